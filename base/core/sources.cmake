@@ -1,0 +1,3 @@
+# buffers, containers, pools, exceptions, lock guards
+list(APPEND ZN_BASE_SOURCES
+)

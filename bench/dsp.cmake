@@ -1,0 +1,3 @@
+# Benchmark programs of dsp/
+# kernels
+# spectral and delay

@@ -1,0 +1,2 @@
+# Benchmark programs of system/
+# locks

@@ -1,0 +1,3 @@
+# stream interfaces
+list(APPEND ZN_SYSTEM_SOURCES
+)

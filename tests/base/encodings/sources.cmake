@@ -1,0 +1,3 @@
+# text encodings
+list(APPEND ZN_BASE_TEST_SOURCES
+)

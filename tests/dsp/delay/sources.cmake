@@ -1,0 +1,3 @@
+# delay lines
+list(APPEND ZN_DSP_TEST_SOURCES
+)

@@ -1,0 +1,3 @@
+# scratch pools, FFT, windows, smoothing, log scale, queues
+list(APPEND ZN_DSP_TEST_SOURCES
+)

@@ -1,0 +1,6 @@
+# vector operations
+list(APPEND ZN_PLATFORM_TEST_SOURCES
+)
+# FFT
+list(APPEND ZN_PLATFORM_TEST_SOURCES
+)

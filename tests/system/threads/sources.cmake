@@ -1,0 +1,3 @@
+# locks and synchronisers
+list(APPEND ZN_SYSTEM_TEST_SOURCES
+)
