@@ -1,3 +1,7 @@
 # text encodings
 list(APPEND ZN_BASE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEncoding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEncodingTableCodec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEncodingTables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEncodingUnicode.cpp
 )

@@ -1,9 +1,17 @@
 # storage, conversions, number texts
 list(APPEND ZN_BASE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NString.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStringConvert.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStringNumbers.cpp
 )
 # comparison, diacritics, searching, splitting
 list(APPEND ZN_BASE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCharDiacritics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCharFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStringCompare.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStringSearch.cpp
 )
 # formatter and scanner
 list(APPEND ZN_BASE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStringFormatter.cpp
 )

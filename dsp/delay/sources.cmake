@@ -1,3 +1,6 @@
 # delay lines
 list(APPEND ZN_DSP_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDelay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDelayMod.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSincCoefficients.cpp
 )

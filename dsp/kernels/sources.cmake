@@ -1,3 +1,14 @@
 # array, stereo, modulation kernels, resizing, lane math
-list(APPEND ZN_DSP_SOURCES
+set(_zn_kernel_sources
+  ${CMAKE_CURRENT_LIST_DIR}/NArray.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NArrayCombine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NArrayDouble.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NArrayStereo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NArrayStretch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModulationOp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVecMath.cpp
 )
+# The kernels are plain loops: the dynamic cost model lets -O2 vectorise them with run-time
+# overlap checks (the default very-cheap model refuses any loop of unknown count).
+set_source_files_properties(${_zn_kernel_sources} PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+list(APPEND ZN_DSP_SOURCES ${_zn_kernel_sources})

@@ -1,3 +1,12 @@
 # scratch pools, FFT, windows, smoothing, log scale, queues
 list(APPEND ZN_DSP_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTemp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFFT.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSignalWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSmoothingGauss.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSmoothingGaussWrapped.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLogScaleConvertor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NArrayQueue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRMS.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NConvolutionDirect.cpp
 )

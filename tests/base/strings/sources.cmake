@@ -1,9 +1,16 @@
 # storage, conversions, number texts
 list(APPEND ZN_BASE_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStringTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStringConvertTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStringNumbersTests.cpp
 )
 # comparison, diacritics, searching, splitting
 list(APPEND ZN_BASE_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCharDiacriticsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStringCompareTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStringSearchTest.cpp
 )
 # formatter and scanner
 list(APPEND ZN_BASE_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStringFormatterTest.cpp
 )

@@ -1,3 +1,9 @@
 # array, stereo, modulation kernels, resizing, lane math
 list(APPEND ZN_DSP_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NArrayTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NArrayStereoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModulationOpTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NInterpolationResizeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVecMathTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVectorizeTest.cpp
 )

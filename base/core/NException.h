@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/strings/NString.h"
+
+class NStringFormatter;
+
+// The one exception type of the system: raised by value, caught as NException&.
+// No base class on purpose; entry points catch it explicitly.
+class NException
+{
+public:
+    // Any thread; the texts share their storage with the arguments.
+    NException(NStringT<60> const& context, NStringT<60> const& message, int code);
+    // Any thread; the message is the formatter's finished text.
+    NException(NStringT<60> const& context, NStringFormatter const& message, int code);
+    NException(NException const&) = default;
+    NException& operator=(NException const&) = default;
+    virtual ~NException();
+
+    NStringT<60> context;
+    NStringT<60> message;
+    int32_t code = 0;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "base/core/NLockerT.h"
+#include "system/threads/NLock.h"
+
+// Fixed-block object pool. Objects are carved from chained blocks and
+// recycled through a free list (most recently returned first). Blocks go back
+// to the system only when the pool is destroyed. The flag is 1 in every instance.
+template <class T, char Flag, int BlockBytes>
+class NMemoryPoolT
+{
+    // Functions, so that a pool of a type only declared so far can be a member.
+    static constexpr size_t Slot() { return sizeof(T) < sizeof(void*) ? sizeof(void*) : sizeof(T); }
+    // The block's first word links to the previous block; the first object
+    // starts 8 object sizes in, which keeps it aligned like T.
+    static constexpr size_t Header() { return 8 * Slot(); }
+
+public:
+    NMemoryPoolT() noexcept = default;
+    NMemoryPoolT(NMemoryPoolT const&) = delete;
+    NMemoryPoolT& operator=(NMemoryPoolT const&) = delete;
+    // Frees every block; objects still in use must not be touched afterwards.
+    ~NMemoryPoolT()
+    {
+        while (blocks != nullptr)
+        {
+            unsigned char* previous = *reinterpret_cast<unsigned char**>(blocks);
+            std::free(blocks);
+            blocks = previous;
+        }
+    }
+
+    // Any thread; waits for the pool's lock. Uninitialised memory for one T.
+    // Calls the system allocator once per block; throws std::bad_alloc.
+    void* Alloc()
+    {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "malloc alignment suffices");
+        static_assert(static_cast<size_t>(BlockBytes) >= Header() + Slot(), "a block holds an object");
+        NLockerT<1> guard(lock, true, 1);
+        if (freeList != nullptr)
+        {
+            void* p = freeList;
+            freeList = *static_cast<void**>(p);
+            return p;
+        }
+        if (next == nullptr || next >= limit)
+        {
+            void* block = std::malloc(static_cast<size_t>(BlockBytes));
+            if (block == nullptr)
+                throw std::bad_alloc();
+            unsigned char* b = static_cast<unsigned char*>(block);
+            *reinterpret_cast<unsigned char**>(b) = blocks;
+            blocks = b;
+            next = b + Header();
+            limit = b + BlockBytes - Slot() + 1;
+        }
+        void* p = next;
+        next += Slot();
+        return p;
+    }
+    // Any thread; waits for the pool's lock. Puts p on the free list.
+    void Free(void* p)
+    {
+        if (p == nullptr)
+            return;
+        NLockerT<1> guard(lock, true, 1);
+        *static_cast<void**>(p) = freeList;
+        freeList = p;
+    }
+
+    unsigned char* blocks = nullptr;
+    unsigned char* next = nullptr;
+    unsigned char* limit = nullptr;
+    void* freeList = nullptr;
+    NLock lock;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+// Base of objects a tag slot of kind 2 owns; deleted through this destructor.
+class NTagObject
+{
+public:
+    virtual ~NTagObject() = default;
+};
+
+// Fixed set of tagged slots. Users set and read the slots directly.
+// Not synchronised.
+template <int N>
+class NTagSet
+{
+public:
+    struct Slot
+    {
+        int32_t tag;  // -1: free
+        int32_t kind; // 2: the slot owns object
+        union
+        {
+            NTagObject* object;
+            int64_t value;
+        };
+    };
+
+    NTagSet() noexcept
+    {
+        for (Slot& s : slots)
+        {
+            s.tag = -1;
+            s.kind = 0;
+            s.value = 0;
+        }
+    }
+    NTagSet(NTagSet const&) = delete;
+    NTagSet& operator=(NTagSet const&) = delete;
+    // Deletes the objects of kind-2 slots; other kinds are left alone.
+    ~NTagSet()
+    {
+        for (Slot& s : slots)
+        {
+            if (s.tag == -1)
+                continue;
+            s.tag = -1;
+            if (s.kind == 2 && s.object != nullptr)
+                delete s.object;
+            s.kind = 0;
+        }
+    }
+
+    Slot slots[N];
+};

@@ -1,0 +1,133 @@
+#include "platform/layers/vdsp/ZnVdspFFT.h"
+
+#include <fftw3.h>
+
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace zn::vdsp
+{
+
+struct FFTSetupRecord
+{
+    int log2n = 0;
+    fftwf_plan forward = nullptr;
+    fftwf_plan inverse = nullptr;
+};
+
+namespace
+{
+
+// FFTW's planner shares global state: planning and destroying plans must be serialised.
+// Executing an existing plan on new arrays is thread-safe and needs no lock.
+std::mutex& PlannerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Plans are measured once per size; FFTW's wisdom makes later set-ups of that size instant.
+constexpr unsigned kPlanFlags = FFTW_MEASURE;
+
+size_t StagingOffset(size_t n)
+{
+    return (n + 2 + 15) & ~size_t(15); // keeps the staging area SIMD-aligned
+}
+
+} // namespace
+
+FFTSetup create_fftsetup(int log2n, int radix)
+{
+    if (radix != kFFTRadix2 || log2n < 1 || log2n > 24)
+        return nullptr;
+    const int n = 1 << log2n;
+    std::lock_guard<std::mutex> guard(PlannerMutex());
+    float* in = fftwf_alloc_real(size_t(n));
+    fftwf_complex* spec = fftwf_alloc_complex(size_t(n / 2 + 1));
+    FFTSetup setup = nullptr;
+    if (in && spec)
+    {
+        fftwf_plan forward = fftwf_plan_dft_r2c_1d(n, in, spec, kPlanFlags);
+        fftwf_plan inverse = fftwf_plan_dft_c2r_1d(n, spec, in, kPlanFlags);
+        if (forward && inverse)
+            setup = new (std::nothrow) FFTSetupRecord{log2n, forward, inverse};
+        if (!setup)
+        {
+            if (forward) fftwf_destroy_plan(forward);
+            if (inverse) fftwf_destroy_plan(inverse);
+        }
+    }
+    fftwf_free(in);
+    fftwf_free(spec);
+    return setup;
+}
+
+void destroy_fftsetup(FFTSetup setup)
+{
+    if (!setup)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(PlannerMutex());
+        fftwf_destroy_plan(setup->forward);
+        fftwf_destroy_plan(setup->inverse);
+    }
+    delete setup;
+}
+
+size_t fft_work_size(int log2n)
+{
+    const size_t n = size_t(1) << log2n;
+    return StagingOffset(n) + n;
+}
+
+float* alloc_fft_work(int log2n)
+{
+    return fftwf_alloc_real(fft_work_size(log2n));
+}
+
+void free_fft_work(float* work)
+{
+    fftwf_free(work);
+}
+
+void fft_zript(FFTSetup setup, float* packed, float* work, int log2n, FFTDirection direction,
+               float scale) noexcept
+{
+    const size_t n = size_t(1) << log2n;
+    const size_t half = n / 2;
+    float* spec = work; // n/2 + 1 interleaved complex values
+    float* staging = work + StagingOffset(n);
+    // New-array execution needs the alignment the plan was made with.
+    const bool isAligned = fftwf_alignment_of(packed) == 0;
+    if (direction == kFFTDirection_Forward)
+    {
+        float* in = packed;
+        if (!isAligned)
+        {
+            std::memcpy(staging, packed, n * sizeof(float));
+            in = staging;
+        }
+        fftwf_execute_dft_r2c(setup->forward, in, reinterpret_cast<fftwf_complex*>(spec));
+        const float s = 2.0f * scale;
+        packed[0] = spec[0] * s;
+        packed[1] = spec[2 * half] * s;
+        for (size_t k = 2; k < n; ++k)
+            packed[k] = spec[k] * s;
+    }
+    else
+    {
+        spec[0] = packed[0] * scale;
+        spec[1] = 0.0f;
+        for (size_t k = 2; k < n; ++k)
+            spec[k] = packed[k] * scale;
+        spec[2 * half] = packed[1] * scale;
+        spec[2 * half + 1] = 0.0f;
+        float* out = isAligned ? packed : staging;
+        fftwf_execute_dft_c2r(setup->inverse, reinterpret_cast<fftwf_complex*>(spec), out);
+        if (!isAligned)
+            std::memcpy(packed, staging, n * sizeof(float));
+    }
+}
+
+} // namespace zn::vdsp

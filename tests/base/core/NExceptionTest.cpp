@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/core/NArrayBase.h"
+#include "base/core/NLockerT.h"
+#include "base/core/NMemoryPoolT.h"
+#include "base/core/NTagSet.h"
+#include "base/strings/NStringFormatter.h"
+#include "tests/base/core/NCoreTestUtil.h"
+
+namespace
+{
+// Records the calls a guard makes.
+class RecordingSync final : public NSynchronizer
+{
+public:
+    bool Enter(bool wait, int mode, bool noYield) override
+    {
+        calls.push_back({'E', wait, mode, noYield});
+        return succeed;
+    }
+    void Exit(int mode) override { calls.push_back({'X', false, mode, false}); }
+
+    struct Call
+    {
+        char what;
+        bool wait;
+        int mode;
+        bool noYield;
+    };
+    std::vector<Call> calls;
+    bool succeed = true;
+};
+
+struct Counted : NTagObject
+{
+    static inline int live = 0;
+    Counted() { ++live; }
+    ~Counted() override { --live; }
+};
+} // namespace
+
+TEST(NException, CarriesTextsAndCode)
+{
+    NException e(NStringT<60>("file.xml"), NStringT<60>("Broken."), 256);
+    NException copy(e);
+    EXPECT_EQ(ToStd(copy.context), "file.xml");
+    EXPECT_EQ(ToStd(copy.message), "Broken.");
+    EXPECT_EQ(copy.code, 256);
+}
+
+TEST(NException, FormatterConstructorTakesTheFinishedText)
+{
+    NStringFormatter f(NStringT<60>("Value {0} of {1}"));
+    f.arg(NStringT<60>("x")).arg(7LL);
+    NException e(NStringT<60>(), f, 3);
+    EXPECT_EQ(ToStd(e.message), "Value x of 7");
+    EXPECT_EQ(e.code, 3);
+}
+
+TEST(NLockerT, NullGuardDoesNothing)
+{
+    EXPECT_NO_THROW({ NLockerT<1> guard(static_cast<NSynchronizer*>(nullptr), false, 1); });
+    NLockerT<0> guard(static_cast<NSynchronizer*>(nullptr), true, 0);
+    EXPECT_EQ(guard.synchronizer, nullptr);
+}
+
+TEST(NLockerT, EntersAndExitsWithTheSameMode)
+{
+    for (int mode : {0, 1})
+    {
+        RecordingSync sync;
+        {
+            NLockerT<1> guard(sync, true, mode);
+            EXPECT_EQ(guard.synchronizer, &sync);
+        }
+        ASSERT_EQ(sync.calls.size(), 2u);
+        EXPECT_EQ(sync.calls[0].what, 'E');
+        EXPECT_TRUE(sync.calls[0].wait);
+        EXPECT_EQ(sync.calls[0].mode, mode);
+        EXPECT_FALSE(sync.calls[0].noYield);
+        EXPECT_EQ(sync.calls[1].what, 'X');
+        EXPECT_EQ(sync.calls[1].mode, mode);
+    }
+}
+
+TEST(NLockerT, FailedEntryRaisesAndLeavesNothing)
+{
+    RecordingSync sync;
+    sync.succeed = false;
+    ExpectInsideException([&] { NLockerT<0> guard(&sync, false, 1); }, "Could not acquire lock.");
+    ASSERT_EQ(sync.calls.size(), 1u); // no Exit after the failed Enter
+    EXPECT_FALSE(sync.calls[0].wait);
+}
+
+TEST(NMemoryPoolT, CarvesBlocksAndReusesNewestReturnFirst)
+{
+    struct Item
+    {
+        char bytes[40];
+    };
+    NMemoryPoolT<Item, (char)1, 4096> pool;
+    void* first = pool.Alloc();
+    unsigned char* block = pool.blocks;
+    EXPECT_EQ(static_cast<unsigned char*>(first), block + 8 * sizeof(Item));
+    // Objects are carved while a whole one fits: (4096 - 320) / 40 = 94 per block.
+    std::vector<void*> all{first};
+    for (int i = 1; i < 94; ++i)
+        all.push_back(pool.Alloc());
+    EXPECT_EQ(pool.blocks, block);
+    EXPECT_LE(static_cast<unsigned char*>(all.back()) + sizeof(Item), block + 4096);
+    void* fromNewBlock = pool.Alloc();
+    EXPECT_NE(pool.blocks, block);
+    EXPECT_EQ(*reinterpret_cast<unsigned char**>(pool.blocks), block); // chained
+    EXPECT_EQ(static_cast<unsigned char*>(fromNewBlock), pool.blocks + 8 * sizeof(Item));
+
+    pool.Free(all[3]);
+    pool.Free(all[7]);
+    EXPECT_EQ(pool.Alloc(), all[7]);
+    EXPECT_EQ(pool.Alloc(), all[3]);
+}
+
+TEST(NTagSet, DestructionDeletesOnlyOwnedObjects)
+{
+    Counted::live = 0;
+    Counted borrowed;
+    {
+        NTagSet<8> tags;
+        for (auto const& s : tags.slots)
+            EXPECT_EQ(s.tag, -1);
+        tags.slots[0] = {0x44573357, 2, {new Counted}};
+        tags.slots[1] = {1, 1, {&borrowed}};
+        tags.slots[2] = {2, 2, {nullptr}};
+        EXPECT_EQ(Counted::live, 2);
+    }
+    EXPECT_EQ(Counted::live, 1);
+}
+
+TEST(NArrayBase, FixedArrayIndexing)
+{
+    NArray<int, 32, 0> a{};
+    a[31] = 5;
+    EXPECT_EQ(a.GetCount(), 32);
+    EXPECT_EQ(a[31], 5);
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/delay/NDelay.h"
+#include "dsp/delay/NDelayMod.h"
+#include "dsp/delay/NSincCoefficients.h"
+
+namespace
+{
+
+std::vector<float> Ring(NDelay<float> const& d)
+{
+    std::vector<float> r;
+    for (int i = 0; i < d.count; ++i) r.push_back(d.buffer.data[(d.position + i) % d.count]);
+    return r;
+}
+
+TEST(NDelay, NewLinePassesThroughAndLengthFourDelaysABlockOfTen)
+{
+    NDelay<float> d;
+    float in[10], out[10];
+    for (int i = 0; i < 10; ++i) in[i] = float(i + 1);
+    d.ProcessSamples(in, out, 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(out[i], in[i]);
+
+    d.SetCountZeroIfChanged(4);
+    const float stored[4] = {-1, -2, -3, -4};
+    d.ProcessSamples(stored, out, 4);
+    d.ProcessSamples(in, out, 10);
+    const float expected[10] = {-1, -2, -3, -4, 1, 2, 3, 4, 5, 6};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(out[i], expected[i]) << i;
+    EXPECT_EQ(Ring(d), (std::vector<float>{7, 8, 9, 10}));
+}
+
+TEST(NDelay, InPlaceEqualsTwoBufferForAllLengthsAndBlocks)
+{
+    for (int L : {1, 3, 15, 16, 17, 127, 128, 200})
+        for (int n : {1, 5, 15, 16, 17, 128, 129, 300})
+        {
+            NDelay<float> a, b;
+            a.SetCountZeroIfChanged(L);
+            b.SetCountZeroIfChanged(L);
+            std::vector<float> in(static_cast<size_t>(n)), out(static_cast<size_t>(n));
+            for (int block = 0; block < 3; ++block)
+            {
+                for (int i = 0; i < n; ++i) in[size_t(i)] = float(block * 1000 + i);
+                std::vector<float> io = in;
+                a.ProcessSamples(in.data(), out.data(), n);
+                b.ProcessSamples(io.data(), n);
+                ASSERT_EQ(out, io) << "L " << L << " n " << n;
+                ASSERT_EQ(Ring(a), Ring(b)) << "L " << L << " n " << n;
+                ASSERT_EQ(a.position, b.position);
+            }
+        }
+}
+
+TEST(NDelay, SetCountResamplesHistory)
+{
+    NDelay<float> d;
+    EXPECT_TRUE(d.SetCount(3));
+    const float abc[3] = {1, 2, 4};
+    float out[3];
+    d.ProcessSamples(abc, out, 3);
+    EXPECT_TRUE(d.SetCount(5));
+    EXPECT_EQ(Ring(d), (std::vector<float>{1, 1.5f, 2, 3, 4}));
+    EXPECT_TRUE(d.SetCount(3));
+    EXPECT_EQ(Ring(d), (std::vector<float>{1, 2, 4}));
+    EXPECT_FALSE(d.SetCount(3));
+
+    // Count 0: ring of one (the oldest sample kept), bypassed; then five copies of it.
+    EXPECT_TRUE(d.SetCount(0));
+    EXPECT_EQ(d.count, 1);
+    float x[2] = {9, 8};
+    d.ProcessSamples(x, 2);
+    EXPECT_EQ(x[0], 9);
+    EXPECT_TRUE(d.SetCount(5));
+    EXPECT_EQ(Ring(d), (std::vector<float>(5, 1.0f)));
+
+    EXPECT_TRUE(d.SetCountZeroIfChanged(0));
+    EXPECT_TRUE(d.SetCountZeroIfChanged(0));
+    EXPECT_EQ(d.count, 1);
+}
+
+TEST(NDelay, LengthOneDelaysBySingleSample)
+{
+    NDelay<float> d;
+    d.SetCount(1);
+    float x[4] = {1, 2, 3, 4};
+    d.ProcessSamples(x, 4);
+    EXPECT_EQ(x[0], 0);
+    EXPECT_EQ(x[3], 3);
+}
+
+NDelayInterpolated<float> MakeSincLine(int size)
+{
+    NDelayInterpolated<float> d;
+    d.guard = 39;
+    d.sinc = true;
+    d.SetCountNoInterpolation(size);
+    std::fill_n(d.buffer.data, size, 0.0f);
+    d.maxDelay = size - d.guard;
+    d.noLatencyBase = size;
+    d.latencyBase = size - d.guard + d.guard / 2;
+    return d;
+}
+
+TEST(NDelayInterpolated, SincReadsConstantAlternatingAndImpulse)
+{
+    NDelayInterpolated<float> d = MakeSincLine(64);
+    for (int f = 0; f < 128; ++f)
+    {
+        const double fraction = f / 128.0;
+        std::fill_n(d.buffer.data, 64, 1.0f);
+        ASSERT_NEAR(d.GetSincValue(30, fraction), 1.0f, 3e-5) << fraction;
+        for (int i = 0; i < 64; ++i) d.buffer.data[i] = (i & 1) ? -1.0f : 1.0f;
+        ASSERT_LT(std::fabs(d.GetSincValue(30, fraction)), 3e-5) << fraction;
+        // Near the wrap the same read point gives the same value.
+        ASSERT_EQ(d.GetSincValue(2, fraction), d.GetSincValue(34, fraction));
+    }
+    std::fill_n(d.buffer.data, 64, 0.0f);
+    d.buffer.data[40] = 1.0f;
+    EXPECT_DOUBLE_EQ(d.GetSincValue(40, 0.0), float(0.8314723729548406));
+    EXPECT_EQ(NInterpolation::SincCoefficients[2463], 0.0);
+}
+
+TEST(NDelayInterpolated, CubicAndLinearReadersHitWrittenSamples)
+{
+    NDelayInterpolated<float> d = MakeSincLine(64);
+    for (int i = 0; i < 64; ++i)
+    {
+        d.buffer.data[d.position] = float(i);
+        d.position = (d.position + 1) & 63;
+    }
+    // Newest is 63 at offset -1 from noLatencyBase; a ramp is reproduced by every reader.
+    EXPECT_FLOAT_EQ(d.GetNoLatency(-1.0), 63.0f);
+    EXPECT_FLOAT_EQ(d.GetNoLatency(-1.5), 62.5f);
+    EXPECT_NEAR(d.GetNoLatency(-10.25), 53.75f, 1e-4);
+    EXPECT_NEAR(d.Get(0.0), 63.0f - 19.0f - 1.0f + 1.0f, 1e-4);
+    EXPECT_NEAR(d.Get(-0.5) + 0.5f, d.Get(0.0), 1e-4);
+}
+
+TEST(NDelayMod, EnsureWriteAfterReadRotates)
+{
+    NDelayMod<float> d;
+    d.SetCount(4); // size 8
+    ASSERT_EQ(d.size, 8);
+    for (int i = 0; i < 8; ++i) d.buffer.data[i] = float(i);
+    d.writePosition = 2;
+    d.readPosition = 6;
+    d.EnsureWriteAfterRead(6);
+    EXPECT_EQ(d.readPosition, 0);
+    EXPECT_EQ(d.writePosition, 4);
+    EXPECT_EQ(d.buffer.data[0], 6);
+    EXPECT_EQ(d.buffer.data[1], 7);
+    EXPECT_EQ(d.buffer.data[2], 0);
+    EXPECT_EQ(d.buffer.data[3], 1);
+    d.EnsureWriteAfterRead(2); // writer at or after the reader: nothing
+    EXPECT_EQ(d.writePosition, 4);
+}
+
+TEST(NDelayMod, GlideAndCrossFadeReachTheNewDelay)
+{
+    struct Case { char const* name; bool isCrossFade; };
+    for (auto c : {Case{"glide", false}, Case{"fade", true}})
+    {
+        NDelayMod<float> d;
+        d.fadeLength = 64;
+        auto set = [&](int n) { return c.isCrossFade ? d.SetCountB(n) : d.SetCount(n); };
+        EXPECT_TRUE(set(100));
+        EXPECT_FALSE(set(100));
+        int t = 0;
+        for (; t < 500; ++t) { d.WriteSample(float(t)); d.ReadSample(); }
+        EXPECT_TRUE(set(300)); // the ring grows from 128 to 512
+        float last = 0;
+        for (int k = 0; k < 400; ++k, ++t) { d.WriteSample(float(t)); last = d.ReadSample(); }
+        EXPECT_EQ(d.transitionSamples, 0) << c.name;
+        EXPECT_NEAR(last, float(t - 1 - 300), 1.0f) << c.name;
+        EXPECT_TRUE(set(0));
+        EXPECT_EQ(d.count, 0);
+    }
+}
+
+} // namespace
