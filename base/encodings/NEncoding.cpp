@@ -26,22 +26,10 @@ bool IsName(NStringT<60> const& name, char const* candidate)
     return NStringT<60>::CompareStrings(name, 0, NStringT<60>(candidate), 0, kWholeText) == 0;
 }
 
-// One-at-a-time over the units with only 'A' to 'Z' folded.
+// The same hash as the names of XML attributes.
 uint32_t HashName(NStringT<60> const& name)
 {
-    uint32_t h = 0;
-    Detail::ForEachUnit(name, [&h](uint16_t unit) {
-        uint32_t c = unit;
-        if (c >= 'A' && c <= 'Z')
-            c += 32;
-        h += c;
-        h += h << 10;
-        h ^= h >> 6;
-    });
-    h += h << 3;
-    h ^= h >> 11;
-    h += h << 15;
-    return h;
+    return NStringAndHashT<24>::ComputeHash(name);
 }
 
 // Code-page names to their codecs: 32 fixed buckets, each sorted by the

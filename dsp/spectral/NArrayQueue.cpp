@@ -1,25 +1,13 @@
 #include "dsp/spectral/NArrayQueue.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-
-namespace
-{
-
-int NextPowerOfTwo(int n)
-{
-    int p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
-}
-
-} // namespace
 
 void NArrayQueue<float>::GrowTo(int length)
 {
     if (length > int(values.size()))
-        values.resize(size_t(NextPowerOfTwo(length)));
+        values.resize(size_t(std::bit_ceil(unsigned(length))));
 }
 
 template <typename Writer>

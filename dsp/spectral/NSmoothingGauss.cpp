@@ -2,24 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <bit>
 #include <cstring>
 #include <optional>
 
 #include "base/core/NLockerT.h"
 #include "dsp/spectral/NTemp.h"
-
-namespace
-{
-
-int NextPowerOfTwo(int n)
-{
-    int p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
-}
-
-} // namespace
 
 NSmoothingGauss<float>::NSmoothingGauss(int width_)
 {
@@ -77,7 +65,7 @@ int NSmoothingGauss<float>::InitializeFFT(int n, char useFFT)
         EnsureWork(L);
         return L;
     }
-    const int N = NextPowerOfTwo(L);
+    const int N = int(std::bit_ceil(unsigned(std::max(L, 1))));
     EnsureWork(N);
     if (preparedFFTLength == N)
         return N;
