@@ -7,3 +7,11 @@ zn_add_bench(zn_bench_base_compare ${CMAKE_CURRENT_LIST_DIR}/base_compare.cpp)
 zn_add_bench(zn_bench_base_formatter ${CMAKE_CURRENT_LIST_DIR}/base_formatter.cpp)
 # containers
 zn_add_bench(zn_bench_base_containers ${CMAKE_CURRENT_LIST_DIR}/base_containers.cpp)
+# documents
+zn_add_bench(zn_bench_base_documents ${CMAKE_CURRENT_LIST_DIR}/base_documents.cpp)
+# string lists, item sorting
+zn_add_bench(zn_bench_base_lists ${CMAKE_CURRENT_LIST_DIR}/base_lists.cpp)
+# xml
+zn_add_bench(zn_bench_base_xml ${CMAKE_CURRENT_LIST_DIR}/base_xml.cpp)
+# text xml
+zn_add_bench(zn_bench_base_textxml ${CMAKE_CURRENT_LIST_DIR}/base_textxml.cpp)

@@ -4,3 +4,7 @@ zn_add_bench(dsp_kernels ${CMAKE_CURRENT_LIST_DIR}/dsp_kernels.cpp)
 # spectral and delay
 zn_add_bench(dsp_spectral_fft ${CMAKE_CURRENT_LIST_DIR}/dsp_spectral_fft.cpp)
 zn_add_bench(dsp_delay_reads ${CMAKE_CURRENT_LIST_DIR}/dsp_delay_reads.cpp)
+# saturation
+zn_add_bench(dsp_saturation ${CMAKE_CURRENT_LIST_DIR}/dsp_saturation.cpp)
+# filters
+zn_add_bench(dsp_filters ${CMAKE_CURRENT_LIST_DIR}/dsp_filters.cpp)

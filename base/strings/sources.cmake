@@ -15,3 +15,9 @@ list(APPEND ZN_BASE_SOURCES
 list(APPEND ZN_BASE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStringFormatter.cpp
 )
+# string lists
+list(APPEND ZN_BASE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStringList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStringSet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NKeywordFilter.cpp
+)

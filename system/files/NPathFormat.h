@@ -1,76 +1,39 @@
 #pragma once
 
-#include <cstdlib>
-#include <unistd.h>
-
-#include "base/core/NBuffer.h"
 #include "base/strings/NString.h"
 
-// Path-string operations with '/' as separator. Only the normalisation that
-// the file streams need lives here so far.
+// Path-string operations with '/' as separator. They take paths apart and put
+// them together without touching the file system; GetCorrectPath is the
+// normalisation every file operation applies before it calls the system.
+// None of them fails or throws NException; all of them may allocate. Any
+// thread: they read only the environment and the current folder.
 template <int N>
 class NPathFormat
 {
 public:
-    // Any thread; allocates. '\' becomes '/', a trailing '/' goes, a leading
-    // '~' becomes $HOME and a relative path is made absolute.
-    static NStringT<60> GetCorrectPath(NStringT<60> path)
-    {
-        if (path.IsEmpty())
-            return NStringT<60>("/");
-        NStringT<60> result;
-        AppendUnits(result, path, 0);
-        NChar* units = result.GetUnits();
-        int length = result.GetLength();
-        for (int i = 0; i < length; ++i)
-            if (units[i] == '\\')
-                units[i] = '/';
-        if (length >= 2 && units[length - 1] == '/')
-        {
-            units[length - 1] = 0;
-            result.SetLength(--length);
-        }
-        if (units[0] == '/')
-            return result;
-        if (units[0] == '~')
-        {
-            NStringT<60> home;
-            char const* value = std::getenv("HOME");
-            AppendBytes(home, value);
-            AppendUnits(home, result, 1);
-            return home;
-        }
-        char folder[4096];
-        NStringT<60> current;
-        if (::getcwd(folder, sizeof(folder)) != nullptr)
-            AppendBytes(current, folder);
-        current << NStringT<60>("/");
-        AppendUnits(current, result, 0);
-        return current;
-    }
-
-private:
-    // Each byte becomes one character, as environment values and getcwd give them.
-    static void AppendBytes(NStringT<60>& text, char const* bytes)
-    {
-        if (bytes == nullptr)
-            return;
-        int count = 0;
-        while (bytes[count] != 0)
-            ++count;
-        text.AppendString(bytes, count);
-    }
-    static void AppendUnits(NStringT<60>& text, NStringT<60> const& source, int from)
-    {
-        const int count = source.GetLength() - from;
-        if (count <= 0)
-            return;
-        const int oldLength = text.GetLength();
-        text.PrepareToModifyAndResize(oldLength + count);
-        NChar* target = text.GetUnits() + oldLength;
-        for (int i = 0; i < count; ++i)
-            target[i] = source.GetCharacter(from + i);
-        target[count] = 0;
-        text.SetLength(oldLength + count);
-    }
+    // Normalised absolute path: '\' becomes '/', one trailing '/' goes, a
+    // leading '~' becomes $HOME and a relative path is put under the current folder.
+    static NStringT<60> GetCorrectPath(NStringT<60> path);
+    // The process's current folder, normalised.
+    static NStringT<60> GetCurrentPath();
+    // Base and part joined, with leading '..' steps of the part applied to the base.
+    static NStringT<60> AppendPath(NStringT<60> base, NStringT<60> part);
+    // Folder part: the text before the last '\' (else the last '/'); "/" when none.
+    static NStringT<60> ExtractPath(NStringT<60> const& path);
+    // The path with its extension replaced (or a '.' and the extension appended).
+    static NStringT<60> ChangeExtension(NStringT<60> path, NStringT<60> const& extension);
+    // The first path relative to the second; comparisons ignore case and diacritics.
+    static NStringT<60> GetRelativePath(NStringT<60> const& path, NStringT<60> const& base);
+    // The text after the last '\' or, without one, after the last '/'.
+    static NStringT<60> ExtractFileName(NStringT<60> const& path);
+    // The text after the file name's last '.'; empty without one.
+    static NStringT<60> ExtractExtension(NStringT<60> const& path);
+    // File name without folder and extension.
+    static NStringT<60> ExtractFileNameNoExt(NStringT<60> const& path);
+    // The path without '.' and extension when it has one.
+    static NStringT<60> ExtractFilePathNoExt(NStringT<60> const& path);
 };
+
+// Any thread; allocates. The value of an environment variable, empty when unset.
+// Each byte of the value becomes one character.
+NStringT<60> NGetEnvVariable(NStringT<60> const& name);

@@ -14,3 +14,8 @@ list(APPEND ZN_BASE_TEST_SOURCES
 list(APPEND ZN_BASE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStringFormatterTest.cpp
 )
+# string lists
+list(APPEND ZN_BASE_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStringListTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NKeywordFilterTest.cpp
+)

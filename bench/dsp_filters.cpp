@@ -1,0 +1,170 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "dsp/filters/NCrossoverGeneralized.h"
+#include "dsp/filters/NFIRFFT.h"
+#include "dsp/filters/NFilterKernels.h"
+
+namespace
+{
+
+std::vector<float> Noise(int n)
+{
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> d(-1, 1);
+    std::vector<float> x(static_cast<size_t>(n));
+    for (float& v : x)
+        v = d(rng);
+    return x;
+}
+
+void PerSample(benchmark::State& state, int n)
+{
+    state.SetItemsProcessed(state.iterations() * n);
+    // Seconds per sample, printed with an SI prefix ("2.4n" is 2.4 ns).
+    state.counters["time/sample"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+std::vector<NFilter> Chain(int count)
+{
+    std::vector<NFilter> c(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+        c[size_t(k)].Initialize(NFilterType::LowPass, 0.0, 1000.0 + 500.0 * k, 48000.0, 0.6 + 0.2 * k);
+    return c;
+}
+
+// Baseline: the plain direct-form-I recursion in double, one sample at a time.
+void PlainChain(std::vector<NFilter> const& chain, std::vector<NFilterState>& states, float* io, int n)
+{
+    for (size_t k = 0; k < chain.size(); ++k)
+    {
+        NFilter const& f = chain[k];
+        NFilterState s = states[k];
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = io[i];
+            const double y = f.b0 * x + f.b1 * s.x1 + f.b2 * s.x2 + f.negA1 * s.y1 + f.negA2 * s.y2;
+            s.x2 = s.x1;
+            s.x1 = x;
+            s.y2 = s.y1;
+            s.y1 = y;
+            io[i] = float(y);
+        }
+        states[k] = s;
+    }
+}
+
+void BM_BiquadBlock(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    auto chain = Chain(1);
+    NFilterState s;
+    auto buf = Noise(n);
+    for (auto _ : state)
+    {
+        NFilterProcessSamplesFloat(chain[0], s, buf.data(), buf.data(), n);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    PerSample(state, n);
+}
+
+void BM_BiquadPlain(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    auto chain = Chain(1);
+    std::vector<NFilterState> s(1);
+    auto buf = Noise(n);
+    for (auto _ : state)
+    {
+        PlainChain(chain, s, buf.data(), n);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    PerSample(state, n);
+}
+
+// range(0) block length, range(1) sections, range(2) pairing.
+void BM_Chain(benchmark::State& state)
+{
+    const int n = int(state.range(0)), count = int(state.range(1));
+    const char pair = char(state.range(2));
+    auto chain = Chain(count);
+    std::vector<NFilterState> s(static_cast<size_t>(count));
+    if (pair)
+        NFilterMultiPrepareOrder4(chain.data(), s.data(), count);
+    auto buf = Noise(n);
+    for (auto _ : state)
+    {
+        NFilterMultiProcessSamples(chain.data(), s.data(), count, buf.data(), buf.data(), n, pair);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    PerSample(state, n);
+}
+
+void BM_ChainPlain(benchmark::State& state)
+{
+    const int n = int(state.range(0)), count = int(state.range(1));
+    auto chain = Chain(count);
+    std::vector<NFilterState> s(static_cast<size_t>(count));
+    auto buf = Noise(n);
+    for (auto _ : state)
+    {
+        PlainChain(chain, s, buf.data(), n);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    PerSample(state, n);
+}
+
+// Three linear-phase bands of 3000 taps (FFT 8192), one block through every band.
+void BM_FIRCrossover(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const double splits[2] = {200.0, 2000.0};
+    NCrossoverGeneralized x;
+    x.Initialize(3, splits, 48000.0, NCrossoverGeneralizedType::Slope24);
+    NCrossoverFIRFFT<float> fir;
+    fir.InitializeByCrossover(3, x, 3000);
+    NCrossoverFIRFFT<float>::State channel;
+    fir.PrepareState(channel, n);
+    auto in = Noise(n);
+    std::vector<float> out(static_cast<size_t>(n));
+    for (auto _ : state)
+    {
+        for (int b = 0; b < 3; ++b)
+            fir.filters[size_t(b)]->ProcessSamplesFFT(*channel.bands[size_t(b)], in.data(), out.data(), n);
+        benchmark::DoNotOptimize(out.data());
+    }
+    PerSample(state, n);
+}
+
+void Blocks(benchmark::internal::Benchmark* b)
+{
+    for (int n : {32, 128, 512, 4096})
+        b->Arg(n);
+}
+
+void ChainArgs(benchmark::internal::Benchmark* b)
+{
+    for (int n : {32, 128, 512, 4096})
+        for (int count : {2, 4, 5})
+            for (int pair : {0, 1})
+                b->Args({n, count, pair});
+}
+
+void ChainPlainArgs(benchmark::internal::Benchmark* b)
+{
+    for (int n : {32, 128, 512, 4096})
+        for (int count : {2, 4, 5})
+            b->Args({n, count});
+}
+
+} // namespace
+
+BENCHMARK(BM_BiquadBlock)->Apply(Blocks);
+BENCHMARK(BM_BiquadPlain)->Apply(Blocks);
+BENCHMARK(BM_Chain)->Apply(ChainArgs);
+BENCHMARK(BM_ChainPlain)->Apply(ChainPlainArgs);
+BENCHMARK(BM_FIRCrossover)->Apply(Blocks);

@@ -1,0 +1,274 @@
+#include "dsp/filters/NCrossoverGeneralized.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/core/NException.h"
+#include "dsp/filters/NFilterKernels.h"
+#include "dsp/kernels/NArray.h"
+
+char const* const NCrossoverGeneralizedType::Names[NCrossoverGeneralizedType::Count] = {
+    "6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct", "48dB/oct", "72dB/oct", "96dB/oct", "120dB/oct",
+};
+
+int NCrossoverGeneralizedType::ParseString(char const* name)
+{
+    if (name == nullptr)
+        return -1;
+    for (int i = 0; i < Count; ++i)
+    {
+        char const* a = Names[i];
+        char const* b = name;
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        while (*a != 0 && *b != 0 && lower(*a) == lower(*b))
+        {
+            ++a;
+            ++b;
+        }
+        if (*a == 0 && *b == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Q_k = 1 / (2 sin((2k - 1)π / (4S))), k = 1..S.
+const NHigherOrderFilterDefinitions NHigherOrderFilterDefinitions::Table[8] = {
+    {1, {0.7071067811865476}},
+    {2, {1.3065629648763766, 0.541196100146197}},
+    {3, {1.9318516525781368, 0.7071067811865476, 0.5176380902050415}},
+    {4, {2.5629154477415064, 0.8999762231364158, 0.6013448869350453, 0.5097955791041592}},
+    {5, {3.196226610749831, 1.1013446322926335, 0.7071067811865476, 0.5611631188171804, 0.5062325628940014}},
+    {6,
+     {3.830648787770195, 1.3065629648763766, 0.8213398158522908, 0.6302362070051323, 0.541196100146197,
+      0.5043144802900764}},
+    {7,
+     {4.465702135190253, 1.513871321542845, 0.9397929599938074, 0.7071067811865476, 0.590511054787033,
+      0.5297264862561453, 0.503163788290089}},
+    {8,
+     {5.101148618689164, 1.7224470982383342, 1.0606776859903475, 0.7881546234512502, 0.6468217833599901,
+      0.5669440348163578, 0.5224986149396889, 0.5024192861881558}},
+};
+
+// ---- State ----
+
+NCrossoverGeneralized::State::State(State const& other)
+{
+    *this = other;
+}
+
+NCrossoverGeneralized::State& NCrossoverGeneralized::State::operator=(State const& other)
+{
+    if (this == &other)
+        return *this;
+    bandCount = other.bandCount;
+    entryCount = other.entryCount;
+    if (entryCount <= kInPlace)
+    {
+        outOfPlace.clear();
+        outOfPlace.shrink_to_fit();
+        entries = inPlace;
+    }
+    else
+    {
+        outOfPlace.resize(size_t(entryCount));
+        entries = outOfPlace.data();
+    }
+    std::memcpy(static_cast<void*>(entries), other.entries, sizeof(NMultiFilter<5>::State) * size_t(entryCount));
+    return *this;
+}
+
+void NCrossoverGeneralized::State::SetBandCount(int bands)
+{
+    if (bands == bandCount)
+        return;
+    bandCount = bands;
+    entryCount = bands > 0 ? 4 * bands * bands : 0;
+    if (entryCount <= kInPlace)
+    {
+        outOfPlace.clear();
+        outOfPlace.shrink_to_fit();
+        entries = inPlace;
+    }
+    else
+    {
+        outOfPlace.resize(size_t(entryCount));
+        entries = outOfPlace.data();
+    }
+    Reset();
+}
+
+void NCrossoverGeneralized::State::Reset()
+{
+    std::memset(static_cast<void*>(entries), 0, sizeof(NMultiFilter<5>::State) * size_t(entryCount));
+}
+
+// ---- design ----
+
+void NCrossoverGeneralized::Initialize(int bands, double const* frequencies, double sampleRate,
+                                       NCrossoverGeneralizedType::Enum newType)
+{
+    if (int(newType) < 0 || int(newType) >= NCrossoverGeneralizedType::Count)
+        throw NException(NStringT<60>(""), NStringT<60>("Invalid filter type."), 2);
+    bandCount = bands;
+    type = newType;
+    const size_t splits = size_t(std::max(bands - 1, 0));
+    // Shrinking destroys the dropped entries (and their fourth-order blocks); kept entries
+    // keep their designs until redesigned below.
+    highPass.resize(splits);
+    lowPass.resize(splits);
+    allPass.resize(size_t(std::max(bands, 0)));
+    if (bands < 2)
+        return;
+    for (size_t i = 0; i < splits; ++i)
+    {
+        const double f = frequencies[i];
+        NMultiFilter<5>& hp = highPass[i];
+        NMultiFilter<5>& lp = lowPass[i];
+        NMultiFilter<5>& ap = allPass[i];
+        switch (newType)
+        {
+        case NCrossoverGeneralizedType::Slope6A:
+        case NCrossoverGeneralizedType::Slope6B:
+        {
+            const bool bilinear = newType == NCrossoverGeneralizedType::Slope6A;
+            hp.filters[0].Initialize(bilinear ? NFilterType::HighPassBilinear : NFilterType::HighPassZero, 0.0, f,
+                                     sampleRate, 0.5);
+            lp.filters[0].Initialize(bilinear ? NFilterType::LowPassBilinear : NFilterType::LowPassZero, 0.0, f,
+                                     sampleRate, 0.5);
+            hp.count = 1;
+            lp.count = 1;
+            ap.count = 0;
+            break;
+        }
+        case NCrossoverGeneralizedType::Slope12:
+            hp.filters[0].Initialize(NFilterType::HighPass, 0.0, f, sampleRate, 0.5);
+            lp.filters[0].Initialize(NFilterType::LowPass, 0.0, f, sampleRate, 0.5);
+            ap.filters[0].Initialize(NFilterType::AllPass1, 0.0, f, sampleRate, 0.5);
+            hp.count = lp.count = ap.count = 1;
+            break;
+        default:
+        {
+            const NHigherOrderFilterDefinitions& def = NHigherOrderFilterDefinitions::Table[int(newType) - 3];
+            const int S = def.stageCount;
+            for (int s = 0; s < S; ++s)
+            {
+                hp.filters[s].Initialize(NFilterType::HighPass, 0.0, f, sampleRate, def.q[s]);
+                lp.filters[s].Initialize(NFilterType::LowPass, 0.0, f, sampleRate, def.q[s]);
+                ap.filters[s].Initialize(NFilterType::AllPass, 0.0, f, sampleRate, def.q[s]);
+            }
+            hp.count = lp.count = ap.count = S;
+            break;
+        }
+        }
+    }
+}
+
+// ---- processing ----
+
+namespace
+{
+
+// Sections per cascade call; a longer chain runs as several calls in place.
+constexpr int kPieceSections = 64;
+
+struct ChainBuilder
+{
+    NFilter* filters[kPieceSections];
+    NFilterState* states[kPieceSections];
+    int count = 0;
+    bool started = false;
+    float const* in;
+    float* out;
+    int n;
+
+    void Flush()
+    {
+        if (count == 0)
+            return;
+        NFilterMultiProcessSamples_Pointers(filters, states, count, started ? out : in, out, n, 1);
+        started = true;
+        count = 0;
+    }
+
+    void Add(NMultiFilter<5>& multi, NMultiFilter<5>::State& state)
+    {
+        for (int s = 0; s < multi.count; ++s)
+        {
+            if (count == kPieceSections)
+                Flush();
+            filters[count] = &multi.filters[s];
+            states[count] = &state.states[s];
+            ++count;
+        }
+    }
+
+    void Finish()
+    {
+        Flush();
+        if (!started && in != out)
+            std::memmove(out, in, size_t(n) * sizeof(float));
+    }
+};
+
+} // namespace
+
+void NCrossoverGeneralized::ProcessChain(State& state, int b, float const* in, float* out, int n, bool withAllPass)
+{
+    if (n < 1)
+        return;
+    state.SetBandCount(bandCount);
+    ChainBuilder chain;
+    chain.in = in;
+    chain.out = out;
+    chain.n = n;
+    const int B = bandCount;
+    if (B < 2)
+    {
+        chain.Finish();
+        return;
+    }
+    NMultiFilter<5>::State* e = state.GetEntries();
+    auto entry = [&](int row, int column) -> NMultiFilter<5>::State& { return e[(4 * b + row) * B + column]; };
+
+    if (type == NCrossoverGeneralizedType::Slope6A || type == NCrossoverGeneralizedType::Slope6B)
+    {
+        for (int i = 0; i < b; ++i)
+            chain.Add(highPass[size_t(i)], entry(0, i));
+        if (b < B - 1)
+            chain.Add(lowPass[size_t(b)], entry(2, b));
+        chain.Finish();
+        return;
+    }
+    const bool twice = type != NCrossoverGeneralizedType::Slope12;
+    if (withAllPass)
+        for (int i = 0; i <= b - 2; ++i)
+            chain.Add(allPass[size_t(i)], entry(1, i));
+    if (b >= 1)
+    {
+        chain.Add(highPass[size_t(b - 1)], entry(0, 0));
+        if (twice)
+            chain.Add(highPass[size_t(b - 1)], entry(0, 1));
+    }
+    for (int j = b; j <= B - 2; ++j)
+    {
+        chain.Add(lowPass[size_t(j)], entry(2, j));
+        if (twice)
+            chain.Add(lowPass[size_t(j)], entry(3, j));
+    }
+    chain.Finish();
+    // Odd bands of the second-order split come out inverted so that the bands sum flat.
+    if (!twice && (b & 1) != 0)
+        NArray_NegI_Float(out, n);
+}
+
+template <>
+void NCrossoverGeneralized::Process<float>(State& state, int band, float const* in, float* out, int n)
+{
+    ProcessChain(state, band, in, out, n, true);
+}
+
+template <>
+void NCrossoverGeneralized::ProcessNoAP<float>(State& state, int band, float const* in, float* out, int n)
+{
+    ProcessChain(state, band, in, out, n, false);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dsp/filters/NFilter.h"
+
+// Slope types of the recursive crossover. Stored by number: append only, never reorder.
+struct NCrossoverGeneralizedType
+{
+    enum Enum : int32_t
+    {
+        Slope6A = 0,
+        Slope6B = 1,
+        Slope12 = 2,
+        Slope24 = 3,
+        Slope48 = 4,
+        Slope72 = 5,
+        Slope96 = 6,
+        Slope120 = 7,
+        Count = 8
+    };
+    static char const* const Names[Count];
+    // Any thread: the type whose name matches ignoring ASCII case; -1 when none does.
+    static int ParseString(char const* name);
+};
+
+// Section Qs of Butterworth filters of order 2S, largest first, for S = 1..8.
+struct NHigherOrderFilterDefinitions
+{
+    int32_t stageCount;
+    double q[10];
+
+    static const NHigherOrderFilterDefinitions Table[8];
+};
+
+// A cascade of up to N sections.
+template <int N>
+struct NMultiFilter
+{
+    NFilter filters[N];
+    int32_t count = N;
+
+    struct State
+    {
+        NFilterState states[N];
+    };
+};
+
+// Splits a signal into B bands with recursive filters; each band is one chain computed on its
+// own from the input. Designs run on the main thread (or under the owner's exclusive lock);
+// redesigning keeps the channel states.
+class NCrossoverGeneralized
+{
+public:
+    // One channel's memory for all bands: band b owns rows 4b..4b+3 of B entries each.
+    class State
+    {
+    public:
+        static constexpr int kInPlace = 144; // enough for six bands
+
+        State() = default;
+        State(State const& other);
+        State& operator=(State const& other);
+        ~State() = default;
+
+        // Clears the history when the band count changes; otherwise does nothing. Allocates only
+        // above six bands, so owners of more bands call it in set-up before the audio thread does.
+        void SetBandCount(int bands);
+        NMultiFilter<5>::State* GetEntries() { return entries; }
+        int GetEntryCount() const { return entryCount; }
+        // Any thread: zeroes every entry (the channel returns to silence).
+        void Reset();
+
+        int32_t bandCount = 0;
+
+    private:
+        NMultiFilter<5>::State inPlace[kInPlace];
+        std::vector<NMultiFilter<5>::State> outOfPlace;
+        NMultiFilter<5>::State* entries = inPlace;
+        int32_t entryCount = 0;
+    };
+
+    // A state plus the running high-passed signal of incremental band processing.
+    template <typename T>
+    struct StateOptimized : State
+    {
+        std::vector<T> buffer;
+    };
+
+    // Main thread. frequencies: the B - 1 split frequencies in Hz, lowest first. With fewer
+    // than two bands only the lists are sized. Throws NException for an invalid type.
+    void Initialize(int bands, double const* frequencies, double sampleRate, NCrossoverGeneralizedType::Enum type);
+
+    // Audio thread: writes band (0 = lowest) of n input samples to out (in place allowed).
+    // Never allocates for up to six bands (see State::SetBandCount); band must be 0..B-1.
+    template <typename T>
+    void Process(State& state, int band, T const* in, T* out, int n);
+    // The same chain without the all-pass compensation sections (types 2 to 7).
+    template <typename T>
+    void ProcessNoAP(State& state, int band, T const* in, T* out, int n);
+
+    int32_t bandCount = 0;
+    std::vector<NMultiFilter<5>> highPass;
+    std::vector<NMultiFilter<5>> lowPass;
+    std::vector<NMultiFilter<5>> allPass;
+    NCrossoverGeneralizedType::Enum type = NCrossoverGeneralizedType::Slope6A;
+
+private:
+    void ProcessChain(State& state, int band, float const* in, float* out, int n, bool withAllPass);
+};
+
+template <>
+void NCrossoverGeneralized::Process<float>(State& state, int band, float const* in, float* out, int n);
+template <>
+void NCrossoverGeneralized::ProcessNoAP<float>(State& state, int band, float const* in, float* out, int n);

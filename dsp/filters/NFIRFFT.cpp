@@ -1,0 +1,217 @@
+#include "dsp/filters/NFIRFFT.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "base/core/NException.h"
+#include "dsp/filters/NCrossoverGeneralized.h"
+#include "dsp/spectral/NTemp.h"
+
+namespace
+{
+
+int PowerOfTwoAtLeast(int n)
+{
+    int p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+// N = 2T - 2, rounded up to a power of two from 3 on; 0 for fewer than one tap.
+int FFTSizeForTaps(int T)
+{
+    const int N = 2 * T - 2;
+    if (N < 1)
+        return 0;
+    return N >= 3 ? PowerOfTwoAtLeast(N) : N;
+}
+
+void ReserveQueue(NArrayQueue<float>& queue, int length)
+{
+    queue.EnsureBeginning();
+    if (int(queue.values.size()) < length)
+        queue.values.resize(size_t(PowerOfTwoAtLeast(length)));
+}
+
+} // namespace
+
+// ---- NFIR ----
+
+NFIR<float>::~NFIR()
+{
+    std::free(taps);
+}
+
+void NFIR<float>::SetTapCount(int n)
+{
+    if (n < 0)
+        n = 0;
+    if (n == tapCount)
+        return;
+    int capacity;
+    if (n > tapCount)
+        capacity = n;
+    else
+        capacity = n >= 3 ? PowerOfTwoAtLeast(n) : n;
+    if (capacity == 0)
+    {
+        std::free(taps);
+        taps = nullptr;
+    }
+    else if (capacity != tapCapacity)
+    {
+        void* grown = std::realloc(taps, size_t(capacity) * sizeof(float));
+        if (grown == nullptr)
+            throw NException(NStringT<60>(""), NStringT<60>("Out of memory."), 0);
+        taps = static_cast<float*>(grown);
+    }
+    if (n > tapCount)
+        std::memset(taps + tapCount, 0, size_t(n - tapCount) * sizeof(float));
+    tapCapacity = capacity;
+    tapCount = n;
+}
+
+// ---- NFIRFFT ----
+
+void NFIRFFT<float>::InitializeFFT()
+{
+    const int T = tapCount;
+    const int N = FFTSizeForTaps(T);
+    fftSize = N;
+    spectrum.assign(size_t(N), 0.0f);
+    if (N > 0)
+        std::memcpy(spectrum.data(), taps, size_t(std::min(T, N)) * sizeof(float));
+    fft.SetSize(N);
+    if (N >= 2)
+        fft.Forward(spectrum.data());
+}
+
+void NFIRFFT<float>::PrepareState(StateFFT& state, int maxBlock) const
+{
+    const int H = fftSize / 2;
+    if (int(state.overlap.size()) != H)
+        state.overlap.resize(size_t(H), 0.0f);
+    // Before a put the input queue holds under H samples and the output queue at most H; a
+    // queue whose array holds its count plus the put never grows.
+    const int length = H + std::max(maxBlock, 1);
+    ReserveQueue(state.input, length);
+    ReserveQueue(state.output, length);
+    if (fftSize >= 2)
+        NTemp::Reserve(fftSize * int(sizeof(float)), 1);
+}
+
+void NFIRFFT<float>::ProcessSamplesFFT(StateFFT& state, float const* in, float* out, int n) const
+{
+    if (n < 1)
+        return;
+    const int N = fftSize;
+    const int H = N / 2;
+    if (H < 1)
+    {
+        std::fill_n(out, n, 0.0f); // no taps: the zero filter
+        return;
+    }
+    if (int(state.overlap.size()) != H)
+        state.overlap.resize(size_t(H), 0.0f);
+    if (state.fresh)
+    {
+        state.fresh = false;
+        state.output.Put(0.0f, H);
+    }
+    state.input.Put(in, n);
+    if (state.input.count >= H)
+    {
+        NTemp scratch(N * int(sizeof(float)));
+        float* work = scratch.Get<float>();
+        float const* S = spectrum.data();
+        float* overlap = state.overlap.data();
+        while (state.input.count >= H)
+        {
+            state.input.Get(work, H);
+            std::fill_n(work + H, H, 0.0f);
+            fft.Forward(work);
+            work[0] *= S[0];
+            work[1] *= S[1];
+            for (int k = 2; k < N; k += 2)
+            {
+                const float re = work[k] * S[k] - work[k + 1] * S[k + 1];
+                const float im = work[k] * S[k + 1] + work[k + 1] * S[k];
+                work[k] = re;
+                work[k + 1] = im;
+            }
+            fft.Inverse(work);
+            for (int i = 0; i < H; ++i)
+                work[i] += overlap[i];
+            state.output.Put(work, H);
+            std::memcpy(overlap, work + H, size_t(H) * sizeof(float));
+        }
+    }
+    state.output.Get(out, n);
+}
+
+// ---- NCrossoverFIRFFT ----
+
+void NCrossoverFIRFFT<float>::State::SetCount(int count)
+{
+    count = std::max(count, 0);
+    bands.resize(size_t(count));
+    for (auto& band : bands)
+        if (!band)
+            band = std::make_unique<NFIRFFT<float>::StateFFT>();
+}
+
+void NCrossoverFIRFFT<float>::InitializeByCrossover(int bands, NCrossoverGeneralized& crossover, int taps)
+{
+    bandCount = bands;
+    if (bands < 2)
+        return;
+    const int T = taps >= 3 ? PowerOfTwoAtLeast(taps) : std::max(taps, 0);
+    filters.resize(size_t(bands));
+    for (auto& filter : filters)
+    {
+        if (!filter)
+            filter = std::make_unique<NFIRFFT<float>>();
+        filter->SetTapCount(T);
+        filter->fftSize = FFTSizeForTaps(T);
+    }
+    const int L = filters[0]->fftSize / 2;
+    auto design = std::make_unique<NCrossoverGeneralized::State>();
+    for (int b = 0; b < bands; ++b)
+    {
+        NFIRFFT<float>& filter = *filters[size_t(b)];
+        float* h = filter.taps;
+        if (L >= 1)
+        {
+            std::fill_n(h, L, 0.0f);
+            h[0] = 1.0f;
+            crossover.ProcessNoAP(*design, b, h, h, L);
+        }
+        if (L >= 2)
+        {
+            fft.SetSize(L);
+            fft.Forward(h);
+            if (filter.fftSize >= 8)
+                for (int k = 2; k < L; k += 2)
+                {
+                    h[k] = std::sqrt(h[k] * h[k] + h[k + 1] * h[k + 1]);
+                    h[k + 1] = 0.0f;
+                }
+            fft.Inverse(h);
+            // Centre the zero-phase response on tap L/2: linear phase, delay L/2.
+            for (int i = 0; i < L / 2; ++i)
+                std::swap(h[i], h[i + L / 2]);
+        }
+        filter.InitializeFFT();
+    }
+}
+
+void NCrossoverFIRFFT<float>::PrepareState(State& state, int maxBlock) const
+{
+    state.SetCount(int(filters.size()));
+    for (size_t b = 0; b < filters.size(); ++b)
+        filters[b]->PrepareState(*state.bands[b], maxBlock);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/spectral/NArrayQueue.h"
+#include "dsp/spectral/NFFT.h"
+#include "dsp/spectral/NSignalWindow.h"
+
+class NCrossoverGeneralized;
+
+template <typename T>
+class NFIR;
+template <typename T>
+class NFIRFFT;
+template <typename T>
+class NCrossoverFIRFFT;
+
+// The taps of one FIR filter. Main thread.
+template <>
+class NFIR<float>
+{
+public:
+    NFIR() = default;
+    NFIR(NFIR const&) = delete;
+    NFIR& operator=(NFIR const&) = delete;
+    ~NFIR();
+
+    // Main thread (allocates). Growing: the capacity becomes exactly n and new taps are 0.
+    // Shrinking: the leading taps stay; the capacity becomes the count rounded up to a power
+    // of two (from 3 taps; storage released at 0).
+    void SetTapCount(int n);
+    float* GetTaps() { return taps; }
+    int GetTapCount() const { return tapCount; }
+    int GetTapCapacity() const { return tapCapacity; }
+
+    float* taps = nullptr;
+    int32_t tapCapacity = 0;
+    int32_t tapCount = 0;
+    // Used only by the windowed-sinc design route of the owners.
+    std::vector<float> designTaps;
+    int32_t designLength = 0;
+    NSignalWindow<float> window;
+};
+
+// An FIR filter run by FFT overlap-add in half-FFT blocks. Created empty (no taps, N = 0).
+template <>
+class NFIRFFT<float> : public NFIR<float>
+{
+public:
+    // One channel's queues and overlap.
+    struct StateFFT
+    {
+        NArrayQueue<float> input;
+        NArrayQueue<float> output;
+        std::vector<float> overlap;
+        bool fresh = true;
+    };
+
+    // Main thread (allocates): N = 2T - 2 rounded up to a power of two, and the filter's
+    // packed spectrum. Call after every change of the taps, never while the filter processes.
+    void InitializeFFT();
+    // Set-up (main thread; allocates): sizes the state's queues and overlap for blocks of up to
+    // maxBlock samples and reserves the scratch buffer, so processing such blocks never
+    // allocates. Keeps the queued samples.
+    void PrepareState(StateFFT& state, int maxBlock) const;
+    // Audio thread: filters n samples; out lags the filtered signal by exactly N/2 samples.
+    // Allocates only for blocks longer than the prepared size (queues grow once).
+    void ProcessSamplesFFT(StateFFT& state, float const* in, float* out, int n) const;
+
+    int GetFFTSize() const { return fftSize; }
+
+    std::vector<float> spectrum;
+    int32_t fftSize = 0;
+    NFFT<float> fft;
+};
+
+// Linear-phase band splitter: one FFT FIR per band.
+template <>
+class NCrossoverFIRFFT<float>
+{
+public:
+    // One channel: one filter state per band.
+    struct State
+    {
+        std::vector<std::unique_ptr<NFIRFFT<float>::StateFFT>> bands;
+        // Main thread: one fresh state per band (dropping those beyond bands).
+        void SetCount(int bands);
+    };
+
+    // Main thread (allocates): one linear-phase FIR per band with the magnitude responses of
+    // the crossover's bands (without all-pass compensation). The crossover must already be
+    // designed with the same band count. With fewer than two bands only the count is stored.
+    void InitializeByCrossover(int bands, NCrossoverGeneralized& crossover, int taps);
+    // Set-up (main thread): sizes a channel state for blocks of up to maxBlock samples. Each
+    // band b runs filters[b]->ProcessSamplesFFT(*state.bands[b], ...) on the same input and
+    // lags it by (T + N)/2 samples (1.5·T).
+    void PrepareState(State& state, int maxBlock) const;
+
+    int32_t bandCount = 0;
+    std::vector<std::unique_ptr<NFIRFFT<float>>> filters;
+    NFFT<float> fft;
+};

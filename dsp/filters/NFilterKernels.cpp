@@ -1,0 +1,570 @@
+#include "dsp/filters/NFilterKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dsp/kernels/NVec.h"
+#include "platform/layers/vdsp/ZnVdspVector.h"
+
+namespace
+{
+
+constexpr double kLimit = 100000.0;
+constexpr double kClipLimit = 10.0;
+constexpr int kChunk = 256;
+// Far below anything audible, yet well above the double denormal range, so a decaying
+// state reaches exact silence instead of crawling through denormals.
+constexpr double kFlushBelow = 1e-30;
+
+inline double Flush(double v)
+{
+    return std::fabs(v) < kFlushBelow ? 0.0 : v;
+}
+
+inline void FlushState(NFilterState& s)
+{
+    s.y1 = Flush(s.y1);
+    s.x1 = Flush(s.x1);
+    s.y2 = Flush(s.y2);
+    s.x2 = Flush(s.x2);
+}
+
+// x - x is 0 for every finite x and NaN otherwise.
+inline bool IsFinite(double y)
+{
+    return y - y == 0.0;
+}
+
+inline double Clamp(double y, double limit)
+{
+    return y > limit ? limit : (y < -limit ? -limit : y);
+}
+
+// One direct-form-I step. A non-finite result clears the state and gives 0.
+inline double ScalarStep(NFilter const& f, NFilterState& s, double x, double limit)
+{
+    double y = f.b0 * x;
+    y = std::fma(f.b1, s.x1, y);
+    y = std::fma(f.b2, s.x2, y);
+    y = std::fma(f.negA1, s.y1, y);
+    y = std::fma(f.negA2, s.y2, y);
+    if (!IsFinite(y)) [[unlikely]]
+    {
+        s = NFilterState();
+        return 0.0;
+    }
+    y = Clamp(y, limit);
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
+    return y;
+}
+
+inline void EnsureBlockMatrix(NFilter& f)
+{
+    if (f.blockMatrix == nullptr || f.changed)
+        NFilterUpdateArrays(f);
+}
+
+template <typename TI, typename TO>
+void RunScalar(NFilter const& f, NFilterState& state, TI const* in, TO* out, int n, double limit)
+{
+    NFilterState s = state;
+    for (int i = 0; i < n; ++i)
+        out[i] = TO(ScalarStep(f, s, double(in[i]), limit));
+    state = s;
+}
+
+// Groups of four outputs from the block matrix; m is a multiple of 4. The input history is
+// carried in registers, so in and out may be the same array and nothing outside it is touched.
+template <typename TI, typename TO>
+void RunGroups(NFilter const& f, NFilterState& state, TI const* in, TO* out, int m, double limit)
+{
+    double const* M = f.blockMatrix;
+    const NVec4D c0 = NVec4D::Load(M), c1 = NVec4D::Load(M + 4), c2 = NVec4D::Load(M + 8);
+    const NVec4D c3 = NVec4D::Load(M + 12), c4 = NVec4D::Load(M + 16), c5 = NVec4D::Load(M + 20);
+    const NVec4D hi(limit), lo(-limit);
+    const double b0 = f.b0, b1 = f.b1, b2 = f.b2;
+    NFilterState s = state;
+    for (int i = 0; i < m; i += 4)
+    {
+        const double x0 = double(in[i]), x1 = double(in[i + 1]), x2 = double(in[i + 2]), x3 = double(in[i + 3]);
+        const double w0 = b0 * x0 + b1 * s.x1 + b2 * s.x2;
+        const double w1 = b0 * x1 + b1 * x0 + b2 * s.x1;
+        const double w2 = b0 * x2 + b1 * x1 + b2 * x0;
+        const double w3 = b0 * x3 + b1 * x2 + b2 * x1;
+        NVec4D y = c0 * NVec4D(s.y2) + c1 * NVec4D(s.y1) + c2 * NVec4D(w0) + c3 * NVec4D(w1) + c4 * NVec4D(w2) +
+                   c5 * NVec4D(w3);
+        const NVec4D z = y - y;
+        if (z[0] + z[1] + z[2] + z[3] != 0.0) [[unlikely]]
+        {
+            // Redo the group per sample so the bad samples become 0 and clear the state.
+            for (int r = 0; r < 4; ++r)
+                out[i + r] = TO(ScalarStep(f, s, double(in[i + r]), limit));
+            continue;
+        }
+        y = NVec4D(y.v > hi.v ? hi.v : y.v);
+        y = NVec4D(y.v < lo.v ? lo.v : y.v);
+        out[i] = TO(y[0]);
+        out[i + 1] = TO(y[1]);
+        out[i + 2] = TO(y[2]);
+        out[i + 3] = TO(y[3]);
+        s.x2 = x2;
+        s.x1 = x3;
+        s.y2 = y[2];
+        s.y1 = y[3];
+    }
+    state = s;
+}
+
+template <typename TI, typename TO>
+void RunSection(NFilter& f, NFilterState& state, TI const* in, TO* out, int n, double limit)
+{
+    if (n < 1)
+        return;
+    if (n < 8)
+    {
+        RunScalar(f, state, in, out, n, limit);
+    }
+    else
+    {
+        EnsureBlockMatrix(f);
+        const int m = n - (n & 3);
+        RunGroups(f, state, in, out, m, limit);
+        RunScalar(f, state, in + m, out + m, n - m, limit);
+    }
+    FlushState(state);
+}
+
+// ---- fourth-order sections ----
+
+inline double Order4Step(NFilterOrder4 const& q, NFilterState& a, NFilterState& b, double x)
+{
+    double y = q.c[0] * x;
+    y = std::fma(q.c[1], a.x1, y);
+    y = std::fma(q.c[2], a.x2, y);
+    y = std::fma(q.c[3], b.x1, y);
+    y = std::fma(q.c[4], b.x2, y);
+    y = std::fma(q.d[0], a.y1, y);
+    y = std::fma(q.d[1], a.y2, y);
+    y = std::fma(q.d[2], b.y1, y);
+    y = std::fma(q.d[3], b.y2, y);
+    if (!IsFinite(y)) [[unlikely]]
+    {
+        a = NFilterState();
+        b = NFilterState();
+        return 0.0;
+    }
+    y = Clamp(y, kLimit);
+    b.x2 = b.x1;
+    b.x1 = a.x2;
+    a.x2 = a.x1;
+    a.x1 = x;
+    b.y2 = b.y1;
+    b.y1 = a.y2;
+    a.y2 = a.y1;
+    a.y1 = y;
+    return y;
+}
+
+// Group matrix of a section: never waits for the lock. When another thread holds it, the
+// matrix is built into the caller's scratch instead.
+double const* AcquireGroupMatrix(NFilterOrder4& q, double* scratch)
+{
+    if (NSpinLockTry(q.lock))
+    {
+        if (q.matrixChanged || q.matrix == nullptr)
+        {
+            NFilterOrder4BuildMatrix(q, q.matrixStorage);
+            q.matrix = q.matrixStorage;
+            q.matrixChanged = false;
+        }
+        NSpinLockUnlock(q.lock);
+        return q.matrix;
+    }
+    NFilterOrder4BuildMatrix(q, scratch);
+    return scratch;
+}
+
+void RunOrder4Groups(NFilterOrder4& q, NFilterState& sa, NFilterState& sb, double* io, int m)
+{
+    alignas(32) double scratch[48];
+    double const* M = AcquireGroupMatrix(q, scratch);
+    NVec4D col[12];
+    for (int j = 0; j < 12; ++j)
+        col[j] = NVec4D::Load(M + 4 * j);
+    const NVec4D hi(kLimit), lo(-kLimit);
+    NFilterState a = sa, b = sb;
+    for (int i = 0; i < m; i += 4)
+    {
+        const double x0 = io[i], x1 = io[i + 1], x2 = io[i + 2], x3 = io[i + 3];
+        NVec4D y = col[0] * NVec4D(a.x1) + col[1] * NVec4D(a.x2) + col[2] * NVec4D(b.x1) + col[3] * NVec4D(b.x2);
+        y = y + col[4] * NVec4D(x0) + col[5] * NVec4D(x1) + col[6] * NVec4D(x2) + col[7] * NVec4D(x3);
+        y = y + col[8] * NVec4D(a.y1) + col[9] * NVec4D(a.y2) + col[10] * NVec4D(b.y1) + col[11] * NVec4D(b.y2);
+        const NVec4D z = y - y;
+        if (z[0] + z[1] + z[2] + z[3] != 0.0) [[unlikely]]
+        {
+            for (int r = 0; r < 4; ++r)
+                io[i + r] = Order4Step(q, a, b, io[i + r]);
+            continue;
+        }
+        y = NVec4D(y.v > hi.v ? hi.v : y.v);
+        y = NVec4D(y.v < lo.v ? lo.v : y.v);
+        io[i] = y[0];
+        io[i + 1] = y[1];
+        io[i + 2] = y[2];
+        io[i + 3] = y[3];
+        a.x1 = x3;
+        a.x2 = x2;
+        b.x1 = x1;
+        b.x2 = x0;
+        a.y1 = y[3];
+        a.y2 = y[2];
+        b.y1 = y[1];
+        b.y2 = y[0];
+    }
+    sa = a;
+    sb = b;
+}
+
+// ---- chains over arrays or pointer arrays ----
+
+struct ArrayAccess
+{
+    NFilter* filters;
+    NFilterState* states;
+    NFilter& F(int k) const { return filters[k]; }
+    NFilterState& S(int k) const { return states[k]; }
+};
+
+struct PointerAccess
+{
+    NFilter** filters;
+    NFilterState** states;
+    NFilter& F(int k) const { return *filters[k]; }
+    NFilterState& S(int k) const { return *states[k]; }
+};
+
+template <typename Acc>
+inline bool IsPairing(Acc const& acc, char pair)
+{
+    return pair != 0 && acc.F(0).allowOrder4;
+}
+
+// The fourth-order block of pair (k, k+1) when the chain pairs and the block exists.
+template <typename Acc>
+inline NFilterOrder4* PairSection(Acc const& acc, int k, int count, bool pairing)
+{
+    if (!pairing || k + 1 >= count || acc.F(k).order4 == nullptr)
+        return nullptr;
+    // The block exists, so this only refreshes coefficients; it never allocates.
+    return acc.F(k).InitializeFilterOrder4Optimization(acc.F(k + 1), &acc.S(k), &acc.S(k + 1));
+}
+
+// Filters first .. first+cnt-1 (cnt 1..4), each sample through all of them before the next.
+template <typename Acc>
+void NoVecGroup(Acc const& acc, int first, int cnt, int count, float const* in, float* out, int n, bool pairing)
+{
+    NFilterOrder4* sections[4] = {};
+    for (int k = first; k < first + cnt; k += 2)
+        sections[k - first] = (k + 1 < first + cnt) ? PairSection(acc, k, count, pairing) : nullptr;
+    for (int i = 0; i < n; ++i)
+    {
+        double v = double(in[i]);
+        int k = first;
+        while (k < first + cnt)
+        {
+            NFilterOrder4* q = sections[k - first];
+            if (q != nullptr)
+            {
+                v = Order4Step(*q, acc.S(k), acc.S(k + 1), v);
+                k += 2;
+            }
+            else
+            {
+                v = ScalarStep(acc.F(k), acc.S(k), v, kLimit);
+                ++k;
+            }
+        }
+        out[i] = float(v);
+    }
+}
+
+template <typename Acc>
+void FlushStates(Acc const& acc, int count)
+{
+    for (int k = 0; k < count; ++k)
+        FlushState(acc.S(k));
+}
+
+template <typename Acc>
+void ChainNoVec(Acc const& acc, int count, float const* in, float* out, int n, bool pairing)
+{
+    if (n < 1 || count < 1)
+        return;
+    if (count == 1)
+    {
+        NFilterProcessSamplesFloat(acc.F(0), acc.S(0), in, out, n);
+        return;
+    }
+    NoVecGroup(acc, 0, std::min(count, 4), count, in, out, n, pairing);
+    for (int first = 4; first < count; first += 4)
+        NoVecGroup(acc, first, std::min(count - first, 4), count, out, out, n, pairing);
+    FlushStates(acc, count);
+}
+
+template <typename Acc>
+void Chain(Acc const& acc, int count, float const* in, float* out, int n, char pair)
+{
+    if (n < 1)
+        return;
+    if (count < 1)
+    {
+        if (in != out)
+            std::memmove(out, in, size_t(n) * sizeof(float));
+        return;
+    }
+    const bool pairing = IsPairing(acc, pair);
+    if (n < 8)
+    {
+        ChainNoVec(acc, count, in, out, n, pairing);
+        return;
+    }
+    const int m = n - (n & 3);
+    alignas(32) double buffer[kChunk];
+    for (int pos = 0; pos < m; pos += kChunk)
+    {
+        const int chunk = std::min(kChunk, m - pos);
+        zn::vdsp::vspdp(in + pos, buffer, chunk);
+        int k = 0;
+        while (k < count)
+        {
+            NFilterOrder4* q = PairSection(acc, k, count, pairing);
+            if (q != nullptr)
+            {
+                RunOrder4Groups(*q, acc.S(k), acc.S(k + 1), buffer, chunk);
+                k += 2;
+            }
+            else
+            {
+                NFilter& f = acc.F(k);
+                EnsureBlockMatrix(f);
+                RunGroups(f, acc.S(k), buffer, buffer, chunk, kLimit);
+                ++k;
+            }
+        }
+        zn::vdsp::vdpsp(buffer, out + pos, chunk);
+    }
+    if (n > m)
+        ChainNoVec(acc, count, in + m, out + m, n - m, pairing);
+    FlushStates(acc, count);
+}
+
+template <typename Acc>
+void PrepareOrder4(Acc const& acc, int count)
+{
+    if (count < 1)
+        return;
+    acc.F(0).allowOrder4 = true;
+    for (int k = 0; k + 1 < count; k += 2)
+        acc.F(k).InitializeFilterOrder4Optimization(acc.F(k + 1), &acc.S(k), &acc.S(k + 1));
+}
+
+} // namespace
+
+void NFilterProcessSamplesFloat(NFilter& filter, NFilterState& state, float const* in, float* out, int n)
+{
+    RunSection(filter, state, in, out, n, kLimit);
+}
+
+void NFilterProcessSamplesFloatClipped(NFilter& filter, NFilterState& state, float const* in, float* out, int n)
+{
+    RunSection(filter, state, in, out, n, kClipLimit);
+}
+
+void NFilterProcessSamplesFloatWithSaturation(NFilter& filter, NFilterState& state, float const* in, float* out,
+                                              int n, double amount)
+{
+    if (n < 1)
+        return;
+    NFilterState s = state;
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = double(in[i]);
+        const double y = ScalarStep(filter, s, x, kLimit);
+        out[i] = float(y);
+        const double a = std::fabs(y);
+        double S;
+        if (a < 2.65)
+        {
+            const double a2 = a * a;
+            S = (((0.006991251452063807 * a2 + (0.3059115174837643 - 0.07531478194505326 * a)) * a2 +
+                  (0.04239076087833382 - 0.5168815521901706 * a)) *
+                 a2) +
+                0.9987566805102688 * a;
+        }
+        else
+        {
+            S = 0.016643047382363805 * a + 0.9461024711289657;
+        }
+        if (y < 0.0)
+            S = -S;
+        // The step already shifted the memory; only the remembered output is saturated.
+        s.y1 = y + amount * (S - y);
+    }
+    FlushState(s);
+    state = s;
+}
+
+void NFilterProcessSamplesBlock4(NFilter& filter, NFilterState& state, double* in, double* out, int n)
+{
+    if (n < 1)
+        return;
+    EnsureBlockMatrix(filter);
+    const int m = n - (n & 3);
+    RunGroups(filter, state, in, out, m, kLimit);
+    RunScalar(filter, state, in + m, out + m, n - m, kLimit);
+    FlushState(state);
+}
+
+double NFilterOrder1ProcessSamples(float* out, float const* in, int n, double a, double b, double y)
+{
+    if (n < 1)
+        return y;
+    int i = 0;
+    if (n >= 4)
+    {
+        const double bb = b * b, b3 = bb * b, b4 = bb * bb;
+        const double ab = a * b, ab2 = a * bb, ab3 = a * b3;
+        const int m = n - (n & 3);
+        for (; i < m; i += 4)
+        {
+            const double x0 = in[i], x1 = in[i + 1], x2 = in[i + 2], x3 = in[i + 3];
+            const double y0 = a * x0 + b * y;
+            const double y1 = a * x1 + ab * x0 + bb * y;
+            const double y2 = a * x2 + ab * x1 + ab2 * x0 + b3 * y;
+            const double y3 = a * x3 + ab * x2 + ab2 * x1 + ab3 * x0 + b4 * y;
+            out[i] = float(y0);
+            out[i + 1] = float(y1);
+            out[i + 2] = float(y2);
+            out[i + 3] = float(y3);
+            y = y3;
+        }
+        if (n - i >= 2)
+        {
+            const double x0 = in[i], x1 = in[i + 1];
+            const double y0 = a * x0 + b * y;
+            const double y1 = a * x1 + ab * x0 + bb * y;
+            out[i] = float(y0);
+            out[i + 1] = float(y1);
+            y = y1;
+            i += 2;
+        }
+    }
+    for (; i < n; ++i)
+    {
+        y = a * double(in[i]) + b * y;
+        out[i] = float(y);
+    }
+    return y;
+}
+
+void NFilterUpdateArrays(NFilter& f)
+{
+    const double p = f.negA1, q = f.negA2;
+    const double h0 = 1.0, h1 = p, h2 = p * p + q, h3 = p * p * p + 2.0 * p * q;
+    const double h4 = p * p * p * p + 3.0 * p * p * q + q * q;
+    double* M = f.blockStorage;
+    const double m[24] = {
+        q * h0, q * h1, q * h2, q * h3, // y[k-2]
+        h1,     h2,     h3,     h4,     // y[k-1]
+        1.0,    h1,     h2,     h3,     // w0
+        0.0,    1.0,    h1,     h2,     // w1
+        0.0,    0.0,    1.0,    h1,     // w2
+        0.0,    0.0,    0.0,    1.0,    // w3
+    };
+    std::memcpy(M, m, sizeof(m));
+    f.blockMatrix = M;
+    f.changed = false;
+}
+
+void NFilterOrder4Initialize(NFilterOrder4& s, NFilter const& F, NFilter const& G)
+{
+    s.c[0] = F.b0 * G.b0;
+    s.c[1] = F.b0 * G.b1 + F.b1 * G.b0;
+    s.c[2] = F.b0 * G.b2 + F.b1 * G.b1 + F.b2 * G.b0;
+    s.c[3] = F.b1 * G.b2 + F.b2 * G.b1;
+    s.c[4] = F.b2 * G.b2;
+    s.d[0] = F.negA1 + G.negA1;
+    s.d[1] = F.negA2 + G.negA2 - F.negA1 * G.negA1;
+    s.d[2] = -(F.negA1 * G.negA2 + G.negA1 * F.negA2);
+    s.d[3] = -F.negA2 * G.negA2;
+    s.matrixChanged = true;
+}
+
+void NFilterOrder4BuildMatrix(NFilterOrder4 const& s, double* m)
+{
+    // Unroll the recursion once per input with that input at 1 and all others at 0.
+    for (int j = 0; j < 12; ++j)
+    {
+        double xs[8] = {}; // x[k-4] .. x[k+3]
+        double ys[8] = {}; // y[k-4] .. y[k+3]
+        if (j < 4)
+            xs[3 - j] = 1.0;
+        else if (j < 8)
+            xs[j] = 1.0;
+        else
+            ys[3 - (j - 8)] = 1.0;
+        for (int r = 0; r < 4; ++r)
+        {
+            const int i = 4 + r;
+            double y = 0.0;
+            for (int t = 0; t < 5; ++t)
+                y += s.c[t] * xs[i - t];
+            for (int t = 1; t <= 4; ++t)
+                y += s.d[t - 1] * ys[i - t];
+            ys[i] = y;
+            m[4 * j + r] = y;
+        }
+    }
+}
+
+void NFilterMultiProcessSamples(NFilter* filters, NFilterState* states, int count, float const* in, float* out,
+                                int n, char pair)
+{
+    Chain(ArrayAccess{filters, states}, count, in, out, n, pair);
+}
+
+void NFilterMultiProcessSamples_Pointers(NFilter** filters, NFilterState** states, int count, float const* in,
+                                         float* out, int n, char pair)
+{
+    Chain(PointerAccess{filters, states}, count, in, out, n, pair);
+}
+
+void NFilterMultiProcessSamples_NoVec(NFilter* filters, NFilterState* states, int count, float const* in,
+                                      float* out, int n, char pair)
+{
+    const ArrayAccess acc{filters, states};
+    if (count >= 1)
+        ChainNoVec(acc, count, in, out, n, IsPairing(acc, pair));
+}
+
+void NFilterMultiProcessSamples_NoVec_Pointers(NFilter** filters, NFilterState** states, int count,
+                                               float const* in, float* out, int n, char pair)
+{
+    const PointerAccess acc{filters, states};
+    if (count >= 1)
+        ChainNoVec(acc, count, in, out, n, IsPairing(acc, pair));
+}
+
+void NFilterMultiPrepareOrder4(NFilter* filters, NFilterState* states, int count)
+{
+    PrepareOrder4(ArrayAccess{filters, states}, count);
+}
+
+void NFilterMultiPrepareOrder4_Pointers(NFilter** filters, NFilterState** states, int count)
+{
+    PrepareOrder4(PointerAccess{filters, states}, count);
+}

@@ -1,0 +1,7 @@
+# filter sections and kernels, crossovers, FFT FIR filters
+list(APPEND ZN_DSP_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFilterKernels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCrossoverGeneralized.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFIRFFT.cpp
+)

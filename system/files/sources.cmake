@@ -1,0 +1,3 @@
+list(APPEND ZN_SYSTEM_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPathFormat.cpp
+)

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "base/core/NException.h"
+#include "base/strings/NString.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlReader.h"
+#include "base/xml/NXmlWriter.h"
+#include "system/streams/NMemoryStream.h"
+
+namespace textxml_test
+{
+
+// UTF-16 units narrowed to bytes: test texts are ASCII or checked unit by unit.
+inline std::string Narrow(NStringT<60> const& s)
+{
+    std::string out;
+    for (int i = 0; i < s.GetLength(); ++i)
+        out += char(s.GetCharacter(i).value);
+    return out;
+}
+
+inline std::string Utf8(NStringT<60> const& s)
+{
+    std::string out;
+    for (int i = 0; i < s.GetLength(); ++i)
+    {
+        unsigned const c = s.GetCharacter(i).value;
+        if (c < 0x80)
+            out += char(c);
+        else if (c < 0x800)
+        {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+inline NStringT<60> FromUtf16(std::u16string const& text)
+{
+    NStringT<60> s;
+    s.PrepareToModifyAndResize(int(text.size()));
+    NChar* units = s.GetUnits();
+    for (size_t i = 0; i < text.size(); ++i)
+        units[i] = NChar(uint16_t(text[i]));
+    units[text.size()] = 0;
+    s.SetLength(int(text.size()));
+    return s;
+}
+
+inline std::string Written(NXmlItem const& item, char compress, char minimal)
+{
+    NMemoryStream out;
+    NXmlWriter::SaveXML(item, out, compress, minimal);
+    return std::string(reinterpret_cast<char const*>(out.GetData()), size_t(out.GetSize()));
+}
+
+// Loads text into item; the stream reads the test's own copy of the bytes.
+inline void Load(NXmlItem& item, std::string const& text)
+{
+    std::string copy = text;
+    NMemoryStream in;
+    in.Attach(copy.data(), (long long)copy.size());
+    NXmlReader::LoadXML(item, in);
+}
+
+inline NXmlItem* AddChild(NXmlItem& parent, char const* name)
+{
+    NXmlItem* child = new NXmlItem();
+    child->parent = &parent;
+    parent.children.Append(child);
+    child->name = NStringT<60>(const_cast<char*>(name)); // a copy: callers pass temporaries
+    return child;
+}
+
+// Runs f and expects an NException with this message and code, empty context.
+inline void ExpectError(std::function<void()> const& f, std::string const& message, int code)
+{
+    try
+    {
+        f();
+        ADD_FAILURE() << "no exception, expected \"" << message << "\"";
+    }
+    catch (NException const& e)
+    {
+        EXPECT_EQ(Narrow(e.message), message);
+        EXPECT_EQ(e.code, code) << message;
+        EXPECT_TRUE(e.context.IsEmpty());
+    }
+}
+
+// The interpreter for cross-checks: Debian's first, then the one on PATH.
+inline std::string Python()
+{
+    if (access("/usr/bin/python3", X_OK) == 0)
+        return "/usr/bin/python3";
+    return "python3";
+}
+
+// Runs a Python script with the arguments; fails the test when Python is missing.
+inline std::string RunPython(std::string const& script, std::string const& arguments, int& status)
+{
+    char folder[] = "/tmp/zn_textxml_XXXXXX";
+    EXPECT_NE(mkdtemp(folder), nullptr);
+    std::string const path = std::string(folder) + "/check.py";
+    std::ofstream(path) << script;
+    std::string const command = Python() + " " + path + " " + arguments + " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        status = -1;
+        return output;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, n);
+    status = pclose(pipe);
+    std::remove(path.c_str());
+    rmdir(folder);
+    return output;
+}
+
+} // namespace textxml_test

@@ -1,0 +1,53 @@
+// libFuzzer target: arbitrary bytes through the plain and the compressed NBX
+// loaders; whatever loads is written back and must load again identically.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/core/NException.h"
+#include "base/xml/NXmlItem.h"
+#include "system/streams/NMemoryStream.h"
+
+namespace
+{
+void CheckRoundTrip(NXmlItem const& item)
+{
+    NMemoryStream first;
+    item.SaveNBX(first, 0);
+    NMemoryStream in;
+    in.Attach(first.GetData(), first.GetSize());
+    NXmlItem again;
+    again.LoadNBX(in);
+    NMemoryStream second;
+    again.SaveNBX(second, 0);
+    if (first.GetSize() != second.GetSize() ||
+        std::memcmp(first.GetData(), second.GetData(), size_t(first.GetSize())) != 0)
+        std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+    for (int compressed = 0; compressed < 2; ++compressed)
+    {
+        NMemoryStream in;
+        if (size > 0)
+            in.Write(data, (long long)size);
+        in.Seek(0, NStream::FromBeginning);
+        NXmlItem item;
+        try
+        {
+            if (compressed != 0)
+                item.LoadNBXCompressed(in);
+            else
+                item.LoadNBX(in);
+        }
+        catch (NException&)
+        {
+            continue;
+        }
+        CheckRoundTrip(item);
+    }
+    return 0;
+}

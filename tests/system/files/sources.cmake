@@ -1,0 +1,4 @@
+# files
+list(APPEND ZN_SYSTEM_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPathFormatTest.cpp
+)
