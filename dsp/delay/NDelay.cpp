@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dsp/delay/NSincCoefficients.h"
+#include "dsp/kernels/NInterpolationResize.h"
 
 namespace
 {
@@ -15,37 +16,6 @@ int PowerOfTwoAtLeast(int c)
     while (p < c)
         p <<= 1;
     return p;
-}
-
-// Linear resampling of the first m samples to k in place, ends kept; the pass runs in the
-// direction that reads every source sample before it is overwritten.
-void ResizeBuffer(float* b, int m, int k)
-{
-    if (k < 2 || m == k || m == 0)
-        return;
-    if (m == 1)
-    {
-        std::fill(b + 1, b + k, b[0]);
-        return;
-    }
-    const double r = 1.0 / double(k - 1);
-    auto value = [&](int i) {
-        const double x = double(i) * double(m - 1) * r;
-        const int j = int(x);
-        return float(std::fma(double(b[j + 1]) - double(b[j]), x - j, double(b[j])));
-    };
-    if (m > k)
-    {
-        for (int i = 1; i <= k - 2; ++i)
-            b[i] = value(i);
-        b[k - 1] = b[m - 1];
-    }
-    else
-    {
-        b[k - 1] = b[m - 1];
-        for (int i = k - 2; i >= 1; --i)
-            b[i] = value(i);
-    }
 }
 
 } // namespace
@@ -77,7 +47,7 @@ bool NDelay<float>::SetCount(int count_)
     EnsureBeginning();
     if (L2 < L)
     {
-        ResizeBuffer(buffer.data, L, L2);
+        NInterpolation::ResizeBuffer(buffer.data, L, L2);
         // Very long lines give their storage back; shorter ones keep it for regrowth.
         if (L2 >= 1250000)
         {
@@ -92,7 +62,7 @@ bool NDelay<float>::SetCount(int count_)
         if (L == 0)
             std::fill_n(buffer.data, L2, 0.0f); // no ring before: a silent one
         else
-            ResizeBuffer(buffer.data, L, L2);
+            NInterpolation::ResizeBuffer(buffer.data, L, L2);
     }
     count = L2;
     return true;

@@ -1,5 +1,7 @@
 #include "dsp/spectral/NRMS.h"
 
+#include "dsp/kernels/NInterpolationResize.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,28 +24,6 @@ int Capacity(int count)
     while (p < count)
         p <<= 1;
     return p;
-}
-
-// Linear resampling of m values to k keeping both ends (the rule of the list resizer).
-void Resample(float const* src, int m, float* dst, int k)
-{
-    if (m == 1)
-    {
-        std::fill_n(dst, k, src[0]);
-        return;
-    }
-    dst[0] = src[0];
-    if (k > 1)
-    {
-        const double r = 1.0 / double(k - 1);
-        for (int i = 1; i < k - 1; ++i)
-        {
-            const double x = double(i) * double(m - 1) * r;
-            const int j = int(x);
-            dst[i] = float(std::fma(double(src[j + 1]) - double(src[j]), x - j, double(src[j])));
-        }
-        dst[k - 1] = src[m - 1];
-    }
 }
 
 } // namespace
@@ -71,7 +51,7 @@ void NRMS::SetWindowSizeInterpolated(double length, char allowNegative)
         history[size_t(i)] = ring.data[(position + i) % L];
     std::vector<float> resampled(size_t(L2), 0.0f);
     if (L > 0)
-        Resample(history.data(), L, resampled.data(), L2);
+        NInterpolation::ResizeBufferOutPlace(history.data(), L, resampled.data(), L2);
     if (!allowNegative)
         for (float& v : resampled)
             v = std::max(v, 0.0f);
