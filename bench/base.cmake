@@ -15,3 +15,9 @@ zn_add_bench(zn_bench_base_lists ${CMAKE_CURRENT_LIST_DIR}/base_lists.cpp)
 zn_add_bench(zn_bench_base_xml ${CMAKE_CURRENT_LIST_DIR}/base_xml.cpp)
 # text xml
 zn_add_bench(zn_bench_base_textxml ${CMAKE_CURRENT_LIST_DIR}/base_textxml.cpp)
+# units, notes, dates
+zn_add_bench(zn_bench_base_units ${CMAKE_CURRENT_LIST_DIR}/base_units.cpp)
+# keywords
+zn_add_bench(zn_bench_base_keywords ${CMAKE_CURRENT_LIST_DIR}/base_keywords.cpp)
+# events
+zn_add_bench(zn_bench_base_events ${CMAKE_CURRENT_LIST_DIR}/base_events.cpp)

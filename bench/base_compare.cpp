@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/strings/NString.h"
+#include "tests/base/support/NStringTestUtil.h"
 
 namespace
 {
@@ -25,19 +26,6 @@ std::u16string RandomText(unsigned seed, bool accented)
         if (accented && r % 7 == 0)
             c = char16_t(0x00C0 + r % 0x3F);
     }
-    return s;
-}
-
-NStringT<60> Wide(std::u16string const& text)
-{
-    NStringT<60> s;
-    int const n = int(text.size());
-    s.PrepareToModifyAndResize(n);
-    NChar* units = s.GetUnits();
-    for (int i = 0; i < n; ++i)
-        units[i] = NChar(uint16_t(text[size_t(i)]));
-    units[n] = 0;
-    s.SetLength(n);
     return s;
 }
 

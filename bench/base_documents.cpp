@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "base/xml/NXmlDocument.h"
+#include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlWriter.h"
 #include "system/streams/NMemoryStream.h"
@@ -41,11 +41,11 @@ NMemoryStream& Form(int index)
     {
         NXmlItem graph;
         FillGraph(graph);
-        NXmlDocument::SaveNBX(graph, forms[0], 1);
-        NXmlDocument::SaveNBX(graph, forms[1], 0);
-        NXmlWriter::SaveXML(graph, forms[2], 1, 0);
-        NXmlWriter::SaveXML(graph, forms[3], 0, 0);
-        const NStringT<60> text = NXmlDocument::SaveBASE64(graph);
+        graph.SaveNBX(forms[0], 1);
+        graph.SaveNBX(forms[1], 0);
+        graph.SaveXML(forms[2], 1, 0);
+        graph.SaveXML(forms[3], 0, 0);
+        const NStringT<60> text = graph.SaveBASE64();
         forms[4].WriteText(text);
         made = true;
     }
@@ -62,7 +62,7 @@ void BM_Load(benchmark::State& state)
     {
         in.Seek(0, NStream::FromBeginning);
         NXmlItem item;
-        NXmlDocument::Load(item, in);
+        item.Load(in);
         benchmark::DoNotOptimize(item.children.count);
     }
     state.SetBytesProcessed(state.iterations() * Form(1).GetSize());
@@ -98,7 +98,7 @@ void BM_SaveNBXToFile(benchmark::State& state)
     NStringT<60> target;
     target.AppendString(path.data(), int(path.size()));
     for (auto _ : state)
-        NXmlDocument::SaveNBX(graph, target, char(state.range(0)));
+        graph.SaveNBX(target, char(state.range(0)));
     state.SetBytesProcessed(state.iterations() * Form(1).GetSize());
     ::unlink(path.c_str());
     ::rmdir(folder);

@@ -13,25 +13,7 @@
 #include "base/core/NBuffer.h"
 #include "base/encodings/NEncoding.h"
 #include "base/strings/NStringFormatter.h"
-
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-extern "C" void* malloc(size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-extern "C" void* realloc(void* p, size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
+#include "bench/support/NBenchAllocations.h"
 
 namespace {
 
@@ -47,7 +29,7 @@ static void BM_FormatValueText(benchmark::State& state)
         benchmark::DoNotOptimize(text);
         value += 0.01;
     }
-    state.counters["allocs/op"] = benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_FormatValueText);
 
@@ -64,7 +46,7 @@ static void BM_SnprintfValueText(benchmark::State& state)
         benchmark::DoNotOptimize(text);
         value += 0.01;
     }
-    state.counters["allocs/op"] = benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_SnprintfValueText);
 
@@ -76,7 +58,7 @@ static void BM_FormatThreeArguments(benchmark::State& state)
         NStringT<60> text = NStringT<60>::Format("{0:04}-{1:02}-{2:02}").arg(2024LL).arg(3LL).arg(7LL);
         benchmark::DoNotOptimize(text);
     }
-    state.counters["allocs/op"] = benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_FormatThreeArguments);
 
@@ -104,7 +86,7 @@ static void BM_Utf8EncodeDecode(benchmark::State& state)
         NStringT<60> back = codec.Decode(bytes);
         benchmark::DoNotOptimize(back);
     }
-    state.counters["allocs/op"] = benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+    CountAllocations(state, before);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Utf8EncodeDecode)->Arg(64)->Arg(4096);

@@ -72,7 +72,7 @@ static void BM_SortByAttribute(benchmark::State& state)
             preset->name = "Preset";
         }
         state.ResumeTiming();
-        NXmlItemSortByAttribute(root, "name");
+        root.SortByAttribute("name");
         benchmark::DoNotOptimize(root.children.first);
     }
 }

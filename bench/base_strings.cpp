@@ -9,33 +9,9 @@
 #include <string>
 
 #include "base/strings/NString.h"
-
-// Heap calls are counted by interposing the C allocator in this program only.
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_realloc(void*, size_t);
+#include "bench/support/NBenchAllocations.h"
 
 namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-extern "C" void* malloc(size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-extern "C" void* realloc(void* p, size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
-
-namespace {
-
-void CountAllocations(benchmark::State& state, long long before)
-{
-    state.counters["allocs/op"] = double(gAllocations.load() - before) / double(state.iterations());
-}
 
 template <int N>
 NStringT<N> Owned(int length)
@@ -46,9 +22,10 @@ NStringT<N> Owned(int length)
     return s;
 }
 
-void BM_CopyLiteral(benchmark::State& state)
+// Times copies of source into an NStringT<60>, counting their heap calls.
+template <int N>
+void TimeCopies(benchmark::State& state, NStringT<N> const& source)
 {
-    NStringT<60> source("Cutoff frequency");
     long long const before = gAllocations.load();
     for (auto _ : state)
     {
@@ -58,42 +35,30 @@ void BM_CopyLiteral(benchmark::State& state)
     CountAllocations(state, before);
 }
 
+void BM_CopyLiteral(benchmark::State& state)
+{
+    NStringT<60> source("Cutoff frequency");
+    TimeCopies(state, source);
+}
+
 void BM_CopyShortInline(benchmark::State& state)
 {
     NStringT<60> source = Owned<60>(int(state.range(0)));
-    long long const before = gAllocations.load();
-    for (auto _ : state)
-    {
-        NStringT<60> copy(source);
-        benchmark::DoNotOptimize(copy);
-    }
-    CountAllocations(state, before);
+    TimeCopies(state, source);
 }
 
 // A 30-character NStringT<24> lives in a block, its NStringT<60> copy inline.
 void BM_CopyShortFromBlock(benchmark::State& state)
 {
     NStringT<24> source = Owned<24>(30);
-    long long const before = gAllocations.load();
-    for (auto _ : state)
-    {
-        NStringT<60> copy(source);
-        benchmark::DoNotOptimize(copy);
-    }
-    CountAllocations(state, before);
+    TimeCopies(state, source);
     state.counters["sourceCount"] = source.GetReferenceCount();
 }
 
 void BM_CopyLongShared(benchmark::State& state)
 {
     NStringT<60> source = Owned<60>(int(state.range(0)));
-    long long const before = gAllocations.load();
-    for (auto _ : state)
-    {
-        NStringT<60> copy(source);
-        benchmark::DoNotOptimize(copy);
-    }
-    CountAllocations(state, before);
+    TimeCopies(state, source);
 }
 
 void BM_AppendCharacters(benchmark::State& state)

@@ -51,7 +51,7 @@ void BuildTree(NXmlItem& root)
 std::string Written(NXmlItem const& root, char minimal)
 {
     NMemoryStream out;
-    NXmlWriter::SaveXML(root, out, 0, minimal);
+    root.SaveXML(out, 0, minimal);
     return std::string(reinterpret_cast<char const*>(out.GetData()), size_t(out.GetSize()));
 }
 
@@ -64,7 +64,7 @@ void BM_TextXmlWrite(benchmark::State& state)
     for (auto _ : state)
     {
         NMemoryStream out;
-        NXmlWriter::SaveXML(root, out, 0, minimal);
+        root.SaveXML(out, 0, minimal);
         bytes = out.GetSize();
         benchmark::DoNotOptimize(out.GetData());
     }
@@ -83,7 +83,7 @@ void BM_TextXmlRead(benchmark::State& state)
         NMemoryStream in;
         in.Attach(text.data(), (long long)text.size());
         NXmlItem item;
-        NXmlReader::LoadXML(item, in);
+        item.LoadXML(in);
         benchmark::DoNotOptimize(item.children.count);
     }
     state.SetBytesProcessed(state.iterations() * (long long)text.size());

@@ -1,25 +1,15 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "dsp/filters/NCrossoverGeneralized.h"
 #include "dsp/filters/NFIRFFT.h"
 #include "dsp/filters/NFilterKernels.h"
+#include "bench/support/NBenchInputs.h"
 
 namespace
 {
-
-std::vector<float> Noise(int n)
-{
-    std::mt19937 rng(1234);
-    std::uniform_real_distribution<float> d(-1, 1);
-    std::vector<float> x(static_cast<size_t>(n));
-    for (float& v : x)
-        v = d(rng);
-    return x;
-}
 
 void PerSample(benchmark::State& state, int n)
 {
@@ -63,7 +53,7 @@ void BM_BiquadBlock(benchmark::State& state)
     const int n = int(state.range(0));
     auto chain = Chain(1);
     NFilterState s;
-    auto buf = Noise(n);
+    auto buf = NBenchNoise(n, 1234);
     for (auto _ : state)
     {
         NFilterProcessSamplesFloat(chain[0], s, buf.data(), buf.data(), n);
@@ -77,7 +67,7 @@ void BM_BiquadPlain(benchmark::State& state)
     const int n = int(state.range(0));
     auto chain = Chain(1);
     std::vector<NFilterState> s(1);
-    auto buf = Noise(n);
+    auto buf = NBenchNoise(n, 1234);
     for (auto _ : state)
     {
         PlainChain(chain, s, buf.data(), n);
@@ -95,7 +85,7 @@ void BM_Chain(benchmark::State& state)
     std::vector<NFilterState> s(static_cast<size_t>(count));
     if (pair)
         NFilterMultiPrepareOrder4(chain.data(), s.data(), count);
-    auto buf = Noise(n);
+    auto buf = NBenchNoise(n, 1234);
     for (auto _ : state)
     {
         NFilterMultiProcessSamples(chain.data(), s.data(), count, buf.data(), buf.data(), n, pair);
@@ -109,7 +99,7 @@ void BM_ChainPlain(benchmark::State& state)
     const int n = int(state.range(0)), count = int(state.range(1));
     auto chain = Chain(count);
     std::vector<NFilterState> s(static_cast<size_t>(count));
-    auto buf = Noise(n);
+    auto buf = NBenchNoise(n, 1234);
     for (auto _ : state)
     {
         PlainChain(chain, s, buf.data(), n);
@@ -124,12 +114,12 @@ void BM_FIRCrossover(benchmark::State& state)
     const int n = int(state.range(0));
     const double splits[2] = {200.0, 2000.0};
     NCrossoverGeneralized x;
-    x.Initialize(3, splits, 48000.0, NCrossoverGeneralizedType::Slope24);
+    x.Initialize(3, splits, 48000.0, NCrossoverGeneralizedType::k24dBOct);
     NCrossoverFIRFFT<float> fir;
     fir.InitializeByCrossover(3, x, 3000);
     NCrossoverFIRFFT<float>::State channel;
     fir.PrepareState(channel, n);
-    auto in = Noise(n);
+    auto in = NBenchNoise(n, 1234);
     std::vector<float> out(static_cast<size_t>(n));
     for (auto _ : state)
     {

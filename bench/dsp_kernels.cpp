@@ -2,25 +2,15 @@
 // Items are samples: Google Benchmark reports items per second; ns per sample is its inverse.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
 #include "dsp/kernels/NArray.h"
 #include "dsp/kernels/NArrayStereo.h"
 #include "dsp/kernels/NModulationOp.h"
+#include "bench/support/NBenchInputs.h"
 
 namespace
 {
-
-std::vector<float> Noise(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> v(static_cast<size_t>(n));
-    for (auto& x : v)
-        x = dist(rng);
-    return v;
-}
 
 // The baselines are kept out of the vectoriser so they stand for the naive scalar loop.
 #define ZN_SCALAR __attribute__((noinline, optimize("no-tree-vectorize")))
@@ -67,7 +57,7 @@ template <class F>
 void Run(benchmark::State& state, F&& body)
 {
     const int n = static_cast<int>(state.range(0));
-    auto a = Noise(n, 1), b = Noise(n, 2), d = Noise(n, 3), e = Noise(n, 4);
+    auto a = NBenchNoise(n, 1), b = NBenchNoise(n, 2), d = NBenchNoise(n, 3), e = NBenchNoise(n, 4);
     for (auto _ : state)
     {
         body(d.data(), e.data(), a.data(), b.data(), n);

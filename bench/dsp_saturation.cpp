@@ -2,24 +2,14 @@
 // Items are samples: Google Benchmark reports items per second; ns per sample is its inverse.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
 #include "dsp/dynamics/NAudioAmp.h"
 #include "dsp/saturation/NSaturation.h"
+#include "bench/support/NBenchInputs.h"
 
 namespace
 {
-
-std::vector<float> Noise(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> dist(-1.5f, 1.5f);
-    std::vector<float> v(static_cast<size_t>(n));
-    for (auto& x : v)
-        x = dist(rng);
-    return v;
-}
 
 // Arguments: block size, mode, anti-aliasing.
 void BM_SaturationKernel(benchmark::State& s)
@@ -29,7 +19,7 @@ void BM_SaturationKernel(benchmark::State& s)
     sat.Initialize(int(s.range(1)), 0.0, 1, char(s.range(2)));
     sat.mix = 1.0f;
     NSaturationState state;
-    auto in = Noise(n, 1);
+    auto in = NBenchNoise(n, 1, 1.5f);
     std::vector<float> out(static_cast<size_t>(n));
     for (auto _ : s)
     {
@@ -60,7 +50,7 @@ void BM_AudioAmp(benchmark::State& s)
     amp.Initialize(48000.0);
     amp.SetParameters(NAudioAmp::Type::Modern, 0.8, 0.4, char(s.range(1)));
     NAudioAmp::State state{};
-    auto in = Noise(n, 2);
+    auto in = NBenchNoise(n, 2, 1.5f);
     std::vector<float> out(static_cast<size_t>(n));
     for (auto _ : s)
     {

@@ -2,22 +2,13 @@
 
 #include <fftw3.h>
 
-#include <random>
 #include <vector>
 
 #include "dsp/spectral/NFFT.h"
+#include "bench/support/NBenchInputs.h"
 
 namespace
 {
-
-std::vector<float> Noise(int n)
-{
-    std::mt19937 rng(1234);
-    std::uniform_real_distribution<float> d(-1, 1);
-    std::vector<float> x(static_cast<size_t>(n));
-    for (float& v : x) v = d(rng);
-    return x;
-}
 
 // Forward plus inverse through the wrapper (packed layout, scaling folded into the repack).
 void BM_NFFTRoundTrip(benchmark::State& state)
@@ -26,7 +17,7 @@ void BM_NFFTRoundTrip(benchmark::State& state)
     NFFT<float> fft;
     fft.SetSize(n);
     float* x = fftwf_alloc_real(size_t(n));
-    auto noise = Noise(n);
+    auto noise = NBenchNoise(n, 1234);
     std::copy(noise.begin(), noise.end(), x);
     for (auto _ : state)
     {
@@ -46,7 +37,7 @@ void BM_RawFFTWRoundTrip(benchmark::State& state)
     fftwf_complex* X = fftwf_alloc_complex(size_t(n / 2 + 1));
     fftwf_plan f = fftwf_plan_dft_r2c_1d(n, x, X, FFTW_MEASURE);
     fftwf_plan b = fftwf_plan_dft_c2r_1d(n, X, x, FFTW_MEASURE);
-    auto noise = Noise(n);
+    auto noise = NBenchNoise(n, 1234);
     std::copy(noise.begin(), noise.end(), x);
     for (auto _ : state)
     {

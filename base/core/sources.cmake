@@ -4,3 +4,10 @@ list(APPEND ZN_BASE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NException.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NExceptionFormatted.cpp
 )
+# file filters
+list(APPEND ZN_BASE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NFileFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileDescriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVirtualMemory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSystemInformation.cpp
+)

@@ -23,6 +23,7 @@ public:
     // As PercentsToString, with '+' for values above 1e-10.
     NStringT<60> PercentsToStringPlus(double ratio) const;
 
+    // Eight bytes of locale state, 1 at construction; nothing here reads it.
     int64_t content = 1;
 };
 

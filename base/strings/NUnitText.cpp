@@ -48,6 +48,17 @@ double NoteNumberPlus1200(double frequencyHz)
     return std::fma(std::log(frequencyHz * 0.0022727272727272726), 17.31234049066756, 1269.0);
 }
 
+// The note number plus 1200 (exact and rounded) of f; false when f has none
+// or lies below the lowest nameable note.
+bool NearestNotePlus1200(double frequencyHz, double& exact, int& nearest)
+{
+    exact = NoteNumberPlus1200(frequencyHz);
+    if (exact != exact)
+        return false;
+    nearest = NRoundToInt32(exact);
+    return nearest >= 0;
+}
+
 NStringT<60> Decibels(double gain, char const* unit, char const* silence)
 {
     if (!(gain >= 1e-10))
@@ -117,33 +128,27 @@ double NSTRINGTOFREQUENCY(NStringT<60> const& text)
 
 NStringT<60> NFREQUENCYTOSTRINGASNOTE(double frequencyHz)
 {
-    double const x = NoteNumberPlus1200(frequencyHz);
-    if (x != x)
-        return NStringT<60>();
-    int const u = NRoundToInt32(x);
-    if (u < 0)
+    double x;
+    int u;
+    if (!NearestNotePlus1200(frequencyHz, x, u))
         return NStringT<60>();
     return NoteText(u - 1200LL);
 }
 
 NStringT<60> NFREQUENCYTOSTRINGASCENTS(double frequencyHz)
 {
-    double const x = NoteNumberPlus1200(frequencyHz);
-    if (x != x)
-        return NStringT<60>();
-    int const n = NRoundToInt32(x);
-    if (n < 0)
+    double x;
+    int n;
+    if (!NearestNotePlus1200(frequencyHz, x, n))
         return NStringT<60>();
     return NStringT<60>::Format("{0+} cents").arg((long long)NRoundToInt32((x - n) * 100.0));
 }
 
 NStringT<60> NFREQUENCYTOSTRINGASNOTEWITHCENTS(double frequencyHz)
 {
-    double const x = NoteNumberPlus1200(frequencyHz);
-    if (x != x)
-        return NStringT<60>();
-    int const n = NRoundToInt32(x);
-    if (n < 0)
+    double x;
+    int n;
+    if (!NearestNotePlus1200(frequencyHz, x, n))
         return NStringT<60>();
     return NStringT<60>::Format("{0}{1} ({2+} cents)")
         .arg(NStringT<60>(NNoteNames[n % 12]))
@@ -153,7 +158,7 @@ NStringT<60> NFREQUENCYTOSTRINGASNOTEWITHCENTS(double frequencyHz)
 
 NStringT<60> NPANTOSTRING(double pan)
 {
-    if (std::fabs(pan) < 1e-10)
+    if (!(std::fabs(pan) >= 1e-10)) // NaN has no side
         return NStringT<60>("center");
     NStringT<60> text;
     if (pan >= 0.0)
@@ -171,7 +176,7 @@ NStringT<60> NPANTOSTRING(double pan)
 
 NStringT<60> NPHASETOSTRING(double phase)
 {
-    if (std::fabs(phase) < 1e-10)
+    if (!(std::fabs(phase) >= 1e-10))
         return NStringT<60>::Format("0{0} (0%)").arg(DegreeSign());
     return NStringT<60>::Format("{0}{1} ({2.1}%)")
         .arg((long long)NRoundToInt32(phase * 360.0))

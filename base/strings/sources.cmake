@@ -21,3 +21,9 @@ list(APPEND ZN_BASE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStringSet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKeywordFilter.cpp
 )
+# units, notes, dates
+list(APPEND ZN_BASE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NUnitText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLocale.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDateTime.cpp
+)

@@ -123,11 +123,74 @@ public:
         other.count = 0;
     }
 
+    // Cocktail-shaker sort with cmp.Compare(a, b) (negative, zero, positive):
+    // forward and backward passes until one makes no swap. Swaps relink the
+    // elements, so they never move in memory; equal elements never swap
+    // (stable). One thread; no allocation.
+    template <class Cmp>
+    void BubbleSort(Cmp const& cmp)
+    {
+        if (count < 2)
+            return;
+        for (;;)
+        {
+            bool swapped = false;
+            for (T* e = first->next; e != nullptr;)
+            {
+                T* const p = e->previous;
+                if (cmp.Compare(*p, *e) > 0)
+                {
+                    SwapAdjacent(p, e);
+                    swapped = true;
+                    e = p->next; // p keeps rising
+                }
+                else
+                    e = e->next;
+            }
+            if (!swapped)
+                return;
+            swapped = false;
+            for (T* e = last->previous; e != nullptr;)
+            {
+                T* const n = e->next;
+                if (cmp.Compare(*e, *n) > 0)
+                {
+                    SwapAdjacent(e, n);
+                    swapped = true;
+                    e = n->previous; // n keeps sinking
+                }
+                else
+                    e = e->previous;
+            }
+            if (!swapped)
+                return;
+        }
+    }
+
     T* first = nullptr;
     T* last = nullptr;
     int32_t count = 0;
 
 private:
+    // b directly follows a; afterwards a directly follows b.
+    void SwapAdjacent(T* a, T* b) noexcept
+    {
+        T* const before = a->previous;
+        T* const after = b->next;
+        if (before != nullptr)
+            before->next = b;
+        else
+            first = b;
+        if (after != nullptr)
+            after->previous = a;
+        else
+            last = a;
+        b->previous = before;
+        b->next = a;
+        a->previous = b;
+        a->next = after;
+    }
+
     void CopyFrom(NChainListT const& other)
     {
         try

@@ -1,4 +1,4 @@
-// Loading a document in whichever form it comes, and saving it to files
+// Documents: loading one in whichever form it comes, and saving it to files
 // without ever leaving a half-written file behind.
 
 #include <atomic>
@@ -10,10 +10,7 @@
 
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
-#include "base/xml/NXmlDocument.h"
 #include "base/xml/NXmlItem.h"
-#include "base/xml/NXmlReader.h"
-#include "base/xml/NXmlWriter.h"
 #include "system/files/NPathFormat.h"
 #include "system/streams/NFileStream.h"
 #include "system/streams/NMemoryStream.h"
@@ -153,9 +150,9 @@ void WriteReplacing(NStringT<60> const& path, Writer&& write)
 }
 } // namespace
 
-char NXmlDocument::DisableNBX = 0;
+char NXmlItem::DisableNBX = 0;
 
-void NXmlDocument::Load(NXmlItem& item, NStream& in)
+void NXmlItem::Load(NStream& in)
 {
     long long start = 0;
     try
@@ -168,7 +165,7 @@ void NXmlDocument::Load(NXmlItem& item, NStream& in)
     }
     try
     {
-        item.LoadNBXCompressed(in);
+        LoadNBXCompressed(in);
         return;
     }
     catch (NException const&)
@@ -178,7 +175,7 @@ void NXmlDocument::Load(NXmlItem& item, NStream& in)
     NStringT<60> textError;
     try
     {
-        NXmlReader::LoadXMLCompressed(item, in);
+        LoadXMLCompressed(in);
         return;
     }
     catch (NException const& error)
@@ -195,47 +192,39 @@ void NXmlDocument::Load(NXmlItem& item, NStream& in)
     NMemoryStream decoded;
     decoded.WriteBinarizedBASE64String(line, 0);
     decoded.Seek(0, NStream::FromBeginning);
-    Load(item, decoded);
+    Load(decoded);
 }
 
-void NXmlDocument::Load(NXmlItem& item, NStringT<60> const& path)
+void NXmlItem::Load(NStringT<60> const& path)
 {
     NFileStream file(path, NSet<unsigned char>(NFileStream::ModeRead));
-    Load(item, file);
+    Load(file);
 }
 
-void NXmlDocument::SaveNBX(NXmlItem const& item, NStream& out, char compress)
+void NXmlItem::SaveNBX(NStringT<60> const& path, char compress) const
 {
-    if (DisableNBX)
-        NXmlWriter::SaveXML(item, out, compress, 0);
-    else
-        item.SaveNBX(out, compress);
-}
-
-void NXmlDocument::SaveNBX(NXmlItem const& item, NStringT<60> const& path, char compress)
-{
-    if (DisableNBX)
+    if (DisableNBX != 0)
     {
-        SaveXML(item, path, compress);
+        SaveXML(path, compress);
         return;
     }
     // The whole document first: a failure while producing it touches no file.
     NMemoryStream document;
-    SaveNBX(item, document, compress);
+    SaveNBX(document, compress);
     WriteReplacing(path, [&document](NStream& file) {
         document.Seek(0, NStream::FromBeginning);
         document.CopyTo(file, document.GetSize());
     });
 }
 
-void NXmlDocument::SaveXML(NXmlItem const& item, NStringT<60> const& path, char compress)
+void NXmlItem::SaveXML(NStringT<60> const& path, char compress) const
 {
-    WriteReplacing(path, [&item, compress](NStream& file) { NXmlWriter::SaveXML(item, file, compress, 0); });
+    WriteReplacing(path, [this, compress](NStream& file) { SaveXML(file, compress, 0); });
 }
 
-NStringT<60> NXmlDocument::SaveBASE64(NXmlItem const& item)
+NStringT<60> NXmlItem::SaveBASE64() const
 {
     NMemoryStream document;
-    SaveNBX(item, document, 1);
+    SaveNBX(document, 1);
     return document.GetBASE64String(1, 1);
 }

@@ -8,7 +8,9 @@
 #include "base/xml/NChainListT.h"
 
 class NBuffer;
+class NEscapeConvertor;
 class NStream;
+class NStreamTextWriter;
 class NStreamWriter;
 
 // One attribute of an item: a hashed name and a value. Objects come from the
@@ -136,9 +138,70 @@ public:
     int32_t GetSubItemCountRecursiveSearch(NStringT<60> const& itemName, NStringT<60> const& attributeA,
                                            NStringT<60> const& attributeB, Filter& filter) const;
 
-    // ---- binary form ----
-    // Plain (compress = 0) or zlib-compressed NBX document.
+    // ---- documents in any form ----
+    // Non-zero turns every SaveNBX into text XML. Read without a lock; set
+    // only on the main thread while the GPU settings load.
+    static char DisableNBX;
+
+    // Replaces the item by the document at the stream's position, in whichever
+    // of the five forms it is (compressed or plain NBX, compressed or plain
+    // text XML, a "$" line of Base64 holding any of them). Raises "Invalid file
+    // contents." (256, or the text reader's message when the data starts like
+    // text XML) for data in no known form, "Could not read the required data
+    // from stream." (256) for no data at all.
+    void Load(NStream& in);
+    // Load from a file; the file stream's error (257) when it cannot be opened.
+    void Load(NStringT<60> const& path);
+    // Plain (compress = 0) or zlib-compressed NBX document; text XML
+    // (indented, or compressed minimal) while DisableNBX is set.
     void SaveNBX(NStream& out, char compress) const;
+    // As above into a file. The document is complete in memory before the file
+    // is touched, and the file is replaced only when complete (temporary file
+    // in the same folder, renamed over the old one).
+    void SaveNBX(NStringT<60> const& path, char compress) const;
+    // Text XML into a file: indented, or zlib-compressed minimal form when
+    // compress != 0. Replaces the file only when complete.
+    void SaveXML(NStringT<60> const& path, char compress) const;
+    // "$" and the Base64 of the compressed document as SaveNBX writes it.
+    NStringT<60> SaveBASE64() const;
+
+    // ---- text form ----
+    // The whole text document: UTF-8, LF line ends, the declaration first.
+    // compress nonzero: zlib (level 9) of the minimal form, whatever minimal
+    // says. Raises "XML entity cannot have empty name." (0) for a nameless
+    // item in the minimal form; stream, zlib and codec errors propagate, and
+    // what was written before them stays in the stream. The caller keeps the
+    // tree unchanged meanwhile.
+    void SaveXML(NStream& out, char compress, char minimal) const;
+    // Indented form of this item and its subtree; a document's root has depth 0.
+    void SaveXML_(NStreamTextWriter& writer, NEscapeConvertor& convertor, int depth) const;
+    // Minimal form of this item and its subtree; a document's root has depth 0.
+    void SaveXMLMinimalistic_(NStreamTextWriter& writer, NEscapeConvertor& convertor, int depth) const;
+    // Replaces the content with the text document read from the stream. Raises
+    // "Error parsing a XML file." (0) for input without mark-up, "The XML does
+    // not contain any elements." (0) when no element was found, and "Invalid
+    // file contents. ..." (256) for malformed input, including input that ends
+    // inside an open element. After a failure the item holds what was built.
+    void LoadXML(NStream& in);
+    // zlib-compressed text XML, with plain text as fallback (from the position
+    // the stream had at the call).
+    void LoadXMLCompressed(NStream& in);
+
+    // ---- sorting, comparison, random merge ----
+    // Reorders the children by the text of one attribute (case- and
+    // diacritics-insensitive; absent sorts as empty). Stable. May allocate.
+    void SortByAttribute(NStringT<60> const& attributeName);
+    // 0 when the two trees are equal: names, values, attributes in any order,
+    // children in order. Non-zero is 1 or the first differing comparison.
+    // Writes other's attribute caches. Any depth (no recursion).
+    int32_t CompareTheEntireXML(NXmlItem const& other) const;
+    // Mixes other into this tree at random through NRandT<NRandBase, unsigned
+    // int>::Global, consuming other's children that pair with children here;
+    // recursive != 0 also mixes paired children. The generator has no lock.
+    // Any depth (no recursion). Allocates.
+    void RandomMerge(NXmlItem& other, char recursive);
+
+    // ---- binary form ----
     // This item's record (end byte '~' at depth < 1, '/' below) and its children's.
     void SaveNBX_(NStreamWriter& writer, int32_t depth) const;
     // Replaces this item by the plain NBX document read from the stream.

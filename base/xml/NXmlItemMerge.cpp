@@ -2,23 +2,13 @@
 #include <vector>
 
 #include "base/core/NRandT.h"
-#include "base/xml/NXmlItemSort.h"
+#include "base/xml/NXmlItem.h"
 
 namespace
 {
 uint32_t Draw() noexcept
 {
     return NRandT<NRandBase, unsigned int>::Global.Get();
-}
-
-bool IsWithin(NXmlItem const* item, NXmlItem const* root) noexcept
-{
-    for (; item != nullptr; item = item->parent)
-    {
-        if (item == root)
-            return true;
-    }
-    return false;
 }
 
 void AppendChild(NXmlItem& parent, NXmlItem* child) noexcept
@@ -126,15 +116,15 @@ void Merge(NXmlItem& item, NXmlItem& other, char recursive)
 }
 } // namespace
 
-void NXmlItemRandomMerge(NXmlItem& item, NXmlItem& other, char recursive)
+void NXmlItem::RandomMerge(NXmlItem& other, char recursive)
 {
-    if (&item == &other || IsWithin(&item, &other) || IsWithin(&other, &item))
+    if (this == &other || IsWithin(this, &other) || IsWithin(&other, this))
     {
         // Merging a tree with itself or a part of it would destroy children
         // that the walk still stands on: merge a snapshot instead.
         NXmlItem snapshot(other);
-        Merge(item, snapshot, recursive);
+        Merge(*this, snapshot, recursive);
         return;
     }
-    Merge(item, other, recursive);
+    Merge(*this, other, recursive);
 }

@@ -338,6 +338,11 @@ long long NVariant::Load(NBuffer& data, long long position)
 
 void NXmlItem::SaveNBX(NStream& out, char compress) const
 {
+    if (DisableNBX != 0)
+    {
+        SaveXML(out, compress, 0);
+        return;
+    }
     if (compress != 0)
     {
         NZLibStream zlib;

@@ -14,9 +14,9 @@ int32_t NXmlItemComparatorByAttribute::Compare(NXmlItem const& a, NXmlItem const
     return NStringT<60>::CompareStrings(textA, 0, textB, 0, kWholeText);
 }
 
-void NXmlItemSortByAttribute(NXmlItem& item, NStringT<60> const& attributeName)
+void NXmlItem::SortByAttribute(NStringT<60> const& attributeName)
 {
-    NChainListBubbleSort(item.children, NXmlItemComparatorByAttribute(attributeName));
+    children.BubbleSort(NXmlItemComparatorByAttribute(attributeName));
 }
 
 namespace
@@ -41,13 +41,13 @@ int32_t CompareOne(NXmlItem const& a, NXmlItem& b)
 }
 } // namespace
 
-int32_t NXmlItemCompareTheEntireXML(NXmlItem const& item, NXmlItem const& other)
+int32_t NXmlItem::CompareTheEntireXML(NXmlItem const& other) const
 {
     // The lookups write other's attribute caches, as every attribute lookup does.
     NXmlItem& otherTree = const_cast<NXmlItem&>(other);
     // Both trees are walked in step, pre-order along the links; equal child
     // counts are checked before descending, so the walks stay aligned.
-    NXmlItem const* x = &item;
+    NXmlItem const* x = this;
     NXmlItem* y = &otherTree;
     for (;;)
     {
@@ -59,12 +59,12 @@ int32_t NXmlItemCompareTheEntireXML(NXmlItem const& item, NXmlItem const& other)
             y = y->children.first;
             continue;
         }
-        while (x != &item && x->next == nullptr)
+        while (x != this && x->next == nullptr)
         {
             x = x->parent;
             y = y->parent;
         }
-        if (x == &item)
+        if (x == this)
             return 0;
         x = x->next;
         y = y->next;

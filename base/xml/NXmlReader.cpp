@@ -246,10 +246,10 @@ char NXMLParser::ProcessText(NStringT<60> text)
     return 0;
 }
 
-void NXmlReader::LoadXML(NXmlItem& item, NStream& in)
+void NXmlItem::LoadXML(NStream& in)
 {
-    item.Clear();
-    NXMLParser builder(&item);
+    Clear();
+    NXMLParser builder(this);
     NEncoding::Codec* codec = NEncoding::GetCodec(NStringT<60>("utf-8"));
     NStreamTextReader reader(&in, codec, 1024);
     codec->ReadHeader(in);
@@ -266,7 +266,7 @@ void NXmlReader::LoadXML(NXmlItem& item, NStream& in)
     }
 }
 
-void NXmlReader::LoadXMLCompressed(NXmlItem& item, NStream& in)
+void NXmlItem::LoadXMLCompressed(NStream& in)
 {
     long long position = 0;
     try
@@ -283,7 +283,7 @@ void NXmlReader::LoadXMLCompressed(NXmlItem& item, NStream& in)
         zlib.Reset(&in, 0, 100);
         zlib.ownsTarget = 0;
         zlib.scramble = 0;
-        LoadXML(item, zlib);
+        LoadXML(zlib);
         zlib.Close();
         return;
     }
@@ -291,5 +291,5 @@ void NXmlReader::LoadXMLCompressed(NXmlItem& item, NStream& in)
     {
     }
     in.Seek(position, NStream::FromBeginning);
-    LoadXML(item, in);
+    LoadXML(in);
 }

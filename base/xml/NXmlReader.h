@@ -49,19 +49,3 @@ public:
     int32_t depth = 0;          // levels of children below root that are open
     bool hasElement = false;    // the document's element was opened
 };
-
-// Loading text XML into an item. Any thread, one tree per thread; allocates.
-class NXmlReader
-{
-public:
-    // Replaces the item's content with the document read from the stream.
-    // Raises "Error parsing a XML file." (0) for input without mark-up, "The
-    // XML does not contain any elements." (0) when no element was found, and
-    // "Invalid file contents. ..." (256) for malformed input, including input
-    // that ends inside an open element. After a failure the item holds what
-    // had been built.
-    static void LoadXML(NXmlItem& item, NStream& in);
-    // zlib-compressed text XML, with plain text as fallback (from the position
-    // the stream had at the call).
-    static void LoadXMLCompressed(NXmlItem& item, NStream& in);
-};

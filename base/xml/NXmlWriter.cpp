@@ -1,7 +1,6 @@
 #include "base/xml/NXmlWriter.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdlib>
 #include <locale.h>
 
@@ -63,7 +62,7 @@ public:
     void Line(NStringT<60> const& text) { codec.WriteLine(writer, text); }
     NStringT<60> Escaped(NVariant const& value) { return convertor.ConvertSpecialChars(NXmlWriter::GetValueText(value)); }
 
-    // "<name a="v" b="w"" in one piece per attribute.
+    // Names go out unescaped: they come from code, and the reader never unescapes them.
     void StartTag(NXmlItem const& item)
     {
         NStringT<60> head("<");
@@ -154,7 +153,7 @@ NStringT<60> NXmlWriter::GetValueText(NVariant const& value)
     return value.GetString();
 }
 
-void NXmlWriter::SaveXML(NXmlItem const& item, NStream& out, char compress, char minimal)
+void NXmlItem::SaveXML(NStream& out, char compress, char minimal) const
 {
     if (compress != 0)
     {
@@ -162,7 +161,7 @@ void NXmlWriter::SaveXML(NXmlItem const& item, NStream& out, char compress, char
         zlib.Reset(&out, 1, 100);
         zlib.ownsTarget = 0;
         zlib.scramble = 0;
-        SaveXML(item, zlib, 0, 1);
+        SaveXML(zlib, 0, 1);
         zlib.Finalize();
         zlib.Close();
         return;
@@ -175,13 +174,13 @@ void NXmlWriter::SaveXML(NXmlItem const& item, NStream& out, char compress, char
     NEscapeConvertor convertor;
     convertor.InitializeEncoder();
     if (minimal != 0)
-        SaveXMLMinimalistic_(item, writer, convertor, 0);
+        SaveXMLMinimalistic_(writer, convertor, 0);
     else
-        SaveXML_(item, writer, convertor, 0);
+        SaveXML_(writer, convertor, 0);
     writer.Flush();
 }
 
-void NXmlWriter::SaveXML_(NXmlItem const& item, NStreamTextWriter& writer, NEscapeConvertor& convertor, int depth)
+void NXmlItem::SaveXML_(NStreamTextWriter& writer, NEscapeConvertor& convertor, int depth) const
 {
     Output out(writer, convertor);
     auto open = [&](NXmlItem const& x, long long level) {
@@ -201,9 +200,9 @@ void NXmlWriter::SaveXML_(NXmlItem const& item, NStreamTextWriter& writer, NEsca
         {
             out.Text(Indent(d + 1));
             int space = -1;
-            if (length - start > kValueLineWidth)
+            if (length - start > NXmlWriter::kValueLineWidth)
             {
-                for (int i = start + kValueLineWidth; i < length && space < 0; ++i)
+                for (int i = start + NXmlWriter::kValueLineWidth; i < length && space < 0; ++i)
                     if (text.GetCharacter(i) == ' ')
                         space = i;
             }
@@ -222,11 +221,10 @@ void NXmlWriter::SaveXML_(NXmlItem const& item, NStreamTextWriter& writer, NEsca
         out.EndTag(x);
         out.Line(NStringT<60>(""));
     };
-    Walk(item, open, close);
+    Walk(*this, open, close);
 }
 
-void NXmlWriter::SaveXMLMinimalistic_(NXmlItem const& item, NStreamTextWriter& writer, NEscapeConvertor& convertor,
-                                      int depth)
+void NXmlItem::SaveXMLMinimalistic_(NStreamTextWriter& writer, NEscapeConvertor& convertor, int depth) const
 {
     Output out(writer, convertor);
     auto isTopLevel = [depth](long long level) {
@@ -255,5 +253,5 @@ void NXmlWriter::SaveXMLMinimalistic_(NXmlItem const& item, NStreamTextWriter& w
         if (isTopLevel(level))
             out.Line(NStringT<60>(""));
     };
-    Walk(item, open, close);
+    Walk(*this, open, close);
 }

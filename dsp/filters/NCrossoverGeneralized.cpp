@@ -7,30 +7,6 @@
 #include "dsp/filters/NFilterKernels.h"
 #include "dsp/kernels/NArray.h"
 
-char const* const NCrossoverGeneralizedType::Names[NCrossoverGeneralizedType::Count] = {
-    "6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct", "48dB/oct", "72dB/oct", "96dB/oct", "120dB/oct",
-};
-
-int NCrossoverGeneralizedType::ParseString(char const* name)
-{
-    if (name == nullptr)
-        return -1;
-    for (int i = 0; i < Count; ++i)
-    {
-        char const* a = Names[i];
-        char const* b = name;
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        while (*a != 0 && *b != 0 && lower(*a) == lower(*b))
-        {
-            ++a;
-            ++b;
-        }
-        if (*a == 0 && *b == 0)
-            return i;
-    }
-    return -1;
-}
-
 // Q_k = 1 / (2 sin((2k - 1)π / (4S))), k = 1..S.
 const NHigherOrderFilterDefinitions NHigherOrderFilterDefinitions::Table[8] = {
     {1, {0.7071067811865476}},
@@ -107,7 +83,7 @@ void NCrossoverGeneralized::State::Reset()
 void NCrossoverGeneralized::Initialize(int bands, double const* frequencies, double sampleRate,
                                        NCrossoverGeneralizedType::Enum newType)
 {
-    if (int(newType) < 0 || int(newType) >= NCrossoverGeneralizedType::Count)
+    if (int(newType) < 0 || int(newType) >= NCrossoverGeneralizedType::KeywordCount)
         throw NException(NStringT<60>(""), NStringT<60>("Invalid filter type."), 2);
     bandCount = bands;
     type = newType;
@@ -127,10 +103,10 @@ void NCrossoverGeneralized::Initialize(int bands, double const* frequencies, dou
         NMultiFilter<5>& ap = allPass[i];
         switch (newType)
         {
-        case NCrossoverGeneralizedType::Slope6A:
-        case NCrossoverGeneralizedType::Slope6B:
+        case NCrossoverGeneralizedType::k6dBOctA:
+        case NCrossoverGeneralizedType::k6dBOctB:
         {
-            const bool bilinear = newType == NCrossoverGeneralizedType::Slope6A;
+            const bool bilinear = newType == NCrossoverGeneralizedType::k6dBOctA;
             hp.filters[0].Initialize(bilinear ? NFilterType::HighPassBilinear : NFilterType::HighPassZero, 0.0, f,
                                      sampleRate, 0.5);
             lp.filters[0].Initialize(bilinear ? NFilterType::LowPassBilinear : NFilterType::LowPassZero, 0.0, f,
@@ -140,7 +116,7 @@ void NCrossoverGeneralized::Initialize(int bands, double const* frequencies, dou
             ap.count = 0;
             break;
         }
-        case NCrossoverGeneralizedType::Slope12:
+        case NCrossoverGeneralizedType::k12dBOct:
             hp.filters[0].Initialize(NFilterType::HighPass, 0.0, f, sampleRate, 0.5);
             lp.filters[0].Initialize(NFilterType::LowPass, 0.0, f, sampleRate, 0.5);
             ap.filters[0].Initialize(NFilterType::AllPass1, 0.0, f, sampleRate, 0.5);
@@ -230,7 +206,7 @@ void NCrossoverGeneralized::ProcessChain(State& state, int b, float const* in, f
     NMultiFilter<5>::State* e = state.GetEntries();
     auto entry = [&](int row, int column) -> NMultiFilter<5>::State& { return e[(4 * b + row) * B + column]; };
 
-    if (type == NCrossoverGeneralizedType::Slope6A || type == NCrossoverGeneralizedType::Slope6B)
+    if (type == NCrossoverGeneralizedType::k6dBOctA || type == NCrossoverGeneralizedType::k6dBOctB)
     {
         for (int i = 0; i < b; ++i)
             chain.Add(highPass[size_t(i)], entry(0, i));
@@ -239,7 +215,7 @@ void NCrossoverGeneralized::ProcessChain(State& state, int b, float const* in, f
         chain.Finish();
         return;
     }
-    const bool twice = type != NCrossoverGeneralizedType::Slope12;
+    const bool twice = type != NCrossoverGeneralizedType::k12dBOct;
     if (withAllPass)
         for (int i = 0; i <= b - 2; ++i)
             chain.Add(allPass[size_t(i)], entry(1, i));

@@ -3,27 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/keywords/NDspKeywords.h"
 #include "dsp/filters/NFilter.h"
-
-// Slope types of the recursive crossover. Stored by number: append only, never reorder.
-struct NCrossoverGeneralizedType
-{
-    enum Enum : int32_t
-    {
-        Slope6A = 0,
-        Slope6B = 1,
-        Slope12 = 2,
-        Slope24 = 3,
-        Slope48 = 4,
-        Slope72 = 5,
-        Slope96 = 6,
-        Slope120 = 7,
-        Count = 8
-    };
-    static char const* const Names[Count];
-    // Any thread: the type whose name matches ignoring ASCII case; -1 when none does.
-    static int ParseString(char const* name);
-};
 
 // Section Qs of Butterworth filters of order 2S, largest first, for S = 1..8.
 struct NHigherOrderFilterDefinitions
@@ -104,7 +85,7 @@ public:
     std::vector<NMultiFilter<5>> highPass;
     std::vector<NMultiFilter<5>> lowPass;
     std::vector<NMultiFilter<5>> allPass;
-    NCrossoverGeneralizedType::Enum type = NCrossoverGeneralizedType::Slope6A;
+    NCrossoverGeneralizedType::Enum type = NCrossoverGeneralizedType::k6dBOctA;
 
 private:
     void ProcessChain(State& state, int band, float const* in, float* out, int n, bool withAllPass);

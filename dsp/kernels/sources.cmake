@@ -10,5 +10,8 @@ set(_zn_kernel_sources
 )
 # The kernels are plain loops: the dynamic cost model lets -O2 vectorise them with run-time
 # overlap checks (the default very-cheap model refuses any loop of unknown count).
-set_source_files_properties(${_zn_kernel_sources} PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+# GCC's option; clang (the fuzzing build) rejects it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(${_zn_kernel_sources} PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+endif()
 list(APPEND ZN_DSP_SOURCES ${_zn_kernel_sources})

@@ -5,32 +5,6 @@
 
 #include "base/core/NException.h"
 
-char const* const NSignalWindowType::Names[NSignalWindowType::Count] = {
-    "Rectangular", "Hamming", "Hann", "Blackman", "Cosine", "Lanczos", "Bartlett", "Gauss", "Kaiser"};
-
-int NSignalWindowType::Parse(char const* name)
-{
-    if (!name)
-        return -1;
-    for (int t = 0; t < Count; ++t)
-    {
-        char const* a = Names[t];
-        char const* b = name;
-        while (*a && *b)
-        {
-            const char ca = (*a >= 'A' && *a <= 'Z') ? char(*a + 32) : *a;
-            const char cb = (*b >= 'A' && *b <= 'Z') ? char(*b + 32) : *b;
-            if (ca != cb)
-                break;
-            ++a;
-            ++b;
-        }
-        if (*a == 0 && *b == 0)
-            return t;
-    }
-    return -1;
-}
-
 namespace
 {
 
@@ -67,30 +41,30 @@ void NSignalWindow<float>::Initialize(int n, NSignalWindowType::Enum type_, char
     float* w = values.data();
     switch (type)
     {
-    case NSignalWindowType::Rectangular:
+    case NSignalWindowType::kRectangular:
         for (int i = 0; i < n; ++i) w[i] = 1.0f;
         break;
-    case NSignalWindowType::Hamming:
+    case NSignalWindowType::kHamming:
         for (int i = 0; i < n; ++i) w[i] = float(0.53836 - 0.46164 * std::cos(2 * pi * i / D));
         break;
-    case NSignalWindowType::Hann:
+    case NSignalWindowType::kHann:
         for (int i = 0; i < n; ++i) w[i] = float(0.5 - 0.5 * std::cos(2 * pi * i / D));
         break;
-    case NSignalWindowType::Blackman:
+    case NSignalWindowType::kBlackman:
         for (int i = 0; i < n; ++i)
             w[i] = float(0.42 - 0.5 * std::cos(2 * pi * i / D) + 0.08 * std::cos(4 * pi * i / D));
         break;
-    case NSignalWindowType::Cosine:
+    case NSignalWindowType::kCosine:
         for (int i = 0; i < n; ++i) w[i] = float(std::sin(pi * i / D));
         break;
-    case NSignalWindowType::Lanczos:
+    case NSignalWindowType::kLanczos:
         for (int i = 0; i < n; ++i)
         {
             const double x = 2.0 * i / D - 1.0;
             w[i] = std::fabs(x) < 1e-10 ? 1.0f : float(std::sin(x) / x);
         }
         break;
-    case NSignalWindowType::Bartlett:
+    case NSignalWindowType::kBartlett:
         // The later write wins in the middle: even n gives two middle samples of 1.
         for (int k = 0; k <= n / 2; ++k)
         {
@@ -99,14 +73,14 @@ void NSignalWindow<float>::Initialize(int n, NSignalWindowType::Enum type_, char
             w[k] = v;
         }
         break;
-    case NSignalWindowType::Gauss:
+    case NSignalWindowType::kGauss:
         for (int i = 0; i < n; ++i)
         {
             const double u = 5.0 * (i - D / 2) / D;
             w[i] = float(std::exp(-0.5 * u * u));
         }
         break;
-    case NSignalWindowType::Kaiser:
+    case NSignalWindowType::kKaiser:
     {
         const double A = parameter;
         const double a = A >= 20.0 ? 0.0551 * (A - 8.7) : 0.0;

@@ -3,26 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-// Analysis window types; stored and shown by name.
-struct NSignalWindowType
-{
-    enum Enum : int32_t
-    {
-        Rectangular = 0,
-        Hamming = 1,
-        Hann = 2,
-        Blackman = 3,
-        Cosine = 4,
-        Lanczos = 5,
-        Bartlett = 6,
-        Gauss = 7,
-        Kaiser = 8,
-        Count = 9,
-    };
-    static char const* const Names[Count];
-    // Any thread: the type whose name matches, ignoring ASCII case; -1 when none does.
-    static int Parse(char const* name);
-};
+#include "base/keywords/NDspKeywords.h"
 
 template <typename T>
 class NSignalWindow;
@@ -42,7 +23,7 @@ public:
     void Actualise(int n, NSignalWindowType::Enum type, char complement);
 
     std::vector<float> values;
-    NSignalWindowType::Enum type = NSignalWindowType::Hann;
+    NSignalWindowType::Enum type = NSignalWindowType::kHann;
     int32_t size = 0;
     float sum = 0.0f;
     float sumOfSquares = 0.0f;

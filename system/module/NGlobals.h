@@ -1,20 +1,99 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "base/core/NBuffer.h"
+#include "base/core/NHashMapBaseT.h"
+#include "base/core/NListT.h"
 #include "base/core/NMemoryPoolT.h"
+#include "graphics/NBitmapRepository.h"
+#include "graphics/NFont.h"
+#include "system/threads/NLock.h"
 
 class NAttribute;
 class NXmlItem;
+class NThreadPool;
+class NResourceLibrary;
+class NMemoryStream;
+class NControlXmlLoader;
+class NOpenGLTexture;
 
-// Process-wide globals: for now only the object pools, which must exist
-// before the first pooled object is made.
+// Process-wide globals: one object for the whole process, built on first use
+// and destroyed when the library is unloaded. Initialize and Destroy fill and
+// empty it as the first module comes and the last one goes; the locks, the
+// bitmap repository and the object pools stay until unload.
+//
+// The heavy members (pools of threads, resource library, translation stream,
+// named items) live behind references so that this header stays light: the
+// event code includes it.
 class NGlobals
 {
 public:
+    using DocumentationMap =
+        NHashMapBaseT<NHashMapItemT<NStaticListItemC<NStringT<60>>, NStaticListItemC<NStringT<60>>, 0>>;
+    using NamedXmlItemMap = NHashMapStringT<NXmlItem, NItemType::Owned>;
+
+    // Declared first so that they outlive every member that returns objects to them.
     NMemoryPoolT<NAttribute, (char)1, 1048576> attributePool;
     NMemoryPoolT<NBuffer, (char)1, 4096> bufferPool;
     NMemoryPoolT<NXmlItem, (char)1, 1048576> xmlItemPool;
+    // Recursive; taken by NEventSynchronizer while the globals are initialised.
+    NLock eventLock;
+
+    // Any thread, once (NGetGlobals); allocates.
+    NGlobals();
+    NGlobals(NGlobals const&) = delete;
+    NGlobals& operator=(NGlobals const&) = delete;
+    // Library unload: Destroy, then everything is freed.
+    ~NGlobals();
+
+    // Under the module registry lock. Once per process life cycle: loads the
+    // embedded resources, translation and documentation. Nothing happens when
+    // the globals are already initialised.
+    void Initialize();
+    // Thread releasing the last module, or unload. Stops the workers of both
+    // pools (queued tasks become idle and cancelled, never run) and empties
+    // what Initialize and the users filled.
+    void Destroy();
+    // Any thread while no module comes or goes; allocates. The text of the key
+    // with every "{{{name}}}" replaced by the text of name, expanded likewise.
+    // Missing keys give the empty text; nesting stops at kDocumentationDepth.
+    NStringT<60> LoadDocumentation(NStringT<60> key) const;
+
+    // Main thread. Creates the control layout loader when there is none.
+    void CreateControlXmlLoader();
+    // Window-system hooks of Destroy; both do nothing.
+    void DestroyMWindows() {}
+    void DestroyMWindowsAfterModules() {}
+
+    static constexpr int kDocumentationDepth = 16;
+
+    NBitmapRepository bitmapRepository;
+    NLock moduleRegistryLock;
+    NThreadPool& threadPool;
+    // Nothing in the system adds workers or tasks to it.
+    NThreadPool& secondThreadPool;
+    NListT<NFontProcessor, NItemType::Owned, 0, 0> fontProcessors;
+    NLock fontProcessorLock;
+    NLock windowTimerLock;
+    NLock windowSystemLock;
+    NControlXmlLoader* controlXmlLoader = nullptr;
+    NPointerList<NOpenGLTexture, 0> texturesToRelease;
+    NLock textureReleaseLock;
+    NPointerList<NOpenGLTexture, 0> liveTextures;
+    NamedXmlItemMap& namedXmlItems;
+    NResourceLibrary& resourceLibrary;
+    NMemoryStream& translationStream;
+    DocumentationMap documentation;
+
+private:
+    NStringT<60> LoadDocumentation(NStringT<60> const& key, int depth) const;
+    void DestroyContents(bool clearsCodecs);
 };
+
+// 1 while the globals are initialised; the event lock is taken only then.
+inline std::atomic<char> NGlobalsInitialized{0};
 
 // Any thread. Built on first use, so pooled objects made during static
 // initialisation find their pools.
@@ -23,3 +102,17 @@ inline NGlobals& NGetGlobals()
     static NGlobals globals;
     return globals;
 }
+
+// Set by the embedded resources before the first module: the module's
+// resource library blob, a translation table and documentation pairs
+// (key, text; ended by a null key). Null when the product has none.
+extern unsigned char const* NModuleResourceBuffer;
+extern int32_t NModuleResourceBufferSize;
+extern unsigned char const* NModuleTranslationBuffer;
+extern int32_t NModuleTranslationBufferSize;
+extern char const* const* NModuleDocumentation;
+// Counted by the embedded resources' set-up.
+extern std::atomic<int32_t> NGlobalCounter;
+
+// Any thread. Increments NGlobalCounter.
+void NGlobalRemovalProtection() noexcept;

@@ -1,6 +1,5 @@
 #include "system/streams/NFileMapping.h"
 
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -61,34 +60,12 @@ void NFileMapping::Open(NStringT<60> const& path)
 
 long long NFileMapping::Read(void* data, long long count)
 {
-    if (count < 0)
-        NThrowStreamError("Trying to read a block of negative size.", 0);
-    long long n = size - position;
-    if (count < n)
-        n = count;
-    if (n <= 0)
-        return 0;
-    std::memcpy(data, address + position, size_t(n));
+    const long long n = ReadFromBytes(address, size, position, data, count);
     position += n;
     return n;
 }
 
 void NFileMapping::Seek(long long offset, SeekOrigin origin)
 {
-    long long target;
-    switch (origin)
-    {
-    case FromBeginning:
-        target = offset;
-        break;
-    case FromCurrent:
-        target = position + offset;
-        break;
-    case FromEnd:
-        target = size + offset;
-        break;
-    default:
-        ThrowInvalidSeekOrigin();
-    }
-    position = target < 0 ? 0 : (target > size ? size : target);
+    position = ClampedSeekTarget(offset, origin, position, size);
 }

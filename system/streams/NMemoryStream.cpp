@@ -123,14 +123,7 @@ void NMemoryStream::Write(void const* data, long long count)
 
 long long NMemoryStream::Read(void* data, long long count)
 {
-    if (count < 0)
-        NThrowStreamError("Trying to read a block of negative size.", 0);
-    long long n = size - position;
-    if (count < n)
-        n = count;
-    if (n <= 0)
-        return 0;
-    std::memcpy(data, buffer.data + position, size_t(n));
+    const long long n = ReadFromBytes(buffer.data, size, position, data, count);
     position += n;
     return n;
 }
@@ -174,22 +167,7 @@ int NMemoryStream::ReadLineToBuffer(char* target, long long bufferSize)
 
 void NMemoryStream::Seek(long long offset, SeekOrigin origin)
 {
-    long long target;
-    switch (origin)
-    {
-    case FromBeginning:
-        target = offset;
-        break;
-    case FromCurrent:
-        target = position + offset;
-        break;
-    case FromEnd:
-        target = size + offset;
-        break;
-    default:
-        ThrowInvalidSeekOrigin();
-    }
-    position = target < 0 ? 0 : (target > size ? size : target);
+    position = ClampedSeekTarget(offset, origin, position, size);
 }
 
 // ---- NSizeStream ----
@@ -252,22 +230,7 @@ void NSizeStream::Seek(long long offset, SeekOrigin origin)
             return;
         NThrowStreamError("Seeking operation is forbidden for the size-stream.", 256);
     }
-    long long target;
-    switch (origin)
-    {
-    case FromBeginning:
-        target = offset;
-        break;
-    case FromCurrent:
-        target = position + offset;
-        break;
-    case FromEnd:
-        target = size + offset;
-        break;
-    default:
-        ThrowInvalidSeekOrigin();
-    }
-    position = target < 0 ? 0 : (target > size ? size : target);
+    position = ClampedSeekTarget(offset, origin, position, size);
     inner->Seek(base + position, FromBeginning);
 }
 

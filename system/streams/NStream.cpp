@@ -23,6 +23,40 @@ void NStream::ThrowInvalidSeekOrigin()
     NThrowStreamError("Invalid seek origin.", 2);
 }
 
+long long NStream::ClampedSeekTarget(long long offset, SeekOrigin origin, long long position, long long size)
+{
+    long long target;
+    switch (origin)
+    {
+    case FromBeginning:
+        target = offset;
+        break;
+    case FromCurrent:
+        target = position + offset;
+        break;
+    case FromEnd:
+        target = size + offset;
+        break;
+    default:
+        ThrowInvalidSeekOrigin();
+    }
+    return target < 0 ? 0 : (target > size ? size : target);
+}
+
+long long NStream::ReadFromBytes(unsigned char const* bytes, long long size, long long position, void* data,
+                                 long long count)
+{
+    if (count < 0)
+        NThrowStreamError("Trying to read a block of negative size.", 0);
+    long long n = size - position;
+    if (count < n)
+        n = count;
+    if (n <= 0)
+        return 0;
+    std::memcpy(data, bytes + position, size_t(n));
+    return n;
+}
+
 void NStream::ThrowOperatorError()
 {
     NThrowStreamError("Could not read the required data from stream.", 256);

@@ -78,6 +78,16 @@ public:
     // Raises the not-implemented error of the named service (code 1).
     [[noreturn]] static void ThrowNotImplemented(char const* service);
     [[noreturn]] static void ThrowInvalidSeekOrigin();
+
+protected:
+    // For streams over a known size: the seek target clamped to 0..size;
+    // an origin outside 0..2 raises. Never allocates.
+    static long long ClampedSeekTarget(long long offset, SeekOrigin origin, long long position, long long size);
+    // For streams over bytes in memory: copies what is left of size bytes
+    // from position, up to count, and returns the number copied (the caller
+    // advances). A negative count raises. Never allocates.
+    static long long ReadFromBytes(unsigned char const* bytes, long long size, long long position, void* data,
+                                   long long count);
 };
 
 // Buffered byte reader over a stream. The text codecs refill the buffer

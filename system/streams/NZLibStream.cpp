@@ -79,6 +79,17 @@ void NZLibStream::Reset(NStream* newTarget, char isCompressing, int quality)
     }
 }
 
+void NZLibStream::SendOutput()
+{
+    const int produced = int(sizeof(output) - codec->avail_out);
+    if (produced > 0)
+    {
+        if (scramble)
+            NArray_MCypher(output, produced, scramblerState);
+        target->Write(output, produced);
+    }
+}
+
 void NZLibStream::Write(void const* data, long long count)
 {
     if (count == 0)
@@ -98,13 +109,7 @@ void NZLibStream::Write(void const* data, long long count)
             codec->avail_out = sizeof(output);
             if (deflate(codec, Z_NO_FLUSH) == Z_STREAM_ERROR)
                 NThrowStreamError("Data could not be compressed.", 256);
-            const int produced = int(sizeof(output) - codec->avail_out);
-            if (produced > 0)
-            {
-                if (scramble)
-                    NArray_MCypher(output, produced, scramblerState);
-                target->Write(output, produced);
-            }
+            SendOutput();
         } while (codec->avail_out == 0);
         bytes += piece;
         remaining -= piece;
@@ -126,13 +131,7 @@ void NZLibStream::Finalize()
         result = deflate(codec, Z_FINISH);
         if (result == Z_STREAM_ERROR)
             NThrowStreamError("Data could not be compressed.", 256);
-        const int produced = int(sizeof(output) - codec->avail_out);
-        if (produced > 0)
-        {
-            if (scramble)
-                NArray_MCypher(output, produced, scramblerState);
-            target->Write(output, produced);
-        }
+        SendOutput();
         // Until the tail is out: a chunk filled exactly may still hide more.
     } while (result != Z_STREAM_END);
     ReleaseCodec();

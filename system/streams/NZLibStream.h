@@ -56,6 +56,8 @@ public:
 
 private:
     void ReleaseCodec() noexcept;
+    // Hands what the last deflate call left in output to the target, scrambled when asked.
+    void SendOutput();
 
     char compress = 0;
     NStream* target = nullptr;

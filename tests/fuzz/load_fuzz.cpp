@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "base/core/NException.h"
-#include "base/xml/NXmlDocument.h"
+#include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlItem.h"
 #include "system/streams/NMemoryStream.h"
 
@@ -18,19 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     NXmlItem item;
     try
     {
-        NXmlDocument::Load(item, in);
+        item.Load(in);
     }
     catch (NException const&)
     {
         return 0;
     }
     NMemoryStream saved;
-    NXmlDocument::SaveNBX(item, saved, 1);
+    item.SaveNBX(saved, 1);
     saved.Seek(0, NStream::FromBeginning);
     NXmlItem again;
     try
     {
-        NXmlDocument::Load(again, saved);
+        again.Load(saved);
     }
     catch (NException const&)
     {

@@ -1,5 +1,7 @@
 // libFuzzer target: arbitrary bytes through the plain and the compressed NBX
-// loaders; whatever loads is written back and must load again identically.
+// loaders; whatever loads is written back and must reload. Texts the UTF-8
+// codec cannot encode back (lone surrogates) change on the first save, so
+// the bytes must be stable from the second save on.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,16 +13,21 @@
 
 namespace
 {
+void Reload(NXmlItem const& item, NMemoryStream& saved, NXmlItem& loaded)
+{
+    item.SaveNBX(saved, 0);
+    NMemoryStream in;
+    in.Attach(saved.GetData(), saved.GetSize());
+    loaded.LoadNBX(in);
+}
+
 void CheckRoundTrip(NXmlItem const& item)
 {
-    NMemoryStream first;
-    item.SaveNBX(first, 0);
-    NMemoryStream in;
-    in.Attach(first.GetData(), first.GetSize());
-    NXmlItem again;
-    again.LoadNBX(in);
-    NMemoryStream second;
-    again.SaveNBX(second, 0);
+    NMemoryStream zeroth, first, second;
+    NXmlItem once, twice, thrice;
+    Reload(item, zeroth, once);
+    Reload(once, first, twice);
+    Reload(twice, second, thrice);
     if (first.GetSize() != second.GetSize() ||
         std::memcmp(first.GetData(), second.GetData(), size_t(first.GetSize())) != 0)
         std::abort();

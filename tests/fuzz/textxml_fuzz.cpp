@@ -18,7 +18,7 @@ namespace
 std::string Write(NXmlItem const& item, char minimal)
 {
     NMemoryStream out;
-    NXmlWriter::SaveXML(item, out, 0, minimal);
+    item.SaveXML(out, 0, minimal);
     return std::string(reinterpret_cast<char const*>(out.GetData()), size_t(out.GetSize()));
 }
 
@@ -28,7 +28,7 @@ bool Read(NXmlItem& item, std::string text)
     in.Attach(text.data(), (long long)text.size());
     try
     {
-        NXmlReader::LoadXML(item, in);
+        item.LoadXML(in);
         return true;
     }
     catch (NException&)
@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         try
         {
             if (compressed != 0)
-                NXmlReader::LoadXMLCompressed(item, in);
+                item.LoadXMLCompressed(in);
             else
-                NXmlReader::LoadXML(item, in);
+                item.LoadXML(in);
         }
         catch (NException&)
         {

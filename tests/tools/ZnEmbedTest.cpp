@@ -5,7 +5,7 @@
 
 #include "ZnEmbedSample.h"
 #include "base/core/NBuffer.h"
-#include "base/xml/NXmlDocument.h"
+#include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlWriter.h"
 #include "system/streams/NMemoryStream.h"
@@ -15,7 +15,7 @@ namespace
 std::string Canonical(NXmlItem const& item)
 {
     NMemoryStream out;
-    NXmlWriter::SaveXML(item, out, 0, 1);
+    item.SaveXML(out, 0, 1);
     return std::string(reinterpret_cast<char const*>(out.GetData()), size_t(out.GetSize()));
 }
 
@@ -28,13 +28,13 @@ TEST(ZnEmbedDocument, EmbeddedBytesAreTheCompressedSource)
     NMemoryStream embedded;
     embedded.Attach(const_cast<unsigned char*>(ZnEmbedSample), ZnEmbedSampleSize);
     NXmlItem fromLibrary;
-    NXmlDocument::Load(fromLibrary, embedded);
+    fromLibrary.Load(embedded);
 
     char const* sourceDir = std::getenv("ZN_SOURCE_DIR");
     ASSERT_NE(sourceDir, nullptr) << "ZN_SOURCE_DIR is not set";
     const std::string path = std::string(sourceDir) + "/tests/tools/data/EmbedSample.xml";
     NXmlItem fromSource;
-    NXmlDocument::Load(fromSource, NStringT<60>(const_cast<char*>(path.c_str())));
+    fromSource.Load(NStringT<60>(const_cast<char*>(path.c_str())));
 
     EXPECT_EQ(Canonical(fromLibrary), Canonical(fromSource));
     ASSERT_TRUE(fromLibrary.HasSubItem(NStringT<60>("Text")));

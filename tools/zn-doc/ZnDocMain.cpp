@@ -9,7 +9,7 @@
 
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
-#include "base/xml/NXmlDocument.h"
+#include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlWriter.h"
 #include "system/streams/NFileStream.h"
@@ -45,7 +45,7 @@ std::string Narrow(NStringT<60> const& text)
 
 void Load(NXmlItem& document, char const* path)
 {
-    NXmlDocument::Load(document, FromArgument(path));
+    document.Load(FromArgument(path));
 }
 
 int Convert(char const* in, char const* out, std::string const& form)
@@ -54,16 +54,16 @@ int Convert(char const* in, char const* out, std::string const& form)
     Load(document, in);
     const NStringT<60> target = FromArgument(out);
     if (form == "nbx")
-        NXmlDocument::SaveNBX(document, target, 0);
+        document.SaveNBX(target, 0);
     else if (form == "nbx-z")
-        NXmlDocument::SaveNBX(document, target, 1);
+        document.SaveNBX(target, 1);
     else if (form == "xml")
-        NXmlDocument::SaveXML(document, target, 0);
+        document.SaveXML(target, 0);
     else if (form == "xml-z")
-        NXmlDocument::SaveXML(document, target, 1);
+        document.SaveXML(target, 1);
     else
     {
-        const NStringT<60> text = NXmlDocument::SaveBASE64(document);
+        const NStringT<60> text = document.SaveBASE64();
         NFileStream file(target, NSet<unsigned char>(NFileStream::ModeWrite | NFileStream::ModeCreate));
         file.WriteText(text);
         file.Write("\n", 1);
@@ -76,7 +76,7 @@ int Dump(char const* in)
     NXmlItem document;
     Load(document, in);
     NConsoleStream console;
-    NXmlWriter::SaveXML(document, console, 0, 0);
+    document.SaveXML(console, 0, 0);
     std::fflush(stdout);
     return 0;
 }

@@ -2,7 +2,10 @@
 list(APPEND ZN_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ZnVdspVector.cpp
 )
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ZnVdspVector.cpp PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+# GCC's option; clang (the fuzzing build) rejects it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ZnVdspVector.cpp PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+endif()
 # FFT
 list(APPEND ZN_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ZnVdspFFT.cpp

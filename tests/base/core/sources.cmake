@@ -5,3 +5,7 @@ list(APPEND ZN_BASE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBufferTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NExceptionTest.cpp
 )
+# file filters
+list(APPEND ZN_BASE_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NFileFilterTest.cpp
+)

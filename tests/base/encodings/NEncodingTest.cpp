@@ -14,24 +14,17 @@
 
 #include "base/core/NException.h"
 #include "system/streams/NStream.h"
+#include "tests/base/support/NStringTestUtil.h"
 
 namespace {
 
 using Units = std::vector<uint16_t>;
 using Bytes = std::vector<uint8_t>;
 
+// An empty list gives a default-constructed string, not an empty stored one.
 NStringT<60> MakeText(Units const& units)
 {
-    NStringT<60> s;
-    if (units.empty())
-        return s;
-    s.PrepareToModifyAndResize(int(units.size()));
-    NChar* u = s.GetUnits();
-    for (size_t i = 0; i < units.size(); ++i)
-        u[i] = NChar(units[i]);
-    u[units.size()] = 0;
-    s.SetLength(int(units.size()));
-    return s;
+    return units.empty() ? NStringT<60>() : StringOfUnits(units.data(), int(units.size()));
 }
 
 Units UnitsOf(NStringT<60> const& s)
@@ -60,14 +53,6 @@ NStringT<60> Decode(NEncoding::Codec& codec, Bytes bytes)
     NBuffer buffer;
     buffer.Attach(bytes.data(), (long long)bytes.size());
     return codec.Decode(buffer);
-}
-
-std::string ToStd(NStringT<60> const& s)
-{
-    std::string out;
-    for (uint16_t u : UnitsOf(s))
-        out += u < 0x80 ? char(u) : '?';
-    return out;
 }
 
 // A stream that serves its bytes in pieces of at most maxRead and records
@@ -126,12 +111,12 @@ std::vector<Units> ReadAllLines(NEncoding::Codec& codec, Bytes const& bytes, lon
 
 TEST(EncodingRegistry, FindsUnicodeAndAsciiCodecs)
 {
-    EXPECT_EQ(ToStd(NEncoding::GetCodec(NStringT<60>())->GetName()), "ascii");
+    EXPECT_EQ(ToStdAscii(NEncoding::GetCodec(NStringT<60>())->GetName()), "ascii");
     for (char const* name : {"utf8", "UTF-8", "uTf-8"})
-        EXPECT_EQ(ToStd(NEncoding::GetCodec(NStringT<60>(name))->GetName()), "utf8") << name;
+        EXPECT_EQ(ToStdAscii(NEncoding::GetCodec(NStringT<60>(name))->GetName()), "utf8") << name;
     for (char const* name : {"utf16", "Utf-16", "UTF-16"})
-        EXPECT_EQ(ToStd(NEncoding::GetCodec(NStringT<60>(name))->GetName()), "utf16") << name;
-    EXPECT_EQ(ToStd(NEncoding::GetCodec(NStringT<60>("iso-8859-1"))->GetName()), "windows-1252");
+        EXPECT_EQ(ToStdAscii(NEncoding::GetCodec(NStringT<60>(name))->GetName()), "utf16") << name;
+    EXPECT_EQ(ToStdAscii(NEncoding::GetCodec(NStringT<60>("iso-8859-1"))->GetName()), "windows-1252");
 }
 
 TEST(EncodingRegistry, EveryNameOfEveryPageFindsItsCodec)
@@ -143,7 +128,7 @@ TEST(EncodingRegistry, EveryNameOfEveryPageFindsItsCodec)
         {
             NEncoding::Codec* codec = NEncoding::GetCodec(NStringT<60>(*name));
             EXPECT_EQ(codec, &NEncoding::TableCodecs[t]) << *name;
-            EXPECT_EQ(ToStd(codec->GetName()), table.names[0]);
+            EXPECT_EQ(ToStdAscii(codec->GetName()), table.names[0]);
             std::string lower(*name);
             for (char& c : lower)
                 c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -163,7 +148,7 @@ TEST(EncodingRegistry, UnknownNamesRaise)
         }
         catch (NException& e)
         {
-            EXPECT_EQ(ToStd(e.message), std::string("No codec found for encoding ") + name + ".");
+            EXPECT_EQ(ToStdAscii(e.message), std::string("No codec found for encoding ") + name + ".");
         }
     }
 }

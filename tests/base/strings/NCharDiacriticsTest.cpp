@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/strings/NChar.h"
+#include "tests/base/support/NCommandTestUtil.h"
 
 namespace
 {
@@ -13,24 +14,6 @@ std::string SourceDir()
 {
     char const* dir = std::getenv("ZN_SOURCE_DIR");
     return dir != nullptr ? dir : ".";
-}
-
-// Runs a command and returns its standard output; the exit status goes to status.
-std::string RunCommand(std::string const& command, int& status)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        status = -1;
-        return out;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    status = pclose(pipe);
-    return out;
 }
 
 void RequirePython()

@@ -5,22 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "base/strings/NKeywordFilter.h"
+#include "tests/base/support/NStringTestUtil.h"
 
 namespace
 {
-NStringT<60> Wide(std::u16string const& text)
-{
-    NStringT<60> s;
-    int const n = int(text.size());
-    s.PrepareToModifyAndResize(n);
-    NChar* units = s.GetUnits();
-    for (int i = 0; i < n; ++i)
-        units[i] = NChar(uint16_t(text[size_t(i)]));
-    units[n] = 0;
-    s.SetLength(n);
-    return s;
-}
-
 // Plain reference: the text reduced the way the search reduces it, then find.
 int ReferenceSearch(std::u16string text, std::u16string pattern, int start, bool caseSensitive)
 {

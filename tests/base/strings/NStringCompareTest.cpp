@@ -7,34 +7,11 @@
 
 #include "base/strings/NString.h"
 #include "base/strings/NCharByteMap.h"
+#include "tests/base/support/NStringTestUtil.h"
 
 namespace
 {
 constexpr int kWhole = 2147483647;
-
-// A 16-bit string (inline or block) holding exactly these units.
-template <int N = 60>
-NStringT<N> Wide(std::u16string const& text)
-{
-    NStringT<N> s;
-    int const n = int(text.size());
-    s.PrepareToModifyAndResize(n);
-    NChar* units = s.GetUnits();
-    for (int i = 0; i < n; ++i)
-        units[i] = NChar(uint16_t(text[size_t(i)]));
-    units[n] = 0;
-    s.SetLength(n);
-    return s;
-}
-
-template <int N>
-std::u16string Text(NStringT<N> const& s)
-{
-    std::u16string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out += char16_t(s.GetCharacter(i).value);
-    return out;
-}
 
 bool IsAscii(std::u16string const& text)
 {

@@ -6,16 +6,9 @@
 
 #include "base/core/NBuffer.h"
 #include "base/strings/NString.h"
+#include "tests/base/support/NStringTestUtil.h"
 
 namespace {
-
-NStringT<60> FromUnits(std::vector<uint16_t> const& units)
-{
-    NStringT<60> s;
-    for (uint16_t u : units)
-        s.AppendCharacters(NChar(u), 1);
-    return s;
-}
 
 std::string Bytes(NBuffer const& b)
 {
@@ -37,7 +30,7 @@ std::string const kMixedUtf8 = "Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac \xf0\x9d\x84
 
 TEST(NStringConvert, Utf16OfStoredUnitsIsAttachedToThem)
 {
-    NStringT<60> inlineText = FromUnits({'a', 0x263A, 'c'});
+    NStringT<60> inlineText = AppendedUnits({'a', 0x263A, 'c'});
     NBuffer withZero = inlineText.GetUTF16(1);
     EXPECT_TRUE(withZero.attached);
     EXPECT_TRUE(PointsInto(withZero.data, &inlineText, sizeof(inlineText)));
@@ -112,7 +105,7 @@ TEST(NStringConvert, CreateAsciiKeepsLatin1AndSimplifiesTheRest)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        NStringT<60> s = FromUnits({'x', c.unit, 'y'});
+        NStringT<60> s = AppendedUnits({'x', c.unit, 'y'});
         NBuffer b = s.CreateASCII(1);
         EXPECT_FALSE(b.attached);
         ASSERT_EQ(b.size, 4);
@@ -129,7 +122,7 @@ TEST(NStringConvert, CreateAsciiKeepsLatin1AndSimplifiesTheRest)
 
 TEST(NStringConvert, Utf8MatchesPythonBothWays)
 {
-    NStringT<60> text = FromUnits(kMixedUnits);
+    NStringT<60> text = AppendedUnits(kMixedUnits);
     NBuffer encoded = text.GetUTF8(0);
     EXPECT_FALSE(encoded.attached);
     EXPECT_EQ(Bytes(encoded), kMixedUtf8);

@@ -9,19 +9,9 @@
 #include <string>
 
 #include "base/core/NException.h"
+#include "tests/base/support/NStringTestUtil.h"
 
 namespace {
-
-std::string ToStd(NStringT<60> const& s)
-{
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-    {
-        uint16_t const u = s[i];
-        out += u < 0x80 ? char(u) : '?';
-    }
-    return out;
-}
 
 using Args = std::function<void(NStringFormatter&)>;
 
@@ -42,7 +32,7 @@ TEST_P(FormatterCases, BuildsExpectedText)
     c.args(f);
     NStringT<60> result;
     result = f;
-    EXPECT_EQ(ToStd(result), c.expected) << "pattern " << c.pattern;
+    EXPECT_EQ(ToStdAscii(result), c.expected) << "pattern " << c.pattern;
 }
 
 Args S(char const* a) { return [=](NStringFormatter& f) { f.arg(NStringT<60>(a)); }; }
@@ -133,7 +123,7 @@ TEST_P(FormatterErrors, RaisesFromBothClasses)
         }
         catch (NException& e)
         {
-            EXPECT_EQ(ToStd(e.message), c.message);
+            EXPECT_EQ(ToStdAscii(e.message), c.message);
             EXPECT_EQ(e.context.GetLength(), 0);
             EXPECT_EQ(e.code, 0);
         }
@@ -157,12 +147,12 @@ INSTANTIATE_TEST_SUITE_P(Formatter, FormatterErrors,
 TEST(Formatter, HighestValidIndexWorks)
 {
     NStringT<60> s = NStringT<60>::Format("[{31}]");
-    EXPECT_EQ(ToStd(s), "[]");
+    EXPECT_EQ(ToStdAscii(s), "[]");
     NStringFormatter f("[{31}]");
     for (int i = 0; i < 31; ++i)
         f.arg(NStringT<60>("-"));
     f.arg(NStringT<60>("z"));
-    EXPECT_EQ(ToStd(f.GetString()), "[z]");
+    EXPECT_EQ(ToStdAscii(f.GetString()), "[z]");
 }
 
 // Integer texts against the C library's printf for the same width and radix.
@@ -181,7 +171,7 @@ TEST(Formatter, IntegersMatchPrintf)
         unsigned long long const mag = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
         char expected[64];
         std::snprintf(expected, sizeof expected, hex ? "%s%0*llX" : "%s%0*llu", v < 0 ? "-" : "", width, mag);
-        ASSERT_EQ(ToStd(s), expected) << pattern << " " << v;
+        ASSERT_EQ(ToStdAscii(s), expected) << pattern << " " << v;
     }
 }
 
@@ -189,10 +179,10 @@ TEST(Formatter, ObjectsWithGetStringAndWiderTargets)
 {
     NStringAndHashT<24> const name("Gain");
     NStringT<24> shortText = NStringT<60>::Format("<{0}>").arg(name);
-    EXPECT_EQ(ToStd(shortText), "<Gain>");
+    EXPECT_EQ(ToStdAscii(shortText), "<Gain>");
     NStringT<4> tiny;
     tiny = NStringT<60>::Format("{0}{0}{1}").arg(NStringT<60>("x")).arg(NStringT<60>("abcdefgh"));
-    EXPECT_EQ(ToStd(NStringT<60>(tiny)), "xabcdefgh");
+    EXPECT_EQ(ToStdAscii(NStringT<60>(tiny)), "xabcdefgh");
     EXPECT_EQ(tiny.GetStorageKind(), NStringT<4>::kBlock);
 }
 
@@ -204,7 +194,7 @@ TEST(Formatter, ExceptionCarriesFormattedText)
     }
     catch (NException& e)
     {
-        EXPECT_EQ(ToStd(e.message), "File a.txt has 12 bytes.");
+        EXPECT_EQ(ToStdAscii(e.message), "File a.txt has 12 bytes.");
     }
 }
 
@@ -212,7 +202,7 @@ TEST(Formatter, LongArgumentGoesToBlock)
 {
     std::string const big(500, 'q');
     NStringT<60> s = NStringT<60>::Format("<{0}>{1}").arg(NStringT<60>(big.c_str())).arg(7LL);
-    EXPECT_EQ(ToStd(s), "<" + big + ">7");
+    EXPECT_EQ(ToStdAscii(s), "<" + big + ">7");
 }
 
 // ---------------------------------------------------------------- scanner

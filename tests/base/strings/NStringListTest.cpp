@@ -10,30 +10,10 @@
 #include "base/core/NException.h"
 #include "base/strings/NStringList.h"
 #include "base/strings/NStringSet.h"
+#include "tests/base/support/NStringTestUtil.h"
 
 namespace
 {
-NStringT<60> Wide(std::u16string const& text)
-{
-    NStringT<60> s;
-    int const n = int(text.size());
-    s.PrepareToModifyAndResize(n);
-    NChar* units = s.GetUnits();
-    for (int i = 0; i < n; ++i)
-        units[i] = NChar(uint16_t(text[size_t(i)]));
-    units[n] = 0;
-    s.SetLength(n);
-    return s;
-}
-
-std::u16string Text(NStringT<60> const& s)
-{
-    std::u16string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out += char16_t(s.GetCharacter(i).value);
-    return out;
-}
-
 NStringList ListOf(std::vector<std::u16string> const& words)
 {
     NStringList list;

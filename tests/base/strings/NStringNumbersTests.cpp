@@ -9,17 +9,9 @@
 
 #include "base/core/NException.h"
 #include "base/strings/NString.h"
+#include "tests/base/support/NStringTestUtil.h"
 
 namespace {
-
-template <int N>
-std::string ToStd(NStringT<N> const& s)
-{
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out += char(uint16_t(s.GetCharacter(i)));
-    return out;
-}
 
 std::string IntText(long long value, int radix, int places, char fill)
 {

@@ -7,32 +7,11 @@
 
 #include "base/strings/NString.h"
 #include "base/strings/NStringList.h"
+#include "tests/base/support/NStringTestUtil.h"
 
 namespace
 {
 using Classes = NStringT<60>::CutOffClassificators;
-
-NStringT<60> Wide(std::u16string const& text)
-{
-    NStringT<60> s;
-    int const n = int(text.size());
-    s.PrepareToModifyAndResize(n);
-    NChar* units = s.GetUnits();
-    for (int i = 0; i < n; ++i)
-        units[i] = NChar(uint16_t(text[size_t(i)]));
-    units[n] = 0;
-    s.SetLength(n);
-    return s;
-}
-
-template <int N>
-std::u16string Text(NStringT<N> const& s)
-{
-    std::u16string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out += char16_t(s.GetCharacter(i).value);
-    return out;
-}
 
 std::vector<std::u16string> Pieces(NStringList const& list)
 {

@@ -6,17 +6,9 @@
 #include <vector>
 
 #include "base/strings/NString.h"
+#include "tests/base/support/NStringTestUtil.h"
 
 namespace {
-
-template <int N>
-std::string ToStd(NStringT<N> const& s)
-{
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out += char(uint16_t(s.GetCharacter(i)));
-    return out;
-}
 
 // An owned copy (kind 1 or 2) of an ASCII text.
 template <int N>

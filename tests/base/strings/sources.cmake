@@ -19,3 +19,8 @@ list(APPEND ZN_BASE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStringListTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKeywordFilterTest.cpp
 )
+# units, notes, dates
+list(APPEND ZN_BASE_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NUnitTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDateTimeTest.cpp
+)

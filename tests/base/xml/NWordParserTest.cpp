@@ -167,8 +167,9 @@ TEST(NWordParser, ReadToSequence)
     Source lines("  one\n two -->");
     EXPECT_EQ(Narrow(lines.parser.ReadToSequence(NStringT<60>("-->"))), "one two");
 
-    Source caseless("a]]>b");
-    EXPECT_EQ(Narrow(caseless.parser.ReadToSequence(NStringT<60>("]]>"))), "a");
+    Source caseless("a xEnDy");
+    EXPECT_EQ(Narrow(caseless.parser.ReadToSequence(NStringT<60>("end"))), "a x") << "ASCII case ignored";
+    EXPECT_EQ(Narrow(caseless.parser.Read()), "y");
 
     Source split("x -- >");
     ExpectNoEndingDelimiter([&] { split.parser.ReadToSequence(NStringT<60>("-->")); });

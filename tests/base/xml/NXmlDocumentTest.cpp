@@ -17,7 +17,7 @@
 
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
-#include "base/xml/NXmlDocument.h"
+#include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlWriter.h"
 #include "system/streams/NMemoryStream.h"
@@ -139,7 +139,7 @@ void FillTree(NXmlItem& root)
 Bytes Canonical(NXmlItem const& item)
 {
     NMemoryStream out;
-    NXmlWriter::SaveXML(item, out, 0, 1);
+    item.SaveXML(out, 0, 1);
     return StreamBytes(out);
 }
 
@@ -148,13 +148,13 @@ Bytes Produce(NXmlItem const& item, char const* form)
     NMemoryStream out;
     const std::string f = form;
     if (f == "nbx-z")
-        NXmlDocument::SaveNBX(item, out, 1);
+        item.SaveNBX(out, 1);
     else if (f == "nbx")
-        NXmlDocument::SaveNBX(item, out, 0);
+        item.SaveNBX(out, 0);
     else if (f == "xml-z")
-        NXmlWriter::SaveXML(item, out, 1, 0);
+        item.SaveXML(out, 1, 0);
     else
-        NXmlWriter::SaveXML(item, out, 0, 0);
+        item.SaveXML(out, 0, 0);
     return StreamBytes(out);
 }
 
@@ -170,7 +170,7 @@ void LoadBytes(NXmlItem& item, Bytes const& bytes, long long start = 0)
     NMemoryStream in;
     in.Write(bytes.data(), static_cast<long long>(bytes.size()));
     in.Seek(start, NStream::FromBeginning);
-    NXmlDocument::Load(item, in);
+    item.Load(in);
 }
 
 // Runs body and expects NException with a message that begins with prefix.
@@ -292,8 +292,8 @@ INSTANTIATE_TEST_SUITE_P(Table, NXmlDocumentFailures, ::testing::ValuesIn(Failur
 class DisableNBXScope
 {
 public:
-    DisableNBXScope() { NXmlDocument::DisableNBX = 1; }
-    ~DisableNBXScope() { NXmlDocument::DisableNBX = 0; }
+    DisableNBXScope() { NXmlItem::DisableNBX = 1; }
+    ~DisableNBXScope() { NXmlItem::DisableNBX = 0; }
 };
 
 Bytes Inflate(Bytes const& compressed)
@@ -321,7 +321,7 @@ TEST(NXmlDocument, SaveBase64IsCompressedNBXAndLoadsBack)
 {
     NXmlItem original;
     FillTree(original);
-    const NStringT<60> text = NXmlDocument::SaveBASE64(original);
+    const NStringT<60> text = original.SaveBASE64();
     ASSERT_EQ(uint16_t(text.GetCharacter(0)), '$');
     const Bytes compressed = DecodeBase64(text);
     ASSERT_GE(compressed.size(), 2u);
@@ -344,7 +344,7 @@ TEST(NXmlDocument, SwitchTurnsBinaryOutputIntoTextXML)
         DisableNBXScope off;
         compressed = Produce(original, "nbx-z");
         plain = Produce(original, "nbx");
-        base64 = NXmlDocument::SaveBASE64(original);
+        base64 = original.SaveBASE64();
     }
     EXPECT_EQ(compressed.substr(0, 2), Bytes("\x78\xDA"));
     EXPECT_EQ(Inflate(compressed).substr(0, 5), "<?xml");
@@ -365,7 +365,7 @@ TEST(NXmlDocument, PythonZlibAgreesBothWays)
     TempFolder folder;
     NXmlItem original;
     FillTree(original);
-    NXmlDocument::SaveNBX(original, Text(folder.File("doc.nbx")), 1);
+    original.SaveNBX(Text(folder.File("doc.nbx")), 1);
     const Bytes saved = ReadFile(folder.File("doc.nbx"));
     ASSERT_GE(saved.size(), 2u);
     EXPECT_EQ(saved.substr(0, 2), Bytes("\x78\xDA"));
@@ -389,7 +389,7 @@ TEST(NXmlDocument, PythonZlibAgreesBothWays)
         {
             const std::string name = std::string(kind) + std::to_string(level) + ".z";
             NXmlItem loaded;
-            NXmlDocument::Load(loaded, Text(folder.File(name)));
+            loaded.Load(Text(folder.File(name)));
             EXPECT_EQ(Canonical(loaded), Canonical(original)) << name;
         }
 }
@@ -411,10 +411,16 @@ TEST(NXmlDocument, FilesRoundTripInEveryWriterAndKeepTheirMode)
         char const* begins;
     };
     const std::vector<Writer> writers = {
-        {"compressed NBX", [&] { NXmlDocument::SaveNBX(original, Text(path), 1); }, "\x78\xDA"},
-        {"plain NBX", [&] { NXmlDocument::SaveNBX(original, Text(path), 0); }, Bytes("\0NBX", 4).c_str()},
-        {"compressed XML", [&] { NXmlDocument::SaveXML(original, Text(path), 1); }, "\x78\xDA"},
-        {"plain XML", [&] { NXmlDocument::SaveXML(original, Text(path), 0); }, "<?xml"},
+        {"compressed NBX", [&] { original.SaveNBX(Text(path), 1); }, "\x78\xDA"},
+        {"plain NBX", [&] { original.SaveNBX(Text(path), 0); }, Bytes("\0NBX", 4).c_str()},
+        {"compressed XML", [&] { original.SaveXML(Text(path), 1); }, "\x78\xDA"},
+        {"plain XML", [&] { original.SaveXML(Text(path), 0); }, "<?xml"},
+        {"plain NBX with the switch on",
+         [&] {
+             DisableNBXScope off;
+             original.SaveNBX(Text(path), 0);
+         },
+         "<?xml"},
     };
     for (Writer const& writer : writers)
     {
@@ -425,7 +431,7 @@ TEST(NXmlDocument, FilesRoundTripInEveryWriterAndKeepTheirMode)
         else
             EXPECT_EQ(saved.substr(0, 4), Bytes("\0NBX", 4));
         NXmlItem loaded;
-        NXmlDocument::Load(loaded, Text(path));
+        loaded.Load(Text(path));
         EXPECT_EQ(Canonical(loaded), Canonical(original)) << writer.name;
         struct stat info;
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
@@ -440,10 +446,10 @@ TEST(NXmlDocument, FileThatCannotBeCreatedRaisesAndLeavesNothing)
     NXmlItem item;
     FillTree(item);
     const std::string path = folder.File("missing/doc.nbx");
-    ExpectError([&] { NXmlDocument::SaveNBX(item, Text(path), 1); }, "File \"" + path + "\" could not be created.", 257);
-    ExpectError([&] { NXmlDocument::SaveXML(item, Text(path), 0); }, "File \"" + path + "\" could not be created.", 257);
+    ExpectError([&] { item.SaveNBX(Text(path), 1); }, "File \"" + path + "\" could not be created.", 257);
+    ExpectError([&] { item.SaveXML(Text(path), 0); }, "File \"" + path + "\" could not be created.", 257);
     EXPECT_TRUE(ListFolder(folder.path).empty());
-    ExpectError([&] { NXmlDocument::Load(item, Text(folder.File("absent.nbx"))); }, "File \"", 257);
+    ExpectError([&] { item.Load(Text(folder.File("absent.nbx"))); }, "File \"", 257);
 }
 
 // A save that fails part-way (here: the file size limit, as a full disk
@@ -454,7 +460,7 @@ TEST(NXmlDocument, SaveFailingMidwayKeepsThePreviousFile)
     const std::string path = folder.File("settings.nbx");
     NXmlItem previous;
     previous.name = Text("Old");
-    NXmlDocument::SaveNBX(previous, Text(path), 0);
+    previous.SaveNBX(Text(path), 0);
     const Bytes before = ReadFile(path);
 
     NXmlItem large;
@@ -475,7 +481,7 @@ TEST(NXmlDocument, SaveFailingMidwayKeepsThePreviousFile)
         {
             try
             {
-                NXmlDocument::SaveNBX(large, Text(path), char(compress));
+                large.SaveNBX(Text(path), char(compress));
             }
             catch (NException const& error)
             {
@@ -483,7 +489,7 @@ TEST(NXmlDocument, SaveFailingMidwayKeepsThePreviousFile)
             }
             try
             {
-                NXmlDocument::SaveXML(large, Text(path), char(compress));
+                large.SaveXML(Text(path), char(compress));
             }
             catch (NException const& error)
             {

@@ -69,7 +69,7 @@ TEST(NXmlItemRandomMerge, EmptyOtherChangesAtMostValue)
         Rand::Global.SetSeed(seed);
         Rand predictor(seed);
         bool const takes = (predictor.Get() & 1) != 0;
-        NXmlItemRandomMerge(item, other, 1);
+        item.RandomMerge(other, 1);
         EXPECT_EQ(Rand::Global.GetState(), predictor.GetState()) << "seed " << seed;
         EXPECT_EQ(Std(item.value.GetString()), takes ? "theirs" : "mine");
         EXPECT_EQ(item.attributes.count, 1);
@@ -78,11 +78,18 @@ TEST(NXmlItemRandomMerge, EmptyOtherChangesAtMostValue)
 }
 
 // One paired child, one unpaired child and one attribute in other, not
-// recursive: every outcome follows the draws of a second generator.
+// recursive: every outcome follows the draws of a second generator. Seeds are
+// taken until each outcome has been seen both ways: which outcomes a fixed
+// handful of seeds reaches is a property of the generator's low bits (64
+// consecutive seeds never draw k = 1), not of the merge.
 TEST(NXmlItemRandomMerge, FollowsTheDraws)
 {
-    int copied = 0, appended = 0, attributed = 0;
-    for (uint64_t i = 1; i <= 64; ++i)
+    int copied = 0, appended = 0, attributed = 0, runs = 0;
+    auto const covered = [&] {
+        return copied >= 2 && runs - copied >= 2 && appended >= 2 && runs - appended >= 2 && attributed >= 2 &&
+               runs - attributed >= 2;
+    };
+    for (uint64_t i = 1; i <= 4096 && !covered(); ++i, ++runs)
     {
         uint64_t const seed = SpreadSeed(i);
         NXmlItem item;
@@ -105,7 +112,7 @@ TEST(NXmlItemRandomMerge, FollowsTheDraws)
         bool const takesB = (p.Get() & 1) != 0;
         bool const takesZ = p.Get() % 3u == 0;
 
-        NXmlItemRandomMerge(item, other, 0);
+        item.RandomMerge(other, 0);
         SCOPED_TRACE("seed " + std::to_string(seed));
         EXPECT_EQ(Rand::Global.GetState(), p.GetState());
         EXPECT_EQ(Std(item.value.GetString()), takesValue ? "v2" : "v1");
@@ -143,10 +150,8 @@ TEST(NXmlItemRandomMerge, FollowsTheDraws)
         EXPECT_EQ(item.GetAttribute("z", "").GetLength() != 0, takesZ);
         attributed += takesZ ? 1 : 0;
     }
-    // The seeds cover every branch.
-    EXPECT_GT(copied, 0);
-    EXPECT_GT(appended, 0);
-    EXPECT_GT(attributed, 0);
+    EXPECT_TRUE(covered()) << runs << " seeds: copied " << copied << ", appended " << appended << ", attributed "
+                           << attributed;
 }
 
 // Two same-named neighbours: k = 2 either removes the first (the walk then
@@ -177,7 +182,7 @@ TEST(NXmlItemRandomMerge, SameNamedNeighbours)
         if (k != 2)
             continue;
         bool const remove = (p.Get() & 1) != 0;
-        NXmlItemRandomMerge(item, other, 1);
+        item.RandomMerge(other, 1);
         SCOPED_TRACE("seed " + std::to_string(seed));
         EXPECT_EQ(other.children.count, 0);
         if (remove)
@@ -222,7 +227,7 @@ TEST(NXmlItemRandomMerge, PairedChildrenLeaveOther)
         for (char const* n : {"b", "x", "c", "y", "c", "c"})
             other.GetSubItem(NStringT<60>("tmp"))->name = n;
         Rand::Global.SetSeed(seed);
-        NXmlItemRandomMerge(item, other, 1);
+        item.RandomMerge(other, 1);
         std::vector<std::string> left = ChildNames(other);
         // b pairs once; each c of item pairs one while any is left.
         EXPECT_EQ(std::count(left.begin(), left.end(), "b"), 0) << seed;
@@ -245,15 +250,15 @@ TEST(NXmlItemRandomMerge, DeepAndAliasedTrees)
         y = y->GetSubItem("n");
     }
     Rand::Global.SetSeed(77);
-    NXmlItemRandomMerge(a, b, 1);
+    a.RandomMerge(b, 1);
     EXPECT_EQ(b.children.count, 0);
 
     NXmlItem tree;
     tree.GetSubItem("s")->GetSubItem("s");
     tree.GetSubItem("t");
     Rand::Global.SetSeed(5);
-    NXmlItemRandomMerge(tree, tree, 1);
-    NXmlItemRandomMerge(tree, *tree.children.first, 1);
-    NXmlItemRandomMerge(*tree.children.first, tree, 1);
+    tree.RandomMerge(tree, 1);
+    tree.RandomMerge(*tree.children.first, 1);
+    tree.children.first->RandomMerge(tree, 1);
     EXPECT_GE(tree.children.count, 1);
 }

@@ -72,7 +72,7 @@ TEST(NXmlItemSort, ByAttributeTextStable)
     AddChild(root, "none2", nullptr);
     AddChild(root, "e-acute", "\xC9"); // widened to U+00C9, sorts as 'e'
     AddChild(root, "d", "d");
-    NXmlItemSortByAttribute(root, "k");
+    root.SortByAttribute("k");
     // Texts, not numbers: "10" before "9"; missing attributes first; equal keep order.
     EXPECT_EQ(ChildNames(root),
               (std::vector<std::string>{"none1", "none2", "ten", "nine", "a", "a2", "d", "e-acute"}));
@@ -82,13 +82,41 @@ TEST(NXmlItemSort, ByAttributeTextStable)
 TEST(NXmlItemSort, FewerThanTwoChildrenUnchanged)
 {
     NXmlItem empty;
-    NXmlItemSortByAttribute(empty, "k");
+    empty.SortByAttribute("k");
     EXPECT_EQ(empty.children.count, 0);
     NXmlItem one;
     AddChild(one, "only", "z");
-    NXmlItemSortByAttribute(one, "k");
+    one.SortByAttribute("k");
     EXPECT_EQ(ChildNames(one), (std::vector<std::string>{"only"}));
     ExpectConsistent(one);
+}
+
+// The list sort is generic: an attribute list relinks the same way, with its
+// first and last mended and its elements never copied.
+TEST(NXmlItemSort, AttributeListSortsByItsOwnComparator)
+{
+    struct ByValue
+    {
+        int32_t Compare(NAttribute const& a, NAttribute const& b) const
+        {
+            return a.value.GetInt32() - b.value.GetInt32();
+        }
+    };
+    NXmlItem item;
+    int32_t const values[] = {3, 1, 2, 1, 0};
+    char const* const names[] = {"c", "b1", "x", "b2", "z"};
+    for (int i = 0; i < 5; ++i)
+        item.SetAttribute(NStringAndHashT<24>(NStringT<60>(names[i])), NVariant(values[i]));
+    NAttribute* const firstBefore = item.attributes.first;
+    item.attributes.BubbleSort(ByValue());
+    std::vector<std::string> order;
+    for (NAttribute const* a = item.attributes.first; a != nullptr; a = a->next)
+        order.push_back(Std(a->name.GetString()));
+    EXPECT_EQ(order, (std::vector<std::string>{"z", "b1", "b2", "x", "c"}));
+    EXPECT_EQ(item.attributes.last, firstBefore);
+    EXPECT_EQ(item.attributes.first->previous, nullptr);
+    EXPECT_EQ(item.attributes.last->next, nullptr);
+    EXPECT_EQ(item.attributes.count, 5);
 }
 
 // Random keys against std::stable_sort on the same insensitive order.
@@ -114,7 +142,7 @@ TEST(NXmlItemSort, MatchesStableSortReference)
         }
         std::stable_sort(reference.begin(), reference.end(),
                          [](auto const& x, auto const& y) { return x.first < y.first; });
-        NXmlItemSortByAttribute(root, "k");
+        root.SortByAttribute("k");
         std::vector<std::string> expected;
         for (auto const& r : reference)
             expected.push_back(r.second);
@@ -144,8 +172,8 @@ TEST(NXmlItemCompare, TreesEqualAndDifferent)
 {
     std::unique_ptr<NXmlItem> a(MakeTree());
     std::unique_ptr<NXmlItem> b(MakeTree());
-    EXPECT_EQ(NXmlItemCompareTheEntireXML(*a, *b), 0);
-    EXPECT_EQ(NXmlItemCompareTheEntireXML(*a, *a), 0);
+    EXPECT_EQ(a->CompareTheEntireXML(*b), 0);
+    EXPECT_EQ(a->CompareTheEntireXML(*a), 0);
 
     struct Row
     {
@@ -186,8 +214,8 @@ TEST(NXmlItemCompare, TreesEqualAndDifferent)
     {
         std::unique_ptr<NXmlItem> changed(MakeTree());
         row.change(*changed);
-        EXPECT_EQ(NXmlItemCompareTheEntireXML(*a, *changed) == 0, row.equal) << row.name;
-        EXPECT_EQ(NXmlItemCompareTheEntireXML(*changed, *a) == 0, row.equal) << row.name << " reversed";
+        EXPECT_EQ(a->CompareTheEntireXML(*changed) == 0, row.equal) << row.name;
+        EXPECT_EQ(changed->CompareTheEntireXML(*a) == 0, row.equal) << row.name << " reversed";
     }
 }
 
@@ -202,7 +230,7 @@ TEST(NXmlItemCompare, VeryDeepTrees)
         x = x->GetSubItem("n");
         y = y->GetSubItem("n");
     }
-    EXPECT_EQ(NXmlItemCompareTheEntireXML(a, b), 0);
+    EXPECT_EQ(a.CompareTheEntireXML(b), 0);
     y->SetAttribute("deep", NVariant(int32_t(1)));
-    EXPECT_NE(NXmlItemCompareTheEntireXML(a, b), 0);
+    EXPECT_NE(a.CompareTheEntireXML(b), 0);
 }

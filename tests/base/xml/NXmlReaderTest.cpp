@@ -155,6 +155,15 @@ TEST(NXmlReader, DocumentWithoutElementsRaisesEvenIntoANamedItem)
     ExpectError([&] { Load(item, "<!-- only a comment -->"); }, "The XML does not contain any elements.", 0);
 }
 
+TEST(NXmlReader, ParseEndsAtTheElementEvenForAnItemWithAParent)
+{
+    NXmlItem parent;
+    parent.name = NStringT<60>("parent");
+    NXmlItem* item = AddChild(parent, "old");
+    Load(*item, "<a>x</a>text<b/>");
+    EXPECT_EQ(Dump(parent), "parent [] ''\n.a [] 'x'\n");
+}
+
 TEST(NXmlReader, LoadReplacesContentAndName)
 {
     NXmlItem item;
@@ -207,7 +216,7 @@ TEST(NXmlReader, CompressedWithPlainFallback)
         in.Attach(data.data(), (long long)data.size());
         in.Seek(6, NStream::FromBeginning);
         NXmlItem item;
-        NXmlReader::LoadXMLCompressed(item, in);
+        item.LoadXMLCompressed(in);
         EXPECT_EQ(Dump(item), kPresetTree) << "compressed " << int(compress);
     }
 
@@ -215,7 +224,7 @@ TEST(NXmlReader, CompressedWithPlainFallback)
     NMemoryStream in;
     in.Attach(garbage.data(), (long long)garbage.size());
     NXmlItem item;
-    ExpectError([&] { NXmlReader::LoadXMLCompressed(item, in); }, "Text outside of any element. 'x garbage'", 0);
+    ExpectError([&] { item.LoadXMLCompressed(in); }, "Text outside of any element. 'x garbage'", 0);
 }
 
 TEST(NXmlReader, RoundTripOfARichTree)

@@ -67,7 +67,7 @@ inline NStringT<60> FromUtf16(std::u16string const& text)
 inline std::string Written(NXmlItem const& item, char compress, char minimal)
 {
     NMemoryStream out;
-    NXmlWriter::SaveXML(item, out, compress, minimal);
+    item.SaveXML(out, compress, minimal);
     return std::string(reinterpret_cast<char const*>(out.GetData()), size_t(out.GetSize()));
 }
 
@@ -77,7 +77,7 @@ inline void Load(NXmlItem& item, std::string const& text)
     std::string copy = text;
     NMemoryStream in;
     in.Attach(copy.data(), (long long)copy.size());
-    NXmlReader::LoadXML(item, in);
+    item.LoadXML(in);
 }
 
 inline NXmlItem* AddChild(NXmlItem& parent, char const* name)

@@ -167,9 +167,12 @@ TEST(NXmlWriter, EmptyNameRaisesOnlyInMinimalForm)
     EXPECT_EQ(Written(root, 0, 0), std::string(kDeclaration) + "<r>\n\t</>\n</r>\n");
 
     NMemoryStream out;
-    ExpectError([&] { NXmlWriter::SaveXML(root, out, 0, 1); }, "XML entity cannot have empty name.", 0);
+    ExpectError([&] { root.SaveXML(out, 0, 1); }, "XML entity cannot have empty name.", 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char const*>(out.GetData()), size_t(out.GetSize())),
+              std::string(kDeclaration) + "<r>")
+        << "what was written before the error stays";
     NMemoryStream packed;
-    ExpectError([&] { NXmlWriter::SaveXML(root, packed, 1, 0); }, "XML entity cannot have empty name.", 0);
+    ExpectError([&] { root.SaveXML(packed, 1, 0); }, "XML entity cannot have empty name.", 0);
 }
 
 // Regression: floats were written with six decimals and doubles with twelve

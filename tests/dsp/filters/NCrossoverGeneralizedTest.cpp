@@ -204,7 +204,7 @@ TEST(NCrossoverGeneralized, SecondOrderOddBandsAreInverted)
 TEST(NCrossoverGeneralized, OneBandIsTheInput)
 {
     NCrossoverGeneralized x;
-    x.Initialize(1, nullptr, kRate, NCrossoverGeneralizedType::Slope48);
+    x.Initialize(1, nullptr, kRate, NCrossoverGeneralizedType::k48dBOct);
     EXPECT_EQ(x.allPass.size(), 1u);
     EXPECT_TRUE(x.highPass.empty());
     NCrossoverGeneralized::State state;
@@ -255,16 +255,17 @@ TEST(NCrossoverGeneralized, BlockSplitsAndRedesignKeepTheStream)
             ASSERT_NEAR(a[i], b[i], 2e-5) << "band " << band << " sample " << i;
     }
     const double moved[3] = {160.0, 950.0, 3100.0};
-    x->Initialize(4, moved, kRate, NCrossoverGeneralizedType::Slope72);
+    x->Initialize(4, moved, kRate, NCrossoverGeneralizedType::k72dBOct);
     EXPECT_EQ(whole->bandCount, 4);
     EXPECT_NE(whole->GetEntries()[(4 * 2 + 0) * 4 + 0].states[0].y1, 0.0) << "history survives a redesign";
 }
 
 TEST(NCrossoverGeneralized, TypeNamesAndErrors)
 {
-    EXPECT_EQ(NCrossoverGeneralizedType::ParseString("24DB/OCT"), 3);
-    EXPECT_EQ(NCrossoverGeneralizedType::ParseString("6dB/oct b"), 1);
-    EXPECT_EQ(NCrossoverGeneralizedType::ParseString("36dB/oct"), -1);
+    EXPECT_EQ(NCrossoverGeneralizedType::ParseString(NStringT<60>("24DB/OCT")), NCrossoverGeneralizedType::k24dBOct);
+    EXPECT_EQ(NCrossoverGeneralizedType::ParseString(NStringT<60>("6dB/oct b")), NCrossoverGeneralizedType::k6dBOctB);
+    EXPECT_EQ(NCrossoverGeneralizedType::ParseString(NStringT<60>("36dB/oct")), NCrossoverGeneralizedType::Fallback);
+    EXPECT_EQ(NCrossoverGeneralizedType::Fallback, NCrossoverGeneralizedType::k24dBOct);
     NCrossoverGeneralized x;
     EXPECT_THROW(x.Initialize(2, kSplits, kRate, NCrossoverGeneralizedType::Enum(8)), NException);
 }

@@ -128,7 +128,7 @@ TEST(NFIRFFT, PreparedStateDoesNotGrow)
 TEST(NCrossoverFIRFFT, OneBandOnlyStoresTheCount)
 {
     NCrossoverGeneralized x;
-    x.Initialize(1, nullptr, 48000.0, NCrossoverGeneralizedType::Slope24);
+    x.Initialize(1, nullptr, 48000.0, NCrossoverGeneralizedType::k24dBOct);
     NCrossoverFIRFFT<float> fir;
     fir.InitializeByCrossover(1, x, 3000);
     EXPECT_EQ(fir.bandCount, 1);
@@ -142,7 +142,7 @@ TEST(NCrossoverFIRFFT, LinearPhaseBandsSumFlat)
     const double rate = 48000.0;
     const double splits[2] = {200.0, 2000.0};
     NCrossoverGeneralized x;
-    x.Initialize(3, splits, rate, NCrossoverGeneralizedType::Slope24);
+    x.Initialize(3, splits, rate, NCrossoverGeneralizedType::k24dBOct);
     NCrossoverFIRFFT<float> fir;
     fir.InitializeByCrossover(3, x, 3000);
     ASSERT_EQ(fir.filters.size(), 3u);

@@ -157,9 +157,10 @@ TEST(NSignalWindow, MatchesNumpyAndScipy)
         NSignalWindow<float> w;
         if (key.a > 0)
             w.parameter = key.a;
-        const int type = NSignalWindowType::Parse(key.name.c_str());
-        ASSERT_GE(type, 0) << key.name;
-        w.Initialize(key.n, NSignalWindowType::Enum(type), 0);
+        const NSignalWindowType::Enum type = NSignalWindowType::ParseString(NStringT<60>(key.name.c_str()));
+        // An unknown name reads as the fallback; only an exact name may pick the window.
+        ASSERT_EQ(key.name, NSignalWindowType::Names[type]);
+        w.Initialize(key.n, type, 0);
         ASSERT_EQ(w.values.size(), values.size());
         double sum = 0;
         for (size_t i = 0; i < values.size(); ++i)
@@ -176,11 +177,11 @@ TEST(NSignalWindow, OwnDefinitionsAndEdgeCases)
     struct Case { char const* name; NSignalWindowType::Enum type; int n; std::vector<float> values; };
     const float s1 = float(std::sin(1.0));
     const std::vector<Case> cases = {
-        {"Bartlett8", NSignalWindowType::Bartlett, 8, {0, .25f, .5f, 1, 1, .5f, .25f, 0}},
-        {"Bartlett7", NSignalWindowType::Bartlett, 7, {0, 2 / 7.f, 4 / 7.f, 6 / 7.f, 4 / 7.f, 2 / 7.f, 0}},
-        {"Cosine5", NSignalWindowType::Cosine, 5, {0, float(std::sin(std::numbers::pi / 4)), 1, float(std::sin(3 * std::numbers::pi / 4)), 0}},
-        {"Lanczos5", NSignalWindowType::Lanczos, 5, {s1, float(std::sin(0.5) / 0.5), 1, float(std::sin(0.5) / 0.5), s1}},
-        {"Rectangular3", NSignalWindowType::Rectangular, 3, {1, 1, 1}},
+        {"Bartlett8", NSignalWindowType::kBartlett, 8, {0, .25f, .5f, 1, 1, .5f, .25f, 0}},
+        {"Bartlett7", NSignalWindowType::kBartlett, 7, {0, 2 / 7.f, 4 / 7.f, 6 / 7.f, 4 / 7.f, 2 / 7.f, 0}},
+        {"Cosine5", NSignalWindowType::kCosine, 5, {0, float(std::sin(std::numbers::pi / 4)), 1, float(std::sin(3 * std::numbers::pi / 4)), 0}},
+        {"Lanczos5", NSignalWindowType::kLanczos, 5, {s1, float(std::sin(0.5) / 0.5), 1, float(std::sin(0.5) / 0.5), s1}},
+        {"Rectangular3", NSignalWindowType::kRectangular, 3, {1, 1, 1}},
     };
     for (auto const& c : cases)
     {
@@ -192,13 +193,13 @@ TEST(NSignalWindow, OwnDefinitionsAndEdgeCases)
     }
 
     NSignalWindow<float> hann;
-    hann.Initialize(8, NSignalWindowType::Hann, 0);
+    hann.Initialize(8, NSignalWindowType::kHann, 0);
     EXPECT_NEAR(hann.sum, 3.5f, 1e-6);
     EXPECT_FLOAT_EQ(hann.values[0], 0.0f);
 
     NSignalWindow<float> kaiser;
     kaiser.parameter = 19.0;
-    kaiser.Initialize(16, NSignalWindowType::Kaiser, 0);
+    kaiser.Initialize(16, NSignalWindowType::kKaiser, 0);
     for (float v : kaiser.values)
         EXPECT_FLOAT_EQ(v, 1.0f);
 
@@ -207,8 +208,9 @@ TEST(NSignalWindow, OwnDefinitionsAndEdgeCases)
     EXPECT_TRUE(empty.values.empty());
     EXPECT_EQ(empty.sum, 0.0f);
 
-    EXPECT_EQ(NSignalWindowType::Parse("hAnN"), 2);
-    EXPECT_EQ(NSignalWindowType::Parse("Hanning"), -1);
+    EXPECT_EQ(NSignalWindowType::ParseString(NStringT<60>("hAnN")), NSignalWindowType::kHann);
+    EXPECT_EQ(NSignalWindowType::ParseString(NStringT<60>("kaiser")), NSignalWindowType::kKaiser);
+    EXPECT_EQ(NSignalWindowType::ParseString(NStringT<60>("Hanning")), NSignalWindowType::Fallback);
 }
 
 TEST(NSignalWindow, UnknownTypeThrows)
@@ -229,13 +231,13 @@ TEST(NSignalWindow, UnknownTypeThrows)
 TEST(NSignalWindow, ComplementAddsToOneAndActualiseIgnoresFlag)
 {
     NSignalWindow<float> w;
-    w.Initialize(16, NSignalWindowType::Hann, 1);
+    w.Initialize(16, NSignalWindowType::kHann, 1);
     for (int i = 0; i < 8; ++i)
         EXPECT_FLOAT_EQ(w.values[size_t(i)] + w.values[size_t(i + 8)], 1.0f);
     const std::vector<float> before = w.values;
-    w.Actualise(16, NSignalWindowType::Hann, 0);
+    w.Actualise(16, NSignalWindowType::kHann, 0);
     EXPECT_EQ(w.values, before);
-    w.Actualise(16, NSignalWindowType::Blackman, 0);
+    w.Actualise(16, NSignalWindowType::kBlackman, 0);
     EXPECT_NE(w.values, before);
 }
 

@@ -1,0 +1,333 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "base/core/NException.h"
+#include "base/core/NListT.h"
+#include "base/events/NEventDispatch.h"
+#include "base/events/NEventParams.h"
+#include "base/events/NEventProcessor.h"
+#include "base/events/NEventSynchronizer.h"
+#include "base/events/NEventTarget.h"
+
+// Additionals of handlers that carry none.
+struct NHandlerNoAdditionals
+{
+};
+
+// A handler: a target, one of its member functions taking P&, the typed
+// caller made for the target's class, and the additionals.
+template <class P, class Target, class A>
+struct NHandler
+{
+    using Method = void (Target::*)(P&);
+    using Caller = void (*)(Target*, Method, P&);
+
+    template <class T>
+    struct StubOwner
+    {
+        // Calls the member on the target's own class (virtual members dispatch).
+        static void Caller(Target* target, Method method, P& record)
+        {
+            (static_cast<T*>(target)->*static_cast<void (T::*)(P&)>(method))(record);
+        }
+    };
+
+    Target* target = nullptr;
+    Method method = nullptr;
+    Caller caller = nullptr;
+    A additionals{};
+};
+
+// Any thread. Reports a handler's foreign exception as "SYSTEM EXCEPTION! {0}".
+void NEventReportHandlerException(char const* where);
+
+// An event with parameter record P (derived from NEventParams) and handler
+// additionals A. Handlers are attached and removed under the event lock;
+// raising at once reads a published snapshot of the handler list without any
+// lock, so the audio thread may raise while the main thread attaches.
+template <class P, class A>
+class NEvent : public NEventBase
+{
+public:
+    using Handler = NHandler<P, NEventTarget, A>;
+
+    NEvent() noexcept = default;
+    // Copies start without handlers or pending records.
+    NEvent(NEvent const&) noexcept : NEventBase() {}
+    NEvent& operator=(NEvent const&) noexcept { return *this; }
+    ~NEvent() override;
+
+    // Any thread but the audio thread; takes the event lock; allocates.
+    // Appends a handler; the same pair added twice runs twice.
+    template <class T>
+    void Add(T* target, std::type_identity_t<void (T::*)(P&)> method, A const& additionals = A())
+    {
+        AddHandler(MakeHandler(target, method, additionals));
+    }
+    // As Add, but nothing happens when the target and method are already attached.
+    template <class T>
+    void AddAvoidDuplicates(T* target, std::type_identity_t<void (T::*)(P&)> method, A const& additionals = A())
+    {
+        Handler h = MakeHandler(target, method, additionals);
+        NEventSynchronizer sync;
+        if (Snapshot* s = live.load(std::memory_order_acquire))
+        {
+            for (Entry const& e : s->entries)
+            {
+                if (e.handler.target == h.target && e.handler.method == h.method)
+                    return;
+            }
+        }
+        AddHandler(h);
+    }
+    // Any thread but the audio thread; takes the event lock; allocates.
+    void AddHandler(Handler const& handler);
+
+    // Any thread; takes the event lock; allocates. Queues the record on the
+    // processor; false (nothing queued) when there is no handler.
+    bool Execute(NEventProcessor& processor, P record);
+    // Any thread, the audio thread included: no lock, no allocation unless a
+    // handler throws. Runs every handler now; true when one returned normally.
+    bool ExecuteImmediately(P record) { return Dispatch(record, "NEvent::ExecuteImmediately"); }
+    // Forwards a raise: at once when the record came at once, else queued on
+    // the same processor. Used as another event's handler.
+    void OnEvent(P& record)
+    {
+        if (record.processor == nullptr)
+            ExecuteImmediately(record);
+        else
+            Execute(*record.processor, record);
+    }
+
+    void ExecutePendingEvent() override;
+    void RemovePendingEvents() override;
+    void Delete(NEventTarget* target) override;
+
+    // Any thread; no lock. The handlers as currently published.
+    int GetHandlerCount() const noexcept
+    {
+        Snapshot const* s = live.load(std::memory_order_acquire);
+        return s == nullptr ? 0 : static_cast<int>(s->entries.size());
+    }
+    // Any thread; takes the event lock.
+    int GetPendingCount() const
+    {
+        NEventSynchronizer sync;
+        return pending.GetCount() - pendingHead;
+    }
+
+    NEventProcessor* processor = nullptr;
+    // Waiting records, oldest first from pendingHead; records before it have
+    // run and are dropped in bulk, so a long backlog drains in linear time.
+    NListT<P, NItemType::Value, 1, 1> pending;
+    int32_t pendingHead = 0;
+
+private:
+    struct Entry
+    {
+        Handler handler;
+        uint64_t id; // tells a handler from an equal one added later
+    };
+    struct Snapshot : NEventSnapshotBase
+    {
+        Snapshot() noexcept { destroy = &Destroy; }
+        static void Destroy(NEventSnapshotBase* s) noexcept { delete static_cast<Snapshot*>(s); }
+        bool Contains(uint64_t id) const noexcept
+        {
+            for (Entry const& e : entries)
+            {
+                if (e.id == id)
+                    return true;
+            }
+            return false;
+        }
+        std::vector<Entry> entries;
+    };
+
+    template <class T>
+    static Handler MakeHandler(T* target, void (T::*method)(P&), A const& additionals)
+    {
+        static_assert(std::is_base_of_v<NEventTarget, T>, "handler targets are event targets");
+        Handler h;
+        h.target = target;
+        h.method = static_cast<typename Handler::Method>(method);
+        h.caller = &Handler::template StubOwner<T>::Caller;
+        h.additionals = additionals;
+        return h;
+    }
+    // Under the event lock: publishes the new list and retires the old one.
+    void Publish(Snapshot* next) noexcept
+    {
+        Snapshot* old = live.exchange(next, std::memory_order_seq_cst);
+        if (old != nullptr)
+        {
+            old->replacement.store(next, std::memory_order_release);
+            NEventRetireSnapshot(old);
+        }
+    }
+    bool Dispatch(P& record, char const* where) noexcept;
+
+    std::atomic<Snapshot*> live{nullptr};
+    uint64_t nextId = 1; // under the event lock
+};
+
+template <class P, class A>
+NEvent<P, A>::~NEvent()
+{
+    Snapshot* s = live.load(std::memory_order_acquire);
+    if (processor != nullptr || s != nullptr)
+    {
+        NEventSynchronizer sync;
+        // Queue entries exist only beside pending records; without any, the
+        // processor (which may be gone by now) is not touched.
+        if (processor != nullptr && pendingHead < pending.GetCount())
+            processor->UnRegisterEvent(*this);
+        if (s != nullptr)
+        {
+            for (Entry const& e : s->entries)
+                e.handler.target->UnRegisterEvent(*this);
+            // A dispatch still running (a handler destroying its own event) sees
+            // this mark and stops; the list itself is freed once nobody reads it.
+            s->isEventGone.store(true, std::memory_order_release);
+            live.store(nullptr, std::memory_order_seq_cst);
+            NEventRetireSnapshot(s);
+        }
+    }
+    pending.Clear(0, 1);
+}
+
+template <class P, class A>
+void NEvent<P, A>::AddHandler(Handler const& handler)
+{
+    NEventSynchronizer sync;
+    Snapshot* old = live.load(std::memory_order_relaxed);
+    Snapshot* next = new Snapshot;
+    if (old != nullptr)
+    {
+        next->entries.reserve(old->entries.size() + 1);
+        next->entries = old->entries;
+    }
+    next->entries.push_back(Entry{handler, nextId++});
+    Publish(next);
+    handler.target->RegisterEvent(*this);
+}
+
+template <class P, class A>
+bool NEvent<P, A>::Execute(NEventProcessor& target, P record)
+{
+    NEventSynchronizer sync;
+    if (GetHandlerCount() == 0)
+        return false;
+    processor = &target;
+    record.processor = &target;
+    if (pendingHead > 0 && pendingHead * 2 >= pending.GetCount() && pending.GetCount() == pending.GetCapacity())
+    {
+        pending.DeleteRange(0, pendingHead - 1, 0, 0);
+        pendingHead = 0;
+    }
+    pending.Add(record);
+    target.ExecuteEvent(*this);
+    return true;
+}
+
+template <class P, class A>
+void NEvent<P, A>::ExecutePendingEvent()
+{
+    P record;
+    {
+        NEventSynchronizer sync;
+        if (pendingHead >= pending.GetCount())
+            return;
+        record = pending[pendingHead++];
+        if (pendingHead == pending.GetCount())
+        {
+            pending.count = 0;
+            pendingHead = 0;
+        }
+    }
+    Dispatch(record, "NEvent::ExecutePendingEvent");
+}
+
+template <class P, class A>
+void NEvent<P, A>::RemovePendingEvents()
+{
+    NEventSynchronizer sync;
+    if (pendingHead >= pending.GetCount())
+        return;
+    if (processor != nullptr)
+        processor->UnRegisterEvent(*this);
+    pending.count = 0;
+    pendingHead = 0;
+}
+
+template <class P, class A>
+void NEvent<P, A>::Delete(NEventTarget* target)
+{
+    NEventSynchronizer sync;
+    Snapshot* old = live.load(std::memory_order_relaxed);
+    if (old == nullptr)
+        return;
+    bool removed = false;
+    for (Entry const& e : old->entries)
+    {
+        if (e.handler.target == target)
+        {
+            removed = true;
+            break;
+        }
+    }
+    if (!removed)
+        return;
+    Snapshot* next = new Snapshot;
+    for (Entry const& e : old->entries)
+    {
+        if (e.handler.target != target)
+            next->entries.push_back(e);
+    }
+    Publish(next);
+    target->UnRegisterEvent(*this);
+}
+
+// Never touches the event after the first handler call: a handler may destroy it.
+template <class P, class A>
+bool NEvent<P, A>::Dispatch(P& record, char const* where) noexcept
+{
+    NEventDispatchGuard guard;
+    Snapshot* s = live.load(std::memory_order_seq_cst);
+    if (s == nullptr)
+        return false;
+    bool isAnyDone = false;
+    size_t const n = s->entries.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        Entry const& e = s->entries[i];
+        if (s->replacement.load(std::memory_order_acquire) != nullptr || s->isEventGone.load(std::memory_order_acquire))
+        {
+            // The list changed under us (a handler attached, removed or destroyed
+            // something): call only handlers that are still attached.
+            auto* newest = static_cast<Snapshot*>(s->GetNewest());
+            if (newest->isEventGone.load(std::memory_order_acquire))
+                break;
+            if (!newest->Contains(e.id))
+                continue;
+        }
+        try
+        {
+            e.handler.caller(e.handler.target, e.handler.method, record);
+            isAnyDone = true;
+        }
+        catch (NException const&)
+        {
+        }
+        catch (...)
+        {
+            NEventReportHandlerException(where);
+        }
+    }
+    return isAnyDone;
+}

@@ -1,0 +1,5 @@
+# Benchmark programs of params/
+# parameters
+zn_add_bench(params ${CMAKE_CURRENT_LIST_DIR}/params.cpp)
+# values
+zn_add_bench(params_values ${CMAKE_CURRENT_LIST_DIR}/params_values.cpp)

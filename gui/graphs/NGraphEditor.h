@@ -1,0 +1,17 @@
+#pragma once
+
+#include "base/strings/NString.h"
+
+// Graph editors. Only the unit-name callbacks exist so far: each turns a
+// number into the text the editor shows for it. Any thread; they allocate
+// only for long texts.
+class NGraphEditor
+{
+public:
+    // The number with two decimals.
+    static NStringT<60> NumberUnitNameCallback(double number);
+    // The decibel text of the number squared (a square-root gain).
+    static NStringT<60> VolumeUnitNameCallback(double number);
+    // The percent text of a fraction.
+    static NStringT<60> PercentsUnitNameCallback(double number);
+};

@@ -1,0 +1,167 @@
+#include "params/parameters/NParameter.h"
+
+#include "base/events/NEventProcessor.h"
+#include "base/events/NEventSynchronizer.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
+#include "gui/core/NControl.h"
+#include "plugin/NPlugin.h"
+
+NParameter::~NParameter()
+{
+    // Handlers of other objects' events must not run into a half-destroyed parameter.
+    Clear();
+}
+
+void NParameter::SetParameterProcessing(double)
+{
+    if ((flags & NParameterFlags::NotifyOwner) != 0 && owner != nullptr)
+        owner->SetParametersChanged();
+    OnChangeProcessing.ExecuteImmediately(NOnNotifyParams(this, 0));
+}
+
+bool NParameter::SetParameterEdited(double)
+{
+    QueueChange();
+    return true;
+}
+
+void NParameter::QueueChange()
+{
+    NEventSynchronizer sync;
+    if (OnChange.GetHandlerCount() == 0 || OnChange.pending.GetCount() != 0)
+        return;
+    OnChange.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
+}
+
+void NParameter::NotifyChanged(char edited, char withoutAutomation, char toGUI)
+{
+    if (withoutAutomation == 0 && (flags & NParameterFlags::Automated) != 0 && (flags & NParameterFlags::Discrete) == 0)
+        OnStartAutomation.ExecuteImmediately(NOnNotifyParams(this, 0));
+    else
+        SetParameterProcessing(GetParameterEdited());
+    if (edited != 0)
+        OnChangeEdited.ExecuteImmediately(NOnNotifyParams(this, 0));
+    if (toGUI != 0)
+        QueueChange();
+}
+
+void NParameter::RegisterEditor(NControl& control)
+{
+    if ((flags & NParameterFlags::ForwardChange) != 0)
+        control.OnChange.Add(this, &NParameter::OnParameterChangeHandler);
+    if ((flags & NParameterFlags::ForwardTouch) != 0)
+        control.OnTouch.Add(this, &NParameter::OnParameterTouchHandler);
+    OnChange.Add(&control, &NControl::OnPerformActualise);
+}
+
+void NParameter::OnParameterChangeHandler(NOnNotifyParams&)
+{
+    NotifyChanged(1, 0, 1);
+}
+
+void NParameter::OnParameterTouchHandler(NOnSystemEventParams& params)
+{
+    if ((flags & NParameterFlags::ForwardTouch) != 0)
+        OnTouch.ExecuteImmediately(NOnSystemEventParams(this, params.event));
+}
+
+NStringT<60> NParameter::AppendSectionName(NStringT<60> const& section, NStringT<60> const& name)
+{
+    if (name.IsEmpty())
+        return section;
+    if (section.IsEmpty())
+        return name;
+    NStringT<60> result(section);
+    int const n = section.GetLength();
+    bool const endsWithDash = n >= 2 && section[n - 2] == '-' && section[n - 1] == ' ';
+    if (!endsWithDash)
+        result << " - ";
+    result << name;
+    return result;
+}
+
+NStringT<60> NParameterWithGUI::GetParameterName(char alternative)
+{
+    if (alternative != 0 && (flags & NParameterFlags::UseAlternativeName) != 0)
+        return alternativeName;
+    return name;
+}
+
+NControl* NParameterWithGUI::CreateParameterEditorNoLabel(NControl&, NPtr<NControl, false>&, NParameterControlType::Enum*)
+{
+    return nullptr;
+}
+
+void NParameterWithGUI::UpdateEditorState()
+{
+    if (editor == nullptr)
+        return;
+    editor->SetEnabled((flags & NParameterFlags::Enabled) != 0 ? 1 : 0);
+    editor->SetVisible((guiFlags & NParameterGUIFlags::Visible) != 0 ? 1 : 0);
+}
+
+void NParameterWithGUI::Initialize(NPlugin* plugin, NStringT<4> const& name_, NStringT<4> const& identifier,
+                                   NStringT<60> const& help)
+{
+    if (NParameterTextEquals(identifier, NStringT<4>("~")))
+    {
+        name = name_;
+        id = NStringT<4>();
+        flags &= ~NParameterFlags::Stored;
+    }
+    else if (!name_.IsEmpty())
+    {
+        name = name_;
+        id = identifier.IsEmpty() ? name_ : identifier;
+    }
+    helpText = help;
+    if (plugin != nullptr)
+    {
+        owner = plugin;
+        plugin->AppendParameter(*this);
+    }
+}
+
+NStringT<60> NParameterWithGUI::GetStorageIdentifier(char shortForm, char trim) const
+{
+    NStringT<60> key(shortForm != 0 ? "#" : "parameter");
+    key << id;
+    if (trim == 0 || (guiFlags & NParameterGUIFlags::StripIndexInKey) == 0)
+        return key;
+    int const n = key.GetLength();
+    bool const keepLast = (flags & NParameterFlags::KeepLastCharacter) != 0;
+    // A one-unit key has no second-last unit to keep.
+    bool const keepSecondLast = (flags & NParameterFlags::KeepSecondLastCharacter) != 0 && n >= 2;
+    NChar const last = key[n - 1];
+    NChar const secondLast = n >= 2 ? key[n - 2] : NChar(0);
+    key.CutOffFromBeginningT(NStringT<60>::CutOffClassificators::WhitespaceAndNumber());
+    key.CutOffFromEndT(NStringT<60>::CutOffClassificators::WhitespaceAndNumber());
+    if (keepSecondLast)
+        key.AppendCharacters(secondLast, 1);
+    if (keepLast)
+        key.AppendCharacters(last, 1);
+    return key;
+}
+
+void NParameterWithGUI::InsertSectionName(NStringT<60> const& section)
+{
+    if (shortName.IsEmpty())
+        shortName = name;
+    name = AppendSectionName(section, name);
+}
+
+bool NParameterWithGUI::IsStoreSkipped(NXmlStore const& store) const
+{
+    if ((flags & NParameterFlags::Stored) == 0)
+        return true;
+    if ((flags & NParameterFlags::InPresets) != 0)
+        return false;
+    NXmlItem const* root = store.GetItem();
+    if (root == nullptr)
+        return false;
+    while (root->parent != nullptr)
+        root = root->parent;
+    // Bit 0 of the root's marks: the preset store's preset flag.
+    return (root->marks & 1u) != 0;
+}

@@ -1,0 +1,219 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/core/NTagSet.h"
+#include "base/events/NEvent.h"
+#include "base/events/NEventParams.h"
+#include "base/events/NEventTarget.h"
+#include "base/strings/NString.h"
+#include "params/parameters/NParameterFlags.h"
+#include "params/parameters/NSystemEventParams.h"
+
+class NControl;
+class NModulationProcessor;
+class NMultiParameter;
+class NPlugin;
+class NValue;
+class NXmlStore;
+template <class T, bool B>
+class NPtr;
+
+// How an editor presents a parameter; codes other than these are the editor code's.
+struct NParameterControlType
+{
+    enum Enum : int32_t
+    {
+        Default = 0,
+        Group = 2,
+    };
+};
+
+// Button look of an on/off parameter; 0 is the plain button.
+struct NParameterButtonType
+{
+    enum Enum : int32_t
+    {
+        Plain = 0,
+    };
+};
+
+// Parameter kind codes returned by GetParameterType.
+struct NParameterKind
+{
+    enum : int
+    {
+        Continuous = 1,
+        Integer = 2,
+        List = 3,
+        OnOff = 4,
+        Group = 7,
+        Tab = 8,
+    };
+};
+
+using NParameterEvent = NEvent<NOnNotifyParams, NHandlerNoAdditionals>;
+using NParameterTouchEvent = NEvent<NOnSystemEventParams, NHandlerNoAdditionals>;
+
+// The abstract root of every parameter: identity, option flags, the six change
+// events and the operations all kinds answer. Values cross this interface as
+// ratios 0..1. Never constructed alone; see NParameterWithGUI.
+//
+// Threads: SetParameterProcessing runs on the setting thread (the audio thread
+// for modulators and automation) and never allocates or locks in the base part;
+// SetParameterEdited may run on the audio or main thread and queues OnChange
+// under the event lock; everything else runs on the main thread.
+class NParameter : public NEventTarget
+{
+public:
+    NParameter(NParameter const&) = delete;
+    NParameter& operator=(NParameter const&) = delete;
+    ~NParameter() override;
+
+    // Kind code (NParameterKind); the base says continuous.
+    virtual int GetParameterType() { return NParameterKind::Continuous; }
+    // The value object, or null.
+    virtual NValue* GetValue() { return nullptr; }
+    virtual NStringT<60> GetHelpMessage() { return helpText; }
+    // Audio-thread safe: marks the owner and runs OnChangeProcessing at once.
+    virtual void SetParameterProcessing(double ratio);
+    // Any thread, never the audio thread with an editor attached mid-change:
+    // queues OnChange (takes the event lock; may allocate). Returns true.
+    virtual bool SetParameterEdited(double ratio);
+    virtual double GetParameterProcessing() { return GetParameterEdited(); }
+    virtual double GetParameterEdited() { return 0.0; }
+    virtual void InitializeByEdited() {}
+    virtual void CopyValueToPrevious() {}
+    virtual double GetParameterDefaultValue() { return 0.5; }
+    // 0: no fixed count (continuous).
+    virtual int GetParameterValueCount() { return 0; }
+    virtual void EnsureRange() {}
+    virtual void GenerateRandomSettingsSmart() {}
+    virtual void GenerateRandomSettings() {}
+    // False: not a gain parameter.
+    virtual bool SetGain(double) { return false; }
+    virtual NModulationProcessor* GetModulationProcessor() { return nullptr; }
+    virtual NMultiParameter* GetMultiParameter() const { return nullptr; }
+    virtual NStringT<60> GetParameterName(char) { return NStringT<60>(); }
+    virtual bool HasParameterIDForHost() { return false; }
+    virtual NStringT<60> GetParameterIDForHost(char) { return NStringT<60>(); }
+    // The text of GetParameterValueTextFrom01 at the edited ratio. May allocate.
+    virtual NStringT<60> GetParameterValueText() { return GetParameterValueTextFrom01(GetParameterEdited()); }
+    virtual NStringT<60> GetParameterValueTextFrom01(double) { return NStringT<60>(); }
+    // The text read as a number. May allocate.
+    virtual double ParseParameterValueText(NStringT<60> const& text) { return text.GetDouble(); }
+    virtual NStringT<60> GetParameterUnitsName() { return NStringT<60>(); }
+    // Main thread, under the owner's exclusive lock. groupRelative: stored as
+    // part of a group. Allocates strings and items.
+    virtual void Store(NXmlStore&, char) {}
+
+    // Main thread (or the thread that changed the value). Announces a change
+    // made outside the host: starts automation or copies edited to processing,
+    // then runs OnChangeEdited and queues OnChange as asked.
+    void NotifyChanged(char edited, char withoutAutomation, char toGUI);
+    // Main thread; allocates. Subscribes the control to OnChange and forwards
+    // its change and touch events by ForwardChange and ForwardTouch.
+    void RegisterEditor(NControl& control);
+    // Handlers attached to an editor control's events.
+    void OnParameterChangeHandler(NOnNotifyParams& params);
+    void OnParameterTouchHandler(NOnSystemEventParams& params);
+    // Any thread. Queues OnChange on the global processor unless a delivery
+    // of it is still pending, so a burst before the heartbeat yields one.
+    void QueueChange();
+
+    // "section - name"-style joining of a section and a name; empty parts drop out.
+    static NStringT<60> AppendSectionName(NStringT<60> const& section, NStringT<60> const& name);
+
+    bool HasFlag(uint32_t flag) const noexcept { return (flags & flag) != 0; }
+    void SetFlag(uint32_t flag, bool on) noexcept { flags = on ? (flags | flag) : (flags & ~flag); }
+    NStringT<4> const& GetID() const noexcept { return id; }
+    NPlugin* GetOwner() const noexcept { return owner; }
+
+    uint32_t flags = NParameterFlags::Defaults;
+    NParameterEvent OnChange;
+    NParameterEvent OnChangeProcessing;
+    NParameterEvent OnChangeEdited;
+    NParameterEvent OnStartAutomation;
+    NParameterEvent OnSendAutomation;
+    NParameterTouchEvent OnTouch;
+    NPlugin* owner = nullptr;
+    int32_t automationSlot = -1;
+    // Plug-in version from which the parameter exists.
+    int32_t version = 0;
+    NStringT<4> id;
+    NStringT<4> helpText;
+
+protected:
+    NParameter() = default;
+};
+
+// Every concrete parameter derives from this: display names, editor link and
+// the storage key. Main thread unless a member says otherwise.
+class NParameterWithGUI : public NParameter
+{
+public:
+    NParameterWithGUI() = default;
+    ~NParameterWithGUI() override = default;
+
+    // The alternative name when asked and UseAlternativeName is on.
+    NStringT<60> GetParameterName(char alternative) override;
+
+    // No editor of its own; kinds with their own editor override it.
+    virtual NControl* CreateParameterEditorNoLabel(NControl& parent, NPtr<NControl, false>& created,
+                                                   NParameterControlType::Enum* controlType);
+    virtual void RemoveEditorReferences() { editor = nullptr; }
+    // Enables and shows the editor by Enabled and Visible; nothing without one.
+    virtual void UpdateEditorState();
+    virtual void SetupGUI() { UpdateEditorState(); }
+    virtual NControl* CreateModulationButton(NControl&) { return nullptr; }
+    // 1.7e308: no visualised value.
+    virtual double GetValueVisualised() { return kNoVisualisedValue; }
+
+    // Binds to the owner (appended to its list when not null), sets name, ID
+    // and help text. The ID "~" means none and clears Stored. Allocates.
+    void Initialize(NPlugin* plugin, NStringT<4> const& name, NStringT<4> const& identifier,
+                    NStringT<60> const& help);
+    // The XML attribute key: "#" or "parameter" + ID, trimmed of digits and
+    // whitespace when asked and permitted. May allocate.
+    NStringT<60> GetStorageIdentifier(char shortForm, char trim) const;
+    // Keeps the name as short name (when none yet), then prefixes the section.
+    void InsertSectionName(NStringT<60> const& section);
+    // Whether Store must skip this parameter for the store's document.
+    bool IsStoreSkipped(NXmlStore const& store) const;
+
+    static constexpr double kNoVisualisedValue = 1.7e308;
+
+    NStringT<4> name;
+    NStringT<4> shortName;
+    NStringT<4> alternativeName;
+    NTagSet<8> editorTags;
+    uint16_t editorControlType = NParameterControlType::Default;
+    uint16_t guiFlags = NParameterGUIFlags::Defaults;
+    // Editor defaults; their meaning lies with the editor code.
+    uint16_t presentation16 = 1;
+    int32_t presentation32 = 100;
+    int8_t presentationBytes[3] = {-128, -128, -128};
+    NControl* editor = nullptr;
+};
+
+// Base of parameter bundles, so that handlers a bundle attaches die with it.
+class NParameterExt : public NEventTarget
+{
+public:
+    ~NParameterExt() override = default;
+};
+
+// Equality of two texts unit by unit (case-sensitive).
+template <int A, int B>
+inline bool NParameterTextEquals(NStringT<A> const& a, NStringT<B> const& b)
+{
+    int const n = a.GetLength();
+    if (n != b.GetLength())
+        return false;
+    for (int i = 0; i < n; ++i)
+    {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,183 @@
+#include "params/values/NValueTime.h"
+
+#include <cmath>
+
+#include "base/strings/NLocale.h"
+#include "base/strings/NStringFormatter.h"
+#include "base/strings/NUnitText.h"
+#include "gui/loader/NValueFrequencyTextEditorPiano.h"
+#include "gui/loader/NValueTimeMSTextEditor.h"
+
+namespace
+{
+bool IsUsablePeriod(double seconds)
+{
+    return seconds - 1e-10 > 0.0;
+}
+
+bool WantsPiano(double lowestHz, double highestHz)
+{
+    return highestHz > 20.0 && lowestHz < 20000.0;
+}
+} // namespace
+
+NStringT<60> NValueTimeMS::GetText_() const
+{
+    return Locale.TimeToStringMS(*value);
+}
+
+bool NValueTimeMS::SetText_(NStringT<60> const& text)
+{
+    return StoreNumber(text.GetDouble() * 0.001);
+}
+
+void NValueTimeMS::CustomizeTextEditor(NEditTextDialog& dialog)
+{
+    // The dialog's control tree takes ownership of the panel.
+    new NValueTimeMSTextEditor(dialog);
+}
+
+bool NValueTimeMS::SetTime(double seconds)
+{
+    StoreNumber(seconds);
+    return true;
+}
+
+NStringT<60> NValueTimeMS::GetRatioText(double ratio) const
+{
+    return Locale.TimeToStringMS(RatioToValue(ratio));
+}
+
+double NValueTimeMS::ParseRatioText(NStringT<60> const& text) const
+{
+    return ValueToRatio(text.GetDouble() * 0.001);
+}
+
+NStringT<60> NValueTimeMSWithSamples::GetText_() const
+{
+    return GetRatioText(GetRatio());
+}
+
+NStringT<60> NValueTimeMSWithSamples::GetRatioText(double ratio) const
+{
+    double const seconds = RatioToValue(ratio);
+    NStringT<60> const time = Locale.TimeToStringMS(seconds);
+    if (sampleRate == nullptr)
+        return time;
+    double samples = std::trunc(*sampleRate * seconds);
+    if (!(samples >= 1.0))
+        samples = 1.0;
+    if (samples > 9.2e18)
+        samples = 9.2e18;
+    return NStringFormatter(NStringT<60>("{0} ({1} samples)"))
+        .arg(time)
+        .arg(static_cast<long long>(samples))
+        .GetString();
+}
+
+NStringT<60> NValueFrequencyLinear::GetText_() const
+{
+    return NFREQUENCYTOSTRING(*value);
+}
+
+bool NValueFrequencyLinear::SetText_(NStringT<60> const& text)
+{
+    return StoreNumber(NSTRINGTOFREQUENCY(text));
+}
+
+void NValueFrequencyLinear::CustomizeTextEditor(NEditTextDialog& dialog)
+{
+    if (WantsPiano(minimum, maximum))
+        new NValueFrequencyTextEditorPiano(dialog, minimum, maximum);
+}
+
+bool NValueFrequencyLinear::SetTime(double periodSeconds)
+{
+    if (!IsUsablePeriod(periodSeconds))
+        return false;
+    StoreNumber(1.0 / periodSeconds);
+    return true;
+}
+
+NStringT<60> NValueFrequencyLinear::GetRatioText(double ratio) const
+{
+    return NFREQUENCYTOSTRING(RatioToValue(ratio));
+}
+
+double NValueFrequencyLinear::ParseRatioText(NStringT<60> const& text) const
+{
+    return ValueToRatio(NSTRINGTOFREQUENCY(text));
+}
+
+NValueFrequencyLog::NValueFrequencyLog()
+    : NValueNumber(NTypeStorage<double, double>(std::log10(440.0)), std::log10(20.0), std::log10(20000.0))
+{
+}
+
+NStringT<60> NValueFrequencyLog::GetText_() const
+{
+    return NFREQUENCYTOSTRING(NValuePow10(*value));
+}
+
+bool NValueFrequencyLog::SetText_(NStringT<60> const& text)
+{
+    double const hz = NSTRINGTOFREQUENCY(text);
+    if (!(hz > 0.0))
+        return false;
+    return StoreNumber(std::log10(hz));
+}
+
+void NValueFrequencyLog::CustomizeTextEditor(NEditTextDialog& dialog)
+{
+    double const lowest = NValuePow10(minimum);
+    double const highest = NValuePow10(maximum);
+    if (WantsPiano(lowest, highest))
+        new NValueFrequencyTextEditorPiano(dialog, lowest, highest);
+}
+
+bool NValueFrequencyLog::SetTime(double periodSeconds)
+{
+    if (!IsUsablePeriod(periodSeconds))
+        return false;
+    StoreNumber(std::log10(1.0 / periodSeconds));
+    return true;
+}
+
+NStringT<60> NValueFrequencyLog::GetRatioText(double ratio) const
+{
+    return NFREQUENCYTOSTRING(NValuePow10(RatioToValue(ratio)));
+}
+
+double NValueFrequencyLog::ParseRatioText(NStringT<60> const& text) const
+{
+    double const hz = NSTRINGTOFREQUENCY(text);
+    if (!(hz > 0.0))
+        return 0.0;
+    return ValueToRatio(std::log10(hz));
+}
+
+NStringT<60> NValueFrequencyLog2::GetText_() const
+{
+    return NFREQUENCYTOSTRING(std::exp2(*value));
+}
+
+bool NValueFrequencyLog2::SetText_(NStringT<60> const& text)
+{
+    double const hz = NSTRINGTOFREQUENCY(text);
+    if (!(hz > 0.0))
+        return false;
+    return StoreNumber(std::log2(hz));
+}
+
+NStringT<60> NValueFrequencyLog2::GetRatioText(double ratio) const
+{
+    return NFREQUENCYTOSTRING(std::exp2(RatioToValue(ratio)));
+}
+
+double NValueFrequencyLog2::ParseRatioText(NStringT<60> const& text) const
+{
+    double const hz = NSTRINGTOFREQUENCY(text);
+    if (!(hz > 0.0))
+        return 0.0;
+    return ValueToRatio(std::log2(hz));
+}

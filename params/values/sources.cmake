@@ -1,0 +1,12 @@
+# value types
+list(APPEND ZN_PARAMS_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NValue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueNumber.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValuePercents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueRatio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueStereo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueTextByParameter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueTime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueUnitNames.cpp
+)

@@ -1,0 +1,4 @@
+# module
+list(APPEND ZN_PLATFORM_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ZnCFModule.cpp
+)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "plugin/core/NAudioPluginBase.h"
+
+class NXmlStore;
+
+// The plug-in object every effect and every module of the graph is. This
+// level brings the parent link, the parameter lock and the store-and-update
+// of a whole state. Oversampling, bypass, automatic gain control, the
+// processing pipeline, voices, latency and the editor arrive with their own
+// parts. Main thread unless a member says otherwise.
+class NAudioPlugin : public NAudioPluginBase
+{
+public:
+    // Defined in plugin/core/NParamLock.h.
+    class NParameterAccess;
+    template <class T>
+    class NParameterAccessSetT;
+    class NParamLockParameter;
+    class NParamLock;
+
+    NAudioPlugin() = default;
+    // Deletes the parameter lock.
+    ~NAudioPlugin() override;
+
+    // The end of the parent links; the plug-in itself at the top level.
+    NAudioPlugin* GetTopLevelPlugin() noexcept;
+
+    // Saves or loads the whole state under the exclusive processing lock
+    // (waits; "Could not acquire lock." when this thread reads it). A load
+    // runs inside the parameter locks' capture and restore, keeps a copy of
+    // the state it replaces and puts that copy back when the load raises, so
+    // a failed load leaves the previous state, then rethrows. After a load
+    // the parameters-changed flag is set, then LoadUpdate runs when update
+    // is set and LoadUpdateGUI when updateGUI is set. Allocates.
+    void PerformStoreAndUpdate(NXmlStore& store, char update, char updateGUI);
+    // The complete settings through the virtual Store.
+    virtual void StorePluginSettings(NXmlStore& store);
+    // The steps after a load: set-up of the plug-in tree, then the editor.
+    // They come with the set-up and editor parts; the base has nothing to do.
+    virtual void LoadUpdate();
+    virtual void LoadUpdateGUI();
+
+    // Null at the top level; a module's parent is the grid that holds it.
+    NAudioPlugin* parent = nullptr;
+    // Owned; null when the plug-in has no parameter lock.
+    NParamLock* paramLock = nullptr;
+};

@@ -1,0 +1,235 @@
+#include "plugin/core/NAudioPluginBase.h"
+
+#include <cmath>
+
+#include "base/core/NLockerT.h"
+#include "params/parameters/NParameter.h"
+
+namespace
+{
+// Shared entry that never waits; released on scope exit.
+class NTryReadLock
+{
+public:
+    explicit NTryReadLock(NRWLock& lock_) noexcept : lock(lock_), held(lock_.Enter(false, 0, false)) {}
+    ~NTryReadLock()
+    {
+        if (held)
+            lock.Exit(0);
+    }
+    NTryReadLock(NTryReadLock const&) = delete;
+    NTryReadLock& operator=(NTryReadLock const&) = delete;
+
+    NRWLock& lock;
+    bool const held;
+};
+
+NStringT<60> IdentifierOf(NParameter& parameter)
+{
+    if (!parameter.id.IsEmpty())
+        return parameter.id;
+    return parameter.GetParameterName(0);
+}
+} // namespace
+
+NStringT<60> NAudioPluginBase::NAutomationEntry::GetIdentifier() const
+{
+    return NParameter::AppendSectionName(section, IdentifierOf(*parameter));
+}
+
+NStringT<60> NAudioPluginBase::NAutomationEntry::GetName() const
+{
+    return NParameter::AppendSectionName(section, parameter->GetParameterName(0));
+}
+
+void NAudioPluginBase::NAutomationEntry::OnChangeEditedHandler(NOnNotifyParams&)
+{
+    plugin->ParameterEdited(index);
+}
+
+void NAudioPluginBase::NAutomationEntry::OnTouchHandler(NOnSystemEventParams& params)
+{
+    if (index >= 0 && index < plugin->GetParameterCount())
+        plugin->TouchAutomation(index, params.event);
+}
+
+void NAudioPluginBase::NAutomationEntry::OnSendAutomationHandler(NOnNotifyParams&)
+{
+    if (index >= 0 && index < plugin->GetParameterCount())
+        plugin->SendAutomation(index, parameter->GetParameterEdited());
+}
+
+void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParams&)
+{
+    double const ratio = parameter->GetParameterEdited();
+    if (index >= 0 && index < plugin->GetParameterCount())
+        plugin->SendAutomation(index, ratio);
+    if (plugin->appliesAutomationAtOnce)
+    {
+        parameter->SetParameterProcessing(ratio);
+        return;
+    }
+    // The audio thread fills the same schedule under a shared try of this
+    // lock, so holding it exclusively keeps the two apart.
+    if (!plugin->automationLock.Enter(true, 1, false))
+    {
+        // Refused upgrade: this thread reads the lock, so it is the audio
+        // thread inside a block and may apply the value itself.
+        parameter->SetParameterProcessing(ratio);
+        return;
+    }
+    schedule.Add(0, ratio, parameter->GetParameterProcessing());
+    plugin->automationLock.Exit(1);
+}
+
+NAudioPluginBase::~NAudioPluginBase()
+{
+    // The parameters (members of derived classes) are gone; the entries only
+    // release themselves.
+    entries.Clear();
+}
+
+void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& section)
+{
+    if (GetParameterIndex(parameter) >= 0)
+        return;
+    if (parameter.owner == nullptr)
+        parameter.owner = this;
+    auto* entry = new NAutomationEntry(*this, parameter, section);
+    entry->index = entries.GetCount();
+    entries.Add(entry);
+}
+
+void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& section, int version,
+                                    int hostAutomatable, char keepLarger)
+{
+    parameter.version = (keepLarger != 0 && parameter.version > version) ? parameter.version : version;
+    if (hostAutomatable >= 0)
+        parameter.SetFlag(NParameterFlags::HostVisible, hostAutomatable != 0);
+    AddParameter(parameter, section);
+}
+
+void NAudioPluginBase::ClearParameters()
+{
+    for (NAutomationEntry* e : entries)
+        e->parameter->SetFlag(NParameterFlags::Automated, false);
+    entries.Clear();
+    hostParameterCount = 0;
+}
+
+void NAudioPluginBase::InitializeParameters(char reinitialize)
+{
+    NLockerT<0> locked(processingLock, true, 1);
+    shared.parameterReplacementLog = NStringT<60>();
+    int const n = entries.GetCount();
+    int hostCount = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        if (entries[i]->parameter->HasFlag(NParameterFlags::HostVisible))
+            ++hostCount;
+    }
+    if (!keepsParameterOrder)
+    {
+        // Stable: host-facing ones keep their order at the front, the rest behind.
+        NListT<NAutomationEntry, NItemType::Borrowed, 0, 0> ordered;
+        ordered.AllocateSpecific(n);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                bool const host = entries[i]->parameter->HasFlag(NParameterFlags::HostVisible);
+                if (host == (pass == 0))
+                    ordered.Add(entries[i]);
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            entries[i] = ordered[i];
+    }
+    hostParameterCount = hostCount;
+    for (int i = 0; i < n; ++i)
+    {
+        NAutomationEntry* e = entries[i];
+        NParameter* p = e->parameter;
+        e->index = i;
+        e->schedule.Clear();
+        p->OnChangeEdited.AddAvoidDuplicates(e, &NAutomationEntry::OnChangeEditedHandler);
+        p->OnTouch.AddAvoidDuplicates(e, &NAutomationEntry::OnTouchHandler);
+        p->OnSendAutomation.AddAvoidDuplicates(e, &NAutomationEntry::OnSendAutomationHandler);
+        p->OnStartAutomation.AddAvoidDuplicates(e, &NAutomationEntry::OnStartAutomationHandler);
+        p->SetFlag(NParameterFlags::Automated, true);
+        if (reinitialize != 0)
+            p->InitializeByEdited();
+    }
+}
+
+NParameter* NAudioPluginBase::GetParameter(int index) const noexcept
+{
+    NAutomationEntry* e = GetEntry(index);
+    return e == nullptr ? nullptr : e->parameter;
+}
+
+NAudioPluginBase::NAutomationEntry* NAudioPluginBase::GetEntry(int index) const noexcept
+{
+    if (index < 0 || index >= entries.GetCount())
+        return nullptr;
+    return entries[index];
+}
+
+int NAudioPluginBase::GetParameterIndex(NParameter const& parameter) const noexcept
+{
+    for (int i = 0; i < entries.GetCount(); ++i)
+    {
+        if (entries[i]->parameter == &parameter)
+            return i;
+    }
+    return -1;
+}
+
+NStringT<60> NAudioPluginBase::GetParameterID(int index) const
+{
+    NAutomationEntry* e = GetEntry(index);
+    return e == nullptr ? NStringT<60>() : e->GetIdentifier();
+}
+
+void NAudioPluginBase::ProcessHostAutomationRequest(int offset, int index, double value)
+{
+    if (index < 0 || index >= hostParameterCount || index >= entries.GetCount() || std::isnan(value))
+        return;
+    NTryReadLock automation(automationLock);
+    if (!automation.held)
+        return;
+    NTryReadLock processing(processingLock);
+    if (!processing.held)
+        return;
+    double const ratio = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+    NAutomationEntry& entry = *entries[index];
+    NParameter& p = *entry.parameter;
+    double const current = p.GetParameterProcessing();
+    if (!p.SetParameterEdited(ratio))
+        return;
+    if (p.HasFlag(NParameterFlags::Discrete) || appliesAutomationAtOnce)
+        p.SetParameterProcessing(ratio);
+    else
+        entry.schedule.Add(offset, ratio, current);
+}
+
+void NAudioPluginBase::SendAllAutomation()
+{
+    for (int i = 0; i < entries.GetCount(); ++i)
+    {
+        NParameter* p = entries[i]->parameter;
+        if (p->HasFlag(NParameterFlags::SendWithAll))
+            p->OnSendAutomation.ExecuteImmediately(NOnNotifyParams(p, 0));
+    }
+}
+
+void NAudioPluginBase::SendAutomation(int, double) {}
+
+void NAudioPluginBase::TouchAutomation(int, NSystemEvent*) {}
+
+void NAudioPluginBase::ParameterEdited(int) {}
+
+bool NAudioPluginBase::GetBCParameterID(NStringT<60>&)
+{
+    return false;
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/core/NListT.h"
+#include "base/events/NEventParams.h"
+#include "base/events/NEventTarget.h"
+#include "base/strings/NString.h"
+#include "params/parameters/NSystemEventParams.h"
+#include "plugin/core/NAutomationSchedule.h"
+#include "plugin/core/NPlugin.h"
+#include "system/threads/NRWLock.h"
+
+class NParameter;
+class NSystemEvent;
+
+// The plug-in object's parameter registry and automation side: every
+// parameter the plug-in offers (to the host, to macro controls, to parameter
+// locks) is registered here under a section name and gets an automation entry
+// that carries its events to the host. The MIDI processor and the undo list
+// belong here too and come with their own parts.
+//
+// Threads: registration, lookup and SendAllAutomation run on the main thread;
+// ProcessHostAutomationRequest runs on the host's audio thread and never waits.
+class NAudioPluginBase : public NPlugin
+{
+public:
+    // One registered parameter: its section, its position in the registry and
+    // the points scheduled for it in the coming block. Its handlers run on the
+    // thread that raises the parameter's events.
+    class NAutomationEntry : public NEventTarget
+    {
+    public:
+        NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NStringT<60> const& section_)
+            : plugin(&plugin_), parameter(&parameter_), section(section_)
+        {
+        }
+        ~NAutomationEntry() override { Clear(); }
+
+        // Identifier under which lookups find the parameter: the section, " - "
+        // and the parameter's ID (its name when it has none).
+        NStringT<60> GetIdentifier() const;
+        // The section, " - " and the parameter's name.
+        NStringT<60> GetName() const;
+
+        void OnChangeEditedHandler(NOnNotifyParams& params);
+        void OnTouchHandler(NOnSystemEventParams& params);
+        void OnSendAutomationHandler(NOnNotifyParams& params);
+        void OnStartAutomationHandler(NOnNotifyParams& params);
+
+        NAudioPluginBase* plugin;
+        NParameter* parameter;
+        NStringT<60> section;
+        int32_t index = -1;
+        NAutomationSchedule schedule;
+    };
+
+    NAudioPluginBase() = default;
+    ~NAudioPluginBase() override;
+
+    // ---- registry (main thread; allocates) ----
+
+    // Registers a parameter under a section name (empty for the plug-in's own
+    // parameters) and makes the plug-in its owner when it has none. A
+    // parameter registered already keeps its first entry.
+    void AddParameter(NParameter& parameter, NStringT<60> const& section);
+    // Sets the version first (the larger of the old and the given one when
+    // keepLarger is set), then sets (1) or clears (0) the host-facing flag
+    // unless hostAutomatable is negative, then registers as above.
+    void AddParameter(NParameter& parameter, NStringT<60> const& section, int version, int hostAutomatable,
+                      char keepLarger);
+    // Drops every entry and clears the parameters' Automated flag; the
+    // parameters must still exist.
+    void ClearParameters();
+    // Under the exclusive processing lock (waits; "Could not acquire lock."
+    // when the caller reads it): empties the replacement log, moves the
+    // host-facing parameters to the front in their own order (unless
+    // keepsParameterOrder), counts them, renumbers the entries and attaches
+    // the automation handlers with the Automated flag. With reinitialize set,
+    // every processing value starts again from its edited value.
+    void InitializeParameters(char reinitialize);
+
+    // The number of host-facing parameters (the front of the registry) as of
+    // the last InitializeParameters. Any thread.
+    int GetParameterCount() const noexcept { return hostParameterCount; }
+    // Every registered parameter, host-facing or not. Any thread.
+    int GetRegisteredCount() const noexcept { return entries.GetCount(); }
+    // Null outside 0 .. GetRegisteredCount() - 1. Any thread.
+    NParameter* GetParameter(int index) const noexcept;
+    NAutomationEntry* GetEntry(int index) const noexcept;
+    // Registry position of a parameter, -1 when not registered.
+    int GetParameterIndex(NParameter const& parameter) const noexcept;
+    // The identifier of a registered parameter; empty outside the registry.
+    NStringT<60> GetParameterID(int index) const;
+
+    // ---- lookup by identifier (main thread; may allocate) ----
+
+    // Registry position of the parameter with exactly this identifier (letter
+    // case and diacritics ignored), -1 when none.
+    int GetParameterByIDIfExists(NStringT<60> const& id) const;
+    // As GetParameterByIDIfExists, then the plug-in's older spelling of the
+    // identifier (GetBCParameterID), then the identifier sharing the most
+    // words with it. Each replacement is noted in the replacement log.
+    // found, when not null, receives the identifier actually used. -1 when
+    // nothing matches.
+    int GetParameterByID(NStringT<60> id, NStringT<60>* found);
+    // Rewrites an identifier an older version of the plug-in used; true when
+    // it rewrote. The base knows none.
+    virtual bool GetBCParameterID(NStringT<60>& id);
+
+    // ---- automation ----
+
+    // Audio thread; never waits, never allocates except through the event
+    // queue of the GUI notification. Drops the request when the index is not
+    // a host parameter, the value is NaN, or the automation or processing lock
+    // cannot be taken at once. Otherwise sets the edited value (0..1) and,
+    // when it changed, applies a Discrete parameter's value at once and
+    // schedules a point for any other (at once too with
+    // appliesAutomationAtOnce).
+    void ProcessHostAutomationRequest(int offset, int index, double value);
+    // Main thread. Raises OnSendAutomation of every registered parameter with
+    // SendWithAll; the entries pass the host-facing ones to SendAutomation.
+    void SendAllAutomation();
+
+    // Sends one host parameter's value (0..1) to the host. The host interface
+    // completes it; without one nothing is sent.
+    virtual void SendAutomation(int index, double ratio);
+    // Hands a touch of a host parameter's editor to the host's gesture
+    // handling; without a host interface nothing happens.
+    virtual void TouchAutomation(int index, NSystemEvent* event);
+    // A registered parameter's edited value changed through its editor; the
+    // undo list records it once it exists.
+    virtual void ParameterEdited(int index);
+
+    // Tried shared by block processing and host automation, taken exclusively
+    // (waiting) by state loading, set-up and graph rebuilds.
+    NRWLock processingLock;
+    NRWLock automationLock;
+    // Registration order is the host order.
+    bool keepsParameterOrder = false;
+    // Automation changes reach the processing value at once instead of as
+    // scheduled points.
+    bool appliesAutomationAtOnce = false;
+
+private:
+    NListT<NAutomationEntry, NItemType::Owned, 0, 0> entries;
+    int32_t hostParameterCount = 0;
+};

@@ -1,0 +1,91 @@
+#include "base/strings/NStringList.h"
+#include "params/parameters/NParameter.h"
+#include "plugin/core/NAudioPluginBase.h"
+
+namespace
+{
+// One whole word in common (case-insensitive) scores (128 * 1)^2; anything
+// less is a shared prefix only, too weak to stand for a parameter.
+constexpr int kMinimumSimilarity = 16384;
+
+bool SameText(NStringT<60> const& a, NStringT<60> const& b)
+{
+    return a.GetLength() == b.GetLength() && NStringT<60>::CompareStrings(a, 0, b, 0, a.GetLength()) == 0;
+}
+
+// Words of an identifier: runs between blanks, without the " - " joints of sections.
+NStringList WordsOf(NStringT<60> const& id)
+{
+    NStringList pieces;
+    id.SplitT(NStringT<60>::CutOffClassificators::Whitespace(), pieces, NStringT<60>());
+    NStringList words;
+    for (NStringT<60> const& w : pieces)
+    {
+        if (w.IsEmpty() || (w.GetLength() == 1 && w[0] == '-'))
+            continue;
+        words.Add(w);
+    }
+    return words;
+}
+
+void NoteReplacement(NStringT<60>& log, NStringT<60> const& from, NStringT<60> const& to)
+{
+    log << "Parameter \"" << from << "\" was replaced by \"" << to << "\".\n";
+}
+} // namespace
+
+int NAudioPluginBase::GetParameterByIDIfExists(NStringT<60> const& id) const
+{
+    for (int i = 0; i < entries.GetCount(); ++i)
+    {
+        if (SameText(entries[i]->GetIdentifier(), id))
+            return i;
+    }
+    return -1;
+}
+
+int NAudioPluginBase::GetParameterByID(NStringT<60> id, NStringT<60>* found)
+{
+    int index = GetParameterByIDIfExists(id);
+    if (index >= 0)
+    {
+        if (found != nullptr)
+            *found = entries[index]->GetIdentifier();
+        return index;
+    }
+    NStringT<60> rewritten(id);
+    if (GetBCParameterID(rewritten))
+    {
+        index = GetParameterByIDIfExists(rewritten);
+        if (index >= 0)
+        {
+            NStringT<60> const used = entries[index]->GetIdentifier();
+            NoteReplacement(shared.parameterReplacementLog, id, used);
+            if (found != nullptr)
+                *found = used;
+            return index;
+        }
+    }
+    NStringList const wanted = WordsOf(id);
+    if (wanted.GetCount() == 0)
+        return -1;
+    int best = -1;
+    int bestScore = kMinimumSimilarity - 1;
+    for (int i = 0; i < entries.GetCount(); ++i)
+    {
+        int const score = wanted.GetSimilarity_Words(WordsOf(entries[i]->GetIdentifier()));
+        // Ties go to the earlier entry: host-facing ones come first.
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = i;
+        }
+    }
+    if (best < 0)
+        return -1;
+    NStringT<60> const used = entries[best]->GetIdentifier();
+    NoteReplacement(shared.parameterReplacementLog, id, used);
+    if (found != nullptr)
+        *found = used;
+    return best;
+}

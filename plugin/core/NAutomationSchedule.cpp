@@ -1,0 +1,29 @@
+#include "plugin/core/NAutomationSchedule.h"
+
+#include <cmath>
+
+bool NAutomationSchedule::Add(int32_t offset, double ratio, double current) noexcept
+{
+    if (std::isnan(ratio))
+        return false;
+    if (offset < 0)
+        offset = 0;
+    int at = count;
+    while (at > 0 && points[at - 1].offset > offset)
+        --at;
+    double const before = at > 0 ? points[at - 1].ratio : current;
+    if (std::fabs(ratio - before) < kMinimumChange)
+        return false;
+    if (count == kCapacity)
+    {
+        // The last slot gives way; a point later than every kept one takes it.
+        --count;
+        if (at > count)
+            at = count;
+    }
+    for (int i = count; i > at; --i)
+        points[i] = points[i - 1];
+    points[at] = Point{offset, ratio};
+    ++count;
+    return true;
+}

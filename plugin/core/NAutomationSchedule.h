@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+// The automation points of one parameter for the coming block, sorted by
+// sample offset. Fixed room: scheduling never allocates, so the audio thread
+// may fill it while it holds the plug-in's automation lock.
+class NAutomationSchedule
+{
+public:
+    static constexpr int kCapacity = 64;
+    // Smaller moves than this are no change worth a point.
+    static constexpr double kMinimumChange = 1e-8;
+
+    struct Point
+    {
+        int32_t offset;
+        double ratio;
+    };
+
+    // Audio thread (or any thread holding the automation lock); no allocation.
+    // Inserts after the points of the same or an earlier offset. A point that
+    // moves less than kMinimumChange from the value in force before it (the
+    // previous point, else current) is dropped; when full, the last point
+    // gives way. Negative offsets count as 0. Returns whether it was kept.
+    bool Add(int32_t offset, double ratio, double current) noexcept;
+    // Audio thread, once the block has consumed the points.
+    void Clear() noexcept { count = 0; }
+
+    int GetCount() const noexcept { return count; }
+    Point const& operator[](int i) const noexcept { return points[i]; }
+
+private:
+    Point points[kCapacity];
+    int32_t count = 0;
+};

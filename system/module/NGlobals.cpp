@@ -1,0 +1,168 @@
+#include "system/module/NGlobals.h"
+
+#include "base/core/NLockerT.h"
+#include "base/encodings/NEncoding.h"
+#include "base/xml/NXmlItem.h"
+#include "gui/loader/NControlXmlLoader.h"
+#include "system/module/NModule.h"
+#include "system/resource_libraries/NResourceLibrary.h"
+#include "system/streams/NMemoryStream.h"
+#include "system/threads/NThreadPool.h"
+
+unsigned char const* NModuleResourceBuffer = nullptr;
+int32_t NModuleResourceBufferSize = 0;
+unsigned char const* NModuleTranslationBuffer = nullptr;
+int32_t NModuleTranslationBufferSize = 0;
+char const* const* NModuleDocumentation = nullptr;
+std::atomic<int32_t> NGlobalCounter{0};
+
+namespace {
+
+// Runs while the library loads, before any host call: the globals first,
+// then the module registry, so that the registry is destroyed before them.
+// It lives here because this unit is always linked.
+struct CoreSetUp
+{
+    CoreSetUp()
+    {
+        NGetGlobals();
+        ModuleInstances();
+    }
+};
+
+CoreSetUp const coreSetUp;
+
+} // namespace
+
+void NGlobalRemovalProtection() noexcept
+{
+    NGlobalCounter.fetch_add(1, std::memory_order_relaxed);
+}
+
+NGlobals::NGlobals()
+    : threadPool(*new NThreadPool()),
+      secondThreadPool(*new NThreadPool()),
+      namedXmlItems(*new NamedXmlItemMap()),
+      resourceLibrary(*new NResourceLibrary()),
+      translationStream(*new NMemoryStream())
+{
+}
+
+NGlobals::~NGlobals()
+{
+    // The codec registry is a static of its own, already gone at unload.
+    DestroyContents(false);
+    delete &translationStream;
+    delete &resourceLibrary;
+    delete &namedXmlItems;
+    delete &secondThreadPool;
+    delete &threadPool;
+    bitmapRepository.Clear(0);
+}
+
+void NGlobals::Initialize()
+{
+    if (NGlobalsInitialized.load(std::memory_order_acquire) != 0)
+        return;
+
+    if (NModuleResourceBuffer != nullptr && NModuleResourceBufferSize >= 1)
+    {
+        // Read in place: the embedded bytes live as long as the library.
+        NMemoryStream embedded;
+        embedded.Attach(const_cast<unsigned char*>(NModuleResourceBuffer), NModuleResourceBufferSize);
+        resourceLibrary.Load(embedded);
+    }
+    if (NModuleTranslationBuffer != nullptr && NModuleTranslationBufferSize >= 1)
+        translationStream.Attach(const_cast<unsigned char*>(NModuleTranslationBuffer), NModuleTranslationBufferSize);
+    if (NModuleDocumentation != nullptr)
+    {
+        for (char const* const* pair = NModuleDocumentation; pair[0] != nullptr; pair += 2)
+        {
+            NStringT<60> text(pair[1]);
+            documentation.Add(NStringT<60>(pair[0]), &text);
+        }
+    }
+    for (int i = 0; i < secondThreadPool.workers.count; ++i)
+        secondThreadPool.workers.data[i]->CreateSystemThread();
+
+    NGlobalsInitialized.store(1, std::memory_order_release);
+}
+
+void NGlobals::Destroy()
+{
+    DestroyContents(true);
+}
+
+void NGlobals::DestroyContents(bool clearsCodecs)
+{
+    NGlobalsInitialized.store(0, std::memory_order_release);
+
+    for (NThreadPool* pool : {&threadPool, &secondThreadPool})
+    {
+        if (pool->GetWorkerCount() > 0)
+            pool->DestroyThreads();
+        // Dropped tasks become idle and cancelled, so their waiters end.
+        pool->DropQueuedTasks();
+    }
+
+    DestroyMWindows();
+    DestroyMWindowsAfterModules();
+
+    delete controlXmlLoader;
+    controlXmlLoader = nullptr;
+
+    {
+        NLockerT<1> lock(fontProcessorLock, true, 1);
+        fontProcessors.Clear(0, 1);
+    }
+
+    texturesToRelease.Clear(0, 1);
+    liveTextures.Clear(0, 1);
+    namedXmlItems.Clear(0);
+    resourceLibrary.Clear();
+    translationStream.Clear();
+    if (clearsCodecs)
+        NEncoding::Clear();
+    documentation.Clear(0);
+}
+
+void NGlobals::CreateControlXmlLoader()
+{
+    if (controlXmlLoader == nullptr)
+        controlXmlLoader = new NControlXmlLoader();
+}
+
+NStringT<60> NGlobals::LoadDocumentation(NStringT<60> key) const
+{
+    return LoadDocumentation(key, 0);
+}
+
+NStringT<60> NGlobals::LoadDocumentation(NStringT<60> const& key, int depth) const
+{
+    NStringT<60> const* found = documentation.Get(key);
+    if (found == nullptr)
+        return NStringT<60>();
+    NStringT<60> result(*found);
+    // A text naming itself, directly or through others, would expand without
+    // end: below the depth limit placeholders are removed instead.
+    bool const mayExpand = depth < kDocumentationDepth;
+    static NStringT<60> const opening("{{{");
+    static NStringT<60> const closing("}}}");
+    int position = 0;
+    for (;;)
+    {
+        int const start = result.SearchT(opening, position);
+        if (start < 0)
+            return result;
+        int const end = result.SearchT(closing, start + 3);
+        if (end < 0)
+            return result;
+        NStringT<60> inserted;
+        if (mayExpand)
+            inserted = LoadDocumentation(result.GetSubString(start + 3, end - start - 3), depth + 1);
+        NStringT<60> expanded = result.GetSubString(0, start);
+        expanded << inserted << result.GetSubString(end + 3, result.GetLength() - end - 3);
+        result = expanded;
+        position = start;
+    }
+}

@@ -1,0 +1,475 @@
+#include <functional>
+#include <memory>
+
+#include "tests/base/events/NEventTestUtil.h"
+
+namespace
+{
+using Log = std::vector<std::string>;
+
+NOnNotifyParams Notify(intptr_t detail)
+{
+    return NOnNotifyParams(nullptr, detail);
+}
+
+// Runs a callable as a handler.
+struct FnTarget : NEventTarget
+{
+    explicit FnTarget(std::function<void(NOnNotifyParams&)> f) : fn(std::move(f)) {}
+    void On(NOnNotifyParams& p) { fn(p); }
+    std::function<void(NOnNotifyParams&)> fn;
+};
+
+class NEventTest : public NEventLockedTest
+{
+protected:
+    Log log;
+    NEventProcessor processor;
+};
+
+TEST_F(NEventTest, ImmediateRunsHandlersInOrderOnTheCallersThread)
+{
+    NotifyEvent event;
+    LogTarget a(log, "a"), b(log, "b");
+    event.Add(&a, &LogTarget::OnNotify);
+    event.Add(&b, &LogTarget::OnNotify);
+    EXPECT_TRUE(event.ExecuteImmediately(Notify(7)));
+    EXPECT_EQ(log, (Log{"a:7", "b:7"}));
+    EXPECT_EQ(processor.GetCount(), 0);
+    EXPECT_EQ(event.GetPendingCount(), 0);
+}
+
+TEST_F(NEventTest, ExecuteWithoutHandlersQueuesNothing)
+{
+    NotifyEvent event;
+    EXPECT_FALSE(event.Execute(processor, Notify(1)));
+    EXPECT_FALSE(event.ExecuteImmediately(Notify(1)));
+    EXPECT_EQ(processor.GetCount(), 0);
+    EXPECT_EQ(event.GetPendingCount(), 0);
+    EXPECT_EQ(event.processor, nullptr);
+}
+
+TEST_F(NEventTest, QueuedRaisesRunOncePerRecordInOrderOnDrain)
+{
+    NotifyEvent event;
+    NEventProcessor* seen = nullptr;
+    FnTarget t([&](NOnNotifyParams& p) {
+        seen = p.processor;
+        log.push_back(std::to_string(p.detail));
+    });
+    event.Add(&t, &FnTarget::On);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(event.Execute(processor, Notify(i)));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(processor.GetCount(), 3);
+    EXPECT_EQ(event.GetPendingCount(), 3);
+    EXPECT_EQ(event.processor, &processor);
+    processor.ExecuteEvents();
+    EXPECT_EQ(log, (Log{"1", "2", "3"}));
+    EXPECT_EQ(seen, &processor);
+    EXPECT_EQ(processor.GetCount(), 0);
+    EXPECT_EQ(event.GetPendingCount(), 0);
+}
+
+TEST_F(NEventTest, EventsOfDifferentKindsDrainInRaiseOrder)
+{
+    NotifyEvent first;
+    ItemEvent second;
+    LogTarget t(log, "t");
+    first.Add(&t, &LogTarget::OnNotify);
+    second.Add(&t, &LogTarget::OnItem);
+    first.Execute(processor, Notify(1));
+    second.Execute(processor, NOnItemParams<int>(nullptr, 5));
+    first.Execute(processor, Notify(2));
+    processor.ExecuteEvents();
+    EXPECT_EQ(log, (Log{"t:1", "t:item5", "t:2"}));
+}
+
+TEST_F(NEventTest, RaiseFromAHandlerDuringDrainWaitsForTheNextDrain)
+{
+    NotifyEvent event, echo;
+    LogTarget t(log, "echo");
+    echo.Add(&t, &LogTarget::OnNotify);
+    FnTarget raiser([&](NOnNotifyParams& p) {
+        log.push_back("event");
+        echo.Execute(*p.processor, Notify(p.detail));
+    });
+    event.Add(&raiser, &FnTarget::On);
+    event.Execute(processor, Notify(4));
+    processor.ExecuteEvents();
+    EXPECT_EQ(log, (Log{"event"}));
+    EXPECT_EQ(processor.GetCount(), 1);
+    processor.ExecuteEvents();
+    EXPECT_EQ(log, (Log{"event", "echo:4"}));
+}
+
+TEST_F(NEventTest, RemovePendingEventsDropsEveryQueuedRaise)
+{
+    NotifyEvent event, other;
+    LogTarget t(log, "t");
+    event.Add(&t, &LogTarget::OnNotify);
+    other.Add(&t, &LogTarget::OnNotify);
+    event.Execute(processor, Notify(1));
+    other.Execute(processor, Notify(9));
+    event.Execute(processor, Notify(2));
+    event.RemovePendingEvents();
+    EXPECT_EQ(processor.GetCount(), 1);
+    EXPECT_EQ(event.GetPendingCount(), 0);
+    processor.ExecuteEvents();
+    EXPECT_EQ(log, (Log{"t:9"}));
+    event.ExecutePendingEvent(); // nothing left: does nothing
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(NEventTest, SamePairAddedTwiceRunsTwiceAndDiesWithItsTarget)
+{
+    NotifyEvent event;
+    auto t = std::make_unique<LogTarget>(log, "t");
+    event.Add(t.get(), &LogTarget::OnNotify);
+    event.Add(t.get(), &LogTarget::OnNotify);
+    EXPECT_EQ(t->events.GetCount(), 1); // registered once
+    event.ExecuteImmediately(Notify(0));
+    EXPECT_EQ(log, (Log{"t:0", "t:0"}));
+    t.reset();
+    EXPECT_EQ(event.GetHandlerCount(), 0);
+    EXPECT_FALSE(event.ExecuteImmediately(Notify(0)));
+    EXPECT_FALSE(event.Execute(processor, Notify(0)));
+}
+
+TEST_F(NEventTest, AddAvoidDuplicatesKeepsOneHandlerPerPair)
+{
+    NotifyEvent event;
+    LogTarget t(log, "t");
+    event.AddAvoidDuplicates(&t, &LogTarget::OnNotify);
+    event.AddAvoidDuplicates(&t, &LogTarget::OnNotify);
+    event.AddAvoidDuplicates(&t, &LogTarget::OnThrowNException);
+    EXPECT_EQ(event.GetHandlerCount(), 2);
+    NotifyEvent::Handler h = {};
+    h.target = &t;
+    h.method = static_cast<NotifyEvent::Handler::Method>(&LogTarget::OnNotify);
+    h.caller = &NotifyEvent::Handler::StubOwner<LogTarget>::Caller;
+    event.AddHandler(h);
+    EXPECT_EQ(event.GetHandlerCount(), 3);
+    EXPECT_EQ(t.events.GetCount(), 1);
+}
+
+struct ExceptionCase
+{
+    char const* name;
+    std::vector<void (LogTarget::*)(NOnNotifyParams&)> handlers;
+    bool expected;
+    Log expectedLog;
+};
+
+class NEventExceptionTest : public NEventLockedTest, public ::testing::WithParamInterface<ExceptionCase>
+{
+};
+
+TEST_P(NEventExceptionTest, HandlerExceptionsNeverStopTheOthers)
+{
+    Log log;
+    NotifyEvent event;
+    LogTarget t(log, "t");
+    for (auto m : GetParam().handlers)
+        event.Add(&t, m);
+    EXPECT_EQ(event.ExecuteImmediately(Notify(1)), GetParam().expected);
+    EXPECT_EQ(log, GetParam().expectedLog);
+    // The queued path passes exceptions over the same way.
+    log.clear();
+    NEventProcessor processor;
+    event.Execute(processor, Notify(2));
+    EXPECT_NO_THROW(processor.ExecuteEvents());
+    Log queued = GetParam().expectedLog;
+    for (auto& s : queued)
+        s = "t:2";
+    EXPECT_EQ(log, queued);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NEventExceptionTest,
+    ::testing::Values(ExceptionCase{"OnlyNException", {&LogTarget::OnThrowNException}, false, {}},
+                      ExceptionCase{"OnlyForeign", {&LogTarget::OnThrowOther}, false, {}},
+                      ExceptionCase{"NExceptionThenNormal",
+                                    {&LogTarget::OnThrowNException, &LogTarget::OnNotify},
+                                    true,
+                                    {"t:1"}},
+                      ExceptionCase{"ForeignThenNormal",
+                                    {&LogTarget::OnThrowOther, &LogTarget::OnNotify, &LogTarget::OnThrowOther},
+                                    true,
+                                    {"t:1"}}),
+    [](auto const& p) { return std::string(p.param.name); });
+
+TEST_F(NEventTest, DestroyingAQueuedEventRemovesItsQueueEntries)
+{
+    auto event = std::make_unique<NotifyEvent>();
+    NotifyEvent other;
+    LogTarget t(log, "t");
+    event->Add(&t, &LogTarget::OnNotify);
+    other.Add(&t, &LogTarget::OnNotify);
+    event->Execute(processor, Notify(1));
+    other.Execute(processor, Notify(2));
+    event->Execute(processor, Notify(3));
+    event.reset();
+    EXPECT_EQ(processor.GetCount(), 1);
+    EXPECT_EQ(t.events.GetCount(), 1); // the destroyed event unregistered itself
+    processor.ExecuteEvents();
+    EXPECT_EQ(log, (Log{"t:2"}));
+}
+
+TEST_F(NEventTest, ChainedEventRunsTheWayTheFirstOneRan)
+{
+    NotifyEvent first, second;
+    LogTarget t(log, "second");
+    second.Add(&t, &LogTarget::OnNotify);
+    first.Add(&second, &NotifyEvent::OnEvent);
+    EXPECT_EQ(second.events.GetCount(), 1);
+
+    first.ExecuteImmediately(Notify(1));
+    EXPECT_EQ(log, (Log{"second:1"}));
+    EXPECT_EQ(processor.GetCount(), 0);
+
+    first.Execute(processor, Notify(2));
+    processor.ExecuteEvents(); // runs first, which queues second on the same processor
+    EXPECT_EQ(log, (Log{"second:1"}));
+    EXPECT_EQ(second.processor, &processor);
+    processor.ExecuteEvents();
+    EXPECT_EQ(log, (Log{"second:1", "second:2"}));
+}
+
+TEST_F(NEventTest, DestroyingAChainedEventUnhooksItFromTheFirst)
+{
+    NotifyEvent first;
+    auto second = std::make_unique<NotifyEvent>();
+    first.Add(second.get(), &NotifyEvent::OnEvent);
+    second.reset();
+    EXPECT_EQ(first.GetHandlerCount(), 0);
+    EXPECT_EQ(first.events.GetCount(), 0);
+}
+
+struct Base : NEventTarget
+{
+    virtual void On(NOnNotifyParams&) { which = "base"; }
+    std::string which;
+};
+struct Derived : Base
+{
+    void On(NOnNotifyParams&) override { which = "derived"; }
+};
+
+TEST_F(NEventTest, VirtualHandlerRunsTheTargetsOwnOverride)
+{
+    NotifyEvent event;
+    Derived d;
+    event.Add(&d, &Base::On);
+    event.ExecuteImmediately(Notify(0));
+    EXPECT_EQ(d.which, "derived");
+}
+
+TEST_F(NEventTest, ClearRemovesTheTargetFromEveryEvent)
+{
+    NotifyEvent e1, e2;
+    LogTarget t(log, "t"), u(log, "u");
+    e1.Add(&t, &LogTarget::OnNotify);
+    e1.Add(&u, &LogTarget::OnNotify);
+    e2.Add(&t, &LogTarget::OnNotify);
+    EXPECT_EQ(t.events.GetCount(), 2);
+    t.Clear();
+    EXPECT_EQ(t.events.GetCount(), 0);
+    EXPECT_EQ(e1.GetHandlerCount(), 1);
+    EXPECT_EQ(e2.GetHandlerCount(), 0);
+    e1.ExecuteImmediately(Notify(3));
+    EXPECT_EQ(log, (Log{"u:3"}));
+    // Delete of a target without handlers changes nothing.
+    e1.Delete(&t);
+    EXPECT_EQ(e1.GetHandlerCount(), 1);
+}
+
+// Reentrancy: what handlers do to the running event.
+TEST_F(NEventTest, TargetDestroyedByAnEarlierHandlerIsNotCalled)
+{
+    for (bool queued : {false, true})
+    {
+        SCOPED_TRACE(queued ? "queued" : "immediate");
+        log.clear();
+        NotifyEvent event;
+        auto victim = std::make_unique<LogTarget>(log, "victim");
+        FnTarget killer([&](NOnNotifyParams&) {
+            log.push_back("killer");
+            victim.reset();
+        });
+        LogTarget last(log, "last");
+        event.Add(&killer, &FnTarget::On);
+        event.Add(victim.get(), &LogTarget::OnNotify);
+        event.Add(&last, &LogTarget::OnNotify);
+        if (queued)
+        {
+            event.Execute(processor, Notify(1));
+            processor.ExecuteEvents();
+        }
+        else
+            EXPECT_TRUE(event.ExecuteImmediately(Notify(1)));
+        EXPECT_EQ(log, (Log{"killer", "last:1"}));
+        EXPECT_EQ(event.GetHandlerCount(), 2);
+    }
+}
+
+TEST_F(NEventTest, HandlerDestroyingItsOwnTargetLetsTheRestRun)
+{
+    NotifyEvent event;
+    auto* self = new FnTarget(nullptr);
+    self->fn = [&, self](NOnNotifyParams&) {
+        log.push_back("self");
+        delete self;
+    };
+    LogTarget after(log, "after");
+    event.Add(self, &FnTarget::On);
+    event.Add(&after, &LogTarget::OnNotify);
+    EXPECT_TRUE(event.ExecuteImmediately(Notify(5)));
+    EXPECT_EQ(log, (Log{"self", "after:5"}));
+    EXPECT_EQ(event.GetHandlerCount(), 1);
+}
+
+TEST_F(NEventTest, HandlerDestroyingTheRunningEventEndsTheRun)
+{
+    for (bool queued : {false, true})
+    {
+        SCOPED_TRACE(queued ? "queued" : "immediate");
+        log.clear();
+        auto event = std::make_unique<NotifyEvent>();
+        FnTarget killer([&](NOnNotifyParams&) {
+            log.push_back("killer");
+            event.reset();
+        });
+        LogTarget next(log, "next");
+        event->Add(&killer, &FnTarget::On);
+        event->Add(&next, &LogTarget::OnNotify);
+        if (queued)
+        {
+            event->Execute(processor, Notify(1));
+            event->Execute(processor, Notify(2));
+            processor.ExecuteEvents();
+            EXPECT_EQ(processor.GetCount(), 0);
+        }
+        else
+            EXPECT_TRUE(event->ExecuteImmediately(Notify(1)));
+        EXPECT_EQ(log, (Log{"killer"}));
+        EXPECT_EQ(next.events.GetCount(), 0);
+        EXPECT_EQ(killer.events.GetCount(), 0);
+    }
+}
+
+TEST_F(NEventTest, HandlerAddedDuringARunWaitsForTheNextRaise)
+{
+    NotifyEvent event;
+    LogTarget late(log, "late");
+    FnTarget adder([&](NOnNotifyParams&) {
+        log.push_back("adder");
+        if (event.GetHandlerCount() == 1)
+            event.Add(&late, &LogTarget::OnNotify);
+    });
+    event.Add(&adder, &FnTarget::On);
+    event.ExecuteImmediately(Notify(1));
+    EXPECT_EQ(log, (Log{"adder"}));
+    event.ExecuteImmediately(Notify(2));
+    EXPECT_EQ(log, (Log{"adder", "adder", "late:2"}));
+}
+
+TEST_F(NEventTest, ReentrantImmediateRaiseRunsNestedAtOnce)
+{
+    NotifyEvent event;
+    FnTarget recurse([&](NOnNotifyParams& p) {
+        log.push_back("in" + std::to_string(p.detail));
+        if (p.detail < 3)
+            event.ExecuteImmediately(Notify(p.detail + 1));
+        log.push_back("out" + std::to_string(p.detail));
+    });
+    event.Add(&recurse, &FnTarget::On);
+    event.ExecuteImmediately(Notify(1));
+    EXPECT_EQ(log, (Log{"in1", "in2", "in3", "out3", "out2", "out1"}));
+}
+
+TEST_F(NEventTest, GlobalProcessorDeliversToTheDrainingThread)
+{
+    NotifyEvent event;
+    LogTarget t(log, "t");
+    event.Add(&t, &LogTarget::OnNotify);
+    EXPECT_TRUE(event.Execute(NEventProcessor::Global, Notify(8)));
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(log, (Log{"t:8"}));
+}
+
+TEST_F(NEventTest, HandlerRemovedDuringARunIsSkippedAndReaddedOneWaits)
+{
+    NotifyEvent event;
+    LogTarget t(log, "t");
+    FnTarget remover([&](NOnNotifyParams&) {
+        log.push_back("remover");
+        event.Delete(&t);
+        event.Add(&t, &LogTarget::OnNotify); // a new handler: not part of this run
+    });
+    event.Add(&remover, &FnTarget::On);
+    event.Add(&t, &LogTarget::OnNotify);
+    event.ExecuteImmediately(Notify(1));
+    EXPECT_EQ(log, (Log{"remover"}));
+}
+
+TEST(NEventSynchronizerTest, TakesTheEventLockOnlyWhileTheGlobalsAreInitialised)
+{
+    NLock& lock = NGetGlobals().eventLock;
+    char const was = NGlobalsInitialized.exchange(0);
+    {
+        NEventSynchronizer sync;
+        EXPECT_EQ(lock.recursion.load(), 0);
+    }
+    NGlobalsInitialized.store(1);
+    {
+        NEventSynchronizer outer;
+        NEventSynchronizer inner; // recursive
+        EXPECT_EQ(lock.recursion.load(), 2);
+        NGlobalsInitialized.store(0); // globals destroyed inside the scope
+    }
+    EXPECT_EQ(lock.recursion.load(), 0); // still balanced
+    EXPECT_TRUE(lock.Enter(false, 1, false));
+    lock.Exit(1);
+    NGlobalsInitialized.store(was);
+}
+
+TEST_F(NEventTest, BacklogRaisedDuringDrainsKeepsRaiseOrder)
+{
+    NotifyEvent event;
+    NEventProcessor* queue = &processor;
+    FnTarget t([&](NOnNotifyParams& p) {
+        log.push_back(std::to_string(p.detail));
+        if (p.detail <= 50)
+            event.Execute(*queue, Notify(p.detail + 50));
+    });
+    event.Add(&t, &FnTarget::On);
+    Log expected;
+    for (int i = 1; i <= 50; ++i)
+        event.Execute(processor, Notify(i));
+    for (int i = 1; i <= 100; ++i)
+        expected.push_back(std::to_string(i));
+    processor.ExecuteEvents();
+    EXPECT_EQ(log.size(), 50u);
+    EXPECT_EQ(processor.GetCount(), 50);
+    EXPECT_EQ(event.GetPendingCount(), 50);
+    processor.ExecuteEvents();
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(processor.GetCount(), 0);
+}
+
+// An event remembers the last processor it was queued on; once its records
+// have run, it must not touch that processor again, which may be gone.
+TEST_F(NEventTest, EventOutlivingItsDrainedProcessorIsDestroyedSafely)
+{
+    NotifyEvent event;
+    LogTarget t(log, "t");
+    event.Add(&t, &LogTarget::OnNotify);
+    {
+        NEventProcessor local;
+        event.Execute(local, Notify(1));
+        local.ExecuteEvents();
+    }
+    EXPECT_EQ(log, (Log{"t:1"}));
+}
+} // namespace

@@ -1,0 +1,25 @@
+// libFuzzer target: arbitrary bytes as an AIFF or AIFC stream.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/core/NException.h"
+#include "system/audio/NAudioBuffer.h"
+#include "system/streams/NMemoryStream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+    // A private copy sized exactly, so reads past the input show up.
+    std::vector<unsigned char> bytes(data, data + size);
+    NMemoryStream stream;
+    stream.Attach(bytes.data(), (long long)bytes.size());
+    NAudioBuffer buffer;
+    try
+    {
+        buffer.LoadAIFF(stream);
+    }
+    catch (NException&)
+    {
+    }
+    return 0;
+}

@@ -1,0 +1,34 @@
+// libFuzzer target: arbitrary bytes as a WAV stream, then as its custom chunks.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/core/NException.h"
+#include "system/audio/NAudioBuffer.h"
+#include "system/streams/NMemoryStream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+    // A private copy sized exactly, so reads past the input show up.
+    std::vector<unsigned char> bytes(data, data + size);
+    NMemoryStream stream;
+    stream.Attach(bytes.data(), (long long)bytes.size());
+    NAudioBuffer buffer;
+    try
+    {
+        buffer.LoadWAV(stream);
+    }
+    catch (NException&)
+    {
+    }
+    stream.Seek(0, NStream::FromBeginning);
+    NWAVCustomChunks chunks;
+    try
+    {
+        chunks.Load(stream);
+    }
+    catch (NException&)
+    {
+    }
+    return 0;
+}

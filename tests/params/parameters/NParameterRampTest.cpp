@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "params/parameters/NParameterDouble.h"
+#include "tests/params/parameters/NParameterTestSupport.h"
+
+namespace
+{
+
+// Adds a fixed modulation in ratio units, as the slots would.
+class FixedProcessor : public NModulationProcessor
+{
+public:
+    FixedProcessor() : NModulationProcessor(nullptr, nullptr, nullptr) {}
+    bool IsConstantAlways() override { return constantAlways; }
+    bool IsAnalogDriftEnabled() override { return drift; }
+    double GetModulationValue(NVoiceInfo*, int) override { return modulation; }
+    void GenerateModulation(NVoiceInfo*, double* r, int n) override { Add(r, n); }
+    void GenerateModulation(NVoiceInfo*, float* r, int n) override { Add(r, n); }
+
+    double modulation = 0.0;
+    bool constantAlways = true;
+    bool drift = false;
+
+private:
+    template <class E>
+    void Add(E* r, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            r[i] = E(std::fmin(1.0, std::fmax(0.0, double(r[i]) + modulation)));
+    }
+};
+
+template <class P>
+FixedProcessor& Modulate(P& p)
+{
+    auto* processor = new FixedProcessor;
+    p.AttachModulationProcessor(processor);
+    return *processor;
+}
+
+using Linear = NParameterDoubleT<NTestLinearValue>;
+using Power4 = NParameterDoubleT<NTestPower4Value>;
+using LogFrequency = NParameterDoubleT<NTestLogFrequencyValue>;
+
+TEST(NParameterRampPrepare, FlagsFollowMovementAndTheProcessor)
+{
+    struct Case
+    {
+        char const* name;
+        double from;
+        double to;
+        bool enabled;
+        int rows;
+        bool drift;
+        bool constantAlways;
+        int ramp, active, modConstant, blockConstant;
+    };
+    Case const cases[] = {
+        {"still, no slots", 0.3, 0.3, true, 0, false, false, 0, 0, 1, 1},
+        {"change below 1e-10 is still", 0.3, 0.3 + 5e-11, true, 0, false, false, 0, 0, 1, 1},
+        {"moving, no slots", 0.3, 0.6, true, 0, false, true, 1, 0, 1, 0},
+        {"disabled processor", 0.3, 0.3, false, 2, true, false, 0, 0, 1, 1},
+        {"slots, varying", 0.3, 0.3, true, 1, false, false, 0, 1, 0, 0},
+        {"slots, constant", 0.3, 0.3, true, 1, false, true, 0, 1, 1, 1},
+        {"drift only", 0.3, 0.3, true, 0, true, false, 0, 1, 0, 0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Linear p(0.0, 1.0, c.from);
+        p.SetD(nullptr, "P", "P", "");
+        FixedProcessor& m = Modulate(p);
+        m.enabled = c.enabled;
+        m.rowCount = c.rows;
+        m.drift = c.drift;
+        m.constantAlways = c.constantAlways;
+        *p.processing = c.to;
+        p.PrepareBlockRamp();
+        EXPECT_EQ(p.blockStart, c.from);
+        EXPECT_EQ(p.blockEnd, c.to);
+        EXPECT_EQ(p.previous, c.to) << "the previous value is consumed";
+        EXPECT_EQ(p.rampFlag, c.ramp);
+        EXPECT_EQ(p.modulationActive, c.active);
+        EXPECT_EQ(p.modulationConstant, c.modConstant);
+        EXPECT_EQ(p.blockConstant, c.blockConstant);
+    }
+}
+
+TEST(NParameterRampConstant, ProcessingValueWithoutModulation)
+{
+    Linear p(0.0, 10.0, 3.3);
+    p.SetD(nullptr, "P", "P", "");
+    EXPECT_EQ(p.GetDVoicedConstant(nullptr, 0), 3.3) << "no processor";
+    Modulate(p);
+    p.PrepareBlockRamp();
+    EXPECT_EQ(p.blockConstant, 1);
+    EXPECT_EQ(p.GetDVoicedConstant(nullptr, 0), 3.3);
+}
+
+TEST(NParameterRampConstant, ModulationWrapsLimitsOrMovesInHertz)
+{
+    struct Case
+    {
+        char const* name;
+        double start;
+        double modulation;
+        bool circular;
+        int domain;
+        double expected;
+    };
+    double const f = 20.0 * std::sqrt(1000.0) + 100.0; // ratio 0.5 is 632 Hz; +0.01 is +100 Hz
+    Case const cases[] = {
+        {"circular 1.2 wraps to 0.2", 0.7, 0.5, true, 0, 0.2},
+        {"limited 1.2 stays at 1", 0.7, 0.5, false, 0, 1.0},
+        {"limited below 0", 0.2, -0.5, false, 0, 0.0},
+        {"circular below 0", 0.2, -0.5, true, 0, 0.7},
+        {"hertz domain", 0.5, 0.01, false, 1, std::log(f / 20.0) / std::log(1000.0)},
+        {"hertz domain clamps at 20 kHz", 0.9, 1.0, false, 1, 1.0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Linear p(0.0, 1.0, c.start);
+        p.SetD(nullptr, "P", "P", "");
+        FixedProcessor& m = Modulate(p);
+        m.rowCount = 1;
+        m.modulation = c.modulation;
+        m.circular = c.circular;
+        m.domain = c.domain;
+        p.PrepareBlockRamp();
+        EXPECT_NEAR(p.GetDVoicedConstant(nullptr, 0), c.expected, 1e-12);
+    }
+}
+
+TEST(NParameterRampModulated, LinearRampThroughTheCurve)
+{
+    Power4 p(0.0, 16.0, 0.0);
+    p.SetD(nullptr, "P", "P", "");
+    p.SetParameterProcessing(1.0); // 0 -> 16: ratios 0 -> 1
+    p.PrepareBlockRamp();
+    std::vector<double> out(8);
+    p.GetDVoicedModulated(nullptr, 8, out.data());
+    for (int i = 0; i < 8; ++i)
+    {
+        double const r = i / 8.0;
+        EXPECT_NEAR(out[i], 16.0 * r * r * r * r, 1e-12) << i;
+    }
+    std::vector<float> outF(8);
+    p.PrepareBlockRamp(); // now still at 16
+    p.GetDVoicedModulated(nullptr, 8, outF.data());
+    for (float v : outF)
+        EXPECT_EQ(v, 16.0f);
+}
+
+TEST(NParameterRampModulated, ModulationAddsToTheRampBeforeTheCurve)
+{
+    Linear p(0.0, 10.0, 2.0);
+    p.SetD(nullptr, "P", "P", "");
+    FixedProcessor& m = Modulate(p);
+    m.rowCount = 1;
+    m.constantAlways = false;
+    m.modulation = 0.1;
+    *p.processing = 6.0;
+    p.PrepareBlockRamp();
+    ASSERT_EQ(p.rampFlag, 1);
+    std::vector<double> out(4);
+    p.GetDVoicedModulated(nullptr, 4, out.data());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(out[i], 10.0 * (0.2 + i * 0.1 + 0.1), 1e-12) << i;
+
+    // Still value: the modulation alone moves it.
+    p.PrepareBlockRamp();
+    p.GetDVoicedModulated(nullptr, 4, out.data());
+    for (double v : out)
+        EXPECT_NEAR(v, 7.0, 1e-12);
+}
+
+TEST(NParameterRampModulated, LogScaleRampsExponentially)
+{
+    LogFrequency p(10.0, 10000.0, 100.0);
+    p.SetD(nullptr, "F", "F", "");
+    *p.processing = 1000.0;
+    p.PrepareBlockRamp();
+    std::vector<double> out(4);
+    p.GetDVoicedModulated(nullptr, 4, out.data());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(out[i], 100.0 * std::pow(10.0, i / 4.0), 1e-9) << i;
+
+    // A start at or below the minimum reads as the minimum.
+    p.previous = 1.0;
+    *p.processing = 1.0;
+    p.PrepareBlockRamp();
+    p.GetDVoicedModulated(nullptr, 4, out.data());
+    for (double v : out)
+        EXPECT_NEAR(v, 10.0, 1e-9);
+}
+
+TEST(NParameterRampModulated, DegenerateRangesStayFinite)
+{
+    Linear empty(5.0, 5.0, 5.0);
+    empty.SetD(nullptr, "E", "E", "");
+    empty.PrepareBlockRamp();
+    std::vector<double> out(4, -1.0);
+    empty.GetDVoicedModulated(nullptr, 4, out.data());
+    for (double v : out)
+        EXPECT_EQ(v, 5.0);
+
+    // A non-positive minimum has no log scale: the value is held.
+    LogFrequency bad(0.0, 100.0, 50.0);
+    bad.SetD(nullptr, "B", "B", "");
+    *bad.processing = 60.0;
+    bad.PrepareBlockRamp();
+    bad.GetDVoicedModulated(nullptr, 4, out.data());
+    for (double v : out)
+        EXPECT_EQ(v, 60.0);
+    empty.GetDVoicedModulated(nullptr, 0, out.data()); // nothing to write
+}
+
+} // namespace

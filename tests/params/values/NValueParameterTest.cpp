@@ -1,0 +1,136 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "params/values/NParameterFrequency_StoreLogT.h"
+#include "params/values/NParameterTextProxy.h"
+#include "params/values/NParameterVolumeSqrT.h"
+#include "params/values/NValueTextByValueT.h"
+#include "system/threads/NLock.h"
+#include "tests/params/values/NValueTestSupport.h"
+
+namespace
+{
+// A text-proxy parameter whose target the test names.
+class TestTextProxy : public NParameterTextProxy
+{
+public:
+    NParameter* GetProxy() const override { return target; }
+    NParameter* target = nullptr;
+};
+
+TEST(TextProxyValue, PercentWithoutProxy)
+{
+    NValueTextByParameter v;
+    EXPECT_EQ(Utf8(v.GetRatioText(0.5)), "50.0%");
+    EXPECT_DOUBLE_EQ(v.ParseRatioText(Text("25")), 0.25);
+    EXPECT_TRUE(v.SetText_(Text("30")));
+    EXPECT_DOUBLE_EQ(v.GetValue(), 0.3);
+    EXPECT_EQ(Utf8(v.GetText_()), "30.0%");
+    v.maximum = 0.0;
+    v.OnRangeChanged();
+    EXPECT_EQ(Utf8(v.GetText_()), "0.00%") << "an empty range shows the text of ratio 0";
+}
+
+TEST(TextProxyValue, BorrowsTheProxysTextsUnderItsLock)
+{
+    NParameterFrequencyLog frequency;
+    NLock lock;
+    TestTextProxy proxy;
+    proxy.target = &frequency;
+    proxy.proxyLock = &lock;
+    for (double r : {0.0, 0.25, 0.5, 0.9, 1.0})
+    {
+        EXPECT_EQ(Utf8(proxy.value.GetRatioText(r)), Utf8(frequency.GetParameterValueTextFrom01(r))) << r;
+        EXPECT_EQ(Utf8(proxy.GetParameterValueTextFrom01(r)), Utf8(frequency.GetParameterValueTextFrom01(r))) << r;
+    }
+    EXPECT_NEAR(proxy.value.ParseRatioText(Text("1 kHz")), std::log(50.0) / std::log(1000.0), 1e-12);
+    EXPECT_NEAR(proxy.ParseParameterValueText(Text("632.5 Hz")), 0.5, 1e-4);
+
+    EXPECT_TRUE(proxy.value.SetText_(Text("1 kHz")));
+    EXPECT_NEAR(proxy.value.GetValue(), 0.56632, 1e-5);
+    EXPECT_EQ(Utf8(proxy.GetParameterValueText()), "1000 Hz");
+}
+
+TEST(TextProxyValue, ChainsBackToABusyValueEndEmpty)
+{
+    TestTextProxy self;
+    self.target = &self;
+    EXPECT_EQ(Utf8(self.value.GetRatioText(0.5)), "");
+    EXPECT_EQ(self.value.ParseRatioText(Text("40")), 0.0);
+    EXPECT_EQ(Utf8(self.GetParameterValueTextFrom01(0.5)), "");
+
+    // Two text-proxy parameters naming each other used to recurse without end.
+    TestTextProxy a;
+    TestTextProxy b;
+    a.target = &b;
+    b.target = &a;
+    EXPECT_EQ(Utf8(a.value.GetRatioText(0.3)), "");
+    EXPECT_EQ(Utf8(a.GetParameterValueTextFrom01(0.3)), "");
+    EXPECT_EQ(b.ParseParameterValueText(Text("20")), 0.0);
+    EXPECT_EQ(Utf8(a.GetParameterValueText()), "");
+}
+
+TEST(TextByValueParameter, LendsAnotherValuesTexts)
+{
+    NParameterTextByValueT<NValueFrequencyLog> p;
+    EXPECT_EQ(Utf8(p.GetParameterValueText()), "440.0 Hz");
+    EXPECT_EQ(Utf8(p.GetParameterValueTextFrom01(0.0)), "20.00 Hz");
+
+    NValuePercents lender(NTypeStorage<double, double>(0.0), 0.0, 1.0);
+    NLock lock;
+    p.proxy = &lender;
+    p.proxyLock = &lock;
+    EXPECT_EQ(Utf8(p.GetParameterValueTextFrom01(0.25)), "25.0%");
+    EXPECT_EQ(Utf8(p.value.GetRatioText(0.25)), "25.0%");
+    EXPECT_DOUBLE_EQ(p.ParseParameterValueText(Text("75")), 0.75);
+    EXPECT_TRUE(p.value.SetText_(Text("50")));
+    EXPECT_NEAR(p.value.GetRatio(), 0.5, 1e-12);
+    EXPECT_EQ(Utf8(p.GetParameterValueText()), "50.0%") << "the proxy is given the edited ratio";
+}
+
+TEST(FrequencyStoreLog, StoresLog10AndSnapsToTheEnds)
+{
+    NParameterFrequencyLogMinOff minOff;
+    EXPECT_EQ(minOff.value.GetValue(), 20.0);
+    EXPECT_EQ(Utf8(minOff.GetParameterValueText()), "Off");
+    CheckNumberRows({
+        {"1000 Hz stored", [&] { return minOff.TransformToStore(1000.0); }, 3.0, 1e-15},
+        {"1000 Hz back", [&] { return minOff.TransformFromStore(3.0); }, 1000.0, 1e-9},
+        {"20000 Hz back exactly", [&] { return minOff.TransformFromStore(std::log10(20000.0)) - 20000.0; }, 0.0, 0},
+        {"20 Hz back exactly", [&] { return minOff.TransformFromStore(std::log10(20.0)) - 20.0; }, 0.0, 0},
+        {"stored 4.5 loads the maximum", [&] { return minOff.TransformFromStore(4.5); }, 20000.0, 0},
+        {"20.00005 Hz loads the minimum", [&] { return minOff.TransformFromStore(std::log10(20.00005)); }, 20.0, 0},
+    });
+
+    NParameterFrequencyLogMaxOff maxOff;
+    *maxOff.value.value = 20000.0;
+    EXPECT_EQ(Utf8(maxOff.GetParameterValueText()), "Off");
+    EXPECT_EQ(Utf8(maxOff.GetParameterValueTextFrom01(1.0)), "Off");
+    *maxOff.value.value = 19999.0;
+    EXPECT_EQ(Utf8(maxOff.GetParameterValueText()), "20.0 kHz");
+}
+
+TEST(VolumeSqrParameter, GainScalingAndBlockRamp)
+{
+    NParameterVolumeSqrT<NValueVolumeSqr> level;
+    *level.value.value = 0.3;
+    EXPECT_TRUE(level.SetGain(4.0));
+    EXPECT_DOUBLE_EQ(level.value.GetValue(), 0.6);
+    EXPECT_DOUBLE_EQ(*level.processing, 0.6);
+    EXPECT_TRUE(level.SetGain(100.0));
+    EXPECT_EQ(level.value.GetValue(), 1.0) << "clamped to the maximum";
+
+    level.previous = 0.5;
+    *level.processing = 1.0;
+    double start = -1.0;
+    double step = -1.0;
+    EXPECT_TRUE(level.ProcessGainParameter(64, start, step, 1.0));
+    EXPECT_DOUBLE_EQ(start, 0.25);
+    EXPECT_DOUBLE_EQ(step, 0.75 / 64.0);
+    EXPECT_EQ(level.previous, 1.0);
+    EXPECT_FALSE(level.ProcessGainParameter(64, start, step, 1.0));
+    EXPECT_DOUBLE_EQ(start, 1.0);
+    EXPECT_EQ(step, 0.0);
+}
+} // namespace

@@ -1,0 +1,8 @@
+# value types
+list(APPEND ZN_PARAMS_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NValueListTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueNumberTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueParameterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueScaleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueTextTest.cpp
+)

@@ -1,0 +1,325 @@
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "tests/plugin/core/NPluginTestSupport.h"
+
+namespace
+{
+class NAudioPluginBaseTest : public NPluginTest
+{
+};
+
+std::string Text(NStringT<60> const& s)
+{
+    NBuffer bytes = s.GetUTF8(0);
+    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
+}
+
+std::string RegistryOrder(NAudioPluginBase& plugin)
+{
+    std::string order;
+    for (int i = 0; i < plugin.GetRegisteredCount(); ++i)
+        order += (i ? " " : "") + Text(plugin.GetParameterID(i));
+    return order;
+}
+
+struct OrderPlugin : NAudioPlugin
+{
+    OrderPlugin()
+    {
+        a.SetD(this, "A", "A", "");
+        b.SetD(this, "B", "B", "");
+        c.SetD(this, "C", "C", "");
+        d.SetD(this, "D", "D", "");
+        b.SetFlag(NParameterFlags::HostVisible, false);
+        d.SetFlag(NParameterFlags::HostVisible, false);
+    }
+    ~OrderPlugin() override { Clear(); }
+    NParameterDoubleT<NTestLinear> a{0.0, 1.0, 0.0}, b{0.0, 1.0, 0.0}, c{0.0, 1.0, 0.0}, d{0.0, 1.0, 0.0};
+};
+
+TEST_F(NAudioPluginBaseTest, HostFacingParametersComeFirstInTheirOwnOrder)
+{
+    for (bool keep : {false, true})
+    {
+        OrderPlugin p;
+        p.keepsParameterOrder = keep;
+        for (NParameter* x : {&p.a, &p.b, &p.c, &p.d})
+            p.AddParameter(*x, NStringT<60>());
+        p.InitializeParameters(0);
+        EXPECT_EQ(RegistryOrder(p), keep ? "A B C D" : "A C B D");
+        EXPECT_EQ(p.GetParameterCount(), 2);
+        EXPECT_EQ(p.GetRegisteredCount(), 4);
+        EXPECT_EQ(p.GetParameterIndex(p.c), keep ? 2 : 1);
+        EXPECT_TRUE(p.d.HasFlag(NParameterFlags::Automated));
+    }
+}
+
+TEST_F(NAudioPluginBaseTest, RegistrationWithVersionAndHostRequest)
+{
+    struct Case
+    {
+        char const* name;
+        int oldVersion;
+        int version;
+        int hostRequest;
+        char keepLarger;
+        int expectedVersion;
+        bool expectedHost;
+    };
+    Case const cases[] = {
+        {"given version replaces", 120000, 90000, -1, 0, 90000, true},
+        {"larger kept", 120000, 90000, -1, 1, 120000, true},
+        {"given larger wins", 90000, 120000, -1, 1, 120000, true},
+        {"request 0 clears", 0, 0, 0, 0, 0, false},
+        {"request 1 sets", 0, 0, 1, 0, 0, true},
+    };
+    for (Case const& c : cases)
+    {
+        OrderPlugin p;
+        p.a.version = c.oldVersion;
+        p.a.SetFlag(NParameterFlags::HostVisible, c.hostRequest != 1);
+        p.AddParameter(p.a, "Section", c.version, c.hostRequest, c.keepLarger);
+        EXPECT_EQ(p.a.version, c.expectedVersion) << c.name;
+        if (c.hostRequest >= 0)
+        {
+            EXPECT_EQ(p.a.HasFlag(NParameterFlags::HostVisible), c.expectedHost) << c.name;
+        }
+        EXPECT_EQ(Text(p.GetParameterID(0)), "Section - A") << c.name;
+    }
+}
+
+TEST_F(NAudioPluginBaseTest, RegistrationSetsAMissingOwnerAndIgnoresRepeats)
+{
+    OrderPlugin p;
+    OrderPlugin other;
+    NParameterDoubleT<NTestLinear> loose{0.0, 1.0, 0.0};
+    loose.SetD(nullptr, "Loose", "Loose", "");
+    p.AddParameter(loose, NStringT<60>());
+    p.AddParameter(other.a, NStringT<60>());
+    p.AddParameter(loose, "Again");
+    EXPECT_EQ(loose.owner, &p);
+    EXPECT_EQ(other.a.owner, &other);
+    EXPECT_EQ(p.GetRegisteredCount(), 2);
+    EXPECT_EQ(Text(p.GetParameterID(0)), "Loose");
+    p.ClearParameters();
+    EXPECT_EQ(p.GetRegisteredCount(), 0);
+}
+
+// Identifiers: "Delay - Time", "Delay - Feedback", "Filter - Cutoff",
+// "Filter - Resonance"; older versions called the cutoff "Frequency".
+struct LookupPlugin : NAudioPlugin
+{
+    LookupPlugin()
+    {
+        time.SetD(this, "Time", "Time", "");
+        feedback.SetD(this, "Feedback", "Feedback", "");
+        cutoff.SetD(this, "Cutoff", "Cutoff", "");
+        resonance.SetD(this, "Resonance", "Resonance", "");
+        AddParameter(time, "Delay");
+        AddParameter(feedback, "Delay");
+        AddParameter(cutoff, "Filter");
+        AddParameter(resonance, "Filter");
+        InitializeParameters(0);
+    }
+    ~LookupPlugin() override { Clear(); }
+    bool GetBCParameterID(NStringT<60>& id) override
+    {
+        if (Text(id) != "Frequency")
+            return false;
+        id = "Filter - Cutoff";
+        return true;
+    }
+    NParameterDoubleT<NTestLinear> time{0.0, 1.0, 0.0}, feedback{0.0, 1.0, 0.0}, cutoff{0.0, 1.0, 0.0},
+        resonance{0.0, 1.0, 0.0};
+};
+
+TEST_F(NAudioPluginBaseTest, LookupByIdentifierExactOlderAndClosest)
+{
+    struct Case
+    {
+        char const* id;
+        int expected;
+        char const* found;
+        bool logged;
+    };
+    Case const cases[] = {
+        {"Delay - Time", 0, "Delay - Time", false},
+        {"delay - FEEDBACK", 1, "Delay - Feedback", false},
+        {"Frequency", 2, "Filter - Cutoff", true},
+        {"Delay Time", 0, "Delay - Time", true},
+        {"Resonance", 3, "Filter - Resonance", true},
+        {"delay feedback", 1, "Delay - Feedback", true},
+        {"Reverb Size", -1, "", false},
+        {"Feed", -1, "", false},
+        {"", -1, "", false},
+    };
+    for (Case const& c : cases)
+    {
+        LookupPlugin p;
+        NStringT<60> found;
+        EXPECT_EQ(p.GetParameterByID(NStringT<60>(c.id), &found), c.expected) << c.id;
+        EXPECT_EQ(Text(found), c.found) << c.id;
+        EXPECT_EQ(!p.shared.parameterReplacementLog.IsEmpty(), c.logged) << c.id;
+        EXPECT_EQ(p.GetParameterByID(NStringT<60>(c.id), nullptr), c.expected) << c.id;
+    }
+    LookupPlugin p;
+    EXPECT_EQ(p.GetParameterByIDIfExists("Frequency"), -1) << "exact lookups translate nothing";
+    p.GetParameterByID("Delay Time", nullptr);
+    EXPECT_EQ(Text(p.shared.parameterReplacementLog), "Parameter \"Delay Time\" was replaced by \"Delay - Time\".\n");
+    p.InitializeParameters(0);
+    EXPECT_TRUE(p.shared.parameterReplacementLog.IsEmpty()) << "initialising empties the log";
+}
+
+TEST_F(NAudioPluginBaseTest, HostAutomationSetsEditedAndSchedulesOrAppliesAtOnce)
+{
+    NTestPlugin p;
+    NTestListener listener;
+    p.mix.OnChange.Add(&listener, &NTestListener::On);
+    int const mix = p.GetParameterIndex(p.mix);
+    int const active = p.GetParameterIndex(p.active);
+
+    p.ProcessHostAutomationRequest(10, mix, 0.25);
+    EXPECT_DOUBLE_EQ(p.mix.GetEdited(), 25.0);
+    EXPECT_DOUBLE_EQ(p.mix.GetProcessing(), 50.0) << "continuous values wait for their point";
+    NAutomationSchedule const& s = p.GetEntry(mix)->schedule;
+    ASSERT_EQ(s.GetCount(), 1);
+    EXPECT_EQ(s[0].offset, 10);
+    EXPECT_DOUBLE_EQ(s[0].ratio, 0.25);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(listener.count, 1) << "the GUI hears of it";
+
+    p.ProcessHostAutomationRequest(20, mix, 0.25);
+    EXPECT_EQ(s.GetCount(), 1) << "an unchanged value schedules nothing";
+
+    p.ProcessHostAutomationRequest(5, active, 0.0);
+    EXPECT_FALSE(p.active.GetState()) << "a discrete parameter takes the value at once";
+    EXPECT_EQ(p.GetEntry(active)->schedule.GetCount(), 0);
+
+    p.appliesAutomationAtOnce = true;
+    p.ProcessHostAutomationRequest(30, mix, 1.5);
+    EXPECT_DOUBLE_EQ(p.mix.GetEdited(), 100.0) << "values beyond 1 are limited";
+    EXPECT_DOUBLE_EQ(p.mix.GetProcessing(), 100.0);
+    EXPECT_EQ(s.GetCount(), 1);
+}
+
+TEST_F(NAudioPluginBaseTest, HostAutomationOutsideTheHostParametersIsDropped)
+{
+    NTestPlugin p;
+    int const tone = p.GetParameterIndex(p.tone);
+    ASSERT_GE(tone, p.GetParameterCount());
+    struct Case
+    {
+        char const* name;
+        int index;
+        double value;
+    };
+    Case const cases[] = {
+        {"negative index", -1, 0.5},
+        {"internal parameter", tone, 0.9},
+        {"beyond the registry", 1000, 0.5},
+        {"NaN", p.GetParameterIndex(p.mix), std::nan("")},
+    };
+    for (Case const& c : cases)
+        p.ProcessHostAutomationRequest(0, c.index, c.value);
+    EXPECT_DOUBLE_EQ(p.tone.GetEdited(), 0.0);
+    EXPECT_DOUBLE_EQ(p.mix.GetEdited(), 50.0);
+}
+
+// Host automation must never wait: a lock held elsewhere drops the request.
+TEST_F(NAudioPluginBaseTest, HostAutomationIsDroppedWhileALockIsHeldElsewhere)
+{
+    for (int which = 0; which < 2; ++which)
+    {
+        NTestPlugin p;
+        NRWLock& lock = which == 0 ? p.automationLock : p.processingLock;
+        std::atomic<int> stage{0};
+        std::thread holder([&] {
+            lock.Enter(true, 1, false);
+            stage = 1;
+            while (stage.load() != 2)
+                std::this_thread::yield();
+            lock.Exit(1);
+        });
+        while (stage.load() != 1)
+            std::this_thread::yield();
+        p.ProcessHostAutomationRequest(0, p.GetParameterIndex(p.mix), 0.9);
+        stage = 2;
+        holder.join();
+        EXPECT_DOUBLE_EQ(p.mix.GetEdited(), 50.0) << (which == 0 ? "automation lock" : "processing lock");
+        p.ProcessHostAutomationRequest(0, p.GetParameterIndex(p.mix), 0.9);
+        EXPECT_DOUBLE_EQ(p.mix.GetEdited(), 90.0) << "taken once free";
+    }
+}
+
+TEST_F(NAudioPluginBaseTest, SendAllAutomationReportsEveryHostParameterOnce)
+{
+    NTestPlugin p;
+    p.InitializeParameters(0); // a second initialisation attaches nothing twice
+    p.mix.SetParameterEdited(0.25);
+    p.SendAllAutomation();
+    ASSERT_EQ(int(p.sent.size()), p.GetParameterCount());
+    for (int i = 0; i < p.GetParameterCount(); ++i)
+    {
+        EXPECT_EQ(p.sent[i].index, i);
+        EXPECT_DOUBLE_EQ(p.sent[i].ratio, p.GetParameter(i)->GetParameterEdited());
+    }
+    p.sent.clear();
+    p.count.SetFlag(NParameterFlags::SendWithAll, false);
+    p.SendAllAutomation();
+    EXPECT_EQ(int(p.sent.size()), p.GetParameterCount() - 1);
+}
+
+TEST_F(NAudioPluginBaseTest, EditorChangeSendsToTheHostAndSchedulesForProcessing)
+{
+    NTestPlugin p;
+    int const mix = p.GetParameterIndex(p.mix);
+    p.mix.SetParameterEdited(0.75);
+    p.mix.NotifyChanged(1, 0, 1);
+    ASSERT_EQ(p.sent.size(), 1u);
+    EXPECT_EQ(p.sent[0].index, mix);
+    EXPECT_DOUBLE_EQ(p.sent[0].ratio, 0.75);
+    ASSERT_EQ(p.GetEntry(mix)->schedule.GetCount(), 1);
+    EXPECT_EQ(p.GetEntry(mix)->schedule[0].offset, 0);
+
+    // An internal parameter is not sent, but its value still travels.
+    p.sent.clear();
+    p.tone.SetParameterEdited(1.0);
+    p.tone.NotifyChanged(1, 0, 1);
+    EXPECT_TRUE(p.sent.empty());
+    EXPECT_EQ(p.GetEntry(p.GetParameterIndex(p.tone))->schedule.GetCount(), 1);
+}
+
+TEST(NAutomationScheduleTest, PointsStaySortedDropTinyMovesAndOverwriteTheLastWhenFull)
+{
+    NAutomationSchedule s;
+    EXPECT_FALSE(s.Add(40, 5e-9, 0.0)) << "below 1e-8 of the current value";
+    EXPECT_TRUE(s.Add(30, 0.3, 0.0));
+    EXPECT_TRUE(s.Add(10, 0.1, 0.0));
+    EXPECT_TRUE(s.Add(20, 0.2, 0.0));
+    EXPECT_TRUE(s.Add(-5, 0.05, 0.0));
+    EXPECT_FALSE(s.Add(25, 0.2 + 1e-9, 0.0)) << "below 1e-8 of the point before it";
+    EXPECT_TRUE(s.Add(20, 0.25, 0.0)) << "same offset goes after the earlier point";
+    int const offsets[] = {0, 10, 20, 20, 30};
+    double const ratios[] = {0.05, 0.1, 0.2, 0.25, 0.3};
+    ASSERT_EQ(s.GetCount(), 5);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(s[i].offset, offsets[i]);
+        EXPECT_DOUBLE_EQ(s[i].ratio, ratios[i]);
+    }
+
+    s.Clear();
+    for (int i = 0; i < NAutomationSchedule::kCapacity; ++i)
+        ASSERT_TRUE(s.Add(i, (i % 2) ? 1.0 : 0.0, 0.5));
+    EXPECT_TRUE(s.Add(1000, 0.5, 0.5));
+    ASSERT_EQ(s.GetCount(), NAutomationSchedule::kCapacity);
+    EXPECT_EQ(s[63].offset, 1000) << "the last slot gave way";
+    EXPECT_EQ(s[62].offset, 62);
+    EXPECT_TRUE(s.Add(3, 0.5, 0.5));
+    EXPECT_EQ(s[4].offset, 3);
+    EXPECT_EQ(s[63].offset, 62) << "still sorted after an early point arrives full";
+}
+} // namespace

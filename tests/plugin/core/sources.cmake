@@ -1,0 +1,5 @@
+list(APPEND ZN_PLUGIN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPluginStoreTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginBaseTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NParamLockTest.cpp
+)

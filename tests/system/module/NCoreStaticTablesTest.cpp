@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/core/NRandT.h"
+#include "base/encodings/NEncoding.h"
+#include "platform/layers/corefoundation/ZnCFModule.h"
+#include "system/files/NCoreStaticTables.h"
+#include "tests/system/module/ModuleTestSupport.h"
+
+TEST(CoreStaticTables, CodecNamesFindTheirRecords)
+{
+    struct Case
+    {
+        char const* name;
+        int record;
+    };
+    Case const cases[] = {{"latin2", 2}, {"CP1252", 19}, {"ISO-8859-1", 19}, {"hp-roman8", 27},
+                          {"ISO 8859-8-I", 8}, {"KOI8-RU", 1}, {"Apple Roman", 26}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* codec = dynamic_cast<NEncoding::TableCodec*>(NEncoding::GetCodec(NStringT<60>(c.name)));
+        ASSERT_NE(codec, nullptr);
+        EXPECT_EQ(codec->table, &NEncoding::EncodingTables[c.record]);
+        EXPECT_EQ(&NEncoding::TableCodecs[c.record], codec);
+    }
+}
+
+TEST(CoreStaticTables, UpperHalfValues)
+{
+    struct Case
+    {
+        int record;
+        int byte;
+        uint16_t unit;
+    };
+    Case const cases[] = {
+        {19, 0x80, 0x20AC}, // windows-1252: euro sign
+        {2, 0x80, 0x0080},  // ISO 8859 pages keep the C1 controls
+        {19, 0x81, 0xFFFD}, // undefined in windows-1252
+        {26, 0xDB, 0x20AC}, // Apple Roman: euro sign
+        {26, 0xF0, 0xF8FF}, // Apple Roman: the logo
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(NEncoding::EncodingTables[c.record].values[c.byte - 0x80], c.unit)
+            << NEncoding::EncodingTables[c.record].names[0] << " byte " << c.byte;
+}
+
+TEST(CoreStaticTables, FileFilters)
+{
+    struct Case
+    {
+        char const* name;
+        NFileFilter const* filter;
+        char const* file;
+        bool passes;
+    };
+    Case const cases[] = {
+        {"audio aifc", &NCoreStaticTables::Audio, "take.aifc", true},
+        {"audio SD2 upper case", &NCoreStaticTables::Audio, "/x/Take.SD2", true},
+        {"audio naf", &NCoreStaticTables::Audio, "loop.naf", true},
+        {"audio png", &NCoreStaticTables::Audio, "skin.png", false},
+        {"images tga", &NCoreStaticTables::Images, "knob.tga", true},
+        {"images nimg", &NCoreStaticTables::Images, "knob.nimg", true},
+        {"text html", &NCoreStaticTables::Text, "page.html", false},
+        {"text pdf", &NCoreStaticTables::Text, "manual.pdf", true},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(c.filter->Is(NStringT<60>(c.file)), c.passes) << c.name;
+
+    struct Described
+    {
+        NFileFilter const* filter;
+        char const* description;
+        int extensions;
+    };
+    for (Described const& d : {Described{&NCoreStaticTables::Audio, "Audio files", 16},
+                               Described{&NCoreStaticTables::Images, "Image files", 5},
+                               Described{&NCoreStaticTables::Text, "Text files", 4}})
+    {
+        ASSERT_EQ(d.filter->types.count, 1);
+        EXPECT_EQ(zn_test::Utf8(d.filter->types.data[0]->description), d.description);
+        EXPECT_EQ(d.filter->types.data[0]->extensions.count, d.extensions);
+    }
+}
+
+TEST(CoreStaticTables, GlobalsAndRegistryExistBeforeMain)
+{
+    // Built by the load-time set-up; reaching them again builds nothing new.
+    EXPECT_EQ(&NGetGlobals(), &NGetGlobals());
+    EXPECT_EQ(&ModuleInstances(), &ModuleInstances());
+}
+
+// Same seed, same sequence: two processes started in the same millisecond
+// draw alike. The step is the drand48 one.
+TEST(CoreStaticTables, RandomGeneratorStep)
+{
+    NRandT<NRandBase, unsigned int> a(12345), b(12345);
+    uint64_t state = 12345;
+    for (int i = 0; i < 1000; ++i)
+    {
+        state = (state * 25214903917ULL + 11) & ((uint64_t(1) << 48) - 1);
+        unsigned int const expected = unsigned(state >> 16);
+        unsigned int const drawn = a.Get();
+        ASSERT_EQ(drawn, expected == 0xFFFFFFFFu ? 0u : expected) << "draw " << i;
+        ASSERT_EQ(b.Get(), drawn);
+    }
+}
+
+TEST(CoreStaticTables, AbsoluteTimeCountsFrom2001)
+{
+    double const now = zn::corefoundation::CFAbsoluteTimeGetCurrent();
+    double const unix = double(time(nullptr));
+    EXPECT_NEAR(now, unix - 978307200.0, 2.0);
+}

@@ -1,0 +1,6 @@
+# module identity and globals, core static tables
+list(APPEND ZN_SYSTEM_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NModuleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NGlobalsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCoreStaticTablesTest.cpp
+)
