@@ -48,4 +48,11 @@ public:
     bool Is(NStringT<60> const& name) const override;
 
     NListT<NFileType, NItemType::Owned, 0, 0> types;
+
+    // One file type each ("Audio files", "Image files", "Text files") with
+    // the masks of NFile. Built at load, read-only afterwards: any thread may
+    // read them.
+    static NFileFilter const Audio;
+    static NFileFilter const Images;
+    static NFileFilter const Text;
 };

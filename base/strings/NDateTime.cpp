@@ -144,3 +144,10 @@ int64_t NDateTime::DateTimeToNanoSeconds() const
     long long const daySeconds = DayNumber(year, month, day) * kSecondsPerDay;
     return (daySeconds + hour * 3600LL + minute * 60LL + second) * 1000000LL + fraction;
 }
+
+int NDateTime::Compare(NDateTime const& other) const
+{
+    int64_t const a = DateTimeToNanoSeconds();
+    int64_t const b = other.DateTimeToNanoSeconds();
+    return a < b ? -1 : a > b ? 1 : 0;
+}

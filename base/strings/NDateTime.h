@@ -55,4 +55,7 @@ public:
     // for comparing stored times. Months outside 1..12 count as January or
     // December; the day is used as it stands.
     int64_t DateTimeToNanoSeconds() const;
+    // -1, 0 or 1 as this time is earlier than, equal to or later than other,
+    // by their DateTimeToNanoSeconds counts.
+    int Compare(NDateTime const& other) const;
 };

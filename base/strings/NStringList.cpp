@@ -70,13 +70,22 @@ int NStringList::ComparatorAlphaNum::operator()(Type const& a, Type const& b) co
 
 NStringList::Type NStringList::GetString() const
 {
+    return GetString(Type());
+}
+
+NStringList::Type NStringList::GetString(Type const& separator) const
+{
     Type result;
     if (count == 0)
         return result;
     {
         NStringBuilder builder(result);
+        int const separatorLength = separator.GetLength();
         for (int i = 0; i < count; ++i)
         {
+            if (i > 0)
+                for (int k = 0; k < separatorLength; ++k)
+                    builder.Append(separator.GetCharacter(k));
             Type const& s = data[i];
             int const length = s.GetLength();
             for (int k = 0; k < length; ++k)

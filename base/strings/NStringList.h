@@ -75,6 +75,9 @@ public:
 
     // One thread; allocates. All strings joined with no separator.
     Type GetString() const;
+    // One thread; allocates. The strings with the separator between each two;
+    // empty for an empty list.
+    Type GetString(Type const& separator) const;
     // One thread; no allocation. Higher is more similar; lists holding each
     // other's words score close to 2147483647.
     int GetSimilarity_Words(NStringList const& other) const;

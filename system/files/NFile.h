@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "base/core/NFileDescriptor.h"
 #include "base/strings/NString.h"
 #include "base/strings/NStringList.h"
-#include "system/files/NFileListEntry.h"
 
 class NDateTime;
 class NFileFilterBase;
@@ -97,7 +97,7 @@ public:
 
         // True with the next entry filled in; false at the end and on
         // every call after it. Pass the same entry each time.
-        char GetNext(NFileListEntry& entry);
+        char GetNext(NFileDescriptor& entry);
 
         NStringT<60> path;
         char listFolders = 0;
@@ -113,7 +113,7 @@ public:
 
     private:
         void Open(NFilePlaces const& places);
-        char NextPlatformEntry(NFileListEntry& entry);
+        char NextPlatformEntry(NFileDescriptor& entry);
 
         NFilePlaces const* places = nullptr;
     };
@@ -197,4 +197,10 @@ public:
 
     // ".directoryicon": a folder's own icon file.
     static char const* const DirectoryIconFileName;
+
+    // Extensions of the static file filters, ";"-separated. Built at load,
+    // read-only afterwards: any thread may read them.
+    static NStringT<60> const AudioFileMask;
+    static NStringT<60> const ImageFileMask;
+    static NStringT<60> const TextFileMask;
 };

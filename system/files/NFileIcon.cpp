@@ -1,7 +1,7 @@
 #include "system/files/NFileIcon.h"
 
 #include "base/core/NException.h"
-#include "system/files/NCoreStaticTables.h"
+#include "base/core/NFileFilter.h"
 #include "system/files/NFile.h"
 #include "system/files/NFilePrivate.h"
 #include "system/files/NPathFormat.h"
@@ -66,11 +66,11 @@ NFileIcon NFileIcon::Choose(NStringT<60> const& path)
         return icon;
     }
     NStringT<60> const extension = NPathFormat<0>::ExtractExtension(corrected);
-    if (NCoreStaticTables::Audio.GetByExtension(extension) != nullptr)
+    if (NFileFilter::Audio.GetByExtension(extension) != nullptr)
         icon.kind = AudioFile;
-    else if (NCoreStaticTables::Images.GetByExtension(extension) != nullptr)
+    else if (NFileFilter::Images.GetByExtension(extension) != nullptr)
         icon.kind = ImageFile;
-    else if (NCoreStaticTables::Text.GetByExtension(extension) != nullptr)
+    else if (NFileFilter::Text.GetByExtension(extension) != nullptr)
         icon.kind = TextFile;
     return icon;
 }

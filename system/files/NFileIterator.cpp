@@ -88,22 +88,6 @@ NFilePlaces const& NFilePlaces::GetSystem()
     return *places;
 }
 
-// ---- list entries and tree nodes ----
-
-NDirectoryTreeBase::NDirectoryTreeBase(NFileListEntry const& entry)
-    : name(entry.name),
-      displayName(entry.isPlace ? NPathFormat<0>::ExtractFileName(entry.name) : entry.name),
-      isFolder(entry.isDirectory),
-      isPlace(entry.isPlace),
-      priority(entry.priority)
-{
-}
-
-NDirectoryTreeBase::~NDirectoryTreeBase()
-{
-    delete extension;
-}
-
 // ---- iterator ----
 
 NFile::Iterator::Iterator(NStringT<60> const& path_, char listFolders_, char listFiles_,
@@ -166,7 +150,7 @@ NFile::Iterator::~Iterator()
         ::closedir(static_cast<DIR*>(platformIterator));
 }
 
-char NFile::Iterator::NextPlatformEntry(NFileListEntry& entry)
+char NFile::Iterator::NextPlatformEntry(NFileDescriptor& entry)
 {
     DIR* dir = static_cast<DIR*>(platformIterator);
     while (struct dirent* item = ::readdir(dir))
@@ -201,7 +185,7 @@ char NFile::Iterator::NextPlatformEntry(NFileListEntry& entry)
     return 0;
 }
 
-char NFile::Iterator::GetNext(NFileListEntry& entry)
+char NFile::Iterator::GetNext(NFileDescriptor& entry)
 {
     if ((mode == 0 || mode == 1) && platformIterator != nullptr)
     {
@@ -274,7 +258,7 @@ void NFile::GetFileListRecursed(char listFolders, char listFiles, NStringT<60> c
         if (progress != nullptr && !progress->OnFolder(path))
             return;
         Iterator iterator(path, (listFolders || recursive) ? 1 : 0, listFiles, filter);
-        NFileListEntry entry;
+        NFileDescriptor entry;
         while (iterator.GetNext(entry))
         {
             NStringT<60> const entryPath = NPathFormat<0>::AppendPath(prefix, entry.name);

@@ -6,6 +6,7 @@ list(APPEND ZN_SYSTEM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileSystemPath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileIterator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDirectoryTreeBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileExecute.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDataPaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileIcon.cpp

@@ -9,6 +9,7 @@
 #include "graphics/NFont.h"
 #include "platform/layers/corefoundation/ZnCFModule.h"
 #include "platform/macos/NShowMessageBox.h"
+#include "system/files/NDataPaths.h"
 #include "system/files/NFile.h"
 #include "system/files/NPathFormat.h"
 #include "system/module/NGlobals.h"
@@ -84,6 +85,38 @@ void NModule::Initialize()
     {
         // A module without its resource file still works with the embedded ones.
     }
+}
+
+// ---- data folders ----
+
+NStringT<60> NModule::GetDataPath_Global(NStringT<60> subFolder)
+{
+    return NDataPaths::Global(subFolder);
+}
+
+NStringT<60> NModule::GetDataPath_User(NStringT<60> subFolder, char fallBack)
+{
+    return NDataPaths::User(subFolder, fallBack);
+}
+
+NStringT<60> NModule::GetDataPath_File_Global(NStringT<60> fileName) const
+{
+    return NDataPaths::FileGlobal(moduleName, fileName);
+}
+
+NStringT<60> NModule::GetDataPath_File_User(NStringT<60> fileName, char seed) const
+{
+    return NDataPaths::FileUser(moduleName, fileName, seed);
+}
+
+NStringT<60> NModule::GetDataPath_File_Global_RootLevel(NStringT<60> fileName)
+{
+    return NDataPaths::FileGlobal(NStringT<60>(), fileName);
+}
+
+NStringT<60> NModule::GetDataPath_File_User_RootLevel(NStringT<60> fileName, char seed)
+{
+    return NDataPaths::FileUser(NStringT<60>(), fileName, seed);
 }
 
 // ---- the registry ----

@@ -33,6 +33,23 @@ public:
     // Returns 0.
     virtual int Main() { return 0; }
 
+    // Data-folder paths, normalised; missing folders are made on the way.
+    // Creation and seeding failures are dropped (a later open reports them);
+    // a name that could leave the data folder raises NException. Main thread;
+    // touch the file system and allocate.
+    // The shared sub-folder.
+    static NStringT<60> GetDataPath_Global(NStringT<60> subFolder);
+    // The per-user sub-folder; when missing, with fallBack the shared one.
+    static NStringT<60> GetDataPath_User(NStringT<60> subFolder, char fallBack);
+    // A file in this module's shared folder.
+    NStringT<60> GetDataPath_File_Global(NStringT<60> fileName) const;
+    // A file in this module's per-user folder; with seed and no file there,
+    // the shared one is copied in first.
+    NStringT<60> GetDataPath_File_User(NStringT<60> fileName, char seed) const;
+    // The same directly in the shared or per-user data folder.
+    static NStringT<60> GetDataPath_File_Global_RootLevel(NStringT<60> fileName);
+    static NStringT<60> GetDataPath_File_User_RootLevel(NStringT<60> fileName, char seed);
+
     std::atomic<int32_t> referenceCount{0};
     NStringT<60> moduleID;
     NStringT<60> bundlePath;

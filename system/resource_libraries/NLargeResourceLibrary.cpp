@@ -6,7 +6,7 @@
 
 #include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
-#include "base/xml/NXmlDocument.h"
+#include "base/xml/NXmlItem.h"
 #include "system/files/NFile.h"
 #include "system/files/NPathFormat.h"
 #include "system/resource_libraries/NLargeResourceLibraryLoader.h"
@@ -122,7 +122,7 @@ void NLargeResourceLibrary::LoadFrom(NStream& in, std::unique_ptr<NFileMapping> 
 
     // The tree goes in only when the whole definition has loaded.
     NXmlItem fresh;
-    NXmlDocument::Load(fresh, *definition);
+    fresh.Load(*definition);
     NXmlItem::operator=(fresh);
 
     mapping = std::move(newMapping);

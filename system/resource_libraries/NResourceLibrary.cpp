@@ -7,7 +7,7 @@
 
 #include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
-#include "base/xml/NXmlDocument.h"
+#include "base/xml/NXmlItem.h"
 #include "system/resource_libraries/NResourceLibraryIO.h"
 #include "system/streams/NFileStream.h"
 
@@ -62,7 +62,7 @@ void NResourceLibrary::Load(NStream& in)
     NMemoryStream definition;
     NRLibReadExactly(in, definition, definitionSize);
     definition.Seek(0, NStream::FromBeginning);
-    NXmlDocument::Load(*this, definition);
+    NXmlItem::Load(definition);
 
     NRLibReadExactly(in, data, dataSize);
     BuildItems();
@@ -81,7 +81,7 @@ void NResourceLibrary::Load(NMemoryStream& in)
     unsigned char* const start = in.GetData() + in.GetPosition();
     NMemoryStream definition;
     definition.Attach(start, definitionSize);
-    NXmlDocument::Load(*this, definition);
+    NXmlItem::Load(definition);
     in.Seek(definitionSize, NStream::FromCurrent);
 
     data.Attach(start + definitionSize, dataSize);

@@ -8,18 +8,19 @@
 #include "base/core/NException.h"
 #include "tests/base/support/NStringTestUtil.h"
 
-// Runs f and expects an NException with the message, empty context and code 0.
-inline void ExpectInsideException(std::function<void()> const& f, char const* message)
+// Runs f and expects an NException with the message, empty context and the
+// code (0 unless given).
+inline void ExpectInsideException(std::function<void()> const& f, std::string const& message, int code = 0)
 {
     try
     {
         f();
-        ADD_FAILURE() << "no exception, expected " << message;
+        ADD_FAILURE() << "no exception, expected \"" << message << "\"";
     }
-    catch (NException& e)
+    catch (NException const& e)
     {
         EXPECT_EQ(ToStd(e.message), message);
-        EXPECT_EQ(e.code, 0);
+        EXPECT_EQ(e.code, code) << message;
         EXPECT_TRUE(e.context.IsEmpty());
     }
 }

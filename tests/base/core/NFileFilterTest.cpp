@@ -159,6 +159,26 @@ TEST(NFileDescriptorTest, DirectoryFlagFromCallerOrFileMode)
     EXPECT_EQ(d.isDirectory, 1);
 }
 
+// A listing reuses one descriptor: Initialize must leave the rest to the listing.
+TEST(NFileDescriptorTest, StartsEmptyAndInitializeTouchesOnlyTheDirectoryFlag)
+{
+    NFileDescriptor d;
+    EXPECT_TRUE(d.name.IsEmpty());
+    EXPECT_EQ(d.isDirectory, 0);
+    EXPECT_EQ(d.isPlace, 0);
+    EXPECT_EQ(d.priority, 0);
+    struct stat dir = {};
+    ASSERT_EQ(stat("/", &dir), 0);
+    d.name = NStringT<60>("Music");
+    d.isPlace = 1;
+    d.priority = 1;
+    d.Initialize(0, dir);
+    EXPECT_EQ(d.isDirectory, 1);
+    EXPECT_EQ(ToStd(d.name), "Music");
+    EXPECT_EQ(d.isPlace, 1);
+    EXPECT_EQ(d.priority, 1);
+}
+
 // Pages resident in [p, p + bytes), asked of the kernel.
 int ResidentPages(void* p, long long bytes)
 {

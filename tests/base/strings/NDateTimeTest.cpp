@@ -161,6 +161,34 @@ TEST(DateTimeCount, MicrosecondUnitsAndClampedMonths)
     EXPECT_EQ(MakeDateTime(2024, 1, 32).DateTimeToNanoSeconds(), MakeDateTime(2024, 2, 1).DateTimeToNanoSeconds());
 }
 
+TEST(DateTimeCompare, OrdersByTheCount)
+{
+    struct Case
+    {
+        char const* name;
+        NDateTime a, b;
+        int expected;
+    };
+    Case const cases[] = {
+        {"equal", MakeDateTime(2024, 3, 5, 7, 8, 9, 5), MakeDateTime(2024, 3, 5, 7, 8, 9, 5), 0},
+        {"sub-second only", MakeDateTime(2024, 3, 5, 7, 8, 9, 5), MakeDateTime(2024, 3, 5, 7, 8, 9, 6), -1},
+        {"one second", MakeDateTime(2024, 3, 5, 7, 8, 10), MakeDateTime(2024, 3, 5, 7, 8, 9, 999999), 1},
+        {"month above 12 is December", MakeDateTime(2024, 13, 5), MakeDateTime(2024, 12, 5), 0},
+        {"month above 12 before next year", MakeDateTime(2024, 14, 31), MakeDateTime(2025, 1, 1), -1},
+        {"month below 1 is January", MakeDateTime(2024, 0, 5), MakeDateTime(2024, 1, 5), 0},
+        {"leap day before March", MakeDateTime(2024, 2, 29, 23, 59, 59), MakeDateTime(2024, 3, 1), -1},
+        {"time of day never outweighs the date", MakeDateTime(2024, 3, 4, 23, 59, 59, 999999), MakeDateTime(2024, 3, 5), -1},
+        {"year outweighs month", MakeDateTime(1999, 12, 31), MakeDateTime(2000, 1, 1), -1},
+        {"first instant", MakeDateTime(1, 1, 1), MakeDateTime(1, 1, 1, 0, 0, 0, 1), -1},
+        {"last year", MakeDateTime(32767, 12, 31, 23, 59, 59), MakeDateTime(32767, 12, 31, 23, 59, 58), 1},
+    };
+    for (Case const& c : cases)
+    {
+        EXPECT_EQ(c.a.Compare(c.b), c.expected) << c.name;
+        EXPECT_EQ(c.b.Compare(c.a), -c.expected) << c.name << " (reversed)";
+    }
+}
+
 TEST(DateTimeText, WritesFixedForms)
 {
     NDateTime t = MakeDateTime(2024, 3, 5, 7, 8, 9, 5);

@@ -83,6 +83,41 @@ TEST(NStringList, JoinKeepsZeroUnits)
     EXPECT_EQ(Text(list.GetString()), withZero + u"cd");
 }
 
+TEST(NStringList, JoinsWithASeparator)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<std::u16string> items;
+        std::u16string separator;
+        std::u16string expected;
+    };
+    Case const cases[] = {
+        {"empty list", {}, u";", u""},
+        {"one string has no separator", {u"wav"}, u";", u"wav"},
+        {"between each two", {u"wav", u"aif", u"mp3"}, u";", u"wav;aif;mp3"},
+        {"long wide separator", {u"a", u"b"}, u" \u00e9\u20ac ", u"a \u00e9\u20ac b"},
+        {"empty strings kept", {u"", u"x", u""}, u",", u",x,"},
+        {"empty separator", {u"ab", u"c"}, u"", u"abc"},
+    };
+    for (Case const& c : cases)
+    {
+        NStringList list;
+        for (std::u16string const& item : c.items)
+            list.Add(Wide(item));
+        EXPECT_EQ(Text(list.GetString(Wide(c.separator))), c.expected) << c.name;
+    }
+    // Longer than the builder's chunk, so separators straddle its seams.
+    NStringList many;
+    std::u16string expected;
+    for (int i = 0; i < 200; ++i)
+    {
+        many.Add(NStringT<60>("ab"));
+        expected += i == 0 ? u"ab" : u", ab";
+    }
+    EXPECT_EQ(Text(many.GetString(NStringT<60>(", "))), expected);
+}
+
 TEST(NStringBuilder, FlushesEvery255Units)
 {
     NStringT<60> target("x");

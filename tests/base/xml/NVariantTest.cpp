@@ -130,7 +130,7 @@ TEST(NVariant, CompareFollowsTypesAndTolerance)
         {"float tolerance", NVariant(1.0f), NVariant(1.0f), 0},
         {"double beyond tolerance", NVariant(1.0), NVariant(1.000001), -1},
         {"texts case-sensitive", Text("abc"), Text("ABC"), 1},
-        {"texts diacritics ignored", NVariant(Units(u"\u00c9")), Text("E"), 0},
+        {"texts diacritics ignored", NVariant(Wide(u"\u00c9")), Text("E"), 0},
         {"int8 vs int16 numerically", NVariant(char(3)), NVariant(int16_t(3)), 0},
     };
     for (auto const& c : cases)
@@ -187,7 +187,7 @@ TEST(NVariant, SetBufferEdgeCases)
     EXPECT_EQ(ToStd(v.GetString()), "$Y2Rl");
 
     NMemoryStream out;
-    ExpectNException([&] { NVariant(1.5).GetBuffer(out, 0, 1, 10); }, "Not a buffer variant.");
+    ExpectInsideException([&] { NVariant(1.5).GetBuffer(out, 0, 1, 10); }, "Not a buffer variant.");
 }
 
 TEST(NVariant, TextValuesDecodeAsBytes)
@@ -212,7 +212,7 @@ TEST(NVariant, TextValuesDecodeAsBytes)
     NMemoryStream out;
     EXPECT_EQ(asText.GetBuffer(out, 1, 1, INT64_MAX), 5);
     EXPECT_EQ(StreamBytes(out), plain);
-    ExpectNException([] { NMemoryStream o; Text("4g").GetBuffer(o, 0, 1, 10); },
+    ExpectInsideException([] { NMemoryStream o; Text("4g").GetBuffer(o, 0, 1, 10); },
                      "Invalid character to be converted to a number.");
 }
 

@@ -35,10 +35,10 @@ TEST(NXmlItem, GetSubItemCreatesOnceAndNamesIgnoreCaseAndDiacritics)
     EXPECT_EQ(root.children.count, 1);
     EXPECT_EQ(root.GetSubItem(NStringT<60>("preset")), a);
     EXPECT_EQ(a->parent, &root);
-    NXmlItem* e = root.GetSubItem(Units(u"caf\u00e9"));
+    NXmlItem* e = root.GetSubItem(Wide(u"caf\u00e9"));
     EXPECT_EQ(root.GetExistingSubItem(NStringT<60>("CAFE")), e);
     EXPECT_EQ(root.GetExistingSubItem(NStringT<60>("missing")), nullptr);
-    ExpectNException([&] { root.GetExistingSubItemOrException(NStringT<60>("missing")); },
+    ExpectInsideException([&] { root.GetExistingSubItemOrException(NStringT<60>("missing")); },
                      "Could not find required subitem (missing).");
 }
 
@@ -49,12 +49,12 @@ TEST(NXmlItem, AttributesMatchByAsciiCaseButNotByDiacritics)
     item.SetAttribute(NStringAndHashT<24>("VOLUME"), NVariant(int32_t(2)));
     EXPECT_EQ(item.attributes.count, 1);
     EXPECT_EQ(item.GetExistingAttribute(NStringAndHashT<24>("volume")).GetInt32(), 2);
-    item.SetAttribute(NStringAndHashT<24>(Units(u"e")), NVariant(int32_t(3)));
-    item.SetAttribute(NStringAndHashT<24>(Units(u"\u00e9")), NVariant(int32_t(4)));
+    item.SetAttribute(NStringAndHashT<24>(Wide(u"e")), NVariant(int32_t(3)));
+    item.SetAttribute(NStringAndHashT<24>(Wide(u"\u00e9")), NVariant(int32_t(4)));
     EXPECT_EQ(item.attributes.count, 3);
     EXPECT_EQ(ToStd(item.GetAttribute(NStringAndHashT<24>("nope"), NStringT<60>("dflt"))), "dflt");
     EXPECT_EQ(ToStd(item.GetAttribute(NStringAndHashT<24>("E"), NStringT<60>())), "3");
-    ExpectNException([&] { item.GetExistingAttribute(NStringAndHashT<24>("gain")); },
+    ExpectInsideException([&] { item.GetExistingAttribute(NStringAndHashT<24>("gain")); },
                      "Could not find required attribute (gain).");
     item.DeleteAttribute(NStringAndHashT<24>("volume"));
     item.DeleteAttribute(NStringAndHashT<24>("volume"));
@@ -68,18 +68,18 @@ TEST(NXmlItem, CachesFollowTheLastLookup)
     ASSERT_TRUE(item.HasAttribute(kX));
     EXPECT_EQ(item.GetAttribute().GetInt32(), 7);
     EXPECT_FALSE(item.HasAttribute(kId));
-    ExpectNException([&] { item.GetAttribute(); },
+    ExpectInsideException([&] { item.GetAttribute(); },
                      "There is no attribute in the cache. Previous call to HasAttribute probably did not succeed.");
     ASSERT_TRUE(item.HasAttribute(kX));
     item.DeleteAttribute(kX);
-    ExpectNException([&] { item.GetAttribute(); },
+    ExpectInsideException([&] { item.GetAttribute(); },
                      "There is no attribute in the cache. Previous call to HasAttribute probably did not succeed.");
 
     item.GetSubItem(NStringT<60>("c"));
     EXPECT_TRUE(item.HasSubItem(NStringT<60>("C")));
     EXPECT_EQ(ToStd(item.GetSubItem()->name), "c");
     EXPECT_FALSE(item.HasSubItem(NStringT<60>("d")));
-    ExpectNException([&] { item.GetSubItem(); },
+    ExpectInsideException([&] { item.GetSubItem(); },
                      "There is no subitem in the cache. Previous call to HasSubItem probably did not succeed.");
 }
 
@@ -148,7 +148,7 @@ TEST(NXmlItem, ValueIntoMemoryByMode)
         EXPECT_EQ(std::memcmp(out, c.bytes, 8), 0);
     }
     char out[8];
-    ExpectNException([&] { item.GetValue(out, 8, 0, 0); }, "Value doesn't have correct format.");
+    ExpectInsideException([&] { item.GetValue(out, 8, 0, 0); }, "Value doesn't have correct format.");
     char exact[5];
     EXPECT_EQ(item.GetValue(exact, 5, 0, 0), 5);
     EXPECT_EQ(std::memcmp(exact, "abcde", 5), 0);
@@ -157,7 +157,7 @@ TEST(NXmlItem, ValueIntoMemoryByMode)
 
     // A number is not bytes: mode 0 raises, other modes give zeros.
     item.value = NVariant(int32_t(5));
-    ExpectNException([&] { item.GetValue(out, 8, 0, 0); }, "Not a buffer variant.");
+    ExpectInsideException([&] { item.GetValue(out, 8, 0, 0); }, "Not a buffer variant.");
     std::memset(out, '?', 8);
     EXPECT_EQ(item.GetValue(out, 8, 0, 1), 0);
     EXPECT_EQ(std::memcmp(out, "\0\0\0\0\0\0\0\0", 8), 0);

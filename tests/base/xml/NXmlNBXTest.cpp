@@ -121,13 +121,13 @@ TEST(NXmlNBX, IntegersTakeTheNarrowestCode)
 TEST(NXmlNBX, TextsAndBuffersPickTheirForms)
 {
     struct { char const* name; NVariant value; Bytes encoding; std::u16string readBack; } const cases[] = {
-        {"latin-1 text is one byte per character", NVariant(Units(u"caf\u00e9")), {'s', 'c', 'a', 'f', 0xE9, 0x00}, u"caf\u00e9"},
+        {"latin-1 text is one byte per character", NVariant(Wide(u"caf\u00e9")), {'s', 'c', 'a', 'f', 0xE9, 0x00}, u"caf\u00e9"},
         {"literal text", NVariant("ab"), {'s', 'a', 'b', 0x00}, u"ab"},
-        {"text above U+00FF is UTF-8 with length", NVariant(Units(u"\u0100x")), {'u', 3, 0, 0, 0, 0xC4, 0x80, 'x'}, u"\u0100x"},
+        {"text above U+00FF is UTF-8 with length", NVariant(Wide(u"\u0100x")), {'u', 3, 0, 0, 0, 0xC4, 0x80, 'x'}, u"\u0100x"},
         // Regression: the 's' form ended at the zero and misread the rest of the
         // document as records. The text now ends at the zero, as every byte form does.
-        {"text ends at a zero unit", NVariant(Units(std::u16string(u"a\0b", 3))), {'s', 'a', 0x00}, u"a"},
-        {"zero unit after a wide character", NVariant(Units(std::u16string(u"\u0100\0b", 3))), {'u', 2, 0, 0, 0, 0xC4, 0x80}, u"\u0100"},
+        {"text ends at a zero unit", NVariant(Wide(std::u16string(u"a\0b", 3))), {'s', 'a', 0x00}, u"a"},
+        {"zero unit after a wide character", NVariant(Wide(std::u16string(u"\u0100\0b", 3))), {'u', 2, 0, 0, 0, 0xC4, 0x80}, u"\u0100"},
         {"empty text attribute", NVariant(), {'s', 0x00}, u""},
     };
     for (auto const& c : cases)
@@ -145,7 +145,7 @@ TEST(NXmlNBX, TextsAndBuffersPickTheirForms)
         Load(back, expected);
         NVariant const& v = back.GetExistingAttribute(NStringAndHashT<24>("a"));
         EXPECT_EQ(v.GetType(), NVariant::kString);
-        EXPECT_EQ(ToU16(v.GetString()), c.readBack);
+        EXPECT_EQ(Text(v.GetString()), c.readBack);
         EXPECT_EQ(back.GetExistingAttribute(NStringAndHashT<24>("z")).GetInt32(), 1);
     }
 
@@ -184,16 +184,16 @@ TEST(NXmlNBX, ItemNamesRoundTripAsUTF8)
 {
     // Regression: names were written as UTF-8 but read back byte by byte.
     NXmlItem item;
-    item.name = Units(u"r\u00e9glage \u4e00");
-    item.GetSubItem(Units(u"\u00e9t\u00e9"));
+    item.name = Wide(u"r\u00e9glage \u4e00");
+    item.GetSubItem(Wide(u"\u00e9t\u00e9"));
     Bytes const bytes = Save(item);
     Bytes const head = {0x00, 'N', 'B', 'X', 'X', 'r', 0xC3, 0xA9, 'g', 'l', 'a', 'g', 'e', ' ', 0xE4, 0xB8, 0x80, 0x00};
     ASSERT_GE(bytes.size(), head.size());
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
     NXmlItem back;
     Load(back, bytes);
-    EXPECT_EQ(ToU16(back.name), u"r\u00e9glage \u4e00");
-    EXPECT_EQ(ToU16(back.children.first->name), u"\u00e9t\u00e9");
+    EXPECT_EQ(Text(back.name), u"r\u00e9glage \u4e00");
+    EXPECT_EQ(Text(back.children.first->name), u"\u00e9t\u00e9");
 }
 
 TEST(NXmlNBX, ReaderAcceptsWhatTheWriterNeverWrites)
@@ -240,7 +240,7 @@ TEST(NXmlNBX, MalformedDocumentsRaiseClearErrors)
     {
         SCOPED_TRACE(c.name);
         NXmlItem item;
-        ExpectNException([&] { Load(item, c.bytes); }, c.message);
+        ExpectInsideException([&] { Load(item, c.bytes); }, c.message);
     }
 }
 
@@ -258,20 +258,20 @@ TEST(NXmlNBX, NestingIsCappedAt256Levels)
     NXmlItem item;
     Load(item, nested(NXmlItem::kMaxNBXDepth));
     EXPECT_EQ(item.GetSubItemCountRecursive(NStringT<60>("c")), NXmlItem::kMaxNBXDepth);
-    ExpectNException([&] { Load(item, nested(NXmlItem::kMaxNBXDepth + 1)); },
+    ExpectInsideException([&] { Load(item, nested(NXmlItem::kMaxNBXDepth + 1)); },
                      "NBX items are nested deeper than 256 levels.");
     // A crafted document of a million open items fails the same way, quickly.
     Bytes huge = Doc({'X', 'r', 0});
     for (int i = 0; i < 1000000; ++i)
         huge.insert(huge.end(), {'X', 'c', 0});
-    ExpectNException([&] { Load(item, huge); }, "NBX items are nested deeper than 256 levels.");
+    ExpectInsideException([&] { Load(item, huge); }, "NBX items are nested deeper than 256 levels.");
 }
 
 TEST(NXmlNBX, LoadingIntoAChildKeepsItsTreeApart)
 {
     NXmlItem outer;
     NXmlItem* child = outer.GetSubItem(NStringT<60>("slot"));
-    ExpectNException([&] { Load(*child, Doc({'X', 'r', 0, '/', 'X', 'q', 0, '~'})); }, "Incorrect NBX ending.");
+    ExpectInsideException([&] { Load(*child, Doc({'X', 'r', 0, '/', 'X', 'q', 0, '~'})); }, "Incorrect NBX ending.");
     EXPECT_EQ(outer.children.count, 1);
     Load(*child, Doc({'X', 'r', 0, 'X', 'c', 0, '/', '~'}));
     EXPECT_EQ(child->parent, &outer);
@@ -284,7 +284,7 @@ TEST(NXmlNBX, RichTreeRoundTripsPlainAndCompressed)
     NXmlItem root;
     root.name = "Document";
     root.SetAttribute(NStringAndHashT<24>("version"), NVariant(int64_t(5000000000LL)));
-    root.SetAttribute(NStringAndHashT<24>(Units(u"na\u00efve")), NVariant(Units(u"\u00e9t\u00e9 \u2603")));
+    root.SetAttribute(NStringAndHashT<24>(Wide(u"na\u00efve")), NVariant(Wide(u"\u00e9t\u00e9 \u2603")));
     root.SetAttribute(NStringAndHashT<24>("gain"), NVariant(-6.02));
     root.SetAttribute(NStringAndHashT<24>("ratio"), NVariant(0.25f));
     root.SetAttribute(NStringAndHashT<24>("on"), NVariant(char(1)));
@@ -325,5 +325,5 @@ TEST(NXmlNBX, RichTreeRoundTripsPlainAndCompressed)
     Load(fromPlain, plain, true);
     EXPECT_EQ(Dump(fromPlain), dump);
     NXmlItem neither;
-    ExpectNException([&] { Load(neither, Bytes{'h', 'e', 'l', 'l', 'o'}, true); }, "Not an NBX file.");
+    ExpectInsideException([&] { Load(neither, Bytes{'h', 'e', 'l', 'l', 'o'}, true); }, "Not an NBX file.");
 }

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ class NXmlReaderErrors : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(NXmlReaderErrors, Raise)
 {
     NXmlItem item;
-    ExpectError([&] { Load(item, GetParam().input); }, GetParam().message, GetParam().code);
+    ExpectInsideException([&] { Load(item, GetParam().input); }, GetParam().message, GetParam().code);
 }
 
 std::string const kInvalid = "Invalid file contents. ";
@@ -152,7 +153,7 @@ TEST(NXmlReader, DocumentWithoutElementsRaisesEvenIntoANamedItem)
 {
     NXmlItem item;
     item.name = NStringT<60>("old");
-    ExpectError([&] { Load(item, "<!-- only a comment -->"); }, "The XML does not contain any elements.", 0);
+    ExpectInsideException([&] { Load(item, "<!-- only a comment -->"); }, "The XML does not contain any elements.", 0);
 }
 
 TEST(NXmlReader, ParseEndsAtTheElementEvenForAnItemWithAParent)
@@ -191,12 +192,12 @@ TEST(NXmlReader, NestingDepthIsCapped)
         ++depth;
     EXPECT_EQ(depth, NXMLParser::kMaxDepth);
 
-    ExpectError([&] { Load(item, nested(NXMLParser::kMaxDepth + 1)); },
+    ExpectInsideException([&] { Load(item, nested(NXMLParser::kMaxDepth + 1)); },
                 "Invalid file contents. Elements are nested deeper than 256 levels.", 256);
     std::string bomb;
     for (int i = 0; i < 1000000; ++i)
         bomb += "<d>";
-    ExpectError([&] { Load(item, bomb); }, "Invalid file contents. Elements are nested deeper than 256 levels.", 256);
+    ExpectInsideException([&] { Load(item, bomb); }, "Invalid file contents. Elements are nested deeper than 256 levels.", 256);
 }
 
 TEST(NXmlReader, CompressedWithPlainFallback)
@@ -224,14 +225,14 @@ TEST(NXmlReader, CompressedWithPlainFallback)
     NMemoryStream in;
     in.Attach(garbage.data(), (long long)garbage.size());
     NXmlItem item;
-    ExpectError([&] { item.LoadXMLCompressed(in); }, "Text outside of any element. 'x garbage'", 0);
+    ExpectInsideException([&] { item.LoadXMLCompressed(in); }, "Text outside of any element. 'x garbage'", 0);
 }
 
 TEST(NXmlReader, RoundTripOfARichTree)
 {
     NXmlItem source;
     source.name = NStringT<60>("Root");
-    source.SetAttribute(NStringAndHashT<24>("text"), NVariant(FromUtf16(u"  lead & <tail>  \"q\" '\u00e9' \n end")));
+    source.SetAttribute(NStringAndHashT<24>("text"), NVariant(Wide(u"  lead & <tail>  \"q\" '\u00e9' \n end")));
     source.SetAttribute(NStringAndHashT<24>("i64"), NVariant(int64_t(-1234567890123LL)));
     source.SetAttribute(NStringAndHashT<24>("f"), NVariant(1e-7f));
     source.SetAttribute(NStringAndHashT<24>("d"), NVariant(0.1 + 0.2));

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -16,18 +14,12 @@
 #include "base/xml/NXmlReader.h"
 #include "base/xml/NXmlWriter.h"
 #include "system/streams/NMemoryStream.h"
+#include "tests/base/core/NCoreTestUtil.h"
+#include "tests/base/support/NCommandTestUtil.h"
+#include "tests/base/support/NStringTestUtil.h"
 
 namespace textxml_test
 {
-
-// UTF-16 units narrowed to bytes: test texts are ASCII or checked unit by unit.
-inline std::string Narrow(NStringT<60> const& s)
-{
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out += char(s.GetCharacter(i).value);
-    return out;
-}
 
 inline std::string Utf8(NStringT<60> const& s)
 {
@@ -50,18 +42,6 @@ inline std::string Utf8(NStringT<60> const& s)
         }
     }
     return out;
-}
-
-inline NStringT<60> FromUtf16(std::u16string const& text)
-{
-    NStringT<60> s;
-    s.PrepareToModifyAndResize(int(text.size()));
-    NChar* units = s.GetUnits();
-    for (size_t i = 0; i < text.size(); ++i)
-        units[i] = NChar(uint16_t(text[i]));
-    units[text.size()] = 0;
-    s.SetLength(int(text.size()));
-    return s;
 }
 
 inline std::string Written(NXmlItem const& item, char compress, char minimal)
@@ -89,22 +69,6 @@ inline NXmlItem* AddChild(NXmlItem& parent, char const* name)
     return child;
 }
 
-// Runs f and expects an NException with this message and code, empty context.
-inline void ExpectError(std::function<void()> const& f, std::string const& message, int code)
-{
-    try
-    {
-        f();
-        ADD_FAILURE() << "no exception, expected \"" << message << "\"";
-    }
-    catch (NException const& e)
-    {
-        EXPECT_EQ(Narrow(e.message), message);
-        EXPECT_EQ(e.code, code) << message;
-        EXPECT_TRUE(e.context.IsEmpty());
-    }
-}
-
 // The interpreter for cross-checks: Debian's first, then the one on PATH.
 inline std::string Python()
 {
@@ -120,19 +84,7 @@ inline std::string RunPython(std::string const& script, std::string const& argum
     EXPECT_NE(mkdtemp(folder), nullptr);
     std::string const path = std::string(folder) + "/check.py";
     std::ofstream(path) << script;
-    std::string const command = Python() + " " + path + " " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    status = pclose(pipe);
+    std::string const output = RunCommand(Python() + " " + path + " " + arguments + " 2>&1", status);
     std::remove(path.c_str());
     rmdir(folder);
     return output;

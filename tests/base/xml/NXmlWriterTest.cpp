@@ -167,12 +167,12 @@ TEST(NXmlWriter, EmptyNameRaisesOnlyInMinimalForm)
     EXPECT_EQ(Written(root, 0, 0), std::string(kDeclaration) + "<r>\n\t</>\n</r>\n");
 
     NMemoryStream out;
-    ExpectError([&] { root.SaveXML(out, 0, 1); }, "XML entity cannot have empty name.", 0);
+    ExpectInsideException([&] { root.SaveXML(out, 0, 1); }, "XML entity cannot have empty name.", 0);
     EXPECT_EQ(std::string(reinterpret_cast<char const*>(out.GetData()), size_t(out.GetSize())),
               std::string(kDeclaration) + "<r>")
         << "what was written before the error stays";
     NMemoryStream packed;
-    ExpectError([&] { root.SaveXML(packed, 1, 0); }, "XML entity cannot have empty name.", 0);
+    ExpectInsideException([&] { root.SaveXML(packed, 1, 0); }, "XML entity cannot have empty name.", 0);
 }
 
 // Regression: floats were written with six decimals and doubles with twelve
@@ -194,7 +194,7 @@ TEST_P(NXmlWriterNumbers, ShortestTextReadsBackExactly)
     NStringT<60> const text = NXmlWriter::GetValueText(v);
     if (c.text != nullptr)
     {
-        EXPECT_EQ(Narrow(text), c.text);
+        EXPECT_EQ(ToStd(text), c.text);
     }
     EXPECT_LE(text.GetLength(), 24);
 
@@ -210,15 +210,15 @@ TEST_P(NXmlWriterNumbers, ShortestTextReadsBackExactly)
         float const expected = float(c.value);
         float const got = attribute.GetFloat();
         float const gotValue = back.value.GetFloat();
-        EXPECT_EQ(std::memcmp(&got, &expected, 4), 0) << Narrow(text);
-        EXPECT_EQ(std::memcmp(&gotValue, &expected, 4), 0) << Narrow(text);
+        EXPECT_EQ(std::memcmp(&got, &expected, 4), 0) << ToStd(text);
+        EXPECT_EQ(std::memcmp(&gotValue, &expected, 4), 0) << ToStd(text);
     }
     else
     {
         double const got = attribute.GetDouble();
         double const gotValue = back.value.GetDouble();
-        EXPECT_EQ(std::memcmp(&got, &c.value, 8), 0) << Narrow(text);
-        EXPECT_EQ(std::memcmp(&gotValue, &c.value, 8), 0) << Narrow(text);
+        EXPECT_EQ(std::memcmp(&got, &c.value, 8), 0) << ToStd(text);
+        EXPECT_EQ(std::memcmp(&gotValue, &c.value, 8), 0) << ToStd(text);
     }
 }
 
@@ -253,7 +253,7 @@ TEST(NXmlWriter, EveryFloatOfASweepReadsBack)
             continue;
         NStringT<60> const text = NXmlWriter::GetValueText(NVariant(f));
         float const back = NVariant(text).GetFloat();
-        ASSERT_EQ(std::memcmp(&back, &f, 4), 0) << Narrow(text);
+        ASSERT_EQ(std::memcmp(&back, &f, 4), 0) << ToStd(text);
     }
 }
 
@@ -276,7 +276,7 @@ TEST(NXmlWriter, PythonReadsTheSameAttributes)
 {
     NXmlItem root;
     root.name = NStringT<60>("Preset");
-    root.SetAttribute(NStringAndHashT<24>("name"), NVariant(FromUtf16(u"A & B <\"x\"> 'y' \u00e9\u20ac")));
+    root.SetAttribute(NStringAndHashT<24>("name"), NVariant(Wide(u"A & B <\"x\"> 'y' \u00e9\u20ac")));
     root.SetAttribute(NStringAndHashT<24>("gain"), NVariant(int32_t(-3)));
     root.SetAttribute(NStringAndHashT<24>("ratio"), NVariant(0.1f));
     root.SetAttribute(NStringAndHashT<24>("lines"), NVariant("one\ntwo"));

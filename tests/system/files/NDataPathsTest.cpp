@@ -10,6 +10,7 @@
 #include "base/core/NRandT.h"
 #include "system/files/NDataPaths.h"
 #include "system/files/NFile.h"
+#include "system/module/NModule.h"
 #include "tests/system/files/FilesTestSupport.h"
 
 using namespace filestest;
@@ -217,5 +218,51 @@ TEST(NFileTemporaryName, FixedNamesReuseOnlyOurOwnOldFile)
     EXPECT_EQ(::lstat(plain.c_str(), &info), 0);
     ::unlink(plain.c_str());
     ::unlink((base + "1.png").c_str());
+}
+
+// The module names its per-module folder after itself, and root-level files
+// sit directly in the data folders.
+TEST(NModuleDataPaths, ModuleFoldersFollowTheModuleName)
+{
+    Sandbox const& box = GetSandbox();
+    NModule& module = NCreateModule(NStringT<60>("DataPathsModule"));
+    NModuleAddRef(module);
+    module.moduleName = NStringT<60>("Data Module");
+    TempTree scratch;
+    scratch.File("shared", "<shared/>");
+
+    EXPECT_EQ(Utf8(NModule::GetDataPath_Global(NStringT<60>("Presets"))), box.sharedData + "/Presets");
+    EXPECT_EQ(Utf8(NModule::GetDataPath_User(NStringT<60>("Never"), 1)), box.sharedData + "/Never");
+    EXPECT_FALSE(PathExists(box.userData + "/Never"));
+    EXPECT_EQ(Utf8(NModule::GetDataPath_User(NStringT<60>("Mine"), 0)), box.userData + "/Mine");
+    EXPECT_TRUE(NFile::IsDirectory(Text(box.userData + "/Mine")));
+
+    std::string const shared = Utf8(module.GetDataPath_File_Global(NStringT<60>("Config.xml")));
+    EXPECT_EQ(shared, box.sharedData + "/Data Module/Config.xml");
+    EXPECT_TRUE(NFile::IsDirectory(Text(box.sharedData + "/Data Module")));
+    NFile::CopyFile(Text(scratch.Path("shared")), Text(shared));
+    std::string const user = Utf8(module.GetDataPath_File_User(NStringT<60>("Config.xml"), 1));
+    EXPECT_EQ(user, box.userData + "/Data Module/Config.xml");
+    EXPECT_EQ(ReadAll(user), "<shared/>");
+    std::string const unseeded = Utf8(module.GetDataPath_File_User(NStringT<60>("Window.xml"), 0));
+    EXPECT_EQ(unseeded, box.userData + "/Data Module/Window.xml");
+    EXPECT_FALSE(PathExists(unseeded));
+
+    // Once the product names itself, its files move to the new folder.
+    module.moduleName = NStringT<60>("Renamed");
+    EXPECT_EQ(Utf8(module.GetDataPath_File_Global(NStringT<60>("Config.xml"))), box.sharedData + "/Renamed/Config.xml");
+
+    std::string const rootShared = Utf8(NModule::GetDataPath_File_Global_RootLevel(NStringT<60>("Fonts.cache")));
+    EXPECT_EQ(rootShared, box.sharedData + "/Fonts.cache");
+    NFile::CopyFile(Text(scratch.Path("shared")), Text(rootShared));
+    std::string const rootUser = Utf8(NModule::GetDataPath_File_User_RootLevel(NStringT<60>("Fonts.cache"), 1));
+    EXPECT_EQ(rootUser, box.userData + "/Fonts.cache");
+    EXPECT_EQ(ReadAll(rootUser), "<shared/>") << "seeded from the shared root-level file";
+    EXPECT_EQ(Utf8(NModule::GetDataPath_File_User_RootLevel(NStringT<60>("GPU.xml"), 1)), box.userData + "/GPU.xml");
+    EXPECT_FALSE(PathExists(box.userData + "/GPU.xml"));
+
+    for (std::string const& made : {shared, user, rootShared, rootUser})
+        ::unlink(made.c_str());
+    NModuleDecRef(module);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/core/NFileFilter.h"
+#include "system/files/NDirectoryTreeBase.h"
 #include "system/files/NFile.h"
 #include "system/files/NFilePlaces.h"
 #include "tests/system/files/FilesTestSupport.h"
@@ -153,7 +154,7 @@ void PrintTo(Entry const& e, std::ostream* os)
 std::vector<Entry> Walk(NFile::Iterator& iterator)
 {
     std::vector<Entry> entries;
-    NFileListEntry entry;
+    NFileDescriptor entry;
     while (iterator.GetNext(entry))
         entries.push_back({Utf8(entry.name), entry.isDirectory, entry.isPlace, entry.priority});
     EXPECT_FALSE(iterator.GetNext(entry)) << "the end stays the end";
@@ -221,7 +222,7 @@ TEST(NFileIterator, TheSystemRootOffersTheUsersOwnFolders)
 
 TEST(NDirectoryTreeBase, PlacesShowTheirLastPathPart)
 {
-    NFileListEntry entry;
+    NFileDescriptor entry;
     entry.name = NStringT<60>("/home/tester/Music");
     entry.isDirectory = 1;
     entry.isPlace = 1;

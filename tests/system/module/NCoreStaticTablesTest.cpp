@@ -5,7 +5,8 @@
 #include "base/core/NRandT.h"
 #include "base/encodings/NEncoding.h"
 #include "platform/layers/corefoundation/ZnCFModule.h"
-#include "system/files/NCoreStaticTables.h"
+#include "base/core/NFileFilter.h"
+#include "system/files/NFile.h"
 #include "tests/system/module/ModuleTestSupport.h"
 
 TEST(CoreStaticTables, CodecNamesFindTheirRecords)
@@ -57,14 +58,14 @@ TEST(CoreStaticTables, FileFilters)
         bool passes;
     };
     Case const cases[] = {
-        {"audio aifc", &NCoreStaticTables::Audio, "take.aifc", true},
-        {"audio SD2 upper case", &NCoreStaticTables::Audio, "/x/Take.SD2", true},
-        {"audio naf", &NCoreStaticTables::Audio, "loop.naf", true},
-        {"audio png", &NCoreStaticTables::Audio, "skin.png", false},
-        {"images tga", &NCoreStaticTables::Images, "knob.tga", true},
-        {"images nimg", &NCoreStaticTables::Images, "knob.nimg", true},
-        {"text html", &NCoreStaticTables::Text, "page.html", false},
-        {"text pdf", &NCoreStaticTables::Text, "manual.pdf", true},
+        {"audio aifc", &NFileFilter::Audio, "take.aifc", true},
+        {"audio SD2 upper case", &NFileFilter::Audio, "/x/Take.SD2", true},
+        {"audio naf", &NFileFilter::Audio, "loop.naf", true},
+        {"audio png", &NFileFilter::Audio, "skin.png", false},
+        {"images tga", &NFileFilter::Images, "knob.tga", true},
+        {"images nimg", &NFileFilter::Images, "knob.nimg", true},
+        {"text html", &NFileFilter::Text, "page.html", false},
+        {"text pdf", &NFileFilter::Text, "manual.pdf", true},
     };
     for (Case const& c : cases)
         EXPECT_EQ(c.filter->Is(NStringT<60>(c.file)), c.passes) << c.name;
@@ -75,14 +76,17 @@ TEST(CoreStaticTables, FileFilters)
         char const* description;
         int extensions;
     };
-    for (Described const& d : {Described{&NCoreStaticTables::Audio, "Audio files", 16},
-                               Described{&NCoreStaticTables::Images, "Image files", 5},
-                               Described{&NCoreStaticTables::Text, "Text files", 4}})
+    for (Described const& d : {Described{&NFileFilter::Audio, "Audio files", 16},
+                               Described{&NFileFilter::Images, "Image files", 5},
+                               Described{&NFileFilter::Text, "Text files", 4}})
     {
         ASSERT_EQ(d.filter->types.count, 1);
         EXPECT_EQ(zn_test::Utf8(d.filter->types.data[0]->description), d.description);
         EXPECT_EQ(d.filter->types.data[0]->extensions.count, d.extensions);
     }
+    EXPECT_EQ(zn_test::Utf8(NFile::AudioFileMask), "wav;rf64;naf;aif;aiff;mp3;flac;aifc;m4a;aac;ac3;caf;mp4;snd;au;sd2");
+    EXPECT_EQ(zn_test::Utf8(NFile::ImageFileMask), "png;jpg;jpeg;tga;nimg");
+    EXPECT_EQ(zn_test::Utf8(NFile::TextFileMask), "txt;rtf;doc;pdf");
 }
 
 TEST(CoreStaticTables, GlobalsAndRegistryExistBeforeMain)

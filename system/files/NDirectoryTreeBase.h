@@ -3,16 +3,6 @@
 #include "base/core/NFileDescriptor.h"
 #include "base/strings/NString.h"
 
-// One entry of a folder listing: the descriptor's folder flag plus the name
-// and the marks of the places the iterator adds. Plain value; one thread.
-class NFileListEntry : public NFileDescriptor
-{
-public:
-    NStringT<60> name;   // entry name; a full path for added places
-    char isPlace = 0;    // added by the iterator: trees show the last path part only
-    char priority = 0;   // 1 for the user's own folders added by the iterator
-};
-
 // A folder-tree node built from a listing entry. Main thread.
 class NDirectoryTreeBase
 {
@@ -25,7 +15,7 @@ public:
     };
 
     // Allocates.
-    explicit NDirectoryTreeBase(NFileListEntry const& entry);
+    explicit NDirectoryTreeBase(NFileDescriptor const& entry);
     virtual ~NDirectoryTreeBase();
     NDirectoryTreeBase(NDirectoryTreeBase const&) = delete;
     NDirectoryTreeBase& operator=(NDirectoryTreeBase const&) = delete;
