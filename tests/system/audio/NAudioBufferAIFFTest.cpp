@@ -59,7 +59,7 @@ TEST_P(AiffFromSox, MatchesSoxDecoding)
 {
     SoxAiffCase const& c = GetParam();
     TempFolder folder;
-    const std::string made = folder / (std::string("made.") + c.extension);
+    const std::string made = folder.File(std::string("made.") + c.extension);
     std::vector<std::string> argv = {"sox", "-R", "-n", "-r", std::to_string(c.rate), "-c", std::to_string(c.channels)};
     argv.insert(argv.end(), c.format.begin(), c.format.end());
     for (char const* a : {"synth", "0.05", "sine", "100-9000", "whitenoise", "vol", "0.9"})
@@ -69,7 +69,7 @@ TEST_P(AiffFromSox, MatchesSoxDecoding)
     Bytes bytes = ReadFile(made);
     if (c.sowt)
         bytes = ToSowt(bytes, c.bits / 8);
-    const std::string path = folder / (std::string("file.") + c.extension);
+    const std::string path = folder.File(std::string("file.") + c.extension);
     WriteFile(path, bytes);
 
     NAudioBuffer buffer;
@@ -80,14 +80,14 @@ TEST_P(AiffFromSox, MatchesSoxDecoding)
     const std::vector<float> got = Interleaved(buffer);
     if (c.isFloat)
     {
-        const std::vector<float> want = SoxDecodeFloat(path, folder / "ref.raw");
+        const std::vector<float> want = SoxDecodeFloat(path, folder.File("ref.raw"));
         ASSERT_EQ(got.size(), want.size());
         for (size_t i = 0; i < got.size(); ++i)
             ASSERT_NEAR(got[i], want[i], 1e-6) << "sample " << i;
     }
     else
     {
-        const std::vector<int32_t> want = SoxDecodeInt(path, folder / "ref.raw");
+        const std::vector<int32_t> want = SoxDecodeInt(path, folder.File("ref.raw"));
         ASSERT_EQ(got.size(), want.size());
         for (size_t i = 0; i < got.size(); ++i)
             ASSERT_EQ(got[i], ExpectedFromInt(want[i], c.bits)) << "sample " << i;
@@ -242,7 +242,7 @@ TEST(Naf, RoundTripsChannelBlocksWithScale)
     samples[1] = -2147483647 - 1;
     for (float scale : {1.0f, 0.5f, 2.0f})
     {
-        const std::string path = folder / "x.naf";
+        const std::string path = folder.File("x.naf");
         WriteFile(path, Naf(44100, 3, 5000, scale, samples));
         NAudioBuffer buffer;
         buffer.LoadNAF(NStringT<60>(path.c_str()));

@@ -32,14 +32,14 @@ TEST_P(FlacFromFlac, MatchesSoxDecoding)
 {
     FlacCase const& c = GetParam();
     TempFolder folder;
-    MakeWav(folder / "in.wav", c.channels, c.rate, c.bits);
-    RunTool({"flac", "-s", "-f", "--channel-map=none", "-o", folder / "x.flac", folder / "in.wav"});
+    MakeWav(folder.File("in.wav"), c.channels, c.rate, c.bits);
+    RunTool({"flac", "-s", "-f", "--channel-map=none", "-o", folder.File("x.flac"), folder.File("in.wav")});
     NAudioBuffer buffer;
-    buffer.Load(NStringT<60>((folder / "x.flac").c_str()));
+    buffer.Load(NStringT<60>(folder.File("x.flac").c_str()));
     ASSERT_EQ(buffer.channelCount, c.channels);
     EXPECT_EQ(buffer.sampleRate, double(c.rate));
     EXPECT_EQ(buffer.sourceBits, c.bits);
-    const std::vector<int32_t> want = SoxDecodeInt(folder / "x.flac", folder / "ref.raw");
+    const std::vector<int32_t> want = SoxDecodeInt(folder.File("x.flac"), folder.File("ref.raw"));
     const std::vector<float> got = Interleaved(buffer);
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i)
@@ -85,10 +85,10 @@ TEST(FlacDepth, TwelveAndTwentyBitsReachFullScale)
         samples[0] = top;
         samples[1] = -top - 1;
         TempFolder folder;
-        WriteFile(folder / "in.wav", OddDepthWav(valid == 12 ? 16 : 24, valid, samples));
-        RunTool({"flac", "-s", "-f", "-o", folder / "x.flac", folder / "in.wav"});
+        WriteFile(folder.File("in.wav"), OddDepthWav(valid == 12 ? 16 : 24, valid, samples));
+        RunTool({"flac", "-s", "-f", "-o", folder.File("x.flac"), folder.File("in.wav")});
         NAudioBuffer buffer;
-        buffer.LoadFLAC(NStringT<60>((folder / "x.flac").c_str()), 2147483647);
+        buffer.LoadFLAC(NStringT<60>(folder.File("x.flac").c_str()), 2147483647);
         ASSERT_EQ(buffer.length, 2000);
         EXPECT_EQ(buffer.sourceBits, valid);
         for (int i = 0; i < 2000; ++i)
@@ -102,16 +102,16 @@ TEST(FlacDepth, TwelveAndTwentyBitsReachFullScale)
 TEST(FlacErrors, RateLimitsMaxFramesAndGarbage)
 {
     TempFolder folder;
-    MakeWav(folder / "low.wav", 1, 8000, 16);
-    RunTool({"flac", "-s", "-f", "-o", folder / "low.flac", folder / "low.wav"});
+    MakeWav(folder.File("low.wav"), 1, 8000, 16);
+    RunTool({"flac", "-s", "-f", "-o", folder.File("low.flac"), folder.File("low.wav")});
     NAudioBuffer buffer;
-    ExpectError([&] { buffer.LoadFLAC(NStringT<60>((folder / "low.flac").c_str()), 2147483647); },
+    ExpectError([&] { buffer.LoadFLAC(NStringT<60>(folder.File("low.flac").c_str()), 2147483647); },
                 "Could not load FLAC file.", 0);
 
-    MakeWav(folder / "ok.wav", 1, 44100, 16);
-    RunTool({"flac", "-s", "-f", "-o", folder / "ok.flac", folder / "ok.wav"});
-    ExpectError([&] { buffer.LoadFLAC(NStringT<60>((folder / "ok.flac").c_str()), 100); }, "Could not load FLAC file.",
-                0);
+    MakeWav(folder.File("ok.wav"), 1, 44100, 16);
+    RunTool({"flac", "-s", "-f", "-o", folder.File("ok.flac"), folder.File("ok.wav")});
+    ExpectError([&] { buffer.LoadFLAC(NStringT<60>(folder.File("ok.flac").c_str()), 100); },
+                "Could not load FLAC file.", 0);
 
     Bytes junk(1000, 0x5A);
     NMemoryStream stream;
@@ -119,7 +119,7 @@ TEST(FlacErrors, RateLimitsMaxFramesAndGarbage)
     ExpectError([&] { buffer.LoadFLAC(stream, 2147483647); }, "Could not load FLAC file.", 0);
 
     // A file cut in its middle ends in a decoding error, never a partial success hidden as whole.
-    Bytes whole = ReadFile(folder / "ok.flac");
+    Bytes whole = ReadFile(folder.File("ok.flac"));
     whole.resize(whole.size() / 2);
     NMemoryStream cut;
     cut.Attach(whole.data(), (long long)whole.size());
@@ -166,15 +166,15 @@ double BestAlignedError(std::vector<float> const& got, std::vector<float> const&
 TEST(Mp3, LameFileMatchesSoxDecodingWithinDecoderTolerance)
 {
     TempFolder folder;
-    RunTool({"sox", "-R", "-n", "-r", "44100", "-c", "2", "-b", "16", "-t", "wavpcm", folder / "in.wav", "synth", "1",
-             "sine", "200-4000", "sine", "300", "vol", "0.5"});
-    RunTool({"lame", "--quiet", "-b", "192", folder / "in.wav", folder / "x.mp3"});
+    RunTool({"sox", "-R", "-n", "-r", "44100", "-c", "2", "-b", "16", "-t", "wavpcm", folder.File("in.wav"), "synth",
+             "1", "sine", "200-4000", "sine", "300", "vol", "0.5"});
+    RunTool({"lame", "--quiet", "-b", "192", folder.File("in.wav"), folder.File("x.mp3")});
     NAudioBuffer buffer;
-    buffer.LoadMP3(NStringT<60>((folder / "x.mp3").c_str()));
+    buffer.LoadMP3(NStringT<60>(folder.File("x.mp3").c_str()));
     ASSERT_EQ(buffer.channelCount, 2);
     EXPECT_EQ(buffer.sampleRate, 44100.0);
     EXPECT_GE(buffer.length, 44100);
-    const std::vector<float> want = SoxDecodeFloat(folder / "x.mp3", folder / "ref.raw");
+    const std::vector<float> want = SoxDecodeFloat(folder.File("x.mp3"), folder.File("ref.raw"));
     int lag = 0;
     EXPECT_LT(BestAlignedError(Interleaved(buffer), want, 2, &lag), 2e-3) << "lag " << lag;
 }
@@ -194,10 +194,10 @@ TEST(Mp3, GarbageDecodesToNothing)
 TEST(Load, ChoosesReaderByExtensionAndFallsBack)
 {
     TempFolder folder;
-    MakeWav(folder / "a.wav", 2, 44100, 16, "0.05");
-    const Bytes wav = ReadFile(folder / "a.wav");
-    RunTool({"sox", folder / "a.wav", folder / "a.aiff"});
-    const Bytes aiff = ReadFile(folder / "a.aiff");
+    MakeWav(folder.File("a.wav"), 2, 44100, 16, "0.05");
+    const Bytes wav = ReadFile(folder.File("a.wav"));
+    RunTool({"sox", folder.File("a.wav"), folder.File("a.aiff")});
+    const Bytes aiff = ReadFile(folder.File("a.aiff"));
     struct Row { char const* name; char const* file; Bytes const* bytes; int channels; };
     const std::vector<Row> rows = {
         {"wav_capitals", "A.WAV", &wav, 2},
@@ -209,9 +209,9 @@ TEST(Load, ChoosesReaderByExtensionAndFallsBack)
     for (Row const& row : rows)
     {
         SCOPED_TRACE(row.name);
-        WriteFile(folder / row.file, *row.bytes);
+        WriteFile(folder.File(row.file), *row.bytes);
         NAudioBuffer buffer;
-        buffer.Load(NStringT<60>((folder / row.file).c_str()));
+        buffer.Load(NStringT<60>(folder.File(row.file).c_str()));
         EXPECT_EQ(buffer.channelCount, row.channels);
         EXPECT_EQ(buffer.length, 2205);
         EXPECT_EQ(buffer.sampleRate, 44100.0);
@@ -221,36 +221,36 @@ TEST(Load, ChoosesReaderByExtensionAndFallsBack)
 TEST(Load, UnknownAndEmptyFiles)
 {
     TempFolder folder;
-    WriteFile(folder / "junk.xyz", Bytes(3000, 0x41));
-    const std::string junk = folder / "junk.xyz";
+    WriteFile(folder.File("junk.xyz"), Bytes(3000, 0x41));
+    const std::string junk = folder.File("junk.xyz");
     NAudioBuffer buffer;
     ExpectError([&] { buffer.Load(NStringT<60>(junk.c_str())); }, "Unknown audio format " + junk + ".", 0);
 
     // Decodes as MP3 to nothing: the fallback chain calls that empty.
-    WriteFile(folder / "junk.mpg", Bytes(3000, 0x41));
-    ExpectError([&] { buffer.Load(NStringT<60>((folder / "junk.mpg").c_str())); }, "Empty audio file.", 0);
+    WriteFile(folder.File("junk.mpg"), Bytes(3000, 0x41));
+    ExpectError([&] { buffer.Load(NStringT<60>(folder.File("junk.mpg").c_str())); }, "Empty audio file.", 0);
     // With extension mp3 the MP3 reader's empty result stands.
-    WriteFile(folder / "junk.mp3", Bytes(3000, 0x41));
-    buffer.Load(NStringT<60>((folder / "junk.mp3").c_str()));
+    WriteFile(folder.File("junk.mp3"), Bytes(3000, 0x41));
+    buffer.Load(NStringT<60>(folder.File("junk.mp3").c_str()));
     EXPECT_EQ(buffer.length, 0);
 
     // A WAV without data chunk, reached through the chain, is empty.
     Bytes chunks;
     PutChunk(chunks, "fmt ", Fmt(1, 1, 44100, 16));
-    WriteFile(folder / "nodata.smp", Riff(chunks));
-    ExpectError([&] { buffer.Load(NStringT<60>((folder / "nodata.smp").c_str())); }, "Empty audio file.", 0);
+    WriteFile(folder.File("nodata.smp"), Riff(chunks));
+    ExpectError([&] { buffer.Load(NStringT<60>(folder.File("nodata.smp").c_str())); }, "Empty audio file.", 0);
 }
 
 TEST(Load, OggVorbisThroughSystemDecoder)
 {
     TempFolder folder;
-    MakeWav(folder / "in.wav", 2, 48000, 16, "0.5");
-    RunTool({"sox", folder / "in.wav", "-C", "6", folder / "x.ogg"});
+    MakeWav(folder.File("in.wav"), 2, 48000, 16, "0.5");
+    RunTool({"sox", folder.File("in.wav"), "-C", "6", folder.File("x.ogg")});
     NAudioBuffer buffer;
-    buffer.Load(NStringT<60>((folder / "x.ogg").c_str()));
+    buffer.Load(NStringT<60>(folder.File("x.ogg").c_str()));
     ASSERT_EQ(buffer.channelCount, 2);
     EXPECT_EQ(buffer.sampleRate, 48000.0);
-    const std::vector<float> want = SoxDecodeFloat(folder / "x.ogg", folder / "ref.raw");
+    const std::vector<float> want = SoxDecodeFloat(folder.File("x.ogg"), folder.File("ref.raw"));
     const std::vector<float> got = Interleaved(buffer);
     ASSERT_EQ(got.size(), want.size());
     double worst = 0;

@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -15,43 +10,20 @@
 #include "system/audio/NAudioBuffer.h"
 #include "system/audio/NAudioBufferFLAC.h"
 #include "system/streams/NMemoryStream.h"
+#include "tests/system/support/NToolTestSupport.h"
 
 // FLAC written here is checked with the reference command-line tools: flac -t verifies the
 // stream and its checksum, metaflac reads the stream information, flac -d gives the samples.
 
 namespace
 {
-std::string Narrow(NStringT<60> const& s)
-{
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out += static_cast<char>(s[i]);
-    return out;
-}
-
-struct CommandResult
-{
-    int status = -1;
-    std::string output;
-};
-
-CommandResult RunCommand(std::string const& command)
-{
-    CommandResult result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return result;
-    char chunk[512];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        result.output.append(chunk, got);
-    result.status = ::pclose(pipe);
-    return result;
-}
+using tooltest::CaptureTool;
+using tooltest::Narrow;
+using tooltest::ToolResult;
 
 void RequireTool(char const* name)
 {
-    if (RunCommand(std::string("command -v ") + name).status != 0)
+    if (!tooltest::ToolOnPath(name))
         FAIL() << "the external tool '" << name << "' is missing; install the Debian package 'flac'";
 }
 
@@ -62,14 +34,6 @@ protected:
     {
         RequireTool("flac");
         RequireTool("metaflac");
-        char pattern[] = "/tmp/zn_flac_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        if (!folder.empty())
-            RunCommand("rm -rf '" + folder + "'"); // our own mkdtemp name
     }
 
     // Saves the buffer into a memory stream and writes its bytes to a file.
@@ -77,15 +41,14 @@ protected:
     {
         NMemoryStream stream;
         buffer.SaveFLAC(stream);
-        const std::string path = folder + "/" + name + ".flac";
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<char const*>(stream.GetData()), stream.GetSize());
+        const std::string path = folder.File(std::string(name) + ".flac");
+        tooltest::WriteFile(path, stream.GetData(), size_t(stream.GetSize()));
         return path;
     }
 
     static std::string Meta(std::string const& path, char const* option)
     {
-        CommandResult r = RunCommand(std::string("metaflac ") + option + " '" + path + "'");
+        ToolResult r = CaptureTool({"metaflac", option, path});
         EXPECT_EQ(r.status, 0) << r.output;
         while (!r.output.empty() && (r.output.back() == '\n' || r.output.back() == '\r'))
             r.output.pop_back();
@@ -96,11 +59,10 @@ protected:
     std::vector<int32_t> Decode(std::string const& path, int bits)
     {
         const std::string raw = path + ".raw";
-        CommandResult r = RunCommand("flac -s -d -f --force-raw-format --endian=little --sign=signed -o '" + raw + "' '" +
-                              path + "'");
+        ToolResult r = CaptureTool(
+            {"flac", "-s", "-d", "-f", "--force-raw-format", "--endian=little", "--sign=signed", "-o", raw, path});
         EXPECT_EQ(r.status, 0) << r.output;
-        std::ifstream in(raw, std::ios::binary);
-        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const tooltest::Bytes bytes = tooltest::ReadFile(raw);
         const int width = bits / 8;
         std::vector<int32_t> samples;
         for (size_t i = 0; i + width <= bytes.size(); i += width)
@@ -122,7 +84,7 @@ protected:
                 buffer.channelData[c][f] = data[c][f];
     }
 
-    std::string folder;
+    tooltest::TempFolder folder{"zn_flac"};
 };
 
 struct DepthCase
@@ -147,7 +109,7 @@ TEST_P(FlacDepth, KnownSamplesDecodeToTheScaledIntegersAndTheToolsAccept)
     buffer.sourceBits = row.sourceBits;
     const std::string path = Save(buffer, row.name);
 
-    CommandResult check = RunCommand("flac -t -s '" + path + "'");
+    ToolResult check = CaptureTool({"flac", "-t", "-s", path});
     EXPECT_EQ(check.status, 0) << "flac -t rejected the stream: " << check.output;
     EXPECT_EQ(Meta(path, "--show-bps"), std::to_string(row.expectedBits));
     EXPECT_EQ(Meta(path, "--show-sample-rate"), "44100");
@@ -190,7 +152,7 @@ TEST_P(FlacRate, RateIsRoundedToTheNearestIntegerTiesToEven)
     Fill(buffer, 1, GetParam().rate, {{0.1f, 0.2f, 0.3f}});
     const std::string path = Save(buffer, GetParam().name);
     EXPECT_EQ(Meta(path, "--show-sample-rate"), GetParam().written);
-    EXPECT_EQ(RunCommand("flac -t -s '" + path + "'").status, 0);
+    EXPECT_EQ(CaptureTool({"flac", "-t", "-s", path}).status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, FlacRate,
@@ -203,7 +165,7 @@ TEST_F(FlacFiles, EmptyBufferWritesAValidStreamWithoutFrames)
     NAudioBuffer buffer;
     buffer.Create(2, 48000.0, 0, 1);
     const std::string path = Save(buffer, "empty");
-    CommandResult check = RunCommand("flac -t -s '" + path + "'");
+    ToolResult check = CaptureTool({"flac", "-t", "-s", path});
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(Meta(path, "--show-total-samples"), "0");
     EXPECT_EQ(Meta(path, "--show-channels"), "2");
@@ -233,7 +195,7 @@ TEST_F(FlacFiles, LongBuffersSurviveTheInterleaveBlocksSampleForSample)
         Fill(buffer, shape.channels, 48000.0, data);
         buffer.sourceBits = 16;
         const std::string path = Save(buffer, ("long" + std::to_string(shape.channels)).c_str());
-        EXPECT_EQ(RunCommand("flac -t -s '" + path + "'").status, 0);
+        EXPECT_EQ(CaptureTool({"flac", "-t", "-s", path}).status, 0);
         EXPECT_EQ(Meta(path, "--show-total-samples"), std::to_string(shape.frames));
         const std::vector<int32_t> samples = Decode(path, 16);
         ASSERT_EQ(samples.size(), static_cast<size_t>(shape.channels * shape.frames));
@@ -379,9 +341,9 @@ TEST_F(FlacFiles, StreamWithoutSeekingStillGetsAValidFile)
         buffer.channelData[0][f] = std::sin(f * 0.05f) * 0.25f;
     SeeklessStream seekless;
     buffer.SaveFLAC(seekless);
-    const std::string path = folder + "/seekless.flac";
-    std::ofstream(path, std::ios::binary).write(seekless.bytes.data(), static_cast<long long>(seekless.bytes.size()));
-    CommandResult check = RunCommand("flac -t -s '" + path + "'");
+    const std::string path = folder.File("seekless.flac");
+    tooltest::WriteFile(path, seekless.bytes.data(), seekless.bytes.size());
+    ToolResult check = CaptureTool({"flac", "-t", "-s", path});
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(Meta(path, "--show-sample-rate"), "22050");
 }

@@ -82,7 +82,7 @@ TEST_P(WavFromSox, MatchesSoxDecoding)
 {
     SoxWavCase const& c = GetParam();
     TempFolder folder;
-    const std::string made = folder / "made.wav";
+    const std::string made = folder.File("made.wav");
     std::vector<std::string> argv = {"sox", "-R", "-n", "-r", std::to_string(c.rate), "-c", std::to_string(c.channels)};
     argv.insert(argv.end(), c.format.begin(), c.format.end());
     for (auto const& a : {made, std::string("synth"), std::string("0.05"), std::string("sine"), std::string("100-9000"),
@@ -95,7 +95,7 @@ TEST_P(WavFromSox, MatchesSoxDecoding)
         bytes = MakeExtensibleFloat(bytes);
     else if (c.transform == 2)
         bytes = WithExtraChunks(bytes);
-    const std::string path = folder / "file.wav";
+    const std::string path = folder.File("file.wav");
     WriteFile(path, bytes);
     ASSERT_EQ(bytes[20] | (bytes[21] << 8), c.expectedTag) << "sox wrote another format tag than this row covers";
 
@@ -108,14 +108,14 @@ TEST_P(WavFromSox, MatchesSoxDecoding)
     const std::vector<float> got = Interleaved(buffer);
     if (c.isFloat)
     {
-        const std::vector<float> want = SoxDecodeFloat(path, folder / "ref.raw");
+        const std::vector<float> want = SoxDecodeFloat(path, folder.File("ref.raw"));
         ASSERT_EQ(got.size(), want.size());
         for (size_t i = 0; i < got.size(); ++i)
             ASSERT_NEAR(got[i], want[i], 1e-6) << "sample " << i;
     }
     else
     {
-        const std::vector<int32_t> want = SoxDecodeInt(path, folder / "ref.raw");
+        const std::vector<int32_t> want = SoxDecodeInt(path, folder.File("ref.raw"));
         ASSERT_EQ(got.size(), want.size());
         for (size_t i = 0; i < got.size(); ++i)
             ASSERT_EQ(got[i], ExpectedFromInt(want[i], c.bits)) << "sample " << i;
@@ -302,7 +302,7 @@ TEST(WavCustomChunks, KeepsSmplInstAndOtherChunksInOrder)
     PutChunk(chunks, "inst", Bytes{60, 1, 2, 3, 4, 5, 6});
     PutChunk(chunks, "data", Bytes{1, 0, 2, 0});
     PutChunk(chunks, "cue ", Bytes{7, 7, 7});
-    const std::string path = folder / "chunks.wav";
+    const std::string path = folder.File("chunks.wav");
     WriteFile(path, Riff(chunks));
     NAudioBuffer buffer;
     buffer.LoadWAV(NStringT<60>(path.c_str()));
@@ -333,7 +333,7 @@ TEST(WavCustomChunks, SmplOf36BytesWithALoopSetsHasLoopOnly)
     PutChunk(chunks, "fmt ", Fmt(1, 1, 44100, 16));
     PutChunk(chunks, "smpl", SmplBody(36, 1));
     PutChunk(chunks, "data", Bytes{1, 0});
-    const std::string path = folder / "smpl.wav";
+    const std::string path = folder.File("smpl.wav");
     WriteFile(path, Riff(chunks));
     NAudioBuffer buffer;
     buffer.LoadWAV(NStringT<60>(path.c_str()));

@@ -1,11 +1,7 @@
 #include "tests/system/files/FilesTestSupport.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <ftw.h>
-#include <iterator>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,19 +11,6 @@ namespace filestest
 {
 namespace
 {
-int RemoveEntry(char const* path, struct stat const*, int, struct FTW*)
-{
-    return ::remove(path);
-}
-
-std::string MakeTempFolder(char const* stem)
-{
-    std::string pattern = std::string("/tmp/") + stem + "_XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
 void MakeFolders(std::string const& path)
 {
     for (size_t i = 1; i <= path.size(); ++i)
@@ -38,7 +21,7 @@ void MakeFolders(std::string const& path)
 Sandbox MakeSandbox()
 {
     Sandbox box;
-    box.root = MakeTempFolder("zn_files_sandbox");
+    box.root = tooltest::MakeTempFolder("zn_files_sandbox");
     box.home = box.root + "/home/tester";
     box.userData = box.root + "/user/Tessaryn";
     box.sharedData = box.root + "/shared/Tessaryn";
@@ -67,12 +50,6 @@ Sandbox const& GetSandbox()
     return box;
 }
 
-std::string Utf8(NStringT<60> const& text)
-{
-    NBuffer bytes = text.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
-
 NStringT<60> Text(std::string const& utf8)
 {
     NStringT<60> text;
@@ -92,13 +69,8 @@ std::vector<std::string> ToVector(NStringList const& list)
     return result;
 }
 
-TempTree::TempTree() : root(MakeTempFolder("zn_files"))
+TempTree::TempTree() : folder("zn_files"), root(folder.path)
 {
-}
-
-TempTree::~TempTree()
-{
-    RemoveTree(root);
 }
 
 std::string TempTree::Path(std::string const& relative) const
@@ -118,12 +90,6 @@ void TempTree::Folder(std::string const& relative) const
     MakeFolders(Path(relative));
 }
 
-std::string ReadAll(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool PathExists(std::string const& path)
 {
     struct stat info;
@@ -134,30 +100,6 @@ unsigned ModeOf(std::string const& path)
 {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0u;
-}
-
-void RemoveTree(std::string const& path)
-{
-    if (!path.empty())
-        ::nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-ScopedEnv::ScopedEnv(char const* name_, char const* value) : name(name_)
-{
-    if (char const* old = std::getenv(name_))
-        previous = std::string(old);
-    if (value != nullptr)
-        ::setenv(name_, value, 1);
-    else
-        ::unsetenv(name_);
-}
-
-ScopedEnv::~ScopedEnv()
-{
-    if (previous)
-        ::setenv(name.c_str(), previous->c_str(), 1);
-    else
-        ::unsetenv(name.c_str());
 }
 
 ScopedUmask::ScopedUmask(unsigned mask) : previous(::umask(mode_t(mask)))

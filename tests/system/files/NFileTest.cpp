@@ -219,9 +219,9 @@ TEST(NFileRename, MovesAcrossVolumesByCopyAndDelete)
     TempTree tree;
     tree.File("tree/a.txt", "alpha");
     tree.File("tree/sub/b.txt", "beta");
-    char pattern[] = "/dev/shm/zn_files_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr) << "this test needs a writable /dev/shm";
-    std::string const other = pattern;
+    // Throws, failing the test, when /dev/shm is not writable.
+    tooltest::TempFolder const otherVolume("zn_files", "/dev/shm");
+    std::string const& other = otherVolume.path;
     struct stat here, there;
     ASSERT_EQ(::stat(tree.root.c_str(), &here), 0);
     ASSERT_EQ(::stat(other.c_str(), &there), 0);
@@ -234,7 +234,6 @@ TEST(NFileRename, MovesAcrossVolumesByCopyAndDelete)
     EXPECT_THROW(NFile::Rename(Text(tree.Path("again.txt")), Text(other + "/moved")), NException);
     EXPECT_EQ(ReadAll(tree.Path("again.txt")), "again");
     EXPECT_EQ(ReadAll(other + "/moved/a.txt"), "alpha");
-    RemoveTree(other);
 }
 
 struct CopySizeCase

@@ -1,25 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "system/files/NPathFormat.h"
+#include "tests/system/support/NToolTestSupport.h"
 
 namespace
 {
 using Path = NPathFormat<0>;
-
-std::string Narrow(NStringT<60> const& text)
-{
-    std::string s;
-    for (int i = 0; i < text.GetLength(); ++i)
-        s.push_back(static_cast<char>(uint16_t(text.GetCharacter(i)) & 0xFF));
-    return s;
-}
+using tooltest::Narrow;
+using tooltest::ScopedEnv;
 
 NStringT<60> Text(std::string const& s)
 {
@@ -33,32 +26,6 @@ std::string CurrentFolder()
     char buffer[PATH_MAX];
     return ::getcwd(buffer, sizeof(buffer)) != nullptr ? std::string(buffer) : std::string();
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv
-{
-public:
-    ScopedEnv(char const* name, char const* value) : name(name)
-    {
-        if (char const* old = std::getenv(name))
-            previous = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (previous)
-            ::setenv(name.c_str(), previous->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-
-private:
-    std::string name;
-    std::optional<std::string> previous;
-};
 
 struct CorrectCase
 {
@@ -110,9 +77,8 @@ TEST(NPathFormat, CurrentPathIsTheWorkingFolder)
 // getcwd fills at most 256 bytes in one go; deeper folders must not be cut short.
 TEST(NPathFormat, CurrentPathDeeperThanTheFirstBuffer)
 {
-    char pattern[] = "/tmp/zn_path_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    std::string deep = pattern;
+    tooltest::TempFolder const folder("zn_path");
+    std::string deep = folder.path;
     const std::string component(60, 'd');
     for (int i = 0; i < 6; ++i)
     {
@@ -125,8 +91,6 @@ TEST(NPathFormat, CurrentPathDeeperThanTheFirstBuffer)
     const std::string current = Narrow(Path::GetCurrentPath());
     ASSERT_EQ(::chdir(old.c_str()), 0);
     EXPECT_EQ(current, deep);
-    const std::string command = std::string("rm -rf ") + pattern;  // our own mkdtemp name, no user text
-    (void)std::system(command.c_str());
 }
 
 struct BinaryCase

@@ -8,14 +8,11 @@
 #include "system/module/NModule.h"
 #include "system/resource_libraries/NResourceLibrary.h"
 #include "system/streams/NMemoryStream.h"
+#include "tests/system/support/NToolTestSupport.h"
 
 namespace zn_test {
 
-inline std::string Utf8(NStringT<60> const& s)
-{
-    NBuffer const bytes = s.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
+using tooltest::Utf8;
 
 // A resource library blob holding one uncompressed resource, as Save writes it.
 inline std::vector<unsigned char> MakeLibraryBlob(char const* id, std::string const& bytes)

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,16 +170,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(zn_test::GlobalsAreAtRest());
-        char pattern[] = "/tmp/zn_module_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
     }
-    void TearDown() override
-    {
-        NGetGlobals().Destroy();
-        std::filesystem::remove_all(folder);
-    }
-    std::string folder;
+    // The folder goes after this, with the globals that used it already gone.
+    void TearDown() override { NGetGlobals().Destroy(); }
+    tooltest::TempFolder const temp{"zn_module"};
+    std::string const folder = temp.path;
 };
 
 } // namespace
@@ -196,8 +188,7 @@ TEST_P(BundleLibrary, ResourceFileBesideOrInsideTheBundle)
         std::vector<unsigned char> blob = zn_test::MakeLibraryBlob("skin.png", "PNG!");
         if (c.expectedItems < 0)
             blob.assign(40, 0xEE); // a broken file is ignored like a missing one
-        std::ofstream out(folder + "/" + c.libraryPlace, std::ios::binary);
-        out.write(reinterpret_cast<char const*>(blob.data()), std::streamsize(blob.size()));
+        tooltest::WriteFile(folder + "/" + c.libraryPlace, blob);
     }
     {
         NModule module;

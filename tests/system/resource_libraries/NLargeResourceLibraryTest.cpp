@@ -4,13 +4,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
@@ -18,16 +15,13 @@
 #include "system/resource_libraries/NLargeResourceLibraryLoader.h"
 #include "system/streams/NFileStream.h"
 #include "system/streams/NMemoryStream.h"
+#include "tests/system/support/NToolTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-std::string Narrow(NStringT<60> const& text)
-{
-    NBuffer bytes = text.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
+using tooltest::Utf8;
 
 NStringT<60> Wide(std::string const& text)
 {
@@ -56,28 +50,24 @@ std::string Pattern(size_t size, uint32_t seed)
 
 std::string Expect(NException const& e)
 {
-    return Narrow(e.message);
+    return Utf8(e.message);
 }
 
 // A temporary compile folder with files of mixed sizes (0 bytes to 300 kB).
 class Folder
 {
 public:
-    explicit Folder(int fileCount)
+    explicit Folder(int fileCount) : root(temp.path)
     {
-        static int serial = 0;
-        root = fs::temp_directory_path() /
-               ("zn_rlib_large_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
         fs::create_directories(root / "sub");
         for (int i = 0; i < fileCount; ++i)
         {
             const size_t size = i == 0 ? 0 : (i % 10 == 0 ? 300000 + size_t(i) : size_t(i * i * 7 % 20000));
             const std::string name = (i % 3 == 0 ? "sub/" : "") + std::string("file") + std::to_string(i) + ".bin";
             files.emplace_back(name, Pattern(size, uint32_t(i + 1)));
-            std::ofstream(root / name, std::ios::binary).write(files.back().second.data(), (long)size);
+            tooltest::WriteText((root / name).string(), files.back().second);
         }
     }
-    ~Folder() { fs::remove_all(root); }
 
     // Root > "resources" > one "file" item per file (with "id" for the mapper).
     void Define(NXmlItem& definition) const
@@ -96,6 +86,7 @@ public:
 
     NStringT<60> Path() const { return Wide(root.string()); }
 
+    tooltest::TempFolder const temp{"zn_rlib_large"};
     fs::path root;
     std::vector<std::pair<std::string, std::string>> files;
 };
@@ -151,7 +142,7 @@ TEST_P(NLargeResourceLibraryFlags, CompiledFilesReadBackByteForByte)
     EXPECT_EQ(tailFlags, GetParam().flags);
 
     const fs::path file = folder.root / "library.bin";
-    std::ofstream(file, std::ios::binary).write(library.data(), (long)library.size());
+    tooltest::WriteText(file.string(), library);
 
     for (bool mapped : {false, true})
     {
@@ -200,8 +191,8 @@ TEST(NLargeResourceLibrary, ManyFilesOnThePoolAreEachWrittenOnceAndWhole)
     for (NXmlItem* item = definition.GetExistingSubItem("resources")->children.first; item != nullptr;
          item = item->next)
     {
-        ASSERT_TRUE(item->HasAttribute("filestart")) << Narrow(item->GetAttribute("id", ""));
-        starts.emplace_back(item->GetExistingAttribute("filestart").GetInt64(), Narrow(item->GetAttribute("id", "")));
+        ASSERT_TRUE(item->HasAttribute("filestart")) << Utf8(item->GetAttribute("id", ""));
+        starts.emplace_back(item->GetExistingAttribute("filestart").GetInt64(), Utf8(item->GetAttribute("id", "")));
         ASSERT_TRUE(item->HasAttribute("filesize"));
     }
     ASSERT_EQ(starts.size(), 130u);
@@ -366,10 +357,11 @@ TEST(NLargeResourceLibrary, FilePlacesOutsideTheStoredFilesAreRefused)
         {
             NLargeResourceLibrary library;
             NMemoryStream source;
-            const fs::path file = fs::temp_directory_path() / ("zn_rlib_places_" + std::to_string(::getpid()));
+            tooltest::TempFolder const temp("zn_rlib_places");
+            const fs::path file = fs::path(temp.path) / "library.bin";
             if (mapped)
             {
-                std::ofstream(file, std::ios::binary).write(bytes.data(), (long)bytes.size());
+                tooltest::WriteText(file.string(), bytes);
                 library.Load(Wide(file.string()));
             }
             else
@@ -383,7 +375,6 @@ TEST(NLargeResourceLibrary, FilePlacesOutsideTheStoredFilesAreRefused)
             {
                 EXPECT_EQ(Expect(e), "Resource library file is corrupt.") << c.name;
             }
-            fs::remove(file);
         }
     }
 }
@@ -448,10 +439,10 @@ TEST(NLargeResourceLibrary, DefinitionsFromPathsAndTheDefaultResolver)
     ASSERT_NE(root.children.first, nullptr);
     NXmlItem& file = *root.children.first;
     NXmlItem& dir = *file.next;
-    EXPECT_EQ(Narrow(file.name), "file");
-    EXPECT_EQ(Narrow(dir.name), "dir");
-    EXPECT_EQ(Narrow(file.GetAttribute("path", "")), (folder.root / folder.files[1].first).string());
-    EXPECT_EQ(Narrow(dir.GetAttribute("path", "")), (folder.root / "sub").string());
+    EXPECT_EQ(Utf8(file.name), "file");
+    EXPECT_EQ(Utf8(dir.name), "dir");
+    EXPECT_EQ(Utf8(file.GetAttribute("path", "")), (folder.root / folder.files[1].first).string());
+    EXPECT_EQ(Utf8(dir.GetAttribute("path", "")), (folder.root / "sub").string());
 
     NLargeResourceLibrary::NItemResolver resolver;
     EXPECT_EQ(resolver.IsFile("", root), nullptr);

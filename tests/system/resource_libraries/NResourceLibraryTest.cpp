@@ -3,26 +3,20 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
 #include "system/resource_libraries/NResourceLibrary.h"
 #include "system/streams/NMemoryStream.h"
 #include "system/streams/NZLibStream.h"
+#include "tests/system/support/NToolTestSupport.h"
 
 namespace
 {
-std::string Narrow(NStringT<60> const& text)
-{
-    NBuffer bytes = text.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
+using tooltest::Utf8;
 
 std::string ReadAll(NStream& stream)
 {
@@ -153,12 +147,12 @@ TEST_P(NResourceLibraryReaders, SavedLibraryLoadsBackWithSameItemsAndBytes)
     {
         NResourceLibrary::Item& a = original.GetItem(i);
         NResourceLibrary::Item& b = loaded.GetItem(i);
-        EXPECT_EQ(Narrow(a.GetIdentifier()), Narrow(b.GetIdentifier()));
+        EXPECT_EQ(Utf8(a.GetIdentifier()), Utf8(b.GetIdentifier()));
         EXPECT_EQ(a.GetStoredSize(), b.GetStoredSize());
         EXPECT_EQ(a.IsCompressed(), b.IsCompressed());
         EXPECT_EQ(a.bytes.GetData() - original.GetData().data, b.bytes.GetData() - loaded.GetData().data)
-            << "offset of " << Narrow(a.GetIdentifier());
-        EXPECT_EQ(ReadAll(b.GetStream()), Sample()[size_t(i)].bytes) << Narrow(a.GetIdentifier());
+            << "offset of " << Utf8(a.GetIdentifier());
+        EXPECT_EQ(ReadAll(b.GetStream()), Sample()[size_t(i)].bytes) << Utf8(a.GetIdentifier());
     }
 }
 
@@ -204,7 +198,7 @@ TEST_P(NResourceLibraryReaders, CorruptBlobsFailWithAClearError)
         }
         catch (NException const& e)
         {
-            EXPECT_EQ(Narrow(e.message), c.message) << c.name;
+            EXPECT_EQ(Utf8(e.message), c.message) << c.name;
             EXPECT_EQ(e.code, c.code) << c.name;
         }
     }
@@ -241,7 +235,7 @@ TEST(NResourceLibrary, ItemsAreChildrenWhoseNamesBeginWithResource)
     NResourceLibrary library;
     LoadBlob(library, blob, Reader::kStream);
     ASSERT_EQ(library.GetItemCount(), 3);
-    EXPECT_EQ(Narrow(library.GetItem(1).GetIdentifier()), "two");
+    EXPECT_EQ(Utf8(library.GetItem(1).GetIdentifier()), "two");
     EXPECT_FALSE(library.Exists("no"));
 
     std::string noResources = Blob("<lib><other/></lib>", "abc");
@@ -269,7 +263,7 @@ TEST(NResourceLibrary, GetIgnoresCaseAndRewinds)
     }
     catch (NException const& e)
     {
-        EXPECT_EQ(Narrow(e.message), "Cannot find requested resource (missing.png).");
+        EXPECT_EQ(Utf8(e.message), "Cannot find requested resource (missing.png).");
         EXPECT_EQ(e.code, 0);
     }
     EXPECT_FALSE(library.Exists("missing.png"));
@@ -302,7 +296,7 @@ TEST(NResourceLibrary, MemoryStreamOnlyForStoredItems)
     }
     catch (NException const& e)
     {
-        EXPECT_EQ(Narrow(e.message), "Attempt to attach compressed resource using memory-stream.");
+        EXPECT_EQ(Utf8(e.message), "Attempt to attach compressed resource using memory-stream.");
         EXPECT_EQ(e.code, 0);
     }
 }
@@ -322,18 +316,15 @@ TEST(NResourceLibrary, LoadsFromAFile)
     Build(original, Sample());
     NMemoryStream saved;
     original.Save(saved);
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("zn_rlib_small_" + std::to_string(::getpid()) + ".nrf");
-    {
-        std::ofstream file(path, std::ios::binary);
-        file.write(reinterpret_cast<char const*>(saved.GetData()), saved.GetSize());
-    }
+    tooltest::TempFolder const folder("zn_rlib_small");
+    const std::string path = folder.File("library.nrf");
+    tooltest::WriteFile(path, saved.GetData(), size_t(saved.GetSize()));
     NResourceLibrary loaded;
-    loaded.Load(NStringT<60>(const_cast<char*>(path.string().c_str())));
+    loaded.Load(NStringT<60>(const_cast<char*>(path.c_str())));
     std::filesystem::remove(path);
     ASSERT_EQ(loaded.GetItemCount(), 5);
     EXPECT_EQ(ReadAll(loaded.Get("small.z").GetStream()), "z");
-    EXPECT_EQ(Narrow(NResourceLibrary::FileExt), "nrf");
-    EXPECT_EQ(Narrow(NResourceLibrary::StyleFileExt), "nstyle");
+    EXPECT_EQ(Utf8(NResourceLibrary::FileExt), "nrf");
+    EXPECT_EQ(Utf8(NResourceLibrary::StyleFileExt), "nstyle");
 }
 } // namespace

@@ -86,8 +86,8 @@ TEST(NBase64Test, DecodingForms)
 TEST(NBase64Test, BadHexadecimalKeepsBytesBeforeIt)
 {
     NMemoryStream out;
-    ExpectStreamError([&] { out.WriteBinarizedBASE64String(NStringT<60>("41zz42"), 1); },
-                      "Invalid character to be converted to a number.", 0);
+    ExpectError([&] { out.WriteBinarizedBASE64String(NStringT<60>("41zz42"), 1); },
+                "Invalid character to be converted to a number.", 0);
     ASSERT_EQ(out.GetSize(), 1);
     EXPECT_EQ(out.GetData()[0], 0x41);
 }

@@ -32,33 +32,30 @@ TEST(NFileStreamTest, MissingFileLeavesTheStreamClosed)
     TempFolder folder;
     NFileStream s;
     const std::string missing = folder.File("missing.bin");
-    ExpectStreamError([&] { s.Open(Path(missing + "/"), kRead); },
-                      "File \"" + missing + "\" could not be opened. Make sure that it exists.", 257);
+    ExpectError([&] { s.Open(Path(missing + "/"), kRead); },
+                "File \"" + missing + "\" could not be opened. Make sure that it exists.", 257);
     EXPECT_FALSE(s.IsOpen());
-    ExpectStreamError([&] { s.GetSize(); }, "File stream is not initialized.", 258);
+    ExpectError([&] { s.GetSize(); }, "File stream is not initialized.", 258);
     char byte;
-    ExpectStreamError([&] { s.Read(&byte, 1); }, "File stream is not initialized.", 258);
-    ExpectStreamError([&] { s.Write(&byte, 1); }, "File stream is not initialized.", 258);
-    ExpectStreamError([&] { NFileStream empty; empty.Open(NStringT<60>(), kRead); },
-                      "File \"\" could not be opened. Make sure that it exists.", 257);
-    ExpectStreamError([&] { s.Open(Path(folder.File("no/such/folder.bin")), kWriteCreate); },
-                      "File \"" + folder.File("no/such/folder.bin") +
-                          "\" could not be created. Make sure there is no write-protected file already existing.",
-                      257);
+    ExpectError([&] { s.Read(&byte, 1); }, "File stream is not initialized.", 258);
+    ExpectError([&] { s.Write(&byte, 1); }, "File stream is not initialized.", 258);
+    ExpectError([&] { NFileStream empty; empty.Open(NStringT<60>(), kRead); },
+                "File \"\" could not be opened. Make sure that it exists.", 257);
+    ExpectError([&] { s.Open(Path(folder.File("no/such/folder.bin")), kWriteCreate); },
+                "File \"" + folder.File("no/such/folder.bin") +
+                    "\" could not be created. Make sure there is no write-protected file already existing.",
+                257);
 }
 
 TEST(NFileStreamTest, PathsAreCorrectedBeforeUse)
 {
     TempFolder folder;
-    const char* oldHome = std::getenv("HOME");
-    const std::string kept = oldHome ? oldHome : "";
-    ::setenv("HOME", folder.path.c_str(), 1);
     {
+        ScopedEnv home("HOME", folder.path.c_str());
         NFileStream s(NStringT<60>("~/home.bin"), kWriteCreate);
         EXPECT_EQ(Narrow(s.GetFileName()), folder.File("home.bin"));
         s.Write("h", 1);
     }
-    ::setenv("HOME", kept.c_str(), 1);
     EXPECT_EQ(ReadFile(folder.File("home.bin")), (Bytes{'h'}));
 }
 
@@ -89,9 +86,9 @@ TEST(NFileStreamTest, WriteCreateReplacesAndReadBack)
     EXPECT_EQ(s.Read(back.data(), 10), 0);
     s.Seek(5, NStream::SeekOrigin(9));  // other origins count from the start
     EXPECT_EQ(s.GetPosition(), 5);
-    ExpectStreamError([&] { s.Seek(-10, NStream::FromBeginning); }, "Could not perform file seek.", 256);
-    ExpectStreamError([&] { s.Write("x", 1); },
-                      "Error writing to file \"" + path + "\". Probably the disk is full.", 256);
+    ExpectError([&] { s.Seek(-10, NStream::FromBeginning); }, "Could not perform file seek.", 256);
+    ExpectError([&] { s.Write("x", 1); },
+                "Error writing to file \"" + path + "\". Probably the disk is full.", 256);
 
     s.Open(NStringT<60>(), kRead);  // empty path reopens the current name
     EXPECT_TRUE(s.IsOpen());
@@ -121,13 +118,13 @@ TEST(NStdFileStreamTest, OpenSeekTruncate)
     const std::string path = folder.File("std.bin");
     WriteFile(path, MakeBytes(100, 4));
     NStdFileStream s;
-    ExpectStreamError([&] { s.Open(NStringT<60>(), kRead); },
-                      "Empty filename cannot be created. This is an internal error.", 0);
-    ExpectStreamError([&] { s.GetPosition(); }, "File stream is not initialized.", 258);
-    ExpectStreamError([&] { s.Open(Path(folder.File("none.bin")), kRead); },
-                      "File \"" + folder.File("none.bin") +
-                          "\" could not be opened. Make sure that it exists.\nError: \"No such file or directory\".",
-                      257);
+    ExpectError([&] { s.Open(NStringT<60>(), kRead); },
+                "Empty filename cannot be created. This is an internal error.", 0);
+    ExpectError([&] { s.GetPosition(); }, "File stream is not initialized.", 258);
+    ExpectError([&] { s.Open(Path(folder.File("none.bin")), kRead); },
+                "File \"" + folder.File("none.bin") +
+                    "\" could not be opened. Make sure that it exists.\nError: \"No such file or directory\".",
+                257);
     s.Open(Path(path), NSet<unsigned char>(NFileStream::ModeWrite));
     EXPECT_EQ(s.GetSize(), 100);
     s.Seek(40, NStream::FromBeginning);
@@ -136,8 +133,8 @@ TEST(NStdFileStreamTest, OpenSeekTruncate)
     EXPECT_EQ(s.GetSize(), 40);
     EXPECT_EQ(s.GetPosition(), 40);
     EXPECT_TRUE(s.Eof());
-    ExpectStreamError([&] { s.Seek(-5, NStream::FromBeginning); },
-                      "Error performing seek \"" + path + "\", error \"Invalid argument\".", 256);
+    ExpectError([&] { s.Seek(-5, NStream::FromBeginning); },
+                "Error performing seek \"" + path + "\", error \"Invalid argument\".", 256);
     EXPECT_EQ(ReadFile(path).size(), 40u);
 
     s.Open(Path(path), kWriteCreate);
@@ -194,9 +191,9 @@ TEST(NFileMappingTest, MapsAndReadsLikeMemory)
     EXPECT_TRUE(m.Eof());
     m.Seek(-99999, NStream::FromCurrent);
     EXPECT_EQ(m.GetPosition(), 0);
-    ExpectStreamError([&] { m.Read(back.data(), -1); }, "Trying to read a block of negative size.", 0);
-    ExpectStreamError([&] { m.Seek(0, NStream::SeekOrigin(3)); }, "Invalid seek origin.", 2);
-    ExpectStreamError([&] { m.Write("x", 1); }, "Service \"write to stream\" is not implemented.", 1);
+    ExpectError([&] { m.Read(back.data(), -1); }, "Trying to read a block of negative size.", 0);
+    ExpectError([&] { m.Seek(0, NStream::SeekOrigin(3)); }, "Invalid seek origin.", 2);
+    ExpectError([&] { m.Write("x", 1); }, "Service \"write to stream\" is not implemented.", 1);
     m.Clear();
     EXPECT_FALSE(m.IsOpen());
     EXPECT_EQ(m.GetName().GetLength(), 0);
@@ -208,9 +205,9 @@ TEST(NFileMappingTest, Failures)
     WriteFile(folder.File("empty.bin"), {});
     NFileMapping m;
     const std::string empty = folder.File("empty.bin");
-    ExpectStreamError([&] { m.Open(Path(empty)); }, "Could not map file " + empty + " to memory.", 0);
+    ExpectError([&] { m.Open(Path(empty)); }, "Could not map file " + empty + " to memory.", 0);
     EXPECT_EQ(m.GetAddress(), nullptr);
     const std::string missing = folder.File("missing.bin");
-    ExpectStreamError([&] { m.Open(Path(missing)); }, "Could not open file " + missing + " for mapping.", 0);
+    ExpectError([&] { m.Open(Path(missing)); }, "Could not open file " + missing + " for mapping.", 0);
     EXPECT_FALSE(m.IsOpen());
 }

@@ -116,9 +116,9 @@ TEST(NMD5StreamTest, ResetStartsOverAndCopyToFeedsIt)
     md5.GetHash(digest);
     EXPECT_EQ(Hex(digest, 16), "900150983cd24fb0d6963f7d28e17f72");
     char byte;
-    ExpectStreamError([&] { md5.Read(&byte, 1); }, "Service \"read from stream\" is not implemented.", 1);
-    ExpectStreamError([&] { md5.Seek(0, NStream::FromBeginning); },
-                      "Service \"get stream position\" is not implemented.", 1);
+    ExpectError([&] { md5.Read(&byte, 1); }, "Service \"read from stream\" is not implemented.", 1);
+    ExpectError([&] { md5.Seek(0, NStream::FromBeginning); },
+                "Service \"get stream position\" is not implemented.", 1);
 }
 
 TEST(NHashStreamTest, BaseBuffersBlocksAndPadsTheLast)
@@ -135,5 +135,5 @@ TEST(NHashStreamTest, BaseBuffersBlocksAndPadsTheLast)
     EXPECT_EQ(h.blocks, 3);
 
     UnsetHash unset;
-    ExpectStreamError([&] { unset.Write("x", 1); }, "Cryptographic hash stream has not been initialized.", 0);
+    ExpectError([&] { unset.Write("x", 1); }, "Cryptographic hash stream has not been initialized.", 0);
 }

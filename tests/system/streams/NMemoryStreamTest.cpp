@@ -64,7 +64,7 @@ TEST(NMemoryStreamTest, SeekClampsIntoTheData)
         EXPECT_EQ(s.GetSize(), 10) << c.name;
     }
     NMemoryStream s;
-    ExpectStreamError([&] { s.Seek(0, NStream::SeekOrigin(-1)); }, "Invalid seek origin.", 2);
+    ExpectError([&] { s.Seek(0, NStream::SeekOrigin(-1)); }, "Invalid seek origin.", 2);
 }
 
 TEST(NMemoryStreamTest, ReadWriteOverwriteAndErrors)
@@ -81,9 +81,9 @@ TEST(NMemoryStreamTest, ReadWriteOverwriteAndErrors)
     EXPECT_TRUE(s.Eof());
     EXPECT_EQ(s.Read(text, 5), 0);
     s.Write(text, 0);
-    ExpectStreamError([&] { s.Read(text, -1); }, "Trying to read a block of negative size.", 0);
-    ExpectStreamError([&] { s.Write(text, -1); }, "Trying to write a block of negative size.", 0);
-    ExpectStreamError([&] { s.ReadLineToBuffer(text, -1); }, "Trying to read a string of negative size.", 0);
+    ExpectError([&] { s.Read(text, -1); }, "Trying to read a block of negative size.", 0);
+    ExpectError([&] { s.Write(text, -1); }, "Trying to write a block of negative size.", 0);
+    ExpectError([&] { s.ReadLineToBuffer(text, -1); }, "Trying to read a string of negative size.", 0);
     EXPECT_EQ(s.GetSize(), 12);  // errors leave the stream as it was
 }
 
@@ -132,10 +132,10 @@ TEST(NMemoryStreamTest, AttachedMemoryIsWrittenInPlaceAndNeverGrown)
         s.Write("XY", 2);
         EXPECT_EQ(0, std::memcmp(memory, "abXYef", 6));
         s.Seek(5, NStream::FromBeginning);
-        ExpectStreamError([&] { s.Write("123", 3); },
-                          "The stream cannot be written, because its size is out of range.", 256);
-        ExpectStreamError([&] { s.SetSize(7); }, "The stream cannot be written, because its size is out of range.",
-                          256);
+        ExpectError([&] { s.Write("123", 3); },
+                    "The stream cannot be written, because its size is out of range.", 256);
+        ExpectError([&] { s.SetSize(7); }, "The stream cannot be written, because its size is out of range.",
+                    256);
         s.SetSize(4);  // shrinking attached memory is fine
         EXPECT_EQ(s.GetPosition(), 4);
         std::unique_ptr<NBuffer> handed(s.GetMBufferAndDetach());
@@ -209,8 +209,8 @@ TEST(NSizeStreamTest, SeekRules)
     fixed.Seek(4, NStream::FromBeginning);  // accepted: already there
     fixed.Seek(4, NStream::FromCurrent);    // accepted as well: the offset equals the position
     EXPECT_EQ(fixed.GetPosition(), 4);
-    ExpectStreamError([&] { fixed.Seek(0, NStream::FromCurrent); },
-                      "Seeking operation is forbidden for the size-stream.", 256);
+    ExpectError([&] { fixed.Seek(0, NStream::FromCurrent); },
+                "Seeking operation is forbidden for the size-stream.", 256);
 
     inner.Seek(5, NStream::FromBeginning);
     NSizeStream seekable;
@@ -222,7 +222,7 @@ TEST(NSizeStreamTest, SeekRules)
     EXPECT_EQ(0, std::memcmp(out, data.data() + 12, 3));
     seekable.Seek(50, NStream::FromBeginning);
     EXPECT_EQ(seekable.GetPosition(), 10);
-    ExpectStreamError([&] { seekable.Seek(0, NStream::SeekOrigin(7)); }, "Invalid seek origin.", 2);
+    ExpectError([&] { seekable.Seek(0, NStream::SeekOrigin(7)); }, "Invalid seek origin.", 2);
 }
 
 TEST(NSizeStreamTest, WriteBeyondWindowWritesWhatFitsThenRaises)
@@ -232,8 +232,8 @@ TEST(NSizeStreamTest, WriteBeyondWindowWritesWhatFitsThenRaises)
         NSizeStream window;
         window.Open(inner, 4, false, true);
         window.Write("ab", 2);
-        ExpectStreamError([&] { window.Write("cdef", 4); },
-                          "The stream cannot be written, because its size is out of range.", 256);
+        ExpectError([&] { window.Write("cdef", 4); },
+                    "The stream cannot be written, because its size is out of range.", 256);
         EXPECT_EQ(window.GetPosition(), 4);
         ASSERT_EQ(inner->GetSize(), 4);
         EXPECT_EQ(0, std::memcmp(inner->GetData(), "abcd", 4));

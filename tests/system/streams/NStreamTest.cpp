@@ -65,17 +65,17 @@ TEST(NStreamDefaults, UnprovidedOperationsRaiseNotImplemented)
     NStream plain;
     const NStream& constant = plain;
     char byte = 0;
-    ExpectStreamError([&] { plain.GetStream(); }, "Service \"return substream\" is not implemented.", 1);
-    ExpectStreamError([&] { plain.Write(&byte, 1); }, "Service \"write to stream\" is not implemented.", 1);
-    ExpectStreamError([&] { plain.Read(&byte, 1); }, "Service \"read from stream\" is not implemented.", 1);
-    ExpectStreamError([&] { constant.GetPosition(); }, "Service \"get stream position\" is not implemented.", 1);
-    ExpectStreamError([&] { plain.Flush(); }, "Service \"flush stream\" is not implemented.", 1);
-    ExpectStreamError([&] { constant.Eof(); }, "Service \"end of stream test\" is not implemented.", 1);
-    ExpectStreamError([&] { plain.Truncate(); }, "Service \"truncate stream\" is not implemented.", 1);
-    ExpectStreamError([&] { constant.GetSize(); }, "Service \"stream size detection\" is not implemented.", 1);
+    ExpectError([&] { plain.GetStream(); }, "Service \"return substream\" is not implemented.", 1);
+    ExpectError([&] { plain.Write(&byte, 1); }, "Service \"write to stream\" is not implemented.", 1);
+    ExpectError([&] { plain.Read(&byte, 1); }, "Service \"read from stream\" is not implemented.", 1);
+    ExpectError([&] { constant.GetPosition(); }, "Service \"get stream position\" is not implemented.", 1);
+    ExpectError([&] { plain.Flush(); }, "Service \"flush stream\" is not implemented.", 1);
+    ExpectError([&] { constant.Eof(); }, "Service \"end of stream test\" is not implemented.", 1);
+    ExpectError([&] { plain.Truncate(); }, "Service \"truncate stream\" is not implemented.", 1);
+    ExpectError([&] { constant.GetSize(); }, "Service \"stream size detection\" is not implemented.", 1);
     EXPECT_TRUE(plain.IsOpen());
-    ExpectStreamError([] { NStream::ThrowOperatorError(); }, "Could not read the required data from stream.", 256);
-    ExpectStreamError([] { NStreamReader::ThrowNoMoreData(); }, "No more data in source stream.", 256);
+    ExpectError([] { NStream::ThrowOperatorError(); }, "Could not read the required data from stream.", 256);
+    ExpectError([] { NStreamReader::ThrowNoMoreData(); }, "No more data in source stream.", 256);
 }
 
 // Line reading runs through both the generic code and the memory stream's own.
@@ -121,7 +121,7 @@ TYPED_TEST(NStreamLines, CrLfLinesThenEnd)
     ASSERT_TRUE(s->ReadLine(line));
     EXPECT_EQ(Narrow(line), "cd");  // final line without line feed still comes back once
     EXPECT_FALSE(s->ReadLine(line));
-    ExpectStreamError([&] { s->ReadLine(); }, "Could not load a line from stream.", 256);
+    ExpectError([&] { s->ReadLine(); }, "Could not load a line from stream.", 256);
 }
 
 TYPED_TEST(NStreamLines, LongLineComesBackWhole)
@@ -208,9 +208,9 @@ TEST(NStreamSeek, GenericForwardSeek)
     EXPECT_EQ(s.position, 3100);
     s.Seek(-10, NStream::FromEnd);
     EXPECT_EQ(s.position, 4990);
-    ExpectStreamError([&] { s.Seek(10, NStream::FromBeginning); },
-                      "Service \"backward seek in a stream\" is not implemented.", 1);
-    ExpectStreamError([&] { s.Seek(0, NStream::SeekOrigin(3)); }, "Invalid seek origin.", 2);
+    ExpectError([&] { s.Seek(10, NStream::FromBeginning); },
+                "Service \"backward seek in a stream\" is not implemented.", 1);
+    ExpectError([&] { s.Seek(0, NStream::SeekOrigin(3)); }, "Invalid seek origin.", 2);
     s.Seek(100000, NStream::FromCurrent);  // past the end stops there without error
     EXPECT_EQ(s.position, 5000);
 }

@@ -134,15 +134,15 @@ TEST(NZLibStreamTest, BadDataRaisesNeverCrashes)
     const Bytes plain = MakeBytes(20000, 15);
     const Bytes packed = Compress<NZLibStream>(plain, 100);
     const Bytes cut(packed.begin(), packed.begin() + long(packed.size() / 2));
-    ExpectStreamError([&] { Decompress<NZLibStream>(cut); }, "Source compressed stream has invalid content.", 0);
+    ExpectError([&] { Decompress<NZLibStream>(cut); }, "Source compressed stream has invalid content.", 0);
     Bytes corrupt = packed;
     corrupt[0] = 0x12;  // not a zlib header
-    ExpectStreamError([&] { Decompress<NZLibStream>(corrupt); }, "Source compressed stream has invalid content.", 256);
+    ExpectError([&] { Decompress<NZLibStream>(corrupt); }, "Source compressed stream has invalid content.", 256);
     Bytes flipped = packed;
     for (size_t i = 10; i < flipped.size(); i += 37)
         flipped[i] ^= 0x5A;
-    ExpectStreamError([&] { Decompress<NZLibStream>(flipped); }, "Source compressed stream has invalid content.", 256);
-    ExpectStreamError([&] { Decompress<NZLibStream>({}); }, "Source compressed stream has invalid content.", 0);
+    ExpectError([&] { Decompress<NZLibStream>(flipped); }, "Source compressed stream has invalid content.", 256);
+    ExpectError([&] { Decompress<NZLibStream>({}); }, "Source compressed stream has invalid content.", 0);
 }
 
 TEST(NZLibStreamTest, CloseWithoutFinalizeRaisesAndKeepsState)
@@ -151,9 +151,9 @@ TEST(NZLibStreamTest, CloseWithoutFinalizeRaisesAndKeepsState)
     NZLibStream z;
     z.Reset(&target, 1, 100);
     z.Write("abc", 3);
-    ExpectStreamError([&] { z.Close(); }, "ZLIB stream has not been terminated.", 256);
+    ExpectError([&] { z.Close(); }, "ZLIB stream has not been terminated.", 256);
     EXPECT_EQ(z.GetStream(), &target);
-    ExpectStreamError([&] { z.Reset(nullptr, 0, 100); }, "ZLIB stream has not been terminated.", 256);
+    ExpectError([&] { z.Reset(nullptr, 0, 100); }, "ZLIB stream has not been terminated.", 256);
     z.Finalize();
     z.Close();
     EXPECT_EQ(z.GetStream(), nullptr);
@@ -176,10 +176,10 @@ TEST(NZLibStreamTest, WrongDirectionRaises)
     NMemoryStream target;
     NZLibStream z;
     char byte = 0;
-    ExpectStreamError([&] { z.Write(&byte, 1); }, "Service \"write to stream\" is not implemented.", 1);
-    ExpectStreamError([&] { z.Read(&byte, 1); }, "Service \"read from stream\" is not implemented.", 1);
+    ExpectError([&] { z.Write(&byte, 1); }, "Service \"write to stream\" is not implemented.", 1);
+    ExpectError([&] { z.Read(&byte, 1); }, "Service \"read from stream\" is not implemented.", 1);
     z.Reset(&target, 1, 100);
-    ExpectStreamError([&] { z.Read(&byte, 1); }, "Service \"read from stream\" is not implemented.", 1);
+    ExpectError([&] { z.Read(&byte, 1); }, "Service \"read from stream\" is not implemented.", 1);
     z.Finalize();
 }
 
@@ -204,8 +204,8 @@ TEST(NZLibStreamTest, Scrambling)
     ASSERT_EQ(scrambled.size(), clear.size());
     EXPECT_NE(scrambled, clear);
     EXPECT_EQ(Decompress<NZLibStream>(scrambled, 777, true), plain);
-    ExpectStreamError([&] { Decompress<NZLibStream>(clear, 1 << 16, true); },
-                      "Source compressed stream has invalid content.", 256);
+    ExpectError([&] { Decompress<NZLibStream>(clear, 1 << 16, true); },
+                "Source compressed stream has invalid content.", 256);
 }
 
 TEST(NArrayCypherTest, SelfInverseSplitIndependentAndOrderDependent)
@@ -274,18 +274,18 @@ TEST(NBZIPStreamTest, ErrorsAndEmptyData)
     const Bytes plain = MakeBytes(5000, 19);
     const Bytes packed = Compress<NBZIPStream>(plain, 100);
     const Bytes cut(packed.begin(), packed.end() - 20);
-    ExpectStreamError([&] { Decompress<NBZIPStream>(cut); }, "Source compressed stream has invalid content.", 0);
+    ExpectError([&] { Decompress<NBZIPStream>(cut); }, "Source compressed stream has invalid content.", 0);
     Bytes corrupt = packed;
     corrupt[1] = 'X';
-    ExpectStreamError([&] { Decompress<NBZIPStream>(corrupt); }, "Source compressed stream has invalid content.", 256);
+    ExpectError([&] { Decompress<NBZIPStream>(corrupt); }, "Source compressed stream has invalid content.", 256);
 
     NMemoryStream target;
     NBZIPStream z;
-    ExpectStreamError([&] { z.Reset(&target, 1, 10); }, "Could not initialize deflating.", 257);
+    ExpectError([&] { z.Reset(&target, 1, 10); }, "Could not initialize deflating.", 257);
     EXPECT_EQ(z.GetStream(), nullptr);
     z.Reset(&target, 1, 100);
     z.Write("abc", 3);
-    ExpectStreamError([&] { z.Close(); }, "BZIP2 stream has not been terminated.", 256);
+    ExpectError([&] { z.Close(); }, "BZIP2 stream has not been terminated.", 256);
     z.Finalize();
     z.Close();
     EXPECT_EQ(Decompress<NBZIPStream>(Contents(target)), (Bytes{'a', 'b', 'c'}));
