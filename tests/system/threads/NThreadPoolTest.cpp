@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -18,18 +21,93 @@ std::string Text(NStringT<60> const& s)
     return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
 }
 
+// Far beyond any run here, also under sanitizers on a loaded machine, yet
+// below the CTest time-out so that a stuck run reports itself.
+constexpr auto kWaitLimit = std::chrono::seconds(120);
+constexpr auto kSpinLimit = std::chrono::seconds(30);
+
 // Spins until the condition holds; the pool's own waits never sleep either.
+// Bounded by the clock: under load a yield may take a whole time slice.
 template <class F>
 bool SpinUntil(F&& condition)
 {
-    for (long i = 0; i < 2000000000L; ++i)
+    auto const deadline = std::chrono::steady_clock::now() + kSpinLimit;
+    while (!condition())
     {
-        if (condition())
-            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::yield();
     }
-    return false;
+    return true;
 }
+
+// The pool whose state a stuck test reports, if any.
+std::atomic<NThreadPool*> gWatchedPool{nullptr};
+
+struct WatchPool
+{
+    explicit WatchPool(NThreadPool& pool) { gWatchedPool.store(&pool); }
+    ~WatchPool() { gWatchedPool.store(nullptr); }
+    WatchPool(WatchPool const&) = delete;
+    WatchPool& operator=(WatchPool const&) = delete;
+};
+
+// TaskWait has no limit by design, so a lost wake-up would hang the run.
+// Past the limit this names the test, dumps the watched pool and aborts:
+// a failure with a message instead of a stuck CI job.
+class Watchdog
+{
+public:
+    Watchdog() : thread([this] { Watch(); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            isDone = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    Watchdog(Watchdog const&) = delete;
+    Watchdog& operator=(Watchdog const&) = delete;
+
+private:
+    void Watch()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        if (wake.wait_for(guard, kWaitLimit, [this] { return isDone; }))
+            return;
+        ::testing::TestInfo const* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::fprintf(stderr, "\n%s.%s: still waiting after %lld s; the pool looks stuck.\n",
+                     test != nullptr ? test->test_suite_name() : "?", test != nullptr ? test->name() : "?",
+                     static_cast<long long>(kWaitLimit.count()));
+        // Read without the pool lock: a stuck run may be holding it.
+        if (NThreadPool* pool = gWatchedPool.load())
+        {
+            int posted = -1;
+            sem_getvalue(&pool->workSemaphore.handle, &posted);
+            std::fprintf(stderr, "  work units: counter %d, posted %d\n", int(pool->workSemaphore.counter.load()),
+                         posted);
+            for (int p = 0; p < NThreadPool::kPriorityCount; ++p)
+                std::fprintf(stderr, "  queue %d: %d task(s)\n", p, int(pool->queues[p].count));
+            for (int i = 0; i < pool->GetWorkerCount(); ++i)
+            {
+                NThreadPool::ThreadType* worker = pool->workers.data[i];
+                NThreadPool::Task* task = worker->currentTask.load();
+                std::fprintf(stderr, "  worker %d: status %d, stop %d, running %p (state %d)\n", i,
+                             int(worker->status.load()), int(worker->stopRequests.load()), static_cast<void*>(task),
+                             task != nullptr ? int(task->GetState()) : -1);
+            }
+        }
+        std::fflush(stderr);
+        std::abort();
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    bool isDone = false;
+    std::thread thread;
+};
 
 // A task that records its runs in a shared log.
 class LogTask : public NThreadPool::Task
@@ -78,7 +156,7 @@ struct HeldPool
     {
         pool.Initialize(1);
         EXPECT_TRUE(pool.AddTask(gate, 4, 1));
-        EXPECT_TRUE(SpinUntil([&] { return gate.isRunning.load(); }));
+        EXPECT_TRUE(SpinUntil([&] { return gate.isRunning.load(); })) << "the worker never took the gate";
     }
     void Release()
     {
@@ -86,6 +164,7 @@ struct HeldPool
         gate.TaskWait(false);
     }
     NThreadPool pool;
+    WatchPool watch{pool};
     GateTask gate;
     std::vector<int> log;
     std::mutex lock;
@@ -93,7 +172,13 @@ struct HeldPool
 
 } // namespace
 
-TEST(ThreadPool, HigherPriorityFirstThenQueueOrder)
+// Every test runs under a watchdog, pool destruction included.
+class ThreadPool : public ::testing::Test
+{
+    Watchdog watchdog;
+};
+
+TEST_F(ThreadPool, HigherPriorityFirstThenQueueOrder)
 {
     HeldPool held;
     LogTask a(held.log, held.lock, 1), b(held.log, held.lock, 2), c(held.log, held.lock, 3);
@@ -107,7 +192,7 @@ TEST(ThreadPool, HigherPriorityFirstThenQueueOrder)
     EXPECT_EQ(held.log, (std::vector<int>{3, 1, 2}));
 }
 
-TEST(ThreadPool, UnreadyTaskStaysQueuedWhileOthersRun)
+TEST_F(ThreadPool, UnreadyTaskStaysQueuedWhileOthersRun)
 {
     HeldPool held;
     ReadyTask unready(held.log, held.lock, 9);
@@ -132,7 +217,7 @@ TEST(ThreadPool, UnreadyTaskStaysQueuedWhileOthersRun)
     EXPECT_EQ(held.log, (std::vector<int>{1, 2, 9, 5}));
 }
 
-TEST(ThreadPool, AddingAQueuedTaskKeepsItsPlace)
+TEST_F(ThreadPool, AddingAQueuedTaskKeepsItsPlace)
 {
     HeldPool held;
     LogTask a(held.log, held.lock, 1), b(held.log, held.lock, 2);
@@ -148,9 +233,10 @@ TEST(ThreadPool, AddingAQueuedTaskKeepsItsPlace)
     EXPECT_EQ(held.log, (std::vector<int>{1, 2}));
 }
 
-TEST(ThreadPool, ChainingARunningTaskRunsItOnceMore)
+TEST_F(ThreadPool, ChainingARunningTaskRunsItOnceMore)
 {
     NThreadPool pool;
+    WatchPool watch(pool);
     pool.Initialize(2);
     GateTask task;
     ASSERT_TRUE(pool.AddTask(task, 2, 1));
@@ -163,7 +249,7 @@ TEST(ThreadPool, ChainingARunningTaskRunsItOnceMore)
     EXPECT_EQ(task.runs.load(), 2);
 }
 
-TEST(ThreadPool, ChainedTaskIsQueuedWhenTheRunEnds)
+TEST_F(ThreadPool, ChainedTaskIsQueuedWhenTheRunEnds)
 {
     HeldPool held;
     LogTask first(held.log, held.lock, 1), second(held.log, held.lock, 2);
@@ -192,7 +278,7 @@ TEST(ThreadPool, ChainedTaskIsQueuedWhenTheRunEnds)
     EXPECT_EQ(first.chainedTask, nullptr);
 }
 
-TEST(ThreadPool, CancelQueuedIdleAndRunningTasks)
+TEST_F(ThreadPool, CancelQueuedIdleAndRunningTasks)
 {
     HeldPool held;
     LogTask queued(held.log, held.lock, 1), idle(held.log, held.lock, 2);
@@ -228,9 +314,10 @@ public:
 
 } // namespace
 
-TEST(ThreadPool, CancellingARunningTaskWaitsForItsRun)
+TEST_F(ThreadPool, CancellingARunningTaskWaitsForItsRun)
 {
     NThreadPool pool;
+    WatchPool watch(pool);
     pool.Initialize(1);
     CooperativeTask task;
     pool.AddTask(task, 2, 1);
@@ -265,7 +352,7 @@ public:
 
 // Regression: a failure other than NException left the task marked running
 // and killed its worker.
-TEST(ThreadPool, FailingTasksRecordTheErrorAndComeToRest)
+TEST_F(ThreadPool, FailingTasksRecordTheErrorAndComeToRest)
 {
     struct Case
     {
@@ -277,6 +364,7 @@ TEST(ThreadPool, FailingTasksRecordTheErrorAndComeToRest)
                           {"standard exception", 1, "not ours"},
                           {"anything else", 2, "Unknown exception."}};
     NThreadPool pool;
+    WatchPool watch(pool);
     pool.Initialize(1); // one worker: it must survive every case
     for (Case const& c : cases)
     {
@@ -294,7 +382,7 @@ TEST(ThreadPool, FailingTasksRecordTheErrorAndComeToRest)
 
 // Regression: tasks dropped at shutdown stayed marked queued, so waiting on
 // them never ended.
-TEST(ThreadPool, DestroyedPoolNeverRunsQueuedTasks)
+TEST_F(ThreadPool, DestroyedPoolNeverRunsQueuedTasks)
 {
     std::vector<int> log;
     std::mutex lock;
@@ -302,6 +390,7 @@ TEST(ThreadPool, DestroyedPoolNeverRunsQueuedTasks)
     GateTask gate;
     {
         NThreadPool pool;
+        WatchPool watch(pool);
         pool.Initialize(1);
         pool.AddTask(gate, 4, 1);
         ASSERT_TRUE(SpinUntil([&] { return gate.isRunning.load(); }));
@@ -326,9 +415,10 @@ TEST(ThreadPool, DestroyedPoolNeverRunsQueuedTasks)
     }
 }
 
-TEST(ThreadPool, DefaultWorkerCountIsHardwareThreadsButAtLeastEight)
+TEST_F(ThreadPool, DefaultWorkerCountIsHardwareThreadsButAtLeastEight)
 {
     NThreadPool pool;
+    WatchPool watch(pool);
     pool.Initialize(-1);
     int const expected = std::max(8, int(std::thread::hardware_concurrency()));
     ASSERT_EQ(pool.GetWorkerCount(), expected);
@@ -341,7 +431,7 @@ TEST(ThreadPool, DefaultWorkerCountIsHardwareThreadsButAtLeastEight)
 
 // From the audio thread: with every worker busy, queuing touches only the
 // user-space counter; the system semaphore is never posted.
-TEST(ThreadPool, QueuingWithoutWaitingWorkerPostsNothing)
+TEST_F(ThreadPool, QueuingWithoutWaitingWorkerPostsNothing)
 {
     HeldPool held;
     ASSERT_EQ(held.pool.workSemaphore.counter.load(), 0);
@@ -357,7 +447,7 @@ TEST(ThreadPool, QueuingWithoutWaitingWorkerPostsNothing)
     b.TaskWait(false);
 }
 
-TEST(ThreadPool, TaskNameIsTheAddressInSixteenHexDigits)
+TEST_F(ThreadPool, TaskNameIsTheAddressInSixteenHexDigits)
 {
     struct Nothing : NThreadPool::Task
     {
@@ -381,9 +471,10 @@ public:
 
 // Many producers, many workers, tasks re-queued as soon as they rest; every
 // run is counted once. Run it under ThreadSanitizer too.
-TEST(ThreadPool, ProducersOnManyThreads)
+TEST_F(ThreadPool, ProducersOnManyThreads)
 {
     NThreadPool pool;
+    WatchPool watch(pool);
     pool.Initialize(8);
     constexpr int kProducers = 4, kTasksEach = 16, kRounds = 200;
     std::atomic<int> total{0};
