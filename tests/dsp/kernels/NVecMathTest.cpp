@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct SweepCase
 // Every float between lo and hi with a fixed stride in the integer order (about a million
 // points), eight at a time through the 8-lane form and four at a time through the 4-lane form,
 // against libm in double rounded to float.
+void PrintTo(SweepCase const& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class NVecMathSweep : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(NVecMathSweep, WithinUlpsOfLibm)
@@ -143,6 +149,12 @@ struct SpecialCase
     float x;
     float want;  // NaN means the result must be NaN
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(SpecialCase const& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class NVecMathSpecial : public ::testing::TestWithParam<SpecialCase> {};
 
