@@ -94,8 +94,8 @@ void EncodeCodePoint(uint32_t c, Put&& put)
     }
 }
 
-// Unpaired surrogates are dropped; a high surrogate takes the unit after it
-// along when that unit is not its low half.
+// Unpaired surrogates are dropped. The unit after an unpaired high surrogate
+// is encoded on its own, so a valid character never goes with it.
 template <class Put>
 void EncodeUtf8(NStringT<60> const& text, Put&& put)
 {
@@ -103,10 +103,13 @@ void EncodeUtf8(NStringT<60> const& text, Put&& put)
     Detail::ForEachUnit(text, [&](uint16_t unit) {
         if (pending != 0)
         {
-            if (unit >= 0xDC00 && unit <= 0xDFFF)
-                EncodeCodePoint(0x10000 + ((pending - 0xD800) << 10) + (unit - 0xDC00u), put);
+            const uint32_t high = pending;
             pending = 0;
-            return;
+            if (unit >= 0xDC00 && unit <= 0xDFFF)
+            {
+                EncodeCodePoint(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00u), put);
+                return;
+            }
         }
         if (unit >= 0xD800 && unit <= 0xDBFF)
             pending = unit;

@@ -21,7 +21,7 @@ class NKeywordResolver
 public:
     // Any thread; no allocation. Keeps a pointer to the constant keyword array
     // (entry k is the keyword of value k); builds nothing yet.
-    constexpr explicit NKeywordResolver(char const* const (&keywords)[N]) noexcept : mKeywords(keywords) {}
+    constexpr explicit NKeywordResolver(char const* const (&keywords)[N]) noexcept : Keywords(keywords) {}
     NKeywordResolver(NKeywordResolver const&) = delete;
     NKeywordResolver& operator=(NKeywordResolver const&) = delete;
 
@@ -30,13 +30,13 @@ public:
     V Get(NStringT<60> const& text)
     {
         EnsureBuilt();
-        uint32_t s = Hash(text, mHashLength) % uint32_t(N);
+        uint32_t s = Hash(text, HashLength) % uint32_t(N);
         for (;;)
         {
-            V const k = mSlots[s];
-            if (NStringT<60>::CompareStrings(text, 0, NStringT<60>(mKeywords[k]), 0, 2147483647) == 0)
+            V const k = Slots[s];
+            if (NStringT<60>::CompareStrings(text, 0, NStringT<60>(Keywords[k]), 0, 2147483647) == 0)
                 return k;
-            s = uint32_t(mNext[s]);
+            s = uint32_t(Next[s]);
             if (s == uint32_t(N))
                 return V(-1);
         }
@@ -55,10 +55,10 @@ public:
     }
 
     // Introspection for tests and benchmarks (valid once built).
-    bool IsBuilt() const noexcept { return mBuilt.load(std::memory_order_acquire); }
-    int GetHashLength() const noexcept { return mHashLength; }
-    V GetSlot(int slot) const noexcept { return mSlots[slot]; }
-    V GetNext(int slot) const noexcept { return mNext[slot]; }
+    bool IsBuilt() const noexcept { return Built.load(std::memory_order_acquire); }
+    int GetHashLength() const noexcept { return HashLength; }
+    V GetSlot(int slot) const noexcept { return Slots[slot]; }
+    V GetNext(int slot) const noexcept { return Next[slot]; }
 
 private:
     static uint32_t HashTerm(uint32_t unit, int i) noexcept
@@ -82,10 +82,10 @@ private:
     {
         // The acquire load keeps the common path to one read; call_once orders
         // every first caller after the one build.
-        if (!mBuilt.load(std::memory_order_acquire))
+        if (!Built.load(std::memory_order_acquire))
             std::call_once(mOnce, [this] {
                 Initialize();
-                mBuilt.store(true, std::memory_order_release);
+                Built.store(true, std::memory_order_release);
             });
     }
 
@@ -99,7 +99,7 @@ private:
         {
             int counts[N] = {};
             for (int k = 0; k < N; ++k)
-                ++counts[HashKeyword(mKeywords[k], lengths[k], L) % uint32_t(N)];
+                ++counts[HashKeyword(Keywords[k], lengths[k], L) % uint32_t(N)];
             int occupied = 0;
             int load = 0;
             for (int j = 0; j < N; ++j)
@@ -125,10 +125,10 @@ private:
         int maxLength = 0;
         for (int k = 0; k < N; ++k)
         {
-            lengths[k] = int(std::strlen(mKeywords[k]));
+            lengths[k] = int(std::strlen(Keywords[k]));
             maxLength = lengths[k] > maxLength ? lengths[k] : maxLength;
         }
-        mHashLength = ChooseHashLength(lengths, maxLength);
+        HashLength = ChooseHashLength(lengths, maxLength);
 
         uint32_t homes[N];
         bool taken[N];
@@ -136,16 +136,16 @@ private:
         for (int j = 0; j < N; ++j)
         {
             taken[j] = false;
-            mNext[j] = V(N);
+            Next[j] = V(N);
         }
         for (int k = 0; k < N; ++k)
         {
-            homes[k] = HashKeyword(mKeywords[k], lengths[k], mHashLength) % uint32_t(N);
+            homes[k] = HashKeyword(Keywords[k], lengths[k], HashLength) % uint32_t(N);
             placed[k] = !taken[homes[k]];
             if (placed[k])
             {
                 taken[homes[k]] = true;
-                mSlots[homes[k]] = V(k);
+                Slots[homes[k]] = V(k);
             }
         }
         // Keywords whose home is taken go to the next free slot and are linked
@@ -158,18 +158,18 @@ private:
             while (taken[cursor])
                 ++cursor;
             uint32_t const home = homes[k];
-            mNext[cursor] = mNext[home];
-            mNext[home] = V(cursor);
-            mSlots[cursor] = V(k);
+            Next[cursor] = Next[home];
+            Next[home] = V(cursor);
+            Slots[cursor] = V(k);
             taken[cursor] = true;
             ++cursor;
         }
     }
 
-    char const* const* mKeywords;
-    V mSlots[N] = {};
-    V mNext[N] = {};
-    int32_t mHashLength = 1;
-    std::atomic<bool> mBuilt{false};
+    char const* const* Keywords;
+    V Slots[N] = {};
+    V Next[N] = {};
+    int32_t HashLength = 1;
+    std::atomic<bool> Built{false};
     std::once_flag mOnce;
 };

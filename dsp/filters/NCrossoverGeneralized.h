@@ -6,13 +6,14 @@
 #include "base/keywords/NDspKeywords.h"
 #include "dsp/filters/NFilter.h"
 
-// Section Qs of Butterworth filters of order 2S, largest first, for S = 1..8.
+// Section Qs of Butterworth filters of order 2S, largest first, for S = 1..10 (the steepest
+// cascades of the filter modules need all ten; the crossover uses S = 1..5).
 struct NHigherOrderFilterDefinitions
 {
     int32_t stageCount;
     double q[10];
 
-    static const NHigherOrderFilterDefinitions Table[8];
+    static const NHigherOrderFilterDefinitions Table[10];
 };
 
 // A cascade of up to N sections.

@@ -141,6 +141,25 @@ class ZnDoc(unittest.TestCase):
             self.assertEqual(f.read(), before)
 
 
+    def test_every_form_replaces_its_output_whole_and_keeps_its_mode(self):
+        # The output is a hard link to another file and has a mode of its own:
+        # a save writes a new file and renames it, so the other name keeps its
+        # bytes, and the output keeps its mode.
+        for form in FORMS:
+            with self.subTest(form=form):
+                other, out = self.path("other." + form), self.path("linked." + form)
+                with open(other, "wb") as f:
+                    f.write(b"old bytes")
+                os.link(other, out)
+                os.chmod(out, 0o640)
+                _, written = self.convert(SAMPLE, form, "linked." + form)
+                self.assertNotEqual(written, b"old bytes")
+                with open(other, "rb") as f:
+                    self.assertEqual(f.read(), b"old bytes")
+                self.assertEqual(os.stat(out).st_mode & 0o7777, 0o640)
+                self.assertEqual(self.dump(out), self.dump(SAMPLE))
+        self.assertEqual(sorted(n for n in os.listdir(self.dir) if not n.startswith(("other.", "linked."))), [])
+
 if __name__ == "__main__":
     TOOL, SAMPLE = sys.argv[1], sys.argv[2]
     unittest.main(argv=[sys.argv[0]], verbosity=2)

@@ -2,14 +2,17 @@
 // reads. Every decision about forms belongs to NXmlItem; this only maps the
 // command line onto it.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
-#include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlWriter.h"
 #include "system/streams/NFileStream.h"
@@ -48,6 +51,48 @@ void Load(NXmlItem& document, char const* path)
     document.Load(FromArgument(path));
 }
 
+// The Base64 line is saved as the library saves its forms: into a new file
+// beside the target, renamed over it only when complete, with the old mode.
+void WriteReplacing(NStringT<60> const& target, std::string const& bytes)
+{
+    const std::string name = Narrow(target);
+    std::string temporary = name + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    bool written = fd >= 0;
+    for (size_t done = 0; written && done < bytes.size();)
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += written ? size_t(n) : 0;
+    }
+    if (written)
+    {
+        struct stat old;
+        mode_t mode = 0;
+        if (::stat(name.c_str(), &old) == 0)
+            mode = old.st_mode & 07777;
+        else
+        {
+            mode = ::umask(0);
+            ::umask(mode);
+            mode = 0666 & ~mode;
+        }
+        written = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    }
+    if (fd >= 0 && ::close(fd) != 0)
+        written = false;
+    if (!written || ::rename(temporary.c_str(), name.c_str()) != 0)
+    {
+        if (fd >= 0)
+            ::unlink(temporary.c_str());
+        NStringT<60> message("File \"");
+        message << target << NStringT<60>("\" could not be created.");
+        throw NException(NStringT<60>(), message, 257);
+    }
+}
+
 int Convert(char const* in, char const* out, std::string const& form)
 {
     NXmlItem document;
@@ -63,10 +108,8 @@ int Convert(char const* in, char const* out, std::string const& form)
         document.SaveXML(target, 1);
     else
     {
-        const NStringT<60> text = document.SaveBASE64();
-        NFileStream file(target, NSet<unsigned char>(NFileStream::ModeWrite | NFileStream::ModeCreate));
-        file.WriteText(text);
-        file.Write("\n", 1);
+        NBuffer text = document.SaveBASE64().GetUTF8(0);
+        WriteReplacing(target, std::string(reinterpret_cast<char const*>(text.data), size_t(text.size)) + "\n");
     }
     return 0;
 }

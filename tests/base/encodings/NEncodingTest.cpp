@@ -355,7 +355,8 @@ TEST_P(Utf8Encode, Bytes)
 INSTANTIATE_TEST_SUITE_P(
     Encodings, Utf8Encode,
     ::testing::Values(Utf8EncodeCase{"Pair", {0xD83D, 0xDE00, 0x78}, {0xF0, 0x9F, 0x98, 0x80, 0x78}},
-                      Utf8EncodeCase{"HighThenOtherDropsBoth", {0xD83D, 0x78}, {}},
+                      Utf8EncodeCase{"UnpairedHighIsDroppedButTheNextUnitKept", {0xD83D, 0x78}, {0x78}},
+                      Utf8EncodeCase{"UnpairedHighBeforeAPair", {0xD83D, 0xD83D, 0xDE00}, {0xF0, 0x9F, 0x98, 0x80}},
                       Utf8EncodeCase{"LoneLowDropped", {0xDE00, 0x78}, {0x78}},
                       Utf8EncodeCase{"RawBytePlane", {0xDBFF, 0xDE41}, {0x41}},
                       Utf8EncodeCase{"PendingAtEndDropped", {0x61, 0xD800}, {0x61}},
@@ -461,6 +462,30 @@ TEST(ReadLine, LinesAcrossCodecsAndBufferSizes)
     EXPECT_EQ(lines, (std::vector<Units>{Units{0x0430}}));
     lines = ReadAllLines(NEncoding::GetUTF8Codec(), {0xEF, 0xBB, 0xBF, 0xC3, 0xA9, 0x0D, 0x0A}, 2, 1);
     EXPECT_EQ(lines, (std::vector<Units>{Units{0xE9}}));
+}
+
+// Line reading breaks sequences the way Decode does: U+FFFD, then the breaking
+// byte counts again, also when it is the line end.
+TEST(ReadLine, Utf8BreaksKeepTheBreakingByte)
+{
+    struct Case
+    {
+        char const* name;
+        Bytes bytes;
+        std::vector<Units> lines;
+    };
+    Case const cases[] = {
+        {"ByAscii", {0x41, 0xC3, 0x42, 0x0A}, {Units{0x41, 0xFFFD, 0x42}}},
+        {"ByLeadByte", {0xE2, 0x82, 0xC3, 0xA9, 0x0A}, {Units{0xFFFD, 0xE9}}},
+        {"ByLineFeed", {0x61, 0xE2, 0x0A, 0x62}, {Units{0x61, 0xFFFD}, UnitsOf("b")}},
+        {"OpenAtEndDropped", {0x61, 0xE2, 0x82}, {UnitsOf("a")}},
+    };
+    for (Case const& c : cases)
+    {
+        for (long long capacity : {1LL, 3LL, 1024LL})
+            EXPECT_EQ(ReadAllLines(NEncoding::GetUTF8Codec(), c.bytes, capacity, 1 << 20), c.lines)
+                << c.name << ", buffer " << capacity;
+    }
 }
 
 // ------------------------------------------------------------- line writing

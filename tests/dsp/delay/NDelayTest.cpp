@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "dsp/delay/NDelay.h"
@@ -141,6 +143,45 @@ TEST(NDelayInterpolated, CubicAndLinearReadersHitWrittenSamples)
     EXPECT_NEAR(d.Get(-0.5) + 0.5f, d.Get(0.0), 1e-4);
 }
 
+// A sine whose period divides the ring is band-limited and periodic across the wrap, so every
+// reader must give the sine at the fractional time it is asked for; the sinc readers switch by
+// offset exactly as their guard says.
+TEST(NDelayInterpolated, OffsetReadersFollowABandLimitedSine)
+{
+    constexpr int kSize = 256;
+    const double w = 2.0 * std::numbers::pi * 5.0 / kSize;
+    NDelayInterpolated<float> d = MakeSincLine(kSize);
+    for (int i = 0; i < kSize; ++i)
+    {
+        d.buffer.data[d.position] = float(std::sin(w * i));
+        d.position = (d.position + 1) & (kSize - 1);
+    }
+    // Sample i stands at ring index i; base + offset is the time read.
+    auto truth = [&](double base, double offset) { return std::sin(w * (base + offset)); };
+    struct Case { char const* name; double offset; };
+    const Case cases[] = {{"newest", -1.0}, {"quarter", -3.25}, {"halfway", -19.5},
+                          {"deep", -100.875}, {"nearWrap", -200.125}, {"tiny", -7.0078125},
+                          {"atGuard", -19.0}};
+    for (auto const& c : cases)
+    {
+        const double p = d.latencyBase + c.offset;
+        EXPECT_NEAR(d.GetSinc(c.offset), truth(d.latencyBase, c.offset), 3e-5) << c.name;
+        EXPECT_EQ(d.GetSinc(c.offset), d.GetSincValue(d.position + int(std::trunc(p)), p - std::trunc(p))) << c.name;
+        EXPECT_NEAR(d.Get(c.offset), truth(d.latencyBase, c.offset), 2e-3) << c.name;
+
+        const double q = d.noLatencyBase + c.offset;
+        const float sincNoLatency = d.GetSincNoLatency(c.offset);
+        if (c.offset < -double(d.guard / 2))
+        {
+            EXPECT_NEAR(sincNoLatency, truth(d.noLatencyBase, c.offset), 3e-5) << c.name;
+            EXPECT_EQ(sincNoLatency, d.GetSincValue(d.position + int(std::trunc(q)), q - std::trunc(q))) << c.name;
+        }
+        else
+            EXPECT_EQ(sincNoLatency, d.GetNoLatency(c.offset)) << c.name;
+        EXPECT_NEAR(d.GetNoLatency(c.offset), truth(d.noLatencyBase, c.offset), 2e-3) << c.name;
+    }
+}
+
 TEST(NDelayMod, EnsureWriteAfterReadRotates)
 {
     NDelayMod<float> d;
@@ -179,6 +220,39 @@ TEST(NDelayMod, GlideAndCrossFadeReachTheNewDelay)
         EXPECT_NEAR(last, float(t - 1 - 300), 1.0f) << c.name;
         EXPECT_TRUE(set(0));
         EXPECT_EQ(d.count, 0);
+    }
+}
+
+// A ramp written through a moving delay: a glide reads at a steady rate and a cross-fade mixes
+// two steady reads, so no output step may exceed what the delay change allows.
+TEST(NDelayMod, TransitionsMoveWithoutJumps)
+{
+    struct Case { char const* name; bool isCrossFade; int from, to; };
+    const Case cases[] = {{"glideLonger", false, 100, 300}, {"glideShorter", false, 300, 100},
+                          {"fadeShorter", true, 100, 60}, {"fadeLonger", true, 100, 120}};
+    for (auto const& c : cases)
+    {
+        NDelayMod<float> d;
+        d.fadeLength = 64;
+        auto set = [&](int n) { return c.isCrossFade ? d.SetCountB(n) : d.SetCount(n); };
+        ASSERT_TRUE(set(c.from)) << c.name;
+        int t = 0;
+        float previous = 0;
+        for (; t < 700; ++t) { d.WriteSample(float(t)); previous = d.ReadSample(); }
+        ASSERT_EQ(previous, float(t - 1 - c.from)) << c.name;
+        ASSERT_TRUE(set(c.to)) << c.name;
+        const double change = std::abs(c.to - c.from);
+        const double largestStep = c.isCrossFade ? 1.0 + change / d.fadeLength
+                                                 : std::max(1.0, double(c.from) / c.to);
+        for (int k = 0; k < 400; ++k, ++t)
+        {
+            d.WriteSample(float(t));
+            const float out = d.ReadSample();
+            ASSERT_LE(std::abs(out - previous), largestStep + 1e-3) << c.name << " sample " << k;
+            previous = out;
+        }
+        EXPECT_EQ(d.transitionSamples, 0) << c.name;
+        EXPECT_NEAR(previous, float(t - 1 - c.to), 1e-3) << c.name;
     }
 }
 

@@ -220,7 +220,7 @@ TEST(NFilterDesign, TypeNames)
 // Cascades of low-pass sections with the table's Qs are scipy.signal.butter of order 2S.
 TEST(NFilterDesign, ButterworthCascadesMatchScipy)
 {
-    for (int s = 1; s <= 8; ++s)
+    for (int s = 1; s <= 10; ++s)
     {
         auto const& def = NHigherOrderFilterDefinitions::Table[s - 1];
         ASSERT_EQ(def.stageCount, s);
@@ -244,7 +244,7 @@ TEST(NFilterDesign, ButterworthCascadesMatchScipy)
         }
         ++checked;
     }
-    EXPECT_EQ(checked, 9);
+    EXPECT_EQ(checked, 11) << "orders 2 to 20 (12 to 120 dB per octave) and one at another rate";
 }
 
 TEST(NFilterDesign, FourthOrderBlockLifecycle)
