@@ -19,6 +19,19 @@ public:
     double ParseRatioText(NStringT<60> const& text) const override;
 };
 
+// A percent whose origin is the centre of the range, for settings that swing
+// both ways around zero (-100% .. +100%).
+class NValuePercentsCO : public NValuePercents
+{
+public:
+    NValuePercentsCO(NTypeStorage<double, double> const& storage, double minimumValue, double maximumValue)
+        : NValuePercents(storage, minimumValue, maximumValue)
+    {
+        origin = 0.5;
+    }
+    ~NValuePercentsCO() override = default;
+};
+
 // NValuePercents kept in single precision.
 class NValuePercentsF : public NValueNumber<float, double, 0, 0>
 {

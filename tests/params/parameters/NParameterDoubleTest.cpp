@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "params/values/NValuePercents.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
+#include "tests/params/values/NValueTestSupport.h"
 
 namespace
 {
@@ -105,6 +107,36 @@ TEST(NParameterDoubleText, RatioTextLeavesTheEditedValue)
     EXPECT_EQ(p.GetEdited(), 50.0);
     EXPECT_NEAR(p.ParseParameterValueText(text), 0.2, 1e-9);
     EXPECT_EQ(p.GetEdited(), 50.0);
+}
+
+// Percent instances show the ratio's number as percent and read typed percent back.
+TEST(NParameterDoubleText, PercentInstancesShowAndParsePercent)
+{
+    using Storage = NTypeStorage<double, double>;
+    NParameterDoubleT<NValuePercents, double> plain(Storage(0.0), 0.0, 1.0);
+    NParameterDoubleT<NValuePercentsCO, double> centred(Storage(0.0), -1.0, 1.0);
+    struct Case
+    {
+        char const* name;
+        NParameter* parameter;
+        double ratio;
+        char const* text;
+        char const* typed;
+        double parsed;
+    };
+    Case const cases[] = {
+        {"plain quarter", &plain, 0.25, "25.0%", "40", 0.4},
+        {"centred below the origin", &centred, 0.25, "-50.0%", "-50", 0.25},
+        {"centred at the origin", &centred, 0.5, "0.00%", "0", 0.5},
+        {"centred top", &centred, 1.0, "100.0%", "100%", 1.0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8(c.parameter->GetParameterValueTextFrom01(c.ratio)), c.text);
+        EXPECT_NEAR(c.parameter->ParseParameterValueText(NStringT<60>(c.typed)), c.parsed, 1e-12);
+    }
+    EXPECT_EQ(centred.value.GetOrigin(), 0.5);
 }
 
 using NParameterDoubleEvents = NParameterEventTest;

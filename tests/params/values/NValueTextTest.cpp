@@ -49,6 +49,7 @@ TEST(PercentValueText, FractionsShownAndTypedAsPercent)
     NValuePercents p(Storage(0.0), 0.0, 1.0);
     NValuePercentsF f(NTypeStorage<float, double>(0.0f), 0.0, 1.0);
     NValuePercentsWithSignCO signedValue(Storage(0.0), -1.0, 1.0);
+    NValuePercentsCO centred(Storage(0.0), -1.0, 1.0);
     CheckTextRows({
         {"0.25", [&] { return TextAt(p, 0.25); }, "25.0%"},
         {"0.001", [&] { return TextAt(p, 0.001); }, "0.10%"},
@@ -58,11 +59,16 @@ TEST(PercentValueText, FractionsShownAndTypedAsPercent)
         {"float 0.5", [&] { return TextAt(f, 0.5f); }, "50.0%"},
         {"signed +0.25", [&] { return TextAt(signedValue, 0.25); }, "+25.0%"},
         {"signed ratio 0.25", [&] { return signedValue.GetRatioText(0.25); }, "-50.0%"},
+        {"centred -0.5", [&] { return TextAt(centred, -0.5); }, "-50.0%"},
+        {"centred ratio 0.75", [&] { return centred.GetRatioText(0.75); }, "50.0%"},
     });
     EXPECT_DOUBLE_EQ(p.ParseRatioText(Text("30")), 0.3);
     EXPECT_TRUE(f.SetText_(Text("12.5%")));
     EXPECT_EQ(f.GetValue(), 0.125f);
     EXPECT_EQ(signedValue.GetOrigin(), 0.5);
+    EXPECT_EQ(centred.GetOrigin(), 0.5);
+    EXPECT_EQ(p.GetOrigin(), 0.0);
+    EXPECT_DOUBLE_EQ(centred.ParseRatioText(Text("-50")), 0.25);
 }
 
 TEST(DryWetValueText, BothSidesOverTheWholeSweep)

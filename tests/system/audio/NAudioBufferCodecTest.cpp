@@ -1,8 +1,11 @@
 // FLAC (made by flac), MP3 (made by lame) and the choice of reader in Load, with the
-// system-decoder fallback reading Ogg Vorbis; references come from sox's decoding.
+// system-decoder fallback reading Ogg Vorbis, CAF, W64 and AU; references come from sox's decoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "system/audio/NAudioBuffer.h"
 #include "system/streams/NMemoryStream.h"
@@ -241,24 +244,51 @@ TEST(Load, UnknownAndEmptyFiles)
     ExpectError([&] { buffer.Load(NStringT<60>(folder.File("nodata.smp").c_str())); }, "Empty audio file.", 0);
 }
 
-TEST(Load, OggVorbisThroughSystemDecoder)
+// Formats none of the own readers take reach the system decoder through Load.
+struct SystemDecoderCase
 {
+    char const* name;
+    char const* file;
+    std::vector<std::string> soxOptions;
+    int channels;
+    int rate;
+    int bits;
+    double tolerance;
+};
+
+class SystemDecoder : public ::testing::TestWithParam<SystemDecoderCase> {};
+
+TEST_P(SystemDecoder, LoadsThroughTheFallbackLikeSox)
+{
+    SystemDecoderCase const& c = GetParam();
     TempFolder folder;
-    MakeWav(folder.File("in.wav"), 2, 48000, 16, "0.5");
-    RunTool({"sox", folder.File("in.wav"), "-C", "6", folder.File("x.ogg")});
+    MakeWav(folder.File("in.wav"), c.channels, c.rate, c.bits, "0.5");
+    std::vector<std::string> args = {"sox", folder.File("in.wav")};
+    args.insert(args.end(), c.soxOptions.begin(), c.soxOptions.end());
+    args.push_back(folder.File(c.file));
+    RunTool(args);
     NAudioBuffer buffer;
-    buffer.Load(NStringT<60>(folder.File("x.ogg").c_str()));
-    ASSERT_EQ(buffer.channelCount, 2);
-    EXPECT_EQ(buffer.sampleRate, 48000.0);
-    const std::vector<float> want = SoxDecodeFloat(folder.File("x.ogg"), folder.File("ref.raw"));
+    buffer.Load(NStringT<60>(folder.File(c.file).c_str()));
+    ASSERT_EQ(buffer.channelCount, c.channels);
+    EXPECT_EQ(buffer.sampleRate, double(c.rate));
+    const std::vector<float> want = SoxDecodeFloat(folder.File(c.file), folder.File("ref.raw"));
     const std::vector<float> got = Interleaved(buffer);
     ASSERT_EQ(got.size(), want.size());
     double worst = 0;
     for (size_t i = 0; i < got.size(); ++i)
         worst = std::max(worst, double(std::fabs(got[i] - want[i])));
-    // sox hands Vorbis on as 16-bit integers.
-    EXPECT_LT(worst, 1e-4);
+    EXPECT_LE(worst, c.tolerance);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SystemDecoder,
+    ::testing::Values(
+        // sox hands Vorbis on as 16-bit integers.
+        SystemDecoderCase{"ogg_vorbis", "x.ogg", {"-C", "6"}, 2, 48000, 16, 1e-4},
+        SystemDecoderCase{"caf_pcm24", "x.caf", {"-b", "24"}, 2, 44100, 24, 1e-6},
+        SystemDecoderCase{"w64_pcm16", "x.w64", {"-b", "16"}, 1, 22050, 16, 1e-6},
+        SystemDecoderCase{"au_pcm16", "x.au", {"-b", "16"}, 3, 32000, 16, 1e-6}),
+    [](auto const& p) { return std::string(p.param.name); });
 
 TEST(Load, SystemDecoderErrorsNameThePath)
 {
