@@ -9,6 +9,7 @@ namespace {
 
 [[noreturn]] void ThrowPatternEndsInPlaceholder()
 {
+    // The user-facing text is fixed; callers and stored logs compare it as it stands.
     throw NException(NStringT<60>(), NStringT<60>("Formatting string ends in an argument specification."), 0);
 }
 

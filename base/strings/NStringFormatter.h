@@ -29,9 +29,9 @@ public:
         int8_t order = 0;        // slots that met at this position before this one
     };
 
-    // Any thread. Reads the pattern once. Raises "Formatting string ends in an
-    // argument specification." (code 0) for a pattern that ends inside a
-    // placeholder and "Index out of range." (code 0) for an index outside 0-31.
+    // Any thread. Reads the pattern once. Raises the unfinished-placeholder
+    // error (code 0) for a pattern that ends inside a placeholder and
+    // "Index out of range." (code 0) for an index outside 0-31.
     explicit NStringFormatter(NStringT<60> const& pattern);
 
     // Each arg supplies the next argument and returns the formatter. An
