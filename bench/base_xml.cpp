@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/xml/NXmlItem.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 
 namespace
 {

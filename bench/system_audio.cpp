@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "system/audio/NAudioBuffer.h"
+#include "audio/NAudioBuffer.h"
 
 namespace
 {

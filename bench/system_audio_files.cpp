@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "system/audio/NAudioBuffer.h"
+#include "audio/NAudioBuffer.h"
 
 extern char** environ;
 

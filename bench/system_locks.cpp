@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "base/core/NLockerT.h"
-#include "system/threads/NLock.h"
-#include "system/threads/NRWLock.h"
-#include "system/threads/NSemaphore.h"
+#include "base/locks/NLock.h"
+#include "base/locks/NRWLock.h"
+#include "base/locks/NSemaphore.h"
 
 static void BM_NRWLockTrySharedEnterExit(benchmark::State& state)
 {

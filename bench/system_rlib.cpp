@@ -14,7 +14,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "system/resource_libraries/NLargeResourceLibrary.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 
 namespace
 {

@@ -7,10 +7,10 @@
 #include <vector>
 #include <zlib.h>
 
-#include "system/streams/NBase64.h"
-#include "system/streams/NHashStream.h"
-#include "system/streams/NMemoryStream.h"
-#include "system/streams/NZLibStream.h"
+#include "base/streams/NBase64.h"
+#include "base/streams/NHashStream.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/streams/NZLibStream.h"
 
 namespace
 {

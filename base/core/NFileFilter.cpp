@@ -1,6 +1,6 @@
 #include "base/core/NFileFilter.h"
 
-#include "system/files/NPathFormat.h"
+#include "base/paths/NPathFormat.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "base/core/NLockerT.h"
-#include "system/threads/NLock.h"
+#include "base/locks/NLock.h"
 
 // Fixed-block object pool. Objects are carved from chained blocks and
 // recycled through a free list (most recently returned first). Blocks go back

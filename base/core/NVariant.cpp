@@ -7,8 +7,8 @@
 
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
-#include "system/streams/NMemoryStream.h"
-#include "system/streams/NZLibStream.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/streams/NZLibStream.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 
 #include "base/core/NException.h"
 #include "base/encodings/NEncoding.h"
-#include "system/streams/NStream.h"
+#include "base/streams/NStream.h"
 
 namespace NEncoding::Detail {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "system/threads/NSpinLock.h"
+#include "base/locks/NSpinLock.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 # keyword resolver (header only) and the generated keyword tables
-list(APPEND ZN_BASE_SOURCES
+list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlKeywords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStyleKeywords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModuleKeywords.cpp

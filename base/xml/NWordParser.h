@@ -4,7 +4,7 @@
 
 #include "base/encodings/NEncoding.h"
 #include "base/strings/NString.h"
-#include "system/streams/NStream.h"
+#include "base/streams/NStream.h"
 
 // Line source of a word parser: a buffered reader over the input stream and the
 // codec that turns its bytes into lines. The codec may be swapped between two

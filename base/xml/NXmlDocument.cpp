@@ -11,9 +11,9 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
-#include "system/files/NPathFormat.h"
-#include "system/streams/NFileStream.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/paths/NPathFormat.h"
+#include "base/streams/NFileStream.h"
+#include "base/streams/NMemoryStream.h"
 
 namespace
 {

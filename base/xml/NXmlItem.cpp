@@ -8,7 +8,7 @@
 #include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
 #include "system/module/NGlobals.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
-#include "system/streams/NMemoryStream.h"
-#include "system/streams/NStream.h"
-#include "system/streams/NZLibStream.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/streams/NStream.h"
+#include "base/streams/NZLibStream.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NEscapeConvertor.h"
 #include "base/xml/NWordParser.h"
-#include "system/streams/NStream.h"
-#include "system/streams/NZLibStream.h"
+#include "base/streams/NStream.h"
+#include "base/streams/NZLibStream.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "base/encodings/NEncoding.h"
 #include "base/xml/NEscapeConvertor.h"
 #include "base/xml/NXmlItem.h"
-#include "system/streams/NStream.h"
-#include "system/streams/NZLibStream.h"
+#include "base/streams/NStream.h"
+#include "base/streams/NZLibStream.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 # delay lines
-list(APPEND ZN_DSP_SOURCES
+list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDelay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDelayMod.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSincCoefficients.cpp

@@ -1,4 +1,4 @@
 # amplifier model (the harmonic generator is header-only)
-list(APPEND ZN_DSP_SOURCES
+list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioAmp.cpp
 )

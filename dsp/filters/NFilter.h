@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "system/threads/NSpinLock.h"
+#include "base/locks/NSpinLock.h"
 
 // Filter section types. Stored in settings by number: append only, never reorder.
 struct NFilterType

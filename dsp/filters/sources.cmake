@@ -1,5 +1,5 @@
 # filter sections and kernels, crossovers, FFT FIR filters
-list(APPEND ZN_DSP_SOURCES
+list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFilterKernels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCrossoverGeneralized.cpp

@@ -82,4 +82,4 @@ void NArray_Perpendicular_Double(double* dst, double const* src, int n);
 void NArray_Sqr3_Double(double* dst, double const* src, int n);
 void NArray_Sqr4_Double(double* dst, double const* src, int n);
 
-// NArray_MCypher, the byte scrambler of this family, lives with its callers in system/streams/NArrayCypher.h.
+// NArray_MCypher, the byte scrambler of this family, lives with its callers in base/streams/NArrayCypher.h.

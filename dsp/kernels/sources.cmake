@@ -14,4 +14,4 @@ set(_zn_kernel_sources
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(${_zn_kernel_sources} PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
 endif()
-list(APPEND ZN_DSP_SOURCES ${_zn_kernel_sources})
+list(APPEND ZN_AREA_SOURCES ${_zn_kernel_sources})

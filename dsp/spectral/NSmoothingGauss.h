@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dsp/spectral/NFFT.h"
-#include "system/threads/NLock.h"
+#include "base/locks/NLock.h"
 #include "dsp/generators/NEnvelope.h"
 
 template <typename T>

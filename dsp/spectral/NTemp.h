@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "system/threads/NLock.h"
+#include "base/locks/NLock.h"
 
 // Scratch memory lent per call from process-wide pools. A handle takes a buffer of at least
 // the requested bytes and returns it to its pool when it goes out of scope. Five pools hold

@@ -1,5 +1,5 @@
 # scratch pools, FFT, windows, smoothing, log scale, queues
-list(APPEND ZN_DSP_SOURCES
+list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTemp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFFT.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSignalWindow.cpp

@@ -1,4 +1,4 @@
-list(APPEND ZN_PARAMS_SOURCES
+list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NParameter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParameterDouble.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParameterBool.cpp

@@ -9,7 +9,7 @@
 #include "params/parameters/NSystemEventParams.h"
 #include "plugin/core/NAutomationSchedule.h"
 #include "plugin/core/NPlugin.h"
-#include "system/threads/NRWLock.h"
+#include "base/locks/NRWLock.h"
 
 class NParameter;
 class NSystemEvent;

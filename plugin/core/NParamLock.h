@@ -5,7 +5,7 @@
 #include "base/core/NListT.h"
 #include "base/strings/NString.h"
 #include "plugin/core/NAudioPlugin.h"
-#include "system/threads/NLock.h"
+#include "base/locks/NLock.h"
 
 // A reference to one registered parameter of a plug-in. Only the members a
 // parameter lock reads are here; resolving by identifier, ranges, shapes,

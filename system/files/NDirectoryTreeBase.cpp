@@ -1,6 +1,6 @@
 #include "system/files/NDirectoryTreeBase.h"
 
-#include "system/files/NPathFormat.h"
+#include "base/paths/NPathFormat.h"
 
 NDirectoryTreeBase::NDirectoryTreeBase(NFileDescriptor const& entry)
     : name(entry.name),

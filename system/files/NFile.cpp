@@ -15,8 +15,8 @@
 #include "base/strings/NDateTime.h"
 #include "base/strings/NStringFormatter.h"
 #include "system/files/NFilePrivate.h"
-#include "system/files/NPathFormat.h"
-#include "system/streams/NFileStream.h"
+#include "base/paths/NPathFormat.h"
+#include "base/streams/NFileStream.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)

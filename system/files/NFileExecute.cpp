@@ -10,7 +10,7 @@
 #include "base/core/NException.h"
 #include "system/files/NFile.h"
 #include "system/files/NFilePrivate.h"
-#include "system/files/NPathFormat.h"
+#include "base/paths/NPathFormat.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include "base/core/NFileFilter.h"
 #include "system/files/NFile.h"
 #include "system/files/NFilePrivate.h"
-#include "system/files/NPathFormat.h"
+#include "base/paths/NPathFormat.h"
 
 char const* const NFile::DirectoryIconFileName = ".directoryicon";
 

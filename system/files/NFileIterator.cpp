@@ -12,8 +12,8 @@
 #include "system/files/NFile.h"
 #include "system/files/NFilePlaces.h"
 #include "system/files/NFilePrivate.h"
-#include "system/files/NPathFormat.h"
-#include "system/threads/NLock.h"
+#include "base/paths/NPathFormat.h"
+#include "base/locks/NLock.h"
 
 namespace
 {

@@ -1,8 +1,5 @@
-list(APPEND ZN_SYSTEM_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NPathFormat.cpp
-)
 # files and folders
-list(APPEND ZN_SYSTEM_SOURCES
+list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileSystemPath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileIterator.cpp
@@ -12,6 +9,6 @@ list(APPEND ZN_SYSTEM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileIcon.cpp
 )
 # core static tables
-list(APPEND ZN_SYSTEM_SOURCES
+list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCoreStaticTables.cpp
 )

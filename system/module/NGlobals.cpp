@@ -6,7 +6,7 @@
 #include "gui/loader/NControlXmlLoader.h"
 #include "system/module/NModule.h"
 #include "system/resource_libraries/NResourceLibrary.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 #include "system/threads/NThreadPool.h"
 
 unsigned char const* NModuleResourceBuffer = nullptr;

@@ -9,7 +9,7 @@
 #include "base/core/NMemoryPoolT.h"
 #include "graphics/NBitmapRepository.h"
 #include "graphics/NFont.h"
-#include "system/threads/NLock.h"
+#include "base/locks/NLock.h"
 
 class NAttribute;
 class NXmlItem;

@@ -11,11 +11,11 @@
 #include "platform/macos/NShowMessageBox.h"
 #include "system/files/NDataPaths.h"
 #include "system/files/NFile.h"
-#include "system/files/NPathFormat.h"
+#include "base/paths/NPathFormat.h"
 #include "system/module/NGlobals.h"
 #include "system/module/NTranslator.h"
 #include "system/resource_libraries/NResourceLibrary.h"
-#include "system/threads/NThreadID.h"
+#include "base/locks/NThreadID.h"
 
 // ---- the module ----
 

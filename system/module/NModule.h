@@ -7,7 +7,7 @@
 #include "base/events/NEventTarget.h"
 #include "base/strings/NString.h"
 #include "base/strings/NStringList.h"
-#include "system/streams/NFileStream.h"
+#include "base/streams/NFileStream.h"
 
 // The loaded plug-in module: one per module identifier, registered in
 // ModuleInstances and counted by the plug-in instances that use it. The

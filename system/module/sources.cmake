@@ -1,5 +1,5 @@
 # module identity and globals
-list(APPEND ZN_SYSTEM_SOURCES
+list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NGlobals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModule.cpp
 )

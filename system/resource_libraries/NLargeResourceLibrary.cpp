@@ -8,14 +8,14 @@
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItem.h"
 #include "system/files/NFile.h"
-#include "system/files/NPathFormat.h"
+#include "base/paths/NPathFormat.h"
 #include "system/resource_libraries/NLargeResourceLibraryLoader.h"
 #include "system/resource_libraries/NResourceLibrary.h"
 #include "system/resource_libraries/NResourceLibraryIO.h"
-#include "system/streams/NFileStream.h"
-#include "system/streams/NHashStream.h"
-#include "system/streams/NMemoryStream.h"
-#include "system/streams/NZLibStream.h"
+#include "base/streams/NFileStream.h"
+#include "base/streams/NHashStream.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/streams/NZLibStream.h"
 
 NStringT<60> const NLargeResourceLibrary::FileItemName("file");
 NStringT<60> const NLargeResourceLibrary::DirItemName("dir");

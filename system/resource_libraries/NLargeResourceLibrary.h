@@ -7,7 +7,7 @@
 #include "base/core/NHashMapBaseT.h"
 #include "base/strings/NStringList.h"
 #include "base/xml/NXmlItem.h"
-#include "system/streams/NFileMapping.h"
+#include "base/streams/NFileMapping.h"
 
 class NLargeResourceLibraryLoader;
 

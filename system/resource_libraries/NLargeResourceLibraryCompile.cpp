@@ -10,9 +10,9 @@
 #include "system/resource_libraries/NLargeResourceLibrary.h"
 #include "system/resource_libraries/NLargeResourceLibraryCompileTask.h"
 #include "system/resource_libraries/NResourceLibraryIO.h"
-#include "system/streams/NHashStream.h"
-#include "system/streams/NZLibStream.h"
-#include "system/threads/NLock.h"
+#include "base/streams/NHashStream.h"
+#include "base/streams/NZLibStream.h"
+#include "base/locks/NLock.h"
 
 namespace
 {

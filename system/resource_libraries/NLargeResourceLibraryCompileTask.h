@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "base/core/NException.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 #include "system/threads/NThreadPool.h"
 
 class NLock;

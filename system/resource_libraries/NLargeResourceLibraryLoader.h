@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "system/streams/NMemoryStream.h"
-#include "system/streams/NZLibStream.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/streams/NZLibStream.h"
 
 // Reads one file of a large resource library. The loader's own memory stream
 // is its view of the mapped bytes; the window yields the file's plain bytes,

@@ -9,7 +9,7 @@
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItem.h"
 #include "system/resource_libraries/NResourceLibraryIO.h"
-#include "system/streams/NFileStream.h"
+#include "base/streams/NFileStream.h"
 
 NStringT<60> const NResourceLibrary::FileExt("nrf");
 NStringT<60> const NResourceLibrary::StyleFileExt("nstyle");

@@ -6,8 +6,8 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NListT.h"
 #include "base/xml/NXmlItem.h"
-#include "system/streams/NMemoryStream.h"
-#include "system/streams/NZLibStream.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/streams/NZLibStream.h"
 
 // A set of named resources in one blob: a 12-byte header (0, definition
 // length D, data length S), the definition tree (NBX or any form the XML

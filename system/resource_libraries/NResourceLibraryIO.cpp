@@ -4,7 +4,7 @@
 
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 # resource libraries
-list(APPEND ZN_SYSTEM_SOURCES
+list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NResourceLibraryIO.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NResourceLibrary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLargeResourceLibrary.cpp

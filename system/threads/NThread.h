@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "base/events/NEvent.h"
-#include "system/threads/NLock.h"
-#include "system/threads/NSemaphore.h"
+#include "base/locks/NLock.h"
+#include "base/locks/NSemaphore.h"
 
 class NThread;
 

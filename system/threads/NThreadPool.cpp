@@ -8,7 +8,7 @@
 
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
-#include "system/threads/NSpinLock.h"
+#include "base/locks/NSpinLock.h"
 
 namespace {
 

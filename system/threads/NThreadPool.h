@@ -5,8 +5,8 @@
 
 #include "base/core/NListT.h"
 #include "base/strings/NString.h"
-#include "system/threads/NLock.h"
-#include "system/threads/NSemaphore.h"
+#include "base/locks/NLock.h"
+#include "base/locks/NSemaphore.h"
 #include "system/threads/NThread.h"
 
 // A fixed set of worker threads running tasks from five priority queues

@@ -12,8 +12,8 @@
 #include "base/xml/NXmlItem.h"
 #include "system/resource_libraries/NLargeResourceLibrary.h"
 #include "system/resource_libraries/NLargeResourceLibraryLoader.h"
-#include "system/streams/NHashStream.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NHashStream.h"
+#include "base/streams/NMemoryStream.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 
 namespace
 {

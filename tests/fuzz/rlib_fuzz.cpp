@@ -8,7 +8,7 @@
 
 #include "base/core/NException.h"
 #include "system/resource_libraries/NResourceLibrary.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 
 namespace
 {

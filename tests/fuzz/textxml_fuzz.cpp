@@ -11,7 +11,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlReader.h"
 #include "base/xml/NXmlWriter.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/core/NException.h"
-#include "system/audio/NAudioBuffer.h"
-#include "system/streams/NMemoryStream.h"
+#include "audio/NAudioBuffer.h"
+#include "base/streams/NMemoryStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {

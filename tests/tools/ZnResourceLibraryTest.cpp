@@ -7,7 +7,7 @@
 
 #include "ZnRlibSample.h"
 #include "system/resource_libraries/NResourceLibrary.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlWriter.h"
-#include "system/streams/NFileStream.h"
+#include "base/streams/NFileStream.h"
 
 namespace
 {

@@ -12,13 +12,13 @@
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
 #include "system/files/NFile.h"
-#include "system/files/NPathFormat.h"
+#include "base/paths/NPathFormat.h"
 #include "system/resource_libraries/NLargeResourceLibrary.h"
 #include "system/resource_libraries/NLargeResourceLibraryLoader.h"
 #include "system/resource_libraries/NResourceLibrary.h"
-#include "system/streams/NFileStream.h"
-#include "system/streams/NMemoryStream.h"
-#include "system/streams/NZLibStream.h"
+#include "base/streams/NFileStream.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/streams/NZLibStream.h"
 
 namespace
 {

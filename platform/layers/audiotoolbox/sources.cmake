@@ -1,4 +1,4 @@
 # extended audio files
-list(APPEND ZN_PLATFORM_SOURCES
+list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ZnExtAudioFile.cpp
 )

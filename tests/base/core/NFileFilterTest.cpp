@@ -11,7 +11,7 @@
 #include "base/core/NFileFilter.h"
 #include "base/core/NSystemInformation.h"
 #include "base/core/NVirtualMemory.h"
-#include "system/files/NPathFormat.h"
+#include "base/paths/NPathFormat.h"
 #include "tests/base/core/NCoreTestUtil.h"
 
 namespace

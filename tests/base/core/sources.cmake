@@ -1,11 +1,11 @@
 # buffers, containers, pools, exceptions, lock guards
-list(APPEND ZN_BASE_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NListTTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NHashMapBaseTTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBufferTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NExceptionTest.cpp
 )
 # file filters
-list(APPEND ZN_BASE_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileFilterTest.cpp
 )

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/core/NException.h"
-#include "system/streams/NStream.h"
+#include "base/streams/NStream.h"
 #include "tests/base/support/NStringTestUtil.h"
 
 namespace {

@@ -1,4 +1,4 @@
 # text encodings
-list(APPEND ZN_BASE_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEncodingTest.cpp
 )

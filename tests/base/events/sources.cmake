@@ -1,5 +1,5 @@
 # events
-list(APPEND ZN_BASE_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEventTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEventConcurrencyTest.cpp
 )

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/core/NVariant.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 #include "tests/base/xml/NXmlTestUtil.h"
 
 namespace

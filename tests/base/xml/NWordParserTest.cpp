@@ -8,7 +8,7 @@
 #include "base/core/NException.h"
 #include "base/encodings/NEncoding.h"
 #include "base/xml/NWordParser.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/xml/NXmlItem.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 #include "tests/base/xml/NXmlTestUtil.h"
 
 namespace

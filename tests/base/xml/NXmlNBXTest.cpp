@@ -5,7 +5,7 @@
 
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItem.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 #include "tests/base/xml/NXmlTestUtil.h"
 
 namespace

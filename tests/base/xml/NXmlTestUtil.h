@@ -11,7 +11,7 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/strings/NString.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 #include "tests/base/core/NCoreTestUtil.h"
 #include "tests/base/support/NCommandTestUtil.h"
 #include "tests/base/support/NStringTestUtil.h"

@@ -13,7 +13,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlReader.h"
 #include "base/xml/NXmlWriter.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 #include "tests/base/core/NCoreTestUtil.h"
 #include "tests/base/support/NCommandTestUtil.h"
 #include "tests/base/support/NStringTestUtil.h"

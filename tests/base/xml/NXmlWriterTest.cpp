@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/core/NVariant.h"
-#include "system/streams/NZLibStream.h"
+#include "base/streams/NZLibStream.h"
 #include "tests/base/xml/NXmlTextTestUtil.h"
 
 using namespace textxml_test;

@@ -1,4 +1,4 @@
 # delay lines
-list(APPEND ZN_DSP_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDelayTest.cpp
 )

@@ -1,5 +1,5 @@
 # filter design, block kernels, crossovers, FFT FIR filters
-list(APPEND ZN_DSP_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFilterDesignTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFilterKernelsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCrossoverGeneralizedTest.cpp

@@ -1,5 +1,5 @@
 # array, stereo, modulation kernels, resizing, lane math
-list(APPEND ZN_DSP_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NArrayTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NArrayStereoTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModulationOpTest.cpp

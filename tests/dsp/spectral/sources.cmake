@@ -1,5 +1,5 @@
 # scratch pools, FFT, windows, smoothing, log scale, queues
-list(APPEND ZN_DSP_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTempTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFFTTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSmoothingGaussTest.cpp

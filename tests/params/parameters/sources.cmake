@@ -1,4 +1,4 @@
-list(APPEND ZN_PARAMS_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NParameterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParameterDoubleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParameterRampTest.cpp

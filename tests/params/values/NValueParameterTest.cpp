@@ -6,7 +6,7 @@
 #include "params/values/NParameterTextProxy.h"
 #include "params/values/NParameterVolumeSqrT.h"
 #include "params/values/NValueTextByValueT.h"
-#include "system/threads/NLock.h"
+#include "base/locks/NLock.h"
 #include "tests/params/values/NValueTestSupport.h"
 
 namespace

@@ -1,5 +1,5 @@
 # value types
-list(APPEND ZN_PARAMS_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NValueListTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueNumberTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueParameterTest.cpp

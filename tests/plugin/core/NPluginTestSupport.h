@@ -20,7 +20,7 @@
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NParamLock.h"
 #include "system/module/NGlobals.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 
 class NTestLinear : public NValueNumber<double, double, 0, 0>
 {

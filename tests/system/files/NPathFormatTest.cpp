@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "system/files/NPathFormat.h"
+#include "base/paths/NPathFormat.h"
 #include "tests/system/support/NToolTestSupport.h"
 
 namespace

@@ -1,9 +1,9 @@
 # files
-list(APPEND ZN_SYSTEM_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPathFormatTest.cpp
 )
 # files and folders
-list(APPEND ZN_SYSTEM_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FilesTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileListTest.cpp

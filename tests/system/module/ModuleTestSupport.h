@@ -7,7 +7,7 @@
 #include "system/module/NGlobals.h"
 #include "system/module/NModule.h"
 #include "system/resource_libraries/NResourceLibrary.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NMemoryStream.h"
 #include "tests/system/support/NToolTestSupport.h"
 
 namespace zn_test {

@@ -13,8 +13,8 @@
 #include "base/xml/NXmlItem.h"
 #include "system/resource_libraries/NLargeResourceLibrary.h"
 #include "system/resource_libraries/NLargeResourceLibraryLoader.h"
-#include "system/streams/NFileStream.h"
-#include "system/streams/NMemoryStream.h"
+#include "base/streams/NFileStream.h"
+#include "base/streams/NMemoryStream.h"
 #include "tests/system/support/NToolTestSupport.h"
 
 namespace fs = std::filesystem;

@@ -10,8 +10,8 @@
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
 #include "system/resource_libraries/NResourceLibrary.h"
-#include "system/streams/NMemoryStream.h"
-#include "system/streams/NZLibStream.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/streams/NZLibStream.h"
 #include "tests/system/support/NToolTestSupport.h"
 
 namespace

@@ -1,7 +1,7 @@
 # resource libraries
-list(APPEND ZN_SYSTEM_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NResourceLibraryTest.cpp
 )
-list(APPEND ZN_SYSTEM_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLargeResourceLibraryTest.cpp
 )

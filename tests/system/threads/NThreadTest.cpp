@@ -7,7 +7,7 @@
 #include "base/events/NEvent.h"
 #include "system/module/NModule.h"
 #include "system/threads/NThread.h"
-#include "system/threads/NThreadID.h"
+#include "base/locks/NThreadID.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
 # extended audio files
-list(APPEND ZN_PLATFORM_TEST_SOURCES
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ZnExtAudioFileTest.cpp
 )

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "base/core/NListT.h"
+#include "base/core/NSynchronizer.h"
+#include "base/locks/NSpinLock.h"
+#include "base/locks/NThreadCounter.h"
+
+// Reader/writer lock with per-thread read counts. Any number of threads read;
+// one thread writes, recursively, and may also read. The audio thread only
+// tries shared entry; a waiting writer makes such tries fail.
+//
+// A reader may become writer only by trying: an exclusive entry that would
+// have to wait while the caller reads is refused at once, because two
+// readers waiting to upgrade would wait for each other forever.
+class NRWLock final : public NSynchronizer
+{
+public:
+    NRWLock() noexcept = default;
+    NRWLock(NRWLock const&) = delete;
+    NRWLock& operator=(NRWLock const&) = delete;
+    ~NRWLock() = default;
+
+    // Any thread. mode 0 shared, otherwise exclusive. With wait it spins and
+    // yields (noYield: spins only) and never fails, except for the refused
+    // upgrade above. Without wait it never blocks and makes no system call.
+    // Allocates only when more than 32 threads read at once.
+    bool Enter(bool wait, int mode, bool noYield) override;
+    // The entering thread, with the mode it entered with. A shared exit by a
+    // thread that does not read changes nothing.
+    void Exit(int mode) override;
+
+    NSpinLockWord guard{0};
+    NListT<NThreadCounter::NThreadListItem, NItemType::Value, 1, 32> readers;
+    std::atomic<int32_t> writerCount{0};
+    std::atomic<int32_t> waitingWriters{0};
+    std::atomic<int32_t> readersFirst{0};
+    std::atomic<uint32_t> writer{0};
+
+private:
+    int FindReader(uint32_t thread) const noexcept;
+    void AddRead(uint32_t thread);
+    bool IsFreeForWriter(uint32_t thread) const noexcept;
+    bool ReaderMayPass(uint32_t thread, int poll) const noexcept;
+    template <class Test>
+    void Poll(bool noYield, Test test);
+};

@@ -1,0 +1,7 @@
+# lock primitives
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSpinLock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRWLock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSemaphore.cpp
+)

@@ -1,0 +1,13 @@
+# stream interfaces
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMemoryStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileMapping.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NArrayCypher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NZLibStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBZIPStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBase64.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NHashStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMD5Stream.cpp
+)

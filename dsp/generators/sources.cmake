@@ -1,0 +1,3 @@
+# envelopes and oscillators
+list(APPEND ZN_AREA_SOURCES
+)

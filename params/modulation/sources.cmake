@@ -1,0 +1,3 @@
+# modulation
+list(APPEND ZN_AREA_SOURCES
+)

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "base/core/NException.h"
+#include "base/core/NLockerT.h"
+#include "base/locks/NLock.h"
+#include "base/locks/NRWLock.h"
+#include "base/locks/NSemaphore.h"
+#include "tests/base/core/NCoreTestUtil.h"
+
+namespace
+{
+// Runs f on a fresh thread and waits for its result.
+template <class F>
+auto OnOtherThread(F f)
+{
+    return std::async(std::launch::async, f).get();
+}
+
+// A helper thread that holds a lock until told to let go.
+class Holder
+{
+public:
+    template <class Enter, class Exit>
+    Holder(Enter enter, Exit exit)
+        : thread([this, enter, exit] {
+              enter();
+              entered.store(true);
+              while (!release.load())
+                  std::this_thread::yield();
+              exit();
+          })
+    {
+        while (!entered.load())
+            std::this_thread::yield();
+    }
+    ~Holder()
+    {
+        release.store(true);
+        thread.join();
+    }
+
+private:
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    std::thread thread;
+};
+
+bool GuardRaises(NSynchronizer& sync, bool wait, int mode)
+{
+    try
+    {
+        NLockerT<1> guard(sync, wait, mode);
+        return false;
+    }
+    catch (NException& e)
+    {
+        EXPECT_EQ(ToStd(e.message), "Could not acquire lock.");
+        return true;
+    }
+}
+} // namespace
+
+TEST(NLock, RecursionReleasesAtTheLastExit)
+{
+    NLock lock;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(lock.Enter(true, 1, false));
+    EXPECT_EQ(lock.recursion.load(), 3);
+    for (int i = 0; i < 2; ++i)
+    {
+        lock.Exit(1);
+        EXPECT_FALSE(OnOtherThread([&] { return lock.Enter(false, 1, false); }));
+    }
+    lock.Exit(1);
+    EXPECT_EQ(lock.owner.load(), 0u);
+    EXPECT_TRUE(OnOtherThread([&] {
+        bool ok = lock.Enter(false, 1, false);
+        if (ok)
+            lock.Exit(1);
+        return ok;
+    }));
+}
+
+TEST(NLock, GuardOnHeldLockRaisesButSucceedsForTheOwner)
+{
+    NLock lock;
+    {
+        Holder other([&] { lock.Enter(true, 1, false); }, [&] { lock.Exit(1); });
+        EXPECT_TRUE(GuardRaises(lock, false, 1));
+        EXPECT_EQ(lock.recursion.load(), 1); // untouched
+    }
+    NLockerT<1> outer(lock, true, 1);
+    EXPECT_FALSE(GuardRaises(lock, false, 1)); // recursive entry by the owner
+    EXPECT_EQ(lock.recursion.load(), 1);
+}
+
+TEST(NLock, WaitingEntriesSerialiseCounters)
+{
+    NLock lock;
+    long long shared = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i)
+            {
+                NLockerT<1> outer(lock, true, 1);
+                NLockerT<1> inner(lock, true, 1);
+                ++shared;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(shared, 80000);
+}
+
+TEST(NRWLock, WriterEntersTwiceAndReadsOnce)
+{
+    NRWLock lock;
+    ASSERT_TRUE(lock.Enter(true, 1, false));
+    ASSERT_TRUE(lock.Enter(true, 1, false));
+    ASSERT_TRUE(lock.Enter(false, 0, false));
+    EXPECT_FALSE(OnOtherThread([&] { return lock.Enter(false, 0, false); }));
+    lock.Exit(0);
+    lock.Exit(1);
+    EXPECT_FALSE(OnOtherThread([&] { return lock.Enter(false, 1, false); }));
+    lock.Exit(1);
+    EXPECT_EQ(lock.writer.load(), 0u);
+    EXPECT_EQ(lock.readers.count, 0);
+    EXPECT_TRUE(OnOtherThread([&] {
+        bool ok = lock.Enter(false, 1, false);
+        if (ok)
+            lock.Exit(1);
+        return ok;
+    }));
+}
+
+TEST(NRWLock, WaitingWriterBlocksNewTryReadersButNotCurrentOnes)
+{
+    NRWLock lock;
+    ASSERT_TRUE(lock.Enter(false, 0, false)); // this thread reads
+    std::atomic<bool> writerDone{false};
+    std::thread writer([&] {
+        lock.Enter(true, 1, false);
+        writerDone.store(true);
+        lock.Exit(1);
+    });
+    while (lock.waitingWriters.load() == 0)
+        std::this_thread::yield();
+    EXPECT_FALSE(OnOtherThread([&] { return lock.Enter(false, 0, false); }));
+    EXPECT_TRUE(OnOtherThread([&] { return GuardRaises(lock, false, 0); }));
+    EXPECT_TRUE(lock.Enter(false, 0, false)); // already reads: never held back
+    EXPECT_FALSE(writerDone.load());
+    lock.Exit(0);
+    lock.Exit(0);
+    writer.join();
+    EXPECT_TRUE(writerDone.load());
+    EXPECT_EQ(lock.waitingWriters.load(), 0);
+}
+
+TEST(NRWLock, OnlyReaderMayUpgradeByTrying)
+{
+    NRWLock lock;
+    ASSERT_TRUE(lock.Enter(false, 0, false));
+    EXPECT_TRUE(lock.Enter(false, 1, false)); // alone: upgrade
+    lock.Exit(1);
+    EXPECT_TRUE(lock.Enter(true, 1, false)); // a waiting upgrade that need not wait
+    lock.Exit(1);
+    {
+        Holder second([&] { lock.Enter(true, 0, false); }, [&] { lock.Exit(0); });
+        EXPECT_FALSE(lock.Enter(false, 1, false));
+        EXPECT_EQ(lock.waitingWriters.load(), 0);
+    }
+    lock.Exit(0);
+}
+
+TEST(NRWLock, TwoReadersAskingToUpgradeDoNotDeadlock)
+{
+    // Both read, then both ask for exclusive entry with wait. Waiting would
+    // deadlock, so each upgrade is refused and the guard raises.
+    NRWLock lock;
+    std::atomic<int> reading{0};
+    std::atomic<int> refused{0};
+    auto reader = [&] {
+        NLockerT<1> read(lock, true, 0);
+        reading.fetch_add(1);
+        while (reading.load() < 2)
+            std::this_thread::yield();
+        try
+        {
+            NLockerT<1> write(lock, true, 1);
+        }
+        catch (NException&)
+        {
+            refused.fetch_add(1);
+        }
+        reading.fetch_add(1);
+        while (reading.load() < 4) // both stay readers until both asked
+            std::this_thread::yield();
+    };
+    std::thread a(reader), b(reader);
+    a.join();
+    b.join();
+    EXPECT_EQ(refused.load(), 2);
+    EXPECT_EQ(lock.readers.count, 0);
+    EXPECT_EQ(lock.waitingWriters.load(), 0);
+}
+
+TEST(NRWLock, SharedExitWithoutReadingChangesNothing)
+{
+    NRWLock lock;
+    ASSERT_TRUE(lock.Enter(false, 0, false));
+    OnOtherThread([&] {
+        lock.Exit(0);
+        return 0;
+    });
+    ASSERT_EQ(lock.readers.count, 1);
+    EXPECT_EQ(lock.readers.data[0].count, 1);
+    lock.Exit(0);
+    EXPECT_EQ(lock.readers.count, 0);
+}
+
+TEST(NRWLock, ManyReadersSpillToTheHeapAndWritersExclude)
+{
+    NRWLock lock;
+    std::atomic<int> inside{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 40; ++t)
+        readers.emplace_back([&] {
+            NLockerT<1> read(lock, true, 0);
+            inside.fetch_add(1);
+            while (!go.load())
+                std::this_thread::yield();
+        });
+    while (inside.load() < 40)
+        std::this_thread::yield();
+    EXPECT_EQ(lock.readers.count, 40);
+    EXPECT_GT(lock.readers.capacity, 32);
+    EXPECT_FALSE(lock.Enter(false, 1, false));
+    go.store(true);
+    for (auto& t : readers)
+        t.join();
+
+    long long value = 0;
+    std::vector<std::thread> mixed;
+    for (int t = 0; t < 4; ++t)
+        mixed.emplace_back([&, t] {
+            for (int i = 0; i < 5000; ++i)
+            {
+                if ((i + t) % 4 == 0)
+                {
+                    NLockerT<1> write(lock, true, 1);
+                    value += 2;
+                }
+                else
+                {
+                    NLockerT<1> read(lock, true, 0);
+                    EXPECT_EQ(value % 2, 0);
+                }
+            }
+        });
+    for (auto& t : mixed)
+        t.join();
+    EXPECT_EQ(value, 4 * 1250 * 2);
+}
+
+TEST(NFastSemaphore, FailedTryThenExitLeavesOneUnit)
+{
+    NFastSemaphore sem;
+    EXPECT_FALSE(sem.Enter(false, 0, false));
+    sem.Exit(0);
+    EXPECT_TRUE(sem.Enter(false, 0, false));
+    EXPECT_FALSE(sem.Enter(false, 0, false));
+}
+
+TEST(NFastSemaphore, UnitsWithoutWaitersStayInTheCounter)
+{
+    NFastSemaphore sem;
+    sem.Exit(0);
+    sem.Exit(0);
+    EXPECT_EQ(sem.counter.load(), 2);
+    EXPECT_TRUE(sem.Enter(false, 0, false));
+    EXPECT_TRUE(sem.Enter(false, 0, false));
+    EXPECT_EQ(sem.counter.load(), 0);
+}
+
+TEST(NFastSemaphore, WaitersWakeOncePerUnit)
+{
+    NFastSemaphore sem;
+    std::atomic<int> woken{0};
+    std::vector<std::thread> waiters;
+    for (int t = 0; t < 3; ++t)
+        waiters.emplace_back([&] {
+            if (sem.Enter(true, 0, false))
+                woken.fetch_add(1);
+        });
+    while (sem.counter.load() > -3)
+        std::this_thread::yield();
+    for (int i = 0; i < 3; ++i)
+        sem.Exit(0);
+    for (auto& t : waiters)
+        t.join();
+    EXPECT_EQ(woken.load(), 3);
+    EXPECT_EQ(sem.counter.load(), 0);
+}
+
+TEST(NSemaphore, InitialCountAndTry)
+{
+    NSemaphore sem(1);
+    EXPECT_TRUE(sem.Enter(false, 0, false));
+    EXPECT_FALSE(sem.Enter(false, 0, false));
+    sem.Exit(0);
+    EXPECT_TRUE(sem.Enter(true, 0, false));
+}
