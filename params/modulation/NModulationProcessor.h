@@ -4,7 +4,7 @@
 
 class NModulationManager;
 class NParameterDoubleBase;
-class NPlugin;
+class NParameterOwner;
 class NVoiceInfo;
 class NXmlStore;
 
@@ -15,7 +15,7 @@ class NXmlStore;
 class NModulationProcessor
 {
 public:
-    NModulationProcessor(NModulationManager* manager_, NParameterDoubleBase* parameter_, NPlugin* plugin_) noexcept
+    NModulationProcessor(NModulationManager* manager_, NParameterDoubleBase* parameter_, NParameterOwner* plugin_) noexcept
         : manager(manager_), parameter(parameter_), plugin(plugin_)
     {
     }
@@ -39,7 +39,7 @@ public:
 
     NModulationManager* manager;
     NParameterDoubleBase* parameter;
-    NPlugin* plugin;
+    NParameterOwner* plugin;
     bool enabled = true;
     int32_t rowCount = 0;
     int32_t domain = 0;

@@ -8,7 +8,7 @@ NAudioPluginSyncSingleParam::NAudioPluginSyncSingleParam()
 {
 }
 
-void NAudioPluginSyncSingleParam::InitParameters(NPlugin* plugin, NStringT<60> const& name_,
+void NAudioPluginSyncSingleParam::InitParameters(NParameterOwner* plugin, NStringT<60> const& name_,
                                                  NStringT<60> const& identifier, NStringT<60> const& help)
 {
     NStringT<60> text(help);

@@ -11,6 +11,6 @@ public:
 
     // Main thread; allocates. Sets the choice list and registers the parameter
     // with default "Off"; an empty help text becomes the standard one.
-    void InitParameters(NPlugin* plugin, NStringT<60> const& name_, NStringT<60> const& identifier,
+    void InitParameters(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier,
                         NStringT<60> const& help);
 };

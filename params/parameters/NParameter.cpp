@@ -5,7 +5,6 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "gui/core/NControl.h"
-#include "plugin/NPlugin.h"
 
 NParameter::~NParameter()
 {
@@ -101,7 +100,7 @@ void NParameterWithGUI::UpdateEditorState()
     editor->SetVisible((guiFlags & NParameterGUIFlags::Visible) != 0 ? 1 : 0);
 }
 
-void NParameterWithGUI::Initialize(NPlugin* plugin, NStringT<4> const& name_, NStringT<4> const& identifier,
+void NParameterWithGUI::Initialize(NParameterOwner* plugin, NStringT<4> const& name_, NStringT<4> const& identifier,
                                    NStringT<60> const& help)
 {
     if (NParameterTextEquals(identifier, NStringT<4>("~")))

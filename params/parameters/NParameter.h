@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/parameters/NParameterOwner.h"
 #include <cstdint>
 
 #include "base/core/NTagSet.h"
@@ -13,7 +14,6 @@
 class NControl;
 class NModulationProcessor;
 class NMultiParameter;
-class NPlugin;
 class NValue;
 class NXmlStore;
 template <class T, bool B>
@@ -127,7 +127,7 @@ public:
     bool HasFlag(uint32_t flag) const noexcept { return (flags & flag) != 0; }
     void SetFlag(uint32_t flag, bool on) noexcept { flags = on ? (flags | flag) : (flags & ~flag); }
     NStringT<4> const& GetID() const noexcept { return id; }
-    NPlugin* GetOwner() const noexcept { return owner; }
+    NParameterOwner* GetOwner() const noexcept { return owner; }
 
     uint32_t flags = NParameterFlags::Defaults;
     NParameterEvent OnChange;
@@ -136,7 +136,7 @@ public:
     NParameterEvent OnStartAutomation;
     NParameterEvent OnSendAutomation;
     NParameterTouchEvent OnTouch;
-    NPlugin* owner = nullptr;
+    NParameterOwner* owner = nullptr;
     int32_t automationSlot = -1;
     // Plug-in version from which the parameter exists.
     int32_t version = 0;
@@ -171,7 +171,7 @@ public:
 
     // Binds to the owner (appended to its list when not null), sets name, ID
     // and help text. The ID "~" means none and clears Stored. Allocates.
-    void Initialize(NPlugin* plugin, NStringT<4> const& name, NStringT<4> const& identifier,
+    void Initialize(NParameterOwner* plugin, NStringT<4> const& name, NStringT<4> const& identifier,
                     NStringT<60> const& help);
     // The XML attribute key: "#" or "parameter" + ID, trimmed of digits and
     // whitespace when asked and permitted. May allocate.

@@ -132,7 +132,7 @@ public:
 
     // Set-up: binds to the owner, sets Discrete, the selection, the default
     // and the options (store by name among them).
-    void SetE(NPlugin* plugin, NStringT<4> const& name_, NStringT<4> const& identifier, NStringT<60> const& help,
+    void SetE(NParameterOwner* plugin, NStringT<4> const& name_, NStringT<4> const& identifier, NStringT<60> const& help,
               int defaultIndex)
     {
         Initialize(plugin, name_, identifier, help);

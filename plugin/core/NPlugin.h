@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/core/NListT.h"
 #include "base/events/NEventTarget.h"
 #include "base/strings/NString.h"
+#include "params/parameters/NParameterOwner.h"
 
 class NParameter;
 class NParameterWithGUI;
@@ -21,7 +23,7 @@ struct NPluginShared
 // The root of the plug-in chain: the parameter list that parameter set-ups
 // append to, the parameters-changed flags and the symmetric store of the
 // list. Main thread unless a member says otherwise.
-class NPlugin : public NEventTarget
+class NPlugin : public NEventTarget, public NParameterOwner
 {
 public:
     // Bit of the change flags that processing changes set; block processing
@@ -34,9 +36,12 @@ public:
     ~NPlugin() override;
 
     // Main thread; allocates (capacity grows to the next power of two).
-    void AppendParameter(NParameter& parameter) { parameters.Add(&parameter); }
+    void AppendParameter(NParameter& parameter) override { parameters.Add(&parameter); }
     // Any thread, the audio thread included: no allocation, no lock.
-    void SetParametersChanged() noexcept { parameterChangeFlags |= kParametersChanged; }
+    void SetParametersChanged() noexcept override
+    {
+        parameterChangeFlags.fetch_or(kParametersChanged, std::memory_order_relaxed);
+    }
 
     // Saves or loads every Stored parameter of the list, in list order, with
     // group-relative 0; marks or reads the document's identifier scheme first.
@@ -51,6 +56,7 @@ public:
     int FindParameter(NParameter const& parameter) const noexcept;
 
     NListT<NParameter, NItemType::Borrowed, 0, 0> parameters;
-    uint32_t parameterChangeFlags = 0;
+    // Set from any thread, the audio thread included.
+    std::atomic<uint32_t> parameterChangeFlags{0};
     NPluginShared shared;
 };

@@ -9,7 +9,7 @@
 #include "base/xml/NXmlStore.h"
 #include "params/values/NValueList.h"
 #include "params/values/NValueNumber.h"
-#include "plugin/NPlugin.h"
+#include "plugin/core/NPlugin.h"
 #include "system/module/NGlobals.h"
 
 // A linear number value over [minimum, maximum] whose default is `initial`.
