@@ -1,0 +1,4 @@
+# run-time selectable filter and its modulated driver
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGeneralizedFilterTest.cpp
+)
