@@ -2,3 +2,5 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NGeneralizedFilterTest.cpp
 )
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NGeneralizedFilterPeaksTest.cpp)
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NGeneralizedFilterCombsTest.cpp)
