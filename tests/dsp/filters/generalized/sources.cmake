@@ -4,3 +4,4 @@ list(APPEND ZN_TEST_SOURCES
 )
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NGeneralizedFilterPeaksTest.cpp)
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NGeneralizedFilterCombsTest.cpp)
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVariableGeneralizedFilterTest.cpp)
