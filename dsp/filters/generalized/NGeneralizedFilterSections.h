@@ -20,16 +20,18 @@ inline bool IsFinite(double v) noexcept
     return v - v == 0.0;
 }
 
-// One direct-form-I step as a chain of fused multiply-adds, clamped to ±limit. A result
-// that is not finite clears the section and gives 0, as the block kernels do, so a bad
-// sample cannot leave the channel stuck.
+// One direct-form-I step as a chain of fused multiply-adds, clamped to ±limit. The chain
+// starts from the oldest terms and takes the new input last, so in a cascade each section
+// adds one multiply-add to the path from input to output instead of five. A result that is
+// not finite clears the section and gives 0, as the block kernels do, so a bad sample cannot
+// leave the channel stuck.
 inline double SectionStep(NFilter const& f, NFilterState& s, double x, double limit) noexcept
 {
-    double y = f.b0 * x;
-    y = std::fma(f.b1, s.x1, y);
-    y = std::fma(f.b2, s.x2, y);
-    y = std::fma(f.negA1, s.y1, y);
+    double y = f.b2 * s.x2;
     y = std::fma(f.negA2, s.y2, y);
+    y = std::fma(f.b1, s.x1, y);
+    y = std::fma(f.negA1, s.y1, y);
+    y = std::fma(f.b0, x, y);
     if (!IsFinite(y)) [[unlikely]]
     {
         s = NFilterState();
