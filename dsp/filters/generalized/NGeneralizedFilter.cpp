@@ -48,6 +48,12 @@ void GF::FilterBase::ProcessSamplesClipped(State& state, float const* in, float*
         out[i] = ProcessClipped(state, in[i]);
 }
 
+void GF::FilterBase::ProcessClippedRun(State& state, float const* in, float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = ProcessClipped(state, in[i]);
+}
+
 // ---- State ----
 
 void GF::State::ReserveDelay(double sampleRate)

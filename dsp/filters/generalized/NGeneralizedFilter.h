@@ -86,6 +86,10 @@ public:
         // n samples (nothing when n < 1); in and out may be the same array.
         virtual void ProcessSamples(State& state, float const* in, float* out, int n);
         virtual void ProcessSamplesClipped(State& state, float const* in, float* out, int n);
+        // The same results, bit for bit, as n calls of ProcessClipped in order; in and out may
+        // be the same array. Lets a caller that keeps the coefficients for a run of samples
+        // skip the per-sample call.
+        virtual void ProcessClippedRun(State& state, float const* in, float* out, int n);
     };
 
     class Filter_BiQuad;

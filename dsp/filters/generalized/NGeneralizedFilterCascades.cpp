@@ -47,6 +47,14 @@ void GF::Filter_BiQuad::ProcessSamplesClipped(State& state, float const* in, flo
     NFilterProcessSamplesFloatClipped(filter, state.stages[0], in, out, n);
 }
 
+void GF::Filter_BiQuad::ProcessClippedRun(State& state, float const* in, float* out, int n)
+{
+    NFilterState s = state.stages[0];
+    for (int i = 0; i < n; ++i)
+        out[i] = float(SectionStep(filter, s, double(in[i]), kSectionClipLimit));
+    state.stages[0] = s;
+}
+
 // ---- Filter_Multi ----
 
 int GF::Filter_Multi::AppendButterworth(int first, NFilterType::Enum sectionKind, double frequency,
@@ -104,6 +112,30 @@ float GF::Filter_Multi::ProcessClipped(State& state, float x)
     for (int k = 0; k < count; ++k)
         v = SectionStep(filters[k], state.stages[k], v, kSectionClipLimit);
     return float(v);
+}
+
+// Section by section over a chunk, each section's memory in registers: every section sees the
+// same input sequence as sample by sample, so the results are the same bit for bit.
+void GF::Filter_Multi::ProcessClippedRun(State& state, float const* in, float* out, int n)
+{
+    constexpr int kRunChunk = 256;
+    double v[kRunChunk];
+    for (int pos = 0; pos < n; pos += kRunChunk)
+    {
+        const int m = std::min(kRunChunk, n - pos);
+        for (int i = 0; i < m; ++i)
+            v[i] = double(in[pos + i]);
+        for (int k = 0; k < count; ++k)
+        {
+            NFilter const& f = filters[k];
+            NFilterState s = state.stages[k];
+            for (int i = 0; i < m; ++i)
+                v[i] = SectionStep(f, s, v[i], kSectionClipLimit);
+            state.stages[k] = s;
+        }
+        for (int i = 0; i < m; ++i)
+            out[pos + i] = float(v[i]);
+    }
 }
 
 void GF::Filter_Multi::ProcessSamples(State& state, float const* in, float* out, int n)

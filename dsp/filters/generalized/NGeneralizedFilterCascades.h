@@ -11,6 +11,7 @@ public:
     float ProcessClipped(State& state, float x) override;
     void ProcessSamples(State& state, float const* in, float* out, int n) override;
     void ProcessSamplesClipped(State& state, float const* in, float* out, int n) override;
+    void ProcessClippedRun(State& state, float const* in, float* out, int n) override;
 
     NFilter filter;
     NFilterType::Enum kind = NFilterType::Peak;
@@ -26,6 +27,7 @@ public:
     float ProcessClipped(State& state, float x) override;
     void ProcessSamples(State& state, float const* in, float* out, int n) override;
     void ProcessSamplesClipped(State& state, float const* in, float* out, int n) override;
+    void ProcessClippedRun(State& state, float const* in, float* out, int n) override;
 
     NFilter filters[kSectionCount];
     int32_t count = kSectionCount;

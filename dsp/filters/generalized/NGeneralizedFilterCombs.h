@@ -100,6 +100,11 @@ public:
 
     float Process(State& state, float x) override { return Run(state, x); }
     float ProcessClipped(State& state, float x) override { return Run(state, x); }
+    void ProcessClippedRun(State& state, float const* in, float* out, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = Run(state, in[i]);
+    }
 
     // Tap k at -ratios[k]·fs/f slots, no further back than the ring allows.
     void SetOffsets(double sampleRate, double frequency) noexcept
@@ -154,6 +159,11 @@ class NGeneralizedFilter<float>::Filter_BComb : public NGeneralizedFilter<float>
 public:
     float Process(State& state, float x) override { return Run(state, x); }
     float ProcessClipped(State& state, float x) override { return Run(state, x); }
+    void ProcessClippedRun(State& state, float const* in, float* out, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = Run(state, in[i]);
+    }
 
 private:
     float Run(State& state, float xIn) noexcept
@@ -262,6 +272,11 @@ public:
     {
         for (int i = 0; i < n; ++i)
             out[i] = ProcessClipped(state, in[i]);
+    }
+    void ProcessClippedRun(State& state, float const* in, float* out, int n) override
+    {
+        comb.ProcessClippedRun(state, in, out, n);
+        Filter_Multi::ProcessClippedRun(state, out, out, n);
     }
 
     Filter_Comb<N, 3> comb;

@@ -108,7 +108,29 @@ void ParallelBlock(NFilter* filters, NFilterState* stages, float const* in, floa
     }
 }
 
+template <int S>
+void ParallelRun(NFilter const* filters, NFilterState* stages, float const* in, float* out, int n)
+{
+    NFilterState s[S];
+    for (int k = 0; k < S; ++k)
+        s[k] = stages[k];
+    for (int i = 0; i < n; ++i)
+        out[i] = float(ParallelStep<S>(filters, s, double(in[i]), kSectionClipLimit));
+    for (int k = 0; k < S; ++k)
+        stages[k] = s[k];
+}
+
 } // namespace
+
+void GF::Filter_Formant::ProcessClippedRun(State& state, float const* in, float* out, int n)
+{
+    ParallelRun<2>(filters, state.stages, in, out, n);
+}
+
+void GF::Filter_FormantAEIOU::ProcessClippedRun(State& state, float const* in, float* out, int n)
+{
+    ParallelRun<3>(filters, state.stages, in, out, n);
+}
 
 void GF::Filter_Formant::Initialize(Parameters const& p)
 {

@@ -47,6 +47,7 @@ public:
     float ProcessClipped(State& state, float x) override;
     void ProcessSamples(State& state, float const* in, float* out, int n) override;
     void ProcessSamplesClipped(State& state, float const* in, float* out, int n) override;
+    void ProcessClippedRun(State& state, float const* in, float* out, int n) override;
 
     NFilter filters[2];
     double baseFrequency = 0.0; // Hz of the first formant at 20 Hz
@@ -63,6 +64,7 @@ public:
     float ProcessClipped(State& state, float x) override;
     void ProcessSamples(State& state, float const* in, float* out, int n) override;
     void ProcessSamplesClipped(State& state, float const* in, float* out, int n) override;
+    void ProcessClippedRun(State& state, float const* in, float* out, int n) override;
 
     NFilter filters[3];
 

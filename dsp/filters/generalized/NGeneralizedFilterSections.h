@@ -21,17 +21,17 @@ inline bool IsFinite(double v) noexcept
 }
 
 // One direct-form-I step as a chain of fused multiply-adds, clamped to ±limit. The chain
-// starts from the oldest terms and takes the new input last, so in a cascade each section
-// adds one multiply-add to the path from input to output instead of five. A result that is
-// not finite clears the section and gives 0, as the block kernels do, so a bad sample cannot
-// leave the channel stuck.
+// starts from the oldest terms and takes the last output last: the recursion from one
+// output to the next is then a single multiply-add (and the clamp), and the new input only
+// one step before it. A result that is not finite clears the section and gives 0, as the
+// block kernels do, so a bad sample cannot leave the channel stuck.
 inline double SectionStep(NFilter const& f, NFilterState& s, double x, double limit) noexcept
 {
     double y = f.b2 * s.x2;
     y = std::fma(f.negA2, s.y2, y);
     y = std::fma(f.b1, s.x1, y);
-    y = std::fma(f.negA1, s.y1, y);
     y = std::fma(f.b0, x, y);
+    y = std::fma(f.negA1, s.y1, y);
     if (!IsFinite(y)) [[unlikely]]
     {
         s = NFilterState();

@@ -3,6 +3,7 @@
 // Bodies of the block processors; included only by the translation units that instantiate
 // one interval class each, so a parallel build compiles them side by side.
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -47,7 +48,9 @@ inline void Run(Driver::ProcessingParams& p) noexcept
     double cMin = p.characterMin, cMax = p.characterMax;
     const double qMin = p.qMin, qMax = p.qMax;
 
-    for (int i = 0; i < n; ++i)
+    // The block runs from one recompute sample to the next; the samples between keep the
+    // coefficients, so each channel processes the run in one call.
+    for (int i = 0; i < n;)
     {
         if (IsRecompute<Interval>(counter, interval))
         {
@@ -86,41 +89,58 @@ inline void Run(Driver::ProcessingParams& p) noexcept
                 for (int c = 0; c < channels; ++c)
                     f->InitializeState(st[c]);
         }
+        int run = 1;
+        if constexpr (Interval > 1)
+            run = std::min(n - i, Interval - int(counter & uint32_t(Interval - 1)));
+        else if constexpr (Interval < 0)
+        {
+            // Up to the next multiple of the interval, and never past the count's wrap, where
+            // the phase restarts.
+            uint32_t left = interval - counter % interval;
+            if (counter != 0 && 0u - counter < left)
+                left = 0u - counter;
+            run = left < uint32_t(n - i) ? int(left) : n - i;
+        }
         if constexpr (Interval != 1)
-            ++counter;
+            counter += uint32_t(run);
         if constexpr (Channels == 1)
-            out[0][i] = f->ProcessClipped(st[0], in[0][i]);
+            f->ProcessClippedRun(st[0], in[0] + i, out[0] + i, run);
         else if constexpr (Channels == 2)
         {
-            out[0][i] = f->ProcessClipped(st[0], in[0][i]);
-            out[1][i] = f->ProcessClipped(st[1], in[1][i]);
+            f->ProcessClippedRun(st[0], in[0] + i, out[0] + i, run);
+            f->ProcessClippedRun(st[1], in[1] + i, out[1] + i, run);
         }
         else
             for (int c = 0; c < channels; ++c)
-                out[c][i] = f->ProcessClipped(st[c], in[c][i]);
+                f->ProcessClippedRun(st[c], in[c] + i, out[c] + i, run);
         if constexpr (Interpolated)
         {
-            if constexpr (VF != 0)
+            // Steps are summed one by one, as sample by sample.
+            for (int k = 0; k < run; ++k)
             {
-                fMin += p.frequencyMinStep;
-                fMax += p.frequencyMaxStep;
-            }
-            if constexpr (VR != 0)
-            {
-                rMin += p.resonanceMinStep;
-                rMax += p.resonanceMaxStep;
-            }
-            if constexpr (VG != 0)
-            {
-                gMin += p.gainMinStep;
-                gMax += p.gainMaxStep;
-            }
-            if constexpr (VC != 0)
-            {
-                cMin += p.characterMinStep;
-                cMax += p.characterMaxStep;
+                if constexpr (VF != 0)
+                {
+                    fMin += p.frequencyMinStep;
+                    fMax += p.frequencyMaxStep;
+                }
+                if constexpr (VR != 0)
+                {
+                    rMin += p.resonanceMinStep;
+                    rMax += p.resonanceMaxStep;
+                }
+                if constexpr (VG != 0)
+                {
+                    gMin += p.gainMinStep;
+                    gMax += p.gainMaxStep;
+                }
+                if constexpr (VC != 0)
+                {
+                    cMin += p.characterMinStep;
+                    cMax += p.characterMaxStep;
+                }
             }
         }
+        i += run;
     }
     if constexpr (Interval != 1)
         st[0].counter = counter;

@@ -527,3 +527,83 @@ TEST(NVariableGeneralizedFilterProcessors, ScratchGrowthFailureFallsBackToInterp
     EXPECT_EQ(grows.driver.resonanceValues.capacity, 128);
     EXPECT_EQ(grows.driver.resonanceValues.count, 100);
 }
+
+// The driver against a plain sample-by-sample rendering of its schedule, built only from the
+// filter object's own Initialize, InitializeState and ProcessClipped, for every type.
+TEST(NVariableGeneralizedFilterProcessors, EqualsSampleBySampleSchedule)
+{
+    const int n = 300;
+    for (int type = 0; type < 119; ++type)
+        for (int interval : {1, 8, 3})
+        {
+            SCOPED_TRACE(std::string(NGeneralizedFilterType::Names[type]) + " interval " + std::to_string(interval));
+            Rig rig(2, n);
+            auto& p = rig.p;
+            p.filterType = NGeneralizedFilterType::Enum(type);
+            p.updateInterval = interval;
+            p.interpolateFrequency = p.interpolateResonance = p.interpolateGain = p.interpolateCharacter = true;
+            p.frequencyMin = 2.6;
+            p.frequencyMax = 3.6;
+            p.frequencyMaxStep = 0.001;
+            p.resonanceMin = 0.1;
+            p.resonanceMax = 0.6;
+            p.resonanceMinStep = 0.0005;
+            p.gainMin = -4.0;
+            p.gainMax = 5.0;
+            p.gainMinStep = 0.01;
+            p.characterMin = 0.1;
+            p.characterMax = 0.8;
+            p.characterMaxStep = 0.0007;
+            p.qMin = 0.4;
+            p.qMax = 4.0;
+            for (int i = 0; i < n; ++i)
+                rig.fm[size_t(i)] = float(0.5 + 0.45 * std::sin(0.05 * i));
+            const Driver::ProcessingParams start = p;
+            rig.driver.ProcessSamples(p);
+
+            // The reference: its own owner and States, the glide summed sample by sample.
+            GF filter;
+            filter.SetFilterType(NGeneralizedFilterType::Enum(type));
+            std::vector<Driver::State> states(2);
+            for (auto& s : states)
+                s.ReserveDelay(48000.0);
+            const bool useR = NGeneralizedFilterType::UsesResonance(type), useG = NGeneralizedFilterType::UsesGain(type);
+            const bool useC = NGeneralizedFilterType::UsesCharacter(type), fixedC = type >= 115;
+            double fMin = start.frequencyMin, fMax = start.frequencyMax, rMin = start.resonanceMin,
+                   rMax = start.resonanceMax, gMin = start.gainMin, gMax = start.gainMax;
+            double cMin = start.characterMin, cMax = start.characterMax;
+            if (fixedC)
+                cMin = cMax = (cMin + cMax) * 0.5;
+            GF::Parameters prm;
+            prm.sampleRate = 48000.0;
+            prm.q = Driver::QOfResonance(start.resonanceMin, start.qMin, start.qMax);
+            prm.gain = start.gainMin;
+            prm.character = cMin;
+            std::vector<std::vector<float>> want(2, std::vector<float>(size_t(n)));
+            for (int i = 0; i < n; ++i)
+            {
+                const double m = double(rig.fm[size_t(i)]);
+                if (i % interval == 0)
+                {
+                    prm.frequency = Driver::FrequencyHz(std::fma(fMax - fMin, m, fMin));
+                    if (useR)
+                        prm.q = Driver::QOfResonance(std::fma(rMax - rMin, m, rMin), start.qMin, start.qMax);
+                    if (useG)
+                        prm.gain = std::fma(gMax - gMin, m, gMin);
+                    if (useC && !fixedC)
+                        prm.character = std::fma(cMax - cMin, m, cMin);
+                    filter.object->Initialize(prm);
+                    filter.object->InitializeState(states[0]);
+                    filter.object->InitializeState(states[1]);
+                }
+                for (size_t c = 0; c < 2; ++c)
+                    want[c][size_t(i)] = filter.object->ProcessClipped(states[c], rig.in[c][size_t(i)]);
+                fMax += start.frequencyMaxStep;
+                rMin += start.resonanceMinStep;
+                gMin += start.gainMinStep;
+                if (!fixedC)
+                    cMax += start.characterMaxStep;
+            }
+            ASSERT_EQ(rig.out, want);
+        }
+}
