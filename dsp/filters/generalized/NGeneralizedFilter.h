@@ -70,7 +70,8 @@ public:
 
     // The abstract filter. Call Initialize first, then InitializeState for each channel's
     // State, then any processing operation; again after new parameters. All operations
-    // run on the thread that owns the filter and never allocate.
+    // run on the thread that owns the filter and never allocate, except InitializeState of
+    // the comb types on a State whose ring was not reserved (State::ReserveDelay).
     class FilterBase
     {
     public:

@@ -137,6 +137,8 @@ private:
         NDelayInterpolated<float>& d = state.delay;
         float* ring = d.buffer.data;
         const int32_t length = d.count, mask = length - 1;
+        if (length < 8) [[unlikely]]
+            return x; // no ring yet: InitializeState has not run
         const double base = d.latencyBase;
         const int32_t w = d.position;
         const double a = multipliers[0] * double(CombTap(ring, mask, length, base, w, offsets[0]));
@@ -173,6 +175,8 @@ private:
         NDelayInterpolated<float>& d = state.delay;
         float* ring = d.buffer.data;
         const int32_t length = d.count, mask = length - 1;
+        if (length < 8) [[unlikely]]
+            return x; // no ring yet: InitializeState has not run
         const double base = d.latencyBase;
         const int32_t w = d.position;
         double s = 0.0;

@@ -216,3 +216,17 @@ TEST(NGeneralizedFilterCombs, EmptyPolymorphChainPassesInput)
     for (size_t i = 0; i < x.size(); ++i)
         ASSERT_EQ(y[i], copy.Process(st, x[i])) << i;
 }
+
+// Processing before InitializeState is outside the contract, yet a comb without a ring
+// passes its input instead of reading outside the State.
+TEST(NGeneralizedFilterCombs, CombWithoutRingPassesInput)
+{
+    GF f;
+    f.SetFilterType(Type(98));
+    f.object->Initialize(Params(1000.0, 48000.0, 1.0, 0.0, 0.9));
+    GF::State s;
+    EXPECT_EQ(f.object->ProcessClipped(s, 0.25f), 0.25f);
+    f.SetFilterType(Type(106));
+    f.object->Initialize(Params(1000.0, 48000.0, 1.0, 0.0, 0.9));
+    EXPECT_EQ(f.object->Process(s, -0.5f), -0.5f);
+}

@@ -305,6 +305,11 @@ void Compare(int type, bool interpolated, IntervalClass const& ic, int channelCl
         p.parameters.q = double(float(Driver::QOfResonance(0.4, p.qMin, p.qMax)));
         p.parameters.gain = 2.5;
         p.parameters.character = 0.375;
+        // As after an earlier block: the block may start inside an interval.
+        p.parameters.sampleRate = p.sampleRate;
+        rig.filter.object->Initialize(p.parameters);
+        for (auto& s : rig.states)
+            rig.filter.object->InitializeState(s);
     };
     Rig special(channels, n), generic(channels, n);
     make(special);
