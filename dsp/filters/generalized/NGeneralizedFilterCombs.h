@@ -40,13 +40,26 @@ inline int32_t CombRingLength(int32_t maxSlots) noexcept
     return l;
 }
 
-// Four-point Catmull-Rom read at offset d (negative) behind slot p, in float.
-inline float CombTap(float const* ring, int32_t mask, int32_t length, double base, int32_t p, double d) noexcept
+// Where a tap at offset d (negative) reads, relative to the write slot: the whole slots past
+// the ring start and the fraction between them.
+struct CombTapPosition
+{
+    int32_t whole;
+    float t;
+};
+
+inline CombTapPosition CombTapAt(int32_t length, double base, double d) noexcept
 {
     const double x = base + d;
     const int32_t i = int32_t(x);
-    const float t = float(x - double(i));
-    const int32_t j = p + length + i;
+    return {length + i, float(x - double(i))};
+}
+
+// Four-point Catmull-Rom read at a tap position relative to slot p, in float.
+inline float CombTap(float const* ring, int32_t mask, int32_t p, CombTapPosition at) noexcept
+{
+    const int32_t j = p + at.whole;
+    const float t = at.t;
     const float ym = ring[(j - 1) & mask], y0 = ring[j & mask], y1 = ring[(j + 1) & mask], y2 = ring[(j + 2) & mask];
     const float a = 3.0f * (y0 - y1) + (y2 - ym);
     const float b = a * t + (-5.0f * y0 - y2);
@@ -98,12 +111,16 @@ public:
         d.latencyBase = double(length - 3);
     }
 
-    float Process(State& state, float x) override { return Run(state, x); }
-    float ProcessClipped(State& state, float x) override { return Run(state, x); }
+    float Process(State& state, float x) override
+    {
+        float y;
+        RunBlock<true>(state, &x, &y, 1);
+        return y;
+    }
+    float ProcessClipped(State& state, float x) override { return Process(state, x); }
     void ProcessClippedRun(State& state, float const* in, float* out, int n) override
     {
-        for (int i = 0; i < n; ++i)
-            out[i] = Run(state, in[i]);
+        RunBlock<true>(state, in, out, n);
     }
 
     // Tap k at -ratios[k]·fs/f slots, no further back than the ring allows.
@@ -129,28 +146,53 @@ public:
 protected:
     static float CleanInput(float x) noexcept { return x - x == 0.0f ? x : 0.0f; }
 
-private:
-    float Run(State& state, float xIn) noexcept
+    // n samples, each exactly as the per-sample operation: two slots per sample (the first
+    // fed back from tap 0 alone, the second from the clamped sum), or one (TwoSlots false).
+    // The tap positions hold for the whole call, so they are found once.
+    template <bool TwoSlots>
+    void RunBlock(State& state, float const* in, float* out, int n) noexcept
     {
         using namespace NGeneralizedFilterDetail;
-        const float x = CleanInput(xIn);
         NDelayInterpolated<float>& d = state.delay;
         float* ring = d.buffer.data;
         const int32_t length = d.count, mask = length - 1;
         if (length < 8) [[unlikely]]
-            return x; // no ring yet: InitializeState has not run
-        const double base = d.latencyBase;
-        const int32_t w = d.position;
-        const double a = multipliers[0] * double(CombTap(ring, mask, length, base, w, offsets[0]));
-        ring[w] = x + float(a * feedback);
-        const int32_t w1 = (w + 1) & mask;
-        double s = a;
-        for (int k = 1; k < N; ++k)
-            s += multipliers[k] * double(CombTap(ring, mask, length, base, w1, offsets[k]));
-        const double y = CombClamp(s);
-        ring[w1] = x + float(y * feedback);
-        d.position = (w1 + 1) & mask;
-        return x + float(y * outputGain);
+        {
+            // No ring yet (InitializeState has not run): the input passes.
+            for (int i = 0; i < n; ++i)
+                out[i] = CleanInput(in[i]);
+            return;
+        }
+        CombTapPosition at[N];
+        for (int k = 0; k < N; ++k)
+            at[k] = CombTapAt(length, d.latencyBase, offsets[k]);
+        const double fb = feedback, gain = outputGain;
+        int32_t w = d.position;
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = CleanInput(in[i]);
+            double sum;
+            if constexpr (TwoSlots)
+            {
+                const double a = multipliers[0] * double(CombTap(ring, mask, w, at[0]));
+                ring[w] = x + float(a * fb);
+                w = (w + 1) & mask;
+                sum = a;
+                for (int k = 1; k < N; ++k)
+                    sum += multipliers[k] * double(CombTap(ring, mask, w, at[k]));
+            }
+            else
+            {
+                sum = 0.0;
+                for (int k = 0; k < N; ++k)
+                    sum += multipliers[k] * double(CombTap(ring, mask, w, at[k]));
+            }
+            const double y = CombClamp(sum);
+            ring[w] = x + float(y * fb);
+            w = (w + 1) & mask;
+            out[i] = x + float(y * gain);
+        }
+        d.position = w;
     }
 };
 
@@ -159,33 +201,16 @@ template <int N, int M>
 class NGeneralizedFilter<float>::Filter_BComb : public NGeneralizedFilter<float>::Filter_Comb<N, M>
 {
 public:
-    float Process(State& state, float x) override { return Run(state, x); }
-    float ProcessClipped(State& state, float x) override { return Run(state, x); }
+    float Process(State& state, float x) override
+    {
+        float y;
+        this->template RunBlock<false>(state, &x, &y, 1);
+        return y;
+    }
+    float ProcessClipped(State& state, float x) override { return Process(state, x); }
     void ProcessClippedRun(State& state, float const* in, float* out, int n) override
     {
-        for (int i = 0; i < n; ++i)
-            out[i] = Run(state, in[i]);
-    }
-
-private:
-    float Run(State& state, float xIn) noexcept
-    {
-        using namespace NGeneralizedFilterDetail;
-        const float x = this->CleanInput(xIn);
-        NDelayInterpolated<float>& d = state.delay;
-        float* ring = d.buffer.data;
-        const int32_t length = d.count, mask = length - 1;
-        if (length < 8) [[unlikely]]
-            return x; // no ring yet: InitializeState has not run
-        const double base = d.latencyBase;
-        const int32_t w = d.position;
-        double s = 0.0;
-        for (int k = 0; k < N; ++k)
-            s += this->multipliers[k] * double(CombTap(ring, mask, length, base, w, this->offsets[k]));
-        const double y = CombClamp(s);
-        ring[w] = x + float(y * this->feedback);
-        d.position = (w + 1) & mask;
-        return x + float(y * this->outputGain);
+        this->template RunBlock<false>(state, in, out, n);
     }
 };
 

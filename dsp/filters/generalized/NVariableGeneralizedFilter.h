@@ -78,7 +78,8 @@ public:
 
     // The block processors. Interval 1, 2, 4 .. 256, or -1 for p.updateInterval; channels 1,
     // 2, or -1 for p.channelCount; a varying flag of 0 keeps that control's field of
-    // p.parameters for the whole block. Called by ProcessSamples after its per-block work.
+    // p.parameters for the whole block. Called by ProcessSamples after its per-block work;
+    // audio thread, never allocates.
     template <int Interval, int Channels, int VaryFrequency, int VaryResonance, int VaryGain, int VaryCharacter>
     void ProcessInterpolatedT(ProcessingParams& p) noexcept;
     template <int Interval, int Channels, int VaryFrequency, int VaryResonance, int VaryGain, int VaryCharacter>
