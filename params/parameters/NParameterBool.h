@@ -86,6 +86,12 @@ public:
 
     int GetParameterType() override { return NParameterKind::Group; }
     bool SetParameterEdited(double ratio) override;
+    // Randomises the members through the owner; the group's own switch stays.
+    void GenerateRandomSettingsSmart() override
+    {
+        if (owner != nullptr)
+            owner->RandomizeGroupMembers(*this);
+    }
     // Stores the group's own state when StateStored is set; the owner stores
     // the members that follow it.
     void Store(NXmlStore& store, char groupRelative) override;

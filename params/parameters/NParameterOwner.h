@@ -1,6 +1,7 @@
 #pragma once
 
 class NParameter;
+class NParameterWithGUI;
 
 // What a parameter needs of the object that owns it. The plug-in core
 // implements it, so parameters never include the plug-in headers.
@@ -11,6 +12,9 @@ public:
     virtual void AppendParameter(NParameter& parameter) = 0;
     // Any thread, the audio thread included: no allocation, no lock.
     virtual void SetParametersChanged() noexcept = 0;
+    // Main thread. Randomises the parameters a group gathers (those that
+    // follow it in the owner's list); nothing by default.
+    virtual void RandomizeGroupMembers(NParameterWithGUI&) {}
 
 protected:
     ~NParameterOwner() = default;

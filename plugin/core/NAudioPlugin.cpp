@@ -4,12 +4,37 @@
 #include "base/core/NLockerT.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "plugin/core/NAudioPluginInterface.h"
+#include "plugin/core/NCustomPluginData.h"
 #include "plugin/core/NParamLock.h"
+
+NAudioPlugin::NAudioPlugin()
+{
+    LoadPluginConfiguration();
+    InitializeBypass();
+}
+
+NAudioPlugin::NAudioPlugin(NPluginCreateParams& params) : createParams(params)
+{
+    LoadPluginConfiguration();
+    InitializeBypass();
+}
 
 NAudioPlugin::~NAudioPlugin()
 {
+    Clear();
     delete paramLock;
     paramLock = nullptr;
+    delete customData;
+    customData = nullptr;
+}
+
+void NAudioPlugin::InitializeBypass()
+{
+    // Not in the plug-in's own list: AddParameters registers it after the
+    // module's parameters, so a module's first parameters keep their places.
+    bypass.SetB(nullptr, "Bypass", "Bypass", "Bypass", 0, NParameterButtonType::Plain, 0);
+    bypass.OnChange.Add(this, &NAudioPlugin::OnBypassChange);
 }
 
 NAudioPlugin* NAudioPlugin::GetTopLevelPlugin() noexcept
@@ -64,6 +89,60 @@ void NAudioPlugin::StorePluginSettings(NXmlStore& store)
     Store(store);
 }
 
-void NAudioPlugin::LoadUpdate() {}
+void NAudioPlugin::StoreAndUpdateSubPlugin(NXmlStore& store)
+{
+    PerformStoreAndUpdate(store, 1, 1);
+}
 
-void NAudioPlugin::LoadUpdateGUI() {}
+void NAudioPlugin::SetBypass(char on)
+{
+    bypass.SetParameterEdited(on != 0 ? 1.0 : 0.0);
+}
+
+void NAudioPlugin::OnBypassChange(NOnNotifyParams&)
+{
+    if (hostInterface != nullptr)
+        hostInterface->SendBypassAutomation(IsBypassed() ? 1 : 0);
+}
+
+void NAudioPlugin::ProcessVoicesBefore(int)
+{
+    if (TakeAnyChangePending())
+        AnyChangeNotify();
+}
+
+NPluginRowContent NAudioPlugin::GetContent(NListBox&, uint32_t)
+{
+    NPluginRowContent content;
+    content.text = createParams.name.IsEmpty() ? GetPluginNameVisual() : createParams.name;
+    content.styleFlags = kStyleFlags;
+    if (IsBypassed())
+        content.textColor = "red";
+    return content;
+}
+
+bool NAudioPlugin::ProcessRClick(NListBox&)
+{
+    SetBypass(IsBypassed() ? 0 : 1);
+    return true;
+}
+
+NAudioPluginAvoidInitializeParameters::~NAudioPluginAvoidInitializeParameters() noexcept(false)
+{
+    plugin->avoidInitializeParameters = wasSuspended;
+    if (wasSuspended)
+        return;
+    if (std::uncaught_exceptions() > 0)
+    {
+        // Leaving by an exception: re-initialise, but never throw over it.
+        try
+        {
+            plugin->InitializeParameters(1);
+        }
+        catch (...)
+        {
+        }
+        return;
+    }
+    plugin->InitializeParameters(1);
+}

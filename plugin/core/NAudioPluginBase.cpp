@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <cassert>
+
 #include "base/core/NLockerT.h"
+#include "base/locks/NThreadID.h"
 #include "params/parameters/NParameter.h"
 
 namespace
@@ -82,6 +85,14 @@ void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParam
     plugin->automationLock.Exit(1);
 }
 
+std::atomic<uint8_t> NAudioPluginBase::AutomationCompatibilityMode{255};
+
+NAudioPluginBase::NAudioPluginBase()
+{
+    OnParameterSetChange.Add(this, &NAudioPluginBase::OnParameterSetChangeHandler);
+    OnParameterSetChangeAfter.Add(this, &NAudioPluginBase::OnParameterSetChangeAfterHandler);
+}
+
 NAudioPluginBase::~NAudioPluginBase()
 {
     // The parameters (members of derived classes) are gone; the entries only
@@ -98,6 +109,7 @@ void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& s
     auto* entry = new NAutomationEntry(*this, parameter, section);
     entry->index = entries.GetCount();
     entries.Add(entry);
+    InvalidateLookup();
 }
 
 void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& section, int version,
@@ -115,12 +127,101 @@ void NAudioPluginBase::ClearParameters()
         e->parameter->SetFlag(NParameterFlags::Automated, false);
     entries.Clear();
     hostParameterCount = 0;
+    InvalidateLookup();
+}
+
+void NAudioPluginBase::AddParameters()
+{
+    for (int i = 0; i < parameters.GetCount(); ++i)
+    {
+        if (parameters[i] != nullptr)
+            AddParameter(*parameters[i], NStringT<60>());
+    }
+    for (int i = 0; i < parameterExtensions.GetCount(); ++i)
+        AddParametersExt(*parameterExtensions[i]);
+}
+
+void NAudioPluginBase::AddParametersExt(NParameterExt& extension)
+{
+    extension.AddParametersToPlugin(*this);
+}
+
+void NAudioPluginBase::InitializePlugin()
+{
+    ClearParameters();
+    AddParameters();
+}
+
+void NAudioPluginBase::Setup_Locked()
+{
+    interpolationReset = true;
+    SetParametersChanged();
+}
+
+void NAudioPluginBase::InitializeParametersAfterChange()
+{
+    InitializeParameters(0);
+}
+
+void NAudioPluginBase::OnParameterSetChangeHandler(NOnNotifyParams&)
+{
+    NLockerT<0> processing(processingLock, true, 1);
+    EnterDataLockExclusive();
+    try
+    {
+        ClearParameters();
+        DestroyVoices();
+    }
+    catch (...)
+    {
+        ExitDataLockExclusive();
+        throw;
+    }
+    ExitDataLockExclusive();
+}
+
+void NAudioPluginBase::OnParameterSetChangeAfterHandler(NOnNotifyParams&)
+{
+    if (avoidInitializeParameters)
+        return;
+    NLockerT<0> processing(processingLock, true, 1);
+    EnterDataLockExclusive();
+    try
+    {
+        InitializeParametersAfterChange();
+    }
+    catch (...)
+    {
+        ExitDataLockExclusive();
+        throw;
+    }
+    ExitDataLockExclusive();
+}
+
+void NAudioPluginBase::EnterDataLockExclusive()
+{
+    // The audio thread holds the processing lock shared while it waits on
+    // the data lock; an exclusive holder of the processing lock cannot meet it.
+    assert(processingLock.writer.load(std::memory_order_acquire) == NCurrentThreadID()
+           && processingLock.writerCount.load(std::memory_order_acquire) > 0);
+    dataLock.Enter(true, 1, false);
+}
+
+void NAudioPluginBase::ExitDataLockExclusive()
+{
+    dataLock.Exit(1);
+}
+
+void NAudioPluginBase::InitFeedback()
+{
+    if (shared->feedback == nullptr)
+        shared->feedback = std::make_unique<NPluginFeedbackState>();
 }
 
 void NAudioPluginBase::InitializeParameters(char reinitialize)
 {
     NLockerT<0> locked(processingLock, true, 1);
-    shared.parameterReplacementLog = NStringT<60>();
+    shared->parameterReplacementLog = NStringT<60>();
     int const n = entries.GetCount();
     int hostCount = 0;
     for (int i = 0; i < n; ++i)
@@ -160,6 +261,8 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
         if (reinitialize != 0)
             p->InitializeByEdited();
     }
+    InvalidateLookup();
+    AnyChangeNotify();
 }
 
 NParameter* NAudioPluginBase::GetParameter(int index) const noexcept
@@ -189,6 +292,16 @@ NStringT<60> NAudioPluginBase::GetParameterID(int index) const
 {
     NAutomationEntry* e = GetEntry(index);
     return e == nullptr ? NStringT<60>() : e->GetIdentifier();
+}
+
+NStringT<60> NAudioPluginBase::GetParameterIDForHost(int index, char flag) const
+{
+    NAutomationEntry* e = GetEntry(index);
+    if (e == nullptr)
+        return NStringT<60>();
+    if (e->parameter->HasParameterIDForHost())
+        return NParameter::AppendSectionName(e->section, e->parameter->GetParameterIDForHost(flag));
+    return e->GetIdentifier();
 }
 
 void NAudioPluginBase::ProcessHostAutomationRequest(int offset, int index, double value)

@@ -1,0 +1,25 @@
+#include "plugin/core/NAudioPluginModule.h"
+
+#include "plugin/core/NPluginWindowLayer.h"
+
+void NAudioPluginModule::Initialize()
+{
+    SoftwareNameInitialization(0);
+    NModule::Initialize();
+}
+
+void NAudioPluginModule::SoftwareNameInitialization(int)
+{
+    documentationName = "DocEffects";
+    perModuleStyleSettings = false;
+    if (NPluginWindowLayer* layer = NPluginWindowLayer::Get())
+        layer->SetCloseModalWindowsOnDeactivation(true);
+}
+
+// Replaces the module system's weak default.
+NModule* NCreateModuleInstance(NStringT<60> identifier)
+{
+    auto* module = new NAudioPluginModule();
+    module->SetModuleID(identifier);
+    return module;
+}
