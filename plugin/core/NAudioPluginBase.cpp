@@ -220,8 +220,11 @@ void NAudioPluginBase::InitFeedback()
 
 void NAudioPluginBase::InitializeParameters(char reinitialize)
 {
+    if (avoidInitializeParameters)
+        return;
     NLockerT<0> locked(processingLock, true, 1);
     shared->parameterReplacementLog = NStringT<60>();
+    PostProcessParameters();
     int const n = entries.GetCount();
     int hostCount = 0;
     for (int i = 0; i < n; ++i)

@@ -1,5 +1,7 @@
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPluginSandbox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPluginStoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginBaseTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParamLockTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginLifecycleTest.cpp
 )
