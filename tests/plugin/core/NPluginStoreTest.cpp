@@ -300,3 +300,38 @@ TEST_F(NPluginStoreTest, StoreSkipsParametersThatAreNotStored)
     EXPECT_EQ(item.attributes.first->next->next, nullptr) << "the mark and Kept only";
 }
 } // namespace
+
+// Randomising a group reaches the run StoreGroup stores and nothing after it.
+TEST_F(NPluginStoreTest, GroupRandomisesExactlyItsRun)
+{
+    NPlugin plugin;
+    NParameterGroup group;
+    NParameterIntT<NTestInt> a{1, 1000, 1};
+    NParameterIntT<NTestInt> b{1, 1000, 1};
+    NParameterTab tab;
+    NParameterIntT<NTestInt> c{1, 1000, 1};
+    group.SetG(&plugin, "G", "G", "", 0, 1);
+    a.SetI(&plugin, "A", "A", "", 1);
+    b.SetI(&plugin, "B", "B", "", 1);
+    tab.Initialize(&plugin, "T", "T", "");
+    c.SetI(&plugin, "C", "C", "", 1);
+    for (auto* p : {&a, &b, &c})
+        p->options |= NParameterIntT<NTestInt>::kRandomAllowed;
+
+    auto& random = NRandT<NRandBase, unsigned int>::Global;
+    random.SetSeed(0x1234);
+    NRandT<NRandBase, unsigned int> expected = random;
+    group.GenerateRandomSettingsSmart();
+    int const wantA = 1 + int(expected.Get() % 1000u);
+    int const wantB = 1 + int(expected.Get() % 1000u);
+    EXPECT_EQ(*a.value.value, wantA);
+    EXPECT_EQ(*b.value.value, wantB);
+    EXPECT_EQ(*c.value.value, 1) << "the tab ends the run";
+    EXPECT_TRUE(group.GetState()) << "the group's own switch stays";
+
+    NParameterGroup stray;
+    stray.SetG(nullptr, "S", "S", "", 0, 0);
+    stray.GenerateRandomSettingsSmart();
+    plugin.RandomizeGroup(stray);
+    EXPECT_EQ(*c.value.value, 1) << "a group outside the list randomises nothing";
+}
