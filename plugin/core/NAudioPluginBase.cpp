@@ -109,7 +109,25 @@ void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& s
     auto* entry = new NAutomationEntry(*this, parameter, section);
     entry->index = entries.GetCount();
     entries.Add(entry);
+    IndexEntry(entry);
     InvalidateLookup();
+}
+
+void NAudioPluginBase::IndexEntry(NAutomationEntry* entry)
+{
+    int const buckets = registered.buckets.GetCount();
+    if (registered.GetCount() + 1 > 4 * buckets)
+    {
+        // Buckets are sorted lists: keep them short by rebuilding wider.
+        registered.Clear();
+        registered.Initialize(8 * (registered.GetCount() + entries.GetCount() + 1));
+        for (NAutomationEntry* e : entries)
+        {
+            if (e != entry)
+                registered.Add(e->parameter, e);
+        }
+    }
+    registered.Add(entry->parameter, entry);
 }
 
 void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& section, int version,
@@ -126,6 +144,7 @@ void NAudioPluginBase::ClearParameters()
     for (NAutomationEntry* e : entries)
         e->parameter->SetFlag(NParameterFlags::Automated, false);
     entries.Clear();
+    registered.Clear();
     hostParameterCount = 0;
     InvalidateLookup();
 }
@@ -283,12 +302,8 @@ NAudioPluginBase::NAutomationEntry* NAudioPluginBase::GetEntry(int index) const 
 
 int NAudioPluginBase::GetParameterIndex(NParameter const& parameter) const noexcept
 {
-    for (int i = 0; i < entries.GetCount(); ++i)
-    {
-        if (entries[i]->parameter == &parameter)
-            return i;
-    }
-    return -1;
+    NAutomationEntry const* e = registered.Get(const_cast<NParameter*>(&parameter));
+    return e == nullptr ? -1 : e->index;
 }
 
 NStringT<60> NAudioPluginBase::GetParameterID(int index) const

@@ -219,10 +219,14 @@ public:
 
 private:
     void InvalidateLookup() noexcept { lookupValid = false; }
+    // Grows the parameter-to-entry map when its buckets fill up.
+    void IndexEntry(NAutomationEntry* entry);
 
     NListT<NAutomationEntry, NItemType::Owned, 0, 0> entries;
     int32_t hostParameterCount = 0;
     // Identifier (folded to lower case) to registry position.
     mutable NHashMapStringT<int32_t, NItemType::Value> lookup;
     mutable bool lookupValid = false;
+    // Parameter to its entry: registration and GetParameterIndex without a scan.
+    NHashMapT<NParameter, NItemType::Borrowed, NAutomationEntry, NItemType::Borrowed> registered;
 };
