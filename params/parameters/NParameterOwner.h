@@ -2,6 +2,7 @@
 
 class NParameter;
 class NParameterWithGUI;
+class NXmlStore;
 
 // What a parameter needs of the object that owns it. The plug-in core
 // implements it, so parameters never include the plug-in headers.
@@ -15,6 +16,9 @@ public:
     // Main thread. Randomises the parameters a group gathers (those that
     // follow it in the owner's list); nothing by default.
     virtual void RandomizeGroupMembers(NParameterWithGUI&) {}
+    // Main thread, under the owner's exclusive lock. Saves or loads a group
+    // together with the parameters it gathers; nothing by default.
+    virtual void StoreGroupMembers(NParameterWithGUI&, NXmlStore&) {}
 
 protected:
     ~NParameterOwner() = default;

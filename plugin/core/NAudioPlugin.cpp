@@ -5,8 +5,20 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "plugin/core/NAudioPluginInterface.h"
+#include "plugin/core/NAudioPluginModule.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/core/NParamLock.h"
+
+// Replaces the module system's weak default. Defined beside the plug-in's
+// constructors so that every library holding a plug-in links it.
+NModule* NCreateModuleInstance(NStringT<60> identifier)
+{
+    auto* module = new NAudioPluginModule();
+    module->SetModuleID(identifier);
+    return module;
+}
+
+std::atomic<int32_t> NAudioPlugin::UndoInProgress{0};
 
 NAudioPlugin::NAudioPlugin()
 {

@@ -343,6 +343,34 @@ public:
     uint16_t markFlags = NPluginMarkFlags::Primary;
     uint64_t featureFlags = NPluginFeatureFlags::Defaults;
 
+    // Undo: the guard against nested snapshots, the process-wide count of
+    // undo steps being applied and the suppressing counter (any thread).
+    int32_t undoStoreGuard = 0;
+    static std::atomic<int32_t> UndoInProgress;
+    std::atomic<int32_t> undoSuppress{0};
+
+    // Meters: decay factor per sample and fall rate in dB per sample, and
+    // the gain-reduction curves a module reports (one buffer per channel,
+    // each may be absent).
+    double meterDecayFactor = 0.99985;
+    double meterFallRate = 0.0002;
+    static constexpr int kMaxMeterChannels = 8;
+    float* gainReductionBuffers[kMaxMeterChannels] = {};
+    int32_t gainReductionChannels = 0;
+    bool gainReport = false;
+    bool levelDetectorReport = false;
+    bool sleepOnSilenceAvailable = false;
+
+    // The analysis taps the editor's analysers read after each block: per
+    // tap the samples collected and one buffer per channel. Audio thread.
+    struct NAnalysisTap
+    {
+        int32_t count = 0;
+        float* buffers[kMaxMeterChannels] = {};
+    };
+    static constexpr int kAnalysisTaps = 16;
+    NAnalysisTap analysisTaps[kAnalysisTaps];
+
     // Editor.
     NControl* editor = nullptr;
     bool editorDisplayed = false;

@@ -119,6 +119,8 @@ void NAudioPlugin::LoadUpdateGUI()
 NAudioPlugin::NPluginWindow::NPluginWindow(NControl& window_, NStringT<60> const& name, NAudioPlugin& plugin_)
     : window(&window_), windowName(name), plugin(&plugin_)
 {
+    if (NPluginWindowLayer* layer = NPluginWindowLayer::Get())
+        layer->AttachWindowTimer(plugin_, window_);
     NAudioPluginInterface* host = plugin_.GetTopLevelPlugin()->hostInterface;
     if (host == nullptr || host->hostName.GetLength() < 6)
         return;
@@ -129,6 +131,12 @@ NAudioPlugin::NPluginWindow::NPluginWindow(NControl& window_, NStringT<60> const
         if (NPluginWindowLayer* layer = NPluginWindowLayer::Get())
             layer->SetPluginKeyboardInput(false);
     }
+}
+
+NAudioPlugin::NPluginWindow::~NPluginWindow()
+{
+    if (NPluginWindowLayer* layer = NPluginWindowLayer::Get())
+        layer->DetachWindowTimer(*plugin, *window);
 }
 
 void NAudioPlugin::NPluginWindow::AfterChangeSize(int width, int height)

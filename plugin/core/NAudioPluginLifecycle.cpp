@@ -23,6 +23,9 @@ void NAudioPlugin::InitializePluginFeatures()
 {
     if (!IsBasic() && multiParameterCountOverride > 0)
         multiParameterCount = multiParameterCountOverride;
+    // Modulation rates reach 100 Hz, except in the bands of a multiband module.
+    if ((featureFlags & NPluginFeatureFlags::BandMember) == 0)
+        extendedRate = true;
     if (parent == nullptr && createParams.module != nullptr)
     {
         NStringT<60> const name = GetPluginNameVisual();

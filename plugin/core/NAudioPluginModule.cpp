@@ -15,11 +15,3 @@ void NAudioPluginModule::SoftwareNameInitialization(int)
     if (NPluginWindowLayer* layer = NPluginWindowLayer::Get())
         layer->SetCloseModalWindowsOnDeactivation(true);
 }
-
-// Replaces the module system's weak default.
-NModule* NCreateModuleInstance(NStringT<60> identifier)
-{
-    auto* module = new NAudioPluginModule();
-    module->SetModuleID(identifier);
-    return module;
-}

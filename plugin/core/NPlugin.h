@@ -58,6 +58,8 @@ public:
 
     // The group asks its owner to randomise its members. Main thread.
     void RandomizeGroupMembers(NParameterWithGUI& group) override;
+    // The group asks its owner to store it with its members: StoreGroup.
+    void StoreGroupMembers(NParameterWithGUI& group, NXmlStore& store) override { StoreGroup(group, store); }
 
     // ---- identity (main thread) ----
 

@@ -10,10 +10,12 @@
 class NAudioPlugin::NPluginWindow
 {
 public:
+    // Attaches the window's timer handler.
     NPluginWindow(NControl& window, NStringT<60> const& name, NAudioPlugin& plugin);
     NPluginWindow(NPluginWindow const&) = delete;
     NPluginWindow& operator=(NPluginWindow const&) = delete;
-    virtual ~NPluginWindow() = default;
+    // Detaches the timer handler.
+    virtual ~NPluginWindow();
 
     // The window's size changed: asks the host for it when it differs from
     // the size passed on last.

@@ -49,6 +49,9 @@ public:
     virtual void ShowHelp(NStringT<60> const& text) = 0;
     // A caught failure of an entry point, already formatted.
     virtual void ReportException(NStringT<60> const& text) = 0;
+    // The editor window's timer handler on the window manager's heartbeat.
+    virtual void AttachWindowTimer(NAudioPlugin& plugin, NControl& window) = 0;
+    virtual void DetachWindowTimer(NAudioPlugin& plugin, NControl& window) = 0;
     // Window-system switches the module start sets.
     virtual void SetCloseModalWindowsOnDeactivation(bool on) = 0;
     virtual void SetPluginKeyboardInput(bool on) = 0;

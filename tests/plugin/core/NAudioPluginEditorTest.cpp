@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ public:
     void ShowHelp(NStringT<60> const& text) override { calls.push_back("ShowHelp " + Text(text)); }
     void ReportException(NStringT<60> const& text) override { calls.push_back("Report " + Text(text)); }
     void SetCloseModalWindowsOnDeactivation(bool) override {}
+    void AttachWindowTimer(NAudioPlugin&, NControl&) override { calls.push_back("AttachTimer"); }
+    void DetachWindowTimer(NAudioPlugin&, NControl&) override { calls.push_back("DetachTimer"); }
     void SetPluginKeyboardInput(bool on) override { calls.push_back(std::string("Keyboard ") + (on ? "on" : "off")); }
 
     std::vector<std::string> calls;
@@ -258,16 +261,21 @@ TEST_F(NAudioPluginEditorTest, EditorWindowPassesEachNewSizeOnceAndMutesKeysInRe
     NHost host;
     host.hostName = "Reason Rack Plugin";
     p.hostInterface = &host;
-    NAudioPlugin::NPluginWindow window(*layer.Control(1), "Editor", p);
-    EXPECT_EQ(layer.calls, std::vector<std::string>({"Keyboard off"}));
-    window.AfterChangeSize(800, 600);
-    window.AfterChangeSize(800, 600);
-    window.AfterChangeSize(640, 480);
+    auto window = std::make_unique<NAudioPlugin::NPluginWindow>(*layer.Control(1), "Editor", p);
+    EXPECT_EQ(layer.calls, std::vector<std::string>({"AttachTimer", "Keyboard off"}));
+    window->AfterChangeSize(800, 600);
+    window->AfterChangeSize(800, 600);
+    window->AfterChangeSize(640, 480);
     EXPECT_EQ(host.sizes, std::vector<std::string>({"800x600", "640x480"}));
     EXPECT_EQ(p.editorWidth, 640);
 
     layer.calls.clear();
+    window.reset();
+    EXPECT_EQ(layer.calls, std::vector<std::string>({"DetachTimer"}));
+    layer.calls.clear();
     host.hostName = "Reaper";
-    NAudioPlugin::NPluginWindow other(*layer.Control(1), "Editor", p);
-    EXPECT_TRUE(layer.calls.empty());
+    {
+        NAudioPlugin::NPluginWindow other(*layer.Control(1), "Editor", p);
+    }
+    EXPECT_EQ(layer.calls, std::vector<std::string>({"AttachTimer", "DetachTimer"}));
 }

@@ -232,12 +232,17 @@ TEST_F(NPluginStoreTest, StoreGroupStopsAtTheTabOrGroupThatEndsTheRun)
         {"container option keeps the run open", true, true, "Ga A Gb B"},
         {"tab without the end mark is part of the run", true, false, "Ga A Gb B T C"},
     };
+    // The owner's StoreGroup, or the group asking its owner (a group preset).
+    for (int viaGroup = 0; viaGroup < 2; ++viaGroup)
     for (Case const& c : cases)
     {
         GroupList list(c.containerOption, c.tabEndsGroups);
         NXmlItem item;
         NXmlStore store(&item, NXmlStore::kStoring);
-        list.plugin.StoreGroup(list.g1, store);
+        if (viaGroup != 0)
+            list.g1.StoreWithMembers(store);
+        else
+            list.plugin.StoreGroup(list.g1, store);
         // Group-relative storing writes every member, defaults included.
         std::string present;
         char const* keys[] = {"#Ga", "#A", "#Gb", "#B", "#TTab", "#C"};
@@ -247,7 +252,7 @@ TEST_F(NPluginStoreTest, StoreGroupStopsAtTheTabOrGroupThatEndsTheRun)
             if (NTestAttributeText(item, keys[i]) != "<none>")
                 present += (present.empty() ? "" : " ") + std::string(names[i]);
         }
-        EXPECT_EQ(present, c.stored) << c.name;
+        EXPECT_EQ(present, c.stored) << c.name << (viaGroup != 0 ? " (through the group)" : "");
     }
 }
 
