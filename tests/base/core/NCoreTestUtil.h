@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/core/NException.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 // Runs f and expects an NException with the message, empty context and the
 // code (0 unless given).
@@ -19,7 +19,7 @@ inline void ExpectInsideException(std::function<void()> const& f, std::string co
     }
     catch (NException const& e)
     {
-        EXPECT_EQ(ToStd(e.message), message);
+        EXPECT_EQ(Narrow(e.message), message);
         EXPECT_EQ(e.code, code) << message;
         EXPECT_TRUE(e.context.IsEmpty());
     }
