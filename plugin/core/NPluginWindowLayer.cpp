@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
 #include "system/module/NModule.h"
 

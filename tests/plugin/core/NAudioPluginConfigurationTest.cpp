@@ -12,7 +12,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "plugin/core/NAudioPlugin.h"
-#include "tests/system/support/NToolTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/system/support/NToolTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace
 {
