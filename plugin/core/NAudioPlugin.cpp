@@ -18,8 +18,6 @@ NModule* NCreateModuleInstance(NStringT<60> identifier)
     return module;
 }
 
-std::atomic<int32_t> NAudioPlugin::UndoInProgress{0};
-
 NAudioPlugin::NAudioPlugin()
 {
     LoadPluginConfiguration();
@@ -98,7 +96,15 @@ void NAudioPlugin::PerformStoreAndUpdate(NXmlStore& store, char update, char upd
 
 void NAudioPlugin::StorePluginSettings(NXmlStore& store)
 {
-    Store(store);
+    if (multiParametersOnlyStoring)
+        StoreMultiParameters(store, 0);
+    else
+        Store(store);
+}
+
+void NAudioPlugin::StoreMultiParameters(NXmlStore& store, char)
+{
+    store.StoreNewParameterIDs();
 }
 
 void NAudioPlugin::StoreAndUpdateSubPlugin(NXmlStore& store)
@@ -126,7 +132,8 @@ void NAudioPlugin::ProcessVoicesBefore(int)
 NPluginRowContent NAudioPlugin::GetContent(NListBox&, uint32_t)
 {
     NPluginRowContent content;
-    content.text = createParams.name.IsEmpty() ? GetPluginNameVisual() : createParams.name;
+    // A module shares its host's creation parameters: its own name first.
+    content.text = GetPluginNameVisual().IsEmpty() ? createParams.name : GetPluginNameVisual();
     content.styleFlags = kStyleFlags;
     if (IsBypassed())
         content.textColor = "red";

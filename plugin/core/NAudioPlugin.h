@@ -125,8 +125,11 @@ public:
     // the change flag is set, then LoadUpdate runs when update is set and
     // LoadUpdateGUI when updateGUI is set. Allocates.
     void PerformStoreAndUpdate(NXmlStore& store, char update, char updateGUI);
-    // The complete settings through the virtual Store.
+    // The complete settings through the virtual Store; with
+    // multiParametersOnlyStoring only the macro controls.
     virtual void StorePluginSettings(NXmlStore& store);
+    // The macro controls' settings; their owner fills it in.
+    virtual void StoreMultiParameters(NXmlStore& store, char presetOnly);
     // Set-up of the plug-in tree after a load.
     virtual void LoadUpdate();
     // Refits the editor when a size change is pending.
@@ -320,6 +323,7 @@ public:
     int32_t modulatorVersionLimit = INT_MAX;
     int32_t automationVersion = 0;
     bool multiParametersOnly = false;
+    bool multiParametersOnlyStoring = false;
     bool resetOnPreset = false;
     bool resizableEditor = true;
     bool reportLatency = true;
@@ -342,12 +346,6 @@ public:
     bool oversamplingParameters = true;
     uint16_t markFlags = NPluginMarkFlags::Primary;
     uint64_t featureFlags = NPluginFeatureFlags::Defaults;
-
-    // Undo: the guard against nested snapshots, the process-wide count of
-    // undo steps being applied and the suppressing counter (any thread).
-    int32_t undoStoreGuard = 0;
-    static std::atomic<int32_t> UndoInProgress;
-    std::atomic<int32_t> undoSuppress{0};
 
     // Meters: decay factor per sample and fall rate in dB per sample, and
     // the gain-reduction curves a module reports (one buffer per channel,

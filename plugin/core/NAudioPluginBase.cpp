@@ -86,6 +86,7 @@ void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParam
 }
 
 std::atomic<uint8_t> NAudioPluginBase::AutomationCompatibilityMode{255};
+std::atomic<int32_t> NAudioPluginBase::UndoInProgress{0};
 
 NAudioPluginBase::NAudioPluginBase()
 {

@@ -203,6 +203,11 @@ public:
     // Raised while the plug-in sends all automation or stores its state, so
     // adapters drop the host's echoes. Any thread.
     std::atomic<int32_t> automationInProgress{0};
+    // Undo: the guard against nested snapshots, the process-wide count of
+    // undo steps being applied and the suppressing counter (any thread).
+    int32_t undoStoreGuard = 0;
+    static std::atomic<int32_t> UndoInProgress;
+    std::atomic<int32_t> undoSuppress{0};
     // Suspends InitializeParameters (see NAudioPluginAvoidInitializeParameters).
     bool avoidInitializeParameters = false;
     // The interpolation of scheduled automation starts again at set-up.

@@ -187,3 +187,18 @@ TEST_F(NAudioPluginRegistryTest, DataLockNeedsTheExclusiveProcessingLockInDebugB
     p.processingLock.Exit(1);
 }
 #endif
+
+TEST_F(NAudioPluginRegistryTest, MacroControlOnlyStoringLeavesThePlainParametersOut)
+{
+    NRegistryPlugin p;
+    p.SetBasic(true);
+    p.InitializePlugin();
+    p.gain.SetParameterEdited(0.9);
+    for (bool onlyMacros : {false, true})
+    {
+        p.multiParametersOnlyStoring = onlyMacros;
+        NXmlItem item;
+        NTestSave(p, item);
+        EXPECT_EQ(NTestAttributeText(item, "#Gain") == "<none>", onlyMacros) << onlyMacros;
+    }
+}
