@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 #include "base/core/NListT.h"
 #include "plugin/core/NAudioPluginBase.h"
@@ -360,14 +361,21 @@ public:
     bool sleepOnSilenceAvailable = false;
 
     // The analysis taps the editor's analysers read after each block: per
-    // tap the samples collected and one buffer per channel. Audio thread.
+    // tap the samples collected and one buffer per channel. Only a plug-in
+    // with an editor's analysers has them (CreateAnalysisTaps, main thread,
+    // before processing); the audio thread fills them when they exist.
     struct NAnalysisTap
     {
         int32_t count = 0;
         float* buffers[kMaxMeterChannels] = {};
     };
     static constexpr int kAnalysisTaps = 16;
-    NAnalysisTap analysisTaps[kAnalysisTaps];
+    void CreateAnalysisTaps()
+    {
+        if (analysisTaps == nullptr)
+            analysisTaps = std::make_unique<NAnalysisTap[]>(kAnalysisTaps);
+    }
+    std::unique_ptr<NAnalysisTap[]> analysisTaps;
 
     // Editor.
     NControl* editor = nullptr;
