@@ -63,6 +63,11 @@ void NAudioPlugin::PerformStoreAndUpdate(NXmlStore& store, char update, char upd
         StorePluginSettings(store);
         return;
     }
+    if (parent == nullptr)
+    {
+        shared->loadErrorText = NStringT<60>();
+        shared->loadErrorCaption = NStringT<60>();
+    }
     {
         NParamLockProcess lockProcess(*this);
         NXmlItem previous;
@@ -100,6 +105,16 @@ void NAudioPlugin::StorePluginSettings(NXmlStore& store)
         StoreMultiParameters(store, 0);
     else
         Store(store);
+}
+
+void NAudioPlugin::AddLoadErrorMessage(NStringT<60> const& message, NStringT<60> const& caption)
+{
+    NStringT<60>& text = shared->loadErrorText;
+    if (!text.IsEmpty())
+        text << "\n";
+    text << message;
+    if (!caption.IsEmpty())
+        shared->loadErrorCaption = caption;
 }
 
 void NAudioPlugin::StoreMultiParameters(NXmlStore& store, char)

@@ -122,20 +122,25 @@ public:
     // (waits; "Could not acquire lock." when this thread reads it). A load
     // runs inside the parameter locks' capture and restore, keeps a copy of
     // the state it replaces and puts that copy back when the load raises, so
-    // a failed load leaves the previous state, then rethrows. After a load
+    // a failed load leaves the previous state, then rethrows. A load of the
+    // top-level plug-in first empties the tree's load-error text. After a load
     // the change flag is set, then LoadUpdate runs when update is set and
     // LoadUpdateGUI when updateGUI is set. Allocates.
     void PerformStoreAndUpdate(NXmlStore& store, char update, char updateGUI);
     // The complete settings through the virtual Store; with
     // multiParametersOnlyStoring only the macro controls.
     virtual void StorePluginSettings(NXmlStore& store);
+    // Notes a problem met while loading, shown to the user once the load of
+    // the tree is done: the message on a line of its own, the caption kept.
+    void AddLoadErrorMessage(NStringT<60> const& message, NStringT<60> const& caption);
     // The macro controls' settings; their owner fills it in.
     virtual void StoreMultiParameters(NXmlStore& store, char presetOnly);
     // Set-up of the plug-in tree after a load.
     virtual void LoadUpdate();
     // Refits the editor when a size change is pending.
     virtual void LoadUpdateGUI();
-    // Processing lock exclusively, set-up again, processing reset requested.
+    // Processing lock exclusively, set-up again, processing reset requested,
+    // the latency reported at once.
     virtual void Panic();
 
     // ---- default virtuals modules inherit ----

@@ -183,6 +183,7 @@ void NAudioPlugin::Panic()
     NLockerT<0> processing(processingLock, true, 1);
     processingResetRequested = true;
     Setup();
+    pendingLatencyReport = 0;
 }
 
 void NAudioPlugin::OnLatencyChangeHandler(NOnNotifyParams& params)

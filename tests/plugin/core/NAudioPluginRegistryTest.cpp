@@ -202,3 +202,29 @@ TEST_F(NAudioPluginRegistryTest, MacroControlOnlyStoringLeavesThePlainParameters
         EXPECT_EQ(NTestAttributeText(item, "#Gain") == "<none>", onlyMacros) << onlyMacros;
     }
 }
+
+TEST_F(NAudioPluginRegistryTest, LoadErrorsGatherInTheTreeAndATopLevelLoadStartsAfresh)
+{
+    NRegistryPlugin root;
+    NRegistryPlugin module;
+    root.SetBasic(true);
+    module.SetBasic(true);
+    root.PrepareSubPlugin(module, 0);
+    module.AddLoadErrorMessage("Module with id X has not been found.", "Loading");
+    root.AddLoadErrorMessage("Second problem.", NStringT<60>());
+    EXPECT_EQ(Text(root.shared->loadErrorText), "Module with id X has not been found.\nSecond problem.");
+    EXPECT_EQ(Text(root.shared->loadErrorCaption), "Loading");
+
+    NXmlItem state;
+    NTestSave(module, state);
+    NTestLoad(module, state);
+    EXPECT_FALSE(root.shared->loadErrorText.IsEmpty()) << "a nested load keeps the tree's text";
+    NTestSave(root, state);
+    NTestLoad(root, state);
+    EXPECT_TRUE(root.shared->loadErrorText.IsEmpty());
+    EXPECT_TRUE(root.shared->loadErrorCaption.IsEmpty());
+
+    root.Panic();
+    EXPECT_TRUE(root.processingResetRequested);
+    EXPECT_EQ(root.pendingLatencyReport, 0);
+}
