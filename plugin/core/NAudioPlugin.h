@@ -254,8 +254,12 @@ public:
     // Under the processing lock; nothing without an editor.
     void DestroyPluginWindow();
     virtual void DestroyEditorContents() {}
-    // Editor-side heartbeat: marker 1 invalidates, marker 2 re-initialises.
+    // Editor-side heartbeat: with an editor the modulator displays and the
+    // analysers refresh; then marker 1 invalidates, marker 2 re-initialises.
     virtual void ProcessUpdate();
+    // Their owners fill these in.
+    virtual void UpdateModulatorDisplays() {}
+    virtual void UpdateCustomAnalyzers() {}
     virtual void InitializeEditor();
     virtual void InvalidateEditor();
     virtual void SetupGUI() {}

@@ -86,6 +86,11 @@ void NAudioPlugin::DestroyPluginWindow()
 
 void NAudioPlugin::ProcessUpdate()
 {
+    if (editor != nullptr)
+    {
+        UpdateModulatorDisplays();
+        UpdateCustomAnalyzers();
+    }
     uint32_t const marks = editorUpdateFlags.exchange(0, std::memory_order_acq_rel);
     if ((marks & kUpdateInvalidate) != 0)
         InvalidateEditor();

@@ -88,6 +88,8 @@ public:
         createdName = Text(name);
         return layer->Control(1 + (&root == layer->Control(0) ? 0 : 1));
     }
+    void UpdateModulatorDisplays() override { layer->calls.push_back("UpdateModulatorDisplays"); }
+    void UpdateCustomAnalyzers() override { layer->calls.push_back("UpdateCustomAnalyzers"); }
     NFakeWindowLayer* layer = nullptr;
     bool raise = false;
     int created = 0;
@@ -177,15 +179,15 @@ TEST_F(NAudioPluginEditorTest, UpdateMarkersInvalidateAndReinitialise)
     NEditorPlugin p;
     p.layer = &layer;
     p.ProcessUpdate();
+    EXPECT_TRUE(layer.calls.empty()) << "no editor, no display refresh";
     ASSERT_TRUE(p.CreatePluginWindow());
     layer.calls.clear();
-    p.ProcessUpdate();
-    EXPECT_TRUE(layer.calls.empty());
     p.RequestEditorUpdate(NAudioPlugin::kUpdateInvalidate);
     p.RequestEditorUpdate(NAudioPlugin::kUpdateInvalidate | NAudioPlugin::kUpdateInitialize);
     p.ProcessUpdate();
     p.ProcessUpdate();
-    EXPECT_EQ(layer.calls, std::vector<std::string>({"InvalidateWindow", "InitializeWindow"}));
+    EXPECT_EQ(layer.calls, std::vector<std::string>({"UpdateModulatorDisplays", "UpdateCustomAnalyzers", "InvalidateWindow",
+                                                     "InitializeWindow", "UpdateModulatorDisplays", "UpdateCustomAnalyzers"}));
 
     layer.calls.clear();
     p.LoadUpdateGUI();
