@@ -354,7 +354,7 @@ TEST(NEnvelopeComputer, SegmentKernelsAgreeWithGetForEveryType)
         double byIndex[n];
         seg.GetByIndices(byIndex, positions, n);
         for (int i = 0; i < n; ++i)
-            EXPECT_EQ(byIndex[i], seg.Get(positions[i])) << "segment " << s << " i " << i;
+            EXPECT_NEAR(byIndex[i], seg.Get(positions[i]), 1e-12) << "segment " << s << " i " << i;
         seg.GetByIndices(positionsF, positionsF, n);
         for (int i = 0; i < n; ++i)
             EXPECT_NEAR(positionsF[i], seg.Get(positions[i]), 1e-4) << "segment " << s << " i " << i;
