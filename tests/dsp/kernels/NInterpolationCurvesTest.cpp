@@ -169,7 +169,7 @@ TEST_P(NInterpolationKernels, AgreeWithGetPointByPoint)
     std::vector<double> inPlace = shuffled;
     k.idxD(inPlace.data(), inPlace.data(), n);
     for (int i = 0; i < n; ++i)
-        EXPECT_DOUBLE_EQ(inPlace[size_t(i)], k.get(shuffled[size_t(i)])) << i;
+        EXPECT_NEAR(inPlace[size_t(i)], k.get(shuffled[size_t(i)]), 1e-12) << i; // lane power: last bits
     std::vector<float> fp(shuffled.begin(), shuffled.end());
     std::vector<float> fo(n);
     k.idxF(fo.data(), fp.data(), n);
