@@ -393,3 +393,26 @@ TEST(NEnvelopeComputer, EvaluationAllocatesNothingAndIsSplitInvariant)
         },
         {positions});
 }
+
+TEST(NEnvelopeComputer, ClearForgetsAndAssignmentCopiesSegmentsUnbound)
+{
+    NEnvelope e;
+    e.AddEnvelopePoints(0.25, 0.75);
+    NEnvelopeComputer c(e);
+    c.Get(0.5);
+    NEnvelope other;
+    NEnvelopeComputer d(other);
+    d = c;
+    EXPECT_EQ(d.GetSegmentCount(), 3);
+    EXPECT_DOUBLE_EQ(d.Get(0.5), 0.5);
+    EXPECT_EQ(d.builtStamp, -1);
+    EXPECT_EQ(d.builtEnvelope, nullptr);
+    c.Clear();
+    EXPECT_EQ(c.GetSegmentCount(), 0);
+    EXPECT_EQ(c.Get(0.5), 0.0); // nothing to evaluate, nothing read out of bounds
+    float out[3] = {9, 9, 9};
+    c.GetIncreasing<float>(out, 0.0, 0.5, 3);
+    EXPECT_EQ(out[2], 0.0f);
+    EXPECT_TRUE(c.Initialize(e, 0, 0));
+    EXPECT_DOUBLE_EQ(c.Get(0.5), 0.5);
+}
