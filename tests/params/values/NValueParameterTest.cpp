@@ -4,7 +4,8 @@
 
 #include "params/values/NParameterFrequency_StoreLogT.h"
 #include "params/values/NParameterTextProxy.h"
-#include "params/values/NParameterVolumeSqrT.h"
+#include "params/parameters/NParameterGain.h"
+#include "params/values/NValueStereo.h"
 #include "params/values/NValueTextByValueT.h"
 #include "base/locks/NLock.h"
 #include "tests/params/values/NValueTestSupport.h"
@@ -132,5 +133,23 @@ TEST(VolumeSqrParameter, GainScalingAndBlockRamp)
     EXPECT_FALSE(level.ProcessGainParameter(64, start, step, 1.0));
     EXPECT_DOUBLE_EQ(start, 1.0);
     EXPECT_EQ(step, 0.0);
+}
+
+// Regression: the squared-volume parameter was defined twice (with the value
+// types and with the gain parameters), so a unit including both headers did not
+// build. The one left jumps when a block has no samples to ramp over.
+TEST(VolumeSqrParameter, OneDefinitionBesideTheGainsJumpsWithoutSamples)
+{
+    NParameterVolumeSqrT<NValueVolumeSqr> level;
+    NParameterGainT<NValueGain> gain;
+    level.previous = 0.5;
+    *level.processing = 1.0;
+    double start = -1.0;
+    double step = -1.0;
+    EXPECT_TRUE(level.ProcessGainParameter(0, start, step, 2.0));
+    EXPECT_DOUBLE_EQ(start, 2.0) << "the target gain at once";
+    EXPECT_EQ(step, 0.0);
+    EXPECT_EQ(level.previous, 1.0);
+    EXPECT_EQ(Utf8(gain.GetParameterValueText()), "0.00 dB");
 }
 } // namespace
