@@ -104,7 +104,7 @@ public:
 
     void SetParameterProcessing(double ratio) override
     {
-        *processing = T(Minimum() + (Maximum() - Minimum()) * value.ConvertRatioBack(ratio));
+        *processing = T(NumberForRatio(ratio));
         processingChanged = true;
         NParameter::SetParameterProcessing(ratio);
     }
@@ -121,7 +121,7 @@ public:
     }
     double GetParameterProcessing() override
     {
-        return value.ConvertRatio(NParameterRangeFraction(double(*processing), Minimum(), Maximum()));
+        return RatioForNumber(double(*processing));
     }
     double GetParameterEdited() override
     {
@@ -138,7 +138,7 @@ public:
     void CopyValueToPrevious() override { previous = *value.value; }
     double GetParameterDefaultValue() override
     {
-        return value.ConvertRatio(NParameterRangeFraction(double(value.defaultValue), Minimum(), Maximum()));
+        return RatioForNumber(double(value.defaultValue));
     }
     void EnsureRange() override
     {
@@ -265,7 +265,7 @@ public:
         NModulationProcessor* p = modulationProcessor;
         if (p == nullptr || modulationActive == 0)
             return double(*processing);
-        double r = value.ConvertRatio(NParameterRangeFraction(blockStart, Minimum(), Maximum()));
+        double r = RatioForNumber(blockStart);
         double const m = p->GetModulationValue(voice, offset);
         if (p->domain == NModulationProcessor::kDomainLinearFrequency)
         {
@@ -288,7 +288,31 @@ public:
             if (r < 0.0)
                 r = 0.0;
         }
-        return Minimum() + (Maximum() - Minimum()) * value.ConvertRatioBack(r);
+        return NumberForRatio(r);
+    }
+
+    // The number a host ratio stands for and the ratio a number stands at,
+    // through the value type's curve: a log-scaled type maps through the
+    // logarithms of its range, every other type linearly over its range.
+    // Any thread; no allocation.
+    double NumberForRatio(double ratio) const
+    {
+        if constexpr (NValueKeepsLogRange<V>)
+            return double(value.RatioToValue(ratio));
+        else
+            return Minimum() + (Maximum() - Minimum()) * value.ConvertRatioBack(ratio);
+    }
+    double RatioForNumber(double number) const
+    {
+        if constexpr (NValueKeepsLogRange<V>)
+        {
+            double const r = value.ValueToRatio(number);
+            return r < 1.0 ? r : 1.0;
+        }
+        else
+        {
+            return value.ConvertRatio(NParameterRangeFraction(number, Minimum(), Maximum()));
+        }
     }
 
     // One value per sample: the block's ramp plus the modulation, mapped

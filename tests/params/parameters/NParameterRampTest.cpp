@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "params/parameters/NParameterDouble.h"
+#include "params/values/NParameterFrequency_StoreLogT.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
 
 namespace
@@ -196,6 +197,26 @@ TEST(NParameterRampModulated, LogScaleRampsExponentially)
     p.GetDVoicedModulated(nullptr, 4, out.data());
     for (double v : out)
         EXPECT_NEAR(v, 10.0, 1e-9);
+}
+
+// Regression: the block-constant value of a log frequency added the
+// modulation to a linear ratio, so it disagreed with the per-sample path.
+TEST(NParameterRampConstant, LogFrequencyModulatesOnItsLogCurveLikeThePerSamplePath)
+{
+    NParameterFrequencyLog p;
+    p.SetD(nullptr, "F", "F", "");
+    *p.processing = 1000.0;
+    p.previous = 1000.0;
+    FixedProcessor& m = Modulate(p);
+    m.rowCount = 1;
+    m.modulation = 0.1;
+    p.PrepareBlockRamp();
+    double const expected = 1000.0 * std::pow(1000.0, 0.1); // one tenth of the travel: x 1000^0.1
+    EXPECT_NEAR(p.GetDVoicedConstant(nullptr, 0), expected, 1e-9);
+    std::vector<double> out(4);
+    p.GetDVoicedModulated(nullptr, 4, out.data());
+    for (double v : out)
+        EXPECT_NEAR(v, expected, 1e-9);
 }
 
 TEST(NParameterRampModulated, DegenerateRangesStayFinite)

@@ -152,4 +152,47 @@ TEST(VolumeSqrParameter, OneDefinitionBesideTheGainsJumpsWithoutSamples)
     EXPECT_EQ(level.previous, 1.0);
     EXPECT_EQ(Utf8(gain.GetParameterValueText()), "0.00 dB");
 }
+// Regression: host ratios of the log-frequency families were turned into
+// numbers and back linearly, so automation played one frequency and the
+// editor showed another, and "reset to default" landed far from the default.
+// Every ratio now goes through the logarithmic curve: f = 20 * 1000^r.
+template <class P>
+void ExpectHostRatiosOnTheLogCurve()
+{
+    for (double r : {0.0, 0.25, 0.5, 0.75, 1.0})
+    {
+        SCOPED_TRACE(r);
+        double const hertz = 20.0 * std::pow(1000.0, r);
+        P p;
+        p.SetParameterProcessing(r);
+        EXPECT_NEAR(p.GetProcessing(), hertz, hertz * 1e-12);
+        EXPECT_NEAR(p.GetParameterProcessing(), r, 1e-12);
+        p.SetParameterEdited(r);
+        EXPECT_NEAR(p.GetEdited(), p.GetProcessing(), hertz * 1e-12) << "automation and editor agree";
+    }
+    P p;
+    p.value.defaultValue = 1000.0;
+    EXPECT_NEAR(p.GetParameterDefaultValue(), std::log(50.0) / std::log(1000.0), 1e-12);
+    p.value.defaultValue = 440.0;
+    p.SetParameterProcessing(p.GetParameterDefaultValue());
+    EXPECT_NEAR(p.GetProcessing(), 440.0, 1e-9) << "reset to default from the host";
+    *p.processing = 5.0e4;
+    EXPECT_EQ(p.GetParameterProcessing(), 1.0) << "never past the end";
+}
+
+TEST(LogFrequencyParameter, HostRatiosFollowTheLogCurve)
+{
+    {
+        SCOPED_TRACE("plain");
+        ExpectHostRatiosOnTheLogCurve<NParameterFrequencyLog>();
+    }
+    {
+        SCOPED_TRACE("min off");
+        ExpectHostRatiosOnTheLogCurve<NParameterFrequencyLogMinOff>();
+    }
+    {
+        SCOPED_TRACE("max off");
+        ExpectHostRatiosOnTheLogCurve<NParameterFrequencyLogMaxOff>();
+    }
+}
 } // namespace
