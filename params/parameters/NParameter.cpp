@@ -4,6 +4,7 @@
 #include "base/events/NEventSynchronizer.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "params/values/NValueNumber.h"
 #include "gui/core/NControl.h"
 
 NParameter::~NParameter()
@@ -163,4 +164,9 @@ bool NParameterWithGUI::IsStoreSkipped(NXmlStore const& store) const
         root = root->parent;
     // Bit 0 of the root's marks: the preset store's preset flag.
     return (root->marks & 1u) != 0;
+}
+
+double NParameter::ParseParameterValueText(NStringT<60> const& text)
+{
+    return NValueTextNumber(text);
 }

@@ -102,14 +102,19 @@ public:
     int GetParameterType() override { return NParameterKind::Continuous; }
     NValue* GetValue() override { return &value; }
 
+    // A non-finite ratio is ignored, as host automation ignores it.
     void SetParameterProcessing(double ratio) override
     {
+        if (!std::isfinite(ratio))
+            return;
         *processing = T(NumberForRatio(ratio));
         processingChanged = true;
         NParameter::SetParameterProcessing(ratio);
     }
     bool SetParameterEdited(double ratio) override
     {
+        if (!std::isfinite(ratio))
+            return false;
         T const v = T(value.RatioToValue(ratio));
         value.changed = true;
         bool const isChanged = *value.value != v;
@@ -170,10 +175,7 @@ public:
         if (store.IsLoading())
         {
             NStringAndHashT<24> const key(GetStorageIdentifier(store.UsesNewParameterIDs() ? 1 : 0, groupRelative));
-            double x = double(value.defaultValue);
-            if (item->HasAttribute(key))
-                x = TransformFromStore(item->GetAttribute().GetDouble());
-            LoadNumber(x);
+            LoadNumber(ReadStoredNumber(*item, key, double(value.defaultValue)));
         }
         else if (groupRelative != 0 || !(std::fabs(double(*value.value) - double(value.defaultValue)) < 1e-10))
         {
@@ -198,10 +200,7 @@ public:
         NStringAndHashT<24> const attribute(key);
         if (store.IsLoading())
         {
-            double x = defaultNumber;
-            if (item->HasAttribute(attribute))
-                x = TransformFromStore(item->GetAttribute().GetDouble());
-            LoadNumber(x);
+            LoadNumber(ReadStoredNumber(*item, attribute, defaultNumber));
         }
         else if (!(std::fabs(double(*value.value) - defaultNumber) < 1e-10))
         {
@@ -337,6 +336,19 @@ public:
     bool processingChanged = false;
 
 protected:
+    // The number an item stores under the key, the fallback when the key is
+    // missing or holds no finite number (also after the store transform).
+    double ReadStoredNumber(NXmlItem& item, NStringAndHashT<24> const& key, double fallback)
+    {
+        if (!item.HasAttribute(key))
+            return fallback;
+        double const stored = item.GetAttribute().GetDouble();
+        if (!std::isfinite(stored))
+            return fallback;
+        double const x = TransformFromStore(stored);
+        return std::isfinite(x) ? x : fallback;
+    }
+
     // Shared tail of Store and StoreValue loading: clamp, then both values.
     void LoadNumber(double x)
     {
