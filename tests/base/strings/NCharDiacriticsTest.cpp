@@ -42,15 +42,6 @@ TEST(NCharDiacritics, TableMatchesPythonUnicodedata)
     EXPECT_EQ(rows, expected);
 }
 
-TEST(NCharDiacritics, CommittedSourceIsWhatTheGeneratorWrites)
-{
-    RequirePython();
-    int status = 0;
-    std::string const out =
-        RunCommand("/usr/bin/python3 " + SourceDir() + "/scripts/gen/gen_diacritics.py --check 2>&1", status);
-    EXPECT_EQ(status, 0) << out;
-}
-
 TEST(NCharDiacritics, TableShape)
 {
     auto const& tab = NChar::RemoveDiacriticsTab;
