@@ -26,6 +26,7 @@ Generator const kGenerators[] = {
     {"gen_keywords.py", "base/keywords/*Keywords.{h,cpp}, tests/base/keywords/NKeywordTablesTest.cpp"},
     {"gen_fft_reference.py", "tests/dsp/spectral/data/fft_reference.txt"},
     {"gen_filter_reference.py", "tests/dsp/filters/data/filter_reference.txt"},
+    {"gen_oversampler.py", "dsp/oversampling/NOversamplerCoefficients.cpp"},
     {"gen_saturation_amp.py", "tests/dsp/dynamics/data/amp_reference.txt"},
     {"gen_windows_reference.py", "tests/dsp/spectral/data/windows_reference.txt"},
     {"gen_windows_sinc.py", "dsp/delay/NSincCoefficients.cpp"},
@@ -44,7 +45,7 @@ TEST_P(GeneratedFiles, CommittedFilesAreWhatTheGeneratorWrites)
 {
     Generator const& g = GetParam();
     std::string const script = zntest::SourceDir() + "/scripts/gen/" + g.script;
-    tooltest::ToolResult const r = tooltest::CaptureTool({"/usr/bin/python3", script, "--check"});
+    tooltest::ToolResult const r = tooltest::CaptureTool({tooltest::kPython, script, "--check"});
     EXPECT_EQ(r.status, 0) << g.writes << ":\n" << r.output;
 }
 
