@@ -1,3 +1,6 @@
 # envelopes and oscillators
 list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorReadout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscTransform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorTransformation.cpp
 )

@@ -1,0 +1,5 @@
+# oscillator read-out, transforms, shapes and storage
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorReadoutTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscTransformTest.cpp
+)
