@@ -3,4 +3,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorReadout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscTransform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorTransformation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorShapes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorHarmonics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEnvelopes.cpp
 )

@@ -2,4 +2,5 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorReadoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscTransformTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorTest.cpp
 )
