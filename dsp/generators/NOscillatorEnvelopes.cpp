@@ -6,16 +6,24 @@
 
 void NOscillator::SettingsNormal::CreateDefaultCustomShape()
 {
-    CustomShape.MinY = -1.0;
+    CustomShape.DeleteAllPoints();
+    CustomShape.BumpChangeStamp();
     CustomShape.AddEnvelopePoints(0.0, 0.0);
-    CustomShape.points.insert(CustomShape.points.begin() + 1, NEnvelopeItem(0.25, 1.0, 0.0));
-    CustomShape.points.insert(CustomShape.points.begin() + 2, NEnvelopeItem(0.75, -1.0, 0.0));
-    CustomShape.Advance();
+    CustomShape.Point(0).flags |= NEnvelopeItem::kFixedY;
+    CustomShape.Point(1).flags |= NEnvelopeItem::kFixedY;
+    CustomShape.MinY = -1.0;
+    CustomShape.points.Insert(1, new NEnvelopeItem(0.25, 1.0, 0.0));
+    CustomShape.points.Insert(2, new NEnvelopeItem(0.75, -1.0, 0.0));
+    CustomShape.CopyToSnapshot();
+    CustomShape.BumpChangeStamp();
 }
 
 void NOscillator::SettingsNormal::ResetTransforms()
 {
+    Transform.DeleteAllPoints();
+    Transform.BumpChangeStamp();
     Transform.AddEnvelopePoints(0.0, 1.0);
+    AmplitudeTransform.DeleteAllPoints();
     AmplitudeTransform.MinX = -1.0;
     AmplitudeTransform.MinY = -1.0;
     AmplitudeTransform.AddEnvelopePoints(-1.0, 1.0);
@@ -30,18 +38,17 @@ void NOscillator::EvaluateIncreasing(NEnvelope& envelope, float* out, double x0,
 void NOscillator::EvaluateAt(NEnvelope& envelope, float* values, int n)
 {
     NEnvelopeComputer computer(envelope);
-    for (int i = 0; i < n; ++i)
-        values[i] = static_cast<float>(computer.Get(values[i]));
+    computer.GetByIndices(values, values, n);
 }
 
 bool NOscillator::IsDefaultCustomShape(NEnvelope const& envelope)
 {
     static const double expected[4][2] = {{0, 0}, {0.25, 1}, {0.75, -1}, {1, 0}};
-    if (envelope.points.size() != 4)
+    if (envelope.GetCount() != 4)
         return false;
     for (int i = 0; i < 4; ++i)
-        if (std::fabs(envelope.points[i].x - expected[i][0]) > 1e-10 ||
-            std::fabs(envelope.points[i].y - expected[i][1]) > 1e-10)
+        if (std::fabs(envelope.Point(i).x - expected[i][0]) > 1e-10 ||
+            std::fabs(envelope.Point(i).y - expected[i][1]) > 1e-10)
             return false;
     return true;
 }

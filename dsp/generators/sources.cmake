@@ -1,5 +1,9 @@
 # envelopes and oscillators
 list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelope.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeComputer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeSegments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorReadout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscTransform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorTransformation.cpp

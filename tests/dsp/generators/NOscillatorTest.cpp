@@ -460,3 +460,28 @@ TEST(NOscillator, ConcurrentFirstConstructionsShareOneSetOfShapes)
     for (float v : values)
         EXPECT_FLOAT_EQ(v, 1.0f);
 }
+
+TEST(NOscillator, EnvelopeStagesUseTheirEnvelopes)
+{
+    NOscillator o;
+    std::vector<float> sine(o.table, o.table + 8192);
+    // The default transforms are identities.
+    o.settings.TransformEnable = true;
+    o.settings.AmplitudeTransformEnable = true;
+    o.Initialize();
+    for (int i = 0; i < 8192; i += 31)
+        ASSERT_NEAR(o.table[i], sine[i], 2e-3) << i;
+    // A transfer curve through (-1,-1), (0,0.5), (1,1) lifts the middle.
+    o.settings.AmplitudeTransform.points.Insert(1, new NEnvelopeItem(0.0, 0.5, 0.0));
+    o.settings.AmplitudeTransform.BumpChangeStamp();
+    o.Initialize();
+    EXPECT_NEAR(o.table[0], 0.5f, 0.05f);
+    o.settings.TransformEnable = o.settings.AmplitudeTransformEnable = false;
+    // The drawn shape at full depth passes through its points.
+    o.edited.EnvelopeDepth = 1.0;
+    o.InitializeByEdited();
+    o.Initialize();
+    EXPECT_NEAR(o.table[0], 0.0f, 1e-6);
+    EXPECT_NEAR(o.table[2048], 1.0f, 1e-4);
+    EXPECT_NEAR(o.table[6144], -1.0f, 1e-4);
+}
