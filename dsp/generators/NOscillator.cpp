@@ -118,6 +118,8 @@ NOscillator::NOscillator() : table(tableStorage + 1), lock(&ownLock)
     std::fill(std::begin(tableStorage), std::end(tableStorage), 0.0f);
     InitializeEssentialShapes();
     SetDefault(1);
+    presetManager.Initialize(*this, NStringT<60>("NSignalGenerator"), nullptr, NStringT<60>());
+    presetManager.OnRandomized.Add(this, &NOscillator::OnRandomizeHandler);
 }
 
 NOscillator::~NOscillator() = default;

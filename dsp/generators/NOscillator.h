@@ -14,6 +14,7 @@
 #include "dsp/generators/NOscillatorReadout.h"
 #include "dsp/spectral/NFFT.h"
 #include "dsp/spectral/NSmoothingGauss.h"
+#include "system/presets/NPresetManager.h"
 
 class NXmlStore;
 
@@ -25,7 +26,7 @@ class NXmlStore;
 // Threads: construction, edits, rendering and storage run on the main thread (they allocate and
 // take the lock). Get and the read-out through `interpolator` run on any thread, allocate nothing
 // and take no lock: owners exclude rendering from their processing through `lock`.
-class NOscillator : public NEventTarget
+class NOscillator : public NPresetBase, public NEventTarget
 {
 public:
     static constexpr int kPoints = 8192;
@@ -193,8 +194,12 @@ public:
     void StoreHarmonics(NXmlStore& store);
     void StoreHarmonicGenerator(NXmlStore& store);
 
+    // Presets (main thread). SavePreset names the item and stores into it (false for an empty
+    // name); LoadPreset loads all or nothing and lets a failure propagate to the caller.
+    bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
+    void LoadPreset(NXmlItem& preset, NControl* control) override;
     // Preset randomisation hook: in harmonics mode, randomises and regenerates the edited set.
-    void RandomizeUsingPresets();
+    void RandomizeUsingPresets() override;
     void OnRandomizeHandler(NOnNotifyParams& params);
 
     // ---- static data, built once per process on first construction (thread-safe) ----
@@ -226,6 +231,7 @@ public:
     ParameterSetNormal processing, edited;
     NSettingsHarmonics SettingsHarmonics;
     ParameterSetHarmonics processingHarmonics, editedHarmonics;
+    NPresetManager presetManager;
 
     NotifyEvent OnChange;
     NotifyEvent OnTableChange;
@@ -246,8 +252,11 @@ public:
 
 private:
     void WriteGuardPoints();
+    // Reads a whole document into this (freshly reset) oscillator; raises on bad input.
+    void LoadInto(NXmlStore& store);
+    void StoreOwnItem(NXmlStore& store);
     void StoreNormal(NXmlStore& store);
-    void StoreSteps(NXmlStore& store);
+    void StoreSteps(NXmlStore& store, bool stepPreset);
     void StoreCustomSample(NXmlStore& store);
     // Envelope read-outs of the normal stages.
     static void EvaluateIncreasing(NEnvelope& envelope, float* out, double x0, double dx, int n);

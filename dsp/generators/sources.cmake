@@ -11,4 +11,6 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorHarmonics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEnvelopes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorSampleCodec.cpp
 )

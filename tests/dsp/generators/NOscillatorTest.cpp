@@ -88,6 +88,7 @@ TEST(NOscillator, NewOscillatorHoldsTheSine)
 
 TEST(NOscillator, NoiseAndMessMatchTheirIndependentDefinitions)
 {
+    NOscillator::InitializeEssentialShapes();
     auto const& ref = Reference();
     ASSERT_FALSE(ref.empty()) << "reference data missing";
     for (auto const& [i, v] : ref.at("noise"))

@@ -3,4 +3,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorReadoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscTransformTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorStoreTest.cpp
 )
