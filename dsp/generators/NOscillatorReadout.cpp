@@ -10,12 +10,15 @@ namespace
 constexpr double kScale = 4294967295.0;
 constexpr double kInverseScale = 1.0 / 4294967295.0;
 
-// Truncating, saturating conversion of a value in [0, 1) times the scale.
+// Truncating, saturating conversion of a value in [0, 1) times the scale. A value within a
+// thousandth of the next step counts as that step, so that an end phase handed back as a
+// double continues the run exactly where it stopped (blocks of any size read the same).
 inline uint32_t Saturate(double fraction)
 {
-    const double v = fraction * kScale;
+    double v = fraction * kScale;
     if (!(v > 0.0))
         return 0;
+    v += 1e-3;
     if (v >= kScale)
         return 0xFFFFFFFFu;
     return static_cast<uint32_t>(v);

@@ -4,4 +4,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscTransformTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorStoreTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorRealtimeTest.cpp
 )
