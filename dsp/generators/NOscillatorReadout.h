@@ -54,7 +54,7 @@ inline int Coordinates(float position, float& fraction)
         x = 0.0f;
     const float whole = __builtin_floorf(x);
     fraction = x - whole;
-    return static_cast<int>(static_cast<int64_t>(whole) & (kPoints - 1));
+    return static_cast<int>(whole) & (kPoints - 1);
 }
 
 inline float Linear(float const* t, int i, float f) { return __builtin_fmaf(t[i + 1] - t[i], f, t[i]); }
