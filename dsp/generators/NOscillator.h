@@ -181,6 +181,10 @@ public:
     void ConvertBufferToHarmonics(float const* buffer, NArray<float, kMaxHarmonics, 0>& magnitudes,
                                   NArray<float, kMaxHarmonics, 0>& phases);
     void ConvertShapeToHarmonics();
+    // Main thread, under the lock: detects the pitch of SettingsHarmonics.Sample, averages
+    // periods into SamplePeriod and analyses it into the sample spectrum; the outcome is told
+    // by AnalysisMessage and SampleAvailable.
+    void HarmonicGeneratorAnalyzeSample();
     // Custom sample (main thread). Raises "The specified sample is empty." for length < 1;
     // a length other than 8192 is resampled linearly (owners holding an audio buffer resample it
     // with the buffer's own resampler first).

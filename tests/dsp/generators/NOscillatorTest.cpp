@@ -486,3 +486,51 @@ TEST(NOscillator, EnvelopeStagesUseTheirEnvelopes)
     EXPECT_NEAR(o.table[2048], 1.0f, 1e-4);
     EXPECT_NEAR(o.table[6144], -1.0f, 1e-4);
 }
+
+TEST(NOscillator, SampleAnalysisFindsPitchAndSpectrum)
+{
+    struct Case
+    {
+        double rate, hz;
+        int mode;
+    } cases[] = {
+        {48000.0, 220.0, NHarmonicDetectionMode::kAccurateByPitch},
+        {48000.0, 220.0, NHarmonicDetectionMode::kAccurateByDetection},
+        {48000.0, 220.0, NHarmonicDetectionMode::kQuick},
+        // Regression: a period longer than 8192 samples overflowed the quick mode's scratch.
+        {384000.0, 40.0, NHarmonicDetectionMode::kQuick},
+    };
+    for (auto c : cases)
+    {
+        NOscillator o;
+        auto& sh = o.SettingsHarmonics;
+        sh.SampleRate = c.rate;
+        sh.DetectionMode = c.mode;
+        sh.SampleAveraging = 2.5;
+        const int n = int(c.rate * 1.5);
+        sh.Sample.resize(n);
+        for (int i = 0; i < n; ++i)
+        {
+            const double phi = 2 * M_PI * c.hz * i / c.rate;
+            sh.Sample[i] = float(0.6 * std::sin(phi) + 0.3 * std::sin(2 * phi + 0.4));
+        }
+        o.HarmonicGeneratorAnalyzeSample();
+        ASSERT_TRUE(sh.SampleAvailable) << c.hz << " " << c.mode;
+        EXPECT_EQ(o.mode, NOscillatorMode::kHarmonics);
+        EXPECT_EQ(sh.SamplePeriod.size(), 8192u);
+        // Normalised: the fundamental is 1, the second harmonic sqrt(0.3 / 0.6).
+        EXPECT_NEAR(sh.SampleMagnitudes[0], 1.0f, 0.02f) << c.mode;
+        EXPECT_NEAR(sh.SampleMagnitudes[1], std::sqrt(0.5f), 0.05f) << c.mode;
+        EXPECT_LT(sh.SampleMagnitudes[5], 0.1f) << c.mode;
+        EXPECT_EQ(Ascii(sh.AnalysisMessage).rfind("Sample was analyzed successfully.", 0), 0u);
+    }
+    NOscillator o;
+    o.SettingsHarmonics.SampleRate = 48000.0;
+    o.SettingsHarmonics.Sample.assign(8191, 0.5f);
+    o.HarmonicGeneratorAnalyzeSample();
+    EXPECT_EQ(Ascii(o.SettingsHarmonics.AnalysisMessage), "Sample was not loaded or is too short.");
+    o.SettingsHarmonics.Sample.assign(48000, 0.0f);
+    o.HarmonicGeneratorAnalyzeSample();
+    EXPECT_EQ(Ascii(o.SettingsHarmonics.AnalysisMessage), "Unable to detect the sample pitch.");
+    EXPECT_FALSE(o.SettingsHarmonics.SampleAvailable);
+}
