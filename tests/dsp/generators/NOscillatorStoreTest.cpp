@@ -46,6 +46,20 @@ TEST(NOscillatorStore, DefaultOscillatorWritesOnlyTheStepPattern)
     EXPECT_EQ(item.children.first, nullptr);
 }
 
+TEST(NOscillatorStore, ShapeChangeInterpolationDefaultsToTheOppositeOfAudioRate)
+{
+    NOscillator o;
+    o.HighFrequency = true;
+    o.InterpolateShapeChanges = false;
+    NXmlItem item;
+    Save(o, item);
+    EXPECT_FALSE(item.HasAttribute(Key("InterpolateShapeChanges")));
+    o.InterpolateShapeChanges = true;
+    NXmlItem empty;
+    Load(o, empty);
+    EXPECT_FALSE(o.InterpolateShapeChanges);
+}
+
 TEST(NOscillatorStore, NormalModeRoundTrip)
 {
     NOscillator a;

@@ -155,6 +155,11 @@ TEST(NOscillator, GetTextNamesShapesAndMorphs)
     };
     for (auto c : cases)
         EXPECT_EQ(Ascii(NOscillator::GetText(c.shape)), c.text) << c.shape;
+    // Shape names resolve back to their index in any case.
+    EXPECT_EQ(NOscillator::KeywordResolver.Get(NStringT<60>("sine")), 5);
+    EXPECT_EQ(NOscillator::KeywordResolver.Get(NStringT<60>("MESS")), 15);
+    EXPECT_EQ(NOscillator::KeywordResolver.Get(NStringT<60>("Rect-saw")), 12);
+    EXPECT_EQ(NOscillator::KeywordResolver.Get(NStringT<60>("Square")), -1);
 }
 
 TEST(NOscillator, ShapeLimitsAndHighFrequencyRectangle)
