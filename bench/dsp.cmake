@@ -10,3 +10,5 @@ zn_add_bench(dsp_saturation ${CMAKE_CURRENT_LIST_DIR}/dsp_saturation.cpp)
 zn_add_bench(dsp_filters ${CMAKE_CURRENT_LIST_DIR}/dsp_filters.cpp)
 # oscillator read-out, transforms and rendering
 zn_add_bench(dsp_oscillator ${CMAKE_CURRENT_LIST_DIR}/dsp_oscillator.cpp)
+# oversampling
+zn_add_bench(dsp_oversampling ${CMAKE_CURRENT_LIST_DIR}/dsp_oversampling.cpp)
