@@ -539,3 +539,62 @@ TEST(NOscillator, SampleAnalysisFindsPitchAndSpectrum)
     EXPECT_EQ(Ascii(o.SettingsHarmonics.AnalysisMessage), "Unable to detect the sample pitch.");
     EXPECT_FALSE(o.SettingsHarmonics.SampleAvailable);
 }
+
+TEST(NOscillator, GeneratorPostProcessingKnownAnswers)
+{
+    // A sample spectrum with a ratio of 1 bypasses the random part, so each step shows alone.
+    const float input[5] = {1.0f, 0.5f, 0.28f, 0.05f, 0.0f};
+    struct Case
+    {
+        char const* step;
+        void (*set)(NOscillator::PostProcessSettings&);
+        float expected[5];
+    } cases[] = {
+        {"sharpen", [](NOscillator::PostProcessSettings& p) { p.Sharpen = 0.5; }, {1.0f, 0.25f, 0.0784f, 0.0025f, 0}},
+        {"clean", [](NOscillator::PostProcessSettings& p) { p.Clean = 0.3; }, {1.0f, 0.5f, 0.1f, 0.0f, 0}},
+        {"compress",
+         [](NOscillator::PostProcessSettings& p) { p.Compress = 1.0; },
+         {float(0.999 + 0.999 * 0.001 / 0.999), float(0.999 + 0.499 * 0.001 / 0.999),
+          float(0.999 + 0.279 * 0.001 / 0.999), float(0.999 + 0.049 * 0.001 / 0.999), 0.0f}},
+        // Each harmonic feeds its octaves: 1 adds 0.5 to h2 and 0.25 to h4, h2 adds 0.25 to h4.
+        {"harmonize", [](NOscillator::PostProcessSettings& p) { p.Harmonize = 0.5; }, {1.0f, 1.0f, 0.28f, 0.55f, 0}},
+    };
+    for (auto const& c : cases)
+    {
+        NOscillator o;
+        o.SettingsHarmonics.SampleAvailable = true;
+        for (int k = 0; k < 256; ++k)
+            o.SettingsHarmonics.SampleMagnitudes[k] = k < 5 ? input[k] : 0.0f;
+        NOscillator::ParameterSetHarmonics set;
+        set.SampleRatio = 1.0;
+        c.set(set.PostProcess);
+        o.HarmonicGenerator(set);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_NEAR(set.magnitudes[k], c.expected[k], 2e-6) << c.step << " " << k;
+    }
+}
+
+TEST(NOscillator, RandomisingTheGeneratorStaysInRange)
+{
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(12345);
+    NOscillator o;
+    const uint64_t seed = o.SettingsHarmonics.Seed;
+    o.RandomizeHarmonicGenerator(1.0);
+    EXPECT_NE(o.SettingsHarmonics.Seed, seed);
+    auto& h = o.editedHarmonics;
+    auto inRange = [&] {
+        return h.Harmonicity >= -1 && h.Harmonicity <= 1 && h.Slope >= -1 && h.Slope <= 1 && h.Fullness >= 0 &&
+               h.Fullness <= 1 && h.FundamentalMinimum >= 0 && h.FundamentalMinimum <= 1 && h.SampleRatio >= 0 &&
+               h.SampleRatio <= 1 && h.PostProcess.Sharpen >= -1 && h.PostProcess.Sharpen <= 1;
+    };
+    EXPECT_TRUE(inRange());
+    // A partial move shifts each setting by at most the amount and keeps the seed.
+    const auto before = h;
+    const uint64_t fullSeed = o.SettingsHarmonics.Seed;
+    o.RandomizeHarmonicGenerator(0.1);
+    EXPECT_EQ(o.SettingsHarmonics.Seed, fullSeed);
+    EXPECT_LE(std::fabs(h.Harmonicity - before.Harmonicity), 0.1 + 1e-12);
+    EXPECT_LE(std::fabs(h.Slope - before.Slope), 0.1 + 1e-12);
+    EXPECT_LE(std::fabs(h.PostProcess.Harmonize - before.PostProcess.Harmonize), 0.1 + 1e-12);
+    EXPECT_TRUE(inRange());
+}
