@@ -291,3 +291,31 @@ TEST(NOscillatorStore, PresetsAndRandomisation)
     EXPECT_NE(b.SettingsHarmonics.Seed, seed);
     EXPECT_EQ(b.processingHarmonics.magnitudes[5], b.editedHarmonics.magnitudes[5]);
 }
+
+TEST(NOscillatorStore, PresetRandomisationRegeneratesOnTheNextRender)
+{
+    struct Owner : NEventTarget
+    {
+        int changes = 0;
+        void OnChange(NOnNotifyParams&) { ++changes; }
+    } owner;
+    NOscillator o;
+    o.OnChange.Add(&owner, &Owner::OnChange);
+    o.mode = NOscillatorMode::kHarmonics;
+    o.InitializeByEdited();
+    o.Initialize();
+    const std::vector<float> before = Table(o);
+    o.presetManager.Randomize();
+    EXPECT_TRUE(o.GeneratorPending);
+    EXPECT_EQ(owner.changes, 1);
+    // The owner re-renders after the change; the pending generator runs first and clears.
+    o.Initialize();
+    EXPECT_FALSE(o.GeneratorPending);
+    EXPECT_NE(Table(o), before);
+    // A normal-mode render clears a pending generator without running it.
+    o.GeneratorPending = true;
+    o.mode = NOscillatorMode::kNormal;
+    o.Initialize();
+    EXPECT_FALSE(o.GeneratorPending);
+    o.OnChange.Delete(&owner);
+}
