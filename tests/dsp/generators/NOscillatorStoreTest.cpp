@@ -319,3 +319,29 @@ TEST(NOscillatorStore, PresetRandomisationRegeneratesOnTheNextRender)
     EXPECT_FALSE(o.GeneratorPending);
     o.OnChange.Delete(&owner);
 }
+
+TEST(NOscillatorStore, RawCustomSampleForms)
+{
+    // The older raw form: 8192 floats, compressed; longer values are cut, empty ones are silence.
+    std::vector<float> raw(10000);
+    for (int i = 0; i < 10000; ++i)
+        raw[i] = float(std::sin(i * 0.01));
+    struct Case
+    {
+        long long bytes;
+        bool silent;
+    } cases[] = {{40000, false}, {32768, false}, {0, true}};
+    for (auto c : cases)
+    {
+        NXmlItem item;
+        NXmlItem* child = item.GetSubItem(NStringT<60>("CustomSample"));
+        child->SetAttribute(Key("Depth"), NVariant(0.5));
+        child->SetValue(raw.data(), c.bytes, 1);
+        NOscillator o;
+        Load(o, item);
+        EXPECT_TRUE(o.settings.CustomSampleLoaded);
+        EXPECT_EQ(o.edited.CustomSampleDepth, 0.5);
+        for (int i = 0; i < 8192; i += 511)
+            ASSERT_EQ(o.settings.CustomSample[i], c.silent ? 0.0f : raw[i]) << c.bytes;
+    }
+}
