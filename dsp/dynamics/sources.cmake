@@ -1,4 +1,6 @@
-# amplifier model (the harmonic generator is header-only)
+# amplifier model (the harmonic generator is header-only), level follower, dynamics engines
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioAmp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorFollower.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorSteps.cpp
 )
