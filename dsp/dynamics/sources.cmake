@@ -3,4 +3,5 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioAmp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorFollower.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorSteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAutoGainControl.cpp
 )
