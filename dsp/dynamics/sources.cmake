@@ -4,4 +4,6 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorFollower.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorSteps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAutoGainControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorShape.cpp
 )
