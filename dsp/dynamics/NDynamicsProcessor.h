@@ -114,7 +114,14 @@ public:
     // Audio thread; no allocation (see ProcessSamples). Gains of all channels from the
     // detectors, multiplied into out, or written into it with gainOnly.
     void ProcessChannels(float** detector, float** out, int n, int channels, State** states, double link,
-                         char gainOnly);
+                         char gainOnly)
+    {
+        ProcessChannelsOf(detector, out, n, channels, states, link, gainOnly);
+    }
+    // The same for the states of a derived processor.
+    template <class S>
+    void ProcessChannelsOf(float** detector, float** out, int n, int channels, S* const* states, double link,
+                           char gainOnly);
     // Audio thread: one channel over n silent samples.
     void ProcessSamplesSilence(State& st, int n);
     // Audio thread: reports of a block in which nothing was done.
@@ -143,3 +150,5 @@ protected:
     void ProcessChunk(State& st, float* x, int m, int offset);
     void PrepareReports(State& st, int n);
 };
+
+#include "dsp/dynamics/NDynamicsProcessorChannels.inl"

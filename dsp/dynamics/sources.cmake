@@ -6,4 +6,6 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAutoGainControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorShape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorPreprocessor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorAdvanced.cpp
 )

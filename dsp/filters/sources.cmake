@@ -5,4 +5,5 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCrossoverGeneralized.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFIRFFT.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPsychoAcousticFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPhaseShifter.cpp
 )
