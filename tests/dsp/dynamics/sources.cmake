@@ -6,4 +6,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAutoGainControlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorPreprocessorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDynamicsProcessorAdvancedTest.cpp
 )
