@@ -1,4 +1,4 @@
-# scratch pools, FFT, windows, smoothing, log scale, queues, pitch correction
+# scratch pools, FFT, windows, smoothing, log scale, queues, FFT processors, pitch
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTemp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFFT.cpp
@@ -9,5 +9,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NArrayQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRMS.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NConvolutionDirect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioFFTProcessor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPitchDetector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAutoTunePitchComputer.cpp
 )

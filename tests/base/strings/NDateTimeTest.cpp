@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/core/NException.h"
-#include "tests/base/support/NCommandTestUtil.h"
+#include "tests/support/NToolTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace {
@@ -42,21 +42,14 @@ NDateTime FromDayNumber(long long days, long long secondOfDay = 0)
     return t;
 }
 
-// Runs a Python snippet with the first interpreter found; empty on failure.
+// Runs a Python snippet with Debian's interpreter; empty on failure.
 std::string RunPython(std::string const& script, std::string& interpreter)
 {
-    for (char const* candidate : {"/usr/bin/python3", "python3"})
-    {
-        std::string const command = std::string(candidate) + " -c '" + script + "' 2>/dev/null";
-        int status = 0;
-        std::string const out = RunCommand(command, status);
-        if (status == 0 && !out.empty())
-        {
-            interpreter = candidate;
-            return out;
-        }
-    }
-    return std::string();
+    tooltest::ToolResult const result = tooltest::RunPython(script);
+    if (result.status != 0)
+        return std::string();
+    interpreter = tooltest::kPython;
+    return result.output;
 }
 
 TEST(DayNumber, AgreesWithPythonOrdinalsAcrossYears1To9999)
@@ -75,7 +68,7 @@ TEST(DayNumber, AgreesWithPythonOrdinalsAcrossYears1To9999)
         "    print(d.year, d.month, d.day, o)\n";
     std::string interpreter;
     std::string const out = RunPython(script, interpreter);
-    ASSERT_FALSE(out.empty()) << "this test needs Python 3 (/usr/bin/python3 or python3 on PATH) to produce reference "
+    ASSERT_FALSE(out.empty()) << "this test needs Python 3 (/usr/bin/python3) to produce reference "
                                  "ordinals; install the Debian package python3";
 
     std::istringstream lines(out);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/core/NContent.h"
+#include "params/values/NContent.h"
 #include "params/values/NValueContentAndStringListT.h"
 #include "params/values/NValueList.h"
 #include "params/values/NValueNumber.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/core/NContent.h"
+#include "params/values/NContent.h"
 #include "params/values/NValueGain.h"
 #include "params/values/NValuePercents.h"
 #include "params/values/NValueRatio.h"
