@@ -12,4 +12,5 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioFFTProcessor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPitchDetector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAutoTunePitchComputer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCrossoverSpectral.cpp
 )
