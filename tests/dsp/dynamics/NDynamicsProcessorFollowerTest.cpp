@@ -363,3 +363,62 @@ TEST(NDynamicsProcessorFollower, SameOutputForAnyBlockSplitAndNoAllocation)
 }
 
 } // namespace
+
+namespace
+{
+
+// Fault pinned: the custom steps look their curve up at jumps that shrink as often as they
+// grow; a lookup that only searched forward from the last segment read the wrong segment.
+// Every lookup must agree with a freshly built evaluator.
+TEST(NDynamicsProcessorFollower, CustomCurvesAtRisingAndFallingDistances)
+{
+    for (int mode : {NAttackReleaseProcessorMode::kCustom, NAttackReleaseProcessorMode::kCustomLogarithmic})
+    {
+        Rig r;
+        for (NEnvelope* curve : {&r.follower.attackCurve, &r.follower.releaseCurve})
+        {
+            curve->DeleteAllPoints();
+            const double ys[] = {1.0, 3.0, 0.5, 2.5, 1.0};
+            for (int i = 0; i < 5; ++i)
+                curve->points.Add(new NEnvelopeItem(0.25 * i, ys[i], 0.0));
+            curve->BumpChangeStamp();
+        }
+        r.settings.AttackMode = NAttackReleaseProcessorMode::Enum(mode);
+        r.settings.ReleaseMode = NAttackReleaseProcessorMode::Enum(mode);
+        r.settings.Attack = 0.0005;
+        r.settings.Release = 0.002;
+        r.Init();
+        auto x = zntest::Noise(2000, 17);
+        for (float& v : x)
+            v = std::fabs(v);
+        const auto y = r.Run(x);
+
+        const double ca = std::exp(-1.0 / (0.0005 * kRate)), cr = std::exp(-1.0 / (0.002 * kRate));
+        const bool logDomain = mode == NAttackReleaseProcessorMode::kCustomLogarithmic;
+        double p = 0.0, L = std::log(1e-15);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double xi = std::sqrt(x[i] * x[i]); // the follower takes float roots of float squares
+            const bool attack = p < xi;
+            NEnvelopeComputer fresh(attack ? r.follower.attackCurve : r.follower.releaseCurve);
+            const double d = attack ? xi - p : p - xi;
+            const double v = fresh.Get(d);
+            const double f = v * v + 1e-10;
+            const double k = std::min(f - f * (attack ? ca : cr), 1.0);
+            double next;
+            if (logDomain)
+            {
+                L = L + (double(std::log(float(xi) + 1e-15f)) - L) * k;
+                next = std::exp(L);
+            }
+            else
+                next = attack ? p + d * k : p - d * k;
+            ASSERT_NEAR(y[i], next, 1e-5) << mode << " sample " << i;
+            p = double(y[i]);
+            if (!logDomain)
+                L = std::log(p + 1e-15);
+        }
+    }
+}
+
+} // namespace

@@ -161,3 +161,24 @@ TEST(NSpectralUtils, SpectralEnvelope)
 }
 
 } // namespace
+
+#include "dsp/spectral/NFrequencyTransformer.h"
+
+namespace
+{
+
+TEST(NFrequencyTransformer, TablesFollowTheFrameSizeAndKeepTheirValues)
+{
+    NFrequencyTransformer t;
+    t.Initialize(0.875, 48000.0, 1024);
+    EXPECT_EQ(t.fftSize, 1024);
+    for (size_t size : {t.table0.size(), t.table1.size(), t.table2.size(), t.table3.size(), t.table4.size(),
+                        t.table5.size(), t.table6.size()})
+        EXPECT_EQ(size, 512u);
+    t.table3[7] = 2.5;
+    t.Initialize(0.875, 48000.0, 2048);
+    EXPECT_EQ(t.table6.size(), 1024u);
+    EXPECT_EQ(t.table3[7], 2.5);
+}
+
+} // namespace
