@@ -64,7 +64,7 @@ void NAutoGainControl::Loudness(float** x, int offset, int m, int channels, bool
         }
         if (kWeighting && 2 * k + 1 < states.count)
         {
-            NFilterMultiProcessSamples_NoVec(kWeightingSections, &states[2 * k], kWeightingCount, src, work, m, 0);
+            NFilterMultiProcessSamples(kWeightingSections, &states[2 * k], kWeightingCount, src, work, m, 0);
             src = work;
         }
         for (int i = 0; i < m; ++i)

@@ -87,8 +87,6 @@ public:
     public:
         // Set-up: releases the windows and both reports.
         void Clear();
-        // Lets lists that move states bitwise re-point the moving average's inline ring.
-        void RepairInlineRoom() noexcept { rms.ring.RepairInlineRoom(); }
 
         NListT<float, NItemType::Value, 1, 0> levelReport;
         NListT<float, NItemType::Value, 1, 0> gainReport;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/filters/NFilterKernels.h"
 #include "dsp/dynamics/NDynamicsStoreHelpers.h"
+#include "dsp/filters/NFilterKernels.h"
+#include "dsp/kernels/NVecMath.h"
+#include "dsp/kernels/NVectorize.h"
 
 namespace
 {
@@ -14,6 +16,20 @@ double Coefficient(double t)
 {
     return std::fabs(t) < 1e-10 ? 0.0 : std::exp(-1.0 / t);
 }
+
+// ln(x + 1e-15) in float lanes. Single values go through the same lane code, so a sample's
+// logarithm does not depend on where the block boundaries fall.
+struct LogPlusTiny
+{
+    NVec8F operator()(NVec8F const& x) const { return log(x + NVec8F(1e-15f)); }
+    NVec4F operator()(NVec4F const& x) const { return log(x + NVec4F(1e-15f)); }
+    float operator()(float x) const
+    {
+        float lanes[4];
+        log(NVec4F(x) + NVec4F(1e-15f)).Store(lanes);
+        return lanes[0];
+    }
+};
 
 using Follower = NDynamicsProcessorFollower;
 using Steps = NDynamicsProcessorFollower::NAttackReleaseProcessor;
@@ -291,8 +307,10 @@ void NDynamicsProcessorFollower::ProcessEnvelope(State& st, float* x, int n)
         const int m = std::min(kChunk, n - start);
         float* xs = x + start;
         if (anyLog)
-            for (int i = 0; i < m; ++i)
-                lx[i] = std::log(xs[i] + 1e-15f);
+        {
+            LogPlusTiny logOp;
+            NVectorize1to1<float, 8, LogPlusTiny, float, float>(logOp, lx, xs, m);
+        }
         for (int i = 0; i < m; ++i)
         {
             const double xi = xs[i];

@@ -91,6 +91,8 @@ public:
     public:
         // Set-up: silence, windows of one value.
         State();
+        // Lets lists that move states bitwise re-point the moving average's inline ring.
+        void RepairInlineRoom() noexcept { rms.ring.RepairInlineRoom(); }
 
         double smoothing = 0.0;
         double envelope = 0.0;

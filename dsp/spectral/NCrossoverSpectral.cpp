@@ -6,6 +6,59 @@
 
 #include "dsp/kernels/NArray.h"
 #include "dsp/kernels/NArraySlopeFFT.h"
+#include "dsp/kernels/NVecMath.h"
+#include "dsp/kernels/NVectorize.h"
+
+namespace
+{
+
+// Level in dB of each bin, at least 1e-15 (NaN counts as that floor).
+struct LevelDb
+{
+    template <class V>
+    V Lanes(V const& x) const
+    {
+        return V(8.685889f) * log(NMaxNum(V(1e-15f), x));
+    }
+    NVec8F operator()(NVec8F const& x) const { return Lanes(x); }
+    NVec4F operator()(NVec4F const& x) const { return Lanes(x); }
+    float operator()(float x) const
+    {
+        float lanes[4];
+        Lanes(NVec4F(x)).Store(lanes);
+        return lanes[0];
+    }
+};
+
+// Gain factor of one band at each level: soft windows of slope s around every split.
+struct BandGain
+{
+    int band, bands;
+    float s;
+    float const* lower;
+    float const* upper;
+
+    template <class V>
+    V Lanes(V const& lambda) const
+    {
+        V G(0.0f);
+        for (int j = 0; j < band && j < bands - 1; ++j)
+            G = G + NMinNum(V(s) * (lambda - V(lower[j])), V(0.0f));
+        for (int j = band; j < bands - 1; ++j)
+            G = G + NMinNum(V(s) * (V(upper[j]) - lambda), V(0.0f));
+        return exp(V(0.115129255f) * G);
+    }
+    NVec8F operator()(NVec8F const& x) const { return Lanes(x); }
+    NVec4F operator()(NVec4F const& x) const { return Lanes(x); }
+    float operator()(float x) const
+    {
+        float lanes[4];
+        Lanes(NVec4F(x)).Store(lanes);
+        return lanes[0];
+    }
+};
+
+} // namespace
 
 double NCrossoverSpectral::RiseLimit(double T)
 {
@@ -16,7 +69,7 @@ double NCrossoverSpectral::RiseLimit(double T)
 void NCrossoverSpectral::Initialize(Settings& s)
 {
     settings = s;
-    const int B = std::max(s.bandCount, 1);
+    const int B = std::clamp(s.bandCount, 1, kMaxSplits + 1);
     inputBuses = 1;
     outputBuses = B;
     channels = std::max(s.channels, 1);
@@ -131,28 +184,28 @@ void NCrossoverSpectral::ProcessFFT(float** inputSpectra, float** outputSpectra,
             }
         }
         // Level in dB per bin; a NaN level counts as silence.
-        for (int k = 0; k < bins; ++k)
+        LevelDb toDb;
+        NVectorize1to1<float, 8, LevelDb, float, float>(toDb, L, L, bins);
+        float lower[kMaxSplits], upper[kMaxSplits];
+        const int splits = std::min(B - 1, kMaxSplits);
+        for (int j = 0; j < splits; ++j)
         {
-            const float v = L[k] > 1e-15f ? L[k] : 1e-15f;
-            L[k] = float(8.685889 * std::log(double(v)));
+            lower[j] = float(level.lowerEdges[j]);
+            upper[j] = float(level.upperEdges[j]);
         }
         for (int b = 0; b < B; ++b)
         {
             float* Y = outputSpectra[b * stride + c];
             if (!Y)
                 continue;
+            // gain × magnitude × (cos, sin) of the input phase is gain × the input bin.
+            BandGain gainOp{b, splits + 1, float(s), lower, upper};
+            float* g = scratch.data();
+            NVectorize1to1<float, 8, BandGain, float, float>(gainOp, g, L, bins);
             for (int k = 0; k < bins; ++k)
             {
-                const double lambda = L[k];
-                double G = 0.0;
-                for (int j = 0; j < b; ++j)
-                    G += std::min(s * (lambda - level.lowerEdges[j]), 0.0);
-                for (int j = b; j < B - 1; ++j)
-                    G += std::min(s * (level.upperEdges[j] - lambda), 0.0);
-                // gain × magnitude × (cos, sin) of the input phase is gain × the input bin.
-                const float g = float(std::exp(0.115129255 * G));
-                Y[2 * k] = g * X[2 * k];
-                Y[2 * k + 1] = g * X[2 * k + 1];
+                Y[2 * k] = g[k] * X[2 * k];
+                Y[2 * k + 1] = g[k] * X[2 * k + 1];
             }
         }
     }

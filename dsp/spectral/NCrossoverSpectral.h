@@ -42,6 +42,7 @@ public:
     };
 
     static constexpr int kTonalTransient = 1;
+    static constexpr int kMaxSplits = 63; // at most 64 bands
 
     // Main thread; allocates every buffer, including band outputs for maximumBlockLength.
     void Initialize(Settings& settings);

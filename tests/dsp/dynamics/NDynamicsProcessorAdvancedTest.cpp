@@ -268,3 +268,38 @@ TEST(NDynamicsProcessorAdvanced, SameOutputForAnySplitNoAllocationFiniteOnNaN)
 }
 
 } // namespace
+
+namespace
+{
+
+// States kept in a list with two inline places move bitwise when it grows; their short
+// moving-average rings live inside the state and must follow.
+TEST(NDynamicsProcessorAdvanced, StatesSurviveListGrowth)
+{
+    auto tweak = [](Adv& p, Adv::Settings& s) {
+        p.link = 0.0;
+        s.RMSLength = 5.0 / kRate; // a 5-value ring, held inline
+    };
+    Engine ref;
+    ref.Init(tweak);
+    NListT<Adv::State, NItemType::Object, 0, 2> list;
+    for (int i = 0; i < 2; ++i)
+        ref.proc.InitializeState(list.AddEmpty());
+    std::vector<float> in[2] = {Loud(512, 11), Loud(512, 12)};
+    std::vector<float> out[2] = {std::vector<float>(512), std::vector<float>(512)};
+    Adv::State* sp[2] = {&list[0], &list[1]};
+    float* i2[2] = {in[0].data(), in[1].data()};
+    float* o2[2] = {out[0].data(), out[1].data()};
+    ref.proc.ProcessChannels(i2, o2, nullptr, 512, 2, sp, 0);
+    for (int i = 0; i < 5; ++i)
+        ref.proc.InitializeState(list.AddEmpty()); // moves the first two to the heap
+    std::vector<float> expect[2] = {std::vector<float>(512), std::vector<float>(512)};
+    ref.Run(in, expect, nullptr, 512, 0);
+    ref.Run(in, expect, nullptr, 512, 0);
+    Adv::State* moved[2] = {&list[0], &list[1]};
+    ref.proc.ProcessChannels(i2, o2, nullptr, 512, 2, moved, 0);
+    EXPECT_EQ(out[0], expect[0]);
+    EXPECT_EQ(out[1], expect[1]);
+}
+
+} // namespace
