@@ -303,3 +303,37 @@ TEST(NDynamicsProcessorAdvanced, StatesSurviveListGrowth)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(NDynamicsProcessorAdvanced, SilentBlocksLetTheEnvelopeFallAndReportUnityGain)
+{
+    for (double link : {1.0, 0.0})
+    {
+        Engine e;
+        e.proc.ReportLevels = e.proc.ReportGains = true;
+        e.Init([link](Adv& p, Adv::Settings&) {
+            p.link = link;
+            p.preprocessor.bs1770 = true;
+        });
+        std::vector<float> in[2] = {Loud(1000, 13), Loud(1000, 14)};
+        std::vector<float> out[2] = {std::vector<float>(1000), std::vector<float>(1000)};
+        e.Run(in, out, nullptr, 1000, 0);
+        const double before = e.states[0].envelope;
+        e.states[0].preprocessor.bs1770[0].y1 = 0.5; // silence also clears the weighting memory
+        e.proc.ProcessChannelsSilence(4800, 2, e.sp);
+        EXPECT_LT(e.states[0].envelope, 0.01 * before) << link;
+        EXPECT_EQ(e.states[0].preprocessor.bs1770[0].y1, 0.0) << link;
+        EXPECT_EQ(e.proc.reportChannelCount, link == 1.0 ? 1 : 2);
+        EXPECT_EQ(e.states[0].gainReport.count, 4800);
+        EXPECT_EQ(e.states[0].gainReport[4799], 1.0f);
+        EXPECT_FLOAT_EQ(e.states[0].levelReport[4799], float(e.states[0].envelope));
+        e.proc.GenerateNullReports(e.states[0], 64);
+        EXPECT_EQ(e.states[0].levelReport[63], 0.0f);
+        EXPECT_EQ(e.states[0].gainReport[63], 1.0f);
+        EXPECT_EQ(e.proc.reportChannelCount, 1);
+    }
+}
+
+} // namespace
