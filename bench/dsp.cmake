@@ -16,3 +16,5 @@ zn_add_bench(dsp_envelopes ${CMAKE_CURRENT_LIST_DIR}/dsp_envelopes.cpp)
 zn_add_bench(dsp_fft_processors ${CMAKE_CURRENT_LIST_DIR}/dsp_fft_processors.cpp)
 # oversampling
 zn_add_bench(dsp_oversampling ${CMAKE_CURRENT_LIST_DIR}/dsp_oversampling.cpp)
+# dynamics engines, automatic gain control, spectral crossover
+zn_add_bench(dsp_dynamics ${CMAKE_CURRENT_LIST_DIR}/dsp_dynamics.cpp)
