@@ -11,6 +11,7 @@
 #include "params/parameters/NParameterFlags.h"
 #include "params/parameters/NSystemEventParams.h"
 
+class NAudioPluginBase;
 class NControl;
 class NParameterControl;
 class NModulationProcessor;
@@ -102,7 +103,7 @@ public:
     virtual NStringT<60> GetParameterValueText() { return GetParameterValueTextFrom01(GetParameterEdited()); }
     virtual NStringT<60> GetParameterValueTextFrom01(double) { return NStringT<60>(); }
     // The text read as a number. May allocate.
-    virtual double ParseParameterValueText(NStringT<60> const& text) { return text.GetDouble(); }
+    virtual double ParseParameterValueText(NStringT<60> const& text);
     virtual NStringT<60> GetParameterUnitsName() { return NStringT<60>(); }
     // Main thread, under the owner's exclusive lock. groupRelative: stored as
     // part of a group. Allocates strings and items.
@@ -202,6 +203,8 @@ class NParameterExt : public NEventTarget
 {
 public:
     ~NParameterExt() override = default;
+    // Registers the bundle's parameters with a plug-in; nothing by default.
+    virtual void AddParametersToPlugin(NAudioPluginBase&) {}
 };
 
 // Equality of two texts unit by unit (case-sensitive).

@@ -25,6 +25,7 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/strings/NString.h"
+#include "tests/support/NStringTestUtil.h"
 
 extern char** environ;
 
@@ -32,21 +33,8 @@ namespace tooltest
 {
 using Bytes = std::vector<unsigned char>;
 
-// Each unit's low byte as a char, no decoding; for texts known to be 8-bit.
-inline std::string Narrow(NStringT<60> const& text)
-{
-    std::string s;
-    for (int i = 0; i < text.GetLength(); ++i)
-        s.push_back(static_cast<char>(uint16_t(text.GetCharacter(i)) & 0xFF));
-    return s;
-}
-
-// The UTF-8 bytes of a text.
-inline std::string Utf8(NStringT<60> const& text)
-{
-    NBuffer const bytes = text.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
+using ::Narrow;
+using ::Utf8;
 
 // Removes a tree without following links; a missing path is no error.
 inline void RemoveTree(std::string const& path)

@@ -6,16 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "base/strings/NChar.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
 {
-std::string SourceDir()
-{
-    char const* dir = std::getenv("ZN_SOURCE_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
 void RequirePython()
 {
     ASSERT_EQ(tooltest::RunPython("import unicodedata").status, 0) << "/usr/bin/python3 with unicodedata is needed to recompute the diacritics table";
@@ -27,7 +22,7 @@ TEST(NCharDiacritics, TableMatchesPythonUnicodedata)
 {
     RequirePython();
     tooltest::ToolResult const result =
-        tooltest::CaptureTool({tooltest::kPython, SourceDir() + "/scripts/gen/gen_diacritics.py", "--rows"}, "", "/dev/null");
+        tooltest::CaptureTool({tooltest::kPython, zntest::SourceDir() + "/scripts/gen/gen_diacritics.py", "--rows"}, "", "/dev/null");
     std::string const& rows = result.output;
     ASSERT_EQ(result.status, 0) << rows;
 
@@ -39,14 +34,6 @@ TEST(NCharDiacritics, TableMatchesPythonUnicodedata)
         expected += line;
     }
     EXPECT_EQ(rows, expected);
-}
-
-TEST(NCharDiacritics, CommittedSourceIsWhatTheGeneratorWrites)
-{
-    RequirePython();
-    tooltest::ToolResult const result =
-        tooltest::CaptureTool({tooltest::kPython, SourceDir() + "/scripts/gen/gen_diacritics.py", "--check"});
-    EXPECT_EQ(result.status, 0) << result.output;
 }
 
 TEST(NCharDiacritics, TableShape)

@@ -92,7 +92,7 @@ TEST(DayNumber, EveryDayOfYears1To32767RoundTripsInOrder)
     // Walks the whole span day by day: each day is the calendar successor of
     // the one before and converts back to its own number.
     NDateTime previous = FromDayNumber(0);
-    ASSERT_EQ(ToStd(previous.GetString()), "0001-01-01 00:00:00");
+    ASSERT_EQ(Narrow(previous.GetString()), "0001-01-01 00:00:00");
     long long days = 1;
     for (;; ++days)
     {
@@ -102,11 +102,11 @@ TEST(DayNumber, EveryDayOfYears1To32767RoundTripsInOrder)
         bool const nextDay = t.year == previous.year && t.month == previous.month && t.day == previous.day + 1;
         bool const nextMonth = t.year == previous.year && t.month == previous.month + 1 && t.day == 1;
         bool const nextYear = t.year == previous.year + 1 && t.month == 1 && t.day == 1 && previous.month == 12 && previous.day == 31;
-        ASSERT_TRUE(nextDay || nextMonth || nextYear) << "day " << days << ": " << ToStd(t.GetString());
-        ASSERT_EQ(t.DateTimeToNanoSeconds(), days * kMicrosPerDay) << ToStd(t.GetString());
+        ASSERT_TRUE(nextDay || nextMonth || nextYear) << "day " << days << ": " << Narrow(t.GetString());
+        ASSERT_EQ(t.DateTimeToNanoSeconds(), days * kMicrosPerDay) << Narrow(t.GetString());
         previous = t;
     }
-    EXPECT_EQ(ToStd(previous.GetString()), "32767-12-31 00:00:00");
+    EXPECT_EQ(Narrow(previous.GetString()), "32767-12-31 00:00:00");
     EXPECT_EQ(days - 1, DayNumberOf(32767, 12, 31));
 }
 
@@ -130,7 +130,7 @@ TEST(SecondsToDateTime, KnownInstants)
     {
         NDateTime t = MakeDateTime(1999, 9, 9, 9, 9, 9, 99);
         t.SecondsToDateTime(c.seconds);
-        EXPECT_EQ(ToStd(t.GetString()), c.text) << c.name;
+        EXPECT_EQ(Narrow(t.GetString()), c.text) << c.name;
         EXPECT_EQ(t.fraction, 0) << c.name;
     }
     EXPECT_EQ(DayNumberOf(1970, 1, 1), 719162);
@@ -185,12 +185,12 @@ TEST(DateTimeCompare, OrdersByTheCount)
 TEST(DateTimeText, WritesFixedForms)
 {
     NDateTime t = MakeDateTime(2024, 3, 5, 7, 8, 9, 5);
-    EXPECT_EQ(ToStd(t.NTime::GetString(0)), "07:08:09");
-    EXPECT_EQ(ToStd(t.NTime::GetString(1)), "07:08:09.5");
-    EXPECT_EQ(ToStd(t.NDate::GetString()), "2024-03-05");
-    EXPECT_EQ(ToStd(t.GetString()), "2024-03-05 07:08:09");
-    EXPECT_EQ(ToStd(NDateTime().GetString()), "1980-01-01 00:00:00");
-    EXPECT_EQ(ToStd(MakeDateTime(12, 11, 30, 23, 59, 58).GetString()), "0012-11-30 23:59:58");
+    EXPECT_EQ(Narrow(t.NTime::GetString(0)), "07:08:09");
+    EXPECT_EQ(Narrow(t.NTime::GetString(1)), "07:08:09.5");
+    EXPECT_EQ(Narrow(t.NDate::GetString()), "2024-03-05");
+    EXPECT_EQ(Narrow(t.GetString()), "2024-03-05 07:08:09");
+    EXPECT_EQ(Narrow(NDateTime().GetString()), "1980-01-01 00:00:00");
+    EXPECT_EQ(Narrow(MakeDateTime(12, 11, 30, 23, 59, 58).GetString()), "0012-11-30 23:59:58");
 }
 
 TEST(DateTimeText, ReadsTimesAndDatesLeavingUnreachedFieldsAtDefaults)
@@ -236,8 +236,8 @@ TEST(DateTimeText, ReadsTimesAndDatesLeavingUnreachedFieldsAtDefaults)
 TEST(DateTimeText, ReadsDateTimeAndRejectsTextWithoutSpace)
 {
     NDateTime const t = NDateTime::ParseString(NStringT<60>(" \t 2024-03-05 07:08:09  \n"));
-    EXPECT_EQ(ToStd(t.GetString()), "2024-03-05 07:08:09");
-    EXPECT_EQ(ToStd(NDateTime::ParseString(NStringT<60>("2024-3-5 7:8")).GetString()), "2024-03-05 07:08:00");
+    EXPECT_EQ(Narrow(t.GetString()), "2024-03-05 07:08:09");
+    EXPECT_EQ(Narrow(NDateTime::ParseString(NStringT<60>("2024-3-5 7:8")).GetString()), "2024-03-05 07:08:00");
 
     for (char const* bad : {"2024-03-05", "  2024-03-05  ", "", "   "})
     {
@@ -248,8 +248,8 @@ TEST(DateTimeText, ReadsDateTimeAndRejectsTextWithoutSpace)
         }
         catch (NException const& e)
         {
-            EXPECT_EQ(ToStd(e.message), "Invalid datetime format.");
-            EXPECT_EQ(ToStd(e.context), "");
+            EXPECT_EQ(Narrow(e.message), "Invalid datetime format.");
+            EXPECT_EQ(Narrow(e.context), "");
             EXPECT_EQ(e.code, 0);
         }
     }

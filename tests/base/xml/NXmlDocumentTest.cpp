@@ -21,6 +21,7 @@
 #include "base/xml/NXmlWriter.h"
 #include "base/streams/NMemoryStream.h"
 #include "base/streams/NZLibStream.h"
+#include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
 
 extern char** environ;
@@ -28,15 +29,6 @@ extern char** environ;
 namespace
 {
 using Bytes = std::string;
-
-NStringT<60> Text(std::string const& utf8)
-{
-    NBuffer bytes;
-    bytes.Attach(const_cast<char*>(utf8.data()), static_cast<long long>(utf8.size()));
-    NStringT<60> text;
-    text.SetUTF8(bytes);
-    return text;
-}
 
 std::string Narrow(NStringT<60> const& text)
 {
