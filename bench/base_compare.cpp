@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/strings/NString.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/NAudioBuffer.h"
-#include "tests/system/support/NToolTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace audiotest
 {

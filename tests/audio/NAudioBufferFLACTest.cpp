@@ -10,7 +10,7 @@
 #include "audio/NAudioBuffer.h"
 #include "audio/NAudioBufferFLAC.h"
 #include "base/streams/NMemoryStream.h"
-#include "tests/system/support/NToolTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
 
 // FLAC written here is checked with the reference command-line tools: flac -t verifies the
 // stream and its checksum, metaflac reads the stream information, flac -d gives the samples.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/core/NException.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 // Runs f and expects an NException with the message, empty context and the
 // code (0 unless given).

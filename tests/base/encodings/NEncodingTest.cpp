@@ -14,7 +14,7 @@
 
 #include "base/core/NException.h"
 #include "base/streams/NStream.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace {
 

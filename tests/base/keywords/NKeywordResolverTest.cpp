@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/keywords/NSystemKeywords.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/system/support/NToolTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace streamtest
 {

@@ -10,7 +10,7 @@
 
 #include "base/core/NException.h"
 #include "tests/base/support/NCommandTestUtil.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace {
 

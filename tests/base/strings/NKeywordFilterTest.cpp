@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/strings/NKeywordFilter.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {

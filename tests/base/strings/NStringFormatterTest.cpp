@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/core/NException.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "base/core/NException.h"
 #include "base/strings/NStringList.h"
 #include "base/strings/NStringSet.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {

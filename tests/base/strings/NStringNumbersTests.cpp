@@ -9,7 +9,7 @@
 
 #include "base/core/NException.h"
 #include "base/strings/NString.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "base/strings/NString.h"
 #include "base/strings/NStringList.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/strings/NString.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "tests/base/core/NCoreTestUtil.h"
 #include "tests/base/support/NCommandTestUtil.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 using Bytes = std::vector<unsigned char>;
 

@@ -16,7 +16,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "tests/base/core/NCoreTestUtil.h"
 #include "tests/base/support/NCommandTestUtil.h"
-#include "tests/base/support/NStringTestUtil.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace textxml_test
 {

@@ -5,64 +5,10 @@
 #include <new>
 #include <set>
 
+#include "tests/support/NCountingAllocator.h"
 #include "base/core/NException.h"
 #include "dsp/spectral/NTemp.h"
 
-// Counting allocator for this executable. It only counts (or fails) while a test of this
-// file switches it on; otherwise it behaves like the default one.
-namespace
-{
-std::atomic<bool> gIsCounting{false};
-std::atomic<int> gAllocations{0};
-std::atomic<int> gFailuresToInject{0};
-
-void* CountedAllocate(size_t n, size_t alignment)
-{
-    if (gIsCounting.load(std::memory_order_relaxed))
-    {
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-        if (gFailuresToInject.load() > 0)
-        {
-            gFailuresToInject.fetch_sub(1);
-            return nullptr;
-        }
-    }
-    if (n == 0)
-        n = 1;
-    if (alignment <= alignof(std::max_align_t))
-        return std::malloc(n);
-    return std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment);
-}
-
-struct CountingScope
-{
-    CountingScope() { gAllocations = 0; gIsCounting = true; }
-    ~CountingScope() { gIsCounting = false; gFailuresToInject = 0; }
-};
-} // namespace
-
-// Our replacements pair malloc with free; the compiler cannot see that through operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t n)
-{
-    if (void* p = CountedAllocate(n, 0)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) { return operator new(n); }
-void* operator new(size_t n, std::nothrow_t const&) noexcept { return CountedAllocate(n, 0); }
-void* operator new(size_t n, std::align_val_t a)
-{
-    if (void* p = CountedAllocate(n, size_t(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new(size_t n, std::align_val_t a, std::nothrow_t const&) noexcept { return CountedAllocate(n, size_t(a)); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -142,8 +88,8 @@ TEST_F(NTempTest, AllocatorFailureThrowsAndLeavesPoolUnchanged)
     {
         NTemp::NBufferRecord* held = c.firstBytes <= 65536 ? NTemp::GetBuffer(c.firstBytes) : nullptr;
         {
-            CountingScope counting;
-            gFailuresToInject = 2;
+            zntest::AllocationScope counting;
+            zntest::InjectAllocationFailures(2);
             EXPECT_THROW(NTemp::GetBuffer(c.secondBytes), NException) << c.name;
         }
         NTemp::ReturnBuffer(held);
@@ -159,7 +105,7 @@ TEST_F(NTempTest, SteadyStateBlocksAllocateNothingAfterReserve)
     const int sizes[] = {4 * 32, 4 * 4096, 4 * 16384, 4 * 100000};
     for (int bytes : sizes)
         NTemp::Reserve(bytes, 2);
-    CountingScope counting;
+    zntest::AllocationScope counting;
     for (int block = 0; block < 100; ++block)
         for (int bytes : sizes)
         {
@@ -167,14 +113,14 @@ TEST_F(NTempTest, SteadyStateBlocksAllocateNothingAfterReserve)
             static_cast<float*>(a.GetData())[0] = 1.0f;
             static_cast<float*>(b.GetData())[bytes / 4 - 1] = 2.0f;
         }
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(counting.Count(), 0);
 }
 
 TEST_F(NTempTest, WithoutReserveTheFirstUseAllocates)
 {
-    CountingScope counting;
+    zntest::AllocationScope counting;
     { NTemp t(4 * 100000); }
-    EXPECT_GT(gAllocations.load(), 0);
+    EXPECT_GT(counting.Count(), 0);
 }
 
 } // namespace

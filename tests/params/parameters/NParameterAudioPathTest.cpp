@@ -5,63 +5,11 @@
 #include <new>
 #include <vector>
 
+#include "tests/support/NCountingAllocator.h"
 #include "params/parameters/NParameterGain.h"
 #include "params/values/NValueGain.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
 
-// Counting allocator for this executable. It only counts while a test of this
-// file switches it on; otherwise it behaves like the default one.
-namespace
-{
-std::atomic<bool> gIsCounting{false};
-std::atomic<int> gAllocations{0};
-
-void* CountedAllocate(size_t n, size_t alignment)
-{
-    if (gIsCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (n == 0)
-        n = 1;
-    if (alignment <= alignof(std::max_align_t))
-        return std::malloc(n);
-    return std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment);
-}
-
-struct CountingScope
-{
-    CountingScope()
-    {
-        gAllocations = 0;
-        gIsCounting = true;
-    }
-    ~CountingScope() { gIsCounting = false; }
-};
-} // namespace
-
-// Our replacements pair malloc with free; the compiler cannot see that through operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t n)
-{
-    if (void* p = CountedAllocate(n, 0))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) { return operator new(n); }
-void* operator new(size_t n, std::nothrow_t const&) noexcept { return CountedAllocate(n, 0); }
-void* operator new(size_t n, std::align_val_t a)
-{
-    if (void* p = CountedAllocate(n, size_t(a)))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(size_t n, std::align_val_t a, std::nothrow_t const&) noexcept { return CountedAllocate(n, size_t(a)); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -104,8 +52,9 @@ TEST_F(NParameterAudioPath, ProcessingRampsAndGainsNeverAllocate)
     double start = 0.0;
     double step = 0.0;
     double sum = 0.0;
+    int64_t allocations = 0;
     {
-        CountingScope counting;
+        zntest::AllocationScope counting;
         for (int block = 0; block < 8; ++block)
         {
             double const r = 0.1 * block;
@@ -117,8 +66,9 @@ TEST_F(NParameterAudioPath, ProcessingRampsAndGainsNeverAllocate)
             time.GetDVoicedModulated(nullptr, 512, outD.data());
             sum += time.GetDVoicedConstant(nullptr, 0) + start + step;
         }
+        allocations = counting.Count();
     }
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
     EXPECT_EQ(listener.count, 16);
     EXPECT_TRUE(std::isfinite(sum));
 }

@@ -11,7 +11,7 @@
 
 #include "base/strings/NString.h"
 #include "base/strings/NStringList.h"
-#include "tests/system/support/NToolTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace filestest
 {

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "base/paths/NPathFormat.h"
-#include "tests/system/support/NToolTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "system/module/NModule.h"
 #include "system/resource_libraries/NResourceLibrary.h"
 #include "base/streams/NMemoryStream.h"
-#include "tests/system/support/NToolTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace zn_test {
 

@@ -15,7 +15,7 @@
 #include "system/resource_libraries/NLargeResourceLibraryLoader.h"
 #include "base/streams/NFileStream.h"
 #include "base/streams/NMemoryStream.h"
-#include "tests/system/support/NToolTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace fs = std::filesystem;
 

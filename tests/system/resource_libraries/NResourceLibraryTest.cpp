@@ -12,7 +12,7 @@
 #include "system/resource_libraries/NResourceLibrary.h"
 #include "base/streams/NMemoryStream.h"
 #include "base/streams/NZLibStream.h"
-#include "tests/system/support/NToolTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace
 {

@@ -1,0 +1,79 @@
+#include "tests/support/NCountingAllocator.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<bool> gIsCounting{false};
+std::atomic<int64_t> gAllocations{0};
+std::atomic<int> gFailuresToInject{0};
+
+void* CountedAllocate(size_t n, size_t alignment) noexcept
+{
+    if (gIsCounting.load(std::memory_order_relaxed))
+    {
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+        int failures = gFailuresToInject.load(std::memory_order_relaxed);
+        while (failures > 0)
+            if (gFailuresToInject.compare_exchange_weak(failures, failures - 1))
+                return nullptr;
+    }
+    if (n == 0)
+        n = 1;
+    if (alignment <= alignof(std::max_align_t))
+        return std::malloc(n);
+    return std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment);
+}
+} // namespace
+
+namespace zntest
+{
+AllocationScope::AllocationScope() noexcept
+{
+    gAllocations.store(0);
+    gFailuresToInject.store(0);
+    gIsCounting.store(true);
+}
+
+AllocationScope::~AllocationScope()
+{
+    gIsCounting.store(false);
+    gFailuresToInject.store(0);
+}
+
+int64_t AllocationScope::Count() const noexcept { return gAllocations.load(); }
+
+void InjectAllocationFailures(int n) noexcept { gFailuresToInject.store(n); }
+} // namespace zntest
+
+// The replacements pair malloc with free; the compiler cannot see that through operator new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t n)
+{
+    if (void* p = CountedAllocate(n, 0))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void* operator new(size_t n, std::nothrow_t const&) noexcept { return CountedAllocate(n, 0); }
+void* operator new[](size_t n, std::nothrow_t const&) noexcept { return CountedAllocate(n, 0); }
+void* operator new(size_t n, std::align_val_t a)
+{
+    if (void* p = CountedAllocate(n, size_t(a)))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n, std::align_val_t a) { return operator new(n, a); }
+void* operator new(size_t n, std::align_val_t a, std::nothrow_t const&) noexcept { return CountedAllocate(n, size_t(a)); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
