@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/NCountingAllocator.h"
+#include "params/modulation/NModulationProcessorData.h"
 #include "params/parameters/NParameterGain.h"
 #include "params/values/NValueGain.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
@@ -14,21 +15,17 @@
 namespace
 {
 
-class RampingProcessor : public NModulationProcessor
+// A source that changes within every block.
+class RisingSource : public NModulationSource
 {
 public:
-    RampingProcessor() : NModulationProcessor(nullptr, nullptr, nullptr) {}
-    bool IsConstantAlways() override { return false; }
-    double GetModulationValue(NVoiceInfo*, int) override { return 0.05; }
-    void GenerateModulation(NVoiceInfo*, double* r, int n) override
+    RisingSource() : NModulationSource(NStringT<60>("Rise")) {}
+    bool IsConstantInBlock(NVoiceInfo&, void*, int) override { return false; }
+    double GetSourceValue(NVoiceInfo&, void*, NParameter*, int position, bool) override { return 0.001 * position; }
+    void FillStream(NVoiceInfo&, void*, NParameter*, float* out, int n) override
     {
         for (int i = 0; i < n; ++i)
-            r[i] += 0.05;
-    }
-    void GenerateModulation(NVoiceInfo*, float* r, int n) override
-    {
-        for (int i = 0; i < n; ++i)
-            r[i] += 0.05f;
+            out[i] = 0.001f * float(i);
     }
 };
 
@@ -41,9 +38,22 @@ TEST_F(NParameterAudioPath, ProcessingRampsAndGainsNeverAllocate)
     gain.SetD(&owner, "Gain", "Gain", "");
     NParameterDoubleT<NTestPower4Value> time(0.0, 2.0, 0.5);
     time.SetD(&owner, "Time", "Time", "");
-    auto* processor = new RampingProcessor;
-    processor->rowCount = 1;
-    time.AttachModulationProcessor(processor);
+    NModulationManager manager;
+    RisingSource source;
+    manager.AddSource(source);
+    manager.analogDriftOn = true;
+    NVoiceInfo voice(7);
+    voice.modulationVoice.Prepare(1, 512);
+    voice.modulationVoice.SetSourceActive(0, true);
+    time.EnableModulation(manager);
+    NModulationProcessor& processor = *time.modulationProcessor;
+    int const counts[4] = {2, 0, 0, 0};
+    processor.SetCounts(1, counts);
+    processor.data->rows[0][0].source = 0;
+    processor.data->rows[0][1].source = 0;
+    processor.data->rows[0][1].op = NModulationProcessorOp::kMax;
+    *processor.data->Depth.processing = 0.5;
+    *processor.data->AnalogDrift.processing = 0.3;
     NTestListener listener;
     gain.OnChangeProcessing.Add(&listener, &NTestListener::On);
     time.OnChangeProcessing.Add(&listener, &NTestListener::On);
@@ -61,10 +71,11 @@ TEST_F(NParameterAudioPath, ProcessingRampsAndGainsNeverAllocate)
             gain.SetParameterProcessing(r);
             time.SetParameterProcessing(r);
             gain.ProcessGainParameter(512, start, step, 1.0);
+            voice.modulationVoice.BeginBlock(512);
             time.PrepareBlockRamp();
-            time.GetDVoicedModulated(nullptr, 512, outF.data());
-            time.GetDVoicedModulated(nullptr, 512, outD.data());
-            sum += time.GetDVoicedConstant(nullptr, 0) + start + step;
+            time.GetDVoicedModulated(&voice, 512, outF.data());
+            time.GetDVoicedModulated(&voice, 512, outD.data());
+            sum += time.GetDVoicedConstant(&voice, 0) + start + step;
         }
         allocations = counting.Count();
     }

@@ -1,3 +1,4 @@
+#include "params/modulation/NModulationProcessorData.h"
 #include "params/parameters/NParameterDouble.h"
 
 #include <gtest/gtest.h>
@@ -153,28 +154,6 @@ TEST_F(NParameterDoubleEvents, SameRatioReturnsFalseButStillNotifies)
     EXPECT_EQ(gui.count, 2);
 }
 
-// A modulation processor that saves one attribute when it has slots.
-class StoringProcessor : public NModulationProcessor
-{
-public:
-    explicit StoringProcessor(bool hasSlots_) : NModulationProcessor(nullptr, nullptr, nullptr), hasSlots(hasSlots_) {}
-    void Store(NXmlStore& store) override
-    {
-        NStringAndHashT<24> const key{NStringT<60>("Depth")};
-        if (store.IsStoring())
-        {
-            if (hasSlots)
-                store.GetItem()->SetAttribute(key, NVariant(0.75));
-        }
-        else if (store.GetItem()->HasAttribute(key))
-        {
-            loadedDepth = store.GetItem()->GetAttribute().GetDouble();
-        }
-    }
-    bool hasSlots;
-    double loadedDepth = -1.0;
-};
-
 class NParameterDoubleStore : public ::testing::Test
 {
 protected:
@@ -272,20 +251,24 @@ TEST_F(NParameterDoubleStore, ModulationChildOnlyWhenItHoldsSomething)
     Save();
     EXPECT_EQ(item.children.first, nullptr) << "no processor, no child";
 
-    p.AttachModulationProcessor(new StoringProcessor(false));
+    NModulationManager manager;
+    p.EnableModulation(manager);
     EXPECT_TRUE(p.HasFlag(NParameterFlags::Modulated));
     Save();
     EXPECT_EQ(item.children.first, nullptr) << "an empty setup leaves no child";
     Load(true);
     EXPECT_EQ(item.children.first, nullptr) << "loading removes the item made for the lookup";
 
-    static_cast<StoringProcessor*>(p.modulationProcessor)->hasSlots = true;
+    NModulationDepthParameter& depth = p.modulationProcessor->data->Depth;
+    *depth.value.value = 0.75;
     Save();
     NXmlItem* mod = item.GetExistingSubItem(NStringT<60>("MOD#Gain"));
     ASSERT_NE(mod, nullptr);
     EXPECT_EQ(NTestAttribute(*mod, "Depth"), "0.75");
+    *depth.value.value = 0.0;
     Load(true);
-    EXPECT_EQ(static_cast<StoringProcessor*>(p.modulationProcessor)->loadedDepth, 0.75);
+    EXPECT_EQ(depth.GetEdited(), 0.75);
+    EXPECT_EQ(depth.GetProcessing(), 0.75);
 }
 
 TEST(NParameterDoubleStoreValue, KeyedValueWithTheOwnersDefault)
