@@ -453,6 +453,14 @@ void NModulationProcessor::AddDrift(NVoiceInfo& voice, float* out, int n)
         out[i] += (y - 0.5f) * scale;
         phase += step;
     }
+    // Move on at the block's end rather than at the next block's start, so
+    // the stored phase stays below 1 and the limit above never cuts it:
+    // the curve is the same whatever the block sizes.
+    if (phase >= 1.0)
+    {
+        phase -= std::floor(phase);
+        ShiftDrift(*st, voice);
+    }
     st->phase = phase;
 }
 
