@@ -1,7 +1,11 @@
 #pragma once
 
+#include "params/access/NParameterAccessHost.h"
 #include "plugin/core/NAudioPluginBase.h"
 
+class NParameterAccess;
+template <class T>
+class NParameterAccessSetT;
 class NXmlStore;
 
 // The plug-in object every effect and every module of the graph is. This
@@ -9,13 +13,14 @@ class NXmlStore;
 // of a whole state. Oversampling, bypass, automatic gain control, the
 // processing pipeline, voices, latency and the editor arrive with their own
 // parts. Main thread unless a member says otherwise.
-class NAudioPlugin : public NAudioPluginBase
+class NAudioPlugin : public NAudioPluginBase, public NParameterAccessHost
 {
 public:
-    // Defined in plugin/core/NParamLock.h.
-    class NParameterAccess;
+    // The access and access-set classes live with the parameters
+    // (params/access); the parameter lock in plugin/core/NParamLock.h.
+    using NParameterAccess = ::NParameterAccess;
     template <class T>
-    class NParameterAccessSetT;
+    using NParameterAccessSetT = ::NParameterAccessSetT<T>;
     class NParamLockParameter;
     class NParamLock;
 
@@ -40,6 +45,14 @@ public:
     // They come with the set-up and editor parts; the base has nothing to do.
     virtual void LoadUpdate();
     virtual void LoadUpdateGUI();
+
+    // What the parameter accesses read of the plug-in: the registry, the
+    // identifier lookup, the processing lock and the top of the tree.
+    int GetAccessParameterCount() const noexcept override { return GetRegisteredCount(); }
+    NParameter* GetAccessParameter(int index) const noexcept override { return GetParameter(index); }
+    int FindAccessTarget(NStringT<60> const& id, NStringT<60>* found) override { return GetParameterByID(id, found); }
+    NSynchronizer* GetAccessSynchronizer() noexcept override { return &processingLock; }
+    NParameterAccessHost* GetAccessRoot() noexcept override { return GetTopLevelPlugin(); }
 
     // Null at the top level; a module's parent is the grid that holds it.
     NAudioPlugin* parent = nullptr;
