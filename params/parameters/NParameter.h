@@ -12,6 +12,7 @@
 #include "params/parameters/NSystemEventParams.h"
 
 class NControl;
+class NParameterControl;
 class NModulationProcessor;
 class NMultiParameter;
 class NValue;
@@ -113,7 +114,7 @@ public:
     void NotifyChanged(char edited, char withoutAutomation, char toGUI);
     // Main thread; allocates. Subscribes the control to OnChange and forwards
     // its change and touch events by ForwardChange and ForwardTouch.
-    void RegisterEditor(NControl& control);
+    void RegisterEditor(NParameterControl& control);
     // Handlers attached to an editor control's events.
     void OnParameterChangeHandler(NOnNotifyParams& params);
     void OnParameterTouchHandler(NOnSystemEventParams& params);
@@ -193,7 +194,7 @@ public:
     uint16_t presentation16 = 1;
     int32_t presentation32 = 100;
     int8_t presentationBytes[3] = {-128, -128, -128};
-    NControl* editor = nullptr;
+    NParameterControl* editor = nullptr;
 };
 
 // Base of parameter bundles, so that handlers a bundle attaches die with it.
