@@ -8,3 +8,5 @@ zn_add_bench(dsp_delay_reads ${CMAKE_CURRENT_LIST_DIR}/dsp_delay_reads.cpp)
 zn_add_bench(dsp_saturation ${CMAKE_CURRENT_LIST_DIR}/dsp_saturation.cpp)
 # filters
 zn_add_bench(dsp_filters ${CMAKE_CURRENT_LIST_DIR}/dsp_filters.cpp)
+# oscillator read-out, transforms and rendering
+zn_add_bench(dsp_oscillator ${CMAKE_CURRENT_LIST_DIR}/dsp_oscillator.cpp)

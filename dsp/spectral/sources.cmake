@@ -9,4 +9,6 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NArrayQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRMS.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NConvolutionDirect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioFFTProcessor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPitchDetector.cpp
 )

@@ -2,6 +2,7 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferFLACTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorSampleCodecFLACTest.cpp
 )
 # audio file readers
 list(APPEND ZN_TEST_SOURCES
