@@ -40,8 +40,7 @@ bool IsDigit(NChar c) { return c >= '0' && c <= '9'; }
 void StoreShape(NEnvelope& curve, NXmlStore& outer, NXmlItem* sub)
 {
     NXmlStore store(sub, outer.flags & (NXmlStore::kStoring | NXmlStore::kNewParameterIDs));
-    (void)curve;
-    (void)store;
+    curve.Store(store, 1);
 }
 
 } // namespace

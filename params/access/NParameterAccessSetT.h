@@ -12,6 +12,7 @@
 #include "base/xml/NXmlStore.h"
 #include "params/access/NParameterAccess.h"
 #include "params/access/NParameterProxy.h"
+#include "system/presets/NPresetBase.h"
 
 // Process-wide: optional parameter groups (the range proxies among them)
 // stay even when nothing uses them. Set once by the plug-in core at start-up.
@@ -26,7 +27,7 @@ extern bool NParameterAccessAutomationCompatibilityMode;
 // proxies' value operations, which follow NParameterProxy. The synchronizer
 // guards the item list against the audio thread.
 template <class T>
-class NParameterAccessSetT
+class NParameterAccessSetT : public NPresetBase
 {
 public:
     static constexpr int kProxyRows = 8;
@@ -56,7 +57,7 @@ public:
     explicit NParameterAccessSetT(NParameterAccessHost* plugin_) noexcept : plugin(plugin_) {}
     NParameterAccessSetT(NParameterAccessSetT const&) = delete;
     NParameterAccessSetT& operator=(NParameterAccessSetT const&) = delete;
-    virtual ~NParameterAccessSetT() = default;
+    ~NParameterAccessSetT() override = default;
 
     // Saves (into a fresh item) or loads the target list as "Parameter"
     // children, one per access, through each access's Store. Loading builds
@@ -94,35 +95,42 @@ public:
         loaded.MoveTo(items);
     }
 
-    // Saves the target list into item. False when the item is missing.
-    virtual bool SavePreset(NXmlItem* item)
+    // Saves the target list into the preset item.
+    bool SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const&) override
     {
-        if (item == nullptr)
-            return false;
-        NXmlStore store(item, NXmlStore::kStoring);
+        NXmlStore store(&preset, NXmlStore::kStoring);
         StoreParameterList(store);
         return true;
     }
 
-    // Loads the target list from item under the plug-in's lock, then shows
-    // the identifier replacements the load needed. Returns false when the
-    // load failed (the previous list stays).
-    virtual bool LoadPreset(NXmlItem* item)
+    // Loads the target list; a failed load keeps the previous list, shows
+    // the mapping changes and raises the failure to the caller instead of
+    // passing as a success.
+    void LoadPreset(NXmlItem& preset, NControl*) override
     {
-        if (item == nullptr)
-            return false;
+        if (!LoadPresetChecked(preset))
+            throw NException(NStringT<60>(""), failureReport, 0);
+    }
+
+    // Loads the target list from item under the plug-in's lock, then shows
+    // the identifier replacements the load needed. False when the load
+    // failed (the previous list stays; failureReport says why).
+    bool LoadPresetChecked(NXmlItem& item)
+    {
         bool loaded = false;
+        failureReport = NStringT<60>();
         try
         {
             NLockerT<0> locked(plugin != nullptr ? plugin->GetAccessSynchronizer() : nullptr, true, 1);
             if (plugin != nullptr)
                 plugin->ClearReplacementLog();
-            NXmlStore store(item, 0);
+            NXmlStore store(&item, 0);
             StoreParameterList(store);
             loaded = true;
         }
-        catch (NException const&)
+        catch (NException const& e)
         {
+            failureReport = e.message;
         }
         catch (std::exception const&)
         {

@@ -160,10 +160,7 @@ void NModulationProcessorData::Item::TransformValues(float* dst, float const* sr
     else if (dst != src)
         std::memcpy(dst, src, sizeof(float) * size_t(n));
     if (transformationEnabled && Refresh())
-    {
-        for (int i = 0; i < n; ++i)
-            dst[i] = float(evaluator->Get(double(dst[i])));
-    }
+        evaluator->GetByIndices(dst, dst, n);
 }
 
 void NModulationProcessorData::Item::CreateTransformation()
@@ -577,8 +574,7 @@ void NModulationProcessor::GenerateModulationValues(NVoiceInfo* voice, float* ou
             evaluator->Initialize(transformation, 0, 0);
             lock.Exit(1);
         }
-        for (int i = 0; i < n; ++i)
-            out[i] = float(evaluator->Get(double(out[i])));
+        evaluator->GetByIndices(out, out, n);
     }
     float const depth = float(*data->Depth.processing);
     for (int i = 0; i < n; ++i)

@@ -7,6 +7,7 @@
 #include "base/strings/NString.h"
 #include "dsp/generators/NEnvelope.h"
 #include "params/modulation/NModulationManager.h"
+#include "system/presets/NPresetBase.h"
 
 class NModulationProcessorData;
 class NParameterDoubleBase;
@@ -24,7 +25,7 @@ class NXmlStore;
 // as it was last brought up to date. Store, the set-up members and
 // AddParametersToPlugin run on the main thread under the plug-in's exclusive
 // lock and allocate.
-class NModulationProcessor
+class NModulationProcessor : public NPresetBase
 {
 public:
     static constexpr int kRows = 4;
@@ -35,7 +36,11 @@ public:
     NModulationProcessor(NModulationManager* manager_, NParameterWithGUI* target_, NParameterOwner* plugin_);
     NModulationProcessor(NModulationProcessor const&) = delete;
     NModulationProcessor& operator=(NModulationProcessor const&) = delete;
-    virtual ~NModulationProcessor();
+    ~NModulationProcessor() override;
+
+    // Main thread; allocates. A preset of the processor is its stored settings.
+    bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
+    void LoadPreset(NXmlItem& preset, NControl* control) override;
 
     // The amount for the voice at a sample position in the block.
     double GetModulationValue(NVoiceInfo* voice, int position);

@@ -50,8 +50,7 @@ NStringT<60> ReadText(NXmlItem* item, NStringT<60> const& key, NStringT<60> cons
 void StoreCurve(NEnvelope& curve, NXmlStore& outer, NXmlItem* sub)
 {
     NXmlStore store(sub, outer.flags & (NXmlStore::kStoring | NXmlStore::kNewParameterIDs));
-    (void)curve;
-    (void)store;
+    curve.Store(store, 1);
 }
 
 } // namespace
@@ -138,7 +137,7 @@ void NModulationProcessor::Store(NXmlStore& store)
     {
         NLockerT<0> locked(lock, true, 1);
         StoreCurve(transformation, store, item->GetSubItem(NStringT<60>("Transformation")));
-        if (transformation.points.size() == 0)
+        if (transformation.GetCount() == 0)
             transformation.AddEnvelopePoints(0.0, 1.0);
     }
     else if (loading)
@@ -155,4 +154,17 @@ void NModulationProcessor::Store(NXmlStore& store)
                 data->rows[r][i].Clear();
         }
     }
+}
+
+bool NModulationProcessor::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const&)
+{
+    NXmlStore store(&preset, NXmlStore::kStoring | NXmlStore::kNewParameterIDs);
+    Store(store);
+    return true;
+}
+
+void NModulationProcessor::LoadPreset(NXmlItem& preset, NControl*)
+{
+    NXmlStore store(&preset, NXmlStore::kNewParameterIDs);
+    Store(store);
 }

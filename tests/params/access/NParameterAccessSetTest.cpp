@@ -119,10 +119,11 @@ TEST(NParameterAccessSet, TargetListRoundTripsThroughPresets)
     f.Add("Time").rangeMode = 2;
     f.Add("Mix").Invert = true;
     NXmlItem preset;
-    ASSERT_TRUE(f.set.SavePreset(&preset));
+    NXmlStore save(&preset, NXmlStore::kStoring);
+    f.set.StoreParameterList(save);
     SetFixture g;
     g.Add("Cutoff");
-    ASSERT_TRUE(g.set.LoadPreset(&preset)) << NTestXml(preset);
+    g.set.LoadPreset(preset, nullptr);
     ASSERT_EQ(g.set.items.GetCount(), 2);
     EXPECT_EQ(g.set.items[0]->parameterIndex, 2) << NTestXml(preset);
     EXPECT_EQ(g.set.items[0]->rangeMode, 2);
@@ -137,14 +138,17 @@ TEST(NParameterAccessSet, FailedPresetLoadIsReported)
     SetFixture f;
     f.Add("Time");
     NXmlItem preset;
-    f.set.SavePreset(&preset);
+    NXmlStore save(&preset, NXmlStore::kStoring);
+    f.set.StoreParameterList(save);
     SetFixture g;
     g.Add("Cutoff");
     g.host.lock.refuse = true;
-    EXPECT_FALSE(g.set.LoadPreset(&preset));
+    EXPECT_FALSE(g.set.LoadPresetChecked(preset));
+    EXPECT_EQ(Utf8(g.set.failureReport), "Could not acquire lock.");
+    EXPECT_THROW(g.set.LoadPreset(preset, nullptr), NException);
     ASSERT_EQ(g.set.items.GetCount(), 1);
     EXPECT_EQ(g.set.items[0]->parameterIndex, 1);
-    EXPECT_FALSE(g.set.LoadPreset(nullptr));
+    EXPECT_EQ(g.host.displays, 2) << "the mapping display is refreshed anyway";
 }
 
 } // namespace
