@@ -8,5 +8,6 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferWAVTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferAIFFTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferFromSoxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferCodecTest.cpp
 )

@@ -8,7 +8,9 @@
 #include "tests/support/NCountingAllocator.h"
 #include "params/modulation/NModulationProcessorData.h"
 #include "params/parameters/NParameterGain.h"
+#include "params/values/NParameterFrequency_StoreLogT.h"
 #include "params/values/NValueGain.h"
+#include "params/values/NValueStereo.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
 
 
@@ -81,6 +83,53 @@ TEST_F(NParameterAudioPath, ProcessingRampsAndGainsNeverAllocate)
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(listener.count, 16);
+    EXPECT_TRUE(std::isfinite(sum));
+}
+
+// The log-curve conversions and the checks that ignore non-finite ratios
+// stay on the audio path's rules as well.
+TEST_F(NParameterAudioPath, LogFrequencyRampsAndIgnoredRatiosNeverAllocate)
+{
+    NPlugin owner;
+    NModulationManager manager;
+    RisingSource source;
+    manager.AddSource(source);
+    NVoiceInfo voice(9);
+    voice.modulationVoice.Prepare(1, 512);
+    voice.modulationVoice.SetSourceActive(0, true);
+    NParameterFrequencyLog frequency;
+    frequency.SetD(&owner, "Freq", "Freq", "");
+    frequency.EnableModulation(manager);
+    int const counts[4] = {1, 0, 0, 0};
+    frequency.modulationProcessor->SetCounts(1, counts);
+    frequency.modulationProcessor->data->rows[0][0].source = 0;
+    *frequency.modulationProcessor->data->Depth.processing = 0.25;
+    NParameterVolumeSqrT<NValueVolumeSqr> level;
+    level.SetD(&owner, "Level", "Level", "");
+    std::vector<float> outF(512);
+    std::vector<double> outD(512);
+    double start = 0.0;
+    double step = 0.0;
+    double sum = 0.0;
+    int64_t allocations = 0;
+    {
+        zntest::AllocationScope counting;
+        for (int block = 0; block < 8; ++block)
+        {
+            double const r = block == 3 ? std::nan("") : 0.1 * block;
+            frequency.SetParameterProcessing(r);
+            level.SetParameterProcessing(r);
+            sum += frequency.GetParameterProcessing() + frequency.GetParameterDefaultValue();
+            level.ProcessGainParameter(512, start, step, 1.0);
+            voice.modulationVoice.BeginBlock(512);
+            frequency.PrepareBlockRamp();
+            frequency.GetDVoicedModulated(&voice, 512, outF.data());
+            frequency.GetDVoicedModulated(&voice, 512, outD.data());
+            sum += frequency.GetDVoicedConstant(&voice, 0) + start + step + double(outF[511]) + outD[511];
+        }
+        allocations = counting.Count();
+    }
+    EXPECT_EQ(allocations, 0);
     EXPECT_TRUE(std::isfinite(sum));
 }
 

@@ -63,6 +63,30 @@ TEST(NParameterDoubleRatios, EmptyRangeGivesRatioZeroNotNaN)
     EXPECT_EQ(p.GetProcessing(), 5.0);
 }
 
+// Regression: the processing and default ratios skipped the empty-range
+// guard of the edited ratio, so a curved or logarithmic value type over an
+// empty range gave its curve's value at 0 or a NaN instead of 0.
+TEST(NParameterDoubleRatios, EmptyRangeGuardHoldsForEveryRatio)
+{
+    class Shifted : public NTestLinearValue
+    {
+    public:
+        using NTestLinearValue::NTestLinearValue;
+        double ConvertRatio(double f) const override { return 0.5 + 0.5 * f; }
+        double ConvertRatioBack(double r) const override { return 2.0 * r - 1.0; }
+    };
+    NParameterDoubleT<Shifted> shifted(3.0, 3.0, 3.0);
+    NParameterDoubleT<NTestLogFrequencyValue> log(100.0, 100.0, 100.0);
+    NParameter* params[] = {&shifted, &log};
+    for (NParameter* p : params)
+    {
+        p->InitializeByEdited();
+        EXPECT_EQ(p->GetParameterEdited(), 0.0);
+        EXPECT_EQ(p->GetParameterProcessing(), 0.0);
+        EXPECT_EQ(p->GetParameterDefaultValue(), 0.0);
+    }
+}
+
 TEST(NParameterDoubleState, SetUpEnsureRangeAndPrevious)
 {
     NPlugin owner;

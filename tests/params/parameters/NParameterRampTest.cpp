@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "params/modulation/NModulationProcessorData.h"
 #include "params/parameters/NParameterDouble.h"
+#include "params/values/NParameterFrequency_StoreLogT.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
 
 namespace
@@ -217,6 +219,78 @@ TEST(NParameterRampModulated, LogScaleRampsExponentially)
     p.GetDVoicedModulated(nullptr, 4, out.data());
     for (double v : out)
         EXPECT_NEAR(v, 10.0, 1e-9);
+}
+
+// Regression: the block-constant value of a log frequency added the
+// modulation to a linear ratio, so it disagreed with the per-sample path.
+TEST(NParameterRampConstant, LogFrequencyModulatesOnItsLogCurveLikeThePerSamplePath)
+{
+    Modulation mod;
+    NParameterFrequencyLog p;
+    p.SetD(nullptr, "F", "F", "");
+    *p.processing = 1000.0;
+    p.previous = 1000.0;
+    mod.Attach(p, 0.1);
+    p.PrepareBlockRamp();
+    double const expected = 1000.0 * std::pow(1000.0, 0.1); // one tenth of the travel: x 1000^0.1
+    EXPECT_NEAR(p.GetDVoicedConstant(&mod.voice, 0), expected, 1e-9);
+    std::vector<double> out(4);
+    // The per-sample amounts are single precision.
+    p.GetDVoicedModulated(&mod.voice, 4, out.data());
+    for (double v : out)
+        EXPECT_NEAR(v, expected, 1e-4);
+}
+
+TEST(NParameterRangeFraction, LimitsEveryNumberToTheRange)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        char const* name;
+        double x;
+        double minimum;
+        double maximum;
+        double expected;
+    };
+    Case const cases[] = {
+        {"inside", 4.0, 0.0, 16.0, 0.25},
+        {"at the minimum", 0.0, 0.0, 16.0, 0.0},
+        {"at the maximum", 16.0, 0.0, 16.0, 1.0},
+        {"below", -8.0, 0.0, 16.0, 0.0},
+        {"above", 32.0, 0.0, 16.0, 1.0},
+        {"far above", 1e300, -1.0, 1.0, 1.0},
+        {"minus infinity", -inf, 0.0, 16.0, 0.0},
+        {"infinity", inf, 0.0, 16.0, 1.0},
+        {"NaN", std::nan(""), 0.0, 16.0, 0.0},
+        {"empty range", 3.0, 3.0, 3.0, 0.0},
+        {"inverted range, above both", 20.0, 16.0, 0.0, 0.0},
+        {"inverted range, below both", -4.0, 16.0, 0.0, 1.0},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(NParameterRangeFraction(c.x, c.minimum, c.maximum), c.expected) << c.name;
+}
+
+// The ramp of a block whose ends lie outside the range (an owner's bound
+// variable may hold anything) runs between the range ends, never past them.
+TEST(NParameterRampModulated, EndsOutsideTheRangeRampBetweenTheRangeEnds)
+{
+    Linear p(0.0, 16.0, 0.0);
+    p.SetD(nullptr, "P", "P", "");
+    p.previous = -8.0;
+    *p.processing = 32.0;
+    p.PrepareBlockRamp();
+    std::vector<double> out(8);
+    p.GetDVoicedModulated(nullptr, 8, out.data());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(out[size_t(i)], 16.0 * i / 8.0, 1e-12) << i;
+
+    p.previous = 40.0;
+    *p.processing = -3.0;
+    p.PrepareBlockRamp();
+    std::vector<float> outF(8);
+    p.GetDVoicedModulated(nullptr, 8, outF.data());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(outF[size_t(i)], 16.0f * float(8 - i) / 8.0f, 1e-5f) << i;
 }
 
 TEST(NParameterRampModulated, DegenerateRangesStayFinite)
