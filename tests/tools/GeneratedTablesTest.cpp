@@ -26,6 +26,8 @@ Generator const kGenerators[] = {
     {"gen_keywords.py", "base/keywords/*Keywords.{h,cpp}, tests/base/keywords/NKeywordTablesTest.cpp"},
     {"gen_fft_reference.py", "tests/dsp/spectral/data/fft_reference.txt"},
     {"gen_filter_reference.py", "tests/dsp/filters/data/filter_reference.txt"},
+    {"gen_oscillator_reference.py", "tests/dsp/generators/data/oscillator_reference.txt"},
+    {"gen_pitch_reference.py", "tests/dsp/spectral/data/autocorrelation_lags.txt"},
     {"gen_saturation_amp.py", "tests/dsp/dynamics/data/amp_reference.txt"},
     {"gen_windows_reference.py", "tests/dsp/spectral/data/windows_reference.txt"},
     {"gen_windows_sinc.py", "dsp/delay/NSincCoefficients.cpp"},
