@@ -1,0 +1,4 @@
+# parameter sets over generators
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NParameterExtADSR.cpp
+)

@@ -1,0 +1,4 @@
+# parameter sets over generators
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NParameterExtADSRTest.cpp
+)
