@@ -1,4 +1,5 @@
 # parameter sets over generators
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NParameterExtADSRTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NParameterExtEnvelopeTest.cpp
 )
