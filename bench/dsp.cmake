@@ -10,3 +10,4 @@ zn_add_bench(dsp_saturation ${CMAKE_CURRENT_LIST_DIR}/dsp_saturation.cpp)
 zn_add_bench(dsp_filters ${CMAKE_CURRENT_LIST_DIR}/dsp_filters.cpp)
 # oscillator read-out, transforms and rendering
 zn_add_bench(dsp_oscillator ${CMAKE_CURRENT_LIST_DIR}/dsp_oscillator.cpp)
+zn_add_bench(dsp_adsr ${CMAKE_CURRENT_LIST_DIR}/dsp_adsr.cpp)

@@ -8,6 +8,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "params/access/NRangeMode.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/params/access/NAccessTestSupport.h"
 
 namespace
@@ -229,6 +230,35 @@ TEST(NParameterAccessProxyText, ValueBoundShowsTheTargetsText)
     a->parameterIndex = 7;
     EXPECT_EQ(Utf8(a->Value.GetParameterValueText()), Utf8(a->Value.value.RatioTextHoldingBusy(0.25)))
         << "without a target it is a percentage";
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(NParameterAccessTransfer, AudioPathAllocatesNothing)
+{
+    NAccessFixture f;
+    f.host.macros = {0.4};
+    auto a = f.Access("Mix");
+    auto b = f.Access("Time");
+    a->ParameterExpression = NStringT<60>("sqrt(x)*p2+mp1");
+    a->ParameterExpressionEnabled = true;
+    a->ParseParameterExpression(NStringT<60>(), false);
+    a->ShapeEnabled = true;
+    a->rangeMode = 0;
+    b->UseFirstRange = true;
+    NParameterAccess* set[2] = {a.get(), b.get()};
+    double sum = 0.0;
+    zntest::AllocationScope scope;
+    for (int i = 0; i <= 100; ++i)
+    {
+        a->RefreshReferences(set, 2);
+        sum += a->TransferMacroControl(i * 0.01, a.get()) + b->TransferModulator(i * 0.02 - 1.0, a.get());
+    }
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_TRUE(std::isfinite(sum));
 }
 
 } // namespace

@@ -217,6 +217,28 @@ TEST(NModulationProcessor, SingleValueDriftIsSmoothAcrossBlocks)
     EXPECT_GT(largestStep, 0.0);
 }
 
+// A slot curve and the output curve reshape the amounts in both forms.
+TEST(NModulationProcessor, CurvesShapeSlotsAndTheSum)
+{
+    NModulationFixture f;
+    f.sources[0]->value = 0.25;
+    f.Row(0, {{0, 1.0}});
+    NModulationProcessorData::Item& slot = f.Slot(0, 0);
+    slot.CreateTransformation();
+    slot.transformation->AddEnvelopePoints(1.0, 0.0); // t -> 1 - t
+    slot.transformationEnabled = true;
+    EXPECT_NEAR(f.P().GetModulationValue(&f.voice, 0), 0.75, 1e-12);
+    f.sources[0]->flags = 0;
+    std::vector<float> out(8);
+    f.P().GenerateModulationValues(&f.voice, out.data(), 8);
+    EXPECT_NEAR(out[7], 0.75f, 1e-6);
+    f.P().transformation.AddEnvelopePoints(0.0, 0.5); // sum -> sum / 2
+    f.P().transformationEnabled = true;
+    EXPECT_NEAR(f.P().GetModulationValue(&f.voice, 0), 0.375, 1e-12);
+    f.P().GenerateModulationValues(&f.voice, out.data(), 8);
+    EXPECT_NEAR(out[0], 0.375f, 1e-6);
+}
+
 TEST(NModulationProcessor, ConstantAlwaysFollowsTheSources)
 {
     NModulationFixture f;
