@@ -72,10 +72,14 @@ TEST(NModulationManager, StreamCapacitiesAreSizedInSetUp)
     v.Prepare(1, 100);
     v.Prepare(1, 10);
     EXPECT_EQ(v.records[0]->capacity, 128) << "never shrinks";
-    // A full-width count: a block of 70000 samples is still "filled".
-    NModulationStreamRecord r;
-    r.filled = 70000;
-    EXPECT_NE(r.filled, 0);
+    // Regression: the filled mark was 16 bits, so a block of 65536 samples
+    // read as "not filled" and every parameter generated the stream again.
+    NModulationFixture f;
+    f.voice.modulationVoice.Prepare(3, 65536);
+    f.sources[0]->flags = 0;
+    float* first = f.manager.GetStream(f.voice, nullptr, 0, 65536);
+    EXPECT_EQ(f.manager.GetStream(f.voice, nullptr, 0, 65536), first);
+    EXPECT_EQ(f.sources[0]->fills, 1);
 }
 
 TEST(NModulationManager, DriftStatesAreNumberedPerVoiceAndBlock)
