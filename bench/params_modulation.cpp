@@ -32,7 +32,8 @@ struct Rig
 {
     NModulationManager manager;
     std::vector<std::unique_ptr<RampSource>> sources;
-    NVoiceInfo voice{1};
+    NModulationManagerVoice voiceRecords;
+    NVoiceInfo voice{0, 0, 0.0, &voiceRecords, 1};
     NParameterDoubleT<NValuePercents> target{NTypeStorage<double, double>(0.5), 0.0, 1.0};
 
     Rig(int slots, bool drift)
@@ -43,9 +44,9 @@ struct Rig
             sources.push_back(std::make_unique<RampSource>(n));
             manager.AddSource(*sources.back());
         }
-        voice.modulationVoice.Prepare(4, kBlock);
+        voice.modulationVoice->Prepare(4, kBlock);
         for (int i = 0; i < 4; ++i)
-            voice.modulationVoice.SetSourceActive(i, true);
+            voice.modulationVoice->SetSourceActive(i, true);
         target.SetD(nullptr, "Cutoff", "Cutoff", "");
         target.EnableModulation(manager);
         NModulationProcessor& p = *target.modulationProcessor;
@@ -72,7 +73,7 @@ void BM_ModulationPerSample(benchmark::State& state)
     std::vector<float> values(kBlock, 0.5f);
     for (auto _ : state)
     {
-        rig.voice.modulationVoice.BeginBlock(kBlock);
+        rig.voice.modulationVoice->BeginBlock(kBlock);
         rig.target.modulationProcessor->GenerateModulation(&rig.voice, values.data(), kBlock);
         benchmark::DoNotOptimize(values.data());
     }
@@ -85,7 +86,7 @@ void BM_ModulationSingleValue(benchmark::State& state)
     Rig rig(int(state.range(0)), false);
     for (auto _ : state)
     {
-        rig.voice.modulationVoice.BeginBlock(kBlock);
+        rig.voice.modulationVoice->BeginBlock(kBlock);
         benchmark::DoNotOptimize(rig.target.modulationProcessor->GetModulationValue(0.5, &rig.voice, 0));
     }
     state.SetItemsProcessed(state.iterations());

@@ -26,7 +26,7 @@ void SplitIncreasing(R const& first, R const& second, double split, T* out, doub
         kernel(second, out + k, x0 + k * dx, dx, n - k);
 }
 
-// The increasing double-piece kernels of one half.
+// The increasing two-part curve kernels of one half.
 void FourthOrderF(FourthOrder const& r, float* o, double x0, double dx, int n) noexcept
 {
     NInterpolation_FourthOrder_GetIncreasing_Float(r, o, x0, dx, n);

@@ -6,6 +6,7 @@
 
 #include "base/core/NArrayBase.h"
 #include "base/events/NEvent.h"
+#include "base/keywords/NKeywordResolver.h"
 #include "base/keywords/NModuleKeywords.h"
 #include "base/locks/NLock.h"
 #include "base/locks/NRWLock.h"
@@ -17,6 +18,7 @@
 #include "system/presets/NPresetManager.h"
 
 class NXmlStore;
+class NParameterExtOscillator;
 
 // The wave-shape generator: one period of 8192 points rendered from morphable shapes, a step
 // sequencer, a drawn shape, a custom sample and shaping stages (normal mode), or from up to 256
@@ -181,14 +183,18 @@ public:
     void ConvertBufferToHarmonics(float const* buffer, NArray<float, kMaxHarmonics, 0>& magnitudes,
                                   NArray<float, kMaxHarmonics, 0>& phases);
     void ConvertShapeToHarmonics();
+    // Main thread, under the lock: detects the pitch of SettingsHarmonics.Sample, averages
+    // periods into SamplePeriod and analyses it into the sample spectrum; the outcome is told
+    // by AnalysisMessage and SampleAvailable.
+    void HarmonicGeneratorAnalyzeSample();
     // Custom sample (main thread). Raises "The specified sample is empty." for length < 1;
     // a length other than 8192 is resampled linearly (owners holding an audio buffer resample it
     // with the buffer's own resampler first).
     void LoadCustomSample(float const* frames, int length);
     void ClearCustomSample();
 
-    // Storage (main thread). Loading parses into a temporary oscillator and commits all or
-    // nothing: on any error the settings stay as they were and the error propagates.
+    // Storage (main thread). Loading is all or nothing: on any error every setting is put back
+    // as it was, the table is not touched and the error propagates.
     void Store(NXmlStore& store);
     void StoreAdvancedSettings(NXmlStore& store);
     void StoreHarmonics(NXmlStore& store);
@@ -209,6 +215,7 @@ public:
     static float StepSequencerShapes[kStepShapeCount][kStepShapePoints];
     static char const* const TypeNames[kShapeCount];
     static char const* const StepSequencerTypeNames[kStepShapeCount];
+    static NKeywordResolver<kShapeCount, 2, int> KeywordResolver;
     static NFFT<float> FFT;
     static bool PrecomputationDone;
     static bool ShowHighlightPosition;
@@ -241,7 +248,7 @@ public:
     int32_t mode = NOscillatorMode::kNormal;
     bool HighFrequency = false;
     bool InterpolateShapeChanges = true;
-    void* BoundParameters = nullptr;
+    NParameterExtOscillator* BoundParameters = nullptr; // not owned; set by the bound set
     double PlayPosition = -1.0;
     bool Interpolate10 = true;
     bool Assignable = true;
@@ -252,8 +259,6 @@ public:
 
 private:
     void WriteGuardPoints();
-    // Reads a whole document into this (freshly reset) oscillator; raises on bad input.
-    void LoadInto(NXmlStore& store);
     void StoreOwnItem(NXmlStore& store);
     void StoreNormal(NXmlStore& store);
     void StoreSteps(NXmlStore& store, bool stepPreset);
@@ -262,8 +267,8 @@ private:
     static void EvaluateIncreasing(NEnvelope& envelope, float* out, double x0, double dx, int n);
     static void EvaluateAt(NEnvelope& envelope, float* values, int n);
     static bool IsDefaultCustomShape(NEnvelope const& envelope);
-    // Copies every setting (not events, locks or the table) from another oscillator.
-    void CopySettingsFrom(NOscillator const& other);
+    // Every setting that loading changes, kept to put back when a load fails.
+    struct SavedSettings;
 };
 
 // Borrows an FFT work area of the oscillators' pool: an 8192-point transform of its own and

@@ -76,6 +76,8 @@ NOscillatorFFTTemp::NOscillatorFFTTemp()
     {
         if (pool.free.empty())
         {
+            // Room on the free list for every area, so that returning one never allocates.
+            pool.free.reserve(pool.all.size() + 1);
             pool.all.push_back(std::make_unique<Area>());
             area = pool.all.back().get();
         }
@@ -97,9 +99,6 @@ NOscillatorFFTTemp::~NOscillatorFFTTemp()
 {
     FFTPool& pool = Pool();
     pool.lock.Enter(true, 1, false);
-    // The free list never outgrows the list of all areas, whose capacity it reserves.
-    if (pool.free.capacity() < pool.all.size())
-        pool.free.reserve(pool.all.capacity());
     pool.free.push_back(area);
     pool.lock.Exit(1);
 }

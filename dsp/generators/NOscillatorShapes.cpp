@@ -18,6 +18,8 @@ char const* const NOscillator::TypeNames[kShapeCount] = {
     "Rect-saw",        "Saw",        "Noise",        "Mess",
 };
 
+NKeywordResolver<NOscillator::kShapeCount, 2, int> NOscillator::KeywordResolver(NOscillator::TypeNames);
+
 char const* const NOscillator::StepSequencerTypeNames[kStepShapeCount] = {
     "Default",         "Linear up",       "Linear down",     "Sqr up",          "Sqr down",
     "4th up",          "4th down",        "SqrRoot up",      "SqrRoot down",    "1/4th up",

@@ -195,6 +195,43 @@ bool AlternatingSteps(NArray<double, NOscillator::kMaxSteps, 0> const& steps)
 double Limit(double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0; }
 } // namespace
 
+struct NOscillator::SavedSettings
+{
+    explicit SavedSettings(NOscillator const& o)
+        : settings(o.settings), processing(o.processing), edited(o.edited), harmonics(o.SettingsHarmonics),
+          processingHarmonics(o.processingHarmonics), editedHarmonics(o.editedHarmonics), mode(o.mode),
+          Normalize(o.Normalize), Invert(o.Invert), InterpolateShapeChanges(o.InterpolateShapeChanges),
+          Interpolate10(o.Interpolate10), Assignable(o.Assignable), ShowHighlightPosition(o.ShowHighlightPosition),
+          presetState(o.presetManager.State)
+    {
+    }
+    void Restore(NOscillator& o) const
+    {
+        o.settings = settings;
+        o.processing = processing;
+        o.edited = edited;
+        o.SettingsHarmonics = harmonics;
+        o.processingHarmonics = processingHarmonics;
+        o.editedHarmonics = editedHarmonics;
+        o.mode = mode;
+        o.Normalize = Normalize;
+        o.Invert = Invert;
+        o.InterpolateShapeChanges = InterpolateShapeChanges;
+        o.Interpolate10 = Interpolate10;
+        o.Assignable = Assignable;
+        NOscillator::ShowHighlightPosition = ShowHighlightPosition;
+        o.presetManager.State = presetState;
+    }
+
+    SettingsNormal settings;
+    ParameterSetNormal processing, edited;
+    NSettingsHarmonics harmonics;
+    ParameterSetHarmonics processingHarmonics, editedHarmonics;
+    int32_t mode;
+    bool Normalize, Invert, InterpolateShapeChanges, Interpolate10, Assignable, ShowHighlightPosition;
+    NPresetManagerState presetState;
+};
+
 void NOscillator::Store(NXmlStore& store)
 {
     if (store.IsStoring())
@@ -202,29 +239,25 @@ void NOscillator::Store(NXmlStore& store)
         StoreOwnItem(store);
         return;
     }
-    // Parse into a fresh oscillator first, so that a failure leaves this one untouched.
-    auto parsed = std::make_unique<NOscillator>();
-    bool showHighlight = ShowHighlightPosition;
+    // Read in place, but keep what was there: a failure puts every setting back and leaves the
+    // table as it is, so the edited and processing sets never end up half-loaded.
+    auto saved = std::make_unique<SavedSettings>(*this);
+    try
     {
-        const bool before = ShowHighlightPosition;
-        parsed->LoadInto(store);
-        showHighlight = ShowHighlightPosition;
-        ShowHighlightPosition = before;
+        SetDefault(0);
+        StoreOwnItem(store);
     }
-    CopySettingsFrom(*parsed);
-    ShowHighlightPosition = showHighlight;
+    catch (...)
+    {
+        saved->Restore(*this);
+        throw;
+    }
     SettingsHarmonics.Sample.clear();
     SettingsHarmonics.SampleRate = 0.0;
     SettingsHarmonics.SamplePeriod.clear();
     GeneratorPending = false;
     InitializeByEdited();
     Initialize();
-}
-
-void NOscillator::LoadInto(NXmlStore& store)
-{
-    SetDefault(0);
-    StoreOwnItem(store);
 }
 
 void NOscillator::StoreOwnItem(NXmlStore& store)
@@ -453,23 +486,6 @@ void NOscillator::StoreHarmonicGenerator(NXmlStore& store)
     StoreDouble(store, "PostProcess.Compress", h.PostProcess.Compress, 0.0);
     StoreDouble(store, "PostProcess.Harmonize", h.PostProcess.Harmonize, 0.0);
     processingHarmonics = editedHarmonics;
-}
-
-void NOscillator::CopySettingsFrom(NOscillator const& other)
-{
-    settings = other.settings;
-    processing = other.processing;
-    edited = other.edited;
-    SettingsHarmonics = other.SettingsHarmonics;
-    processingHarmonics = other.processingHarmonics;
-    editedHarmonics = other.editedHarmonics;
-    mode = other.mode;
-    Normalize = other.Normalize;
-    Invert = other.Invert;
-    InterpolateShapeChanges = other.InterpolateShapeChanges;
-    Interpolate10 = other.Interpolate10;
-    Assignable = other.Assignable;
-    presetManager.State = other.presetManager.State;
 }
 
 bool NOscillator::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const& name)

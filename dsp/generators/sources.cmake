@@ -12,6 +12,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorShapes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorHarmonics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorAnalysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorEnvelopes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorSampleCodec.cpp

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "dsp/kernels/NVecMath.h"
+#include "dsp/kernels/NVectorize.h"
+
 namespace
 {
 // The segment formulas in element type T on the record's fields rounded to T.
@@ -67,6 +70,45 @@ inline void ByIndices(T* out, T const* x, int n, F const& f)
         out[i] = f(x[i]);
 }
 } // namespace
+
+// middle + halfSwing·sin((x - x0)·rate - π/2) in the element type. Float lanes reduce the phase
+// to [-π, π] (two-constant 2π split) before the lane sine, whose error grows with the quarter
+// turns it has to remove; single elements and double lanes use the library sine.
+struct NEnvelope_ItemSines_Processorfloat
+{
+    float x0, rate, middle, halfSwing;
+
+    template <class V>
+    V Lanes(V x) const
+    {
+        constexpr float halfPi = 1.57079632679489661923f;
+        const V phase = (x - V(x0)) * V(rate) - V(halfPi);
+        // Whole turns, rounded to nearest by the 1.5·2^23 trick (exact below 2^22 turns).
+        const V turns = (phase * V(0.15915494309189535f) + V(12582912.0f)) - V(12582912.0f);
+        const V reduced = (phase - turns * V(6.28125f)) - turns * V(0.0019353071795864769f);
+        return V(middle) + V(halfSwing) * sin(reduced);
+    }
+    NVec8F operator()(NVec8F x) const { return Lanes(x); }
+    NVec4F operator()(NVec4F x) const { return Lanes(x); }
+    float operator()(float x) const
+    {
+        constexpr float halfPi = 1.57079632679489661923f;
+        return middle + halfSwing * std::sin((x - x0) * rate - halfPi);
+    }
+};
+
+struct NEnvelope_ItemSines_Processordouble
+{
+    double x0, rate, middle, halfSwing;
+
+    double operator()(double x) const
+    {
+        constexpr double halfPi = 1.57079632679489661923;
+        return middle + halfSwing * std::sin((x - x0) * rate - halfPi);
+    }
+    NVec4D operator()(NVec4D x) const { return NVec4D((*this)(x[0]), (*this)(x[1]), (*this)(x[2]), (*this)(x[3])); }
+    NVec2D operator()(NVec2D x) const { return NVec2D(NVecD2Raw{(*this)(x[0]), (*this)(x[1])}); }
+};
 
 namespace NEnvelopeSegmentValue
 {
@@ -213,11 +255,11 @@ void NEnvelope_ItemSines_GetIncreasing_Double(NEnvelopeComputerItemData const& d
 }
 void NEnvelope_ItemSines_GetByIndices_Float(NEnvelopeComputerItemData const& d, float* out, float const* x, int n)
 {
-    const Params<float> p(d);
-    ByIndices(out, x, n, [&p](float v) { return p.Sines(v); });
+    NEnvelope_ItemSines_Processorfloat p{float(d.x0), float(d.f3), float(d.y0), float(d.f1)};
+    NVectorize1to1<float, 16, NEnvelope_ItemSines_Processorfloat, float, float>(p, out, x, n);
 }
 void NEnvelope_ItemSines_GetByIndices_Double(NEnvelopeComputerItemData const& d, double* out, double const* x, int n)
 {
-    const Params<double> p(d);
-    ByIndices(out, x, n, [&p](double v) { return p.Sines(v); });
+    NEnvelope_ItemSines_Processordouble p{d.x0, d.f3, d.y0, d.f1};
+    NVectorize1to1<double, 16, NEnvelope_ItemSines_Processordouble, double, double>(p, out, x, n);
 }

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "dsp/kernels/NVecMath.h"
+#include "dsp/kernels/NVectorize.h"
+
 namespace NInterpolation
 {
 
@@ -79,19 +82,23 @@ double Exponential::Get(double x) const noexcept
 
 } // namespace NInterpolation
 
-namespace
-{
-using namespace NInterpolation;
-
-struct ExponentialF
+// The power-law processors: y0 + H - H·max(1 - t^e, 0)^(1/e) with t = (x + shift)·k, in the
+// element type. Full vector groups take the power as exp(e·ln t) (double: the lane power);
+// single elements use the library power. A NaN difference counts as 0.
+struct NInterpolation_Exponential_Processorfloat
 {
     float shift, k, y0, H, e, inverseE;
-    explicit ExponentialF(Exponential const& q)
-        : shift(float(q.shift)), k(float(q.k)), y0(float(q.y0)), H(float(q.H)), e(float(q.e)),
-          inverseE(float(q.inverseE))
+
+    template <class V>
+    V Lanes(V x) const
     {
+        const V t = (x + V(shift)) * V(k);
+        const V d = NMaxNum(V(1.0f) - exp(V(e) * log(t)), V(0.0f));
+        return V(y0) + V(H) - V(H) * exp(V(inverseE) * log(d));
     }
-    float operator()(float x) const noexcept
+    NVec8F operator()(NVec8F x) const { return Lanes(x); }
+    NVec4F operator()(NVec4F x) const { return Lanes(x); }
+    float operator()(float x) const
     {
         const float t = (x + shift) * k;
         float d = 1.0f - std::pow(t, e);
@@ -100,6 +107,27 @@ struct ExponentialF
         return y0 + H - H * std::pow(d, inverseE);
     }
 };
+
+struct NInterpolation_Exponential_Processordouble
+{
+    NInterpolation::Exponential const& q;
+
+    NVec4D operator()(NVec4D x) const
+    {
+        const NVec4D t = (x + NVec4D(q.shift)) * NVec4D(q.k);
+        NVec4D d = NVec4D(1.0) - pow(t, NVec4D(q.e));
+        for (int i = 0; i < 4; ++i)
+            if (!(d.v[i] > 0.0))
+                d.v[i] = 0.0;
+        return NVec4D(q.y0) + NVec4D(q.H) - NVec4D(q.H) * pow(d, NVec4D(q.inverseE));
+    }
+    NVec2D operator()(NVec2D x) const { return NVec2D(NVecD2Raw{q.Get(x[0]), q.Get(x[1])}); }
+    double operator()(double x) const { return q.Get(x); }
+};
+
+namespace
+{
+using namespace NInterpolation;
 
 template <class T, class F>
 inline void Increasing(T* out, double x0, double dx, int n, F const& f)
@@ -258,13 +286,14 @@ void NInterpolation_Exponential_GetIncreasing_Double(Exponential const& q, doubl
 }
 void NInterpolation_Exponential_GetByIndices_Float(Exponential const& q, float* out, float const* x, int n)
 {
-    const ExponentialF f(q);
-    for (int i = 0; i < n; ++i)
-        out[i] = f(x[i]);
+    NInterpolation_Exponential_Processorfloat p{float(q.shift), float(q.k), float(q.y0),
+                                                float(q.H), float(q.e), float(q.inverseE)};
+    NVectorize1to1<float, 16, NInterpolation_Exponential_Processorfloat, float, float>(p, out, x, n);
 }
 void NInterpolation_Exponential_GetByIndices_Double(Exponential const& q, double* out, double const* x, int n)
 {
-    ByIndices(out, x, n, [&q](double v) { return q.Get(v); });
+    NInterpolation_Exponential_Processordouble p{q};
+    NVectorize1to1<double, 16, NInterpolation_Exponential_Processordouble, double, double>(p, out, x, n);
 }
 void NInterpolation_DoubleExponential_GetByIndices_Float(DoubleExponential const& q, float* out, float const* x, int n)
 {

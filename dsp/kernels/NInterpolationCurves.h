@@ -4,11 +4,11 @@
 
 #include "base/core/NVector2DT.h"
 
-// Curve pieces that join two points in a chosen way: plain records of doubles, set up from
+// Curves that join two points in a chosen way: plain records of doubles, set up from
 // points (and slopes, a control point or a target rectangle) and evaluated at one x, along
 // evenly spaced positions or at given positions. Records own nothing and copy freely.
 // Set-up and evaluation: any thread, no allocation; a record must not be set up while it is
-// being evaluated. Holders pass only positions inside the piece's own stretch.
+// being evaluated. Holders pass only positions inside the curve's own stretch.
 namespace NInterpolation
 {
 
@@ -54,7 +54,7 @@ struct FourthOrder
 {
     double shift = 0.0, a4 = 0.0, a3 = 0.0, a2 = 0.0, a1 = 0.0, a0 = 0.0;
 
-    // Rescales a piece drawn on the unit square (shift 0) into the rectangle from..to; the
+    // Rescales a curve drawn on the unit square (shift 0) into the rectangle from..to; the
     // width counts as at least 1e-5.
     void MoveToRect(NVector2DT<double> from, NVector2DT<double> to);
     double Get(double x) const noexcept
@@ -96,8 +96,8 @@ struct DoubleExponential
 
 } // namespace NInterpolation
 
-// Block kernels. Increasing forms: (piece, out, x0, dx, n) write the values at x0 + i·dx, the
-// positions advanced in double by repeated addition. By-indices forms: (piece, out, positions,
+// Block kernels. Increasing forms: (curve, out, x0, dx, n) write the values at x0 + i·dx, the
+// positions advanced in double by repeated addition. By-indices forms: (curve, out, positions,
 // n); out may be the positions array. n < 1 writes nothing. Audio thread safe: no allocation,
 // no locks, no checks (non-finite fields propagate). Float forms compute in double and round
 // the result, except Quadratic and Exponential, which work in single precision on rounded
@@ -107,7 +107,7 @@ void NInterpolation_Quadratic_GetIncreasing_Double(NInterpolation::Quadratic con
 void NInterpolation_Quadratic_GetByIndices_Float(NInterpolation::Quadratic const& q, float* out, float const* x, int n);
 void NInterpolation_Quadratic_GetByIndices_Double(NInterpolation::Quadratic const& q, double* out, double const* x, int n);
 
-// These always evaluate the normal form; holders of a degenerate piece use the Quadratic kernels.
+// These always evaluate the normal form; holders of a degenerate curve use the Quadratic kernels.
 void NInterpolation_BezierQuadratic_GetIncreasing_Float(NInterpolation::BezierQuadratic const& q, float* out, double x0, double dx, int n);
 void NInterpolation_BezierQuadratic_GetIncreasing_Double(NInterpolation::BezierQuadratic const& q, double* out, double x0, double dx, int n);
 void NInterpolation_BezierQuadratic_GetByIndices_Float(NInterpolation::BezierQuadratic const& q, float* out, float const* x, int n);

@@ -72,7 +72,8 @@ public:
     virtual void ProcessFFT(float** inputSpectra, float** outputSpectra, int N);
 
     // Audio thread; never allocates or locks. in and out are indexed bus·stride + channel; out
-    // may be null (frames still run, nothing is written). Output lags input by exactly N.
+    // may be null (frames still run, nothing is written) but must not alias in: within a block the
+    // output runs up to a hop ahead of the input. Output lags input by exactly N.
     void Process(float** in, float** out, int n) noexcept;
 
     int32_t channels = 1;

@@ -154,11 +154,13 @@ void NPitchFFTBase::ProcessFFTBinAnalysis(float const* spectrum, int from, int t
     const int half = fftSize / 2;
     if (half < 1 || int(magnitudes.size()) < half)
         return;
-    phases[0] = std::atan2(spectrum[1], spectrum[0]);
-    for (int k = 1; k < half; ++k)
-        phases[size_t(k)] = std::atan2(spectrum[2 * k + 1], spectrum[2 * k]);
     const int end = std::min(to, half);
-    for (int k = std::max(from, 0); k < end; ++k)
+    const int begin = std::max(from, 0);
+    // Only the analysed bins' phases are ever read; bin 0 pairs DC with Nyquist.
+    for (int k = begin; k < end; ++k)
+        phases[size_t(k)] = k == 0 ? std::atan2(spectrum[1], spectrum[0])
+                                   : std::atan2(spectrum[2 * k + 1], spectrum[2 * k]);
+    for (int k = begin; k < end; ++k)
     {
         double delta = phases[size_t(k)] - (previousPhases[size_t(k)] + k * phaseAdvance);
         previousPhases[size_t(k)] = phases[size_t(k)];
@@ -171,9 +173,9 @@ void NPitchFFTBase::ProcessFFTBinAnalysis(float const* spectrum, int from, int t
         delta += 2.0 * M_PI * double(m);
         binFrequencies[size_t(k)] = (k + delta / phaseAdvance) * binWidth;
     }
-    magnitudes[0] = std::hypot(spectrum[0], spectrum[1]);
+    magnitudes[0] = std::sqrt(spectrum[0] * spectrum[0] + spectrum[1] * spectrum[1]);
     for (int k = 1; k < half; ++k)
-        magnitudes[size_t(k)] = std::hypot(spectrum[2 * k], spectrum[2 * k + 1]);
+        magnitudes[size_t(k)] = std::sqrt(spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
     peakMagnitude = *std::max_element(magnitudes.begin(), magnitudes.begin() + half);
     for (int r = 1; r <= harmonicProductSteps; ++r)
     {

@@ -88,7 +88,9 @@ bool NModulationManagerVoice::IsSourceActive(int source) const noexcept
 
 NAnalogDriftState* NModulationManagerVoice::GetNextAnalogDriftState(NVoiceInfo& voice) noexcept
 {
-    NModulationManagerVoice& v = voice.modulationVoice;
+    if (voice.modulationVoice == nullptr)
+        return nullptr;
+    NModulationManagerVoice& v = *voice.modulationVoice;
     int const i = v.nextDriftState;
     if (i >= v.driftStates.GetCount())
     {
@@ -96,10 +98,10 @@ NAnalogDriftState* NModulationManagerVoice::GetNextAnalogDriftState(NVoiceInfo& 
         if (v.driftStates.GetCount() >= v.driftStates.capacity && v.driftStates.capacity >= 16)
             return nullptr;
         NAnalogDriftState s;
-        s.p0 = float(voice.NextRandom01());
-        s.p1 = float(voice.NextRandom01());
-        s.p2 = float(voice.NextRandom01());
-        s.p3 = float(voice.NextRandom01());
+        s.p0 = float(NVoiceRandom01(voice));
+        s.p1 = float(NVoiceRandom01(voice));
+        s.p2 = float(NVoiceRandom01(voice));
+        s.p3 = float(NVoiceRandom01(voice));
         s.phase = 0.0;
         v.driftStates.Add(s);
     }
@@ -150,8 +152,10 @@ int NModulationManager::GetSourceByName(NStringT<60> const& name) const
 float* NModulationManager::GetStream(NVoiceInfo& voice, NParameter* parameter, int s, int n) noexcept
 {
     NModulationSource* source = GetSource(s);
-    NModulationManagerVoice& v = voice.modulationVoice;
-    if (source == nullptr || s >= v.records.GetCount() || n < 0)
+    if (source == nullptr || voice.modulationVoice == nullptr || n < 0)
+        return nullptr;
+    NModulationManagerVoice& v = *voice.modulationVoice;
+    if (s >= v.records.GetCount())
         return nullptr;
     NModulationStreamRecord* rec = v.records[s];
     if (n > rec->capacity)

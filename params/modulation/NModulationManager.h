@@ -6,9 +6,9 @@
 #include "base/core/NListT.h"
 #include "base/core/NRandT.h"
 #include "base/strings/NString.h"
+#include "params/modulation/NVoiceInfo.h"
 
 class NParameter;
-class NVoiceInfo;
 
 // A named signal that modulation processors read by index. The modulators
 // implement it and register their sources with the plug-in's manager.
@@ -98,8 +98,9 @@ public:
     bool IsSourceActive(int source) const noexcept;
 
     // The state the next drifting processor of this voice uses (created with
-    // four draws of the voice's generator when new). Null only when the list
-    // cannot grow without allocating past its prepared room.
+    // four draws of the voice's generator when new). Null for a voice without
+    // modulation records or when the list cannot grow without allocating past
+    // its prepared room.
     static NAnalogDriftState* GetNextAnalogDriftState(NVoiceInfo& voice) noexcept;
 
     NListT<NModulationStreamRecord, NItemType::Owned, 0, 0> records;
@@ -108,24 +109,6 @@ public:
     int32_t nextDriftState = 0;
     // Length of the current block (BeginBlock).
     int32_t blockLength = 0;
-};
-
-// What modulation needs of a voice: its modulation records and its own
-// 48-bit generator. The plug-in's voices derive from it.
-class NVoiceInfo
-{
-public:
-    NVoiceInfo() = default;
-    explicit NVoiceInfo(uint64_t seed) : random(seed) {}
-    NVoiceInfo(NVoiceInfo const&) = delete;
-    NVoiceInfo& operator=(NVoiceInfo const&) = delete;
-    virtual ~NVoiceInfo() = default;
-
-    // The next draw scaled to 0..1. No allocation.
-    double NextRandom01() noexcept { return double(random.NextBits32()) / 4294967295.0; }
-
-    NModulationManagerVoice modulationVoice;
-    NRandBase random;
 };
 
 // The plug-in's registry of modulation sources and the settings that its

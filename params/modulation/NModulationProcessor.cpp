@@ -78,12 +78,14 @@ void ShiftDrift(NAnalogDriftState& s, NVoiceInfo& voice)
     s.p0 = s.p1;
     s.p1 = s.p2;
     s.p2 = s.p3;
-    s.p3 = float(voice.NextRandom01());
+    s.p3 = float(NVoiceRandom01(voice));
 }
 
 void* StateOf(NVoiceInfo& voice, int s)
 {
-    NModulationManagerVoice& v = voice.modulationVoice;
+    if (voice.modulationVoice == nullptr)
+        return nullptr;
+    NModulationManagerVoice& v = *voice.modulationVoice;
     if (s < 0 || s >= v.records.GetCount())
         return nullptr;
     NModulationStreamRecord* r = v.records[s];
@@ -350,7 +352,7 @@ double NModulationProcessor::DriftAt(NVoiceInfo& voice, int position)
     double const x = std::fmin(phase + double(position < 0 ? 0 : position) * step, 1.0);
     float const y = CatmullRom(*st, float(x));
     // The state moves on by the voice's block, as the per-sample form would.
-    phase += double(voice.modulationVoice.blockLength) * step;
+    phase += double(voice.modulationVoice->blockLength) * step;
     while (phase >= 1.0)
     {
         phase -= 1.0;

@@ -11,6 +11,7 @@
 #include "params/parameters/NParameterFlags.h"
 #include "params/parameters/NSystemEventParams.h"
 
+class NAudioPluginBase;
 class NControl;
 class NParameterControl;
 class NModulationProcessor;
@@ -202,6 +203,8 @@ class NParameterExt : public NEventTarget
 {
 public:
     ~NParameterExt() override = default;
+    // Registers the bundle's parameters with a plug-in; nothing by default.
+    virtual void AddParametersToPlugin(NAudioPluginBase&) {}
 };
 
 // Equality of two texts unit by unit (case-sensitive).

@@ -39,6 +39,9 @@ public:
     // it is the current one.
     bool SetParameterEdited(double ratio) override
     {
+        // A non-finite ratio is ignored, as host automation ignores it.
+        if (!std::isfinite(ratio))
+            return false;
         int const k = IndexOfRatio(ratio);
         if (k == int(*value.value))
             return false;

@@ -3,6 +3,5 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NParameterDouble.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParameterBool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginSyncSingleParam.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHostSyncBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioCrossFade.cpp
 )

@@ -192,5 +192,5 @@ double NParameterExtADSR::DrawVoiceRandom(NVoiceInfo const* voice)
 {
     if (voice == nullptr)
         return double(NRandT<NRandBase, unsigned int>::Global.Get()) * 2.3283064370807974e-10;
-    return const_cast<NVoiceInfo*>(voice)->NextRandom01();
+    return NVoiceRandom01(*const_cast<NVoiceInfo*>(voice));
 }

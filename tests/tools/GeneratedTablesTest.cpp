@@ -23,10 +23,13 @@ struct Generator
 Generator const kGenerators[] = {
     {"gen_codepages.py", "base/encodings/NEncodingTables.cpp"},
     {"gen_diacritics.py", "base/strings/NCharDiacritics.cpp"},
+    {"gen_dynamics_reference.py", "tests/dsp/dynamics/data/dynamics_reference.txt"},
     {"gen_keywords.py", "base/keywords/*Keywords.{h,cpp}, tests/base/keywords/NKeywordTablesTest.cpp"},
     {"gen_fft_reference.py", "tests/dsp/spectral/data/fft_reference.txt"},
     {"gen_filter_reference.py", "tests/dsp/filters/data/filter_reference.txt"},
     {"gen_oscillator_reference.py", "tests/dsp/generators/data/oscillator_reference.txt"},
+    {"gen_oversampler.py", "dsp/oversampling/NOversamplerCoefficients.cpp"},
+    {"gen_phase_shifter.py", "dsp/filters/NPhaseShifterTable.h"},
     {"gen_pitch_reference.py", "tests/dsp/spectral/data/autocorrelation_lags.txt"},
     {"gen_saturation_amp.py", "tests/dsp/dynamics/data/amp_reference.txt"},
     {"gen_windows_reference.py", "tests/dsp/spectral/data/windows_reference.txt"},
@@ -46,7 +49,7 @@ TEST_P(GeneratedFiles, CommittedFilesAreWhatTheGeneratorWrites)
 {
     Generator const& g = GetParam();
     std::string const script = zntest::SourceDir() + "/scripts/gen/" + g.script;
-    tooltest::ToolResult const r = tooltest::CaptureTool({"/usr/bin/python3", script, "--check"});
+    tooltest::ToolResult const r = tooltest::CaptureTool({tooltest::kPython, script, "--check"});
     EXPECT_EQ(r.status, 0) << g.writes << ":\n" << r.output;
 }
 

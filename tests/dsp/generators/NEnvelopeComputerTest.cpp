@@ -354,7 +354,7 @@ TEST(NEnvelopeComputer, SegmentKernelsAgreeWithGetForEveryType)
         double byIndex[n];
         seg.GetByIndices(byIndex, positions, n);
         for (int i = 0; i < n; ++i)
-            EXPECT_EQ(byIndex[i], seg.Get(positions[i])) << "segment " << s << " i " << i;
+            EXPECT_NEAR(byIndex[i], seg.Get(positions[i]), 1e-12) << "segment " << s << " i " << i;
         seg.GetByIndices(positionsF, positionsF, n);
         for (int i = 0; i < n; ++i)
             EXPECT_NEAR(positionsF[i], seg.Get(positions[i]), 1e-4) << "segment " << s << " i " << i;
@@ -392,4 +392,27 @@ TEST(NEnvelopeComputer, EvaluationAllocatesNothingAndIsSplitInvariant)
             };
         },
         {positions});
+}
+
+TEST(NEnvelopeComputer, ClearForgetsAndAssignmentCopiesSegmentsUnbound)
+{
+    NEnvelope e;
+    e.AddEnvelopePoints(0.25, 0.75);
+    NEnvelopeComputer c(e);
+    c.Get(0.5);
+    NEnvelope other;
+    NEnvelopeComputer d(other);
+    d = c;
+    EXPECT_EQ(d.GetSegmentCount(), 3);
+    EXPECT_DOUBLE_EQ(d.Get(0.5), 0.5);
+    EXPECT_EQ(d.builtStamp, -1);
+    EXPECT_EQ(d.builtEnvelope, nullptr);
+    c.Clear();
+    EXPECT_EQ(c.GetSegmentCount(), 0);
+    EXPECT_EQ(c.Get(0.5), 0.0); // nothing to evaluate, nothing read out of bounds
+    float out[3] = {9, 9, 9};
+    c.GetIncreasing<float>(out, 0.0, 0.5, 3);
+    EXPECT_EQ(out[2], 0.0f);
+    EXPECT_TRUE(c.Initialize(e, 0, 0));
+    EXPECT_DOUBLE_EQ(c.Get(0.5), 0.5);
 }

@@ -328,3 +328,26 @@ TEST(NOscillatorTransformation, ViewerReadoutClampsAConstantAmount)
     for (int i = 0; i < n; i += 17)
         EXPECT_NEAR(ramp[i], table.Linear(2.0 * i / n), 1e-4);
 }
+
+TEST(NOscTransform, PositionsAndAmountsOutsideTheirRangesStayInsideTheTable)
+{
+    // Regression: negative positions read before the table (trunc(x) mod 8192 < 0).
+    NOscTestTable table(NOscTestShape);
+    auto in = Interp(table);
+    const float positions[] = {-0.3f, -5.2f, -1e-7f, 3.7f, 1e7f, -1e7f, 0.5f, 2.0f};
+    const float amounts[] = {-3.0f, 7.0f, -0.5f, 1.5f, 0.5f, 0.0f, 1.0f, -20.0f};
+    float out[8];
+    for (int kind = 0; kind < 30; ++kind)
+        for (int cubic = 0; cubic < 2; ++cubic)
+        {
+            NOscillatorTransformation::ProcessSamplesByIndices(in, kind, out, positions, amounts, 0, 8, char(cubic));
+            for (int i = 0; i < 8; ++i)
+            {
+                // The power rule itself overflows for amounts far outside 0..1.
+                if (kind != 22)
+                {
+                    EXPECT_TRUE(std::isfinite(out[i])) << "kind " << kind << " element " << i;
+                }
+            }
+        }
+}

@@ -46,6 +46,20 @@ TEST(NOscillatorStore, DefaultOscillatorWritesOnlyTheStepPattern)
     EXPECT_EQ(item.children.first, nullptr);
 }
 
+TEST(NOscillatorStore, ShapeChangeInterpolationDefaultsToTheOppositeOfAudioRate)
+{
+    NOscillator o;
+    o.HighFrequency = true;
+    o.InterpolateShapeChanges = false;
+    NXmlItem item;
+    Save(o, item);
+    EXPECT_FALSE(item.HasAttribute(Key("InterpolateShapeChanges")));
+    o.InterpolateShapeChanges = true;
+    NXmlItem empty;
+    Load(o, empty);
+    EXPECT_FALSE(o.InterpolateShapeChanges);
+}
+
 TEST(NOscillatorStore, NormalModeRoundTrip)
 {
     NOscillator a;
@@ -276,4 +290,58 @@ TEST(NOscillatorStore, PresetsAndRandomisation)
     b.RandomizeUsingPresets();
     EXPECT_NE(b.SettingsHarmonics.Seed, seed);
     EXPECT_EQ(b.processingHarmonics.magnitudes[5], b.editedHarmonics.magnitudes[5]);
+}
+
+TEST(NOscillatorStore, PresetRandomisationRegeneratesOnTheNextRender)
+{
+    struct Owner : NEventTarget
+    {
+        int changes = 0;
+        void OnChange(NOnNotifyParams&) { ++changes; }
+    } owner;
+    NOscillator o;
+    o.OnChange.Add(&owner, &Owner::OnChange);
+    o.mode = NOscillatorMode::kHarmonics;
+    o.InitializeByEdited();
+    o.Initialize();
+    const std::vector<float> before = Table(o);
+    o.presetManager.Randomize();
+    EXPECT_TRUE(o.GeneratorPending);
+    EXPECT_EQ(owner.changes, 1);
+    // The owner re-renders after the change; the pending generator runs first and clears.
+    o.Initialize();
+    EXPECT_FALSE(o.GeneratorPending);
+    EXPECT_NE(Table(o), before);
+    // A normal-mode render clears a pending generator without running it.
+    o.GeneratorPending = true;
+    o.mode = NOscillatorMode::kNormal;
+    o.Initialize();
+    EXPECT_FALSE(o.GeneratorPending);
+    o.OnChange.Delete(&owner);
+}
+
+TEST(NOscillatorStore, RawCustomSampleForms)
+{
+    // The older raw form: 8192 floats, compressed; longer values are cut, empty ones are silence.
+    std::vector<float> raw(10000);
+    for (int i = 0; i < 10000; ++i)
+        raw[i] = float(std::sin(i * 0.01));
+    struct Case
+    {
+        long long bytes;
+        bool silent;
+    } cases[] = {{40000, false}, {32768, false}, {0, true}};
+    for (auto c : cases)
+    {
+        NXmlItem item;
+        NXmlItem* child = item.GetSubItem(NStringT<60>("CustomSample"));
+        child->SetAttribute(Key("Depth"), NVariant(0.5));
+        child->SetValue(raw.data(), c.bytes, 1);
+        NOscillator o;
+        Load(o, item);
+        EXPECT_TRUE(o.settings.CustomSampleLoaded);
+        EXPECT_EQ(o.edited.CustomSampleDepth, 0.5);
+        for (int i = 0; i < 8192; i += 511)
+            ASSERT_EQ(o.settings.CustomSample[i], c.silent ? 0.0f : raw[i]) << c.bytes;
+    }
 }

@@ -155,6 +155,11 @@ TEST(NOscillator, GetTextNamesShapesAndMorphs)
     };
     for (auto c : cases)
         EXPECT_EQ(Ascii(NOscillator::GetText(c.shape)), c.text) << c.shape;
+    // Shape names resolve back to their index in any case.
+    EXPECT_EQ(NOscillator::KeywordResolver.Get(NStringT<60>("sine")), 5);
+    EXPECT_EQ(NOscillator::KeywordResolver.Get(NStringT<60>("MESS")), 15);
+    EXPECT_EQ(NOscillator::KeywordResolver.Get(NStringT<60>("Rect-saw")), 12);
+    EXPECT_EQ(NOscillator::KeywordResolver.Get(NStringT<60>("Square")), -1);
 }
 
 TEST(NOscillator, ShapeLimitsAndHighFrequencyRectangle)
@@ -485,4 +490,111 @@ TEST(NOscillator, EnvelopeStagesUseTheirEnvelopes)
     EXPECT_NEAR(o.table[0], 0.0f, 1e-6);
     EXPECT_NEAR(o.table[2048], 1.0f, 1e-4);
     EXPECT_NEAR(o.table[6144], -1.0f, 1e-4);
+}
+
+TEST(NOscillator, SampleAnalysisFindsPitchAndSpectrum)
+{
+    struct Case
+    {
+        double rate, hz;
+        int mode;
+    } cases[] = {
+        {48000.0, 220.0, NHarmonicDetectionMode::kAccurateByPitch},
+        {48000.0, 220.0, NHarmonicDetectionMode::kAccurateByDetection},
+        {48000.0, 220.0, NHarmonicDetectionMode::kQuick},
+        // Regression: a period longer than 8192 samples overflowed the quick mode's scratch.
+        {384000.0, 40.0, NHarmonicDetectionMode::kQuick},
+    };
+    for (auto c : cases)
+    {
+        NOscillator o;
+        auto& sh = o.SettingsHarmonics;
+        sh.SampleRate = c.rate;
+        sh.DetectionMode = c.mode;
+        sh.SampleAveraging = 2.5;
+        const int n = int(c.rate * 1.5);
+        sh.Sample.resize(n);
+        for (int i = 0; i < n; ++i)
+        {
+            const double phi = 2 * M_PI * c.hz * i / c.rate;
+            sh.Sample[i] = float(0.6 * std::sin(phi) + 0.3 * std::sin(2 * phi + 0.4));
+        }
+        o.HarmonicGeneratorAnalyzeSample();
+        ASSERT_TRUE(sh.SampleAvailable) << c.hz << " " << c.mode;
+        EXPECT_EQ(o.mode, NOscillatorMode::kHarmonics);
+        EXPECT_EQ(sh.SamplePeriod.size(), 8192u);
+        // Normalised: the fundamental is 1, the second harmonic sqrt(0.3 / 0.6).
+        EXPECT_NEAR(sh.SampleMagnitudes[0], 1.0f, 0.02f) << c.mode;
+        EXPECT_NEAR(sh.SampleMagnitudes[1], std::sqrt(0.5f), 0.05f) << c.mode;
+        EXPECT_LT(sh.SampleMagnitudes[5], 0.1f) << c.mode;
+        EXPECT_EQ(Ascii(sh.AnalysisMessage).rfind("Sample was analyzed successfully.", 0), 0u);
+    }
+    NOscillator o;
+    o.SettingsHarmonics.SampleRate = 48000.0;
+    o.SettingsHarmonics.Sample.assign(8191, 0.5f);
+    o.HarmonicGeneratorAnalyzeSample();
+    EXPECT_EQ(Ascii(o.SettingsHarmonics.AnalysisMessage), "Sample was not loaded or is too short.");
+    o.SettingsHarmonics.Sample.assign(48000, 0.0f);
+    o.HarmonicGeneratorAnalyzeSample();
+    EXPECT_EQ(Ascii(o.SettingsHarmonics.AnalysisMessage), "Unable to detect the sample pitch.");
+    EXPECT_FALSE(o.SettingsHarmonics.SampleAvailable);
+}
+
+TEST(NOscillator, GeneratorPostProcessingKnownAnswers)
+{
+    // A sample spectrum with a ratio of 1 bypasses the random part, so each step shows alone.
+    const float input[5] = {1.0f, 0.5f, 0.28f, 0.05f, 0.0f};
+    struct Case
+    {
+        char const* step;
+        void (*set)(NOscillator::PostProcessSettings&);
+        float expected[5];
+    } cases[] = {
+        {"sharpen", [](NOscillator::PostProcessSettings& p) { p.Sharpen = 0.5; }, {1.0f, 0.25f, 0.0784f, 0.0025f, 0}},
+        {"clean", [](NOscillator::PostProcessSettings& p) { p.Clean = 0.3; }, {1.0f, 0.5f, 0.1f, 0.0f, 0}},
+        {"compress",
+         [](NOscillator::PostProcessSettings& p) { p.Compress = 1.0; },
+         {float(0.999 + 0.999 * 0.001 / 0.999), float(0.999 + 0.499 * 0.001 / 0.999),
+          float(0.999 + 0.279 * 0.001 / 0.999), float(0.999 + 0.049 * 0.001 / 0.999), 0.0f}},
+        // Each harmonic feeds its octaves: 1 adds 0.5 to h2 and 0.25 to h4, h2 adds 0.25 to h4.
+        {"harmonize", [](NOscillator::PostProcessSettings& p) { p.Harmonize = 0.5; }, {1.0f, 1.0f, 0.28f, 0.55f, 0}},
+    };
+    for (auto const& c : cases)
+    {
+        NOscillator o;
+        o.SettingsHarmonics.SampleAvailable = true;
+        for (int k = 0; k < 256; ++k)
+            o.SettingsHarmonics.SampleMagnitudes[k] = k < 5 ? input[k] : 0.0f;
+        NOscillator::ParameterSetHarmonics set;
+        set.SampleRatio = 1.0;
+        c.set(set.PostProcess);
+        o.HarmonicGenerator(set);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_NEAR(set.magnitudes[k], c.expected[k], 2e-6) << c.step << " " << k;
+    }
+}
+
+TEST(NOscillator, RandomisingTheGeneratorStaysInRange)
+{
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(12345);
+    NOscillator o;
+    const uint64_t seed = o.SettingsHarmonics.Seed;
+    o.RandomizeHarmonicGenerator(1.0);
+    EXPECT_NE(o.SettingsHarmonics.Seed, seed);
+    auto& h = o.editedHarmonics;
+    auto inRange = [&] {
+        return h.Harmonicity >= -1 && h.Harmonicity <= 1 && h.Slope >= -1 && h.Slope <= 1 && h.Fullness >= 0 &&
+               h.Fullness <= 1 && h.FundamentalMinimum >= 0 && h.FundamentalMinimum <= 1 && h.SampleRatio >= 0 &&
+               h.SampleRatio <= 1 && h.PostProcess.Sharpen >= -1 && h.PostProcess.Sharpen <= 1;
+    };
+    EXPECT_TRUE(inRange());
+    // A partial move shifts each setting by at most the amount and keeps the seed.
+    const auto before = h;
+    const uint64_t fullSeed = o.SettingsHarmonics.Seed;
+    o.RandomizeHarmonicGenerator(0.1);
+    EXPECT_EQ(o.SettingsHarmonics.Seed, fullSeed);
+    EXPECT_LE(std::fabs(h.Harmonicity - before.Harmonicity), 0.1 + 1e-12);
+    EXPECT_LE(std::fabs(h.Slope - before.Slope), 0.1 + 1e-12);
+    EXPECT_LE(std::fabs(h.PostProcess.Harmonize - before.PostProcess.Harmonize), 0.1 + 1e-12);
+    EXPECT_TRUE(inRange());
 }

@@ -125,3 +125,22 @@ TEST(NEnvelopeKernels, CountsBelowOneWriteNothing)
     EXPECT_EQ(f[0], 5.0f);
     EXPECT_EQ(g[0], 5.0);
 }
+
+TEST(NEnvelopeKernels, FloatSinesMatchTheLibrarySineOnTheSamePhaseForManyWaves)
+{
+    // 64 waves over [0.25, 1.25): the lane sine after reduction against sinf on the same float
+    // phase, over full vector groups and the tail.
+    const double rate = (2 * M_PI * 64 - M_PI) / 1.0;
+    const auto d = Record(0.25, 0.1, 0.6, 0.0, rate);
+    constexpr int n = 1027;
+    std::vector<float> x(n), out(n);
+    for (int i = 0; i < n; ++i)
+        x[size_t(i)] = float(0.25 + i / double(n));
+    NEnvelope_ItemSines_GetByIndices_Float(d, out.data(), x.data(), n);
+    const float x0 = 0.25f, r = float(rate), halfPi = float(M_PI / 2);
+    for (int i = 0; i < n; ++i)
+    {
+        const float expected = 0.1f + 0.6f * std::sin((x[size_t(i)] - x0) * r - halfPi);
+        ASSERT_NEAR(out[size_t(i)], expected, 1e-6) << i;
+    }
+}

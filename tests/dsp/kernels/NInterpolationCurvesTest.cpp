@@ -111,7 +111,7 @@ TEST(NInterpolationCurves, MoveToRectFloorsTheWidth)
     EXPECT_NEAR(g.Get(3.0), 1.25, 1e-14);
 }
 
-TEST(NInterpolationCurves, DoublePiecesTakeTheSecondHalfAtTheSplit)
+TEST(NInterpolationCurves, TwoPartCurvesTakeTheSecondHalfAtTheSplit)
 {
     DoubleFourthOrder d;
     d.first.a0 = 1.0;
@@ -124,7 +124,7 @@ TEST(NInterpolationCurves, DoublePiecesTakeTheSecondHalfAtTheSplit)
     EXPECT_EQ(out[2], 2.0);
 }
 
-// Every kernel against the piece's own Get at the positions it was meant to use.
+// Every kernel against the curve's own Get at the positions it was meant to use.
 struct KernelCase
 {
     const char* name;
@@ -169,7 +169,7 @@ TEST_P(NInterpolationKernels, AgreeWithGetPointByPoint)
     std::vector<double> inPlace = shuffled;
     k.idxD(inPlace.data(), inPlace.data(), n);
     for (int i = 0; i < n; ++i)
-        EXPECT_DOUBLE_EQ(inPlace[size_t(i)], k.get(shuffled[size_t(i)])) << i;
+        EXPECT_NEAR(inPlace[size_t(i)], k.get(shuffled[size_t(i)]), 1e-12) << i; // lane power: last bits
     std::vector<float> fp(shuffled.begin(), shuffled.end());
     std::vector<float> fo(n);
     k.idxF(fo.data(), fp.data(), n);
@@ -237,7 +237,7 @@ const DoubleExponential kDE = MakeDoubleExp();
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(
-    Pieces, NInterpolationKernels,
+    Curves, NInterpolationKernels,
     ::testing::Values(
         KernelCase{"Quadratic", [](double x) { return kQ.Get(x); },
                    [](double* o, double a, double b, int n) { NInterpolation_Quadratic_GetIncreasing_Double(kQ, o, a, b, n); },

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -161,4 +162,46 @@ TEST(NArrayOfBusses, PointerTableLeavesChannelsBeyondTheCountNull)
             else
                 EXPECT_EQ(b.Get(bus, c), nullptr);
         }
+}
+
+#include "tests/support/NBlockSplit.h"
+#include "tests/support/NCountingAllocator.h"
+
+TEST(NAudioFFTProcessor, ProcessingAllocatesNothingAndIsSplitInvariant)
+{
+    IdentityProcessor p;
+    p.fftSize = 512;
+    p.channels = 2;
+    p.Actualise();
+    const auto a = Noise(4096, 11), b = Noise(4096, 12);
+    std::vector<float> oa(4096), ob(4096);
+    float* in[2] = {const_cast<float*>(a.data()), const_cast<float*>(b.data())};
+    float* out[2] = {oa.data(), ob.data()};
+    {
+        zntest::AllocationScope scope;
+        p.Process(in, out, 1000);
+        p.Process(in, out, 3);
+        p.Process(in, nullptr, 1093);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    zntest::ExpectSameForAnySplit(
+        []() -> zntest::InPlaceProcessor {
+            auto proc = std::make_shared<IdentityProcessor>();
+            proc->fftSize = 256;
+            proc->overlap = 0.875;
+            proc->channels = 2;
+            proc->Actualise();
+            auto copies = std::make_shared<std::vector<std::vector<float>>>(2);
+            return [proc, copies](float* const* io, int channels, int n) {
+                // The output runs up to a hop ahead of the input inside a block: not in place.
+                std::vector<float*> ins, outs(io, io + channels);
+                for (int c = 0; c < channels; ++c)
+                {
+                    (*copies)[size_t(c)].assign(io[c], io[c] + n);
+                    ins.push_back((*copies)[size_t(c)].data());
+                }
+                proc->Process(ins.data(), outs.data(), n);
+            };
+        },
+        {Noise(3000, 21), Noise(3000, 22)});
 }

@@ -178,3 +178,17 @@ TEST(NPitchAutoCorrelation, SilentFrameGivesNoLag)
     EXPECT_EQ(NSpectralUtils::GetFundamentalUsingAutoCorrelation<float>(256, zeros.data(), bin, fft), -1);
     EXPECT_EQ(bin, -1);
 }
+
+#include "tests/support/NCountingAllocator.h"
+
+TEST(NPitchDetector, FramesAllocateNothingAfterActualise)
+{
+    NPitchDetectorFFT d;
+    d.harmonicCount = 4;
+    d.harmonicProductSteps = 1;
+    Configure(d, NPitchDetectionMode::kRobust, 2048);
+    const auto x = Sine(220.0, 8192);
+    zntest::AllocationScope scope;
+    d.NAudioFFTReader::Process(x.data(), int(x.size()));
+    EXPECT_EQ(scope.Count(), 0);
+}

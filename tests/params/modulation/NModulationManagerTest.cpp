@@ -39,12 +39,12 @@ TEST(NModulationManager, StreamsAreSharedWithinABlock)
     f.manager.GetStream(f.voice, nullptr, 1, 32);
     EXPECT_EQ(s.fills, 2) << "a source may ask for a stream per parameter";
     s.ownStream = false;
-    f.voice.modulationVoice.BeginBlock(32);
+    f.voice.modulationVoice->BeginBlock(32);
     f.manager.GetStream(f.voice, nullptr, 1, 32);
     EXPECT_EQ(s.fills, 3) << "a new block fills again";
 
-    f.voice.modulationVoice.SetSourceActive(1, false);
-    f.voice.modulationVoice.BeginBlock(32);
+    f.voice.modulationVoice->SetSourceActive(1, false);
+    f.voice.modulationVoice->BeginBlock(32);
     float* zeros = f.manager.GetStream(f.voice, nullptr, 1, 20);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(zeros[i], 0.0f);
@@ -75,7 +75,7 @@ TEST(NModulationManager, StreamCapacitiesAreSizedInSetUp)
     // Regression: the filled mark was 16 bits, so a block of 65536 samples
     // read as "not filled" and every parameter generated the stream again.
     NModulationFixture f;
-    f.voice.modulationVoice.Prepare(3, 65536);
+    f.voice.modulationVoice->Prepare(3, 65536);
     f.sources[0]->flags = 0;
     float* first = f.manager.GetStream(f.voice, nullptr, 0, 65536);
     EXPECT_EQ(f.manager.GetStream(f.voice, nullptr, 0, 65536), first);
@@ -84,18 +84,19 @@ TEST(NModulationManager, StreamCapacitiesAreSizedInSetUp)
 
 TEST(NModulationManager, DriftStatesAreNumberedPerVoiceAndBlock)
 {
-    NVoiceInfo voice(5);
+    NModulationManagerVoice voiceRecords;
+    NVoiceInfo voice{0, 0, 0.0, &voiceRecords, 5};
     NAnalogDriftState* a = NModulationManagerVoice::GetNextAnalogDriftState(voice);
     NAnalogDriftState* b = NModulationManagerVoice::GetNextAnalogDriftState(voice);
     NAnalogDriftState* c = NModulationManagerVoice::GetNextAnalogDriftState(voice);
-    EXPECT_EQ(voice.modulationVoice.driftStates.GetCount(), 3);
+    EXPECT_EQ(voice.modulationVoice->driftStates.GetCount(), 3);
     NRandBase reference(5);
     float const p0 = float(double(reference.NextBits32()) / 4294967295.0);
     EXPECT_EQ(a->p0, p0) << "the points are the voice's own draws";
     EXPECT_EQ(a->phase, 0.0);
     NAnalogDriftState* d = NModulationManagerVoice::GetNextAnalogDriftState(voice);
-    EXPECT_EQ(voice.modulationVoice.driftStates.GetCount(), 4) << "a fourth request creates state 3";
-    voice.modulationVoice.BeginBlock(16);
+    EXPECT_EQ(voice.modulationVoice->driftStates.GetCount(), 4) << "a fourth request creates state 3";
+    voice.modulationVoice->BeginBlock(16);
     EXPECT_EQ(NModulationManagerVoice::GetNextAnalogDriftState(voice), a);
     EXPECT_EQ(NModulationManagerVoice::GetNextAnalogDriftState(voice), b);
     EXPECT_EQ(NModulationManagerVoice::GetNextAnalogDriftState(voice), c);
@@ -115,8 +116,8 @@ TEST(NModulationManager, DriftStatesAreNumberedPerVoiceAndBlock)
     f.P().GenerateModulationValues(&f.voice, out, 8);
     p2.modulationProcessor->GenerateModulationValues(&f.voice, out, 0);
     p3.modulationProcessor->GenerateModulationValues(&f.voice, out, 8);
-    EXPECT_EQ(f.voice.modulationVoice.nextDriftState, 3);
-    EXPECT_EQ(f.voice.modulationVoice.driftStates.GetCount(), 3) << "n = 0 still takes its state";
+    EXPECT_EQ(f.voice.modulationVoice->nextDriftState, 3);
+    EXPECT_EQ(f.voice.modulationVoice->driftStates.GetCount(), 3) << "n = 0 still takes its state";
 }
 
 } // namespace

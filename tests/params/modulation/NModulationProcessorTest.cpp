@@ -182,13 +182,13 @@ TEST(NModulationProcessor, DriftControlPointsAdvanceByTheRate)
         NModulationFixture f;
         f.manager.sampleRate = 1000.0;
         f.Drift(0.5, 1.0, c.rate);
-        f.voice.modulationVoice.Prepare(3, 4096);
+        f.voice.modulationVoice->Prepare(3, 4096);
         std::vector<float> out(size_t(c.samples));
         f.P().GenerateModulationValues(&f.voice, out.data(), c.samples);
         NRandBase reference(42);
         for (int i = 0; i < 4 + c.moves; ++i)
             reference.NextBits32();
-        EXPECT_EQ(f.voice.random.GetState(), reference.GetState()) << c.rate;
+        EXPECT_EQ(f.voice.randomState, reference.GetState()) << c.rate;
         for (float v : out)
             EXPECT_LE(std::fabs(v), 0.5f + 1e-6f);
     }
@@ -205,7 +205,7 @@ TEST(NModulationProcessor, SingleValueDriftIsSmoothAcrossBlocks)
     double largestStep = 0.0;
     for (int block = 0; block < 2000; ++block)
     {
-        f.voice.modulationVoice.BeginBlock(64);
+        f.voice.modulationVoice->BeginBlock(64);
         double const v = f.P().GetModulationValue(&f.voice, 0);
         if (block > 0)
             largestStep = std::fmax(largestStep, std::fabs(v - previous));
@@ -279,7 +279,7 @@ TEST(NModulationProcessor, PerSampleModulationIsTheSameForAnySplit)
         NModulationFixture f;
         Rig()
         {
-            f.voice.modulationVoice.Prepare(3, 4096);
+            f.voice.modulationVoice->Prepare(3, 4096);
             f.sources[0]->flags = 0;
             f.sources[0]->ramp = true;
             f.Row(0, {{0, 0.8}, {1, 0.5}});
@@ -291,7 +291,7 @@ TEST(NModulationProcessor, PerSampleModulationIsTheSameForAnySplit)
     auto make = []() -> zntest::InPlaceProcessor {
         auto rig = std::make_shared<Rig>();
         return [rig](float* const* io, int, int n) {
-            rig->f.voice.modulationVoice.BeginBlock(n);
+            rig->f.voice.modulationVoice->BeginBlock(n);
             rig->f.P().GenerateModulation(&rig->f.voice, io[0], n);
         };
     };
@@ -318,7 +318,7 @@ TEST(NModulationProcessor, AudioPathAllocatesNothing)
     zntest::AllocationScope scope;
     for (int block = 0; block < 16; ++block)
     {
-        f.voice.modulationVoice.BeginBlock(1024);
+        f.voice.modulationVoice->BeginBlock(1024);
         f.P().GenerateModulation(&f.voice, values.data(), 1024);
         f.P().GenerateModulation(&f.voice, valuesD.data(), 1024);
         f.P().GetModulationValue(0.5, &f.voice, 3);

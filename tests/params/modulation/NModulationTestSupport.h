@@ -41,7 +41,8 @@ struct NModulationFixture
 {
     NModulationManager manager;
     std::vector<std::unique_ptr<NTestSource>> sources;
-    NVoiceInfo voice{42};
+    NModulationManagerVoice voiceRecords;
+    NVoiceInfo voice{0, 0, 0.0, &voiceRecords, 42};
     NParameterDoubleT<NTestLinearValue> target{0.0, 1.0, 0.5};
 
     explicit NModulationFixture(std::vector<char const*> names = {"Env 1", "LFO 1", "Velocity"})
@@ -52,10 +53,10 @@ struct NModulationFixture
             manager.AddSource(*sources.back());
         }
         manager.sampleRate = 48000.0;
-        voice.modulationVoice.Prepare(int(names.size()), 1024);
+        voice.modulationVoice->Prepare(int(names.size()), 1024);
         for (int i = 0; i < int(names.size()); ++i)
-            voice.modulationVoice.SetSourceActive(i, true);
-        voice.modulationVoice.BeginBlock(64);
+            voice.modulationVoice->SetSourceActive(i, true);
+        voice.modulationVoice->BeginBlock(64);
         target.SetD(nullptr, "Cutoff", "Cutoff", "");
         target.EnableModulation(manager);
     }

@@ -44,9 +44,10 @@ TEST_F(NParameterAudioPath, ProcessingRampsAndGainsNeverAllocate)
     RisingSource source;
     manager.AddSource(source);
     manager.analogDriftOn = true;
-    NVoiceInfo voice(7);
-    voice.modulationVoice.Prepare(1, 512);
-    voice.modulationVoice.SetSourceActive(0, true);
+    NModulationManagerVoice voiceRecords;
+    NVoiceInfo voice{0, 0, 0.0, &voiceRecords, 7};
+    voice.modulationVoice->Prepare(1, 512);
+    voice.modulationVoice->SetSourceActive(0, true);
     time.EnableModulation(manager);
     NModulationProcessor& processor = *time.modulationProcessor;
     int const counts[4] = {2, 0, 0, 0};
@@ -73,7 +74,7 @@ TEST_F(NParameterAudioPath, ProcessingRampsAndGainsNeverAllocate)
             gain.SetParameterProcessing(r);
             time.SetParameterProcessing(r);
             gain.ProcessGainParameter(512, start, step, 1.0);
-            voice.modulationVoice.BeginBlock(512);
+            voice.modulationVoice->BeginBlock(512);
             time.PrepareBlockRamp();
             time.GetDVoicedModulated(&voice, 512, outF.data());
             time.GetDVoicedModulated(&voice, 512, outD.data());
@@ -94,9 +95,10 @@ TEST_F(NParameterAudioPath, LogFrequencyRampsAndIgnoredRatiosNeverAllocate)
     NModulationManager manager;
     RisingSource source;
     manager.AddSource(source);
-    NVoiceInfo voice(9);
-    voice.modulationVoice.Prepare(1, 512);
-    voice.modulationVoice.SetSourceActive(0, true);
+    NModulationManagerVoice voiceRecords;
+    NVoiceInfo voice{0, 0, 0.0, &voiceRecords, 9};
+    voice.modulationVoice->Prepare(1, 512);
+    voice.modulationVoice->SetSourceActive(0, true);
     NParameterFrequencyLog frequency;
     frequency.SetD(&owner, "Freq", "Freq", "");
     frequency.EnableModulation(manager);
@@ -121,7 +123,7 @@ TEST_F(NParameterAudioPath, LogFrequencyRampsAndIgnoredRatiosNeverAllocate)
             level.SetParameterProcessing(r);
             sum += frequency.GetParameterProcessing() + frequency.GetParameterDefaultValue();
             level.ProcessGainParameter(512, start, step, 1.0);
-            voice.modulationVoice.BeginBlock(512);
+            voice.modulationVoice->BeginBlock(512);
             frequency.PrepareBlockRamp();
             frequency.GetDVoicedModulated(&voice, 512, outF.data());
             frequency.GetDVoicedModulated(&voice, 512, outD.data());

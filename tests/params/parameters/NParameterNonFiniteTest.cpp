@@ -12,7 +12,10 @@
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "params/parameters/NParameterBool.h"
 #include "params/parameters/NParameterDouble.h"
+#include "params/parameters/NParameterEnum.h"
+#include "params/parameters/NParameterInt.h"
 #include "params/parameters/NParameterGain.h"
 #include "params/values/NParameterFrequency_StoreLogT.h"
 #include "params/values/NValuePercents.h"
@@ -179,6 +182,30 @@ TEST(NParameterNonFinite, HostRatiosAndTypedTextsThatAreNotFiniteChangeNothing)
         EXPECT_TRUE(std::isfinite(frequency.NParameter::ParseParameterValueText(NStringT<60>(text))));
         mix.value.SetText_(NStringT<60>(text));
         EXPECT_EQ(mix.GetEdited(), 0.0);
+    }
+}
+TEST(NParameterNonFinite, SteppedParametersIgnoreNonFiniteRatiosToo)
+{
+    NParameterIntT<NTestIntValue> count(0, 10, 4);
+    NParameterEnumBaseT<NTestListValue> mode;
+    NParameterBool on;
+    NParameterGroup group;
+    count.SetParameterEdited(0.3);
+    mode.SetParameterEdited(0.7);
+    on.SetParameterEdited(1.0);
+    group.SetParameterEdited(1.0);
+    for (double bad : {kNaN, kInf, -kInf})
+    {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(count.SetParameterEdited(bad));
+        EXPECT_FALSE(mode.SetParameterEdited(bad));
+        EXPECT_FALSE(on.SetParameterEdited(bad));
+        EXPECT_FALSE(group.SetParameterEdited(bad));
+        EXPECT_EQ(count.GetInt(), 3);
+        EXPECT_EQ(mode.GetParameterEdited(), mode.GetParameterProcessing());
+        EXPECT_NEAR(mode.GetParameterEdited(), 2.0 / 3.0, 1e-12);
+        EXPECT_EQ(on.GetParameterEdited(), 1.0);
+        EXPECT_EQ(group.GetParameterEdited(), 1.0);
     }
 }
 } // namespace

@@ -33,14 +33,15 @@ struct Modulation
 {
     NModulationManager manager;
     ValueSource source;
-    NVoiceInfo voice{1234};
+    NModulationManagerVoice voiceRecords;
+    NVoiceInfo voice{0, 0, 0.0, &voiceRecords, 1234};
 
     Modulation()
     {
         manager.AddSource(source);
-        voice.modulationVoice.Prepare(1, 64);
-        voice.modulationVoice.SetSourceActive(0, true);
-        voice.modulationVoice.BeginBlock(64);
+        voice.modulationVoice->Prepare(1, 64);
+        voice.modulationVoice->SetSourceActive(0, true);
+        voice.modulationVoice->BeginBlock(64);
     }
     template <class P>
     NModulationProcessor& Attach(P& p, double m = 0.0, int rows = 1, bool constant = true)
@@ -194,7 +195,7 @@ TEST(NParameterRampModulated, ModulationAddsToTheRampBeforeTheCurve)
         EXPECT_NEAR(out[i], 10.0 * (0.2 + i * 0.1 + 0.1), 1e-6) << i;
 
     // Still value: the modulation alone moves it.
-    mod.voice.modulationVoice.BeginBlock(4);
+    mod.voice.modulationVoice->BeginBlock(4);
     p.PrepareBlockRamp();
     p.GetDVoicedModulated(&mod.voice, 4, out.data());
     for (double v : out)

@@ -7,5 +7,4 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NParameterSteppedTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioCrossFadeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParameterAudioPathTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHostSyncTest.cpp
 )

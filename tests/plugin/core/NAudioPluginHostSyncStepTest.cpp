@@ -1,22 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "params/parameters/NAudioPluginHostSyncBase.h"
+#include "plugin/core/NAudioPluginHostSync.h"
 
 namespace
 {
 
+// Quarter notes (4 cycles per whole note) with a phase offset of a quarter cycle.
 class QuarterSync : public NAudioPluginHostSyncBase
 {
 public:
     QuarterSync()
     {
         noteFactor = 4.0;
-        enabledStorage = 1;
+        *enabled.state = true;
     }
+    void Update() override {}
     double GetPhase() override { return 0.25; }
 };
 
-TEST(NAudioPluginHostSync, TempoAndPositionGiveStepAndPhase)
+TEST(NAudioPluginHostSyncStep, TempoAndPositionGiveStepAndPhase)
 {
     struct Case
     {
@@ -39,7 +41,7 @@ TEST(NAudioPluginHostSync, TempoAndPositionGiveStepAndPhase)
     {
         SCOPED_TRACE(c.name);
         QuarterSync sync;
-        sync.enabledStorage = c.on ? 1 : 0;
+        *sync.enabled.state = c.on;
         NMIDIState state;
         state.tempo = c.tempo;
         state.songPosition = c.position;
@@ -54,7 +56,7 @@ TEST(NAudioPluginHostSync, TempoAndPositionGiveStepAndPhase)
     NMIDIState state;
     state.tempo = 120.0;
     EXPECT_EQ(sync.ProcessNoPhase(state, 48000.0), 24000) << "two cycles a second";
-    sync.enabledStorage = 0;
+    *sync.enabled.state = false;
     EXPECT_EQ(sync.ProcessNoPhase(state, 48000.0), 0);
 }
 
