@@ -79,6 +79,9 @@ public:
     // parameters) with the plug-in in the host order.
     template <class H>
     void AddParametersToPlugin(H& plugin);
+    // The plug-in's own registration of its parameter bundles (defined with
+    // the plug-in core, which knows the plug-in).
+    void AddParametersToPlugin(NAudioPluginBase& plugin) override;
 
     // The envelope announced a change of a field without a parameter.
     void OnInitializeByEdited(NOnNotifyParams& params);

@@ -27,6 +27,9 @@ public:
     // Main thread. Registers every parameter under the section.
     template <class H>
     void AddParametersToPlugin(H& plugin);
+    // The plug-in's own registration of its parameter bundles (defined with
+    // the plug-in core, which knows the plug-in).
+    void AddParametersToPlugin(NAudioPluginBase& plugin) override;
     // Whether the plug-in has any of the parameters attached.
     template <class H>
     bool IsAttached(H& plugin);
