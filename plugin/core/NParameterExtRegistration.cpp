@@ -2,6 +2,7 @@
 // through their generic registration; here the plug-in type is known.
 #include "params/sets/NParameterExtADSR.h"
 #include "params/sets/NParameterExtEnvelope.h"
+#include "params/sets/NParameterExtOscillator.h"
 #include "plugin/core/NAudioPluginBase.h"
 
 void NParameterExtADSR::AddParametersToPlugin(NAudioPluginBase& plugin)
@@ -10,6 +11,11 @@ void NParameterExtADSR::AddParametersToPlugin(NAudioPluginBase& plugin)
 }
 
 void NParameterExtEnvelope::AddParametersToPlugin(NAudioPluginBase& plugin)
+{
+    AddParametersToPlugin<NAudioPluginBase>(plugin);
+}
+
+void NParameterExtOscillator::AddParametersToPlugin(NAudioPluginBase& plugin)
 {
     AddParametersToPlugin<NAudioPluginBase>(plugin);
 }
