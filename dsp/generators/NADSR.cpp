@@ -6,6 +6,7 @@
 #include "base/core/NRandT.h"
 #include "base/events/NEventProcessor.h"
 #include "base/keywords/NModuleKeywords.h"
+#include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "dsp/generators/NOscillator.h"
 
@@ -58,8 +59,31 @@ bool NPresetBaseWithStore::SavePreset(NXmlItem& preset, int, NControl&, char, NS
 
 void NPresetBaseWithStore::LoadPreset(NXmlItem& preset, NControl*)
 {
-    NXmlStore store(&preset, 0);
-    Store(store);
+    // All or nothing: a load that fails part-way puts the previous settings
+    // back and reports the failure instead of passing as a success.
+    NXmlItem previous;
+    {
+        NXmlStore save(&previous, NXmlStore::kStoring);
+        Store(save);
+    }
+    try
+    {
+        NXmlStore store(&preset, 0);
+        Store(store);
+    }
+    catch (...)
+    {
+        try
+        {
+            NXmlStore restore(&previous, 0);
+            Store(restore);
+        }
+        catch (...)
+        {
+            // The settings are back; only the rebuild that failed before fails again.
+        }
+        throw;
+    }
 }
 
 NADSR::NSharedState::NSharedState() : Computer(EmptyCurve()) {}

@@ -20,8 +20,8 @@ class NPresetBaseWithStore : public NPresetBase
 public:
     // Main thread; allocates. Stores the settings into the preset item.
     bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
-    // Main thread; allocates. Loads the settings from the preset item; a failure
-    // propagates to the caller.
+    // Main thread; allocates. Loads the settings from the preset item, all or
+    // nothing: a failure restores the previous settings and propagates.
     void LoadPreset(NXmlItem& preset, NControl* control) override;
     virtual void Store(NXmlStore& store) = 0;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/core/NException.h"
+#include "base/core/NSynchronizer.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "dsp/generators/NADSR.h"
@@ -116,6 +118,31 @@ TEST(NADSRStore, CustomShapeKeepsTheStageGroup)
     Load(c, plain);
     EXPECT_EQ(c.EnvelopeRelease.Point(0).y, 1.0) << "loading without CustomShape resets the drawn envelopes";
     EXPECT_EQ(c.EnvelopeAttack.GetCount(), 3);
+}
+
+// Regression: a preset load reported success when it failed. The envelope
+// keeps its previous settings and the failure reaches the caller.
+TEST(NADSRStore, FailedPresetLoadIsReportedAndUndone)
+{
+    class Refusing : public NSynchronizer
+    {
+    public:
+        bool Enter(bool, int, bool) override { return false; }
+        void Exit(int) override {}
+    } refusing;
+    NADSR a;
+    a.SampleRate = 48000.0;
+    a.Settings.Attack = 0.2;
+    NXmlItem preset;
+    Set(preset, "Attack", NVariant(0.9));
+    Set(preset, "Sustain", NVariant(0.1));
+    a.Synchronizer = &refusing;
+    EXPECT_THROW(a.LoadPreset(preset, nullptr), NException);
+    EXPECT_EQ(a.Settings.Attack, 0.2);
+    EXPECT_EQ(a.Settings.Sustain, 0.5);
+    a.Synchronizer = nullptr;
+    a.LoadPreset(preset, nullptr);
+    EXPECT_EQ(a.Settings.Attack, 0.9);
 }
 
 } // namespace
