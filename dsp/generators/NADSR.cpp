@@ -169,6 +169,14 @@ void NADSR::Initialize()
     Initialize(Shared, Envelope, Processing);
     Shared.Computer.Initialize(Envelope, 0, 0);
     SetTempo(Shared, Tempo);
+    // The tempo notification queued by the audio side's SetTempo goes out
+    // here, on the main thread, once.
+    if (TempoChangePending)
+    {
+        TempoChangePending = false;
+        if (OnTempoChange.GetHandlerCount() > 0 && OnTempoChange.GetPendingCount() == 0)
+            OnTempoChange.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
+    }
 }
 
 void NADSR::Initialize(NSharedState& s, NEnvelope& e, ParameterSet& p)
@@ -245,6 +253,8 @@ void NADSR::SetTempo(NSharedState& s, double tempo)
     // would allocate and wait on the audio thread, so the owner does it.
     if (changed && ADSRTempoSync != 0)
         NeedsInitialize = true;
+    if (changed)
+        TempoChangePending = true;
     if (!s.TremoloActive)
     {
         s.TremoloPhaseStep = 0.0;

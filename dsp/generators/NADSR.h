@@ -48,9 +48,10 @@ protected:
 // main thread and allocate; Initialize holds the synchroniser. Start, Stop,
 // GetT and SetTempo run on the owner's processing thread, take no lock and
 // allocate nothing (a voice-given Start or Stop rebuilds a curve and does
-// allocate; no owner passes a voice). SetTempo never rebuilds the curve: a
-// tempo change of a synchronised envelope sets NeedsInitialize for the owner
-// to rebuild off the audio thread.
+// allocate; no owner passes a voice). SetTempo never rebuilds the curve nor
+// posts events: a tempo change of a synchronised envelope sets
+// NeedsInitialize for the owner to rebuild off the audio thread, and the
+// next Initialize posts OnTempoChange.
 class NADSR : public NPresetBaseWithStore, public NEventTarget
 {
 public:
@@ -175,6 +176,8 @@ public:
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnChange;
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnTempoChange;
     bool NeedsInitialize = false;
+    // A tempo change seen by SetTempo whose OnTempoChange the next Initialize posts.
+    bool TempoChangePending = false;
 
 private:
     void CreateTremoloShape();
