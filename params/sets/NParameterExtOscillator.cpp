@@ -29,8 +29,15 @@ NParameterExtOscillator::NParameterExtOscillator()
 
 NParameterExtOscillator::~NParameterExtOscillator() = default;
 
+NStringT<60> NParameterExtOscillator::Named(NStringT<60> const& name) const
+{
+    NStringT<60> full(namePrefix);
+    full << name;
+    return full;
+}
+
 template <class P, class F>
-void NParameterExtOscillator::Bind(P& p, char const* name, F& edited, F& processing, int minVersion, bool flag,
+void NParameterExtOscillator::Bind(P& p, NStringT<60> const& name, F& edited, F& processing, int minVersion, bool flag,
                                    bool withRange, double lo, double hi)
 {
     p.oscillator = oscillator;
@@ -42,7 +49,7 @@ void NParameterExtOscillator::Bind(P& p, char const* name, F& edited, F& process
         p.value.defaultValue = edited;
         *p.value.value = edited;
     }
-    p.SetD(nullptr, NStringT<4>(NStringT<60>(name)), NStringT<4>("~"), NStringT<60>(""));
+    p.SetD(nullptr, NStringT<4>(Named(name)), NStringT<4>("~"), NStringT<60>(""));
     p.version = std::max(version, minVersion);
     p.SetFlag(NParameterFlags::HostVisible, flag);
     p.value.value = &edited;
@@ -108,14 +115,13 @@ bool NParameterExtOscillator::UpdateParameterSet()
             v.value.OnRangeChanged();
             v.value.defaultValue = 0.0;
             *v.value.value = 0.0;
-            Bind(v, "", e.Steps[i], p.Steps[i], 78, flag, false, 0, 0);
-            v.name = NStringT<4>(Numbered("Value {0}", i + 1));
+            Bind(v, Numbered("Value {0}", i + 1), e.Steps[i], p.Steps[i], 78, flag, false, 0, 0);
         }
         for (int i = 0; i < 32; ++i)
         {
             NCPTList& t = a.stepTypes[i];
             t.oscillator = oscillator;
-            t.SetE(nullptr, NStringT<4>(Numbered("Shape {0}", i + 1)), NStringT<4>("~"), NStringT<60>(""), 0);
+            t.SetE(nullptr, NStringT<4>(Named(Numbered("Shape {0}", i + 1))), NStringT<4>("~"), NStringT<60>(""), 0);
             t.version = std::max(version, 78);
             t.SetFlag(NParameterFlags::HostVisible, flag);
             t.value.value = &o.settings.StepTypes[i];
@@ -130,7 +136,7 @@ bool NParameterExtOscillator::UpdateParameterSet()
     Bind(a.FullSkew, "Full skew", e.FullSkew, p.FullSkew, 78, flag, true, -1.0, 1.0);
     Bind(a.Halve, "Halve", e.Halve, p.Halve, 78, flag, true, -1.0, 1.0);
     a.Invert.oscillator = oscillator;
-    a.Invert.SetB(nullptr, NStringT<4>("Invert"), NStringT<4>("~"), NStringT<60>(""), 0, NParameterButtonType::Plain, 0);
+    a.Invert.SetB(nullptr, NStringT<4>(Named("Invert")), NStringT<4>("~"), NStringT<60>(""), 0, NParameterButtonType::Plain, 0);
     a.Invert.version = std::max(version, 150000);
     a.Invert.SetFlag(NParameterFlags::HostVisible, flag);
     a.Invert.state = &o.Invert;
@@ -148,10 +154,10 @@ bool NParameterExtOscillator::UpdateParameterSet()
     {
         for (int k = 0; k < 7; ++k)
         {
-            Bind(a.shapeLevels[k], "", e.Harmonic[k], p.Harmonic[k], 78, shapeFlag, true, -1.0, 1.0);
-            a.shapeLevels[k].name = NStringT<4>(Numbered("Level {0}", k + 1));
-            Bind(a.shapePhases[k], "", e.HarmonicPhase[k], p.HarmonicPhase[k], 78, shapeFlag, false, 0, 0);
-            a.shapePhases[k].name = NStringT<4>(Numbered("Phase {0}", k + 1));
+            Bind(a.shapeLevels[k], Numbered("Level {0}", k + 1), e.Harmonic[k], p.Harmonic[k], 78, shapeFlag, true,
+                 -1.0, 1.0);
+            Bind(a.shapePhases[k], Numbered("Phase {0}", k + 1), e.HarmonicPhase[k], p.HarmonicPhase[k], 78, shapeFlag,
+                 false, 0, 0);
         }
         o.OnHarmonicAmountChange.AddAvoidDuplicates(this, &NParameterExtOscillator::OnShapeHarmonicsChange);
         o.OnHarmonicPhaseChange.AddAvoidDuplicates(this, &NParameterExtOscillator::OnShapeHarmonicPhasesChange);
@@ -179,10 +185,9 @@ bool NParameterExtOscillator::UpdateParameterSet()
         {
             for (int k = 0; k < 64; ++k)
             {
-                Bind(a.levels[k], "", he.magnitudes[k], hp.magnitudes[k], g, flag, false, 0, 0);
-                a.levels[k].name = NStringT<4>(Numbered("Level {0}", k + 1));
-                Bind(a.phases[k], "", he.phases[k], hp.phases[k], g, flag, false, 0, 0);
-                a.phases[k].name = NStringT<4>(Numbered("Phase {0}", k + 1));
+                Bind(a.levels[k], Numbered("Level {0}", k + 1), he.magnitudes[k], hp.magnitudes[k], g, flag, false, 0,
+                     0);
+                Bind(a.phases[k], Numbered("Phase {0}", k + 1), he.phases[k], hp.phases[k], g, flag, false, 0, 0);
             }
             o.OnHarmonicsMagnitudeChange.AddAvoidDuplicates(this, &NParameterExtOscillator::OnHarmonicsChange);
             o.OnHarmonicsPhaseChange.AddAvoidDuplicates(this, &NParameterExtOscillator::OnHarmonicPhasesChange);

@@ -208,14 +208,18 @@ public:
     bool basicFlag = false;
     bool advancedFlag = false;
     NStringT<60> section;
+    // Put before every parameter name; empty for a modulator.
+    NStringT<60> namePrefix;
     uint32_t features = 15;
     ShapeHolder Shape;
     Percent CustomMorph, StepSequencer, Smoothness;
     std::unique_ptr<NAdvanced> advanced;
 
 private:
+    // The name with the set's prefix before it.
+    NStringT<60> Named(NStringT<60> const& name) const;
     template <class P, class F>
-    void Bind(P& p, char const* name, F& edited, F& processing, int minVersion, bool flag, bool withRange, double lo,
+    void Bind(P& p, NStringT<60> const& name, F& edited, F& processing, int minVersion, bool flag, bool withRange, double lo,
               double hi);
     void BindEnvelope(NParameterOscillatorEnvelope& set, NEnvelope& envelope);
     void Harmonic(NOnItemParams<int>& params, bool phase);

@@ -95,6 +95,15 @@ TEST(NParameterExtOscillator, HoldersReadAndWriteTheOscillator)
     EXPECT_FLOAT_EQ(oscillator.processingHarmonics.magnitudes[5], 0.25f);
     EXPECT_EQ(a.Invert.version, 150000);
     EXPECT_FALSE(a.CustomSample.HasFlag(NParameterFlags::HostVisible)) << "never host-facing";
+    EXPECT_EQ(Utf8(NStringT<60>(a.stepValues[31].name)), "Value 32");
+    EXPECT_EQ(Utf8(NStringT<60>(a.levels[63].name)), "Level 64");
+
+    NOscillator other;
+    NParameterExtOscillator prefixed;
+    prefixed.namePrefix = NStringT<60>("Mod ");
+    prefixed.Create(other, NStringT<60>("Chorus"), switches);
+    EXPECT_EQ(Utf8(NStringT<60>(prefixed.Shape.name)), "Mod Shape");
+    EXPECT_EQ(Utf8(NStringT<60>(prefixed.advanced->stepTypes[0].name)), "Mod Shape 1");
 }
 
 TEST(NParameterExtOscillator, HarmonicsBeyondTheParametersReachProcessingDirectly)
