@@ -20,3 +20,5 @@ zn_add_bench(dsp_oversampling ${CMAKE_CURRENT_LIST_DIR}/dsp_oversampling.cpp)
 zn_add_bench(dsp_dynamics ${CMAKE_CURRENT_LIST_DIR}/dsp_dynamics.cpp)
 # generalized filters and their modulated driver
 zn_add_bench(dsp_generalized_filters ${CMAKE_CURRENT_LIST_DIR}/dsp_generalized_filters.cpp)
+# envelope generator
+zn_add_bench(dsp_adsr ${CMAKE_CURRENT_LIST_DIR}/dsp_adsr.cpp)
