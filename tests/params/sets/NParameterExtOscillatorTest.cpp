@@ -67,6 +67,8 @@ TEST(NParameterExtOscillator, SwitchesAndFeaturesChooseTheGroups)
             EXPECT_EQ(r.names, expected);
         }
         EXPECT_EQ(oscillator.BoundParameters, &set);
+        EXPECT_EQ(oscillator.settings.CustomShape.HasParameters, c.switches[1] != 0 && (c.features & 2) != 0 ? 1 : 0)
+            << "an envelope whose points were registered says so";
     }
 }
 
