@@ -10,4 +10,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginRegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAudioThreadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHelpersTest.cpp
 )
