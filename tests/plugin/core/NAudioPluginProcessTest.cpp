@@ -9,6 +9,7 @@
 #include "plugin/core/NMIDIQueue.h"
 #include "tests/plugin/core/NPipelineTestSupport.h"
 #include "tests/support/NBlockSplit.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NTestData.h"
 
 namespace
@@ -565,4 +566,121 @@ TEST_F(NAudioPluginProcessTest, VoiceProcessingClearsOnABusyLockAndCatchesFailur
     EXPECT_EQ(p.Full_ProcessVoice(info, nullptr, ptr, ptr, 16, 0), 0);
     p.DefaultInstrumentSettings();
     EXPECT_EQ(p.modulationInterval, 16);
+}
+
+namespace
+{
+// Runs a nested plug-in for each of its own sub-blocks, as a grid does.
+class NOwnerPlugin : public NPipePlugin
+{
+public:
+    NOwnerPlugin() : NPipePlugin(48000.0, 1) {}
+    void ProcessBasicPlugin(float** in, float** out, int n) override
+    {
+        NPipePlugin::ProcessBasicPlugin(in, out, n);
+        if (nested != nullptr)
+            nested->Full_Process(out, out, n, midiState);
+    }
+    NAudioPlugin* nested = nullptr;
+};
+} // namespace
+
+TEST_F(NAudioPluginProcessTest, NestedPointsLandAtTheirSampleInsideTheOwnersSubBlocks)
+{
+    NOwnerPlugin owner;
+    NPipePlugin sub(48000.0, 1);
+    sub.parent = &owner;
+    owner.nested = &sub;
+    owner.AddSubPluginParameters(sub, "Sub", 0);
+    owner.InitializeParameters(0);
+    int const ownLevel = owner.GetParameterIndex(owner.level);
+    int const subLevel = owner.GetParameterIndex(sub.level);
+    ASSERT_GE(subLevel, 0);
+    owner.ProcessHostAutomationRequest(30, ownLevel, 0.8);
+    owner.ProcessHostAutomationRequest(40, subLevel, 0.5);
+    std::vector<std::vector<float>> io(2, std::vector<float>(64, 1.0f));
+    NRunBlocks(owner, io, {64});
+    ASSERT_EQ(owner.subCount, 2);
+    EXPECT_EQ(owner.subBlocks[0].n, 30);
+    ASSERT_EQ(sub.subCount, 3);
+    int const lengths[] = {30, 10, 24};
+    double const levels[] = {1.0, 1.0, 0.5};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(sub.subBlocks[i].n, lengths[i]) << i;
+        EXPECT_DOUBLE_EQ(sub.subBlocks[i].level, levels[i]) << i;
+    }
+    EXPECT_FLOAT_EQ(io[0][39], 0.8f);
+    EXPECT_FLOAT_EQ(io[0][40], 0.4f);
+    sub.parent = nullptr;
+    owner.nested = nullptr;
+}
+
+TEST_F(NAudioPluginProcessTest, MidSideSwitchProcessesSumAndDifference)
+{
+    NPipePlugin p(48000.0, 1);
+    p.midSideProcessing = true;
+    p.mode = NPipePlugin::Record;
+    std::vector<std::vector<float>> io = {std::vector<float>(16, 0.75f), std::vector<float>(16, 0.25f)};
+    p.generated = [](int) { return 0.5f; };
+    NRunBlocks(p, io, {16});
+    // The plug-in saw mid = 0.5 (side 0.25) and wrote mid 0.5: back to L/R.
+    ASSERT_GE(p.recording.size(), 16u);
+    EXPECT_FLOAT_EQ(p.recording[3], 0.5f);
+    EXPECT_FLOAT_EQ(io[0][3], 0.75f);
+    EXPECT_FLOAT_EQ(io[1][3], 0.25f);
+}
+
+TEST_F(NAudioPluginProcessTest, BlockTimeAllocatesNothingWithAutomationMIDIOversamplingBypassAndSleep)
+{
+    NGlobalSwitchScope switches(true, false);
+    NPipePlugin p(48000.0, 8, 0, 0);
+    int const level = p.GetParameterIndex(p.level);
+    std::vector<std::vector<float>> loud = {zntest::Noise(256, 1), zntest::Noise(256, 2)};
+    std::vector<std::vector<float>> quiet(2, std::vector<float>(256, 0.0f));
+    char const note[4] = {char(0x90), 64, 90, 0};
+    char const off[4] = {char(0x80), 64, 0, 0};
+    auto run = [&](std::vector<std::vector<float>>& signal, int blocks) {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int k = 0; k < 8; ++k)
+                p.ScheduleAutomationEvent(*p.GetEntry(level), k * 30, 0.1 * (k % 2) + 0.5 * (b % 2), 0.0);
+            p.ScheduleMIDIEvent(b % 200, note);
+            p.ScheduleMIDIEvent(b % 200 + 20, off);
+            float* ptr[2] = {signal[0].data(), signal[1].data()};
+            NMIDIState state;
+            p.Full_Process(ptr, ptr, 256, state);
+        }
+    };
+    run(loud, 4); // warm-up
+    {
+        zntest::AllocationScope scope;
+        run(loud, 20);
+        // Silence until asleep, then a loud block wakes it.
+        for (int b = 0; b < 400; ++b)
+        {
+            float* ptr[2] = {quiet[0].data(), quiet[1].data()};
+            NMIDIState state;
+            std::fill(quiet[0].begin(), quiet[0].end(), 0.0f);
+            std::fill(quiet[1].begin(), quiet[1].end(), 0.0f);
+            p.Full_Process(ptr, ptr, 256, state);
+        }
+        EXPECT_TRUE(p.IsAsleep());
+        run(loud, 2);
+        EXPECT_FALSE(p.IsAsleep());
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    p.SetBypass(1);
+    {
+        zntest::AllocationScope scope;
+        for (int b = 0; b < 10; ++b)
+        {
+            float* ptr[2] = {loud[0].data(), loud[1].data()};
+            NMIDIState state;
+            p.Full_Process(ptr, ptr, 256, state);
+        }
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(p.bypassMix, 1.0);
+    NEventProcessor::Global.ExecuteEvents();
 }
