@@ -622,7 +622,7 @@ TEST_F(NAudioPluginProcessTest, MidSideSwitchProcessesSumAndDifference)
     p.midSideProcessing = true;
     p.mode = NPipePlugin::Record;
     std::vector<std::vector<float>> io = {std::vector<float>(16, 0.75f), std::vector<float>(16, 0.25f)};
-    p.generated = [](int) { return 0.5f; };
+    p.generated = [](int64_t) { return 0.5f; };
     NRunBlocks(p, io, {16});
     // The plug-in saw mid = 0.5 (side 0.25) and wrote mid 0.5: back to L/R.
     ASSERT_GE(p.recording.size(), 16u);

@@ -95,7 +95,7 @@ public:
         }
         if (mode == Record)
             for (int i = 0; i < n; ++i)
-                out[0][i] = generated(i);
+                out[0][i] = generated(generatedIndex++);
     }
 
     struct SubBlock
@@ -119,7 +119,8 @@ public:
     Mode mode = PassThrough;
     std::vector<float> recording;
     // What Record mode writes to the first output at the high rate.
-    std::function<float(int)> generated = [](int) { return 0.0f; };
+    std::function<float(int64_t)> generated = [](int64_t) { return 0.0f; };
+    int64_t generatedIndex = 0;
 
     int latency = 0;
     int tailSamples = 0;
