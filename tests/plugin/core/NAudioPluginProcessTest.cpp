@@ -684,3 +684,31 @@ TEST_F(NAudioPluginProcessTest, BlockTimeAllocatesNothingWithAutomationMIDIOvers
     EXPECT_EQ(p.bypassMix, 1.0);
     NEventProcessor::Global.ExecuteEvents();
 }
+
+TEST_F(NAudioPluginProcessTest, AutomaticGainControlBringsTheOutputBackToTheInputsLoudness)
+{
+    for (bool on : {false, true})
+    {
+        NPipePlugin p(48000.0, 1);
+        p.automaticGainControl = on;
+        p.Setup();
+        p.level.SetParameterProcessing(0.25);
+        int const total = 48000 * 4;
+        std::vector<float> x = zntest::Noise(total, 17);
+        for (float& v : x)
+            v *= 0.3f;
+        std::vector<std::vector<float>> io = {x, x};
+        NRunBlocks(p, io, {512});
+        double in = 0.0, out = 0.0;
+        for (int i = total - 24000; i < total; ++i)
+        {
+            in += double(x[size_t(i)]) * x[size_t(i)];
+            out += double(io[0][size_t(i)]) * io[0][size_t(i)];
+        }
+        double const change = 10.0 * std::log10(out / in);
+        if (on)
+            EXPECT_NEAR(change, 0.0, 0.5);
+        else
+            EXPECT_NEAR(change, 20.0 * std::log10(0.25), 0.01);
+    }
+}
