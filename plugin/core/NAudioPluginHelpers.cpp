@@ -18,11 +18,14 @@ constexpr double kEpsilon = 1e-10;
 // the ramp ends where it should however long the block.
 void Ramp(float* out, float const* in, int n, double start, double step, bool add) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    if (add)
     {
-        float const g = float(start + step * double(i));
-        out[i] = add ? out[i] + in[i] * g : in[i] * g;
+        for (int i = 0; i < n; ++i)
+            out[i] += float(double(in[i]) * (start + step * double(i)));
+        return;
     }
+    for (int i = 0; i < n; ++i)
+        out[i] = float(double(in[i]) * (start + step * double(i)));
 }
 
 void GainInto(float* out, float const* in, int n, double start, double step, char add) noexcept
