@@ -1,0 +1,4 @@
+# equaliser engine
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerProcessorTest.cpp
+)
