@@ -141,8 +141,6 @@ void NDynamicEqProcessorFilters::Filter::Initialize(NEqualizerBandPointDynamicSe
     }
     transientAmount = float(s.Transient);
     transientOn = transientAmount >= 1e-8f;
-    if (transientOn)
-        transient.Prepare(sr);
     curveOn = s.GainShapeEnabled;
     if (curveOn)
     {
@@ -247,7 +245,11 @@ bool NDynamicEqProcessor::ProcessBand(NEqualizerBandPoint& band, int& count)
             filter->Initialize(s, type, gj, dj, gj, fj, channelCount, sampleRate, qj, wj, order, char(band.L),
                                char(band.R), byFundamental ? f : fj, byFundamental ? q : qj, byFundamental ? w : wj);
             if (hasGain)
+            {
                 detectors[size_t(index)]->Initialize(follower);
+                filter->attack = follower.Attack;
+                filter->release = follower.Release;
+            }
         }
         gj *= band.HarmonicsDepth;
         dj *= band.HarmonicsDepth;
@@ -325,6 +327,9 @@ void NDynamicEqProcessor::InitializeState(State& st)
         const int delay = filters[size_t(i)]->dynamic ? filters[size_t(i)]->detectorDelay : 0;
         if (delay >= 1)
             d.delay.SetCountZeroIfChanged(delay);
+        if (filters[size_t(i)]->transientOn &&
+            (d.transient.frameRate != sampleRate || d.transient.first.GetWindowSize() < 2))
+            d.transient.Prepare(sampleRate);
     }
 }
 
@@ -342,14 +347,16 @@ void NDynamicEqProcessor::ResetState(State& st)
         NDynamicsProcessorState& d = *st.dynamics[size_t(i)];
         detectors[size_t(i)]->ResetState(d.follower);
         d.detectorBank = NFilterBank::State();
+        d.detectorHighPass = d.detectorLowPass = NFilterState();
+        if (filters[size_t(i)]->transientOn)
+            d.transient.Prepare(sampleRate);
         if (d.delay.count > 0)
             d.delay.SetCountZeroIfChanged(0), d.delay.SetCountZeroIfChanged(filters[size_t(i)]->detectorDelay);
     }
-    st.detectorHighPass = st.detectorLowPass = NFilterState();
 }
 
-float const* NDynamicEqProcessor::PreProcessChannelForMeasurement(Filter& filter, State& st, float const* samples,
-                                                                  int n, float* scratch)
+float const* NDynamicEqProcessor::PreProcessChannelForMeasurement(Filter& filter, NDynamicsProcessorState& st,
+                                                                  float const* samples, int n, float* scratch)
 {
     float const* src = samples;
     if (filter.detectorHighPassOn)

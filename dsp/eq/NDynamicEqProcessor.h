@@ -56,7 +56,6 @@ struct NDynamicEqProcessorFilters
         float threshold = 0.0f;
         float levelGain = 1.0f;
         bool levelGainOn = false;
-        NTransientDetector transient;
         bool transientOn = false;
         float transientAmount = 0.0f;
         double link = 1.0;
@@ -71,6 +70,8 @@ struct NDynamicEqProcessorFilters
         bool detectorHighPassOn = false, detectorLowPassOn = false;
         NFilter detectorHighPass, detectorLowPass;
         bool curveOn = false;
+        // Follower times the design chose (seconds), for displays.
+        double attack = 0.0, release = 0.0;
         NEnvelope curveCopy;
         NEnvelopeComputer curve;
     };
@@ -86,11 +87,17 @@ public:
     // Stack floats per scratch array; more channels make the sub-blocks shorter.
     static constexpr int kStackFloats = 4096;
 
+    // Per filter and channel. The transient detector and the detector band-pass memories
+    // are kept here rather than once per filter or once per channel: a detector shared by
+    // channels (or filters) taking turns block by block would make the result depend on the
+    // block size.
     struct NDynamicsProcessorState
     {
         NDynamicsProcessorFollower::State follower;
         NDelay<float> delay;
         NFilterBank::State detectorBank;
+        NTransientDetector transient;
+        NFilterState detectorHighPass, detectorLowPass;
     };
 
     // One channel's memory.
@@ -101,7 +108,6 @@ public:
         NFilterState highPass[kMaxSections];
         NFilterState lowPass[kMaxSections];
         std::vector<std::unique_ptr<NDynamicsProcessorState>> dynamics;
-        NFilterState detectorHighPass, detectorLowPass;
         float* levels = nullptr;
     };
 
@@ -120,8 +126,8 @@ public:
     void ResetState(State& state);
     // Audio thread; never allocates: the detector input of one channel, band-pass filtered
     // into scratch when the filter asks for it.
-    float const* PreProcessChannelForMeasurement(Filter& filter, State& state, float const* samples, int n,
-                                                 float* scratch);
+    float const* PreProcessChannelForMeasurement(Filter& filter, NDynamicsProcessorState& state,
+                                                 float const* samples, int n, float* scratch);
 
     // Audio thread; never allocates. One block from in to out (may be the same buffers);
     // sideChain supplies as many channels as in (may be null when no band uses it). S gives

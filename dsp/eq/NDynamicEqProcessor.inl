@@ -114,7 +114,7 @@ void NDynamicEqProcessor::ProcessChunk(S& s, float* const* inArg, float* const* 
         for (int c = 0; c < channels; ++c)
         {
             State& st = s.GetState(c);
-            float const* d = PreProcessChannelForMeasurement(f, st, source[c], n, detectorScratch);
+            float const* d = PreProcessChannelForMeasurement(f, *st.dynamics[size_t(b)], source[c], n, detectorScratch);
             float* L = st.levels;
             if (f.mode == NDynamicBandEqMode::kEntireSpectrum)
                 for (int k = 0; k < n; ++k)
@@ -221,7 +221,7 @@ void NDynamicEqProcessor::PostProcessChannelLevels(S& s, float* G, int n, int ch
         d.delay.ProcessSamples(G, n);
     alignas(32) float transientLevels[kSubBlock];
     if (f.transientOn)
-        f.transient.ProcessSamples(G, transientLevels, n, 1);
+        d.transient.ProcessSamples(G, transientLevels, n, 1);
     detectors[size_t(filterIndex)]->ProcessFollower(d.follower, G, n);
     if (f.levelGainOn)
         for (int k = 0; k < n; ++k)
