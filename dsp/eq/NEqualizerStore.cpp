@@ -192,7 +192,7 @@ void NEqualizerBandPoint::Store(NXmlStore& store)
         const double q = item->GetAttribute().GetDouble();
         // Q 20 and above is the narrowest band: the mapping is not folded back beyond it.
         double t = std::fma(q, 0.050125313283208024, -1.0025062656641606);
-        t = t < 0.0 ? 0.0 : t;
+        t = t > 0.0 ? 0.0 : t;
         width = std::fmin(t * t * t * t, 1.0);
         if (!(width >= 0.0))
             width = kEqDefaultWidth;
