@@ -18,3 +18,7 @@ zn_add_bench(dsp_fft_processors ${CMAKE_CURRENT_LIST_DIR}/dsp_fft_processors.cpp
 zn_add_bench(dsp_oversampling ${CMAKE_CURRENT_LIST_DIR}/dsp_oversampling.cpp)
 # dynamics engines, automatic gain control, spectral crossover
 zn_add_bench(dsp_dynamics ${CMAKE_CURRENT_LIST_DIR}/dsp_dynamics.cpp)
+# equalisers; eq_file_process is the whole-process file program of the peer comparison
+zn_add_bench(dsp_equalizer ${CMAKE_CURRENT_LIST_DIR}/dsp_equalizer.cpp)
+add_executable(eq_file_process ${CMAKE_CURRENT_LIST_DIR}/eq_file_process.cpp)
+target_link_libraries(eq_file_process PRIVATE zentrave_core)
