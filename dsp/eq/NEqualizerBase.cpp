@@ -122,8 +122,11 @@ void NEqualizerBase::Create(NModule* owner, int count, char flag)
     createFlag = flag;
     if (!parameters && NEqualizerParameters::factory)
         parameters = NEqualizerParameters::factory(*this);
-    if (parameters && owner)
-        parameters->Create(*owner, bandCount, flag);
+    if (parameters && !parametersCreated)
+    {
+        parameters->Create(owner, bandCount, flag);
+        parametersCreated = true;
+    }
     InitEqualizerGraph(0);
 }
 

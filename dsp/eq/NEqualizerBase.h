@@ -174,7 +174,7 @@ class NEqualizerParameters
 public:
     virtual ~NEqualizerParameters() = default;
     // Main thread; allocates. Creates the band parameters of the equaliser's bands.
-    virtual void Create(NModule& module, int bandCount, char flag) = 0;
+    virtual void Create(NModule* module, int bandCount, char flag) = 0;
     // Main thread: binds every band's parameters to the band records again (after every
     // rebuild of the band list).
     virtual void UpdateParameterAssociations() = 0;
@@ -250,6 +250,7 @@ public:
     NPullPointList<BandPoint> bands;
     NFrequencyAreas areas;
     std::unique_ptr<NEqualizerParameters> parameters;
+    bool parametersCreated = false;
     const bool dynamic;
 
 protected:
