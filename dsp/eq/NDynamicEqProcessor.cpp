@@ -277,6 +277,8 @@ void NDynamicEqProcessor::Initialize()
         return;
     NLockerT<1> lock(synchronizer, true, 1);
     NEqualizerBase::Initialize();
+    if (attachedDisplay)
+        attachedDisplay->SetLock(synchronizer);
     int count = 0;
     inputMeasurement = false;
     anyDynamics = false;

@@ -14,6 +14,7 @@
 #include "base/core/NColor.h"
 #include "base/keywords/NModuleKeywords.h"
 #include "base/strings/NString.h"
+#include "dsp/eq/NEqualizerDisplays.h"
 #include "dsp/eq/NFrequencyAreas.h"
 #include "dsp/filters/NFilter.h"
 #include "dsp/generators/NEnvelope.h"
@@ -207,8 +208,15 @@ public:
     void Store(NXmlStore& store);
     // Main thread: the band list holds exactly the band count; laid out when rebuilt.
     void InitEqualizerGraph(char reset);
-    // Main thread: refreshes displays after a design.
-    void ProcessUpdate() { displayChanged = false; }
+    // User-interface thread: asks the attached band graph to repaint after a design.
+    void ProcessUpdate()
+    {
+        if (!displayChanged)
+            return;
+        displayChanged = false;
+        if (attachedDisplay)
+            attachedDisplay->Repaint();
+    }
 
     // Band frequency in Hz from the snapshot (multiplier applied, 20 Hz .. rate/2 - 1).
     double BandFrequency(BandPoint const& band) const;
@@ -249,6 +257,9 @@ public:
     bool channelDifference = false;
     NPullPointList<BandPoint> bands;
     NFrequencyAreas areas;
+    // The band graph showing this equaliser (not owned), and the section marker lines.
+    NEqualizerBandGraph* attachedDisplay = nullptr;
+    NEqualizerMarkerLine highPassLine, lowPassLine;
     std::unique_ptr<NEqualizerParameters> parameters;
     bool parametersCreated = false;
     const bool dynamic;

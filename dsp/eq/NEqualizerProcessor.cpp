@@ -121,6 +121,8 @@ void NEqualizerProcessor<0>::Design()
     if (sampleRate < 1.0)
         return;
     NEqualizerBase::Initialize();
+    if (attachedDisplay)
+        attachedDisplay->SetLock(synchronizer);
     int count = 0;
     bool difference = false;
     if (autoListen)
