@@ -175,3 +175,69 @@ void NEqualizerParameterSet::AddParametersToPlugin(NAudioPluginBase& plugin)
             plugin.AddParameter(*p, section);
     }
 }
+
+namespace
+{
+template <class F, class T>
+void ActivateSection(NEqualizerBase& eq, NParameterOwner* plugin, NStringT<60> const& section, bool high,
+                     std::unique_ptr<F>& frequency, std::unique_ptr<T>& type)
+{
+    double& f = high ? eq.highPassFrequency : eq.lowPassFrequency;
+    int32_t& t = high ? eq.highPassType : eq.lowPassType;
+    const double def = high ? MINEQFREQUENCYLOG : MAXEQFREQUENCYLOG;
+    f = def;
+    t = 2;
+    // The plug-in lists the parameters it was given and has no way to drop one: a second
+    // activation keeps the registered objects (back at their defaults) instead of deleting
+    // them under the plug-in.
+    if (frequency && type)
+    {
+        frequency->InitializeByEdited();
+        eq.needsInitialize = true;
+        return;
+    }
+    frequency = std::make_unique<F>(NTypeStorage<double, double>(def), MINEQFREQUENCYLOG, MAXEQFREQUENCYLOG);
+    type = std::make_unique<T>(high ? NHighPassType::Names : NLowPassType::Names, 12, NTypeStorage<int, int>(2));
+    frequency->equalizer = &eq;
+    type->equalizer = &eq;
+    NStringT<60> id(high ? "High-pass" : "Low-pass");
+    id << section;
+    frequency->SetD(plugin, NStringT<60>(high ? "High-pass" : "Low-pass"), id,
+                    NStringT<60>(high ? "<name>High-pass</name> controls the high-pass filter frequency. Specify 20Hz "
+                                        "to disable it."
+                                      : "<name>Low-pass</name> controls the low-pass filter frequency. Specify 20kHz "
+                                        "to disable it."));
+    frequency->value.value = &f;
+    frequency->processing = &f;
+    if (!high)
+        frequency->value.origin = 1.0;
+    NStringT<60> typeId(high ? "HPType" : "LPType");
+    typeId << section;
+    type->SetE(plugin, NStringT<60>(high ? "High-pass type" : "Low-pass type"), typeId,
+               NStringT<60>(high ? "<name>High-pass type</name> controls the slope of the high-pass filter."
+                                 : "<name>Low-pass type</name> controls the slope of the low-pass filter."),
+               2);
+    type->value.value = &t;
+    // The equaliser stores its section itself.
+    type->flags &= ~NParameterFlags::Stored;
+    NEqualizerMarkerLine& line = high ? eq.highPassLine : eq.lowPassLine;
+    line.value = &f;
+    line.color = NColor(0, 0, 0x80, 0xFF);
+    line.tag = NStringT<60>(high ? "HP" : "LP");
+    line.tagPosition = 0.0;
+    line.tagDirection = high ? 1 : -1;
+    line.wide = true;
+    (high ? eq.highPassActivated : eq.lowPassActivated) = true;
+    eq.needsInitialize = true;
+}
+} // namespace
+
+void NEqualizerParameterSet::ActivateHP(NParameterOwner* plugin, NStringT<60> const& section)
+{
+    ActivateSection(*equalizer, plugin, section, true, highPassFrequency, highPassType);
+}
+
+void NEqualizerParameterSet::ActivateLP(NParameterOwner* plugin, NStringT<60> const& section)
+{
+    ActivateSection(*equalizer, plugin, section, false, lowPassFrequency, lowPassType);
+}

@@ -102,6 +102,19 @@ public:
     // Main thread; allocates. Registers the parameters under "<name> - EQ n".
     void AddParametersToPlugin(NAudioPluginBase& plugin) override;
 
+    // Main thread; allocates. Creates (again) the high-pass or low-pass section parameters
+    // of the equaliser, registered with the plug-in under identifiers followed by the section
+    // text; their values are the equaliser's section settings.
+    void ActivateHP(NParameterOwner* plugin, NStringT<60> const& section);
+    void ActivateLP(NParameterOwner* plugin, NStringT<60> const& section);
+
+    using FrequencyHP = NCPTBase<NParameterFrequency_GetSetLogT<NValueMinOffT<NValueFrequencyLog>>>;
+    using FrequencyLP = NCPTBase<NParameterFrequency_GetSetLogT<NValueMaxOffT<NValueFrequencyLog>>>;
+    using SectionType = NCPTBase<NParameterEnumT<NHighPassType>>;
+    std::unique_ptr<FrequencyHP> highPassFrequency;
+    std::unique_ptr<FrequencyLP> lowPassFrequency;
+    std::unique_ptr<SectionType> highPassType, lowPassType;
+
     // Makes this the equalisers' parameter factory. Main thread, at start-up.
     static void Register();
 

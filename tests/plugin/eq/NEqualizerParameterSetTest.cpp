@@ -127,3 +127,33 @@ TEST_F(NEqualizerParameterSetTest, ParametersMoveTheBands)
     Set(eq).UpdateParameterAssociations();
     EXPECT_EQ(eq.bands[0].type, 10);
 }
+
+TEST_F(NEqualizerParameterSetTest, SectionParameters)
+{
+    NDynamicEqProcessor eq;
+    eq.Create(nullptr, 2, 0);
+    eq.Setup(2, 48000.0);
+    NEqPlugin plugin;
+    Set(eq).ActivateHP(&plugin, NStringT<60>("DEQ"));
+    auto* first = Set(eq).highPassFrequency.get();
+    eq.highPassFrequency = 3.0;
+    // Fault: a second activation deleted the parameters the plug-in still listed.
+    Set(eq).ActivateHP(&plugin, NStringT<60>("DEQ"));
+    EXPECT_EQ(Set(eq).highPassFrequency.get(), first);
+    EXPECT_EQ(eq.highPassFrequency, MINEQFREQUENCYLOG);
+    Set(eq).ActivateLP(&plugin, NStringT<60>("DEQ"));
+    EXPECT_EQ(Text(Set(eq).highPassType->GetParameterValueText()), "HP 12");
+    EXPECT_EQ(Text(Set(eq).lowPassType->GetParameterValueText()), "LP 12");
+    EXPECT_EQ(Text(Set(eq).highPassFrequency->GetParameterValueText()), "Off");
+    eq.Initialize();
+    EXPECT_FALSE(eq.highPassOn);
+    EXPECT_FALSE(eq.lowPassOn);
+    eq.needsInitialize = false;
+    Set(eq).highPassFrequency->SetParameterProcessing(Set(eq).highPassFrequency->value.ValueToRatio(2.0));
+    EXPECT_TRUE(eq.needsInitialize.load());
+    eq.Initialize();
+    ASSERT_TRUE(eq.highPassOn);
+    EXPECT_EQ(eq.highPassCount, 1);
+    EXPECT_NEAR(eq.highPassSections[0].frequency, 100.0, 1e-6);
+    EXPECT_EQ(eq.highPassSections[0].type, NFilterType::HighPass);
+}
