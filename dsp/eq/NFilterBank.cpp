@@ -333,9 +333,15 @@ void NFilterBank::ProcessSamplesDynamic(State* const* states, float* const* io, 
                 temp[s] = std::exp(gainDb[s] * k);
             haveTemp = true;
         }
+        float last = -1.0f; // multipliers are positive
         for (int s = 0; s < n; ++s)
         {
-            f.InitializeWithMultiplier(double(temp[s]));
+            // A held gain (steady level, or the depth limit reached) keeps the design.
+            if (temp[s] != last)
+            {
+                f.InitializeWithMultiplier(double(temp[s]));
+                last = temp[s];
+            }
             const double b0 = f.b0, b1 = f.b1, b2 = f.b2, a1 = f.negA1, a2 = f.negA2;
             for (int c = 0; c < channels; ++c)
             {
