@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "base/core/NLockerT.h"
+#include "base/events/NEventProcessor.h"
+#include "base/events/NEventSynchronizer.h"
 #include "base/keywords/NKeywordResolver.h"
 #include "dsp/filters/NCrossoverGeneralized.h"
 
@@ -208,7 +210,21 @@ void NEqualizerBase::DesignSection(bool highPass, double frequency, int type)
     }
 }
 
+void NEqualizerBase::QueueChange(void* sender)
+{
+    NEventSynchronizer sync;
+    if (OnChange.GetHandlerCount() == 0 || OnChange.pending.GetCount() != 0)
+        return;
+    OnChange.Execute(NEventProcessor::Global, NOnNotifyParams(sender, 0));
+}
+
 void NEqualizerBase::Initialize()
+{
+    DesignSections();
+    QueueChange(this);
+}
+
+void NEqualizerBase::DesignSections()
 {
     highPassOn = lowPassOn = false;
     if (IsListening() || autoListen)

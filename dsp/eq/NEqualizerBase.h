@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/core/NColor.h"
+#include "base/events/NEvent.h"
 #include "base/keywords/NModuleKeywords.h"
 #include "base/strings/NString.h"
 #include "dsp/eq/NEqualizerDisplays.h"
@@ -208,6 +209,11 @@ public:
     void Store(NXmlStore& store);
     // Main thread: the band list holds exactly the band count; laid out when rebuilt.
     void InitEqualizerGraph(char reset);
+    // Any thread: queues the change event on the global event processor (sender: the given
+    // object) unless it has no handler or a change is already waiting; the waiting record
+    // lives in the event's inline room, so this does not allocate.
+    void QueueChange(void* sender);
+
     // User-interface thread: asks the attached band graph to repaint after a design.
     void ProcessUpdate()
     {
@@ -257,6 +263,8 @@ public:
     bool channelDifference = false;
     NPullPointList<BandPoint> bands;
     NFrequencyAreas areas;
+    // Raised (queued) after every design and every band parameter change.
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnChange;
     // The band graph showing this equaliser (not owned), and the section marker lines.
     NEqualizerBandGraph* attachedDisplay = nullptr;
     NEqualizerMarkerLine highPassLine, lowPassLine;
@@ -265,5 +273,6 @@ public:
     const bool dynamic;
 
 protected:
+    void DesignSections();
     void DesignSection(bool highPass, double frequency, int type);
 };

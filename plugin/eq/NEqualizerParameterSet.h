@@ -54,7 +54,10 @@ public:
         void Announce()
         {
             if (equalizer)
+            {
                 equalizer->needsInitialize = true;
+                equalizer->QueueChange(this);
+            }
         }
 
         NEqualizerBase* equalizer = nullptr;

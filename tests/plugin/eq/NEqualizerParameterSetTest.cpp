@@ -9,6 +9,8 @@
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/eq/NEqualizerParameterSet.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
+#include "base/events/NEventProcessor.h"
 
 namespace
 {
@@ -156,4 +158,29 @@ TEST_F(NEqualizerParameterSetTest, SectionParameters)
     EXPECT_EQ(eq.highPassCount, 1);
     EXPECT_NEAR(eq.highPassSections[0].frequency, 100.0, 1e-6);
     EXPECT_EQ(eq.highPassSections[0].type, NFilterType::HighPass);
+}
+
+TEST_F(NEqualizerParameterSetTest, ChangesQueueTheChangeEventWithoutAllocating)
+{
+    NEqualizerProcessor<0> eq;
+    eq.Create(nullptr, 1, 0);
+    eq.Setup(1, 48000.0);
+    NTestListener listener;
+    eq.OnChange.Add(&listener, &NTestListener::On);
+    auto& b = *Set(eq).bandParameters[0];
+    b.gain.SetParameterEdited(0.75);
+    EXPECT_FALSE(b.gain.SetParameterEdited(0.75));
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(listener.count, 1); // one waiting change at a time
+    {
+        zntest::AllocationScope scope;
+        b.gain.SetParameterProcessing(0.25); // as automation does on the audio thread
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(listener.count, 2);
+    eq.Initialize();
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(listener.count, 3);
+    eq.OnChange.Delete(&listener);
 }
