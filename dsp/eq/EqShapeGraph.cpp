@@ -52,7 +52,8 @@ void EqShapeGraph::Refresh(NDynamicEqProcessor& eq, NEqualizerBandPoint const* b
     for (int i = 0; i < eq.filtersInUse; ++i)
     {
         auto& f = *eq.filters[size_t(i)];
-        if (band && (!f.settings || f.settings->band != band))
+        // Compared, never followed: the records may have been replaced since the design.
+        if (band && f.settings != &band->dynamics)
             continue;
         Entry e;
         e.left = f.left;

@@ -207,6 +207,10 @@ public:
     virtual void Initialize();
     // Main thread; may allocate. Symmetric store of the whole equaliser.
     void Store(NXmlStore& store);
+    // Main thread; may allocate. The band list as any number of "point" children of the
+    // store's item (the band graph editor's own state): saving appends one per band, loading
+    // replaces the bands by those the item holds, clamped into the ranges.
+    void StoreBandList(NXmlStore& store);
     // Main thread: the band list holds exactly the band count; laid out when rebuilt.
     void InitEqualizerGraph(char reset);
     // Any thread: queues the change event on the global event processor (sender: the given

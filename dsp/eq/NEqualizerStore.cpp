@@ -297,3 +297,38 @@ void NEqualizerBase::Store(NXmlStore& store)
         for (int i = 0; i < bands.GetCount(); ++i)
             bands[i].RefreshSnapshot();
 }
+
+void NEqualizerBase::StoreBandList(NXmlStore& store)
+{
+    NXmlItem* item = store.GetItem();
+    const NStringT<60> pointName("point");
+    if (store.IsStoring())
+    {
+        for (int i = 0; i < bands.GetCount(); ++i)
+        {
+            NXmlStore child(NFrequencyAreas::AppendChild(*item, pointName), store.flags & kDirection);
+            bands[i].Store(child);
+        }
+        return;
+    }
+    // Built aside, so that a failing band leaves the list as it was.
+    std::vector<std::unique_ptr<BandPoint>> loaded;
+    NXmlItem::IteratorName it(*item, pointName);
+    while (++it && int(loaded.size()) < kMaxBands)
+    {
+        auto band = std::make_unique<BandPoint>(dynamic);
+        band->owner = this;
+        band->bitmapIndex = int(loaded.size());
+        NXmlStore child(it.GetCurrent(), store.flags & kDirection);
+        band->Store(child);
+        loaded.push_back(std::move(band));
+    }
+    bands.items.swap(loaded);
+    // The designed filters name the old records: redesign before they are drawn or heard.
+    needsInitialize = true;
+    bands.Repair();
+    for (int i = 0; i < bands.GetCount(); ++i)
+        bands[i].RefreshSnapshot();
+    if (parameters)
+        parameters->UpdateParameterAssociations();
+}

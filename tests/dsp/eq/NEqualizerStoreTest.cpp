@@ -447,3 +447,22 @@ TEST(NEqualizerStore, EveryStoreRoundTripsThroughCompressedNbx)
     EXPECT_EQ(other.bands[1].snapshotDepth, -7.0);
     EXPECT_EQ(other.areas.items.size(), 1u);
 }
+
+TEST(NEqualizerStore, VariableBandList)
+{
+    NEqualizerProcessor<0> eq;
+    eq.Create(nullptr, 4, 0);
+    eq.bands[2].Y = 30.0; // beyond the range: clamped on load
+    NXmlItem state;
+    {
+        NXmlStore s(&state, kSave);
+        eq.StoreBandList(s);
+    }
+    NEqualizerProcessor<0> other;
+    other.Create(nullptr, 2, 0);
+    NXmlStore load(&state, 0);
+    other.StoreBandList(load);
+    ASSERT_EQ(other.bands.GetCount(), 4);
+    EXPECT_EQ(other.bands[2].Y, 24.0);
+    EXPECT_EQ(other.bands[3].type, 3);
+}
