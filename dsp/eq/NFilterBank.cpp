@@ -45,6 +45,57 @@ void ScaleNumerator(NFilter& f, double factor)
     f.b2 *= factor;
     f.changed = true;
 }
+// The per-sample redesign of a gain section from its stored cos ω and α: the cookbook
+// peak and shelves with one reciprocal of a0 instead of five divisions; other types through
+// the filter's own redesign.
+inline void Redesign(NFilter& f, double A)
+{
+    const double cw = f.cosW, al = f.alpha;
+    double rb0, rb1, rb2, ra0, ra1, ra2;
+    switch (f.type)
+    {
+    case NFilterType::Peak:
+        rb0 = 1.0 + al * A;
+        rb1 = -2.0 * cw;
+        rb2 = 1.0 - al * A;
+        ra0 = 1.0 + al / A;
+        ra1 = rb1;
+        ra2 = 1.0 - al / A;
+        break;
+    case NFilterType::LowShelf:
+    {
+        const double r = 2.0 * std::sqrt(A) * al, p = A + 1.0, m = A - 1.0;
+        rb0 = A * (p - m * cw + r);
+        rb1 = 2.0 * A * (m - p * cw);
+        rb2 = A * (p - m * cw - r);
+        ra0 = p + m * cw + r;
+        ra1 = -2.0 * (m + p * cw);
+        ra2 = p + m * cw - r;
+        break;
+    }
+    case NFilterType::HighShelf:
+    {
+        const double r = 2.0 * std::sqrt(A) * al, p = A + 1.0, m = A - 1.0;
+        rb0 = A * (p + m * cw + r);
+        rb1 = -2.0 * A * (m + p * cw);
+        rb2 = A * (p + m * cw - r);
+        ra0 = p - m * cw + r;
+        ra1 = 2.0 * (m - p * cw);
+        ra2 = p - m * cw - r;
+        break;
+    }
+    default:
+        f.InitializeWithMultiplier(A);
+        return;
+    }
+    const double inv = 1.0 / ra0;
+    f.b0 = rb0 * inv;
+    f.negA1 = -ra1 * inv;
+    f.b1 = rb1 * inv;
+    f.negA2 = -ra2 * inv;
+    f.b2 = rb2 * inv;
+    f.changed = true;
+}
 } // namespace
 
 NFilterBank::NFilterBank()
@@ -339,7 +390,7 @@ void NFilterBank::ProcessSamplesDynamic(State* const* states, float* const* io, 
             // A held gain (steady level, or the depth limit reached) keeps the design.
             if (temp[s] != last)
             {
-                f.InitializeWithMultiplier(double(temp[s]));
+                Redesign(f, double(temp[s]));
                 last = temp[s];
             }
             const double b0 = f.b0, b1 = f.b1, b2 = f.b2, a1 = f.negA1, a2 = f.negA2;
