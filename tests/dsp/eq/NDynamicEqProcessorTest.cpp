@@ -277,3 +277,23 @@ TEST(NDynamicEqProcessor, CurveOfTheStaticDesign)
     EXPECT_NEAR(graph.GetValue(3.0), 12.0, 1e-9);
     EXPECT_EQ(graph.GetValue(std::log10(24000.0)), -200.0);
 }
+
+TEST(NDynamicEqProcessor, NonFiniteInputNeverEscapes)
+{
+    NDynamicEqProcessor eq;
+    TestState st;
+    Prepare(eq, st, {{0, 3.0, 1000.0, -6.0}, {6, 0.0, 100.0, 6.0}}, 2);
+    std::vector<std::vector<float>> io = {zntest::Noise(512, 4), zntest::Noise(512, 5)};
+    io[0][10] = NAN;
+    io[1][20] = INFINITY;
+    io[1][21] = -INFINITY;
+    RunBlock(eq, st, io, 512);
+    for (auto const& c : io)
+        for (size_t k = 0; k < c.size(); ++k)
+            ASSERT_TRUE(std::isfinite(c[k])) << k;
+    io = {zntest::Noise(2048, 6), zntest::Noise(2048, 7)};
+    RunBlock(eq, st, io, 2048);
+    for (auto const& c : io)
+        for (size_t k = 0; k < c.size(); ++k)
+            ASSERT_TRUE(std::isfinite(c[k])) << k;
+}
