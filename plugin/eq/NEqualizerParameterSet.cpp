@@ -117,6 +117,20 @@ void NEqualizerParameterSet::Create(NModule*, int bandCount, char)
                     p != &b->type)
                     p->flags |= NParameterFlags::Discrete;
         }
+        // Interpolated between scheduled points: frequency, gain, Q and the dynamic depth.
+        for (NParameter* p : b->Used(dynamic))
+        {
+            int32_t version = eq.parameterHostIndex;
+            if (dynamic && (p == &b->rmsLength || p == &b->peakHold || p == &b->levelGain || p == &b->link ||
+                            p == &b->delay))
+                version = std::max(version, 120000);
+            if (dynamic && p == &b->transient)
+                version = std::max(version, 150000);
+            p->version = version;
+            p->SetFlag(NParameterFlags::HostVisible, eq.parameterAutomationCompatibility);
+            if (p == &b->frequency || p == &b->gain || p == &b->q || (dynamic && p == &b->dynamics))
+                p->flags |= NParameterFlags::SubBlockAutomation;
+        }
         bandParameters.push_back(std::move(b));
     }
 }

@@ -123,5 +123,6 @@ public:
 
     NEqualizerBase* equalizer;
     NStringT<60> name;
+
     std::vector<std::unique_ptr<NBandParameters>> bandParameters;
 };

@@ -11,15 +11,10 @@
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 #include "base/events/NEventProcessor.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
-std::string Text(NStringT<60> const& text)
-{
-    NBuffer bytes = text.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
-
 class NEqPlugin : public NAudioPlugin
 {
 public:
@@ -55,19 +50,19 @@ TEST_F(NEqualizerParameterSetTest, StaticSetRegistersSevenParametersPerBand)
     NEqPlugin plugin;
     Set(eq).AddParametersToPlugin(plugin);
     ASSERT_EQ(plugin.GetRegisteredCount(), 42);
-    EXPECT_EQ(Text(plugin.GetEntry(0)->GetName()), "Follower Eq - EQ 1 - Enable 1");
-    EXPECT_EQ(Text(plugin.GetEntry(41)->GetName()), "Follower Eq - EQ 6 - Harmonics semitones 6");
+    EXPECT_EQ(Utf8(plugin.GetEntry(0)->GetName()), "Follower Eq - EQ 1 - Enable 1");
+    EXPECT_EQ(Utf8(plugin.GetEntry(41)->GetName()), "Follower Eq - EQ 6 - Harmonics semitones 6");
     for (int n = 1; n <= 6; ++n)
     {
         auto& b = *Set(eq).bandParameters[size_t(n - 1)];
         EXPECT_NEAR(std::pow(10.0, b.frequency.value.defaultValue), 20.0 * std::pow(1000.0, n / 7.0), 1e-9);
-        EXPECT_EQ(Text(b.q.GetParameterValueText()), "0.71");
+        EXPECT_EQ(Utf8(b.q.GetParameterValueText()), "0.71");
     }
     // "- " already ends the name: no second separator.
     Set(eq).name = NStringT<60>("Side - ");
     NEqPlugin second;
     Set(eq).AddParametersToPlugin(second);
-    EXPECT_EQ(Text(second.GetEntry(0)->GetName()), "Side - EQ 1 - Enable 1");
+    EXPECT_EQ(Utf8(second.GetEntry(0)->GetName()), "Side - EQ 1 - Enable 1");
 }
 
 TEST_F(NEqualizerParameterSetTest, DynamicSetRegistersSeventeenPerBand)
@@ -77,7 +72,38 @@ TEST_F(NEqualizerParameterSetTest, DynamicSetRegistersSeventeenPerBand)
     NEqPlugin plugin;
     Set(eq).AddParametersToPlugin(plugin);
     ASSERT_EQ(plugin.GetRegisteredCount(), 85);
-    EXPECT_EQ(Text(plugin.GetEntry(16)->GetName()), "EQ 1 - Transient 1");
+    EXPECT_EQ(Utf8(plugin.GetEntry(16)->GetName()), "EQ 1 - Transient 1");
+}
+
+// The owner's host index and automation switch reach every parameter; the
+// interpolated ones and the later dynamic ones are marked as the table says.
+TEST_F(NEqualizerParameterSetTest, VersionsAndFlagsFollowTheOwner)
+{
+    for (bool automation : {false, true})
+    {
+        NDynamicEqProcessor eq;
+        eq.parameterHostIndex = 780;
+        eq.parameterAutomationCompatibility = automation;
+        eq.Create(nullptr, 2, 0);
+        auto& b = *Set(eq).bandParameters[0];
+        struct Row
+        {
+            NParameter* p;
+            int version;
+            bool interpolated;
+        };
+        Row const rows[] = {{&b.enable, 780, false},     {&b.frequency, 780, true},    {&b.gain, 780, true},
+                            {&b.q, 780, true},           {&b.type, 780, false},        {&b.harmonics, 780, false},
+                            {&b.dynamics, 780, true},    {&b.attack, 780, false},      {&b.rmsLength, 120000, false},
+                            {&b.levelGain, 120000, false}, {&b.delay, 120000, false}, {&b.transient, 150000, false}};
+        for (Row const& r : rows)
+        {
+            SCOPED_TRACE(Utf8(r.p->GetParameterName(0)));
+            EXPECT_EQ(r.p->version, r.version);
+            EXPECT_EQ(r.p->HasFlag(NParameterFlags::SubBlockAutomation), r.interpolated);
+            EXPECT_EQ(r.p->HasFlag(NParameterFlags::HostVisible), automation);
+        }
+    }
 }
 
 TEST_F(NEqualizerParameterSetTest, QTextsAndTypeRatios)
@@ -144,9 +170,9 @@ TEST_F(NEqualizerParameterSetTest, SectionParameters)
     EXPECT_EQ(Set(eq).highPassFrequency.get(), first);
     EXPECT_EQ(eq.highPassFrequency, MINEQFREQUENCYLOG);
     Set(eq).ActivateLP(&plugin, NStringT<60>("DEQ"));
-    EXPECT_EQ(Text(Set(eq).highPassType->GetParameterValueText()), "HP 12");
-    EXPECT_EQ(Text(Set(eq).lowPassType->GetParameterValueText()), "LP 12");
-    EXPECT_EQ(Text(Set(eq).highPassFrequency->GetParameterValueText()), "Off");
+    EXPECT_EQ(Utf8(Set(eq).highPassType->GetParameterValueText()), "HP 12");
+    EXPECT_EQ(Utf8(Set(eq).lowPassType->GetParameterValueText()), "LP 12");
+    EXPECT_EQ(Utf8(Set(eq).highPassFrequency->GetParameterValueText()), "Off");
     eq.Initialize();
     EXPECT_FALSE(eq.highPassOn);
     EXPECT_FALSE(eq.lowPassOn);
