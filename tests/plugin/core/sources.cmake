@@ -9,4 +9,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioMultiPluginTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginRegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAudioThreadTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginStateTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginUndoTest.cpp
 )
