@@ -51,6 +51,9 @@ void NAudioPlugin::InitializeBypass()
     bypass.OnChange.Add(this, &NAudioPlugin::OnBypassChange);
     // Tree edits wait for the blocks; delivery inside a block only tries.
     treeLock = &processingLock;
+    // The core's oversampling choice: 1, 2, 4 or 8 times the host rate.
+    oversamplingParameter.SetE(nullptr, "Oversampling", "Oversampling", "Oversampling of the processing", 0);
+    oversamplingParameter.OnChange.Add(this, &NAudioPlugin::OnOversamplingChange);
 }
 
 NAudioPlugin* NAudioPlugin::GetTopLevelPlugin() noexcept

@@ -30,6 +30,12 @@ void NAudioPlugin::AddParameters_SubSystems()
         arp->AddParameters();
 }
 
+void NAudioPlugin::ProcessArp(int n)
+{
+    if (arp != nullptr)
+        arp->Process(n);
+}
+
 void NAudioPlugin::DestroyVoices()
 {
     if (arp != nullptr)
@@ -128,7 +134,8 @@ void NAudioPlugin::NArp::Process(int count)
         {
             uint8_t const bytes[4] = {uint8_t((on ? 0x90 : 0x80) | (channel & 15)), uint8_t(key & 127),
                                       uint8_t(on ? std::lround(velocity * 127.0) : 0), 0};
-            owner->GenerateMIDIEvent(offset, bytes);
+            // Offsets of the host's block: the sub-block starts at scheduleOrigin.
+            owner->GenerateMIDIEvent(offset + int(owner->scheduleOrigin), bytes);
         }
     };
     if (!enabled || *step.value.value <= 0 || heldCount == 0)

@@ -179,7 +179,7 @@ void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int fr
         outputPointers[c] = outputs[c];
 
     // Tempo and position as the plug-in's output is heard: latency earlier.
-    NMIDIState& state = p.midiState;
+    NMIDIState& state = blockState;
     state.tempo = transport.tempo;
     state.transportFlags = 0;
     state.songPosition = -1.0;
@@ -191,36 +191,12 @@ void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int fr
         state.songPosition = beat;
         state.transportFlags |= NMIDIState::kPositionValid;
     }
-    if (transport.tempo > 0.0)
-        NMIDIState::GlobalTempo = transport.tempo;
     RunPlugin(inputPointers, outputPointers, frames);
 }
 
 void NAudioPluginInterface::RunPlugin(float** inputs, float** outputs, int frames)
 {
-    NAudioPlugin& p = *plugin;
-    if (!p.processingLock.Enter(false, 0, false))
-    {
-        for (int c = 0; c < p.channelCount; ++c)
-            if (outputs[c] != nullptr)
-                std::fill(outputs[c], outputs[c] + frames, 0.0f);
-        return;
-    }
-    // Scheduled host automation takes effect at the start of the block; the
-    // caller splits blocks where it needs finer timing.
-    for (int i = 0; i < p.GetRegisteredCount(); ++i)
-    {
-        NAudioPluginBase::NAutomationEntry* e = p.GetEntry(i);
-        if (e->schedule.GetCount() == 0)
-            continue;
-        e->parameter->SetParameterProcessing(e->schedule[e->schedule.GetCount() - 1].ratio);
-        e->schedule.Clear();
-    }
-    if (p.arp != nullptr)
-        p.arp->Process(frames);
-    p.ProcessVoicesBefore(frames);
-    p.ProcessBasicPlugin(inputs, outputs, frames);
-    p.processingLock.Exit(0);
+    plugin->Full_Process(inputs, outputs, frames, blockState);
 }
 
 bool NAudioPluginInterface::SaveSettings(NStream& out)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/strings/NString.h"
+#include "plugin/core/NMIDIState.h"
 #include "system/timers/NTimer.h"
 
 class NAudioPlugin;
@@ -141,6 +142,8 @@ public:
     uint32_t channelColor = 0;
     NAudioPluginHostInfo hostInfo;
     NAudioPluginTransportInfo transport;
+    // Tempo and position handed to the plug-in for the current block.
+    NMIDIState blockState;
     // Host information: the first text is the format name, the second the
     // host's name.
     NStringT<60>& formatName = hostInfo.texts[0];

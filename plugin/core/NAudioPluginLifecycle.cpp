@@ -140,6 +140,7 @@ void NAudioPlugin::Setup_Locked()
     UpdateMaxBlockSize();
     SetupBasicPlugin();
     SetupSubSystems();
+    SetupProcessing();
     AnyChangeNotify();
     TakeAnyChangePending();
 }

@@ -35,9 +35,9 @@ void NAudioPlugin::ProcessNotePerformCore(NMIDINoteParams& note, char origin)
 
 bool NAudioPlugin::DeliverMIDIEvent(int offset, uint8_t const bytes[4])
 {
-    // The block holds the tree lock shared already; a tree edit holds it
-    // exclusively, and then the event is dropped rather than waited for.
-    if (treeLock != nullptr && !treeLock->Enter(false, 0, false))
+    // The block tried the tree lock shared and holds it: a tree edit, which
+    // takes it exclusively, never runs meanwhile and delivery never waits.
+    if ((bytes[0] & 0x80) == 0 || (bytes[0] & 0xF0) == 0xF0)
         return false;
     uint8_t const status = bytes[0] & 0xF0;
     char const channel = char(bytes[0] & 0x0F);
@@ -100,8 +100,6 @@ bool NAudioPlugin::DeliverMIDIEvent(int offset, uint8_t const bytes[4])
     default:
         break;
     }
-    if (treeLock != nullptr)
-        treeLock->Exit(0);
     return true;
 }
 
@@ -109,4 +107,9 @@ void NAudioPlugin::GenerateMIDIEvent(int offset, uint8_t const bytes[4])
 {
     if (hostInterface != nullptr)
         hostInterface->GenerateMIDIEvent(offset, bytes);
+}
+
+void NAudioPlugin::ProcessMIDIEvent(int offset, uint8_t const* bytes)
+{
+    DeliverMIDIEvent(offset, bytes);
 }
