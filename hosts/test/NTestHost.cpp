@@ -272,6 +272,7 @@ bool NTestHost::Render(NTestHostAudio const& in, std::vector<NTestHostEvent> con
             return false;
         }
     ClockScope clock;
+    RestartTimer();
     try
     {
         int const inChannels = int(in.channels.size());
@@ -348,6 +349,7 @@ bool NTestHost::Render(NTestHostAudio const& in, std::vector<NTestHostEvent> con
             if (playing)
                 beat += double(n) * transport.tempo / (60.0 * in.rate);
             pos += n;
+            blockStart = pos;
             // The main loop between blocks: timers on rendered time, queued events.
             renderedMs = (long long)(double(pos) * 1000.0 / in.rate);
             NTimer::Pump();
@@ -359,8 +361,11 @@ bool NTestHost::Render(NTestHostAudio const& in, std::vector<NTestHostEvent> con
             if (betweenBlocks(events[next]) && !Apply(events[next], 0, error))
                 return false;
         // Open gestures end as they would a second later.
-        renderedMs += 2 * kGestureIdleMs;
-        NTimer::Pump();
+        for (int64_t end = renderedMs + 2 * kGestureIdleMs; renderedMs < end;)
+        {
+            renderedMs += kTimerMs;
+            NTimer::Pump();
+        }
         if (!options.stateOut.empty() && !SaveState(options.stateOut, error))
             return false;
         return true;

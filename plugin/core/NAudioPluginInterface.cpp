@@ -15,6 +15,11 @@ NAudioPluginInterface::NAudioPluginInterface()
     timer.Start(kTimerMs, [this] { OnTimer(); });
 }
 
+void NAudioPluginInterface::RestartTimer()
+{
+    timer.Start(kTimerMs, [this] { OnTimer(); });
+}
+
 NAudioPluginInterface::~NAudioPluginInterface()
 {
     timer.Stop();
