@@ -204,3 +204,34 @@ TEST_F(NTestHostTest, UnknownParametersAndRefusedStatesFailTheRender)
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
+
+namespace
+{
+class ArpGainPlugin : public NGainTestPlugin
+{
+public:
+    ArpGainPlugin() { arpFeature = true; }
+};
+} // namespace
+
+TEST_F(NTestHostTest, ArpeggiatorNotesGoOutToTheLogAtTheirSamples)
+{
+    for (std::vector<int> blocks : std::vector<std::vector<int>>{{480}, {1, 7, 64, 513}})
+    {
+        NTestHost host(new ArpGainPlugin);
+        NTestHostOptions options;
+        options.blocks = blocks;
+        NTestHostAudio out;
+        std::string error;
+        ASSERT_TRUE(host.Render(Input(48000.0, 13000), Script("0 tempo 120\n100 midi 90 3C 64\n100 midi 90 40 64\n"),
+                                options, out, error))
+            << error;
+        std::vector<std::string> midi;
+        for (auto const& line : host.log)
+            if (line.find(" midi ") != std::string::npos)
+                midi.push_back(line);
+        std::vector<std::string> const expected = {"100 midi 90 3C 64",  "6100 midi 80 3C 00", "6100 midi 90 40 64",
+                                                   "12100 midi 80 40 00", "12100 midi 90 3C 64"};
+        EXPECT_EQ(midi, expected);
+    }
+}

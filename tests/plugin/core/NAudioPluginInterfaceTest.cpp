@@ -138,7 +138,7 @@ TEST_F(NAudioPluginInterfaceTest, ProcessAudioAllocatesNothing)
     zntest::AllocationScope scope;
     for (int i = 0; i < 8; ++i)
     {
-        char const note[3] = {char(0x90), 60, 100};
+        char const note[4] = {char(0x90), 60, 100, 0};
         plugin->ScheduleMIDIEvent(i * 13, note);
         plugin->ProcessHostAutomationRequest(i * 17, plugin->GetParameterIndex(plugin->gain), 0.1 * i);
         host.ProcessAudio(b.inPointers.data(), b.outPointers.data(), 512);
