@@ -54,6 +54,8 @@ void NAudioPlugin::InitializeBypass()
     // The core's oversampling choice: 1, 2, 4 or 8 times the host rate.
     oversamplingParameter.SetE(nullptr, "Oversampling", "Oversampling", "Oversampling of the processing", 0);
     oversamplingParameter.OnChange.Add(this, &NAudioPlugin::OnOversamplingChange);
+    // A latency change starts the countdown of its report to the host.
+    OnLatencyChange.Add(this, &NAudioPlugin::OnLatencyChangeHandler);
 }
 
 NAudioPlugin* NAudioPlugin::GetTopLevelPlugin() noexcept

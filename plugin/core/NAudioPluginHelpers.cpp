@@ -14,12 +14,23 @@ namespace
 {
 constexpr double kEpsilon = 1e-10;
 
+// start + i * step per sample: no running sum, so the loop vectorises and
+// the ramp ends where it should however long the block.
+void Ramp(float* out, float const* in, int n, double start, double step, bool add) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        float const g = float(start + step * double(i));
+        out[i] = add ? out[i] + in[i] * g : in[i] * g;
+    }
+}
+
 void GainInto(float* out, float const* in, int n, double start, double step, char add) noexcept
 {
     if (add == 0)
     {
         if (std::fabs(step) >= kEpsilon)
-            NArray_MultiplyIncreasing_Float(out, in, n, start, step);
+            Ramp(out, in, n, start, step, false);
         else if (std::fabs(start - 1.0) >= kEpsilon)
         {
             float const g = float(start);
@@ -31,7 +42,7 @@ void GainInto(float* out, float const* in, int n, double start, double step, cha
         return;
     }
     if (std::fabs(step) >= kEpsilon)
-        NArray_MultiplyAddIncreasing_Float(out, in, n, start, step);
+        Ramp(out, in, n, start, step, true);
     else if (start >= kEpsilon)
         NArray_MultiplyAdd_Float(out, in, n, float(start));
 }
