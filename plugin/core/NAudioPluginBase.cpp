@@ -81,7 +81,8 @@ void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParam
         parameter->SetParameterProcessing(ratio);
         return;
     }
-    schedule.Add(0, ratio, parameter->GetParameterProcessing());
+    // Through the block's list of pending entries, or the point is never applied.
+    plugin->ScheduleAutomationEvent(*this, 0, ratio, parameter->GetParameterProcessing());
     plugin->automationLock.Exit(1);
 }
 
@@ -351,6 +352,13 @@ void NAudioPluginBase::ProcessHostAutomationRequest(int offset, int index, doubl
 
 void NAudioPluginBase::SendAllAutomation()
 {
+    // The host's echoes of what is sent now are dropped.
+    automationInProgress.fetch_add(1);
+    struct NLeave
+    {
+        std::atomic<int32_t>& c;
+        ~NLeave() { c.fetch_sub(1); }
+    } leave{automationInProgress};
     for (int i = 0; i < entries.GetCount(); ++i)
     {
         NParameter* p = entries[i]->parameter;
