@@ -275,8 +275,7 @@ public:
     std::unique_ptr<NEqualizerParameters> parameters;
     bool parametersCreated = false;
     // Set by the owner before Create and copied into every band parameter: the
-    // version they take (the requested host index) and whether they belong to
-    // host automation.
+    // requested host index and whether they belong to host automation.
     int32_t parameterHostIndex = 0;
     bool parameterAutomationCompatibility = false;
     const bool dynamic;

@@ -142,6 +142,9 @@ public:
     int32_t automationSlot = -1;
     // Plug-in version from which the parameter exists.
     int32_t version = 0;
+    // Set by parameter extensions for the parameters they create; the plug-in
+    // core reads it when it gives the parameter its host-facing index.
+    int32_t requestedHostIndex = 0;
     NStringT<4> id;
     NStringT<4> helpText;
 

@@ -120,13 +120,13 @@ void NEqualizerParameterSet::Create(NModule*, int bandCount, char)
         // Interpolated between scheduled points: frequency, gain, Q and the dynamic depth.
         for (NParameter* p : b->Used(dynamic))
         {
-            int32_t version = eq.parameterHostIndex;
+            int32_t index = eq.parameterHostIndex;
             if (dynamic && (p == &b->rmsLength || p == &b->peakHold || p == &b->levelGain || p == &b->link ||
                             p == &b->delay))
-                version = std::max(version, 120000);
+                index = std::max(index, 120000);
             if (dynamic && p == &b->transient)
-                version = std::max(version, 150000);
-            p->version = version;
+                index = std::max(index, 150000);
+            p->requestedHostIndex = index;
             p->SetFlag(NParameterFlags::HostVisible, eq.parameterAutomationCompatibility);
             if (p == &b->frequency || p == &b->gain || p == &b->q || (dynamic && p == &b->dynamics))
                 p->flags |= NParameterFlags::SubBlockAutomation;

@@ -99,7 +99,7 @@ TEST_F(NEqualizerParameterSetTest, VersionsAndFlagsFollowTheOwner)
         for (Row const& r : rows)
         {
             SCOPED_TRACE(Utf8(r.p->GetParameterName(0)));
-            EXPECT_EQ(r.p->version, r.version);
+            EXPECT_EQ(r.p->requestedHostIndex, r.version);
             EXPECT_EQ(r.p->HasFlag(NParameterFlags::SubBlockAutomation), r.interpolated);
             EXPECT_EQ(r.p->HasFlag(NParameterFlags::HostVisible), automation);
         }
