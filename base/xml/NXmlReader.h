@@ -38,7 +38,7 @@ public:
     // rejected, as the binary reader does, so no later tree walk runs away.
     static constexpr int kMaxDepth = 256;
 
-    explicit NXMLParser(NXmlItem* root) noexcept : root(root) {}
+    explicit NXMLParser(NXmlItem* root_) noexcept : root(root_) {}
     ~NXMLParser() override = default;
 
     char ProcessTag(NStringT<60> name, NAttributeList& attributes, char closing) override;

@@ -54,8 +54,8 @@ long long IndentedDepth(int depth, long long level)
 class Output
 {
 public:
-    Output(NStreamTextWriter& writer, NEscapeConvertor& convertor) noexcept
-        : writer(writer), convertor(convertor), codec(*writer.codec)
+    Output(NStreamTextWriter& writer_, NEscapeConvertor& convertor_) noexcept
+        : writer(writer_), convertor(convertor_), codec(*writer_.codec)
     {
     }
     void Text(NStringT<60> const& text) { codec.WriteText(writer, text); }

@@ -38,14 +38,14 @@ public:
     bool ProcessGainParameter(int samples, double& start, double& step, double scale) override
     {
         double const current = *this->processing;
-        double const previous = this->previous;
-        if (std::fabs(current - previous) < 1e-10)
+        double const last = this->previous;
+        if (std::fabs(current - last) < 1e-10)
         {
             start = current * current * scale;
             step = 0.0;
             return false;
         }
-        start = previous * previous * scale;
+        start = last * last * scale;
         double const end = current * current * scale;
         step = (end - start) / double(samples < 1 ? 1 : samples);
         this->previous = current;

@@ -60,7 +60,7 @@ NStringT<60> Decode(NEncoding::Codec& codec, Bytes bytes)
 class TestStream : public NStream
 {
 public:
-    explicit TestStream(Bytes data = {}, long long maxRead = 1 << 20) : data(std::move(data)), maxRead(maxRead) {}
+    explicit TestStream(Bytes data_ = {}, long long maxRead_ = 1 << 20) : data(std::move(data_)), maxRead(maxRead_) {}
 
     long long Read(void* target, long long count) override
     {
@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8DecodeCase{"FourBytesToPair", {0xF0, 0x9F, 0x98, 0x80}, {0xD83D, 0xDE00}},
         Utf8DecodeCase{"InvalidLeadSkipped", {0xF8, 0xFF, 0x41}, {0x41}},
         Utf8DecodeCase{"Empty", {}, {}}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& test) { return std::string(test.param.name); });
 
 struct Utf8EncodeCase
 {
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8EncodeCase{"RawBytePlane", {0xDBFF, 0xDE41}, {0x41}},
                       Utf8EncodeCase{"PendingAtEndDropped", {0x61, 0xD800}, {0x61}},
                       Utf8EncodeCase{"BmpForms", {0x41, 0xE9, 0x20AC, 0xFFFF}, {0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xEF, 0xBF, 0xBF}}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& test) { return std::string(test.param.name); });
 
 TEST(UTF8Codec, RoundTripOfRandomText)
 {

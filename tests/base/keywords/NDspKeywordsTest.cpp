@@ -26,4 +26,4 @@ std::vector<NKeywordTableCase> const& Tables()
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(DspTables, NKeywordTable, ::testing::ValuesIn(Tables()),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](auto const& test) { return std::string(test.param.name); });

@@ -319,4 +319,4 @@ std::vector<NKeywordTableCase> const& Tables()
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(AllTables, NKeywordTable, ::testing::ValuesIn(Tables()),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](auto const& test) { return std::string(test.param.name); });

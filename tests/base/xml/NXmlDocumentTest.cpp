@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NXmlDocumentForms,
                       FormCase{"CompressedXML", "xml-z", false}, FormCase{"PlainXML", "xml", false},
                       FormCase{"Base64CompressedNBX", "nbx-z", true}, FormCase{"Base64PlainNBX", "nbx", true},
                       FormCase{"Base64CompressedXML", "xml-z", true}, FormCase{"Base64PlainXML", "xml", true}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& test) { return std::string(test.param.name); });
 
 TEST(NXmlDocument, Base64OfBase64Loads)
 {
@@ -285,7 +285,7 @@ TEST_P(NXmlDocumentFailures, RaiseInsteadOfLoadingNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NXmlDocumentFailures, ::testing::ValuesIn(FailureCases()),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](auto const& test) { return std::string(test.param.name); });
 
 // ---- switch and Base64 ----
 
