@@ -70,9 +70,9 @@ public:
         Text(head);
         for (NAttribute const* a = item.attributes.first; a != nullptr; a = a->next)
         {
-            NStringT<60> piece(" ");
-            piece << a->name.GetString() << NStringT<60>("=\"") << Escaped(a->value) << NStringT<60>("\"");
-            Text(piece);
+            NStringT<60> chunk(" ");
+            chunk << a->name.GetString() << NStringT<60>("=\"") << Escaped(a->value) << NStringT<60>("\"");
+            Text(chunk);
         }
     }
     void EndTag(NXmlItem const& item)

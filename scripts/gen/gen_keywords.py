@@ -234,11 +234,11 @@ def quote(text):
 def wrap(items, indent, width=112):
     lines, line = [], indent
     for item in items:
-        piece = item + ","
-        if len(line) + len(piece) + 1 > width and line.strip():
+        chunk = item + ","
+        if len(line) + len(chunk) + 1 > width and line.strip():
             lines.append(line.rstrip())
             line = indent
-        line += piece + " "
+        line += chunk + " "
     if line.strip():
         lines.append(line.rstrip())
     return "\n".join(lines)

@@ -55,7 +55,7 @@ NStringT<60> Decode(NEncoding::Codec& codec, Bytes bytes)
     return codec.Decode(buffer);
 }
 
-// A stream that serves its bytes in pieces of at most maxRead and records
+// A stream that serves its bytes in chunks of at most maxRead and records
 // every Write call.
 class TestStream : public NStream
 {
@@ -292,13 +292,13 @@ TEST_P(Utf8Decode, Units)
 {
     auto const& c = GetParam();
     EXPECT_EQ(UnitsOf(Decode(NEncoding::GetUTF8Codec(), c.bytes)), c.units);
-    // Line reading decodes the same way, in pieces of any size.
+    // Line reading decodes the same way, in chunks of any size.
     Bytes withEnd = c.bytes;
     withEnd.push_back(0x0A);
     bool const cutByZero = std::find(c.bytes.begin(), c.bytes.end(), 0) != c.bytes.end();
-    for (long long piece : {1LL, 2LL, 3LL, 1024LL})
+    for (long long chunk : {1LL, 2LL, 3LL, 1024LL})
     {
-        auto lines = ReadAllLines(NEncoding::GetUTF8Codec(), withEnd, 1024, piece);
+        auto lines = ReadAllLines(NEncoding::GetUTF8Codec(), withEnd, 1024, chunk);
         ASSERT_FALSE(lines.empty());
         Units expected;
         for (uint16_t u : c.units)
@@ -308,7 +308,7 @@ TEST_P(Utf8Decode, Units)
         bool const endsOpen = std::string(c.name) == "OpenSequenceAtEndDropped";
         if (!cutByZero && !endsOpen)
         {
-            EXPECT_EQ(lines[0], expected) << "pieces of " << piece;
+            EXPECT_EQ(lines[0], expected) << "chunks of " << chunk;
         }
     }
 }

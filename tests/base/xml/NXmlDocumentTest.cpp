@@ -304,9 +304,9 @@ Bytes Inflate(Bytes const& compressed)
     NZLibStream zlib;
     zlib.Reset(&source, 0, 100);
     Bytes out;
-    char piece[4096];
-    for (long long got; (got = zlib.Read(piece, sizeof(piece))) > 0;)
-        out.append(piece, size_t(got));
+    char chunk[4096];
+    for (long long got; (got = zlib.Read(chunk, sizeof(chunk))) > 0;)
+        out.append(chunk, size_t(got));
     return out;
 }
 
