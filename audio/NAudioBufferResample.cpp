@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dsp/delay/NSincCoefficients.h"
-#include "dsp/generators/NEnvelope.h"
+#include "dsp/generators/NEnvelopeComputer.h"
 #include "dsp/kernels/NArrayStereo.h"
 #include "dsp/kernels/NArrayStretch.h"
 #include "audio/NAudioBuffer.h"

@@ -8,12 +8,20 @@
 #include <benchmark/benchmark.h>
 
 #include "base/strings/NString.h"
-#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
 constexpr int kLength = 256;
 constexpr int kWhole = 2147483647;
+
+// A string of these UTF-16 units, grown one unit at a time.
+NStringT<60> Wide(std::u16string const& text)
+{
+    NStringT<60> s;
+    for (char16_t unit : text)
+        s.AppendCharacters(NChar(uint16_t(unit)), 1);
+    return s;
+}
 
 std::u16string RandomText(unsigned seed, bool accented)
 {

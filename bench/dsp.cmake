@@ -8,3 +8,9 @@ zn_add_bench(dsp_delay_reads ${CMAKE_CURRENT_LIST_DIR}/dsp_delay_reads.cpp)
 zn_add_bench(dsp_saturation ${CMAKE_CURRENT_LIST_DIR}/dsp_saturation.cpp)
 # filters
 zn_add_bench(dsp_filters ${CMAKE_CURRENT_LIST_DIR}/dsp_filters.cpp)
+# envelopes
+zn_add_bench(dsp_envelopes ${CMAKE_CURRENT_LIST_DIR}/dsp_envelopes.cpp)
+# FFT block processors and pitch detection
+zn_add_bench(dsp_fft_processors ${CMAKE_CURRENT_LIST_DIR}/dsp_fft_processors.cpp)
+# oversampling
+zn_add_bench(dsp_oversampling ${CMAKE_CURRENT_LIST_DIR}/dsp_oversampling.cpp)

@@ -2,13 +2,14 @@
 
 #include <atomic>
 
+#include "system/module/NGlobalsOwned.h"
+#include "system/module/NModuleHooks.h"
+
 // Least stand-in of the font system until the graphics code defines it:
 // counts the users of the font library. The globals' font cache owns
 // processors and deletes them through the virtual destructor.
-class NFontProcessor
+class NFontProcessor : public NGlobalsOwned
 {
-public:
-    virtual ~NFontProcessor() = default;
 };
 
 class NFont
@@ -29,3 +30,6 @@ public:
 private:
     static inline std::atomic<int> users{0};
 };
+
+// Every module counts as a user of the font library while it lives.
+inline bool const NFontModuleHookRegistered = NAddModuleHooks(&NFont::Init, &NFont::Close);

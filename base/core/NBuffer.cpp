@@ -5,7 +5,7 @@
 #include <new>
 
 #include "base/core/NException.h"
-#include "system/module/NGlobals.h"
+#include "base/core/NBaseGlobals.h"
 
 namespace
 {
@@ -17,12 +17,12 @@ namespace
 
 void* NBuffer::operator new(std::size_t)
 {
-    return NGetGlobals().bufferPool.Alloc();
+    return NGetBaseGlobals().bufferPool.Alloc();
 }
 
 void NBuffer::operator delete(void* p) noexcept
 {
-    NGetGlobals().bufferPool.Free(p);
+    NGetBaseGlobals().bufferPool.Free(p);
 }
 
 NBuffer::NBuffer(NBuffer const& other)

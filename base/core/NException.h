@@ -23,3 +23,7 @@ public:
     NStringT<60> message;
     int32_t code = 0;
 };
+
+// Any thread. The hook through which entry points and event dispatch report a
+// caught exception's text; it does nothing.
+inline void NFATALEXCEPTION(NStringT<60> const&) {}

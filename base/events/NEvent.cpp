@@ -1,7 +1,6 @@
 #include "base/events/NEvent.h"
 
 #include "base/strings/NStringFormatter.h"
-#include "system/module/NModule.h"
 
 void NEventReportHandlerException(char const* where)
 {

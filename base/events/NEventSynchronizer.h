@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/module/NGlobals.h"
+#include "base/core/NBaseGlobals.h"
 
 // Scope of the process-wide recursive event lock. Takes the lock only while
 // the globals are initialised; remembers whether it did, so a scope that
@@ -13,7 +13,7 @@ public:
     {
         if (NGlobalsInitialized.load(std::memory_order_acquire) != 0)
         {
-            lock = &NGetGlobals().eventLock;
+            lock = &NGetBaseGlobals().eventLock;
             lock->Enter(true, 1, false);
         }
     }

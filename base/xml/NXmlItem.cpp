@@ -7,7 +7,7 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
-#include "system/module/NGlobals.h"
+#include "base/core/NBaseGlobals.h"
 #include "base/streams/NMemoryStream.h"
 
 namespace
@@ -24,22 +24,22 @@ constexpr int kWholeText = 2147483647;
 
 void* NAttribute::operator new(std::size_t)
 {
-    return NGetGlobals().attributePool.Alloc();
+    return NGetBaseGlobals().attributePool.Alloc();
 }
 
 void NAttribute::operator delete(void* p) noexcept
 {
-    NGetGlobals().attributePool.Free(p);
+    NGetBaseGlobals().attributePool.Free(p);
 }
 
 void* NXmlItem::operator new(std::size_t)
 {
-    return NGetGlobals().xmlItemPool.Alloc();
+    return NGetBaseGlobals().xmlItemPool.Alloc();
 }
 
 void NXmlItem::operator delete(void* p) noexcept
 {
-    NGetGlobals().xmlItemPool.Free(p);
+    NGetBaseGlobals().xmlItemPool.Free(p);
 }
 
 // ---- tree part ----

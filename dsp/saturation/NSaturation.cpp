@@ -7,7 +7,7 @@
 #include "dsp/kernels/NArray.h"
 #include "dsp/saturation/NSaturationAntialiased.h"
 #include "dsp/saturation/NSaturationCurves.h"
-#include "gui/styles/NWindows.h"
+#include "dsp/saturation/NSaturationSettings.h"
 #include "platform/layers/vdsp/ZnVdspVector.h"
 
 char const* const NSaturationMode::Names[NSaturationMode::Count] = {
@@ -152,7 +152,7 @@ NSaturation::NSaturation()
 void NSaturation::Initialize(int newMode, double newThreshold, char newNormalize, char antiAlias)
 {
     bool isValid = newMode >= 0 && newMode <= 8;
-    bool aa = antiAlias != 0 && NWindows::SaturationAntialiasing != 0 && isValid && newMode < 7 && newThreshold <= 1e-8;
+    bool aa = antiAlias != 0 && NSaturationSettings::Antialiasing.load(std::memory_order_relaxed) != 0 && isValid && newMode < 7 && newThreshold <= 1e-8;
     bool norm = newNormalize != 0;
     float t = static_cast<float>(newThreshold);
     if (newMode == mode && aa == antialiased && norm == normalize &&

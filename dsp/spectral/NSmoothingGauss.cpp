@@ -192,8 +192,8 @@ void NSmoothingGaussVariable<float>::Initialize(double minWidth_, double maxWidt
         stages.push_back(std::move(stage));
     }
     // Forget the built profile so the next pass recomputes the positions.
-    computer.stamp = -1;
-    computer.envelope = nullptr;
+    computer.builtStamp = -1;
+    computer.builtEnvelope = nullptr;
     positionsCount = -1;
 }
 

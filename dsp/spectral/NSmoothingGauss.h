@@ -6,7 +6,7 @@
 
 #include "dsp/spectral/NFFT.h"
 #include "base/locks/NLock.h"
-#include "dsp/generators/NEnvelope.h"
+#include "dsp/generators/NEnvelopeComputer.h"
 
 template <typename T>
 class NSmoothingGauss;

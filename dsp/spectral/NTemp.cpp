@@ -5,6 +5,7 @@
 
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
+#include "system/module/NModuleHooks.h"
 
 NTemp::NPipeline NTemp::Pipelines[NTemp::kClassCount];
 NTemp::NPipeline NTemp::PipelineUnlimited;
@@ -189,3 +190,9 @@ void NTemp::Close()
         pool.FreeAll();
     PipelineUnlimited.FreeAll();
 }
+
+namespace
+{
+// The pools are released with every module, as the module used to do itself.
+bool const gTempCloseRegistered = NAddModuleHooks(nullptr, &NTemp::Close);
+} // namespace

@@ -9,4 +9,11 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NArrayQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRMS.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NConvolutionDirect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioFFTProcessor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPitchDetector.cpp
 )
+# Window, overlap-add and magnitude loops vectorise only with the dynamic cost model (GCC).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/NAudioFFTProcessor.cpp ${CMAKE_CURRENT_LIST_DIR}/NPitchDetector.cpp
+                              PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+endif()

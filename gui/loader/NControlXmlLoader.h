@@ -1,12 +1,17 @@
 #pragma once
 
+#include "system/module/NGlobals.h"
+
 // Least stand-in until the control layout loader is written: the globals
-// create and delete it.
-class NControlXmlLoader
+// create it through the registered factory and delete it.
+class NControlXmlLoader : public NGlobalsOwned
 {
 public:
     NControlXmlLoader() = default;
-    NControlXmlLoader(NControlXmlLoader const&) = delete;
-    NControlXmlLoader& operator=(NControlXmlLoader const&) = delete;
-    virtual ~NControlXmlLoader() = default;
 };
+
+// Main thread, before the first editor: lets NGlobals::CreateControlXmlLoader make loaders.
+inline void NRegisterControlXmlLoader(NGlobals& globals)
+{
+    globals.controlXmlLoaderFactory = []() -> NGlobalsOwned* { return new NControlXmlLoader(); };
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/values/NValueEditorPanels.h"
+
 class NEditTextDialog;
 
 // The piano-keyboard panel of the text-entry dialog of a frequency value;
@@ -19,3 +21,10 @@ private:
     double lowest;
     double highest;
 };
+
+// Main thread, at editor set-up: lets frequency values add this panel.
+inline void NRegisterValueFrequencyTextEditorPiano()
+{
+    NGetValueEditorPanels().addFrequencyPiano = [](NEditTextDialog& dialog, double lowestHz, double highestHz)
+    { new NValueFrequencyTextEditorPiano(dialog, lowestHz, highestHz); };
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/values/NValueEditorPanels.h"
+
 class NEditTextDialog;
 
 // The tempo-sync and tap panel of the text-entry dialog of a time value.
@@ -13,3 +15,9 @@ public:
 private:
     NEditTextDialog* owner;
 };
+
+// Main thread, at editor set-up: lets time values add this panel.
+inline void NRegisterValueTimeMSTextEditor()
+{
+    NGetValueEditorPanels().addTimePanel = [](NEditTextDialog& dialog) { new NValueTimeMSTextEditor(dialog); };
+}

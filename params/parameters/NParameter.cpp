@@ -4,7 +4,7 @@
 #include "base/events/NEventSynchronizer.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
-#include "gui/core/NControl.h"
+#include "params/parameters/NParameterControl.h"
 
 NParameter::~NParameter()
 {
@@ -45,13 +45,13 @@ void NParameter::NotifyChanged(char edited, char withoutAutomation, char toGUI)
         QueueChange();
 }
 
-void NParameter::RegisterEditor(NControl& control)
+void NParameter::RegisterEditor(NParameterControl& control)
 {
     if ((flags & NParameterFlags::ForwardChange) != 0)
         control.OnChange.Add(this, &NParameter::OnParameterChangeHandler);
     if ((flags & NParameterFlags::ForwardTouch) != 0)
         control.OnTouch.Add(this, &NParameter::OnParameterTouchHandler);
-    OnChange.Add(&control, &NControl::OnPerformActualise);
+    OnChange.Add(&control, &NParameterControl::OnPerformActualise);
 }
 
 void NParameter::OnParameterChangeHandler(NOnNotifyParams&)

@@ -11,7 +11,9 @@
 #include "params/parameters/NParameterFlags.h"
 #include "params/parameters/NSystemEventParams.h"
 
+class NAudioPluginBase;
 class NControl;
+class NParameterControl;
 class NModulationProcessor;
 class NMultiParameter;
 class NValue;
@@ -113,7 +115,7 @@ public:
     void NotifyChanged(char edited, char withoutAutomation, char toGUI);
     // Main thread; allocates. Subscribes the control to OnChange and forwards
     // its change and touch events by ForwardChange and ForwardTouch.
-    void RegisterEditor(NControl& control);
+    void RegisterEditor(NParameterControl& control);
     // Handlers attached to an editor control's events.
     void OnParameterChangeHandler(NOnNotifyParams& params);
     void OnParameterTouchHandler(NOnSystemEventParams& params);
@@ -193,7 +195,7 @@ public:
     uint16_t presentation16 = 1;
     int32_t presentation32 = 100;
     int8_t presentationBytes[3] = {-128, -128, -128};
-    NControl* editor = nullptr;
+    NParameterControl* editor = nullptr;
 };
 
 // Base of parameter bundles, so that handlers a bundle attaches die with it.
@@ -201,6 +203,8 @@ class NParameterExt : public NEventTarget
 {
 public:
     ~NParameterExt() override = default;
+    // Registers the bundle's parameters with a plug-in; nothing by default.
+    virtual void AddParametersToPlugin(NAudioPluginBase&) {}
 };
 
 // Equality of two texts unit by unit (case-sensitive).

@@ -86,6 +86,19 @@ public:
 
     int GetParameterType() override { return NParameterKind::Group; }
     bool SetParameterEdited(double ratio) override;
+    // Randomises the members through the owner; the group's own switch stays.
+    void GenerateRandomSettingsSmart() override
+    {
+        if (owner != nullptr)
+            owner->RandomizeGroupMembers(*this);
+    }
+    // Saves or loads the group with its members through the owner (a group
+    // preset); nothing without an owner.
+    void StoreWithMembers(NXmlStore& store)
+    {
+        if (owner != nullptr)
+            owner->StoreGroupMembers(*this, store);
+    }
     // Stores the group's own state when StateStored is set; the owner stores
     // the members that follow it.
     void Store(NXmlStore& store, char groupRelative) override;

@@ -2,7 +2,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
-#include "gui/core/NContent.h"
+#include "params/values/NContent.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/core/NContent.h"
+#include "params/values/NContent.h"
 #include "params/values/NValueList.h"
 
 // A list whose entries have stored names (the list's texts) and show as

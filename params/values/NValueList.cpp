@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gui/core/NContent.h"
+#include "params/values/NContent.h"
 
 namespace
 {

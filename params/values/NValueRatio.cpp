@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/strings/NStringFormatter.h"
-#include "gui/core/NContent.h"
+#include "params/values/NContent.h"
 
 namespace
 {

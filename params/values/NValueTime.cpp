@@ -5,8 +5,7 @@
 #include "base/strings/NLocale.h"
 #include "base/strings/NStringFormatter.h"
 #include "base/strings/NUnitText.h"
-#include "gui/loader/NValueFrequencyTextEditorPiano.h"
-#include "gui/loader/NValueTimeMSTextEditor.h"
+#include "params/values/NValueEditorPanels.h"
 
 namespace
 {
@@ -34,7 +33,8 @@ bool NValueTimeMS::SetText_(NStringT<60> const& text)
 void NValueTimeMS::CustomizeTextEditor(NEditTextDialog& dialog)
 {
     // The dialog's control tree takes ownership of the panel.
-    new NValueTimeMSTextEditor(dialog);
+    if (auto add = NGetValueEditorPanels().addTimePanel)
+        add(dialog);
 }
 
 bool NValueTimeMS::SetTime(double seconds)
@@ -87,8 +87,9 @@ bool NValueFrequencyLinear::SetText_(NStringT<60> const& text)
 
 void NValueFrequencyLinear::CustomizeTextEditor(NEditTextDialog& dialog)
 {
-    if (WantsPiano(minimum, maximum))
-        new NValueFrequencyTextEditorPiano(dialog, minimum, maximum);
+    auto add = NGetValueEditorPanels().addFrequencyPiano;
+    if (add != nullptr && WantsPiano(minimum, maximum))
+        add(dialog, minimum, maximum);
 }
 
 bool NValueFrequencyLinear::SetTime(double periodSeconds)
@@ -131,8 +132,9 @@ void NValueFrequencyLog::CustomizeTextEditor(NEditTextDialog& dialog)
 {
     double const lowest = NValuePow10(minimum);
     double const highest = NValuePow10(maximum);
-    if (WantsPiano(lowest, highest))
-        new NValueFrequencyTextEditorPiano(dialog, lowest, highest);
+    auto add = NGetValueEditorPanels().addFrequencyPiano;
+    if (add != nullptr && WantsPiano(lowest, highest))
+        add(dialog, lowest, highest);
 }
 
 bool NValueFrequencyLog::SetTime(double periodSeconds)
@@ -180,4 +182,10 @@ double NValueFrequencyLog2::ParseRatioText(NStringT<60> const& text) const
     if (!(hz > 0.0))
         return 0.0;
     return ValueToRatio(std::log2(hz));
+}
+
+NValueEditorPanels& NGetValueEditorPanels() noexcept
+{
+    static NValueEditorPanels panels;
+    return panels;
 }

@@ -8,5 +8,4 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NValueStereo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueTextByParameter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueTime.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NValueUnitNames.cpp
 )

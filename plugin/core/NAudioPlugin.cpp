@@ -4,12 +4,47 @@
 #include "base/core/NLockerT.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "plugin/core/NAudioPluginInterface.h"
+#include "plugin/core/NAudioPluginModule.h"
+#include "plugin/core/NCustomPluginData.h"
 #include "plugin/core/NParamLock.h"
+
+// Replaces the module system's weak default. Defined beside the plug-in's
+// constructors so that every library holding a plug-in links it.
+NModule* NCreateModuleInstance(NStringT<60> identifier)
+{
+    auto* module = new NAudioPluginModule();
+    module->SetModuleID(identifier);
+    return module;
+}
+
+NAudioPlugin::NAudioPlugin()
+{
+    LoadPluginConfiguration();
+    InitializeBypass();
+}
+
+NAudioPlugin::NAudioPlugin(NPluginCreateParams& params) : createParams(params)
+{
+    LoadPluginConfiguration();
+    InitializeBypass();
+}
 
 NAudioPlugin::~NAudioPlugin()
 {
+    Clear();
     delete paramLock;
     paramLock = nullptr;
+    delete customData;
+    customData = nullptr;
+}
+
+void NAudioPlugin::InitializeBypass()
+{
+    // Not in the plug-in's own list: AddParameters registers it after the
+    // module's parameters, so a module's first parameters keep their places.
+    bypass.SetB(nullptr, "Bypass", "Bypass", "Bypass", 0, NParameterButtonType::Plain, 0);
+    bypass.OnChange.Add(this, &NAudioPlugin::OnBypassChange);
 }
 
 NAudioPlugin* NAudioPlugin::GetTopLevelPlugin() noexcept
@@ -27,6 +62,11 @@ void NAudioPlugin::PerformStoreAndUpdate(NXmlStore& store, char update, char upd
     {
         StorePluginSettings(store);
         return;
+    }
+    if (parent == nullptr)
+    {
+        shared->loadErrorText = NStringT<60>();
+        shared->loadErrorCaption = NStringT<60>();
     }
     {
         NParamLockProcess lockProcess(*this);
@@ -61,9 +101,82 @@ void NAudioPlugin::PerformStoreAndUpdate(NXmlStore& store, char update, char upd
 
 void NAudioPlugin::StorePluginSettings(NXmlStore& store)
 {
-    Store(store);
+    if (multiParametersOnlyStoring)
+        StoreMultiParameters(store, 0);
+    else
+        Store(store);
 }
 
-void NAudioPlugin::LoadUpdate() {}
+void NAudioPlugin::AddLoadErrorMessage(NStringT<60> const& message, NStringT<60> const& caption)
+{
+    NStringT<60>& text = shared->loadErrorText;
+    if (!text.IsEmpty())
+        text << "\n";
+    text << message;
+    if (!caption.IsEmpty())
+        shared->loadErrorCaption = caption;
+}
 
-void NAudioPlugin::LoadUpdateGUI() {}
+void NAudioPlugin::StoreMultiParameters(NXmlStore& store, char)
+{
+    store.StoreNewParameterIDs();
+}
+
+void NAudioPlugin::StoreAndUpdateSubPlugin(NXmlStore& store)
+{
+    PerformStoreAndUpdate(store, 1, 1);
+}
+
+void NAudioPlugin::SetBypass(char on)
+{
+    bypass.SetParameterEdited(on != 0 ? 1.0 : 0.0);
+}
+
+void NAudioPlugin::OnBypassChange(NOnNotifyParams&)
+{
+    if (hostInterface != nullptr)
+        hostInterface->SendBypassAutomation(IsBypassed() ? 1 : 0);
+}
+
+void NAudioPlugin::ProcessVoicesBefore(int)
+{
+    if (TakeAnyChangePending())
+        AnyChangeNotify();
+}
+
+NPluginRowContent NAudioPlugin::GetContent(NListBox&, uint32_t)
+{
+    NPluginRowContent content;
+    // A module shares its host's creation parameters: its own name first.
+    content.text = GetPluginNameVisual().IsEmpty() ? createParams.name : GetPluginNameVisual();
+    content.styleFlags = kStyleFlags;
+    if (IsBypassed())
+        content.textColor = "red";
+    return content;
+}
+
+bool NAudioPlugin::ProcessRClick(NListBox&)
+{
+    SetBypass(IsBypassed() ? 0 : 1);
+    return true;
+}
+
+NAudioPluginAvoidInitializeParameters::~NAudioPluginAvoidInitializeParameters() noexcept(false)
+{
+    plugin->avoidInitializeParameters = wasSuspended;
+    if (wasSuspended)
+        return;
+    if (std::uncaught_exceptions() > 0)
+    {
+        // Leaving by an exception: re-initialise, but never throw over it.
+        try
+        {
+            plugin->InitializeParameters(1);
+        }
+        catch (...)
+        {
+        }
+        return;
+    }
+    plugin->InitializeParameters(1);
+}

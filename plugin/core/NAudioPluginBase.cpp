@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <cassert>
+
 #include "base/core/NLockerT.h"
+#include "base/locks/NThreadID.h"
 #include "params/parameters/NParameter.h"
 
 namespace
@@ -82,6 +85,15 @@ void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParam
     plugin->automationLock.Exit(1);
 }
 
+std::atomic<uint8_t> NAudioPluginBase::AutomationCompatibilityMode{255};
+std::atomic<int32_t> NAudioPluginBase::UndoInProgress{0};
+
+NAudioPluginBase::NAudioPluginBase()
+{
+    OnParameterSetChange.Add(this, &NAudioPluginBase::OnParameterSetChangeHandler);
+    OnParameterSetChangeAfter.Add(this, &NAudioPluginBase::OnParameterSetChangeAfterHandler);
+}
+
 NAudioPluginBase::~NAudioPluginBase()
 {
     // The parameters (members of derived classes) are gone; the entries only
@@ -98,6 +110,25 @@ void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& s
     auto* entry = new NAutomationEntry(*this, parameter, section);
     entry->index = entries.GetCount();
     entries.Add(entry);
+    IndexEntry(entry);
+    InvalidateLookup();
+}
+
+void NAudioPluginBase::IndexEntry(NAutomationEntry* entry)
+{
+    int const buckets = registered.buckets.GetCount();
+    if (registered.GetCount() + 1 > 4 * buckets)
+    {
+        // Buckets are sorted lists: keep them short by rebuilding wider.
+        registered.Clear();
+        registered.Initialize(8 * (registered.GetCount() + entries.GetCount() + 1));
+        for (NAutomationEntry* e : entries)
+        {
+            if (e != entry)
+                registered.Add(e->parameter, e);
+        }
+    }
+    registered.Add(entry->parameter, entry);
 }
 
 void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& section, int version,
@@ -114,13 +145,106 @@ void NAudioPluginBase::ClearParameters()
     for (NAutomationEntry* e : entries)
         e->parameter->SetFlag(NParameterFlags::Automated, false);
     entries.Clear();
+    registered.Clear();
     hostParameterCount = 0;
+    InvalidateLookup();
+}
+
+void NAudioPluginBase::AddParameters()
+{
+    for (int i = 0; i < parameters.GetCount(); ++i)
+    {
+        if (parameters[i] != nullptr)
+            AddParameter(*parameters[i], NStringT<60>());
+    }
+    for (int i = 0; i < parameterExtensions.GetCount(); ++i)
+        AddParametersExt(*parameterExtensions[i]);
+}
+
+void NAudioPluginBase::AddParametersExt(NParameterExt& extension)
+{
+    extension.AddParametersToPlugin(*this);
+}
+
+void NAudioPluginBase::InitializePlugin()
+{
+    ClearParameters();
+    AddParameters();
+}
+
+void NAudioPluginBase::Setup_Locked()
+{
+    interpolationReset = true;
+    SetParametersChanged();
+}
+
+void NAudioPluginBase::InitializeParametersAfterChange()
+{
+    InitializeParameters(0);
+}
+
+void NAudioPluginBase::OnParameterSetChangeHandler(NOnNotifyParams&)
+{
+    NLockerT<0> processing(processingLock, true, 1);
+    EnterDataLockExclusive();
+    try
+    {
+        ClearParameters();
+        DestroyVoices();
+    }
+    catch (...)
+    {
+        ExitDataLockExclusive();
+        throw;
+    }
+    ExitDataLockExclusive();
+}
+
+void NAudioPluginBase::OnParameterSetChangeAfterHandler(NOnNotifyParams&)
+{
+    if (avoidInitializeParameters)
+        return;
+    NLockerT<0> processing(processingLock, true, 1);
+    EnterDataLockExclusive();
+    try
+    {
+        InitializeParametersAfterChange();
+    }
+    catch (...)
+    {
+        ExitDataLockExclusive();
+        throw;
+    }
+    ExitDataLockExclusive();
+}
+
+void NAudioPluginBase::EnterDataLockExclusive()
+{
+    // The audio thread holds the processing lock shared while it waits on
+    // the data lock; an exclusive holder of the processing lock cannot meet it.
+    assert(processingLock.writer.load(std::memory_order_acquire) == NCurrentThreadID()
+           && processingLock.writerCount.load(std::memory_order_acquire) > 0);
+    dataLock.Enter(true, 1, false);
+}
+
+void NAudioPluginBase::ExitDataLockExclusive()
+{
+    dataLock.Exit(1);
+}
+
+void NAudioPluginBase::InitFeedback()
+{
+    if (shared->feedback == nullptr)
+        shared->feedback = std::make_unique<NPluginFeedbackState>();
 }
 
 void NAudioPluginBase::InitializeParameters(char reinitialize)
 {
+    if (avoidInitializeParameters)
+        return;
     NLockerT<0> locked(processingLock, true, 1);
-    shared.parameterReplacementLog = NStringT<60>();
+    shared->parameterReplacementLog = NStringT<60>();
+    PostProcessParameters();
     int const n = entries.GetCount();
     int hostCount = 0;
     for (int i = 0; i < n; ++i)
@@ -160,6 +284,8 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
         if (reinitialize != 0)
             p->InitializeByEdited();
     }
+    InvalidateLookup();
+    AnyChangeNotify();
 }
 
 NParameter* NAudioPluginBase::GetParameter(int index) const noexcept
@@ -177,18 +303,24 @@ NAudioPluginBase::NAutomationEntry* NAudioPluginBase::GetEntry(int index) const 
 
 int NAudioPluginBase::GetParameterIndex(NParameter const& parameter) const noexcept
 {
-    for (int i = 0; i < entries.GetCount(); ++i)
-    {
-        if (entries[i]->parameter == &parameter)
-            return i;
-    }
-    return -1;
+    NAutomationEntry const* e = registered.Get(const_cast<NParameter*>(&parameter));
+    return e == nullptr ? -1 : e->index;
 }
 
 NStringT<60> NAudioPluginBase::GetParameterID(int index) const
 {
     NAutomationEntry* e = GetEntry(index);
     return e == nullptr ? NStringT<60>() : e->GetIdentifier();
+}
+
+NStringT<60> NAudioPluginBase::GetParameterIDForHost(int index, char flag) const
+{
+    NAutomationEntry* e = GetEntry(index);
+    if (e == nullptr)
+        return NStringT<60>();
+    if (e->parameter->HasParameterIDForHost())
+        return NParameter::AppendSectionName(e->section, e->parameter->GetParameterIDForHost(flag));
+    return e->GetIdentifier();
 }
 
 void NAudioPluginBase::ProcessHostAutomationRequest(int offset, int index, double value)

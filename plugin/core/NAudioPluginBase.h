@@ -9,9 +9,12 @@
 #include "params/parameters/NSystemEventParams.h"
 #include "plugin/core/NAutomationSchedule.h"
 #include "plugin/core/NPlugin.h"
+#include "base/core/NHashMapBaseT.h"
+#include "base/events/NEvent.h"
 #include "base/locks/NRWLock.h"
 
 class NParameter;
+class NParameterExt;
 class NSystemEvent;
 
 // The plug-in object's parameter registry and automation side: every
@@ -55,8 +58,28 @@ public:
         NAutomationSchedule schedule;
     };
 
-    NAudioPluginBase() = default;
+    using NotifyEvent = NEvent<NOnNotifyParams, NHandlerNoAdditionals>;
+
+    // Attaches the parameter-set handlers to the plug-in's own events.
+    NAudioPluginBase();
     ~NAudioPluginBase() override;
+
+    // ---- defaults a module overrides ----
+
+    // In samples; 0.
+    virtual int GetLatency() { return 0; }
+    // In samples; -1 is unbounded.
+    virtual int GetTailSamples() { return -1; }
+    // One block of the plug-in's own processing; nothing. Audio thread.
+    virtual void ProcessBasicPlugin(float**, float**, int) {}
+    // Removes the plug-in's voices; the core's own has nothing to remove.
+    virtual void DestroyVoices() {}
+    // The base's share of initialisation: the registry is rebuilt from
+    // AddParameters. Main thread; allocates.
+    virtual void InitializePlugin();
+    // The base's share of set-up under the exclusive locks: the
+    // interpolation state starts again and a change is marked pending.
+    virtual void Setup_Locked();
 
     // ---- registry (main thread; allocates) ----
 
@@ -72,13 +95,29 @@ public:
     // Drops every entry and clears the parameters' Automated flag; the
     // parameters must still exist.
     void ClearParameters();
+    // Registers the plug-in's own list (empty section), then every parameter
+    // extension's parameters. Main thread; allocates.
+    virtual void AddParameters();
+    // Registers one extension's parameters.
+    void AddParametersExt(NParameterExt& extension);
+    // Runs inside InitializeParameters before the host ordering.
+    virtual void PostProcessParameters() {}
     // Under the exclusive processing lock (waits; "Could not acquire lock."
     // when the caller reads it): empties the replacement log, moves the
     // host-facing parameters to the front in their own order (unless
     // keepsParameterOrder), counts them, renumbers the entries and attaches
     // the automation handlers with the Automated flag. With reinitialize set,
-    // every processing value starts again from its edited value.
-    void InitializeParameters(char reinitialize);
+    // every processing value starts again from its edited value. Nothing
+    // while avoidInitializeParameters is set. Ends with AnyChangeNotify.
+    virtual void InitializeParameters(char reinitialize);
+    // Runs InitializeParameters for a changed parameter set.
+    virtual void InitializeParametersAfterChange();
+    // Handlers of the two parameter-set events, attached by the constructor:
+    // both locks exclusively (waiting); the first clears the registry and
+    // destroys the voices, the second (unless re-initialisation is
+    // suspended) calls InitializeParametersAfterChange.
+    void OnParameterSetChangeHandler(NOnNotifyParams& params);
+    void OnParameterSetChangeAfterHandler(NOnNotifyParams& params);
 
     // The number of host-facing parameters (the front of the registry) as of
     // the last InitializeParameters. Any thread.
@@ -92,12 +131,19 @@ public:
     int GetParameterIndex(NParameter const& parameter) const noexcept;
     // The identifier of a registered parameter; empty outside the registry.
     NStringT<60> GetParameterID(int index) const;
+    // The text under which hosts know a parameter: the entry's section with
+    // the parameter's own host identifier when it has one, else the entry's
+    // identifier. Empty outside the registry.
+    NStringT<60> GetParameterIDForHost(int index, char flag) const;
 
     // ---- lookup by identifier (main thread; may allocate) ----
 
     // Registry position of the parameter with exactly this identifier (letter
-    // case and diacritics ignored), -1 when none.
+    // case and diacritics ignored), -1 when none. A map built on first use
+    // after each change of the registry answers it.
     int GetParameterByIDIfExists(NStringT<60> const& id) const;
+    // The same by scanning every entry (what the map replaces).
+    int FindParameterByIDLinear(NStringT<60> const& id) const;
     // As GetParameterByIDIfExists, then the plug-in's older spelling of the
     // identifier (GetBCParameterID), then the identifier sharing the most
     // words with it. Each replacement is noted in the replacement log.
@@ -132,10 +178,44 @@ public:
     // undo list records it once it exists.
     virtual void ParameterEdited(int index);
 
+    // Creates the feedback channels in the shared settings once. Main thread.
+    void InitFeedback();
+
+    // The data lock exclusively, waiting. Only a thread that holds the
+    // processing lock exclusively enters it (checked in debug builds), so
+    // the audio thread, which holds the processing lock shared before it
+    // waits shared on the data lock, never waits for it.
+    void EnterDataLockExclusive();
+    void ExitDataLockExclusive();
+
+    // Process-wide "ACM" of the plug-in configuration: 255 until the first
+    // plug-in reads it, then its value (0 when absent). Non-zero keeps
+    // optional parameter groups that nothing uses.
+    static std::atomic<uint8_t> AutomationCompatibilityMode;
+
     // Tried shared by block processing and host automation, taken exclusively
     // (waiting) by state loading, set-up and graph rebuilds.
     NRWLock processingLock;
+    // Entered shared and waiting by block processing after the processing
+    // lock; exclusively only under the exclusive processing lock.
+    NRWLock dataLock;
     NRWLock automationLock;
+    // Raised while the plug-in sends all automation or stores its state, so
+    // adapters drop the host's echoes. Any thread.
+    std::atomic<int32_t> automationInProgress{0};
+    // Undo: the guard against nested snapshots, the process-wide count of
+    // undo steps being applied and the suppressing counter (any thread).
+    int32_t undoStoreGuard = 0;
+    static std::atomic<int32_t> UndoInProgress;
+    std::atomic<int32_t> undoSuppress{0};
+    // Suspends InitializeParameters (see NAudioPluginAvoidInitializeParameters).
+    bool avoidInitializeParameters = false;
+    // The interpolation of scheduled automation starts again at set-up.
+    bool interpolationReset = false;
+    // Parameter bundles whose parameters AddParameters registers; borrowed.
+    NListT<NParameterExt, NItemType::Borrowed, 0, 0> parameterExtensions;
+    NotifyEvent OnParameterSetChange;
+    NotifyEvent OnParameterSetChangeAfter;
     // Registration order is the host order.
     bool keepsParameterOrder = false;
     // Automation changes reach the processing value at once instead of as
@@ -143,6 +223,15 @@ public:
     bool appliesAutomationAtOnce = false;
 
 private:
+    void InvalidateLookup() noexcept { lookupValid = false; }
+    // Grows the parameter-to-entry map when its buckets fill up.
+    void IndexEntry(NAutomationEntry* entry);
+
     NListT<NAutomationEntry, NItemType::Owned, 0, 0> entries;
     int32_t hostParameterCount = 0;
+    // Identifier (folded to lower case) to registry position.
+    mutable NHashMapStringT<int32_t, NItemType::Value> lookup;
+    mutable bool lookupValid = false;
+    // Parameter to its entry: registration and GetParameterIndex without a scan.
+    NHashMapT<NParameter, NItemType::Borrowed, NAutomationEntry, NItemType::Borrowed> registered;
 };

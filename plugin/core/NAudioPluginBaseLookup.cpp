@@ -34,7 +34,39 @@ void NoteReplacement(NStringT<60>& log, NStringT<60> const& from, NStringT<60> c
 }
 } // namespace
 
+namespace
+{
+// Map key: letter case and diacritics folded away, as SameText ignores them.
+NStringT<60> LookupKey(NStringT<60> const& id)
+{
+    NStringT<60> key(id);
+    key.RemoveDiacritics();
+    key.LowerCase();
+    return key;
+}
+} // namespace
+
 int NAudioPluginBase::GetParameterByIDIfExists(NStringT<60> const& id) const
+{
+    if (!lookupValid)
+    {
+        lookup.Clear();
+        lookup.Initialize(entries.GetCount() * 2);
+        // The first registration of an identifier wins, as the scan does.
+        for (int i = 0; i < entries.GetCount(); ++i)
+        {
+            int32_t value = i;
+            NStringT<60> const key = LookupKey(entries[i]->GetIdentifier());
+            if (lookup.Get(key) == nullptr)
+                lookup.Add(key, &value);
+        }
+        lookupValid = true;
+    }
+    int32_t const* found = lookup.Get(LookupKey(id));
+    return found == nullptr ? -1 : *found;
+}
+
+int NAudioPluginBase::FindParameterByIDLinear(NStringT<60> const& id) const
 {
     for (int i = 0; i < entries.GetCount(); ++i)
     {
@@ -60,7 +92,7 @@ int NAudioPluginBase::GetParameterByID(NStringT<60> id, NStringT<60>* found)
         if (index >= 0)
         {
             NStringT<60> const used = entries[index]->GetIdentifier();
-            NoteReplacement(shared.parameterReplacementLog, id, used);
+            NoteReplacement(shared->parameterReplacementLog, id, used);
             if (found != nullptr)
                 *found = used;
             return index;
@@ -84,7 +116,7 @@ int NAudioPluginBase::GetParameterByID(NStringT<60> id, NStringT<60>* found)
     if (best < 0)
         return -1;
     NStringT<60> const used = entries[best]->GetIdentifier();
-    NoteReplacement(shared.parameterReplacementLog, id, used);
+    NoteReplacement(shared->parameterReplacementLog, id, used);
     if (found != nullptr)
         *found = used;
     return best;

@@ -3,6 +3,7 @@
 #include "base/xml/NXmlStore.h"
 #include "params/parameters/NParameter.h"
 #include "params/parameters/NParameterBool.h"
+#include "params/parameters/NParameterFlags.h"
 
 namespace
 {
@@ -66,4 +67,62 @@ int NPlugin::FindParameter(NParameter const& parameter) const noexcept
             return i;
     }
     return -1;
+}
+
+void NPlugin::RandomizeGroup(NParameterWithGUI& group)
+{
+    int const first = FindParameter(group);
+    if (first < 0)
+        return;
+    for (int i = first + 1; i < parameters.GetCount(); ++i)
+    {
+        NParameter* p = parameters[i];
+        if (p == nullptr)
+            continue;
+        if (EndsGroupRun(*p))
+            break;
+        p->GenerateRandomSettings();
+    }
+}
+
+void NPlugin::RandomizeGroupMembers(NParameterWithGUI& group)
+{
+    RandomizeGroup(group);
+}
+
+void NPlugin::InitializePluginID(NStringT<60> const& id, NStringT<60> const& second)
+{
+    pluginID = id;
+    derivedNames[0] = pluginID;
+    for (int i = 1; i < 4; ++i)
+        derivedNames[i] = derivedNames[i - 1];
+    secondText = second;
+}
+
+NStringT<60> NPlugin::GetCurrentPresetName()
+{
+    return NStringT<60>();
+}
+
+bool NPlugin::IsKorbalt() const
+{
+    NStringT<60> id(pluginID);
+    id.LowerCase();
+    NStringT<60> sibling(kKorbaltID);
+    sibling.LowerCase();
+    return id.SearchT(sibling, 0) >= 0;
+}
+
+void NPlugin::OnRequestAnyChangeNotify(NOnNotifyParams&)
+{
+    SetParametersChanged();
+}
+
+void NPlugin::SetAnyChangeNotifyToAll(char on)
+{
+    for (int i = 0; i < parameters.GetCount(); ++i)
+    {
+        if (parameters[i] != nullptr)
+            parameters[i]->SetFlag(NParameterFlags::NotifyOwner, on != 0);
+    }
 }

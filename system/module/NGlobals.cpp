@@ -3,7 +3,6 @@
 #include "base/core/NLockerT.h"
 #include "base/encodings/NEncoding.h"
 #include "base/xml/NXmlItem.h"
-#include "gui/loader/NControlXmlLoader.h"
 #include "system/module/NModule.h"
 #include "system/resource_libraries/NResourceLibrary.h"
 #include "base/streams/NMemoryStream.h"
@@ -40,7 +39,12 @@ void NGlobalRemovalProtection() noexcept
 }
 
 NGlobals::NGlobals()
-    : threadPool(*new NThreadPool()),
+    : baseGlobals(NGetBaseGlobals()),
+      attributePool(baseGlobals.attributePool),
+      bufferPool(baseGlobals.bufferPool),
+      xmlItemPool(baseGlobals.xmlItemPool),
+      eventLock(baseGlobals.eventLock),
+      threadPool(*new NThreadPool()),
       secondThreadPool(*new NThreadPool()),
       namedXmlItems(*new NamedXmlItemMap()),
       resourceLibrary(*new NResourceLibrary()),
@@ -57,7 +61,8 @@ NGlobals::~NGlobals()
     delete &namedXmlItems;
     delete &secondThreadPool;
     delete &threadPool;
-    bitmapRepository.Clear(0);
+    delete bitmapRepository;
+    bitmapRepository = nullptr;
 }
 
 void NGlobals::Initialize()
@@ -128,8 +133,8 @@ void NGlobals::DestroyContents(bool clearsCodecs)
 
 void NGlobals::CreateControlXmlLoader()
 {
-    if (controlXmlLoader == nullptr)
-        controlXmlLoader = new NControlXmlLoader();
+    if (controlXmlLoader == nullptr && controlXmlLoaderFactory != nullptr)
+        controlXmlLoader = controlXmlLoaderFactory();
 }
 
 NStringT<60> NGlobals::LoadDocumentation(NStringT<60> key) const

@@ -3,20 +3,17 @@
 #include <atomic>
 #include <cstdint>
 
-#include "base/core/NBuffer.h"
+#include "base/core/NBaseGlobals.h"
 #include "base/core/NHashMapBaseT.h"
 #include "base/core/NListT.h"
-#include "base/core/NMemoryPoolT.h"
-#include "graphics/NBitmapRepository.h"
-#include "graphics/NFont.h"
 #include "base/locks/NLock.h"
+#include "system/module/NGlobalsOwned.h"
 
 class NAttribute;
 class NXmlItem;
 class NThreadPool;
 class NResourceLibrary;
 class NMemoryStream;
-class NControlXmlLoader;
 class NOpenGLTexture;
 
 // Process-wide globals: one object for the whole process, built on first use
@@ -34,12 +31,14 @@ public:
         NHashMapBaseT<NHashMapItemT<NStaticListItemC<NStringT<60>>, NStaticListItemC<NStringT<60>>, 0>>;
     using NamedXmlItemMap = NHashMapStringT<NXmlItem, NItemType::Owned>;
 
-    // Declared first so that they outlive every member that returns objects to them.
-    NMemoryPoolT<NAttribute, (char)1, 1048576> attributePool;
-    NMemoryPoolT<NBuffer, (char)1, 4096> bufferPool;
-    NMemoryPoolT<NXmlItem, (char)1, 1048576> xmlItemPool;
+    // The base types' pools and event lock, built before and destroyed after
+    // these globals, so they outlive every member that returns objects to them.
+    NBaseGlobals& baseGlobals;
+    NMemoryPoolT<NAttribute, (char)1, 1048576>& attributePool;
+    NMemoryPoolT<NBuffer, (char)1, 4096>& bufferPool;
+    NMemoryPoolT<NXmlItem, (char)1, 1048576>& xmlItemPool;
     // Recursive; taken by NEventSynchronizer while the globals are initialised.
-    NLock eventLock;
+    NLock& eventLock;
 
     // Any thread, once (NGetGlobals); allocates.
     NGlobals();
@@ -61,7 +60,8 @@ public:
     // Missing keys give the empty text; nesting stops at kDocumentationDepth.
     NStringT<60> LoadDocumentation(NStringT<60> key) const;
 
-    // Main thread. Creates the control layout loader when there is none.
+    // Main thread. Creates the control layout loader when there is none,
+    // through the factory the editor layer registers (nothing without one).
     void CreateControlXmlLoader();
     // Window-system hooks of Destroy; both do nothing.
     void DestroyMWindows() {}
@@ -69,16 +69,20 @@ public:
 
     static constexpr int kDocumentationDepth = 16;
 
-    NBitmapRepository bitmapRepository;
+    // Objects of the graphics and editor layers, created by those layers and
+    // deleted here: the bitmap repository (kept until unload), the font
+    // processors and the control layout loader (both emptied by Destroy).
+    NGlobalsOwned* bitmapRepository = nullptr;
     NLock moduleRegistryLock;
     NThreadPool& threadPool;
     // Nothing in the system adds workers or tasks to it.
     NThreadPool& secondThreadPool;
-    NListT<NFontProcessor, NItemType::Owned, 0, 0> fontProcessors;
+    NListT<NGlobalsOwned, NItemType::Owned, 0, 0> fontProcessors;
     NLock fontProcessorLock;
     NLock windowTimerLock;
     NLock windowSystemLock;
-    NControlXmlLoader* controlXmlLoader = nullptr;
+    NGlobalsOwned* controlXmlLoader = nullptr;
+    NGlobalsOwned* (*controlXmlLoaderFactory)() = nullptr;
     NPointerList<NOpenGLTexture, 0> texturesToRelease;
     NLock textureReleaseLock;
     NPointerList<NOpenGLTexture, 0> liveTextures;
@@ -91,9 +95,6 @@ private:
     NStringT<60> LoadDocumentation(NStringT<60> const& key, int depth) const;
     void DestroyContents(bool clearsCodecs);
 };
-
-// 1 while the globals are initialised; the event lock is taken only then.
-inline std::atomic<char> NGlobalsInitialized{0};
 
 // Any thread. Built on first use, so pooled objects made during static
 // initialisation find their pools.

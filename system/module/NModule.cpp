@@ -5,14 +5,13 @@
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
 #include "base/encodings/NEncoding.h"
-#include "dsp/spectral/NTemp.h"
-#include "graphics/NFont.h"
 #include "platform/layers/corefoundation/ZnCFModule.h"
-#include "platform/macos/NShowMessageBox.h"
 #include "system/files/NDataPaths.h"
 #include "system/files/NFile.h"
 #include "base/paths/NPathFormat.h"
 #include "system/module/NGlobals.h"
+#include "system/module/NMessageBox.h"
+#include "system/module/NModuleHooks.h"
 #include "system/module/NTranslator.h"
 #include "system/resource_libraries/NResourceLibrary.h"
 #include "base/locks/NThreadID.h"
@@ -23,21 +22,14 @@ NModule::NModule()
 {
     NGetGlobals().Initialize();
     mainThread = NCurrentThreadID();
-    try
-    {
-        NFont::Init();
-    }
-    catch (...)
-    {
-    }
+    NRunModuleCreatedHooks();
 }
 
 NModule::~NModule()
 {
+    NRunModuleDestroyedHooks();
     try
     {
-        NFont::Close();
-        NTemp::Close();
         NEncoding::Clear();
     }
     catch (...)

@@ -90,9 +90,6 @@ void NModuleAddRef(NModule& module) noexcept;
 // Never raises.
 void NModuleDecRef(NModule& module) noexcept;
 
-// Any thread. The hook through which entry points and event dispatch report a
-// caught exception's text; it does nothing.
-inline void NFATALEXCEPTION(NStringT<60> const&) {}
 // Main thread. Shows the message in a plain system alert.
 void NShowFatalError(NStringT<60> const& message);
 

@@ -1,12 +1,13 @@
 #pragma once
 
-// Building strings from plain units and reading them back, shared by the
-// string tests and the string benchmarks. Needs no test framework.
+// Building texts from plain units, UTF-8 or UTF-16 and reading them back:
+// one meaning per name for every test. Needs no test framework.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/core/NBuffer.h"
 #include "base/strings/NString.h"
 
 // A string stored as units (inline or block by length, never a literal)
@@ -43,7 +44,7 @@ inline NStringT<60> AppendedUnits(std::vector<uint16_t> const& units)
 
 // The units of a string as UTF-16 text.
 template <int N>
-std::u16string Text(NStringT<N> const& s)
+std::u16string Utf16(NStringT<N> const& s)
 {
     std::u16string out;
     for (int i = 0; i < s.GetLength(); ++i)
@@ -51,9 +52,9 @@ std::u16string Text(NStringT<N> const& s)
     return out;
 }
 
-// Each unit's low byte as a char; for texts known to be 8-bit.
+// Each unit's low byte as a char, no decoding; for texts known to be 8-bit.
 template <int N>
-std::string ToStd(NStringT<N> const& s)
+std::string Narrow(NStringT<N> const& s)
 {
     std::string out;
     for (int i = 0; i < s.GetLength(); ++i)
@@ -73,4 +74,24 @@ std::string ToStdAscii(NStringT<N> const& s)
         out += u < 0x80 ? char(u) : '?';
     }
     return out;
+}
+
+// A text decoded from UTF-8 bytes (a private copy, never a literal).
+inline NStringT<60> Text(std::string const& utf8)
+{
+    NStringT<60> text;
+    if (utf8.empty())
+        return text;
+    NBuffer bytes;
+    bytes.Attach(const_cast<char*>(utf8.data()), static_cast<long long>(utf8.size()));
+    text.SetUTF8(bytes);
+    return text;
+}
+
+// The UTF-8 bytes of a text.
+template <int N>
+std::string Utf8(NStringT<N> const& text)
+{
+    NBuffer const bytes = text.GetUTF8(0);
+    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// Seeded test signals and the repository's own paths.
+// Seeded test signals, the repository's own paths and committed reference data.
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,17 @@ inline std::string SourceDir()
 {
     char const* dir = std::getenv("ZN_SOURCE_DIR");
     return dir != nullptr ? std::string(dir) : std::string(".");
+}
+// The data lines (neither empty nor starting with '#') of a committed
+// reference file, by its path from the source tree's root. A missing file
+// gives no lines; callers check what they expect to find.
+inline std::vector<std::string> ReferenceLines(std::string const& relativePath)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(SourceDir() + "/" + relativePath);
+    for (std::string line; std::getline(file, line);)
+        if (!line.empty() && line[0] != '#')
+            lines.push_back(line);
+    return lines;
 }
 } // namespace zntest

@@ -25,6 +25,7 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/strings/NString.h"
+#include "tests/support/NStringTestUtil.h"
 
 extern char** environ;
 
@@ -32,21 +33,8 @@ namespace tooltest
 {
 using Bytes = std::vector<unsigned char>;
 
-// Each unit's low byte as a char, no decoding; for texts known to be 8-bit.
-inline std::string Narrow(NStringT<60> const& text)
-{
-    std::string s;
-    for (int i = 0; i < text.GetLength(); ++i)
-        s.push_back(static_cast<char>(uint16_t(text.GetCharacter(i)) & 0xFF));
-    return s;
-}
-
-// The UTF-8 bytes of a text.
-inline std::string Utf8(NStringT<60> const& text)
-{
-    NBuffer const bytes = text.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
+using ::Narrow;
+using ::Utf8;
 
 // Removes a tree without following links; a missing path is no error.
 inline void RemoveTree(std::string const& path)
@@ -194,9 +182,11 @@ struct ToolResult
     std::string output;  // stdout and stderr together
 };
 
-// Runs a reference tool with stdin from /dev/null and returns what it wrote;
-// the caller judges the status.
-inline ToolResult CaptureTool(std::vector<std::string> const& argv)
+// Runs a reference tool with stdin from inputPath (/dev/null when empty) and
+// returns what it wrote to stdout (and stderr too, unless it goes to
+// errorPath); the caller judges the status. No shell is involved.
+inline ToolResult CaptureTool(std::vector<std::string> const& argv, std::string const& inputPath = std::string(),
+                              char const* errorPath = nullptr)
 {
     ToolResult result;
     int fds[2];
@@ -207,9 +197,12 @@ inline ToolResult CaptureTool(std::vector<std::string> const& argv)
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, inputPath.empty() ? "/dev/null" : inputPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    if (errorPath != nullptr)
+        posix_spawn_file_actions_addopen(&actions, 2, errorPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    else
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     pid_t pid = 0;
     const int spawned = SpawnTool(argv, actions, pid);
     posix_spawn_file_actions_destroy(&actions);
@@ -232,6 +225,34 @@ inline ToolResult CaptureTool(std::vector<std::string> const& argv)
     int status = 0;
     if (::waitpid(pid, &status, 0) == pid)
         result.status = status;
+    return result;
+}
+
+// Debian's interpreter, which has numpy and scipy: never another python3 on PATH.
+inline char const* const kPython = "/usr/bin/python3";
+
+// Runs a Python script (as -c) with the arguments and the bytes on stdin;
+// returns stdout alone (stderr is dropped). The caller judges the status.
+inline ToolResult RunPython(std::string const& script, std::vector<std::string> const& arguments = {},
+                            Bytes const& input = Bytes())
+{
+    std::string inputPath;
+    std::string folder;
+    if (!input.empty())
+    {
+        folder = MakeTempFolder("zn_python");
+        inputPath = folder + "/stdin";
+        WriteFile(inputPath, input);
+    }
+    std::vector<std::string> argv;
+    argv.reserve(3 + arguments.size());
+    argv.push_back(kPython);
+    argv.push_back("-c");
+    argv.push_back(script);
+    for (std::string const& argument : arguments)
+        argv.push_back(argument);
+    ToolResult result = CaptureTool(argv, inputPath, "/dev/null");
+    RemoveTree(folder);
     return result;
 }
 

@@ -19,7 +19,7 @@ inline void ExpectInsideException(std::function<void()> const& f, std::string co
     }
     catch (NException const& e)
     {
-        EXPECT_EQ(ToStd(e.message), message);
+        EXPECT_EQ(Narrow(e.message), message);
         EXPECT_EQ(e.code, code) << message;
         EXPECT_TRUE(e.context.IsEmpty());
     }

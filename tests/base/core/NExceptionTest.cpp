@@ -45,8 +45,8 @@ TEST(NException, CarriesTextsAndCode)
 {
     NException e(NStringT<60>("file.xml"), NStringT<60>("Broken."), 256);
     NException copy(e);
-    EXPECT_EQ(ToStd(copy.context), "file.xml");
-    EXPECT_EQ(ToStd(copy.message), "Broken.");
+    EXPECT_EQ(Narrow(copy.context), "file.xml");
+    EXPECT_EQ(Narrow(copy.message), "Broken.");
     EXPECT_EQ(copy.code, 256);
 }
 
@@ -55,7 +55,7 @@ TEST(NException, FormatterConstructorTakesTheFinishedText)
     NStringFormatter f(NStringT<60>("Value {0} of {1}"));
     f.arg(NStringT<60>("x")).arg(7LL);
     NException e(NStringT<60>(), f, 3);
-    EXPECT_EQ(ToStd(e.message), "Value x of 7");
+    EXPECT_EQ(Narrow(e.message), "Value x of 7");
     EXPECT_EQ(e.code, 3);
 }
 

@@ -16,7 +16,7 @@
 
 namespace
 {
-NStringT<60> Text(char const* s)
+NStringT<60> Chars(char const* s)
 {
     return NStringT<60>(const_cast<char*>(s));
 }
@@ -34,16 +34,16 @@ class NFileFilterPassTest : public ::testing::TestWithParam<PassCase>
 protected:
     NFileFilterPassTest()
     {
-        filter.Add(Text("Audio"), Text("wav;aif;flac"));
-        filter.Add(Text("Presets"), Text("zpreset"));
-        filter.Add(Text("Archives"), Text("tar.gz;zip"));
+        filter.Add(Chars("Audio"), Chars("wav;aif;flac"));
+        filter.Add(Chars("Presets"), Chars("zpreset"));
+        filter.Add(Chars("Archives"), Chars("tar.gz;zip"));
     }
     NFileFilter filter;
 };
 
 TEST_P(NFileFilterPassTest, FirstAcceptingTypeDecides)
 {
-    NStringT<60> const name = Text(GetParam().file);
+    NStringT<60> const name = Chars(GetParam().file);
     NFileType const* type = filter.GetByExtension(NPathFormat<0>::ExtractExtension(name));
     if (GetParam().expectedType == nullptr)
     {
@@ -53,7 +53,7 @@ TEST_P(NFileFilterPassTest, FirstAcceptingTypeDecides)
     else
     {
         ASSERT_NE(type, nullptr);
-        EXPECT_EQ(ToStd(type->description), GetParam().expectedType);
+        EXPECT_EQ(Narrow(type->description), GetParam().expectedType);
         EXPECT_TRUE(filter.Is(name));
     }
 }
@@ -75,43 +75,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NFileFilterTest, TypeWithoutExtensionsAcceptsEveryFile)
 {
-    NFileFilter filter(Text("wav;aif"));
-    filter.Add(Text("All files"), Text(""));
-    NFileType const* type = filter.GetByExtension(Text("txt"));
+    NFileFilter filter(Chars("wav;aif"));
+    filter.Add(Chars("All files"), Chars(""));
+    NFileType const* type = filter.GetByExtension(Chars("txt"));
     ASSERT_NE(type, nullptr);
-    EXPECT_EQ(ToStd(type->description), "All files");
-    EXPECT_TRUE(filter.Is(Text("notes.txt")));
-    EXPECT_TRUE(filter.Is(Text("README")));
-    EXPECT_EQ(filter.GetByExtension(Text("wav")), filter.types[0]); // first type still wins
+    EXPECT_EQ(Narrow(type->description), "All files");
+    EXPECT_TRUE(filter.Is(Chars("notes.txt")));
+    EXPECT_TRUE(filter.Is(Chars("README")));
+    EXPECT_EQ(filter.GetByExtension(Chars("wav")), filter.types[0]); // first type still wins
     EXPECT_TRUE(filter.types[0]->description.IsEmpty());
 }
 
 TEST(NFileFilterTest, ExtensionsAreSplitKeptAsGivenAndSorted)
 {
-    NFileType type(Text("d"), Text("wav;AIF;;.mp3;b"));
+    NFileType type(Chars("d"), Chars("wav;AIF;;.mp3;b"));
     std::vector<std::string> got;
     for (auto const& e : type.extensions)
-        got.push_back(ToStd(e));
+        got.push_back(Narrow(e));
     // The empty part between two ';' stays; the dot is not removed.
     EXPECT_EQ(got, (std::vector<std::string>{"", ".mp3", "AIF", "b", "wav"}));
-    EXPECT_TRUE(type.Accepts(Text("")));   // a name ending in a dot
-    EXPECT_TRUE(type.Accepts(Text(".mp3")));
-    EXPECT_FALSE(type.Accepts(Text("mp3")));
-    EXPECT_TRUE(type.Accepts(Text("aif")));
+    EXPECT_TRUE(type.Accepts(Chars("")));   // a name ending in a dot
+    EXPECT_TRUE(type.Accepts(Chars(".mp3")));
+    EXPECT_FALSE(type.Accepts(Chars("mp3")));
+    EXPECT_TRUE(type.Accepts(Chars("aif")));
 
-    NFileFilter filter(Text("wav;aif"));
-    EXPECT_FALSE(filter.Is(Text("take.")));
+    NFileFilter filter(Chars("wav;aif"));
+    EXPECT_FALSE(filter.Is(Chars("take.")));
     NFileFilter empty;
-    EXPECT_FALSE(empty.Is(Text("take.wav")));
-    EXPECT_EQ(empty.GetByExtension(Text("wav")), nullptr);
+    EXPECT_FALSE(empty.Is(Chars("take.wav")));
+    EXPECT_EQ(empty.GetByExtension(Chars("wav")), nullptr);
 }
 
 TEST(NFileFilterTest, FilterIsUsableThroughItsBase)
 {
-    NFileFilter filter(Text("png"));
+    NFileFilter filter(Chars("png"));
     NFileFilterBase const& base = filter;
-    EXPECT_TRUE(base.Is(Text("a/b/skin.PNG")));
-    EXPECT_FALSE(base.Is(Text("skin.jpg")));
+    EXPECT_TRUE(base.Is(Chars("a/b/skin.PNG")));
+    EXPECT_FALSE(base.Is(Chars("skin.jpg")));
 }
 
 struct PathCase
@@ -128,9 +128,9 @@ class NPathNameTest : public ::testing::TestWithParam<PathCase>
 
 TEST_P(NPathNameTest, FileNameAndExtension)
 {
-    NStringT<60> const path = Text(GetParam().path);
-    EXPECT_EQ(ToStd(NPathFormat<0>::ExtractFileName(path)), GetParam().fileName);
-    EXPECT_EQ(ToStd(NPathFormat<0>::ExtractExtension(path)), GetParam().extension);
+    NStringT<60> const path = Chars(GetParam().path);
+    EXPECT_EQ(Narrow(NPathFormat<0>::ExtractFileName(path)), GetParam().fileName);
+    EXPECT_EQ(Narrow(NPathFormat<0>::ExtractExtension(path)), GetParam().extension);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,7 +174,7 @@ TEST(NFileDescriptorTest, StartsEmptyAndInitializeTouchesOnlyTheDirectoryFlag)
     d.priority = 1;
     d.Initialize(0, dir);
     EXPECT_EQ(d.isDirectory, 1);
-    EXPECT_EQ(ToStd(d.name), "Music");
+    EXPECT_EQ(Narrow(d.name), "Music");
     EXPECT_EQ(d.isPlace, 1);
     EXPECT_EQ(d.priority, 1);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "base/core/NException.h"
 #include "base/streams/NStream.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace {
 
@@ -229,32 +231,18 @@ for p in pages:
         units[b - 1] = u
     print(" ".join(str(u) for u in units))
 )PY";
-    std::string const path = ::testing::TempDir() + "zn_codepages.py";
-    std::ofstream(path) << script;
-    FILE* pipe = popen(("/usr/bin/python3 " + path + " 2>&1").c_str(), "r");
-    ASSERT_NE(pipe, nullptr) << "cannot run /usr/bin/python3";
+    tooltest::ToolResult const result = tooltest::RunPython(script);
+    ASSERT_EQ(result.status, 0) << "/usr/bin/python3 is needed for this test and failed";
     std::vector<Units> expected;
-    std::string lineText;
-    char chunk[4096];
-    while (std::fgets(chunk, sizeof chunk, pipe))
+    std::istringstream lines(result.output);
+    for (std::string lineText; std::getline(lines, lineText);)
     {
-        lineText += chunk;
-        if (!lineText.empty() && lineText.back() == '\n')
-        {
-            Units units;
-            char const* p = lineText.c_str();
-            char* end = nullptr;
-            for (long v = std::strtol(p, &end, 10); end != p; v = std::strtol(p, &end, 10))
-            {
-                units.push_back(uint16_t(v));
-                p = end;
-            }
-            expected.push_back(units);
-            lineText.clear();
-        }
+        Units units;
+        std::istringstream numbers(lineText);
+        for (long v; numbers >> v;)
+            units.push_back(uint16_t(v));
+        expected.push_back(units);
     }
-    int const status = pclose(pipe);
-    ASSERT_EQ(status, 0) << "/usr/bin/python3 is needed for this test and failed";
     ASSERT_EQ(expected.size(), size_t(NEncoding::EncodingTableCount));
 
     Bytes all;

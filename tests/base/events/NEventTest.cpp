@@ -415,7 +415,7 @@ TEST_F(NEventTest, HandlerRemovedDuringARunIsSkippedAndReaddedOneWaits)
 
 TEST(NEventSynchronizerTest, TakesTheEventLockOnlyWhileTheGlobalsAreInitialised)
 {
-    NLock& lock = NGetGlobals().eventLock;
+    NLock& lock = NGetBaseGlobals().eventLock;
     char const was = NGlobalsInitialized.exchange(0);
     {
         NEventSynchronizer sync;

@@ -59,7 +59,7 @@ bool GuardRaises(NSynchronizer& sync, bool wait, int mode)
     }
     catch (NException& e)
     {
-        EXPECT_EQ(ToStd(e.message), "Could not acquire lock.");
+        EXPECT_EQ(Narrow(e.message), "Could not acquire lock.");
         return true;
     }
 }

@@ -6,21 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "base/strings/NChar.h"
-#include "tests/base/support/NCommandTestUtil.h"
+#include "tests/support/NTestData.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace
 {
-std::string SourceDir()
-{
-    char const* dir = std::getenv("ZN_SOURCE_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
 void RequirePython()
 {
-    int status = 0;
-    RunCommand("/usr/bin/python3 -c 'import unicodedata' 2>/dev/null", status);
-    ASSERT_EQ(status, 0) << "/usr/bin/python3 with unicodedata is needed to recompute the diacritics table";
+    ASSERT_EQ(tooltest::RunPython("import unicodedata").status, 0) << "/usr/bin/python3 with unicodedata is needed to recompute the diacritics table";
 }
 } // namespace
 
@@ -28,9 +21,10 @@ void RequirePython()
 TEST(NCharDiacritics, TableMatchesPythonUnicodedata)
 {
     RequirePython();
-    int status = 0;
-    std::string const rows = RunCommand("/usr/bin/python3 " + SourceDir() + "/scripts/gen/gen_diacritics.py --rows", status);
-    ASSERT_EQ(status, 0) << rows;
+    tooltest::ToolResult const result =
+        tooltest::CaptureTool({tooltest::kPython, zntest::SourceDir() + "/scripts/gen/gen_diacritics.py", "--rows"}, "", "/dev/null");
+    std::string const& rows = result.output;
+    ASSERT_EQ(result.status, 0) << rows;
 
     std::string expected;
     char line[16];
@@ -45,10 +39,9 @@ TEST(NCharDiacritics, TableMatchesPythonUnicodedata)
 TEST(NCharDiacritics, CommittedSourceIsWhatTheGeneratorWrites)
 {
     RequirePython();
-    int status = 0;
-    std::string const out =
-        RunCommand("/usr/bin/python3 " + SourceDir() + "/scripts/gen/gen_diacritics.py --check 2>&1", status);
-    EXPECT_EQ(status, 0) << out;
+    tooltest::ToolResult const result =
+        tooltest::CaptureTool({tooltest::kPython, zntest::SourceDir() + "/scripts/gen/gen_diacritics.py", "--check"});
+    EXPECT_EQ(result.status, 0) << result.output;
 }
 
 TEST(NCharDiacritics, TableShape)

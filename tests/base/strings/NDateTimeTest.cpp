@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/core/NException.h"
-#include "tests/base/support/NCommandTestUtil.h"
+#include "tests/support/NToolTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace {
@@ -42,21 +42,14 @@ NDateTime FromDayNumber(long long days, long long secondOfDay = 0)
     return t;
 }
 
-// Runs a Python snippet with the first interpreter found; empty on failure.
+// Runs a Python snippet with Debian's interpreter; empty on failure.
 std::string RunPython(std::string const& script, std::string& interpreter)
 {
-    for (char const* candidate : {"/usr/bin/python3", "python3"})
-    {
-        std::string const command = std::string(candidate) + " -c '" + script + "' 2>/dev/null";
-        int status = 0;
-        std::string const out = RunCommand(command, status);
-        if (status == 0 && !out.empty())
-        {
-            interpreter = candidate;
-            return out;
-        }
-    }
-    return std::string();
+    tooltest::ToolResult const result = tooltest::RunPython(script);
+    if (result.status != 0)
+        return std::string();
+    interpreter = tooltest::kPython;
+    return result.output;
 }
 
 TEST(DayNumber, AgreesWithPythonOrdinalsAcrossYears1To9999)
@@ -75,7 +68,7 @@ TEST(DayNumber, AgreesWithPythonOrdinalsAcrossYears1To9999)
         "    print(d.year, d.month, d.day, o)\n";
     std::string interpreter;
     std::string const out = RunPython(script, interpreter);
-    ASSERT_FALSE(out.empty()) << "this test needs Python 3 (/usr/bin/python3 or python3 on PATH) to produce reference "
+    ASSERT_FALSE(out.empty()) << "this test needs Python 3 (/usr/bin/python3) to produce reference "
                                  "ordinals; install the Debian package python3";
 
     std::istringstream lines(out);
@@ -99,7 +92,7 @@ TEST(DayNumber, EveryDayOfYears1To32767RoundTripsInOrder)
     // Walks the whole span day by day: each day is the calendar successor of
     // the one before and converts back to its own number.
     NDateTime previous = FromDayNumber(0);
-    ASSERT_EQ(ToStd(previous.GetString()), "0001-01-01 00:00:00");
+    ASSERT_EQ(Narrow(previous.GetString()), "0001-01-01 00:00:00");
     long long days = 1;
     for (;; ++days)
     {
@@ -109,11 +102,11 @@ TEST(DayNumber, EveryDayOfYears1To32767RoundTripsInOrder)
         bool const nextDay = t.year == previous.year && t.month == previous.month && t.day == previous.day + 1;
         bool const nextMonth = t.year == previous.year && t.month == previous.month + 1 && t.day == 1;
         bool const nextYear = t.year == previous.year + 1 && t.month == 1 && t.day == 1 && previous.month == 12 && previous.day == 31;
-        ASSERT_TRUE(nextDay || nextMonth || nextYear) << "day " << days << ": " << ToStd(t.GetString());
-        ASSERT_EQ(t.DateTimeToNanoSeconds(), days * kMicrosPerDay) << ToStd(t.GetString());
+        ASSERT_TRUE(nextDay || nextMonth || nextYear) << "day " << days << ": " << Narrow(t.GetString());
+        ASSERT_EQ(t.DateTimeToNanoSeconds(), days * kMicrosPerDay) << Narrow(t.GetString());
         previous = t;
     }
-    EXPECT_EQ(ToStd(previous.GetString()), "32767-12-31 00:00:00");
+    EXPECT_EQ(Narrow(previous.GetString()), "32767-12-31 00:00:00");
     EXPECT_EQ(days - 1, DayNumberOf(32767, 12, 31));
 }
 
@@ -137,7 +130,7 @@ TEST(SecondsToDateTime, KnownInstants)
     {
         NDateTime t = MakeDateTime(1999, 9, 9, 9, 9, 9, 99);
         t.SecondsToDateTime(c.seconds);
-        EXPECT_EQ(ToStd(t.GetString()), c.text) << c.name;
+        EXPECT_EQ(Narrow(t.GetString()), c.text) << c.name;
         EXPECT_EQ(t.fraction, 0) << c.name;
     }
     EXPECT_EQ(DayNumberOf(1970, 1, 1), 719162);
@@ -192,12 +185,12 @@ TEST(DateTimeCompare, OrdersByTheCount)
 TEST(DateTimeText, WritesFixedForms)
 {
     NDateTime t = MakeDateTime(2024, 3, 5, 7, 8, 9, 5);
-    EXPECT_EQ(ToStd(t.NTime::GetString(0)), "07:08:09");
-    EXPECT_EQ(ToStd(t.NTime::GetString(1)), "07:08:09.5");
-    EXPECT_EQ(ToStd(t.NDate::GetString()), "2024-03-05");
-    EXPECT_EQ(ToStd(t.GetString()), "2024-03-05 07:08:09");
-    EXPECT_EQ(ToStd(NDateTime().GetString()), "1980-01-01 00:00:00");
-    EXPECT_EQ(ToStd(MakeDateTime(12, 11, 30, 23, 59, 58).GetString()), "0012-11-30 23:59:58");
+    EXPECT_EQ(Narrow(t.NTime::GetString(0)), "07:08:09");
+    EXPECT_EQ(Narrow(t.NTime::GetString(1)), "07:08:09.5");
+    EXPECT_EQ(Narrow(t.NDate::GetString()), "2024-03-05");
+    EXPECT_EQ(Narrow(t.GetString()), "2024-03-05 07:08:09");
+    EXPECT_EQ(Narrow(NDateTime().GetString()), "1980-01-01 00:00:00");
+    EXPECT_EQ(Narrow(MakeDateTime(12, 11, 30, 23, 59, 58).GetString()), "0012-11-30 23:59:58");
 }
 
 TEST(DateTimeText, ReadsTimesAndDatesLeavingUnreachedFieldsAtDefaults)
@@ -243,8 +236,8 @@ TEST(DateTimeText, ReadsTimesAndDatesLeavingUnreachedFieldsAtDefaults)
 TEST(DateTimeText, ReadsDateTimeAndRejectsTextWithoutSpace)
 {
     NDateTime const t = NDateTime::ParseString(NStringT<60>(" \t 2024-03-05 07:08:09  \n"));
-    EXPECT_EQ(ToStd(t.GetString()), "2024-03-05 07:08:09");
-    EXPECT_EQ(ToStd(NDateTime::ParseString(NStringT<60>("2024-3-5 7:8")).GetString()), "2024-03-05 07:08:00");
+    EXPECT_EQ(Narrow(t.GetString()), "2024-03-05 07:08:09");
+    EXPECT_EQ(Narrow(NDateTime::ParseString(NStringT<60>("2024-3-5 7:8")).GetString()), "2024-03-05 07:08:00");
 
     for (char const* bad : {"2024-03-05", "  2024-03-05  ", "", "   "})
     {
@@ -255,8 +248,8 @@ TEST(DateTimeText, ReadsDateTimeAndRejectsTextWithoutSpace)
         }
         catch (NException const& e)
         {
-            EXPECT_EQ(ToStd(e.message), "Invalid datetime format.");
-            EXPECT_EQ(ToStd(e.context), "");
+            EXPECT_EQ(Narrow(e.message), "Invalid datetime format.");
+            EXPECT_EQ(Narrow(e.context), "");
             EXPECT_EQ(e.code, 0);
         }
     }

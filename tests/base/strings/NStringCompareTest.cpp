@@ -223,19 +223,19 @@ TEST(NStringCompare, CaseConversionAndDiacriticsRemovalInPlace)
 {
     NStringT<60> s = Wide(u"\u00C4BC");
     s.LowerCase();
-    EXPECT_EQ(Text(s), u"\u00C4bc") << "no case mapping outside ASCII";
+    EXPECT_EQ(Utf16(s), u"\u00C4bc") << "no case mapping outside ASCII";
     s.UpperCase();
-    EXPECT_EQ(Text(s), u"\u00C4BC");
+    EXPECT_EQ(Utf16(s), u"\u00C4BC");
 
     NStringT<60> dessert = Wide(u"Cr\u00E8me Br\u00FBl\u00E9e");
     dessert.RemoveDiacritics();
-    EXPECT_EQ(Text(dessert), u"Creme Brulee");
+    EXPECT_EQ(Utf16(dessert), u"Creme Brulee");
 
     NStringT<60> literal("Mixed Case 1");
     literal.UpperCase();
     EXPECT_NE(literal.GetStorageKind(), int(NStringT<60>::kLiteral));
     EXPECT_EQ(literal.GetLength(), 12);
-    EXPECT_EQ(Text(literal), u"MIXED CASE 1");
+    EXPECT_EQ(Utf16(literal), u"MIXED CASE 1");
 
     NStringT<60> empty;
     empty.LowerCase();
@@ -252,12 +252,12 @@ TEST(NStringCompare, InPlaceChangesLeaveSharingCopiesAlone)
     int const blockSize = copy.GetBlockSize();
 
     copy.LowerCase();
-    EXPECT_EQ(Text(original), long70);
+    EXPECT_EQ(Utf16(original), long70);
     EXPECT_EQ(original.GetReferenceCount(), 1);
     EXPECT_EQ(copy.GetReferenceCount(), 1);
     std::u16string lowered(70, u'a');
     lowered[3] = u'\u00C9';
-    EXPECT_EQ(Text(copy), lowered);
+    EXPECT_EQ(Utf16(copy), lowered);
 
     copy.RemoveDiacritics();
     EXPECT_EQ(copy.GetUnits()[3].value, u'E');

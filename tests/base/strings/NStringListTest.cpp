@@ -26,7 +26,7 @@ std::vector<std::u16string> Words(NStringList const& list)
 {
     std::vector<std::u16string> out;
     for (int i = 0; i < list.GetCount(); ++i)
-        out.push_back(Text(list[i]));
+        out.push_back(Utf16(list[i]));
     return out;
 }
 
@@ -46,7 +46,7 @@ std::u16string Key(std::u16string s)
 
 TEST(NStringList, JoinsAcrossBuilderChunks)
 {
-    EXPECT_EQ(Text(ListOf({u"ab", u"c"}).GetString()), u"abc");
+    EXPECT_EQ(Utf16(ListOf({u"ab", u"c"}).GetString()), u"abc");
     EXPECT_TRUE(NStringList().GetString().IsEmpty());
 
     // 600 units in entries of odd lengths, mixed literal and 16-bit: the
@@ -69,7 +69,7 @@ TEST(NStringList, JoinsAcrossBuilderChunks)
         }
     }
     NStringT<60> joined = list.GetString();
-    EXPECT_EQ(Text(joined), expected);
+    EXPECT_EQ(Utf16(joined), expected);
 }
 
 // A zero unit inside an entry used to cut off the rest of the builder's chunk,
@@ -80,7 +80,7 @@ TEST(NStringList, JoinKeepsZeroUnits)
     withZero += char16_t(0);
     withZero += u"b";
     NStringList list = ListOf({withZero, u"cd"});
-    EXPECT_EQ(Text(list.GetString()), withZero + u"cd");
+    EXPECT_EQ(Utf16(list.GetString()), withZero + u"cd");
 }
 
 TEST(NStringList, JoinsWithASeparator)
@@ -105,7 +105,7 @@ TEST(NStringList, JoinsWithASeparator)
         NStringList list;
         for (std::u16string const& item : c.items)
             list.Add(Wide(item));
-        EXPECT_EQ(Text(list.GetString(Wide(c.separator))), c.expected) << c.name;
+        EXPECT_EQ(Utf16(list.GetString(Wide(c.separator))), c.expected) << c.name;
     }
     // Longer than the builder's chunk, so separators straddle its seams.
     NStringList many;
@@ -115,7 +115,7 @@ TEST(NStringList, JoinsWithASeparator)
         many.Add(NStringT<60>("ab"));
         expected += i == 0 ? u"ab" : u", ab";
     }
-    EXPECT_EQ(Text(many.GetString(NStringT<60>(", "))), expected);
+    EXPECT_EQ(Utf16(many.GetString(NStringT<60>(", "))), expected);
 }
 
 TEST(NStringBuilder, FlushesEvery255Units)
@@ -202,13 +202,13 @@ TEST(NStringList, InsertSortedKeepsOrderAgainstReference)
         }
         int at = list.InsertSorted(Wide(w));
         ASSERT_GE(at, 0);
-        ASSERT_EQ(Text(list[at]), w);
+        ASSERT_EQ(Utf16(list[at]), w);
         auto pos = std::upper_bound(reference.begin(), reference.end(), w,
                                     [](std::u16string const& x, std::u16string const& y) { return Key(x) < Key(y); });
         reference.insert(pos, w);
         ASSERT_EQ(list.GetCount(), int(reference.size()));
         for (int i = 0; i < list.GetCount(); ++i)
-            ASSERT_EQ(Key(Text(list[i])), Key(reference[size_t(i)])) << "after " << n << " insertions, index " << i;
+            ASSERT_EQ(Key(Utf16(list[i])), Key(reference[size_t(i)])) << "after " << n << " insertions, index " << i;
     }
 }
 
@@ -264,7 +264,7 @@ TEST(NStringSet, SizeLimitAndBlockChaining)
     }
     catch (NException& e)
     {
-        EXPECT_EQ(Text(e.message), u"NStringSet failure");
+        EXPECT_EQ(Utf16(e.message), u"NStringSet failure");
         EXPECT_EQ(e.code, 0);
         EXPECT_TRUE(e.context.IsEmpty());
     }

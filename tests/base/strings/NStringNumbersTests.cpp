@@ -17,14 +17,14 @@ std::string IntText(long long value, int radix, int places, char fill)
 {
     NStringT<60> s;
     s.InitializeInt(value, char(radix), char(places), NChar(uint16_t(fill)));
-    return ToStd(s);
+    return Narrow(s);
 }
 
 std::string FloatText(double value, int precision)
 {
     NStringT<60> s;
     s.InitializeFloat(value, char(precision));
-    return ToStd(s);
+    return Narrow(s);
 }
 
 double const kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -202,8 +202,8 @@ TEST(NStringNumbers, HexaDigitValues)
         }
         catch (NException const& e)
         {
-            EXPECT_EQ(ToStd(e.context), "");
-            EXPECT_EQ(ToStd(e.message), "Invalid character to be converted to a number.");
+            EXPECT_EQ(Narrow(e.context), "");
+            EXPECT_EQ(Narrow(e.message), "Invalid character to be converted to a number.");
             EXPECT_EQ(e.code, 0);
         }
     }

@@ -17,7 +17,7 @@ std::vector<std::u16string> Parts(NStringList const& list)
 {
     std::vector<std::u16string> out;
     for (int i = 0; i < list.GetCount(); ++i)
-        out.push_back(Text(list[i]));
+        out.push_back(Utf16(list[i]));
     return out;
 }
 
@@ -150,7 +150,7 @@ TEST(NStringSearch, SearchesAgreeWithAPlainReference)
         int const expectedCount = ReferenceReplace(expected, p, with, cs);
         NStringT<60> edited = Wide(t);
         ASSERT_EQ(edited.ReplaceAllT(Wide(p), Wide(with), char(cs)), expectedCount);
-        ASSERT_EQ(Text(edited), expected);
+        ASSERT_EQ(Utf16(edited), expected);
     }
 }
 
@@ -158,7 +158,7 @@ TEST(NStringSearch, ReplaceCharacter)
 {
     NStringT<60> number("1,5");
     EXPECT_EQ(number.ReplaceAll(',', '.'), 1);
-    EXPECT_EQ(Text(number), u"1.5");
+    EXPECT_EQ(Utf16(number), u"1.5");
 
     NStringT<60> empty;
     EXPECT_EQ(empty.ReplaceAll(',', '.'), 0);
@@ -170,14 +170,14 @@ TEST(NStringSearch, ReplaceCharacter)
 
     NStringT<24> name = NStringT<24>(Wide(u"a\u00E9a\u00E9"));
     EXPECT_EQ(name.ReplaceAll(0x00E9, 'e'), 2);
-    EXPECT_EQ(Text(name), u"aeae");
+    EXPECT_EQ(Utf16(name), u"aeae");
 
     std::u16string const long80(80, u'x');
     NStringT<60> original = Wide(long80);
     NStringT<60> copy(original);
     EXPECT_EQ(copy.ReplaceAll('x', 'y'), 80);
-    EXPECT_EQ(Text(original), long80);
-    EXPECT_EQ(Text(copy), std::u16string(80, u'y'));
+    EXPECT_EQ(Utf16(original), long80);
+    EXPECT_EQ(Utf16(copy), std::u16string(80, u'y'));
 }
 
 TEST(NStringSearch, ReplaceText)
@@ -208,25 +208,25 @@ TEST(NStringSearch, ReplaceText)
         SCOPED_TRACE(c.name);
         NStringT<60> s = Wide(c.text);
         EXPECT_EQ(s.ReplaceAllT(Wide(c.what), Wide(c.with), char(c.caseSensitive)), c.count);
-        EXPECT_EQ(Text(s), c.result);
+        EXPECT_EQ(Utf16(s), c.result);
     }
 
     NStringT<60> literal("keep me");
     EXPECT_EQ(literal.ReplaceAllT(NStringT<60>("zz"), NStringT<60>("y"), 1), 0);
     EXPECT_EQ(literal.GetStorageKind(), int(NStringT<60>::kLiteral)) << "no occurrence, no copy";
     EXPECT_EQ(literal.ReplaceAllT(NStringT<60>("ME"), NStringT<24>("you"), 0), 1);
-    EXPECT_EQ(Text(literal), u"keep you");
+    EXPECT_EQ(Utf16(literal), u"keep you");
 }
 
 TEST(NStringSearch, ReplaceTextWithItselfAsArgument)
 {
     NStringT<60> s("abc");
     EXPECT_EQ(s.ReplaceAllT(s, NStringT<60>("x"), 1), 1);
-    EXPECT_EQ(Text(s), u"x");
+    EXPECT_EQ(Utf16(s), u"x");
 
     NStringT<60> t("ab");
     EXPECT_EQ(t.ReplaceAllT(NStringT<60>("b"), t, 1), 1);
-    EXPECT_EQ(Text(t), u"aab");
+    EXPECT_EQ(Utf16(t), u"aab");
 }
 
 TEST(NStringSearch, CutOff)
@@ -234,15 +234,15 @@ TEST(NStringSearch, CutOff)
     NStringT<60> preset(" 12 Preset 3 ");
     preset.CutOffFromBeginningT(Classes::WhitespaceAndNumber());
     preset.CutOffFromEndT(Classes::WhitespaceAndNumber());
-    EXPECT_EQ(Text(preset), u"Preset");
+    EXPECT_EQ(Utf16(preset), u"Preset");
 
     NStringT<60> lines = Wide(u"a\rb\tc\nd\x01\x1F" u"e");
     lines.CutOffInsideT(Classes::BadCharacter());
-    EXPECT_EQ(Text(lines), u"ab\tc\nde");
+    EXPECT_EQ(Utf16(lines), u"ab\tc\nde");
 
     NStringT<60> name = Wide(u"R\u00E9-Verb 2");
     name.CutOffInsideT(Classes::AllExceptAlpha());
-    EXPECT_EQ(Text(name), u"RVerb2");
+    EXPECT_EQ(Utf16(name), u"RVerb2");
 
     NStringT<60> spaces("    ");
     spaces.CutOffFromEndT(Classes::Whitespace());
@@ -253,15 +253,15 @@ TEST(NStringSearch, CutOff)
 
     NStringT<60> inside(" a b\tc ");
     inside.CutOffInsideT(Classes::Whitespace());
-    EXPECT_EQ(Text(inside), u"abc");
+    EXPECT_EQ(Utf16(inside), u"abc");
 
     NStringT<60> one("a|b|c");
     one.CutOffInsideT(Classes::SpecificCharacter('|'));
-    EXPECT_EQ(Text(one), u"abc");
+    EXPECT_EQ(Utf16(one), u"abc");
 
     NStringT<60> untouched("Plain");
     untouched.CutOffFromEndT(Classes::Whitespace());
-    EXPECT_EQ(Text(untouched), u"Plain");
+    EXPECT_EQ(Utf16(untouched), u"Plain");
     EXPECT_NE(untouched.GetStorageKind(), int(NStringT<60>::kLiteral)) << "made writable even when nothing is cut";
 }
 
@@ -270,12 +270,12 @@ TEST(NStringSearch, CutOffWithFilterAsksOncePerUnit)
     CountingFilter filter;
     NStringT<60> s("a#b##c");
     s.CutOffInsideT(Classes::Filter(filter));
-    EXPECT_EQ(Text(s), u"abc");
+    EXPECT_EQ(Utf16(s), u"abc");
     EXPECT_EQ(filter.calls, 6);
 
     NStringT<60> number("-1a2.5b");
     number.CutOffInsideT(Classes::Filter(NCharFilter::Integer));
-    EXPECT_EQ(Text(number), u"-125");
+    EXPECT_EQ(Utf16(number), u"-125");
 }
 
 TEST(NStringSearch, CutOffKeepsSharingCopiesIntact)
@@ -285,8 +285,8 @@ TEST(NStringSearch, CutOffKeepsSharingCopiesIntact)
     NStringT<60> copy(original);
     copy.CutOffFromBeginningT(Classes::Whitespace());
     copy.CutOffFromEndT(Classes::Whitespace());
-    EXPECT_EQ(Text(copy), std::u16string(70, u'z'));
-    EXPECT_EQ(Text(original), text);
+    EXPECT_EQ(Utf16(copy), std::u16string(70, u'z'));
+    EXPECT_EQ(Utf16(original), text);
 }
 
 TEST(NStringSearch, Split)
@@ -334,7 +334,7 @@ TEST(NStringSearch, SplitSharesLongParts)
     NStringList list;
     source.SplitT(Classes::Whitespace(), list, NStringT<60>(""));
     ASSERT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(Text(list[0]), longWord);
+    EXPECT_EQ(Utf16(list[0]), longWord);
     EXPECT_EQ(source.GetReferenceCount(), 2) << "a whole-text part shares the source's block";
 }
 

@@ -57,7 +57,7 @@ TEST(NStringStorage, KindAndBlockSizeFollowThePowerOfTwoRule)
             kind = s.GetStorageKind();
             blockSize = s.GetBlockSize();
             count = s.GetReferenceCount();
-            back = ToStd(s);
+            back = Narrow(s);
         };
         if (c.width == 60) inspect(Owned<60>(text));
         if (c.width == 24) inspect(Owned<24>(text));
@@ -105,12 +105,12 @@ TEST(NStringStorage, NonConstantTextIsCopiedAndWidenedUnsigned)
     NStringT<60> s(buffer);
     buffer[0] = 'X';
     EXPECT_EQ(s.GetStorageKind(), 1);
-    EXPECT_EQ(ToStd(s), "ab\xE9");
+    EXPECT_EQ(Narrow(s), "ab\xE9");
     EXPECT_EQ(uint16_t(s[2]), 0x00E9);
 
     NStringT<24> t;
     t = buffer;
-    EXPECT_EQ(ToStd(t), "Xb\xE9");
+    EXPECT_EQ(Narrow(t), "Xb\xE9");
 }
 
 TEST(NStringStorage, CopiesAcrossWidthsShareOrCopyBySize)
@@ -126,7 +126,7 @@ TEST(NStringStorage, CopiesAcrossWidthsShareOrCopyBySize)
     NStringT<60> inline60(block24);
     EXPECT_EQ(inline60.GetStorageKind(), 1);
     EXPECT_EQ(block24.GetReferenceCount(), 1);
-    EXPECT_EQ(ToStd(inline60), Letters(30));
+    EXPECT_EQ(Narrow(inline60), Letters(30));
 
     // An inline text too long for the narrower width gets a fresh block.
     NStringT<60> inline10 = Owned<60>(Letters(10));
@@ -135,7 +135,7 @@ TEST(NStringStorage, CopiesAcrossWidthsShareOrCopyBySize)
     EXPECT_EQ(narrow.GetStorageKind(), 2);
     EXPECT_EQ(narrow.GetBlockSize(), 32);
     EXPECT_EQ(narrow.GetReferenceCount(), 1);
-    EXPECT_EQ(ToStd(narrow), Letters(10));
+    EXPECT_EQ(Narrow(narrow), Letters(10));
 }
 
 TEST(NStringStorage, AssignmentReleasesTheOldBlock)
@@ -157,10 +157,10 @@ TEST(NStringStorage, SelfAssignmentLeavesTheTextUnchanged)
     NStringT<60> literal("lit");
     for (NStringT<60>* s : {&block, &inlineText, &literal})
     {
-        std::string const before = ToStd(*s);
+        std::string const before = Narrow(*s);
         NStringT<60>& alias = *s;
         *s = alias;
-        EXPECT_EQ(ToStd(*s), before);
+        EXPECT_EQ(Narrow(*s), before);
     }
     EXPECT_EQ(block.GetReferenceCount(), 1);
 }
@@ -192,7 +192,7 @@ TEST(NStringStorage, AppendWidensAndGrowsIntoPowerOfTwoBlocks)
     EXPECT_EQ(uint16_t(s[8]), 0x263A);
     EXPECT_EQ(uint16_t(s[9]), 0);
 
-    std::string expected = ToStd(s).substr(0, 6);
+    std::string expected = Narrow(s).substr(0, 6);
     NStringT<60> grow = Owned<60>(expected);
     int blockSizes = 0, lastBlockSize = 0;
     for (int i = 0; i < 1000; ++i)
@@ -207,7 +207,7 @@ TEST(NStringStorage, AppendWidensAndGrowsIntoPowerOfTwoBlocks)
             EXPECT_GE(lastBlockSize, 2 * grow.GetLength() + 10);
         }
     }
-    EXPECT_EQ(ToStd(grow), expected);
+    EXPECT_EQ(Narrow(grow), expected);
     EXPECT_EQ(blockSizes, 4); // 256, 512, 1024 and 2048 bytes for 1006 characters
     EXPECT_EQ(grow.GetReferenceCount(), 1);
 }
@@ -216,18 +216,18 @@ TEST(NStringStorage, AppendingAStringToItselfDoublesIt)
 {
     NStringT<60> literal("abc");
     literal << literal;
-    EXPECT_EQ(ToStd(literal), "abcabc");
+    EXPECT_EQ(Narrow(literal), "abcabc");
 
     NStringT<60> inlineText = Owned<60>(Letters(40)); // doubling leaves inline storage
     inlineText << inlineText;
-    EXPECT_EQ(ToStd(inlineText), Letters(40) + Letters(40));
+    EXPECT_EQ(Narrow(inlineText), Letters(40) + Letters(40));
     EXPECT_EQ(inlineText.GetStorageKind(), 2);
 
     NStringT<60> block = Owned<60>(Letters(200));
     NStringT<60> other(block);
     block << block;
-    EXPECT_EQ(ToStd(block), Letters(200) + Letters(200));
-    EXPECT_EQ(ToStd(other), Letters(200));
+    EXPECT_EQ(Narrow(block), Letters(200) + Letters(200));
+    EXPECT_EQ(Narrow(other), Letters(200));
     EXPECT_EQ(other.GetReferenceCount(), 1);
 }
 
@@ -238,14 +238,14 @@ TEST(NStringStorage, ModifyingOneCopyLeavesTheOtherAlone)
     NStringT<24> c(a);
     EXPECT_EQ(a.GetReferenceCount(), 3);
     b.AppendString("!", 1);
-    EXPECT_EQ(ToStd(a), Letters(100));
-    EXPECT_EQ(ToStd(c), Letters(100));
-    EXPECT_EQ(ToStd(b), Letters(100) + "!");
+    EXPECT_EQ(Narrow(a), Letters(100));
+    EXPECT_EQ(Narrow(c), Letters(100));
+    EXPECT_EQ(Narrow(b), Letters(100) + "!");
     EXPECT_EQ(a.GetReferenceCount(), 2);
     EXPECT_EQ(b.GetReferenceCount(), 1);
     c.Delete(0, 1);
     EXPECT_EQ(a.GetReferenceCount(), 1);
-    EXPECT_EQ(ToStd(a), Letters(100));
+    EXPECT_EQ(Narrow(a), Letters(100));
 }
 
 TEST(NStringStorage, PrepareToModifyAndResizeByKind)
@@ -256,7 +256,7 @@ TEST(NStringStorage, PrepareToModifyAndResizeByKind)
     b.PrepareToModifyAndResize(10);
     EXPECT_EQ(b.GetStorageKind(), 1);
     EXPECT_EQ(b.GetLength(), 10);
-    EXPECT_EQ(ToStd(b), Letters(10));
+    EXPECT_EQ(Narrow(b), Letters(10));
     EXPECT_EQ(a.GetReferenceCount(), 1);
 
     // A block held alone never shrinks and stays a block.
@@ -272,7 +272,7 @@ TEST(NStringStorage, PrepareToModifyAndResizeByKind)
     literal.PrepareToModifyAndResize(40);
     EXPECT_EQ(literal.GetStorageKind(), 2);
     EXPECT_EQ(literal.GetBlockSize(), 128);
-    EXPECT_EQ(ToStd(literal), "0123456789");
+    EXPECT_EQ(Narrow(literal), "0123456789");
 }
 
 TEST(NStringStorage, DeleteClampsItsArguments)
@@ -289,12 +289,12 @@ TEST(NStringStorage, DeleteClampsItsArguments)
         SCOPED_TRACE(c.name);
         NStringT<60> owned = Owned<60>("abcdef");
         owned.Delete(c.index, c.count);
-        EXPECT_EQ(ToStd(owned), c.expected);
+        EXPECT_EQ(Narrow(owned), c.expected);
         EXPECT_EQ(owned.GetCharacter(owned.GetLength()), NChar(0));
 
         NStringT<60> literal("abcdef");
         literal.Delete(c.index, c.count);
-        EXPECT_EQ(ToStd(literal), c.expected);
+        EXPECT_EQ(Narrow(literal), c.expected);
         bool const changed = std::string(c.expected) != "abcdef";
         EXPECT_EQ(literal.GetStorageKind(), changed ? 1 : 0);
     }
@@ -307,7 +307,7 @@ TEST(NStringStorage, DeleteKeepsTheBlockOfATextHeldAlone)
     s.Delete(10, 90);
     EXPECT_EQ(s.GetUnits(), units);
     EXPECT_EQ(s.GetBlockSize(), 256);
-    EXPECT_EQ(ToStd(s), Letters(10));
+    EXPECT_EQ(Narrow(s), Letters(10));
 
     // A long literal becomes a private block of the same length.
     static char const longText[] = "0123456789012345678901234567890";
@@ -315,7 +315,7 @@ TEST(NStringStorage, DeleteKeepsTheBlockOfATextHeldAlone)
     literal.Delete(0, 1);
     EXPECT_EQ(literal.GetStorageKind(), 2);
     EXPECT_EQ(literal.GetBlockSize(), 128);
-    EXPECT_EQ(ToStd(literal), std::string(longText + 1));
+    EXPECT_EQ(Narrow(literal), std::string(longText + 1));
 }
 
 TEST(NStringStorage, GetSubStringClampsAndShares)
@@ -331,9 +331,9 @@ TEST(NStringStorage, GetSubStringClampsAndShares)
         SCOPED_TRACE(c.name);
         NStringT<60> literal("abcdef");
         NStringT<60> sub = literal.GetSubString(c.index, c.count);
-        EXPECT_EQ(ToStd(sub), c.expected);
+        EXPECT_EQ(Narrow(sub), c.expected);
         NStringT<4> owned = Owned<4>("abcdef");
-        EXPECT_EQ(ToStd(owned.GetSubString(c.index, c.count)), c.expected);
+        EXPECT_EQ(Narrow(owned.GetSubString(c.index, c.count)), c.expected);
         if (*c.expected == 0)
         {
             EXPECT_EQ(sub.GetStorageKind(), 0);
@@ -348,7 +348,7 @@ TEST(NStringStorage, GetSubStringClampsAndShares)
     NStringT<60> part = block.GetSubString(1, 60);
     EXPECT_EQ(part.GetStorageKind(), 2);
     EXPECT_EQ(part.GetReferenceCount(), 1);
-    EXPECT_EQ(ToStd(part), Letters(70).substr(1, 60));
+    EXPECT_EQ(Narrow(part), Letters(70).substr(1, 60));
     EXPECT_EQ(block.GetSubString(1, 59).GetStorageKind(), 1);
 
     // A 30-character block of a narrow string gives an inline result.
@@ -376,7 +376,7 @@ TEST(NStringStorage, CopiesMayLiveOnDifferentThreads)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(source.GetReferenceCount(), 1);
-    EXPECT_EQ(ToStd(source), Letters(500));
+    EXPECT_EQ(Narrow(source), Letters(500));
 }
 
 TEST(NStringAndHash, HashIsOneAtATimeWithAsciiFolding)
@@ -421,5 +421,5 @@ TEST(NStringAndHash, ConstructionAndSetStringKeepHashAndTextTogether)
     EXPECT_EQ(other.GetString().GetStorageKind(), 2);
     EXPECT_EQ(other.GetHash(), NStringAndHashT<24>::ComputeHash(Owned<24>(Letters(70))));
     other.SetString(other.GetString()); // its own text
-    EXPECT_EQ(ToStd(other.GetString()), Letters(70));
+    EXPECT_EQ(Narrow(other.GetString()), Letters(70));
 }

@@ -18,7 +18,7 @@ TEST(NVariant, NewVariantIsTheEmptyString)
     EXPECT_EQ(v.GetType(), NVariant::kString);
     EXPECT_TRUE(v.IsEmpty());
     EXPECT_EQ(v.GetInt32(), 0);
-    EXPECT_EQ(ToStd(v.GetString()), "");
+    EXPECT_EQ(Narrow(v.GetString()), "");
 }
 
 TEST(NVariant, ConstructionPicksTheTypeByWidth)
@@ -98,7 +98,7 @@ TEST(NVariant, FloatingGettersAndTexts)
     for (auto const& c : texts)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ToStd(c.value.GetString()), c.text);
+        EXPECT_EQ(Narrow(c.value.GetString()), c.text);
     }
 }
 
@@ -107,16 +107,16 @@ TEST(NVariant, BufferTextIsDollarAndBase64)
     unsigned char const bytes[] = {0x00, 0x01, 0x02};
     NVariant v;
     v.SetBuffer(bytes, 3, 0);
-    EXPECT_EQ(ToStd(v.GetString()), "$AAEC");
+    EXPECT_EQ(Narrow(v.GetString()), "$AAEC");
     unsigned char const tricky[] = {0xFB, 0xFF};
     v.SetBuffer(tricky, 2, 0);
-    EXPECT_EQ(ToStd(v.GetString()), "$+-8=");
+    EXPECT_EQ(Narrow(v.GetString()), "$+-8=");
     // Strings made from a variant take that text.
     NStringT<60> s(v);
-    EXPECT_EQ(ToStd(s), "$+-8=");
+    EXPECT_EQ(Narrow(s), "$+-8=");
     NStringT<4> small;
     small = NVariant(int32_t(-1234567));
-    EXPECT_EQ(ToStd(NStringT<60>(small)), "-1234567");
+    EXPECT_EQ(Narrow(NStringT<60>(small)), "-1234567");
 }
 
 TEST(NVariant, CompareFollowsTypesAndTolerance)
@@ -184,7 +184,7 @@ TEST(NVariant, SetBufferEdgeCases)
     // Data taken from the variant's own bytes.
     v.SetBuffer("abcdef", 6, 0);
     v.SetBuffer(v.GetStoredBuffer()->data + 2, 3, 0);
-    EXPECT_EQ(ToStd(v.GetString()), "$Y2Rl");
+    EXPECT_EQ(Narrow(v.GetString()), "$Y2Rl");
 
     NMemoryStream out;
     ExpectInsideException([&] { NVariant(1.5).GetBuffer(out, 0, 1, 10); }, "Not a buffer variant.");
@@ -225,27 +225,27 @@ TEST(NVariant, CopiesAreIndependentAndSelfAssignmentKeepsTheValue)
     NVariant c;
     c = a;
     a.SetBuffer("q", 1, 0);
-    EXPECT_EQ(ToStd(b.GetString()), "$eHl6");
-    EXPECT_EQ(ToStd(c.GetString()), "$eHl6");
+    EXPECT_EQ(Narrow(b.GetString()), "$eHl6");
+    EXPECT_EQ(Narrow(c.GetString()), "$eHl6");
 
     // Regression: assigning a variant to itself used to clear it first.
     NVariant& alias = c;
     c = alias;
     EXPECT_EQ(c.GetType(), NVariant::kBuffer);
-    EXPECT_EQ(ToStd(c.GetString()), "$eHl6");
+    EXPECT_EQ(Narrow(c.GetString()), "$eHl6");
     NVariant t = Text("keep");
     NVariant& talias = t;
     t = talias;
-    EXPECT_EQ(ToStd(t.GetString()), "keep");
+    EXPECT_EQ(Narrow(t.GetString()), "keep");
 }
 
 TEST(NVariant, AppendString)
 {
     NVariant v = Text("ab");
     v.AppendString(NStringT<60>("cd"));
-    EXPECT_EQ(ToStd(v.GetString()), "abcd");
+    EXPECT_EQ(Narrow(v.GetString()), "abcd");
     NVariant n(int32_t(5));
     n.AppendString(NStringT<60>("x"));
     EXPECT_EQ(n.GetType(), NVariant::kString);
-    EXPECT_EQ(ToStd(n.GetString()), "x");
+    EXPECT_EQ(Narrow(n.GetString()), "x");
 }

@@ -18,25 +18,17 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
-#include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlWriter.h"
 #include "base/streams/NMemoryStream.h"
 #include "base/streams/NZLibStream.h"
+#include "tests/support/NStringTestUtil.h"
+#include "tests/support/NToolTestSupport.h"
 
 extern char** environ;
 
 namespace
 {
 using Bytes = std::string;
-
-NStringT<60> Text(std::string const& utf8)
-{
-    NBuffer bytes;
-    bytes.Attach(const_cast<char*>(utf8.data()), static_cast<long long>(utf8.size()));
-    NStringT<60> text;
-    text.SetUTF8(bytes);
-    return text;
-}
 
 std::string Narrow(NStringT<60> const& text)
 {
@@ -95,21 +87,12 @@ public:
     std::string path;
 };
 
-// Runs python3 without a shell; fails the test (never skips) when it is missing.
+// Runs Debian's python3 without a shell; fails the test (never skips) when it is missing.
 void RunPython(std::vector<std::string> const& arguments)
 {
-    std::vector<std::string> argv = {"python3"};
+    std::vector<std::string> argv = {tooltest::kPython};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> args;
-    for (auto const& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawnp(&pid, "python3", nullptr, nullptr, args.data(), environ), 0)
-        << "python3 is missing: install it (scripts/install-deps.sh)";
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "python3 failed with status " << status;
+    tooltest::RunTool(argv);
 }
 
 // A tree with every kind of value the writers know.

@@ -15,7 +15,7 @@ NStringAndHashT<24> const kId("id");
 struct ContainsFilter
 {
     std::string word;
-    bool Is(NStringT<60> const& text) const { return ToStd(text).find(word) != std::string::npos; }
+    bool Is(NStringT<60> const& text) const { return Narrow(text).find(word) != std::string::npos; }
 };
 
 std::string Names(NXmlItem& root)
@@ -23,7 +23,7 @@ std::string Names(NXmlItem& root)
     std::string out;
     NXmlItem::IteratorRecursive it(root);
     while (++it)
-        out += ToStd(it.GetCurrent()->name) + " ";
+        out += Narrow(it.GetCurrent()->name) + " ";
     return out;
 }
 } // namespace
@@ -52,8 +52,8 @@ TEST(NXmlItem, AttributesMatchByAsciiCaseButNotByDiacritics)
     item.SetAttribute(NStringAndHashT<24>(Wide(u"e")), NVariant(int32_t(3)));
     item.SetAttribute(NStringAndHashT<24>(Wide(u"\u00e9")), NVariant(int32_t(4)));
     EXPECT_EQ(item.attributes.count, 3);
-    EXPECT_EQ(ToStd(item.GetAttribute(NStringAndHashT<24>("nope"), NStringT<60>("dflt"))), "dflt");
-    EXPECT_EQ(ToStd(item.GetAttribute(NStringAndHashT<24>("E"), NStringT<60>())), "3");
+    EXPECT_EQ(Narrow(item.GetAttribute(NStringAndHashT<24>("nope"), NStringT<60>("dflt"))), "dflt");
+    EXPECT_EQ(Narrow(item.GetAttribute(NStringAndHashT<24>("E"), NStringT<60>())), "3");
     ExpectInsideException([&] { item.GetExistingAttribute(NStringAndHashT<24>("gain")); },
                      "Could not find required attribute (gain).");
     item.DeleteAttribute(NStringAndHashT<24>("volume"));
@@ -77,7 +77,7 @@ TEST(NXmlItem, CachesFollowTheLastLookup)
 
     item.GetSubItem(NStringT<60>("c"));
     EXPECT_TRUE(item.HasSubItem(NStringT<60>("C")));
-    EXPECT_EQ(ToStd(item.GetSubItem()->name), "c");
+    EXPECT_EQ(Narrow(item.GetSubItem()->name), "c");
     EXPECT_FALSE(item.HasSubItem(NStringT<60>("d")));
     ExpectInsideException([&] { item.GetSubItem(); },
                      "There is no subitem in the cache. Previous call to HasSubItem probably did not succeed.");
@@ -186,7 +186,7 @@ TEST(NXmlItem, CopyMergeAndSelfCopies)
     a += b;
     EXPECT_EQ(a.GetExistingAttribute(kX).GetInt32(), 1);
     EXPECT_EQ(a.children.count, 2);
-    EXPECT_EQ(ToStd(a.name), "a");
+    EXPECT_EQ(Narrow(a.name), "a");
     EXPECT_EQ(Names(a), "a mine theirs leaf ");
 
     NXmlItem c;
@@ -227,10 +227,10 @@ TEST(NXmlItem, DeletingAndCounting)
     EXPECT_EQ(root.children.count, 4);
     root.DeleteSubItems(NStringT<60>("k"));
     EXPECT_EQ(root.children.count, 2);
-    EXPECT_EQ(ToStd(root.children.first->name), "x");
+    EXPECT_EQ(Narrow(root.children.first->name), "x");
     root.children.first->Delete();
     EXPECT_EQ(root.children.count, 1);
-    EXPECT_EQ(ToStd(root.children.first->name), "y");
+    EXPECT_EQ(Narrow(root.children.first->name), "y");
 }
 
 TEST(NXmlItem, Iterators)
@@ -256,7 +256,7 @@ TEST(NXmlItem, Iterators)
 
     NXmlItem::IteratorPrefix byPrefix(root, NStringT<60>("b"));
     ASSERT_TRUE(++byPrefix);
-    EXPECT_EQ(ToStd(byPrefix->name), "B");
+    EXPECT_EQ(Narrow(byPrefix->name), "B");
     EXPECT_FALSE(++byPrefix);
 }
 

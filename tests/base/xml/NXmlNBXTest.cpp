@@ -51,11 +51,11 @@ std::string Dump(NXmlItem& root)
     while (++it)
     {
         NXmlItem* x = it.GetCurrent();
-        out += "<" + ToStd(x->name) + ">";
+        out += "<" + Narrow(x->name) + ">";
         for (NAttribute* a = x->attributes.first; a != nullptr; a = a->next)
-            out += ToStd(NStringT<60>(a->name.GetString())) + "=" + Kind(a->value) + ":" + ToStd(a->value.GetString()) + ";";
+            out += Narrow(NStringT<60>(a->name.GetString())) + "=" + Kind(a->value) + ":" + Narrow(a->value.GetString()) + ";";
         if (!x->value.IsEmpty())
-            out += "V" + Kind(x->value) + ":" + ToStd(x->value.GetString());
+            out += "V" + Kind(x->value) + ":" + Narrow(x->value.GetString());
         int depth = 0;
         for (NXmlItem* p = x->parent; p != nullptr; p = p->parent)
             ++depth;
@@ -77,11 +77,11 @@ TEST(NXmlNBX, KnownDocumentsAreByteExact)
 
     NXmlItem back;
     Load(back, expected);
-    EXPECT_EQ(ToStd(back.name), "root");
+    EXPECT_EQ(Narrow(back.name), "root");
     EXPECT_EQ(back.GetExistingAttribute(NStringAndHashT<24>("n")).GetType(), NVariant::kInt16);
     EXPECT_EQ(back.GetExistingAttribute(NStringAndHashT<24>("n")).GetInt32(), 300);
     ASSERT_EQ(back.children.count, 1);
-    EXPECT_EQ(ToStd(back.children.first->name), "item");
+    EXPECT_EQ(Narrow(back.children.first->name), "item");
 
     NXmlItem x;
     x.name = "x";
@@ -145,7 +145,7 @@ TEST(NXmlNBX, TextsAndBuffersPickTheirForms)
         Load(back, expected);
         NVariant const& v = back.GetExistingAttribute(NStringAndHashT<24>("a"));
         EXPECT_EQ(v.GetType(), NVariant::kString);
-        EXPECT_EQ(Text(v.GetString()), c.readBack);
+        EXPECT_EQ(Utf16(v.GetString()), c.readBack);
         EXPECT_EQ(back.GetExistingAttribute(NStringAndHashT<24>("z")).GetInt32(), 1);
     }
 
@@ -192,8 +192,8 @@ TEST(NXmlNBX, ItemNamesRoundTripAsUTF8)
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
     NXmlItem back;
     Load(back, bytes);
-    EXPECT_EQ(Text(back.name), u"r\u00e9glage \u4e00");
-    EXPECT_EQ(Text(back.children.first->name), u"\u00e9t\u00e9");
+    EXPECT_EQ(Utf16(back.name), u"r\u00e9glage \u4e00");
+    EXPECT_EQ(Utf16(back.children.first->name), u"\u00e9t\u00e9");
 }
 
 TEST(NXmlNBX, ReaderAcceptsWhatTheWriterNeverWrites)
@@ -275,7 +275,7 @@ TEST(NXmlNBX, LoadingIntoAChildKeepsItsTreeApart)
     EXPECT_EQ(outer.children.count, 1);
     Load(*child, Doc({'X', 'r', 0, 'X', 'c', 0, '/', '~'}));
     EXPECT_EQ(child->parent, &outer);
-    EXPECT_EQ(ToStd(child->name), "r");
+    EXPECT_EQ(Narrow(child->name), "r");
     EXPECT_EQ(child->children.count, 1);
 }
 

@@ -16,7 +16,7 @@ std::string Std(NStringT<60> const& s)
     return out;
 }
 
-NStringT<60> Text(std::string const& s)
+NStringT<60> Chars(std::string const& s)
 {
     NStringT<60> t;
     t = const_cast<char*>(s.c_str()); // a private copy, not a literal
@@ -86,7 +86,7 @@ struct NSettingsSample
 TEST(NXmlStore, SettingsRoundTripThroughOneStore)
 {
     NSettingsSample saved;
-    saved.title.value = Text("Warm Pad");
+    saved.title.value = Chars("Warm Pad");
     saved.gain.value = -12;
     saved.mix.value = 40;
     saved.types[1] = 3;
@@ -287,7 +287,7 @@ TEST(NXmlStore, LeadingIntegerTexts)
     };
     for (Row const& row : rows)
     {
-        EXPECT_EQ(NXmlStore::ParseLeadingInt32(Text(row.text)), row.expected) << row.text;
+        EXPECT_EQ(NXmlStore::ParseLeadingInt32(Chars(row.text)), row.expected) << row.text;
         EXPECT_EQ(NXmlStore::ParseLeadingInt32(NStringT<60>(row.text)), row.expected) << "literal " << row.text;
 
         NXmlItem item;

@@ -13,30 +13,21 @@
 #include "base/strings/NString.h"
 #include "base/streams/NMemoryStream.h"
 #include "tests/base/core/NCoreTestUtil.h"
-#include "tests/base/support/NCommandTestUtil.h"
+#include "tests/support/NToolTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 
-using Bytes = std::vector<unsigned char>;
+using tooltest::Bytes;
 
 inline Bytes StreamBytes(NMemoryStream const& s)
 {
     return Bytes(s.GetData(), s.GetData() + s.GetSize());
 }
 
-// Runs Debian's python3 with a script, feeding input on stdin through a file;
-// returns stdout's bytes. Fails the test clearly when python3 is missing.
+// Runs Debian's python3 with a script, feeding input on stdin; returns
+// stdout's bytes. Fails the test clearly when python3 is missing.
 inline Bytes RunPython(std::string const& script, Bytes const& input)
 {
-    char inName[] = "/tmp/zn_xml_in_XXXXXX";
-    int fd = mkstemp(inName);
-    EXPECT_GE(fd, 0);
-    FILE* f = fdopen(fd, "wb");
-    if (!input.empty())
-        fwrite(input.data(), 1, input.size(), f);
-    fclose(f);
-    int status = 0;
-    std::string const out = RunCommand("/usr/bin/python3 -c '" + script + "' < " + inName, status);
-    unlink(inName);
-    EXPECT_EQ(status, 0) << "python3 failed (is /usr/bin/python3 installed?): " << script;
-    return Bytes(out.begin(), out.end());
+    tooltest::ToolResult const result = tooltest::RunPython(script, {}, input);
+    EXPECT_EQ(result.status, 0) << "python3 failed (is /usr/bin/python3 installed?): " << script;
+    return Bytes(result.output.begin(), result.output.end());
 }

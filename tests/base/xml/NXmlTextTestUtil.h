@@ -15,34 +15,13 @@
 #include "base/xml/NXmlWriter.h"
 #include "base/streams/NMemoryStream.h"
 #include "tests/base/core/NCoreTestUtil.h"
-#include "tests/base/support/NCommandTestUtil.h"
+#include "tests/support/NToolTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace textxml_test
 {
 
-inline std::string Utf8(NStringT<60> const& s)
-{
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-    {
-        unsigned const c = s.GetCharacter(i).value;
-        if (c < 0x80)
-            out += char(c);
-        else if (c < 0x800)
-        {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+using tooltest::Utf8;
 
 inline std::string Written(NXmlItem const& item, char compress, char minimal)
 {
@@ -69,25 +48,16 @@ inline NXmlItem* AddChild(NXmlItem& parent, char const* name)
     return child;
 }
 
-// The interpreter for cross-checks: Debian's first, then the one on PATH.
-inline std::string Python()
-{
-    if (access("/usr/bin/python3", X_OK) == 0)
-        return "/usr/bin/python3";
-    return "python3";
-}
+// The interpreter for cross-checks: Debian's, which the install script provides.
+inline std::string Python() { return tooltest::kPython; }
 
-// Runs a Python script with the arguments; fails the test when Python is missing.
-inline std::string RunPython(std::string const& script, std::string const& arguments, int& status)
+// Runs a Python script with one argument, without a shell; returns stdout
+// (stderr dropped). Fails the test when Python is missing.
+inline std::string RunPython(std::string const& script, std::string const& argument, int& status)
 {
-    char folder[] = "/tmp/zn_textxml_XXXXXX";
-    EXPECT_NE(mkdtemp(folder), nullptr);
-    std::string const path = std::string(folder) + "/check.py";
-    std::ofstream(path) << script;
-    std::string const output = RunCommand(Python() + " " + path + " " + arguments + " 2>&1", status);
-    std::remove(path.c_str());
-    rmdir(folder);
-    return output;
+    tooltest::ToolResult const result = tooltest::RunPython(script, {argument});
+    status = result.status;
+    return result.output;
 }
 
 } // namespace textxml_test

@@ -194,7 +194,7 @@ TEST_P(NXmlWriterNumbers, ShortestTextReadsBackExactly)
     NStringT<60> const text = NXmlWriter::GetValueText(v);
     if (c.text != nullptr)
     {
-        EXPECT_EQ(ToStd(text), c.text);
+        EXPECT_EQ(Narrow(text), c.text);
     }
     EXPECT_LE(text.GetLength(), 24);
 
@@ -210,15 +210,15 @@ TEST_P(NXmlWriterNumbers, ShortestTextReadsBackExactly)
         float const expected = float(c.value);
         float const got = attribute.GetFloat();
         float const gotValue = back.value.GetFloat();
-        EXPECT_EQ(std::memcmp(&got, &expected, 4), 0) << ToStd(text);
-        EXPECT_EQ(std::memcmp(&gotValue, &expected, 4), 0) << ToStd(text);
+        EXPECT_EQ(std::memcmp(&got, &expected, 4), 0) << Narrow(text);
+        EXPECT_EQ(std::memcmp(&gotValue, &expected, 4), 0) << Narrow(text);
     }
     else
     {
         double const got = attribute.GetDouble();
         double const gotValue = back.value.GetDouble();
-        EXPECT_EQ(std::memcmp(&got, &c.value, 8), 0) << ToStd(text);
-        EXPECT_EQ(std::memcmp(&gotValue, &c.value, 8), 0) << ToStd(text);
+        EXPECT_EQ(std::memcmp(&got, &c.value, 8), 0) << Narrow(text);
+        EXPECT_EQ(std::memcmp(&gotValue, &c.value, 8), 0) << Narrow(text);
     }
 }
 
@@ -253,7 +253,7 @@ TEST(NXmlWriter, EveryFloatOfASweepReadsBack)
             continue;
         NStringT<60> const text = NXmlWriter::GetValueText(NVariant(f));
         float const back = NVariant(text).GetFloat();
-        ASSERT_EQ(std::memcmp(&back, &f, 4), 0) << ToStd(text);
+        ASSERT_EQ(std::memcmp(&back, &f, 4), 0) << Narrow(text);
     }
 }
 

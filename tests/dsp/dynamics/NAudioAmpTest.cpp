@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dsp/dynamics/NAudioAmp.h"
+#include "tests/support/NTestData.h"
 
 namespace
 {
@@ -29,14 +30,9 @@ std::vector<float> Signal()
 // Made by scripts/gen/gen_saturation_amp.py (scipy Butterworth designs and numpy Chebyshev sums).
 std::map<std::string, std::vector<double>> LoadReference()
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    std::ifstream f(std::string(root ? root : ".") + "/tests/dsp/dynamics/data/amp_reference.txt");
     std::map<std::string, std::vector<double>> cases;
-    std::string line;
-    while (std::getline(f, line))
+    for (std::string const& line : zntest::ReferenceLines("tests/dsp/dynamics/data/amp_reference.txt"))
     {
-        if (line.empty() || line[0] == '#')
-            continue;
         std::istringstream in(line);
         std::string name;
         int index;

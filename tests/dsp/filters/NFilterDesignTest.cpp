@@ -189,7 +189,7 @@ TEST(NFilterDesign, InvalidTypesRaise)
     }
     catch (NException const& e)
     {
-        EXPECT_EQ(ToStd(e.message), "Invalid filter type.");
+        EXPECT_EQ(Narrow(e.message), "Invalid filter type.");
         EXPECT_EQ(e.code, 2);
     }
     EXPECT_EQ(f.b0, b0);

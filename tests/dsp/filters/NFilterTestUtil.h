@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "base/strings/NString.h"
+#include "tests/support/NStringTestUtil.h"
 #include "dsp/filters/NFilter.h"
+#include "tests/support/NTestData.h"
 
 namespace filtertest
 {
@@ -73,13 +75,6 @@ inline std::vector<double> PlainChain(std::vector<NFilter const*> const& chain, 
     return v;
 }
 
-inline std::string ToStd(NStringT<60> const& s)
-{
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out.push_back(static_cast<char>(static_cast<uint16_t>(s.GetCharacter(i))));
-    return out;
-}
 
 // One block of the reference file written by scripts/gen/gen_filter_reference.py.
 struct ReferenceBlock
@@ -92,15 +87,9 @@ struct ReferenceBlock
 
 inline std::vector<ReferenceBlock> LoadReference()
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    const std::string path = std::string(root ? root : ".") + "/tests/dsp/filters/data/filter_reference.txt";
-    std::ifstream file(path);
     std::vector<ReferenceBlock> blocks;
-    std::string line;
-    while (std::getline(file, line))
+    for (std::string const& line : zntest::ReferenceLines("tests/dsp/filters/data/filter_reference.txt"))
     {
-        if (line.empty() || line[0] == '#')
-            continue;
         std::istringstream words(line);
         std::string kind;
         words >> kind;

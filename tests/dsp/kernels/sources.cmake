@@ -6,4 +6,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NInterpolationResizeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NVecMathTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NVectorizeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NInterpolationCurvesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeKernelsTest.cpp
 )

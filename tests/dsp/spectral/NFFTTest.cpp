@@ -13,14 +13,14 @@
 #include "dsp/spectral/NFFT.h"
 #include "dsp/spectral/NSignalWindow.h"
 #include "base/core/NException.h"
+#include "tests/support/NTestData.h"
 
 namespace
 {
 
 std::string DataPath(char const* name)
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/dsp/spectral/data/" + name;
+    return zntest::SourceDir() + "/tests/dsp/spectral/data/" + name;
 }
 
 std::vector<float> Signal(int n)

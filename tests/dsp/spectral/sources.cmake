@@ -4,4 +4,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFFTTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSmoothingGaussTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLogScaleQueueRMSTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioFFTProcessorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPitchDetectorTest.cpp
 )

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/core/NContent.h"
+#include "params/values/NContent.h"
 #include "params/values/NValueContentAndStringListT.h"
 #include "params/values/NValueList.h"
 #include "params/values/NValueNumber.h"
@@ -41,17 +41,17 @@ TEST_F(ListFixture, RatioSelectsEntryWithTiesToEven)
 
 TEST_F(ListFixture, TextSelectsIgnoringCaseAndDiacritics)
 {
-    EXPECT_TRUE(list.SetText_(Text("echo")));
+    EXPECT_TRUE(list.SetText_(Chars("echo")));
     EXPECT_EQ(list.GetIndex(), 2);
-    EXPECT_FALSE(list.SetText_(Text("ECHO"))) << "already selected";
+    EXPECT_FALSE(list.SetText_(Chars("ECHO"))) << "already selected";
 
     list.changed = false;
-    EXPECT_FALSE(list.SetText_(Text("Square")));
+    EXPECT_FALSE(list.SetText_(Chars("Square")));
     EXPECT_EQ(list.GetIndex(), 2);
     EXPECT_FALSE(list.changed) << "unknown text changes nothing";
 
-    EXPECT_DOUBLE_EQ(list.ParseRatioText(Text("TRIANGLE")), 0.5);
-    EXPECT_DOUBLE_EQ(list.ParseRatioText(Text("Square")), 0.0);
+    EXPECT_DOUBLE_EQ(list.ParseRatioText(Chars("TRIANGLE")), 0.5);
+    EXPECT_DOUBLE_EQ(list.ParseRatioText(Chars("Square")), 0.0);
 }
 
 TEST_F(ListFixture, StepsStopAtTheEndsAndRaiseTheFlag)
@@ -96,7 +96,7 @@ TEST(ValueList, EmptyAndSingleEntryListsHaveDefinedRatios)
     NValueStaticStringList one(kOne, 1, NTypeStorage<int, int>(0));
     // A one-entry list used to divide 0 by 0 here.
     EXPECT_EQ(one.GetRatio(), 0.0);
-    EXPECT_EQ(one.ParseRatioText(Text("only")), 0.0);
+    EXPECT_EQ(one.ParseRatioText(Chars("only")), 0.0);
     EXPECT_EQ(Utf8(one.GetRatioText(0.8)), "Only");
 }
 
@@ -117,9 +117,9 @@ TEST(ValueList, ContentListPicksItemsByRatio)
 {
     NValueContentAndStringListT<NValueStaticStringList> list(kShapes, 3, NTypeStorage<int, int>(0));
     EXPECT_EQ(Utf8(list.GetContent().GetText()), "") << "no content items yet";
-    list.AddContent(NContent(Text("~"), NSet<char>(24)));
-    list.AddContent(NContent(Text("/\\"), NSet<char>(24)));
-    list.AddContent(NContent(Text("))"), NSet<char>(24)));
+    list.AddContent(NContent(Chars("~"), NSet<char>(24)));
+    list.AddContent(NContent(Chars("/\\"), NSet<char>(24)));
+    list.AddContent(NContent(Chars("))"), NSet<char>(24)));
     EXPECT_EQ(Utf8(list.GetRatioText(0.5)), "/\\");
     EXPECT_EQ(Utf8(list.GetRatioContent(1.0).GetText()), "))");
     EXPECT_EQ(Utf8(list.GetAvailableValueContent(0).GetText()), "~");

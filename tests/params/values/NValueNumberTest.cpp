@@ -69,7 +69,7 @@ TEST(ValueNumber, TextsWithoutFormat)
         {"double 0.5", [&] { return real.GetText_(); }, "0.5000"},
         {"double 3e-7", [&] { return real.GetRatioText(0.5 + 1.5e-7); }, "0.0000"},
         {"double -3e-7", [&] { return real.GetRatioText(0.5 - 1.5e-7); }, "0.0000"},
-        {"double storable 0.1", [&] { real.ParseString(Text("0.1")); return real.GetString(); }, "0.1"},
+        {"double storable 0.1", [&] { real.ParseString(Chars("0.1")); return real.GetString(); }, "0.1"},
         {"float storable 0.25", [&] { return single.GetString(); }, "0.25000000"},
         {"float shown as double", [&] { return single.GetText_(); }, "0.2500"},
         {"int ratio text", [&] { return integer.GetRatioText(0.25); }, "-50"},
@@ -85,7 +85,7 @@ TEST(ValueNumber, TextsWithoutFormat)
                          {"plain", "42", 42}};
     for (Row const& row : typed)
     {
-        integer.SetText_(Text(row.text));
+        integer.SetText_(Chars(row.text));
         EXPECT_EQ(integer.GetValue(), row.number) << row.name;
     }
 }
@@ -104,7 +104,7 @@ TEST(ValueNumber, FlagsReadAnyNonZeroAsOn)
     Row const rows[] = {{"zero", "0", 0}, {"empty", "", 0}, {"one", "1", 1}, {"seven", "7", 1}, {"letter", "x", 1}};
     for (Row const& row : rows)
     {
-        flag.ParseString(Text(row.text));
+        flag.ParseString(Chars(row.text));
         EXPECT_EQ(flag.GetValue(), row.number) << row.name;
     }
     NValueNumber<char, char, 1, 0> wide(NTypeStorage<char, char>(char(5)), 0, 10);
@@ -117,14 +117,14 @@ TEST(ValueNumber, FormatScanMustCaptureExactlyOneField)
     NValueReal v(NTypeStorage<double, double>(2.0), 0.0, 10.0);
     v.format = "x{0}";
     v.changed = false;
-    EXPECT_FALSE(v.SetText_(Text("abc")));
+    EXPECT_FALSE(v.SetText_(Chars("abc")));
     EXPECT_EQ(v.GetValue(), 2.0);
     EXPECT_FALSE(v.changed);
-    EXPECT_EQ(v.ParseRatioText(Text("abc")), 0.0);
+    EXPECT_EQ(v.ParseRatioText(Chars("abc")), 0.0);
 
-    EXPECT_TRUE(v.SetText_(Text("x5")));
+    EXPECT_TRUE(v.SetText_(Chars("x5")));
     EXPECT_EQ(v.GetValue(), 5.0);
-    EXPECT_DOUBLE_EQ(v.ParseRatioText(Text("x2.5")), 0.25);
+    EXPECT_DOUBLE_EQ(v.ParseRatioText(Chars("x2.5")), 0.25);
     EXPECT_EQ(Utf8(v.GetText_()), "x5.0000");
 }
 
@@ -148,7 +148,7 @@ TEST(ValueNumber, RangeEdgesAndReversedRange)
     EXPECT_EQ(reversed.GetValue(), 10.0);
     reversed.UpDown(-3, 2);
     EXPECT_EQ(reversed.GetValue(), 10.0);
-    reversed.SetText_(Text("3"));
+    reversed.SetText_(Chars("3"));
     EXPECT_EQ(reversed.GetValue(), 10.0);
 }
 
@@ -225,7 +225,7 @@ TEST(ValueNumber, DefinitionAndStoreRoundTrip)
     EXPECT_DOUBLE_EQ(v.increment, 0.002);
     EXPECT_EQ(Utf8(v.GetText_()), "4.00");
 
-    v.SetText_(Text("-1.25"));
+    v.SetText_(Chars("-1.25"));
     NXmlItem item;
     NXmlStore saving(&item, NXmlStore::kStoring);
     v.Store(saving);

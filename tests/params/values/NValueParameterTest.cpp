@@ -23,8 +23,8 @@ TEST(TextProxyValue, PercentWithoutProxy)
 {
     NValueTextByParameter v;
     EXPECT_EQ(Utf8(v.GetRatioText(0.5)), "50.0%");
-    EXPECT_DOUBLE_EQ(v.ParseRatioText(Text("25")), 0.25);
-    EXPECT_TRUE(v.SetText_(Text("30")));
+    EXPECT_DOUBLE_EQ(v.ParseRatioText(Chars("25")), 0.25);
+    EXPECT_TRUE(v.SetText_(Chars("30")));
     EXPECT_DOUBLE_EQ(v.GetValue(), 0.3);
     EXPECT_EQ(Utf8(v.GetText_()), "30.0%");
     v.maximum = 0.0;
@@ -44,10 +44,10 @@ TEST(TextProxyValue, BorrowsTheProxysTextsUnderItsLock)
         EXPECT_EQ(Utf8(proxy.value.GetRatioText(r)), Utf8(frequency.GetParameterValueTextFrom01(r))) << r;
         EXPECT_EQ(Utf8(proxy.GetParameterValueTextFrom01(r)), Utf8(frequency.GetParameterValueTextFrom01(r))) << r;
     }
-    EXPECT_NEAR(proxy.value.ParseRatioText(Text("1 kHz")), std::log(50.0) / std::log(1000.0), 1e-12);
-    EXPECT_NEAR(proxy.ParseParameterValueText(Text("632.5 Hz")), 0.5, 1e-4);
+    EXPECT_NEAR(proxy.value.ParseRatioText(Chars("1 kHz")), std::log(50.0) / std::log(1000.0), 1e-12);
+    EXPECT_NEAR(proxy.ParseParameterValueText(Chars("632.5 Hz")), 0.5, 1e-4);
 
-    EXPECT_TRUE(proxy.value.SetText_(Text("1 kHz")));
+    EXPECT_TRUE(proxy.value.SetText_(Chars("1 kHz")));
     EXPECT_NEAR(proxy.value.GetValue(), 0.56632, 1e-5);
     EXPECT_EQ(Utf8(proxy.GetParameterValueText()), "1000 Hz");
 }
@@ -57,7 +57,7 @@ TEST(TextProxyValue, ChainsBackToABusyValueEndEmpty)
     TestTextProxy self;
     self.target = &self;
     EXPECT_EQ(Utf8(self.value.GetRatioText(0.5)), "");
-    EXPECT_EQ(self.value.ParseRatioText(Text("40")), 0.0);
+    EXPECT_EQ(self.value.ParseRatioText(Chars("40")), 0.0);
     EXPECT_EQ(Utf8(self.GetParameterValueTextFrom01(0.5)), "");
 
     // Two text-proxy parameters naming each other used to recurse without end.
@@ -67,7 +67,7 @@ TEST(TextProxyValue, ChainsBackToABusyValueEndEmpty)
     b.target = &a;
     EXPECT_EQ(Utf8(a.value.GetRatioText(0.3)), "");
     EXPECT_EQ(Utf8(a.GetParameterValueTextFrom01(0.3)), "");
-    EXPECT_EQ(b.ParseParameterValueText(Text("20")), 0.0);
+    EXPECT_EQ(b.ParseParameterValueText(Chars("20")), 0.0);
     EXPECT_EQ(Utf8(a.GetParameterValueText()), "");
 }
 
@@ -83,8 +83,8 @@ TEST(TextByValueParameter, LendsAnotherValuesTexts)
     p.proxyLock = &lock;
     EXPECT_EQ(Utf8(p.GetParameterValueTextFrom01(0.25)), "25.0%");
     EXPECT_EQ(Utf8(p.value.GetRatioText(0.25)), "25.0%");
-    EXPECT_DOUBLE_EQ(p.ParseParameterValueText(Text("75")), 0.75);
-    EXPECT_TRUE(p.value.SetText_(Text("50")));
+    EXPECT_DOUBLE_EQ(p.ParseParameterValueText(Chars("75")), 0.75);
+    EXPECT_TRUE(p.value.SetText_(Chars("50")));
     EXPECT_NEAR(p.value.GetRatio(), 0.5, 1e-12);
     EXPECT_EQ(Utf8(p.GetParameterValueText()), "50.0%") << "the proxy is given the edited ratio";
 }

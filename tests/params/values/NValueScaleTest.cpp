@@ -188,7 +188,7 @@ TEST(OffValue, MinimumAndMaximumTexts)
         {"int min-off above", [&] { *intOff.value = 1; return intOff.GetText_(); }, "1"},
     });
     EXPECT_DOUBLE_EQ(minAuto.increment, 0.0005);
-    minOff.SetText_(Text("Off"));
+    minOff.SetText_(Chars("Off"));
     EXPECT_EQ(minOff.GetValue(), 0.0) << "the off text reads as the number 0";
 }
 

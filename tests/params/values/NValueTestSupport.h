@@ -8,12 +8,7 @@
 
 #include "base/core/NBuffer.h"
 #include "base/strings/NString.h"
-
-inline std::string Utf8(NStringT<60> const& s)
-{
-    NBuffer const bytes = s.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
+#include "tests/support/NStringTestUtil.h"
 
 // One named row of a text table: what the value produced and what it should be.
 struct TextRow
@@ -44,7 +39,8 @@ inline void CheckNumberRows(std::vector<NumberRow> const& rows)
         EXPECT_NEAR(row.produce(), row.expected, row.tolerance) << row.name;
 }
 
-inline NStringT<60> Text(char const* s)
+// A text of these 8-bit characters.
+inline NStringT<60> Chars(char const* s)
 {
     return NStringT<60>(s);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/core/NContent.h"
+#include "params/values/NContent.h"
 #include "params/values/NValueGain.h"
 #include "params/values/NValuePercents.h"
 #include "params/values/NValueRatio.h"
@@ -39,9 +39,9 @@ TEST(GainValueText, SignedDecibelsLinearInDecibels)
     });
     EXPECT_EQ(centred.GetOrigin(), 0.5);
     EXPECT_EQ(gain.GetOrigin(), 0.0);
-    EXPECT_TRUE(gain.SetText_(Text("-6.00 dB")));
+    EXPECT_TRUE(gain.SetText_(Chars("-6.00 dB")));
     EXPECT_DOUBLE_EQ(gain.GetValue(), -6.0);
-    EXPECT_DOUBLE_EQ(gain.ParseRatioText(Text("+12.00 dB")), 0.75);
+    EXPECT_DOUBLE_EQ(gain.ParseRatioText(Chars("+12.00 dB")), 0.75);
 }
 
 TEST(PercentValueText, FractionsShownAndTypedAsPercent)
@@ -55,20 +55,20 @@ TEST(PercentValueText, FractionsShownAndTypedAsPercent)
         {"0.001", [&] { return TextAt(p, 0.001); }, "0.10%"},
         {"0.005", [&] { return TextAt(p, 0.005); }, "0.50%"},
         {"0", [&] { return TextAt(p, 0.0); }, "0.00%"},
-        {"typed 250 clamps", [&] { p.SetText_(Text("250")); return p.GetText_(); }, "100.0%"},
+        {"typed 250 clamps", [&] { p.SetText_(Chars("250")); return p.GetText_(); }, "100.0%"},
         {"float 0.5", [&] { return TextAt(f, 0.5f); }, "50.0%"},
         {"signed +0.25", [&] { return TextAt(signedValue, 0.25); }, "+25.0%"},
         {"signed ratio 0.25", [&] { return signedValue.GetRatioText(0.25); }, "-50.0%"},
         {"centred -0.5", [&] { return TextAt(centred, -0.5); }, "-50.0%"},
         {"centred ratio 0.75", [&] { return centred.GetRatioText(0.75); }, "50.0%"},
     });
-    EXPECT_DOUBLE_EQ(p.ParseRatioText(Text("30")), 0.3);
-    EXPECT_TRUE(f.SetText_(Text("12.5%")));
+    EXPECT_DOUBLE_EQ(p.ParseRatioText(Chars("30")), 0.3);
+    EXPECT_TRUE(f.SetText_(Chars("12.5%")));
     EXPECT_EQ(f.GetValue(), 0.125f);
     EXPECT_EQ(signedValue.GetOrigin(), 0.5);
     EXPECT_EQ(centred.GetOrigin(), 0.5);
     EXPECT_EQ(p.GetOrigin(), 0.0);
-    EXPECT_DOUBLE_EQ(centred.ParseRatioText(Text("-50")), 0.25);
+    EXPECT_DOUBLE_EQ(centred.ParseRatioText(Chars("-50")), 0.25);
 }
 
 TEST(DryWetValueText, BothSidesOverTheWholeSweep)
@@ -86,7 +86,7 @@ TEST(DryWetValueText, BothSidesOverTheWholeSweep)
         {"1.998", [&] { return TextAt(v, 1.998); }, "100% wet, 0% dry"},
         {"ratio 0.75", [&] { return v.GetRatioText(0.75); }, "100% wet, 50% dry"},
     });
-    v.SetText_(Text("150"));
+    v.SetText_(Chars("150"));
     EXPECT_DOUBLE_EQ(v.GetValue(), 1.5);
 }
 
@@ -103,11 +103,11 @@ TEST(RatioValueText, CompressionRatios)
         {"0", [&] { return TextAt(v, 0.0); }, "1 : 2.00"},
     });
     CheckNumberRows({
-        {"1 : 1.50 means 0.5", [&] { return v.ParseRatioText(Text("1 : 1.50")); }, 0.5 / 20.0, 1e-12},
-        {"4.00 : 1 means 4", [&] { return v.ParseRatioText(Text("4.00 : 1")); }, 4.0 / 20.0, 1e-12},
-        {"plain 8", [&] { return v.ParseRatioText(Text("8")); }, 8.0 / 20.0, 1e-12},
+        {"1 : 1.50 means 0.5", [&] { return v.ParseRatioText(Chars("1 : 1.50")); }, 0.5 / 20.0, 1e-12},
+        {"4.00 : 1 means 4", [&] { return v.ParseRatioText(Chars("4.00 : 1")); }, 4.0 / 20.0, 1e-12},
+        {"plain 8", [&] { return v.ParseRatioText(Chars("8")); }, 8.0 / 20.0, 1e-12},
     });
-    EXPECT_TRUE(v.SetText_(Text("1 : 1.25")));
+    EXPECT_TRUE(v.SetText_(Chars("1 : 1.25")));
     EXPECT_NEAR(v.GetValue(), 0.75, 1e-12);
 }
 
@@ -119,14 +119,14 @@ TEST(PowerOfTwoValueText, ExponentsShownAsPowers)
         {"ratio 0.34", [&] { return v.GetRatioText(0.34); }, "2"},
         {"ratio 0.5 rounds to even", [&] { return v.GetRatioText(0.5); }, "4"},
         {"ratio 1", [&] { return v.GetRatioText(1.0); }, "8"},
-        {"typed 3", [&] { v.SetText_(Text("3")); return v.GetText_(); }, "2"},
-        {"typed 1000 clamps", [&] { v.SetText_(Text("1000")); return v.GetText_(); }, "8"},
-        {"typed -4", [&] { v.SetText_(Text("-4")); return v.GetText_(); }, "1"},
+        {"typed 3", [&] { v.SetText_(Chars("3")); return v.GetText_(); }, "2"},
+        {"typed 1000 clamps", [&] { v.SetText_(Chars("1000")); return v.GetText_(); }, "8"},
+        {"typed -4", [&] { v.SetText_(Chars("-4")); return v.GetText_(); }, "1"},
     });
     EXPECT_EQ(NValueIntPow2::ExponentOf(6), 2);
     EXPECT_EQ(NValueIntPow2::ExponentOf(1000), 9);
     EXPECT_EQ(NValueIntPow2::ExponentOf(1), 0);
-    EXPECT_DOUBLE_EQ(v.ParseRatioText(Text("4")), 2.0 / 3.0);
+    EXPECT_DOUBLE_EQ(v.ParseRatioText(Chars("4")), 2.0 / 3.0);
 }
 
 TEST(IntegerVariantText, SignedPlusOneAndFactor)
@@ -158,13 +158,13 @@ TEST(IntegerVariantText, SignedPlusOneAndFactor)
     Row const typed[] = {{"8 sets 7", "8", 7}, {"-2 clamps to 0", "-2", 0}, {"no digits clamps to 0", "x", 0}};
     for (Row const& row : typed)
     {
-        one.SetText_(Text(row.text));
+        one.SetText_(Chars(row.text));
         EXPECT_EQ(one.GetValue(), row.number) << row.name;
     }
     EXPECT_FALSE(fromTwo.SetAvailableValue(0));
     EXPECT_EQ(fromTwo.GetValue(), 2);
-    EXPECT_DOUBLE_EQ(factor.ParseRatioText(Text("2")), 0.75);
-    EXPECT_EQ(factor.ParseRatioText(Text("-3")), 0.0) << "factors at or below 0 give the minimum";
+    EXPECT_DOUBLE_EQ(factor.ParseRatioText(Chars("2")), 0.75);
+    EXPECT_EQ(factor.ParseRatioText(Chars("-3")), 0.0) << "factors at or below 0 give the minimum";
 }
 
 TEST(TimeValueText, MillisecondsBySize)
@@ -181,7 +181,7 @@ TEST(TimeValueText, MillisecondsBySize)
         {"samples never below 1", [&] { return TextAt(withSamples, 0.00001); }, "0.010 ms (1 samples)"},
         {"samples", [&] { return TextAt(withSamples, 0.012); }, "12 ms (529 samples)"},
     });
-    EXPECT_TRUE(t.SetText_(Text("250")));
+    EXPECT_TRUE(t.SetText_(Chars("250")));
     EXPECT_DOUBLE_EQ(t.GetValue(), 0.25);
     EXPECT_TRUE(t.SetTime(0.125));
     EXPECT_DOUBLE_EQ(t.GetValue(), 0.125);
@@ -206,23 +206,23 @@ TEST(FrequencyValueText, LinearLogAndLog2)
     EXPECT_DOUBLE_EQ(log10Hz.increment, 0.00075);
     EXPECT_DOUBLE_EQ(log10Hz.largeIncrement, 0.0075);
 
-    EXPECT_TRUE(linear.SetText_(Text("2 kHz")));
+    EXPECT_TRUE(linear.SetText_(Chars("2 kHz")));
     EXPECT_EQ(linear.GetValue(), 2000.0);
     EXPECT_TRUE(linear.SetTime(0.002));
     EXPECT_DOUBLE_EQ(linear.GetValue(), 500.0);
     EXPECT_FALSE(linear.SetTime(0.0));
     EXPECT_DOUBLE_EQ(linear.GetValue(), 500.0);
 
-    EXPECT_TRUE(log10Hz.SetText_(Text("100")));
+    EXPECT_TRUE(log10Hz.SetText_(Chars("100")));
     EXPECT_DOUBLE_EQ(log10Hz.GetValue(), 2.0);
-    EXPECT_FALSE(log10Hz.SetText_(Text("0")));
-    EXPECT_FALSE(log10Hz.SetText_(Text("-5")));
+    EXPECT_FALSE(log10Hz.SetText_(Chars("0")));
+    EXPECT_FALSE(log10Hz.SetText_(Chars("-5")));
     EXPECT_DOUBLE_EQ(log10Hz.GetValue(), 2.0);
-    EXPECT_EQ(log10Hz.ParseRatioText(Text("0")), 0.0);
+    EXPECT_EQ(log10Hz.ParseRatioText(Chars("0")), 0.0);
     EXPECT_TRUE(log10Hz.SetTime(0.001));
     EXPECT_DOUBLE_EQ(log10Hz.GetValue(), 3.0);
     EXPECT_FALSE(log10Hz.SetTime(1e-10));
-    EXPECT_TRUE(log2Hz.SetText_(Text("1 kHz")));
+    EXPECT_TRUE(log2Hz.SetText_(Chars("1 kHz")));
     EXPECT_NEAR(std::exp2(log2Hz.GetValue()), 1000.0, 1e-9);
 }
 
@@ -253,19 +253,19 @@ TEST(StereoValueText, PanoramaWideningPitchAngle)
         {"angle 0.125", [&] { return TextAt(angle, 0.125); }, "45° (12.5%)"},
         {"angle 0", [&] { return TextAt(angle, 0.0); }, "0° (0%)"},
     });
-    pan.SetText_(Text("-50"));
+    pan.SetText_(Chars("-50"));
     EXPECT_DOUBLE_EQ(pan.GetValue(), -0.5);
-    pan.SetText_(Text("25% right"));
+    pan.SetText_(Chars("25% right"));
     EXPECT_DOUBLE_EQ(pan.GetValue(), 0.25);
     // The shown left texts used to read back as right.
-    pan.SetText_(Text("40% left"));
+    pan.SetText_(Chars("40% left"));
     EXPECT_DOUBLE_EQ(pan.GetValue(), -0.4);
-    EXPECT_DOUBLE_EQ(pan.ParseRatioText(Text("50% LEFT")), 0.25);
-    pan.SetText_(Text("-30% left"));
+    EXPECT_DOUBLE_EQ(pan.ParseRatioText(Chars("50% LEFT")), 0.25);
+    pan.SetText_(Chars("-30% left"));
     EXPECT_DOUBLE_EQ(pan.GetValue(), -0.3) << "an explicit minus stays left";
-    angle.SetText_(Text("180"));
+    angle.SetText_(Chars("180"));
     EXPECT_DOUBLE_EQ(angle.GetValue(), 0.5);
-    EXPECT_TRUE(pitch.SetText_(Text("+2.50")));
+    EXPECT_TRUE(pitch.SetText_(Chars("+2.50")));
     EXPECT_DOUBLE_EQ(pitch.GetValue(), 2.5);
     EXPECT_EQ(pan.GetOrigin(), 0.5);
     EXPECT_DOUBLE_EQ(width.GetOrigin(), 1.0 / 3.0);
@@ -288,11 +288,11 @@ TEST(VolumeValueText, DecibelsOfGainAndSquaredGain)
         {"squared 0", [&] { return TextAt(squared, 0.0); }, "silence"},
         {"squared ratio 0.5", [&] { return squared.GetRatioText(0.5); }, "-12.0 dB"},
     });
-    volume.SetText_(Text("-6"));
+    volume.SetText_(Chars("-6"));
     EXPECT_NEAR(volume.GetValue(), 0.5011872336272722, 1e-15);
-    squared.SetText_(Text("-6"));
+    squared.SetText_(Chars("-6"));
     EXPECT_NEAR(squared.GetValue(), 0.7079457843841379, 1e-15);
-    squared.SetText_(Text("no number"));
+    squared.SetText_(Chars("no number"));
     EXPECT_DOUBLE_EQ(squared.GetValue(), 1.0) << "text without a number reads 0 dB";
 }
 

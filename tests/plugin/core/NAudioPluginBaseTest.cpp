@@ -162,15 +162,15 @@ TEST_F(NAudioPluginBaseTest, LookupByIdentifierExactOlderAndClosest)
         NStringT<60> found;
         EXPECT_EQ(p.GetParameterByID(NStringT<60>(c.id), &found), c.expected) << c.id;
         EXPECT_EQ(Text(found), c.found) << c.id;
-        EXPECT_EQ(!p.shared.parameterReplacementLog.IsEmpty(), c.logged) << c.id;
+        EXPECT_EQ(!p.shared->parameterReplacementLog.IsEmpty(), c.logged) << c.id;
         EXPECT_EQ(p.GetParameterByID(NStringT<60>(c.id), nullptr), c.expected) << c.id;
     }
     LookupPlugin p;
     EXPECT_EQ(p.GetParameterByIDIfExists("Frequency"), -1) << "exact lookups translate nothing";
     p.GetParameterByID("Delay Time", nullptr);
-    EXPECT_EQ(Text(p.shared.parameterReplacementLog), "Parameter \"Delay Time\" was replaced by \"Delay - Time\".\n");
+    EXPECT_EQ(Text(p.shared->parameterReplacementLog), "Parameter \"Delay Time\" was replaced by \"Delay - Time\".\n");
     p.InitializeParameters(0);
-    EXPECT_TRUE(p.shared.parameterReplacementLog.IsEmpty()) << "initialising empties the log";
+    EXPECT_TRUE(p.shared->parameterReplacementLog.IsEmpty()) << "initialising empties the log";
 }
 
 TEST_F(NAudioPluginBaseTest, HostAutomationSetsEditedAndSchedulesOrAppliesAtOnce)

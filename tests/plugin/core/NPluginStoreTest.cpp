@@ -232,12 +232,17 @@ TEST_F(NPluginStoreTest, StoreGroupStopsAtTheTabOrGroupThatEndsTheRun)
         {"container option keeps the run open", true, true, "Ga A Gb B"},
         {"tab without the end mark is part of the run", true, false, "Ga A Gb B T C"},
     };
+    // The owner's StoreGroup, or the group asking its owner (a group preset).
+    for (int viaGroup = 0; viaGroup < 2; ++viaGroup)
     for (Case const& c : cases)
     {
         GroupList list(c.containerOption, c.tabEndsGroups);
         NXmlItem item;
         NXmlStore store(&item, NXmlStore::kStoring);
-        list.plugin.StoreGroup(list.g1, store);
+        if (viaGroup != 0)
+            list.g1.StoreWithMembers(store);
+        else
+            list.plugin.StoreGroup(list.g1, store);
         // Group-relative storing writes every member, defaults included.
         std::string present;
         char const* keys[] = {"#Ga", "#A", "#Gb", "#B", "#TTab", "#C"};
@@ -247,7 +252,7 @@ TEST_F(NPluginStoreTest, StoreGroupStopsAtTheTabOrGroupThatEndsTheRun)
             if (NTestAttributeText(item, keys[i]) != "<none>")
                 present += (present.empty() ? "" : " ") + std::string(names[i]);
         }
-        EXPECT_EQ(present, c.stored) << c.name;
+        EXPECT_EQ(present, c.stored) << c.name << (viaGroup != 0 ? " (through the group)" : "");
     }
 }
 
@@ -300,3 +305,38 @@ TEST_F(NPluginStoreTest, StoreSkipsParametersThatAreNotStored)
     EXPECT_EQ(item.attributes.first->next->next, nullptr) << "the mark and Kept only";
 }
 } // namespace
+
+// Randomising a group reaches the run StoreGroup stores and nothing after it.
+TEST_F(NPluginStoreTest, GroupRandomisesExactlyItsRun)
+{
+    NPlugin plugin;
+    NParameterGroup group;
+    NParameterIntT<NTestInt> a{1, 1000, 1};
+    NParameterIntT<NTestInt> b{1, 1000, 1};
+    NParameterTab tab;
+    NParameterIntT<NTestInt> c{1, 1000, 1};
+    group.SetG(&plugin, "G", "G", "", 0, 1);
+    a.SetI(&plugin, "A", "A", "", 1);
+    b.SetI(&plugin, "B", "B", "", 1);
+    tab.Initialize(&plugin, "T", "T", "");
+    c.SetI(&plugin, "C", "C", "", 1);
+    for (auto* p : {&a, &b, &c})
+        p->options |= NParameterIntT<NTestInt>::kRandomAllowed;
+
+    auto& random = NRandT<NRandBase, unsigned int>::Global;
+    random.SetSeed(0x1234);
+    NRandT<NRandBase, unsigned int> expected = random;
+    group.GenerateRandomSettingsSmart();
+    int const wantA = 1 + int(expected.Get() % 1000u);
+    int const wantB = 1 + int(expected.Get() % 1000u);
+    EXPECT_EQ(*a.value.value, wantA);
+    EXPECT_EQ(*b.value.value, wantB);
+    EXPECT_EQ(*c.value.value, 1) << "the tab ends the run";
+    EXPECT_TRUE(group.GetState()) << "the group's own switch stays";
+
+    NParameterGroup stray;
+    stray.SetG(nullptr, "S", "S", "", 0, 0);
+    stray.GenerateRandomSettingsSmart();
+    plugin.RandomizeGroup(stray);
+    EXPECT_EQ(*c.value.value, 1) << "a group outside the list randomises nothing";
+}

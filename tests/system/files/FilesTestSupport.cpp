@@ -50,17 +50,6 @@ Sandbox const& GetSandbox()
     return box;
 }
 
-NStringT<60> Text(std::string const& utf8)
-{
-    NStringT<60> text;
-    if (utf8.empty())
-        return text;
-    NBuffer view;
-    view.Attach(const_cast<char*>(utf8.data()), (long long)utf8.size());
-    text.SetUTF8(view);
-    return text;
-}
-
 std::vector<std::string> ToVector(NStringList const& list)
 {
     std::vector<std::string> result;

@@ -11,6 +11,7 @@
 
 #include "base/strings/NString.h"
 #include "base/strings/NStringList.h"
+#include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace filestest
@@ -32,8 +33,6 @@ struct Sandbox
 };
 Sandbox const& GetSandbox();
 
-// A text from UTF-8 bytes.
-NStringT<60> Text(std::string const& utf8);
 std::vector<std::string> ToVector(NStringList const& list);
 
 // A fresh folder, removed with everything in it afterwards.

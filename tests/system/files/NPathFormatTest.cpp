@@ -14,7 +14,7 @@ using Path = NPathFormat<0>;
 using tooltest::Narrow;
 using tooltest::ScopedEnv;
 
-NStringT<60> Text(std::string const& s)
+NStringT<60> Chars(std::string const& s)
 {
     NStringT<60> text;
     text.AppendString(s.data(), int(s.size()));
@@ -42,7 +42,7 @@ TEST_P(GetCorrectPathCases, Normalises)
     std::string expected = GetParam().expected;
     if (expected.starts_with("CWD"))
         expected = CurrentFolder() + expected.substr(3);
-    EXPECT_EQ(Narrow(Path::GetCorrectPath(Text(GetParam().input))), expected);
+    EXPECT_EQ(Narrow(Path::GetCorrectPath(Chars(GetParam().input))), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GetCorrectPathCases,
@@ -62,7 +62,7 @@ TEST(NPathFormat, RelativePathAtTheRootGetsOneSlash)
 {
     const std::string old = CurrentFolder();
     ASSERT_EQ(::chdir("/"), 0);
-    const std::string corrected = Narrow(Path::GetCorrectPath(Text("x/y")));
+    const std::string corrected = Narrow(Path::GetCorrectPath(Chars("x/y")));
     const std::string current = Narrow(Path::GetCurrentPath());
     ASSERT_EQ(::chdir(old.c_str()), 0);
     EXPECT_EQ(corrected, "/x/y");
@@ -110,7 +110,7 @@ class AppendPathCases : public ::testing::TestWithParam<BinaryCase> {};
 
 TEST_P(AppendPathCases, Joins)
 {
-    EXPECT_EQ(Narrow(Path::AppendPath(Text(GetParam().first), Text(GetParam().second))), GetParam().expected);
+    EXPECT_EQ(Narrow(Path::AppendPath(Chars(GetParam().first), Chars(GetParam().second))), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AppendPathCases,
@@ -137,7 +137,7 @@ class ExtractPathCases : public ::testing::TestWithParam<BinaryCase> {};
 
 TEST_P(ExtractPathCases, FolderPart)
 {
-    EXPECT_EQ(Narrow(Path::ExtractPath(Text(GetParam().first))), GetParam().expected);
+    EXPECT_EQ(Narrow(Path::ExtractPath(Chars(GetParam().first))), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExtractPathCases,
@@ -152,7 +152,7 @@ class ChangeExtensionCases : public ::testing::TestWithParam<BinaryCase> {};
 
 TEST_P(ChangeExtensionCases, Replaces)
 {
-    EXPECT_EQ(Narrow(Path::ChangeExtension(Text(GetParam().first), Text(GetParam().second))), GetParam().expected);
+    EXPECT_EQ(Narrow(Path::ChangeExtension(Chars(GetParam().first), Chars(GetParam().second))), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ChangeExtensionCases,
@@ -167,7 +167,7 @@ class GetRelativePathCases : public ::testing::TestWithParam<BinaryCase> {};
 
 TEST_P(GetRelativePathCases, Relates)
 {
-    EXPECT_EQ(Narrow(Path::GetRelativePath(Text(GetParam().first), Text(GetParam().second))), GetParam().expected);
+    EXPECT_EQ(Narrow(Path::GetRelativePath(Chars(GetParam().first), Chars(GetParam().second))), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GetRelativePathCases,
@@ -187,7 +187,7 @@ class FileNameCases : public ::testing::TestWithParam<BinaryCase> {};
 // second holds the expected extension, expected the name without extension.
 TEST_P(FileNameCases, NameAndExtension)
 {
-    const NStringT<60> path = Text(GetParam().first);
+    const NStringT<60> path = Chars(GetParam().first);
     EXPECT_EQ(Narrow(Path::ExtractExtension(path)), GetParam().second);
     EXPECT_EQ(Narrow(Path::ExtractFileNameNoExt(path)), GetParam().expected);
 }
@@ -203,28 +203,28 @@ INSTANTIATE_TEST_SUITE_P(Table, FileNameCases,
 
 TEST(NPathFormat, FileNameAndPathWithoutExtension)
 {
-    EXPECT_EQ(Narrow(Path::ExtractFileName(Text("a\\b/c.txt"))), "b/c.txt");
-    EXPECT_EQ(Narrow(Path::ExtractFileName(Text("dir/"))), "");
-    EXPECT_EQ(Narrow(Path::ExtractFileName(Text("name"))), "name");
-    EXPECT_EQ(Narrow(Path::ExtractFilePathNoExt(Text("/a.b/c.tar.gz"))), "/a.b/c.tar");
-    EXPECT_EQ(Narrow(Path::ExtractFilePathNoExt(Text("/a.b/c"))), "/a.b/c");
-    EXPECT_EQ(Narrow(Path::ExtractFilePathNoExt(Text("/a/file."))), "/a/file.");
+    EXPECT_EQ(Narrow(Path::ExtractFileName(Chars("a\\b/c.txt"))), "b/c.txt");
+    EXPECT_EQ(Narrow(Path::ExtractFileName(Chars("dir/"))), "");
+    EXPECT_EQ(Narrow(Path::ExtractFileName(Chars("name"))), "name");
+    EXPECT_EQ(Narrow(Path::ExtractFilePathNoExt(Chars("/a.b/c.tar.gz"))), "/a.b/c.tar");
+    EXPECT_EQ(Narrow(Path::ExtractFilePathNoExt(Chars("/a.b/c"))), "/a.b/c");
+    EXPECT_EQ(Narrow(Path::ExtractFilePathNoExt(Chars("/a/file."))), "/a/file.");
 }
 
 TEST(NPathFormat, EnvironmentVariables)
 {
     ScopedEnv set("ZN_PATH_TEST_VALUE", "caf\xE9 /x");
     ScopedEnv unset("ZN_PATH_TEST_UNSET", nullptr);
-    const NStringT<60> value = NGetEnvVariable(Text("ZN_PATH_TEST_VALUE"));
+    const NStringT<60> value = NGetEnvVariable(Chars("ZN_PATH_TEST_VALUE"));
     ASSERT_EQ(value.GetLength(), 7);
     EXPECT_EQ(uint16_t(value.GetCharacter(3)), 0xE9);  // one character per byte, no decoding
-    EXPECT_TRUE(NGetEnvVariable(Text("ZN_PATH_TEST_UNSET")).IsEmpty());
+    EXPECT_TRUE(NGetEnvVariable(Chars("ZN_PATH_TEST_UNSET")).IsEmpty());
     EXPECT_TRUE(NGetEnvVariable(NStringT<60>()).IsEmpty());
 }
 
 TEST(NPathFormat, TildeWithoutHomeKeepsTheRest)
 {
     ScopedEnv home("HOME", nullptr);
-    EXPECT_EQ(Narrow(Path::GetCorrectPath(Text("~/Music"))), "/Music");
+    EXPECT_EQ(Narrow(Path::GetCorrectPath(Chars("~/Music"))), "/Music");
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/NFont.h"
 #include "gui/loader/NControlXmlLoader.h"
 #include "system/threads/NThreadPool.h"
 #include "tests/system/module/ModuleTestSupport.h"
@@ -84,8 +85,9 @@ TEST_F(ModuleRegistry, LastReleaseEmptiesTheGlobalsAndTheNextEntryRebuildsThem)
         ASSERT_EQ(globals.resourceLibrary.GetItemCount(), 1);
         EXPECT_TRUE(globals.resourceLibrary.Exists(NStringT<60>("hello.txt")));
         globals.threadPool.Initialize(-1); // as the pool's first user does
+        NRegisterControlXmlLoader(globals); // as the editor layer does
         globals.CreateControlXmlLoader();
-        NControlXmlLoader* const loader = globals.controlXmlLoader;
+        NGlobalsOwned* const loader = globals.controlXmlLoader;
         ASSERT_NE(loader, nullptr);
         globals.CreateControlXmlLoader();
         EXPECT_EQ(globals.controlXmlLoader, loader);

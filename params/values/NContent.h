@@ -3,7 +3,7 @@
 #include "base/core/NSet.h"
 #include "base/strings/NString.h"
 
-// What a control shows. Only the text form exists so far: a text with its
+// What a control shows of a value: a text with its
 // style flags (value objects use flags 24). One thread at a time.
 class NContent
 {

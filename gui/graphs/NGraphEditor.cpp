@@ -1,6 +1,7 @@
+#include "gui/graphs/NGraphEditor.h"
+
 #include "base/strings/NLocale.h"
 #include "base/strings/NUnitText.h"
-#include "gui/graphs/NGraphEditor.h"
 
 NStringT<60> NGraphEditor::NumberUnitNameCallback(double number)
 {

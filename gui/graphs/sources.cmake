@@ -1,0 +1,4 @@
+# graph editors
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NGraphEditor.cpp
+)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+// Tempo and transport of the current block, handed to every module.
+// Written by the audio thread at the start of a block; read by the modules
+// on the same thread.
+struct NMIDIState
+{
+    // Bits of transportFlags.
+    static constexpr uint32_t kPositionValid = 1u << 0;
+
+    // Beats (quarter notes) per minute; negative when the host gives none.
+    double tempo = -1.0;
+    // In quarter notes; negative when unknown.
+    double songPosition = -1.0;
+    uint32_t transportFlags = 0;
+
+    // The current tempo of the process in beats per minute: 120 at start;
+    // block processing copies the block's tempo into it without a lock, so a
+    // reader may see the previous block's value.
+    static double GlobalTempo;
+};

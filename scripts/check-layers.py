@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Fails when an include of our own code points up the layer order.
+
+    scripts/check-layers.py [ROOT]
+
+Every `#include "..."` of a .h/.cpp file under the library folders is mapped,
+on both ends, to the layer its path starts with (LAYERS below). An include is
+allowed when the target's layer is one the source's layer may use. Tests,
+benchmarks and tools may include any library layer, and only their own folder
+besides. Prints every upward edge and exits 1 if there is any; there are no
+exceptions to allow.
+"""
+import os
+import re
+import sys
+
+# Layer -> the layers it may include (itself always). Bottom to top:
+# platform/layers, base, system, dsp, audio, params, plugin, modules, hosts;
+# graphics above system and audio; gui above graphics, params and plugin.
+ENGINE = ["platform/layers", "base", "system", "dsp", "audio", "params", "plugin", "modules", "hosts"]
+LAYERS = {}
+for i, name in enumerate(ENGINE):
+    LAYERS[name] = set(ENGINE[: i + 1])
+LAYERS["graphics"] = {"platform/layers", "base", "system", "dsp", "audio", "graphics"}
+LAYERS["platform/macos"] = LAYERS["graphics"] | {"params", "plugin", "platform/macos"}
+LAYERS["gui"] = LAYERS["platform/macos"] | {"gui"}
+LIBRARY = set(LAYERS)
+# Folders outside the library: each may include the library and itself.
+OUTSIDE = ["tests", "bench", "tools"]
+ALLOWED = []  # stays empty
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def layer_of(path):
+    best = None
+    for name in list(LAYERS) + OUTSIDE:
+        if path == name or path.startswith(name + "/"):
+            if best is None or len(name) > len(best):
+                best = name
+    return best
+
+
+def check(root):
+    edges = []
+    for top in sorted(LIBRARY | set(OUTSIDE)):
+        base = os.path.join(root, top)
+        if not os.path.isdir(base):
+            continue
+        for folder, dirs, files in os.walk(base):
+            dirs[:] = sorted(d for d in dirs if d not in ("corpus", "data"))
+            for name in sorted(files):
+                if not name.endswith((".h", ".hpp", ".cpp", ".cc", ".inc")):
+                    continue
+                path = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+                source = layer_of(path)
+                with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+                for match in INCLUDE.finditer(text):
+                    target_path = match.group(1)
+                    target = layer_of(target_path)
+                    if target is None:
+                        continue  # generated headers and local includes
+                    if source in OUTSIDE:
+                        ok = target in LIBRARY or target == source
+                    else:
+                        ok = target in LAYERS[source]
+                    if not ok and (path, target_path) not in ALLOWED:
+                        line = text.count("\n", 0, match.start()) + 1
+                        edges.append(f"{path}:{line}: {source} includes {target_path} ({target})")
+    return edges
+
+
+def main(argv):
+    if len(argv) > 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    root = argv[1] if len(argv) == 2 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    edges = check(root)
+    for edge in edges:
+        print(edge)
+    if edges:
+        print(f"{len(edges)} include(s) point up the layer order", file=sys.stderr)
+        return 1
+    print("layers: every include points down")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,4 @@
+# preset manager seen from engine objects
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetManager.cpp
+)

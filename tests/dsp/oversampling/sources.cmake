@@ -1,0 +1,4 @@
+# oversampling
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOversamplerTest.cpp
+)

@@ -1,0 +1,97 @@
+#include <memory>
+#include <vector>
+
+#include "plugin/core/NAudioPluginHostSync.h"
+#include "plugin/product/NCustomPlugin.h"
+#include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NBlockSplit.h"
+#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
+
+namespace
+{
+class NCountingPlugin : public NAudioPlugin
+{
+public:
+    void AnyChangeNotify() override { ++notified; }
+    int notified = 0;
+};
+
+std::unique_ptr<NCustomPlugin> MakeProduct()
+{
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    auto plugin = std::make_unique<NCustomPlugin>(params);
+    plugin->InitializePlugin();
+    plugin->Setup();
+    return plugin;
+}
+
+class NAudioPluginAudioThreadTest : public NPluginTest
+{
+};
+} // namespace
+
+TEST_F(NAudioPluginAudioThreadTest, BlockTimeCallsAllocateNothing)
+{
+    NCountingPlugin plugin;
+    plugin.InitializePlugin();
+    NAudioPluginHostSync sync;
+    sync.InitParameters(nullptr);
+    sync.enabled.SetParameterEdited(1.0);
+    sync.Update();
+    NEventProcessor::Global.ExecuteEvents();
+    std::unique_ptr<NCustomPlugin> product = MakeProduct();
+    std::vector<float> left = zntest::Noise(256, 3), right = zntest::Noise(256, 4);
+    std::vector<float> outLeft(256), outRight(256);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    NMIDIState state;
+    state.tempo = 133.0;
+    NOnNotifyParams request;
+    int sum = 0;
+    double ceiling = 0.0;
+    bool bypassed = false;
+    {
+        zntest::AllocationScope scope;
+        for (int block = 0; block < 100; ++block)
+        {
+            plugin.OnRequestAnyChangeNotify(request);
+            plugin.SetParametersChanged();
+            plugin.ProcessVoicesBefore(256);
+            sum += sync.ProcessNoPhase(state, 48000.0);
+            ceiling += plugin.GetCeiling();
+            bypassed = bypassed || plugin.IsBypassed();
+            product->ProcessBasicPlugin(in, out, 256);
+        }
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(plugin.notified - 1, 100) << "one notification per block (and one from initialisation)";
+    EXPECT_EQ(sum, 100 * int(48000.0 * 240.0 / (4.0 * 133.0)));
+    EXPECT_EQ(ceiling, -100.0);
+    EXPECT_FALSE(bypassed);
+    EXPECT_EQ(outLeft, left);
+}
+
+TEST_F(NAudioPluginAudioThreadTest, ProductPassesInputThroughForAnyBlockSplit)
+{
+    zntest::Channels const input = {zntest::Noise(1000, 11), zntest::Noise(1000, 12)};
+    zntest::ExpectSameForAnySplit(
+        [] {
+            std::shared_ptr<NCustomPlugin> plugin(MakeProduct());
+            return zntest::InPlaceProcessor([plugin](float* const* io, int channels, int n) {
+                plugin->channelCount = channels;
+                plugin->ProcessBasicPlugin(const_cast<float**>(io), const_cast<float**>(io), n);
+            });
+        },
+        input);
+    // And the output is the input itself.
+    zntest::Channels const once = zntest::RenderInBlocks(
+        [] {
+            std::shared_ptr<NCustomPlugin> plugin(MakeProduct());
+            return zntest::InPlaceProcessor([plugin](float* const* io, int, int n) {
+                plugin->ProcessBasicPlugin(const_cast<float**>(io), const_cast<float**>(io), n);
+            });
+        },
+        input, {7});
+    EXPECT_EQ(once, input);
+}

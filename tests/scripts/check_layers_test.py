@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""The layer check on small fixture trees: each upward include is named, and a
+tree whose includes all point down passes."""
+import os
+import subprocess
+import sys
+import tempfile
+
+SCRIPT = sys.argv[1]
+
+CASES = [
+    # (name, files {path: includes}, expected exit code, text that must appear)
+    ("downward only", {"base/a.h": [], "system/b.cpp": ["base/a.h"], "dsp/c.cpp": ["system/b.h"],
+                       "gui/d.cpp": ["plugin/e.h", "graphics/f.h"], "tests/t.cpp": ["gui/d.h", "tests/u.h"]}, 0, ""),
+    ("base reaches system", {"base/a.cpp": ["system/module/NGlobals.h"]}, 1, "base/a.cpp:1: base includes system/module/NGlobals.h"),
+    ("engine reaches gui", {"plugin/p.cpp": ["base/x.h", "gui/core/NControl.h"]}, 1, "plugin/p.cpp:2: plugin includes gui/core/NControl.h"),
+    ("dsp reaches audio", {"dsp/d.cpp": ["audio/NAudioBuffer.h"]}, 1, "dsp includes audio/NAudioBuffer.h"),
+    ("graphics reaches params", {"graphics/g.cpp": ["params/values/NValue.h"]}, 1, "graphics includes params"),
+    ("modules reach hosts", {"modules/delay/m.cpp": ["hosts/vst3/h.h"]}, 1, "modules includes hosts/vst3/h.h"),
+    ("benchmark reaches tests", {"bench/b.cpp": ["tests/support/NTestData.h"]}, 1, "bench includes tests/support"),
+    ("platform layer reaches base", {"platform/layers/vdsp/v.cpp": ["base/core/NException.h"]}, 1, "platform/layers includes"),
+]
+
+
+def run(files):
+    with tempfile.TemporaryDirectory() as root:
+        for path, includes in files.items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as f:
+                f.write("".join(f'#include "{i}"\n' for i in includes))
+        result = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+        return result.returncode, result.stdout + result.stderr
+
+
+failed = 0
+for name, files, code, text in CASES:
+    got, out = run(files)
+    if got != code or text not in out:
+        failed += 1
+        print(f"FAIL {name}: exit {got} (want {code})\n{out}")
+print(f"{len(CASES) - failed} passed, {failed} failed")
+sys.exit(1 if failed else 0)
