@@ -27,6 +27,12 @@ struct NFLACState
     int shift = 0;           // left-justifies samples of any depth to 32 bits
     long long maxFrames = 0;
     bool aborted = false;
+    // The decoder reports damage (lost sync, bad header, CRC mismatch) only
+    // through the error callback; the first report is kept with the number
+    // of frames decoded before it.
+    bool damaged = false;
+    FLAC__StreamDecoderErrorStatus damage = FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC;
+    long long framesBeforeDamage = 0;
     // Nothing may unwind through the C decoder; a failure is kept and raised afterwards.
     std::exception_ptr failure;
 
@@ -191,8 +197,14 @@ FLAC__StreamDecoderWriteStatus NFLAC_writeoutput(FLAC__StreamDecoder const*, FLA
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
-void NFLAC_error(FLAC__StreamDecoder const*, FLAC__StreamDecoderErrorStatus, void*)
+void NFLAC_error(FLAC__StreamDecoder const*, FLAC__StreamDecoderErrorStatus status, void* data)
 {
+    auto* state = static_cast<NFLACState*>(data);
+    if (state->damaged)
+        return;
+    state->damaged = true;
+    state->damage = status;
+    state->framesBeforeDamage = state->channels.empty() ? 0 : state->channels[0]->GetSize() / 4;
 }
 
 struct DecoderDeleter
@@ -215,18 +227,30 @@ void NAudioBuffer::LoadFLAC(NStream& stream, int maxFrames)
                                          &state) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
         ThrowFLAC("Error initializing FLAC decoder.");
     const bool decoded = FLAC__stream_decoder_process_until_end_of_stream(decoder.get()) != 0;
+    // The finish step compares the checksum of what was decoded with the
+    // stream's own (when it has one): false means the samples are not the file's.
+    const bool checksumMatches = FLAC__stream_decoder_finish(decoder.get()) != 0;
     decoder.reset();
     if (state.failure)
         std::rethrow_exception(state.failure);
 
     const unsigned bits = state.bitsPerSample;
-    if (!decoded || state.aborted || bits < 8 || bits > 64 || state.sampleRate < 11000 ||
+    if (!decoded || !checksumMatches || state.aborted || bits < 8 || bits > 64 || state.sampleRate < 11000 ||
         state.sampleRate >= 10000000 || state.channelCount < 1 || state.channelCount > 8 ||
         state.channels.size() != state.channelCount)
         ThrowFLAC("Could not load FLAC file.");
 
-    sourceBits = int(bits);
     const long long frames = state.channels[0]->GetSize() / 4;
+    // A file cut off or damaged inside its audio decodes to fewer frames than
+    // its stream information announces, or reports damage before the last of
+    // them. Damage after every announced frame (trailing bytes) is harmless.
+    const long long announced = (long long)state.totalSamples;
+    if (announced != 0 && frames != announced)
+        ThrowFLAC("Could not load FLAC file.");
+    if (state.damaged && (announced == 0 || state.framesBeforeDamage < announced))
+        ThrowFLAC("Could not load FLAC file.");
+
+    sourceBits = int(bits);
     if (frames > INT32_MAX)
         ThrowFLAC("Could not load FLAC file.");
     const int channels = int(state.channelCount);

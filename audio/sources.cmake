@@ -3,6 +3,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioBuffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferResample.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferFLAC.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOscillatorSampleCodecFLAC.cpp
 )
 # audio file readers
 list(APPEND ZN_AREA_SOURCES

@@ -8,9 +8,17 @@ zn_add_bench(dsp_delay_reads ${CMAKE_CURRENT_LIST_DIR}/dsp_delay_reads.cpp)
 zn_add_bench(dsp_saturation ${CMAKE_CURRENT_LIST_DIR}/dsp_saturation.cpp)
 # filters
 zn_add_bench(dsp_filters ${CMAKE_CURRENT_LIST_DIR}/dsp_filters.cpp)
+# oscillator read-out, transforms and rendering
+zn_add_bench(dsp_oscillator ${CMAKE_CURRENT_LIST_DIR}/dsp_oscillator.cpp)
 # envelopes
 zn_add_bench(dsp_envelopes ${CMAKE_CURRENT_LIST_DIR}/dsp_envelopes.cpp)
 # FFT block processors and pitch detection
 zn_add_bench(dsp_fft_processors ${CMAKE_CURRENT_LIST_DIR}/dsp_fft_processors.cpp)
 # oversampling
 zn_add_bench(dsp_oversampling ${CMAKE_CURRENT_LIST_DIR}/dsp_oversampling.cpp)
+# dynamics engines, automatic gain control, spectral crossover
+zn_add_bench(dsp_dynamics ${CMAKE_CURRENT_LIST_DIR}/dsp_dynamics.cpp)
+# generalized filters and their modulated driver
+zn_add_bench(dsp_generalized_filters ${CMAKE_CURRENT_LIST_DIR}/dsp_generalized_filters.cpp)
+# envelope generator
+zn_add_bench(dsp_adsr ${CMAKE_CURRENT_LIST_DIR}/dsp_adsr.cpp)

@@ -7,6 +7,7 @@
 
 #include "base/core/NTypeStorage.h"
 #include "params/parameters/NParameterGain.h"
+#include "params/values/NParameterFrequency_StoreLogT.h"
 #include "params/values/NValueGain.h"
 #include "params/values/NValueScaleT.h"
 #include "params/values/NValueTime.h"
@@ -38,6 +39,22 @@ void BM_SetParameterProcessing(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SetParameterProcessing);
+
+// A host ratio on a log frequency: one exponential per call.
+void BM_SetParameterProcessingLogFrequency(benchmark::State& state)
+{
+    NParameterFrequencyLog p;
+    p.SetD(nullptr, "Freq", "Freq", "");
+    double r = 0.0;
+    for (auto _ : state)
+    {
+        p.SetParameterProcessing(r);
+        r = r < 1.0 ? r + 0.001 : 0.0;
+        benchmark::DoNotOptimize(*p.processing);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SetParameterProcessingLogFrequency);
 
 // The per-sample ramp of a moving parameter, float form.
 void BM_GetDVoicedModulatedRamp(benchmark::State& state)

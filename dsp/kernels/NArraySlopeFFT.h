@@ -24,3 +24,7 @@ public:
 
     float k;
 };
+
+// Tilts n spectrum bins by slope dB per octave above 20 Hz (bins below stay): bin i at
+// i·rate/(2n) Hz. dst may be src. Any thread; never allocates.
+void NArray_SlopeFFT(float* dst, float const* src, int n, double slope, double rate);

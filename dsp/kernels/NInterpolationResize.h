@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -113,4 +114,33 @@ void ResizeArray(TList& list, int m)
     }
 }
 
+} // namespace NInterpolation
+
+namespace NInterpolation
+{
+// Reads m points from a periodic source of n points at i * step (i = 0..m-1) by the
+// four-point Catmull-Rom cubic, source points taken modulo n. The flag is unused. Any thread;
+// no allocation. n < 1 or m < 1 writes nothing; non-finite positions read point 0.
+template <class T>
+void ResizeBufferPeriodic(T const* source, int n, T* destination, int m, double step, char /*flag*/)
+{
+    if (n < 1 || m < 1)
+        return;
+    auto at = [source, n](long long k) {
+        long long r = k % n;
+        return static_cast<double>(source[r < 0 ? r + n : r]);
+    };
+    for (int i = 0; i < m; ++i)
+    {
+        double x = i * step;
+        if (!(x > -1e15 && x < 1e15))
+            x = 0.0;
+        const double whole = std::floor(x);
+        const long long k = static_cast<long long>(whole);
+        const double f = x - whole;
+        const double p0 = at(k - 1), p1 = at(k), p2 = at(k + 1), p3 = at(k + 2);
+        destination[i] = static_cast<T>(p1 + 0.5 * f * (p2 - p0) + f * f * (p0 - 2.5 * p1 + 2.0 * p2 - 0.5 * p3) +
+                                        0.5 * f * f * f * (3.0 * (p1 - p2) + p3 - p0));
+    }
+}
 } // namespace NInterpolation

@@ -116,3 +116,48 @@ void NVectorizeManualto1(P& processor, TOut* dst, TIn const* positions, int n)
     for (; i < n; ++i)
         dst[i] = processor.Read1(positions, i);
 }
+
+// dst[i] = P(srcA[i], srcB[i], srcC[i]) (float elements); dst may be one of the sources.
+template <class T, int Width, class P, class TIn, class TOut>
+void NVectorize3to1(P& processor, TOut* dst, TIn const* srcA, TIn const* srcB, TIn const* srcC, int n)
+{
+    using L = NVectorizeDetail::Lanes<T>;
+    int i = 0;
+    for (; i + L::wide <= n; i += L::wide)
+        processor(L::Wide::Load(srcA + i), L::Wide::Load(srcB + i), L::Wide::Load(srcC + i)).Store(dst + i);
+    if (i + L::narrow <= n)
+    {
+        processor(L::Narrow::Load(srcA + i), L::Narrow::Load(srcB + i), L::Narrow::Load(srcC + i)).Store(dst + i);
+        i += L::narrow;
+    }
+    for (; i < n; ++i)
+        dst[i] = processor(srcA[i], srcB[i], srcC[i]);
+}
+
+// dst[i] = P(srcA[i], srcB[i], srcC[(offset + i) >> shift]): each srcC element serves 2^shift outputs.
+template <class T, int Width, class P, class TIn, class TOut>
+void NVectorize3Sto1(P& processor, TOut* dst, TIn const* srcA, TIn const* srcB, TIn const* srcC, int offset, int shift,
+                     int n)
+{
+    using L = NVectorizeDetail::Lanes<T>;
+    shift &= 31;
+    int index[L::wide];
+    int i = 0;
+    for (; i + L::wide <= n; i += L::wide)
+    {
+        for (int j = 0; j < L::wide; ++j)
+            index[j] = (offset + i + j) >> shift;
+        auto c = NVectorizeDetail::Gather<typename L::Wide>(srcC, index);
+        processor(L::Wide::Load(srcA + i), L::Wide::Load(srcB + i), c).Store(dst + i);
+    }
+    if (i + L::narrow <= n)
+    {
+        for (int j = 0; j < L::narrow; ++j)
+            index[j] = (offset + i + j) >> shift;
+        auto c = NVectorizeDetail::Gather<typename L::Narrow>(srcC, index);
+        processor(L::Narrow::Load(srcA + i), L::Narrow::Load(srcB + i), c).Store(dst + i);
+        i += L::narrow;
+    }
+    for (; i < n; ++i)
+        dst[i] = processor(srcA[i], srcB[i], srcC[(offset + i) >> shift]);
+}

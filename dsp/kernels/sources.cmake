@@ -9,6 +9,7 @@ set(_zn_kernel_sources
   ${CMAKE_CURRENT_LIST_DIR}/NVecMath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NInterpolationCurves.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeKernels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NArraySlopeFFT.cpp
 )
 # The kernels are plain loops: the dynamic cost model lets -O2 vectorise them with run-time
 # overlap checks (the default very-cheap model refuses any loop of unknown count).

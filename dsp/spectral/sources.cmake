@@ -1,4 +1,4 @@
-# scratch pools, FFT, windows, smoothing, log scale, queues
+# scratch pools, FFT, windows, smoothing, log scale, queues, FFT processors, pitch
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTemp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFFT.cpp
@@ -11,6 +11,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NConvolutionDirect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioFFTProcessor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPitchDetector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAutoTunePitchComputer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCrossoverSpectral.cpp
 )
 # Window, overlap-add and magnitude loops vectorise only with the dynamic cost model (GCC).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -5,6 +5,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "params/parameters/NParameterControl.h"
+#include "params/values/NValueNumber.h"
 
 NParameter::~NParameter()
 {
@@ -163,4 +164,9 @@ bool NParameterWithGUI::IsStoreSkipped(NXmlStore const& store) const
         root = root->parent;
     // Bit 0 of the root's marks: the preset store's preset flag.
     return (root->marks & 1u) != 0;
+}
+
+double NParameter::ParseParameterValueText(NStringT<60> const& text)
+{
+    return NValueTextNumber(text);
 }

@@ -103,7 +103,7 @@ public:
     virtual NStringT<60> GetParameterValueText() { return GetParameterValueTextFrom01(GetParameterEdited()); }
     virtual NStringT<60> GetParameterValueTextFrom01(double) { return NStringT<60>(); }
     // The text read as a number. May allocate.
-    virtual double ParseParameterValueText(NStringT<60> const& text) { return text.GetDouble(); }
+    virtual double ParseParameterValueText(NStringT<60> const& text);
     virtual NStringT<60> GetParameterUnitsName() { return NStringT<60>(); }
     // Main thread, under the owner's exclusive lock. groupRelative: stored as
     // part of a group. Allocates strings and items.

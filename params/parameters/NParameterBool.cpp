@@ -1,5 +1,7 @@
 #include "params/parameters/NParameterBool.h"
 
+#include <cmath>
+
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "params/values/NValue.h"
@@ -86,6 +88,9 @@ void NParameterSwitchBase::SetCompanion(NValueCompanion* object, bool owned)
 
 bool NParameterBool::SetParameterEdited(double ratio)
 {
+    // A non-finite ratio is ignored, as host automation ignores it.
+    if (!std::isfinite(ratio))
+        return false;
     bool const on = ratio >= 0.5;
     if (on == *state)
         return false;
@@ -113,6 +118,9 @@ void NParameterBool::SetB(NParameterOwner* plugin, NStringT<4> const& name_, NSt
 
 bool NParameterGroup::SetParameterEdited(double ratio)
 {
+    // A non-finite ratio is ignored, as host automation ignores it.
+    if (!std::isfinite(ratio))
+        return false;
     bool const on = ratio >= 0.5;
     if (on == *state)
         return false;

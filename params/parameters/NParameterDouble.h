@@ -102,14 +102,19 @@ public:
     int GetParameterType() override { return NParameterKind::Continuous; }
     NValue* GetValue() override { return &value; }
 
+    // A non-finite ratio is ignored, as host automation ignores it.
     void SetParameterProcessing(double ratio) override
     {
-        *processing = T(Minimum() + (Maximum() - Minimum()) * value.ConvertRatioBack(ratio));
+        if (!std::isfinite(ratio))
+            return;
+        *processing = T(NumberForRatio(ratio));
         processingChanged = true;
         NParameter::SetParameterProcessing(ratio);
     }
     bool SetParameterEdited(double ratio) override
     {
+        if (!std::isfinite(ratio))
+            return false;
         T const v = T(value.RatioToValue(ratio));
         value.changed = true;
         bool const isChanged = *value.value != v;
@@ -121,7 +126,9 @@ public:
     }
     double GetParameterProcessing() override
     {
-        return value.ConvertRatio(NParameterRangeFraction(double(*processing), Minimum(), Maximum()));
+        if (Maximum() == Minimum())
+            return 0.0;
+        return RatioForNumber(double(*processing));
     }
     double GetParameterEdited() override
     {
@@ -138,7 +145,9 @@ public:
     void CopyValueToPrevious() override { previous = *value.value; }
     double GetParameterDefaultValue() override
     {
-        return value.ConvertRatio(NParameterRangeFraction(double(value.defaultValue), Minimum(), Maximum()));
+        if (Maximum() == Minimum())
+            return 0.0;
+        return RatioForNumber(double(value.defaultValue));
     }
     void EnsureRange() override
     {
@@ -170,10 +179,7 @@ public:
         if (store.IsLoading())
         {
             NStringAndHashT<24> const key(GetStorageIdentifier(store.UsesNewParameterIDs() ? 1 : 0, groupRelative));
-            double x = double(value.defaultValue);
-            if (item->HasAttribute(key))
-                x = TransformFromStore(item->GetAttribute().GetDouble());
-            LoadNumber(x);
+            LoadNumber(ReadStoredNumber(*item, key, double(value.defaultValue)));
         }
         else if (groupRelative != 0 || !(std::fabs(double(*value.value) - double(value.defaultValue)) < 1e-10))
         {
@@ -198,10 +204,7 @@ public:
         NStringAndHashT<24> const attribute(key);
         if (store.IsLoading())
         {
-            double x = defaultNumber;
-            if (item->HasAttribute(attribute))
-                x = TransformFromStore(item->GetAttribute().GetDouble());
-            LoadNumber(x);
+            LoadNumber(ReadStoredNumber(*item, attribute, defaultNumber));
         }
         else if (!(std::fabs(double(*value.value) - defaultNumber) < 1e-10))
         {
@@ -265,7 +268,7 @@ public:
         NModulationProcessor* p = modulationProcessor;
         if (p == nullptr || modulationActive == 0)
             return double(*processing);
-        double r = value.ConvertRatio(NParameterRangeFraction(blockStart, Minimum(), Maximum()));
+        double r = RatioForNumber(blockStart);
         double const m = p->GetModulationValue(voice, offset);
         if (p->domain == NModulationProcessor::kDomainLinearFrequency)
         {
@@ -288,7 +291,31 @@ public:
             if (r < 0.0)
                 r = 0.0;
         }
-        return Minimum() + (Maximum() - Minimum()) * value.ConvertRatioBack(r);
+        return NumberForRatio(r);
+    }
+
+    // The number a host ratio stands for and the ratio a number stands at,
+    // through the value type's curve: a log-scaled type maps through the
+    // logarithms of its range, every other type linearly over its range.
+    // Any thread; no allocation.
+    double NumberForRatio(double ratio) const
+    {
+        if constexpr (NValueKeepsLogRange<V>)
+            return double(value.RatioToValue(ratio));
+        else
+            return Minimum() + (Maximum() - Minimum()) * value.ConvertRatioBack(ratio);
+    }
+    double RatioForNumber(double number) const
+    {
+        if constexpr (NValueKeepsLogRange<V>)
+        {
+            double const r = value.ValueToRatio(number);
+            return r < 1.0 ? r : 1.0;
+        }
+        else
+        {
+            return value.ConvertRatio(NParameterRangeFraction(number, Minimum(), Maximum()));
+        }
     }
 
     // One value per sample: the block's ramp plus the modulation, mapped
@@ -313,6 +340,19 @@ public:
     bool processingChanged = false;
 
 protected:
+    // The number an item stores under the key, the fallback when the key is
+    // missing or holds no finite number (also after the store transform).
+    double ReadStoredNumber(NXmlItem& item, NStringAndHashT<24> const& key, double fallback)
+    {
+        if (!item.HasAttribute(key))
+            return fallback;
+        double const stored = item.GetAttribute().GetDouble();
+        if (!std::isfinite(stored))
+            return fallback;
+        double const x = TransformFromStore(stored);
+        return std::isfinite(x) ? x : fallback;
+    }
+
     // Shared tail of Store and StoreValue loading: clamp, then both values.
     void LoadNumber(double x)
     {

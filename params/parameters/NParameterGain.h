@@ -5,8 +5,7 @@
 
 #include "base/core/NTypeStorage.h"
 #include "params/parameters/NParameterDouble.h"
-
-class NValueGainCO;
+#include "params/values/NValueGain.h"
 
 // Gain value types whose origin sits at the middle of the range.
 template <class V>
@@ -110,7 +109,8 @@ public:
     using NParameterLevelT<V, NParameterLinearLevel>::NParameterLevelT;
 };
 
-// A volume stored as the square root of its linear gain.
+// A volume stored as the square root of its linear gain (NValueVolumeSqr):
+// scales by a gain factor and hands the audio code a per-block gain ramp.
 template <class V>
 class NParameterVolumeSqrT : public NParameterLevelT<V, NParameterSquareRootLevel>
 {

@@ -38,6 +38,9 @@ public:
     // and false comes back when it equals the current value.
     bool SetParameterEdited(double ratio) override
     {
+        // A non-finite ratio is ignored, as host automation ignores it.
+        if (!std::isfinite(ratio))
+            return false;
         double const lo = double(value.minimum);
         double const hi = double(value.maximum);
         double x = lo + (hi - lo) * ratio;

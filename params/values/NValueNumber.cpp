@@ -22,6 +22,18 @@ T TruncateToInteger(double x)
     return static_cast<T>(static_cast<long long>(x));
 }
 
+// A floating-point attribute that holds no finite number counts as missing.
+template <class T>
+bool HasNumber(NXmlItem& item, NStringAndHashT<24> const& key)
+{
+    if (!item.HasAttribute(key))
+        return false;
+    if constexpr (std::is_floating_point_v<T>)
+        return std::isfinite(item.GetAttribute().GetDouble());
+    else
+        return true;
+}
+
 template <class T>
 T ReadVariant(NVariant const& v)
 {
@@ -37,6 +49,21 @@ T ReadVariant(NVariant const& v)
         return v.GetDouble();
 }
 } // namespace
+
+double NValueTextNumber(NStringT<60> const& text)
+{
+    double const number = text.GetDouble();
+    return std::isfinite(number) ? number : 0.0;
+}
+
+bool NValueIsEndText(NStringT<60> const& text, NStringT<60> const& endText)
+{
+    NStringT<60> t(text);
+    t.CutOffFromBeginningT(NStringT<60>::CutOffClassificators::Whitespace());
+    t.CutOffFromEndT(NStringT<60>::CutOffClassificators::Whitespace());
+    int const length = t.GetLength();
+    return length > 0 && length == endText.GetLength() && NStringT<60>::CompareStrings(t, 0, endText, 0, length) == 0;
+}
 
 long long NValueReadInteger(NStringT<60> const& text)
 {
@@ -122,7 +149,16 @@ void NValueNumber<T, S, I, R>::ParseString(NStringT<60> const& text)
     else if constexpr (kIsInteger)
         *value = static_cast<T>(NValueReadInteger(text));
     else
-        *value = static_cast<T>(text.GetDouble());
+    {
+        // A non-finite number in a document counts as a missing entry.
+        double const number = text.GetDouble();
+        if (!std::isfinite(number))
+        {
+            SetDefault();
+            return;
+        }
+        *value = static_cast<T>(number);
+    }
     EnsureRange();
 }
 
@@ -158,18 +194,18 @@ void NValueNumber<T, S, I, R>::LoadDefinition(NXmlItem& item)
     static NStringAndHashT<24> const kFormat("format");
 
     NValue::LoadDefinition(item);
-    if (item.HasAttribute(kMin))
+    if (HasNumber<T>(item, kMin))
         minimum = ReadVariant<T>(item.GetAttribute());
-    if (item.HasAttribute(kMax))
+    if (HasNumber<T>(item, kMax))
         maximum = ReadVariant<T>(item.GetAttribute());
-    bool const hasDefault = item.HasAttribute(kDefault);
+    bool const hasDefault = HasNumber<T>(item, kDefault);
     if (hasDefault)
     {
         defaultValue = ReadVariant<T>(item.GetAttribute());
         *value = defaultValue;
         changed = true;
     }
-    if (item.HasAttribute(kValue))
+    if (HasNumber<T>(item, kValue))
     {
         *value = ReadVariant<T>(item.GetAttribute());
         if (!hasDefault)
@@ -235,6 +271,12 @@ bool NValueNumber<T, S, I, R>::ReadTypedNumber(NStringT<60> const& text, T& numb
         {
             T field = T(0);
             scanner.arg(field);
+            if constexpr (std::is_floating_point_v<T>)
+            {
+                // "nan" or "inf" in the field matches nothing.
+                if (!std::isfinite(field))
+                    return false;
+            }
             number = field;
         }
         return true;
@@ -244,13 +286,19 @@ bool NValueNumber<T, S, I, R>::ReadTypedNumber(NStringT<60> const& text, T& numb
     else if constexpr (kIsInteger)
         number = static_cast<T>(NValueReadInteger(text));
     else
-        number = static_cast<T>(text.GetDouble());
+        number = static_cast<T>(NValueTextNumber(text));
     return true;
 }
 
 template <class T, class S, int I, int R>
 bool NValueNumber<T, S, I, R>::StoreNumber(T number)
 {
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        // A NaN would pass every range check; it changes nothing.
+        if (std::isnan(number))
+            return false;
+    }
     T const before = *value;
     changed = true;
     *value = number;

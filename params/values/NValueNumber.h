@@ -87,6 +87,16 @@ private:
     T ownNumber;
 };
 
+// The number a typed text starts with. A text that starts with no number, or
+// with one that is not finite ("nan", "inf", "1e999"), reads as 0: nothing
+// typed or pasted can carry a NaN into a value. Any thread; may allocate.
+double NValueTextNumber(NStringT<60> const& text);
+
+// Whether a text is the one a value shows at an end of its range ("Off",
+// "silence", ...), ignoring case and the blanks around it, so that it reads
+// back as that end and not as the number 0. Any thread; may allocate.
+bool NValueIsEndText(NStringT<60> const& text, NStringT<60> const& endText);
+
 // The plain reading of typed or stored integer text: an optional "-" and
 // decimal digits up to the first non-digit, 0 when there are none.
 long long NValueReadInteger(NStringT<60> const& text);

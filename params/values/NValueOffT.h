@@ -3,8 +3,8 @@
 #include "params/values/NValueNumber.h"
 
 // Wrappers that show a text ("Off", "Auto", "Mono") at one end of the range
-// of a value type V. Only the texts change: typed text still goes to V's
-// parser, and the off text is never read back. One thread at a time.
+// of a value type V. Only the texts change: the shown text reads back as the
+// end it stands for, any other text goes to V's parser. One thread at a time.
 
 // The off text at the minimum: the number within 1e-10 of the minimum
 // (exactly at it for integers), or a ratio of at most 1e-10.
@@ -31,6 +31,14 @@ public:
     {
         return ratio <= 1e-10 ? offText : V::GetRatioText(ratio);
     }
+    bool SetText_(NStringT<60> const& text) override
+    {
+        return NValueIsEndText(text, offText) ? this->StoreNumber(this->minimum) : V::SetText_(text);
+    }
+    double ParseRatioText(NStringT<60> const& text) const override
+    {
+        return NValueIsEndText(text, offText) ? 0.0 : V::ParseRatioText(text);
+    }
 
     NStringT<60> offText;
 };
@@ -54,6 +62,14 @@ public:
     NStringT<60> GetRatioText(double ratio) const override
     {
         return ratio + 1e-10 >= 1.0 ? offText : V::GetRatioText(ratio);
+    }
+    bool SetText_(NStringT<60> const& text) override
+    {
+        return NValueIsEndText(text, offText) ? this->StoreNumber(this->maximum) : V::SetText_(text);
+    }
+    double ParseRatioText(NStringT<60> const& text) const override
+    {
+        return NValueIsEndText(text, offText) ? 1.0 : V::ParseRatioText(text);
     }
 
     NStringT<60> offText;
@@ -100,6 +116,16 @@ public:
         fraction = fraction > 1.0 ? 1.0 : (fraction < 0.0 ? 0.0 : fraction);
         double const threshold = this->ConvertRatio(fraction);
         return threshold - 1e-10 > ratio ? offText : V::GetRatioText(ratio);
+    }
+    // The off text stands for the region below the threshold: it reads back
+    // as the minimum.
+    bool SetText_(NStringT<60> const& text) override
+    {
+        return NValueIsEndText(text, offText) ? this->StoreNumber(this->minimum) : V::SetText_(text);
+    }
+    double ParseRatioText(NStringT<60> const& text) const override
+    {
+        return NValueIsEndText(text, offText) ? 0.0 : V::ParseRatioText(text);
     }
 
     NStringT<60> offText;

@@ -13,7 +13,7 @@ NStringT<60> NValuePercents::GetText_() const
 
 bool NValuePercents::SetText_(NStringT<60> const& text)
 {
-    return StoreNumber(text.GetDouble() * 0.01);
+    return StoreNumber(NValueTextNumber(text) * 0.01);
 }
 
 NStringT<60> NValuePercents::GetRatioText(double ratio) const
@@ -23,7 +23,7 @@ NStringT<60> NValuePercents::GetRatioText(double ratio) const
 
 double NValuePercents::ParseRatioText(NStringT<60> const& text) const
 {
-    return ValueToRatio(text.GetDouble() * 0.01);
+    return ValueToRatio(NValueTextNumber(text) * 0.01);
 }
 
 NStringT<60> NValuePercentsF::GetText_() const
@@ -33,7 +33,7 @@ NStringT<60> NValuePercentsF::GetText_() const
 
 bool NValuePercentsF::SetText_(NStringT<60> const& text)
 {
-    return StoreNumber(float(text.GetDouble() * 0.01));
+    return StoreNumber(float(NValueTextNumber(text) * 0.01));
 }
 
 NStringT<60> NValuePercentsF::GetRatioText(double ratio) const
@@ -43,7 +43,7 @@ NStringT<60> NValuePercentsF::GetRatioText(double ratio) const
 
 double NValuePercentsF::ParseRatioText(NStringT<60> const& text) const
 {
-    return ValueToRatio(text.GetDouble() * 0.01);
+    return ValueToRatio(NValueTextNumber(text) * 0.01);
 }
 
 NValueDryWet::NValueDryWet(NTypeStorage<double, double> const& storage, double minimumValue, double maximumValue)

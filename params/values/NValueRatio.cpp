@@ -36,6 +36,9 @@ NStringT<60> NValueRatioT<N>::GetRatioText(double ratio) const
 template <int N>
 double NValueRatioT<N>::ParseRatioText(NStringT<60> const& text) const
 {
+    // The text shown at the maximum reads back as the maximum.
+    if (NValueIsEndText(text, NStringT<60>("Infinity")))
+        return ValueToRatio(double(N));
     NStringScanner scanner(NStringT<60>("1 : {0}"), text);
     double number;
     if (scanner.reached == 1)
@@ -46,7 +49,7 @@ double NValueRatioT<N>::ParseRatioText(NStringT<60> const& text) const
     }
     else
     {
-        number = text.GetDouble();
+        number = NValueTextNumber(text);
     }
     return ValueToRatio(number);
 }
@@ -105,7 +108,7 @@ NStringT<60> FactorText(double exponent)
 
 double NValuePower2x::ExponentOfText(NStringT<60> const& text)
 {
-    double const n = text.GetDouble();
+    double const n = NValueTextNumber(text);
     return std::log2(n > 1e-10 ? n : 1e-10);
 }
 

@@ -18,10 +18,18 @@ double OriginOfZero(double minimum, double maximum)
 // for the left side, so the shown texts read back as what they show.
 double PanOfText(NStringT<60> const& text)
 {
-    double const number = text.GetDouble() * 0.01;
+    double const number = NValueTextNumber(text) * 0.01;
     if (number > 0.0 && text.SearchT(NStringT<60>("left"), 0) >= 0)
         return -number;
     return number;
+}
+// The linear gain of a decibel text; the text shown for no gain at all reads
+// back as gain 0, not as 0 dB.
+double GainOfText(NStringT<60> const& text)
+{
+    if (NValueIsEndText(text, NStringT<60>("silence")))
+        return 0.0;
+    return std::exp(NValueTextNumber(text) * kDecibelsToLn);
 }
 } // namespace
 
@@ -92,7 +100,7 @@ NStringT<60> NValueDegrees01::GetText_() const
 
 bool NValueDegrees01::SetText_(NStringT<60> const& text)
 {
-    return StoreNumber(text.GetDouble() * kDegreesToTurns);
+    return StoreNumber(NValueTextNumber(text) * kDegreesToTurns);
 }
 
 NStringT<60> NValueDegrees01::GetRatioText(double ratio) const
@@ -102,7 +110,7 @@ NStringT<60> NValueDegrees01::GetRatioText(double ratio) const
 
 double NValueDegrees01::ParseRatioText(NStringT<60> const& text) const
 {
-    return ValueToRatio(text.GetDouble() * kDegreesToTurns);
+    return ValueToRatio(NValueTextNumber(text) * kDegreesToTurns);
 }
 
 NStringT<60> NValueVolume::GetText_() const
@@ -112,7 +120,7 @@ NStringT<60> NValueVolume::GetText_() const
 
 bool NValueVolume::SetText_(NStringT<60> const& text)
 {
-    return StoreNumber(std::exp(text.GetDouble() * kDecibelsToLn));
+    return StoreNumber(GainOfText(text));
 }
 
 NStringT<60> NValueVolume::GetRatioText(double ratio) const
@@ -122,7 +130,7 @@ NStringT<60> NValueVolume::GetRatioText(double ratio) const
 
 double NValueVolume::ParseRatioText(NStringT<60> const& text) const
 {
-    return ValueToRatio(std::exp(text.GetDouble() * kDecibelsToLn));
+    return ValueToRatio(GainOfText(text));
 }
 
 NStringT<60> NValueVolumeSqr::GetText_() const
@@ -132,7 +140,7 @@ NStringT<60> NValueVolumeSqr::GetText_() const
 
 bool NValueVolumeSqr::SetText_(NStringT<60> const& text)
 {
-    return StoreNumber(std::sqrt(std::exp(text.GetDouble() * kDecibelsToLn)));
+    return StoreNumber(std::sqrt(GainOfText(text)));
 }
 
 NStringT<60> NValueVolumeSqr::GetRatioText(double ratio) const
@@ -143,5 +151,5 @@ NStringT<60> NValueVolumeSqr::GetRatioText(double ratio) const
 
 double NValueVolumeSqr::ParseRatioText(NStringT<60> const& text) const
 {
-    return ValueToRatio(std::sqrt(std::exp(text.GetDouble() * kDecibelsToLn)));
+    return ValueToRatio(std::sqrt(GainOfText(text)));
 }

@@ -59,7 +59,7 @@ double NValueTextByParameter::ParseRatioTextHoldingBusy(NStringT<60> const& text
     NParameter* const proxy = GetProxy();
     if (proxy != nullptr)
         return proxy->ParseParameterValueText(text);
-    return ValueToRatio(text.GetDouble() * 0.01);
+    return ValueToRatio(NValueTextNumber(text) * 0.01);
 }
 
 NStringT<60> NValueTextByParameter::GetText_() const

@@ -9,6 +9,13 @@
 
 namespace
 {
+// The frequency a typed text names, 0 for a non-finite one as for no number.
+double TextFrequency(NStringT<60> const& text)
+{
+    double const hertz = NSTRINGTOFREQUENCY(text);
+    return std::isfinite(hertz) ? hertz : 0.0;
+}
+
 bool IsUsablePeriod(double seconds)
 {
     return seconds - 1e-10 > 0.0;
@@ -27,7 +34,7 @@ NStringT<60> NValueTimeMS::GetText_() const
 
 bool NValueTimeMS::SetText_(NStringT<60> const& text)
 {
-    return StoreNumber(text.GetDouble() * 0.001);
+    return StoreNumber(NValueTextNumber(text) * 0.001);
 }
 
 void NValueTimeMS::CustomizeTextEditor(NEditTextDialog& dialog)
@@ -50,7 +57,7 @@ NStringT<60> NValueTimeMS::GetRatioText(double ratio) const
 
 double NValueTimeMS::ParseRatioText(NStringT<60> const& text) const
 {
-    return ValueToRatio(text.GetDouble() * 0.001);
+    return ValueToRatio(NValueTextNumber(text) * 0.001);
 }
 
 NStringT<60> NValueTimeMSWithSamples::GetText_() const
@@ -82,7 +89,7 @@ NStringT<60> NValueFrequencyLinear::GetText_() const
 
 bool NValueFrequencyLinear::SetText_(NStringT<60> const& text)
 {
-    return StoreNumber(NSTRINGTOFREQUENCY(text));
+    return StoreNumber(TextFrequency(text));
 }
 
 void NValueFrequencyLinear::CustomizeTextEditor(NEditTextDialog& dialog)
@@ -107,7 +114,7 @@ NStringT<60> NValueFrequencyLinear::GetRatioText(double ratio) const
 
 double NValueFrequencyLinear::ParseRatioText(NStringT<60> const& text) const
 {
-    return ValueToRatio(NSTRINGTOFREQUENCY(text));
+    return ValueToRatio(TextFrequency(text));
 }
 
 NValueFrequencyLog::NValueFrequencyLog()
@@ -122,7 +129,7 @@ NStringT<60> NValueFrequencyLog::GetText_() const
 
 bool NValueFrequencyLog::SetText_(NStringT<60> const& text)
 {
-    double const hz = NSTRINGTOFREQUENCY(text);
+    double const hz = TextFrequency(text);
     if (!(hz > 0.0))
         return false;
     return StoreNumber(std::log10(hz));
@@ -152,7 +159,7 @@ NStringT<60> NValueFrequencyLog::GetRatioText(double ratio) const
 
 double NValueFrequencyLog::ParseRatioText(NStringT<60> const& text) const
 {
-    double const hz = NSTRINGTOFREQUENCY(text);
+    double const hz = TextFrequency(text);
     if (!(hz > 0.0))
         return 0.0;
     return ValueToRatio(std::log10(hz));
@@ -165,7 +172,7 @@ NStringT<60> NValueFrequencyLog2::GetText_() const
 
 bool NValueFrequencyLog2::SetText_(NStringT<60> const& text)
 {
-    double const hz = NSTRINGTOFREQUENCY(text);
+    double const hz = TextFrequency(text);
     if (!(hz > 0.0))
         return false;
     return StoreNumber(std::log2(hz));
@@ -178,7 +185,7 @@ NStringT<60> NValueFrequencyLog2::GetRatioText(double ratio) const
 
 double NValueFrequencyLog2::ParseRatioText(NStringT<60> const& text) const
 {
-    double const hz = NSTRINGTOFREQUENCY(text);
+    double const hz = TextFrequency(text);
     if (!(hz > 0.0))
         return 0.0;
     return ValueToRatio(std::log2(hz));

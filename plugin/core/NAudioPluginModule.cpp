@@ -1,9 +1,12 @@
 #include "plugin/core/NAudioPluginModule.h"
 
+#include "audio/NOscillatorSampleCodecFLAC.h"
 #include "plugin/core/NPluginWindowLayer.h"
 
 void NAudioPluginModule::Initialize()
 {
+    // Oscillators store custom samples as FLAC; the codec lives above them.
+    NOscillatorSampleCodecFLAC::Install();
     SoftwareNameInitialization(0);
     NModule::Initialize();
 }

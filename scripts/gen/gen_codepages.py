@@ -7,10 +7,13 @@ applied. Standard library only.
 
     /usr/bin/python3 scripts/gen/gen_codepages.py            # rewrite the source
     /usr/bin/python3 scripts/gen/gen_codepages.py --dump     # 256 units per page, one page a line
+    /usr/bin/python3 scripts/gen/gen_codepages.py --check    # exit 1 if the committed source differs
 """
 import codecs
 import os
 import sys
+
+from generated_file import write_or_check
 
 # (names, python codec). The first name is the codec's own name.
 PAGES = [
@@ -110,8 +113,7 @@ def main():
         return
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     target = os.path.join(root, "base", "encodings", "NEncodingTables.cpp")
-    with open(target, "w", encoding="ascii", newline="\n") as f:
-        f.write(render(pages))
+    write_or_check(target, render(pages))
 
 
 if __name__ == "__main__":

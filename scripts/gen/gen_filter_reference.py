@@ -3,7 +3,8 @@
 filter design tests, computed with scipy.signal (freqz, freqs, butter, sosfreqz).
 
 Run with Debian's interpreter (it has numpy and scipy):
-    /usr/bin/python3 scripts/gen/gen_filter_reference.py
+    /usr/bin/python3 scripts/gen/gen_filter_reference.py            rewrite the data
+    /usr/bin/python3 scripts/gen/gen_filter_reference.py --check    exit 1 if the committed data differs
 
 Lines:
     biquad <name> <type> <gainDb> <freqHz> <rateHz> <q>   then   h <freqHz> <re> <im>  lines
@@ -15,6 +16,8 @@ import os
 
 import numpy as np
 from scipy import signal
+
+from generated_file import write_or_check
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "tests", "dsp", "filters", "data", "filter_reference.txt")
@@ -116,8 +119,7 @@ def main():
         _, h = signal.sosfreqz(sos, worN=freqs, fs=fs)
         lines.append("butter %d %.17g %.17g" % (order, f, fs))
         lines += ["h %.17g %.17g %.17g" % (fr, v.real, v.imag) for fr, v in zip(freqs, h)]
-    with open(OUT, "w") as out:
-        out.write("\n".join(lines) + "\n")
+    write_or_check(OUT, "\n".join(lines) + "\n")
 
 
 if __name__ == "__main__":

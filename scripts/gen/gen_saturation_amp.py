@@ -2,12 +2,14 @@
 """Writes tests/dsp/dynamics/data/amp_reference.txt: the amplifier model computed independently
 in float64 with scipy (Butterworth designs, sosfilt) and numpy's Chebyshev polynomials, for a
 fixed test signal and four settings. Line format: case index value.
-Run: /usr/bin/python3 scripts/gen/gen_saturation_amp.py
+Run: /usr/bin/python3 scripts/gen/gen_saturation_amp.py (--check: exit 1 if the committed data differs).
 """
 import os
 import numpy as np
 from numpy.polynomial import chebyshev as C
 from scipy import signal
+
+from generated_file import write_or_check
 
 RATE = 48000.0
 N = 480
@@ -79,13 +81,13 @@ def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     out = os.path.join(root, "tests", "dsp", "dynamics", "data", "amp_reference.txt")
     x = test_signal()
-    with open(out, "w") as f:
-        f.write("# made by scripts/gen/gen_saturation_amp.py (numpy %s, scipy %s)\n"
-                % (np.__version__, __import__("scipy").__version__))
-        for name, t, drive, character, os_ in CASES:
-            y = amp(x, t, drive, character, os_)
-            for i, v in enumerate(y):
-                f.write("%s %d %.9e\n" % (name, i, v))
+    text = ["# made by scripts/gen/gen_saturation_amp.py (numpy %s, scipy %s)\n"
+            % (np.__version__, __import__("scipy").__version__)]
+    for name, t, drive, character, os_ in CASES:
+        y = amp(x, t, drive, character, os_)
+        for i, v in enumerate(y):
+            text.append("%s %d %.9e\n" % (name, i, v))
+    write_or_check(out, "".join(text))
 
 if __name__ == "__main__":
     main()

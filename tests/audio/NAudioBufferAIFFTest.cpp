@@ -1,4 +1,4 @@
-// AIFF and AIFC reading (sox-made files against sox's decoding) and NAF round trips.
+// AIFF and AIFC headers and NAF round trips (sox-made files: NAudioBufferFromSoxTest).
 #include <gtest/gtest.h>
 
 #include "audio/NAudioBuffer.h"
@@ -10,111 +10,6 @@ using namespace audiotest;
 
 namespace
 {
-float ExpectedFromInt(int32_t s, int bits)
-{
-    switch (bits)
-    {
-    case 8: return float(s >> 24) * (1.0f / 127.0f);
-    case 16: return float(s >> 16) * (1.0f / 32767.0f);
-    case 24: return float(s >> 8) * (1.0f / 8388607.0f);
-    default: return float(double(s) * (1.0 / 2147483647.0));
-    }
-}
-
-// AIFC "NONE" from sox turned into "sowt": samples swapped to little-endian in place.
-Bytes ToSowt(Bytes file, int bytesPerSample)
-{
-    size_t at = 12;
-    while (at + 8 <= file.size())
-    {
-        const uint32_t len = (uint32_t(file[at + 4]) << 24) | (file[at + 5] << 16) | (file[at + 6] << 8) | file[at + 7];
-        if (std::memcmp(&file[at], "COMM", 4) == 0)
-            std::memcpy(&file[at + 8 + 18], "sowt", 4);
-        if (std::memcmp(&file[at], "SSND", 4) == 0)
-        {
-            for (size_t i = at + 16; i + size_t(bytesPerSample) <= at + 8 + len; i += size_t(bytesPerSample))
-                std::reverse(file.begin() + long(i), file.begin() + long(i) + bytesPerSample);
-            break;
-        }
-        at += 8 + (len + 1) / 2 * 2;
-    }
-    return file;
-}
-
-struct SoxAiffCase
-{
-    char const* name;
-    char const* extension;
-    std::vector<std::string> format;
-    int channels;
-    int rate;
-    int bits;
-    bool isFloat;
-    bool sowt;
-};
-
-class AiffFromSox : public ::testing::TestWithParam<SoxAiffCase> {};
-
-TEST_P(AiffFromSox, MatchesSoxDecoding)
-{
-    SoxAiffCase const& c = GetParam();
-    TempFolder folder;
-    const std::string made = folder.File(std::string("made.") + c.extension);
-    std::vector<std::string> argv = {"sox", "-R", "-n", "-r", std::to_string(c.rate), "-c", std::to_string(c.channels)};
-    argv.insert(argv.end(), c.format.begin(), c.format.end());
-    for (char const* a : {"synth", "0.05", "sine", "100-9000", "whitenoise", "vol", "0.9"})
-        argv.push_back(a);
-    argv.insert(argv.begin() + long(argv.size()) - 7, made);
-    RunTool(argv);
-    Bytes bytes = ReadFile(made);
-    if (c.sowt)
-        bytes = ToSowt(bytes, c.bits / 8);
-    const std::string path = folder.File(std::string("file.") + c.extension);
-    WriteFile(path, bytes);
-
-    NAudioBuffer buffer;
-    buffer.LoadAIFF(NStringT<60>(path.c_str()));
-    ASSERT_EQ(buffer.channelCount, c.channels);
-    EXPECT_EQ(buffer.sampleRate, double(c.rate));
-    EXPECT_EQ(buffer.sourceBits, c.bits);
-    const std::vector<float> got = Interleaved(buffer);
-    if (c.isFloat)
-    {
-        const std::vector<float> want = SoxDecodeFloat(path, folder.File("ref.raw"));
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); ++i)
-            ASSERT_NEAR(got[i], want[i], 1e-6) << "sample " << i;
-    }
-    else
-    {
-        const std::vector<int32_t> want = SoxDecodeInt(path, folder.File("ref.raw"));
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); ++i)
-            ASSERT_EQ(got[i], ExpectedFromInt(want[i], c.bits)) << "sample " << i;
-    }
-}
-
-std::vector<std::string> Args(std::initializer_list<char const*> list)
-{
-    return std::vector<std::string>(list.begin(), list.end());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Formats, AiffFromSox,
-    ::testing::Values(SoxAiffCase{"aiff8_signed", "aiff", Args({"-b", "8"}), 1, 22050, 8, false, false},
-                      SoxAiffCase{"aiff16_44100", "aiff", Args({"-b", "16"}), 2, 44100, 16, false, false},
-                      SoxAiffCase{"aiff24", "aiff", Args({"-b", "24"}), 2, 48000, 24, false, false},
-                      SoxAiffCase{"aiff32_integer", "aiff", Args({"-e", "signed", "-b", "32"}), 2, 96000, 32, false,
-                                  false},
-                      SoxAiffCase{"aifc_none16", "aifc", Args({"-b", "16"}), 3, 44100, 16, false, false},
-                      SoxAiffCase{"aifc_sowt16", "aifc", Args({"-b", "16"}), 2, 44100, 16, false, true},
-                      SoxAiffCase{"aifc_sowt24", "aifc", Args({"-b", "24"}), 1, 32000, 24, false, true},
-                      SoxAiffCase{"aifc_fl32", "aifc", Args({"-e", "floating-point", "-b", "32"}), 2, 44100, 32, true,
-                                  false},
-                      SoxAiffCase{"aifc_fl64", "aifc", Args({"-e", "floating-point", "-b", "64"}), 1, 44100, 64, true,
-                                  false}),
-    [](auto const& p) { return std::string(p.param.name); });
-
 TEST(AiffRate, ExtendedFloatDecodesExactly)
 {
     const unsigned char r44100[10] = {0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0};

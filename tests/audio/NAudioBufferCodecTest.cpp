@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -126,14 +127,90 @@ TEST(FlacErrors, RateLimitsMaxFramesAndGarbage)
     whole.resize(whole.size() / 2);
     NMemoryStream cut;
     cut.Attach(whole.data(), (long long)whole.size());
-    try
+    ExpectError([&] { buffer.LoadFLAC(cut, 2147483647); }, "Could not load FLAC file.", 0);
+}
+
+// Offset of the first audio frame: after "fLaC" and the metadata blocks.
+size_t FlacAudioStart(Bytes const& file)
+{
+    size_t at = 4;
+    for (;;)
     {
-        buffer.LoadFLAC(cut, 2147483647);
-        EXPECT_LE(buffer.length, 13230);
+        EXPECT_LE(at + 4, file.size());
+        if (at + 4 > file.size())
+            return file.size();
+        const bool last = (file[at] & 0x80) != 0;
+        at += 4 + ((size_t(file[at + 1]) << 16) | (size_t(file[at + 2]) << 8) | size_t(file[at + 3]));
+        if (last)
+            return at;
     }
-    catch (NException const& e)
+}
+
+// Regression: a FLAC file cut off (or damaged) inside its audio loaded without
+// error: a 1 s stereo file cut to 20000 of its bytes gave 16384 of 44100
+// frames, and a one-frame file cut anywhere in its audio gave length 0. Each
+// must fail with the loader's message and leave the buffer as it was.
+TEST(FlacErrors, FilesCutOrDamagedInsideTheirAudioFailWithoutAHalfLoad)
+{
+    struct Shape
     {
-        EXPECT_EQ(Narrow(e.message), "Could not load FLAC file.");
+        char const* name;
+        int channels;
+        char const* seconds;
+    };
+    TempFolder folder;
+    for (Shape shape : {Shape{"one second stereo", 2, "1"}, Shape{"one frame mono", 1, "0.05"}})
+    {
+        SCOPED_TRACE(shape.name);
+        MakeWav(folder.File("in.wav"), shape.channels, 44100, 16, shape.seconds);
+        RunTool({"flac", "-s", "-f", "--no-padding", "-o", folder.File("x.flac"), folder.File("in.wav")});
+        const Bytes whole = ReadFile(folder.File("x.flac"));
+        const size_t audio = FlacAudioStart(whole);
+        ASSERT_LT(audio + 16, whole.size());
+
+        struct Damage
+        {
+            std::string name;
+            Bytes bytes;
+        };
+        std::vector<Damage> damaged;
+        const size_t span = whole.size() - audio;
+        for (size_t cut : {audio + 1, audio + span / 4, audio + span / 2, audio + span * 3 / 4, whole.size() - 1})
+            damaged.push_back({"cut to " + std::to_string(cut) + " of " + std::to_string(whole.size()),
+                               Bytes(whole.begin(), whole.begin() + long(cut))});
+        if (whole.size() > 20000)
+            damaged.push_back({"cut to 20000", Bytes(whole.begin(), whole.begin() + 20000)});
+        Bytes flipped = whole;
+        flipped[audio + span / 2] ^= 0x10;
+        damaged.push_back({"one bit flipped in the audio", flipped});
+
+        for (Damage const& d : damaged)
+        {
+            SCOPED_TRACE(d.name);
+            NAudioBuffer buffer;
+            buffer.Create(1, 8000.0, 3, 1);
+            buffer.channelData[0][1] = 0.5f;
+            NMemoryStream stream;
+            stream.Attach(const_cast<uint8_t*>(d.bytes.data()), (long long)d.bytes.size());
+            ExpectError([&] { buffer.LoadFLAC(stream, 2147483647); }, "Could not load FLAC file.", 0);
+            EXPECT_EQ(buffer.channelCount, 1);
+            EXPECT_EQ(buffer.length, 3);
+            EXPECT_EQ(buffer.sampleRate, 8000.0);
+            EXPECT_EQ(buffer.channelData[0][1], 0.5f) << "nothing half-loaded";
+        }
+
+        // The whole file, and the whole file with bytes after its last frame, load whole.
+        for (size_t trailing : {size_t(0), size_t(100)})
+        {
+            Bytes bytes = whole;
+            bytes.insert(bytes.end(), trailing, uint8_t(0x5A));
+            NMemoryStream stream;
+            stream.Attach(bytes.data(), (long long)bytes.size());
+            NAudioBuffer buffer;
+            buffer.LoadFLAC(stream, 2147483647);
+            EXPECT_EQ(buffer.length, int(std::lround(std::atof(shape.seconds) * 44100.0))) << trailing;
+            EXPECT_EQ(buffer.channelCount, shape.channels);
+        }
     }
 }
 

@@ -222,6 +222,71 @@ TEST(NAudioBufferStorage, AllocateCheckedRefusesCountsTheDataCannotHold)
 
 // Blocks are sized in 64 bits: a length whose block size wraps in 32 bits must either get its
 // full block (guards writable at the far end) or fail cleanly.
+// Converting from a later frame writes only into frames the buffer holds: a
+// block that would run past the end, or more channels than the buffer has,
+// is refused before any sample is written.
+TEST(NAudioBufferConvert, LaterFramesStayInsideTheBuffer)
+{
+    struct Case
+    {
+        char const* name;
+        int channels;  // of the data
+        int frames;    // of the data
+        int firstFrame;
+        bool fits;
+    };
+    Case const cases[] = {
+        {"ends at the last frame", 2, 2, 2, true},
+        {"one frame", 2, 1, 3, true},
+        {"one frame past the end", 2, 2, 3, false},
+        {"starts at the end", 2, 1, 4, false},
+        {"far past the end", 2, 1, 1000000, false},
+        {"more channels than the buffer", 3, 1, 1, false},
+    };
+    float const k16 = float(1.0 / 32767.0);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NAudioBuffer buffer;
+        buffer.Create(2, 44100.0, 4, 1);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int f = 0; f < 4; ++f)
+                buffer.channelData[ch][f] = 9.0f;
+        std::vector<int16_t> data;
+        for (int f = 0; f < c.frames; ++f)
+            for (int ch = 0; ch < c.channels; ++ch)
+                data.push_back(int16_t(1000 * (f + 1) + ch));
+        int const bytes = int(data.size() * 2);
+        if (!c.fits)
+        {
+            try
+            {
+                buffer.Convert(data.data(), bytes, 16, c.channels, 0, 0, c.firstFrame);
+                ADD_FAILURE() << "no error";
+            }
+            catch (NException const& e)
+            {
+                EXPECT_EQ(Narrow(e.message), "Invalid file contents.");
+                EXPECT_EQ(e.code, 256);
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                for (int f = 0; f < 4; ++f)
+                    EXPECT_EQ(buffer.channelData[ch][f], 9.0f) << "nothing written";
+            ExpectGuardsZero(buffer);
+            continue;
+        }
+        buffer.Convert(data.data(), bytes, 16, c.channels, 0, 0, c.firstFrame);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int f = 0; f < 4; ++f)
+            {
+                bool const written = f >= c.firstFrame && f < c.firstFrame + c.frames;
+                float const expected = written ? float(1000 * (f - c.firstFrame + 1) + ch) * k16 : 9.0f;
+                EXPECT_EQ(buffer.channelData[ch][f], expected) << "channel " << ch << " frame " << f;
+            }
+        ExpectGuardsZero(buffer);
+    }
+}
+
 TEST(NAudioBufferStorage, HugeLengthGetsItsWholeBlockOrOutOfMemory)
 {
     NAudioBuffer b;

@@ -1,5 +1,5 @@
-// WAV reading: files made by sox compared with sox's own decoding, and hand-built
-// files for the broken headers a reader of untrusted files must refuse.
+// WAV reading: hand-built files for known samples and for the broken headers a
+// reader of untrusted files must refuse (sox-made files: NAudioBufferFromSoxTest).
 #include <gtest/gtest.h>
 
 #include "audio/NAudioBuffer.h"
@@ -14,136 +14,12 @@ constexpr float k8 = 1.0f / 127.0f;
 constexpr float k16 = 1.0f / 32767.0f;
 constexpr float k24 = 1.0f / 8388607.0f;
 
-// What the reader must give for sox's 32-bit left-justified value of an n-bit integer sample.
-float ExpectedFromInt(int32_t s, int bits)
-{
-    switch (bits)
-    {
-    case 8: return float(s >> 24) * k8;
-    case 16: return float(s >> 16) * k16;
-    case 24: return float(s >> 8) * k24;
-    default: return float(double(s) * (1.0 / 2147483647.0));
-    }
-}
-
 void LoadBytes(NAudioBuffer& buffer, Bytes bytes)
 {
     NMemoryStream stream;
     stream.Attach(bytes.data(), (long long)bytes.size());
     buffer.LoadWAV(stream);
 }
-
-// Rewrites a float WAV's format chunk as WAVE_FORMAT_EXTENSIBLE with the float sub-format.
-Bytes MakeExtensibleFloat(Bytes const& plain)
-{
-    // Plain float file from sox: "fmt " of 18 bytes at offset 12, then the rest.
-    const int channels = plain[22];
-    const uint32_t rate = plain[24] | (plain[25] << 8) | (plain[26] << 16) | (uint32_t(plain[27]) << 24);
-    Bytes fmt = Fmt(0xFFFE, channels, int(rate), 32);
-    Put16(fmt, 22);
-    Put16(fmt, 32);
-    Put32(fmt, 3);
-    const unsigned char guid[16] = {3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
-    fmt.insert(fmt.end(), guid, guid + 16);
-    Bytes chunks;
-    PutChunk(chunks, "fmt ", fmt);
-    chunks.insert(chunks.end(), plain.begin() + 12 + 8 + 18, plain.end());
-    return Riff(chunks);
-}
-
-// Puts an odd-length chunk (5 bytes, padded to 6) and a LIST chunk before "data".
-Bytes WithExtraChunks(Bytes const& file)
-{
-    size_t data = 12;
-    while (data + 8 <= file.size() && std::memcmp(&file[data], "data", 4) != 0)
-        data += 8 + ((file[data + 4] | (file[data + 5] << 8) | (file[data + 6] << 16)) + 1) / 2 * 2;
-    Bytes chunks(file.begin() + 12, file.begin() + long(data));
-    PutChunk(chunks, "odd ", Bytes{1, 2, 3, 4, 5});
-    PutChunk(chunks, "LIST", Bytes{'I', 'N', 'F', 'O', 'I', 'C', 'M', 'T', 3, 0, 0, 0, 'a', 'b', 0, 0});
-    chunks.insert(chunks.end(), file.begin() + long(data), file.end());
-    return Riff(chunks);
-}
-
-struct SoxWavCase
-{
-    char const* name;
-    std::vector<std::string> format; // sox output options
-    int channels;
-    int rate;
-    int bits;
-    bool isFloat;
-    int expectedTag;
-    int transform; // 0 none, 1 extensible float, 2 extra chunks
-};
-
-class WavFromSox : public ::testing::TestWithParam<SoxWavCase> {};
-
-TEST_P(WavFromSox, MatchesSoxDecoding)
-{
-    SoxWavCase const& c = GetParam();
-    TempFolder folder;
-    const std::string made = folder.File("made.wav");
-    std::vector<std::string> argv = {"sox", "-R", "-n", "-r", std::to_string(c.rate), "-c", std::to_string(c.channels)};
-    argv.insert(argv.end(), c.format.begin(), c.format.end());
-    for (auto const& a : {made, std::string("synth"), std::string("0.05"), std::string("sine"), std::string("100-9000"),
-                          std::string("whitenoise"), std::string("sine"), std::string("700"), std::string("vol"),
-                          std::string("0.9")})
-        argv.push_back(a);
-    RunTool(argv);
-    Bytes bytes = ReadFile(made);
-    if (c.transform == 1)
-        bytes = MakeExtensibleFloat(bytes);
-    else if (c.transform == 2)
-        bytes = WithExtraChunks(bytes);
-    const std::string path = folder.File("file.wav");
-    WriteFile(path, bytes);
-    ASSERT_EQ(bytes[20] | (bytes[21] << 8), c.expectedTag) << "sox wrote another format tag than this row covers";
-
-    NAudioBuffer buffer;
-    buffer.LoadWAV(NStringT<60>(path.c_str()));
-    ASSERT_EQ(buffer.channelCount, c.channels);
-    EXPECT_EQ(buffer.sampleRate, double(c.rate));
-    EXPECT_EQ(buffer.sourceBits, c.bits);
-    EXPECT_EQ(buffer.sourceFloat, c.isFloat);
-    const std::vector<float> got = Interleaved(buffer);
-    if (c.isFloat)
-    {
-        const std::vector<float> want = SoxDecodeFloat(path, folder.File("ref.raw"));
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); ++i)
-            ASSERT_NEAR(got[i], want[i], 1e-6) << "sample " << i;
-    }
-    else
-    {
-        const std::vector<int32_t> want = SoxDecodeInt(path, folder.File("ref.raw"));
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); ++i)
-            ASSERT_EQ(got[i], ExpectedFromInt(want[i], c.bits)) << "sample " << i;
-    }
-}
-
-std::vector<std::string> Args(std::initializer_list<char const*> list)
-{
-    return std::vector<std::string>(list.begin(), list.end());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Formats, WavFromSox,
-    ::testing::Values(
-        SoxWavCase{"pcm8_mono", Args({"-e", "unsigned", "-b", "8", "-t", "wavpcm"}), 1, 22050, 8, false, 1, 0},
-        SoxWavCase{"pcm16_stereo", Args({"-b", "16", "-t", "wavpcm"}), 2, 44100, 16, false, 1, 0},
-        SoxWavCase{"pcm16_extra_chunks", Args({"-b", "16", "-t", "wavpcm"}), 2, 44100, 16, false, 1, 2},
-        SoxWavCase{"pcm24_plain", Args({"-b", "24", "-t", "wavpcm"}), 2, 48000, 24, false, 1, 0},
-        SoxWavCase{"pcm24_extensible", Args({"-b", "24", "-t", "wav"}), 2, 96000, 24, false, 0xFFFE, 0},
-        SoxWavCase{"pcm32_plain", Args({"-e", "signed", "-b", "32", "-t", "wavpcm"}), 3, 44100, 32, false, 1, 0},
-        SoxWavCase{"pcm32_extensible", Args({"-e", "signed", "-b", "32", "-t", "wav"}), 2, 44100, 32, false, 0xFFFE, 0},
-        SoxWavCase{"float32_mono", Args({"-e", "floating-point", "-b", "32"}), 1, 44100, 32, true, 3, 0},
-        SoxWavCase{"float32_stereo", Args({"-e", "floating-point", "-b", "32"}), 2, 48000, 32, true, 3, 0},
-        SoxWavCase{"float32_stereo_extra_chunks", Args({"-e", "floating-point", "-b", "32"}), 2, 48000, 32, true, 3, 2},
-        SoxWavCase{"float32_three_channels", Args({"-e", "floating-point", "-b", "32"}), 3, 32000, 32, true, 3, 0},
-        SoxWavCase{"float64_stereo", Args({"-e", "floating-point", "-b", "64"}), 2, 44100, 64, true, 3, 0},
-        SoxWavCase{"float32_extensible", Args({"-e", "floating-point", "-b", "32"}), 2, 44100, 32, true, 0xFFFE, 1}),
-    [](auto const& p) { return std::string(p.param.name); });
 
 TEST(WavSamples, EightBitIsUnsignedAroundOneHundredTwentyEight)
 {

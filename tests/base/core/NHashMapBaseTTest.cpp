@@ -17,25 +17,11 @@ struct Owned
     virtual ~Owned() { --live; }
 };
 
-// Hash of the map's text keys, written out independently: one-at-a-time
-// with ASCII capitals folded.
-uint32_t ReferenceHash(std::string const& s)
-{
-    uint32_t h = 0;
-    for (unsigned char c : s)
-    {
-        uint32_t u = c;
-        if (u >= 'A' && u <= 'Z')
-            u += 32;
-        h += u;
-        h += h << 10;
-        h ^= h >> 6;
-    }
-    h += h << 3;
-    h ^= h >> 11;
-    h += h << 15;
-    return h;
-}
+// Known answers of the one-at-a-time hash, which the map uses for text keys
+// after folding ASCII capitals: "a" is the published test vector, "alpha" was
+// computed by an independent implementation.
+constexpr uint32_t kHashOfA = 0xca2e9442u;
+constexpr uint32_t kHashOfAlpha = 0x2db8d1aau;
 } // namespace
 
 TEST(NHashMapBaseT, GetOnUnusedMapCreatesNothing)
@@ -62,9 +48,11 @@ TEST(NHashMapBaseT, TextKeysOwnTheirValues)
         EXPECT_EQ(map.Get(NStringT<60>("gamma")), nullptr);
 
         // Case differences: same bucket, and the default comparison ignores case.
-        uint32_t bucket = ReferenceHash("alpha") & 31u;
-        EXPECT_EQ(map.buckets.data[bucket].count, 1);
-        EXPECT_EQ(map.buckets.data[ReferenceHash("ALPHA") & 31u].count, 1);
+        EXPECT_EQ(NHashMapHash(NStringT<60>("a")), kHashOfA);
+        EXPECT_EQ(NHashMapHash(NStringT<60>("A")), kHashOfA);
+        EXPECT_EQ(NHashMapHash(NStringT<60>("alpha")), kHashOfAlpha);
+        EXPECT_EQ(NHashMapHash(NStringT<60>("ALPHA")), kHashOfAlpha);
+        EXPECT_EQ(map.buckets.data[kHashOfAlpha & 31u].count, 1);
         ASSERT_NE(map.Get(NStringT<60>("ALPHA")), nullptr);
         EXPECT_EQ(map.Get(NStringT<60>("ALPHA"))->value, 1);
 

@@ -272,6 +272,9 @@ struct Utf8DecodeCase
     char const* name;
     Bytes bytes;
     Units units;
+    // The lines that line reading gives for the bytes followed by a line end:
+    // a zero byte ends a line there, and the line end breaks an open sequence.
+    std::vector<Units> lines;
 };
 
 class Utf8Decode : public ::testing::TestWithParam<Utf8DecodeCase> {};
@@ -283,39 +286,25 @@ TEST_P(Utf8Decode, Units)
     // Line reading decodes the same way, in chunks of any size.
     Bytes withEnd = c.bytes;
     withEnd.push_back(0x0A);
-    bool const cutByZero = std::find(c.bytes.begin(), c.bytes.end(), 0) != c.bytes.end();
     for (long long chunk : {1LL, 2LL, 3LL, 1024LL})
-    {
-        auto lines = ReadAllLines(NEncoding::GetUTF8Codec(), withEnd, 1024, chunk);
-        ASSERT_FALSE(lines.empty());
-        Units expected;
-        for (uint16_t u : c.units)
-            if (u != 13)
-                expected.push_back(u);
-        // A line end after an open sequence breaks it; at the end of data it is dropped.
-        bool const endsOpen = std::string(c.name) == "OpenSequenceAtEndDropped";
-        if (!cutByZero && !endsOpen)
-        {
-            EXPECT_EQ(lines[0], expected) << "chunks of " << chunk;
-        }
-    }
+        EXPECT_EQ(ReadAllLines(NEncoding::GetUTF8Codec(), withEnd, 1024, chunk), c.lines) << "chunks of " << chunk;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, Utf8Decode,
     ::testing::Values(
         // A byte that breaks a sequence gives U+FFFD and is read again.
-        Utf8DecodeCase{"BreakKeepsNextCharacter", {0x41, 0xC3, 0x41}, {0x41, 0xFFFD, 0x41}},
-        Utf8DecodeCase{"BreakByLeadByte", {0xE2, 0x82, 0xC3, 0xA9}, {0xFFFD, 0xE9}},
-        Utf8DecodeCase{"BreakByZeroEndsText", {0x41, 0xE2, 0x00, 0x42}, {0x41, 0xFFFD}},
-        Utf8DecodeCase{"ByteOrderMarkDropped", {0xEF, 0xBB, 0xBF, 0x41}, {0x41}},
-        Utf8DecodeCase{"StrayContinuationSkipped", {0x80, 0x41}, {0x41}},
-        Utf8DecodeCase{"ZeroEndsText", {0x41, 0x00, 0x42}, {0x41}},
-        Utf8DecodeCase{"OpenSequenceAtEndDropped", {0x41, 0xE2, 0x82}, {0x41}},
-        Utf8DecodeCase{"TwoAndThreeBytes", {0xC3, 0xA9, 0xE2, 0x82, 0xAC}, {0xE9, 0x20AC}},
-        Utf8DecodeCase{"FourBytesToPair", {0xF0, 0x9F, 0x98, 0x80}, {0xD83D, 0xDE00}},
-        Utf8DecodeCase{"InvalidLeadSkipped", {0xF8, 0xFF, 0x41}, {0x41}},
-        Utf8DecodeCase{"Empty", {}, {}}),
+        Utf8DecodeCase{"BreakKeepsNextCharacter", {0x41, 0xC3, 0x41}, {0x41, 0xFFFD, 0x41}, {{0x41, 0xFFFD, 0x41}}},
+        Utf8DecodeCase{"BreakByLeadByte", {0xE2, 0x82, 0xC3, 0xA9}, {0xFFFD, 0xE9}, {{0xFFFD, 0xE9}}},
+        Utf8DecodeCase{"BreakByZeroEndsText", {0x41, 0xE2, 0x00, 0x42}, {0x41, 0xFFFD}, {{0x41, 0xFFFD}, {0x42}}},
+        Utf8DecodeCase{"ByteOrderMarkDropped", {0xEF, 0xBB, 0xBF, 0x41}, {0x41}, {{0x41}}},
+        Utf8DecodeCase{"StrayContinuationSkipped", {0x80, 0x41}, {0x41}, {{0x41}}},
+        Utf8DecodeCase{"ZeroEndsText", {0x41, 0x00, 0x42}, {0x41}, {{0x41}, {0x42}}},
+        Utf8DecodeCase{"OpenSequenceAtEndDropped", {0x41, 0xE2, 0x82}, {0x41}, {{0x41, 0xFFFD}}},
+        Utf8DecodeCase{"TwoAndThreeBytes", {0xC3, 0xA9, 0xE2, 0x82, 0xAC}, {0xE9, 0x20AC}, {{0xE9, 0x20AC}}},
+        Utf8DecodeCase{"FourBytesToPair", {0xF0, 0x9F, 0x98, 0x80}, {0xD83D, 0xDE00}, {{0xD83D, 0xDE00}}},
+        Utf8DecodeCase{"InvalidLeadSkipped", {0xF8, 0xFF, 0x41}, {0x41}, {{0x41}}},
+        Utf8DecodeCase{"Empty", {}, {}, {{}}}),
     [](auto const& test) { return std::string(test.param.name); });
 
 struct Utf8EncodeCase

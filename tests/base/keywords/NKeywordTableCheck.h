@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -7,8 +9,10 @@
 
 #include "base/keywords/NKeywordResolver.h"
 
-// One keyword table as the reference lists it, with the layout an independent
-// build of its keywords gives, and the table's own resolving function.
+// One compiled keyword table with the resolver layout an independent build of
+// its keywords gives. The keywords and the fallback it must hold come from the
+// committed keyword reference (scripts/gen/keyword_tables.tsv, keywords.tsv),
+// read when the tests run.
 struct NKeywordTableCase
 {
     struct Layout
@@ -19,9 +23,8 @@ struct NKeywordTableCase
     };
 
     char const* name;
-    int fallback; // -1 for a table without fallback, whose lookup gives -1
+    bool hasFallback;
     int hashLength;
-    std::vector<std::string> keywords;
     std::vector<int> slots;
     std::vector<int> next;
     char const* const* names;
@@ -29,6 +32,27 @@ struct NKeywordTableCase
     int (*resolve)(NStringT<60> const&);
     Layout (*build)();
 };
+
+// Test names show the table, not its bytes.
+inline void PrintTo(NKeywordTableCase const& table, std::ostream* out)
+{
+    *out << table.name;
+}
+
+// A table as the committed reference lists it.
+struct NKeywordReferenceTable
+{
+    int fallback = -1; // -1: no fallback, the lookup gives -1
+    int resolverSize = 0;
+    std::vector<std::string> keywords;
+};
+
+// Every table of the committed reference, by struct name; empty (after a
+// test failure) when the reference cannot be read.
+std::map<std::string, NKeywordReferenceTable> const& NKeywordReference();
+
+// Every compiled table, generated beside the tables themselves.
+std::vector<NKeywordTableCase> const& NKeywordTableCases();
 
 template <class T>
 NKeywordTableCase::Layout BuildOwnResolver()
@@ -46,21 +70,22 @@ NKeywordTableCase::Layout BuildOwnResolver()
 }
 
 template <class T>
-NKeywordTableCase MakeFallbackCase(char const* name, int fallback, int hashLength, std::vector<std::string> keywords,
-                                   std::vector<int> slots, std::vector<int> next)
+NKeywordTableCase MakeFallbackCase(char const* name, int hashLength, std::vector<int> slots, std::vector<int> next)
 {
-    return {name, fallback, hashLength, std::move(keywords), std::move(slots), std::move(next), T::Names, T::KeywordCount,
+    return {name, true, hashLength, std::move(slots), std::move(next), T::Names, T::KeywordCount,
             [](NStringT<60> const& text) { return int(T::ParseString(text)); }, &BuildOwnResolver<T>};
 }
 
 template <class T>
-NKeywordTableCase MakeFindCase(char const* name, int fallback, int hashLength, std::vector<std::string> keywords,
-                               std::vector<int> slots, std::vector<int> next)
+NKeywordTableCase MakeFindCase(char const* name, int hashLength, std::vector<int> slots, std::vector<int> next)
 {
-    return {name, fallback, hashLength, std::move(keywords), std::move(slots), std::move(next), T::Names, T::KeywordCount,
+    return {name, false, hashLength, std::move(slots), std::move(next), T::Names, T::KeywordCount,
             [](NStringT<60> const& text) { return T::Find(text); }, &BuildOwnResolver<T>};
 }
 
 class NKeywordTable : public ::testing::TestWithParam<NKeywordTableCase>
 {
+protected:
+    // The reference entry of the table under test; fails the test when missing.
+    NKeywordReferenceTable const& Reference();
 };

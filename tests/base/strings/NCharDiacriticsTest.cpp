@@ -36,14 +36,6 @@ TEST(NCharDiacritics, TableMatchesPythonUnicodedata)
     EXPECT_EQ(rows, expected);
 }
 
-TEST(NCharDiacritics, CommittedSourceIsWhatTheGeneratorWrites)
-{
-    RequirePython();
-    tooltest::ToolResult const result =
-        tooltest::CaptureTool({tooltest::kPython, zntest::SourceDir() + "/scripts/gen/gen_diacritics.py", "--check"});
-    EXPECT_EQ(result.status, 0) << result.output;
-}
-
 TEST(NCharDiacritics, TableShape)
 {
     auto const& tab = NChar::RemoveDiacriticsTab;

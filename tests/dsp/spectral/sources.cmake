@@ -1,5 +1,7 @@
 # scratch pools, FFT, windows, smoothing, log scale, queues
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPitchCorrectionAndPeaksTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCrossoverSpectralTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTempTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFFTTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSmoothingGaussTest.cpp

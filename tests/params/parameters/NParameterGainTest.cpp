@@ -1,10 +1,10 @@
+// Included first and alone: the header brings everything NParameterGainT<NValueGain> needs.
 #include "params/parameters/NParameterGain.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "params/values/NValueGain.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
 
 namespace

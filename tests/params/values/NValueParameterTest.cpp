@@ -4,7 +4,8 @@
 
 #include "params/values/NParameterFrequency_StoreLogT.h"
 #include "params/values/NParameterTextProxy.h"
-#include "params/values/NParameterVolumeSqrT.h"
+#include "params/parameters/NParameterGain.h"
+#include "params/values/NValueStereo.h"
 #include "params/values/NValueTextByValueT.h"
 #include "base/locks/NLock.h"
 #include "tests/params/values/NValueTestSupport.h"
@@ -132,5 +133,66 @@ TEST(VolumeSqrParameter, GainScalingAndBlockRamp)
     EXPECT_FALSE(level.ProcessGainParameter(64, start, step, 1.0));
     EXPECT_DOUBLE_EQ(start, 1.0);
     EXPECT_EQ(step, 0.0);
+}
+
+// Regression: the squared-volume parameter was defined twice (with the value
+// types and with the gain parameters), so a unit including both headers did not
+// build. The one left jumps when a block has no samples to ramp over.
+TEST(VolumeSqrParameter, OneDefinitionBesideTheGainsJumpsWithoutSamples)
+{
+    NParameterVolumeSqrT<NValueVolumeSqr> level;
+    NParameterGainT<NValueGain> gain;
+    level.previous = 0.5;
+    *level.processing = 1.0;
+    double start = -1.0;
+    double step = -1.0;
+    EXPECT_TRUE(level.ProcessGainParameter(0, start, step, 2.0));
+    EXPECT_DOUBLE_EQ(start, 2.0) << "the target gain at once";
+    EXPECT_EQ(step, 0.0);
+    EXPECT_EQ(level.previous, 1.0);
+    EXPECT_EQ(Utf8(gain.GetParameterValueText()), "0.00 dB");
+}
+// Regression: host ratios of the log-frequency families were turned into
+// numbers and back linearly, so automation played one frequency and the
+// editor showed another, and "reset to default" landed far from the default.
+// Every ratio now goes through the logarithmic curve: f = 20 * 1000^r.
+template <class P>
+void ExpectHostRatiosOnTheLogCurve()
+{
+    for (double r : {0.0, 0.25, 0.5, 0.75, 1.0})
+    {
+        SCOPED_TRACE(r);
+        double const hertz = 20.0 * std::pow(1000.0, r);
+        P p;
+        p.SetParameterProcessing(r);
+        EXPECT_NEAR(p.GetProcessing(), hertz, hertz * 1e-12);
+        EXPECT_NEAR(p.GetParameterProcessing(), r, 1e-12);
+        p.SetParameterEdited(r);
+        EXPECT_NEAR(p.GetEdited(), p.GetProcessing(), hertz * 1e-12) << "automation and editor agree";
+    }
+    P p;
+    p.value.defaultValue = 1000.0;
+    EXPECT_NEAR(p.GetParameterDefaultValue(), std::log(50.0) / std::log(1000.0), 1e-12);
+    p.value.defaultValue = 440.0;
+    p.SetParameterProcessing(p.GetParameterDefaultValue());
+    EXPECT_NEAR(p.GetProcessing(), 440.0, 1e-9) << "reset to default from the host";
+    *p.processing = 5.0e4;
+    EXPECT_EQ(p.GetParameterProcessing(), 1.0) << "never past the end";
+}
+
+TEST(LogFrequencyParameter, HostRatiosFollowTheLogCurve)
+{
+    {
+        SCOPED_TRACE("plain");
+        ExpectHostRatiosOnTheLogCurve<NParameterFrequencyLog>();
+    }
+    {
+        SCOPED_TRACE("min off");
+        ExpectHostRatiosOnTheLogCurve<NParameterFrequencyLogMinOff>();
+    }
+    {
+        SCOPED_TRACE("max off");
+        ExpectHostRatiosOnTheLogCurve<NParameterFrequencyLogMaxOff>();
+    }
 }
 } // namespace

@@ -239,3 +239,54 @@ TEST(WrappedValueInstances, BuildAndShowTheirEnds)
     });
 }
 } // namespace
+
+namespace
+{
+// Regression: texts shown at a range end parsed back to the other end, so a
+// host turning "silence" back into a value set full volume, and "Off" at the
+// top of a frequency went to the bottom. Each reads back as the end it names,
+// in any case and with blanks around it; typing it sets that end too.
+TEST(EndTexts, ReadBackAsTheEndTheyName)
+{
+    NValueVolumeSqr squared;
+    NValueVolume volume;
+    NValueMaxOffT<LogFrequency> maxOffFrequency(Storage(1000.0), 20.0, 20000.0);
+    NValueMinOffT<PowerTime4> minOffTime(Storage(1.0), 0.0, 2.0);
+    NValueMinAutoT<PowerTime4> autoTime(Storage(1.0), 0.0, 2.0);
+    NValueWidening widening;
+    NValueMaxOffT<NValueDegrees01> angleOff(Storage(0.5), 0.0, 1.0);
+    NValueBelowOffT<NValuePercents, -1> belowOff(Storage(0.0), -1.1, 1.0);
+    NValueRatioT<20> ratio(Storage(1.0), 0.0, 20.0);
+    struct Row
+    {
+        char const* name;
+        NValue* value;
+        double endRatio;
+        char const* shown;
+        char const* typed;
+    };
+    Row const rows[] = {
+        {"squared volume at 0", &squared, 0.0, "silence", " SILENCE "},
+        {"volume at 0", &volume, 0.0, "silence", "Silence"},
+        {"max-off frequency at the top", &maxOffFrequency, 1.0, "Off", "off"},
+        {"min-off time at the bottom", &minOffTime, 0.0, "Off", "OFF "},
+        {"auto time at the bottom", &autoTime, 0.0, "Auto", "auto"},
+        {"widening at the bottom", &widening, 0.0, "Mono", "mono"},
+        {"angle off at the top", &angleOff, 1.0, "Off", "Off"},
+        {"below-threshold off", &belowOff, 0.0, "Off", "off"},
+        {"ratio at the top", &ratio, 1.0, "Infinity", "infinity"},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        NStringT<60> const shown = row.value->GetRatioText(row.endRatio);
+        ASSERT_EQ(Utf8(shown), row.shown);
+        EXPECT_NEAR(row.value->ParseRatioText(shown), row.endRatio, 1e-12);
+        EXPECT_NEAR(row.value->ParseRatioText(Text(row.typed)), row.endRatio, 1e-12);
+        row.value->SetText_(Text(row.typed));
+        EXPECT_NEAR(row.value->GetRatio(), row.endRatio, 1e-12);
+    }
+    // A text that merely contains the word is read as a number, as before.
+    EXPECT_NEAR(maxOffFrequency.ParseRatioText(Text("Off 20 Hz")), 0.0, 1e-12);
+}
+} // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "base/core/NRandT.h"
@@ -7,6 +8,7 @@
 #include "platform/layers/corefoundation/ZnCFModule.h"
 #include "base/core/NFileFilter.h"
 #include "system/files/NFile.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/system/module/ModuleTestSupport.h"
 
 TEST(CoreStaticTables, CodecNamesFindTheirRecords)
@@ -89,26 +91,37 @@ TEST(CoreStaticTables, FileFilters)
     EXPECT_EQ(zn_test::Utf8(NFile::TextFileMask), "txt;rtf;doc;pdf");
 }
 
+// The load-time set-up builds the globals and the module registry before
+// main. Built on first use instead, reaching them here would allocate (the
+// globals own thread pools and maps); already built, it allocates nothing.
+// CTest runs each test in a process of its own, so no earlier test built them.
 TEST(CoreStaticTables, GlobalsAndRegistryExistBeforeMain)
 {
-    // Built by the load-time set-up; reaching them again builds nothing new.
-    EXPECT_EQ(&NGetGlobals(), &NGetGlobals());
-    EXPECT_EQ(&ModuleInstances(), &ModuleInstances());
+    zntest::AllocationScope scope;
+    NGlobals& globals = NGetGlobals();
+    NModuleRegistry& registry = ModuleInstances();
+    EXPECT_EQ(scope.Count(), 0) << "built on first use, not while the library loaded";
+    EXPECT_EQ(&globals, &NGetGlobals());
+    EXPECT_EQ(&registry, &ModuleInstances());
 }
 
 // Same seed, same sequence: two processes started in the same millisecond
-// draw alike. The step is the drand48 one.
-TEST(CoreStaticTables, RandomGeneratorStep)
+// draw alike. The generator is the C library's 48-bit one: jrand48 on the
+// same state gives the same bits (as a signed number).
+TEST(CoreStaticTables, RandomGeneratorMatchesTheCLibrarysJrand48)
 {
-    NRandT<NRandBase, unsigned int> a(12345), b(12345);
-    uint64_t state = 12345;
-    for (int i = 0; i < 1000; ++i)
+    for (uint64_t seed : {uint64_t(12345), uint64_t(0), uint64_t(0xFFFFFFFFFFFF), uint64_t(0x1234567890AB)})
     {
-        state = (state * 25214903917ULL + 11) & ((uint64_t(1) << 48) - 1);
-        unsigned int const expected = unsigned(state >> 16);
-        unsigned int const drawn = a.Get();
-        ASSERT_EQ(drawn, expected == 0xFFFFFFFFu ? 0u : expected) << "draw " << i;
-        ASSERT_EQ(b.Get(), drawn);
+        SCOPED_TRACE(seed);
+        NRandT<NRandBase, unsigned int> a(seed), b(seed);
+        unsigned short state[3] = {uint16_t(seed), uint16_t(seed >> 16), uint16_t(seed >> 32)};
+        for (int i = 0; i < 1000; ++i)
+        {
+            unsigned int const expected = unsigned(int32_t(jrand48(state)));
+            unsigned int const drawn = a.Get();
+            ASSERT_EQ(drawn, expected == 0xFFFFFFFFu ? 0u : expected) << "draw " << i;
+            ASSERT_EQ(b.Get(), drawn);
+        }
     }
 }
 

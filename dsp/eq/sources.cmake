@@ -1,0 +1,4 @@
+# equaliser processors
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerProcessor.cpp
+)

@@ -1,0 +1,295 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/core/NArrayBase.h"
+#include "base/events/NEvent.h"
+#include "base/keywords/NKeywordResolver.h"
+#include "base/keywords/NModuleKeywords.h"
+#include "base/locks/NLock.h"
+#include "base/locks/NRWLock.h"
+#include "base/strings/NString.h"
+#include "dsp/generators/NEnvelope.h"
+#include "dsp/generators/NOscillatorReadout.h"
+#include "dsp/spectral/NFFT.h"
+#include "dsp/spectral/NSmoothingGauss.h"
+#include "system/presets/NPresetManager.h"
+
+class NXmlStore;
+class NParameterExtOscillator;
+
+// The wave-shape generator: one period of 8192 points rendered from morphable shapes, a step
+// sequencer, a drawn shape, a custom sample and shaping stages (normal mode), or from up to 256
+// harmonics (harmonics mode). Settings are kept twice: editors and storage change the edited
+// sets, InitializeByEdited copies them to the processing sets and Initialize renders.
+//
+// Threads: construction, edits, rendering and storage run on the main thread (they allocate and
+// take the lock). Get and the read-out through `interpolator` run on any thread, allocate nothing
+// and take no lock: owners exclude rendering from their processing through `lock`.
+class NOscillator : public NPresetBase, public NEventTarget
+{
+public:
+    static constexpr int kPoints = 8192;
+    static constexpr int kShapeCount = 16;
+    static constexpr int kStepShapeCount = 37;
+    static constexpr int kStepShapePoints = 1024;
+    static constexpr int kMaxSteps = 32;
+    static constexpr int kMaxHarmonics = 256;
+
+    static constexpr int Triangle = 1;
+    static constexpr int Sine = 5;
+    static constexpr int Default = 5;
+    static constexpr int Rectangle = 11;
+    static constexpr int Saw = 13;
+
+    using NHarmonicDetectionMode = ::NHarmonicDetectionMode;
+    using NotifyEvent = NEvent<NOnNotifyParams, NHandlerNoAdditionals>;
+    using ItemEvent = NEvent<NOnItemParams<int>, NHandlerNoAdditionals>;
+
+    // Modulatable normal-mode settings.
+    struct ParameterSetNormal
+    {
+        ParameterSetNormal();
+        double Shape = Sine;
+        double EnvelopeDepth = 0.0;
+        double StepDepth = 0.0;
+        double Smoothness = 0.0;
+        double CustomSampleDepth = 0.0;
+        double Phase = 0.0;
+        double Skew = 0.0;
+        double FullSkew = 0.0;
+        double Halve = 0.0;
+        NArray<double, 7, 0> Harmonic;
+        NArray<double, 7, 0> HarmonicPhase;
+        NArray<double, kMaxSteps, 0> Steps;
+        bool PostEnable = false;
+        bool PostWrap = false;
+        double PostScale = 1.0;
+        double PostAdd = 0.0;
+    };
+
+    // Normal-mode settings that are not modulatable.
+    struct SettingsNormal
+    {
+        SettingsNormal();
+        void Clear();
+        void CreateDefaultCustomShape();
+        // Transform emptied with ends (0,0)-(1,1); AmplitudeTransform over -1..1 with (-1,-1)-(1,1).
+        void ResetTransforms();
+
+        NEnvelope CustomShape;
+        bool CustomSampleLoaded = false;
+        NArray<float, kPoints, 0> CustomSample;
+        int32_t StepItemCount = 8;
+        NArray<int32_t, kMaxSteps, 0> StepTypes;
+        bool StepBaseLowest = true;
+        int32_t StepQuantization = 1;
+        double Fundamental = 1.0;
+        bool TransformEnable = false;
+        bool AmplitudeTransformEnable = false;
+        NEnvelope Transform;
+        NEnvelope AmplitudeTransform;
+    };
+
+    struct PostProcessSettings
+    {
+        double Sharpen = 0.0;
+        double Noise = 0.0;
+        double Clean = 0.0;
+        double Compress = 0.0;
+        double Harmonize = 0.0;
+    };
+
+    // Modulatable harmonics-mode settings: the spectrum and the generator's controls.
+    struct ParameterSetHarmonics
+    {
+        ParameterSetHarmonics();
+        NArray<float, kMaxHarmonics, 0> magnitudes;
+        NArray<float, kMaxHarmonics, 0> phases;
+        double Harmonicity = 0.5;
+        double Slope = -0.5;
+        double Fullness = 0.5;
+        double FundamentalMinimum = 0.75;
+        double SampleRatio = 1.0;
+        PostProcessSettings PostProcess;
+    };
+
+    // Harmonics-mode settings that are not modulatable.
+    struct NSettingsHarmonics
+    {
+        NSettingsHarmonics();
+        void SetDefault();
+        int32_t Count = 32;
+        uint64_t Seed = 0;
+        double SamplePosition = 0.2;
+        double SampleAveraging = 1.0;
+        int32_t DetectionMode = NHarmonicDetectionMode::kAccurateByPitch;
+        NStringT<60> SampleFilePath;
+        bool SampleAvailable = false;
+        // The sample to analyse (channel 0) and the averaged period of the last analysis.
+        std::vector<float> Sample;
+        double SampleRate = 0.0;
+        std::vector<float> SamplePeriod;
+        NArray<float, kMaxHarmonics, 0> SampleMagnitudes;
+        NArray<float, kMaxHarmonics, 0> SamplePhases;
+        NStringT<60> AnalysisMessage;
+    };
+
+    // A derived table kept by owners that need one; the oscillator only invalidates them.
+    struct NBandLimited
+    {
+        bool valid = false;
+        std::vector<float> buffer;
+        NLock lock;
+    };
+
+    NOscillator();
+    ~NOscillator() override;
+    NOscillator(NOscillator const&) = delete;
+    NOscillator& operator=(NOscillator const&) = delete;
+
+    // Main thread. Resets every setting (a new generator seed); with re-initialise set it also
+    // copies the edited sets and renders.
+    void SetDefault(char reinitialize);
+    // Main thread, no lock, no render: the edited sets become the processing sets.
+    void InitializeByEdited();
+    // Main thread: renders the processing settings into the table under the lock (exclusive).
+    void Initialize();
+    // Main thread, no lock: renders the edited settings into a caller's 8192 points.
+    void RenderEdited(float* out);
+    void RenderNormal(float* out, ParameterSetNormal& set, char final);
+    void RenderStepSequencer(ParameterSetNormal const& set, float* out, double depth);
+    void RenderHarmonics(float* out, ParameterSetHarmonics& set, char final);
+
+    // Any thread, no allocation, no lock: the table's value at a phase (periods; wraps).
+    float Get(double phase) const noexcept
+    {
+        double y = phase * readoutMultiplier;
+        if (!(y > -1.0e15 && y < 1.0e15))
+            y = 0.0;
+        const double whole = __builtin_floor(y);
+        const float r = static_cast<float>(y - whole);
+        const int i = static_cast<int>(static_cast<int64_t>(whole) & (kPoints - 1));
+        return __builtin_fmaf(table[i + 1] - table[i], r, table[i]);
+    }
+    // Any thread: the text of a shape value 0..15 ("70% Sine power 8, 30% Sine power 4").
+    static NStringT<60> GetText(double shape);
+
+    // Harmonics (main thread; take the lock exclusively where they change shared state).
+    void HarmonicGenerator(ParameterSetHarmonics& set);
+    void RandomizeHarmonicGenerator(double amount);
+    void ConvertBufferToHarmonics(float const* buffer, NArray<float, kMaxHarmonics, 0>& magnitudes,
+                                  NArray<float, kMaxHarmonics, 0>& phases);
+    void ConvertShapeToHarmonics();
+    // Main thread, under the lock: detects the pitch of SettingsHarmonics.Sample, averages
+    // periods into SamplePeriod and analyses it into the sample spectrum; the outcome is told
+    // by AnalysisMessage and SampleAvailable.
+    void HarmonicGeneratorAnalyzeSample();
+    // Custom sample (main thread). Raises "The specified sample is empty." for length < 1;
+    // a length other than 8192 is resampled linearly (owners holding an audio buffer resample it
+    // with the buffer's own resampler first).
+    void LoadCustomSample(float const* frames, int length);
+    void ClearCustomSample();
+
+    // Storage (main thread). Loading is all or nothing: on any error every setting is put back
+    // as it was, the table is not touched and the error propagates.
+    void Store(NXmlStore& store);
+    void StoreAdvancedSettings(NXmlStore& store);
+    void StoreHarmonics(NXmlStore& store);
+    void StoreHarmonicGenerator(NXmlStore& store);
+
+    // Presets (main thread). SavePreset names the item and stores into it (false for an empty
+    // name); LoadPreset loads all or nothing and lets a failure propagate to the caller.
+    bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
+    void LoadPreset(NXmlItem& preset, NControl* control) override;
+    // Preset randomisation hook: in harmonics mode, randomises and regenerates the edited set.
+    void RandomizeUsingPresets() override;
+    void OnRandomizeHandler(NOnNotifyParams& params);
+
+    // ---- static data, built once per process on first construction (thread-safe) ----
+    static void InitializeEssentialShapes();
+    static float Essentials[kShapeCount][kPoints];
+    static float EssentialsRectangleHFO[kPoints];
+    static float StepSequencerShapes[kStepShapeCount][kStepShapePoints];
+    static char const* const TypeNames[kShapeCount];
+    static char const* const StepSequencerTypeNames[kStepShapeCount];
+    static NKeywordResolver<kShapeCount, 2, int> KeywordResolver;
+    static NFFT<float> FFT;
+    static bool PrecomputationDone;
+    static bool ShowHighlightPosition;
+
+    // ---- object data ----
+    NOscillatorInterpolator interpolator; // its table pointer is `table`
+    float* table;
+    double readoutRatio = 1.0;
+    double readoutMultiplier = kPoints;
+    double morphFraction = 0.0;
+    float tableStorage[1 + kPoints + 2];
+    double rangeValues[2] = {1.0, 1.0};
+    bool Normalize = true;
+    bool Invert = false;
+    NSynchronizer* lock;
+    NRWLock ownLock;
+    NSmoothingGauss<float> smoother{1};
+    NLock smootherLock;
+    SettingsNormal settings;
+    ParameterSetNormal processing, edited;
+    NSettingsHarmonics SettingsHarmonics;
+    ParameterSetHarmonics processingHarmonics, editedHarmonics;
+    NPresetManager presetManager;
+
+    NotifyEvent OnChange;
+    NotifyEvent OnTableChange;
+    ItemEvent OnStepValueChange, OnStepTypeChange, OnHarmonicAmountChange, OnHarmonicPhaseChange,
+        OnHarmonicsMagnitudeChange, OnHarmonicsPhaseChange;
+
+    int32_t mode = NOscillatorMode::kNormal;
+    bool HighFrequency = false;
+    bool InterpolateShapeChanges = true;
+    NParameterExtOscillator* BoundParameters = nullptr; // not owned; set by the bound set
+    double PlayPosition = -1.0;
+    bool Interpolate10 = true;
+    bool Assignable = true;
+    bool GeneratorPending = false;
+    std::vector<std::unique_ptr<NBandLimited>> bandLimited;
+    std::vector<float> BandLimitedSpectrum = std::vector<float>(kPoints);
+    bool BandLimitedAnalysis = false;
+
+private:
+    void WriteGuardPoints();
+    void StoreOwnItem(NXmlStore& store);
+    void StoreNormal(NXmlStore& store);
+    void StoreSteps(NXmlStore& store, bool stepPreset);
+    void StoreCustomSample(NXmlStore& store);
+    // Envelope read-outs of the normal stages.
+    static void EvaluateIncreasing(NEnvelope& envelope, float* out, double x0, double dx, int n);
+    static void EvaluateAt(NEnvelope& envelope, float* values, int n);
+    static bool IsDefaultCustomShape(NEnvelope const& envelope);
+    // Every setting that loading changes, kept to put back when a load fails.
+    struct SavedSettings;
+};
+
+// Borrows an FFT work area of the oscillators' pool: an 8192-point transform of its own and
+// 8192 floats of scratch, so concurrent renders never share scratch. Main thread or any thread
+// that renders; the pool lock is held only to take and return an area.
+class NOscillatorFFTTemp
+{
+public:
+    struct Area
+    {
+        NFFT<float> fft;
+        std::vector<float> data;
+    };
+    NOscillatorFFTTemp();
+    ~NOscillatorFFTTemp();
+    NOscillatorFFTTemp(NOscillatorFFTTemp const&) = delete;
+    NOscillatorFFTTemp& operator=(NOscillatorFFTTemp const&) = delete;
+    // The area's transform (set up on first use; allocates then) and scratch.
+    NFFT<float>& Transform();
+    float* Data();
+
+private:
+    Area* area;
+};
