@@ -37,12 +37,12 @@ const std::vector<unsigned char>& Data()
 void BM_MemoryStreamSmallWrites(benchmark::State& state)
 {
     const auto& data = Data();
-    const long long piece = state.range(0);
+    const long long chunk = state.range(0);
     for (auto _ : state)
     {
         NMemoryStream s;
-        for (size_t at = 0; at + size_t(piece) <= data.size(); at += size_t(piece))
-            s.Write(data.data() + at, piece);
+        for (size_t at = 0; at + size_t(chunk) <= data.size(); at += size_t(chunk))
+            s.Write(data.data() + at, chunk);
         benchmark::DoNotOptimize(s.GetData());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
@@ -52,12 +52,12 @@ BENCHMARK(BM_MemoryStreamSmallWrites)->Arg(16)->Arg(1024);
 void BM_VectorAppendBaseline(benchmark::State& state)
 {
     const auto& data = Data();
-    const size_t piece = size_t(state.range(0));
+    const size_t chunk = size_t(state.range(0));
     for (auto _ : state)
     {
         std::vector<unsigned char> v;
-        for (size_t at = 0; at + piece <= data.size(); at += piece)
-            v.insert(v.end(), data.begin() + long(at), data.begin() + long(at + piece));
+        for (size_t at = 0; at + chunk <= data.size(); at += chunk)
+            v.insert(v.end(), data.begin() + long(at), data.begin() + long(at + chunk));
         benchmark::DoNotOptimize(v.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));

@@ -25,8 +25,6 @@ function(zn_embed_resource_library target symbol)
   endforeach()
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/zn_embedded)
   set(library ${folder}/${symbol}.nrf)
-  set(cpp ${folder}/${symbol}.cpp)
-  set(header ${folder}/${symbol}.h)
   add_custom_command(
     OUTPUT ${library}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
@@ -34,13 +32,5 @@ function(zn_embed_resource_library target symbol)
     DEPENDS ${sources} zn-rlib
     COMMENT "Building resource library ${symbol}"
     VERBATIM)
-  add_custom_command(
-    OUTPUT ${cpp} ${header}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${library} -DSOURCE=${cpp} -DHEADER=${header} -DSYMBOL=${symbol}
-            -P ${ZN_EMBED_BYTES_SCRIPT}
-    DEPENDS ${library} ${ZN_EMBED_BYTES_SCRIPT}
-    COMMENT "Embedding ${symbol}"
-    VERBATIM)
-  target_sources(${target} PRIVATE ${cpp} ${header})
-  target_include_directories(${target} PRIVATE ${folder})
+  zn_embed_file(${target} ${library} ${symbol})
 endfunction()

@@ -19,7 +19,7 @@ class NFileType
 {
 public:
     // One thread; allocates. Splits the extension text at ';' ("wav;aif"),
-    // keeping empty pieces, and sorts it; nothing else is trimmed.
+    // keeping empty parts, and sorts it; nothing else is trimmed.
     NFileType(NStringT<60> const& description, NStringT<60> const& extensionText);
 
     // One thread; no allocation. Exact search in the sorted extensions.

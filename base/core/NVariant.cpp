@@ -327,10 +327,10 @@ void NVariant::SetBuffer(void const* data, long long size, char compress)
             long long left = size;
             while (left > 0) // zlib takes 32-bit counts
             {
-                long long const piece = left < (1LL << 30) ? left : (1LL << 30);
-                zlib.Write(p, piece);
-                p += piece;
-                left -= piece;
+                long long const chunk = left < (1LL << 30) ? left : (1LL << 30);
+                zlib.Write(p, chunk);
+                p += chunk;
+                left -= chunk;
             }
             zlib.Finalize();
             zlib.Close();

@@ -49,7 +49,7 @@ public:
     NVariant(double v) noexcept : type(kDouble) { value.d = v; }
     // Shares the text's storage: no copy for literals and blocks.
     template <int N>
-    NVariant(NStringT<N> const& text) : text(text) { value.i64 = 0; }
+    NVariant(NStringT<N> const& text_) : text(text_) { value.i64 = 0; }
     NVariant(char const* literal) noexcept : text(literal) { value.i64 = 0; }
     // Anything else that has a text (names, formatters) is stored as that text.
     template <class T>

@@ -116,7 +116,7 @@ extern EncodingTable EncodingTables[EncodingTableCount];
 class TableCodec final : public Codec
 {
 public:
-    explicit constexpr TableCodec(EncodingTable* table) noexcept : table(table) {}
+    explicit constexpr TableCodec(EncodingTable* table_) noexcept : table(table_) {}
 
     NStringT<60> GetName() const override;
     NStringT<60> Decode(NBuffer const& bytes) override;

@@ -79,7 +79,7 @@ inline int TerminatedLength(NBuffer const& bytes)
 class LineBuilder
 {
 public:
-    explicit LineBuilder(NStringT<60>& line) noexcept : line(line) {}
+    explicit LineBuilder(NStringT<60>& line_) noexcept : line(line_) {}
     void Put(NChar unit)
     {
         if (gathered == kChunk)

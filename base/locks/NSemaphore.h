@@ -17,7 +17,8 @@ public:
     explicit NSemaphore(int initialCount = 0);
     NSemaphore(NSemaphore const&) = delete;
     NSemaphore& operator=(NSemaphore const&) = delete;
-    ~NSemaphore();
+    // Virtual: the fast semaphore and the signal are kinds of it.
+    virtual ~NSemaphore();
 
     // Any thread. wait: blocks until a unit is free; otherwise takes one only
     // if free at once. Mode and noYield are ignored. True when a unit was taken.

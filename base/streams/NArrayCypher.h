@@ -2,7 +2,7 @@
 
 // The program's own byte scrambler. Rewrites count bytes in place and carries a
 // one-byte running state between calls, so a long buffer may go through in
-// pieces of any size. Running it again over the scrambled bytes, in the same
+// chunks of any size. Running it again over the scrambled bytes, in the same
 // order and from the same starting state, restores them.
 //
 // Stored data depends on this transform: never change it.

@@ -11,7 +11,7 @@ extern "C" void bz_internal_error(int)
 
 namespace
 {
-constexpr long long kLargestPiece = 1LL << 30;
+constexpr long long kLargestChunk = 1LL << 30;
 
 bz_stream* State(void* codec)
 {
@@ -79,9 +79,9 @@ void NBZIPStream::Write(void const* data, long long count)
     long long remaining = count;
     while (remaining > 0)
     {
-        const long long piece = remaining < kLargestPiece ? remaining : kLargestPiece;
+        const long long chunk = remaining < kLargestChunk ? remaining : kLargestChunk;
         state->next_in = const_cast<char*>(bytes);
-        state->avail_in = unsigned(piece);
+        state->avail_in = unsigned(chunk);
         while (state->avail_in > 0)
         {
             state->next_out = reinterpret_cast<char*>(output);
@@ -92,8 +92,8 @@ void NBZIPStream::Write(void const* data, long long count)
             if (produced > 0)
                 target->Write(output, produced);
         }
-        bytes += piece;
-        remaining -= piece;
+        bytes += chunk;
+        remaining -= chunk;
     }
     position += count;
 }
@@ -127,8 +127,8 @@ long long NBZIPStream::Read(void* data, long long count)
         return 0;
     if (compress || codec == nullptr || count < 0)
         ThrowNotImplemented("read from stream");
-    if (count > kLargestPiece)
-        count = kLargestPiece;
+    if (count > kLargestChunk)
+        count = kLargestChunk;
     bz_stream* state = State(codec);
     state->next_out = static_cast<char*>(data);
     state->avail_out = unsigned(count);

@@ -102,7 +102,7 @@ public:
     void Write(void const* data, long long count) override;
     long long Read(void* data, long long count) override;
     // One line of input (fgets); 2 at the end of input, else 0 with the last
-    // CR and LF replaced by terminators. A long line comes in pieces.
+    // CR and LF replaced by terminators. A long line comes in chunks.
     int ReadLineToBuffer(char* buffer, long long bufferSize) override;
     // The text's 8-bit form.
     void WriteText(NStringT<60> const& text) override;

@@ -198,12 +198,12 @@ void NStream::Seek(long long offset, SeekOrigin origin)
 bool NStream::ReadLine(NStringT<60>& line)
 {
     line = NStringT<60>();
-    char piece[256];
+    char chunk[256];
     int result;
     do
     {
-        result = ReadLineToBuffer(piece, sizeof(piece));
-        NAppendBytesAsCharacters(line, reinterpret_cast<unsigned char const*>(piece), int(std::strlen(piece)));
+        result = ReadLineToBuffer(chunk, sizeof(chunk));
+        NAppendBytesAsCharacters(line, reinterpret_cast<unsigned char const*>(chunk), int(std::strlen(chunk)));
     } while (result == 1);
     return !(line.IsEmpty() && result == 2);
 }
@@ -240,15 +240,15 @@ NStringT<60> NStream::GetString(char fromStart)
     if (fromStart)
         Seek(0, FromBeginning);
     std::vector<unsigned char> bytes;
-    unsigned char piece[256];
+    unsigned char chunk[256];
     for (;;)
     {
-        const long long got = Read(piece, sizeof(piece));
+        const long long got = Read(chunk, sizeof(chunk));
         if (got <= 0)
             break;
         for (long long i = 0; i < got; ++i)
         {
-            unsigned char b = piece[i] == 0 ? 10 : piece[i];
+            unsigned char b = chunk[i] == 0 ? 10 : chunk[i];
             // Control characters other than tab and line feed never reach the text.
             if (b >= 32 || b == 9 || b == 10)
                 bytes.push_back(b);
@@ -265,17 +265,17 @@ NStringT<60> NStream::GetHexaString(char fromStart)
         Seek(0, FromBeginning);
     static constexpr char kDigits[] = "0123456789ABCDEF";
     NStringT<60> text;
-    unsigned char piece[128];
+    unsigned char chunk[128];
     char digits[256];
     for (;;)
     {
-        const long long got = Read(piece, sizeof(piece));
+        const long long got = Read(chunk, sizeof(chunk));
         if (got <= 0)
             break;
         for (long long i = 0; i < got; ++i)
         {
-            digits[2 * i] = kDigits[piece[i] >> 4];
-            digits[2 * i + 1] = kDigits[piece[i] & 15];
+            digits[2 * i] = kDigits[chunk[i] >> 4];
+            digits[2 * i + 1] = kDigits[chunk[i] & 15];
         }
         text.AppendString(digits, int(2 * got));
     }
@@ -286,20 +286,20 @@ long long NStream::CopyTo(NStream& target, long long count)
 {
     if (count < 1)
         return 0;
-    constexpr long long kPiece = 65536;
-    std::unique_ptr<unsigned char[]> scratch(new unsigned char[kPiece]);
+    constexpr long long kChunk = 65536;
+    std::unique_ptr<unsigned char[]> scratch(new unsigned char[kChunk]);
     long long total = 0;
     long long remaining = count;
     for (;;)
     {
-        const long long want = remaining < kPiece ? remaining : kPiece;
+        const long long want = remaining < kChunk ? remaining : kChunk;
         const long long got = Read(scratch.get(), want);
         if (got < 1)
             break;
         target.Write(scratch.get(), got);
         total += got;
         remaining -= got;
-        if (got != kPiece || remaining <= 0)
+        if (got != kChunk || remaining <= 0)
             break;
     }
     return total;
@@ -312,14 +312,14 @@ NStringT<60> NStream::GetBASE64String(char fromStart, char prefix)
     NStringT<60> text;
     if (prefix)
         text = "$";
-    unsigned char piece[192];
+    unsigned char chunk[192];
     char characters[256];
     for (;;)
     {
-        const long long got = Read(piece, sizeof(piece));
+        const long long got = Read(chunk, sizeof(chunk));
         if (got < 1)
             break;
-        const int n = NBase64::Encode(piece, int(got), characters);
+        const int n = NBase64::Encode(chunk, int(got), characters);
         text.AppendString(characters, n);
     }
     return text;

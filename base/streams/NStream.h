@@ -67,7 +67,7 @@ public:
     // Readers of fixed layouts call this when a read came up short.
     [[noreturn]] static void ThrowOperatorError();
 
-    // Copies up to count bytes to target in 64 KiB pieces; returns the number copied.
+    // Copies up to count bytes to target in 64 KiB chunks; returns the number copied.
     long long CopyTo(NStream& target, long long count);
     // Allocates. The rest of the stream (or all of it) as Base64 text, "$" first on request.
     NStringT<60> GetBASE64String(char fromStart, char prefix);
@@ -112,7 +112,7 @@ public:
 };
 
 // Buffered byte writer: bytes gather in the buffer and go to the target with
-// one Write when the next piece would not fit, on Flush and on destruction.
+// one Write when the next chunk would not fit, on Flush and on destruction.
 class NStreamWriter
 {
 public:

@@ -7,8 +7,8 @@
 
 namespace
 {
-// zlib counts in 32-bit numbers: larger requests go through in pieces.
-constexpr long long kLargestPiece = 1LL << 30;
+// zlib counts in 32-bit numbers: larger requests go through in chunks.
+constexpr long long kLargestChunk = 1LL << 30;
 
 [[noreturn]] void ThrowInvalidContent(int code)
 {
@@ -100,9 +100,9 @@ void NZLibStream::Write(void const* data, long long count)
     long long remaining = count;
     while (remaining > 0)
     {
-        const long long piece = remaining < kLargestPiece ? remaining : kLargestPiece;
+        const long long chunk = remaining < kLargestChunk ? remaining : kLargestChunk;
         codec->next_in = const_cast<Bytef*>(bytes);
-        codec->avail_in = uInt(piece);
+        codec->avail_in = uInt(chunk);
         do
         {
             codec->next_out = output;
@@ -111,8 +111,8 @@ void NZLibStream::Write(void const* data, long long count)
                 NThrowStreamError("Data could not be compressed.", 256);
             SendOutput();
         } while (codec->avail_out == 0);
-        bytes += piece;
-        remaining -= piece;
+        bytes += chunk;
+        remaining -= chunk;
     }
     position += count;
 }
@@ -143,8 +143,8 @@ long long NZLibStream::Read(void* data, long long count)
         return 0;
     if (compress || codec == nullptr || count < 0)
         ThrowNotImplemented("read from stream");
-    if (count > kLargestPiece)
-        count = kLargestPiece;
+    if (count > kLargestChunk)
+        count = kLargestChunk;
     codec->next_out = static_cast<Bytef*>(data);
     codec->avail_out = uInt(count);
     for (;;)

@@ -310,9 +310,9 @@ public:
     void CutOffFromEndT(C const& classificator);
     template <class C>
     void CutOffInsideT(C const& classificator);
-    // Appends the pieces to list; never clears it.
+    // Appends the parts to list; never clears it.
     template <class C>
-    void SplitT(C const& separator, NStringList& list, NStringT<60> const& emptyPiece) const;
+    void SplitT(C const& separator, NStringList& list, NStringT<60> const& emptyPart) const;
 
     // ---- formatter ----
 

@@ -216,7 +216,7 @@ void NStringT<N>::CutOffInsideT(C const& classificator)
 
 template <int N>
 template <class C>
-void NStringT<N>::SplitT(C const& separator, NStringList& list, NStringT<60> const& emptyPiece) const
+void NStringT<N>::SplitT(C const& separator, NStringList& list, NStringT<60> const& emptyPart) const
 {
     int const n = mLength;
     int i = 0;
@@ -224,7 +224,7 @@ void NStringT<N>::SplitT(C const& separator, NStringList& list, NStringT<60> con
     {
         while (separator.IsInClass(GetCharacter(i)))
         {
-            list.Add(emptyPiece);
+            list.Add(emptyPart);
             if (++i >= n)
                 return;
         }

@@ -22,7 +22,7 @@ NChar FoldForEntity(NChar c) noexcept
 class BlockAppender
 {
 public:
-    explicit BlockAppender(NStringT<60>& target) noexcept : target(target) {}
+    explicit BlockAppender(NStringT<60>& target_) noexcept : target(target_) {}
     void Put(NChar c)
     {
         if (used == kSize)

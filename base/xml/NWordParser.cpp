@@ -4,8 +4,8 @@
 
 #include "base/core/NException.h"
 
-NStreamTextReader::NStreamTextReader(NStream* stream, NEncoding::Codec* codec, long long capacity)
-    : NStreamReader(stream, capacity), codec(codec)
+NStreamTextReader::NStreamTextReader(NStream* stream_, NEncoding::Codec* codec_, long long capacity_)
+    : NStreamReader(stream_, capacity_), codec(codec_)
 {
 }
 
@@ -14,9 +14,9 @@ NWordParser::NWordParser() noexcept
     std::memset(classTable, kWord, sizeof(classTable));
 }
 
-NWordParser::NWordParser(NStreamTextReader* reader) noexcept : NWordParser()
+NWordParser::NWordParser(NStreamTextReader* reader_) noexcept : NWordParser()
 {
-    this->reader = reader;
+    reader = reader_;
 }
 
 void NWordParser::SetClass(int first, int last, CharClass cls) noexcept

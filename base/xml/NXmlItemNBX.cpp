@@ -16,7 +16,7 @@
 namespace
 {
 constexpr unsigned char kMagic[4] = {0x00, 'N', 'B', 'X'};
-constexpr long long kReadPiece = 65536;
+constexpr long long kReadChunk = 65536;
 
 [[noreturn]] void ThrowNBX(char const* message)
 {
@@ -429,13 +429,13 @@ void NXmlItem::LoadNBX(NStream& in)
         ThrowNBX("Not an NBX file.");
 
     NMemoryStream rest;
-    std::unique_ptr<unsigned char[]> piece(new unsigned char[kReadPiece]);
+    std::unique_ptr<unsigned char[]> chunk(new unsigned char[kReadChunk]);
     for (;;)
     {
-        long long const n = in.Read(piece.get(), kReadPiece);
+        long long const n = in.Read(chunk.get(), kReadChunk);
         if (n > 0)
-            rest.Write(piece.get(), n);
-        if (n < kReadPiece)
+            rest.Write(chunk.get(), n);
+        if (n < kReadChunk)
             break;
     }
     NBuffer data;

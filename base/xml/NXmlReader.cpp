@@ -36,16 +36,167 @@ NStringT<60> Trimmed(NStringT<60> text)
     return text;
 }
 
-} // namespace
-
-template <class A, class L>
-bool NMLParser<A, L>::Process(NWordParser& parser)
+// Code 0-32 separates words; the mark-up characters stand alone; the rest are words.
+void SetMarkupClasses(NWordParser& parser)
 {
     parser.SetClass(0, 255, NWordParser::kWord);
     parser.SetClass(0, 32, NWordParser::kSeparator);
     for (char const c : {'!', '"', '/', '<', '=', '>'})
         parser.classTable[static_cast<unsigned char>(c)] = NWordParser::kSpecial;
+}
 
+// After "<!": a comment and any other declaration are skipped; a CDATA
+// section's trimmed content goes to the handler as text.
+template <class A, class L>
+void ReadDeclaration(NWordParser& parser, NMLParser<A, L>& handler)
+{
+    if (!parser.SkipWhitespace())
+    {
+        parser.ReadToCharacter(NChar('>'), 1); // nothing left: returns quietly
+        return;
+    }
+    NChar k;
+    parser.PeekCharacter(k);
+    parser.Advance();
+    if (k == '-')
+        parser.ReadToSequence(NStringT<60>("-->"));
+    else if (k == '[')
+    {
+        NStringT<60> const word = parser.ReadToCharacterNoException(NChar('['));
+        NStringT<60> const body = parser.ReadToSequence(NStringT<60>("]]>"));
+        if (!NXmlItem::NamesMatch(word, NStringT<60>("CDATA")))
+            return;
+        NStringT<60> const content = Trimmed(body);
+        if (!content.IsEmpty())
+            handler.ProcessText(content);
+    }
+    else
+        parser.ReadToCharacter(NChar('>'), 1); // an internal subset is not recognised
+}
+
+// The value after an attribute's "=": quoted (raw up to the closing quote) or
+// a single word; a special character in front of a bare word is dropped.
+NStringT<60> ReadAttributeValue(NWordParser& parser)
+{
+    NChar first = 0;
+    if (!parser.SkipSeparators() || !parser.PeekCharacter(first))
+        return NStringT<60>();
+    if (first == '"')
+    {
+        parser.Advance();
+        return parser.ReadToCharacter(NChar('"'), 0);
+    }
+    if (parser.GetClass(first) == NWordParser::kSpecial)
+        parser.Advance();
+    return parser.Read();
+}
+
+// One attribute of a start tag, its name already read: "=" and the value,
+// unescaped, appended to pending.
+template <class A, class L>
+void ReadAttribute(NWordParser& parser, NEscapeConvertor& convertor, NStringT<60> const& name, L& pending)
+{
+    if (name.IsEmpty())
+        ThrowInvalid("Invalid character found where attribute was expected. '{0}'", NChar(' '));
+    NChar equals = 0;
+    if (!parser.SkipSeparators() || !parser.PeekCharacter(equals) || parser.GetClass(equals) != NWordParser::kSpecial)
+        ThrowInvalid("Invalid character found where attribute was expected. '{0}'", NChar(' '));
+    parser.Advance();
+    if (equals != '=')
+        ThrowInvalid("Invalid character found where attribute was expected. '{0}'", equals);
+
+    NVariant const value(convertor.ConvertEscapeSequencies(ReadAttributeValue(parser)));
+    std::unique_ptr<A> attribute(new A());
+    attribute->name.SetString(name);
+    attribute->value = value;
+    pending.Append(attribute.release());
+}
+
+// How a start tag ended.
+enum class TagEnd
+{
+    kOpen,   // ">": the element stays open
+    kClosed, // "/>" (already handed over as a start tag) or "?>"
+    kStop    // the handler asked to stop
+};
+
+// The attributes and the end of a start tag whose name is read: gathers the
+// attributes into pending; an empty element's start goes to the handler here.
+template <class A, class L>
+TagEnd ReadStartTagRest(NWordParser& parser, NEscapeConvertor& convertor, NStringT<60> const& name, L& pending,
+                        NMLParser<A, L>& handler)
+{
+    for (;;)
+    {
+        NChar next = 0;
+        bool const hasNext = parser.SkipSeparators() && parser.PeekCharacter(next);
+        if (!hasNext || parser.GetClass(next) == NWordParser::kWord)
+        {
+            NStringT<60> const attributeName = parser.Read();
+            if (attributeName.GetLength() == 1 && attributeName.GetCharacter(0) == '?')
+            {
+                NChar const e = parser.ReadSpecChar();
+                if (e != '>')
+                    ThrowInvalid("Invalid special element sequence. '{0}'", e);
+                return TagEnd::kClosed;
+            }
+            ReadAttribute<A, L>(parser, convertor, attributeName, pending);
+            continue;
+        }
+        parser.Advance();
+        if (next == '>')
+            return TagEnd::kOpen;
+        if (next != '/')
+            ThrowInvalid("Special character found where attribute was expected. '{0}'", next);
+        NChar const e = parser.ReadSpecChar();
+        if (e != '>')
+            ThrowInvalid("Invalid element finishing sequence. '{0}'", e);
+        return handler.ProcessTag(name, pending, 0) != 0 ? TagEnd::kStop : TagEnd::kClosed;
+    }
+}
+
+// A processing instruction's "encoding" attribute switches the reader's codec
+// for the rest of the input.
+template <class A, class L>
+void ApplyEncoding(NWordParser& parser, L const& attributes)
+{
+    static NStringT<60> const encodingName("encoding");
+    for (A* a = attributes.first; a != nullptr; a = a->next)
+    {
+        if (NXmlItem::NamesMatch(NStringT<60>(a->name.GetString()), encodingName))
+        {
+            if (parser.reader != nullptr)
+                parser.reader->codec = NEncoding::GetCodec(a->value.GetString());
+            return;
+        }
+    }
+}
+
+// After "<" and a word character: a start tag or a processing instruction.
+// False when the handler asked to stop.
+template <class A, class L>
+bool ReadElementTag(NWordParser& parser, NEscapeConvertor& convertor, L& pending, NMLParser<A, L>& handler)
+{
+    NStringT<60> const name = parser.Read();
+    if (name.IsEmpty())
+        ThrowInvalid("No element name found. '{0}'", NChar(' '));
+    TagEnd const end = ReadStartTagRest<A, L>(parser, convertor, name, pending, handler);
+    if (end == TagEnd::kStop)
+        return false;
+    if (name.GetCharacter(0) == '?')
+        ApplyEncoding<A, L>(parser, pending);
+    else if (handler.ProcessTag(name, pending, end == TagEnd::kClosed ? 1 : 0) != 0)
+        return false;
+    pending.Clear(0);
+    return true;
+}
+
+} // namespace
+
+template <class A, class L>
+bool NMLParser<A, L>::Process(NWordParser& parser)
+{
+    SetMarkupClasses(parser);
     NEscapeConvertor convertor;
     L pending;
     int count = 0;
@@ -67,118 +218,9 @@ bool NMLParser<A, L>::Process(NWordParser& parser)
                 return true;
         }
         else if (c == '!')
-        {
-            if (!parser.SkipWhitespace())
-                parser.ReadToCharacter(NChar('>'), 1); // nothing left: returns quietly
-            else
-            {
-                NChar k;
-                parser.PeekCharacter(k);
-                parser.Advance();
-                if (k == '-')
-                    parser.ReadToSequence(NStringT<60>("-->"));
-                else if (k == '[')
-                {
-                    NStringT<60> const word = parser.ReadToCharacterNoException(NChar('['));
-                    NStringT<60> const body = parser.ReadToSequence(NStringT<60>("]]>"));
-                    if (NXmlItem::NamesMatch(word, NStringT<60>("CDATA")))
-                    {
-                        NStringT<60> const content = Trimmed(body);
-                        if (!content.IsEmpty())
-                            ProcessText(content);
-                    }
-                }
-                else
-                    parser.ReadToCharacter(NChar('>'), 1); // an internal subset is not recognised
-            }
-        }
-        else if (c == 0)
-        {
-            NStringT<60> const name = parser.Read();
-            if (name.IsEmpty())
-                ThrowInvalid("No element name found. '{0}'", NChar(' '));
-            char closing = 0;
-            for (;;)
-            {
-                NChar next = 0;
-                bool const hasNext = parser.SkipSeparators() && parser.PeekCharacter(next);
-                if (!hasNext || parser.GetClass(next) == NWordParser::kWord)
-                {
-                    NStringT<60> const attributeName = parser.Read();
-                    if (attributeName.GetLength() == 1 && attributeName.GetCharacter(0) == '?')
-                    {
-                        NChar const e = parser.ReadSpecChar();
-                        if (e != '>')
-                            ThrowInvalid("Invalid special element sequence. '{0}'", e);
-                        closing = 1;
-                        break;
-                    }
-                    if (attributeName.IsEmpty())
-                        ThrowInvalid("Invalid character found where attribute was expected. '{0}'", NChar(' '));
-                    NChar equals = 0;
-                    if (!parser.SkipSeparators() || !parser.PeekCharacter(equals) ||
-                        parser.GetClass(equals) != NWordParser::kSpecial)
-                        ThrowInvalid("Invalid character found where attribute was expected. '{0}'", NChar(' '));
-                    parser.Advance();
-                    if (equals != '=')
-                        ThrowInvalid("Invalid character found where attribute was expected. '{0}'", equals);
-
-                    NStringT<60> valueText;
-                    NChar first = 0;
-                    if (parser.SkipSeparators() && parser.PeekCharacter(first))
-                    {
-                        if (first == '"')
-                        {
-                            parser.Advance();
-                            valueText = parser.ReadToCharacter(NChar('"'), 0);
-                        }
-                        else
-                        {
-                            if (parser.GetClass(first) == NWordParser::kSpecial)
-                                parser.Advance(); // dropped
-                            valueText = parser.Read();
-                        }
-                    }
-                    NVariant const value(convertor.ConvertEscapeSequencies(valueText));
-                    std::unique_ptr<A> attribute(new A());
-                    attribute->name.SetString(attributeName);
-                    attribute->value = value;
-                    pending.Append(attribute.release());
-                    continue;
-                }
-                parser.Advance();
-                if (next == '>')
-                    break;
-                if (next == '/')
-                {
-                    NChar const e = parser.ReadSpecChar();
-                    if (e != '>')
-                        ThrowInvalid("Invalid element finishing sequence. '{0}'", e);
-                    if (ProcessTag(name, pending, 0) != 0)
-                        return true;
-                    closing = 1;
-                    break;
-                }
-                ThrowInvalid("Special character found where attribute was expected. '{0}'", next);
-            }
-
-            if (name.GetCharacter(0) == '?')
-            {
-                static NStringT<60> const encodingName("encoding");
-                for (A* a = pending.first; a != nullptr; a = a->next)
-                {
-                    if (NXmlItem::NamesMatch(NStringT<60>(a->name.GetString()), encodingName))
-                    {
-                        if (parser.reader != nullptr)
-                            parser.reader->codec = NEncoding::GetCodec(a->value.GetString());
-                        break;
-                    }
-                }
-            }
-            else if (ProcessTag(name, pending, closing) != 0)
-                return true;
-            pending.Clear(0);
-        }
+            ReadDeclaration(parser, *this);
+        else if (c == 0 && !ReadElementTag(parser, convertor, pending, *this))
+            return true;
         // Any other special character after "<" is dropped; what follows is text.
         ++count;
     }
@@ -230,19 +272,19 @@ char NXMLParser::ProcessTag(NStringT<60> name, NAttributeList& attributes, char 
 
 char NXMLParser::ProcessText(NStringT<60> text)
 {
-    NStringT<60> const piece = Trimmed(text);
-    if (piece.IsEmpty())
+    NStringT<60> const trimmed = Trimmed(text);
+    if (trimmed.IsEmpty())
         return 0;
     if (current == nullptr)
     {
         throw NException(NStringT<60>(),
                          NStringT<60>::Format(NStringT<60>("Text outside of any element. '{0}'"))
-                             .arg(piece.GetSubString(0, 32)),
+                             .arg(trimmed.GetSubString(0, 32)),
                          0);
     }
     if (!current->value.IsEmpty())
         current->value.AppendString(NStringT<60>(" "));
-    current->value.AppendString(piece);
+    current->value.AppendString(trimmed);
     return 0;
 }
 

@@ -10,7 +10,7 @@ class NWordParser;
 
 // General mark-up parser: walks the input with a word parser, recognises tags,
 // attributes, text, comments, CDATA sections, declarations and processing
-// instructions, and hands each tag and each piece of text to the two virtual
+// instructions, and hands each tag and each run of text to the two virtual
 // operations. A parse runs to completion on the caller's thread; it allocates.
 template <class A, class L>
 class NMLParser
@@ -21,7 +21,7 @@ public:
     // A start tag (closing 0) or an end tag (closing 1) with its pending
     // attributes, which it may take; nonzero ends the parse.
     virtual char ProcessTag(NStringT<60> name, L& attributes, char closing) = 0;
-    // A piece of text between tags or of a CDATA section; nonzero ends the parse.
+    // A run of text between tags or of a CDATA section; nonzero ends the parse.
     virtual char ProcessText(NStringT<60> text) = 0;
 
     // True when the parse ended normally (an operation asked to stop, or the
@@ -38,7 +38,7 @@ public:
     // rejected, as the binary reader does, so no later tree walk runs away.
     static constexpr int kMaxDepth = 256;
 
-    explicit NXMLParser(NXmlItem* root) noexcept : root(root) {}
+    explicit NXMLParser(NXmlItem* root_) noexcept : root(root_) {}
     ~NXMLParser() override = default;
 
     char ProcessTag(NStringT<60> name, NAttributeList& attributes, char closing) override;

@@ -54,8 +54,8 @@ long long IndentedDepth(int depth, long long level)
 class Output
 {
 public:
-    Output(NStreamTextWriter& writer, NEscapeConvertor& convertor) noexcept
-        : writer(writer), convertor(convertor), codec(*writer.codec)
+    Output(NStreamTextWriter& writer_, NEscapeConvertor& convertor_) noexcept
+        : writer(writer_), convertor(convertor_), codec(*writer_.codec)
     {
     }
     void Text(NStringT<60> const& text) { codec.WriteText(writer, text); }
@@ -70,9 +70,9 @@ public:
         Text(head);
         for (NAttribute const* a = item.attributes.first; a != nullptr; a = a->next)
         {
-            NStringT<60> piece(" ");
-            piece << a->name.GetString() << NStringT<60>("=\"") << Escaped(a->value) << NStringT<60>("\"");
-            Text(piece);
+            NStringT<60> chunk(" ");
+            chunk << a->name.GetString() << NStringT<60>("=\"") << Escaped(a->value) << NStringT<60>("\"");
+            Text(chunk);
         }
     }
     void EndTag(NXmlItem const& item)

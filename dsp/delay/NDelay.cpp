@@ -98,7 +98,7 @@ bool NDelay<float>::SetCountNoInterpolation(int count_)
     return ResizeExactly(count_);
 }
 
-// n <= count samples: the n oldest out, the n inputs in, each in at most two pieces.
+// n <= count samples: the n oldest out, the n inputs in, each in at most two parts.
 // in and out must not be the same buffer.
 void NDelay<float>::Exchange(float const* in, float* out, int n) noexcept
 {

@@ -151,12 +151,12 @@ namespace
 {
 
 // Sections per cascade call; a longer chain runs as several calls in place.
-constexpr int kPieceSections = 64;
+constexpr int kChunkSections = 64;
 
 struct ChainBuilder
 {
-    NFilter* filters[kPieceSections];
-    NFilterState* states[kPieceSections];
+    NFilter* filters[kChunkSections];
+    NFilterState* states[kChunkSections];
     int count = 0;
     bool started = false;
     float const* in;
@@ -176,7 +176,7 @@ struct ChainBuilder
     {
         for (int s = 0; s < multi.count; ++s)
         {
-            if (count == kPieceSections)
+            if (count == kChunkSections)
                 Flush();
             filters[count] = &multi.filters[s];
             states[count] = &state.states[s];

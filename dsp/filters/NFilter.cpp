@@ -123,32 +123,33 @@ void NFilter::Initialize(NFilterType::Enum newType, double gainDb, double freque
     omega = frequencyHz * kTwoPi / rate;
     changed = true;
 
-    const uint32_t t = uint32_t(newType);
-    if (t == 6 || t == 7 || (t >= 11 && t <= 15))
+    const NFilterType::Enum t = newType;
+    if (t == NFilterType::LowPass6 || t == NFilterType::HighPass6 ||
+        (t >= NFilterType::AllPass1 && t <= NFilterType::HighPassBilinear))
     {
         const double x = std::exp(-omega);
         double nb0 = 0.0, nb1 = 0.0, nc1 = x;
         switch (t)
         {
-        case 6:
+        case NFilterType::LowPass6:
             nb0 = 1.0 - x;
             break;
-        case 7:
+        case NFilterType::HighPass6:
             nb0 = 0.5 * x + 0.5;
             nb1 = -nb0;
             break;
-        case 11:
+        case NFilterType::AllPass1:
             nb0 = x;
             nb1 = -1.0;
             break;
-        case 12:
+        case NFilterType::LowPassZero:
         {
             const double p = kZeroGain - kZeroGain * x;
             nb0 = p;
             nb1 = p * kZeroPosition;
             break;
         }
-        case 13:
+        case NFilterType::HighPassZero:
         {
             const double p = kZeroGain - kZeroGain * x;
             nb0 = kZeroGain * x + 0.11516925466526173;
@@ -161,7 +162,7 @@ void NFilter::Initialize(NFilterType::Enum newType, double gainDb, double freque
             const double c = std::cos(omega);
             const double k = 1.0 / (s + 1.0 + c);
             nc1 = k * (1.0 - s + c);
-            if (t == 14)
+            if (t == NFilterType::LowPassBilinear)
             {
                 nb0 = k * s;
                 nb1 = k * s;
@@ -185,7 +186,7 @@ void NFilter::Initialize(NFilterType::Enum newType, double gainDb, double freque
     cosW = std::cos(omega);
     alpha = std::sin(omega) / (newQ + newQ);
     gain = gainDb;
-    if (t > 15)
+    if (t > NFilterType::HighPassBilinear)
         ThrowInvalidType();
     InitializeWithMultiplier(std::exp(gainDb * kLn10Over40));
 }
@@ -193,18 +194,19 @@ void NFilter::Initialize(NFilterType::Enum newType, double gainDb, double freque
 void NFilter::InitializeWithMultiplier(double A)
 {
     changed = true;
-    const uint32_t t = uint32_t(type);
-    if (t > 10 || t == 6 || t == 7)
+    const NFilterType::Enum t = type;
+    if (t > NFilterType::AllPass || t == NFilterType::LowPass6 || t == NFilterType::HighPass6)
         ThrowInvalidType();
 
     const double cw = cosW;
     const double al = alpha;
     double rb0 = 1.0, rb1 = 0.0, rb2 = 0.0, ra0 = 1.0, ra1 = 0.0, ra2 = 0.0;
-    const bool analogPeak = (t == 1 && std::fabs(A - 1.0) > 1e-5);
-    switch (analogPeak ? 100u : t)
+    // At unity gain both peaks are flat: the plain design serves the analog one too.
+    const bool analogPeak = (t == NFilterType::PeakAnalog && std::fabs(A - 1.0) > 1e-5);
+    const NFilterType::Enum design = (t == NFilterType::PeakAnalog && !analogPeak) ? NFilterType::Peak : t;
+    switch (design)
     {
-    case 0:
-    case 1:
+    case NFilterType::Peak:
         rb0 = 1.0 + al * A;
         rb1 = -2.0 * cw;
         rb2 = 1.0 - al * A;
@@ -212,7 +214,7 @@ void NFilter::InitializeWithMultiplier(double A)
         ra1 = -2.0 * cw;
         ra2 = 1.0 - al / A;
         break;
-    case 2:
+    case NFilterType::LowShelf:
     {
         const double r = 2.0 * std::sqrt(A) * al;
         rb0 = A * ((A + 1.0) - (A - 1.0) * cw + r);
@@ -223,7 +225,7 @@ void NFilter::InitializeWithMultiplier(double A)
         ra2 = (A + 1.0) + (A - 1.0) * cw - r;
         break;
     }
-    case 3:
+    case NFilterType::HighShelf:
     {
         const double r = 2.0 * std::sqrt(A) * al;
         rb0 = A * ((A + 1.0) + (A - 1.0) * cw + r);
@@ -234,7 +236,7 @@ void NFilter::InitializeWithMultiplier(double A)
         ra2 = (A + 1.0) - (A - 1.0) * cw - r;
         break;
     }
-    case 4:
+    case NFilterType::LowPass:
         rb0 = (1.0 - cw) / 2.0;
         rb1 = 1.0 - cw;
         rb2 = (1.0 - cw) / 2.0;
@@ -242,7 +244,7 @@ void NFilter::InitializeWithMultiplier(double A)
         ra1 = -2.0 * cw;
         ra2 = 1.0 - al;
         break;
-    case 5:
+    case NFilterType::HighPass:
         rb0 = (1.0 + cw) / 2.0;
         rb1 = -(1.0 + cw);
         rb2 = (1.0 + cw) / 2.0;
@@ -250,7 +252,7 @@ void NFilter::InitializeWithMultiplier(double A)
         ra1 = -2.0 * cw;
         ra2 = 1.0 - al;
         break;
-    case 8:
+    case NFilterType::BandPass:
         rb0 = al;
         rb1 = 0.0;
         rb2 = -al;
@@ -258,7 +260,7 @@ void NFilter::InitializeWithMultiplier(double A)
         ra1 = -2.0 * cw;
         ra2 = 1.0 - al;
         break;
-    case 9:
+    case NFilterType::Notch:
         rb0 = 1.0;
         rb1 = -2.0 * cw;
         rb2 = 1.0;
@@ -266,7 +268,7 @@ void NFilter::InitializeWithMultiplier(double A)
         ra1 = -2.0 * cw;
         ra2 = 1.0 - al;
         break;
-    case 10:
+    case NFilterType::AllPass:
         rb0 = 1.0 - al;
         rb1 = -2.0 * cw;
         rb2 = 1.0 + al;
@@ -274,7 +276,7 @@ void NFilter::InitializeWithMultiplier(double A)
         ra1 = -2.0 * cw;
         ra2 = 1.0 - al;
         break;
-    default:
+    case NFilterType::PeakAnalog:
     {
         // Digital peak with the analog prototype's gain at Nyquist (reference gain 1).
         const double w = omega;
@@ -312,6 +314,8 @@ void NFilter::InitializeWithMultiplier(double A)
         ra2 = 1.0 + W2 - P;
         break;
     }
+    default:
+        ThrowInvalidType();
     }
     b0 = rb0 / ra0;
     negA1 = -ra1 / ra0;

@@ -210,7 +210,7 @@ struct NSaturationProcessSamples_Core
     NVec8F operator()(NVec8F const& xv) const { return NVec8F(NVec4F(Lanes(xv.lo.v)), NVec4F(Lanes(xv.hi.v))); }
 
 private:
-    // Every piece is computed for every lane and chosen by masks.
+    // Every segment is computed for every lane and chosen by masks.
     NSaturationLanes::F4 Lanes(NSaturationLanes::F4 x) const
     {
         using namespace NSaturationLanes;

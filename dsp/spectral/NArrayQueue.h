@@ -7,7 +7,7 @@ template <typename T>
 class NArrayQueue;
 
 // FIFO of samples over one growable array (length a power of two, never shrunk). Copies in
-// at most two pieces and grows only when new values fit neither behind nor before the
+// at most two parts and grows only when new values fit neither behind nor before the
 // queued ones. One processing state owns it; no locks.
 template <>
 class NArrayQueue<float>

@@ -139,7 +139,7 @@ void NCrossoverSpectral::Process(int band, float** in, float** out, int n)
         std::memcpy(out[c], bandOutputs.Get(band, c), size_t(n) * sizeof(float));
 }
 
-void NCrossoverSpectral::ProcessFFT(float** inputSpectra, float** outputSpectra, int N)
+void NCrossoverSpectral::ProcessFFT(float** inputs, float** outputs, int N)
 {
     const int bins = N / 2;
     const int B = outputBuses;
@@ -148,7 +148,7 @@ void NCrossoverSpectral::ProcessFFT(float** inputSpectra, float** outputSpectra,
     const bool transient = settings.mode == kTonalTransient && N >= 2;
     for (int c = 0; c < channels; ++c)
     {
-        float const* X = inputSpectra[c];
+        float const* X = inputs[c];
         if (!X)
             continue;
         float* L = detection.data();
@@ -195,7 +195,7 @@ void NCrossoverSpectral::ProcessFFT(float** inputSpectra, float** outputSpectra,
         }
         for (int b = 0; b < B; ++b)
         {
-            float* Y = outputSpectra[b * stride + c];
+            float* Y = outputs[b * stride + c];
             if (!Y)
                 continue;
             // gain × magnitude × (cos, sin) of the input phase is gain × the input bin.

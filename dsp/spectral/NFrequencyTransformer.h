@@ -11,9 +11,9 @@ class NFrequencyTransformer : public NPitchFFTBase
 public:
     // Main thread; allocates. The detector's set-up, then every table sized to N/2 (values
     // kept where they fit, not cleared).
-    void Initialize(double overlap, double fs, int N)
+    void Initialize(double overlapFactor, double fs, int N)
     {
-        InitializePitchDetector(overlap, fs, N);
+        InitializePitchDetector(overlapFactor, fs, N);
         const size_t bins = size_t(N > 0 ? N / 2 : 0);
         table0.resize(bins);
         table1.resize(bins);

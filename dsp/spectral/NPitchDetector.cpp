@@ -396,7 +396,7 @@ void NPitchDetectorFFT::Actualise()
     }
 }
 
-void NPitchDetectorFFT::ProcessBeforeWindowing(int N, float* frame)
+void NPitchDetectorFFT::ProcessBeforeWindowing(int N, float* samples)
 {
     if (highestFrequency >= 5001.0 || N < 4)
     {
@@ -404,7 +404,7 @@ void NPitchDetectorFFT::ProcessBeforeWindowing(int N, float* frame)
         return;
     }
     int b = -1;
-    const int lag = NSpectralUtils::GetFundamentalUsingAutoCorrelation<float>(N, frame, b, NPitchFFTBase::fft);
+    const int lag = NSpectralUtils::GetFundamentalUsingAutoCorrelation<float>(N, samples, b, NPitchFFTBase::fft);
     if (b >= 1 && b < int(binFrequencies.size()) && binFrequencies[size_t(b)] >= 500.0)
     {
         autoCorrelationUsable = false;

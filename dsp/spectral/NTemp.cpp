@@ -64,14 +64,14 @@ NTemp::NPipeline::~NPipeline()
     FreeAll();
 }
 
-void NTemp::NPipeline::Push(NBufferRecord* record)
+void NTemp::NPipeline::Push(NBufferRecord* entry)
 {
     NLockerT<1> guard(lock, true, 1);
-    record->previous = nullptr;
-    record->next = head;
-    if (head) head->previous = record;
-    else tail = record;
-    head = record;
+    entry->previous = nullptr;
+    entry->next = head;
+    if (head) head->previous = entry;
+    else tail = entry;
+    head = entry;
     ++count;
 }
 

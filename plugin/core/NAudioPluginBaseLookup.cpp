@@ -16,10 +16,10 @@ bool SameText(NStringT<60> const& a, NStringT<60> const& b)
 // Words of an identifier: runs between blanks, without the " - " joints of sections.
 NStringList WordsOf(NStringT<60> const& id)
 {
-    NStringList pieces;
-    id.SplitT(NStringT<60>::CutOffClassificators::Whitespace(), pieces, NStringT<60>());
+    NStringList parts;
+    id.SplitT(NStringT<60>::CutOffClassificators::Whitespace(), parts, NStringT<60>());
     NStringList words;
-    for (NStringT<60> const& w : pieces)
+    for (NStringT<60> const& w : parts)
     {
         if (w.IsEmpty() || (w.GetLength() == 1 && w[0] == '-'))
             continue;

@@ -176,7 +176,7 @@ void NAudioPlugin::StoreMIDIControllers(NXmlStore& store)
 {
     NXmlItem* item = store.GetItem();
     bool const loading = store.IsLoading();
-    int const registered = GetRegisteredCount();
+    int const registeredCount = GetRegisteredCount();
     if (!loading)
     {
         if (midiLearnCount > 0)
@@ -209,7 +209,7 @@ void NAudioPlugin::StoreMIDIControllers(NXmlStore& store)
     auto resolve = [&](NXmlItem& c) {
         NStringT<60> const id = c.GetAttribute(Key("Parameter"), NStringT<60>());
         int const index = id.IsEmpty() ? -1 : GetParameterByID(id, nullptr);
-        return index >= 0 && index < registered ? index : -1;
+        return index >= 0 && index < registeredCount ? index : -1;
     };
     midiLearnCount = 0;
     if (item->HasSubItem("MIDIControllers"))

@@ -38,9 +38,9 @@ public:
         }
         bool SetParameterEdited(double ratio) override
         {
-            const bool changed = P::SetParameterEdited(ratio);
+            const bool isChanged = P::SetParameterEdited(ratio);
             Announce();
-            return changed;
+            return isChanged;
         }
         // Main thread: the processing value follows the edited one and every band's snapshot
         // follows its live values.

@@ -212,11 +212,11 @@ def quote(text):
 def wrap(items, indent, width=112):
     lines, line = [], indent
     for item in items:
-        piece = item + ","
-        if len(line) + len(piece) + 1 > width and line.strip():
+        chunk = item + ","
+        if len(line) + len(chunk) + 1 > width and line.strip():
             lines.append(line.rstrip())
             line = indent
-        line += piece + " "
+        line += chunk + " "
     if line.strip():
         lines.append(line.rstrip())
     return "\n".join(lines)
@@ -300,7 +300,7 @@ def test_text(tables):
         out.append("            " + ints(nxt) + "),")
     out += ["    };", "    return tables;", "}", "",
             "INSTANTIATE_TEST_SUITE_P(AllTables, NKeywordTable, ::testing::ValuesIn(NKeywordTableCases()),",
-            "                         [](auto const& info) { return std::string(info.param.name); });", ""]
+            "                         [](auto const& test) { return std::string(test.param.name); });", ""]
     return "\n".join(out)
 
 

@@ -40,24 +40,24 @@ void NLargeResourceLibrary::operator delete(void* p) noexcept
 
 namespace
 {
-// The whole output of a decompressor, copied in 64 KiB pieces.
+// The whole output of a decompressor, copied in 64 KiB chunks.
 void Inflate(NStream& compressed, NMemoryStream& plain, int32_t flags)
 {
-    unsigned char piece[65536];
+    unsigned char chunk[65536];
     if ((flags & NLargeResourceLibrary::kBZip2) != 0)
     {
         NBZIPStream bzip2;
         bzip2.Reset(&compressed, 0, 100);
-        for (long long n; (n = bzip2.Read(piece, sizeof(piece))) > 0;)
-            plain.Write(piece, n);
+        for (long long n; (n = bzip2.Read(chunk, sizeof(chunk))) > 0;)
+            plain.Write(chunk, n);
     }
     else
     {
         NZLibStream zlib;
         zlib.scramble = (flags & NLargeResourceLibrary::kScramble) != 0 ? 1 : 0;
         zlib.Reset(&compressed, 0, 100);
-        for (long long n; (n = zlib.Read(piece, sizeof(piece))) > 0;)
-            plain.Write(piece, n);
+        for (long long n; (n = zlib.Read(chunk, sizeof(chunk))) > 0;)
+            plain.Write(chunk, n);
     }
     plain.Seek(0, NStream::FromBeginning);
 }

@@ -16,17 +16,17 @@
 
 namespace
 {
-constexpr long long kPiece = 65536;
+constexpr long long kChunk = 65536;
 // Tasks are queued in batches once more than this many wait, which bounds the
 // source files held open at once.
 constexpr size_t kBatch = 64;
 constexpr int kCompilePriority = 2;
 
-void CopyInPieces(NStream& from, NStream& to)
+void CopyInChunks(NStream& from, NStream& to)
 {
-    std::unique_ptr<unsigned char[]> piece(new unsigned char[kPiece]);
-    for (long long n; (n = from.Read(piece.get(), kPiece)) > 0;)
-        to.Write(piece.get(), n);
+    std::unique_ptr<unsigned char[]> chunk(new unsigned char[kChunk]);
+    for (long long n; (n = from.Read(chunk.get(), kChunk)) > 0;)
+        to.Write(chunk.get(), n);
 }
 
 [[noreturn]] void ThrowCancelled()
@@ -55,7 +55,7 @@ void NLargeResourceLibraryCompileTask::Compress(NStream& from, NStream& target, 
     {
         NBZIPStream bzip2;
         bzip2.Reset(&target, 1, 100);
-        CopyInPieces(from, bzip2);
+        CopyInChunks(from, bzip2);
         bzip2.Finalize();
     }
     else
@@ -63,7 +63,7 @@ void NLargeResourceLibraryCompileTask::Compress(NStream& from, NStream& target, 
         NZLibStream zlib;
         zlib.scramble = (flags & NLargeResourceLibrary::kScramble) != 0 ? 1 : 0;
         zlib.Reset(&target, 1, 100);
-        CopyInPieces(from, zlib);
+        CopyInChunks(from, zlib);
         zlib.Finalize();
     }
 }
@@ -72,7 +72,7 @@ void NLargeResourceLibraryCompileTask::Append(NXmlItem& item, NStream& fileBytes
                                               NStream& output, long long start)
 {
     const long long position = output.GetPosition();
-    CopyInPieces(fileBytes, output);
+    CopyInChunks(fileBytes, output);
     item.SetAttribute(NStringAndHashT<24>(NLargeResourceLibrary::AttributeFileStart),
                       NVariant(int64_t(position - start)));
     item.SetAttribute(NStringAndHashT<24>(NLargeResourceLibrary::AttributeFileSize), NVariant(int64_t(fileSize)));
@@ -191,7 +191,7 @@ void CompileInOrder(NStringT<60> const& folder, NXmlItem& root, NStream& out,
         if ((flags & NLargeResourceLibrary::kCompressFiles) != 0)
             NLargeResourceLibraryCompileTask::Compress(*source, out, flags);
         else
-            CopyInPieces(*source, out);
+            CopyInChunks(*source, out);
         NXmlItem& item = *walk.GetCurrent();
         item.SetAttribute(NStringAndHashT<24>(NLargeResourceLibrary::AttributeFileStart),
                           NVariant(int64_t(position - start)));

@@ -30,7 +30,7 @@ public:
     void RaiseError() const;
 
     // Compresses source into target as one bzip2 or zlib stream (scrambled
-    // with kScramble), quality 100, in 64 KiB pieces.
+    // with kScramble), quality 100, in 64 KiB chunks.
     static void Compress(NStream& source, NStream& target, int32_t flags);
     // Appends the file's bytes at the output's position and records
     // "filestart" (relative to start) and "filesize" on the item.

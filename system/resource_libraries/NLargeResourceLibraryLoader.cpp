@@ -17,13 +17,13 @@ void NLargeResourceLibraryLoader::Clear()
 }
 
 void NLargeResourceLibraryLoader::Initialize(unsigned char* mapped, NStream& sourceStream, long long start,
-                                             long long size, long long limit, int kind, char scrambled)
+                                             long long length, long long limit, int kind, char scrambled)
 {
     Clear();
     source = &sourceStream;
     fileStart = start;
-    fileSize = size;
-    if (start < 0 || size < 0 || start > limit || (kind == kStored && size > limit - start))
+    fileSize = length;
+    if (start < 0 || length < 0 || start > limit || (kind == kStored && length > limit - start))
         NRLibThrowCorrupt();
 
     NStream* chain;
@@ -57,5 +57,5 @@ void NLargeResourceLibraryLoader::Initialize(unsigned char* mapped, NStream& sou
     default:
         break;
     }
-    window.Open(plain, plain != nullptr ? size : 0, false, false);
+    window.Open(plain, plain != nullptr ? length : 0, false, false);
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr long long kFirstPiece = 65536;
+constexpr long long kFirstChunk = 65536;
 
 template <class T>
 void ReadLittleEndian(NStream& in, T& value)
@@ -65,9 +65,9 @@ void NRLibReadExactly(NStream& in, NBuffer& target, long long count)
     while (got < count)
     {
         // Grow with what actually arrived, never with what the header claims.
-        const long long piece = std::min(count - got, std::max(kFirstPiece, got));
-        target.Allocate(got + piece);
-        const long long n = in.Read(target.data + got, piece);
+        const long long chunk = std::min(count - got, std::max(kFirstChunk, got));
+        target.Allocate(got + chunk);
+        const long long n = in.Read(target.data + got, chunk);
         if (n <= 0)
             break;
         got += n;
@@ -82,14 +82,14 @@ void NRLibReadExactly(NStream& in, NBuffer& target, long long count)
 
 void NRLibReadExactly(NStream& in, NMemoryStream& target, long long count)
 {
-    unsigned char piece[65536];
+    unsigned char chunk[65536];
     long long left = count;
     while (left > 0)
     {
-        const long long n = in.Read(piece, std::min<long long>(left, sizeof(piece)));
+        const long long n = in.Read(chunk, std::min<long long>(left, sizeof(chunk)));
         if (n <= 0)
             NRLibThrowCorrupt();
-        target.Write(piece, n);
+        target.Write(chunk, n);
         left -= n;
     }
 }

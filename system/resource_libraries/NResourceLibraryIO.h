@@ -19,7 +19,7 @@ void NRLibWriteInt32(NStream& out, int32_t value);
 void NRLibWriteInt64(NStream& out, int64_t value);
 
 // Allocates. Reads exactly count bytes (appended to target, or into an owned
-// buffer) in growing pieces, so a header that claims more than the source
+// buffer) in growing chunks, so a header that claims more than the source
 // holds costs no more memory than the bytes present. Fewer bytes raise
 // "Resource library file is corrupt.".
 void NRLibReadExactly(NStream& in, NMemoryStream& target, long long count);

@@ -14,8 +14,8 @@ namespace
 {
 void Drain(NStream& stream)
 {
-    unsigned char piece[4096];
-    while (stream.Read(piece, sizeof(piece)) > 0)
+    unsigned char chunk[4096];
+    while (stream.Read(chunk, sizeof(chunk)) > 0)
     {
     }
 }

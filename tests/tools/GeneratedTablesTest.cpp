@@ -56,8 +56,8 @@ TEST_P(GeneratedFiles, CommittedFilesAreWhatTheGeneratorWrites)
     EXPECT_EQ(r.status, 0) << g.writes << ":\n" << r.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Generators, GeneratedFiles, ::testing::ValuesIn(kGenerators), [](auto const& info) {
-    std::string name = info.param.script;
+INSTANTIATE_TEST_SUITE_P(Generators, GeneratedFiles, ::testing::ValuesIn(kGenerators), [](auto const& test) {
+    std::string name = test.param.script;
     name = name.substr(4, name.size() - 7); // "gen_" ... ".py"
     return name;
 });

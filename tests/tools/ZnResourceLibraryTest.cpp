@@ -14,9 +14,9 @@ namespace
 std::string ReadAll(NStream& stream)
 {
     std::string all;
-    char piece[256];
-    for (long long n; (n = stream.Read(piece, sizeof(piece))) > 0;)
-        all.append(piece, size_t(n));
+    char chunk[256];
+    for (long long n; (n = stream.Read(chunk, sizeof(chunk))) > 0;)
+        all.append(chunk, size_t(n));
     return all;
 }
 

@@ -72,13 +72,13 @@ def decompress_from(data, start, flags):
     out = []
     position = start
     while not decoder.eof:
-        piece = data[position : position + 65536]
-        if not piece:
+        chunk = data[position : position + 65536]
+        if not chunk:
             raise ValueError("compressed stream runs past the data")
         if flags & 16 and not flags & 4:
-            piece = unscramble(piece, position - start)
-        out.append(decoder.decompress(piece))
-        position += len(piece)
+            chunk = unscramble(chunk, position - start)
+        out.append(decoder.decompress(chunk))
+        position += len(chunk)
     return b"".join(out)
 
 

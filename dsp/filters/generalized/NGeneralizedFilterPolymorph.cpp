@@ -15,8 +15,8 @@ void GF::Filter_Polymorph::Initialize(Parameters const& p)
     const double F = p.frequency, fs = p.sampleRate, Q = p.q, G = p.gain;
     R g{uint32_t(int32_t(c * 32767.0))};
     int n = 0;
-    auto add = [&](NFilterType::Enum kind, double gainDb, double hz) {
-        filters[n].Initialize(kind, gainDb, hz, fs, Q);
+    auto add = [&](NFilterType::Enum sectionType, double gainDb, double hz) {
+        filters[n].Initialize(sectionType, gainDb, hz, fs, Q);
         ++n;
     };
 

@@ -92,7 +92,7 @@ TEST(NFileFilterTest, ExtensionsAreSplitKeptAsGivenAndSorted)
     std::vector<std::string> got;
     for (auto const& e : type.extensions)
         got.push_back(Narrow(e));
-    // The empty piece between two ';' stays; the dot is not removed.
+    // The empty part between two ';' stays; the dot is not removed.
     EXPECT_EQ(got, (std::vector<std::string>{"", ".mp3", "AIF", "b", "wav"}));
     EXPECT_TRUE(type.Accepts(Chars("")));   // a name ending in a dot
     EXPECT_TRUE(type.Accepts(Chars(".mp3")));

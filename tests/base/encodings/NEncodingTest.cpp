@@ -57,12 +57,12 @@ NStringT<60> Decode(NEncoding::Codec& codec, Bytes bytes)
     return codec.Decode(buffer);
 }
 
-// A stream that serves its bytes in pieces of at most maxRead and records
+// A stream that serves its bytes in chunks of at most maxRead and records
 // every Write call.
 class TestStream : public NStream
 {
 public:
-    explicit TestStream(Bytes data = {}, long long maxRead = 1 << 20) : data(std::move(data)), maxRead(maxRead) {}
+    explicit TestStream(Bytes data_ = {}, long long maxRead_ = 1 << 20) : data(std::move(data_)), maxRead(maxRead_) {}
 
     long long Read(void* target, long long count) override
     {
@@ -283,11 +283,11 @@ TEST_P(Utf8Decode, Units)
 {
     auto const& c = GetParam();
     EXPECT_EQ(UnitsOf(Decode(NEncoding::GetUTF8Codec(), c.bytes)), c.units);
-    // Line reading decodes the same way, in pieces of any size.
+    // Line reading decodes the same way, in chunks of any size.
     Bytes withEnd = c.bytes;
     withEnd.push_back(0x0A);
-    for (long long piece : {1LL, 2LL, 3LL, 1024LL})
-        EXPECT_EQ(ReadAllLines(NEncoding::GetUTF8Codec(), withEnd, 1024, piece), c.lines) << "pieces of " << piece;
+    for (long long chunk : {1LL, 2LL, 3LL, 1024LL})
+        EXPECT_EQ(ReadAllLines(NEncoding::GetUTF8Codec(), withEnd, 1024, chunk), c.lines) << "chunks of " << chunk;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8DecodeCase{"FourBytesToPair", {0xF0, 0x9F, 0x98, 0x80}, {0xD83D, 0xDE00}, {{0xD83D, 0xDE00}}},
         Utf8DecodeCase{"InvalidLeadSkipped", {0xF8, 0xFF, 0x41}, {0x41}, {{0x41}}},
         Utf8DecodeCase{"Empty", {}, {}, {{}}}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& test) { return std::string(test.param.name); });
 
 struct Utf8EncodeCase
 {
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8EncodeCase{"RawBytePlane", {0xDBFF, 0xDE41}, {0x41}},
                       Utf8EncodeCase{"PendingAtEndDropped", {0x61, 0xD800}, {0x61}},
                       Utf8EncodeCase{"BmpForms", {0x41, 0xE9, 0x20AC, 0xFFFF}, {0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xEF, 0xBF, 0xBF}}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& test) { return std::string(test.param.name); });
 
 TEST(UTF8Codec, RoundTripOfRandomText)
 {

@@ -105,7 +105,7 @@ KnownValue const kKnownValues[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Stated, NKeywordKnownValue, ::testing::ValuesIn(kKnownValues),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](auto const& test) { return std::string(test.param.name); });
 
 TEST(NKeywordKnownValue, CursorsWithoutKeywordAreNeverParsed)
 {

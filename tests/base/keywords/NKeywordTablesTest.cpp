@@ -178,4 +178,4 @@ std::vector<NKeywordTableCase> const& NKeywordTableCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTables, NKeywordTable, ::testing::ValuesIn(NKeywordTableCases()),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](auto const& test) { return std::string(test.param.name); });

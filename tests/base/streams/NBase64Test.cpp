@@ -103,7 +103,7 @@ TEST(NBase64Test, NonAsciiCharacterStopsDecoding)
 TEST(NBase64Test, StreamTextMatchesPythonBothWays)
 {
     TempFolder folder;
-    const Bytes data = MakeBytes(1000, 42);  // several 192-byte pieces and a padded tail
+    const Bytes data = MakeBytes(1000, 42);  // several 192-byte chunks and a padded tail
     NMemoryStream source;
     source.Write(data.data(), (long long)data.size());
     const std::string ours = Narrow(source.GetBASE64String(1, 1));

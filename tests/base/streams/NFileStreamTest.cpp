@@ -141,7 +141,7 @@ TEST(NStdFileStreamTest, OpenSeekTruncate)
     EXPECT_EQ(s.GetSize(), 0);
 }
 
-TEST(NConsoleStreamTest, ReadsLinesInPiecesAndWritesEightBitText)
+TEST(NConsoleStreamTest, ReadsLinesInChunksAndWritesEightBitText)
 {
     TempFolder folder;
     WriteFile(folder.File("in.txt"), {'s', 'h', 'o', 'r', 't', '\r', '\n', 'a', 'b', 'c', 'd', 'e', 'f', '\n'});
@@ -154,7 +154,7 @@ TEST(NConsoleStreamTest, ReadsLinesInPiecesAndWritesEightBitText)
         char big[32];
         EXPECT_EQ(console.ReadLineToBuffer(big, sizeof big), 0);
         EXPECT_STREQ(big, "short");
-        EXPECT_EQ(console.ReadLineToBuffer(buffer, 4), 0);  // a long line comes in pieces
+        EXPECT_EQ(console.ReadLineToBuffer(buffer, 4), 0);  // a long line comes in chunks
         EXPECT_STREQ(buffer, "abc");
         EXPECT_EQ(console.ReadLineToBuffer(buffer, 4), 0);
         EXPECT_STREQ(buffer, "def");

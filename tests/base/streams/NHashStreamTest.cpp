@@ -25,11 +25,11 @@ std::string Hex(unsigned char const* bytes, int n)
     return s;
 }
 
-std::string Md5(Bytes const& data, size_t piece)
+std::string Md5(Bytes const& data, size_t chunk)
 {
     NMD5Stream md5;
-    for (size_t at = 0; at < data.size(); at += piece)
-        md5.Write(data.data() + at, (long long)std::min(piece, data.size() - at));
+    for (size_t at = 0; at < data.size(); at += chunk)
+        md5.Write(data.data() + at, (long long)std::min(chunk, data.size() - at));
     md5.Finalize();
     NMemoryStream out;
     md5.WriteHash(out);
@@ -95,9 +95,9 @@ TEST(NMD5StreamTest, PaddingBoundariesMatchMd5sum)
         const Bytes sum = ReadFile(folder.File("sum.txt"));
         ASSERT_GE(sum.size(), 32u);
         const std::string expected(sum.begin(), sum.begin() + 32);
-        EXPECT_EQ(Md5(data, 1 << 20), expected) << length << " bytes in one piece";
+        EXPECT_EQ(Md5(data, 1 << 20), expected) << length << " bytes in one chunk";
         EXPECT_EQ(Md5(data, 1), expected) << length << " bytes one by one";
-        EXPECT_EQ(Md5(data, 63), expected) << length << " bytes in pieces of 63";
+        EXPECT_EQ(Md5(data, 63), expected) << length << " bytes in chunks of 63";
     }
 }
 

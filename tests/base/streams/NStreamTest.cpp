@@ -134,9 +134,9 @@ TYPED_TEST(NStreamLines, LongLineComesBackWhole)
     EXPECT_EQ(Narrow(s->ReadLine()), "next");
 }
 
-TYPED_TEST(NStreamLines, LineOfExactlyOnePieceBeforeEnd)
+TYPED_TEST(NStreamLines, LineOfExactlyOneChunkBeforeEnd)
 {
-    // 255 bytes fill one piece to the brim; the end must still give the line once.
+    // 255 bytes fill one chunk to the brim; the end must still give the line once.
     std::string line(255, 'q');
     auto s = Source<TypeParam>(B(line));
     NStringT<60> text;
@@ -231,12 +231,12 @@ TEST(NStreamText, WriteTextLineAndSpace)
         expected.push_back(b);
     expected.insert(expected.end(), 2500, 0);
     EXPECT_EQ(sink.written, expected);
-    // WriteSpace goes out in pieces of at most 1024 bytes.
+    // WriteSpace goes out in chunks of at most 1024 bytes.
     const std::vector<long long> tail(sink.writes.end() - 3, sink.writes.end());
     EXPECT_EQ(tail, (std::vector<long long>{1024, 1024, 452}));
 }
 
-TEST(NStreamCopy, CopiesInPiecesOf64KiB)
+TEST(NStreamCopy, CopiesInChunksOf64KiB)
 {
     ForwardStream source(MakeBytes(70000, 7));
     NMemoryStream target;

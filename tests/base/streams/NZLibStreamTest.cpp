@@ -21,14 +21,14 @@ Bytes Contents(NMemoryStream const& s)
 }
 
 template <class Z>
-Bytes Compress(Bytes const& plain, int quality, bool scramble = false, size_t pieces = 1)
+Bytes Compress(Bytes const& plain, int quality, bool scramble = false, size_t chunks = 1)
 {
     NMemoryStream target;
     Z z;
     z.Reset(&target, 1, quality);
     if constexpr (std::is_same_v<Z, NZLibStream>)
         z.scramble = scramble ? 1 : 0;
-    const size_t step = pieces > 1 ? plain.size() / pieces + 1 : plain.size();
+    const size_t step = chunks > 1 ? plain.size() / chunks + 1 : plain.size();
     for (size_t at = 0; at < plain.size(); at += step)
         z.Write(plain.data() + at, (long long)std::min(step, plain.size() - at));
     EXPECT_EQ(z.GetPosition(), (long long)plain.size());  // plain bytes, not compressed ones
@@ -38,7 +38,7 @@ Bytes Compress(Bytes const& plain, int quality, bool scramble = false, size_t pi
 }
 
 template <class Z>
-Bytes Decompress(Bytes const& packed, long long piece = 1 << 16, bool scramble = false)
+Bytes Decompress(Bytes const& packed, long long chunk = 1 << 16, bool scramble = false)
 {
     NMemoryStream source;
     source.Write(packed.data(), (long long)packed.size());
@@ -48,12 +48,12 @@ Bytes Decompress(Bytes const& packed, long long piece = 1 << 16, bool scramble =
     if constexpr (std::is_same_v<Z, NZLibStream>)
         z.scramble = scramble ? 1 : 0;
     Bytes out;
-    std::vector<unsigned char> buffer(static_cast<size_t>(piece));
+    std::vector<unsigned char> buffer(static_cast<size_t>(chunk));
     for (;;)
     {
-        const long long got = z.Read(buffer.data(), piece);
+        const long long got = z.Read(buffer.data(), chunk);
         out.insert(out.end(), buffer.begin(), buffer.begin() + got);
-        if (got < piece)
+        if (got < chunk)
             break;
     }
     EXPECT_TRUE(z.Eof());
@@ -117,7 +117,7 @@ TEST(NZLibStreamTest, QualityGivesLevel)
     EXPECT_NE(std::search(stored.begin(), stored.end(), plain.begin(), plain.begin() + 100), stored.end());
 }
 
-TEST(NZLibStreamTest, EmptyDataAndSmallPieces)
+TEST(NZLibStreamTest, EmptyDataAndSmallChunks)
 {
     const Bytes empty = Compress<NZLibStream>({}, 100);
     EXPECT_EQ(empty, (Bytes{0x78, 0xDA, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}));
@@ -217,12 +217,12 @@ TEST(NArrayCypherTest, SelfInverseSplitIndependentAndOrderDependent)
     EXPECT_NE(once, plain);
     const unsigned char stateAfter = state;
 
-    // Pieces of any size continue the same sequence.
-    Bytes pieces = plain;
+    // Chunks of any size continue the same sequence.
+    Bytes chunks = plain;
     state = NZLibStream::kScramblerStart;
-    for (size_t at = 0; at < pieces.size(); at += 7)
-        NArray_NCypher(pieces.data() + at, int(std::min<size_t>(7, pieces.size() - at)), state);
-    EXPECT_EQ(pieces, once);
+    for (size_t at = 0; at < chunks.size(); at += 7)
+        NArray_NCypher(chunks.data() + at, int(std::min<size_t>(7, chunks.size() - at)), state);
+    EXPECT_EQ(chunks, once);
     EXPECT_EQ(state, stateAfter);
 
     // Running it again from the same start restores the bytes.

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NoteCents", "{0}{1} ({2+} cents)",
                    [](NStringFormatter& f) { f.arg(NStringT<60>("C")).arg(4LL).arg(12LL); }, "C4 (+12 cents)"},
         FormatCase{"LongLiteralsAroundPlaceholder", kLongPattern.c_str(), S("X"), kLongExpected.c_str()}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& test) { return std::string(test.param.name); });
 
 struct ErrorCase
 {
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Formatter, FormatterErrors,
                                            ErrorCase{"Index32", "{32}", kRange},
                                            ErrorCase{"Index999", "{999}", kRange},
                                            ErrorCase{"NegativeIndex", "{-1}", kRange}),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](auto const& test) { return std::string(test.param.name); });
 
 TEST(Formatter, HighestValidIndexWorks)
 {

@@ -49,7 +49,7 @@ TEST(NStringList, JoinsAcrossBuilderChunks)
     EXPECT_EQ(Utf16(ListOf({u"ab", u"c"}).GetString()), u"abc");
     EXPECT_TRUE(NStringList().GetString().IsEmpty());
 
-    // 600 units in pieces of odd lengths, mixed literal and 16-bit: the
+    // 600 units in entries of odd lengths, mixed literal and 16-bit: the
     // builder flushes at 255 and 510 and must lose nothing at the seams.
     NStringList list;
     std::u16string expected;
@@ -57,11 +57,11 @@ TEST(NStringList, JoinsAcrossBuilderChunks)
     while (expected.size() < 600)
     {
         size_t n = std::min<size_t>(1 + rng() % 37, 600 - expected.size());
-        std::u16string piece;
+        std::u16string entry;
         for (size_t k = 0; k < n; ++k)
-            piece += char16_t(k % 3 == 0 ? 0x100 + rng() % 200 : 'a' + rng() % 26);
-        list.Add(Wide(piece));
-        expected += piece;
+            entry += char16_t(k % 3 == 0 ? 0x100 + rng() % 200 : 'a' + rng() % 26);
+        list.Add(Wide(entry));
+        expected += entry;
         if (expected.size() < 600 && list.GetCount() % 5 == 0)
         {
             list.Add(NStringT<60>("lit"));
@@ -72,7 +72,7 @@ TEST(NStringList, JoinsAcrossBuilderChunks)
     EXPECT_EQ(Utf16(joined), expected);
 }
 
-// A zero unit inside a piece used to cut off the rest of the builder's chunk,
+// A zero unit inside an entry used to cut off the rest of the builder's chunk,
 // dropping the units of the following strings as well.
 TEST(NStringList, JoinKeepsZeroUnits)
 {

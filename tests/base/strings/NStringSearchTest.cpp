@@ -13,7 +13,7 @@ namespace
 {
 using Classes = NStringT<60>::CutOffClassificators;
 
-std::vector<std::u16string> Pieces(NStringList const& list)
+std::vector<std::u16string> Parts(NStringList const& list)
 {
     std::vector<std::u16string> out;
     for (int i = 0; i < list.GetCount(); ++i)
@@ -295,7 +295,7 @@ TEST(NStringSearch, Split)
     {
         char const* name;
         std::u16string source;
-        std::vector<std::u16string> pieces;
+        std::vector<std::u16string> parts;
     };
     Case const cases[] = {
         {"two words", u"a b", {u"a", u"b"}},
@@ -305,29 +305,29 @@ TEST(NStringSearch, Split)
         {"only separators", u"   ", {u"E", u"E", u"E"}},
         {"empty source", u"", {}},
         {"control characters separate", u"x\ty\nz", {u"x", u"y", u"z"}},
-        {"single piece", u"word", {u"word"}},
-        {"pieces keep other characters", u"a,b c", {u"a,b", u"c"}},
+        {"single part", u"word", {u"word"}},
+        {"parts keep other characters", u"a,b c", {u"a,b", u"c"}},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
         NStringList list;
         Wide(c.source).SplitT(Classes::Whitespace(), list, NStringT<60>("E"));
-        EXPECT_EQ(Pieces(list), c.pieces);
+        EXPECT_EQ(Parts(list), c.parts);
     }
 
     NStringList list;
     list.Add(NStringT<60>("kept"));
     NStringT<60>("bass&deep||kick").SplitT(Classes::SpecificCharacter('|'), list, NStringT<60>(""));
-    EXPECT_EQ(Pieces(list), (std::vector<std::u16string>{u"kept", u"bass&deep", u"", u"kick"}))
+    EXPECT_EQ(Parts(list), (std::vector<std::u16string>{u"kept", u"bass&deep", u"", u"kick"}))
         << "appends to the list, never clears it";
 
-    NStringList pieces;
-    NStringT<60>(" a b ").SplitT(Classes::SpecificCharacter('|'), pieces, NStringT<60>(""));
-    EXPECT_EQ(Pieces(pieces), std::vector<std::u16string>{u" a b "}) << "no trimming";
+    NStringList parts;
+    NStringT<60>(" a b ").SplitT(Classes::SpecificCharacter('|'), parts, NStringT<60>(""));
+    EXPECT_EQ(Parts(parts), std::vector<std::u16string>{u" a b "}) << "no trimming";
 }
 
-TEST(NStringSearch, SplitSharesLongPieces)
+TEST(NStringSearch, SplitSharesLongParts)
 {
     std::u16string const longWord(100, u'w');
     NStringT<60> const source = Wide(longWord);
@@ -335,7 +335,7 @@ TEST(NStringSearch, SplitSharesLongPieces)
     source.SplitT(Classes::Whitespace(), list, NStringT<60>(""));
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(Utf16(list[0]), longWord);
-    EXPECT_EQ(source.GetReferenceCount(), 2) << "a whole-text piece shares the source's block";
+    EXPECT_EQ(source.GetReferenceCount(), 2) << "a whole-text part shares the source's block";
 }
 
 TEST(NStringSearch, CharacterFilters)

@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NXmlDocumentForms,
                       FormCase{"CompressedXML", "xml-z", false}, FormCase{"PlainXML", "xml", false},
                       FormCase{"Base64CompressedNBX", "nbx-z", true}, FormCase{"Base64PlainNBX", "nbx", true},
                       FormCase{"Base64CompressedXML", "xml-z", true}, FormCase{"Base64PlainXML", "xml", true}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& test) { return std::string(test.param.name); });
 
 TEST(NXmlDocument, Base64OfBase64Loads)
 {
@@ -268,7 +268,7 @@ TEST_P(NXmlDocumentFailures, RaiseInsteadOfLoadingNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NXmlDocumentFailures, ::testing::ValuesIn(FailureCases()),
-                         [](auto const& info) { return std::string(info.param.name); });
+                         [](auto const& test) { return std::string(test.param.name); });
 
 // ---- switch and Base64 ----
 
@@ -287,9 +287,9 @@ Bytes Inflate(Bytes const& compressed)
     NZLibStream zlib;
     zlib.Reset(&source, 0, 100);
     Bytes out;
-    char piece[4096];
-    for (long long got; (got = zlib.Read(piece, sizeof(piece))) > 0;)
-        out.append(piece, size_t(got));
+    char chunk[4096];
+    for (long long got; (got = zlib.Read(chunk, sizeof(chunk))) > 0;)
+        out.append(chunk, size_t(got));
     return out;
 }
 

@@ -124,7 +124,7 @@ TEST(NADSRStore, CustomShapeKeepsTheStageGroup)
 // keeps its previous settings and the failure reaches the caller.
 TEST(NADSRStore, FailedPresetLoadIsReportedAndUndone)
 {
-    class Refusing : public NSynchronizer
+    class Refusing final : public NSynchronizer
     {
     public:
         bool Enter(bool, int, bool) override { return false; }

@@ -45,7 +45,7 @@ double HermiteAt(double x0, double y0, double s0, double x1, double y1, double s
     return h00 * y0 + h10 * w * s0 + h01 * y1 + h11 * w * s1;
 }
 
-class RecordingLock : public NSynchronizer
+class RecordingLock final : public NSynchronizer
 {
 public:
     bool Enter(bool, int mode, bool) override

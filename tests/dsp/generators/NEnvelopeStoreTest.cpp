@@ -310,7 +310,7 @@ TEST(NEnvelopeStore, SaveThenLoadIsExact)
 
 TEST(NEnvelopeStore, StoreTakesTheSynchronizerByDirection)
 {
-    struct Lock : NSynchronizer
+    struct Lock final : NSynchronizer
     {
         bool Enter(bool wait, int mode, bool) override
         {

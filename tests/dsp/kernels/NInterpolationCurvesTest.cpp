@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         KernelCase{"DoubleExponential", [](double x) { return kDE.Get(x); }, nullptr, nullptr,
                    [](double* o, double const* x, int n) { NInterpolation_DoubleExponential_GetByIndices_Double(kDE, o, x, n); },
                    [](float* o, float const* x, int n) { NInterpolation_DoubleExponential_GetByIndices_Float(kDE, o, x, n); }, 1e-6}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& test) { return std::string(test.param.name); });
 
 TEST(NInterpolationCurves, ExponentialRunWithATinyStepHoldsTheStartValue)
 {

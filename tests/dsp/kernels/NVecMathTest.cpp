@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialCase{"SinHugeTakesS0", Sin, 3e9f, 0.0f}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(NVecMath, TanhPieceBoundary)
+TEST(NVecMath, TanhSegmentBoundary)
 {
     const float at = 0.625f, above = std::nextafter(0.625f, 1.0f);
     EXPECT_LE(UlpDistance(Lane8(Tanh, at), static_cast<float>(std::tanh(double(at)))), 1);

@@ -417,7 +417,7 @@ TEST(NSaturationAntiAliased, AntiderivativesAreContinuousWithTheCurveAsDerivativ
             double s = x * c.K;
             bool beyond = std::fabs(x) > 1.0;
             if (std::fabs(std::fabs(x) - 1.0) < 1e-9)
-                continue; // the two pieces meet here; checked above
+                continue; // the two segments meet here; checked above
             double slope = (c.F(s + h, beyond) - c.F(s - h, beyond)) / (2 * h);
             EXPECT_NEAR(slope, c.G(s), 2e-6) << c.name << " x = " << x;
         }

@@ -12,7 +12,7 @@
 #include "tests/params/values/NValueTestSupport.h"
 
 // A synchroniser whose Enter can be made to fail.
-class NTestSynchronizer : public NSynchronizer
+class NTestSynchronizer final : public NSynchronizer
 {
 public:
     bool Enter(bool, int, bool) override { return !refuse; }
@@ -23,7 +23,7 @@ public:
 // A plug-in reduced to what accesses read: a list of parameters found by
 // their identifiers ("Old" + an identifier is an older spelling), macro
 // controls with values, and attachments.
-class NTestAccessHost : public NParameterAccessHost
+class NTestAccessHost final : public NParameterAccessHost
 {
 public:
     int GetAccessParameterCount() const noexcept override { return int(parameters.size()); }

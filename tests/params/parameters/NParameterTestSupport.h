@@ -68,7 +68,7 @@ inline char const* const kTestModes[] = {"Tape", "Modern", "Ping-pong", "\xDC" "
 class NTestListValue : public NValueStaticStringList
 {
 public:
-    explicit NTestListValue(int count = 4) : NValueStaticStringList(kTestModes, count, NTypeStorage<int, int>()) {}
+    explicit NTestListValue(int entries = 4) : NValueStaticStringList(kTestModes, entries, NTypeStorage<int, int>()) {}
 };
 
 // Counts the deliveries of one event.

@@ -246,7 +246,7 @@ class NFileCopyFile : public ::testing::TestWithParam<CopySizeCase>
 {
 };
 
-// Sizes around the 64 KiB piece: the loop stops after a short read.
+// Sizes around the 64 KiB chunk: the loop stops after a short read.
 TEST_P(NFileCopyFile, CopiesEveryByte)
 {
     TempTree tree;
@@ -262,8 +262,8 @@ TEST_P(NFileCopyFile, CopiesEveryByte)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, NFileCopyFile,
                          ::testing::Values(CopySizeCase{"empty", 0}, CopySizeCase{"one", 1},
-                                           CopySizeCase{"pieceMinusOne", 65535}, CopySizeCase{"onePiece", 65536},
-                                           CopySizeCase{"piecePlusOne", 65537}, CopySizeCase{"several", 200003}),
+                                           CopySizeCase{"chunkMinusOne", 65535}, CopySizeCase{"oneChunk", 65536},
+                                           CopySizeCase{"chunkPlusOne", 65537}, CopySizeCase{"several", 200003}),
                          [](auto const& p) { return std::string(p.param.name); });
 
 TEST(NFileCopyFile, CopyKeepsTheSourceModeWithinTheUmask)

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GetCorrectPathCases,
                       CorrectCase{"TildeBackslash", "~\\Music\\", "/home/tester/Music"},
                       CorrectCase{"Relative", "a/b", "CWD/a/b"},
                       CorrectCase{"Dot", ".", "CWD/."}),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& test) { return std::string(test.param.name); });
 
 TEST(NPathFormat, RelativePathAtTheRootGetsOneSlash)
 {

@@ -31,9 +31,9 @@ NStringT<60> Wide(std::string const& text)
 std::string ReadAll(NStream& stream)
 {
     std::string all;
-    char piece[4096];
-    for (long long n; (n = stream.Read(piece, sizeof(piece))) > 0;)
-        all.append(piece, size_t(n));
+    char chunk[4096];
+    for (long long n; (n = stream.Read(chunk, sizeof(chunk))) > 0;)
+        all.append(chunk, size_t(n));
     return all;
 }
 
@@ -486,11 +486,11 @@ TEST(NLargeResourceLibrary, WindowYieldsExactlyTheFileSize)
     data.Write("abcdefghij", 10);
     NLargeResourceLibraryLoader loader;
     loader.Initialize(nullptr, data, 2, 5, 10, NLargeResourceLibraryLoader::kStored, 0);
-    char piece[16];
-    EXPECT_EQ(loader.GetWindow().Read(piece, 16), 5);
-    EXPECT_EQ(std::string(piece, 5), "cdefg");
+    char chunk[16];
+    EXPECT_EQ(loader.GetWindow().Read(chunk, 16), 5);
+    EXPECT_EQ(std::string(chunk, 5), "cdefg");
     EXPECT_TRUE(loader.GetWindow().Eof());
-    EXPECT_EQ(loader.GetWindow().Read(piece, 16), 0);
+    EXPECT_EQ(loader.GetWindow().Read(chunk, 16), 0);
 
     loader.Initialize(data.GetData(), data, 8, 2, 10, NLargeResourceLibraryLoader::kStored, 0);
     EXPECT_EQ(ReadAll(loader.GetWindow()), "ij");

@@ -21,9 +21,9 @@ using tooltest::Utf8;
 std::string ReadAll(NStream& stream)
 {
     std::string all;
-    char piece[1000];
-    for (long long n; (n = stream.Read(piece, sizeof(piece))) > 0;)
-        all.append(piece, size_t(n));
+    char chunk[1000];
+    for (long long n; (n = stream.Read(chunk, sizeof(chunk))) > 0;)
+        all.append(chunk, size_t(n));
     return all;
 }
 
@@ -276,10 +276,10 @@ TEST(NResourceLibrary, CreatedStreamsReadOneCompressedItemIndependently)
     NResourceLibrary::Item& item = library.Get("big.bin");
     std::unique_ptr<NStream> a(item.CreateStream());
     std::unique_ptr<NStream> b(item.CreateStream());
-    char piece[100];
-    ASSERT_EQ(a->Read(piece, 100), 100);
+    char chunk[100];
+    ASSERT_EQ(a->Read(chunk, 100), 100);
     EXPECT_EQ(ReadAll(*b), Sample()[2].bytes);
-    EXPECT_EQ(std::string(piece, 100) + ReadAll(*a), Sample()[2].bytes);
+    EXPECT_EQ(std::string(chunk, 100) + ReadAll(*a), Sample()[2].bytes);
 }
 
 TEST(NResourceLibrary, MemoryStreamOnlyForStoredItems)
