@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -16,16 +17,26 @@ public:
     constexpr NRandBase() noexcept = default;
     constexpr explicit NRandBase(uint64_t seed) noexcept : state(seed & kMask) {}
 
-    // One thread at a time; no allocation.
-    void SetSeed(uint64_t seed) noexcept { state = seed & kMask; }
-    uint64_t GetState() const noexcept { return state; }
+    // Any thread; no allocation, no lock. The state is read and advanced
+    // atomically, so threads drawing at once (objects whose constructors draw
+    // from the global generator) each get a distinct step of the sequence.
+    void SetSeed(uint64_t seed) noexcept { std::atomic_ref<uint64_t>(state).store(seed & kMask, std::memory_order_relaxed); }
+    uint64_t GetState() const noexcept
+    {
+        return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(state)).load(std::memory_order_relaxed);
+    }
 
     // Advances the state; the draw is bits 16 to 47. 4294967295 is delivered
     // as 0 so that a draw never equals the largest unsigned value.
     uint32_t NextBits32() noexcept
     {
-        state = (state * kMultiplier + kIncrement) & kMask;
-        uint32_t const r = uint32_t(state >> 16);
+        std::atomic_ref<uint64_t> shared(state);
+        uint64_t current = shared.load(std::memory_order_relaxed);
+        uint64_t next = 0;
+        do
+            next = (current * kMultiplier + kIncrement) & kMask;
+        while (!shared.compare_exchange_weak(current, next, std::memory_order_relaxed));
+        uint32_t const r = uint32_t(next >> 16);
         return r == 0xFFFFFFFFu ? 0u : r;
     }
 
@@ -39,12 +50,12 @@ public:
     }
 
 protected:
-    uint64_t state = 0;
+    alignas(std::atomic_ref<uint64_t>::required_alignment) uint64_t state = 0;
 };
 
 // A generator delivering draws of type T. Global is the process-wide one,
-// seeded from the clock when the library is loaded; it has no lock, so its
-// users keep to one thread at a time.
+// seeded from the clock when the library is loaded; draws from several
+// threads are safe (each takes its own step), though their order is not.
 template <class B, class T>
 class NRandT : public B
 {

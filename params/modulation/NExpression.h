@@ -160,4 +160,9 @@ public:
                                int precedence);
 };
 
+// The operator table of the double form, defined with the evaluator; declared
+// before the instantiation below so that every compiler sees the specialization.
+template <>
+typename NExpressionT<double>::OperatorDescriptor const NExpressionT<double>::OperatorDescriptors[NExpressionT<double>::kOperatorCount];
+
 extern template class NExpressionT<double>;
