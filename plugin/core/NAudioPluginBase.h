@@ -164,6 +164,11 @@ public:
     // schedules a point for any other (at once too with
     // appliesAutomationAtOnce).
     void ProcessHostAutomationRequest(int offset, int index, double value);
+    // Least bodies until the MIDI queue lands: schedules four MIDI bytes
+    // for the next block (audio thread, never allocates), and a host's
+    // program change (channel, beat position, bank, program).
+    virtual void ScheduleMIDIEvent(int, unsigned char const*) {}
+    virtual void ProcessProgramChange(int, double, char, char) {}
     // Main thread. Raises OnSendAutomation of every registered parameter with
     // SendWithAll; the entries pass the host-facing ones to SendAutomation.
     void SendAllAutomation();
