@@ -99,11 +99,11 @@ void BM_Direct(benchmark::State& state)
             if (secondIsParameter)
                 p.ProcessHostAutomationRequest(i * 16, 1, i ? 0.75 : 0.25);
             else
-                p.ScheduleMIDIEvent(i * 16, cc);
+                p.ScheduleMIDIEvent(i * 16, reinterpret_cast<char const*>(cc));
         }
-        host->transport = NAudioPluginInterface::Transport();
+        host->transport = NAudioPluginTransportInfo();
         host->transport.tempo = 120;
-        p.ScheduleMIDIEvent(0, note);
+        p.ScheduleMIDIEvent(0, reinterpret_cast<char const*>(note));
         host->ProcessAudio(b.in, b.out, n);
         benchmark::DoNotOptimize(b.ol.data());
     }
@@ -121,9 +121,9 @@ void BM_DirectVST2(benchmark::State& state)
     unsigned char const note[4] = {0x90, 60, 64, 0};
     for (auto _ : state)
     {
-        host->transport = NAudioPluginInterface::Transport();
+        host->transport = NAudioPluginTransportInfo();
         host->transport.tempo = 120;
-        p.ScheduleMIDIEvent(0, note);
+        p.ScheduleMIDIEvent(0, reinterpret_cast<char const*>(note));
         host->ProcessAudio(b.in, b.out, n);
         benchmark::DoNotOptimize(b.ol.data());
     }

@@ -136,7 +136,8 @@ void NAudioPluginVSTAdapter::Construct(VstInt32 uniqueId)
 {
     NAudioPlugin& p = *plugin;
     plugin = nullptr;
-    SetPlugin(p, "VST");
+    if (!SetPlugin(&p, "VST"))
+        throw NException("NAudioPluginVSTAdapter", NStringT<60>("The plug-in could not be initialised."), 0);
     cEffect.numParams = p.GetParameterCount();
     VstInt32 const version = getMasterVersion();
     char product[64] = {};
@@ -161,10 +162,10 @@ void NAudioPluginVSTAdapter::Construct(VstInt32 uniqueId)
     outputPinNames = new NStringT<60>[static_cast<size_t>(outputPinCount > 0 ? outputPinCount : 1)];
     for (int b = 0; b < p.inputBusCount; ++b)
         for (int c = 0; c < channels; ++c)
-            inputPinNames[b * channels + c] = PinName(b == 0 ? NStringT<60>("Input") : NStringT<60>("Side Chain"), c + 1);
+            inputPinNames[b * channels + c] = PinName(GetInputBusName(b), c + 1);
     for (int b = 0; b < p.outputBusCount; ++b)
         for (int c = 0; c < channels; ++c)
-            outputPinNames[b * channels + c] = PinName(NStringT<60>("Output"), c + 1);
+            outputPinNames[b * channels + c] = PinName(GetOutputBusName(b), c + 1);
 
     hostInputs = inputPinCount;
     hostOutputs = outputPinCount;
@@ -179,7 +180,7 @@ void NAudioPluginVSTAdapter::Construct(VstInt32 uniqueId)
     programsAreChunks();
     isSynth((p.featureFlags & NPluginFeatureFlags::MIDIInput) && hostInputs == 0);
     plugin = &p;
-    ReportLatency(p.GetLatency());
+    ReportLatency(GetLatencyToReport());
     setEditor(new NEditor(this, p));
     suspend();
 }
@@ -260,8 +261,8 @@ void NAudioPluginVSTAdapter::FillTransport()
     transport.beatPosition = t.beatPosition;
     transport.barStartPosition = t.barStartPosition;
     transport.samplePosition = t.samplePosition;
-    transport.numerator = t.numerator;
-    transport.denominator = t.denominator;
+    transport.timeSignatureNumerator = t.numerator;
+    transport.timeSignatureDenominator = t.denominator;
     transport.loopStart = t.loopStart;
     transport.loopEnd = t.loopEnd;
     transport.flags = t.flags;
@@ -273,15 +274,13 @@ void NAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, V
         return;
     try
     {
-        if (SetOffline(IsOffline()))
-            Setup(false);
+        SetOfflineAndInitialize(IsOffline());
         FillTransport();
         // Taking MIDI in is only tried: a busy list waits for the next block.
         if (midiInLock.Enter(false, 0, false))
         {
             for (int i = 0; i < midiInCount; ++i)
-                plugin->ScheduleMIDIEvent(midiIn[i].deltaFrames,
-                                          reinterpret_cast<unsigned char const*>(midiIn[i].midiData));
+                plugin->ScheduleMIDIEvent(midiIn[i].deltaFrames, midiIn[i].midiData);
             midiInCount = 0;
             midiInLock.Exit(0);
         }

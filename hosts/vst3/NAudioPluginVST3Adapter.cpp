@@ -25,7 +25,8 @@ NAudioPluginVST3Adapter::NAudioPluginVST3Adapter(NAudioPlugin& p)
     pendingValues = new PendingValue[kMaxPendingValues];
     try
     {
-        SetPlugin(p, "VST3");
+        if (!SetPlugin(&p, "VST3"))
+            throw NException("NAudioPluginVST3Adapter", NStringT<60>("The plug-in could not be initialised."), 0);
     }
     catch (...)
     {
@@ -153,13 +154,13 @@ void NAudioPluginVST3Adapter::CreateChannels()
     for (int i = 0; i < plugin->inputBusCount; ++i)
     {
         char16 name[128];
-        NVST3Text::ToHost(i == 0 ? NStringT<60>("Input") : NStringT<60>("Side Chain"), name, 128);
+        NVST3Text::ToHost(GetInputBusName(i), name, 128);
         audioInputs.append(new AudioBus(name, i == 1 ? kAux : kMain, BusInfo::kDefaultActive, inputArrangement));
     }
     for (int i = 0; i < plugin->outputBusCount; ++i)
     {
         char16 name[128];
-        NVST3Text::ToHost(NStringT<60>("Output"), name, 128);
+        NVST3Text::ToHost(GetOutputBusName(i), name, 128);
         audioOutputs.append(new AudioBus(name, kMain, BusInfo::kDefaultActive, outputArrangement));
     }
 }
@@ -340,13 +341,13 @@ uint32 NAudioPluginVST3Adapter::getLatencySamples()
 {
     try
     {
-        int const samples = plugin->GetLatency();
-        reportedLatency = samples > 0 ? samples : 0;
+        int const samples = GetLatencyToReport();
+        answeredLatency = samples > 0 ? samples : 0;
     }
     catch (...)
     {
     }
-    return static_cast<uint32>(reportedLatency);
+    return static_cast<uint32>(answeredLatency);
 }
 
 uint32 NAudioPluginVST3Adapter::getTailSamples()
@@ -386,7 +387,8 @@ tresult NAudioPluginVST3Adapter::getState(IBStream* stream)
     if (!stream)
         return kInvalidArgument;
     NMemoryStream memory;
-    SaveSettings(memory);
+    if (!SaveSettings(memory))
+        return kInternalError;
     return stream->write(memory.GetData(), static_cast<int32>(memory.GetSize()), nullptr);
 }
 
@@ -431,6 +433,7 @@ tresult NAudioPluginVST3Adapter::setChannelContextInfos(IAttributeList* list)
         {
             name[127] = 0;
             NStringT<60> text = NVST3Text::FromHost(name, 128);
+            NStringT<60>& channelName = hostInfo.texts[2];
             bool same = text.GetLength() == channelName.GetLength();
             for (int i = 0; same && i < text.GetLength(); ++i)
                 same = NChar(text.GetCharacter(i)).GetWithoutDiacritics().value ==
@@ -446,13 +449,14 @@ tresult NAudioPluginVST3Adapter::setChannelContextInfos(IAttributeList* list)
         {
             uint32_t const argb = static_cast<uint32_t>(colour);
             uint32_t const swapped = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
-            if (swapped != channelColour)
+            if (swapped != channelColor)
             {
-                channelColour = swapped;
+                channelColor = swapped;
                 changed = true;
             }
         }
-        (void)changed; // the plug-in's HostInfoChanged arrives with the host interface
+        if (changed)
+            HostInfoChanged();
         return kResultOk;
     }
     catch (...)

@@ -135,7 +135,7 @@ private:
     Steinberg::int32 processMode = -1;
     Steinberg::Vst::SpeakerArrangement inputArrangement = Steinberg::Vst::SpeakerArr::kStereo;
     Steinberg::Vst::SpeakerArrangement outputArrangement = Steinberg::Vst::SpeakerArr::kStereo;
-    Steinberg::int32 reportedLatency = 0;
+    Steinberg::int32 answeredLatency = 0;
     Steinberg::int32 reportedTail = 0;
     bool hostResize = false;
     Steinberg::IPlugFrame* plugFrame = nullptr;

@@ -77,7 +77,7 @@ void NAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges& changes, 
                 {
                     unsigned char bytes[4];
                     if (PseudoParameterToMIDI(id, value, bytes))
-                        plugin->ScheduleMIDIEvent(at, bytes);
+                        plugin->ScheduleMIDIEvent(at, reinterpret_cast<char const*>(bytes));
                 }
             }
             catch (NException const&)
@@ -89,7 +89,7 @@ void NAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges& changes, 
 
 void NAudioPluginVST3Adapter::FillTransport(ProcessContext const* context)
 {
-    transport = Transport();
+    transport = NAudioPluginTransportInfo();
     if (!context)
         return;
     uint32 const s = context->state;
@@ -105,8 +105,8 @@ void NAudioPluginVST3Adapter::FillTransport(ProcessContext const* context)
     transport.samplePosition = context->projectTimeSamples;
     if (signature)
     {
-        transport.numerator = context->timeSigNumerator;
-        transport.denominator = context->timeSigDenominator;
+        transport.timeSignatureNumerator = context->timeSigNumerator;
+        transport.timeSignatureDenominator = context->timeSigDenominator;
     }
     if ((s & ProcessContext::kCycleValid) && (s & ProcessContext::kCycleActive))
     {
@@ -130,7 +130,7 @@ void NAudioPluginVST3Adapter::TakeInputEvents(IEventList& events, int numSamples
             continue;
         try
         {
-            plugin->ScheduleMIDIEvent(ClampOffset(e.sampleOffset, numSamples), bytes);
+            plugin->ScheduleMIDIEvent(ClampOffset(e.sampleOffset, numSamples), reinterpret_cast<char const*>(bytes));
         }
         catch (NException const&)
         {

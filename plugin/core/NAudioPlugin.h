@@ -3,14 +3,21 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/core/NListT.h"
 #include "params/access/NParameterAccessHost.h"
 #include "plugin/core/NAudioPluginBase.h"
+#include "plugin/core/NMIDIProcessorBase.h"
 #include "plugin/core/NMIDIState.h"
 #include "plugin/core/NPluginCreateParams.h"
 #include "plugin/core/NPluginListRow.h"
 #include "plugin/core/NVoice.h"
+#include "plugin/core/NPhaseSync.h"
+#include "dsp/dynamics/NAutoGainControl.h"
+#include "dsp/oversampling/NOversampler.h"
+#include "params/parameters/NParameterEnum.h"
+#include "params/values/NValueList.h"
 #include "params/parameters/NParameterBool.h"
 
 class NAudioPluginInterface;
@@ -22,6 +29,9 @@ class NMenu;
 class NStringList;
 class NXmlItem;
 class NXmlStore;
+class NStream;
+class NBuffer;
+class NSystemEvent;
 
 // The plug-in object every effect and every module of the graph is: the
 // lifecycle (features, initialisation, sub-plug-ins, set-up, tear-down), the
@@ -155,7 +165,8 @@ public:
     virtual void ProcessSpace(int) {}
     virtual void DisableNeedReportLatency() { pendingLatencyReport = -1; }
     virtual bool IsFinishedReady() { return true; }
-    virtual void PerformDetectSleepOnSilenceAvailable() {}
+    // Sleeping is available to a plug-in whose tail is bounded.
+    virtual void PerformDetectSleepOnSilenceAvailable() { sleepOnSilenceAvailable = GetTailSamples() >= 0; }
     virtual int AllocateVoice(NVoiceData*) { return 0; }
     virtual int CreateVoice(NVoiceInfo const&, NVoiceData*) { return 1; }
     virtual void ReleaseVoice(NVoiceInfo const&, NVoiceData*) {}
@@ -264,7 +275,6 @@ public:
     virtual void ProcessUpdate();
     // Their owners fill these in.
     virtual void UpdateModulatorDisplays() {}
-    virtual void UpdateCustomAnalyzers() {}
     virtual void InitializeEditor();
     virtual void InvalidateEditor();
     virtual void SetupGUI() {}
@@ -409,7 +419,327 @@ public:
     static constexpr uint32_t kUpdateInvalidate = 1;
     static constexpr uint32_t kUpdateInitialize = 2;
 
+    // ==== state, undo, automation to the host, MIDI and arpeggiator ====
+    // (NAudioPluginState.cpp, NAudioPluginUndo.cpp, NAudioPluginAutomation.cpp,
+    // NAudioPluginMIDI.cpp, NAudioPluginArp.cpp)
+
+    // Defined in plugin/core/NLFO.h (least body until the modulators land).
+    class NLFO;
+    // Defined in plugin/core/NAudioPluginArp.h.
+    class NArp;
+
+    // -- state (main thread; allocate) --
+
+    // The "Version" written; a load keeps the stored one in loadedVersion.
+    static constexpr int32_t kStateVersion = 160900;
+    // "Version" (unless basic), every registered parameter under its key
+    // (defaults omitted), the advanced settings, "MultiParameters",
+    // "LFOs", the MIDI controllers, "Arp" and "ParamLock"; after a load the
+    // dependants are rebuilt.
+    void Store(NXmlStore& store) override;
+    // Before a load: the macro controls' and modulators' targets emptied,
+    // the MIDI and note controllers marked undefined.
+    virtual void StorePrepare(NXmlStore& store);
+    // "Sinc" (only when on) and the other advanced switches.
+    virtual void StoreAdvancedSettings(NXmlStore& store);
+    // Editor settings; the editor's owner fills it in.
+    virtual void StoreGUISettings(NXmlStore&) {}
+    // The "LFOs" item: a settings pass over every "LFO"+i, then a parameters
+    // pass; a missing item makes the modulator undefined. A failing
+    // modulator ends its pass; the failure goes to the load errors.
+    void StoreLFOs(NXmlStore& store);
+    // The learnt MIDI controllers ("MIDIControllers") and note controllers.
+    void StoreMIDIControllers(NXmlStore& store);
+    // Rebuilds what depends on targets with expressions; their owner fills it in.
+    virtual void RebuildDependencies() {}
+    // The root item's name of a host chunk: the plug-in's name reduced to its
+    // letters, then "settings".
+    NStringT<60> GetSettingsItemName() const;
+    // The whole state as compressed binary XML. False (the reason in
+    // lastSettingsError, "Error saving plugin settings for {0}.\n\n{1}") on
+    // failure. Raises automationInProgress while it runs.
+    bool SaveSettings(NStream& out);
+    // Binary or text XML, compressed or not. An undo snapshot first; the
+    // load is one undo step. False on refused data, the previous state
+    // intact and "Error loading plugin settings for {0}.\n\n{1}" recorded
+    // with the load errors. No automation reaches the host meanwhile.
+    bool LoadSettings(NBuffer& data);
+    // Presents and empties the recorded load errors (never during a load).
+    void ShowLoadErrors();
+    NStringT<60> lastSettingsError;
+    int32_t loadedVersion = 0;
+    bool sincInterpolation = false;
+    // Raised while a state loads: nothing is sent to the host.
+    std::atomic<int32_t> loadInProgress{0};
+    // Modulators (borrowed until their owner lands).
+    NListT<NLFO, NItemType::Borrowed, 0, 0> lfos;
+
+    // -- undo (main thread; allocate) --
+
+    // A step holds the whole state after a change. It joins the newest step
+    // when that is younger than 200 ms, or younger than 2000 ms and holds the
+    // parameter already (age counted from its last join).
+    static constexpr int64_t kUndoJoinMs = 200;
+    static constexpr int64_t kUndoJoinSameMs = 2000;
+    static constexpr int kUndoMaxSteps = 100;
+    static constexpr int64_t kUndoMaxBytes = 64ll << 20;
+    // The base's, then a fresh undo history starting at this state.
+    void InitializeParameters(char reinitialize) override;
+    // Records an edit as an undo step.
+    void ParameterEdited(int index) override;
+    // Snapshot of the state as an undo step: join 1 lets it join the newest
+    // step (for parameter index), 0 always makes a new step. Nothing while
+    // an undo or redo runs, a snapshot is being taken or undo is suppressed.
+    void UndoStoreSettings(char join, int index = -1);
+    bool Undo();
+    bool Redo();
+    void UndoClear();
+    int GetUndoStepCount() const noexcept { return int(undoSteps.size()); }
+    int GetUndoPosition() const noexcept { return undoPosition; }
+    int64_t GetUndoBytes() const noexcept;
+    struct NUndoStep;
+    std::vector<std::unique_ptr<NUndoStep>> undoSteps;
+    int undoPosition = -1;
+
+    // -- automation to the host (main thread) --
+
+    // To the host interface's gesture handling; nothing while a state loads.
+    void SendAutomation(int index, double ratio) override;
+    void TouchAutomation(int index, NSystemEvent* event) override;
+    // Only a plug-in without parent tells the host.
+    void NotifyPresetChanged();
+
+    // -- MIDI (delivering thread unless said) --
+
+    // To the tree, then the program-change event with detail
+    // channel | program << 8.
+    void ProcessProgramChange(int offset, double time, char channel, char program) override;
+    // A learnt controller moves its parameter; then down the tree.
+    void ProcessMIDIController(int offset, double time, char channel, char controller, double value) override;
+    // Raw bytes of one event at an offset of the block: notes, controllers
+    // (64 sustain, 66 sostenuto, 120/123 all off), program change,
+    // aftertouch, pitch bend. No allocation, no lock.
+    // The caller holds the tree lock shared (a block does). Returns false for
+    // bytes that are no channel event.
+    bool DeliverMIDIEvent(int offset, uint8_t const bytes[4]);
+    // The pipeline's delivery of a queued event: DeliverMIDIEvent.
+    void ProcessMIDIEvent(int offset, uint8_t const* bytes) override;
+    // Hands a generated event to the host (the arpeggiator's output).
+    void GenerateMIDIEvent(int offset, uint8_t const bytes[4]);
+    NotifyEvent OnProgramChange;
+    // A learnt controller: channel (0 any, else 1..16), controller number
+    // and the registered parameter it moves. Main thread edits; stored under
+    // "MIDIControllers"/"Controller"+i with "Channel", "Number", "Parameter".
+    struct NMIDILearn
+    {
+        int32_t channel = 0;
+        int32_t controller = -1;
+        int32_t parameterIndex = -1;
+    };
+    static constexpr int kMaxMIDILearn = 128;
+    NMIDILearn midiLearn[kMaxMIDILearn];
+    int32_t midiLearnCount = 0;
+    // Note controllers: a key range whose held notes set a parameter to the
+    // velocity; stored under "NoteControllers"/"Note"+i.
+    struct NNoteController
+    {
+        int32_t minNote = 0;
+        int32_t maxNote = 127;
+        int32_t parameterIndex = -1;
+    };
+    static constexpr int kMaxNoteControllers = 32;
+    NNoteController noteControllers[kMaxNoteControllers];
+    int32_t noteControllerCount = 0;
+    void ProcessNotePerformCore(NMIDINoteParams& note, char origin) override;
+
+    // -- arpeggiator --
+
+    // Owned; null unless the arpeggiator feature is on.
+    NArp* arp = nullptr;
+    // Starts the arpeggiator again; modules call it first in theirs.
+    void DestroyVoices() override;
+    // Whether generated MIDI goes out to the host.
+    bool midiOutput = false;
+
+    // ==== processing pipeline (audio thread unless stated) ====
+
+    static constexpr int kMaxProcessChannels = 32;
+    static constexpr float kOutputLimit = 100000.0f;
+    static constexpr float kSilenceThreshold = 1e-8f;
+
+    // One block: sleep on silence, the processing lock (tried: when busy the
+    // block passes dry and latency-matched, or silent), the dry path, AGC,
+    // oversampling with the ceiling, bypass fade and the split into
+    // sub-blocks at automation and MIDI points. in may be null (silence).
+    // Every exit writes finite outputs within +-100000; n < 1 returns at
+    // once. Never allocates or waits after set-up.
+    void Full_Process(float** in, float** out, int n, NMIDIState const& state);
+    // The block's tempo and transport; copies the tempo to GlobalTempo.
+    void Full_Process_MIDIState(NMIDIState const& state);
+    // One voice of a module under its locks (noLock: the host holds them).
+    // A busy lock clears the outputs and gives 0; an NException gives 0.
+    int Full_ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float** in, float** out, int n, char noLock);
+    // Before each block with the block length in oversampled samples:
+    // decides whether the modulators run this block.
+    virtual void PreProcessAudioInitial(int nOversampled);
+    // The macro controls' meter and per-part work before the block.
+    void ProcessAudio_Prepare(int n);
+    // A pending change gives one AnyChangeNotify; then ProcessBasicPlugin,
+    // or in per-voice mode ProcessVoicesBefore and the voices.
+    void ProcessAudio(float** in, float** out, int n);
+    // A channel the plug-in leaves unprocessed (at or above
+    // processedChannelCount): the core writes the latency-matched input.
+    virtual void ProcessBypassed(float* buffer, int n, int channel);
+    // Counts quiet samples in and out (below 1e-8); true once 2 s of the host
+    // rate plus GetSilenceDetectionSamples are quiet.
+    bool IsFinished(float** in, float** out, int n);
+    // The asleep rule: global switch, own switch, fell asleep, available,
+    // and no parent or the second sleep flag.
+    bool IsAsleep() const noexcept;
+    // A nested plug-in hands its gain reduction or level detection to its
+    // parent; containers override. Nothing here.
+    virtual void ProcessGainReport(NAudioPlugin& /*reporter*/, float** /*buffers*/, int /*n*/, int /*channels*/) {}
+    virtual void ProcessLevelDetectorReport(NAudioPlugin& /*reporter*/, float** /*buffers*/, int /*n*/,
+                                            int /*channels*/)
+    {
+    }
+    // Hooks their owners fill in (modulators, macro controls, arpeggiator).
+    virtual void ProcessModulators(float** /*in*/, int /*n*/) {}
+    virtual void ProcessMultiParameters(int /*n*/) {}
+    virtual void ProcessArp(int n);
+    virtual void ProcessMetersBeforeAudioProcessing(int /*n*/) {}
+    virtual void ProcessBeforeAudioProcessing(int /*n*/) {}
+    // Feeds the analysis taps to the editor's analysers; skips the block
+    // (keeping the taps) when the editor holds their lock.
+    void ProcessCustomAnalyzers();
+    // Main thread: marks the analysers ready when any slot is filled (or
+    // always with force).
+    void InitializeCustomAnalyzers(char force);
+    // Main thread: refreshes the analysers' displays when ready.
+    virtual void UpdateCustomAnalyzers();
+
+    // Phase alignment within a group of the tree (see NPhaseSyncData):
+    // phase and step are read and replaced. The module form uses the own
+    // group and, when given, writes step x rate to a following rate
+    // parameter (clamped, with a change notification).
+    static void SynchronizePhase(NPhaseSyncData& data, int group, double& phase, double& step, int count);
+    void SynchronizePhase(double& phase, double& step, int count, NParameterDoubleBase* followingRate);
+
+    // ==== latency and tail ====
+
+    // Own latency / oversampling factor + the oversampler's. Any thread.
+    int GetFull_Latency();
+    // GetFull_Latency, or 0 when the plug-in does not report latency.
+    int GetLatencyToReportToDAW();
+    // Own tail at the host rate plus the oversampler's; -1 stays endless.
+    int GetFull_TailSamples();
+    // Main thread: a power of two up to the maximum (others round down).
+    void SetOversamplingFactor(int factor);
+    // Main thread: set-up again (oversampler included) and the latency
+    // reported at once.
+    void SetupAndUpdateLatency();
+    // Main thread (the host interface's timer): true once when the pending
+    // latency report is due; the countdown runs on the audio thread.
+    bool TakeLatencyReportDue() noexcept;
+    // Handler of the oversampling parameter.
+    void OnOversamplingChange(NOnNotifyParams& params);
+
+    // ==== voices ====
+
+    // Instrument defaults: the voices' modulation resolution of 16 samples.
+    void DefaultInstrumentSettings();
+    void ProcessVoiceVolume(NVoiceInfo const& info, NParameterVolumeSqrT<NValueVolumeSqr>& volume, float** in,
+                            float** out, int n, char add);
+    void ProcessVoiceGain(NVoiceInfo const& info, NParameterGainT<NValueGainCO>& gain, float** in, float** out, int n,
+                          float factor, int channelLimit);
+    void ProcessVoicePanorama(NVoiceInfo const& info, NParameterDoubleT<NValuePanorama, double>& pan,
+                              NParameterGainT<NValueGainCO>& law, float** in, float** out, int n, char add);
+    void ProcessVoiceVolumePanorama(NVoiceInfo const& info, NParameterVolumeSqrT<NValueVolumeSqr>& volume,
+                                    NParameterDoubleT<NValuePanorama, double>& pan, float** in, float** out, int n,
+                                    char add);
+    void ProcessVoiceWidening(NVoiceInfo const& info, NParameterDoubleT<NValueWidening, double>& width, float** io,
+                              int n);
+    void ProcessVoiceDryWet(NVoiceInfo const& info, NParameterDoubleT<NValuePercents, double>& mix, float** dry,
+                            float** wet, int n, char flag);
+
+    int GetProcessChannelCount() const noexcept override { return channelCount; }
+    double GetMeterDecayFactor() const noexcept override { return meterDecayFactor; }
+    double GetMeterFallRate() const noexcept override { return meterFallRate; }
+
+    // Process-wide: meters and gain reports of modules; off in the product.
+    static inline bool NAudioPlugin_Meters = false;
+
+    // ==== pipeline state ====
+
+    // Main thread under the exclusive locks (Setup_Locked): sizes every
+    // buffer of the pipeline for the channels, block size and largest
+    // oversampling factor. Allocates.
+    void SetupProcessing();
+    // Audio thread: clears delays, fades, filters and queues.
+    void ResetProcessing() noexcept;
+
+    // The largest oversampling factor (a power of two, 1..8).
+    int32_t maxOversamplingFactor = NOversampler::kMaxFactor;
+    // Channels ProcessBasicPlugin serves; -1: all.
+    int32_t processedChannelCount = -1;
+    // Left/right to mid/side around the split (two channels only).
+    bool midSideProcessing = false;
+    // AGC measured on the input and applied to the output.
+    bool automaticGainControl = false;
+    // Own sleep switch and the second flag a nested plug-in needs to sleep.
+    bool sleepOnSilence = true;
+    bool sleepWithParent = false;
+    // Voices' modulation resolution in samples.
+    int32_t modulationInterval = 16;
+    // Bypass fade in seconds.
+    double bypassFadeTime = 0.01;
+    // Whether the modulators run this block (read by multiband code).
+    bool modulatorsRunThisBlock = true;
+    // The core's oversampling parameter: "Off", "2x", "4x", "8x".
+    NParameterEnumBaseT<NValueStaticStringList> oversamplingParameter{kOversamplingNames, 4, NTypeStorage<int, int>()};
+    static inline char const* const kOversamplingNames[] = {"Off", "2x", "4x", "8x"};
+
+    NOversampler oversampler;
+    NAutoGainControl agc;
+    // Owned by the root; modules use their root's.
+    NPhaseSyncData phaseSync;
+
+    // Sleep.
+    int64_t silentSamples = 0;
+    bool fellAsleep = false;
+
+    // Bypass fade: 0 processed, 1 dry.
+    double bypassMix = 0.0;
+    std::atomic<bool> latencyReportDue{false};
+    // Calls of ProcessBasicPlugin (tests and meters read it).
+    int64_t basicCalls = 0;
+
 private:
+    void Full_Process_NoLock(float** in, float** out, int n);
+    void ProcessSplit(float** in, float** out, int n, int factor);
+    void ProcessAsleep(float** out, int n);
+    void RunDryPath(float** in, int n) noexcept;
+    void FinishOutputs(float** out, int n) noexcept;
+    void ApplyBypassFade(float** out, int n) noexcept;
+    void CountDownLatencyReport(int n) noexcept;
+
+    // Scratch sized by SetupProcessing.
+    std::vector<float> scratch;
+    float* zeroInput = nullptr;
+    float* dryBuffers[kMaxProcessChannels] = {};
+    float* workInput[kMaxProcessChannels] = {};
+    float* voiceScratch = nullptr;
+    std::vector<float> dryRing;
+    int32_t dryRingSize = 0;
+    int32_t dryRingMask = 0;
+    int32_t dryRingWrite = 0;
+    int32_t scratchFrames = 0;
+    int32_t processChannels = 0;
+    // Channel pointers of the current sub-block.
+    float* subIn[kMaxProcessChannels] = {};
+    float* subOut[kMaxProcessChannels] = {};
+    float* inPointers[kMaxProcessChannels] = {};
+    bool pipelineReady = false;
     void InitializeBypass();
 };
 

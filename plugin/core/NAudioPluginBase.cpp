@@ -81,7 +81,8 @@ void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParam
         parameter->SetParameterProcessing(ratio);
         return;
     }
-    schedule.Add(0, ratio, parameter->GetParameterProcessing());
+    // Through the block's list of pending entries, or the point is never applied.
+    plugin->ScheduleAutomationEvent(*this, 0, ratio, parameter->GetParameterProcessing());
     plugin->automationLock.Exit(1);
 }
 
@@ -144,6 +145,7 @@ void NAudioPluginBase::ClearParameters()
 {
     for (NAutomationEntry* e : entries)
         e->parameter->SetFlag(NParameterFlags::Automated, false);
+    pendingEntryCount = 0;
     entries.Clear();
     registered.Clear();
     hostParameterCount = 0;
@@ -284,6 +286,9 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
         if (reinitialize != 0)
             p->InitializeByEdited();
     }
+    // Room to list every entry that holds points, so scheduling never allocates.
+    pendingEntries.assign(size_t(n), nullptr);
+    pendingEntryCount = 0;
     InvalidateLookup();
     AnyChangeNotify();
 }
@@ -342,11 +347,18 @@ void NAudioPluginBase::ProcessHostAutomationRequest(int offset, int index, doubl
     if (p.HasFlag(NParameterFlags::Discrete) || appliesAutomationAtOnce)
         p.SetParameterProcessing(ratio);
     else
-        entry.schedule.Add(offset, ratio, current);
+        ScheduleAutomationEvent(entry, offset, ratio, current);
 }
 
 void NAudioPluginBase::SendAllAutomation()
 {
+    // The host's echoes of what is sent now are dropped.
+    automationInProgress.fetch_add(1);
+    struct NLeave
+    {
+        std::atomic<int32_t>& c;
+        ~NLeave() { c.fetch_sub(1); }
+    } leave{automationInProgress};
     for (int i = 0; i < entries.GetCount(); ++i)
     {
         NParameter* p = entries[i]->parameter;

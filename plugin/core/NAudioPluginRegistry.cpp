@@ -8,10 +8,10 @@ void NAudioPlugin::AddParameters()
 {
     NAudioPluginBase::AddParameters();
     AddParameter(bypass, NStringT<60>());
+    if (oversamplingParameters)
+        AddParameter(oversamplingParameter, NStringT<60>());
     AddParameters_SubSystems();
 }
-
-void NAudioPlugin::AddParameters_SubSystems() {}
 
 void NAudioPlugin::PostProcessParameters()
 {

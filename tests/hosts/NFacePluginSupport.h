@@ -38,7 +38,7 @@ public:
                 for (int i = 0; i < n; ++i)
                     out[c][i] = in && in[c] ? in[c][i] * 0.5f : 0.0f;
     }
-    void ScheduleMIDIEvent(int offset, unsigned char const* bytes) override
+    void ProcessMIDIEvent(int offset, uint8_t const* bytes) override
     {
         if (midiLog.size() < midiLog.capacity())
             midiLog.push_back({offset, bytes[0], bytes[1], bytes[2]});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
+#include "hosts/vst2/NVST2Conversions.h"
 #include "tests/hosts/NFacePluginSupport.h"
 #include "tests/support/NCountingAllocator.h"
 
@@ -55,6 +56,13 @@ VstIntPtr Master(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, floa
     default:
         return 0;
     }
+}
+
+std::string NVST2Text(NStringT<60> const& text)
+{
+    char out[64];
+    NVST2Conversions::ToHostText(text, out, 64);
+    return out;
 }
 
 class NVST2AdapterTest : public NPluginTest
@@ -156,7 +164,7 @@ TEST_F(NVST2AdapterTest, HostQuirksAndPins)
     EXPECT_EQ(a->getAeffect()->numInputs, 2);
     VstPinProperties pin{};
     ASSERT_TRUE(a->getInputProperties(1, &pin));
-    EXPECT_STREQ(pin.label, "Input 2");
+    EXPECT_EQ(std::string(pin.label), NVST2Text(NAudioPluginInterface::GetInputBusName(0)) + " 2");
     EXPECT_EQ(pin.flags, 3);
     EXPECT_EQ(pin.arrangementType, 1);
     EXPECT_FALSE(a->getInputProperties(2, &pin));

@@ -242,7 +242,7 @@ TEST_F(NVST3AdapterTest, ProcessingAndSetUp)
     EXPECT_FLOAT_EQ(out[0][63], 0.5f);
     // Without a context the plug-in sees the neutral transport.
     EXPECT_EQ(a->transport.tempo, -1);
-    EXPECT_EQ(a->transport.numerator, 4);
+    EXPECT_EQ(a->transport.timeSignatureNumerator, 4);
     EXPECT_EQ(a->transport.flags, 0);
 
     ProcessContext ctx{};
@@ -282,13 +282,19 @@ TEST_F(NVST3AdapterTest, ParameterPointsEventsAndFlushes)
     events.addEvent(note);
     d.inputEvents = &events;
     EXPECT_EQ(a->process(d), kResultOk);
-    ASSERT_EQ(plugin->midiLog.size(), 3u);
+    ASSERT_GE(plugin->midiLog.size(), 1u);
     EXPECT_EQ(plugin->midiLog[0].b0, 0xE0);
     EXPECT_EQ(plugin->midiLog[0].offset, 3);
+    // Events at the block's end (the last sample's point, the clamped note)
+    // reach the plug-in with the next block's start.
+    d.inputParameterChanges = nullptr;
+    d.inputEvents = nullptr;
+    a->process(d);
+    ASSERT_EQ(plugin->midiLog.size(), 3u);
     EXPECT_EQ(plugin->midiLog[1].b0, 0xB0);
-    EXPECT_EQ(plugin->midiLog[1].offset, 64);
+    EXPECT_EQ(plugin->midiLog[1].offset, 0);
     EXPECT_EQ(plugin->midiLog[2].b0, 0x90);
-    EXPECT_EQ(plugin->midiLog[2].offset, 64);
+    EXPECT_EQ(plugin->midiLog[2].offset, 0);
     EXPECT_TRUE(plugin->IsBypassed());
     a->release();
 }

@@ -11,4 +11,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioMultiPluginTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginRegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAudioThreadTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginStateTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginUndoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMIDIProcessorBaseTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginInterfaceTest.cpp
 )
