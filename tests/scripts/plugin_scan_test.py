@@ -72,12 +72,23 @@ def scan(build, fmt, preload):
         if preload:
             env["LD_PRELOAD"] = " ".join(preload)
             env["ASAN_OPTIONS"] = "detect_leaks=0"
-        run = subprocess.run([scanner, "-f", os.path.join(build, spec["target"])], env=env,
-                             capture_output=True, text=True, timeout=120)
-        output = run.stdout + run.stderr
+        # With the sanitizer runtimes preloaded the scanners hang in their exit
+        # handlers (a lock in the C library's locale code, taken by another
+        # library's destructor) even for an empty sanitized library; there the
+        # scan counts when its line and cache entry are there.
+        command = [scanner, "-f", os.path.join(build, spec["target"])]
+        returncode = None
+        try:
+            run = subprocess.run(command, env=env, capture_output=True, text=True, timeout=30 if preload else 120)
+            output = run.stdout + run.stderr
+            returncode = run.returncode
+        except subprocess.TimeoutExpired as hung:
+            if not preload:
+                raise
+            output = (hung.stdout or b"").decode(errors="replace") + (hung.stderr or b"").decode(errors="replace")
         ok = True
-        if run.returncode != 0:
-            print(f"{fmt}: scanner exited with {run.returncode}", file=sys.stderr)
+        if returncode not in (0, None):
+            print(f"{fmt}: scanner exited with {returncode}", file=sys.stderr)
             ok = False
         if spec["found"] not in output:
             print(f"{fmt}: no '{spec['found']}' line", file=sys.stderr)
