@@ -2,4 +2,6 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVST3ConversionsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginVST3AdapterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFaceStateTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLibraryCyclesTest.cpp
 )
