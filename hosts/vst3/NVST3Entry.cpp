@@ -14,6 +14,22 @@ namespace
 std::mutex gFactoryLock;
 CPluginFactory* gFactory = nullptr;
 
+// Drops the module's own reference to the factory; the factory goes when the
+// host has released its references too.
+void ReleaseFactory()
+{
+    std::lock_guard<std::mutex> hold(gFactoryLock);
+    if (gFactory)
+        gFactory->release();
+    gFactory = nullptr;
+}
+
+// A library closed without ModuleExit must not leave its factory behind.
+struct NFactoryKeeper
+{
+    ~NFactoryKeeper() { ReleaseFactory(); }
+} gFactoryKeeper;
+
 FUnknown* NVST3CreateInstance(void* context) { return NVST3DispatchCreateInstance(context, "Zentrave", ""); }
 
 } // namespace
@@ -47,8 +63,8 @@ extern "C" __attribute__((visibility("default"))) IPluginFactory* GetPluginFacto
         ZnCopyString(cls.version, PClassInfo2::kVersionSize, NVersion);
         ZnCopyString(cls.sdkVersion, PClassInfo2::kVersionSize, "VST 3.6.5");
         factory->registerClass(&cls, NVST3CreateInstance, nullptr);
-        // The factory lives until the process ends: hosts release it before
-        // ModuleExit and may ask again after.
+        // The module keeps its own reference until ModuleExit (or unloading):
+        // hosts may release theirs and ask again.
         factory->addRef();
         gFactory = factory;
         return factory;
@@ -60,6 +76,10 @@ extern "C" __attribute__((visibility("default"))) IPluginFactory* GetPluginFacto
     }
 }
 
-// The Linux module entries: nothing to set up or tear down.
+// The Linux module entries: nothing to set up; leaving drops the factory.
 extern "C" __attribute__((visibility("default"))) bool ModuleEntry(void*) { return true; }
-extern "C" __attribute__((visibility("default"))) bool ModuleExit() { return true; }
+extern "C" __attribute__((visibility("default"))) bool ModuleExit()
+{
+    ReleaseFactory();
+    return true;
+}
