@@ -15,6 +15,8 @@ PKGS=(
   libflac-dev libmad0-dev libfftw3-dev libsndfile1-dev
   # reference tools the tests check against
   python3 python3-numpy python3-scipy sox libsox-fmt-all flac lame imagemagick bzip2 coreutils
+  # real hosts that scan the built plug-in library
+  ardour
 )
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${PKGS[@]}"

@@ -213,6 +213,11 @@ public:
     void Delete(int index, int count);
     // A new string of up to count characters from index (a negative index reads as 0).
     NStringT<60> GetSubString(int index, int count) const;
+    // The text cut to at most `maximum` characters by words: unchanged when it
+    // fits; else words (split at codes <= 32) with capitalised first letters,
+    // joined, each cut to the largest common length that fits, at worst their
+    // initials cut to `maximum`. May allocate.
+    NStringT<60> GetSmartShortened(int maximum) const;
 
     // ---- access (no allocation) ----
 

@@ -10,6 +10,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCharFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStringCompare.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStringSearch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStringShorten.cpp
 )
 # formatter and scanner
 list(APPEND ZN_AREA_SOURCES

@@ -10,6 +10,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginLifecycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginEditor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginInterface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHostSync.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginModule.cpp

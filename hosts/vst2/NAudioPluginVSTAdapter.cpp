@@ -1,0 +1,554 @@
+#include "hosts/vst2/NAudioPluginVSTAdapter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/core/NBuffer.h"
+#include "base/core/NException.h"
+#include "base/core/NLockerT.h"
+#include "hosts/vst2/NVST2Conversions.h"
+#include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NPluginFlags.h"
+#include "plugin/core/NPluginWindowLayer.h"
+#include "system/files/NCompany.h"
+#include "system/module/NModule.h"
+
+using namespace NVST2Conversions;
+
+namespace Vst2
+{
+
+namespace
+{
+
+// The editor: the plug-in's editor window inside the host's X11 window. Its
+// size logic comes with the window system; headless it has no rectangle.
+class NEditor : public AEffEditor
+{
+public:
+    NEditor(AudioEffect* effect, NAudioPlugin& plugin) : AEffEditor(effect), plugin(plugin) {}
+    bool getRect(ERect** rect) override
+    {
+        *rect = nullptr;
+        return false;
+    }
+    bool open(void* parent) override
+    {
+        AEffEditor::open(parent);
+        try
+        {
+            return plugin.CreatePluginWindow() && plugin.CreatePluginSystemWindow(0);
+        }
+        catch (...)
+        {
+            return false;
+        }
+    }
+    void close() override
+    {
+        try
+        {
+            plugin.SetPluginWindowDisplayed(0);
+        }
+        catch (...)
+        {
+        }
+        AEffEditor::close();
+    }
+    void idle() override
+    {
+        try
+        {
+            plugin.ProcessUpdate();
+        }
+        catch (...)
+        {
+        }
+    }
+
+private:
+    NAudioPlugin& plugin;
+};
+
+// A try of the plug-in's automation lock that never waits.
+class NTryAutomation
+{
+public:
+    explicit NTryAutomation(NAudioPlugin& p) : lock(p.automationLock), held(lock.Enter(false, 0, false)) {}
+    ~NTryAutomation()
+    {
+        if (held)
+            lock.Exit(0);
+    }
+    explicit operator bool() const noexcept { return held; }
+
+private:
+    NRWLock& lock;
+    bool held;
+};
+
+bool SameIgnoringCase(NStringT<60> const& a, char const* b)
+{
+    int const n = a.GetLength();
+    if (static_cast<size_t>(n) != std::strlen(b))
+        return false;
+    for (int i = 0; i < n; ++i)
+    {
+        uint16_t c = a.GetCharacter(i).GetWithoutDiacritics().value;
+        uint16_t d = static_cast<unsigned char>(b[i]);
+        if (c >= 'a' && c <= 'z')
+            c = uint16_t(c - 32);
+        if (d >= 'a' && d <= 'z')
+            d = uint16_t(d - 32);
+        if (c != d)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+NAudioPluginVSTAdapter::NAudioPluginVSTAdapter(audioMasterCallback master, NAudioPlugin& p, VstInt32 uniqueId)
+    : AudioEffectX(master, 1, 0)
+{
+    midiOut = new VstMidiEvent[kMaxMIDIEvents];
+    midiIn = new VstMidiEvent[kMaxMIDIEvents];
+    midiOutBlock = static_cast<VstEvents*>(
+        ::operator new(sizeof(VstEvents) + sizeof(VstEvent*) * static_cast<size_t>(kMaxMIDIEvents)));
+    plugin = &p;
+    try
+    {
+        Construct(uniqueId);
+        valid = true;
+    }
+    catch (NException const& e)
+    {
+        NShowPluginError(e.message);
+    }
+    catch (...)
+    {
+        NReportSystemException("VST Plugin main");
+    }
+    InterfaceInitialized();
+}
+
+void NAudioPluginVSTAdapter::Construct(VstInt32 uniqueId)
+{
+    NAudioPlugin& p = *plugin;
+    plugin = nullptr;
+    if (!SetPlugin(&p, "VST"))
+        throw NException("NAudioPluginVSTAdapter", NStringT<60>("The plug-in could not be initialised."), 0);
+    cEffect.numParams = p.GetParameterCount();
+    VstInt32 const version = getMasterVersion();
+    char product[64] = {};
+    callHost(audioMasterGetProductString, 0, 0, product);
+    product[63] = 0;
+    hostName = NStringT<60>(static_cast<char*>(product));
+    if (SameIgnoringCase(hostName, "Dream II"))
+        processLevelFlag = false;
+
+    int channels = p.maxChannels;
+    if (version < 2300 && p.inputBusCount > 0)
+        channels = 2;
+    if (!NAudioPlugin::SurroundActivated && !NAudioPlugin::AmbisonicsActivated)
+        channels = 2;
+    p.maxChannels = channels;
+
+    inputPinCount = p.inputBusCount * channels;
+    outputPinCount = p.outputBusCount * channels;
+    if (inputPinCount > kMaxPins || outputPinCount > kMaxPins)
+        throw NException("NAudioPluginVSTAdapter", NStringT<60>("Too many channels for the host."), 0);
+    inputPinNames = new NStringT<60>[static_cast<size_t>(inputPinCount > 0 ? inputPinCount : 1)];
+    outputPinNames = new NStringT<60>[static_cast<size_t>(outputPinCount > 0 ? outputPinCount : 1)];
+    for (int b = 0; b < p.inputBusCount; ++b)
+        for (int c = 0; c < channels; ++c)
+            inputPinNames[b * channels + c] = PinName(GetInputBusName(b), c + 1);
+    for (int b = 0; b < p.outputBusCount; ++b)
+        for (int c = 0; c < channels; ++c)
+            outputPinNames[b * channels + c] = PinName(GetOutputBusName(b), c + 1);
+
+    hostInputs = inputPinCount;
+    hostOutputs = outputPinCount;
+    pinsMatch = true;
+    inputChannels = outputChannels = channels;
+    p.channelCount = channels;
+
+    setNumInputs(version < 100 && hostInputs < 2 ? 2 : hostInputs);
+    setNumOutputs(hostOutputs);
+    setUniqueID(uniqueId);
+    canProcessReplacing();
+    programsAreChunks();
+    isSynth((p.featureFlags & NPluginFeatureFlags::MIDIInput) && hostInputs == 0);
+    plugin = &p;
+    ReportLatency(GetLatencyToReport());
+    setEditor(new NEditor(this, p));
+    suspend();
+}
+
+NAudioPluginVSTAdapter::~NAudioPluginVSTAdapter()
+{
+    delete[] inputPinNames;
+    delete[] outputPinNames;
+    delete[] midiIn;
+    delete[] midiOut;
+    ::operator delete(midiOutBlock);
+    // The editor refers to the plug-in: it goes first.
+    delete editor;
+    editor = nullptr;
+}
+
+// ---- set-up ----
+
+bool NAudioPluginVSTAdapter::IsOffline()
+{
+    VstInt32 const level = getCurrentProcessLevel();
+    return processLevelFlag && level == kVstProcessLevelOffline;
+}
+
+void NAudioPluginVSTAdapter::setSampleRate(float rate)
+{
+    try
+    {
+        AudioEffect::setSampleRate(rate);
+        SetOffline(IsOffline());
+        if (rate > 100.0f)
+        {
+            SetSampleRate(static_cast<double>(rate));
+            Setup(false);
+        }
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::setSampleRate");
+    }
+}
+
+void NAudioPluginVSTAdapter::resume()
+{
+    try
+    {
+        char text[] = "receiveVstMidiEvent";
+        if ((cEffect.flags & effFlagsIsSynth) || canDo(text) == 1)
+            wantEvents(1);
+        SetOffline(IsOffline());
+        Setup(false);
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::resume");
+    }
+}
+
+VstInt32 NAudioPluginVSTAdapter::getGetTailSize()
+{
+    int const tail = plugin ? plugin->GetTailSamples() : 0;
+    return tail < 0 ? 0 : tail;
+}
+
+// ---- processing ----
+
+void NAudioPluginVSTAdapter::FillTransport()
+{
+    bool const offline = plugin->offline;
+    NTransport const t = TransportFromTimeInfo(getTimeInfo(16071), offline);
+    transport.tempo = t.tempo;
+    transport.beatPosition = t.beatPosition;
+    transport.barStartPosition = t.barStartPosition;
+    transport.samplePosition = t.samplePosition;
+    transport.timeSignatureNumerator = t.numerator;
+    transport.timeSignatureDenominator = t.denominator;
+    transport.loopStart = t.loopStart;
+    transport.loopEnd = t.loopEnd;
+    transport.flags = t.flags;
+}
+
+void NAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, VstInt32 frames)
+{
+    if (!outputs || frames <= 0 || !plugin)
+        return;
+    try
+    {
+        SetOfflineAndInitialize(IsOffline());
+        FillTransport();
+        // Taking MIDI in is only tried: a busy list waits for the next block.
+        if (midiInLock.Enter(false, 0, false))
+        {
+            for (int i = 0; i < midiInCount; ++i)
+                plugin->ScheduleMIDIEvent(midiIn[i].deltaFrames, midiIn[i].midiData);
+            midiInCount = 0;
+            midiInLock.Exit(0);
+        }
+        int const perBus = plugin->channelCount;
+        int const stride = plugin->channelStride;
+        int const bi = plugin->inputBusCount, bo = plugin->outputBusCount;
+        if (pinsMatch && (perBus == stride || (bi == 1 && bo == 1)))
+            ProcessAudio(inputs, outputs, frames);
+        else
+        {
+            constexpr int kMax = 64;
+            if (bi * stride > kMax || bo * stride > kMax)
+                throw NException("NAudioPluginVSTAdapter::processReplacing", NStringT<60>("Too many channels for one block."), 0);
+            float* in[kMax] = {};
+            float* out[kMax] = {};
+            MapChannels(inputs, hostInputs, bi, stride, perBus, in);
+            MapChannels(outputs, hostOutputs, bo, stride, perBus, out);
+            ProcessAudio(in, out, frames);
+        }
+        SendMIDIOut();
+        return;
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::processReplacing");
+    }
+    // A block ended early must not leave the host's outputs unwritten.
+    for (int c = 0; c < hostOutputs; ++c)
+        if (outputs[c])
+            std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(frames));
+}
+
+VstInt32 NAudioPluginVSTAdapter::processEvents(VstEvents* events)
+{
+    if (!events || events->numEvents <= 0)
+        return 1;
+    try
+    {
+        NLockerT<1> hold(midiInLock, true, 0);
+        for (VstInt32 i = 0; i < events->numEvents; ++i)
+        {
+            VstEvent const* e = events->events[i];
+            if (!e || e->type != kVstMidiType || midiInCount >= kMaxMIDIEvents)
+                continue;
+            std::memcpy(&midiIn[midiInCount++], e, sizeof(VstMidiEvent));
+        }
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::processEvents");
+    }
+    return 1;
+}
+
+void NAudioPluginVSTAdapter::GenerateMIDIEvent(int sampleOffset, unsigned char const* bytes)
+{
+    if (!bytes || !midiOutLock.Enter(false, 0, false))
+        return;
+    int slot = midiOutCount;
+    if (midiOutCount >= kMaxMIDIEvents)
+    {
+        slot = -1;
+        if ((bytes[0] & 0xF0) == 0x80)
+            for (int i = 0; i < midiOutCount; ++i)
+                if ((static_cast<unsigned char>(midiOut[i].midiData[0]) & 0xF0) != 0x80)
+                {
+                    std::memmove(midiOut + i, midiOut + i + 1,
+                                 sizeof(VstMidiEvent) * static_cast<size_t>(midiOutCount - i - 1));
+                    slot = midiOutCount - 1;
+                    break;
+                }
+    }
+    else
+        ++midiOutCount;
+    if (slot >= 0)
+    {
+        VstMidiEvent& e = midiOut[slot];
+        std::memset(&e, 0, sizeof e);
+        e.type = kVstMidiType;
+        e.byteSize = sizeof(VstMidiEvent);
+        e.deltaFrames = sampleOffset;
+        std::memcpy(e.midiData, bytes, 4);
+    }
+    midiOutLock.Exit(0);
+}
+
+void NAudioPluginVSTAdapter::SendMIDIOut()
+{
+    // Only tried: when busy the events go with the next block.
+    if (!midiOutLock.Enter(false, 0, false))
+        return;
+    int const n = midiOutCount;
+    if (n > 0)
+    {
+        midiOutBlock->numEvents = n;
+        midiOutBlock->reserved = 0;
+        for (int i = 0; i < n; ++i)
+            midiOutBlock->events[i] = reinterpret_cast<VstEvent*>(&midiOut[i]);
+        sendVstEventsToHost(midiOutBlock);
+        midiOutCount = 0;
+    }
+    midiOutLock.Exit(0);
+}
+
+void NAudioPluginVSTAdapter::ReportLatency(int samples)
+{
+    try
+    {
+        NAudioPluginInterface::ReportLatency(samples);
+        setInitialDelay(samples);
+        ioChanged();
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::ReportLatency");
+    }
+}
+
+// ---- automation ----
+
+void NAudioPluginVSTAdapter::StartAutomation(int index) { beginEdit(index); }
+
+void NAudioPluginVSTAdapter::FinishAutomation(int index) { endEdit(index); }
+
+void NAudioPluginVSTAdapter::PerformAutomation(int index, double value)
+{
+    if (plugin)
+        plugin->automationInProgress.fetch_add(1);
+    setParameterAutomated(index, static_cast<float>(value));
+    if (plugin && plugin->automationInProgress.fetch_sub(1) <= 0)
+        plugin->automationInProgress = 0;
+}
+
+VstInt32 NAudioPluginVSTAdapter::getAutomationState()
+{
+    if (!plugin)
+        return 0;
+    NLockerT<1> wait(plugin->automationLock, true, 0);
+    return plugin->GetParameterCount() > 0 ? 4 : 0;
+}
+
+// ---- names ----
+
+bool NAudioPluginVSTAdapter::getEffectName(char* name)
+{
+    try
+    {
+        ToHostText(plugin ? plugin->GetPluginNameVisual() : NStringT<60>("Zentrave"), name, kEffectNameSize);
+        return true;
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::getEffectName");
+    }
+    return false;
+}
+
+bool NAudioPluginVSTAdapter::getProductString(char* text)
+{
+    try
+    {
+        ToHostText(plugin ? plugin->GetPluginNameVisual() : NStringT<60>("Zentrave"), text, kVendorSize);
+        return true;
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::getProductString");
+    }
+    return false;
+}
+
+bool NAudioPluginVSTAdapter::getVendorString(char* text)
+{
+    ToHostText(NStringT<60>(NCompany), text, kVendorSize);
+    return true;
+}
+
+VstInt32 NAudioPluginVSTAdapter::canDo(char* text)
+{
+    if (!text)
+        return 0;
+    bool const in = plugin && (plugin->featureFlags & NPluginFeatureFlags::MIDIInput);
+    bool const out = plugin && (plugin->featureFlags & NPluginFeatureFlags::MIDIOutput);
+    for (char const* t : {"receiveVstEvents", "receiveVstEvent", "receiveVstMidiEvents", "receiveVstMidiEvent"})
+        if (std::strcmp(text, t) == 0)
+            return in ? 1 : -1;
+    for (char const* t : {"sendVstEvents", "sendVstEvent", "sendVstMidiEvents", "sendVstMidiEvent"})
+        if (std::strcmp(text, t) == 0)
+            return out ? 1 : -1;
+    for (char const* t : {"midiProgramNames", "plugAsChannelInsert", "canMono", "plugAsSend", "receiveVstTimeInfo"})
+        if (std::strcmp(text, t) == 0)
+            return 1;
+    if (std::strcmp(text, "bypass") == 0)
+        return -1;
+    return 0;
+}
+
+VstIntPtr NAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+    // getAutomationState has no opcode of its own in 2.4; the rest is the base's.
+    return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+}
+
+// ---- creation ----
+
+extern "C" __attribute__((visibility("default"))) NAudioPluginVSTAdapter*
+NVST2DispatchCreateInstance(char const* name, char const* subName, VstInt32 uniqueId, audioMasterCallback master)
+{
+    try
+    {
+        NStringT<60> moduleName(const_cast<char*>(name ? name : ""));
+        NStringT<60> sub(const_cast<char*>(subName ? subName : ""));
+        NDLLEXPORTENTER(moduleName);
+        NPluginCreateParams params(moduleName, sub);
+        NAudioPlugin& plugin = NAudioPlugin::CreatePlugin(params);
+        auto* adapter = new NAudioPluginVSTAdapter(master, plugin, uniqueId);
+        if (!adapter->Valid())
+        {
+            // A half-built instance has no pins, counts or editor: none at all
+            // is the sound answer.
+            if (!adapter->plugin)
+            {
+                try
+                {
+                    plugin.DestroyPlugin();
+                }
+                catch (...)
+                {
+                }
+                delete &plugin;
+            }
+            delete adapter;
+            return nullptr;
+        }
+        return adapter;
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("VST Plugin main");
+    }
+    return nullptr;
+}
+
+} // namespace Vst2
+
+extern "C" __attribute__((visibility("default"))) Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master)
+{
+    if (!master || master(nullptr, Vst2::audioMasterVersion, 0, 0, nullptr, 0) == 0)
+        return nullptr;
+    Vst2::NAudioPluginVSTAdapter* adapter =
+        Vst2::NVST2DispatchCreateInstance("Zentrave", "", Vst2::ZnFourCC('Z', 'e', 'n', 't'), master);
+    return adapter ? adapter->getAeffect() : nullptr;
+}

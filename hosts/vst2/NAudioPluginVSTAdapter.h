@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/locks/NLock.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/strings/NString.h"
+#include "platform/layers/sdk/vst2/ZnVst2Effect.h"
+#include "plugin/core/NAudioPluginInterface.h"
+
+class NAudioPlugin;
+
+namespace Vst2
+{
+
+// The VST2 face: the effect record and its dispatcher in front of one
+// plug-in. Host calls catch everything and give their neutral answer.
+// Main thread unless a member says otherwise.
+class NAudioPluginVSTAdapter : public AudioEffectX, public NAudioPluginInterface
+{
+public:
+    // MIDI both ways is bounded and preallocated: the audio path never allocates.
+    static constexpr int kMaxMIDIEvents = 1024;
+    static constexpr int kMaxPins = 64;
+    // Host text fields, terminator included.
+    static constexpr int kParamNameSize = 25;
+    static constexpr int kValueTextSize = 25;
+    static constexpr int kEffectNameSize = kVstMaxEffectNameLen;
+    static constexpr int kVendorSize = kVstMaxVendorStrLen;
+    static constexpr int kProgramNameSize = kVstMaxProgNameLen;
+    static constexpr int kPinLabelSize = kVstMaxLabelLen;
+
+    // Throws nothing: a construction that fails part-way leaves Valid() false.
+    NAudioPluginVSTAdapter(audioMasterCallback master, NAudioPlugin& plugin, VstInt32 uniqueId);
+    ~NAudioPluginVSTAdapter() override;
+    bool Valid() const noexcept { return valid; }
+
+    // ---- set-up ----
+    void setSampleRate(float rate) override;
+    void resume() override;
+
+    // ---- processing (audio thread; no allocation, no waiting) ----
+    void processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
+    VstInt32 processEvents(VstEvents* events) override;
+    bool setBypass(bool) override { return false; }
+
+    // ---- parameters, programs, chunks ----
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterLabel(VstInt32 index, char* text) override;
+    VstInt32 getMidiKeyName(VstInt32 channel, MidiKeyName* key) override;
+    void setProgram(VstInt32) override {}
+    void setProgramName(char*) override {}
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(VstInt32, VstInt32, char*) override { return false; }
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 size, bool isPreset) override;
+
+    // ---- pins and names ----
+    bool getInputProperties(VstInt32 index, VstPinProperties* pin) override;
+    bool getOutputProperties(VstInt32 index, VstPinProperties* pin) override;
+    bool setSpeakerArrangement(VstSpeakerArrangement* in, VstSpeakerArrangement* out) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    VstInt32 getVendorVersion() override { return 67584; }
+    VstInt32 canDo(char* text) override;
+    VstInt32 getGetTailSize() override;
+    VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    VstInt32 getAutomationState();
+
+    // ---- host-bound operations of the interface ----
+    void StartAutomation(int index) override;
+    void PerformAutomation(int index, double value) override;
+    void FinishAutomation(int index) override;
+    // Audio thread during a block; drops new events when full except that a
+    // note-off replaces the oldest event that is not one.
+    void GenerateMIDIEvent(int sampleOffset, unsigned char const* bytes) override;
+    void ReportLatency(int samples) override;
+    void UpdateParameterNames() override { updateDisplay(); }
+    void NotifyPresetChanged() override { updateDisplay(); }
+
+    int HostInputPins() const noexcept { return hostInputs; }
+    int HostOutputPins() const noexcept { return hostOutputs; }
+    bool PinsMatch() const noexcept { return pinsMatch; }
+    bool UsesProcessLevel() const noexcept { return processLevelFlag; }
+
+private:
+    bool IsOffline();
+    void FillTransport();
+    void SendMIDIOut();
+    bool PinProperties(VstInt32 index, bool input, VstPinProperties* pin);
+    void Construct(VstInt32 uniqueId);
+
+    NMemoryStream chunk;
+    NLock midiOutLock;
+    VstMidiEvent* midiOut = nullptr;
+    int midiOutCount = 0;
+    VstEvents* midiOutBlock = nullptr;
+    NLock midiInLock;
+    VstMidiEvent* midiIn = nullptr;
+    int midiInCount = 0;
+    VstInt32 hostInputs = 0;
+    VstInt32 hostOutputs = 0;
+    bool pinsMatch = true;
+    bool processLevelFlag = true;
+    bool valid = false;
+    NStringT<60>* inputPinNames = nullptr;
+    NStringT<60>* outputPinNames = nullptr;
+    int inputPinCount = 0;
+    int outputPinCount = 0;
+};
+
+// Creation: the adapter, or null when the plug-in or the adapter could not
+// be built whole.
+extern "C" NAudioPluginVSTAdapter* NVST2DispatchCreateInstance(char const* name, char const* subName,
+                                                               VstInt32 uniqueId, audioMasterCallback master);
+
+} // namespace Vst2

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "base/locks/NLock.h"
+#include "platform/layers/sdk/vst3/ZnVst3Bus.h"
+#include "platform/layers/sdk/vst3/ZnVst3EditController.h"
+#include "plugin/core/NAudioPluginInterface.h"
+
+class NAudioPlugin;
+
+// The VST3 face: one object that is the component, the audio processor and
+// its own edit controller. Host calls catch everything and give their
+// neutral answer. Main thread unless a member says otherwise.
+class NAudioPluginVST3Adapter : public Steinberg::Vst::EditControllerEx1,
+                                public Steinberg::Vst::IComponent,
+                                public Steinberg::Vst::IAudioProcessor,
+                                public Steinberg::Vst::IMidiMapping,
+                                public Steinberg::Vst::ChannelContext::IInfoListener,
+                                public NAudioPluginInterface
+{
+public:
+    using tresult = Steinberg::tresult;
+    using ParamID = Steinberg::Vst::ParamID;
+    using ParamValue = Steinberg::Vst::ParamValue;
+
+    // Pending MIDI output and host values are bounded; room is made at construction.
+    static constexpr int kMaxPendingEvents = 1024;
+    static constexpr int kMaxPendingValues = 1024;
+
+    // Takes ownership of the plug-in and runs its initialisation (SetPlugin).
+    explicit NAudioPluginVST3Adapter(NAudioPlugin& plugin);
+    ~NAudioPluginVST3Adapter() override;
+
+    // ---- identity ----
+    tresult queryInterface(Steinberg::TUID const _iid, void** obj) override;
+    Steinberg::uint32 addRef() override { return FObject::addRef(); }
+    Steinberg::uint32 release() override { return FObject::release(); }
+    Steinberg::FClassID isA() const override { return "NAudioPluginVST3Adapter"; }
+    bool isA(Steinberg::FClassID s) const override { return isTypeOf(s, false); }
+    bool isTypeOf(Steinberg::FClassID s, bool askBaseClass = true) const override;
+
+    // ---- life cycle ----
+    tresult initialize(Steinberg::FUnknown* context) override;
+    tresult terminate() override;
+
+    // ---- component ----
+    tresult getControllerClassId(Steinberg::TUID) override { return Steinberg::kNotImplemented; }
+    tresult setIoMode(Steinberg::Vst::IoMode) override { return Steinberg::kNotImplemented; }
+    Steinberg::int32 getBusCount(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir) override;
+    tresult getBusInfo(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
+                       Steinberg::Vst::BusInfo& bus) override;
+    tresult getRoutingInfo(Steinberg::Vst::RoutingInfo&, Steinberg::Vst::RoutingInfo&) override
+    {
+        return Steinberg::kNotImplemented;
+    }
+    tresult activateBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
+                        Steinberg::TBool state) override;
+    tresult setActive(Steinberg::TBool state) override;
+    tresult setState(Steinberg::IBStream* state) override;
+    tresult getState(Steinberg::IBStream* state) override;
+
+    // ---- audio processor ----
+    tresult setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
+                               Steinberg::Vst::SpeakerArrangement* outputs, Steinberg::int32 numOuts) override;
+    tresult getBusArrangement(Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
+                              Steinberg::Vst::SpeakerArrangement& arr) override;
+    tresult canProcessSampleSize(Steinberg::int32 size) override;
+    Steinberg::uint32 getLatencySamples() override;
+    tresult setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+    tresult setProcessing(Steinberg::TBool state) override;
+    // Audio thread; allocates nothing and never waits.
+    tresult process(Steinberg::Vst::ProcessData& data) override;
+    Steinberg::uint32 getTailSamples() override;
+
+    // ---- edit controller ----
+    tresult getParamStringByValue(ParamID id, ParamValue value, Steinberg::Vst::String128 string) override;
+    tresult getParamValueByString(ParamID id, Steinberg::TChar* string, ParamValue& value) override;
+    ParamValue getParamNormalized(ParamID id) override;
+    tresult setParamNormalized(ParamID id, ParamValue value) override;
+    tresult setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
+    Steinberg::IPlugView* createView(Steinberg::FIDString name) override;
+
+    // ---- units ----
+    tresult getProgramName(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
+                           Steinberg::Vst::String128 name) override;
+    tresult hasProgramPitchNames(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex) override;
+    tresult getProgramPitchName(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
+                                Steinberg::int16 pitch, Steinberg::Vst::String128 name) override;
+
+    // ---- MIDI mapping and channel context ----
+    tresult getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                        Steinberg::Vst::CtrlNumber controller, ParamID& id) override;
+    tresult setChannelContextInfos(Steinberg::Vst::IAttributeList* list) override;
+
+    // ---- host-bound operations of the interface ----
+    void StartAutomation(int index) override;
+    void PerformAutomation(int index, double value) override;
+    void FinishAutomation(int index) override;
+    void SendBypassAutomation(char state) override;
+    void UpdateParameterNames() override;
+    // Any thread (the audio thread during a block); never allocates. When
+    // the queue is full new events are dropped, except that a note-off
+    // replaces the oldest event that is not a note-off.
+    void GenerateMIDIEvent(int sampleOffset, unsigned char const* bytes) override;
+    void ReportLatency(int samples) override;
+
+    // What the host was last given; for tests and the test host.
+    int PendingEventCount() const noexcept { return pendingEventCount; }
+    bool IsInitialized() const noexcept { return initialized; }
+
+private:
+    void CreateChannels();
+    void InitializeEditController();
+    void AddParameter(ParamID id, Steinberg::TChar const* title, Steinberg::int32 steps, double def,
+                      Steinberg::int32 flags);
+    void ApplyParameterChanges(Steinberg::Vst::IParameterChanges& changes, int numSamples);
+    void FillTransport(Steinberg::Vst::ProcessContext const* context);
+    void TakeInputEvents(Steinberg::Vst::IEventList& events, int numSamples);
+    void FlushOutputEvents(Steinberg::Vst::IEventList& events);
+    Steinberg::Vst::BusList* GetBusList(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir);
+
+    struct PendingEvent
+    {
+        Steinberg::Vst::Event event;
+        uint8_t bytes[4];
+    };
+    struct PendingValue
+    {
+        ParamID id;
+        ParamValue value;
+    };
+
+    Steinberg::int32 processMode = -1;
+    Steinberg::Vst::SpeakerArrangement inputArrangement = Steinberg::Vst::SpeakerArr::kStereo;
+    Steinberg::Vst::SpeakerArrangement outputArrangement = Steinberg::Vst::SpeakerArr::kStereo;
+    Steinberg::int32 answeredLatency = 0;
+    Steinberg::int32 reportedTail = 0;
+    bool hostResize = false;
+    Steinberg::IPlugFrame* plugFrame = nullptr;
+    Steinberg::Vst::IComponentHandler* handler = nullptr;
+    NLock outputEventLock;
+    PendingEvent* pendingEvents = nullptr;
+    int pendingEventCount = 0;
+    PendingValue* pendingValues = nullptr;
+    int pendingValueCount = 0;
+    NLock pendingValueLock;
+    bool processing = false;
+    bool active = false;
+    bool initialized = false;
+    std::atomic<int32_t> setupGuard{0};
+    Steinberg::Vst::ProcessSetup processSetup{0, 0, 1024, 44100.0};
+    Steinberg::Vst::BusList audioInputs{Steinberg::Vst::kAudio, Steinberg::Vst::kInput};
+    Steinberg::Vst::BusList audioOutputs{Steinberg::Vst::kAudio, Steinberg::Vst::kOutput};
+    Steinberg::Vst::BusList eventInputs{Steinberg::Vst::kEvent, Steinberg::Vst::kInput};
+    Steinberg::Vst::BusList eventOutputs{Steinberg::Vst::kEvent, Steinberg::Vst::kOutput};
+};
+
+// Creation: the adapter's audio-processor face, or null when the plug-in or
+// the adapter could not be built.
+extern "C" Steinberg::FUnknown* NVST3DispatchCreateInstance(void* context, char const* name, char const* subName);

@@ -1,0 +1,252 @@
+#include <cmath>
+#include <cstring>
+
+#include "base/core/NException.h"
+#include "hosts/vst3/NAudioPluginVST3Adapter.h"
+#include "hosts/vst3/NVST3Conversions.h"
+#include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NPluginWindowLayer.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace NVST3Conversions;
+
+namespace
+{
+
+// Room for the channel pointers of every bus on the stack.
+constexpr int kMaxPointers = 64;
+
+int ClampOffset(int32 offset, int numSamples) noexcept
+{
+    return offset < 0 ? 0 : offset > numSamples ? numSamples : offset;
+}
+
+// Writes silence into every output channel the host gave.
+void SilenceOutputs(ProcessData& data) noexcept
+{
+    if (!data.outputs || data.numSamples <= 0)
+        return;
+    for (int32 b = 0; b < data.numOutputs; ++b)
+    {
+        AudioBusBuffers& bus = data.outputs[b];
+        if (!bus.channelBuffers32)
+            continue;
+        for (int32 c = 0; c < bus.numChannels; ++c)
+            if (bus.channelBuffers32[c])
+                std::memset(bus.channelBuffers32[c], 0, sizeof(float) * static_cast<size_t>(data.numSamples));
+    }
+}
+
+} // namespace
+
+void NAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges& changes, int numSamples)
+{
+    int32 const queues = changes.getParameterCount();
+    for (int32 q = 0; q < queues; ++q)
+    {
+        IParamValueQueue* queue = changes.getParameterData(q);
+        if (!queue)
+            continue;
+        ParamID const id = queue->getParameterId();
+        int32 const points = queue->getPointCount();
+        for (int32 i = 0; i < points; ++i)
+        {
+            int32 offset = 0;
+            ParamValue value = 0;
+            if (queue->getPoint(i, offset, value) != kResultOk)
+                continue;
+            int at = ClampOffset(offset, numSamples);
+            if (at == numSamples - 1)
+                at = numSamples;
+            try
+            {
+                if (id == kProgramChangeParameter)
+                    plugin->ProcessProgramChange(0, transport.beatPosition, 0,
+                                                 static_cast<char>(ProgramFromValue(value)));
+                else if (id == kBypassParameter)
+                    plugin->SetBypass(value > 0.5);
+                else if (id < kFirstMIDIParameter)
+                {
+                    if (plugin->automationInProgress.load() > 0)
+                        continue;
+                    double const v = !(value > 0.0) ? 0.0 : value > 1.0 ? 1.0 : value;
+                    plugin->ProcessHostAutomationRequest(at, static_cast<int>(id), v);
+                }
+                else
+                {
+                    unsigned char bytes[4];
+                    if (PseudoParameterToMIDI(id, value, bytes))
+                        plugin->ScheduleMIDIEvent(at, reinterpret_cast<char const*>(bytes));
+                }
+            }
+            catch (NException const&)
+            {
+            }
+        }
+    }
+}
+
+void NAudioPluginVST3Adapter::FillTransport(ProcessContext const* context)
+{
+    transport = NAudioPluginTransportInfo();
+    if (!context)
+        return;
+    uint32 const s = context->state;
+    bool const signature = (s & ProcessContext::kTimeSigValid) && context->timeSigNumerator > 0 &&
+                           context->timeSigDenominator > 0;
+    if (s & ProcessContext::kTempoValid)
+        transport.tempo = context->tempo;
+    if (s & ProcessContext::kProjectTimeMusicValid)
+        transport.beatPosition = context->projectTimeMusic;
+    if (s & ProcessContext::kBarPositionValid)
+        transport.barStartPosition =
+            RoundedBarStart(context->barPositionMusic, context->timeSigDenominator, signature);
+    transport.samplePosition = context->projectTimeSamples;
+    if (signature)
+    {
+        transport.timeSignatureNumerator = context->timeSigNumerator;
+        transport.timeSignatureDenominator = context->timeSigDenominator;
+    }
+    if ((s & ProcessContext::kCycleValid) && (s & ProcessContext::kCycleActive))
+    {
+        transport.loopStart = context->cycleStartMusic;
+        transport.loopEnd = context->cycleEndMusic;
+    }
+    transport.flags = static_cast<uint8_t>(((s & ProcessContext::kPlaying) ? 1 : 0) |
+                                           ((s & ProcessContext::kRecording) ? 2 : 0));
+}
+
+void NAudioPluginVST3Adapter::TakeInputEvents(IEventList& events, int numSamples)
+{
+    int32 const count = events.getEventCount();
+    for (int32 i = 0; i < count; ++i)
+    {
+        Event e{};
+        if (events.getEvent(i, e) != kResultOk)
+            continue;
+        unsigned char bytes[4];
+        if (!EventToMIDI(e, bytes))
+            continue;
+        try
+        {
+            plugin->ScheduleMIDIEvent(ClampOffset(e.sampleOffset, numSamples), reinterpret_cast<char const*>(bytes));
+        }
+        catch (NException const&)
+        {
+        }
+    }
+}
+
+void NAudioPluginVST3Adapter::FlushOutputEvents(IEventList& events)
+{
+    // Only tried: a busy queue waits for the next block.
+    if (!outputEventLock.Enter(false, 0, false))
+        return;
+    for (int i = 0; i < pendingEventCount; ++i)
+    {
+        Event e = pendingEvents[i].event;
+        if (e.type == Event::kDataEvent)
+            e.data.bytes = pendingEvents[i].bytes;
+        events.addEvent(e);
+    }
+    pendingEventCount = 0;
+    outputEventLock.Exit(0);
+}
+
+tresult NAudioPluginVST3Adapter::process(ProcessData& data)
+{
+    if (data.numSamples < 1)
+        return kResultOk;
+    try
+    {
+        int const n = data.numSamples;
+        if (data.inputParameterChanges)
+            ApplyParameterChanges(*data.inputParameterChanges, n);
+        if (pendingValueLock.Enter(false, 0, false))
+        {
+            pendingValueCount = 0;
+            pendingValueLock.Exit(0);
+        }
+        FillTransport(data.processContext);
+        if (data.inputEvents)
+            TakeInputEvents(*data.inputEvents, n);
+        if (data.numInputs == 0 && data.numOutputs == 0)
+            return kResultOk;
+
+        int const stride = plugin->channelStride;
+        int const inCount = plugin->inputBusCount * stride;
+        int const outCount = plugin->outputBusCount * stride;
+        if (inCount > kMaxPointers || outCount > kMaxPointers)
+        {
+            SilenceOutputs(data);
+            return kResultOk;
+        }
+        float* inputs[kMaxPointers] = {};
+        float* outputs[kMaxPointers] = {};
+        for (int b = 0; b < plugin->inputBusCount && b < data.numInputs && data.inputs; ++b)
+        {
+            AudioBusBuffers const& bus = data.inputs[b];
+            if (!bus.channelBuffers32)
+                continue;
+            for (int c = 0; c < bus.numChannels && c < stride; ++c)
+                inputs[b * stride + c] = bus.channelBuffers32[c];
+        }
+        for (int b = 0; b < plugin->outputBusCount && b < data.numOutputs && data.outputs; ++b)
+        {
+            AudioBusBuffers const& bus = data.outputs[b];
+            if (!bus.channelBuffers32)
+                continue;
+            for (int c = 0; c < bus.numChannels && c < stride; ++c)
+                outputs[b * stride + c] = bus.channelBuffers32[c];
+        }
+        ProcessAudio(inputs, outputs, n);
+        if (data.outputEvents)
+            FlushOutputEvents(*data.outputEvents);
+    }
+    catch (NException const&)
+    {
+        // A block ended early must not leave the host's outputs unwritten.
+        SilenceOutputs(data);
+    }
+    catch (...)
+    {
+        SilenceOutputs(data);
+        NReportSystemException("NAudioPluginVST3Adapter::process");
+    }
+    return kResultOk;
+}
+
+void NAudioPluginVST3Adapter::GenerateMIDIEvent(int sampleOffset, unsigned char const* bytes)
+{
+    if (!bytes || !outputEventLock.Enter(false, 0, false))
+        return;
+    bool const noteOff = (bytes[0] & 0xF0) == 0x80;
+    int slot = pendingEventCount;
+    if (pendingEventCount >= kMaxPendingEvents)
+    {
+        slot = -1;
+        if (noteOff)
+        {
+            // A lost note-off leaves a note hanging: give it the place of the
+            // oldest event that is not one.
+            for (int i = 0; i < pendingEventCount; ++i)
+                if ((pendingEvents[i].bytes[0] & 0xF0) != 0x80)
+                {
+                    std::memmove(pendingEvents + i, pendingEvents + i + 1,
+                                 sizeof(PendingEvent) * static_cast<size_t>(pendingEventCount - i - 1));
+                    slot = pendingEventCount - 1;
+                    break;
+                }
+        }
+    }
+    else
+        ++pendingEventCount;
+    if (slot >= 0)
+    {
+        PendingEvent& p = pendingEvents[slot];
+        std::memcpy(p.bytes, bytes, 4);
+        p.event = MIDIToEvent(sampleOffset, p.bytes, p.bytes);
+    }
+    outputEventLock.Exit(0);
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/layers/sdk/vst2/ZnVst2Types.h"
+#include "platform/layers/sdk/vst3/ZnVst3Component.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+
+int ThreadCount()
+{
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task"))
+    {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+// The bundle's library of this build (set by tests/hosts/CMakeLists.txt).
+std::string Library() { return ZN_PLUGIN_BUNDLE_LIBRARY; }
+
+Vst2::VstIntPtr Master(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
+{
+    return opcode == Vst2::audioMasterVersion ? 2400 : 0;
+}
+
+// One cold or warm open of the library: both faces create, process a few
+// blocks and close, then the library is closed again.
+void Cycle(std::string const& path)
+{
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    using Entry = bool (*)(void*);
+    using Exit = bool (*)();
+    using Factory = IPluginFactory* (*)();
+    using Main = Vst2::AEffect* (*)(Vst2::audioMasterCallback);
+    auto entry = reinterpret_cast<Entry>(dlsym(lib, "ModuleEntry"));
+    auto exit = reinterpret_cast<Exit>(dlsym(lib, "ModuleExit"));
+    auto factory = reinterpret_cast<Factory>(dlsym(lib, "GetPluginFactory"));
+    auto vstMain = reinterpret_cast<Main>(dlsym(lib, "VSTPluginMain"));
+    ASSERT_TRUE(entry && exit && factory && vstMain);
+    ASSERT_TRUE(entry(lib));
+
+    std::vector<float> l(256, 0.5f), r(256, -0.5f);
+    float* io[2] = {l.data(), r.data()};
+    IPluginFactory* f = factory();
+    ASSERT_NE(f, nullptr);
+    void* obj = nullptr;
+    ASSERT_EQ(f->createInstance("TsynaproZentZent", IComponent::iid.bytes, &obj), kResultOk);
+    auto* component = static_cast<IComponent*>(obj);
+    ASSERT_EQ(component->initialize(nullptr), kResultOk);
+    void* proc = nullptr;
+    ASSERT_EQ(component->queryInterface(IAudioProcessor::iid.bytes, &proc), kResultOk);
+    auto* processor = static_cast<IAudioProcessor*>(proc);
+    ProcessSetup setup{kRealtime, kSample32, 256, 44100.0};
+    processor->setupProcessing(setup);
+    component->setActive(true);
+    processor->setProcessing(true);
+    AudioBusBuffers bus{};
+    bus.numChannels = 2;
+    bus.channelBuffers32 = io;
+    ProcessData d{};
+    d.numSamples = 256;
+    d.numInputs = d.numOutputs = 1;
+    d.inputs = d.outputs = &bus;
+    for (int i = 0; i < 4; ++i)
+        processor->process(d);
+    processor->setProcessing(false);
+    component->setActive(false);
+    processor->release();
+    component->terminate();
+    component->release();
+    f->release();
+
+    Vst2::AEffect* e = vstMain(Master);
+    ASSERT_NE(e, nullptr);
+    e->dispatcher(e, Vst2::effOpen, 0, 0, nullptr, 0);
+    e->dispatcher(e, Vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    e->dispatcher(e, Vst2::effMainsChanged, 0, 1, nullptr, 0);
+    for (int i = 0; i < 4; ++i)
+        e->processReplacing(e, io, io, 256);
+    e->dispatcher(e, Vst2::effMainsChanged, 0, 0, nullptr, 0);
+    e->dispatcher(e, Vst2::effClose, 0, 0, nullptr, 0);
+    for (float v : l)
+        ASSERT_TRUE(std::isfinite(v));
+
+    ASSERT_TRUE(exit());
+    dlclose(lib);
+}
+
+} // namespace
+
+// Hosts open and close the library many times in one process; every open
+// works and no thread of ours stays behind.
+TEST(NLibraryCycles, TwentyOpensAndClosesLeaveNothingBehind)
+{
+    std::string const path = Library();
+    int const before = ThreadCount();
+    for (int i = 0; i < 20; ++i)
+    {
+        Cycle(path);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(ThreadCount(), before);
+}

@@ -1,0 +1,7 @@
+# VST3 face
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NVST3ConversionsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginVST3AdapterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFaceStateTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLibraryCyclesTest.cpp
+)
