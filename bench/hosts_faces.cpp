@@ -27,6 +27,7 @@ public:
     }
     uint32 addRef() override { return 2; }
     uint32 release() override { return 1; }
+    virtual ~Stack() = default;
 };
 
 class Queue : public Stack<IParamValueQueue>

@@ -26,7 +26,7 @@ namespace
 class NEditor : public AEffEditor
 {
 public:
-    NEditor(AudioEffect* effect, NAudioPlugin& plugin) : AEffEditor(effect), plugin(plugin) {}
+    NEditor(AudioEffect* owner, NAudioPlugin& audioPlugin) : AEffEditor(owner), plugin(audioPlugin) {}
     bool getRect(ERect** rect) override
     {
         *rect = nullptr;

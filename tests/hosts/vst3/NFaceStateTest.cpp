@@ -17,7 +17,7 @@ namespace
 {
 
 // A host stream over a byte vector.
-class Bytes : public IBStream
+class Bytes final : public IBStream
 {
 public:
     std::vector<uint8_t> data;

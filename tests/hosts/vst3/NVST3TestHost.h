@@ -30,12 +30,14 @@ public:
     }
     uint32 addRef() override { return 2; }
     uint32 release() override { return 1; }
+    // Appended after the interface's slots, so hosts still see its vtable.
+    virtual ~Stack() = default;
 };
 
 class HostApp : public Stack<IHostApplication>
 {
 public:
-    explicit HostApp(char const* name) : name(name) {}
+    explicit HostApp(char const* hostName) : name(hostName) {}
     tresult getName(String128 out) override
     {
         ZnCopyAscii(out, 128, name);

@@ -20,6 +20,9 @@ public:
     virtual tresult seek(int64 pos, int32 mode, int64* result = nullptr) = 0;
     virtual tresult tell(int64* pos) = 0;
     ZN_VST3_IID(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
+
+protected:
+    ~IBStream() = default;
 };
 
 class IPluginBase : public FUnknown
@@ -28,6 +31,9 @@ public:
     virtual tresult initialize(FUnknown* context) = 0;
     virtual tresult terminate() = 0;
     ZN_VST3_IID(0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625);
+
+protected:
+    ~IPluginBase() = default;
 };
 
 // Receives change messages of an object it depends on.
@@ -44,6 +50,9 @@ public:
         kStdChangeMessageLast = kWillDestroy
     };
     ZN_VST3_IID(0xF52B7AAE, 0xDE72416D, 0x8AF18ACE, 0x9DD7BD5E);
+
+protected:
+    ~IDependent() = default;
 };
 
 struct PFactoryInfo
@@ -125,6 +134,9 @@ public:
     virtual tresult getClassInfo(int32 index, PClassInfo* info) = 0;
     virtual tresult createInstance(FIDString cid, FIDString _iid, void** obj) = 0;
     ZN_VST3_IID(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
+
+protected:
+    ~IPluginFactory() = default;
 };
 
 class IPluginFactory2 : public IPluginFactory
@@ -132,6 +144,9 @@ class IPluginFactory2 : public IPluginFactory
 public:
     virtual tresult getClassInfo2(int32 index, PClassInfo2* info) = 0;
     ZN_VST3_IID(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
+
+protected:
+    ~IPluginFactory2() = default;
 };
 
 class IPluginFactory3 : public IPluginFactory2
@@ -140,6 +155,9 @@ public:
     virtual tresult getClassInfoUnicode(int32 index, PClassInfoW* info) = 0;
     virtual tresult setHostContext(FUnknown* context) = 0;
     ZN_VST3_IID(0x4555A2AB, 0xC1234E57, 0x9B122910, 0x36878931);
+
+protected:
+    ~IPluginFactory3() = default;
 };
 
 } // namespace Steinberg

@@ -61,7 +61,7 @@ private:
 class BusList
 {
 public:
-    BusList(MediaType type, BusDirection direction) : type(type), direction(direction) {}
+    BusList(MediaType mediaType, BusDirection busDirection) : type(mediaType), direction(busDirection) {}
     ~BusList() { clear(); }
     BusList(BusList const&) = delete;
     BusList& operator=(BusList const&) = delete;

@@ -96,6 +96,9 @@ public:
     virtual tresult setState(IBStream* state) = 0;
     virtual tresult getState(IBStream* state) = 0;
     ZN_VST3_IID(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
+
+protected:
+    ~IComponent() = default;
 };
 
 struct AudioBusBuffers
@@ -174,6 +177,9 @@ public:
     virtual tresult getPoint(int32 index, int32& sampleOffset, ParamValue& value) = 0;
     virtual tresult addPoint(int32 sampleOffset, ParamValue value, int32& index) = 0;
     ZN_VST3_IID(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
+
+protected:
+    ~IParamValueQueue() = default;
 };
 
 class IParameterChanges : public FUnknown
@@ -183,6 +189,9 @@ public:
     virtual IParamValueQueue* getParameterData(int32 index) = 0;
     virtual IParamValueQueue* addParameterData(ParamID const& id, int32& index) = 0;
     ZN_VST3_IID(0xA4779663, 0x0BB64A56, 0xB44384A8, 0x466FEB9D);
+
+protected:
+    ~IParameterChanges() = default;
 };
 
 struct NoteOnEvent
@@ -308,6 +317,9 @@ public:
     virtual tresult getEvent(int32 index, Event& e) = 0;
     virtual tresult addEvent(Event& e) = 0;
     ZN_VST3_IID(0x3A2C4214, 0x346349FE, 0xB2C4F397, 0xB9695A44);
+
+protected:
+    ~IEventList() = default;
 };
 
 struct ProcessData
@@ -339,6 +351,9 @@ public:
     virtual tresult process(ProcessData& data) = 0;
     virtual uint32 getTailSamples() = 0;
     ZN_VST3_IID(0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D);
+
+protected:
+    ~IAudioProcessor() = default;
 };
 
 // Host application, messages and attribute lists.
@@ -348,6 +363,9 @@ public:
     virtual tresult getName(String128 name) = 0;
     virtual tresult createInstance(TUID cid, TUID _iid, void** obj) = 0;
     ZN_VST3_IID(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
+
+protected:
+    ~IHostApplication() = default;
 };
 
 class IAttributeList : public FUnknown
@@ -363,6 +381,9 @@ public:
     virtual tresult setBinary(AttrID id, void const* data, uint32 sizeInBytes) = 0;
     virtual tresult getBinary(AttrID id, void const*& data, uint32& sizeInBytes) = 0;
     ZN_VST3_IID(0x1E5F0AEB, 0xCC7F4533, 0xA2544011, 0x38AD5EE4);
+
+protected:
+    ~IAttributeList() = default;
 };
 
 class IMessage : public FUnknown
@@ -372,6 +393,9 @@ public:
     virtual void setMessageID(FIDString id) = 0;
     virtual IAttributeList* getAttributes() = 0;
     ZN_VST3_IID(0x936F033B, 0xC6C047DB, 0xBB0882F8, 0x13C1E613);
+
+protected:
+    ~IMessage() = default;
 };
 
 class IConnectionPoint : public FUnknown
@@ -381,6 +405,9 @@ public:
     virtual tresult disconnect(IConnectionPoint* other) = 0;
     virtual tresult notify(IMessage* message) = 0;
     ZN_VST3_IID(0x70A4156F, 0x6E6E4026, 0x989148BF, 0xAA60D8D1);
+
+protected:
+    ~IConnectionPoint() = default;
 };
 
 class IMidiMapping : public FUnknown
@@ -389,6 +416,9 @@ public:
     virtual tresult getMidiControllerAssignment(int32 busIndex, int16 channel, CtrlNumber midiControllerNumber,
                                                 ParamID& id) = 0;
     ZN_VST3_IID(0xDF0FF9F7, 0x49B74669, 0xB63AB732, 0x7ADBF5E5);
+
+protected:
+    ~IMidiMapping() = default;
 };
 
 namespace ChannelContext
@@ -398,6 +428,9 @@ class IInfoListener : public FUnknown
 public:
     virtual tresult setChannelContextInfos(IAttributeList* list) = 0;
     ZN_VST3_IID(0x0F194781, 0x8D984ADA, 0xBBA0C1EF, 0xC011D8D0);
+
+protected:
+    ~IInfoListener() = default;
 };
 constexpr char const* kChannelNameKey = "channel name";
 constexpr char const* kChannelColorKey = "channel color";

@@ -34,6 +34,9 @@ public:
     virtual tresult canResize() = 0;
     virtual tresult checkSizeConstraint(ViewRect* rect) = 0;
     ZN_VST3_IID(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
+
+protected:
+    ~IPlugView() = default;
 };
 
 class IPlugFrame : public FUnknown
@@ -41,6 +44,9 @@ class IPlugFrame : public FUnknown
 public:
     virtual tresult resizeView(IPlugView* view, ViewRect* newSize) = 0;
     ZN_VST3_IID(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+
+protected:
+    ~IPlugFrame() = default;
 };
 
 class IPlugViewContentScaleSupport : public FUnknown
@@ -49,6 +55,9 @@ public:
     using ScaleFactor = float;
     virtual tresult setContentScaleFactor(ScaleFactor factor) = 0;
     ZN_VST3_IID(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+
+protected:
+    ~IPlugViewContentScaleSupport() = default;
 };
 
 // The platform types a view may be attached to; Linux embeds into X11.
@@ -114,6 +123,9 @@ public:
     virtual tresult endEdit(ParamID id) = 0;
     virtual tresult restartComponent(int32 flags) = 0;
     ZN_VST3_IID(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
+
+protected:
+    ~IComponentHandler() = default;
 };
 
 class IComponentHandler2 : public FUnknown
@@ -124,6 +136,9 @@ public:
     virtual tresult startGroupEdit() = 0;
     virtual tresult finishGroupEdit() = 0;
     ZN_VST3_IID(0xF040B4B3, 0xA36045EC, 0xABCDC045, 0xB4D5A2CC);
+
+protected:
+    ~IComponentHandler2() = default;
 };
 
 class IContextMenuTarget : public FUnknown
@@ -131,6 +146,9 @@ class IContextMenuTarget : public FUnknown
 public:
     virtual tresult executeMenuItem(int32 tag) = 0;
     ZN_VST3_IID(0x3CDF2E75, 0x85D34144, 0xBF86D36B, 0xD7C4894D);
+
+protected:
+    ~IContextMenuTarget() = default;
 };
 
 struct IContextMenuItem
@@ -158,6 +176,9 @@ public:
     virtual tresult removeItem(Item const& item, IContextMenuTarget* target) = 0;
     virtual tresult popup(UCoord x, UCoord y) = 0;
     ZN_VST3_IID(0x2E93C863, 0x0C9C4588, 0x97DBECF5, 0xAD17817D);
+
+protected:
+    ~IContextMenu() = default;
 };
 
 class IComponentHandler3 : public FUnknown
@@ -165,6 +186,9 @@ class IComponentHandler3 : public FUnknown
 public:
     virtual IContextMenu* createContextMenu(IPlugView* plugView, ParamID const* paramID) = 0;
     ZN_VST3_IID(0x69F11617, 0xD26B400D, 0xA4B5B755, 0x3B7E2CC5);
+
+protected:
+    ~IComponentHandler3() = default;
 };
 
 class IEditController : public IPluginBase
@@ -184,6 +208,9 @@ public:
     virtual tresult setComponentHandler(IComponentHandler* handler) = 0;
     virtual IPlugView* createView(FIDString name) = 0;
     ZN_VST3_IID(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);
+
+protected:
+    ~IEditController() = default;
 };
 
 class IEditController2 : public FUnknown
@@ -193,6 +220,9 @@ public:
     virtual tresult openHelp(TBool onlyCheck) = 0;
     virtual tresult openAboutBox(TBool onlyCheck) = 0;
     ZN_VST3_IID(0x7F4EFE59, 0xF3204967, 0xAC27A3AE, 0xAFB63038);
+
+protected:
+    ~IEditController2() = default;
 };
 
 constexpr UnitID kRootUnitId = 0;
@@ -233,6 +263,9 @@ public:
                                  UnitID& unitId) = 0;
     virtual tresult setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data) = 0;
     ZN_VST3_IID(0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
+
+protected:
+    ~IUnitInfo() = default;
 };
 
 } // namespace Steinberg::Vst

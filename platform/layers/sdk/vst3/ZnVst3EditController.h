@@ -15,7 +15,10 @@ namespace Steinberg::Vst
 class Parameter
 {
 public:
-    explicit Parameter(ParameterInfo const& info) : info(info), valueNormalized(info.defaultNormalizedValue) {}
+    explicit Parameter(ParameterInfo const& parameterInfo)
+        : info(parameterInfo), valueNormalized(parameterInfo.defaultNormalizedValue)
+    {
+    }
     virtual ~Parameter() = default;
 
     ParameterInfo const& getInfo() const noexcept { return info; }
@@ -65,7 +68,7 @@ private:
 class Unit
 {
 public:
-    explicit Unit(UnitInfo const& info) : info(info) {}
+    explicit Unit(UnitInfo const& unitInfo) : info(unitInfo) {}
     UnitInfo const& getInfo() const noexcept { return info; }
     UnitID getID() const noexcept { return info.id; }
 

@@ -62,7 +62,7 @@ VstIntPtr Master(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float op
 class Probe : public AudioEffectX
 {
 public:
-    explicit Probe(bool* closed) : AudioEffectX(Master, 1, 3), closed(closed) {}
+    explicit Probe(bool* closedFlag) : AudioEffectX(Master, 1, 3), closed(closedFlag) {}
     ~Probe() override { *closed = true; }
     void processReplacing(float** in, float** out, VstInt32 n) override
     {

@@ -207,7 +207,7 @@ TEST(Vst3Interface, QueryAnswersEachFaceAndRefusesUnknownIds)
 
 TEST(Vst3Interface, SecondInitializeAnswersFalseAndTerminateDropsParameters)
 {
-    struct Host : FUnknown
+    struct Host final : FUnknown
     {
         int refs = 1;
         tresult queryInterface(TUID const, void** obj) override
