@@ -1,0 +1,309 @@
+#include "plugin/modular/NAudioPluginModular.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/core/NException.h"
+#include "base/strings/NStringFormatter.h"
+#include "base/core/NLockerT.h"
+#include "base/strings/NStringList.h"
+
+void (*NAudioPluginModular::UndoStoreSettings)(NAudioPlugin& root) = nullptr;
+
+NAudioPluginModular::NAudioPluginModular(NPluginCreateParams& params) : NAudioPluginModularBase(params)
+{
+    LineCount = 6;
+    FXOptions = FXOptionSubParameters;
+}
+
+NAudioPluginModular::~NAudioPluginModular()
+{
+    ClearPluginsUnsafe();
+    if (ownsFeedbackBuffers && shared->feedback != nullptr)
+        for (auto& channel : shared->feedback->channels)
+        {
+            channel.sendBuffers.Clear();
+            channel.sendLength = 0;
+            channel.sendChannels = 0;
+        }
+}
+
+void NAudioPluginModular::InitializePluginFeatures()
+{
+    NAudioPlugin::InitializePluginFeatures();
+    if (LineCount < 0)
+        LineCount = 0;
+    if (LineCount > kMaxLines)
+        LineCount = kMaxLines;
+    LineOutputs.resize(size_t(LineCount));
+    Grid.assign(size_t(LineCount) * size_t(RowCount), nullptr);
+}
+
+void NAudioPluginModular::DestroyPlugin()
+{
+    NAudioPlugin::DestroyPlugin();
+    DeleteAllSubPlugins();
+    SubPlugins.shrink_to_fit();
+    ClearPluginsUnsafe();
+}
+
+void NAudioPluginModular::ClearPluginsUnsafe()
+{
+    Processors.clear();
+    OutputCopies.clear();
+    DeleteAllSubPlugins();
+    std::fill(Grid.begin(), Grid.end(), nullptr);
+}
+
+int NAudioPluginModular::HostBusOfLine(int line) const noexcept
+{
+    if (inputBusCount < 2)
+        return 0;
+    if (inputBusCount == 2)
+        return line == 3 ? 1 : 0;
+    return line % inputBusCount;
+}
+
+NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::PutPlugin(NVector2DT<int> position,
+                                                                       NPluginDescriptor const& kind, char notify)
+{
+    if (position.x < 0 || position.x >= LineCount || position.y < 0 || position.y >= RowCount)
+        throw NException(NStringT<60>("NAudioPluginModular::PutPlugin"), NStringT<60>("Index out of range."), 0);
+    NAudioPlugin* const root = GetTopLevelPlugin();
+    bool guardRaised = false;
+    if (notify != 0 && root->undoStoreGuard < 1 && UndoInProgress.load() < 1)
+    {
+        if (UndoStoreSettings != nullptr)
+            UndoStoreSettings(*root);
+        ++root->undoStoreGuard;
+        guardRaised = true;
+    }
+    root->automationInProgress.fetch_add(1);
+    NModularSubPlugin* created = nullptr;
+    bool automationHeld = false, processingHeld = false, dataHeld = false;
+    auto release = [&]() {
+        if (dataHeld)
+            root->ExitDataLockExclusive();
+        if (processingHeld)
+            root->processingLock.Exit(1);
+        if (automationHeld)
+            root->automationLock.Exit(1);
+        if (root->automationInProgress.fetch_sub(1) <= 0)
+            root->automationInProgress.store(0);
+        if (guardRaised)
+            --root->undoStoreGuard;
+    };
+    try
+    {
+        automationHeld = root->automationLock.Enter(true, 1, false);
+        processingHeld = root->processingLock.Enter(true, 1, false);
+        if (!automationHeld || !processingHeld)
+            throw NException(NStringT<60>("NAudioPluginModular::PutPlugin"), NStringT<60>("Could not acquire lock."), 0);
+        root->EnterDataLockExclusive();
+        dataHeld = true;
+        if (notify != 0)
+            OnParameterSetChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+        size_t const slot = size_t(position.x) * size_t(RowCount) + size_t(position.y);
+        if (NModularSubPlugin* old = Grid[slot])
+        {
+            auto it = std::find(SubPlugins.begin(), SubPlugins.end(), static_cast<NSubPlugin*>(old));
+            Grid[slot] = nullptr;
+            // The processors point at cells; none may outlive its cell.
+            Processors.clear();
+            OutputCopies.clear();
+            Delete(it == SubPlugins.end() ? -1 : int(it - SubPlugins.begin()), 0, 1);
+        }
+        NStringT<60> const name = GetUniqueSubPluginFullName(kind.FullName);
+        created = new NModularSubPlugin(*this, kind, name);
+        Grid[slot] = created;
+        if (notify != 0)
+        {
+            OnParameterSetChangeAfter.ExecuteImmediately(NOnNotifyParams(this, 0));
+            ProcessGridAndUpdate();
+            root->PerformDetectSleepOnSilenceAvailable();
+        }
+    }
+    catch (...)
+    {
+        release();
+        throw;
+    }
+    release();
+    return created;
+}
+
+NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::GetPluginByID(NStringT<60> const& id)
+{
+    for (NSubPlugin* s : SubPlugins)
+        if (SameName(s->FullName, id))
+            return static_cast<NModularSubPlugin*>(s);
+    throw NException(NStringT<60>("NAudioPluginModular::GetPluginByID"),
+                     NStringT<60>::Format("Module with id {0} has not been found.").arg(id), 0);
+}
+
+void NAudioPluginModular::NTempBuffers::Allocate(int lines, int channels, int stride, int blockSize)
+{
+    int const slots = std::max(std::max(channels, stride), 0);
+    lines = std::max(lines, 0);
+    records.resize(size_t(lines) * size_t(slots));
+    for (int l = 0; l < lines; ++l)
+        for (int k = 0; k < slots; ++k)
+            for (auto& b : records[size_t(l) * size_t(slots) + size_t(k)].buffer)
+            {
+                if (k < channels)
+                {
+                    if (int(b.size()) < blockSize)
+                        b.resize(size_t(blockSize), 0.0f);
+                }
+                else
+                    std::vector<float>().swap(b);
+            }
+}
+
+void NAudioPluginModular::EnsureFeedbackBuffers()
+{
+    NPluginFeedbackState* const state = shared->feedback.get();
+    if (state == nullptr)
+        return;
+    int const frames = std::max(maxBlockSize, 1024);
+    bool const ours = ownsFeedbackBuffers || state->channels[0].sendBuffers.GetCount() == 0;
+    if (!ours)
+        return;
+    if (feedbackFrames < frames)
+    {
+        feedbackStorage.assign(size_t(frames) * 2 * NPluginFeedbackState::kChannels, 0.0f);
+        feedbackFrames = frames;
+    }
+    for (int c = 0; c < NPluginFeedbackState::kChannels; ++c)
+    {
+        auto& channel = state->channels[c];
+        channel.sendBuffers.Clear();
+        for (int k = 0; k < 2; ++k)
+            channel.sendBuffers.Add(&feedbackStorage[(size_t(c) * 2 + size_t(k)) * size_t(frames)]);
+    }
+    ownsFeedbackBuffers = true;
+}
+
+void NAudioPluginModular::Setup_Locked()
+{
+    NAudioPlugin::Setup_Locked();
+    for (size_t i = 0; i < SubPlugins.size(); ++i)
+    {
+        SubPlugins[i]->Plugin->subPluginIndex = int32_t(i);
+        SubPlugins[i]->Setup();
+    }
+    Setup_AfterSubPlugins();
+    InitFeedback();
+    int const frames = std::max(maxBlockSize, 1024);
+    TempBuffers.Allocate(LineCount, std::max(channelCount, 2), channelStride, frames);
+    int const hostChannels = std::max(inputBusCount, 1) * std::max(channelStride, 1);
+    if (hostInputCopyFrames < frames || int(hostInputCopy.size()) < hostChannels * frames)
+    {
+        hostInputCopy.assign(size_t(hostChannels) * size_t(frames), 0.0f);
+        hostInputCopyFrames = frames;
+    }
+    EnsureFeedbackBuffers();
+    if (NPluginFeedbackState* state = shared->feedback.get())
+        for (auto& channel : state->channels)
+        {
+            channel.sendLength = 0;
+            channel.sendChannels = 0;
+        }
+    ProcessGrid(0);
+}
+
+void NAudioPluginModular::ProcessGridAndUpdate()
+{
+    int32_t const before = Latency;
+    NAudioPlugin* const root = GetTopLevelPlugin();
+    {
+        NLockerT<0> processing(root->processingLock, true, 1);
+        root->EnterDataLockExclusive();
+        try
+        {
+            ProcessGrid(1);
+        }
+        catch (...)
+        {
+            root->ExitDataLockExclusive();
+            throw;
+        }
+        root->ExitDataLockExclusive();
+    }
+    if (Latency != before)
+        OnLatencyChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+}
+
+void NAudioPluginModular::OnProcessGridAndUpdate(NOnNotifyParams&)
+{
+    ProcessGridAndUpdate();
+}
+
+void NAudioPluginModular::OnModuleLatencyChange(NOnNotifyParams& params)
+{
+    OnLatencyChangeHandler(params);
+}
+
+bool NAudioPluginModular::UpdateLatencyCompensation()
+{
+    if (!processingLock.Enter(false, 1, false))
+        return false;
+    int32_t const before = Latency;
+    try
+    {
+        NLockerT<0> inner(processingLock, true, 1);
+        EnterDataLockExclusive();
+        try
+        {
+            ProcessGrid(0);
+        }
+        catch (...)
+        {
+            ExitDataLockExclusive();
+            throw;
+        }
+        ExitDataLockExclusive();
+    }
+    catch (NException const&)
+    {
+        processingLock.Exit(1);
+        return false;
+    }
+    catch (...)
+    {
+        processingLock.Exit(1);
+        throw;
+    }
+    if (Latency != before)
+        OnLatencyChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+    processingLock.Exit(1);
+    return true;
+}
+
+void NAudioPluginModular::GetRequiredFileList(NStringList& list)
+{
+    for (auto const& p : Processors)
+        p->Cell->Plugin->GetRequiredFileList(list);
+}
+
+void NAudioPluginModular::ProcessUpdate()
+{
+    try
+    {
+        NAudioPlugin::ProcessUpdate();
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginModular::ProcessUpdate");
+    }
+}
+
+void NAudioPluginModular::LoadUpdateGUI()
+{
+    for (NSubPlugin* s : SubPlugins)
+        s->Plugin->LoadUpdateGUI();
+    NAudioPlugin::LoadUpdateGUI();
+}
