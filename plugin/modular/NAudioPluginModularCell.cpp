@@ -43,6 +43,7 @@ NAudioPluginModular::NModularSubPlugin::NModularSubPlugin(NAudioPluginModular& g
         Plugin->inputBusCountInUse = 0;
     }
     Plugin->OnLatencyChange.Add(&grid, &NAudioPluginModular::OnModuleLatencyChange);
+    UpdateBanks(1);
 }
 
 NAudioPluginModular::NModularSubPlugin::~NModularSubPlugin()

@@ -166,8 +166,11 @@ void NAudioPluginModular::NModularSubPlugin::Store(NXmlStore& store)
         }
         else
         {
-            NXmlItem* const child = item.GetSubItem(name);
-            *Banks[size_t(i)] = *child;
+            NXmlItem const* const child = item.GetExistingSubItem(name);
+            if (child != nullptr)
+                *Banks[size_t(i)] = *child;
+            else
+                Banks[size_t(i)]->Clear();
             Banks[size_t(i)]->name = NStringT<60>("Bank");
         }
     }
@@ -339,12 +342,15 @@ bool NAudioPluginModular::LoadGraph(NXmlItem& document, NStringT<60>& errorText,
     int const L = LineCount;
     try
     {
+        // Absent items read as defaults; the document itself stays untouched.
+        NXmlItem empty;
         for (int c = 0; c < L && c < int(LineOutputs.size()); ++c)
         {
-            NXmlStore sub(document.GetSubItem(Numbered("Output", c)), 0);
+            NXmlItem* const output = document.GetExistingSubItem(Numbered("Output", c));
+            NXmlStore sub(output != nullptr ? output : &empty, 0);
             LineOutputs[size_t(c)].Store(sub);
         }
-        NXmlItem* const plugins = document.GetSubItem(NStringT<60>("Plugins"));
+        NXmlItem* const plugins = document.GetExistingSubItem(NStringT<60>("Plugins"));
         for (NXmlItem* entry = plugins->children.first; entry != nullptr; entry = entry->next)
         {
             if (!SameName(entry->name, NStringT<60>("Plugin")))

@@ -164,6 +164,7 @@ public:
         add("Gen", NTestGenFactory, 0, 1);
         add("Grid", NTestGridFactory, 2, 1);
         add("Delay", NDelayPluginBasicInterface, 1, 1);
+        level.SetD(this, "Level", "Level", "A setting of the grid's own");
         InputSourceNames.emplace_back("Input");
         if (inputs >= 2)
             InputSourceNames.emplace_back("Sidechain");
@@ -171,6 +172,8 @@ public:
     ~NTestGrid() override { Clear(); }
 
     NPluginDescriptor& Kind(char const* name) { return *GetPluginDescriptorByID(NStringT<60>(name)); }
+    NParameterDoubleT<NTestLinear> level{0.0, 1.0, 0.5};
+
     NModularSubPlugin* Put(int x, int y, char const* kind) { return PutPlugin(NVector2DT<int>(x, y), Kind(kind), 0); }
     NTestModule& Module(NModularSubPlugin* cell) { return *static_cast<NTestModule*>(cell->Plugin); }
     // Set-up for stereo blocks of at most maxBlock samples; compiles.
