@@ -18,3 +18,7 @@ zn_add_bench(dsp_fft_processors ${CMAKE_CURRENT_LIST_DIR}/dsp_fft_processors.cpp
 zn_add_bench(dsp_oversampling ${CMAKE_CURRENT_LIST_DIR}/dsp_oversampling.cpp)
 # dynamics engines, automatic gain control, spectral crossover
 zn_add_bench(dsp_dynamics ${CMAKE_CURRENT_LIST_DIR}/dsp_dynamics.cpp)
+# generalized filters and their modulated driver
+zn_add_bench(dsp_generalized_filters ${CMAKE_CURRENT_LIST_DIR}/dsp_generalized_filters.cpp)
+# envelope generator
+zn_add_bench(dsp_adsr ${CMAKE_CURRENT_LIST_DIR}/dsp_adsr.cpp)

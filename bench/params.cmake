@@ -3,3 +3,5 @@
 zn_add_bench(params ${CMAKE_CURRENT_LIST_DIR}/params.cpp)
 # values
 zn_add_bench(params_values ${CMAKE_CURRENT_LIST_DIR}/params_values.cpp)
+# modulation
+zn_add_bench(params_modulation ${CMAKE_CURRENT_LIST_DIR}/params_modulation.cpp)

@@ -2,46 +2,100 @@
 
 #include <cstdint>
 
-class NModulationManager;
+#include "base/keywords/NModuleKeywords.h"
+#include "base/locks/NLock.h"
+#include "base/strings/NString.h"
+#include "dsp/generators/NEnvelope.h"
+#include "params/modulation/NModulationManager.h"
+#include "system/presets/NPresetBase.h"
+
+class NModulationProcessorData;
 class NParameterDoubleBase;
 class NParameterOwner;
-class NVoiceInfo;
+class NParameterWithGUI;
 class NXmlStore;
 
-// Least form of the per-parameter modulation processor that continuous
-// parameters call; the modulation processing replaces it with the full class.
-// Audio thread for the generation members (no allocation, no lock); main
-// thread for Store.
-class NModulationProcessor
+// Adds the amounts of up to four rows of four slots (each reading a named
+// source, shaped, weighted and combined by an operation) to one continuous
+// parameter, scaled by Depth, with an optional per-voice analog drift.
+//
+// Threads: the evaluation members run on the audio thread inside a voice's
+// processing, never allocate once set up (a slot's curve evaluator is made
+// when the curve is) and never wait: a curve whose lock is busy is evaluated
+// as it was last brought up to date. Store, the set-up members and
+// AddParametersToPlugin run on the main thread under the plug-in's exclusive
+// lock and allocate.
+class NModulationProcessor : public NPresetBase
 {
 public:
-    NModulationProcessor(NModulationManager* manager_, NParameterDoubleBase* parameter_, NParameterOwner* plugin_) noexcept
-        : manager(manager_), parameter(parameter_), plugin(plugin_)
-    {
-    }
+    static constexpr int kRows = 4;
+    static constexpr int kSlots = 4;
+    static constexpr int kDomainLinearFrequency = NModulationProcessorDomain::kLinearFrequency;
+
+    // Builds the 18 parameters named after the target: "<target> mod  - ".
+    NModulationProcessor(NModulationManager* manager_, NParameterWithGUI* target_, NParameterOwner* plugin_);
     NModulationProcessor(NModulationProcessor const&) = delete;
     NModulationProcessor& operator=(NModulationProcessor const&) = delete;
-    virtual ~NModulationProcessor() = default;
+    ~NModulationProcessor() override;
 
-    // Whether the modulation cannot change within a block.
-    virtual bool IsConstantAlways() { return true; }
-    virtual bool IsAnalogDriftEnabled() { return false; }
-    // The modulation (in ratio units) of a voice at a sample offset.
-    virtual double GetModulationValue(NVoiceInfo*, int) { return 0.0; }
-    // Adds the modulation to the ratios in place, then wraps (Circular) or limits them to 0..1.
-    virtual void GenerateModulation(NVoiceInfo*, float*, int) {}
-    virtual void GenerateModulation(NVoiceInfo*, double*, int) {}
-    // Saves or loads the slots into the store's current item; nothing here.
-    virtual void Store(NXmlStore&) {}
+    // Main thread; allocates. A preset of the processor is its stored settings.
+    bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
+    void LoadPreset(NXmlItem& preset, NControl* control) override;
 
-    // Domain 1: the ratio is read as 20 Hz .. 20 kHz on a log scale.
-    static constexpr int kDomainLinearFrequency = 1;
+    // The amount for the voice at a sample position in the block.
+    double GetModulationValue(NVoiceInfo* voice, int position);
+    // A 0..1 ratio moved by the amount in the domain, then wrapped or clamped.
+    double GetModulationValue(double value, NVoiceInfo* voice, int position);
+    // n per-sample amounts into out (overwritten). n above the voice's
+    // prepared block length reads its sources as switched off.
+    void GenerateModulationValues(NVoiceInfo* voice, float* out, int n);
+    // Adds the per-sample modulation to n ratios in place, then wraps or
+    // clamps them to 0..1; nothing when neither a row nor drift is live.
+    void GenerateModulation(NVoiceInfo* voice, float* values, int n);
+    void GenerateModulation(NVoiceInfo* voice, double* values, int n);
+
+    bool IsAnalogDriftEnabled() const;
+    bool IsConstantAlways();
+    // Main thread. The Analog drift value and default become x (clamped).
+    void SetDefaultAnalogDrift(double x);
+
+    // Main thread, under the plug-in's exclusive lock; allocates. Saves or
+    // loads the settings into the store's current item. Raises "Could not
+    // acquire lock." when a slot's curve lock cannot be taken.
+    void Store(NXmlStore& store);
+
+    // Main thread; allocates. Registers Depth, Analog drift and the 16 slot
+    // amounts with the plug-in under the given section (defined with the
+    // processor's data).
+    template <class P>
+    void AddParametersToPlugin(P& plugin, NStringT<60> const& group);
+
+    // Rows in use and their slot counts; set-up and loading keep both 0..4.
+    int GetRowCount() const { return rowCount; }
+    int GetItemCount(int row) const { return row >= 0 && row < kRows ? itemCounts[row] : 0; }
+    // Main thread. Sets the counts (clamped to 0..4) and clears what falls outside.
+    void SetCounts(int rows, int const* items);
 
     NModulationManager* manager;
-    NParameterDoubleBase* parameter;
+    NParameterWithGUI* target;
     NParameterOwner* plugin;
+    NModulationProcessorData* data;
     bool enabled = true;
-    int32_t rowCount = 0;
-    int32_t domain = 0;
     bool circular = false;
+    int32_t rowCount = 0;
+    int32_t itemCounts[kRows] = {0, 0, 0, 0};
+    bool transformationEnabled = false;
+    NLock lock;
+    NEnvelope transformation;
+    NEnvelopeComputer* evaluator = nullptr;
+    int32_t domain = NModulationProcessorDomain::kOff;
+
+private:
+    bool IsLive() const { return enabled && rowCount > 0; }
+    double SlotValue(int row, int slot, NVoiceInfo& voice, int position, bool& off);
+    double ApplyOutputCurve(double x);
+    void AddDrift(NVoiceInfo& voice, float* out, int n);
+    double DriftAt(NVoiceInfo& voice, int position);
+    template <class E>
+    void GenerateModulationT(NVoiceInfo* voice, E* values, int n);
 };

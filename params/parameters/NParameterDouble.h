@@ -126,6 +126,8 @@ public:
     }
     double GetParameterProcessing() override
     {
+        if (Maximum() == Minimum())
+            return 0.0;
         return RatioForNumber(double(*processing));
     }
     double GetParameterEdited() override
@@ -143,6 +145,8 @@ public:
     void CopyValueToPrevious() override { previous = *value.value; }
     double GetParameterDefaultValue() override
     {
+        if (Maximum() == Minimum())
+            return 0.0;
         return RatioForNumber(double(value.defaultValue));
     }
     void EnsureRange() override

@@ -202,5 +202,12 @@ class NParameterEnumT : public NParameterEnumBaseT<V>
 {
 public:
     using NParameterEnumBaseT<V>::NParameterEnumBaseT;
+    // Over E's own name table (E::Names, E::Count); the index lives in the storage (bound to
+    // the owner's variable, or the list's own slot).
+    explicit NParameterEnumT(NTypeStorage<int, int> storage = NTypeStorage<int, int>())
+        requires requires { E::Names[0]; E::Count; }
+        : NParameterEnumBaseT<V>(E::Names, int(E::Count), storage)
+    {
+    }
     ~NParameterEnumT() override = default;
 };

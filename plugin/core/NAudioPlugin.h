@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/core/NListT.h"
+#include "params/access/NParameterAccessHost.h"
 #include "plugin/core/NAudioPluginBase.h"
 #include "plugin/core/NMIDIState.h"
 #include "plugin/core/NPluginCreateParams.h"
@@ -14,6 +15,9 @@
 
 class NAudioPluginInterface;
 class NControl;
+class NParameterAccess;
+template <class T>
+class NParameterAccessSetT;
 class NMenu;
 class NStringList;
 class NXmlItem;
@@ -25,13 +29,14 @@ class NXmlStore;
 // latency requests and the editor-facing calls. The processing pipeline,
 // state chunks, MIDI and the host interface arrive with their own parts.
 // Main thread unless a member says otherwise.
-class NAudioPlugin : public NAudioPluginBase, public NPluginListRow
+class NAudioPlugin : public NAudioPluginBase, public NPluginListRow, public NParameterAccessHost
 {
 public:
-    // Defined in plugin/core/NParamLock.h.
-    class NParameterAccess;
+    // The access and access-set classes live with the parameters
+    // (params/access); the parameter lock in plugin/core/NParamLock.h.
+    using NParameterAccess = ::NParameterAccess;
     template <class T>
-    class NParameterAccessSetT;
+    using NParameterAccessSetT = ::NParameterAccessSetT<T>;
     class NParamLockParameter;
     class NParamLock;
     // Defined in plugin/core/NCustomPluginData.h.
@@ -271,6 +276,14 @@ public:
 
     NPluginRowContent GetContent(NListBox& list, uint32_t state) override;
     bool ProcessRClick(NListBox& list) override;
+
+    // ---- what the parameter accesses read of the plug-in ----
+
+    int GetAccessParameterCount() const noexcept override { return GetRegisteredCount(); }
+    NParameter* GetAccessParameter(int index) const noexcept override { return GetParameter(index); }
+    int FindAccessTarget(NStringT<60> const& id, NStringT<60>* found) override { return GetParameterByID(id, found); }
+    NSynchronizer* GetAccessSynchronizer() noexcept override { return &processingLock; }
+    NParameterAccessHost* GetAccessRoot() noexcept override { return GetTopLevelPlugin(); }
 
     // ---- fields ----
 

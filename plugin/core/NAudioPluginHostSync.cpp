@@ -57,6 +57,15 @@ void NAudioPluginHostSyncBase::InitParameterEnabled(NPlugin* plugin)
     enabled.shortName = "Sync";
 }
 
+void NAudioPluginHostSyncBase::Process(NMIDIState const& state, double& phase, double& increment, double rate)
+{
+    if (!IsEnabled() || state.tempo < 0.0)
+        return;
+    increment = noteFactor * state.tempo / (rate * 240.0);
+    if ((state.transportFlags & NMIDIState::kPositionValid) != 0 && state.songPosition >= 0.0)
+        phase = GetPhase() + noteFactor * state.songPosition * 0.25;
+}
+
 int NAudioPluginHostSyncBase::ProcessNoPhase(NMIDIState const& state, double rate) const noexcept
 {
     if (!IsEnabled())

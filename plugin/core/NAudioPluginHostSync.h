@@ -50,6 +50,11 @@ public:
     void InitParameterEnabled(NPlugin* plugin);
     bool IsEnabled() const noexcept { return enabled.GetState(); }
 
+    // Audio thread; no allocation, no lock. With sync on and a tempo from the
+    // host: increment = N × tempo / (rate × 240) cycles per sample, and with a
+    // valid song position phase = GetPhase() + N × position / 4. Otherwise
+    // phase and increment keep the caller's free-running values.
+    void Process(NMIDIState const& state, double& phase, double& increment, double rate);
     // The synced length in samples: rate × 240 / (N × tempo) truncated
     // toward zero, saturated at the largest 32-bit integer. 0 when sync is
     // off, or the tempo is not a positive finite number, or N is not, so

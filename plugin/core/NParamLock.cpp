@@ -51,7 +51,7 @@ void NAudioPlugin::NParamLock::ProcessAfter()
         NLockerT<1> locked(synchronizer, true, 1);
         for (NParamLockParameter* item : items)
         {
-            if (!item->parameterEnabled || owner == nullptr)
+            if (!item->ParameterEnabled || owner == nullptr)
                 continue;
             int const index = item->parameterIndex;
             if (index < 0 || index >= owner->GetRegisteredCount())

@@ -2,44 +2,8 @@
 
 #include <cstdint>
 
-#include "base/core/NListT.h"
-#include "base/strings/NString.h"
+#include "params/access/NParameterAccessSetT.h"
 #include "plugin/core/NAudioPlugin.h"
-#include "base/locks/NLock.h"
-
-// A reference to one registered parameter of a plug-in. Only the members a
-// parameter lock reads are here; resolving by identifier, ranges, shapes,
-// expressions and storage come with the parameter access part.
-class NAudioPlugin::NParameterAccess
-{
-public:
-    explicit NParameterAccess(NAudioPlugin* plugin_) noexcept : plugin(plugin_) {}
-    NParameterAccess(NParameterAccess const&) = delete;
-    NParameterAccess& operator=(NParameterAccess const&) = delete;
-    virtual ~NParameterAccess() = default;
-
-    NAudioPlugin* plugin;
-    // Registry position of the target; negative while unresolved.
-    int32_t parameterIndex = -1;
-    NStringT<60> parameterName;
-    // Stored as "ParameterEnabled".
-    bool parameterEnabled = true;
-};
-
-// An owned list of accesses of one kind with the lock that guards it.
-template <class T>
-class NAudioPlugin::NParameterAccessSetT
-{
-public:
-    explicit NParameterAccessSetT(NAudioPlugin* owner_) noexcept : owner(owner_) {}
-    NParameterAccessSetT(NParameterAccessSetT const&) = delete;
-    NParameterAccessSetT& operator=(NParameterAccessSetT const&) = delete;
-    virtual ~NParameterAccessSetT() = default;
-
-    NAudioPlugin* owner;
-    NListT<T, NItemType::Owned, 0, 0> items;
-    NLock synchronizer;
-};
 
 // One locked parameter: the value held across a state load and the range it
 // is held in.
@@ -62,7 +26,7 @@ public:
 class NAudioPlugin::NParamLock : public NAudioPlugin::NParameterAccessSetT<NAudioPlugin::NParamLockParameter>
 {
 public:
-    explicit NParamLock(NAudioPlugin* owner_) noexcept : NParameterAccessSetT(owner_) {}
+    explicit NParamLock(NAudioPlugin* owner_) noexcept : NParameterAccessSetT(owner_), owner(owner_) {}
 
     // Main thread; takes the synchronizer (waiting). The outermost call, when
     // enabled, captures each item's edited value clamped to its range (0 for
@@ -73,6 +37,7 @@ public:
     // resolved items at the outermost close; inner closes only count.
     void ProcessAfter();
 
+    NAudioPlugin* owner;
     // Stored as "Enabled".
     bool enabled = false;
     bool enabledAtEntry = false;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "params/modulation/NVoiceInfo.h"
+
 class NAudioPlugin;
 class NModulationManagerVoice;
 
@@ -21,15 +23,3 @@ public:
     uint8_t active = 0;
 };
 
-// The description of one voice, passed through voice processing unchanged.
-struct NVoiceInfo
-{
-    int32_t note = 0;
-    // 0 to 15.
-    int32_t channel = 0;
-    double velocity = 0.0;
-    // Not owned; null without per-voice modulation.
-    NModulationManagerVoice* modulationVoice = nullptr;
-    // The voice's own 48-bit generator state.
-    uint64_t randomState = 0;
-};

@@ -1,4 +1,5 @@
 list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NParameterExtRegistration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPluginShared.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPluginWindowLayer.cpp

@@ -12,3 +12,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorStoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorRealtimeTest.cpp
 )
+# envelope generator
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NADSRTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NADSRStoreTest.cpp
+)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/NCountingAllocator.h"
+#include "params/modulation/NModulationProcessorData.h"
 #include "params/parameters/NParameterGain.h"
 #include "params/values/NParameterFrequency_StoreLogT.h"
 #include "params/values/NValueGain.h"
@@ -16,21 +17,17 @@
 namespace
 {
 
-class RampingProcessor : public NModulationProcessor
+// A source that changes within every block.
+class RisingSource : public NModulationSource
 {
 public:
-    RampingProcessor() : NModulationProcessor(nullptr, nullptr, nullptr) {}
-    bool IsConstantAlways() override { return false; }
-    double GetModulationValue(NVoiceInfo*, int) override { return 0.05; }
-    void GenerateModulation(NVoiceInfo*, double* r, int n) override
+    RisingSource() : NModulationSource(NStringT<60>("Rise")) {}
+    bool IsConstantInBlock(NVoiceInfo&, void*, int) override { return false; }
+    double GetSourceValue(NVoiceInfo&, void*, NParameter*, int position, bool) override { return 0.001 * position; }
+    void FillStream(NVoiceInfo&, void*, NParameter*, float* out, int n) override
     {
         for (int i = 0; i < n; ++i)
-            r[i] += 0.05;
-    }
-    void GenerateModulation(NVoiceInfo*, float* r, int n) override
-    {
-        for (int i = 0; i < n; ++i)
-            r[i] += 0.05f;
+            out[i] = 0.001f * float(i);
     }
 };
 
@@ -43,9 +40,23 @@ TEST_F(NParameterAudioPath, ProcessingRampsAndGainsNeverAllocate)
     gain.SetD(&owner, "Gain", "Gain", "");
     NParameterDoubleT<NTestPower4Value> time(0.0, 2.0, 0.5);
     time.SetD(&owner, "Time", "Time", "");
-    auto* processor = new RampingProcessor;
-    processor->rowCount = 1;
-    time.AttachModulationProcessor(processor);
+    NModulationManager manager;
+    RisingSource source;
+    manager.AddSource(source);
+    manager.analogDriftOn = true;
+    NModulationManagerVoice voiceRecords;
+    NVoiceInfo voice{0, 0, 0.0, &voiceRecords, 7};
+    voice.modulationVoice->Prepare(1, 512);
+    voice.modulationVoice->SetSourceActive(0, true);
+    time.EnableModulation(manager);
+    NModulationProcessor& processor = *time.modulationProcessor;
+    int const counts[4] = {2, 0, 0, 0};
+    processor.SetCounts(1, counts);
+    processor.data->rows[0][0].source = 0;
+    processor.data->rows[0][1].source = 0;
+    processor.data->rows[0][1].op = NModulationProcessorOp::kMax;
+    *processor.data->Depth.processing = 0.5;
+    *processor.data->AnalogDrift.processing = 0.3;
     NTestListener listener;
     gain.OnChangeProcessing.Add(&listener, &NTestListener::On);
     time.OnChangeProcessing.Add(&listener, &NTestListener::On);
@@ -63,10 +74,11 @@ TEST_F(NParameterAudioPath, ProcessingRampsAndGainsNeverAllocate)
             gain.SetParameterProcessing(r);
             time.SetParameterProcessing(r);
             gain.ProcessGainParameter(512, start, step, 1.0);
+            voice.modulationVoice->BeginBlock(512);
             time.PrepareBlockRamp();
-            time.GetDVoicedModulated(nullptr, 512, outF.data());
-            time.GetDVoicedModulated(nullptr, 512, outD.data());
-            sum += time.GetDVoicedConstant(nullptr, 0) + start + step;
+            time.GetDVoicedModulated(&voice, 512, outF.data());
+            time.GetDVoicedModulated(&voice, 512, outD.data());
+            sum += time.GetDVoicedConstant(&voice, 0) + start + step;
         }
         allocations = counting.Count();
     }
@@ -80,11 +92,20 @@ TEST_F(NParameterAudioPath, ProcessingRampsAndGainsNeverAllocate)
 TEST_F(NParameterAudioPath, LogFrequencyRampsAndIgnoredRatiosNeverAllocate)
 {
     NPlugin owner;
+    NModulationManager manager;
+    RisingSource source;
+    manager.AddSource(source);
+    NModulationManagerVoice voiceRecords;
+    NVoiceInfo voice{0, 0, 0.0, &voiceRecords, 9};
+    voice.modulationVoice->Prepare(1, 512);
+    voice.modulationVoice->SetSourceActive(0, true);
     NParameterFrequencyLog frequency;
     frequency.SetD(&owner, "Freq", "Freq", "");
-    auto* processor = new RampingProcessor;
-    processor->rowCount = 1;
-    frequency.AttachModulationProcessor(processor);
+    frequency.EnableModulation(manager);
+    int const counts[4] = {1, 0, 0, 0};
+    frequency.modulationProcessor->SetCounts(1, counts);
+    frequency.modulationProcessor->data->rows[0][0].source = 0;
+    *frequency.modulationProcessor->data->Depth.processing = 0.25;
     NParameterVolumeSqrT<NValueVolumeSqr> level;
     level.SetD(&owner, "Level", "Level", "");
     std::vector<float> outF(512);
@@ -102,10 +123,11 @@ TEST_F(NParameterAudioPath, LogFrequencyRampsAndIgnoredRatiosNeverAllocate)
             level.SetParameterProcessing(r);
             sum += frequency.GetParameterProcessing() + frequency.GetParameterDefaultValue();
             level.ProcessGainParameter(512, start, step, 1.0);
+            voice.modulationVoice->BeginBlock(512);
             frequency.PrepareBlockRamp();
-            frequency.GetDVoicedModulated(nullptr, 512, outF.data());
-            frequency.GetDVoicedModulated(nullptr, 512, outD.data());
-            sum += frequency.GetDVoicedConstant(nullptr, 0) + start + step + double(outF[511]) + outD[511];
+            frequency.GetDVoicedModulated(&voice, 512, outF.data());
+            frequency.GetDVoicedModulated(&voice, 512, outD.data());
+            sum += frequency.GetDVoicedConstant(&voice, 0) + start + step + double(outF[511]) + outD[511];
         }
         allocations = counting.Count();
     }

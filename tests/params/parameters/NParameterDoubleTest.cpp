@@ -1,3 +1,4 @@
+#include "params/modulation/NModulationProcessorData.h"
 #include "params/parameters/NParameterDouble.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,30 @@ TEST(NParameterDoubleRatios, EmptyRangeGivesRatioZeroNotNaN)
     EXPECT_EQ(p.GetParameterDefaultValue(), 0.0);
     p.SetParameterProcessing(0.7);
     EXPECT_EQ(p.GetProcessing(), 5.0);
+}
+
+// Regression: the processing and default ratios skipped the empty-range
+// guard of the edited ratio, so a curved or logarithmic value type over an
+// empty range gave its curve's value at 0 or a NaN instead of 0.
+TEST(NParameterDoubleRatios, EmptyRangeGuardHoldsForEveryRatio)
+{
+    class Shifted : public NTestLinearValue
+    {
+    public:
+        using NTestLinearValue::NTestLinearValue;
+        double ConvertRatio(double f) const override { return 0.5 + 0.5 * f; }
+        double ConvertRatioBack(double r) const override { return 2.0 * r - 1.0; }
+    };
+    NParameterDoubleT<Shifted> shifted(3.0, 3.0, 3.0);
+    NParameterDoubleT<NTestLogFrequencyValue> log(100.0, 100.0, 100.0);
+    NParameter* params[] = {&shifted, &log};
+    for (NParameter* p : params)
+    {
+        p->InitializeByEdited();
+        EXPECT_EQ(p->GetParameterEdited(), 0.0);
+        EXPECT_EQ(p->GetParameterProcessing(), 0.0);
+        EXPECT_EQ(p->GetParameterDefaultValue(), 0.0);
+    }
 }
 
 TEST(NParameterDoubleState, SetUpEnsureRangeAndPrevious)
@@ -152,28 +177,6 @@ TEST_F(NParameterDoubleEvents, SameRatioReturnsFalseButStillNotifies)
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_EQ(gui.count, 2);
 }
-
-// A modulation processor that saves one attribute when it has slots.
-class StoringProcessor : public NModulationProcessor
-{
-public:
-    explicit StoringProcessor(bool hasSlots_) : NModulationProcessor(nullptr, nullptr, nullptr), hasSlots(hasSlots_) {}
-    void Store(NXmlStore& store) override
-    {
-        NStringAndHashT<24> const key{NStringT<60>("Depth")};
-        if (store.IsStoring())
-        {
-            if (hasSlots)
-                store.GetItem()->SetAttribute(key, NVariant(0.75));
-        }
-        else if (store.GetItem()->HasAttribute(key))
-        {
-            loadedDepth = store.GetItem()->GetAttribute().GetDouble();
-        }
-    }
-    bool hasSlots;
-    double loadedDepth = -1.0;
-};
 
 class NParameterDoubleStore : public ::testing::Test
 {
@@ -272,20 +275,24 @@ TEST_F(NParameterDoubleStore, ModulationChildOnlyWhenItHoldsSomething)
     Save();
     EXPECT_EQ(item.children.first, nullptr) << "no processor, no child";
 
-    p.AttachModulationProcessor(new StoringProcessor(false));
+    NModulationManager manager;
+    p.EnableModulation(manager);
     EXPECT_TRUE(p.HasFlag(NParameterFlags::Modulated));
     Save();
     EXPECT_EQ(item.children.first, nullptr) << "an empty setup leaves no child";
     Load(true);
     EXPECT_EQ(item.children.first, nullptr) << "loading removes the item made for the lookup";
 
-    static_cast<StoringProcessor*>(p.modulationProcessor)->hasSlots = true;
+    NModulationDepthParameter& depth = p.modulationProcessor->data->Depth;
+    *depth.value.value = 0.75;
     Save();
     NXmlItem* mod = item.GetExistingSubItem(NStringT<60>("MOD#Gain"));
     ASSERT_NE(mod, nullptr);
     EXPECT_EQ(NTestAttribute(*mod, "Depth"), "0.75");
+    *depth.value.value = 0.0;
     Load(true);
-    EXPECT_EQ(static_cast<StoringProcessor*>(p.modulationProcessor)->loadedDepth, 0.75);
+    EXPECT_EQ(depth.GetEdited(), 0.75);
+    EXPECT_EQ(depth.GetProcessing(), 0.75);
 }
 
 TEST(NParameterDoubleStoreValue, KeyedValueWithTheOwnersDefault)

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "params/modulation/NModulationProcessorData.h"
 #include "params/parameters/NParameterDouble.h"
 #include "params/values/NParameterFrequency_StoreLogT.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
@@ -11,37 +12,59 @@
 namespace
 {
 
-// Adds a fixed modulation in ratio units, as the slots would.
-class FixedProcessor : public NModulationProcessor
+// A source of one value, constant in the block or not.
+class ValueSource : public NModulationSource
 {
 public:
-    FixedProcessor() : NModulationProcessor(nullptr, nullptr, nullptr) {}
-    bool IsConstantAlways() override { return constantAlways; }
-    bool IsAnalogDriftEnabled() override { return drift; }
-    double GetModulationValue(NVoiceInfo*, int) override { return modulation; }
-    void GenerateModulation(NVoiceInfo*, double* r, int n) override { Add(r, n); }
-    void GenerateModulation(NVoiceInfo*, float* r, int n) override { Add(r, n); }
-
-    double modulation = 0.0;
-    bool constantAlways = true;
-    bool drift = false;
-
-private:
-    template <class E>
-    void Add(E* r, int n)
+    ValueSource() : NModulationSource(NStringT<60>("Value")) {}
+    bool IsConstantInBlock(NVoiceInfo&, void*, int) override { return (flags & kConstant) != 0; }
+    double GetSourceValue(NVoiceInfo&, void*, NParameter*, int, bool) override { return value; }
+    void FillStream(NVoiceInfo&, void*, NParameter*, float* out, int n) override
     {
         for (int i = 0; i < n; ++i)
-            r[i] = E(std::fmin(1.0, std::fmax(0.0, double(r[i]) + modulation)));
+            out[i] = float(value);
     }
+    double value = 1.0;
 };
 
-template <class P>
-FixedProcessor& Modulate(P& p)
+// A real processor on the parameter whose one slot (source value 1, amount
+// m, Depth 1) adds m in ratio units.
+struct Modulation
 {
-    auto* processor = new FixedProcessor;
-    p.AttachModulationProcessor(processor);
-    return *processor;
-}
+    NModulationManager manager;
+    ValueSource source;
+    NModulationManagerVoice voiceRecords;
+    NVoiceInfo voice{0, 0, 0.0, &voiceRecords, 1234};
+
+    Modulation()
+    {
+        manager.AddSource(source);
+        voice.modulationVoice->Prepare(1, 64);
+        voice.modulationVoice->SetSourceActive(0, true);
+        voice.modulationVoice->BeginBlock(64);
+    }
+    template <class P>
+    NModulationProcessor& Attach(P& p, double m = 0.0, int rows = 1, bool constant = true)
+    {
+        p.EnableModulation(manager);
+        NModulationProcessor& processor = *p.modulationProcessor;
+        int const counts[4] = {1, 1, 1, 1};
+        processor.SetCounts(rows, counts);
+        for (int r = 0; r < rows; ++r)
+        {
+            processor.data->rows[r][0].source = 0;
+            *processor.data->rows[r][0].amount.processing = r == 0 ? m : 0.0;
+        }
+        *processor.data->Depth.processing = 1.0;
+        source.flags = constant ? NModulationSource::kConstant : 0u;
+        return processor;
+    }
+    void Drift(NModulationProcessor& processor, bool on)
+    {
+        manager.analogDriftOn = on;
+        *processor.data->AnalogDrift.processing = on ? 0.5 : 0.0;
+    }
+};
 
 using Linear = NParameterDoubleT<NTestLinearValue>;
 using Power4 = NParameterDoubleT<NTestPower4Value>;
@@ -72,13 +95,12 @@ TEST(NParameterRampPrepare, FlagsFollowMovementAndTheProcessor)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
+        Modulation mod;
         Linear p(0.0, 1.0, c.from);
         p.SetD(nullptr, "P", "P", "");
-        FixedProcessor& m = Modulate(p);
+        NModulationProcessor& m = mod.Attach(p, 0.5, c.rows, c.constantAlways);
         m.enabled = c.enabled;
-        m.rowCount = c.rows;
-        m.drift = c.drift;
-        m.constantAlways = c.constantAlways;
+        mod.Drift(m, c.drift);
         *p.processing = c.to;
         p.PrepareBlockRamp();
         EXPECT_EQ(p.blockStart, c.from);
@@ -93,13 +115,14 @@ TEST(NParameterRampPrepare, FlagsFollowMovementAndTheProcessor)
 
 TEST(NParameterRampConstant, ProcessingValueWithoutModulation)
 {
+    Modulation mod;
     Linear p(0.0, 10.0, 3.3);
     p.SetD(nullptr, "P", "P", "");
-    EXPECT_EQ(p.GetDVoicedConstant(nullptr, 0), 3.3) << "no processor";
-    Modulate(p);
+    EXPECT_EQ(p.GetDVoicedConstant(&mod.voice, 0), 3.3) << "no processor";
+    mod.Attach(p, 0.5, 0);
     p.PrepareBlockRamp();
     EXPECT_EQ(p.blockConstant, 1);
-    EXPECT_EQ(p.GetDVoicedConstant(nullptr, 0), 3.3);
+    EXPECT_EQ(p.GetDVoicedConstant(&mod.voice, 0), 3.3);
 }
 
 TEST(NParameterRampConstant, ModulationWrapsLimitsOrMovesInHertz)
@@ -125,15 +148,14 @@ TEST(NParameterRampConstant, ModulationWrapsLimitsOrMovesInHertz)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
+        Modulation mod;
         Linear p(0.0, 1.0, c.start);
         p.SetD(nullptr, "P", "P", "");
-        FixedProcessor& m = Modulate(p);
-        m.rowCount = 1;
-        m.modulation = c.modulation;
+        NModulationProcessor& m = mod.Attach(p, c.modulation);
         m.circular = c.circular;
         m.domain = c.domain;
         p.PrepareBlockRamp();
-        EXPECT_NEAR(p.GetDVoicedConstant(nullptr, 0), c.expected, 1e-12);
+        EXPECT_NEAR(p.GetDVoicedConstant(&mod.voice, 0), c.expected, 1e-12);
     }
 }
 
@@ -159,25 +181,25 @@ TEST(NParameterRampModulated, LinearRampThroughTheCurve)
 
 TEST(NParameterRampModulated, ModulationAddsToTheRampBeforeTheCurve)
 {
+    Modulation mod;
     Linear p(0.0, 10.0, 2.0);
     p.SetD(nullptr, "P", "P", "");
-    FixedProcessor& m = Modulate(p);
-    m.rowCount = 1;
-    m.constantAlways = false;
-    m.modulation = 0.1;
+    mod.Attach(p, 0.1, 1, false);
     *p.processing = 6.0;
     p.PrepareBlockRamp();
     ASSERT_EQ(p.rampFlag, 1);
     std::vector<double> out(4);
-    p.GetDVoicedModulated(nullptr, 4, out.data());
+    // The per-sample amounts are single precision.
+    p.GetDVoicedModulated(&mod.voice, 4, out.data());
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(out[i], 10.0 * (0.2 + i * 0.1 + 0.1), 1e-12) << i;
+        EXPECT_NEAR(out[i], 10.0 * (0.2 + i * 0.1 + 0.1), 1e-6) << i;
 
     // Still value: the modulation alone moves it.
+    mod.voice.modulationVoice->BeginBlock(4);
     p.PrepareBlockRamp();
-    p.GetDVoicedModulated(nullptr, 4, out.data());
+    p.GetDVoicedModulated(&mod.voice, 4, out.data());
     for (double v : out)
-        EXPECT_NEAR(v, 7.0, 1e-12);
+        EXPECT_NEAR(v, 7.0, 1e-6);
 }
 
 TEST(NParameterRampModulated, LogScaleRampsExponentially)
@@ -204,20 +226,20 @@ TEST(NParameterRampModulated, LogScaleRampsExponentially)
 // modulation to a linear ratio, so it disagreed with the per-sample path.
 TEST(NParameterRampConstant, LogFrequencyModulatesOnItsLogCurveLikeThePerSamplePath)
 {
+    Modulation mod;
     NParameterFrequencyLog p;
     p.SetD(nullptr, "F", "F", "");
     *p.processing = 1000.0;
     p.previous = 1000.0;
-    FixedProcessor& m = Modulate(p);
-    m.rowCount = 1;
-    m.modulation = 0.1;
+    mod.Attach(p, 0.1);
     p.PrepareBlockRamp();
     double const expected = 1000.0 * std::pow(1000.0, 0.1); // one tenth of the travel: x 1000^0.1
-    EXPECT_NEAR(p.GetDVoicedConstant(nullptr, 0), expected, 1e-9);
+    EXPECT_NEAR(p.GetDVoicedConstant(&mod.voice, 0), expected, 1e-9);
     std::vector<double> out(4);
-    p.GetDVoicedModulated(nullptr, 4, out.data());
+    // The per-sample amounts are single precision.
+    p.GetDVoicedModulated(&mod.voice, 4, out.data());
     for (double v : out)
-        EXPECT_NEAR(v, expected, 1e-9);
+        EXPECT_NEAR(v, expected, 1e-4);
 }
 
 TEST(NParameterRangeFraction, LimitsEveryNumberToTheRange)

@@ -57,7 +57,7 @@ TEST_F(NParamLockTest, LockedValuesSurviveAStateLoad)
         NTestPlugin p;
         p.paramLock = new Lock(&p);
         p.paramLock->enabled = c.enabled;
-        AddItem(p, p.GetParameterIndex(p.mix), c.minimum, c.maximum).parameterEnabled = c.itemEnabled;
+        AddItem(p, p.GetParameterIndex(p.mix), c.minimum, c.maximum).ParameterEnabled = c.itemEnabled;
         p.mix.SetParameterEdited(0.1);
         p.mix.InitializeByEdited();
         NXmlItem doc = LoadedState();

@@ -46,7 +46,7 @@ TEST_F(NPluginStoreTest, EveryKindRoundTripsThroughNBXUnderHashKeys)
     for (Key const& k : expected)
         EXPECT_EQ(NTestAttributeText(saved, k.key), k.text) << k.key;
     ASSERT_TRUE(saved.HasSubItem("MOD#Depth"));
-    EXPECT_EQ(NTestAttributeText(*saved.GetExistingSubItem("MOD#Depth"), "Rows"), "2");
+    EXPECT_EQ(NTestAttributeText(*saved.GetExistingSubItem("MOD#Depth"), "Count"), "2");
 
     NXmlItem reread;
     NTestThroughNBX(saved, reread);

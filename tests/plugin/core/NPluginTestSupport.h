@@ -48,22 +48,6 @@ public:
     NTestModes() : NValueStaticStringList(kTestPluginModes, 4, NTypeStorage<int, int>()) {}
 };
 
-// Modulation settings reduced to one number, so a child item is written
-// only when there is something to keep.
-class NTestModulation : public NModulationProcessor
-{
-public:
-    using NModulationProcessor::NModulationProcessor;
-    void Store(NXmlStore& store) override
-    {
-        NStringAndHashT<24> const key(NStringT<60>("Rows"));
-        if (store.IsLoading())
-            rowCount = store.GetItem()->HasAttribute(key) ? store.GetItem()->GetAttribute().GetInt32() : 0;
-        else if (rowCount != 0)
-            store.GetItem()->SetAttribute(key, NVariant(int32_t(rowCount)));
-    }
-};
-
 // A plug-in with one parameter of every kind, all registered with an empty
 // section in declaration order; "Tone" and "Page" are internal (not host-facing).
 class NTestPlugin : public NAudioPlugin
@@ -74,7 +58,7 @@ public:
         mix.SetD(this, "Mix", "Mix", "Dry/wet mix");
         gain.SetD(this, "Gain", "Gain", "Output gain");
         depth.SetD(this, "Depth", "Depth", "Modulation depth");
-        depth.AttachModulationProcessor(new NTestModulation(nullptr, &depth, this));
+        depth.EnableModulation(modulation);
         count.SetI(this, "Count", "Count", "Voices", 4);
         mode.SetE(this, "Mode", "Mode", "Algorithm", 0);
         active.SetB(this, "Active", "Active", "Effect on", 1, NParameterButtonType::Plain, 0);
@@ -101,6 +85,7 @@ public:
     };
     std::vector<Sent> sent;
 
+    NModulationManager modulation;
     NParameterDoubleT<NTestLinear> mix{0.0, 100.0, 50.0};
     NParameterGainT<NValueGain> gain;
     NParameterDoubleT<NTestLinear> depth{0.0, 1.0, 0.0};

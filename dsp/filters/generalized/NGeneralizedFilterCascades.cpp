@@ -1,0 +1,193 @@
+#include "dsp/filters/generalized/NGeneralizedFilterCascades.h"
+
+#include <cstring>
+
+#include "dsp/filters/NCrossoverGeneralized.h"
+#include "dsp/filters/NFilterKernels.h"
+#include "dsp/filters/generalized/NGeneralizedFilterSections.h"
+
+using namespace NGeneralizedFilterDetail;
+
+using GF = NGeneralizedFilter<float>;
+
+void NGeneralizedFilterBlend(NFilter& f, double w) noexcept
+{
+    // H = B/A with A = 1 − negA1·z⁻¹ − negA2·z⁻², so w·H + (1 − w) = (w·B + (1 − w)·A)/A.
+    const double dry = 1.0 - w;
+    f.b0 = w * f.b0 + dry;
+    f.b1 = w * f.b1 - dry * f.negA1;
+    f.b2 = w * f.b2 - dry * f.negA2;
+    f.changed = true;
+}
+
+// ---- Filter_BiQuad ----
+
+void GF::Filter_BiQuad::Initialize(Parameters const& p)
+{
+    filter.Initialize(kind, p.gain, p.frequency, p.sampleRate, p.q);
+}
+
+float GF::Filter_BiQuad::Process(State& state, float x)
+{
+    return float(SectionStep(filter, state.stages[0], double(x), kSectionLimit));
+}
+
+float GF::Filter_BiQuad::ProcessClipped(State& state, float x)
+{
+    return float(SectionStep(filter, state.stages[0], double(x), kSectionClipLimit));
+}
+
+void GF::Filter_BiQuad::ProcessSamples(State& state, float const* in, float* out, int n)
+{
+    NFilterProcessSamplesFloat(filter, state.stages[0], in, out, n);
+}
+
+void GF::Filter_BiQuad::ProcessSamplesClipped(State& state, float const* in, float* out, int n)
+{
+    NFilterProcessSamplesFloatClipped(filter, state.stages[0], in, out, n);
+}
+
+void GF::Filter_BiQuad::ProcessClippedRun(State& state, float const* in, float* out, int n)
+{
+    NFilterState s = state.stages[0];
+    for (int i = 0; i < n; ++i)
+        out[i] = float(SectionStep(filter, s, double(in[i]), kSectionClipLimit));
+    state.stages[0] = s;
+}
+
+// ---- Filter_Multi ----
+
+int GF::Filter_Multi::AppendButterworth(int first, NFilterType::Enum sectionKind, double frequency,
+                                        double sampleRate, double q, int cascadeOrder) noexcept
+{
+    const int row = cascadeOrder < 1 ? 0 : (cascadeOrder > 10 ? 9 : cascadeOrder - 1);
+    NHigherOrderFilterDefinitions const& def = NHigherOrderFilterDefinitions::Table[row];
+    const int n = std::min(int(def.stageCount), kSectionCount - first);
+    for (int k = 0; k < n; ++k)
+    {
+        const double sectionQ = k == 0 ? q * kSqrt2 * def.q[0] : def.q[k];
+        filters[first + k].Initialize(sectionKind, 0.0, frequency, sampleRate, sectionQ);
+    }
+    return n;
+}
+
+void GF::Filter_Multi::AppendPeakSeries(int first, double f0, double q, double g, double m, bool linear,
+                                        double sampleRate) noexcept
+{
+    const double fmax = 0.499 * sampleRate;
+    double f = f0;
+    for (int s = first; s < 10; ++s)
+    {
+        filters[s].Initialize(NFilterType::Peak, g, f, sampleRate, q);
+        const double next = linear ? double(s + 2) * f0 : 2.0 * f;
+        if (next >= fmax)
+        {
+            g = 0.0;
+        }
+        else
+        {
+            q = linear ? std::max(0.9 * q + 2.0, 2.0) : std::max(q, 2.0);
+            g *= m;
+        }
+        f = std::min(next, fmax);
+    }
+}
+
+void GF::Filter_Multi::Initialize(Parameters const& p)
+{
+    count = AppendButterworth(0, kind, p.frequency, p.sampleRate, p.q, order);
+}
+
+float GF::Filter_Multi::Process(State& state, float x)
+{
+    double v = double(x);
+    for (int k = 0; k < count; ++k)
+        v = SectionStep(filters[k], state.stages[k], v, kSectionLimit);
+    return float(v);
+}
+
+float GF::Filter_Multi::ProcessClipped(State& state, float x)
+{
+    double v = double(x);
+    for (int k = 0; k < count; ++k)
+        v = SectionStep(filters[k], state.stages[k], v, kSectionClipLimit);
+    return float(v);
+}
+
+// Section by section over a chunk, each section's memory in registers: every section sees the
+// same input sequence as sample by sample, so the results are the same bit for bit.
+void GF::Filter_Multi::ProcessClippedRun(State& state, float const* in, float* out, int n)
+{
+    constexpr int kRunChunk = 256;
+    double v[kRunChunk];
+    for (int pos = 0; pos < n; pos += kRunChunk)
+    {
+        const int m = std::min(kRunChunk, n - pos);
+        for (int i = 0; i < m; ++i)
+            v[i] = double(in[pos + i]);
+        for (int k = 0; k < count; ++k)
+        {
+            NFilter const& f = filters[k];
+            NFilterState s = state.stages[k];
+            for (int i = 0; i < m; ++i)
+                v[i] = SectionStep(f, s, v[i], kSectionClipLimit);
+            state.stages[k] = s;
+        }
+        for (int i = 0; i < m; ++i)
+            out[pos + i] = float(v[i]);
+    }
+}
+
+void GF::Filter_Multi::ProcessSamples(State& state, float const* in, float* out, int n)
+{
+    NFilterMultiProcessSamples(filters, state.stages, count, in, out, n, 1);
+}
+
+void GF::Filter_Multi::ProcessSamplesClipped(State& state, float const* in, float* out, int n)
+{
+    if (n < 1)
+        return;
+    if (count < 1)
+    {
+        if (in != out)
+            std::memmove(out, in, size_t(n) * sizeof(float));
+        return;
+    }
+    NFilterProcessSamplesFloatClipped(filters[0], state.stages[0], in, out, n);
+    for (int k = 1; k < count; ++k)
+        NFilterProcessSamplesFloatClipped(filters[k], state.stages[k], out, out, n);
+}
+
+// ---- fades ----
+
+void GF::Filter_MultiDouble::Initialize(Parameters const& p)
+{
+    const double c = p.character;
+    count = 0;
+    const int n = AppendButterworth(0, kind, p.frequency, p.sampleRate, p.q, order);
+    for (int k = 0; k < n; ++k)
+        NGeneralizedFilterBlend(filters[k], 1.0 - c);
+    const int m = AppendButterworth(n, kindB, p.frequency, p.sampleRate, p.q, order);
+    for (int k = n; k < n + m; ++k)
+        NGeneralizedFilterBlend(filters[k], c);
+    count = n + m;
+}
+
+void GF::Filter_MultiTriple::Initialize(Parameters const& p)
+{
+    const double c = p.character;
+    const double wA = std::max(1.0 - 2.0 * c, 0.0);
+    const double wC = std::max(2.0 * c - 1.0, 0.0);
+    const double wB = 1.0 - std::max(wA, wC);
+    NFilterType::Enum const kinds[3] = {kind, kindB, kindC};
+    double const weights[3] = {wA, wB, wC};
+    int total = 0;
+    for (int j = 0; j < 3; ++j)
+    {
+        const int n = AppendButterworth(total, kinds[j], p.frequency, p.sampleRate, p.q, order);
+        for (int k = total; k < total + n; ++k)
+            NGeneralizedFilterBlend(filters[k], weights[j]);
+        total += n;
+    }
+    count = total;
+}

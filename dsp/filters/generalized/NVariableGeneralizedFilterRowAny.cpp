@@ -1,0 +1,3 @@
+#include "dsp/filters/generalized/NVariableGeneralizedFilterProcessors.h"
+
+ZN_GENERALIZED_PROCESSOR_ROW(NGeneralizedProcessorRowAny, -1)

@@ -1,0 +1,3 @@
+#include "params/parameters/NParameterGeneralizedFilterType.h"
+
+template class NParameterEnumT<NGeneralizedFilterType>;

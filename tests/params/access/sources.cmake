@@ -1,0 +1,5 @@
+# parameter accesses, sets and proxies
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NParameterAccessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NParameterAccessSetTest.cpp
+)
