@@ -8,6 +8,9 @@ struct NParameterFlags
 {
     enum : uint32_t
     {
+        // Scheduled host automation cuts processing into sub-blocks at its
+        // points, so each applies at its own sample.
+        SubBlockAutomation = 1u << 0,
         // Stepped: host automation and editor changes act at once.
         Discrete = 1u << 1,
         // Set by the one-flag group set-up.

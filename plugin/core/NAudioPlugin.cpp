@@ -45,6 +45,11 @@ void NAudioPlugin::InitializeBypass()
     // module's parameters, so a module's first parameters keep their places.
     bypass.SetB(nullptr, "Bypass", "Bypass", "Bypass", 0, NParameterButtonType::Plain, 0);
     bypass.OnChange.Add(this, &NAudioPlugin::OnBypassChange);
+    // The core's oversampling choice: 1, 2, 4 or 8 times the host rate.
+    oversamplingParameter.SetE(nullptr, "Oversampling", "Oversampling", "Oversampling of the processing", 0);
+    oversamplingParameter.OnChange.Add(this, &NAudioPlugin::OnOversamplingChange);
+    // A latency change starts the countdown of its report to the host.
+    OnLatencyChange.Add(this, &NAudioPlugin::OnLatencyChangeHandler);
 }
 
 NAudioPlugin* NAudioPlugin::GetTopLevelPlugin() noexcept

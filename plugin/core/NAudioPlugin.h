@@ -11,6 +11,11 @@
 #include "plugin/core/NPluginCreateParams.h"
 #include "plugin/core/NPluginListRow.h"
 #include "plugin/core/NVoice.h"
+#include "plugin/core/NPhaseSync.h"
+#include "dsp/dynamics/NAutoGainControl.h"
+#include "dsp/oversampling/NOversampler.h"
+#include "params/parameters/NParameterEnum.h"
+#include "params/values/NValueList.h"
 #include "params/parameters/NParameterBool.h"
 
 class NAudioPluginInterface;
@@ -155,7 +160,8 @@ public:
     virtual void ProcessSpace(int) {}
     virtual void DisableNeedReportLatency() { pendingLatencyReport = -1; }
     virtual bool IsFinishedReady() { return true; }
-    virtual void PerformDetectSleepOnSilenceAvailable() {}
+    // Sleeping is available to a plug-in whose tail is bounded.
+    virtual void PerformDetectSleepOnSilenceAvailable() { sleepOnSilenceAvailable = GetTailSamples() >= 0; }
     virtual int AllocateVoice(NVoiceData*) { return 0; }
     virtual int CreateVoice(NVoiceInfo const&, NVoiceData*) { return 1; }
     virtual void ReleaseVoice(NVoiceInfo const&, NVoiceData*) {}
@@ -264,7 +270,6 @@ public:
     virtual void ProcessUpdate();
     // Their owners fill these in.
     virtual void UpdateModulatorDisplays() {}
-    virtual void UpdateCustomAnalyzers() {}
     virtual void InitializeEditor();
     virtual void InvalidateEditor();
     virtual void SetupGUI() {}
@@ -409,7 +414,186 @@ public:
     static constexpr uint32_t kUpdateInvalidate = 1;
     static constexpr uint32_t kUpdateInitialize = 2;
 
+
+    // ==== processing pipeline (audio thread unless stated) ====
+
+    static constexpr int kMaxProcessChannels = 32;
+    static constexpr float kOutputLimit = 100000.0f;
+    static constexpr float kSilenceThreshold = 1e-8f;
+
+    // One block: sleep on silence, the processing lock (tried: when busy the
+    // block passes dry and latency-matched, or silent), the dry path, AGC,
+    // oversampling with the ceiling, bypass fade and the split into
+    // sub-blocks at automation and MIDI points. in may be null (silence).
+    // Every exit writes finite outputs within +-100000; n < 1 returns at
+    // once. Never allocates or waits after set-up.
+    void Full_Process(float** in, float** out, int n, NMIDIState const& state);
+    // The block's tempo and transport; copies the tempo to GlobalTempo.
+    void Full_Process_MIDIState(NMIDIState const& state);
+    // One voice of a module under its locks (noLock: the host holds them).
+    // A busy lock clears the outputs and gives 0; an NException gives 0.
+    int Full_ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float** in, float** out, int n, char noLock);
+    // Before each block with the block length in oversampled samples:
+    // decides whether the modulators run this block.
+    virtual void PreProcessAudioInitial(int nOversampled);
+    // The macro controls' meter and per-part work before the block.
+    void ProcessAudio_Prepare(int n);
+    // A pending change gives one AnyChangeNotify; then ProcessBasicPlugin,
+    // or in per-voice mode ProcessVoicesBefore and the voices.
+    void ProcessAudio(float** in, float** out, int n);
+    // A channel the plug-in leaves unprocessed (at or above
+    // processedChannelCount): the core writes the latency-matched input.
+    virtual void ProcessBypassed(float* buffer, int n, int channel);
+    // Counts quiet samples in and out (below 1e-8); true once 2 s of the host
+    // rate plus GetSilenceDetectionSamples are quiet.
+    bool IsFinished(float** in, float** out, int n);
+    // The asleep rule: global switch, own switch, fell asleep, available,
+    // and no parent or the second sleep flag.
+    bool IsAsleep() const noexcept;
+    // A nested plug-in hands its gain reduction or level detection to its
+    // parent; containers override. Nothing here.
+    virtual void ProcessGainReport(NAudioPlugin& /*reporter*/, float** /*buffers*/, int /*n*/, int /*channels*/) {}
+    virtual void ProcessLevelDetectorReport(NAudioPlugin& /*reporter*/, float** /*buffers*/, int /*n*/,
+                                            int /*channels*/)
+    {
+    }
+    // Hooks their owners fill in (modulators, macro controls, arpeggiator).
+    virtual void ProcessModulators(float** /*in*/, int /*n*/) {}
+    virtual void ProcessMultiParameters(int /*n*/) {}
+    virtual void ProcessArp(int /*n*/) {}
+    virtual void ProcessMetersBeforeAudioProcessing(int /*n*/) {}
+    virtual void ProcessBeforeAudioProcessing(int /*n*/) {}
+    // Feeds the analysis taps to the editor's analysers; skips the block
+    // (keeping the taps) when the editor holds their lock.
+    void ProcessCustomAnalyzers();
+    // Main thread: marks the analysers ready when any slot is filled (or
+    // always with force).
+    void InitializeCustomAnalyzers(char force);
+    // Main thread: refreshes the analysers' displays when ready.
+    virtual void UpdateCustomAnalyzers();
+
+    // Phase alignment within a group of the tree (see NPhaseSyncData):
+    // phase and step are read and replaced. The module form uses the own
+    // group and, when given, writes step x rate to a following rate
+    // parameter (clamped, with a change notification).
+    static void SynchronizePhase(NPhaseSyncData& data, int group, double& phase, double& step, int count);
+    void SynchronizePhase(double& phase, double& step, int count, NParameterDoubleBase* followingRate);
+
+    // ==== latency and tail ====
+
+    // Own latency / oversampling factor + the oversampler's. Any thread.
+    int GetFull_Latency();
+    // GetFull_Latency, or 0 when the plug-in does not report latency.
+    int GetLatencyToReportToDAW();
+    // Own tail at the host rate plus the oversampler's; -1 stays endless.
+    int GetFull_TailSamples();
+    // Main thread: a power of two up to the maximum (others round down).
+    void SetOversamplingFactor(int factor);
+    // Main thread: set-up again (oversampler included) and the latency
+    // reported at once.
+    void SetupAndUpdateLatency();
+    // Main thread (the host interface's timer): true once when the pending
+    // latency report is due; the countdown runs on the audio thread.
+    bool TakeLatencyReportDue() noexcept;
+    // Handler of the oversampling parameter.
+    void OnOversamplingChange(NOnNotifyParams& params);
+
+    // ==== voices ====
+
+    // Instrument defaults: the voices' modulation resolution of 16 samples.
+    void DefaultInstrumentSettings();
+    void ProcessVoiceVolume(NVoiceInfo const& info, NParameterVolumeSqrT<NValueVolumeSqr>& volume, float** in,
+                            float** out, int n, char add);
+    void ProcessVoiceGain(NVoiceInfo const& info, NParameterGainT<NValueGainCO>& gain, float** in, float** out, int n,
+                          float factor, int channelLimit);
+    void ProcessVoicePanorama(NVoiceInfo const& info, NParameterDoubleT<NValuePanorama, double>& pan,
+                              NParameterGainT<NValueGainCO>& law, float** in, float** out, int n, char add);
+    void ProcessVoiceVolumePanorama(NVoiceInfo const& info, NParameterVolumeSqrT<NValueVolumeSqr>& volume,
+                                    NParameterDoubleT<NValuePanorama, double>& pan, float** in, float** out, int n,
+                                    char add);
+    void ProcessVoiceWidening(NVoiceInfo const& info, NParameterDoubleT<NValueWidening, double>& width, float** io,
+                              int n);
+    void ProcessVoiceDryWet(NVoiceInfo const& info, NParameterDoubleT<NValuePercents, double>& mix, float** dry,
+                            float** wet, int n, char flag);
+
+    int GetProcessChannelCount() const noexcept override { return channelCount; }
+    double GetMeterDecayFactor() const noexcept override { return meterDecayFactor; }
+    double GetMeterFallRate() const noexcept override { return meterFallRate; }
+
+    // Process-wide: meters and gain reports of modules; off in the product.
+    static inline bool NAudioPlugin_Meters = false;
+
+    // ==== pipeline state ====
+
+    // Main thread under the exclusive locks (Setup_Locked): sizes every
+    // buffer of the pipeline for the channels, block size and largest
+    // oversampling factor. Allocates.
+    void SetupProcessing();
+    // Audio thread: clears delays, fades, filters and queues.
+    void ResetProcessing() noexcept;
+
+    // The largest oversampling factor (a power of two, 1..8).
+    int32_t maxOversamplingFactor = NOversampler::kMaxFactor;
+    // Channels ProcessBasicPlugin serves; -1: all.
+    int32_t processedChannelCount = -1;
+    // Left/right to mid/side around the split (two channels only).
+    bool midSideProcessing = false;
+    // AGC measured on the input and applied to the output.
+    bool automaticGainControl = false;
+    // Own sleep switch and the second flag a nested plug-in needs to sleep.
+    bool sleepOnSilence = true;
+    bool sleepWithParent = false;
+    // Voices' modulation resolution in samples.
+    int32_t modulationInterval = 16;
+    // Bypass fade in seconds.
+    double bypassFadeTime = 0.01;
+    // Whether the modulators run this block (read by multiband code).
+    bool modulatorsRunThisBlock = true;
+    // The core's oversampling parameter: "Off", "2x", "4x", "8x".
+    NParameterEnumBaseT<NValueStaticStringList> oversamplingParameter{kOversamplingNames, 4, NTypeStorage<int, int>()};
+    static inline char const* const kOversamplingNames[] = {"Off", "2x", "4x", "8x"};
+
+    NOversampler oversampler;
+    NAutoGainControl agc;
+    // Owned by the root; modules use their root's.
+    NPhaseSyncData phaseSync;
+
+    // Sleep.
+    int64_t silentSamples = 0;
+    bool fellAsleep = false;
+
+    // Bypass fade: 0 processed, 1 dry.
+    double bypassMix = 0.0;
+    std::atomic<bool> latencyReportDue{false};
+    // Calls of ProcessBasicPlugin (tests and meters read it).
+    int64_t basicCalls = 0;
+
 private:
+    void Full_Process_NoLock(float** in, float** out, int n);
+    void ProcessSplit(float** in, float** out, int n, int factor);
+    void ProcessAsleep(float** out, int n);
+    void RunDryPath(float** in, int n) noexcept;
+    void FinishOutputs(float** out, int n) noexcept;
+    void ApplyBypassFade(float** out, int n) noexcept;
+    void CountDownLatencyReport(int n) noexcept;
+
+    // Scratch sized by SetupProcessing.
+    std::vector<float> scratch;
+    float* zeroInput = nullptr;
+    float* dryBuffers[kMaxProcessChannels] = {};
+    float* workInput[kMaxProcessChannels] = {};
+    float* voiceScratch = nullptr;
+    std::vector<float> dryRing;
+    int32_t dryRingSize = 0;
+    int32_t dryRingMask = 0;
+    int32_t dryRingWrite = 0;
+    int32_t scratchFrames = 0;
+    int32_t processChannels = 0;
+    // Channel pointers of the current sub-block.
+    float* subIn[kMaxProcessChannels] = {};
+    float* subOut[kMaxProcessChannels] = {};
+    float* inPointers[kMaxProcessChannels] = {};
+    bool pipelineReady = false;
     void InitializeBypass();
 };
 

@@ -144,6 +144,7 @@ void NAudioPluginBase::ClearParameters()
 {
     for (NAutomationEntry* e : entries)
         e->parameter->SetFlag(NParameterFlags::Automated, false);
+    pendingEntryCount = 0;
     entries.Clear();
     registered.Clear();
     hostParameterCount = 0;
@@ -284,6 +285,9 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
         if (reinitialize != 0)
             p->InitializeByEdited();
     }
+    // Room to list every entry that holds points, so scheduling never allocates.
+    pendingEntries.assign(size_t(n), nullptr);
+    pendingEntryCount = 0;
     InvalidateLookup();
     AnyChangeNotify();
 }
@@ -342,7 +346,7 @@ void NAudioPluginBase::ProcessHostAutomationRequest(int offset, int index, doubl
     if (p.HasFlag(NParameterFlags::Discrete) || appliesAutomationAtOnce)
         p.SetParameterProcessing(ratio);
     else
-        entry.schedule.Add(offset, ratio, current);
+        ScheduleAutomationEvent(entry, offset, ratio, current);
 }
 
 void NAudioPluginBase::SendAllAutomation()

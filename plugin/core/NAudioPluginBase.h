@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/core/NListT.h"
 #include "base/events/NEventParams.h"
@@ -12,6 +13,20 @@
 #include "base/core/NHashMapBaseT.h"
 #include "base/events/NEvent.h"
 #include "base/locks/NRWLock.h"
+#include "plugin/core/NMIDIQueue.h"
+
+template <class V, class T>
+class NParameterDoubleT;
+class NParameterDoubleBase;
+class NValuePanorama;
+class NValueWidening;
+class NValuePercents;
+class NValueVolumeSqr;
+class NValueGainCO;
+template <class V>
+class NParameterGainT;
+template <class V>
+class NParameterVolumeSqrT;
 
 class NParameter;
 class NParameterExt;
@@ -221,6 +236,79 @@ public:
     // Automation changes reach the processing value at once instead of as
     // scheduled points.
     bool appliesAutomationAtOnce = false;
+
+    // ==== scheduling of automation and MIDI (audio thread) ====
+
+    // Adds a host point for a registered entry: the parameter's sub-block
+    // switch travels with the point; a parameter owned by a nested plug-in
+    // gets the point in that plug-in's schedule. Offsets count samples of the
+    // top-level block. No allocation; a point the owner cannot list is
+    // applied at once.
+    void ScheduleAutomationEvent(NAutomationEntry& entry, int offset, double ratio, double current);
+    // The end (exclusive, in the processing samples of this block) of the
+    // sub-block that starts at position: the next point carrying the
+    // sub-block switch, the next MIDI event, or end. Offsets are scaled by
+    // factor (the oversampling of the block). No allocation.
+    int InterpolationPrepare(int position, int end, int factor) const noexcept;
+    // Sets the processing values of every point before end (processing
+    // samples of this block, scaled by factor) and drops them. No allocation.
+    void ApplyScheduledPoints(int end, int factor) noexcept;
+    // Drops every pending point of this plug-in. No allocation.
+    void ClearScheduledPoints() noexcept;
+    // Queues a MIDI event (status and two data bytes, the fourth ignored) at
+    // a sample offset of the next block. See NMIDIQueue for what gives way
+    // when full. Audio thread; no allocation after set-up.
+    void ScheduleMIDIEvent(int offset, char const* bytes);
+    // Delivers one queued event; the MIDI processor's owner fills it in.
+    // Audio thread.
+    virtual void ProcessMIDIEvent(int /*offset*/, uint8_t const* /*bytes*/) {}
+
+    // Where this plug-in's block starts, in samples of the top-level block,
+    // and how many of its own samples one top-level sample is. Written by
+    // block processing; a nested plug-in reads its parent's.
+    double scheduleOrigin = 0.0;
+    double scheduleScale = 1.0;
+    // Entries that hold points (sized at set-up; see ScheduleAutomationEvent).
+    std::vector<NAutomationEntry*> pendingEntries;
+    int32_t pendingEntryCount = 0;
+    NMIDIQueue midiQueue;
+
+    // ==== processing helpers (audio thread; no allocation) ====
+
+    // The plug-in's channels times the parameter's linear gain and factor,
+    // ramped when the value moved since the previous block; add 0 replaces,
+    // 1 adds.
+    void ProcessGain(NParameterDoubleBase& gain, float** in, float** out, int n, double factor, char add);
+    void ProcessGain(NParameterDoubleBase& gain, float** io, int n, double factor);
+    void ProcessGainSingleChannel(NParameterDoubleBase& gain, float* in, float* out, int n, double factor, char add);
+    // Cross-feed panorama of one pair with a pan law in dB (0 dB law: -6 dB
+    // at the sides).
+    void ProcessPan(NParameterDoubleT<NValuePanorama, double>& pan, NParameterGainT<NValueGainCO>& law, float* inL,
+                    float* inR, float* outL, float* outR, int n, char add);
+    // Gain and panorama (pan plus panOffset) of a two-channel plug-in; the
+    // gain alone for other channel counts.
+    void ProcessGainPan(NParameterDoubleBase& gain, NParameterDoubleT<NValuePanorama, double>& pan, float** in,
+                        float** out, int n, double factor, double panOffset, char add);
+    // Constant-power width of channels 0 and 1 in place.
+    void ProcessWidening(NParameterDoubleT<NValueWidening, double>& width, float** io, int n, char flag);
+    // wet = wet * w + dry * (1 - w); constantPower uses sin/cos gains.
+    void ProcessDryWet(NParameterDoubleT<NValuePercents, double>& mix, float** dry, float** wet, int n,
+                       char constantPower);
+    void ZeroDestination(float** out, int n);
+    void CopySourceToDestination(float** in, float** out, int n);
+    void CopySourceToDestination(float** in, float** out, int n, int firstChannel);
+    void AddSourceToDestination(float** in, float** out, int n);
+    // Peak meters: the volume falls by the decay factor per sample, the gain
+    // in dB by the fall rate per sample, never below the new level.
+    void UpdateMeterParameter(NParameterVolumeSqrT<NValueVolumeSqr>& meter, double level, int n);
+    void UpdateMeterParameter(NParameterGainT<NValueGainCO>& meter, double decibels, int n);
+    // Gain-reduction meter in dB from a linear gain (1 = no reduction).
+    void UpdateMeterGRParameter(NParameterGainT<NValueGainCO>& meter, double gain, int n);
+    // The channels the helpers work on.
+    virtual int GetProcessChannelCount() const noexcept { return 2; }
+    // Meter decay factor per sample and fall rate in dB per sample.
+    virtual double GetMeterDecayFactor() const noexcept { return 0.99985; }
+    virtual double GetMeterFallRate() const noexcept { return 0.0002; }
 
 private:
     void InvalidateLookup() noexcept { lookupValid = false; }

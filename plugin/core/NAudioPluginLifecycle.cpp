@@ -145,6 +145,7 @@ void NAudioPlugin::Setup_Locked()
     UpdateMaxBlockSize();
     SetupBasicPlugin();
     SetupSubSystems();
+    SetupProcessing();
     AnyChangeNotify();
     TakeAnyChangePending();
 }

@@ -8,6 +8,8 @@ void NAudioPlugin::AddParameters()
 {
     NAudioPluginBase::AddParameters();
     AddParameter(bypass, NStringT<60>());
+    if (oversamplingParameters)
+        AddParameter(oversamplingParameter, NStringT<60>());
     AddParameters_SubSystems();
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-bool NAutomationSchedule::Add(int32_t offset, double ratio, double current) noexcept
+bool NAutomationSchedule::Add(int32_t offset, double ratio, double current, bool subBlock) noexcept
 {
     if (std::isnan(ratio))
         return false;
@@ -23,7 +23,21 @@ bool NAutomationSchedule::Add(int32_t offset, double ratio, double current) noex
     }
     for (int i = count; i > at; --i)
         points[i] = points[i - 1];
-    points[at] = Point{offset, ratio};
+    points[at] = Point{offset, ratio, subBlock};
     ++count;
     return true;
+}
+
+void NAutomationSchedule::RemoveFirst(int k) noexcept
+{
+    if (k <= 0)
+        return;
+    if (k >= count)
+    {
+        count = 0;
+        return;
+    }
+    for (int i = k; i < count; ++i)
+        points[i - k] = points[i];
+    count -= k;
 }

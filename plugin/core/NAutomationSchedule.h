@@ -16,6 +16,9 @@ public:
     {
         int32_t offset;
         double ratio;
+        // The parameter's sub-block switch when the point was scheduled: the
+        // block is cut at the point so that it applies at its sample.
+        bool subBlock;
     };
 
     // Audio thread (or any thread holding the automation lock); no allocation.
@@ -23,7 +26,9 @@ public:
     // moves less than kMinimumChange from the value in force before it (the
     // previous point, else current) is dropped; when full, the last point
     // gives way. Negative offsets count as 0. Returns whether it was kept.
-    bool Add(int32_t offset, double ratio, double current) noexcept;
+    bool Add(int32_t offset, double ratio, double current, bool subBlock = false) noexcept;
+    // Drops the first k points. Audio thread; no allocation.
+    void RemoveFirst(int k) noexcept;
     // Audio thread, once the block has consumed the points.
     void Clear() noexcept { count = 0; }
 

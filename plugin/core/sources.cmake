@@ -14,4 +14,11 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHostSync.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParamLock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMIDIQueue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginSchedule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginProcess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHelpers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginLatency.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginVoices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAnalyzers.cpp
 )

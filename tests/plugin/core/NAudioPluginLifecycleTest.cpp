@@ -159,8 +159,8 @@ TEST_F(NAudioPluginLifecycleTest, InitialisationRunsItsStepsInOrderForEveryKindO
         EXPECT_EQ(p.trace, c.expected) << c.name;
         EXPECT_EQ(p.paramLock != nullptr, !c.basic) << c.name;
         EXPECT_FALSE(p.avoidInitializeParameters) << c.name;
-        // Registered: the own gain and the bypass switch.
-        EXPECT_EQ(p.GetRegisteredCount(), 2) << c.name;
+        // Registered: the own gain, the bypass switch and the oversampling choice.
+        EXPECT_EQ(p.GetRegisteredCount(), 3) << c.name;
     }
 }
 

@@ -52,10 +52,10 @@ TEST_F(NAudioPluginRegistryTest, InitialisationRegistersOwnListExtensionsThenByp
     std::vector<std::string> ids;
     for (int i = 0; i < p.GetRegisteredCount(); ++i)
         ids.push_back(Text(p.GetParameterID(i)));
-    EXPECT_EQ(ids, std::vector<std::string>({"Gain", "Tone", "Band 1 - Level", "Bypass"}));
-    EXPECT_EQ(p.GetParameterCount(), 4);
+    EXPECT_EQ(ids, std::vector<std::string>({"Gain", "Tone", "Band 1 - Level", "Bypass", "Oversampling"}));
+    EXPECT_EQ(p.GetParameterCount(), 5);
     EXPECT_EQ(Text(p.GetParameterIDForHost(2, 0)), "Band 1 - Level");
-    EXPECT_TRUE(p.GetParameterIDForHost(4, 0).IsEmpty());
+    EXPECT_TRUE(p.GetParameterIDForHost(5, 0).IsEmpty());
     EXPECT_TRUE(p.GetParameterIDForHost(-1, 0).IsEmpty());
     EXPECT_EQ(p.GetParameterIndex(p.bypass), 3);
 
@@ -106,8 +106,8 @@ TEST_F(NAudioPluginRegistryTest, ParameterSetRebuildOnlyWhenAskedOrForced)
     EXPECT_EQ(before.count, 2);
     EXPECT_EQ(after.count, 2);
     EXPECT_EQ(p.voicesDestroyed, 2);
-    EXPECT_EQ(p.GetRegisteredCount(), 4);
-    EXPECT_EQ(p.GetParameterCount(), 4);
+    EXPECT_EQ(p.GetRegisteredCount(), 5);
+    EXPECT_EQ(p.GetParameterCount(), 5);
 }
 
 TEST_F(NAudioPluginRegistryTest, SetupSubPluginCopiesTheOwnersSettings)

@@ -1,0 +1,129 @@
+#include <cmath>
+#include <cstring>
+
+#include "base/core/NLockerT.h"
+#include "plugin/core/NAudioPlugin.h"
+
+int NAudioPlugin::GetFull_Latency()
+{
+    int const factor = oversamplingFactor > 0 ? oversamplingFactor : 1;
+    return GetLatency() / factor + NOversampler::LatencyFor(factor);
+}
+
+int NAudioPlugin::GetLatencyToReportToDAW()
+{
+    return reportLatency ? GetFull_Latency() : 0;
+}
+
+int NAudioPlugin::GetFull_TailSamples()
+{
+    int const tail = GetTailSamples();
+    if (tail < 0)
+        return -1;
+    int const factor = oversamplingFactor > 0 ? oversamplingFactor : 1;
+    return tail / factor + NOversampler::LatencyFor(factor);
+}
+
+void NAudioPlugin::SetOversamplingFactor(int factor)
+{
+    int limit = maxOversamplingFactor;
+    if (limit < 1)
+        limit = 1;
+    if (limit > NOversampler::kMaxFactor)
+        limit = NOversampler::kMaxFactor;
+    int f = 1;
+    while (f * 2 <= factor && f * 2 <= limit)
+        f *= 2;
+    if (f == oversamplingFactor)
+        return;
+    oversamplingFactor = f;
+    processingSampleRate = sampleRate * double(f);
+    int exponent = 0;
+    while ((1 << exponent) < f)
+        ++exponent;
+    if (oversamplingParameter.value.count > 1)
+        *oversamplingParameter.value.value = exponent;
+    SetParametersChanged();
+}
+
+void NAudioPlugin::SetupAndUpdateLatency()
+{
+    Setup();
+    OnLatencyChange.ExecuteImmediately(NOnNotifyParams(nullptr, 0));
+}
+
+void NAudioPlugin::OnOversamplingChange(NOnNotifyParams&)
+{
+    int const factor = 1 << int(*oversamplingParameter.value.value);
+    if (factor == oversamplingFactor)
+        return;
+    SetOversamplingFactor(factor);
+    SetupAndUpdateLatency();
+}
+
+void NAudioPlugin::SetupProcessing()
+{
+    int channels = channelCount;
+    if (channels < 1)
+        channels = 1;
+    if (channels > kMaxProcessChannels)
+        channels = kMaxProcessChannels;
+    processChannels = channels;
+    int maxFactor = 1;
+    while (maxFactor * 2 <= maxOversamplingFactor && maxFactor * 2 <= NOversampler::kMaxFactor)
+        maxFactor *= 2;
+    if (oversamplingFactor > maxFactor)
+        oversamplingFactor = maxFactor;
+    int const frames = maxBlockSize > 0 ? maxBlockSize : 1;
+    oversampler.Prepare(maxFactor, channels, frames);
+    oversampler.SetFactor(oversamplingFactor);
+    processingSampleRate = sampleRate * double(oversamplingFactor);
+    scratchFrames = frames;
+
+    // Zero input, dry buffers, the high-rate input copy and the voices' scratch.
+    size_t const high = size_t(frames) * size_t(maxFactor);
+    scratch.assign(high + size_t(channels) * size_t(frames) + size_t(channels) * high + high, 0.0f);
+    float* at = scratch.data();
+    zeroInput = at;
+    at += high;
+    for (int c = 0; c < channels; ++c, at += frames)
+        dryBuffers[c] = at;
+    for (int c = 0; c < channels; ++c, at += high)
+        workInput[c] = at;
+    voiceScratch = at;
+
+    // The dry ring holds the largest latency of any factor plus a block.
+    int own = GetLatency();
+    if (own < 0)
+        own = 0;
+    int need = own + NOversampler::LatencyFor(maxFactor) + frames + 1;
+    int size = 1;
+    while (size < need)
+        size *= 2;
+    dryRingSize = size;
+    dryRingMask = size - 1;
+    dryRing.assign(size_t(size) * size_t(channels), 0.0f);
+    dryRingWrite = 0;
+
+    midiQueue.Prepare();
+    if (automaticGainControl)
+    {
+        agc.delay = GetFull_Latency();
+        agc.Initialize(channels, sampleRate);
+    }
+    PerformDetectSleepOnSilenceAvailable();
+    ResetProcessing();
+    pipelineReady = true;
+}
+
+void NAudioPlugin::ResetProcessing() noexcept
+{
+    oversampler.Reset();
+    std::fill(dryRing.begin(), dryRing.end(), 0.0f);
+    dryRingWrite = 0;
+    silentSamples = 0;
+    fellAsleep = false;
+    bypassMix = IsBypassed() ? 1.0 : 0.0;
+    ClearScheduledPoints();
+    phaseSync.Reset();
+}
