@@ -4,7 +4,9 @@
 #include "base/core/NLockerT.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "plugin/core/NAudioPluginArp.h"
 #include "plugin/core/NAudioPluginInterface.h"
+#include "plugin/core/NAudioPluginUndo.h"
 #include "plugin/core/NAudioPluginModule.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/core/NParamLock.h"
@@ -33,6 +35,8 @@ NAudioPlugin::NAudioPlugin(NPluginCreateParams& params) : createParams(params)
 NAudioPlugin::~NAudioPlugin()
 {
     Clear();
+    delete arp;
+    arp = nullptr;
     delete paramLock;
     paramLock = nullptr;
     delete customData;
@@ -45,6 +49,8 @@ void NAudioPlugin::InitializeBypass()
     // module's parameters, so a module's first parameters keep their places.
     bypass.SetB(nullptr, "Bypass", "Bypass", "Bypass", 0, NParameterButtonType::Plain, 0);
     bypass.OnChange.Add(this, &NAudioPlugin::OnBypassChange);
+    // Tree edits wait for the blocks; delivery inside a block only tries.
+    treeLock = &processingLock;
     // The core's oversampling choice: 1, 2, 4 or 8 times the host rate.
     oversamplingParameter.SetE(nullptr, "Oversampling", "Oversampling", "Oversampling of the processing", 0);
     oversamplingParameter.OnChange.Add(this, &NAudioPlugin::OnOversamplingChange);

@@ -3,10 +3,12 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/core/NListT.h"
 #include "params/access/NParameterAccessHost.h"
 #include "plugin/core/NAudioPluginBase.h"
+#include "plugin/core/NMIDIProcessorBase.h"
 #include "plugin/core/NMIDIState.h"
 #include "plugin/core/NPluginCreateParams.h"
 #include "plugin/core/NPluginListRow.h"
@@ -27,6 +29,9 @@ class NMenu;
 class NStringList;
 class NXmlItem;
 class NXmlStore;
+class NStream;
+class NBuffer;
+class NSystemEvent;
 
 // The plug-in object every effect and every module of the graph is: the
 // lifecycle (features, initialisation, sub-plug-ins, set-up, tear-down), the
@@ -414,6 +419,147 @@ public:
     static constexpr uint32_t kUpdateInvalidate = 1;
     static constexpr uint32_t kUpdateInitialize = 2;
 
+    // ==== state, undo, automation to the host, MIDI and arpeggiator ====
+    // (NAudioPluginState.cpp, NAudioPluginUndo.cpp, NAudioPluginAutomation.cpp,
+    // NAudioPluginMIDI.cpp, NAudioPluginArp.cpp)
+
+    // Defined in plugin/core/NLFO.h (least body until the modulators land).
+    class NLFO;
+    // Defined in plugin/core/NAudioPluginArp.h.
+    class NArp;
+
+    // -- state (main thread; allocate) --
+
+    // The "Version" written; a load keeps the stored one in loadedVersion.
+    static constexpr int32_t kStateVersion = 160900;
+    // "Version" (unless basic), every registered parameter under its key
+    // (defaults omitted), the advanced settings, "MultiParameters",
+    // "LFOs", the MIDI controllers, "Arp" and "ParamLock"; after a load the
+    // dependants are rebuilt.
+    void Store(NXmlStore& store) override;
+    // Before a load: the macro controls' and modulators' targets emptied,
+    // the MIDI and note controllers marked undefined.
+    virtual void StorePrepare(NXmlStore& store);
+    // "Sinc" (only when on) and the other advanced switches.
+    virtual void StoreAdvancedSettings(NXmlStore& store);
+    // Editor settings; the editor's owner fills it in.
+    virtual void StoreGUISettings(NXmlStore&) {}
+    // The "LFOs" item: a settings pass over every "LFO"+i, then a parameters
+    // pass; a missing item makes the modulator undefined. A failing
+    // modulator ends its pass; the failure goes to the load errors.
+    void StoreLFOs(NXmlStore& store);
+    // The learnt MIDI controllers ("MIDIControllers") and note controllers.
+    void StoreMIDIControllers(NXmlStore& store);
+    // Rebuilds what depends on targets with expressions; their owner fills it in.
+    virtual void RebuildDependencies() {}
+    // The root item's name of a host chunk: the plug-in's name reduced to its
+    // letters, then "settings".
+    NStringT<60> GetSettingsItemName() const;
+    // The whole state as compressed binary XML. False (the reason in
+    // lastSettingsError, "Error saving plugin settings for {0}.\n\n{1}") on
+    // failure. Raises automationInProgress while it runs.
+    bool SaveSettings(NStream& out);
+    // Binary or text XML, compressed or not. An undo snapshot first; the
+    // load is one undo step. False on refused data, the previous state
+    // intact and "Error loading plugin settings for {0}.\n\n{1}" recorded
+    // with the load errors. No automation reaches the host meanwhile.
+    bool LoadSettings(NBuffer& data);
+    // Presents and empties the recorded load errors (never during a load).
+    void ShowLoadErrors();
+    NStringT<60> lastSettingsError;
+    int32_t loadedVersion = 0;
+    bool sincInterpolation = false;
+    // Raised while a state loads: nothing is sent to the host.
+    std::atomic<int32_t> loadInProgress{0};
+    // Modulators (borrowed until their owner lands).
+    NListT<NLFO, NItemType::Borrowed, 0, 0> lfos;
+
+    // -- undo (main thread; allocate) --
+
+    // A step holds the whole state after a change. It joins the newest step
+    // when that is younger than 200 ms, or younger than 2000 ms and holds the
+    // parameter already (age counted from its last join).
+    static constexpr int64_t kUndoJoinMs = 200;
+    static constexpr int64_t kUndoJoinSameMs = 2000;
+    static constexpr int kUndoMaxSteps = 100;
+    static constexpr int64_t kUndoMaxBytes = 64ll << 20;
+    // The base's, then a fresh undo history starting at this state.
+    void InitializeParameters(char reinitialize) override;
+    // Records an edit as an undo step.
+    void ParameterEdited(int index) override;
+    // Snapshot of the state as an undo step: join 1 lets it join the newest
+    // step (for parameter index), 0 always makes a new step. Nothing while
+    // an undo or redo runs, a snapshot is being taken or undo is suppressed.
+    void UndoStoreSettings(char join, int index = -1);
+    bool Undo();
+    bool Redo();
+    void UndoClear();
+    int GetUndoStepCount() const noexcept { return int(undoSteps.size()); }
+    int GetUndoPosition() const noexcept { return undoPosition; }
+    int64_t GetUndoBytes() const noexcept;
+    struct NUndoStep;
+    std::vector<std::unique_ptr<NUndoStep>> undoSteps;
+    int undoPosition = -1;
+
+    // -- automation to the host (main thread) --
+
+    // To the host interface's gesture handling; nothing while a state loads.
+    void SendAutomation(int index, double ratio) override;
+    void TouchAutomation(int index, NSystemEvent* event) override;
+    // Only a plug-in without parent tells the host.
+    void NotifyPresetChanged();
+
+    // -- MIDI (delivering thread unless said) --
+
+    // To the tree, then the program-change event with detail
+    // channel | program << 8.
+    void ProcessProgramChange(int offset, double time, char channel, char program) override;
+    // A learnt controller moves its parameter; then down the tree.
+    void ProcessMIDIController(int offset, double time, char channel, char controller, double value) override;
+    // Raw bytes of one event at an offset of the block: notes, controllers
+    // (64 sustain, 66 sostenuto, 120/123 all off), program change,
+    // aftertouch, pitch bend. No allocation, no lock.
+    // The caller holds the tree lock shared (a block does). Returns false for
+    // bytes that are no channel event.
+    bool DeliverMIDIEvent(int offset, uint8_t const bytes[4]);
+    // The pipeline's delivery of a queued event: DeliverMIDIEvent.
+    void ProcessMIDIEvent(int offset, uint8_t const* bytes) override;
+    // Hands a generated event to the host (the arpeggiator's output).
+    void GenerateMIDIEvent(int offset, uint8_t const bytes[4]);
+    NotifyEvent OnProgramChange;
+    // A learnt controller: channel (0 any, else 1..16), controller number
+    // and the registered parameter it moves. Main thread edits; stored under
+    // "MIDIControllers"/"Controller"+i with "Channel", "Number", "Parameter".
+    struct NMIDILearn
+    {
+        int32_t channel = 0;
+        int32_t controller = -1;
+        int32_t parameterIndex = -1;
+    };
+    static constexpr int kMaxMIDILearn = 128;
+    NMIDILearn midiLearn[kMaxMIDILearn];
+    int32_t midiLearnCount = 0;
+    // Note controllers: a key range whose held notes set a parameter to the
+    // velocity; stored under "NoteControllers"/"Note"+i.
+    struct NNoteController
+    {
+        int32_t minNote = 0;
+        int32_t maxNote = 127;
+        int32_t parameterIndex = -1;
+    };
+    static constexpr int kMaxNoteControllers = 32;
+    NNoteController noteControllers[kMaxNoteControllers];
+    int32_t noteControllerCount = 0;
+    void ProcessNotePerformCore(NMIDINoteParams& note, char origin) override;
+
+    // -- arpeggiator --
+
+    // Owned; null unless the arpeggiator feature is on.
+    NArp* arp = nullptr;
+    // Starts the arpeggiator again; modules call it first in theirs.
+    void DestroyVoices() override;
+    // Whether generated MIDI goes out to the host.
+    bool midiOutput = false;
 
     // ==== processing pipeline (audio thread unless stated) ====
 
@@ -460,7 +606,7 @@ public:
     // Hooks their owners fill in (modulators, macro controls, arpeggiator).
     virtual void ProcessModulators(float** /*in*/, int /*n*/) {}
     virtual void ProcessMultiParameters(int /*n*/) {}
-    virtual void ProcessArp(int /*n*/) {}
+    virtual void ProcessArp(int n);
     virtual void ProcessMetersBeforeAudioProcessing(int /*n*/) {}
     virtual void ProcessBeforeAudioProcessing(int /*n*/) {}
     // Feeds the analysis taps to the editor's analysers; skips the block

@@ -351,6 +351,13 @@ void NAudioPluginBase::ProcessHostAutomationRequest(int offset, int index, doubl
 
 void NAudioPluginBase::SendAllAutomation()
 {
+    // The host's echoes of what is sent now are dropped.
+    automationInProgress.fetch_add(1);
+    struct NLeave
+    {
+        std::atomic<int32_t>& c;
+        ~NLeave() { c.fetch_sub(1); }
+    } leave{automationInProgress};
     for (int i = 0; i < entries.GetCount(); ++i)
     {
         NParameter* p = entries[i]->parameter;

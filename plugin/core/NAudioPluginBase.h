@@ -9,6 +9,7 @@
 #include "base/strings/NString.h"
 #include "params/parameters/NSystemEventParams.h"
 #include "plugin/core/NAutomationSchedule.h"
+#include "plugin/core/NMIDIProcessorBase.h"
 #include "plugin/core/NPlugin.h"
 #include "base/core/NHashMapBaseT.h"
 #include "base/events/NEvent.h"
@@ -40,7 +41,7 @@ class NSystemEvent;
 //
 // Threads: registration, lookup and SendAllAutomation run on the main thread;
 // ProcessHostAutomationRequest runs on the host's audio thread and never waits.
-class NAudioPluginBase : public NPlugin
+class NAudioPluginBase : public NPlugin, public NMIDIProcessorBase
 {
 public:
     // One registered parameter: its section, its position in the registry and

@@ -74,11 +74,6 @@ void NAudioPlugin::CreateNoteControllers(int count)
     createdNoteControllers += count > 0 ? count : 0;
 }
 
-void NAudioPlugin::CreateArp()
-{
-    hasArp = true;
-}
-
 void NAudioPlugin::CreateParamLock()
 {
     if (paramLock == nullptr)

@@ -13,8 +13,6 @@ void NAudioPlugin::AddParameters()
     AddParameters_SubSystems();
 }
 
-void NAudioPlugin::AddParameters_SubSystems() {}
-
 void NAudioPlugin::PostProcessParameters()
 {
     if (!multiParametersOnly)

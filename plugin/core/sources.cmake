@@ -14,6 +14,13 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHostSync.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParamLock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMIDIProcessorBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginUndo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAutomation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMIDI.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginArp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginInterface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMIDIQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginSchedule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginProcess.cpp

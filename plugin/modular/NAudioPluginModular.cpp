@@ -8,8 +8,6 @@
 #include "base/core/NLockerT.h"
 #include "base/strings/NStringList.h"
 
-void (*NAudioPluginModular::UndoStoreSettings)(NAudioPlugin& root) = nullptr;
-
 NAudioPluginModular::NAudioPluginModular(NPluginCreateParams& params) : NAudioPluginModularBase(params)
 {
     LineCount = 6;
@@ -73,8 +71,7 @@ NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::PutPlugin(NVector2D
     bool guardRaised = false;
     if (notify != 0 && root->undoStoreGuard < 1 && UndoInProgress.load() < 1)
     {
-        if (UndoStoreSettings != nullptr)
-            UndoStoreSettings(*root);
+        root->UndoStoreSettings(0);
         ++root->undoStoreGuard;
         guardRaised = true;
     }

@@ -9,15 +9,14 @@
 #include "dsp/delay/NDelay.h"
 #include "params/parameters/NParameterInt.h"
 #include "params/values/NValueRatio.h"
-#include "plugin/core/NMIDIFilter.h"
+#include "plugin/core/NMIDIProcessorBase.h"
 #include "plugin/modular/NAudioPluginModularBase.h"
 
 class NXmlItem;
 
-// Where the MIDI processing of the modules is reached from a grid cell: a
-// trigger note played into a module and a raw event scheduled on it, and the
-// monotonic millisecond clock of the note-on table. The MIDI owner installs
-// the first two; until then triggers reach nothing. Audio thread.
+// Where a grid cell reaches its module's MIDI processing: a trigger note
+// performed in the module, a raw event scheduled on it, and the monotonic
+// millisecond clock of the note-on table. Tests replace them. Audio thread.
 struct NModularMIDIHooks
 {
     static void (*PerformNote)(NAudioPlugin& module, NMIDINoteParams const& note);
@@ -139,7 +138,7 @@ public:
         bool IsRelevantForSleepOnSilence() override { return EnabledParameter.GetState(); }
         void OnRename() override;
         // Audio thread filters; true lets the event through.
-        bool ProcessNote(NMIDINoteParams& note) override;
+        bool ProcessNote(NMIDINoteParams const& note, char origin) override;
         bool ProcessMIDIController(int offset, double time, char channel, char controller, double value) override;
         bool ProcessSustain(int offset, double time, char channel, char pedal, double value) override;
 
@@ -249,9 +248,6 @@ public:
     int GetLineCount() const noexcept { return LineCount; }
     // The host input bus a data line carries.
     int HostBusOfLine(int line) const noexcept;
-
-    // The undo list's snapshot of the root's settings; installed by its owner.
-    static void (*UndoStoreSettings)(NAudioPlugin& root);
 
     int32_t LineCount = 6;
     int32_t Latency = 0;

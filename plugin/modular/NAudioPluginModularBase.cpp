@@ -162,6 +162,7 @@ void NAudioPluginModularBase::ProcessVoicesBefore(int n)
 {
     if (TakeAnyChangePending())
         AnyChangeNotify();
+    PreProcessAudioInitial(n);
     int const count = GetProcessorCount();
     for (int i = 0; i < count; ++i)
         GetProcessor(i)->Plugin->ProcessVoicesBefore(n);

@@ -8,8 +8,15 @@
 
 namespace
 {
-void NoPerformNote(NAudioPlugin&, NMIDINoteParams const&) {}
-void NoScheduleMIDIEvent(NAudioPlugin&, int, uint8_t const*) {}
+void PerformInModule(NAudioPlugin& module, NMIDINoteParams const& note)
+{
+    NMIDINoteParams copy = note;
+    module.ProcessNotePerformCore(copy, 0);
+}
+void ScheduleInModule(NAudioPlugin& module, int offset, uint8_t const* bytes)
+{
+    module.ScheduleMIDIEvent(offset, reinterpret_cast<char const*>(bytes));
+}
 int64_t SteadyMilliseconds()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -17,8 +24,8 @@ int64_t SteadyMilliseconds()
 }
 } // namespace
 
-void (*NModularMIDIHooks::PerformNote)(NAudioPlugin&, NMIDINoteParams const&) = NoPerformNote;
-void (*NModularMIDIHooks::ScheduleMIDIEvent)(NAudioPlugin&, int, uint8_t const*) = NoScheduleMIDIEvent;
+void (*NModularMIDIHooks::PerformNote)(NAudioPlugin&, NMIDINoteParams const&) = PerformInModule;
+void (*NModularMIDIHooks::ScheduleMIDIEvent)(NAudioPlugin&, int, uint8_t const*) = ScheduleInModule;
 int64_t (*NModularMIDIHooks::NowMilliseconds)() = SteadyMilliseconds;
 
 NAudioPluginModular::NModularSubPlugin::NModularSubPlugin(NAudioPluginModular& grid, NPluginDescriptor const& descriptor,
@@ -43,11 +50,18 @@ NAudioPluginModular::NModularSubPlugin::NModularSubPlugin(NAudioPluginModular& g
         Plugin->inputBusCountInUse = 0;
     }
     Plugin->OnLatencyChange.Add(&grid, &NAudioPluginModular::OnModuleLatencyChange);
+    Plugin->filter = this;
+    grid.AddMIDIChild(*Plugin);
     UpdateBanks(1);
 }
 
 NAudioPluginModular::NModularSubPlugin::~NModularSubPlugin()
 {
+    if (Plugin != nullptr)
+    {
+        Plugin->filter = nullptr;
+        Grid->RemoveMIDIChild(*Plugin);
+    }
     Banks.clear();
 }
 
@@ -123,7 +137,7 @@ void NAudioPluginModular::NModularSubPlugin::OnRename()
     Grid->SetupGUI();
 }
 
-bool NAudioPluginModular::NModularSubPlugin::ProcessNote(NMIDINoteParams& note)
+bool NAudioPluginModular::NModularSubPlugin::ProcessNote(NMIDINoteParams const& note, char)
 {
     if (TProbability < 0.9999999999)
     {
@@ -172,13 +186,13 @@ bool NAudioPluginModular::NModularSubPlugin::PlayTrigger(int offset, double time
                                                          bool asNoteOn)
 {
     NMIDINoteParams note;
-    note.sampleOffset = offset;
+    note.offset = offset;
     note.time = time;
     note.channel = uint8_t(channel);
     note.key = 60;
     note.velocity = 1.0;
-    note.extra = 0;
-    note.trailing = on ? 1 : 0;
+    note.heldNotes = 0;
+    note.flags = on ? 1 : 0;
     note.noteOn = asNoteOn;
     NModularMIDIHooks::PerformNote(*Plugin, note);
     return true;

@@ -187,8 +187,7 @@ void NAudioPluginModular::ProcessGrid(char setup)
             if (setup != 0)
                 cell->Setup();
             NAudioPlugin& module = *cell->Plugin;
-            int const factor = module.oversamplingFactor > 0 ? module.oversamplingFactor : 1;
-            int const latency = module.GetLatency() / factor;
+            int const latency = module.GetFull_Latency();
             cell->Latency = latency;
             rowMax = std::max(rowMax, latency);
 
@@ -252,17 +251,17 @@ void NAudioPluginModular::ProcessGrid(char setup)
             if (C == 1)
                 p.Scratch.assign(size_t(frames), 0.0f);
 
-            cell->enabled = cell->EnableMIDIInput;
+            // The module's MIDI input: its switch, channel and key range.
+            *module.enabled = cell->EnableMIDIInput;
             if (cell->EnableMIDIInput)
             {
-                cell->channelMask = cell->MIDIChannel == 0 ? 0xFFFFFFFFu
-                                    : (cell->MIDIChannel >= 1 && cell->MIDIChannel <= 32)
-                                        ? uint32_t(1) << (cell->MIDIChannel - 1)
-                                        : 0u;
-                cell->noteMin = uint8_t(std::clamp(cell->NoteMin, 0, 127));
-                cell->noteMax = uint8_t(std::clamp(cell->NoteMax, 0, 127));
+                module.channelMask = cell->MIDIChannel == 0 ? 0xFFFFFFFFu
+                                     : (cell->MIDIChannel >= 1 && cell->MIDIChannel <= 32)
+                                         ? uint32_t(1) << (cell->MIDIChannel - 1)
+                                         : 0u;
+                module.lowestNote = uint8_t(std::clamp(cell->NoteMin, 0, 127));
+                module.highestNote = uint8_t(std::clamp(cell->NoteMax, 0, 127));
             }
-            cell->secondEnabled = true;
             for (int b = 0; b < L; ++b)
                 if ((cell->MaskOut & Bit(b)) != 0)
                     after[b] = Location{b, y, false};

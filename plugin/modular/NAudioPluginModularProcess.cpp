@@ -20,15 +20,16 @@ inline void Zero(float* to, int n) noexcept
         std::memset(to, 0, size_t(n) * sizeof(float));
 }
 
-// The module's own pipeline for one block under its locks: dry when they are
-// held elsewhere or it is bypassed.
-void RunModuleBlock(NAudioPlugin& module, NMIDIState const& midi, float** in, float** out, int n, int channels,
-                    int stride, int inGroups, int outGroups) noexcept(false)
+// A module with more than one bus group: the core pipeline forwards one
+// group's channels only, so such a module runs its own processing under its
+// locks here, passing dry when they are held elsewhere or it is bypassed.
+void RunMultiBusModule(NAudioPlugin& module, NMIDIState const& midi, float** in, float** out, int n, int channels,
+                       int stride, int inGroups, int outGroups)
 {
     NModuleSharedLock lock(module);
     if (lock.IsHeld() && !module.IsBypassed())
     {
-        module.midiState = midi;
+        module.Full_Process_MIDIState(midi);
         if (module.TakeAnyChangePending())
             module.AnyChangeNotify();
         module.ProcessBasicPlugin(in, out, n);
@@ -153,8 +154,12 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
     {
         if (!bypassed && InputGroups > 0)
             cell.ProcessMetersSrc(InputPointers.data(), n, C);
-        RunModuleBlock(module, params.Owner->midiState, InputGroups > 0 ? InputPointers.data() : nullptr,
-                       OutputPointers.data(), n, C, S, InputGroups, OutputGroups);
+        float** const in = InputGroups > 0 ? InputPointers.data() : nullptr;
+        if (InputGroups > 1 || OutputGroups > 1)
+            RunMultiBusModule(module, params.Owner->midiState, in, OutputPointers.data(), n, C, S, InputGroups,
+                              OutputGroups);
+        else
+            module.Full_Process(in, OutputPointers.data(), n, params.Owner->midiState);
         if (cell.Mute)
             for (int o = 0; o < OutputGroups; ++o)
                 for (int k = 0; k < C; ++k)

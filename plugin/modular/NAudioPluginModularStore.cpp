@@ -258,6 +258,7 @@ void NAudioPluginModular::Store(NXmlStore& store)
 {
     NXmlItem& item = *store.GetItem();
     int const L = LineCount;
+    StorePrepare(store);
     if (store.IsStoring())
     {
         for (int c = 0; c < L && c < int(LineOutputs.size()); ++c)

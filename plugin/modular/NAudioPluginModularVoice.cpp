@@ -248,19 +248,8 @@ int NAudioPluginModular::Processor::ProcessVoice(NVoiceInfo const& info, NVoiceD
     }
     try
     {
-        module.midiState = params.Owner->midiState;
-        int result = 0;
-        {
-            NModuleSharedLock lock(module);
-            if (!lock.IsHeld())
-            {
-                for (int o = 0; o < OutputGroups; ++o)
-                    for (int k = 0; k < C; ++k)
-                        Zero(out[o * S + k], n);
-            }
-            else
-                result = module.ProcessVoice(info, voice, InputGroups > 0 ? in : nullptr, out, n, ownBuffers);
-        }
+        module.Full_Process_MIDIState(params.Owner->midiState);
+        int const result = module.Full_ProcessVoice(info, voice, InputGroups > 0 ? in : nullptr, out, n, ownBuffers);
         if (cell.Mute)
             for (int o = 0; o < OutputGroups; ++o)
                 for (int k = 0; k < C; ++k)

@@ -430,7 +430,7 @@ int NAudioPluginWithFX::RelocateMissingFiles()
     return sum;
 }
 
-void NAudioPluginWithFX::ProcessGainReport(NAudioPlugin& reporter, float** channels, int n, int channelCount) noexcept
+void NAudioPluginWithFX::ProcessGainReport(NAudioPlugin& reporter, float** channels, int n, int channelCount)
 {
     int const index = reporter.subPluginIndex;
     if (SubPlugins.empty() || index < 0 || index >= int(SubPlugins.size()))
@@ -446,7 +446,7 @@ void NAudioPluginWithFX::ProcessGainReport(NAudioPlugin& reporter, float** chann
 }
 
 void NAudioPluginWithFX::ProcessLevelDetectorReport(NAudioPlugin& reporter, float** channels, int n,
-                                                    int channelCount) noexcept
+                                                    int channelCount)
 {
     int const index = reporter.subPluginIndex;
     if (SubPlugins.empty() || index < 0 || index >= int(SubPlugins.size()))

@@ -97,8 +97,8 @@ public:
 
     // Audio thread: a sub-plug-in's gain-reduction curves and level-detector
     // signal, found through the reporter's index.
-    void ProcessGainReport(NAudioPlugin& reporter, float** channels, int n, int channelCount) noexcept;
-    void ProcessLevelDetectorReport(NAudioPlugin& reporter, float** channels, int n, int channelCount) noexcept;
+    void ProcessGainReport(NAudioPlugin& reporter, float** channels, int n, int channelCount) override;
+    void ProcessLevelDetectorReport(NAudioPlugin& reporter, float** channels, int n, int channelCount) override;
 
     // base + " " + the lowest n from 1 that no wrapper's full name has
     // (letter case and diacritics ignored).

@@ -27,7 +27,8 @@ TEST(NParameterExtRegistration, EnvelopeParametersReachThePlugin)
 {
     NEnvelopePlugin p;
     p.InitializePlugin();
-    EXPECT_EQ(p.GetRegisteredCount(), 14 * 19 + 1) << "each with its 18 modulation parameters, and the bypass";
+    EXPECT_EQ(p.GetRegisteredCount(), 14 * 19 + 2)
+        << "each with its 18 modulation parameters, the bypass and the oversampling choice";
     int const attack = p.GetParameterIndex(p.ext.Attack);
     ASSERT_GE(attack, 0);
     EXPECT_EQ(p.GetParameter(attack), &p.ext.Attack);

@@ -75,7 +75,8 @@ TEST_F(NPluginStoreTest, DefaultsAreOmittedAndEmptyModulationLeavesNoChild)
     int attributes = 0;
     for (NAttribute* a = saved.attributes.first; a != nullptr; a = a->next)
         ++attributes;
-    EXPECT_EQ(attributes, 1) << "only the identifier-scheme mark";
+    EXPECT_EQ(attributes, 2) << "only the identifier-scheme mark and the version";
+    EXPECT_EQ(NTestAttributeText(saved, "Version"), "160900");
     EXPECT_EQ(NTestAttributeText(saved, "#"), "1");
     EXPECT_FALSE(saved.HasSubItem("MOD#Depth"));
     EXPECT_EQ(saved.children.first, nullptr);

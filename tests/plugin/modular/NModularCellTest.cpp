@@ -114,10 +114,10 @@ TEST_F(NModularCellTest, NoteOffTriggersTakeTheirVelocityFromTheHeldLength)
         cell->TVOIncPerSec = c.incPerSec;
         nowMs = 10000;
         NMIDINoteParams on = Note(true, 64, 0.9);
-        EXPECT_TRUE(cell->ProcessNote(on));
+        EXPECT_TRUE(cell->ProcessNote(on, 0));
         nowMs += c.heldMs;
         NMIDINoteParams off = Note(false, 64, 0.0);
-        EXPECT_FALSE(cell->ProcessNote(off)) << "the note-off itself does not reach the module";
+        EXPECT_FALSE(cell->ProcessNote(off, 0)) << "the note-off itself does not reach the module";
         ASSERT_EQ(played.size(), 1u);
         EXPECT_TRUE(played[0].noteOn);
         EXPECT_NEAR(played[0].velocity, c.velocity, 1e-12);
@@ -150,7 +150,7 @@ TEST_F(NModularCellTest, ProbabilityDrawsFromTheFortyEightBitGenerator)
     for (int i = 0; i < 5; ++i)
     {
         NMIDINoteParams n = Note(true, 60, 1.0);
-        EXPECT_TRUE(cell->ProcessNote(n));
+        EXPECT_TRUE(cell->ProcessNote(n, 0));
     }
     EXPECT_EQ(rng.GetState(), 0x1234ABCDull) << "probability 1 draws nothing";
 
@@ -165,7 +165,7 @@ TEST_F(NModularCellTest, ProbabilityDrawsFromTheFortyEightBitGenerator)
             u = 0;
         bool const expected = double(u) * 2.3283064370807974e-10 <= 0.5;
         NMIDINoteParams n = Note(i % 2 == 0, 60, 1.0);
-        bool const got = cell->ProcessNote(n);
+        bool const got = cell->ProcessNote(n, 0);
         EXPECT_EQ(got, expected) << i;
         passed += got ? 1 : 0;
     }

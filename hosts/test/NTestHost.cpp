@@ -1,0 +1,377 @@
+#include "hosts/test/NTestHost.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <new>
+
+#include "base/core/NBuffer.h"
+#include "base/core/NException.h"
+#include "base/events/NEventProcessor.h"
+#include "base/streams/NMemoryStream.h"
+#include "params/parameters/NParameter.h"
+#include "plugin/core/NAudioPlugin.h"
+#include "system/timers/NTimer.h"
+
+namespace
+{
+std::map<std::string, NTestHostModuleFactory>& Modules()
+{
+    static std::map<std::string, NTestHostModuleFactory> modules;
+    return modules;
+}
+
+std::string Text(NStringT<60> const& s)
+{
+    NBuffer const bytes = s.GetUTF8(0);
+    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
+}
+
+// The main-loop clock in rendered milliseconds.
+int64_t renderedMs = 0;
+int64_t RenderedClock()
+{
+    return renderedMs;
+}
+
+struct ClockScope
+{
+    ClockScope()
+    {
+        renderedMs = 0;
+        NTimer::SetClock(&RenderedClock);
+    }
+    ~ClockScope() { NTimer::SetClock(nullptr); }
+};
+} // namespace
+
+void NTestHostRegisterModule(std::string const& kind, NTestHostModuleFactory factory)
+{
+    Modules()[kind] = factory;
+}
+
+NAudioPlugin* NTestHostCreatePlugin(std::string const& kind)
+{
+    if (kind.empty())
+    {
+        NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
+        return &NAudioPlugin::CreatePlugin(params);
+    }
+    auto it = Modules().find(kind);
+    return it == Modules().end() ? nullptr : it->second();
+}
+
+NTestHost::NTestHost(NAudioPlugin* plugin_)
+{
+    initialized = SetPlugin(plugin_, "TEST");
+    hostName = "zn-host";
+}
+
+NTestHost::~NTestHost() = default;
+
+void NTestHost::Log(int64_t sample, std::string const& text)
+{
+    log.push_back(std::to_string(sample) + " " + text);
+}
+
+std::string NTestHost::IdentifierOf(int index) const
+{
+    return Text(plugin->GetParameterID(index));
+}
+
+void NTestHost::StartAutomation(int index)
+{
+    Log(blockStart, "start " + IdentifierOf(index));
+}
+
+void NTestHost::PerformAutomation(int index, double ratio)
+{
+    char number[32];
+    std::snprintf(number, sizeof number, "%.17g", ratio);
+    Log(blockStart, "perform " + IdentifierOf(index) + " " + number);
+}
+
+void NTestHost::FinishAutomation(int index)
+{
+    Log(blockStart, "finish " + IdentifierOf(index));
+}
+
+void NTestHost::ReportLatency(int samples)
+{
+    NAudioPluginInterface::ReportLatency(samples);
+    Log(blockStart, "latency " + std::to_string(samples));
+}
+
+void NTestHost::GenerateMIDIEvent(int offset, uint8_t const* bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "midi %02X %02X %02X", bytes[0], bytes[1], bytes[2]);
+    Log(blockStart + offset, text);
+}
+
+void NTestHost::SendBypassAutomation(char on)
+{
+    Log(blockStart, on != 0 ? "bypass on" : "bypass off");
+}
+
+int NTestHost::ResolveParameter(std::string const& target) const
+{
+    if (plugin == nullptr || target.empty())
+        return -1;
+    int const count = plugin->GetParameterCount();
+    if (target[0] == '#')
+    {
+        char* end = nullptr;
+        long const i = std::strtol(target.c_str() + 1, &end, 10);
+        return *end == '\0' && target.size() > 1 && i >= 0 && i < count ? int(i) : -1;
+    }
+    int const i = plugin->GetParameterByIDIfExists(NStringT<60>(const_cast<char*>(target.c_str())));
+    return i >= 0 && i < count ? i : -1;
+}
+
+std::string NTestHost::ParameterTable()
+{
+    std::string out = "latency\t" + std::to_string(plugin->GetLatency()) + "\n";
+    out += "tail\t" + std::to_string(plugin->GetTailSamples()) + "\n";
+    out += "index\tidentifier\tname\tvalue\thost\n";
+    for (int i = 0; i < plugin->GetRegisteredCount(); ++i)
+    {
+        NParameter* p = plugin->GetParameter(i);
+        out += std::to_string(i) + "\t" + IdentifierOf(i) + "\t" + Text(plugin->GetEntry(i)->GetName()) + "\t" +
+               Text(p->GetParameterValueText()) + "\t" + (i < plugin->GetParameterCount() ? "1" : "0") + "\n";
+    }
+    return out;
+}
+
+bool NTestHost::SaveState(std::string const& path, std::string& error)
+{
+    NMemoryStream bytes;
+    if (!SaveSettings(bytes))
+    {
+        error = Text(plugin->lastSettingsError);
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<char const*>(bytes.GetData()), std::streamsize(bytes.GetSize()));
+    if (!file)
+    {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool NTestHost::LoadState(std::string const& path, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::vector<char> const bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    NBuffer buffer;
+    if (!bytes.empty())
+    {
+        buffer.Allocate((long long)bytes.size());
+        std::copy(bytes.begin(), bytes.end(), buffer.data);
+    }
+    if (!plugin->LoadSettings(buffer))
+    {
+        error = Text(plugin->lastSettingsError);
+        return false;
+    }
+    return true;
+}
+
+bool NTestHost::Apply(NTestHostEvent const& e, int offset, std::string& error)
+{
+    auto where = [&] { return "line " + std::to_string(e.line) + ": "; };
+    switch (e.verb)
+    {
+    case NTestHostEvent::Verb::Set:
+    case NTestHostEvent::Verb::Text:
+    {
+        int const index = ResolveParameter(e.target);
+        if (index < 0)
+        {
+            error = where() + "unknown parameter " + e.target;
+            return false;
+        }
+        if (e.verb == NTestHostEvent::Verb::Set)
+        {
+            ProcessHostAutomation(offset, index, e.number);
+            return true;
+        }
+        NParameter* p = plugin->GetParameter(index);
+        double const ratio = p->ParseParameterValueText(NStringT<60>(const_cast<char*>(e.text.c_str())));
+        p->SetParameterEdited(ratio);
+        p->NotifyChanged(1, 0, 1);
+        return true;
+    }
+    case NTestHostEvent::Verb::MIDI:
+    {
+        char const bytes[4] = {char(e.bytes[0]), char(e.bytes[1]), char(e.bytes[2]), 0};
+        plugin->ScheduleMIDIEvent(offset, bytes);
+        return true;
+    }
+    case NTestHostEvent::Verb::Tempo:
+        transport.tempo = e.number;
+        return true;
+    case NTestHostEvent::Verb::Play:
+        transport.flags = e.on ? uint8_t(transport.flags | NAudioPluginTransportInfo::kPlaying)
+                               : uint8_t(transport.flags & ~NAudioPluginTransportInfo::kPlaying);
+        transport.flags |= NAudioPluginTransportInfo::kChanged;
+        return true;
+    case NTestHostEvent::Verb::Bypass:
+        plugin->SetBypass(e.on ? 1 : 0);
+        return true;
+    case NTestHostEvent::Verb::Save:
+        if (!SaveState(e.text, error))
+        {
+            error = where() + error;
+            return false;
+        }
+        return true;
+    case NTestHostEvent::Verb::Load:
+        if (!LoadState(e.text, error))
+        {
+            error = where() + error;
+            return false;
+        }
+        return true;
+    case NTestHostEvent::Verb::Panic:
+        plugin->Panic();
+        return true;
+    }
+    return true;
+}
+
+bool NTestHost::Render(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
+                       NTestHostOptions const& options, NTestHostAudio& out, std::string& error)
+{
+    if (plugin == nullptr || !initialized)
+    {
+        error = "the plug-in could not be initialised";
+        return false;
+    }
+    if (in.channels.empty() || in.rate <= 0.0)
+    {
+        error = "no input audio";
+        return false;
+    }
+    std::vector<int> blocks = options.blocks;
+    if (blocks.empty())
+        blocks.push_back(512);
+    for (int b : blocks)
+        if (b < 1)
+        {
+            error = "block sizes must be at least 1";
+            return false;
+        }
+    ClockScope clock;
+    try
+    {
+        int const inChannels = int(in.channels.size());
+        SetSampleRate(in.rate);
+        SetChannels(inChannels, inChannels);
+        SetMaxBlockSize(*std::max_element(blocks.begin(), blocks.end()));
+        SetOffline(options.offline);
+        blockStart = 0;
+        transport = NAudioPluginTransportInfo();
+        transport.tempo = 120.0;
+        transport.beatPosition = 0.0;
+        beat = 0.0;
+        Setup(false);
+        if (!options.stateIn.empty() && !LoadState(options.stateIn, error))
+            return false;
+        int const channels = plugin->channelCount;
+        int const stride = plugin->channelStride;
+        long long const inFrames = in.Frames();
+        long long const total = inFrames + (long long)(options.tailSeconds * in.rate + 0.5);
+        out.rate = in.rate;
+        out.channels.assign(size_t(channels), std::vector<float>(size_t(total), 0.0f));
+        int const maxBlock = *std::max_element(blocks.begin(), blocks.end());
+        std::vector<std::vector<float>> inBlock(size_t(stride), std::vector<float>(size_t(maxBlock) + 0));
+        std::vector<std::vector<float>> scratch(size_t(stride), std::vector<float>(size_t(maxBlock) + 0));
+        std::vector<float*> inPointers(size_t(stride) * size_t(kMaxBuses), nullptr);
+        std::vector<float*> outPointers(size_t(stride), nullptr);
+        size_t next = 0;
+        size_t cycle = 0;
+        long long pos = 0;
+        auto betweenBlocks = [](NTestHostEvent const& e) {
+            return e.verb != NTestHostEvent::Verb::Set && e.verb != NTestHostEvent::Verb::MIDI;
+        };
+        while (pos < total)
+        {
+            blockStart = pos;
+            // Editor-side events happen between blocks.
+            while (next < events.size() && events[next].sample <= pos)
+            {
+                if (!Apply(events[next], 0, error))
+                    return false;
+                ++next;
+            }
+            long long n = std::min<long long>(blocks[cycle % blocks.size()], total - pos);
+            ++cycle;
+            for (size_t k = next; k < events.size() && events[k].sample < pos + n; ++k)
+                if (betweenBlocks(events[k]))
+                {
+                    n = events[k].sample - pos;
+                    break;
+                }
+            // Host automation and MIDI at their offsets within the block.
+            while (next < events.size() && events[next].sample < pos + n && !betweenBlocks(events[next]))
+            {
+                if (!Apply(events[next], int(events[next].sample - pos), error))
+                    return false;
+                ++next;
+            }
+            for (int c = 0; c < stride; ++c)
+            {
+                float* buffer = inBlock[size_t(c)].data();
+                if (c < inChannels)
+                {
+                    long long const have = std::max<long long>(0, std::min<long long>(n, inFrames - pos));
+                    std::copy_n(in.channels[size_t(c)].data() + pos, have, buffer);
+                    std::fill(buffer + have, buffer + n, 0.0f);
+                    inPointers[size_t(c)] = buffer;
+                }
+                outPointers[size_t(c)] = c < channels ? out.channels[size_t(c)].data() + pos : scratch[size_t(c)].data();
+            }
+            bool const playing = (transport.flags & NAudioPluginTransportInfo::kPlaying) != 0;
+            transport.beatPosition = beat;
+            ProcessAudio(inPointers.data(), outPointers.data(), int(n));
+            transport.flags &= uint8_t(~NAudioPluginTransportInfo::kChanged);
+            if (playing)
+                beat += double(n) * transport.tempo / (60.0 * in.rate);
+            pos += n;
+            // The main loop between blocks: timers on rendered time, queued events.
+            renderedMs = (long long)(double(pos) * 1000.0 / in.rate);
+            NTimer::Pump();
+            NEventProcessor::Global.ExecuteEvents();
+        }
+        blockStart = total;
+        // Events at or past the end still happen (a save at the end).
+        for (; next < events.size(); ++next)
+            if (betweenBlocks(events[next]) && !Apply(events[next], 0, error))
+                return false;
+        // Open gestures end as they would a second later.
+        renderedMs += 2 * kGestureIdleMs;
+        NTimer::Pump();
+        if (!options.stateOut.empty() && !SaveState(options.stateOut, error))
+            return false;
+        return true;
+    }
+    catch (NException const& e)
+    {
+        error = Text(e.message);
+    }
+    catch (std::bad_alloc const&)
+    {
+        error = "out of memory";
+    }
+    return false;
+}

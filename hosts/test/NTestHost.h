@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/test/NTestHostAudioFile.h"
+#include "hosts/test/NTestHostScript.h"
+#include "plugin/core/NAudioPluginInterface.h"
+
+class NAudioPlugin;
+
+struct NTestHostOptions
+{
+    // Block sizes, used in turn (one size: every block that size).
+    std::vector<int> blocks{512};
+    double tailSeconds = 0.0;
+    bool offline = false;
+    std::string stateIn;
+    std::string stateOut;
+};
+
+// Makes a plug-in of a module kind; the module registry fills the table.
+using NTestHostModuleFactory = NAudioPlugin* (*)();
+void NTestHostRegisterModule(std::string const& kind, NTestHostModuleFactory factory);
+// Empty kind: what NAudioPlugin::CreatePlugin makes. Null for an unknown kind.
+NAudioPlugin* NTestHostCreatePlugin(std::string const& kind);
+
+// A host face for rendering files offline: it owns the plug-in, drives it
+// through the interface as a host would (set-up, automation at block
+// offsets, MIDI, transport, state chunks) and logs what the plug-in sends
+// back with sample positions. The main-loop clock follows the rendered
+// samples, so gestures end after a second of rendered time. Main thread.
+class NTestHost : public NAudioPluginInterface
+{
+public:
+    explicit NTestHost(NAudioPlugin* plugin);
+    ~NTestHost() override;
+
+    // Renders the input (plus the tail) through the script's events. The
+    // output has the plug-in's channel count and the input's rate.
+    bool Render(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events, NTestHostOptions const& options,
+                NTestHostAudio& out, std::string& error);
+    // Host index of "#N" or of an identifier; -1 when none.
+    int ResolveParameter(std::string const& target) const;
+    // Tab-separated: latency, tail, then index, identifier, name, value
+    // text and host-visible flag of every registered parameter.
+    std::string ParameterTable();
+    bool SaveState(std::string const& path, std::string& error);
+    bool LoadState(std::string const& path, std::string& error);
+
+    // "SAMPLE what ..." lines.
+    std::vector<std::string> log;
+    bool initialized = false;
+
+    void StartAutomation(int index) override;
+    void PerformAutomation(int index, double ratio) override;
+    void FinishAutomation(int index) override;
+    void ReportLatency(int samples) override;
+    void GenerateMIDIEvent(int offset, uint8_t const* bytes) override;
+    void SendBypassAutomation(char on) override;
+
+private:
+    bool Apply(NTestHostEvent const& e, int offset, std::string& error);
+    void Log(int64_t sample, std::string const& text);
+    std::string IdentifierOf(int index) const;
+
+    int64_t blockStart = 0;
+    double beat = 0.0;
+};

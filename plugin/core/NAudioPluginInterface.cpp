@@ -1,0 +1,263 @@
+#include "plugin/core/NAudioPluginInterface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/core/NException.h"
+#include "base/strings/NStringFormatter.h"
+#include "base/locks/NRWLock.h"
+#include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NAudioPluginArp.h"
+#include "system/module/NMessageBox.h"
+
+NAudioPluginInterface::NAudioPluginInterface()
+{
+    timer.Start(kTimerMs, [this] { OnTimer(); });
+}
+
+NAudioPluginInterface::~NAudioPluginInterface()
+{
+    timer.Stop();
+    if (plugin == nullptr)
+        return;
+    try
+    {
+        plugin->DestroyPlugin();
+    }
+    catch (NException const& e)
+    {
+        NShowMessageBox(NStringT<60>::Format("SYSTEM EXCEPTION! {0}")
+                            .arg(NStringT<60>("NAudioPluginInterface::~NAudioPluginInterface")));
+    }
+    delete plugin;
+    plugin = nullptr;
+}
+
+bool NAudioPluginInterface::SetPlugin(NAudioPlugin* plugin_, NStringT<60> const& formatName_)
+{
+    plugin = plugin_;
+    formatName = formatName_;
+    if (plugin == nullptr)
+        return false;
+    plugin->hostInterface = this;
+    bool ok = true;
+    try
+    {
+        plugin->InitializePlugin();
+    }
+    catch (NException const& e)
+    {
+        NShowMessageBox(e.message);
+        ok = false;
+    }
+    inputChannels = plugin->maxChannels;
+    outputChannels = plugin->maxChannels;
+    plugin->channelCount = plugin->maxChannels;
+    return ok;
+}
+
+bool NAudioPluginInterface::SetSampleRate(double rate)
+{
+    if (plugin == nullptr || !(std::fabs(rate - plugin->sampleRate) >= 1e-10))
+        return false;
+    plugin->sampleRate = rate;
+    plugin->processingSampleRate = rate * plugin->oversamplingFactor;
+    return true;
+}
+
+bool NAudioPluginInterface::SetChannels(int inputs, int outputs)
+{
+    bool const changed = inputs != inputChannels || outputs != outputChannels;
+    inputChannels = inputs;
+    outputChannels = outputs;
+    return changed;
+}
+
+bool NAudioPluginInterface::SetOffline(bool on)
+{
+    if (plugin == nullptr || plugin->offline == on)
+        return false;
+    plugin->offline = on;
+    return true;
+}
+
+void NAudioPluginInterface::SetOfflineAndInitialize(bool on)
+{
+    if (SetOffline(on))
+        Setup(false);
+}
+
+void NAudioPluginInterface::SetMaxBlockSize(int frames)
+{
+    if (plugin == nullptr)
+        return;
+    plugin->hostMaxBlockSize = frames < 1 ? 1 : frames;
+    plugin->UpdateMaxBlockSize();
+}
+
+void NAudioPluginInterface::Setup(bool onlyWhenChannelsChanged)
+{
+    if (plugin == nullptr)
+        return;
+    int count = std::max(inputChannels, outputChannels);
+    count = std::max(count, int(plugin->minChannels));
+    count = std::min(count, kMaxPluginChannels / kMaxBuses);
+    if (onlyWhenChannelsChanged && isSetUp && count == plugin->channelCount)
+        return;
+    plugin->channelCount = count;
+    plugin->channelStride = std::max({2, count, int(plugin->channelStride)});
+    if (plugin->channelStride * kMaxBuses > kMaxPluginChannels)
+        plugin->channelStride = kMaxPluginChannels / kMaxBuses;
+    plugin->Setup();
+    silence.assign(size_t(std::max(plugin->hostMaxBlockSize, plugin->maxBlockSize)), 0.0f);
+    ReportLatency(GetLatencyToReport());
+    isSetUp = true;
+}
+
+int NAudioPluginInterface::GetLatencyToReport() const
+{
+    return plugin != nullptr && latencyReporting ? plugin->GetLatency() : 0;
+}
+
+void NAudioPluginInterface::ReportLatency(int samples)
+{
+    reportedLatency = samples;
+    if (samples != 0)
+        latencyReportPending = true;
+}
+
+NStringT<60> NAudioPluginInterface::GetInputBusName(int bus)
+{
+    return bus == 0 ? NStringT<60>("In") : NStringT<60>("Sidechain");
+}
+
+NStringT<60> NAudioPluginInterface::GetOutputBusName(int)
+{
+    return NStringT<60>("Out");
+}
+
+namespace
+{
+// Whether a channel is safe to pass on: a first sample within the guard and
+// nothing non-finite (x * 0 is 0 for every finite x, NaN otherwise).
+bool InputIsSane(float const* x, int frames, double guard) noexcept
+{
+    if (!(std::fabs(double(x[0])) <= guard))
+        return false;
+    float acc = 0.0f;
+    for (int i = 0; i < frames; ++i)
+        acc += x[i] * 0.0f;
+    return acc == 0.0f;
+}
+} // namespace
+
+void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int frames)
+{
+    if (plugin == nullptr || frames <= 0 || outputs == nullptr)
+        return;
+    NAudioPlugin& p = *plugin;
+    int const stride = std::min(int(p.channelStride), kMaxPluginChannels / kMaxBuses);
+    int const buses = std::clamp(int(p.inputBusCount), 1, kMaxBuses);
+    bool const haveSilence = int(silence.size()) >= frames;
+    for (int b = 0; b < buses; ++b)
+        for (int c = 0; c < stride; ++c)
+        {
+            int const i = b * stride + c;
+            float* in = inputs != nullptr ? inputs[i] : nullptr;
+            if (in != nullptr && !InputIsSane(in, frames, kInputGuard))
+            {
+                if (haveSilence)
+                    in = silence.data();
+                else
+                    std::fill(in, in + frames, 0.0f);
+            }
+            if (in == nullptr && haveSilence)
+                in = silence.data();
+            inputPointers[i] = in;
+        }
+    for (int c = 0; c < stride; ++c)
+        outputPointers[c] = outputs[c];
+
+    // Tempo and position as the plug-in's output is heard: latency earlier.
+    NMIDIState& state = blockState;
+    state.tempo = transport.tempo;
+    state.transportFlags = 0;
+    state.songPosition = -1.0;
+    if (transport.beatPosition >= 0.0 || (transport.flags & NAudioPluginTransportInfo::kPlaying) != 0)
+    {
+        double beat = transport.beatPosition;
+        if (transport.tempo > 0.0 && p.sampleRate > 0.0)
+            beat -= double(reportedLatency) * transport.tempo / (60.0 * p.sampleRate);
+        state.songPosition = beat;
+        state.transportFlags |= NMIDIState::kPositionValid;
+    }
+    RunPlugin(inputPointers, outputPointers, frames);
+}
+
+void NAudioPluginInterface::RunPlugin(float** inputs, float** outputs, int frames)
+{
+    plugin->Full_Process(inputs, outputs, frames, blockState);
+}
+
+bool NAudioPluginInterface::SaveSettings(NStream& out)
+{
+    return plugin != nullptr && plugin->SaveSettings(out);
+}
+
+bool NAudioPluginInterface::LoadSettings(NBuffer& data)
+{
+    if (plugin == nullptr)
+        return false;
+    bool const ok = plugin->LoadSettings(data);
+    // Shown once the load is over, never from inside it.
+    plugin->ShowLoadErrors();
+    return ok;
+}
+
+void NAudioPluginInterface::ProcessHostAutomation(int offset, int index, double ratio)
+{
+    if (plugin == nullptr || plugin->automationInProgress.load(std::memory_order_relaxed) != 0)
+        return;
+    plugin->ProcessHostAutomationRequest(offset, index, ratio);
+}
+
+void NAudioPluginInterface::Touch(int index, bool perform, double ratio)
+{
+    int64_t const now = NTimer::Now();
+    auto it = std::find_if(gestures.begin(), gestures.end(), [index](NGesture const& g) { return g.index == index; });
+    if (it == gestures.end())
+    {
+        StartAutomation(index);
+        gestures.push_back(NGesture{index, now});
+    }
+    else
+        it->lastTouch = now;
+    if (perform)
+        PerformAutomation(index, ratio);
+}
+
+void NAudioPluginInterface::SendAutomation(int index, double ratio)
+{
+    Touch(index, true, ratio);
+}
+
+void NAudioPluginInterface::TouchAutomation(int index)
+{
+    Touch(index, false, 0.0);
+}
+
+void NAudioPluginInterface::OnTimer()
+{
+    int64_t const now = NTimer::Now();
+    for (size_t i = 0; i < gestures.size();)
+    {
+        if (now - gestures[i].lastTouch > kGestureIdleMs)
+        {
+            int const index = gestures[i].index;
+            gestures.erase(gestures.begin() + long(i));
+            FinishAutomation(index);
+        }
+        else
+            ++i;
+    }
+}

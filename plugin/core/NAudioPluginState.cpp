@@ -1,0 +1,352 @@
+#include <new>
+#include <string>
+
+#include "base/core/NBuffer.h"
+#include "base/core/NException.h"
+#include "base/strings/NStringFormatter.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
+#include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NAudioPluginArp.h"
+#include "plugin/core/NLFO.h"
+#include "plugin/core/NParamLock.h"
+#include "plugin/core/NPluginShared.h"
+#include "system/module/NMessageBox.h"
+
+namespace
+{
+NStringAndHashT<24> Key(char const* text)
+{
+    return NStringAndHashT<24>(NStringT<60>(text));
+}
+
+// Raises a counter for a scope, also when an exception passes.
+struct NCounterScope
+{
+    explicit NCounterScope(std::atomic<int32_t>& c) noexcept : counter(c) { counter.fetch_add(1); }
+    ~NCounterScope() { counter.fetch_sub(1); }
+    std::atomic<int32_t>& counter;
+};
+
+NStringT<60> NumberedName(char const* prefix, int i)
+{
+    std::string s(prefix);
+    s += std::to_string(i);
+    return NStringT<60>(s.data());
+}
+
+template <class T>
+void StoreInt(NXmlItem& item, bool loading, char const* key, T& value, T defaultValue, T low, T high)
+{
+    NStringAndHashT<24> const k = Key(key);
+    if (loading)
+    {
+        value = defaultValue;
+        if (item.HasAttribute(k))
+        {
+            int32_t const v = item.GetAttribute().GetInt32();
+            value = v < low ? low : (v > high ? high : T(v));
+        }
+    }
+    else if (value != defaultValue)
+        item.SetAttribute(k, NVariant(int32_t(value)));
+}
+} // namespace
+
+void NAudioPlugin::Store(NXmlStore& store)
+{
+    NXmlItem* item = store.GetItem();
+    bool const loading = store.IsLoading();
+    if (loading)
+        StorePrepare(store);
+    if (!IsBasic())
+    {
+        if (loading)
+            loadedVersion = item->HasAttribute(Key("Version")) ? item->GetAttribute().GetInt32() : 0;
+        else
+            item->SetAttribute(Key("Version"), NVariant(int32_t(loadedVersion > kStateVersion ? loadedVersion
+                                                                                             : kStateVersion)));
+    }
+    NPlugin::Store(store);
+    bypass.StoreValue(store, "Bypass", 0);
+    StoreAdvancedSettings(store);
+    if (!IsBasic())
+    {
+        StoreMultiParameters(store, 0);
+        StoreLFOs(store);
+        StoreMIDIControllers(store);
+    }
+    if (arp != nullptr)
+    {
+        if (loading && !item->HasSubItem("Arp"))
+        {
+            NXmlItem empty;
+            NXmlStore sub(&empty, store.flags);
+            arp->Store(sub);
+        }
+        else
+        {
+            NXmlStore sub(item->GetSubItem(NStringT<60>("Arp")), store.flags);
+            arp->Store(sub);
+        }
+    }
+    if (paramLock != nullptr)
+    {
+        NXmlItem empty;
+        NXmlItem* lockItem = &empty;
+        if (!loading || item->HasSubItem("ParamLock"))
+            lockItem = item->GetSubItem(NStringT<60>("ParamLock"));
+        StoreInt(*lockItem, loading, "Enabled", paramLock->enabled, false, false, true);
+    }
+    if (loading)
+        RebuildDependencies();
+}
+
+void NAudioPlugin::StorePrepare(NXmlStore& store)
+{
+    if (!store.IsLoading())
+        return;
+    // A document without controllers leaves none behind.
+    midiLearnCount = 0;
+    noteControllerCount = 0;
+}
+
+void NAudioPlugin::StoreAdvancedSettings(NXmlStore& store)
+{
+    NXmlItem* item = store.GetItem();
+    NStringAndHashT<24> const sinc = Key("Sinc");
+    if (store.IsLoading())
+        sincInterpolation = item->HasAttribute(sinc) && item->GetAttribute().GetInt32() != 0;
+    else if (sincInterpolation)
+        item->SetAttribute(sinc, NVariant(int8_t(1)));
+}
+
+void NAudioPlugin::StoreLFOs(NXmlStore& store)
+{
+    int const count = lfos.GetCount();
+    if (count == 0)
+        return;
+    NXmlItem* item = store.GetItem();
+    bool const loading = store.IsLoading();
+    if (loading && !item->HasSubItem("LFOs"))
+    {
+        for (int i = 0; i < count; ++i)
+            lfos[i]->SetUndefined();
+        return;
+    }
+    NXmlItem* list = item->GetSubItem(NStringT<60>("LFOs"));
+    // Two passes: every modulator's settings before any target list.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        try
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                NStringT<60> const name = NumberedName("LFO", i);
+                if (loading && !list->HasSubItem(name))
+                {
+                    if (pass == 0)
+                        lfos[i]->SetUndefined();
+                    continue;
+                }
+                NXmlStore sub(list->GetSubItem(name), store.flags);
+                if (pass == 0)
+                    lfos[i]->StoreSettings(sub);
+                else
+                    lfos[i]->StoreParameters(sub);
+            }
+        }
+        catch (NException const& e)
+        {
+            // The pass ends here; a host must not take a half load for success.
+            NStringT<60> const where(pass == 0 ? "NAudioPlugin::StoreLFO settings" : "NAudioPlugin::StoreLFO parameters");
+            NStringT<60> message(NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(where));
+            message << "\n" << e.message;
+            if (loading)
+                AddLoadErrorMessage(message, NStringT<60>());
+            else
+                throw;
+        }
+    }
+}
+
+void NAudioPlugin::StoreMIDIControllers(NXmlStore& store)
+{
+    NXmlItem* item = store.GetItem();
+    bool const loading = store.IsLoading();
+    int const registered = GetRegisteredCount();
+    if (!loading)
+    {
+        if (midiLearnCount > 0)
+        {
+            NXmlItem* list = item->GetSubItem(NStringT<60>("MIDIControllers"));
+            for (int i = 0; i < midiLearnCount; ++i)
+            {
+                NXmlItem* c = list->GetSubItem(NumberedName("Controller", i));
+                NMIDILearn& m = midiLearn[i];
+                StoreInt(*c, false, "Channel", m.channel, -1, 0, 16);
+                StoreInt(*c, false, "Number", m.controller, -1, 0, 127);
+                c->SetAttribute(Key("Parameter"), NVariant(GetParameterID(m.parameterIndex)));
+            }
+        }
+        if (noteControllerCount > 0)
+        {
+            NXmlItem* list = item->GetSubItem(NStringT<60>("NoteControllers"));
+            for (int i = 0; i < noteControllerCount; ++i)
+            {
+                NXmlItem* c = list->GetSubItem(NumberedName("Note", i));
+                NNoteController& n = noteControllers[i];
+                StoreInt(*c, false, "MinNote", n.minNote, -1, 0, 127);
+                StoreInt(*c, false, "MaxNote", n.maxNote, -1, 0, 127);
+                c->SetAttribute(Key("Parameter"), NVariant(GetParameterID(n.parameterIndex)));
+            }
+        }
+        return;
+    }
+    // Identifiers, not positions, survive a changed parameter set.
+    auto resolve = [&](NXmlItem& c) {
+        NStringT<60> const id = c.GetAttribute(Key("Parameter"), NStringT<60>());
+        int const index = id.IsEmpty() ? -1 : GetParameterByID(id, nullptr);
+        return index >= 0 && index < registered ? index : -1;
+    };
+    midiLearnCount = 0;
+    if (item->HasSubItem("MIDIControllers"))
+    {
+        NXmlItem* list = item->GetSubItem();
+        for (int i = 0; i < kMaxMIDILearn && list->HasSubItem(NumberedName("Controller", i)); ++i)
+        {
+            NXmlItem* c = list->GetSubItem();
+            NMIDILearn m;
+            StoreInt(*c, true, "Channel", m.channel, 0, 0, 16);
+            StoreInt(*c, true, "Number", m.controller, -1, -1, 127);
+            m.parameterIndex = resolve(*c);
+            if (m.controller >= 0 && m.parameterIndex >= 0)
+                midiLearn[midiLearnCount++] = m;
+        }
+    }
+    noteControllerCount = 0;
+    if (item->HasSubItem("NoteControllers"))
+    {
+        NXmlItem* list = item->GetSubItem();
+        for (int i = 0; i < kMaxNoteControllers && list->HasSubItem(NumberedName("Note", i)); ++i)
+        {
+            NXmlItem* c = list->GetSubItem();
+            NNoteController n;
+            StoreInt(*c, true, "MinNote", n.minNote, 0, 0, 127);
+            StoreInt(*c, true, "MaxNote", n.maxNote, 127, 0, 127);
+            n.parameterIndex = resolve(*c);
+            if (n.parameterIndex >= 0)
+                noteControllers[noteControllerCount++] = n;
+        }
+    }
+}
+
+NStringT<60> NAudioPlugin::GetSettingsItemName() const
+{
+    NStringT<60> name = GetPluginNameVisual();
+    if (name.IsEmpty())
+        name = createParams.name;
+    NBuffer const utf8 = name.GetUTF8(0);
+    std::string letters;
+    for (int64_t i = 0; i < utf8.size; ++i)
+    {
+        unsigned char const c = utf8.data[i];
+        // Bytes of a multi-byte character stay: letters beyond ASCII count.
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80)
+            letters += char(c);
+    }
+    letters += "settings";
+    return NStringT<60>(letters.data());
+}
+
+bool NAudioPlugin::SaveSettings(NStream& out)
+{
+    NCounterScope progress(automationInProgress);
+    NStringT<60> reason;
+    try
+    {
+        NXmlItem root;
+        root.name = GetSettingsItemName();
+        NXmlStore store(&root, NXmlStore::kStoring);
+        PerformStoreAndUpdate(store, 0, 0);
+        // The whole document first, so a failure writes nothing.
+        NMemoryStream bytes;
+        root.SaveNBX(bytes, 1);
+        out.Write(bytes.GetData(), bytes.GetSize());
+        lastSettingsError = NStringT<60>();
+        return true;
+    }
+    catch (NException const& e)
+    {
+        reason = e.message;
+    }
+    catch (std::bad_alloc const&)
+    {
+        reason = "Out of memory.";
+    }
+    lastSettingsError = NStringT<60>::Format("Error saving plugin settings for {0}.\n\n{1}")
+                            .arg(GetSettingsItemName())
+                            .arg(reason);
+    return false;
+}
+
+bool NAudioPlugin::LoadSettings(NBuffer& data)
+{
+    NCounterScope progress(automationInProgress);
+    NStringT<60> reason;
+    bool ok = false;
+    try
+    {
+        NXmlItem root;
+        {
+            NMemoryStream in;
+            in.Attach(data.data, data.size);
+            root.Load(in);
+        }
+        NStringT<60> const expected = GetSettingsItemName();
+        if (root.name.GetLength() != expected.GetLength()
+            || NStringT<60>::CompareStringsCS(root.name, 0, expected, 0, expected.GetLength()) != 0)
+            throw NException(NStringT<60>("NAudioPlugin::LoadSettings"),
+                             NStringT<60>::Format("The data holds no settings of this plugin ({0}).").arg(root.name),
+                             256);
+        UndoStoreSettings(0);
+        {
+            NCounterScope loading(loadInProgress);
+            NXmlStore store(&root, 0);
+            PerformStoreAndUpdate(store, 1, 0);
+        }
+        UndoStoreSettings(0);
+        ok = true;
+    }
+    catch (NException const& e)
+    {
+        reason = e.message;
+    }
+    catch (std::bad_alloc const&)
+    {
+        reason = "Out of memory.";
+    }
+    if (ok)
+    {
+        lastSettingsError = NStringT<60>();
+        return true;
+    }
+    lastSettingsError = NStringT<60>::Format("Error loading plugin settings for {0}.\n\n{1}")
+                            .arg(GetSettingsItemName())
+                            .arg(reason);
+    AddLoadErrorMessage(lastSettingsError, NStringT<60>());
+    return false;
+}
+
+void NAudioPlugin::ShowLoadErrors()
+{
+    if (loadInProgress.load() != 0)
+        return;
+    NStringT<60> const text = shared->loadErrorText;
+    if (text.IsEmpty())
+        return;
+    shared->loadErrorText = NStringT<60>();
+    shared->loadErrorCaption = NStringT<60>();
+    NShowMessageBox(text);
+}

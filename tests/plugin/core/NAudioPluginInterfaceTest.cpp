@@ -1,0 +1,243 @@
+// The host interface: set-up rules, the input guard, the beat position and
+// the arpeggiator's timing.
+#include <limits>
+#include <vector>
+
+#include "plugin/core/NAudioPluginArp.h"
+#include "plugin/core/NAudioPluginInterface.h"
+#include "plugin/core/NLFO.h"
+#include "tests/plugin/core/NGainTestPlugin.h"
+#include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NStringTestUtil.h"
+
+namespace
+{
+class NAudioPluginInterfaceTest : public NPluginTest
+{
+protected:
+    NGainTestPlugin* Make(NAudioPluginInterface& host, double rate = 48000.0)
+    {
+        auto* plugin = new NGainTestPlugin;
+        EXPECT_TRUE(host.SetPlugin(plugin, "TEST"));
+        host.SetSampleRate(rate);
+        host.SetMaxBlockSize(1024);
+        host.Setup(false);
+        return plugin;
+    }
+};
+
+struct Block
+{
+    explicit Block(int channels, int n, float value = 0.25f) : in(channels, std::vector<float>(size_t(n), value)),
+                                                                out(channels, std::vector<float>(size_t(n), 0.0f))
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            inPointers.push_back(in[c].data());
+            outPointers.push_back(out[c].data());
+        }
+        // Room for the second bus.
+        inPointers.resize(size_t(2 * channels), nullptr);
+    }
+    std::vector<std::vector<float>> in, out;
+    std::vector<float*> inPointers, outPointers;
+};
+} // namespace
+
+TEST_F(NAudioPluginInterfaceTest, SampleRateChangesOnlyByAtLeastTheTolerance)
+{
+    NAudioPluginInterface host;
+    Make(host);
+    EXPECT_FALSE(host.SetSampleRate(48000.0 + 5e-11));
+    EXPECT_TRUE(host.SetSampleRate(48000.0 + 1e-9));
+    EXPECT_TRUE(host.SetSampleRate(44100.0));
+    EXPECT_FALSE(host.SetSampleRate(44100.0));
+}
+
+TEST_F(NAudioPluginInterfaceTest, SetupWithAnUnchangedCountDoesNothingAndLatencyReportingCanBeOff)
+{
+    NAudioPluginInterface host;
+    NGainTestPlugin* plugin = Make(host);
+    int const setups = plugin->setups;
+    host.Setup(true);
+    EXPECT_EQ(plugin->setups, setups);
+    host.SetChannels(1, 1);
+    host.Setup(true);
+    EXPECT_EQ(plugin->setups, setups + 1);
+    EXPECT_GE(plugin->channelStride, 2);
+
+    plugin->latency = 64;
+    host.Setup(false);
+    EXPECT_EQ(host.reportedLatency, 64);
+    host.latencyReporting = false;
+    host.Setup(false);
+    EXPECT_EQ(host.reportedLatency, 0);
+}
+
+// The guard once looked only at each channel's first sample, so NaN and
+// Inf inside a block reached every module's state.
+TEST_F(NAudioPluginInterfaceTest, NonFiniteInputFaultGuardZeroesTheChannelForThatBlockOnly)
+{
+    struct Case
+    {
+        char const* what;
+        int at;
+        float value;
+        bool zeroed;
+    } const cases[] = {
+        {"first sample 2e5", 0, 2e5f, true},
+        {"first sample 9e4", 0, 9e4f, false},
+        {"NaN inside", 100, std::numeric_limits<float>::quiet_NaN(), true},
+        {"Inf inside", 200, std::numeric_limits<float>::infinity(), true},
+        {"large but finite inside", 100, 1e6f, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NAudioPluginInterface host;
+        NGainTestPlugin* plugin = Make(host);
+        plugin->gain.SetParameterEdited(1.0);
+        plugin->gain.SetParameterProcessing(1.0);
+        Block b(2, 256);
+        b.in[0][size_t(c.at)] = c.value;
+        host.ProcessAudio(b.inPointers.data(), b.outPointers.data(), 256);
+        EXPECT_EQ(b.out[0][1] == 0.0f, c.zeroed);
+        EXPECT_EQ(b.out[1][1], 0.25f) << "the other channel passes";
+        for (float x : b.out[0])
+            EXPECT_TRUE(std::isfinite(x));
+        Block next(2, 256);
+        host.ProcessAudio(next.inPointers.data(), next.outPointers.data(), 256);
+        EXPECT_EQ(next.out[0][1], 0.25f) << "only that block";
+    }
+}
+
+TEST_F(NAudioPluginInterfaceTest, BeatPositionIsMovedBackByTheReportedLatency)
+{
+    NAudioPluginInterface host;
+    NGainTestPlugin* plugin = Make(host, 48000.0);
+    plugin->latency = 480;
+    host.Setup(false);
+    host.transport.tempo = 120.0;
+    host.transport.beatPosition = 8.0;
+    host.transport.flags = NAudioPluginTransportInfo::kPlaying;
+    Block b(2, 64);
+    host.ProcessAudio(b.inPointers.data(), b.outPointers.data(), 64);
+    // 480 samples at 48 kHz and 120 bpm are 0.02 beats.
+    EXPECT_NEAR(plugin->lastBeat, 8.0 - 480.0 * 120.0 / (60.0 * 48000.0), 1e-12);
+    EXPECT_NEAR(plugin->lastBeat, 7.98, 1e-12);
+}
+
+TEST_F(NAudioPluginInterfaceTest, ProcessAudioAllocatesNothing)
+{
+    NAudioPluginInterface host;
+    NGainTestPlugin* plugin = Make(host);
+    plugin->gain.SetParameterEdited(0.5);
+    Block b(2, 512);
+    host.ProcessAudio(b.inPointers.data(), b.outPointers.data(), 512);
+    zntest::AllocationScope scope;
+    for (int i = 0; i < 8; ++i)
+    {
+        char const note[3] = {char(0x90), 60, 100};
+        plugin->ScheduleMIDIEvent(i * 13, note);
+        plugin->ProcessHostAutomationRequest(i * 17, plugin->GetParameterIndex(plugin->gain), 0.1 * i);
+        host.ProcessAudio(b.inPointers.data(), b.outPointers.data(), 512);
+    }
+    EXPECT_EQ(scope.Count(), 0);
+}
+
+namespace
+{
+class ArpPlugin : public NGainTestPlugin
+{
+public:
+    ArpPlugin() { arpFeature = true; }
+};
+
+struct NoteLog : NMIDIProcessorBase
+{
+    void ProcessNotePerform(NMIDINoteParams& n, char) override
+    {
+        if ((n.flags & 0x80) != 0 && n.noteOn)
+            played.push_back({n.key, blockStart + n.offset});
+    }
+    struct Played
+    {
+        int key;
+        int64_t at;
+    };
+    std::vector<Played> played;
+    int64_t blockStart = 0;
+};
+
+class ResetLFO : public NAudioPlugin::NLFO
+{
+};
+} // namespace
+
+TEST_F(NAudioPluginInterfaceTest, ArpPlaysHeldNotesAscendingOnTempoStepsAndResetsModulators)
+{
+    ArpPlugin plugin;
+    plugin.InitializePlugin();
+    plugin.sampleRate = plugin.processingSampleRate = 48000.0;
+    ASSERT_NE(plugin.arp, nullptr);
+    EXPECT_NE(plugin.featureFlags & NPluginFeatureFlags::MIDIOutput, 0u);
+    plugin.midiState.tempo = 120.0;
+    NoteLog log;
+    plugin.AddMIDIChild(log);
+    ResetLFO lfo;
+    lfo.arpReset = true;
+    lfo.phase = 0.3;
+    plugin.lfos.Add(&lfo);
+
+    // G, C, E pressed in that order; played sorted.
+    for (int key : {67, 60, 64})
+    {
+        uint8_t const on[4] = {0x90, uint8_t(key), 100, 0};
+        plugin.DeliverMIDIEvent(0, on);
+    }
+    int starts = 0;
+    for (int64_t t = 0; t < 48000; t += 500)
+    {
+        lfo.lfoPhase = 0.9;
+        log.blockStart = t;
+        plugin.arp->Process(500);
+        if (lfo.lfoPhase == 0.3)
+            ++starts;
+    }
+    ASSERT_GE(log.played.size(), 6u);
+    int const expected[] = {60, 64, 67, 60, 64, 67};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(log.played[size_t(i)].key, expected[i]);
+        EXPECT_EQ(log.played[size_t(i)].at, int64_t(i) * 6000);
+    }
+    EXPECT_EQ(starts, 3) << "8 steps in a second: pattern starts at steps 0, 3 and 6";
+
+    // Destroying the voices starts the pattern again from nothing.
+    plugin.DestroyVoices();
+    EXPECT_EQ(plugin.arp->heldCount, 0);
+    plugin.lfos.Clear();
+    plugin.RemoveMIDIChild(log);
+}
+
+TEST_F(NAudioPluginInterfaceTest, ArpTempoParameterOffFollowsTheHostAndStoresThroughItsValues)
+{
+    ArpPlugin plugin;
+    plugin.InitializePlugin();
+    NAudioPlugin::NArp& arp = *plugin.arp;
+    plugin.midiState.tempo = 90.0;
+    EXPECT_EQ(Narrow(arp.tempo.GetParameterValueText()), "Off");
+    EXPECT_DOUBLE_EQ(arp.GetTempo(), 90.0);
+    arp.tempo.SetParameterEdited(0.5);
+    EXPECT_NEAR(arp.GetTempo(), 209.375, 1e-9);
+    EXPECT_NE(Narrow(arp.tempo.GetParameterValueText()).find("bpm"), std::string::npos);
+
+    NXmlItem saved;
+    NTestSave(plugin, saved);
+    ASSERT_TRUE(saved.HasSubItem("Arp"));
+    ArpPlugin back;
+    back.InitializePlugin();
+    NTestLoad(back, saved);
+    EXPECT_NEAR(back.arp->GetTempo(), 209.375, 1e-9);
+}

@@ -1,0 +1,194 @@
+// zn-host: renders an audio file through the plug-in object as a host would,
+// or lists its parameters. Everything but the command line lives in the
+// library's test host (hosts/test), where tests drive it in-process.
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/test/NTestHost.h"
+#include "plugin/core/NAudioPlugin.h"
+
+namespace
+{
+char const kUsage[] =
+    "usage: zn-host render IN.wav OUT.wav [--module KIND] [--block N | --blocks N1,N2,...]\n"
+    "                      [--script FILE] [--state-in FILE] [--state-out FILE] [--tail SECONDS]\n"
+    "                      [--offline] [--log FILE]\n"
+    "       zn-host params [--module KIND]\n"
+    "Script lines: SAMPLE set ID RATIO | text ID VALUE | midi B0 B1 B2 | tempo BPM | play on|off |\n"
+    "              bypass on|off | save FILE | load FILE | panic   ('#' comments; ID or #index)\n";
+
+int Usage(std::string const& problem)
+{
+    std::fprintf(stderr, "zn-host: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
+int Fail(std::string const& message)
+{
+    std::fprintf(stderr, "zn-host: %s\n", message.c_str());
+    return 1;
+}
+
+bool ParseBlocks(std::string const& text, std::vector<int>& blocks)
+{
+    blocks.clear();
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t const comma = text.find(',', start);
+        std::string const item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        char* end = nullptr;
+        long const n = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || n < 1 || n > (1 << 20))
+            return false;
+        blocks.push_back(int(n));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return !blocks.empty();
+}
+
+bool ReadText(std::string const& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return Usage("missing command");
+    std::string const command = args[0];
+    std::vector<std::string> positional;
+    std::string module, scriptPath, logPath;
+    NTestHostOptions options;
+    for (size_t i = 1; i < args.size(); ++i)
+    {
+        std::string const& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--module")
+        {
+            if (!value(module))
+                return Usage("--module needs KIND");
+        }
+        else if (a == "--block" || a == "--blocks")
+        {
+            if (!value(v) || !ParseBlocks(v, options.blocks) || (a == "--block" && options.blocks.size() != 1))
+                return Usage(a + " needs positive sizes");
+        }
+        else if (a == "--script")
+        {
+            if (!value(scriptPath))
+                return Usage("--script needs FILE");
+        }
+        else if (a == "--state-in")
+        {
+            if (!value(options.stateIn))
+                return Usage("--state-in needs FILE");
+        }
+        else if (a == "--state-out")
+        {
+            if (!value(options.stateOut))
+                return Usage("--state-out needs FILE");
+        }
+        else if (a == "--tail")
+        {
+            char* end = nullptr;
+            if (!value(v) || (options.tailSeconds = std::strtod(v.c_str(), &end), *end != '\0') ||
+                !(options.tailSeconds >= 0.0 && options.tailSeconds <= 3600.0))
+                return Usage("--tail needs SECONDS (0..3600)");
+        }
+        else if (a == "--offline")
+            options.offline = true;
+        else if (a == "--log")
+        {
+            if (!value(logPath))
+                return Usage("--log needs FILE");
+        }
+        else if (!a.empty() && a[0] == '-')
+            return Usage("unknown option " + a);
+        else
+            positional.push_back(a);
+    }
+
+    if (command == "params")
+    {
+        if (!positional.empty())
+            return Usage("params takes no files");
+    }
+    else if (command == "render")
+    {
+        if (positional.size() != 2)
+            return Usage("render needs IN and OUT");
+    }
+    else
+        return Usage("unknown command " + command);
+
+    NAudioPlugin* plugin = nullptr;
+    try
+    {
+        plugin = NTestHostCreatePlugin(module);
+    }
+    catch (...)
+    {
+        return Fail("could not create the plug-in");
+    }
+    if (plugin == nullptr)
+        return Fail("unknown module kind " + module);
+    NTestHost host(plugin);
+    if (!host.initialized)
+        return Fail("the plug-in could not be initialised");
+
+    if (command == "params")
+    {
+        host.SetSampleRate(48000.0);
+        host.Setup(false);
+        std::fputs(host.ParameterTable().c_str(), stdout);
+        return 0;
+    }
+
+    std::vector<NTestHostEvent> events;
+    if (!scriptPath.empty())
+    {
+        std::string text, error;
+        if (!ReadText(scriptPath, text))
+            return Fail("cannot read " + scriptPath);
+        if (!NTestHostParseScript(text, events, error))
+            return Fail(scriptPath + ": " + error);
+    }
+    NTestHostAudio in, out;
+    std::string error;
+    if (!NTestHostReadAudio(positional[0], in, error))
+        return Fail(error);
+    if (!host.Render(in, events, options, out, error))
+        return Fail(error);
+    if (!NTestHostWriteWAV(positional[1], out, error))
+        return Fail(error);
+    if (!logPath.empty())
+    {
+        std::ofstream log(logPath, std::ios::trunc);
+        for (std::string const& line : host.log)
+            log << line << "\n";
+        if (!log)
+            return Fail("cannot write " + logPath);
+    }
+    return 0;
+}
