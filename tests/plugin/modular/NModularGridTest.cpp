@@ -299,3 +299,48 @@ TEST_F(NModularGridTest, OutputIsTheSameForAnyBlockSplit)
     zntest::ExpectSameForAnySplit(make, {zntest::Noise(700, 1), zntest::Noise(700, 2)});
 }
 } // namespace
+
+namespace
+{
+// Host automation of a module's parameter reaches the module inside the grid
+// at its sample offset, whatever the host's block boundaries.
+TEST_F(NModularGridTest, HostAutomationOfAModuleParameterLandsAtItsOffset)
+{
+    auto run = [](std::vector<int> const& blocks, int offsetInTotal) {
+        auto grid = MakeTestGrid();
+        grid->Put(0, 0, "Gain");
+        grid->Start(64);
+        grid->RequestUpdateParameterSet(1);
+        int const index = grid->GetParameterByIDIfExists(NStringT<60>("Gain 1 - Gain"));
+        EXPECT_GE(index, 0);
+        EXPECT_LT(index, grid->GetParameterCount()) << "offered to the host";
+        std::vector<float> result;
+        NMIDIState state;
+        int done = 0;
+        for (int n : blocks)
+        {
+            NTestBuses in(1, n), out(1, n);
+            for (auto& c : in.data)
+                std::fill(c.begin(), c.end(), 1.0f);
+            if (offsetInTotal >= done && offsetInTotal < done + n)
+                grid->ProcessHostAutomationRequest(offsetInTotal - done, index, 0.5);
+            grid->Full_Process(in.Get(), out.Get(), n, state);
+            result.insert(result.end(), out.data[0].begin(), out.data[0].end());
+            done += n;
+        }
+        return result;
+    };
+    std::vector<float> const whole = run({64}, 17);
+    ASSERT_EQ(whole.size(), 64u);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_FLOAT_EQ(whole[size_t(i)], 1.0f) << i;
+    for (int i = 17; i < 64; ++i)
+        EXPECT_FLOAT_EQ(whole[size_t(i)], 2.0f) << i;
+    for (auto const& blocks : {std::vector<int>{10, 54}, std::vector<int>{17, 47}, std::vector<int>{30, 1, 33}})
+    {
+        std::vector<float> const split = run(blocks, 17);
+        for (size_t i = 0; i < 64; ++i)
+            ASSERT_FLOAT_EQ(split[i], whole[i]) << i;
+    }
+}
+} // namespace

@@ -101,6 +101,7 @@ public:
     NTestGainModule()
     {
         gain.SetD(this, "Gain", "Gain", "Gain");
+        gain.SetFlag(NParameterFlags::SubBlockAutomation, true);
         AddParameter(gain, NStringT<60>());
         gain.InitializeByEdited();
     }
