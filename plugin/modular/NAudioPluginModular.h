@@ -32,6 +32,8 @@ class NAudioPluginModular : public NAudioPluginModularBase
 public:
     static constexpr int kRows = 16;
     static constexpr int kMaxLines = 64;
+    // Plug-ins above a grid whose document may still be loaded.
+    static constexpr int kMaxNesting = 16;
 
     // Two sample buffers per line and channel slot; record line * stride + slot.
     class NTempBuffers

@@ -286,6 +286,15 @@ void NAudioPluginModular::Store(NXmlStore& store)
         return;
     }
 
+    // Each nested grid loads inside its parent's load; a document may not
+    // nest deeper than a real graph ever does.
+    int depth = 0;
+    for (NAudioPlugin const* p = parent; p != nullptr; p = p->parent)
+        ++depth;
+    if (depth > kMaxNesting)
+        throw NException(NStringT<60>("NAudioPluginModular::Store"),
+                         NStringT<60>("Module graph nested too deeply."), 0);
+
     NXmlItem* document = &item;
     if (!item.HasSubItem(NStringT<60>("Plugins")))
     {

@@ -4,4 +4,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NModularCellTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModularVoiceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModularStoreTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModularFuzzSeedsTest.cpp
 )
