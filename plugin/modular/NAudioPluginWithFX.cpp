@@ -34,23 +34,6 @@ float Peak(float** channels, int n, int channelCount) noexcept
     return p;
 }
 
-// A falling meter: a higher value is taken at once, otherwise the shown one
-// falls by the given amount (never below the minimum).
-template <class P>
-void UpdateFalling(P& meter, double value, double fallen) noexcept
-{
-    double const current = meter.GetProcessing();
-    double shown = value > fallen ? value : fallen;
-    if (value >= current)
-        shown = value;
-    double const lo = double(meter.value.minimum);
-    double const hi = double(meter.value.maximum);
-    if (shown < lo)
-        shown = lo;
-    if (shown > hi)
-        shown = hi;
-    *meter.processing = shown;
-}
 } // namespace
 
 // ---- wrapper ----
@@ -68,6 +51,13 @@ NAudioPluginWithFX::NSubPlugin::NSubPlugin(NAudioPluginWithFX& owner, NStringT<6
     range(MeterInDB, -80.0, -80.0);
     range(MeterOutDB, -80.0, -80.0);
     range(MeterGainReduction, -40.0, 0.0);
+    // The level meters start silent.
+    for (auto* level : {&MeterIn, &MeterOut, &MeterLevelDetector})
+    {
+        level->value.defaultValue = 0.0;
+        *level->value.value = 0.0;
+        *level->processing = 0.0;
+    }
     Create(owner, kindName, fullName, storedName, factory, addToList);
 }
 
@@ -192,15 +182,11 @@ void NAudioPluginWithFX::NSubPlugin::UpdateMeters(NParameterVolumeSqrT<NValueVol
                                                   NParameterGainT<NValueGainCO>& db, float** channels, int n,
                                                   int channelCount) noexcept
 {
-    if (channels == nullptr || (Owner->FXOptions & FXOptionMeters) == 0 || channels[0] == nullptr)
-        return;
-    if (n < 1)
+    if (channels == nullptr || (Owner->FXOptions & FXOptionMeters) == 0 || channels[0] == nullptr || n < 1)
         return;
     double const p = Peak(channels, n, channelCount < 1 ? 1 : channelCount);
-    double const decay = std::pow(Plugin->meterDecayFactor, double(n));
-    UpdateFalling(level, std::sqrt(p > 0.0 ? p : 0.0), level.GetProcessing() * decay);
-    double const dB = std::log(p > 1e-10 ? p : 1e-10) * 8.685889638065037;
-    UpdateFalling(db, dB, db.GetProcessing() - Plugin->meterFallRate * double(n));
+    Plugin->UpdateMeterParameter(level, std::sqrt(p > 0.0 ? p : 0.0), n);
+    Plugin->UpdateMeterParameter(db, std::log(p > 1e-10 ? p : 1e-10) * 8.685889638065037, n);
 }
 
 void NAudioPluginWithFX::NSubPlugin::ProcessMetersSrc(float** channels, int n, int channelCount) noexcept
@@ -215,16 +201,12 @@ void NAudioPluginWithFX::NSubPlugin::ProcessMetersDst(float** channels, int n, i
 
 void NAudioPluginWithFX::NSubPlugin::UpdateGainReduction(double gain, int n) noexcept
 {
-    double const dB = std::log(gain > 1e-10 ? gain : 1e-10) * 8.685889638065037;
-    UpdateFalling(MeterGainReduction, dB, MeterGainReduction.GetProcessing() + Plugin->meterFallRate * double(n));
-    if (dB < MeterGainReduction.GetProcessing())
-        *MeterGainReduction.processing = dB < -40.0 ? -40.0 : dB;
+    Plugin->UpdateMeterGRParameter(MeterGainReduction, gain, n);
 }
 
 void NAudioPluginWithFX::NSubPlugin::UpdateLevelDetector(double level, int n) noexcept
 {
-    double const decay = std::pow(Plugin->meterDecayFactor, double(n));
-    UpdateFalling(MeterLevelDetector, level, MeterLevelDetector.GetProcessing() * decay);
+    Plugin->UpdateMeterParameter(MeterLevelDetector, level, n);
 }
 
 // ---- container ----

@@ -130,6 +130,23 @@ TEST_F(NModularGridTest, AModuleWhoseOutputReachesNothingIsNotRun)
     EXPECT_EQ(grid->GetProcessorCount(), 2);
 }
 
+TEST_F(NModularGridTest, MetersHoldPeaksAndFallAtTheirRates)
+{
+    auto grid = MakeTestGrid();
+    grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
+    auto* cell = grid->Put(0, 0, "Gain");
+    grid->Start();
+    RunBlock(*grid, 64, {0.0f}, {0.5f});
+    EXPECT_NEAR(cell->MeterOut.GetEdited(), std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(cell->MeterOutDB.GetEdited(), 20.0 * std::log10(0.5), 1e-6);
+    RunBlock(*grid, 100, {0.0f}, {0.0f});
+    double const decay = cell->Plugin->GetMeterDecayFactor();
+    double const fall = cell->Plugin->GetMeterFallRate();
+    EXPECT_NEAR(cell->MeterOut.GetEdited(), std::sqrt(0.5) * std::pow(decay, 100.0), 1e-9);
+    EXPECT_NEAR(cell->MeterOutDB.GetEdited(), 20.0 * std::log10(0.5) - 100 * fall, 1e-6);
+    EXPECT_NEAR(cell->MeterInDB.GetEdited(), 20.0 * std::log10(0.5) - 100 * fall, 1e-6);
+}
+
 TEST_F(NModularGridTest, EveryCompileAdvancesTheGeneration)
 {
     auto grid = MakeTestGrid();
@@ -272,6 +289,7 @@ TEST_F(NModularGridTest, BlocksAllocateNothing)
     grid->Put(0, 0, "Late64");
     grid->Put(1, 0, "Tag")->FeedbackChannel = 1;
     grid->Put(0, 2, "Sum");
+    grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
     grid->Start(256);
     NTestBuses in(1, 256), out(1, 256);
     grid->ProcessBasicPlugin(in.Get(), out.Get(), 256);
