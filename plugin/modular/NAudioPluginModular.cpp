@@ -68,10 +68,12 @@ NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::PutPlugin(NVector2D
     if (position.x < 0 || position.x >= LineCount || position.y < 0 || position.y >= RowCount)
         throw NException(NStringT<60>("NAudioPluginModular::PutPlugin"), NStringT<60>("Index out of range."), 0);
     NAudioPlugin* const root = GetTopLevelPlugin();
+    // One user placement is one undo step; placements nested inside another
+    // change join that change's step. The core's steps hold the state after
+    // a change, so the snapshot is taken once the new module stands.
     bool guardRaised = false;
     if (notify != 0 && root->undoStoreGuard < 1 && UndoInProgress.load() < 1)
     {
-        root->UndoStoreSettings(0);
         ++root->undoStoreGuard;
         guardRaised = true;
     }
@@ -126,6 +128,8 @@ NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::PutPlugin(NVector2D
         throw;
     }
     release();
+    if (guardRaised)
+        root->UndoStoreSettings(0);
     return created;
 }
 

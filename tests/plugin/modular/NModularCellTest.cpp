@@ -230,3 +230,23 @@ TEST_F(NModularCellTest, BankRangeNeverEmpties)
     EXPECT_EQ(cell->Banks.size(), 5u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NModularCellTest, UserPlacementsTakeOneUndoStepEachUnlessNested)
+{
+    auto grid = MakeTestGrid();
+    grid->Start();
+    int const before = grid->GetUndoStepCount();
+    grid->PutPlugin(NVector2DT<int>(0, 0), grid->Kind("Gain"), 1);
+    EXPECT_EQ(grid->GetUndoStepCount(), before + 1);
+    EXPECT_EQ(grid->GetProcessorCount(), 1) << "a user placement compiles at once";
+    ++grid->undoStoreGuard;
+    grid->PutPlugin(NVector2DT<int>(1, 0), grid->Kind("Tag"), 1);
+    grid->PutPlugin(NVector2DT<int>(2, 0), grid->Kind("Tag"), 1);
+    --grid->undoStoreGuard;
+    EXPECT_EQ(grid->GetUndoStepCount(), before + 1) << "inside an outer step no snapshot is added";
+    EXPECT_EQ(grid->GetProcessorCount(), 3);
+    EXPECT_EQ(grid->automationInProgress.load(), 0);
+}
+} // namespace
