@@ -161,28 +161,41 @@ void NAudioPluginModular::NTempBuffers::Allocate(int lines, int channels, int st
             }
 }
 
+NAudioPluginModular* NAudioPluginModular::FeedbackOwner() noexcept
+{
+    NAudioPluginModular* top = this;
+    for (NAudioPlugin* p = parent; p != nullptr; p = p->parent)
+        if (auto* grid = dynamic_cast<NAudioPluginModular*>(p))
+            top = grid;
+    return top;
+}
+
+// The topmost grid of the tree keeps the storage behind the 16 feedback
+// channels, so every nested grid sends into the same buffers.
 void NAudioPluginModular::EnsureFeedbackBuffers()
 {
     NPluginFeedbackState* const state = shared->feedback.get();
     if (state == nullptr)
         return;
+    NAudioPluginModular* const owner = FeedbackOwner();
+    feedbackOwner = owner;
     int const frames = std::max(maxBlockSize, 1024);
-    bool const ours = ownsFeedbackBuffers || state->channels[0].sendBuffers.GetCount() == 0;
-    if (!ours)
-        return;
-    if (feedbackFrames < frames)
+    bool const rebind = owner->feedbackFrames < frames || state->channels[0].sendBuffers.GetCount() == 0;
+    if (owner->feedbackFrames < frames)
     {
-        feedbackStorage.assign(size_t(frames) * 2 * NPluginFeedbackState::kChannels, 0.0f);
-        feedbackFrames = frames;
+        owner->feedbackStorage.assign(size_t(frames) * 2 * NPluginFeedbackState::kChannels, 0.0f);
+        owner->feedbackFrames = frames;
     }
+    owner->ownsFeedbackBuffers = true;
+    if (!rebind)
+        return;
     for (int c = 0; c < NPluginFeedbackState::kChannels; ++c)
     {
         auto& channel = state->channels[c];
         channel.sendBuffers.Clear();
         for (int k = 0; k < 2; ++k)
-            channel.sendBuffers.Add(&feedbackStorage[(size_t(c) * 2 + size_t(k)) * size_t(frames)]);
+            channel.sendBuffers.Add(&owner->feedbackStorage[(size_t(c) * 2 + size_t(k)) * size_t(owner->feedbackFrames)]);
     }
-    ownsFeedbackBuffers = true;
 }
 
 void NAudioPluginModular::Setup_Locked()

@@ -279,6 +279,7 @@ private:
     void ImportSingleModule(NXmlItem& document);
     void ReportAlert(NStringT<60> const& text);
     void EnsureFeedbackBuffers();
+    NAudioPluginModular* FeedbackOwner() noexcept;
 
     // Copies of the host inputs for hosts that process in place.
     std::vector<float> hostInputCopy;
@@ -287,4 +288,6 @@ private:
     std::vector<float> feedbackStorage;
     int32_t feedbackFrames = 0;
     bool ownsFeedbackBuffers = false;
+    // The grid whose storage the feedback channels use; set at set-up.
+    NAudioPluginModular* feedbackOwner = nullptr;
 };

@@ -180,7 +180,8 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
         && OutputGroups > 0)
     {
         auto& channel = feedback->channels[cell.FeedbackChannel];
-        int const capacity = params.Owner->feedbackFrames;
+        NAudioPluginModular const* const storage = params.Owner->feedbackOwner;
+        int const capacity = storage != nullptr ? storage->feedbackFrames : 0;
         int const width = std::min(C, int(channel.sendBuffers.GetCount()));
         int const length = std::min(n, capacity);
         if (width > 0 && length > 0)

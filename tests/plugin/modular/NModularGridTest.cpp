@@ -197,6 +197,18 @@ TEST_F(NModularGridTest, FeedbackChannelBeyondTheSixteenSendsNothing)
     EXPECT_FLOAT_EQ(sent.sendBuffers[0][3], 0.5f);
 }
 
+TEST_F(NModularGridTest, ANestedGridSendsIntoTheTreesFeedbackChannels)
+{
+    auto grid = MakeTestGrid();
+    auto& nested = static_cast<NTestGrid&>(*grid->Put(0, 0, "Grid")->Plugin);
+    nested.Put(0, 0, "Tag")->FeedbackChannel = 5;
+    grid->Start();
+    RunBlock(*grid, 48, {1.0f}, {0.0f});
+    auto const& channel = grid->shared->feedback->channels[5];
+    EXPECT_EQ(channel.sendLength, 48);
+    EXPECT_FLOAT_EQ(channel.sendBuffers[0][9], 1.5f);
+}
+
 TEST_F(NModularGridTest, TwoSendersIntoOneChannelKeepTheSecond)
 {
     auto grid = MakeTestGrid();
