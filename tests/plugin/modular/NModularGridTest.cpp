@@ -304,10 +304,15 @@ TEST_F(NModularGridTest, BlocksAllocateNothing)
     grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
     grid->Start(256);
     NTestBuses in(1, 256), out(1, 256);
+    NMIDIState state;
     grid->ProcessBasicPlugin(in.Get(), out.Get(), 256);
+    grid->Full_Process(in.Get(), out.Get(), 256, state);
     zntest::AllocationScope scope;
     for (int n : {256, 1, 77, 128})
+    {
         grid->ProcessBasicPlugin(in.Get(), out.Get(), n);
+        grid->Full_Process(in.Get(), out.Get(), n, state);
+    }
     grid->ProcessBasicPlugin(in.Get(), in.Get(), 64);
     EXPECT_EQ(scope.Count(), 0);
 }
