@@ -211,9 +211,10 @@ void NAudioPluginModular::Setup_Locked()
     int const frames = std::max(maxBlockSize, 1024);
     TempBuffers.Allocate(LineCount, std::max(channelCount, 2), channelStride, frames);
     int const hostChannels = std::max(inputBusCount, 1) * std::max(channelStride, 1);
-    if (hostInputCopyFrames < frames || int(hostInputCopy.size()) < hostChannels * frames)
+    // One slice per host input channel and a last one that stays silent.
+    if (hostInputCopyFrames < frames || int(hostInputCopy.size()) < (hostChannels + 1) * frames)
     {
-        hostInputCopy.assign(size_t(hostChannels) * size_t(frames), 0.0f);
+        hostInputCopy.assign(size_t(hostChannels + 1) * size_t(frames), 0.0f);
         hostInputCopyFrames = frames;
     }
     EnsureFeedbackBuffers();

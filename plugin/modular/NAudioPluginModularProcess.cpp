@@ -233,15 +233,29 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
     // later processor still reads, so the inputs are read from a copy.
     int const hostChannels = std::max(I, 0) * S;
     bool aliased = false;
+    // A bus the caller does not provide (null channels) reads silence.
+    bool missing = false;
     if (inputs != nullptr && hostChannels <= kMaxHostChannels)
         for (int a = 0; a < hostChannels && !aliased; ++a)
+        {
+            if (inputs[a] == nullptr)
+            {
+                missing = true;
+                continue;
+            }
             for (int b = 0; b < O * S; ++b)
-                if (inputs[a] != nullptr && inputs[a] == outputs[b])
+                if (inputs[a] == outputs[b])
                 {
                     aliased = true;
                     break;
                 }
-    int const frames = aliased ? hostInputCopyFrames : n;
+        }
+    if ((aliased || missing) && hostInputCopyFrames < 1)
+        return;
+    int const frames = aliased || missing ? hostInputCopyFrames : n;
+    float* const silence = hostInputCopy.empty()
+                               ? nullptr
+                               : hostInputCopy.data() + size_t(hostChannels) * size_t(hostInputCopyFrames);
     if (frames < 1)
         return;
     float* inChunk[kMaxHostChannels];
@@ -264,13 +278,12 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
             for (int c = 0; c < hostChannels; ++c)
             {
                 float* const from = inputs[c] != nullptr ? inputs[c] + done : nullptr;
-                if (aliased)
+                if (from == nullptr)
+                    inChunk[c] = silence;
+                else if (aliased)
                 {
                     float* const copy = hostInputCopy.data() + size_t(c) * size_t(hostInputCopyFrames);
-                    if (from != nullptr)
-                        std::memcpy(copy, from, size_t(m) * sizeof(float));
-                    else
-                        Zero(copy, m);
+                    std::memcpy(copy, from, size_t(m) * sizeof(float));
                     inChunk[c] = copy;
                 }
                 else

@@ -271,6 +271,28 @@ TEST_F(NModularGridTest, InPlaceHostBuffersGiveTheSameOutputAsSeparateOnes)
     EXPECT_FLOAT_EQ(out.data[0][3], 2.0f * x[3] + 0.5f);
 }
 
+// Fault: an input bus the caller leaves null (the side-chain of a host or
+// pipeline that hands over the main bus only) was read through a null pointer.
+TEST_F(NModularGridTest, AnAbsentSideChainReadsSilence)
+{
+    auto grid = MakeTestGrid(6, 2, 1);
+    grid->Put(4, 0, "Tag");
+    grid->Put(1, 1, "Late64");
+    grid->Start();
+    NTestBuses in(2, 128), out(1, 128);
+    for (auto& c : in.data)
+        std::fill(c.begin(), c.end(), 1.0f);
+    in.pointers[2] = nullptr;
+    in.pointers[3] = nullptr;
+    grid->ProcessBasicPlugin(in.Get(), out.Get(), 128);
+    // Every line arrives after the 64 samples of row 1: the dry line 0, the
+    // delayed line 1 and the tag written over the silent side-chain.
+    EXPECT_FLOAT_EQ(out.data[0][10], 0.0f);
+    EXPECT_FLOAT_EQ(out.data[0][100], 1.0f + 1.0f + 0.5f);
+    NMIDIState state;
+    grid->Full_Process(in.Get(), out.Get(), 128, state);
+}
+
 TEST_F(NModularGridTest, LatencyUpdateGivesUpWhileAnotherThreadHoldsTheLock)
 {
     auto grid = MakeTestGrid();
