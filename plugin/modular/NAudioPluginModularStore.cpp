@@ -429,8 +429,8 @@ void NAudioPluginModular::ImportSingleModule(NXmlItem& document)
     while (top->parent != nullptr)
         top = top->parent;
     NStringT<60> t = top->name;
-    if (t.GetLength() > 0 && t.GetSubString(0, 1).GetLength() == 1 && SameName(t.GetSubString(0, 1), NStringT<60>("N"))
-        && NStringT<60>::CompareStringsCS(t, 0, NStringT<60>("N"), 0, 1) == 0)
+    // The framework's class letter, upper case only.
+    if (t.GetLength() > 0 && NStringT<60>::CompareStringsCS(t, 0, NStringT<60>("N"), 0, 1) == 0)
         t.Delete(0, 1);
     if (pluginID.GetLength() > 0 && SameName(t, pluginID.GetSubString(1, pluginID.GetLength() - 1)))
         return;
