@@ -165,6 +165,8 @@ public:
     uint8_t SnapToGridX = 0, SnapToGridY = 0;
     uint8_t DrawingMode = 0;
     uint8_t Assignable = 1;
+    // Set when a parameter set registered the envelope's points with a plug-in.
+    uint8_t HasParameters = 0;
     uint8_t envelopeFlags = kDefaultEnvelopeFlags;
 
 private:

@@ -124,6 +124,17 @@ NOscillator::NOscillator() : table(tableStorage + 1), lock(&ownLock)
 
 NOscillator::~NOscillator() = default;
 
+bool NOscillator::RaisePendingChange()
+{
+    if (!RenderNeeded.exchange(false, std::memory_order_acquire))
+        return false;
+    if (HarmonicsNeeded.exchange(false, std::memory_order_relaxed))
+        GeneratorPending = true;
+    if (OnChange.GetHandlerCount() > 0)
+        OnChange.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
+    return true;
+}
+
 void NOscillator::SetDefault(char reinitialize)
 {
     mode = NOscillatorMode::kNormal;

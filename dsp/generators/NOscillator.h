@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -240,8 +242,47 @@ public:
     ParameterSetHarmonics processingHarmonics, editedHarmonics;
     NPresetManager presetManager;
 
+    // Settings with a change event of their own, through which a bound
+    // parameter refreshes itself from the oscillator.
+    enum SettingEvent : int
+    {
+        kShapeSetting, kCustomMorphSetting, kStepSequencerSetting, kSmoothnessSetting, kCustomSampleSetting,
+        kPhaseSetting, kSkewSetting, kFullSkewSetting, kHalveSetting, kInvertSetting, kScaleSetting,
+        kOffsetSetting, kHarmonicitySetting, kSlopeSetting, kFullnessSetting, kFundamentalMinimumSetting,
+        kSampleRatioSetting, kSharpenSetting, kNoiseSetting, kCleanSetting, kCompressSetting, kHarmonizeSetting,
+        kSettingEventCount
+    };
+    // The groups whose change event a bound parameter raises after a change.
+    enum GroupEvent : int
+    {
+        kBasicGroup, kShapeGroup, kStepGroup, kGeneratorGroup, kHarmonicsGroup, kGroupEventCount
+    };
+
+    // Any thread, the audio thread included: no lock, no allocation. Asks for
+    // a render (and, with harmonics, a run of the harmonic generator first);
+    // the owner raises the change event from the main thread through
+    // RaisePendingChange, so nothing renders inside a processing call.
+    void MarkForRender(bool harmonics) noexcept
+    {
+        if (harmonics)
+            HarmonicsNeeded.store(true, std::memory_order_relaxed);
+        RenderNeeded.store(true, std::memory_order_release);
+    }
+    // Main thread (owner's update timer); may allocate. Raises the change
+    // event through the global event processor once for every burst of
+    // marks, when it has handlers. True when a mark was taken.
+    bool RaisePendingChange();
+
     NotifyEvent OnChange;
     NotifyEvent OnTableChange;
+    NotifyEvent OnSettingChange[kSettingEventCount];
+    NotifyEvent OnGroupChange[kGroupEventCount];
+    // The parameter set exposes its advanced part (true after construction);
+    // the variant switch lowers the version of the harmonics parameters.
+    bool AdvancedParameters = true;
+    bool Variant = false;
+    std::atomic<bool> RenderNeeded{false};
+    std::atomic<bool> HarmonicsNeeded{false};
     ItemEvent OnStepValueChange, OnStepTypeChange, OnHarmonicAmountChange, OnHarmonicPhaseChange,
         OnHarmonicsMagnitudeChange, OnHarmonicsPhaseChange;
 

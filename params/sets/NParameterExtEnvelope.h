@@ -69,6 +69,8 @@ protected:
 template <class H>
 void NParameterExtEnvelope::AddParametersToPlugin(H& plugin)
 {
+    if (envelope != nullptr)
+        envelope->HasParameters = 1;
     for (int i = 0; i < parameters.GetCount(); ++i)
         plugin.AddParameter(*parameters[i], section);
 }

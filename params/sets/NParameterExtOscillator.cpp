@@ -19,12 +19,35 @@ NStringT<60> Numbered(char const* prefix, int n)
 
 void NParameterExtOscillator::RaiseChange(NOscillator* oscillator)
 {
-    if (oscillator != nullptr && oscillator->OnChange.GetHandlerCount() > 0)
-        oscillator->OnChange.Execute(NEventProcessor::Global, NOnNotifyParams(oscillator, 0));
+    if (oscillator == nullptr)
+        return;
+    oscillator->MarkForRender(false);
+    oscillator->RaisePendingChange();
 }
 
 NParameterExtOscillator::NParameterExtOscillator()
 {
+    for (int g = 0; g < NOscillator::kGroupEventCount; ++g)
+    {
+        groupRelays[g].owner = this;
+        groupRelays[g].group = g;
+    }
+}
+
+void NParameterExtOscillator::GroupRelay::OnHolderChanged(NOnNotifyParams&)
+{
+    NOscillator* const oscillator = owner->oscillator;
+    if (oscillator == nullptr)
+        return;
+    oscillator->OnGroupChange[group].ExecuteImmediately(NOnNotifyParams(oscillator, 0));
+    RaiseChange(oscillator);
+}
+
+void NParameterExtOscillator::Link(NParameter& p, int setting, int group)
+{
+    if (setting >= 0)
+        oscillator->OnSettingChange[setting].AddAvoidDuplicates(&p, &NParameter::OnParameterChangeHandler);
+    p.OnChange.Add(&groupRelays[group], &GroupRelay::OnHolderChanged);
 }
 
 NParameterExtOscillator::~NParameterExtOscillator() = default;
@@ -38,7 +61,7 @@ NStringT<60> NParameterExtOscillator::Named(NStringT<60> const& name) const
 
 template <class P, class F>
 void NParameterExtOscillator::Bind(P& p, NStringT<60> const& name, F& edited, F& processing, int minVersion, bool flag,
-                                   bool withRange, double lo, double hi)
+                                   bool withRange, double lo, double hi, int setting, int group)
 {
     p.oscillator = oscillator;
     if (withRange)
@@ -56,7 +79,7 @@ void NParameterExtOscillator::Bind(P& p, NStringT<60> const& name, F& edited, F&
     p.value.changed = true;
     p.processing = &processing;
     p.processingChanged = true;
-    p.OnChange.Add(this, &NParameterExtOscillator::OnHolderChanged);
+    Link(p, setting, group);
 }
 
 void NParameterExtOscillator::BindEnvelope(NParameterOscillatorEnvelope& set, NEnvelope& envelope)
@@ -79,10 +102,10 @@ void NParameterExtOscillator::Create(NOscillator& oscillator_, NStringT<60> cons
         automate[i] = switches != nullptr ? switches[i] : 0;
     NOscillator::ParameterSetNormal& e = oscillator->edited;
     NOscillator::ParameterSetNormal& p = oscillator->processing;
-    Bind(Shape, "Shape", e.Shape, p.Shape, 0, basicFlag, false, 0, 0);
-    Bind(CustomMorph, "Custom morph", e.EnvelopeDepth, p.EnvelopeDepth, 0, basicFlag, false, 0, 0);
-    Bind(StepSequencer, "Step sequencer", e.StepDepth, p.StepDepth, 0, basicFlag, false, 0, 0);
-    Bind(Smoothness, "Smoothness", e.Smoothness, p.Smoothness, 0, basicFlag, false, 0, 0);
+    Bind(Shape, "Shape", e.Shape, p.Shape, 0, basicFlag, false, 0, 0, NOscillator::kShapeSetting, NOscillator::kBasicGroup);
+    Bind(CustomMorph, "Custom morph", e.EnvelopeDepth, p.EnvelopeDepth, 0, basicFlag, false, 0, 0, NOscillator::kCustomMorphSetting, NOscillator::kBasicGroup);
+    Bind(StepSequencer, "Step sequencer", e.StepDepth, p.StepDepth, 0, basicFlag, false, 0, 0, NOscillator::kStepSequencerSetting, NOscillator::kBasicGroup);
+    Bind(Smoothness, "Smoothness", e.Smoothness, p.Smoothness, 0, basicFlag, false, 0, 0, NOscillator::kSmoothnessSetting, NOscillator::kBasicGroup);
     UpdateParameterSet();
 }
 
@@ -115,7 +138,7 @@ bool NParameterExtOscillator::UpdateParameterSet()
             v.value.OnRangeChanged();
             v.value.defaultValue = 0.0;
             *v.value.value = 0.0;
-            Bind(v, Numbered("Value {0}", i + 1), e.Steps[i], p.Steps[i], 78, flag, false, 0, 0);
+            Bind(v, Numbered("Value {0}", i + 1), e.Steps[i], p.Steps[i], 78, flag, false, 0, 0, -1, NOscillator::kStepGroup);
         }
         for (int i = 0; i < 32; ++i)
         {
@@ -126,22 +149,22 @@ bool NParameterExtOscillator::UpdateParameterSet()
             t.SetFlag(NParameterFlags::HostVisible, flag);
             t.value.value = &o.settings.StepTypes[i];
             t.value.EnsureRange();
-            t.OnChange.Add(this, &NParameterExtOscillator::OnHolderChanged);
+            Link(t, -1, NOscillator::kStepGroup);
         }
         o.OnStepValueChange.AddAvoidDuplicates(this, &NParameterExtOscillator::OnStepSequencerChange);
         o.OnStepTypeChange.AddAvoidDuplicates(this, &NParameterExtOscillator::OnStepSequencerTypeChange);
     }
-    Bind(a.Phase, "Phase", e.Phase, p.Phase, 78, flag, true, -1.0, 1.0);
-    Bind(a.Skew, "Skew", e.Skew, p.Skew, 78, flag, true, -1.0, 1.0);
-    Bind(a.FullSkew, "Full skew", e.FullSkew, p.FullSkew, 78, flag, true, -1.0, 1.0);
-    Bind(a.Halve, "Halve", e.Halve, p.Halve, 78, flag, true, -1.0, 1.0);
+    Bind(a.Phase, "Phase", e.Phase, p.Phase, 78, flag, true, -1.0, 1.0, NOscillator::kPhaseSetting, NOscillator::kShapeGroup);
+    Bind(a.Skew, "Skew", e.Skew, p.Skew, 78, flag, true, -1.0, 1.0, NOscillator::kSkewSetting, NOscillator::kShapeGroup);
+    Bind(a.FullSkew, "Full skew", e.FullSkew, p.FullSkew, 78, flag, true, -1.0, 1.0, NOscillator::kFullSkewSetting, NOscillator::kShapeGroup);
+    Bind(a.Halve, "Halve", e.Halve, p.Halve, 78, flag, true, -1.0, 1.0, NOscillator::kHalveSetting, NOscillator::kShapeGroup);
     a.Invert.oscillator = oscillator;
     a.Invert.SetB(nullptr, NStringT<4>(Named("Invert")), NStringT<4>("~"), NStringT<60>(""), 0, NParameterButtonType::Plain, 0);
     a.Invert.version = std::max(version, 150000);
     a.Invert.SetFlag(NParameterFlags::HostVisible, flag);
     a.Invert.state = &o.Invert;
-    a.Invert.OnChange.Add(this, &NParameterExtOscillator::OnHolderChanged);
-    Bind(a.CustomSample, "Custom sample", e.CustomSampleDepth, p.CustomSampleDepth, 130300, false, true, 0.0, 1.0);
+    Link(a.Invert, NOscillator::kInvertSetting, NOscillator::kShapeGroup);
+    Bind(a.CustomSample, "Custom sample", e.CustomSampleDepth, p.CustomSampleDepth, 130300, false, true, 0.0, 1.0, NOscillator::kCustomSampleSetting, NOscillator::kShapeGroup);
     if (automate[kCustomShape] != 0)
         BindEnvelope(a.customShape, o.settings.CustomShape);
     if (automate[kTransform] != 0)
@@ -155,39 +178,38 @@ bool NParameterExtOscillator::UpdateParameterSet()
         for (int k = 0; k < 7; ++k)
         {
             Bind(a.shapeLevels[k], Numbered("Level {0}", k + 1), e.Harmonic[k], p.Harmonic[k], 78, shapeFlag, true,
-                 -1.0, 1.0);
+                 -1.0, 1.0, -1, NOscillator::kShapeGroup);
             Bind(a.shapePhases[k], Numbered("Phase {0}", k + 1), e.HarmonicPhase[k], p.HarmonicPhase[k], 78, shapeFlag,
-                 false, 0, 0);
+                 false, 0, 0, -1, NOscillator::kShapeGroup);
         }
         o.OnHarmonicAmountChange.AddAvoidDuplicates(this, &NParameterExtOscillator::OnShapeHarmonicsChange);
         o.OnHarmonicPhaseChange.AddAvoidDuplicates(this, &NParameterExtOscillator::OnShapeHarmonicPhasesChange);
     }
-    Bind(a.Scale, "Scale", e.PostScale, p.PostScale, 110500, shapeFlag, true, 0.0, 10.0);
-    Bind(a.Offset, "Offset", e.PostAdd, p.PostAdd, 110500, shapeFlag, true, -1.0, 1.0);
+    Bind(a.Scale, "Scale", e.PostScale, p.PostScale, 110500, shapeFlag, true, 0.0, 10.0, NOscillator::kScaleSetting, NOscillator::kShapeGroup);
+    Bind(a.Offset, "Offset", e.PostAdd, p.PostAdd, 110500, shapeFlag, true, -1.0, 1.0, NOscillator::kOffsetSetting, NOscillator::kShapeGroup);
     if ((features & kGeneratorGroups) != 0)
     {
-        // The oscillator has no variant switch: the harmonics parameters exist from 90000.
-        int const g = 90000;
+        int const g = o.Variant ? 78 : 90000;
         NOscillator::ParameterSetHarmonics& he = o.editedHarmonics;
         NOscillator::ParameterSetHarmonics& hp = o.processingHarmonics;
-        Bind(a.Harmonicity, "Harmonicity", he.Harmonicity, hp.Harmonicity, g, flag, true, -1.0, 1.0);
-        Bind(a.Slope, "Slope", he.Slope, hp.Slope, g, flag, true, -1.0, 1.0);
-        Bind(a.Fullness, "Fullness", he.Fullness, hp.Fullness, g, flag, false, 0, 0);
+        Bind(a.Harmonicity, "Harmonicity", he.Harmonicity, hp.Harmonicity, g, flag, true, -1.0, 1.0, NOscillator::kHarmonicitySetting, NOscillator::kGeneratorGroup);
+        Bind(a.Slope, "Slope", he.Slope, hp.Slope, g, flag, true, -1.0, 1.0, NOscillator::kSlopeSetting, NOscillator::kGeneratorGroup);
+        Bind(a.Fullness, "Fullness", he.Fullness, hp.Fullness, g, flag, false, 0, 0, NOscillator::kFullnessSetting, NOscillator::kGeneratorGroup);
         Bind(a.FundamentalMinimum, "Fundamental minimum", he.FundamentalMinimum, hp.FundamentalMinimum, g, flag, false,
-             0, 0);
-        Bind(a.SampleRatio, "Sample ratio", he.SampleRatio, hp.SampleRatio, g, flag, false, 0, 0);
-        Bind(a.Sharpen, "Sharpen", he.PostProcess.Sharpen, hp.PostProcess.Sharpen, g, flag, true, -1.0, 1.0);
-        Bind(a.Noise, "Noise", he.PostProcess.Noise, hp.PostProcess.Noise, g, flag, false, 0, 0);
-        Bind(a.Clean, "Clean", he.PostProcess.Clean, hp.PostProcess.Clean, g, flag, false, 0, 0);
-        Bind(a.Compress, "Compress", he.PostProcess.Compress, hp.PostProcess.Compress, g, flag, false, 0, 0);
-        Bind(a.Harmonize, "Harmonize", he.PostProcess.Harmonize, hp.PostProcess.Harmonize, g, flag, false, 0, 0);
+             0, 0, NOscillator::kFundamentalMinimumSetting, NOscillator::kGeneratorGroup);
+        Bind(a.SampleRatio, "Sample ratio", he.SampleRatio, hp.SampleRatio, g, flag, false, 0, 0, NOscillator::kSampleRatioSetting, NOscillator::kGeneratorGroup);
+        Bind(a.Sharpen, "Sharpen", he.PostProcess.Sharpen, hp.PostProcess.Sharpen, g, flag, true, -1.0, 1.0, NOscillator::kSharpenSetting, NOscillator::kGeneratorGroup);
+        Bind(a.Noise, "Noise", he.PostProcess.Noise, hp.PostProcess.Noise, g, flag, false, 0, 0, NOscillator::kNoiseSetting, NOscillator::kGeneratorGroup);
+        Bind(a.Clean, "Clean", he.PostProcess.Clean, hp.PostProcess.Clean, g, flag, false, 0, 0, NOscillator::kCleanSetting, NOscillator::kGeneratorGroup);
+        Bind(a.Compress, "Compress", he.PostProcess.Compress, hp.PostProcess.Compress, g, flag, false, 0, 0, NOscillator::kCompressSetting, NOscillator::kGeneratorGroup);
+        Bind(a.Harmonize, "Harmonize", he.PostProcess.Harmonize, hp.PostProcess.Harmonize, g, flag, false, 0, 0, NOscillator::kHarmonizeSetting, NOscillator::kGeneratorGroup);
         if (automate[kHarmonics] != 0)
         {
             for (int k = 0; k < 64; ++k)
             {
                 Bind(a.levels[k], Numbered("Level {0}", k + 1), he.magnitudes[k], hp.magnitudes[k], g, flag, false, 0,
-                     0);
-                Bind(a.phases[k], Numbered("Phase {0}", k + 1), he.phases[k], hp.phases[k], g, flag, false, 0, 0);
+                     0, -1, NOscillator::kHarmonicsGroup);
+                Bind(a.phases[k], Numbered("Phase {0}", k + 1), he.phases[k], hp.phases[k], g, flag, false, 0, 0, -1, NOscillator::kHarmonicsGroup);
             }
             o.OnHarmonicsMagnitudeChange.AddAvoidDuplicates(this, &NParameterExtOscillator::OnHarmonicsChange);
             o.OnHarmonicsPhaseChange.AddAvoidDuplicates(this, &NParameterExtOscillator::OnHarmonicPhasesChange);

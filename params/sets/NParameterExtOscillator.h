@@ -23,13 +23,14 @@
 // Threads: Create, UpdateParameterSet, AddParametersToPlugin, DetectAssignable
 // and the item handlers run on the main thread and allocate. A holder's
 // SetParameterProcessing writes the oscillator's processing copy, marks the
-// harmonic generator and queues the oscillator's change event through the
-// global event processor (the render itself happens where the oscillator's
-// owner renders).
+// harmonic generator and marks the oscillator for rendering without a lock or
+// an allocation; the oscillator's owner raises its change event from the main
+// thread (NOscillator::RaisePendingChange), where the render happens.
 class NParameterExtOscillator : public NParameterExt
 {
 public:
-    // Raises the oscillator's change event when something listens.
+    // Main thread. Marks the oscillator and raises its change event when
+    // something listens.
     static void RaiseChange(NOscillator* oscillator);
 
     // A continuous holder: B = 1 marks the harmonic generator to run again.
@@ -50,11 +51,9 @@ public:
             *this->processing = Number(lo + (hi - lo) * this->value.ConvertRatioBack(ratio));
             this->processingChanged = true;
             NParameter::SetParameterProcessing(ratio);
+            // Audio thread: only mark; the owner raises the change from the main thread.
             if (oscillator != nullptr)
-            {
-                oscillator->GeneratorPending = B == 1;
-                RaiseChange(oscillator);
-            }
+                oscillator->MarkForRender(B == 1);
         }
         bool SetParameterEdited(double ratio) override
         {
@@ -106,7 +105,8 @@ public:
         void SetParameterProcessing(double ratio) override
         {
             NParameter::SetParameterProcessing(ratio);
-            RaiseChange(oscillator);
+            if (oscillator != nullptr)
+                oscillator->MarkForRender(false);
         }
         void InitializeByEdited() override
         {
@@ -129,7 +129,8 @@ public:
         void SetParameterProcessing(int index, double ratio) override
         {
             NParameterExtEnvelope::SetParameterProcessing(index, ratio);
-            RaiseChange(oscillator);
+            if (oscillator != nullptr)
+                oscillator->MarkForRender(false);
         }
         NOscillator* oscillator = nullptr;
     };
@@ -202,6 +203,17 @@ public:
     // A holder changed: the oscillator renders again.
     void OnHolderChanged(NOnNotifyParams& params);
 
+    // Raises one of the oscillator's group events, then its change event, when
+    // a holder of that group changed (main thread).
+    class GroupRelay : public NEventTarget
+    {
+    public:
+        void OnHolderChanged(NOnNotifyParams& params);
+        NParameterExtOscillator* owner = nullptr;
+        int group = 0;
+    };
+    GroupRelay groupRelays[NOscillator::kGroupEventCount];
+
     int32_t version = 0;
     NOscillator* oscillator = nullptr;
     uint8_t automate[5] = {0, 0, 0, 0, 0};
@@ -220,7 +232,10 @@ private:
     NStringT<60> Named(NStringT<60> const& name) const;
     template <class P, class F>
     void Bind(P& p, NStringT<60> const& name, F& edited, F& processing, int minVersion, bool flag, bool withRange, double lo,
-              double hi);
+              double hi, int setting, int group);
+    // Links a holder to its setting's event (oscillator to parameter; -1: none)
+    // and to its group's event (parameter to oscillator).
+    void Link(NParameter& p, int setting, int group);
     void BindEnvelope(NParameterOscillatorEnvelope& set, NEnvelope& envelope);
     void Harmonic(NOnItemParams<int>& params, bool phase);
 };

@@ -14,12 +14,26 @@ namespace
 {
 constexpr double kEpsilon = 1e-10;
 
+// start + i * step per sample: no running sum, so the loop vectorises and
+// the ramp ends where it should however long the block.
+void Ramp(float* out, float const* in, int n, double start, double step, bool add) noexcept
+{
+    if (add)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] += float(double(in[i]) * (start + step * double(i)));
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = float(double(in[i]) * (start + step * double(i)));
+}
+
 void GainInto(float* out, float const* in, int n, double start, double step, char add) noexcept
 {
     if (add == 0)
     {
         if (std::fabs(step) >= kEpsilon)
-            NArray_MultiplyIncreasing_Float(out, in, n, start, step);
+            Ramp(out, in, n, start, step, false);
         else if (std::fabs(start - 1.0) >= kEpsilon)
         {
             float const g = float(start);
@@ -31,7 +45,7 @@ void GainInto(float* out, float const* in, int n, double start, double step, cha
         return;
     }
     if (std::fabs(step) >= kEpsilon)
-        NArray_MultiplyAddIncreasing_Float(out, in, n, start, step);
+        Ramp(out, in, n, start, step, true);
     else if (start >= kEpsilon)
         NArray_MultiplyAdd_Float(out, in, n, float(start));
 }

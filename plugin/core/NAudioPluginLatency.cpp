@@ -48,6 +48,8 @@ void NAudioPlugin::SetOversamplingFactor(int factor)
 
 void NAudioPlugin::SetupAndUpdateLatency()
 {
+    // A container brings its own compensation up to date first.
+    UpdateLatencyCompensation();
     Setup();
     OnLatencyChange.ExecuteImmediately(NOnNotifyParams(nullptr, 0));
 }

@@ -6,6 +6,8 @@
 #include "params/sets/NParameterExtOscillator.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
 #include "tests/params/values/NValueTestSupport.h"
+#include "base/events/NEventProcessor.h"
+#include "tests/support/NCountingAllocator.h"
 
 namespace
 {
@@ -65,6 +67,8 @@ TEST(NParameterExtOscillator, SwitchesAndFeaturesChooseTheGroups)
             EXPECT_EQ(r.names, expected);
         }
         EXPECT_EQ(oscillator.BoundParameters, &set);
+        EXPECT_EQ(oscillator.settings.CustomShape.HasParameters, c.switches[1] != 0 && (c.features & 2) != 0 ? 1 : 0)
+            << "an envelope whose points were registered says so";
     }
 }
 
@@ -82,10 +86,15 @@ TEST(NParameterExtOscillator, HoldersReadAndWriteTheOscillator)
     EXPECT_EQ(a.Phase.Maximum(), 1.0);
     set.CustomMorph.SetParameterProcessing(0.5);
     EXPECT_DOUBLE_EQ(oscillator.processing.EnvelopeDepth, 0.5);
-    EXPECT_FALSE(oscillator.GeneratorPending);
+    EXPECT_TRUE(oscillator.RenderNeeded.load()) << "a processing write only marks the oscillator";
+    EXPECT_FALSE(oscillator.HarmonicsNeeded.load());
     a.Harmonicity.SetParameterProcessing(1.0);
     EXPECT_DOUBLE_EQ(oscillator.processingHarmonics.Harmonicity, 1.0);
+    EXPECT_TRUE(oscillator.HarmonicsNeeded.load());
+    EXPECT_FALSE(oscillator.GeneratorPending) << "nothing renders inside a processing call";
+    EXPECT_TRUE(oscillator.RaisePendingChange()) << "the owner takes the marks on the main thread";
     EXPECT_TRUE(oscillator.GeneratorPending) << "generator settings ask for the harmonics again";
+    EXPECT_FALSE(oscillator.RaisePendingChange()) << "one change for a burst of marks";
     a.stepValues[3].SetParameterEdited(0.0);
     EXPECT_DOUBLE_EQ(oscillator.edited.Steps[3], -1.0);
     int const type = oscillator.settings.StepTypes[2];
@@ -145,3 +154,71 @@ TEST(NParameterExtOscillator, AdvancedPartLivesWhileSomethingIsAttached)
 }
 
 } // namespace
+
+namespace
+{
+struct ChangeCounter : NEventTarget
+{
+    void On(NOnNotifyParams&) { ++count; }
+    int count = 0;
+};
+} // namespace
+
+// A holder listens to its own setting's event and raises its group's event;
+// processing writes from the audio thread take no lock and allocate nothing,
+// even with listeners on the oscillator's change event.
+TEST(NParameterExtOscillator, SettingAndGroupEventsLinkHoldersAndOscillator)
+{
+    NOscillator oscillator;
+    NParameterExtOscillator set;
+    uint8_t const switches[5] = {1, 0, 0, 0, 1};
+    set.Create(oscillator, NStringT<60>("LFO"), switches);
+    NParameterExtOscillator::NAdvanced& a = *set.advanced;
+
+    ChangeCounter shapeGroup, generatorGroup, changes;
+    oscillator.OnGroupChange[NOscillator::kShapeGroup].Add(&shapeGroup, &ChangeCounter::On);
+    oscillator.OnGroupChange[NOscillator::kGeneratorGroup].Add(&generatorGroup, &ChangeCounter::On);
+    oscillator.OnChange.Add(&changes, &ChangeCounter::On);
+    ChangeCounter refreshed;
+    a.Skew.OnChange.Add(&refreshed, &ChangeCounter::On);
+
+    a.Phase.SetParameterEdited(0.75);
+    a.Phase.NotifyChanged(1, 0, 1); // as an editor control does after an edit
+    NEventProcessor::Global.ExecuteEvents(); // the parameter's change raises its group
+    NEventProcessor::Global.ExecuteEvents(); // and the oscillator's change it queued
+    EXPECT_EQ(shapeGroup.count, 1);
+    EXPECT_EQ(generatorGroup.count, 0);
+    EXPECT_EQ(changes.count, 1) << "the group's change makes the oscillator render again";
+
+    oscillator.edited.Skew = 0.5;
+    oscillator.OnSettingChange[NOscillator::kSkewSetting].ExecuteImmediately(NOnNotifyParams(&oscillator, 0));
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_GE(refreshed.count, 1) << "the setting's event refreshes its parameter";
+    EXPECT_DOUBLE_EQ(a.Skew.GetEdited(), 0.5);
+
+    int64_t allocations = 0;
+    {
+        zntest::AllocationScope scope;
+        for (int i = 0; i < 100; ++i)
+        {
+            a.Phase.SetParameterProcessing(0.01 * i);
+            a.Harmonicity.SetParameterProcessing(0.01 * i);
+            a.Invert.SetParameterProcessing(i % 2);
+        }
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    int const before = changes.count;
+    EXPECT_TRUE(oscillator.RaisePendingChange());
+    NEventProcessor::Global.ExecuteEvents();
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_GT(changes.count, before) << "the marks become a change on the main thread";
+
+    oscillator.Variant = true;
+    NOscillator variantOscillator;
+    variantOscillator.Variant = true;
+    NParameterExtOscillator variantSet;
+    variantSet.Create(variantOscillator, NStringT<60>("LFO"), switches);
+    EXPECT_EQ(variantSet.advanced->Harmonicity.version, 78) << "the variant lowers the harmonics parameters' version";
+    EXPECT_EQ(a.Harmonicity.version, 90000);
+}

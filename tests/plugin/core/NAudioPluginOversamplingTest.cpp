@@ -1,12 +1,16 @@
 #include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "tests/plugin/core/NPipelineTestSupport.h"
+#include "tests/support/NTestData.h"
 
 // The oversampled path as a module sees it, measured with bin-centred tones
-// (whole cycles in the window, so a plain DFT bin has no leakage): flat to
-// 20 kHz within 0.05 dB at a 48 kHz host, images of the input and aliases of
-// the module's output from 28 kHz up at least 90 dB down.
+// (whole cycles in the window, so a plain DFT bin has no leakage) and held
+// against the levels numpy predicts from the committed stage taps
+// (scripts/gen/gen_pipeline_oversampling_reference.py).
 namespace
 {
 constexpr double kHost = 48000.0;
@@ -37,69 +41,113 @@ double Decibels(double a)
 }
 } // namespace
 
-TEST_F(NAudioPluginOversamplingTest, TheModuleSeesAFlatPassBandAndNoImages)
+namespace
 {
-    for (int factor : {2, 4, 8})
-        for (int k : {85, 853, 1706}) // about 1, 10 and 20 kHz
-        {
-            NPipePlugin p(kHost, factor);
-            p.mode = NPipePlugin::Record;
-            double const f0 = k * kBin;
-            int const total = kSettle + kWindow;
-            std::vector<std::vector<float>> io(2, std::vector<float>(size_t(total)));
-            for (int i = 0; i < total; ++i)
-                io[0][size_t(i)] = io[1][size_t(i)] = float(0.5 * std::sin(2.0 * M_PI * f0 * i / kHost));
-            NRunBlocks(p, io, {256});
-            ASSERT_EQ(p.recording.size(), size_t(total) * size_t(factor));
-            size_t const start = size_t(kSettle) * size_t(factor);
-            int const length = kWindow * factor;
-            double const gain = Decibels(BinAmplitude(p.recording, start, length, k) / 0.5);
-            EXPECT_NEAR(gain, 0.0, 0.05) << "x" << factor << " at " << f0;
-            // Every image: m x 48 kHz +- f0 below the high rate's Nyquist.
-            for (int m = 1; m <= factor / 2; ++m)
-                for (int sign : {-1, 1})
-                {
-                    int const image = m * kWindow + sign * k;
-                    if (image <= 0 || image >= length / 2)
-                        continue;
-                    double const level = Decibels(BinAmplitude(p.recording, start, length, image) / 0.5 + 1e-30);
-                    EXPECT_LT(level, -90.0) << "x" << factor << " tone " << f0 << " image " << image * kBin;
-                }
-        }
+// The high-rate signal a module sees for a host tone at bin k.
+std::vector<float> RecordUpsampled(int factor, int k)
+{
+    NPipePlugin p(kHost, factor);
+    p.mode = NPipePlugin::Record;
+    double const f0 = k * kBin;
+    int const total = kSettle + kWindow;
+    std::vector<std::vector<float>> io(2, std::vector<float>(size_t(total)));
+    for (int i = 0; i < total; ++i)
+        io[0][size_t(i)] = io[1][size_t(i)] = float(0.5 * std::sin(2.0 * M_PI * f0 * i / kHost));
+    NRunBlocks(p, io, {256});
+    return p.recording;
 }
 
-TEST_F(NAudioPluginOversamplingTest, TheModulesHighToneDoesNotAliasAndItsInBandToneIsFlat)
+// The host output for a tone at bin k that the module writes at the high rate.
+std::vector<float> RenderDownsampled(int factor, int k)
 {
-    struct Case
+    NPipePlugin p(kHost, factor);
+    p.mode = NPipePlugin::Record;
+    double const rate = kHost * factor;
+    double const f = k * kBin;
+    p.generated = [f, rate](int64_t i) { return float(0.5 * std::sin(2.0 * M_PI * f * double(i) / rate)); };
+    int const total = kSettle + kWindow;
+    std::vector<std::vector<float>> io(2, std::vector<float>(size_t(total), 0.0f));
+    NRunBlocks(p, io, {300});
+    return io[0];
+}
+
+struct NReferenceRow
+{
+    std::string path;
+    int factor, tone, bin;
+    double level;
+};
+
+std::vector<NReferenceRow> ReferenceRows()
+{
+    std::vector<NReferenceRow> rows;
+    for (std::string const& line : zntest::ReferenceLines("tests/plugin/core/data/pipeline_oversampling_reference.txt"))
     {
-        int factor;
-        int k; // bin of the tone the module writes at the high rate
-        bool inBand;
-    } const cases[] = {
-        {2, 853, true},   {2, 2560, false}, {2, 3413, false}, {4, 1706, true},  {4, 2560, false},
-        {4, 6827, false}, {8, 85, true},    {8, 3000, false}, {8, 14000, false},
-    };
-    for (Case const& c : cases)
-    {
-        NPipePlugin p(kHost, c.factor);
-        p.mode = NPipePlugin::Record;
-        double const rate = kHost * c.factor;
-        double const f = c.k * kBin;
-        p.generated = [f, rate](int64_t i) { return float(0.5 * std::sin(2.0 * M_PI * f * double(i) / rate)); };
-        int const total = kSettle + kWindow;
-        std::vector<std::vector<float>> io(2, std::vector<float>(size_t(total), 0.0f));
-        NRunBlocks(p, io, {300});
-        if (c.inBand)
-        {
-            double const gain = Decibels(BinAmplitude(io[0], size_t(kSettle), kWindow, c.k) / 0.5);
-            EXPECT_NEAR(gain, 0.0, 0.05) << "x" << c.factor << " at " << f;
-            continue;
-        }
-        // Where the tone would fold to at the host rate.
-        int folded = c.k % kWindow;
-        if (folded > kWindow / 2)
-            folded = kWindow - folded;
-        double const level = Decibels(BinAmplitude(io[0], size_t(kSettle), kWindow, folded) / 0.5 + 1e-30);
-        EXPECT_LT(level, -90.0) << "x" << c.factor << " tone " << f << " folds to " << folded * kBin;
+        std::istringstream in(line);
+        NReferenceRow r;
+        in >> r.path >> r.factor >> r.tone >> r.bin >> r.level;
+        rows.push_back(r);
     }
+    return rows;
+}
+
+// Measured against numpy's prediction from the stage taps: exact in the pass
+// band, within a dB where the images are far down, and always inside the
+// limits (0.05 dB flat to 20 kHz, 90 dB down from 28 kHz).
+void ExpectLevel(NReferenceRow const& r, double measured)
+{
+    double const frequency = r.bin * kBin;
+    if (r.level > -1.0)
+    {
+        EXPECT_NEAR(measured, r.level, 0.002) << r.path << " x" << r.factor << " " << frequency;
+        if (frequency <= 20000.0)
+        {
+            EXPECT_NEAR(measured, 0.0, 0.05) << r.path << " x" << r.factor << " " << frequency;
+        }
+        return;
+    }
+    if (r.level > -125.0)
+    {
+        EXPECT_NEAR(measured, r.level, 1.5) << r.path << " x" << r.factor << " " << frequency;
+    }
+    else
+    {
+        EXPECT_LT(measured, -110.0) << r.path << " x" << r.factor << " " << frequency;
+    }
+    EXPECT_LT(measured, -90.0) << r.path << " x" << r.factor << " " << frequency;
+}
+} // namespace
+
+TEST_F(NAudioPluginOversamplingTest, TheModuleSeesTheInputFlatAndItsImagesAsPredicted)
+{
+    std::map<std::pair<int, int>, std::vector<float>> recordings;
+    int rows = 0;
+    for (NReferenceRow const& r : ReferenceRows())
+    {
+        if (r.path != "up")
+            continue;
+        auto key = std::make_pair(r.factor, r.tone);
+        if (recordings.find(key) == recordings.end())
+            recordings[key] = RecordUpsampled(r.factor, r.tone);
+        std::vector<float> const& x = recordings[key];
+        ASSERT_EQ(x.size(), size_t(kSettle + kWindow) * size_t(r.factor));
+        double const a = BinAmplitude(x, size_t(kSettle) * size_t(r.factor), kWindow * r.factor, r.bin);
+        ExpectLevel(r, Decibels(a / 0.5 + 1e-30));
+        ++rows;
+    }
+    EXPECT_EQ(rows, 42) << "reference rows of the upsampled path";
+}
+
+TEST_F(NAudioPluginOversamplingTest, TheModulesHighTonesComeDownFlatOrFarBelowAsPredicted)
+{
+    int rows = 0;
+    for (NReferenceRow const& r : ReferenceRows())
+    {
+        if (r.path != "down")
+            continue;
+        std::vector<float> const y = RenderDownsampled(r.factor, r.tone);
+        ExpectLevel(r, Decibels(BinAmplitude(y, size_t(kSettle), kWindow, r.bin) / 0.5 + 1e-30));
+        ++rows;
+    }
+    EXPECT_EQ(rows, 9) << "reference rows of the downsampled path";
 }
