@@ -1,6 +1,8 @@
 # Benchmark programs of plugin/ (one zn_add_bench per program)
 # plug-in core: initialisation, lookup, object size, tempo sync
 zn_add_bench(zn_bench_plugin_core ${CMAKE_CURRENT_LIST_DIR}/plugin_core.cpp)
+# host-facing costs: chunks, undo snapshots, MIDI delivery, ProcessAudio over Full_Process
+zn_add_bench(zn_bench_plugin_host ${CMAKE_CURRENT_LIST_DIR}/plugin_host.cpp)
 # block pipeline: Full_Process per block, automation points, oversampling, helpers
 zn_add_bench(zn_bench_plugin_pipeline ${CMAKE_CURRENT_LIST_DIR}/plugin_pipeline.cpp)
 # module grid: per-module overhead, nested compile, Enabled toggle, graph document load and save

@@ -257,12 +257,20 @@ bool NTestHost::Apply(NTestHostEvent const& e, int offset, std::string& error)
 bool NTestHost::Render(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
                        NTestHostOptions const& options, NTestHostAudio& out, std::string& error)
 {
+    NTestHostMemorySource source(in);
+    NTestHostMemorySink sink(out);
+    return Render(source, events, options, sink, error);
+}
+
+bool NTestHost::Render(NTestHostSource& in, std::vector<NTestHostEvent> const& events,
+                       NTestHostOptions const& options, NTestHostSink& out, std::string& error)
+{
     if (plugin == nullptr || !initialized)
     {
         error = "the plug-in could not be initialised";
         return false;
     }
-    if (in.channels.empty() || in.rate <= 0.0)
+    if (in.Channels() < 1 || in.Rate() <= 0.0)
     {
         error = "no input audio";
         return false;
@@ -277,10 +285,12 @@ bool NTestHost::Render(NTestHostAudio const& in, std::vector<NTestHostEvent> con
             return false;
         }
     ClockScope clock;
+    RestartTimer();
     try
     {
-        int const inChannels = int(in.channels.size());
-        SetSampleRate(in.rate);
+        int const inChannels = in.Channels();
+        double const rate = in.Rate();
+        SetSampleRate(rate);
         SetChannels(inChannels, inChannels);
         SetMaxBlockSize(*std::max_element(blocks.begin(), blocks.end()));
         SetOffline(options.offline);
@@ -295,9 +305,12 @@ bool NTestHost::Render(NTestHostAudio const& in, std::vector<NTestHostEvent> con
         int const channels = plugin->channelCount;
         int const stride = plugin->channelStride;
         long long const inFrames = in.Frames();
-        long long const total = inFrames + (long long)(options.tailSeconds * in.rate + 0.5);
-        out.rate = in.rate;
-        out.channels.assign(size_t(channels), std::vector<float>(size_t(total), 0.0f));
+        long long const total = inFrames + (long long)(options.tailSeconds * rate + 0.5);
+        if (!out.Start(channels, rate, total))
+        {
+            error = "cannot write the output";
+            return false;
+        }
         int const maxBlock = *std::max_element(blocks.begin(), blocks.end());
         std::vector<std::vector<float>> inBlock(size_t(stride), std::vector<float>(size_t(maxBlock) + 0));
         std::vector<std::vector<float>> scratch(size_t(stride), std::vector<float>(size_t(maxBlock) + 0));
@@ -338,23 +351,27 @@ bool NTestHost::Render(NTestHostAudio const& in, std::vector<NTestHostEvent> con
             {
                 float* buffer = inBlock[size_t(c)].data();
                 if (c < inChannels)
-                {
-                    long long const have = std::max<long long>(0, std::min<long long>(n, inFrames - pos));
-                    std::copy_n(in.channels[size_t(c)].data() + pos, have, buffer);
-                    std::fill(buffer + have, buffer + n, 0.0f);
                     inPointers[size_t(c)] = buffer;
-                }
-                outPointers[size_t(c)] = c < channels ? out.channels[size_t(c)].data() + pos : scratch[size_t(c)].data();
+                outPointers[size_t(c)] = scratch[size_t(c)].data();
             }
+            long long const have = pos < inFrames ? in.Read(inPointers.data(), std::min(n, inFrames - pos)) : 0;
+            for (int c = 0; c < inChannels; ++c)
+                std::fill(inPointers[size_t(c)] + have, inPointers[size_t(c)] + n, 0.0f);
             bool const playing = (transport.flags & NAudioPluginTransportInfo::kPlaying) != 0;
             transport.beatPosition = beat;
             ProcessAudio(inPointers.data(), outPointers.data(), int(n));
+            if (!out.Write(outPointers.data(), n))
+            {
+                error = "cannot write the output";
+                return false;
+            }
             transport.flags &= uint8_t(~NAudioPluginTransportInfo::kChanged);
             if (playing)
-                beat += double(n) * transport.tempo / (60.0 * in.rate);
+                beat += double(n) * transport.tempo / (60.0 * rate);
             pos += n;
+            blockStart = pos;
             // The main loop between blocks: timers on rendered time, queued events.
-            renderedMs = (long long)(double(pos) * 1000.0 / in.rate);
+            renderedMs = (long long)(double(pos) * 1000.0 / rate);
             NTimer::Pump();
             NEventProcessor::Global.ExecuteEvents();
         }
@@ -364,8 +381,13 @@ bool NTestHost::Render(NTestHostAudio const& in, std::vector<NTestHostEvent> con
             if (betweenBlocks(events[next]) && !Apply(events[next], 0, error))
                 return false;
         // Open gestures end as they would a second later.
-        renderedMs += 2 * kGestureIdleMs;
-        NTimer::Pump();
+        for (int64_t end = renderedMs + 2 * kGestureIdleMs; renderedMs < end;)
+        {
+            renderedMs += kTimerMs;
+            NTimer::Pump();
+        }
+        if (!out.Finish(error))
+            return false;
         if (!options.stateOut.empty() && !SaveState(options.stateOut, error))
             return false;
         return true;

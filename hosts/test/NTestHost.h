@@ -41,6 +41,9 @@ public:
     // output has the plug-in's channel count and the input's rate.
     bool Render(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events, NTestHostOptions const& options,
                 NTestHostAudio& out, std::string& error);
+    // The same, block by block from a source into a sink (files stream).
+    bool Render(NTestHostSource& in, std::vector<NTestHostEvent> const& events, NTestHostOptions const& options,
+                NTestHostSink& out, std::string& error);
     // Host index of "#N" or of an identifier; -1 when none.
     int ResolveParameter(std::string const& target) const;
     // Tab-separated: latency, tail, then index, identifier, name, value

@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+
 bool NTestHostReadAudio(std::string const& path, NTestHostAudio& audio, std::string& error)
 {
     SF_INFO info{};
@@ -68,4 +70,114 @@ bool NTestHostWriteWAV(std::string const& path, NTestHostAudio const& audio, std
         return false;
     }
     return true;
+}
+
+long long NTestHostMemorySource::Read(float* const* out, long long n)
+{
+    long long const have = std::max(0LL, std::min(n, Frames() - position));
+    for (size_t c = 0; c < audio.channels.size(); ++c)
+        std::copy_n(audio.channels[c].data() + position, have, out[c]);
+    position += have;
+    return have;
+}
+
+bool NTestHostMemorySink::Start(int channels, double rate, long long frames)
+{
+    audio.rate = rate;
+    audio.channels.assign(size_t(channels), std::vector<float>(size_t(frames), 0.0f));
+    position = 0;
+    return true;
+}
+
+bool NTestHostMemorySink::Write(float const* const* in, long long n)
+{
+    long long const room = std::min(n, audio.Frames() - position);
+    for (size_t c = 0; c < audio.channels.size(); ++c)
+        std::copy_n(in[c], room, audio.channels[c].data() + position);
+    position += room;
+    return room == n;
+}
+
+NTestHostFileSource::~NTestHostFileSource()
+{
+    if (file != nullptr)
+        sf_close(static_cast<SNDFILE*>(file));
+}
+
+bool NTestHostFileSource::Open(std::string const& path, std::string& error)
+{
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (f == nullptr)
+    {
+        error = "cannot read " + path + ": " + sf_strerror(nullptr);
+        return false;
+    }
+    if (info.channels < 1 || info.channels > 64)
+        error = path + ": unsupported channel count " + std::to_string(info.channels);
+    else if (info.samplerate < 1 || info.samplerate > 1000000)
+        error = path + ": unsupported sample rate " + std::to_string(info.samplerate);
+    else if (info.frames < 0 || info.frames > (sf_count_t(1) << 31))
+        error = path + ": unsupported length";
+    else
+    {
+        file = f;
+        channels = info.channels;
+        rate = info.samplerate;
+        frames = info.frames;
+        return true;
+    }
+    sf_close(f);
+    return false;
+}
+
+long long NTestHostFileSource::Read(float* const* out, long long n)
+{
+    interleaved.resize(size_t(n) * size_t(channels));
+    sf_count_t const got = sf_readf_float(static_cast<SNDFILE*>(file), interleaved.data(), n);
+    for (sf_count_t i = 0; i < got; ++i)
+        for (int c = 0; c < channels; ++c)
+            out[c][i] = interleaved[size_t(i) * size_t(channels) + size_t(c)];
+    return got;
+}
+
+NTestHostFileSink::~NTestHostFileSink()
+{
+    if (file != nullptr)
+        sf_close(static_cast<SNDFILE*>(file));
+}
+
+bool NTestHostFileSink::Start(int channels_, double rate, long long)
+{
+    SF_INFO info{};
+    info.channels = channels_;
+    info.samplerate = int(rate + 0.5);
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    channels = channels_;
+    file = sf_open(path.c_str(), SFM_WRITE, &info);
+    failed = file == nullptr;
+    return !failed;
+}
+
+bool NTestHostFileSink::Write(float const* const* in, long long n)
+{
+    if (failed)
+        return false;
+    interleaved.resize(size_t(n) * size_t(channels));
+    for (long long i = 0; i < n; ++i)
+        for (int c = 0; c < channels; ++c)
+            interleaved[size_t(i) * size_t(channels) + size_t(c)] = in[c][i];
+    failed = sf_writef_float(static_cast<SNDFILE*>(file), interleaved.data(), n) != n;
+    return !failed;
+}
+
+bool NTestHostFileSink::Finish(std::string& error)
+{
+    bool ok = !failed && file != nullptr;
+    if (file != nullptr && sf_close(static_cast<SNDFILE*>(file)) != 0)
+        ok = false;
+    file = nullptr;
+    if (!ok)
+        error = "cannot write " + path;
+    return ok;
 }

@@ -16,3 +16,89 @@ struct NTestHostAudio
 bool NTestHostReadAudio(std::string const& path, NTestHostAudio& audio, std::string& error);
 // 32-bit float WAV through libsndfile.
 bool NTestHostWriteWAV(std::string const& path, NTestHostAudio const& audio, std::string& error);
+
+// Audio a render reads block by block: its channel count, rate and length,
+// and the next frames into one buffer per channel.
+class NTestHostSource
+{
+public:
+    virtual ~NTestHostSource() = default;
+    virtual int Channels() const = 0;
+    virtual double Rate() const = 0;
+    virtual long long Frames() const = 0;
+    // Fills n frames (fewer at the end, the rest left alone); returns how many.
+    virtual long long Read(float* const* channels, long long n) = 0;
+};
+
+// Where a render puts its output, block by block. False on a write failure.
+class NTestHostSink
+{
+public:
+    virtual ~NTestHostSink() = default;
+    virtual bool Start(int channels, double rate, long long frames) = 0;
+    virtual bool Write(float const* const* channels, long long n) = 0;
+    virtual bool Finish(std::string& error) = 0;
+};
+
+// Whole buffers in memory.
+class NTestHostMemorySource : public NTestHostSource
+{
+public:
+    explicit NTestHostMemorySource(NTestHostAudio const& audio_) : audio(audio_) {}
+    int Channels() const override { return int(audio.channels.size()); }
+    double Rate() const override { return audio.rate; }
+    long long Frames() const override { return audio.Frames(); }
+    long long Read(float* const* channels, long long n) override;
+
+    NTestHostAudio const& audio;
+    long long position = 0;
+};
+
+class NTestHostMemorySink : public NTestHostSink
+{
+public:
+    explicit NTestHostMemorySink(NTestHostAudio& audio_) : audio(audio_) {}
+    bool Start(int channels, double rate, long long frames) override;
+    bool Write(float const* const* channels, long long n) override;
+    bool Finish(std::string&) override { return true; }
+
+    NTestHostAudio& audio;
+    long long position = 0;
+};
+
+// Files streamed through libsndfile: any readable file in, 32-bit float WAV out.
+class NTestHostFileSource : public NTestHostSource
+{
+public:
+    ~NTestHostFileSource() override;
+    // The same checks as NTestHostReadAudio, on the header.
+    bool Open(std::string const& path, std::string& error);
+    int Channels() const override { return channels; }
+    double Rate() const override { return rate; }
+    long long Frames() const override { return frames; }
+    long long Read(float* const* out, long long n) override;
+
+private:
+    void* file = nullptr;
+    int channels = 0;
+    double rate = 0.0;
+    long long frames = 0;
+    std::vector<float> interleaved;
+};
+
+class NTestHostFileSink : public NTestHostSink
+{
+public:
+    explicit NTestHostFileSink(std::string path_) : path(std::move(path_)) {}
+    ~NTestHostFileSink() override;
+    bool Start(int channels, double rate, long long frames) override;
+    bool Write(float const* const* channels, long long n) override;
+    bool Finish(std::string& error) override;
+
+private:
+    std::string path;
+    void* file = nullptr;
+    int channels = 0;
+    bool failed = false;
+    std::vector<float> interleaved;
+};

@@ -558,8 +558,6 @@ public:
     NArp* arp = nullptr;
     // Starts the arpeggiator again; modules call it first in theirs.
     void DestroyVoices() override;
-    // Whether generated MIDI goes out to the host.
-    bool midiOutput = false;
 
     // ==== processing pipeline (audio thread unless stated) ====
 

@@ -130,7 +130,7 @@ void NAudioPlugin::NArp::Process(int count)
         note.velocity = velocity;
         note.flags = kGeneratedFlag;
         owner->ProcessNotePerformForward(note, 0);
-        if (owner->midiOutput)
+        if ((owner->featureFlags & NPluginFeatureFlags::MIDIOutput) != 0)
         {
             uint8_t const bytes[4] = {uint8_t((on ? 0x90 : 0x80) | (channel & 15)), uint8_t(key & 127),
                                       uint8_t(on ? std::lround(velocity * 127.0) : 0), 0};

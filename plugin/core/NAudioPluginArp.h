@@ -14,7 +14,7 @@
 // is stopped). Its tempo follows the host while "Tempo" is Off. Held notes
 // come down the MIDI tree; the notes it plays go on to the plug-in's other
 // children with ProcessNotePerformForward and, with the MIDI-output
-// feature, out to the host.
+// feature bit, out to the host.
 //
 // Threads: Process and the MIDI handlers on the audio thread (no
 // allocation, no lock); Store and the parameters on the main thread.

@@ -81,7 +81,8 @@ void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParam
         parameter->SetParameterProcessing(ratio);
         return;
     }
-    schedule.Add(0, ratio, parameter->GetParameterProcessing());
+    // Through the block's list of pending entries, or the point is never applied.
+    plugin->ScheduleAutomationEvent(*this, 0, ratio, parameter->GetParameterProcessing());
     plugin->automationLock.Exit(1);
 }
 

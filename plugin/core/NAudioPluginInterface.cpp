@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
@@ -11,6 +12,11 @@
 #include "system/module/NMessageBox.h"
 
 NAudioPluginInterface::NAudioPluginInterface()
+{
+    timer.Start(kTimerMs, [this] { OnTimer(); });
+}
+
+void NAudioPluginInterface::RestartTimer()
 {
     timer.Start(kTimerMs, [this] { OnTimer(); });
 }
@@ -139,15 +145,19 @@ NStringT<60> NAudioPluginInterface::GetOutputBusName(int)
 namespace
 {
 // Whether a channel is safe to pass on: a first sample within the guard and
-// nothing non-finite (x * 0 is 0 for every finite x, NaN otherwise).
+// no NaN or infinity (all exponent bits set). Integer tests vectorise.
 bool InputIsSane(float const* x, int frames, double guard) noexcept
 {
     if (!(std::fabs(double(x[0])) <= guard))
         return false;
-    float acc = 0.0f;
+    uint32_t bad = 0;
     for (int i = 0; i < frames; ++i)
-        acc += x[i] * 0.0f;
-    return acc == 0.0f;
+    {
+        uint32_t bits;
+        std::memcpy(&bits, x + i, sizeof bits);
+        bad |= uint32_t((bits & 0x7F800000u) == 0x7F800000u);
+    }
+    return bad == 0;
 }
 } // namespace
 

@@ -149,6 +149,10 @@ public:
     NStringT<60>& formatName = hostInfo.texts[0];
     NStringT<60>& hostName = hostInfo.texts[1];
 
+protected:
+    // Starts the 100 ms timer again from now (after the clock changed).
+    void RestartTimer();
+
 private:
     struct NGesture
     {

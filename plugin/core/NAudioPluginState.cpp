@@ -99,6 +99,7 @@ void NAudioPlugin::Store(NXmlStore& store)
             lockItem = item->GetSubItem(NStringT<60>("ParamLock"));
         StoreInt(*lockItem, loading, "Enabled", paramLock->enabled, false, false, true);
     }
+    StoreGUISettings(store);
     if (loading)
         RebuildDependencies();
 }

@@ -182,13 +182,13 @@ int main(int argc, char** argv)
         if (!NTestHostParseScript(text, events, error))
             return Fail(scriptPath + ": " + error);
     }
-    NTestHostAudio in, out;
+    // Streamed block by block: the whole file is never in memory.
+    NTestHostFileSource in;
+    NTestHostFileSink out(positional[1]);
     std::string error;
-    if (!NTestHostReadAudio(positional[0], in, error))
+    if (!in.Open(positional[0], error))
         return Fail(error);
     if (!host.Render(in, events, options, out, error))
-        return Fail(error);
-    if (!NTestHostWriteWAV(positional[1], out, error))
         return Fail(error);
     if (!logPath.empty())
     {

@@ -6,6 +6,7 @@
 #include "plugin/core/NAudioPluginArp.h"
 #include "plugin/core/NAudioPluginInterface.h"
 #include "plugin/core/NLFO.h"
+#include "params/values/NValueTempo.h"
 #include "tests/plugin/core/NGainTestPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
@@ -138,7 +139,7 @@ TEST_F(NAudioPluginInterfaceTest, ProcessAudioAllocatesNothing)
     zntest::AllocationScope scope;
     for (int i = 0; i < 8; ++i)
     {
-        char const note[3] = {char(0x90), 60, 100};
+        char const note[4] = {char(0x90), 60, 100, 0};
         plugin->ScheduleMIDIEvent(i * 13, note);
         plugin->ProcessHostAutomationRequest(i * 17, plugin->GetParameterIndex(plugin->gain), 0.1 * i);
         host.ProcessAudio(b.inPointers.data(), b.outPointers.data(), 512);
@@ -197,13 +198,21 @@ TEST_F(NAudioPluginInterfaceTest, ArpPlaysHeldNotesAscendingOnTempoStepsAndReset
         plugin.DeliverMIDIEvent(0, on);
     }
     int starts = 0;
-    for (int64_t t = 0; t < 48000; t += 500)
+    log.played.reserve(64);
     {
-        lfo.lfoPhase = 0.9;
-        log.blockStart = t;
-        plugin.arp->Process(500);
-        if (lfo.lfoPhase == 0.3)
-            ++starts;
+        // Delivery and the arpeggiator's blocks allocate nothing.
+        zntest::AllocationScope scope;
+        for (int64_t t = 0; t < 48000; t += 500)
+        {
+            lfo.lfoPhase = 0.9;
+            log.blockStart = t;
+            plugin.arp->Process(500);
+            if (lfo.lfoPhase == 0.3)
+                ++starts;
+        }
+        uint8_t const touch[4] = {0xA0, 60, 30, 0};
+        plugin.DeliverMIDIEvent(0, touch);
+        EXPECT_EQ(scope.Count(), 0);
     }
     ASSERT_GE(log.played.size(), 6u);
     int const expected[] = {60, 64, 67, 60, 64, 67};
@@ -240,4 +249,22 @@ TEST_F(NAudioPluginInterfaceTest, ArpTempoParameterOffFollowsTheHostAndStoresThr
     back.InitializePlugin();
     NTestLoad(back, saved);
     EXPECT_NEAR(back.arp->GetTempo(), 209.375, 1e-9);
+}
+
+TEST(NValueTempoTest, BeatLengthsGiveTempiAndTheRangeHolds)
+{
+    double number = 120.0;
+    NValueTempo tempo(NTypeStorage<double, double>(&number), 10.0, 3200.0);
+    struct Case
+    {
+        double seconds;
+        double bpm;
+    } const cases[] = {{0.25, 60.0}, {1.0, 60.0}, {2.0, 30.0}, {10.0, 10.0}, {100.0, 10.0}};
+    for (Case const& c : cases)
+    {
+        EXPECT_TRUE(tempo.SetTime(c.seconds));
+        EXPECT_DOUBLE_EQ(number, c.bpm) << c.seconds;
+    }
+    EXPECT_DOUBLE_EQ(tempo.increment, (3200.0 - 10.0) * 0.00025);
+    EXPECT_DOUBLE_EQ(tempo.largeIncrement, 10.0 * tempo.increment);
 }

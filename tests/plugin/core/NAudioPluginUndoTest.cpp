@@ -189,3 +189,29 @@ TEST_F(NAudioPluginUndoTest, SendAllAutomationSendsEachFlaggedParameterOnceAndDr
     host.ProcessHostAutomation(0, expected[0], 0.99);
     EXPECT_NEAR(plugin->mix.GetParameterEdited(), 0.99, 1e-12);
 }
+
+TEST_F(NAudioPluginUndoTest, PresetAndBypassNotificationsReachTheHostFromTheTopOnly)
+{
+    struct Host : NAudioPluginInterface
+    {
+        void NotifyPresetChanged() override { ++presets; }
+        void SendBypassAutomation(char on) override { bypass.push_back(on); }
+        int presets = 0;
+        std::vector<char> bypass;
+    } host;
+    auto* top = new HostedPlugin;
+    host.plugin = top;
+    top->hostInterface = &host;
+    HostedPlugin module;
+    module.parent = top;
+    module.hostInterface = &host;
+    module.NotifyPresetChanged();
+    EXPECT_EQ(host.presets, 0) << "a module inside the tree never tells the host";
+    top->NotifyPresetChanged();
+    EXPECT_EQ(host.presets, 1);
+    top->SetBypass(1);
+    NEventProcessor::Global.ExecuteEvents();
+    top->SetBypass(0);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(host.bypass, (std::vector<char>{1, 0}));
+}

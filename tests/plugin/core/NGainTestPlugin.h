@@ -23,6 +23,9 @@ public:
         InitializePluginID(NStringT<60>("Gain Test"), NStringT<60>());
         gain.SetD(this, "Gain", "Gain", "Output gain");
         offset.SetD(this, "Offset", "Offset", "Constant added");
+        // Points take effect at their sample, not at the block's start.
+        gain.SetFlag(NParameterFlags::SubBlockAutomation, true);
+        offset.SetFlag(NParameterFlags::SubBlockAutomation, true);
         keepsParameterOrder = true;
     }
     ~NGainTestPlugin() override { Clear(); }

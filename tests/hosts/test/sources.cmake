@@ -1,0 +1,4 @@
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTestHostTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTestHostScriptTest.cpp
+)

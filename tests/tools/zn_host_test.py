@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""zn-host driven as a user would: a file sox made, rendered with several block
+patterns through the product (a pass-through) and compared with what sox reads
+back; state out and in; exit codes of bad arguments and failures.
+
+usage: zn_host_test.py <zn-host>
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOL = None
+
+
+def run(*args):
+    return subprocess.run([TOOL, *args], capture_output=True)
+
+
+def raw_f32(path, out):
+    subprocess.run(["sox", path, "-t", "f32", out], check=True)
+    with open(out, "rb") as f:
+        return f.read()
+
+
+class ZnHostTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.d = self.dir.name
+        self.inp = os.path.join(self.d, "in.wav")
+        subprocess.run(["sox", "-n", "-r", "48000", "-c", "2", "-b", "24", self.inp, "synth", "0.3",
+                        "pinknoise"], check=True)
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def test_pass_through_equals_sox_for_every_block_pattern(self):
+        expected = raw_f32(self.inp, os.path.join(self.d, "in.f32"))
+        for blocks in (["--block", "1"], ["--block", "4096"], ["--blocks", "1,7,64,513"]):
+            out = os.path.join(self.d, "out.wav")
+            r = run("render", self.inp, out, *blocks)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            info = subprocess.run(["soxi", out], capture_output=True, text=True).stdout
+            self.assertIn("32-bit Floating Point PCM", info)
+            self.assertIn("48000", info)
+            self.assertEqual(raw_f32(out, os.path.join(self.d, "out.f32")), expected, blocks)
+
+    def test_tail_state_and_log(self):
+        out = os.path.join(self.d, "out.wav")
+        state = os.path.join(self.d, "state.bin")
+        log = os.path.join(self.d, "log.txt")
+        r = run("render", self.inp, out, "--tail", "0.1", "--state-out", state, "--log", log, "--offline")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        frames = subprocess.run(["soxi", "-s", out], capture_output=True, text=True).stdout.strip()
+        self.assertEqual(int(frames), 14400 + 4800)
+        with open(state, "rb") as f:
+            self.assertEqual(f.read(2), b"\x78\xda")
+        r = run("render", self.inp, out, "--state-in", state)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(log) as f:
+            self.assertTrue(f.read().startswith("0 latency 0"))
+
+    def test_params_lists_the_table(self):
+        r = run("params")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stdout.decode().splitlines()
+        self.assertEqual(lines[0], "latency\t0")
+        self.assertEqual(lines[2], "index\tidentifier\tname\tvalue\thost")
+        self.assertTrue(any(l.startswith("0\tBypass\t") for l in lines))
+
+    def test_exit_codes(self):
+        out = os.path.join(self.d, "out.wav")
+        script = os.path.join(self.d, "bad.txt")
+        with open(script, "w") as f:
+            f.write("10 set Nothing 0.5\n")
+        usage = [[], ["render"], ["render", self.inp], ["render", self.inp, out, "--block", "0"],
+                 ["render", self.inp, out, "--blocks", "1,,2"], ["render", self.inp, out, "--tail", "x"],
+                 ["render", self.inp, out, "--bogus"], ["frobnicate"], ["params", "x.wav"]]
+        for args in usage:
+            r = run(*args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertIn(b"usage: zn-host", r.stderr)
+        failures = [(["render", os.path.join(self.d, "missing.wav"), out], b"cannot read"),
+                    (["render", self.inp, out, "--module", "NoSuchKind"], b"unknown module kind NoSuchKind"),
+                    (["render", self.inp, out, "--script", script], b"unknown parameter Nothing"),
+                    (["render", self.inp, out, "--state-in", script], b"Error loading plugin settings")]
+        for args, message in failures:
+            r = run(*args)
+            self.assertEqual(r.returncode, 1, args)
+            self.assertIn(message, r.stderr)
+
+
+if __name__ == "__main__":
+    TOOL = sys.argv.pop(1)
+    unittest.main()
