@@ -256,6 +256,10 @@ void NAudioPluginModular::OnProcessGridAndUpdate(NOnNotifyParams&)
 
 void NAudioPluginModular::OnModuleLatencyChange(NOnNotifyParams& params)
 {
+    // A structural change recompiles the compensation at once (when the grid
+    // is free); one raised continuously by a parameter waits for the report.
+    if (params.detail != kLatencyContinuous)
+        UpdateLatencyCompensation();
     OnLatencyChangeHandler(params);
 }
 

@@ -147,6 +147,21 @@ TEST_F(NModularGridTest, MetersHoldPeaksAndFallAtTheirRates)
     EXPECT_NEAR(cell->MeterInDB.GetEdited(), 20.0 * std::log10(0.5) - 100 * fall, 1e-6);
 }
 
+TEST_F(NModularGridTest, AModuleLatencyChangeRecompilesTheCompensation)
+{
+    auto grid = MakeTestGrid();
+    auto* cell = grid->Put(0, 0, "Late64");
+    grid->Put(1, 0, "Gain");
+    grid->Start();
+    ASSERT_EQ(grid->GetLatency(), 64);
+    grid->Module(cell).latency = 32;
+    cell->Plugin->Setup();
+    cell->Plugin->OnLatencyChange.ExecuteImmediately(NOnNotifyParams(cell->Plugin, 0));
+    EXPECT_EQ(grid->GetLatency(), 32);
+    std::vector<float> const y = RunBlock(*grid, 128, {0.0f}, {1.0f});
+    EXPECT_FLOAT_EQ(y[32], 2.0f);
+}
+
 TEST_F(NModularGridTest, EveryCompileAdvancesTheGeneration)
 {
     auto grid = MakeTestGrid();
