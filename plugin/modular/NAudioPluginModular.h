@@ -218,16 +218,23 @@ public:
     void LoadUpdateGUI() override;
     void Setup_Locked() override;
     void SetupGUI() override { NAudioPlugin::SetupGUI(); }
+    // Audio thread, under the shared locks; no allocation, no waiting.
     void ProcessBasicPlugin(float** inputs, float** outputs, int n) override;
     void ProcessUpdate() override;
     int GetLatency() override { return Latency; }
     int GetTailSamples() override { return -1; }
+    // Main thread; false when the grid's processing lock is held elsewhere.
     bool UpdateLatencyCompensation() override;
+    // Audio thread; builds in place without allocating, never waits for a
+    // module's processing lock (the record goes stale instead).
     int AllocateVoice(NVoiceData* memory) override;
+    // Audio thread; 3 for a stale record. Allocates only the record's own
+    // buffers at its first block with ownBuffers.
     int ProcessVoice(NVoiceInfo const& info, NVoiceData* voice, float** in, float** out, int n, char ownBuffers) override;
     void GetRequiredFileList(NStringList& list) override;
     int GetProcessorCount() override { return int(Processors.size()); }
     NSubPlugin* GetProcessor(int index) override { return Processors[size_t(index)]->Cell; }
+    // Audio thread; no allocation.
     bool IsVoiceEnabledForModule(int index, NVoiceInfo const& info, NVoiceData* voice) override;
 
     // Main thread. Places a new module of the kind at (line x, row y),

@@ -50,7 +50,7 @@ public:
     // Case-insensitive map lookup; null when absent.
     static NStringT<60> const* FindName(NameMap const& map, NStringT<60> const& key);
 
-    // Audio thread; never waits for a module's outer lock.
+    // Audio thread; never waits for a module's outer lock, allocates nothing.
     int CreateVoice(NVoiceInfo const& info, NVoiceData* voice) override;
     void ReleaseVoice(NVoiceInfo const& info, NVoiceData* voice) override;
     void StopVoice(NVoiceInfo const& info, NVoiceData* voice) override;
