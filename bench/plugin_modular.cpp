@@ -61,12 +61,14 @@ std::unique_ptr<NBenchGrid> MakeTop(int lines, int maxBlock)
     return grid;
 }
 
-// modules pass-through modules, row by row over 16 lines: every one runs.
+// Pass-through modules row by row over 16 lines: every one runs.
 void GridBlock(benchmark::State& state)
 {
     int const modules = int(state.range(0));
     int const n = int(state.range(1));
     auto grid = MakeTop(16, n);
+    if (state.range(2) != 0)
+        grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
     for (int i = 0; i < modules; ++i)
         grid->PutPlugin(NVector2DT<int>(i % 16, i / 16), grid->Kind("Pass"), 0);
     grid->Setup();
@@ -86,7 +88,14 @@ void GridBlock(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(modules > 0 ? modules : 1));
     grid->DestroyPlugin();
 }
-BENCHMARK(GridBlock)->Args({0, 64})->Args({100, 64})->Args({0, 128})->Args({100, 128});
+// Arguments: modules, block size, meters on.
+BENCHMARK(GridBlock)
+    ->Args({0, 64, 0})
+    ->Args({100, 64, 0})
+    ->Args({100, 64, 1})
+    ->Args({0, 128, 0})
+    ->Args({100, 128, 0})
+    ->Args({100, 128, 1});
 
 // 4 sub-graphs side by side, each holding 12 sub-graphs of 3 modules: 52 grids.
 std::unique_ptr<NBenchGrid> MakeNested()
