@@ -295,3 +295,41 @@ TEST_F(NModularStoreTest, ANestedThreeLevelGraphSavesLoadsAndSavesToTheSameBytes
     EXPECT_TRUE(copy->shared->loadErrorText.IsEmpty()) << NTestText(copy->shared->loadErrorText);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NModularStoreTest, BanksHoldModuleSettingsAndTravelWithTheDocument)
+{
+    auto grid = MakeTestGrid();
+    auto* cell = grid->Put(0, 0, "Gain");
+    auto& module = static_cast<NTestGainModule&>(*cell->Plugin);
+    grid->Start();
+    cell->BankCount = 2;
+    cell->UpdateBanks(1);
+    module.gain.SetParameterEdited(0.75);
+    {
+        NXmlStore save(cell->Banks[1].get(), NXmlStore::kStoring);
+        module.StorePluginSettings(save);
+    }
+    module.gain.SetParameterEdited(0.25);
+
+    NXmlItem doc;
+    NTestSave(*grid, doc);
+    auto loaded = MakeTestGrid();
+    loaded->Start();
+    NTestLoad(*loaded, doc);
+    auto* back = loaded->GetCell(0, 0);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->Banks.size(), 2u);
+    auto& loadedModule = static_cast<NTestGainModule&>(*back->Plugin);
+    EXPECT_DOUBLE_EQ(loadedModule.gain.GetEdited(), 1.0);
+
+    *back->BankParameter.value.value = 1;
+    NOnNotifyParams params(nullptr, 0);
+    back->OnChangeBankAndLoad(params);
+    EXPECT_EQ(back->CurrentBank, 1);
+    EXPECT_DOUBLE_EQ(loadedModule.gain.GetEdited(), 3.0) << "the second bank's settings";
+    back->OnChangeBankAndLoad(params);
+    EXPECT_DOUBLE_EQ(loadedModule.gain.GetEdited(), 3.0) << "the same bank loads nothing again";
+}
+} // namespace
