@@ -22,3 +22,7 @@ zn_add_bench(dsp_dynamics ${CMAKE_CURRENT_LIST_DIR}/dsp_dynamics.cpp)
 zn_add_bench(dsp_generalized_filters ${CMAKE_CURRENT_LIST_DIR}/dsp_generalized_filters.cpp)
 # envelope generator
 zn_add_bench(dsp_adsr ${CMAKE_CURRENT_LIST_DIR}/dsp_adsr.cpp)
+# equalisers; eq_file_process is the whole-process file program of the peer comparison
+zn_add_bench(dsp_equalizer ${CMAKE_CURRENT_LIST_DIR}/dsp_equalizer.cpp)
+add_executable(eq_file_process ${CMAKE_CURRENT_LIST_DIR}/eq_file_process.cpp)
+target_link_libraries(eq_file_process PRIVATE zentrave_core)

@@ -30,10 +30,8 @@ void NDynamicsProcessorPreprocessor::InitDefaults()
 void NDynamicsProcessorPreprocessor::Create(NModule& module)
 {
     InitDefaults();
-    if (!equalizer.parameters && NEqualizerParameters::factory)
-        equalizer.parameters = NEqualizerParameters::factory(equalizer);
-    if (equalizer.parameters)
-        equalizer.parameters->Create(module, 6, 0);
+    if (equalizer.bandCount == 0)
+        equalizer.Create(&module, 6, 0);
     sampleRate = 0.0;
 }
 
@@ -53,7 +51,7 @@ void NDynamicsProcessorPreprocessor::Store(NXmlStore& store, char full)
     StoreFlag(store, "DynamicsPsychoAcousticPrefilteringITU1770", bs1770, false);
     StoreFlag(store, "ThreePhaseFiltering", threePhase, false);
     StoreFlag(store, "SideChainEqEnabled", equalizerOn, false);
-    if (!equalizerOn || !equalizer.parameters || !store.GetItem())
+    if (!equalizerOn || !store.GetItem())
         return;
     const NStringT<60> name("SideChainEq");
     NXmlItem* child = store.IsStoring() ? store.GetItem()->GetSubItem(name)
@@ -61,7 +59,7 @@ void NDynamicsProcessorPreprocessor::Store(NXmlStore& store, char full)
     if (!child)
         return;
     NXmlStore childStore(child, store.flags);
-    equalizer.parameters->Store(childStore);
+    equalizer.Store(childStore);
 }
 
 void NDynamicsProcessorPreprocessor::Reset(double rate)
@@ -72,7 +70,7 @@ void NDynamicsProcessorPreprocessor::Reset(double rate)
     NPsychoAcousticFilter::Initialize(psychoAcousticSections, rate);
     NPsychoAcousticFilterITU1770::Initialize(bs1770Sections, rate);
     phaseShifter.Initialize(NPhaseShifterCharacter::Wideband);
-    equalizer.Reset(rate);
+    equalizer.Setup(1, rate);
     Initialize(rate);
 }
 
@@ -96,6 +94,7 @@ void NDynamicsProcessorPreprocessor::Initialize(double rate)
 
 void NDynamicsProcessorPreprocessor::InitializeSideChainEq()
 {
+    equalizer.needsInitialize = false;
     equalizer.Initialize();
 }
 
@@ -162,8 +161,9 @@ void NDynamicsProcessorPreprocessor::ProcessSamples(State& st, float const* in, 
     // Without a state made in set-up the equaliser stage is skipped rather than allocating.
     if (equalizerOn && st.equalizer)
     {
-        if (equalizer.changed.exchange(false))
-            equalizer.Initialize();
+        // The caller holds the owner's processing lock already.
+        if (equalizer.needsInitialize.exchange(false))
+            equalizer.Design();
         equalizer.ProcessSamples(0, *st.equalizer, current, out, n);
         current = out;
     }

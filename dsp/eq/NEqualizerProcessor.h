@@ -1,83 +1,71 @@
 #pragma once
 
-// Least body of the static equaliser processor, enough for the dynamics pre-filter's
-// side-chain equaliser: the band list with settings and working values, the set-up and
-// changed flags, and a per-channel state. Its bands do not filter yet; the equalizers issue
-// replaces this with the full processor.
+// The static equaliser: the bands become a flat list of second- or first-order sections
+// (bands, harmonics, cascades, or the one filter used for listening) run in series per
+// channel, followed by the shared high-pass/low-pass section.
 
-#include <atomic>
-#include <cstdint>
-#include <memory>
+#include <vector>
 
-#include "base/core/NListT.h"
-#include "dsp/filters/NFilter.h"
-#include "dsp/spectral/NArrayQueue.h"
+#include "dsp/eq/NEqualizerBase.h"
 
-class NModule;
-class NSynchronizer;
-class NXmlStore;
+struct NEqualizerProcessorFilter
+{
+    // One section with the channels it runs on and the band it was built from.
+    struct Filter : NFilter
+    {
+        bool left = true;
+        bool right = true;
+        NEqualizerBandPoint* band = nullptr;
+    };
+};
 
 template <char Kind>
 class NEqualizerProcessor;
 
-// The band parameters of an equaliser live in a module above dsp. Their owner implements
-// this side and registers a factory, so that dsp code can create and store them.
-class NEqualizerParameters
-{
-public:
-    virtual ~NEqualizerParameters() = default;
-    // Main thread; allocates. Creates bandCount band parameters in the module.
-    virtual void Create(NModule& module, int bandCount, char flag) = 0;
-    // Main thread; symmetric store of the bands.
-    virtual void Store(NXmlStore& store) = 0;
-
-    // Set once at start-up by the equaliser's owner; null: no parameters, nothing stored.
-    using Factory = std::unique_ptr<NEqualizerParameters> (*)(NEqualizerProcessor<0>& processor);
-    static Factory factory;
-};
-
 template <>
-class NEqualizerProcessor<0>
+class NEqualizerProcessor<0> : public NEqualizerBase
 {
 public:
-    struct Band
-    {
-        double settings[4] = {};
-        double working[4] = {};
-    };
+    using Filter = NEqualizerProcessorFilter::Filter;
+    // Sections one band can build: the band and 16 harmonics or cascade sections.
+    static constexpr int kSectionsPerBand = 17;
 
-    // One channel's memory: band section states, further filter memory and three sample
-    // queues. Made in set-up.
+    // One channel's filter memory, with room for the largest design so that processing never
+    // allocates.
     class State
     {
     public:
-        State() = default;
-        State(State const&) = delete;
-        State& operator=(State const&) = delete;
-        ~State() { Clear(); }
-        // Set-up: releases everything the state holds.
-        void Clear();
-        // Audio-safe: zeroes the band states and the filter memory; the queues keep theirs.
+        State() { bandStates.reserve(size_t(kMaxBands * kSectionsPerBand + 1)); }
+        // Audio-safe: zeroes every memory.
         void Reset();
+        // Set-up: releases nothing but forgets the band states.
+        void Clear() { bandStates.clear(); Reset(); }
 
-        NListT<NFilterState, NItemType::Value, 1, 0> bandStates;
-        NListT<double, NItemType::Value, 1, 0> memory;
-        NArrayQueue<float> queues[3];
+        std::vector<NFilterState> bandStates;
+        NFilterState highPass[kMaxSections];
+        NFilterState lowPass[kMaxSections];
     };
 
-    // Main thread: re-designs the band sections from the band settings.
-    void Initialize();
-    // Set-up: rate and set-up flag; every band starts from its settings; the next block
-    // re-designs.
-    void Reset(double rate);
-    // Audio thread; never allocates. Runs the active bands over one channel's block.
-    void ProcessSamples(int mode, State& state, float const* in, float* out, int n);
+    NEqualizerProcessor();
 
-    double sampleRate = 0.0;
-    bool isSetUp = false;
-    NListT<Band, NItemType::Value, 1, 0> bands;
-    std::atomic<bool> changed{false};
-    // The owner's lock, taken exclusively while the bands are re-designed.
-    NSynchronizer* synchronizer = nullptr;
-    std::unique_ptr<NEqualizerParameters> parameters;
+    // Set-up: as the base, and reserves the filter list for the band count.
+    void Setup(int channels, double rate) override;
+    // Processing thread before a block (or the user interface with the owner's lock held);
+    // never allocates after Setup. Rebuilds the section list from the bands under the lock.
+    void Initialize() override;
+    // The same design for a caller that already holds the owner's processing lock (the
+    // processing thread right before a block); never allocates after Setup.
+    void Design();
+    // Audio thread; never allocates. One channel's block; in and out may be the same.
+    void ProcessSamples(int channel, State& state, float const* in, float* out, int n);
+    // Audio-safe.
+    void ResetState(State& state) { state.Reset(); }
+    void InitializeState(State&) {}
+
+    std::vector<Filter> filters;
+
+private:
+    void ProcessBand(NEqualizerBandPoint& band, int& count, float scale);
+    Filter& Append(int& count, NEqualizerBandPoint& band, NFilterType::Enum type, double gain, double frequency,
+                   double q);
 };

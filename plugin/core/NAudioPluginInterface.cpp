@@ -258,6 +258,9 @@ void NAudioPluginInterface::TouchAutomation(int index)
 
 void NAudioPluginInterface::OnTimer()
 {
+    // A latency change the blocks counted down is told to the host here.
+    if (plugin != nullptr && plugin->TakeLatencyReportDue())
+        ReportLatency(GetLatencyToReport());
     int64_t const now = NTimer::Now();
     for (size_t i = 0; i < gestures.size();)
     {

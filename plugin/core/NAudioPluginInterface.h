@@ -109,7 +109,8 @@ public:
     // untouched for more than kGestureIdleMs.
     void SendAutomation(int index, double ratio);
     void TouchAutomation(int index);
-    // Ends every open gesture untouched for longer than kGestureIdleMs.
+    // Every 100 ms: reports a due latency change, then ends every open
+    // gesture untouched for longer than kGestureIdleMs.
     void OnTimer();
     virtual void StartAutomation(int) {}
     virtual void PerformAutomation(int, double) {}

@@ -24,6 +24,7 @@ Generator const kGenerators[] = {
     {"gen_codepages.py", "base/encodings/NEncodingTables.cpp"},
     {"gen_diacritics.py", "base/strings/NCharDiacritics.cpp"},
     {"gen_dynamics_reference.py", "tests/dsp/dynamics/data/dynamics_reference.txt"},
+    {"gen_equalizer_reference.py", "tests/dsp/eq/data/equalizer_reference.txt"},
     {"gen_keywords.py", "base/keywords/*Keywords.{h,cpp}, tests/base/keywords/NKeywordTablesTest.cpp"},
     {"gen_fft_reference.py", "tests/dsp/spectral/data/fft_reference.txt"},
     {"gen_filter_reference.py", "tests/dsp/filters/data/filter_reference.txt"},

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/NRandT.h"
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
@@ -294,6 +295,8 @@ TEST(NOscillatorStore, PresetsAndRandomisation)
 
 TEST(NOscillatorStore, PresetRandomisationRegeneratesOnTheNextRender)
 {
+    // Seeded: some draws of the generator settings render the same sine, which made this flaky.
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(20261217);
     struct Owner : NEventTarget
     {
         int changes = 0;

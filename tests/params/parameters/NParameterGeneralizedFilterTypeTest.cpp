@@ -6,17 +6,10 @@
 #include "base/xml/NXmlStore.h"
 #include "params/parameters/NParameterGeneralizedFilterType.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
-
-std::string Text(NStringT<60> const& s)
-{
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out.push_back(char(uint16_t(s.GetCharacter(i))));
-    return out;
-}
 
 } // namespace
 
@@ -34,7 +27,7 @@ TEST(NParameterGeneralizedFilterType, EveryNameRoundTrips)
         const double ratio = double(i) / 118.0;
         p.SetParameterEdited(ratio);
         EXPECT_EQ(type, i);
-        EXPECT_EQ(Text(p.GetParameterValueText()), NGeneralizedFilterType::Names[i]);
+        EXPECT_EQ(Narrow(p.GetParameterValueText()), NGeneralizedFilterType::Names[i]);
         EXPECT_DOUBLE_EQ(p.ParseParameterValueText(NStringT<60>(NGeneralizedFilterType::Names[i])), ratio);
         EXPECT_EQ(p.ParseEName(NStringT<60>(NGeneralizedFilterType::Names[i])), i);
 

@@ -9,6 +9,7 @@
 #include "params/parameters/NParameterEnum.h"
 #include "params/parameters/NParameterInt.h"
 #include "tests/params/parameters/NParameterTestSupport.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
@@ -425,26 +426,20 @@ TEST(NParameterTabStore, SelectedTabUnderTheTabKey)
 namespace
 {
 
-std::string Text(NStringT<60> const& s)
-{
-    NBuffer b = s.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(b.data), size_t(b.size));
-}
-
 TEST(NAudioPluginSyncSingleParamTest, TempoSyncChoiceSetUp)
 {
     NPlugin owner;
     NAudioPluginSyncSingleParam slow, fast;
     slow.InitParameters(&owner, "Sync slow", "SyncSlow", "");
     fast.InitParameters(&owner, "Sync fast", "SyncFast", "Own help.");
-    EXPECT_EQ(Text(slow.GetHelpMessage()), "<name>Sync slow</name> controls synchronization to host tempo.");
-    EXPECT_EQ(Text(fast.GetHelpMessage()), "Own help.");
+    EXPECT_EQ(Utf8(slow.GetHelpMessage()), "<name>Sync slow</name> controls synchronization to host tempo.");
+    EXPECT_EQ(Utf8(fast.GetHelpMessage()), "Own help.");
     EXPECT_EQ(slow.GetParameterValueCount(), 25);
-    EXPECT_EQ(Text(slow.GetParameterValueText()), "Off");
-    EXPECT_EQ(Text(slow.GetParameterValueTextFrom01(1.0)), "1/64 T");
+    EXPECT_EQ(Utf8(slow.GetParameterValueText()), "Off");
+    EXPECT_EQ(Utf8(slow.GetParameterValueTextFrom01(1.0)), "1/64 T");
     EXPECT_EQ(slow.GetIndex(), 0);
     EXPECT_EQ(slow.value.defaultIndex, 0);
-    EXPECT_EQ(Text(slow.id), "SyncSlow");
+    EXPECT_EQ(Utf8(slow.id), "SyncSlow");
     EXPECT_EQ(owner.parameters.GetCount(), 2);
 }
 
@@ -454,7 +449,7 @@ TEST(NParameterContentListTest, TextsComeFromTheContentItems)
     p.SetE(nullptr, "Cabinet", "Cabinet", "", 0);
     p.value.AddContent(NContent(NStringT<60>("Small"), NSet<char>(24)));
     p.value.AddContent(NContent(NStringT<60>("Large"), NSet<char>(24)));
-    EXPECT_EQ(Text(p.GetParameterValueTextFrom01(1.0 / 3.0)), "Large");
+    EXPECT_EQ(Utf8(p.GetParameterValueTextFrom01(1.0 / 3.0)), "Large");
     EXPECT_EQ(p.ParseEName("Modern"), 1) << "names still come from the list";
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
@@ -11,17 +12,11 @@ class NAudioPluginBaseTest : public NPluginTest
 {
 };
 
-std::string Text(NStringT<60> const& s)
-{
-    NBuffer bytes = s.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
-
 std::string RegistryOrder(NAudioPluginBase& plugin)
 {
     std::string order;
     for (int i = 0; i < plugin.GetRegisteredCount(); ++i)
-        order += (i ? " " : "") + Text(plugin.GetParameterID(i));
+        order += (i ? " " : "") + Utf8(plugin.GetParameterID(i));
     return order;
 }
 
@@ -87,7 +82,7 @@ TEST_F(NAudioPluginBaseTest, RegistrationWithVersionAndHostRequest)
         {
             EXPECT_EQ(p.a.HasFlag(NParameterFlags::HostVisible), c.expectedHost) << c.name;
         }
-        EXPECT_EQ(Text(p.GetParameterID(0)), "Section - A") << c.name;
+        EXPECT_EQ(Utf8(p.GetParameterID(0)), "Section - A") << c.name;
     }
 }
 
@@ -103,7 +98,7 @@ TEST_F(NAudioPluginBaseTest, RegistrationSetsAMissingOwnerAndIgnoresRepeats)
     EXPECT_EQ(loose.owner, &p);
     EXPECT_EQ(other.a.owner, &other);
     EXPECT_EQ(p.GetRegisteredCount(), 2);
-    EXPECT_EQ(Text(p.GetParameterID(0)), "Loose");
+    EXPECT_EQ(Utf8(p.GetParameterID(0)), "Loose");
     p.ClearParameters();
     EXPECT_EQ(p.GetRegisteredCount(), 0);
 }
@@ -127,7 +122,7 @@ struct LookupPlugin : NAudioPlugin
     ~LookupPlugin() override { Clear(); }
     bool GetBCParameterID(NStringT<60>& id) override
     {
-        if (Text(id) != "Frequency")
+        if (Utf8(id) != "Frequency")
             return false;
         id = "Filter - Cutoff";
         return true;
@@ -161,14 +156,14 @@ TEST_F(NAudioPluginBaseTest, LookupByIdentifierExactOlderAndClosest)
         LookupPlugin p;
         NStringT<60> found;
         EXPECT_EQ(p.GetParameterByID(NStringT<60>(c.id), &found), c.expected) << c.id;
-        EXPECT_EQ(Text(found), c.found) << c.id;
+        EXPECT_EQ(Utf8(found), c.found) << c.id;
         EXPECT_EQ(!p.shared->parameterReplacementLog.IsEmpty(), c.logged) << c.id;
         EXPECT_EQ(p.GetParameterByID(NStringT<60>(c.id), nullptr), c.expected) << c.id;
     }
     LookupPlugin p;
     EXPECT_EQ(p.GetParameterByIDIfExists("Frequency"), -1) << "exact lookups translate nothing";
     p.GetParameterByID("Delay Time", nullptr);
-    EXPECT_EQ(Text(p.shared->parameterReplacementLog), "Parameter \"Delay Time\" was replaced by \"Delay - Time\".\n");
+    EXPECT_EQ(Utf8(p.shared->parameterReplacementLog), "Parameter \"Delay Time\" was replaced by \"Delay - Time\".\n");
     p.InitializeParameters(0);
     EXPECT_TRUE(p.shared->parameterReplacementLog.IsEmpty()) << "initialising empties the log";
 }

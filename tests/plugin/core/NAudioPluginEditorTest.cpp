@@ -7,15 +7,10 @@
 #include "plugin/core/NPluginWindow.h"
 #include "plugin/core/NPluginWindowLayer.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
-std::string Text(NStringT<60> const& text)
-{
-    NBuffer bytes = text.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
-
 // Stands in for the window system: controls are opaque addresses, every
 // call is written down.
 class NFakeWindowLayer : public NPluginWindowLayer
@@ -60,11 +55,11 @@ public:
     void FitWindow(NControl&, bool) override { calls.push_back("FitWindow"); }
     void ShowText(NStringT<60> const& title, NStringT<60> const& text) override
     {
-        calls.push_back("ShowText " + Text(title) + ": " + Text(text));
+        calls.push_back("ShowText " + Utf8(title) + ": " + Utf8(text));
     }
-    void ShowError(NStringT<60> const& text) override { calls.push_back("ShowError " + Text(text)); }
-    void ShowHelp(NStringT<60> const& text) override { calls.push_back("ShowHelp " + Text(text)); }
-    void ReportException(NStringT<60> const& text) override { calls.push_back("Report " + Text(text)); }
+    void ShowError(NStringT<60> const& text) override { calls.push_back("ShowError " + Utf8(text)); }
+    void ShowHelp(NStringT<60> const& text) override { calls.push_back("ShowHelp " + Utf8(text)); }
+    void ReportException(NStringT<60> const& text) override { calls.push_back("Report " + Utf8(text)); }
     void SetCloseModalWindowsOnDeactivation(bool) override {}
     void AttachWindowTimer(NAudioPlugin&, NControl&) override { calls.push_back("AttachTimer"); }
     void DetachWindowTimer(NAudioPlugin&, NControl&) override { calls.push_back("DetachTimer"); }
@@ -85,7 +80,7 @@ public:
         ++created;
         if (raise)
             throw NException(NStringT<60>(), NStringT<60>("no editor"), 0);
-        createdName = Text(name);
+        createdName = Utf8(name);
         return layer->Control(1 + (&root == layer->Control(0) ? 0 : 1));
     }
     void UpdateModulatorDisplays() override { layer->calls.push_back("UpdateModulatorDisplays"); }
@@ -207,13 +202,13 @@ TEST_F(NAudioPluginEditorTest, ListRowShowsBypassAndARightClickTogglesIt)
     int dummy = 0;
     NListBox* list = reinterpret_cast<NListBox*>(&dummy);
     NPluginRowContent row = p.GetContent(*list, 0);
-    EXPECT_EQ(Text(row.text), "Echo");
+    EXPECT_EQ(Utf8(row.text), "Echo");
     EXPECT_EQ(row.styleFlags, 24u);
     EXPECT_TRUE(row.textColor.IsEmpty());
 
     EXPECT_TRUE(p.ProcessRClick(*list));
     EXPECT_TRUE(p.IsBypassed());
-    EXPECT_EQ(Text(p.GetContent(*list, 0).textColor), "red");
+    EXPECT_EQ(Utf8(p.GetContent(*list, 0).textColor), "red");
     EXPECT_TRUE(p.ProcessRClick(*list));
     EXPECT_FALSE(p.IsBypassed());
     EXPECT_TRUE(p.GetContent(*list, 0).textColor.IsEmpty());
@@ -237,15 +232,15 @@ TEST_F(NAudioPluginEditorTest, ReplacementLogAndContextMenu)
     p.DisplayMappingChanges(false, nullptr);
     p.DisplayMappingChanges(true, nullptr);
     ASSERT_EQ(layer.calls.size(), 1u);
-    EXPECT_EQ(layer.calls[0], "ShowText Parameter replacement log: " + Text(note));
+    EXPECT_EQ(layer.calls[0], "ShowText Parameter replacement log: " + Utf8(note));
 
     NList<NAudioPlugin::NPluginMenuItem, 0> items;
     int const cutoff = p.GetParameterIndex(p.cutoff);
     p.GetParameterRClickMenu(cutoff, items);
     ASSERT_EQ(items.GetCount(), 3);
-    EXPECT_EQ(Text(items[0]->text), "Default value");
+    EXPECT_EQ(Utf8(items[0]->text), "Default value");
     EXPECT_LT(items[1]->tag, 0);
-    EXPECT_EQ(Text(items[2]->text), "Help");
+    EXPECT_EQ(Utf8(items[2]->text), "Help");
     p.cutoff.SetParameterEdited(0.9);
     p.ProcessParameterRClickMenu(cutoff, items[0]->tag, nullptr);
     EXPECT_DOUBLE_EQ(p.cutoff.GetParameterEdited(), p.cutoff.GetParameterDefaultValue());

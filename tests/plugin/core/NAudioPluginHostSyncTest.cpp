@@ -7,15 +7,10 @@
 #include "base/xml/NXmlStore.h"
 #include "plugin/core/NAudioPluginHostSync.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
-std::string Text(NStringT<60> const& text)
-{
-    NBuffer bytes = text.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
-
 class NSyncOwner : public NAudioPlugin
 {
 public:
@@ -38,22 +33,22 @@ TEST_F(NAudioPluginHostSyncTest, ParametersCarryTheirNamesKeysAndHelp)
     NSyncOwner owner;
     NAudioPluginHostSync sync;
     sync.InitParameters(&owner);
-    EXPECT_EQ(Text(sync.enabled.name), "Synchronization");
-    EXPECT_EQ(Text(sync.enabled.id), "sync");
-    EXPECT_EQ(Text(sync.enabled.shortName), "Sync");
-    EXPECT_EQ(Text(sync.enabled.helpText),
+    EXPECT_EQ(Utf8(sync.enabled.name), "Synchronization");
+    EXPECT_EQ(Utf8(sync.enabled.id), "sync");
+    EXPECT_EQ(Utf8(sync.enabled.shortName), "Sync");
+    EXPECT_EQ(Utf8(sync.enabled.helpText),
               "<name>Synchronization panel</name> contains parameters for the to-host synchronization.");
     EXPECT_FALSE(sync.IsEnabled());
-    EXPECT_EQ(Text(sync.length.id), "synclength__");
+    EXPECT_EQ(Utf8(sync.length.id), "synclength__");
     EXPECT_EQ(sync.length.value.count, 15);
     EXPECT_EQ(sync.length.value.defaultIndex, 9);
-    EXPECT_EQ(Text(sync.length.value.GetEntryText(0)), "128");
-    EXPECT_EQ(Text(sync.length.value.GetEntryText(9)), "1 / 4");
-    EXPECT_EQ(Text(sync.length.value.GetEntryText(14)), "1 / 128");
-    EXPECT_EQ(Text(sync.type.id), "synctype");
-    EXPECT_EQ(Text(sync.type.value.GetEntryText(2)), "Dotted");
-    EXPECT_EQ(Text(sync.phase.id), "syncphase");
-    EXPECT_EQ(Text(sync.count.id), "synccount");
+    EXPECT_EQ(Utf8(sync.length.value.GetEntryText(0)), "128");
+    EXPECT_EQ(Utf8(sync.length.value.GetEntryText(9)), "1 / 4");
+    EXPECT_EQ(Utf8(sync.length.value.GetEntryText(14)), "1 / 128");
+    EXPECT_EQ(Utf8(sync.type.id), "synctype");
+    EXPECT_EQ(Utf8(sync.type.value.GetEntryText(2)), "Dotted");
+    EXPECT_EQ(Utf8(sync.phase.id), "syncphase");
+    EXPECT_EQ(Utf8(sync.count.id), "synccount");
     EXPECT_EQ(sync.count.version, 160900);
     EXPECT_EQ(sync.count.value.minimum, 1);
     EXPECT_EQ(sync.count.value.maximum, 64);
@@ -65,12 +60,12 @@ TEST_F(NAudioPluginHostSyncTest, ParametersCarryTheirNamesKeysAndHelp)
     second.keySuffix = "2";
     second.options = NAudioPluginHostSync::kCount | NAudioPluginHostSync::kModify | NAudioPluginHostSync::kHalfLengthNames;
     second.InitParameters(&owner);
-    EXPECT_EQ(Text(second.enabled.name), "Synchronization 2");
-    EXPECT_EQ(Text(second.enabled.id), "sync2");
-    EXPECT_EQ(Text(second.length.id), "synclength__2");
-    EXPECT_EQ(Text(second.length.value.GetEntryText(9)), "1 / 8");
-    EXPECT_EQ(Text(second.length.value.GetEntryText(14)), "1 / 256");
-    EXPECT_EQ(Text(second.modify.id), "syncmodify2");
+    EXPECT_EQ(Utf8(second.enabled.name), "Synchronization 2");
+    EXPECT_EQ(Utf8(second.enabled.id), "sync2");
+    EXPECT_EQ(Utf8(second.length.id), "synclength__2");
+    EXPECT_EQ(Utf8(second.length.value.GetEntryText(9)), "1 / 8");
+    EXPECT_EQ(Utf8(second.length.value.GetEntryText(14)), "1 / 256");
+    EXPECT_EQ(Utf8(second.modify.id), "syncmodify2");
     EXPECT_EQ(second.modify.version, 110300);
     EXPECT_EQ(second.count.version, 110300);
     EXPECT_EQ(owner.FindParameter(second.phase), -1) << "Phase only with its option";

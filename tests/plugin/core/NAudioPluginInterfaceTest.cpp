@@ -71,6 +71,12 @@ TEST_F(NAudioPluginInterfaceTest, SetupWithAnUnchangedCountDoesNothingAndLatency
     plugin->latency = 64;
     host.Setup(false);
     EXPECT_EQ(host.reportedLatency, 64);
+    // A change announced at once reaches the host at the next timer tick.
+    plugin->latency = 96;
+    NOnNotifyParams now(nullptr, 0);
+    plugin->OnLatencyChangeHandler(now);
+    host.OnTimer();
+    EXPECT_EQ(host.reportedLatency, 96);
     host.latencyReporting = false;
     host.Setup(false);
     EXPECT_EQ(host.reportedLatency, 0);

@@ -6,15 +6,10 @@
 #include "plugin/core/NParamLock.h"
 #include "plugin/core/NPluginShared.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
-std::string Text(NStringT<60> const& text)
-{
-    NBuffer bytes = text.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
-
 // A bundle of parameters that registers itself under its own section.
 class NTestExtension : public NParameterExt
 {
@@ -51,10 +46,10 @@ TEST_F(NAudioPluginRegistryTest, InitialisationRegistersOwnListExtensionsThenByp
     p.InitializePlugin();
     std::vector<std::string> ids;
     for (int i = 0; i < p.GetRegisteredCount(); ++i)
-        ids.push_back(Text(p.GetParameterID(i)));
+        ids.push_back(Utf8(p.GetParameterID(i)));
     EXPECT_EQ(ids, std::vector<std::string>({"Gain", "Tone", "Band 1 - Level", "Bypass", "Oversampling"}));
     EXPECT_EQ(p.GetParameterCount(), 5);
-    EXPECT_EQ(Text(p.GetParameterIDForHost(2, 0)), "Band 1 - Level");
+    EXPECT_EQ(Utf8(p.GetParameterIDForHost(2, 0)), "Band 1 - Level");
     EXPECT_TRUE(p.GetParameterIDForHost(5, 0).IsEmpty());
     EXPECT_TRUE(p.GetParameterIDForHost(-1, 0).IsEmpty());
     EXPECT_EQ(p.GetParameterIndex(p.bypass), 3);
@@ -212,8 +207,8 @@ TEST_F(NAudioPluginRegistryTest, LoadErrorsGatherInTheTreeAndATopLevelLoadStarts
     root.PrepareSubPlugin(module, 0);
     module.AddLoadErrorMessage("Module with id X has not been found.", "Loading");
     root.AddLoadErrorMessage("Second problem.", NStringT<60>());
-    EXPECT_EQ(Text(root.shared->loadErrorText), "Module with id X has not been found.\n\nSecond problem.");
-    EXPECT_EQ(Text(root.shared->loadErrorCaption), "Loading");
+    EXPECT_EQ(Utf8(root.shared->loadErrorText), "Module with id X has not been found.\n\nSecond problem.");
+    EXPECT_EQ(Utf8(root.shared->loadErrorCaption), "Loading");
 
     NXmlItem state;
     NTestSave(module, state);

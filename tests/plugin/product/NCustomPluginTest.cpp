@@ -6,22 +6,18 @@
 
 #include "plugin/core/NAudioPluginModule.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
-std::string Text(NStringT<60> const& text)
-{
-    NBuffer bytes = text.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
 } // namespace
 
 TEST(NCustomPluginTest, CreationMakesThePassThroughProduct)
 {
     NPluginCreateParams params("Zentrave", NStringT<60>());
     std::unique_ptr<NAudioPlugin> plugin(&NAudioPlugin::CreatePlugin(params));
-    EXPECT_EQ(Text(plugin->GetPluginNameVisual()), "Zentrave");
-    EXPECT_EQ(Text(plugin->pluginID), "Zentrave");
+    EXPECT_EQ(Utf8(plugin->GetPluginNameVisual()), "Zentrave");
+    EXPECT_EQ(Utf8(plugin->pluginID), "Zentrave");
     EXPECT_FALSE(plugin->IsKorbalt());
     plugin->InitializePlugin();
     plugin->Setup();
@@ -46,9 +42,9 @@ TEST(NCustomPluginTest, ModuleInstanceIsTheProductModule)
     std::unique_ptr<NModule> module(NCreateModuleInstance("zentrave.test"));
     auto* product = dynamic_cast<NAudioPluginModule*>(module.get());
     ASSERT_NE(product, nullptr);
-    EXPECT_EQ(Text(module->moduleID), "zentrave.test");
+    EXPECT_EQ(Utf8(module->moduleID), "zentrave.test");
     product->SoftwareNameInitialization(0);
-    EXPECT_EQ(Text(module->documentationName), "DocEffects");
+    EXPECT_EQ(Utf8(module->documentationName), "DocEffects");
     EXPECT_FALSE(product->perModuleStyleSettings);
 }
 
@@ -59,7 +55,7 @@ TEST(NCustomPluginTest, IdentityChainAndSiblingHost)
     plugin.InitializePluginID("MyKorbaltKit", "Drums");
     EXPECT_TRUE(plugin.IsKorbalt());
     for (NStringT<60> const& name : plugin.derivedNames)
-        EXPECT_EQ(Text(name), "MyKorbaltKit");
-    EXPECT_EQ(Text(plugin.secondText), "Drums");
+        EXPECT_EQ(Utf8(name), "MyKorbaltKit");
+    EXPECT_EQ(Utf8(plugin.secondText), "Drums");
     EXPECT_TRUE(plugin.GetCurrentPresetName().IsEmpty());
 }

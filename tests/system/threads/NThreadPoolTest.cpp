@@ -12,14 +12,9 @@
 
 #include "base/core/NException.h"
 #include "system/threads/NThreadPool.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace {
-
-std::string Text(NStringT<60> const& s)
-{
-    NBuffer const bytes = s.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
 
 // Far beyond any run here, also under sanitizers on a loaded machine, yet
 // below the CTest time-out so that a stuck run reports itself.
@@ -264,7 +259,7 @@ TEST_F(ThreadPool, ChainedTaskIsQueuedWhenTheRunEnds)
     }
     catch (NException& e)
     {
-        EXPECT_EQ(Text(e.message), "Next task already set.");
+        EXPECT_EQ(Utf8(e.message), "Next task already set.");
     }
     held.pool.AddTask(first, 0, 1);
     held.Release();
@@ -375,7 +370,7 @@ TEST_F(ThreadPool, FailingTasksRecordTheErrorAndComeToRest)
         pool.AddTask(task, 1, 1);
         task.TaskWait(false);
         EXPECT_EQ(task.runs.load(), 2);
-        EXPECT_EQ(Text(task.errorText), std::string(c.firstError) + "\n" + c.firstError);
+        EXPECT_EQ(Utf8(task.errorText), std::string(c.firstError) + "\n" + c.firstError);
     }
     EXPECT_EQ(pool.GetWorkerCount(), 1);
 }
@@ -455,7 +450,7 @@ TEST_F(ThreadPool, TaskNameIsTheAddressInSixteenHexDigits)
     } task;
     char expected[32];
     std::snprintf(expected, sizeof expected, "%016llX", (unsigned long long)(uintptr_t)&task);
-    EXPECT_EQ(Text(task.GetTaskName()), expected);
+    EXPECT_EQ(Utf8(task.GetTaskName()), expected);
 }
 
 namespace {

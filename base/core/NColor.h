@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "base/strings/NString.h"
+
+// An RGBA colour with its text form: eight hex digits RRGGBBAA.
+struct NColor
+{
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+
+    NColor() noexcept = default;
+    NColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) noexcept : r(red), g(green), b(blue), a(alpha) {}
+
+    // Any thread; allocates the text.
+    NStringT<60> GetString() const
+    {
+        char text[12];
+        std::snprintf(text, sizeof text, "%02X%02X%02X%02X", r, g, b, a);
+        return NStringT<60>(text);
+    }
+    // Any thread. Reads up to eight hex digits RRGGBBAA; missing or unreadable digits count
+    // as 0, so an empty text gives 0,0,0,0.
+    static NColor ParseString(NStringT<60> const& text) noexcept
+    {
+        uint8_t v[4] = {};
+        for (int i = 0; i < 8; ++i)
+        {
+            int digit = 0;
+            if (i < text.GetLength())
+            {
+                const uint32_t c = uint32_t(text.GetCharacter(i).value);
+                if (c >= '0' && c <= '9')
+                    digit = int(c - '0');
+                else if (c >= 'a' && c <= 'f')
+                    digit = int(c - 'a' + 10);
+                else if (c >= 'A' && c <= 'F')
+                    digit = int(c - 'A' + 10);
+            }
+            v[i / 2] = uint8_t(v[i / 2] * 16 + digit);
+        }
+        return NColor(v[0], v[1], v[2], v[3]);
+    }
+    // Opaque colour from hue, saturation and value, each 0..255.
+    static NColor FromHSV(int hue, int saturation, int value) noexcept;
+
+    bool operator==(NColor const& o) const noexcept { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+inline NColor NColor::FromHSV(int hue, int saturation, int value) noexcept
+{
+    const double h = double(hue) / 256.0 * 6.0, s = saturation / 255.0, v = value / 255.0;
+    const int i = int(h) % 6;
+    const double f = h - int(h);
+    const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    double rr = v, gg = t, bb = p;
+    switch (i)
+    {
+    case 1: rr = q, gg = v, bb = p; break;
+    case 2: rr = p, gg = v, bb = t; break;
+    case 3: rr = p, gg = q, bb = v; break;
+    case 4: rr = t, gg = p, bb = v; break;
+    case 5: rr = v, gg = p, bb = q; break;
+    default: break;
+    }
+    return NColor(uint8_t(rr * 255 + 0.5), uint8_t(gg * 255 + 0.5), uint8_t(bb * 255 + 0.5), 255);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The exact magnitude response of an equaliser (or of one band), from a snapshot of its
+// designed sections: each section's transfer function evaluated on the unit circle.
+
+#include <vector>
+
+#include "dsp/eq/NDynamicEqProcessor.h"
+#include "dsp/eq/NEqualizerProcessor.h"
+
+class EqShapeGraph
+{
+public:
+    // Main or user-interface thread; allocates. Copies the designed filters under the
+    // equaliser's lock (shared), running a pending design first. With band set, only that
+    // band's filters and no section.
+    void Refresh(NEqualizerProcessor<0>& equalizer, NEqualizerBandPoint const* band = nullptr);
+    void Refresh(NDynamicEqProcessor& equalizer, NEqualizerBandPoint const* band = nullptr);
+    // Any thread; reads the snapshot only. Magnitude in dB at 10^x Hz; -200 at or above half
+    // the sample rate. Throws NException "Complex division by zero." for a degenerate section.
+    double GetValue(double x) const;
+
+    int channel = 0;
+    double sampleRate = 0.0;
+    double top = 0.0;
+    bool oneBand = false;
+    bool dynamicForm = false;
+    struct Entry
+    {
+        bool left = true, right = true;
+        std::vector<NFilter> sections; // static: one section; dynamic: the bank of the channel
+    };
+    std::vector<Entry> filters;
+    bool highPassOn = false, lowPassOn = false;
+    std::vector<NFilter> highPass, lowPass;
+};

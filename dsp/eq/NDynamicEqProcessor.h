@@ -1,0 +1,157 @@
+#pragma once
+
+// The dynamic equaliser: every band becomes one or more filters (the band and its
+// harmonics), each a filter bank per shape and, when the band has dynamics, a detector
+// (optional band-pass, a difference bank isolating what the band acts on, a level follower,
+// a transient detector and a transfer curve) whose level turns into a gain change in dB per
+// sample.
+
+#include <memory>
+#include <vector>
+
+#include "dsp/delay/NDelay.h"
+#include "dsp/dynamics/NDynamicsProcessorFollower.h"
+#include "dsp/eq/NEqualizerBase.h"
+#include "dsp/eq/NFilterBank.h"
+#include "dsp/eq/NTransientDetector.h"
+
+struct NDynamicEqProcessorFilters
+{
+    using FilterType = NDynamicEqFilterType;
+
+    class Filter
+    {
+    public:
+        Filter() : curve(curveCopy) {}
+        Filter(Filter const&) = delete;
+        Filter& operator=(Filter const&) = delete;
+
+        // Set-up: room for channels banks and an N × N link grid, so designs never allocate.
+        void Reserve(int channels);
+        // Designs one filter with its detector. Change path (the transfer curve's evaluator
+        // may allocate when the curve is on).
+        void Initialize(NEqualizerBandPointDynamicSettings& settings, int type, double gain, double depth,
+                        double gain0, double frequency, int channels, double sampleRate, double q, double width,
+                        int order, char left, char right, double detectorFrequency, double detectorQ,
+                        double detectorWidth);
+        // A plain filter without dynamics.
+        void InitializeNormal(char sideChain, int bankType, double gain, double frequency, double sampleRate, double q,
+                              double width, int order);
+        // The filter used when one band is listened to: what the band changes.
+        void InitializeAutoListen(NEqualizerBandPointDynamicSettings& settings, int type, double gain,
+                                  double frequency, double sampleRate, double q, double width, int order);
+
+        NFilterBank& Bank(int channel) { return banks[size_t(perChannel && channel < bankCount ? channel : 0)]; }
+
+        bool perChannel = false;
+        std::vector<NFilterBank> banks;
+        int bankCount = 1;
+        bool left = true, right = true;
+        int mode = 0, shape = 1;
+        NFilterBank detectorBank;
+        NEqualizerBandPointDynamicSettings* settings = nullptr;
+        double gain = 0.0;
+        double depth = 0.0;
+        double rawDepth = 0.0;
+        float threshold = 0.0f;
+        float levelGain = 1.0f;
+        bool levelGainOn = false;
+        bool transientOn = false;
+        float transientAmount = 0.0f;
+        double link = 1.0;
+        int detectorDelay = 0;
+        std::vector<float> linkGrid;
+        int linkGridSize = 2;
+        bool linkGridOn = false;
+        bool autoListen = false;
+        bool inputMeasurement = false;
+        bool sideChain = false;
+        bool dynamic = false;
+        bool detectorHighPassOn = false, detectorLowPassOn = false;
+        NFilter detectorHighPass, detectorLowPass;
+        bool curveOn = false;
+        // Follower times the design chose (seconds), for displays.
+        double attack = 0.0, release = 0.0;
+        NEnvelope curveCopy;
+        NEnvelopeComputer curve;
+    };
+};
+
+class NDynamicEqProcessor : public NEqualizerBase
+{
+public:
+    using Filter = NDynamicEqProcessorFilters::Filter;
+    static constexpr int kFiltersPerBand = 17;
+    // Largest sub-block of the block path: its scratch lives on the stack.
+    static constexpr int kSubBlock = 1024;
+    // Stack floats per scratch array; more channels make the sub-blocks shorter.
+    static constexpr int kStackFloats = 4096;
+
+    // Per filter and channel. The transient detector and the detector band-pass memories
+    // are kept here rather than once per filter or once per channel: a detector shared by
+    // channels (or filters) taking turns block by block would make the result depend on the
+    // block size.
+    struct NDynamicsProcessorState
+    {
+        NDynamicsProcessorFollower::State follower;
+        NDelay<float> delay;
+        NFilterBank::State detectorBank;
+        NTransientDetector transient;
+        NFilterState detectorHighPass, detectorLowPass;
+    };
+
+    // One channel's memory.
+    class State
+    {
+    public:
+        std::vector<NFilterBank::State> banks;
+        NFilterState highPass[kMaxSections];
+        NFilterState lowPass[kMaxSections];
+        std::vector<std::unique_ptr<NDynamicsProcessorState>> dynamics;
+        float* levels = nullptr;
+    };
+
+    NDynamicEqProcessor();
+
+    // Set-up; allocates the filter list, the detectors and the display gains for the band
+    // count and channel count.
+    void Setup(int channels, double rate) override;
+    // Change path (before a block, or with the owner's lock held): rebuilds filters and
+    // detectors from the bands under the lock. Never grows the filter list beyond Setup's.
+    void Initialize() override;
+    // Change path; may allocate: one detector state per filter, followers, delay lines.
+    // Call for every channel after Initialize.
+    void InitializeState(State& state);
+    // Change path: clears every memory of the channel.
+    void ResetState(State& state);
+    // Audio thread; never allocates: the detector input of one channel, band-pass filtered
+    // into scratch when the filter asks for it.
+    float const* PreProcessChannelForMeasurement(Filter& filter, NDynamicsProcessorState& state,
+                                                 float const* samples, int n, float* scratch);
+
+    // Audio thread; never allocates. One block from in to out (may be the same buffers);
+    // sideChain supplies as many channels as in (may be null when no band uses it). S gives
+    // the channel states through State& S::GetState(int channel).
+    template <class S>
+    void ProcessSamples(S& s, float* const* in, float* const* sideChain, float* const* out, int n, int channels);
+    // Audio thread; never allocates. Turns n detected powers in G into dynamic gains in dB.
+    template <class S>
+    void PostProcessChannelLevels(S& s, float* G, int n, int channel, int filterIndex, float& peak, float& extreme);
+
+    std::vector<std::unique_ptr<Filter>> filters;
+    std::vector<std::unique_ptr<NDynamicsProcessorFollower>> detectors;
+    // Display gains: filter-major, one per channel.
+    std::vector<double> filterGains;
+    bool displayValid = false;
+    bool anyDynamics = false;
+    bool inputMeasurement = false;
+    double saturation = 0.0;
+
+private:
+    bool ProcessBand(NEqualizerBandPoint& band, int& count);
+    Filter* NextFilter(int& count);
+    template <class S>
+    void ProcessChunk(S& s, float* const* in, float* const* sideChain, float* const* out, int n, int channels);
+};
+
+#include "dsp/eq/NDynamicEqProcessor.inl"

@@ -1,0 +1,4 @@
+# equaliser band parameters
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerParameterSet.cpp
+)

@@ -1,0 +1,4 @@
+# equaliser band parameters
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerParameterSetTest.cpp
+)
