@@ -5,3 +5,5 @@ zn_add_bench(zn_bench_plugin_core ${CMAKE_CURRENT_LIST_DIR}/plugin_core.cpp)
 zn_add_bench(zn_bench_plugin_host ${CMAKE_CURRENT_LIST_DIR}/plugin_host.cpp)
 # block pipeline: Full_Process per block, automation points, oversampling, helpers
 zn_add_bench(zn_bench_plugin_pipeline ${CMAKE_CURRENT_LIST_DIR}/plugin_pipeline.cpp)
+# module grid: per-module overhead, nested compile, Enabled toggle, graph document load and save
+zn_add_bench(zn_bench_plugin_modular ${CMAKE_CURRENT_LIST_DIR}/plugin_modular.cpp)

@@ -13,6 +13,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "params/parameters/NParameter.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/modular/NRackPlugin.h"
 #include "system/timers/NTimer.h"
 
 namespace
@@ -60,7 +61,11 @@ NAudioPlugin* NTestHostCreatePlugin(std::string const& kind)
         return &NAudioPlugin::CreatePlugin(params);
     }
     auto it = Modules().find(kind);
-    return it == Modules().end() ? nullptr : it->second();
+    if (it != Modules().end())
+        return it->second();
+    // Every kind of the module registry, made by its factory as the top-level plug-in.
+    NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
+    return NCreateModuleByKind(NStringT<60>(kind.c_str()), params);
 }
 
 NTestHost::NTestHost(NAudioPlugin* plugin_)

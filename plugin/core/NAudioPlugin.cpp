@@ -120,12 +120,13 @@ void NAudioPlugin::StorePluginSettings(NXmlStore& store)
 
 void NAudioPlugin::AddLoadErrorMessage(NStringT<60> const& message, NStringT<60> const& caption)
 {
+    // Messages are separated by an empty line; the first message's caption stays.
     NStringT<60>& text = shared->loadErrorText;
     if (!text.IsEmpty())
-        text << "\n";
-    text << message;
-    if (!caption.IsEmpty())
+        text << "\n\n";
+    else
         shared->loadErrorCaption = caption;
+    text << message;
 }
 
 void NAudioPlugin::StoreMultiParameters(NXmlStore& store, char)

@@ -90,6 +90,36 @@ class ZnHostTest(unittest.TestCase):
             self.assertEqual(r.returncode, 1, args)
             self.assertIn(message, r.stderr)
 
+    def test_module_kinds_and_a_nested_graph_document(self):
+        graph = os.path.join(self.d, "graph.xml")
+        with open(graph, "w") as f:
+            f.write("""<?xml version="1.0" encoding="utf-8"?>
+<NZentraveModularsettings>
+  <Plugins>
+    <Plugin X="0" Y="0" Name="Modular16"><PluginSettings><Plugins>
+      <Plugin X="0" Y="3" Name="ModularEx"><PluginSettings><Plugins/></PluginSettings></Plugin>
+    </Plugins></PluginSettings></Plugin>
+    <Plugin X="0" Y="1" Name="modular"><PluginSettings><Plugins/></PluginSettings></Plugin>
+  </Plugins>
+</NZentraveModularsettings>
+""")
+        expected = raw_f32(self.inp, os.path.join(self.d, "in.f32"))
+        out = os.path.join(self.d, "out.wav")
+        state = os.path.join(self.d, "state.bin")
+        r = run("render", self.inp, out, "--module", "Modular", "--state-in", graph, "--state-out", state,
+                "--blocks", "1,100,64")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        # Grids of grids without effect modules pass the signal unchanged.
+        self.assertEqual(raw_f32(out, os.path.join(self.d, "out.f32")), expected)
+        r = run("render", self.inp, out, "--module", "Modular", "--state-in", state)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for kind in ("Modular16", "Modular32", "ModularEx"):
+            r = run("render", self.inp, out, "--module", kind)
+            self.assertEqual(r.returncode, 0, (kind, r.stderr))
+        r = run("render", self.inp, out, "--module", "Delay")
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(b"Module Delay is not available.", r.stderr)
+
 
 if __name__ == "__main__":
     TOOL = sys.argv.pop(1)

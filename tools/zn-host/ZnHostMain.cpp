@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "hosts/test/NTestHost.h"
+#include "base/core/NBuffer.h"
+#include "base/core/NException.h"
 #include "plugin/core/NAudioPlugin.h"
 
 namespace
@@ -146,6 +148,12 @@ int main(int argc, char** argv)
     try
     {
         plugin = NTestHostCreatePlugin(module);
+    }
+    catch (NException const& e)
+    {
+        NBuffer const text = e.message.GetUTF8(0);
+        return Fail("could not create the plug-in: "
+                    + std::string(reinterpret_cast<char const*>(text.data), size_t(text.size)));
     }
     catch (...)
     {

@@ -207,7 +207,7 @@ TEST_F(NAudioPluginRegistryTest, LoadErrorsGatherInTheTreeAndATopLevelLoadStarts
     root.PrepareSubPlugin(module, 0);
     module.AddLoadErrorMessage("Module with id X has not been found.", "Loading");
     root.AddLoadErrorMessage("Second problem.", NStringT<60>());
-    EXPECT_EQ(Utf8(root.shared->loadErrorText), "Module with id X has not been found.\nSecond problem.");
+    EXPECT_EQ(Utf8(root.shared->loadErrorText), "Module with id X has not been found.\n\nSecond problem.");
     EXPECT_EQ(Utf8(root.shared->loadErrorCaption), "Loading");
 
     NXmlItem state;

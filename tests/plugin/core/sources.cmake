@@ -11,11 +11,11 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioMultiPluginTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginRegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAudioThreadTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHelpersTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginOversamplingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginStateTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginUndoTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMIDIProcessorBaseTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginInterfaceTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginProcessTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHelpersTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginOversamplingTest.cpp
 )

@@ -1,0 +1,328 @@
+#include "plugin/modular/NAudioPluginModular.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/core/NException.h"
+#include "base/strings/NStringFormatter.h"
+#include "base/core/NLockerT.h"
+#include "base/strings/NStringList.h"
+
+NAudioPluginModular::NAudioPluginModular(NPluginCreateParams& params) : NAudioPluginModularBase(params)
+{
+    LineCount = 6;
+    FXOptions = FXOptionSubParameters;
+}
+
+NAudioPluginModular::~NAudioPluginModular()
+{
+    ClearPluginsUnsafe();
+    if (ownsFeedbackBuffers && shared->feedback != nullptr)
+        for (auto& channel : shared->feedback->channels)
+        {
+            channel.sendBuffers.Clear();
+            channel.sendLength = 0;
+            channel.sendChannels = 0;
+        }
+}
+
+void NAudioPluginModular::InitializePluginFeatures()
+{
+    NAudioPlugin::InitializePluginFeatures();
+    if (LineCount < 0)
+        LineCount = 0;
+    if (LineCount > kMaxLines)
+        LineCount = kMaxLines;
+    LineOutputs.resize(size_t(LineCount));
+    Grid.assign(size_t(LineCount) * size_t(RowCount), nullptr);
+}
+
+void NAudioPluginModular::DestroyPlugin()
+{
+    NAudioPlugin::DestroyPlugin();
+    DeleteAllSubPlugins();
+    SubPlugins.shrink_to_fit();
+    ClearPluginsUnsafe();
+}
+
+void NAudioPluginModular::ClearPluginsUnsafe()
+{
+    Processors.clear();
+    OutputCopies.clear();
+    DeleteAllSubPlugins();
+    std::fill(Grid.begin(), Grid.end(), nullptr);
+}
+
+int NAudioPluginModular::HostBusOfLine(int line) const noexcept
+{
+    if (inputBusCount < 2)
+        return 0;
+    if (inputBusCount == 2)
+        return line == 3 ? 1 : 0;
+    return line % inputBusCount;
+}
+
+NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::PutPlugin(NVector2DT<int> position,
+                                                                       NPluginDescriptor const& kind, char notify)
+{
+    if (position.x < 0 || position.x >= LineCount || position.y < 0 || position.y >= RowCount)
+        throw NException(NStringT<60>("NAudioPluginModular::PutPlugin"), NStringT<60>("Index out of range."), 0);
+    NAudioPlugin* const root = GetTopLevelPlugin();
+    // One user placement is one undo step; placements nested inside another
+    // change join that change's step. The core's steps hold the state after
+    // a change, so the snapshot is taken once the new module stands.
+    bool guardRaised = false;
+    if (notify != 0 && root->undoStoreGuard < 1 && UndoInProgress.load() < 1)
+    {
+        ++root->undoStoreGuard;
+        guardRaised = true;
+    }
+    root->automationInProgress.fetch_add(1);
+    NModularSubPlugin* created = nullptr;
+    bool automationHeld = false, processingHeld = false, dataHeld = false;
+    auto release = [&]() {
+        if (dataHeld)
+            root->ExitDataLockExclusive();
+        if (processingHeld)
+            root->processingLock.Exit(1);
+        if (automationHeld)
+            root->automationLock.Exit(1);
+        if (root->automationInProgress.fetch_sub(1) <= 0)
+            root->automationInProgress.store(0);
+        if (guardRaised)
+            --root->undoStoreGuard;
+    };
+    try
+    {
+        automationHeld = root->automationLock.Enter(true, 1, false);
+        processingHeld = root->processingLock.Enter(true, 1, false);
+        if (!automationHeld || !processingHeld)
+            throw NException(NStringT<60>("NAudioPluginModular::PutPlugin"), NStringT<60>("Could not acquire lock."), 0);
+        root->EnterDataLockExclusive();
+        dataHeld = true;
+        if (notify != 0)
+            OnParameterSetChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+        size_t const slot = size_t(position.x) * size_t(RowCount) + size_t(position.y);
+        if (NModularSubPlugin* old = Grid[slot])
+        {
+            auto it = std::find(SubPlugins.begin(), SubPlugins.end(), static_cast<NSubPlugin*>(old));
+            Grid[slot] = nullptr;
+            // The processors point at cells; none may outlive its cell.
+            Processors.clear();
+            OutputCopies.clear();
+            Delete(it == SubPlugins.end() ? -1 : int(it - SubPlugins.begin()), 0, 1);
+        }
+        NStringT<60> const name = GetUniqueSubPluginFullName(kind.FullName);
+        created = new NModularSubPlugin(*this, kind, name);
+        Grid[slot] = created;
+        if (notify != 0)
+        {
+            OnParameterSetChangeAfter.ExecuteImmediately(NOnNotifyParams(this, 0));
+            ProcessGridAndUpdate();
+            root->PerformDetectSleepOnSilenceAvailable();
+        }
+    }
+    catch (...)
+    {
+        release();
+        throw;
+    }
+    release();
+    if (guardRaised)
+        root->UndoStoreSettings(0);
+    return created;
+}
+
+NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::GetPluginByID(NStringT<60> const& id)
+{
+    for (NSubPlugin* s : SubPlugins)
+        if (SameName(s->FullName, id))
+            return static_cast<NModularSubPlugin*>(s);
+    throw NException(NStringT<60>("NAudioPluginModular::GetPluginByID"),
+                     NStringT<60>::Format("Module with id {0} has not been found.").arg(id), 0);
+}
+
+void NAudioPluginModular::NTempBuffers::Allocate(int lines, int channels, int stride, int blockSize)
+{
+    int const slots = std::max(std::max(channels, stride), 0);
+    lines = std::max(lines, 0);
+    records.resize(size_t(lines) * size_t(slots));
+    for (int l = 0; l < lines; ++l)
+        for (int k = 0; k < slots; ++k)
+            for (auto& b : records[size_t(l) * size_t(slots) + size_t(k)].buffer)
+            {
+                if (k < channels)
+                {
+                    if (int(b.size()) < blockSize)
+                        b.resize(size_t(blockSize), 0.0f);
+                }
+                else
+                    std::vector<float>().swap(b);
+            }
+}
+
+NAudioPluginModular* NAudioPluginModular::FeedbackOwner() noexcept
+{
+    NAudioPluginModular* top = this;
+    for (NAudioPlugin* p = parent; p != nullptr; p = p->parent)
+        if (auto* grid = dynamic_cast<NAudioPluginModular*>(p))
+            top = grid;
+    return top;
+}
+
+// The topmost grid of the tree keeps the storage behind the 16 feedback
+// channels, so every nested grid sends into the same buffers.
+void NAudioPluginModular::EnsureFeedbackBuffers()
+{
+    NPluginFeedbackState* const state = shared->feedback.get();
+    if (state == nullptr)
+        return;
+    NAudioPluginModular* const owner = FeedbackOwner();
+    feedbackOwner = owner;
+    int const frames = std::max(maxBlockSize, 1024);
+    bool const rebind = owner->feedbackFrames < frames || state->channels[0].sendBuffers.GetCount() == 0;
+    if (owner->feedbackFrames < frames)
+    {
+        owner->feedbackStorage.assign(size_t(frames) * 2 * NPluginFeedbackState::kChannels, 0.0f);
+        owner->feedbackFrames = frames;
+    }
+    owner->ownsFeedbackBuffers = true;
+    if (!rebind)
+        return;
+    for (int c = 0; c < NPluginFeedbackState::kChannels; ++c)
+    {
+        auto& channel = state->channels[c];
+        channel.sendBuffers.Clear();
+        for (int k = 0; k < 2; ++k)
+            channel.sendBuffers.Add(&owner->feedbackStorage[(size_t(c) * 2 + size_t(k)) * size_t(owner->feedbackFrames)]);
+    }
+}
+
+void NAudioPluginModular::Setup_Locked()
+{
+    NAudioPlugin::Setup_Locked();
+    for (size_t i = 0; i < SubPlugins.size(); ++i)
+    {
+        SubPlugins[i]->Plugin->subPluginIndex = int32_t(i);
+        SubPlugins[i]->Setup();
+    }
+    Setup_AfterSubPlugins();
+    InitFeedback();
+    int const frames = std::max(maxBlockSize, 1024);
+    TempBuffers.Allocate(LineCount, std::max(channelCount, 2), channelStride, frames);
+    int const hostChannels = std::max(inputBusCount, 1) * std::max(channelStride, 1);
+    // One slice per host input channel and a last one that stays silent.
+    if (hostInputCopyFrames < frames || int(hostInputCopy.size()) < (hostChannels + 1) * frames)
+    {
+        hostInputCopy.assign(size_t(hostChannels + 1) * size_t(frames), 0.0f);
+        hostInputCopyFrames = frames;
+    }
+    EnsureFeedbackBuffers();
+    if (NPluginFeedbackState* state = shared->feedback.get())
+        for (auto& channel : state->channels)
+        {
+            channel.sendLength = 0;
+            channel.sendChannels = 0;
+        }
+    ProcessGrid(0);
+}
+
+void NAudioPluginModular::ProcessGridAndUpdate()
+{
+    int32_t const before = Latency;
+    NAudioPlugin* const root = GetTopLevelPlugin();
+    {
+        NLockerT<0> processing(root->processingLock, true, 1);
+        root->EnterDataLockExclusive();
+        try
+        {
+            ProcessGrid(1);
+        }
+        catch (...)
+        {
+            root->ExitDataLockExclusive();
+            throw;
+        }
+        root->ExitDataLockExclusive();
+    }
+    if (Latency != before)
+        OnLatencyChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+}
+
+void NAudioPluginModular::OnProcessGridAndUpdate(NOnNotifyParams&)
+{
+    ProcessGridAndUpdate();
+}
+
+void NAudioPluginModular::OnModuleLatencyChange(NOnNotifyParams& params)
+{
+    // A structural change recompiles the compensation at once (when the grid
+    // is free); one raised continuously by a parameter waits for the report.
+    if (params.detail != kLatencyContinuous)
+        UpdateLatencyCompensation();
+    OnLatencyChangeHandler(params);
+}
+
+bool NAudioPluginModular::UpdateLatencyCompensation()
+{
+    if (!processingLock.Enter(false, 1, false))
+        return false;
+    int32_t const before = Latency;
+    try
+    {
+        NLockerT<0> inner(processingLock, true, 1);
+        EnterDataLockExclusive();
+        try
+        {
+            ProcessGrid(0);
+        }
+        catch (...)
+        {
+            ExitDataLockExclusive();
+            throw;
+        }
+        ExitDataLockExclusive();
+    }
+    catch (NException const&)
+    {
+        processingLock.Exit(1);
+        return false;
+    }
+    catch (...)
+    {
+        processingLock.Exit(1);
+        throw;
+    }
+    if (Latency != before)
+        OnLatencyChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+    processingLock.Exit(1);
+    return true;
+}
+
+void NAudioPluginModular::GetRequiredFileList(NStringList& list)
+{
+    for (auto const& p : Processors)
+        p->Cell->Plugin->GetRequiredFileList(list);
+}
+
+void NAudioPluginModular::ProcessUpdate()
+{
+    try
+    {
+        NAudioPlugin::ProcessUpdate();
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginModular::ProcessUpdate");
+    }
+}
+
+void NAudioPluginModular::LoadUpdateGUI()
+{
+    for (NSubPlugin* s : SubPlugins)
+        s->Plugin->LoadUpdateGUI();
+    NAudioPlugin::LoadUpdateGUI();
+}

@@ -1,0 +1,337 @@
+#include <algorithm>
+#include <cstring>
+
+#include "base/core/NException.h"
+#include "plugin/modular/NAudioPluginModular.h"
+
+namespace
+{
+constexpr int kMaxHostChannels = 128;
+
+inline void Copy(float const* from, float* to, int n) noexcept
+{
+    if (from != to && from != nullptr && to != nullptr)
+        std::memmove(to, from, size_t(n) * sizeof(float));
+}
+
+inline void Zero(float* to, int n) noexcept
+{
+    if (to != nullptr)
+        std::memset(to, 0, size_t(n) * sizeof(float));
+}
+
+// A module with more than one bus group: the core pipeline forwards one
+// group's channels only, so such a module runs its own processing under its
+// locks here, passing dry when they are held elsewhere or it is bypassed.
+void RunMultiBusModule(NAudioPlugin& module, NMIDIState const& midi, float** in, float** out, int n, int channels,
+                       int stride, int inGroups, int outGroups)
+{
+    NModuleSharedLock lock(module);
+    if (lock.IsHeld() && !module.IsBypassed())
+    {
+        module.Full_Process_MIDIState(midi);
+        if (module.TakeAnyChangePending())
+            module.AnyChangeNotify();
+        module.ProcessBasicPlugin(in, out, n);
+        return;
+    }
+    for (int o = 0; o < outGroups; ++o)
+        for (int k = 0; k < channels; ++k)
+        {
+            float* const to = out[o * stride + k];
+            if (in != nullptr && o < inGroups)
+                Copy(in[o * stride + k], to, n);
+            else
+                Zero(to, n);
+        }
+}
+
+// The feedback channel's set-up for a pass: 0 when it already holds a
+// longer pass of the same width (the send adds), 1 when it starts anew.
+int InitializeFeedbackChannel(NPluginFeedbackState::Channel& channel, int length, int channels) noexcept
+{
+    if (channel.sendLength > length && channel.sendChannels == channels)
+        return 0;
+    channel.sendLength = length;
+    channel.sendChannels = channels;
+    return 1;
+}
+} // namespace
+
+void NAudioPluginModular::LatencyCompensation::Prepare(int lines, int channels)
+{
+    Lines = lines;
+    Channels = channels;
+    DelayLines.reset(lines * channels > 0 ? new NDelay<float>[size_t(lines) * size_t(channels)] : nullptr);
+    for (int x = 0; x < lines; ++x)
+        if (LineDelays[size_t(x)] >= 1)
+            for (int k = 0; k < channels; ++k)
+                DelayLines[size_t(x * channels + k)].SetCountZeroIfChanged(LineDelays[size_t(x)]);
+}
+
+void NAudioPluginModular::LatencyCompensation::Process(ProcessingParams& params) noexcept
+{
+    int const n = params.SampleCount;
+    int const C = std::min(params.ChannelCount, Channels);
+    if (Lines < 1 || C < 1 || n < 1)
+        return;
+    int const S = params.ChannelStride;
+    for (int x = 0; x < Lines; ++x)
+    {
+        if (LineBuffers[size_t(x * Channels)] == nullptr || LineDelays[size_t(x)] < 1)
+            continue;
+        int const bus = HostInputBus[size_t(x)];
+        for (int k = 0; k < C; ++k)
+        {
+            float* const buffer = LineBuffers[size_t(x * Channels + k)];
+            if (bus >= 0)
+            {
+                if (params.HostInputs != nullptr)
+                    Copy(params.HostInputs[bus * S + k], buffer, n);
+                else
+                    Zero(buffer, n);
+            }
+            DelayLines[size_t(x * Channels + k)].ProcessSamples(buffer, n);
+        }
+    }
+}
+
+void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
+{
+    NModularSubPlugin& cell = *Cell;
+    NAudioPlugin& module = *cell.Plugin;
+    int const S = params.ChannelStride;
+    int const C = params.ChannelCount;
+    int const n = params.SampleCount;
+    bool const bypassed = module.IsBypassed();
+    if (cell.DWB && bypassed)
+    {
+        // The row's other lines still need their alignment while the module rests.
+        if (Compensation != nullptr)
+            Compensation->Process(params);
+        return;
+    }
+    for (int i = 0; i < InputGroups; ++i)
+    {
+        int const h = InputHostChannels[size_t(i * S)];
+        if (h >= 0)
+        {
+            if (C == 1)
+            {
+                float* const p = params.HostInputs != nullptr ? params.HostInputs[h] : nullptr;
+                InputPointers[size_t(i * S)] = p;
+                if (S > 1)
+                    InputPointers[size_t(i * S + 1)] = p;
+            }
+            else
+                for (int k = 0; k < C; ++k)
+                    InputPointers[size_t(i * S + k)] =
+                        params.HostInputs != nullptr ? params.HostInputs[InputHostChannels[size_t(i * S + k)]] : nullptr;
+        }
+        else if (C == 1 && S > 1)
+            InputPointers[size_t(i * S + 1)] = InputPointers[size_t(i * S)];
+    }
+    for (int o = 0; o < OutputGroups; ++o)
+    {
+        int const h = OutputHostChannels[size_t(o * S)];
+        if (h >= 0)
+        {
+            if (C == 1)
+            {
+                OutputPointers[size_t(o * S)] = params.HostOutputs[h];
+                if (S > 1)
+                    OutputPointers[size_t(o * S + 1)] =
+                        module.minChannels >= 2 && !Scratch.empty() ? Scratch.data() : params.HostOutputs[h];
+            }
+            else
+                for (int k = 0; k < C; ++k)
+                    OutputPointers[size_t(o * S + k)] = params.HostOutputs[OutputHostChannels[size_t(o * S + k)]];
+        }
+        else if (C == 1 && S > 1)
+            OutputPointers[size_t(o * S + 1)] = OutputPointers[size_t(o * S)];
+    }
+    try
+    {
+        if (!bypassed && InputGroups > 0)
+            cell.ProcessMetersSrc(InputPointers.data(), n, C);
+        float** const in = InputGroups > 0 ? InputPointers.data() : nullptr;
+        if (InputGroups > 1 || OutputGroups > 1)
+            RunMultiBusModule(module, params.Owner->midiState, in, OutputPointers.data(), n, C, S, InputGroups,
+                              OutputGroups);
+        else
+            module.Full_Process(in, OutputPointers.data(), n, params.Owner->midiState);
+        if (cell.Mute)
+            for (int o = 0; o < OutputGroups; ++o)
+                for (int k = 0; k < C; ++k)
+                    Zero(OutputPointers[size_t(o * S + k)], n);
+        if (!bypassed)
+            cell.ProcessMetersDst(OutputPointers.data(), n, C);
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginModular::Processor::Process plugin");
+    }
+    NPluginFeedbackState* const feedback = params.Owner->shared->feedback.get();
+    // Only the 16 channels exist; any other number sends nowhere.
+    if (cell.FeedbackChannel >= 0 && cell.FeedbackChannel < NPluginFeedbackState::kChannels && feedback != nullptr
+        && OutputGroups > 0)
+    {
+        auto& channel = feedback->channels[cell.FeedbackChannel];
+        NAudioPluginModular const* const storage = params.Owner->feedbackOwner;
+        int const capacity = storage != nullptr ? storage->feedbackFrames : 0;
+        int const width = std::min(C, int(channel.sendBuffers.GetCount()));
+        int const length = std::min(n, capacity);
+        if (width > 0 && length > 0)
+        {
+            int const fresh = InitializeFeedbackChannel(channel, length, width);
+            float const gain = float(cell.FeedbackGain);
+            for (int k = 0; k < width; ++k)
+            {
+                float* const to = channel.sendBuffers[k];
+                float const* const from = OutputPointers[size_t(k)];
+                if (to == nullptr || from == nullptr)
+                    continue;
+                if (fresh != 0)
+                    for (int i = 0; i < length; ++i)
+                        to[i] = from[i] * gain;
+                else
+                    for (int i = 0; i < length; ++i)
+                        to[i] += from[i] * gain;
+            }
+        }
+    }
+    if (Compensation != nullptr)
+        Compensation->Process(params);
+}
+
+void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int n)
+{
+    int const S = std::max(channelStride, 1);
+    int const C = std::min(channelCount, S);
+    int const O = outputBusCount;
+    int const I = inputBusCount;
+    if (n < 1 || outputs == nullptr)
+        return;
+    if (SubPlugins.empty())
+    {
+        for (int o = 0; o < O; ++o)
+            for (int k = 0; k < C; ++k)
+            {
+                int const from = O == 1 ? k : o * S + k;
+                if (inputs != nullptr && (O == 1 || o < I) && I > 0)
+                    Copy(inputs[from], outputs[o * S + k], n);
+                else
+                    Zero(outputs[o * S + k], n);
+            }
+        return;
+    }
+    // A host that processes in place hands the same memory as input and
+    // output: a module bound straight to the output would overwrite input a
+    // later processor still reads, so the inputs are read from a copy.
+    int const hostChannels = std::max(I, 0) * S;
+    bool aliased = false;
+    // A bus the caller does not provide (null channels) reads silence.
+    bool missing = false;
+    if (inputs != nullptr && hostChannels <= kMaxHostChannels)
+        for (int a = 0; a < hostChannels && !aliased; ++a)
+        {
+            if (inputs[a] == nullptr)
+            {
+                missing = true;
+                continue;
+            }
+            for (int b = 0; b < O * S; ++b)
+                if (inputs[a] == outputs[b])
+                {
+                    aliased = true;
+                    break;
+                }
+        }
+    if ((aliased || missing) && hostInputCopyFrames < 1)
+        return;
+    int const frames = aliased || missing ? hostInputCopyFrames : n;
+    float* const silence = hostInputCopy.empty()
+                               ? nullptr
+                               : hostInputCopy.data() + size_t(hostChannels) * size_t(hostInputCopyFrames);
+    if (frames < 1)
+        return;
+    float* inChunk[kMaxHostChannels];
+    float* outChunk[kMaxHostChannels];
+    int const outChannels = O * S;
+    bool const chunked = n > frames;
+    for (int done = 0; done < n; done += frames)
+    {
+        int const m = std::min(frames, n - done);
+        float** in = inputs;
+        float** out = outputs;
+        if (chunked && outChannels <= kMaxHostChannels)
+        {
+            for (int c = 0; c < outChannels; ++c)
+                outChunk[c] = outputs[c] != nullptr ? outputs[c] + done : nullptr;
+            out = outChunk;
+        }
+        if (inputs != nullptr && hostChannels <= kMaxHostChannels)
+        {
+            for (int c = 0; c < hostChannels; ++c)
+            {
+                float* const from = inputs[c] != nullptr ? inputs[c] + done : nullptr;
+                if (from == nullptr)
+                    inChunk[c] = silence;
+                else if (aliased)
+                {
+                    float* const copy = hostInputCopy.data() + size_t(c) * size_t(hostInputCopyFrames);
+                    std::memcpy(copy, from, size_t(m) * sizeof(float));
+                    inChunk[c] = copy;
+                }
+                else
+                    inChunk[c] = from;
+            }
+            in = inChunk;
+        }
+        RunBlock(in, out, m);
+    }
+}
+
+void NAudioPluginModular::RunBlock(float** inputs, float** outputs, int n) noexcept
+{
+    int const S = std::max(channelStride, 1);
+    int const C = std::min(channelCount, S);
+    int const O = outputBusCount;
+    if (!DryLines.empty() && DryLines[0] != 0 && inputs != nullptr && inputBusCount > 0)
+        for (int k = 0; k < C; ++k)
+            Copy(inputs[k], outputs[k], n);
+    else if (Processors.empty())
+    {
+        for (int o = 0; o < O; ++o)
+            for (int k = 0; k < C; ++k)
+                Zero(outputs[o * S + k], n);
+        return;
+    }
+    for (int o = 0; o < O && o < 64; ++o)
+        if ((ClearOutputBuses >> o) & 1u)
+            for (int k = 0; k < C; ++k)
+                Zero(outputs[o * S + k], n);
+    ProcessingParams params{this, inputs, outputs, n, C, S, nullptr};
+    for (auto const& p : Processors)
+        p->Process(params);
+    if (LatencyActive)
+        for (int o = 0; o < O; ++o)
+            for (int k = 0; k < C; ++k)
+                Zero(outputs[o * S + k], n);
+    for (OutputCopy const& copy : OutputCopies)
+    {
+        int const bus = O > 0 ? copy.OutputLine % O : 0;
+        for (int k = 0; k < C; ++k)
+        {
+            float const* const from = TempBuffers.Get(copy.SourceLine * S + k, copy.BufferSelect);
+            float* const to = outputs[bus * S + k];
+            if (to == nullptr)
+                continue;
+            for (int i = 0; i < n; ++i)
+                to[i] += from[i];
+        }
+    }
+}

@@ -1,0 +1,470 @@
+#include "plugin/modular/NAudioPluginWithFX.h"
+
+#include <cmath>
+#include <exception>
+
+#include "base/core/NException.h"
+#include "base/strings/NStringFormatter.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
+
+namespace
+{
+bool IsItemEmpty(NXmlItem const& item) noexcept
+{
+    return item.attributes.count == 0 && item.children.count == 0;
+}
+
+// The peak magnitude of the first channelCount channels.
+float Peak(float** channels, int n, int channelCount) noexcept
+{
+    float p = 0.0f;
+    for (int c = 0; c < channelCount; ++c)
+    {
+        float const* x = channels[c];
+        if (x == nullptr)
+            continue;
+        for (int i = 0; i < n; ++i)
+        {
+            float const a = std::fabs(x[i]);
+            if (a > p)
+                p = a;
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+// ---- wrapper ----
+
+NAudioPluginWithFX::NSubPlugin::NSubPlugin(NAudioPluginWithFX& owner, NStringT<60> const& kindName,
+                                           NStringT<60> const& fullName, NStringT<60> const& storedName,
+                                           NPluginFactory factory, char addToList)
+{
+    auto range = [](NParameterGainT<NValueGainCO>& meter, double lo, double value) {
+        meter.value.minimum = lo;
+        meter.value.maximum = 0.0;
+        meter.value.defaultValue = value;
+        *meter.value.value = value;
+    };
+    range(MeterInDB, -80.0, -80.0);
+    range(MeterOutDB, -80.0, -80.0);
+    range(MeterGainReduction, -40.0, 0.0);
+    // The level meters start silent.
+    for (auto* level : {&MeterIn, &MeterOut, &MeterLevelDetector})
+    {
+        level->value.defaultValue = 0.0;
+        *level->value.value = 0.0;
+        *level->processing = 0.0;
+    }
+    Create(owner, kindName, fullName, storedName, factory, addToList);
+}
+
+NAudioPluginWithFX::NSubPlugin::~NSubPlugin()
+{
+    if (Plugin != nullptr)
+    {
+        // A failing tear-down must not take the whole process with it.
+        try
+        {
+            Plugin->DestroyPlugin();
+        }
+        catch (NException const&)
+        {
+            NReportSystemException("NAudioPluginWithFX::NSubPlugin::~NSubPlugin");
+        }
+        catch (...)
+        {
+            NReportSystemException("NAudioPluginWithFX::NSubPlugin::~NSubPlugin");
+        }
+        delete Plugin;
+        Plugin = nullptr;
+    }
+    Clear();
+}
+
+void NAudioPluginWithFX::NSubPlugin::Create(NAudioPluginWithFX& owner, NStringT<60> const& kindName,
+                                            NStringT<60> const& fullName, NStringT<60> const& storedName,
+                                            NPluginFactory factory, char addToList)
+{
+    Owner = &owner;
+    KindName = kindName;
+    FullName = fullName;
+    StoredName = storedName;
+    Renamed = false;
+    NAudioPlugin& created = factory(owner.createParams);
+    if (Plugin != nullptr)
+    {
+        Plugin->DestroyPlugin();
+        delete Plugin;
+    }
+    Plugin = &created;
+    try
+    {
+        owner.PrepareSubPlugin(created, (owner.FXOptions & FXOptionForwardLatency) != 0 ? 1 : 0);
+    }
+    catch (...)
+    {
+        Plugin = nullptr;
+        delete &created;
+        throw;
+    }
+    if (addToList != 0)
+        owner.SubPlugins.push_back(this);
+    MeterIn.Initialize(nullptr, "Meters - In", "~", "");
+    MeterInDB.Initialize(nullptr, "Meters - In dB", "~", "");
+    MeterOut.Initialize(nullptr, "Meters - Out", "~", "");
+    MeterOutDB.Initialize(nullptr, "Meters - Out dB", "~", "");
+    MeterGainReduction.Initialize(nullptr, "Meters - Gain reduction", "~", "");
+    MeterLevelDetector.Initialize(nullptr, "Meters - Level detector", "~", "");
+    *MeterInDB.processing = -80.0;
+    *MeterOutDB.processing = -80.0;
+    *MeterGainReduction.processing = 0.0;
+    created.OnRename.Add(this, &NSubPlugin::OnRenameHandler);
+}
+
+void NAudioPluginWithFX::NSubPlugin::Setup()
+{
+    Owner->SetupSubPlugin(*Plugin, 1);
+}
+
+void NAudioPluginWithFX::NSubPlugin::AddParameters(NAudioPluginWithFX& owner, NStringT<60> const& section)
+{
+    if ((owner.FXOptions & FXOptionMeters) == 0)
+        return;
+    owner.AddParameter(MeterIn, section);
+    owner.AddParameter(MeterInDB, section);
+    owner.AddParameter(MeterOut, section);
+    owner.AddParameter(MeterOutDB, section);
+    if (Plugin->gainReport)
+        owner.AddParameter(MeterGainReduction, section);
+    if (Plugin->levelDetectorReport)
+        owner.AddParameter(MeterLevelDetector, section);
+}
+
+void NAudioPluginWithFX::NSubPlugin::OnRename()
+{
+    Renamed = true;
+    Owner->InvalidateEditor();
+}
+
+void NAudioPluginWithFX::NSubPlugin::OnRenameHandler(NOnNotifyParams&)
+{
+    OnRename();
+}
+
+void NAudioPluginWithFX::NSubPlugin::Store(NXmlStore& store)
+{
+    NXmlItem* const item = store.GetItem();
+    NStringAndHashT<24> const renamedKey(NStringT<60>("Renamed"));
+    if (store.IsLoading())
+        Renamed = item->HasAttribute(renamedKey) && item->GetAttribute().GetInt8() != 0;
+    else if (Renamed)
+        item->SetAttribute(renamedKey, NVariant(int8_t(1)));
+    NXmlItem* const settings = item->GetSubItem(NStringT<60>("PluginSettings"));
+    NXmlStore sub(settings, store.IsStoring() ? NXmlStore::kStoring : 0u);
+    try
+    {
+        Plugin->StoreAndUpdateSubPlugin(sub);
+    }
+    catch (...)
+    {
+        if (IsItemEmpty(*settings))
+            settings->Delete();
+        throw;
+    }
+    if (IsItemEmpty(*settings))
+        settings->Delete();
+}
+
+void NAudioPluginWithFX::NSubPlugin::UpdateMeters(NParameterVolumeSqrT<NValueVolumeSqr>& level,
+                                                  NParameterGainT<NValueGainCO>& db, float** channels, int n,
+                                                  int channelCount) noexcept
+{
+    if (channels == nullptr || (Owner->FXOptions & FXOptionMeters) == 0 || channels[0] == nullptr || n < 1)
+        return;
+    double const p = Peak(channels, n, channelCount < 1 ? 1 : channelCount);
+    Plugin->UpdateMeterParameter(level, std::sqrt(p > 0.0 ? p : 0.0), n);
+    Plugin->UpdateMeterParameter(db, std::log(p > 1e-10 ? p : 1e-10) * 8.685889638065037, n);
+}
+
+void NAudioPluginWithFX::NSubPlugin::ProcessMetersSrc(float** channels, int n, int channelCount) noexcept
+{
+    UpdateMeters(MeterIn, MeterInDB, channels, n, channelCount);
+}
+
+void NAudioPluginWithFX::NSubPlugin::ProcessMetersDst(float** channels, int n, int channelCount) noexcept
+{
+    UpdateMeters(MeterOut, MeterOutDB, channels, n, channelCount);
+}
+
+void NAudioPluginWithFX::NSubPlugin::UpdateGainReduction(double gain, int n) noexcept
+{
+    Plugin->UpdateMeterGRParameter(MeterGainReduction, gain, n);
+}
+
+void NAudioPluginWithFX::NSubPlugin::UpdateLevelDetector(double level, int n) noexcept
+{
+    Plugin->UpdateMeterParameter(MeterLevelDetector, level, n);
+}
+
+// ---- container ----
+
+NAudioPluginWithFX::NAudioPluginWithFX(NPluginCreateParams& params) : NAudioPlugin(params) {}
+
+NAudioPluginWithFX::~NAudioPluginWithFX()
+{
+    DeleteAllSubPlugins();
+}
+
+void NAudioPluginWithFX::DeleteAllSubPlugins() noexcept
+{
+    std::vector<NSubPlugin*> doomed;
+    doomed.swap(SubPlugins);
+    for (NSubPlugin* s : doomed)
+        delete s;
+}
+
+bool NAudioPluginWithFX::SameName(NStringT<60> const& a, NStringT<60> const& b)
+{
+    return a.GetLength() == b.GetLength() && NStringT<60>::CompareStrings(a, 0, b, 0, a.GetLength()) == 0;
+}
+
+void NAudioPluginWithFX::DestroyPlugin()
+{
+    NAudioPlugin::DestroyPlugin();
+    DeleteAllSubPlugins();
+    SubPlugins.shrink_to_fit();
+}
+
+void NAudioPluginWithFX::GetAudioPluginList(NPointerList<NAudioPlugin, 0>& list)
+{
+    list.Add(this);
+    for (NSubPlugin* s : SubPlugins)
+        list.Add(s->Plugin);
+}
+
+void NAudioPluginWithFX::Setup_Locked()
+{
+    NAudioPlugin::Setup_Locked();
+    for (size_t i = 0; i < SubPlugins.size(); ++i)
+    {
+        SubPlugins[i]->Plugin->subPluginIndex = int32_t(i);
+        SubPlugins[i]->Setup();
+    }
+    Setup_AfterSubPlugins();
+}
+
+void NAudioPluginWithFX::DisableNeedReportLatency()
+{
+    pendingLatencyReport = -1;
+    for (NSubPlugin* s : SubPlugins)
+        s->Plugin->DisableNeedReportLatency();
+}
+
+void NAudioPluginWithFX::UpdateMaxBlockSize()
+{
+    try
+    {
+        NAudioPlugin::UpdateMaxBlockSize();
+    }
+    catch (NException const&)
+    {
+        return;
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginWithFX::UpdateMaxBlockSize");
+        return;
+    }
+    for (NSubPlugin* s : SubPlugins)
+        if (s->Plugin->ownBlockSizeLimit < maxBlockSize)
+            maxBlockSize = s->Plugin->ownBlockSizeLimit;
+    if (maxBlockSize < 1)
+        maxBlockSize = 1;
+}
+
+int NAudioPluginWithFX::GetSilenceDetectionSamples()
+{
+    int largest = 0;
+    for (NSubPlugin* s : SubPlugins)
+        if (s->IsRelevantForSleepOnSilence())
+        {
+            int const v = s->Plugin->GetSilenceDetectionSamples();
+            if (v > largest)
+                largest = v;
+        }
+    return largest;
+}
+
+bool NAudioPluginWithFX::IsFinishedReady()
+{
+    for (NSubPlugin* s : SubPlugins)
+        if (s->IsRelevantForSleepOnSilence() && s->EnabledParameter.GetState() && !s->Plugin->IsBypassed()
+            && !s->Plugin->IsFinishedReady())
+            return false;
+    return true;
+}
+
+void NAudioPluginWithFX::PerformDetectSleepOnSilenceAvailable()
+{
+    NAudioPlugin::PerformDetectSleepOnSilenceAvailable();
+    if (!sleepOnSilenceAvailable)
+        return;
+    for (NSubPlugin* s : SubPlugins)
+        if (s->IsRelevantForSleepOnSilence())
+        {
+            s->Plugin->PerformDetectSleepOnSilenceAvailable();
+            if (!s->Plugin->sleepOnSilenceAvailable)
+            {
+                sleepOnSilenceAvailable = false;
+                return;
+            }
+        }
+}
+
+void NAudioPluginWithFX::ProcessUpdate()
+{
+    try
+    {
+        NAudioPlugin::ProcessUpdate();
+        for (NSubPlugin* s : SubPlugins)
+            s->Plugin->ProcessUpdate();
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginWithFX::ProcessUpdate");
+    }
+}
+
+void NAudioPluginWithFX::DestroyVoices()
+{
+    for (NSubPlugin* s : SubPlugins)
+        s->Plugin->DestroyVoices();
+    NAudioPlugin::DestroyVoices();
+}
+
+void NAudioPluginWithFX::AddParameters()
+{
+    NAudioPlugin::AddParameters();
+    for (NSubPlugin* s : SubPlugins)
+    {
+        NStringT<60> const section = s->FullName;
+        s->AddParameters(*this, section);
+        AddSubPluginParameters(*s->Plugin, section, (FXOptions & FXOptionSubParameters) != 0 ? 1 : 0);
+    }
+}
+
+bool NAudioPluginWithFX::IsParameterAttached(NParameter& parameter)
+{
+    if (NAudioPlugin::IsParameterAttached(parameter))
+        return true;
+    for (NSubPlugin* s : SubPlugins)
+        if (s->Plugin->IsParameterAttached(parameter))
+            return true;
+    return false;
+}
+
+void NAudioPluginWithFX::DetectAssignable()
+{
+    NAudioPlugin::DetectAssignable();
+    for (NSubPlugin* s : SubPlugins)
+        s->Plugin->DetectAssignable();
+}
+
+bool NAudioPluginWithFX::UpdateParameterSet()
+{
+    bool any = NAudioPlugin::UpdateParameterSet();
+    for (NSubPlugin* s : SubPlugins)
+        any = s->Plugin->UpdateParameterSet() || any;
+    return any;
+}
+
+void NAudioPluginWithFX::LoadUpdate()
+{
+    for (NSubPlugin* s : SubPlugins)
+        s->Plugin->LoadUpdate();
+    NAudioPlugin::LoadUpdate();
+}
+
+void NAudioPluginWithFX::LoadUpdateGUI()
+{
+    for (NSubPlugin* s : SubPlugins)
+        s->Plugin->LoadUpdateGUI();
+    NAudioPlugin::LoadUpdateGUI();
+}
+
+void NAudioPluginWithFX::GetMissingFileList(NStringList& list)
+{
+    for (NSubPlugin* s : SubPlugins)
+        s->Plugin->GetMissingFileList(list);
+}
+
+int NAudioPluginWithFX::RelocateMissingFiles()
+{
+    int sum = 0;
+    for (NSubPlugin* s : SubPlugins)
+        sum += s->Plugin->RelocateMissingFiles();
+    return sum;
+}
+
+void NAudioPluginWithFX::ProcessGainReport(NAudioPlugin& reporter, float** channels, int n, int reportedChannels)
+{
+    int const index = reporter.subPluginIndex;
+    if (SubPlugins.empty() || index < 0 || index >= int(SubPlugins.size()))
+        return;
+    double g = 1.0;
+    if (channels != nullptr && n > 0)
+        for (int c = 0; c < reportedChannels; ++c)
+            if (channels[c] != nullptr)
+                for (int i = 0; i < n; ++i)
+                    if (channels[c][i] < g)
+                        g = channels[c][i];
+    SubPlugins[size_t(index)]->UpdateGainReduction(g, n);
+}
+
+void NAudioPluginWithFX::ProcessLevelDetectorReport(NAudioPlugin& reporter, float** channels, int n,
+                                                    int reportedChannels)
+{
+    int const index = reporter.subPluginIndex;
+    if (SubPlugins.empty() || index < 0 || index >= int(SubPlugins.size()))
+        return;
+    double p = 0.0;
+    if (channels != nullptr && n > 0)
+        p = Peak(channels, n, reportedChannels);
+    SubPlugins[size_t(index)]->UpdateLevelDetector(p, n);
+}
+
+NStringT<60> NAudioPluginWithFX::GetUniqueSubPluginFullName(NStringT<60> const& base) const
+{
+    for (long long n = 1;; ++n)
+    {
+        NStringT<60> candidate(base);
+        candidate << NStringT<60>(" ") << NStringT<60>(NStringT<60>::Format("{0}").arg(n));
+        bool taken = false;
+        for (NSubPlugin const* s : SubPlugins)
+            if (SameName(s->FullName, candidate))
+            {
+                taken = true;
+                break;
+            }
+        if (!taken)
+            return candidate;
+    }
+}
+
+void NAudioPluginWithFX::Delete(int index, char keep, char shrink)
+{
+    if (index < 0 || index >= int(SubPlugins.size()))
+        throw NException(NStringT<60>("NAudioPluginWithFX::Delete"), NStringT<60>("Index out of range."), 0);
+    NSubPlugin* const s = SubPlugins[size_t(index)];
+    SubPlugins.erase(SubPlugins.begin() + index);
+    if (keep == 0)
+        delete s;
+    if (shrink != 0)
+        SubPlugins.shrink_to_fit();
+}

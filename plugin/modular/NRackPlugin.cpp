@@ -1,0 +1,212 @@
+#include "plugin/modular/NRackPlugin.h"
+
+#include <memory>
+
+#include "plugin/modular/NModuleFactories.h"
+
+namespace
+{
+char const* const kRackID = "NZentraveModular";
+char const* const kRack1ID = "NZentraveModular1";
+char const* const kRackZeroLatencyID = "NZentraveModularZL";
+
+struct Row
+{
+    char const* name;
+    char const* id;
+    char const* fullName;
+    char const* category;
+    NPluginFactory factory;
+    NPluginFactory zeroLatencyFactory;
+    int inputs;
+    int outputs;
+};
+
+Row const kKinds[] = {
+    {"Limiter", "", "", "Dynamics", NLimiterPluginBasicInterface, nullptr, 1, 1},
+    {"LimiterEx", "", "", "Dynamics", NLimiterPluginInterface, nullptr, 1, 1},
+    {"LimiterMB", "", "", "Dynamics", NLimiterMBPluginInterface, nullptr, 2, 1},
+    {"BandPass", "", "", "EQ & filters", NBandPass2PluginBasicInterface, nullptr, 1, 1},
+    {"Comb", "", "", "EQ & filters", NCombPluginBasicInterface, nullptr, 1, 1},
+    {"CombMB", "", "", "EQ & filters", NCombMBPluginInterface, nullptr, 2, 1},
+    {"Wobbler", "", "", "EQ & filters", NWobblerPluginBasicInterface, nullptr, 2, 1},
+    {"WobblerEx", "", "", "EQ & filters", NWobblerPluginInterface, nullptr, 2, 1},
+    {"Chorus", "", "", "Modulation", NChorusPluginBasicInterface, nullptr, 1, 1},
+    {"ChorusMB", "", "", "Modulation", NChorusMBPluginInterface, nullptr, 2, 1},
+    {"Flanger", "", "", "Modulation", NFlangerPluginBasicInterface, nullptr, 1, 1},
+    {"FlangerMB", "", "", "Modulation", NFlangerMBPluginInterface, nullptr, 2, 1},
+    {"Phaser", "", "", "Modulation", NPhaserPluginBasicInterface, nullptr, 1, 1},
+    {"PhaserMB", "", "", "Modulation", NPhaserMBPluginInterface, nullptr, 2, 1},
+    {"Rotary", "", "", "Modulation", NRotaryPluginBasicInterface, nullptr, 1, 1},
+    {"Delay", "", "", "Reverb & delay", NDelayPluginBasicInterface, nullptr, 1, 1},
+    {"DelayMB", "", "", "Reverb & delay", NDelayMBPluginInterface, nullptr, 2, 1},
+    {"Cross", "Crossover", "", "Building blocks", NCrossoverPluginBasicInterface, nullptr, 1, -2},
+    {"Feedback", "", "", "Building blocks", NFeedbackPluginBasicInterface, nullptr, 1, 1},
+    {"Mixer", "", "", "Building blocks", NMixerPluginBasicInterface, nullptr, -1, 1},
+    {"Ratio", "", "", "Building blocks", NRatioPluginBasicInterface, nullptr, 2, 1},
+    {"RatioMB", "", "", "Building blocks", NRatioMBPluginInterface, nullptr, 2, 1},
+    {"RatioMulti", "", "", "Building blocks", NRatioMultiPluginBasicInterface, nullptr, -1, 1},
+    {"Modular", "", "", "Modular", NRackPluginBasicInterface, NRackZeroLatencyPluginWithSideChainBasicInterface, 2, 1},
+    {"Modular16", "", "", "Modular", NRack16PluginBasicInterface, NRack16ZeroLatencyPluginBasicInterface, 2, 1},
+    {"Modular32", "", "", "Modular", NRack32PluginBasicInterface, NRack32ZeroLatencyPluginBasicInterface, 2, 1},
+    {"ModularEx", "", "", "Modular", NRackPluginInterface, nullptr, 2, 1},
+    {"AGC", "", "", "Utility", NAGCPluginBasicInterface, nullptr, 2, 1},
+    {"VolPan", "VolPan", "Volume & Panorama", "Utility", NVolumePanoramaPluginBasicInterface, nullptr, 1, 1},
+};
+
+// Former names of kinds this product does not register.
+char const* const kLegacyNames[][2] = {
+    {"EQ", "Equalizer"},           {"ParametricEQ", "Equalizer"},   {"GraphicEQ", "Equalizer"},
+    {"Noise", "NoiseGenerator"},   {"NoiseGen", "NoiseGenerator"},  {"WhiteNoise", "NoiseGenerator"},
+    {"Matrix", "ChannelMatrix"},   {"MSMatrix", "ChannelMatrix"},   {"StereoMatrix", "ChannelMatrix"},
+};
+
+template <class T>
+NAudioPlugin& Make(NPluginCreateParams& params, int lines, bool basic)
+{
+    auto plugin = std::make_unique<T>(params, lines);
+    if (basic)
+        plugin->SetBasic(true);
+    return *plugin.release();
+}
+} // namespace
+
+void NModularPluginWithAllModulesT<NAudioPluginModular>::FillRegistry(NAudioPluginModularBase& grid, bool zeroLatency)
+{
+    for (auto const& pair : kLegacyNames)
+        grid.LegacyNames.emplace_back(NStringT<60>(pair[0]), NStringT<60>(pair[1]));
+    grid.SettingsItemNames.emplace_back(NStringT<60>("Limiter"), NStringT<60>("Saturator"));
+    grid.SettingsItemNames.emplace_back(NStringT<60>("Filter"), NStringT<60>("Equalizer"));
+    for (Row const& row : kKinds)
+    {
+        NPluginFactory const factory = zeroLatency && row.zeroLatencyFactory != nullptr ? row.zeroLatencyFactory
+                                                                                         : row.factory;
+        grid.Descriptors.push_back(std::make_unique<NPluginDescriptor>(
+            NStringT<60>(row.name), NStringT<60>(row.id), NStringT<60>(row.fullName), NStringT<60>(row.category),
+            factory, row.inputs, row.outputs, false));
+    }
+}
+
+NModularPluginWithAllModulesT<NAudioPluginModular>::NModularPluginWithAllModulesT(NPluginCreateParams& params,
+                                                                                   bool zeroLatency)
+    : NAudioPluginModular(params)
+{
+    FillRegistry(*this, zeroLatency);
+}
+
+NRackPlugin::NRackPlugin(NPluginCreateParams& params, int lines)
+    : NModularPluginWithAllModulesT<NAudioPluginModular>(params, false), SideChainSourceName("Sidechain")
+{
+    InitializePluginID(NStringT<60>(kRackID), NStringT<60>());
+    LineCount = lines;
+    multiParameterCount = 32;
+    modulatorCount = 4;
+    FXOptions |= FXOptionMeters;
+    inputBusCount = 2;
+    inputBusCountInUse = 2;
+}
+
+void NRackPlugin::InitializePluginFeatures()
+{
+    if (parent != nullptr)
+    {
+        modulatorCount = shared->moduleFeatures.modularExMods;
+        multiParameterCount = shared->moduleFeatures.modularExMPs;
+    }
+    NAudioPluginModular::InitializePluginFeatures();
+}
+
+void NRackPlugin::FinalizePluginFeatures()
+{
+    InputSourceNames.emplace_back("Input");
+    if (inputBusCount >= 2)
+        InputSourceNames.push_back(SideChainSourceName);
+    NAudioPlugin::FinalizePluginFeatures();
+}
+
+NRack1Plugin::NRack1Plugin(NPluginCreateParams& params) : NRackPluginWithCategorizerBase<NRackPlugin>(params, 6)
+{
+    InitializePluginID(NStringT<60>(kRackID), NStringT<60>());
+    derivedNames[3] = NStringT<60>(kRack1ID);
+    midiControllerCount = 128;
+    multiParameterCount = 100;
+    multiParameterCountOverride = 128;
+    modulatorCount = 16;
+}
+
+NRackZeroLatencyPlugin::NRackZeroLatencyPlugin(NPluginCreateParams& params, int lines)
+    : NModularPluginWithAllModulesT<NAudioPluginModular>(params, true)
+{
+    InitializePluginID(NStringT<60>(kRackID), NStringT<60>());
+    LineCount = lines;
+    derivedNames[2] = NStringT<60>(kRackZeroLatencyID);
+    FXOptions |= FXOptionMeters;
+    InputSourceNames.emplace_back("Input");
+    inputBusCount = 1;
+    inputBusCountInUse = 1;
+}
+
+NRackZeroLatencyPluginWithSideChain::NRackZeroLatencyPluginWithSideChain(NPluginCreateParams& params, int lines)
+    : NRackZeroLatencyPlugin(params, lines)
+{
+    InputSourceNames.emplace_back("Side-chain");
+    inputBusCount = 2;
+    inputBusCountInUse = 2;
+}
+
+NAudioPlugin& NRackPluginInterface(NPluginCreateParams& params)
+{
+    return Make<NRackPlugin>(params, 6, false);
+}
+
+NAudioPlugin& NRackPluginBasicInterface(NPluginCreateParams& params)
+{
+    return Make<NRackPluginBasic>(params, 6, true);
+}
+
+NAudioPlugin& NRack16PluginBasicInterface(NPluginCreateParams& params)
+{
+    return Make<NRack16PluginBasic>(params, 16, true);
+}
+
+NAudioPlugin& NRack32PluginBasicInterface(NPluginCreateParams& params)
+{
+    return Make<NRack32PluginBasic>(params, 32, true);
+}
+
+NAudioPlugin& NRackZeroLatencyPluginWithSideChainBasicInterface(NPluginCreateParams& params)
+{
+    return Make<NRackZeroLatencyPluginWithSideChainBasic>(params, 6, true);
+}
+
+NAudioPlugin& NRack16ZeroLatencyPluginBasicInterface(NPluginCreateParams& params)
+{
+    return Make<NRack16ZeroLatencyPluginBasic>(params, 16, true);
+}
+
+NAudioPlugin& NRack32ZeroLatencyPluginBasicInterface(NPluginCreateParams& params)
+{
+    return Make<NRack32ZeroLatencyPluginBasic>(params, 32, true);
+}
+
+namespace
+{
+// A registry without a grid behind it, for finding kinds by name.
+class NRegistryOnly : public NAudioPluginModularBase
+{
+public:
+    explicit NRegistryOnly(NPluginCreateParams& params) : NAudioPluginModularBase(params)
+    {
+        NModularPluginWithAllModulesT<NAudioPluginModular>::FillRegistry(*this, false);
+    }
+};
+} // namespace
+
+NAudioPlugin* NCreateModuleByKind(NStringT<60> const& kind, NPluginCreateParams& params)
+{
+    NRegistryOnly registry(params);
+    NPluginDescriptor const* const descriptor = registry.GetPluginDescriptorByID(kind);
+    if (descriptor == nullptr)
+        return nullptr;
+    return &descriptor->Factory(params);
+}

@@ -1,0 +1,418 @@
+#include <cmath>
+#include <functional>
+#include <thread>
+
+#include "tests/plugin/modular/NModularTestSupport.h"
+#include "tests/support/NBlockSplit.h"
+#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
+
+namespace
+{
+class NModularGridTest : public NPluginTest
+{
+};
+
+// One block of n samples through the grid: bus b of the input holds
+// impulse[b] at sample 0 and level[b] everywhere else.
+std::vector<float> RunBlock(NTestGrid& grid, int n, std::vector<float> const& level, std::vector<float> const& impulse,
+                            int buses = 1)
+{
+    NTestBuses in(buses, n), out(grid.outputBusCount, n);
+    for (int b = 0; b < buses; ++b)
+        for (int k = 0; k < 2; ++k)
+        {
+            std::fill(in.data[size_t(b * 2 + k)].begin(), in.data[size_t(b * 2 + k)].end(), level[size_t(b)]);
+            in.data[size_t(b * 2 + k)][0] += impulse[size_t(b)];
+        }
+    for (auto& c : out.data)
+        std::fill(c.begin(), c.end(), 99.0f);
+    grid.ProcessBasicPlugin(in.Get(), out.Get(), n);
+    EXPECT_EQ(out.data[0], out.data[1]) << "both channels take the same path";
+    return out.data[0];
+}
+
+struct Placement
+{
+    int x, y;
+    char const* kind;
+    int input0 = -1;
+    int input1 = -1;
+    bool steal0 = false;
+};
+
+struct GridCase
+{
+    char const* name;
+    std::vector<Placement> cells;
+    uint64_t outputs;   // enabled line outputs
+    int buses;
+    std::vector<float> level;
+    std::vector<float> impulse;
+    int latency;
+    // Expected output: constant part, then the impulse's samples.
+    float constant;
+    std::vector<std::pair<int, float>> peaks;
+};
+
+TEST_F(NModularGridTest, SmallGridsGiveTheirComputedOutputAndLatency)
+{
+    GridCase const cases[] = {
+        {"no module passes the input", {}, ~0ull, 1, {0.0f}, {1.0f}, 0, 0.0f, {{0, 1.0f}}},
+        {"latency 64 beside latency 0 aligns the row",
+         {{0, 0, "Late64"}, {1, 0, "Gain"}}, ~0ull, 1, {0.0f}, {1.0f}, 64, 0.0f, {{64, 2.0f}}},
+        {"an untouched line is delayed with the row and counted once",
+         {{1, 0, "Late64"}}, ~0ull, 1, {0.0f}, {1.0f}, 64, 0.0f, {{64, 2.0f}}},
+        {"two rows with latency add up",
+         {{0, 0, "Late64"}, {1, 0, "Gain"}, {0, 3, "Late64"}}, ~0ull, 1, {0.0f}, {1.0f}, 128, 0.0f, {{128, 2.0f}}},
+        {"a row reads the lines from before the row (writer first)",
+         {{2, 0, "Tag"}, {3, 0, "Sum", 3, 2}}, 3ull << 2, 1, {1.0f}, {0.0f}, 0, 3.5f, {}},
+        {"a row reads the lines from before the row (reader first)",
+         {{1, 0, "Sum", 1, 2}, {2, 0, "Tag"}}, 3ull << 1, 1, {1.0f}, {0.0f}, 0, 3.5f, {}},
+        {"a stolen line stays out of the output",
+         {{1, 0, "Tag"}, {0, 1, "Gain", 1, -1, true}}, ~0ull, 1, {1.0f}, {0.0f}, 0, 1.5f, {}},
+        {"a module on line 4 reads the side-chain",
+         {{4, 0, "Gain"}}, ~0ull, 2, {1.0f, 2.0f}, {0.0f, 0.0f}, 0, 3.0f, {}},
+        {"a module on line 2 reads the main input",
+         {{2, 0, "Gain"}}, ~0ull, 2, {1.0f, 2.0f}, {0.0f, 0.0f}, 0, 2.0f, {}},
+        {"a generator feeds the output beside the dry input",
+         {{1, 0, "Gen"}}, ~0ull, 1, {0.25f}, {0.0f}, 0, 1.25f, {}},
+    };
+    for (GridCase const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto grid = MakeTestGrid(6, c.buses, 1);
+        for (int x = 0; x < 6; ++x)
+            grid->LineOutputs[size_t(x)].Enabled = ((c.outputs >> x) & 1u) != 0;
+        for (Placement const& p : c.cells)
+        {
+            auto* cell = grid->Put(p.x, p.y, p.kind);
+            cell->InputIndex[0] = p.input0;
+            cell->InputIndex[1] = p.input1;
+            cell->InputSteal[0] = p.steal0 ? 1 : 0;
+        }
+        grid->Start(512);
+        EXPECT_EQ(grid->GetLatency(), c.latency);
+        std::vector<float> const y = RunBlock(*grid, 256, c.level, c.impulse, c.buses);
+        std::vector<float> expected(y.size(), c.constant);
+        for (auto const& [at, v] : c.peaks)
+            expected[size_t(at)] += v;
+        for (size_t i = 0; i < y.size(); ++i)
+            ASSERT_NEAR(y[i], expected[i], 1e-6) << "sample " << i;
+    }
+}
+
+TEST_F(NModularGridTest, AllModulesDisabledCopiesTheInputWithoutLatency)
+{
+    auto grid = MakeTestGrid();
+    grid->Put(0, 0, "Late64")->EnabledParameter.SetParameterEdited(0.0);
+    grid->Put(1, 2, "Tag")->EnabledParameter.SetParameterEdited(0.0);
+    grid->Start();
+    EXPECT_EQ(grid->GetLatency(), 0);
+    std::vector<float> const y = RunBlock(*grid, 64, {0.0f}, {1.0f});
+    EXPECT_FLOAT_EQ(y[0], 1.0f);
+    EXPECT_FLOAT_EQ(y[1], 0.0f);
+}
+
+TEST_F(NModularGridTest, AModuleWhoseOutputReachesNothingIsNotRun)
+{
+    auto grid = MakeTestGrid();
+    grid->LineOutputs[1].Enabled = false;
+    auto* unheard = grid->Put(1, 0, "Gain");
+    auto* heard = grid->Put(2, 0, "Tag");
+    auto* overwritten = grid->Put(3, 0, "Tag");
+    grid->Put(3, 1, "Gain")->InputIndex[0] = 2;
+    grid->Start();
+    RunBlock(*grid, 64, {1.0f}, {0.0f});
+    EXPECT_EQ(grid->Module(unheard).blocks, 0);
+    EXPECT_EQ(grid->Module(overwritten).blocks, 0) << "row 1 writes line 3 again without reading it";
+    EXPECT_EQ(grid->Module(heard).blocks, 1);
+    EXPECT_EQ(grid->GetProcessorCount(), 2);
+}
+
+TEST_F(NModularGridTest, MetersHoldPeaksAndFallAtTheirRates)
+{
+    auto grid = MakeTestGrid();
+    grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
+    auto* cell = grid->Put(0, 0, "Gain");
+    grid->Start();
+    RunBlock(*grid, 64, {0.0f}, {0.5f});
+    EXPECT_NEAR(cell->MeterOut.GetEdited(), std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(cell->MeterOutDB.GetEdited(), 20.0 * std::log10(0.5), 1e-6);
+    RunBlock(*grid, 100, {0.0f}, {0.0f});
+    double const decay = cell->Plugin->GetMeterDecayFactor();
+    double const fall = cell->Plugin->GetMeterFallRate();
+    EXPECT_NEAR(cell->MeterOut.GetEdited(), std::sqrt(0.5) * std::pow(decay, 100.0), 1e-9);
+    EXPECT_NEAR(cell->MeterOutDB.GetEdited(), 20.0 * std::log10(0.5) - 100 * fall, 1e-6);
+    EXPECT_NEAR(cell->MeterInDB.GetEdited(), 20.0 * std::log10(0.5) - 100 * fall, 1e-6);
+}
+
+TEST_F(NModularGridTest, AModuleLatencyChangeRecompilesTheCompensation)
+{
+    auto grid = MakeTestGrid();
+    auto* cell = grid->Put(0, 0, "Late64");
+    grid->Put(1, 0, "Gain");
+    grid->Start();
+    ASSERT_EQ(grid->GetLatency(), 64);
+    grid->Module(cell).latency = 32;
+    cell->Plugin->Setup();
+    cell->Plugin->OnLatencyChange.ExecuteImmediately(NOnNotifyParams(cell->Plugin, 0));
+    EXPECT_EQ(grid->GetLatency(), 32);
+    std::vector<float> const y = RunBlock(*grid, 128, {0.0f}, {1.0f});
+    EXPECT_FLOAT_EQ(y[32], 2.0f);
+}
+
+TEST_F(NModularGridTest, EveryCompileAdvancesTheGeneration)
+{
+    auto grid = MakeTestGrid();
+    grid->Put(0, 0, "Gain");
+    grid->Start();
+    int32_t const before = grid->StructureGeneration.load();
+    grid->ProcessGrid(0);
+    grid->UpdateLatencyCompensation();
+    EXPECT_EQ(grid->StructureGeneration.load(), before + 2);
+}
+
+// Fault: a bypassed module with "DWB" that ends a row with latency skipped
+// the row's compensation, misaligning the other lines.
+TEST_F(NModularGridTest, BypassedDWBModuleKeepsTheRowCompensated)
+{
+    auto grid = MakeTestGrid();
+    grid->Put(0, 0, "Late64");
+    auto* last = grid->Put(1, 0, "Gain");
+    last->DWB = true;
+    grid->Start();
+    ASSERT_EQ(grid->GetLatency(), 64);
+    *last->Plugin->bypass.state = true;
+    std::vector<float> const y = RunBlock(*grid, 256, {0.0f}, {1.0f});
+    // Line 0 still arrives at the reported latency; line 1 is skipped entirely.
+    EXPECT_NEAR(y[64], 1.0f, 1e-6);
+    for (size_t i = 0; i < y.size(); ++i)
+    {
+        if (i != 64)
+        {
+            ASSERT_NEAR(y[i], 0.0f, 1e-6) << i;
+        }
+    }
+}
+
+// Fault: a feedback channel of 16 or more indexed past the 16 channels.
+TEST_F(NModularGridTest, FeedbackChannelBeyondTheSixteenSendsNothing)
+{
+    auto grid = MakeTestGrid();
+    auto* sender = grid->Put(0, 0, "Gain");
+    grid->Start();
+    for (int channel : {15, 16, 1000, -2})
+    {
+        sender->FeedbackChannel = channel;
+        RunBlock(*grid, 64, {0.5f}, {0.0f});
+    }
+    auto const& sent = grid->shared->feedback->channels[15];
+    EXPECT_EQ(sent.sendLength, 64);
+    EXPECT_FLOAT_EQ(sent.sendBuffers[0][3], 0.5f);
+}
+
+TEST_F(NModularGridTest, ANestedGridSendsIntoTheTreesFeedbackChannels)
+{
+    auto grid = MakeTestGrid();
+    auto& nested = static_cast<NTestGrid&>(*grid->Put(0, 0, "Grid")->Plugin);
+    nested.Put(0, 0, "Tag")->FeedbackChannel = 5;
+    grid->Start();
+    RunBlock(*grid, 48, {1.0f}, {0.0f});
+    auto const& channel = grid->shared->feedback->channels[5];
+    EXPECT_EQ(channel.sendLength, 48);
+    EXPECT_FLOAT_EQ(channel.sendBuffers[0][9], 1.5f);
+}
+
+TEST_F(NModularGridTest, TwoSendersIntoOneChannelKeepTheSecond)
+{
+    auto grid = MakeTestGrid();
+    auto* a = grid->Put(0, 0, "Gain");
+    auto* b = grid->Put(1, 0, "Tag");
+    a->FeedbackChannel = 2;
+    b->FeedbackChannel = 2;
+    b->FeedbackGain = 2.0;
+    grid->Start();
+    RunBlock(*grid, 32, {1.0f}, {0.0f});
+    EXPECT_FLOAT_EQ(grid->shared->feedback->channels[2].sendBuffers[0][5], 3.0f) << "(1 + 0.5) x 2";
+}
+
+// Fault: with several output buses a direct binding named a bus that does
+// not exist; lines beyond the buses now add into bus line mod O.
+TEST_F(NModularGridTest, LinesBeyondTheOutputBusesAddIntoLineModBuses)
+{
+    auto grid = MakeTestGrid(6, 1, 2);
+    grid->Put(0, 0, "Gain");
+    grid->Put(1, 0, "Tag");
+    grid->Put(2, 0, "Tag");
+    grid->Put(3, 0, "Gain");
+    grid->Start();
+    NTestBuses in(1, 16), out(2, 16);
+    for (auto& c : in.data)
+        std::fill(c.begin(), c.end(), 1.0f);
+    grid->ProcessBasicPlugin(in.Get(), out.Get(), 16);
+    EXPECT_FLOAT_EQ(out.data[0][7], 1.0f + 1.5f) << "lines 0 and 2";
+    EXPECT_FLOAT_EQ(out.data[2][7], 1.5f + 1.0f) << "lines 1 and 3";
+}
+
+// Fault: a host that processes in place hands one buffer as input and
+// output; a module bound straight to the output destroyed the input a later
+// module still read.
+TEST_F(NModularGridTest, InPlaceHostBuffersGiveTheSameOutputAsSeparateOnes)
+{
+    auto make = [] {
+        auto grid = MakeTestGrid();
+        grid->Put(0, 0, "Tag");  // last writer of line 0: bound to the output
+        grid->Put(1, 0, "Gain"); // reads line 1, which still carries the host input
+        grid->LineOutputs[1].Enabled = true;
+        grid->Start();
+        return grid;
+    };
+    auto separate = make();
+    auto inPlace = make();
+    std::vector<float> const x = zntest::Noise(128, 7);
+    NTestBuses in(1, 128), out(1, 128), shared(1, 128);
+    for (int k = 0; k < 2; ++k)
+    {
+        in.data[size_t(k)] = x;
+        shared.data[size_t(k)] = x;
+    }
+    in.pointers = {in.data[0].data(), in.data[1].data()};
+    shared.pointers = {shared.data[0].data(), shared.data[1].data()};
+    separate->ProcessBasicPlugin(in.Get(), out.Get(), 128);
+    inPlace->ProcessBasicPlugin(shared.Get(), shared.Get(), 128);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_FLOAT_EQ(shared.data[0][size_t(i)], out.data[0][size_t(i)]) << i;
+    EXPECT_FLOAT_EQ(out.data[0][3], 2.0f * x[3] + 0.5f);
+}
+
+// Fault: an input bus the caller leaves null (the side-chain of a host or
+// pipeline that hands over the main bus only) was read through a null pointer.
+TEST_F(NModularGridTest, AnAbsentSideChainReadsSilence)
+{
+    auto grid = MakeTestGrid(6, 2, 1);
+    grid->Put(4, 0, "Tag");
+    grid->Put(1, 1, "Late64");
+    grid->Start();
+    NTestBuses in(2, 128), out(1, 128);
+    for (auto& c : in.data)
+        std::fill(c.begin(), c.end(), 1.0f);
+    in.pointers[2] = nullptr;
+    in.pointers[3] = nullptr;
+    grid->ProcessBasicPlugin(in.Get(), out.Get(), 128);
+    // Every line arrives after the 64 samples of row 1: the dry line 0, the
+    // delayed line 1 and the tag written over the silent side-chain.
+    EXPECT_FLOAT_EQ(out.data[0][10], 0.0f);
+    EXPECT_FLOAT_EQ(out.data[0][100], 1.0f + 1.0f + 0.5f);
+    NMIDIState state;
+    grid->Full_Process(in.Get(), out.Get(), 128, state);
+}
+
+TEST_F(NModularGridTest, LatencyUpdateGivesUpWhileAnotherThreadHoldsTheLock)
+{
+    auto grid = MakeTestGrid();
+    grid->Put(0, 0, "Late64");
+    grid->Start();
+    int32_t const generation = grid->StructureGeneration.load();
+    std::atomic<int> stage{0};
+    std::thread holder([&] {
+        grid->processingLock.Enter(true, 1, false);
+        stage = 1;
+        while (stage.load() != 2)
+            std::this_thread::yield();
+        grid->processingLock.Exit(1);
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    EXPECT_FALSE(grid->UpdateLatencyCompensation());
+    EXPECT_EQ(grid->StructureGeneration.load(), generation);
+    stage = 2;
+    holder.join();
+    EXPECT_TRUE(grid->UpdateLatencyCompensation());
+    EXPECT_EQ(grid->StructureGeneration.load(), generation + 1);
+}
+
+TEST_F(NModularGridTest, BlocksAllocateNothing)
+{
+    auto grid = MakeTestGrid();
+    grid->Put(0, 0, "Late64");
+    grid->Put(1, 0, "Tag")->FeedbackChannel = 1;
+    grid->Put(0, 2, "Sum");
+    grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
+    grid->Start(256);
+    NTestBuses in(1, 256), out(1, 256);
+    NMIDIState state;
+    grid->ProcessBasicPlugin(in.Get(), out.Get(), 256);
+    grid->Full_Process(in.Get(), out.Get(), 256, state);
+    zntest::AllocationScope scope;
+    for (int n : {256, 1, 77, 128})
+    {
+        grid->ProcessBasicPlugin(in.Get(), out.Get(), n);
+        grid->Full_Process(in.Get(), out.Get(), n, state);
+    }
+    grid->ProcessBasicPlugin(in.Get(), in.Get(), 64);
+    EXPECT_EQ(scope.Count(), 0);
+}
+
+TEST_F(NModularGridTest, OutputIsTheSameForAnyBlockSplit)
+{
+    auto make = [] {
+        auto grid = std::shared_ptr<NTestGrid>(MakeTestGrid().release());
+        grid->Put(0, 0, "Late64");
+        grid->Put(1, 0, "Tag");
+        grid->Put(2, 1, "Sum");
+        grid->Put(0, 3, "Late64");
+        grid->Start(512);
+        return std::function<void(float* const*, int, int)>([grid](float* const* io, int, int n) {
+            float* ptrs[2] = {io[0], io[1]};
+            grid->ProcessBasicPlugin(ptrs, ptrs, n);
+        });
+    };
+    zntest::ExpectSameForAnySplit(make, {zntest::Noise(700, 1), zntest::Noise(700, 2)});
+}
+} // namespace
+
+namespace
+{
+// Host automation of a module's parameter reaches the module inside the grid
+// at its sample offset, whatever the host's block boundaries.
+TEST_F(NModularGridTest, HostAutomationOfAModuleParameterLandsAtItsOffset)
+{
+    auto run = [](std::vector<int> const& blocks, int offsetInTotal) {
+        auto grid = MakeTestGrid();
+        grid->Put(0, 0, "Gain");
+        grid->Start(64);
+        grid->RequestUpdateParameterSet(1);
+        int const index = grid->GetParameterByIDIfExists(NStringT<60>("Gain 1 - Gain"));
+        EXPECT_GE(index, 0);
+        EXPECT_LT(index, grid->GetParameterCount()) << "offered to the host";
+        std::vector<float> result;
+        NMIDIState state;
+        int done = 0;
+        for (int n : blocks)
+        {
+            NTestBuses in(1, n), out(1, n);
+            for (auto& c : in.data)
+                std::fill(c.begin(), c.end(), 1.0f);
+            if (offsetInTotal >= done && offsetInTotal < done + n)
+                grid->ProcessHostAutomationRequest(offsetInTotal - done, index, 0.5);
+            grid->Full_Process(in.Get(), out.Get(), n, state);
+            result.insert(result.end(), out.data[0].begin(), out.data[0].end());
+            done += n;
+        }
+        return result;
+    };
+    std::vector<float> const whole = run({64}, 17);
+    ASSERT_EQ(whole.size(), 64u);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_FLOAT_EQ(whole[size_t(i)], 1.0f) << i;
+    for (int i = 17; i < 64; ++i)
+        EXPECT_FLOAT_EQ(whole[size_t(i)], 2.0f) << i;
+    for (auto const& blocks : {std::vector<int>{10, 54}, std::vector<int>{17, 47}, std::vector<int>{30, 1, 33}})
+    {
+        std::vector<float> const split = run(blocks, 17);
+        for (size_t i = 0; i < 64; ++i)
+            ASSERT_FLOAT_EQ(split[i], whole[i]) << i;
+    }
+}
+} // namespace

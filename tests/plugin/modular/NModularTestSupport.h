@@ -1,0 +1,222 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "params/parameters/NParameterDouble.h"
+#include "plugin/modular/NModuleFactories.h"
+#include "plugin/modular/NRackPlugin.h"
+#include "tests/plugin/core/NPluginTestSupport.h"
+
+// Module kinds small enough to compute by hand: every one reads input group
+// g and writes output group g with a known law.
+class NTestModule : public NAudioPlugin
+{
+public:
+    NTestModule()
+    {
+        SetBasic(true);
+        gain.InitializeByEdited();
+    }
+    ~NTestModule() override { Clear(); }
+    int GetLatency() override { return latency; }
+    int AllocateVoice(NVoiceData* memory) override
+    {
+        if (memory != nullptr)
+            new (memory) NVoiceData();
+        return voiceBytes;
+    }
+    int CreateVoice(NVoiceInfo const&, NVoiceData*) override { return acceptVoices ? 1 : 0; }
+    void ReleaseVoice(NVoiceInfo const&, NVoiceData*) override { ++released; }
+    int ProcessVoice(NVoiceInfo const&, NVoiceData*, float** in, float** out, int n, char) override
+    {
+        ProcessBasicPlugin(in, out, n);
+        return 0;
+    }
+    void DestroyPlugin() override
+    {
+        NAudioPlugin::DestroyPlugin();
+        if (failDestroy)
+            throw std::runtime_error("tear-down failed");
+    }
+    void SetupBasicPlugin() override
+    {
+        NAudioPlugin::SetupBasicPlugin();
+        ring.assign(size_t(channelStride) * size_t(latency > 0 ? latency : 1), 0.0f);
+        position = 0;
+    }
+    // The law: output group g = input group (g < inputs ? g : 0) times the
+    // gain plus tag, delayed by the latency; a generator writes the tag.
+    void ProcessBasicPlugin(float** in, float** out, int n) override
+    {
+        ++blocks;
+        int const S = channelStride;
+        double const g = gain.GetProcessing();
+        for (int o = 0; o < outputBusCount; ++o)
+            for (int k = 0; k < channelCount && k < S; ++k)
+            {
+                int const group = o < inputBusCount ? o : 0;
+                float const* x = (in != nullptr && inputBusCount > 0) ? in[group * S + k] : nullptr;
+                float* y = out[o * S + k];
+                for (int i = 0; i < n; ++i)
+                {
+                    float v = x != nullptr ? x[i] : 0.0f;
+                    if (sumInputs && in != nullptr)
+                        for (int extra = 1; extra < inputBusCount; ++extra)
+                            v += in[extra * S + k][i];
+                    v = float(v * g) + tag;
+                    if (latency > 0 && o == 0)
+                    {
+                        float& slot = ring[size_t(k) * size_t(latency) + size_t((position + i) % latency)];
+                        float const delayed = slot;
+                        slot = v;
+                        v = delayed;
+                    }
+                    y[i] = v;
+                }
+            }
+        if (latency > 0)
+            position = (position + n) % latency;
+    }
+
+    NParameterDoubleT<NTestLinear> gain{0.0, 4.0, 1.0};
+    int latency = 0;
+    float tag = 0.0f;
+    bool sumInputs = false;
+    bool acceptVoices = true;
+    bool failDestroy = false;
+    int voiceBytes = 0;
+    int blocks = 0;
+    int released = 0;
+    std::vector<float> ring;
+    int position = 0;
+};
+
+class NTestGainModule : public NTestModule
+{
+public:
+    NTestGainModule()
+    {
+        gain.SetD(this, "Gain", "Gain", "Gain");
+        gain.SetFlag(NParameterFlags::SubBlockAutomation, true);
+        AddParameter(gain, NStringT<60>());
+        gain.InitializeByEdited();
+    }
+};
+
+inline NAudioPlugin& NTestGainFactory(NPluginCreateParams&) { return *new NTestGainModule(); }
+inline NAudioPlugin& NTestLate64Factory(NPluginCreateParams&)
+{
+    auto* m = new NTestModule();
+    m->latency = 64;
+    return *m;
+}
+inline NAudioPlugin& NTestTagFactory(NPluginCreateParams&)
+{
+    auto* m = new NTestModule();
+    m->tag = 0.5f;
+    return *m;
+}
+inline NAudioPlugin& NTestSumFactory(NPluginCreateParams&)
+{
+    auto* m = new NTestModule();
+    m->sumInputs = true;
+    m->inputBusCount = 2;
+    return *m;
+}
+inline NAudioPlugin& NTestGenFactory(NPluginCreateParams&)
+{
+    auto* m = new NTestModule();
+    m->tag = 1.0f;
+    m->inputBusCount = 0;
+    return *m;
+}
+
+NAudioPlugin& NTestGridFactory(NPluginCreateParams& params);
+
+// A grid whose registry holds the test kinds, a nested grid kind and one
+// kind whose module is not available.
+class NTestGrid : public NAudioPluginModular
+{
+public:
+    explicit NTestGrid(NPluginCreateParams& params, int lines = 6, int inputs = 1, int outputs = 1)
+        : NAudioPluginModular(params)
+    {
+        InitializePluginID(NStringT<60>("NTestGrid"), NStringT<60>());
+        SetBasic(true);
+        LineCount = lines;
+        inputBusCount = inputs;
+        inputBusCountInUse = inputs;
+        outputBusCount = outputs;
+        auto add = [&](char const* name, NPluginFactory f, int in, int out) {
+            Descriptors.push_back(std::make_unique<NPluginDescriptor>(NStringT<60>(name), NStringT<60>(),
+                                                                      NStringT<60>(), NStringT<60>("Test"), f, in,
+                                                                      out, false));
+        };
+        add("Gain", NTestGainFactory, 1, 1);
+        add("Late64", NTestLate64Factory, 1, 1);
+        add("Tag", NTestTagFactory, 1, 1);
+        add("Sum", NTestSumFactory, 2, 1);
+        add("Mix", NTestSumFactory, -1, 1);
+        add("Split", NTestTagFactory, 1, -2);
+        add("Gen", NTestGenFactory, 0, 1);
+        add("Grid", NTestGridFactory, 2, 1);
+        add("Delay", NDelayPluginBasicInterface, 1, 1);
+        level.SetD(this, "Level", "Level", "A setting of the grid's own");
+        InputSourceNames.emplace_back("Input");
+        if (inputs >= 2)
+            InputSourceNames.emplace_back("Sidechain");
+    }
+    ~NTestGrid() override { Clear(); }
+
+    NPluginDescriptor& Kind(char const* name) { return *GetPluginDescriptorByID(NStringT<60>(name)); }
+    NParameterDoubleT<NTestLinear> level{0.0, 1.0, 0.5};
+
+    NModularSubPlugin* Put(int x, int y, char const* kind) { return PutPlugin(NVector2DT<int>(x, y), Kind(kind), 0); }
+    NTestModule& Module(NModularSubPlugin* cell) { return *static_cast<NTestModule*>(cell->Plugin); }
+    // Set-up for stereo blocks of at most maxBlock samples; compiles.
+    void Start(int maxBlock = 512, int channels = 2)
+    {
+        hostMaxBlockSize = maxBlock;
+        channelCount = channels;
+        channelStride = 2;
+        Setup();
+    }
+};
+
+inline NAudioPlugin& NTestGridFactory(NPluginCreateParams& params)
+{
+    auto* grid = new NTestGrid(params, 6, 2, 1);
+    return *grid;
+}
+
+// Makes and initialises a test grid.
+inline std::unique_ptr<NTestGrid> MakeTestGrid(int lines = 6, int inputs = 1, int outputs = 1)
+{
+    NPluginCreateParams params;
+    auto grid = std::make_unique<NTestGrid>(params, lines, inputs, outputs);
+    grid->InitializePlugin();
+    return grid;
+}
+
+// Host buffers: buses x 2 channel slots of n samples.
+struct NTestBuses
+{
+    NTestBuses(int buses, int n) : data(size_t(buses) * 2, std::vector<float>(size_t(n), 0.0f))
+    {
+        for (auto& c : data)
+            pointers.push_back(c.data());
+    }
+    float** Get() { return pointers.data(); }
+    std::vector<std::vector<float>> data;
+    std::vector<float*> pointers;
+};
+
+inline std::string NTestText(NStringT<60> const& s)
+{
+    NBuffer bytes = s.GetUTF8(0);
+    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
+}

@@ -1,0 +1,8 @@
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NModularGridTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModuleRegistryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModularCellTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModularVoiceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModularStoreTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModularFuzzSeedsTest.cpp
+)
