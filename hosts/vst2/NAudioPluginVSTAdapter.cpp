@@ -12,6 +12,7 @@
 #include "plugin/core/NPluginWindowLayer.h"
 #include "system/files/NCompany.h"
 #include "system/module/NModule.h"
+#include "plugin/core/NTryAutomationLock.h"
 
 using namespace NVST2Conversions;
 
@@ -68,23 +69,6 @@ public:
 
 private:
     NAudioPlugin& plugin;
-};
-
-// A try of the plug-in's automation lock that never waits.
-class NTryAutomation
-{
-public:
-    explicit NTryAutomation(NAudioPlugin& p) : lock(p.automationLock), held(lock.Enter(false, 0, false)) {}
-    ~NTryAutomation()
-    {
-        if (held)
-            lock.Exit(0);
-    }
-    explicit operator bool() const noexcept { return held; }
-
-private:
-    NRWLock& lock;
-    bool held;
 };
 
 bool SameIgnoringCase(NStringT<60> const& a, char const* b)

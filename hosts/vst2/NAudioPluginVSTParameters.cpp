@@ -8,6 +8,7 @@
 #include "params/parameters/NParameter.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindowLayer.h"
+#include "plugin/core/NTryAutomationLock.h"
 
 using namespace NVST2Conversions;
 
@@ -16,22 +17,6 @@ namespace Vst2
 
 namespace
 {
-
-class NTryAutomation
-{
-public:
-    explicit NTryAutomation(NAudioPlugin& p) : lock(p.automationLock), held(lock.Enter(false, 0, false)) {}
-    ~NTryAutomation()
-    {
-        if (held)
-            lock.Exit(0);
-    }
-    explicit operator bool() const noexcept { return held; }
-
-private:
-    NRWLock& lock;
-    bool held;
-};
 
 NParameter* ValidParameter(NAudioPlugin& p, VstInt32 index)
 {
@@ -65,7 +50,7 @@ float NAudioPluginVSTAdapter::getParameter(VstInt32 index)
     try
     {
         if (plugin)
-            if (NTryAutomation held{*plugin})
+            if (NTryAutomationLock held{*plugin})
                 if (NParameter* p = ValidParameter(*plugin, index))
                     return static_cast<float>(p->GetParameterEdited());
     }
@@ -88,7 +73,7 @@ void NAudioPluginVSTAdapter::getParameterName(VstInt32 index, char* text)
     {
         NStringT<60> name;
         if (plugin && index >= 0 && index < plugin->GetParameterCount())
-            if (NTryAutomation held{*plugin})
+            if (NTryAutomationLock held{*plugin})
                 name = plugin->GetParameterIDForHost(index, false);
         ToHostText(name.GetSmartShortened(kParamNameSize - 1), text, kParamNameSize);
     }
@@ -109,7 +94,7 @@ void NAudioPluginVSTAdapter::getParameterDisplay(VstInt32 index, char* text)
     try
     {
         if (plugin)
-            if (NTryAutomation held{*plugin})
+            if (NTryAutomationLock held{*plugin})
                 if (NParameter* p = ValidParameter(*plugin, index))
                     ToHostText(p->GetParameterValueText(), text, kValueTextSize);
     }
@@ -130,7 +115,7 @@ void NAudioPluginVSTAdapter::getParameterLabel(VstInt32 index, char* text)
     try
     {
         if (plugin)
-            if (NTryAutomation held{*plugin})
+            if (NTryAutomationLock held{*plugin})
                 if (NParameter* p = ValidParameter(*plugin, index))
                     ToHostText(p->GetParameterUnitsName(), text, kValueTextSize);
     }

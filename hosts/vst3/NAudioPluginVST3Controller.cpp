@@ -9,6 +9,7 @@
 #include "params/parameters/NParameter.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindowLayer.h"
+#include "plugin/core/NTryAutomationLock.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -16,23 +17,6 @@ using namespace NVST3Conversions;
 
 namespace
 {
-
-// A try of the plug-in's automation lock that never waits.
-class NTryAutomation
-{
-public:
-    explicit NTryAutomation(NAudioPlugin& p) : lock(p.automationLock), held(lock.Enter(false, 0, false)) {}
-    ~NTryAutomation()
-    {
-        if (held)
-            lock.Exit(0);
-    }
-    explicit operator bool() const noexcept { return held; }
-
-private:
-    NRWLock& lock;
-    bool held;
-};
 
 // The parameter at a host index while the lock is held; null outside the
 // parameter count or the registry.
@@ -73,15 +57,15 @@ void NAudioPluginVST3Adapter::InitializeEditController()
         char16 title[128] = {};
         int32 steps = 0;
         double def = 0.0;
-        if (NTryAutomation held{*plugin})
+        if (NTryAutomationLock held{*plugin})
             NVST3Text::ToHost(plugin->GetParameterIDForHost(i, false), title, 128);
-        if (NTryAutomation held{*plugin})
+        if (NTryAutomationLock held{*plugin})
             if (NParameter* p = HostParameter(*plugin, static_cast<ParamID>(i)))
             {
                 int const values = p->GetParameterValueCount();
                 steps = (values < 1 ? 1 : values) - 1;
             }
-        if (NTryAutomation held{*plugin})
+        if (NTryAutomationLock held{*plugin})
             if (NParameter* p = HostParameter(*plugin, static_cast<ParamID>(i)))
                 def = static_cast<double>(static_cast<float>(p->GetParameterDefaultValue()));
         AddParameter(static_cast<ParamID>(i), title, steps, def, ParameterInfo::kCanAutomate);
@@ -153,7 +137,7 @@ ParamValue NAudioPluginVST3Adapter::getParamNormalized(ParamID id)
                 if (pendingValues[i].id == id)
                     return pendingValues[i].value;
         }
-        if (NTryAutomation held{*plugin})
+        if (NTryAutomationLock held{*plugin})
             if (NParameter* p = HostParameter(*plugin, id))
                 return p->GetParameterEdited();
         return 0.0;
@@ -179,7 +163,7 @@ tresult NAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
             text = plugin->IsBypassed() ? "On" : "Off";
         else if (id < kFirstMIDIParameter)
         {
-            if (NTryAutomation held{*plugin})
+            if (NTryAutomationLock held{*plugin})
                 if (NParameter* p = HostParameter(*plugin, id))
                     text = p->GetParameterValueTextFrom01(value);
         }
@@ -211,7 +195,7 @@ tresult NAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
         // Read like every other query: under a try of the automation lock and
         // only below both the parameter count and the registry size.
         if (string && id < kFirstMIDIParameter)
-            if (NTryAutomation held{*plugin})
+            if (NTryAutomationLock held{*plugin})
                 if (NParameter* p = HostParameter(*plugin, id))
                     value = p->ParseParameterValueText(NVST3Text::FromHost(string, 128));
         return kResultOk;
@@ -301,10 +285,10 @@ void NAudioPluginVST3Adapter::UpdateParameterNames()
                 continue;
             ParameterInfo& info = entry->getInfo();
             info.title[0] = 0;
-            if (NTryAutomation held{*plugin})
+            if (NTryAutomationLock held{*plugin})
                 NVST3Text::ToHost(plugin->GetParameterIDForHost(i, false), info.title, 128);
             info.stepCount = 0;
-            if (NTryAutomation held{*plugin})
+            if (NTryAutomationLock held{*plugin})
                 if (NParameter* p = HostParameter(*plugin, static_cast<ParamID>(i)))
                 {
                     int const values = p->GetParameterValueCount();
