@@ -125,6 +125,8 @@ namespace
 class Probe : public EditControllerEx1
 {
 public:
+    // The container lives in the base; the count slot must see it.
+    void AddParameterInfo(ParameterInfo const& info) { parameters.addParameter(info); }
     int initializeCalls = 0;
     tresult initialize(FUnknown* context) override
     {
@@ -156,12 +158,7 @@ TEST(Vst3Interface, VtableSlotsReachTheRightOperations)
     ParameterInfo info{};
     info.id = 7;
     info.defaultNormalizedValue = 0.25;
-    // The container lives in the base; the count slot must see it.
-    struct Access : Probe
-    {
-        using Probe::parameters;
-    };
-    static_cast<Access*>(static_cast<Probe*>(probe))->parameters.addParameter(info);
+    probe->AddParameterInfo(info);
     EXPECT_EQ(Slot<Count>(obj, 8)(obj), 1);
     // getParamNormalized is slot 14.
     using GetNorm = ParamValue (*)(void*, ParamID);
