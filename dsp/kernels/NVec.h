@@ -93,8 +93,8 @@ struct NVec4D
 };
 
 // Lane-wise number-preferring minimum and maximum (a NaN lane yields the other operand).
-inline NVec4F NMaxNum(NVec4F a, NVec4F b) { return NVec4F((b.v > a.v) | (a.v != a.v) ? b.v : a.v); }
-inline NVec4F NMinNum(NVec4F a, NVec4F b) { return NVec4F((b.v < a.v) | (a.v != a.v) ? b.v : a.v); }
+inline NVec4F NMaxNum(NVec4F a, NVec4F b) { return NVec4F(((b.v > a.v) | (a.v != a.v)) ? b.v : a.v); }
+inline NVec4F NMinNum(NVec4F a, NVec4F b) { return NVec4F(((b.v < a.v) | (a.v != a.v)) ? b.v : a.v); }
 inline NVec8F NMaxNum(NVec8F a, NVec8F b) { return NVec8F(NMaxNum(a.lo, b.lo), NMaxNum(a.hi, b.hi)); }
 inline NVec8F NMinNum(NVec8F a, NVec8F b) { return NVec8F(NMinNum(a.lo, b.lo), NMinNum(a.hi, b.hi)); }
 

@@ -61,6 +61,7 @@ IComponent* Component()
         void* obj = nullptr;
         if (!factory || factory->createInstance("TsynaproZentZent", IComponent::iid.bytes, &obj) != kResultOk)
             std::abort();
+        factory->release(); // the host's reference; the instance keeps what it needs
         auto* c = static_cast<IComponent*>(obj);
         c->initialize(nullptr);
         return c;
