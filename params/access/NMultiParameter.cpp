@@ -1,0 +1,414 @@
+#include "params/access/NMultiParameter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/core/NLockerT.h"
+#include "base/core/NSynchronizer.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
+
+namespace
+{
+// Round half to even (the default floating-point rounding mode).
+inline double RoundEven(double x) noexcept
+{
+    return std::nearbyint(x);
+}
+
+inline int Wrap(int i, int n) noexcept
+{
+    int const r = i % n;
+    return r < 0 ? r + n : r;
+}
+
+inline int SlotIndex(int i) noexcept
+{
+    if (i < 0)
+        return 0;
+    return i < NMultiParameterItem::kBankSlots ? i : NMultiParameterItem::kBankSlots - 1;
+}
+} // namespace
+
+NMultiParameterItem::NMultiParameterItem(NParameterAccessHost* plugin_) : NParameterAccess(plugin_)
+{
+    for (double& b : BankValues)
+        b = 0.5;
+}
+
+void NMultiParameterItem::Store(NXmlStore& store, NParameterAccessSetT<NMultiParameterItem>* owner)
+{
+    NParameterAccess::Store(store, owner);
+    auto const* mp = dynamic_cast<NMultiParameter const*>(owner);
+    int const mode = mp != nullptr ? mp->Mode : NMultiParameterMode::kNormal;
+    if (mode != NMultiParameterMode::kBanks && mode != NMultiParameterMode::kMeter)
+    {
+        for (double& b : BankValues)
+            b = 0.5;
+        Interpolate = true;
+        return;
+    }
+    int const n = mp->GetBankCount();
+    NXmlItem* item = store.GetItem();
+    NStringAndHashT<24> const interpolateKey{NStringT<60>("Interpolate")};
+    NStringAndHashT<24> const extResKey{NStringT<60>("ExtRes")};
+    if (store.IsStoring())
+    {
+        if (!Interpolate)
+            item->SetAttribute(interpolateKey, NVariant(int8_t(0)));
+        item->SetAttribute(extResKey, NVariant(int8_t(1)));
+        item->SetValue(BankValues, (long long)(sizeof(double)) * n, 0);
+        return;
+    }
+    Interpolate = item->HasAttribute(interpolateKey) ? item->GetAttribute().GetInt8() != 0 : true;
+    int const extRes = item->HasAttribute(extResKey) ? item->GetAttribute().GetInt8() : 0;
+    if (extRes == 1)
+    {
+        item->GetValue(BankValues, int32_t(sizeof(double)) * n, 0, 2);
+    }
+    else
+    {
+        float floats[kMaxBanks] = {};
+        item->GetValue(floats, int32_t(sizeof(float)) * n, 0, 2);
+        for (int k = 0; k < n; ++k)
+            BankValues[k] = double(floats[k]);
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        double const b = BankValues[k];
+        BankValues[k] = std::isnan(b) ? 0.5 : (b < 0.0 ? 0.0 : (b > 1.0 ? 1.0 : b));
+    }
+}
+
+NMultiParameter::NMultiParameter(NParameterAccessHost* plugin_)
+    : NParameterAccessSetT<NMultiParameterItem>(plugin_), value(NTypeStorage<double, double>(0.5), 0.0, 1.0)
+{
+    NMultiParameter::SetUndefined();
+}
+
+void NMultiParameter::SetUndefined()
+{
+    NParameterAccessSetT<NMultiParameterItem>::SetUndefined();
+    Enabled = true;
+    Visible = true;
+    SmoothedValue = 0.5;
+    value.SetD(nullptr, NStringT<4>("Value"), NStringT<4>("~"), NStringT<60>(""));
+    value.value.defaultValue = 0.5;
+    SetValueBoth(0.5);
+    SetValueParameterName();
+    Speed = 0.0;
+    SwitchTime = 0.0;
+    StepCount = 1;
+    Mode = NMultiParameterMode::kNormal;
+    Randomizer = false;
+    ActLikeRandomizer = false;
+    XYPad4Banks = false;
+    XYRatioPower = 3.0;
+    BankValuePower = 1.0;
+    SwitchMoving = false;
+    ValueMode = 0;
+    SwitchPosition = 0.0;
+    SwitchDirection = 0.0;
+    TriggerLastInput = 0.0;
+    SetUndefinedBanks();
+    Name = NStringT<60>();
+    Group = NStringT<60>();
+    Info = NStringT<60>();
+    GUIFuncDisabled = false;
+    GUIAllowSteppedContinous = false;
+    GUIFineControl = false;
+    GUIRandomizable = true;
+    Storable = true;
+    StorableInPresets = true;
+    ControlsMPs = false;
+    UpdateIncrements();
+    EffectiveStepCount = StepCount;
+}
+
+void NMultiParameter::SetUndefinedBanks()
+{
+    BankNames.Clear();
+    BankNameChecks.Clear();
+    BankCount = 4;
+    UpdateBankNames();
+    CyclicMode = false;
+}
+
+void NMultiParameter::UpdateBankNames()
+{
+    while (BankNames.GetCount() > BankCount)
+        BankNames.Delete(BankNames.GetCount() - 1);
+    while (BankNames.GetCount() < BankCount)
+        BankNames.Add(NStringT<60>());
+    while (BankNameChecks.GetCount() > BankCount)
+        BankNameChecks.Delete(BankNameChecks.GetCount() - 1);
+    while (BankNameChecks.GetCount() < BankCount)
+        BankNameChecks.Add(NStringT<60>());
+}
+
+void NMultiParameter::SetBankCount(int count)
+{
+    BankCount = count < 1 ? 1 : (count > NMultiParameterItem::kMaxBanks ? NMultiParameterItem::kMaxBanks : count);
+}
+
+void NMultiParameter::SetValueParameterName()
+{
+    NStringFormatter f{NStringT<60>("Param {0}")};
+    f.arg((long long)(Index + 1));
+    NStringT<60> const name = f.GetString();
+    value.name = NStringT<4>(name);
+    value.id = NStringT<4>(name);
+}
+
+void NMultiParameter::UpdateIncrements() noexcept
+{
+    double const range = value.value.maximum - value.value.minimum;
+    valueIncrement = range * (GUIFineControl ? 2.5e-5 : 0.00025);
+    if (!(valueIncrement > 0.0))
+        valueIncrement = 1.0;
+    valueMaximumIncrement = 10.0 * valueIncrement;
+}
+
+void NMultiParameter::Initialize()
+{
+    SmoothedValue = value.GetProcessing();
+    SwitchMoving = false;
+    SwitchPosition = value.GetProcessing() >= 0.5 ? 1.0 : 0.0;
+    UpdateIncrements();
+    EffectiveStepCount = StepCount;
+}
+
+NStringT<60> NMultiParameter::GetGroupWithoutTabs() const
+{
+    int const hash = Group.SearchCST(NStringT<60>("#"), 0);
+    if (hash < 0)
+        return Group;
+    return Group.GetSubString(hash + 1, Group.GetLength());
+}
+
+bool NMultiParameter::AddDependent(int index)
+{
+    NSpinLockLock(dependentsLock);
+    NSpinLocker locked(&dependentsLock);
+    for (int i = 0; i < dependentCount; ++i)
+        if (dependents[i] == index)
+            return false;
+    if (dependentCount >= kMaxDependents)
+        return false;
+    dependents[dependentCount++] = index;
+    return true;
+}
+
+void NMultiParameter::ClearDependents()
+{
+    NSpinLockLock(dependentsLock);
+    NSpinLocker locked(&dependentsLock);
+    dependentCount = 0;
+}
+
+void NMultiParameter::SetValueBoth(double v) noexcept
+{
+    double const lo = value.value.minimum;
+    double const hi = value.value.maximum;
+    v = v < lo ? lo : (v > hi ? hi : v);
+    double const ratio = hi > lo ? (v - lo) / (hi - lo) : 0.0;
+    value.SetParameterEdited(ratio);
+    value.SetParameterProcessing(ratio);
+}
+
+double NMultiParameter::Draw() noexcept
+{
+    uint32_t const r = random->NextBits32();
+    return r == 4294967295u ? 0.0 : double(r) / 4294967295.0;
+}
+
+double NMultiParameter::ApplySteps(double x) const noexcept
+{
+    if (StepCount < 2)
+        return x;
+    double const levels = double(StepCount - 1);
+    return RoundEven(x * levels) / levels;
+}
+
+void NMultiParameter::WriteTarget(NParameterAccess& target, double v) noexcept
+{
+    if (!target.HasValidTarget())
+        return;
+    NParameter* p = plugin->GetAccessParameter(target.parameterIndex);
+    if (p != nullptr && p->SetParameterEdited(v) && target.HasValidTarget())
+        p->SetParameterProcessing(v);
+}
+
+void NMultiParameter::ApplyNormal(double x) noexcept
+{
+    bool scatter = false;
+    if (Mode == NMultiParameterMode::kTrigger && Randomizer)
+    {
+        double const previous = TriggerLastInput;
+        TriggerLastInput = x;
+        bool const undo = undoInProgress != nullptr && undoInProgress->load(std::memory_order_relaxed);
+        if (undo || previous > 0.5 || x <= 0.5)
+            return;
+        scatter = true;
+    }
+    NParameterAccess const* first = items.GetCount() > 0 ? items[0] : nullptr;
+    for (int i = 0; i < items.GetCount(); ++i)
+    {
+        NMultiParameterItem& item = *items[i];
+        if (!item.ParameterEnabled)
+            continue;
+        double const v = scatter ? Draw() : x;
+        WriteTarget(item, item.TransferMacroControl(v, i > 0 ? first : nullptr));
+    }
+}
+
+double NMultiParameter::GetValueInBanksMode(NMultiParameterItem& item, int index, double fraction, int rounded)
+{
+    int const n = BankCount;
+    double v;
+    bool const stepped = !item.Interpolate || (GUIAllowSteppedContinous && StepCount <= 1);
+    if (stepped)
+    {
+        v = item.BankValues[SlotIndex(CyclicMode ? Wrap(rounded, n) : rounded)];
+    }
+    else
+    {
+        int a = index;
+        int b = index + 1;
+        if (CyclicMode)
+        {
+            a = Wrap(a, n);
+            b = Wrap(b, n);
+        }
+        v = item.BankValues[SlotIndex(a)] * (1.0 - fraction) + item.BankValues[SlotIndex(b)] * fraction;
+    }
+    if (BankValuePower != 1.0)
+        v = std::pow(v, BankValuePower);
+    return item.ApplyShape(v);
+}
+
+double NMultiParameter::GetValueInBanksMode(NMultiParameterItem& item, double position)
+{
+    double const p = CyclicMode ? position * BankCount : position * (BankCount - 1);
+    double const t = std::trunc(p);
+    return GetValueInBanksMode(item, int(t), p - t, int(RoundEven(p)));
+}
+
+void NMultiParameter::ApplyBanks(double x) noexcept
+{
+    double const p = CyclicMode ? x * BankCount : x * (BankCount - 1);
+    double const t = std::trunc(p);
+    int const rounded = int(RoundEven(p));
+    for (int i = 0; i < items.GetCount(); ++i)
+    {
+        NMultiParameterItem& item = *items[i];
+        if (item.ParameterEnabled)
+            WriteTarget(item, GetValueInBanksMode(item, int(t), p - t, rounded));
+    }
+}
+
+bool NMultiParameter::Process(bool notify, bool force)
+{
+    int expected = 0;
+    if (!processGuard.compare_exchange_strong(expected, 1))
+        return false;
+    if (Mode == NMultiParameterMode::kMeter || (!GUIFuncDisabled && !Enabled))
+    {
+        processGuard.store(0);
+        return false;
+    }
+    double x = 0.0;
+    if (Mode == NMultiParameterMode::kNormal || Mode == NMultiParameterMode::kBanks)
+    {
+        double const v = value.GetProcessing();
+        if (force || std::fabs(SmoothedValue - v) < 1e-10 || Speed <= 1e-10)
+            SmoothedValue = v;
+        x = SmoothedValue;
+    }
+    else if (Mode == NMultiParameterMode::kTrigger)
+        x = SwitchPosition;
+    else
+        x = SwitchTime > 1e-10 ? SwitchPosition : value.GetEdited();
+    x = ApplySteps(x);
+    {
+        NLockerT<0> processing(plugin != nullptr ? plugin->GetAccessSynchronizer() : nullptr, true, 1);
+        NLockerT<0> list(synchronizer, true, 1);
+        if (Mode == NMultiParameterMode::kBanks)
+            ApplyBanks(x);
+        else
+            ApplyNormal(x);
+    }
+    (void)notify;
+    if (siblings != nullptr)
+    {
+        NSpinLockLock(dependentsLock);
+        NSpinLocker locked(&dependentsLock);
+        for (int i = 0; i < dependentCount; ++i)
+            if (dependents[i] >= 0 && dependents[i] < siblingCount && siblings[dependents[i]] != nullptr)
+                siblings[dependents[i]]->Process(false, false);
+    }
+    processGuard.store(0);
+    return true;
+}
+
+void NMultiParameter::ProcessBeforeAudioProcessing(int samples)
+{
+    if (Mode == NMultiParameterMode::kMeter)
+        return;
+    if (SwitchMoving)
+    {
+        NLockerT<0> list(synchronizer, true, 1);
+        double const span = SwitchTime * sampleRate;
+        SwitchPosition += SwitchDirection * double(samples) / (span > 1e-10 ? span : 1e-10);
+        if (SwitchPosition > 1.0)
+        {
+            SwitchPosition = 1.0;
+            if (Mode == NMultiParameterMode::kTrigger)
+            {
+                SwitchDirection = -SwitchDirection;
+                SetValueBoth(0.0);
+            }
+            else if (Mode == NMultiParameterMode::kSwitch)
+                SwitchMoving = false;
+        }
+        else if (SwitchPosition < 0.0)
+        {
+            SwitchPosition = 0.0;
+            SwitchMoving = false;
+        }
+    }
+    else
+    {
+        if (Mode == NMultiParameterMode::kSwitch || Mode == NMultiParameterMode::kTrigger)
+            return;
+        double const v = value.GetProcessing();
+        if (std::fabs(SmoothedValue - v) < 1e-10)
+            return;
+        if (Speed > 1e-10)
+        {
+            double const step = double(samples) / (Speed * sampleRate);
+            SmoothedValue = v > SmoothedValue ? std::fmin(v, SmoothedValue + step) : std::fmax(v, SmoothedValue - step);
+        }
+    }
+    Process(false, false);
+}
+
+bool NMultiParameter::RequiresInterpolatedProcessing()
+{
+    if (Mode == NMultiParameterMode::kSwitch || Mode == NMultiParameterMode::kTrigger)
+    {
+        bool const on = SwitchMoving ? SwitchDirection > 0.0 : SwitchPosition >= 0.5;
+        if (on != (value.GetProcessing() >= 0.5))
+        {
+            bool const up = value.GetEdited() >= 0.5;
+            SwitchMoving = true;
+            SwitchDirection = up ? 1.0 : -1.0;
+            SetValueBoth(up ? 1.0 : 0.0);
+            return true;
+        }
+        return SwitchMoving;
+    }
+    if (Mode != NMultiParameterMode::kNormal && Mode != NMultiParameterMode::kBanks)
+        return false;
+    return std::fabs(SmoothedValue - value.GetProcessing()) >= 1e-10;
+}
