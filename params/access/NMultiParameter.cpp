@@ -330,14 +330,25 @@ bool NMultiParameter::Process(bool notify, bool force)
     else
         x = SwitchTime > 1e-10 ? SwitchPosition : value.GetEdited();
     x = ApplySteps(x);
+    // A thread that already reads the plug-in (the audio thread in a block)
+    // upgrades; a refused upgrade never waits, the write waits for the next block.
+    NSynchronizer* processing = plugin != nullptr ? plugin->GetAccessSynchronizer() : nullptr;
+    if (processing != nullptr && !processing->Enter(true, 1, false))
     {
-        NLockerT<0> processing(plugin != nullptr ? plugin->GetAccessSynchronizer() : nullptr, true, 1);
+        pendingWrite.store(true, std::memory_order_relaxed);
+        processGuard.store(0);
+        return false;
+    }
+    pendingWrite.store(false, std::memory_order_relaxed);
+    {
         NLockerT<0> list(synchronizer, true, 1);
         if (Mode == NMultiParameterMode::kBanks)
             ApplyBanks(x);
         else
             ApplyNormal(x);
     }
+    if (processing != nullptr)
+        processing->Exit(1);
     (void)notify;
     if (siblings != nullptr)
     {
@@ -379,10 +390,11 @@ void NMultiParameter::ProcessBeforeAudioProcessing(int samples)
     }
     else
     {
-        if (Mode == NMultiParameterMode::kSwitch || Mode == NMultiParameterMode::kTrigger)
+        bool const retry = pendingWrite.load(std::memory_order_relaxed);
+        if ((Mode == NMultiParameterMode::kSwitch || Mode == NMultiParameterMode::kTrigger) && !retry)
             return;
         double const v = value.GetProcessing();
-        if (std::fabs(SmoothedValue - v) < 1e-10)
+        if (std::fabs(SmoothedValue - v) < 1e-10 && !retry)
             return;
         if (Speed > 1e-10)
         {
@@ -395,6 +407,8 @@ void NMultiParameter::ProcessBeforeAudioProcessing(int samples)
 
 bool NMultiParameter::RequiresInterpolatedProcessing()
 {
+    if (pendingWrite.load(std::memory_order_relaxed) && Mode != NMultiParameterMode::kMeter)
+        return true;
     if (Mode == NMultiParameterMode::kSwitch || Mode == NMultiParameterMode::kTrigger)
     {
         bool const on = SwitchMoving ? SwitchDirection > 0.0 : SwitchPosition >= 0.5;

@@ -71,8 +71,10 @@ public:
     bool AddDependent(int index);
     void ClearDependents();
 
-    // Any thread; no allocation. Applies the value to the targets; false when
-    // it did nothing (re-entered, Meter mode, disabled or lock refused).
+    // Any thread; no allocation, never waits on a refused upgrade. Applies the
+    // value to the targets; false when it did nothing (re-entered, Meter mode,
+    // disabled, or the plug-in's lock refused: then the next per-block call
+    // writes).
     bool Process(bool notify, bool force);
     // Audio thread; no allocation. Moves a switch transition or the smoothed
     // value by samples, then applies.
@@ -147,6 +149,8 @@ private:
 
     int32_t BankCount = 4;
     std::atomic<int> processGuard{0};
+    // A write the plug-in's lock refused, retried before the next block.
+    std::atomic<bool> pendingWrite{false};
     NSpinLockWord dependentsLock{0};
     static constexpr int kMaxDependents = 1024;
     int32_t dependents[kMaxDependents] = {};

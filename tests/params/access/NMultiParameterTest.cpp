@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "base/locks/NRWLock.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "params/access/NMultiParameter.h"
@@ -370,6 +372,92 @@ TEST(NMultiParameterStore, BankItemsRoundTripAndLegacyFloats)
     EXPECT_EQ(text.find("ExtRes"), std::string::npos) << text;
     EXPECT_EQ(text.find("Interpolate"), std::string::npos) << text;
     EXPECT_DOUBLE_EQ(g.mp.items[0]->BankValues[0], 0.5);
+}
+
+} // namespace
+
+namespace
+{
+
+// A refused upgrade of the plug-in's lock (another reader holds it) writes
+// nothing and never waits; the next per-block call writes.
+TEST(NMultiParameterProcess, RefusedLockLeavesTheWriteForTheNextBlock)
+{
+    for (int mode : {int(NMultiParameterMode::kNormal), int(NMultiParameterMode::kBanks)})
+    {
+        MacroFixture f;
+        f.mp.Mode = mode;
+        NMultiParameterItem& t = f.AddTarget(0);
+        t.BankValues[3] = 0.9;
+        f.host.lock.refuse = true;
+        f.mp.value.SetParameterEdited(1.0);
+        f.mp.value.SetParameterProcessing(1.0);
+        EXPECT_FALSE(f.mp.Process(false, false));
+        EXPECT_DOUBLE_EQ(f.Target(0), 0.0) << mode;
+        EXPECT_TRUE(f.mp.RequiresInterpolatedProcessing());
+        f.host.lock.refuse = false;
+        f.mp.ProcessBeforeAudioProcessing(64);
+        EXPECT_DOUBLE_EQ(f.Target(0), mode == NMultiParameterMode::kBanks ? 0.9 : 1.0) << mode;
+        EXPECT_FALSE(f.mp.RequiresInterpolatedProcessing());
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The same with the plug-in's real reader/writer lock: the audio thread reads
+// during its block while another thread reads too, so its upgrade is refused
+// at once; alone it upgrades.
+class RWHost final : public NParameterAccessHost
+{
+public:
+    int GetAccessParameterCount() const noexcept override { return 1; }
+    NParameter* GetAccessParameter(int i) const noexcept override { return i == 0 ? target : nullptr; }
+    int FindAccessTarget(NStringT<60> const&, NStringT<60>*) override { return 0; }
+    NSynchronizer* GetAccessSynchronizer() noexcept override { return &lock; }
+    NParameter* target = nullptr;
+    NRWLock lock;
+};
+
+TEST(NMultiParameterProcess, UpgradeRefusedWhileAnotherThreadReads)
+{
+    RWHost host;
+    NParameterDoubleT<NTestLinearValue> target(0.0, 1.0, 0.0);
+    target.SetD(nullptr, NStringT<4>("T"), NStringT<4>("T"), NStringT<60>(""));
+    host.target = &target;
+    NMultiParameter mp(&host);
+    auto* item = new NMultiParameterItem(&host);
+    item->ParameterName = NStringT<60>("T");
+    item->UpdateParameterAssociation();
+    *item->MaxValue.value.value = 1.0;
+    mp.items.Add(item);
+    mp.PrepareParameters();
+
+    std::atomic<int> stage{0};
+    std::thread reader([&] {
+        ASSERT_TRUE(host.lock.Enter(true, 0, false));
+        stage = 1;
+        while (stage.load() != 2)
+            std::this_thread::yield();
+        host.lock.Exit(0);
+        stage = 3;
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    ASSERT_TRUE(host.lock.Enter(false, 0, false)) << "the block's shared hold";
+    mp.value.SetParameterEdited(0.75);
+    mp.value.SetParameterProcessing(0.75);
+    EXPECT_FALSE(mp.Process(false, false)) << "refused, not waiting";
+    EXPECT_DOUBLE_EQ(target.GetEdited(), 0.0);
+    stage = 2;
+    while (stage.load() != 3)
+        std::this_thread::yield();
+    reader.join();
+    mp.ProcessBeforeAudioProcessing(64);
+    EXPECT_DOUBLE_EQ(target.GetEdited(), 0.75) << "the next block writes";
+    host.lock.Exit(0);
 }
 
 } // namespace
