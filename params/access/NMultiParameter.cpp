@@ -317,6 +317,15 @@ bool NMultiParameter::Process(bool notify, bool force)
         processGuard.store(0);
         return false;
     }
+    NMultiParameter* const xyFirst = GetXYFirstAxis();
+    if (xyFirst != nullptr)
+    {
+        // The Y axis of the previous control's pad: that one drives.
+        xyFirst->Process(false, force);
+        SmoothedValue = value.GetProcessing();
+        FinishProcess();
+        return true;
+    }
     double x = 0.0;
     if (Mode == NMultiParameterMode::kNormal || Mode == NMultiParameterMode::kBanks)
     {
@@ -342,7 +351,10 @@ bool NMultiParameter::Process(bool notify, bool force)
     pendingWrite.store(false, std::memory_order_relaxed);
     {
         NLockerT<0> list(synchronizer, true, 1);
-        if (Mode == NMultiParameterMode::kBanks)
+        NMultiParameter* const yAxis = GetXYSecondAxis();
+        if (yAxis != nullptr)
+            ApplyXY(value.GetProcessing(), yAxis->value.GetProcessing());
+        else if (Mode == NMultiParameterMode::kBanks)
             ApplyBanks(x);
         else
             ApplyNormal(x);
@@ -350,6 +362,12 @@ bool NMultiParameter::Process(bool notify, bool force)
     if (processing != nullptr)
         processing->Exit(1);
     (void)notify;
+    FinishProcess();
+    return true;
+}
+
+void NMultiParameter::FinishProcess() noexcept
+{
     if (siblings != nullptr)
     {
         NSpinLockLock(dependentsLock);
@@ -359,7 +377,41 @@ bool NMultiParameter::Process(bool notify, bool force)
                 siblings[dependents[i]]->Process(false, false);
     }
     processGuard.store(0);
-    return true;
+}
+
+NMultiParameter* NMultiParameter::GetXYSecondAxis() const noexcept
+{
+    if (Mode != NMultiParameterMode::kBanks || !XYPad4Banks || BankCount < 3 || siblings == nullptr
+        || Index < 0 || Index + 1 >= siblingCount)
+        return nullptr;
+    return siblings[Index + 1];
+}
+
+NMultiParameter* NMultiParameter::GetXYFirstAxis() const noexcept
+{
+    if (siblings == nullptr || Index < 1 || Index >= siblingCount || siblings[Index - 1] == nullptr)
+        return nullptr;
+    NMultiParameter* const previous = siblings[Index - 1];
+    return previous->GetXYSecondAxis() == this ? previous : nullptr;
+}
+
+void NMultiParameter::ApplyXY(double xValue, double yValue) noexcept
+{
+    int const n = BankCount;
+    double weights[NMultiParameterItem::kMaxBanks];
+    NXYPadGeometry::GetCornerWeights(n, NVector2DT<double>(xValue, 1.0 - yValue), weights, nullptr, XYRatioPower);
+    for (int i = 0; i < items.GetCount(); ++i)
+    {
+        NMultiParameterItem& item = *items[i];
+        if (!item.ParameterEnabled)
+            continue;
+        double v = 0.0;
+        for (int k = 0; k < n; ++k)
+            v += weights[k] * item.BankValues[k];
+        if (BankValuePower != 1.0)
+            v = std::pow(v, BankValuePower);
+        WriteTarget(item, item.ApplyShape(v));
+    }
 }
 
 void NMultiParameter::ProcessBeforeAudioProcessing(int samples)

@@ -5,6 +5,7 @@
 
 #include "base/core/NListT.h"
 #include "base/core/NRandT.h"
+#include "base/core/NXYPadGeometry.h"
 #include "base/keywords/NModuleKeywords.h"
 #include "base/locks/NSpinLock.h"
 #include "base/strings/NString.h"
@@ -146,6 +147,12 @@ private:
     void ApplyNormal(double x) noexcept;
     void ApplyBanks(double x) noexcept;
     double Draw() noexcept;
+    void FinishProcess() noexcept;
+    void ApplyXY(double xValue, double yValue) noexcept;
+    // The next control when this one is the X axis of an XY pad of banks.
+    NMultiParameter* GetXYSecondAxis() const noexcept;
+    // The previous control when this one is the Y axis of its XY pad.
+    NMultiParameter* GetXYFirstAxis() const noexcept;
 
     int32_t BankCount = 4;
     std::atomic<int> processGuard{0};

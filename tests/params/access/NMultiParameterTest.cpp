@@ -461,3 +461,50 @@ TEST(NMultiParameterProcess, UpgradeRefusedWhileAnotherThreadReads)
 }
 
 } // namespace
+
+namespace
+{
+
+// Two controls in a row, the first in Banks mode with the XY pad of four
+// banks: either one moves the bilinear mix of the first one's targets.
+TEST(NMultiParameterProcess, XYPadOfFourBanksMixesBilinearly)
+{
+    MacroFixture f;
+    NMultiParameter y(&f.host);
+    y.Index = 1;
+    f.mp.Index = 0;
+    NMultiParameter* list[2] = {&f.mp, &y};
+    f.mp.siblings = list;
+    f.mp.siblingCount = 2;
+    y.siblings = list;
+    y.siblingCount = 2;
+    f.mp.Mode = NMultiParameterMode::kBanks;
+    f.mp.XYPad4Banks = true;
+    NMultiParameterItem& t = f.AddTarget(0);
+    double const banks[4] = {0.1, 0.3, 0.6, 1.0};
+    for (int k = 0; k < 4; ++k)
+        t.BankValues[k] = banks[k];
+    struct Case
+    {
+        double x, y;
+    };
+    for (Case const c : {Case{0.25, 0.5}, Case{0.0, 1.0}, Case{1.0, 0.0}, Case{0.7, 0.2}})
+    {
+        y.value.SetParameterEdited(c.y);
+        y.value.SetParameterProcessing(c.y);
+        EXPECT_TRUE(y.Process(false, false));
+        f.Set(c.x);
+        // Screen y grows downwards: the pad's y is 1 - the Y control.
+        double const py = 1.0 - c.y;
+        double const expected = (1 - c.x) * (1 - py) * banks[0] + c.x * (1 - py) * banks[1] + (1 - c.x) * py * banks[2]
+                                + c.x * py * banks[3];
+        EXPECT_NEAR(f.Target(0), expected, 1e-12) << c.x << ", " << c.y;
+    }
+    // Moving the Y control alone re-applies the pad.
+    y.value.SetParameterEdited(0.0);
+    y.value.SetParameterProcessing(0.0);
+    y.Process(false, false);
+    EXPECT_NEAR(f.Target(0), 0.3 * banks[2] + 0.7 * banks[3], 1e-12);
+}
+
+} // namespace
