@@ -7,6 +7,7 @@
 #include "base/core/NSynchronizer.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "params/access/NRangeMode.h"
 
 namespace
 {
@@ -251,6 +252,7 @@ void NMultiParameter::ApplyNormal(double x) noexcept
             return;
         scatter = true;
     }
+    RefreshExpressions();
     NParameterAccess const* first = items.GetCount() > 0 ? items[0] : nullptr;
     for (int i = 0; i < items.GetCount(); ++i)
     {
@@ -477,4 +479,95 @@ bool NMultiParameter::RequiresInterpolatedProcessing()
     if (Mode != NMultiParameterMode::kNormal && Mode != NMultiParameterMode::kBanks)
         return false;
     return std::fabs(SmoothedValue - value.GetProcessing()) >= 1e-10;
+}
+
+void NMultiParameter::PrepareParameters()
+{
+    NLockerT<0> list(synchronizer, true, 1);
+    NParameterAccessSetT<NMultiParameterItem>::PrepareParameters();
+    accessView.Clear();
+    for (int i = 0; i < items.GetCount(); ++i)
+        accessView.Add(items[i]);
+}
+
+void NMultiParameter::StoreParameterList(NXmlStore& store)
+{
+    NParameterAccessSetT<NMultiParameterItem>::StoreParameterList(store);
+    if (store.IsLoading())
+    {
+        PrepareParameters();
+        Initialize();
+    }
+}
+
+void NMultiParameter::RefreshExpressions() noexcept
+{
+    // The view is renewed with the list; a stale view reads no references.
+    int const count = accessView.GetCount() == items.GetCount() ? accessView.GetCount() : 0;
+    NParameterAccess* const* view = count > 0 ? accessView.begin() : nullptr;
+    for (int i = 0; i < items.GetCount(); ++i)
+        items[i]->RefreshReferences(view, count);
+}
+
+void NMultiParameter::ProcessMetersBeforeAudioProcessing(int)
+{
+    if (Mode != NMultiParameterMode::kMeter)
+        return;
+    NMultiParameterItem* target = nullptr;
+    for (int i = 0; i < items.GetCount() && target == nullptr; ++i)
+        if (items[i]->ParameterEnabled)
+            target = items[i];
+    if (target == nullptr)
+        return;
+    RefreshExpressions();
+    double v = 0.0;
+    if (target->HasValidTarget())
+        v = plugin->GetAccessParameter(target->parameterIndex)->GetParameterEdited();
+    v = target->ApplyExpression(v, false);
+    double const a = target->Value.GetProcessing();
+    double const b = target->MaxValue.GetProcessing();
+    v = b != a ? (v - a) / (b - a) : 0.0;
+    v = std::isnan(v) ? 0.0 : (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v));
+    v = target->ApplyExpression(v, true);
+    SetValueBoth(v);
+}
+
+double NMultiParameter::GetValueAt(double x)
+{
+    if (Mode == NMultiParameterMode::kBanks || items.GetCount() == 0)
+        return x;
+    NMultiParameterItem& first = *items[0];
+    double const v = first.ApplyShape(x);
+    return NRangeMode::GetValue(2.0 * v - 1.0, first.Value.GetEdited(), first.MaxValue.GetEdited(),
+                                first.Range.GetEdited(), first.rangeMode, first.Invert ? 1 : 0);
+}
+
+bool NMultiParameter::Randomize(bool small)
+{
+    if (!GUIRandomizable)
+        return false;
+    double v;
+    if (small)
+    {
+        v = value.GetProcessing() - 0.1 + 0.2 * Draw();
+        v = v > 1.0 ? 1.0 : (v < 0.0 ? 0.0 : v);
+    }
+    else
+        v = Draw();
+    SetValueBoth(v);
+    Initialize();
+    return Process(true, true);
+}
+
+bool NMultiParameter::NeedsBlockProcessing() const noexcept
+{
+    if (items.GetCount() == 0)
+        return false;
+    switch (Mode)
+    {
+    case NMultiParameterMode::kNormal:
+    case NMultiParameterMode::kBanks: return Speed > 1e-10;
+    case NMultiParameterMode::kSwitch: return SwitchTime > 1e-10;
+    default: return true;
+    }
 }

@@ -52,6 +52,25 @@ public:
     explicit NMultiParameter(NParameterAccessHost* plugin_);
     ~NMultiParameter() override = default;
 
+    // Main thread; allocates. Points the targets at the plug-in and the list
+    // lock and renews the view the expressions read their variables through.
+    void PrepareParameters() override;
+    // Main thread; allocates. The target list; after loading the targets are
+    // prepared and the run-time state refreshed as in Initialize.
+    void StoreParameterList(NXmlStore& store) override;
+    // Audio thread; no allocation. In Meter mode the value follows the first
+    // enabled target, mapped from its range back to 0..1.
+    void ProcessMetersBeforeAudioProcessing(int samples);
+    // Any thread; no allocation. What the first target receives at x (Banks
+    // mode: x itself).
+    double GetValueAt(double x);
+    // Main thread. A random value (small: within 0.1 of the current one),
+    // applied at once; false when not randomizable or nothing was applied.
+    bool Randomize(bool small);
+    // Whether this control needs the per-block work (smoothing, switching,
+    // triggers, meters); a control without targets never does.
+    bool NeedsBlockProcessing() const noexcept;
+
     // Main thread. Restores every default and deletes the targets.
     void SetUndefined() override;
     // Main thread. Four banks with empty names, not cyclic.
@@ -154,7 +173,11 @@ private:
     // The previous control when this one is the Y axis of its XY pad.
     NMultiParameter* GetXYFirstAxis() const noexcept;
 
+    void RefreshExpressions() noexcept;
+
     int32_t BankCount = 4;
+    // The targets as accesses, for the expressions' references to other targets.
+    NListT<NParameterAccess*, NItemType::Value, 0, 0> accessView;
     std::atomic<int> processGuard{0};
     // A write the plug-in's lock refused, retried before the next block.
     std::atomic<bool> pendingWrite{false};

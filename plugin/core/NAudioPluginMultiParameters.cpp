@@ -40,6 +40,7 @@ void NAudioPlugin::ProcessMultiParameters(int n)
     for (int i = 0; i < multiParameters.GetCount(); ++i)
     {
         NMultiParameter& mp = *multiParameters[i];
+        mp.ProcessMetersBeforeAudioProcessing(n);
         if (mp.RequiresInterpolatedProcessing())
             mp.ProcessBeforeAudioProcessing(n);
     }

@@ -508,3 +508,95 @@ TEST(NMultiParameterProcess, XYPadOfFourBanksMixesBilinearly)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(NMultiParameterProcess, ExpressionsReadOtherTargets)
+{
+    MacroFixture f;
+    NMultiParameterItem& first = f.AddTarget(0);
+    NMultiParameterItem& second = f.AddTarget(1);
+    second.ParameterEnabled = false;
+    f.targets[1]->SetParameterEdited(0.3);
+    first.ParameterExpression = NStringT<60>("p2");
+    first.ParameterExpressionEnabled = true;
+    first.ParseParameterExpression(first.ParameterExpression, false);
+    f.mp.PrepareParameters();
+    f.Set(0.9);
+    EXPECT_NEAR(f.Target(0), 0.3, 1e-12) << "p2 is the second target's edited value";
+    EXPECT_NEAR(f.Target(1), 0.3, 1e-12) << "a disabled target is left alone";
+}
+
+TEST(NMultiParameterProcess, MeterFollowsItsFirstTarget)
+{
+    MacroFixture f;
+    f.mp.Mode = NMultiParameterMode::kMeter;
+    NMultiParameterItem& t = f.AddTarget(2, NRangeMode::FromTo, 0.2, 0.6);
+    t.Value.InitializeByEdited();
+    t.MaxValue.InitializeByEdited();
+    struct Case
+    {
+        double target, expected;
+    };
+    for (Case const c : {Case{0.4, 0.5}, Case{0.1, 0.0}, Case{0.9, 1.0}, Case{0.6, 1.0}})
+    {
+        f.targets[2]->SetParameterEdited(c.target);
+        f.mp.ProcessMetersBeforeAudioProcessing(64);
+        EXPECT_NEAR(f.mp.value.GetEdited(), c.expected, 1e-12) << c.target;
+        EXPECT_NEAR(f.mp.value.GetProcessing(), c.expected, 1e-12) << c.target;
+    }
+    EXPECT_FALSE(f.mp.Process(false, false)) << "a meter drives nothing";
+}
+
+TEST(NMultiParameterProcess, ValueAtAndRandomize)
+{
+    MacroFixture f;
+    f.AddTarget(0, NRangeMode::FromTo, 0.9, 0.1);
+    EXPECT_NEAR(f.mp.GetValueAt(0.25), 0.7, 1e-12);
+    NRandBase generator(77);
+    uint64_t state = 77;
+    f.mp.random = &generator;
+    EXPECT_TRUE(f.mp.Randomize(false));
+    double const r = Drand(state);
+    EXPECT_DOUBLE_EQ(f.mp.value.GetEdited(), r);
+    EXPECT_NEAR(f.Target(0), 0.9 - 0.8 * r, 1e-12);
+    EXPECT_TRUE(f.mp.Randomize(true));
+    double const small = r - 0.1 + 0.2 * Drand(state);
+    EXPECT_NEAR(f.mp.value.GetEdited(), small < 0.0 ? 0.0 : (small > 1.0 ? 1.0 : small), 1e-12);
+    f.mp.GUIRandomizable = false;
+    EXPECT_FALSE(f.mp.Randomize(false));
+
+    f.mp.Mode = NMultiParameterMode::kBanks;
+    EXPECT_DOUBLE_EQ(f.mp.GetValueAt(0.25), 0.25);
+}
+
+TEST(NMultiParameterProcess, WhichControlsNeedBlockWork)
+{
+    MacroFixture f;
+    EXPECT_FALSE(f.mp.NeedsBlockProcessing()) << "no targets";
+    f.mp.Mode = NMultiParameterMode::kTrigger;
+    EXPECT_FALSE(f.mp.NeedsBlockProcessing()) << "no targets, even a trigger";
+    f.AddTarget(0);
+    struct Case
+    {
+        int mode;
+        double speed, switchTime;
+        bool needs;
+    };
+    Case const cases[] = {
+        {NMultiParameterMode::kNormal, 0.0, 1.0, false}, {NMultiParameterMode::kNormal, 0.5, 0.0, true},
+        {NMultiParameterMode::kBanks, 0.5, 0.0, true},   {NMultiParameterMode::kSwitch, 0.5, 0.0, false},
+        {NMultiParameterMode::kSwitch, 0.0, 0.1, true},  {NMultiParameterMode::kTrigger, 0.0, 0.0, true},
+        {NMultiParameterMode::kMeter, 0.0, 0.0, true},
+    };
+    for (Case const& c : cases)
+    {
+        f.mp.Mode = c.mode;
+        f.mp.Speed = c.speed;
+        f.mp.SwitchTime = c.switchTime;
+        EXPECT_EQ(f.mp.NeedsBlockProcessing(), c.needs) << c.mode << " " << c.speed << " " << c.switchTime;
+    }
+}
+
+} // namespace
