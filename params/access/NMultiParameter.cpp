@@ -115,6 +115,7 @@ void NMultiParameter::SetUndefined()
     Name = NStringT<60>();
     Group = NStringT<60>();
     Info = NStringT<60>();
+    GUIEditorMode = 0;
     GUIFuncDisabled = false;
     GUIAllowSteppedContinous = false;
     GUIFineControl = false;
@@ -570,4 +571,60 @@ bool NMultiParameter::NeedsBlockProcessing() const noexcept
     case NMultiParameterMode::kSwitch: return SwitchTime > 1e-10;
     default: return true;
     }
+}
+
+int NMultiParameter::GetValueCount() const noexcept
+{
+    if (Mode == NMultiParameterMode::kSwitch || Mode == NMultiParameterMode::kTrigger)
+        return 2;
+    if (Mode == NMultiParameterMode::kBanks && GUIEditorMode >= 9 && GUIEditorMode <= 15)
+        return CyclicMode ? BankCount + 1 : BankCount;
+    return StepCount >= 3 ? StepCount : 0;
+}
+
+double NMultiParameter::GetQuantisedRatio()
+{
+    double r = value.GetParameterEdited();
+    int const n = GetValueCount();
+    if (n >= 3)
+        r = RoundEven(r * double(n - 1)) / double(n - 1);
+    return r;
+}
+
+void NMultiParameter::SaveValue(NXmlItem& item, char preset)
+{
+    if (!(preset != 0 ? StorableInPresets : Storable))
+        return;
+    NStringT<60> name;
+    name.InitializeFloat(double(Index + 1), 10);
+    NStringT<60> text;
+    text.InitializeFloat(GetQuantisedRatio(), 10);
+    item.SetAttribute(NStringAndHashT<24>(name), NVariant(text));
+}
+
+void NMultiParameter::LoadValue(NXmlItem& item, NStaticList<double, 0>* ratios, char preset)
+{
+    if (!(preset != 0 ? StorableInPresets : Storable))
+        return;
+    NStringT<60> name;
+    name.InitializeFloat(double(Index + 1), 10);
+    NStringAndHashT<24> const key(name);
+    double r = std::nan("");
+    if (item.HasAttribute(key))
+        r = item.GetAttribute().GetDouble();
+    if (!std::isnan(r))
+    {
+        // A preset's ratio is untrusted: limited before it reaches the banks.
+        r = r < 0.0 ? 0.0 : (r > 1.0 ? 1.0 : r);
+        value.SetParameterProcessing(r);
+        value.SetParameterEdited(r);
+    }
+    else
+    {
+        SetValueBoth(value.value.defaultValue);
+    }
+    if (ratios != nullptr && Index >= 0 && Index < ratios->GetCount())
+        (*ratios)[Index] = GetQuantisedRatio();
+    if (!(Mode == NMultiParameterMode::kTrigger && Randomizer))
+        Process(false, true);
 }

@@ -71,6 +71,20 @@ public:
     // triggers, meters); a control without targets never does.
     bool NeedsBlockProcessing() const noexcept;
 
+    // Discrete values the host should offer, 0 for a continuous control.
+    int GetValueCount() const noexcept;
+    // The edited ratio as the host sees it: quantised to the value count
+    // when that is 3 or more (halves to even).
+    double GetQuantisedRatio();
+    // Main thread. The short preset form: attribute Index + 1 holds the
+    // quantised ratio with 10 significant digits; nothing when the control
+    // is not storable for the occasion (preset: StorableInPresets).
+    void SaveValue(NXmlItem& item, char preset);
+    // Main thread. The reverse; the stored ratio is limited to 0..1 (a NaN or
+    // a missing attribute gives the default) and applied at once. ratios,
+    // when given and long enough, receives the ratio at Index.
+    void LoadValue(NXmlItem& item, NStaticList<double, 0>* ratios, char preset);
+
     // Main thread. Restores every default and deletes the targets.
     void SetUndefined() override;
     // Main thread. Four banks with empty names, not cyclic.
@@ -123,6 +137,7 @@ public:
     NStringT<60> Name;
     NStringT<60> Group;
     NStringT<60> Info;
+    int32_t GUIEditorMode = 0;
     bool GUIFuncDisabled = false;
     bool GUIAllowSteppedContinous = false;
     bool GUIFineControl = false;

@@ -600,3 +600,91 @@ TEST(NMultiParameterProcess, WhichControlsNeedBlockWork)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(NMultiParameterPresetValue, SavedRatioTexts)
+{
+    struct Case
+    {
+        int mode;
+        int steps;
+        double value;
+        char const* text;
+    };
+    Case const cases[] = {
+        {NMultiParameterMode::kNormal, 1, 0.25, "0.25"},
+        {NMultiParameterMode::kNormal, 5, 0.3, "0.25"},
+        {NMultiParameterMode::kNormal, 4, 0.4, "0.3333333333"},
+        {NMultiParameterMode::kNormal, 2, 0.4, "0.4"},
+        {NMultiParameterMode::kSwitch, 1, 0.4, "0.4"},
+    };
+    for (Case const& c : cases)
+    {
+        MacroFixture f;
+        f.mp.Index = 2;
+        f.mp.Mode = c.mode;
+        f.mp.StepCount = c.steps;
+        f.mp.value.SetParameterEdited(c.value);
+        NXmlItem item;
+        f.mp.SaveValue(item, 1);
+        EXPECT_EQ(Utf8(item.GetAttribute(NStringAndHashT<24>(NStringT<60>("3")), NStringT<60>("missing"))), c.text)
+            << c.steps << " steps at " << c.value;
+    }
+    MacroFixture f;
+    EXPECT_EQ(f.mp.GetValueCount(), 0);
+    f.mp.StepCount = 2;
+    EXPECT_EQ(f.mp.GetValueCount(), 0) << "two steps stay continuous for the host";
+    f.mp.Mode = NMultiParameterMode::kTrigger;
+    EXPECT_EQ(f.mp.GetValueCount(), 2);
+    f.mp.Mode = NMultiParameterMode::kBanks;
+    f.mp.GUIEditorMode = 9;
+    f.mp.CyclicMode = true;
+    EXPECT_EQ(f.mp.GetValueCount(), 5) << "4 cyclic banks in a list editor";
+
+    f.mp.StorableInPresets = false;
+    NXmlItem item;
+    f.mp.SaveValue(item, 1);
+    EXPECT_FALSE(item.HasAttribute(NStringAndHashT<24>(NStringT<60>("1"))));
+    f.mp.SaveValue(item, 0);
+    EXPECT_TRUE(item.HasAttribute(NStringAndHashT<24>(NStringT<60>("1")))) << "Storable governs the other uses";
+}
+
+// Fault pinned: a preset's ratio reached the value (and the bank slots)
+// unlimited; NaN or a missing attribute gives the default.
+TEST(NMultiParameterPresetValue, LoadedRatioIsLimited)
+{
+    struct Case
+    {
+        char const* stored; // null: no attribute
+        double value;
+        double target;
+    };
+    // Banks 0.1, 0.2, 0.3, 0.4; the default value 0.5 reads between banks 1 and 2.
+    Case const cases[] = {
+        {"7", 1.0, 0.4}, {"-2", 0.0, 0.1}, {"nan", 0.5, 0.25}, {nullptr, 0.5, 0.25}, {"0.25", 0.25, 0.175},
+    };
+    for (Case const& c : cases)
+    {
+        MacroFixture f;
+        f.mp.Mode = NMultiParameterMode::kBanks;
+        NMultiParameterItem& t = f.AddTarget(0);
+        for (int k = 0; k < 4; ++k)
+            t.BankValues[k] = 0.1 * (k + 1);
+        f.mp.value.SetParameterEdited(0.9);
+        f.mp.value.SetParameterProcessing(0.9);
+        NXmlItem item;
+        if (c.stored != nullptr)
+            item.SetAttribute(NStringAndHashT<24>(NStringT<60>("1")), NVariant(NStringT<60>(c.stored)));
+        NStaticList<double, 0> ratios;
+        ratios.Add(-1.0);
+        f.mp.LoadValue(item, &ratios, 1);
+        EXPECT_DOUBLE_EQ(f.mp.value.GetEdited(), c.value) << (c.stored ? c.stored : "(none)");
+        EXPECT_DOUBLE_EQ(f.mp.value.GetProcessing(), c.value);
+        EXPECT_DOUBLE_EQ(ratios[0], c.value);
+        EXPECT_NEAR(f.Target(0), c.target, 1e-12) << (c.stored ? c.stored : "(none)");
+    }
+}
+
+} // namespace
