@@ -130,6 +130,39 @@ void BM_FIRCrossover(benchmark::State& state)
     PerSample(state, n);
 }
 
+// Every band of one block through the generalized crossover: args block size, bands, type,
+// optimized (1: incremental cascade path, 0: one chain per band from the input).
+void BM_GeneralizedCrossover(benchmark::State& state)
+{
+    const int n = int(state.range(0)), bands = int(state.range(1));
+    const bool optimized = state.range(3) != 0;
+    const double splits[5] = {100.0, 300.0, 1000.0, 3000.0, 8000.0};
+    NCrossoverGeneralized x;
+    x.Initialize(bands, splits, 48000.0, NCrossoverGeneralizedType::Enum(state.range(2)));
+    auto channel = std::make_unique<NCrossoverGeneralized::StateOptimized<float>>();
+    channel->Reserve(bands, n);
+    auto in = NBenchNoise(n, 1234);
+    std::vector<float> out(static_cast<size_t>(n));
+    for (auto _ : state)
+    {
+        for (int b = 0; b < bands; ++b)
+            if (optimized)
+                x.ProcessOptimized(*channel, b, in.data(), out.data(), n);
+            else
+                x.Process(*channel, b, in.data(), out.data(), n);
+        benchmark::DoNotOptimize(out.data());
+    }
+    PerSample(state, n);
+}
+
+void CrossoverArgs(benchmark::internal::Benchmark* b)
+{
+    for (int bands : {2, 3, 6})
+        for (int type : {2, 3, 7})
+            for (int optimized : {0, 1})
+                b->Args({512, bands, type, optimized});
+}
+
 void Blocks(benchmark::internal::Benchmark* b)
 {
     for (int n : {32, 128, 512, 4096})
@@ -158,3 +191,4 @@ BENCHMARK(BM_BiquadPlain)->Apply(Blocks);
 BENCHMARK(BM_Chain)->Apply(ChainArgs);
 BENCHMARK(BM_ChainPlain)->Apply(ChainPlainArgs);
 BENCHMARK(BM_FIRCrossover)->Apply(Blocks);
+BENCHMARK(BM_GeneralizedCrossover)->Apply(CrossoverArgs);
