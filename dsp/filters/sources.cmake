@@ -7,4 +7,5 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPsychoAcousticFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPhaseShifter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCrossoverLevel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCrossoverPanorama.cpp
 )
