@@ -155,6 +155,39 @@ void BM_GeneralizedCrossover(benchmark::State& state)
     PerSample(state, n);
 }
 
+// Three windowed-sinc bands (splits 200 Hz and 2 kHz) of T taps, one 512-sample block through
+// every band; args taps, hybrid.
+void BM_FIRCrossoverWindowedSinc(benchmark::State& state)
+{
+    const int n = 512;
+    const double splits[2] = {200.0, 2000.0};
+    NCrossoverFIRFFT<float> fir;
+    fir.Initialize(3, splits, 48000.0, int(state.range(0)), char(state.range(1)));
+    NCrossoverFIRFFT<float>::State channel;
+    fir.PrepareState(channel, n);
+    auto in = NBenchNoise(n, 1234);
+    std::vector<float> out(static_cast<size_t>(n));
+    for (auto _ : state)
+    {
+        for (int b = 0; b < 3; ++b)
+            fir.filters[size_t(b)]->ProcessSamplesFFT(*channel.bands[size_t(b)], in.data(), out.data(), n);
+        benchmark::DoNotOptimize(out.data());
+    }
+    PerSample(state, n);
+}
+
+// Building the three bands (main thread).
+void BM_FIRCrossoverDesign(benchmark::State& state)
+{
+    const double splits[2] = {200.0, 2000.0};
+    NCrossoverFIRFFT<float> fir;
+    for (auto _ : state)
+    {
+        fir.Initialize(3, splits, 48000.0, int(state.range(0)), 1);
+        benchmark::DoNotOptimize(fir.filters[0]->spectrum.data());
+    }
+}
+
 void CrossoverArgs(benchmark::internal::Benchmark* b)
 {
     for (int bands : {2, 3, 6})
@@ -192,3 +225,5 @@ BENCHMARK(BM_Chain)->Apply(ChainArgs);
 BENCHMARK(BM_ChainPlain)->Apply(ChainPlainArgs);
 BENCHMARK(BM_FIRCrossover)->Apply(Blocks);
 BENCHMARK(BM_GeneralizedCrossover)->Apply(CrossoverArgs);
+BENCHMARK(BM_FIRCrossoverWindowedSinc)->ArgsProduct({{2048, 4096, 8192}, {0, 1}});
+BENCHMARK(BM_FIRCrossoverDesign)->Arg(2048)->Arg(8192)->Unit(benchmark::kMicrosecond);

@@ -6,4 +6,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCrossoverGeneralizedOptimizedTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCrossoverLevelPanoramaTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFIRFFTTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFIRFFTDesignTest.cpp
 )
