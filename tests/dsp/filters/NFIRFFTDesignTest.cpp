@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dsp/filters/NCrossoverGeneralized.h"
 #include "dsp/filters/NFIRFFT.h"
 #include "tests/dsp/filters/NFilterTestUtil.h"
 #include "tests/support/NTestData.h"
@@ -193,4 +195,48 @@ TEST(NCrossoverFIRFFTDesign, OneBandLeavesTheFilters)
     EXPECT_EQ(x.filters[0].get(), first);
     EXPECT_EQ(first->taps[128], tap);
     EXPECT_EQ(first->GetTapCount(), 256);
+}
+
+// The builder from the IIR splitter: same centre and latency as the windowed-sinc bands, and
+// each band's magnitude is that of the IIR band without its all-pass part (at the FFT's bins).
+TEST(NCrossoverFIRFFTDesign, BandsFromTheIIRSplitterKeepItsMagnitudes)
+{
+    const double rate = 48000.0, splits[2] = {300.0, 3000.0};
+    const int T = 4096;
+    NCrossoverGeneralized iir;
+    iir.Initialize(3, splits, rate, NCrossoverGeneralizedType::k24dBOct);
+    NCrossoverFIRFFT<float> fromIIR, sinc;
+    fromIIR.InitializeByCrossover(3, iir, T);
+    sinc.Initialize(3, splits, rate, T, 0);
+    const int F = sinc.filters[0]->GetFFTSize();
+    EXPECT_EQ(fromIIR.filters[0]->GetFFTSize(), F);
+    EXPECT_EQ((fromIIR.filters[0]->GetTapCount() + F) / 2, (T + F) / 2);
+    const int n = F / 2 + T;
+    for (int b = 0; b < 3; ++b)
+    {
+        std::vector<float> impulse(static_cast<size_t>(n), 0.0f), out(static_cast<size_t>(n));
+        impulse[0] = 1.0f;
+        NFIRFFT<float>::StateFFT state;
+        fromIIR.filters[size_t(b)]->ProcessSamplesFFT(state, impulse.data(), out.data(), n);
+        auto reference = std::make_unique<NCrossoverGeneralized::State>();
+        std::vector<float> h(static_cast<size_t>(T), 0.0f);
+        h[0] = 1.0f;
+        iir.ProcessNoAP(*reference, b, h.data(), h.data(), T);
+        for (int k : {3, 10, 26, 60, 200, 256, 700, 1500})
+        {
+            const double w = 2.0 * M_PI * k / T;
+            std::complex<double> fir = 0.0, expected = 0.0;
+            for (int i = 0; i < T; ++i)
+            {
+                fir += double(out[size_t(F / 2 + i)]) * std::polar(1.0, -w * i);
+                expected += double(h[size_t(i)]) * std::polar(1.0, -w * i);
+            }
+            if (std::abs(expected) < 1e-3)
+                continue;
+            EXPECT_NEAR(filtertest::Db(std::abs(fir)), filtertest::Db(std::abs(expected)), 0.01)
+                << "band " << b << " bin " << k;
+            // Linear phase about the centre T / 2.
+            EXPECT_NEAR(std::arg(fir * std::polar(1.0, w * T / 2)), 0.0, 1e-3) << "band " << b << " bin " << k;
+        }
+    }
 }
