@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "dsp/filters/NCrossoverGeneralized.h"
+#include "dsp/filters/NCrossoverLevel.h"
+#include "dsp/filters/NCrossoverPanorama.h"
 #include "dsp/filters/NFIRFFT.h"
 #include "dsp/filters/NFilterKernels.h"
 #include "bench/support/NBenchInputs.h"
@@ -188,6 +190,45 @@ void BM_FIRCrossoverDesign(benchmark::State& state)
     }
 }
 
+// Level crossover, every band of a 512-sample block with a per-sample level; arg bands.
+void BM_LevelCrossover(benchmark::State& state)
+{
+    const int n = 512, bands = int(state.range(0));
+    const double thresholds[5] = {-50.0, -40.0, -30.0, -20.0, -10.0};
+    NCrossoverLevel x;
+    x.Initialize(bands, thresholds, 1.0);
+    auto in = NBenchNoise(n, 1234);
+    std::vector<float> levels(static_cast<size_t>(n)), out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        levels[size_t(i)] = -60.0f + 60.0f * float(i) / float(n);
+    for (auto _ : state)
+    {
+        for (int b = 0; b < bands; ++b)
+            x.Process(b, in.data(), out.data(), n, levels.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    PerSample(state, n);
+}
+
+// Panorama crossover, every band of a 512-sample stereo block; args bands, mid/side.
+void BM_PanoramaCrossover(benchmark::State& state)
+{
+    const int n = 512, bands = int(state.range(0));
+    const double positions[5] = {0.2, 0.4, 0.5, 0.6, 0.8};
+    NCrossoverPanorama x;
+    x.Initialize(bands, positions, char(state.range(1)));
+    auto left = NBenchNoise(n, 1), right = NBenchNoise(n, 2);
+    std::vector<float> outLeft(static_cast<size_t>(n)), outRight(static_cast<size_t>(n));
+    for (auto _ : state)
+    {
+        for (int b = 0; b < bands; ++b)
+            x.Process(b, left.data(), right.data(), outLeft.data(), outRight.data(), n);
+        benchmark::DoNotOptimize(outLeft.data());
+        benchmark::DoNotOptimize(outRight.data());
+    }
+    PerSample(state, n);
+}
+
 void CrossoverArgs(benchmark::internal::Benchmark* b)
 {
     for (int bands : {2, 3, 6})
@@ -225,5 +266,7 @@ BENCHMARK(BM_Chain)->Apply(ChainArgs);
 BENCHMARK(BM_ChainPlain)->Apply(ChainPlainArgs);
 BENCHMARK(BM_FIRCrossover)->Apply(Blocks);
 BENCHMARK(BM_GeneralizedCrossover)->Apply(CrossoverArgs);
+BENCHMARK(BM_LevelCrossover)->Arg(2)->Arg(3)->Arg(6);
+BENCHMARK(BM_PanoramaCrossover)->ArgsProduct({{2, 3, 6}, {0, 1}});
 BENCHMARK(BM_FIRCrossoverWindowedSinc)->ArgsProduct({{2048, 4096, 8192}, {0, 1}});
 BENCHMARK(BM_FIRCrossoverDesign)->Arg(2048)->Arg(8192)->Unit(benchmark::kMicrosecond);
