@@ -31,6 +31,13 @@ double NCrossoverLevel::GainDb(int band, double level) const
     return g;
 }
 
+float NCrossoverLevel::Gain(int band, double level) const
+{
+    // dB to amplitude: ln(10) / 20.
+    const float g = float(GainDb(band, level));
+    return float(std::exp(double(g) * 0.11512925464970228));
+}
+
 template <>
 void NCrossoverLevel::Process<float>(int band, float const* in, float* out, int n, float const* levels) const
 {
@@ -43,9 +50,5 @@ void NCrossoverLevel::Process<float>(int band, float const* in, float* out, int 
         return;
     }
     for (int i = 0; i < n; ++i)
-    {
-        // dB to amplitude: ln(10) / 20.
-        const float g = float(GainDb(band, double(levels[i])));
-        out[i] = in[i] * float(std::exp(double(g) * 0.11512925464970228));
-    }
+        out[i] = in[i] * Gain(band, double(levels[i]));
 }

@@ -22,8 +22,11 @@ public:
     template <typename T>
     void Process(int band, T const* in, T* out, int n, T const* levels) const;
 
-    // The band's gain in dB at a level in dB (0 at full level, negative below).
+    // Any thread: the band's gain in dB at a level in dB (0 at full level, negative below).
     double GainDb(int band, double levelDb) const;
+    // Any thread: the same as an amplitude factor, the dB sum rounded to single precision first
+    // (what Process applies; owners with a constant level compute it once per block).
+    float Gain(int band, double levelDb) const;
 
     int32_t bandCount = 0;
     // Place j: threshold j + 6 / slope (upper) and threshold j - 6 / slope (lower); B places.

@@ -50,6 +50,8 @@ TEST(NCrossoverLevel, BandGainsAtKnownLevels)
             EXPECT_NEAR(out[0], Amplitude(row.db[b]), 1e-6 + 1e-6 * Amplitude(row.db[b]))
                 << "level " << row.level << " band " << b;
             EXPECT_NEAR(out[1], -0.5 * Amplitude(row.db[b]), 1e-6) << "level " << row.level << " band " << b;
+            // The constant-level form owners use once per block is the per-sample gain.
+            EXPECT_EQ(x.Gain(b, row.level), out[0]);
         }
     // A steeper slope narrows the transitions: slope 2 at the threshold still gives -6 dB.
     x.Initialize(2, thresholds, 2.0);
