@@ -138,7 +138,8 @@ void NCrossoverFIRFFT<float>::Initialize(int bands, double const* frequencies, d
     for (auto& filter : filters)
         if (!filter)
             filter = std::make_unique<NFIRFFT<float>>();
-    const int T = taps, H = T / 2;
+    // The caller gives a power of two of at least 4; a smaller count would leave no centre.
+    const int T = std::max(taps, 4), H = T / 2;
     for (int i = 0; i + 1 < bands; ++i)
         filters[size_t(i)]->InitializeLowPass(double(float(frequencies[i])), double(float(sampleRate)), H,
                                               hybrid ? frequencies[i] : -1.0, 1);
