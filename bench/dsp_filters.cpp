@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "dsp/filters/NCrossoverGeneralized.h"
+#include "dsp/filters/NCrossoverLevel.h"
+#include "dsp/filters/NCrossoverPanorama.h"
 #include "dsp/filters/NFIRFFT.h"
 #include "dsp/filters/NFilterKernels.h"
 #include "bench/support/NBenchInputs.h"
@@ -130,6 +132,111 @@ void BM_FIRCrossover(benchmark::State& state)
     PerSample(state, n);
 }
 
+// Every band of one block through the generalized crossover: args block size, bands, type,
+// optimized (1: incremental cascade path, 0: one chain per band from the input).
+void BM_GeneralizedCrossover(benchmark::State& state)
+{
+    const int n = int(state.range(0)), bands = int(state.range(1));
+    const bool optimized = state.range(3) != 0;
+    const double splits[5] = {100.0, 300.0, 1000.0, 3000.0, 8000.0};
+    NCrossoverGeneralized x;
+    x.Initialize(bands, splits, 48000.0, NCrossoverGeneralizedType::Enum(state.range(2)));
+    auto channel = std::make_unique<NCrossoverGeneralized::StateOptimized<float>>();
+    channel->Reserve(bands, n);
+    auto in = NBenchNoise(n, 1234);
+    std::vector<float> out(static_cast<size_t>(n));
+    for (auto _ : state)
+    {
+        for (int b = 0; b < bands; ++b)
+            if (optimized)
+                x.ProcessOptimized(*channel, b, in.data(), out.data(), n);
+            else
+                x.Process(*channel, b, in.data(), out.data(), n);
+        benchmark::DoNotOptimize(out.data());
+    }
+    PerSample(state, n);
+}
+
+// Three windowed-sinc bands (splits 200 Hz and 2 kHz) of T taps, one 512-sample block through
+// every band; args taps, hybrid.
+void BM_FIRCrossoverWindowedSinc(benchmark::State& state)
+{
+    const int n = 512;
+    const double splits[2] = {200.0, 2000.0};
+    NCrossoverFIRFFT<float> fir;
+    fir.Initialize(3, splits, 48000.0, int(state.range(0)), char(state.range(1)));
+    NCrossoverFIRFFT<float>::State channel;
+    fir.PrepareState(channel, n);
+    auto in = NBenchNoise(n, 1234);
+    std::vector<float> out(static_cast<size_t>(n));
+    for (auto _ : state)
+    {
+        for (int b = 0; b < 3; ++b)
+            fir.filters[size_t(b)]->ProcessSamplesFFT(*channel.bands[size_t(b)], in.data(), out.data(), n);
+        benchmark::DoNotOptimize(out.data());
+    }
+    PerSample(state, n);
+}
+
+// Building the three bands (main thread).
+void BM_FIRCrossoverDesign(benchmark::State& state)
+{
+    const double splits[2] = {200.0, 2000.0};
+    NCrossoverFIRFFT<float> fir;
+    for (auto _ : state)
+    {
+        fir.Initialize(3, splits, 48000.0, int(state.range(0)), 1);
+        benchmark::DoNotOptimize(fir.filters[0]->spectrum.data());
+    }
+}
+
+// Level crossover, every band of a 512-sample block with a per-sample level; arg bands.
+void BM_LevelCrossover(benchmark::State& state)
+{
+    const int n = 512, bands = int(state.range(0));
+    const double thresholds[5] = {-50.0, -40.0, -30.0, -20.0, -10.0};
+    NCrossoverLevel x;
+    x.Initialize(bands, thresholds, 1.0);
+    auto in = NBenchNoise(n, 1234);
+    std::vector<float> levels(static_cast<size_t>(n)), out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        levels[size_t(i)] = -60.0f + 60.0f * float(i) / float(n);
+    for (auto _ : state)
+    {
+        for (int b = 0; b < bands; ++b)
+            x.Process(b, in.data(), out.data(), n, levels.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    PerSample(state, n);
+}
+
+// Panorama crossover, every band of a 512-sample stereo block; args bands, mid/side.
+void BM_PanoramaCrossover(benchmark::State& state)
+{
+    const int n = 512, bands = int(state.range(0));
+    const double positions[5] = {0.2, 0.4, 0.5, 0.6, 0.8};
+    NCrossoverPanorama x;
+    x.Initialize(bands, positions, char(state.range(1)));
+    auto left = NBenchNoise(n, 1), right = NBenchNoise(n, 2);
+    std::vector<float> outLeft(static_cast<size_t>(n)), outRight(static_cast<size_t>(n));
+    for (auto _ : state)
+    {
+        for (int b = 0; b < bands; ++b)
+            x.Process(b, left.data(), right.data(), outLeft.data(), outRight.data(), n);
+        benchmark::DoNotOptimize(outLeft.data());
+        benchmark::DoNotOptimize(outRight.data());
+    }
+    PerSample(state, n);
+}
+
+void CrossoverArgs(benchmark::internal::Benchmark* b)
+{
+    for (int bands : {2, 3, 6})
+        for (int type : {2, 3, 7})
+            for (int optimized : {0, 1})
+                b->Args({512, bands, type, optimized});
+}
+
 void Blocks(benchmark::internal::Benchmark* b)
 {
     for (int n : {32, 128, 512, 4096})
@@ -158,3 +265,8 @@ BENCHMARK(BM_BiquadPlain)->Apply(Blocks);
 BENCHMARK(BM_Chain)->Apply(ChainArgs);
 BENCHMARK(BM_ChainPlain)->Apply(ChainPlainArgs);
 BENCHMARK(BM_FIRCrossover)->Apply(Blocks);
+BENCHMARK(BM_GeneralizedCrossover)->Apply(CrossoverArgs);
+BENCHMARK(BM_LevelCrossover)->Arg(2)->Arg(3)->Arg(6);
+BENCHMARK(BM_PanoramaCrossover)->ArgsProduct({{2, 3, 6}, {0, 1}});
+BENCHMARK(BM_FIRCrossoverWindowedSinc)->ArgsProduct({{2048, 4096, 8192}, {0, 1}});
+BENCHMARK(BM_FIRCrossoverDesign)->Arg(2048)->Arg(8192)->Unit(benchmark::kMicrosecond);

@@ -282,6 +282,8 @@ void NDynamicEqProcessor::Initialize()
     int count = 0;
     inputMeasurement = false;
     anyDynamics = false;
+    for (WatchedBand& w : watched)
+        w.filterIndex = -1;
     bool difference = false;
     if (autoListen)
     {
@@ -303,6 +305,9 @@ void NDynamicEqProcessor::Initialize()
                 continue;
             if (band.dynamics.InputMeasurement)
                 inputMeasurement = true;
+            for (WatchedBand& w : watched)
+                if (w.bandIndex == i)
+                    w.filterIndex = count;
             anyDynamics |= ProcessBand(band, count);
             if (channelCount >= 2 &&
                 (!band.L || !band.R ||
@@ -372,4 +377,12 @@ float const* NDynamicEqProcessor::PreProcessChannelForMeasurement(Filter& filter
         src = scratch;
     }
     return src;
+}
+
+void NDynamicEqProcessor::UpdateWatchedMeters()
+{
+    for (WatchedBand& w : watched)
+        if (w.meter != nullptr && w.filterIndex >= 0)
+            w.meter->Show(double(w.peakLevel.load(std::memory_order_relaxed)),
+                          double(w.gainChange.load(std::memory_order_relaxed)));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 // The dynamic equaliser: every band becomes one or more filters (the band and its
 // harmonics), each a filter bank per shape and, when the band has dynamics, a detector
 // (optional band-pass, a difference bank isolating what the band acts on, a level follower,
@@ -12,6 +14,7 @@
 #include "dsp/delay/NDelay.h"
 #include "dsp/dynamics/NDynamicsProcessorFollower.h"
 #include "dsp/eq/NEqualizerBase.h"
+#include "dsp/eq/NEqualizerDisplays.h"
 #include "dsp/eq/NFilterBank.h"
 #include "dsp/eq/NTransientDetector.h"
 
@@ -143,6 +146,22 @@ public:
     // Display gains: filter-major, one per channel.
     std::vector<double> filterGains;
     bool displayValid = false;
+
+    // A band a display watches: Initialize records the index of its first filter (-1: none
+    // built); the block records its detector peak (second watch only, as designed) and its
+    // largest gain change (smallest for a cut). Written on the audio thread, read by
+    // UpdateWatchedMeters on the user-interface thread.
+    struct WatchedBand
+    {
+        int bandIndex = -1;
+        int filterIndex = -1;
+        NEqualizerMeter* meter = nullptr; // not owned
+        std::atomic<float> peakLevel{0.0f};
+        std::atomic<float> gainChange{0.0f};
+    };
+    WatchedBand watched[2];
+    // User-interface thread: passes each watched band's latest values to its meter.
+    void UpdateWatchedMeters();
     bool anyDynamics = false;
     bool inputMeasurement = false;
     double saturation = 0.0;

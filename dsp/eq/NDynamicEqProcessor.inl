@@ -233,6 +233,12 @@ void NDynamicEqProcessor::PostProcessChannelLevels(S& s, float* G, int n, int ch
             G[k] = G[k] * (1.0f - a) + transientLevels[k] * a;
     }
     peak = 0.0f;
+    if (filterIndex == watched[1].filterIndex)
+    {
+        for (int k = 0; k < n; ++k)
+            peak = std::max(peak, G[k]);
+        watched[1].peakLevel.store(peak, std::memory_order_relaxed);
+    }
     const float t = f.threshold;
     switch (f.shape)
     {
@@ -275,4 +281,7 @@ void NDynamicEqProcessor::PostProcessChannelLevels(S& s, float* G, int n, int ch
         if (!(std::fabs(G[k]) <= 1000.0f))
             G[k] = 0.0f;
     extreme = e;
+    for (WatchedBand& w : watched)
+        if (filterIndex == w.filterIndex)
+            w.gainChange.store(e, std::memory_order_relaxed);
 }

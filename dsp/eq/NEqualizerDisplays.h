@@ -21,6 +21,15 @@ public:
     virtual void SetLock(NSynchronizer* lock) = 0;
 };
 
+// A meter showing one watched band of a dynamic equaliser: its detector level and its gain
+// change. User-interface thread; the owner's update timer passes the values.
+class NEqualizerMeter
+{
+public:
+    virtual ~NEqualizerMeter() = default;
+    virtual void Show(double level, double gainChangeDb) = 0;
+};
+
 // A vertical line at a log-frequency value that the user may drag (the high-pass and
 // low-pass section frequencies).
 struct NEqualizerMarkerLine

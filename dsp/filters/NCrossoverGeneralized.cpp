@@ -254,3 +254,76 @@ void NCrossoverGeneralized::ProcessNoAP<float>(State& state, int band, float con
 {
     ProcessChain(state, band, in, out, n, false);
 }
+
+template <>
+void NCrossoverGeneralized::ProcessOptimized<float>(StateOptimized<float>& state, int b, float const* in, float* out,
+                                                   int n)
+{
+    if (n < 1)
+        return;
+    const int B = bandCount;
+    state.SetBandCount(B);
+    NMultiFilter<5>::State* e = state.GetEntries();
+    auto group = [&](int index) -> NMultiFilter<5>::State& { return e[index]; };
+    auto grow = [&]() {
+        if (state.buffer.size() < size_t(n))
+            state.buffer.resize(size_t(n));
+        return state.buffer.data();
+    };
+    auto single = [&](NMultiFilter<5>& multi, NMultiFilter<5>::State& memory, float const* src, float* dst) {
+        if (multi.count > 0)
+            NFilterMultiProcessSamples(multi.filters, memory.states, multi.count, src, dst, n, 1);
+        else if (src != dst)
+            std::memmove(dst, src, size_t(n) * sizeof(float));
+    };
+
+    if (type == NCrossoverGeneralizedType::k6dBOctA || type == NCrossoverGeneralizedType::k6dBOctB)
+    {
+        if (b == 0)
+        {
+            if (B > 1)
+                single(lowPass[0], group(2 * B), in, out);
+            else if (in != out)
+                std::memmove(out, in, size_t(n) * sizeof(float));
+            return;
+        }
+        // The running signal: the input high-passed at every split below this band.
+        float* running = grow();
+        single(highPass[size_t(b - 1)], group(4 * (b - 1) * B), b == 1 ? in : running, running);
+        if (b < B - 1)
+            single(lowPass[size_t(b)], group((4 * b + 2) * B), running, out);
+        else
+            std::memcpy(out, running, size_t(n) * sizeof(float));
+        return;
+    }
+
+    // The running signal: the input through the all-passes of splits 0 to b - 2, shared by
+    // every band above and so computed once per block.
+    float const* source = in;
+    if (b >= 2)
+    {
+        float* running = grow();
+        single(allPass[size_t(b - 2)], group((4 * b + 1) * B + b - 2), b == 2 ? in : running, running);
+        source = running;
+    }
+    const bool twice = type != NCrossoverGeneralizedType::k12dBOct;
+    ChainBuilder chain;
+    chain.in = source;
+    chain.out = out;
+    chain.n = n;
+    if (b >= 1)
+    {
+        chain.Add(highPass[size_t(b - 1)], group(4 * b * B));
+        if (twice)
+            chain.Add(highPass[size_t(b - 1)], group(4 * b * B + 1));
+    }
+    for (int m = b; m <= B - 2; ++m)
+    {
+        chain.Add(lowPass[size_t(m)], group((4 * b + 2) * B + m));
+        if (twice)
+            chain.Add(lowPass[size_t(m)], group((4 * b + 3) * B + m));
+    }
+    chain.Finish();
+    if (!twice && (b & 1) != 0)
+        NArray_NegI_Float(out, n);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -63,10 +64,20 @@ public:
         int32_t entryCount = 0;
     };
 
-    // A state plus the running high-passed signal of incremental band processing.
+    // A state plus the running signal that incremental band processing carries from one band
+    // to the next. The buffer grows to the block length on first use; owners size it in set-up
+    // (Reserve) so that the audio thread never allocates.
     template <typename T>
     struct StateOptimized : State
     {
+        // Main thread: lays the memories out for bands and makes room for blocks of maxSamples.
+        void Reserve(int bands, int maxSamples)
+        {
+            SetBandCount(bands);
+            if (buffer.size() < size_t(std::max(maxSamples, 0)))
+                buffer.resize(size_t(maxSamples));
+        }
+
         std::vector<T> buffer;
     };
 
@@ -78,6 +89,12 @@ public:
     // Never allocates for up to six bands (see State::SetBandCount); band must be 0..B-1.
     template <typename T>
     void Process(State& state, int band, T const* in, T* out, int n);
+    // Audio thread: the same bands as Process, computed incrementally: call it for bands 0 to
+    // B-1 in order for every block, with the same input (kept intact until the last band) and
+    // state; each band's chain runs as one cascade and the shared all-pass part is carried over
+    // in the state's buffer. Allocates only when the buffer is shorter than n or above six bands.
+    template <typename T>
+    void ProcessOptimized(StateOptimized<T>& state, int band, T const* in, T* out, int n);
     // The same chain without the all-pass compensation sections (types 2 to 7).
     template <typename T>
     void ProcessNoAP(State& state, int band, T const* in, T* out, int n);
@@ -94,5 +111,8 @@ private:
 
 template <>
 void NCrossoverGeneralized::Process<float>(State& state, int band, float const* in, float* out, int n);
+template <>
+void NCrossoverGeneralized::ProcessOptimized<float>(StateOptimized<float>& state, int band, float const* in,
+                                                   float* out, int n);
 template <>
 void NCrossoverGeneralized::ProcessNoAP<float>(State& state, int band, float const* in, float* out, int n);

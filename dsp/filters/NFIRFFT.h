@@ -32,14 +32,28 @@ public:
     // of two (from 3 taps; storage released at 0).
     void SetTapCount(int n);
     float* GetTaps() { return taps; }
+
+    // Main thread (allocates). Windowed-sinc low-pass at cutoff Hz of taps | 1 taps centred on
+    // the middle one. A transition frequency above 0 limits the active length to about 12.5 of its
+    // periods (the taps beyond are 0); windowed non-zero applies the Kaiser window.
+    void InitializeLowPass(double cutoff, double sampleRate, int taps, double transition, char windowed);
+    // Main thread: the complement (all-pass minus this filter); a low-pass becomes its high-pass.
+    void Invert();
+    // Main thread (allocates when the length or type changed): multiplies the active taps by a
+    // window of the active length.
+    void ApplyWindowing(NSignalWindowType::Enum type);
+    // Main thread (allocates): every field but the FFT set-up, which the FFT form resizes.
+    void CopyDesign(NFIR const& other);
+
     int GetTapCount() const { return tapCount; }
     int GetTapCapacity() const { return tapCapacity; }
 
     float* taps = nullptr;
     int32_t tapCapacity = 0;
     int32_t tapCount = 0;
-    // Used only by the windowed-sinc design route of the owners.
+    // Unused by the designs; copied along.
     std::vector<float> designTaps;
+    // Active length of the windowed-sinc design: how many taps around the centre it covers.
     int32_t designLength = 0;
     NSignalWindow<float> window;
 };
@@ -71,6 +85,12 @@ public:
 
     int GetFFTSize() const { return fftSize; }
 
+    // Main thread (allocates): multiplies this spectrum by that of the complement of other's taps
+    // (other is unchanged): the product filter of this one and other's high-pass counterpart.
+    void MultiplyFFTWithInverse(NFIR<float> const& other);
+    // Main thread (allocates): a copy of other's taps, design, spectrum and FFT size.
+    void CopyFrom(NFIRFFT const& other);
+
     std::vector<float> spectrum;
     int32_t fftSize = 0;
     NFFT<float> fft;
@@ -93,6 +113,11 @@ public:
     // the crossover's bands (without all-pass compensation). The crossover must already be
     // designed with the same band count. With fewer than two bands only the count is stored.
     void InitializeByCrossover(int bands, NCrossoverGeneralized& crossover, int taps);
+    // Main thread (allocates): windowed-sinc bands at the B - 1 ascending split frequencies, each
+    // band filter of taps taps (a power of two of at least 4) centred on tap taps / 2. hybrid
+    // shortens each split's design to about 12.5 periods of its frequency (same latency). With
+    // fewer than two bands only the count is stored.
+    void Initialize(int bands, double const* frequencies, double sampleRate, int taps, char hybrid);
     // Set-up (main thread): sizes a channel state for blocks of up to maxBlock samples. Each
     // band b runs filters[b]->ProcessSamplesFFT(*state.bands[b], ...) on the same input and
     // lags it by (T + N)/2 samples (1.5·T).

@@ -143,7 +143,7 @@ void NCrossoverSpectral::ProcessFFT(float** inputs, float** outputs, int N)
 {
     const int bins = N / 2;
     const int B = outputBuses;
-    const double s = level.steepness;
+    const double s = level.slope;
     const double scale = std::sqrt(1.0 / N);
     const bool transient = settings.mode == kTonalTransient && N >= 2;
     for (int c = 0; c < channels; ++c)
@@ -190,8 +190,8 @@ void NCrossoverSpectral::ProcessFFT(float** inputs, float** outputs, int N)
         const int splits = std::min(B - 1, kMaxSplits);
         for (int j = 0; j < splits; ++j)
         {
-            lower[j] = float(level.lowerEdges[j]);
-            upper[j] = float(level.upperEdges[j]);
+            lower[j] = float(level.upperThresholds[j]);
+            upper[j] = float(level.lowerThresholds[j]);
         }
         for (int b = 0; b < B; ++b)
         {

@@ -57,6 +57,9 @@ class NParameterDoubleBase : public NParameterWithGUI
 {
 public:
     NParameterDoubleBase() = default;
+
+    // Three option bits (0x1, 0x2, 0x4) for the editors; SetD clears them.
+    uint8_t optionBits = 0;
     // Deletes the modulation processor.
     ~NParameterDoubleBase() override;
 
@@ -223,6 +226,7 @@ public:
     {
         Initialize(plugin, name_, identifier, help);
         flags &= ~NParameterFlags::Discrete;
+        optionBits &= uint8_t(~0x7u);
         previous = value.defaultValue;
         *processing = value.defaultValue;
         processingChanged = true;

@@ -112,6 +112,13 @@ void NEqualizerParameterSet::Create(NModule*, int bandCount, char)
             Double(b->delay, "Detector delay", n, eq);
             Range(b->transient, 0.0, 1.0, 0.0);
             Double(b->transient, "Transient", n, eq);
+            // The editors' option bit 0x1 of the detector settings.
+            b->rmsLength.optionBits |= 0x1;
+            b->peakHold.optionBits |= 0x1;
+            b->threshold.optionBits |= 0x1;
+            b->levelGain.optionBits |= 0x1;
+            b->link.optionBits |= 0x1;
+            b->delay.optionBits |= 0x1;
             for (NParameter* p : b->Used(true))
                 if (p != &b->dynamics && p != &b->enable && p != &b->frequency && p != &b->gain && p != &b->q &&
                     p != &b->type)

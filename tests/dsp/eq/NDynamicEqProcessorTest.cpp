@@ -297,3 +297,54 @@ TEST(NDynamicEqProcessor, NonFiniteInputNeverEscapes)
         for (size_t k = 0; k < c.size(); ++k)
             ASSERT_TRUE(std::isfinite(c[k])) << k;
 }
+
+// A display may watch two bands: Initialize finds each one's first filter, the block records
+// the gain change of both and the detector peak of the second, and the meters get them on the
+// user-interface thread.
+TEST(NDynamicEqProcessor, WatchedBandsReachTheirMeters)
+{
+    struct Meter : NEqualizerMeter
+    {
+        void Show(double level, double gainChangeDb) override
+        {
+            ++shown;
+            lastLevel = level;
+            lastGain = gainChangeDb;
+        }
+        int shown = 0;
+        double lastLevel = -1.0, lastGain = 1.0;
+    } first, second;
+    NDynamicEqProcessor eq;
+    TestState st;
+    // Band 0 is static (no filter when its gain is 0), bands 1 and 2 cut dynamically.
+    Prepare(eq, st, {{0, 0.0, 200.0, 0.0}, {0, 0.0, 1000.0, -6.0}, {0, 0.0, 4000.0, -12.0}}, 1);
+    eq.watched[0].bandIndex = 1;
+    eq.watched[1].bandIndex = 2;
+    eq.watched[0].meter = &first;
+    eq.watched[1].meter = &second;
+    Redesign(eq, st);
+    EXPECT_EQ(eq.watched[0].filterIndex, 0) << "band 0 built no filter, so band 1's is the first";
+    EXPECT_EQ(eq.watched[1].filterIndex, 1);
+
+    std::vector<std::vector<float>> io(1);
+    io[0].resize(24000);
+    for (int k = 0; k < 24000; ++k)
+        io[0][size_t(k)] = float(0.8 * std::sin(2.0 * M_PI * 1000.0 * k / 48000.0) +
+                                 0.8 * std::sin(2.0 * M_PI * 4000.0 * k / 48000.0));
+    RunBlock(eq, st, io, 24000);
+    eq.UpdateWatchedMeters();
+    EXPECT_EQ(first.shown, 1);
+    EXPECT_EQ(second.shown, 1);
+    EXPECT_LT(first.lastGain, -1.0) << "a loud tone at the band is cut";
+    EXPECT_GE(first.lastGain, -6.0);
+    EXPECT_LT(second.lastGain, -1.0);
+    EXPECT_GE(second.lastGain, -12.0);
+    EXPECT_GT(second.lastLevel, 0.0) << "the second watch shows its detector peak";
+    EXPECT_EQ(first.lastLevel, 0.0) << "only the second watch records a peak";
+
+    eq.watched[1].bandIndex = 7; // no such band: nothing to show
+    Redesign(eq, st);
+    EXPECT_EQ(eq.watched[1].filterIndex, -1);
+    eq.UpdateWatchedMeters();
+    EXPECT_EQ(second.shown, 1);
+}

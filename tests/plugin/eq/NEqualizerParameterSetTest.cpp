@@ -103,6 +103,12 @@ TEST_F(NEqualizerParameterSetTest, VersionsAndFlagsFollowTheOwner)
             EXPECT_EQ(r.p->HasFlag(NParameterFlags::SubBlockAutomation), r.interpolated);
             EXPECT_EQ(r.p->HasFlag(NParameterFlags::HostVisible), automation);
         }
+        for (NParameterDoubleBase const* p : {static_cast<NParameterDoubleBase const*>(&b.rmsLength), static_cast<NParameterDoubleBase const*>(&b.peakHold),
+                                              static_cast<NParameterDoubleBase const*>(&b.threshold), static_cast<NParameterDoubleBase const*>(&b.levelGain),
+                                              static_cast<NParameterDoubleBase const*>(&b.link), static_cast<NParameterDoubleBase const*>(&b.delay)})
+            EXPECT_EQ(p->optionBits, 0x1);
+        EXPECT_EQ(b.transient.optionBits, 0) << "the transient amount has no option bit";
+        EXPECT_EQ(b.attack.optionBits, 0);
     }
 }
 
