@@ -82,7 +82,7 @@ void NMultiParameterItem::Store(NXmlStore& store, NParameterAccessSetT<NMultiPar
 }
 
 NMultiParameter::NMultiParameter(NParameterAccessHost* plugin_)
-    : NParameterAccessSetT<NMultiParameterItem>(plugin_), value(NTypeStorage<double, double>(0.5), 0.0, 1.0)
+    : NParameterAccessSetT<NMultiParameterItem>(plugin_)
 {
     NMultiParameter::SetUndefined();
 }
@@ -214,7 +214,8 @@ void NMultiParameter::SetValueBoth(double v) noexcept
     double const hi = value.value.maximum;
     v = v < lo ? lo : (v > hi ? hi : v);
     double const ratio = hi > lo ? (v - lo) / (hi - lo) : 0.0;
-    value.SetParameterEdited(ratio);
+    // The control's own change, not a host edit: no switch follow, no 1e-8 rule.
+    value.NParameterDoubleT<NValuePercents, double>::SetParameterEdited(ratio);
     value.SetParameterProcessing(ratio);
 }
 
@@ -584,11 +585,26 @@ int NMultiParameter::GetValueCount() const noexcept
 
 double NMultiParameter::GetQuantisedRatio()
 {
-    double r = value.GetParameterEdited();
-    int const n = GetValueCount();
+    return value.GetParameterEdited();
+}
+
+double NMultiParameter::NParameterMultiParameter::GetParameterEdited()
+{
+    double r = NParameterDoubleT<NValuePercents, double>::GetParameterEdited();
+    int const n = owner.GetValueCount();
     if (n >= 3)
         r = RoundEven(r * double(n - 1)) / double(n - 1);
     return r;
+}
+
+bool NMultiParameter::NParameterMultiParameter::SetParameterEdited(double ratio)
+{
+    double const current = NParameterDoubleT<NValuePercents, double>::GetParameterEdited();
+    if (std::fabs(ratio - current) < 1e-8)
+        return false;
+    if (!(owner.SwitchTime > 1e-10) && std::isfinite(ratio))
+        owner.SwitchPosition = ratio;
+    return NParameterDoubleT<NValuePercents, double>::SetParameterEdited(ratio);
 }
 
 void NMultiParameter::SaveValue(NXmlItem& item, char preset)

@@ -48,6 +48,28 @@ public:
 class NMultiParameter : public NParameterAccessSetT<NMultiParameterItem>
 {
 public:
+    // The automatable value: its host face offers the control's discrete
+    // values, reports the quantised ratio and ignores edits below 1e-8.
+    class NParameterMultiParameter : public NParameterDoubleT<NValuePercents, double>
+    {
+    public:
+        explicit NParameterMultiParameter(NMultiParameter& owner_)
+            : NParameterDoubleT(NTypeStorage<double, double>(0.5), 0.0, 1.0), owner(owner_)
+        {
+        }
+        // Any thread; no allocation.
+        int GetParameterValueCount() override { return owner.GetValueCount(); }
+        // Any thread; no allocation. The edited ratio, quantised to the
+        // value count when that is 3 or more.
+        double GetParameterEdited() override;
+        // The thread of the edit. Unchanged (false) within 1e-8; without a
+        // switch time a switch follows at once.
+        bool SetParameterEdited(double ratio) override;
+
+    private:
+        NMultiParameter& owner;
+    };
+
     // Main thread; allocates. Defaults as after SetUndefined.
     explicit NMultiParameter(NParameterAccessHost* plugin_);
     ~NMultiParameter() override = default;
@@ -148,7 +170,7 @@ public:
     bool Enabled = true;
     bool Visible = true;
     double SmoothedValue = 0.5;
-    NParameterDoubleT<NValuePercents, double> value;
+    NParameterMultiParameter value{*this};
     double valueIncrement = 0.00025;
     double valueMaximumIncrement = 0.0025;
     int32_t EffectiveStepCount = 1;

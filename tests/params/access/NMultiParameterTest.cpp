@@ -688,3 +688,57 @@ TEST(NMultiParameterPresetValue, LoadedRatioIsLimited)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(NMultiParameterHostFace, QuantisedReportAndTinyEdits)
+{
+    MacroFixture f;
+    f.mp.StepCount = 4;
+    EXPECT_TRUE(f.mp.value.SetParameterEdited(0.4));
+    EXPECT_DOUBLE_EQ(f.mp.value.GetParameterEdited(), 1.0 / 3.0) << "4 steps report 0.4 as 1/3";
+    EXPECT_EQ(f.mp.value.GetParameterValueCount(), 4);
+    f.mp.StepCount = 1;
+    f.mp.value.SetParameterEdited(0.5);
+    EXPECT_FALSE(f.mp.value.SetParameterEdited(0.500000005)) << "a host edit within 1e-8 changes nothing";
+    EXPECT_DOUBLE_EQ(f.mp.value.GetEdited(), 0.5);
+    f.mp.Mode = NMultiParameterMode::kSwitch;
+    EXPECT_TRUE(f.mp.value.SetParameterEdited(1.0));
+    EXPECT_DOUBLE_EQ(f.mp.SwitchPosition, 1.0) << "without a switch time the switch follows at once";
+    f.mp.SwitchTime = 0.2;
+    f.mp.value.SetParameterEdited(0.0);
+    EXPECT_DOUBLE_EQ(f.mp.SwitchPosition, 1.0) << "with one, the transition moves it";
+}
+
+} // namespace
+
+namespace
+{
+
+// A host press of a trigger without a switch time moves the switch at once;
+// applying it (as the value's processing change does) scatters once only.
+TEST(NMultiParameterSmoothing, HostPressOfATriggerScattersOnce)
+{
+    MacroFixture f;
+    NRandBase generator(5);
+    uint64_t state = 5;
+    f.mp.random = &generator;
+    f.mp.Mode = NMultiParameterMode::kTrigger;
+    f.mp.Randomizer = true;
+    f.AddTarget(0);
+    f.mp.value.SetParameterEdited(0.0);
+    f.mp.value.SetParameterProcessing(0.0);
+    f.mp.Initialize();
+    f.mp.Process(false, false);
+    f.mp.value.SetParameterEdited(1.0);
+    f.mp.value.SetParameterProcessing(1.0);
+    EXPECT_DOUBLE_EQ(f.mp.SwitchPosition, 1.0);
+    f.mp.Process(false, false);
+    double const scattered = Drand(state);
+    EXPECT_NEAR(f.Target(0), scattered, 1e-12) << "one scatter";
+    f.mp.Process(false, false);
+    EXPECT_NEAR(f.Target(0), scattered, 1e-12) << "held: nothing more";
+}
+
+} // namespace
