@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/core/NListT.h"
+#include "params/access/NMultiParameter.h"
 #include "params/access/NParameterAccessHost.h"
 #include "plugin/core/NAudioPluginBase.h"
 #include "plugin/core/NMIDIProcessorBase.h"
@@ -197,6 +198,9 @@ public:
     virtual void CreateParamLock();
     // Set-up of macro controls and modulators under the exclusive locks.
     virtual void SetupSubSystems() {}
+    // Under the processing lock: gives the macro controls the processing rate
+    // and refreshes their run-time state.
+    void SetupMultiParameters();
     // Whether any macro control or modulator changed its parameter set.
     virtual bool UpdateParameterSet() { return false; }
     virtual void DetectAssignable() {}
@@ -294,6 +298,8 @@ public:
     int FindAccessTarget(NStringT<60> const& id, NStringT<60>* found) override { return GetParameterByID(id, found); }
     NSynchronizer* GetAccessSynchronizer() noexcept override { return &processingLock; }
     NParameterAccessHost* GetAccessRoot() noexcept override { return GetTopLevelPlugin(); }
+    int GetMacroControlCount() const noexcept override { return multiParameters.GetCount(); }
+    double GetMacroControlValue(int index) const noexcept override;
 
     // ---- fields ----
 
@@ -323,6 +329,8 @@ public:
     int32_t midiControllerCount = 0;
     // What the least bodies recorded (until the sub-systems exist).
     int32_t createdMultiParameters = 0;
+    // The macro controls in creation order (their Index).
+    NListT<NMultiParameter, NItemType::Owned, 0, 0> multiParameters;
     int32_t createdModulators = 0;
     int32_t createdMIDIControllers = 0;
     int32_t createdNoteControllers = 0;
@@ -603,7 +611,9 @@ public:
     }
     // Hooks their owners fill in (modulators, macro controls, arpeggiator).
     virtual void ProcessModulators(float** /*in*/, int /*n*/) {}
-    virtual void ProcessMultiParameters(int /*n*/) {}
+    // Audio thread; no allocation. Moves the smoothing and switch transitions
+    // of the macro controls by n samples and applies what moved.
+    virtual void ProcessMultiParameters(int n);
     virtual void ProcessArp(int n);
     virtual void ProcessMetersBeforeAudioProcessing(int /*n*/) {}
     virtual void ProcessBeforeAudioProcessing(int /*n*/) {}

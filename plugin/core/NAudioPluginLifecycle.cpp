@@ -54,10 +54,6 @@ void NAudioPlugin::FinalizePluginFeatures()
         CreateParamLock();
 }
 
-void NAudioPlugin::CreateMultiParameters(int count)
-{
-    createdMultiParameters += count > 0 ? count : 0;
-}
 
 void NAudioPlugin::CreateLFOs(int count)
 {
@@ -140,6 +136,7 @@ void NAudioPlugin::Setup_Locked()
     UpdateMaxBlockSize();
     SetupBasicPlugin();
     SetupSubSystems();
+    SetupMultiParameters();
     SetupProcessing();
     AnyChangeNotify();
     TakeAnyChangePending();

@@ -1,5 +1,6 @@
 # buffers, containers, pools, exceptions, lock guards
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NXYPadGeometryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NListTTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NHashMapBaseTTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBufferTest.cpp
@@ -7,5 +8,6 @@ list(APPEND ZN_TEST_SOURCES
 )
 # file filters
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NXYPadGeometryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileFilterTest.cpp
 )

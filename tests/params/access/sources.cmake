@@ -2,4 +2,5 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NParameterAccessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParameterAccessSetTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMultiParameterTest.cpp
 )

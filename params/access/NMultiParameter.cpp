@@ -1,0 +1,646 @@
+#include "params/access/NMultiParameter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/core/NLockerT.h"
+#include "base/core/NSynchronizer.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
+#include "params/access/NRangeMode.h"
+
+namespace
+{
+// Round half to even (the default floating-point rounding mode).
+inline double RoundEven(double x) noexcept
+{
+    return std::nearbyint(x);
+}
+
+inline int Wrap(int i, int n) noexcept
+{
+    int const r = i % n;
+    return r < 0 ? r + n : r;
+}
+
+inline int SlotIndex(int i) noexcept
+{
+    if (i < 0)
+        return 0;
+    return i < NMultiParameterItem::kBankSlots ? i : NMultiParameterItem::kBankSlots - 1;
+}
+} // namespace
+
+NMultiParameterItem::NMultiParameterItem(NParameterAccessHost* plugin_) : NParameterAccess(plugin_)
+{
+    for (double& b : BankValues)
+        b = 0.5;
+}
+
+void NMultiParameterItem::Store(NXmlStore& store, NParameterAccessSetT<NMultiParameterItem>* owner)
+{
+    NParameterAccess::Store(store, owner);
+    auto const* mp = dynamic_cast<NMultiParameter const*>(owner);
+    int const mode = mp != nullptr ? mp->Mode : NMultiParameterMode::kNormal;
+    if (mode != NMultiParameterMode::kBanks && mode != NMultiParameterMode::kMeter)
+    {
+        for (double& b : BankValues)
+            b = 0.5;
+        Interpolate = true;
+        return;
+    }
+    int const n = mp->GetBankCount();
+    NXmlItem* item = store.GetItem();
+    NStringAndHashT<24> const interpolateKey{NStringT<60>("Interpolate")};
+    NStringAndHashT<24> const extResKey{NStringT<60>("ExtRes")};
+    if (store.IsStoring())
+    {
+        if (!Interpolate)
+            item->SetAttribute(interpolateKey, NVariant(int8_t(0)));
+        item->SetAttribute(extResKey, NVariant(int8_t(1)));
+        item->SetValue(BankValues, (long long)(sizeof(double)) * n, 0);
+        return;
+    }
+    Interpolate = item->HasAttribute(interpolateKey) ? item->GetAttribute().GetInt8() != 0 : true;
+    int const extRes = item->HasAttribute(extResKey) ? item->GetAttribute().GetInt8() : 0;
+    if (extRes == 1)
+    {
+        item->GetValue(BankValues, int32_t(sizeof(double)) * n, 0, 2);
+    }
+    else
+    {
+        float floats[kMaxBanks] = {};
+        item->GetValue(floats, int32_t(sizeof(float)) * n, 0, 2);
+        for (int k = 0; k < n; ++k)
+            BankValues[k] = double(floats[k]);
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        double const b = BankValues[k];
+        BankValues[k] = std::isnan(b) ? 0.5 : (b < 0.0 ? 0.0 : (b > 1.0 ? 1.0 : b));
+    }
+}
+
+NMultiParameter::NMultiParameter(NParameterAccessHost* plugin_)
+    : NParameterAccessSetT<NMultiParameterItem>(plugin_)
+{
+    NMultiParameter::SetUndefined();
+}
+
+void NMultiParameter::SetUndefined()
+{
+    NParameterAccessSetT<NMultiParameterItem>::SetUndefined();
+    Enabled = true;
+    Visible = true;
+    SmoothedValue = 0.5;
+    value.SetD(nullptr, NStringT<4>("Value"), NStringT<4>("~"), NStringT<60>(""));
+    value.value.defaultValue = 0.5;
+    SetValueBoth(0.5);
+    SetValueParameterName();
+    Speed = 0.0;
+    SwitchTime = 0.0;
+    StepCount = 1;
+    Mode = NMultiParameterMode::kNormal;
+    Randomizer = false;
+    ActLikeRandomizer = false;
+    XYPad4Banks = false;
+    XYRatioPower = 3.0;
+    BankValuePower = 1.0;
+    SwitchMoving = false;
+    ValueMode = 0;
+    SwitchPosition = 0.0;
+    SwitchDirection = 0.0;
+    TriggerLastInput = 0.0;
+    SetUndefinedBanks();
+    Name = NStringT<60>();
+    Group = NStringT<60>();
+    Info = NStringT<60>();
+    GUIEditorMode = 0;
+    GUIFuncDisabled = false;
+    GUIAllowSteppedContinous = false;
+    GUIFineControl = false;
+    GUIRandomizable = true;
+    Storable = true;
+    StorableInPresets = true;
+    ControlsMPs = false;
+    UpdateIncrements();
+    EffectiveStepCount = StepCount;
+}
+
+void NMultiParameter::SetUndefinedBanks()
+{
+    BankNames.Clear();
+    BankNameChecks.Clear();
+    BankCount = 4;
+    UpdateBankNames();
+    CyclicMode = false;
+}
+
+void NMultiParameter::UpdateBankNames()
+{
+    while (BankNames.GetCount() > BankCount)
+        BankNames.Delete(BankNames.GetCount() - 1);
+    while (BankNames.GetCount() < BankCount)
+        BankNames.Add(NStringT<60>());
+    while (BankNameChecks.GetCount() > BankCount)
+        BankNameChecks.Delete(BankNameChecks.GetCount() - 1);
+    while (BankNameChecks.GetCount() < BankCount)
+        BankNameChecks.Add(NStringT<60>());
+}
+
+void NMultiParameter::SetBankCount(int count)
+{
+    BankCount = count < 1 ? 1 : (count > NMultiParameterItem::kMaxBanks ? NMultiParameterItem::kMaxBanks : count);
+}
+
+void NMultiParameter::SetValueParameterName()
+{
+    NStringFormatter f{NStringT<60>("Param {0}")};
+    f.arg((long long)(Index + 1));
+    NStringT<60> const name = f.GetString();
+    value.name = NStringT<4>(name);
+    value.id = NStringT<4>(name);
+}
+
+void NMultiParameter::UpdateIncrements() noexcept
+{
+    double const range = value.value.maximum - value.value.minimum;
+    valueIncrement = range * (GUIFineControl ? 2.5e-5 : 0.00025);
+    if (!(valueIncrement > 0.0))
+        valueIncrement = 1.0;
+    valueMaximumIncrement = 10.0 * valueIncrement;
+}
+
+void NMultiParameter::Initialize()
+{
+    SmoothedValue = value.GetProcessing();
+    SwitchMoving = false;
+    SwitchPosition = value.GetProcessing() >= 0.5 ? 1.0 : 0.0;
+    UpdateIncrements();
+    EffectiveStepCount = StepCount;
+}
+
+NStringT<60> NMultiParameter::GetGroupWithoutTabs() const
+{
+    int const hash = Group.SearchCST(NStringT<60>("#"), 0);
+    if (hash < 0)
+        return Group;
+    return Group.GetSubString(hash + 1, Group.GetLength());
+}
+
+bool NMultiParameter::AddDependent(int index)
+{
+    NSpinLockLock(dependentsLock);
+    NSpinLocker locked(&dependentsLock);
+    for (int i = 0; i < dependentCount; ++i)
+        if (dependents[i] == index)
+            return false;
+    if (dependentCount >= kMaxDependents)
+        return false;
+    dependents[dependentCount++] = index;
+    return true;
+}
+
+void NMultiParameter::ClearDependents()
+{
+    NSpinLockLock(dependentsLock);
+    NSpinLocker locked(&dependentsLock);
+    dependentCount = 0;
+}
+
+void NMultiParameter::SetValueBoth(double v) noexcept
+{
+    double const lo = value.value.minimum;
+    double const hi = value.value.maximum;
+    v = v < lo ? lo : (v > hi ? hi : v);
+    double const ratio = hi > lo ? (v - lo) / (hi - lo) : 0.0;
+    // The control's own change, not a host edit: no switch follow, no 1e-8 rule.
+    value.NParameterDoubleT<NValuePercents, double>::SetParameterEdited(ratio);
+    value.SetParameterProcessing(ratio);
+}
+
+double NMultiParameter::Draw() noexcept
+{
+    uint32_t const r = random->NextBits32();
+    return r == 4294967295u ? 0.0 : double(r) / 4294967295.0;
+}
+
+double NMultiParameter::ApplySteps(double x) const noexcept
+{
+    if (StepCount < 2)
+        return x;
+    double const levels = double(StepCount - 1);
+    return RoundEven(x * levels) / levels;
+}
+
+void NMultiParameter::WriteTarget(NParameterAccess& target, double v) noexcept
+{
+    if (!target.HasValidTarget())
+        return;
+    NParameter* p = plugin->GetAccessParameter(target.parameterIndex);
+    if (p != nullptr && p->SetParameterEdited(v) && target.HasValidTarget())
+        p->SetParameterProcessing(v);
+}
+
+void NMultiParameter::ApplyNormal(double x) noexcept
+{
+    bool scatter = false;
+    if (Mode == NMultiParameterMode::kTrigger && Randomizer)
+    {
+        double const previous = TriggerLastInput;
+        TriggerLastInput = x;
+        bool const undo = undoInProgress != nullptr && undoInProgress->load(std::memory_order_relaxed);
+        if (undo || previous > 0.5 || x <= 0.5)
+            return;
+        scatter = true;
+    }
+    RefreshExpressions();
+    NParameterAccess const* first = items.GetCount() > 0 ? items[0] : nullptr;
+    for (int i = 0; i < items.GetCount(); ++i)
+    {
+        NMultiParameterItem& item = *items[i];
+        if (!item.ParameterEnabled)
+            continue;
+        double const v = scatter ? Draw() : x;
+        WriteTarget(item, item.TransferMacroControl(v, i > 0 ? first : nullptr));
+    }
+}
+
+double NMultiParameter::GetValueInBanksMode(NMultiParameterItem& item, int index, double fraction, int rounded)
+{
+    int const n = BankCount;
+    double v;
+    bool const stepped = !item.Interpolate || (GUIAllowSteppedContinous && StepCount <= 1);
+    if (stepped)
+    {
+        v = item.BankValues[SlotIndex(CyclicMode ? Wrap(rounded, n) : rounded)];
+    }
+    else
+    {
+        int a = index;
+        int b = index + 1;
+        if (CyclicMode)
+        {
+            a = Wrap(a, n);
+            b = Wrap(b, n);
+        }
+        v = item.BankValues[SlotIndex(a)] * (1.0 - fraction) + item.BankValues[SlotIndex(b)] * fraction;
+    }
+    if (BankValuePower != 1.0)
+        v = std::pow(v, BankValuePower);
+    return item.ApplyShape(v);
+}
+
+double NMultiParameter::GetValueInBanksMode(NMultiParameterItem& item, double position)
+{
+    double const p = CyclicMode ? position * BankCount : position * (BankCount - 1);
+    double const t = std::trunc(p);
+    return GetValueInBanksMode(item, int(t), p - t, int(RoundEven(p)));
+}
+
+void NMultiParameter::ApplyBanks(double x) noexcept
+{
+    double const p = CyclicMode ? x * BankCount : x * (BankCount - 1);
+    double const t = std::trunc(p);
+    int const rounded = int(RoundEven(p));
+    for (int i = 0; i < items.GetCount(); ++i)
+    {
+        NMultiParameterItem& item = *items[i];
+        if (item.ParameterEnabled)
+            WriteTarget(item, GetValueInBanksMode(item, int(t), p - t, rounded));
+    }
+}
+
+bool NMultiParameter::Process(bool notify, bool force)
+{
+    int expected = 0;
+    if (!processGuard.compare_exchange_strong(expected, 1))
+        return false;
+    if (Mode == NMultiParameterMode::kMeter || (!GUIFuncDisabled && !Enabled))
+    {
+        processGuard.store(0);
+        return false;
+    }
+    NMultiParameter* const xyFirst = GetXYFirstAxis();
+    if (xyFirst != nullptr)
+    {
+        // The Y axis of the previous control's pad: that one drives.
+        xyFirst->Process(false, force);
+        SmoothedValue = value.GetProcessing();
+        FinishProcess();
+        return true;
+    }
+    double x = 0.0;
+    if (Mode == NMultiParameterMode::kNormal || Mode == NMultiParameterMode::kBanks)
+    {
+        double const v = value.GetProcessing();
+        if (force || std::fabs(SmoothedValue - v) < 1e-10 || Speed <= 1e-10)
+            SmoothedValue = v;
+        x = SmoothedValue;
+    }
+    else if (Mode == NMultiParameterMode::kTrigger)
+        x = SwitchPosition;
+    else
+        x = SwitchTime > 1e-10 ? SwitchPosition : value.GetEdited();
+    x = ApplySteps(x);
+    // A thread that already reads the plug-in (the audio thread in a block)
+    // upgrades; a refused upgrade never waits, the write waits for the next block.
+    NSynchronizer* processing = plugin != nullptr ? plugin->GetAccessSynchronizer() : nullptr;
+    if (processing != nullptr && !processing->Enter(true, 1, false))
+    {
+        pendingWrite.store(true, std::memory_order_relaxed);
+        processGuard.store(0);
+        return false;
+    }
+    pendingWrite.store(false, std::memory_order_relaxed);
+    {
+        NLockerT<0> list(synchronizer, true, 1);
+        NMultiParameter* const yAxis = GetXYSecondAxis();
+        if (yAxis != nullptr)
+            ApplyXY(value.GetProcessing(), yAxis->value.GetProcessing());
+        else if (Mode == NMultiParameterMode::kBanks)
+            ApplyBanks(x);
+        else
+            ApplyNormal(x);
+    }
+    if (processing != nullptr)
+        processing->Exit(1);
+    (void)notify;
+    FinishProcess();
+    return true;
+}
+
+void NMultiParameter::FinishProcess() noexcept
+{
+    if (siblings != nullptr)
+    {
+        NSpinLockLock(dependentsLock);
+        NSpinLocker locked(&dependentsLock);
+        for (int i = 0; i < dependentCount; ++i)
+            if (dependents[i] >= 0 && dependents[i] < siblingCount && siblings[dependents[i]] != nullptr)
+                siblings[dependents[i]]->Process(false, false);
+    }
+    processGuard.store(0);
+}
+
+NMultiParameter* NMultiParameter::GetXYSecondAxis() const noexcept
+{
+    if (Mode != NMultiParameterMode::kBanks || !XYPad4Banks || BankCount < 3 || siblings == nullptr
+        || Index < 0 || Index + 1 >= siblingCount)
+        return nullptr;
+    return siblings[Index + 1];
+}
+
+NMultiParameter* NMultiParameter::GetXYFirstAxis() const noexcept
+{
+    if (siblings == nullptr || Index < 1 || Index >= siblingCount || siblings[Index - 1] == nullptr)
+        return nullptr;
+    NMultiParameter* const previous = siblings[Index - 1];
+    return previous->GetXYSecondAxis() == this ? previous : nullptr;
+}
+
+void NMultiParameter::ApplyXY(double xValue, double yValue) noexcept
+{
+    int const n = BankCount;
+    double weights[NMultiParameterItem::kMaxBanks];
+    NXYPadGeometry::GetCornerWeights(n, NVector2DT<double>(xValue, 1.0 - yValue), weights, nullptr, XYRatioPower);
+    for (int i = 0; i < items.GetCount(); ++i)
+    {
+        NMultiParameterItem& item = *items[i];
+        if (!item.ParameterEnabled)
+            continue;
+        double v = 0.0;
+        for (int k = 0; k < n; ++k)
+            v += weights[k] * item.BankValues[k];
+        if (BankValuePower != 1.0)
+            v = std::pow(v, BankValuePower);
+        WriteTarget(item, item.ApplyShape(v));
+    }
+}
+
+void NMultiParameter::ProcessBeforeAudioProcessing(int samples)
+{
+    if (Mode == NMultiParameterMode::kMeter)
+        return;
+    if (SwitchMoving)
+    {
+        NLockerT<0> list(synchronizer, true, 1);
+        double const span = SwitchTime * sampleRate;
+        SwitchPosition += SwitchDirection * double(samples) / (span > 1e-10 ? span : 1e-10);
+        if (SwitchPosition > 1.0)
+        {
+            SwitchPosition = 1.0;
+            if (Mode == NMultiParameterMode::kTrigger)
+            {
+                SwitchDirection = -SwitchDirection;
+                SetValueBoth(0.0);
+            }
+            else if (Mode == NMultiParameterMode::kSwitch)
+                SwitchMoving = false;
+        }
+        else if (SwitchPosition < 0.0)
+        {
+            SwitchPosition = 0.0;
+            SwitchMoving = false;
+        }
+    }
+    else
+    {
+        bool const retry = pendingWrite.load(std::memory_order_relaxed);
+        if ((Mode == NMultiParameterMode::kSwitch || Mode == NMultiParameterMode::kTrigger) && !retry)
+            return;
+        double const v = value.GetProcessing();
+        if (std::fabs(SmoothedValue - v) < 1e-10 && !retry)
+            return;
+        if (Speed > 1e-10)
+        {
+            double const step = double(samples) / (Speed * sampleRate);
+            SmoothedValue = v > SmoothedValue ? std::fmin(v, SmoothedValue + step) : std::fmax(v, SmoothedValue - step);
+        }
+    }
+    Process(false, false);
+}
+
+bool NMultiParameter::RequiresInterpolatedProcessing()
+{
+    if (pendingWrite.load(std::memory_order_relaxed) && Mode != NMultiParameterMode::kMeter)
+        return true;
+    if (Mode == NMultiParameterMode::kSwitch || Mode == NMultiParameterMode::kTrigger)
+    {
+        bool const on = SwitchMoving ? SwitchDirection > 0.0 : SwitchPosition >= 0.5;
+        if (on != (value.GetProcessing() >= 0.5))
+        {
+            bool const up = value.GetEdited() >= 0.5;
+            SwitchMoving = true;
+            SwitchDirection = up ? 1.0 : -1.0;
+            SetValueBoth(up ? 1.0 : 0.0);
+            return true;
+        }
+        return SwitchMoving;
+    }
+    if (Mode != NMultiParameterMode::kNormal && Mode != NMultiParameterMode::kBanks)
+        return false;
+    return std::fabs(SmoothedValue - value.GetProcessing()) >= 1e-10;
+}
+
+void NMultiParameter::PrepareParameters()
+{
+    NLockerT<0> list(synchronizer, true, 1);
+    NParameterAccessSetT<NMultiParameterItem>::PrepareParameters();
+    accessView.Clear();
+    for (int i = 0; i < items.GetCount(); ++i)
+        accessView.Add(items[i]);
+}
+
+void NMultiParameter::StoreParameterList(NXmlStore& store)
+{
+    NParameterAccessSetT<NMultiParameterItem>::StoreParameterList(store);
+    if (store.IsLoading())
+    {
+        PrepareParameters();
+        Initialize();
+    }
+}
+
+void NMultiParameter::RefreshExpressions() noexcept
+{
+    // The view is renewed with the list; a stale view reads no references.
+    int const count = accessView.GetCount() == items.GetCount() ? accessView.GetCount() : 0;
+    NParameterAccess* const* view = count > 0 ? accessView.begin() : nullptr;
+    for (int i = 0; i < items.GetCount(); ++i)
+        items[i]->RefreshReferences(view, count);
+}
+
+void NMultiParameter::ProcessMetersBeforeAudioProcessing(int)
+{
+    if (Mode != NMultiParameterMode::kMeter)
+        return;
+    NMultiParameterItem* target = nullptr;
+    for (int i = 0; i < items.GetCount() && target == nullptr; ++i)
+        if (items[i]->ParameterEnabled)
+            target = items[i];
+    if (target == nullptr)
+        return;
+    RefreshExpressions();
+    double v = 0.0;
+    if (target->HasValidTarget())
+        v = plugin->GetAccessParameter(target->parameterIndex)->GetParameterEdited();
+    v = target->ApplyExpression(v, false);
+    double const a = target->Value.GetProcessing();
+    double const b = target->MaxValue.GetProcessing();
+    v = b != a ? (v - a) / (b - a) : 0.0;
+    v = std::isnan(v) ? 0.0 : (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v));
+    v = target->ApplyExpression(v, true);
+    SetValueBoth(v);
+}
+
+double NMultiParameter::GetValueAt(double x)
+{
+    if (Mode == NMultiParameterMode::kBanks || items.GetCount() == 0)
+        return x;
+    NMultiParameterItem& first = *items[0];
+    double const v = first.ApplyShape(x);
+    return NRangeMode::GetValue(2.0 * v - 1.0, first.Value.GetEdited(), first.MaxValue.GetEdited(),
+                                first.Range.GetEdited(), first.rangeMode, first.Invert ? 1 : 0);
+}
+
+bool NMultiParameter::Randomize(bool small)
+{
+    if (!GUIRandomizable)
+        return false;
+    double v;
+    if (small)
+    {
+        v = value.GetProcessing() - 0.1 + 0.2 * Draw();
+        v = v > 1.0 ? 1.0 : (v < 0.0 ? 0.0 : v);
+    }
+    else
+        v = Draw();
+    SetValueBoth(v);
+    Initialize();
+    return Process(true, true);
+}
+
+bool NMultiParameter::NeedsBlockProcessing() const noexcept
+{
+    if (items.GetCount() == 0)
+        return false;
+    switch (Mode)
+    {
+    case NMultiParameterMode::kNormal:
+    case NMultiParameterMode::kBanks: return Speed > 1e-10;
+    case NMultiParameterMode::kSwitch: return SwitchTime > 1e-10;
+    default: return true;
+    }
+}
+
+int NMultiParameter::GetValueCount() const noexcept
+{
+    if (Mode == NMultiParameterMode::kSwitch || Mode == NMultiParameterMode::kTrigger)
+        return 2;
+    if (Mode == NMultiParameterMode::kBanks && GUIEditorMode >= 9 && GUIEditorMode <= 15)
+        return CyclicMode ? BankCount + 1 : BankCount;
+    return StepCount >= 3 ? StepCount : 0;
+}
+
+double NMultiParameter::GetQuantisedRatio()
+{
+    return value.GetParameterEdited();
+}
+
+double NMultiParameter::NParameterMultiParameter::GetParameterEdited()
+{
+    double r = NParameterDoubleT<NValuePercents, double>::GetParameterEdited();
+    int const n = owner.GetValueCount();
+    if (n >= 3)
+        r = RoundEven(r * double(n - 1)) / double(n - 1);
+    return r;
+}
+
+bool NMultiParameter::NParameterMultiParameter::SetParameterEdited(double ratio)
+{
+    double const current = NParameterDoubleT<NValuePercents, double>::GetParameterEdited();
+    if (std::fabs(ratio - current) < 1e-8)
+        return false;
+    if (!(owner.SwitchTime > 1e-10) && std::isfinite(ratio))
+        owner.SwitchPosition = ratio;
+    return NParameterDoubleT<NValuePercents, double>::SetParameterEdited(ratio);
+}
+
+void NMultiParameter::SaveValue(NXmlItem& item, char preset)
+{
+    if (!(preset != 0 ? StorableInPresets : Storable))
+        return;
+    NStringT<60> name;
+    name.InitializeFloat(double(Index + 1), 10);
+    NStringT<60> text;
+    text.InitializeFloat(GetQuantisedRatio(), 10);
+    item.SetAttribute(NStringAndHashT<24>(name), NVariant(text));
+}
+
+void NMultiParameter::LoadValue(NXmlItem& item, NStaticList<double, 0>* ratios, char preset)
+{
+    if (!(preset != 0 ? StorableInPresets : Storable))
+        return;
+    NStringT<60> name;
+    name.InitializeFloat(double(Index + 1), 10);
+    NStringAndHashT<24> const key(name);
+    double r = std::nan("");
+    if (item.HasAttribute(key))
+        r = item.GetAttribute().GetDouble();
+    if (!std::isnan(r))
+    {
+        // A preset's ratio is untrusted: limited before it reaches the banks.
+        r = r < 0.0 ? 0.0 : (r > 1.0 ? 1.0 : r);
+        value.SetParameterProcessing(r);
+        value.SetParameterEdited(r);
+    }
+    else
+    {
+        SetValueBoth(value.value.defaultValue);
+    }
+    if (ratios != nullptr && Index >= 0 && Index < ratios->GetCount())
+        (*ratios)[Index] = GetQuantisedRatio();
+    if (!(Mode == NMultiParameterMode::kTrigger && Randomizer))
+        Process(false, true);
+}

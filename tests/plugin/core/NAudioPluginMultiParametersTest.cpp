@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "tests/plugin/core/NGainTestPlugin.h"
+#include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NStringTestUtil.h"
+
+namespace
+{
+class NAudioPluginMultiParametersTest : public NPluginTest
+{
+};
+
+TEST_F(NAudioPluginMultiParametersTest, CreatedControlsAreNumberedAndReadable)
+{
+    NGainTestPlugin plugin;
+    plugin.InitializePlugin();
+    ASSERT_EQ(plugin.multiParameters.GetCount(), plugin.multiParameterCount);
+    ASSERT_GE(plugin.multiParameters.GetCount(), 2);
+    for (int i = 0; i < plugin.multiParameters.GetCount(); ++i)
+    {
+        EXPECT_EQ(plugin.multiParameters[i]->Index, i);
+        EXPECT_EQ(Utf8(NStringT<60>(plugin.multiParameters[i]->value.GetID())), "Param " + std::to_string(i + 1));
+    }
+    plugin.multiParameters[1]->value.SetParameterEdited(0.25);
+    EXPECT_DOUBLE_EQ(plugin.GetMacroControlValue(1), 0.25);
+    EXPECT_DOUBLE_EQ(plugin.GetMacroControlValue(-1), 0.0);
+    EXPECT_DOUBLE_EQ(plugin.GetMacroControlValue(plugin.multiParameters.GetCount()), 0.0);
+}
+
+// The per-block step moves a smoothing control at the processing rate and
+// allocates nothing.
+TEST_F(NAudioPluginMultiParametersTest, BlocksMoveSmoothingWithoutAllocating)
+{
+    NGainTestPlugin plugin;
+    plugin.InitializePlugin();
+    plugin.sampleRate = 48000.0;
+    plugin.Setup();
+    NMultiParameter& mp = *plugin.multiParameters[0];
+    auto* item = new NMultiParameterItem(&plugin);
+    item->ParameterName = NStringT<60>("Gain");
+    item->UpdateParameterAssociation();
+    *item->Value.value.value = 0.0;
+    *item->MaxValue.value.value = 1.0;
+    mp.items.Add(item);
+    mp.PrepareParameters();
+    mp.value.SetParameterEdited(0.0);
+    mp.value.SetParameterProcessing(0.0);
+    mp.Process(false, true);
+    ASSERT_DOUBLE_EQ(plugin.gain.GetEdited(), 0.0);
+    mp.Speed = 0.5;
+    plugin.Setup();
+    EXPECT_DOUBLE_EQ(mp.sampleRate, plugin.processingSampleRate);
+    mp.value.SetParameterEdited(1.0);
+    mp.value.SetParameterProcessing(1.0);
+    mp.Process(false, false);
+    int blocks = 0;
+    {
+        zntest::AllocationScope scope;
+        while (plugin.gain.GetEdited() < 1.0 && blocks < 1000)
+        {
+            plugin.ProcessMultiParameters(240);
+            ++blocks;
+        }
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    // Half a second at the processing rate, in 240-sample blocks.
+    EXPECT_EQ(blocks, int(std::ceil(0.5 * plugin.processingSampleRate / 240.0 - 1e-9)));
+}
+} // namespace
