@@ -12,6 +12,7 @@
 #include "base/core/NException.h"
 #include "base/core/NRandT.h"
 #include "dsp/generators/NOscillator.h"
+#include "tests/support/NTestData.h"
 
 namespace
 {
@@ -20,13 +21,8 @@ std::map<std::string, std::map<int, double>> const& Reference()
 {
     static std::map<std::string, std::map<int, double>> data = [] {
         std::map<std::string, std::map<int, double>> d;
-        char const* root = std::getenv("ZN_SOURCE_DIR");
-        std::ifstream in(std::string(root ? root : ".") + "/tests/dsp/generators/data/oscillator_reference.txt");
-        std::string line;
-        while (std::getline(in, line))
+        for (std::string const& line : zntest::ReferenceLines("tests/dsp/generators/data/oscillator_reference.txt"))
         {
-            if (line.empty() || line[0] == '#')
-                continue;
             std::istringstream s(line);
             std::string kind;
             int i;

@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/NBlockSplit.h"
+#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
+
 namespace
 {
 // Resynthesises exactly what it analysed.
@@ -30,18 +34,6 @@ public:
     void ProcessFFT(int, float*) override { ++frames; }
     int frames = 0;
 };
-
-std::vector<float> Noise(int n, uint32_t seed)
-{
-    std::vector<float> x(static_cast<size_t>(n));
-    uint64_t s = seed;
-    for (float& v : x)
-    {
-        s = (s * 0x5DEECE66DULL + 11) & ((1ULL << 48) - 1);
-        v = float(double(s >> 16) / 4294967296.0 * 2.0 - 1.0);
-    }
-    return x;
-}
 
 // Runs an identity processor of one or two channels over the input with the given block sizes
 // (cycled), returning the output channels.
@@ -91,7 +83,7 @@ TEST(NAudioFFTProcessor, OverlapCountAndHop)
 TEST(NAudioFFTProcessor, IdentityIsAnExactDelayOfN)
 {
     constexpr int N = 1024, total = 6 * N;
-    const std::vector<std::vector<float>> input = {Noise(total, 1), Noise(total, 2)};
+    const std::vector<std::vector<float>> input = {zntest::Noise(total, 1), zntest::Noise(total, 2)};
     const auto out = RunIdentity(N, 0.875, input, {total});
     for (size_t c = 0; c < 2; ++c)
     {
@@ -105,7 +97,7 @@ TEST(NAudioFFTProcessor, IdentityIsAnExactDelayOfN)
 TEST(NAudioFFTProcessor, SameOutputForAnyBlockSplit)
 {
     constexpr int N = 256, total = 9 * N + 17;
-    const std::vector<std::vector<float>> input = {Noise(total, 7)};
+    const std::vector<std::vector<float>> input = {zntest::Noise(total, 7)};
     const auto whole = RunIdentity(N, 0.75, input, {total});
     const std::vector<std::vector<int>> splits = {{1}, {37}, {5, 300, 1, 64, 129}};
     for (auto const& blocks : splits)
@@ -140,7 +132,7 @@ TEST(NAudioFFTReader, FramesEveryHopAfterTheFirstFullFrame)
     r.overlap = 0.5;
     r.Actualise();
     r.Reset();
-    const auto x = Noise(768, 3);
+    const auto x = zntest::Noise(768, 3);
     r.Process(x.data(), 768);
     EXPECT_EQ(r.frames, 2);
     r.Process(x.data(), 255);
@@ -164,8 +156,6 @@ TEST(NArrayOfBusses, PointerTableLeavesChannelsBeyondTheCountNull)
         }
 }
 
-#include "tests/support/NBlockSplit.h"
-#include "tests/support/NCountingAllocator.h"
 
 TEST(NAudioFFTProcessor, ProcessingAllocatesNothingAndIsSplitInvariant)
 {
@@ -173,7 +163,7 @@ TEST(NAudioFFTProcessor, ProcessingAllocatesNothingAndIsSplitInvariant)
     p.fftSize = 512;
     p.channels = 2;
     p.Actualise();
-    const auto a = Noise(4096, 11), b = Noise(4096, 12);
+    const auto a = zntest::Noise(4096, 11), b = zntest::Noise(4096, 12);
     std::vector<float> oa(4096), ob(4096);
     float* in[2] = {const_cast<float*>(a.data()), const_cast<float*>(b.data())};
     float* out[2] = {oa.data(), ob.data()};
@@ -203,5 +193,5 @@ TEST(NAudioFFTProcessor, ProcessingAllocatesNothingAndIsSplitInvariant)
                 proc->Process(ins.data(), outs.data(), n);
             };
         },
-        {Noise(3000, 21), Noise(3000, 22)});
+        {zntest::Noise(3000, 21), zntest::Noise(3000, 22)});
 }

@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
+
 namespace
 {
 constexpr double kRate = 48000.0;
 
 std::string DataPath(char const* name)
 {
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/dsp/spectral/data/" + name;
+    return zntest::SourceDir() + "/tests/dsp/spectral/data/" + name;
 }
 
 // The frames of scripts/gen/gen_pitch_reference.py, same formulas in double rounded to float.
@@ -179,7 +181,6 @@ TEST(NPitchAutoCorrelation, SilentFrameGivesNoLag)
     EXPECT_EQ(bin, -1);
 }
 
-#include "tests/support/NCountingAllocator.h"
 
 TEST(NPitchDetector, FramesAllocateNothingAfterActualise)
 {
