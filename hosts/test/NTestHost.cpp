@@ -15,6 +15,7 @@
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/modular/NRackPlugin.h"
 #include "system/timers/NTimer.h"
+#include "modules/registry/NModules.h"
 
 namespace
 {
@@ -55,6 +56,7 @@ void NTestHostRegisterModule(std::string const& kind, NTestHostModuleFactory fac
 
 NAudioPlugin* NTestHostCreatePlugin(std::string const& kind)
 {
+    NRegisterModules();
     if (kind.empty())
     {
         NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());

@@ -13,6 +13,7 @@
 #include "system/files/NCompany.h"
 #include "system/module/NModule.h"
 #include "plugin/core/NTryAutomationLock.h"
+#include "modules/registry/NModules.h"
 
 using namespace NVST2Conversions;
 
@@ -490,6 +491,7 @@ NVST2DispatchCreateInstance(char const* name, char const* subName, VstInt32 uniq
 {
     try
     {
+        NRegisterModules();
         NStringT<60> moduleName(const_cast<char*>(name ? name : ""));
         NStringT<60> sub(const_cast<char*>(subName ? subName : ""));
         NDLLEXPORTENTER(moduleName);

@@ -14,6 +14,7 @@
 #include "plugin/core/NPluginFlags.h"
 #include "plugin/core/NPluginWindowLayer.h"
 #include "system/module/NModule.h"
+#include "modules/registry/NModules.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -472,6 +473,7 @@ extern "C" __attribute__((visibility("default"))) FUnknown* NVST3DispatchCreateI
 {
     try
     {
+        NRegisterModules();
         NStringT<60> moduleName;
         for (char const* c = name; c && *c; ++c)
             moduleName.AppendCharacters(NChar(static_cast<uint16_t>(static_cast<unsigned char>(*c))), 1);

@@ -1,0 +1,10 @@
+#include "modules/registry/NModules.h"
+
+#include <mutex>
+
+// Each module family adds its registration call here.
+void NRegisterModules()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {});
+}

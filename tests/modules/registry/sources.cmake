@@ -1,0 +1,2 @@
+list(APPEND ZN_TEST_SOURCES
+)
