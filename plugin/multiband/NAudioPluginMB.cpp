@@ -26,7 +26,7 @@ NStringT<4> Numbered(char const* prefix, int k)
 {
     std::string s(prefix);
     s += std::to_string(k);
-    return NStringT<4>(NStringT<60>(s.c_str()));
+    return NStringT<4>(NStringT<60>(s.data()));
 }
 
 // Parameters of the module are registered with it but kept out of its own stored list: the
@@ -449,7 +449,7 @@ void NAudioPluginMB::SendAutomation(int index, double ratio)
         NBuffer const bytes = id.GetUTF8(0);
         text.assign(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
         text[5] = char('1' + j);
-        int const other = GetParameterByIDIfExists(NStringT<60>(text.c_str()));
+        int const other = GetParameterByIDIfExists(NStringT<60>(text.data()));
         NParameter* p = GetParameter(other);
         if (p == nullptr)
             continue;

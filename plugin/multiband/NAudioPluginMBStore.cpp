@@ -12,7 +12,7 @@ NStringT<60> Numbered(char const* prefix, int k)
 {
     std::string s(prefix);
     s += std::to_string(k);
-    return NStringT<60>(s.c_str());
+    return NStringT<60>(s.data());
 }
 
 // An 8-bit flag: written when it differs from the default, the default when absent.
