@@ -485,20 +485,41 @@ void NAudioPluginMB::OnCrossoverTypeChange(NOnNotifyParams&)
     SetupAndUpdateLatency();
 }
 
+namespace
+{
+// Engines whose design allocates (FIR filters and their FFTs, spectral buffers).
+bool RebuildAllocates(int type)
+{
+    using T = NAudioPluginMB::NCrossoverType;
+    return type == T::AnalogLP || type == T::LinearPhase || type == T::Hybrid || type == T::Spectrum ||
+           type == T::TonalTransient;
+}
+} // namespace
+
+void NAudioPluginMB::RequestCrossoverRebuild()
+{
+    // These handlers run on the main thread (the parameters' change events are delivered there).
+    // A block start rebuilds what it can without allocating; the other engines are rebuilt here.
+    if (RebuildAllocates(activeCrossoverType))
+        ReInitializeCrossover(0, 0);
+    else
+        crossoverReinitPending.store(1, std::memory_order_release);
+}
+
 void NAudioPluginMB::OnCrossoverLevelSlopeChange(NOnNotifyParams&)
 {
     if (activeCrossoverType != NCrossoverType::Level)
-        crossoverReinitPending.store(1, std::memory_order_release);
+        RequestCrossoverRebuild();
 }
 
 void NAudioPluginMB::OnCrossoverChange(NOnNotifyParams&)
 {
-    crossoverReinitPending.store(1, std::memory_order_release);
+    RequestCrossoverRebuild();
 }
 
 void NAudioPluginMB::OnCrossoverAccuracyChange(NOnNotifyParams&)
 {
-    crossoverReinitPending.store(1, std::memory_order_release);
+    RequestCrossoverRebuild();
     pendingLatencyReport = int32_t(std::lrint(sampleRate * 0.25));
 }
 

@@ -139,6 +139,9 @@ public:
     void OnCrossoverLevelSlopeChange(NOnNotifyParams& params);
     void OnCrossoverChange(NOnNotifyParams& params);
     void OnCrossoverAccuracyChange(NOnNotifyParams& params);
+    // Marks the rebuild for the next block start, or rebuilds at once (waiting for the lock)
+    // when the active engine's design allocates. Main thread.
+    void RequestCrossoverRebuild();
     // A band's (or the master's) latency changed: the alignment lines grow here, on the main
     // thread, so that blocks never allocate for them.
     void OnBandLatencyChange(NOnNotifyParams& params);

@@ -306,7 +306,9 @@ void NAudioPluginMB::ClearEngineState()
             }
         break;
     case NCrossoverType::Panorama:
-        panorama.Reset();
+        // The engine's own Reset also forgets its band count; only the glides are state.
+        for (int k = 0; k < panorama.ramp.GetCount(); ++k)
+            panorama.ramp[k] = 0;
         break;
     case NCrossoverType::Spectrum:
     case NCrossoverType::TonalTransient:
@@ -375,7 +377,8 @@ void NAudioPluginMB::PrepareScratch()
     while (maxFactor * 2 <= maxOversamplingFactor && maxFactor * 2 <= NOversampler::kMaxFactor)
         maxFactor *= 2;
     int const frames = std::max(maxBlockSize, 1) * maxFactor;
-    int const C = std::max(GetProcessedChannels(), 1);
+    // Every channel the bands run gets a buffer, processed by the module or not.
+    int const C = std::max(std::min(channelCount, channelStride), 1);
     int const I = std::max(inputBusCount, 1);
     int const O = std::max(outputBusCount, 1);
     // Band inputs, sums, band outputs per bus and channel; then level, its ramp and the dry line.

@@ -155,10 +155,17 @@ void NAudioPluginMB::ProcessBlock(float** in, float** out, int n)
         }
     }
 
-    // Sums start silent.
+    // Sums start silent; the bands' channels the module does not process stay silent.
+    int const all = std::min(channelCount, S);
     for (int b = 0; b < O; ++b)
         for (int c = 0; c < C; ++c)
             zn::vdsp::vclr(sumPointers[b * S + c], n);
+    for (int b = 0; b < std::min(inputBusCount, 2); ++b)
+        for (int c = C; c < all; ++c)
+            zn::vdsp::vclr(bandInputPointers[b * S + c], n);
+    // The bands write every channel they run, so they write into the output directly only
+    // when the module processes all of them.
+    bool const direct = C >= all;
 
     // Level control in dB per sample.
     float* levels = nullptr;
@@ -193,7 +200,7 @@ void NAudioPluginMB::ProcessBlock(float** in, float** out, int n)
     float** bandOutput = nullptr;
     if (N <= 1)
     {
-        bandOutput = masterPlugin != nullptr ? sums : out;
+        bandOutput = (masterPlugin != nullptr || !direct) ? sums : out;
         if (N == 1)
         {
             ProcessMultiBand_Crossover(state, 0, in, bandInput, n, levels);
@@ -202,12 +209,13 @@ void NAudioPluginMB::ProcessBlock(float** in, float** out, int n)
     }
     else if (serial)
     {
+        float** chain = direct ? out : sums;
         for (int i = 0; i < N; ++i)
         {
-            ProcessMultiBand_Crossover(state, i, i == 0 ? in : out, bandInput, n, levels);
-            ProcessMultiBand_Band(state, i, bandInput, out, out, n);
+            ProcessMultiBand_Crossover(state, i, i == 0 ? in : chain, bandInput, n, levels);
+            ProcessMultiBand_Band(state, i, bandInput, chain, chain, n);
         }
-        bandOutput = out;
+        bandOutput = chain;
     }
     else
     {
@@ -241,7 +249,7 @@ void NAudioPluginMB::ProcessBlock(float** in, float** out, int n)
 
     if (IsMasterOn())
         masterPlugin->Full_Process(bandOutput, out, n, midiState);
-    else if (masterPlugin != nullptr || (N >= 2 && !serial))
+    else if (masterPlugin != nullptr || (N >= 2 && !serial) || !direct)
     {
         if (bandOutput != out)
             for (int b = 0; b < O; ++b)
