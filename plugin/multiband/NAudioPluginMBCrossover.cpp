@@ -325,6 +325,9 @@ void NAudioPluginMB::Setup_Locked()
     try
     {
         NAudioPlugin::Setup_Locked();
+        // The core sized its latency-matching path before the bands and the crossover were set
+        // up; it is sized again below when their latency differs.
+        int const sizedFor = GetLatency();
         sideChainSplitNeeded = 0;
         for (auto& band : bandPlugins)
             SetupSubPlugin(*band, 1);
@@ -346,6 +349,8 @@ void NAudioPluginMB::Setup_Locked()
         analyzer.lock = &processingLock;
         analyzer.Initialize(sampleRate, 1);
         ClearEngineState();
+        if (GetLatency() != sizedFor)
+            SetupProcessing();
     }
     catch (NException const&)
     {

@@ -229,3 +229,17 @@ TEST_F(NAudioPluginMBCrossover, BandLatencyCompensationAlignsTheBands)
     EXPECT_EQ(mb->alignDelays[size_t(0 * mb->lineStride)].requestedCount, 64);
     (void)z;
 }
+
+// The core's latency-matching path (bypass, dry) follows the crossover built at set-up, also
+// when the set-up itself changes the latency.
+TEST_F(NAudioPluginMBCrossover, BypassIsLatencyMatchedAfterSetup)
+{
+    auto mb = MakeMB(NMBOptions(), false);
+    *mb->crossoverType.value.value = Type::LinearPhase;
+    mb->Setup();
+    ASSERT_EQ(mb->GetLatency(), 3072);
+    mb->SetBypass(1);
+    auto const y = Render(*mb, Impulse(2, 8192, 1000), 512);
+    EXPECT_NEAR(y[0][4072], 1.0f, 1e-6);
+    EXPECT_NEAR(y[0][1000], 0.0f, 1e-6);
+}
