@@ -88,6 +88,24 @@ TEST_F(NAudioPluginMBProcess, LevelBandsMeetAtMinusSixDecibels)
     }
 }
 
+// A moving level control gives every sample its own band gain through the level engine.
+TEST_F(NAudioPluginMBProcess, RampingLevelControlIsAppliedPerSample)
+{
+    auto mb = MakeMB({6, 0, 0, 2});
+    SetValue(*mb->bandLimits[0], 3.0 * (0.5 + 0.4336766652213271));
+    SetValue(mb->levelValue, 0.5);
+    SetCrossover(*mb, Type::Level);
+    *mb->bandMutes[1]->state = true;
+    Render(*mb, Constant(2, 256, 1.0f), 256);
+    *mb->levelValue.processing = 1.0;
+    auto const y = Render(*mb, Constant(2, 256, 1.0f), 256);
+    EXPECT_NEAR(y[0][0], mb->level.Gain(0, 20.0 * std::log10(0.25)), 1e-4);
+    EXPECT_NEAR(y[0][255], mb->level.Gain(0, 20.0 * std::log10(double(float(0.5 + 255 * 0.5 / 256) * float(0.5 + 255 * 0.5 / 256)))), 1e-4);
+    for (size_t i = 1; i < 256; ++i)
+        ASSERT_LE(y[0][i], y[0][i - 1] + 1e-7f) << i;
+    EXPECT_LT(y[0][255], y[0][0] - 0.1f);
+}
+
 TEST_F(NAudioPluginMBProcess, BandPanoramaMovesOneSideIntoTheOther)
 {
     for (double pan : {1.0, -1.0})
