@@ -63,7 +63,9 @@ void NAudioPluginMB::ProcessBasicPlugin(float** in, float** out, int n)
         int const frames = scratchFrames;
         if (frames < 1)
             return;
-        int const slots = std::min(std::max(inputBusCount, outputBusCount), 2) * channelStride;
+        // The core hands channel arrays of kMaxProcessChannels entries.
+        int const slots =
+            std::min(std::min(std::max(inputBusCount, outputBusCount), 2) * channelStride, int(kMaxProcessChannels));
         float* inPart[kMaxSlots] = {};
         float* outPart[kMaxSlots] = {};
         for (int done = 0; done < n;)
