@@ -243,3 +243,22 @@ TEST_F(NAudioPluginMBCrossover, BypassIsLatencyMatchedAfterSetup)
     EXPECT_NEAR(y[0][4072], 1.0f, 1e-6);
     EXPECT_NEAR(y[0][1000], 0.0f, 1e-6);
 }
+
+// One band: no engine, and its dry signal waits for the band's latency, so a half mix of a
+// delaying band is the delayed input, not a comb.
+TEST_F(NAudioPluginMBCrossover, OneBandDelaysItsDrySignal)
+{
+    NMBOptions o;
+    o.set = NAudioPluginMB::BandLatencyCompensation;
+    o.defaultCount = 1;
+    auto mb = MakeMB<NTestBandT<NTestLatencyModule<32>>>(o);
+    *mb->dryWet.value.value = 0.5;
+    mb->dryWet.InitializeByEdited();
+    EXPECT_EQ(mb->crossoverLatency, 0);
+    EXPECT_EQ(mb->GetLatency(), 32);
+    auto const y = Render(*mb, Impulse(2, 256), 64);
+    EXPECT_EQ(mb->alignGroups, 0);
+    EXPECT_EQ(mb->dryGroups, 1);
+    for (size_t i = 0; i < 256; ++i)
+        ASSERT_NEAR(y[0][i], i == 32 ? 1.0f : 0.0f, 1e-6) << i;
+}
