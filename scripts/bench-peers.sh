@@ -10,8 +10,10 @@ cd "$(dirname "$0")/.."
 runs=${1:-5}
 host=build/release/tools/zn-host
 delay=http://calf.sourceforge.net/plugins/VintageDelay
+xover3=http://calf.sourceforge.net/plugins/XOver3Band
 ROWS=(
   "|$delay"
+  "TestMB3Analog|$xover3"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }
