@@ -209,11 +209,15 @@ TEST_F(NModularCellTest, LoadErrorsAreSeparatedByAnEmptyLineUnderTheFirstCaption
 // Fault: an exception from a module's tear-down ended the program.
 TEST_F(NModularCellTest, AFailingModuleTearDownIsReportedAndTheRestGoesOn)
 {
+    NReportRecorder recorder;
     auto grid = MakeTestGrid();
     grid->Module(grid->Put(0, 0, "Gain")).failDestroy = true;
-    grid->Module(grid->Put(1, 0, "Gain")).failDestroy = true;
+    grid->Put(1, 0, "Tag");
+    grid->Module(grid->Put(2, 0, "Gain")).failDestroy = true;
     EXPECT_NO_THROW(grid->DestroyPlugin());
     EXPECT_TRUE(grid->SubPlugins.empty());
+    std::string const report = "SYSTEM EXCEPTION! NAudioPluginWithFX::NSubPlugin::~NSubPlugin";
+    EXPECT_EQ(recorder.reports, (std::vector<std::string>{report, report}));
 }
 
 TEST_F(NModularCellTest, BankRangeNeverEmpties)
