@@ -62,7 +62,7 @@ struct NBusBlock
         for (int done = 0; done < total; done += block)
         {
             int const n = std::min(block, total - done);
-            float* i[4], *o[4];
+            float *i[4], *o[4];
             for (int c = 0; c < 4; ++c)
             {
                 i[c] = in[size_t(c)].data() + done;
@@ -238,8 +238,8 @@ TEST_F(NAudioPluginBusesTest, SideBusesAreTheSameForAnyBlockSplitAndAllocateNoth
                 p->Full_Process(ptr, ptr, n, state);
             });
         };
-        zntest::ExpectSameForAnySplit(make, {zntest::Noise(700, 1), zntest::Noise(700, 2), zntest::Noise(700, 3),
-                                             zntest::Noise(700, 4)});
+        zntest::ExpectSameForAnySplit(
+            make, {zntest::Noise(700, 1), zntest::Noise(700, 2), zntest::Noise(700, 3), zntest::Noise(700, 4)});
         NBusPlugin p(factor);
         NBusBlock io(zntest::Noise(1024, 7), zntest::Noise(1024, 8));
         io.Run(p, 256);

@@ -20,8 +20,8 @@ struct BusCell
 {
     int x, y;
     char const* kind;
-    std::vector<int> inputs;  // InputIndex entries (-1 keeps the default)
-    uint64_t maskIn = 0;      // variable-input kinds
+    std::vector<int> inputs; // InputIndex entries (-1 keeps the default)
+    uint64_t maskIn = 0;     // variable-input kinds
     int oversampling = 1;
 };
 
@@ -81,10 +81,11 @@ TEST_F(NModularBusesTest, MultiBusModulesReadTheSideChainThroughTheFullPath)
         {"a two-input module reads main (line 0) and side-chain (line 4)", {{0, 0, "Sum", {0, 4}}}, 1.0f + 2.0f, 0},
         {"a two-input module on line 4 reads the side-chain twice", {{4, 0, "Sum", {}}}, 1.0f + 2.0f + 2.0f, 0},
         {"a variable-input module mixes lines 0 and 3", {{0, 0, "Mix", {}, (1ull << 0) | (1ull << 3)}}, 3.0f, 0},
-        {"a nested two-input grid hands its side-chain line to its module",
-         {{0, 0, "Grid", {0, 3}}}, 1.0f + 2.0f, 0},
+        {"a nested two-input grid hands its side-chain line to its module", {{0, 0, "Grid", {0, 3}}}, 1.0f + 2.0f, 0},
         {"an oversampled two-input module reads the side-chain at its high rate",
-         {{0, 0, "Sum", {0, 4}, 0, 2}}, 1.0f + 2.0f, up2},
+         {{0, 0, "Sum", {0, 4}, 0, 2}},
+         1.0f + 2.0f,
+         up2},
         {"a two-output module writes both its lines", {{1, 0, "Split", {}}}, 1.0f + 2.0f * 1.5f, 0},
     };
     for (BusCase const& c : cases)
@@ -125,10 +126,11 @@ TEST_F(NModularBusesTest, SideChainPathsAreTheSameForAnyBlockSplitAndAllocateNot
             grid->Full_Process(ptr, ptr, n, state);
         });
     };
-    zntest::ExpectSameForAnySplit(make, {zntest::Noise(700, 1), zntest::Noise(700, 2), zntest::Noise(700, 3),
-                                         zntest::Noise(700, 4)});
+    zntest::ExpectSameForAnySplit(
+        make, {zntest::Noise(700, 1), zntest::Noise(700, 2), zntest::Noise(700, 3), zntest::Noise(700, 4)});
 
-    auto grid = Build({{0, 0, "Sum", {0, 4}}, {4, 1, "Split", {}}, {0, 2, "Sum", {0, 4}, 0, 2}, {1, 3, "Grid", {1, 3}}});
+    auto grid =
+        Build({{0, 0, "Sum", {0, 4}}, {4, 1, "Split", {}}, {0, 2, "Sum", {0, 4}, 0, 2}, {1, 3, "Grid", {1, 3}}});
     RunFull(*grid, 512, 256, 0.5f, 0.25f);
     NTestBuses in(2, 256), out(1, 256);
     NMIDIState state;
