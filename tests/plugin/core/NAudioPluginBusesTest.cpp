@@ -250,3 +250,28 @@ TEST_F(NAudioPluginBusesTest, SideBusesAreTheSameForAnyBlockSplitAndAllocateNoth
         EXPECT_EQ(scope.Count(), 0);
     }
 }
+
+// A voice passed by while another thread holds the lock clears every output
+// bus, not only the main one.
+TEST_F(NAudioPluginBusesTest, ABusyVoiceClearsEveryOutputBus)
+{
+    NBusPlugin p(1);
+    std::vector<std::vector<float>> out(4, std::vector<float>(16, 1.0f));
+    float* o[4] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
+    std::atomic<int> stage{0};
+    std::thread holder([&] {
+        p.processingLock.Enter(true, 1, false);
+        stage = 1;
+        while (stage.load() != 2)
+            std::this_thread::yield();
+        p.processingLock.Exit(1);
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    NVoiceInfo info;
+    EXPECT_EQ(p.Full_ProcessVoice(info, nullptr, nullptr, o, 16, 0), 0);
+    stage = 2;
+    holder.join();
+    for (auto const& channel : out)
+        EXPECT_EQ(channel, std::vector<float>(16, 0.0f));
+}
