@@ -157,19 +157,16 @@ void NAudioPlugin::RunDryPath(float** in, int n) noexcept
     {
         float* ring = dryRing.data() + size_t(c) * size_t(dryRingSize);
         float const* x = (in != nullptr && in[c] != nullptr) ? in[c] : zeroInput;
-        int w = dryRingWrite;
-        for (int i = 0; i < n; ++i)
-        {
-            ring[w] = x[i];
-            w = (w + 1) & dryRingMask;
-        }
-        int r = (dryRingWrite - delay) & dryRingMask;
+        // At most two contiguous pieces each way around the ring.
+        int const w = dryRingWrite;
+        int const firstWrite = n < dryRingSize - w ? n : dryRingSize - w;
+        std::memcpy(ring + w, x, sizeof(float) * size_t(firstWrite));
+        std::memcpy(ring, x + firstWrite, sizeof(float) * size_t(n - firstWrite));
+        int const r = (dryRingWrite - delay) & dryRingMask;
+        int const firstRead = n < dryRingSize - r ? n : dryRingSize - r;
         float* d = dryBuffers[c];
-        for (int i = 0; i < n; ++i)
-        {
-            d[i] = ring[r];
-            r = (r + 1) & dryRingMask;
-        }
+        std::memcpy(d, ring + r, sizeof(float) * size_t(firstRead));
+        std::memcpy(d + firstRead, ring, sizeof(float) * size_t(n - firstRead));
     }
     dryRingWrite = (dryRingWrite + n) & dryRingMask;
 }
@@ -180,14 +177,18 @@ void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
         for (int c = 0; c < processChannels; ++c)
         {
             float* y = out[size_t(o) * size_t(busStride) + size_t(c)];
-            for (int i = 0; i < n; ++i)
-            {
-                float v = y[i];
+            auto const limit = [](float v) noexcept {
                 v = v == v ? v : 0.0f;
                 v = v > kOutputLimit ? kOutputLimit : v;
-                v = v < -kOutputLimit ? -kOutputLimit : v;
-                y[i] = v;
-            }
+                return v < -kOutputLimit ? -kOutputLimit : v;
+            };
+            // Fixed-length groups the compiler turns into vector code.
+            int i = 0;
+            for (; i + 8 <= n; i += 8)
+                for (int k = 0; k < 8; ++k)
+                    y[i + k] = limit(y[i + k]);
+            for (; i < n; ++i)
+                y[i] = limit(y[i]);
         }
 }
 
