@@ -142,8 +142,10 @@ TEST_F(NAudioPluginBusesTest, UnusedSideChainReadsSilenceAndNullOutputsAreSkippe
 TEST_F(NAudioPluginBusesTest, BypassedOrBusySideOutputsAreSilent)
 {
     NGlobalSwitchScope switches(false, false);
-    std::vector<float> const main = zntest::Noise(512, 5);
-    std::vector<float> const side = zntest::Noise(512, 6);
+    // Long enough, in uneven blocks, for the dry ring to wrap several times.
+    int const total = 3000;
+    std::vector<float> const main = zntest::Noise(total, 5);
+    std::vector<float> const side = zntest::Noise(total, 6);
     for (bool busy : {false, true})
     {
         SCOPED_TRACE(busy);
@@ -162,7 +164,7 @@ TEST_F(NAudioPluginBusesTest, BypassedOrBusySideOutputsAreSilent)
             });
             while (stage.load() != 1)
                 std::this_thread::yield();
-            io.Run(p, 64);
+            io.Run(p, 97);
             stage = 2;
             holder.join();
             EXPECT_EQ(p.calls, 0);
@@ -171,9 +173,9 @@ TEST_F(NAudioPluginBusesTest, BypassedOrBusySideOutputsAreSilent)
         {
             p.SetBypass(1);
             p.bypassMix = 1.0;
-            io.Run(p, 64);
+            io.Run(p, 97);
         }
-        for (int i = 0; i < 512; ++i)
+        for (int i = 0; i < total; ++i)
         {
             float const dry = i < latency ? 0.0f : main[size_t(i - latency)];
             ASSERT_EQ(io.out[0][size_t(i)], dry) << i;
