@@ -76,7 +76,7 @@ void BM_BeforeAudioProcessing64Smoothing(benchmark::State& state)
     for (int i = 0; i < 64; ++i)
     {
         rigs.push_back(std::make_unique<Rig>(1, 0));
-        rigs.back()->x.Speed = 1000.0;
+        *rigs.back()->x.Speed.processing = 1000.0; // beyond the range: never arrives
         rigs.back()->x.sampleRate = 48000.0;
         rigs.back()->x.value.SetParameterEdited(1.0);
         rigs.back()->x.value.SetParameterProcessing(1.0);

@@ -199,8 +199,11 @@ public:
     // Set-up of macro controls and modulators under the exclusive locks.
     virtual void SetupSubSystems() {}
     // Under the processing lock: gives the macro controls the processing rate
-    // and refreshes their run-time state.
+    // and refreshes their run-time state and the per-part flag.
     void SetupMultiParameters();
+    // The macro controls' settings ("MultiParameters"/"MultiParameter" + i),
+    // all settings before any target list. Main thread; allocates.
+    void StoreMultiParameterItems(NXmlStore& store);
     // Whether any macro control or modulator changed its parameter set.
     virtual bool UpdateParameterSet() { return false; }
     virtual void DetectAssignable() {}
@@ -300,6 +303,26 @@ public:
     NParameterAccessHost* GetAccessRoot() noexcept override { return GetTopLevelPlugin(); }
     int GetMacroControlCount() const noexcept override { return multiParameters.GetCount(); }
     double GetMacroControlValue(int index) const noexcept override;
+    void ManageMacroControlDependent(int macro, int dependent, bool add) override;
+    void UpdateAnyMultiParameterProcessing() noexcept override;
+    bool IsUndoInProgress() const noexcept override { return UndoInProgress.load() > 0; }
+    bool IsMultiParameterSameRowDefault() const noexcept override;
+    NMacroControlAutomationSettings GetMacroControlAutomationSettings() const override;
+    void AddAccessParameter(NParameter& parameter, NStringT<60> const& section) override
+    {
+        AddParameter(parameter, section);
+    }
+    void AddAccessParameter(NParameter& parameter, NStringT<60> const& section, int version, int hostAutomatable,
+                            char keepHigher) override
+    {
+        AddParameter(parameter, section, version, hostAutomatable, keepHigher);
+    }
+    NSynchronizer* GetAccessStoreSynchronizer() noexcept override { return &dataLock; }
+    void StoreUndoSnapshot() override { UndoStoreSettings(0); }
+    void SuppressUndo(bool on) noexcept override { undoSuppress.fetch_add(on ? 1 : -1); }
+    void InitializeAccessEditor() override { InitializeEditor(); }
+    bool IsAccessBypassed() const noexcept override { return IsBypassed(); }
+    double GetAccessProcessingSampleRate() const noexcept override { return processingSampleRate; }
 
     // ---- fields ----
 
@@ -459,7 +482,7 @@ public:
     // The learnt MIDI controllers ("MIDIControllers") and note controllers.
     void StoreMIDIControllers(NXmlStore& store);
     // Rebuilds what depends on targets with expressions; their owner fills it in.
-    virtual void RebuildDependencies() {}
+    virtual void RebuildDependencies();
     // The root item's name of a host chunk: the plug-in's name reduced to its
     // letters, then "settings".
     NStringT<60> GetSettingsItemName() const;
@@ -612,8 +635,19 @@ public:
     // Hooks their owners fill in (modulators, macro controls, arpeggiator).
     virtual void ProcessModulators(float** /*in*/, int /*n*/) {}
     // Audio thread; no allocation. Moves the smoothing and switch transitions
-    // of the macro controls by n samples and applies what moved.
+    // of the macro controls by n samples and applies what moved: while some
+    // control needs it, once per part of kMultiParameterPart samples on a
+    // grid counted from set-up, so the targets move at the same samples
+    // whatever the host's blocks (the split cuts sub-blocks at the grid).
     virtual void ProcessMultiParameters(int n);
+    // The samples left to the next part boundary from a sub-block's start, or
+    // n when no control needs the parts.
+    int GetMultiParameterPartEnd(int position, int end) const noexcept;
+    static constexpr int kMultiParameterPart = 32;
+    // Set while some macro control needs work before each part.
+    std::atomic<bool> anyMultiParameterProcessing{false};
+    // Processing samples since set-up (the parts' grid).
+    int64_t multiParameterClock = 0;
     virtual void ProcessArp(int n);
     virtual void ProcessMetersBeforeAudioProcessing(int /*n*/) {}
     virtual void ProcessBeforeAudioProcessing(int /*n*/) {}

@@ -1,4 +1,9 @@
+#include <string>
+
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NPluginFlags.h"
 
 void NAudioPlugin::CreateMultiParameters(int count)
 {
@@ -25,6 +30,38 @@ double NAudioPlugin::GetMacroControlValue(int index) const noexcept
     return multiParameters[index]->value.GetParameterEdited();
 }
 
+void NAudioPlugin::ManageMacroControlDependent(int macro, int dependent, bool add)
+{
+    if (macro < 0 || macro >= multiParameters.GetCount())
+        return;
+    if (add)
+        multiParameters[macro]->AddDependent(dependent);
+    else
+        multiParameters[macro]->RemoveDependent(dependent);
+}
+
+void NAudioPlugin::UpdateAnyMultiParameterProcessing() noexcept
+{
+    bool any = false;
+    for (int i = 0; i < multiParameters.GetCount() && !any; ++i)
+        any = multiParameters[i]->NeedsBlockProcessing();
+    anyMultiParameterProcessing.store(any, std::memory_order_relaxed);
+}
+
+bool NAudioPlugin::IsMultiParameterSameRowDefault() const noexcept
+{
+    return (featureFlags & NPluginFeatureFlags::MultiParameterSameRowDefault) != 0;
+}
+
+NMacroControlAutomationSettings NAudioPlugin::GetMacroControlAutomationSettings() const
+{
+    NMacroControlAutomationSettings s;
+    s.version = automationVersion;
+    s.indexLimit = multiParameterAutomationLimit;
+    s.nested = parent != nullptr;
+    return s;
+}
+
 void NAudioPlugin::SetupMultiParameters()
 {
     for (int i = 0; i < multiParameters.GetCount(); ++i)
@@ -33,15 +70,80 @@ void NAudioPlugin::SetupMultiParameters()
         mp.sampleRate = processingSampleRate;
         mp.Initialize();
     }
+    UpdateAnyMultiParameterProcessing();
+    multiParameterClock = 0;
+}
+
+int NAudioPlugin::GetMultiParameterPartEnd(int position, int end) const noexcept
+{
+    if (!anyMultiParameterProcessing.load(std::memory_order_relaxed))
+        return end;
+    int64_t const phase = multiParameterClock % kMultiParameterPart;
+    int64_t const next = int64_t(position) + (phase == 0 ? kMultiParameterPart : kMultiParameterPart - phase);
+    return next < end ? int(next) : end;
 }
 
 void NAudioPlugin::ProcessMultiParameters(int n)
 {
-    for (int i = 0; i < multiParameters.GetCount(); ++i)
+    if (n < 1)
+        return;
+    if (!anyMultiParameterProcessing.load(std::memory_order_relaxed))
     {
-        NMultiParameter& mp = *multiParameters[i];
-        mp.ProcessMetersBeforeAudioProcessing(n);
-        if (mp.RequiresInterpolatedProcessing())
-            mp.ProcessBeforeAudioProcessing(n);
+        // Only a write the plug-in's lock refused is left to do.
+        for (int i = 0; i < multiParameters.GetCount(); ++i)
+            if (multiParameters[i]->HasPendingWrite())
+                multiParameters[i]->ProcessBeforeAudioProcessing(n);
+        multiParameterClock += n;
+        return;
     }
+    // Every part boundary inside the n samples (one at most after the split).
+    int64_t const first = multiParameterClock;
+    int64_t boundary = (first + kMultiParameterPart - 1) / kMultiParameterPart * kMultiParameterPart;
+    for (; boundary < first + n; boundary += kMultiParameterPart)
+    {
+        for (int i = 0; i < multiParameters.GetCount(); ++i)
+            multiParameters[i]->ProcessMetersBeforeAudioProcessing(kMultiParameterPart);
+        bool any = false;
+        for (int i = 0; i < multiParameters.GetCount(); ++i)
+            any = multiParameters[i]->RequiresInterpolatedProcessing() || any;
+        if (any)
+            for (int i = 0; i < multiParameters.GetCount(); ++i)
+                multiParameters[i]->ProcessBeforeAudioProcessing(kMultiParameterPart);
+    }
+    multiParameterClock += n;
+}
+
+void NAudioPlugin::StoreMultiParameterItems(NXmlStore& store)
+{
+    int const count = multiParameters.GetCount();
+    if (count == 0)
+        return;
+    NXmlItem* item = store.GetItem();
+    bool const loading = store.IsLoading();
+    NXmlItem empty;
+    NXmlItem* list = &empty;
+    if (!loading || item->HasSubItem(NStringT<60>("MultiParameters")))
+        list = item->GetSubItem(NStringT<60>("MultiParameters"));
+    // Two passes: every control's settings before any target list.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < count; ++i)
+        {
+            std::string name = "MultiParameter" + std::to_string(i);
+            NStringT<60> const key(name.c_str());
+            NMultiParameter& mp = *multiParameters[i];
+            if (loading && !list->HasSubItem(key))
+            {
+                if (pass == 0)
+                {
+                    mp.SetUndefined();
+                    mp.SetValueParameterName();
+                }
+                continue;
+            }
+            NXmlStore sub(list->GetSubItem(key), store.flags);
+            if (pass == 0)
+                mp.StoreSettings(sub);
+            else
+                mp.StoreParameters(sub);
+        }
 }

@@ -419,7 +419,7 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
     int position = 0;
     while (position < n)
     {
-        int const end = InterpolationPrepare(position, n, factor);
+        int const end = GetMultiParameterPartEnd(position, InterpolationPrepare(position, n, factor));
         int const length = end - position;
         // MIDI events of this sub-block, at their host offsets within it.
         int delivered = 0;

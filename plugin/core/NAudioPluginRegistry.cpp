@@ -19,7 +19,8 @@ void NAudioPlugin::PostProcessParameters()
         return;
     for (int i = 0; i < GetRegisteredCount(); ++i)
         GetParameter(i)->SetFlag(NParameterFlags::HostVisible, false);
-    // The macro controls' value parameters get the flag back when they exist.
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+        multiParameters[i]->value.SetFlag(NParameterFlags::HostVisible, true);
 }
 
 void NAudioPlugin::AddSubPluginParameters(NAudioPlugin& sub, NStringT<60> const& section, char withMultiParameters)

@@ -111,6 +111,24 @@ void NAudioPlugin::StorePrepare(NXmlStore& store)
     // A document without controllers leaves none behind.
     midiLearnCount = 0;
     noteControllerCount = 0;
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+    {
+        NLockerT<0> locked(multiParameters[i]->synchronizer, true, 1);
+        multiParameters[i]->items.Clear();
+    }
+}
+
+void NAudioPlugin::RebuildDependencies()
+{
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+        multiParameters[i]->ClearDependents();
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+    {
+        NMultiParameter& mp = *multiParameters[i];
+        for (int k = 0; k < mp.items.GetCount(); ++k)
+            if (mp.items[k]->ParameterExpressionEnabled)
+                mp.items[k]->ManageDependency(i, true);
+    }
 }
 
 void NAudioPlugin::StoreAdvancedSettings(NXmlStore& store)
