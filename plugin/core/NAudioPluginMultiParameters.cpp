@@ -129,7 +129,7 @@ void NAudioPlugin::StoreMultiParameterItems(NXmlStore& store)
         for (int i = 0; i < count; ++i)
         {
             std::string name = "MultiParameter" + std::to_string(i);
-            NStringT<60> const key(name.c_str());
+            NStringT<60> const key(name.data()); // copied, not a literal
             NMultiParameter& mp = *multiParameters[i];
             if (loading && !list->HasSubItem(key))
             {
