@@ -62,9 +62,10 @@ void BM_MultiParameterProcess(benchmark::State& state)
     for (auto _ : state)
     {
         v = v > 0.99 ? 0.0 : v + 0.01;
+        // The value's own processing change applies it (one Process a change).
         rig.x.value.SetParameterEdited(v);
         rig.x.value.SetParameterProcessing(v);
-        benchmark::DoNotOptimize(rig.x.Process(false, false));
+        benchmark::DoNotOptimize(rig.x.SmoothedValue);
     }
 }
 BENCHMARK(BM_MultiParameterProcess)->ArgsProduct({{1, 8, 64}, {0, 3, 2}});

@@ -698,6 +698,7 @@ void NMultiParameter::ProcessMetersBeforeAudioProcessing(int)
     v = std::isnan(v) ? 0.0 : (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v));
     v = target->ApplyExpression(v, true);
     SetValueBoth(v);
+    value.QueueChange();
 }
 
 double NMultiParameter::GetValueAt(double x)

@@ -384,6 +384,10 @@ public:
 
     // Switches of the product and the modules.
     int32_t multiParameterAutomationLimit = 0;
+    // The macro controls' automation: the first index the automation version
+    // applies to, and the legacy versions (at least 30).
+    int32_t multiParameterFirstVersionedIndex = 0;
+    bool legacyMultiParameterAutomation = false;
     int32_t modulatorVersionLimit = INT_MAX;
     int32_t automationVersion = 0;
     bool multiParametersOnly = false;

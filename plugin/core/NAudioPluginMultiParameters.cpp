@@ -57,7 +57,10 @@ NMacroControlAutomationSettings NAudioPlugin::GetMacroControlAutomationSettings(
 {
     NMacroControlAutomationSettings s;
     s.version = automationVersion;
+    s.firstVersionedIndex = multiParameterFirstVersionedIndex;
     s.indexLimit = multiParameterAutomationLimit;
+    s.legacy = legacyMultiParameterAutomation;
+    s.extended = (featureFlags & NPluginFeatureFlags::ExtendedMultiParameterAutomation) != 0;
     s.nested = parent != nullptr;
     return s;
 }

@@ -98,6 +98,19 @@ void NAudioPlugin::Store(NXmlStore& store)
         if (!loading || item->HasSubItem("ParamLock"))
             lockItem = item->GetSubItem(NStringT<60>("ParamLock"));
         StoreInt(*lockItem, loading, "Enabled", paramLock->enabled, false, false, true);
+        // The locked parameters themselves; while the lock holds its values
+        // across this very load, it keeps its own list too.
+        bool const holding = paramLock->nesting > 0 && paramLock->enabledAtEntry;
+        if (!loading || (lockItem != &empty && !holding))
+        {
+            NXmlStore sub(lockItem, store.flags);
+            paramLock->StoreParameterList(sub);
+            if (loading)
+            {
+                paramLock->PrepareParameters();
+                paramLock->UpdateParameterAssociation();
+            }
+        }
     }
     StoreGUISettings(store);
     if (loading)
