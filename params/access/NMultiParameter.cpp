@@ -483,8 +483,8 @@ void NMultiParameter::FinishProcess(bool notify) noexcept
 {
     if (notify)
         value.NotifyChanged(1, 0, 1);
-    // The GUI follows through the queued change event (one pending at most).
-    value.QueueChange();
+    // The GUI follows through the change event, posted from the main thread.
+    PostChange();
     if (siblings != nullptr)
     {
         NSpinLockLock(dependentsLock);
@@ -572,7 +572,7 @@ void NMultiParameter::ProcessBeforeAudioProcessing(int samples)
         }
     }
     if (!Process(false, false))
-        value.QueueChange();
+        PostChange();
 }
 
 bool NMultiParameter::RequiresInterpolatedProcessing()
@@ -630,6 +630,14 @@ bool NMultiParameter::UpdateParameterSet()
             for (int field = 0; field < kProxyFields; ++field)
                 proxies[row][field].OnChangeProcessing.AddAvoidDuplicates(this, &NMultiParameter::OnPerformProcess);
     return changed;
+}
+
+bool NMultiParameter::DeliverChange()
+{
+    if (!changePending.exchange(false, std::memory_order_relaxed))
+        return false;
+    value.QueueChange();
+    return true;
 }
 
 void NMultiParameter::OnPerformProcess(NOnNotifyParams&)
@@ -698,7 +706,7 @@ void NMultiParameter::ProcessMetersBeforeAudioProcessing(int)
     v = std::isnan(v) ? 0.0 : (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v));
     v = target->ApplyExpression(v, true);
     SetValueBoth(v);
-    value.QueueChange();
+    PostChange();
 }
 
 double NMultiParameter::GetValueAt(double x)

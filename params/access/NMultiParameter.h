@@ -260,6 +260,12 @@ public:
     bool NeedsBlockProcessing() const noexcept;
     // The quantised value, the way the targets see it (steps applied).
     double ApplySteps(double x) const noexcept;
+    // Any thread; no lock, no allocation. Marks the value's change for the
+    // GUI; the plug-in's main-thread heartbeat posts it (DeliverChange), so
+    // the audio thread never takes the event lock.
+    void PostChange() noexcept { changePending.store(true, std::memory_order_relaxed); }
+    // Main thread. Posts a marked change through the global event processor.
+    bool DeliverChange();
     // Whether a write the plug-in's lock refused waits for the next block.
     bool HasPendingWrite() const noexcept { return pendingWrite.load(std::memory_order_relaxed); }
     // Handlers: a new processing value (of the value or a range proxy) is
@@ -317,6 +323,8 @@ public:
     void ProcessSwitchClick();
     // Main thread. The switcher's pick (index of count entries) becomes the value.
     void ApplySwitcherIndex(int index, int count);
+    // Handler of the editor's switcher: its pick, kept in switcherIndex.
+    void OnMultiParameterBankSwitcherChanged(NOnNotifyParams&) { ApplySwitcherIndex(switcherIndex, switcherEntries); }
     // Main thread; allocates. The texts of the switcher's entries, its
     // current and its default entry. Empty without banks.
     void GetSwitcherEntries(NListT<NStringT<60>, NItemType::Value, 0, 0>& texts, int& current, int& defaultIndex);
@@ -450,6 +458,7 @@ private:
     std::atomic<int> parseGuard{0};
     // A write the plug-in's lock refused, retried before the next block.
     std::atomic<bool> pendingWrite{false};
+    std::atomic<bool> changePending{false};
     NSpinLockWord dependentsLock{0};
     static constexpr int kMaxDependents = 1024;
     int32_t dependents[kMaxDependents] = {};

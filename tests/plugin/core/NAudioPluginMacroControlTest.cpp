@@ -635,3 +635,24 @@ TEST_F(NMacroControlTest, PartsAllocateNothing)
     EXPECT_GT(plugin.Target(0), 0.0);
 }
 } // namespace
+
+namespace
+{
+// A change applied on the audio thread reaches the GUI through the plug-in's
+// main-thread heartbeat, never through the event lock on the audio thread.
+TEST_F(NMacroControlTest, AudioThreadChangesReachTheGUIFromTheHeartbeat)
+{
+    NMultiParameter& mp = Mp(0);
+    plugin.AddTarget(mp, 0);
+    NEventProcessor::Global.ExecuteEvents();
+    ASSERT_EQ(mp.value.OnChange.GetPendingCount(), 0);
+    mp.value.SetParameterProcessing(0.7); // as a scheduled host point does
+    EXPECT_DOUBLE_EQ(plugin.targets[0].GetProcessing(), 0.7);
+    EXPECT_EQ(mp.value.OnChange.GetPendingCount(), 0);
+    plugin.ProcessUpdate();
+    EXPECT_EQ(mp.value.OnChange.GetPendingCount(), 1);
+    plugin.ProcessUpdate();
+    EXPECT_EQ(mp.value.OnChange.GetPendingCount(), 1) << "once per change";
+    NEventProcessor::Global.ExecuteEvents();
+}
+} // namespace
