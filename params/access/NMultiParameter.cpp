@@ -737,6 +737,23 @@ bool NMultiParameter::Randomize(bool small)
     return Process(true, true);
 }
 
+bool NMultiParameter::IsMoving() const noexcept
+{
+    if (pendingWrite.load(std::memory_order_relaxed))
+        return true;
+    switch (Mode)
+    {
+    case NMultiParameterMode::kMeter: return items.GetCount() > 0;
+    case NMultiParameterMode::kSwitch:
+    case NMultiParameterMode::kTrigger:
+    {
+        bool const on = SwitchMoving ? SwitchDirection > 0.0 : SwitchPosition >= 0.5;
+        return SwitchMoving || on != (value.GetProcessing() >= 0.5);
+    }
+    default: return std::fabs(SmoothedValue - value.GetProcessing()) >= 1e-10;
+    }
+}
+
 bool NMultiParameter::NeedsBlockProcessing() const noexcept
 {
     if (items.GetCount() == 0)

@@ -266,6 +266,10 @@ public:
     void PostChange() noexcept { changePending.store(true, std::memory_order_relaxed); }
     // Main thread. Posts a marked change through the global event processor.
     bool DeliverChange();
+    // Any thread; no allocation, no change. Whether the next part would move
+    // the targets: smoothing under way, a transition running or asked for by
+    // the value, a meter, or a write left by a refused lock.
+    bool IsMoving() const noexcept;
     // Whether a write the plug-in's lock refused waits for the next block.
     bool HasPendingWrite() const noexcept { return pendingWrite.load(std::memory_order_relaxed); }
     // Handlers: a new processing value (of the value or a range proxy) is

@@ -644,10 +644,14 @@ public:
     // grid counted from set-up, so the targets move at the same samples
     // whatever the host's blocks (the split cuts sub-blocks at the grid).
     virtual void ProcessMultiParameters(int n);
-    // The samples left to the next part boundary from a sub-block's start, or
-    // n when no control needs the parts.
-    int GetMultiParameterPartEnd(int position, int end) const noexcept;
+    // At a sub-block's start (its points applied): the part work when the
+    // start is a part boundary, then the sub-block's end: the next boundary
+    // while some control moves, else end. Without per-part controls only a
+    // write the plug-in's lock refused is retried.
+    int PrepareMultiParameterPart(int position, int end) noexcept;
     static constexpr int kMultiParameterPart = 32;
+    // One part's work: meters, then every control's per-part step.
+    void RunMultiParameterPart() noexcept;
     // Set while some macro control needs work before each part.
     std::atomic<bool> anyMultiParameterProcessing{false};
     // Processing samples since set-up (the parts' grid).

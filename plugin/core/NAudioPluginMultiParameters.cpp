@@ -77,13 +77,41 @@ void NAudioPlugin::SetupMultiParameters()
     multiParameterClock = 0;
 }
 
-int NAudioPlugin::GetMultiParameterPartEnd(int position, int end) const noexcept
+int NAudioPlugin::PrepareMultiParameterPart(int position, int end) noexcept
 {
+    int const count = multiParameters.GetCount();
     if (!anyMultiParameterProcessing.load(std::memory_order_relaxed))
+    {
+        for (int i = 0; i < count; ++i)
+            if (multiParameters[i]->HasPendingWrite())
+                multiParameters[i]->ProcessBeforeAudioProcessing(end - position);
         return end;
-    int64_t const phase = multiParameterClock % kMultiParameterPart;
-    int64_t const next = int64_t(position) + (phase == 0 ? kMultiParameterPart : kMultiParameterPart - phase);
+    }
+    if (multiParameterClock % kMultiParameterPart == 0)
+        RunMultiParameterPart();
+    // Still moving controls change their targets at the next boundary: the
+    // sub-block ends there, so the change lands on the same sample for any
+    // host block split. Nothing moving: nothing to cut for.
+    bool moving = false;
+    for (int i = 0; i < count && !moving; ++i)
+        moving = multiParameters[i]->IsMoving();
+    if (!moving)
+        return end;
+    int64_t const next = int64_t(position) + (kMultiParameterPart - multiParameterClock % kMultiParameterPart);
     return next < end ? int(next) : end;
+}
+
+void NAudioPlugin::RunMultiParameterPart() noexcept
+{
+    int const count = multiParameters.GetCount();
+    for (int i = 0; i < count; ++i)
+        multiParameters[i]->ProcessMetersBeforeAudioProcessing(kMultiParameterPart);
+    bool any = false;
+    for (int i = 0; i < count; ++i)
+        any = multiParameters[i]->RequiresInterpolatedProcessing() || any;
+    if (any)
+        for (int i = 0; i < count; ++i)
+            multiParameters[i]->ProcessBeforeAudioProcessing(kMultiParameterPart);
 }
 
 void NAudioPlugin::ProcessMultiParameters(int n)
@@ -99,20 +127,11 @@ void NAudioPlugin::ProcessMultiParameters(int n)
         multiParameterClock += n;
         return;
     }
-    // Every part boundary inside the n samples (one at most after the split).
+    // Every part boundary inside the n samples (the sleeping path).
     int64_t const first = multiParameterClock;
     int64_t boundary = (first + kMultiParameterPart - 1) / kMultiParameterPart * kMultiParameterPart;
     for (; boundary < first + n; boundary += kMultiParameterPart)
-    {
-        for (int i = 0; i < multiParameters.GetCount(); ++i)
-            multiParameters[i]->ProcessMetersBeforeAudioProcessing(kMultiParameterPart);
-        bool any = false;
-        for (int i = 0; i < multiParameters.GetCount(); ++i)
-            any = multiParameters[i]->RequiresInterpolatedProcessing() || any;
-        if (any)
-            for (int i = 0; i < multiParameters.GetCount(); ++i)
-                multiParameters[i]->ProcessBeforeAudioProcessing(kMultiParameterPart);
-    }
+        RunMultiParameterPart();
     multiParameterClock += n;
 }
 
