@@ -205,8 +205,10 @@ public:
     // all settings before any target list. Main thread; allocates.
     void StoreMultiParameterItems(NXmlStore& store);
     // Whether any macro control or modulator changed its parameter set.
-    virtual bool UpdateParameterSet() { return false; }
-    virtual void DetectAssignable() {}
+    virtual bool UpdateParameterSet();
+    virtual void DetectAssignable();
+    // Every target list finds its targets again (after the registry changed).
+    void UpdatePluginParameterAssociations();
 
     // ---- bypass ----
 

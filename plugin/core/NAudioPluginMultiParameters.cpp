@@ -3,6 +3,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NParamLock.h"
 #include "plugin/core/NPluginFlags.h"
 
 void NAudioPlugin::CreateMultiParameters(int count)
@@ -168,4 +169,32 @@ void NAudioPlugin::StoreMultiParameterItems(NXmlStore& store)
             else
                 mp.StoreParameters(sub);
         }
+}
+
+bool NAudioPlugin::UpdateParameterSet()
+{
+    bool changed = false;
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+        changed = multiParameters[i]->UpdateParameterSet() || changed;
+    return changed;
+}
+
+void NAudioPlugin::DetectAssignable()
+{
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+        multiParameters[i]->DetectAssignable();
+}
+
+void NAudioPlugin::UpdatePluginParameterAssociations()
+{
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+    {
+        NLockerT<0> locked(multiParameters[i]->synchronizer, true, 1);
+        multiParameters[i]->UpdateParameterAssociation();
+    }
+    if (paramLock != nullptr)
+    {
+        NLockerT<0> locked(paramLock->synchronizer, true, 1);
+        paramLock->UpdateParameterAssociation();
+    }
 }

@@ -656,3 +656,64 @@ TEST_F(NMacroControlTest, AudioThreadChangesReachTheGUIFromTheHeartbeat)
     NEventProcessor::Global.ExecuteEvents();
 }
 } // namespace
+
+namespace
+{
+// The plug-in runs in parts only while a control moves its targets.
+TEST_F(NMacroControlTest, PartsOnlyWhileAControlMoves)
+{
+    NMultiParameter& mp = Mp(0);
+    plugin.AddTarget(mp, 0);
+    *mp.Speed.value.value = 0.01; // 480 samples for the whole range
+    *mp.Speed.processing = 0.01;
+    plugin.Setup();
+    ASSERT_TRUE(plugin.anyMultiParameterProcessing.load());
+    int64_t calls = plugin.basicCalls;
+    Blocks(1, 512);
+    EXPECT_EQ(plugin.basicCalls - calls, 1) << "at rest: one block";
+    NMacroTestPlugin::Edit(mp, 0.0);
+    calls = plugin.basicCalls;
+    Blocks(1, 512);
+    // Half the range at 32/480 a part: 8 parts, the last one running on to
+    // the block's end once the control rests.
+    EXPECT_EQ(plugin.basicCalls - calls, 8) << "moving: one call a part";
+    EXPECT_DOUBLE_EQ(plugin.Target(0), 0.0) << "arrived within the block";
+    calls = plugin.basicCalls;
+    Blocks(1, 512);
+    EXPECT_EQ(plugin.basicCalls - calls, 1) << "at rest again";
+}
+} // namespace
+
+namespace
+{
+// Range proxies: created when the settings ask, registered with their
+// versions, and a host move of one applies the control again.
+TEST_F(NMacroControlTest, RangeProxiesFollowTheSettings)
+{
+    NMultiParameter& mp = Mp(0);
+    plugin.AddTarget(mp, 0);
+    EXPECT_TRUE(plugin.IsParameterAttached(plugin.targets[0]));
+    EXPECT_FALSE(plugin.IsParameterAttached(plugin.targets[1]));
+    EXPECT_EQ(mp.GetRangeProxy(0, 0), nullptr);
+    mp.ParameterRangesEnabled = true;
+    plugin.RequestUpdateParameterSet(0);
+    ASSERT_NE(mp.GetRangeProxy(0, 0), nullptr);
+    struct Case
+    {
+        int row, field, version;
+    };
+    for (Case const c : {Case{0, 0, 3}, Case{0, 2, 3}, Case{1, 0, 71}, Case{7, 2, 120000}})
+    {
+        NParameter* proxy = mp.GetRangeProxy(c.row, c.field);
+        EXPECT_GE(plugin.GetParameterIndex(*proxy), 0) << c.row << "," << c.field;
+        EXPECT_EQ(proxy->version, c.version) << c.row << "," << c.field;
+    }
+    EXPECT_EQ(plugin.GetParameterIndex(plugin.targets[0]), mp.items[0]->parameterIndex) << "targets found again";
+    NMacroTestPlugin::Edit(mp, 0.5);
+    ASSERT_DOUBLE_EQ(plugin.Target(0), 0.5);
+    NParameter* maxValue = mp.GetRangeProxy(0, 1);
+    maxValue->SetParameterEdited(0.5);
+    maxValue->SetParameterProcessing(0.5);
+    EXPECT_DOUBLE_EQ(plugin.Target(0), 0.25) << "the new bound applies at once";
+}
+} // namespace
