@@ -17,6 +17,7 @@
 #include "params/parameters/NParameterBool.h"
 #include "params/parameters/NParameterDouble.h"
 #include "params/parameters/NParameterInt.h"
+#include "params/values/NValueContentListT.h"
 #include "params/values/NValueOffT.h"
 #include "params/values/NValuePercents.h"
 #include "params/values/NValueScaleT.h"
@@ -327,8 +328,14 @@ public:
     void ProcessSwitchClick();
     // Main thread. The switcher's pick (index of count entries) becomes the value.
     void ApplySwitcherIndex(int index, int count);
-    // Handler of the editor's switcher: its pick, kept in switcherIndex.
-    void OnMultiParameterBankSwitcherChanged(NOnNotifyParams&) { ApplySwitcherIndex(switcherIndex, switcherEntries); }
+    // Handler of the editor's switcher: its pick becomes the value.
+    void OnMultiParameterBankSwitcherChanged(NOnNotifyParams&);
+    // The list value of the editor's switchers.
+    using NSwitcherValue = NValueContentListT<NList<NContent, 0> const*, int>;
+    // Main thread; allocates. Fills an empty list with the switcher's entries
+    // and makes its value (the caller's list control keeps it); with entries
+    // already there, the existing value.
+    NSwitcherValue* InitializeSwitcherList(NList<NContent, 0>& contents, NSwitcherValue*& switcher);
     // Main thread; allocates. The texts of the switcher's entries, its
     // current and its default entry. Empty without banks.
     void GetSwitcherEntries(NListT<NStringT<60>, NItemType::Value, 0, 0>& texts, int& current, int& defaultIndex);
@@ -422,6 +429,9 @@ public:
 
     // Controls bound to this control (not owned).
     NListT<NControl*, NItemType::Value, 0, 0> ActiveControls;
+    // The switchers' entries and their list value (held by the editor's control).
+    NList<NContent, 0> SwitcherContents;
+    NSwitcherValue* SwitcherValue = nullptr;
     // The control of the group's "Title enable button" (null when none).
     NMultiParameter* TitleEnableMultiParameter = nullptr;
     bool HideOnBypass = false;

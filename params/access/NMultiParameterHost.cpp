@@ -161,6 +161,13 @@ void NMultiParameter::UpdateGUI(char)
         else
             index = int(RoundEven(value.GetParameterEdited() * double(switcherEntries - 1)));
         switcherIndex = index < 0 ? 0 : (index >= switcherEntries ? switcherEntries - 1 : index);
+        if (SwitcherValue != nullptr)
+        {
+            SwitcherValue->changed = true;
+            if (SwitcherValue->GetIndex() != switcherIndex)
+                *SwitcherValue->value = switcherIndex;
+            SwitcherValue->EnsureRange();
+        }
     }
     if (visibilityChanged && plugin != nullptr)
         plugin->InitializeAccessEditorAndDetectMinimalSize();
@@ -227,6 +234,34 @@ void NMultiParameter::ProcessSwitchClick()
     value.NotifyChanged(1, 0, 1);
 }
 
+NMultiParameter::NSwitcherValue* NMultiParameter::InitializeSwitcherList(NList<NContent, 0>& contents,
+                                                                        NSwitcherValue*& switcher)
+{
+    if (contents.GetCount() > 0)
+        return switcher;
+    NListT<NStringT<60>, NItemType::Value, 0, 0> texts;
+    int current = 0;
+    int defaultIndex = 0;
+    GetSwitcherEntries(texts, current, defaultIndex);
+    // Texts beginning with "~" are rich text for the editor; kept as they are.
+    for (int i = 0; i < texts.GetCount(); ++i)
+        contents.Add(new NContent(texts[i], NSet<char>()));
+    switcher = new NSwitcherValue(&contents, contents.GetCount(), NTypeStorage<int, int>(current));
+    switcher->name = NStringT<60>("value");
+    switcher->defaultIndex = defaultIndex;
+    return switcher;
+}
+
+void NMultiParameter::OnMultiParameterBankSwitcherChanged(NOnNotifyParams&)
+{
+    if (SwitcherValue != nullptr)
+    {
+        switcherIndex = SwitcherValue->GetIndex();
+        switcherEntries = SwitcherValue->count;
+    }
+    ApplySwitcherIndex(switcherIndex, switcherEntries);
+}
+
 void NMultiParameter::ApplySwitcherIndex(int index, int count)
 {
     if (count > 0)
@@ -274,6 +309,9 @@ void NMultiParameter::GetSwitcherEntries(NListT<NStringT<60>, NItemType::Value, 
         current = index < 0 ? 0 : (index >= n ? n - 1 : index);
         defaultIndex = int(RoundEven(value.value.defaultValue * double(n - 1)));
     }
+    // A document's default value may lie outside the range.
+    defaultIndex = defaultIndex < 0 ? 0 : (defaultIndex >= texts.GetCount() ? texts.GetCount() - 1 : defaultIndex);
+    defaultIndex = defaultIndex < 0 ? 0 : defaultIndex;
     switcherEntries = texts.GetCount();
     switcherIndex = current;
 }
@@ -358,6 +396,8 @@ void NMultiParameter::DestroyActiveControls()
 {
     ActiveControls.Clear();
     TitleEnableMultiParameter = nullptr;
+    SwitcherValue = nullptr;
+    SwitcherContents.Clear();
     switcherEntries = 0;
     switcherIndex = 0;
 }

@@ -500,3 +500,40 @@ TEST(NMultiParameterSettings, FieldsOfOtherModesAreReset)
     EXPECT_TRUE(g.mp.GUISameRow);
 }
 } // namespace
+
+namespace
+{
+TEST(NMultiParameterHooks, SwitcherListValue)
+{
+    TextFixture f;
+    f.Banks(3, {"a", "b", "c"}, NMultiParameterValueMode::kByBankNumber);
+    f.mp.value.SetParameterEdited(0.5);
+    NMultiParameter::NSwitcherValue* made = f.mp.InitializeSwitcherList(f.mp.SwitcherContents, f.mp.SwitcherValue);
+    std::unique_ptr<NMultiParameter::NSwitcherValue> owned(made); // the editor's control would hold it
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(f.mp.SwitcherValue, made);
+    EXPECT_EQ(f.mp.InitializeSwitcherList(f.mp.SwitcherContents, f.mp.SwitcherValue), made) << "built once";
+    EXPECT_EQ(Utf8(made->name), "value");
+    EXPECT_EQ(made->count, 3);
+    EXPECT_EQ(made->GetIndex(), 1);
+    EXPECT_EQ(made->defaultIndex, 1);
+    EXPECT_EQ(Utf8(made->GetText_()), "2");
+    struct Case
+    {
+        double ratio;
+        char const* text;
+    };
+    for (Case const c : {Case{0.0, "1"}, Case{0.5, "2"}, Case{1.0, "3"}, Case{0.3, "1"}, Case{0.34, "2"}})
+        EXPECT_EQ(Utf8(made->GetRatioText(c.ratio)), c.text) << c.ratio;
+    EXPECT_DOUBLE_EQ(made->ParseRatioText(NStringT<60>("3")), 1.0);
+    EXPECT_DOUBLE_EQ(made->ParseRatioText(NStringT<60>("none")), 0.0);
+    EXPECT_FALSE(made->SetText_(NStringT<60>("none")));
+    EXPECT_TRUE(made->SetText_(NStringT<60>("3")));
+    NOnNotifyParams pick(nullptr, 0);
+    f.mp.OnMultiParameterBankSwitcherChanged(pick);
+    EXPECT_DOUBLE_EQ(f.mp.value.GetEdited(), 1.0) << "the third of three banks";
+    f.mp.DestroyActiveControls();
+    EXPECT_EQ(f.mp.SwitcherValue, nullptr);
+    EXPECT_EQ(f.mp.SwitcherContents.GetCount(), 0);
+}
+} // namespace
