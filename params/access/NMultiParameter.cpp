@@ -113,8 +113,7 @@ void NValueMultiParameter::CustomizeTextEditor(NEditTextDialog& dialog)
     owner.CustomizeTextEditor(dialog);
 }
 
-NMultiParameter::NMultiParameter(NParameterAccessHost* plugin_)
-    : NParameterAccessSetT<NMultiParameterItem>(plugin_)
+NMultiParameter::NMultiParameter(NParameterAccessHost* plugin_) : NParameterAccessSetT<NMultiParameterItem>(plugin_)
 {
     // A fresh control offers no range proxies until its settings ask for them.
     ParameterRangesEnabled = false;
@@ -498,8 +497,8 @@ void NMultiParameter::FinishProcess(bool notify) noexcept
 
 NMultiParameter* NMultiParameter::GetXYSecondAxis() const noexcept
 {
-    if (Mode != NMultiParameterMode::kBanks || !XYPad4Banks || BankCount < 3 || siblings == nullptr
-        || Index < 0 || Index + 1 >= siblingCount)
+    if (Mode != NMultiParameterMode::kBanks || !XYPad4Banks || BankCount < 3 || siblings == nullptr || Index < 0 ||
+        Index + 1 >= siblingCount)
         return nullptr;
     return siblings[Index + 1];
 }
@@ -766,6 +765,3 @@ bool NMultiParameter::NeedsBlockProcessing() const noexcept
     default: return true;
     }
 }
-
-
-

@@ -118,7 +118,8 @@ void NMultiParameter::AddAutomation()
     else
         value.version = s.legacy ? MaxInt(v, 30) : v;
     plugin->AddAccessParameter(value, NStringT<60>());
-    NStringT<60> const section = NParameter::AppendSectionName(NStringT<60>("MultiParameters"), NStringT<60>(value.name));
+    NStringT<60> const section =
+        NParameter::AppendSectionName(NStringT<60>("MultiParameters"), NStringT<60>(value.name));
     plugin->AddAccessParameter(Enabled, section, MaxInt(b, 100500), 0, 1);
     plugin->AddAccessParameter(Visible, section, 0, -1, 1);
     if (!s.extended)
@@ -235,7 +236,7 @@ void NMultiParameter::ProcessSwitchClick()
 }
 
 NMultiParameter::NSwitcherValue* NMultiParameter::InitializeSwitcherList(NList<NContent, 0>& contents,
-                                                                        NSwitcherValue*& switcher)
+                                                                         NSwitcherValue*& switcher)
 {
     if (contents.GetCount() > 0)
         return switcher;

@@ -60,9 +60,10 @@ char const* const NMultiParameterEditorMode::Names[KeywordCount] = {
 };
 
 char const* const NMultiParameterPanelType::Names[KeywordCount] = {
-    "Panel 1",   "Panel 2",   "Panel 3",   "Panel no title",   "Control 1", "Control 2", "Control 3",
-    "Control no title", "Display 1", "Display 2", "Display 3", "Display no title", "Edit 1", "Edit 2",
-    "Edit 3",    "Edit no title", "Color",  "Rectangle",        "None",
+    "Panel 1",   "Panel 2",          "Panel 3",   "Panel no title", "Control 1", "Control 2",
+    "Control 3", "Control no title", "Display 1", "Display 2",      "Display 3", "Display no title",
+    "Edit 1",    "Edit 2",           "Edit 3",    "Edit no title",  "Color",     "Rectangle",
+    "None",
 };
 
 namespace

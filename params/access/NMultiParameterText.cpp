@@ -326,12 +326,12 @@ NStringT<60> NMultiParameter::GetRatioText(double p)
         p = RoundEven(double(steps - 1) * p) / double(steps - 1);
     int mode = ValueMode;
     bool const banks = Mode == NMultiParameterMode::kBanks;
-    if (!banks && mode != NMultiParameterValueMode::kPercentsSigned && mode != NMultiParameterValueMode::kByFirstParameter &&
-        mode != NMultiParameterValueMode::kExpression)
+    if (!banks && mode != NMultiParameterValueMode::kPercentsSigned &&
+        mode != NMultiParameterValueMode::kByFirstParameter && mode != NMultiParameterValueMode::kExpression)
         mode = NMultiParameterValueMode::kPercents;
     // Bank rows need banks and names; without them the text is percent.
-    if (banks && mode >= NMultiParameterValueMode::kByBankName && mode <= NMultiParameterValueMode::kByBankNumberAndName &&
-        (BankCount < 1 || BankNames.GetCount() < 1))
+    if (banks && mode >= NMultiParameterValueMode::kByBankName &&
+        mode <= NMultiParameterValueMode::kByBankNumberAndName && (BankCount < 1 || BankNames.GetCount() < 1))
         mode = NMultiParameterValueMode::kPercents;
     double const t = p * double(GetBankSpan());
     NStringT<60> text;

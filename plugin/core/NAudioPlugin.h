@@ -46,6 +46,9 @@ public:
     // The access and access-set classes live with the parameters
     // (params/access); the parameter lock in plugin/core/NParamLock.h.
     using NParameterAccess = ::NParameterAccess;
+    // The macro controls live with the parameters (params/access).
+    using NMultiParameter = ::NMultiParameter;
+    using NMultiParameterItem = ::NMultiParameterItem;
     template <class T>
     using NParameterAccessSetT = ::NParameterAccessSetT<T>;
     class NParamLockParameter;

@@ -24,7 +24,10 @@ class NHookHost final : public NParameterAccessHost
 public:
     int GetAccessParameterCount() const noexcept override { return inner.GetAccessParameterCount(); }
     NParameter* GetAccessParameter(int i) const noexcept override { return inner.GetAccessParameter(i); }
-    int FindAccessTarget(NStringT<60> const& id, NStringT<60>* found) override { return inner.FindAccessTarget(id, found); }
+    int FindAccessTarget(NStringT<60> const& id, NStringT<60>* found) override
+    {
+        return inner.FindAccessTarget(id, found);
+    }
     NSynchronizer* GetAccessSynchronizer() noexcept override { return &inner.lock; }
     bool IsMultiParameterSameRowDefault() const noexcept override { return sameRow; }
     void StoreUndoSnapshot() override { ++snapshots; }
@@ -92,18 +95,25 @@ TEST(NMultiParameterText, TypedTextsGiveThePosition)
     Case const cases[] = {
         {"percent, not limited", [](TextFixture&) {}, "150", 1.5},
         {"percent with its sign", [](TextFixture&) {}, "50%", 0.5},
-        {"signed percent",
-         [](TextFixture& f) { f.mp.ValueMode = NMultiParameterValueMode::kPercentsSigned; }, "50", 0.75},
-        {"bank number counts from 1",
-         [](TextFixture& f) { f.Banks(4, {}, NMultiParameterValueMode::kByBankNumber); }, "2", 1.0 / 3.0},
+        {"signed percent", [](TextFixture& f) { f.mp.ValueMode = NMultiParameterValueMode::kPercentsSigned; }, "50",
+         0.75},
+        {"bank number counts from 1", [](TextFixture& f) { f.Banks(4, {}, NMultiParameterValueMode::kByBankNumber); },
+         "2", 1.0 / 3.0},
         {"bank name: the shortest name holding the text",
-         [](TextFixture& f) { f.Banks(3, {"Lowest", "Low", "High"}, NMultiParameterValueMode::kByBankName); },
+         [](TextFixture& f) {
+             f.Banks(3, {"Lowest", "Low", "High"}, NMultiParameterValueMode::kByBankName);
+         },
          "low", 0.5},
         {"bank name by word prefixes",
-         [](TextFixture& f) { f.Banks(3, {"Dark room", "Bright hall", "Plate"}, NMultiParameterValueMode::kByBankName); },
+         [](TextFixture& f) {
+             f.Banks(3, {"Dark room", "Bright hall", "Plate"}, NMultiParameterValueMode::kByBankName);
+         },
          "bright", 0.5},
         {"no matching name picks bank 0",
-         [](TextFixture& f) { f.Banks(3, {"a", "b", "c"}, NMultiParameterValueMode::kByBankName); }, "zzz", 0.0},
+         [](TextFixture& f) {
+             f.Banks(3, {"a", "b", "c"}, NMultiParameterValueMode::kByBankName);
+         },
+         "zzz", 0.0},
         {"interpolated names",
          [](TextFixture& f) {
              f.Banks(2, {"100 Hz", "1000 Hz"}, NMultiParameterValueMode::kByBankNameInterpolated);
@@ -213,9 +223,9 @@ TEST(NMultiParameterText, NameSimilarity)
         char const* b;
         int score;
     };
-    for (Case const c : {Case{"Low", "low", 6 * 1000 - 6}, Case{"Lowest", "Low", 3 * 1000 - 9},
-                         Case{"Low", "Lowest", 3 * 1000 - 9}, Case{"Big Room", "bright", 2}, Case{"abc", "xyz", 0},
-                         Case{"aaa", "aa", 2 * 2 * 1000 - 5}})
+    for (Case const c :
+         {Case{"Low", "low", 6 * 1000 - 6}, Case{"Lowest", "Low", 3 * 1000 - 9}, Case{"Low", "Lowest", 3 * 1000 - 9},
+          Case{"Big Room", "bright", 2}, Case{"abc", "xyz", 0}, Case{"aaa", "aa", 2 * 2 * 1000 - 5}})
         EXPECT_EQ(NGetSimilarity_SubStrings(NStringT<60>(c.a), NStringT<60>(c.b)), c.score) << c.a << " / " << c.b;
 }
 
@@ -278,7 +288,10 @@ TEST(NMultiParameterHooks, SwitcherEntries)
         std::vector<std::string> texts;
     };
     Case const cases[] = {
-        {"bank numbers", [](TextFixture& f) { f.Banks(3, {"a", "b", "c"}, NMultiParameterValueMode::kByBankNumber); },
+        {"bank numbers",
+         [](TextFixture& f) {
+             f.Banks(3, {"a", "b", "c"}, NMultiParameterValueMode::kByBankNumber);
+         },
          {"1", "2", "3"}},
         {"bank checks before names",
          [](TextFixture& f) {
@@ -446,17 +459,14 @@ TEST(NMultiParameterSettings, FieldsOfOtherModesAreReset)
         std::function<void(NMultiParameter&, NXmlItem&)> check;
     };
     Case const cases[] = {
-        {"a normal control's randomizer",
-         [](NMultiParameter& mp) { mp.Randomizer = true; },
+        {"a normal control's randomizer", [](NMultiParameter& mp) { mp.Randomizer = true; },
          [](NMultiParameter& mp, NXmlItem& item) {
              EXPECT_FALSE(mp.Randomizer);
              EXPECT_FALSE(item.HasAttribute(NStringAndHashT<24>(NStringT<60>("Randomizer"))));
          }},
-        {"percent mode's expression",
-         [](NMultiParameter& mp) { mp.VMExpression = NStringT<60>("{x}"); },
+        {"percent mode's expression", [](NMultiParameter& mp) { mp.VMExpression = NStringT<60>("{x}"); },
          [](NMultiParameter& mp, NXmlItem&) { EXPECT_TRUE(mp.VMExpression.IsEmpty()); }},
-        {"a colour without alpha",
-         [](NMultiParameter& mp) { mp.GUIColor = NColor(255, 0, 0, 0); },
+        {"a colour without alpha", [](NMultiParameter& mp) { mp.GUIColor = NColor(255, 0, 0, 0); },
          [](NMultiParameter& mp, NXmlItem& item) {
              EXPECT_TRUE(mp.GUIColor == NColor(128, 128, 128, 0));
              EXPECT_FALSE(item.HasAttribute(NStringAndHashT<24>(NStringT<60>("GUIColor"))));

@@ -121,9 +121,9 @@ TEST_F(NMacroControlTest, BanksXYAndTime)
         double control;
         double expected;
     };
-    for (BankCase const& c : {BankCase{"value 1 reads bank 3", false, 1.0, 0.4},
-                              BankCase{"cyclic: value 1 reads bank 0", true, 1.0, 0.1},
-                              BankCase{"halfway between banks 1 and 2", false, 0.5, 0.25}})
+    for (BankCase const& c :
+         {BankCase{"value 1 reads bank 3", false, 1.0, 0.4}, BankCase{"cyclic: value 1 reads bank 0", true, 1.0, 0.1},
+          BankCase{"halfway between banks 1 and 2", false, 0.5, 0.25}})
     {
         NMultiParameter& mp = Mp(0);
         mp.SetUndefined();
@@ -302,14 +302,15 @@ TEST_F(NMacroControlTest, ValueTexts)
     Case const cases[] = {
         {"percent", none, 0.5, "50.0%"},
         {"small percent", none, 0.005, "0.50%"},
-        {"signed percent",
-         [](NMultiParameter& mp) { mp.ValueMode = NMultiParameterValueMode::kPercentsSigned; }, 0.75, "+50.0%"},
+        {"signed percent", [](NMultiParameter& mp) { mp.ValueMode = NMultiParameterValueMode::kPercentsSigned; }, 0.75,
+         "+50.0%"},
         {"between banks A and B", banks(2, {"A", "B"}, NMultiParameterValueMode::kByBankNamesWithPercents), 0.3,
          "70% A, 30% B"},
         {"at bank A exactly", banks(2, {"A", "B"}, NMultiParameterValueMode::kByBankNamesWithPercents), 0.0, "A"},
         {"bank number 1.5", banks(4, {}, NMultiParameterValueMode::kByBankNumber), 0.5, "2.50"},
         {"bank name", banks(4, {"a", "b", "c", "d"}, NMultiParameterValueMode::kByBankName), 0.7, "c"},
-        {"cyclic bank name wraps", [&](NMultiParameter& mp) {
+        {"cyclic bank name wraps",
+         [&](NMultiParameter& mp) {
              banks(4, {"a", "b", "c", "d"}, NMultiParameterValueMode::kByBankName)(mp);
              mp.CyclicMode = true;
          },
@@ -318,8 +319,8 @@ TEST_F(NMacroControlTest, ValueTexts)
          banks(2, {"100 Hz", "1000 Hz"}, NMultiParameterValueMode::kByBankNameInterpolated), 0.5, "550.0 Hz"},
         {"log between 100 Hz and 1000 Hz",
          banks(2, {"100 Hz", "1000 Hz"}, NMultiParameterValueMode::kByBankNameInterpolatedLog), 0.5, "316.2 Hz"},
-        {"linear at the first bank",
-         banks(2, {"100 Hz", "1000 Hz"}, NMultiParameterValueMode::kByBankNameInterpolated), 0.0, "100.0 Hz"},
+        {"linear at the first bank", banks(2, {"100 Hz", "1000 Hz"}, NMultiParameterValueMode::kByBankNameInterpolated),
+         0.0, "100.0 Hz"},
         {"linear at the second bank",
          banks(2, {"100 Hz", "1000 Hz"}, NMultiParameterValueMode::kByBankNameInterpolated), 1.0, "1000 Hz"},
         {"a lone brace",
@@ -334,8 +335,8 @@ TEST_F(NMacroControlTest, ValueTexts)
              mp.VMExpression = NStringT<60>("{x*100;0}% of {x*8;1} dB");
          },
          0.5, "50% of 4.0 dB"},
-        {"an empty template",
-         [](NMultiParameter& mp) { mp.ValueMode = NMultiParameterValueMode::kExpression; }, 0.5, ""},
+        {"an empty template", [](NMultiParameter& mp) { mp.ValueMode = NMultiParameterValueMode::kExpression; }, 0.5,
+         ""},
         {"MinIsOff at 1e-10", [](NMultiParameter& mp) { mp.MinIsOff = true; }, 1e-10, "Off"},
         {"MinIsOff not at 2e-10", [](NMultiParameter& mp) { mp.MinIsOff = true; }, 2e-10, "0.00%"},
         {"5 steps show 0.25 at 0.3", [](NMultiParameter& mp) { *mp.StepCount.value.value = 5; }, 0.3, "25.0%"},
@@ -358,9 +359,9 @@ TEST_F(NMacroControlTest, ParsingWithOneBankGivesZero)
     mp.SetBankCount(1);
     mp.UpdateBankNames();
     mp.BankNames[0] = NStringT<60>("100 Hz");
-    for (int valueMode : {NMultiParameterValueMode::kByBankName, NMultiParameterValueMode::kByBankNumber,
-                          NMultiParameterValueMode::kByBankNamesWithPercents,
-                          NMultiParameterValueMode::kByBankNameInterpolated})
+    for (int valueMode :
+         {NMultiParameterValueMode::kByBankName, NMultiParameterValueMode::kByBankNumber,
+          NMultiParameterValueMode::kByBankNamesWithPercents, NMultiParameterValueMode::kByBankNameInterpolated})
     {
         mp.ValueMode = valueMode;
         double const p = mp.ParseRatioText(NStringT<60>("3"));
@@ -385,9 +386,9 @@ TEST_F(NMacroControlTest, StoredForm)
             char const* key;
             char const* text;
         };
-        for (Key const k : {Key{"Mode", "Normal"}, Key{"ValueMode", "Percents"}, Key{"Speed", "0"},
-                            Key{"GUIEditorMode2", "Normal"}, Key{"GUISameRow", "0"},
-                            Key{"ParameterRangesEnabled", "0"}})
+        for (Key const k :
+             {Key{"Mode", "Normal"}, Key{"ValueMode", "Percents"}, Key{"Speed", "0"}, Key{"GUIEditorMode2", "Normal"},
+              Key{"GUISameRow", "0"}, Key{"ParameterRangesEnabled", "0"}})
         {
             ASSERT_TRUE(item.HasAttribute(NStringAndHashT<24>(NStringT<60>(k.key)))) << k.key;
             EXPECT_EQ(Utf8(item.GetAttribute().GetString()), k.text) << k.key;
@@ -400,18 +401,23 @@ TEST_F(NMacroControlTest, StoredForm)
         std::function<void(NMultiParameter&)> check;
     };
     LoadCase const loads[] = {
-        {"legacy big XY pad", {{"GUIEditorMode", NVariant("XY-pad big")}},
+        {"legacy big XY pad",
+         {{"GUIEditorMode", NVariant("XY-pad big")}},
          [](NMultiParameter& mp) { EXPECT_EQ(mp.GUIEditorMode, NMultiParameterEditorMode::kXYPad3); }},
-        {"legacy short XY pad", {{"GUIEditorMode", NVariant("XY-pad")}},
+        {"legacy short XY pad",
+         {{"GUIEditorMode", NVariant("XY-pad")}},
          [](NMultiParameter& mp) { EXPECT_EQ(mp.GUIEditorMode, NMultiParameterEditorMode::kXYPad3); }},
-        {"legacy XY pad 1", {{"GUIEditorMode", NVariant("XY-pad 1")}},
+        {"legacy XY pad 1",
+         {{"GUIEditorMode", NVariant("XY-pad 1")}},
          [](NMultiParameter& mp) { EXPECT_EQ(mp.GUIEditorMode, NMultiParameterEditorMode::kXYPad1); }},
-        {"legacy lower case is looked up", {{"GUIEditorMode", NVariant("xy-pad big")}},
+        {"legacy lower case is looked up",
+         {{"GUIEditorMode", NVariant("xy-pad big")}},
          [](NMultiParameter& mp) { EXPECT_EQ(mp.GUIEditorMode, 0); }},
         {"the newer key wins",
          {{"GUIEditorMode2", NVariant("Slider")}, {"GUIEditorMode", NVariant("XY-pad big")}},
          [](NMultiParameter& mp) { EXPECT_EQ(mp.GUIEditorMode, 5); }},
-        {"oldest check-boxes", {{"GUICheckBoxes", NVariant(int8_t(1))}, {"GUISize", NVariant(int8_t(1))}},
+        {"oldest check-boxes",
+         {{"GUICheckBoxes", NVariant(int8_t(1))}, {"GUISize", NVariant(int8_t(1))}},
          [](NMultiParameter& mp) { EXPECT_EQ(mp.GUIEditorMode, NMultiParameterEditorMode::kCheckBoxes); }},
         {"an empty item",
          {},
@@ -422,23 +428,30 @@ TEST_F(NMacroControlTest, StoredForm)
              EXPECT_EQ(mp.GUIEditorMode, NMultiParameterEditorMode::kBig);
              EXPECT_FALSE(mp.ParameterRangesEnabled);
          }},
-        {"mode names ignore case", {{"Mode", NVariant("banks")}},
+        {"mode names ignore case",
+         {{"Mode", NVariant("banks")}},
          [](NMultiParameter& mp) { EXPECT_EQ(mp.Mode, NMultiParameterMode::kBanks); }},
-        {"unknown mode names read as Normal", {{"Mode", NVariant("Bank")}},
+        {"unknown mode names read as Normal",
+         {{"Mode", NVariant("Bank")}},
          [](NMultiParameter& mp) { EXPECT_EQ(mp.Mode, NMultiParameterMode::kNormal); }},
         // Fault pinned: the bank count reached the 129 bank slots unchecked.
-        {"bank count above 128", {{"Mode", NVariant("Banks")}, {"BankCount", NVariant(int32_t(100000))}},
+        {"bank count above 128",
+         {{"Mode", NVariant("Banks")}, {"BankCount", NVariant(int32_t(100000))}},
          [](NMultiParameter& mp) {
              EXPECT_EQ(mp.GetBankCount(), 128);
              EXPECT_EQ(mp.BankNames.GetCount(), 128);
          }},
-        {"bank count 0", {{"Mode", NVariant("Banks")}, {"BankCount", NVariant(int32_t(0))}},
+        {"bank count 0",
+         {{"Mode", NVariant("Banks")}, {"BankCount", NVariant(int32_t(0))}},
          [](NMultiParameter& mp) { EXPECT_EQ(mp.GetBankCount(), 1); }},
-        {"step count outside 1..1000", {{"StepCount", NVariant(int32_t(5000))}},
+        {"step count outside 1..1000",
+         {{"StepCount", NVariant(int32_t(5000))}},
          [](NMultiParameter& mp) { EXPECT_EQ(mp.StepCount.GetInt(), 1000); }},
-        {"value outside 0..1", {{"Value", NVariant(7.0)}},
+        {"value outside 0..1",
+         {{"Value", NVariant(7.0)}},
          [](NMultiParameter& mp) { EXPECT_DOUBLE_EQ(mp.value.GetEdited(), 1.0); }},
-        {"six colour digits are opaque", {{"GUIColor", NVariant("FF0000")}},
+        {"six colour digits are opaque",
+         {{"GUIColor", NVariant("FF0000")}},
          [](NMultiParameter& mp) { EXPECT_TRUE(mp.GUIColor == NColor(255, 0, 0, 255)); }},
     };
     for (LoadCase const& c : loads)
@@ -464,8 +477,8 @@ TEST_F(NMacroControlTest, PresetValuesAndBankItems)
         double value;
         char const* expected;
     };
-    for (Case const c : {Case{"plain", 1, 0.25, "0.25"}, Case{"5 steps", 5, 0.3, "0.25"},
-                         Case{"4 steps", 4, 0.4, "0.3333333333"}})
+    for (Case const c :
+         {Case{"plain", 1, 0.25, "0.25"}, Case{"5 steps", 5, 0.3, "0.25"}, Case{"4 steps", 4, 0.4, "0.3333333333"}})
     {
         NMultiParameter& mp = Mp(2);
         mp.SetUndefined();
