@@ -62,9 +62,10 @@ void BM_MultiParameterProcess(benchmark::State& state)
     for (auto _ : state)
     {
         v = v > 0.99 ? 0.0 : v + 0.01;
+        // The value's own processing change applies it (one Process a change).
         rig.x.value.SetParameterEdited(v);
         rig.x.value.SetParameterProcessing(v);
-        benchmark::DoNotOptimize(rig.x.Process(false, false));
+        benchmark::DoNotOptimize(rig.x.SmoothedValue);
     }
 }
 BENCHMARK(BM_MultiParameterProcess)->ArgsProduct({{1, 8, 64}, {0, 3, 2}});
@@ -76,7 +77,7 @@ void BM_BeforeAudioProcessing64Smoothing(benchmark::State& state)
     for (int i = 0; i < 64; ++i)
     {
         rigs.push_back(std::make_unique<Rig>(1, 0));
-        rigs.back()->x.Speed = 1000.0;
+        *rigs.back()->x.Speed.processing = 1000.0; // beyond the range: never arrives
         rigs.back()->x.sampleRate = 48000.0;
         rigs.back()->x.value.SetParameterEdited(1.0);
         rigs.back()->x.value.SetParameterProcessing(1.0);

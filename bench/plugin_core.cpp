@@ -176,4 +176,56 @@ void BM_HostSyncUpdate(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HostSyncUpdate);
+
+// A plug-in with 64 smoothing macro controls, one target each: one 512-sample
+// block of their per-part work (16 parts), all moving (1) or all at rest (0).
+class NMacroPlugin : public NAudioPlugin
+{
+public:
+    NMacroPlugin()
+    {
+        multiParameterCount = 64;
+        for (int i = 0; i < 64; ++i)
+        {
+            auto p = std::make_unique<NParameterDoubleT<NLinear>>();
+            std::string name = "T" + std::to_string(i);
+            p->SetD(this, NStringT<60>(name.data()), NStringT<60>(name.data()), "");
+            owned.push_back(std::move(p));
+        }
+    }
+    ~NMacroPlugin() override { Clear(); }
+    std::vector<std::unique_ptr<NParameterDoubleT<NLinear>>> owned;
+};
+
+void BM_MacroControlParts64(benchmark::State& state)
+{
+    NMacroPlugin plugin;
+    plugin.InitializePlugin();
+    plugin.sampleRate = 48000.0;
+    plugin.Setup();
+    for (int i = 0; i < 64; ++i)
+    {
+        NMultiParameter& mp = *plugin.multiParameters[i];
+        auto* item = new NMultiParameterItem(&plugin);
+        std::string name = "T" + std::to_string(i);
+        item->ParameterName = NStringT<60>(name.data());
+        item->UpdateParameterAssociation();
+        mp.items.Add(item);
+        mp.PrepareParameters();
+        *mp.Speed.value.value = 10.0;
+        *mp.Speed.processing = 1000.0; // beyond the range: never arrives
+    }
+    plugin.Setup();
+    bool const moving = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 64; ++i)
+        {
+            NMultiParameter& mp = *plugin.multiParameters[i];
+            mp.SmoothedValue = moving ? 0.0 : mp.value.GetProcessing();
+        }
+        plugin.ProcessMultiParameters(512);
+    }
+}
+BENCHMARK(BM_MacroControlParts64)->Arg(0)->Arg(1);
 } // namespace

@@ -7,6 +7,29 @@
 // Searches over lists; first and last are inclusive indices.
 struct NAlgorithms
 {
+    // Bisection of a function monotone on low..high (either direction): the
+    // position where f reaches y within valueTolerance, or where the interval
+    // has shrunk to positionTolerance. Any thread; no allocation.
+    template <class F>
+    static double BinarySearchFunction(double y, double low, double high, F&& f, double valueTolerance,
+                                       double positionTolerance)
+    {
+        double fa = f(low);
+        while ((fa - y > valueTolerance || y - fa > valueTolerance) && low < high - positionTolerance)
+        {
+            double const m = (low + high) * 0.5;
+            double const fm = f(m);
+            if ((fa >= y) == (fm > y))
+            {
+                low = m;
+                fa = fm;
+            }
+            else
+                high = m;
+        }
+        return low;
+    }
+
     // Exact search: index of an item whose key compares equal, or -1.
     template <int Exact, class L, class Cmp, class Key>
         requires(Exact == 1)

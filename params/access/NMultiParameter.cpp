@@ -81,25 +81,91 @@ void NMultiParameterItem::Store(NXmlStore& store, NParameterAccessSetT<NMultiPar
     }
 }
 
-NMultiParameter::NMultiParameter(NParameterAccessHost* plugin_)
-    : NParameterAccessSetT<NMultiParameterItem>(plugin_)
+NValueMultiParameter::NValueMultiParameter(NMultiParameter& owner_)
+    : NValueNumber(NTypeStorage<double, double>(0.5), 0.0, 1.0), owner(owner_)
 {
+}
+
+NStringT<60> NValueMultiParameter::GetText_() const
+{
+    double const range = maximum - minimum;
+    return owner.GetRatioText(range != 0.0 ? (*value - minimum) / range : 0.0);
+}
+
+bool NValueMultiParameter::SetText_(NStringT<60> const& text)
+{
+    double const r = owner.ParseRatioText(text);
+    return StoreNumber(std::isfinite(r) ? RatioToValue(r) : defaultValue);
+}
+
+NStringT<60> NValueMultiParameter::GetRatioText(double ratio) const
+{
+    return owner.GetRatioText(ratio);
+}
+
+double NValueMultiParameter::ParseRatioText(NStringT<60> const& text) const
+{
+    return owner.ParseRatioText(text);
+}
+
+void NValueMultiParameter::CustomizeTextEditor(NEditTextDialog& dialog)
+{
+    owner.CustomizeTextEditor(dialog);
+}
+
+NMultiParameter::NMultiParameter(NParameterAccessHost* plugin_) : NParameterAccessSetT<NMultiParameterItem>(plugin_)
+{
+    // A fresh control offers no range proxies until its settings ask for them.
+    ParameterRangesEnabled = false;
     NMultiParameter::SetUndefined();
+    Enabled.OnChange.Add(this, &NMultiParameter::OnEnabledChange);
+    Enabled.OnChangeProcessing.Add(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);
+    Visible.OnChange.Add(this, &NMultiParameter::OnVisibleChange);
+    value.OnChange.Add(this, &NMultiParameter::OnValueChange);
+    value.OnChangeProcessing.Add(this, &NMultiParameter::OnPerformProcess);
+}
+
+NMultiParameter::~NMultiParameter()
+{
+    // Handlers on the own parameters go before the parameters do.
+    Clear();
 }
 
 void NMultiParameter::SetUndefined()
 {
     NParameterAccessSetT<NMultiParameterItem>::SetUndefined();
-    Enabled = true;
-    Visible = true;
+    Enabled.SetB(nullptr, "Enabled", "~", NStringT<60>(""), 1, NParameterButtonType::Plain, 0);
+    Visible.SetB(nullptr, "Visible", "~", NStringT<60>(""), 1, NParameterButtonType::Plain, 0);
+    Visible.SetFlag(NParameterFlags::HostVisible, false);
     SmoothedValue = 0.5;
     value.SetD(nullptr, NStringT<4>("Value"), NStringT<4>("~"), NStringT<60>(""));
+    value.value.minimum = 0.0;
+    value.value.maximum = 1.0;
+    value.value.OnRangeChanged();
     value.value.defaultValue = 0.5;
     SetValueBoth(0.5);
+    value.value.origin = 0.0;
+    value.SetFlag(NParameterFlags::SubBlockAutomation, true);
     SetValueParameterName();
-    Speed = 0.0;
-    SwitchTime = 0.0;
-    StepCount = 1;
+    Speed.value.minimum = 0.0;
+    Speed.value.maximum = 10.0;
+    Speed.value.defaultValue = 0.0;
+    Speed.value.OnRangeChanged();
+    Speed.SetD(nullptr, "Speed", "~", NStringT<60>(""));
+    *Speed.value.value = 0.0;
+    Speed.OnChangeProcessing.AddAvoidDuplicates(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);
+    SwitchTime.value.minimum = 0.0;
+    SwitchTime.value.maximum = 60.0;
+    SwitchTime.value.defaultValue = 0.0;
+    SwitchTime.value.OnRangeChanged();
+    SwitchTime.SetD(nullptr, "Switch time", "~", NStringT<60>(""));
+    *SwitchTime.value.value = 0.0;
+    SwitchTime.OnChangeProcessing.AddAvoidDuplicates(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);
+    StepCount.value.minimum = 1;
+    StepCount.value.OnRangeChanged();
+    StepCount.value.maximum = 1000;
+    StepCount.value.OnRangeChanged();
+    StepCount.SetI(nullptr, "Step count", "~", NStringT<60>(""), 1);
     Mode = NMultiParameterMode::kNormal;
     Randomizer = false;
     ActLikeRandomizer = false;
@@ -108,6 +174,9 @@ void NMultiParameter::SetUndefined()
     BankValuePower = 1.0;
     SwitchMoving = false;
     ValueMode = 0;
+    MinIsOff = false;
+    MaxIsOff = false;
+    OriginIsOff = false;
     SwitchPosition = 0.0;
     SwitchDirection = 0.0;
     TriggerLastInput = 0.0;
@@ -115,16 +184,33 @@ void NMultiParameter::SetUndefined()
     Name = NStringT<60>();
     Group = NStringT<60>();
     Info = NStringT<60>();
+    VMExpression = NStringT<60>();
+    VMExpressionToValue = NStringT<60>();
     GUIEditorMode = 0;
-    GUIFuncDisabled = false;
+    GUIPanelType = 0;
+    GUISameRow = false;
+    GUISeparateCollapse = false;
+    GUICollapsed = false;
+    GUIResizable = true;
+    GUIResizableY = false;
+    GUIShowName = true;
     GUIAllowSteppedContinous = false;
     GUIFineControl = false;
+    GUIAdvanced = false;
     GUIRandomizable = true;
+    MachineLearningEnable = true;
+    GUIFuncDisabled = false;
     Storable = true;
     StorableInPresets = true;
     ControlsMPs = false;
+    GenerateDoc = true;
+    GUIColor = NColor(128, 128, 128, 0);
+    GUIGroupColor = NColor(128, 128, 128, 0);
+    GUISelectedTab = 0;
+    HideOnBypass = false;
     UpdateIncrements();
-    EffectiveStepCount = StepCount;
+    EffectiveStepCount = GetStepCount();
+    value.value.EffectiveStepCount = EffectiveStepCount;
 }
 
 void NMultiParameter::SetUndefinedBanks()
@@ -169,6 +255,8 @@ void NMultiParameter::UpdateIncrements() noexcept
     if (!(valueIncrement > 0.0))
         valueIncrement = 1.0;
     valueMaximumIncrement = 10.0 * valueIncrement;
+    value.value.increment = valueIncrement;
+    value.value.largeIncrement = valueMaximumIncrement;
 }
 
 void NMultiParameter::Initialize()
@@ -177,7 +265,8 @@ void NMultiParameter::Initialize()
     SwitchMoving = false;
     SwitchPosition = value.GetProcessing() >= 0.5 ? 1.0 : 0.0;
     UpdateIncrements();
-    EffectiveStepCount = StepCount;
+    EffectiveStepCount = GetStepCount();
+    value.value.EffectiveStepCount = EffectiveStepCount;
 }
 
 NStringT<60> NMultiParameter::GetGroupWithoutTabs() const
@@ -201,6 +290,21 @@ bool NMultiParameter::AddDependent(int index)
     return true;
 }
 
+void NMultiParameter::RemoveDependent(int index)
+{
+    NSpinLockLock(dependentsLock);
+    NSpinLocker locked(&dependentsLock);
+    for (int i = 0; i < dependentCount; ++i)
+        if (dependents[i] == index)
+        {
+            // The order is the order of processing: close the gap.
+            for (int j = i + 1; j < dependentCount; ++j)
+                dependents[j - 1] = dependents[j];
+            --dependentCount;
+            return;
+        }
+}
+
 void NMultiParameter::ClearDependents()
 {
     NSpinLockLock(dependentsLock);
@@ -210,13 +314,17 @@ void NMultiParameter::ClearDependents()
 
 void NMultiParameter::SetValueBoth(double v) noexcept
 {
+    // The control's own change: both values directly, no events (the caller
+    // processes and notifies as it needs).
     double const lo = value.value.minimum;
     double const hi = value.value.maximum;
-    v = v < lo ? lo : (v > hi ? hi : v);
-    double const ratio = hi > lo ? (v - lo) / (hi - lo) : 0.0;
-    // The control's own change, not a host edit: no switch follow, no 1e-8 rule.
-    value.NParameterDoubleT<NValuePercents, double>::SetParameterEdited(ratio);
-    value.SetParameterProcessing(ratio);
+    v = std::isnan(v) ? value.value.defaultValue : v;
+    v = v > hi ? hi : v;
+    v = v < lo ? lo : v;
+    *value.value.value = v;
+    value.value.changed = true;
+    *value.processing = v;
+    value.processingChanged = true;
 }
 
 double NMultiParameter::Draw() noexcept
@@ -227,9 +335,10 @@ double NMultiParameter::Draw() noexcept
 
 double NMultiParameter::ApplySteps(double x) const noexcept
 {
-    if (StepCount < 2)
+    int const steps = GetStepCount();
+    if (steps < 2)
         return x;
-    double const levels = double(StepCount - 1);
+    double const levels = double(steps - 1);
     return RoundEven(x * levels) / levels;
 }
 
@@ -249,7 +358,7 @@ void NMultiParameter::ApplyNormal(double x) noexcept
     {
         double const previous = TriggerLastInput;
         TriggerLastInput = x;
-        bool const undo = undoInProgress != nullptr && undoInProgress->load(std::memory_order_relaxed);
+        bool const undo = plugin != nullptr && plugin->IsUndoInProgress();
         if (undo || previous > 0.5 || x <= 0.5)
             return;
         scatter = true;
@@ -270,7 +379,7 @@ double NMultiParameter::GetValueInBanksMode(NMultiParameterItem& item, int index
 {
     int const n = BankCount;
     double v;
-    bool const stepped = !item.Interpolate || (GUIAllowSteppedContinous && StepCount <= 1);
+    bool const stepped = !item.Interpolate || (GUIAllowSteppedContinous && GetStepCount() <= 1);
     if (stepped)
     {
         v = item.BankValues[SlotIndex(CyclicMode ? Wrap(rounded, n) : rounded)];
@@ -316,7 +425,7 @@ bool NMultiParameter::Process(bool notify, bool force)
     int expected = 0;
     if (!processGuard.compare_exchange_strong(expected, 1))
         return false;
-    if (Mode == NMultiParameterMode::kMeter || (!GUIFuncDisabled && !Enabled))
+    if (Mode == NMultiParameterMode::kMeter || (!GUIFuncDisabled && !Enabled.GetState()))
     {
         processGuard.store(0);
         return false;
@@ -327,21 +436,21 @@ bool NMultiParameter::Process(bool notify, bool force)
         // The Y axis of the previous control's pad: that one drives.
         xyFirst->Process(false, force);
         SmoothedValue = value.GetProcessing();
-        FinishProcess();
+        FinishProcess(notify);
         return true;
     }
     double x = 0.0;
     if (Mode == NMultiParameterMode::kNormal || Mode == NMultiParameterMode::kBanks)
     {
         double const v = value.GetProcessing();
-        if (force || std::fabs(SmoothedValue - v) < 1e-10 || Speed <= 1e-10)
+        if (force || std::fabs(SmoothedValue - v) < 1e-10 || GetSpeed() <= 1e-10)
             SmoothedValue = v;
         x = SmoothedValue;
     }
     else if (Mode == NMultiParameterMode::kTrigger)
         x = SwitchPosition;
     else
-        x = SwitchTime > 1e-10 ? SwitchPosition : value.GetEdited();
+        x = GetSwitchTime() > 1e-10 ? SwitchPosition : value.GetEdited();
     x = ApplySteps(x);
     // A thread that already reads the plug-in (the audio thread in a block)
     // upgrades; a refused upgrade never waits, the write waits for the next block.
@@ -365,13 +474,16 @@ bool NMultiParameter::Process(bool notify, bool force)
     }
     if (processing != nullptr)
         processing->Exit(1);
-    (void)notify;
-    FinishProcess();
+    FinishProcess(notify);
     return true;
 }
 
-void NMultiParameter::FinishProcess() noexcept
+void NMultiParameter::FinishProcess(bool notify) noexcept
 {
+    if (notify)
+        value.NotifyChanged(1, 0, 1);
+    // The GUI follows through the change event, posted from the main thread.
+    PostChange();
     if (siblings != nullptr)
     {
         NSpinLockLock(dependentsLock);
@@ -385,8 +497,8 @@ void NMultiParameter::FinishProcess() noexcept
 
 NMultiParameter* NMultiParameter::GetXYSecondAxis() const noexcept
 {
-    if (Mode != NMultiParameterMode::kBanks || !XYPad4Banks || BankCount < 3 || siblings == nullptr
-        || Index < 0 || Index + 1 >= siblingCount)
+    if (Mode != NMultiParameterMode::kBanks || !XYPad4Banks || BankCount < 3 || siblings == nullptr || Index < 0 ||
+        Index + 1 >= siblingCount)
         return nullptr;
     return siblings[Index + 1];
 }
@@ -425,7 +537,7 @@ void NMultiParameter::ProcessBeforeAudioProcessing(int samples)
     if (SwitchMoving)
     {
         NLockerT<0> list(synchronizer, true, 1);
-        double const span = SwitchTime * sampleRate;
+        double const span = GetSwitchTime() * sampleRate;
         SwitchPosition += SwitchDirection * double(samples) / (span > 1e-10 ? span : 1e-10);
         if (SwitchPosition > 1.0)
         {
@@ -452,13 +564,14 @@ void NMultiParameter::ProcessBeforeAudioProcessing(int samples)
         double const v = value.GetProcessing();
         if (std::fabs(SmoothedValue - v) < 1e-10 && !retry)
             return;
-        if (Speed > 1e-10)
+        if (GetSpeed() > 1e-10)
         {
-            double const step = double(samples) / (Speed * sampleRate);
+            double const step = double(samples) / (GetSpeed() * sampleRate);
             SmoothedValue = v > SmoothedValue ? std::fmin(v, SmoothedValue + step) : std::fmax(v, SmoothedValue - step);
         }
     }
-    Process(false, false);
+    if (!Process(false, false))
+        PostChange();
 }
 
 bool NMultiParameter::RequiresInterpolatedProcessing()
@@ -490,6 +603,66 @@ void NMultiParameter::PrepareParameters()
     accessView.Clear();
     for (int i = 0; i < items.GetCount(); ++i)
         accessView.Add(items[i]);
+    // The value schedules host points the way its targets want them.
+    uint32_t constexpr kAutomationFlags = NParameterFlags::SubBlockAutomation | NParameterFlags::Discrete;
+    uint32_t wanted = 0;
+    if (Mode == NMultiParameterMode::kTrigger && Randomizer)
+        wanted = NParameterFlags::Discrete;
+    else
+        for (int i = 0; i < items.GetCount(); ++i)
+        {
+            NMultiParameterItem const& item = *items[i];
+            if (!item.ParameterEnabled || !item.HasValidTarget())
+                continue;
+            NParameter* p = plugin->GetAccessParameter(item.parameterIndex);
+            if (p != nullptr)
+                wanted |= p->flags & kAutomationFlags;
+        }
+    value.flags = (value.flags & ~kAutomationFlags) | wanted;
+}
+
+bool NMultiParameter::UpdateParameterSet()
+{
+    bool const changed = NParameterAccessSetT<NMultiParameterItem>::UpdateParameterSet();
+    if (changed && proxies)
+        for (int row = 0; row < kProxyRows; ++row)
+            for (int field = 0; field < kProxyFields; ++field)
+                proxies[row][field].OnChangeProcessing.AddAvoidDuplicates(this, &NMultiParameter::OnPerformProcess);
+    return changed;
+}
+
+bool NMultiParameter::DeliverChange()
+{
+    if (!changePending.exchange(false, std::memory_order_relaxed))
+        return false;
+    value.QueueChange();
+    return true;
+}
+
+void NMultiParameter::OnPerformProcess(NOnNotifyParams&)
+{
+    Process(false, false);
+}
+
+void NMultiParameter::OnValueChange(NOnNotifyParams&)
+{
+    UpdateGUI(0);
+}
+
+void NMultiParameter::OnEnabledChange(NOnNotifyParams&)
+{
+    UpdateGUI(0);
+}
+
+void NMultiParameter::OnVisibleChange(NOnNotifyParams&)
+{
+    UpdateGUI(0);
+}
+
+void NMultiParameter::OnUpdateAnyMultiParameterProcessing(NOnNotifyParams&)
+{
+    if (plugin != nullptr)
+        plugin->UpdateAnyMultiParameterProcessing();
 }
 
 void NMultiParameter::StoreParameterList(NXmlStore& store)
@@ -532,6 +705,7 @@ void NMultiParameter::ProcessMetersBeforeAudioProcessing(int)
     v = std::isnan(v) ? 0.0 : (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v));
     v = target->ApplyExpression(v, true);
     SetValueBoth(v);
+    PostChange();
 }
 
 double NMultiParameter::GetValueAt(double x)
@@ -558,7 +732,25 @@ bool NMultiParameter::Randomize(bool small)
         v = Draw();
     SetValueBoth(v);
     Initialize();
+    value.NotifyChanged(1, 0, 1);
     return Process(true, true);
+}
+
+bool NMultiParameter::IsMoving() const noexcept
+{
+    if (pendingWrite.load(std::memory_order_relaxed))
+        return true;
+    switch (Mode)
+    {
+    case NMultiParameterMode::kMeter: return items.GetCount() > 0;
+    case NMultiParameterMode::kSwitch:
+    case NMultiParameterMode::kTrigger:
+    {
+        bool const on = SwitchMoving ? SwitchDirection > 0.0 : SwitchPosition >= 0.5;
+        return SwitchMoving || on != (value.GetProcessing() >= 0.5);
+    }
+    default: return std::fabs(SmoothedValue - value.GetProcessing()) >= 1e-10;
+    }
 }
 
 bool NMultiParameter::NeedsBlockProcessing() const noexcept
@@ -568,79 +760,8 @@ bool NMultiParameter::NeedsBlockProcessing() const noexcept
     switch (Mode)
     {
     case NMultiParameterMode::kNormal:
-    case NMultiParameterMode::kBanks: return Speed > 1e-10;
-    case NMultiParameterMode::kSwitch: return SwitchTime > 1e-10;
+    case NMultiParameterMode::kBanks: return GetSpeed() > 1e-10;
+    case NMultiParameterMode::kSwitch: return GetSwitchTime() > 1e-10;
     default: return true;
     }
-}
-
-int NMultiParameter::GetValueCount() const noexcept
-{
-    if (Mode == NMultiParameterMode::kSwitch || Mode == NMultiParameterMode::kTrigger)
-        return 2;
-    if (Mode == NMultiParameterMode::kBanks && GUIEditorMode >= 9 && GUIEditorMode <= 15)
-        return CyclicMode ? BankCount + 1 : BankCount;
-    return StepCount >= 3 ? StepCount : 0;
-}
-
-double NMultiParameter::GetQuantisedRatio()
-{
-    return value.GetParameterEdited();
-}
-
-double NMultiParameter::NParameterMultiParameter::GetParameterEdited()
-{
-    double r = NParameterDoubleT<NValuePercents, double>::GetParameterEdited();
-    int const n = owner.GetValueCount();
-    if (n >= 3)
-        r = RoundEven(r * double(n - 1)) / double(n - 1);
-    return r;
-}
-
-bool NMultiParameter::NParameterMultiParameter::SetParameterEdited(double ratio)
-{
-    double const current = NParameterDoubleT<NValuePercents, double>::GetParameterEdited();
-    if (std::fabs(ratio - current) < 1e-8)
-        return false;
-    if (!(owner.SwitchTime > 1e-10) && std::isfinite(ratio))
-        owner.SwitchPosition = ratio;
-    return NParameterDoubleT<NValuePercents, double>::SetParameterEdited(ratio);
-}
-
-void NMultiParameter::SaveValue(NXmlItem& item, char preset)
-{
-    if (!(preset != 0 ? StorableInPresets : Storable))
-        return;
-    NStringT<60> name;
-    name.InitializeFloat(double(Index + 1), 10);
-    NStringT<60> text;
-    text.InitializeFloat(GetQuantisedRatio(), 10);
-    item.SetAttribute(NStringAndHashT<24>(name), NVariant(text));
-}
-
-void NMultiParameter::LoadValue(NXmlItem& item, NStaticList<double, 0>* ratios, char preset)
-{
-    if (!(preset != 0 ? StorableInPresets : Storable))
-        return;
-    NStringT<60> name;
-    name.InitializeFloat(double(Index + 1), 10);
-    NStringAndHashT<24> const key(name);
-    double r = std::nan("");
-    if (item.HasAttribute(key))
-        r = item.GetAttribute().GetDouble();
-    if (!std::isnan(r))
-    {
-        // A preset's ratio is untrusted: limited before it reaches the banks.
-        r = r < 0.0 ? 0.0 : (r > 1.0 ? 1.0 : r);
-        value.SetParameterProcessing(r);
-        value.SetParameterEdited(r);
-    }
-    else
-    {
-        SetValueBoth(value.value.defaultValue);
-    }
-    if (ratios != nullptr && Index >= 0 && Index < ratios->GetCount())
-        (*ratios)[Index] = GetQuantisedRatio();
-    if (!(Mode == NMultiParameterMode::kTrigger && Randomizer))
-        Process(false, true);
 }

@@ -15,6 +15,12 @@ struct NRangeMode
         Up = 2,
         Down = 3,
         FromTo = 4,
+        // The names the settings use.
+        Centered = Around,
+        CenteredShifted = AroundInside,
+        Upward = Up,
+        Downward = Down,
+        MinToMax = FromTo,
     };
 
     static double GetValue(double c, double a, double b, double r, int mode, int invert) noexcept

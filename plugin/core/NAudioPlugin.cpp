@@ -132,6 +132,7 @@ void NAudioPlugin::AddLoadErrorMessage(NStringT<60> const& message, NStringT<60>
 void NAudioPlugin::StoreMultiParameters(NXmlStore& store, char)
 {
     store.StoreNewParameterIDs();
+    StoreMultiParameterItems(store);
 }
 
 void NAudioPlugin::StoreAndUpdateSubPlugin(NXmlStore& store)

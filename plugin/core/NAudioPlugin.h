@@ -46,6 +46,9 @@ public:
     // The access and access-set classes live with the parameters
     // (params/access); the parameter lock in plugin/core/NParamLock.h.
     using NParameterAccess = ::NParameterAccess;
+    // The macro controls live with the parameters (params/access).
+    using NMultiParameter = ::NMultiParameter;
+    using NMultiParameterItem = ::NMultiParameterItem;
     template <class T>
     using NParameterAccessSetT = ::NParameterAccessSetT<T>;
     class NParamLockParameter;
@@ -212,11 +215,16 @@ public:
     // Set-up of macro controls and modulators under the exclusive locks.
     virtual void SetupSubSystems() {}
     // Under the processing lock: gives the macro controls the processing rate
-    // and refreshes their run-time state.
+    // and refreshes their run-time state and the per-part flag.
     void SetupMultiParameters();
+    // The macro controls' settings ("MultiParameters"/"MultiParameter" + i),
+    // all settings before any target list. Main thread; allocates.
+    void StoreMultiParameterItems(NXmlStore& store);
     // Whether any macro control or modulator changed its parameter set.
-    virtual bool UpdateParameterSet() { return false; }
-    virtual void DetectAssignable() {}
+    virtual bool UpdateParameterSet();
+    virtual void DetectAssignable();
+    // Every target list finds its targets again (after the registry changed).
+    void UpdatePluginParameterAssociations();
 
     // ---- bypass ----
 
@@ -313,6 +321,26 @@ public:
     NParameterAccessHost* GetAccessRoot() noexcept override { return GetTopLevelPlugin(); }
     int GetMacroControlCount() const noexcept override { return multiParameters.GetCount(); }
     double GetMacroControlValue(int index) const noexcept override;
+    void ManageMacroControlDependent(int macro, int dependent, bool add) override;
+    void UpdateAnyMultiParameterProcessing() noexcept override;
+    bool IsUndoInProgress() const noexcept override { return UndoInProgress.load() > 0; }
+    bool IsMultiParameterSameRowDefault() const noexcept override;
+    NMacroControlAutomationSettings GetMacroControlAutomationSettings() const override;
+    void AddAccessParameter(NParameter& parameter, NStringT<60> const& section) override
+    {
+        AddParameter(parameter, section);
+    }
+    void AddAccessParameter(NParameter& parameter, NStringT<60> const& section, int version, int hostAutomatable,
+                            char keepHigher) override
+    {
+        AddParameter(parameter, section, version, hostAutomatable, keepHigher);
+    }
+    NSynchronizer* GetAccessStoreSynchronizer() noexcept override { return &dataLock; }
+    void StoreUndoSnapshot() override { UndoStoreSettings(0); }
+    void SuppressUndo(bool on) noexcept override { undoSuppress.fetch_add(on ? 1 : -1); }
+    void InitializeAccessEditor() override { InitializeEditor(); }
+    bool IsAccessBypassed() const noexcept override { return IsBypassed(); }
+    double GetAccessProcessingSampleRate() const noexcept override { return processingSampleRate; }
 
     // ---- fields ----
 
@@ -374,6 +402,10 @@ public:
 
     // Switches of the product and the modules.
     int32_t multiParameterAutomationLimit = 0;
+    // The macro controls' automation: the first index the automation version
+    // applies to, and the legacy versions (at least 30).
+    int32_t multiParameterFirstVersionedIndex = 0;
+    bool legacyMultiParameterAutomation = false;
     int32_t modulatorVersionLimit = INT_MAX;
     int32_t automationVersion = 0;
     bool multiParametersOnly = false;
@@ -472,7 +504,7 @@ public:
     // The learnt MIDI controllers ("MIDIControllers") and note controllers.
     void StoreMIDIControllers(NXmlStore& store);
     // Rebuilds what depends on targets with expressions; their owner fills it in.
-    virtual void RebuildDependencies() {}
+    virtual void RebuildDependencies();
     // The root item's name of a host chunk: the plug-in's name reduced to its
     // letters, then "settings".
     NStringT<60> GetSettingsItemName() const;
@@ -632,8 +664,23 @@ public:
     // Hooks their owners fill in (modulators, macro controls, arpeggiator).
     virtual void ProcessModulators(float** /*in*/, int /*n*/) {}
     // Audio thread; no allocation. Moves the smoothing and switch transitions
-    // of the macro controls by n samples and applies what moved.
+    // of the macro controls by n samples and applies what moved: while some
+    // control needs it, once per part of kMultiParameterPart samples on a
+    // grid counted from set-up, so the targets move at the same samples
+    // whatever the host's blocks (the split cuts sub-blocks at the grid).
     virtual void ProcessMultiParameters(int n);
+    // At a sub-block's start (its points applied): the part work when the
+    // start is a part boundary, then the sub-block's end: the next boundary
+    // while some control moves, else end. Without per-part controls only a
+    // write the plug-in's lock refused is retried.
+    int PrepareMultiParameterPart(int position, int end) noexcept;
+    static constexpr int kMultiParameterPart = 32;
+    // One part's work: meters, then every control's per-part step.
+    void RunMultiParameterPart() noexcept;
+    // Set while some macro control needs work before each part.
+    std::atomic<bool> anyMultiParameterProcessing{false};
+    // Processing samples since set-up (the parts' grid).
+    int64_t multiParameterClock = 0;
     virtual void ProcessArp(int n);
     virtual void ProcessMetersBeforeAudioProcessing(int /*n*/) {}
     virtual void ProcessBeforeAudioProcessing(int /*n*/) {}

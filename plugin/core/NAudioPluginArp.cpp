@@ -26,6 +26,8 @@ void NAudioPlugin::CreateArp()
 
 void NAudioPlugin::AddParameters_SubSystems()
 {
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+        multiParameters[i]->AddAutomation();
     if (arp != nullptr)
         arp->AddParameters();
 }

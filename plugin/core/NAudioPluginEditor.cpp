@@ -86,6 +86,9 @@ void NAudioPlugin::DestroyPluginWindow()
 
 void NAudioPlugin::ProcessUpdate()
 {
+    // The macro controls' changes made on the audio thread reach the GUI here.
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+        multiParameters[i]->DeliverChange();
     if (editor != nullptr)
     {
         UpdateModulatorDisplays();

@@ -1,4 +1,10 @@
+#include <string>
+
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NParamLock.h"
+#include "plugin/core/NPluginFlags.h"
 
 void NAudioPlugin::CreateMultiParameters(int count)
 {
@@ -25,6 +31,41 @@ double NAudioPlugin::GetMacroControlValue(int index) const noexcept
     return multiParameters[index]->value.GetParameterEdited();
 }
 
+void NAudioPlugin::ManageMacroControlDependent(int macro, int dependent, bool add)
+{
+    if (macro < 0 || macro >= multiParameters.GetCount())
+        return;
+    if (add)
+        multiParameters[macro]->AddDependent(dependent);
+    else
+        multiParameters[macro]->RemoveDependent(dependent);
+}
+
+void NAudioPlugin::UpdateAnyMultiParameterProcessing() noexcept
+{
+    bool any = false;
+    for (int i = 0; i < multiParameters.GetCount() && !any; ++i)
+        any = multiParameters[i]->NeedsBlockProcessing();
+    anyMultiParameterProcessing.store(any, std::memory_order_relaxed);
+}
+
+bool NAudioPlugin::IsMultiParameterSameRowDefault() const noexcept
+{
+    return (featureFlags & NPluginFeatureFlags::MultiParameterSameRowDefault) != 0;
+}
+
+NMacroControlAutomationSettings NAudioPlugin::GetMacroControlAutomationSettings() const
+{
+    NMacroControlAutomationSettings s;
+    s.version = automationVersion;
+    s.firstVersionedIndex = multiParameterFirstVersionedIndex;
+    s.indexLimit = multiParameterAutomationLimit;
+    s.legacy = legacyMultiParameterAutomation;
+    s.extended = (featureFlags & NPluginFeatureFlags::ExtendedMultiParameterAutomation) != 0;
+    s.nested = parent != nullptr;
+    return s;
+}
+
 void NAudioPlugin::SetupMultiParameters()
 {
     for (int i = 0; i < multiParameters.GetCount(); ++i)
@@ -33,15 +74,127 @@ void NAudioPlugin::SetupMultiParameters()
         mp.sampleRate = processingSampleRate;
         mp.Initialize();
     }
+    UpdateAnyMultiParameterProcessing();
+    multiParameterClock = 0;
+}
+
+int NAudioPlugin::PrepareMultiParameterPart(int position, int end) noexcept
+{
+    int const count = multiParameters.GetCount();
+    if (!anyMultiParameterProcessing.load(std::memory_order_relaxed))
+    {
+        for (int i = 0; i < count; ++i)
+            if (multiParameters[i]->HasPendingWrite())
+                multiParameters[i]->ProcessBeforeAudioProcessing(end - position);
+        return end;
+    }
+    if (multiParameterClock % kMultiParameterPart == 0)
+        RunMultiParameterPart();
+    // Still moving controls change their targets at the next boundary: the
+    // sub-block ends there, so the change lands on the same sample for any
+    // host block split. Nothing moving: nothing to cut for.
+    bool moving = false;
+    for (int i = 0; i < count && !moving; ++i)
+        moving = multiParameters[i]->IsMoving();
+    if (!moving)
+        return end;
+    int64_t const next = int64_t(position) + (kMultiParameterPart - multiParameterClock % kMultiParameterPart);
+    return next < end ? int(next) : end;
+}
+
+void NAudioPlugin::RunMultiParameterPart() noexcept
+{
+    int const count = multiParameters.GetCount();
+    for (int i = 0; i < count; ++i)
+        multiParameters[i]->ProcessMetersBeforeAudioProcessing(kMultiParameterPart);
+    bool any = false;
+    for (int i = 0; i < count; ++i)
+        any = multiParameters[i]->RequiresInterpolatedProcessing() || any;
+    if (any)
+        for (int i = 0; i < count; ++i)
+            multiParameters[i]->ProcessBeforeAudioProcessing(kMultiParameterPart);
 }
 
 void NAudioPlugin::ProcessMultiParameters(int n)
 {
+    if (n < 1)
+        return;
+    if (!anyMultiParameterProcessing.load(std::memory_order_relaxed))
+    {
+        // Only a write the plug-in's lock refused is left to do.
+        for (int i = 0; i < multiParameters.GetCount(); ++i)
+            if (multiParameters[i]->HasPendingWrite())
+                multiParameters[i]->ProcessBeforeAudioProcessing(n);
+        multiParameterClock += n;
+        return;
+    }
+    // Every part boundary inside the n samples (the sleeping path).
+    int64_t const first = multiParameterClock;
+    int64_t boundary = (first + kMultiParameterPart - 1) / kMultiParameterPart * kMultiParameterPart;
+    for (; boundary < first + n; boundary += kMultiParameterPart)
+        RunMultiParameterPart();
+    multiParameterClock += n;
+}
+
+void NAudioPlugin::StoreMultiParameterItems(NXmlStore& store)
+{
+    int const count = multiParameters.GetCount();
+    if (count == 0)
+        return;
+    NXmlItem* item = store.GetItem();
+    bool const loading = store.IsLoading();
+    NXmlItem empty;
+    NXmlItem* list = &empty;
+    if (!loading || item->HasSubItem(NStringT<60>("MultiParameters")))
+        list = item->GetSubItem(NStringT<60>("MultiParameters"));
+    // Two passes: every control's settings before any target list.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < count; ++i)
+        {
+            std::string name = "MultiParameter" + std::to_string(i);
+            NStringT<60> const key(name.data()); // copied, not a literal
+            NMultiParameter& mp = *multiParameters[i];
+            if (loading && !list->HasSubItem(key))
+            {
+                if (pass == 0)
+                {
+                    mp.SetUndefined();
+                    mp.SetValueParameterName();
+                }
+                continue;
+            }
+            NXmlStore sub(list->GetSubItem(key), store.flags);
+            if (pass == 0)
+                mp.StoreSettings(sub);
+            else
+                mp.StoreParameters(sub);
+        }
+}
+
+bool NAudioPlugin::UpdateParameterSet()
+{
+    bool changed = false;
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+        changed = multiParameters[i]->UpdateParameterSet() || changed;
+    return changed;
+}
+
+void NAudioPlugin::DetectAssignable()
+{
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+        multiParameters[i]->DetectAssignable();
+}
+
+void NAudioPlugin::UpdatePluginParameterAssociations()
+{
     for (int i = 0; i < multiParameters.GetCount(); ++i)
     {
-        NMultiParameter& mp = *multiParameters[i];
-        mp.ProcessMetersBeforeAudioProcessing(n);
-        if (mp.RequiresInterpolatedProcessing())
-            mp.ProcessBeforeAudioProcessing(n);
+        NLockerT<0> locked(multiParameters[i]->synchronizer, true, 1);
+        multiParameters[i]->UpdateParameterAssociation();
+    }
+    if (paramLock != nullptr)
+    {
+        NLockerT<0> locked(paramLock->synchronizer, true, 1);
+        paramLock->UpdateParameterAssociation();
     }
 }

@@ -532,20 +532,23 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
     int position = 0;
     while (position < n)
     {
-        int const end = InterpolationPrepare(position, n, factor);
-        int const length = end - position;
+        int const eventEnd = InterpolationPrepare(position, n, factor);
         // MIDI events of this sub-block, at their host offsets within it.
         int delivered = 0;
         for (int i = 0; i < midiQueue.GetCount(); ++i)
         {
             NMIDIQueue::Event const& e = midiQueue[i];
-            if (int64_t(e.offset) * factor >= end)
+            if (int64_t(e.offset) * factor >= eventEnd)
                 break;
             ProcessMIDIEvent(int(e.offset), e.bytes);
             ++delivered;
         }
         midiQueue.Consume(delivered, 0);
-        ApplyScheduledPoints(end, factor);
+        ApplyScheduledPoints(eventEnd, factor);
+        // The macro controls' part work, seeing this sample's points; while
+        // one moves, the sub-block ends at the next part boundary.
+        int const end = PrepareMultiParameterPart(position, eventEnd);
+        int const length = end - position;
         for (size_t i = 0; i < inSlots; ++i)
             subIn[i] = in[i] + position;
         for (size_t i = 0; i < outSlots; ++i)
@@ -557,7 +560,7 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
         scheduleScale = ownScale * factor;
         if (modulatorsRunThisBlock)
             ProcessModulators(subIn.data(), length);
-        ProcessMultiParameters(length);
+        multiParameterClock += length;
         ProcessArp(length);
         ProcessAudio(subIn.data(), subOut.data(), length);
         scheduleOrigin = ownOrigin;

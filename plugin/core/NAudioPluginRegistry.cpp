@@ -19,7 +19,8 @@ void NAudioPlugin::PostProcessParameters()
         return;
     for (int i = 0; i < GetRegisteredCount(); ++i)
         GetParameter(i)->SetFlag(NParameterFlags::HostVisible, false);
-    // The macro controls' value parameters get the flag back when they exist.
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+        multiParameters[i]->value.SetFlag(NParameterFlags::HostVisible, true);
 }
 
 void NAudioPlugin::AddSubPluginParameters(NAudioPlugin& sub, NStringT<60> const& section, char withMultiParameters)
@@ -42,15 +43,23 @@ void NAudioPlugin::RequestUpdateParameterSet(char force)
         return;
     OnParameterSetChange.ExecuteImmediately(NOnNotifyParams(this, 0));
     AddParameters();
+    UpdatePluginParameterAssociations();
     OnParameterSetChangeAfter.ExecuteImmediately(NOnNotifyParams(this, 0));
 }
 
 bool NAudioPlugin::IsParameterAttached(NParameter& parameter)
 {
-    if (paramLock == nullptr)
-        return false;
     int const index = GetParameterIndex(parameter);
     if (index < 0)
+        return false;
+    for (int m = 0; m < multiParameters.GetCount(); ++m)
+    {
+        NMultiParameter const& mp = *multiParameters[m];
+        for (int i = 0; i < mp.items.GetCount(); ++i)
+            if (mp.items[i]->parameterIndex == index && mp.items[i]->HasValidTarget())
+                return true;
+    }
+    if (paramLock == nullptr)
         return false;
     for (int i = 0; i < paramLock->items.GetCount(); ++i)
     {

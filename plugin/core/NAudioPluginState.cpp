@@ -98,6 +98,19 @@ void NAudioPlugin::Store(NXmlStore& store)
         if (!loading || item->HasSubItem("ParamLock"))
             lockItem = item->GetSubItem(NStringT<60>("ParamLock"));
         StoreInt(*lockItem, loading, "Enabled", paramLock->enabled, false, false, true);
+        // The locked parameters themselves; while the lock holds its values
+        // across this very load, it keeps its own list too.
+        bool const holding = paramLock->nesting > 0 && paramLock->enabledAtEntry;
+        if (!loading || (lockItem != &empty && !holding))
+        {
+            NXmlStore sub(lockItem, store.flags);
+            paramLock->StoreParameterList(sub);
+            if (loading)
+            {
+                paramLock->PrepareParameters();
+                paramLock->UpdateParameterAssociation();
+            }
+        }
     }
     StoreGUISettings(store);
     if (loading)
@@ -111,6 +124,24 @@ void NAudioPlugin::StorePrepare(NXmlStore& store)
     // A document without controllers leaves none behind.
     midiLearnCount = 0;
     noteControllerCount = 0;
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+    {
+        NLockerT<0> locked(multiParameters[i]->synchronizer, true, 1);
+        multiParameters[i]->items.Clear();
+    }
+}
+
+void NAudioPlugin::RebuildDependencies()
+{
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+        multiParameters[i]->ClearDependents();
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+    {
+        NMultiParameter& mp = *multiParameters[i];
+        for (int k = 0; k < mp.items.GetCount(); ++k)
+            if (mp.items[k]->ParameterExpressionEnabled)
+                mp.items[k]->ManageDependency(i, true);
+    }
 }
 
 void NAudioPlugin::StoreAdvancedSettings(NXmlStore& store)

@@ -54,6 +54,8 @@ public:
     }
     void DisplayMappingChanges(bool, NStringT<60> const*) override { ++displays; }
     bool IsParameterAttached(NParameter& p) override { return &p == attached; }
+    bool IsUndoInProgress() const noexcept override { return undo; }
+    void UpdateAnyMultiParameterProcessing() noexcept override { ++processingUpdates; }
 
     std::vector<NParameter*> parameters;
     std::vector<double> macros;
@@ -61,6 +63,8 @@ public:
     NTestSynchronizer lock;
     NParameter* attached = nullptr;
     int displays = 0;
+    bool undo = false;
+    int processingUpdates = 0;
 };
 
 // A host with three targets: a 0..1 mix, a frequency shown in hertz and a time.

@@ -17,6 +17,12 @@
 
 namespace
 {
+// A time setting's value, edited and processing alike.
+void SetSeconds(NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double>& p, double seconds)
+{
+    *p.value.value = seconds;
+    *p.processing = seconds;
+}
 
 // A plug-in with eight plain 0..1 targets "T1" .. "T8" and one macro control.
 struct MacroFixture
@@ -69,8 +75,8 @@ TEST(NMultiParameterDefaults, FreshControl)
     EXPECT_EQ(f.mp.GetBankCount(), 4);
     EXPECT_EQ(f.mp.BankNames.GetCount(), 4);
     EXPECT_EQ(f.mp.items.GetCount(), 0);
-    EXPECT_TRUE(f.mp.Enabled && f.mp.Visible);
-    EXPECT_EQ(f.mp.StepCount, 1);
+    EXPECT_TRUE(f.mp.Enabled.GetState() && f.mp.Visible.GetState());
+    EXPECT_EQ(f.mp.StepCount.GetInt(), 1);
     EXPECT_EQ(Utf8(NStringT<60>(f.mp.value.GetID())), "Param 1");
     EXPECT_DOUBLE_EQ(f.mp.valueIncrement, 0.00025);
     EXPECT_DOUBLE_EQ(f.mp.valueMaximumIncrement, 0.0025);
@@ -174,7 +180,7 @@ TEST(NMultiParameterProcess, StepsRoundHalfToEven)
     {
         MacroFixture f;
         f.AddTarget(0);
-        f.mp.StepCount = c.steps;
+        *f.mp.StepCount.value.value = c.steps;
         f.Set(c.input);
         EXPECT_NEAR(f.Target(0), c.expected, 1e-12) << c.steps << " steps at " << c.input;
     }
@@ -184,7 +190,7 @@ TEST(NMultiParameterProcess, DisabledControlLeavesTargets)
 {
     MacroFixture f;
     f.AddTarget(0);
-    f.mp.Enabled = false;
+    f.mp.Enabled.SetParameterEdited(0.0);
     f.Set(0.8);
     EXPECT_DOUBLE_EQ(f.Target(0), 0.0);
     f.mp.GUIFuncDisabled = true;
@@ -246,8 +252,6 @@ TEST(NMultiParameterProcess, RandomTriggerScattersOnPressOnly)
     NRandBase generator(0x1234ABCDull);
     uint64_t state = 0x1234ABCDull;
     f.mp.random = &generator;
-    std::atomic<bool> undo{false};
-    f.mp.undoInProgress = &undo;
     f.mp.Mode = NMultiParameterMode::kTrigger;
     f.mp.Randomizer = true;
     for (int i = 0; i < 3; ++i)
@@ -264,11 +268,11 @@ TEST(NMultiParameterProcess, RandomTriggerScattersOnPressOnly)
     press(0.0); // released
     for (int i = 0; i < 3; ++i)
         EXPECT_DOUBLE_EQ(f.Target(i), after[i]) << "hold and release change nothing";
-    undo = true;
+    f.host.undo = true;
     press(1.0);
     for (int i = 0; i < 3; ++i)
         EXPECT_DOUBLE_EQ(f.Target(i), after[i]) << "nothing during an undo";
-    undo = false;
+    f.host.undo = false;
     press(0.0);
     press(1.0);
     EXPECT_DOUBLE_EQ(f.Target(0), Drand(state)) << "the next press scatters again";
@@ -279,7 +283,7 @@ TEST(NMultiParameterSmoothing, OneSecondSweepTakes100BlocksOf480)
     MacroFixture f;
     f.AddTarget(0);
     f.mp.sampleRate = 48000.0;
-    f.mp.Speed = 1.0;
+    SetSeconds(f.mp.Speed, 1.0);
     f.Set(0.0);
     f.mp.Initialize();
     f.mp.value.SetParameterEdited(1.0);
@@ -308,7 +312,7 @@ TEST(NMultiParameterSmoothing, SwitchMovesOverSwitchTime)
     f.AddTarget(0);
     f.mp.Mode = NMultiParameterMode::kSwitch;
     f.mp.sampleRate = 1000.0;
-    f.mp.SwitchTime = 0.1; // 100 samples
+    SetSeconds(f.mp.SwitchTime, 0.1); // 100 samples
     f.mp.value.SetParameterEdited(0.0);
     f.mp.value.SetParameterProcessing(0.0);
     f.mp.Initialize();
@@ -593,8 +597,8 @@ TEST(NMultiParameterProcess, WhichControlsNeedBlockWork)
     for (Case const& c : cases)
     {
         f.mp.Mode = c.mode;
-        f.mp.Speed = c.speed;
-        f.mp.SwitchTime = c.switchTime;
+        SetSeconds(f.mp.Speed, c.speed);
+        SetSeconds(f.mp.SwitchTime, c.switchTime);
         EXPECT_EQ(f.mp.NeedsBlockProcessing(), c.needs) << c.mode << " " << c.speed << " " << c.switchTime;
     }
 }
@@ -625,7 +629,7 @@ TEST(NMultiParameterPresetValue, SavedRatioTexts)
         MacroFixture f;
         f.mp.Index = 2;
         f.mp.Mode = c.mode;
-        f.mp.StepCount = c.steps;
+        *f.mp.StepCount.value.value = c.steps;
         f.mp.value.SetParameterEdited(c.value);
         NXmlItem item;
         f.mp.SaveValue(item, 1);
@@ -634,7 +638,7 @@ TEST(NMultiParameterPresetValue, SavedRatioTexts)
     }
     MacroFixture f;
     EXPECT_EQ(f.mp.GetValueCount(), 0);
-    f.mp.StepCount = 2;
+    *f.mp.StepCount.value.value = 2;
     EXPECT_EQ(f.mp.GetValueCount(), 0) << "two steps stay continuous for the host";
     f.mp.Mode = NMultiParameterMode::kTrigger;
     EXPECT_EQ(f.mp.GetValueCount(), 2);
@@ -695,18 +699,18 @@ namespace
 TEST(NMultiParameterHostFace, QuantisedReportAndTinyEdits)
 {
     MacroFixture f;
-    f.mp.StepCount = 4;
+    *f.mp.StepCount.value.value = 4;
     EXPECT_TRUE(f.mp.value.SetParameterEdited(0.4));
     EXPECT_DOUBLE_EQ(f.mp.value.GetParameterEdited(), 1.0 / 3.0) << "4 steps report 0.4 as 1/3";
     EXPECT_EQ(f.mp.value.GetParameterValueCount(), 4);
-    f.mp.StepCount = 1;
+    *f.mp.StepCount.value.value = 1;
     f.mp.value.SetParameterEdited(0.5);
     EXPECT_FALSE(f.mp.value.SetParameterEdited(0.500000005)) << "a host edit within 1e-8 changes nothing";
     EXPECT_DOUBLE_EQ(f.mp.value.GetEdited(), 0.5);
     f.mp.Mode = NMultiParameterMode::kSwitch;
     EXPECT_TRUE(f.mp.value.SetParameterEdited(1.0));
     EXPECT_DOUBLE_EQ(f.mp.SwitchPosition, 1.0) << "without a switch time the switch follows at once";
-    f.mp.SwitchTime = 0.2;
+    SetSeconds(f.mp.SwitchTime, 0.2);
     f.mp.value.SetParameterEdited(0.0);
     EXPECT_DOUBLE_EQ(f.mp.SwitchPosition, 1.0) << "with one, the transition moves it";
 }

@@ -51,7 +51,8 @@ TEST_F(NAudioPluginMultiParametersTest, BlocksMoveSmoothingWithoutAllocating)
     mp.value.SetParameterProcessing(0.0);
     mp.Process(false, true);
     ASSERT_DOUBLE_EQ(plugin.gain.GetEdited(), 0.0);
-    mp.Speed = 0.5;
+    *mp.Speed.value.value = 0.5;
+    *mp.Speed.processing = 0.5;
     plugin.Setup();
     EXPECT_DOUBLE_EQ(mp.sampleRate, plugin.processingSampleRate);
     mp.value.SetParameterEdited(1.0);

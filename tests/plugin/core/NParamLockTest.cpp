@@ -188,3 +188,45 @@ TEST_F(NParamLockTest, AFailingLoadStillClosesThePair)
     EXPECT_DOUBLE_EQ(top.mix.GetEdited(), 50.0);
 }
 } // namespace
+
+namespace
+{
+// The locked parameters are part of the state: a saved list loads back into
+// a plug-in without one; while the lock holds values across a load its list
+// stays as it is.
+TEST_F(NParamLockTest, TheLockedParametersRoundTripThroughTheState)
+{
+    NTestPlugin p;
+    p.paramLock = new Lock(&p);
+    p.paramLock->enabled = true;
+    auto* item = new Item(&p);
+    item->ParameterName = NStringT<60>("Mix");
+    item->UpdateParameterAssociation();
+    p.paramLock->items.Add(item);
+    NXmlItem saved;
+    {
+        NXmlStore store(&saved, NXmlStore::kStoring);
+        p.Store(store);
+    }
+    ASSERT_TRUE(saved.HasSubItem(NStringT<60>("ParamLock")));
+    NTestPlugin q;
+    q.paramLock = new Lock(&q);
+    {
+        NXmlStore store(&saved, 0);
+        q.Store(store);
+    }
+    EXPECT_TRUE(q.paramLock->enabled);
+    ASSERT_EQ(q.paramLock->items.GetCount(), 1);
+    EXPECT_EQ(q.paramLock->items[0]->parameterIndex, q.GetParameterIndex(q.mix));
+
+    // Held across a load, the lock keeps its own list.
+    NTestPlugin r;
+    r.paramLock = new Lock(&r);
+    r.paramLock->enabled = true;
+    {
+        NXmlStore store(&saved, 0);
+        r.PerformStoreAndUpdate(store, 0, 0);
+    }
+    EXPECT_EQ(r.paramLock->items.GetCount(), 0);
+}
+} // namespace

@@ -27,8 +27,9 @@ TEST(NParameterExtRegistration, EnvelopeParametersReachThePlugin)
 {
     NEnvelopePlugin p;
     p.InitializePlugin();
-    EXPECT_EQ(p.GetRegisteredCount(), 14 * 19 + 2)
-        << "each with its 18 modulation parameters, the bypass and the oversampling choice";
+    EXPECT_EQ(p.GetRegisteredCount(), 14 * 19 + 2 + p.multiParameters.GetCount() * 6)
+        << "each with its 18 modulation parameters, the bypass and the oversampling choice, and each macro "
+           "control's value, switches, times and step count";
     int const attack = p.GetParameterIndex(p.ext.Attack);
     ASSERT_GE(attack, 0);
     EXPECT_EQ(p.GetParameter(attack), &p.ext.Attack);
