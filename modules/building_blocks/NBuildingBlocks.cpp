@@ -1,11 +1,13 @@
 #include "modules/building_blocks/NBuildingBlocks.h"
 
+#include "modules/building_blocks/mixer/NMixerPlugin.h"
 #include "modules/building_blocks/ratio/NRatioPlugin.h"
 #include "modules/building_blocks/volume_panorama/NVolumePanoramaPlugin.h"
 #include "plugin/modular/NModuleFactories.h"
 
 void NRegisterBuildingBlockModules()
 {
+    NRegisterModuleFactory("NMixerPluginBasicInterface", NMixerPluginBasicInterface_Create);
     NRegisterModuleFactory("NRatioPluginBasicInterface", NRatioPluginBasicInterface_Create);
     NRegisterModuleFactory("NVolumePanoramaPluginBasicInterface", NVolumePanoramaPluginBasicInterface_Create);
 }

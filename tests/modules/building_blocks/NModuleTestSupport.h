@@ -180,3 +180,26 @@ inline void ExpectModuleInvariants(std::string const& kind, std::string const& s
     EXPECT_EQ(fresh.State(), first) << "state round trip";
 }
 } // namespace zntest
+
+#include <sstream>
+
+#include "tests/support/NToolTestSupport.h"
+
+namespace zntest
+{
+// Runs a numpy/scipy script that reads float32 samples from stdin
+// (np.frombuffer(sys.stdin.buffer.read(), np.float32)) and prints numbers;
+// returns them. A failing interpreter fails the test.
+inline std::vector<double> PythonNumbers(std::string const& script, std::vector<float> const& data = {})
+{
+    tooltest::Bytes bytes(reinterpret_cast<unsigned char const*>(data.data()),
+                          reinterpret_cast<unsigned char const*>(data.data() + data.size()));
+    tooltest::ToolResult const r = tooltest::RunPython("import sys, numpy as np\n" + script, {}, bytes);
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<double> numbers;
+    std::istringstream in(r.output);
+    for (double x; in >> x;)
+        numbers.push_back(x);
+    return numbers;
+}
+} // namespace zntest

@@ -1,3 +1,4 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NRatioTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMixerTest.cpp
 )
