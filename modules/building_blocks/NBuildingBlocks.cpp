@@ -1,5 +1,6 @@
 #include "modules/building_blocks/NBuildingBlocks.h"
 
+#include "modules/building_blocks/feedback/NFeedbackPlugin.h"
 #include "modules/building_blocks/mixer/NMixerPlugin.h"
 #include "modules/building_blocks/ratio/NRatioPlugin.h"
 #include "modules/building_blocks/volume_panorama/NVolumePanoramaPlugin.h"
@@ -7,6 +8,7 @@
 
 void NRegisterBuildingBlockModules()
 {
+    NRegisterModuleFactory("NFeedbackPluginBasicInterface", NFeedbackPluginBasicInterface_Create);
     NRegisterModuleFactory("NMixerPluginBasicInterface", NMixerPluginBasicInterface_Create);
     NRegisterModuleFactory("NRatioPluginBasicInterface", NRatioPluginBasicInterface_Create);
     NRegisterModuleFactory("NVolumePanoramaPluginBasicInterface", NVolumePanoramaPluginBasicInterface_Create);
