@@ -162,11 +162,11 @@ TEST(NFeedbackPluginTest, NothingSentGivesTheInputTimesInputVolumeAndClippingBou
     rig.plugin->ProcessBasicPlugin(ins, outs, 16);
     EXPECT_FLOAT_EQ(out[15], 0.8f * 0.25f) << "gain = value squared";
 
-    // A ring shorter than the record grows to it (L = 4 < 16 keeps it there).
+    // L = 16: what was sent in one block comes out in the next.
     FeedbackRig loop;
     *loop.plugin->inputVolume.processing = 0.5;
     loop.plugin->inputVolume.previous = 0.5;
-    loop.SetDelay(0.0001);
+    loop.SetDelay(16.5 / 44100.0);
     std::vector<float> loud(16, 3.0f), zero(16, 0.0f), y(16);
     loop.Block(0, zero.data(), y.data(), loud.data(), 16);
     loop.Block(0, in.data(), y.data(), loud.data(), 16);
