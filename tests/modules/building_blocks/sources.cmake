@@ -3,4 +3,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMixerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFeedbackTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAGCBandPassTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCombTest.cpp
 )
