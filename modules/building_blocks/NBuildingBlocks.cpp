@@ -3,6 +3,7 @@
 #include "modules/building_blocks/agc/NAGCPlugin.h"
 #include "modules/building_blocks/bandpass/NBandPass2Plugin.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
+#include "modules/building_blocks/crossover/NCrossoverPlugin.h"
 #include "modules/building_blocks/feedback/NFeedbackPlugin.h"
 #include "modules/building_blocks/mixer/NMixerPlugin.h"
 #include "modules/building_blocks/ratio/NRatioPlugin.h"
@@ -14,6 +15,7 @@ void NRegisterBuildingBlockModules()
     NRegisterModuleFactory("NAGCPluginBasicInterface", NAGCPluginBasicInterface_Create);
     NRegisterModuleFactory("NBandPass2PluginBasicInterface", NBandPass2PluginBasicInterface_Create);
     NRegisterModuleFactory("NCombPluginBasicInterface", NCombPluginBasicInterface_Create);
+    NRegisterModuleFactory("NCrossoverPluginBasicInterface", NCrossoverPluginBasicInterface_Create);
     NRegisterModuleFactory("NFeedbackPluginBasicInterface", NFeedbackPluginBasicInterface_Create);
     NRegisterModuleFactory("NMixerPluginBasicInterface", NMixerPluginBasicInterface_Create);
     NRegisterModuleFactory("NRatioPluginBasicInterface", NRatioPluginBasicInterface_Create);

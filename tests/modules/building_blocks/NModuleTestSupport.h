@@ -22,6 +22,12 @@
 
 namespace zntest
 {
+inline std::string Text(NStringT<60> const& s)
+{
+    NBuffer const bytes = s.GetUTF8(0);
+    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
+}
+
 inline std::vector<NTestHostEvent> ModuleScript(std::string const& text)
 {
     std::vector<NTestHostEvent> events;
