@@ -5,4 +5,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAGCBandPassTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCombTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCrossoverTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBuildingBlockRegistryTest.cpp
 )
