@@ -33,13 +33,13 @@ class ZnHostModulesTest(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def render(self, kind, script=""):
+    def render(self, kind, script="", extra=()):
         out = os.path.join(self.d, kind + ".wav")
         path = os.path.join(self.d, kind + ".txt")
         with open(path, "w") as f:
             f.write(script)
         r = subprocess.run([TOOL, "render", self.inp, out, "--module", kind, "--blocks", "64,513,1024",
-                            "--script", path], capture_output=True)
+                            "--script", path, *extra], capture_output=True)
         self.assertEqual(r.returncode, 0, r.stderr)
         return read_f32(out, os.path.join(self.d, kind + ".f32"))
 
@@ -64,6 +64,16 @@ class ZnHostModulesTest(unittest.TestCase):
         y = self.render("BandPass", "0 set HPEnable 1\n0 text HPF 200\n")
         want = sosfilt(butter(2, 200.0, "highpass", fs=48000.0, output="sos"), x[:, 0])
         self.assertLess(np.abs(y[tail, 0] - want[tail]).max(), 1e-4)
+
+    def test_crossover_with_two_outputs_writes_its_low_band(self):
+        from scipy.signal import butter, sosfilt
+        x = read_f32(self.inp, os.path.join(self.d, "in.f32")).astype(np.float64)
+        y = self.render("Cross", "", ("--outputs", "2"))
+        # Default first limit: 10^(log10(20) + 3/6) Hz; "Analog" 24 dB/oct is low-pass squared.
+        fc = 10 ** (np.log10(20.0) + 0.5)
+        sos = butter(2, fc, "lowpass", fs=48000.0, output="sos")
+        want = sosfilt(sos, sosfilt(sos, x[:, 1]))
+        self.assertLess(np.abs(y[:, 1] - want).max(), 1e-4)
 
 
 if __name__ == "__main__":
