@@ -7,3 +7,5 @@ zn_add_bench(zn_bench_plugin_host ${CMAKE_CURRENT_LIST_DIR}/plugin_host.cpp)
 zn_add_bench(zn_bench_plugin_pipeline ${CMAKE_CURRENT_LIST_DIR}/plugin_pipeline.cpp)
 # module grid: per-module overhead, nested compile, Enabled toggle, graph document load and save
 zn_add_bench(zn_bench_plugin_modular ${CMAKE_CURRENT_LIST_DIR}/plugin_modular.cpp)
+# multiband base: ns per sample by crossover type and band count with pass-through bands
+zn_add_bench(zn_bench_plugin_multiband ${CMAKE_CURRENT_LIST_DIR}/plugin_multiband.cpp)

@@ -13,8 +13,10 @@ runs=${1:-5}
 host=build/release/tools/zn-host
 delay=http://calf.sourceforge.net/plugins/VintageDelay
 calf=http://calf.sourceforge.net/plugins
+xover3=$calf/XOver3Band
 ROWS=(
   "|$delay"
+  "TestMB3Analog|$xover3"
   "Cross --outputs 2|$calf/XOver2Band"
   "Cross --outputs 4|$calf/XOver4Band"
   "BandPass --script @bandpass|sox:highpass 100 lowpass 8000"

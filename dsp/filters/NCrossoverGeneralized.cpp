@@ -256,6 +256,28 @@ void NCrossoverGeneralized::ProcessNoAP<float>(State& state, int band, float con
 }
 
 template <>
+void NCrossoverGeneralized::ProcessBypassed<float>(State& state, int, float const* in, float* out, int n)
+{
+    if (n < 1)
+        return;
+    if (type == NCrossoverGeneralizedType::k6dBOctA || type == NCrossoverGeneralizedType::k6dBOctB || bandCount < 2)
+    {
+        if (in != out)
+            std::memmove(out, in, size_t(n) * sizeof(float));
+        return;
+    }
+    state.SetBandCount(bandCount);
+    NMultiFilter<5>::State* e = state.GetEntries();
+    ChainBuilder chain;
+    chain.in = in;
+    chain.out = out;
+    chain.n = n;
+    for (int i = 0; i + 1 < bandCount; ++i)
+        chain.Add(allPass[size_t(i)], e[bandCount + i]);
+    chain.Finish();
+}
+
+template <>
 void NCrossoverGeneralized::ProcessOptimized<float>(StateOptimized<float>& state, int b, float const* in, float* out,
                                                    int n)
 {

@@ -98,6 +98,11 @@ public:
     // The same chain without the all-pass compensation sections (types 2 to 7).
     template <typename T>
     void ProcessNoAP(State& state, int band, T const* in, T* out, int n);
+    // Audio thread: the phase path of the band sum for a channel that is not split: the input
+    // through the all-pass sections of every split, split 0 first (a copy for the 6 dB/oct
+    // types). Uses the state's band-0 all-pass row, which band processing leaves unused.
+    template <typename T>
+    void ProcessBypassed(State& state, int channel, T const* in, T* out, int n);
 
     int32_t bandCount = 0;
     std::vector<NMultiFilter<5>> highPass;
@@ -116,3 +121,5 @@ void NCrossoverGeneralized::ProcessOptimized<float>(StateOptimized<float>& state
                                                    float* out, int n);
 template <>
 void NCrossoverGeneralized::ProcessNoAP<float>(State& state, int band, float const* in, float* out, int n);
+template <>
+void NCrossoverGeneralized::ProcessBypassed<float>(State& state, int channel, float const* in, float* out, int n);

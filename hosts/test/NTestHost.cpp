@@ -1,4 +1,5 @@
 #include "hosts/test/NTestHost.h"
+#include "hosts/test/NTestHostModules.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +58,8 @@ void NTestHostRegisterModule(std::string const& kind, NTestHostModuleFactory fac
 NAudioPlugin* NTestHostCreatePlugin(std::string const& kind)
 {
     NRegisterModules();
+    static bool const testModules = (NTestHostRegisterTestModules(), true);
+    (void)testModules;
     if (kind.empty())
     {
         NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());

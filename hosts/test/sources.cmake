@@ -2,4 +2,5 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTestHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostScript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostAudioFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTestHostModules.cpp
 )

@@ -186,6 +186,19 @@ public:
     virtual void GetAudioPluginList(NPointerList<NAudioPlugin, 0>& list) { list.Add(this); }
     // The core's ceiling when its ceiling feature is on, else -1. Audio thread.
     virtual double GetCeiling() { return ceilingFeature ? ceilingValue : -1.0; }
+    // Whether a registered parameter matters in the current configuration
+    // (containers hide the parameters of parts not in use). Main thread.
+    virtual char IsParameterUsed(int /*index*/) { return 1; }
+    // The gains the level meters show beside the signal. Main thread.
+    virtual float GetMeterInputGain() { return 1.0f; }
+    virtual float GetMeterOutputGain() { return 1.0f; }
+    // Audio thread: adjusts the gain-reduction meter buffers of the block
+    // before they are shown; nothing here.
+    virtual void ProcessMeterGainReduction(int /*channels*/, int /*n*/) {}
+    // Meter hooks of the editor's meter panel; nothing here.
+    virtual NStringT<60> GetAdditionalMetersHelpMessage() { return NStringT<60>(); }
+    virtual void CreateAdditionalMeterItems() {}
+    virtual void FinishCreateMeters() {}
 
     // ---- sub-systems: their owners define these (least bodies here) ----
 

@@ -20,6 +20,10 @@ public:
         undefined = true;
         lfoPhase = 0.0;
     }
+    // Its "Enabled" and "Side-chain" settings (a multiband module splits its
+    // side-chain when a running modulator reads it). Any thread.
+    virtual bool IsEnabled() const { return false; }
+    virtual bool UsesSideChain() const { return false; }
     // Restarts the phase at the reset processor's phase when enabled.
     void MIDIReset() override { lfoPhase = phase; }
 
