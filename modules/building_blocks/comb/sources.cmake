@@ -1,3 +1,4 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCombPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCombMBPlugin.cpp
 )

@@ -19,6 +19,8 @@ TEST(NBuildingBlockRegistryTest, KindsAreCreatedWithTheirCategoriesAndCounts)
         {"Cross", "Building blocks", 1, -2}, {"Feedback", "Building blocks", 1, 1},
         {"Mixer", "Building blocks", -1, 1}, {"Ratio", "Building blocks", 2, 1},
         {"AGC", "Utility", 2, 1},           {"VolPan", "Utility", 1, 1},
+        {"CombMB", "EQ & filters", 2, 1},   {"RatioMB", "Building blocks", 2, 1},
+        {"RatioMulti", "Building blocks", -1, 1},
     };
     NPluginCreateParams params;
     std::unique_ptr<NAudioPlugin> rack(&NRackPluginBasicInterface(params));
@@ -34,10 +36,10 @@ TEST(NBuildingBlockRegistryTest, KindsAreCreatedWithTheirCategoriesAndCounts)
         EXPECT_EQ(d->DefaultInputCount, row.inputs);
         EXPECT_EQ(d->DefaultOutputCount, row.outputs);
         std::unique_ptr<NAudioPlugin> module(&d->Factory(params));
-        EXPECT_TRUE(module->IsBasic());
+        EXPECT_EQ(module->IsBasic(), std::string(row.kind).find("MB") == std::string::npos);
         ++checked;
     }
-    EXPECT_EQ(checked, 8);
+    EXPECT_EQ(checked, 11);
     EXPECT_EQ(zntest::Text(registry->GetPluginDescriptorByID(NStringT<60>("Cross"))->FullName), "Crossover");
     EXPECT_EQ(zntest::Text(registry->GetPluginDescriptorByID(NStringT<60>("VolPan"))->FullName), "Volume & Panorama");
 }

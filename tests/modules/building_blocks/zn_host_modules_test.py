@@ -14,7 +14,7 @@ import unittest
 import numpy as np
 
 TOOL = None
-KINDS = ["BandPass", "Comb", "Cross", "Feedback", "Mixer", "Ratio", "AGC", "VolPan"]
+KINDS = ["BandPass", "Comb", "CombMB", "Cross", "Feedback", "Mixer", "Ratio", "RatioMB", "RatioMulti", "AGC", "VolPan"]
 
 
 def read_f32(path, out):
