@@ -13,6 +13,7 @@
 #include "modules/building_blocks/comb/NCombPlugin.h"
 #include "modules/building_blocks/crossover/NCrossoverPlugin.h"
 #include "modules/building_blocks/mixer/NSignalMerger.h"
+#include "modules/building_blocks/ratio/NRatioMultiPlugin.h"
 #include "modules/building_blocks/ratio/NRatioPlugin.h"
 
 namespace
@@ -185,6 +186,25 @@ void BM_Ratio(benchmark::State& state)
     state.SetLabel(std::string(NRatioBlender::Names[state.range(0)]) + (ramp ? " ramp" : " constant"));
 }
 BENCHMARK(BM_Ratio)->Args({1, 0})->Args({2, 0})->Args({2, 1})->Args({5, 1});
+
+void BM_RatioMulti(benchmark::State& state)
+{
+    Rig rig("RatioMulti", 1, 4);
+    auto* p = static_cast<NRatioMultiPlugin*>(rig.plugin);
+    *p->mode.value.value = NRatioBlender::ConstantPower;
+    bool const ramp = state.range(0) != 0;
+    int i = 0;
+    for (auto _ : state)
+    {
+        if (ramp)
+            *p->ratio.processing = (++i & 1) != 0 ? 0.1 : 0.9;
+        p->ProcessBasicPlugin(rig.inPointers.data(), rig.outPointers.data(), kBlock);
+        benchmark::DoNotOptimize(rig.outPointers[0][0]);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBlock);
+    state.SetLabel(ramp ? "4 inputs, sweep" : "4 inputs, constant");
+}
+BENCHMARK(BM_RatioMulti)->Arg(0)->Arg(1);
 
 void BM_VolPan(benchmark::State& state)
 {

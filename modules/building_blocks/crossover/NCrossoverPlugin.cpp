@@ -107,6 +107,17 @@ void NCrossoverPlugin::InitializePluginFeatures()
     }
     mute.assign(size_t(M), 0);
     solo.assign(size_t(M), 0);
+    // The engine follows its settings through the change events, not through
+    // the block's any-change call, so allocating designs stay off the audio thread.
+    std::vector<NParameter*> rebuilding = {&crossover,         &slope,     &levelSlope,        &transientRelease,
+                                           &transientResolution, &smoothing, &spectralResolution, &tone};
+    for (auto& p : bandLimits)
+        rebuilding.push_back(p.get());
+    for (NParameter* p : rebuilding)
+    {
+        p->SetFlag(NParameterFlags::NotifyOwner, false);
+        p->OnChange.Add(this, &NCrossoverPlugin::OnCrossoverParameterChange);
+    }
     barGraph.low = &kZero;
     barGraph.high = levelValue.processing;
 }
@@ -151,14 +162,39 @@ void NCrossoverPlugin::AnyChangeNotify()
     InitCrossoverAndUpdateLatency();
 }
 
+int NCrossoverPlugin::TargetType() const noexcept
+{
+    int t = std::clamp(int(*crossover.value.value), 0, int(NCrossoverType::TonalTransient));
+    if (t == NCrossoverType::AnalogLP && *slope.value.value < 2)
+        t = NCrossoverType::Analog;
+    return t;
+}
+
+bool NCrossoverPlugin::RebuildAllocates(int type) noexcept
+{
+    return IsFIRType(type) || type >= NCrossoverType::Spectrum;
+}
+
+void NCrossoverPlugin::OnCrossoverParameterChange(NOnNotifyParams&)
+{
+    if (RebuildAllocates(TargetType()))
+    {
+        rebuildPending.store(false, std::memory_order_relaxed);
+        InitCrossoverAndUpdateLatency();
+    }
+    else
+        rebuildPending.store(true, std::memory_order_release);
+}
+
 void NCrossoverPlugin::InitCrossoverAndUpdateLatency()
 {
     NLockerT<1> locked(processingLock, true, 1);
-    int t = *crossover.value.value;
-    if (t > NCrossoverType::TonalTransient)
-        t = NCrossoverType::TonalTransient;
-    if (t < 0)
-        t = 0;
+    UpdateLocked();
+}
+
+void NCrossoverPlugin::UpdateLocked()
+{
+    int const t = std::clamp(int(*crossover.value.value), 0, int(NCrossoverType::TonalTransient));
     InitCrossover(NCrossoverType::Enum(t));
     if (latency != previousLatency)
     {
@@ -369,6 +405,15 @@ void NCrossoverPlugin::ProcessBasicPlugin(float** in, float** given, int n)
     {
         passThrough();
         return;
+    }
+    // A rebuild that needs no allocation happens here, when this thread may
+    // take the lock exclusively (it is the lock's sole reader); else next block.
+    if (rebuildPending.load(std::memory_order_acquire) && !RebuildAllocates(TargetType())
+        && processingLock.Enter(false, 1, false))
+    {
+        rebuildPending.store(false, std::memory_order_relaxed);
+        UpdateLocked();
+        processingLock.Exit(1);
     }
     int const t = currentType;
     if (t == NCrossoverType::Panorama || t == NCrossoverType::MidSide)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -78,6 +79,13 @@ public:
     // Under the processing lock (exclusive, waiting): InitCrossover, then on a
     // latency change the latency event once and fresh FIR band states.
     void InitCrossoverAndUpdateLatency();
+    // Main thread, from the parameters' change events: engines whose design
+    // allocates (FIR and spectral) are rebuilt here, under the lock; the others
+    // at the next block start, without allocation.
+    void OnCrossoverParameterChange(NOnNotifyParams& params);
+    // The type a rebuild would build now ("Analog LP" below 12 dB/oct is "Analog").
+    int TargetType() const noexcept;
+    static bool RebuildAllocates(int type) noexcept;
     void InitCrossover(NCrossoverType::Enum type);
     // The first N - 1 split frequencies for the filter engines: each limit
     // within 20 Hz .. min(20 kHz, 0.499 x rate), in ascending order.
@@ -119,7 +127,10 @@ public:
     NCrossoverPanorama panorama;
     NCrossoverSpectral spectral;
 
+    std::atomic<bool> rebuildPending{false};
+
 private:
+    void UpdateLocked();
     void ApplyBandGain(int band, float** out, int n) noexcept;
     void ClearBand(int band, float** out, int n) noexcept;
     void SetLimitDisplay(int type);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/events/NEventProcessor.h"
 #include "base/events/NEventTarget.h"
 #include "base/strings/NUnitText.h"
 #include "gui/graphs/NGraphEditor.h"
@@ -311,11 +312,35 @@ TEST(NCrossoverPluginTest, AnalogAndLevelBlocksAllocateNothing)
     float* in[2] = {x.data(), x.data()};
     float* out[6] = {o[0].data(), o[1].data(), o[2].data(), o[3].data(), o[4].data(), o[5].data()};
     rig.plugin->ProcessBasicPlugin(in, out, 512);
+    // A band limit moved in the editor: its change event (main thread) marks
+    // the rebuild, which the next block makes without allocating.
+    NParameter& limit = *rig.plugin->bandLimits[0];
+    limit.SetParameterEdited(0.8);
+    *rig.plugin->bandLimits[0]->processing = rig.plugin->bandLimits[0]->GetEdited();
+    limit.NotifyChanged(1, 0, 1);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_TRUE(rig.plugin->rebuildPending.load());
     zntest::AllocationScope scope;
     rig.plugin->ProcessBasicPlugin(in, out, 512);
     rig.plugin->AnyChangeNotify();
     rig.plugin->ProcessBasicPlugin(in, out, 512);
     EXPECT_EQ(scope.Count(), 0);
+    EXPECT_FALSE(rig.plugin->rebuildPending.load());
+    double const expected = std::pow(10.0, std::log10(20.0) + 0.8 * 3.0);
+    // Ascending: the moved first limit (5 kHz) is now the upper split.
+    EXPECT_NEAR(rig.plugin->generalized.lowPass[1].filters[0].frequency, expected, expected * 1e-9);
+}
+
+TEST(NCrossoverPluginTest, AnFIRTypeIsBuiltOnTheMainThreadFromTheChangeEvent)
+{
+    CrossRig rig(2);
+    rig.Type(NCrossoverPlugin::NCrossoverType::Analog);
+    NParameter& type = rig.plugin->crossover;
+    type.SetParameterEdited(double(NCrossoverPlugin::NCrossoverType::LinearPhase) / 12.0);
+    type.NotifyChanged(1, 0, 1);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_FALSE(rig.plugin->rebuildPending.load());
+    EXPECT_EQ(rig.plugin->GetLatency(), 3072) << "rebuilt by the event handler, not by a block";
 }
 
 TEST(NCrossoverPluginTest, GraphEditorUnitTexts)
