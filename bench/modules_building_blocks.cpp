@@ -3,6 +3,7 @@
 // noise (ns per stereo sample = 1e9 / items per second).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -89,12 +90,16 @@ void BM_MergerMode(benchmark::State& state)
     NSignalMerger merger;
     auto const mode = NSignalMergerMode::Enum(state.range(0));
     merger.Initialize(2, 44100.0, mode, NSignalMerger::GetDefaultMaxVibratoSize(44100.0), 0);
-    std::vector<float> m0 = Noise(kBlock, 1), m1 = Noise(kBlock, 2), d0 = Noise(kBlock, 3), d1 = Noise(kBlock, 4);
+    std::vector<float> m0 = Noise(kBlock, 1), m1 = Noise(kBlock, 2), p0 = Noise(kBlock, 3), p1 = Noise(kBlock, 4);
+    std::vector<float> d0(p0), d1(p1);
     float* src[2] = {m0.data(), m1.data()};
     float* dst[2] = {d0.data(), d1.data()};
-    // Depth 1: the convolution window is 201 samples at 44.1 kHz.
+    // Depth 1: the convolution window is 201 samples at 44.1 kHz. The previous
+    // signal is restored every block, so the sum cannot drift into denormals.
     for (auto _ : state)
     {
+        std::copy(p0.begin(), p0.end(), d0.begin());
+        std::copy(p1.begin(), p1.end(), d1.begin());
         merger.Process(src, dst, kBlock, 0.5, 0.0, 0, 1.0, 0.0, 0);
         benchmark::DoNotOptimize(d0[0]);
     }
