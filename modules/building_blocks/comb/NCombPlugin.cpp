@@ -259,7 +259,7 @@ void NCombPlugin::SetupBasicPlugin()
     NAudioPlugin::SetupBasicPlugin();
     double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
     maxDelay = int(std::ceil(rate)) / 2 + 1;
-    bool const sinc = shared->sinc != 0;
+    bool const sinc = (sincInterpolation || shared->sinc != 0);
     int const margin = sinc ? 39 : 5;
     int const channels = std::max(int(channelCount), 0);
     int const size = PowerOfTwoAtLeast(margin + std::max(int(maxDelay), 1));
@@ -356,7 +356,7 @@ void NCombPlugin::ProcessTap(int t, float* const* source, float** temp, int n)
     bool const invR = p.invertR.GetState();
     bool const invFbL = p.invertFbL.GetState();
     bool const invFbR = p.invertFbR.GetState();
-    bool const sinc = shared->sinc != 0;
+    bool const sinc = (sincInterpolation || shared->sinc != 0);
     bool const lp = lowPassActive[t];
     bool const hp = highPassActive[t];
     for (int c = 0; c < channels; ++c)

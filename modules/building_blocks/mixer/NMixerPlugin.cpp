@@ -124,7 +124,7 @@ void NMixerPlugin::SetupBasicPlugin()
         if (!m)
             m = std::make_unique<NSignalMerger>();
         m->Initialize(channelCount, rate, NSignalMergerMode::Mix, NSignalMerger::GetDefaultMaxVibratoSize(rate),
-                      char(shared->sinc));
+                      char(sincInterpolation || shared->sinc != 0 ? 1 : 0));
     }
     scratchFrames = std::max(int(maxBlockSize) * std::max(int(oversamplingFactor), 1), 1);
     scratch.assign(size_t(scratchFrames) * size_t(std::max(int(channelCount), 1)), 0.0f);

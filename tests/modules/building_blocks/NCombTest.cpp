@@ -245,3 +245,16 @@ TEST(NCombPluginTest, ModuleInvariants)
                                            "0 set MaxFreq1 0.6\n0 set Panorama 0.2\n0 set Shift1 0.6\n"
                                            "0 set Feedback 0.9\n");
 }
+
+TEST(NCombPluginTest, TheStoredSincSettingSelectsTheWindowedSincRead)
+{
+    CombRig rig;
+    rig.plugin->sincInterpolation = true;
+    rig.m.host.Setup(false);
+    EXPECT_EQ(rig.plugin->lines[0][0].guard, 39);
+    CombRig::Set(rig.Tap(0).frequency, std::log10(441.0)); // 50 samples: the sinc read
+    CombRig::Set(rig.Tap(0).feedback, 0.0);
+    std::vector<float> const y = rig.Run(CombRig::Impulse(200));
+    EXPECT_NEAR(y[50], 1.0f, 1e-4);
+    EXPECT_NEAR(y[49], 0.0f, 1e-4);
+}
