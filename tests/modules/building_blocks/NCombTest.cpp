@@ -255,6 +255,9 @@ TEST(NCombPluginTest, TheStoredSincSettingSelectsTheWindowedSincRead)
     CombRig::Set(rig.Tap(0).frequency, std::log10(441.0)); // 50 samples: the sinc read
     CombRig::Set(rig.Tap(0).feedback, 0.0);
     std::vector<float> const y = rig.Run(CombRig::Impulse(200));
-    EXPECT_NEAR(y[50], 1.0f, 1e-4);
-    EXPECT_NEAR(y[49], 0.0f, 1e-4);
+    // The windowed-sinc kernel band-limits: the echo is centred on sample 50
+    // with the kernel's centre weight, its neighbours symmetric.
+    EXPECT_NEAR(y[50], 0.83147237, 1e-5);
+    EXPECT_NEAR(y[49], y[51], 1e-5);
+    EXPECT_GT(y[49], 0.1f);
 }
