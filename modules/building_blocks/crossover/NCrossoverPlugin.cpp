@@ -152,6 +152,7 @@ void NCrossoverPlugin::SetupBasicPlugin()
     if (outputs != bandCount)
         bandCount = outputs;
     scratchFrames = block;
+    builtValid = false;
     levelScratch.assign(size_t(block), 0.0f);
     sink.assign(size_t(block), 0.0f);
     previousLevel = *levelValue.processing;
@@ -192,8 +193,33 @@ void NCrossoverPlugin::InitCrossoverAndUpdateLatency()
     UpdateLocked();
 }
 
+NCrossoverPlugin::BuildSettings NCrossoverPlugin::CurrentBuildSettings() const noexcept
+{
+    BuildSettings b;
+    double* v = b.values;
+    *v++ = double(*crossover.value.value);
+    *v++ = double(*slope.value.value);
+    *v++ = double(bandCount);
+    *v++ = processingSampleRate;
+    *v++ = *levelSlope.processing;
+    *v++ = *transientRelease.processing;
+    *v++ = *transientResolution.processing;
+    *v++ = *smoothing.processing;
+    *v++ = *spectralResolution.processing;
+    *v++ = *tone.processing;
+    for (auto const& p : bandLimits)
+        if (v < b.values + 16)
+            *v++ = *p->processing;
+    return b;
+}
+
 void NCrossoverPlugin::UpdateLocked()
 {
+    BuildSettings const wanted = CurrentBuildSettings();
+    if (builtValid && wanted == built)
+        return;
+    built = wanted;
+    builtValid = true;
     int const t = std::clamp(int(*crossover.value.value), 0, int(NCrossoverType::TonalTransient));
     InitCrossover(NCrossoverType::Enum(t));
     if (latency != previousLatency)

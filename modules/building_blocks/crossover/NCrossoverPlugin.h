@@ -128,6 +128,17 @@ public:
     NCrossoverSpectral spectral;
 
     std::atomic<bool> rebuildPending{false};
+    // The settings the engine was last built from; a rebuild from the same
+    // settings is skipped (a block's change call after a state load finds the
+    // engine already built on the main thread, so nothing allocates there).
+    struct BuildSettings
+    {
+        double values[16] = {};
+        bool operator==(BuildSettings const&) const = default;
+    };
+    BuildSettings CurrentBuildSettings() const noexcept;
+    BuildSettings built;
+    bool builtValid = false;
 
 private:
     void UpdateLocked();

@@ -354,3 +354,17 @@ TEST(NCrossoverPluginTest, ModuleInvariants)
 {
     zntest::ExpectModuleInvariants("Cross", "0 set Slope 0.6\n0 set BandGain1 0.7\n");
 }
+
+TEST(NCrossoverPluginTest, AChangeCallWithUnchangedSettingsRebuildsNothing)
+{
+    // After a state load the core marks a change; the main thread's set-up has
+    // already built the linear-phase engine, so the block's call must not
+    // rebuild (and allocate) again.
+    CrossRig rig(2);
+    rig.Type(NCrossoverPlugin::NCrossoverType::LinearPhase);
+    int const events = rig.counter.count;
+    zntest::AllocationScope scope;
+    rig.plugin->AnyChangeNotify();
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_EQ(rig.counter.count, events);
+}
