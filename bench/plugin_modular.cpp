@@ -1,6 +1,7 @@
 // Module grid costs: per-module overhead of a grid of 100 pass-through
 // modules per stereo block, the compile of a nested graph of 52 grids and of
 // one "Enabled" toggle, and the load and save of that graph's document.
+// Block processing counts its heap calls ("allocs/op", expected 0).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "bench/support/NBenchAllocations.h"
 #include "plugin/modular/NAudioPluginModular.h"
 #include "system/module/NGlobals.h"
 
@@ -79,11 +81,14 @@ void GridBlock(benchmark::State& state)
     float* inP[2] = {in[0].data(), in[1].data()};
     float* outP[2] = {out[0].data(), out[1].data()};
     NMIDIState midi;
+    grid->Full_Process(inP, outP, n, midi);
+    long long const before = gAllocations.load();
     for (auto _ : state)
     {
         grid->Full_Process(inP, outP, n, midi);
         benchmark::DoNotOptimize(out[0][0]);
     }
+    CountAllocations(state, before);
     state.counters["modules"] = modules;
     state.SetItemsProcessed(state.iterations() * int64_t(modules > 0 ? modules : 1));
     grid->DestroyPlugin();

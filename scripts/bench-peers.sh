@@ -7,20 +7,22 @@
 # Each module issue adds its row to ROWS: "zn-host arguments after --module | peer", where the peer is
 # an LV2 URI for lv2file or "sox:EFFECTS" for `sox IN OUT EFFECTS`. "@NAME" in the arguments stands
 # for the script file $work/NAME.txt written below.
+# The equaliser, no module of the graph, runs through its whole-process program under bench/
+# beside Calf's eight-band equaliser and sox with eight equalizer effects.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 host=build/release/tools/zn-host
 delay=http://calf.sourceforge.net/plugins/VintageDelay
-calf=http://calf.sourceforge.net/plugins
-xover3=$calf/XOver3Band
+calfuri=http://calf.sourceforge.net/plugins
+xover3=$calfuri/XOver3Band
 ROWS=(
   "|$delay"
   "TestMB3Analog|$xover3"
-  "Cross --outputs 2|$calf/XOver2Band"
-  "Cross --outputs 4|$calf/XOver4Band"
+  "Cross --outputs 2|$calfuri/XOver2Band"
+  "Cross --outputs 4|$calfuri/XOver4Band"
   "BandPass --script @bandpass|sox:highpass 100 lowpass 8000"
-  "VolPan --script @volpan|$calf/StereoTools"
+  "VolPan --script @volpan|$calfuri/StereoTools"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }
@@ -74,3 +76,28 @@ for row in "${ROWS[@]}"; do
   label="${spec:-pass-through}"
   printf '%-28s %10s %10s %8.3f\n' "${label%% --script*} / $name" "$ours" "$peer" "$(echo "$ours / $peer" | bc -l)"
 done
+
+# Eight peaks of +-4 dB at Q 1.13 (width 0.8) in our program and in sox; Calf's eight sections
+# (high and low pass, two shelves, four peaks) all active. One 32-bit float copy feeds all three.
+eqprog=build/release/bench/eq_file_process
+if [ -x "$eqprog" ]; then
+  f32=$work/pink-f32.wav
+  sox "$in" -e floating-point -b 32 "$f32"
+  hz=(60 150 400 1000 2500 5000 9000 14000)
+  soxfx=()
+  for i in "${!hz[@]}"; do
+    gain=4
+    ((i % 2 == 0)) || gain=-4
+    soxfx+=(equalizer "${hz[$i]}" 1.13q "$gain")
+  done
+  calf=(-p hp_active:1 -p hp_freq:20 -p lp_active:1 -p lp_freq:20000
+        -p ls_active:1 -p ls_freq:60 -p ls_level:1.585 -p hs_active:1 -p hs_freq:14000 -p hs_level:0.631
+        -p p1_active:1 -p p1_freq:150 -p p1_level:0.631 -p p1_q:1.13 -p p2_active:1 -p p2_freq:400 -p p2_level:1.585 -p p2_q:1.13
+        -p p3_active:1 -p p3_freq:1000 -p p3_level:0.631 -p p3_q:1.13 -p p4_active:1 -p p4_freq:2500 -p p4_level:1.585 -p p4_q:1.13)
+  eq_ms=$(median_ms "$eqprog" "$f32" "$work/eq.wav")
+  calf_ms=$(median_ms lv2file --ignore-clipping -i "$f32" -o "$work/calf-eq.wav" "${calf[@]}" \
+    http://calf.sourceforge.net/plugins/Equalizer8Band)
+  soxeq_ms=$(median_ms sox "$f32" "$work/sox-eq.wav" "${soxfx[@]}")
+  printf '%-28s %10s %10s %8.3f\n' "8-band EQ / Equalizer8Band" "$eq_ms" "$calf_ms" "$(echo "$eq_ms / $calf_ms" | bc -l)"
+  printf '%-28s %10s %10s %8.3f\n' "8-band EQ / sox equalizer x8" "$eq_ms" "$soxeq_ms" "$(echo "$eq_ms / $soxeq_ms" | bc -l)"
+fi

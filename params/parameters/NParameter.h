@@ -132,6 +132,9 @@ public:
     NParameterOwner* GetOwner() const noexcept { return owner; }
 
     uint32_t flags = NParameterFlags::Defaults;
+    // A number owners use to sort parameters into groups (a version group, a
+    // band group); the model itself gives it no meaning.
+    int32_t groupNumber = 0;
     NParameterEvent OnChange;
     NParameterEvent OnChangeProcessing;
     NParameterEvent OnChangeEdited;

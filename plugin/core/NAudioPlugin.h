@@ -583,6 +583,8 @@ public:
     // ==== processing pipeline (audio thread unless stated) ====
 
     static constexpr int kMaxProcessChannels = 32;
+    // Buses the pipeline carries each way (a grid has at most 64 lines).
+    static constexpr int kMaxProcessBuses = 64;
     static constexpr float kOutputLimit = 100000.0f;
     static constexpr float kSilenceThreshold = 1e-8f;
 
@@ -590,6 +592,10 @@ public:
     // block passes dry and latency-matched, or silent), the dry path, AGC,
     // oversampling with the ceiling, bypass fade and the split into
     // sub-blocks at automation and MIDI points. in may be null (silence).
+    // in and out hold the buses one after another, channelStride pointers
+    // each: the input buses in use and every output bus reach
+    // ProcessBasicPlugin; side buses skip the dry path and AGC but share the
+    // oversampling, and a bypassed or busy plug-in leaves them silent.
     // Every exit writes finite outputs within +-100000; n < 1 returns at
     // once. Never allocates or waits after set-up.
     void Full_Process(float** in, float** out, int n, NMIDIState const& state);
@@ -609,8 +615,9 @@ public:
     // A channel the plug-in leaves unprocessed (at or above
     // processedChannelCount): the core writes the latency-matched input.
     virtual void ProcessBypassed(float* buffer, int n, int channel);
-    // Counts quiet samples in and out (below 1e-8); true once 2 s of the host
-    // rate plus GetSilenceDetectionSamples are quiet.
+    // Counts quiet samples in and out (below 1e-8) over the input buses in
+    // use and every output bus; true once 2 s of the host rate plus
+    // GetSilenceDetectionSamples are quiet.
     bool IsFinished(float** in, float** out, int n);
     // The asleep rule: global switch, own switch, fell asleep, available,
     // and no parent or the second sleep flag.
@@ -698,6 +705,9 @@ public:
     void SetupProcessing();
     // Audio thread: clears delays, fades, filters and queues.
     void ResetProcessing() noexcept;
+    // Whether the last set-up sized the pipeline for the current bus counts;
+    // an owner that changes them sets the plug-in up again otherwise.
+    bool PipelineFitsBuses() const noexcept;
 
     // The largest oversampling factor (a power of two, 1..8).
     int32_t maxOversamplingFactor = NOversampler::kMaxFactor;
@@ -756,11 +766,24 @@ private:
     int32_t dryRingWrite = 0;
     int32_t scratchFrames = 0;
     int32_t processChannels = 0;
-    // Channel pointers of the current sub-block.
-    float* subIn[kMaxProcessChannels] = {};
-    float* subOut[kMaxProcessChannels] = {};
-    float* inPointers[kMaxProcessChannels] = {};
+    // Buses the pipeline carries: every input bus offered or in use and
+    // every output bus, busStride slots each (bus x stride + channel), sized
+    // by SetupProcessing. Input buses at or beyond the count in use read
+    // silence; output slots the caller leaves null write into discard.
+    int32_t pipeInBuses = 1;
+    int32_t pipeOutBuses = 1;
+    int32_t busStride = 1;
+    float* discard = nullptr;
+    // The part of the caller's block, the high-rate arrays and the sub-block.
+    std::vector<float*> partIn, partOut, highIn, highOut, subIn, subOut;
+    // Side buses at the high rate: extra outputs first, then extra inputs.
+    NOversampler busOversampler;
+    std::vector<float const*> busUpSources;
+    std::vector<float*> busDownTargets;
     bool pipelineReady = false;
+    void BindPart(float** in, float** out, int offset) noexcept;
+    void ZeroOutputs(float* const* out, int n, int firstBus) noexcept;
+    int InputBusesRead() const noexcept;
     void InitializeBypass();
 };
 

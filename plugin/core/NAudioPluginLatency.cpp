@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -82,17 +83,41 @@ void NAudioPlugin::SetupProcessing()
     processingSampleRate = sampleRate * double(oversamplingFactor);
     scratchFrames = frames;
 
-    // Zero input, dry buffers, the high-rate input copy and the voices' scratch.
+    // Zero input, discarded output, dry buffers, the high-rate input copy and
+    // the voices' scratch.
     size_t const high = size_t(frames) * size_t(maxFactor);
-    scratch.assign(high + size_t(channels) * size_t(frames) + size_t(channels) * high + high, 0.0f);
+    scratch.assign(high + high + size_t(channels) * size_t(frames) + size_t(channels) * high + high, 0.0f);
     float* at = scratch.data();
     zeroInput = at;
+    at += high;
+    discard = at;
     at += high;
     for (int c = 0; c < channels; ++c, at += frames)
         dryBuffers[c] = at;
     for (int c = 0; c < channels; ++c, at += high)
         workInput[c] = at;
     voiceScratch = at;
+
+    // Buses: side buses need a stride that holds the processed channels.
+    bool const buses = channelStride >= channels;
+    busStride = buses ? channelStride : channels;
+    pipeInBuses = buses ? std::clamp(std::max(int(inputBusCount), int(inputBusCountInUse)), 1, kMaxProcessBuses) : 1;
+    pipeOutBuses = buses ? std::clamp(int(outputBusCount), 1, kMaxProcessBuses) : 1;
+    size_t const inSlots = size_t(pipeInBuses) * size_t(busStride);
+    size_t const outSlots = size_t(pipeOutBuses) * size_t(busStride);
+    partIn.assign(inSlots, zeroInput);
+    highIn.assign(inSlots, zeroInput);
+    subIn.assign(inSlots, zeroInput);
+    partOut.assign(outSlots, discard);
+    highOut.assign(outSlots, discard);
+    subOut.assign(outSlots, discard);
+    // Side buses are oversampled at the factor of this set-up only, so a
+    // plug-in without oversampling keeps no high-rate state for them.
+    int const sideChannels = (pipeInBuses - 1 + pipeOutBuses - 1) * channels;
+    busOversampler.Prepare(oversamplingFactor, sideChannels, frames);
+    busOversampler.SetFactor(oversamplingFactor);
+    busUpSources.assign(size_t(sideChannels), zeroInput);
+    busDownTargets.assign(size_t(pipeOutBuses - 1) * size_t(channels), discard);
 
     // The dry ring holds the largest latency of any factor plus a block.
     int own = GetLatency();
@@ -118,9 +143,26 @@ void NAudioPlugin::SetupProcessing()
     pipelineReady = true;
 }
 
+bool NAudioPlugin::PipelineFitsBuses() const noexcept
+{
+    if (!pipelineReady)
+        return false;
+    // A stride below the channel count carries the main bus only; a set-up
+    // would not change that.
+    if (channelStride < processChannels)
+        return busStride == processChannels;
+    if (busStride != channelStride)
+        return false;
+    int const inBuses = inputBusCount > inputBusCountInUse ? int(inputBusCount) : int(inputBusCountInUse);
+    int const wantIn = std::clamp(inBuses, 1, int(kMaxProcessBuses));
+    int const wantOut = std::clamp(int(outputBusCount), 1, int(kMaxProcessBuses));
+    return wantIn == pipeInBuses && wantOut == pipeOutBuses;
+}
+
 void NAudioPlugin::ResetProcessing() noexcept
 {
     oversampler.Reset();
+    busOversampler.Reset();
     std::fill(dryRing.begin(), dryRing.end(), 0.0f);
     dryRingWrite = 0;
     silentSamples = 0;

@@ -86,13 +86,25 @@ bool NAudioPlugin::IsAsleep() const noexcept
 
 bool NAudioPlugin::IsFinished(float** in, float** out, int n)
 {
+    // Every input bus in use and every output bus count: a side bus that
+    // sounds keeps the plug-in awake.
     int const channels = processChannels;
     int quietIn = n;
     bool allQuiet = true;
     if (in != nullptr)
-        allQuiet = IsQuiet(in, channels, n, quietIn);
+        for (int b = 0, reads = InputBusesRead(); b < reads; ++b)
+        {
+            int quiet = n;
+            allQuiet = IsQuiet(in + size_t(b) * size_t(busStride), channels, n, quiet) && allQuiet;
+            quietIn = quiet < quietIn ? quiet : quietIn;
+        }
     int quietOut = n;
-    allQuiet = IsQuiet(out, channels, n, quietOut) && allQuiet;
+    for (int o = 0; o < pipeOutBuses; ++o)
+    {
+        int quiet = n;
+        allQuiet = IsQuiet(out + size_t(o) * size_t(busStride), channels, n, quiet) && allQuiet;
+        quietOut = quiet < quietOut ? quiet : quietOut;
+    }
     if (allQuiet)
         silentSamples += n;
     else
@@ -100,6 +112,40 @@ bool NAudioPlugin::IsFinished(float** in, float** out, int n)
     int64_t const needed = int64_t(std::llround(2.0 * sampleRate)) + GetSilenceDetectionSamples();
     fellAsleep = silentSamples >= needed && IsFinishedReady();
     return fellAsleep;
+}
+
+int NAudioPlugin::InputBusesRead() const noexcept
+{
+    // Bus 0 is always read (silence when absent); a side bus while in use.
+    int const inUse = inputBusCountInUse < pipeInBuses ? int(inputBusCountInUse) : int(pipeInBuses);
+    return inUse > 1 ? inUse : 1;
+}
+
+void NAudioPlugin::BindPart(float** in, float** out, int offset) noexcept
+{
+    int const stride = int(channelStride);
+    int const reads = in != nullptr ? InputBusesRead() : 0;
+    for (int b = 0; b < pipeInBuses; ++b)
+        for (int c = 0; c < busStride; ++c)
+        {
+            float* x = nullptr;
+            if (b < reads && c < processChannels)
+                x = in[size_t(b) * size_t(stride) + size_t(c)];
+            partIn[size_t(b) * size_t(busStride) + size_t(c)] = x != nullptr ? x + offset : zeroInput;
+        }
+    for (int o = 0; o < pipeOutBuses; ++o)
+        for (int c = 0; c < busStride; ++c)
+        {
+            float* y = c < processChannels ? out[size_t(o) * size_t(stride) + size_t(c)] : nullptr;
+            partOut[size_t(o) * size_t(busStride) + size_t(c)] = y != nullptr ? y + offset : discard;
+        }
+}
+
+void NAudioPlugin::ZeroOutputs(float* const* out, int n, int firstBus) noexcept
+{
+    for (int o = firstBus; o < pipeOutBuses; ++o)
+        for (int c = 0; c < processChannels; ++c)
+            std::memset(out[size_t(o) * size_t(busStride) + size_t(c)], 0, sizeof(float) * size_t(n));
 }
 
 void NAudioPlugin::RunDryPath(float** in, int n) noexcept
@@ -111,39 +157,39 @@ void NAudioPlugin::RunDryPath(float** in, int n) noexcept
     {
         float* ring = dryRing.data() + size_t(c) * size_t(dryRingSize);
         float const* x = (in != nullptr && in[c] != nullptr) ? in[c] : zeroInput;
-        int w = dryRingWrite;
-        for (int i = 0; i < n; ++i)
-        {
-            ring[w] = x[i];
-            w = (w + 1) & dryRingMask;
-        }
-        int r = (dryRingWrite - delay) & dryRingMask;
+        // At most two contiguous pieces each way around the ring.
+        int const w = dryRingWrite;
+        int const firstWrite = n < dryRingSize - w ? n : dryRingSize - w;
+        std::memcpy(ring + w, x, sizeof(float) * size_t(firstWrite));
+        std::memcpy(ring, x + firstWrite, sizeof(float) * size_t(n - firstWrite));
+        int const r = (dryRingWrite - delay) & dryRingMask;
+        int const firstRead = n < dryRingSize - r ? n : dryRingSize - r;
         float* d = dryBuffers[c];
-        for (int i = 0; i < n; ++i)
-        {
-            d[i] = ring[r];
-            r = (r + 1) & dryRingMask;
-        }
+        std::memcpy(d, ring + r, sizeof(float) * size_t(firstRead));
+        std::memcpy(d + firstRead, ring, sizeof(float) * size_t(n - firstRead));
     }
     dryRingWrite = (dryRingWrite + n) & dryRingMask;
 }
 
 void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
 {
-    for (int c = 0; c < processChannels; ++c)
-    {
-        float* y = out[c];
-        if (y == nullptr)
-            continue;
-        for (int i = 0; i < n; ++i)
+    for (int o = 0; o < pipeOutBuses; ++o)
+        for (int c = 0; c < processChannels; ++c)
         {
-            float v = y[i];
-            v = v == v ? v : 0.0f;
-            v = v > kOutputLimit ? kOutputLimit : v;
-            v = v < -kOutputLimit ? -kOutputLimit : v;
-            y[i] = v;
+            float* y = out[size_t(o) * size_t(busStride) + size_t(c)];
+            auto const limit = [](float v) noexcept {
+                v = v == v ? v : 0.0f;
+                v = v > kOutputLimit ? kOutputLimit : v;
+                return v < -kOutputLimit ? -kOutputLimit : v;
+            };
+            // Fixed-length groups the compiler turns into vector code.
+            int i = 0;
+            for (; i + 8 <= n; i += 8)
+                for (int k = 0; k < 8; ++k)
+                    y[i + k] = limit(y[i + k]);
+            for (; i < n; ++i)
+                y[i] = limit(y[i]);
         }
-    }
 }
 
 void NAudioPlugin::CountDownLatencyReport(int n) noexcept
@@ -181,9 +227,11 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
     if (!pipelineReady)
     {
         // Never set up: nothing to run, nothing to pass.
-        for (int c = 0; c < channelCount && c < kMaxProcessChannels; ++c)
-            if (out[c] != nullptr)
-                std::memset(out[c], 0, sizeof(float) * size_t(n));
+        int const stride = channelStride > 0 ? int(channelStride) : 1;
+        for (int o = 0; o < (outputBusCount > 1 ? int(outputBusCount) : 1); ++o)
+            for (int c = 0; c < channelCount && c < kMaxProcessChannels && (o == 0 || c < stride); ++c)
+                if (float* y = out[size_t(o) * size_t(stride) + size_t(c)]; y != nullptr)
+                    std::memset(y, 0, sizeof(float) * size_t(n));
         return;
     }
     if (parent == nullptr)
@@ -196,15 +244,12 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
     int done = 0;
     double const origin = parent != nullptr ? parent->scheduleOrigin : 0.0;
     double const scale = parent != nullptr ? parent->scheduleScale : 1.0;
+    float** const partInputs = partIn.data();
+    float** const partOutputs = partOut.data();
     while (done < n)
     {
         int const m = (n - done) < maxBlockSize ? (n - done) : maxBlockSize;
-        float* partOutCopy[kMaxProcessChannels];
-        for (int c = 0; c < processChannels; ++c)
-        {
-            inPointers[c] = in != nullptr && in[c] != nullptr ? in[c] + done : zeroInput;
-            partOutCopy[c] = out[c] + done;
-        }
+        BindPart(in, out, done);
         if (processingResetRequested)
         {
             processingResetRequested = false;
@@ -212,14 +257,19 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
         }
         scheduleOrigin = origin + double(done) / scale;
         scheduleScale = scale;
-        RunDryPath(inPointers, m);
+        RunDryPath(partInputs, m);
 
         bool asleep = IsAsleep();
         if (asleep)
         {
-            // Sound or MIDI wakes it within this block.
-            int quiet = 0;
-            if (!IsQuiet(inPointers, processChannels, m, quiet) || midiQueue.GetCount() > 0)
+            // Sound on any input bus in use, or MIDI, wakes it within this block.
+            bool loud = midiQueue.GetCount() > 0;
+            for (int b = 0, reads = InputBusesRead(); b < reads && !loud; ++b)
+            {
+                int quiet = 0;
+                loud = !IsQuiet(partInputs + size_t(b) * size_t(busStride), processChannels, m, quiet);
+            }
+            if (loud)
             {
                 fellAsleep = false;
                 silentSamples = 0;
@@ -228,7 +278,7 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
         }
         if (asleep)
         {
-            ProcessAsleep(partOutCopy, m);
+            ProcessAsleep(partOutputs, m);
         }
         else
         {
@@ -239,10 +289,11 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
                 for (int c = 0; c < processChannels; ++c)
                 {
                     if (silent)
-                        std::memset(partOutCopy[c], 0, sizeof(float) * size_t(m));
+                        std::memset(partOutputs[c], 0, sizeof(float) * size_t(m));
                     else
-                        std::memcpy(partOutCopy[c], dryBuffers[c], sizeof(float) * size_t(m));
+                        std::memcpy(partOutputs[c], dryBuffers[c], sizeof(float) * size_t(m));
                 }
+                ZeroOutputs(partOutputs, m, 1);
                 // Points and events wait for the next block, at its start.
                 midiQueue.Consume(0, m);
             }
@@ -251,20 +302,19 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
                 dataLock.Enter(true, 0, false);
                 try
                 {
-                    Full_Process_NoLock(inPointers, partOutCopy, m);
+                    Full_Process_NoLock(partInputs, partOutputs, m);
                 }
                 catch (...)
                 {
-                    for (int c = 0; c < processChannels; ++c)
-                        std::memset(partOutCopy[c], 0, sizeof(float) * size_t(m));
+                    ZeroOutputs(partOutputs, m, 0);
                 }
                 dataLock.Exit(0);
                 if (NPluginGlobalSwitches::PluginSleepOnSilence.load(std::memory_order_relaxed) && sleepOnSilence &&
                     sleepOnSilenceAvailable && (parent == nullptr || sleepWithParent))
-                    IsFinished(inPointers, partOutCopy, m);
+                    IsFinished(partInputs, partOutputs, m);
             }
         }
-        FinishOutputs(partOutCopy, m);
+        FinishOutputs(partOutputs, m);
         done += m;
     }
     scheduleOrigin = origin;
@@ -278,8 +328,7 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
 
 void NAudioPlugin::ProcessAsleep(float** out, int n)
 {
-    for (int c = 0; c < processChannels; ++c)
-        std::memset(out[c], 0, sizeof(float) * size_t(n));
+    ZeroOutputs(out, n, 0);
     ApplyScheduledPoints(n * oversamplingFactor, oversamplingFactor);
     ProcessAudio_Prepare(n);
     ProcessMultiParameters(n);
@@ -321,32 +370,77 @@ void NAudioPlugin::Full_Process_NoLock(float** in, float** out, int n)
 {
     double const ceiling = GetCeiling();
     int const factor = oversamplingFactor;
+    int const channels = processChannels;
     bool const bypassed = IsBypassed();
     double const target = bypassed ? 1.0 : 0.0;
     if (bypassMix == 1.0 && target == 1.0)
     {
         // Fully bypassed: the latency-matched input, points still taken.
         ApplyScheduledPoints(n * factor, factor);
-        for (int c = 0; c < processChannels; ++c)
+        for (int c = 0; c < channels; ++c)
             std::memcpy(out[c], dryBuffers[c], sizeof(float) * size_t(n));
+        ZeroOutputs(out, n, 1);
         midiQueue.Consume(midiQueue.GetCount(), n);
         return;
     }
     if (automaticGainControl)
-        agc.ProcessIn(in, n, processChannels);
+        agc.ProcessIn(in, n, channels);
     ProcessAudio_Prepare(n);
     if (factor > 1)
     {
-        float* const* up = oversampler.Upsample(in, processChannels, n);
         int const high = n * factor;
-        float* highOut[kMaxProcessChannels];
-        for (int c = 0; c < processChannels; ++c)
+        float* const* up = oversampler.Upsample(in, channels, n);
+        for (int c = 0; c < channels; ++c)
         {
             std::memcpy(workInput[c], up[c], sizeof(float) * size_t(high));
-            highOut[c] = up[c];
+            highIn[size_t(c)] = workInput[c];
+            highOut[size_t(c)] = up[c];
         }
-        ProcessSplit(workInput, highOut, high, factor);
-        oversampler.Downsample(out, processChannels, n);
+        // Side buses through their own stages: extra outputs first (their
+        // high-rate buffers), then the extra inputs.
+        bool const sides = pipeInBuses > 1 || pipeOutBuses > 1;
+        bool const sidesReady = sides && busOversampler.GetFactor() == factor;
+        int const outSides = (pipeOutBuses - 1) * channels;
+        if (sidesReady)
+        {
+            for (int o = 1; o < pipeOutBuses; ++o)
+                for (int c = 0; c < channels; ++c)
+                    busUpSources[size_t(o - 1) * size_t(channels) + size_t(c)] = zeroInput;
+            for (int b = 1; b < pipeInBuses; ++b)
+                for (int c = 0; c < channels; ++c)
+                    busUpSources[size_t(outSides) + size_t(b - 1) * size_t(channels) + size_t(c)] =
+                        in[size_t(b) * size_t(busStride) + size_t(c)];
+            float* const* sideUp = busOversampler.Upsample(busUpSources.data(), int(busUpSources.size()), n);
+            for (int o = 1; o < pipeOutBuses; ++o)
+                for (int c = 0; c < channels; ++c)
+                    highOut[size_t(o) * size_t(busStride) + size_t(c)] =
+                        sideUp[size_t(o - 1) * size_t(channels) + size_t(c)];
+            for (int b = 1; b < pipeInBuses; ++b)
+                for (int c = 0; c < channels; ++c)
+                    highIn[size_t(b) * size_t(busStride) + size_t(c)] =
+                        sideUp[size_t(outSides) + size_t(b - 1) * size_t(channels) + size_t(c)];
+        }
+        else if (sides)
+        {
+            // Not prepared for this factor (no set-up since it changed): the
+            // side buses read and write nothing until the next set-up.
+            for (size_t i = size_t(busStride); i < highIn.size(); ++i)
+                highIn[i] = zeroInput;
+            for (size_t i = size_t(busStride); i < highOut.size(); ++i)
+                highOut[i] = discard;
+        }
+        ProcessSplit(highIn.data(), highOut.data(), high, factor);
+        oversampler.Downsample(out, channels, n);
+        if (sidesReady && outSides > 0)
+        {
+            for (int o = 1; o < pipeOutBuses; ++o)
+                for (int c = 0; c < channels; ++c)
+                    busDownTargets[size_t(o - 1) * size_t(channels) + size_t(c)] =
+                        out[size_t(o) * size_t(busStride) + size_t(c)];
+            busOversampler.Downsample(busDownTargets.data(), outSides, n);
+        }
+        else
+            ZeroOutputs(out, n, 1);
     }
     else
     {
@@ -355,19 +449,23 @@ void NAudioPlugin::Full_Process_NoLock(float** in, float** out, int n)
     if (ceiling >= 0.0)
     {
         float const c = float(ceiling);
-        for (int ch = 0; ch < processChannels; ++ch)
-            for (int i = 0; i < n; ++i)
+        for (int o = 0; o < pipeOutBuses; ++o)
+            for (int ch = 0; ch < channels; ++ch)
             {
-                float v = out[ch][i];
-                v = v > c ? c : v;
-                v = v < -c ? -c : v;
-                out[ch][i] = v;
+                float* const y = out[size_t(o) * size_t(busStride) + size_t(ch)];
+                for (int i = 0; i < n; ++i)
+                {
+                    float v = y[i];
+                    v = v > c ? c : v;
+                    v = v < -c ? -c : v;
+                    y[i] = v;
+                }
             }
     }
     if (automaticGainControl)
-        agc.ProcessOut(out, n, processChannels);
-    int const processed = processedChannelCount < 0 ? processChannels : processedChannelCount;
-    for (int c = processed; c < processChannels; ++c)
+        agc.ProcessOut(out, n, channels);
+    int const processed = processedChannelCount < 0 ? channels : processedChannelCount;
+    for (int c = processed; c < channels; ++c)
         ProcessBypassed(out[c], n, c);
     ApplyBypassFade(out, n);
     ProcessCustomAnalyzers();
@@ -391,12 +489,19 @@ void NAudioPlugin::ApplyBypassFade(float** out, int n) noexcept
             if ((step > 0.0 && mix > target) || (step < 0.0 && mix < target) || std::fabs(mix - target) < 1e-12)
                 mix = target;
         }
-        // Raised-cosine gains that sum to one.
+        // Raised-cosine gains that sum to one; side output buses fade to
+        // silence, having no dry signal.
         double const dryGain = 0.5 - 0.5 * std::cos(M_PI * mix);
         float const d = float(dryGain);
         float const w = float(1.0 - dryGain);
         for (int c = 0; c < processChannels; ++c)
             out[c][i] = mix == 1.0 ? dryBuffers[c][i] : w * out[c][i] + d * dryBuffers[c][i];
+        for (int o = 1; o < pipeOutBuses; ++o)
+            for (int c = 0; c < processChannels; ++c)
+            {
+                float& y = out[size_t(o) * size_t(busStride) + size_t(c)][i];
+                y = mix == 1.0 ? 0.0f : w * y;
+            }
     }
     bypassMix = mix;
 }
@@ -404,14 +509,22 @@ void NAudioPlugin::ApplyBypassFade(float** out, int n) noexcept
 void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
 {
     int const channels = processChannels;
+    size_t const inSlots = subIn.size();
+    size_t const outSlots = subOut.size();
     bool const midSide = midSideProcessing && channels == 2;
     if (midSide)
     {
-        if (in != workInput)
+        // The conversion works on a copy unless the input already is one.
+        if (in != highIn.data())
         {
+            for (size_t i = 0; i < inSlots; ++i)
+                highIn[i] = in[i];
             for (int c = 0; c < 2; ++c)
+            {
                 std::memcpy(workInput[c], in[c], sizeof(float) * size_t(n));
-            in = workInput;
+                highIn[size_t(c)] = workInput[c];
+            }
+            in = highIn.data();
         }
         NArray_LRtoMS_Float(in[0], in[1], in[0], in[1], n);
     }
@@ -433,21 +546,20 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
         }
         midiQueue.Consume(delivered, 0);
         ApplyScheduledPoints(end, factor);
-        for (int c = 0; c < channels; ++c)
-        {
-            subIn[c] = in[c] + position;
-            subOut[c] = out[c] + position;
-        }
+        for (size_t i = 0; i < inSlots; ++i)
+            subIn[i] = in[i] + position;
+        for (size_t i = 0; i < outSlots; ++i)
+            subOut[i] = out[i] + position;
         // Nested plug-ins find their block's place in the top-level block.
         double const ownOrigin = scheduleOrigin;
         double const ownScale = scheduleScale;
         scheduleOrigin = ownOrigin + double(position) / (ownScale * factor);
         scheduleScale = ownScale * factor;
         if (modulatorsRunThisBlock)
-            ProcessModulators(subIn, length);
+            ProcessModulators(subIn.data(), length);
         ProcessMultiParameters(length);
         ProcessArp(length);
-        ProcessAudio(subIn, subOut, length);
+        ProcessAudio(subIn.data(), subOut.data(), length);
         scheduleOrigin = ownOrigin;
         scheduleScale = ownScale;
         position = end;

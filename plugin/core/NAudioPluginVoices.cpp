@@ -64,9 +64,12 @@ int NAudioPlugin::Full_ProcessVoice(NVoiceInfo const& info, NVoiceData* data, fl
         held = processingLock.Enter(false, 0, false);
         if (!held)
         {
-            for (int c = 0; c < channelCount; ++c)
-                if (out[c] != nullptr)
-                    std::memset(out[c], 0, sizeof(float) * size_t(n));
+            // Every output bus, so no bus repeats what it held before.
+            int const buses = outputBusCount > 1 && channelStride >= channelCount ? int(outputBusCount) : 1;
+            for (int o = 0; o < buses; ++o)
+                for (int c = 0; c < channelCount; ++c)
+                    if (float* y = out[size_t(o) * size_t(channelStride) + size_t(c)]; y != nullptr)
+                        std::memset(y, 0, sizeof(float) * size_t(n));
             return 0;
         }
         dataLock.Enter(true, 0, false);

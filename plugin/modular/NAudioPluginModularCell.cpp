@@ -262,4 +262,41 @@ void NAudioPluginModular::NModularSubPlugin::LoadBank()
     UpdateBanks(0);
     NXmlStore load(Banks[size_t(CurrentBank)].get(), 0);
     Plugin->StoreAndUpdateSubPlugin(load);
+    if (BankUpdateMP.IsEmpty())
+        return;
+    // The macro controls whose targets the bank's settings just overwrote
+    // are applied again, on the plug-in BankUpdateLevel levels up.
+    NAudioPlugin* target = Grid;
+    for (int level = 0; level < BankUpdateLevel && target->parent != nullptr; ++level)
+        target = target->parent;
+    int const count = target->multiParameters.GetCount();
+    int const length = BankUpdateMP.GetLength();
+    for (int at = 0; at <= length;)
+    {
+        int end = at;
+        while (end < length && BankUpdateMP[end] != ',')
+            ++end;
+        // One number between commas, blanks around it allowed; anything
+        // else is skipped.
+        int i = at;
+        while (i < end && (BankUpdateMP[i] == ' ' || BankUpdateMP[i] == '\t'))
+            ++i;
+        int64_t number = 0;
+        int digits = 0;
+        while (i < end && BankUpdateMP[i] >= '0' && BankUpdateMP[i] <= '9' && digits < 10)
+        {
+            number = number * 10 + int64_t(BankUpdateMP[i] - '0');
+            ++i;
+            ++digits;
+        }
+        while (i < end && (BankUpdateMP[i] == ' ' || BankUpdateMP[i] == '\t'))
+            ++i;
+        if (digits > 0 && i == end && number >= 1 && number <= count)
+        {
+            NMultiParameter* const mp = target->multiParameters[int(number - 1)];
+            if (mp != nullptr && !mp->ControlsMPs)
+                mp->Process(true, true);
+        }
+        at = end + 1;
+    }
 }

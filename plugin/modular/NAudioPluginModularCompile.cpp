@@ -184,15 +184,21 @@ void NAudioPluginModular::ProcessGrid(char setup)
             Processors.push_back(std::move(proc));
             p.Owner = this;
             p.Cell = cell;
-            if (setup != 0)
-                cell->Setup();
             NAudioPlugin& module = *cell->Plugin;
+            // The module takes as many input buses as the cell feeds it.
+            if (module.inputBusCount > 0)
+                module.inputBusCountInUse = std::clamp(cell->InputCount, 1, int(module.inputBusCount));
+            // A module whose pipeline does not carry its buses yet (counts
+            // changed since its set-up) is set up again before it runs.
+            if (setup != 0 || !module.PipelineFitsBuses())
+                cell->Setup();
             int const latency = module.GetFull_Latency();
             cell->Latency = latency;
             rowMax = std::max(rowMax, latency);
 
             int const inputs = std::max(cell->InputCount, 0);
-            p.InputPointers.assign(size_t(inputs) * size_t(S), nullptr);
+            // Slots for every bus the module's pipeline reads; unfed ones stay null (silence).
+            p.InputPointers.assign(size_t(std::max({inputs, int(module.inputBusCountInUse), 1})) * size_t(S), nullptr);
             p.InputHostChannels.assign(size_t(inputs) * size_t(S), -1);
             p.InputSourceRecord.assign(size_t(inputs), -1);
             p.InputSourceSelect.assign(size_t(inputs), 0);
@@ -228,7 +234,7 @@ void NAudioPluginModular::ProcessGrid(char setup)
             cell->ActiveInputCount = inputs;
 
             int const outputs = std::max(cell->OutputCount, 0);
-            p.OutputPointers.assign(size_t(outputs) * size_t(S), nullptr);
+            p.OutputPointers.assign(size_t(std::max({outputs, int(module.outputBusCount), 1})) * size_t(S), nullptr);
             p.OutputHostChannels.assign(size_t(outputs) * size_t(S), -1);
             p.OutputTargetRecord.assign(size_t(outputs), -1);
             p.OutputTargetSelect.assign(size_t(outputs), 0);

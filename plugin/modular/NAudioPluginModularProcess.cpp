@@ -20,32 +20,6 @@ inline void Zero(float* to, int n) noexcept
         std::memset(to, 0, size_t(n) * sizeof(float));
 }
 
-// A module with more than one bus group: the core pipeline forwards one
-// group's channels only, so such a module runs its own processing under its
-// locks here, passing dry when they are held elsewhere or it is bypassed.
-void RunMultiBusModule(NAudioPlugin& module, NMIDIState const& midi, float** in, float** out, int n, int channels,
-                       int stride, int inGroups, int outGroups)
-{
-    NModuleSharedLock lock(module);
-    if (lock.IsHeld() && !module.IsBypassed())
-    {
-        module.Full_Process_MIDIState(midi);
-        if (module.TakeAnyChangePending())
-            module.AnyChangeNotify();
-        module.ProcessBasicPlugin(in, out, n);
-        return;
-    }
-    for (int o = 0; o < outGroups; ++o)
-        for (int k = 0; k < channels; ++k)
-        {
-            float* const to = out[o * stride + k];
-            if (in != nullptr && o < inGroups)
-                Copy(in[o * stride + k], to, n);
-            else
-                Zero(to, n);
-        }
-}
-
 // The feedback channel's set-up for a pass: 0 when it already holds a
 // longer pass of the same width (the send adds), 1 when it starts anew.
 int InitializeFeedbackChannel(NPluginFeedbackState::Channel& channel, int length, int channels) noexcept
@@ -154,12 +128,10 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
     {
         if (!bypassed && InputGroups > 0)
             cell.ProcessMetersSrc(InputPointers.data(), n, C);
+        // Every input and output group goes through the module's whole
+        // pipeline, side buses included.
         float** const in = InputGroups > 0 ? InputPointers.data() : nullptr;
-        if (InputGroups > 1 || OutputGroups > 1)
-            RunMultiBusModule(module, params.Owner->midiState, in, OutputPointers.data(), n, C, S, InputGroups,
-                              OutputGroups);
-        else
-            module.Full_Process(in, OutputPointers.data(), n, params.Owner->midiState);
+        module.Full_Process(in, OutputPointers.data(), n, params.Owner->midiState);
         if (cell.Mute)
             for (int o = 0; o < OutputGroups; ++o)
                 for (int k = 0; k < C; ++k)

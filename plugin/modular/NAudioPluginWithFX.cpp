@@ -18,19 +18,30 @@ bool IsItemEmpty(NXmlItem const& item) noexcept
 // The peak magnitude of the first channelCount channels.
 float Peak(float** channels, int n, int channelCount) noexcept
 {
-    float p = 0.0f;
+    // Eight running maxima in fixed-length groups, which the compiler turns
+    // into vector code; NaN samples are passed over as before.
+    float lanes[8] = {};
     for (int c = 0; c < channelCount; ++c)
     {
         float const* x = channels[c];
         if (x == nullptr)
             continue;
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
+            for (int k = 0; k < 8; ++k)
+            {
+                float const a = std::fabs(x[i + k]);
+                lanes[k] = a > lanes[k] ? a : lanes[k];
+            }
+        for (; i < n; ++i)
         {
             float const a = std::fabs(x[i]);
-            if (a > p)
-                p = a;
+            lanes[0] = a > lanes[0] ? a : lanes[0];
         }
     }
+    float p = 0.0f;
+    for (float const lane : lanes)
+        p = lane > p ? lane : p;
     return p;
 }
 

@@ -108,6 +108,7 @@ void NAudioPluginMB::InitializePluginFeatures()
                         "<name>Output gain</name> defines the power modification applied to the output signal, "
                         "right after it is summed from the bands.");
         outputGain.shortName = "Output";
+        outputGain.groupNumber = outputGainGroup;
         Bind(outputGain, *this);
     }
     if ((featureMask & HasTempGain) != 0)
@@ -127,6 +128,8 @@ void NAudioPluginMB::InitializePluginFeatures()
     analogMode.OnChange.Add(this, &NAudioPluginMB::OnCrossoverTypeChange);
     Bind(crossoverType, *this);
     Bind(analogMode, *this);
+    crossoverType.groupNumber = 110000;
+    analogMode.groupNumber = 110000;
 
     // 5. Level crossover.
     levelSlope.SetD(nullptr, "Level crossover slope", "CrossoverLevelSlope", "");
@@ -134,6 +137,8 @@ void NAudioPluginMB::InitializePluginFeatures()
     levelSlope.OnChange.Add(this, &NAudioPluginMB::OnCrossoverLevelSlopeChange);
     levelValue.SetD(nullptr, "Level crossover value", "CrossoverLevelValue", "");
     levelValue.shortName = "Level";
+    levelSlope.groupNumber = 92000;
+    levelValue.groupNumber = 92000;
 
     // 6. Spectral splitter settings: applied at once, never ramped.
     crossoverTone.value.minimum = -12.0;
@@ -158,6 +163,10 @@ void NAudioPluginMB::InitializePluginFeatures()
     spectralResolution.shortName = "Spectral resolution";
     spectralResolution.OnChange.Add(this, &NAudioPluginMB::OnCrossoverAccuracyChange);
     spectralResolution.SetFlag(NParameterFlags::Discrete, true);
+    for (NParameter* p : {static_cast<NParameter*>(&crossoverTone), static_cast<NParameter*>(&crossoverSmoothing),
+                          static_cast<NParameter*>(&transientRelease), static_cast<NParameter*>(&transientResolution),
+                          static_cast<NParameter*>(&spectralResolution)})
+        p->groupNumber = 110000;
     for (NParameterDoubleBase* p :
          {static_cast<NParameterDoubleBase*>(&levelSlope), static_cast<NParameterDoubleBase*>(&levelValue),
           static_cast<NParameterDoubleBase*>(&crossoverTone), static_cast<NParameterDoubleBase*>(&crossoverSmoothing),

@@ -428,14 +428,14 @@ void NCombPlugin::ProcessBasicPlugin(float** in, float** out, int n)
         for (int done = 0; done < n; done += scratchFrames)
         {
             int const m = std::min(scratchFrames, n - done);
-            float* partIn[NAudioPlugin::kMaxProcessChannels];
-            float* partOut[NAudioPlugin::kMaxProcessChannels];
+            float* pieceIn[NAudioPlugin::kMaxProcessChannels];
+            float* pieceOut[NAudioPlugin::kMaxProcessChannels];
             for (int c = 0; c < channelCount && c < NAudioPlugin::kMaxProcessChannels; ++c)
             {
-                partIn[c] = in[c] + done;
-                partOut[c] = out[c] + done;
+                pieceIn[c] = in[c] + done;
+                pieceOut[c] = out[c] + done;
             }
-            ProcessBasicPlugin(partIn, partOut, m);
+            ProcessBasicPlugin(pieceIn, pieceOut, m);
         }
         return;
     }

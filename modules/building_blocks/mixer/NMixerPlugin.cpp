@@ -154,15 +154,15 @@ void NMixerPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     for (int done = 0; done < n; done += scratchFrames)
     {
         int const m = std::min(scratchFrames, n - done);
-        float* partIn[NAudioPlugin::kMaxProcessChannels * 8];
-        float* partOut[NAudioPlugin::kMaxProcessChannels];
+        float* pieceIn[NAudioPlugin::kMaxProcessChannels * 8];
+        float* pieceOut[NAudioPlugin::kMaxProcessChannels];
         int const stride = channelStride;
         int const connected = std::min(int(inputBusCount), int(inputs.size()));
-        for (int i = 0; i < connected * stride && i < int(std::size(partIn)); ++i)
-            partIn[i] = in != nullptr && in[i] != nullptr ? in[i] + done : nullptr;
+        for (int i = 0; i < connected * stride && i < int(std::size(pieceIn)); ++i)
+            pieceIn[i] = in != nullptr && in[i] != nullptr ? in[i] + done : nullptr;
         for (int c = 0; c < channelCount; ++c)
-            partOut[c] = out[c] + done;
-        ProcessPart(in != nullptr ? partIn : nullptr, partOut, m);
+            pieceOut[c] = out[c] + done;
+        ProcessPart(in != nullptr ? pieceIn : nullptr, pieceOut, m);
     }
 }
 

@@ -141,13 +141,13 @@ void NRatioMultiPlugin::ProcessBasicPlugin(float** in, float** out, int n)
         int const m = std::min(kChunk, n - done);
         for (int i = 0; i < m; ++i)
             r[i] = float(prev + double(done + i) * step);
-        float* partIn[NAudioPlugin::kMaxProcessChannels * 8];
-        float* partOut[NAudioPlugin::kMaxProcessChannels];
-        for (int j = 0; j < I * C && j < int(std::size(partIn)); ++j)
-            partIn[j] = in[j] != nullptr ? in[j] + done : nullptr;
+        float* pieceIn[NAudioPlugin::kMaxProcessChannels * 8];
+        float* pieceOut[NAudioPlugin::kMaxProcessChannels];
+        for (int j = 0; j < I * C && j < int(std::size(pieceIn)); ++j)
+            pieceIn[j] = in[j] != nullptr ? in[j] + done : nullptr;
         for (int c = 0; c < channelCount; ++c)
-            partOut[c] = out[c] + done;
-        ProcessRatioMulti(partIn, partOut, m, r);
+            pieceOut[c] = out[c] + done;
+        ProcessRatioMulti(pieceIn, pieceOut, m, r);
     }
 }
 

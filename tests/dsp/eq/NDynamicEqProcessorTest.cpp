@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -347,4 +348,39 @@ TEST(NDynamicEqProcessor, WatchedBandsReachTheirMeters)
     EXPECT_EQ(eq.watched[1].filterIndex, -1);
     eq.UpdateWatchedMeters();
     EXPECT_EQ(second.shown, 1);
+}
+
+// A redesign after set-up reuses the filters and detectors reserved for the band count.
+TEST(NDynamicEqProcessor, RedesignAfterSetupAllocatesNothing)
+{
+    NDynamicEqProcessor eq;
+    eq.Create(nullptr, 5, 0);
+    eq.Setup(2, 48000.0);
+    for (int i = 0; i < 5; ++i)
+    {
+        auto& b = eq.bands[i];
+        b.Enabled = true;
+        b.type = 2;
+        b.X = std::log10(100.0 * std::pow(3.0, i));
+        b.Y = 3.0;
+        b.dynamics.Depth = -6.0;
+        b.RefreshSnapshot();
+    }
+    int most = 0;
+    zntest::AllocationScope scope;
+    for (int round = 0; round < 4; ++round)
+    {
+        for (int i = 0; i < 5; ++i)
+        {
+            eq.bands[i].type = round % 2 ? 0 : 2;
+            eq.bands[i].width = 0.2 * round;
+            eq.bands[i].X += 0.01;
+            eq.bands[i].RefreshSnapshot();
+        }
+        eq.Initialize();
+        most = std::max(most, eq.filtersInUse);
+    }
+    int64_t const allocations = scope.Count();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(most, 5);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <sstream>
@@ -366,4 +367,44 @@ TEST(NEqualizerProcessor, NonFiniteInputDoesNotStickInTheFilters)
     eq.ProcessSamples(0, st, y.data(), y.data(), 256);
     for (float v : y)
         ASSERT_TRUE(std::isfinite(v));
+}
+
+// A redesign after set-up reuses the filter list reserved for the band count, even when every
+// band uses its most sections (harmonics, highest order) and the bands change between designs.
+TEST(NEqualizerProcessor, RedesignAfterSetupAllocatesNothing)
+{
+    NEqualizerProcessor<0> eq;
+    eq.Create(nullptr, 8, 0);
+    eq.Setup(2, 48000.0);
+    for (int i = 0; i < 8; ++i)
+    {
+        auto& b = eq.bands[i];
+        b.Enabled = true;
+        b.type = 0;
+        b.X = std::log10(40.0 * std::pow(2.0, i));
+        b.Y = 6.0;
+        b.HarmonicsDepth = 0.95;
+        b.HarmonicsSemitones = 1.0;
+        b.RefreshSnapshot();
+    }
+    eq.highPassActivated = eq.lowPassActivated = true;
+    int most = 0;
+    zntest::AllocationScope scope;
+    for (int round = 0; round < 4; ++round)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            eq.bands[i].type = round % 2 ? 3 : 0;
+            eq.bands[i].Order = round % 2 ? 16 : 0;
+            eq.bands[i].X += 0.01;
+            eq.bands[i].RefreshSnapshot();
+        }
+        eq.autoListen = round == 2;
+        eq.autoListenFrequency = 1000.0;
+        eq.Initialize();
+        most = std::max(most, eq.filtersInUse);
+    }
+    int64_t const allocations = scope.Count();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(most, 8 * 8) << "harmonics gave most bands many sections";
 }

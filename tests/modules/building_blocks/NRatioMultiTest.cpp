@@ -123,14 +123,15 @@ TEST(NRatioMBPluginTest, SixRatioBandsOfTheBasicForm)
         EXPECT_EQ(band->inputBusCount, 2);
     }
     EXPECT_EQ(m.plugin->inputBusCount, 2);
-    // Bands without a side-chain of their own keep their main band: the sum is the input.
+    // Each band blends its band of the main input and of the side-chain by
+    // sqrt(2)/2 each; the bands sum to sqrt(2)/2 (main + side).
     m.Render(zntest::StereoNoise(48000.0, 512), "", {512});
     std::vector<float> main(512, 0.5f), side(512, 0.25f), l(512), r(512);
     float* in[4] = {main.data(), main.data(), side.data(), side.data()};
     float* out[2] = {l.data(), r.data()};
     for (int t = 0; t < 8; ++t)
         m.plugin->ProcessBasicPlugin(in, out, 512);
-    EXPECT_NEAR(l[511], 0.5, 1e-3);
+    EXPECT_NEAR(l[511], M_SQRT1_2 * 0.75, 1e-3);
 }
 
 TEST(NCombMBPluginTest, SixCombBandsWithTheCombDefaults)

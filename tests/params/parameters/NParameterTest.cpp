@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "gui/core/NControl.h"
 #include "params/parameters/NParameterDouble.h"
@@ -179,6 +181,33 @@ TEST_F(NParameterEvents, ProcessingChangeRunsAtOnceAndMarksTheOwner)
     p.SetParameterProcessing(0.3);
     EXPECT_EQ(audio.count, 2);
     EXPECT_EQ(owner.parameterChangeFlags, 0u);
+}
+
+// The audio thread marks and takes changes while the main thread switches
+// another bit of the same word: a stale write-back would lose a mark. The
+// thread sanitizer build also reports any plain access.
+TEST(NParameterOwnerFlags, BitsSetFromTwoThreadsAreNeverLost)
+{
+    NPlugin owner;
+    constexpr int kRounds = 2000000;
+    std::atomic<bool> go{false};
+    std::atomic<bool> done{false};
+    int taken = 0;
+    std::thread audio([&] {
+        while (!go.load())
+            std::this_thread::yield();
+        for (int i = 0; i < kRounds; ++i)
+        {
+            owner.SetParametersChanged();
+            taken += owner.TakeAnyChangePending() ? 1 : 0;
+        }
+        done.store(true);
+    });
+    go.store(true);
+    for (int i = 0; !done.load(); ++i)
+        owner.SetBasic((i & 1) == 0);
+    audio.join();
+    EXPECT_EQ(taken, kRounds);
 }
 
 TEST_F(NParameterEvents, EditorChangeStartsAutomationOrCopiesForDiscrete)

@@ -9,6 +9,7 @@
 #include "plugin/core/NAudioPluginInterface.h"
 #include "plugin/core/NLFO.h"
 #include "plugin/core/NPluginShared.h"
+#include "system/module/NMessageBox.h"
 #include "tests/plugin/core/NPluginCoreTestClock.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NToolTestSupport.h"
@@ -261,4 +262,99 @@ TEST_F(NAudioPluginStateTest, ModulatorsStoreInTwoPassesAndAMissingItemMakesThem
     EXPECT_NE(Narrow(second.shared->loadErrorText).find("NAudioPlugin::StoreLFO settings"), std::string::npos);
     plugin.lfos.Clear();
     second.lfos.Clear();
+}
+
+namespace
+{
+struct NShownMessage
+{
+    std::string text;
+    int loadInProgress;
+};
+std::vector<NShownMessage> gShownMessages;
+NAudioPlugin* gLoadingPlugin = nullptr;
+
+void RecordShownMessage(NStringT<60> const& text)
+{
+    gShownMessages.push_back({Narrow(text), gLoadingPlugin != nullptr ? int(gLoadingPlugin->loadInProgress.load()) : -1});
+}
+
+// Records a problem of its own while its state loads, as a module that cannot be restored does.
+class ComplainingPlugin : public NamedPlugin
+{
+public:
+    ComplainingPlugin() : NamedPlugin("Volume & Panorama") {}
+    void Store(NXmlStore& store) override
+    {
+        NamedPlugin::Store(store);
+        if (complain && store.IsLoading())
+            AddLoadErrorMessage(NStringT<60>("A module could not be restored."), NStringT<60>("Load"));
+    }
+    bool complain = false;
+};
+
+NBuffer Chunk(std::vector<unsigned char> const& bytes)
+{
+    NBuffer buffer;
+    buffer.Allocate((long long)bytes.size());
+    std::copy(bytes.begin(), bytes.end(), buffer.data);
+    return buffer;
+}
+} // namespace
+
+// Fault mended: errors of a host chunk load went to a message box from inside the load, which
+// blocks the host's thread. The load only records them; the interface shows them once it is over.
+TEST_F(NAudioPluginStateTest, LoadErrorsAreShownOnceAfterTheLoadAndNeverDuringIt)
+{
+    NamedPlugin source("Volume & Panorama");
+    source.mix.SetParameterEdited(0.9);
+    std::vector<unsigned char> const good = Save(source);
+    std::vector<unsigned char> const truncated(good.begin(), good.begin() + long(good.size() / 2));
+
+    NAudioPluginInterface host;
+    auto* target = new ComplainingPlugin;
+    host.plugin = target;
+    target->hostInterface = &host;
+    gShownMessages.clear();
+    gLoadingPlugin = target;
+    NSetMessageBoxPresenter(&RecordShownMessage);
+
+    struct Case
+    {
+        char const* what;
+        std::vector<unsigned char> bytes;
+        bool complain;
+        bool loads;
+        char const* shown; // nullptr: nothing shown
+    } const cases[] = {
+        {"refused chunk", truncated, false, false, "Error loading plugin settings for VolumePanoramasettings."},
+        {"clean load", good, false, true, nullptr},
+        {"load with a module's complaint", good, true, true, "A module could not be restored."},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gShownMessages.clear();
+        target->complain = c.complain;
+        NBuffer buffer = Chunk(c.bytes);
+        EXPECT_EQ(host.LoadSettings(buffer), c.loads);
+        if (c.shown == nullptr)
+        {
+            EXPECT_TRUE(gShownMessages.empty());
+            continue;
+        }
+        ASSERT_EQ(gShownMessages.size(), 1u);
+        EXPECT_EQ(gShownMessages[0].loadInProgress, 0) << "shown only after the load";
+        EXPECT_NE(gShownMessages[0].text.find(c.shown), std::string::npos) << gShownMessages[0].text;
+        EXPECT_TRUE(target->shared->loadErrorText.IsEmpty()) << "shown once, then emptied";
+    }
+    // The plug-in's own entry records and never shows.
+    gShownMessages.clear();
+    NBuffer refused = Chunk(truncated);
+    EXPECT_FALSE(target->LoadSettings(refused));
+    EXPECT_TRUE(gShownMessages.empty());
+    EXPECT_FALSE(target->shared->loadErrorText.IsEmpty());
+
+    NSetMessageBoxPresenter(nullptr);
+    gLoadingPlugin = nullptr;
 }

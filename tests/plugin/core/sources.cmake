@@ -13,6 +13,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginRegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAudioThreadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginBusesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHelpersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginOversamplingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginStateTest.cpp

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "base/core/NRandT.h"
+#include "tests/plugin/core/NGainTestPlugin.h"
 #include "tests/plugin/modular/NModularTestSupport.h"
 
 namespace
@@ -208,11 +209,15 @@ TEST_F(NModularCellTest, LoadErrorsAreSeparatedByAnEmptyLineUnderTheFirstCaption
 // Fault: an exception from a module's tear-down ended the program.
 TEST_F(NModularCellTest, AFailingModuleTearDownIsReportedAndTheRestGoesOn)
 {
+    NReportRecorder recorder;
     auto grid = MakeTestGrid();
     grid->Module(grid->Put(0, 0, "Gain")).failDestroy = true;
-    grid->Module(grid->Put(1, 0, "Gain")).failDestroy = true;
+    grid->Put(1, 0, "Tag");
+    grid->Module(grid->Put(2, 0, "Gain")).failDestroy = true;
     EXPECT_NO_THROW(grid->DestroyPlugin());
     EXPECT_TRUE(grid->SubPlugins.empty());
+    std::string const report = "SYSTEM EXCEPTION! NAudioPluginWithFX::NSubPlugin::~NSubPlugin";
+    EXPECT_EQ(recorder.reports, (std::vector<std::string>{report, report}));
 }
 
 TEST_F(NModularCellTest, BankRangeNeverEmpties)
@@ -248,5 +253,60 @@ TEST_F(NModularCellTest, UserPlacementsTakeOneUndoStepEachUnlessNested)
     EXPECT_EQ(grid->GetUndoStepCount(), before + 1) << "inside an outer step no snapshot is added";
     EXPECT_EQ(grid->GetProcessorCount(), 3);
     EXPECT_EQ(grid->automationInProgress.load(), 0);
+}
+} // namespace
+
+
+namespace
+{
+// After a bank load the listed macro controls of the plug-in BankUpdateLevel
+// levels up are applied again; numbers that name no control, and controls
+// that drive other controls, are skipped.
+TEST_F(NModularCellTest, BankLoadAppliesTheListedMacroControlsAgain)
+{
+    NGainTestPlugin owner;
+    owner.multiParameterCount = 3;
+    owner.InitializePlugin();
+    ASSERT_EQ(owner.multiParameters.GetCount(), 3);
+    for (int k = 0; k < 3; ++k)
+    {
+        // Control k + 1 sets "Gain" to (k + 1) / 10 whatever its value.
+        auto* item = new NMultiParameterItem(&owner);
+        item->ParameterName = NStringT<60>("Gain");
+        item->UpdateParameterAssociation();
+        *item->Value.value.value = 0.1 * (k + 1);
+        *item->MaxValue.value.value = 0.1 * (k + 1);
+        owner.multiParameters[k]->items.Add(item);
+        owner.multiParameters[k]->PrepareParameters();
+    }
+    auto grid = MakeTestGrid();
+    grid->parent = &owner;
+    auto* cell = grid->Put(0, 0, "Gain");
+    struct Case
+    {
+        char const* list;
+        int level;
+        bool thirdControlsMPs;
+        double gain;
+    };
+    Case const cases[] = {
+        {"2,x,7", 1, false, 0.2},
+        {" 3 , 0,-1", 1, false, 0.3},
+        {"1,3", 1, true, 0.1},
+        {"2", 9, false, 0.2},
+        {"2", 0, false, 0.5},
+        {"", 1, false, 0.5},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.list);
+        owner.gain.SetParameterEdited(0.5);
+        owner.multiParameters[2]->ControlsMPs = c.thirdControlsMPs;
+        cell->BankUpdateMP = NStringT<60>(c.list);
+        cell->BankUpdateLevel = c.level;
+        cell->LoadBank();
+        EXPECT_NEAR(owner.gain.GetEdited(), c.gain, 1e-9);
+    }
+    grid.reset();
 }
 } // namespace

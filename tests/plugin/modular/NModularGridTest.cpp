@@ -284,6 +284,17 @@ TEST_F(NModularGridTest, InPlaceHostBuffersGiveTheSameOutputAsSeparateOnes)
     for (int i = 0; i < 128; ++i)
         ASSERT_FLOAT_EQ(shared.data[0][size_t(i)], out.data[0][size_t(i)]) << i;
     EXPECT_FLOAT_EQ(out.data[0][3], 2.0f * x[3] + 0.5f);
+    // The same through the grid's whole pipeline, which hands the host's
+    // buffers on as they are.
+    auto piped = make();
+    NTestBuses host(1, 128);
+    host.data[0] = x;
+    host.data[1] = x;
+    host.pointers = {host.data[0].data(), host.data[1].data()};
+    NMIDIState state;
+    piped->Full_Process(host.Get(), host.Get(), 128, state);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_FLOAT_EQ(host.data[0][size_t(i)], out.data[0][size_t(i)]) << i;
 }
 
 // Fault: an input bus the caller leaves null (the side-chain of a host or

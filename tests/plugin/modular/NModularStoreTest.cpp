@@ -162,6 +162,20 @@ TEST_F(NModularStoreTest, LoadedValuesAreClampedAndParsed)
         EXPECT_EQ(cell->Banks.size(), size_t(c.bankCount));
         EXPECT_LE(cell->InputCount, c.inputCount);
     }
+    // Fault: an output count above the column count overran the per-column
+    // lists; it is clamped, and the grid runs.
+    NXmlItem doc;
+    AddPlugin(doc, {{"X", NVariant(int32_t(5))}, {"Y", NVariant(int32_t(0))}, {"Name", NVariant("Split")},
+                    {"OutputCount", NVariant(int32_t(40))}});
+    auto grid = MakeTestGrid();
+    grid->Start();
+    NTestLoad(*grid, doc);
+    ASSERT_NE(grid->GetCell(5, 0), nullptr);
+    EXPECT_EQ(grid->GetCell(5, 0)->OutputCount, 6);
+    NTestBuses in(1, 32), out(1, 32);
+    NMIDIState state;
+    grid->Full_Process(in.Get(), out.Get(), 32, state);
+    EXPECT_FLOAT_EQ(out.data[0][7], 6 * 0.5f) << "the tag on each of the six lines";
 }
 
 TEST_F(NModularStoreTest, LoadFailuresAreReportedAndTheRestLoads)

@@ -8,6 +8,7 @@
 
 #include "params/parameters/NParameterDouble.h"
 #include "plugin/modular/NModuleFactories.h"
+#include "plugin/core/NPluginWindowLayer.h"
 #include "plugin/modular/NRackPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/plugin/NTestModuleKinds.h"
@@ -125,3 +126,36 @@ inline std::string NTestText(NStringT<60> const& s)
     NBuffer bytes = s.GetUTF8(0);
     return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
 }
+
+// Registers itself as the window layer for its lifetime and records the
+// failures reported to it; there is no editor.
+class NReportRecorder : public NPluginWindowLayer
+{
+public:
+    NReportRecorder() { NPluginWindowLayer::Register(this); }
+    ~NReportRecorder() override { NPluginWindowLayer::Register(nullptr); }
+    bool InitializeNWindows(NAudioPlugin&) override { return false; }
+    NControl* GetRootControl(NAudioPlugin&) override { return nullptr; }
+    bool HasPerModuleStyleSettings(NAudioPlugin&) override { return false; }
+    void EnsureWindowFitsTheScreen(NControl&, bool, int, int) override {}
+    bool CreateSystemWindow(NControl&, char) override { return false; }
+    bool HasSystemWindow(NControl&) override { return false; }
+    void CloseEditorPopups(NAudioPlugin&) override {}
+    void Hide(NControl&) override {}
+    void SetSystemParent(NControl&, void*) override {}
+    void DestroySystemWindow(NControl&) override {}
+    void DestroyWindow(NControl*) override {}
+    void InitializeWindow(NControl&) override {}
+    void InvalidateWindow(NControl&) override {}
+    void FitWindow(NControl&, bool) override {}
+    void ShowText(NStringT<60> const&, NStringT<60> const&) override {}
+    void ShowError(NStringT<60> const& text) override { errors.push_back(NTestText(text)); }
+    void ShowHelp(NStringT<60> const&) override {}
+    void ReportException(NStringT<60> const& text) override { reports.push_back(NTestText(text)); }
+    void AttachWindowTimer(NAudioPlugin&, NControl&) override {}
+    void DetachWindowTimer(NAudioPlugin&, NControl&) override {}
+    void SetCloseModalWindowsOnDeactivation(bool) override {}
+    void SetPluginKeyboardInput(bool) override {}
+    std::vector<std::string> reports;
+    std::vector<std::string> errors;
+};

@@ -1,5 +1,6 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NModularGridTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModularBusesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModuleRegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModularCellTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModularVoiceTest.cpp

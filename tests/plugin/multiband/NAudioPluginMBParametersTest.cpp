@@ -80,6 +80,14 @@ TEST_F(NAudioPluginMBParameters, BaseMaskRegistersItsParametersInOrder)
     EXPECT_FALSE(mb->bandPans[0]->HasFlag(NParameterFlags::ForwardTouch));
     EXPECT_TRUE(mb->bandLimits[0]->HasFlag(NParameterFlags::SubBlockAutomation));
     EXPECT_TRUE(mb->spectralResolution.HasFlag(NParameterFlags::Discrete));
+    // Group numbers: the crossover's own settings 110000, the level crossover's 92000.
+    EXPECT_EQ(mb->crossoverType.groupNumber, 110000);
+    EXPECT_EQ(mb->analogMode.groupNumber, 110000);
+    EXPECT_EQ(mb->spectralResolution.groupNumber, 110000);
+    EXPECT_EQ(mb->transientResolution.groupNumber, 110000);
+    EXPECT_EQ(mb->levelSlope.groupNumber, 92000);
+    EXPECT_EQ(mb->levelValue.groupNumber, 92000);
+    EXPECT_EQ(mb->outputGain.groupNumber, 0);
 }
 
 TEST_F(NAudioPluginMBParameters, SeparateDryComesAfterWetAndIsSilentInsideABand)
