@@ -64,6 +64,21 @@ void EqShapeGraph::Refresh(NDynamicEqProcessor& eq, NEqualizerBandPoint const* b
     }
 }
 
+void EqShapeGraph::Snapshot()
+{
+    if (!owner)
+        return;
+    if (owner->sampleRate < 1.0)
+    {
+        sampleRate = owner->sampleRate;
+        return;
+    }
+    if (auto* dynamicEq = dynamic_cast<NDynamicEqProcessor*>(owner))
+        Refresh(*dynamicEq, sourceBand);
+    else if (auto* staticEq = dynamic_cast<NEqualizerProcessor<0>*>(owner))
+        Refresh(*staticEq, sourceBand);
+}
+
 double EqShapeGraph::GetValue(double x) const
 {
     if (oneBand && filters.empty())

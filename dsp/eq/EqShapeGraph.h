@@ -19,6 +19,14 @@ public:
     // Any thread; reads the snapshot only. Magnitude in dB at 10^x Hz; -200 at or above half
     // the sample rate. Throws NException "Complex division by zero." for a degenerate section.
     double GetValue(double x) const;
+    // User-interface thread; allocates. Refreshes from the owner (all its bands, or the source
+    // band alone), or only takes the owner's sample rate while it is below 1 Hz. Nothing
+    // without an owner. Throws NException "Could not acquire lock." as Refresh does.
+    void Snapshot();
+
+    // The equaliser a response graph shows, and the band of a band curve (null: all bands).
+    NEqualizerBase* owner = nullptr;
+    NEqualizerBandPoint const* sourceBand = nullptr;
 
     int channel = 0;
     double sampleRate = 0.0;

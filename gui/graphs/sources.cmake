@@ -1,4 +1,7 @@
-# graph editors
+# graph editors and the equaliser's graphs
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NGraphEditor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEqualizerBandGraphType.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLineGraphVertical.cpp
 )

@@ -90,10 +90,18 @@ public:
         NTapParameters* tap = nullptr;
         int32_t index = 0;
     };
+    // The tap graph's point list (the graph, NPullPointGraph<NCombPointList>,
+    // lives with the editor): X over the log-frequency range 1 Hz .. 20 kHz,
+    // Y over the feedback 0 .. 1.
     struct NCombPointList
     {
         NCombPoint points[kTaps];
+        NCombPoint& operator[](int i) { return points[i]; }
         int GetCount() const { return kTaps; }
+        double minX = 0.0;
+        double maxX = 4.301029995663981;
+        double minY = 0.0;
+        double maxY = 1.0;
     };
     // What the tap graph's editor implements: the module asks it to repaint
     // the tap graph after a change of a tap shown on it. Main thread.

@@ -1,6 +1,7 @@
 // The Comb module: tunings, resonances, routing, the loop's bounds and its stored zoom.
 #include <cmath>
 
+#include "gui/graphs/NPullPointGraph.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
 #include "tests/modules/building_blocks/NModuleTestSupport.h"
 
@@ -237,6 +238,14 @@ TEST(NCombPluginTest, TapPointsAreViewsOfTheTapParameters)
     point.ResetHeight();
     EXPECT_DOUBLE_EQ(point.GetHeight(), 1.0);
     EXPECT_FALSE(point.IsActive());
+    // The editor's graph binds to the list as it is.
+    NPullPointGraph<NCombPlugin::NCombPointList> graph(rig.plugin->pointList);
+    double x0 = -1, x1 = -1, y0 = -1, y1 = -1;
+    graph.GetRange(x0, x1, y0, y1);
+    EXPECT_EQ(x0, 0.0);
+    EXPECT_NEAR(x1, std::log10(20000.0), 1e-12);
+    EXPECT_EQ(y1, 1.0);
+    EXPECT_EQ(&graph.list[2], &rig.plugin->pointList.points[2]);
 }
 
 TEST(NCombPluginTest, ModuleInvariants)
