@@ -4,7 +4,9 @@
 # (pass-through) against `sox IN OUT` and against the peer delay, so module rows measure modules.
 # Installs Debian's lv2file and calf-plugins on first use; never part of set-up or CI.
 #   bench-peers.sh [RUNS]      (default 5)
-# Each module issue adds its row to ROWS: "zn-host --module KIND | LV2 URI of the peer".
+# Each module issue adds its row to ROWS: "zn-host arguments after --module | peer", where the peer is
+# an LV2 URI for lv2file or "sox:EFFECTS" for `sox IN OUT EFFECTS`. "@NAME" in the arguments stands
+# for the script file $work/NAME.txt written below.
 # The equaliser, no module of the graph, runs through its whole-process program under bench/
 # beside Calf's eight-band equaliser and sox with eight equalizer effects.
 set -euo pipefail
@@ -12,10 +14,15 @@ cd "$(dirname "$0")/.."
 runs=${1:-5}
 host=build/release/tools/zn-host
 delay=http://calf.sourceforge.net/plugins/VintageDelay
-xover3=http://calf.sourceforge.net/plugins/XOver3Band
+calfuri=http://calf.sourceforge.net/plugins
+xover3=$calfuri/XOver3Band
 ROWS=(
   "|$delay"
   "TestMB3Analog|$xover3"
+  "Cross --outputs 2|$calfuri/XOver2Band"
+  "Cross --outputs 4|$calfuri/XOver4Band"
+  "BandPass --script @bandpass|sox:highpass 100 lowpass 8000"
+  "VolPan --script @volpan|$calfuri/StereoTools"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }
@@ -30,6 +37,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zn-bench-peers.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 in=$work/pink.wav
 sox -n -r 48000 -c 2 -b 24 "$in" synth 60 pinknoise vol 0.5
+# HP 12 at 100 Hz and LP 12 at 8 kHz, as the sox peer; a moved pan and width, so every step runs.
+printf '0 set HPEnable 1\n0 text HPF 100\n0 set LPEnable 1\n0 text LPF 8000\n' >"$work/bandpass.txt"
+printf '0 set Panorama 0.6\n0 set Widening 0.5\n0 set Gain 0.55\n' >"$work/volpan.txt"
 
 # Median wall time in milliseconds of a command run $runs times (whole process).
 median_ms() {
@@ -48,13 +58,23 @@ pass_ms=$(median_ms "$host" render "$in" "$work/pass.wav")
 printf '%-28s %10s %10s %8s\n' "row" "ours ms" "peer ms" "ratio"
 printf '%-28s %10s %10s %8.3f\n' "zn-host pass-through / sox" "$pass_ms" "$sox_ms" "$(echo "$pass_ms / $sox_ms" | bc -l)"
 for row in "${ROWS[@]}"; do
-  kind=${row%%|*}
+  spec=${row%%|*}
   uri=${row#*|}
+  read -ra words <<<"$spec"
   args=()
-  [ -z "$kind" ] || args=(--module "$kind")
+  if [ ${#words[@]} -gt 0 ]; then
+    args=(--module "${words[0]}")
+    for w in "${words[@]:1}"; do
+      case $w in @*) args+=("$work/${w#@}.txt") ;; *) args+=("$w") ;; esac
+    done
+  fi
   ours=$(median_ms "$host" render "$in" "$work/ours.wav" "${args[@]}")
-  peer=$(median_ms lv2file -i "$in" -o "$work/peer.wav" "$uri")
-  printf '%-28s %10s %10s %8.3f\n' "${kind:-pass-through} / ${uri##*/}" "$ours" "$peer" "$(echo "$ours / $peer" | bc -l)"
+  case $uri in
+    sox:*) read -ra effects <<<"${uri#sox:}"; peer=$(median_ms sox "$in" "$work/peer.wav" "${effects[@]}"); name="sox ${uri#sox:}" ;;
+    *) peer=$(median_ms lv2file -i "$in" -o "$work/peer.wav" "$uri"); name=${uri##*/} ;;
+  esac
+  label="${spec:-pass-through}"
+  printf '%-28s %10s %10s %8.3f\n' "${label%% --script*} / $name" "$ours" "$peer" "$(echo "$ours / $peer" | bc -l)"
 done
 
 # Eight peaks of +-4 dB at Q 1.13 (width 0.8) in our program and in sox; Calf's eight sections

@@ -30,6 +30,10 @@ public:
     static NStringT<60> VolumeUnitNameCallback(double number);
     // The percent text of a fraction.
     static NStringT<60> PercentsUnitNameCallback(double number);
+    // The frequency text of 10^value (a logarithmic frequency axis).
+    static NStringT<60> LogFrequencyUnitNameCallback(NGraphEditor* editor, double value);
+    // The value as a gain: "+3.00 dB".
+    static NStringT<60> GainUnitNameCallback(NGraphEditor* editor, double value);
 
     // Allocates. Appends the graph, or puts it first when front is set, and links it here; a
     // graph linked to another editor leaves that one first.

@@ -2,9 +2,11 @@
 
 #include <mutex>
 
+#include "modules/building_blocks/NBuildingBlocks.h"
+
 // Each module family adds its registration call here.
 void NRegisterModules()
 {
     static std::once_flag once;
-    std::call_once(once, [] {});
+    std::call_once(once, [] { NRegisterBuildingBlockModules(); });
 }

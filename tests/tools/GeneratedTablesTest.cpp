@@ -32,7 +32,6 @@ Generator const kGenerators[] = {
     {"gen_generalized_filter_reference.py", "tests/dsp/filters/generalized/data/generalized_reference.txt"},
     {"gen_oscillator_reference.py", "tests/dsp/generators/data/oscillator_reference.txt"},
     {"gen_oversampler.py", "dsp/oversampling/NOversamplerCoefficients.cpp"},
-    {"gen_phase_shifter.py", "dsp/filters/NPhaseShifterTable.h"},
     {"gen_pipeline_oversampling_reference.py", "tests/plugin/core/data/pipeline_oversampling_reference.txt"},
     {"gen_pitch_reference.py", "tests/dsp/spectral/data/autocorrelation_lags.txt"},
     {"gen_saturation_amp.py", "tests/dsp/dynamics/data/amp_reference.txt"},

@@ -20,7 +20,7 @@ namespace
 char const kUsage[] =
     "usage: zn-host render IN.wav OUT.wav [--module KIND] [--block N | --blocks N1,N2,...]\n"
     "                      [--script FILE] [--state-in FILE] [--state-out FILE] [--tail SECONDS]\n"
-    "                      [--offline] [--log FILE]\n"
+    "                      [--offline] [--log FILE] [--outputs N]\n"
     "       zn-host params [--module KIND]\n"
     "Script lines: SAMPLE set ID RATIO | text ID VALUE | midi B0 B1 B2 | tempo BPM | play on|off |\n"
     "              bypass on|off | save FILE | load FILE | panic   ('#' comments; ID or #index)\n";
@@ -75,6 +75,7 @@ int main(int argc, char** argv)
     std::string const command = args[0];
     std::vector<std::string> positional;
     std::string module, scriptPath, logPath;
+    long outputs = 0;
     NTestHostOptions options;
     for (size_t i = 1; i < args.size(); ++i)
     {
@@ -117,6 +118,12 @@ int main(int argc, char** argv)
             if (!value(v) || (options.tailSeconds = std::strtod(v.c_str(), &end), *end != '\0') ||
                 !(options.tailSeconds >= 0.0 && options.tailSeconds <= 3600.0))
                 return Usage("--tail needs SECONDS (0..3600)");
+        }
+        else if (a == "--outputs")
+        {
+            char* end = nullptr;
+            if (!value(v) || (outputs = std::strtol(v.c_str(), &end, 10), *end != '\0') || outputs < 1 || outputs > 6)
+                return Usage("--outputs needs N (1..6)");
         }
         else if (a == "--offline")
             options.offline = true;
@@ -161,6 +168,10 @@ int main(int argc, char** argv)
     }
     if (plugin == nullptr)
         return Fail("unknown module kind " + module);
+    // A module with several outputs (a crossover's bands) computes them all;
+    // the file receives the first.
+    if (outputs > 0)
+        plugin->outputBusCount = int32_t(outputs);
     NTestHost host(plugin);
     if (!host.initialized)
         return Fail("the plug-in could not be initialised");

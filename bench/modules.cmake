@@ -1,0 +1,3 @@
+# Benchmark programs of modules/ (one zn_add_bench per program)
+# building blocks: merger modes, crossover types, comb reads, band-pass glides, AGC, ratio forms
+zn_add_bench(zn_bench_modules_building_blocks ${CMAKE_CURRENT_LIST_DIR}/modules_building_blocks.cpp)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "modules/building_blocks/comb/NCombPlugin.h"
+#include "plugin/multiband/NAudioPluginMB.h"
+
+// The multiband comb: six comb modules, one per band of the multiband base.
+class NCombMBPlugin : public NAudioPluginMB
+{
+public:
+    explicit NCombMBPlugin(NPluginCreateParams& params);
+    ~NCombMBPlugin() override;
+};
+
+NAudioPlugin& NCombMBPluginInterface_Create(NPluginCreateParams& params);

@@ -1,0 +1,172 @@
+#include "modules/building_blocks/feedback/NFeedbackPlugin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "modules/building_blocks/NBuildingBlocks.h"
+
+NFeedbackPlugin::NFeedbackPlugin(NPluginCreateParams& params) : NAudioPlugin(params)
+{
+    InitializePluginID(NStringT<60>("Feedback"), NStringT<60>("Tools"));
+    delayLength = 1024;
+}
+
+NFeedbackPlugin::~NFeedbackPlugin()
+{
+    Clear();
+}
+
+void NFeedbackPlugin::InitializePluginFeatures()
+{
+    NAudioPlugin::InitializePluginFeatures();
+    channel.SetI(this, "Channel", "Channel",
+                 "<name>Channel</name> defines the feedback channel. Other modules must send audio into this channel "
+                 "(their feedback setting); use one Feedback module per channel. Channels are shared between the "
+                 "bands of multiband plugins.",
+                 0);
+    channel.SetFlag(NParameterFlags::NotifyOwner, false);
+    delay.value.sampleRate = &processingSampleRate;
+    NBuildingBlockRange(delay, 0.0, kMaxDelaySeconds, 0.01);
+    delay.SetD(this, "Delay", "Delay",
+               "<name>Delay</name> defines the feedback delay. Please note low feedback can result in high CPU "
+               "consumption.");
+    NBuildingBlockRange(volume, 0.0, 1.0, 0.7071067811865476);
+    volume.SetD(this, "Volume", "Volume", "<name>Volume</name> defines the level of the feedback signal.");
+    NBuildingBlockRange(inputVolume, 0.0, 1.0, 0.0);
+    inputVolume.SetD(this, "Input volume", "InputVolume", "<name>Input volume</name> defines the volume of the input.");
+    clip.SetB(this, "Perform clipping", "Clip",
+              "<name>Perform clipping</name> clips the feedback signal to -1..1, so that a runaway loop cannot grow "
+              "without bound.",
+              1, NParameterButtonType::Plain, 0);
+    hostSync.InitParameters(this);
+    syncMul.SetI(this, "Sync mul", "SyncMul",
+                 "<name>Sync mul</name> multiplies the unit of the synchronization: the delay is Sync mul times half "
+                 "the synchronized note length.",
+                 1);
+    for (NParameter* p : {static_cast<NParameter*>(&channel), static_cast<NParameter*>(&volume),
+                          static_cast<NParameter*>(&inputVolume), static_cast<NParameter*>(&clip)})
+    {
+        p->SetFlag(NParameterFlags::NotifyOwner, false);
+        p->SetFlag(NParameterFlags::ForwardTouch, false);
+    }
+    syncMul.SetFlag(NParameterFlags::NotifyOwner, false);
+}
+
+int64_t NFeedbackPlugin::MaxDelaySamples() const noexcept
+{
+    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const most = std::trunc(rate * kMaxDelaySeconds);
+    return most < 1.0 ? 1 : int64_t(most);
+}
+
+void NFeedbackPlugin::UpdateDelayLength(bool withSync) noexcept
+{
+    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    int64_t const most = MaxDelaySamples();
+    int64_t length = 0;
+    if (withSync && hostSync.IsEnabled())
+    {
+        // 64 bits and limited to the Delay range: slow tempos at high rates
+        // would overflow 32 bits and ask for rings of gigabytes.
+        int64_t const s = hostSync.ProcessNoPhase(midiState, rate);
+        length = int64_t(*syncMul.value.value) * (s / 2);
+        length = std::min(length, most);
+    }
+    if (length < 1)
+    {
+        double const seconds = *delay.processing;
+        double const samples = std::trunc(rate * (std::isfinite(seconds) ? seconds : 0.0));
+        length = samples < 1.0 ? 1 : std::min(int64_t(samples), most);
+    }
+    delayLength = int32_t(length);
+    int32_t const requested = delayLength < kMaxRequestedBlock ? delayLength : kMaxRequestedBlock;
+    if (requested != ownBlockSizeLimit)
+    {
+        ownBlockSizeLimit = requested;
+        OnMaxBlockSizeChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+    }
+    // On its own (no grid above to re-plan) the module shortens its blocks
+    // itself, never beyond what its set-up sized.
+    if (parent == nullptr && setupBlockSize > 0)
+        maxBlockSize = std::max(1, std::min({setupBlockSize, int32_t(hostMaxBlockSize), requested}));
+}
+
+void NFeedbackPlugin::AnyChangeNotify()
+{
+    hostSync.Update();
+    if (!hostSync.IsEnabled())
+        UpdateDelayLength(false);
+}
+
+void NFeedbackPlugin::SetupBasicPlugin()
+{
+    InitFeedback();
+    lines.resize(size_t(std::max(int(channelCount), 0)));
+    // Room for the longest delay and for a record longer than the ring.
+    int64_t const room = MaxDelaySamples() + std::max<int64_t>(maxBlockSize, kMaxRequestedBlock) + 1;
+    for (auto& line : lines)
+        line.Reserve(int(std::min<int64_t>(room, INT32_MAX)));
+    setupBlockSize = maxBlockSize;
+    NAudioPlugin::SetupBasicPlugin();
+}
+
+void NFeedbackPlugin::ProcessBasicPlugin(float** in, float** out, int n)
+{
+    if (n < 1)
+        return;
+    UpdateDelayLength(true);
+    int const channels = std::min(int(channelCount), int(lines.size()));
+    bool taken = false;
+    if (NPluginFeedbackState* state = shared->feedback.get())
+    {
+        int const c = std::clamp(int(*channel.value.value), 0, NPluginFeedbackState::kChannels - 1);
+        NPluginFeedbackState::Channel& record = state->channels[c];
+        int const w = record.sendLength;
+        if (w >= 1 && channels >= 1)
+        {
+            if (lines[0].length < w)
+                for (int k = 0; k < channels; ++k)
+                    lines[size_t(k)].SetCount(w);
+            int const sent = std::min(int(record.sendChannels), int(record.sendBuffers.GetCount()));
+            for (int k = 0; k < channels; ++k)
+            {
+                float const* from = k < sent ? record.sendBuffers[k] : nullptr;
+                NDelaySeparateRead<float>& line = lines[size_t(k)];
+                int const take = std::min(w, line.length);
+                if (from != nullptr)
+                    line.Write(from + (w - take), take);
+                else
+                    for (int i = 0; i < take; ++i)
+                    {
+                        line.buffer[size_t(line.writePosition)] = 0.0f;
+                        if (++line.writePosition >= line.length)
+                            line.writePosition = 0;
+                    }
+            }
+            taken = true;
+        }
+        // The record is taken and cleared: each block's samples are read once.
+        record.sendLength = 0;
+        record.sendChannels = 0;
+    }
+    if (delayLength >= n)
+        for (int k = 0; k < channels; ++k)
+            lines[size_t(k)].SetCount(delayLength);
+    if (taken && channels >= 1 && lines[0].length >= n)
+        for (int k = 0; k < channels; ++k)
+            lines[size_t(k)].ReadOldest(out[k], n);
+    else
+        ZeroDestination(out, n);
+    ProcessGain(volume, out, n, 1.0);
+    if (clip.GetState())
+        for (int k = 0; k < channelCount; ++k)
+            for (int i = 0; i < n; ++i)
+                out[k][i] = std::clamp(out[k][i], -1.0f, 1.0f);
+    if (in != nullptr)
+        ProcessGain(inputVolume, in, out, n, 1.0, 1);
+}
+
+NAudioPlugin& NFeedbackPluginBasicInterface_Create(NPluginCreateParams& params)
+{
+    return *new NFeedbackPluginBasic(params);
+}

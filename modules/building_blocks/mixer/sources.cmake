@@ -1,0 +1,4 @@
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSignalMerger.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMixerPlugin.cpp
+)

@@ -1,0 +1,5 @@
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NRatioBlender.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRatioPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRatioMultiPlugin.cpp
+)

@@ -1,0 +1,3 @@
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBuildingBlocks.cpp
+)

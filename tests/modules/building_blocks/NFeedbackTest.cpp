@@ -1,0 +1,200 @@
+// The Feedback module: exact loops, lengths from time and tempo, the
+// channel record taken and cleared, and the separate-read ring.
+#include <cmath>
+
+#include "modules/building_blocks/feedback/NDelaySeparateRead.h"
+#include "modules/building_blocks/feedback/NFeedbackPlugin.h"
+#include "tests/modules/building_blocks/NModuleTestSupport.h"
+
+namespace
+{
+struct FeedbackRig
+{
+    explicit FeedbackRig(double rate = 44100.0) : m("Feedback")
+    {
+        NTestHostAudio a = zntest::StereoNoise(rate, 64);
+        m.Render(a, "", {64});
+        plugin = static_cast<NFeedbackPlugin*>(m.plugin);
+        SetVolume(1.0);
+    }
+    void SetDelay(double seconds)
+    {
+        *plugin->delay.processing = seconds;
+        *plugin->delay.value.value = seconds;
+        plugin->AnyChangeNotify();
+    }
+    void SetVolume(double v)
+    {
+        *plugin->volume.processing = v;
+        plugin->volume.previous = v;
+    }
+    // One block: the module runs, then the "sender" after it writes x into
+    // record c, as the grid does for a module placed after the Feedback.
+    // Both channels carry the same signal; n <= 4096. No allocation.
+    void Block(int c, float const* in, float* out, float* sent, int n)
+    {
+        float* ins[2] = {const_cast<float*>(in), const_cast<float*>(in)};
+        float* outs[2] = {out, right.data()};
+        plugin->ProcessBasicPlugin(ins, outs, n);
+        auto& record = plugin->shared->feedback->channels[c];
+        if (record.sendBuffers.GetCount() < 2)
+        {
+            record.sendBuffers.Add(sent);
+            record.sendBuffers.Add(sent);
+        }
+        record.sendBuffers[0] = sent;
+        record.sendBuffers[1] = sent;
+        record.sendLength = n;
+        record.sendChannels = 2;
+    }
+    std::vector<float> right = std::vector<float>(4096);
+    zntest::ModuleHost m;
+    NFeedbackPlugin* plugin;
+};
+} // namespace
+
+TEST(NFeedbackPluginTest, LengthsAndRequestedBlocksFromDelay)
+{
+    struct
+    {
+        double seconds;
+        int length;
+        int block;
+    } const cases[] = {{0.0, 1, 1}, {0.01, 441, 441}, {1.0, 44100, 1024}};
+    for (auto const& c : cases)
+    {
+        FeedbackRig rig;
+        rig.SetDelay(c.seconds);
+        EXPECT_EQ(rig.plugin->delayLength, c.length);
+        EXPECT_EQ(rig.plugin->ownBlockSizeLimit, c.block);
+        EXPECT_EQ(rig.plugin->GetTailSamples(), c.length);
+    }
+}
+
+TEST(NFeedbackPluginTest, TempoSyncedLengthIsSyncMulHalfNotes)
+{
+    FeedbackRig rig;
+    NFeedbackPlugin& p = *rig.plugin;
+    *p.hostSync.enabled.state = 1;
+    *p.hostSync.length.value.value = 9; // "1 / 4"
+    *p.syncMul.value.value = 7;
+    p.hostSync.Update();
+    p.midiState.tempo = 120.0;
+    p.UpdateDelayLength(true);
+    EXPECT_EQ(p.delayLength, 7 * 11025);
+    // Without a tempo the Delay parameter holds.
+    p.midiState.tempo = -1.0;
+    p.UpdateDelayLength(true);
+    EXPECT_EQ(p.delayLength, 441);
+}
+
+TEST(NFeedbackPluginTest, SlowTempoAtHighRateIsLimitedToTheDelayRangeWithoutAllocating)
+{
+    // Used to be computed in 32 bits: 64 * (s / 2) overflowed and grew a
+    // multi-gigabyte ring on the audio thread.
+    FeedbackRig rig(192000.0);
+    NFeedbackPlugin& p = *rig.plugin;
+    *p.hostSync.enabled.state = 1;
+    *p.hostSync.length.value.value = 0; // "128" whole notes
+    *p.syncMul.value.value = 64;
+    p.hostSync.Update();
+    p.midiState.tempo = 20.0;
+    std::vector<float> in(64, 0.0f), out(64), sent(64, 0.25f);
+    rig.Block(0, in.data(), out.data(), sent.data(), 64);
+    zntest::AllocationScope scope;
+    rig.Block(0, in.data(), out.data(), sent.data(), 64);
+    rig.Block(0, in.data(), out.data(), sent.data(), 64);
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_EQ(p.delayLength, 1920000);
+    EXPECT_EQ(p.lines[0].length, 1920000);
+}
+
+TEST(NFeedbackPluginTest, ALoopReturnsItsSignalExactlyLSamplesLater)
+{
+    for (int block : {441, 100, 37})
+    {
+        SCOPED_TRACE(block);
+        FeedbackRig rig;
+        rig.SetDelay(0.01);
+        int const total = 4000;
+        std::vector<float> x = zntest::Noise(total, 9), y(static_cast<size_t>(total)), silence(x.size(), 0.0f);
+        for (int t = 0; t < total; t += block)
+        {
+            int const n = std::min(block, total - t);
+            rig.Block(0, silence.data() + t, y.data() + t, x.data() + t, n);
+        }
+        for (int t = 441; t < total; ++t)
+            ASSERT_EQ(y[size_t(t)], x[size_t(t - 441)]) << t;
+        for (int t = 0; t < 441; ++t)
+            ASSERT_EQ(y[size_t(t)], 0.0f) << t;
+    }
+}
+
+TEST(NFeedbackPluginTest, TheRecordIsTakenOnceAndTheChannelShownAs16IsRecord15)
+{
+    FeedbackRig rig;
+    rig.m.SetText("Channel", "16");
+    EXPECT_EQ(*rig.plugin->channel.value.value, 15);
+    rig.SetDelay(0.001);
+    std::vector<float> in(32, 0.0f), out(32), sent(32, 0.5f);
+    rig.Block(15, in.data(), out.data(), sent.data(), 32);
+    auto& record = rig.plugin->shared->feedback->channels[15];
+    EXPECT_EQ(record.sendLength, 32);
+    rig.Block(15, in.data(), out.data(), sent.data(), 32);
+    // Taken and cleared in the run, then sent again by the "sender".
+    rig.plugin->ProcessBasicPlugin(nullptr, nullptr, 0);
+    float* ins[2] = {in.data(), in.data()};
+    std::vector<float> o2(32);
+    float* outs[2] = {out.data(), o2.data()};
+    rig.plugin->ProcessBasicPlugin(ins, outs, 32);
+    EXPECT_EQ(record.sendLength, 0);
+    EXPECT_EQ(record.sendChannels, 0);
+}
+
+TEST(NFeedbackPluginTest, NothingSentGivesTheInputTimesInputVolumeAndClippingBoundsTheLoop)
+{
+    FeedbackRig rig;
+    *rig.plugin->inputVolume.processing = 0.5;
+    rig.plugin->inputVolume.previous = 0.5;
+    std::vector<float> in(16, 0.8f), out(16), outR(16);
+    float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {out.data(), outR.data()};
+    rig.plugin->ProcessBasicPlugin(ins, outs, 16);
+    EXPECT_FLOAT_EQ(out[15], 0.8f * 0.25f) << "gain = value squared";
+
+    // L = 16: what was sent in one block comes out in the next.
+    FeedbackRig loop;
+    *loop.plugin->inputVolume.processing = 0.5;
+    loop.plugin->inputVolume.previous = 0.5;
+    loop.SetDelay(16.5 / 44100.0);
+    std::vector<float> loud(16, 3.0f), zero(16, 0.0f), y(16);
+    loop.Block(0, zero.data(), y.data(), loud.data(), 16);
+    loop.Block(0, in.data(), y.data(), loud.data(), 16);
+    EXPECT_FLOAT_EQ(y[15], 1.0f + 0.8f * 0.25f) << "the delayed part clipped to 1, then the input added";
+}
+
+TEST(NDelaySeparateReadTest, GrowingAndShrinkingResampleTheHistory)
+{
+    NDelaySeparateRead<float> line;
+    line.Reserve(64);
+    EXPECT_TRUE(line.SetCount(4));
+    EXPECT_FALSE(line.SetCount(4));
+    float const ramp[4] = {0.0f, 1.0f, 2.0f, 3.0f};
+    line.Write(ramp, 4);
+    line.Write(ramp, 2); // write position 2, oldest sample is 2
+    EXPECT_TRUE(line.SetCount(7));
+    EXPECT_EQ(line.writePosition, 0);
+    // Oldest first: 2, 3, 0, 1 stretched over 7 samples keeps both ends.
+    EXPECT_EQ(line.buffer[0], 2.0f);
+    EXPECT_EQ(line.buffer[6], 1.0f);
+    EXPECT_NEAR(line.buffer[2], 3.0f, 1e-6);
+    EXPECT_TRUE(line.SetCount(3));
+    EXPECT_EQ(line.buffer[0], 2.0f);
+    EXPECT_EQ(line.buffer[2], 1.0f);
+    EXPECT_FALSE(line.SetCount(0) && line.length != 1);
+}
+
+TEST(NFeedbackPluginTest, ModuleInvariants)
+{
+    zntest::ExpectModuleInvariants("Feedback", "0 set InputVolume 0.7\n0 set Delay 0.3\n0 text Channel 3\n");
+}

@@ -1,0 +1,10 @@
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NRatioTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMixerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFeedbackTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAGCBandPassTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCombTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCrossoverTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBuildingBlockRegistryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRatioMultiTest.cpp
+)
