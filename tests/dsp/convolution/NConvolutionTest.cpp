@@ -462,17 +462,19 @@ TEST(NConvolution, ClearingAStateWithQueuedStagesStopsAndDestroysThem)
     {
         auto state = std::make_unique<NConv::State>();
         conv.InitializeState(*state);
+        std::vector<float> y(x.size());
+        conv.ProcessSamples(*state, x.data(), y.data(), 4096 - 512);
+        for (auto& stage : state->stages)
+            stage->TaskWait(false);
         std::vector<std::unique_ptr<BusyTask>> busy;
         for (int i = 0; i < pool.GetWorkerCount(); ++i)
         {
             busy.push_back(std::make_unique<BusyTask>());
             pool.AddTask(*busy.back(), 4, 0);
         }
-        std::vector<float> y(x.size());
-        conv.ProcessSamples(*state, x.data(), y.data(), 4096);
-        bool const anyQueued = state->stages[1]->GetState() != NThreadPool::Task::kIdle
-                               || state->stages[2]->GetState() != NThreadPool::Task::kIdle;
-        EXPECT_TRUE(anyQueued);
+        // Completes a block of every stage: both pool stages queue behind the busy workers.
+        conv.ProcessSamples(*state, x.data(), y.data(), 512);
+        EXPECT_NE(state->stages[2]->GetState(), NThreadPool::Task::kIdle);
         state->Clear();
         EXPECT_TRUE(state->stages.empty());
         conv.InitializeState(*state);
