@@ -1,0 +1,409 @@
+#include "modules/rotary/NRotarySpeaker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/core/NLockerT.h"
+#include "dsp/delay/NSincCoefficients.h"
+#include "dsp/filters/NFilterKernels.h"
+
+char const* const NRotarySpeaker::NVibratoMode::Names[3] = {"Basic", "Enhanced", "Extreme"};
+char const* const NRotarySpeaker::NZipperProtectionMode::Names[3] = {"Disabled", "Interpolated", "Filtered"};
+
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int kN = NRotarySpeaker::kMaxBlock;
+} // namespace
+
+// ---- delay ring ----
+
+float NRotarySpeaker::Line::Get(double d) const noexcept
+{
+    double const pos = double(origin) + d;
+    double const whole = std::trunc(pos);
+    int const P = write + int(whole);
+    float const f = float(pos - whole);
+    float const xm = buffer[size_t((P - 1) & mask)];
+    float const x0 = buffer[size_t(P & mask)];
+    float const x1 = buffer[size_t((P + 1) & mask)];
+    float const x2 = buffer[size_t((P + 2) & mask)];
+    return x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1))));
+}
+
+float NRotarySpeaker::Line::GetSinc(double d) const noexcept
+{
+    double const pos = double(origin) + d;
+    double const whole = std::trunc(pos);
+    int const P = write + int(whole);
+    double const f = pos - whole;
+    double const* K = NInterpolation::SincCoefficients;
+    constexpr int kLast = 2463;
+    double sum = 0.0;
+    for (int k = -17; k <= 18; ++k)
+    {
+        double const x = std::fabs(double(k) - f) * 128.0;
+        int const j = int(x);
+        if (j >= kLast)
+            continue;
+        double const t = x - double(j);
+        double const w = K[j] + (K[j + 1] - K[j]) * t;
+        sum += w * double(buffer[size_t((P + k) & mask)]);
+    }
+    return float(sum);
+}
+
+// ---- life cycle ----
+
+NRotarySpeaker::NRotarySpeaker()
+{
+    multiConvolution.length = 1024;
+    multiConvolution.interpolation = 2;
+    multiConvolution.dynamics = 1.0;
+    for (auto& line : lines)
+    {
+        line.buffer.assign(8, 0.0f);
+        line.mask = 7;
+        line.taps = 5;
+        line.origin = 8 - 5 + 2;
+    }
+}
+
+NRotarySpeaker::~NRotarySpeaker() = default;
+
+void NRotarySpeaker::Initialize(int channelCount, double rate)
+{
+    sampleRate = rate;
+    channels = channelCount;
+    maxDelay = int(std::ceil(rate * 0.08));
+    for (int c = 0; c < 2; ++c)
+    {
+        Line& line = lines[c];
+        line.taps = highQuality ? 39 : 5;
+        int const need = (line.taps - 1) + std::max(2 * maxDelay, 1);
+        int capacity = 1;
+        while (capacity <= need)
+            capacity <<= 1;
+        line.buffer.assign(size_t(capacity), 0.0f);
+        line.mask = capacity - 1;
+        line.write = 0;
+        line.origin = capacity - line.taps + line.taps / 2;
+        line.sinc = highQuality;
+    }
+    angle = 0.0;
+    UpdateConvolutionIDs();
+    for (ConvolutionProcessorType* p : {&front, &back, &reflections, &backWall})
+        p->Initialize(2, rate, 1);
+    for (auto& state : zipperStates)
+        state = NFilterState();
+    std::fill(std::begin(lastDelays), std::end(lastDelays), 0.0f);
+    for (auto& state : bankStates)
+        state.Reset();
+    ReserveBank();
+}
+
+void NRotarySpeaker::ReserveBank()
+{
+    for (auto& state : bankStates)
+        multiConvolution.Reserve(state);
+}
+
+// ---- responses ----
+
+void NRotarySpeaker::SetConvolutionFilter(NStringT<60> const& newName, char regenerate, double newAir,
+                                          double newAbsorption)
+{
+    if (NStringT<60>::CompareStrings(newName, 0, filterName, 0, 0x7FFFFFFF) == 0
+        && std::fabs(newAir - filterAir) < 1e-10 && std::fabs(newAbsorption - back.absorption) < 1e-10)
+        return;
+    filterName = newName;
+    filterAir = newAir;
+    back.absorption = newAbsorption;
+    UpdateConvolutionIDs();
+    if (regenerate)
+    {
+        front.RequestUpdate();
+        back.RequestUpdate();
+    }
+}
+
+void NRotarySpeaker::SetConvolutionMaterial(NStringT<60> const& newName, char regenerate, double newAir)
+{
+    if (NStringT<60>::CompareStrings(newName, 0, materialName, 0, 0x7FFFFFFF) == 0
+        && std::fabs(newAir - materialAir) < 1e-10)
+        return;
+    materialName = newName;
+    materialAir = newAir;
+    UpdateConvolutionIDs();
+    if (regenerate)
+        reflections.RequestUpdate();
+}
+
+void NRotarySpeaker::UpdateConvolutionIDs()
+{
+    auto set = [](ConvolutionProcessorType& p, NStringT<60> const& base, char const* suffix, double air) {
+        NLockerT<1> locker(p.lock, true, 1);
+        if (base.GetLength() == 0)
+            p.name = NStringT<60>();
+        else
+        {
+            p.name = NStringT<60>(base) << suffix;
+            p.air = air;
+        }
+    };
+    set(front, filterName, "A", filterAir);
+    set(back, filterName, "B", filterAir);
+    set(reflections, materialName, "", materialAir);
+    set(backWall, thirdName, "", thirdAir);
+}
+
+// ---- processing ----
+
+double NRotarySpeaker::DopplerDepth() const noexcept
+{
+    double const T = time;
+    double const x = std::log2(std::max(speed, 1e-9));
+    double const e = 2.0 * T - 1.0;
+    double tau = 0.0;
+    switch (timeMode)
+    {
+    case NVibratoMode::Basic:
+        tau = 0.0001 + 0.0007 * T;
+        break;
+    case NVibratoMode::Enhanced:
+    {
+        double const m = std::clamp(1.04890106111 - 0.278385820897 * x + 0.0284322206656 * x * x
+                                        - 0.00198613563791 * x * x * x,
+                                    0.25, 1.8);
+        double const k = e > 0.0 ? 1.38391165144 - 0.0224907511826 * x + 0.0245231031837 * x * x
+                                 : 0.208208544173 + 0.0225592849341 * x + 0.00386638782743 * x * x;
+        tau = 0.001 * m * ((1.0 - std::fabs(e)) + std::fabs(e) * k);
+        break;
+    }
+    case NVibratoMode::Extreme:
+    {
+        double const m = std::clamp(1.01663284726 - 0.399541172006 * x + 0.127764604602 * x * x
+                                        - 0.0190438308524 * x * x * x,
+                                    0.25, 3.0);
+        double const k = e > 0.0 ? 1.79211563938 - 0.237206653109 * x + 0.032025598696 * x * x
+                                 : 0.225983545292 + 0.0152542858898 * x + 0.00347340637278 * x * x;
+        tau = 0.001 * m * ((1.0 - std::fabs(e)) + std::fabs(e) * k);
+        break;
+    }
+    default:
+        tau = 0.0;
+    }
+    return std::min(tau, 0.004);
+}
+
+void NRotarySpeaker::ProcessSamples(float** in, float** out, int n, char add) noexcept
+{
+    n = std::min(n, kN);
+    if (n < 1)
+        return;
+    double const s = reverse ? -1.0 : 1.0;
+    double const w = speed;
+    double const fs = sampleRate;
+    float const a = algorithm;
+    bool written = add != 0;
+
+    // In place, the simulator would overwrite the inputs the mathematical
+    // share still has to read: read them aside first.
+    alignas(32) float inputCopy[2][kN];
+    float* inputs[2] = {in[0], in[1]};
+    bool const mathRuns = a > 0.00001f;
+    if (mathRuns && (in[0] == out[0] || in[1] == out[1] || in[0] == out[1] || in[1] == out[0]))
+    {
+        std::memcpy(inputCopy[0], in[0], size_t(n) * sizeof(float));
+        std::memcpy(inputCopy[1], in[1], size_t(n) * sizeof(float));
+        inputs[0] = inputCopy[0];
+        inputs[1] = inputCopy[1];
+    }
+
+    if (a < 0.99999f)
+    {
+        multiConvolution.interpolation = highQuality ? 2 : 1;
+        double const increment = s * w / fs;
+        double const W = width;
+        double const D = distance;
+        double const R = std::sqrt(W * W + D * D);
+        double q = R <= 0.00001 ? 0.0 : W / R;
+        q = std::clamp(q, 0.0, 1.0);
+        double const phi = std::asin(q) / kTwoPi;
+        bankStates[0].increment = increment;
+        bankStates[1].increment = increment;
+        bankStates[0].phase = angle / kTwoPi + phi;
+        bankStates[1].phase = angle / kTwoPi - phi;
+        float const k = float(std::cos(double(a) * M_PI / 2.0) * double(gain) * 1.6);
+        alignas(32) float result[kN];
+        for (int c = 0; c < 2; ++c)
+        {
+            multiConvolution.ProcessSamples(bankStates[c], inputs[c], result, n);
+            if (!written)
+                for (int i = 0; i < n; ++i)
+                    out[c][i] = result[i] * k;
+            else
+                for (int i = 0; i < n; ++i)
+                    out[c][i] += result[i] * k;
+        }
+        written = true;
+    }
+
+    if (!mathRuns)
+        angle += s * kTwoPi * w * double(n) / fs;
+    else
+        ProcessMath(inputs, out, n, written);
+
+    while (angle < 0.0)
+        angle += 20.0 * M_PI;
+    angle = std::fmod(angle, kTwoPi);
+}
+
+void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written) noexcept
+{
+    double const s = reverse ? -1.0 : 1.0;
+    double const fs = sampleRate;
+    double const W = width;
+    double const D = distance;
+    double const h = (D + D * D) / 2.0;
+    double const Rm = std::sqrt(W * W + h * h);
+    double const u = Rm > 0.0 ? W / Rm : 0.0;
+    double const v = Rm > 0.0 ? h / Rm : 0.0;
+    double const r = 0.9 * radius + 0.1;
+    double const c = cabinetDepth * (0.833333333333 * cabinetDepth + 0.166666666667);
+    float const sigma = float(-DopplerDepth() * fs);
+    if (zipperMode == NZipperProtectionMode::Filtered)
+        zipperFilter.Initialize(NFilterType::LowPass6, 0.0, double(float(40.0 - 35.0 * zipperDepth)), double(float(fs)),
+                                double(float(std::sqrt(0.5))));
+    double const normaliser = std::exp(-(closeLevel + backLevel + distantLevel) * 0.17269388197455343);
+    double const delta = kTwoPi * speed / fs;
+
+    alignas(32) float sinA[kN], cosA[kN];
+    for (int k = 0; k < n; ++k)
+    {
+        float const theta = float(angle + s * double(k) * delta);
+        sinA[k] = std::sin(theta);
+        cosA[k] = std::cos(theta);
+    }
+    angle += s * double(n) * delta;
+
+    float const lnLambda = float(std::log(1.0 - 0.8 * tremolo * tremolo));
+    float const nearest = float(std::fabs(Rm - r));
+    float const weights[4] = {1.0f, float(backLevel), float(closeLevel), float(distantLevel)};
+    float const lo = float(1 - maxDelay);
+    float const step = float(0.1 - 0.07 * zipperDepth);
+
+    // paths[p][channel][k]: direct, back wall, close, distant.
+    alignas(32) float paths[4][2][kN];
+    alignas(32) float facing[2][kN];
+    alignas(32) float level[4][kN];
+    alignas(32) float delay[4][kN];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        double const sx = ch == 0 ? 1.0 : -1.0;
+        float const offsets[4] = {float(sx * W), float(sx * W), float(sx * (2.0 - W)), float(-sx * (2.0 + W))};
+        float const yOffsets[4] = {float(h), float(-2.0 * c - h), float(h), float(h)};
+        for (int k = 0; k < n; ++k)
+        {
+            float const X = float(r) * sinA[k];
+            float const Y = -float(r) * cosA[k];
+            float const fx = sinA[k] - float(sx * u);
+            float const fy = cosA[k] + float(v);
+            facing[ch][k] = 0.5f * std::sqrt(fx * fx + fy * fy);
+            for (int p = 0; p < 4; ++p)
+            {
+                float const dx = X + offsets[p];
+                float const dy = Y + yOffsets[p];
+                float const d = std::sqrt(dx * dx + dy * dy);
+                level[p][k] = std::exp((d - nearest) * lnLambda) * weights[p];
+                delay[p][k] = d * sigma;
+            }
+        }
+        for (int p = 0; p < 4; ++p)
+        {
+            int const track = p * 2 + ch;
+            float* dl = delay[p];
+            if (zipperMode == NZipperProtectionMode::Interpolated)
+            {
+                float last = lastDelays[track];
+                for (int k = 0; k < n; ++k)
+                {
+                    last = std::clamp(dl[k], last - step, last + step);
+                    dl[k] = last;
+                }
+                lastDelays[track] = last;
+            }
+            else if (zipperMode == NZipperProtectionMode::Filtered)
+                NFilterProcessSamplesFloat(zipperFilter, zipperStates[track], dl, dl, n);
+            // Every mode stays inside the ring.
+            for (int k = 0; k < n; ++k)
+                dl[k] = std::clamp(dl[k], lo, 0.0f);
+        }
+        Line& line = lines[ch];
+        float const* x = in[ch];
+        for (int k = 0; k < n; ++k)
+        {
+            for (int p = 0; p < 4; ++p)
+                paths[p][ch][k] = level[p][k] * (highQuality ? line.GetSinc(delay[p][k]) : line.Get(delay[p][k]));
+            line.Push(x[k]);
+        }
+    }
+
+    float* direct[2] = {paths[0][0], paths[0][1]};
+    float* backWallPath[2] = {paths[1][0], paths[1][1]};
+    double const F = filterAmount;
+    if (F <= 0.00000001)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < n; ++k)
+                direct[ch][k] += paths[1][ch][k] + paths[2][ch][k] + paths[3][ch][k];
+    }
+    else
+    {
+        float const wet = float(F);
+        float const dry = float(1.0 - F);
+        alignas(32) float scratchA[2][kN], scratchB[2][kN];
+        float* resultA[2] = {scratchA[0], scratchA[1]};
+        float* resultB[2] = {scratchB[0], scratchB[1]};
+        auto mix = [&](float** buffer, float** result) {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < n; ++k)
+                    buffer[ch][k] = buffer[ch][k] * dry + wet * result[ch][k];
+        };
+        backWall.ProcessSamples(backWallPath, resultA, n);
+        mix(backWallPath, resultA);
+        float* refl[2] = {paths[2][0], paths[2][1]};
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < n; ++k)
+                refl[ch][k] += paths[1][ch][k] + paths[3][ch][k];
+        reflections.ProcessSamples(refl, resultA, n);
+        mix(refl, resultA);
+        if (filterReflections)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < n; ++k)
+                    direct[ch][k] += refl[ch][k];
+        front.ProcessSamples(direct, resultA, n);
+        back.ProcessSamples(direct, resultB, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < n; ++k)
+            {
+                float const fc = facing[ch][k];
+                direct[ch][k] = direct[ch][k] * dry + wet * (resultA[ch][k] * fc + resultB[ch][k] * (1.0f - fc));
+            }
+        if (!filterReflections)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < n; ++k)
+                    direct[ch][k] += refl[ch][k];
+    }
+    float const G = float(std::sin(double(algorithm) * M_PI / 2.0)) * float(double(gain) * normaliser);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        if (!written)
+            for (int k = 0; k < n; ++k)
+                out[ch][k] = direct[ch][k] * G;
+        else
+            for (int k = 0; k < n; ++k)
+                out[ch][k] += direct[ch][k] * G;
+    }
+}
