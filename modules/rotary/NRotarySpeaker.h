@@ -24,6 +24,7 @@ public:
             Basic = 0,
             Enhanced = 1,
             Extreme = 2,
+            Count = 3,
         };
         static char const* const Names[3];
     };
@@ -34,6 +35,7 @@ public:
             Disabled = 0,
             Interpolated = 1,
             Filtered = 2,
+            Count = 3,
         };
         static char const* const Names[3];
     };
