@@ -145,7 +145,8 @@ void NMultiConvolution::Reserve(State& state) const
     state.ring.reserve(size_t(std::max(length, 1)));
 }
 
-void NMultiConvolution::ProcessSamples(State& state, float const* in, float* out, int n) noexcept
+template <class Position>
+void NMultiConvolution::Run(State& state, float const* in, float* out, int n, Position position) noexcept
 {
     if (n < 1)
         return;
@@ -175,8 +176,6 @@ void NMultiConvolution::ProcessSamples(State& state, float const* in, float* out
     float const* const bank = responses.data();
     float const* const level = factors.data();
     int const L = length;
-    double p = (state.phase + double(n)) * double(K);
-    double const step = state.increment * double(K);
     float const g = float(1.0 - dynamics);
     float const c = float(44100.0 / sampleRate);
     int w = state.ringPosition % E;
@@ -196,6 +195,7 @@ void NMultiConvolution::ProcessSamples(State& state, float const* in, float* out
     for (int t = 0; t < n; ++t)
     {
         float const s = in[t] * c;
+        double const p = position(t);
         double const whole = std::floor(p);
         int i = int(std::fmod(whole, double(K)));
         if (i < 0)
@@ -224,9 +224,36 @@ void NMultiConvolution::ProcessSamples(State& state, float const* in, float* out
         out[t] = ring[w];
         ring[w] = 0.0f;
         w = w + 1 == E ? 0 : w + 1;
-        p += step;
     }
-    double const rotations = p / double(K);
-    state.phase = rotations - std::floor(rotations);
     state.ringPosition = w;
+}
+
+void NMultiConvolution::ProcessSamples(State& state, float const* in, float* out, int n) noexcept
+{
+    double const K = double(count);
+    double const start = (state.phase + double(n)) * K;
+    double const step = state.increment * K;
+    double p = start;
+    // p advances by one step a sample, as the sum the positions always were.
+    Run(state, in, out, n, [&p, step, start](int t) {
+        if (t == 0)
+            p = start;
+        else
+            p += step;
+        return p;
+    });
+    double const rotations = (p + step) / K;
+    state.phase = rotations - std::floor(rotations);
+}
+
+void NMultiConvolution::ProcessSamplesAtPhases(State& state, float const* in, float* out, int n,
+                                               double const* phases) noexcept
+{
+    double const K = double(count);
+    Run(state, in, out, n, [phases, K](int t) { return (phases[t] + 2.0) * K; });
+    if (n > 0)
+    {
+        double const rotations = phases[n - 1] + state.increment;
+        state.phase = rotations - std::floor(rotations);
+    }
 }

@@ -49,7 +49,16 @@ public:
     // Audio thread; no allocation once Reserve ran. One channel; in and out may
     // be the same buffer.
     void ProcessSamples(State& state, float const* in, float* out, int n) noexcept;
+    // The same with the phase of every sample given (rotations); the state's
+    // phase becomes the last one plus its increment. Blocks cut anywhere then
+    // give the same positions.
+    void ProcessSamplesAtPhases(State& state, float const* in, float* out, int n, double const* phases) noexcept;
 
+private:
+    template <class Position>
+    void Run(State& state, float const* in, float* out, int n, Position position) noexcept;
+
+public:
     std::vector<float> responses;
     int32_t count = 0;
     int32_t length = 1024;

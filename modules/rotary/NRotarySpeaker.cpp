@@ -221,6 +221,21 @@ void NRotarySpeaker::ProcessSamples(float** in, float** out, int n, char add) no
         inputs[1] = inputCopy[1];
     }
 
+    // The rotor angle of every sample, accumulated one sample at a time and
+    // wrapped as it goes, so that any cut of the blocks gives the same angles.
+    double const delta = s * kTwoPi * w / fs;
+    double angles[kN];
+    double theta = angle;
+    for (int k = 0; k < n; ++k)
+    {
+        angles[k] = theta;
+        theta += delta;
+        if (theta >= kTwoPi)
+            theta -= kTwoPi;
+        else if (theta < 0.0)
+            theta += kTwoPi;
+    }
+
     if (a < 0.99999f)
     {
         multiConvolution.interpolation = highQuality ? 2 : 1;
@@ -231,15 +246,16 @@ void NRotarySpeaker::ProcessSamples(float** in, float** out, int n, char add) no
         double q = R <= 0.00001 ? 0.0 : W / R;
         q = std::clamp(q, 0.0, 1.0);
         double const phi = std::asin(q) / kTwoPi;
-        bankStates[0].increment = increment;
-        bankStates[1].increment = increment;
-        bankStates[0].phase = angle / kTwoPi + phi;
-        bankStates[1].phase = angle / kTwoPi - phi;
         float const k = float(std::cos(double(a) * M_PI / 2.0) * double(gain) * 1.6);
         alignas(32) float result[kN];
+        double phases[kN];
         for (int c = 0; c < 2; ++c)
         {
-            multiConvolution.ProcessSamples(bankStates[c], inputs[c], result, n);
+            double const offset = c == 0 ? phi : -phi;
+            for (int i = 0; i < n; ++i)
+                phases[i] = angles[i] / kTwoPi + offset;
+            bankStates[c].increment = increment;
+            multiConvolution.ProcessSamplesAtPhases(bankStates[c], inputs[c], result, n, phases);
             if (!written)
                 for (int i = 0; i < n; ++i)
                     out[c][i] = result[i] * k;
@@ -250,19 +266,16 @@ void NRotarySpeaker::ProcessSamples(float** in, float** out, int n, char add) no
         written = true;
     }
 
-    if (!mathRuns)
-        angle += s * kTwoPi * w * double(n) / fs;
-    else
-        ProcessMath(inputs, out, n, written);
-
+    if (mathRuns)
+        ProcessMath(inputs, out, n, written, angles);
+    angle = theta;
     while (angle < 0.0)
         angle += 20.0 * M_PI;
     angle = std::fmod(angle, kTwoPi);
 }
 
-void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written) noexcept
+void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, double const* angles) noexcept
 {
-    double const s = reverse ? -1.0 : 1.0;
     double const fs = sampleRate;
     double const W = width;
     double const D = distance;
@@ -277,16 +290,13 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written) n
         zipperFilter.Initialize(NFilterType::LowPass6, 0.0, double(float(40.0 - 35.0 * zipperDepth)), double(float(fs)),
                                 double(float(std::sqrt(0.5))));
     double const normaliser = std::exp(-(closeLevel + backLevel + distantLevel) * 0.17269388197455343);
-    double const delta = kTwoPi * speed / fs;
-
     alignas(32) float sinA[kN], cosA[kN];
     for (int k = 0; k < n; ++k)
     {
-        float const theta = float(angle + s * double(k) * delta);
+        float const theta = float(angles[k]);
         sinA[k] = std::sin(theta);
         cosA[k] = std::cos(theta);
     }
-    angle += s * double(n) * delta;
 
     float const lnLambda = float(std::log(1.0 - 0.8 * tremolo * tremolo));
     float const nearest = float(std::fabs(Rm - r));

@@ -127,5 +127,5 @@ public:
 
 private:
     double DopplerDepth() const noexcept;
-    void ProcessMath(float** in, float** out, int n, bool written) noexcept;
+    void ProcessMath(float** in, float** out, int n, bool written, double const* angles) noexcept;
 };
