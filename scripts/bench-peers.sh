@@ -4,7 +4,8 @@
 # (pass-through) against `sox IN OUT` and against the peer delay, so module rows measure modules.
 # Installs Debian's lv2file and calf-plugins on first use; never part of set-up or CI.
 #   bench-peers.sh [RUNS]      (default 5)
-# Each module issue adds its row to ROWS: "zn-host --module KIND | LV2 URI of the peer".
+# Each module issue adds its row to ROWS: "zn-host --module KIND | LV2 URI of the peer", optionally
+# "| a script of zn-host events" (one line, ';' between events) for the module's settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -12,6 +13,8 @@ host=build/release/tools/zn-host
 delay=http://calf.sourceforge.net/plugins/VintageDelay
 ROWS=(
   "|$delay"
+  "Rotary|http://calf.sourceforge.net/plugins/RotarySpeaker"
+  "Rotary|http://calf.sourceforge.net/plugins/RotarySpeaker|0 set CabinetEnabled 1"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }
@@ -46,9 +49,16 @@ printf '%-28s %10s %10s %8.3f\n' "zn-host pass-through / sox" "$pass_ms" "$sox_m
 for row in "${ROWS[@]}"; do
   kind=${row%%|*}
   uri=${row#*|}
+  script=""
+  [[ "$uri" != *"|"* ]] || { script=${uri#*|}; uri=${uri%%|*}; }
   args=()
   [ -z "$kind" ] || args=(--module "$kind")
+  if [ -n "$script" ]; then
+    tr ';' '\n' <<<"$script" >"$work/script.txt"
+    args+=(--script "$work/script.txt")
+  fi
   ours=$(median_ms "$host" render "$in" "$work/ours.wav" "${args[@]}")
   peer=$(median_ms lv2file -i "$in" -o "$work/peer.wav" "$uri")
-  printf '%-28s %10s %10s %8.3f\n' "${kind:-pass-through} / ${uri##*/}" "$ours" "$peer" "$(echo "$ours / $peer" | bc -l)"
+  label="${kind:-pass-through}${script:+ ($script)} / ${uri##*/}"
+  printf '%-28s %10s %10s %8.3f\n' "$label" "$ours" "$peer" "$(echo "$ours / $peer" | bc -l)"
 done

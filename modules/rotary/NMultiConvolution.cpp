@@ -182,13 +182,15 @@ void NMultiConvolution::Run(State& state, float const* in, float* out, int n, Po
     int const mode = interpolation;
 
     auto add = [&](int index, float weight) {
-        float const* r = bank + size_t(index) * size_t(L);
+        float const* __restrict r = bank + size_t(index) * size_t(L);
         int const first = E - w;
-        float* const a = ring + w;
+        float* __restrict a = ring + w;
         for (int j = 0; j < first; ++j)
             a[j] += weight * r[j];
-        for (int j = first; j < E; ++j)
-            ring[j - first] += weight * r[j];
+        float* __restrict b = ring;
+        float const* __restrict rest = r + first;
+        for (int j = 0; j < E - first; ++j)
+            b[j] += weight * rest[j];
     };
     auto weightOf = [&](int index, float s) { return s * (1.0f + g * (level[index] - 1.0f)); };
 

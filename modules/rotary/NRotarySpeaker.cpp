@@ -7,6 +7,11 @@
 #include "base/core/NLockerT.h"
 #include "dsp/delay/NSincCoefficients.h"
 #include "dsp/filters/NFilterKernels.h"
+#include "dsp/kernels/NVecMath.h"
+
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
 
 char const* const NRotarySpeaker::NVibratoMode::Names[3] = {"Basic", "Enhanced", "Extreme"};
 char const* const NRotarySpeaker::NZipperProtectionMode::Names[3] = {"Disabled", "Interpolated", "Filtered"};
@@ -15,6 +20,36 @@ namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int kN = NRotarySpeaker::kMaxBlock;
+
+// The arrays hold kN floats, so whole vectors past n stay inside them.
+int Rounded8(int n)
+{
+    return (n + 7) & ~7;
+}
+
+void SqrtArray(float* x, int n) noexcept
+{
+#if defined(__AVX__)
+    for (int i = 0; i < Rounded8(n); i += 8)
+        _mm256_storeu_ps(x + i, _mm256_sqrt_ps(_mm256_loadu_ps(x + i)));
+#else
+    for (int i = 0; i < n; ++i)
+        x[i] = std::sqrt(x[i]);
+#endif
+}
+
+// x = exp(x) lane by lane.
+void ExpArray(float* x, int n) noexcept
+{
+    for (int i = 0; i < Rounded8(n); i += 8)
+        exp(NVec8F::Load(x + i)).Store(x + i);
+}
+
+void SinArray(float* x, int n) noexcept
+{
+    for (int i = 0; i < Rounded8(n); i += 8)
+        sin(NVec8F::Load(x + i)).Store(x + i);
+}
 } // namespace
 
 // ---- delay ring ----
@@ -290,44 +325,71 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
         zipperFilter.Initialize(NFilterType::LowPass6, 0.0, double(float(40.0 - 35.0 * zipperDepth)), double(float(fs)),
                                 double(float(std::sqrt(0.5))));
     double const normaliser = std::exp(-(closeLevel + backLevel + distantLevel) * 0.17269388197455343);
-    alignas(32) float sinA[kN], cosA[kN];
+    alignas(32) float sinA[kN] = {}, cosA[kN] = {};
     for (int k = 0; k < n; ++k)
     {
-        float const theta = float(angles[k]);
-        sinA[k] = std::sin(theta);
-        cosA[k] = std::cos(theta);
+        sinA[k] = float(angles[k]);
+        cosA[k] = float(angles[k] + M_PI / 2.0);
     }
+    SinArray(sinA, n);
+    SinArray(cosA, n);
 
     float const lnLambda = float(std::log(1.0 - 0.8 * tremolo * tremolo));
     float const nearest = float(std::fabs(Rm - r));
     float const weights[4] = {1.0f, float(backLevel), float(closeLevel), float(distantLevel)};
     float const lo = float(1 - maxDelay);
     float const step = float(0.1 - 0.07 * zipperDepth);
+    float const rf = float(r);
 
     // paths[p][channel][k]: direct, back wall, close, distant.
     alignas(32) float paths[4][2][kN];
-    alignas(32) float facing[2][kN];
-    alignas(32) float level[4][kN];
-    alignas(32) float delay[4][kN];
+    alignas(32) float facing[2][kN] = {};
+    alignas(32) float level[4][kN] = {};
+    alignas(32) float delay[4][kN] = {};
+    alignas(32) float X[kN] = {}, Y[kN] = {};
+    for (int k = 0; k < n; ++k)
+    {
+        X[k] = rf * sinA[k];
+        Y[k] = -rf * cosA[k];
+    }
     for (int ch = 0; ch < 2; ++ch)
     {
         double const sx = ch == 0 ? 1.0 : -1.0;
         float const offsets[4] = {float(sx * W), float(sx * W), float(sx * (2.0 - W)), float(-sx * (2.0 + W))};
         float const yOffsets[4] = {float(h), float(-2.0 * c - h), float(h), float(h)};
+        float const fu = float(sx * u);
+        float const fv = float(v);
+        float* const fc = facing[ch];
         for (int k = 0; k < n; ++k)
         {
-            float const X = float(r) * sinA[k];
-            float const Y = -float(r) * cosA[k];
-            float const fx = sinA[k] - float(sx * u);
-            float const fy = cosA[k] + float(v);
-            facing[ch][k] = 0.5f * std::sqrt(fx * fx + fy * fy);
-            for (int p = 0; p < 4; ++p)
+            float const fx = sinA[k] - fu;
+            float const fy = cosA[k] + fv;
+            fc[k] = fx * fx + fy * fy;
+        }
+        SqrtArray(fc, n);
+        for (int k = 0; k < n; ++k)
+            fc[k] *= 0.5f;
+        for (int p = 0; p < 4; ++p)
+        {
+            float* const d = delay[p];
+            float const ox = offsets[p];
+            float const oy = yOffsets[p];
+            for (int k = 0; k < n; ++k)
             {
-                float const dx = X + offsets[p];
-                float const dy = Y + yOffsets[p];
-                float const d = std::sqrt(dx * dx + dy * dy);
-                level[p][k] = std::exp((d - nearest) * lnLambda) * weights[p];
-                delay[p][k] = d * sigma;
+                float const dx = X[k] + ox;
+                float const dy = Y[k] + oy;
+                d[k] = dx * dx + dy * dy;
+            }
+            SqrtArray(d, n);
+            float* const lv = level[p];
+            for (int k = 0; k < n; ++k)
+                lv[k] = (d[k] - nearest) * lnLambda;
+            ExpArray(lv, n);
+            float const wp = weights[p];
+            for (int k = 0; k < n; ++k)
+            {
+                lv[k] *= wp;
+                d[k] *= sigma;
             }
         }
         for (int p = 0; p < 4; ++p)
@@ -352,12 +414,20 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
         }
         Line& line = lines[ch];
         float const* x = in[ch];
-        for (int k = 0; k < n; ++k)
-        {
-            for (int p = 0; p < 4; ++p)
-                paths[p][ch][k] = level[p][k] * (highQuality ? line.GetSinc(delay[p][k]) : line.Get(delay[p][k]));
-            line.Push(x[k]);
-        }
+        if (highQuality)
+            for (int k = 0; k < n; ++k)
+            {
+                for (int p = 0; p < 4; ++p)
+                    paths[p][ch][k] = level[p][k] * line.GetSinc(delay[p][k]);
+                line.Push(x[k]);
+            }
+        else
+            for (int k = 0; k < n; ++k)
+            {
+                for (int p = 0; p < 4; ++p)
+                    paths[p][ch][k] = level[p][k] * line.Get(delay[p][k]);
+                line.Push(x[k]);
+            }
     }
 
     float* direct[2] = {paths[0][0], paths[0][1]};

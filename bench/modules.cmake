@@ -1,0 +1,3 @@
+# Benchmark programs of modules/ (one zn_add_bench per program)
+# rotary speaker: simulator bank, partitioned convolution, mathematical share, EQ stage, whole module
+zn_add_bench(zn_bench_modules_rotary ${CMAKE_CURRENT_LIST_DIR}/modules_rotary.cpp)
