@@ -130,6 +130,7 @@ public:
     // Saves or loads one group for a group preset; a band group in use also
     // carries its speed shape. Main thread.
     int StoreGroup(NParameterWithGUI& group, NXmlStore& store);
+    void StoreGroupMembers(NParameterWithGUI& group, NXmlStore& store) override { StoreGroup(group, store); }
 
     // Handlers.
     void OnParameterChange_BandCount(NOnNotifyParams& params);

@@ -59,7 +59,7 @@ int NRotaryPlugin::StoreGroup(NParameterWithGUI& group, NXmlStore& store)
     {
         if (&bands[size_t(i)].group != &group)
             continue;
-        group.Store(store, 1);
+        NPlugin::StoreGroup(group, store);
         NXmlItem* const item = store.GetItem();
         if (store.IsLoading())
         {
@@ -70,6 +70,6 @@ int NRotaryPlugin::StoreGroup(NParameterWithGUI& group, NXmlStore& store)
             StoreShape(speedShapes[size_t(i)], item->GetSubItem(NStringT<60>("SpeedShape")), store.flags);
         return 1;
     }
-    group.Store(store, 1);
+    NPlugin::StoreGroup(group, store);
     return 0;
 }

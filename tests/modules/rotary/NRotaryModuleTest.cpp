@@ -9,6 +9,8 @@
 #include <iterator>
 
 #include "base/streams/NMemoryStream.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
 #include "tests/modules/rotary/NRotaryTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
@@ -384,4 +386,26 @@ TEST_F(NRotaryTest, StateRoundTripsByteForByteWithShapesCollapseAndTab)
         EXPECT_NE(xml.find("AdvancedTab"), std::string::npos);
     }
     tooltest::RemoveTree(folder);
+}
+
+TEST_F(NRotaryTest, BandGroupPresetsCarryTheSpeedShapeOfBandsInUse)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    rig.Run(Silence(256), 256); // Bands 2 in use
+    NXmlItem inUse;
+    NXmlStore save(&inUse, NXmlStore::kStoring);
+    EXPECT_EQ(m.StoreGroup(m.bands[1].group, save), 1);
+    EXPECT_NE(inUse.GetExistingSubItem(NStringT<60>("SpeedShape")), nullptr);
+    NXmlItem beyond;
+    NXmlStore saveBeyond(&beyond, NXmlStore::kStoring);
+    EXPECT_EQ(m.StoreGroup(m.bands[3].group, saveBeyond), 0);
+    EXPECT_EQ(beyond.GetExistingSubItem(NStringT<60>("SpeedShape")), nullptr);
+    // Loading a preset without points gives the straight rise.
+    m.speedShapes[1].AddEnvelopePoints(0.0, 0.5);
+    NXmlItem empty;
+    empty.GetSubItem(NStringT<60>("SpeedShape"));
+    NXmlStore load(&empty, 0);
+    EXPECT_EQ(m.StoreGroup(m.bands[1].group, load), 1);
+    EXPECT_EQ(m.speedShapes[1].GetCount(), 2);
 }
