@@ -81,9 +81,20 @@ void NRotaryPlugin::SetupBasicPlugin()
     if (rounded != loadedRate)
     {
         loadedRate = rounded;
+        // Every speaker loads the same item: decompress it once and copy.
+        speakers[0]->multiConvolution.Load(dataMapper, NStringT<60>("ir"), processingRate);
         for (auto& speaker : speakers)
         {
-            speaker->multiConvolution.Load(dataMapper, NStringT<60>("ir"), processingRate);
+            if (speaker != speakers[0])
+            {
+                NMultiConvolution& bank = speaker->multiConvolution;
+                NMultiConvolution const& first = speakers[0]->multiConvolution;
+                bank.responses = first.responses;
+                bank.factors = first.factors;
+                bank.count = first.count;
+                bank.length = first.length;
+                bank.sampleRate = first.sampleRate;
+            }
             speaker->ReserveBank();
         }
     }

@@ -89,6 +89,88 @@ float NRotarySpeaker::Line::GetSinc(double d) const noexcept
     return float(sum);
 }
 
+float NRotarySpeaker::Line::GetSincAt(int writeAt, double d) const noexcept
+{
+    double const pos = double(origin) + d;
+    double const whole = std::trunc(pos);
+    int const P = writeAt + int(whole);
+    double const f = pos - whole;
+    double const* K = NInterpolation::SincCoefficients;
+    constexpr int kLast = 2463;
+    float const* b = buffer.data();
+    double sum = 0.0;
+    for (int k = -17; k <= 18; ++k)
+    {
+        double const x = std::fabs(double(k) - f) * 128.0;
+        int const j = int(x);
+        if (j >= kLast)
+            continue;
+        double const t = x - double(j);
+        sum += (K[j] + (K[j + 1] - K[j]) * t) * double(b[(P + k) & mask]);
+    }
+    return float(sum);
+}
+
+void NRotarySpeaker::Line::ReadCubic(int write0, float const* delays, float const* levels, float* out,
+                                     int n) const noexcept
+{
+    float const* b = buffer.data();
+    int const m = mask;
+    int const base = write0 + origin;
+    alignas(32) int index[kMaxBlock];
+    alignas(32) float fraction[kMaxBlock];
+    int lowest = 0x7FFFFFFF;
+    int highest = -0x7FFFFFFF;
+    for (int k = 0; k < n; ++k)
+    {
+        // origin + d is positive, so its whole part is origin + floor(d).
+        float const d = delays[k];
+        int whole = int(d);
+        whole -= float(whole) > d ? 1 : 0;
+        fraction[k] = d - float(whole);
+        index[k] = base + k + whole;
+        lowest = std::min(lowest, index[k]);
+        highest = std::max(highest, index[k]);
+    }
+    // The samples the block reads, unwrapped into one run: the reads then need no mask.
+    constexpr int kWindow = 4 * kMaxBlock;
+    alignas(32) float window[kWindow + 4];
+    int const first = lowest - 1;
+    int const span = highest + 2 - first + 1;
+    float const* x;
+    int offset;
+    if (span <= kWindow)
+    {
+        int const start = first & m;
+        int const head = std::min(span, m + 1 - start);
+        std::memcpy(window, b + start, size_t(head) * sizeof(float));
+        if (head < span)
+            std::memcpy(window + head, b, size_t(span - head) * sizeof(float));
+        x = window;
+        offset = -first;
+    }
+    else
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            int const P = index[k];
+            float const f = fraction[k];
+            float const xm = b[(P - 1) & m], x0 = b[P & m], x1 = b[(P + 1) & m], x2 = b[(P + 2) & m];
+            out[k] = levels[k] * (x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f
+                                                                     + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1)))));
+        }
+        return;
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        int const j = index[k] + offset;
+        float const f = fraction[k];
+        float const xm = x[j - 1], x0 = x[j], x1 = x[j + 1], x2 = x[j + 2];
+        out[k] = levels[k] * (x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f
+                                                                 + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1)))));
+    }
+}
+
 // ---- life cycle ----
 
 NRotarySpeaker::NRotarySpeaker()
@@ -392,6 +474,34 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
                 d[k] *= sigma;
             }
         }
+        if (zipperMode == NZipperProtectionMode::Filtered)
+        {
+            // The first-order section sample by sample in double, the four paths
+            // side by side: the same for any cut of the blocks, and far cheaper
+            // than the general kernel.
+            double const b0 = zipperFilter.b0, b1 = zipperFilter.b1, a1 = zipperFilter.negA1;
+            double x1[4], y1[4];
+            for (int p = 0; p < 4; ++p)
+            {
+                x1[p] = zipperStates[p * 2 + ch].x1;
+                y1[p] = zipperStates[p * 2 + ch].y1;
+            }
+            for (int k = 0; k < n; ++k)
+                for (int p = 0; p < 4; ++p)
+                {
+                    double const xk = double(delay[p][k]);
+                    double const y = b0 * xk + b1 * x1[p] + a1 * y1[p];
+                    x1[p] = xk;
+                    y1[p] = y;
+                    delay[p][k] = float(y);
+                }
+            for (int p = 0; p < 4; ++p)
+            {
+                // Denormals flushed so a settled delay costs nothing.
+                zipperStates[p * 2 + ch].x1 = std::fabs(x1[p]) < 1e-30 ? 0.0 : x1[p];
+                zipperStates[p * 2 + ch].y1 = std::fabs(y1[p]) < 1e-30 ? 0.0 : y1[p];
+            }
+        }
         for (int p = 0; p < 4; ++p)
         {
             int const track = p * 2 + ch;
@@ -406,28 +516,26 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
                 }
                 lastDelays[track] = last;
             }
-            else if (zipperMode == NZipperProtectionMode::Filtered)
-                NFilterProcessSamplesFloat(zipperFilter, zipperStates[track], dl, dl, n);
             // Every mode stays inside the ring.
             for (int k = 0; k < n; ++k)
                 dl[k] = std::clamp(dl[k], lo, 0.0f);
         }
         Line& line = lines[ch];
-        float const* x = in[ch];
-        if (highQuality)
-            for (int k = 0; k < n; ++k)
-            {
-                for (int p = 0; p < 4; ++p)
-                    paths[p][ch][k] = level[p][k] * line.GetSinc(delay[p][k]);
-                line.Push(x[k]);
-            }
-        else
-            for (int k = 0; k < n; ++k)
-            {
-                for (int p = 0; p < 4; ++p)
-                    paths[p][ch][k] = level[p][k] * line.Get(delay[p][k]);
-                line.Push(x[k]);
-            }
+        // The ring holds far more than a block beyond the longest delay, so the
+        // block is written first and every read is made relative to the write
+        // position its sample had.
+        int const write0 = line.write;
+        for (int k = 0; k < n; ++k)
+            line.Push(in[ch][k]);
+        for (int p = 0; p < 4; ++p)
+        {
+            float* const dst = paths[p][ch];
+            if (highQuality)
+                for (int k = 0; k < n; ++k)
+                    dst[k] = level[p][k] * line.GetSincAt(write0 + k, delay[p][k]);
+            else
+                line.ReadCubic(write0, delay[p], level[p], dst, n);
+        }
     }
 
     float* direct[2] = {paths[0][0], paths[0][1]};

@@ -53,6 +53,10 @@ public:
         // d <= 0 reaches into the past; d = 0 is the newest fully readable position.
         float Get(double d) const noexcept;
         float GetSinc(double d) const noexcept;
+        // As GetSinc for the sample whose write position was writeAt.
+        float GetSincAt(int writeAt, double d) const noexcept;
+        // out[k] = levels[k] × Get(delays[k]) for the sample written at write0 + k.
+        void ReadCubic(int write0, float const* delays, float const* levels, float* out, int n) const noexcept;
         void Push(float x) noexcept
         {
             buffer[size_t(write)] = x;
