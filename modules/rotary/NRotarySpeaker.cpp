@@ -38,11 +38,43 @@ void SqrtArray(float* x, int n) noexcept
 #endif
 }
 
-// x = exp(x) lane by lane.
+// x = exp(x) lane by lane for the path levels (x <= 0): 2^(x·log2 e) as an
+// integer power of two times a degree-6 polynomial of the fraction, within
+// a few float roundings of libm; below -87 the level is 0.
 void ExpArray(float* x, int n) noexcept
 {
+    typedef float F8 __attribute__((vector_size(32)));
+    typedef int I8 __attribute__((vector_size(32)));
+    F8 const log2e = F8{} + 1.4426950408889634f;
+    F8 const lowest = F8{} - 126.0f;
     for (int i = 0; i < Rounded8(n); i += 8)
-        exp(NVec8F::Load(x + i)).Store(x + i);
+    {
+        F8 v;
+        std::memcpy(&v, x + i, sizeof v);
+        F8 t = v * log2e;
+        t = t < lowest ? lowest : t;
+        t = t > F8{} ? F8{} : t;
+        I8 whole = __builtin_convertvector(t, I8);
+        F8 wholeF = __builtin_convertvector(whole, F8);
+        I8 const adjust = wholeF > t ? I8{} + 1 : I8{};
+        whole -= adjust;
+        wholeF = __builtin_convertvector(whole, F8);
+        F8 const f = t - wholeF; // 0 .. 1
+        // Least-squares fit of 2^f on [0, 1] (relative, 2e-8 before rounding).
+        F8 p = F8{} + 2.1683438e-4f;
+        p = p * f + 1.2437936e-3f;
+        p = p * f + 9.6799871e-3f;
+        p = p * f + 5.5482149e-2f;
+        p = p * f + 2.4023031e-1f;
+        p = p * f + 6.9314688e-1f;
+        p = p * f + 1.0f;
+        I8 const bits = (whole + 127) << 23;
+        F8 scale;
+        std::memcpy(&scale, &bits, sizeof scale);
+        F8 r = p * scale;
+        r = v * log2e <= lowest ? F8{} : r;
+        std::memcpy(x + i, &r, sizeof r);
+    }
 }
 
 void SinArray(float* x, int n) noexcept
@@ -480,26 +512,36 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
             // side by side: the same for any cut of the blocks, and far cheaper
             // than the general kernel.
             double const b0 = zipperFilter.b0, b1 = zipperFilter.b1, a1 = zipperFilter.negA1;
-            double x1[4], y1[4];
-            for (int p = 0; p < 4; ++p)
-            {
-                x1[p] = zipperStates[p * 2 + ch].x1;
-                y1[p] = zipperStates[p * 2 + ch].y1;
-            }
+            NFilterState* const st[4] = {&zipperStates[ch], &zipperStates[2 + ch], &zipperStates[4 + ch],
+                                         &zipperStates[6 + ch]};
+            double xa = st[0]->x1, xb = st[1]->x1, xc = st[2]->x1, xd = st[3]->x1;
+            double ya = st[0]->y1, yb = st[1]->y1, yc = st[2]->y1, yd = st[3]->y1;
+            float* const da = delay[0];
+            float* const db = delay[1];
+            float* const dc = delay[2];
+            float* const dd = delay[3];
             for (int k = 0; k < n; ++k)
-                for (int p = 0; p < 4; ++p)
-                {
-                    double const xk = double(delay[p][k]);
-                    double const y = b0 * xk + b1 * x1[p] + a1 * y1[p];
-                    x1[p] = xk;
-                    y1[p] = y;
-                    delay[p][k] = float(y);
-                }
+            {
+                double const ia = da[k], ib = db[k], ic = dc[k], id = dd[k];
+                ya = b0 * ia + b1 * xa + a1 * ya;
+                yb = b0 * ib + b1 * xb + a1 * yb;
+                yc = b0 * ic + b1 * xc + a1 * yc;
+                yd = b0 * id + b1 * xd + a1 * yd;
+                xa = ia;
+                xb = ib;
+                xc = ic;
+                xd = id;
+                da[k] = float(ya);
+                db[k] = float(yb);
+                dc[k] = float(yc);
+                dd[k] = float(yd);
+            }
+            double const xs[4] = {xa, xb, xc, xd}, ys[4] = {ya, yb, yc, yd};
             for (int p = 0; p < 4; ++p)
             {
                 // Denormals flushed so a settled delay costs nothing.
-                zipperStates[p * 2 + ch].x1 = std::fabs(x1[p]) < 1e-30 ? 0.0 : x1[p];
-                zipperStates[p * 2 + ch].y1 = std::fabs(y1[p]) < 1e-30 ? 0.0 : y1[p];
+                st[p]->x1 = std::fabs(xs[p]) < 1e-30 ? 0.0 : xs[p];
+                st[p]->y1 = std::fabs(ys[p]) < 1e-30 ? 0.0 : ys[p];
             }
         }
         for (int p = 0; p < 4; ++p)
