@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <chrono>
+#include <thread>
 
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
@@ -408,4 +410,32 @@ TEST_F(NRotaryTest, BandGroupPresetsCarryTheSpeedShapeOfBandsInUse)
     NXmlStore load(&empty, 0);
     EXPECT_EQ(m.StoreGroup(m.bands[1].group, load), 1);
     EXPECT_EQ(m.speedShapes[1].GetCount(), 2);
+}
+
+// A cabinet change crosses three threads: flagged on the audio thread, renamed
+// on the main thread under both locks, rebuilt on the pool and faded in.
+TEST_F(NRotaryTest, CabinetChangeIsRebuiltOnThePoolAndFadedIn)
+{
+    NRotaryRig rig(44100.0);
+    NRotaryPlugin& m = *rig.module;
+    rig.Set(m.cabinetGroup, 1.0);
+    auto const input = Stereo(256, 2);
+    rig.Run(input, 256);
+    EXPECT_EQ(Utf8(m.speakers[0]->filterName), "RotaryIRWood1");
+    rig.Set(m.material, 1.0 / 20.0); // "Wood 2"
+    rig.Run(input, 256);             // the block flags it; the events rename
+    EXPECT_EQ(Utf8(m.speakers[0]->filterName), "RotaryIRWood2");
+    EXPECT_EQ(Utf8(m.ambienceProcessor.name), "RotaryIRAmbWood1");
+    bool sawFade = false;
+    for (int i = 0; i < 2000 && !(sawFade && !m.speakers[0]->front.fading); ++i)
+    {
+        rig.Run(input, 256);
+        sawFade = sawFade || m.speakers[0]->front.fading;
+        if (m.speakers[0]->front.buildQueued)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(sawFade);
+    EXPECT_FALSE(m.speakers[0]->front.buildQueued);
+    NConvolution<float, 3> const& conv = *m.speakers[0]->front.current->convolutions[0];
+    EXPECT_GT(conv.directLength, 0);
 }
