@@ -233,6 +233,9 @@ void NConv::InitializeState(State& state)
 {
     try
     {
+        // The pool exists before the first block: making its workers allocates.
+        if (stageCount > 0)
+            Pool();
         state.Clear();
         std::fill(std::begin(state.history), std::end(state.history), 0.0f);
         state.writePosition = 256;

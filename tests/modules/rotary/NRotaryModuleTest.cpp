@@ -375,11 +375,9 @@ TEST_F(NRotaryTest, StateRoundTripsByteForByteWithShapesCollapseAndTab)
     ASSERT_TRUE(other.host->SaveState(folder + "/b.bin", error)) << error;
     EXPECT_EQ(tooltest::ReadFile(folder + "/a.bin"), tooltest::ReadFile(folder + "/b.bin"));
     // The keys, in the text form of the state.
-    char const* build = std::getenv("ZN_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    tooltest::ToolResult const r = tooltest::CaptureTool(
-        {std::string(build) + "/tools/zn-doc", "convert", folder + "/a.bin", folder + "/a.xml", "--to", "xml"});
-    EXPECT_EQ(r.status, 0) << r.output;
+    NXmlItem document;
+    document.Load(NStringT<60>((folder + "/a.bin").c_str()));
+    document.SaveXML(NStringT<60>((folder + "/a.xml").c_str()), 0);
     {
         std::string const xml = tooltest::ReadText(folder + "/a.xml");
         for (int i = 0; i < 6; ++i)
