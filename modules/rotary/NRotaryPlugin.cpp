@@ -11,6 +11,7 @@
 #include "base/strings/NStringFormatter.h"
 #include "plugin/core/NPluginCreateParams.h"
 #include "plugin/modular/NModuleFactories.h"
+#include "system/module/NGlobals.h"
 
 char const* const NRotaryCabinetTypeNames[21] = {
     "Wood 1",  "Wood 2",  "Wood 3",  "Wood 4",  "Wood 5",    "Wood 6",    "Wood 7",
@@ -154,7 +155,8 @@ void NRotaryPlugin::CreateParameters()
     Range(gain, -24.0, 24.0, 0.0);
     gain.SetD(o, S("Gain"), S("Gain"), S("<name>Gain</name> is the output gain."));
     gain.shortName = S("Output");
-    Double(widening, o, S("Widening"), S("Widening"), -1.0, 4.0, 0.0);
+    Range(widening, -1.0, 4.0, 0.0);
+    widening.SetD(o, S("Widening"), S("Widening"), NGetGlobals().LoadDocumentation(S("P_Widening")));
     Double(dryWet, o, S("Dry/Wet"), S("DryWet"), 0.0, 1.0, 1.0);
     Double(algorithm, o, S("Algorithm"), S("Algorithm"), 0.0, 1.0, 1.0,
            "<name>Algorithm</name> blends the simulator (0%) with the mathematical model (100%).");

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "base/core/NException.h"
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
@@ -55,6 +56,12 @@ TEST_F(NRotaryTest, FreshModuleHasTheDefaults)
         {&m.logAcceleration, "Off"},   {&m.economy, "On"},
         {&m.radius, "60.0%"},          {&m.width, "80.0%"},
         {&m.tremolo, "60.0%"},         {&m.filter, "100.0%"},
+        {&m.widening, "0.00%"},        {&m.absorption, "0.00%"},
+        {&m.character, "50.0%"},       {&m.oversampling, "Off"},
+        {&m.time, "50.0%"},            {&m.zipperDepth, "0.00%"},
+        {&m.radiusIncrease, "0.00%"},  {&m.cabinetDepth, "100.0%"},
+        {&m.distance, "0.00%"},        {&m.dampening, "0.00%"},
+        {&m.bandGains[0], "0.00 dB"},  {&m.bandGains[5], "0.00 dB"},
     };
     for (Row const& row : rows)
         EXPECT_EQ(Utf8(row.p->GetParameterValueText()), row.text) << Utf8(row.p->GetParameterName(0));
@@ -436,4 +443,74 @@ TEST_F(NRotaryTest, CabinetChangeIsRebuiltOnThePoolAndFadedIn)
     EXPECT_FALSE(m.speakers[0]->front.buildQueued);
     NConvolution<float, 3> const& conv = *m.speakers[0]->front.current->convolutions[0];
     EXPECT_GT(conv.directLength, 0);
+}
+
+TEST_F(NRotaryTest, CrossoverLimitsFollowBandsFocusAndWidth)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    auto limit = [&](int i) { return *m.bandLimits[size_t(i)].value.value; };
+    rig.Set(m.bandCount, 0.4); // 3 bands
+    EXPECT_NEAR(limit(0), 2.4245, 1e-4);
+    EXPECT_NEAR(limit(1), 3.2745, 1e-4);
+    rig.Set(m.bandCount, 0.2); // 2 bands
+    rig.Set(m.focus, 0.0);
+    EXPECT_DOUBLE_EQ(limit(0), 2.0);
+    rig.Set(m.focus, 1.0);
+    EXPECT_NEAR(limit(0), std::log10(5000.0), 1e-12);
+    rig.Set(m.bandCount, 1.0); // 6 bands
+    rig.Set(m.focus, 0.0);
+    rig.Set(m.bandWidth, 1.0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(limit(i), 2.0 + 0.18125 * i, 1e-12) << i;
+    // Editing a limit directly leaves Focus and Band width alone.
+    rig.Set(m.bandLimits[2], 0.5);
+    EXPECT_EQ(*m.focus.value.value, 0.0);
+    EXPECT_EQ(*m.bandWidth.value.value, 1.0);
+}
+
+TEST_F(NRotaryTest, ReflectionsAndDampeningReachTheSpeakers)
+{
+    NRotaryRig rig(44100.0);
+    NRotaryPlugin& m = *rig.module;
+    struct Row
+    {
+        double reflections, back, close, distant;
+    };
+    for (Row const& row : {Row{0.0, 1, 0, 0}, Row{0.5, 1, 1, 1}, Row{1.0, 0, 0, 1}, Row{0.125, 1, 0.5, 0}})
+    {
+        rig.Set(m.bands[0].reflections, row.reflections);
+        rig.Run(Silence(256), 256);
+        EXPECT_DOUBLE_EQ(m.speakers[0]->backLevel, row.back) << row.reflections;
+        EXPECT_DOUBLE_EQ(m.speakers[0]->closeLevel, row.close) << row.reflections;
+        EXPECT_DOUBLE_EQ(m.speakers[0]->distantLevel, row.distant) << row.reflections;
+    }
+    rig.Set(m.dampening, 1.0);
+    rig.Run(Silence(256), 256);
+    EXPECT_EQ(m.speakers[0]->bankStates[0].lengthLimit, 512 * 140 / 512);
+    rig.Set(m.dampening, 0.0);
+    rig.Run(Silence(256), 256);
+    EXPECT_EQ(m.speakers[0]->bankStates[0].lengthLimit, 512);
+}
+
+TEST_F(NRotaryTest, SimulatorBanksComeFromTheEmbeddedLargeLibrary)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    EXPECT_EQ(m.dataLibrary.GetFlags(), 7); // bzip2 files and definition
+    struct Row
+    {
+        char const* id;
+        int rate, length;
+    };
+    for (Row const& row : {Row{"ir44100", 44100, 512}, Row{"ir48000", 48000, 557}, Row{"ir88200", 88200, 1024},
+                           Row{"ir96000", 96000, 1114}})
+    {
+        NMultiConvolution bank;
+        bank.Load(m.dataMapper.Get(NStringT<60>(row.id)), double(row.rate), 1);
+        m.dataMapper.ReleaseResource();
+        EXPECT_EQ(bank.length, row.length) << row.id;
+        EXPECT_EQ(bank.count, 256) << row.id;
+    }
+    EXPECT_THROW(m.dataMapper.Get(NStringT<60>("ir32000")), NException);
 }

@@ -40,11 +40,14 @@ struct NRotaryRig
         in.assign(size_t(channels), std::vector<float>());
         out.assign(size_t(channels), std::vector<float>());
     }
-    // Sets a parameter as the editor would, between blocks.
+    // Sets a parameter as an editor's text entry would, between blocks: the
+    // processing value follows at once and the main-thread handlers run.
     void Set(NParameter& p, double ratio)
     {
         p.SetParameterEdited(ratio);
-        p.NotifyChanged(1, 0, 1);
+        p.SetParameterProcessing(p.GetParameterEdited());
+        p.QueueChange();
+        NEventProcessor::Global.ExecuteEvents();
     }
     // Runs n frames of the given input (per channel) in blocks; returns the output.
     std::vector<std::vector<float>> Run(std::vector<std::vector<float>> const& input, int block)
