@@ -1,12 +1,12 @@
 #include "dsp/convolution/NConvolution.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstring>
 
 #include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
-#include "dsp/spectral/NConvolutionDirect.h"
 #include "system/module/NGlobals.h"
 
 using NConv = NConvolution<float, 3>;
@@ -24,6 +24,20 @@ void MultiplyPacked(float* dst, float const* a, float const* b, int n) noexcept
         float const im = a[i] * b[i + 1] + a[i + 1] * b[i];
         dst[i] = re;
         dst[i + 1] = im;
+    }
+}
+
+// y[t] += sum over k of h[k]·x[t - k], one fused multiply-add per tap in tap
+// order, as NConvolutionDirect computes it; written here so that the loop over
+// t vectorises (this file is built with the dynamic cost model).
+void DirectHead(float const* __restrict x, float* __restrict y, int n, float const* __restrict h, int m) noexcept
+{
+    for (int k = 0; k < m; ++k)
+    {
+        float const tap = h[k];
+        float const* __restrict xs = x - k;
+        for (int t = 0; t < n; ++t)
+            y[t] = std::fma(tap, xs[t], y[t]);
     }
 }
 
@@ -326,7 +340,7 @@ void NConv::ProcessSamples(State& state, float const* in, float* out, int n) noe
                 stage.readPosition = r;
             }
         }
-        NConvolutionDirect(state.history + p, o, c, head, directLength);
+        DirectHead(state.history + p, o, c, head, directLength);
         if (state.writePosition >= kHistory)
         {
             if (stagesHere > 0)
