@@ -567,8 +567,14 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
         // block is written first and every read is made relative to the write
         // position its sample had.
         int const write0 = line.write;
-        for (int k = 0; k < n; ++k)
-            line.Push(in[ch][k]);
+        {
+            int const size = line.mask + 1;
+            int const first = std::min(n, size - write0);
+            std::memcpy(line.buffer.data() + write0, in[ch], size_t(first) * sizeof(float));
+            if (first < n)
+                std::memcpy(line.buffer.data(), in[ch] + first, size_t(n - first) * sizeof(float));
+            line.write = (write0 + n) & line.mask;
+        }
         for (int p = 0; p < 4; ++p)
         {
             float* const dst = paths[p][ch];
