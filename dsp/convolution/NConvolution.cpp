@@ -5,6 +5,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
+
 #include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
 #include "system/module/NGlobals.h"
@@ -32,11 +36,35 @@ void MultiplyPacked(float* dst, float const* a, float const* b, int n) noexcept
 // t vectorises (this file is built with the dynamic cost model).
 void DirectHead(float const* __restrict x, float* __restrict y, int n, float const* __restrict h, int m) noexcept
 {
+    int t0 = 0;
+#if defined(__AVX__) && defined(__FMA__)
+    // 32 outputs stay in registers while every tap passes: one load per
+    // multiply-add instead of a load and a store of the output as well.
+    for (; t0 + 32 <= n; t0 += 32)
+    {
+        __m256 a0 = _mm256_loadu_ps(y + t0), a1 = _mm256_loadu_ps(y + t0 + 8);
+        __m256 a2 = _mm256_loadu_ps(y + t0 + 16), a3 = _mm256_loadu_ps(y + t0 + 24);
+        float const* xs = x + t0;
+        for (int k = 0; k < m; ++k)
+        {
+            __m256 const tap = _mm256_set1_ps(h[k]);
+            float const* p = xs - k;
+            a0 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p), a0);
+            a1 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 8), a1);
+            a2 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 16), a2);
+            a3 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 24), a3);
+        }
+        _mm256_storeu_ps(y + t0, a0);
+        _mm256_storeu_ps(y + t0 + 8, a1);
+        _mm256_storeu_ps(y + t0 + 16, a2);
+        _mm256_storeu_ps(y + t0 + 24, a3);
+    }
+#endif
     for (int k = 0; k < m; ++k)
     {
         float const tap = h[k];
         float const* __restrict xs = x - k;
-        for (int t = 0; t < n; ++t)
+        for (int t = t0; t < n; ++t)
             y[t] = std::fma(tap, xs[t], y[t]);
     }
 }
