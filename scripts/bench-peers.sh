@@ -23,6 +23,8 @@ ROWS=(
   "Cross --outputs 4|$calfuri/XOver4Band"
   "BandPass --script @bandpass|sox:highpass 100 lowpass 8000"
   "VolPan --script @volpan|$calfuri/StereoTools"
+  "Rotary|$calfuri/RotarySpeaker"
+  "Rotary --script @rotarycabinet|$calfuri/RotarySpeaker"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }
@@ -40,6 +42,7 @@ sox -n -r 48000 -c 2 -b 24 "$in" synth 60 pinknoise vol 0.5
 # HP 12 at 100 Hz and LP 12 at 8 kHz, as the sox peer; a moved pan and width, so every step runs.
 printf '0 set HPEnable 1\n0 text HPF 100\n0 set LPEnable 1\n0 text LPF 8000\n' >"$work/bandpass.txt"
 printf '0 set Panorama 0.6\n0 set Widening 0.5\n0 set Gain 0.55\n' >"$work/volpan.txt"
+printf '0 set CabinetEnabled 1\n' >"$work/rotarycabinet.txt"
 
 # Median wall time in milliseconds of a command run $runs times (whole process).
 median_ms() {

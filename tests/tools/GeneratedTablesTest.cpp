@@ -34,6 +34,7 @@ Generator const kGenerators[] = {
     {"gen_oversampler.py", "dsp/oversampling/NOversamplerCoefficients.cpp"},
     {"gen_pipeline_oversampling_reference.py", "tests/plugin/core/data/pipeline_oversampling_reference.txt"},
     {"gen_pitch_reference.py", "tests/dsp/spectral/data/autocorrelation_lags.txt"},
+    {"gen_rotary_data.py", "resources/rotary/ (cabinet responses, simulator banks, files.cmake)"},
     {"gen_saturation_amp.py", "tests/dsp/dynamics/data/amp_reference.txt"},
     {"gen_windows_reference.py", "tests/dsp/spectral/data/windows_reference.txt"},
     {"gen_windows_sinc.py", "dsp/delay/NSincCoefficients.cpp"},

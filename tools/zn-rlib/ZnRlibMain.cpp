@@ -23,13 +23,15 @@
 namespace
 {
 char const kUsage[] =
-    "usage: zn-rlib build OUT FILE... --kind small|large [--base DIR] [--compress] [--flags N]\n"
+    "usage: zn-rlib build OUT FILE... --kind small|large [--base DIR] [--compress] [--flags N] [--ids]\n"
     "       zn-rlib list LIB --kind small|large\n"
     "       zn-rlib extract LIB DIR --kind small|large\n"
     "FILE names are relative to --base (default: the current folder) and become the\n"
     "identifiers (small) or \"path\" attributes (large). --compress stores small-library\n"
     "resources zlib-compressed. --flags is the large library's flag set, 0 to 31:\n"
-    "1 compress files, 2 compress definition, 4 bzip2, 8 no thread pool, 16 scramble.\n";
+    "1 compress files, 2 compress definition, 4 bzip2, 8 no thread pool, 16 scramble.\n"
+    "--ids lists a large library's files as resources named by their path, for the\n"
+    "resource mapper, instead of as plain \"file\" items.\n";
 
 int Usage(std::string const& problem)
 {
@@ -159,7 +161,38 @@ int ExtractSmall(std::string const& in, std::string const& folder)
 
 // ---- large libraries ----
 
-int BuildLarge(std::string const& out, std::vector<std::string> const& files, std::string const& base, int flags)
+// Resource items ("resourcefile" under "resources", with "id" and "path") are
+// the files of a library that a resource mapper opens.
+class ResourceItemResolver : public NLargeResourceLibrary::NItemResolver
+{
+public:
+    NStream* IsFile(NStringT<60> const& folder, NXmlItem& item) override
+    {
+        if (!NXmlItem::NamesMatch(item.name, NStringT<60>("resourcefile")))
+            return nullptr;
+        return new NFileStream(NPathFormat<0>::AppendPath(folder, item.GetExistingAttribute(
+                                                                      NStringAndHashT<24>(NLargeResourceLibrary::AttributePath))
+                                                                      .GetString()),
+                               kRead);
+    }
+};
+
+void DefineResources(NXmlItem& definition, std::vector<std::string> const& files)
+{
+    NXmlItem* const resources = definition.GetSubItem(NResourceLibrary::RootName);
+    for (std::string const& name : files)
+    {
+        auto* const item = new NXmlItem;
+        item->name = NStringT<60>("resourcefile");
+        item->parent = resources;
+        resources->children.Append(item);
+        item->SetAttribute(NStringAndHashT<24>(NResourceLibrary::AttributeID), NVariant(FromArgument(name)));
+        item->SetAttribute(NStringAndHashT<24>(NLargeResourceLibrary::AttributePath), NVariant(FromArgument(name)));
+    }
+}
+
+int BuildLarge(std::string const& out, std::vector<std::string> const& files, std::string const& base, int flags,
+               bool ids)
 {
     NXmlItem definition;
     NStringList paths;
@@ -172,10 +205,19 @@ int BuildLarge(std::string const& out, std::vector<std::string> const& files, st
         if (NFile::IsDirectory(full))
             Fail("\"" + files[size_t(i)] + "\" is a folder; list its files");
     }
-    NLargeResourceLibrary::CreateDefinitionFromPath(paths, definition);
     NFileStream file(FromArgument(out), kCreate);
-    NLargeResourceLibrary::NItemResolver resolver;
-    NLargeResourceLibrary::Compile(FromArgument(base), definition, file, resolver, flags);
+    if (ids)
+    {
+        DefineResources(definition, files);
+        ResourceItemResolver resolver;
+        NLargeResourceLibrary::Compile(FromArgument(base), definition, file, resolver, flags);
+    }
+    else
+    {
+        NLargeResourceLibrary::CreateDefinitionFromPath(paths, definition);
+        NLargeResourceLibrary::NItemResolver resolver;
+        NLargeResourceLibrary::Compile(FromArgument(base), definition, file, resolver, flags);
+    }
     file.Close();
     return 0;
 }
@@ -241,6 +283,7 @@ int main(int argc, char** argv)
     std::string kind;
     std::string base = ".";
     bool compress = false;
+    bool ids = false;
     bool hasFlags = false;
     int flags = 0;
     for (int i = 2; i < argc; ++i)
@@ -264,6 +307,8 @@ int main(int argc, char** argv)
         }
         else if (argument == "--compress")
             compress = true;
+        else if (argument == "--ids")
+            ids = true;
         else if (argument == "--flags")
         {
             std::string text;
@@ -288,6 +333,8 @@ int main(int argc, char** argv)
         return Usage("--compress is for building small libraries");
     if (hasFlags && (!large || command != "build"))
         return Usage("--flags is for building large libraries");
+    if (ids && (!large || command != "build"))
+        return Usage("--ids is for building large libraries");
     try
     {
         if (command == "build")
@@ -295,7 +342,7 @@ int main(int argc, char** argv)
             if (positional.size() < 2)
                 return Usage("build takes OUT and at least one FILE");
             const std::vector<std::string> files(positional.begin() + 1, positional.end());
-            return large ? BuildLarge(positional[0], files, base, flags)
+            return large ? BuildLarge(positional[0], files, base, flags, ids)
                          : BuildSmall(positional[0], files, base, compress);
         }
         if (command == "list")

@@ -1,0 +1,479 @@
+#include "dsp/convolution/NConvolution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <climits>
+#include <cstring>
+
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
+
+#include "base/core/NException.h"
+#include "base/strings/NStringFormatter.h"
+#include "system/module/NGlobals.h"
+
+using NConv = NConvolution<float, 3>;
+
+namespace
+{
+// dst = a × b on packed real spectra of n values: DC and Nyquist real, the rest complex.
+void MultiplyPacked(float* dst, float const* a, float const* b, int n) noexcept
+{
+    dst[0] = a[0] * b[0];
+    dst[1] = a[1] * b[1];
+    for (int i = 2; i < n; i += 2)
+    {
+        float const re = a[i] * b[i] - a[i + 1] * b[i + 1];
+        float const im = a[i] * b[i + 1] + a[i + 1] * b[i];
+        dst[i] = re;
+        dst[i + 1] = im;
+    }
+}
+
+// y[t] += sum over k of h[k]·x[t - k], one fused multiply-add per tap in tap
+// order, as NConvolutionDirect computes it; written here so that the loop over
+// t vectorises (this file is built with the dynamic cost model).
+void DirectHead(float const* __restrict x, float* __restrict y, int n, float const* __restrict h, int m) noexcept
+{
+    int t0 = 0;
+#if defined(__AVX__) && defined(__FMA__)
+    // 32 outputs stay in registers while every tap passes: one load per
+    // multiply-add instead of a load and a store of the output as well.
+    for (; t0 + 32 <= n; t0 += 32)
+    {
+        __m256 a0 = _mm256_loadu_ps(y + t0), a1 = _mm256_loadu_ps(y + t0 + 8);
+        __m256 a2 = _mm256_loadu_ps(y + t0 + 16), a3 = _mm256_loadu_ps(y + t0 + 24);
+        float const* xs = x + t0;
+        for (int k = 0; k < m; ++k)
+        {
+            __m256 const tap = _mm256_set1_ps(h[k]);
+            float const* p = xs - k;
+            a0 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p), a0);
+            a1 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 8), a1);
+            a2 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 16), a2);
+            a3 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 24), a3);
+        }
+        _mm256_storeu_ps(y + t0, a0);
+        _mm256_storeu_ps(y + t0 + 8, a1);
+        _mm256_storeu_ps(y + t0 + 16, a2);
+        _mm256_storeu_ps(y + t0 + 24, a3);
+    }
+#endif
+    for (int k = 0; k < m; ++k)
+    {
+        float const tap = h[k];
+        float const* __restrict xs = x - k;
+        for (int t = t0; t < n; ++t)
+            y[t] = std::fma(tap, xs[t], y[t]);
+    }
+}
+
+void MultiplyAddPacked(float* dst, float const* a, float const* b, int n) noexcept
+{
+    dst[0] += a[0] * b[0];
+    dst[1] += a[1] * b[1];
+    for (int i = 2; i < n; i += 2)
+    {
+        float const re = a[i] * b[i] - a[i + 1] * b[i + 1];
+        float const im = a[i] * b[i + 1] + a[i + 1] * b[i];
+        dst[i] += re;
+        dst[i + 1] += im;
+    }
+}
+} // namespace
+
+std::atomic<int64_t> NConv::StageWaits{0};
+
+namespace
+{
+void WaitForStage(NConv::State::FFTStage& stage) noexcept
+{
+    if (stage.GetState() != NThreadPool::Task::kIdle)
+    {
+        NConv::StageWaits.fetch_add(1, std::memory_order_relaxed);
+        stage.TaskWait(false);
+    }
+}
+} // namespace
+
+NThreadPool& NConv::Pool()
+{
+    NThreadPool& pool = NGetGlobals().threadPool;
+    // Workers call this while they rebuild a set; the pool then exists already.
+    if (pool.GetWorkerCount() == 0)
+        pool.Initialize(-1);
+    return pool;
+}
+
+// ---- stages ----
+
+NConv::State::FFTStage::~FFTStage()
+{
+    StopThread();
+}
+
+void NConv::State::FFTStage::ProcessTask()
+{
+    owner->ProcessStage(*this, index);
+}
+
+void NConv::State::FFTStage::StopThread() noexcept
+{
+    try
+    {
+        NGetGlobals().threadPool.CancelTask(*this, INT_MAX);
+    }
+    catch (...)
+    {
+        // The pool lock waits and cannot refuse; whatever happened, the wait
+        // below still makes sure no worker uses the stage any more.
+    }
+    TaskWait(false);
+}
+
+void NConv::State::Clear() noexcept
+{
+    // Stop every task before any stage goes: a later stage's task never reads
+    // an earlier one, but all of them read the owner's partitions.
+    for (auto& stage : stages)
+        stage->StopThread();
+    stages.clear();
+}
+
+// ---- response ----
+
+void NConv::Clear() noexcept
+{
+    stageCount = 0;
+    largestBlock = 0;
+    directLength = 0;
+    delayCounts[0] = delayCounts[1] = delayCounts[2] = 0;
+    for (auto& list : partitions)
+        std::vector<NBufferFFT>().swap(list);
+}
+
+template <typename U>
+void NConv::Initialize(U const* response, int length, char withHead)
+{
+    try
+    {
+        if (length < 1 || response == nullptr)
+        {
+            Clear();
+            return;
+        }
+        std::vector<float> samples(response, response + length);
+        LoadResponse(samples.data(), length, withHead);
+    }
+    catch (NException const&)
+    {
+        Clear();
+        throw;
+    }
+    catch (...)
+    {
+        Clear();
+        NFATALEXCEPTION(NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(NStringT<60>("NConvolution::Initialize")));
+    }
+}
+
+template void NConv::Initialize<float>(float const*, int, char);
+template void NConv::Initialize<double>(double const*, int, char);
+
+void NConv::LoadResponse(float const* response, int length, char withHead)
+{
+    int const L = length;
+    int const headTaps = withHead ? kMaxHead : 0;
+    blockSizes[0] = 128;
+    blockSizes[1] = 512;
+    blockSizes[2] = 2048;
+    int32_t delays[kStages] = {0, 0, 0};
+    int a = (L + 127) / 128 - (withHead ? 2 : 0);
+    int b = 0;
+    int c = 0;
+    int count = a > 0 ? 1 : 0;
+    int largest = 128 * count;
+    if (L >= 1536)
+    {
+        b = (L - 1024) / 512;
+        a -= 4 * b;
+        count = 2;
+        largest = 512;
+        int const s = headTaps + 128 * a;
+        delays[1] = (s - 1024) / 128;
+        if (s == 1536)
+        {
+            delays[1] = 0;
+            a -= 4;
+            b += 1;
+        }
+        if (L >= 6144)
+        {
+            c = (L - 4096) / 2048;
+            b -= 4 * c;
+            count = 3;
+            largest = 2048;
+            int const t = headTaps + 128 * a + 512 * b;
+            delays[2] = (t - 4096) / 512;
+            if (t / 512 == 12)
+            {
+                delays[2] = 0;
+                b -= 4;
+                c += 1;
+            }
+        }
+    }
+    int const counts[kStages] = {std::max(a, 0), b, c};
+
+    // Build everything aside, then publish: a failure leaves the old response.
+    float newHead[kHeadRoom] = {};
+    int newDirect = 0;
+    int used = 0;
+    if (withHead)
+    {
+        int const taps = std::min(L, kMaxHead);
+        std::copy(response, response + taps, newHead);
+        newDirect = (taps + 15) / 16 * 16;
+        used = taps;
+    }
+    std::vector<NBufferFFT> newPartitions[kStages];
+    for (int s = 0; s < count; ++s)
+    {
+        int const B = blockSizes[s];
+        NFFT<float> fft;
+        fft.SetSize(2 * B);
+        newPartitions[s].resize(size_t(counts[s]));
+        for (NBufferFFT& part : newPartitions[s])
+        {
+            part.values.assign(size_t(2 * B), 0.0f);
+            part.count = 2 * B;
+            int const take = std::max(0, std::min(B, L - used));
+            if (take > 0)
+                std::copy(response + used, response + used + take, part.values.begin());
+            part.samples = take;
+            used += take;
+            // NFFT's forward transform is the plain DFT already.
+            fft.Forward(part.values.data());
+        }
+    }
+
+    std::copy(newHead, newHead + kHeadRoom, head);
+    directLength = newDirect;
+    stageCount = count;
+    largestBlock = largest;
+    for (int s = 0; s < kStages; ++s)
+    {
+        delayCounts[s] = delays[s];
+        partitions[s].swap(newPartitions[s]);
+    }
+}
+
+// ---- state ----
+
+void NConv::InitializeState(State& state)
+{
+    try
+    {
+        // The pool exists before the first block: making its workers allocates.
+        if (stageCount > 0)
+            Pool();
+        state.Clear();
+        std::fill(std::begin(state.history), std::end(state.history), 0.0f);
+        state.writePosition = 256;
+        state.stages.reserve(size_t(stageCount));
+        for (int s = 0; s < stageCount; ++s)
+        {
+            auto stage = std::make_unique<State::FFTStage>();
+            int const B = blockSizes[s];
+            stage->blockSize = B;
+            stage->fft.normalise = true;
+            stage->fft.gain = 1.0f;
+            stage->fft.SetSize(2 * B);
+            stage->accumulator.assign(size_t(2 * B), 0.0f);
+            stage->accumulated = 0;
+            stage->work.assign(size_t(2 * largestBlock), 0.0f);
+            stage->slots.resize(partitions[s].size());
+            for (NBufferFFT& slot : stage->slots)
+            {
+                slot.values.assign(size_t(2 * B), 0.0f);
+                slot.count = 2 * B;
+            }
+            if (s >= 1)
+                stage->delay.resize(size_t(delayCounts[s]));
+            for (NBufferSamples& entry : stage->delay)
+                entry.values.assign(size_t(B), 0.0f);
+            stage->ring.assign(size_t(3 * B), 0.0f);
+            stage->readPosition = 0;
+            stage->writePosition = 2 * B;
+            stage->newest = 0;
+            stage->delayIndex = 0;
+            stage->owner = this;
+            stage->index = s;
+            state.stages.push_back(std::move(stage));
+        }
+    }
+    catch (NException const&)
+    {
+        // Ends the set-up; the state may be incomplete (fewer stages).
+    }
+    catch (...)
+    {
+        NFATALEXCEPTION(
+            NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(NStringT<60>("NConvolution::InitializeState")));
+    }
+}
+
+// ---- processing ----
+
+void NConv::ProcessSamples(State& state, float const* in, float* out, int n) noexcept
+{
+    if (n < 1)
+        return;
+    if (directLength == 0)
+    {
+        if (in != out)
+            std::memmove(out, in, size_t(n) * sizeof(float));
+        return;
+    }
+    // A state left incomplete by a failed set-up runs the head alone.
+    int const stagesHere = std::min<int>(stageCount, int(state.stages.size()));
+    int done = 0;
+    while (done < n)
+    {
+        int const p = state.writePosition;
+        int const c = std::min(n - done, kHistory - p);
+        std::memmove(state.history + p, in + done, size_t(c) * sizeof(float));
+        state.writePosition += c;
+        float* const o = out + done;
+        if (stagesHere == 0)
+            std::fill(o, o + c, 0.0f);
+        else
+        {
+            for (int s = 0; s < stagesHere; ++s)
+            {
+                State::FFTStage& stage = *state.stages[size_t(s)];
+                int const size = 3 * stage.blockSize;
+                float const* ring = stage.ring.data();
+                int r = stage.readPosition;
+                // c never crosses a 128 boundary and every ring is a multiple of 128.
+                if (s == 0)
+                    std::memcpy(o, ring + r, size_t(c) * sizeof(float));
+                else
+                    for (int i = 0; i < c; ++i)
+                        o[i] += ring[r + i];
+                r += c;
+                if (r >= size)
+                    r = 0;
+                stage.readPosition = r;
+            }
+        }
+        DirectHead(state.history + p, o, c, head, directLength);
+        if (state.writePosition >= kHistory)
+        {
+            if (stagesHere > 0)
+                BlockStep(state);
+            std::memmove(state.history, state.history + 128, 256 * sizeof(float));
+            state.writePosition = 256;
+        }
+        done += c;
+    }
+}
+
+void NConv::BlockStep(State& state) noexcept
+{
+    int const stagesHere = std::min<int>(stageCount, int(state.stages.size()));
+    State::FFTStage& first = *state.stages[0];
+    WaitForStage(first);
+    std::memcpy(first.slots[size_t(first.newest)].values.data(), state.history + 256, 128 * sizeof(float));
+    int highest = 0;
+    for (int k = 0; k + 1 < stagesHere; ++k)
+    {
+        State::FFTStage& current = *state.stages[size_t(k)];
+        State::FFTStage& next = *state.stages[size_t(k + 1)];
+        int const Bk = blockSizes[k];
+        float* const block = current.slots[size_t(current.newest)].values.data();
+        float* const dst = next.accumulator.data() + next.accumulated;
+        if (!next.delay.empty())
+        {
+            // Held back by D blocks: feed the oldest, keep the newest.
+            float* const oldest = next.delay[size_t(next.delayIndex)].values.data();
+            std::memcpy(dst, oldest, size_t(Bk) * sizeof(float));
+            std::memcpy(oldest, block, size_t(Bk) * sizeof(float));
+            next.delayIndex = (next.delayIndex + 1) % int(next.delay.size());
+        }
+        else
+            std::memcpy(dst, block, size_t(Bk) * sizeof(float));
+        next.accumulated += Bk;
+        if (next.accumulated < blockSizes[k + 1])
+            break;
+        WaitForStage(next);
+        next.accumulator.swap(next.slots[size_t(next.newest)].values);
+        next.accumulated = 0;
+        highest = k + 1;
+    }
+    NThreadPool& pool = Pool();
+    int priority = 4;
+    for (int s = 0; s <= highest; ++s)
+    {
+        State::FFTStage& stage = *state.stages[size_t(s)];
+        if (blockSizes[s] <= 128)
+        {
+            ProcessStage(stage, s);
+            continue;
+        }
+        bool queued = false;
+        try
+        {
+            queued = pool.AddTask(stage, priority, 1);
+        }
+        catch (...)
+        {
+        }
+        // No worker to take it: the block is still due, so run it here.
+        if (!queued)
+            ProcessStage(stage, s);
+        priority = std::max(2, priority - 1);
+    }
+}
+
+void NConv::ProcessStage(State::FFTStage& stage, int stageIndex) noexcept
+{
+    int const B = blockSizes[stageIndex];
+    int const N = 2 * B;
+    std::vector<NBufferFFT> const& parts = partitions[stageIndex];
+    int const P = int(stage.slots.size());
+    if (P < 1)
+        return;
+    float* const slot = stage.slots[size_t(stage.newest)].values.data();
+    std::fill(slot + B, slot + N, 0.0f);
+    stage.fft.Forward(slot);
+    float* const work = stage.work.data();
+    if (int(parts.size()) < P)
+        std::fill(work, work + N, 0.0f);
+    else
+    {
+        MultiplyPacked(work, slot, parts[0].values.data(), N);
+        for (int j = 1; j < P; ++j)
+            MultiplyAddPacked(work, stage.slots[size_t((stage.newest + j) % P)].values.data(),
+                              parts[size_t(j)].values.data(), N);
+    }
+    stage.fft.Inverse(work);
+    float* const ring = stage.ring.data();
+    int const w = stage.writePosition;
+    if (w > B)
+    {
+        for (int i = 0; i < B; ++i)
+            ring[2 * B + i] += work[i];
+        std::memcpy(ring, work + B, size_t(B) * sizeof(float));
+        stage.writePosition = 0;
+    }
+    else
+    {
+        for (int i = 0; i < B; ++i)
+            ring[w + i] += work[i];
+        std::memcpy(ring + w + B, work + B, size_t(B) * sizeof(float));
+        stage.writePosition = w + B;
+    }
+    stage.newest = stage.newest == 0 ? P - 1 : stage.newest - 1;
+}

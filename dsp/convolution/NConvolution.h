@@ -1,0 +1,172 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/spectral/NFFT.h"
+#include "system/threads/NThreadPool.h"
+
+// Zero-latency partitioned convolution of one channel: a direct head of up to
+// 256 taps, then up to S uniformly partitioned FFT stages of 128, 512 and 2048
+// samples. Stage 0 runs on the caller's thread; larger stages run as tasks on
+// the process-wide pool and have one period of their own block to finish.
+// The response lives here, the running state in State, so a response can be
+// built before any state exists.
+template <typename T, int S>
+class NConvolution;
+
+template <>
+class NConvolution<float, 3>
+{
+public:
+    static constexpr int kStages = 3;
+    static constexpr int kHeadRoom = 384;
+    static constexpr int kMaxHead = 256;
+    static constexpr int kHistory = 384;
+
+    // One partition spectrum (or, in a state, one spectrum slot).
+    struct NBufferFFT
+    {
+        std::vector<float> values;
+        int32_t count = 0;   // 2B values in use
+        int32_t samples = 0; // response samples that went into it
+    };
+
+    // One held-back input block of a later stage.
+    struct NBufferSamples
+    {
+        std::vector<float> values;
+    };
+
+    class State
+    {
+    public:
+        // One FFT stage's running state and the pool task that runs it.
+        class FFTStage final : public NThreadPool::Task
+        {
+        public:
+            FFTStage() { chainedPriority = 2; }
+            // Stops the task first: the pool holds no reference afterwards.
+            ~FFTStage() override;
+            // Pool worker: runs the owner's stage on the newest block.
+            void ProcessTask() override;
+            // Any thread but a worker: removes a queued run or waits, without
+            // limit, for a running one. Cannot fail.
+            void StopThread() noexcept;
+
+            std::vector<float> accumulator;
+            int32_t accumulated = 0;
+            std::vector<float> work;
+            std::vector<NBufferFFT> slots;
+            NFFT<float> fft;
+            int32_t newest = 0;
+            std::vector<NBufferSamples> delay;
+            int32_t delayIndex = 0;
+            std::vector<float> ring;
+            int32_t readPosition = 0;
+            int32_t writePosition = 0;
+            NConvolution* owner = nullptr;
+            int32_t index = 0;
+            int32_t blockSize = 0;
+        };
+
+        State() = default;
+        State(State const&) = delete;
+        State& operator=(State const&) = delete;
+        ~State() { Clear(); }
+
+        // Any thread but a worker, never while the state is processed: stops
+        // every stage task (waiting for a running one) and destroys the stages.
+        void Clear() noexcept;
+
+        float history[kHistory] = {};
+        int32_t writePosition = 256;
+        std::vector<std::unique_ptr<FFTStage>> stages;
+    };
+
+    NConvolution() = default;
+    NConvolution(NConvolution const&) = delete;
+    NConvolution& operator=(NConvolution const&) = delete;
+    ~NConvolution() = default;
+
+    // Set-up thread (main or a pool worker); allocates. Loads a response of
+    // length taps; withHead puts its first taps into the direct head. Below 1
+    // tap the convolution passes its input through. NException passes on;
+    // other failures are reported and leave it passing through.
+    template <typename U>
+    void Initialize(U const* response, int length, char withHead);
+    // Set-up thread: forgets the response (pass-through).
+    void Clear() noexcept;
+    // Set-up thread, never while the state is processed: (re)builds a state
+    // for the current layout with silent history.
+    void InitializeState(State& state);
+    // Audio thread; never allocates or locks. in and out may be the same
+    // buffer. Waits (spinning) only for a pool stage still running when its
+    // next block is due.
+    void ProcessSamples(State& state, float const* in, float* out, int n) noexcept;
+    // Inline or from the stage's task: transforms the newest block, multiplies
+    // every partition and overlap-adds the result into the output ring.
+    void ProcessStage(State::FFTStage& stage, int stageIndex) noexcept;
+
+    // The global pool the stages run on; made on first use (at least 8 workers).
+    static NThreadPool& Pool();
+    // Any thread. How often the audio thread found a pool stage still running
+    // when its next block was due, and waited (process-wide, relaxed).
+    static std::atomic<int64_t> StageWaits;
+
+    int32_t stageCount = 0;
+    int32_t blockSizes[kStages] = {128, 512, 2048};
+    int32_t delayCounts[kStages] = {0, 0, 0};
+    int32_t largestBlock = 0;
+    float head[kHeadRoom] = {};
+    int32_t directLength = 0;
+    std::vector<NBufferFFT> partitions[kStages];
+
+private:
+    void BlockStep(State& state) noexcept;
+    void LoadResponse(float const* response, int length, char withHead);
+};
+
+// One convolution and one state per channel: the unit the cross-faded
+// processor builds, swaps and fades.
+template <typename T, int S>
+class NConvolutionProcessorBase
+{
+public:
+    NConvolutionProcessorBase() = default;
+    NConvolutionProcessorBase(NConvolutionProcessorBase const&) = delete;
+    NConvolutionProcessorBase& operator=(NConvolutionProcessorBase const&) = delete;
+    // States first (stopping their stage tasks), then the convolutions.
+    ~NConvolutionProcessorBase() { Clear(); }
+
+    // Set-up thread; allocates. Sizes the states, then the convolutions, to
+    // the channel count; new ones are empty (pass-through).
+    void Allocate(int channels)
+    {
+        if (channels < 0)
+            channels = 0;
+        while (int(states.size()) > channels)
+            states.pop_back();
+        while (int(states.size()) < channels)
+            states.push_back(std::make_unique<typename NConvolution<T, S>::State>());
+        while (int(convolutions.size()) > channels)
+            convolutions.pop_back();
+        while (int(convolutions.size()) < channels)
+        {
+            NConvolution<T, S>::Pool();
+            convolutions.push_back(std::make_unique<NConvolution<T, S>>());
+        }
+    }
+    // Set-up thread: destroys states, then convolutions.
+    void Clear() noexcept
+    {
+        states.clear();
+        convolutions.clear();
+    }
+    int GetChannelCount() const noexcept { return int(convolutions.size()); }
+
+    std::vector<std::unique_ptr<NConvolution<T, S>>> convolutions;
+    std::vector<std::unique_ptr<typename NConvolution<T, S>::State>> states;
+};

@@ -1,0 +1,645 @@
+#include "modules/rotary/NRotarySpeaker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/core/NLockerT.h"
+#include "dsp/delay/NSincCoefficients.h"
+#include "dsp/filters/NFilterKernels.h"
+#include "dsp/kernels/NVecMath.h"
+
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
+
+char const* const NRotarySpeaker::NVibratoMode::Names[3] = {"Basic", "Enhanced", "Extreme"};
+char const* const NRotarySpeaker::NZipperProtectionMode::Names[3] = {"Disabled", "Interpolated", "Filtered"};
+
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int kN = NRotarySpeaker::kMaxBlock;
+
+// The arrays hold kN floats, so whole vectors past n stay inside them.
+int Rounded8(int n)
+{
+    return (n + 7) & ~7;
+}
+
+void SqrtArray(float* x, int n) noexcept
+{
+#if defined(__AVX__)
+    for (int i = 0; i < Rounded8(n); i += 8)
+        _mm256_storeu_ps(x + i, _mm256_sqrt_ps(_mm256_loadu_ps(x + i)));
+#else
+    for (int i = 0; i < n; ++i)
+        x[i] = std::sqrt(x[i]);
+#endif
+}
+
+// x = exp(x) lane by lane for the path levels (x <= 0): 2^(x·log2 e) as an
+// integer power of two times a degree-6 polynomial of the fraction, within
+// a few float roundings of libm; below -87 the level is 0.
+void ExpArray(float* x, int n) noexcept
+{
+    typedef float F8 __attribute__((vector_size(32)));
+    typedef int I8 __attribute__((vector_size(32)));
+    F8 const log2e = F8{} + 1.4426950408889634f;
+    F8 const lowest = F8{} - 126.0f;
+    for (int i = 0; i < Rounded8(n); i += 8)
+    {
+        F8 v;
+        std::memcpy(&v, x + i, sizeof v);
+        F8 t = v * log2e;
+        t = t < lowest ? lowest : t;
+        t = t > F8{} ? F8{} : t;
+        I8 whole = __builtin_convertvector(t, I8);
+        F8 wholeF = __builtin_convertvector(whole, F8);
+        I8 const adjust = wholeF > t ? I8{} + 1 : I8{};
+        whole -= adjust;
+        wholeF = __builtin_convertvector(whole, F8);
+        F8 const f = t - wholeF; // 0 .. 1
+        // Least-squares fit of 2^f on [0, 1] (relative, 2e-8 before rounding).
+        F8 p = F8{} + 2.1683438e-4f;
+        p = p * f + 1.2437936e-3f;
+        p = p * f + 9.6799871e-3f;
+        p = p * f + 5.5482149e-2f;
+        p = p * f + 2.4023031e-1f;
+        p = p * f + 6.9314688e-1f;
+        p = p * f + 1.0f;
+        I8 const bits = (whole + 127) << 23;
+        F8 scale;
+        std::memcpy(&scale, &bits, sizeof scale);
+        F8 r = p * scale;
+        r = v * log2e <= lowest ? F8{} : r;
+        std::memcpy(x + i, &r, sizeof r);
+    }
+}
+
+void SinArray(float* x, int n) noexcept
+{
+    for (int i = 0; i < Rounded8(n); i += 8)
+        sin(NVec8F::Load(x + i)).Store(x + i);
+}
+} // namespace
+
+// ---- delay ring ----
+
+float NRotarySpeaker::Line::Get(double d) const noexcept
+{
+    double const pos = double(origin) + d;
+    double const whole = std::trunc(pos);
+    int const P = write + int(whole);
+    float const f = float(pos - whole);
+    float const xm = buffer[size_t((P - 1) & mask)];
+    float const x0 = buffer[size_t(P & mask)];
+    float const x1 = buffer[size_t((P + 1) & mask)];
+    float const x2 = buffer[size_t((P + 2) & mask)];
+    return x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1))));
+}
+
+float NRotarySpeaker::Line::GetSinc(double d) const noexcept
+{
+    double const pos = double(origin) + d;
+    double const whole = std::trunc(pos);
+    int const P = write + int(whole);
+    double const f = pos - whole;
+    double const* K = NInterpolation::SincCoefficients;
+    constexpr int kLast = 2463;
+    double sum = 0.0;
+    for (int k = -17; k <= 18; ++k)
+    {
+        double const x = std::fabs(double(k) - f) * 128.0;
+        int const j = int(x);
+        if (j >= kLast)
+            continue;
+        double const t = x - double(j);
+        double const w = K[j] + (K[j + 1] - K[j]) * t;
+        sum += w * double(buffer[size_t((P + k) & mask)]);
+    }
+    return float(sum);
+}
+
+float NRotarySpeaker::Line::GetSincAt(int writeAt, double d) const noexcept
+{
+    double const pos = double(origin) + d;
+    double const whole = std::trunc(pos);
+    int const P = writeAt + int(whole);
+    double const f = pos - whole;
+    double const* K = NInterpolation::SincCoefficients;
+    constexpr int kLast = 2463;
+    float const* b = buffer.data();
+    double sum = 0.0;
+    for (int k = -17; k <= 18; ++k)
+    {
+        double const x = std::fabs(double(k) - f) * 128.0;
+        int const j = int(x);
+        if (j >= kLast)
+            continue;
+        double const t = x - double(j);
+        sum += (K[j] + (K[j + 1] - K[j]) * t) * double(b[(P + k) & mask]);
+    }
+    return float(sum);
+}
+
+void NRotarySpeaker::Line::ReadCubic(int write0, float const* delays, float const* levels, float* out,
+                                     int n) const noexcept
+{
+    float const* b = buffer.data();
+    int const m = mask;
+    int const base = write0 + origin;
+    alignas(32) int index[kMaxBlock];
+    alignas(32) float fraction[kMaxBlock];
+    int lowest = 0x7FFFFFFF;
+    int highest = -0x7FFFFFFF;
+    for (int k = 0; k < n; ++k)
+    {
+        // origin + d is positive, so its whole part is origin + floor(d).
+        float const d = delays[k];
+        int whole = int(d);
+        whole -= float(whole) > d ? 1 : 0;
+        fraction[k] = d - float(whole);
+        index[k] = base + k + whole;
+        lowest = std::min(lowest, index[k]);
+        highest = std::max(highest, index[k]);
+    }
+    // The samples the block reads, unwrapped into one run: the reads then need no mask.
+    constexpr int kWindow = 4 * kMaxBlock;
+    alignas(32) float window[kWindow + 4];
+    int const first = lowest - 1;
+    int const span = highest + 2 - first + 1;
+    float const* x;
+    int offset;
+    if (span <= kWindow)
+    {
+        int const start = first & m;
+        int const head = std::min(span, m + 1 - start);
+        std::memcpy(window, b + start, size_t(head) * sizeof(float));
+        if (head < span)
+            std::memcpy(window + head, b, size_t(span - head) * sizeof(float));
+        x = window;
+        offset = -first;
+    }
+    else
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            int const P = index[k];
+            float const f = fraction[k];
+            float const xm = b[(P - 1) & m], x0 = b[P & m], x1 = b[(P + 1) & m], x2 = b[(P + 2) & m];
+            out[k] = levels[k] * (x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f
+                                                                     + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1)))));
+        }
+        return;
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        int const j = index[k] + offset;
+        float const f = fraction[k];
+        float const xm = x[j - 1], x0 = x[j], x1 = x[j + 1], x2 = x[j + 2];
+        out[k] = levels[k] * (x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f
+                                                                 + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1)))));
+    }
+}
+
+// ---- life cycle ----
+
+NRotarySpeaker::NRotarySpeaker()
+{
+    multiConvolution.length = 1024;
+    multiConvolution.interpolation = 2;
+    multiConvolution.dynamics = 1.0;
+    for (auto& line : lines)
+    {
+        line.buffer.assign(8, 0.0f);
+        line.mask = 7;
+        line.taps = 5;
+        line.origin = 8 - 5 + 2;
+    }
+}
+
+NRotarySpeaker::~NRotarySpeaker() = default;
+
+void NRotarySpeaker::Initialize(int channelCount, double rate)
+{
+    sampleRate = rate;
+    channels = channelCount;
+    maxDelay = int(std::ceil(rate * 0.08));
+    for (int c = 0; c < 2; ++c)
+    {
+        Line& line = lines[c];
+        line.taps = highQuality ? 39 : 5;
+        int const need = (line.taps - 1) + std::max(2 * maxDelay, 1);
+        int capacity = 1;
+        while (capacity <= need)
+            capacity <<= 1;
+        line.buffer.assign(size_t(capacity), 0.0f);
+        line.mask = capacity - 1;
+        line.write = 0;
+        line.origin = capacity - line.taps + line.taps / 2;
+        line.sinc = highQuality;
+    }
+    angle = 0.0;
+    UpdateConvolutionIDs();
+    for (ConvolutionProcessorType* p : {&front, &back, &reflections, &backWall})
+        p->Initialize(2, rate, 1);
+    for (auto& state : zipperStates)
+        state = NFilterState();
+    std::fill(std::begin(lastDelays), std::end(lastDelays), 0.0f);
+    for (auto& state : bankStates)
+        state.Reset();
+    ReserveBank();
+}
+
+void NRotarySpeaker::ReserveBank()
+{
+    for (auto& state : bankStates)
+        multiConvolution.Reserve(state);
+}
+
+// ---- responses ----
+
+void NRotarySpeaker::SetConvolutionFilter(NStringT<60> const& newName, char regenerate, double newAir,
+                                          double newAbsorption)
+{
+    if (NStringT<60>::CompareStrings(newName, 0, filterName, 0, 0x7FFFFFFF) == 0
+        && std::fabs(newAir - filterAir) < 1e-10 && std::fabs(newAbsorption - back.absorption) < 1e-10)
+        return;
+    filterName = newName;
+    filterAir = newAir;
+    back.absorption = newAbsorption;
+    UpdateConvolutionIDs();
+    if (regenerate)
+    {
+        front.RequestUpdate();
+        back.RequestUpdate();
+    }
+}
+
+void NRotarySpeaker::SetConvolutionMaterial(NStringT<60> const& newName, char regenerate, double newAir)
+{
+    if (NStringT<60>::CompareStrings(newName, 0, materialName, 0, 0x7FFFFFFF) == 0
+        && std::fabs(newAir - materialAir) < 1e-10)
+        return;
+    materialName = newName;
+    materialAir = newAir;
+    UpdateConvolutionIDs();
+    if (regenerate)
+        reflections.RequestUpdate();
+}
+
+void NRotarySpeaker::UpdateConvolutionIDs()
+{
+    auto set = [](ConvolutionProcessorType& p, NStringT<60> const& base, char const* suffix, double air) {
+        NLockerT<1> locker(p.lock, true, 1);
+        if (base.GetLength() == 0)
+            p.name = NStringT<60>();
+        else
+        {
+            p.name = NStringT<60>(base) << suffix;
+            p.air = air;
+        }
+    };
+    set(front, filterName, "A", filterAir);
+    set(back, filterName, "B", filterAir);
+    set(reflections, materialName, "", materialAir);
+    set(backWall, thirdName, "", thirdAir);
+}
+
+// ---- processing ----
+
+double NRotarySpeaker::DopplerDepth() const noexcept
+{
+    double const T = time;
+    double const x = std::log2(std::max(speed, 1e-9));
+    double const e = 2.0 * T - 1.0;
+    double tau = 0.0;
+    switch (timeMode)
+    {
+    case NVibratoMode::Basic:
+        tau = 0.0001 + 0.0007 * T;
+        break;
+    case NVibratoMode::Enhanced:
+    {
+        double const m = std::clamp(1.04890106111 - 0.278385820897 * x + 0.0284322206656 * x * x
+                                        - 0.00198613563791 * x * x * x,
+                                    0.25, 1.8);
+        double const k = e > 0.0 ? 1.38391165144 - 0.0224907511826 * x + 0.0245231031837 * x * x
+                                 : 0.208208544173 + 0.0225592849341 * x + 0.00386638782743 * x * x;
+        tau = 0.001 * m * ((1.0 - std::fabs(e)) + std::fabs(e) * k);
+        break;
+    }
+    case NVibratoMode::Extreme:
+    {
+        double const m = std::clamp(1.01663284726 - 0.399541172006 * x + 0.127764604602 * x * x
+                                        - 0.0190438308524 * x * x * x,
+                                    0.25, 3.0);
+        double const k = e > 0.0 ? 1.79211563938 - 0.237206653109 * x + 0.032025598696 * x * x
+                                 : 0.225983545292 + 0.0152542858898 * x + 0.00347340637278 * x * x;
+        tau = 0.001 * m * ((1.0 - std::fabs(e)) + std::fabs(e) * k);
+        break;
+    }
+    default:
+        tau = 0.0;
+    }
+    return std::min(tau, 0.004);
+}
+
+void NRotarySpeaker::ProcessSamples(float** in, float** out, int n, char add) noexcept
+{
+    n = std::min(n, kN);
+    if (n < 1)
+        return;
+    double const s = reverse ? -1.0 : 1.0;
+    double const w = speed;
+    double const fs = sampleRate;
+    float const a = algorithm;
+    bool written = add != 0;
+
+    // In place, the simulator would overwrite the inputs the mathematical
+    // share still has to read: read them aside first.
+    alignas(32) float inputCopy[2][kN];
+    float* inputs[2] = {in[0], in[1]};
+    bool const mathRuns = a > 0.00001f;
+    if (mathRuns && (in[0] == out[0] || in[1] == out[1] || in[0] == out[1] || in[1] == out[0]))
+    {
+        std::memcpy(inputCopy[0], in[0], size_t(n) * sizeof(float));
+        std::memcpy(inputCopy[1], in[1], size_t(n) * sizeof(float));
+        inputs[0] = inputCopy[0];
+        inputs[1] = inputCopy[1];
+    }
+
+    // The rotor angle of every sample, accumulated one sample at a time and
+    // wrapped as it goes, so that any cut of the blocks gives the same angles.
+    double const delta = s * kTwoPi * w / fs;
+    double angles[kN];
+    double theta = angle;
+    for (int k = 0; k < n; ++k)
+    {
+        angles[k] = theta;
+        theta += delta;
+        if (theta >= kTwoPi)
+            theta -= kTwoPi;
+        else if (theta < 0.0)
+            theta += kTwoPi;
+    }
+
+    if (a < 0.99999f)
+    {
+        multiConvolution.interpolation = highQuality ? 2 : 1;
+        double const increment = s * w / fs;
+        double const W = width;
+        double const D = distance;
+        double const R = std::sqrt(W * W + D * D);
+        double q = R <= 0.00001 ? 0.0 : W / R;
+        q = std::clamp(q, 0.0, 1.0);
+        double const phi = std::asin(q) / kTwoPi;
+        float const k = float(std::cos(double(a) * M_PI / 2.0) * double(gain) * 1.6);
+        alignas(32) float result[kN];
+        double phases[kN];
+        for (int c = 0; c < 2; ++c)
+        {
+            double const offset = c == 0 ? phi : -phi;
+            for (int i = 0; i < n; ++i)
+                phases[i] = angles[i] / kTwoPi + offset;
+            bankStates[c].increment = increment;
+            multiConvolution.ProcessSamplesAtPhases(bankStates[c], inputs[c], result, n, phases);
+            if (!written)
+                for (int i = 0; i < n; ++i)
+                    out[c][i] = result[i] * k;
+            else
+                for (int i = 0; i < n; ++i)
+                    out[c][i] += result[i] * k;
+        }
+        written = true;
+    }
+
+    if (mathRuns)
+        ProcessMath(inputs, out, n, written, angles);
+    angle = theta;
+    while (angle < 0.0)
+        angle += 20.0 * M_PI;
+    angle = std::fmod(angle, kTwoPi);
+}
+
+void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, double const* angles) noexcept
+{
+    double const fs = sampleRate;
+    double const W = width;
+    double const D = distance;
+    double const h = (D + D * D) / 2.0;
+    double const Rm = std::sqrt(W * W + h * h);
+    double const u = Rm > 0.0 ? W / Rm : 0.0;
+    double const v = Rm > 0.0 ? h / Rm : 0.0;
+    double const r = 0.9 * radius + 0.1;
+    double const c = cabinetDepth * (0.833333333333 * cabinetDepth + 0.166666666667);
+    float const sigma = float(-DopplerDepth() * fs);
+    if (zipperMode == NZipperProtectionMode::Filtered)
+        zipperFilter.Initialize(NFilterType::LowPass6, 0.0, double(float(40.0 - 35.0 * zipperDepth)), double(float(fs)),
+                                double(float(std::sqrt(0.5))));
+    double const normaliser = std::exp(-(closeLevel + backLevel + distantLevel) * 0.17269388197455343);
+    alignas(32) float sinA[kN] = {}, cosA[kN] = {};
+    for (int k = 0; k < n; ++k)
+    {
+        sinA[k] = float(angles[k]);
+        cosA[k] = float(angles[k] + M_PI / 2.0);
+    }
+    SinArray(sinA, n);
+    SinArray(cosA, n);
+
+    float const lnLambda = float(std::log(1.0 - 0.8 * tremolo * tremolo));
+    float const nearest = float(std::fabs(Rm - r));
+    float const weights[4] = {1.0f, float(backLevel), float(closeLevel), float(distantLevel)};
+    float const lo = float(1 - maxDelay);
+    float const step = float(0.1 - 0.07 * zipperDepth);
+    float const rf = float(r);
+
+    // paths[p][channel][k]: direct, back wall, close, distant.
+    alignas(32) float paths[4][2][kN];
+    alignas(32) float facing[2][kN] = {};
+    alignas(32) float level[4][kN] = {};
+    alignas(32) float delay[4][kN] = {};
+    alignas(32) float X[kN] = {}, Y[kN] = {};
+    for (int k = 0; k < n; ++k)
+    {
+        X[k] = rf * sinA[k];
+        Y[k] = -rf * cosA[k];
+    }
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        double const sx = ch == 0 ? 1.0 : -1.0;
+        float const offsets[4] = {float(sx * W), float(sx * W), float(sx * (2.0 - W)), float(-sx * (2.0 + W))};
+        float const yOffsets[4] = {float(h), float(-2.0 * c - h), float(h), float(h)};
+        float const fu = float(sx * u);
+        float const fv = float(v);
+        float* const fc = facing[ch];
+        for (int k = 0; k < n; ++k)
+        {
+            float const fx = sinA[k] - fu;
+            float const fy = cosA[k] + fv;
+            fc[k] = fx * fx + fy * fy;
+        }
+        SqrtArray(fc, n);
+        for (int k = 0; k < n; ++k)
+            fc[k] *= 0.5f;
+        for (int p = 0; p < 4; ++p)
+        {
+            float* const d = delay[p];
+            float const ox = offsets[p];
+            float const oy = yOffsets[p];
+            for (int k = 0; k < n; ++k)
+            {
+                float const dx = X[k] + ox;
+                float const dy = Y[k] + oy;
+                d[k] = dx * dx + dy * dy;
+            }
+            SqrtArray(d, n);
+            float* const lv = level[p];
+            for (int k = 0; k < n; ++k)
+                lv[k] = (d[k] - nearest) * lnLambda;
+            ExpArray(lv, n);
+            float const wp = weights[p];
+            for (int k = 0; k < n; ++k)
+            {
+                lv[k] *= wp;
+                d[k] *= sigma;
+            }
+        }
+        if (zipperMode == NZipperProtectionMode::Filtered)
+        {
+            // The first-order section sample by sample in double, the four paths
+            // side by side: the same for any cut of the blocks, and far cheaper
+            // than the general kernel.
+            double const b0 = zipperFilter.b0, b1 = zipperFilter.b1, a1 = zipperFilter.negA1;
+            NFilterState* const st[4] = {&zipperStates[ch], &zipperStates[2 + ch], &zipperStates[4 + ch],
+                                         &zipperStates[6 + ch]};
+            double xa = st[0]->x1, xb = st[1]->x1, xc = st[2]->x1, xd = st[3]->x1;
+            double ya = st[0]->y1, yb = st[1]->y1, yc = st[2]->y1, yd = st[3]->y1;
+            float* const da = delay[0];
+            float* const db = delay[1];
+            float* const dc = delay[2];
+            float* const dd = delay[3];
+            for (int k = 0; k < n; ++k)
+            {
+                double const ia = da[k], ib = db[k], ic = dc[k], id = dd[k];
+                ya = b0 * ia + b1 * xa + a1 * ya;
+                yb = b0 * ib + b1 * xb + a1 * yb;
+                yc = b0 * ic + b1 * xc + a1 * yc;
+                yd = b0 * id + b1 * xd + a1 * yd;
+                xa = ia;
+                xb = ib;
+                xc = ic;
+                xd = id;
+                da[k] = float(ya);
+                db[k] = float(yb);
+                dc[k] = float(yc);
+                dd[k] = float(yd);
+            }
+            double const xs[4] = {xa, xb, xc, xd}, ys[4] = {ya, yb, yc, yd};
+            for (int p = 0; p < 4; ++p)
+            {
+                // Denormals flushed so a settled delay costs nothing.
+                st[p]->x1 = std::fabs(xs[p]) < 1e-30 ? 0.0 : xs[p];
+                st[p]->y1 = std::fabs(ys[p]) < 1e-30 ? 0.0 : ys[p];
+            }
+        }
+        for (int p = 0; p < 4; ++p)
+        {
+            int const track = p * 2 + ch;
+            float* dl = delay[p];
+            if (zipperMode == NZipperProtectionMode::Interpolated)
+            {
+                float last = lastDelays[track];
+                for (int k = 0; k < n; ++k)
+                {
+                    last = std::clamp(dl[k], last - step, last + step);
+                    dl[k] = last;
+                }
+                lastDelays[track] = last;
+            }
+            // Every mode stays inside the ring.
+            for (int k = 0; k < n; ++k)
+                dl[k] = std::clamp(dl[k], lo, 0.0f);
+        }
+        Line& line = lines[ch];
+        // The ring holds far more than a block beyond the longest delay, so the
+        // block is written first and every read is made relative to the write
+        // position its sample had.
+        int const write0 = line.write;
+        {
+            int const size = line.mask + 1;
+            int const first = std::min(n, size - write0);
+            std::memcpy(line.buffer.data() + write0, in[ch], size_t(first) * sizeof(float));
+            if (first < n)
+                std::memcpy(line.buffer.data(), in[ch] + first, size_t(n - first) * sizeof(float));
+            line.write = (write0 + n) & line.mask;
+        }
+        for (int p = 0; p < 4; ++p)
+        {
+            float* const dst = paths[p][ch];
+            if (highQuality)
+                for (int k = 0; k < n; ++k)
+                    dst[k] = level[p][k] * line.GetSincAt(write0 + k, delay[p][k]);
+            else
+                line.ReadCubic(write0, delay[p], level[p], dst, n);
+        }
+    }
+
+    float* direct[2] = {paths[0][0], paths[0][1]};
+    float* backWallPath[2] = {paths[1][0], paths[1][1]};
+    double const F = filterAmount;
+    if (F <= 0.00000001)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < n; ++k)
+                direct[ch][k] += paths[1][ch][k] + paths[2][ch][k] + paths[3][ch][k];
+    }
+    else
+    {
+        float const wet = float(F);
+        float const dry = float(1.0 - F);
+        alignas(32) float scratchA[2][kN], scratchB[2][kN];
+        float* resultA[2] = {scratchA[0], scratchA[1]};
+        float* resultB[2] = {scratchB[0], scratchB[1]};
+        auto mix = [&](float** buffer, float** result) {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < n; ++k)
+                    buffer[ch][k] = buffer[ch][k] * dry + wet * result[ch][k];
+        };
+        backWall.ProcessSamples(backWallPath, resultA, n);
+        mix(backWallPath, resultA);
+        float* refl[2] = {paths[2][0], paths[2][1]};
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < n; ++k)
+                refl[ch][k] += paths[1][ch][k] + paths[3][ch][k];
+        reflections.ProcessSamples(refl, resultA, n);
+        mix(refl, resultA);
+        if (filterReflections)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < n; ++k)
+                    direct[ch][k] += refl[ch][k];
+        front.ProcessSamples(direct, resultA, n);
+        back.ProcessSamples(direct, resultB, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < n; ++k)
+            {
+                float const fc = facing[ch][k];
+                direct[ch][k] = direct[ch][k] * dry + wet * (resultA[ch][k] * fc + resultB[ch][k] * (1.0f - fc));
+            }
+        if (!filterReflections)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < n; ++k)
+                    direct[ch][k] += refl[ch][k];
+    }
+    float const G = float(std::sin(double(algorithm) * M_PI / 2.0)) * float(double(gain) * normaliser);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        if (!written)
+            for (int k = 0; k < n; ++k)
+                out[ch][k] = direct[ch][k] * G;
+        else
+            for (int k = 0; k < n; ++k)
+                out[ch][k] += direct[ch][k] * G;
+    }
+}

@@ -1,0 +1,485 @@
+// The partitioned convolution against numpy's direct convolution, its stage
+// layout, block-split invariance, aliasing, late pool stages, and the
+// cross-faded rebuild (linear 50 ms fade, coalesced requests, failing builds).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/core/NException.h"
+#include "dsp/convolution/NConvolution.h"
+#include "dsp/convolution/NConvolutionProcessor.h"
+#include "system/module/NGlobals.h"
+#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
+#include "tests/support/NToolTestSupport.h"
+
+namespace
+{
+using NConv = NConvolution<float, 3>;
+
+constexpr int kInput = 30000;
+int const kLengths[] = {1, 255, 256, 257, 300, 1000, 1535, 1536, 1537, 1800, 2000, 6143, 6144, 6145, 8000, 8192, 20000};
+
+// A decaying noise response of length L (seeded by L).
+std::vector<float> Response(int L)
+{
+    std::vector<float> h = zntest::Noise(L, uint64_t(L) + 17);
+    for (int i = 0; i < L; ++i)
+        h[size_t(i)] *= float(std::exp(-3.0 * i / L));
+    return h;
+}
+
+// numpy.convolve(x, h)[:len(x)] for every response length, computed once.
+std::vector<std::vector<float>> const& NumpyReferences()
+{
+    static std::vector<std::vector<float>> references = [] {
+        std::vector<float> const x = zntest::Noise(kInput, 5);
+        tooltest::Bytes input(reinterpret_cast<unsigned char const*>(x.data()),
+                              reinterpret_cast<unsigned char const*>(x.data() + x.size()));
+        std::string lengths;
+        for (int L : kLengths)
+        {
+            std::vector<float> const h = Response(L);
+            input.insert(input.end(), reinterpret_cast<unsigned char const*>(h.data()),
+                         reinterpret_cast<unsigned char const*>(h.data() + h.size()));
+            lengths += std::to_string(L) + ",";
+        }
+        tooltest::ToolResult const r = tooltest::RunPython(
+            "import sys, numpy as np\n"
+            "data = np.frombuffer(sys.stdin.buffer.read(), dtype='<f4').astype(np.float64)\n"
+            "n = int(sys.argv[1]); x = data[:n]; pos = n\n"
+            "for L in [int(v) for v in sys.argv[2].split(',') if v]:\n"
+            "    h = data[pos:pos + L]; pos += L\n"
+            "    sys.stdout.buffer.write(np.convolve(x, h)[:n].astype('<f4').tobytes())\n",
+            {std::to_string(kInput), lengths}, input);
+        std::vector<std::vector<float>> out;
+        EXPECT_EQ(r.status, 0) << "numpy failed";
+        size_t const bytes = size_t(kInput) * sizeof(float);
+        if (r.output.size() != bytes * std::size(kLengths))
+            return out;
+        for (size_t i = 0; i < std::size(kLengths); ++i)
+        {
+            std::vector<float> y(static_cast<size_t>(kInput));
+            std::memcpy(y.data(), r.output.data() + i * bytes, bytes);
+            out.push_back(std::move(y));
+        }
+        return out;
+    }();
+    return references;
+}
+
+// Runs x through a fresh convolution with the given call sizes (cycled; 0 = seeded random 1..2000).
+std::vector<float> Convolve(NConv& conv, std::vector<float> const& x, std::vector<int> const& calls, bool inPlace)
+{
+    NConv::State state;
+    conv.InitializeState(state);
+    std::vector<float> y(x.size());
+    if (inPlace)
+        y = x;
+    uint64_t r = 99;
+    size_t done = 0;
+    for (size_t call = 0; done < x.size(); ++call)
+    {
+        int n = calls[call % calls.size()];
+        if (n == 0)
+        {
+            r = r * 6364136223846793005ull + 1442695040888963407ull;
+            n = 1 + int((r >> 33) % 2000);
+        }
+        n = int(std::min<size_t>(size_t(n), x.size() - done));
+        if (inPlace)
+            conv.ProcessSamples(state, y.data() + done, y.data() + done, n);
+        else
+            conv.ProcessSamples(state, x.data() + done, y.data() + done, n);
+        done += size_t(n);
+    }
+    return y;
+}
+
+double MaxAbs(std::vector<float> const& y)
+{
+    double m = 0.0;
+    for (float v : y)
+        m = std::max(m, double(std::fabs(v)));
+    return m;
+}
+
+struct CallCase
+{
+    char const* name;
+    std::vector<int> calls;
+};
+
+CallCase const kCalls[] = {{"one", {1}},          {"seven", {7}},          {"block", {128}}, {"block_plus_one", {129}},
+                           {"thousand", {1000}}, {"large", {4096}},       {"random", {0}}};
+} // namespace
+
+TEST(NConvolution, EqualsNumpyConvolveForEveryLengthAndCallSize)
+{
+    auto const& references = NumpyReferences();
+    ASSERT_EQ(references.size(), std::size(kLengths));
+    std::vector<float> const x = zntest::Noise(kInput, 5);
+    int checked = 0;
+    for (size_t li = 0; li < std::size(kLengths); ++li)
+    {
+        int const L = kLengths[li];
+        std::vector<float> const h = Response(L);
+        NConv conv;
+        conv.Initialize(h.data(), L, 1);
+        double const tolerance = 1e-5 * MaxAbs(references[li]);
+        for (CallCase const& calls : kCalls)
+        {
+            std::vector<float> const y = Convolve(conv, x, calls.calls, false);
+            double worst = 0.0;
+            size_t at = 0;
+            for (size_t i = 0; i < y.size(); ++i)
+            {
+                double const e = std::fabs(double(y[i]) - double(references[li][i]));
+                if (e > worst)
+                {
+                    worst = e;
+                    at = i;
+                }
+            }
+            EXPECT_LE(worst, tolerance) << "L=" << L << " calls " << calls.name << " at sample " << at;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, int(std::size(kLengths) * std::size(kCalls)));
+}
+
+TEST(NConvolution, InPlaceAndOneSampleCallsMatchOneCall)
+{
+    std::vector<float> const x = zntest::Noise(kInput, 5);
+    for (int L : {300, 2000, 8000})
+    {
+        std::vector<float> const h = Response(L);
+        NConv conv;
+        conv.Initialize(h.data(), L, 1);
+        std::vector<float> const whole = Convolve(conv, x, {1000}, false);
+        std::vector<float> const single = Convolve(conv, x, {1}, false);
+        std::vector<float> const aliased = Convolve(conv, x, {37, 1, 500}, true);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            ASSERT_EQ(single[i], whole[i]) << "L=" << L << " sample " << i;
+            ASSERT_NEAR(aliased[i], whole[i], 1e-6f) << "L=" << L << " sample " << i;
+        }
+    }
+}
+
+TEST(NConvolution, StageLayoutFollowsTheResponseLength)
+{
+    struct Layout
+    {
+        int L;
+        int stages, direct, p0, p1, p2, d1, d2;
+    };
+    Layout const layouts[] = {
+        {1000, 1, 256, 6, 0, 0, 0, 0},
+        {2000, 2, 256, 6, 2, 0, 0, 0},
+        {8000, 3, 256, 9, 9, 1, 3, 3},
+        {200, 0, 208, 0, 0, 0, 0, 0},
+    };
+    for (Layout const& e : layouts)
+    {
+        std::vector<float> const h = Response(e.L);
+        NConv conv;
+        conv.Initialize(h.data(), e.L, 1);
+        EXPECT_EQ(conv.stageCount, e.stages) << e.L;
+        EXPECT_EQ(conv.directLength, e.direct) << e.L;
+        EXPECT_EQ(int(conv.partitions[0].size()), e.p0) << e.L;
+        EXPECT_EQ(int(conv.partitions[1].size()), e.p1) << e.L;
+        EXPECT_EQ(int(conv.partitions[2].size()), e.p2) << e.L;
+        EXPECT_EQ(conv.delayCounts[1], e.d1) << e.L;
+        EXPECT_EQ(conv.delayCounts[2], e.d2) << e.L;
+    }
+    // L = 8000 covers 256 + 9·128 + 9·512 + 2048 = 8064 taps.
+    std::vector<float> const h = Response(8000);
+    NConv conv;
+    conv.Initialize(h.data(), 8000, 1);
+    int covered = 256;
+    for (int s = 0; s < conv.stageCount; ++s)
+        covered += int(conv.partitions[s].size()) * conv.blockSizes[s];
+    EXPECT_EQ(covered, 8064);
+}
+
+TEST(NConvolution, WithoutResponseItPassesThrough)
+{
+    std::vector<float> const x = zntest::Noise(3000, 3);
+    NConv conv;
+    EXPECT_EQ(Convolve(conv, x, {100}, false), x);
+    std::vector<float> const h = Response(1000);
+    conv.Initialize(h.data(), 1000, 1);
+    conv.Initialize(h.data(), 0, 1);
+    EXPECT_EQ(conv.stageCount, 0);
+    EXPECT_EQ(Convolve(conv, x, {100}, false), x);
+    conv.Initialize(h.data(), 1000, 1);
+    conv.Clear();
+    EXPECT_EQ(Convolve(conv, x, {100}, false), x);
+}
+
+namespace
+{
+// Holds a pool worker for a while, so stage tasks queue behind it.
+class BusyTask final : public NThreadPool::Task
+{
+public:
+    void ProcessTask() override { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
+};
+} // namespace
+
+TEST(NConvolution, LateStagesMakeTheAudioThreadWaitAndNeverDropABlock)
+{
+    auto const& references = NumpyReferences();
+    ASSERT_EQ(references.size(), std::size(kLengths));
+    size_t const li = std::size(kLengths) - 1; // 20000 taps: three stages
+    std::vector<float> const h = Response(kLengths[li]);
+    std::vector<float> const x = zntest::Noise(kInput, 5);
+    NConv conv;
+    conv.Initialize(h.data(), kLengths[li], 1);
+    NConv::State state;
+    conv.InitializeState(state);
+    NThreadPool& pool = NConv::Pool();
+    std::vector<std::unique_ptr<BusyTask>> busy;
+    for (int i = 0; i < 2 * pool.GetWorkerCount(); ++i)
+    {
+        busy.push_back(std::make_unique<BusyTask>());
+        pool.AddTask(*busy.back(), 4, 0);
+    }
+    int64_t const waitsBefore = NConv::StageWaits.load();
+    std::vector<float> y(x.size());
+    for (size_t done = 0; done < x.size(); done += 512)
+        conv.ProcessSamples(state, x.data() + done, y.data() + done, int(std::min<size_t>(512, x.size() - done)));
+    for (auto& task : busy)
+        task->TaskWait(false);
+    EXPECT_GT(NConv::StageWaits.load(), waitsBefore);
+    double const tolerance = 1e-5 * MaxAbs(references[li]);
+    for (size_t i = 0; i < y.size(); ++i)
+        ASSERT_NEAR(y[i], references[li][i], tolerance) << "sample " << i;
+}
+
+TEST(NConvolution, ProcessingAllocatesNothing)
+{
+    std::vector<float> const h = Response(20000);
+    std::vector<float> const x = zntest::Noise(kInput, 5);
+    NConv conv;
+    conv.Initialize(h.data(), 20000, 1);
+    NConv::State state;
+    conv.InitializeState(state);
+    std::vector<float> y(x.size());
+    zntest::AllocationScope scope;
+    for (size_t done = 0; done < x.size(); done += 333)
+        conv.ProcessSamples(state, x.data() + done, y.data() + done, int(std::min<size_t>(333, x.size() - done)));
+    EXPECT_EQ(scope.Count(), 0);
+}
+
+// ---- cross-faded processor ----
+
+namespace
+{
+// A processor whose response is a single tap of a settable gain (a scaled
+// delta), so the two sets' outputs are known exactly.
+class NGainConvolution final : public NConvolutionProcessor<float, 3>
+{
+public:
+    ~NGainConvolution() override { StopBuild(); }
+    void GenerateIR(Set& set) override
+    {
+        ++builds;
+        if (failNext.exchange(false))
+            throw std::runtime_error("injected");
+        float const g = gain.load();
+        std::vector<float> h(length, 0.0f);
+        h[0] = g;
+        for (auto& conv : set.convolutions)
+            conv->Initialize(h.data(), int(h.size()), 1);
+        if (delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    }
+    std::atomic<float> gain{1.0f};
+    std::atomic<int> builds{0};
+    std::atomic<bool> failNext{false};
+    int delayMs = 0;
+    size_t length = 3000;
+};
+
+// Runs constant-one blocks until the processor is steady again, plus one
+// block; returns the output.
+std::vector<float> RunUntilSteady(NGainConvolution& p, int block, int maxSamples)
+{
+    std::vector<float> y;
+    std::vector<float> in(static_cast<size_t>(block), 1.0f), out(static_cast<size_t>(block));
+    float* ins[1] = {in.data()};
+    float* outs[1] = {out.data()};
+    int steadyBlocks = 0;
+    for (int done = 0; done < maxSamples; done += block)
+    {
+        p.ProcessSamples(ins, outs, block);
+        y.insert(y.end(), out.begin(), out.end());
+        if (!p.fading && !p.buildQueued && !p.updateRequested.load() && done > 0 && ++steadyBlocks == 2)
+            break;
+        if (p.buildQueued && !p.nextReady.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return y;
+}
+} // namespace
+
+TEST(NProcessorCrossFaded, InitializeWithBuildNowLeavesNoFade)
+{
+    NGainConvolution p;
+    p.gain = 0.5f;
+    p.Initialize(1, 44100.0, 1);
+    EXPECT_FALSE(p.fading);
+    EXPECT_FALSE(p.buildQueued);
+    std::vector<float> in(64, 1.0f), out(64);
+    float* ins[1] = {in.data()};
+    float* outs[1] = {out.data()};
+    p.ProcessSamples(ins, outs, 64);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[63], 0.5f);
+}
+
+TEST(NProcessorCrossFaded, RebuildFadesLinearlyOver50msAcrossBlocks)
+{
+    for (int block : {64, 1000, 4096})
+    {
+        SCOPED_TRACE(block);
+        NGainConvolution p;
+        p.gain = 1.0f;
+        p.Initialize(1, 44100.0, 1);
+        p.gain = 3.0f;
+        p.RequestUpdate();
+        std::vector<float> const y = RunUntilSteady(p, block, 44100 * 4);
+        EXPECT_EQ(p.builds.load(), 2);
+        // Find the first sample that left the old output 1.0.
+        size_t start = 0;
+        while (start < y.size() && y[start] == 1.0f)
+            ++start;
+        ASSERT_LT(start + 2205, y.size());
+        // out = 1·w_old + 3·w_new with w_old + w_new = 1: w_new rises by 1/2205 a sample.
+        for (int i = 0; i < 2205; ++i)
+        {
+            double const wNew = (y[start + size_t(i)] - 1.0) / 2.0;
+            ASSERT_NEAR(wNew, double(i + 1) / 2205.0, 2e-5) << "fade sample " << i;
+        }
+        for (size_t i = start + 2205; i < y.size(); ++i)
+            ASSERT_EQ(y[i], 3.0f) << "after the fade, sample " << i;
+    }
+}
+
+TEST(NProcessorCrossFaded, RequestsDuringBuildOrFadeCoalesceIntoOneLaterBuild)
+{
+    NGainConvolution p;
+    p.Initialize(1, 44100.0, 1);
+    p.delayMs = 30;
+    p.gain = 2.0f;
+    p.RequestUpdate();
+    std::vector<float> in(256, 1.0f), out(256);
+    float* ins[1] = {in.data()};
+    float* outs[1] = {out.data()};
+    p.ProcessSamples(ins, outs, 256);
+    ASSERT_TRUE(p.buildQueued);
+    // Three requests while building, more while fading: one more build.
+    for (int i = 0; i < 3; ++i)
+        p.RequestUpdate();
+    p.gain = 4.0f;
+    p.delayMs = 0;
+    while (!p.nextReady.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    p.ProcessSamples(ins, outs, 256);
+    ASSERT_TRUE(p.fading);
+    p.RequestUpdate();
+    p.RequestUpdate();
+    std::vector<float> const y = RunUntilSteady(p, 256, 44100 * 4);
+    EXPECT_EQ(p.builds.load(), 3);
+    EXPECT_EQ(y.back(), 4.0f);
+}
+
+TEST(NProcessorCrossFaded, InPlaceFadeConvolvesTheUnprocessedInput)
+{
+    NGainConvolution p;
+    p.length = 1;
+    p.Initialize(1, 1000.0, 1); // a fade of 50 samples
+    p.gain = 3.0f;
+    p.RequestUpdate();
+    std::vector<float> y;
+    for (int block = 0; block < 2000 && (y.size() < 100 || p.fading || p.buildQueued); ++block)
+    {
+        std::vector<float> io(10, 1.0f);
+        float* ptr[1] = {io.data()};
+        p.ProcessSamples(ptr, ptr, 10);
+        y.insert(y.end(), io.begin(), io.end());
+        if (p.buildQueued)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    size_t start = 0;
+    while (start < y.size() && y[start] == 1.0f)
+        ++start;
+    ASSERT_LT(start + 50, y.size());
+    for (int i = 0; i < 50; ++i)
+        ASSERT_NEAR(y[start + size_t(i)], 1.0 + 2.0 * (i + 1) / 50.0, 1e-5) << i;
+    EXPECT_EQ(y.back(), 3.0f);
+}
+
+// A build that throws used to leave "build queued" set, so no later change was
+// ever built. Now its end is always published (the failed set passes through)
+// and the next request builds again.
+TEST(NProcessorCrossFaded, FailedBuildStillEndsAndLaterRequestsBuild)
+{
+    NGainConvolution p;
+    p.gain = 2.0f;
+    p.Initialize(1, 1000.0, 1);
+    p.failNext = true;
+    p.RequestUpdate();
+    std::vector<float> y = RunUntilSteady(p, 10, 100000);
+    EXPECT_EQ(y.back(), 1.0f); // pass-through after the failed build
+    EXPECT_FALSE(p.buildQueued);
+    p.gain = 5.0f;
+    p.RequestUpdate();
+    y = RunUntilSteady(p, 10, 100000);
+    EXPECT_EQ(y.back(), 5.0f);
+    EXPECT_EQ(p.builds.load(), 3);
+}
+
+// Clearing a state used to abandon its stages when a stop "failed", while a
+// task might still use them. Stopping now cancels or waits without fail, and
+// the stages are destroyed at once, even with runs queued behind busy workers.
+TEST(NConvolution, ClearingAStateWithQueuedStagesStopsAndDestroysThem)
+{
+    std::vector<float> const h = Response(20000);
+    std::vector<float> const x = zntest::Noise(8192, 5);
+    NConv conv;
+    conv.Initialize(h.data(), 20000, 1);
+    NThreadPool& pool = NConv::Pool();
+    for (int round = 0; round < 3; ++round)
+    {
+        auto state = std::make_unique<NConv::State>();
+        conv.InitializeState(*state);
+        std::vector<float> y(x.size());
+        conv.ProcessSamples(*state, x.data(), y.data(), 4096 - 512);
+        for (auto& stage : state->stages)
+            stage->TaskWait(false);
+        std::vector<std::unique_ptr<BusyTask>> busy;
+        for (int i = 0; i < pool.GetWorkerCount(); ++i)
+        {
+            busy.push_back(std::make_unique<BusyTask>());
+            pool.AddTask(*busy.back(), 4, 0);
+        }
+        // Completes a block of every stage: both pool stages queue behind the busy workers.
+        conv.ProcessSamples(*state, x.data(), y.data(), 512);
+        EXPECT_NE(state->stages[2]->GetState(), NThreadPool::Task::kIdle);
+        state->Clear();
+        EXPECT_TRUE(state->stages.empty());
+        conv.InitializeState(*state);
+        state.reset();
+        for (auto& task : busy)
+            task->TaskWait(false);
+    }
+}

@@ -1,0 +1,516 @@
+// The rotary module through the test host's engine: defaults and texts,
+// economy factors, the speed model, tempo sync and MIDI switching, the Morph
+// draws, the equaliser stage, state round trips, block splits, allocation
+// and NaN input.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <chrono>
+#include <thread>
+
+#include "base/core/NException.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
+#include "tests/modules/rotary/NRotaryTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NStringTestUtil.h"
+#include "tests/support/NToolTestSupport.h"
+
+namespace
+{
+double Log2Rate(NRotaryPlugin& m, int band)
+{
+    return m.speakers[size_t(band)]->speed;
+}
+
+std::vector<std::vector<float>> Silence(int frames, int channels = 2)
+{
+    return std::vector<std::vector<float>>(size_t(channels), std::vector<float>(size_t(frames), 0.0f));
+}
+} // namespace
+
+TEST_F(NRotaryTest, FreshModuleHasTheDefaults)
+{
+    NRotaryRig rig;
+    NRotaryPlugin& m = *rig.module;
+    struct Row
+    {
+        NParameter* p;
+        char const* text;
+    };
+    Row const rows[] = {
+        {&m.gain, "0.00 dB"},          {&m.dryWet, "100.0%"},
+        {&m.algorithm, "0% sim, 100% math"}, {&m.slowRate, "0.7000 Hz"},
+        {&m.fastRate, "6.000 Hz"},     {&m.acceleration, "2500 ms"},
+        {&m.syncSlow, "Off"},          {&m.syncFast, "Off"},
+        {&m.syncAcceleration, "Off"},  {&m.fast, "Off"},
+        {&m.dynamics, "100.0%"},       {&m.cabinetGroup, "Off"},
+        {&m.material, "Wood 1"},       {&m.air, "50.0%"},
+        {&m.ambience, "100.0%"},       {&m.crossoverType, "24dB/oct"},
+        {&m.ampGroup, "Off"},          {&m.ampType, "Vintage 1"},
+        {&m.drive, "20.0%"},           {&m.timeMode, "Enhanced"},
+        {&m.zipperMode, "Filtered"},   {&m.filterReflections, "On"},
+        {&m.logAcceleration, "Off"},   {&m.economy, "On"},
+        {&m.radius, "60.0%"},          {&m.width, "80.0%"},
+        {&m.tremolo, "60.0%"},         {&m.filter, "100.0%"},
+        {&m.widening, "0.00%"},        {&m.absorption, "0.00%"},
+        {&m.character, "50.0%"},       {&m.oversampling, "Off"},
+        {&m.time, "50.0%"},            {&m.zipperDepth, "0.00%"},
+        {&m.radiusIncrease, "0.00%"},  {&m.cabinetDepth, "100.0%"},
+        {&m.distance, "0.00%"},        {&m.dampening, "0.00%"},
+        {&m.bandGains[0], "0.00 dB"},  {&m.bandGains[5], "0.00 dB"},
+    };
+    for (Row const& row : rows)
+        EXPECT_EQ(Utf8(row.p->GetParameterValueText()), row.text) << Utf8(row.p->GetParameterName(0));
+    EXPECT_EQ(m.bandCount.GetInt(), 2);
+    EXPECT_EQ(m.morphSeed.GetInt(), 0);
+    // The band limit from Bands 2, Focus and Band width 50 %, not its 1000 Hz default.
+    EXPECT_NEAR(*m.bandLimits[0].value.value, 2.849485002168, 1e-9);
+    EXPECT_NEAR(std::pow(10.0, *m.bandLimits[0].value.value), 707.1, 0.05);
+    EXPECT_EQ(m.speakers.size(), 6u);
+    EXPECT_NEAR(std::exp2(*m.bands[0].acceleration.value.value), 2.0, 1e-12);
+    EXPECT_NEAR(std::exp2(*m.bands[5].acceleration.value.value), 0.6, 1e-12);
+}
+
+TEST_F(NRotaryTest, AlgorithmTextsShowBothSharesAndParseTheFirstNumber)
+{
+    NRotaryPlugin::NRotaryAlgorithmValue value(NTypeStorage<double, double>(1.0), 0.0, 1.0);
+    struct Row
+    {
+        double ratio;
+        char const* text;
+    };
+    for (Row const& row : {Row{0.0, "100% sim, 0% math"}, Row{1.0, "0% sim, 100% math"},
+                           Row{0.25, "75% sim, 25% math"}, Row{0.125, "88% sim, 12% math"},
+                           Row{0.375, "62% sim, 38% math"}})
+        EXPECT_EQ(Utf8(value.GetRatioText(row.ratio)), row.text) << row.ratio;
+    EXPECT_DOUBLE_EQ(value.ParseRatioText(NStringT<60>("70% sim, 30% math")), 0.7);
+    EXPECT_DOUBLE_EQ(value.ParseRatioText(NStringT<60>("25")), 0.25);
+    EXPECT_DOUBLE_EQ(value.ParseRatioText(NStringT<60>("150")), 1.0);
+    EXPECT_DOUBLE_EQ(value.ParseRatioText(NStringT<60>("sim")), 0.0);
+}
+
+TEST_F(NRotaryTest, EconomyFactorFollowsTheRate)
+{
+    struct Row
+    {
+        double rate;
+        int factor;
+    };
+    for (Row const& row : {Row{79999, 1}, Row{80000, 2}, Row{88200, 2}, Row{96000, 2}, Row{192000, 4}, Row{384000, 9}})
+    {
+        NRotaryRig rig(row.rate);
+        EXPECT_EQ(rig.module->subSampling.GetFactor(), row.factor) << row.rate;
+        rig.module->economy.SetParameterEdited(0.0);
+        rig.module->economy.SetParameterProcessing(0.0);
+        rig.host->Setup(false);
+        EXPECT_EQ(rig.module->subSampling.GetFactor(), 1) << row.rate << " economy off";
+    }
+    // 176.4 kHz runs the speakers at 44.1 kHz on the stored bank.
+    NRotaryRig rig(176400.0);
+    EXPECT_EQ(rig.module->subSampling.GetFactor(), 4);
+    EXPECT_DOUBLE_EQ(rig.module->processingRate, 44100.0);
+    EXPECT_EQ(rig.module->speakers[0]->multiConvolution.length, 512);
+}
+
+TEST_F(NRotaryTest, BankLoadsAtItsRateOrResampledFrom44100)
+{
+    NRotaryRig at48(48000.0);
+    EXPECT_EQ(at48.module->speakers[0]->multiConvolution.length, 557);
+    EXPECT_EQ(at48.module->speakers[0]->multiConvolution.count, 256);
+    NRotaryRig at32(32000.0);
+    EXPECT_EQ(at32.module->speakers[0]->multiConvolution.length, 371);
+    EXPECT_EQ(at32.module->loadedRate, 32000);
+    // The factors' range 1.46 .. 3.13 is centred on 1.
+    auto const& f = at48.module->speakers[0]->multiConvolution.factors;
+    auto const [lo, hi] = std::minmax_element(f.begin(), f.end());
+    EXPECT_NEAR(*lo + *hi, 2.0, 1e-5);
+    EXPECT_NEAR(*lo, 2.0 * 1.46 / (1.46 + 3.13), 1e-5);
+}
+
+TEST_F(NRotaryTest, SwitchingFastReachesFullSpeedAfterEachBandsTime)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    rig.Set(m.bandCount, 1.0); // 6 bands
+    rig.Run(Silence(512), 256);
+    rig.Set(m.fast, 1.0);
+    double reached[6] = {-1, -1, -1, -1, -1, -1};
+    double halfwayRate = 0.0;
+    int frames = 0;
+    while (frames < 48000 * 6)
+    {
+        rig.Run(Silence(256), 256);
+        frames += 256;
+        for (int b = 0; b < 6; ++b)
+            if (reached[b] < 0 && m.speedPositions[b] >= 1.0)
+                reached[b] = frames / 48000.0;
+        if (halfwayRate == 0.0 && m.speedPositions[1] >= 0.5)
+            halfwayRate = Log2Rate(m, 1);
+    }
+    EXPECT_NEAR(reached[1], 2.5, 0.01);
+    EXPECT_NEAR(reached[0], 5.0, 0.01);
+    EXPECT_NEAR(reached[5], 1.5, 0.01);
+    EXPECT_NEAR(halfwayRate, 0.7 + 0.5 * (6.0 - 0.7), 0.02);
+
+    NRotaryRig logRig(48000.0);
+    NRotaryPlugin& l = *logRig.module;
+    logRig.Set(l.logAcceleration, 1.0);
+    logRig.Run(Silence(512), 256);
+    logRig.Set(l.fast, 1.0);
+    halfwayRate = 0.0;
+    for (int i = 0; i < 1000 && halfwayRate == 0.0; ++i)
+    {
+        logRig.Run(Silence(256), 256);
+        if (l.speedPositions[1] >= 0.5)
+            halfwayRate = Log2Rate(l, 1);
+    }
+    EXPECT_NEAR(halfwayRate, std::exp2((std::log2(0.7) + std::log2(6.0)) / 2.0), 0.02);
+    EXPECT_NEAR(halfwayRate, 2.05, 0.01);
+}
+
+TEST_F(NRotaryTest, TempoSyncReplacesRatesAndAcceleration)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    rig.host->transport.tempo = 120.0;
+    rig.Set(m.syncSlow, 15.0 / 24.0); // "1/4"
+    rig.Run(Silence(512), 256);
+    EXPECT_NEAR(m.speakers[1]->speed, 2.0, 1e-9);
+    rig.Set(m.syncSlow, 16.0 / 24.0); // "1/4 T"
+    rig.Run(Silence(512), 256);
+    EXPECT_NEAR(m.speakers[1]->speed, 3.0, 1e-9);
+    rig.Set(m.syncSlow, 0.0);
+    rig.Set(m.syncAcceleration, 11.0 / 24.0); // "1": 2 s at 120 BPM
+    rig.Run(Silence(512), 256);
+    rig.Set(m.fast, 1.0);
+    int frames = 0;
+    while (m.speedPositions[1] < 1.0 && frames < 48000 * 4)
+    {
+        rig.Run(Silence(256), 256);
+        frames += 256;
+    }
+    EXPECT_NEAR(frames / 48000.0, 2.0, 0.01);
+}
+
+// A tempo of 0 used to be accepted: log2(0) rates and an endless acceleration.
+TEST_F(NRotaryTest, TempoZeroLeavesTheRatesAlone)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    rig.host->transport.tempo = 0.0;
+    rig.Set(m.syncSlow, 15.0 / 24.0);
+    rig.Set(m.syncAcceleration, 11.0 / 24.0);
+    auto const out = rig.Run(Stereo(2048, 3), 256);
+    EXPECT_NEAR(m.speakers[1]->speed, 0.7, 1e-9);
+    for (auto const& channel : out)
+        for (float v : channel)
+            ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST_F(NRotaryTest, ControllersSwitchSlowAndFast)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    m.ProcessController(1, 0.5);
+    EXPECT_TRUE(m.fast.GetParameterEdited() >= 0.5);
+    m.ProcessController(1, 0.4999);
+    EXPECT_FALSE(m.fast.GetParameterEdited() >= 0.5);
+    m.ProcessController(64, 1.0);
+    EXPECT_TRUE(m.fast.GetParameterEdited() >= 0.5);
+    m.ProcessController(64, 0.0);
+    EXPECT_FALSE(m.fast.GetParameterEdited() >= 0.5);
+
+    // Toggle mode: the first press after set-up waits for a release.
+    rig.Set(m.midiSustainToggle, 1.0);
+    rig.host->Setup(false);
+    bool const before = m.fast.GetParameterEdited() >= 0.5;
+    m.ProcessController(64, 1.0);
+    EXPECT_EQ(m.fast.GetParameterEdited() >= 0.5, before);
+    m.ProcessController(64, 0.5); // neither toggles nor arms
+    m.ProcessController(64, 1.0);
+    EXPECT_EQ(m.fast.GetParameterEdited() >= 0.5, before);
+    m.ProcessController(64, 0.0);
+    m.ProcessController(64, 1.0);
+    EXPECT_NE(m.fast.GetParameterEdited() >= 0.5, before);
+    m.ProcessController(64, 1.0);
+    EXPECT_NE(m.fast.GetParameterEdited() >= 0.5, before);
+}
+
+TEST_F(NRotaryTest, MorphDrawsOneMaterialTablePerSeed)
+{
+    struct Row
+    {
+        int seed;
+        char const* names[5];
+    };
+    Row const rows[] = {
+        {0, {"Textile2", "Leather1", "Textile2", "Textile1", "Plastic1"}},
+        {1, {"Wood2", "Bamboo1", "Paper2", "Wood1", "Steel2"}},
+        {12345, {"Wood5", "Wood5", "Plastic1", "Wood6", "AmbWood3"}},
+    };
+    for (Row const& row : rows)
+    {
+        NRotaryRig rig(44100.0);
+        NRotaryPlugin& m = *rig.module;
+        rig.Set(m.cabinetGroup, 1.0);
+        rig.Set(m.material, 1.0); // "Morph"
+        m.morphSeed.SetParameterEdited(double(row.seed) / 32767.0);
+        m.morphSeed.SetParameterProcessing(double(row.seed) / 32767.0);
+        rig.host->Setup(false);
+        ASSERT_EQ(m.morphSeed.GetInt(), row.seed);
+        auto name = [](char const* id) { return std::string("RotaryIR") + id; };
+        EXPECT_EQ(Utf8(m.speakers[0]->filterName), name(row.names[0])) << row.seed;
+        EXPECT_EQ(Utf8(m.speakers[0]->materialName), name(row.names[1])) << row.seed;
+        EXPECT_EQ(Utf8(m.speakers[1]->filterName), name(row.names[2])) << row.seed;
+        EXPECT_EQ(Utf8(m.speakers[1]->materialName), name(row.names[3])) << row.seed;
+        EXPECT_EQ(Utf8(m.ambienceProcessor.name), name(row.names[4])) << row.seed;
+    }
+}
+
+TEST_F(NRotaryTest, EqualiserShiftAndDepth)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    struct Row
+    {
+        double ratio;
+        double multiplier;
+    };
+    for (Row const& row : {Row{0.75, 2.0}, Row{0.25, 0.5}, Row{0.0, 0.25}, Row{0.5, 1.0}})
+    {
+        rig.Set(m.equalizer.shift, row.ratio);
+        rig.Run(Silence(256), 256);
+        EXPECT_EQ(m.equalizer.frequencyMultiplier, row.multiplier) << row.ratio;
+    }
+    rig.Set(m.equalizer.depth, 0.0);
+    rig.Run(Silence(256), 256);
+    EXPECT_EQ(m.equalizer.gainScale, 0.0f);
+    EXPECT_EQ(m.equalizer.filtersInUse, 0);
+}
+
+// Bit for bit at the defaults; with amplifier and cabinet on, within 1e-6
+// (see the note in the report: a last-bit difference remains there).
+TEST_F(NRotaryTest, SameOutputForAnyBlockSplit)
+{
+    for (bool cabinet : {false, true})
+    {
+        SCOPED_TRACE(cabinet ? "amp and cabinet" : "defaults");
+        auto const input = Stereo(6000, 11);
+        auto render = [&](int block) {
+            NRotaryRig rig(48000.0);
+            if (cabinet)
+            {
+                rig.module->cabinetGroup.SetParameterEdited(1.0);
+                rig.module->cabinetGroup.InitializeByEdited();
+                rig.module->ampGroup.SetParameterEdited(1.0);
+                rig.module->ampGroup.InitializeByEdited();
+                rig.host->Setup(false);
+            }
+            return rig.Run(input, block);
+        };
+        auto const whole = render(4096);
+        for (int block : {1, 7, 64, 513})
+        {
+            auto const split = render(block);
+            for (size_t c = 0; c < whole.size(); ++c)
+                for (size_t i = 0; i < whole[c].size(); ++i)
+                {
+                    if (cabinet)
+                        ASSERT_NEAR(split[c][i], whole[c][i], 1e-6f) << "block " << block << " channel " << c << " sample " << i;
+                    else
+                        ASSERT_EQ(split[c][i], whole[c][i]) << "block " << block << " channel " << c << " sample " << i;
+                }
+        }
+    }
+}
+
+TEST_F(NRotaryTest, ProcessingAllocatesNothingAfterSetUp)
+{
+    NRotaryRig rig(48000.0);
+    rig.module->cabinetGroup.SetParameterEdited(1.0);
+    rig.module->cabinetGroup.InitializeByEdited();
+    rig.host->Setup(false);
+    auto const input = Stereo(4096, 5);
+    rig.Run(input, 512);
+    std::vector<float> l(512), r(512), ol(512), orr(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    zntest::AllocationScope scope;
+    for (int block = 0; block < 100; ++block)
+    {
+        std::copy(input[0].begin(), input[0].begin() + 512, l.begin());
+        std::copy(input[1].begin(), input[1].begin() + 512, r.begin());
+        rig.host->ProcessAudio(ins, outs, 512);
+    }
+    EXPECT_EQ(scope.Count(), 0);
+}
+
+TEST_F(NRotaryTest, NaNAndInfinityNeverEscape)
+{
+    NRotaryRig rig(48000.0);
+    rig.module->cabinetGroup.SetParameterEdited(1.0);
+    rig.module->cabinetGroup.InitializeByEdited();
+    rig.host->Setup(false);
+    auto input = Stereo(8192, 9);
+    input[0][100] = std::nanf("");
+    input[1][2000] = INFINITY;
+    input[0][3000] = -INFINITY;
+    auto const out = rig.Run(input, 256);
+    for (auto const& channel : out)
+        for (float v : channel)
+            ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST_F(NRotaryTest, StateRoundTripsByteForByteWithShapesCollapseAndTab)
+{
+    std::string const folder = tooltest::MakeTempFolder("zn_rotary_state");
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    m.editorCollapsed = true;
+    m.speedTab.selectedTab = 1;
+    m.speedShapes[2].AddEnvelopePoints(0.0, 1.0);
+    rig.Set(m.bandCount, 0.6);
+    std::string error;
+    ASSERT_TRUE(rig.host->SaveState(folder + "/a.bin", error)) << error;
+    NRotaryRig other(48000.0);
+    ASSERT_TRUE(other.host->LoadState(folder + "/a.bin", error)) << error;
+    EXPECT_TRUE(other.module->editorCollapsed);
+    ASSERT_TRUE(other.host->SaveState(folder + "/b.bin", error)) << error;
+    EXPECT_EQ(tooltest::ReadFile(folder + "/a.bin"), tooltest::ReadFile(folder + "/b.bin"));
+    // The keys, in the text form of the state.
+    NXmlItem document;
+    document.Load(NStringT<60>((folder + "/a.bin").c_str()));
+    document.SaveXML(NStringT<60>((folder + "/a.xml").c_str()), 0);
+    {
+        std::string const xml = tooltest::ReadText(folder + "/a.xml");
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NE(xml.find("SpeedShape" + std::to_string(i)), std::string::npos) << i;
+        EXPECT_NE(xml.find("EditorCollapsed"), std::string::npos);
+        EXPECT_NE(xml.find("AdvancedTab"), std::string::npos);
+    }
+    tooltest::RemoveTree(folder);
+}
+
+TEST_F(NRotaryTest, BandGroupPresetsCarryTheSpeedShapeOfBandsInUse)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    rig.Run(Silence(256), 256); // Bands 2 in use
+    NXmlItem inUse;
+    NXmlStore save(&inUse, NXmlStore::kStoring);
+    EXPECT_EQ(m.StoreGroup(m.bands[1].group, save), 1);
+    EXPECT_NE(inUse.GetExistingSubItem(NStringT<60>("SpeedShape")), nullptr);
+    NXmlItem beyond;
+    NXmlStore saveBeyond(&beyond, NXmlStore::kStoring);
+    EXPECT_EQ(m.StoreGroup(m.bands[3].group, saveBeyond), 0);
+    EXPECT_EQ(beyond.GetExistingSubItem(NStringT<60>("SpeedShape")), nullptr);
+    // Loading a preset without points gives the straight rise.
+    m.speedShapes[1].AddEnvelopePoints(0.0, 0.5);
+    NXmlItem empty;
+    empty.GetSubItem(NStringT<60>("SpeedShape"));
+    NXmlStore load(&empty, 0);
+    EXPECT_EQ(m.StoreGroup(m.bands[1].group, load), 1);
+    EXPECT_EQ(m.speedShapes[1].GetCount(), 2);
+}
+
+// A cabinet change crosses three threads: flagged on the audio thread, renamed
+// on the main thread under both locks, rebuilt on the pool and faded in.
+TEST_F(NRotaryTest, CabinetChangeIsRebuiltOnThePoolAndFadedIn)
+{
+    NRotaryRig rig(44100.0);
+    NRotaryPlugin& m = *rig.module;
+    rig.Set(m.cabinetGroup, 1.0);
+    auto const input = Stereo(256, 2);
+    rig.Run(input, 256);
+    EXPECT_EQ(Utf8(m.speakers[0]->filterName), "RotaryIRWood1");
+    rig.Set(m.material, 1.0 / 20.0); // "Wood 2"
+    rig.Run(input, 256);             // the block flags it; the events rename
+    EXPECT_EQ(Utf8(m.speakers[0]->filterName), "RotaryIRWood2");
+    EXPECT_EQ(Utf8(m.ambienceProcessor.name), "RotaryIRAmbWood1");
+    bool sawFade = false;
+    for (int i = 0; i < 2000 && !(sawFade && !m.speakers[0]->front.fading); ++i)
+    {
+        rig.Run(input, 256);
+        sawFade = sawFade || m.speakers[0]->front.fading;
+        if (m.speakers[0]->front.buildQueued)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(sawFade);
+    EXPECT_FALSE(m.speakers[0]->front.buildQueued);
+    NConvolution<float, 3> const& conv = *m.speakers[0]->front.current->convolutions[0];
+    EXPECT_GT(conv.directLength, 0);
+}
+
+TEST_F(NRotaryTest, CrossoverLimitsFollowBandsFocusAndWidth)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    auto limit = [&](int i) { return *m.bandLimits[size_t(i)].value.value; };
+    rig.Set(m.bandCount, 0.4); // 3 bands
+    EXPECT_NEAR(limit(0), 2.4245, 1e-4);
+    EXPECT_NEAR(limit(1), 3.2745, 1e-4);
+    rig.Set(m.bandCount, 0.2); // 2 bands
+    rig.Set(m.focus, 0.0);
+    EXPECT_DOUBLE_EQ(limit(0), 2.0);
+    rig.Set(m.focus, 1.0);
+    EXPECT_NEAR(limit(0), std::log10(5000.0), 1e-12);
+    rig.Set(m.bandCount, 1.0); // 6 bands
+    rig.Set(m.focus, 0.0);
+    rig.Set(m.bandWidth, 1.0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(limit(i), 2.0 + 0.18125 * i, 1e-12) << i;
+    // Editing a limit directly leaves Focus and Band width alone.
+    rig.Set(m.bandLimits[2], 0.5);
+    EXPECT_EQ(*m.focus.value.value, 0.0);
+    EXPECT_EQ(*m.bandWidth.value.value, 1.0);
+}
+
+TEST_F(NRotaryTest, ReflectionsAndDampeningReachTheSpeakers)
+{
+    NRotaryRig rig(44100.0);
+    NRotaryPlugin& m = *rig.module;
+    struct Row
+    {
+        double reflections, back, close, distant;
+    };
+    for (Row const& row : {Row{0.0, 1, 0, 0}, Row{0.5, 1, 1, 1}, Row{1.0, 0, 0, 1}, Row{0.125, 1, 0.5, 0}})
+    {
+        rig.Set(m.bands[0].reflections, row.reflections);
+        rig.Run(Silence(256), 256);
+        EXPECT_DOUBLE_EQ(m.speakers[0]->backLevel, row.back) << row.reflections;
+        EXPECT_DOUBLE_EQ(m.speakers[0]->closeLevel, row.close) << row.reflections;
+        EXPECT_DOUBLE_EQ(m.speakers[0]->distantLevel, row.distant) << row.reflections;
+    }
+    rig.Set(m.dampening, 1.0);
+    rig.Run(Silence(256), 256);
+    EXPECT_EQ(m.speakers[0]->bankStates[0].lengthLimit, 512 * 140 / 512);
+    rig.Set(m.dampening, 0.0);
+    rig.Run(Silence(256), 256);
+    EXPECT_EQ(m.speakers[0]->bankStates[0].lengthLimit, 512);
+}
+
+TEST_F(NRotaryTest, SimulatorBanksComeFromTheEmbeddedLargeLibrary)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    EXPECT_EQ(m.dataLibrary.GetFlags(), 7); // bzip2 files and definition
+    struct Row
+    {
+        char const* id;
+        int rate, length;
+    };
+    for (Row const& row : {Row{"ir44100", 44100, 512}, Row{"ir48000", 48000, 557}, Row{"ir88200", 88200, 1024},
+                           Row{"ir96000", 96000, 1114}})
+    {
+        NMultiConvolution bank;
+        bank.Load(m.dataMapper.Get(NStringT<60>(row.id)), double(row.rate), 1);
+        m.dataMapper.ReleaseResource();
+        EXPECT_EQ(bank.length, row.length) << row.id;
+        EXPECT_EQ(bank.count, 256) << row.id;
+    }
+    EXPECT_THROW(m.dataMapper.Get(NStringT<60>("ir32000")), NException);
+}
