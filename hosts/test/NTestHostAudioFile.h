@@ -69,7 +69,7 @@ public:
 // Files streamed through libsndfile: any readable file in, 32-bit float WAV out.
 // Both sides move chunks of about kTestHostChunkSamples interleaved samples, so a
 // render of small blocks costs few library calls and system calls.
-constexpr long long kTestHostChunkSamples = 1 << 18;
+constexpr long long kTestHostChunkSamples = 1 << 16;
 
 class NTestHostFileSource : public NTestHostSource
 {
