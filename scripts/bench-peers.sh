@@ -44,10 +44,14 @@ printf '0 set HPEnable 1\n0 text HPF 100\n0 set LPEnable 1\n0 text LPF 8000\n' >
 printf '0 set Panorama 0.6\n0 set Widening 0.5\n0 set Gain 0.55\n' >"$work/volpan.txt"
 printf '0 set CabinetEnabled 1\n' >"$work/rotarycabinet.txt"
 
-# Median wall time in milliseconds of a command run $runs times (whole process).
+# Median wall time in milliseconds of a command run $runs times (whole process). Outputs go to
+# $out, emptied before each run: replacing the last run's file made every row wait for the file
+# system to drop it (tens of ms for a 60 s file), which is no program's own cost.
+out=$work/out
 median_ms() {
   local times=() i start end
   for ((i = 0; i < runs; i++)); do
+    rm -rf "$out" && mkdir "$out"
     start=$(date +%s%N)
     "$@" >/dev/null 2>&1 || { echo "bench-peers.sh: failed: $*" >&2; exit 1; }
     end=$(date +%s%N)
@@ -56,8 +60,8 @@ median_ms() {
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'
 }
 
-sox_ms=$(median_ms sox "$in" "$work/sox.wav")
-pass_ms=$(median_ms "$host" render "$in" "$work/pass.wav")
+sox_ms=$(median_ms sox "$in" "$out/sox.wav")
+pass_ms=$(median_ms "$host" render "$in" "$out/pass.wav")
 printf '%-28s %10s %10s %8s\n' "row" "ours ms" "peer ms" "ratio"
 printf '%-28s %10s %10s %8.3f\n' "zn-host pass-through / sox" "$pass_ms" "$sox_ms" "$(echo "$pass_ms / $sox_ms" | bc -l)"
 for row in "${ROWS[@]}"; do
@@ -71,10 +75,10 @@ for row in "${ROWS[@]}"; do
       case $w in @*) args+=("$work/${w#@}.txt") ;; *) args+=("$w") ;; esac
     done
   fi
-  ours=$(median_ms "$host" render "$in" "$work/ours.wav" "${args[@]}")
+  ours=$(median_ms "$host" render "$in" "$out/ours.wav" "${args[@]}")
   case $uri in
-    sox:*) read -ra effects <<<"${uri#sox:}"; peer=$(median_ms sox "$in" "$work/peer.wav" "${effects[@]}"); name="sox ${uri#sox:}" ;;
-    *) peer=$(median_ms lv2file -i "$in" -o "$work/peer.wav" "$uri"); name=${uri##*/} ;;
+    sox:*) read -ra effects <<<"${uri#sox:}"; peer=$(median_ms sox "$in" "$out/peer.wav" "${effects[@]}"); name="sox ${uri#sox:}" ;;
+    *) peer=$(median_ms lv2file -i "$in" -o "$out/peer.wav" "$uri"); name=${uri##*/} ;;
   esac
   label="${spec:-pass-through}"
   printf '%-28s %10s %10s %8.3f\n' "${label%% --script*} / $name" "$ours" "$peer" "$(echo "$ours / $peer" | bc -l)"
@@ -97,10 +101,10 @@ if [ -x "$eqprog" ]; then
         -p ls_active:1 -p ls_freq:60 -p ls_level:1.585 -p hs_active:1 -p hs_freq:14000 -p hs_level:0.631
         -p p1_active:1 -p p1_freq:150 -p p1_level:0.631 -p p1_q:1.13 -p p2_active:1 -p p2_freq:400 -p p2_level:1.585 -p p2_q:1.13
         -p p3_active:1 -p p3_freq:1000 -p p3_level:0.631 -p p3_q:1.13 -p p4_active:1 -p p4_freq:2500 -p p4_level:1.585 -p p4_q:1.13)
-  eq_ms=$(median_ms "$eqprog" "$f32" "$work/eq.wav")
-  calf_ms=$(median_ms lv2file --ignore-clipping -i "$f32" -o "$work/calf-eq.wav" "${calf[@]}" \
+  eq_ms=$(median_ms "$eqprog" "$f32" "$out/eq.wav")
+  calf_ms=$(median_ms lv2file --ignore-clipping -i "$f32" -o "$out/calf-eq.wav" "${calf[@]}" \
     http://calf.sourceforge.net/plugins/Equalizer8Band)
-  soxeq_ms=$(median_ms sox "$f32" "$work/sox-eq.wav" "${soxfx[@]}")
+  soxeq_ms=$(median_ms sox "$f32" "$out/sox-eq.wav" "${soxfx[@]}")
   printf '%-28s %10s %10s %8.3f\n' "8-band EQ / Equalizer8Band" "$eq_ms" "$calf_ms" "$(echo "$eq_ms / $calf_ms" | bc -l)"
   printf '%-28s %10s %10s %8.3f\n' "8-band EQ / sox equalizer x8" "$eq_ms" "$soxeq_ms" "$(echo "$eq_ms / $soxeq_ms" | bc -l)"
 fi

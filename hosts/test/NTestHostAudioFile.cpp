@@ -3,6 +3,75 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Frames in one chunk of a file source or sink: at least one, and no more
+// than the file holds (frames < 0: unknown).
+long long ChunkFrames(int channels, long long frames)
+{
+    long long const chunk = std::max(1LL, kTestHostChunkSamples / std::max(1, channels));
+    return frames >= 0 ? std::clamp(frames, 1LL, chunk) : chunk;
+}
+
+// Frames of interleaved x into out[c] + at. Mono and stereo, nearly every
+// file, get loops of known stride; local pointers keep them vector code.
+void Deinterleave(float const* __restrict x, int channels, float* const* out, long long at, long long n)
+{
+    if (channels == 1)
+    {
+        std::memcpy(out[0] + at, x, sizeof(float) * size_t(n));
+        return;
+    }
+    if (channels == 2)
+    {
+        float* __restrict a = out[0] + at;
+        float* __restrict b = out[1] + at;
+        for (long long i = 0; i < n; ++i)
+        {
+            a[i] = x[2 * i];
+            b[i] = x[2 * i + 1];
+        }
+        return;
+    }
+    for (int c = 0; c < channels; ++c)
+    {
+        float* __restrict o = out[c] + at;
+        float const* __restrict s = x + c;
+        for (long long i = 0; i < n; ++i)
+            o[i] = s[i * channels];
+    }
+}
+
+// Frames in[c] + from, into interleaved y.
+void Interleave(float const* const* in, int channels, long long from, long long n, float* __restrict y)
+{
+    if (channels == 1)
+    {
+        std::memcpy(y, in[0] + from, sizeof(float) * size_t(n));
+        return;
+    }
+    if (channels == 2)
+    {
+        float const* __restrict a = in[0] + from;
+        float const* __restrict b = in[1] + from;
+        for (long long i = 0; i < n; ++i)
+        {
+            y[2 * i] = a[i];
+            y[2 * i + 1] = b[i];
+        }
+        return;
+    }
+    for (int c = 0; c < channels; ++c)
+    {
+        float const* __restrict s = in[c] + from;
+        float* __restrict o = y + c;
+        for (long long i = 0; i < n; ++i)
+            o[i * channels] = s[i];
+    }
+}
+} // namespace
 
 bool NTestHostReadAudio(std::string const& path, NTestHostAudio& audio, std::string& error)
 {
@@ -133,29 +202,50 @@ bool NTestHostFileSource::Open(std::string const& path, std::string& error)
 
 long long NTestHostFileSource::Read(float* const* out, long long n)
 {
-    interleaved.resize(size_t(n) * size_t(channels));
-    sf_count_t const got = sf_readf_float(static_cast<SNDFILE*>(file), interleaved.data(), n);
-    for (sf_count_t i = 0; i < got; ++i)
-        for (int c = 0; c < channels; ++c)
-            out[c][i] = interleaved[size_t(i) * size_t(channels) + size_t(c)];
-    return got;
+    if (file == nullptr)
+        return 0;
+    long long done = 0;
+    while (done < n)
+    {
+        if (used == held)
+        {
+            long long const chunk = ChunkFrames(channels, frames);
+            interleaved.resize(size_t(chunk) * size_t(channels));
+            used = 0;
+            held = std::max<sf_count_t>(0, sf_readf_float(static_cast<SNDFILE*>(file), interleaved.data(), chunk));
+            if (held == 0)
+                break;
+        }
+        long long const k = std::min(n - done, held - used);
+        Deinterleave(interleaved.data() + used * channels, channels, out, done, k);
+        used += k;
+        done += k;
+    }
+    return done;
 }
 
 NTestHostFileSink::~NTestHostFileSink()
 {
     if (file != nullptr)
+    {
+        Flush();
         sf_close(static_cast<SNDFILE*>(file));
+    }
 }
 
-bool NTestHostFileSink::Start(int channels_, double rate, long long)
+bool NTestHostFileSink::Start(int channels_, double rate, long long frames)
 {
     SF_INFO info{};
     info.channels = channels_;
     info.samplerate = int(rate + 0.5);
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     channels = channels_;
-    file = sf_open(path.c_str(), SFM_WRITE, &info);
+    held = 0;
+    chunk = ChunkFrames(channels, frames);
+    file = channels > 0 ? sf_open(path.c_str(), SFM_WRITE, &info) : nullptr;
     failed = file == nullptr;
+    if (!failed)
+        interleaved.assign(size_t(chunk) * size_t(channels), 0.0f);
     return !failed;
 }
 
@@ -163,17 +253,30 @@ bool NTestHostFileSink::Write(float const* const* in, long long n)
 {
     if (failed)
         return false;
-    interleaved.resize(size_t(n) * size_t(channels));
-    for (long long i = 0; i < n; ++i)
-        for (int c = 0; c < channels; ++c)
-            interleaved[size_t(i) * size_t(channels) + size_t(c)] = in[c][i];
-    failed = sf_writef_float(static_cast<SNDFILE*>(file), interleaved.data(), n) != n;
+    long long done = 0;
+    while (done < n)
+    {
+        long long const k = std::min(n - done, chunk - held);
+        Interleave(in, channels, done, k, interleaved.data() + held * channels);
+        held += k;
+        done += k;
+        if (held == chunk && !Flush())
+            return false;
+    }
+    return true;
+}
+
+bool NTestHostFileSink::Flush()
+{
+    if (!failed && held > 0)
+        failed = sf_writef_float(static_cast<SNDFILE*>(file), interleaved.data(), held) != held;
+    held = 0;
     return !failed;
 }
 
 bool NTestHostFileSink::Finish(std::string& error)
 {
-    bool ok = !failed && file != nullptr;
+    bool ok = file != nullptr && Flush();
     if (file != nullptr && sf_close(static_cast<SNDFILE*>(file)) != 0)
         ok = false;
     file = nullptr;

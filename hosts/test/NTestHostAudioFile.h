@@ -67,6 +67,10 @@ public:
 };
 
 // Files streamed through libsndfile: any readable file in, 32-bit float WAV out.
+// Both sides move chunks of about kTestHostChunkSamples interleaved samples, so a
+// render of small blocks costs few library calls and system calls.
+constexpr long long kTestHostChunkSamples = 1 << 16;
+
 class NTestHostFileSource : public NTestHostSource
 {
 public:
@@ -83,7 +87,10 @@ private:
     int channels = 0;
     double rate = 0.0;
     long long frames = 0;
+    // Frames [used, held) of the chunk are still to be read.
     std::vector<float> interleaved;
+    long long held = 0;
+    long long used = 0;
 };
 
 class NTestHostFileSink : public NTestHostSink
@@ -96,9 +103,14 @@ public:
     bool Finish(std::string& error) override;
 
 private:
+    bool Flush();
+
     std::string path;
     void* file = nullptr;
     int channels = 0;
     bool failed = false;
+    // The first held frames of chunk wait to be written.
     std::vector<float> interleaved;
+    long long chunk = 1;
+    long long held = 0;
 };

@@ -4,3 +4,9 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostAudioFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostModules.cpp
 )
+# The file chunks' (de)interleaving loops have run-time counts: the dynamic cost model lets -O2
+# vectorise them (the default very-cheap model refuses). GCC's option; clang rejects it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/NTestHostAudioFile.cpp
+                              PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+endif()

@@ -145,19 +145,28 @@ NStringT<60> NAudioPluginInterface::GetOutputBusName(int)
 namespace
 {
 // Whether a channel is safe to pass on: a first sample within the guard and
-// no NaN or infinity (all exponent bits set). Integer tests vectorise.
+// no NaN or infinity (all exponent bits set). Integer tests in fixed-length
+// groups, which the compiler turns into vector code.
 bool InputIsSane(float const* x, int frames, double guard) noexcept
 {
     if (!(std::fabs(double(x[0])) <= guard))
         return false;
-    uint32_t bad = 0;
-    for (int i = 0; i < frames; ++i)
-    {
+    auto const bad = [x](int i) noexcept {
         uint32_t bits;
         std::memcpy(&bits, x + i, sizeof bits);
-        bad |= uint32_t((bits & 0x7F800000u) == 0x7F800000u);
-    }
-    return bad == 0;
+        return uint32_t((bits & 0x7F800000u) == 0x7F800000u);
+    };
+    uint32_t lanes[8] = {};
+    int i = 0;
+    for (; i + 8 <= frames; i += 8)
+        for (int k = 0; k < 8; ++k)
+            lanes[k] |= bad(i + k);
+    uint32_t any = 0;
+    for (; i < frames; ++i)
+        any |= bad(i);
+    for (uint32_t const lane : lanes)
+        any |= lane;
+    return any == 0;
 }
 } // namespace
 

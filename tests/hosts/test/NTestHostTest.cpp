@@ -1,5 +1,6 @@
 // The test host driving a deterministic plug-in in-process: block sizes and
 // rates, event timing, state across processes, the log and the files.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -175,6 +176,50 @@ TEST_F(NTestHostTest, FilesRoundTripThroughSoxAndBrokenFilesAreRefused)
     tooltest::WriteFile(dir.File("junk.wav"), tooltest::Bytes(100, 0x42));
     EXPECT_FALSE(NTestHostReadAudio(dir.File("junk.wav"), broken, error));
     EXPECT_FALSE(error.empty());
+}
+
+// Files move in chunks of many blocks: streaming one through blocks that
+// straddle the chunk edges gives back every frame, for the mono, stereo and
+// any-count paths, and the source ends cleanly.
+TEST_F(NTestHostTest, StreamedFilesKeepEveryFrameAcrossChunkEdges)
+{
+    tooltest::TempFolder dir("zn_host_stream");
+    long long const frames = kTestHostChunkSamples + 4099; // past one chunk for every channel count
+    std::vector<long long> const blocks{1, 7, 4096, kTestHostChunkSamples / 3 + 5, 513};
+    for (int channels : {1, 2, 3})
+    {
+        SCOPED_TRACE(channels);
+        std::string const in = dir.File("in" + std::to_string(channels) + ".wav");
+        std::string const out = dir.File("out" + std::to_string(channels) + ".wav");
+        tooltest::RunTool({"sox", "-n", "-r", "48000", "-c", std::to_string(channels), "-b", "24", in, "synth",
+                           std::to_string(frames) + "s", "pinknoise", "vol", "0.5"});
+        NTestHostFileSource source;
+        std::string error;
+        ASSERT_TRUE(source.Open(in, error)) << error;
+        ASSERT_EQ(source.Frames(), frames);
+        NTestHostFileSink sink(out);
+        ASSERT_TRUE(sink.Start(channels, 48000.0, frames));
+        long long const biggest = *std::max_element(blocks.begin(), blocks.end());
+        std::vector<std::vector<float>> block(size_t(channels), std::vector<float>(static_cast<size_t>(biggest)));
+        std::vector<float*> pointers;
+        for (auto& b : block)
+            pointers.push_back(b.data());
+        long long pos = 0;
+        for (size_t i = 0; pos < frames; ++i)
+        {
+            long long const want = std::min(blocks[i % blocks.size()], frames - pos);
+            ASSERT_EQ(source.Read(pointers.data(), want), want) << pos;
+            ASSERT_TRUE(sink.Write(pointers.data(), want));
+            pos += want;
+        }
+        EXPECT_EQ(source.Read(pointers.data(), 10), 0);
+        ASSERT_TRUE(sink.Finish(error)) << error;
+
+        NTestHostAudio expected, got;
+        ASSERT_TRUE(NTestHostReadAudio(in, expected, error)) << error;
+        ASSERT_TRUE(NTestHostReadAudio(out, got, error)) << error;
+        EXPECT_TRUE(SameBits(expected, got));
+    }
 }
 
 TEST_F(NTestHostTest, UnknownParametersAndRefusedStatesFailTheRender)

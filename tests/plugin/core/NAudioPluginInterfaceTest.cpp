@@ -92,12 +92,17 @@ TEST_F(NAudioPluginInterfaceTest, NonFiniteInputFaultGuardZeroesTheChannelForTha
         int at;
         float value;
         bool zeroed;
+        int frames = 256;
     } const cases[] = {
         {"first sample 2e5", 0, 2e5f, true},
         {"first sample 9e4", 0, 9e4f, false},
         {"NaN inside", 100, std::numeric_limits<float>::quiet_NaN(), true},
         {"Inf inside", 200, std::numeric_limits<float>::infinity(), true},
         {"large but finite inside", 100, 1e6f, false},
+        // The scan runs in groups of eight and then one by one.
+        {"NaN last of a whole group", 255, std::numeric_limits<float>::quiet_NaN(), true},
+        {"Inf in the odd tail", 258, -std::numeric_limits<float>::infinity(), true, 259},
+        {"NaN in a block shorter than a group", 4, std::numeric_limits<float>::quiet_NaN(), true, 5},
     };
     for (Case const& c : cases)
     {
@@ -106,9 +111,9 @@ TEST_F(NAudioPluginInterfaceTest, NonFiniteInputFaultGuardZeroesTheChannelForTha
         NGainTestPlugin* plugin = Make(host);
         plugin->gain.SetParameterEdited(1.0);
         plugin->gain.SetParameterProcessing(1.0);
-        Block b(2, 256);
+        Block b(2, c.frames);
         b.in[0][size_t(c.at)] = c.value;
-        host.ProcessAudio(b.inPointers.data(), b.outPointers.data(), 256);
+        host.ProcessAudio(b.inPointers.data(), b.outPointers.data(), c.frames);
         EXPECT_EQ(b.out[0][1] == 0.0f, c.zeroed);
         EXPECT_EQ(b.out[1][1], 0.25f) << "the other channel passes";
         for (float x : b.out[0])
