@@ -279,6 +279,8 @@ public:
     virtual void ProcessUpdate();
     // Their owners fill these in.
     virtual void UpdateModulatorDisplays() {}
+    // Main thread: the modulators' heartbeat (meters, shapes, rebuilds).
+    void UpdateModulators();
     virtual void InitializeEditor();
     virtual void InvalidateEditor();
     virtual void SetupGUI() {}
@@ -431,8 +433,13 @@ public:
     // (NAudioPluginState.cpp, NAudioPluginUndo.cpp, NAudioPluginAutomation.cpp,
     // NAudioPluginMIDI.cpp, NAudioPluginArp.cpp)
 
-    // Defined in plugin/core/NLFO.h (least body until the modulators land).
+    // The modulators and their parts (plugin/modulators/NLFO.h).
     class NLFO;
+    class NLFOParameter;
+    class NLFOFollowerSettings;
+    class NLFOEnvelopeSettings;
+    class NLFORandomSettings;
+    class NLFOPitchSettings;
     // Defined in plugin/core/NAudioPluginArp.h.
     class NArp;
 
@@ -479,8 +486,18 @@ public:
     bool sincInterpolation = false;
     // Raised while a state loads: nothing is sent to the host.
     std::atomic<int32_t> loadInProgress{0};
-    // Modulators (borrowed until their owner lands).
+    // Modulators in index order. Those CreateLFOs made are deleted with the
+    // plug-in (DeleteLFOs); a caller that adds its own removes them first.
     NListT<NLFO, NItemType::Borrowed, 0, 0> lfos;
+    // Some modulator is on and has targets: the modulators run per block.
+    bool anyLFOProcessing = false;
+    // Main thread: recomputes anyLFOProcessing (also as Enabled's handler).
+    void UpdateAnyLFOProcessing();
+    void OnUpdateAnyLFOProcessing(NOnNotifyParams& params);
+    // Under the exclusive locks: every modulator's Initialize, the flag, and
+    // one pass with no input that writes the targets.
+    void SetupLFOs();
+    void DeleteLFOs();
 
     // -- undo (main thread; allocate) --
 
@@ -610,7 +627,8 @@ public:
     {
     }
     // Hooks their owners fill in (modulators, macro controls, arpeggiator).
-    virtual void ProcessModulators(float** /*in*/, int /*n*/) {}
+    // Every enabled modulator's block, before the plug-in's own processing.
+    virtual void ProcessModulators(float** in, int n);
     // Audio thread; no allocation. Moves the smoothing and switch transitions
     // of the macro controls by n samples and applies what moved.
     virtual void ProcessMultiParameters(int n);

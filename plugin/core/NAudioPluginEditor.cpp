@@ -86,6 +86,8 @@ void NAudioPlugin::DestroyPluginWindow()
 
 void NAudioPlugin::ProcessUpdate()
 {
+    // The modulators' heartbeat renders their shapes, editor or not.
+    UpdateModulators();
     if (editor != nullptr)
     {
         UpdateModulatorDisplays();

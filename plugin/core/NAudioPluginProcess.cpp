@@ -289,7 +289,7 @@ void NAudioPlugin::ProcessAsleep(float** out, int n)
 
 void NAudioPlugin::PreProcessAudioInitial(int)
 {
-    modulatorsRunThisBlock = modulatorCount > 0;
+    modulatorsRunThisBlock = anyLFOProcessing;
 }
 
 void NAudioPlugin::ProcessAudio_Prepare(int n)
