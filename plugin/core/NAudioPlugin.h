@@ -721,6 +721,8 @@ public:
     double bypassFadeTime = 0.01;
     // Whether the modulators run this block (read by multiband code).
     bool modulatorsRunThisBlock = true;
+    // Samples processed since set-up: the modulators' part grid.
+    int64_t lfoClock = 0;
     // The core's oversampling parameter: "Off", "2x", "4x", "8x".
     NParameterEnumBaseT<NValueStaticStringList> oversamplingParameter{kOversamplingNames, 4, NTypeStorage<int, int>()};
     static inline char const* const kOversamplingNames[] = {"Off", "2x", "4x", "8x"};

@@ -416,10 +416,19 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
         NArray_LRtoMS_Float(in[0], in[1], in[0], in[1], n);
     }
     PreProcessAudioInitial(n);
+    // Modulators write once per part: parts end on a fixed grid of the
+    // stream, so their output does not depend on how the host cuts blocks.
+    int64_t const lfoGrid = modulatorsRunThisBlock ? int64_t(shared->GetMaxLFOBlockSize(offline)) * factor : 0;
     int position = 0;
     while (position < n)
     {
-        int const end = InterpolationPrepare(position, n, factor);
+        int end = InterpolationPrepare(position, n, factor);
+        if (lfoGrid > 0)
+        {
+            int64_t const boundary = position + (lfoGrid - (lfoClock + position) % lfoGrid);
+            if (boundary < end)
+                end = int(boundary);
+        }
         int const length = end - position;
         // MIDI events of this sub-block, at their host offsets within it.
         int delivered = 0;
@@ -452,6 +461,7 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
         scheduleScale = ownScale;
         position = end;
     }
+    lfoClock += n;
     // What is left is for the next block, moved to its start.
     midiQueue.Consume(0, n / factor);
     if (midSide)

@@ -346,13 +346,14 @@ bool NAudioPlugin::NLFO::UpdateParameterSet()
 int NAudioPlugin::NLFO::PitchDetectorSize(double rate) const
 {
     // 2^FFTSize at 48 kHz, scaled to the rate and rounded to a power of two
-    // (a tie takes the smaller). The exponent is clamped on use: a stored
-    // value outside 8..14 never sizes a transform outside the detector's limits.
+    // (a tie takes the smaller). The exponent is clamped on use and the size
+    // capped at the largest transform, so a stored value outside 8..14 or a
+    // high rate never sizes a transform outside the FFT's limits.
     int exponent = *PitchSettings.FFTSize.value.value;
     exponent = exponent < 8 ? 8 : (exponent > 14 ? 14 : exponent);
     double const n = double(1 << exponent) * rate / 48000.0;
     int p = 1;
-    while (double(p) < n && p < (1 << 16))
+    while (double(p) < n && p < kMaxPitchDetectorSize)
         p *= 2;
     int const h = p / 2;
     if (h >= 1 && std::fabs(n - double(h)) <= std::fabs(double(p) - n))
@@ -505,6 +506,8 @@ void NAudioPlugin::CreateLFOs(int count)
         NLFO* made = lfo.release();
         AddMIDIChild(static_cast<NMIDIResetProcessor&>(*made));
         made->InitializeSubSystem();
+        // The range slots of the first eight targets exist from the start.
+        made->UpdateParameterSet();
     }
 }
 
@@ -530,6 +533,7 @@ void NAudioPlugin::OnUpdateAnyLFOProcessing(NOnNotifyParams&)
 
 void NAudioPlugin::SetupLFOs()
 {
+    lfoClock = 0;
     for (int i = 0; i < lfos.GetCount(); ++i)
         lfos[i]->Initialize();
     UpdateAnyLFOProcessing();

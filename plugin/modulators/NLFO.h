@@ -232,6 +232,7 @@ public:
     };
 
     static constexpr int kMaxRandomTargets = 64;
+    static constexpr int kMaxPitchDetectorSize = 16384;
 
     explicit NLFO(NAudioPlugin& plugin_);
     ~NLFO() override;
@@ -267,6 +268,8 @@ public:
     double ProcessPitchDetector(float** inputs, int count, bool linear);
     // The random value of target index i (0 when one value serves all).
     double RandomValue(int i, uint64_t k, double t);
+    // The audio trigger's gate over a block of levels, from its state open.
+    static bool UpdateGate(float const* levels, int count, double on, double off, bool open) noexcept;
     // H(k): the position hash, 0..1.
     static double Hash(uint64_t k) noexcept;
     // The shape read at a position (wraps).

@@ -83,6 +83,19 @@ double NAudioPlugin::NLFO::RandomValue(int i, uint64_t k, double t)
     return std::fmax(0.0, linear + smoothness * (cr - linear));
 }
 
+bool NAudioPlugin::NLFO::UpdateGate(float const* levels, int count, double on, double off, bool open) noexcept
+{
+    // Opens strictly above "on", closes strictly below "off".
+    for (int i = 0; i < count; ++i)
+    {
+        if (!open && double(levels[i]) > on)
+            open = true;
+        else if (open && double(levels[i]) < off)
+            open = false;
+    }
+    return open;
+}
+
 void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
 {
     NAudioPlugin& host = *owner;
@@ -217,14 +230,8 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
                 double const off = FromDecibels(*e.ThresholdOff.value.value);
                 float const* levels = ProcessDetector(inputs, analysed, channels, false, *e.BandPassMin.value.value,
                                                       *e.BandPassMax.value.value, *e.BandPassQ.value.value, false);
-                bool gate = NoteCount >= 1;
-                for (int i = 0; levels != nullptr && i < analysed; ++i)
-                {
-                    if (!gate && double(levels[i]) > on)
-                        gate = true;
-                    else if (gate && double(levels[i]) < off)
-                        gate = false;
-                }
+                bool const gate = levels != nullptr ? UpdateGate(levels, analysed, on, off, NoteCount >= 1)
+                                                    : NoteCount >= 1;
                 if (gate != (NoteCount > 0))
                     TriggerEnvelope(gate);
                 NoteCount = gate ? 1 : 0;
