@@ -723,6 +723,10 @@ public:
     bool modulatorsRunThisBlock = true;
     // Samples processed since set-up: the modulators' part grid.
     int64_t lfoClock = 0;
+    // Where the modulators' part starts in the host block (host samples),
+    // and whether it starts a cell of the grid (always outside the pipeline).
+    double lfoPartOffset = 0.0;
+    bool lfoCellStart = true;
     // The core's oversampling parameter: "Off", "2x", "4x", "8x".
     NParameterEnumBaseT<NValueStaticStringList> oversamplingParameter{kOversamplingNames, 4, NTypeStorage<int, int>()};
     static inline char const* const kOversamplingNames[] = {"Off", "2x", "4x", "8x"};

@@ -453,7 +453,12 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
         scheduleOrigin = ownOrigin + double(position) / (ownScale * factor);
         scheduleScale = ownScale * factor;
         if (modulatorsRunThisBlock)
+        {
+            lfoPartOffset = double(position) / double(factor);
+            lfoCellStart = lfoGrid <= 0 || (lfoClock + position) % lfoGrid == 0;
             ProcessModulators(subIn, length);
+            lfoCellStart = true;
+        }
         ProcessMultiParameters(length);
         ProcessArp(length);
         ProcessAudio(subIn, subOut, length);

@@ -397,6 +397,11 @@ void NAudioPlugin::NLFO::Initialize()
     NADSR& adsr = EnvelopeSettings.ADSR;
     adsr.Synchronizer = nullptr;
     LFOPhase = 1.0;
+    phaseOrigin = phaseWritten = 1.0;
+    phaseSamples = 0;
+    phaseStepUsed = -1.0;
+    randomSamples = 0;
+    gateOpen = gatePending = false;
     FollowerLevel = EnvelopeLevel = 0.0;
     double const rate = owner->processingSampleRate;
     if (HasAudioInput())

@@ -266,6 +266,9 @@ public:
                            double bandPassMax, double bandPassQ, bool maximize);
     bool PerformLevelModulation(float** inputs, int count, float* levels);
     double ProcessPitchDetector(float** inputs, int count, bool linear);
+    // Fills TargetValues for the block (one, or one per target) and returns
+    // the first.
+    double RandomValues(double lfo, bool perTarget, NMIDIState const& transport, double rate);
     // The random value of target index i (0 when one value serves all).
     double RandomValue(int i, uint64_t k, double t);
     // The audio trigger's gate over a block of levels, from its state open.
@@ -334,6 +337,17 @@ public:
     std::atomic<bool> EnvelopeRequested{false};
     // Blocks whose target writes were left for later because the list was busy.
     int64_t SkippedWrites = 0;
+    // The phase as origin plus whole samples at the step last used, and the
+    // phase last written (an outside write starts a new origin).
+    double phaseOrigin = 1.0;
+    int64_t phaseSamples = 0;
+    double phaseStepUsed = -1.0;
+    double phaseWritten = 1.0;
+    // Samples since set-up: the free-running random position.
+    int64_t randomSamples = 0;
+    // The audio trigger's gate as the last part left it, for the next cell.
+    bool gateOpen = false;
+    bool gatePending = false;
 
 private:
     // Writes the block's value(s) to every enabled target; false when the

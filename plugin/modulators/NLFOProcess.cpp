@@ -101,23 +101,42 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
     NAudioPlugin& host = *owner;
     double const rate = host.processingSampleRate > 0.0 ? host.processingSampleRate : 44100.0;
     bool const perTarget = Mode == 3 && RandomSettings.EachTargetDifferent;
+    // The pipeline runs modulators in parts on a fixed grid of the stream;
+    // the value is formed and written at the start of a grid cell only, and
+    // every part moves the phase and feeds the detectors. So the targets do
+    // not depend on how the host cuts its blocks. Called outside the
+    // pipeline, every call starts a cell.
+    bool const cellStart = host.lfoCellStart;
     // 2. Rate; 3. the synced note length.
     PhaseStep = *Frequency.value.value / rate;
     Sync.Update();
+    // The block's transport, moved on to where this part starts.
+    NMIDIState transport = host.midiState;
+    if (host.lfoPartOffset > 0.0 && transport.tempo > 0.0 && transport.songPosition >= 0.0 && host.sampleRate > 0.0)
+        transport.songPosition += host.lfoPartOffset * transport.tempo / (60.0 * host.sampleRate);
     // 4. A phase-sync group shares phase and rate.
     if (PhaseSyncGroup >= 1 && !Sync.IsEnabled())
         NAudioPlugin::SynchronizePhase(host.rootPlugin->phaseSync, PhaseSyncGroup - 1, LFOPhase, PhaseStep, count);
     // 5. Host sync: with MIDI reset on, only the step is taken.
     if (!resetEnabled)
-        Sync.Process(host.midiState, LFOPhase, PhaseStep, rate);
+        Sync.Process(transport, LFOPhase, PhaseStep, rate);
     else
     {
         double ignored = LFOPhase;
-        Sync.Process(host.midiState, ignored, PhaseStep, rate);
+        Sync.Process(transport, ignored, PhaseStep, rate);
         bool const on = MIDIResetParameter.GetState();
         if (on && !MIDIResetParameterWasOn)
             LFOPhase = phase;
         MIDIResetParameterWasOn = on;
+    }
+    // The phase grows from an origin by whole samples, so any cut of the
+    // stream gives the same phases; a phase written from outside (reset,
+    // arpeggiator, sync) or a new rate starts a new origin.
+    if (!(LFOPhase == phaseWritten) || !(PhaseStep == phaseStepUsed))
+    {
+        phaseOrigin = LFOPhase;
+        phaseSamples = 0;
+        phaseStepUsed = PhaseStep;
     }
     // 6. The shape renders on the main thread (ProcessUpdate), never here.
     // 7. The LFO value.
@@ -129,7 +148,6 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
     if (!std::isfinite(position))
         position = 0.0;
     double const lfo = Shape(position);
-    Signal.PlayPosition = position;
 
     // 8. Inputs. Without any audio input the audio modes run as Normal; the
     // stored mode stays, so a save keeps the user's setting.
@@ -174,20 +192,82 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
             analysed = 0;
     }
 
-    // 9. The mode's value.
-    double v = 0.0;
-    switch (mode)
+    // 9. The mode's value, at the start of a cell, from what the detectors
+    // left (the audio modes lag by one part).
+    NLFOEnvelopeSettings& e = EnvelopeSettings;
+    if (mode == 2)
     {
-    case 0:
-        v = lfo;
-        break;
-    case 1:
+        if (e.ADSR.NeedsInitialize || EnvelopeNeedsInitialization.load(std::memory_order_relaxed))
+            EnvelopeRequested = true;
+        if (cellStart && count > 0)
+        {
+            if (gatePending)
+            {
+                gatePending = false;
+                if (gateOpen != (NoteCount > 0))
+                    TriggerEnvelope(gateOpen);
+                NoteCount = gateOpen ? 1 : 0;
+            }
+            bool const trigger = e.Trigger.GetState();
+            if (trigger != e.TriggerWasOn)
+                ActOnEnvelope(trigger ? e.ActionOn : e.ActionOff, 0);
+            e.TriggerWasOn = trigger;
+        }
+        e.ADSR.SetTempo(e.ADSR.Shared, transport.tempo > 0.0 ? transport.tempo : e.ADSR.Tempo);
+        // The clock moves by every part; the level counts at a cell's start.
+        double const level = e.ADSR.GetT(e.Voice, double(count));
+        if (cellStart)
+            EnvelopeLevel = std::isfinite(level) ? Clamp01(level) : 0.0;
+    }
+    if (cellStart)
+    {
+        Signal.PlayPosition = position;
+        double v = 0.0;
+        switch (mode)
+        {
+        case 0:
+            v = lfo;
+            break;
+        case 1:
+        {
+            NLFOFollowerSettings& f = FollowerSettings;
+            double const s = Project(FollowerLevel, f.Project, *f.PhaseShift.value.value, *f.IntervalSize.value.value);
+            v = s + (lfo - s) * *f.LFOModulation.value.value;
+            break;
+        }
+        case 2:
+        {
+            double const s = Project(EnvelopeLevel, e.Project, *e.PhaseShift.value.value, *e.IntervalSize.value.value);
+            v = s + (lfo - s) * *e.LFOModulation.value.value;
+            break;
+        }
+        case 3:
+            v = RandomValues(lfo, perTarget, transport, rate);
+            break;
+        case 4:
+        {
+            double const s = PitchSettings.LastPitch;
+            v = s + (lfo - s) * *PitchSettings.LFOModulation.value.value;
+            break;
+        }
+        default:
+            v = 0.0;
+            break;
+        }
+        if (!std::isfinite(v))
+            v = 0.0;
+        LastValue = v;
+        // 11. The targets.
+        if (!WriteTargets(v, perTarget))
+            ++SkippedWrites;
+    }
+
+    // The detectors take this part's audio.
+    if (mode == 1)
     {
         NLFOFollowerSettings& f = FollowerSettings;
-        double const s = Project(FollowerLevel, f.Project, *f.PhaseShift.value.value, *f.IntervalSize.value.value);
         if (FollowerNeedsInitialization.load(std::memory_order_relaxed))
             EnvelopeRequested = true;
-        v = s + (lfo - s) * *f.LFOModulation.value.value;
         if (analysed > 0 && Dynamics)
         {
             ProcessDetector(inputs, analysed, channels, f.FollowerMode == 3, *f.BandPassMin.value.value,
@@ -215,119 +295,91 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
             }
             FollowerLevel = std::isfinite(x) ? Clamp01(x) : 0.0;
         }
-        break;
     }
-    case 2:
+    else if (mode == 2 && e.EnvelopeMode == 1 && audio && Dynamics && analysed > 0)
     {
-        NLFOEnvelopeSettings& e = EnvelopeSettings;
-        if (e.ADSR.NeedsInitialize || EnvelopeNeedsInitialization.load(std::memory_order_relaxed))
-            EnvelopeRequested = true;
-        if (count > 0)
+        double const on = FromDecibels(*e.ThresholdOn.value.value);
+        double const off = FromDecibels(*e.ThresholdOff.value.value);
+        float const* levels = ProcessDetector(inputs, analysed, channels, false, *e.BandPassMin.value.value,
+                                              *e.BandPassMax.value.value, *e.BandPassQ.value.value, false);
+        bool const was = gatePending ? gateOpen : NoteCount >= 1;
+        bool const open = levels != nullptr ? UpdateGate(levels, analysed, on, off, was) : was;
+        if (open != was || gatePending)
         {
-            if (e.EnvelopeMode == 1 && audio && Dynamics && analysed > 0)
-            {
-                double const on = FromDecibels(*e.ThresholdOn.value.value);
-                double const off = FromDecibels(*e.ThresholdOff.value.value);
-                float const* levels = ProcessDetector(inputs, analysed, channels, false, *e.BandPassMin.value.value,
-                                                      *e.BandPassMax.value.value, *e.BandPassQ.value.value, false);
-                bool const gate = levels != nullptr ? UpdateGate(levels, analysed, on, off, NoteCount >= 1)
-                                                    : NoteCount >= 1;
-                if (gate != (NoteCount > 0))
-                    TriggerEnvelope(gate);
-                NoteCount = gate ? 1 : 0;
-            }
-            bool const trigger = e.Trigger.GetState();
-            if (trigger != e.TriggerWasOn)
-                ActOnEnvelope(trigger ? e.ActionOn : e.ActionOff, 0);
-            e.TriggerWasOn = trigger;
+            gateOpen = open;
+            gatePending = true;
         }
-        e.ADSR.SetTempo(e.ADSR.Shared, host.midiState.tempo > 0.0 ? host.midiState.tempo : e.ADSR.Tempo);
-        double const level = e.ADSR.GetT(e.Voice, double(count));
-        EnvelopeLevel = std::isfinite(level) ? Clamp01(level) : 0.0;
-        double const s = Project(EnvelopeLevel, e.Project, *e.PhaseShift.value.value, *e.IntervalSize.value.value);
-        v = s + (lfo - s) * *e.LFOModulation.value.value;
-        break;
     }
-    case 3:
+    else if (mode == 4)
+        ProcessPitchDetector(inputs, analysed, false);
+
+    // 10. The phase and the free-running random position move on.
+    randomSamples += count;
+    phaseSamples += count;
+    LFOPhase = phaseOrigin + double(phaseSamples) * PhaseStep;
+    if (!std::isfinite(LFOPhase))
     {
-        NLFORandomSettings& r = RandomSettings;
-        double const mix = *r.LFOModulation.value.value;
-        int const values = perTarget ? (items.GetCount() < kMaxRandomTargets ? items.GetCount() : kMaxRandomTargets) : 1;
-        if (r.Mode == 2)
+        LFOPhase = phaseOrigin = 0.0;
+        phaseSamples = 0;
+    }
+    phaseWritten = LFOPhase;
+}
+
+double NAudioPlugin::NLFO::RandomValues(double lfo, bool perTarget, NMIDIState const& transport, double rate)
+{
+    NLFORandomSettings& r = RandomSettings;
+    double const mix = *r.LFOModulation.value.value;
+    int const values = perTarget ? (items.GetCount() < kMaxRandomTargets ? items.GetCount() : kMaxRandomTargets) : 1;
+    if (r.Mode == 2)
+    {
+        double x = r.NoteRandomValue;
+        int32_t const seed = int32_t(std::llround(r.NoteRandomValue * 2147483647.0));
+        for (int i = 0; i < values; ++i)
         {
-            double x = r.NoteRandomValue;
-            int32_t const seed = int32_t(std::llround(r.NoteRandomValue * 2147483647.0));
-            for (int i = 0; i < values; ++i)
-            {
-                if (i >= 1)
-                    x = Hash(uint64_t(int64_t(seed)) + 256u * uint64_t(i));
-                double const s = Project(x, r.Project, *r.PhaseShift.value.value, *r.IntervalSize.value.value);
-                TargetValues[i] = s + (lfo - s) * mix;
-            }
+            if (i >= 1)
+                x = Hash(uint64_t(int64_t(seed)) + 256u * uint64_t(i));
+            double const s = Project(x, r.Project, *r.PhaseShift.value.value, *r.IntervalSize.value.value);
+            TargetValues[i] = s + (lfo - s) * mix;
         }
+        return TargetValues[0];
+    }
+    double u = 0.0;
+    double const speed = *r.Speed.value.value;
+    if (!r.SyncToLFO)
+    {
+        double P = 0.0;
+        if ((transport.transportFlags & NMIDIState::kPositionValid) != 0 && transport.songPosition >= 0.0 &&
+            std::isfinite(transport.songPosition))
+            P = transport.songPosition;
         else
         {
-            double u = 0.0;
-            double const speed = *r.Speed.value.value;
-            if (!r.SyncToLFO)
-            {
-                NMIDIState const& m = host.midiState;
-                double P = 0.0;
-                if ((m.transportFlags & NMIDIState::kPositionValid) != 0 && m.songPosition >= 0.0 &&
-                    std::isfinite(m.songPosition))
-                    P = m.songPosition;
-                else
-                {
-                    P = std::fmax(0.0, r.RandomTime);
-                    r.RandomTime += double(count) / (0.5 * rate);
-                }
-                u = std::exp2(speed) * P;
-            }
-            else
-                u = std::exp2(speed + 1.0) * LFOPhase;
-            if (!std::isfinite(u) || u < 0.0)
-                u = 0.0;
-            double const whole = std::floor(u);
-            uint64_t const k = whole < 1.8e19 ? uint64_t(whole) : 0;
-            double const t = u - whole;
-            if (r.TrueRandom && k != r.RandomKey)
-            {
-                r.RandomKey = k;
-                for (int j = 0; j < 3; ++j)
-                    r.RandomHistory[j] = r.RandomHistory[j + 1];
-                r.RandomHistory[3] = NRandT<NRandBase, unsigned int>::Global.Get();
-            }
-            for (int i = 0; i < values; ++i)
-            {
-                double const x = RandomValue(i, k, t);
-                double const s = Project(x, r.Project, *r.PhaseShift.value.value, *r.IntervalSize.value.value);
-                TargetValues[i] = s + (lfo - s) * mix;
-            }
+            // Beats at 120 per minute, counted in whole samples.
+            r.RandomTime = double(randomSamples) / (0.5 * rate);
+            P = std::fmax(0.0, r.RandomTime);
         }
-        v = TargetValues[0];
-        break;
+        u = std::exp2(speed) * P;
     }
-    case 4:
+    else
+        u = std::exp2(speed + 1.0) * LFOPhase;
+    if (!std::isfinite(u) || u < 0.0)
+        u = 0.0;
+    double const whole = std::floor(u);
+    uint64_t const k = whole < 1.8e19 ? uint64_t(whole) : 0;
+    double const t = u - whole;
+    if (r.TrueRandom && k != r.RandomKey)
     {
-        NLFOPitchSettings& p = PitchSettings;
-        double const s = ProcessPitchDetector(inputs, analysed, false);
-        v = s + (lfo - s) * *p.LFOModulation.value.value;
-        break;
+        r.RandomKey = k;
+        for (int j = 0; j < 3; ++j)
+            r.RandomHistory[j] = r.RandomHistory[j + 1];
+        r.RandomHistory[3] = NRandT<NRandBase, unsigned int>::Global.Get();
     }
-    default:
-        v = 0.0;
-        break;
+    for (int i = 0; i < values; ++i)
+    {
+        double const x = RandomValue(i, k, t);
+        double const s = Project(x, r.Project, *r.PhaseShift.value.value, *r.IntervalSize.value.value);
+        TargetValues[i] = s + (lfo - s) * mix;
     }
-    if (!std::isfinite(v))
-        v = 0.0;
-    LastValue = v;
-    // 10. The phase moves on.
-    LFOPhase += double(count) * PhaseStep;
-    if (!std::isfinite(LFOPhase))
-        LFOPhase = 0.0;
-    // 11. The targets.
-    if (!WriteTargets(v, perTarget))
-        ++SkippedWrites;
+    return TargetValues[0];
 }
 
 bool NAudioPlugin::NLFO::WriteTargets(double v, bool perTarget)
