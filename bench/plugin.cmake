@@ -7,3 +7,5 @@ zn_add_bench(zn_bench_plugin_host ${CMAKE_CURRENT_LIST_DIR}/plugin_host.cpp)
 zn_add_bench(zn_bench_plugin_pipeline ${CMAKE_CURRENT_LIST_DIR}/plugin_pipeline.cpp)
 # module grid: per-module overhead, nested compile, Enabled toggle, graph document load and save
 zn_add_bench(zn_bench_plugin_modular ${CMAKE_CURRENT_LIST_DIR}/plugin_modular.cpp)
+# modulators: NLFO::Process per block in each mode with 8 targets
+zn_add_bench(zn_bench_plugin_modulators ${CMAKE_CURRENT_LIST_DIR}/plugin_modulators.cpp)
