@@ -384,3 +384,80 @@ TEST_F(NLFOBehaviourTest, BlocksAllocateNothingAndKeepTargetsFinite)
         EXPECT_TRUE(std::isfinite(v) && v >= 0.0 && v <= 1.0) << k;
     }
 }
+
+// The shape's parameters write the oscillator's processing copy on the audio
+// thread; the next heartbeat renders the table, which the modulator then reads.
+TEST_F(NLFOBehaviourTest, ShapeChangesRenderOnTheHeartbeat)
+{
+    NModulatorTestPlugin plugin;
+    Prepare(plugin);
+    NLFO& lfo = *plugin.lfos[0];
+    EXPECT_EQ(lfo.SignalParameters.version, 5);
+    EXPECT_EQ(lfo.SignalParameters.features, uint32_t(NParameterExtOscillator::kEnvelopeGroups));
+    std::vector<float> const before(lfo.Signal.table, lfo.Signal.table + 8192);
+    // Shape 13 (a saw) instead of the sine.
+    lfo.SignalParameters.Shape.SetParameterEdited(13.0 / 15.0);
+    lfo.SignalParameters.Shape.SetParameterProcessing(13.0 / 15.0);
+    EXPECT_TRUE(lfo.Signal.RenderNeeded.load());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), lfo.Signal.table)) << "nothing renders on the audio side";
+    plugin.ProcessUpdate();
+    EXPECT_FALSE(lfo.Signal.RenderNeeded.load());
+    EXPECT_FALSE(std::equal(before.begin(), before.end(), lfo.Signal.table)) << "rendered by the heartbeat";
+    plugin.AddTarget(lfo, 1);
+    lfo.LFOPhase = 0.3;
+    lfo.Process(nullptr, 0, 2);
+    EXPECT_NEAR(plugin.targets[0]->GetParameterEdited(), ReadShape(lfo.Signal, 0.3) * 0.5 + 0.5, 1e-12);
+}
+
+// A mode that needs a detector the set-up did not make gets it from the
+// heartbeat, not from the audio thread.
+TEST_F(NLFOBehaviourTest, DetectorsForANewModeAreBuiltByTheHeartbeat)
+{
+    NModulatorTestPlugin plugin;
+    Prepare(plugin);
+    NLFO& lfo = *plugin.lfos[0];
+    ASSERT_FALSE(lfo.Dynamics);
+    lfo.Mode = 4;
+    Input in(256, 0.1f, 0.1f);
+    {
+        zntest::AllocationScope scope;
+        lfo.Process(in.Get(), 256, 2);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_FALSE(lfo.Dynamics);
+    plugin.ProcessUpdate();
+    EXPECT_TRUE(lfo.Dynamics);
+    ASSERT_TRUE(lfo.PitchSettings.Detector);
+    EXPECT_EQ(lfo.PitchSettings.Detector->NAudioFFTReader::fftSize, 4096);
+    // A new FFT size reaches the detector through the heartbeat too.
+    *lfo.PitchSettings.FFTSize.value.value = 10;
+    lfo.Process(in.Get(), 256, 2);
+    EXPECT_EQ(lfo.PitchSettings.Detector->NAudioFFTReader::fftSize, 4096);
+    plugin.ProcessUpdate();
+    EXPECT_EQ(lfo.PitchSettings.Detector->NAudioFFTReader::fftSize, 1024);
+}
+
+// A pitch follower on a sine maps the pitch between Min and Max frequency.
+TEST_F(NLFOBehaviourTest, PitchModeMapsTheDetectedPitch)
+{
+    NModulatorTestPlugin plugin;
+    plugin.InitializePlugin();
+    NLFO& lfo = *plugin.lfos[0];
+    lfo.SetMode(4);
+    SetValue(lfo.PitchSettings.Speed, 1.0);
+    SetValue(lfo.PitchSettings.Stabilization, 0.0);
+    plugin.sampleRate = 48000.0;
+    plugin.Setup();
+    plugin.AddTarget(lfo, 1);
+    std::vector<float> sine(48000);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = float(0.5 * std::sin(2.0 * M_PI * 440.0 * double(i) / 48000.0));
+    for (size_t at = 0; at + 480 <= sine.size(); at += 480)
+    {
+        float* in[2] = {sine.data() + at, sine.data() + at};
+        lfo.Process(in, 480, 2);
+    }
+    // 20 Hz .. 20 kHz on a log scale, then 0..1 for the range.
+    double const expected = (std::log10(440.0) - std::log10(20.0)) / 3.0;
+    EXPECT_NEAR(plugin.targets[0]->GetParameterEdited(), expected, 0.01);
+}
