@@ -354,6 +354,8 @@ private:
     // list was busy.
     bool WriteTargets(double v, bool perTarget);
     double Project(double x, bool project, double phaseShift, double intervalSize) const noexcept;
+    // Audio thread: a group's meters, only while they are shown.
+    void FeedMeters(NMeters& meters, double level, float** inputs, int count);
     void ActOnEnvelope(int action, int offset);
     // Main thread under the owner's lock: prepares the pitch detector.
     void PreparePitchDetector(double rate);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "base/core/NLockerT.h"
@@ -273,6 +274,7 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
             ProcessDetector(inputs, analysed, channels, f.FollowerMode == 3, *f.BandPassMin.value.value,
                             *f.BandPassMax.value.value, *f.BandPassQ.value.value, f.Maximize);
             double const L = FollowerLevel;
+            FeedMeters(f.Meters2, std::sqrt(std::fmax(L, 0.0)), inputs, analysed);
             double const levelMin = *f.LevelMin.value.value;
             double const levelMax = std::fmax(*f.LevelMax.value.value, levelMin + 1.0);
             double const a = FromDecibels(levelMin);
@@ -302,6 +304,8 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
         double const off = FromDecibels(*e.ThresholdOff.value.value);
         float const* levels = ProcessDetector(inputs, analysed, channels, false, *e.BandPassMin.value.value,
                                               *e.BandPassMax.value.value, *e.BandPassQ.value.value, false);
+        if (levels != nullptr && e.Meters2.IsMeterVisible())
+            FeedMeters(e.Meters2, std::sqrt(std::fmax(double(levels[analysed - 1]), 0.0)), inputs, analysed);
         bool const was = gatePending ? gateOpen : NoteCount >= 1;
         bool const open = levels != nullptr ? UpdateGate(levels, analysed, on, off, was) : was;
         if (open != was || gatePending)
@@ -323,6 +327,27 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
         phaseSamples = 0;
     }
     phaseWritten = LFOPhase;
+}
+
+void NAudioPlugin::NLFO::FeedMeters(NMeters& meters, double level, float** inputs, int count)
+{
+    bool const meter = meters.IsMeterVisible();
+    bool const graph = meters.IsTimeGraphVisible();
+    if (!meter && !graph)
+        return;
+    // Constant signals in chunks of at most 64 samples.
+    float chunk[64];
+    float out[64];
+    std::fill(std::begin(chunk), std::end(chunk), float(level));
+    std::fill(std::begin(out), std::end(out), float(LastValue * 0.5 + 0.5));
+    for (int done = 0; meter && done < count; done += 64)
+    {
+        int const n = count - done < 64 ? count - done : 64;
+        meters.FeedLevel(0, chunk, n);
+        meters.FeedOutput(0, out, n);
+    }
+    if (graph && inputs != nullptr && inputs[0] != nullptr)
+        meters.FeedTimeGraph(0, inputs[0], count);
 }
 
 double NAudioPlugin::NLFO::RandomValues(double lfo, bool perTarget, NMIDIState const& transport, double rate)
