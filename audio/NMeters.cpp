@@ -14,7 +14,7 @@ void NMeters::Initialize(int channels, double rate)
     samplesPerPixel = 1;
     if (rate >= 1.0)
     {
-        int const n = int(std::lround(SecondsPerPixel * rate));
+        int const n = int(SecondsPerPixel * rate);
         samplesPerPixel = n < 1 ? 1 : n;
     }
 }

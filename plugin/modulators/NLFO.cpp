@@ -23,14 +23,13 @@ void SetRange(P& p, double lo, double hi, double def)
     p.value.OnRangeChanged();
 }
 
-// The three-bit display level.
+// The three-bit display level of continuous parameters; list and integer
+// parameters keep their own option bits (storing by name among them).
 template <class P>
 void SetDisplayLevel(P& p, int level)
 {
     if constexpr (requires { p.optionBits; })
         p.optionBits = uint8_t((p.optionBits & ~0x7u) | unsigned(level));
-    else
-        p.options = uint8_t((p.options & ~0x7u) | unsigned(level));
 }
 
 template <class P>

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -460,4 +463,36 @@ TEST_F(NLFOBehaviourTest, PitchModeMapsTheDetectedPitch)
     // 20 Hz .. 20 kHz on a log scale, then 0..1 for the range.
     double const expected = (std::log10(440.0) - std::log10(20.0)) / 3.0;
     EXPECT_NEAR(plugin.targets[0]->GetParameterEdited(), expected, 0.01);
+}
+
+// The audio thread never waits for the target list: while another thread
+// holds it, the block leaves its writes for the next block.
+TEST_F(NLFOBehaviourTest, BusyTargetListDefersTheWrite)
+{
+    NModulatorTestPlugin plugin;
+    Prepare(plugin);
+    NLFO& lfo = *plugin.lfos[0];
+    plugin.AddTarget(lfo, 1);
+    lfo.LFOPhase = 0.25;
+    std::atomic<int> stage{0};
+    std::thread editor([&] {
+        lfo.synchronizer.Enter(true, 1, false);
+        stage = 1;
+        while (stage.load() != 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lfo.synchronizer.Exit(1);
+        stage = 3;
+    });
+    while (stage.load() != 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    lfo.Process(nullptr, 0, 2);
+    EXPECT_EQ(lfo.SkippedWrites, 1);
+    EXPECT_DOUBLE_EQ(plugin.targets[0]->GetParameterEdited(), 0.5) << "left alone while busy";
+    stage = 2;
+    while (stage.load() != 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    editor.join();
+    lfo.Process(nullptr, 0, 2);
+    EXPECT_EQ(lfo.SkippedWrites, 1);
+    EXPECT_NEAR(plugin.targets[0]->GetParameterEdited(), ReadShape(lfo.Signal, 0.25) * 0.5 + 0.5, 1e-12);
 }

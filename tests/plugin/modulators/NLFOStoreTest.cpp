@@ -150,13 +150,33 @@ TEST_F(NLFOStoreTest, StoredFFTSizeOutsideItsRangeStaysWithinTheDetectorsLimits)
     item.GetSubItem(NStringT<60>("Pitch"))->SetAttribute(Key("FFTSize"), NVariant(int32_t(20)));
     Load(lfo, item);
     EXPECT_EQ(lfo.Mode, 4);
-    int const stored = *lfo.PitchSettings.FFTSize.value.value;
-    EXPECT_GE(stored, 8);
-    EXPECT_LE(stored, 20);
+    EXPECT_EQ(*lfo.PitchSettings.FFTSize.value.value, 14) << "the parameter layer clamps it";
     plugin.sampleRate = 192000.0;
     plugin.Setup();
     ASSERT_TRUE(lfo.PitchSettings.Detector);
     EXPECT_LE(lfo.PitchSettings.Detector->NAudioFFTReader::fftSize, NLFO::kMaxPitchDetectorSize);
+}
+
+// A detection mode that names no entry leaves a valid one selected.
+TEST_F(NLFOStoreTest, UnknownPitchDetectionModeLeavesAValidEntry)
+{
+    for (char const* text : {"Spectrum", "Bogus", ""})
+    {
+        NModulatorTestPlugin plugin;
+        plugin.InitializePlugin();
+        NLFO& lfo = *plugin.lfos[0];
+        NXmlItem item;
+        item.SetAttribute(Key("Mode"), NVariant(NStringT<60>("Pitch")));
+        item.GetSubItem(NStringT<60>("Pitch"))->SetAttribute(Key("PitchDetectionMode"), NVariant(NStringT<60>(text)));
+        Load(lfo, item);
+        int const index = *lfo.PitchSettings.PitchDetectionMode.value.value;
+        EXPECT_GE(index, 0) << text;
+        EXPECT_LE(index, 2) << text;
+        if (std::string(text) == "Spectrum")
+        {
+            EXPECT_EQ(index, 1);
+        }
+    }
 }
 
 // Ranges switch: missing with targets loads on, without targets off.
