@@ -498,6 +498,8 @@ public:
     // one pass with no input that writes the targets.
     void SetupLFOs();
     void DeleteLFOs();
+    // Whether an enabled target of some modulator is the registered parameter.
+    bool IsModulatorTarget(int index);
 
     // -- undo (main thread; allocate) --
 

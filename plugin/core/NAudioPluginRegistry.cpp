@@ -47,10 +47,12 @@ void NAudioPlugin::RequestUpdateParameterSet(char force)
 
 bool NAudioPlugin::IsParameterAttached(NParameter& parameter)
 {
-    if (paramLock == nullptr)
-        return false;
     int const index = GetParameterIndex(parameter);
     if (index < 0)
+        return false;
+    if (IsModulatorTarget(index))
+        return true;
+    if (paramLock == nullptr)
         return false;
     for (int i = 0; i < paramLock->items.GetCount(); ++i)
     {

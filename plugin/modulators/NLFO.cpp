@@ -522,6 +522,19 @@ void NAudioPlugin::DeleteLFOs()
     lfos.Clear();
 }
 
+bool NAudioPlugin::IsModulatorTarget(int index)
+{
+    for (int i = 0; i < lfos.GetCount(); ++i)
+    {
+        NLFO& lfo = *lfos[i];
+        NLockerT<0> locked(&lfo.synchronizer, true, 1);
+        for (int k = 0; k < lfo.items.GetCount(); ++k)
+            if (lfo.items[k]->parameterIndex == index && !lfo.items[k]->ParameterName.IsEmpty())
+                return true;
+    }
+    return false;
+}
+
 void NAudioPlugin::UpdateAnyLFOProcessing()
 {
     bool any = false;

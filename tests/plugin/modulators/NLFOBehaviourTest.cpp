@@ -496,3 +496,14 @@ TEST_F(NLFOBehaviourTest, BusyTargetListDefersTheWrite)
     EXPECT_EQ(lfo.SkippedWrites, 1);
     EXPECT_NEAR(plugin.targets[0]->GetParameterEdited(), ReadShape(lfo.Signal, 0.25) * 0.5 + 0.5, 1e-12);
 }
+
+// A modulator's target counts as attached for the plug-in.
+TEST_F(NLFOBehaviourTest, TargetsCountAsAttached)
+{
+    NModulatorTestPlugin plugin;
+    Prepare(plugin);
+    EXPECT_FALSE(plugin.IsParameterAttached(*plugin.targets[3]));
+    plugin.AddTarget(*plugin.lfos[1], 4);
+    EXPECT_TRUE(plugin.IsParameterAttached(*plugin.targets[3]));
+    EXPECT_FALSE(plugin.IsParameterAttached(*plugin.targets[2]));
+}
