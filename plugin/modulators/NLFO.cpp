@@ -148,7 +148,11 @@ NAudioPlugin::NLFO::NLFO(NAudioPlugin& plugin_)
         p->OnChangeProcessing.Add(this, &NLFO::OnNeedEnvelopeInitialization);
 }
 
-NAudioPlugin::NLFO::~NLFO() = default;
+NAudioPlugin::NLFO::~NLFO()
+{
+    // No handler of ours runs while the members go.
+    Clear();
+}
 
 int NAudioPlugin::NLFO::GetAudioInputMode() const noexcept
 {
