@@ -500,6 +500,11 @@ public:
     void DeleteLFOs();
     // Whether an enabled target of some modulator is the registered parameter.
     bool IsModulatorTarget(int index);
+    // The modulators' shares of UpdateParameterSet (true when a set changed),
+    // DetectAssignable and the target association update. Main thread.
+    bool UpdateLFOParameterSets();
+    void DetectLFOAssignable();
+    void UpdateLFOParameterAssociations();
 
     // -- undo (main thread; allocate) --
 

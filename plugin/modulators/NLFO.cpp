@@ -526,6 +526,32 @@ void NAudioPlugin::DeleteLFOs()
     lfos.Clear();
 }
 
+bool NAudioPlugin::UpdateLFOParameterSets()
+{
+    bool changed = false;
+    for (int i = 0; i < lfos.GetCount(); ++i)
+        changed = lfos[i]->UpdateParameterSet() || changed;
+    return changed;
+}
+
+void NAudioPlugin::DetectLFOAssignable()
+{
+    for (int i = 0; i < lfos.GetCount(); ++i)
+    {
+        lfos[i]->DetectAssignable();
+        lfos[i]->SignalParameters.DetectAssignable(*this);
+    }
+}
+
+void NAudioPlugin::UpdateLFOParameterAssociations()
+{
+    for (int i = 0; i < lfos.GetCount(); ++i)
+    {
+        NLockerT<0> locked(&lfos[i]->synchronizer, true, 1);
+        lfos[i]->UpdateParameterAssociation();
+    }
+}
+
 bool NAudioPlugin::IsModulatorTarget(int index)
 {
     for (int i = 0; i < lfos.GetCount(); ++i)

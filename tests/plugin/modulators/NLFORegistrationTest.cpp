@@ -206,3 +206,15 @@ TEST_F(NLFORegistrationTest, RegistrationFollowsTheTable)
         EXPECT_FALSE(first.Enabled.HasFlag(NParameterFlags::ForwardTouch));
     }
 }
+
+// The range slots follow ParameterRangesEnabled through the plug-in's update.
+TEST_F(NLFORegistrationTest, RangeSlotsFollowTheirSwitch)
+{
+    NModulatorTestPlugin plugin(1, 2);
+    plugin.InitializePlugin();
+    EXPECT_NE(plugin.lfos[1]->GetRangeProxy(0, 0), nullptr);
+    plugin.lfos[1]->ParameterRangesEnabled = false;
+    EXPECT_TRUE(plugin.UpdateLFOParameterSets());
+    EXPECT_EQ(plugin.lfos[1]->GetRangeProxy(0, 0), nullptr);
+    EXPECT_NE(plugin.lfos[0]->GetRangeProxy(0, 0), nullptr);
+}
