@@ -440,29 +440,59 @@ TEST_F(NLFOBehaviourTest, DetectorsForANewModeAreBuiltByTheHeartbeat)
     EXPECT_EQ(lfo.PitchSettings.Detector->NAudioFFTReader::fftSize, 1024);
 }
 
-// A pitch follower on a sine maps the pitch between Min and Max frequency.
+// A pitch follower on a sine maps the pitch between Min and Max frequency
+// (equal bounds mean 20 Hz .. 20 kHz); below 20 Hz the last pitch stays.
 TEST_F(NLFOBehaviourTest, PitchModeMapsTheDetectedPitch)
 {
-    NModulatorTestPlugin plugin;
-    plugin.InitializePlugin();
-    NLFO& lfo = *plugin.lfos[0];
-    lfo.SetMode(4);
-    SetValue(lfo.PitchSettings.Speed, 1.0);
-    SetValue(lfo.PitchSettings.Stabilization, 0.0);
-    plugin.sampleRate = 48000.0;
-    plugin.Setup();
-    plugin.AddTarget(lfo, 1);
-    std::vector<float> sine(48000);
-    for (size_t i = 0; i < sine.size(); ++i)
-        sine[i] = float(0.5 * std::sin(2.0 * M_PI * 440.0 * double(i) / 48000.0));
-    for (size_t at = 0; at + 480 <= sine.size(); at += 480)
+    struct Case
     {
-        float* in[2] = {sine.data() + at, sine.data() + at};
-        lfo.Process(in, 480, 2);
+        char const* name;
+        double minimum, maximum; // log10 Hz
+        double expected;
+    } const cases[] = {
+        {"20 Hz .. 20 kHz", std::log10(20.0), std::log10(20000.0), (std::log10(440.0) - std::log10(20.0)) / 3.0},
+        {"100 Hz .. 1 kHz", 2.0, 3.0, std::log10(440.0) - 2.0},
+        {"equal bounds", 3.0, 3.0, (std::log10(440.0) - std::log10(20.0)) / 3.0},
+    };
+    for (Case const& c : cases)
+    {
+        NModulatorTestPlugin plugin;
+        plugin.InitializePlugin();
+        NLFO& lfo = *plugin.lfos[0];
+        lfo.SetMode(4);
+        SetValue(lfo.PitchSettings.Speed, 1.0);
+        SetValue(lfo.PitchSettings.Stabilization, 0.0);
+        SetValue(lfo.PitchSettings.MinFrequency, c.minimum);
+        SetValue(lfo.PitchSettings.MaxFrequency, c.maximum);
+        plugin.sampleRate = 48000.0;
+        plugin.Setup();
+        plugin.AddTarget(lfo, 1);
+        std::vector<float> sine(48000);
+        for (size_t i = 0; i < sine.size(); ++i)
+            sine[i] = float(0.5 * std::sin(2.0 * M_PI * 440.0 * double(i) / 48000.0));
+        for (size_t at = 0; at + 480 <= sine.size(); at += 480)
+        {
+            float* in[2] = {sine.data() + at, sine.data() + at};
+            lfo.Process(in, 480, 2);
+        }
+        lfo.Process(nullptr, 0, 2);
+        EXPECT_NEAR(plugin.targets[0]->GetParameterEdited(), c.expected, 0.01) << c.name;
+        // Silence gives no pitch: once the frames hold nothing but silence,
+        // the last pitch stays.
+        std::vector<float> silence(9600, 0.0f);
+        auto quiet = [&] {
+            for (size_t at = 0; at + 480 <= silence.size(); at += 480)
+            {
+                float* in[2] = {silence.data() + at, silence.data() + at};
+                lfo.Process(in, 480, 2);
+            }
+        };
+        quiet();
+        double const held = plugin.targets[0]->GetParameterEdited();
+        quiet();
+        EXPECT_EQ(plugin.targets[0]->GetParameterEdited(), held) << c.name;
+        EXPECT_GT(held, 0.0) << c.name;
     }
-    // 20 Hz .. 20 kHz on a log scale, then 0..1 for the range.
-    double const expected = (std::log10(440.0) - std::log10(20.0)) / 3.0;
-    EXPECT_NEAR(plugin.targets[0]->GetParameterEdited(), expected, 0.01);
 }
 
 // The audio thread never waits for the target list: while another thread
