@@ -37,7 +37,7 @@ struct Input
     float* pointers[2] = {};
 };
 
-// The shape table read as the Part says (single precision, wrapped).
+// The shape table read by linear interpolation in single precision, wrapped.
 double ReadShape(NOscillator const& o, double p)
 {
     double const y = p * 8192.0;

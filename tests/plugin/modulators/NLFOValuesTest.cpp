@@ -18,7 +18,7 @@ class NLFOValuesTest : public NPluginTest
 {
 };
 
-// The rate's power-4 scale over 0.001..100 Hz (the Part's known answers).
+// The rate's power-4 scale over 0.001..100 Hz: ratio r gives min + (max - min)·r⁴.
 TEST_F(NLFOValuesTest, FrequencyScaleMapsRatiosByTheFourthPower)
 {
     NModulatorTestPlugin plugin;
@@ -108,7 +108,8 @@ TEST_F(NLFOValuesTest, PitchDetectorSizeFollowsTheRate)
     }
 }
 
-// The random hash against numpy running the Part's formula.
+// The random hash against numpy running its formula: x = k·0x7F902C850237D73D,
+// ((x >> 19) ^ (x >> 37) ^ x) & 0xFFFF over 65535.
 TEST_F(NLFOValuesTest, RandomHashMatchesNumpy)
 {
     std::vector<uint64_t> const keys = {0, 1, 2, 3, 256, 257, 1000, 65535, 123456789, 0xFFFFFFFFFFFFFFFFull};
