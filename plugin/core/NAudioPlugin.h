@@ -734,6 +734,9 @@ public:
     // and whether it starts a cell of the grid (always outside the pipeline).
     double lfoPartOffset = 0.0;
     bool lfoCellStart = true;
+    // Side-chain channels that follow the main ones in the modulators' input
+    // array (none unless the face hands them over).
+    int32_t lfoSideChainChannels = 0;
     // The core's oversampling parameter: "Off", "2x", "4x", "8x".
     NParameterEnumBaseT<NValueStaticStringList> oversamplingParameter{kOversamplingNames, 4, NTypeStorage<int, int>()};
     static inline char const* const kOversamplingNames[] = {"Off", "2x", "4x", "8x"};

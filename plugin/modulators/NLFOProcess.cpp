@@ -168,8 +168,13 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
                 PitchRequested = true;
             analysed = 0;
         }
-        if (SideChain.GetState() && GetAudioInputMode() == 2 && inputs != nullptr)
+        // The side chain only where its channels really follow the main ones.
+        if (SideChain.GetState() && GetAudioInputMode() == 2 && inputs != nullptr &&
+            host.lfoSideChainChannels >= channels)
             inputs += channels;
+        for (int c = 0; inputs != nullptr && c < channels; ++c)
+            if (inputs[c] == nullptr)
+                inputs = nullptr;
         NPluginFeedbackState* feedback = host.shared != nullptr ? host.shared->feedback.get() : nullptr;
         // A channel number beyond the plug-in's channels is ignored.
         if (feedback != nullptr && FeedbackChannel >= 1 && FeedbackChannel <= NPluginFeedbackState::kChannels)

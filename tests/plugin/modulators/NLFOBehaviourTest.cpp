@@ -537,3 +537,26 @@ TEST_F(NLFOBehaviourTest, TargetsCountAsAttached)
     EXPECT_TRUE(plugin.IsParameterAttached(*plugin.targets[3]));
     EXPECT_FALSE(plugin.IsParameterAttached(*plugin.targets[2]));
 }
+
+// The side chain is read only where its channels follow the main ones.
+TEST_F(NLFOBehaviourTest, SideChainReadsTheChannelsAfterTheMainOnes)
+{
+    for (int given : {0, 2})
+    {
+        NModulatorTestPlugin plugin(2, 1);
+        plugin.InitializePlugin();
+        NLFO& lfo = *plugin.lfos[0];
+        lfo.SetMode(1);
+        lfo.FollowerSettings.FollowerMode = 3;
+        plugin.sampleRate = 48000.0;
+        plugin.Setup();
+        *lfo.SideChain.state = true;
+        plugin.lfoSideChainChannels = given;
+        std::vector<float> main(64, 0.25f), side(64, 0.75f);
+        float* in[4] = {main.data(), main.data(), side.data(), side.data()};
+        lfo.Process(in, 64, 2);
+        double const raw = given == 2 ? 0.75 : 0.25;
+        double const a = std::pow(10.0, -50.0 / 20.0);
+        EXPECT_NEAR(lfo.FollowerLevel, (raw + a) / (1.0 + a), 1e-9) << given;
+    }
+}
