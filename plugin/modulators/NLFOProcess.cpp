@@ -187,6 +187,7 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
                 for (int k = 0; k < c; ++k)
                     feedbackPointers[k] = ch.sendBuffers[k < sent ? k : sent - 1];
                 inputs = feedbackPointers;
+                channels = c;
                 if (ch.sendLength < analysed)
                     analysed = ch.sendLength;
             }
