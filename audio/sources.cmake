@@ -17,3 +17,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferReadOSX.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferLoad.cpp
 )
+# meter sets fed by the modulators
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMeters.cpp
+)

@@ -9,3 +9,5 @@ zn_add_bench(zn_bench_plugin_pipeline ${CMAKE_CURRENT_LIST_DIR}/plugin_pipeline.
 zn_add_bench(zn_bench_plugin_modular ${CMAKE_CURRENT_LIST_DIR}/plugin_modular.cpp)
 # multiband base: ns per sample by crossover type and band count with pass-through bands
 zn_add_bench(zn_bench_plugin_multiband ${CMAKE_CURRENT_LIST_DIR}/plugin_multiband.cpp)
+# modulators: NLFO::Process per block in each mode with 8 targets
+zn_add_bench(zn_bench_plugin_modulators ${CMAKE_CURRENT_LIST_DIR}/plugin_modulators.cpp)

@@ -6,6 +6,7 @@
 #include "base/strings/NString.h"
 
 // An RGBA colour with its text form: eight hex digits RRGGBBAA.
+// Shared by the equaliser displays and the macro controls' colours.
 struct NColor
 {
     uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -20,27 +21,32 @@ struct NColor
         std::snprintf(text, sizeof text, "%02X%02X%02X%02X", r, g, b, a);
         return NStringT<60>(text);
     }
-    // Any thread. Reads up to eight hex digits RRGGBBAA; missing or unreadable digits count
-    // as 0, so an empty text gives 0,0,0,0.
+    // Any thread. Reads the leading hex digits (either case) as one number:
+    // exactly eight characters give RRGGBBAA, any other text RRGGBB from the
+    // number's low three bytes with alpha 255; an empty text gives 0,0,0,0.
     static NColor ParseString(NStringT<60> const& text) noexcept
     {
-        uint8_t v[4] = {};
-        for (int i = 0; i < 8; ++i)
+        const int length = text.GetLength();
+        if (length == 0)
+            return NColor();
+        uint32_t number = 0;
+        for (int i = 0; i < length; ++i)
         {
-            int digit = 0;
-            if (i < text.GetLength())
-            {
-                const uint32_t c = uint32_t(text.GetCharacter(i).value);
-                if (c >= '0' && c <= '9')
-                    digit = int(c - '0');
-                else if (c >= 'a' && c <= 'f')
-                    digit = int(c - 'a' + 10);
-                else if (c >= 'A' && c <= 'F')
-                    digit = int(c - 'A' + 10);
-            }
-            v[i / 2] = uint8_t(v[i / 2] * 16 + digit);
+            const uint32_t c = uint32_t(text.GetCharacter(i).value);
+            uint32_t digit = 0;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                break;
+            number = number * 16 + digit;
         }
-        return NColor(v[0], v[1], v[2], v[3]);
+        if (length == 8)
+            return NColor(uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8), uint8_t(number));
+        return NColor(uint8_t(number >> 16), uint8_t(number >> 8), uint8_t(number), 255);
     }
     // Opaque colour from hue, saturation and value, each 0..255.
     static NColor FromHSV(int hue, int saturation, int value) noexcept;

@@ -275,6 +275,8 @@ public:
 
     NotifyEvent OnChange;
     NotifyEvent OnTableChange;
+    // The highlight position moved (an owner's heartbeat raises it).
+    NotifyEvent OnPositionChange;
     NotifyEvent OnSettingChange[kSettingEventCount];
     NotifyEvent OnGroupChange[kGroupEventCount];
     // The parameter set exposes its advanced part (true after construction);

@@ -444,3 +444,13 @@ public:
     using NParameterDoubleT<V, double>::NParameterDoubleT;
     ~NParameterFrequency_GetSetLogT() override = default;
 };
+
+// The linear-frequency families' wrapper over a parameter class; it adds no
+// behaviour of its own.
+template <class P>
+class NParameterFrequency_GetSetT : public P
+{
+public:
+    using P::P;
+    ~NParameterFrequency_GetSetT() override = default;
+};

@@ -23,7 +23,9 @@ public:
     double TransformToStore(double hertz) override { return std::log10(hertz); }
     double TransformFromStore(double stored) override
     {
-        double const hertz = NValuePow10(stored);
+        // pow, not exp(x·ln 10): a stored log10 reads back as the same hertz
+        // and is written again unchanged, so documents do not drift.
+        double const hertz = std::pow(10.0, stored);
         double const lowest = double(this->value.minimum);
         double const highest = double(this->value.maximum);
         if (hertz < lowest + 0.0001)

@@ -35,6 +35,7 @@ NAudioPlugin::NAudioPlugin(NPluginCreateParams& params) : createParams(params)
 NAudioPlugin::~NAudioPlugin()
 {
     Clear();
+    DeleteLFOs();
     delete arp;
     arp = nullptr;
     delete paramLock;

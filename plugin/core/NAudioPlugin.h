@@ -300,6 +300,8 @@ public:
     virtual void ProcessUpdate();
     // Their owners fill these in.
     virtual void UpdateModulatorDisplays() {}
+    // Main thread: the modulators' heartbeat (meters, shapes, rebuilds).
+    void UpdateModulators();
     virtual void InitializeEditor();
     virtual void InvalidateEditor();
     virtual void SetupGUI() {}
@@ -476,8 +478,13 @@ public:
     // (NAudioPluginState.cpp, NAudioPluginUndo.cpp, NAudioPluginAutomation.cpp,
     // NAudioPluginMIDI.cpp, NAudioPluginArp.cpp)
 
-    // Defined in plugin/core/NLFO.h (least body until the modulators land).
+    // The modulators and their parts (plugin/modulators/NLFO.h).
     class NLFO;
+    class NLFOParameter;
+    class NLFOFollowerSettings;
+    class NLFOEnvelopeSettings;
+    class NLFORandomSettings;
+    class NLFOPitchSettings;
     // Defined in plugin/core/NAudioPluginArp.h.
     class NArp;
 
@@ -524,8 +531,25 @@ public:
     bool sincInterpolation = false;
     // Raised while a state loads: nothing is sent to the host.
     std::atomic<int32_t> loadInProgress{0};
-    // Modulators (borrowed until their owner lands).
+    // Modulators in index order. Those CreateLFOs made are deleted with the
+    // plug-in (DeleteLFOs); a caller that adds its own removes them first.
     NListT<NLFO, NItemType::Borrowed, 0, 0> lfos;
+    // Some modulator is on and has targets: the modulators run per block.
+    bool anyLFOProcessing = false;
+    // Main thread: recomputes anyLFOProcessing (also as Enabled's handler).
+    void UpdateAnyLFOProcessing();
+    void OnUpdateAnyLFOProcessing(NOnNotifyParams& params);
+    // Under the exclusive locks: every modulator's Initialize, the flag, and
+    // one pass with no input that writes the targets.
+    void SetupLFOs();
+    void DeleteLFOs();
+    // Whether an enabled target of some modulator is the registered parameter.
+    bool IsModulatorTarget(int index);
+    // The modulators' shares of UpdateParameterSet (true when a set changed),
+    // DetectAssignable and the target association update. Main thread.
+    bool UpdateLFOParameterSets();
+    void DetectLFOAssignable();
+    void UpdateLFOParameterAssociations();
 
     // -- undo (main thread; allocate) --
 
@@ -662,7 +686,8 @@ public:
     {
     }
     // Hooks their owners fill in (modulators, macro controls, arpeggiator).
-    virtual void ProcessModulators(float** /*in*/, int /*n*/) {}
+    // Every enabled modulator's block, before the plug-in's own processing.
+    virtual void ProcessModulators(float** in, int n);
     // Audio thread; no allocation. Moves the smoothing and switch transitions
     // of the macro controls by n samples and applies what moved: while some
     // control needs it, once per part of kMultiParameterPart samples on a
@@ -773,6 +798,15 @@ public:
     double bypassFadeTime = 0.01;
     // Whether the modulators run this block (read by multiband code).
     bool modulatorsRunThisBlock = true;
+    // Samples processed since set-up: the modulators' part grid.
+    int64_t lfoClock = 0;
+    // Where the modulators' part starts in the host block (host samples),
+    // and whether it starts a cell of the grid (always outside the pipeline).
+    double lfoPartOffset = 0.0;
+    bool lfoCellStart = true;
+    // Side-chain channels that follow the main ones in the modulators' input
+    // array (none unless the face hands them over).
+    int32_t lfoSideChainChannels = 0;
     // The core's oversampling parameter: "Off", "2x", "4x", "8x".
     NParameterEnumBaseT<NValueStaticStringList> oversamplingParameter{kOversamplingNames, 4, NTypeStorage<int, int>()};
     static inline char const* const kOversamplingNames[] = {"Off", "2x", "4x", "8x"};

@@ -4,7 +4,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
-#include "plugin/core/NLFO.h"
+#include "plugin/modulators/NLFO.h"
 
 namespace
 {
@@ -26,6 +26,9 @@ void NAudioPlugin::CreateArp()
 
 void NAudioPlugin::AddParameters_SubSystems()
 {
+    // Modulators first, in index order.
+    for (int i = 0; i < lfos.GetCount(); ++i)
+        lfos[i]->AddAutomation();
     for (int i = 0; i < multiParameters.GetCount(); ++i)
         multiParameters[i]->AddAutomation();
     if (arp != nullptr)
@@ -174,8 +177,8 @@ void NAudioPlugin::NArp::Process(int count)
                 for (int i = 0; i < owner->lfos.GetCount(); ++i)
                 {
                     NLFO* lfo = owner->lfos[i];
-                    if (lfo->arpReset)
-                        lfo->lfoPhase = lfo->phase;
+                    if (lfo->ArpReset)
+                        lfo->LFOPhase = lfo->phase;
                 }
             NHeld const& h = held[patternStep];
             send(offset, h.key, h.channel, true, h.velocity);

@@ -89,6 +89,8 @@ void NAudioPlugin::ProcessUpdate()
     // The macro controls' changes made on the audio thread reach the GUI here.
     for (int i = 0; i < multiParameters.GetCount(); ++i)
         multiParameters[i]->DeliverChange();
+    // The modulators' heartbeat renders their shapes, editor or not.
+    UpdateModulators();
     if (editor != nullptr)
     {
         UpdateModulatorDisplays();

@@ -55,11 +55,6 @@ void NAudioPlugin::FinalizePluginFeatures()
 }
 
 
-void NAudioPlugin::CreateLFOs(int count)
-{
-    createdModulators += count > 0 ? count : 0;
-}
-
 void NAudioPlugin::CreateMIDIControllers(int count)
 {
     createdMIDIControllers += count > 0 ? count : 0;
@@ -137,6 +132,7 @@ void NAudioPlugin::Setup_Locked()
     SetupBasicPlugin();
     SetupSubSystems();
     SetupMultiParameters();
+    SetupLFOs();
     SetupProcessing();
     AnyChangeNotify();
     TakeAnyChangePending();

@@ -338,7 +338,7 @@ void NAudioPlugin::ProcessAsleep(float** out, int n)
 
 void NAudioPlugin::PreProcessAudioInitial(int)
 {
-    modulatorsRunThisBlock = modulatorCount > 0;
+    modulatorsRunThisBlock = anyLFOProcessing;
 }
 
 void NAudioPlugin::ProcessAudio_Prepare(int n)
@@ -529,16 +529,26 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
         NArray_LRtoMS_Float(in[0], in[1], in[0], in[1], n);
     }
     PreProcessAudioInitial(n);
+    // Modulators write once per part: parts end on a fixed grid of the
+    // stream, so their output does not depend on how the host cuts blocks.
+    int64_t const lfoGrid = modulatorsRunThisBlock ? int64_t(shared->GetMaxLFOBlockSize(offline)) * factor : 0;
     int position = 0;
     while (position < n)
     {
         int const eventEnd = InterpolationPrepare(position, n, factor);
+        int partEnd = eventEnd;
+        if (lfoGrid > 0)
+        {
+            int64_t const boundary = position + (lfoGrid - (lfoClock + position) % lfoGrid);
+            if (boundary < partEnd)
+                partEnd = int(boundary);
+        }
         // MIDI events of this sub-block, at their host offsets within it.
         int delivered = 0;
         for (int i = 0; i < midiQueue.GetCount(); ++i)
         {
             NMIDIQueue::Event const& e = midiQueue[i];
-            if (int64_t(e.offset) * factor >= eventEnd)
+            if (int64_t(e.offset) * factor >= partEnd)
                 break;
             ProcessMIDIEvent(int(e.offset), e.bytes);
             ++delivered;
@@ -547,7 +557,7 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
         ApplyScheduledPoints(eventEnd, factor);
         // The macro controls' part work, seeing this sample's points; while
         // one moves, the sub-block ends at the next part boundary.
-        int const end = PrepareMultiParameterPart(position, eventEnd);
+        int const end = PrepareMultiParameterPart(position, partEnd);
         int const length = end - position;
         for (size_t i = 0; i < inSlots; ++i)
             subIn[i] = in[i] + position;
@@ -559,7 +569,12 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
         scheduleOrigin = ownOrigin + double(position) / (ownScale * factor);
         scheduleScale = ownScale * factor;
         if (modulatorsRunThisBlock)
+        {
+            lfoPartOffset = double(position) / double(factor);
+            lfoCellStart = lfoGrid <= 0 || (lfoClock + position) % lfoGrid == 0;
             ProcessModulators(subIn.data(), length);
+            lfoCellStart = true;
+        }
         multiParameterClock += length;
         ProcessArp(length);
         ProcessAudio(subIn.data(), subOut.data(), length);
@@ -567,6 +582,7 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
         scheduleScale = ownScale;
         position = end;
     }
+    lfoClock += n;
     // What is left is for the next block, moved to its start.
     midiQueue.Consume(0, n / factor);
     if (midSide)

@@ -59,6 +59,8 @@ bool NAudioPlugin::IsParameterAttached(NParameter& parameter)
             if (mp.items[i]->parameterIndex == index && mp.items[i]->HasValidTarget())
                 return true;
     }
+    if (IsModulatorTarget(index))
+        return true;
     if (paramLock == nullptr)
         return false;
     for (int i = 0; i < paramLock->items.GetCount(); ++i)

@@ -9,7 +9,7 @@
 #include "base/xml/NXmlStore.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NAudioPluginArp.h"
-#include "plugin/core/NLFO.h"
+#include "plugin/modulators/NLFO.h"
 #include "plugin/core/NParamLock.h"
 #include "plugin/core/NPluginShared.h"
 #include "system/module/NMessageBox.h"

@@ -3,7 +3,7 @@
 
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
-#include "plugin/core/NLFO.h"
+#include "plugin/modulators/NLFO.h"
 #include "plugin/core/NPluginWindowLayer.h"
 #include "plugin/multiband/NAudioPluginMB.h"
 

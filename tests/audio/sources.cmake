@@ -1,6 +1,7 @@
 # audio buffer
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMetersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioBufferFLACTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOscillatorSampleCodecFLACTest.cpp
 )

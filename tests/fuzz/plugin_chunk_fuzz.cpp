@@ -12,7 +12,7 @@
 #include "params/parameters/NParameterDouble.h"
 #include "params/values/NValueNumber.h"
 #include "plugin/core/NAudioPluginArp.h"
-#include "plugin/core/NLFO.h"
+#include "plugin/modulators/NLFO.h"
 
 namespace
 {
@@ -31,17 +31,11 @@ public:
         gain.SetD(this, "Gain", "Gain", "Gain");
         arpFeature = true;
         paramLockFeature = true;
+        modulatorCount = 2;
         InitializePlugin();
-        lfos.Add(&lfo0);
-        lfos.Add(&lfo1);
     }
-    ~FuzzPlugin() override
-    {
-        lfos.Clear();
-        Clear();
-    }
+    ~FuzzPlugin() override { Clear(); }
     NParameterDoubleT<UnitValue> gain;
-    NAudioPlugin::NLFO lfo0, lfo1;
 };
 
 void Save(FuzzPlugin& plugin, NMemoryStream& out)

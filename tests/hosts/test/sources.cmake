@@ -3,4 +3,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostModulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostScriptTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMacroControlSplitTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModulatorHostTest.cpp
 )

@@ -5,7 +5,7 @@
 
 #include "plugin/core/NAudioPluginArp.h"
 #include "plugin/core/NAudioPluginInterface.h"
-#include "plugin/core/NLFO.h"
+#include "plugin/modulators/NLFO.h"
 #include "params/values/NValueTempo.h"
 #include "tests/plugin/core/NGainTestPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
@@ -184,6 +184,8 @@ struct NoteLog : NMIDIProcessorBase
 
 class ResetLFO : public NAudioPlugin::NLFO
 {
+public:
+    explicit ResetLFO(NAudioPlugin& plugin_) : NAudioPlugin::NLFO(plugin_) {}
 };
 } // namespace
 
@@ -197,8 +199,8 @@ TEST_F(NAudioPluginInterfaceTest, ArpPlaysHeldNotesAscendingOnTempoStepsAndReset
     plugin.midiState.tempo = 120.0;
     NoteLog log;
     plugin.AddMIDIChild(log);
-    ResetLFO lfo;
-    lfo.arpReset = true;
+    ResetLFO lfo(plugin);
+    lfo.ArpReset = true;
     lfo.phase = 0.3;
     plugin.lfos.Add(&lfo);
 
@@ -215,10 +217,10 @@ TEST_F(NAudioPluginInterfaceTest, ArpPlaysHeldNotesAscendingOnTempoStepsAndReset
         zntest::AllocationScope scope;
         for (int64_t t = 0; t < 48000; t += 500)
         {
-            lfo.lfoPhase = 0.9;
+            lfo.LFOPhase = 0.9;
             log.blockStart = t;
             plugin.arp->Process(500);
-            if (lfo.lfoPhase == 0.3)
+            if (lfo.LFOPhase == 0.3)
                 ++starts;
         }
         uint8_t const touch[4] = {0xA0, 60, 30, 0};

@@ -7,7 +7,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "plugin/core/NAudioPluginArp.h"
 #include "plugin/core/NAudioPluginInterface.h"
-#include "plugin/core/NLFO.h"
+#include "plugin/modulators/NLFO.h"
 #include "plugin/core/NPluginShared.h"
 #include "system/module/NMessageBox.h"
 #include "tests/plugin/core/NPluginCoreTestClock.h"
@@ -214,6 +214,7 @@ namespace
 class CountingLFO : public NAudioPlugin::NLFO
 {
 public:
+    explicit CountingLFO(NAudioPlugin& plugin_) : NAudioPlugin::NLFO(plugin_) {}
     void StoreSettings(NXmlStore& store) override
     {
         if (store.IsLoading())
@@ -232,10 +233,11 @@ public:
 TEST_F(NAudioPluginStateTest, ModulatorsStoreInTwoPassesAndAMissingItemMakesThemUndefined)
 {
     NTestPlugin plugin;
-    CountingLFO a, b;
+    CountingLFO a(plugin), b(plugin);
     plugin.lfos.Add(&a);
     plugin.lfos.Add(&b);
     a.phase = 0.25;
+    a.Mode = b.Mode = 3;
     NXmlItem saved;
     NTestSave(plugin, saved);
     ASSERT_TRUE(saved.HasSubItem("LFOs"));
@@ -246,13 +248,13 @@ TEST_F(NAudioPluginStateTest, ModulatorsStoreInTwoPassesAndAMissingItemMakesThem
     // LFO1 missing from the document.
     list->GetExistingSubItem("LFO1")->Delete();
     NTestLoad(plugin, saved);
-    EXPECT_FALSE(a.undefined);
+    EXPECT_EQ(a.Mode, 3) << "loaded";
     EXPECT_DOUBLE_EQ(a.phase, 0.25);
-    EXPECT_TRUE(b.undefined);
+    EXPECT_EQ(b.Mode, 0) << "undefined: back to its defaults";
 
     // A failing modulator ends the pass with a recorded error.
     NTestPlugin second;
-    CountingLFO c, d;
+    CountingLFO c(second), d(second);
     second.lfos.Add(&c);
     second.lfos.Add(&d);
     c.failSettings = true;

@@ -1,0 +1,155 @@
+// Modulators rendered through the test host: any block split gives the same
+// output, blocks allocate nothing, NaN and Inf never escape, and the state
+// chunk round-trips byte for byte.
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "hosts/test/NTestHost.h"
+#include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/plugin/modulators/NModulatorTestPlugin.h"
+#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
+#include "tests/support/NToolTestSupport.h"
+
+namespace
+{
+using NLFO = NAudioPlugin::NLFO;
+
+class NModulatorHostTest : public NPluginTest
+{
+};
+
+// Four modulators on the gain and offset targets: an LFO, a follower, a
+// random generator and a pitch follower blended with the LFO.
+void Configure(NModulatorTestPlugin& plugin)
+{
+    NLFO& lfo = *plugin.lfos[0];
+    *lfo.Frequency.value.value = 3.0;
+    lfo.Frequency.InitializeByEdited();
+    auto& gain = plugin.AddTarget(lfo, 1);
+    *gain.Value.value.value = 0.2;
+    *gain.MaxValue.value.value = 0.9;
+    NLFO& follower = *plugin.lfos[1];
+    follower.SetMode(1);
+    plugin.AddTarget(follower, 2);
+    NLFO& random = *plugin.lfos[2];
+    random.SetMode(3);
+    random.RandomSettings.EachTargetDifferent = true;
+    plugin.AddTarget(random, 3);
+    plugin.AddTarget(random, 4);
+    NLFO& pitch = *plugin.lfos[3];
+    pitch.SetMode(4);
+    *pitch.PitchSettings.LFOModulation.value.value = 0.5;
+    plugin.AddTarget(pitch, 5);
+    for (int k = 0; k < 4; ++k)
+    {
+        plugin.lfos[k]->Enabled.SetParameterEdited(1.0);
+        plugin.lfos[k]->Enabled.SetParameterProcessing(1.0);
+    }
+}
+
+NTestHostAudio Input(long long frames)
+{
+    NTestHostAudio a;
+    a.rate = 48000.0;
+    a.channels.push_back(zntest::Noise(int(frames), 11));
+    a.channels.push_back(zntest::Noise(int(frames), 12));
+    return a;
+}
+
+NTestHostAudio Render(NTestHostAudio const& in, std::vector<int> const& blocks, std::string const& stateOut = "")
+{
+    auto* plugin = new NModulatorTestPlugin(1, 4);
+    NTestHost host(plugin);
+    Configure(*plugin);
+    NTestHostOptions options;
+    options.blocks = blocks;
+    options.stateOut = stateOut;
+    NTestHostAudio out;
+    std::string error;
+    EXPECT_TRUE(host.Render(in, {}, options, out, error)) << error;
+    return out;
+}
+
+bool SameBits(NTestHostAudio const& a, NTestHostAudio const& b)
+{
+    if (a.channels.size() != b.channels.size())
+        return false;
+    for (size_t c = 0; c < a.channels.size(); ++c)
+        if (a.channels[c].size() != b.channels[c].size() ||
+            std::memcmp(a.channels[c].data(), b.channels[c].data(), a.channels[c].size() * sizeof(float)) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST_F(NModulatorHostTest, OutputIsTheSameForAnyBlockSplit)
+{
+    NTestHostAudio const in = Input(9000);
+    NTestHostAudio const whole = Render(in, {9000});
+    ASSERT_EQ(whole.Frames(), 9000);
+    // The modulation moves the output: it is not the input.
+    EXPECT_NE(std::memcmp(whole.channels[0].data(), in.channels[0].data(), sizeof(float) * 9000), 0);
+    for (auto const& blocks : std::vector<std::vector<int>>{{1}, {7}, {64}, {512}, {3, 100, 17, 1024, 1}})
+        EXPECT_TRUE(SameBits(Render(in, blocks), whole)) << blocks.size() << " " << blocks[0];
+}
+
+TEST_F(NModulatorHostTest, BlocksAllocateNothingAndNonFiniteInputNeverEscapes)
+{
+    NModulatorTestPlugin plugin(1, 4);
+    plugin.InitializePlugin();
+    Configure(plugin);
+    plugin.sampleRate = 48000.0;
+    plugin.Setup();
+    std::vector<float> left = zntest::Noise(2048, 3), right = zntest::Noise(2048, 4);
+    std::vector<float> outLeft(2048), outRight(2048);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    NMIDIState state;
+    state.tempo = 120.0;
+    plugin.Full_Process(in, out, 512, state);
+    {
+        zntest::AllocationScope scope;
+        for (int n : {512, 1, 77, 300, 2048})
+            plugin.Full_Process(in, out, n, state);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    left[100] = std::nanf("");
+    right[7] = INFINITY;
+    left[900] = -INFINITY;
+    for (int block = 0; block < 4; ++block)
+    {
+        plugin.Full_Process(in, out, 2048, state);
+        for (int i = 0; i < 2048; ++i)
+            ASSERT_TRUE(std::isfinite(outLeft[size_t(i)]) && std::isfinite(outRight[size_t(i)])) << block << " " << i;
+        for (auto& t : plugin.targets)
+            ASSERT_TRUE(std::isfinite(t->GetParameterProcessing()));
+    }
+}
+
+TEST_F(NModulatorHostTest, StateChunkRoundTripsByteForByte)
+{
+    tooltest::TempFolder folder("zn_modulator_state");
+    std::string const first = folder.path + "/first.state";
+    std::string const second = folder.path + "/second.state";
+    NTestHostAudio const in = Input(4000);
+    Render(in, {256}, first);
+    {
+        auto* plugin = new NModulatorTestPlugin(1, 4);
+        NTestHost host(plugin);
+        NTestHostOptions options;
+        options.blocks = {256};
+        options.stateIn = first;
+        options.stateOut = second;
+        NTestHostAudio out;
+        std::string error;
+        ASSERT_TRUE(host.Render(in, {}, options, out, error)) << error;
+        EXPECT_EQ(plugin->lfos[3]->Mode, 4);
+        EXPECT_EQ(plugin->lfos[0]->items.GetCount(), 1);
+    }
+    tooltest::Bytes const a = tooltest::ReadFile(first);
+    tooltest::Bytes const b = tooltest::ReadFile(second);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+}
