@@ -23,55 +23,6 @@ namespace Vst2
 namespace
 {
 
-// The editor: the plug-in's editor window inside the host's X11 window. Its
-// size logic comes with the window system; headless it has no rectangle.
-class NEditor : public AEffEditor
-{
-public:
-    NEditor(AudioEffect* owner, NAudioPlugin& audioPlugin) : AEffEditor(owner), plugin(audioPlugin) {}
-    bool getRect(ERect** rect) override
-    {
-        *rect = nullptr;
-        return false;
-    }
-    bool open(void* parent) override
-    {
-        AEffEditor::open(parent);
-        try
-        {
-            return plugin.CreatePluginWindow() && plugin.CreatePluginSystemWindow(0);
-        }
-        catch (...)
-        {
-            return false;
-        }
-    }
-    void close() override
-    {
-        try
-        {
-            plugin.SetPluginWindowDisplayed(0);
-        }
-        catch (...)
-        {
-        }
-        AEffEditor::close();
-    }
-    void idle() override
-    {
-        try
-        {
-            plugin.ProcessUpdate();
-        }
-        catch (...)
-        {
-        }
-    }
-
-private:
-    NAudioPlugin& plugin;
-};
-
 bool SameIgnoringCase(NStringT<60> const& a, char const* b)
 {
     int const n = a.GetLength();
@@ -166,7 +117,7 @@ void NAudioPluginVSTAdapter::Construct(VstInt32 uniqueId)
     isSynth((p.featureFlags & NPluginFeatureFlags::MIDIInput) && hostInputs == 0);
     plugin = &p;
     ReportLatency(GetLatencyToReport());
-    setEditor(new NEditor(this, p));
+    setEditor(new NEditor(this));
     suspend();
 }
 

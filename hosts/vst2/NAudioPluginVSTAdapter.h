@@ -81,6 +81,10 @@ public:
     void ReportLatency(int samples) override;
     void UpdateParameterNames() override { updateDisplay(); }
     void NotifyPresetChanged() override { updateDisplay(); }
+    // The editor asks the host to resize its view (pixels); true when asked.
+    char ChangeEditorSize(int width, int height) override;
+
+    class NEditor;
 
     int HostInputPins() const noexcept { return hostInputs; }
     int HostOutputPins() const noexcept { return hostOutputs; }
@@ -111,6 +115,30 @@ private:
     NStringT<60>* outputPinNames = nullptr;
     int inputPinCount = 0;
     int outputPinCount = 0;
+};
+
+// The editor: the plug-in's editor window inside the host's X11 window.
+class NAudioPluginVSTAdapter::NEditor : public AEffEditor
+{
+public:
+    explicit NEditor(NAudioPluginVSTAdapter* owner) : AEffEditor(owner), adapter(owner) {}
+    bool getRect(ERect** rect) override;
+    bool open(void* parent) override;
+    void close() override;
+    void idle() override;
+    // Keys reach the editor's own window, not through the host.
+    bool onKeyDown(VstKeyCode&) override { return false; }
+    bool onKeyUp(VstKeyCode&) override { return false; }
+    virtual void update() {}
+    virtual void postUpdate() {}
+    // The parent view given last, also after close.
+    void* GetParent() const noexcept { return parentView; }
+
+private:
+    NAudioPluginVSTAdapter* adapter;
+    // One rectangle per editor: instances asked together do not share it.
+    ERect rectangle{};
+    void* parentView = nullptr;
 };
 
 // Creation: the adapter, or null when the plug-in or the adapter could not

@@ -43,6 +43,10 @@ NAudioPluginVST3Adapter::NAudioPluginVST3Adapter(NAudioPlugin& p)
 
 NAudioPluginVST3Adapter::~NAudioPluginVST3Adapter()
 {
+    // A view the host still holds must not reach the adapter any more.
+    if (editorView != nullptr)
+        editorView->Detach();
+    editorView = nullptr;
     audioInputs.clear();
     audioOutputs.clear();
     eventInputs.clear();

@@ -305,9 +305,3 @@ void NAudioPluginVST3Adapter::UpdateParameterNames()
         NReportSystemException("NAudioPluginVST3Adapter::UpdateParameterNames");
     }
 }
-
-IPlugView* NAudioPluginVST3Adapter::createView(FIDString)
-{
-    // The editor view arrives with the window system.
-    return nullptr;
-}
