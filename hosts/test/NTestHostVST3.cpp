@@ -79,9 +79,10 @@ struct NTestHostVST3::Session
     bool haveInfo = false;
     vst3test::HostApp app{"zn-host"};
     RecordingHandler handler;
-    vst3test::Changes changes;
-    vst3test::Events events;
-    vst3test::Events output;
+    // Room for a long block's points and events.
+    vst3test::ChangesT<32, 512> changes;
+    vst3test::EventsT<2048> events;
+    vst3test::EventsT<2048> output;
     ProcessContext context{};
     int channels = 2;
     int outChannels = 2;

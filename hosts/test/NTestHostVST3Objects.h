@@ -80,12 +80,13 @@ public:
     std::vector<std::string> calls;
 };
 
-class Queue : public Stack<IParamValueQueue>
+template <int32 Room>
+class QueueT : public Stack<IParamValueQueue>
 {
 public:
     ParamID id = 0;
     int32 count = 0;
-    static constexpr int32 kRoom = 512;
+    static constexpr int32 kRoom = Room;
     int32 offsets[kRoom] = {};
     ParamValue values[kRoom] = {};
     ParamID getParameterId() override { return id; }
@@ -109,10 +110,12 @@ public:
     }
 };
 
-class Changes : public Stack<IParameterChanges>
+template <int32 Room, int32 PointRoom>
+class ChangesT : public Stack<IParameterChanges>
 {
 public:
-    static constexpr int32 kRoom = 16;
+    using Queue = QueueT<PointRoom>;
+    static constexpr int32 kRoom = Room;
     Queue queues[kRoom];
     int32 count = 0;
     int32 getParameterCount() override { return count; }
@@ -140,10 +143,11 @@ public:
     }
 };
 
-class Events : public Stack<IEventList>
+template <int32 Room>
+class EventsT : public Stack<IEventList>
 {
 public:
-    static constexpr int32 kRoom = 1024;
+    static constexpr int32 kRoom = Room;
     Event events[kRoom] = {};
     int32 count = 0;
     int32 getEventCount() override { return count; }
@@ -162,6 +166,11 @@ public:
         return kResultOk;
     }
 };
+
+// Room as tests have always had it.
+using Queue = QueueT<16>;
+using Changes = ChangesT<8, 16>;
+using Events = EventsT<64>;
 
 // A host stream over a byte vector.
 class Bytes : public Stack<IBStream>
