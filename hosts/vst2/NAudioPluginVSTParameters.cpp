@@ -251,9 +251,10 @@ bool NAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* in, Vs
         return false;
     int const maxC = plugin->maxChannels;
     int const bi = plugin->inputBusCount, bo = plugin->outputBusCount;
-    if (in && (in->numChannels < 0 || in->numChannels > bi * maxC))
+    // An effect needs at least one channel each way, as the VST3 face asks.
+    if (in && (in->numChannels < (bi > 0 ? 1 : 0) || in->numChannels > bi * maxC))
         return false;
-    if (out && (out->numChannels < 0 || out->numChannels > bo * maxC))
+    if (out && (out->numChannels < 1 || out->numChannels > bo * maxC))
         return false;
     hostInputs = bi > 0 && in ? in->numChannels : 0;
     int const inPerBus = bi > 0 ? (hostInputs < maxC ? hostInputs : maxC) : 0;

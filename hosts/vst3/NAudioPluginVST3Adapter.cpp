@@ -278,7 +278,10 @@ tresult NAudioPluginVST3Adapter::setActive(TBool state)
     try
     {
         if (state && !active)
+        {
+            inSetup = true;
             Setup(true);
+        }
     }
     catch (NException const&)
     {
@@ -287,8 +290,10 @@ tresult NAudioPluginVST3Adapter::setActive(TBool state)
     {
         NReportSystemException("NAudioPluginVST3Adapter::setActive");
     }
+    inSetup = false;
     active = state != 0;
     setupGuard = 0;
+    SendDeferredRestart();
     return kResultOk;
 }
 
@@ -303,7 +308,10 @@ tresult NAudioPluginVST3Adapter::setProcessing(TBool state)
     try
     {
         if (state && !processing)
+        {
+            inSetup = true;
             Setup(false);
+        }
     }
     catch (NException const&)
     {
@@ -312,8 +320,10 @@ tresult NAudioPluginVST3Adapter::setProcessing(TBool state)
     {
         NReportSystemException("NAudioPluginVST3Adapter::setProcessing");
     }
+    inSetup = false;
     processing = state != 0;
     setupGuard = 0;
+    SendDeferredRestart();
     return kResultOk;
 }
 
@@ -375,14 +385,41 @@ void NAudioPluginVST3Adapter::ReportLatency(int samples)
         int32_t expected = 0;
         if (handler && setupGuard.compare_exchange_strong(expected, 1))
         {
+            restartedLatency = samples;
             handler->restartComponent(kLatencyChanged);
             setupGuard = 0;
+        }
+        else if (handler && inSetup && samples != restartedLatency)
+        {
+            // A changed latency inside the host's activation: the host hears
+            // of it once the activation has returned.
+            restartDeferred = true;
         }
     }
     catch (...)
     {
         setupGuard = 0;
     }
+}
+
+void NAudioPluginVST3Adapter::SendDeferredRestart()
+{
+    if (!restartDeferred || handler == nullptr)
+        return;
+    int32_t expected = 0;
+    if (!setupGuard.compare_exchange_strong(expected, 1))
+        return;
+    restartDeferred = false;
+    try
+    {
+        restartedLatency = reportedLatency;
+        handler->restartComponent(kLatencyChanged);
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVST3Adapter::setActive");
+    }
+    setupGuard = 0;
 }
 
 // ---- state ----

@@ -124,6 +124,7 @@ public:
 
 private:
     void CreateChannels();
+    void SendDeferredRestart();
     void InitializeEditController();
     void AddParameter(ParamID id, Steinberg::TChar const* title, Steinberg::int32 steps, double def,
                       Steinberg::int32 flags);
@@ -165,6 +166,11 @@ private:
     bool active = false;
     bool initialized = false;
     std::atomic<int32_t> setupGuard{0};
+    // A latency change reported inside setActive/setProcessing's own set-up
+    // is told to the host after it, once per new figure.
+    bool inSetup = false;
+    bool restartDeferred = false;
+    int32_t restartedLatency = 0;
     Steinberg::Vst::ProcessSetup processSetup{0, 0, 1024, 44100.0};
     Steinberg::Vst::BusList audioInputs{Steinberg::Vst::kAudio, Steinberg::Vst::kInput};
     Steinberg::Vst::BusList audioOutputs{Steinberg::Vst::kAudio, Steinberg::Vst::kOutput};

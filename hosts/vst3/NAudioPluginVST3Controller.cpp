@@ -110,6 +110,8 @@ tresult NAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* h)
 
 tresult NAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value)
 {
+    // A host value outside 0..1 (or NaN) must not come back from reads.
+    value = !(value >= 0.0) ? 0.0 : value > 1.0 ? 1.0 : value;
     tresult const answer = EditController::setParamNormalized(id, value);
     NLockerT<1> wait(pendingValueLock, true, 0);
     for (int i = 0; i < pendingValueCount; ++i)

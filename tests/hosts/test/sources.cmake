@@ -2,4 +2,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostScriptTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostFaceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFaceValidatorTest.cpp
 )
