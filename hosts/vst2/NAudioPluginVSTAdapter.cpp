@@ -6,6 +6,7 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
+#include "base/locks/NThreadID.h"
 #include "hosts/vst2/NVST2Conversions.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginFlags.h"
@@ -49,6 +50,7 @@ NAudioPluginVSTAdapter::NAudioPluginVSTAdapter(audioMasterCallback master, NAudi
 {
     midiOut = new VstMidiEvent[kMaxMIDIEvents];
     midiIn = new VstMidiEvent[kMaxMIDIEvents];
+    parameterIn = new PendingParameter[kMaxPendingParameters];
     midiOutBlock = static_cast<VstEvents*>(
         ::operator new(sizeof(VstEvents) + sizeof(VstEvent*) * static_cast<size_t>(kMaxMIDIEvents)));
     plugin = &p;
@@ -126,6 +128,7 @@ NAudioPluginVSTAdapter::~NAudioPluginVSTAdapter()
     delete[] inputPinNames;
     delete[] outputPinNames;
     delete[] midiIn;
+    delete[] parameterIn;
     delete[] midiOut;
     ::operator delete(midiOutBlock);
     // The editor refers to the plug-in: it goes first.
@@ -162,8 +165,14 @@ void NAudioPluginVSTAdapter::setSampleRate(float rate)
     }
 }
 
+void NAudioPluginVSTAdapter::suspend()
+{
+    mainsOn.store(false, std::memory_order_release);
+}
+
 void NAudioPluginVSTAdapter::resume()
 {
+    mainsOn.store(true, std::memory_order_release);
     try
     {
         char text[] = "receiveVstMidiEvent";
@@ -212,6 +221,16 @@ void NAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, V
     {
         SetOfflineAndInitialize(IsOffline());
         FillTransport();
+        audioThread.store(NCurrentThreadID(), std::memory_order_relaxed);
+        // Host values set while the last block ran; a busy list waits.
+        if (parameterInLock.Enter(false, 0, false))
+        {
+            for (int i = 0; i < parameterInCount; ++i)
+                if (plugin->automationInProgress.load() < 1)
+                    plugin->ProcessHostAutomationRequest(2147483647, parameterIn[i].index, parameterIn[i].value);
+            parameterInCount = 0;
+            parameterInLock.Exit(0);
+        }
         // Taking MIDI in is only tried: a busy list waits for the next block.
         if (midiInLock.Enter(false, 0, false))
         {

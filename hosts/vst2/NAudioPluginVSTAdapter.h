@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/locks/NLock.h"
@@ -22,6 +23,8 @@ public:
     // MIDI both ways is bounded and preallocated: the audio path never allocates.
     static constexpr int kMaxMIDIEvents = 1024;
     static constexpr int kMaxPins = 64;
+    // Host values that arrived while a block ran; applied at the next one.
+    static constexpr int kMaxPendingParameters = 1024;
     // Host text fields, terminator included.
     static constexpr int kParamNameSize = 25;
     static constexpr int kValueTextSize = 25;
@@ -38,6 +41,7 @@ public:
     // ---- set-up ----
     void setSampleRate(float rate) override;
     void resume() override;
+    void suspend() override;
 
     // ---- processing (audio thread; no allocation, no waiting) ----
     void processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
@@ -106,6 +110,17 @@ private:
     NLock midiInLock;
     VstMidiEvent* midiIn = nullptr;
     int midiInCount = 0;
+    struct PendingParameter
+    {
+        VstInt32 index;
+        double value;
+    };
+    // Switched on (between resume and suspend) and the thread of the last block.
+    std::atomic<bool> mainsOn{false};
+    std::atomic<uint32_t> audioThread{0};
+    NLock parameterInLock;
+    PendingParameter* parameterIn = nullptr;
+    int parameterInCount = 0;
     VstInt32 hostInputs = 0;
     VstInt32 hostOutputs = 0;
     bool pinsMatch = true;

@@ -24,6 +24,7 @@ NAudioPluginVST3Adapter::NAudioPluginVST3Adapter(NAudioPlugin& p)
 {
     pendingEvents = new PendingEvent[kMaxPendingEvents];
     pendingValues = new PendingValue[kMaxPendingValues];
+    deferredPoints = new PendingValue[kMaxPendingValues];
     try
     {
         if (!SetPlugin(&p, "VST3"))
@@ -33,6 +34,7 @@ NAudioPluginVST3Adapter::NAudioPluginVST3Adapter(NAudioPlugin& p)
     {
         delete[] pendingEvents;
         delete[] pendingValues;
+        delete[] deferredPoints;
         throw;
     }
     processMode = -1;
@@ -55,6 +57,7 @@ NAudioPluginVST3Adapter::~NAudioPluginVST3Adapter()
         handler = nullptr;
     delete[] pendingEvents;
     delete[] pendingValues;
+    delete[] deferredPoints;
 }
 
 tresult NAudioPluginVST3Adapter::queryInterface(TUID const _iid, void** obj)

@@ -162,6 +162,12 @@ private:
     PendingValue* pendingValues = nullptr;
     int pendingValueCount = 0;
     NLock pendingValueLock;
+    // Host values are written on the audio thread and read on the host's
+    // threads under this lock; the audio thread only tries it, and points it
+    // could not apply wait here for the next block's start.
+    NLock hostValueLock;
+    PendingValue* deferredPoints = nullptr;
+    int deferredPointCount = 0;
     bool processing = false;
     bool active = false;
     bool initialized = false;

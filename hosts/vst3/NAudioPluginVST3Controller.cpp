@@ -139,10 +139,23 @@ ParamValue NAudioPluginVST3Adapter::getParamNormalized(ParamID id)
                 if (pendingValues[i].id == id)
                     return pendingValues[i].value;
         }
-        if (NTryAutomationLock held{*plugin})
-            if (NParameter* p = HostParameter(*plugin, id))
-                return p->GetParameterEdited();
-        return 0.0;
+        // The audio thread writes host values under the host-value lock.
+        if (!hostValueLock.Enter(false, 0, false))
+            return 0.0;
+        double answer = 0.0;
+        try
+        {
+            if (NTryAutomationLock held{*plugin})
+                if (NParameter* p = HostParameter(*plugin, id))
+                    answer = p->GetParameterEdited();
+        }
+        catch (...)
+        {
+            hostValueLock.Exit(0);
+            throw;
+        }
+        hostValueLock.Exit(0);
+        return answer;
     }
     catch (NException const&)
     {

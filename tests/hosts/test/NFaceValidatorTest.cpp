@@ -292,7 +292,12 @@ TEST_F(NFaceValidatorTest, ParameterAccessFromASecondThreadWhileProcessing)
     {
         String128 text{};
         adapter->getParamStringByValue(0, 0.5, text);
-        adapter->setParamNormalized(0, (reads % 7) / 7.0);
+        // Read before and after a host edit: the block's points write the
+        // same parameter meanwhile.
+        double const before = adapter->getParamNormalized(0);
+        EXPECT_TRUE(before >= 0.0 && before <= 1.0);
+        if (reads % 3 == 0)
+            adapter->setParamNormalized(0, (reads % 7) / 7.0);
         double const v = adapter->getParamNormalized(0);
         EXPECT_TRUE(v >= 0.0 && v <= 1.0);
         ParameterInfo info{};
