@@ -18,6 +18,7 @@
 #include "tests/support/NTestData.h"
 
 extern "C" Steinberg::IPluginFactory* GetPluginFactory();
+extern "C" bool ModuleExit();
 extern "C" Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master);
 
 using namespace vst3test;
@@ -210,6 +211,9 @@ TEST_F(NFaceValidatorTest, FuzzedValuesStayInRange)
     controller->release();
     component->terminate();
     component->release();
+    factory->release();
+    // The module lets its own factory reference go, as a host unloading it.
+    ModuleExit();
 
     // VST2: setParameter with every value between blocks.
     std::string error;
