@@ -3,6 +3,9 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostScript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostAudioFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostModules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTestHostFace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTestHostVST3.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTestHostVST2.cpp
 )
 # The file chunks' (de)interleaving loops have run-time counts: the dynamic cost model lets -O2
 # vectorise them (the default very-cheap model refuses). GCC's option; clang rejects it.

@@ -6,6 +6,7 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
+#include "base/locks/NThreadID.h"
 #include "hosts/vst2/NVST2Conversions.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginFlags.h"
@@ -22,55 +23,6 @@ namespace Vst2
 
 namespace
 {
-
-// The editor: the plug-in's editor window inside the host's X11 window. Its
-// size logic comes with the window system; headless it has no rectangle.
-class NEditor : public AEffEditor
-{
-public:
-    NEditor(AudioEffect* owner, NAudioPlugin& audioPlugin) : AEffEditor(owner), plugin(audioPlugin) {}
-    bool getRect(ERect** rect) override
-    {
-        *rect = nullptr;
-        return false;
-    }
-    bool open(void* parent) override
-    {
-        AEffEditor::open(parent);
-        try
-        {
-            return plugin.CreatePluginWindow() && plugin.CreatePluginSystemWindow(0);
-        }
-        catch (...)
-        {
-            return false;
-        }
-    }
-    void close() override
-    {
-        try
-        {
-            plugin.SetPluginWindowDisplayed(0);
-        }
-        catch (...)
-        {
-        }
-        AEffEditor::close();
-    }
-    void idle() override
-    {
-        try
-        {
-            plugin.ProcessUpdate();
-        }
-        catch (...)
-        {
-        }
-    }
-
-private:
-    NAudioPlugin& plugin;
-};
 
 bool SameIgnoringCase(NStringT<60> const& a, char const* b)
 {
@@ -98,6 +50,7 @@ NAudioPluginVSTAdapter::NAudioPluginVSTAdapter(audioMasterCallback master, NAudi
 {
     midiOut = new VstMidiEvent[kMaxMIDIEvents];
     midiIn = new VstMidiEvent[kMaxMIDIEvents];
+    parameterIn = new PendingParameter[kMaxPendingParameters];
     midiOutBlock = static_cast<VstEvents*>(
         ::operator new(sizeof(VstEvents) + sizeof(VstEvent*) * static_cast<size_t>(kMaxMIDIEvents)));
     plugin = &p;
@@ -166,7 +119,7 @@ void NAudioPluginVSTAdapter::Construct(VstInt32 uniqueId)
     isSynth((p.featureFlags & NPluginFeatureFlags::MIDIInput) && hostInputs == 0);
     plugin = &p;
     ReportLatency(GetLatencyToReport());
-    setEditor(new NEditor(this, p));
+    setEditor(new NEditor(this));
     suspend();
 }
 
@@ -175,6 +128,7 @@ NAudioPluginVSTAdapter::~NAudioPluginVSTAdapter()
     delete[] inputPinNames;
     delete[] outputPinNames;
     delete[] midiIn;
+    delete[] parameterIn;
     delete[] midiOut;
     ::operator delete(midiOutBlock);
     // The editor refers to the plug-in: it goes first.
@@ -211,8 +165,14 @@ void NAudioPluginVSTAdapter::setSampleRate(float rate)
     }
 }
 
+void NAudioPluginVSTAdapter::suspend()
+{
+    mainsOn.store(false, std::memory_order_release);
+}
+
 void NAudioPluginVSTAdapter::resume()
 {
+    mainsOn.store(true, std::memory_order_release);
     try
     {
         char text[] = "receiveVstMidiEvent";
@@ -261,6 +221,16 @@ void NAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, V
     {
         SetOfflineAndInitialize(IsOffline());
         FillTransport();
+        audioThread.store(NCurrentThreadID(), std::memory_order_relaxed);
+        // Host values set while the last block ran; a busy list waits.
+        if (parameterInLock.Enter(false, 0, false))
+        {
+            for (int i = 0; i < parameterInCount; ++i)
+                if (plugin->automationInProgress.load() < 1)
+                    plugin->ProcessHostAutomationRequest(2147483647, parameterIn[i].index, parameterIn[i].value);
+            parameterInCount = 0;
+            parameterInLock.Exit(0);
+        }
         // Taking MIDI in is only tried: a busy list waits for the next block.
         if (midiInLock.Enter(false, 0, false))
         {

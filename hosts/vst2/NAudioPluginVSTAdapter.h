@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/locks/NLock.h"
@@ -22,6 +23,8 @@ public:
     // MIDI both ways is bounded and preallocated: the audio path never allocates.
     static constexpr int kMaxMIDIEvents = 1024;
     static constexpr int kMaxPins = 64;
+    // Host values that arrived while a block ran; applied at the next one.
+    static constexpr int kMaxPendingParameters = 1024;
     // Host text fields, terminator included.
     static constexpr int kParamNameSize = 25;
     static constexpr int kValueTextSize = 25;
@@ -38,6 +41,7 @@ public:
     // ---- set-up ----
     void setSampleRate(float rate) override;
     void resume() override;
+    void suspend() override;
 
     // ---- processing (audio thread; no allocation, no waiting) ----
     void processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
@@ -81,6 +85,10 @@ public:
     void ReportLatency(int samples) override;
     void UpdateParameterNames() override { updateDisplay(); }
     void NotifyPresetChanged() override { updateDisplay(); }
+    // The editor asks the host to resize its view (pixels); true when asked.
+    char ChangeEditorSize(int width, int height) override;
+
+    class NEditor;
 
     int HostInputPins() const noexcept { return hostInputs; }
     int HostOutputPins() const noexcept { return hostOutputs; }
@@ -102,6 +110,17 @@ private:
     NLock midiInLock;
     VstMidiEvent* midiIn = nullptr;
     int midiInCount = 0;
+    struct PendingParameter
+    {
+        VstInt32 index;
+        double value;
+    };
+    // Switched on (between resume and suspend) and the thread of the last block.
+    std::atomic<bool> mainsOn{false};
+    std::atomic<uint32_t> audioThread{0};
+    NLock parameterInLock;
+    PendingParameter* parameterIn = nullptr;
+    int parameterInCount = 0;
     VstInt32 hostInputs = 0;
     VstInt32 hostOutputs = 0;
     bool pinsMatch = true;
@@ -111,6 +130,30 @@ private:
     NStringT<60>* outputPinNames = nullptr;
     int inputPinCount = 0;
     int outputPinCount = 0;
+};
+
+// The editor: the plug-in's editor window inside the host's X11 window.
+class NAudioPluginVSTAdapter::NEditor : public AEffEditor
+{
+public:
+    explicit NEditor(NAudioPluginVSTAdapter* owner) : AEffEditor(owner), adapter(owner) {}
+    bool getRect(ERect** rect) override;
+    bool open(void* parent) override;
+    void close() override;
+    void idle() override;
+    // Keys reach the editor's own window, not through the host.
+    bool onKeyDown(VstKeyCode&) override { return false; }
+    bool onKeyUp(VstKeyCode&) override { return false; }
+    virtual void update() {}
+    virtual void postUpdate() {}
+    // The parent view given last, also after close.
+    void* GetParent() const noexcept { return parentView; }
+
+private:
+    NAudioPluginVSTAdapter* adapter;
+    // One rectangle per editor: instances asked together do not share it.
+    ERect rectangle{};
+    void* parentView = nullptr;
 };
 
 // Creation: the adapter, or null when the plug-in or the adapter could not

@@ -4,6 +4,8 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
+
+#include "base/locks/NThreadID.h"
 #include "hosts/vst2/NVST2Conversions.h"
 #include "params/parameters/NParameter.h"
 #include "plugin/core/NAudioPlugin.h"
@@ -14,6 +16,16 @@ using namespace NVST2Conversions;
 
 namespace Vst2
 {
+
+namespace
+{
+// Leaves a lock entered with a try.
+struct NHostValueExit
+{
+    NLock& lock;
+    ~NHostValueExit() { lock.Exit(0); }
+};
+} // namespace
 
 namespace
 {
@@ -34,7 +46,37 @@ void NAudioPluginVSTAdapter::setParameter(VstInt32 index, float value)
         if (!plugin || plugin->automationInProgress.load() >= 1)
             return;
         double v = std::isnan(value) ? 1.0 : value < 0.0f ? 0.0 : value > 1.0f ? 1.0 : value;
-        plugin->ProcessHostAutomationRequest(2147483647, index, v);
+        // Hosts call this from any thread. The core takes host values on the
+        // audio thread; from another thread while the effect is switched on
+        // the value waits for the next block, which applies it.
+        if (!mainsOn.load(std::memory_order_acquire))
+        {
+            plugin->ProcessHostAutomationRequest(2147483647, index, v);
+            return;
+        }
+        if (audioThread.load(std::memory_order_relaxed) == NCurrentThreadID())
+        {
+            // The host-value lock keeps this apart from the readers; when a
+            // reader holds it the change is lost, as a busy lock loses it.
+            if (parameterInLock.Enter(false, 0, false))
+            {
+                NHostValueExit exit{parameterInLock};
+                plugin->ProcessHostAutomationRequest(2147483647, index, v);
+            }
+            return;
+        }
+        if (!parameterInLock.Enter(false, 0, false))
+            return;
+        int i = 0;
+        while (i < parameterInCount && parameterIn[i].index != index)
+            ++i;
+        if (i < kMaxPendingParameters)
+        {
+            parameterIn[i] = {index, v};
+            if (i == parameterInCount)
+                ++parameterInCount;
+        }
+        parameterInLock.Exit(0);
     }
     catch (NException const&)
     {
@@ -49,10 +91,15 @@ float NAudioPluginVSTAdapter::getParameter(VstInt32 index)
 {
     try
     {
-        if (plugin)
+        // Under the host-value lock: the audio thread writes host values
+        // under it. Busy answers 0, as a busy automation lock does.
+        if (plugin && parameterInLock.Enter(false, 0, false))
+        {
+            NHostValueExit exit{parameterInLock};
             if (NTryAutomationLock held{*plugin})
                 if (NParameter* p = ValidParameter(*plugin, index))
                     return static_cast<float>(p->GetParameterEdited());
+        }
     }
     catch (NException const&)
     {
@@ -93,10 +140,13 @@ void NAudioPluginVSTAdapter::getParameterDisplay(VstInt32 index, char* text)
     text[0] = 0;
     try
     {
-        if (plugin)
+        if (plugin && parameterInLock.Enter(false, 0, false))
+        {
+            NHostValueExit exit{parameterInLock};
             if (NTryAutomationLock held{*plugin})
                 if (NParameter* p = ValidParameter(*plugin, index))
                     ToHostText(p->GetParameterValueText(), text, kValueTextSize);
+        }
     }
     catch (NException const&)
     {
@@ -251,9 +301,10 @@ bool NAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* in, Vs
         return false;
     int const maxC = plugin->maxChannels;
     int const bi = plugin->inputBusCount, bo = plugin->outputBusCount;
-    if (in && (in->numChannels < 0 || in->numChannels > bi * maxC))
+    // An effect needs at least one channel each way, as the VST3 face asks.
+    if (in && (in->numChannels < (bi > 0 ? 1 : 0) || in->numChannels > bi * maxC))
         return false;
-    if (out && (out->numChannels < 0 || out->numChannels > bo * maxC))
+    if (out && (out->numChannels < 1 || out->numChannels > bo * maxC))
         return false;
     hostInputs = bi > 0 && in ? in->numChannels : 0;
     int const inPerBus = bi > 0 ? (hostInputs < maxC ? hostInputs : maxC) : 0;

@@ -24,6 +24,7 @@ NAudioPluginVST3Adapter::NAudioPluginVST3Adapter(NAudioPlugin& p)
 {
     pendingEvents = new PendingEvent[kMaxPendingEvents];
     pendingValues = new PendingValue[kMaxPendingValues];
+    deferredPoints = new PendingValue[kMaxPendingValues];
     try
     {
         if (!SetPlugin(&p, "VST3"))
@@ -33,6 +34,7 @@ NAudioPluginVST3Adapter::NAudioPluginVST3Adapter(NAudioPlugin& p)
     {
         delete[] pendingEvents;
         delete[] pendingValues;
+        delete[] deferredPoints;
         throw;
     }
     processMode = -1;
@@ -43,6 +45,10 @@ NAudioPluginVST3Adapter::NAudioPluginVST3Adapter(NAudioPlugin& p)
 
 NAudioPluginVST3Adapter::~NAudioPluginVST3Adapter()
 {
+    // A view the host still holds must not reach the adapter any more.
+    if (editorView != nullptr)
+        editorView->Detach();
+    editorView = nullptr;
     audioInputs.clear();
     audioOutputs.clear();
     eventInputs.clear();
@@ -51,6 +57,7 @@ NAudioPluginVST3Adapter::~NAudioPluginVST3Adapter()
         handler = nullptr;
     delete[] pendingEvents;
     delete[] pendingValues;
+    delete[] deferredPoints;
 }
 
 tresult NAudioPluginVST3Adapter::queryInterface(TUID const _iid, void** obj)
@@ -274,7 +281,10 @@ tresult NAudioPluginVST3Adapter::setActive(TBool state)
     try
     {
         if (state && !active)
+        {
+            inSetup = true;
             Setup(true);
+        }
     }
     catch (NException const&)
     {
@@ -283,8 +293,10 @@ tresult NAudioPluginVST3Adapter::setActive(TBool state)
     {
         NReportSystemException("NAudioPluginVST3Adapter::setActive");
     }
+    inSetup = false;
     active = state != 0;
     setupGuard = 0;
+    SendDeferredRestart();
     return kResultOk;
 }
 
@@ -299,7 +311,10 @@ tresult NAudioPluginVST3Adapter::setProcessing(TBool state)
     try
     {
         if (state && !processing)
+        {
+            inSetup = true;
             Setup(false);
+        }
     }
     catch (NException const&)
     {
@@ -308,8 +323,10 @@ tresult NAudioPluginVST3Adapter::setProcessing(TBool state)
     {
         NReportSystemException("NAudioPluginVST3Adapter::setProcessing");
     }
+    inSetup = false;
     processing = state != 0;
     setupGuard = 0;
+    SendDeferredRestart();
     return kResultOk;
 }
 
@@ -371,14 +388,41 @@ void NAudioPluginVST3Adapter::ReportLatency(int samples)
         int32_t expected = 0;
         if (handler && setupGuard.compare_exchange_strong(expected, 1))
         {
+            restartedLatency = samples;
             handler->restartComponent(kLatencyChanged);
             setupGuard = 0;
+        }
+        else if (handler && inSetup && samples != restartedLatency)
+        {
+            // A changed latency inside the host's activation: the host hears
+            // of it once the activation has returned.
+            restartDeferred = true;
         }
     }
     catch (...)
     {
         setupGuard = 0;
     }
+}
+
+void NAudioPluginVST3Adapter::SendDeferredRestart()
+{
+    if (!restartDeferred || handler == nullptr)
+        return;
+    int32_t expected = 0;
+    if (!setupGuard.compare_exchange_strong(expected, 1))
+        return;
+    restartDeferred = false;
+    try
+    {
+        restartedLatency = reportedLatency;
+        handler->restartComponent(kLatencyChanged);
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVST3Adapter::setActive");
+    }
+    setupGuard = 0;
 }
 
 // ---- state ----

@@ -9,6 +9,7 @@
 #include "plugin/core/NAudioPluginInterface.h"
 
 class NAudioPlugin;
+class NSystemEvent;
 
 // The VST3 face: one object that is the component, the audio processor and
 // its own edit controller. Host calls catch everything and give their
@@ -105,6 +106,17 @@ public:
     // replaces the oldest event that is not a note-off.
     void GenerateMIDIEvent(int sampleOffset, unsigned char const* bytes) override;
     void ReportLatency(int samples) override;
+    // The editor asks the host's frame to follow its new size (pixels).
+    char ChangeEditorSize(int width, int height) override;
+    // A mouse event on a parameter's control: the host's context menu.
+    using NAudioPluginInterface::TouchAutomation;
+    void TouchAutomation(int index, NSystemEvent* event) override;
+
+    class NEditor;
+    class NPluginContextMenuTarget;
+    // The view while it exists.
+    NEditor* GetEditorView() const noexcept { return editorView; }
+    Steinberg::IPlugFrame* GetPlugFrame() const noexcept { return plugFrame; }
 
     // What the host was last given; for tests and the test host.
     int PendingEventCount() const noexcept { return pendingEventCount; }
@@ -112,6 +124,7 @@ public:
 
 private:
     void CreateChannels();
+    void SendDeferredRestart();
     void InitializeEditController();
     void AddParameter(ParamID id, Steinberg::TChar const* title, Steinberg::int32 steps, double def,
                       Steinberg::int32 flags);
@@ -138,7 +151,10 @@ private:
     Steinberg::int32 answeredLatency = 0;
     Steinberg::int32 reportedTail = 0;
     bool hostResize = false;
+    // Cleared while the host itself resizes the view: no request goes back.
+    bool resizeRequest = true;
     Steinberg::IPlugFrame* plugFrame = nullptr;
+    NEditor* editorView = nullptr;
     Steinberg::Vst::IComponentHandler* handler = nullptr;
     NLock outputEventLock;
     PendingEvent* pendingEvents = nullptr;
@@ -146,15 +162,90 @@ private:
     PendingValue* pendingValues = nullptr;
     int pendingValueCount = 0;
     NLock pendingValueLock;
+    // Host values are written on the audio thread and read on the host's
+    // threads under this lock; the audio thread only tries it, and points it
+    // could not apply wait here for the next block's start.
+    NLock hostValueLock;
+    PendingValue* deferredPoints = nullptr;
+    int deferredPointCount = 0;
     bool processing = false;
     bool active = false;
     bool initialized = false;
     std::atomic<int32_t> setupGuard{0};
+    // A latency change reported inside setActive/setProcessing's own set-up
+    // is told to the host after it, once per new figure.
+    bool inSetup = false;
+    bool restartDeferred = false;
+    int32_t restartedLatency = 0;
     Steinberg::Vst::ProcessSetup processSetup{0, 0, 1024, 44100.0};
     Steinberg::Vst::BusList audioInputs{Steinberg::Vst::kAudio, Steinberg::Vst::kInput};
     Steinberg::Vst::BusList audioOutputs{Steinberg::Vst::kAudio, Steinberg::Vst::kOutput};
     Steinberg::Vst::BusList eventInputs{Steinberg::Vst::kEvent, Steinberg::Vst::kInput};
     Steinberg::Vst::BusList eventOutputs{Steinberg::Vst::kEvent, Steinberg::Vst::kOutput};
+};
+
+// The editor view: the plug-in's editor window inside the host's X11 window.
+class NAudioPluginVST3Adapter::NEditor : public Steinberg::CPluginView, public Steinberg::Vst::IParameterFinder
+{
+public:
+    explicit NEditor(NAudioPluginVST3Adapter* owner);
+    ~NEditor() override;
+
+    Steinberg::tresult queryInterface(Steinberg::TUID const _iid, void** obj) override;
+    Steinberg::uint32 addRef() override { return FObject::addRef(); }
+    Steinberg::uint32 release() override { return FObject::release(); }
+    Steinberg::FClassID isA() const override { return "NEditor"; }
+    bool isA(Steinberg::FClassID s) const override { return isTypeOf(s, false); }
+    bool isTypeOf(Steinberg::FClassID s, bool askBaseClass = true) const override;
+
+    Steinberg::tresult isPlatformTypeSupported(Steinberg::FIDString type) override;
+    Steinberg::tresult attached(void* parent, Steinberg::FIDString type) override;
+    Steinberg::tresult removed() override;
+    Steinberg::tresult onWheel(float) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult onKeyDown(Steinberg::char16, Steinberg::int16, Steinberg::int16) override
+    {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult onKeyUp(Steinberg::char16, Steinberg::int16, Steinberg::int16) override
+    {
+        return Steinberg::kResultFalse;
+    }
+    Steinberg::tresult getSize(Steinberg::ViewRect* size) override;
+    Steinberg::tresult onSize(Steinberg::ViewRect* newSize) override;
+    Steinberg::tresult onFocus(Steinberg::TBool) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult setFrame(Steinberg::IPlugFrame* frame) override;
+    Steinberg::tresult canResize() override { return Steinberg::kResultFalse; }
+    Steinberg::tresult checkSizeConstraint(Steinberg::ViewRect* proposal) override;
+    Steinberg::tresult findParameter(Steinberg::int32 xPos, Steinberg::int32 yPos,
+                                     Steinberg::Vst::ParamID& resultTag) override;
+
+    // The adapter went first: the view stays inert until the host releases it.
+    void Detach() noexcept { adapter = nullptr; }
+
+private:
+    NAudioPluginVST3Adapter* adapter;
+};
+
+// The target of the host's context-menu items for one parameter.
+class NAudioPluginVST3Adapter::NPluginContextMenuTarget : public Steinberg::Vst::IContextMenuTarget,
+                                                          public Steinberg::FObject
+{
+public:
+    NPluginContextMenuTarget(NAudioPluginVST3Adapter* owner, int parameterIndex)
+        : adapter(owner), index(parameterIndex)
+    {
+    }
+    Steinberg::tresult queryInterface(Steinberg::TUID const _iid, void** obj) override;
+    Steinberg::uint32 addRef() override { return FObject::addRef(); }
+    Steinberg::uint32 release() override { return FObject::release(); }
+    Steinberg::tresult executeMenuItem(Steinberg::int32 tag) override;
+    Steinberg::FClassID isA() const override { return "NPluginContextMenuTarget"; }
+    bool isA(Steinberg::FClassID s) const override { return isTypeOf(s, false); }
+    bool isTypeOf(Steinberg::FClassID s, bool askBaseClass = true) const override;
+
+private:
+    NAudioPluginVST3Adapter* adapter;
+    Steinberg::int32 index;
 };
 
 // Creation: the adapter's audio-processor face, or null when the plug-in or

@@ -110,6 +110,8 @@ tresult NAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* h)
 
 tresult NAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value)
 {
+    // A host value outside 0..1 (or NaN) must not come back from reads.
+    value = !(value >= 0.0) ? 0.0 : value > 1.0 ? 1.0 : value;
     tresult const answer = EditController::setParamNormalized(id, value);
     NLockerT<1> wait(pendingValueLock, true, 0);
     for (int i = 0; i < pendingValueCount; ++i)
@@ -137,10 +139,23 @@ ParamValue NAudioPluginVST3Adapter::getParamNormalized(ParamID id)
                 if (pendingValues[i].id == id)
                     return pendingValues[i].value;
         }
-        if (NTryAutomationLock held{*plugin})
-            if (NParameter* p = HostParameter(*plugin, id))
-                return p->GetParameterEdited();
-        return 0.0;
+        // The audio thread writes host values under the host-value lock.
+        if (!hostValueLock.Enter(false, 0, false))
+            return 0.0;
+        double answer = 0.0;
+        try
+        {
+            if (NTryAutomationLock held{*plugin})
+                if (NParameter* p = HostParameter(*plugin, id))
+                    answer = p->GetParameterEdited();
+        }
+        catch (...)
+        {
+            hostValueLock.Exit(0);
+            throw;
+        }
+        hostValueLock.Exit(0);
+        return answer;
     }
     catch (NException const&)
     {
@@ -304,10 +319,4 @@ void NAudioPluginVST3Adapter::UpdateParameterNames()
     {
         NReportSystemException("NAudioPluginVST3Adapter::UpdateParameterNames");
     }
-}
-
-IPlugView* NAudioPluginVST3Adapter::createView(FIDString)
-{
-    // The editor view arrives with the window system.
-    return nullptr;
 }

@@ -42,6 +42,25 @@ void SilenceOutputs(ProcessData& data) noexcept
 
 void NAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges& changes, int numSamples)
 {
+    bool const held = hostValueLock.Enter(false, 0, false);
+    if (held)
+    {
+        // Points a busy lock kept from the last block apply at this one's start.
+        for (int i = 0; i < deferredPointCount; ++i)
+            if (plugin->automationInProgress.load() <= 0)
+                plugin->ProcessHostAutomationRequest(0, static_cast<int>(deferredPoints[i].id), deferredPoints[i].value);
+        deferredPointCount = 0;
+    }
+    struct Exit
+    {
+        NLock& lock;
+        bool held;
+        ~Exit()
+        {
+            if (held)
+                lock.Exit(0);
+        }
+    } exit{hostValueLock, held};
     int32 const queues = changes.getParameterCount();
     for (int32 q = 0; q < queues; ++q)
     {
@@ -71,7 +90,21 @@ void NAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges& changes, 
                     if (plugin->automationInProgress.load() > 0)
                         continue;
                     double const v = !(value > 0.0) ? 0.0 : value > 1.0 ? 1.0 : value;
-                    plugin->ProcessHostAutomationRequest(at, static_cast<int>(id), v);
+                    if (held)
+                        plugin->ProcessHostAutomationRequest(at, static_cast<int>(id), v);
+                    else
+                    {
+                        // The last point of each parameter waits for the next block.
+                        int k = 0;
+                        while (k < deferredPointCount && deferredPoints[k].id != id)
+                            ++k;
+                        if (k < kMaxPendingValues)
+                        {
+                            deferredPoints[k] = {id, v};
+                            if (k == deferredPointCount)
+                                ++deferredPointCount;
+                        }
+                    }
                 }
                 else
                 {

@@ -66,6 +66,16 @@ void NParameter::OnParameterTouchHandler(NOnSystemEventParams& params)
         OnTouch.ExecuteImmediately(NOnSystemEventParams(this, params.event));
 }
 
+NParameter* NParameter::GetParameterByControl(NParameterControl const* control) noexcept
+{
+    if (control == nullptr)
+        return nullptr;
+    for (auto const& slot : control->tags.slots)
+        if (slot.tag == kControlTag)
+            return reinterpret_cast<NParameter*>(static_cast<intptr_t>(slot.value));
+    return nullptr;
+}
+
 NStringT<60> NParameter::AppendSectionName(NStringT<60> const& section, NStringT<60> const& name)
 {
     if (name.IsEmpty())

@@ -125,6 +125,10 @@ public:
 
     // "section - name"-style joining of a section and a name; empty parts drop out.
     static NStringT<60> AppendSectionName(NStringT<60> const& section, NStringT<60> const& name);
+    // The parameter a control shows: kept in the control's tag set under
+    // kControlTag; null when the control has none.
+    static constexpr int32_t kControlTag = 1095909712;
+    static NParameter* GetParameterByControl(NParameterControl const* control) noexcept;
 
     bool HasFlag(uint32_t flag) const noexcept { return (flags & flag) != 0; }
     void SetFlag(uint32_t flag, bool on) noexcept { flags = on ? (flags | flag) : (flags & ~flag); }

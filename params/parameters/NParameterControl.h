@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/NTagSet.h"
 #include "base/events/NEvent.h"
 #include "base/events/NEventParams.h"
 #include "base/events/NEventTarget.h"
@@ -25,4 +26,7 @@ public:
     bool isEnabled = true;
     bool isVisible = true;
     int actualiseCount = 0;
+    // The control's tags; the one that shows a parameter keeps it under
+    // NParameter::kControlTag.
+    NTagSet<4> tags;
 };

@@ -9,10 +9,10 @@ void NAudioPlugin::SendAutomation(int index, double ratio)
     hostInterface->SendAutomation(index, ratio);
 }
 
-void NAudioPlugin::TouchAutomation(int index, NSystemEvent*)
+void NAudioPlugin::TouchAutomation(int index, NSystemEvent* event)
 {
     if (hostInterface != nullptr)
-        hostInterface->TouchAutomation(index);
+        hostInterface->TouchAutomation(index, event);
 }
 
 void NAudioPlugin::NotifyPresetChanged()

@@ -10,6 +10,7 @@
 
 class NAudioPlugin;
 class NBuffer;
+class NSystemEvent;
 class NStream;
 
 // What a host tells about itself: format name, host name, channel name, a
@@ -109,6 +110,9 @@ public:
     // untouched for more than kGestureIdleMs.
     void SendAutomation(int index, double ratio);
     void TouchAutomation(int index);
+    // The editor's mouse event on a parameter's control; a face may answer
+    // it itself (a host context menu), the base touches the parameter.
+    virtual void TouchAutomation(int index, NSystemEvent*) { TouchAutomation(index); }
     // Every 100 ms: reports a due latency change, then ends every open
     // gesture untouched for longer than kGestureIdleMs.
     void OnTimer();

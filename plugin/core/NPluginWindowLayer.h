@@ -1,9 +1,33 @@
 #pragma once
 
+#include <cstdint>
+
 #include "base/strings/NString.h"
 
 class NAudioPlugin;
 class NControl;
+class NParameterControl;
+
+// A window's sizes in pixels as the window system keeps them.
+struct NPluginWindowGeometry
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t collapsedWidth = 0;
+    int32_t collapsedHeight = 0;
+    bool collapsed = false;
+    int32_t minWidth = 0;
+    int32_t minHeight = 0;
+    // The window and all its children are initialised.
+    bool initialized = false;
+
+    // While collapsed: the larger width and the collapsed height.
+    int32_t DisplayedWidth() const noexcept
+    {
+        return collapsed ? (width > collapsedWidth ? width : collapsedWidth) : width;
+    }
+    int32_t DisplayedHeight() const noexcept { return collapsed ? collapsedHeight : height; }
+};
 
 // What the plug-in core needs of windows and controls. The window layer
 // above the engine implements it and registers one instance at start; tests
@@ -55,6 +79,24 @@ public:
     // Window-system switches the module start sets.
     virtual void SetCloseModalWindowsOnDeactivation(bool on) = 0;
     virtual void SetPluginKeyboardInput(bool on) = 0;
+
+    // ---- what host editors ask of the window; the window system fills
+    // these in, the bodies here are the headless answers ----
+
+    virtual NPluginWindowGeometry GetWindowGeometry(NControl&) { return NPluginWindowGeometry(); }
+    // Sizes the window (and its native window) in pixels.
+    virtual void SetWindowSize(NControl&, int, int) {}
+    // Adjusts a proposed size to one the window accepts.
+    virtual void ModifyResize(NControl&, int&, int&) {}
+    virtual void Show(NControl&) {}
+    // The innermost control at a window position, searching children; null when none.
+    virtual NParameterControl* ControlDirectlyAtPos(NControl&, int, int) { return nullptr; }
+    // DPI factors: of the window's screen, of the current screen, of the main screen.
+    virtual double GetDPIFactor(NControl&) { return 1.0; }
+    virtual double GetDPIFactorOfCurrentScreen(NControl&) { return 1.0; }
+    virtual double GetMainDPIFactor() { return 1.0; }
+    // While on, a plain right click on a value control resets it.
+    virtual bool RightClickDefault() { return false; }
 };
 
 // Reports a caught failure as "SYSTEM EXCEPTION! {0}" with the function's

@@ -3,7 +3,7 @@
 patterns through the product (a pass-through) and compared with what sox reads
 back; state out and in; exit codes of bad arguments and failures.
 
-usage: zn_host_test.py <zn-host>
+usage: zn_host_test.py <zn-host> [<Zentrave.vst3> <Zentrave.so>]
 """
 import os
 import subprocess
@@ -12,6 +12,8 @@ import tempfile
 import unittest
 
 TOOL = None
+BUNDLE = None
+LIBRARY = None
 
 
 def run(*args):
@@ -120,7 +122,44 @@ class ZnHostTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn(b"Module Delay is not available.", r.stderr)
 
+    def test_faces_of_the_built_library(self):
+        if BUNDLE is None:
+            self.skipTest("no library given")
+        expected = raw_f32(self.inp, os.path.join(self.d, "in.f32"))
+        script = os.path.join(self.d, "script.txt")
+        with open(script, "w") as f:
+            f.write("0 tempo 100\n0 play on\n2000 midi 90 40 64\n3000 midi 80 40 00\n4000 set #1 0\n")
+        announced = {}
+        for face, path in (("--vst3", BUNDLE), ("--vst2", LIBRARY)):
+            out = os.path.join(self.d, "out.wav")
+            log = os.path.join(self.d, "log.txt")
+            r = run("render", self.inp, out, face, path, "--blocks", "1,64,511", "--script", script, "--log", log)
+            self.assertEqual(r.returncode, 0, (face, r.stderr))
+            # The pass-through product through either face is the input itself.
+            self.assertEqual(raw_f32(out, os.path.join(self.d, "out.f32")), expected, face)
+            self.assertTrue(os.path.exists(log))
+            r = run("params", face, path)
+            self.assertEqual(r.returncode, 0, (face, r.stderr))
+            announced[face] = dict(l.split("\t", 1) for l in r.stdout.decode().splitlines())
+        vst3, vst2 = announced["--vst3"], announced["--vst2"]
+        for key, value in (("name", "Zentrave"), ("vendor", "Tessaryn"), ("category", "Fx"), ("version", "1.8"),
+                           ("sdk", "VST 3.6.5"), ("inputs", "2"), ("outputs", "2")):
+            self.assertEqual(vst3[key], value, key)
+        for key, value in (("name", "Zentrave"), ("vendor", "Tessaryn"), ("id", "1516596852"),
+                           ("category", "Unknown"), ("inputs", "2"), ("outputs", "2"), ("editor", "1")):
+            self.assertEqual(vst2[key], value, key)
+        self.assertEqual(int(vst3["parameters"]), int(vst2["parameters"]) + 131)
+        for face, path in (("--vst3", os.path.join(self.d, "none.vst3")), ("--vst2", self.inp)):
+            r = run("params", face, path)
+            self.assertEqual(r.returncode, 1, face)
+            self.assertIn(b"cannot load", r.stderr)
+        r = run("params", "--vst3", BUNDLE, "--vst2", LIBRARY)
+        self.assertEqual(r.returncode, 2)
+
 
 if __name__ == "__main__":
     TOOL = sys.argv.pop(1)
+    if len(sys.argv) >= 3 and not sys.argv[1].startswith("-"):
+        BUNDLE = sys.argv.pop(1)
+        LIBRARY = sys.argv.pop(1)
     unittest.main()

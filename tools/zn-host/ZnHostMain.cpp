@@ -1,5 +1,6 @@
 // zn-host: renders an audio file through the plug-in object as a host would,
-// or lists its parameters. Everything but the command line lives in the
+// or through a built VST3 bundle or VST2 library by its entry points, or
+// lists what it offers. Everything but the command line lives in the
 // library's test host (hosts/test), where tests drive it in-process.
 
 #include <cstdio>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "hosts/test/NTestHost.h"
+#include "hosts/test/NTestHostFace.h"
+#include "hosts/test/NTestHostVST2.h"
+#include "hosts/test/NTestHostVST3.h"
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "plugin/core/NAudioPlugin.h"
@@ -20,8 +24,8 @@ namespace
 char const kUsage[] =
     "usage: zn-host render IN.wav OUT.wav [--module KIND] [--block N | --blocks N1,N2,...]\n"
     "                      [--script FILE] [--state-in FILE] [--state-out FILE] [--tail SECONDS]\n"
-    "                      [--offline] [--log FILE] [--outputs N]\n"
-    "       zn-host params [--module KIND]\n"
+    "                      [--offline] [--log FILE] [--outputs N] [--vst3 BUNDLE | --vst2 LIB]\n"
+    "       zn-host params [--module KIND | --vst3 BUNDLE | --vst2 LIB]\n"
     "Script lines: SAMPLE set ID RATIO | text ID VALUE | midi B0 B1 B2 | tempo BPM | play on|off |\n"
     "              bypass on|off | save FILE | load FILE | panic   ('#' comments; ID or #index)\n";
 
@@ -74,7 +78,7 @@ int main(int argc, char** argv)
         return Usage("missing command");
     std::string const command = args[0];
     std::vector<std::string> positional;
-    std::string module, scriptPath, logPath;
+    std::string module, scriptPath, logPath, vst3Path, vst2Path;
     long outputs = 0;
     NTestHostOptions options;
     for (size_t i = 1; i < args.size(); ++i)
@@ -125,6 +129,16 @@ int main(int argc, char** argv)
             if (!value(v) || (outputs = std::strtol(v.c_str(), &end, 10), *end != '\0') || outputs < 1 || outputs > 6)
                 return Usage("--outputs needs N (1..6)");
         }
+        else if (a == "--vst3")
+        {
+            if (!value(vst3Path))
+                return Usage("--vst3 needs BUNDLE");
+        }
+        else if (a == "--vst2")
+        {
+            if (!value(vst2Path))
+                return Usage("--vst2 needs LIB");
+        }
         else if (a == "--offline")
             options.offline = true;
         else if (a == "--log")
@@ -150,6 +164,60 @@ int main(int argc, char** argv)
     }
     else
         return Usage("unknown command " + command);
+
+    if (int(!module.empty()) + int(!vst3Path.empty()) + int(!vst2Path.empty()) > 1)
+        return Usage("--module, --vst3 and --vst2 exclude each other");
+    std::vector<NTestHostEvent> events;
+    if (command == "render" && !scriptPath.empty())
+    {
+        std::string text, error;
+        if (!ReadText(scriptPath, text))
+            return Fail("cannot read " + scriptPath);
+        if (!NTestHostParseScript(text, events, error))
+            return Fail(scriptPath + ": " + error);
+    }
+
+    if (!vst3Path.empty() || !vst2Path.empty())
+    {
+        // Through the built library's entry points, as a host loads it.
+        std::unique_ptr<NTestHostFace> face;
+        std::string error;
+        if (!vst3Path.empty())
+        {
+            auto vst3 = std::make_unique<NTestHostVST3>();
+            if (!vst3->Load(vst3Path, error))
+                return Fail(error);
+            face = std::move(vst3);
+        }
+        else
+        {
+            auto vst2 = std::make_unique<NTestHostVST2>();
+            if (!vst2->Load(vst2Path, error))
+                return Fail(error);
+            face = std::move(vst2);
+        }
+        if (command == "params")
+        {
+            if (!face->Start(48000.0, 2, 512, false, error))
+                return Fail(error);
+            std::fputs(face->Announcement().c_str(), stdout);
+            return 0;
+        }
+        NTestHostFileSource in;
+        NTestHostFileSink out(positional[1]);
+        if (!in.Open(positional[0], error))
+            return Fail(error);
+        bool const rendered = NTestHostRenderFace(*face, in, events, options, out, error);
+        if (!logPath.empty())
+        {
+            std::ofstream log(logPath, std::ios::trunc);
+            for (std::string const& line : face->calls)
+                log << line << "\n";
+            if (!log)
+                return Fail("cannot write " + logPath);
+        }
+        return rendered ? 0 : Fail(error);
+    }
 
     NAudioPlugin* plugin = nullptr;
     try
@@ -184,15 +252,6 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    std::vector<NTestHostEvent> events;
-    if (!scriptPath.empty())
-    {
-        std::string text, error;
-        if (!ReadText(scriptPath, text))
-            return Fail("cannot read " + scriptPath);
-        if (!NTestHostParseScript(text, events, error))
-            return Fail(scriptPath + ": " + error);
-    }
     // Streamed block by block: the whole file is never in memory.
     NTestHostFileSource in;
     NTestHostFileSink out(positional[1]);

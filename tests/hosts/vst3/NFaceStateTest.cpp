@@ -7,6 +7,7 @@
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "tests/hosts/NFacePluginSupport.h"
+#include "tests/hosts/vst3/NVST3TestHost.h"
 #include "tests/support/NBlockSplit.h"
 #include "tests/support/NTestData.h"
 
@@ -16,43 +17,7 @@ using namespace Steinberg::Vst;
 namespace
 {
 
-// A host stream over a byte vector.
-class Bytes final : public IBStream
-{
-public:
-    std::vector<uint8_t> data;
-    size_t position = 0;
-    tresult queryInterface(TUID const, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 addRef() override { return 2; }
-    uint32 release() override { return 1; }
-    tresult read(void* buffer, int32 n, int32* got) override
-    {
-        size_t const k = std::min(size_t(n < 0 ? 0 : n), data.size() - position);
-        std::memcpy(buffer, data.data() + position, k);
-        position += k;
-        if (got)
-            *got = int32(k);
-        return kResultOk;
-    }
-    tresult write(void* buffer, int32 n, int32* written) override
-    {
-        auto const* b = static_cast<uint8_t const*>(buffer);
-        data.insert(data.end(), b, b + n);
-        if (written)
-            *written = n;
-        return kResultOk;
-    }
-    tresult seek(int64, int32, int64*) override { return kResultFalse; }
-    tresult tell(int64* pos) override
-    {
-        *pos = int64(position);
-        return kResultOk;
-    }
-};
+using vst3test::Bytes;
 
 Vst2::VstIntPtr Master(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
 {

@@ -213,6 +213,17 @@ protected:
     ~IEditController() = default;
 };
 
+// Lets the host find the parameter under the mouse in a view.
+class IParameterFinder : public FUnknown
+{
+public:
+    virtual tresult findParameter(int32 xPos, int32 yPos, ParamID& resultTag) = 0;
+    ZN_VST3_IID(0x0F618302, 0x215D4587, 0xA512073C, 0x77B9D383);
+
+protected:
+    ~IParameterFinder() = default;
+};
+
 class IEditController2 : public FUnknown
 {
 public:

@@ -1,0 +1,433 @@
+#include "hosts/test/NTestHostFace.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+#include "base/core/NBuffer.h"
+#include "base/core/NException.h"
+#include "base/streams/NMemoryStream.h"
+#include "plugin/core/NAudioPlugin.h"
+
+namespace
+{
+
+std::string Text(NStringT<60> const& s)
+{
+    NBuffer const bytes = s.GetUTF8(0);
+    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
+}
+
+// MIDI the VST3 face turns into parameter points rather than events.
+bool IsControllerMessage(uint8_t status)
+{
+    uint8_t const kind = status & 0xF0;
+    return kind == 0xB0 || kind == 0xD0 || kind == 0xE0;
+}
+
+} // namespace
+
+bool NTestHostReadFile(std::string const& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool NTestHostWriteFile(std::string const& path, std::vector<uint8_t> const& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(file);
+}
+
+// ---- the plug-in directly ----
+
+NTestHostDirectFace::NTestHostDirectFace(NTestHost& host_, Rules rules_) : host(host_), rules(rules_) {}
+
+bool NTestHostDirectFace::Start(double rate, int channels_, int maxBlock, bool offline, std::string& error)
+{
+    if (host.plugin == nullptr || !host.initialized)
+    {
+        error = "the plug-in could not be initialised";
+        return false;
+    }
+    channels = channels_;
+    host.SetSampleRate(rate);
+    host.SetChannels(channels, channels);
+    host.SetMaxBlockSize(maxBlock);
+    host.SetOffline(offline);
+    host.Setup(false);
+    size_t const room = size_t(host.plugin->channelStride) * size_t(NAudioPluginInterface::kMaxBuses);
+    inPointers.assign(room, nullptr);
+    outPointers.assign(room, nullptr);
+    pending.reserve(4096);
+    return true;
+}
+
+int NTestHostDirectFace::OutputChannels() const
+{
+    return host.plugin != nullptr ? host.plugin->channelCount : channels;
+}
+
+bool NTestHostDirectFace::Apply(NTestHostEvent const& e, int offset, std::string& error)
+{
+    bool const automation = e.verb == NTestHostEvent::Verb::Set;
+    bool const midi = e.verb == NTestHostEvent::Verb::MIDI;
+    if (rules == Rules::Plain || !(automation || midi))
+    {
+        if (automation && rules == Rules::Plain)
+        {
+            int const index = host.ResolveParameter(e.target);
+            if (index < 0)
+            {
+                error = "line " + std::to_string(e.line) + ": unknown parameter " + e.target;
+                return false;
+            }
+            host.ProcessHostAutomation(offset, index, e.number);
+            return true;
+        }
+        if (midi && rules == Rules::Plain)
+        {
+            char const bytes[4] = {char(e.bytes[0]), char(e.bytes[1]), char(e.bytes[2]), 0};
+            host.plugin->ScheduleMIDIEvent(offset, bytes);
+            return true;
+        }
+        // Between-block verbs behave as in the test host.
+        switch (e.verb)
+        {
+        case NTestHostEvent::Verb::Bypass:
+            host.plugin->SetBypass(e.on ? 1 : 0);
+            return true;
+        case NTestHostEvent::Verb::Save:
+        {
+            std::vector<uint8_t> bytes;
+            if (!SaveState(bytes, error) || !NTestHostWriteFile(e.text, bytes))
+            {
+                error = "line " + std::to_string(e.line) + ": " + (error.empty() ? "cannot write " + e.text : error);
+                return false;
+            }
+            return true;
+        }
+        case NTestHostEvent::Verb::Load:
+        {
+            std::vector<uint8_t> bytes;
+            if (!NTestHostReadFile(e.text, bytes))
+            {
+                error = "line " + std::to_string(e.line) + ": cannot read " + e.text;
+                return false;
+            }
+            if (!LoadState(bytes, error))
+            {
+                error = "line " + std::to_string(e.line) + ": " + error;
+                return false;
+            }
+            return true;
+        }
+        case NTestHostEvent::Verb::Panic:
+            host.plugin->Panic();
+            return true;
+        case NTestHostEvent::Verb::Text:
+        {
+            int const index = host.ResolveParameter(e.target);
+            if (index < 0)
+            {
+                error = "line " + std::to_string(e.line) + ": unknown parameter " + e.target;
+                return false;
+            }
+            NParameter* p = host.plugin->GetParameter(index);
+            p->SetParameterEdited(p->ParseParameterValueText(NStringT<60>(const_cast<char*>(e.text.c_str()))));
+            p->NotifyChanged(1, 0, 1);
+            return true;
+        }
+        default:
+            return true; // tempo and play reach the block's transport
+        }
+    }
+    if (automation && host.ResolveParameter(e.target) < 0)
+    {
+        error = "line " + std::to_string(e.line) + ": unknown parameter " + e.target;
+        return false;
+    }
+    // The face's own order: its calls are made when the block runs.
+    if (pending.size() < pending.capacity())
+        pending.push_back(Pending{&e, offset});
+    return true;
+}
+
+void NTestHostDirectFace::Process(float** inputs, float** outputs, int frames, NTestHostTransport const& t)
+{
+    NAudioPlugin& plugin = *host.plugin;
+    if (rules == Rules::VST3)
+    {
+        // Parameter points (automation, then controller pseudo-parameters
+        // in queue order) before the block's note events.
+        auto at = [frames](int offset) {
+            int o = offset < 0 ? 0 : offset > frames ? frames : offset;
+            return o == frames - 1 ? frames : o;
+        };
+        for (Pending const& p : pending)
+            if (p.event->verb == NTestHostEvent::Verb::Set)
+            {
+                if (plugin.automationInProgress.load() > 0)
+                    continue;
+                double const v = !(p.event->number > 0.0) ? 0.0 : p.event->number > 1.0 ? 1.0 : p.event->number;
+                plugin.ProcessHostAutomationRequest(at(p.offset), host.ResolveParameter(p.event->target), v);
+            }
+        for (Pending const& p : pending)
+            if (p.event->verb == NTestHostEvent::Verb::MIDI && IsControllerMessage(p.event->bytes[0]))
+            {
+                char const bytes[4] = {char(p.event->bytes[0]), char(p.event->bytes[1]), char(p.event->bytes[2]), 1};
+                plugin.ScheduleMIDIEvent(at(p.offset), bytes);
+            }
+        for (Pending const& p : pending)
+            if (p.event->verb == NTestHostEvent::Verb::MIDI && !IsControllerMessage(p.event->bytes[0]))
+            {
+                char const bytes[4] = {char(p.event->bytes[0]), char(p.event->bytes[1]), char(p.event->bytes[2]), 1};
+                plugin.ScheduleMIDIEvent(p.offset, bytes);
+            }
+    }
+    else if (rules == Rules::VST2)
+    {
+        // setParameter came between blocks; MIDI at its offsets, fourth byte 0.
+        for (Pending const& p : pending)
+            if (p.event->verb == NTestHostEvent::Verb::Set)
+            {
+                if (plugin.automationInProgress.load() >= 1)
+                    continue;
+                double const v = std::isnan(p.event->number) ? 1.0
+                                 : p.event->number < 0.0    ? 0.0
+                                 : p.event->number > 1.0    ? 1.0
+                                                            : double(float(p.event->number));
+                plugin.ProcessHostAutomationRequest(INT_MAX, host.ResolveParameter(p.event->target), v);
+            }
+        for (Pending const& p : pending)
+            if (p.event->verb == NTestHostEvent::Verb::MIDI)
+            {
+                char const bytes[4] = {char(p.event->bytes[0]), char(p.event->bytes[1]), char(p.event->bytes[2]), 0};
+                plugin.ScheduleMIDIEvent(p.offset, bytes);
+            }
+    }
+    pending.clear();
+    NAudioPluginTransportInfo& info = host.transport;
+    info = NAudioPluginTransportInfo();
+    info.tempo = t.tempo;
+    info.beatPosition = t.beat;
+    info.barStartPosition = t.barStart;
+    info.samplePosition = t.sample;
+    info.flags = t.playing ? NAudioPluginTransportInfo::kPlaying : 0;
+    int const stride = plugin.channelStride;
+    std::fill(inPointers.begin(), inPointers.end(), nullptr);
+    std::fill(outPointers.begin(), outPointers.end(), nullptr);
+    for (int c = 0; c < channels && c < stride; ++c)
+    {
+        inPointers[size_t(c)] = inputs[c];
+        outPointers[size_t(c)] = outputs[c];
+    }
+    host.ProcessAudio(inPointers.data(), outPointers.data(), frames);
+}
+
+bool NTestHostDirectFace::SaveState(std::vector<uint8_t>& bytes, std::string& error)
+{
+    NMemoryStream stream;
+    if (!host.SaveSettings(stream))
+    {
+        error = Text(host.plugin->lastSettingsError);
+        return false;
+    }
+    bytes.assign(stream.GetData(), stream.GetData() + stream.GetSize());
+    return true;
+}
+
+bool NTestHostDirectFace::LoadState(std::vector<uint8_t> const& bytes, std::string& error)
+{
+    NBuffer buffer;
+    if (!bytes.empty())
+    {
+        buffer.Allocate((long long)bytes.size());
+        std::copy(bytes.begin(), bytes.end(), buffer.data);
+    }
+    if (!host.LoadSettings(buffer))
+    {
+        error = Text(host.plugin->lastSettingsError);
+        if (error.empty())
+            error = "the state was refused";
+        return false;
+    }
+    return true;
+}
+
+std::string NTestHostDirectFace::Announcement()
+{
+    return host.ParameterTable();
+}
+
+// ---- the renderer ----
+
+bool NTestHostRenderFace(NTestHostFace& face, NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
+                         NTestHostOptions const& options, NTestHostAudio& out, std::string& error)
+{
+    NTestHostMemorySource source(in);
+    NTestHostMemorySink sink(out);
+    return NTestHostRenderFace(face, source, events, options, sink, error);
+}
+
+bool NTestHostRenderFace(NTestHostFace& face, NTestHostSource& in, std::vector<NTestHostEvent> const& events,
+                         NTestHostOptions const& options, NTestHostSink& out, std::string& error)
+{
+    if (in.Channels() < 1 || in.Rate() <= 0.0)
+    {
+        error = "no input audio";
+        return false;
+    }
+    std::vector<int> blocks = options.blocks;
+    if (blocks.empty())
+        blocks.push_back(512);
+    for (int b : blocks)
+        if (b < 1)
+        {
+            error = "block sizes must be at least 1";
+            return false;
+        }
+    try
+    {
+        int const channels = in.Channels();
+        double const rate = in.Rate();
+        int const maxBlock = *std::max_element(blocks.begin(), blocks.end());
+        if (!face.Start(rate, channels, maxBlock, options.offline, error))
+            return false;
+        if (!options.stateIn.empty())
+        {
+            std::vector<uint8_t> bytes;
+            if (!NTestHostReadFile(options.stateIn, bytes))
+            {
+                error = "cannot read " + options.stateIn;
+                return false;
+            }
+            if (!face.LoadState(bytes, error))
+                return false;
+        }
+        int const outChannels = face.OutputChannels();
+        long long const inFrames = in.Frames();
+        long long const total = inFrames + (long long)(options.tailSeconds * rate + 0.5);
+        if (!out.Start(outChannels, rate, total))
+        {
+            error = "cannot write the output";
+            return false;
+        }
+        int const room = std::max(channels, outChannels);
+        size_t const slots = static_cast<size_t>(room);
+        size_t const frames = static_cast<size_t>(maxBlock);
+        std::vector<std::vector<float>> inBlock(slots, std::vector<float>(frames));
+        std::vector<std::vector<float>> outBlock(slots, std::vector<float>(frames));
+        std::vector<float*> inPointers(slots), outPointers(slots);
+        for (int c = 0; c < room; ++c)
+        {
+            inPointers[size_t(c)] = inBlock[size_t(c)].data();
+            outPointers[size_t(c)] = outBlock[size_t(c)].data();
+        }
+        bool const automationBetween = face.AutomationBetweenBlocks();
+        auto betweenBlocks = [automationBetween](NTestHostEvent const& e) {
+            if (e.verb == NTestHostEvent::Verb::MIDI)
+                return false;
+            return e.verb != NTestHostEvent::Verb::Set || automationBetween;
+        };
+        NTestHostTransport transport;
+        transport.rate = rate;
+        size_t next = 0;
+        size_t cycle = 0;
+        long long pos = 0;
+        while (pos < total)
+        {
+            while (next < events.size() && events[next].sample <= pos && betweenBlocks(events[next]))
+            {
+                NTestHostEvent const& e = events[next];
+                if (e.verb == NTestHostEvent::Verb::Tempo)
+                    transport.tempo = e.number;
+                else if (e.verb == NTestHostEvent::Verb::Play)
+                    transport.playing = e.on;
+                if (!face.Apply(e, 0, error))
+                    return false;
+                ++next;
+            }
+            long long n = std::min<long long>(blocks[cycle % blocks.size()], total - pos);
+            ++cycle;
+            for (size_t k = next; k < events.size() && events[k].sample < pos + n; ++k)
+                if (betweenBlocks(events[k]) && events[k].sample > pos)
+                {
+                    n = events[k].sample - pos;
+                    break;
+                }
+            while (next < events.size() && events[next].sample < pos + n)
+            {
+                NTestHostEvent const& e = events[next];
+                if (betweenBlocks(e))
+                {
+                    // One at the block's first sample behind MIDI of that sample.
+                    if (e.sample > pos)
+                        break;
+                    if (e.verb == NTestHostEvent::Verb::Tempo)
+                        transport.tempo = e.number;
+                    else if (e.verb == NTestHostEvent::Verb::Play)
+                        transport.playing = e.on;
+                    if (!face.Apply(e, 0, error))
+                        return false;
+                    ++next;
+                    continue;
+                }
+                int const offset = int(std::max<long long>(0, e.sample - pos));
+                if (!face.Apply(e, offset, error))
+                    return false;
+                ++next;
+            }
+            long long const have =
+                pos < inFrames ? in.Read(inPointers.data(), std::min(n, inFrames - pos)) : 0;
+            for (int c = 0; c < channels; ++c)
+                std::fill(inPointers[size_t(c)] + have, inPointers[size_t(c)] + n, 0.0f);
+            transport.sample = pos;
+            // Bars of four beats (4/4).
+            transport.barStart = std::floor(transport.beat / 4.0) * 4.0;
+            face.Process(inPointers.data(), outPointers.data(), int(n), transport);
+            if (!out.Write(outPointers.data(), n))
+            {
+                error = "cannot write the output";
+                return false;
+            }
+            if (transport.playing)
+                transport.beat += double(n) * transport.tempo / (60.0 * rate);
+            pos += n;
+        }
+        for (; next < events.size(); ++next)
+            if (betweenBlocks(events[next]) && !face.Apply(events[next], 0, error))
+                return false;
+        face.Stop();
+        if (!out.Finish(error))
+            return false;
+        if (!options.stateOut.empty())
+        {
+            std::vector<uint8_t> bytes;
+            if (!face.SaveState(bytes, error))
+                return false;
+            if (!NTestHostWriteFile(options.stateOut, bytes))
+            {
+                error = "cannot write " + options.stateOut;
+                return false;
+            }
+        }
+        return true;
+    }
+    catch (NException const& e)
+    {
+        error = Text(e.message);
+    }
+    catch (std::bad_alloc const&)
+    {
+        error = "out of memory";
+    }
+    return false;
+}

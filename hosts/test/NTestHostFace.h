@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/test/NTestHost.h"
+
+// The host's transport for one block, as every face is told it.
+struct NTestHostTransport
+{
+    double rate = 44100.0;
+    double tempo = 120.0;
+    double beat = 0.0;
+    double barStart = 0.0;
+    int64_t sample = 0;
+    bool playing = false;
+};
+
+// One way into the plug-in for the face renderer: the plug-in object
+// itself, or a plug-in face driven by its host calls. Every host-bound call
+// the plug-in makes is written to `calls`. Main thread.
+class NTestHostFace
+{
+public:
+    NTestHostFace() = default;
+    NTestHostFace(NTestHostFace const&) = delete;
+    NTestHostFace& operator=(NTestHostFace const&) = delete;
+    virtual ~NTestHostFace() = default;
+
+    // Set-up for a render: rate, channels, largest block, offline.
+    virtual bool Start(double rate, int channels, int maxBlock, bool offline, std::string& error) = 0;
+    // The channels each block gives back.
+    virtual int OutputChannels() const = 0;
+    // An event at a block offset (automation, MIDI) or between blocks
+    // (offset 0, before the next block: everything else).
+    virtual bool Apply(NTestHostEvent const& e, int offset, std::string& error) = 0;
+    // Whether host automation can only arrive between blocks.
+    virtual bool AutomationBetweenBlocks() const { return false; }
+    // One block: inputs and outputs hold `channels` pointers each.
+    virtual void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) = 0;
+    // Ends processing (deactivation).
+    virtual void Stop() {}
+    virtual bool SaveState(std::vector<uint8_t>& bytes, std::string& error) = 0;
+    virtual bool LoadState(std::vector<uint8_t> const& bytes, std::string& error) = 0;
+    // Tab-separated "key\tvalue" lines of what the face announces.
+    virtual std::string Announcement() = 0;
+
+    std::vector<std::string> calls;
+};
+
+// The plug-in directly, making the core calls a face makes: with
+// Rules::VST3 a point on the block's last sample moves to its end and MIDI
+// carries 1 in its fourth byte; with Rules::VST2 automation arrives between
+// blocks at the block's end offset.
+class NTestHostDirectFace : public NTestHostFace
+{
+public:
+    enum class Rules
+    {
+        Plain,
+        VST3,
+        VST2,
+    };
+    // Drives the test host's interface object; does not own it.
+    NTestHostDirectFace(NTestHost& host, Rules rules);
+
+    bool Start(double rate, int channels, int maxBlock, bool offline, std::string& error) override;
+    int OutputChannels() const override;
+    bool Apply(NTestHostEvent const& e, int offset, std::string& error) override;
+    bool AutomationBetweenBlocks() const override { return rules == Rules::VST2; }
+    void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) override;
+    bool SaveState(std::vector<uint8_t>& bytes, std::string& error) override;
+    bool LoadState(std::vector<uint8_t> const& bytes, std::string& error) override;
+    std::string Announcement() override;
+
+private:
+    struct Pending
+    {
+        NTestHostEvent const* event;
+        int offset;
+    };
+    NTestHost& host;
+    Rules rules;
+    int channels = 2;
+    std::vector<Pending> pending;
+    std::vector<float*> inPointers;
+    std::vector<float*> outPointers;
+};
+
+// Renders the input (plus the tail) through a face with the script's events:
+// the same block walk as the test host (blocks in turn, cut at events that
+// happen between blocks), the transport advancing while playing.
+bool NTestHostRenderFace(NTestHostFace& face, NTestHostSource& in, std::vector<NTestHostEvent> const& events,
+                         NTestHostOptions const& options, NTestHostSink& out, std::string& error);
+bool NTestHostRenderFace(NTestHostFace& face, NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
+                         NTestHostOptions const& options, NTestHostAudio& out, std::string& error);
+
+// Reads and writes whole files for the state verbs.
+bool NTestHostReadFile(std::string const& path, std::vector<uint8_t>& bytes);
+bool NTestHostWriteFile(std::string const& path, std::vector<uint8_t> const& bytes);

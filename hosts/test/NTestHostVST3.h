@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/test/NTestHostFace.h"
+
+namespace Steinberg
+{
+class FUnknown;
+class IPluginFactory;
+} // namespace Steinberg
+
+// A VST3 host for the face renderer: finds the class through a module's
+// factory (loaded with dlopen, or given in-process), creates and initialises
+// the component, asks it for its controller, and drives it through the host
+// calls of a session: buses, arrangements, set-up, activation, process calls
+// with parameter points, events and a process context, and state through
+// streams. Every call the plug-in makes back is written to `calls`. Main thread.
+class NTestHostVST3 : public NTestHostFace
+{
+public:
+    NTestHostVST3();
+    ~NTestHostVST3() override;
+
+    // A bundle folder (…/Zentrave.vst3) or the library itself: dlopen,
+    // ModuleEntry, GetPluginFactory, then the first audio-effect class.
+    bool Load(std::string const& path, std::string& error);
+    // In-process: a factory (one reference is taken) or a made component.
+    bool Attach(Steinberg::IPluginFactory* factory, std::string& error);
+    bool AttachComponent(Steinberg::FUnknown* component, std::string& error);
+
+    bool Start(double rate, int channels, int maxBlock, bool offline, std::string& error) override;
+    int OutputChannels() const override;
+    bool Apply(NTestHostEvent const& e, int offset, std::string& error) override;
+    void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) override;
+    void Stop() override;
+    bool SaveState(std::vector<uint8_t>& bytes, std::string& error) override;
+    bool LoadState(std::vector<uint8_t> const& bytes, std::string& error) override;
+    std::string Announcement() override;
+    // The host parameter id of "#N" or of a parameter's title; -1 when none.
+    long ResolveParameter(std::string const& target);
+    // Ends the session and unloads the module; the destructor calls it.
+    void Close();
+
+    struct Session;
+
+private:
+    bool Initialise(std::string& error);
+    std::unique_ptr<Session> session;
+};

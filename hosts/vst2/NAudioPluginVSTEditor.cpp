@@ -1,0 +1,158 @@
+#include <atomic>
+#include <cmath>
+
+#include "base/core/NException.h"
+#include "hosts/vst2/NAudioPluginVSTAdapter.h"
+#include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NPluginWindowLayer.h"
+
+namespace Vst2
+{
+
+namespace
+{
+
+// Pixels to points: nearest integer, ties to even.
+int ToPoints(int pixels, double factor)
+{
+    if (!(factor > 0.0))
+        factor = 1.0;
+    return static_cast<int>(std::nearbyint(pixels / factor));
+}
+
+} // namespace
+
+bool NAudioPluginVSTAdapter::NEditor::getRect(ERect** rect)
+{
+    try
+    {
+        if (rect == nullptr)
+            return false;
+        NAudioPlugin* plugin = adapter->plugin;
+        NPluginWindowLayer* layer = NPluginWindowLayer::Get();
+        if (plugin == nullptr || !plugin->CreatePluginWindow() || layer == nullptr || plugin->editor == nullptr)
+            return false;
+        NControl& window = *plugin->editor;
+        NPluginWindowGeometry const g = layer->GetWindowGeometry(window);
+        double const d = layer->GetDPIFactor(window);
+        int const w = ToPoints(g.DisplayedWidth(), d);
+        int const h = ToPoints(g.DisplayedHeight(), d);
+        rectangle.top = 0;
+        rectangle.left = 0;
+        rectangle.right = static_cast<VstInt16>(w <= 4 ? 0 : w);
+        rectangle.bottom = static_cast<VstInt16>(h <= 4 ? 0 : h);
+        *rect = &rectangle;
+        return true;
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::NEditor::getRect");
+    }
+    return false;
+}
+
+bool NAudioPluginVSTAdapter::NEditor::open(void* parent)
+{
+    try
+    {
+        systemWindow = parent;
+        parentView = parent;
+        NAudioPlugin* plugin = adapter->plugin;
+        if (plugin == nullptr || !plugin->CreatePluginWindow())
+            return false;
+        // While held, sizes that opening causes are not sent back to the host.
+        int32_t expected = 0;
+        bool const owned = adapter->resizeInProgress.compare_exchange_strong(expected, 1);
+        struct Release
+        {
+            std::atomic<int32_t>& flag;
+            bool owned;
+            ~Release()
+            {
+                int32_t one = 1;
+                if (owned)
+                    flag.compare_exchange_strong(one, 0);
+            }
+        } release{adapter->resizeInProgress, owned};
+        plugin->CreatePluginSystemWindow(0);
+        NPluginWindowLayer* layer = NPluginWindowLayer::Get();
+        if (layer != nullptr && plugin->editor != nullptr)
+            layer->SetSystemParent(*plugin->editor, parent);
+        plugin->SetPluginWindowDisplayed(1);
+        plugin->ActualisePluginWindowSize(1);
+        if (layer != nullptr && plugin->editor != nullptr)
+            layer->Show(*plugin->editor);
+        return true;
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::NEditor::open");
+    }
+    return false;
+}
+
+void NAudioPluginVSTAdapter::NEditor::close()
+{
+    try
+    {
+        NAudioPlugin* plugin = adapter->plugin;
+        if (plugin != nullptr && plugin->editor != nullptr)
+            plugin->SetPluginWindowDisplayed(0);
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::NEditor::close");
+    }
+}
+
+void NAudioPluginVSTAdapter::NEditor::idle()
+{
+    try
+    {
+        if (adapter->plugin != nullptr)
+            adapter->plugin->ProcessUpdate();
+        update();
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::NEditor::idle");
+    }
+}
+
+char NAudioPluginVSTAdapter::ChangeEditorSize(int width, int height)
+{
+    NPluginWindowLayer* layer = NPluginWindowLayer::Get();
+    if (plugin == nullptr || plugin->editor == nullptr || !plugin->editorDisplayed || layer == nullptr)
+        return 0;
+    int32_t expected = 0;
+    if (!resizeInProgress.compare_exchange_strong(expected, 1))
+        return 0;
+    try
+    {
+        double const d = layer->GetDPIFactor(*plugin->editor);
+        sizeWindow(ToPoints(width, d), ToPoints(height, d));
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::ChangeEditorSize");
+    }
+    resizeInProgress.store(0);
+    return 1;
+}
+
+} // namespace Vst2

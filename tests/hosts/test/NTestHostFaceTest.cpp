@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/core/NRandT.h"
+#include "hosts/test/NTestHost.h"
+#include "hosts/test/NTestHostFace.h"
+#include "hosts/test/NTestHostVST2.h"
+#include "hosts/test/NTestHostVST3.h"
+#include "hosts/vst2/NAudioPluginVSTAdapter.h"
+#include "hosts/vst3/NAudioPluginVST3Adapter.h"
+#include "tests/hosts/NFacePluginSupport.h"
+#include "tests/support/NTestData.h"
+
+extern "C" Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master);
+
+namespace
+{
+
+// A plug-in whose output shows every host input: the level parameter at
+// its sample-accurate split points, the MIDI it is given (all four bytes),
+// and the transport of each block.
+class NWitnessPlugin : public NFacePlugin
+{
+public:
+    NWitnessPlugin() : NFacePlugin(false, true) {}
+    void ProcessBasicPlugin(float** in, float** out, int n) override
+    {
+        NAudioPluginTransportInfo const& t = hostInterface->transport;
+        double const transport = 1e-3 * t.tempo + 1e-4 * t.beatPosition + 1e-5 * t.barStartPosition +
+                                 1e-9 * double(t.samplePosition) + 1e-2 * t.flags;
+        double const gain = level.GetParameterProcessing();
+        for (int c = 0; c < channelCount; ++c)
+            if (out[c])
+                for (int i = 0; i < n; ++i)
+                    out[c][i] = float((in && in[c] ? in[c][i] : 0.0f) * gain + midiState + transport);
+    }
+    void ProcessMIDIEvent(int, uint8_t const* bytes) override
+    {
+        midiState = midiState * 0.5 + bytes[0] * 1e-3 + bytes[1] * 1e-5 + bytes[2] * 1e-7 + bytes[3] * 1e-1;
+    }
+    double midiState = 0.0;
+};
+
+std::vector<NTestHostEvent> Script(double rate)
+{
+    // Offsets scale with the rate so every rate sees the same musical script.
+    auto at = [rate](double seconds) { return (long long)(seconds * rate); };
+    std::string text;
+    text += std::to_string(at(0.0)) + " tempo 97\n";
+    text += std::to_string(at(0.0)) + " play on\n";
+    text += std::to_string(at(0.011)) + " set #0 0.25\n";
+    text += std::to_string(at(0.011) + 1) + " set #0 0.75\n";
+    text += std::to_string(at(0.013)) + " midi 90 3C 64\n";
+    text += std::to_string(at(0.013)) + " midi B0 07 50\n";
+    text += std::to_string(at(0.02)) + " set #0 0.5\n";
+    text += std::to_string(at(0.027)) + " midi E0 11 42\n";
+    text += std::to_string(at(0.031)) + " tempo 133.5\n";
+    text += std::to_string(at(0.035)) + " midi 80 3C 20\n";
+    text += std::to_string(at(0.035)) + " midi D0 33 00\n";
+    text += std::to_string(at(0.041)) + " play off\n";
+    text += std::to_string(at(0.044)) + " set #0 1\n";
+    text += std::to_string(at(0.047)) + " play on\n";
+    text += std::to_string(at(0.05) - 1) + " set #0 0.125\n";
+    std::vector<NTestHostEvent> events;
+    std::string error;
+    EXPECT_TRUE(NTestHostParseScript(text, events, error)) << error;
+    return events;
+}
+
+NTestHostAudio Input(double rate)
+{
+    NTestHostAudio in;
+    in.rate = rate;
+    int const n = int(rate * 0.06);
+    in.channels = {zntest::Noise(n, 11), zntest::Noise(n, 12)};
+    return in;
+}
+
+bool SameBits(NTestHostAudio const& a, NTestHostAudio const& b)
+{
+    if (a.channels.size() != b.channels.size())
+        return false;
+    for (size_t c = 0; c < a.channels.size(); ++c)
+        if (a.channels[c].size() != b.channels[c].size() ||
+            std::memcmp(a.channels[c].data(), b.channels[c].data(), a.channels[c].size() * sizeof(float)) != 0)
+            return false;
+    return true;
+}
+
+// Renders directly under a face's rules.
+NTestHostAudio RenderDirect(NTestHostDirectFace::Rules rules, NTestHostAudio const& in,
+                            std::vector<NTestHostEvent> const& events, NTestHostOptions const& options)
+{
+    NTestHost host(new NWitnessPlugin);
+    NTestHostDirectFace face(host, rules);
+    NTestHostAudio out;
+    std::string error;
+    EXPECT_TRUE(NTestHostRenderFace(face, in, events, options, out, error)) << error;
+    return out;
+}
+
+NTestHostAudio RenderVST3(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
+                          NTestHostOptions const& options, std::vector<uint8_t>* state = nullptr,
+                          std::vector<uint8_t> const* load = nullptr)
+{
+    auto* adapter = new NAudioPluginVST3Adapter(*new NWitnessPlugin);
+    NTestHostAudio out;
+    {
+        NTestHostVST3 face;
+        std::string error;
+        EXPECT_TRUE(face.AttachComponent(static_cast<Steinberg::Vst::IComponent*>(adapter), error)) << error;
+        if (load != nullptr)
+        {
+            EXPECT_TRUE(face.LoadState(*load, error)) << error;
+        }
+        EXPECT_TRUE(NTestHostRenderFace(face, in, events, options, out, error)) << error;
+        if (state != nullptr)
+        {
+            EXPECT_TRUE(face.SaveState(*state, error)) << error;
+        }
+    }
+    adapter->release();
+    return out;
+}
+
+NTestHostAudio RenderVST2(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
+                          NTestHostOptions const& options, std::vector<uint8_t>* state = nullptr,
+                          std::vector<uint8_t> const* load = nullptr)
+{
+    NTestHostVST2 face;
+    std::string error;
+    EXPECT_TRUE(face.AttachEffect(
+        [](void* master) {
+            auto* a = new Vst2::NAudioPluginVSTAdapter(reinterpret_cast<Vst2::audioMasterCallback>(master),
+                                                       *new NWitnessPlugin, Vst2::ZnFourCC('Z', 'e', 'n', 't'));
+            return a->getAeffect();
+        },
+        error))
+        << error;
+    if (load != nullptr)
+    {
+        EXPECT_TRUE(face.LoadState(*load, error)) << error;
+    }
+    NTestHostAudio out;
+    EXPECT_TRUE(NTestHostRenderFace(face, in, events, options, out, error)) << error;
+    if (state != nullptr)
+    {
+        EXPECT_TRUE(face.SaveState(*state, error)) << error;
+    }
+    return out;
+}
+
+class NTestHostFaceTest : public NPluginTest
+{
+};
+
+std::vector<std::vector<int>> BlockPlans()
+{
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(31);
+    std::vector<int> varying;
+    for (int i = 0; i < 64; ++i)
+        varying.push_back(1 + int(NRandT<NRandBase, unsigned int>::Global.Get() % 700u));
+    return {{1}, {64}, {511}, {4096}, varying};
+}
+
+} // namespace
+
+// One script through each face is bit for bit the plug-in called directly
+// with the same core calls, at every block plan and rate.
+TEST_F(NTestHostFaceTest, FacesRenderBitIdenticalToTheDirectCalls)
+{
+    for (double rate : {44100.0, 48000.0, 96000.0})
+    {
+        NTestHostAudio const in = Input(rate);
+        std::vector<NTestHostEvent> const events = Script(rate);
+        for (std::vector<int> const& plan : BlockPlans())
+        {
+            SCOPED_TRACE("rate " + std::to_string(rate) + " first block " + std::to_string(plan[0]) + " of " +
+                         std::to_string(plan.size()));
+            NTestHostOptions options;
+            options.blocks = plan;
+            options.tailSeconds = 0.01;
+            NTestHostAudio const direct3 = RenderDirect(NTestHostDirectFace::Rules::VST3, in, events, options);
+            NTestHostAudio const vst3 = RenderVST3(in, events, options);
+            EXPECT_TRUE(SameBits(direct3, vst3));
+            NTestHostAudio const direct2 = RenderDirect(NTestHostDirectFace::Rules::VST2, in, events, options);
+            NTestHostAudio const vst2 = RenderVST2(in, events, options);
+            EXPECT_TRUE(SameBits(direct2, vst2));
+            // The faces' rules differ, and the comparison sees it.
+            EXPECT_FALSE(SameBits(direct3, direct2));
+            // The script reaches the output: automation and MIDI change it.
+            EXPECT_FALSE(SameBits(direct3, RenderDirect(NTestHostDirectFace::Rules::VST3, in, {}, options)));
+        }
+    }
+}
+
+// State saved through either face loads through the other and directly and
+// renders the same.
+TEST_F(NTestHostFaceTest, StateCrossesFacesAndRendersTheSame)
+{
+    NTestHostAudio const in = Input(48000.0);
+    std::vector<NTestHostEvent> const events = Script(48000.0);
+    NTestHostOptions options;
+    options.blocks = {256};
+    std::vector<uint8_t> from3, from2;
+    RenderVST3(in, events, options, &from3);
+    RenderVST2(in, events, options, &from2);
+    ASSERT_FALSE(from3.empty());
+    // Both faces saved the same plug-in state (level 0.125).
+    EXPECT_EQ(from3, from2);
+
+    // A plain render with no events, after loading the state each way.
+    std::vector<NTestHostEvent> const none;
+    NTestHostAudio const by3 = RenderVST3(in, none, options, nullptr, &from2);
+    NTestHostAudio const by2 = RenderVST2(in, none, options, nullptr, &from3);
+    NTestHost host(new NWitnessPlugin);
+    NTestHostDirectFace direct(host, NTestHostDirectFace::Rules::Plain);
+    std::string error;
+    ASSERT_TRUE(direct.Start(48000.0, 2, 256, false, error)) << error;
+    ASSERT_TRUE(direct.LoadState(from3, error)) << error;
+    NTestHostAudio byDirect;
+    ASSERT_TRUE(NTestHostRenderFace(direct, in, none, options, byDirect, error)) << error;
+    EXPECT_TRUE(SameBits(by3, by2));
+    EXPECT_TRUE(SameBits(by3, byDirect));
+    // And it is not the default state's output.
+    EXPECT_FALSE(SameBits(by3, RenderVST3(in, none, options)));
+}
+
+// The built library through its entry points: what each face announces.
+TEST_F(NTestHostFaceTest, BuiltLibraryAnnouncesThroughBothFaces)
+{
+    std::string error;
+    NTestHostVST3 vst3;
+    ASSERT_TRUE(vst3.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
+    ASSERT_TRUE(vst3.Start(48000.0, 2, 512, false, error)) << error;
+    std::string const a3 = vst3.Announcement();
+    for (char const* line : {"name\tZentrave\n", "vendor\tTessaryn\n", "category\tFx\n", "version\t1.8\n",
+                             "sdk\tVST 3.6.5\n", "inputs\t2\n", "outputs\t2\n"})
+        EXPECT_NE(a3.find(line), std::string::npos) << line << " in\n" << a3;
+    EXPECT_EQ(vst3.calls.front(), "ModuleEntry");
+
+    NTestHostVST2 vst2;
+    ASSERT_TRUE(vst2.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
+    ASSERT_TRUE(vst2.Start(48000.0, 2, 512, false, error)) << error;
+    std::string const a2 = vst2.Announcement();
+    for (char const* line : {"name\tZentrave\n", "vendor\tTessaryn\n", "id\t1516596852\n", "category\tUnknown\n",
+                             "inputs\t2\n", "outputs\t2\n", "editor\t1\n"})
+        EXPECT_NE(a2.find(line), std::string::npos) << line << " in\n" << a2;
+    // The VST3 count is the VST2 count plus the 131 fixed identifiers.
+    auto count = [](std::string const& text) {
+        size_t const at = text.find("parameters\t");
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 11);
+    };
+    EXPECT_EQ(count(a3), count(a2) + 131);
+
+    // Both render the same file the same way as the plug-in directly.
+    NTestHostAudio const in = Input(48000.0);
+    NTestHostOptions options;
+    options.blocks = {333};
+    NTestHostAudio out3, out2, direct;
+    ASSERT_TRUE(NTestHostRenderFace(vst3, in, {}, options, out3, error)) << error;
+    ASSERT_TRUE(NTestHostRenderFace(vst2, in, {}, options, out2, error)) << error;
+    NTestHost host(NTestHostCreatePlugin(""));
+    NTestHostDirectFace face(host, NTestHostDirectFace::Rules::Plain);
+    ASSERT_TRUE(NTestHostRenderFace(face, in, {}, options, direct, error)) << error;
+    EXPECT_TRUE(SameBits(out3, direct));
+    EXPECT_TRUE(SameBits(out2, direct));
+}
+
+// The faces refuse verbs that have no host call, with the script line.
+TEST_F(NTestHostFaceTest, VerbsWithoutAHostCallAreRefused)
+{
+    std::vector<NTestHostEvent> events;
+    std::string error;
+    ASSERT_TRUE(NTestHostParseScript("10 panic\n", events, error));
+    NTestHostAudio const in = Input(48000.0);
+    NTestHostOptions options;
+    NTestHostVST2 vst2;
+    ASSERT_TRUE(vst2.AttachEffect(
+        [](void* master) { return VSTPluginMain(reinterpret_cast<Vst2::audioMasterCallback>(master)); }, error))
+        << error;
+    NTestHostAudio out;
+    EXPECT_FALSE(NTestHostRenderFace(vst2, in, events, options, out, error));
+    EXPECT_EQ(error, "line 1: panic has no VST2 host call");
+}
