@@ -193,6 +193,8 @@ bool NTestHost::LoadState(std::string const& path, std::string& error)
         error = Text(plugin->lastSettingsError);
         return false;
     }
+    // As a host's interface does: what the load noted is shown once it is over.
+    plugin->ShowLoadErrors();
     return true;
 }
 

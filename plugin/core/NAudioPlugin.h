@@ -241,6 +241,9 @@ public:
     // control or modulator asks for it, or always with force: the
     // set-change event, AddParameters, then the set-change-after event.
     void RequestUpdateParameterSet(char force);
+    // A forced rebuild of this plug-in's parameter set; containers rebuild
+    // their sub-plugins' first. Main thread.
+    virtual void UpdateParameterSetRecursive() { RequestUpdateParameterSet(1); }
     // Whether the parameter lock (and, with their owners, automation,
     // modulators and controllers) refers to the parameter.
     virtual bool IsParameterAttached(NParameter& parameter);

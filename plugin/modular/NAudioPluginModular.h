@@ -284,7 +284,6 @@ private:
     void RunBlock(float** inputs, float** outputs, int n) noexcept;
     bool LoadGraph(NXmlItem& document, NStringT<60>& errorText, NStringT<60>& errorContext);
     void ImportSingleModule(NXmlItem& document);
-    void ReportAlert(NStringT<60> const& text);
     void EnsureFeedbackBuffers();
     NAudioPluginModular* FeedbackOwner() noexcept;
 

@@ -5,7 +5,6 @@
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
-#include "system/module/NMessageBox.h"
 #include "plugin/modular/NAudioPluginModular.h"
 
 namespace
@@ -249,11 +248,6 @@ void NAudioPluginModular::NModularSubPlugin::Store(NXmlStore& store)
     }
 }
 
-void NAudioPluginModular::ReportAlert(NStringT<60> const& text)
-{
-    NShowMessageBox(text);
-}
-
 void NAudioPluginModular::Store(NXmlStore& store)
 {
     NXmlItem& item = *store.GetItem();
@@ -311,7 +305,8 @@ void NAudioPluginModular::Store(NXmlStore& store)
     if (document->GetExistingSubItem(NStringT<60>("Plugins")) == nullptr || foreign)
     {
         NStringT<60> const text("Modular with incorrect settings.");
-        ReportAlert(text);
+        // Alerts are recorded with the load errors, which the interface
+        // shows once the load is over: no dialog ever holds up a load.
         AddLoadErrorMessage(text, NStringT<60>());
         for (auto& output : LineOutputs)
             output.Enabled = true;
@@ -327,10 +322,7 @@ void NAudioPluginModular::Store(NXmlStore& store)
         }
     }
     else if (!LoadGraph(*document, errorText, errorContext))
-    {
-        ReportAlert(errorText);
         ClearPluginsUnsafe();
-    }
 
     // Two modules may not share a name: later ones get the next free number.
     for (size_t i = 0; i < SubPlugins.size(); ++i)
@@ -392,7 +384,6 @@ bool NAudioPluginModular::LoadGraph(NXmlItem& document, NStringT<60>& errorText,
             {
                 NStringT<60> text("Module not found: ");
                 text << name;
-                ReportAlert(text);
                 AddLoadErrorMessage(text, NStringT<60>());
                 continue;
             }
@@ -406,7 +397,6 @@ bool NAudioPluginModular::LoadGraph(NXmlItem& document, NStringT<60>& errorText,
                 // A kind whose module cannot be made is treated as missing.
                 NStringT<60> text("Module not found: ");
                 text << name;
-                ReportAlert(text);
                 AddLoadErrorMessage(text, e.message);
                 continue;
             }

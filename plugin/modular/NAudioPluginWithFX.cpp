@@ -395,6 +395,14 @@ bool NAudioPluginWithFX::UpdateParameterSet()
     return any;
 }
 
+void NAudioPluginWithFX::UpdateParameterSetRecursive()
+{
+    // The sub-plugins' sets first: the container's own set lists theirs.
+    for (NSubPlugin* s : SubPlugins)
+        s->Plugin->RequestUpdateParameterSet(1);
+    RequestUpdateParameterSet(1);
+}
+
 void NAudioPluginWithFX::LoadUpdate()
 {
     for (NSubPlugin* s : SubPlugins)

@@ -89,6 +89,7 @@ public:
     bool IsParameterAttached(NParameter& parameter) override;
     void DetectAssignable() override;
     bool UpdateParameterSet() override;
+    void UpdateParameterSetRecursive() override;
     void LoadUpdate() override;
     void LoadUpdateGUI() override;
     void GetMissingFileList(NStringList& list) override;

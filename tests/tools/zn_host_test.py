@@ -115,6 +115,19 @@ class ZnHostTest(unittest.TestCase):
         self.assertEqual(raw_f32(out, os.path.join(self.d, "out.f32")), expected)
         r = run("render", self.inp, out, "--module", "Modular", "--state-in", state)
         self.assertEqual(r.returncode, 0, r.stderr)
+        # A module that cannot be made is reported once, after the load, and the rest plays.
+        broken = os.path.join(self.d, "broken.xml")
+        with open(broken, "w") as f:
+            f.write("""<?xml version="1.0" encoding="utf-8"?>
+<NZentraveModularsettings><Plugins>
+  <Plugin X="1" Y="0" Name="Reverb"/>
+  <Plugin X="0" Y="0" Name="Modular"><PluginSettings><Plugins/></PluginSettings></Plugin>
+</Plugins></NZentraveModularsettings>
+""")
+        r = run("render", self.inp, out, "--module", "Modular", "--state-in", broken)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stderr.count(b"Module not found: Reverb"), 1, r.stderr)
+        self.assertEqual(raw_f32(out, os.path.join(self.d, "out.f32")), expected)
         for kind in ("Modular16", "Modular32", "ModularEx"):
             r = run("render", self.inp, out, "--module", kind)
             self.assertEqual(r.returncode, 0, (kind, r.stderr))

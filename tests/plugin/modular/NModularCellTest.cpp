@@ -310,3 +310,32 @@ TEST_F(NModularCellTest, BankLoadAppliesTheListedMacroControlsAgain)
     grid.reset();
 }
 } // namespace
+
+namespace
+{
+struct NOrderListener : NEventTarget
+{
+    NOrderListener(std::vector<std::string>& log_, char const* name_) : log(log_), name(name_) {}
+    ~NOrderListener() override { Clear(); }
+    void On(NOnNotifyParams&) { log.push_back(name); }
+    std::vector<std::string>& log;
+    std::string name;
+};
+
+// A forced rebuild of the grid's parameter set rebuilds each module's set
+// first, then the grid's own, which lists the modules' parameters.
+TEST_F(NModularCellTest, RecursiveParameterSetRebuildTakesTheModulesFirst)
+{
+    auto grid = MakeTestGrid();
+    auto* a = grid->Put(0, 0, "Gain");
+    auto* b = grid->Put(1, 0, "Tag");
+    std::vector<std::string> log;
+    NOrderListener onA(log, "Gain 1"), onB(log, "Tag 1"), onGrid(log, "grid");
+    a->Plugin->OnParameterSetChange.Add(&onA, &NOrderListener::On);
+    b->Plugin->OnParameterSetChange.Add(&onB, &NOrderListener::On);
+    grid->OnParameterSetChange.Add(&onGrid, &NOrderListener::On);
+    grid->UpdateParameterSetRecursive();
+    EXPECT_EQ(log, (std::vector<std::string>{"Gain 1", "Tag 1", "grid"}));
+    EXPECT_GE(grid->GetParameterByIDIfExists(NStringT<60>("Gain 1 - Gain")), 0);
+}
+} // namespace

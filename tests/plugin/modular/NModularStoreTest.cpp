@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "base/streams/NMemoryStream.h"
+#include "system/module/NMessageBox.h"
 #include "tests/plugin/modular/NModularTestSupport.h"
 
 namespace
@@ -34,6 +35,9 @@ NXmlItem& AddPlugin(NXmlItem& document, std::vector<std::pair<char const*, NVari
         NTestSetAttribute(*plugin, key, value);
     return *plugin;
 }
+
+std::vector<std::string> shownMessages;
+void RecordShown(NStringT<60> const& text) { shownMessages.push_back(NTestText(text)); }
 
 std::vector<uint8_t> Bytes(NXmlItem const& item)
 {
@@ -210,9 +214,11 @@ TEST_F(NModularStoreTest, LoadFailuresAreReportedAndTheRestLoads)
          "Modular with incorrect settings."},
         {"an unknown settings document leaves the grid empty", "Reverbsettings", false, {}, {}, ""},
     };
+    NSetMessageBoxPresenter(&RecordShown);
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
+        shownMessages.clear();
         NXmlItem doc;
         doc.name = c.top;
         for (auto const& p : c.plugins)
@@ -230,7 +236,16 @@ TEST_F(NModularStoreTest, LoadFailuresAreReportedAndTheRestLoads)
         EXPECT_EQ(grid->SubPlugins.size(), c.cells.size());
         EXPECT_NE(NTestText(grid->shared->loadErrorText).find(c.error), std::string::npos)
             << NTestText(grid->shared->loadErrorText);
+        // Alerts never interrupt the load: they are shown once, after it.
+        EXPECT_TRUE(shownMessages.empty()) << shownMessages.front();
+        grid->ShowLoadErrors();
+        if (*c.error != 0)
+        {
+            ASSERT_EQ(shownMessages.size(), 1u);
+            EXPECT_NE(shownMessages[0].find(c.error), std::string::npos) << shownMessages[0];
+        }
     }
+    NSetMessageBoxPresenter(nullptr);
 }
 
 TEST_F(NModularStoreTest, AFailedLoadStillLoadsTheGridsOwnSettings)

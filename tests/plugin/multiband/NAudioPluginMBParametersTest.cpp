@@ -88,6 +88,12 @@ TEST_F(NAudioPluginMBParameters, BaseMaskRegistersItsParametersInOrder)
     EXPECT_EQ(mb->levelSlope.groupNumber, 92000);
     EXPECT_EQ(mb->levelValue.groupNumber, 92000);
     EXPECT_EQ(mb->outputGain.groupNumber, 0);
+    // A subclass's output gain group (the delay and comb forms set 1) reaches the parameter.
+    NPluginCreateParams params;
+    NTestMB<NTestPassBand> grouped(params);
+    grouped.outputGainGroup = 1;
+    grouped.InitializePlugin();
+    EXPECT_EQ(grouped.outputGain.groupNumber, 1);
 }
 
 TEST_F(NAudioPluginMBParameters, SeparateDryComesAfterWetAndIsSilentInsideABand)

@@ -255,6 +255,28 @@ TEST_F(NAudioPluginMBStore, FailedBandOrMasterLoadIsReported)
     }
 }
 
+// The module's own part of the state failing to load is reported the same way.
+TEST_F(NAudioPluginMBStore, FailedOwnStateLoadIsReported)
+{
+    class NFailingOwnState : public NTestMB<NTestPassBand>
+    {
+    public:
+        using NTestMB<NTestPassBand>::NTestMB;
+        void StoreGUISettings(NXmlStore& store) override
+        {
+            if (store.IsLoading())
+                throw NException(NStringT<60>(), NStringT<60>("Editor state is damaged."), 1);
+        }
+    };
+    NPluginCreateParams params;
+    NFailingOwnState mb(params);
+    mb.InitializePlugin();
+    NXmlItem item;
+    Save(mb, item);
+    EXPECT_NO_THROW(Load(mb, item));
+    EXPECT_EQ(Narrow(mb.shared->loadErrorText), "Editor state is damaged.");
+}
+
 // Inside a tree the module keeps what other modules noted while loading.
 TEST_F(NAudioPluginMBStore, NestedModuleKeepsEarlierLoadErrors)
 {
