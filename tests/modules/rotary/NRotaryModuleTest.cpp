@@ -340,6 +340,56 @@ TEST_F(NRotaryTest, SameOutputForAnyBlockSplit)
     }
 }
 
+// A band change that alters how many filters the equaliser stage builds is
+// designed on the audio thread before the next block: from none to every
+// band with all harmonics, dynamics and transients, and back. It used to
+// allocate a detector state per new filter there.
+TEST_F(NRotaryTest, EqualiserFilterCountChangesAllocateNothing)
+{
+    NRotaryRig rig(48000.0);
+    auto& eq = rig.module->equalizer;
+    auto const input = Stereo(512, 7);
+    std::vector<float> l(512), r(512), ol(512), orr(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    struct Row
+    {
+        int bands;
+        double harmonics;
+        bool dynamics;
+    };
+    Row const rows[] = {{0, 0.0, false}, {1, 0.0, false}, {5, 1.0, true},  {2, 0.5, true},
+                        {5, 1.0, false}, {0, 0.0, false}, {5, 1.0, true}, {3, 0.0, true}};
+    int largest = 0;
+    for (Row const& row : rows)
+    {
+        for (int b = 0; b < eq.bands.GetCount(); ++b)
+        {
+            NEqualizerBandPoint& band = eq.bands[b];
+            band.Enabled = b < row.bands;
+            band.X = band.snapshotX = 2.0 + 0.4 * b;
+            band.Y = band.snapshotY = 6.0;
+            band.HarmonicsDepth = row.harmonics;
+            band.dynamics.Enabled = row.dynamics;
+            band.dynamics.Depth = band.snapshotDepth = row.dynamics ? -9.0 : 0.0;
+            band.dynamics.Transient = row.dynamics ? 0.5 : 0.0;
+        }
+        eq.needsInitialize.store(true);
+        std::copy(input[0].begin(), input[0].end(), l.begin());
+        std::copy(input[1].begin(), input[1].end(), r.begin());
+        {
+            zntest::AllocationScope scope;
+            rig.host->ProcessAudio(ins, outs, 512);
+            EXPECT_EQ(scope.Count(), 0) << row.bands << " bands, harmonics " << row.harmonics << ", dynamics "
+                                        << row.dynamics << ": " << eq.filtersInUse << " filters";
+        }
+        largest = std::max(largest, int(eq.filtersInUse));
+        for (int i = 0; i < 512; ++i)
+            ASSERT_TRUE(std::isfinite(ol[size_t(i)]) && std::isfinite(orr[size_t(i)]));
+    }
+    EXPECT_GT(largest, 20); // harmonics made many filters per band
+}
+
 TEST_F(NRotaryTest, ProcessingAllocatesNothingAfterSetUp)
 {
     NRotaryRig rig(48000.0);
