@@ -60,6 +60,8 @@ void DirectHead(float const* __restrict x, float* __restrict y, int n, float con
         _mm256_storeu_ps(y + t0 + 24, a3);
     }
 #endif
+    if (t0 >= n)
+        return;
     for (int k = 0; k < m; ++k)
     {
         float const tap = h[k];

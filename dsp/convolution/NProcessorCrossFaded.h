@@ -102,6 +102,8 @@ public:
             fadeStep = float(1.0 / double(F));
             fadeLeft = F;
             fadeGain = 1.0f;
+            rampOld = 1.0;
+            rampNew = 0.0;
             fading = 1;
             buildQueued = 0;
             nextReady.store(0, std::memory_order_relaxed);
@@ -145,6 +147,9 @@ public:
     double sampleRate = 0.0;
     uint8_t buildQueued = 0;
     std::atomic<uint8_t> nextReady{0};
+    // The fade's two weights at the next sample, carried in double between blocks.
+    double rampOld = 0.0;
+    double rampNew = 0.0;
 
 protected:
     static NThreadPool& Pool()
@@ -221,18 +226,27 @@ private:
         }
         PerformProcessSamples(*current, in, out, n, used);
         int const k = std::min(n, fadeLeft);
-        double const gain = double(fadeGain);
         double const step = double(fadeStep);
+        // Both weights run on from where the last block left them, one step a
+        // sample, so a fade gives the same samples however the blocks are cut.
+        double const oldStart = rampOld;
+        double const newStart = rampNew;
+        double oldEnd = oldStart;
         for (int c = 0; c < used; ++c)
-            NArray_MultiplyIncreasing_Float(out[c], out[c], k, gain, -step);
+            oldEnd = NArray_MultiplyIncreasing_Float(out[c], out[c], k, oldStart, -step);
         PerformProcessSamples(*next, nextIn, scratch, n, used);
         for (int c = 0; c < used; ++c)
         {
-            NArray_MultiplyAddIncreasing_Float(out[c], scratch[c], k, 1.0 - gain, step);
+            NArray_MultiplyAddIncreasing_Float(out[c], scratch[c], k, newStart, step);
             if (k < n)
                 std::memcpy(out[c] + k, scratch[c] + k, size_t(n - k) * sizeof(float));
         }
-        fadeGain = float(gain - double(k) * step);
+        double newEnd = rampNew;
+        for (int i = 0; i < k; ++i)
+            newEnd += step;
+        rampOld = oldEnd;
+        rampNew = newEnd;
+        fadeGain = float(oldEnd);
         fadeLeft -= k;
         if (fadeLeft < 1)
             EndFade();

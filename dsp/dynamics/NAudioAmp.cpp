@@ -94,5 +94,38 @@ void NAudioAmp::ProcessSamples(State& state, float* in, float* out, int n)
     }
     for (int i = 0; i < n; ++i)
         out[i] *= compensationGain;
-    NFilterProcessSamplesFloat(dcBlocker, state.dcBlocker, out, out, n);
+    BlockDC(state.dcBlocker, out, n);
+}
+
+void NAudioAmp::BlockDC(NFilterState& memory, float* x, int n) const noexcept
+{
+    // Sample by sample: the block kernel computes groups of four from the call's
+    // start, so its last bits would depend on how the host cut the blocks.
+    double const b0 = dcBlocker.b0, b1 = dcBlocker.b1, b2 = dcBlocker.b2;
+    double const a1 = dcBlocker.negA1, a2 = dcBlocker.negA2;
+    double x1 = memory.x1, x2 = memory.x2, y1 = memory.y1, y2 = memory.y2;
+    for (int i = 0; i < n; ++i)
+    {
+        double const v = double(x[i]);
+        double const w = std::fma(b2, x2, std::fma(b1, x1, b0 * v));
+        double y = std::fma(a1, y1, std::fma(a2, y2, w));
+        if (!(y - y == 0.0)) [[unlikely]]
+        {
+            // A non-finite sample gives silence and a clean memory.
+            x1 = x2 = y1 = y2 = 0.0;
+            x[i] = 0.0f;
+            continue;
+        }
+        y = std::clamp(y, -100000.0, 100000.0);
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = y;
+        x[i] = float(y);
+    }
+    auto flush = [](double v) { return std::fabs(v) < 1e-30 ? 0.0 : v; };
+    memory.x1 = flush(x1);
+    memory.x2 = flush(x2);
+    memory.y1 = flush(y1);
+    memory.y2 = flush(y2);
 }

@@ -57,4 +57,5 @@ public:
 
 private:
     void ProcessOversampled(State& state, float const* in, float* out, int n);
+    void BlockDC(NFilterState& memory, float* x, int n) const noexcept;
 };

@@ -109,6 +109,23 @@ public:
     {
         NDynamicEqProcessor::Setup(channels, rate);
         state.Reset(*this, channels);
+        ReserveStates();
+    }
+    // Set-up; allocates. Every channel state gets a detector state for every
+    // filter the list can hold, its transient windows made for this rate, so
+    // that a rebuild on the audio thread that uses more filters than before
+    // finds them ready.
+    void ReserveStates()
+    {
+        for (auto& channelState : state.states)
+        {
+            channelState->banks.reserve(filters.size());
+            while (channelState->dynamics.size() < filters.size())
+                channelState->dynamics.push_back(std::make_unique<NDynamicsProcessorState>());
+            for (auto& d : channelState->dynamics)
+                if (d->transient.frameRate != sampleRate || d->transient.first.GetWindowSize() < 2)
+                    d->transient.Prepare(sampleRate);
+        }
     }
     // Rebuilds the engine from its parameters: depth, pitch ratio, filters and
     // the per-channel states. Owner's processing (or set-up).

@@ -125,22 +125,62 @@ float NRotarySpeaker::Line::GetSincAt(int writeAt, double d) const noexcept
 {
     double const pos = double(origin) + d;
     double const whole = std::trunc(pos);
-    int const P = writeAt + int(whole);
+    int const P = (writeAt + int(whole)) & mask;
     double const f = pos - whole;
     double const* K = NInterpolation::SincCoefficients;
-    constexpr int kLast = 2463;
     float const* b = buffer.data();
+    // The 36 samples around P, unwrapped when the ring wraps inside them.
+    alignas(32) float around[36];
+    float const* x = b + (P - 17);
+    if (P - 17 < 0 || P + 18 > mask)
+    {
+        for (int k = -17; k <= 18; ++k)
+            around[k + 17] = b[(P + k) & mask];
+        x = around;
+    }
+#if defined(__AVX2__)
+    // Four taps a step. |k - f| < 18, so every table index stays below the
+    // table's last entry and no tap is skipped; the weight is interpolated as
+    // the scalar form does it (no fused operations), only the sum's order differs.
+    __m256d const scale = _mm256_set1_pd(128.0);
+    __m256d const fv = _mm256_set1_pd(f);
+    __m256d const signBit = _mm256_set1_pd(-0.0);
+    __m256d k = _mm256_setr_pd(-17.0, -16.0, -15.0, -14.0);
+    __m256d const four = _mm256_set1_pd(4.0);
+    __m256d sum = _mm256_setzero_pd();
+    for (int i = 0; i < 36; i += 4)
+    {
+        __m256d const xv = _mm256_mul_pd(_mm256_andnot_pd(signBit, _mm256_sub_pd(k, fv)), scale);
+        __m128i const j = _mm256_cvttpd_epi32(xv);
+        __m256d const t = _mm256_sub_pd(xv, _mm256_cvtepi32_pd(j));
+        // Plain loads: gathers are microcoded and slow on many processors.
+        alignas(16) int index[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), j);
+        __m128d const a0 = _mm_loadu_pd(K + index[0]), a1 = _mm_loadu_pd(K + index[1]);
+        __m128d const a2 = _mm_loadu_pd(K + index[2]), a3 = _mm_loadu_pd(K + index[3]);
+        // (K[j], K[j + 1]) pairs of lanes 0, 2 and 1, 3 side by side.
+        __m256d const p02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(a0), a2, 1);
+        __m256d const p13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(a1), a3, 1);
+        __m256d const k0 = _mm256_unpacklo_pd(p02, p13);
+        __m256d const k1 = _mm256_unpackhi_pd(p02, p13);
+        __m256d const w = _mm256_add_pd(k0, _mm256_mul_pd(_mm256_sub_pd(k1, k0), t));
+        __m256d const v = _mm256_cvtps_pd(_mm_loadu_ps(x + i));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(w, v));
+        k = _mm256_add_pd(k, four);
+    }
+    __m128d const half = _mm_add_pd(_mm256_castpd256_pd128(sum), _mm256_extractf128_pd(sum, 1));
+    return float(_mm_cvtsd_f64(_mm_add_sd(half, _mm_unpackhi_pd(half, half))));
+#else
     double sum = 0.0;
     for (int k = -17; k <= 18; ++k)
     {
-        double const x = std::fabs(double(k) - f) * 128.0;
-        int const j = int(x);
-        if (j >= kLast)
-            continue;
-        double const t = x - double(j);
-        sum += (K[j] + (K[j + 1] - K[j]) * t) * double(b[(P + k) & mask]);
+        double const xk = std::fabs(double(k) - f) * 128.0;
+        int const j = int(xk);
+        double const t = xk - double(j);
+        sum += (K[j] + (K[j + 1] - K[j]) * t) * double(x[k + 17]);
     }
     return float(sum);
+#endif
 }
 
 void NRotarySpeaker::Line::ReadCubic(int write0, float const* delays, float const* levels, float* out,

@@ -15,6 +15,7 @@
 #include "dsp/convolution/NConvolution.h"
 #include "dsp/convolution/NConvolutionProcessor.h"
 #include "system/module/NGlobals.h"
+#include "tests/support/NBlockSplit.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
@@ -426,6 +427,46 @@ TEST(NProcessorCrossFaded, InPlaceFadeConvolvesTheUnprocessedInput)
     for (int i = 0; i < 50; ++i)
         ASSERT_NEAR(y[start + size_t(i)], 1.0 + 2.0 * (i + 1) / 50.0, 1e-5) << i;
     EXPECT_EQ(y.back(), 3.0f);
+}
+
+// A fade that starts at the same sample gives the same samples for any cut of
+// the following blocks: its weights used to restart from a float each block.
+TEST(NProcessorCrossFaded, FadeIsTheSameForAnyBlockSplit)
+{
+    std::vector<float> const x = zntest::Noise(12000, 23);
+    auto render = [&](std::vector<int> const& sizes) {
+        NGainConvolution p;
+        p.Initialize(1, 44100.0, 1);
+        p.gain = 0.25f;
+        p.RequestUpdate();
+        std::vector<float> y(x.size());
+        float const* source = x.data();
+        std::memcpy(y.data(), source, 256 * sizeof(float));
+        float* first[1] = {y.data()};
+        p.ProcessSamples(first, first, 256); // queues the build
+        while (!p.nextReady.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::memcpy(y.data() + 256, source + 256, (x.size() - 256) * sizeof(float));
+        size_t next = 0;
+        for (size_t done = 256; done < y.size();)
+        {
+            int const n = int(std::min<size_t>(size_t(sizes[next++ % sizes.size()]), y.size() - done));
+            float* io[1] = {y.data() + done};
+            p.ProcessSamples(io, io, n);
+            done += size_t(n);
+        }
+        EXPECT_FALSE(p.fading);
+        return y;
+    };
+    std::vector<float> const whole = render({100000});
+    for (auto const& sizes : zntest::StandardSplits())
+    {
+        std::vector<float> const split = render(sizes);
+        size_t first = 0;
+        while (first < whole.size() && std::memcmp(&split[first], &whole[first], sizeof(float)) == 0)
+            ++first;
+        EXPECT_EQ(first, whole.size()) << "blocks from " << sizes[0];
+    }
 }
 
 // A build that throws used to leave "build queued" set, so no later change was

@@ -91,11 +91,13 @@ TEST(NAudioAmp, BlockSplitsGiveTheSameOutput)
     for (auto const& c : kCases)
     {
         auto whole = RunAmp(c, x, kN);
-        for (int block : {1, 37, 129, 311})
+        // Bit for bit: the DC blocker used to run in groups of four from each
+        // call's start, so its last bits followed the host's cut.
+        for (int block : {1, 7, 37, 64, 129, 311})
         {
             auto split = RunAmp(c, x, block);
             for (size_t i = 0; i < x.size(); ++i)
-                ASSERT_NEAR(split[i], whole[i], 1e-5) << c.name << " block " << block << " sample " << i;
+                ASSERT_EQ(split[i], whole[i]) << c.name << " block " << block << " sample " << i;
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "tests/modules/rotary/NRotaryTestSupport.h"
+#include "tests/support/NBlockSplit.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
@@ -292,40 +293,101 @@ TEST_F(NRotaryTest, EqualiserShiftAndDepth)
     EXPECT_EQ(m.equalizer.filtersInUse, 0);
 }
 
-// Bit for bit at the defaults; with amplifier and cabinet on, within 1e-6
-// (see the note in the report: a last-bit difference remains there).
+// Bit for bit for any host block split, whatever stages are on: the cabinet
+// convolutions' pool stages are scheduled by sample position, not by call.
 TEST_F(NRotaryTest, SameOutputForAnyBlockSplit)
 {
-    for (bool cabinet : {false, true})
+    struct Case
     {
-        SCOPED_TRACE(cabinet ? "amp and cabinet" : "defaults");
-        auto const input = Stereo(6000, 11);
-        auto render = [&](int block) {
+        char const* name;
+        bool amp, cabinet, oversampling;
+    };
+    Case const cases[] = {{"defaults", false, false, false},
+                          {"amp", true, false, false},
+                          {"cabinet", false, true, false},
+                          {"amp and cabinet", true, true, false},
+                          {"amp oversampled and cabinet", true, true, true}};
+    auto const input = Stereo(6000, 11);
+    for (Case const& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        auto render = [&](std::vector<int> const& sizes) {
             NRotaryRig rig(48000.0);
-            if (cabinet)
-            {
-                rig.module->cabinetGroup.SetParameterEdited(1.0);
-                rig.module->cabinetGroup.InitializeByEdited();
-                rig.module->ampGroup.SetParameterEdited(1.0);
-                rig.module->ampGroup.InitializeByEdited();
-                rig.host->Setup(false);
-            }
-            return rig.Run(input, block);
+            auto turn = [](NParameter& p, bool on) {
+                p.SetParameterEdited(on ? 1.0 : 0.0);
+                p.InitializeByEdited();
+            };
+            turn(rig.module->cabinetGroup, row.cabinet);
+            turn(rig.module->ampGroup, row.amp);
+            turn(rig.module->oversampling, row.oversampling);
+            rig.host->Setup(false);
+            return rig.RunSplit(input, sizes);
         };
-        auto const whole = render(4096);
-        for (int block : {1, 7, 64, 513})
+        auto const whole = render({4096});
+        for (auto const& sizes : zntest::StandardSplits())
         {
-            auto const split = render(block);
+            auto const split = render(sizes);
             for (size_t c = 0; c < whole.size(); ++c)
-                for (size_t i = 0; i < whole[c].size(); ++i)
-                {
-                    if (cabinet)
-                        ASSERT_NEAR(split[c][i], whole[c][i], 1e-6f) << "block " << block << " channel " << c << " sample " << i;
-                    else
-                        ASSERT_EQ(split[c][i], whole[c][i]) << "block " << block << " channel " << c << " sample " << i;
-                }
+            {
+                size_t first = 0;
+                while (first < whole[c].size()
+                       && std::memcmp(&split[c][first], &whole[c][first], sizeof(float)) == 0)
+                    ++first;
+                EXPECT_EQ(first, whole[c].size()) << "blocks from " << sizes[0] << " channel " << c << ": "
+                                                  << split[c][first] << " vs " << whole[c][first];
+            }
         }
     }
+}
+
+// A band change that alters how many filters the equaliser stage builds is
+// designed on the audio thread before the next block: from none to every
+// band with all harmonics, dynamics and transients, and back. It used to
+// allocate a detector state per new filter there.
+TEST_F(NRotaryTest, EqualiserFilterCountChangesAllocateNothing)
+{
+    NRotaryRig rig(48000.0);
+    auto& eq = rig.module->equalizer;
+    auto const input = Stereo(512, 7);
+    std::vector<float> l(512), r(512), ol(512), orr(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    struct Row
+    {
+        int bands;
+        double harmonics;
+        bool dynamics;
+    };
+    Row const rows[] = {{0, 0.0, false}, {1, 0.0, false}, {5, 1.0, true},  {2, 0.5, true},
+                        {5, 1.0, false}, {0, 0.0, false}, {5, 1.0, true}, {3, 0.0, true}};
+    int largest = 0;
+    for (Row const& row : rows)
+    {
+        for (int b = 0; b < eq.bands.GetCount(); ++b)
+        {
+            NEqualizerBandPoint& band = eq.bands[b];
+            band.Enabled = b < row.bands;
+            band.X = band.snapshotX = 2.0 + 0.4 * b;
+            band.Y = band.snapshotY = 6.0;
+            band.HarmonicsDepth = row.harmonics;
+            band.dynamics.Enabled = row.dynamics;
+            band.dynamics.Depth = band.snapshotDepth = row.dynamics ? -9.0 : 0.0;
+            band.dynamics.Transient = row.dynamics ? 0.5 : 0.0;
+        }
+        eq.needsInitialize.store(true);
+        std::copy(input[0].begin(), input[0].end(), l.begin());
+        std::copy(input[1].begin(), input[1].end(), r.begin());
+        {
+            zntest::AllocationScope scope;
+            rig.host->ProcessAudio(ins, outs, 512);
+            EXPECT_EQ(scope.Count(), 0) << row.bands << " bands, harmonics " << row.harmonics << ", dynamics "
+                                        << row.dynamics << ": " << eq.filtersInUse << " filters";
+        }
+        largest = std::max(largest, int(eq.filtersInUse));
+        for (int i = 0; i < 512; ++i)
+            ASSERT_TRUE(std::isfinite(ol[size_t(i)]) && std::isfinite(orr[size_t(i)]));
+    }
+    EXPECT_GT(largest, 20); // harmonics made many filters per band
 }
 
 TEST_F(NRotaryTest, ProcessingAllocatesNothingAfterSetUp)

@@ -406,3 +406,37 @@ TEST_F(NRotaryTest, EconomyChangeOnTheAudioThreadIsSetUpOnTheMainThread)
     EXPECT_EQ(m.subSampling.GetFactor(), 1);
     EXPECT_EQ(m.speakers[0]->multiConvolution.length, 1114);
 }
+
+// The sinc read of the delay ring, taken four taps at a time, against the
+// per-tap form and against the sine it interpolates, at every fraction and
+// where the 36 samples wrap around the ring's end.
+TEST(NRotarySpeakerLine, SincReadMatchesPerTapFormAndTheSignal)
+{
+    NRotarySpeaker::Line line;
+    line.buffer.assign(256, 0.0f);
+    line.mask = 255;
+    line.taps = 39;
+    line.origin = 256 - 39 + 39 / 2;
+    line.sinc = true;
+    double const w = 2.0 * M_PI * 0.013;
+    double maxRelative = 0.0;
+    double maxSignal = 0.0;
+    for (int n = 0; n < 700; ++n)
+    {
+        line.Push(float(std::sin(w * n)));
+        int const newest = n; // sample index written last
+        for (double d : {-0.0, -0.25, -0.5, -0.999, -3.75, -17.0, -40.125, -120.5})
+        {
+            float const reference = line.GetSinc(d);
+            float const fast = line.GetSincAt(line.write, d);
+            maxRelative = std::max(maxRelative, std::fabs(double(fast) - reference) / (std::fabs(reference) + 1e-3));
+            // Position read: origin + d relative to the write position, i.e. this
+            // many samples behind the newest once the line has filled.
+            double const behind = double(line.mask + 1 - line.origin) - d - 1.0;
+            if (n > 300)
+                maxSignal = std::max(maxSignal, std::fabs(double(fast) - std::sin(w * (newest - behind))));
+        }
+    }
+    EXPECT_LT(maxRelative, 1e-6);
+    EXPECT_LT(maxSignal, 2e-3);
+}

@@ -52,11 +52,18 @@ struct NRotaryRig
     // Runs n frames of the given input (per channel) in blocks; returns the output.
     std::vector<std::vector<float>> Run(std::vector<std::vector<float>> const& input, int block)
     {
+        return RunSplit(input, {block});
+    }
+    // As Run, cycling through the block sizes.
+    std::vector<std::vector<float>> RunSplit(std::vector<std::vector<float>> const& input,
+                                             std::vector<int> const& sizes)
+    {
         size_t const frames = input[0].size();
         std::vector<std::vector<float>> result(input.size(), std::vector<float>(frames));
-        for (size_t done = 0; done < frames; done += size_t(block))
+        size_t next = 0;
+        for (size_t done = 0; done < frames;)
         {
-            int const n = int(std::min<size_t>(size_t(block), frames - done));
+            int const n = int(std::min<size_t>(size_t(sizes[next++ % sizes.size()]), frames - done));
             std::vector<float*> ins, outs;
             for (size_t c = 0; c < input.size(); ++c)
             {
@@ -69,6 +76,7 @@ struct NRotaryRig
             for (size_t c = 0; c < input.size(); ++c)
                 std::copy(out[c].begin(), out[c].end(), result[c].begin() + long(done));
             NEventProcessor::Global.ExecuteEvents();
+            done += size_t(n);
         }
         return result;
     }
