@@ -251,7 +251,8 @@ TEST(NCombPluginTest, TapPointsAreViewsOfTheTapParameters)
 TEST(NCombPluginTest, ModuleInvariants)
 {
     zntest::ExpectModuleInvariants("Comb", "0 set Filter1 1\n0 set Serial2 1\n0 set Filter2 1\n"
-                                           "0 set MaxFreq1 0.6\n0 set Panorama 0.2\n0 set Shift1 0.6\n"
+                                           "0 set MinFreq 0.3\n0 set MinFreq1 0.37\n0 set MaxFreq1 0.6\n"
+                                           "0 set Panorama 0.2\n0 set Shift1 0.6\n"
                                            "0 set Feedback 0.9\n");
 }
 
