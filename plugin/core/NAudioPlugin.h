@@ -654,8 +654,9 @@ public:
     virtual void ProcessBypassed(float* buffer, int n, int channel);
     // Counts quiet samples in and out (below 1e-8) over the input buses in
     // use and every output bus; true once 2 s of the host rate plus
-    // GetSilenceDetectionSamples are quiet.
-    bool IsFinished(float** in, float** out, int n);
+    // GetSilenceDetectionSamples are quiet. Modules without a tail may
+    // shorten the wait.
+    virtual bool IsFinished(float** in, float** out, int n);
     // The asleep rule: global switch, own switch, fell asleep, available,
     // and no parent or the second sleep flag.
     bool IsAsleep() const noexcept;
