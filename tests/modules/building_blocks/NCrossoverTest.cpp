@@ -1,7 +1,9 @@
 // The Crossover module: filter sums against scipy, latencies and tails, the
 // level and panorama splits, mute storage and the split-ordering rule.
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "base/events/NEventProcessor.h"
 #include "base/events/NEventTarget.h"
@@ -217,6 +219,56 @@ TEST(NCrossoverPluginTest, LevelSplitGains)
         for (int b = 0; b < 3; ++b)
             EXPECT_NEAR(20.0 * std::log10(rig.outputs[size_t(b) * 2][1000]), c.gains[b], 0.01) << b;
     }
+}
+
+// A band limit's display follows the type, switched under the limit's own
+// lock, which is only tried: a limit the editor holds keeps its old display
+// until the first block after it is free.
+TEST(NCrossoverPluginTest, BandLimitDisplaysSwitchUnderTheirLocksAndABusyOneAtTheNextBlock)
+{
+    using T = NCrossoverPlugin::NCrossoverType;
+    CrossRig rig(3);
+    auto& limits = rig.plugin->bandLimits;
+    ASSERT_GE(limits.size(), 2u);
+    for (auto& l : limits)
+        EXPECT_NE(l->proxyLock, nullptr);
+    EXPECT_NE(limits[0]->proxyLock, limits[1]->proxyLock);
+
+    rig.Type(T::Panorama);
+    for (auto& l : limits)
+        EXPECT_EQ(l->proxy, &rig.plugin->panoramaDisplay);
+    EXPECT_EQ(zntest::Text(limits[0]->GetParameterValueText()),
+              zntest::Text(rig.plugin->panoramaDisplay.GetRatioText(limits[0]->GetParameterEdited())));
+
+    // The editor holds limit 0 while the type changes to "Level".
+    std::atomic<int> stage{0};
+    std::thread editor([&] {
+        limits[0]->proxyLock->Enter(true, 1, false);
+        stage = 1;
+        while (stage.load() != 2)
+            std::this_thread::yield();
+        limits[0]->proxyLock->Exit(1);
+        stage = 3;
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    rig.Type(T::Level);
+    EXPECT_EQ(limits[0]->proxy, &rig.plugin->panoramaDisplay) << "a busy limit is not waited for";
+    EXPECT_EQ(limits[1]->proxy, &rig.plugin->volumeDisplay);
+    rig.Run(std::vector<float>(512, 0.0f));
+    EXPECT_EQ(limits[0]->proxy, &rig.plugin->panoramaDisplay) << "still busy at this block";
+    stage = 2;
+    while (stage.load() != 3)
+        std::this_thread::yield();
+    editor.join();
+    rig.Run(std::vector<float>(512, 0.0f));
+    EXPECT_EQ(limits[0]->proxy, &rig.plugin->volumeDisplay) << "switched at the next block";
+    EXPECT_FALSE(rig.plugin->displaySwitchPending.load());
+
+    rig.Type(T::Analog);
+    for (auto& l : limits)
+        EXPECT_EQ(l->proxy, nullptr);
+    EXPECT_NE(zntest::Text(limits[0]->GetParameterValueText()).find("Hz"), std::string::npos);
 }
 
 TEST(NCrossoverPluginTest, PanoramaSplitsSumToTheInputAndGlideOverOneBlock)
