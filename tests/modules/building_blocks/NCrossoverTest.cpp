@@ -395,6 +395,46 @@ TEST(NCrossoverPluginTest, AnFIRTypeIsBuiltOnTheMainThreadFromTheChangeEvent)
     EXPECT_EQ(rig.plugin->GetLatency(), 3072) << "rebuilt by the event handler, not by a block";
 }
 
+// The FIR and spectral engines are built on the main thread; their blocks
+// allocate nothing, nor does a spectral type's block-start change call after
+// a limit moved (its engine does not depend on the limits' frequencies).
+TEST(NCrossoverPluginTest, FIRAndSpectralBlocksAllocateNothing)
+{
+    using T = NCrossoverPlugin::NCrossoverType;
+    for (int type : {int(T::AnalogLP), int(T::LinearPhase), int(T::Hybrid), int(T::Spectrum), int(T::TonalTransient)})
+    {
+        SCOPED_TRACE(type);
+        CrossRig rig(3);
+        rig.Type(type, NCrossoverGeneralizedType::k48dBOct);
+        std::vector<float> x = zntest::Noise(512, 7);
+        std::vector<std::vector<float>> o(6, std::vector<float>(512));
+        float* in[2] = {x.data(), x.data()};
+        float* out[6] = {o[0].data(), o[1].data(), o[2].data(), o[3].data(), o[4].data(), o[5].data()};
+        rig.plugin->ProcessBasicPlugin(in, out, 512);
+        int64_t allocations = 0;
+        {
+            zntest::AllocationScope scope;
+            for (int block = 0; block < 4; ++block)
+                rig.plugin->ProcessBasicPlugin(in, out, 512);
+            allocations = scope.Count();
+        }
+        EXPECT_EQ(allocations, 0) << "blocks";
+        if (type >= int(T::Spectrum))
+        {
+            // Automation moves a limit; the core's pending change calls
+            // AnyChangeNotify at the next block start.
+            *rig.plugin->bandLimits[0]->processing += 0.1;
+            zntest::AllocationScope scope;
+            rig.plugin->AnyChangeNotify();
+            rig.plugin->ProcessBasicPlugin(in, out, 512);
+            EXPECT_EQ(scope.Count(), 0) << "block-start change";
+        }
+        for (auto const& band : o)
+            for (float v : band)
+                ASSERT_TRUE(std::isfinite(v));
+    }
+}
+
 TEST(NCrossoverPluginTest, GraphEditorUnitTexts)
 {
     EXPECT_EQ(zntest::Text(NGraphEditor::GainUnitNameCallback(nullptr, 3.0)), "+3.00 dB");
