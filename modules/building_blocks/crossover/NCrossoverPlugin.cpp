@@ -163,6 +163,15 @@ void NCrossoverPlugin::SetupBasicPlugin()
 
 void NCrossoverPlugin::AnyChangeNotify()
 {
+    // Inside a block (this thread reads the processing lock) an engine whose
+    // rebuild allocates is not rebuilt here: the type's change event hands
+    // the rebuild to the main thread, and the blocks run the old engine till then.
+    if (RebuildAllocates(TargetType()) && processingLock.IsReadByCaller())
+    {
+        if (!builtValid || CurrentBuildSettings() != built)
+            crossover.QueueChange();
+        return;
+    }
     InitCrossoverAndUpdateLatency();
 }
 

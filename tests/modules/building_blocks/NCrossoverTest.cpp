@@ -396,8 +396,8 @@ TEST(NCrossoverPluginTest, AnFIRTypeIsBuiltOnTheMainThreadFromTheChangeEvent)
 }
 
 // The FIR and spectral engines are built on the main thread; their blocks
-// allocate nothing, nor does a spectral type's block-start change call after
-// a limit moved (its engine does not depend on the limits' frequencies).
+// allocate nothing, nor does a block-start change call after a limit moved:
+// an allocating rebuild is handed to the main thread through the change event.
 TEST(NCrossoverPluginTest, FIRAndSpectralBlocksAllocateNothing)
 {
     using T = NCrossoverPlugin::NCrossoverType;
@@ -419,16 +419,23 @@ TEST(NCrossoverPluginTest, FIRAndSpectralBlocksAllocateNothing)
             allocations = scope.Count();
         }
         EXPECT_EQ(allocations, 0) << "blocks";
-        if (type >= int(T::Spectrum))
+        // Automation moves a limit; the core's pending change calls
+        // AnyChangeNotify at the next block start, inside the block's shared
+        // hold of the processing lock.
+        double const moved = *rig.plugin->bandLimits[0]->processing + 0.1;
+        *rig.plugin->bandLimits[0]->processing = moved;
+        ASSERT_TRUE(rig.plugin->processingLock.Enter(false, 0, false));
         {
-            // Automation moves a limit; the core's pending change calls
-            // AnyChangeNotify at the next block start.
-            *rig.plugin->bandLimits[0]->processing += 0.1;
             zntest::AllocationScope scope;
             rig.plugin->AnyChangeNotify();
             rig.plugin->ProcessBasicPlugin(in, out, 512);
-            EXPECT_EQ(scope.Count(), 0) << "block-start change";
+            allocations = scope.Count();
         }
+        rig.plugin->processingLock.Exit(0);
+        EXPECT_EQ(allocations, 0) << "block-start change";
+        // The main thread makes a rebuild the block left to it.
+        NEventProcessor::Global.ExecuteEvents();
+        EXPECT_EQ(rig.plugin->built.values[10], moved) << "built from the moved limit";
         for (auto const& band : o)
             for (float v : band)
                 ASSERT_TRUE(std::isfinite(v));
