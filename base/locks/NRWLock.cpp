@@ -170,3 +170,10 @@ void NRWLock::Exit(int mode)
     if (writerCount.fetch_sub(1, std::memory_order_relaxed) <= 1)
         writer.store(0, std::memory_order_relaxed);
 }
+
+bool NRWLock::IsReadByCaller() noexcept
+{
+    uint32_t const me = NCurrentThreadID();
+    NSpinLocker locked((NSpinLockLock(guard), &guard));
+    return FindReader(me) >= 0;
+}

@@ -31,6 +31,9 @@ public:
     // The entering thread, with the mode it entered with. A shared exit by a
     // thread that does not read changes nothing.
     void Exit(int mode) override;
+    // Any thread; no allocation, no wait beyond the short guard. Whether the
+    // calling thread holds a shared entry (a block in progress on it).
+    bool IsReadByCaller() noexcept;
 
     NSpinLockWord guard{0};
     NListT<NThreadCounter::NThreadListItem, NItemType::Value, 1, 32> readers;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "params/parameters/NParameter.h"
+#include "params/parameters/NParameterDouble.h"
 #include "params/parameters/NParameterFlags.h"
+#include "plugin/core/NAudioPlugin.h"
 
 // Registers the factories of the building-block modules with the module
 // registry. Main thread; once per process (NRegisterModules calls it).
@@ -25,4 +27,15 @@ void NBuildingBlockRange(P& p, double minimum, double maximum, double def)
 inline void NBuildingBlockReadEveryBlock(NParameter& p)
 {
     p.SetFlag(NParameterFlags::NotifyOwner, false);
+}
+
+// In per-voice mode a registered continuous parameter gets its modulation
+// processor from the manager of the plug-in that holds the graph, where the
+// modulation sources live. Main thread, after the parameter's SetD.
+inline void NBuildingBlockModulatable(NAudioPlugin& plugin, NParameterDoubleBase& p)
+{
+    if (!plugin.perVoiceMode)
+        return;
+    NAudioPlugin* root = plugin.GetTopLevelPlugin();
+    p.EnableModulation((root != nullptr ? *root : plugin).GetModulationManager());
 }

@@ -7,12 +7,35 @@
 #include "params/values/NValueScaleT.h"
 #include "params/values/NValueTime.h"
 
+// 10^stored, moved by a few units in the last place onto a number whose log10
+// is stored again when there is one, so that a value loaded and saved again
+// writes the same bytes. Any thread.
+inline double NValueLog10Inverse(double stored)
+{
+    double const x = NValuePow10(stored);
+    if (!std::isfinite(x) || x <= 0.0 || std::log10(x) == stored)
+        return x;
+    double up = x;
+    double down = x;
+    for (int step = 0; step < 64; ++step)
+    {
+        up = std::nextafter(up, HUGE_VAL);
+        if (std::log10(up) == stored)
+            return up;
+        down = std::nextafter(down, 0.0);
+        if (std::log10(down) == stored)
+            return down;
+    }
+    return x;
+}
+
 // A logarithmic frequency parameter (20..20000 Hz as constructed) that
 // stores log10 of its hertz value in presets and snaps values read back
 // within 0.0001 Hz of a range end onto that end, so the ends survive the
-// round trip exactly. P is an NParameterDoubleT over
-// NValueScaleLogT<NValueFrequencyLinear>, possibly min- or max-off wrapped.
-// Threads as NParameterDoubleT.
+// round trip exactly; other values come back as a number whose log10 is the
+// stored one, so saving again writes the same text. P is an
+// NParameterDoubleT over NValueScaleLogT<NValueFrequencyLinear>, possibly
+// min- or max-off wrapped. Threads as NParameterDoubleT.
 template <class P>
 class NParameterFrequency_StoreLogT : public P
 {
@@ -23,9 +46,8 @@ public:
     double TransformToStore(double hertz) override { return std::log10(hertz); }
     double TransformFromStore(double stored) override
     {
-        // pow, not exp(x·ln 10): a stored log10 reads back as the same hertz
-        // and is written again unchanged, so documents do not drift.
-        double const hertz = std::pow(10.0, stored);
+        // The hertz whose log10 is the stored number, so a reload writes the same text.
+        double const hertz = NValueLog10Inverse(stored);
         double const lowest = double(this->value.minimum);
         double const highest = double(this->value.maximum);
         if (hertz < lowest + 0.0001)

@@ -8,6 +8,7 @@
 #include "base/core/NListT.h"
 #include "params/access/NMultiParameter.h"
 #include "params/access/NParameterAccessHost.h"
+#include "params/modulation/NModulationManager.h"
 #include "plugin/core/NAudioPluginBase.h"
 #include "plugin/core/NMIDIProcessorBase.h"
 #include "plugin/core/NMIDIState.h"
@@ -367,6 +368,10 @@ public:
     NotifyEvent OnMaxBlockSizeChange;
     NotifyEvent OnRename;
     NMIDIState midiState;
+    // The modulation manager of the parameters that get a modulation processor (in
+    // per-voice mode). Least body: its owner completes what it drives.
+    NModulationManager modulationManager;
+    NModulationManager& GetModulationManager() noexcept { return modulationManager; }
 
     // Counts the features create.
     int32_t multiParameterCount = 4;
@@ -676,8 +681,9 @@ public:
     virtual void ProcessBypassed(float* buffer, int n, int channel);
     // Counts quiet samples in and out (below 1e-8) over the input buses in
     // use and every output bus; true once 2 s of the host rate plus
-    // GetSilenceDetectionSamples are quiet.
-    bool IsFinished(float** in, float** out, int n);
+    // GetSilenceDetectionSamples are quiet. Modules without a tail may
+    // shorten the wait.
+    virtual bool IsFinished(float** in, float** out, int n);
     // The asleep rule: global switch, own switch, fell asleep, available,
     // and no parent or the second sleep flag.
     bool IsAsleep() const noexcept;

@@ -221,6 +221,13 @@ void NAGCPlugin::ProcessBasicPlugin(float** in, float** out, int n)
         CopySourceToDestination(side, out, n);
 }
 
+bool NAGCPlugin::IsFinished(float** in, float** out, int n)
+{
+    NAudioPlugin::IsFinished(in, out, n);
+    fellAsleep = n > 0 && silentSamples >= int64_t(n) && IsFinishedReady();
+    return true;
+}
+
 NAudioPlugin& NAGCPluginBasicInterface_Create(NPluginCreateParams& params)
 {
     return *new NAGCPluginBasic(params);

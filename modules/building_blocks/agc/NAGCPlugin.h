@@ -34,6 +34,9 @@ public:
     int GetTailSamples() override { return 0; }
     // Audio thread; no allocation.
     void ProcessBasicPlugin(float** in, float** out, int n) override;
+    // Nothing to wait for (no tail, output silent with silent inputs): one
+    // block quiet in and out puts it to sleep; sound wakes it in its block.
+    bool IsFinished(float** in, float** out, int n) override;
 
     NParameterGainT<NValueGainCO> gainIn;
     NParameterGainT<NValueGainCO> gainOut;

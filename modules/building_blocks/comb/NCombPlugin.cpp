@@ -177,6 +177,8 @@ void NCombPlugin::InitializePluginFeatures()
         p.tab.Initialize(this, Text("Filter ", number), NStringT<60>("Filter"), NStringT<60>());
         p.tab.SetFlag(NParameterFlags::HostVisible, false);
         p.group.SetG(this, Text("Filter ", number), Text("Filter", suffix), groupHelp, 1, t == 0 ? 1 : 0);
+        p.groupPresets =
+            std::make_unique<NPresetManagerPluginGroup>(p.group, NStringT<60>(kGroupPresetFamily), 0);
         NBuildingBlockRange(p.gain, 0.0, 1.0, 1.0);
         p.gain.SetD(this, "Gain", Text("Gain", suffix), "<name>Gain</name> defines the level of the filter.");
         NBuildingBlockReadEveryBlock(p.gain);

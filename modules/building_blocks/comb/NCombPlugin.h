@@ -9,6 +9,7 @@
 #include "params/parameters/NParameterBool.h"
 #include "params/parameters/NParameterDouble.h"
 #include "params/parameters/NParameterGain.h"
+#include "params/parameters/NPresetManagerPluginGroup.h"
 #include "params/values/NParameterFrequency_StoreLogT.h"
 #include "params/values/NValueGain.h"
 #include "params/values/NValueOffT.h"
@@ -29,6 +30,8 @@ public:
     static constexpr int kTaps = 4;
     // The loop filters' and the delay line's own bound: a runaway loop saturates.
     static constexpr float kLoopLimit = 100000.0f;
+    // The store name of the taps' group presets, shared by every comb.
+    static constexpr char const* kGroupPresetFamily = "CombFilter";
 
     class NTapParameters
     {
@@ -36,6 +39,8 @@ public:
         NTapParameters();
         NParameterTab tab;
         NParameterGroup group;
+        // Saves and recalls this tap's settings as a group preset.
+        std::unique_ptr<NPresetManagerPluginGroup> groupPresets;
         NParameterVolumeSqrT<NValueVolumeSqr> gain;
         NParameterFrequency_GetSetLogT<NValueFrequencyLog> frequency;
         NParameterDoubleT<NValuePercents, double> feedback;

@@ -89,11 +89,14 @@ void NCrossoverPlugin::InitializePluginFeatures()
     int const M = maxBands;
     double const lo = std::log10(20.0);
     bandLimits.clear();
+    bandLimitLocks.clear();
     for (int k = 1; k <= M - 1; ++k)
     {
         auto p = std::make_unique<NParameterTextByValueT<NValueFrequencyLog>>();
         NBuildingBlockRange(*p, lo, std::log10(20000.0), lo + 3.0 * k / M);
         p->SetD(this, Numbered("Band limit ", k), Numbered("BandLimit", k), NStringT<60>());
+        bandLimitLocks.push_back(std::make_unique<NRWLock>());
+        p->proxyLock = bandLimitLocks.back().get();
         bandLimits.push_back(std::move(p));
     }
     bandGains.clear();
@@ -160,6 +163,15 @@ void NCrossoverPlugin::SetupBasicPlugin()
 
 void NCrossoverPlugin::AnyChangeNotify()
 {
+    // Inside a block (this thread reads the processing lock) an engine whose
+    // rebuild allocates is not rebuilt here: the type's change event hands
+    // the rebuild to the main thread, and the blocks run the old engine till then.
+    if (RebuildAllocates(TargetType()) && processingLock.IsReadByCaller())
+    {
+        if (!builtValid || CurrentBuildSettings() != built)
+            crossover.QueueChange();
+        return;
+    }
     InitCrossoverAndUpdateLatency();
 }
 
@@ -265,8 +277,27 @@ void NCrossoverPlugin::SetLimitDisplay(int type)
         proxy = &panoramaDisplay;
     else if (type == NCrossoverType::MidSide || type >= NCrossoverType::TonalTransient)
         proxy = &percentDisplay;
-    for (auto& p : bandLimits)
-        p->proxy = proxy;
+    // The display only changes how a limit reads: its lock is only tried, so
+    // the audio thread never waits for the editor; a busy limit keeps the
+    // switch pending for the next block.
+    bool missed = false;
+    for (size_t k = 0; k < bandLimits.size(); ++k)
+    {
+        auto& p = *bandLimits[k];
+        if (p.proxy == proxy)
+            continue;
+        NSynchronizer* lock = p.proxyLock;
+        if (lock != nullptr && !lock->Enter(false, 1, false))
+        {
+            missed = true;
+            continue;
+        }
+        p.proxy = proxy;
+        if (lock != nullptr)
+            lock->Exit(1);
+    }
+    displayedType = type;
+    displaySwitchPending.store(missed, std::memory_order_release);
 }
 
 void NCrossoverPlugin::InitCrossover(NCrossoverType::Enum type)
@@ -407,6 +438,8 @@ void NCrossoverPlugin::ApplyBandGain(int band, float** out, int n) noexcept
 
 void NCrossoverPlugin::ProcessBasicPlugin(float** in, float** given, int n)
 {
+    if (displaySwitchPending.load(std::memory_order_acquire))
+        SetLimitDisplay(displayedType);
     if (n < 1)
         return;
     int const N = std::min(bandCount, int(bandGains.size()));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/keywords/NDspKeywords.h"
+#include "base/locks/NRWLock.h"
 #include "dsp/filters/NCrossoverGeneralized.h"
 #include "dsp/filters/NCrossoverLevel.h"
 #include "dsp/filters/NCrossoverPanorama.h"
@@ -107,6 +108,9 @@ public:
     NParameterDoubleT<NValuePercents, double> spectralResolution{NTypeStorage<double, double>(0.5), 0.0, 1.0};
     NParameterGainT<NValueGainCO> tone;
     std::vector<std::unique_ptr<NParameterTextByValueT<NValueFrequencyLog>>> bandLimits;
+    // One per band limit: the editor reads a limit's text under it while the
+    // display value object may be switched.
+    std::vector<std::unique_ptr<NRWLock>> bandLimitLocks;
     NValueVolumeSqr volumeDisplay;
     NValuePanorama panoramaDisplay;
     NValuePercents percentDisplay{NTypeStorage<double, double>(0.0), 0.0, 1.0};
@@ -128,6 +132,10 @@ public:
     NCrossoverSpectral spectral;
 
     std::atomic<bool> rebuildPending{false};
+    // The type the band limits' display follows, and whether a limit's lock
+    // was busy when it changed (retried at the start of the next block).
+    int32_t displayedType = 0;
+    std::atomic<bool> displaySwitchPending{false};
     // The settings the engine was last built from; a rebuild from the same
     // settings is skipped (a block's change call after a state load finds the
     // engine already built on the main thread, so nothing allocates there).

@@ -79,6 +79,7 @@ void NMixerPlugin::InitializePluginFeatures()
             NBuildingBlockRange(s.voiceVolume, 0.0, 2.0, 1.0);
             s.voiceVolume.SetD(this, "Volume", Numbered("Volume", N, ""),
                                "<name>Volume</name> defines the volume of the input.");
+            NBuildingBlockModulatable(*this, s.voiceVolume);
         }
         else
         {
@@ -89,9 +90,11 @@ void NMixerPlugin::InitializePluginFeatures()
         NBuildingBlockRange(s.gain, -48.0, 48.0, 0.0);
         s.gain.SetD(this, "Gain", Numbered("Gain", N, ""),
                     "<name>Gain</name> defines the power amplification performed on the input.");
+        NBuildingBlockModulatable(*this, s.gain);
         NBuildingBlockRange(s.panorama, -1.0, 1.0, 0.0);
         s.panorama.SetD(this, "Panorama", Numbered("Panorama", N, ""),
                         "<name>Panorama</name> defines the panorama applied to the input.");
+        NBuildingBlockModulatable(*this, s.panorama);
         if (N >= 2 && !perVoiceMode)
         {
             NBuildingBlockRange(s.dryWet, -2.0, 2.0, 1.0);

@@ -35,19 +35,23 @@ void NRatioPlugin::InitializePluginFeatures()
                "<name>Ratio</name> defines ratio between the 2 inputs, the main one and side-chain. It is the main "
                "feature of this plugin. It is often handy when having 2 different signals to mix them in requested "
                "ratio.");
+    NBuildingBlockModulatable(*this, ratio);
     if (inputControls)
     {
         NBuildingBlockRange(gain, -24.0, 24.0, 0.0);
         gain.SetD(this, "Gain", "Gain",
                   "<name>Input gain</name> defines the input gain applied to the input only, not the side-chain. It "
                   "serves as compensation for volume differences between input and side-chain.");
+        NBuildingBlockModulatable(*this, gain);
         gain.shortName = "Input";
         NBuildingBlockRange(volume, 0.0, 1.0, 1.0);
         volume.SetD(this, "Volume", "Volume",
                     "<name>Volume</name> defines the input volume adjustment applied to the input only, not the "
                     "side-chain. It is basically only alternative to gain with different range.");
+        NBuildingBlockModulatable(*this, volume);
         NBuildingBlockRange(panorama, -1.0, 1.0, 0.0);
         panorama.SetD(this, "Panorama", "panorama", "<name>Panorama</name> defines the panorama applied to the input.");
+        NBuildingBlockModulatable(*this, panorama);
     }
     mode.SetE(this, "Mode", "Mode",
               "<name>Mode</name> defines how the 2 signals are merged. You can see the profile in the bottom of the "

@@ -33,6 +33,12 @@ void NVolumePanoramaPlugin::InitializePluginFeatures()
                    "<name>Gain right</name> defines the output volume adjustment for the right channel.");
     NBuildingBlockRange(widening, -1.0, 2.0, 0.0);
     widening.SetD(this, "Widening", "Widening", NGetGlobals().LoadDocumentation(NStringT<60>("P_Widening")));
+    for (NParameterDoubleBase* p : {static_cast<NParameterDoubleBase*>(&volume),
+                                    static_cast<NParameterDoubleBase*>(&gain),
+                                    static_cast<NParameterDoubleBase*>(&panorama),
+                                    static_cast<NParameterDoubleBase*>(&panoramaLaw),
+                                    static_cast<NParameterDoubleBase*>(&widening)})
+        NBuildingBlockModulatable(*this, *p);
     SetAnyChangeNotifyToAll(0);
     for (NParameter* p : {static_cast<NParameter*>(&volume), static_cast<NParameter*>(&gain),
                           static_cast<NParameter*>(&panorama), static_cast<NParameter*>(&panoramaLaw),

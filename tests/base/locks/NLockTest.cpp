@@ -139,6 +139,20 @@ TEST(NRWLock, WriterEntersTwiceAndReadsOnce)
     }));
 }
 
+TEST(NRWLock, IsReadByCallerOnlyOnTheReadingThread)
+{
+    NRWLock lock;
+    EXPECT_FALSE(lock.IsReadByCaller());
+    ASSERT_TRUE(lock.Enter(false, 0, false));
+    EXPECT_TRUE(lock.IsReadByCaller());
+    EXPECT_FALSE(OnOtherThread([&] { return lock.IsReadByCaller(); }));
+    lock.Exit(0);
+    EXPECT_FALSE(lock.IsReadByCaller());
+    ASSERT_TRUE(lock.Enter(true, 1, false));
+    EXPECT_FALSE(lock.IsReadByCaller()) << "writing is not reading";
+    lock.Exit(1);
+}
+
 TEST(NRWLock, WaitingWriterBlocksNewTryReadersButNotCurrentOnes)
 {
     NRWLock lock;

@@ -4,6 +4,7 @@
 
 #include "modules/building_blocks/agc/NAGCPlugin.h"
 #include "modules/building_blocks/bandpass/NBandPass2Plugin.h"
+#include "plugin/core/NPluginGlobalSwitches.h"
 #include "tests/modules/building_blocks/NModuleTestSupport.h"
 
 namespace
@@ -139,6 +140,34 @@ TEST(NAGCPluginTest, SideChainListenAndSpeedChangesWithoutAllocation)
     EXPECT_EQ(scope.Count(), 0);
     EXPECT_EQ(out[100], -0.2f);
     EXPECT_EQ(rig.plugin->mainLevel.GetWindowSize(), 480);
+}
+
+// The AGC has nothing to wait for: one quiet block puts it to sleep (the
+// core's own rule waits 2 s), sound wakes it within its block, and a block
+// that sounded leaves it awake.
+TEST(NAGCPluginTest, FinishedAfterOneQuietBlockAndWokenBySound)
+{
+    bool const sleepWas = NPluginGlobalSwitches::PluginSleepOnSilence.exchange(true);
+    AGCRig rig;
+    rig.plugin->sleepOnSilence = true;
+    rig.plugin->PerformDetectSleepOnSilenceAvailable();
+    EXPECT_TRUE(rig.plugin->sleepOnSilenceAvailable);
+    std::vector<float> l(512, 0.0f), r(512, 0.0f), sl(512, 0.0f), sr(512, 0.0f), ol(512), orr(512);
+    float* in[4] = {l.data(), r.data(), sl.data(), sr.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    NMIDIState state;
+    rig.plugin->Full_Process(in, out, 512, state);
+    EXPECT_TRUE(rig.plugin->IsAsleep());
+
+    std::vector<float> const noise = zntest::Noise(512, 4);
+    std::copy(noise.begin(), noise.end(), l.begin());
+    std::copy(noise.begin(), noise.end(), sl.begin());
+    rig.plugin->Full_Process(in, out, 512, state);
+    EXPECT_FALSE(rig.plugin->IsAsleep());
+    EXPECT_NEAR(ol[300], noise[300], 1e-3f) << "equal main and side-chain pass the input";
+    rig.plugin->Full_Process(in, out, 512, state);
+    EXPECT_FALSE(rig.plugin->IsAsleep());
+    NPluginGlobalSwitches::PluginSleepOnSilence = sleepWas;
 }
 
 TEST(NAGCPluginTest, ModuleInvariants)

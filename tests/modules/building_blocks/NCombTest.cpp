@@ -1,6 +1,8 @@
 // The Comb module: tunings, resonances, routing, the loop's bounds and its stored zoom.
 #include <cmath>
 
+#include "base/xml/NXmlItem.h"
+#include "gui/core/NControl.h"
 #include "gui/graphs/NPullPointGraph.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
 #include "tests/modules/building_blocks/NModuleTestSupport.h"
@@ -248,10 +250,44 @@ TEST(NCombPluginTest, TapPointsAreViewsOfTheTapParameters)
     EXPECT_EQ(&graph.list[2], &rig.plugin->pointList.points[2]);
 }
 
+// Each tap's group has its group-preset store: a preset of tap 2 holds tap 2's
+// settings only and loads them back into tap 2.
+TEST(NCombPluginTest, ATapsGroupPresetSavesAndRecallsThatTap)
+{
+    CombRig rig;
+    for (int t = 0; t < NCombPlugin::kTaps; ++t)
+    {
+        ASSERT_NE(rig.Tap(t).groupPresets, nullptr);
+        EXPECT_EQ(&rig.Tap(t).groupPresets->group, &rig.Tap(t).group);
+        EXPECT_EQ(zntest::Text(rig.Tap(t).groupPresets->manager.Name), NCombPlugin::kGroupPresetFamily);
+        EXPECT_EQ(rig.Tap(t).groupPresets->manager.Owner, rig.Tap(t).groupPresets.get());
+    }
+    auto& tap = rig.Tap(1);
+    CombRig::Set(tap.feedback, 0.3);
+    CombRig::Set(tap.gain, 0.7);
+    CombRig::Set(tap.minFrequency, std::pow(10.0, 2.5));
+    CombRig::Set(rig.Tap(2).feedback, 0.9);
+    NXmlItem preset;
+    NControl control;
+    EXPECT_TRUE(tap.groupPresets->SavePreset(preset, 0, control, 0, NStringT<60>("Warm")));
+    EXPECT_EQ(zntest::Text(preset.GetAttribute(NStringAndHashT<24>(NStringT<60>("name")), NStringT<60>())), "Warm");
+
+    CombRig::Set(tap.feedback, 0.0);
+    CombRig::Set(tap.gain, 1.0);
+    CombRig::Set(tap.minFrequency, 20.0);
+    CombRig::Set(rig.Tap(2).feedback, 0.1);
+    tap.groupPresets->LoadPreset(preset, nullptr);
+    EXPECT_NEAR(*tap.feedback.value.value, 0.3, 1e-12);
+    EXPECT_NEAR(*tap.gain.value.value, 0.7, 1e-12);
+    EXPECT_EQ(std::log10(*tap.minFrequency.value.value), 2.5) << "the stored logarithm comes back";
+    EXPECT_EQ(*rig.Tap(2).feedback.value.value, 0.1) << "another tap is not part of the preset";
+}
+
 TEST(NCombPluginTest, ModuleInvariants)
 {
     zntest::ExpectModuleInvariants("Comb", "0 set Filter1 1\n0 set Serial2 1\n0 set Filter2 1\n"
-                                           "0 set MaxFreq1 0.6\n0 set Panorama 0.2\n0 set Shift1 0.6\n"
+                                           "0 set MinFreq 0.3\n0 set MinFreq1 0.37\n0 set MaxFreq1 0.6\n"
+                                           "0 set Panorama 0.2\n0 set Shift1 0.6\n"
                                            "0 set Feedback 0.9\n");
 }
 

@@ -1,7 +1,9 @@
 // The Crossover module: filter sums against scipy, latencies and tails, the
 // level and panorama splits, mute storage and the split-ordering rule.
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "base/events/NEventProcessor.h"
 #include "base/events/NEventTarget.h"
@@ -219,6 +221,56 @@ TEST(NCrossoverPluginTest, LevelSplitGains)
     }
 }
 
+// A band limit's display follows the type, switched under the limit's own
+// lock, which is only tried: a limit the editor holds keeps its old display
+// until the first block after it is free.
+TEST(NCrossoverPluginTest, BandLimitDisplaysSwitchUnderTheirLocksAndABusyOneAtTheNextBlock)
+{
+    using T = NCrossoverPlugin::NCrossoverType;
+    CrossRig rig(3);
+    auto& limits = rig.plugin->bandLimits;
+    ASSERT_GE(limits.size(), 2u);
+    for (auto& l : limits)
+        EXPECT_NE(l->proxyLock, nullptr);
+    EXPECT_NE(limits[0]->proxyLock, limits[1]->proxyLock);
+
+    rig.Type(T::Panorama);
+    for (auto& l : limits)
+        EXPECT_EQ(l->proxy, &rig.plugin->panoramaDisplay);
+    EXPECT_EQ(zntest::Text(limits[0]->GetParameterValueText()),
+              zntest::Text(rig.plugin->panoramaDisplay.GetRatioText(limits[0]->GetParameterEdited())));
+
+    // The editor holds limit 0 while the type changes to "Level".
+    std::atomic<int> stage{0};
+    std::thread editor([&] {
+        limits[0]->proxyLock->Enter(true, 1, false);
+        stage = 1;
+        while (stage.load() != 2)
+            std::this_thread::yield();
+        limits[0]->proxyLock->Exit(1);
+        stage = 3;
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    rig.Type(T::Level);
+    EXPECT_EQ(limits[0]->proxy, &rig.plugin->panoramaDisplay) << "a busy limit is not waited for";
+    EXPECT_EQ(limits[1]->proxy, &rig.plugin->volumeDisplay);
+    rig.Run(std::vector<float>(512, 0.0f));
+    EXPECT_EQ(limits[0]->proxy, &rig.plugin->panoramaDisplay) << "still busy at this block";
+    stage = 2;
+    while (stage.load() != 3)
+        std::this_thread::yield();
+    editor.join();
+    rig.Run(std::vector<float>(512, 0.0f));
+    EXPECT_EQ(limits[0]->proxy, &rig.plugin->volumeDisplay) << "switched at the next block";
+    EXPECT_FALSE(rig.plugin->displaySwitchPending.load());
+
+    rig.Type(T::Analog);
+    for (auto& l : limits)
+        EXPECT_EQ(l->proxy, nullptr);
+    EXPECT_NE(zntest::Text(limits[0]->GetParameterValueText()).find("Hz"), std::string::npos);
+}
+
 TEST(NCrossoverPluginTest, PanoramaSplitsSumToTheInputAndGlideOverOneBlock)
 {
     // Two bands at position 0.5: band 0 takes 2/3 of the left and 1/3 of
@@ -341,6 +393,53 @@ TEST(NCrossoverPluginTest, AnFIRTypeIsBuiltOnTheMainThreadFromTheChangeEvent)
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_FALSE(rig.plugin->rebuildPending.load());
     EXPECT_EQ(rig.plugin->GetLatency(), 3072) << "rebuilt by the event handler, not by a block";
+}
+
+// The FIR and spectral engines are built on the main thread; their blocks
+// allocate nothing, nor does a block-start change call after a limit moved:
+// an allocating rebuild is handed to the main thread through the change event.
+TEST(NCrossoverPluginTest, FIRAndSpectralBlocksAllocateNothing)
+{
+    using T = NCrossoverPlugin::NCrossoverType;
+    for (int type : {int(T::AnalogLP), int(T::LinearPhase), int(T::Hybrid), int(T::Spectrum), int(T::TonalTransient)})
+    {
+        SCOPED_TRACE(type);
+        CrossRig rig(3);
+        rig.Type(type, NCrossoverGeneralizedType::k48dBOct);
+        std::vector<float> x = zntest::Noise(512, 7);
+        std::vector<std::vector<float>> o(6, std::vector<float>(512));
+        float* in[2] = {x.data(), x.data()};
+        float* out[6] = {o[0].data(), o[1].data(), o[2].data(), o[3].data(), o[4].data(), o[5].data()};
+        rig.plugin->ProcessBasicPlugin(in, out, 512);
+        int64_t allocations = 0;
+        {
+            zntest::AllocationScope scope;
+            for (int block = 0; block < 4; ++block)
+                rig.plugin->ProcessBasicPlugin(in, out, 512);
+            allocations = scope.Count();
+        }
+        EXPECT_EQ(allocations, 0) << "blocks";
+        // Automation moves a limit; the core's pending change calls
+        // AnyChangeNotify at the next block start, inside the block's shared
+        // hold of the processing lock.
+        double const moved = *rig.plugin->bandLimits[0]->processing + 0.1;
+        *rig.plugin->bandLimits[0]->processing = moved;
+        ASSERT_TRUE(rig.plugin->processingLock.Enter(false, 0, false));
+        {
+            zntest::AllocationScope scope;
+            rig.plugin->AnyChangeNotify();
+            rig.plugin->ProcessBasicPlugin(in, out, 512);
+            allocations = scope.Count();
+        }
+        rig.plugin->processingLock.Exit(0);
+        EXPECT_EQ(allocations, 0) << "block-start change";
+        // The main thread makes a rebuild the block left to it.
+        NEventProcessor::Global.ExecuteEvents();
+        EXPECT_EQ(rig.plugin->built.values[10], moved) << "built from the moved limit";
+        for (auto const& band : o)
+            for (float v : band)
+                ASSERT_TRUE(std::isfinite(v));
+    }
 }
 
 TEST(NCrossoverPluginTest, GraphEditorUnitTexts)

@@ -7,4 +7,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCrossoverTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBuildingBlockRegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRatioMultiTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBuildingBlockVoiceModeTest.cpp
 )

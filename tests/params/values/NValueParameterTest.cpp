@@ -7,6 +7,7 @@
 #include "params/parameters/NParameterGain.h"
 #include "params/values/NValueStereo.h"
 #include "params/values/NValueTextByValueT.h"
+#include "base/core/NRandT.h"
 #include "base/locks/NLock.h"
 #include "tests/params/values/NValueTestSupport.h"
 
@@ -110,6 +111,35 @@ TEST(FrequencyStoreLog, StoresLog10AndSnapsToTheEnds)
     EXPECT_EQ(Utf8(maxOff.GetParameterValueTextFrom01(1.0)), "Off");
     *maxOff.value.value = 19999.0;
     EXPECT_EQ(Utf8(maxOff.GetParameterValueText()), "20.0 kHz");
+}
+
+// A value loaded and saved again writes the same stored number, whatever the
+// value: 10^x and log10 each round, so 10^log10(f) may miss f's logarithm.
+TEST(FrequencyStoreLog, SaveLoadSaveKeepsTheStoredNumber)
+{
+    NParameterFrequencyLogMinOff p;
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(27);
+    int misses = 0;
+    int checked = 0;
+    auto check = [&](double hertz) {
+        double const stored = p.TransformToStore(hertz);
+        double const loaded = p.TransformFromStore(stored);
+        double const again = p.TransformToStore(loaded);
+        ++checked;
+        // Within 0.0001 Hz of an end the value loads as the end itself, and
+        // is stable from then on.
+        bool const snapped = hertz < 20.0001 || hertz > 19999.9999;
+        EXPECT_NEAR(loaded, hertz, snapped ? 0.0001 : hertz * 1e-13);
+        if ((!snapped && again != stored) || p.TransformFromStore(again) != loaded)
+            ++misses;
+    };
+    for (int i = 0; i <= 20000; ++i)
+        check(20.0 * std::pow(1000.0, i / 20000.0));
+    for (int i = 0; i < 50000; ++i)
+        check(20.0 + 19980.0 * (NRandT<NRandBase, unsigned int>::Global.Get() / 4294967295.0));
+    for (double hertz : {20.0, 20.00005, 100.0, 316.23, 1000.0, 3162.28, 19999.0, 20000.0})
+        check(hertz);
+    EXPECT_EQ(misses, 0) << "of " << checked;
 }
 
 TEST(VolumeSqrParameter, GainScalingAndBlockRamp)
