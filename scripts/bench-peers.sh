@@ -15,6 +15,7 @@ delay=http://calf.sourceforge.net/plugins/VintageDelay
 xover3=http://calf.sourceforge.net/plugins/XOver3Band
 ROWS=(
   "|$delay"
+  "Delay|$delay"
   "TestMB3Analog|$xover3"
 )
 

@@ -8,6 +8,7 @@
 #include "base/core/NListT.h"
 #include "params/access/NMultiParameter.h"
 #include "params/access/NParameterAccessHost.h"
+#include "params/modulation/NModulationManager.h"
 #include "plugin/core/NAudioPluginBase.h"
 #include "plugin/core/NMIDIProcessorBase.h"
 #include "plugin/core/NMIDIState.h"
@@ -334,6 +335,10 @@ public:
     NotifyEvent OnMaxBlockSizeChange;
     NotifyEvent OnRename;
     NMIDIState midiState;
+    // The modulation manager of the parameters that get a modulation processor (in
+    // per-voice mode). Least body: its owner completes what it drives.
+    NModulationManager modulationManager;
+    NModulationManager& GetModulationManager() noexcept { return modulationManager; }
 
     // Counts the features create.
     int32_t multiParameterCount = 4;
