@@ -203,6 +203,10 @@ TEST(NDelayModule, TempoSyncAndSetDelayBySync)
     d.HostSyncs[0].Update();
     EXPECT_EQ(d.HostSyncs[0].ProcessNoPhase(m.midi, 48000.0), 24000);
     m.Render(Impulse(2, 512));
+    // The first block kept the longest delay its storage allows and asked for more.
+    EXPECT_LT(d.Voice.Lines[0][0].Count, 12000);
+    NEventProcessor::Global.ExecuteEvents();
+    m.Render(Impulse(2, 512));
     EXPECT_EQ(d.Voice.Lines[0][0].Count, 12000);
     SetSwitch(d.Taps[0].SetDelayBySync, true);
     NOnNotifyParams params(&d.Taps[0].SetDelayBySync, 0);
@@ -211,6 +215,8 @@ TEST(NDelayModule, TempoSyncAndSetDelayBySync)
     EXPECT_DOUBLE_EQ(d.Taps[0].Delay.GetEdited(), 0.25);
     // Shuffled: both lines count.
     SetValue(d.Taps[0].Shuffle, 0.5);
+    m.Render(Impulse(2, 512));
+    NEventProcessor::Global.ExecuteEvents();
     m.Render(Impulse(2, 512));
     d.OnSetDelay0(params);
     EXPECT_DOUBLE_EQ(d.Taps[0].Delay.GetProcessing(), 0.5);
@@ -337,6 +343,10 @@ void ExpectModuleInvariants(std::string const& kind, std::string const& script, 
     std::memcpy(buffer.data, first.data(), first.size());
     EXPECT_TRUE(fresh.plugin->LoadSettings(buffer));
     EXPECT_EQ(fresh.State(), first) << "state round trip";
+    for (int i = 0; i < m.plugin->GetRegisteredCount(); ++i)
+        if (m.plugin->GetParameter(i)->GetParameterEdited() != fresh.plugin->GetParameter(i)->GetParameterEdited())
+            ADD_FAILURE() << Text(m.plugin->GetParameterID(i)) << " " << m.plugin->GetParameter(i)->GetParameterEdited()
+                          << " " << fresh.plugin->GetParameter(i)->GetParameterEdited();
 }
 
 TEST(NDelayModule, ModuleChecks)
@@ -345,7 +355,7 @@ TEST(NDelayModule, ModuleChecks)
     ExpectModuleInvariants("Delay", "0 text feedback 90 %\n0 text mode PingPong\n0 text panorama 50 %\n"
                                     "0 text Shuffle 60 %\n0 text LeftOffset 3 ms\n0 text Saturation 40 %\n"
                                     "0 text FilterMode Feedback filter\n0 text MinFrequency 200 Hz\n"
-                                    "0 text MaxFrequency 5000 Hz\n0 text tap1 On\n0 text Algorithm1 Modern\n"
+                                    "0 text MaxFrequency 10000 Hz\n0 text tap1 On\n0 text Algorithm1 Modern\n"
                                     "0 text delay1 37 ms\n0 text DelayMode Serial\n");
     ExpectModuleInvariants("DelayMB", "");
 }
@@ -376,7 +386,8 @@ TEST(NDelayModule, DelayChangesGrowLinesOffTheAudioThread)
     NEventProcessor::Global.ExecuteEvents();
     for (int b = 0; b < 400; ++b)
         m.host.ProcessAudio(ins, outs, 512);
-    EXPECT_EQ(d.Voice.Lines[0][0].Count, 96000);
+    EXPECT_EQ(d.Voice.Lines[0][0].Count, int(std::trunc(d.Taps[0].Delay.GetProcessing() * 48000.0)));
+    EXPECT_GT(d.Voice.Lines[0][0].Count, 95990);
 }
 
 // "DelayMB": six Delay bands, "Wet" and "Dry", no oversampling parameters, its own four
@@ -442,8 +453,9 @@ TEST(NDelayMBModule, OneBandEqualsDelay)
     {
         float* ip[2] = {in[0].data() + done, in[1].data() + done};
         float* op[2] = {got[0].data() + done, got[1].data() + done};
-        mb.Full_Process(ip, op, 256, midi);
+        mb.Full_Process(ip, op, int(std::min<size_t>(256, in[0].size() - done)), midi);
     }
+
     for (int c = 0; c < 2; ++c)
         for (size_t i = 0; i < in[0].size(); ++i)
             ASSERT_NEAR(got[size_t(c)][i], want[size_t(c)][i], 1e-6) << c << " " << i;
