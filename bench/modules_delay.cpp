@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "modules/delay/NDelayPlugin.h"
-#include "tests/modules/delay/NDelayReferenceModel.h"
+#include "modules/delay/NDelayReferenceKernel.h"
 
 namespace
 {
@@ -116,11 +116,11 @@ void BM_Model(benchmark::State& s)
 {
     Case const& c = kCases[s.range(0)];
     Rig rig(c);
-    zndelaymodel::Switches const k(c.index);
+    NDelayReferenceKernel::Switches const k(c.index);
     for (auto _ : s)
     {
         rig.Keep(c);
-        zndelaymodel::Model(*rig.module, k, rig.state, rig.voice, 0, rig.ip.data(), rig.op.data(), 0, 512);
+        NDelayReferenceKernel::Process(*rig.module, k, rig.state, rig.voice, 0, rig.ip.data(), rig.op.data(), 0, 512);
         benchmark::DoNotOptimize(rig.op.data());
     }
     s.SetItemsProcessed(s.iterations() * 512);

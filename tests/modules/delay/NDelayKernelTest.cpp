@@ -5,10 +5,10 @@
 #include "tests/modules/delay/NDelayTestSupport.h"
 
 #include "base/core/NRandT.h"
-#include "tests/modules/delay/NDelayReferenceModel.h"
+#include "modules/delay/NDelayReferenceKernel.h"
 
 using namespace zndelaytest;
-using namespace zndelaymodel;
+using Switches = NDelayReferenceKernel::Switches;
 
 namespace
 {
@@ -129,7 +129,7 @@ TEST(NDelayKernel, EveryInstanceEqualsTheModel)
             for (int part = 0; part < 2; ++part)
             {
                 (m.*kernel)(st, a, 0, ip.data(), oa.data(), part * block, block);
-                Model(m, k, st, b, 0, ip.data(), ob.data(), part * block, block);
+                NDelayReferenceKernel::Process(m, k, st, b, 0, ip.data(), ob.data(), part * block, block);
             }
             bool same = outA == outB && a.FreezeLevel[0] == b.FreezeLevel[0];
             for (int c = 0; c < channels && same; ++c)

@@ -1,14 +1,15 @@
 #pragma once
 
-// A plain scalar model of the delay's block kernel, written from the reference order of the
-// combined kernel with run-time switches. The kernel tests compare every instance with it bit
-// for bit; the benchmarks measure the instances against it.
+// A plain scalar form of the delay's block kernel, written from the reference order of the
+// combined kernel with run-time switches instead of compile-time ones. It is the yardstick of
+// the kernel instances: the tests compare every instance with it bit for bit and the
+// benchmarks measure the instances against it. Not used by the module itself.
 
 #include <cmath>
 
 #include "modules/delay/NDelayPlugin.h"
 
-namespace zndelaymodel
+struct NDelayReferenceKernel
 {
 struct Switches
 {
@@ -23,7 +24,7 @@ struct Switches
 
 // --- the model: the reference order, with run-time switches ---
 
-inline float ReadTape(NDelayMod<float>& l)
+static float ReadTape(NDelayMod<float>& l)
 {
     int const mask = l.Size - 1;
     if (l.Countdown < 1)
@@ -43,7 +44,7 @@ inline float ReadTape(NDelayMod<float>& l)
     return y;
 }
 
-inline float ReadCrossFade(NDelayMod<float>& l)
+static float ReadCrossFade(NDelayMod<float>& l)
 {
     int const mask = l.Size - 1;
     int const a = l.ReadPos & mask;
@@ -64,7 +65,7 @@ inline float ReadCrossFade(NDelayMod<float>& l)
     return y;
 }
 
-inline void WriteLine(NDelayMod<float>& l, float v, bool modern)
+static void WriteLine(NDelayMod<float>& l, float v, bool modern)
 {
     int const mask = l.Size - 1;
     l.Buffer[l.WritePos & mask] = v;
@@ -81,7 +82,7 @@ inline void WriteLine(NDelayMod<float>& l, float v, bool modern)
     }
 }
 
-inline double FilterStep(NFilter const& f, NFilterState& s, double x)
+static double FilterStep(NFilter const& f, NFilterState& s, double x)
 {
     double p = f.b0 * x;
     p = std::fma(s.x1, f.b1, p);
@@ -114,7 +115,7 @@ struct LineJob
     NSaturationState* ss;
 };
 
-inline void Model(NDelayPlugin& module, Switches k, ProcessBlockState st, NDelayPlugin::NVoice& v, int tap, float** in,
+static void Process(NDelayPlugin& module, Switches k, ProcessBlockState st, NDelayPlugin::NVoice& v, int tap, float** in,
            float** out, int offset, int count)
 {
     int const C = module.channelCount;
@@ -308,4 +309,4 @@ inline void Model(NDelayPlugin& module, Switches k, ProcessBlockState st, NDelay
         v.FreezeLevel[tap] = last;
 }
 
-} // namespace zndelaymodel
+};
