@@ -32,58 +32,54 @@ inline double NDelayLoopFilter(NFilter const& f, NFilterState& s, double x) noex
     return y;
 }
 
-template <int Ramp, int TapMode, int LeftOffset, int RightOffset, int FeedbackHighPass, int FeedbackLowPass,
-          int Saturate, int Freeze, int Silence, int Modern>
-void NDelayPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int tap, float** inputs, float** outputs,
-                                int offset, int count)
+// The per-line stages of the loop for one combination of the switches that act on lines.
+template <int FeedbackHighPass, int FeedbackLowPass, int Saturate, int Freeze, int Silence, int Modern>
+struct NDelayStages
 {
-    int const channels = channelCount;
-    float const storedLevel = voice.FreezeLevel[tap];
-    if (count < 1 || channels < 1)
-    {
-        voice.FreezeLevel[tap] = storedLevel;
-        return;
-    }
     // Silence overrides Freeze: zeros are written and the level stands still.
-    constexpr bool kFreeze = Freeze != 0 && Silence == 0;
-    constexpr bool kChain = FeedbackHighPass != 0 || FeedbackLowPass != 0 || Saturate != 0;
-    float const levelStep = voice.FreezeStep[tap];
-    NSaturation& curve = voice.SaturationCurve;
-    NFilter const& highPass = voice.HighPass;
-    NFilter const& lowPass = voice.LowPass;
+    static constexpr bool kFreeze = Freeze != 0 && Silence == 0;
+    static constexpr bool kChain = FeedbackHighPass != 0 || FeedbackLowPass != 0 || Saturate != 0;
 
-    auto read = [](NDelayMod<float>& line) {
+    static float Read(NDelayMod<float>& line) noexcept
+    {
         if constexpr (Modern != 0)
             return line.ReadModern();
         else
             return line.ReadTape();
-    };
-    auto write = [](NDelayMod<float>& line, float v) {
+    }
+    static void Write(NDelayMod<float>& line, float v) noexcept
+    {
         line.Write(v);
         if constexpr (Modern != 0)
             line.FadeEnd();
-    };
+    }
     // The filters and the clipper on one line's input.
-    auto chain = [&](double x, NFilterState& hs, NFilterState& ls, NSaturationState& ss, double amount) {
+    static double Chain(NDelayPlugin::NVoice& voice, double x, NFilterState& hs, NFilterState& ls,
+                        NSaturationState& ss, double amount) noexcept
+    {
         if constexpr (FeedbackHighPass != 0)
-            x = NDelayLoopFilter(highPass, hs, x);
+            x = NDelayLoopFilter(voice.HighPass, hs, x);
+        else
+            (void)hs;
         if constexpr (FeedbackLowPass != 0)
-            x = NDelayLoopFilter(lowPass, ls, x);
+            x = NDelayLoopFilter(voice.LowPass, ls, x);
+        else
+            (void)ls;
         if constexpr (Saturate != 0)
         {
-            curve.mix = float(amount);
-            x = double(curve.ProcessSample(ss, float(x)));
+            voice.SaturationCurve.mix = float(amount);
+            x = double(voice.SaturationCurve.ProcessSample(ss, float(x)));
         }
         else
         {
-            (void)ss;
-            (void)amount;
+            (void)voice, (void)ss, (void)amount;
         }
         return x;
-    };
+    }
     // What a line receives: the chain's value, mixed with the line's own read by the freeze
     // level, or 0 under Silence. A plain product f·factor keeps its grouping (f·(1 − z))·factor.
-    auto final = [&](double x, bool isProduct, double f, float factor, float y, float z) -> float {
+    static float Final(double x, bool isProduct, double f, float factor, float y, float z) noexcept
+    {
         if constexpr (Silence != 0)
         {
             (void)x, (void)isProduct, (void)f, (void)factor, (void)y, (void)z;
@@ -102,8 +98,120 @@ void NDelayPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int tap,
             (void)isProduct, (void)f, (void)factor, (void)y, (void)z;
             return float(x);
         }
+    }
+    static float NextLevel(float z, float step) noexcept { return std::fmax(std::fmin(z + step, 1.0f), 0.0f); }
+};
+
+// Any channel count but two: every channel on its own, with the same ramps from the state.
+// PingPong runs as Classic and the offsets do nothing, so one instance serves every TapMode
+// above Default and every offset switch (instantiated once, in NDelayKernelsR00/R10).
+template <int Ramp, int Classic, int FeedbackHighPass, int FeedbackLowPass, int Saturate, int Freeze, int Silence,
+          int Modern>
+void NDelayChannels(NDelayPlugin::NVoice& voice, ProcessBlockState const& state, int tap, int channels,
+                    float** inputs, float** outputs, int offset, int count)
+{
+    using S = NDelayStages<FeedbackHighPass, FeedbackLowPass, Saturate, Freeze, Silence, Modern>;
+    float const storedLevel = voice.FreezeLevel[tap];
+    float const levelStep = voice.FreezeStep[tap];
+    auto run = [&](auto shuffleTag) {
+        constexpr bool Sh = decltype(shuffleTag)::value;
+        float lastLevel = storedLevel;
+        for (int c = 0; c < channels; ++c)
+        {
+            size_t const cc = size_t(c);
+            NDelayMod<float>& main = voice.Lines[tap][cc];
+            NDelayMod<float>& second = voice.ShuffleLines[tap][cc];
+            NFilterState& mh = voice.FeedbackHighPassStates[tap][cc];
+            NFilterState& ml = voice.FeedbackLowPassStates[tap][cc];
+            NFilterState& sh = voice.ShuffleHighPassStates[tap][cc];
+            NFilterState& sl = voice.ShuffleLowPassStates[tap][cc];
+            NSaturationState& ms = Sh ? voice.ShuffleSaturationStates[tap][cc] : voice.SaturationStates[tap][cc];
+            NSaturationState& ss = voice.SaturationStates[tap][cc];
+            float const* in = inputs[c] + offset;
+            float* out = outputs[c] + offset;
+            double f = state.Feedback, g = state.Gain, amount = state.Saturation;
+            float z = storedLevel;
+            for (int i = 0; i < count; ++i)
+            {
+                float const x = in[i];
+                float const a = S::Read(main);
+                float b = 0.0f;
+                if constexpr (Sh)
+                    b = S::Read(second);
+                float const s = Sh ? b : a;
+                double xm;
+                float factor = 0.0f;
+                if constexpr (Classic == 0)
+                {
+                    factor = x + s;
+                    xm = f * double(factor);
+                }
+                else
+                {
+                    xm = std::fma(f, double(s), double(x));
+                }
+                xm = S::Chain(voice, xm, mh, ml, ms, amount);
+                S::Write(main, S::Final(xm, Classic == 0, f, factor, a, z));
+                if constexpr (Sh)
+                {
+                    double const xs = S::Chain(voice, f * double(a), sh, sl, ss, amount);
+                    S::Write(second, S::Final(xs, true, f, a, b, z));
+                }
+                float const sum = Sh ? a + b : a;
+                out[i] += float(g * double(sum));
+                if constexpr (S::kFreeze)
+                    z = S::NextLevel(z, levelStep);
+                if constexpr (Saturate != 0)
+                    amount += state.SaturationStep;
+                if constexpr (Ramp != 0)
+                {
+                    f += state.FeedbackStep;
+                    g += state.GainStep;
+                }
+            }
+            lastLevel = z;
+        }
+        if constexpr (S::kFreeze)
+            voice.FreezeLevel[tap] = lastLevel;
     };
-    auto nextLevel = [levelStep](float z) { return std::fmax(std::fmin(z + levelStep, 1.0f), 0.0f); };
+    if (voice.ShuffleActive[tap])
+        run(std::true_type());
+    else
+        run(std::false_type());
+}
+
+// One explicit instantiation per combination; the units that do not define them see only the
+// declarations.
+#define ZN_DELAY_CH6(X, r, c, h, l, s, f, q) X(r, c, h, l, s, f, q, 0) X(r, c, h, l, s, f, q, 1)
+#define ZN_DELAY_CH5(X, r, c, h, l, s, f) ZN_DELAY_CH6(X, r, c, h, l, s, f, 0) ZN_DELAY_CH6(X, r, c, h, l, s, f, 1)
+#define ZN_DELAY_CH4(X, r, c, h, l, s) ZN_DELAY_CH5(X, r, c, h, l, s, 0) ZN_DELAY_CH5(X, r, c, h, l, s, 1)
+#define ZN_DELAY_CH3(X, r, c, h, l) ZN_DELAY_CH4(X, r, c, h, l, 0) ZN_DELAY_CH4(X, r, c, h, l, 1)
+#define ZN_DELAY_CH2(X, r, c, h) ZN_DELAY_CH3(X, r, c, h, 0) ZN_DELAY_CH3(X, r, c, h, 1)
+#define ZN_DELAY_CHANNELS(X, r, c) ZN_DELAY_CH2(X, r, c, 0) ZN_DELAY_CH2(X, r, c, 1)
+#define ZN_DELAY_CHANNELS_SIGNATURE(r, c, h, l, s, f, q, m)                                                    \
+    void NDelayChannels<r, c, h, l, s, f, q, m>(NDelayPlugin::NVoice&, ProcessBlockState const&, int, int, float**, \
+                                                float**, int, int);
+#define ZN_DELAY_CHANNELS_EXTERN(r, c, h, l, s, f, q, m) extern template ZN_DELAY_CHANNELS_SIGNATURE(r, c, h, l, s, f, q, m)
+#define ZN_DELAY_CHANNELS_DEFINE(r, c, h, l, s, f, q, m) template ZN_DELAY_CHANNELS_SIGNATURE(r, c, h, l, s, f, q, m)
+ZN_DELAY_CHANNELS(ZN_DELAY_CHANNELS_EXTERN, 0, 0)
+ZN_DELAY_CHANNELS(ZN_DELAY_CHANNELS_EXTERN, 0, 1)
+ZN_DELAY_CHANNELS(ZN_DELAY_CHANNELS_EXTERN, 1, 0)
+ZN_DELAY_CHANNELS(ZN_DELAY_CHANNELS_EXTERN, 1, 1)
+
+template <int Ramp, int TapMode, int LeftOffset, int RightOffset, int FeedbackHighPass, int FeedbackLowPass,
+          int Saturate, int Freeze, int Silence, int Modern>
+void NDelayPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int tap, float** inputs, float** outputs,
+                                int offset, int count)
+{
+    int const channels = channelCount;
+    float const storedLevel = voice.FreezeLevel[tap];
+    if (count < 1 || channels < 1)
+    {
+        voice.FreezeLevel[tap] = storedLevel;
+        return;
+    }
+    using S = NDelayStages<FeedbackHighPass, FeedbackLowPass, Saturate, Freeze, Silence, Modern>;
+    float const levelStep = voice.FreezeStep[tap];
 
     if (channels == 2)
     {
@@ -160,13 +268,13 @@ void NDelayPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int tap,
                 if constexpr (Ramp != 0)
                     coefficients();
                 float inL = inLeft[i], inR = inRight[i];
-                float const aL = read(mainL);
-                float const aR = read(mainR);
+                float const aL = S::Read(mainL);
+                float const aR = S::Read(mainR);
                 float bL = 0.0f, bR = 0.0f;
                 if constexpr (Sh)
                 {
-                    bL = read(secondL);
-                    bR = read(secondR);
+                    bL = S::Read(secondL);
+                    bR = S::Read(secondR);
                 }
                 if constexpr (LeftOffset != 0)
                 {
@@ -205,18 +313,18 @@ void NDelayPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int tap,
                     xL = std::fma(f, double(sR), double(mixL));
                     xR = std::fma(f, double(sL), double(mixR));
                 }
-                xL = chain(xL, mhL, mlL, msL, amount);
-                xR = chain(xR, mhR, mlR, msR, amount);
-                write(mainL, final(xL, TapMode == 0, f, factorL, aL, z));
-                write(mainR, final(xR, TapMode == 0, f, factorR, aR, z));
+                xL = S::Chain(voice, xL, mhL, mlL, msL, amount);
+                xR = S::Chain(voice, xR, mhR, mlR, msR, amount);
+                S::Write(mainL, S::Final(xL, TapMode == 0, f, factorL, aL, z));
+                S::Write(mainR, S::Final(xR, TapMode == 0, f, factorR, aR, z));
                 if constexpr (Sh)
                 {
                     float const fsL = TapMode == 2 ? aR : aL;
                     float const fsR = TapMode == 2 ? aL : aR;
-                    double const ysL = chain(f * double(fsL), shL, slL, ssL, amount);
-                    double const ysR = chain(f * double(fsR), shR, slR, ssR, amount);
-                    write(secondL, final(ysL, true, f, fsL, bL, z));
-                    write(secondR, final(ysR, true, f, fsR, bR, z));
+                    double const ysL = S::Chain(voice, f * double(fsL), shL, slL, ssL, amount);
+                    double const ysR = S::Chain(voice, f * double(fsR), shR, slR, ssR, amount);
+                    S::Write(secondL, S::Final(ysL, true, f, fsL, bL, z));
+                    S::Write(secondR, S::Final(ysR, true, f, fsR, bR, z));
                 }
                 float const SL = Sh ? bL + aL : aL;
                 float const SR = Sh ? bR + aR : aR;
@@ -234,8 +342,8 @@ void NDelayPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int tap,
                     outLeft[i] += oL;
                     outRight[i] += oR;
                 }
-                if constexpr (kFreeze)
-                    z = nextLevel(z);
+                if constexpr (S::kFreeze)
+                    z = S::NextLevel(z, levelStep);
                 if constexpr (Saturate != 0)
                     amount += state.SaturationStep;
                 if constexpr (Ramp != 0)
@@ -245,7 +353,7 @@ void NDelayPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int tap,
                     g += state.GainStep;
                 }
             }
-            if constexpr (kFreeze)
+            if constexpr (S::kFreeze)
                 voice.FreezeLevel[tap] = z;
         };
         if (voice.ShuffleActive[tap])
@@ -255,70 +363,6 @@ void NDelayPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int tap,
         return;
     }
 
-    // Any other channel count: every channel on its own, the same ramps from the state.
-    auto run = [&](auto shuffleTag) {
-        constexpr bool Sh = decltype(shuffleTag)::value;
-        float lastLevel = storedLevel;
-        for (int c = 0; c < channels; ++c)
-        {
-            NDelayMod<float>& main = voice.Lines[tap][size_t(c)];
-            NDelayMod<float>& second = voice.ShuffleLines[tap][size_t(c)];
-            NFilterState& mh = voice.FeedbackHighPassStates[tap][size_t(c)];
-            NFilterState& ml = voice.FeedbackLowPassStates[tap][size_t(c)];
-            NFilterState& sh = voice.ShuffleHighPassStates[tap][size_t(c)];
-            NFilterState& sl = voice.ShuffleLowPassStates[tap][size_t(c)];
-            NSaturationState& ms =
-                Sh ? voice.ShuffleSaturationStates[tap][size_t(c)] : voice.SaturationStates[tap][size_t(c)];
-            NSaturationState& ss = voice.SaturationStates[tap][size_t(c)];
-            float const* in = inputs[c] + offset;
-            float* out = outputs[c] + offset;
-            double f = state.Feedback, g = state.Gain, amount = state.Saturation;
-            float z = storedLevel;
-            for (int i = 0; i < count; ++i)
-            {
-                float const x = in[i];
-                float const a = read(main);
-                float b = 0.0f;
-                if constexpr (Sh)
-                    b = read(second);
-                float const s = Sh ? b : a;
-                double xm;
-                float factor = 0.0f;
-                if constexpr (TapMode == 0)
-                {
-                    factor = x + s;
-                    xm = f * double(factor);
-                }
-                else
-                {
-                    xm = std::fma(f, double(s), double(x));
-                }
-                xm = chain(xm, mh, ml, ms, amount);
-                write(main, final(xm, TapMode == 0, f, factor, a, z));
-                if constexpr (Sh)
-                {
-                    double const xs = chain(f * double(a), sh, sl, ss, amount);
-                    write(second, final(xs, true, f, a, b, z));
-                }
-                float const S = Sh ? a + b : a;
-                out[i] += float(g * double(S));
-                if constexpr (kFreeze)
-                    z = nextLevel(z);
-                if constexpr (Saturate != 0)
-                    amount += state.SaturationStep;
-                if constexpr (Ramp != 0)
-                {
-                    f += state.FeedbackStep;
-                    g += state.GainStep;
-                }
-            }
-            lastLevel = z;
-        }
-        if constexpr (kFreeze)
-            voice.FreezeLevel[tap] = lastLevel;
-    };
-    if (voice.ShuffleActive[tap])
-        run(std::true_type());
-    else
-        run(std::false_type());
+    NDelayChannels<Ramp, (TapMode != 0 ? 1 : 0), FeedbackHighPass, FeedbackLowPass, Saturate, Freeze, Silence, Modern>(
+        voice, state, tap, channels, inputs, outputs, offset, count);
 }
