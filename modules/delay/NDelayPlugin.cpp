@@ -389,6 +389,21 @@ void NDelayPlugin::SetDelay(int tap)
         int d = s / 2;
         double const longest = std::floor(Taps[tap].Delay.Maximum() * rate);
         d = int(std::min(double(d), std::max(longest, 1.0)));
+        if (Voice.NeedsReserve(*this, tap, d))
+        {
+            NLockerT<0> processing(processingLock, true, 1);
+            EnterDataLockExclusive();
+            try
+            {
+                Voice.Reserve(*this, tap, d);
+            }
+            catch (...)
+            {
+                ExitDataLockExclusive();
+                throw;
+            }
+            ExitDataLockExclusive();
+        }
         // The audio thread applies it at the next voice block; the lines are its own.
         pendingVoiceDelay[tap].store(d, std::memory_order_release);
         int first = 0, second = 0;
@@ -424,7 +439,7 @@ void NDelayPlugin::RequestGrowth() noexcept
 
 void NDelayPlugin::OnTimingChange(NOnNotifyParams&)
 {
-    growthQueued.store(false, std::memory_order_release);
+    bool const requested = growthQueued.exchange(false, std::memory_order_acq_rel);
     NMIDIState state = midiState;
     state.tempo = lastTempo.load(std::memory_order_relaxed);
     int wanted[2];
@@ -433,6 +448,10 @@ void NDelayPlugin::OnTimingChange(NOnNotifyParams&)
         HostSyncs[t].Update();
         wanted[t] = TapDelaySamples(t, Taps[t].Delay.GetEdited(), state);
     }
+    // Only this thread grows the storage, so it may look without the lock; it takes the locks
+    // (and makes a running block pass dry) only when something must grow.
+    if (!requested && !Voice.NeedsReserve(*this, 0, wanted[0]) && !Voice.NeedsReserve(*this, 1, wanted[1]))
+        return;
     // Storage grows only under the exclusive locks, while no block runs.
     NLockerT<0> processing(processingLock, true, 1);
     EnterDataLockExclusive();

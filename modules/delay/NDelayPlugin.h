@@ -92,6 +92,8 @@ public:
         // for and could not take. Allocates; returns whether anything grew.
         bool Reserve(NDelayPlugin& module, int tap, int d);
         bool ReserveRequested();
+        // Main thread: whether Reserve would grow anything for a tap delay of d samples.
+        bool NeedsReserve(NDelayPlugin& module, int tap, int d) const;
         // Whether any line of the voice waits for storage. Audio thread.
         bool HasGrowRequest() const noexcept;
 

@@ -97,6 +97,21 @@ bool NDelayPlugin::NVoice::Reserve(NDelayPlugin& module, int tap, int d)
     return grew;
 }
 
+bool NDelayPlugin::NVoice::NeedsReserve(NDelayPlugin& module, int tap, int d) const
+{
+    int first = 0, second = 0;
+    SplitDelay(d, module.Taps[tap].Shuffle.GetEdited(), first, second);
+    int const main = NDelayMod<float>::RingSizeFor(std::max(first, std::max(d, 1)));
+    for (NDelayMod<float> const& line : Lines[tap])
+        if (line.Capacity < main)
+            return true;
+    if (second > 0)
+        for (NDelayMod<float> const& line : ShuffleLines[tap])
+            if (line.Capacity < NDelayMod<float>::RingSizeFor(second))
+                return true;
+    return false;
+}
+
 bool NDelayPlugin::NVoice::ReserveRequested()
 {
     bool grew = false;
@@ -140,16 +155,11 @@ void NDelayPlugin::NVoice::UpdateDelays(NDelayPlugin& module)
     int const channels = module.channelCount;
     double const rate = module.Rate();
     // Emptying keeps the storage: switching a tap back on needs no allocation.
-    auto emptyTap = [this](int t, bool withOffsets) {
+    auto emptyTap = [this](int t) {
         for (NDelayMod<float>& line : Lines[t])
             line.Empty();
         for (NDelayMod<float>& line : ShuffleLines[t])
             line.Empty();
-        if (withOffsets)
-        {
-            OffsetLines[t][0].Empty();
-            OffsetLines[t][1].Empty();
-        }
     };
     TapActive[0] = module.Taps[0].Panel.GetState();
     if (channels < 1)
@@ -160,17 +170,17 @@ void NDelayPlugin::NVoice::UpdateDelays(NDelayPlugin& module)
     if (channels != 2)
     {
         if (!TapActive[0])
-            emptyTap(0, false);
+            emptyTap(0);
         TapActive[1] = module.Taps[1].Panel.GetState();
         if (!TapActive[1])
-            emptyTap(1, false);
+            emptyTap(1);
         return;
     }
     for (int t = 0; t < 2; ++t)
     {
         TapActive[t] = module.Taps[t].Panel.GetState();
         if (!TapActive[t])
-            emptyTap(t, true);
+            emptyTap(t);
         double const left = std::nearbyint(module.Taps[t].LeftOffset.GetProcessing() * rate);
         double const right = std::nearbyint(module.Taps[t].RightOffset.GetProcessing() * rate);
         int const L = int(std::clamp(left, -1e8, 1e8));

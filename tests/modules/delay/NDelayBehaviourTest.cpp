@@ -378,4 +378,24 @@ TEST(NDelayVoiced, ChunksOfTheModulationInterval)
     EXPECT_EQ(voice->Lines[0][0].Count, int(std::trunc(48000.0 * double(values[32])))) << "last set at sample 32";
     voice->~NVoice();
 }
+// Voice mode: "Set delay by sync" hands the synced length to the audio thread, which applies
+// it at the next voice block; the event thread never writes the lines.
+TEST(NDelayVoiced, SetDelayBySyncHandsTheLengthToTheAudioThread)
+{
+    Direct m(2, 48000.0);
+    NDelayPlugin& d = *m.d;
+    m.Render(Impulse(2, 64));
+    d.perVoiceMode = true;
+    d.midiState.tempo = 120.0;
+    SetSwitch(d.HostSyncs[0].enabled, true);
+    d.HostSyncs[0].Update();
+    int const before = d.Voice.Lines[0][0].Count;
+    SetSwitch(d.Taps[0].SetDelayBySync, true);
+    NOnNotifyParams params(&d.Taps[0].SetDelayBySync, 0);
+    d.OnSetDelay0(params);
+    EXPECT_EQ(d.Voice.Lines[0][0].Count, before) << "no line written from the event thread";
+    EXPECT_DOUBLE_EQ(d.Taps[0].Delay.GetProcessing(), 0.25);
+    d.ProcessVoicesBefore(64);
+    EXPECT_EQ(d.Voice.Lines[0][0].Count, 12000);
+}
 } // namespace
