@@ -44,6 +44,11 @@ void Default(P& p, double defaultValue)
     p.previous = defaultValue;
 }
 
+// Colours of the filter controls, the saturation and the panorama (0xAARRGGBB).
+constexpr uint32_t kFilterColor = 0xFF007F1Bu;
+constexpr uint32_t kSaturationColor = 0xFF7F0000u;
+constexpr uint32_t kPanoramaColor = 0xFF007F7Du;
+
 void AnyChange(NParameter& p, bool on)
 {
     p.SetFlag(NParameterFlags::NotifyOwner, on);
@@ -137,6 +142,7 @@ void NDelayPlugin::InitializePluginFeatures()
     MinFrequency.shortName = "Min";
     MinFrequency.version = 1;
     MinFrequency.SetFlag(NParameterFlags::SubBlockAutomation, true);
+    MinFrequency.color = kFilterColor;
     modulate(MinFrequency);
 
     Default(MaxFrequency, 20000.0);
@@ -145,12 +151,14 @@ void NDelayPlugin::InitializePluginFeatures()
     MaxFrequency.shortName = "Max";
     MaxFrequency.version = 1;
     MaxFrequency.SetFlag(NParameterFlags::SubBlockAutomation, true);
+    MaxFrequency.color = kFilterColor;
     modulate(MaxFrequency);
 
     Range(Resonance, 0.0, 1.0, 0.5);
     Resonance.SetD(this, "Resonance", "", "<name>Resonance</name> defines the bandpass filter resonance.");
     Resonance.version = 5;
     Resonance.SetFlag(NParameterFlags::SubBlockAutomation, true);
+    Resonance.color = kFilterColor;
     modulate(Resonance);
 
     Range(Saturation, 0.0, 1.0, 0.0);
@@ -159,6 +167,7 @@ void NDelayPlugin::InitializePluginFeatures()
                     "note that it is applied in the feedback, therefore the signal is saturated more and more on each "
                     "echo.");
     Saturation.version = 73;
+    Saturation.color = kSaturationColor;
     modulate(Saturation);
 
     for (int t = 0; t < 2; ++t)
@@ -192,6 +201,7 @@ void NDelayPlugin::InitializePluginFeatures()
         Range(tap.Panorama, -1.0, 1.0, 0.0);
         tap.Panorama.SetD(this, "Panorama", id("panorama"), "<name>Panorama</name> determines the tap panorama.");
         AnyChange(tap.Panorama, false);
+        tap.Panorama.color = kPanoramaColor;
         modulate(tap.Panorama);
 
         Range(tap.Delay, 0.0, 10.0, 0.1);

@@ -116,6 +116,16 @@ TEST(NDelayModule, ParameterTable)
         EXPECT_EQ(Text(g->shortName), r.shortName);
     }
     EXPECT_FALSE(d.Taps[0].SetDelayBySync.HasFlag(NParameterFlags::Stored));
+    // Colours: the filter controls, the saturation and both panoramas; the rest keep the default.
+    for (NParameterWithGUI* p : {static_cast<NParameterWithGUI*>(&d.MinFrequency),
+                                 static_cast<NParameterWithGUI*>(&d.MaxFrequency),
+                                 static_cast<NParameterWithGUI*>(&d.Resonance)})
+        EXPECT_EQ(p->color, 0xFF007F1Bu);
+    EXPECT_EQ(d.Saturation.color, 0xFF7F0000u);
+    EXPECT_EQ(d.Taps[0].Panorama.color, 0xFF007F7Du);
+    EXPECT_EQ(d.Taps[1].Panorama.color, 0xFF007F7Du);
+    EXPECT_EQ(d.Dry.color, 0u);
+    EXPECT_EQ(d.Taps[0].Delay.color, 0u);
     // Ranges and defaults.
     EXPECT_EQ(d.Taps[0].Panel.GetState(), true);
     EXPECT_EQ(d.Taps[1].Panel.GetState(), false);
@@ -413,6 +423,10 @@ TEST(NDelayMBModule, Structure)
     EXPECT_DOUBLE_EQ(mb.dry.GetProcessing(), 1.0);
     EXPECT_EQ(mb.modulatorCount, 4);
     EXPECT_EQ(mb.multiParameterCount, 64);
+    // What the core's feature finalisation creates for the module (not for its basic bands).
+    EXPECT_EQ(mb.createdModulators, 4);
+    EXPECT_EQ(mb.multiParameters.GetCount(), 64);
+    EXPECT_EQ(mb.GetBand(0).createdModulators, 0);
     EXPECT_EQ(mb.outputGain.version, 1);
     EXPECT_EQ(mb.outputGainGroup, 1);
     EXPECT_FALSE(mb.oversamplingParameters);
