@@ -3,3 +3,5 @@
 zn_add_bench(zn_bench_modules_building_blocks ${CMAKE_CURRENT_LIST_DIR}/modules_building_blocks.cpp)
 # rotary speaker: simulator bank, partitioned convolution, mathematical share, EQ stage, whole module
 zn_add_bench(zn_bench_modules_rotary ${CMAKE_CURRENT_LIST_DIR}/modules_rotary.cpp)
+# delay: kernel against the reference model per case
+zn_add_bench(zn_bench_modules_delay ${CMAKE_CURRENT_LIST_DIR}/modules_delay.cpp)

@@ -18,6 +18,7 @@ calfuri=http://calf.sourceforge.net/plugins
 xover3=$calfuri/XOver3Band
 ROWS=(
   "|$delay"
+  "Delay|$delay"
   "TestMB3Analog|$xover3"
   "Cross --outputs 2|$calfuri/XOver2Band"
   "Cross --outputs 4|$calfuri/XOver4Band"

@@ -188,11 +188,22 @@ float NDelayInterpolated<float>::Cubic(int i, float t) const noexcept
     return b + t * (0.5f * (c - a) + t * (a - 2.5f * b + 2.0f * c - 0.5f * d + 0.5f * t * (3.0f * (b - c) + d - a)));
 }
 
+// Catmull-Rom through the four samples around the read position, in the fused form: each
+// line one multiply-add, so every caller of the line hears the same rounding.
 float NDelayInterpolated<float>::Get(double offset) const noexcept
 {
     const double p = latencyBase + offset;
     const double whole = std::trunc(p);
-    return Cubic(position + int(whole) + count, float(p - whole));
+    const float f = float(p - whole);
+    const int b = position + int(whole) + count;
+    const int mask = count - 1;
+    const float* x = buffer.data;
+    const float ym1 = x[(b - 1) & mask], y0 = x[b & mask], y1 = x[(b + 1) & mask], y2 = x[(b + 2) & mask];
+    const float u = std::fma(y0 - y1, 3.0f, y2 - ym1);
+    const float v = std::fma(u, f, y0 * -5.0f - y2);
+    const float w = std::fma(v, 0.5f, 2.0f * y1 + ym1);
+    const float z = std::fma(w, f, (y1 - ym1) * 0.5f);
+    return std::fma(z, f, y0);
 }
 
 float NDelayInterpolated<float>::GetSinc(double offset) const noexcept

@@ -2,202 +2,240 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
-namespace
+NDelayMod<float>::~NDelayMod()
 {
+    std::free(Buffer);
+}
 
-int PowerOfTwoAbove(int count)
+NDelayMod<float>::NDelayMod(NDelayMod&& other) noexcept
 {
+    *this = std::move(other);
+}
+
+NDelayMod<float>& NDelayMod<float>::operator=(NDelayMod&& other) noexcept
+{
+    if (this != &other)
+    {
+        std::free(Buffer);
+        Buffer = std::exchange(other.Buffer, nullptr);
+        Capacity = std::exchange(other.Capacity, 0);
+        Length = other.Length;
+        Count = other.Count;
+        TargetCount = other.TargetCount;
+        Size = other.Size;
+        WritePos = other.WritePos;
+        ReadPos = other.ReadPos;
+        ReadPosB = other.ReadPosB;
+        Position = other.Position;
+        Step = other.Step;
+        Countdown = other.Countdown;
+        ChangeMode = other.ChangeMode;
+        FadeLength = other.FadeLength;
+        GrowRequest = other.GrowRequest;
+        other.Empty();
+    }
+    return *this;
+}
+
+int NDelayMod<float>::RingSizeFor(int count) noexcept
+{
+    if (count < 2)
+        return 2;
     int p = 2;
-    while (p <= count)
+    while (p <= count && p < (1 << 30))
         p <<= 1;
     return p;
 }
 
-} // namespace
-
-void NDelayMod<float>::EnsureStorage(int samples)
+int NDelayMod<float>::RingCapacity() const noexcept
 {
-    if (buffer.count < samples)
-    {
-        buffer.AllocateUp(samples);
-        buffer.count = samples;
-    }
+    if (Capacity < 2)
+        return 0;
+    int p = 2;
+    while (p * 2 <= Capacity && p < (1 << 30))
+        p <<= 1;
+    return p;
 }
 
-void NDelayMod<float>::Empty()
+int NDelayMod<float>::Fit(int count) noexcept
 {
-    count = requestedCount = size = 0;
-    writePosition = readPosition = fadeReadPosition = 0;
-    fractionalReadPosition = glideStep = 0.0;
-    transitionSamples = 0;
-    buffer.count = 0;
+    if (RingSizeFor(count) <= RingCapacity())
+        return count;
+    GrowRequest = std::max(GrowRequest, count);
+    return RingCapacity() - 1; // 0 or below without storage: the line cannot take it yet
 }
 
-void NDelayMod<float>::ResetAll()
+bool NDelayMod<float>::Reserve(int count)
 {
-    const int32_t mode = transitionMode, fade = fadeLength;
+    int const need = RingSizeFor(count);
+    if (need <= Capacity)
+        return false;
+    void* grown = std::realloc(Buffer, size_t(need) * sizeof(float));
+    if (grown == nullptr)
+        throw std::bad_alloc();
+    Buffer = static_cast<float*>(grown);
+    std::fill(Buffer + Capacity, Buffer + need, 0.0f);
+    Capacity = need;
+    return true;
+}
+
+void NDelayMod<float>::Free()
+{
     Empty();
-    buffer.AllocateSpecific(0);
-    transitionMode = mode;
-    fadeLength = fade;
+    std::free(Buffer);
+    Buffer = nullptr;
+    Capacity = 0;
+    GrowRequest = 0;
 }
 
-bool NDelayMod<float>::FirstSetUp(int count_, int p)
+void NDelayMod<float>::Empty() noexcept
 {
-    size = p;
-    EnsureStorage(p);
-    std::fill_n(buffer.data, p, 0.0f);
-    writePosition = count_;
-    readPosition = 0;
-    transitionSamples = 0;
-    count = requestedCount = count_;
+    Length = Count = TargetCount = Size = 0;
+    WritePos = ReadPos = ReadPosB = 0;
+    Position = 0.0;
+    Step = 0.0;
+    Countdown = 0;
+}
+
+bool NDelayMod<float>::FirstSizing(int count) noexcept
+{
+    Size = RingSizeFor(count);
+    Length = std::max(Length, Size);
+    std::fill_n(Buffer, Length, 0.0f);
+    Countdown = 0;
+    Count = TargetCount = count;
+    WritePos = count;
+    ReadPos = 0;
     return true;
 }
 
 void NDelayMod<float>::EnsureWriteAfterRead(int r)
 {
-    if (count < 2 || writePosition >= r)
+    if (Count < 2 || WritePos >= r || Size + r > Capacity)
         return;
-    EnsureStorage(size + r);
-    float* d = buffer.data;
-    std::memcpy(d + size, d, size_t(r) * sizeof(float));
-    std::memmove(d, d + r, size_t(size) * sizeof(float));
-    readPosition = (readPosition - r + size) % size;
-    fractionalReadPosition = std::fmod(fractionalReadPosition - r + size, double(size));
-    writePosition = (writePosition - r + size) % size;
+    float* d = Buffer;
+    std::memcpy(d + Size, d, size_t(r) * sizeof(float));
+    std::memmove(d, d + r, size_t(Size) * sizeof(float));
+    Length = std::max(Length, Size + r);
+    ReadPos = (ReadPos - r + Size) % Size;
+    Position = std::fmod(Position - r + Size, double(Size));
+    WritePos = (WritePos - r + Size) % Size;
 }
 
-bool NDelayMod<float>::SetCount(int count_)
+bool NDelayMod<float>::SetCount(int wanted)
 {
-    if (count_ < 1)
+    if (wanted < 1)
     {
         Empty();
         return true;
     }
-    if (transitionMode == 1)
+    if (ChangeMode == 1)
     {
-        transitionMode = 0;
-        if (transitionSamples >= 1)
-            ResetAll();
+        ChangeMode = 0;
+        // A cross-fade cut short leaves nothing coherent: the line starts again silent. The
+        // storage stays, so sizing it afresh needs no allocation.
+        if (Countdown >= 1)
+            Empty();
     }
-    if (count_ == count)
+    int const count = Fit(wanted);
+    if (count < 1 || count == Count)
         return false;
-    const int p = PowerOfTwoAbove(count_);
-    if (count == 0)
-        return FirstSetUp(count_, p);
-    const bool isGliding = transitionSamples >= 1;
-    if (p > size)
+    if (Count == 0)
+        return FirstSizing(count);
+    bool const isGliding = Countdown >= 1;
+    if (count > Count)
     {
-        EnsureWriteAfterRead(isGliding ? int(fractionalReadPosition) : readPosition);
-        size = p;
-        EnsureStorage(p);
+        int const need = RingSizeFor(count);
+        if (need > Size)
+        {
+            EnsureWriteAfterRead(isGliding ? int(std::trunc(Position)) : ReadPos);
+            Size = need;
+            Length = std::max(Length, need);
+        }
     }
-    double distance;
+    double distance = 0.0;
     bool hardReset;
     if (!isGliding)
     {
-        distance = count;
-        hardReset = count < 3;
+        hardReset = Count <= 2;
         if (!hardReset)
-            fractionalReadPosition = readPosition;
+        {
+            distance = Count;
+            Position = ReadPos;
+        }
     }
     else
     {
-        distance = std::fmod(writePosition - fractionalReadPosition + size, double(size));
+        distance = std::fmod(WritePos - Position + Size, double(Size));
         hardReset = distance <= 2.0;
     }
     if (hardReset)
     {
-        transitionSamples = 0;
-        readPosition = (writePosition - count_ + size) % size;
-        const float newest = buffer.data[(writePosition - 1 + size) & (size - 1)];
-        std::fill_n(buffer.data, size, newest);
+        Countdown = 0;
+        ReadPos = (WritePos - count + Size) & (Size - 1);
+        float const newest = Buffer[WritePos > 0 ? WritePos - 1 : 0];
+        std::fill_n(Buffer, Size, newest);
     }
     else
     {
-        glideStep = distance / count_;
-        transitionSamples = count_;
+        Step = distance / count;
+        Countdown = count;
     }
-    count = requestedCount = count_;
+    Count = count;
     return true;
 }
 
-bool NDelayMod<float>::SetCountB(int count_)
+bool NDelayMod<float>::SetCountB(int wanted)
 {
-    if (count_ < 1)
+    if (wanted < 1)
     {
         Empty();
         return true;
     }
-    if (transitionMode != 1)
+    if (ChangeMode != 1)
     {
-        transitionMode = 1;
-        if (transitionSamples >= 1)
-            ResetAll();
+        ChangeMode = 1;
+        if (Countdown >= 1)
+            Empty();
     }
-    if (count_ == count)
+    if (wanted == Count)
         return false;
-    const int p = PowerOfTwoAbove(count_);
-    if (count == 0)
-        return FirstSetUp(count_, p);
-    if (transitionSamples >= 1)
+    if (Count == 0)
     {
-        requestedCount = count_; // applied when the running fade ends
+        int const count = Fit(wanted);
+        return count >= 1 ? FirstSizing(count) : false;
+    }
+    if (Countdown >= 1)
+    {
+        TargetCount = wanted; // applied when the running cross-fade ends
         return true;
     }
-    if (p > size)
+    int const count = Fit(wanted);
+    if (count < 1 || count == Count)
     {
-        EnsureWriteAfterRead(readPosition);
-        EnsureStorage(p);
-        std::fill(buffer.data + size, buffer.data + p, 0.0f);
-        size = p;
+        TargetCount = Count;
+        return false;
     }
-    fadeReadPosition = (writePosition - count_ + size) % size;
-    fadeLength = std::max(fadeLength, 1);
-    transitionSamples = fadeLength;
-    fractionalReadPosition = 1.0 / fadeLength;
-    count = requestedCount = count_;
+    if (count > Count)
+    {
+        int const need = RingSizeFor(count);
+        if (need > Size)
+        {
+            EnsureWriteAfterRead(ReadPos);
+            std::fill(Buffer + Size, Buffer + need, 0.0f);
+            Size = need;
+            Length = std::max(Length, need);
+        }
+    }
+    ReadPosB = (WritePos - count + Size) % Size;
+    FadeLength = std::max(FadeLength, 1);
+    Countdown = FadeLength;
+    FadeStep = 1.0 / FadeLength;
+    Count = TargetCount = count;
     return true;
-}
-
-void NDelayMod<float>::WriteSample(float value) noexcept
-{
-    buffer.data[writePosition] = value;
-    writePosition = (writePosition + 1) & (size - 1);
-}
-
-float NDelayMod<float>::ReadSample() noexcept
-{
-    const float* s = buffer.data;
-    const int mask = size - 1;
-    if (transitionSamples < 1)
-    {
-        const float v = s[readPosition];
-        readPosition = (readPosition + 1) & mask;
-        return v;
-    }
-    if (transitionMode == 0)
-    {
-        const double q = fractionalReadPosition;
-        const int i = int(q);
-        const float a = s[i], b = s[(i + 1) & mask];
-        const float v = a + (b - a) * float(q - i);
-        fractionalReadPosition = std::fmod(q + glideStep, double(size));
-        if (--transitionSamples == 0)
-            readPosition = int(std::nearbyint(fractionalReadPosition)) & mask;
-        return v;
-    }
-    const float a = s[readPosition], b = s[fadeReadPosition];
-    const float v = b + (a - b) * float(fractionalReadPosition * transitionSamples);
-    readPosition = (readPosition + 1) & mask;
-    fadeReadPosition = (fadeReadPosition + 1) & mask;
-    if (--transitionSamples == 0)
-    {
-        readPosition = fadeReadPosition;
-        if (requestedCount != count)
-            SetCountB(requestedCount); // may grow the ring: the module asks again only on change
-    }
-    return v;
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "modules/building_blocks/NBuildingBlocks.h"
+#include "modules/delay/NDelayPlugin.h"
 #include "modules/rotary/NRotaryPlugin.h"
 
 // Each module family adds its registration call here.
@@ -12,5 +13,6 @@ void NRegisterModules()
     std::call_once(once, [] {
         NRegisterBuildingBlockModules();
         NRegisterRotaryModules();
+        NRegisterDelayModules();
     });
 }

@@ -197,6 +197,8 @@ public:
 
     NStringT<4> name;
     NStringT<4> shortName;
+    // The parameter's colour as 0xAARRGGBB; 0 keeps the framework's default colour.
+    uint32_t color = 0;
     NStringT<4> alternativeName;
     NTagSet<8> editorTags;
     uint16_t editorControlType = NParameterControlType::Default;

@@ -132,8 +132,11 @@ class ZnHostTest(unittest.TestCase):
             r = run("render", self.inp, out, "--module", kind)
             self.assertEqual(r.returncode, 0, (kind, r.stderr))
         r = run("render", self.inp, out, "--module", "Delay")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        # A kind whose module is not built yet fails as a missing module does.
+        r = run("render", self.inp, out, "--module", "Chorus")
         self.assertEqual(r.returncode, 1)
-        self.assertIn(b"Module Delay is not available.", r.stderr)
+        self.assertIn(b"Module Chorus is not available.", r.stderr)
 
     def test_faces_of_the_built_library(self):
         if BUNDLE is None:

@@ -185,20 +185,21 @@ TEST(NDelayInterpolated, OffsetReadersFollowABandLimitedSine)
 TEST(NDelayMod, EnsureWriteAfterReadRotates)
 {
     NDelayMod<float> d;
+    d.Reserve(16);
     d.SetCount(4); // size 8
-    ASSERT_EQ(d.size, 8);
-    for (int i = 0; i < 8; ++i) d.buffer.data[i] = float(i);
-    d.writePosition = 2;
-    d.readPosition = 6;
+    ASSERT_EQ(d.Size, 8);
+    for (int i = 0; i < 8; ++i) d.Buffer[i] = float(i);
+    d.WritePos = 2;
+    d.ReadPos = 6;
     d.EnsureWriteAfterRead(6);
-    EXPECT_EQ(d.readPosition, 0);
-    EXPECT_EQ(d.writePosition, 4);
-    EXPECT_EQ(d.buffer.data[0], 6);
-    EXPECT_EQ(d.buffer.data[1], 7);
-    EXPECT_EQ(d.buffer.data[2], 0);
-    EXPECT_EQ(d.buffer.data[3], 1);
+    EXPECT_EQ(d.ReadPos, 0);
+    EXPECT_EQ(d.WritePos, 4);
+    EXPECT_EQ(d.Buffer[0], 6);
+    EXPECT_EQ(d.Buffer[1], 7);
+    EXPECT_EQ(d.Buffer[2], 0);
+    EXPECT_EQ(d.Buffer[3], 1);
     d.EnsureWriteAfterRead(2); // writer at or after the reader: nothing
-    EXPECT_EQ(d.writePosition, 4);
+    EXPECT_EQ(d.WritePos, 4);
 }
 
 TEST(NDelayMod, GlideAndCrossFadeReachTheNewDelay)
@@ -207,19 +208,28 @@ TEST(NDelayMod, GlideAndCrossFadeReachTheNewDelay)
     for (auto c : {Case{"glide", false}, Case{"fade", true}})
     {
         NDelayMod<float> d;
-        d.fadeLength = 64;
+        d.Reserve(1000);
+        d.FadeLength = 64;
+        auto step = [&](float v) {
+            d.Write(v);
+            if (!c.isCrossFade)
+                return d.ReadTape();
+            float const y = d.ReadModern();
+            d.FadeEnd();
+            return y;
+        };
         auto set = [&](int n) { return c.isCrossFade ? d.SetCountB(n) : d.SetCount(n); };
         EXPECT_TRUE(set(100));
         EXPECT_FALSE(set(100));
         int t = 0;
-        for (; t < 500; ++t) { d.WriteSample(float(t)); d.ReadSample(); }
+        for (; t < 500; ++t) { step(float(t)); }
         EXPECT_TRUE(set(300)); // the ring grows from 128 to 512
         float last = 0;
-        for (int k = 0; k < 400; ++k, ++t) { d.WriteSample(float(t)); last = d.ReadSample(); }
-        EXPECT_EQ(d.transitionSamples, 0) << c.name;
+        for (int k = 0; k < 400; ++k, ++t) { last = step(float(t)); }
+        EXPECT_EQ(d.Countdown, 0) << c.name;
         EXPECT_NEAR(last, float(t - 1 - 300), 1.0f) << c.name;
         EXPECT_TRUE(set(0));
-        EXPECT_EQ(d.count, 0);
+        EXPECT_EQ(d.Count, 0);
     }
 }
 
@@ -233,25 +243,33 @@ TEST(NDelayMod, TransitionsMoveWithoutJumps)
     for (auto const& c : cases)
     {
         NDelayMod<float> d;
-        d.fadeLength = 64;
+        d.Reserve(1000);
+        d.FadeLength = 64;
+        auto step = [&](float v) {
+            d.Write(v);
+            if (!c.isCrossFade)
+                return d.ReadTape();
+            float const y = d.ReadModern();
+            d.FadeEnd();
+            return y;
+        };
         auto set = [&](int n) { return c.isCrossFade ? d.SetCountB(n) : d.SetCount(n); };
         ASSERT_TRUE(set(c.from)) << c.name;
         int t = 0;
         float previous = 0;
-        for (; t < 700; ++t) { d.WriteSample(float(t)); previous = d.ReadSample(); }
+        for (; t < 700; ++t) { previous = step(float(t)); }
         ASSERT_EQ(previous, float(t - 1 - c.from)) << c.name;
         ASSERT_TRUE(set(c.to)) << c.name;
         const double change = std::abs(c.to - c.from);
-        const double largestStep = c.isCrossFade ? 1.0 + change / d.fadeLength
+        const double largestStep = c.isCrossFade ? 1.0 + change / d.FadeLength
                                                  : std::max(1.0, double(c.from) / c.to);
         for (int k = 0; k < 400; ++k, ++t)
         {
-            d.WriteSample(float(t));
-            const float out = d.ReadSample();
+            const float out = step(float(t));
             ASSERT_LE(std::abs(out - previous), largestStep + 1e-3) << c.name << " sample " << k;
             previous = out;
         }
-        EXPECT_EQ(d.transitionSamples, 0) << c.name;
+        EXPECT_EQ(d.Countdown, 0) << c.name;
         EXPECT_NEAR(previous, float(t - 1 - c.to), 1e-3) << c.name;
     }
 }

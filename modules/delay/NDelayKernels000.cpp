@@ -1,0 +1,4 @@
+#define ZN_DELAY_R 0
+#define ZN_DELAY_M 0
+#define ZN_DELAY_L 0
+#include "modules/delay/NDelayKernelsT.inc"

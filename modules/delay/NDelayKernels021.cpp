@@ -1,0 +1,4 @@
+#define ZN_DELAY_R 0
+#define ZN_DELAY_M 2
+#define ZN_DELAY_L 1
+#include "modules/delay/NDelayKernelsT.inc"

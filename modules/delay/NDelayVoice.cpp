@@ -1,0 +1,287 @@
+#include <algorithm>
+#include <cmath>
+
+#include "modules/delay/NDelayPlugin.h"
+
+NDelayPlugin::NVoice::NVoice()
+{
+    SaturationCurve.even = 0.0f;
+    SaturationCurve.Initialize(0, 0.0, 1, 0);
+}
+
+NDelayPlugin::NVoice::~NVoice() = default;
+
+void NDelayPlugin::NVoice::SplitDelay(int d, double shuffle, int& first, int& second) noexcept
+{
+    if (std::fabs(shuffle) >= 1e-5)
+    {
+        double const s = shuffle;
+        int const total = 2 * d;
+        double const r = 0.49810248175 + 0.184239104497 * s + s * s * (0.000395986136018 - 0.0148099425142 * s);
+        first = std::max(1, int(std::nearbyint(r * total)));
+        second = std::max(1, total - first);
+        return;
+    }
+    first = std::max(d, 1);
+    second = 0;
+}
+
+void NDelayPlugin::NVoice::Setup(NDelayPlugin& module)
+{
+    int const channels = std::max(module.channelCount, 0);
+    double const rate = module.Rate();
+    TapActive[0] = TapActive[1] = false;
+    int const fade = int(std::nearbyint(rate * 0.05));
+    SaturationCurve.even = 0.7f;
+    SaturationCurve.Initialize(4, 0.0, 1, 0);
+    for (int t = 0; t < 2; ++t)
+    {
+        OffsetLines[t][0].Empty();
+        OffsetLines[t][1].Empty();
+        Lines[t].resize(size_t(channels));
+        ShuffleLines[t].resize(size_t(channels));
+        ShuffleSaturationStates[t].assign(size_t(channels), NSaturationState());
+        SaturationStates[t].assign(size_t(channels), NSaturationState());
+        FeedbackHighPassStates[t].assign(size_t(channels), NFilterState());
+        FeedbackLowPassStates[t].assign(size_t(channels), NFilterState());
+        ShuffleHighPassStates[t].assign(size_t(channels), NFilterState());
+        ShuffleLowPassStates[t].assign(size_t(channels), NFilterState());
+        for (int c = 0; c < channels; ++c)
+        {
+            for (NDelayMod<float>* line : {&Lines[t][size_t(c)], &ShuffleLines[t][size_t(c)]})
+            {
+                line->Empty();
+                line->FadeLength = fade;
+            }
+        }
+        Freezing[t] = false;
+        SilencePrevious[t] = false;
+    }
+    InputHighPassStates.assign(size_t(channels), NFilterState());
+    InputLowPassStates.assign(size_t(channels), NFilterState());
+
+    // Storage ahead of need: the offset lines whole (each at most 0.2 s), the taps' lines for
+    // the current settings, so the audio thread never allocates.
+    if (channels == 2)
+    {
+        int const longestOffset = int(std::nearbyint(0.1 * rate)) * 2 + 1;
+        for (int t = 0; t < 2; ++t)
+        {
+            OffsetLines[t][0].Reserve(longestOffset);
+            OffsetLines[t][1].Reserve(longestOffset);
+        }
+    }
+    NMIDIState state = module.midiState;
+    double const tempo = module.lastTempo.load(std::memory_order_relaxed);
+    if (tempo > 0.0)
+        state.tempo = tempo;
+    for (int t = 0; t < 2; ++t)
+    {
+        module.HostSyncs[t].Update();
+        Reserve(module, t, module.TapDelaySamples(t, module.Taps[t].Delay.GetProcessing(), state));
+    }
+    ReserveRequested();
+}
+
+bool NDelayPlugin::NVoice::Reserve(NDelayPlugin& module, int tap, int d)
+{
+    int first = 0, second = 0;
+    SplitDelay(d, module.Taps[tap].Shuffle.GetEdited(), first, second);
+    int const unshuffled = std::max(d, 1);
+    bool grew = false;
+    for (NDelayMod<float>& line : Lines[tap])
+        grew = line.Reserve(std::max(first, unshuffled)) || grew;
+    if (second > 0)
+        for (NDelayMod<float>& line : ShuffleLines[tap])
+            grew = line.Reserve(second) || grew;
+    return grew;
+}
+
+bool NDelayPlugin::NVoice::NeedsReserve(NDelayPlugin& module, int tap, int d) const
+{
+    int first = 0, second = 0;
+    SplitDelay(d, module.Taps[tap].Shuffle.GetEdited(), first, second);
+    int const main = NDelayMod<float>::RingSizeFor(std::max(first, std::max(d, 1)));
+    for (NDelayMod<float> const& line : Lines[tap])
+        if (line.Capacity < main)
+            return true;
+    if (second > 0)
+        for (NDelayMod<float> const& line : ShuffleLines[tap])
+            if (line.Capacity < NDelayMod<float>::RingSizeFor(second))
+                return true;
+    return false;
+}
+
+bool NDelayPlugin::NVoice::ReserveRequested()
+{
+    bool grew = false;
+    auto serve = [&grew](NDelayMod<float>& line) {
+        if (line.GrowRequest > 0)
+        {
+            grew = line.Reserve(line.GrowRequest) || grew;
+            line.GrowRequest = 0;
+        }
+    };
+    for (int t = 0; t < 2; ++t)
+    {
+        for (NDelayMod<float>& line : Lines[t])
+            serve(line);
+        for (NDelayMod<float>& line : ShuffleLines[t])
+            serve(line);
+        serve(OffsetLines[t][0]);
+        serve(OffsetLines[t][1]);
+    }
+    return grew;
+}
+
+bool NDelayPlugin::NVoice::HasGrowRequest() const noexcept
+{
+    for (int t = 0; t < 2; ++t)
+    {
+        for (NDelayMod<float> const& line : Lines[t])
+            if (line.GrowRequest > 0)
+                return true;
+        for (NDelayMod<float> const& line : ShuffleLines[t])
+            if (line.GrowRequest > 0)
+                return true;
+        if (OffsetLines[t][0].GrowRequest > 0 || OffsetLines[t][1].GrowRequest > 0)
+            return true;
+    }
+    return false;
+}
+
+void NDelayPlugin::NVoice::UpdateDelays(NDelayPlugin& module)
+{
+    int const channels = module.channelCount;
+    double const rate = module.Rate();
+    // Emptying keeps the storage: switching a tap back on needs no allocation.
+    auto emptyTap = [this](int t) {
+        for (NDelayMod<float>& line : Lines[t])
+            line.Empty();
+        for (NDelayMod<float>& line : ShuffleLines[t])
+            line.Empty();
+    };
+    TapActive[0] = module.Taps[0].Panel.GetState();
+    if (channels < 1)
+    {
+        TapActive[1] = module.Taps[1].Panel.GetState();
+        return;
+    }
+    if (channels != 2)
+    {
+        if (!TapActive[0])
+            emptyTap(0);
+        TapActive[1] = module.Taps[1].Panel.GetState();
+        if (!TapActive[1])
+            emptyTap(1);
+        return;
+    }
+    for (int t = 0; t < 2; ++t)
+    {
+        TapActive[t] = module.Taps[t].Panel.GetState();
+        if (!TapActive[t])
+            emptyTap(t);
+        double const left = std::nearbyint(module.Taps[t].LeftOffset.GetProcessing() * rate);
+        double const right = std::nearbyint(module.Taps[t].RightOffset.GetProcessing() * rate);
+        int const L = int(std::clamp(left, -1e8, 1e8));
+        int const R = int(std::clamp(right, -1e8, 1e8));
+        OffsetLines[t][0].SetCount(std::max(0, L + std::max(0, -R)));
+        OffsetLines[t][1].SetCount(std::max(0, R + std::max(0, -L)));
+    }
+}
+
+void NDelayPlugin::NVoice::UpdateBandPass(NDelayPlugin& module, double minFrequency, double maxFrequency,
+                                          double resonance)
+{
+    double const rate = module.Rate();
+    double const limit = rate * 0.499;
+    LowPassActive = maxFrequency <= 19999.0 && maxFrequency <= limit;
+    HighPassActive = minFrequency >= 21.0 && minFrequency <= limit;
+    FeedbackFilter = module.FilterMode.GetIndex() == 1;
+    double const q = double(float(std::fma(0.8, resonance, 0.1)));
+    if (LowPassActive)
+        LowPass.Initialize(NFilterType::LowPass, 0.0, maxFrequency, rate, q);
+    if (HighPassActive)
+        HighPass.Initialize(NFilterType::HighPass, 0.0, minFrequency, rate, q);
+    if (!LowPassActive && !HighPassActive)
+        FeedbackFilter = false;
+}
+
+void NDelayPlugin::NVoice::SetTapDelay(NDelayPlugin& module, int algorithm, int tap, int d)
+{
+    double const shuffle = module.Taps[tap].Shuffle.GetProcessing();
+    int first = 0, second = 0;
+    SplitDelay(d, shuffle, first, second);
+    ShuffleActive[tap] = second > 0;
+    bool const modern = algorithm == 1;
+    for (NDelayMod<float>& line : Lines[tap])
+    {
+        if (modern)
+            line.SetCountB(first);
+        else
+            line.SetCount(first);
+    }
+    if (second > 0)
+    {
+        for (NDelayMod<float>& line : ShuffleLines[tap])
+        {
+            if (modern)
+                line.SetCountB(second);
+            else
+                line.SetCount(second);
+        }
+    }
+}
+
+void NDelayPlugin::NVoice::UpdateFreezeSilence(NDelayPlugin& module, int tap, int count)
+{
+    double const rate = module.Rate();
+    NTapParameters& p = module.Taps[tap];
+    // Freeze. Re-triggered during its fade-out the fade turns and rises from the current level.
+    if (p.Freeze.GetState())
+    {
+        if (!Freezing[tap])
+        {
+            Freezing[tap] = true;
+            FreezeLevel[tap] = 0.0f;
+        }
+        FreezeStep[tap] = float(100.0 / rate);
+    }
+    else if (Freezing[tap])
+    {
+        if (double(FreezeLevel[tap]) - 1e-10 > 0.0)
+            FreezeStep[tap] = float(-100.0 / rate);
+        else
+            Freezing[tap] = false;
+    }
+    // Silence edge: what the main lines play next fades out, the rest of each ring is cleared.
+    bool const silence = p.Silence.GetState();
+    if (silence && !SilencePrevious[tap])
+    {
+        int n = int(std::nearbyint(rate * 0.01));
+        n = std::min(n, std::max(count, 0));
+        for (NDelayMod<float>& line : Lines[tap])
+        {
+            int const N = line.Size;
+            if (N < 1 || line.Buffer == nullptr)
+                continue;
+            int const r = line.ReadPos;
+            int const m = std::min(N, n);
+            int const mask = N - 1;
+            if (m >= 1)
+            {
+                double g = 1.0;
+                double const d = 1.0 / m;
+                for (int i = 0; i < m; ++i)
+                {
+                    line.Buffer[(r + i) & mask] *= float(g);
+                    g -= d;
+                }
+            }
+            if (N > n)
+                for (int j = 0; j < N - m; ++j)
+                    line.Buffer[(r + m + j) & mask] = 0.0f;
+        }
+    }
+    SilencePrevious[tap] = silence;
+}

@@ -1,0 +1,477 @@
+// The Delay module as the host and the graph see it: the default impulse response through the
+// test host's engine, the parameter set, the legacy keys, tempo sync and the module checks.
+
+#include "tests/modules/delay/NDelayTestSupport.h"
+
+#include "base/events/NEventProcessor.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
+#include "modules/delay/NDelayMBPlugin.h"
+
+using namespace zndelaytest;
+
+namespace
+{
+// Default "Delay", stereo, unit impulse on both channels: dry at 0, then Classic echoes of
+// 2·Gain² at the delay and each further one Feedback² = 0.16 times the one before.
+TEST(NDelayModule, DefaultImpulseThroughTheTestHost)
+{
+    struct Case
+    {
+        double rate;
+        int spacing;
+    };
+    for (Case c : {Case{48000.0, 4800}, Case{44100.0, 4410}})
+    {
+        SCOPED_TRACE(c.rate);
+        ModuleHost m("Delay");
+        NTestHostAudio in;
+        in.rate = c.rate;
+        in.channels.assign(2, std::vector<float>(size_t(c.spacing * 5), 0.0f));
+        in.channels[0][0] = in.channels[1][0] = 1.0f;
+        NTestHostAudio const out = m.Render(in, "", {512});
+        ASSERT_EQ(out.channels.size(), 2u);
+        for (auto const& ch : out.channels)
+        {
+            double expected = 1.0;
+            for (int i = 0; i < c.spacing * 5; ++i)
+            {
+                if (i % c.spacing == 0)
+                {
+                    double const want = i == 0 ? 1.0 : (i == c.spacing ? 1.0 : expected);
+                    EXPECT_NEAR(ch[size_t(i)], want, 1e-6) << i;
+                    if (i >= c.spacing)
+                        expected = want * 0.16;
+                }
+                else
+                {
+                    ASSERT_LE(std::fabs(ch[size_t(i)]), 1e-7) << i;
+                }
+            }
+        }
+    }
+}
+
+// The parameter set in its registration order (host indices), with the module's settings.
+TEST(NDelayModule, ParameterTable)
+{
+    Direct m(2, 48000.0);
+    NDelayPlugin& d = *m.d;
+    struct Row
+    {
+        NParameter* p;
+        char const* name;
+        char const* id;
+        int version;
+        bool anyChange;
+        bool subBlock;
+        char const* shortName;
+    };
+    std::vector<Row> rows = {
+        {&d.Dry, "Dry", "Dry", 61, true, false, ""},
+        {&d.DelayMode, "Delay mode", "DelayMode", 0, false, false, ""},
+        {&d.FilterMode, "Filter mode", "FilterMode", 5, true, false, ""},
+        {&d.MinFrequency, "Min frequency", "MinFrequency", 1, true, true, "Min"},
+        {&d.MaxFrequency, "Max frequency", "MaxFrequency", 1, true, true, "Max"},
+        {&d.Resonance, "Resonance", "Resonance", 5, true, true, ""},
+        {&d.Saturation, "Saturation", "Saturation", 73, true, false, ""},
+    };
+    for (int t = 0; t < 2; ++t)
+    {
+        auto& tap = d.Taps[t];
+        bool const two = t == 1;
+        rows.push_back({&tap.Panel, two ? "Tap 2" : "Tap 1", two ? "tap1" : "tap", 0, true, false, ""});
+        rows.push_back({&tap.Feedback, "Feedback", two ? "feedback1" : "feedback", 0, false, false, ""});
+        rows.push_back({&tap.Gain, "Gain", two ? "gain1" : "gain", 0, false, false, ""});
+        rows.push_back({&tap.Panorama, "Panorama", two ? "panorama1" : "panorama", 0, false, false, ""});
+        rows.push_back({&tap.Delay, "Delay", two ? "delay1" : "delay", 0, false, false, ""});
+        rows.push_back({&tap.LeftOffset, "Left offset", two ? "LeftOffset1" : "LeftOffset", 74, true, true, "Left"});
+        rows.push_back(
+            {&tap.RightOffset, "Right offset", two ? "RightOffset1" : "RightOffset", 1, true, true, "Right"});
+        rows.push_back({&tap.Algorithm, "Algorithm", two ? "Algorithm1" : "Algorithm", 110400, false, false, ""});
+        rows.push_back({&tap.Mode, "Mode", two ? "mode1" : "mode", 0, false, false, ""});
+        rows.push_back({&tap.Freeze, "Freeze", two ? "Freeze1" : "Freeze", 73, false, false, ""});
+        rows.push_back({&tap.Silence, "Silence", two ? "Silence1" : "Silence", 120000, false, false, ""});
+        rows.push_back({&tap.Shuffle, "Shuffle", two ? "Shuffle1" : "Shuffle", 110300, false, false, ""});
+        rows.push_back({&tap.SetDelayBySync, "Set delay by sync", "X", 140000, false, false, ""});
+    }
+    // Registration order: the module's own list, in the order above, then the sync sets.
+    std::vector<NParameter*> list;
+    for (int i = 0; i < d.parameters.GetCount(); ++i)
+        list.push_back(d.parameters[i]);
+    auto first = std::find(list.begin(), list.end(), rows[0].p);
+    ASSERT_NE(first, list.end());
+    for (size_t k = 0; k < rows.size(); ++k)
+    {
+        Row const& r = rows[k];
+        SCOPED_TRACE(r.name);
+        ASSERT_LT(size_t(first - list.begin()) + k, list.size());
+        EXPECT_EQ(list[size_t(first - list.begin()) + k], r.p) << "order";
+        auto* g = static_cast<NParameterWithGUI*>(r.p);
+        EXPECT_EQ(Text(g->name), r.name);
+        EXPECT_EQ(Text(g->id.IsEmpty() ? g->name : g->id), r.id);
+        EXPECT_EQ(g->version, r.version);
+        EXPECT_EQ(g->HasFlag(NParameterFlags::NotifyOwner), r.anyChange);
+        EXPECT_EQ(g->HasFlag(NParameterFlags::SubBlockAutomation), r.subBlock);
+        EXPECT_EQ(Text(g->shortName), r.shortName);
+    }
+    EXPECT_FALSE(d.Taps[0].SetDelayBySync.HasFlag(NParameterFlags::Stored));
+    // Colours: the filter controls, the saturation and both panoramas; the rest keep the default.
+    for (NParameterWithGUI* p : {static_cast<NParameterWithGUI*>(&d.MinFrequency),
+                                 static_cast<NParameterWithGUI*>(&d.MaxFrequency),
+                                 static_cast<NParameterWithGUI*>(&d.Resonance)})
+        EXPECT_EQ(p->color, 0xFF007F1Bu);
+    EXPECT_EQ(d.Saturation.color, 0xFF7F0000u);
+    EXPECT_EQ(d.Taps[0].Panorama.color, 0xFF007F7Du);
+    EXPECT_EQ(d.Taps[1].Panorama.color, 0xFF007F7Du);
+    EXPECT_EQ(d.Dry.color, 0u);
+    EXPECT_EQ(d.Taps[0].Delay.color, 0u);
+    // Ranges and defaults.
+    EXPECT_EQ(d.Taps[0].Panel.GetState(), true);
+    EXPECT_EQ(d.Taps[1].Panel.GetState(), false);
+    EXPECT_EQ(d.Taps[0].Mode.GetIndex(), 1);
+    EXPECT_EQ(d.Taps[0].Algorithm.GetIndex(), 0);
+    EXPECT_DOUBLE_EQ(d.Taps[0].Gain.GetProcessing(), 0.707106781186);
+    EXPECT_DOUBLE_EQ(d.Taps[0].Feedback.GetProcessing(), 0.4);
+    EXPECT_DOUBLE_EQ(d.Taps[0].Delay.GetProcessing(), 0.1);
+    EXPECT_DOUBLE_EQ(d.Taps[0].Delay.Maximum(), 10.0);
+    EXPECT_DOUBLE_EQ(d.Taps[0].Shuffle.Minimum(), -2.0);
+    EXPECT_DOUBLE_EQ(d.Taps[0].LeftOffset.Maximum(), 0.1);
+    EXPECT_DOUBLE_EQ(d.MinFrequency.GetProcessing(), 20.0);
+    EXPECT_DOUBLE_EQ(d.MaxFrequency.GetProcessing(), 20000.0);
+    EXPECT_DOUBLE_EQ(d.Resonance.GetProcessing(), 0.5);
+    EXPECT_EQ(Text(d.Dry.helpText),
+              "<name>Dry</name> controls the amount of the dry signal in the output. Use <reference>Gain</reference> "
+              "to control each of the tap outputs, thus the amount of wet signal.");
+    EXPECT_NE(Text(d.Taps[1].LeftOffset.helpText).find("\"slightly off-sync\""), std::string::npos);
+    // No modulation processors outside voice mode.
+    EXPECT_EQ(d.Taps[0].Delay.modulationProcessor, nullptr);
+
+    // The tempo-sync sets: keys end in the tap number, entry 9 is "1 / 8".
+    EXPECT_EQ(Text(d.HostSyncs[0].enabled.id), "sync1");
+    EXPECT_EQ(Text(d.HostSyncs[0].enabled.name), "Synchronization 1");
+    EXPECT_EQ(Text(d.HostSyncs[1].enabled.name), "Synchronization 2");
+    EXPECT_EQ(Text(d.HostSyncs[0].length.id), "synclength__1");
+    EXPECT_EQ(d.HostSyncs[0].length.GetIndex(), 9);
+    EXPECT_EQ(std::string(d.HostSyncs[0].lengthNames[9]), "1 / 8");
+    auto sync = std::find(list.begin(), list.end(), static_cast<NParameter*>(&d.HostSyncs[0].enabled));
+    ASSERT_NE(sync, list.end());
+    EXPECT_EQ(*(sync - 1), static_cast<NParameter*>(&d.Taps[1].SetDelayBySync));
+}
+
+// Older documents: "parameterclassicmode", "parameterclassicmode1" and "parameterserialmode".
+TEST(NDelayModule, LegacyKeys)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<std::pair<char const*, char const*>> attributes;
+        int tap1, tap2, delayMode;
+    };
+    Case const cases[] = {
+        {"classic only", {{"parameterclassicmode", "1"}}, 1, 0, 0},
+        {"tap 2 alone untouched", {{"parameterclassicmode1", "2"}}, 1, 1, 0},
+        {"serial 5 clamps", {{"parameterserialmode", "5"}}, 1, 1, 1},
+        {"serial -1 clamps", {{"parameterserialmode", "-1"}}, 1, 1, 0},
+        {"serial 1", {{"parameterserialmode", "1"}}, 1, 1, 1},
+        {"minus three", {{"parameterclassicmode", "0"}, {"parameterclassicmode1", "-3"}}, 0, 0, 0},
+        {"2x", {{"parameterclassicmode", "2"}, {"parameterclassicmode1", "2x"}}, 2, 2, 0},
+        {"x", {{"parameterclassicmode", "2"}, {"parameterclassicmode1", "x"}}, 2, 0, 0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Direct m(2, 48000.0);
+        NXmlItem item;
+        for (auto const& a : c.attributes)
+            item.SetAttribute(NStringAndHashT<24>(NStringT<60>(a.first)), NVariant(NStringT<60>(a.second)));
+        NXmlStore store(&item, 0);
+        m.d->Store(store);
+        EXPECT_EQ(m.d->Taps[0].Mode.GetIndex(), c.tap1);
+        EXPECT_EQ(m.d->Taps[1].Mode.GetIndex(), c.tap2);
+        EXPECT_EQ(m.d->DelayMode.GetIndex(), c.delayMode);
+    }
+    // Saving writes none of them.
+    Direct m(2, 48000.0);
+    SetIndex(m.d->Taps[0].Mode, 0);
+    SetIndex(m.d->DelayMode, 1);
+    NXmlItem item;
+    NXmlStore store(&item, NXmlStore::kStoring);
+    m.d->Store(store);
+    for (char const* key : {"parameterclassicmode", "parameterclassicmode1", "parameterserialmode"})
+        EXPECT_FALSE(item.HasAttribute(NStringAndHashT<24>(NStringT<60>(key)))) << key;
+}
+
+// Tempo: "1 / 8" Straight at 120 BPM and 48 kHz is a synced length of 24000, a delay of
+// 12000; "Set delay by sync" copies it into Delay; the silence tail counts both taps.
+TEST(NDelayModule, TempoSyncAndSetDelayBySync)
+{
+    Direct m(2, 48000.0);
+    NDelayPlugin& d = *m.d;
+    m.midi.tempo = 120.0;
+    SetSwitch(d.HostSyncs[0].enabled, true);
+    d.HostSyncs[0].Update();
+    EXPECT_EQ(d.HostSyncs[0].ProcessNoPhase(m.midi, 48000.0), 24000);
+    m.Render(Impulse(2, 512));
+    // The first block kept the longest delay its storage allows and asked for more.
+    EXPECT_LT(d.Voice.Lines[0][0].Count, 12000);
+    NEventProcessor::Global.ExecuteEvents();
+    m.Render(Impulse(2, 512));
+    EXPECT_EQ(d.Voice.Lines[0][0].Count, 12000);
+    SetSwitch(d.Taps[0].SetDelayBySync, true);
+    NOnNotifyParams params(&d.Taps[0].SetDelayBySync, 0);
+    d.OnSetDelay0(params);
+    EXPECT_DOUBLE_EQ(d.Taps[0].Delay.GetProcessing(), 0.25);
+    EXPECT_DOUBLE_EQ(d.Taps[0].Delay.GetEdited(), 0.25);
+    // Shuffled: both lines count.
+    SetValue(d.Taps[0].Shuffle, 0.5);
+    m.Render(Impulse(2, 512));
+    NEventProcessor::Global.ExecuteEvents();
+    m.Render(Impulse(2, 512));
+    d.OnSetDelay0(params);
+    EXPECT_DOUBLE_EQ(d.Taps[0].Delay.GetProcessing(), 0.5);
+    // Tap 2's handler never runs for tap 1.
+    SetSwitch(d.Taps[1].SetDelayBySync, false);
+    d.OnSetDelay1(params);
+    EXPECT_DOUBLE_EQ(d.Taps[1].Delay.GetProcessing(), 0.1);
+
+    // Sync off: the delay truncated to whole samples.
+    Direct n(2, 44100.0);
+    SetValue(n.Tap(0).Delay, 0.10001);
+    n.Render(Impulse(2, 64));
+    SetSwitch(n.Tap(0).SetDelayBySync, true);
+    n.d->OnSetDelay0(params);
+    EXPECT_DOUBLE_EQ(n.Tap(0).Delay.GetProcessing(), 4410.0 / 44100.0);
+
+    // Silence tail: 2 × (12000 + 24000) + 8.
+    Direct s(2, 48000.0);
+    SetValue(s.Tap(0).Delay, 0.25);
+    SetSwitch(s.Tap(1).Panel, true);
+    SetValue(s.Tap(1).Delay, 0.5);
+    s.Apply();
+    s.Render(Impulse(2, 64));
+    EXPECT_EQ(s.d->Voice.Lines[0][0].Count, 12000);
+    EXPECT_EQ(s.d->GetSilenceDetectionSamples(), 72008);
+}
+
+// A tempo of 0 (or none) falls back to Delay; a synced delay is bounded by Delay's maximum.
+TEST(NDelayModule, SyncedDelayIsBounded)
+{
+    Direct m(1, 48000.0);
+    NDelayPlugin& d = *m.d;
+    SetSwitch(d.HostSyncs[0].enabled, true);
+    d.HostSyncs[0].Update();
+    struct Case
+    {
+        double tempo;
+        int length;
+        int count;
+        int expected;
+    };
+    Case const cases[] = {
+        {0.0, 9, 1, 4800},                // no finite length: "Delay"
+        {-5.0, 9, 1, 4800},               // negative
+        {std::nan(""), 9, 1, 4800},       // not a number
+        {60.0, 0, 1, 480000},             // "64" at 60 BPM: 128 s, limited to 10 s
+        {1.0, 0, 64, 480000},             // the longest settings: limited, not overflowed
+        {120.0, 9, 1, 12000},             // the ordinary case
+    };
+    for (Case const& c : cases)
+    {
+        *d.HostSyncs[0].length.value.value = c.length;
+        *d.HostSyncs[0].count.value.value = c.count;
+        d.HostSyncs[0].Update();
+        NMIDIState state;
+        state.tempo = c.tempo;
+        EXPECT_EQ(d.TapDelaySamples(0, 0.1, state), c.expected) << c.tempo;
+    }
+}
+
+// The module checks through the test host: split invariance, no allocation after set-up, no
+// NaN or Inf escaping, byte-identical state.
+void ExpectModuleInvariants(std::string const& kind, std::string const& script, int frames = 6000)
+{
+    SCOPED_TRACE(kind + ": " + script);
+    double const rate = 48000.0;
+    NTestHostAudio const in = StereoNoise(rate, frames);
+    auto render = [&](std::vector<int> const& blocks) {
+        ModuleHost m(kind);
+        m.Render(StereoNoise(rate, 4096, 3), script, {512});
+        NTestHostAudio out;
+        out.rate = rate;
+        out.channels.assign(2, std::vector<float>(size_t(frames), 0.0f));
+        std::vector<float> l(in.channels[0]), r(in.channels[1]);
+        size_t k = 0;
+        for (int pos = 0; pos < frames;)
+        {
+            int const n = std::min(blocks[k++ % blocks.size()], frames - pos);
+            float* ins[4] = {l.data() + pos, r.data() + pos, nullptr, nullptr};
+            float* outs[2] = {out.channels[0].data() + pos, out.channels[1].data() + pos};
+            m.host.ProcessAudio(ins, outs, n);
+            pos += n;
+        }
+        return out;
+    };
+    NTestHostAudio const reference = render({512});
+    for (std::vector<int> blocks : std::vector<std::vector<int>>{{1}, {7}, {64}, {1, 7, 64, 511, 13}})
+        EXPECT_TRUE(SameBits(render(blocks), reference)) << "output depends on the block split " << blocks[0];
+
+    ModuleHost m(kind);
+    m.Render(in, script, {512});
+    NTestHostAudio hostile = StereoNoise(rate, 512, 5, 4.0f);
+    hostile.channels[0][3] = std::nanf("");
+    hostile.channels[1][9] = INFINITY;
+    hostile.channels[0][100] = 1e30f;
+    hostile.channels[1][200] = -1e30f;
+    std::vector<float> outL(512), outR(512);
+    float* outs[2] = {outL.data(), outR.data()};
+    int64_t allocations = 0;
+    bool finite = true;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        NTestHostAudio const& src = pass == 0 ? in : hostile;
+        std::vector<float> l(src.channels[0].begin(), src.channels[0].begin() + 512);
+        std::vector<float> r(src.channels[1].begin(), src.channels[1].begin() + 512);
+        float* ins[4] = {l.data(), r.data(), nullptr, nullptr};
+        zntest::AllocationScope scope;
+        for (int block = 0; block < 8; ++block)
+            m.host.ProcessAudio(ins, outs, block % 2 == 0 ? 512 : 77);
+        allocations += scope.Count();
+        for (float v : outL)
+            finite = finite && std::isfinite(v);
+        for (float v : outR)
+            finite = finite && std::isfinite(v);
+    }
+    EXPECT_EQ(allocations, 0) << "allocation on the audio thread";
+    EXPECT_TRUE(finite) << "NaN or Inf escaped";
+
+    std::vector<uint8_t> const first = m.State();
+    ModuleHost fresh(kind);
+    fresh.Render(StereoNoise(rate, 64), "", {64});
+    NBuffer buffer;
+    buffer.Allocate((long long)first.size());
+    std::memcpy(buffer.data, first.data(), first.size());
+    EXPECT_TRUE(fresh.plugin->LoadSettings(buffer));
+    EXPECT_EQ(fresh.State(), first) << "state round trip";
+    for (int i = 0; i < m.plugin->GetRegisteredCount(); ++i)
+        if (m.plugin->GetParameter(i)->GetParameterEdited() != fresh.plugin->GetParameter(i)->GetParameterEdited())
+            ADD_FAILURE() << Text(m.plugin->GetParameterID(i)) << " " << m.plugin->GetParameter(i)->GetParameterEdited()
+                          << " " << fresh.plugin->GetParameter(i)->GetParameterEdited();
+}
+
+TEST(NDelayModule, ModuleChecks)
+{
+    ExpectModuleInvariants("Delay", "");
+    ExpectModuleInvariants("Delay", "0 text feedback 90 %\n0 text mode PingPong\n0 text panorama 50 %\n"
+                                    "0 text Shuffle 60 %\n0 text LeftOffset 3 ms\n0 text Saturation 40 %\n"
+                                    "0 text FilterMode Feedback filter\n0 text MinFrequency 200 Hz\n"
+                                    "0 text MaxFrequency 10000 Hz\n0 text tap1 On\n0 text Algorithm1 Modern\n"
+                                    "0 text delay1 37 ms\n0 text DelayMode Serial\n");
+    ExpectModuleInvariants("DelayMB", "");
+}
+
+// Host-automated Delay changes: the lines grow off the audio thread, the audio thread never
+// allocates, and the delay reaches its full length once the storage is there.
+TEST(NDelayModule, DelayChangesGrowLinesOffTheAudioThread)
+{
+    ModuleHost m("Delay");
+    m.Render(StereoNoise(48000.0, 2048), "", {512});
+    int const index = m.host.ResolveParameter("delay");
+    ASSERT_GE(index, 0);
+    NDelayPlugin& d = *static_cast<NDelayPlugin*>(m.plugin);
+    std::vector<float> l(512, 0.0f), r(512, 0.0f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    int64_t allocations = 0;
+    {
+        zntest::AllocationScope scope;
+        // 2 s: 10 · r^4 = 2.
+        m.plugin->ProcessHostAutomationRequest(0, index, std::pow(0.2, 0.25));
+        for (int b = 0; b < 4; ++b)
+            m.host.ProcessAudio(ins, outs, 512);
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_LT(d.Voice.Lines[0][0].Count, 96000) << "kept the longest delay the storage allows";
+    NEventProcessor::Global.ExecuteEvents();
+    for (int b = 0; b < 400; ++b)
+        m.host.ProcessAudio(ins, outs, 512);
+    EXPECT_EQ(d.Voice.Lines[0][0].Count, int(std::trunc(d.Taps[0].Delay.GetProcessing() * 48000.0)));
+    EXPECT_GT(d.Voice.Lines[0][0].Count, 95990);
+}
+
+// "DelayMB": six Delay bands, "Wet" and "Dry", no oversampling parameters, its own four
+// modulators and 64 macro controls.
+TEST(NDelayMBModule, Structure)
+{
+    NPluginCreateParams params;
+    std::unique_ptr<NAudioPlugin> owner(&NDelayMBPluginInterface_Create(params));
+    auto& mb = static_cast<NDelayMBPlugin&>(*owner);
+    mb.InitializePlugin();
+    ASSERT_EQ(mb.GetBandPluginCount(), 6);
+    for (int b = 0; b < 6; ++b)
+    {
+        auto* band = dynamic_cast<NDelayPluginBasic*>(&mb.GetBand(b));
+        ASSERT_NE(band, nullptr);
+        EXPECT_TRUE(band->IsBasic());
+        EXPECT_TRUE(band->Taps[0].Panel.GetState());
+        EXPECT_FALSE(band->Taps[1].Panel.GetState());
+        EXPECT_DOUBLE_EQ(band->Dry.GetProcessing(), 1.0);
+    }
+    EXPECT_EQ(Text(mb.dryWet.name), "Wet");
+    EXPECT_EQ(Text(mb.dry.id), "DryWet2");
+    EXPECT_DOUBLE_EQ(mb.dry.GetProcessing(), 1.0);
+    EXPECT_EQ(mb.modulatorCount, 4);
+    EXPECT_EQ(mb.multiParameterCount, 64);
+    // What the core's feature finalisation creates for the module (not for its basic bands).
+    EXPECT_EQ(mb.createdModulators, 4);
+    EXPECT_EQ(mb.multiParameters.GetCount(), 64);
+    EXPECT_EQ(mb.GetBand(0).createdModulators, 0);
+    EXPECT_EQ(mb.outputGain.version, 1);
+    EXPECT_EQ(mb.outputGainGroup, 1);
+    EXPECT_FALSE(mb.oversamplingParameters);
+    EXPECT_FALSE(mb.IsBasic());
+    for (int i = 0; i < mb.GetRegisteredCount(); ++i)
+        EXPECT_NE(mb.GetParameter(i), static_cast<NParameter*>(&mb.oversamplingParameter));
+
+    // Inside a grid: "Dry" starts at 0.
+    std::unique_ptr<NAudioPlugin> inner(&NDelayMBPluginInterface_Create(params));
+    inner->markFlags |= NPluginMarkFlags::SubPlugin;
+    inner->InitializePlugin();
+    EXPECT_DOUBLE_EQ(static_cast<NDelayMBPlugin&>(*inner).dry.GetProcessing(), 0.0);
+}
+
+// One band inside a grid equals a plain Delay.
+TEST(NDelayMBModule, OneBandEqualsDelay)
+{
+    NPluginCreateParams params;
+    std::unique_ptr<NAudioPlugin> owner(&NDelayMBPluginInterface_Create(params));
+    auto& mb = static_cast<NDelayMBPlugin&>(*owner);
+    mb.markFlags |= NPluginMarkFlags::SubPlugin;
+    mb.InitializePlugin();
+    mb.sampleRate = 48000.0;
+    mb.hostMaxBlockSize = 512;
+    mb.channelCount = 2;
+    mb.channelStride = 2;
+    mb.maxChannels = 2;
+    mb.sleepOnSilence = false;
+    mb.bandCount = 1;
+    mb.Setup();
+    Direct plain(2, 48000.0, 512);
+    NTestHostAudio const noise = StereoNoise(48000.0, 12000);
+    Planar in = {noise.channels[0], noise.channels[1]};
+    Planar const want = plain.Render(in, {256});
+    Planar got(2, std::vector<float>(in[0].size(), 0.0f));
+    NMIDIState midi;
+    for (size_t done = 0; done < in[0].size(); done += 256)
+    {
+        float* ip[2] = {in[0].data() + done, in[1].data() + done};
+        float* op[2] = {got[0].data() + done, got[1].data() + done};
+        mb.Full_Process(ip, op, int(std::min<size_t>(256, in[0].size() - done)), midi);
+    }
+
+    for (int c = 0; c < 2; ++c)
+        for (size_t i = 0; i < in[0].size(); ++i)
+            ASSERT_NEAR(got[size_t(c)][i], want[size_t(c)][i], 1e-6) << c << " " << i;
+}
+} // namespace
