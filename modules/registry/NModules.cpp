@@ -3,10 +3,14 @@
 #include <mutex>
 
 #include "modules/building_blocks/NBuildingBlocks.h"
+#include "modules/dynamics/NDynamicsModules.h"
 
 // Each module family adds its registration call here.
 void NRegisterModules()
 {
     static std::once_flag once;
-    std::call_once(once, [] { NRegisterBuildingBlockModules(); });
+    std::call_once(once, [] {
+        NRegisterBuildingBlockModules();
+        NRegisterDynamicsModules();
+    });
 }
