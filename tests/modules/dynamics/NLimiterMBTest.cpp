@@ -1,6 +1,7 @@
 // The multiband limiter and the saturator through the test host's engine.
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
@@ -370,11 +371,18 @@ TEST(NSaturatorTest, CompanderUndoStaysFinite)
     ASSERT_TRUE(p.companderActive);
     NTestHostAudio in;
     in.rate = kRate;
-    in.channels.assign(2, std::vector<float>(1024, 1e30f));
-    for (int i = 0; i < 1024; i += 2)
-        in.channels[0][size_t(i)] = in.channels[1][size_t(i)] = -3e37f;
-    NTestHostAudio const out = m.Render(in, "", {256});
-    for (auto const& ch : out.channels)
-        for (float v : ch)
+    // Straight into the module (the core's input guard would silence such samples): 1e18
+    // squared still fits a float, and the compressor's gain falls to about 1e-20.
+    std::vector<float> l(256, 1e18f), r(256, -1e18f), ol(256), orr(256);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    for (int block = 0; block < 4; ++block)
+        p.ProcessBasicPlugin(ins, outs, 256);
+    for (auto const* ch : {&ol, &orr})
+        for (float v : *ch)
+        {
             ASSERT_TRUE(std::isfinite(v));
+            // The curve and the clipper stay within +-1; the undo multiplies by at most 1e8.
+            ASSERT_LE(std::fabs(v), 1.0001e8f);
+        }
 }
