@@ -23,6 +23,8 @@ ROWS=(
   "Cross --outputs 4|$calfuri/XOver4Band"
   "BandPass --script @bandpass|sox:highpass 100 lowpass 8000"
   "VolPan --script @volpan|$calfuri/StereoTools"
+  "Limiter|$calfuri/Limiter"
+  "LimiterMB|$calfuri/MultibandLimiter"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }

@@ -29,7 +29,10 @@ NStringT<60> Documentation(char const* key)
 inline void ClipUnity(float* x, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-        x[i] = std::fmin(std::fmax(x[i], -1.0f), 1.0f);
+    {
+        float const v = x[i];
+        x[i] = v >= -1.0f ? (v <= 1.0f ? v : 1.0f) : -1.0f;
+    }
 }
 } // namespace
 
