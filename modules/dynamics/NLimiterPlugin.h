@@ -6,7 +6,7 @@
 
 #include "dsp/dynamics/NDynamicsProcessorAdvanced.h"
 #include "dsp/saturation/NSaturation.h"
-#include "modules/dynamics/NMetersFeed.h"
+#include "plugin/core/NMetersFeed.h"
 #include "params/parameters/NParameterBool.h"
 #include "params/parameters/NParameterDouble.h"
 #include "params/parameters/NParameterEnum.h"

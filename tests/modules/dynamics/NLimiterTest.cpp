@@ -333,3 +333,23 @@ TEST(NLimiterTest, BandMode)
     EXPECT_EQ(y0, z0);
     EXPECT_EQ(y1, z1);
 }
+
+// Attack, Peak hold and Look-ahead changes raise the latency notification; Release does not.
+TEST(NLimiterTest, LookAheadChangesNotifyTheLatency)
+{
+    zntest::ModuleHost m("Limiter");
+    auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
+    p.OnLatencyChange.Add(static_cast<NAudioPlugin*>(&p), &NAudioPlugin::OnLatencyChangeHandler);
+    struct Case
+    {
+        NParameter* parameter;
+        bool notifies;
+    } const cases[] = {{&p.attack, true}, {&p.peakHold, true}, {&p.lookAheadRatio, true}, {&p.release, false},
+                       {&p.kneeSize, false}};
+    for (Case const& c : cases)
+    {
+        p.pendingLatencyReport = -1;
+        c.parameter->OnChange.ExecuteImmediately(NOnNotifyParams(c.parameter, 0));
+        EXPECT_EQ(p.pendingLatencyReport != -1, c.notifies) << zntest::Text(NStringT<60>(c.parameter->GetID()));
+    }
+}
