@@ -237,7 +237,9 @@ void NSaturatorPlugin::AnyChangeNotify()
         saturationActive = *mode.value.value < NSaturationMode::Disabled;
     antialias = *evenHarmonics.processing < 1e-5 && (!fullControls || antialiasing.GetState());
     double const t = *threshold.processing;
-    voice.saturation.Initialize(*mode.value.value, t * t, 1, antialias ? 1 : 0);
+    curveMode = *mode.value.value;
+    curveThreshold = t * t;
+    voice.saturation.Initialize(curveMode, curveThreshold, 1, antialias ? 1 : 0);
     companderActive = companderAvailable && compander.GetState();
     if (companderActive)
     {

@@ -5,6 +5,7 @@
 
 #include "dsp/dynamics/NDynamicsProcessor.h"
 #include "dsp/saturation/NSaturation.h"
+#include "dsp/saturation/NSaturationCurveSource.h"
 #include "dsp/spectral/NRMS.h"
 #include "params/parameters/NParameterBool.h"
 #include "params/parameters/NParameterDouble.h"
@@ -24,9 +25,14 @@
 // threshold, even harmonics and an optional clipper; in its fuller
 // configurations also a compander around the curve and a harmonic generator.
 // Under the multiband limiter it is the ceiling stage.
-class NSaturatorPlugin : public NAudioPlugin
+class NSaturatorPlugin : public NAudioPlugin, public NSaturationCurveSource
 {
 public:
+    // What the transfer-curve graph reads: the built-in voice's curve and the indicator level.
+    int GetCurveMode() const override { return curveMode; }
+    double GetCurveThreshold() const override { return curveThreshold; }
+    double GetCurveInputLevel() const override { return indicatorLevel; }
+
     // Attribute that marks a drum-host state written with the present input-gain scale.
     static constexpr char const* kHalfGainKey = "halfgain";
     // Own key of "Clipping at the end"; "Clip" keeps "Enable clipping".
@@ -107,6 +113,9 @@ public:
     bool companderAvailable = false;
     bool ceilingConfiguration = false;
 
+    // The built-in voice's curve as the graph copies it.
+    int32_t curveMode = 0;
+    double curveThreshold = 0.0;
     // The antialiasing choice of the last AnyChangeNotify.
     bool antialias = true;
 
