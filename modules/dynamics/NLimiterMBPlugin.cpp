@@ -134,9 +134,9 @@ void NLimiterMBPlugin::Store(NXmlStore& store)
     slope.StoreValue(store, NStringT<60>("LimiterSlope"), -3.0);
     NStringAndHashT<24> const key("LimiterMode");
     if (store.IsStoring())
-        item->SetAttribute(key, NVariant(NStringT<60>(NLimiterMBMode::Names[std::clamp(int(mode), 0, 2)])));
+        item->SetAttribute(key, NVariant(modeValue.GetText_()));
     else if (item->HasAttribute(key))
-        mode = NLimiterMBMode::ParseString(item->GetAttribute().GetString());
+        modeValue.SetText_(item->GetAttribute().GetString());
 }
 
 NAudioPlugin& NLimiterMBPluginInterface_Create(NPluginCreateParams& params)

@@ -7,6 +7,7 @@
 #include "modules/dynamics/NLimiterPlugin.h"
 #include "modules/dynamics/NSaturatorPlugin.h"
 #include "params/parameters/NParameterGain.h"
+#include "params/values/NValueEnumT.h"
 #include "params/values/NValueGain.h"
 #include "plugin/multiband/NAudioPluginMB.h"
 
@@ -38,6 +39,8 @@ public:
 
     double thresholdFactor = 1.0;
     int32_t mode = NLimiterMBMode::kManual;
+    // The mode's value object (not a host parameter).
+    NValueEnumT<NLimiterMBMode> modeValue{&mode, NLimiterMBMode::kManual};
     NParameterGainT<NValueGainCO> slope;
     int32_t limiterBandCount = 6;
 };

@@ -386,3 +386,59 @@ TEST(NSaturatorTest, CompanderUndoStaysFinite)
             ASSERT_LE(std::fabs(v), 1.0001e8f);
         }
 }
+
+TEST(NLimiterMBTest, ModeValue)
+{
+    int32_t index = 0;
+    NValueEnumT<NLimiterMBMode> v(&index);
+    EXPECT_EQ(v.GetAvailableValueCount(), 3);
+    struct Case
+    {
+        double ratio;
+        int index;
+    } const ratios[] = {{0.0, 0}, {0.25, 0}, {0.5, 1}, {1.0 / 3.0, 0}, {0.75, 2}, {1.0, 2}, {0.1666666667, 0}};
+    for (Case const& c : ratios)
+    {
+        v.SetRatio(c.ratio);
+        EXPECT_EQ(index, c.index) << c.ratio;
+        EXPECT_EQ(zntest::Text(v.GetRatioText(c.ratio)), NLimiterMBMode::Names[c.index]);
+    }
+    index = 2;
+    EXPECT_EQ(v.GetRatio(), 1.0);
+    EXPECT_EQ(v.ParseRatioText(NStringT<60>("automatic output gain compensation")), 1.0);
+    EXPECT_EQ(v.ParseRatioText(NStringT<60>("")), 0.0);
+    // Steps: UpDown adds; Increase moves by one below 4, by |d| / 4 from there; both clamp.
+    index = 0;
+    EXPECT_TRUE(v.UpDown(1, 0));
+    EXPECT_EQ(index, 1);
+    EXPECT_TRUE(v.Increase(3));
+    EXPECT_EQ(index, 2);
+    EXPECT_FALSE(v.Increase(100));
+    EXPECT_TRUE(v.Increase(-8));
+    EXPECT_EQ(index, 0);
+    EXPECT_FALSE(v.UpDown(-5, 0));
+    v.modified = false;
+    EXPECT_TRUE(v.SetAvailableValue(2));
+    EXPECT_TRUE(v.modified);
+    index = 7;
+    v.EnsureRange();
+    EXPECT_EQ(index, 2);
+    index = -3;
+    v.EnsureRange();
+    EXPECT_EQ(index, 0);
+    // Definitions: "default" sets default and value; "value" alone sets both.
+    NXmlItem item;
+    item.SetAttribute(NStringAndHashT<24>("value"), NVariant(NStringT<60>("Automatic threshold compensation")));
+    v.LoadDefinition(item);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(v.defaultIndex, 2);
+    NXmlItem both;
+    both.SetAttribute(NStringAndHashT<24>("default"), NVariant(NStringT<60>("Manual")));
+    both.SetAttribute(NStringAndHashT<24>("value"), NVariant(NStringT<60>("Automatic output gain compensation")));
+    v.LoadDefinition(both);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(v.defaultIndex, 0);
+    EXPECT_FALSE(v.IsDefault());
+    v.SetDefault();
+    EXPECT_EQ(index, 0);
+}
