@@ -442,3 +442,70 @@ TEST(NLimiterMBTest, ModeValue)
     v.SetDefault();
     EXPECT_EQ(index, 0);
 }
+
+// A change of Even harmonics within a block: the block is shaped per sample, without
+// anti-aliasing, with the even weight ramping from its previous value.
+TEST(NSaturatorTest, EvenHarmonicsRampSwitchesAntiAliasingOff)
+{
+    RegisterSaturators();
+    zntest::ModuleHost m("SaturatorFull");
+    auto& p = *static_cast<NSaturatorPlugin*>(m.plugin);
+    SetValue(p, p.evenHarmonics, 0.0); // anti-aliased while constant
+    auto settle = zntest::StereoNoise(kRate, 1024, 5, 0.8f);
+    m.Render(settle, "", {512});
+    ASSERT_TRUE(p.antialias);
+    *p.evenHarmonics.processing = 0.4;
+    auto in = zntest::StereoNoise(kRate, 256, 6, 0.8f);
+    std::vector<float> l = in.channels[0], r = in.channels[1], ol(256), orr(256);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    p.ProcessBasicPlugin(ins, outs, 256);
+
+    NSaturation reference;
+    reference.Initialize(*p.mode.value.value, 0.0, 1, 0);
+    NSaturationState states[2] = {};
+    std::vector<float> el = in.channels[0], er = in.channels[1];
+    float* e[2] = {el.data(), er.data()};
+    double const t = *p.threshold.processing;
+    reference.Initialize(*p.mode.value.value, t * t, 1, 0);
+    reference.ProcessChannels(states, e, e, 256, 2, 1, 1.0, 0.0, 1.0, 0.0, 0.0, 0.4 / 256);
+    for (int i = 0; i < 256; ++i)
+    {
+        ASSERT_EQ(ol[size_t(i)], std::clamp(el[size_t(i)], -1.0f, 1.0f)) << i;
+        ASSERT_EQ(orr[size_t(i)], std::clamp(er[size_t(i)], -1.0f, 1.0f)) << i;
+    }
+}
+
+// Voices: a voice processes exactly as the built-in voice does.
+TEST(NLimiterTest, VoicePathMatchesTheBuiltInVoice)
+{
+    zntest::ModuleHost a("Limiter");
+    zntest::ModuleHost b("Limiter");
+    auto& pa = *static_cast<NLimiterPlugin*>(a.plugin);
+    auto& pb = *static_cast<NLimiterPlugin*>(b.plugin);
+    a.Render(zntest::StereoNoise(kRate, 64), "", {64});
+    b.Render(zntest::StereoNoise(kRate, 64), "", {64});
+    for (NLimiterPlugin* p : {&pa, &pb})
+    {
+        SetValue(*p, p->attack, 0.002);
+        SetValue(*p, p->threshold, 0.3);
+        p->AnyChangeNotify();
+        p->SetupBasicPlugin(); // both start from silence
+    }
+    std::vector<unsigned char> memory(size_t(pb.AllocateVoice(nullptr)));
+    ASSERT_GE(memory.size(), sizeof(NLimiterPlugin::NVoice));
+    auto* data = reinterpret_cast<NVoiceData*>(memory.data());
+    EXPECT_EQ(pb.AllocateVoice(data), int(memory.size()));
+    NVoiceInfo info{};
+    EXPECT_EQ(pb.CreateVoice(info, data), 1);
+    auto in = zntest::StereoNoise(kRate, 512, 8, 3.0f);
+    std::vector<float> l = in.channels[0], r = in.channels[1], ya(512), yb(512), za(512), zb(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outA[2] = {ya.data(), za.data()};
+    float* outB[2] = {yb.data(), zb.data()};
+    pa.ProcessBasicPlugin(ins, outA, 512);
+    EXPECT_EQ(pb.ProcessVoice(info, data, ins, outB, 512, 0), 0);
+    EXPECT_EQ(ya, yb);
+    EXPECT_EQ(za, zb);
+    static_cast<NLimiterPlugin::NVoice*>(data)->~NVoice();
+}
