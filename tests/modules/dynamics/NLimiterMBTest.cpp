@@ -509,3 +509,66 @@ TEST(NLimiterTest, VoicePathMatchesTheBuiltInVoice)
     EXPECT_EQ(za, zb);
     static_cast<NLimiterPlugin::NVoice*>(data)->~NVoice();
 }
+
+// The configuration follows the parent's and the own identifier.
+TEST(NSaturatorTest, ConfigurationTable)
+{
+    struct Case
+    {
+        char const* parent;  // null: top level
+        char const* ownID;   // null: the saturator's own
+        char const* product; // creation name
+        bool wideRange, extended;
+        bool graph, full, clipping, compander, ceiling;
+        double gainRange;
+        char const* gainID;
+    } const cases[] = {
+        {nullptr, nullptr, "Zentrave", false, false, true, true, true, true, false, 24.0, "Gain"},
+        {"SaturatorMB", nullptr, "Zentrave", false, false, false, true, true, true, false, 24.0, "GainIn"},
+        {"SaturatorMB", nullptr, "SaturatorMB", true, true, true, true, true, true, false, 48.0, "Gain"},
+        {"LimiterMB", nullptr, "Zentrave", false, false, false, false, false, false, true, 24.0, nullptr},
+        {"Finisher", nullptr, "Zentrave", false, true, false, false, true, false, true, 24.0, nullptr},
+        {"Mixer", "Other", "Zentrave", false, false, false, true, false, false, false, 24.0, "GainIn"},
+        {"Mixer", "Other", "Zentrave", false, true, false, true, true, false, false, 24.0, "Gain"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.parent ? c.parent : "top") << " " << (c.ownID ? c.ownID : "own") << " "
+                                        << c.product << " extended " << c.extended);
+        NPluginCreateParams params{NStringT<60>(c.product), NStringT<60>()};
+        NPluginCreateParams parentParams{NStringT<60>("Zentrave"), NStringT<60>()};
+        std::unique_ptr<NAudioPlugin> parent;
+        auto* s = new NSaturatorPlugin(params);
+        std::unique_ptr<NSaturatorPlugin> sat(s);
+        if (c.ownID)
+            s->pluginID = NStringT<60>(c.ownID);
+        if (c.parent)
+        {
+            parent.reset(new NSaturatorPlugin(parentParams));
+            parent->pluginID = NStringT<60>(c.parent);
+            parent->wideRange = c.wideRange;
+            parent->extendedControls = c.extended;
+            parent->PrepareSubPlugin(*s, 0);
+        }
+        else
+            s->InitializePlugin();
+        EXPECT_EQ(s->graphEnabled, c.graph);
+        EXPECT_EQ(s->fullControls, c.full);
+        EXPECT_EQ(s->clippingSwitches, c.clipping);
+        EXPECT_EQ(s->companderAvailable, c.compander);
+        EXPECT_EQ(s->ceilingConfiguration, c.ceiling);
+        EXPECT_EQ(s->ceilingValue, c.ceiling ? 1.0 : -1.0);
+        EXPECT_EQ(s->outputGain.value.maximum, c.ceiling ? 0.0 : c.gainRange);
+        EXPECT_EQ(s->mode.value.GetAvailableValueCount(), c.full ? 10 : 9);
+        if (c.gainID)
+        {
+            EXPECT_EQ(zntest::Text(NStringT<60>(s->gain.GetID())), c.gainID);
+        }
+        else
+        {
+            EXPECT_EQ(s->GetParameterByIDIfExists(NStringT<60>("Gain")), -1);
+            EXPECT_EQ(s->GetParameterByIDIfExists(NStringT<60>("GainIn")), -1);
+        }
+        sat.reset();
+    }
+}
