@@ -26,6 +26,8 @@ ROWS=(
   "VolPan --script @volpan|$calfuri/StereoTools"
   "Rotary|$calfuri/RotarySpeaker"
   "Rotary --script @rotarycabinet|$calfuri/RotarySpeaker"
+  "Limiter|$calfuri/Limiter"
+  "LimiterMB|$calfuri/MultibandLimiter"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }

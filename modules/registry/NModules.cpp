@@ -4,6 +4,7 @@
 
 #include "modules/building_blocks/NBuildingBlocks.h"
 #include "modules/delay/NDelayPlugin.h"
+#include "modules/dynamics/NDynamicsModules.h"
 #include "modules/rotary/NRotaryPlugin.h"
 
 // Each module family adds its registration call here.
@@ -14,5 +15,6 @@ void NRegisterModules()
         NRegisterBuildingBlockModules();
         NRegisterRotaryModules();
         NRegisterDelayModules();
+        NRegisterDynamicsModules();
     });
 }

@@ -1,0 +1,163 @@
+// The limiter modules and the saturator per stereo sample: each module set up
+// through the test host's engine, then its block processing timed on
+// 512-sample blocks of noise (ns per stereo sample = 1e9 / items per second).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "hosts/test/NTestHost.h"
+#include "modules/dynamics/NLimiterMBPlugin.h"
+#include "modules/dynamics/NLimiterPlugin.h"
+#include "modules/dynamics/NSaturatorPlugin.h"
+
+namespace
+{
+constexpr int kBlock = 512;
+constexpr double kRate = 48000.0;
+
+std::vector<float> Noise(int n, uint32_t seed)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    uint32_t x = seed * 2654435761u + 1u;
+    for (float& s : v)
+    {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        s = float(4.0 * (double(x) / 4294967296.0 - 0.5)); // well above the threshold
+    }
+    return v;
+}
+
+// A module of the registry, set up for stereo blocks of kBlock at kRate with
+// `outputs` output buses, and the buffers to run it.
+struct Rig
+{
+    Rig(char const* kind, int outputs = 1, int inputs = 1) : plugin(NTestHostCreatePlugin(kind))
+    {
+        plugin->outputBusCount = outputs;
+        plugin->inputBusCount = inputs;
+        plugin->inputBusCountInUse = inputs;
+        host = std::make_unique<NTestHost>(plugin);
+        NTestHostAudio a;
+        a.rate = kRate;
+        a.channels.assign(2, std::vector<float>(kBlock, 0.0f));
+        NTestHostOptions options;
+        options.blocks = {kBlock};
+        NTestHostAudio out;
+        std::string error;
+        host->Render(a, {}, options, out, error);
+        for (int c = 0; c < 2 * inputs; ++c)
+            in.push_back(Noise(kBlock, uint32_t(c + 1)));
+        for (int c = 0; c < 2 * std::max(outputs, 1); ++c)
+            out_.emplace_back(size_t(kBlock), 0.0f);
+        for (auto& v : in)
+            inPointers.push_back(v.data());
+        for (auto& v : out_)
+            outPointers.push_back(v.data());
+    }
+    void Run(benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            plugin->ProcessBasicPlugin(inPointers.data(), outPointers.data(), kBlock);
+            benchmark::DoNotOptimize(outPointers[0][0]);
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * kBlock);
+    }
+    template <class P>
+    static void Set(P& p, double v)
+    {
+        *p.value.value = v;
+        *p.processing = v;
+        p.previous = v;
+    }
+    NAudioPlugin* plugin;
+    std::unique_ptr<NTestHost> host;
+    std::vector<std::vector<float>> in, out_;
+    std::vector<float*> inPointers, outPointers;
+};
+
+
+// ProcessLimiter with the look-ahead L (0, 4800, 19200 samples at 48 kHz) and the saturation stage.
+void BM_ProcessLimiter(benchmark::State& state)
+{
+    Rig rig("Limiter");
+    auto& p = *static_cast<NLimiterPlugin*>(rig.plugin);
+    double const lookAhead = double(state.range(0)) / (0.1 * kRate);
+    Rig::Set(p.attack, state.range(0) > 0 ? 0.1 : 0.0);
+    Rig::Set(p.lookAheadRatio, lookAhead);
+    Rig::Set(p.threshold, 0.5);
+    Rig::Set(p.saturation, state.range(1) != 0 ? 0.5 : 0.0);
+    p.AnyChangeNotify();
+    rig.Run(state);
+    state.SetLabel(std::string("L ") + std::to_string(p.GetLatency()) + (state.range(1) ? " saturation" : ""));
+}
+BENCHMARK(BM_ProcessLimiter)
+    ->Args({0, 0})->Args({0, 1})->Args({4800, 0})->Args({4800, 1})->Args({19200, 0})->Args({19200, 1});
+
+// The multiband limiter: six bands and the saturation stage.
+void BM_LimiterMB(benchmark::State& state)
+{
+    Rig rig("LimiterMB");
+    auto& p = *static_cast<NLimiterMBPlugin*>(rig.plugin);
+    p.CreateDefaultBands(6);
+    p.bandCount = 6;
+    rig.host->Setup(false);
+    p.mode = NLimiterMBMode::kAutomaticThresholdCompensation;
+    rig.Run(state);
+    state.SetLabel("6 bands + stage");
+}
+BENCHMARK(BM_LimiterMB);
+
+// The saturator, full configuration (top level) and ceiling configuration (the
+// multiband limiter's stage), with and without anti-aliasing.
+void BM_Saturator(benchmark::State& state)
+{
+    bool const ceilingStage = state.range(0) != 0;
+    bool const antialiased = state.range(1) != 0;
+    std::unique_ptr<Rig> mbRig;
+    std::unique_ptr<NSaturatorPlugin> own;
+    std::unique_ptr<NTestHost> ownHost;
+    NSaturatorPlugin* p = nullptr;
+    if (ceilingStage)
+    {
+        mbRig = std::make_unique<Rig>("LimiterMB");
+        p = static_cast<NLimiterMBPlugin*>(mbRig->plugin)->Stage();
+    }
+    else
+    {
+        NPluginCreateParams params{NStringT<60>("Zentrave"), NStringT<60>()};
+        own.reset(new NSaturatorPlugin(params));
+        ownHost = std::make_unique<NTestHost>(own.get());
+        NTestHostAudio a;
+        a.rate = kRate;
+        a.channels.assign(2, std::vector<float>(kBlock, 0.0f));
+        NTestHostOptions options;
+        options.blocks = {kBlock};
+        NTestHostAudio rendered;
+        std::string error;
+        ownHost->Render(a, {}, options, rendered, error);
+        p = own.get();
+    }
+    Rig::Set(p->evenHarmonics, antialiased ? 0.0 : 0.5);
+    Rig::Set(p->dryWet, 0.7);
+    p->AnyChangeNotify();
+    std::vector<float> l = Noise(kBlock, 1), r = Noise(kBlock, 2), ol(kBlock), orr(kBlock);
+    float* in[2] = {l.data(), r.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    for (auto _ : state)
+    {
+        p->ProcessBasicPlugin(in, out, kBlock);
+        benchmark::DoNotOptimize(ol[0]);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBlock);
+    state.SetLabel(std::string(ceilingStage ? "ceiling" : "full") + (antialiased ? " anti-aliased" : ""));
+    own.release(); // the host owns the top-level plug-in
+}
+BENCHMARK(BM_Saturator)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+} // namespace
+

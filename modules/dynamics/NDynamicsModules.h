@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/strings/NString.h"
+
+// Identifiers of the dynamics modules and of the sibling plug-ins whose
+// presence as a parent chooses a module's variant. The default graph names
+// the limiter's kinds by the registry names below.
+namespace NDynamicsIDs
+{
+// Registry kinds and module identifiers.
+inline constexpr char const* kLimiter = "Limiter";
+inline constexpr char const* kLimiterEx = "LimiterEx";
+inline constexpr char const* kLimiterMB = "LimiterMB";
+// The saturator has no registry entry; this is its own identifier.
+inline constexpr char const* kSaturator = "Saturator";
+// The multiband saturator sibling: its bands take the saturator's band
+// configuration.
+inline constexpr char const* kSaturatorMB = "SaturatorMB";
+// The other sibling host under which a limiter runs in band mode and a
+// saturator takes the ceiling configuration.
+inline constexpr char const* kMasteringHost = "Finisher";
+
+// Whether the plug-in identifier names the sibling (letter case ignored).
+bool Is(NStringT<60> const& identifier, char const* sibling);
+} // namespace NDynamicsIDs
+
+// Registers the factories of the limiter modules with the module registry.
+// Main thread; once per process (NRegisterModules calls it).
+void NRegisterDynamicsModules();

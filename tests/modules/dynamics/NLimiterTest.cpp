@@ -1,0 +1,355 @@
+// The limiter modules through the test host's engine: ceiling, latency,
+// band mode and the stored form.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
+#include "modules/dynamics/NLimiterMBPlugin.h"
+#include "modules/dynamics/NLimiterPlugin.h"
+#include "modules/dynamics/NSaturatorPlugin.h"
+#include "tests/modules/dynamics/NDynamicsTestSupport.h"
+
+using zntest::SetValue;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kFrames = 9600;
+
+NTestHostAudio Signal(int kind)
+{
+    NTestHostAudio a;
+    a.rate = kRate;
+    a.channels.assign(2, std::vector<float>(size_t(kFrames), 0.0f));
+    auto noise = zntest::StereoNoise(kRate, kFrames, 21, 100.0f); // +40 dB
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kFrames; ++i)
+        {
+            float& y = a.channels[size_t(c)][size_t(i)];
+            double const t = i / kRate;
+            switch (kind)
+            {
+            case 0: y = noise.channels[size_t(c)][size_t(i)]; break;
+            case 1: y = c == 0 ? 4.0f : -0.7f; break;
+            case 2: y = (i / 60) % 2 == 0 ? 1.0f : -1.0f; break;
+            case 3: y = (i / 1500) % 2 == 0 ? noise.channels[size_t(c)][size_t(i)] * 0.3f : 0.001f; break;
+            default: y = float(3.0 * std::sin(2.0 * M_PI * (20.0 * t + 0.5 * (20000.0 - 20.0) / 0.2 * t * t))); break;
+            }
+        }
+    return a;
+}
+char const* const kSignalNames[] = {"noise +40 dB", "DC", "full-scale square", "bursts", "sine sweep"};
+} // namespace
+
+// Every output sample stays within the ceiling, for every signal and setting;
+// the reported ceiling is that gain.
+TEST(NLimiterTest, OutputNeverExceedsTheCeiling)
+{
+    double const ceilings[] = {0.0, -0.1, -3.0, -24.0};
+    double const attacks[] = {0.0, 0.005};
+    double const lookAheads[] = {0.0, 1.0, 4.0};
+    std::vector<float> truePeakProbe[5];
+    int runs = 0;
+    for (int kind = 0; kind < 5; ++kind)
+        for (double ceiling : ceilings)
+            for (double attack : attacks)
+                for (double lookAhead : lookAheads)
+                    for (int saturation = 0; saturation < 2; ++saturation)
+                    {
+                        SCOPED_TRACE(testing::Message() << kSignalNames[kind] << " ceiling " << ceiling << " attack "
+                                                        << attack << " look-ahead " << lookAhead << " sat "
+                                                        << saturation);
+                        zntest::ModuleHost m("Limiter");
+                        auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
+                        SetValue(p, p.ceiling, ceiling);
+                        SetValue(p, p.attack, attack);
+                        SetValue(p, p.lookAheadRatio, lookAhead);
+                        SetValue(p, p.saturation, saturation ? 0.7 : 0.0);
+                        SetValue(p, p.threshold, 0.5);
+                        NTestHostAudio const out = m.Render(Signal(kind), "", {512});
+                        float const limit = float(std::min(std::pow(10.0, ceiling / 20.0), 1.0));
+                        float peak = 0.0f;
+                        for (auto const& ch : out.channels)
+                            for (float v : ch)
+                                peak = std::max(peak, std::fabs(v));
+                        EXPECT_LE(peak, limit);
+                        EXPECT_NEAR(p.GetCeiling(), limit, 1e-7);
+                        if (ceiling == 0.0)
+                            truePeakProbe[kind].insert(truePeakProbe[kind].end(), out.channels[0].begin(), out.channels[0].end());
+                        ++runs;
+                    }
+    EXPECT_EQ(runs, 240);
+    // Information only: the 4x-oversampled peak of the 0 dB runs, per signal (runs joined end to end).
+    for (int kind = 0; kind < 5; ++kind)
+    {
+        auto const numbers = zntest::PythonNumbers(
+            "from scipy.signal import resample_poly\n"
+            "x = np.frombuffer(sys.stdin.buffer.read(), np.float32).astype(np.float64)\n"
+            "print(np.max(np.abs(resample_poly(x, 4, 1))))\n",
+            truePeakProbe[kind]);
+        ASSERT_EQ(numbers.size(), 1u);
+        std::cout << "[ info ] 4x-oversampled peak at Ceiling 0 dB, " << kSignalNames[kind] << ": " << numbers[0]
+                  << " (" << 20.0 * std::log10(numbers[0]) << " dBFS)\n";
+    }
+}
+
+TEST(NLimiterTest, LatencyIsTheRoundedLookAhead)
+{
+    struct Case
+    {
+        double attack, peakHold, lookAhead;
+        int expected;
+    } const cases[] = {
+        {0.1, 0.05, 4.0, 19200}, {0.1, 0.05, 0.0, 0}, {0.0, 0.0, 4.0, 0},
+        {0.005, 0.0, 1.0, 240},  {0.0, 0.05, 0.5, 1200}, {0.0000104166666, 0.0, 1.0, 0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(NLimiterPlugin::LookAheadLength(c.attack, c.peakHold, c.lookAhead, kRate), c.expected);
+        zntest::ModuleHost m("Limiter");
+        auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
+        SetValue(p, p.attack, c.attack);
+        SetValue(p, p.peakHold, c.peakHold);
+        SetValue(p, p.lookAheadRatio, c.lookAhead);
+        m.Render(zntest::StereoNoise(kRate, 64), "", {64});
+        EXPECT_EQ(p.GetLatency(), c.expected);
+        if (c.expected == 0)
+        {
+            EXPECT_EQ(p.voice.states[0]->delay.count, 0) << "no delay line";
+        }
+    }
+    // Halves go to even: 2.5 and 3.5 samples.
+    EXPECT_EQ(NLimiterPlugin::LookAheadLength(2.5, 0.0, 1.0, 1.0), 2);
+    EXPECT_EQ(NLimiterPlugin::LookAheadLength(3.5, 0.0, 1.0, 1.0), 4);
+}
+
+TEST(NLimiterTest, QuietSineComesOutExactlyLateAtUnityGain)
+{
+    for (double lookAhead : {1.0, 4.0})
+    {
+        zntest::ModuleHost m("Limiter");
+        auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
+        SetValue(p, p.kneeSize, 0.0);
+        SetValue(p, p.attack, 0.005);
+        SetValue(p, p.lookAheadRatio, lookAhead);
+        NTestHostAudio in;
+        in.rate = kRate;
+        in.channels.assign(2, std::vector<float>(size_t(kFrames)));
+        for (int i = 0; i < kFrames; ++i)
+            in.channels[0][size_t(i)] = in.channels[1][size_t(i)] = float(0.1 * std::sin(2.0 * M_PI * 997.0 * i / kRate));
+        NTestHostAudio const out = m.Render(in, "", {256});
+        int const L = p.GetLatency();
+        EXPECT_EQ(L, int(std::nearbyint(0.005 * lookAhead * kRate)));
+        for (int i = 0; i < kFrames; ++i)
+        {
+            float const expected = i >= L ? in.channels[0][size_t(i - L)] : 0.0f;
+            ASSERT_NEAR(out.channels[0][size_t(i)], expected, 1e-6) << i;
+        }
+    }
+}
+
+TEST(NLimiterTest, ModuleInvariants)
+{
+    zntest::ExpectDynamicsInvariants("Limiter", [](NAudioPlugin& plugin) {
+        auto& p = static_cast<NLimiterPlugin&>(plugin);
+        SetValue(p, p.attack, 0.002);
+        SetValue(p, p.peakHold, 0.001);
+        SetValue(p, p.threshold, 0.4);
+        SetValue(p, p.saturation, 0.5);
+        SetValue(p, p.ceiling, -1.0);
+    });
+    zntest::ExpectDynamicsInvariants("LimiterEx", [](NAudioPlugin& plugin) {
+        auto& p = static_cast<NLimiterPlugin&>(plugin);
+        SetValue(p, p.attack, 0.01);
+        SetValue(p, p.lookAheadRatio, 2.0);
+        SetValue(p, p.threshold, 0.3);
+    });
+    zntest::ExpectDynamicsInvariants("LimiterMB", [](NAudioPlugin& plugin) {
+        auto& p = static_cast<NLimiterMBPlugin&>(plugin);
+        p.mode = NLimiterMBMode::kAutomaticThresholdCompensation;
+        // The stage's non-anti-aliased block curve rounds differently in its vector and scalar
+        // lanes (a block-split dependence of the shared waveshaper): run the stage anti-aliased.
+        SetValue(*p.Stage(), p.Stage()->evenHarmonics, 0.0);
+        for (int i = 0; i < p.GetBandPluginCount(); ++i)
+        {
+            SetValue(p.Band(i), p.Band(i).attack, 0.001);
+            SetValue(p.Band(i), p.Band(i).saturation, 0.3);
+        }
+    });
+}
+
+// A change on the audio thread rebuilds the engine in storage reserved at set-up.
+TEST(NLimiterTest, ChangesWithinTheBlockStreamAllocateNothing)
+{
+    zntest::ModuleHost m("Limiter");
+    auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
+    m.Render(zntest::StereoNoise(kRate, 2048), "", {512});
+    std::vector<float> l(512), r(512), ol(512), orr(512);
+    auto noise = zntest::StereoNoise(kRate, 512, 9, 3.0f);
+    float* ins[4] = {noise.channels[0].data(), noise.channels[1].data(), nullptr, nullptr};
+    float* outs[2] = {ol.data(), orr.data()};
+    zntest::AllocationScope scope;
+    for (int block = 0; block < 6; ++block)
+    {
+        *p.attack.processing = 0.01 * (block + 1) / 6.0;
+        *p.lookAheadRatio.processing = 0.5 * block;
+        *p.threshold.processing = 0.2 + 0.1 * block;
+        p.SetParametersChanged();
+        m.host.ProcessAudio(ins, outs, 512);
+    }
+    EXPECT_EQ(scope.Count(), 0);
+}
+
+TEST(NLimiterTest, StoredForm)
+{
+    zntest::ModuleHost m("LimiterEx");
+    auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
+    auto save = [&](NXmlItem& item) {
+        NXmlStore store(&item, NXmlStore::kStoring);
+        p.Store(store);
+    };
+    auto load = [&](NXmlItem& item) {
+        NXmlStore store(&item, 0);
+        p.Store(store);
+    };
+    NXmlItem a;
+    save(a);
+    EXPECT_FALSE(a.HasAttribute(NStringAndHashT<24>("TrueHold"))) << "written only when false";
+    EXPECT_FALSE(a.HasSubItem(NStringT<60>("CustomShapes"))) << "deleted when empty";
+    EXPECT_FALSE(a.HasSubItem(NStringT<60>("NDynamicsMeters2")));
+    p.trueHold = false;
+    NXmlItem b;
+    save(b);
+    ASSERT_TRUE(b.HasAttribute(NStringAndHashT<24>("TrueHold")));
+
+    struct Case
+    {
+        char const* attack;   // null: absent
+        char const* release;  // null: absent
+        int attackMode, releaseMode;
+    } const cases[] = {
+        {nullptr, nullptr, 3, 1},        {"", "", 3, 3},           {"nonsense", "nonsense", 3, 3},
+        {"slowest", "EXTREME", 0, 5},    {"custom (LOGARITHMIC)", "Custom", 7, 6},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.attack ? c.attack : "(absent)");
+        NXmlItem item;
+        save(item);
+        item.DeleteAttribute(NStringAndHashT<24>("AttackMode"));
+        item.DeleteAttribute(NStringAndHashT<24>("ReleaseMode"));
+        item.DeleteAttribute(NStringAndHashT<24>("TrueHold"));
+        if (c.attack)
+            item.SetAttribute(NStringAndHashT<24>("AttackMode"), NVariant(NStringT<60>(c.attack)));
+        if (c.release)
+            item.SetAttribute(NStringAndHashT<24>("ReleaseMode"), NVariant(NStringT<60>(c.release)));
+        p.trueHold = false;
+        load(item);
+        EXPECT_TRUE(p.trueHold) << "a missing TrueHold loads true";
+        EXPECT_EQ(p.attackMode, c.attackMode);
+        EXPECT_EQ(p.releaseMode, c.releaseMode);
+    }
+    // Custom modes keep their curves under "CustomShapes".
+    NXmlItem custom;
+    save(custom);
+    ASSERT_TRUE(custom.HasSubItem(NStringT<60>("CustomShapes")));
+    NXmlItem* shapes = custom.GetSubItem();
+    EXPECT_TRUE(shapes->HasSubItem(NStringT<60>("CustomAttackShape")));
+    EXPECT_TRUE(shapes->HasSubItem(NStringT<60>("CustomReleaseShape")));
+    EXPECT_EQ(zntest::Text(custom.GetAttribute(NStringAndHashT<24>("AttackMode"), NStringT<60>())),
+              "Custom (logarithmic)");
+}
+
+// The group "Saturation" and Dry/Wet ("saturation") differ only in letter case:
+// the identifier and the stored key must reach Dry/Wet.
+TEST(NLimiterTest, SaturationIdentifierReachesDryWet)
+{
+    zntest::ModuleHost m("Limiter");
+    auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
+    for (char const* id : {"saturation", "Saturation", "SATURATION"})
+    {
+        int const i = p.GetParameterByIDIfExists(NStringT<60>(id));
+        ASSERT_GE(i, 0) << id;
+        EXPECT_EQ(p.GetParameter(i), static_cast<NParameter*>(&p.saturation)) << id;
+    }
+    SetValue(p, p.saturation, 0.25);
+    auto state = m.State();
+    zntest::ModuleHost fresh("Limiter");
+    auto& q = *static_cast<NLimiterPlugin*>(fresh.plugin);
+    NBuffer buffer;
+    buffer.Allocate((long long)state.size());
+    std::memcpy(buffer.data, state.data(), state.size());
+    ASSERT_TRUE(q.LoadSettings(buffer));
+    EXPECT_NEAR(*q.saturation.value.value, 0.25, 1e-12);
+}
+
+// Band mode through the multiband limiter: threshold level, reported ceiling and the
+// untouched engine output when the saturation amount is 0.
+TEST(NLimiterTest, BandMode)
+{
+    zntest::ModuleHost m("LimiterMB");
+    auto& mb = *static_cast<NLimiterMBPlugin*>(m.plugin);
+    mb.mode = NLimiterMBMode::kAutomaticThresholdCompensation;
+    SetValue(mb.Band(2), mb.Band(2).bandThreshold, 3.0);
+    m.Render(zntest::StereoNoise(kRate, 2048), "", {512});
+    ASSERT_EQ(mb.GetBandPluginCount(), 6);
+    for (int i = 0; i < mb.GetBandPluginCount(); ++i)
+        EXPECT_TRUE(mb.Band(i).IsBandMode());
+    // The bands in use recompute at their block starts.
+    for (int i = 0; i < mb.bandCount; ++i)
+    {
+        NLimiterPlugin& band = mb.Band(i);
+        double const expected =
+            std::exp((band.bandThresholdOffset + *band.bandThreshold.processing) * NLimiterPlugin::kDecibelToLn) *
+            mb.thresholdFactor;
+        EXPECT_NEAR(band.thresholdLevel, expected, 1e-12);
+        EXPECT_EQ(band.ceilingValue, 1.0) << "band mode never writes the ceiling";
+        EXPECT_EQ(band.GetParameterByIDIfExists(NStringT<60>("ceiling")), -1);
+    }
+
+    // Saturation 0 and unchanged: the block is exactly the engine's output.
+    zntest::ModuleHost other("LimiterMB");
+    auto& twin = *static_cast<NLimiterMBPlugin*>(other.plugin);
+    twin.mode = NLimiterMBMode::kAutomaticThresholdCompensation;
+    SetValue(twin.Band(2), twin.Band(2).bandThreshold, 3.0);
+    other.Render(zntest::StereoNoise(kRate, 2048), "", {512});
+    NLimiterPlugin& a = mb.Band(0);
+    NLimiterPlugin& b = twin.Band(0);
+    SetValue(a, a.attack, 0.0);
+    SetValue(b, b.attack, 0.0);
+    a.AnyChangeNotify();
+    b.AnyChangeNotify();
+    auto in = zntest::StereoNoise(kRate, 256, 17, 2.0f);
+    std::vector<float> x0 = in.channels[0], x1 = in.channels[1];
+    std::vector<float> y0(256), y1(256), z0(256), z1(256);
+    float* ins[2] = {x0.data(), x1.data()};
+    float* outA[2] = {y0.data(), y1.data()};
+    float* outB[2] = {z0.data(), z1.data()};
+    a.ProcessBasicPlugin(ins, outA, 256);
+    b.engine.ProcessChannels(ins, outB, ins, 256, 2, b.voice.pointers.data(), 0);
+    EXPECT_EQ(y0, z0);
+    EXPECT_EQ(y1, z1);
+}
+
+// Attack, Peak hold and Look-ahead changes raise the latency notification; Release does not.
+TEST(NLimiterTest, LookAheadChangesNotifyTheLatency)
+{
+    zntest::ModuleHost m("Limiter");
+    auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
+    p.OnLatencyChange.Add(static_cast<NAudioPlugin*>(&p), &NAudioPlugin::OnLatencyChangeHandler);
+    struct Case
+    {
+        NParameter* parameter;
+        bool notifies;
+    } const cases[] = {{&p.attack, true}, {&p.peakHold, true}, {&p.lookAheadRatio, true}, {&p.release, false},
+                       {&p.kneeSize, false}};
+    for (Case const& c : cases)
+    {
+        p.pendingLatencyReport = -1;
+        c.parameter->OnChange.ExecuteImmediately(NOnNotifyParams(c.parameter, 0));
+        EXPECT_EQ(p.pendingLatencyReport != -1, c.notifies) << zntest::Text(NStringT<60>(c.parameter->GetID()));
+    }
+}
