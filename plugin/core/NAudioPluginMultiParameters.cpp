@@ -173,7 +173,8 @@ void NAudioPlugin::StoreMultiParameterItems(NXmlStore& store)
 
 bool NAudioPlugin::UpdateParameterSet()
 {
-    bool changed = false;
+    // Modulators first, as they register first.
+    bool changed = UpdateLFOParameterSets();
     for (int i = 0; i < multiParameters.GetCount(); ++i)
         changed = multiParameters[i]->UpdateParameterSet() || changed;
     return changed;
@@ -181,12 +182,14 @@ bool NAudioPlugin::UpdateParameterSet()
 
 void NAudioPlugin::DetectAssignable()
 {
+    DetectLFOAssignable();
     for (int i = 0; i < multiParameters.GetCount(); ++i)
         multiParameters[i]->DetectAssignable();
 }
 
 void NAudioPlugin::UpdatePluginParameterAssociations()
 {
+    UpdateLFOParameterAssociations();
     for (int i = 0; i < multiParameters.GetCount(); ++i)
     {
         NLockerT<0> locked(multiParameters[i]->synchronizer, true, 1);

@@ -216,7 +216,8 @@ TEST_F(NLFORegistrationTest, RangeSlotsFollowTheirSwitch)
     EXPECT_EQ(plugin.lfos[1]->GetRangeProxy(0, 0), nullptr);
     plugin.lfos[0]->ParameterRangesEnabled = true;
     plugin.lfos[1]->ParameterRangesEnabled = true;
-    EXPECT_TRUE(plugin.UpdateLFOParameterSets());
+    // The plug-in's own rebuild reaches the modulators' sets.
+    EXPECT_TRUE(plugin.UpdateParameterSet());
     EXPECT_NE(plugin.lfos[1]->GetRangeProxy(0, 0), nullptr);
     plugin.lfos[1]->ParameterRangesEnabled = false;
     EXPECT_TRUE(plugin.UpdateLFOParameterSets());
