@@ -24,6 +24,43 @@ void NMeters::Reset()
     NLockerT<0> locked(lock, true, 1);
 }
 
+bool NMeters::NViewGainReduction::TryFeed(float* const* buffers, int n, int channels) noexcept
+{
+    NSynchronizer* const sync = meters->lock;
+    if (sync != nullptr && !sync->Enter(false, 1, false))
+        return false;
+    if (meters->IsMeterVisible() || meters->IsTimeGraphVisible())
+    {
+        int const count = channels < meters->channelCount ? channels : meters->channelCount;
+        for (int c = 0; c < count && c < kMaxChannels; ++c)
+        {
+            if (buffers == nullptr || buffers[c] == nullptr || n <= 0)
+                continue;
+            float deepest = 1.0f;
+            for (int i = 0; i < n; ++i)
+            {
+                float const g = buffers[c][i];
+                // A broken gain must not reach the display.
+                if (g < deepest && g >= 0.0f)
+                    deepest = g;
+            }
+            gain[c] = deepest;
+        }
+        if (n > 0)
+            samplesFed += uint64_t(n);
+    }
+    if (sync != nullptr)
+        sync->Exit(1);
+    return true;
+}
+
+void NMeters::NViewGainReduction::Clear() noexcept
+{
+    for (float& g : gain)
+        g = 1.0f;
+    samplesFed = 0;
+}
+
 namespace
 {
 void StoreFlag(NXmlItem& item, bool loading, char const* key, bool& value, bool defaultValue)

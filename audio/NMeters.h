@@ -49,6 +49,28 @@ public:
         NMeters* meters;
     };
 
+    static constexpr int kMaxChannels = 8;
+
+    // Gain reduction: one meter and one time graph over per-channel gain
+    // buffers. Until an editor draws it, the source keeps the deepest gain
+    // of the last block it received per channel.
+    class NViewGainReduction
+    {
+    public:
+        explicit NViewGainReduction(NMeters& meters_) noexcept : meters(&meters_) {}
+        // Audio thread. Tries the set's lock once and never waits: false when
+        // it was busy, and that block's values are dropped. Null buffers and
+        // channels beyond the set's are skipped. No allocation.
+        bool TryFeed(float* const* buffers, int n, int channels) noexcept;
+        // Main thread, under the set's lock or with no audio running: back
+        // to no reduction.
+        void Clear() noexcept;
+
+        NMeters* meters;
+        float gain[kMaxChannels] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        uint64_t samplesFed = 0;
+    };
+
     static constexpr int kGuides = 4;
 
     // Main thread. Channels are capped at the maximum; a rate below 1
@@ -58,6 +80,9 @@ public:
     void Reset();
     // Main thread: refreshes the displays (none without an editor).
     void Update() {}
+    // Main thread: applies the display settings to the controls (none
+    // without an editor).
+    void LoadUpdateGUI() {}
 
     // Audio thread: whether a feed reaches anything.
     bool IsMeterVisible() const noexcept { return created && Enabled; }
@@ -74,7 +99,7 @@ public:
     NSynchronizer* lock = nullptr;
     bool created = false;
     int32_t channelCount = 2;
-    int32_t maxChannels = 8;
+    int32_t maxChannels = kMaxChannels;
     double sampleRate = 0.0;
     int32_t samplesPerPixel = 1;
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "base/core/NLockerT.h"
 #include "base/keywords/NModuleKeywords.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
@@ -93,7 +94,7 @@ void NLimiterPlugin::InitializePluginFeatures()
     if (NDynamicsIDs::Is(pluginID, NDynamicsIDs::kLimiterMB) || NDynamicsIDs::Is(pluginID, NDynamicsIDs::kMasteringHost))
         modeFlags |= kOwnIsSibling;
     bool const band = IsBandMode();
-    metersEnabled = NAudioPlugin_Meters && meters != nullptr;
+    metersEnabled = NAudioPlugin_Meters;
     trueHold = true;
     attackMode = 3;
     releaseMode = 3;
@@ -281,8 +282,14 @@ void NLimiterPlugin::SetupBasicPlugin()
         st->delay.SetCountZeroIfChanged(0);
     }
     AnyChangeNotify();
-    if (metersEnabled && meters != nullptr)
-        meters->GetMeterChannels();
+    if (metersEnabled)
+    {
+        Meters2.lock = &metersLock;
+        Meters2.Initialize(int(channelCount), fs);
+        Meters2.Reset();
+        NLockerT<0> locked(Meters2.lock, true, 1);
+        GainReductionView.Clear();
+    }
 }
 
 void NLimiterPlugin::NVoice::Setup(NLimiterPlugin& owner)
@@ -424,8 +431,9 @@ void NLimiterPlugin::ProcessLimiter(NVoice& v, float** in, float** out, int n, c
     }
     if (!gains)
         return;
-    if (metersEnabled && meters != nullptr)
-        meters->TryFeedGainReduction(buffers, std::min(meters->GetMeterChannels(), reported), n);
+    // A busy meter lock drops this block's meter values only.
+    if (metersEnabled)
+        GainReductionView.TryFeed(buffers, n, std::min(int(Meters2.channelCount), reported));
     if (gainReport)
         ProcessGainReport(*this, buffers, n, reported);
 }
@@ -435,6 +443,8 @@ void NLimiterPlugin::ProcessUpdate()
     try
     {
         NAudioPlugin::ProcessUpdate();
+        if (metersEnabled && editor != nullptr)
+            Meters2.Update();
     }
     catch (NException const&)
     {
@@ -448,6 +458,8 @@ void NLimiterPlugin::ProcessUpdate()
 void NLimiterPlugin::SetupGUI()
 {
     NAudioPlugin::SetupGUI();
+    if (metersEnabled)
+        Meters2.LoadUpdateGUI();
 }
 
 void NLimiterPlugin::Store(NXmlStore& store)
@@ -487,6 +499,16 @@ void NLimiterPlugin::Store(NXmlStore& store)
     }
     if (shapes->attributes.count == 0 && shapes->children.count == 0)
         shapes->Delete();
+    if (metersEnabled)
+    {
+        NXmlItem* metersItem = item->GetSubItem(NStringT<60>("NDynamicsMeters2"));
+        {
+            NXmlStore sub(metersItem, store.flags);
+            Meters2.Store(sub);
+        }
+        if (metersItem->attributes.count == 0 && metersItem->children.count == 0)
+            metersItem->Delete();
+    }
 }
 
 NAudioPlugin& NLimiterPluginBasicInterface_Create(NPluginCreateParams& params)

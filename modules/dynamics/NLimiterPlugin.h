@@ -4,9 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "audio/NMeters.h"
+#include "base/locks/NLock.h"
 #include "dsp/dynamics/NDynamicsProcessorAdvanced.h"
 #include "dsp/saturation/NSaturation.h"
-#include "plugin/core/NMetersFeed.h"
 #include "params/parameters/NParameterBool.h"
 #include "params/parameters/NParameterDouble.h"
 #include "params/parameters/NParameterEnum.h"
@@ -114,8 +115,11 @@ public:
     double bandThresholdOffset = 0.0;
     double thresholdLevel = 1.0;
     int32_t latency = 0;
-    // The gain-reduction meter the editor shows; null without one.
-    NMetersFeed* meters = nullptr;
+    // The gain-reduction meter the editor shows, fed only when meters are
+    // enabled. The audio thread only tries its lock.
+    NLock metersLock;
+    NMeters Meters2;
+    NMeters::NViewGainReduction GainReductionView{Meters2};
 
 private:
     // Storage AnyChangeNotify reuses, so that it allocates nothing after set-up.

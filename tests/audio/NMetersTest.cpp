@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <string>
+#include <thread>
 
 #include "audio/NMeters.h"
 #include "base/core/NException.h"
+#include "base/locks/NLock.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "tests/support/NStringTestUtil.h"
@@ -117,4 +121,54 @@ TEST(NMeters, InitializeCapsChannelsAndSizesPixels)
     m.Initialize(2, 0.0);
     EXPECT_EQ(m.samplesPerPixel, 1);
     EXPECT_FALSE(m.IsMeterVisible()) << "nothing is shown before the editor builds the meters";
+}
+
+// The gain-reduction view takes a block only while the set is shown, keeps the
+// deepest finite gain per channel, skips null buffers and channels beyond the
+// set's, and gives up at once on a busy lock.
+TEST(NMeters, GainReductionViewFeedsOnlyWhatIsShown)
+{
+    NMeters m;
+    m.Initialize(2, 48000.0);
+    NMeters::NViewGainReduction view(m);
+    float a[4] = {1.0f, 0.5f, std::nanf(""), 0.75f};
+    float b[4] = {0.9f, -1.0f, 0.8f, 1.0f};
+    float c[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+    float* buffers[3] = {a, b, c};
+
+    EXPECT_TRUE(view.TryFeed(buffers, 4, 3));
+    EXPECT_EQ(view.samplesFed, 0u) << "nothing shown before the editor builds the meters";
+
+    m.created = true;
+    EXPECT_TRUE(view.TryFeed(buffers, 4, 3));
+    EXPECT_EQ(view.samplesFed, 4u);
+    EXPECT_FLOAT_EQ(view.gain[0], 0.5f) << "NaN skipped";
+    EXPECT_FLOAT_EQ(view.gain[1], 0.8f) << "a negative gain skipped";
+    EXPECT_FLOAT_EQ(view.gain[2], 1.0f) << "the set shows two channels";
+
+    float* none[2] = {nullptr, c};
+    EXPECT_TRUE(view.TryFeed(none, 4, 2));
+    EXPECT_FLOAT_EQ(view.gain[0], 0.5f);
+    EXPECT_FLOAT_EQ(view.gain[1], 0.1f);
+
+    NLock lock;
+    m.lock = &lock;
+    std::atomic<int> stage{0};
+    std::thread holder([&] {
+        lock.Enter(true, 1, false);
+        stage.store(1);
+        while (stage.load() != 2)
+            std::this_thread::yield();
+        lock.Exit(1);
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    EXPECT_FALSE(view.TryFeed(buffers, 4, 2)) << "a busy lock is not waited for";
+    stage.store(2);
+    holder.join();
+    EXPECT_EQ(view.samplesFed, 8u);
+    EXPECT_TRUE(view.TryFeed(buffers, 4, 2));
+    EXPECT_EQ(view.samplesFed, 12u);
+    view.Clear();
+    EXPECT_FLOAT_EQ(view.gain[1], 1.0f);
 }

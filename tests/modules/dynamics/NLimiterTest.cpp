@@ -1,8 +1,11 @@
 // The limiter modules through the test host's engine: ceiling, latency,
 // band mode and the stored form.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <iostream>
+#include <thread>
 
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
@@ -352,4 +355,137 @@ TEST(NLimiterTest, LookAheadChangesNotifyTheLatency)
         c.parameter->OnChange.ExecuteImmediately(NOnNotifyParams(c.parameter, 0));
         EXPECT_EQ(p.pendingLatencyReport != -1, c.notifies) << zntest::Text(NStringT<60>(c.parameter->GetID()));
     }
+}
+
+namespace
+{
+// Meters are off in the product; these tests switch them on for the modules they create.
+struct MetersOn
+{
+    MetersOn() { NAudioPlugin::NAudioPlugin_Meters = true; }
+    ~MetersOn() { NAudioPlugin::NAudioPlugin_Meters = false; }
+};
+
+NXmlItem* MetersItem(NLimiterPlugin& p, NXmlItem& item)
+{
+    NXmlStore store(&item, NXmlStore::kStoring);
+    p.Store(store);
+    return item.HasSubItem(NStringT<60>("NDynamicsMeters2")) ? item.GetSubItem() : nullptr;
+}
+} // namespace
+
+// With meters on, the display settings live under "NDynamicsMeters2" (absent while they are
+// the defaults) and come back byte for byte through a fresh module.
+TEST(NLimiterTest, MeterSettingsRoundTrip)
+{
+    MetersOn on;
+    zntest::ModuleHost m("LimiterEx");
+    auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
+    ASSERT_TRUE(p.metersEnabled);
+    m.Render(zntest::StereoNoise(kRate, 1024), "", {256});
+    NXmlItem plain;
+    EXPECT_EQ(MetersItem(p, plain), nullptr) << "deleted when empty";
+
+    p.Meters2.SecondsPerPixel = 0.02;
+    p.Meters2.Enabled = false;
+    p.Meters2.ProcessHiddenGraphs = true;
+    p.Meters2.Guide[1] = 0.25;
+    NXmlItem item;
+    NXmlItem* meters = MetersItem(p, item);
+    ASSERT_NE(meters, nullptr);
+    EXPECT_TRUE(meters->HasAttribute(NStringAndHashT<24>("SecondsPerPixel")));
+    EXPECT_TRUE(meters->HasAttribute(NStringAndHashT<24>("Guide1")));
+
+    std::vector<uint8_t> const first = m.State();
+    zntest::ModuleHost fresh("LimiterEx");
+    auto& q = *static_cast<NLimiterPlugin*>(fresh.plugin);
+    fresh.Render(zntest::StereoNoise(kRate, 64), "", {64});
+    NBuffer buffer;
+    buffer.Allocate((long long)first.size());
+    std::memcpy(buffer.data, first.data(), first.size());
+    ASSERT_TRUE(q.LoadSettings(buffer));
+    EXPECT_DOUBLE_EQ(q.Meters2.SecondsPerPixel, 0.02);
+    EXPECT_FALSE(q.Meters2.Enabled);
+    EXPECT_TRUE(q.Meters2.ProcessHiddenGraphs);
+    EXPECT_DOUBLE_EQ(q.Meters2.Guide[1], 0.25);
+    EXPECT_EQ(fresh.State(), first) << "state round trip";
+}
+
+// The audio thread only tries the meters' lock: while another thread holds it the block still
+// completes with the same output, only that block's meter values are dropped, and the next
+// block feeds again. Nothing allocates.
+TEST(NLimiterTest, MeterFeedingNeverWaits)
+{
+    MetersOn on;
+    zntest::ModuleHost m("Limiter");
+    zntest::ModuleHost reference("Limiter");
+    auto& p = *static_cast<NLimiterPlugin*>(m.plugin);
+    for (auto* h : {&m, &reference})
+    {
+        auto& l = *static_cast<NLimiterPlugin*>(h->plugin);
+        SetValue(l, l.threshold, 0.3);
+        // Stands in for the editor having built the meters.
+        l.Meters2.created = true;
+        h->Render(zntest::StereoNoise(kRate, 1024, 4), "", {512});
+    }
+    constexpr int kBlock = 512;
+    auto noise = zntest::StereoNoise(kRate, kBlock * 3, 9, 3.0f);
+    std::vector<float> out[2][2];
+    for (auto& o : out)
+        for (auto& ch : o)
+            ch.assign(size_t(kBlock), 0.0f);
+
+    std::atomic<int> stage{0};
+    std::thread holder([&] {
+        while (stage.load() != 1)
+            std::this_thread::yield();
+        p.metersLock.Enter(true, 1, false);
+        stage.store(2);
+        while (stage.load() != 3)
+            std::this_thread::yield();
+        p.metersLock.Exit(1);
+        stage.store(4);
+    });
+
+    uint64_t fed[3] = {};
+    float gain[3] = {};
+    bool same = true;
+    {
+        zntest::AllocationScope scope;
+        for (int block = 0; block < 3; ++block)
+        {
+            if (block == 1)
+            {
+                stage.store(1);
+                while (stage.load() != 2)
+                    std::this_thread::yield();
+                p.GainReductionView.gain[0] = 1.0f;
+            }
+            if (block == 2)
+            {
+                stage.store(3);
+                while (stage.load() != 4)
+                    std::this_thread::yield();
+            }
+            for (int h = 0; h < 2; ++h)
+            {
+                float* ins[4] = {noise.channels[0].data() + block * kBlock, noise.channels[1].data() + block * kBlock,
+                                 nullptr, nullptr};
+                float* outs[2] = {out[h][0].data(), out[h][1].data()};
+                (h == 0 ? m : reference).host.ProcessAudio(ins, outs, kBlock);
+            }
+            same = same && out[0][0] == out[1][0] && out[0][1] == out[1][1];
+            fed[block] = p.GainReductionView.samplesFed;
+            gain[block] = p.GainReductionView.gain[0];
+        }
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    holder.join();
+    EXPECT_TRUE(same) << "a held meter lock changed the audio";
+    EXPECT_GT(fed[0], 0u);
+    EXPECT_LT(gain[0], 1.0f) << "a loud block reduces the gain";
+    EXPECT_EQ(fed[1], fed[0]) << "the busy block feeds nothing";
+    EXPECT_EQ(gain[1], 1.0f);
+    EXPECT_EQ(fed[2], fed[1] + kBlock) << "the next block feeds again";
+    EXPECT_LT(gain[2], 1.0f);
 }
