@@ -13,8 +13,8 @@
 #include "system/module/NGlobals.h"
 
 char const* const NCrossoverPlugin::NCrossoverType::Names[NCrossoverPlugin::NCrossoverType::Count] = {
-    "Analog",   "Analog LP",   "Linear-phase", "Hybrid",      "Level",      "Panorama",  "Mid/Side",
-    "Spectrum", "Tonal/Transient", "Reserved 1", "Reserved 2", "Reserved 3", "Reserved 4"};
+    "Analog",   "Analog LP",       "Linear-phase", "Hybrid",     "Level",      "Panorama",  "Mid/Side",
+    "Spectrum", "Tonal/Transient", "Reserved 1",   "Reserved 2", "Reserved 3", "Reserved 4"};
 
 namespace
 {
@@ -43,6 +43,12 @@ bool IsFilterType(int t)
 bool IsFIRType(int t)
 {
     return t >= NCrossoverPlugin::NCrossoverType::AnalogLP && t <= NCrossoverPlugin::NCrossoverType::Hybrid;
+}
+
+// "Analog LP" band filters: longer for steeper slopes (12..48 dB/oct share the shortest).
+double AnalogLPTaps(int slopeType, double rate)
+{
+    return std::rint((std::max(slopeType, 4) * 2048.0 - 6144.0) * rate / 48000.0);
 }
 } // namespace
 
@@ -112,7 +118,7 @@ void NCrossoverPlugin::InitializePluginFeatures()
     solo.assign(size_t(M), 0);
     // The engine follows its settings through the change events, not through
     // the block's any-change call, so allocating designs stay off the audio thread.
-    std::vector<NParameter*> rebuilding = {&crossover,         &slope,     &levelSlope,        &transientRelease,
+    std::vector<NParameter*> rebuilding = {&crossover,           &slope,     &levelSlope,         &transientRelease,
                                            &transientResolution, &smoothing, &spectralResolution, &tone};
     for (auto& p : bandLimits)
         rebuilding.push_back(p.get());
@@ -137,6 +143,15 @@ void NCrossoverPlugin::SetupBasicPlugin()
         s.Reserve(maxBands, block);
         s.Reset();
     }
+    // Every FIR design this rate allows fits the storage reserved here; a design
+    // of a new tap count still needs FFT plans of a new size (main thread).
+    int maxTaps = FIRTapCount(NCrossoverType::LinearPhase);
+    for (int s = 0; s < NCrossoverGeneralizedType::KeywordCount; ++s)
+        maxTaps = std::max(maxTaps, NearestPowerOfTwo(std::max(AnalogLPTaps(s, ProcessingRate()), 3.0)));
+    fir.Reserve(maxBands, maxTaps);
+    firTapReserve = maxTaps;
+    for (auto& s : firStates)
+        NCrossoverFIRFFT<float>::ReserveState(s, maxBands, maxTaps, block);
     for (auto& s : firStates)
         for (auto& b : s.bands)
             if (b)
@@ -183,9 +198,23 @@ int NCrossoverPlugin::TargetType() const noexcept
     return t;
 }
 
-bool NCrossoverPlugin::RebuildAllocates(int type) noexcept
+int NCrossoverPlugin::FIRTapCount(int type) const noexcept
 {
-    return IsFIRType(type) || type >= NCrossoverType::Spectrum;
+    double const rate = ProcessingRate();
+    if (type == NCrossoverType::AnalogLP)
+        return NearestPowerOfTwo(std::max(AnalogLPTaps(*slope.value.value, rate), 3.0));
+    return NearestPowerOfTwo(std::max(std::rint(rate * 0.042666666666666665), 3.0));
+}
+
+bool NCrossoverPlugin::RebuildAllocates(int type) const noexcept
+{
+    if (type >= NCrossoverType::Spectrum)
+        return true;
+    if (!IsFIRType(type))
+        return false;
+    int const taps = fir.GetBuiltTapCount();
+    return !IsFIRType(currentType) || fir.bandCount != bandCount || taps < 4 || FIRTapCount(type) != taps ||
+           firTapReserve < taps;
 }
 
 void NCrossoverPlugin::OnCrossoverParameterChange(NOnNotifyParams&)
@@ -325,24 +354,17 @@ void NCrossoverPlugin::InitCrossover(NCrossoverType::Enum type)
         else
         {
             int const block = std::max(scratchFrames, 1);
+            bool const inPlace = !RebuildAllocates(t);
             if (t == NCrossoverType::AnalogLP)
-            {
-                double const taps = std::rint((std::max(slopeType, 4) * 2048.0 - 6144.0) * rate / 48000.0);
-                fir.InitializeByCrossover(N, generalized, NearestPowerOfTwo(std::max(taps, 3.0)));
-            }
+                fir.InitializeByCrossover(N, generalized, FIRTapCount(t));
             else
-            {
-                int const taps = NearestPowerOfTwo(std::max(std::rint(rate * 0.042666666666666665), 3.0));
-                fir.Initialize(N, values, rate, taps, t == NCrossoverType::Hybrid ? 1 : 0);
-            }
-            for (auto& s : firStates)
-            {
-                if (int(s.bands.size()) != fir.bandCount)
-                    s.SetCount(fir.bandCount);
-                fir.PrepareState(s, block);
-            }
-            latency = fir.filters.empty() ? 0
-                                          : (fir.filters[0]->GetTapCount() + fir.filters[0]->GetFFTSize()) / 2;
+                fir.Initialize(N, values, rate, FIRTapCount(t), t == NCrossoverType::Hybrid ? 1 : 0);
+            // A redesign at the built tap count keeps the FFT sizes, so the states
+            // sized for them stay as they are (nothing to prepare, nothing allocated).
+            if (!inPlace)
+                for (auto& s : firStates)
+                    fir.PrepareState(s, block);
+            latency = fir.filters.empty() ? 0 : (fir.filters[0]->GetTapCount() + fir.filters[0]->GetFFTSize()) / 2;
         }
     }
     else
@@ -401,16 +423,13 @@ int NCrossoverPlugin::GetTailSamples()
 {
     switch (currentType)
     {
-    case NCrossoverType::Analog:
-        return 4096;
+    case NCrossoverType::Analog: return 4096;
     case NCrossoverType::AnalogLP:
     case NCrossoverType::LinearPhase:
     case NCrossoverType::Hybrid:
     case NCrossoverType::Spectrum:
-    case NCrossoverType::TonalTransient:
-        return 2 * latency;
-    default:
-        return 0;
+    case NCrossoverType::TonalTransient: return 2 * latency;
+    default: return 0;
     }
 }
 
@@ -467,8 +486,8 @@ void NCrossoverPlugin::ProcessBasicPlugin(float** in, float** given, int n)
     }
     // A rebuild that needs no allocation happens here, when this thread may
     // take the lock exclusively (it is the lock's sole reader); else next block.
-    if (rebuildPending.load(std::memory_order_acquire) && !RebuildAllocates(TargetType())
-        && processingLock.Enter(false, 1, false))
+    if (rebuildPending.load(std::memory_order_acquire) && !RebuildAllocates(TargetType()) &&
+        processingLock.Enter(false, 1, false))
     {
         rebuildPending.store(false, std::memory_order_relaxed);
         UpdateLocked();

@@ -86,7 +86,12 @@ public:
     void OnCrossoverParameterChange(NOnNotifyParams& params);
     // The type a rebuild would build now ("Analog LP" below 12 dB/oct is "Analog").
     int TargetType() const noexcept;
-    static bool RebuildAllocates(int type) noexcept;
+    // Whether building type now would allocate: the spectral engines always, a
+    // FIR engine unless it only redesigns the one built, at the same tap count
+    // (same FFT plans, same latency) in the storage reserved at set-up.
+    bool RebuildAllocates(int type) const noexcept;
+    // The tap count of a FIR type's band filters at the processing rate.
+    int FIRTapCount(int type) const noexcept;
     void InitCrossover(NCrossoverType::Enum type);
     // The first N - 1 split frequencies for the filter engines: each limit
     // within 20 Hz .. min(20 kHz, 0.499 x rate), in ascending order.
@@ -100,8 +105,8 @@ public:
                                                       NTypeStorage<int, int>(NCrossoverGeneralizedType::k24dBOct)};
     NParameterVolumeSqrT<NValueVolumeSqr> levelValue;
     NParameterDoubleT<NValuePercents, double> levelSlope{NTypeStorage<double, double>(0.5), 0.0, 1.0};
-    NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double> transientRelease{
-        NTypeStorage<double, double>(0.05), 0.0, 1.0};
+    NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double> transientRelease{NTypeStorage<double, double>(0.05),
+                                                                                   0.0, 1.0};
     NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double> transientResolution{
         NTypeStorage<double, double>(0.05), 0.0, 0.2};
     NParameterDoubleT<NValuePercents, double> smoothing{NTypeStorage<double, double>(0.0), 0.0, 1.0};
@@ -149,6 +154,9 @@ public:
     bool builtValid = false;
 
 private:
+    double ProcessingRate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
+    // The largest FIR tap count the storage reserved at set-up holds.
+    int32_t firTapReserve = 0;
     void UpdateLocked();
     void ApplyBandGain(int band, float** out, int n) noexcept;
     void ClearBand(int band, float** out, int n) noexcept;
