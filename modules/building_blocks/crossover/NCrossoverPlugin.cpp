@@ -13,8 +13,8 @@
 #include "system/module/NGlobals.h"
 
 char const* const NCrossoverPlugin::NCrossoverType::Names[NCrossoverPlugin::NCrossoverType::Count] = {
-    "Analog",   "Analog LP",       "Linear-phase", "Hybrid",     "Level",      "Panorama",  "Mid/Side",
-    "Spectrum", "Tonal/Transient", "Reserved 1",   "Reserved 2", "Reserved 3", "Reserved 4"};
+    "Analog",   "Analog LP",   "Linear-phase", "Hybrid",      "Level",      "Panorama",  "Mid/Side",
+    "Spectrum", "Tonal/Transient", "Reserved 1", "Reserved 2", "Reserved 3", "Reserved 4"};
 
 namespace
 {
@@ -118,7 +118,7 @@ void NCrossoverPlugin::InitializePluginFeatures()
     solo.assign(size_t(M), 0);
     // The engine follows its settings through the change events, not through
     // the block's any-change call, so allocating designs stay off the audio thread.
-    std::vector<NParameter*> rebuilding = {&crossover,           &slope,     &levelSlope,         &transientRelease,
+    std::vector<NParameter*> rebuilding = {&crossover,         &slope,     &levelSlope,        &transientRelease,
                                            &transientResolution, &smoothing, &spectralResolution, &tone};
     for (auto& p : bandLimits)
         rebuilding.push_back(p.get());
@@ -423,13 +423,16 @@ int NCrossoverPlugin::GetTailSamples()
 {
     switch (currentType)
     {
-    case NCrossoverType::Analog: return 4096;
+    case NCrossoverType::Analog:
+        return 4096;
     case NCrossoverType::AnalogLP:
     case NCrossoverType::LinearPhase:
     case NCrossoverType::Hybrid:
     case NCrossoverType::Spectrum:
-    case NCrossoverType::TonalTransient: return 2 * latency;
-    default: return 0;
+    case NCrossoverType::TonalTransient:
+        return 2 * latency;
+    default:
+        return 0;
     }
 }
 
@@ -486,8 +489,8 @@ void NCrossoverPlugin::ProcessBasicPlugin(float** in, float** given, int n)
     }
     // A rebuild that needs no allocation happens here, when this thread may
     // take the lock exclusively (it is the lock's sole reader); else next block.
-    if (rebuildPending.load(std::memory_order_acquire) && !RebuildAllocates(TargetType()) &&
-        processingLock.Enter(false, 1, false))
+    if (rebuildPending.load(std::memory_order_acquire) && !RebuildAllocates(TargetType())
+        && processingLock.Enter(false, 1, false))
     {
         rebuildPending.store(false, std::memory_order_relaxed);
         UpdateLocked();

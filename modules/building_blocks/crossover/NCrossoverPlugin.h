@@ -105,8 +105,8 @@ public:
                                                       NTypeStorage<int, int>(NCrossoverGeneralizedType::k24dBOct)};
     NParameterVolumeSqrT<NValueVolumeSqr> levelValue;
     NParameterDoubleT<NValuePercents, double> levelSlope{NTypeStorage<double, double>(0.5), 0.0, 1.0};
-    NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double> transientRelease{NTypeStorage<double, double>(0.05),
-                                                                                   0.0, 1.0};
+    NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double> transientRelease{
+        NTypeStorage<double, double>(0.05), 0.0, 1.0};
     NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 2>, double> transientResolution{
         NTypeStorage<double, double>(0.05), 0.0, 0.2};
     NParameterDoubleT<NValuePercents, double> smoothing{NTypeStorage<double, double>(0.0), 0.0, 1.0};
