@@ -52,6 +52,14 @@ void NFIR<float>::SetTapCount(int n)
         n = 0;
     if (n == tapCount)
         return;
+    if (tapReserve > 0 && n <= tapReserve && tapCapacity >= tapReserve)
+    {
+        // Within the reserved storage: only the count changes.
+        if (n > tapCount)
+            std::memset(taps + tapCount, 0, size_t(n - tapCount) * sizeof(float));
+        tapCount = n;
+        return;
+    }
     int capacity;
     if (n > tapCount)
         capacity = n;
@@ -75,7 +83,45 @@ void NFIR<float>::SetTapCount(int n)
     tapCount = n;
 }
 
+void NFIR<float>::ReserveTaps(int n)
+{
+    n = std::max(n, 0);
+    if (n > tapCapacity)
+    {
+        void* grown = std::realloc(taps, size_t(n) * sizeof(float));
+        if (grown == nullptr)
+            throw NException(NStringT<60>(""), NStringT<60>("Out of memory."), 0);
+        taps = static_cast<float*>(grown);
+        tapCapacity = n;
+    }
+    tapReserve = std::max(tapReserve, n);
+    window.values.reserve(size_t(n));
+}
+
 // ---- NFIRFFT ----
+
+int NFIRFFT<float>::FFTSizeFor(int taps)
+{
+    return FFTSizeForTaps(taps);
+}
+
+void NFIRFFT<float>::Reserve(int maxTaps)
+{
+    ReserveTaps(maxTaps);
+    const int N = FFTSizeForTaps(maxTaps);
+    spectrum.reserve(size_t(N));
+    if (N >= 2)
+        NTemp::Reserve(N * int(sizeof(float)), 1);
+}
+
+void NFIRFFT<float>::ReserveState(StateFFT& state, int maxTaps, int maxBlock)
+{
+    const int H = FFTSizeForTaps(maxTaps) / 2;
+    state.overlap.reserve(size_t(H));
+    const int length = H + std::max(maxBlock, 1);
+    ReserveQueue(state.input, length);
+    ReserveQueue(state.output, length);
+}
 
 void NFIRFFT<float>::InitializeFFT()
 {
@@ -158,6 +204,14 @@ void NFIRFFT<float>::ProcessSamplesFFT(StateFFT& state, float const* in, float* 
 void NCrossoverFIRFFT<float>::State::SetCount(int count)
 {
     count = std::max(count, 0);
+    if (int(bands.size()) > count)
+    {
+        // Kept (not dropped) so that their storage serves a later design.
+        for (size_t b = size_t(count); b < bands.size(); ++b)
+            if (bands[b])
+                bands[b]->fresh = true;
+        return;
+    }
     bands.resize(size_t(count));
     for (auto& band : bands)
         if (!band)
@@ -170,16 +224,21 @@ void NCrossoverFIRFFT<float>::InitializeByCrossover(int bands, NCrossoverGeneral
     if (bands < 2)
         return;
     const int T = taps >= 3 ? PowerOfTwoAtLeast(taps) : std::max(taps, 0);
-    filters.resize(size_t(bands));
-    for (auto& filter : filters)
+    if (int(filters.size()) < bands)
+        filters.resize(size_t(bands));
+    for (int b = 0; b < bands; ++b)
     {
+        auto& filter = filters[size_t(b)];
         if (!filter)
             filter = std::make_unique<NFIRFFT<float>>();
         filter->SetTapCount(T);
         filter->fftSize = FFTSizeForTaps(T);
     }
     const int L = filters[0]->fftSize / 2;
-    auto design = std::make_unique<NCrossoverGeneralized::State>();
+    if (!design)
+        design = std::make_unique<NCrossoverGeneralized::State>();
+    design->SetBandCount(bands);
+    design->Reset();
     for (int b = 0; b < bands; ++b)
     {
         NFIRFFT<float>& filter = *filters[size_t(b)];
@@ -211,7 +270,38 @@ void NCrossoverFIRFFT<float>::InitializeByCrossover(int bands, NCrossoverGeneral
 
 void NCrossoverFIRFFT<float>::PrepareState(State& state, int maxBlock) const
 {
-    state.SetCount(int(filters.size()));
-    for (size_t b = 0; b < filters.size(); ++b)
-        filters[b]->PrepareState(*state.bands[b], maxBlock);
+    const int B = std::min(std::max(bandCount, 0), int(filters.size()));
+    state.SetCount(B);
+    for (int b = 0; b < B; ++b)
+        filters[size_t(b)]->PrepareState(*state.bands[size_t(b)], maxBlock);
+}
+
+void NCrossoverFIRFFT<float>::Reserve(int bands, int maxTaps)
+{
+    bands = std::max(bands, 0);
+    if (int(filters.size()) < bands)
+        filters.resize(size_t(bands));
+    for (auto& filter : filters)
+    {
+        if (!filter)
+            filter = std::make_unique<NFIRFFT<float>>();
+        filter->Reserve(maxTaps);
+    }
+    if (!design)
+        design = std::make_unique<NCrossoverGeneralized::State>();
+    design->SetBandCount(bands);
+}
+
+void NCrossoverFIRFFT<float>::ReserveState(State& state, int bands, int maxTaps, int maxBlock)
+{
+    state.SetCount(bands);
+    for (auto& band : state.bands)
+        NFIRFFT<float>::ReserveState(*band, maxTaps, maxBlock);
+}
+
+int NCrossoverFIRFFT<float>::GetBuiltTapCount() const
+{
+    if (bandCount < 2 || int(filters.size()) < bandCount)
+        return 0;
+    return filters[0]->GetTapCount();
 }

@@ -4,11 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/filters/NCrossoverGeneralized.h"
 #include "dsp/spectral/NArrayQueue.h"
 #include "dsp/spectral/NFFT.h"
 #include "dsp/spectral/NSignalWindow.h"
-
-class NCrossoverGeneralized;
 
 template <typename T>
 class NFIR;
@@ -30,7 +29,11 @@ public:
     // Main thread (allocates). Growing: the capacity becomes exactly n and new taps are 0.
     // Shrinking: the leading taps stay; the capacity becomes the count rounded up to a power
     // of two (from 3 taps; storage released at 0).
+    // Counts up to a reserved capacity (ReserveTaps) keep that storage and never allocate.
     void SetTapCount(int n);
+    // Set-up (allocates): storage for n taps and a window of n values that later designs of at
+    // most n taps reuse, so such a redesign may run on the audio thread.
+    void ReserveTaps(int n);
     float* GetTaps() { return taps; }
 
     // Main thread (allocates). Windowed-sinc low-pass at cutoff Hz of taps | 1 taps centred on
@@ -51,6 +54,7 @@ public:
     float* taps = nullptr;
     int32_t tapCapacity = 0;
     int32_t tapCount = 0;
+    int32_t tapReserve = 0;
     // Unused by the designs; copied along.
     std::vector<float> designTaps;
     // Active length of the windowed-sinc design: how many taps around the centre it covers.
@@ -89,7 +93,14 @@ public:
     // (other is unchanged): the product filter of this one and other's high-pass counterpart.
     void MultiplyFFTWithInverse(NFIR<float> const& other);
     // Main thread (allocates): a copy of other's taps, design, spectrum and FFT size.
+    // Allocates nothing when both reserved for other's taps and the FFT size is unchanged.
     void CopyFrom(NFIRFFT const& other);
+    // Set-up (allocates): taps, window and spectrum for up to maxTaps taps. A later design with
+    // the same FFT size then allocates nothing (a new size needs a new plan: main thread).
+    void Reserve(int maxTaps);
+    // Set-up (allocates): a state for filters of up to maxTaps taps in blocks of up to maxBlock.
+    static void ReserveState(StateFFT& state, int maxTaps, int maxBlock);
+    static int FFTSizeFor(int taps);
 
     std::vector<float> spectrum;
     int32_t fftSize = 0;
@@ -105,7 +116,7 @@ public:
     struct State
     {
         std::vector<std::unique_ptr<NFIRFFT<float>::StateFFT>> bands;
-        // Main thread: one fresh state per band (dropping those beyond bands).
+        // Main thread: one state per band; states beyond bands are kept (fresh) for reuse.
         void SetCount(int bands);
     };
 
@@ -122,8 +133,18 @@ public:
     // band b runs filters[b]->ProcessSamplesFFT(*state.bands[b], ...) on the same input and
     // lags it by (T + N)/2 samples (1.5·T).
     void PrepareState(State& state, int maxBlock) const;
+    // Set-up (allocates): filters for up to bands bands of up to maxTaps taps, and states
+    // sized alike (ReserveState). A redesign of the same band count whose tap count is
+    // unchanged then allocates nothing and may run on the audio thread.
+    void Reserve(int bands, int maxTaps);
+    static void ReserveState(State& state, int bands, int maxTaps, int maxBlock);
+    // The tap count every band filter has after the last design (0 before any).
+    int GetBuiltTapCount() const;
 
     int32_t bandCount = 0;
+    // Never shrinks: filters beyond bandCount keep their storage for a later design.
     std::vector<std::unique_ptr<NFIRFFT<float>>> filters;
     NFFT<float> fft;
+    // The crossover's impulse-response memory (InitializeByCrossover), kept between designs.
+    std::unique_ptr<NCrossoverGeneralized::State> design;
 };

@@ -134,7 +134,8 @@ void NCrossoverFIRFFT<float>::Initialize(int bands, double const* frequencies, d
     bandCount = bands;
     if (bands < 2)
         return;
-    filters.resize(size_t(bands));
+    if (int(filters.size()) < bands)
+        filters.resize(size_t(bands));
     for (auto& filter : filters)
         if (!filter)
             filter = std::make_unique<NFIRFFT<float>>();

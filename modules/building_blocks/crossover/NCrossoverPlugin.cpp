@@ -44,6 +44,12 @@ bool IsFIRType(int t)
 {
     return t >= NCrossoverPlugin::NCrossoverType::AnalogLP && t <= NCrossoverPlugin::NCrossoverType::Hybrid;
 }
+
+// "Analog LP" band filters: longer for steeper slopes (12..48 dB/oct share the shortest).
+double AnalogLPTaps(int slopeType, double rate)
+{
+    return std::rint((std::max(slopeType, 4) * 2048.0 - 6144.0) * rate / 48000.0);
+}
 } // namespace
 
 NCrossoverPlugin::NCrossoverPlugin(NPluginCreateParams& params) : NAudioPlugin(params)
@@ -137,6 +143,15 @@ void NCrossoverPlugin::SetupBasicPlugin()
         s.Reserve(maxBands, block);
         s.Reset();
     }
+    // Every FIR design this rate allows fits the storage reserved here; a design
+    // of a new tap count still needs FFT plans of a new size (main thread).
+    int maxTaps = FIRTapCount(NCrossoverType::LinearPhase);
+    for (int s = 0; s < NCrossoverGeneralizedType::KeywordCount; ++s)
+        maxTaps = std::max(maxTaps, NearestPowerOfTwo(std::max(AnalogLPTaps(s, ProcessingRate()), 3.0)));
+    fir.Reserve(maxBands, maxTaps);
+    firTapReserve = maxTaps;
+    for (auto& s : firStates)
+        NCrossoverFIRFFT<float>::ReserveState(s, maxBands, maxTaps, block);
     for (auto& s : firStates)
         for (auto& b : s.bands)
             if (b)
@@ -183,9 +198,23 @@ int NCrossoverPlugin::TargetType() const noexcept
     return t;
 }
 
-bool NCrossoverPlugin::RebuildAllocates(int type) noexcept
+int NCrossoverPlugin::FIRTapCount(int type) const noexcept
 {
-    return IsFIRType(type) || type >= NCrossoverType::Spectrum;
+    double const rate = ProcessingRate();
+    if (type == NCrossoverType::AnalogLP)
+        return NearestPowerOfTwo(std::max(AnalogLPTaps(*slope.value.value, rate), 3.0));
+    return NearestPowerOfTwo(std::max(std::rint(rate * 0.042666666666666665), 3.0));
+}
+
+bool NCrossoverPlugin::RebuildAllocates(int type) const noexcept
+{
+    if (type >= NCrossoverType::Spectrum)
+        return true;
+    if (!IsFIRType(type))
+        return false;
+    int const taps = fir.GetBuiltTapCount();
+    return !IsFIRType(currentType) || fir.bandCount != bandCount || taps < 4 || FIRTapCount(type) != taps ||
+           firTapReserve < taps;
 }
 
 void NCrossoverPlugin::OnCrossoverParameterChange(NOnNotifyParams&)
@@ -325,24 +354,17 @@ void NCrossoverPlugin::InitCrossover(NCrossoverType::Enum type)
         else
         {
             int const block = std::max(scratchFrames, 1);
+            bool const inPlace = !RebuildAllocates(t);
             if (t == NCrossoverType::AnalogLP)
-            {
-                double const taps = std::rint((std::max(slopeType, 4) * 2048.0 - 6144.0) * rate / 48000.0);
-                fir.InitializeByCrossover(N, generalized, NearestPowerOfTwo(std::max(taps, 3.0)));
-            }
+                fir.InitializeByCrossover(N, generalized, FIRTapCount(t));
             else
-            {
-                int const taps = NearestPowerOfTwo(std::max(std::rint(rate * 0.042666666666666665), 3.0));
-                fir.Initialize(N, values, rate, taps, t == NCrossoverType::Hybrid ? 1 : 0);
-            }
-            for (auto& s : firStates)
-            {
-                if (int(s.bands.size()) != fir.bandCount)
-                    s.SetCount(fir.bandCount);
-                fir.PrepareState(s, block);
-            }
-            latency = fir.filters.empty() ? 0
-                                          : (fir.filters[0]->GetTapCount() + fir.filters[0]->GetFFTSize()) / 2;
+                fir.Initialize(N, values, rate, FIRTapCount(t), t == NCrossoverType::Hybrid ? 1 : 0);
+            // A redesign at the built tap count keeps the FFT sizes, so the states
+            // sized for them stay as they are (nothing to prepare, nothing allocated).
+            if (!inPlace)
+                for (auto& s : firStates)
+                    fir.PrepareState(s, block);
+            latency = fir.filters.empty() ? 0 : (fir.filters[0]->GetTapCount() + fir.filters[0]->GetFFTSize()) / 2;
         }
     }
     else

@@ -86,7 +86,12 @@ public:
     void OnCrossoverParameterChange(NOnNotifyParams& params);
     // The type a rebuild would build now ("Analog LP" below 12 dB/oct is "Analog").
     int TargetType() const noexcept;
-    static bool RebuildAllocates(int type) noexcept;
+    // Whether building type now would allocate: the spectral engines always, a
+    // FIR engine unless it only redesigns the one built, at the same tap count
+    // (same FFT plans, same latency) in the storage reserved at set-up.
+    bool RebuildAllocates(int type) const noexcept;
+    // The tap count of a FIR type's band filters at the processing rate.
+    int FIRTapCount(int type) const noexcept;
     void InitCrossover(NCrossoverType::Enum type);
     // The first N - 1 split frequencies for the filter engines: each limit
     // within 20 Hz .. min(20 kHz, 0.499 x rate), in ascending order.
@@ -149,6 +154,9 @@ public:
     bool builtValid = false;
 
 private:
+    double ProcessingRate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
+    // The largest FIR tap count the storage reserved at set-up holds.
+    int32_t firTapReserve = 0;
     void UpdateLocked();
     void ApplyBandGain(int band, float** out, int n) noexcept;
     void ClearBand(int band, float** out, int n) noexcept;

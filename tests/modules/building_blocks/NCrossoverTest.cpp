@@ -442,6 +442,104 @@ TEST(NCrossoverPluginTest, FIRAndSpectralBlocksAllocateNothing)
     }
 }
 
+// A FIR redesign that keeps the tap count (limit moves, "Linear-phase" <->
+// "Hybrid", "Analog LP" slopes up to 48 dB/oct) runs in the block's change call
+// in the storage and FFT plans sized at set-up, allocating nothing, and gives
+// the same filters as a fresh build. A new tap count needs new FFT plans: that
+// rebuild still goes to the main thread.
+TEST(NCrossoverPluginTest, FIRRedesignsOfTheBuiltTapCountRunInTheBlock)
+{
+    using T = NCrossoverPlugin::NCrossoverType;
+    using G = NCrossoverGeneralizedType;
+    struct Step
+    {
+        int type, slope;
+        double limitShift;
+        bool inBlock;
+    };
+    // From "Linear-phase" (2048 taps at 48 kHz) unless the row says otherwise.
+    struct Case
+    {
+        char const* name;
+        int fromType, fromSlope;
+        std::vector<Step> steps;
+    } const cases[] = {
+        {"limit moves",
+         T::LinearPhase,
+         G::k24dBOct,
+         {{T::LinearPhase, G::k24dBOct, 0.1, true}, {T::LinearPhase, G::k24dBOct, -0.3, true}}},
+        {"hybrid and back",
+         T::LinearPhase,
+         G::k24dBOct,
+         {{T::Hybrid, G::k24dBOct, 0.05, true}, {T::LinearPhase, G::k24dBOct, 0.0, true}}},
+        {"analog LP slopes",
+         T::AnalogLP,
+         G::k48dBOct,
+         {{T::AnalogLP, G::k24dBOct, 0.1, true}, {T::AnalogLP, G::k12dBOct, 0.0, true}}},
+        {"analog LP to linear-phase (same taps)", T::AnalogLP, G::k24dBOct, {{T::LinearPhase, G::k24dBOct, 0.0, true}}},
+        {"new tap count",
+         T::LinearPhase,
+         G::k24dBOct,
+         {{T::AnalogLP, G::k120dBOct, 0.0, false}, {T::AnalogLP, G::k72dBOct, 0.0, false}}},
+        {"from analog", T::Analog, G::k24dBOct, {{T::Hybrid, G::k24dBOct, 0.0, false}}},
+    };
+    std::vector<float> x = zntest::Noise(512, 11);
+    std::vector<std::vector<float>> o(6, std::vector<float>(512));
+    float* in[2] = {x.data(), x.data()};
+    float* out[6] = {o[0].data(), o[1].data(), o[2].data(), o[3].data(), o[4].data(), o[5].data()};
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CrossRig rig(3);
+        rig.Type(c.fromType, c.fromSlope);
+        NEventProcessor::Global.ExecuteEvents();
+        rig.plugin->ProcessBasicPlugin(in, out, 512);
+        for (auto const& step : c.steps)
+        {
+            SCOPED_TRACE(step.type * 100 + step.slope);
+            double const moved = *rig.plugin->bandLimits[0]->processing + step.limitShift;
+            *rig.plugin->bandLimits[0]->processing = moved;
+            *rig.plugin->crossover.value.value = step.type;
+            *rig.plugin->slope.value.value = step.slope;
+            int64_t allocations = 0;
+            ASSERT_TRUE(rig.plugin->processingLock.Enter(false, 0, false));
+            {
+                zntest::AllocationScope scope;
+                rig.plugin->AnyChangeNotify();
+                rig.plugin->ProcessBasicPlugin(in, out, 512);
+                allocations = scope.Count();
+            }
+            rig.plugin->processingLock.Exit(0);
+            EXPECT_EQ(allocations, 0);
+            EXPECT_EQ(rig.plugin->built == rig.plugin->CurrentBuildSettings(), step.inBlock) << "built in the block";
+            NEventProcessor::Global.ExecuteEvents();
+            ASSERT_EQ(rig.plugin->built.values[10], moved) << "built at last";
+            ASSERT_EQ(rig.plugin->currentType, step.type);
+
+            // The redesigned filters equal those of an engine built afresh.
+            CrossRig fresh(3);
+            *fresh.plugin->bandLimits[0]->processing = moved;
+            fresh.Type(step.type, step.slope);
+            NEventProcessor::Global.ExecuteEvents();
+            ASSERT_EQ(fresh.plugin->latency, rig.plugin->latency);
+            for (int b = 0; b < 3; ++b)
+            {
+                auto const& f = *fresh.plugin->fir.filters[size_t(b)];
+                auto const& r = *rig.plugin->fir.filters[size_t(b)];
+                ASSERT_EQ(f.GetTapCount(), r.GetTapCount()) << b;
+                ASSERT_EQ(f.fftSize, r.fftSize) << b;
+                ASSERT_TRUE(std::equal(f.taps, f.taps + f.GetTapCount(), r.taps)) << b;
+                ASSERT_TRUE(std::equal(f.spectrum.begin(), f.spectrum.end(), r.spectrum.begin(), r.spectrum.end()))
+                    << b;
+            }
+            rig.plugin->ProcessBasicPlugin(in, out, 512);
+            for (auto const& band : o)
+                for (float v : band)
+                    ASSERT_TRUE(std::isfinite(v));
+        }
+    }
+}
+
 TEST(NCrossoverPluginTest, GraphEditorUnitTexts)
 {
     EXPECT_EQ(zntest::Text(NGraphEditor::GainUnitNameCallback(nullptr, 3.0)), "+3.00 dB");
