@@ -166,7 +166,10 @@ int NDelayPlugin::AllocateVoice(NVoiceData* storage)
 
 int NDelayPlugin::CreateVoice(NVoiceInfo const&, NVoiceData* data)
 {
-    static_cast<NVoice*>(data)->Setup(*this);
+    NVoice& voice = *static_cast<NVoice*>(data);
+    voice.Setup(*this);
+    // The heartbeat grows only the module's own lines, so an owner's voice gets all it can need.
+    voice.ReserveLongest(*this);
     return 1;
 }
 

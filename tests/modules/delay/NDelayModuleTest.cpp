@@ -4,9 +4,17 @@
 #include "tests/modules/delay/NDelayTestSupport.h"
 
 #include "base/events/NEventProcessor.h"
+#include "base/core/NBaseGlobals.h"
+#include "base/events/NEventSynchronizer.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "modules/delay/NDelayMBPlugin.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace zndelaytest;
 
@@ -215,7 +223,8 @@ TEST(NDelayModule, TempoSyncAndSetDelayBySync)
     m.Render(Impulse(2, 512));
     // The first block kept the longest delay its storage allows and asked for more.
     EXPECT_LT(d.Voice.Lines[0][0].Count, 12000);
-    NEventProcessor::Global.ExecuteEvents();
+    // The module's heartbeat grows the line.
+    d.ProcessUpdate();
     m.Render(Impulse(2, 512));
     EXPECT_EQ(d.Voice.Lines[0][0].Count, 12000);
     SetSwitch(d.Taps[0].SetDelayBySync, true);
@@ -226,7 +235,7 @@ TEST(NDelayModule, TempoSyncAndSetDelayBySync)
     // Shuffled: both lines count.
     SetValue(d.Taps[0].Shuffle, 0.5);
     m.Render(Impulse(2, 512));
-    NEventProcessor::Global.ExecuteEvents();
+    d.ProcessUpdate();
     m.Render(Impulse(2, 512));
     d.OnSetDelay0(params);
     EXPECT_DOUBLE_EQ(d.Taps[0].Delay.GetProcessing(), 0.5);
@@ -398,6 +407,79 @@ TEST(NDelayModule, DelayChangesGrowLinesOffTheAudioThread)
         m.host.ProcessAudio(ins, outs, 512);
     EXPECT_EQ(d.Voice.Lines[0][0].Count, int(std::trunc(d.Taps[0].Delay.GetProcessing() * 48000.0)));
     EXPECT_GT(d.Voice.Lines[0][0].Count, 95990);
+}
+
+// A block that runs out of storage only raises a flag: with the event lock held by another
+// thread it still completes, and the module's heartbeat grows the line to the full length.
+TEST(NDelayModule, GrowthRequestNeverWaitsForTheEventLock)
+{
+    ModuleHost m("Delay");
+    m.Render(StereoNoise(48000.0, 2048), "", {512});
+    int const index = m.host.ResolveParameter("delay");
+    ASSERT_GE(index, 0);
+    NDelayPlugin& d = *static_cast<NDelayPlugin*>(m.plugin);
+    std::vector<float> l(512, 0.0f), r(512, 0.0f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    // 2 s: 10 · r^4 = 2.
+    m.plugin->ProcessHostAutomationRequest(0, index, std::pow(0.2, 0.25));
+
+    // The event lock is real only once the globals are up.
+    struct GlobalsUp
+    {
+        char was = NGlobalsInitialized.exchange(1);
+        ~GlobalsUp() { NGlobalsInitialized.store(was); }
+    } globals;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool held = false, blocksDone = false;
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        {
+            NEventSynchronizer eventLock;
+            std::unique_lock<std::mutex> lock(mutex);
+            held = true;
+            wake.notify_all();
+            // Bounded so a block that does wait fails the test instead of hanging it.
+            wake.wait_for(lock, std::chrono::seconds(30), [&] { return blocksDone; });
+        }
+        released.store(true);
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return held; });
+    }
+    int64_t allocations = 0;
+    {
+        zntest::AllocationScope scope;
+        for (int b = 0; b < 4; ++b)
+            m.host.ProcessAudio(ins, outs, 512);
+        allocations = scope.Count();
+    }
+    bool const finishedWhileHeld = !released.load();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        blocksDone = true;
+    }
+    wake.notify_all();
+    holder.join();
+    EXPECT_TRUE(finishedWhileHeld) << "a block waited for the event lock";
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(d.GrowthRequested());
+    EXPECT_LT(d.Voice.Lines[0][0].Count, 96000) << "kept the longest delay the storage allows";
+
+    // The heartbeat alone (no queued events run) grows the line; the blocks then reach 2 s.
+    m.plugin->ProcessUpdate();
+    EXPECT_FALSE(d.GrowthRequested());
+    {
+        zntest::AllocationScope scope;
+        for (int b = 0; b < 400; ++b)
+            m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(d.Voice.Lines[0][0].Count, int(std::trunc(d.Taps[0].Delay.GetProcessing() * 48000.0)));
+    EXPECT_GT(d.Voice.Lines[0][0].Count, 95990);
+    NEventProcessor::Global.ExecuteEvents();
 }
 
 // "DelayMB": six Delay bands, "Wet" and "Dry", no oversampling parameters, its own four
