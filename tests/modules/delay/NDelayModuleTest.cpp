@@ -3,12 +3,14 @@
 
 #include "tests/modules/delay/NDelayTestSupport.h"
 
-#include "base/events/NEventProcessor.h"
 #include "base/core/NBaseGlobals.h"
+#include "base/events/NEventProcessor.h"
 #include "base/events/NEventSynchronizer.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "modules/delay/NDelayMBPlugin.h"
+#include "modules/registry/NModules.h"
+#include "tests/plugin/modular/NModularTestSupport.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +22,17 @@ using namespace zndelaytest;
 
 namespace
 {
+// The globals marked up for one test (the event lock, the grid's set-up), as a host has them.
+struct GlobalsUp
+{
+    char was = NGlobalsInitialized.exchange(1);
+    ~GlobalsUp()
+    {
+        NEventProcessor::Global.ExecuteEvents();
+        NGlobalsInitialized.store(was);
+    }
+};
+
 // Default "Delay", stereo, unit impulse on both channels: dry at 0, then Classic echoes of
 // 2·Gain² at the delay and each further one Feedback² = 0.16 times the one before.
 TEST(NDelayModule, DefaultImpulseThroughTheTestHost)
@@ -425,11 +438,7 @@ TEST(NDelayModule, GrowthRequestNeverWaitsForTheEventLock)
     m.plugin->ProcessHostAutomationRequest(0, index, std::pow(0.2, 0.25));
 
     // The event lock is real only once the globals are up.
-    struct GlobalsUp
-    {
-        char was = NGlobalsInitialized.exchange(1);
-        ~GlobalsUp() { NGlobalsInitialized.store(was); }
-    } globals;
+    GlobalsUp globals;
     std::mutex mutex;
     std::condition_variable wake;
     bool held = false, blocksDone = false;
@@ -480,6 +489,33 @@ TEST(NDelayModule, GrowthRequestNeverWaitsForTheEventLock)
     EXPECT_EQ(d.Voice.Lines[0][0].Count, int(std::trunc(d.Taps[0].Delay.GetProcessing() * 48000.0)));
     EXPECT_GT(d.Voice.Lines[0][0].Count, 95990);
     NEventProcessor::Global.ExecuteEvents();
+}
+
+// Inside a grid the grid's heartbeat reaches the cell's Delay and grows what its block asked for.
+TEST(NDelayModule, GridHeartbeatGrowsACellsLines)
+{
+    NRegisterModules();
+    GlobalsUp globals;
+    auto grid = MakeTestGrid(1);
+    auto* cell = grid->Put(0, 0, "Delay");
+    ASSERT_NE(cell, nullptr);
+    auto* d = dynamic_cast<NDelayPlugin*>(cell->Plugin);
+    ASSERT_NE(d, nullptr);
+    grid->sampleRate = 48000.0;
+    grid->Start(512);
+    ASSERT_DOUBLE_EQ(d->Rate(), 48000.0);
+    SetValue(d->Taps[0].Delay, 2.0);
+    std::vector<float> l(512, 0.0f), r(512, 0.0f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    d->ProcessBasicPlugin(ins, outs, 512);
+    ASSERT_TRUE(d->GrowthRequested());
+    EXPECT_LT(d->Voice.Lines[0][0].Count, 96000);
+    grid->ProcessUpdate();
+    EXPECT_FALSE(d->GrowthRequested());
+    EXPECT_GE(d->Voice.Lines[0][0].Capacity, 96000);
+    d->ProcessBasicPlugin(ins, outs, 512);
+    EXPECT_FALSE(d->GrowthRequested());
 }
 
 // "DelayMB": six Delay bands, "Wet" and "Dry", no oversampling parameters, its own four
@@ -555,5 +591,36 @@ TEST(NDelayMBModule, OneBandEqualsDelay)
     for (int c = 0; c < 2; ++c)
         for (size_t i = 0; i < in[0].size(); ++i)
             ASSERT_NEAR(got[size_t(c)][i], want[size_t(c)][i], 1e-6) << c << " " << i;
+}
+
+// The multiband form's heartbeat serves its bands' storage requests.
+TEST(NDelayMBModule, HeartbeatGrowsTheBandsLines)
+{
+    NPluginCreateParams params;
+    std::unique_ptr<NAudioPlugin> owner(&NDelayMBPluginInterface_Create(params));
+    auto& mb = static_cast<NDelayMBPlugin&>(*owner);
+    mb.InitializePlugin();
+    mb.sampleRate = 48000.0;
+    mb.hostMaxBlockSize = 512;
+    mb.channelCount = 2;
+    mb.channelStride = 2;
+    mb.maxChannels = 2;
+    mb.sleepOnSilence = false;
+    mb.bandCount = 1;
+    mb.Setup();
+    auto& band = static_cast<NDelayPlugin&>(mb.GetBand(0));
+    SetValue(band.Taps[0].Delay, 2.0);
+    Planar in(2, std::vector<float>(512, 0.0f)), out(2, std::vector<float>(512, 0.0f));
+    float* ip[2] = {in[0].data(), in[1].data()};
+    float* op[2] = {out[0].data(), out[1].data()};
+    NMIDIState midi;
+    mb.Full_Process(ip, op, 512, midi);
+    EXPECT_TRUE(band.GrowthRequested());
+    EXPECT_LT(band.Voice.Lines[0][0].Count, 96000);
+    mb.ProcessUpdate();
+    EXPECT_FALSE(band.GrowthRequested());
+    for (int b = 0; b < 400; ++b)
+        mb.Full_Process(ip, op, 512, midi);
+    EXPECT_EQ(band.Voice.Lines[0][0].Count, 96000);
 }
 } // namespace
