@@ -160,7 +160,20 @@ void NDelayPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int count
 int NDelayPlugin::AllocateVoice(NVoiceData* storage)
 {
     if (storage != nullptr)
-        new (storage) NVoice();
+    {
+        NVoice* voice = new (storage) NVoice();
+        // Built off the audio thread: all the storage the voice can need, so that CreateVoice at
+        // a note only resets it.
+        try
+        {
+            voice->Setup(*this);
+            voice->ReserveLongest(*this);
+        }
+        catch (std::bad_alloc const&)
+        {
+            // CreateVoice sizes it then.
+        }
+    }
     return int(sizeof(NVoice));
 }
 
@@ -168,7 +181,8 @@ int NDelayPlugin::CreateVoice(NVoiceInfo const&, NVoiceData* data)
 {
     NVoice& voice = *static_cast<NVoice*>(data);
     voice.Setup(*this);
-    // The heartbeat grows only the module's own lines, so an owner's voice gets all it can need.
+    // The heartbeat grows only the module's own lines, so an owner's voice holds all it can
+    // need; built in AllocateVoice, this only resets it.
     voice.ReserveLongest(*this);
     return 1;
 }

@@ -391,7 +391,12 @@ TEST(NDelayVoiced, OwnerVoicesHoldTheLongestDelay)
     auto* voice = reinterpret_cast<NDelayPlugin::NVoice*>(aligned);
     d.AllocateVoice(voice);
     NVoiceInfo info;
-    EXPECT_EQ(d.CreateVoice(info, voice), 1);
+    {
+        // A note's CreateVoice runs where the owner's blocks run: the storage is already there.
+        zntest::AllocationScope scope;
+        EXPECT_EQ(d.CreateVoice(info, voice), 1);
+        EXPECT_EQ(scope.Count(), 0);
+    }
     Planar in(2, std::vector<float>(64, 0.25f)), out(2, std::vector<float>(64, 0.0f));
     float* ip[2] = {in[0].data(), in[1].data()};
     float* op[2] = {out[0].data(), out[1].data()};
