@@ -20,3 +20,11 @@ NDelayMBPlugin::~NDelayMBPlugin()
 {
     Clear();
 }
+
+void NDelayMBPlugin::ProcessUpdate()
+{
+    NAudioPluginMB::ProcessUpdate();
+    for (int b = 0; b < GetBandPluginCount(); ++b)
+        if (auto* band = dynamic_cast<NDelayPlugin*>(&GetBand(b)))
+            band->ServiceGrowth();
+}

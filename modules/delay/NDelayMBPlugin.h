@@ -11,4 +11,6 @@ class NDelayMBPlugin : public NAudioPluginMB
 public:
     explicit NDelayMBPlugin(NPluginCreateParams& params);
     ~NDelayMBPlugin() override;
+    // Main-thread heartbeat; the bands' lines grow here too.
+    void ProcessUpdate() override;
 };

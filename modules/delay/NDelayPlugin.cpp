@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
@@ -442,14 +443,43 @@ void NDelayPlugin::SetDelay(int tap)
 
 void NDelayPlugin::RequestGrowth() noexcept
 {
-    // One request at a time; the handler clears it once it has reserved.
-    if (!growthQueued.exchange(true, std::memory_order_acq_rel))
-        Taps[0].Delay.QueueChange();
+    // A plain flag: the event queue's lock must not be taken here.
+    growthQueued.store(true, std::memory_order_release);
+}
+
+void NDelayPlugin::ProcessUpdate()
+{
+    try
+    {
+        NAudioPlugin::ProcessUpdate();
+    }
+    catch (NException const&)
+    {
+    }
+    ServiceGrowth();
+}
+
+void NDelayPlugin::ServiceGrowth()
+{
+    if (!growthQueued.exchange(false, std::memory_order_acq_rel))
+        return;
+    try
+    {
+        GrowStorage(true);
+    }
+    catch (std::bad_alloc const&)
+    {
+        // No storage now; the lines keep what they hold and the next block asks again.
+    }
 }
 
 void NDelayPlugin::OnTimingChange(NOnNotifyParams&)
 {
-    bool const requested = growthQueued.exchange(false, std::memory_order_acq_rel);
+    GrowStorage(growthQueued.exchange(false, std::memory_order_acq_rel));
+}
+
+void NDelayPlugin::GrowStorage(bool requested)
+{
     NMIDIState state = midiState;
     state.tempo = lastTempo.load(std::memory_order_relaxed);
     int wanted[2];

@@ -92,6 +92,9 @@ public:
         // for and could not take. Allocates; returns whether anything grew.
         bool Reserve(NDelayPlugin& module, int tap, int d);
         bool ReserveRequested();
+        // Set-up of a voice an owner created (nothing grows its lines later): storage for the
+        // longest delay the settings can reach, any Shuffle included. Allocates.
+        void ReserveLongest(NDelayPlugin& module);
         // Main thread: whether Reserve would grow anything for a tap delay of d samples.
         bool NeedsReserve(NDelayPlugin& module, int tap, int d) const;
         // Whether any line of the voice waits for storage. Audio thread.
@@ -169,9 +172,15 @@ public:
     void OnSetDelay1(NOnNotifyParams& params);
     // Sets a tap's Delay from its line lengths (voice mode: from the synced length).
     void SetDelay(int tap);
-    // Main thread: reserves line storage for the taps' current delay settings and for what a
-    // block asked for and could not take. Takes the module's locks exclusively.
+    // Main thread: reserves line storage for the taps' current delay settings. Takes the
+    // module's locks exclusively when something must grow.
     void OnTimingChange(NOnNotifyParams& params);
+    // Main-thread heartbeat: grows the lines a block asked for and could not take.
+    void ProcessUpdate() override;
+    // Main thread: the growth part of the heartbeat, for owners that run this one's.
+    void ServiceGrowth();
+    // Whether a block has asked for storage the heartbeat has not yet grown. Any thread.
+    bool GrowthRequested() const noexcept { return growthQueued.load(std::memory_order_acquire); }
 
     // The delay in samples a tap asks for in this block: synced (bounded by Delay's maximum)
     // or from a Delay value in seconds. Any thread; no allocation.
@@ -192,7 +201,11 @@ public:
     double Rate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
 
 private:
+    // Audio thread: marks the request for the next heartbeat; never waits.
     void RequestGrowth() noexcept;
+    // Main thread: reserves for the current settings and, when requested, for what the lines
+    // asked for.
+    void GrowStorage(bool requested);
     // Band-passes count samples from offset of every channel into filtered. Audio thread.
     void FilterInput(NVoice& voice, float** inputs, float** filtered, int offset, int count);
     // Set-up: the input scratch and the voices' per-sample values for the largest block.

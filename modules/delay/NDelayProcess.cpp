@@ -160,13 +160,30 @@ void NDelayPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int count
 int NDelayPlugin::AllocateVoice(NVoiceData* storage)
 {
     if (storage != nullptr)
-        new (storage) NVoice();
+    {
+        NVoice* voice = new (storage) NVoice();
+        // Built off the audio thread: all the storage the voice can need, so that CreateVoice at
+        // a note only resets it.
+        try
+        {
+            voice->Setup(*this);
+            voice->ReserveLongest(*this);
+        }
+        catch (std::bad_alloc const&)
+        {
+            // CreateVoice sizes it then.
+        }
+    }
     return int(sizeof(NVoice));
 }
 
 int NDelayPlugin::CreateVoice(NVoiceInfo const&, NVoiceData* data)
 {
-    static_cast<NVoice*>(data)->Setup(*this);
+    NVoice& voice = *static_cast<NVoice*>(data);
+    voice.Setup(*this);
+    // The heartbeat grows only the module's own lines, so an owner's voice holds all it can
+    // need; built in AllocateVoice, this only resets it.
+    voice.ReserveLongest(*this);
     return 1;
 }
 

@@ -97,6 +97,26 @@ bool NDelayPlugin::NVoice::Reserve(NDelayPlugin& module, int tap, int d)
     return grew;
 }
 
+void NDelayPlugin::NVoice::ReserveLongest(NDelayPlugin& module)
+{
+    double const rate = module.Rate();
+    for (int t = 0; t < 2; ++t)
+    {
+        NTapParameters& tap = module.Taps[t];
+        // Synced lengths are bounded by the same maximum.
+        int const d = int(std::max(std::floor(tap.Delay.Maximum() * rate), 1.0));
+        // The split grows with Shuffle: the main line is longest at its maximum, the second
+        // at its minimum.
+        int first = 0, unused = 0, second = 0, firstLow = 0;
+        SplitDelay(d, tap.Shuffle.Maximum(), first, unused);
+        SplitDelay(d, tap.Shuffle.Minimum(), firstLow, second);
+        for (NDelayMod<float>& line : Lines[t])
+            line.Reserve(std::max(std::max(first, firstLow), d));
+        for (NDelayMod<float>& line : ShuffleLines[t])
+            line.Reserve(std::max(std::max(second, unused), 1));
+    }
+}
+
 bool NDelayPlugin::NVoice::NeedsReserve(NDelayPlugin& module, int tap, int d) const
 {
     int first = 0, second = 0;

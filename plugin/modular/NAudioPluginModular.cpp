@@ -310,6 +310,9 @@ void NAudioPluginModular::ProcessUpdate()
     try
     {
         NAudioPlugin::ProcessUpdate();
+        // The cells' own heartbeats (storage their blocks asked for, displays).
+        for (auto const& p : Processors)
+            p->Cell->Plugin->ProcessUpdate();
     }
     catch (NException const&)
     {

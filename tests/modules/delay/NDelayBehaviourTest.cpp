@@ -378,6 +378,59 @@ TEST(NDelayVoiced, ChunksOfTheModulationInterval)
     EXPECT_EQ(voice->Lines[0][0].Count, int(std::trunc(48000.0 * double(values[32])))) << "last set at sample 32";
     voice->~NVoice();
 }
+// A voice an owner created is never grown later, so it holds the longest delay the settings
+// can reach: Delay at its maximum with Shuffle at either end takes no more storage.
+TEST(NDelayVoiced, OwnerVoicesHoldTheLongestDelay)
+{
+    Direct m(2, 48000.0);
+    NDelayPlugin& d = *m.d;
+    d.perVoiceMode = true;
+    SetSwitch(d.Taps[1].Panel, true);
+    std::vector<unsigned char> storage(size_t(d.AllocateVoice(nullptr)) + 64);
+    void* aligned = storage.data() + (64 - reinterpret_cast<uintptr_t>(storage.data()) % 64) % 64;
+    auto* voice = reinterpret_cast<NDelayPlugin::NVoice*>(aligned);
+    d.AllocateVoice(voice);
+    NVoiceInfo info;
+    {
+        // A note's CreateVoice runs where the owner's blocks run: the storage is already there.
+        zntest::AllocationScope scope;
+        EXPECT_EQ(d.CreateVoice(info, voice), 1);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    Planar in(2, std::vector<float>(64, 0.25f)), out(2, std::vector<float>(64, 0.0f));
+    float* ip[2] = {in[0].data(), in[1].data()};
+    float* op[2] = {out[0].data(), out[1].data()};
+    int const longest = 480000;
+    for (double shuffle : {0.0, 2.0, -2.0, 0.7})
+    {
+        SCOPED_TRACE(shuffle);
+        for (int t = 0; t < 2; ++t)
+        {
+            *d.Taps[t].Delay.processing = d.Taps[t].Delay.Maximum();
+            *d.Taps[t].Shuffle.processing = shuffle;
+        }
+        zntest::AllocationScope scope;
+        for (int b = 0; b < 4; ++b)
+        {
+            d.ProcessVoicesBefore(64);
+            d.ProcessVoice(info, voice, ip, op, 64, 0);
+        }
+        EXPECT_EQ(scope.Count(), 0);
+        EXPECT_FALSE(voice->HasGrowRequest());
+        int first = 0, second = 0;
+        NDelayPlugin::NVoice::SplitDelay(longest, shuffle, first, second);
+        for (int t = 0; t < 2; ++t)
+        {
+            EXPECT_EQ(voice->Lines[t][0].Count, first) << t;
+            if (second > 0)
+            {
+                EXPECT_EQ(voice->ShuffleLines[t][1].Count, second) << t;
+            }
+        }
+    }
+    voice->~NVoice();
+}
+
 // Voice mode: "Set delay by sync" hands the synced length to the audio thread, which applies
 // it at the next voice block; the event thread never writes the lines.
 TEST(NDelayVoiced, SetDelayBySyncHandsTheLengthToTheAudioThread)

@@ -3,15 +3,36 @@
 
 #include "tests/modules/delay/NDelayTestSupport.h"
 
+#include "base/core/NBaseGlobals.h"
 #include "base/events/NEventProcessor.h"
+#include "base/events/NEventSynchronizer.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "modules/delay/NDelayMBPlugin.h"
+#include "modules/registry/NModules.h"
+#include "tests/plugin/modular/NModularTestSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace zndelaytest;
 
 namespace
 {
+// The globals marked up for one test (the event lock, the grid's set-up), as a host has them.
+struct GlobalsUp
+{
+    char was = NGlobalsInitialized.exchange(1);
+    ~GlobalsUp()
+    {
+        NEventProcessor::Global.ExecuteEvents();
+        NGlobalsInitialized.store(was);
+    }
+};
+
 // Default "Delay", stereo, unit impulse on both channels: dry at 0, then Classic echoes of
 // 2·Gain² at the delay and each further one Feedback² = 0.16 times the one before.
 TEST(NDelayModule, DefaultImpulseThroughTheTestHost)
@@ -215,7 +236,8 @@ TEST(NDelayModule, TempoSyncAndSetDelayBySync)
     m.Render(Impulse(2, 512));
     // The first block kept the longest delay its storage allows and asked for more.
     EXPECT_LT(d.Voice.Lines[0][0].Count, 12000);
-    NEventProcessor::Global.ExecuteEvents();
+    // The module's heartbeat grows the line.
+    d.ProcessUpdate();
     m.Render(Impulse(2, 512));
     EXPECT_EQ(d.Voice.Lines[0][0].Count, 12000);
     SetSwitch(d.Taps[0].SetDelayBySync, true);
@@ -226,7 +248,7 @@ TEST(NDelayModule, TempoSyncAndSetDelayBySync)
     // Shuffled: both lines count.
     SetValue(d.Taps[0].Shuffle, 0.5);
     m.Render(Impulse(2, 512));
-    NEventProcessor::Global.ExecuteEvents();
+    d.ProcessUpdate();
     m.Render(Impulse(2, 512));
     d.OnSetDelay0(params);
     EXPECT_DOUBLE_EQ(d.Taps[0].Delay.GetProcessing(), 0.5);
@@ -400,6 +422,102 @@ TEST(NDelayModule, DelayChangesGrowLinesOffTheAudioThread)
     EXPECT_GT(d.Voice.Lines[0][0].Count, 95990);
 }
 
+// A block that runs out of storage only raises a flag: with the event lock held by another
+// thread it still completes, and the module's heartbeat grows the line to the full length.
+TEST(NDelayModule, GrowthRequestNeverWaitsForTheEventLock)
+{
+    ModuleHost m("Delay");
+    m.Render(StereoNoise(48000.0, 2048), "", {512});
+    int const index = m.host.ResolveParameter("delay");
+    ASSERT_GE(index, 0);
+    NDelayPlugin& d = *static_cast<NDelayPlugin*>(m.plugin);
+    std::vector<float> l(512, 0.0f), r(512, 0.0f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    // 2 s: 10 · r^4 = 2.
+    m.plugin->ProcessHostAutomationRequest(0, index, std::pow(0.2, 0.25));
+
+    // The event lock is real only once the globals are up.
+    GlobalsUp globals;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool held = false, blocksDone = false;
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        {
+            NEventSynchronizer eventLock;
+            std::unique_lock<std::mutex> lock(mutex);
+            held = true;
+            wake.notify_all();
+            // Bounded so a block that does wait fails the test instead of hanging it.
+            wake.wait_for(lock, std::chrono::seconds(30), [&] { return blocksDone; });
+        }
+        released.store(true);
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return held; });
+    }
+    int64_t allocations = 0;
+    {
+        zntest::AllocationScope scope;
+        for (int b = 0; b < 4; ++b)
+            m.host.ProcessAudio(ins, outs, 512);
+        allocations = scope.Count();
+    }
+    bool const finishedWhileHeld = !released.load();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        blocksDone = true;
+    }
+    wake.notify_all();
+    holder.join();
+    EXPECT_TRUE(finishedWhileHeld) << "a block waited for the event lock";
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(d.GrowthRequested());
+    EXPECT_LT(d.Voice.Lines[0][0].Count, 96000) << "kept the longest delay the storage allows";
+
+    // The heartbeat alone (no queued events run) grows the line; the blocks then reach 2 s.
+    m.plugin->ProcessUpdate();
+    EXPECT_FALSE(d.GrowthRequested());
+    {
+        zntest::AllocationScope scope;
+        for (int b = 0; b < 400; ++b)
+            m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(d.Voice.Lines[0][0].Count, int(std::trunc(d.Taps[0].Delay.GetProcessing() * 48000.0)));
+    EXPECT_GT(d.Voice.Lines[0][0].Count, 95990);
+    NEventProcessor::Global.ExecuteEvents();
+}
+
+// Inside a grid the grid's heartbeat reaches the cell's Delay and grows what its block asked for.
+TEST(NDelayModule, GridHeartbeatGrowsACellsLines)
+{
+    NRegisterModules();
+    GlobalsUp globals;
+    auto grid = MakeTestGrid(1);
+    auto* cell = grid->Put(0, 0, "Delay");
+    ASSERT_NE(cell, nullptr);
+    auto* d = dynamic_cast<NDelayPlugin*>(cell->Plugin);
+    ASSERT_NE(d, nullptr);
+    grid->sampleRate = 48000.0;
+    grid->Start(512);
+    ASSERT_DOUBLE_EQ(d->Rate(), 48000.0);
+    SetValue(d->Taps[0].Delay, 2.0);
+    std::vector<float> l(512, 0.0f), r(512, 0.0f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    d->ProcessBasicPlugin(ins, outs, 512);
+    ASSERT_TRUE(d->GrowthRequested());
+    EXPECT_LT(d->Voice.Lines[0][0].Count, 96000);
+    grid->ProcessUpdate();
+    EXPECT_FALSE(d->GrowthRequested());
+    EXPECT_GE(d->Voice.Lines[0][0].Capacity, 96000);
+    d->ProcessBasicPlugin(ins, outs, 512);
+    EXPECT_FALSE(d->GrowthRequested());
+}
+
 // "DelayMB": six Delay bands, "Wet" and "Dry", no oversampling parameters, its own four
 // modulators and 64 macro controls.
 TEST(NDelayMBModule, Structure)
@@ -473,5 +591,36 @@ TEST(NDelayMBModule, OneBandEqualsDelay)
     for (int c = 0; c < 2; ++c)
         for (size_t i = 0; i < in[0].size(); ++i)
             ASSERT_NEAR(got[size_t(c)][i], want[size_t(c)][i], 1e-6) << c << " " << i;
+}
+
+// The multiband form's heartbeat serves its bands' storage requests.
+TEST(NDelayMBModule, HeartbeatGrowsTheBandsLines)
+{
+    NPluginCreateParams params;
+    std::unique_ptr<NAudioPlugin> owner(&NDelayMBPluginInterface_Create(params));
+    auto& mb = static_cast<NDelayMBPlugin&>(*owner);
+    mb.InitializePlugin();
+    mb.sampleRate = 48000.0;
+    mb.hostMaxBlockSize = 512;
+    mb.channelCount = 2;
+    mb.channelStride = 2;
+    mb.maxChannels = 2;
+    mb.sleepOnSilence = false;
+    mb.bandCount = 1;
+    mb.Setup();
+    auto& band = static_cast<NDelayPlugin&>(mb.GetBand(0));
+    SetValue(band.Taps[0].Delay, 2.0);
+    Planar in(2, std::vector<float>(512, 0.0f)), out(2, std::vector<float>(512, 0.0f));
+    float* ip[2] = {in[0].data(), in[1].data()};
+    float* op[2] = {out[0].data(), out[1].data()};
+    NMIDIState midi;
+    mb.Full_Process(ip, op, 512, midi);
+    EXPECT_TRUE(band.GrowthRequested());
+    EXPECT_LT(band.Voice.Lines[0][0].Count, 96000);
+    mb.ProcessUpdate();
+    EXPECT_FALSE(band.GrowthRequested());
+    for (int b = 0; b < 400; ++b)
+        mb.Full_Process(ip, op, 512, midi);
+    EXPECT_EQ(band.Voice.Lines[0][0].Count, 96000);
 }
 } // namespace
