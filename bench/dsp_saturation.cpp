@@ -36,6 +36,9 @@ void SaturationArgs(benchmark::internal::Benchmark* b)
         for (int mode = 0; mode <= 6; ++mode)
             for (int n : {32, 128, 512, 4096})
                 b->Args({n, mode, aa});
+    // An odd block runs the plain kernels' tail.
+    for (int mode = 0; mode <= 6; ++mode)
+        b->Args({37, mode, 0});
     for (int mode : {7, 8})
         for (int n : {32, 128, 512, 4096})
             b->Args({n, mode, 0});

@@ -200,11 +200,9 @@ struct NSaturationProcessSamples_Core
 {
     NSaturationFields f;
 
-    float operator()(float x) const
-    {
-        auto curve = [this](float v) { return Processor::C(f, v); };
-        return NSaturationMixOut<Even>(f, x, NSaturationMagnitude<Threshold, Fold>(f, std::fabs(x), curve));
-    }
+    // A lone sample (a block's tail) runs the lane form too, so a sample's result does not
+    // depend on where the host's block boundaries fall.
+    float operator()(float x) const { return Lanes(NSaturationLanes::Splat(x))[0]; }
 
     NVec4F operator()(NVec4F const& xv) const { return NVec4F(Lanes(xv.v)); }
     NVec8F operator()(NVec8F const& xv) const { return NVec8F(NVec4F(Lanes(xv.lo.v)), NVec4F(Lanes(xv.hi.v))); }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -297,13 +299,59 @@ TEST(NSaturationBlocks, InPlaceAndSplitBlocksGiveTheSameOutput)
                 std::vector<float> out(in.size());
                 for (int at = 0; at < int(in.size()); at += split)
                     s.processSamples(s, part, in.data() + at, out.data() + at, std::min(split, int(in.size()) - at));
-                // The anti-aliased loops are scalar double arithmetic and must match bit for bit;
-                // the plain kernels may round differently in lanes and tail.
-                float tol = s.antialiased ? 0.0f : 4e-6f;
                 for (size_t i = 0; i < in.size(); ++i)
-                    ASSERT_NEAR(out[i], ref[i], tol) << "mode " << mode << " aa " << aa << " split " << split;
+                    ASSERT_EQ(out[i], ref[i]) << "mode " << mode << " aa " << aa << " split " << split;
             }
         }
+}
+
+// The plain kernels give every sample the same bits whatever block it falls in: eight-lane
+// groups, the four-lane group and the tail all compute alike. Every flag combination, both
+// even forms, and inputs at the segment edges and beyond the finite range.
+TEST(NSaturationBlocks, PlainKernelsGiveTheSameBitsForAnyBlockSplit)
+{
+    std::vector<float> in = Noise(1031, 23, 3.0f);
+    float const edges[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.35f, -0.35f, 0.99999994f, 1.0000001f, 2.0f, -3.5f,
+                           1e-30f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (size_t i = 0; i < std::size(edges); ++i)
+        in[i * 61 + 5] = edges[i];
+    int const n = int(in.size());
+    // Block length patterns cycled until the signal ends.
+    std::vector<std::vector<int>> const patterns = {{1}, {3}, {7}, {8}, {9}, {64}, {13}, {5, 1, 12, 3, 66, 2, 31}};
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (int mode = 0; mode <= 8; ++mode)
+        for (int flags = 0; flags < 4; ++flags)
+            for (float even : {0.0f, 0.6f})
+            {
+                bool const threshold = (flags & 1) != 0, fold = (flags & 2) != 0;
+                NSaturation s = Make(mode, threshold ? 0.35 : 0.0, 0.8f, even);
+                NSaturationProcessSamplesFn fn = NGetSaturationProcessSamplesFn(0, threshold, fold, mode);
+                ASSERT_NE(fn, nullptr);
+                NSaturationState whole;
+                std::vector<float> ref(in.size());
+                fn(s, whole, in.data(), ref.data(), n);
+                for (std::vector<int> const& pattern : patterns)
+                {
+                    NSaturationState part;
+                    std::vector<float> out(in.size());
+                    size_t k = 0;
+                    for (int at = 0; at < n; k = (k + 1) % pattern.size())
+                    {
+                        int const len = std::min(pattern[k], n - at);
+                        fn(s, part, in.data() + at, out.data() + at, len);
+                        at += len;
+                    }
+                    for (size_t i = 0; i < in.size(); ++i)
+                        ASSERT_EQ(bits(out[i]), bits(ref[i]))
+                            << NSaturationMode::Names[mode] << " threshold " << threshold << " fold " << fold
+                            << " even " << even << " first block " << pattern[0] << " sample " << i << " x = " << in[i];
+                }
+            }
 }
 
 TEST(NSaturationBlocks, CountBelowOneTouchesNothing)

@@ -173,9 +173,6 @@ TEST(NLimiterTest, ModuleInvariants)
     zntest::ExpectDynamicsInvariants("LimiterMB", [](NAudioPlugin& plugin) {
         auto& p = static_cast<NLimiterMBPlugin&>(plugin);
         p.mode = NLimiterMBMode::kAutomaticThresholdCompensation;
-        // The stage's non-anti-aliased block curve rounds differently in its vector and scalar
-        // lanes (a block-split dependence of the shared waveshaper): run the stage anti-aliased.
-        SetValue(*p.Stage(), p.Stage()->evenHarmonics, 0.0);
         for (int i = 0; i < p.GetBandPluginCount(); ++i)
         {
             SetValue(p.Band(i), p.Band(i).attack, 0.001);
