@@ -103,8 +103,10 @@ void NAudioPlugin::SetupProcessing()
     busStride = buses ? channelStride : channels;
     pipeInBuses = buses ? std::clamp(std::max(int(inputBusCount), int(inputBusCountInUse)), 1, kMaxProcessBuses) : 1;
     pipeOutBuses = buses ? std::clamp(int(outputBusCount), 1, kMaxProcessBuses) : 1;
-    size_t const inSlots = size_t(pipeInBuses) * size_t(busStride);
-    size_t const outSlots = size_t(pipeOutBuses) * size_t(busStride);
+    // Plug-ins may read up to kMaxProcessChannels slots of what they are
+    // handed; the slots beyond the buses read silence and write nowhere.
+    size_t const inSlots = std::max(size_t(pipeInBuses) * size_t(busStride), size_t(kMaxProcessChannels));
+    size_t const outSlots = std::max(size_t(pipeOutBuses) * size_t(busStride), size_t(kMaxProcessChannels));
     partIn.assign(inSlots, zeroInput);
     highIn.assign(inSlots, zeroInput);
     subIn.assign(inSlots, zeroInput);
