@@ -131,8 +131,6 @@ NAudioPlugin::NLFO::NLFO(NAudioPlugin& plugin_)
     : NParameterAccessSetT<NLFOParameter>(&plugin_), owner(&plugin_), Frequency(Storage(0.0), 0.0, 1.0),
       PitchModulation(Storage(0.0), 0.0, 1.0), TransientModulation(Storage(0.0), 0.0, 1.0)
 {
-    // A fresh modulator offers no range proxies until its settings ask for them.
-    ParameterRangesEnabled = false;
     // Every parameter of a modulator reaches the host only through AddAutomation.
     SetUndefined();
     Sync.options |= NAudioPluginHostSync::kCountLater;
