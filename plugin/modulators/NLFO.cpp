@@ -581,6 +581,7 @@ void NAudioPlugin::OnUpdateAnyLFOProcessing(NOnNotifyParams&)
 void NAudioPlugin::SetupLFOs()
 {
     lfoClock = 0;
+    lfoSyncAnchored = false;
     for (int i = 0; i < lfos.GetCount(); ++i)
         lfos[i]->Initialize();
     UpdateAnyLFOProcessing();

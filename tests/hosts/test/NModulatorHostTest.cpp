@@ -58,17 +58,28 @@ NTestHostAudio Input(long long frames)
     return a;
 }
 
-NTestHostAudio Render(NTestHostAudio const& in, std::vector<int> const& blocks, std::string const& stateOut = "")
+NTestHostAudio Render(NTestHostAudio const& in, std::vector<int> const& blocks, std::string const& stateOut = "",
+                     bool synced = false, std::vector<NTestHostEvent> const& events = {})
 {
     auto* plugin = new NModulatorTestPlugin(1, 4);
     NTestHost host(plugin);
     Configure(*plugin);
+    if (synced)
+    {
+        // The LFO and the random generator follow the host's tempo and position.
+        for (int k : {0, 2})
+        {
+            NLFO& lfo = *plugin->lfos[k];
+            lfo.Sync.enabled.SetParameterEdited(1.0);
+            lfo.Sync.enabled.SetParameterProcessing(1.0);
+        }
+    }
     NTestHostOptions options;
     options.blocks = blocks;
     options.stateOut = stateOut;
     NTestHostAudio out;
     std::string error;
-    EXPECT_TRUE(host.Render(in, {}, options, out, error)) << error;
+    EXPECT_TRUE(host.Render(in, events, options, out, error)) << error;
     return out;
 }
 
@@ -93,6 +104,41 @@ TEST_F(NModulatorHostTest, OutputIsTheSameForAnyBlockSplit)
     EXPECT_NE(std::memcmp(whole.channels[0].data(), in.channels[0].data(), sizeof(float) * 9000), 0);
     for (auto const& blocks : std::vector<std::vector<int>>{{1}, {7}, {64}, {512}, {3, 100, 17, 1024, 1}})
         EXPECT_TRUE(SameBits(Render(in, blocks), whole)) << blocks.size() << " " << blocks[0];
+}
+
+TEST_F(NModulatorHostTest, SynchronisedOutputIsTheSameForAnyBlockSplit)
+{
+    auto event = [](int64_t sample, NTestHostEvent::Verb verb, double number, bool on) {
+        NTestHostEvent e;
+        e.sample = sample;
+        e.verb = verb;
+        e.number = number;
+        e.on = on;
+        return e;
+    };
+    using Verb = NTestHostEvent::Verb;
+    struct Case
+    {
+        char const* name;
+        std::vector<NTestHostEvent> events;
+    };
+    // A tempo whose beats per sample is not a short binary fraction, so a
+    // host that sums its position block by block rounds differently per cut.
+    std::vector<Case> const cases{
+        {"playing", {event(0, Verb::Tempo, 97.3, false), event(0, Verb::Play, 0.0, true)}},
+        {"stopped", {event(0, Verb::Tempo, 97.3, false)}},
+        {"stopped, then playing from a new tempo",
+         {event(0, Verb::Tempo, 131.0, false), event(2500, Verb::Play, 0.0, true), event(6001, Verb::Tempo, 77.7, false)}},
+    };
+    NTestHostAudio const in = Input(9000);
+    for (Case const& c : cases)
+    {
+        NTestHostAudio const whole = Render(in, {9000}, "", true, c.events);
+        ASSERT_EQ(whole.Frames(), 9000) << c.name;
+        for (auto const& blocks : std::vector<std::vector<int>>{{1}, {7}, {64}, {333}, {3, 100, 17, 1024, 1}})
+            EXPECT_TRUE(SameBits(Render(in, blocks, "", true, c.events), whole)) << c.name << ": " << blocks.size()
+                                                                                  << " " << blocks[0];
+    }
 }
 
 TEST_F(NModulatorHostTest, BlocksAllocateNothingAndNonFiniteInputNeverEscapes)
