@@ -1,6 +1,7 @@
 // Modulators rendered through the test host: any block split gives the same
 // output, blocks allocate nothing, NaN and Inf never escape, and the state
 // chunk round-trips byte for byte.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -198,4 +199,75 @@ TEST_F(NModulatorHostTest, StateChunkRoundTripsByteForByte)
     tooltest::Bytes const b = tooltest::ReadFile(second);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+}
+
+namespace
+{
+// Only modulator `solo` runs, on the gain, so its own output is heard.
+NTestHostAudio RenderSolo(NTestHostAudio const& in, std::vector<int> const& blocks, int solo,
+                          std::vector<NTestHostEvent> const& events)
+{
+    auto* plugin = new NModulatorTestPlugin(1, 4);
+    NTestHost host(plugin);
+    Configure(*plugin);
+    for (int k = 0; k < 4; ++k)
+    {
+        double const on = k == solo ? 1.0 : 0.0;
+        plugin->lfos[k]->Enabled.SetParameterEdited(on);
+        plugin->lfos[k]->Enabled.SetParameterProcessing(on);
+        plugin->lfos[k]->Sync.enabled.SetParameterEdited(1.0);
+        plugin->lfos[k]->Sync.enabled.SetParameterProcessing(1.0);
+    }
+    if (solo != 0)
+        plugin->AddTarget(*plugin->lfos[solo], 1);
+    NTestHostOptions options;
+    options.blocks = blocks;
+    NTestHostAudio out;
+    std::string error;
+    EXPECT_TRUE(host.Render(in, events, options, out, error)) << error;
+    return out;
+}
+} // namespace
+
+// The random generator and the pitch follower, each alone on the gain with
+// synchronisation on and the host playing: a tone that changes pitch, so
+// the pitch detection really moves the target.
+TEST_F(NModulatorHostTest, SynchronisedRandomAndPitchAreTheSameForAnyBlockSplit)
+{
+    NTestHostAudio in;
+    in.rate = 48000.0;
+    for (int c = 0; c < 2; ++c)
+    {
+        std::vector<float> x(30000);
+        double phase = 0.0;
+        for (int i = 0; i < 30000; ++i)
+        {
+            double const f = i < 15000 ? 220.0 : 330.0 + 0.01 * double(i - 15000);
+            phase += 2.0 * M_PI * f / 48000.0;
+            x[size_t(i)] = float(0.5 * std::sin(phase));
+        }
+        in.channels.push_back(x);
+    }
+    NTestHostEvent tempo, play;
+    tempo.verb = NTestHostEvent::Verb::Tempo;
+    tempo.number = 97.3;
+    play.verb = NTestHostEvent::Verb::Play;
+    play.on = true;
+    for (int solo : {2, 3})
+    {
+        NTestHostAudio const whole = RenderSolo(in, {30000}, solo, {tempo, play});
+        // The gain moves: output over input is not one constant.
+        double lo = 1e9, hi = -1e9;
+        for (size_t i = 0; i < 30000; ++i)
+            if (std::fabs(in.channels[0][i]) > 0.1f)
+            {
+                double const r = double(whole.channels[0][i]) / double(in.channels[0][i]);
+                lo = std::min(lo, r);
+                hi = std::max(hi, r);
+            }
+        EXPECT_GT(hi - lo, 0.05) << solo;
+        for (auto const& blocks : std::vector<std::vector<int>>{{1}, {13}, {512}, {4096}, {2047, 5}})
+            EXPECT_TRUE(SameBits(RenderSolo(in, blocks, solo, {tempo, play}), whole))
+                << solo << ": " << blocks.size() << " " << blocks[0];
+    }
 }
