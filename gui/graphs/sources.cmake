@@ -5,4 +5,5 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEqualizerBandGraphType.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLineGraphVertical.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSaturatorGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOrder12Editor.cpp
 )

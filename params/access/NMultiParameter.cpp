@@ -115,8 +115,6 @@ void NValueMultiParameter::CustomizeTextEditor(NEditTextDialog& dialog)
 
 NMultiParameter::NMultiParameter(NParameterAccessHost* plugin_) : NParameterAccessSetT<NMultiParameterItem>(plugin_)
 {
-    // A fresh control offers no range proxies until its settings ask for them.
-    ParameterRangesEnabled = false;
     NMultiParameter::SetUndefined();
     Enabled.OnChange.Add(this, &NMultiParameter::OnEnabledChange);
     Enabled.OnChangeProcessing.Add(this, &NMultiParameter::OnUpdateAnyMultiParameterProcessing);

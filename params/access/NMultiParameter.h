@@ -12,6 +12,7 @@
 #include "base/strings/NString.h"
 #include "base/events/NEventTarget.h"
 #include "params/access/NMultiParameterNames.h"
+#include "params/access/NOrderEditorSink.h"
 #include "params/access/NParameterAccessSetT.h"
 #include "params/modulation/NExpression.h"
 #include "params/parameters/NParameterBool.h"
@@ -25,7 +26,6 @@
 
 class NControl;
 class NEditTextDialog;
-class NOrder12Editor;
 class NXmlStore;
 class NMultiParameter;
 
@@ -342,6 +342,9 @@ public:
     // Main thread; allocates. The items of an order editor from Info (at most
     // kMaxOrderItems) and its help; false when Info is empty.
     bool GetOrderItems(NListT<NOrderItem, NItemType::Value, 0, 0>& orderItems, NStringT<60>& help);
+    // Main thread; allocates. Fills an order editor from GetOrderItems; an
+    // empty Info leaves it untouched and gives false.
+    bool InitializeOrder(NOrderEditorSink& editor);
     // Main thread. The typed-value panels the dialog would get: a time panel
     // (text in ms) and a piano (kHz, or Hz above 19).
     void GetTextEditorPanels(bool& timePanel, bool& piano);

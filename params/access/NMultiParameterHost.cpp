@@ -369,6 +369,20 @@ bool NMultiParameter::GetOrderItems(NListT<NOrderItem, NItemType::Value, 0, 0>& 
     return true;
 }
 
+bool NMultiParameter::InitializeOrder(NOrderEditorSink& editor)
+{
+    NListT<NOrderItem, NItemType::Value, 0, 0> orderItems;
+    NStringT<60> help;
+    if (!GetOrderItems(orderItems, help))
+        return false;
+    editor.SetItemCount(orderItems.GetCount());
+    for (int i = 0; i < orderItems.GetCount(); ++i)
+        editor.AddOrderItem(orderItems[i].name, orderItems[i].colour, orderItems[i].hasLink, orderItems[i].link);
+    editor.SetHelpText(help);
+    editor.GetDataFromValue();
+    return true;
+}
+
 void NMultiParameter::GetTextEditorPanels(bool& timePanel, bool& piano)
 {
     timePanel = false;

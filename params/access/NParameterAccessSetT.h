@@ -241,7 +241,7 @@ public:
     NParameterAccessHost* plugin;
     NListT<T, NItemType::Owned, 0, 0> items;
     std::unique_ptr<NParameterAccessSetProxy[][kProxyFields]> proxies;
-    bool ParameterRangesEnabled = true;
+    bool ParameterRangesEnabled = false;
     NLock synchronizer;
     // The text of the last unexpected failure of LoadPreset.
     NStringT<60> failureReport;

@@ -665,6 +665,11 @@ public:
     void Full_Process(float** in, float** out, int n, NMIDIState const& state);
     // The block's tempo and transport; copies the tempo to GlobalTempo.
     void Full_Process_MIDIState(NMIDIState const& state);
+    // Audio thread. Checks the modulators' position anchor against the
+    // block's transport (factor: processing samples per host sample), and
+    // the position at a processing sample of the stream.
+    void UpdateModulatorSyncAnchor(int factor) noexcept;
+    double GetModulatorSongPosition(int64_t clock, int factor) const noexcept;
     // One voice of a module under its locks (noLock: the host holds them).
     // A busy lock clears the outputs and gives 0; an NException gives 0.
     int Full_ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float** in, float** out, int n, char noLock);
@@ -813,6 +818,18 @@ public:
     // and whether it starts a cell of the grid (always outside the pipeline).
     double lfoPartOffset = 0.0;
     bool lfoCellStart = true;
+    // The song position the modulators see at the start of their part, in
+    // quarter notes (negative: unknown); valid while lfoSongPositionSet.
+    // While the host plays at a steady tempo it is counted from an anchor in
+    // whole samples of the stream, so it does not depend on how the host
+    // cuts its blocks; the anchor moves only when the host's position jumps
+    // away from the count (a locate or loop) or the tempo changes.
+    double lfoSongPosition = -1.0;
+    bool lfoSongPositionSet = false;
+    bool lfoSyncAnchored = false;
+    double lfoSyncBeat = 0.0;
+    int64_t lfoSyncClock = 0;
+    double lfoSyncBeatsPerSample = 0.0;
     // Side-chain channels that follow the main ones in the modulators' input
     // array (none unless the face hands them over).
     int32_t lfoSideChainChannels = 0;

@@ -210,6 +210,8 @@ void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int fr
         state.songPosition = beat;
         state.transportFlags |= NMIDIState::kPositionValid;
     }
+    if ((transport.flags & NAudioPluginTransportInfo::kPlaying) != 0)
+        state.transportFlags |= NMIDIState::kPlaying;
     RunPlugin(inputPointers, outputPointers, frames);
 }
 

@@ -78,6 +78,51 @@ void NAudioPlugin::Full_Process_MIDIState(NMIDIState const& state)
         NMIDIState::GlobalTempo = state.tempo;
 }
 
+void NAudioPlugin::UpdateModulatorSyncAnchor(int factor) noexcept
+{
+    NMIDIState const& state = midiState;
+    bool const known = (state.transportFlags & NMIDIState::kPositionValid) != 0 && state.songPosition >= 0.0 &&
+                       std::isfinite(state.songPosition) && state.tempo > 0.0 && std::isfinite(state.tempo) &&
+                       sampleRate > 0.0 && factor > 0;
+    // A stopped transport holds its position: nothing to count.
+    if (!known || (state.transportFlags & NMIDIState::kPlaying) == 0)
+    {
+        lfoSyncAnchored = false;
+        return;
+    }
+    double const beatsPerSample = state.tempo / (60.0 * sampleRate);
+    if (lfoSyncAnchored)
+    {
+        double const counted = GetModulatorSongPosition(lfoClock, factor);
+        // Hosts sum their position in floating point; half a sample apart
+        // is still the same place.
+        double const tolerance = 0.5 * (beatsPerSample > lfoSyncBeatsPerSample ? beatsPerSample : lfoSyncBeatsPerSample);
+        if (!(std::fabs(state.songPosition - counted) <= tolerance))
+            lfoSyncAnchored = false;
+        else if (!(beatsPerSample == lfoSyncBeatsPerSample))
+        {
+            // A new tempo counts on from where the old one got to.
+            lfoSyncBeat = counted;
+            lfoSyncClock = lfoClock;
+            lfoSyncBeatsPerSample = beatsPerSample;
+        }
+    }
+    if (!lfoSyncAnchored)
+    {
+        lfoSyncAnchored = true;
+        lfoSyncBeat = state.songPosition;
+        lfoSyncClock = lfoClock;
+        lfoSyncBeatsPerSample = beatsPerSample;
+    }
+}
+
+double NAudioPlugin::GetModulatorSongPosition(int64_t clock, int factor) const noexcept
+{
+    if (!lfoSyncAnchored)
+        return midiState.songPosition;
+    return lfoSyncBeat + double(clock - lfoSyncClock) / double(factor) * lfoSyncBeatsPerSample;
+}
+
 bool NAudioPlugin::IsAsleep() const noexcept
 {
     return NPluginGlobalSwitches::PluginSleepOnSilence.load(std::memory_order_relaxed) && sleepOnSilence &&
@@ -532,6 +577,8 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
     // Modulators write once per part: parts end on a fixed grid of the
     // stream, so their output does not depend on how the host cuts blocks.
     int64_t const lfoGrid = modulatorsRunThisBlock ? int64_t(shared->GetMaxLFOBlockSize(offline)) * factor : 0;
+    if (modulatorsRunThisBlock)
+        UpdateModulatorSyncAnchor(factor);
     int position = 0;
     while (position < n)
     {
@@ -572,7 +619,10 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
         {
             lfoPartOffset = double(position) / double(factor);
             lfoCellStart = lfoGrid <= 0 || (lfoClock + position) % lfoGrid == 0;
+            lfoSongPosition = GetModulatorSongPosition(lfoClock + position, factor);
+            lfoSongPositionSet = true;
             ProcessModulators(subIn.data(), length);
+            lfoSongPositionSet = false;
             lfoCellStart = true;
         }
         multiParameterClock += length;

@@ -9,6 +9,8 @@ struct NMIDIState
 {
     // Bits of transportFlags.
     static constexpr uint32_t kPositionValid = 1u << 0;
+    // The host's transport runs: its position moves with the samples.
+    static constexpr uint32_t kPlaying = 1u << 1;
 
     // Beats (quarter notes) per minute; negative when the host gives none.
     double tempo = -1.0;

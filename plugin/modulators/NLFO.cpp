@@ -131,8 +131,6 @@ NAudioPlugin::NLFO::NLFO(NAudioPlugin& plugin_)
     : NParameterAccessSetT<NLFOParameter>(&plugin_), owner(&plugin_), Frequency(Storage(0.0), 0.0, 1.0),
       PitchModulation(Storage(0.0), 0.0, 1.0), TransientModulation(Storage(0.0), 0.0, 1.0)
 {
-    // A fresh modulator offers no range proxies until its settings ask for them.
-    ParameterRangesEnabled = false;
     // Every parameter of a modulator reaches the host only through AddAutomation.
     SetUndefined();
     Sync.options |= NAudioPluginHostSync::kCountLater;
@@ -583,6 +581,7 @@ void NAudioPlugin::OnUpdateAnyLFOProcessing(NOnNotifyParams&)
 void NAudioPlugin::SetupLFOs()
 {
     lfoClock = 0;
+    lfoSyncAnchored = false;
     for (int i = 0; i < lfos.GetCount(); ++i)
         lfos[i]->Initialize();
     UpdateAnyLFOProcessing();

@@ -111,10 +111,10 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
     // 2. Rate; 3. the synced note length.
     PhaseStep = *Frequency.value.value / rate;
     Sync.Update();
-    // The block's transport, moved on to where this part starts.
+    // The block's transport at the position where this part starts.
     NMIDIState transport = host.midiState;
-    if (host.lfoPartOffset > 0.0 && transport.tempo > 0.0 && transport.songPosition >= 0.0 && host.sampleRate > 0.0)
-        transport.songPosition += host.lfoPartOffset * transport.tempo / (60.0 * host.sampleRate);
+    if (host.lfoSongPositionSet && transport.songPosition >= 0.0)
+        transport.songPosition = host.lfoSongPosition;
     // 4. A phase-sync group shares phase and rate.
     if (PhaseSyncGroup >= 1 && !Sync.IsEnabled())
         NAudioPlugin::SynchronizePhase(host.rootPlugin->phaseSync, PhaseSyncGroup - 1, LFOPhase, PhaseStep, count);

@@ -1,6 +1,7 @@
 // Modulators rendered through the test host: any block split gives the same
 // output, blocks allocate nothing, NaN and Inf never escape, and the state
 // chunk round-trips byte for byte.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -58,17 +59,28 @@ NTestHostAudio Input(long long frames)
     return a;
 }
 
-NTestHostAudio Render(NTestHostAudio const& in, std::vector<int> const& blocks, std::string const& stateOut = "")
+NTestHostAudio Render(NTestHostAudio const& in, std::vector<int> const& blocks, std::string const& stateOut = "",
+                     bool synced = false, std::vector<NTestHostEvent> const& events = {})
 {
     auto* plugin = new NModulatorTestPlugin(1, 4);
     NTestHost host(plugin);
     Configure(*plugin);
+    if (synced)
+    {
+        // The LFO and the random generator follow the host's tempo and position.
+        for (int k : {0, 2})
+        {
+            NLFO& lfo = *plugin->lfos[k];
+            lfo.Sync.enabled.SetParameterEdited(1.0);
+            lfo.Sync.enabled.SetParameterProcessing(1.0);
+        }
+    }
     NTestHostOptions options;
     options.blocks = blocks;
     options.stateOut = stateOut;
     NTestHostAudio out;
     std::string error;
-    EXPECT_TRUE(host.Render(in, {}, options, out, error)) << error;
+    EXPECT_TRUE(host.Render(in, events, options, out, error)) << error;
     return out;
 }
 
@@ -93,6 +105,41 @@ TEST_F(NModulatorHostTest, OutputIsTheSameForAnyBlockSplit)
     EXPECT_NE(std::memcmp(whole.channels[0].data(), in.channels[0].data(), sizeof(float) * 9000), 0);
     for (auto const& blocks : std::vector<std::vector<int>>{{1}, {7}, {64}, {512}, {3, 100, 17, 1024, 1}})
         EXPECT_TRUE(SameBits(Render(in, blocks), whole)) << blocks.size() << " " << blocks[0];
+}
+
+TEST_F(NModulatorHostTest, SynchronisedOutputIsTheSameForAnyBlockSplit)
+{
+    auto event = [](int64_t sample, NTestHostEvent::Verb verb, double number, bool on) {
+        NTestHostEvent e;
+        e.sample = sample;
+        e.verb = verb;
+        e.number = number;
+        e.on = on;
+        return e;
+    };
+    using Verb = NTestHostEvent::Verb;
+    struct Case
+    {
+        char const* name;
+        std::vector<NTestHostEvent> events;
+    };
+    // A tempo whose beats per sample is not a short binary fraction, so a
+    // host that sums its position block by block rounds differently per cut.
+    std::vector<Case> const cases{
+        {"playing", {event(0, Verb::Tempo, 97.3, false), event(0, Verb::Play, 0.0, true)}},
+        {"stopped", {event(0, Verb::Tempo, 97.3, false)}},
+        {"stopped, then playing from a new tempo",
+         {event(0, Verb::Tempo, 131.0, false), event(2500, Verb::Play, 0.0, true), event(6001, Verb::Tempo, 77.7, false)}},
+    };
+    NTestHostAudio const in = Input(9000);
+    for (Case const& c : cases)
+    {
+        NTestHostAudio const whole = Render(in, {9000}, "", true, c.events);
+        ASSERT_EQ(whole.Frames(), 9000) << c.name;
+        for (auto const& blocks : std::vector<std::vector<int>>{{1}, {7}, {64}, {333}, {3, 100, 17, 1024, 1}})
+            EXPECT_TRUE(SameBits(Render(in, blocks, "", true, c.events), whole)) << c.name << ": " << blocks.size()
+                                                                                  << " " << blocks[0];
+    }
 }
 
 TEST_F(NModulatorHostTest, BlocksAllocateNothingAndNonFiniteInputNeverEscapes)
@@ -152,4 +199,75 @@ TEST_F(NModulatorHostTest, StateChunkRoundTripsByteForByte)
     tooltest::Bytes const b = tooltest::ReadFile(second);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+}
+
+namespace
+{
+// Only modulator `solo` runs, on the gain, so its own output is heard.
+NTestHostAudio RenderSolo(NTestHostAudio const& in, std::vector<int> const& blocks, int solo,
+                          std::vector<NTestHostEvent> const& events)
+{
+    auto* plugin = new NModulatorTestPlugin(1, 4);
+    NTestHost host(plugin);
+    Configure(*plugin);
+    for (int k = 0; k < 4; ++k)
+    {
+        double const on = k == solo ? 1.0 : 0.0;
+        plugin->lfos[k]->Enabled.SetParameterEdited(on);
+        plugin->lfos[k]->Enabled.SetParameterProcessing(on);
+        plugin->lfos[k]->Sync.enabled.SetParameterEdited(1.0);
+        plugin->lfos[k]->Sync.enabled.SetParameterProcessing(1.0);
+    }
+    if (solo != 0)
+        plugin->AddTarget(*plugin->lfos[solo], 1);
+    NTestHostOptions options;
+    options.blocks = blocks;
+    NTestHostAudio out;
+    std::string error;
+    EXPECT_TRUE(host.Render(in, events, options, out, error)) << error;
+    return out;
+}
+} // namespace
+
+// The random generator and the pitch follower, each alone on the gain with
+// synchronisation on and the host playing: a tone that changes pitch, so
+// the pitch detection really moves the target.
+TEST_F(NModulatorHostTest, SynchronisedRandomAndPitchAreTheSameForAnyBlockSplit)
+{
+    NTestHostAudio in;
+    in.rate = 48000.0;
+    for (int c = 0; c < 2; ++c)
+    {
+        std::vector<float> x(30000);
+        double phase = 0.0;
+        for (int i = 0; i < 30000; ++i)
+        {
+            double const f = i < 15000 ? 220.0 : 330.0 + 0.01 * double(i - 15000);
+            phase += 2.0 * M_PI * f / 48000.0;
+            x[size_t(i)] = float(0.5 * std::sin(phase));
+        }
+        in.channels.push_back(x);
+    }
+    NTestHostEvent tempo, play;
+    tempo.verb = NTestHostEvent::Verb::Tempo;
+    tempo.number = 97.3;
+    play.verb = NTestHostEvent::Verb::Play;
+    play.on = true;
+    for (int solo : {2, 3})
+    {
+        NTestHostAudio const whole = RenderSolo(in, {30000}, solo, {tempo, play});
+        // The gain moves: output over input is not one constant.
+        double lo = 1e9, hi = -1e9;
+        for (size_t i = 0; i < 30000; ++i)
+            if (std::fabs(in.channels[0][i]) > 0.1f)
+            {
+                double const r = double(whole.channels[0][i]) / double(in.channels[0][i]);
+                lo = std::min(lo, r);
+                hi = std::max(hi, r);
+            }
+        EXPECT_GT(hi - lo, 0.05) << solo;
+        for (auto const& blocks : std::vector<std::vector<int>>{{1}, {13}, {512}, {4096}, {2047, 5}})
+            EXPECT_TRUE(SameBits(RenderSolo(in, blocks, solo, {tempo, play}), whole))
+                << solo << ": " << blocks.size() << " " << blocks[0];
+    }
 }

@@ -20,9 +20,18 @@ struct SetFixture : NAccessFixture
     }
 };
 
+TEST(NParameterAccessSet, FreshSetOffersNoRangeProxies)
+{
+    SetFixture f;
+    EXPECT_FALSE(f.set.ParameterRangesEnabled);
+    EXPECT_FALSE(f.set.UpdateParameterSet()) << "nothing to create or remove";
+    EXPECT_EQ(f.set.GetRangeProxy(0, 0), nullptr);
+}
+
 TEST(NParameterAccessSet, ProxiesAreNamedAndOfferedForTheFirstFourTargets)
 {
     SetFixture f;
+    f.set.ParameterRangesEnabled = true;
     EXPECT_TRUE(f.set.UpdateParameterSet());
     EXPECT_FALSE(f.set.UpdateParameterSet()) << "they stand as they are";
     char const* fields[] = {"Value", "MaxValue", "Range"};
@@ -40,6 +49,7 @@ TEST(NParameterAccessSet, ProxiesAreNamedAndOfferedForTheFirstFourTargets)
 TEST(NParameterAccessSet, ProxiesForwardOrGiveNeutralResults)
 {
     SetFixture f;
+    f.set.ParameterRangesEnabled = true;
     f.Add("Mix");
     f.Add("Cutoff");
     f.Add("Time");
@@ -98,6 +108,7 @@ TEST(NParameterAccessSet, UnusedProxiesGoUnlessCompatibilityKeepsThem)
     {
         SetFixture f;
         NParameterAccessAutomationCompatibilityMode = compatibility;
+        f.set.ParameterRangesEnabled = true;
         f.set.UpdateParameterSet();
         f.set.DetectAssignable();
         EXPECT_FALSE(f.set.ParameterRangesEnabled);
@@ -106,6 +117,7 @@ TEST(NParameterAccessSet, UnusedProxiesGoUnlessCompatibilityKeepsThem)
         NParameterAccessAutomationCompatibilityMode = false;
     }
     SetFixture f;
+    f.set.ParameterRangesEnabled = true;
     f.set.UpdateParameterSet();
     f.host.attached = f.set.GetRangeProxy(6, 1);
     f.set.DetectAssignable();
