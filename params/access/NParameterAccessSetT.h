@@ -54,7 +54,11 @@ public:
         int32_t field = 0;
     };
 
-    explicit NParameterAccessSetT(NParameterAccessHost* plugin_) noexcept : plugin(plugin_) {}
+    // With the automation compatibility mode on, the proxies exist from the start.
+    explicit NParameterAccessSetT(NParameterAccessHost* plugin_) : plugin(plugin_)
+    {
+        NParameterAccessSetT::UpdateParameterSet();
+    }
     NParameterAccessSetT(NParameterAccessSetT const&) = delete;
     NParameterAccessSetT& operator=(NParameterAccessSetT const&) = delete;
     ~NParameterAccessSetT() override = default;

@@ -28,6 +28,19 @@ TEST(NParameterAccessSet, FreshSetOffersNoRangeProxies)
     EXPECT_EQ(f.set.GetRangeProxy(0, 0), nullptr);
 }
 
+TEST(NParameterAccessSet, CompatibilityModeOffersProxiesFromTheStart)
+{
+    bool const saved = NParameterAccessAutomationCompatibilityMode;
+    NParameterAccessAutomationCompatibilityMode = true;
+    {
+        SetFixture f;
+        EXPECT_FALSE(f.set.ParameterRangesEnabled);
+        EXPECT_NE(f.set.GetRangeProxy(0, 0), nullptr);
+        EXPECT_FALSE(f.set.UpdateParameterSet()) << "they stand as they are";
+    }
+    NParameterAccessAutomationCompatibilityMode = saved;
+}
+
 TEST(NParameterAccessSet, ProxiesAreNamedAndOfferedForTheFirstFourTargets)
 {
     SetFixture f;
