@@ -55,6 +55,9 @@ void NRotarySpeakerConvolution::GenerateIR(Set& set)
         NResourceLibrary& library = Resources();
         NAudioBuffer buffer;
         {
+            // Builds of several speakers run on pool threads at once and the
+            // library reads through one shared stream.
+            NLockerT<1> locker(NRotarySpeakerResourcesLock, true, 1);
             std::unique_ptr<NStream> stream(library.Get(wanted).CreateStream());
             buffer.LoadWAV(*stream);
         }

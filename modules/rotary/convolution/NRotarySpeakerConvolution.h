@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "base/locks/NLock.h"
 #include "base/strings/NString.h"
 #include "dsp/convolution/NConvolutionProcessor.h"
@@ -26,7 +28,8 @@ public:
     // Guards name (taken by the owner when it renames, and by GenerateIR).
     NLock lock;
     NStringT<60> name;
-    double air = 1.0;
-    double absorption = 0.0;
-    bool resample = true;
+    // Written on the main thread, read by builds on pool threads.
+    std::atomic<double> air{1.0};
+    std::atomic<double> absorption{0.0};
+    std::atomic<bool> resample{true};
 };

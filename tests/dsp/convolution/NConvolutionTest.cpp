@@ -306,7 +306,7 @@ public:
     std::atomic<float> gain{1.0f};
     std::atomic<int> builds{0};
     std::atomic<bool> failNext{false};
-    int delayMs = 0;
+    std::atomic<int> delayMs{0};
     size_t length = 3000;
 };
 
