@@ -5,6 +5,7 @@
 #include "modules/building_blocks/NBuildingBlocks.h"
 #include "modules/delay/NDelayPlugin.h"
 #include "modules/dynamics/NDynamicsModules.h"
+#include "modules/modulation/NModulationModules.h"
 #include "modules/rotary/NRotaryPlugin.h"
 
 // Each module family adds its registration call here.
@@ -16,5 +17,6 @@ void NRegisterModules()
         NRegisterRotaryModules();
         NRegisterDelayModules();
         NRegisterDynamicsModules();
+        NRegisterModulationModules();
     });
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+// Fixed identifiers of the modulation-effect modules, one per kind. A band
+// chorus compares its host's identifier with the multiband chorus's to know
+// it runs inside it.
+namespace NModulationIDs
+{
+inline constexpr char const* kChorus = "ZnChorus";
+inline constexpr char const* kChorusMB = "ZnChorusMB";
+// The multiband chorus's second identifier, in its identity strings.
+inline constexpr char const* kChorusMBHost = "ZnChorusMBHost";
+inline constexpr char const* kFlanger = "ZnFlanger";
+inline constexpr char const* kFlangerMB = "ZnFlangerMB";
+inline constexpr char const* kPhaser = "ZnPhaser";
+inline constexpr char const* kPhaserMB = "ZnPhaserMB";
+inline constexpr char const* kWobbler = "ZnWobbler";
+} // namespace NModulationIDs

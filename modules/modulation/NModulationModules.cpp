@@ -1,0 +1,9 @@
+#include "modules/modulation/NModulationModules.h"
+
+void NRegisterModulationModules()
+{
+    NRegisterChorusModules();
+    NRegisterFlangerModules();
+    NRegisterPhaserModules();
+    NRegisterWobblerModules();
+}

@@ -1,0 +1,4 @@
+# the chorus modules
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NChorusModules.cpp
+)

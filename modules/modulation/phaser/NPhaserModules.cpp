@@ -1,0 +1,5 @@
+#include "modules/modulation/NModulationModules.h"
+
+void NRegisterPhaserModules()
+{
+}

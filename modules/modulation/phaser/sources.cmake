@@ -1,0 +1,4 @@
+# the phaser modules
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPhaserModules.cpp
+)

@@ -1,0 +1,4 @@
+# the wobbler modules
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWobblerModules.cpp
+)

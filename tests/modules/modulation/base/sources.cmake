@@ -1,0 +1,3 @@
+# the modulation-effect base
+list(APPEND ZN_TEST_SOURCES
+)

@@ -1,0 +1,3 @@
+# the chorus modules
+list(APPEND ZN_TEST_SOURCES
+)

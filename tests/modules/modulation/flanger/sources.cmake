@@ -1,0 +1,3 @@
+# the flanger modules
+list(APPEND ZN_TEST_SOURCES
+)

@@ -1,0 +1,3 @@
+# the phaser modules
+list(APPEND ZN_TEST_SOURCES
+)

@@ -1,0 +1,3 @@
+# the modulation-effect modules
+list(APPEND ZN_TEST_SOURCES
+)

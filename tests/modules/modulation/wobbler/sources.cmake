@@ -1,0 +1,3 @@
+# the wobbler modules
+list(APPEND ZN_TEST_SOURCES
+)
