@@ -160,6 +160,7 @@ void NLimiterPlugin::InitializePluginFeatures()
                              "after the limiting.Saturation can smoothen the result adding some higher harmonics and "
                              "generally increase the overall loudness even more, however it distorts the signal too.",
                              0);
+        saturationGroup.color = NDynamicsIDs::kSaturationColor;
     }
     NBuildingBlockRange(saturation, 0.0, 1.0, 0.0);
     if (band)
@@ -170,6 +171,7 @@ void NLimiterPlugin::InitializePluginFeatures()
     else
         saturation.SetD(this, "Dry/Wet", "saturation",
                         "<name>Dry/Wet</name> defines the ratio between dry and saturated signal.");
+    saturation.color = NDynamicsIDs::kSaturationColor;
     if (!band)
     {
         NBuildingBlockRange(saturationThreshold, 1e-40, 1.0, 1e-40);
