@@ -277,10 +277,10 @@ void NLimiterPlugin::SetupBasicPlugin()
     reservedLookAhead = int(std::ceil(kMaxLookAheadSeconds * fs)) + 1;
     voice.Setup(*this);
     // Make room in every line for the longest look-ahead once, so that changes on the audio
-    // thread only move within it.
+    // thread only move within it (twice over: a length change first rotates the ring).
     for (auto& st : voice.states)
     {
-        st->delay.SetCount(reservedLookAhead);
+        st->delay.Reserve(2 * reservedLookAhead + 2);
         st->delay.SetCountZeroIfChanged(0);
     }
     AnyChangeNotify();
@@ -325,7 +325,7 @@ int NLimiterPlugin::CreateVoice(NVoiceInfo const&, NVoiceData* data)
     v.Setup(*this);
     for (auto& st : v.states)
     {
-        st->delay.SetCount(reservedLookAhead);
+        st->delay.Reserve(2 * reservedLookAhead + 2);
         engine.InitializeState(*st);
     }
     return 1;
