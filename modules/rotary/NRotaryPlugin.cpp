@@ -115,6 +115,11 @@ NRotaryPlugin::~NRotaryPlugin()
     Clear();
 }
 
+NStringT<60> NRotaryPlugin::PresetStoreName(char const* suffix) const
+{
+    return NStringT<60>::Format("{0}{1}").arg(pluginID).arg(NStringT<60>(suffix));
+}
+
 NAudioPlugin& NRotaryPluginBasicInterfaceImpl(NPluginCreateParams& params)
 {
     auto* plugin = new NRotaryPluginBasic(params);
@@ -157,6 +162,7 @@ void NRotaryPlugin::CreateParameters()
     gain.shortName = S("Output");
     Range(widening, -1.0, 4.0, 0.0);
     widening.SetD(o, S("Widening"), S("Widening"), NGetGlobals().LoadDocumentation(S("P_Widening")));
+    widening.color = 0xFF007F7Du;
     Double(dryWet, o, S("Dry/Wet"), S("DryWet"), 0.0, 1.0, 1.0);
     Double(algorithm, o, S("Algorithm"), S("Algorithm"), 0.0, 1.0, 1.0,
            "<name>Algorithm</name> blends the simulator (0%) with the mathematical model (100%).");
@@ -168,6 +174,7 @@ void NRotaryPlugin::CreateParameters()
                       "fast modes and acceleration times. It is possible to synchronize each of these values to the "
                       "host's tempo."),
                     0);
+    speedPresets = std::make_unique<NPresetManagerPluginGroup>(speedGroup, PresetStoreName("Speed"), 0);
     Double(slowRate, o, S("Slow rate"), S("RateSlow"), std::log2(0.02), std::log2(20.0), std::log2(0.7));
     syncSlow.InitParameters(o, S("Sync slow"), S("SyncSlow"), S());
     Double(fastRate, o, S("Fast rate"), S("RateFast"), std::log2(0.02), std::log2(20.0), std::log2(6.0));
@@ -195,7 +202,11 @@ void NRotaryPlugin::CreateParameters()
     // Cabinet.
     cabinetGroup.SetG(o, S("Cabinet"), S("CabinetEnabled"),
                       S("<name>Cabinet</name> simulates the material and the air of the speaker cabinet."), 0, 0);
+    cabinetGroup.color = 0xFF007F1Bu;
+    cabinetGroup.EnablePrepareGUI();
+    cabinetPresets = std::make_unique<NPresetManagerPluginGroup>(cabinetGroup, PresetStoreName("Cabinet"), 0);
     material.SetE(o, S("Material"), S("CabinetMaterial"), S("<name>Material</name> of the cabinet."), 0);
+    material.EnablePrepareGUI();
     Double(air, o, S("Air"), S("CabinetAir"), 0.0, 1.0, 0.5);
     Double(absorption, o, S("Absorption"), S("CabinetAbsorption"), 0.0, 1.0, 0.0);
     Double(ambience, o, S("Ambience"), S("CabinetAmbience"), 0.0, 1.0, 1.0);
@@ -229,6 +240,8 @@ void NRotaryPlugin::CreateParameters()
                   S("<name>Amp panel</name> controls the amp simulator providing a smooth distortion recognisable "
                     "from the vintage rotary cabinets."),
                   1, 0);
+    ampGroup.color = 0xFF7F0000u;
+    ampPresets = std::make_unique<NPresetManagerPluginGroup>(ampGroup, PresetStoreName("Amp"), 0);
     ampType.SetE(o, S("Type"), S("AmpType"), S(), 0);
     Double(drive, o, S("Drive"), S("AmpDrive"), 0.0, 1.0, 0.2);
     Double(character, o, S("Character"), S("AmpCharacter"), 0.0, 1.0, 0.5);
@@ -261,6 +274,7 @@ void NRotaryPlugin::CreateParameters()
     // Geometry.
     geometryGroup.SetG(o, S("Geometry"), S("Geometry"), S("<name>Geometry panel</name> sets cabinet and microphones."),
                        0);
+    geometryPresets = std::make_unique<NPresetManagerPluginGroup>(geometryGroup, PresetStoreName("Geometry"), 0);
     Double(radius, o, S("Radius"), S("Radius"), 0.0, 1.0, 0.6);
     Double(radiusIncrease, o, S("Radius increase"), S("RadiusInc"), -0.25, 0.25, 0.0);
     Double(cabinetDepth, o, S("Cabinet depth"), S("CabinetDepth"), 0.0, 2.0, 1.0);
@@ -311,6 +325,8 @@ void NRotaryPlugin::CreateBandPanels()
         b.tab.Initialize(o, Numbered("Band ", n), S("~"), S());
         b.group.SetG(o, Numbered("Band ", n), Numbered("Band", n),
                      S("<name>Band</name> panel adjusts the global settings for a single speaker."), char(i & 1));
+        b.group.EnablePrepareGUI();
+        b.groupPresets = std::make_unique<NPresetManagerPluginGroup>(b.group, PresetStoreName("Band"), 7);
         Double(b.slowRate, o, S("Slow rate"), Numbered("RateSlow", n), -2.0, 2.0, std::log2(kBandSlowRates[i]),
                "<name>Slow rate</name> multiplies the global parameter of the same name.");
         Double(b.fastRate, o, S("Fast rate"), Numbered("RateFast", n), -2.0, 2.0, std::log2(kBandFastRates[i]),

@@ -21,6 +21,7 @@
 #include "params/parameters/NParameterEnum.h"
 #include "params/parameters/NParameterGain.h"
 #include "params/parameters/NParameterInt.h"
+#include "params/parameters/NPresetManagerPluginGroup.h"
 #include "params/values/NValueGain.h"
 #include "params/values/NValueNumber.h"
 #include "params/values/NValuePercents.h"
@@ -72,6 +73,7 @@ public:
         NBandParameters();
         NParameterTab tab;
         NParameterGroup group;
+        std::unique_ptr<NPresetManagerPluginGroup> groupPresets;
         Power2 slowRate;
         Power2 fastRate;
         Power2 acceleration;
@@ -130,6 +132,8 @@ public:
     // Saves or loads one group for a group preset; a band group in use also
     // carries its speed shape. Main thread.
     int StoreGroup(NParameterWithGUI& group, NXmlStore& store);
+    // The store name of a group's presets: the module identifier followed by suffix.
+    NStringT<60> PresetStoreName(char const* suffix) const;
     void StoreGroupMembers(NParameterWithGUI& group, NXmlStore& store) override { StoreGroup(group, store); }
 
     // Handlers.
@@ -198,6 +202,8 @@ public:
     NParameterBool logAcceleration;
     NParameterBool economy;
     NParameterGroup geometryGroup;
+    // Group preset stores of the Speed, Cabinet, Amp and Geometry groups.
+    std::unique_ptr<NPresetManagerPluginGroup> speedPresets, cabinetPresets, ampPresets, geometryPresets;
     Percent radius{NTypeStorage<double, double>(0.6), 0.0, 1.0};
     SignedPercent radiusIncrease{NTypeStorage<double, double>(0.0), -0.25, 0.25};
     Percent cabinetDepth{NTypeStorage<double, double>(1.0), 0.0, 2.0};

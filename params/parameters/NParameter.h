@@ -203,6 +203,8 @@ public:
     NTagSet<8> editorTags;
     uint16_t editorControlType = NParameterControlType::Default;
     uint16_t guiFlags = NParameterGUIFlags::Defaults;
+    // Marks the parameter for preparation of its editor view.
+    void EnablePrepareGUI() noexcept { guiFlags = uint16_t(guiFlags | NParameterGUIFlags::PrepareGUI); }
     // Editor defaults; their meaning lies with the editor code.
     uint16_t presentation16 = 1;
     int32_t presentation32 = 100;

@@ -64,6 +64,8 @@ struct NParameterGUIFlags
         StripIndexInKey = 1u << 4,
         // Kept on by construction; read by the editor code.
         Presentation6 = 1u << 6,
+        // The editor prepares this parameter's view ahead of showing it.
+        PrepareGUI = 1u << 8,
 
         // What construction sets; bits 11 to 15 are kept.
         Defaults = Visible | Presentation2 | EndsGroup | StripIndexInKey | Presentation6, // 94

@@ -501,6 +501,43 @@ TEST_F(NRotaryTest, StateRoundTripsByteForByteWithShapesCollapseAndTab)
     tooltest::RemoveTree(folder);
 }
 
+// Display colours (0xAARRGGBB), view preparation and the group preset stores.
+TEST_F(NRotaryTest, PanelsCarryColoursPreparationAndPresetStores)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    EXPECT_EQ(m.widening.color, 0xFF007F7Du);
+    EXPECT_EQ(m.cabinetGroup.color, 0xFF007F1Bu);
+    EXPECT_EQ(m.ampGroup.color, 0xFF7F0000u);
+    auto prepared = [](NParameterWithGUI& p) { return (p.guiFlags & NParameterGUIFlags::PrepareGUI) != 0; };
+    EXPECT_TRUE(prepared(m.cabinetGroup));
+    EXPECT_TRUE(prepared(m.material));
+    EXPECT_FALSE(prepared(m.ampGroup));
+    struct
+    {
+        NPresetManagerPluginGroup* store;
+        NParameterGroup* group;
+        char const* name;
+        int kind;
+    } const rows[] = {
+        {m.speedPresets.get(), &m.speedGroup, "RotarySpeed", 0},
+        {m.cabinetPresets.get(), &m.cabinetGroup, "RotaryCabinet", 0},
+        {m.ampPresets.get(), &m.ampGroup, "RotaryAmp", 0},
+        {m.geometryPresets.get(), &m.geometryGroup, "RotaryGeometry", 0},
+        {m.bands[0].groupPresets.get(), &m.bands[0].group, "RotaryBand", 7},
+        {m.bands[5].groupPresets.get(), &m.bands[5].group, "RotaryBand", 7},
+    };
+    for (auto const& row : rows)
+    {
+        ASSERT_NE(row.store, nullptr) << row.name;
+        EXPECT_EQ(&row.store->group, row.group) << row.name;
+        NBuffer const bytes = row.store->identifier.GetUTF8(0);
+        EXPECT_EQ(std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size)), row.name);
+        EXPECT_EQ(row.store->kind, row.kind) << row.name;
+    }
+    EXPECT_TRUE(prepared(m.bands[3].group));
+}
+
 TEST_F(NRotaryTest, BandGroupPresetsCarryTheSpeedShapeOfBandsInUse)
 {
     NRotaryRig rig(48000.0);
