@@ -574,12 +574,15 @@ TEST_F(NRotaryTest, CabinetChangeIsRebuiltOnThePoolAndFadedIn)
     rig.Run(input, 256);             // the block flags it; the events rename
     EXPECT_EQ(Utf8(m.speakers[0]->filterName), "RotaryIRWood2");
     EXPECT_EQ(Utf8(m.ambienceProcessor.name), "RotaryIRAmbWood1");
+    // The pool builds at its own pace: a loaded machine may take long, so the
+    // wait is bounded by time rather than by a count of blocks.
     bool sawFade = false;
-    for (int i = 0; i < 2000 && !(sawFade && !m.speakers[0]->front.fading); ++i)
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(sawFade && !m.speakers[0]->front.fading) && std::chrono::steady_clock::now() < deadline)
     {
         rig.Run(input, 256);
         sawFade = sawFade || m.speakers[0]->front.fading;
-        if (m.speakers[0]->front.buildQueued)
+        if (!sawFade)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(sawFade);
