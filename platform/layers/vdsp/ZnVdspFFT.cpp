@@ -27,8 +27,11 @@ std::mutex& PlannerMutex()
     return mutex;
 }
 
-// Plans are measured once per size; FFTW's wisdom makes later set-ups of that size instant.
-constexpr unsigned kPlanFlags = FFTW_MEASURE;
+// Plans are estimated, never measured: measuring costs from a tenth of a second to seconds
+// per size at start-up (every new instance's set-up would wait for it), makes the chosen
+// algorithm, and so the last bits, depend on the machine's load, and gains little at the
+// block sizes the engines use.
+constexpr unsigned kPlanFlags = FFTW_ESTIMATE;
 
 size_t StagingOffset(size_t n)
 {
