@@ -51,9 +51,20 @@ double ReadConstant(NOscillatorInterpolator const& o, float* out, double phase, 
 {
     return NOsc_GetFrom01(o, out, phase, step, n);
 }
+// The double form reads in the same fixed-point run as the float form, in
+// pieces that continue exactly, so any block split reads the same values.
 double ReadConstant(NOscillatorInterpolator const& o, double* out, double phase, double step, int n)
 {
-    return NOsc_GetFrom01Double(o, out, phase, step, n);
+    float run[kPositionRun];
+    for (int done = 0; done < n;)
+    {
+        int const k = n - done < kPositionRun ? n - done : kPositionRun;
+        phase = NOsc_GetFrom01(o, run, phase, step, k);
+        for (int i = 0; i < k; ++i)
+            out[done + i] = double(run[i]);
+        done += k;
+    }
+    return phase;
 }
 double ReadSingleShot(NOscillatorInterpolator const& o, float* out, double phase, double step, int n, double end)
 {
@@ -274,7 +285,41 @@ template <class S>
 void NModulationPluginBase_NoSignalGeneratorT<S>::ProcessSpace(int count)
 {
     NVoiceBaseNSG& voice = GetGlobalVoiceNSG();
-    voice.LFOPhase = Fraction(voice.LFOPhase + voice.PhaseStep * double(count));
+    voice.LFOPhase = AdvancePhase(voice.LFOPhase, voice.PhaseStep, count);
+}
+
+template <class S>
+double NModulationPluginBase_NoSignalGeneratorT<S>::AdvancePhase(double phase, double step, int count) noexcept
+{
+    // The read-out's own fixed-point arithmetic (2^32 per cycle): the phase
+    // after count samples is where a read of count samples ends.
+    uint32_t p = NOscReadout::PhaseToFixed(phase);
+    uint32_t const d = NOscReadout::IncrementToFixed(step);
+    p += d * uint32_t(count > 0 ? count : 0);
+    return double(p) * (1.0 / 4294967295.0);
+}
+
+template <class S>
+double NModulationPluginBase_NoSignalGeneratorT<S>::AdvancePhaseSingleShot(double phase, double step, int count,
+                                                                            double end) noexcept
+{
+    // Step by step as the single-shot read-out runs, so the phase matches it.
+    double r = std::isfinite(phase) ? (phase < end ? phase : end) : 0.0;
+    if (!(std::fabs(step) >= 1e-10) || !(r + 1e-10 < end))
+        return r;
+    for (int i = 0; i < count && r < end; ++i)
+    {
+        double const next = r + step;
+        r = next < end ? next : end;
+    }
+    return r;
+}
+
+template <class S>
+double NModulationPluginBase_NoSignalGeneratorT<S>::AdvanceLFOPhase(double phase, double step, int count) const noexcept
+{
+    return IsSingleShot() ? AdvancePhaseSingleShot(phase, step, count, GetOscillatorMax())
+                          : AdvancePhase(phase, step, count);
 }
 
 template <class S>
@@ -476,19 +521,7 @@ template <class NSG>
 void NModulationPluginBaseT<NSG>::ProcessSpace(int count)
 {
     NVoiceBase& voice = GetGlobalVoice();
-    double phase = voice.LFOPhase + voice.PhaseStep * double(count);
-    if (this->IsSingleShot())
-    {
-        double const end = this->GetOscillatorMax();
-        phase = phase < end ? phase : end;
-        if (!std::isfinite(phase))
-            phase = 0.0;
-    }
-    else
-    {
-        phase = Fraction(phase);
-    }
-    voice.LFOPhase = phase;
+    voice.LFOPhase = this->AdvanceLFOPhase(voice.LFOPhase, voice.PhaseStep, count);
     if (LFOOverrideActive)
         ShapeInUse->PlayPosition = -1.0;
 }
@@ -580,7 +613,7 @@ void NModulationPluginBaseT<NSG>::ModulationGeneratorProcess(NVoiceBase& voice, 
         if (singleShot)
             p = ReadSingleShot(shape.interpolator, out, p, step, count, end);
         else
-            p = Fraction(ReadConstant(shape.interpolator, out, p, step, count));
+            p = ReadConstant(shape.interpolator, out, p, step, count);
     }
     else
     {
