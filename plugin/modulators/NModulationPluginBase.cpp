@@ -83,17 +83,18 @@ double PhaseOfFixed(uint32_t p) noexcept
 template <class T>
 double ReadConstant(NOscillatorInterpolator const& o, T* out, double phase, double step, int n)
 {
-    uint32_t p = PhaseFixed(phase);
+    uint32_t const p = PhaseFixed(phase);
     uint32_t const d = StepFixed(step);
     float const* t = o.table;
+    // Each position from the start (not a running sum), so the loop vectorises.
     for (int k = 0; k < n; ++k)
     {
-        int const i = int(p >> 19);
-        float const f = float(p & 524287u) * (1.0f / 524288.0f);
+        uint32_t const q = p + uint32_t(k) * d;
+        int const i = int(q >> 19);
+        float const f = float(q & 524287u) * (1.0f / 524288.0f);
         out[k] = T(NOscReadout::Linear(t, i, f));
-        p += d;
     }
-    return PhaseOfFixed(p);
+    return PhaseOfFixed(p + uint32_t(n > 0 ? n : 0) * d);
 }
 // The single-shot run on the same grid: it stops at end (1 or 8191/8192)
 // and holds there; never wraps.
@@ -694,7 +695,14 @@ void NModulationPluginBaseT<NSG>::ModulationGeneratorProcess(NVoiceBase& voice, 
                 positions[i] = float(p);
                 double const r = rates[done + i];
                 double const next = p + inverse * (std::isfinite(r) ? r : 0.0);
-                p = singleShot ? (next < end ? next : end) : Fraction(next);
+                if (singleShot)
+                    p = next < end ? next : end;
+                else if (next >= 0.0 && next < 1.0)
+                    p = next;
+                else if (next >= 1.0 && next < 2.0)
+                    p = next - 1.0;
+                else
+                    p = Fraction(next);
             }
             ReadAt(shape.interpolator, out + done, positions, n);
             done += n;

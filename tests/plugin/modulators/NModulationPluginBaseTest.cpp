@@ -550,3 +550,27 @@ TEST_F(NModulationPluginBaseTest, StoreRoundTripsAndReadsOlderDocuments)
     EXPECT_EQ(c.plugin->Shape.processing.Shape, double(NOscillator::Default));
 }
 } // namespace
+
+namespace
+{
+// The Rate's per-voice buffer works on the logarithm: a block from 1 Hz to
+// 4 Hz runs 4^(i / n) Hz.
+TEST_F(NModulationPluginBaseTest, RateBufferOfAVoiceRampsInTheLogarithm)
+{
+    Rig<> voiced(true);
+    NModulationTestPlugin& v = *voiced.plugin;
+    SetRate(v, 1.0);
+    v.ProcessVoicesBefore(16);
+    SetRate(v, 4.0);
+    v.ProcessVoicesBefore(8);
+    EXPECT_TRUE(v.RateChanged);
+    EXPECT_FALSE(v.RateConstant);
+    std::vector<double> hz(8);
+    v.Rate.GetDVoicedModulated(nullptr, 8, hz.data());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(hz[size_t(i)], std::pow(4.0, i / 8.0), 1e-9 * hz[size_t(i)]) << i;
+    v.ProcessVoicesBefore(8);
+    EXPECT_FALSE(v.RateChanged);
+    EXPECT_TRUE(v.RateConstant);
+}
+} // namespace
