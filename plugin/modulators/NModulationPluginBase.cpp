@@ -197,10 +197,16 @@ NModulationPluginBase_NoSignalGeneratorT<S>::NModulationPluginBase_NoSignalGener
 template <class S>
 NModulationPluginBase_NoSignalGeneratorT<S>::~NModulationPluginBase_NoSignalGeneratorT()
 {
-    if (MIDIResetProcessor.plugin != nullptr)
+    if (MIDIResetProcessor.plugin == nullptr)
+        return;
+    MIDIResetProcessor.plugin = nullptr;
+    try
     {
         RemoveMIDIChild(MIDIResetProcessor);
-        MIDIResetProcessor.plugin = nullptr;
+    }
+    catch (...)
+    {
+        NFATALEXCEPTION(NStringT<60>("SYSTEM EXCEPTION! NModulationPluginBase_NoSignalGeneratorT destructor"));
     }
 }
 
