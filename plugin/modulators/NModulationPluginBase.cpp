@@ -321,11 +321,11 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::ModulationBeforeProcessingNSG(
         Sync.Process(midiState, ignored, voice.PhaseStep, rate);
         if (!std::isfinite(voice.PhaseStep))
             voice.PhaseStep = 0.0;
-        voice.LFOPhase = SnapLFOPhase(voice.LFOPhase);
         return;
     }
     if (&voice == &GetGlobalVoiceNSG())
         ApplyPendingMIDIReset();
+    double const before = voice.LFOPhase;
     voice.PhaseStep = step;
     if (phaseSyncIndex >= 0)
     {
@@ -349,8 +349,9 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::ModulationBeforeProcessingNSG(
     }
     if (!std::isfinite(voice.PhaseStep))
         voice.PhaseStep = 0.0;
-    // A phase written from outside (reset, host, group) joins the grid.
-    voice.LFOPhase = SnapLFOPhase(voice.LFOPhase);
+    // A phase the host or the group wrote joins the generator's grid.
+    if (!(voice.LFOPhase == before))
+        voice.LFOPhase = SnapLFOPhase(voice.LFOPhase);
 }
 
 template <class S>
@@ -402,7 +403,7 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::MIDIReset()
 {
     if ((MIDIResetFlags & kMIDIResetAvailable) == 0)
         return;
-    double const phase = MIDIResetProcessor.phase;
+    double const phase = SnapLFOPhase(MIDIResetProcessor.phase);
     // Notes reach the module on the thread that runs its blocks (holding
     // the lock shared): nothing can interleave, so write at once.
     if (processingLock.IsReadByCaller())
@@ -460,13 +461,13 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::NVoiceBaseNSG::StartVoice(NVoi
     }
     if (!std::isfinite(v))
         v = 0.0;
-    LFOPhase = v;
     if (v >= 0.99999999)
     {
         // A draw of the voice's own generator (the state is the voice's copy).
         NVoiceInfo voice = info;
-        LFOPhase = NVoiceRandom01(voice);
+        v = NVoiceRandom01(voice);
     }
+    LFOPhase = module.SnapLFOPhase(v);
 }
 
 // ==== upper level ====

@@ -120,7 +120,8 @@ public:
     // One of the two, as the reset rules' single shot says.
     double AdvanceLFOPhase(double phase, double step, int count) const noexcept;
     // A phase set from outside moved onto the generator's grid (2^-32 of a
-    // cycle); ModulationBeforeProcessingNSG does it for its voice.
+    // cycle): resets, start phases and phases the host or a phase-sync group
+    // write go through it.
     double SnapLFOPhase(double phase) const noexcept;
 
     // ---- virtuals added by the base, in this order ----
