@@ -243,7 +243,7 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::InitializeModulationPlugin()
     MIDIResetFlags |= kMIDIResetModuleBit;
     if (IsVoiceMode())
         MIDIResetFlags &= uint8_t(~kMIDIResetAvailable);
-    if (!IsMIDIResetUsed() || MIDIResetProcessor.plugin != nullptr)
+    if (!IsMIDIResetUsed() || !RegisterMIDIResetProcessor || MIDIResetProcessor.plugin != nullptr)
         return;
     MIDIResetProcessor.plugin = this;
     AddMIDIChild(MIDIResetProcessor);

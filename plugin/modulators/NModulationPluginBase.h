@@ -89,8 +89,9 @@ public:
     // the maximum reads "Random".
     void CreateParameterVoicePhase();
     // The base's share of the feature set-up: voice mode drops MIDI reset;
-    // when MIDI reset is used, links the reset processor, adds it to the MIDI
-    // tree and marks the plug-in as taking MIDI input.
+    // when MIDI reset is used (and RegisterMIDIResetProcessor is on), links
+    // the reset processor, adds it to the MIDI tree and marks the plug-in as
+    // taking MIDI input.
     void InitializeModulationPlugin();
 
     // ---- plug-in hooks ----
@@ -150,6 +151,11 @@ public:
 
     S Sync;
     uint8_t MIDIResetFlags = kMIDIResetAvailable;
+    // Whether InitializeModulationPlugin puts the reset rules into the
+    // plug-in's MIDI tree (and marks MIDI input). A module that switches it
+    // off keeps the settings (stored under "MIDIReset") but no note reaches
+    // them.
+    bool RegisterMIDIResetProcessor = true;
     NRateParameter Rate;
     NVoicePhaseParameter VoicePhase;
     // 1 / processing sample rate.

@@ -156,6 +156,16 @@ TEST_F(NModulationPluginBaseTest, ParametersOfTheEffectAndOfVoiceMode)
     EXPECT_EQ(Text(v.VoicePhase.GetParameterValueTextFrom01(1.0)), "Random");
     v.PrepareShapeOverride(64);
     EXPECT_FALSE(v.LFOOverrideActive);
+
+    // A module that switches the registration off keeps the settings but
+    // takes no notes.
+    NPluginCreateParams params(NStringT<60>("Modulation Test"), NStringT<60>());
+    NModulationTestPlugin quiet(params);
+    quiet.RegisterMIDIResetProcessor = false;
+    quiet.InitializePlugin();
+    EXPECT_TRUE(quiet.IsMIDIResetUsed());
+    EXPECT_EQ(quiet.GetMIDIChildCount(), 0);
+    EXPECT_EQ(quiet.featureFlags & NPluginFeatureFlags::MIDIInput, 0u);
 }
 
 // The default shape is a sine: channel c reads 0.3 cycle later.
