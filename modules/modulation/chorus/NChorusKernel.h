@@ -1,0 +1,336 @@
+#pragma once
+
+// The chorus sample loop, a template over six feature switches: B1 windowed-sinc reads with
+// the dry latency line, B2 saturation, B3 a dry/wet ramp, B4 voice tremolo, B5 output tremolo,
+// B6 feedback with its limiter. An instance without a switch neither reads nor writes that
+// feature's state. Included by the files that instantiate the kernels only.
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/NArray.h"
+#include "modules/modulation/chorus/NChorusPlugin.h"
+
+namespace NChorusDetail
+{
+// The limiter's threshold: 10^(-0.05/20) in single precision.
+constexpr double kLimit = 0.9942600727081299;
+constexpr double kFilterLimit = 100000.0;
+
+// Input that is not a number would stay in the lines: it enters as silence.
+inline float Finite(float x) noexcept
+{
+    return std::isfinite(x) ? x : 0.0f;
+}
+
+inline double Biquad(NFilter const& f, NFilterState& s, double x) noexcept
+{
+    double y = f.b0 * x + f.b1 * s.x1 + f.b2 * s.x2 + f.negA1 * s.y1 + f.negA2 * s.y2;
+    if (!(y <= kFilterLimit))
+        y = y > 0.0 ? kFilterLimit : 0.0;
+    if (y < -kFilterLimit)
+        y = -kFilterLimit;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
+    return y;
+}
+
+// 4-point Catmull-Rom between s[i] and s[i+1] at fraction f, in single precision.
+inline float Cubic(float const* s, int mask, int i, float f) noexcept
+{
+    float const ym = s[(i - 1) & mask];
+    float const y0 = s[i & mask];
+    float const y1 = s[(i + 1) & mask];
+    float const y2 = s[(i + 2) & mask];
+    return y0 + f * (0.5f * (y1 - ym) + f * ((ym + 2.0f * y1 - 0.5f * (5.0f * y0 + y2)) +
+                                             0.5f * f * (3.0f * (y0 - y1) + y2 - ym)));
+}
+
+// One tremolo factor from a shape value: T >= 0 dips towards the shape's minimum, T < 0 towards
+// its maximum.
+inline double TremoloFactor(double t, double s) noexcept
+{
+    return t >= 0.0 ? 1.0 + t * (0.5 * s - 0.5) : 1.0 + t * (0.5 * s + 0.5);
+}
+
+// The read-then-write step of a short ring (Haas, dry and feedback lines).
+inline float Exchange(NDelay<float>& line, float x) noexcept
+{
+    float* b = line.buffer.data;
+    int p = line.position;
+    float const r = b[p];
+    b[p] = x;
+    if (++p >= line.count)
+        p = 0;
+    line.position = p;
+    return r;
+}
+
+inline float Peek(NDelay<float> const& line) noexcept
+{
+    return line.buffer.data[line.position];
+}
+} // namespace NChorusDetail
+
+template <int B1, int B2, int B3, int B4, int B5, int B6>
+void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int offset, float** inputs,
+                                 float** outputs, int count)
+{
+    using namespace NChorusDetail;
+    // The tremolo phase ramps only where a tremolo reads it.
+    double tremoloPhase = TremoloPhase.GetProcessing();
+    double tremoloPhaseStep = 0.0;
+    if constexpr (B4 != 0 || B5 != 0)
+    {
+        if (std::fabs(tremoloPhase - TremoloPhaseLatch) >= 1e-10 && count > 0)
+        {
+            tremoloPhaseStep = (tremoloPhase - TremoloPhaseLatch) / double(count);
+            double const start = TremoloPhaseLatch;
+            TremoloPhaseLatch = tremoloPhase;
+            tremoloPhase = start;
+        }
+    }
+    else
+    {
+        TremoloPhaseLatch = tremoloPhase;
+    }
+    if (count < 1 || voice.Channels < 1)
+        return;
+
+    int const N = std::clamp(voice.VoiceCount, 1, kMaxVoices);
+    int const channels = std::min(voice.Channels, channelCount);
+    double const q = voice.ChannelPhaseStep;
+    double const baseOffset = q >= 0.0 ? 0.0 : -8.0 * q;
+    NOscillator const& shape = *ShapeInUse;
+
+    int const L = voice.Lines[0].count;
+    int const mask = L - 1;
+    double const readBase = voice.Lines[0].readBase;
+
+    // Renders count values of every voice's LFO for channel c, from sample `from` of the call.
+    auto generate = [&](int c, int from, int n) {
+        double const channelOffset = baseOffset + double(c) * q;
+        for (int i = 0; i < N; ++i)
+        {
+            float* lfo = voice.LFO[i].data() + size_t(c) * size_t(kChunk);
+            double const phase = voice.Phase[i] + voice.Increment[i] * double(from) + channelOffset +
+                                 voice.PhaseOffset[i];
+            ModulationGeneratorProcess<float>(voice, c, phase, voice.Increment[i], lfo, n, &voice.CrossFades[i],
+                                              nullptr);
+            NArray_Limit_Float(lfo, lfo, n, -1.0f, 1.0f);
+        }
+    };
+
+    // One voice's read of a channel's line at the LFO value m.
+    auto read = [&](NChorusLine const& line, int i, float m) -> float {
+        double const pos = voice.Range[i] * (double(m) - 1.0) + voice.NegativeDelay[i] + readBase;
+        int const whole = int(pos);
+        double const f = pos - double(whole);
+        int const idx = line.position + L + whole;
+        if constexpr (B1 != 0)
+            return line.GetSincValue(idx & mask, f);
+        else
+            return Cubic(line.buffer.data, mask, idx, float(f));
+    };
+
+    // Feedback return, limiter, filters and saturation of one input sample; writes the line and
+    // gives the sample the dry path takes.
+    auto enter = [&](int c, float in, double saturation) -> float {
+        float x = Finite(in);
+        if constexpr (B6 != 0)
+        {
+            x += Peek(voice.FeedbackLines[size_t(c)]);
+            LimiterState& ls = voice.LimiterStates[size_t(c)];
+            double const xd = double(x);
+            ls.power = std::max(ls.power * LimiterDecay, LimiterPreviousWeight * ls.power + LimiterX2Weight * xd * xd);
+            double const a = std::sqrt(ls.power);
+            ls.amplitude = a + (ls.amplitude - a) * (a > ls.amplitude ? LimiterAttack : LimiterRelease);
+            double const gain = ls.amplitude >= kLimit ? kLimit / ls.amplitude : 1.0;
+            x = float(gain * xd);
+        }
+        double y = double(x);
+        if (LowPassOn)
+            y = Biquad(LowPass, voice.LowPassStates[size_t(c)], y);
+        if (HighPassOn)
+            y = Biquad(HighPass, voice.HighPassStates[size_t(c)], y);
+        float yf = float(y);
+        if constexpr (B2 != 0)
+        {
+            voice.Saturation.mix = float(saturation);
+            yf = voice.Saturation.ProcessSample(voice.SaturationStates[size_t(c)], yf);
+        }
+        NChorusLine& line = voice.Lines[size_t(c)];
+        line.buffer.data[line.position] = yf;
+        line.position = (line.position + 1) & mask;
+        return x;
+    };
+
+    auto dryOf = [&](int c, float x, double dry) -> double {
+        if constexpr (B1 != 0)
+            return dry * double(Exchange(voice.DryLines[size_t(c)], x));
+        else
+            return dry * double(x);
+    };
+
+    auto feedbackWrite = [&](int c, double out, double feedback) {
+        if constexpr (B6 != 0)
+        {
+            float v = float(out * feedback);
+            v = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+            Exchange(voice.FeedbackLines[size_t(c)], v);
+        }
+    };
+
+    double phaseCopy[kMaxVoices];
+    double depth[kMaxVoices];
+    for (int i = 0; i < kMaxVoices; ++i)
+        depth[i] = voice.Depth[i];
+
+    if (channels != 2)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            double const channelOffset = baseOffset + double(c) * q;
+            for (int i = 0; i < N; ++i)
+                phaseCopy[i] = voice.Phase[i];
+            double dw = state.DryWet, trem = state.Tremolo, vt = state.VoiceTremolo, fb = state.Feedback,
+                   sat = state.Saturation, tp = tremoloPhase;
+            double wet = std::min(dw, 1.0), dry = std::min(2.0 - dw, 1.0);
+            float const* in = inputs[c] + offset;
+            float* out = outputs[c] + offset;
+            NChorusLine const& line = voice.Lines[size_t(c)];
+            for (int from = 0; from < count; from += kChunk)
+            {
+                int const n = std::min(kChunk, count - from);
+                generate(c, from, n);
+                for (int t = 0; t < n; ++t)
+                {
+                    if constexpr (B3 != 0)
+                    {
+                        wet = std::min(dw, 1.0);
+                        dry = std::min(2.0 - dw, 1.0);
+                    }
+                    float const x = enter(c, in[from + t], sat);
+                    double const d = dryOf(c, x, dry);
+                    double acc = 0.0;
+                    for (int i = 0; i < N; ++i)
+                    {
+                        float const m = voice.LFO[i][size_t(c) * size_t(kChunk) + size_t(t)];
+                        double v = double(read(line, i, m));
+                        if constexpr (B4 != 0)
+                            v *= TremoloFactor(vt, double(shape.Get(phaseCopy[i] + channelOffset + tp)));
+                        acc += depth[i] * wet * v;
+                        phaseCopy[i] += voice.Increment[i];
+                    }
+                    double o = d + acc;
+                    if constexpr (B5 != 0)
+                        o *= TremoloFactor(trem, double(shape.Get(phaseCopy[0] + channelOffset + tp)));
+                    out[from + t] = float(o);
+                    feedbackWrite(c, o, fb);
+                    if constexpr (B3 != 0)
+                        dw += state.DryWetStep;
+                    if constexpr (B5 != 0)
+                        trem += state.TremoloStep;
+                    if constexpr (B4 != 0)
+                        vt += state.VoiceTremoloStep;
+                    if constexpr (B6 != 0)
+                        fb += state.FeedbackStep;
+                    if constexpr (B2 != 0)
+                        sat += state.SaturationStep;
+                    tp += tremoloPhaseStep;
+                }
+            }
+        }
+        return;
+    }
+
+    // Stereo: both channels per sample, the voices panned and Haas-delayed.
+    double const offsetL = baseOffset;
+    double const offsetR = baseOffset + q;
+    for (int i = 0; i < N; ++i)
+        phaseCopy[i] = voice.Phase[i];
+    double dw = state.DryWet, trem = state.Tremolo, vt = state.VoiceTremolo, fb = state.Feedback,
+           sat = state.Saturation, tp = tremoloPhase;
+    double wet = std::min(dw, 1.0), dry = std::min(2.0 - dw, 1.0);
+    float const* inL = inputs[0] + offset;
+    float const* inR = inputs[1] + offset;
+    float* outL = outputs[0] + offset;
+    float* outR = outputs[1] + offset;
+    NChorusLine const& lineL = voice.Lines[0];
+    NChorusLine const& lineR = voice.Lines[1];
+    for (int from = 0; from < count; from += kChunk)
+    {
+        int const n = std::min(kChunk, count - from);
+        generate(0, from, n);
+        generate(1, from, n);
+        for (int t = 0; t < n; ++t)
+        {
+            if constexpr (B3 != 0)
+            {
+                wet = std::min(dw, 1.0);
+                dry = std::min(2.0 - dw, 1.0);
+            }
+            float const xL = enter(0, inL[from + t], sat);
+            float const xR = enter(1, inR[from + t], sat);
+            double const dL = dryOf(0, xL, dry);
+            double const dR = dryOf(1, xR, dry);
+            double accL = 0.0, accR = 0.0;
+            for (int i = 0; i < N; ++i)
+            {
+                float const mL = voice.LFO[i][size_t(t)];
+                float const mR = voice.LFO[i][size_t(kChunk) + size_t(t)];
+                double const vL = double(read(lineL, i, mL));
+                double const vR = double(read(lineR, i, mR));
+                double panL = voice.GainLL[i] * vL + voice.GainRL[i] * vR;
+                double panR = voice.GainLR[i] * vL + voice.GainRR[i] * vR;
+                if constexpr (B4 != 0)
+                {
+                    panL *= TremoloFactor(vt, double(shape.Get(phaseCopy[i] + offsetL + tp)));
+                    panR *= TremoloFactor(vt, double(shape.Get(phaseCopy[i] + offsetR + tp)));
+                }
+                double const hL = double(Exchange(voice.Haas[i][0], float(panL)));
+                double const hR = double(Exchange(voice.Haas[i][1], float(panR)));
+                accL += depth[i] * wet * hL;
+                accR += depth[i] * wet * hR;
+                phaseCopy[i] += voice.Increment[i];
+            }
+            double oL = dL + accL;
+            double oR = dR + accR;
+            if constexpr (B5 != 0)
+            {
+                oL *= TremoloFactor(trem, double(shape.Get(phaseCopy[0] + offsetL + tp)));
+                oR *= TremoloFactor(trem, double(shape.Get(phaseCopy[0] + offsetR + tp)));
+            }
+            outL[from + t] = float(oL);
+            outR[from + t] = float(oR);
+            feedbackWrite(0, oL, fb);
+            feedbackWrite(1, oR, fb);
+            if constexpr (B3 != 0)
+                dw += state.DryWetStep;
+            if constexpr (B5 != 0)
+                trem += state.TremoloStep;
+            if constexpr (B4 != 0)
+                vt += state.VoiceTremoloStep;
+            if constexpr (B6 != 0)
+                fb += state.FeedbackStep;
+            if constexpr (B2 != 0)
+                sat += state.SaturationStep;
+            tp += tremoloPhaseStep;
+        }
+    }
+}
+
+// The instances of one value of B1 and B2: index 8 B3 + 4 B4 + 2 B5 + B6.
+#define ZN_CHORUS_KERNEL_SLICE(NAME, B1, B2)                                                                    \
+    NChorusPlugin::KernelFn const NAME[16] = {                                                                   \
+        &NChorusPlugin::ProcessBlock<B1, B2, 0, 0, 0, 0>, &NChorusPlugin::ProcessBlock<B1, B2, 0, 0, 0, 1>,      \
+        &NChorusPlugin::ProcessBlock<B1, B2, 0, 0, 1, 0>, &NChorusPlugin::ProcessBlock<B1, B2, 0, 0, 1, 1>,      \
+        &NChorusPlugin::ProcessBlock<B1, B2, 0, 1, 0, 0>, &NChorusPlugin::ProcessBlock<B1, B2, 0, 1, 0, 1>,      \
+        &NChorusPlugin::ProcessBlock<B1, B2, 0, 1, 1, 0>, &NChorusPlugin::ProcessBlock<B1, B2, 0, 1, 1, 1>,      \
+        &NChorusPlugin::ProcessBlock<B1, B2, 1, 0, 0, 0>, &NChorusPlugin::ProcessBlock<B1, B2, 1, 0, 0, 1>,      \
+        &NChorusPlugin::ProcessBlock<B1, B2, 1, 0, 1, 0>, &NChorusPlugin::ProcessBlock<B1, B2, 1, 0, 1, 1>,      \
+        &NChorusPlugin::ProcessBlock<B1, B2, 1, 1, 0, 0>, &NChorusPlugin::ProcessBlock<B1, B2, 1, 1, 0, 1>,      \
+        &NChorusPlugin::ProcessBlock<B1, B2, 1, 1, 1, 0>, &NChorusPlugin::ProcessBlock<B1, B2, 1, 1, 1, 1>,      \
+    }
