@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/generators/NOscillatorReadout.h"
 #include "dsp/kernels/NArray.h"
 #include "modules/modulation/chorus/NChorusPlugin.h"
 
@@ -115,8 +116,8 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
         for (int i = 0; i < N; ++i)
         {
             float* lfo = voice.LFO[i].data() + size_t(c) * size_t(kChunk);
-            double const phase = voice.Phase[i] + voice.Increment[i] * double(from) + channelOffset +
-                                 voice.PhaseOffset[i];
+            double const phase =
+                AdvancePhase(voice.Phase[i], voice.Increment[i], from) + channelOffset + voice.PhaseOffset[i];
             ModulationGeneratorProcess<float>(voice, c, phase, voice.Increment[i], lfo, n, &voice.CrossFades[i],
                                               nullptr);
             NArray_Limit_Float(lfo, lfo, n, -1.0f, 1.0f);
@@ -183,10 +184,17 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
         }
     };
 
-    double phaseCopy[kMaxVoices];
+    // The tremolo reads' phases run in the shape read-out's fixed point, so a block ends where
+    // the next one starts.
+    uint32_t phaseCopy[kMaxVoices] = {};
+    uint32_t phaseStep[kMaxVoices] = {};
     double depth[kMaxVoices];
     for (int i = 0; i < kMaxVoices; ++i)
+    {
         depth[i] = voice.Depth[i];
+        phaseStep[i] = NOscReadout::IncrementToFixed(voice.Increment[i]);
+    }
+    auto cycles = [](uint32_t p) { return double(p) * (1.0 / 4294967295.0); };
 
     if (channels != 2)
     {
@@ -194,7 +202,7 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
         {
             double const channelOffset = baseOffset + double(c) * q;
             for (int i = 0; i < N; ++i)
-                phaseCopy[i] = voice.Phase[i];
+                phaseCopy[i] = NOscReadout::PhaseToFixed(voice.Phase[i]);
             double dw = state.DryWet, trem = state.Tremolo, vt = state.VoiceTremolo, fb = state.Feedback,
                    sat = state.Saturation, tp = tremoloPhase;
             double wet = std::min(dw, 1.0), dry = std::min(2.0 - dw, 1.0);
@@ -220,13 +228,13 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
                         float const m = voice.LFO[i][size_t(c) * size_t(kChunk) + size_t(t)];
                         double v = double(read(line, i, m));
                         if constexpr (B4 != 0)
-                            v *= TremoloFactor(vt, double(shape.Get(phaseCopy[i] + channelOffset + tp)));
+                            v *= TremoloFactor(vt, double(shape.Get(cycles(phaseCopy[i]) + channelOffset + tp)));
                         acc += depth[i] * wet * v;
-                        phaseCopy[i] += voice.Increment[i];
+                        phaseCopy[i] += phaseStep[i];
                     }
                     double o = d + acc;
                     if constexpr (B5 != 0)
-                        o *= TremoloFactor(trem, double(shape.Get(phaseCopy[0] + channelOffset + tp)));
+                        o *= TremoloFactor(trem, double(shape.Get(cycles(phaseCopy[0]) + channelOffset + tp)));
                     out[from + t] = float(o);
                     feedbackWrite(c, o, fb);
                     if constexpr (B3 != 0)
@@ -250,7 +258,7 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
     double const offsetL = baseOffset;
     double const offsetR = baseOffset + q;
     for (int i = 0; i < N; ++i)
-        phaseCopy[i] = voice.Phase[i];
+        phaseCopy[i] = NOscReadout::PhaseToFixed(voice.Phase[i]);
     double dw = state.DryWet, trem = state.Tremolo, vt = state.VoiceTremolo, fb = state.Feedback,
            sat = state.Saturation, tp = tremoloPhase;
     double wet = std::min(dw, 1.0), dry = std::min(2.0 - dw, 1.0);
@@ -287,21 +295,21 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
                 double panR = voice.GainLR[i] * vL + voice.GainRR[i] * vR;
                 if constexpr (B4 != 0)
                 {
-                    panL *= TremoloFactor(vt, double(shape.Get(phaseCopy[i] + offsetL + tp)));
-                    panR *= TremoloFactor(vt, double(shape.Get(phaseCopy[i] + offsetR + tp)));
+                    panL *= TremoloFactor(vt, double(shape.Get(cycles(phaseCopy[i]) + offsetL + tp)));
+                    panR *= TremoloFactor(vt, double(shape.Get(cycles(phaseCopy[i]) + offsetR + tp)));
                 }
                 double const hL = double(Exchange(voice.Haas[i][0], float(panL)));
                 double const hR = double(Exchange(voice.Haas[i][1], float(panR)));
                 accL += depth[i] * wet * hL;
                 accR += depth[i] * wet * hR;
-                phaseCopy[i] += voice.Increment[i];
+                phaseCopy[i] += phaseStep[i];
             }
             double oL = dL + accL;
             double oR = dR + accR;
             if constexpr (B5 != 0)
             {
-                oL *= TremoloFactor(trem, double(shape.Get(phaseCopy[0] + offsetL + tp)));
-                oR *= TremoloFactor(trem, double(shape.Get(phaseCopy[0] + offsetR + tp)));
+                oL *= TremoloFactor(trem, double(shape.Get(cycles(phaseCopy[0]) + offsetL + tp)));
+                oR *= TremoloFactor(trem, double(shape.Get(cycles(phaseCopy[0]) + offsetR + tp)));
             }
             outL[from + t] = float(oL);
             outR[from + t] = float(oR);

@@ -41,6 +41,14 @@ void SetRange(P& p, double minimum, double maximum, double defaultValue)
     p.previous = defaultValue;
 }
 
+// Case-sensitive comparison of a plug-in identifier with a fixed one.
+bool IsIdentifier(NStringT<60> const& identifier, char const* fixed)
+{
+    NStringT<60> const other(fixed);
+    return identifier.GetLength() == other.GetLength() &&
+           NStringT<60>::CompareStrings(identifier, 0, other, 0, identifier.GetLength()) == 0;
+}
+
 // Longest Haas line: 32 ms.
 constexpr double kLongestHaas = 0.032;
 constexpr double kHaasTimes[5] = {0.002, 0.004, 0.008, 0.016, 0.032};
@@ -53,7 +61,7 @@ int PowerOfTwoAbove(int n)
     return p;
 }
 
-void Clear(NDelay<float>& line)
+void ClearLine(NDelay<float>& line)
 {
     std::fill(line.buffer.data, line.buffer.data + line.buffer.count, 0.0f);
     line.position = 0;
@@ -65,14 +73,14 @@ void Reserve(NDelay<float>& line, int longest)
 {
     line.SetCountNoInterpolation(1);
     line.buffer.AllocateUp(2 * (std::max(longest, 1) + 2));
-    Clear(line);
+    ClearLine(line);
 }
 } // namespace
 
 NChorusPlugin::NVoice::NVoice() = default;
 NChorusPlugin::NVoice::~NVoice() = default;
 
-void NChorusPlugin::NVoice::Setup(NChorusPlugin& plugin)
+void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner)
 {
     VoiceCount = 0;
     ChannelPhaseStep = 0.0;
@@ -82,10 +90,10 @@ void NChorusPlugin::NVoice::Setup(NChorusPlugin& plugin)
         Phase[i] = PhaseOffset[i] = Increment[i] = Range[i] = NegativeDelay[i] = 0.0;
         GainLL[i] = GainRL[i] = GainLR[i] = GainRR[i] = Depth[i] = 0.0;
     }
-    int const channels = std::max(plugin.channelCount, 0);
+    int const channels = std::max(owner.channelCount, 0);
     Channels = channels;
-    double const fs = plugin.sampleRate;
-    bool const sinc = plugin.SincReads();
+    double const fs = owner.sampleRate;
+    bool const sinc = owner.SincReads();
 
     LowPassStates.assign(size_t(channels), NFilterState());
     HighPassStates.assign(size_t(channels), NFilterState());
@@ -98,14 +106,14 @@ void NChorusPlugin::NVoice::Setup(NChorusPlugin& plugin)
     DryLines.reset(channels > 0 ? new NDelay<float>[size_t(channels)] : nullptr);
     FeedbackLines.reset(channels > 0 ? new NDelay<float>[size_t(channels)] : nullptr);
     int const margin = sinc ? 39 : 5;
-    int const length = PowerOfTwoAbove(margin - 1 + std::max(plugin.BufferLength, 1));
+    int const length = PowerOfTwoAbove(margin - 1 + std::max(owner.BufferLength, 1));
     // The feedback line reaches one second (the longest "Feedback delay").
-    int const longestFeedback = int(std::rint(fs * std::max(plugin.FeedbackDelay.Maximum(), 0.0)));
+    int const longestFeedback = int(std::rint(fs * std::max(owner.FeedbackDelay.Maximum(), 0.0)));
     for (int c = 0; c < channels; ++c)
     {
         NChorusLine& line = Lines[size_t(c)];
         line.SetCountNoInterpolation(length);
-        Clear(line);
+        ClearLine(line);
         line.margin = margin;
         line.guard = margin;
         line.usable = length - margin;
@@ -115,7 +123,7 @@ void NChorusPlugin::NVoice::Setup(NChorusPlugin& plugin)
         line.readBase = double(length - margin + margin / 2);
         line.latencyBase = line.readBase;
         DryLines[size_t(c)].SetCountNoInterpolation(sinc ? kSincLatency : 1);
-        Clear(DryLines[size_t(c)]);
+        ClearLine(DryLines[size_t(c)]);
         Reserve(FeedbackLines[size_t(c)], longestFeedback);
     }
     int const longestHaas = int(fs * kLongestHaas);
@@ -128,21 +136,21 @@ void NChorusPlugin::NVoice::Setup(NChorusPlugin& plugin)
     }
 }
 
-void NChorusPlugin::NVoice::UpdateVoices(NChorusPlugin& plugin, double rate, double range, double delay,
+void NChorusPlugin::NVoice::UpdateVoices(NChorusPlugin& owner, double rate, double range, double delay,
                                          double spread, double feedbackDelay)
 {
-    double const fs = plugin.sampleRate;
+    double const fs = owner.sampleRate;
     int const C = Channels;
-    int const N = std::clamp(int(*plugin.Voices.value.value), 1, kMaxVoices);
-    double const R = double(plugin.MaximumRange);
-    double const D = double(plugin.MaximumDelay);
+    int const N = std::clamp(int(*owner.Voices.value.value), 1, kMaxVoices);
+    double const R = double(owner.MaximumRange);
+    double const D = double(owner.MaximumDelay);
     VoiceCount = N;
     double const k = double(N - 1);
     double const inv = N > 1 ? 1.0 / k : 0.0;
 
     // Range spread.
     double const r = fs * range;
-    double const rv = plugin.RangeVariability.GetProcessing();
+    double const rv = owner.RangeVariability.GetProcessing();
     double const A = rv * rv * rv * R * 0.5;
     double rangeStart, rangeStep;
     if (A >= 0.0)
@@ -157,7 +165,7 @@ void NChorusPlugin::NVoice::UpdateVoices(NChorusPlugin& plugin, double rate, dou
     }
     // Delay spread (its width follows the rate, its bound the longest delay).
     double const d = fs * delay;
-    double const dv = plugin.DelayVariability.GetProcessing();
+    double const dv = owner.DelayVariability.GetProcessing();
     double const B = dv * dv * dv * fs * 0.5;
     double delayStart, delayStep;
     if (B >= 0.0)
@@ -171,7 +179,7 @@ void NChorusPlugin::NVoice::UpdateVoices(NChorusPlugin& plugin, double rate, dou
         delayStep = std::max(B, -delayStart * inv);
     }
     // Depth spread.
-    double const dvar = plugin.DepthVariability.GetProcessing();
+    double const dvar = owner.DepthVariability.GetProcessing();
     double const E = dvar * dvar * dvar / double(N);
     double depth = E > 0.0 ? 1.0 - k * E : 1.0;
 
@@ -190,7 +198,7 @@ void NChorusPlugin::NVoice::UpdateVoices(NChorusPlugin& plugin, double rate, dou
     ChannelPhaseStep = 0.0;
     if (C == 2)
     {
-        int const mode = plugin.SpreadMode.GetIndex();
+        int const mode = owner.SpreadMode.GetIndex();
         if (mode == 0)
         {
             p = float(spread);
@@ -215,7 +223,7 @@ void NChorusPlugin::NVoice::UpdateVoices(NChorusPlugin& plugin, double rate, dou
         StereoSpread = false;
     }
 
-    double const rateVar = plugin.RateVariability.GetProcessing();
+    double const rateVar = owner.RateVariability.GetProcessing();
     for (int i = 0; i < N; ++i)
     {
         int const j = std::min((10 * i) / N, kMaxVoices - 1);
@@ -295,7 +303,7 @@ void NChorusPlugin::InitializePluginFeatures()
 {
     NChorusBase::InitializePluginFeatures();
     // Inside the multiband chorus the bands leave the output gain to it.
-    if (parent != nullptr && parent->pluginID == NStringT<60>(NModulationIDs::kChorusMB))
+    if (parent != nullptr && IsIdentifier(parent->pluginID, NModulationIDs::kChorusMB))
         HasOutputGain = false;
     else
         HasOutputGain = !modulationEnabled;
@@ -315,6 +323,8 @@ void NChorusPlugin::InitializePluginFeatures()
     modulate(DryWet);
 
     CreateParameterRate(0.01, extendedRate ? 100.0 : 20.0, 0.1);
+    // The voices' increments derive from Rate in AnyChangeNotify: a Rate change must reach it.
+    Rate.SetFlag(NParameterFlags::NotifyOwner, true);
 
     SetRange(Range, 0.0001, 0.1, 0.01);
     Range.SetD(this, "Range", "Range", "<name>Range</name> defines frequency delay line size.");

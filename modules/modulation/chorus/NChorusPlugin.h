@@ -83,10 +83,10 @@ public:
 
         // Set-up (exclusive locks): sizes every line and list for the module's channels and
         // rate, reserves the feedback and Haas lines for their longest settings and clears it.
-        void Setup(NChorusPlugin& plugin);
+        void Setup(NChorusPlugin& owner);
         // Audio thread or set-up; no allocation. rate in Hz, range, delay and feedbackDelay in
         // seconds, spread 0..1.
-        void UpdateVoices(NChorusPlugin& plugin, double rate, double range, double delay, double spread,
+        void UpdateVoices(NChorusPlugin& owner, double rate, double range, double delay, double spread,
                           double feedbackDelay);
 
         int32_t VoiceCount = 0;
@@ -153,7 +153,6 @@ public:
 
     // Whether the windowed-sinc reads are on (the tree's shared setting or the module's own).
     bool SincReads() const noexcept;
-    double Rate() const noexcept { return sampleRate; }
 
     NParameterGroup MainGroup;
     NParameterDoubleT<NValueDryWet, double> DryWet;

@@ -118,7 +118,7 @@ void NChorusPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int coun
     (this->*GetKernel(index))(state, Voice, 0, inputs, outputs, count);
 
     for (int i = 0; i < N; ++i)
-        Voice.Phase[i] = std::fmod(Voice.Phase[i] + Voice.Increment[i] * double(count), 1.0);
+        Voice.Phase[i] = AdvancePhase(Voice.Phase[i], Voice.Increment[i], count);
 
     // The voice-count compensation of the whole output, ramped with Dry/Wet.
     int const channels = std::min(channelCount, Voice.Channels);
@@ -139,11 +139,7 @@ void NChorusPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int coun
             NArray_MultiplyIncreasing_Float(outputs[c], outputs[c], count, g, double(gStep));
     }
 
-    Voice.LFOPhase += Voice.PhaseStep * double(count);
-    if (IsSingleShot())
-        Voice.LFOPhase = std::min(Voice.LFOPhase, GetOscillatorMax());
-    else
-        Voice.LFOPhase -= std::floor(Voice.LFOPhase);
+    Voice.LFOPhase = AdvanceLFOPhase(Voice.LFOPhase, Voice.PhaseStep, count);
 
     if (HasOutputGain)
         ProcessGain(Gain, outputs, outputs, count, 1.0, 0);
@@ -242,7 +238,7 @@ int NChorusPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float*
                                       state.Feedback >= 1e-10);
         (this->*GetKernel(index))(state, voice, s, inputs, outputs, len);
         for (int i = 0; i < N; ++i)
-            voice.Phase[i] = std::fmod(voice.Phase[i] + voice.Increment[i] * double(len), 1.0);
+            voice.Phase[i] = AdvancePhase(voice.Phase[i], voice.Increment[i], len);
         float const k = float(g);
         for (int c = 0; c < channelCount && c < voice.Channels; ++c)
             for (int t = s; t < s + len; ++t)
