@@ -116,8 +116,11 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
         for (int i = 0; i < N; ++i)
         {
             float* lfo = voice.LFO[i].data() + size_t(c) * size_t(kChunk);
-            double const phase =
-                AdvancePhase(voice.Phase[i], voice.Increment[i], from) + channelOffset + voice.PhaseOffset[i];
+            // Summed in the read-out's fixed point, so the wrap is the same for every block split.
+            uint32_t const p = NOscReadout::PhaseToFixed(voice.Phase[i]) +
+                               NOscReadout::IncrementToFixed(voice.Increment[i]) * uint32_t(from) +
+                               NOscReadout::PhaseToFixed(channelOffset + voice.PhaseOffset[i]);
+            double const phase = double(p) * (1.0 / 4294967295.0);
             ModulationGeneratorProcess<float>(voice, c, phase, voice.Increment[i], lfo, n, &voice.CrossFades[i],
                                               nullptr);
             NArray_Limit_Float(lfo, lfo, n, -1.0f, 1.0f);

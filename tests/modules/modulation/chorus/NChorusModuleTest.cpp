@@ -10,6 +10,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "dsp/delay/NSincCoefficients.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NTestData.h"
 
@@ -57,10 +58,19 @@ TEST(NChorusModule, ImpulseAsADelay)
             if (std::fabs(out[0][size_t(i)]) > std::fabs(out[0][size_t(peak)]))
                 peak = i;
         EXPECT_EQ(peak, c.at);
-        EXPECT_NEAR(out[0][size_t(peak)], kOneVoiceLevel, 1e-5);
         if (!c.sinc)
         {
+            EXPECT_NEAR(out[0][size_t(peak)], kOneVoiceLevel, 1e-6);
             EXPECT_EQ(at.size(), 1u);
+        }
+        else
+        {
+            // The band-limited read: its centre weight at the peak, unit gain at DC.
+            EXPECT_NEAR(out[0][size_t(peak)], kOneVoiceLevel * NInterpolation::SincCoefficients[0], 1e-5);
+            double sum = 0.0;
+            for (float v : out[0])
+                sum += double(v);
+            EXPECT_NEAR(sum, kOneVoiceLevel, 5e-3);
         }
     }
     EXPECT_NEAR(kOneVoiceLevel, 0.4677, 5e-5);
@@ -261,7 +271,7 @@ TEST(NChorusModule, VoicesLoadWithinRange)
     {
         Direct m(2, 48000.0);
         NXmlItem item;
-        item.SetAttribute(NStringAndHashT<24>(NStringT<60>("Voices")), NVariant(int32_t(c.stored)));
+        item.SetAttribute(NStringAndHashT<24>(NStringT<60>("parameterVoices")), NVariant(int32_t(c.stored)));
         NXmlStore store(&item, 0);
         m.d->Store(store);
         EXPECT_EQ(int(*m.d->Voices.value.value), c.loaded) << c.stored;
@@ -363,6 +373,7 @@ TEST(NChorusModule, LongestLinesNeverAllocate)
     Direct m(2, 96000.0);
     std::vector<float> const x = zntest::Noise(1024, 9);
     m.Render({x, x}, {256});
+    std::vector<float> l(256), r(256);
     zntest::AllocationScope scope;
     for (int mode = 0; mode < 7; ++mode)
     {
@@ -373,7 +384,6 @@ TEST(NChorusModule, LongestLinesNeverAllocate)
         SetVoices(*m.d, 10 - mode);
         m.d->AnyChangeNotify();
         float* io[2] = {const_cast<float*>(x.data()), const_cast<float*>(x.data())};
-        std::vector<float> l(256), r(256);
         float* out[2] = {l.data(), r.data()};
         m.d->ProcessBasicPlugin(io, out, 256);
     }
