@@ -436,3 +436,57 @@ TEST(NChorusMBModule, Structure)
     EXPECT_DOUBLE_EQ(plain.d->Gain.GetProcessing(), -6.0);
     EXPECT_EQ(zntest::Text(NStringT<60>(plain.d->Gain.shortName)), "Output");
 }
+
+// The path of voices the core runs equals the ordinary path when nothing is modulated (the
+// voice path leaves the output gain to its host), also over blocks longer than set-up planned.
+TEST(NChorusModule, VoicePathEqualsBlockPath)
+{
+    for (int block : {512, 3000})
+    {
+        SCOPED_TRACE(block);
+        Direct global(2, 48000.0, false, 1024);
+        Direct voiced(2, 48000.0, false, 1024);
+        for (Direct* m : {&global, &voiced})
+        {
+            // Values exact in single precision, which the voice path reads them in.
+            SetVoices(*m->d, 4);
+            SetValue(m->d->Feedback, 0.375);
+            SetValue(m->d->Tremolo, 0.25);
+            SetValue(m->d->VoiceTremolo, -0.25);
+            SetValue(m->d->Saturation, 0.125);
+            SetValue(m->d->Delay, 5.0 / 1024.0);
+            SetValue(m->d->FeedbackDelay, 10.0 / 1024.0);
+            SetValue(m->d->Rate, 2.0);
+            SetSpreadMode(*m->d, 3);
+            m->Apply();
+        }
+        std::vector<char> storage(size_t(voiced.d->AllocateVoice(nullptr)));
+        voiced.d->AllocateVoice(reinterpret_cast<NVoiceData*>(storage.data()));
+        auto* voice = reinterpret_cast<NChorusPlugin::NVoice*>(storage.data());
+        NVoiceInfo info;
+        EXPECT_EQ(voiced.d->CreateVoice(info, voice), 1);
+
+        int const n = 6000;
+        std::vector<float> l = zntest::Noise(n, 12), r = zntest::Noise(n, 13);
+        std::vector<float> gl(static_cast<size_t>(n)), gr(gl), vl(gl), vr(gl);
+        for (int pos = 0; pos < n; pos += block)
+        {
+            int const len = std::min(block, n - pos);
+            float* in[2] = {l.data() + pos, r.data() + pos};
+            float* go[2] = {gl.data() + pos, gr.data() + pos};
+            float* vo[2] = {vl.data() + pos, vr.data() + pos};
+            global.d->ProcessBasicPlugin(in, go, len);
+            voiced.d->ProcessVoicesBefore(len);
+            voiced.d->ProcessVoice(info, voice, in, vo, len, 0);
+        }
+        voice->~NVoice();
+        float const gain = float(std::pow(10.0, -6.0 / 20.0));
+        double worst = 0.0;
+        for (int t = 0; t < n; ++t)
+        {
+            worst = std::max(worst, double(std::fabs(gl[size_t(t)] - vl[size_t(t)] * gain)));
+            worst = std::max(worst, double(std::fabs(gr[size_t(t)] - vr[size_t(t)] * gain)));
+        }
+        EXPECT_LT(worst, 1e-6);
+    }
+}
