@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/generators/NOscillatorReadout.h"
 #include "dsp/kernels/NArray.h"
 #include "modules/modulation/chorus/NChorusPlugin.h"
 
@@ -22,6 +21,32 @@ constexpr double kFilterLimit = 100000.0;
 inline float Finite(float x) noexcept
 {
     return std::isfinite(x) ? x : 0.0f;
+}
+
+// The LFO generator's phase grid: 2^32 steps per cycle. Phases and offsets are summed on it, so
+// every block split reads the same positions.
+constexpr double kCycle = 4294967296.0;
+inline uint32_t Fixed(double cycles) noexcept
+{
+    if (!std::isfinite(cycles))
+        return 0;
+    double const v = (cycles - std::floor(cycles)) * kCycle;
+    if (!(v > 0.0) || v >= kCycle)
+        return 0;
+    return uint32_t(v);
+}
+inline uint32_t FixedStep(double increment) noexcept
+{
+    if (!std::isfinite(increment))
+        return 0;
+    double const v = (increment - std::trunc(increment)) * kCycle;
+    if (!(v > 0.0) || v >= kCycle)
+        return 0;
+    return uint32_t(v);
+}
+inline double Cycles(uint32_t p) noexcept
+{
+    return double(p) * (1.0 / kCycle);
 }
 
 inline double Biquad(NFilter const& f, NFilterState& s, double x) noexcept
@@ -117,10 +142,9 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
         {
             float* lfo = voice.LFO[i].data() + size_t(c) * size_t(kChunk);
             // Summed in the read-out's fixed point, so the wrap is the same for every block split.
-            uint32_t const p = NOscReadout::PhaseToFixed(voice.Phase[i]) +
-                               NOscReadout::IncrementToFixed(voice.Increment[i]) * uint32_t(from) +
-                               NOscReadout::PhaseToFixed(channelOffset + voice.PhaseOffset[i]);
-            double const phase = double(p) * (1.0 / 4294967295.0);
+            uint32_t const p = Fixed(voice.Phase[i]) + FixedStep(voice.Increment[i]) * uint32_t(from) +
+                               Fixed(channelOffset + voice.PhaseOffset[i]);
+            double const phase = Cycles(p);
             ModulationGeneratorProcess<float>(voice, c, phase, voice.Increment[i], lfo, n, &voice.CrossFades[i],
                                               nullptr);
             NArray_Limit_Float(lfo, lfo, n, -1.0f, 1.0f);
@@ -195,9 +219,8 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
     for (int i = 0; i < kMaxVoices; ++i)
     {
         depth[i] = voice.Depth[i];
-        phaseStep[i] = NOscReadout::IncrementToFixed(voice.Increment[i]);
+        phaseStep[i] = FixedStep(voice.Increment[i]);
     }
-    auto cycles = [](uint32_t p) { return double(p) * (1.0 / 4294967295.0); };
 
     if (channels != 2)
     {
@@ -205,7 +228,7 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
         {
             double const channelOffset = baseOffset + double(c) * q;
             for (int i = 0; i < N; ++i)
-                phaseCopy[i] = NOscReadout::PhaseToFixed(voice.Phase[i]);
+                phaseCopy[i] = Fixed(voice.Phase[i]);
             double dw = state.DryWet, trem = state.Tremolo, vt = state.VoiceTremolo, fb = state.Feedback,
                    sat = state.Saturation, tp = tremoloPhase;
             double wet = std::min(dw, 1.0), dry = std::min(2.0 - dw, 1.0);
@@ -231,13 +254,13 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
                         float const m = voice.LFO[i][size_t(c) * size_t(kChunk) + size_t(t)];
                         double v = double(read(line, i, m));
                         if constexpr (B4 != 0)
-                            v *= TremoloFactor(vt, double(shape.Get(cycles(phaseCopy[i]) + channelOffset + tp)));
+                            v *= TremoloFactor(vt, double(shape.Get(Cycles(phaseCopy[i]) + channelOffset + tp)));
                         acc += depth[i] * wet * v;
                         phaseCopy[i] += phaseStep[i];
                     }
                     double o = d + acc;
                     if constexpr (B5 != 0)
-                        o *= TremoloFactor(trem, double(shape.Get(cycles(phaseCopy[0]) + channelOffset + tp)));
+                        o *= TremoloFactor(trem, double(shape.Get(Cycles(phaseCopy[0]) + channelOffset + tp)));
                     out[from + t] = float(o);
                     feedbackWrite(c, o, fb);
                     if constexpr (B3 != 0)
@@ -261,7 +284,7 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
     double const offsetL = baseOffset;
     double const offsetR = baseOffset + q;
     for (int i = 0; i < N; ++i)
-        phaseCopy[i] = NOscReadout::PhaseToFixed(voice.Phase[i]);
+        phaseCopy[i] = Fixed(voice.Phase[i]);
     double dw = state.DryWet, trem = state.Tremolo, vt = state.VoiceTremolo, fb = state.Feedback,
            sat = state.Saturation, tp = tremoloPhase;
     double wet = std::min(dw, 1.0), dry = std::min(2.0 - dw, 1.0);
@@ -298,8 +321,8 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
                 double panR = voice.GainLR[i] * vL + voice.GainRR[i] * vR;
                 if constexpr (B4 != 0)
                 {
-                    panL *= TremoloFactor(vt, double(shape.Get(cycles(phaseCopy[i]) + offsetL + tp)));
-                    panR *= TremoloFactor(vt, double(shape.Get(cycles(phaseCopy[i]) + offsetR + tp)));
+                    panL *= TremoloFactor(vt, double(shape.Get(Cycles(phaseCopy[i]) + offsetL + tp)));
+                    panR *= TremoloFactor(vt, double(shape.Get(Cycles(phaseCopy[i]) + offsetR + tp)));
                 }
                 double const hL = double(Exchange(voice.Haas[i][0], float(panL)));
                 double const hR = double(Exchange(voice.Haas[i][1], float(panR)));
@@ -311,8 +334,8 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
             double oR = dR + accR;
             if constexpr (B5 != 0)
             {
-                oL *= TremoloFactor(trem, double(shape.Get(cycles(phaseCopy[0]) + offsetL + tp)));
-                oR *= TremoloFactor(trem, double(shape.Get(cycles(phaseCopy[0]) + offsetR + tp)));
+                oL *= TremoloFactor(trem, double(shape.Get(Cycles(phaseCopy[0]) + offsetL + tp)));
+                oR *= TremoloFactor(trem, double(shape.Get(Cycles(phaseCopy[0]) + offsetR + tp)));
             }
             outL[from + t] = float(oL);
             outR[from + t] = float(oR);
