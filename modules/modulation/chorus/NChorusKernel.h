@@ -292,42 +292,128 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
     float const* inR = inputs[1] + offset;
     float* outL = outputs[0] + offset;
     float* outR = outputs[1] + offset;
-    NChorusLine const& lineL = voice.Lines[0];
-    NChorusLine const& lineR = voice.Lines[1];
+    NChorusLine& lineL = voice.Lines[0];
+    NChorusLine& lineR = voice.Lines[1];
+    // The loop's state in locals (written back at the end): the rings, the voices' settings and
+    // their Haas lines.
+    float* const ringL = lineL.buffer.data;
+    float* const ringR = lineR.buffer.data;
+    int writeL = lineL.position;
+    int writeR = lineR.position;
+    double range[kMaxVoices], base[kMaxVoices], gLL[kMaxVoices], gRL[kMaxVoices], gLR[kMaxVoices],
+        gRR[kMaxVoices], level[kMaxVoices];
+    float* haasBuffer[kMaxVoices][2];
+    int haasPosition[kMaxVoices][2], haasCount[kMaxVoices][2];
+    for (int i = 0; i < N; ++i)
+    {
+        range[i] = voice.Range[i];
+        base[i] = voice.NegativeDelay[i] + readBase;
+        gLL[i] = voice.GainLL[i];
+        gRL[i] = voice.GainRL[i];
+        gLR[i] = voice.GainLR[i];
+        gRR[i] = voice.GainRR[i];
+        level[i] = depth[i] * wet;
+        for (int side = 0; side < 2; ++side)
+        {
+            NDelay<float>& h = voice.Haas[i][side];
+            haasBuffer[i][side] = h.buffer.data;
+            haasPosition[i][side] = h.position;
+            haasCount[i][side] = h.count;
+        }
+    }
+    auto readAt = [&](NChorusLine const& line, float const* ring, int write, int i, float m) -> double {
+        double const pos = range[i] * (double(m) - 1.0) + base[i];
+        int const whole = int(pos);
+        double const f = pos - double(whole);
+        int const idx = write + L + whole;
+        if constexpr (B1 != 0)
+            return double(line.GetSincValue(idx & mask, f));
+        else
+            return double(Cubic(ring, mask, idx, float(f)));
+    };
+    // Feedback return, limiter, cuts and saturation of one input sample into a ring.
+    auto enterStereo = [&](int c, float in, double saturation, float* ring, int& write) -> float {
+        float x = Finite(in);
+        if constexpr (B6 != 0)
+        {
+            x += Peek(voice.FeedbackLines[size_t(c)]);
+            LimiterState& ls = voice.LimiterStates[size_t(c)];
+            double const xd = double(x);
+            ls.power = std::max(ls.power * LimiterDecay, LimiterPreviousWeight * ls.power + LimiterX2Weight * xd * xd);
+            double const a = std::sqrt(ls.power);
+            ls.amplitude = a + (ls.amplitude - a) * (a > ls.amplitude ? LimiterAttack : LimiterRelease);
+            double const gain = ls.amplitude >= kLimit ? kLimit / ls.amplitude : 1.0;
+            x = float(gain * xd);
+        }
+        double y = double(x);
+        if (LowPassOn)
+            y = Biquad(LowPass, voice.LowPassStates[size_t(c)], y);
+        if (HighPassOn)
+            y = Biquad(HighPass, voice.HighPassStates[size_t(c)], y);
+        float yf = float(y);
+        if constexpr (B2 != 0)
+        {
+            voice.Saturation.mix = float(saturation);
+            yf = voice.Saturation.ProcessSample(voice.SaturationStates[size_t(c)], yf);
+        }
+        ring[write] = yf;
+        write = (write + 1) & mask;
+        return x;
+    };
     for (int from = 0; from < count; from += kChunk)
     {
         int const n = std::min(kChunk, count - from);
         generate(0, from, n);
         generate(1, from, n);
+        float const* lfoL[kMaxVoices];
+        float const* lfoR[kMaxVoices];
+        for (int i = 0; i < N; ++i)
+        {
+            lfoL[i] = voice.LFO[i].data();
+            lfoR[i] = voice.LFO[i].data() + kChunk;
+        }
         for (int t = 0; t < n; ++t)
         {
             if constexpr (B3 != 0)
             {
                 wet = std::min(dw, 1.0);
                 dry = std::min(2.0 - dw, 1.0);
+                for (int i = 0; i < N; ++i)
+                    level[i] = depth[i] * wet;
             }
-            float const xL = enter(0, inL[from + t], sat);
-            float const xR = enter(1, inR[from + t], sat);
+            float const xL = enterStereo(0, inL[from + t], sat, ringL, writeL);
+            float const xR = enterStereo(1, inR[from + t], sat, ringR, writeR);
             double const dL = dryOf(0, xL, dry);
             double const dR = dryOf(1, xR, dry);
             double accL = 0.0, accR = 0.0;
             for (int i = 0; i < N; ++i)
             {
-                float const mL = voice.LFO[i][size_t(t)];
-                float const mR = voice.LFO[i][size_t(kChunk) + size_t(t)];
-                double const vL = double(read(lineL, i, mL));
-                double const vR = double(read(lineR, i, mR));
-                double panL = voice.GainLL[i] * vL + voice.GainRL[i] * vR;
-                double panR = voice.GainLR[i] * vL + voice.GainRR[i] * vR;
+                double const vL = readAt(lineL, ringL, writeL, i, lfoL[i][t]);
+                double const vR = readAt(lineR, ringR, writeR, i, lfoR[i][t]);
+                double panL = gLL[i] * vL + gRL[i] * vR;
+                double panR = gLR[i] * vL + gRR[i] * vR;
                 if constexpr (B4 != 0)
                 {
                     panL *= TremoloFactor(vt, double(shape.Get(Cycles(phaseCopy[i]) + offsetL + tp)));
                     panR *= TremoloFactor(vt, double(shape.Get(Cycles(phaseCopy[i]) + offsetR + tp)));
                 }
-                double const hL = double(Exchange(voice.Haas[i][0], float(panL)));
-                double const hR = double(Exchange(voice.Haas[i][1], float(panR)));
-                accL += depth[i] * wet * hL;
-                accR += depth[i] * wet * hR;
+                double hL, hR;
+                {
+                    float* const b = haasBuffer[i][0];
+                    int& hp = haasPosition[i][0];
+                    hL = double(b[hp]);
+                    b[hp] = float(panL);
+                    hp = hp + 1 == haasCount[i][0] ? 0 : hp + 1;
+                }
+                {
+                    float* const b = haasBuffer[i][1];
+                    int& hp = haasPosition[i][1];
+                    hR = double(b[hp]);
+                    b[hp] = float(panR);
+                    hp = hp + 1 == haasCount[i][1] ? 0 : hp + 1;
+                }
+                accL += level[i] * hL;
+                accR += level[i] * hR;
                 phaseCopy[i] += phaseStep[i];
             }
             double oL = dL + accL;
@@ -354,6 +440,11 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
             tp += tremoloPhaseStep;
         }
     }
+    lineL.position = writeL;
+    lineR.position = writeR;
+    for (int i = 0; i < N; ++i)
+        for (int side = 0; side < 2; ++side)
+            voice.Haas[i][side].position = haasPosition[i][side];
 }
 
 // The instances of one value of B1 and B2: index 8 B3 + 4 B4 + 2 B5 + B6.
