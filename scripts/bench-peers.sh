@@ -28,6 +28,8 @@ ROWS=(
   "Rotary --script @rotarycabinet|$calfuri/RotarySpeaker"
   "Limiter|$calfuri/Limiter"
   "LimiterMB|$calfuri/MultibandLimiter"
+  "Chorus|sox:chorus 0.7 0.9 25 0.4 0.1 2 -t 30 0.4 0.2 2 -t"
+  "Chorus|$calfuri/MultiChorus"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }

@@ -195,6 +195,40 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
         return x;
     };
 
+    // Without feedback the line's input does not depend on the output: a chunk's input is
+    // filtered, saturated and written before its voices read (the lines are long enough that
+    // no sample a voice reads is overwritten ahead of it).
+    auto enterBlock = [&](int c, float const* in, int n, double saturation, double saturationStep) {
+        float* e = voice.Entry.data() + size_t(c) * size_t(kChunk);
+        for (int t = 0; t < n; ++t)
+            e[t] = Finite(in[t]);
+        if (LowPassOn || HighPassOn)
+        {
+            NFilterState& lowState = voice.LowPassStates[size_t(c)];
+            NFilterState& highState = voice.HighPassStates[size_t(c)];
+            for (int t = 0; t < n; ++t)
+            {
+                double y = double(e[t]);
+                if (LowPassOn)
+                    y = Biquad(LowPass, lowState, y);
+                if (HighPassOn)
+                    y = Biquad(HighPass, highState, y);
+                e[t] = float(y);
+            }
+        }
+        if constexpr (B2 != 0)
+            voice.Saturation.ProcessSamples(voice.SaturationStates[size_t(c)], e, e, n, saturation, saturationStep);
+        NChorusLine& line = voice.Lines[size_t(c)];
+        float* ring = line.buffer.data;
+        int w = line.position;
+        for (int t = 0; t < n; ++t)
+        {
+            ring[w] = e[t];
+            w = (w + 1) & mask;
+        }
+        line.position = w;
+    };
+
     auto dryOf = [&](int c, float x, double dry) -> double {
         if constexpr (B1 != 0)
             return dry * double(Exchange(voice.DryLines[size_t(c)], x));
@@ -239,6 +273,10 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
             {
                 int const n = std::min(kChunk, count - from);
                 generate(c, from, n);
+                NChorusLine& own = voice.Lines[size_t(c)];
+                int const chunkStart = own.position;
+                if constexpr (B6 == 0)
+                    enterBlock(c, in + from, n, sat, state.SaturationStep);
                 for (int t = 0; t < n; ++t)
                 {
                     if constexpr (B3 != 0)
@@ -246,7 +284,16 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
                         wet = std::min(dw, 1.0);
                         dry = std::min(2.0 - dw, 1.0);
                     }
-                    float const x = enter(c, in[from + t], sat);
+                    float x;
+                    if constexpr (B6 != 0)
+                    {
+                        x = enter(c, in[from + t], sat);
+                    }
+                    else
+                    {
+                        x = Finite(in[from + t]);
+                        own.position = (chunkStart + t + 1) & mask;
+                    }
                     double const d = dryOf(c, x, dry);
                     double acc = 0.0;
                     for (int i = 0; i < N; ++i)
@@ -372,6 +419,13 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
             lfoL[i] = voice.LFO[i].data();
             lfoR[i] = voice.LFO[i].data() + kChunk;
         }
+        if constexpr (B6 == 0)
+        {
+            lineL.position = writeL;
+            lineR.position = writeR;
+            enterBlock(0, inL + from, n, sat, state.SaturationStep);
+            enterBlock(1, inR + from, n, sat, state.SaturationStep);
+        }
         for (int t = 0; t < n; ++t)
         {
             if constexpr (B3 != 0)
@@ -381,8 +435,19 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
                 for (int i = 0; i < N; ++i)
                     level[i] = depth[i] * wet;
             }
-            float const xL = enterStereo(0, inL[from + t], sat, ringL, writeL);
-            float const xR = enterStereo(1, inR[from + t], sat, ringR, writeR);
+            float xL, xR;
+            if constexpr (B6 != 0)
+            {
+                xL = enterStereo(0, inL[from + t], sat, ringL, writeL);
+                xR = enterStereo(1, inR[from + t], sat, ringR, writeR);
+            }
+            else
+            {
+                xL = Finite(inL[from + t]);
+                xR = Finite(inR[from + t]);
+                writeL = (writeL + 1) & mask;
+                writeR = (writeR + 1) & mask;
+            }
             double const dL = dryOf(0, xL, dry);
             double const dR = dryOf(1, xR, dry);
             double accL = 0.0, accR = 0.0;

@@ -126,6 +126,7 @@ void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner)
         ClearLine(DryLines[size_t(c)]);
         Reserve(FeedbackLines[size_t(c)], longestFeedback);
     }
+    Entry.assign(size_t(std::max(channels, 1)) * size_t(kChunk), 0.0f);
     int const longestHaas = int(fs * kLongestHaas);
     for (int i = 0; i < kMaxVoices; ++i)
     {

@@ -106,6 +106,9 @@ public:
         NAudioEffectCrossFade CrossFades[kMaxVoices];
         // Per chorus voice: kChunk values per channel, channel c at c * kChunk.
         std::vector<float> LFO[kMaxVoices];
+        // Per channel kChunk samples: the filtered and saturated input of a chunk (instances
+        // without feedback prepare a chunk's line input before its voices).
+        std::vector<float> Entry;
         std::unique_ptr<NChorusLine[]> Lines;
         std::unique_ptr<NDelay<float>[]> DryLines;
         NDelay<float> Haas[kMaxVoices][2];
