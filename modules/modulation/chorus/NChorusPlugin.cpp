@@ -308,6 +308,8 @@ void NChorusPlugin::InitializePluginFeatures()
         HasOutputGain = false;
     else
         HasOutputGain = !modulationEnabled;
+    // The chorus keeps its reset rules but takes no notes for them.
+    RegisterMIDIResetProcessor = false;
 
     NModulationManager* modulation = modulationEnabled ? &GetModulationManager() : nullptr;
     auto modulate = [modulation](NParameterDoubleBase& p) {

@@ -430,8 +430,11 @@ TEST(NChorusMBModule, Structure)
     EXPECT_EQ(mb.modulatorCount, 4);
     EXPECT_EQ(mb.multiParameterCount, 32);
 
-    // A plain chorus has its "Gain" (short name "Output") at -6 dB.
+    // A plain chorus has its "Gain" (short name "Output") at -6 dB; its reset rules reach no
+    // notes (never linked into the MIDI tree).
     Direct plain(2, 48000.0);
+    EXPECT_FALSE(plain.d->RegisterMIDIResetProcessor);
+    EXPECT_EQ(plain.d->MIDIResetProcessor.plugin, nullptr);
     EXPECT_TRUE(plain.d->HasOutputGain);
     EXPECT_DOUBLE_EQ(plain.d->Gain.GetProcessing(), -6.0);
     EXPECT_EQ(zntest::Text(NStringT<60>(plain.d->Gain.shortName)), "Output");
