@@ -134,6 +134,7 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
     int const L = voice.Lines[0].count;
     int const mask = L - 1;
     double const readBase = voice.Lines[0].readBase;
+    int const chunk = std::clamp(voice.ChunkLength, 1, kChunk);
 
     // Renders count values of every voice's LFO for channel c, from sample `from` of the call.
     auto generate = [&](int c, int from, int n) {
@@ -256,6 +257,141 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
         phaseStep[i] = FixedStep(voice.Increment[i]);
     }
 
+    if constexpr (B6 == 0 && B4 == 0)
+    {
+        // Without feedback and voice tremolo a voice's reads over a chunk depend on nothing the
+        // chunk outputs: each voice runs over the whole chunk, then the chunk is mixed. The sums
+        // keep the per-sample order of operations.
+        double* const wetGain = voice.Work.data();
+        double* const dryGain = wetGain + kChunk;
+        double* const sumA = dryGain + kChunk;
+        double* const sumB = sumA + kChunk;
+        double* const readA = sumB + kChunk;
+        double* const readB = readA + kChunk;
+        float* const panA = voice.Pan.data();
+        float* const panB = panA + kChunk;
+        bool const stereo = channels == 2;
+        uint32_t const stepOfFirst = phaseStep[0];
+
+        // One voice's reads of channel c's line over n samples; w0 the write position before them.
+        auto readVoice = [&](int c, int i, int w0, int n, double* v) {
+            float const* lfo = voice.LFO[i].data() + size_t(c) * size_t(kChunk);
+            NChorusLine const& line = voice.Lines[size_t(c)];
+            float const* ring = line.buffer.data;
+            double const r = voice.Range[i];
+            double const negative = voice.NegativeDelay[i];
+            for (int t = 0; t < n; ++t)
+            {
+                double const pos = r * (double(lfo[t]) - 1.0) + negative + readBase;
+                int const whole = int(pos);
+                double const f = pos - double(whole);
+                int const idx = w0 + t + 1 + L + whole;
+                if constexpr (B1 != 0)
+                    v[t] = double(line.GetSincValue(idx & mask, f));
+                else
+                    v[t] = double(Cubic(ring, mask, idx, float(f)));
+            }
+        };
+        auto haas = [](NDelay<float>& h, float* x, int n) {
+            float* b = h.buffer.data;
+            int p = h.position;
+            int const length = h.count;
+            for (int t = 0; t < n; ++t)
+            {
+                float const r = b[p];
+                b[p] = x[t];
+                x[t] = r;
+                p = p + 1 == length ? 0 : p + 1;
+            }
+            h.position = p;
+        };
+
+        for (int c = 0; c < channels; c += stereo ? 2 : 1)
+        {
+            uint32_t first = Fixed(voice.Phase[0]);
+            double dw = state.DryWet, trem = state.Tremolo, sat = state.Saturation, tp = tremoloPhase;
+            for (int from = 0; from < count; from += chunk)
+            {
+                int const n = std::min(chunk, count - from);
+                int const last = stereo ? 1 : c;
+                int w0[2] = {};
+                for (int k = c; k <= last; ++k)
+                {
+                    generate(k, from, n);
+                    w0[k - c] = voice.Lines[size_t(k)].position;
+                    enterBlock(k, inputs[k] + offset + from, n, sat, state.SaturationStep);
+                }
+                for (int t = 0; t < n; ++t)
+                {
+                    wetGain[t] = std::min(dw, 1.0);
+                    dryGain[t] = std::min(2.0 - dw, 1.0);
+                    if constexpr (B3 != 0)
+                        dw += state.DryWetStep;
+                }
+                std::fill(sumA, sumA + n, 0.0);
+                std::fill(sumB, sumB + n, 0.0);
+                for (int i = 0; i < N; ++i)
+                {
+                    double const di = depth[i];
+                    readVoice(c, i, w0[0], n, readA);
+                    if (!stereo)
+                    {
+                        for (int t = 0; t < n; ++t)
+                            sumA[t] += di * wetGain[t] * readA[t];
+                        continue;
+                    }
+                    readVoice(c + 1, i, w0[1], n, readB);
+                    double const ll = voice.GainLL[i], rl = voice.GainRL[i], lr = voice.GainLR[i],
+                                 rr = voice.GainRR[i];
+                    for (int t = 0; t < n; ++t)
+                    {
+                        panA[t] = float(ll * readA[t] + rl * readB[t]);
+                        panB[t] = float(lr * readA[t] + rr * readB[t]);
+                    }
+                    haas(voice.Haas[i][0], panA, n);
+                    haas(voice.Haas[i][1], panB, n);
+                    for (int t = 0; t < n; ++t)
+                    {
+                        double const level = di * wetGain[t];
+                        sumA[t] += level * double(panA[t]);
+                        sumB[t] += level * double(panB[t]);
+                    }
+                }
+                for (int k = c; k <= last; ++k)
+                {
+                    double const* sum = k == c ? sumA : sumB;
+                    double const channelOffset = baseOffset + double(k) * q;
+                    float const* in = inputs[k] + offset + from;
+                    float* out = outputs[k] + offset + from;
+                    uint32_t p = first;
+                    double tr = trem, tphase = tp;
+                    for (int t = 0; t < n; ++t)
+                    {
+                        double o = dryOf(k, Finite(in[t]), dryGain[t]) + sum[t];
+                        if constexpr (B5 != 0)
+                        {
+                            p += stepOfFirst;
+                            o *= TremoloFactor(tr, double(shape.Get(Cycles(p) + channelOffset + tphase)));
+                            tr += state.TremoloStep;
+                        }
+                        out[t] = float(o);
+                        tphase += tremoloPhaseStep;
+                    }
+                }
+                first += stepOfFirst * uint32_t(n);
+                for (int t = 0; t < n; ++t)
+                {
+                    if constexpr (B5 != 0)
+                        trem += state.TremoloStep;
+                    if constexpr (B2 != 0)
+                        sat += state.SaturationStep;
+                    tp += tremoloPhaseStep;
+                }
+            }
+        }
+        return;
+    }
+
     if (channels != 2)
     {
         for (int c = 0; c < channels; ++c)
@@ -269,9 +405,9 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
             float const* in = inputs[c] + offset;
             float* out = outputs[c] + offset;
             NChorusLine const& line = voice.Lines[size_t(c)];
-            for (int from = 0; from < count; from += kChunk)
+            for (int from = 0; from < count; from += chunk)
             {
-                int const n = std::min(kChunk, count - from);
+                int const n = std::min(chunk, count - from);
                 generate(c, from, n);
                 NChorusLine& own = voice.Lines[size_t(c)];
                 int const chunkStart = own.position;
@@ -407,9 +543,9 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
         write = (write + 1) & mask;
         return x;
     };
-    for (int from = 0; from < count; from += kChunk)
+    for (int from = 0; from < count; from += chunk)
     {
-        int const n = std::min(kChunk, count - from);
+        int const n = std::min(chunk, count - from);
         generate(0, from, n);
         generate(1, from, n);
         float const* lfoL[kMaxVoices];

@@ -127,6 +127,11 @@ void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner)
         Reserve(FeedbackLines[size_t(c)], longestFeedback);
     }
     Entry.assign(size_t(std::max(channels, 1)) * size_t(kChunk), 0.0f);
+    Work.assign(6u * size_t(kChunk), 0.0);
+    Pan.assign(2u * size_t(kChunk), 0.0f);
+    // A voice reads at most 2 x the longest range + the longest delay + the read margin back.
+    int const room = length - (2 * owner.MaximumRange + owner.MaximumDelay + 64);
+    ChunkLength = std::clamp(room, 1, kChunk);
     int const longestHaas = int(fs * kLongestHaas);
     for (int i = 0; i < kMaxVoices; ++i)
     {

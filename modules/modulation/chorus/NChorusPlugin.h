@@ -109,6 +109,13 @@ public:
         // Per channel kChunk samples: the filtered and saturated input of a chunk (instances
         // without feedback prepare a chunk's line input before its voices).
         std::vector<float> Entry;
+        // Scratch of the voice-by-voice instances: per-sample wet and dry gains, two sums and two
+        // voice reads (doubles), two panned voice signals (floats), kChunk each.
+        std::vector<double> Work;
+        std::vector<float> Pan;
+        // The longest run written ahead of the voices' reads: kChunk, or less where the line
+        // leaves less room behind its longest read.
+        int32_t ChunkLength = kChunk;
         std::unique_ptr<NChorusLine[]> Lines;
         std::unique_ptr<NDelay<float>[]> DryLines;
         NDelay<float> Haas[kMaxVoices][2];
