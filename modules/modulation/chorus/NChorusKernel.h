@@ -9,6 +9,10 @@
 #include <cmath>
 
 #include "dsp/kernels/NArray.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 #include "modules/modulation/chorus/NChorusPlugin.h"
 
 namespace NChorusDetail
@@ -73,6 +77,61 @@ inline float Cubic(float const* s, int mask, int i, float f) noexcept
     return y0 + f * (0.5f * (y1 - ym) + f * ((ym + 2.0f * y1 - 0.5f * (5.0f * y0 + y2)) +
                                              0.5f * f * (3.0f * (y0 - y1) + y2 - ym)));
 }
+
+#if defined(__AVX2__)
+// The cubic reads of one voice four samples at a time, in the same operations and order as the
+// scalar read (results identical); returns how many samples it did (a multiple of four).
+// base is the write position after the first sample plus the line length.
+inline int CubicReads4(float const* ring, int mask, int base, float const* lfo, double range, double negative,
+                       double readBase, double* v, int n) noexcept
+{
+    __m256d const vr = _mm256_set1_pd(range);
+    __m256d const vn = _mm256_set1_pd(negative);
+    __m256d const vb = _mm256_set1_pd(readBase);
+    __m256d const one = _mm256_set1_pd(1.0);
+    __m128i const vm = _mm_set1_epi32(mask);
+    __m128i const steps = _mm_setr_epi32(0, 1, 2, 3);
+    __m128 const half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f), three = _mm_set1_ps(3.0f),
+                 five = _mm_set1_ps(5.0f);
+    int t = 0;
+    for (; t + 4 <= n; t += 4)
+    {
+        __m256d const m = _mm256_cvtps_pd(_mm_loadu_ps(lfo + t));
+        __m256d const pos = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(vr, _mm256_sub_pd(m, one)), vn), vb);
+        __m128i const whole = _mm256_cvttpd_epi32(pos);
+        __m128 const f = _mm256_cvtpd_ps(_mm256_sub_pd(pos, _mm256_cvtepi32_pd(whole)));
+        __m128i const idx = _mm_add_epi32(_mm_add_epi32(whole, _mm_set1_epi32(base + t)), steps);
+        // Each sample's four neighbours: one load where they lie unwrapped, then transposed.
+        __m128i const start = _mm_and_si128(_mm_sub_epi32(idx, _mm_set1_epi32(1)), vm);
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), start);
+        __m128 ym, y0, y1, y2;
+        if (at[0] <= mask - 3 && at[1] <= mask - 3 && at[2] <= mask - 3 && at[3] <= mask - 3)
+        {
+            ym = _mm_loadu_ps(ring + at[0]);
+            y0 = _mm_loadu_ps(ring + at[1]);
+            y1 = _mm_loadu_ps(ring + at[2]);
+            y2 = _mm_loadu_ps(ring + at[3]);
+            _MM_TRANSPOSE4_PS(ym, y0, y1, y2);
+        }
+        else
+        {
+            ym = _mm_i32gather_ps(ring, start, 4);
+            y0 = _mm_i32gather_ps(ring, _mm_and_si128(idx, vm), 4);
+            y1 = _mm_i32gather_ps(ring, _mm_and_si128(_mm_add_epi32(idx, _mm_set1_epi32(1)), vm), 4);
+            y2 = _mm_i32gather_ps(ring, _mm_and_si128(_mm_add_epi32(idx, _mm_set1_epi32(2)), vm), 4);
+        }
+        __m128 const a = _mm_mul_ps(half, _mm_sub_ps(y1, ym));
+        __m128 const b = _mm_sub_ps(_mm_add_ps(ym, _mm_mul_ps(two, y1)),
+                                    _mm_mul_ps(half, _mm_add_ps(_mm_mul_ps(five, y0), y2)));
+        __m128 const c = _mm_mul_ps(_mm_mul_ps(half, f),
+                                    _mm_sub_ps(_mm_add_ps(_mm_mul_ps(three, _mm_sub_ps(y0, y1)), y2), ym));
+        __m128 const r = _mm_add_ps(y0, _mm_mul_ps(f, _mm_add_ps(a, _mm_mul_ps(f, _mm_add_ps(b, c)))));
+        _mm256_storeu_pd(v + t, _mm256_cvtps_pd(r));
+    }
+    return t;
+}
+#endif
 
 // One tremolo factor from a shape value: T >= 0 dips towards the shape's minimum, T < 0 towards
 // its maximum.
@@ -280,7 +339,12 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
             float const* ring = line.buffer.data;
             double const r = voice.Range[i];
             double const negative = voice.NegativeDelay[i];
-            for (int t = 0; t < n; ++t)
+            int t = 0;
+#if defined(__AVX2__)
+            if constexpr (B1 == 0)
+                t = CubicReads4(ring, mask, w0 + 1 + L, lfo, r, negative, readBase, v, n);
+#endif
+            for (; t < n; ++t)
             {
                 double const pos = r * (double(lfo[t]) - 1.0) + negative + readBase;
                 int const whole = int(pos);
