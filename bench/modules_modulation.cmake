@@ -1,3 +1,5 @@
 # Benchmark programs of the modulation-effect modules (one zn_add_bench per program)
 # modulation base: the LFO block generator per sample (constant rate, rate buffer, double, override, de-click)
 zn_add_bench(zn_bench_modules_modulation_base ${CMAKE_CURRENT_LIST_DIR}/modules_modulation_base.cpp)
+# chorus: whole block processing per stereo sample, 2 and 10 voices, cubic and sinc reads
+zn_add_bench(zn_bench_modules_chorus ${CMAKE_CURRENT_LIST_DIR}/modules_chorus.cpp)

@@ -131,12 +131,9 @@ class ZnHostTest(unittest.TestCase):
         for kind in ("Modular16", "Modular32", "ModularEx"):
             r = run("render", self.inp, out, "--module", kind)
             self.assertEqual(r.returncode, 0, (kind, r.stderr))
-        r = run("render", self.inp, out, "--module", "Delay")
-        self.assertEqual(r.returncode, 0, r.stderr)
-        # A kind whose module is not built yet fails as a missing module does.
-        r = run("render", self.inp, out, "--module", "Chorus")
-        self.assertEqual(r.returncode, 1)
-        self.assertIn(b"Module Chorus is not available.", r.stderr)
+        for kind in ("Delay", "Chorus"):
+            r = run("render", self.inp, out, "--module", kind)
+            self.assertEqual(r.returncode, 0, (kind, r.stderr))
 
     def test_faces_of_the_built_library(self):
         if BUNDLE is None:

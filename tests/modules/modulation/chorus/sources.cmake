@@ -1,3 +1,5 @@
 # the chorus modules
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NChorusModuleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NChorusKernelTest.cpp
 )

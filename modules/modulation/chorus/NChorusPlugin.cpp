@@ -1,0 +1,496 @@
+#include "modules/modulation/chorus/NChorusPlugin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "modules/modulation/NModulationIDs.h"
+
+char const* const NChorusPlugin::spreadmodenames[7] = {"Panorama",     "Phase",        "Haas (2 ms)", "Haas (4 ms)",
+                                                       "Haas (8 ms)",  "Haas (16 ms)", "Haas (32 ms)"};
+
+double const NChorusPlugin::primecoefs[kMaxVoices] = {
+    0.0,
+    0.102803738317757,
+    0.18446601941747573,
+    0.2911392405063291,
+    0.3872832369942196,
+    0.48314606741573035,
+    0.6058394160583942,
+    0.6949152542372882,
+    0.8072289156626506,
+    0.9726027397260274,
+};
+
+namespace
+{
+NTypeStorage<double, double> Storage(double v)
+{
+    return NTypeStorage<double, double>(v);
+}
+
+template <class P>
+void SetRange(P& p, double minimum, double maximum, double defaultValue)
+{
+    p.value.minimum = minimum;
+    p.value.maximum = maximum;
+    p.value.OnRangeChanged();
+    p.value.defaultValue = defaultValue;
+    *p.value.value = defaultValue;
+    *p.processing = defaultValue;
+    p.previous = defaultValue;
+}
+
+// Case-sensitive comparison of a plug-in identifier with a fixed one.
+bool IsIdentifier(NStringT<60> const& identifier, char const* fixed)
+{
+    NStringT<60> const other(fixed);
+    return identifier.GetLength() == other.GetLength() &&
+           NStringT<60>::CompareStrings(identifier, 0, other, 0, identifier.GetLength()) == 0;
+}
+
+// Longest Haas line: 32 ms.
+constexpr double kLongestHaas = 0.032;
+constexpr double kHaasTimes[5] = {0.002, 0.004, 0.008, 0.016, 0.032};
+
+int PowerOfTwoAbove(int n)
+{
+    int p = 1;
+    while (p <= n)
+        p <<= 1;
+    return p;
+}
+
+void ClearLine(NDelay<float>& line)
+{
+    std::fill(line.buffer.data, line.buffer.data + line.buffer.count, 0.0f);
+    line.position = 0;
+}
+
+// Sizes a line that UpdateVoices resizes on the audio thread: room for the longest length and
+// for the rotation a resize makes, so no later resize allocates.
+void Reserve(NDelay<float>& line, int longest)
+{
+    line.SetCountNoInterpolation(1);
+    line.buffer.AllocateUp(2 * (std::max(longest, 1) + 2));
+    ClearLine(line);
+}
+} // namespace
+
+NChorusPlugin::NVoice::NVoice() = default;
+NChorusPlugin::NVoice::~NVoice() = default;
+
+void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner)
+{
+    VoiceCount = 0;
+    ChannelPhaseStep = 0.0;
+    StereoSpread = false;
+    for (int i = 0; i < kMaxVoices; ++i)
+    {
+        Phase[i] = PhaseOffset[i] = Increment[i] = Range[i] = NegativeDelay[i] = 0.0;
+        GainLL[i] = GainRL[i] = GainLR[i] = GainRR[i] = Depth[i] = 0.0;
+    }
+    int const channels = std::max(owner.channelCount, 0);
+    Channels = channels;
+    double const fs = owner.sampleRate;
+    bool const sinc = owner.SincReads();
+
+    LowPassStates.assign(size_t(channels), NFilterState());
+    HighPassStates.assign(size_t(channels), NFilterState());
+    LimiterStates.assign(size_t(channels), LimiterState());
+    SaturationStates.assign(size_t(channels), NSaturationState());
+    Saturation.mix = 1.0f;
+    Saturation.Initialize(NSaturationMode::Clip2, 0.0, 1, 0);
+
+    Lines.reset(channels > 0 ? new NChorusLine[size_t(channels)] : nullptr);
+    DryLines.reset(channels > 0 ? new NDelay<float>[size_t(channels)] : nullptr);
+    FeedbackLines.reset(channels > 0 ? new NDelay<float>[size_t(channels)] : nullptr);
+    int const margin = sinc ? 39 : 5;
+    int const length = PowerOfTwoAbove(margin - 1 + std::max(owner.BufferLength, 1));
+    // The feedback line reaches one second (the longest "Feedback delay").
+    int const longestFeedback = int(std::rint(fs * std::max(owner.FeedbackDelay.Maximum(), 0.0)));
+    for (int c = 0; c < channels; ++c)
+    {
+        NChorusLine& line = Lines[size_t(c)];
+        line.SetCountNoInterpolation(length);
+        ClearLine(line);
+        line.margin = margin;
+        line.guard = margin;
+        line.usable = length - margin;
+        line.maxDelay = length - margin;
+        line.sinc = sinc;
+        line.lengthD = double(length);
+        line.readBase = double(length - margin + margin / 2);
+        line.latencyBase = line.readBase;
+        DryLines[size_t(c)].SetCountNoInterpolation(sinc ? kSincLatency : 1);
+        ClearLine(DryLines[size_t(c)]);
+        Reserve(FeedbackLines[size_t(c)], longestFeedback);
+    }
+    Entry.assign(size_t(std::max(channels, 1)) * size_t(kChunk), 0.0f);
+    Work.assign(6u * size_t(kChunk), 0.0);
+    Pan.assign(2u * size_t(kChunk), 0.0f);
+    // A voice reads at most 2 x the longest range + the longest delay + the read margin back.
+    int const room = length - (2 * owner.MaximumRange + owner.MaximumDelay + 64);
+    ChunkLength = std::clamp(room, 1, kChunk);
+    int const longestHaas = int(fs * kLongestHaas);
+    for (int i = 0; i < kMaxVoices; ++i)
+    {
+        CrossFades[i].Initialize(channels, fs);
+        LFO[i].assign(size_t(std::max(channels, 1)) * size_t(kChunk), 0.0f);
+        Reserve(Haas[i][0], longestHaas);
+        Reserve(Haas[i][1], longestHaas);
+    }
+}
+
+void NChorusPlugin::NVoice::UpdateVoices(NChorusPlugin& owner, double rate, double range, double delay,
+                                         double spread, double feedbackDelay)
+{
+    double const fs = owner.sampleRate;
+    int const C = Channels;
+    int const N = std::clamp(int(*owner.Voices.value.value), 1, kMaxVoices);
+    double const R = double(owner.MaximumRange);
+    double const D = double(owner.MaximumDelay);
+    VoiceCount = N;
+    double const k = double(N - 1);
+    double const inv = N > 1 ? 1.0 / k : 0.0;
+
+    // Range spread.
+    double const r = fs * range;
+    double const rv = owner.RangeVariability.GetProcessing();
+    double const A = rv * rv * rv * R * 0.5;
+    double rangeStart, rangeStep;
+    if (A >= 0.0)
+    {
+        rangeStart = std::min(r, std::max(R - k * A, 0.0));
+        rangeStep = std::min(A, (R - rangeStart) * inv);
+    }
+    else
+    {
+        rangeStart = std::max(r, std::min(R, -k * A));
+        rangeStep = std::max(A, -rangeStart * inv);
+    }
+    // Delay spread (its width follows the rate, its bound the longest delay).
+    double const d = fs * delay;
+    double const dv = owner.DelayVariability.GetProcessing();
+    double const B = dv * dv * dv * fs * 0.5;
+    double delayStart, delayStep;
+    if (B >= 0.0)
+    {
+        delayStart = std::min(d, std::max(D - k * B, 0.0));
+        delayStep = std::min(B, (D - delayStart) * inv);
+    }
+    else
+    {
+        delayStart = std::max(d, std::min(D, -k * B));
+        delayStep = std::max(B, -delayStart * inv);
+    }
+    // Depth spread.
+    double const dvar = owner.DepthVariability.GetProcessing();
+    double const E = dvar * dvar * dvar / double(N);
+    double depth = E > 0.0 ? 1.0 - k * E : 1.0;
+
+    if (C >= 1 && FeedbackLines)
+    {
+        double const samples = std::rint(fs * feedbackDelay);
+        int const count = int(std::clamp(samples, 0.0, 1e9));
+        for (int c = 0; c < C; ++c)
+            FeedbackLines[size_t(c)].SetCount(count);
+    }
+
+    // Stereo spread.
+    float p = 0.0f;
+    float a = 0.0f;
+    int h = 0;
+    ChannelPhaseStep = 0.0;
+    if (C == 2)
+    {
+        int const mode = owner.SpreadMode.GetIndex();
+        if (mode == 0)
+        {
+            p = float(spread);
+            a = p;
+        }
+        else if (mode == 1)
+        {
+            ChannelPhaseStep = spread * 0.5;
+            a = p;
+        }
+        else if (mode >= 2 && mode <= 6)
+        {
+            h = int(fs * kHaasTimes[mode - 2]);
+            p = float(spread * 0.5);
+            a = float(spread);
+        }
+        StereoSpread = true;
+    }
+    else
+    {
+        ChannelPhaseStep = C > 0 ? spread / double(C) : 0.0;
+        StereoSpread = false;
+    }
+
+    double const rateVar = owner.RateVariability.GetProcessing();
+    for (int i = 0; i < N; ++i)
+    {
+        int const j = std::min((10 * i) / N, kMaxVoices - 1);
+        Increment[i] = rate * std::exp(rateVar * 2.772588722239781 * primecoefs[j]) / fs;
+        if (i > 0 && std::fabs(rateVar * 4.0) < 1e-10)
+            Phase[i] = Phase[0];
+        Range[i] = std::max(std::min(rangeStart, R), 0.1);
+        double const delayI = std::max(std::min(delayStart, D), 0.0);
+        NegativeDelay[i] = -delayI;
+        double const turns = delayI * Increment[i];
+        PhaseOffset[i] = 1.0 - (turns - std::floor(turns));
+        if (StereoSpread)
+        {
+            Haas[i][0].SetCount(int(std::max(a * float(h), 0.0f)));
+            Haas[i][1].SetCount(int(std::max(-a * float(h), 0.0f)));
+            if (p >= 0.0f)
+            {
+                GainLL[i] = double(1.0f - p);
+                GainRL[i] = 0.0;
+                GainLR[i] = double(p);
+                GainRR[i] = 1.0;
+            }
+            else
+            {
+                GainLL[i] = 1.0;
+                GainRL[i] = double(-p);
+                GainLR[i] = 0.0;
+                GainRR[i] = double(1.0f + p);
+            }
+            if ((i & 1) == 0)
+            {
+                p = -p;
+                a = -a;
+            }
+            else
+            {
+                p = p * -0.9f;
+                a = a * -0.9f;
+            }
+        }
+        Depth[i] = depth;
+        rangeStart += rangeStep;
+        delayStart += delayStep;
+        depth += E;
+    }
+    if (!StereoSpread)
+        for (double& offset : PhaseOffset)
+            offset = 0.0;
+}
+
+NChorusPlugin::NChorusPlugin(NPluginCreateParams& params)
+    : NChorusBase(params), DryWet(Storage(1.0), 0.0, 2.0), Range(Storage(0.01), 0.0001, 0.1),
+      Delay(Storage(0.005), 0.0, 0.5), Voices(NTypeStorage<int, int>(2), 1, kMaxVoices),
+      Saturation(Storage(0.1), 0.0, 1.0), Spread(Storage(1.0), 0.0, 1.0),
+      SpreadMode(spreadmodenames, 7, NTypeStorage<int, int>()), Feedback(Storage(0.0), -1.0, 1.0),
+      FeedbackDelay(Storage(0.01), 0.0, 1.0), DepthVariability(Storage(0.0), -1.0, 1.0),
+      RateVariability(Storage(0.5), -1.0, 1.0), RangeVariability(Storage(0.0), -1.0, 1.0),
+      DelayVariability(Storage(0.0), -1.0, 1.0), Tremolo(Storage(0.0), -1.0, 1.0),
+      VoiceTremolo(Storage(0.0), -1.0, 1.0), TremoloPhase(Storage(0.0), 0.0, 1.0)
+{
+    InitializePluginID(NStringT<60>(NModulationIDs::kChorus), NStringT<60>("Modulation"));
+    ShapeCollapsed = true;
+    ShapeCollapsible = true;
+}
+
+NChorusPlugin::~NChorusPlugin()
+{
+    Clear();
+}
+
+bool NChorusPlugin::SincReads() const noexcept
+{
+    return sincInterpolation || shared->sinc != 0;
+}
+
+void NChorusPlugin::InitializePluginFeatures()
+{
+    NChorusBase::InitializePluginFeatures();
+    // Inside the multiband chorus the bands leave the output gain to it.
+    if (parent != nullptr && IsIdentifier(parent->pluginID, NModulationIDs::kChorusMB))
+        HasOutputGain = false;
+    else
+        HasOutputGain = !modulationEnabled;
+    // The chorus keeps its reset rules but takes no notes for them.
+    RegisterMIDIResetProcessor = false;
+
+    NModulationManager* modulation = modulationEnabled ? &GetModulationManager() : nullptr;
+    auto modulate = [modulation](NParameterDoubleBase& p) {
+        if (modulation != nullptr)
+            p.EnableModulation(*modulation);
+    };
+
+    MainGroup.SetG(this, "Main parameters", "Main", "", 0, 0);
+
+    SetRange(DryWet, 0.0, 2.0, 1.0);
+    DryWet.SetD(this, "Dry/Wet", "Depth",
+                "<name>Dry/Wet</name> defines how powerful the effect is. Please note that it also affects the "
+                "amount of dry signal.");
+    modulate(DryWet);
+
+    CreateParameterRate(0.01, extendedRate ? 100.0 : 20.0, 0.1);
+    // The voices' increments derive from Rate in AnyChangeNotify: a Rate change must reach it.
+    Rate.SetFlag(NParameterFlags::NotifyOwner, true);
+
+    SetRange(Range, 0.0001, 0.1, 0.01);
+    Range.SetD(this, "Range", "Range", "<name>Range</name> defines frequency delay line size.");
+    modulate(Range);
+
+    SetRange(Delay, 0.0, 0.5, 0.005);
+    Delay.SetD(this, "Delay", "Delay", "<name>Delay</name> defines chorus voice predelay.");
+    modulate(Delay);
+
+    Voices.value.minimum = 1;
+    Voices.value.maximum = kMaxVoices;
+    Voices.SetI(this, "Voices", "Voices", "<name>Voices</name> determines number of voices to be generated.", 2);
+
+    SetRange(Saturation, 0.0, 1.0, noDefaultSaturation ? 0.0 : 0.1);
+    Saturation.SetD(this, "Saturation", "Saturation",
+                    "<name>Saturation</name> defines amount of saturation applied to the chorus signal.");
+    modulate(Saturation);
+
+    SetRange(Spread, 0.0, 1.0, 1.0);
+    Spread.SetD(this, "Spread", "Spread", "<name>Spread</name> defines amount of panorama-based stereo-spread.");
+    modulate(Spread);
+
+    SpreadMode.SetE(this, "Spread mode", "spreadmode",
+                    "<name>Spread mode</name> determines how the voices are spread in the stereo. The default "
+                    "panorama mode pans each voice into the stereo somewhere, phase mode moves each voice channel in "
+                    "time, and the Haas modes combine both. Please note that panorama and Haas modes are used "
+                    "effectively only for stereo outputs (not surround).",
+                    0);
+
+    SetRange(Feedback, -1.0, 1.0, 0.0);
+    Feedback.SetD(this, "Feedback", "Feedback",
+                  "<name>Feedback</name> determines how much of the signal is returned to the input after the "
+                  "delay time. The feedback line is equipped with a limiter to prevent infinite feedback, but you "
+                  "can still experience loud output when using high feedback values.");
+    modulate(Feedback);
+
+    SetRange(FeedbackDelay, 0.0, 1.0, 0.01);
+    FeedbackDelay.SetD(this, "Feedback delay", "FeedbackDelay",
+                       "<name>Feedback delay</name> controls the delay in the feedback path.");
+    modulate(FeedbackDelay);
+
+    if (HasOutputGain)
+    {
+        SetRange(Gain, -24.0, 24.0, -6.0);
+        Gain.SetD(this, "Gain", "gain", "<name>Output gain</name> defines output gain.");
+        Gain.shortName = "Output";
+    }
+
+    AdvancedGroup.SetG(this, "Advanced parameters", "Advanced", "", 0, 0);
+    char const* const variability =
+        " is varying between voices. The more nonzero the value is, the more chaotic and analog the sound is.";
+    auto variable = [&](NParameterDoubleT<NValuePercents, double>& p, char const* name, char const* key,
+                        char const* shortName, char const* what, double defaultValue) {
+        SetRange(p, -1.0, 1.0, defaultValue);
+        NStringT<60> help("<name>");
+        help << name << "</name> determines how the " << what << variability;
+        p.SetD(this, name, key, help);
+        p.shortName = shortName;
+    };
+    variable(DepthVariability, "Depth variability", "DepthVariability", "Depth var", "depth", 0.0);
+    variable(RateVariability, "Rate variability", "RateVariability", "Rate var", "rate", 0.5);
+    variable(RangeVariability, "Range variability", "RangeVariability", "Range var", "range", 0.0);
+    variable(DelayVariability, "Delay variability", "DelayVariability", "Delay var", "delay", 0.0);
+
+    SetRange(MinFrequency, 20.0, 20000.0, 20.0);
+    MinFrequency.SetD(this, "Min frequency", "MinFreq",
+                      "<name>Min frequency</name> defines minimal chorus signal frequency.");
+    MinFrequency.shortName = "Min";
+    SetRange(MaxFrequency, 20.0, 20000.0, 20000.0);
+    MaxFrequency.SetD(this, "Max frequency", "MaxFreq",
+                      "<name>Max frequency</name> defines maximal chorus signal frequency.");
+    MaxFrequency.shortName = "Max";
+
+    SetRange(Tremolo, -1.0, 1.0, 0.0);
+    Tremolo.SetD(this, "Tremolo", "Tremolo",
+                 "<name>Tremolo</name> defines how powerful additional tremolo effect is. It affects which part of "
+                 "the chorus signal is passed.");
+    modulate(Tremolo);
+    SetRange(VoiceTremolo, -1.0, 1.0, 0.0);
+    VoiceTremolo.SetD(this, "Voice tremolo", "VoiceTremolo",
+                      "<name>Voice tremolo</name> defines how powerful additional tremolo effect is. It affects "
+                      "single voices as opposed to normal tremolo.");
+    modulate(VoiceTremolo);
+    SetRange(TremoloPhase, 0.0, 1.0, 0.0);
+    TremoloPhase.SetD(this, "Tremolo phase", "TremoloPhase",
+                      "<name>Tremolo phase</name> defines phase offset of the tremolo generator compared with the "
+                      "chorus shape generator.");
+
+    CreateParameterShapeOverride();
+    Sync.InitParameters(this);
+    InitializeModulationPlugin();
+    CreateShapeParameters(NStringT<60>("Shape"));
+}
+
+void NChorusPlugin::SetupBasicPlugin()
+{
+    NChorusBase::SetupBasicPlugin();
+    double const fs = sampleRate;
+    MaximumRange = int(fs * 0.1);
+    MaximumDelay = int(fs * 0.5);
+    BufferLength = 2 * (MaximumRange + MaximumDelay) + 64;
+    LimiterX2Weight = 1.0;
+    LimiterPreviousWeight = 0.0;
+    LimiterAttack = 0.0;
+    LimiterRelease = std::fabs(fs * 0.01) < 1e-10 ? 0.0 : std::exp(-100.0 / fs);
+    voiceFrames = std::max({maxBlockSize, hostMaxBlockSize, 1}) * std::max(oversamplingFactor, 1);
+    voiceScratch.assign(size_t(voiceFrames) * 10u, 0.0);
+    Voice.Setup(*this);
+}
+
+void NChorusPlugin::AnyChangeNotify()
+{
+    NChorusBase::AnyChangeNotify();
+    double const fs = sampleRate;
+    double const low = MinFrequency.GetProcessing();
+    HighPassOn = low > 20.0000000001 && low <= fs * 0.499;
+    if (HighPassOn)
+        HighPass.Initialize(NFilterType::HighPass, 0.0, low, fs, 0.7);
+    double const high = MaxFrequency.GetProcessing();
+    LowPassOn = high + 1e-10 < 20000.0 && high <= fs * 0.499;
+    if (LowPassOn)
+        LowPass.Initialize(NFilterType::LowPass, 0.0, high, fs, 0.7);
+    Voice.UpdateVoices(*this, Rate.GetProcessing(), Range.GetProcessing(), Delay.GetProcessing(),
+                       Spread.GetProcessing(), FeedbackDelay.GetProcessing());
+}
+
+int NChorusPlugin::GetLatency()
+{
+    return SincReads() ? kSincLatency : 0;
+}
+
+int NChorusPlugin::GetTailSamples()
+{
+    if (Voice.Channels < 1 || !Voice.Lines || !Voice.DryLines)
+        return 0;
+    return Voice.Lines[0].count + Voice.DryLines[0].count + 2048;
+}
+
+int NChorusPlugin::AllocateVoice(NVoiceData* storage)
+{
+    if (storage != nullptr)
+        new (storage) NVoice();
+    return int(sizeof(NVoice));
+}
+
+int NChorusPlugin::CreateVoice(NVoiceInfo const& info, NVoiceData* data)
+{
+    NVoice& voice = *static_cast<NVoice*>(data);
+    voice.Setup(*this);
+    voice.StartVoice(info, *this);
+    for (double& phase : voice.Phase)
+        phase = 0.0;
+    return 1;
+}
+
+NAudioPlugin& NChorusPluginBasicInterface_Create(NPluginCreateParams& params)
+{
+    NChorusPluginBasic* plugin = new NChorusPluginBasic(params);
+    plugin->SetBasic(true);
+    return *plugin;
+}
