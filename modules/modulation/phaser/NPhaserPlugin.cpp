@@ -6,6 +6,7 @@
 
 #include "modules/modulation/NModulationIDs.h"
 #include "modules/modulation/phaser/NPhaserMBPlugin.h"
+#include "dsp/generators/NOscillatorReadout.h"
 #include "plugin/core/NPluginFlags.h"
 
 char const* const NPhaserPlugin::shapemodenames[3] = {"Linear", "Squared", "Logarithmic"};
@@ -198,12 +199,12 @@ void NPhaserPlugin::NVoice::Reserve(int channels)
     SaturationStates.reserve(n);
 }
 
-void NPhaserPlugin::NVoice::Setup(NPhaserPlugin& plugin)
+void NPhaserPlugin::NVoice::Setup(NPhaserPlugin& owner)
 {
     LFOPhase = 0.0;
     PhaseStep = 0.0;
-    int const channels = std::max(int(plugin.channelCount), 1);
-    CrossFade.Initialize(channels, plugin.Rate());
+    int const channels = std::max(int(owner.channelCount), 1);
+    CrossFade.Initialize(channels, owner.ProcessingRate());
     Reserve(channels);
     Channels = channels;
     Feedback.assign(size_t(channels), 0.0);
@@ -213,10 +214,16 @@ void NPhaserPlugin::NVoice::Setup(NPhaserPlugin& plugin)
     SaturationStates.assign(size_t(channels), NSaturationState());
 }
 
+double NPhaserPlugin::ChannelPhase(double phase, double offset) noexcept
+{
+    uint32_t const p = NOscReadout::PhaseToFixed(phase) + NOscReadout::PhaseToFixed(offset);
+    return double(p) * (1.0 / 4294967295.0);
+}
+
 void NPhaserPlugin::ProcessSpace(int)
 {
     if (LFOOverrideActive)
-        ShapeInUse->SetHighlightPosition(-1.0);
+        ShapeInUse->PlayPosition = -1.0;
     Voice.Setup(*this);
 }
 
@@ -300,7 +307,7 @@ void NPhaserPlugin::ProcessBlock(float** inputs, float** outputs, int count)
     }
 
     int const shape = std::clamp(ShapeMode.GetIndex(), 0, 2);
-    double const twoOverRate = 2.0 / Rate();
+    double const twoOverRate = 2.0 / ProcessingRate();
     double lo = MinFrequency.GetProcessing();
     double hi = MaxFrequency.GetProcessing();
     if (shape == NPhaserShape::Logarithmic)
@@ -322,7 +329,7 @@ void NPhaserPlugin::ProcessBlock(float** inputs, float** outputs, int count)
     for (int c = 0; c < channels; ++c)
     {
         double const offset = c < int(PhaseOffsets.size()) ? PhaseOffsets[size_t(c)] : 0.0;
-        ModulationGeneratorProcess<float>(Voice, c, offset + Voice.LFOPhase, Voice.PhaseStep, lfo, n);
+        ModulationGeneratorProcess<float>(Voice, c, ChannelPhase(Voice.LFOPhase, offset), Voice.PhaseStep, lfo, n);
         NPhaserMapSweep(shape, lfo, sweep, n, lo, hi, twoOverRate);
         if (saturate)
             RunChannel<true>(inputs[c], outputs[c], sweep, n, stages, Voice.Channel(c), Voice.Saturation, feedback,
@@ -332,12 +339,8 @@ void NPhaserPlugin::ProcessBlock(float** inputs, float** outputs, int count)
                               mix, wet);
     }
 
-    double phase = Voice.LFOPhase + double(n) * Voice.PhaseStep;
-    if (IsSingleShot())
-        phase = std::min(phase, GetOscillatorMax());
-    else
-        phase -= std::floor(phase);
-    Voice.LFOPhase = phase;
+    // The read-out's own arithmetic, so any block split gives the same phases.
+    Voice.LFOPhase = AdvanceLFOPhase(Voice.LFOPhase, Voice.PhaseStep, n);
 }
 
 int NPhaserPlugin::AllocateVoice(NVoiceData* storage)

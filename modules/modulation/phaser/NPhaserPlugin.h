@@ -39,7 +39,7 @@ public:
 
         // Sizes and clears the voice for the plug-in's channels and rate: phase 0, empty
         // states. Allocates only when the channel count grew beyond what it holds.
-        void Setup(NPhaserPlugin& plugin);
+        void Setup(NPhaserPlugin& owner);
         // Room for the given channel count without clearing. Main thread; allocates.
         void Reserve(int channels);
 
@@ -91,8 +91,13 @@ public:
     int32_t StageCount = 0;
     NVoice Voice;
 
+    // A channel's start phase: the voice's phase plus the channel's offset, added in the
+    // oscillator read-out's fixed-point cycle, so that a channel continues exactly where its
+    // last block ended whatever the block split. Any thread.
+    static double ChannelPhase(double phase, double offset) noexcept;
+
     // The sample rate the block processing runs at.
-    double Rate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
+    double ProcessingRate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
 
 private:
     // One block of the global voice, count no larger than the scratch.

@@ -151,7 +151,7 @@ void NPhaserPlugin::ProcessVoiceBlock(NVoiceInfo const& info, NVoice& voice, flo
     }
 
     int const shape = std::clamp(ShapeMode.GetIndex(), 0, 2);
-    double const twoOverRate = 2.0 / Rate();
+    double const twoOverRate = 2.0 / ProcessingRate();
     bool const perSampleSweep = lo.PerSample();
     double loValue = lo.constant;
     double hiValue = hi.constant;
@@ -210,7 +210,7 @@ void NPhaserPlugin::ProcessVoiceBlock(NVoiceInfo const& info, NVoice& voice, flo
         }
         else
         {
-            double phase = (c < int(PhaseOffsets.size()) ? PhaseOffsets[size_t(c)] : 0.0) + start;
+            double phase = ChannelPhase(start, c < int(PhaseOffsets.size()) ? PhaseOffsets[size_t(c)] : 0.0);
             ModulationGeneratorProcess<float>(voice, c, phase, rates, lfo, n);
         }
         if (perSampleSweep)
