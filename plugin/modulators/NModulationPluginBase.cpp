@@ -46,34 +46,87 @@ void SetRange(P& p, double minimum, double maximum, double defaultValue)
     p.previous = defaultValue;
 }
 
-// Readers of the shape table for either sample type.
-double ReadConstant(NOscillatorInterpolator const& o, float* out, double phase, double step, int n)
+// The LFO's phase in fixed point, 2^32 per cycle. Phases handed back are
+// exact multiples of 2^-32, so a phase plus an offset of the modules wraps
+// on the same grid as the run, and a run continued from a returned phase
+// reads exactly what one longer run reads: blocks of any size give the same
+// values.
+constexpr double kCycle = 4294967296.0;
+
+uint32_t PhaseFixed(double phase) noexcept
 {
-    return NOsc_GetFrom01(o, out, phase, step, n);
+    if (!std::isfinite(phase))
+        return 0;
+    double const v = (phase - std::floor(phase)) * kCycle;
+    if (!(v > 0.0) || v >= kCycle)
+        return 0;
+    return uint32_t(v);
 }
-// The double form reads in the same fixed-point run as the float form, in
-// pieces that continue exactly, so any block split reads the same values.
-double ReadConstant(NOscillatorInterpolator const& o, double* out, double phase, double step, int n)
+
+// The increment's fractional part; a negative increment holds the phase.
+uint32_t StepFixed(double increment) noexcept
 {
-    float run[kPositionRun];
-    for (int done = 0; done < n;)
+    if (!std::isfinite(increment))
+        return 0;
+    double const v = (increment - std::trunc(increment)) * kCycle;
+    if (!(v > 0.0) || v >= kCycle)
+        return 0;
+    return uint32_t(v);
+}
+
+double PhaseOfFixed(uint32_t p) noexcept
+{
+    return double(p) * (1.0 / kCycle);
+}
+
+// Linear read-out of the 8192-point table (guard point after the end).
+template <class T>
+double ReadConstant(NOscillatorInterpolator const& o, T* out, double phase, double step, int n)
+{
+    uint32_t p = PhaseFixed(phase);
+    uint32_t const d = StepFixed(step);
+    float const* t = o.table;
+    for (int k = 0; k < n; ++k)
     {
-        int const k = n - done < kPositionRun ? n - done : kPositionRun;
-        phase = NOsc_GetFrom01(o, run, phase, step, k);
-        for (int i = 0; i < k; ++i)
-            out[done + i] = double(run[i]);
-        done += k;
+        int const i = int(p >> 19);
+        float const f = float(p & 524287u) * (1.0f / 524288.0f);
+        out[k] = T(NOscReadout::Linear(t, i, f));
+        p += d;
     }
-    return phase;
+    return PhaseOfFixed(p);
 }
-double ReadSingleShot(NOscillatorInterpolator const& o, float* out, double phase, double step, int n, double end)
+// The single-shot run on the same grid: it stops at end (1 or 8191/8192)
+// and holds there; never wraps.
+uint64_t EndFixed(double end) noexcept
 {
-    return NOsc_GetFrom01SingleShot(o, out, phase, step, n, end);
+    if (!(end > 0.0))
+        return 0;
+    return end >= 1.0 ? uint64_t(kCycle) : uint64_t(end * kCycle);
 }
-double ReadSingleShot(NOscillatorInterpolator const& o, double* out, double phase, double step, int n, double end)
+
+uint64_t SingleShotFixed(double phase, uint64_t end) noexcept
 {
-    return NOsc_GetFrom01SingleShotDouble(o, out, phase, step, n, end);
+    if (!(phase > 0.0))
+        return 0;
+    double const v = phase * kCycle;
+    return v >= double(end) ? end : uint64_t(v);
 }
+
+template <class T>
+double ReadSingleShot(NOscillatorInterpolator const& o, T* out, double phase, double step, int n, double end)
+{
+    uint64_t const e = EndFixed(end);
+    uint64_t p = SingleShotFixed(phase, e);
+    uint64_t const d = StepFixed(step);
+    float const* t = o.table;
+    for (int k = 0; k < n; ++k)
+    {
+        out[k] = T(NOscReadout::ReadLinear(t, float(double(p) * (1.0 / kCycle))));
+        p = p + d < e ? p + d : e;
+    }
+    return double(p) * (1.0 / kCycle);
+}
+
 void ReadAt(NOscillatorInterpolator const& o, float* out, float const* positions, int n)
 {
     NOsc_GetFrom01ByIndices(o, out, positions, n);
@@ -259,12 +312,24 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::ModulationBeforeProcessingNSG(
         voice.PhaseStep = step;
         double ignored = voice.LFOPhase;
         Sync.Process(midiState, ignored, voice.PhaseStep, rate);
+        if (!std::isfinite(voice.PhaseStep))
+            voice.PhaseStep = 0.0;
+        voice.LFOPhase = SnapLFOPhase(voice.LFOPhase);
         return;
     }
     if (&voice == &GetGlobalVoiceNSG())
         ApplyPendingMIDIReset();
     voice.PhaseStep = step;
-    SynchronizePhase(voice.LFOPhase, voice.PhaseStep, count, &Rate);
+    if (phaseSyncIndex >= 0)
+    {
+        // A following module takes the group's phase and step and shows the
+        // group's rate; a module outside any group keeps its Rate untouched
+        // (writing it back through its ratio would move it by rounding).
+        SynchronizePhase(voice.LFOPhase, voice.PhaseStep, count, nullptr);
+        double const groupRate = voice.PhaseStep * processingSampleRate;
+        if (std::fabs(voice.PhaseStep - step) * processingSampleRate >= 1e-10 && std::isfinite(groupRate))
+            Rate.SetParameterProcessing(NParameterClamp(Rate.value.ValueToRatio(groupRate), 0.0, 1.0));
+    }
     if (IsMIDIResetUsed() && MIDIResetProcessor.resetEnabled)
     {
         // A retriggered LFO runs from its own phase; the host sets the speed.
@@ -275,10 +340,10 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::ModulationBeforeProcessingNSG(
     {
         Sync.Process(midiState, voice.LFOPhase, voice.PhaseStep, rate);
     }
-    if (!std::isfinite(voice.LFOPhase))
-        voice.LFOPhase = 0.0;
     if (!std::isfinite(voice.PhaseStep))
         voice.PhaseStep = 0.0;
+    // A phase written from outside (reset, host, group) joins the grid.
+    voice.LFOPhase = SnapLFOPhase(voice.LFOPhase);
 }
 
 template <class S>
@@ -291,28 +356,31 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::ProcessSpace(int count)
 template <class S>
 double NModulationPluginBase_NoSignalGeneratorT<S>::AdvancePhase(double phase, double step, int count) noexcept
 {
-    // The read-out's own fixed-point arithmetic (2^32 per cycle): the phase
-    // after count samples is where a read of count samples ends.
-    uint32_t p = NOscReadout::PhaseToFixed(phase);
-    uint32_t const d = NOscReadout::IncrementToFixed(step);
-    p += d * uint32_t(count > 0 ? count : 0);
-    return double(p) * (1.0 / 4294967295.0);
+    // The generator's own fixed-point run: the phase after count samples is
+    // where a read of count samples ends.
+    uint32_t p = PhaseFixed(phase);
+    p += StepFixed(step) * uint32_t(count > 0 ? count : 0);
+    return PhaseOfFixed(p);
 }
 
 template <class S>
 double NModulationPluginBase_NoSignalGeneratorT<S>::AdvancePhaseSingleShot(double phase, double step, int count,
                                                                             double end) noexcept
 {
-    // Step by step as the single-shot read-out runs, so the phase matches it.
-    double r = std::isfinite(phase) ? (phase < end ? phase : end) : 0.0;
-    if (!(std::fabs(step) >= 1e-10) || !(r + 1e-10 < end))
-        return r;
-    for (int i = 0; i < count && r < end; ++i)
-    {
-        double const next = r + step;
-        r = next < end ? next : end;
-    }
-    return r;
+    uint64_t const e = EndFixed(end);
+    uint64_t p = SingleShotFixed(phase, e);
+    uint64_t const d = StepFixed(step);
+    uint64_t const n = uint64_t(count > 0 ? count : 0);
+    p = e - p <= d * n ? e : p + d * n;
+    return double(p) * (1.0 / kCycle);
+}
+
+template <class S>
+double NModulationPluginBase_NoSignalGeneratorT<S>::SnapLFOPhase(double phase) const noexcept
+{
+    if (IsSingleShot())
+        return AdvancePhaseSingleShot(phase, 0.0, 0, GetOscillatorMax());
+    return AdvancePhase(phase, 0.0, 0);
 }
 
 template <class S>

@@ -119,6 +119,9 @@ public:
     static double AdvancePhaseSingleShot(double phase, double step, int count, double end) noexcept;
     // One of the two, as the reset rules' single shot says.
     double AdvanceLFOPhase(double phase, double step, int count) const noexcept;
+    // A phase set from outside moved onto the generator's grid (2^-32 of a
+    // cycle); ModulationBeforeProcessingNSG does it for its voice.
+    double SnapLFOPhase(double phase) const noexcept;
 
     // ---- virtuals added by the base, in this order ----
 
