@@ -6,7 +6,6 @@
 
 #include "modules/modulation/NModulationIDs.h"
 #include "modules/modulation/phaser/NPhaserMBPlugin.h"
-#include "dsp/generators/NOscillatorReadout.h"
 #include "plugin/core/NPluginFlags.h"
 
 char const* const NPhaserPlugin::shapemodenames[3] = {"Linear", "Squared", "Logarithmic"};
@@ -214,10 +213,29 @@ void NPhaserPlugin::NVoice::Setup(NPhaserPlugin& owner)
     SaturationStates.assign(size_t(channels), NSaturationState());
 }
 
-double NPhaserPlugin::ChannelPhase(double phase, double offset) noexcept
+namespace
 {
-    uint32_t const p = NOscReadout::PhaseToFixed(phase) + NOscReadout::PhaseToFixed(offset);
-    return double(p) * (1.0 / 4294967295.0);
+constexpr double kCycle = 4294967296.0;
+
+// The fraction of a cycle in units of 2^-32, truncated.
+uint32_t CycleFixed(double phase) noexcept
+{
+    if (!std::isfinite(phase))
+        return 0;
+    double const v = (phase - std::floor(phase)) * kCycle;
+    if (!(v > 0.0) || v >= kCycle)
+        return 0;
+    return uint32_t(v);
+}
+} // namespace
+
+double NPhaserPlugin::ChannelPhase(double phase, double offset) const noexcept
+{
+    // A single-shot run does not wrap: the offset only moves the channel towards the end.
+    if (IsSingleShot())
+        return phase + offset;
+    uint32_t const p = CycleFixed(phase) + CycleFixed(offset);
+    return double(p) * (1.0 / kCycle);
 }
 
 void NPhaserPlugin::ProcessSpace(int)

@@ -91,10 +91,10 @@ public:
     int32_t StageCount = 0;
     NVoice Voice;
 
-    // A channel's start phase: the voice's phase plus the channel's offset, added in the
-    // oscillator read-out's fixed-point cycle, so that a channel continues exactly where its
-    // last block ended whatever the block split. Any thread.
-    static double ChannelPhase(double phase, double offset) noexcept;
+    // A channel's start phase: the voice's phase plus the channel's offset. A wrapping LFO adds
+    // them on the generator's 2^-32 grid, so a channel continues exactly where its last block
+    // ended whatever the block split. Audio thread.
+    double ChannelPhase(double phase, double offset) const noexcept;
 
     // The sample rate the block processing runs at.
     double ProcessingRate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
