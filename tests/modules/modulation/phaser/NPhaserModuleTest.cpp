@@ -371,3 +371,48 @@ TEST(NPhaserMBModule, Structure)
     EXPECT_EQ(mb.multiParameters.GetCount(), 64);
     EXPECT_FALSE(mb.IsBasic());
 }
+
+// A block longer than set-up promised runs in pieces of the scratch reserved at set-up: no
+// allocation, no per-sample arrays sized by the block, the same output as those pieces.
+TEST(NPhaserModule, OversizedBlockRunsInReservedPieces)
+{
+    for (bool voiced : {false, true})
+    {
+        SCOPED_TRACE(voiced);
+        Planar const x = Noise(2, 5000, 8);
+        auto run = [&](std::vector<int> const& blocks) {
+            Direct m(2, 48000.0, voiced, 256);
+            NPhaserPlugin& d = *m.d;
+            std::vector<unsigned char> storage(size_t(d.AllocateVoice(nullptr)) + 64);
+            auto* voice = reinterpret_cast<NPhaserPlugin::NVoice*>(storage.data() + 64 -
+                                                                   reinterpret_cast<uintptr_t>(storage.data()) % 64);
+            d.AllocateVoice(voice);
+            NVoiceInfo info;
+            d.CreateVoice(info, voice);
+            d.AnyChangeNotify();
+            Planar in = x, out(2, std::vector<float>(x[0].size()));
+            zntest::AllocationScope scope;
+            size_t k = 0;
+            for (size_t at = 0; at < x[0].size();)
+            {
+                int const n = int(std::min<size_t>(size_t(blocks[k++ % blocks.size()]), x[0].size() - at));
+                float* ip[2] = {in[0].data() + at, in[1].data() + at};
+                float* op[2] = {out[0].data() + at, out[1].data() + at};
+                if (voiced)
+                {
+                    d.ProcessVoicesBefore(n);
+                    d.ProcessVoice(info, voice, ip, op, n, 0);
+                }
+                else
+                {
+                    d.ProcessBasicPlugin(ip, op, n);
+                }
+                at += size_t(n);
+            }
+            EXPECT_EQ(scope.Count(), 0);
+            voice->~NVoice();
+            return out;
+        };
+        EXPECT_EQ(run({5000}), run({1024, 1024, 1024, 1024, 904}));
+    }
+}
