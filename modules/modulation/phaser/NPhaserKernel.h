@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include <immintrin.h>
+
 #include "dsp/saturation/NSaturation.h"
 
 // The phaser's per-sample chain: input plus feedback, a run of first-order all-pass stages
@@ -11,11 +13,12 @@
 // The most stages a channel holds.
 inline constexpr int kPhaserMaxStages = 100;
 
-// Limits a stage value to -10..10; NaN becomes -10, so a state can never be poisoned.
+// Limits a stage value to -10..10; NaN becomes -10, so a state can never be poisoned (the
+// maximum instruction answers its second operand when either is NaN).
 inline double NPhaserLimit(double v) noexcept
 {
-    v = v > -10.0 ? v : -10.0;
-    return v < 10.0 ? v : 10.0;
+    __m128d const x = _mm_max_sd(_mm_set_sd(v), _mm_set_sd(-10.0));
+    return _mm_cvtsd_f64(_mm_min_sd(x, _mm_set_sd(10.0)));
 }
 
 // The all-pass coefficient for a normalised frequency w (2f / sample rate, not pre-warped).
@@ -91,6 +94,84 @@ void NPhaserProcessChannel(float const* in, float* out, float const* w, int n, i
         wet.Next();
     }
     *state.feedback = f;
+}
+
+// Two channels side by side, each lane exactly the one-channel loop above: the chain is
+// serial per channel (every sample waits for the last stage of the one before), so a second
+// channel in the other lane of the same instructions costs almost nothing.
+using NPhaserLanes = double __attribute__((vector_size(16)));
+
+inline NPhaserLanes NPhaserLimit(NPhaserLanes v) noexcept
+{
+    __m128d const x = _mm_max_pd(__m128d(v), _mm_set1_pd(-10.0));
+    return NPhaserLanes(_mm_min_pd(x, _mm_set1_pd(10.0)));
+}
+
+template <bool Saturate, class G, class S, class W>
+void NPhaserProcessPair(float const* const* in, float* const* out, float const* const* w, int n, int stages,
+                        NPhaserChannelState const* state, NSaturation& saturation, G g, S mix, W wet) noexcept
+{
+    double* const s0 = state[0].stages;
+    double* const s1 = state[1].stages;
+    NPhaserLanes f = {*state[0].feedback, *state[1].feedback};
+    NPhaserLanes const one = {1.0, 1.0};
+    for (int i = 0; i < n; ++i)
+    {
+        double x0 = double(in[0][i]);
+        double x1 = double(in[1][i]);
+        if (!(std::fabs(x0) <= double(FLT_MAX)))
+            x0 = 0.0;
+        if (!(std::fabs(x1) <= double(FLT_MAX)))
+            x1 = 0.0;
+        NPhaserLanes const x = {x0, x1};
+        double const gi = g.Get(i);
+        NPhaserLanes const gv = {gi, gi};
+        NPhaserLanes u = x + gv * f;
+        NPhaserLanes const wv = {double(w[0][i]), double(w[1][i])};
+        NPhaserLanes const a = (one - wv) / (one + wv);
+        for (int k = 0; k < stages; ++k)
+        {
+            NPhaserLanes const sk = {s0[k], s1[k]};
+            NPhaserLanes const v = sk - a * u;
+            NPhaserLanes const next = NPhaserLimit(u + a * v);
+            s0[k] = next[0];
+            s1[k] = next[1];
+            u = NPhaserLimit(v);
+        }
+        f = u;
+        float y0, y1;
+        if constexpr (Saturate)
+        {
+            saturation.mix = float(mix.Get(i));
+            y0 = saturation.ProcessSample(*state[0].saturation, float(u[0]));
+            y1 = saturation.ProcessSample(*state[1].saturation, float(u[1]));
+        }
+        else
+        {
+            y0 = float(u[0]);
+            y1 = float(u[1]);
+        }
+        double const d = wet.Get(i);
+        out[0][i] = float(x0 + d * (double(y0) - x0));
+        out[1][i] = float(x1 + d * (double(y1) - x1));
+        g.Next();
+        mix.Next();
+        wet.Next();
+    }
+    *state[0].feedback = f[0];
+    *state[1].feedback = f[1];
+}
+
+// One or two channels through the matching loop.
+template <bool Saturate, class G, class S, class W>
+void NPhaserProcessLanes(int lanes, float const* const* in, float* const* out, float const* const* w, int n,
+                         int stages, NPhaserChannelState const* state, NSaturation& saturation, G g, S mix,
+                         W wet) noexcept
+{
+    if (lanes >= 2)
+        NPhaserProcessPair<Saturate>(in, out, w, n, stages, state, saturation, g, mix, wet);
+    else
+        NPhaserProcessChannel<Saturate>(in[0], out[0], w[0], n, stages, state[0], saturation, g, mix, wet);
 }
 
 // The sweep's shapes: oscillator values x in -1..1 to normalised frequencies.

@@ -185,7 +185,7 @@ void NPhaserPlugin::PrepareScratch()
     int const frames = std::max({int(maxBlockSize), int(hostMaxBlockSize), 1024}) * std::max(int(oversamplingFactor), 1);
     scratchFrames = frames;
     lfoScratch.assign(size_t(frames), 0.0f);
-    sweepScratch.assign(size_t(frames), 0.0f);
+    sweepScratch.assign(size_t(frames) * 2u, 0.0f);
     doubleScratch.assign(size_t(frames) * 3u, 0.0);
     floatScratch.assign(size_t(frames) * 3u, 0.0f);
 }
@@ -288,12 +288,6 @@ NPhaserRamp BlockRamp(P& p, int count)
     return NPhaserRamp{v, 0.0};
 }
 
-template <bool Saturate, class G, class S, class W>
-void RunChannel(float const* in, float* out, float const* w, int n, int stages, NPhaserChannelState state,
-                NSaturation& saturation, G g, S mix, W wet)
-{
-    NPhaserProcessChannel<Saturate>(in, out, w, n, stages, state, saturation, g, mix, wet);
-}
 } // namespace
 
 void NPhaserPlugin::ProcessBlock(float** inputs, float** outputs, int count)
@@ -343,18 +337,30 @@ void NPhaserPlugin::ProcessBlock(float** inputs, float** outputs, int count)
     int const channels = std::min(int(channelCount), Voice.Channels);
     bool const saturate = mix.value != 0.0 || mix.step != 0.0;
     float* lfo = lfoScratch.data();
-    float* sweep = sweepScratch.data();
-    for (int c = 0; c < channels; ++c)
+    for (int c = 0; c < channels; c += 2)
     {
-        double const offset = c < int(PhaseOffsets.size()) ? PhaseOffsets[size_t(c)] : 0.0;
-        ModulationGeneratorProcess<float>(Voice, c, ChannelPhase(Voice.LFOPhase, offset), Voice.PhaseStep, lfo, n);
-        NPhaserMapSweep(shape, lfo, sweep, n, lo, hi, twoOverRate);
+        int const lanes = std::min(2, channels - c);
+        float const* in[2];
+        float* out[2];
+        float const* sweep[2];
+        NPhaserChannelState state[2];
+        for (int l = 0; l < lanes; ++l)
+        {
+            int const ch = c + l;
+            double const offset = ch < int(PhaseOffsets.size()) ? PhaseOffsets[size_t(ch)] : 0.0;
+            ModulationGeneratorProcess<float>(Voice, ch, ChannelPhase(Voice.LFOPhase, offset), Voice.PhaseStep, lfo,
+                                              n);
+            float* to = sweepScratch.data() + size_t(l) * size_t(scratchFrames);
+            NPhaserMapSweep(shape, lfo, to, n, lo, hi, twoOverRate);
+            in[l] = inputs[ch];
+            out[l] = outputs[ch];
+            sweep[l] = to;
+            state[l] = Voice.Channel(ch);
+        }
         if (saturate)
-            RunChannel<true>(inputs[c], outputs[c], sweep, n, stages, Voice.Channel(c), Voice.Saturation, feedback,
-                             mix, wet);
+            NPhaserProcessLanes<true>(lanes, in, out, sweep, n, stages, state, Voice.Saturation, feedback, mix, wet);
         else
-            RunChannel<false>(inputs[c], outputs[c], sweep, n, stages, Voice.Channel(c), Voice.Saturation, feedback,
-                              mix, wet);
+            NPhaserProcessLanes<false>(lanes, in, out, sweep, n, stages, state, Voice.Saturation, feedback, mix, wet);
     }
 
     // The read-out's own arithmetic, so any block split gives the same phases.

@@ -54,25 +54,34 @@ VoiceValue<E> ValueOf(P& p, NVoiceInfo const& info, int count, E* room)
     return v;
 }
 
-template <bool Saturate, class G, class S, class W>
-void Run(float const* in, float* out, float const* w, int n, int stages, NPhaserChannelState state,
-         NSaturation& saturation, G g, S mix, W wet)
+// The lanes' arguments of one or two channels.
+struct Lanes
 {
-    NPhaserProcessChannel<Saturate>(in, out, w, n, stages, state, saturation, g, mix, wet);
+    int count = 1;
+    float const* in[2] = {};
+    float* out[2] = {};
+    float const* sweep[2] = {};
+    NPhaserChannelState state[2];
+};
+
+template <bool Saturate, class G, class S, class W>
+void Run(Lanes const& l, int n, int stages, NSaturation& saturation, G g, S mix, W wet)
+{
+    NPhaserProcessLanes<Saturate>(l.count, l.in, l.out, l.sweep, n, stages, l.state, saturation, g, mix, wet);
 }
 
 // The kernel for the voice's mix of single and per-sample values.
 template <class G>
-void RunWith(float const* in, float* out, float const* w, int n, int stages, NPhaserChannelState state,
-             NSaturation& saturation, G g, VoiceValue<float> const& mix, VoiceValue<float> const& wet)
+void RunWith(Lanes const& l, int n, int stages, NSaturation& saturation, G g, VoiceValue<float> const& mix,
+             VoiceValue<float> const& wet)
 {
     if (mix.PerSample())
     {
         NPhaserValues const m{mix.samples};
         if (wet.PerSample())
-            Run<true>(in, out, w, n, stages, state, saturation, g, m, NPhaserValues{wet.samples});
+            Run<true>(l, n, stages, saturation, g, m, NPhaserValues{wet.samples});
         else
-            Run<true>(in, out, w, n, stages, state, saturation, g, m, NPhaserRamp{wet.constant, 0.0});
+            Run<true>(l, n, stages, saturation, g, m, NPhaserRamp{wet.constant, 0.0});
         return;
     }
     NPhaserRamp const m{mix.constant, 0.0};
@@ -80,14 +89,14 @@ void RunWith(float const* in, float* out, float const* w, int n, int stages, NPh
     if (wet.PerSample())
     {
         NPhaserValues const d{wet.samples};
-        saturate ? Run<true>(in, out, w, n, stages, state, saturation, g, m, d)
-                 : Run<false>(in, out, w, n, stages, state, saturation, g, m, d);
+        saturate ? Run<true>(l, n, stages, saturation, g, m, d)
+                 : Run<false>(l, n, stages, saturation, g, m, d);
     }
     else
     {
         NPhaserRamp const d{wet.constant, 0.0};
-        saturate ? Run<true>(in, out, w, n, stages, state, saturation, g, m, d)
-                 : Run<false>(in, out, w, n, stages, state, saturation, g, m, d);
+        saturate ? Run<true>(l, n, stages, saturation, g, m, d)
+                 : Run<false>(l, n, stages, saturation, g, m, d);
     }
 }
 } // namespace
@@ -200,28 +209,36 @@ void NPhaserPlugin::ProcessVoiceBlock(NVoiceInfo const& info, NVoice& voice, flo
     int const stages = std::clamp(int(StageCount), 0, kPhaserMaxStages);
     int const channels = std::min(int(channelCount), voice.Channels);
     float* lfo = lfoScratch.data();
-    float* sweep = sweepScratch.data();
     double const start = voice.LFOPhase;
-    for (int c = 0; c < channels; ++c)
+    for (int c = 0; c < channels; c += 2)
     {
-        if (c == 0)
+        Lanes lanes;
+        lanes.count = std::min(2, channels - c);
+        for (int l = 0; l < lanes.count; ++l)
         {
-            ModulationGeneratorProcess<float>(voice, 0, voice.LFOPhase, rates, lfo, n);
+            int const ch = c + l;
+            if (ch == 0)
+            {
+                ModulationGeneratorProcess<float>(voice, 0, voice.LFOPhase, rates, lfo, n);
+            }
+            else
+            {
+                double phase = ChannelPhase(start, ch < int(PhaseOffsets.size()) ? PhaseOffsets[size_t(ch)] : 0.0);
+                ModulationGeneratorProcess<float>(voice, ch, phase, rates, lfo, n);
+            }
+            float* to = sweepScratch.data() + size_t(l) * frames;
+            if (perSampleSweep)
+                NPhaserMapSweepPerSample(shape, lfo, to, n, loRoom, hiRoom, twoOverRate);
+            else
+                NPhaserMapSweep(shape, lfo, to, n, loValue, hiValue, twoOverRate);
+            lanes.in[l] = inputs[ch];
+            lanes.out[l] = outputs[ch];
+            lanes.sweep[l] = to;
+            lanes.state[l] = voice.Channel(ch);
         }
-        else
-        {
-            double phase = ChannelPhase(start, c < int(PhaseOffsets.size()) ? PhaseOffsets[size_t(c)] : 0.0);
-            ModulationGeneratorProcess<float>(voice, c, phase, rates, lfo, n);
-        }
-        if (perSampleSweep)
-            NPhaserMapSweepPerSample(shape, lfo, sweep, n, loRoom, hiRoom, twoOverRate);
-        else
-            NPhaserMapSweep(shape, lfo, sweep, n, loValue, hiValue, twoOverRate);
         if (fb.PerSample())
-            RunWith(inputs[c], outputs[c], sweep, n, stages, voice.Channel(c), voice.Saturation,
-                    NPhaserValues{feedbackRoom}, mix, wet);
+            RunWith(lanes, n, stages, voice.Saturation, NPhaserValues{feedbackRoom}, mix, wet);
         else
-            RunWith(inputs[c], outputs[c], sweep, n, stages, voice.Channel(c), voice.Saturation,
-                    NPhaserRamp{gain, 0.0}, mix, wet);
+            RunWith(lanes, n, stages, voice.Saturation, NPhaserRamp{gain, 0.0}, mix, wet);
     }
 }
