@@ -28,6 +28,8 @@ ROWS=(
   "Rotary --script @rotarycabinet|$calfuri/RotarySpeaker"
   "Limiter|$calfuri/Limiter"
   "LimiterMB|$calfuri/MultibandLimiter"
+  "Phaser|$calfuri/Phaser"
+  "Phaser|sox:phaser 0.6 0.66 3 0.6 2 -t"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }

@@ -11,6 +11,8 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "modules/modulation/phaser/NPhaserMBPlugin.h"
+#include "params/modulation/NModulationManager.h"
+#include "params/modulation/NModulationProcessorData.h"
 #include "tests/modules/modulation/phaser/NPhaserTestSupport.h"
 
 using namespace znphasertest;
@@ -414,5 +416,95 @@ TEST(NPhaserModule, OversizedBlockRunsInReservedPieces)
             return out;
         };
         EXPECT_EQ(run({5000}), run({1024, 1024, 1024, 1024, 904}));
+    }
+}
+
+namespace
+{
+// A source whose value is the voice's note / 120, constant within a block.
+class NoteSource : public NModulationSource
+{
+public:
+    NoteSource() : NModulationSource(NStringT<60>("Note")) { flags = kConstant; }
+    bool IsConstantInBlock(NVoiceInfo&, void*, int) override { return true; }
+    double GetSourceValue(NVoiceInfo& voice, void*, NParameter*, int, bool) override { return voice.note / 120.0; }
+    void FillStream(NVoiceInfo& voice, void*, NParameter*, float* out, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = float(voice.note / 120.0);
+    }
+};
+} // namespace
+
+// Two voices whose Min frequency a per-note source moves apart sweep different ranges in the
+// same block: each equals the block path at its own Min frequency.
+TEST(NPhaserVoiced, VoicesSweepTheirOwnRanges)
+{
+    Direct m(2, 48000.0, true);
+    NPhaserPlugin& d = *m.d;
+    NoteSource source;
+    d.GetModulationManager().AddSource(source);
+    NModulationProcessor& p = *d.MinFrequency.modulationProcessor;
+    int const counts[4] = {1, 0, 0, 0};
+    p.SetCounts(1, counts);
+    p.data->rows[0][0].source = 0;
+    *p.data->rows[0][0].amount.processing = 1.0;
+    *p.data->rows[0][0].amount.value.value = 1.0;
+    *p.data->Depth.processing = 1.0;
+    SetValue(d.MaxFrequency, 5000.0);
+    d.AnyChangeNotify();
+
+    Planar const x = Noise(2, 2048, 12);
+    struct Voice
+    {
+        std::vector<unsigned char> storage;
+        NPhaserPlugin::NVoice* voice = nullptr;
+        NModulationManagerVoice records;
+        NVoiceInfo info;
+        Planar out;
+    };
+    Voice voices[2];
+    int const notes[2] = {0, 30};
+    for (int v = 0; v < 2; ++v)
+    {
+        Voice& e = voices[v];
+        e.storage.resize(size_t(d.AllocateVoice(nullptr)) + 64);
+        e.voice = reinterpret_cast<NPhaserPlugin::NVoice*>(e.storage.data() + 64 -
+                                                          reinterpret_cast<uintptr_t>(e.storage.data()) % 64);
+        d.AllocateVoice(e.voice);
+        e.records.Prepare(1, 1024);
+        e.records.SetSourceActive(0, true);
+        e.info.note = notes[v];
+        e.info.modulationVoice = &e.records;
+        d.CreateVoice(e.info, e.voice);
+        e.out.assign(2, std::vector<float>(x[0].size()));
+    }
+    double minimum[2] = {};
+    for (size_t at = 0; at < x[0].size(); at += 256)
+    {
+        d.ProcessVoicesBefore(256);
+        for (int v = 0; v < 2; ++v)
+        {
+            Voice& e = voices[v];
+            e.records.BeginBlock(256);
+            minimum[v] = d.MinFrequency.GetDVoicedConstant(&e.info, 0);
+            float* ip[2] = {const_cast<float*>(x[0].data()) + at, const_cast<float*>(x[1].data()) + at};
+            float* op[2] = {e.out[0].data() + at, e.out[1].data() + at};
+            d.ProcessVoice(e.info, e.voice, ip, op, 256, 0);
+        }
+    }
+    EXPECT_NEAR(minimum[0], 400.0, 1e-6);
+    EXPECT_GT(minimum[1], 1000.0);
+    for (int v = 0; v < 2; ++v)
+    {
+        SCOPED_TRACE(v);
+        Direct block(2, 48000.0);
+        SetValue(block.d->MinFrequency, minimum[v]);
+        SetValue(block.d->MaxFrequency, 5000.0);
+        Planar const want = block.Render(x, {256});
+        for (int c = 0; c < 2; ++c)
+            for (size_t i = 0; i < x[0].size(); ++i)
+                ASSERT_NEAR(voices[v].out[size_t(c)][i], want[size_t(c)][i], 1e-5) << c << " " << i;
+        voices[v].voice->~NVoice();
     }
 }
