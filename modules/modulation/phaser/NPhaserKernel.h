@@ -164,9 +164,8 @@ void NPhaserProcessPair(float const* const* in, float* const* out, float const* 
 
 // One or two channels through the matching loop.
 template <bool Saturate, class G, class S, class W>
-void NPhaserProcessLanes(int lanes, float const* const* in, float* const* out, float const* const* w, int n,
-                         int stages, NPhaserChannelState const* state, NSaturation& saturation, G g, S mix,
-                         W wet) noexcept
+void NPhaserProcessLanes(int lanes, float const* const* in, float* const* out, float const* const* w, int n, int stages,
+                         NPhaserChannelState const* state, NSaturation& saturation, G g, S mix, W wet) noexcept
 {
     if (lanes >= 2)
         NPhaserProcessPair<Saturate>(in, out, w, n, stages, state, saturation, g, mix, wet);

@@ -50,9 +50,13 @@ void AnyChange(NParameter& p, bool on)
 } // namespace
 
 NPhaserPlugin::NPhaserPlugin(NPluginCreateParams& params)
-    : NModulationPluginBase(params), DryWet(Storage(0.4), 0.0, 1.0), Feedback(Storage(0.7), 0.0, 1.0),
-      Mode(NTypeStorage<int, int>(4), 1, 100), PhaseDifference(Storage(0.5), -1.0, 1.0),
-      Saturation(Storage(0.0), 0.0, 1.0), ShapeMode(shapemodenames, 3, NTypeStorage<int, int>())
+    : NModulationPluginBase(params),
+      DryWet(Storage(0.4), 0.0, 1.0),
+      Feedback(Storage(0.7), 0.0, 1.0),
+      Mode(NTypeStorage<int, int>(4), 1, 100),
+      PhaseDifference(Storage(0.5), -1.0, 1.0),
+      Saturation(Storage(0.0), 0.0, 1.0),
+      ShapeMode(shapemodenames, 3, NTypeStorage<int, int>())
 {
     InitializePluginID(NStringT<60>(NModulationIDs::kPhaser), NStringT<60>("Modulation"));
 }
@@ -182,7 +186,8 @@ void NPhaserPlugin::SetupBasicPlugin()
 
 void NPhaserPlugin::PrepareScratch()
 {
-    int const frames = std::max({int(maxBlockSize), int(hostMaxBlockSize), 1024}) * std::max(int(oversamplingFactor), 1);
+    int const frames =
+        std::max({int(maxBlockSize), int(hostMaxBlockSize), 1024}) * std::max(int(oversamplingFactor), 1);
     scratchFrames = frames;
     lfoScratch.assign(size_t(frames), 0.0f);
     sweepScratch.assign(size_t(frames) * 2u, 0.0f);
@@ -348,8 +353,7 @@ void NPhaserPlugin::ProcessBlock(float** inputs, float** outputs, int count)
         {
             int const ch = c + l;
             double const offset = ch < int(PhaseOffsets.size()) ? PhaseOffsets[size_t(ch)] : 0.0;
-            ModulationGeneratorProcess<float>(Voice, ch, ChannelPhase(Voice.LFOPhase, offset), Voice.PhaseStep, lfo,
-                                              n);
+            ModulationGeneratorProcess<float>(Voice, ch, ChannelPhase(Voice.LFOPhase, offset), Voice.PhaseStep, lfo, n);
             float* to = sweepScratch.data() + size_t(l) * size_t(scratchFrames);
             NPhaserMapSweep(shape, lfo, to, n, lo, hi, twoOverRate);
             in[l] = inputs[ch];

@@ -89,14 +89,12 @@ void RunWith(Lanes const& l, int n, int stages, NSaturation& saturation, G g, Vo
     if (wet.PerSample())
     {
         NPhaserValues const d{wet.samples};
-        saturate ? Run<true>(l, n, stages, saturation, g, m, d)
-                 : Run<false>(l, n, stages, saturation, g, m, d);
+        saturate ? Run<true>(l, n, stages, saturation, g, m, d) : Run<false>(l, n, stages, saturation, g, m, d);
     }
     else
     {
         NPhaserRamp const d{wet.constant, 0.0};
-        saturate ? Run<true>(l, n, stages, saturation, g, m, d)
-                 : Run<false>(l, n, stages, saturation, g, m, d);
+        saturate ? Run<true>(l, n, stages, saturation, g, m, d) : Run<false>(l, n, stages, saturation, g, m, d);
     }
 }
 } // namespace

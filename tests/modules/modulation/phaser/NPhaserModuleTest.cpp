@@ -25,8 +25,8 @@ TEST(NPhaserModule, ParametersAndTail)
     std::vector<std::string> ids;
     for (int i = 0; i < p.GetRegisteredCount(); ++i)
         ids.push_back(zntest::Text(p.GetParameterID(i)));
-    std::vector<std::string> const own = {"Depth",      "MinFreq",   "MaxFreq",    "rate",      "feedback",
-                                          "delays",     "phasediff", "Saturation", "ShapeMode", "InvertFeedback"};
+    std::vector<std::string> const own = {"Depth",  "MinFreq",   "MaxFreq",    "rate",      "feedback",
+                                          "delays", "phasediff", "Saturation", "ShapeMode", "InvertFeedback"};
     size_t at = 0;
     for (std::string const& id : ids)
         if (at < own.size() && id == own[at])
@@ -338,8 +338,8 @@ TEST(NPhaserVoiced, SteadyVoiceEqualsTheBlockPath)
         Planar got(size_t(channels), std::vector<float>(x[0].size()));
         for (size_t at = 0; at < x[0].size(); at += 256)
         {
-            float* ip[2] = {const_cast<float*>(x[0].data()) + at, channels > 1 ? const_cast<float*>(x[1].data()) + at
-                                                                               : nullptr};
+            float* ip[2] = {const_cast<float*>(x[0].data()) + at,
+                            channels > 1 ? const_cast<float*>(x[1].data()) + at : nullptr};
             float* op[2] = {got[0].data() + at, channels > 1 ? got[1].data() + at : nullptr};
             d.ProcessVoicesBefore(256);
             EXPECT_EQ(d.ProcessVoice(info, voice, ip, op, 256, 0), 0);
@@ -470,7 +470,7 @@ TEST(NPhaserVoiced, VoicesSweepTheirOwnRanges)
         Voice& e = voices[v];
         e.storage.resize(size_t(d.AllocateVoice(nullptr)) + 64);
         e.voice = reinterpret_cast<NPhaserPlugin::NVoice*>(e.storage.data() + 64 -
-                                                          reinterpret_cast<uintptr_t>(e.storage.data()) % 64);
+                                                           reinterpret_cast<uintptr_t>(e.storage.data()) % 64);
         d.AllocateVoice(e.voice);
         e.records.Prepare(1, 1024);
         e.records.SetSourceActive(0, true);
