@@ -73,9 +73,17 @@ void NPhaserProcessChannel(float const* in, float* out, float const* w, int n, i
         double const a = NPhaserCoefficient(w[i]);
         for (int k = 0; k < stages; ++k)
         {
-            double const v = s[k] - a * u;
-            s[k] = NPhaserLimit(u + a * v);
-            u = NPhaserLimit(v);
+            double v = s[k] - a * u;
+            double next = u + a * v;
+            // The limits almost never act: testing them off the chain of stages keeps them
+            // out of its latency (NaN takes the limiting branch too).
+            if (__builtin_expect(!(std::fabs(v) <= 10.0 && std::fabs(next) <= 10.0), 0))
+            {
+                v = NPhaserLimit(v);
+                next = NPhaserLimit(next);
+            }
+            s[k] = next;
+            u = v;
         }
         f = u;
         float y;
@@ -107,6 +115,16 @@ inline NPhaserLanes NPhaserLimit(NPhaserLanes v) noexcept
     return NPhaserLanes(_mm_min_pd(x, _mm_set1_pd(10.0)));
 }
 
+// Whether every lane of both lies within -10..10 (false for NaN).
+inline bool NPhaserWithinLimits(NPhaserLanes a, NPhaserLanes b) noexcept
+{
+    __m128d const sign = _mm_set1_pd(-0.0);
+    __m128d const ten = _mm_set1_pd(10.0);
+    __m128d const ok = _mm_and_pd(_mm_cmple_pd(_mm_andnot_pd(sign, __m128d(a)), ten),
+                                  _mm_cmple_pd(_mm_andnot_pd(sign, __m128d(b)), ten));
+    return _mm_movemask_pd(ok) == 3;
+}
+
 template <bool Saturate, class G, class S, class W>
 void NPhaserProcessPair(float const* const* in, float* const* out, float const* const* w, int n, int stages,
                         NPhaserChannelState const* state, NSaturation& saturation, G g, S mix, W wet) noexcept
@@ -132,11 +150,16 @@ void NPhaserProcessPair(float const* const* in, float* const* out, float const* 
         for (int k = 0; k < stages; ++k)
         {
             NPhaserLanes const sk = {s0[k], s1[k]};
-            NPhaserLanes const v = sk - a * u;
-            NPhaserLanes const next = NPhaserLimit(u + a * v);
+            NPhaserLanes v = sk - a * u;
+            NPhaserLanes next = u + a * v;
+            if (__builtin_expect(!NPhaserWithinLimits(v, next), 0))
+            {
+                v = NPhaserLimit(v);
+                next = NPhaserLimit(next);
+            }
             s0[k] = next[0];
             s1[k] = next[1];
-            u = NPhaserLimit(v);
+            u = v;
         }
         f = u;
         float y0, y1;
