@@ -24,7 +24,7 @@ TEST(NPhaserModule, ParametersAndTail)
     NAudioPlugin& p = *m.plugin;
     std::vector<std::string> ids;
     for (int i = 0; i < p.GetRegisteredCount(); ++i)
-        ids.push_back(zntest::Text(p.GetParameterID(i)));
+        ids.push_back(Utf8(p.GetParameterID(i)));
     std::vector<std::string> const own = {"Depth",  "MinFreq",   "MaxFreq",    "rate",      "feedback",
                                           "delays", "phasediff", "Saturation", "ShapeMode", "InvertFeedback"};
     size_t at = 0;
@@ -49,10 +49,10 @@ TEST(NPhaserModule, ParametersAndTail)
     EXPECT_DOUBLE_EQ(d.Saturation.GetProcessing(), 0.0);
     EXPECT_EQ(d.ShapeMode.GetIndex(), 0);
     EXPECT_FALSE(d.InvertFeedback.GetState());
-    EXPECT_EQ(zntest::Text(d.PhaseDifference.shortName), "Width");
+    EXPECT_EQ(Utf8(d.PhaseDifference.shortName), "Width");
     for (NParameter* q : {static_cast<NParameter*>(&d.DryWet), static_cast<NParameter*>(&d.MinFrequency),
                           static_cast<NParameter*>(&d.Feedback), static_cast<NParameter*>(&d.Saturation)})
-        EXPECT_FALSE(q->HasFlag(NParameterFlags::NotifyOwner)) << zntest::Text(q->GetParameterName(0));
+        EXPECT_FALSE(q->HasFlag(NParameterFlags::NotifyOwner)) << Utf8(q->GetParameterName(0));
     EXPECT_TRUE(d.Mode.HasFlag(NParameterFlags::NotifyOwner));
     EXPECT_TRUE(d.PhaseDifference.HasFlag(NParameterFlags::NotifyOwner));
 

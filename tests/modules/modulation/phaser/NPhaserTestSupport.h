@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "modules/modulation/phaser/NPhaserPlugin.h"
-#include "tests/modules/building_blocks/NModuleTestSupport.h"
+#include "tests/support/NModuleChecks.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace znphasertest
 {
