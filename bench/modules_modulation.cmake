@@ -3,3 +3,5 @@
 zn_add_bench(zn_bench_modules_modulation_base ${CMAKE_CURRENT_LIST_DIR}/modules_modulation_base.cpp)
 # chorus: whole block processing per stereo sample, 2 and 10 voices, cubic and sinc reads
 zn_add_bench(zn_bench_modules_chorus ${CMAKE_CURRENT_LIST_DIR}/modules_chorus.cpp)
+# phaser: whole block processing, stereo, Mode 4 and Mode 100 (and Mode 4 saturated)
+zn_add_bench(zn_bench_modules_phaser ${CMAKE_CURRENT_LIST_DIR}/modules_phaser.cpp)

@@ -30,6 +30,8 @@ ROWS=(
   "LimiterMB|$calfuri/MultibandLimiter"
   "Chorus --script @chorus|sox:chorus 0.7 0.9 25 0.4 0.1 2 -t 30 0.4 0.2 2 -t"
   "Chorus --script @chorus|$calfuri/MultiChorus"
+  "Phaser|$calfuri/Phaser"
+  "Phaser|sox:phaser 0.6 0.66 3 0.6 2 -t"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }

@@ -13,5 +13,7 @@ inline constexpr char const* kFlanger = "ZnFlanger";
 inline constexpr char const* kFlangerMB = "ZnFlangerMB";
 inline constexpr char const* kPhaser = "ZnPhaser";
 inline constexpr char const* kPhaserMB = "ZnPhaserMB";
+// The multiband phaser's second identifier, in its identity strings.
+inline constexpr char const* kPhaserMBHost = "ZnPhaserMBHost";
 inline constexpr char const* kWobbler = "ZnWobbler";
 } // namespace NModulationIDs

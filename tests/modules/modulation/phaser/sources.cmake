@@ -1,3 +1,4 @@
 # the phaser modules
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPhaserModuleTest.cpp
 )
