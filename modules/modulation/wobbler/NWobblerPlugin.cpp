@@ -287,7 +287,13 @@ void NWobblerPlugin::InitializePluginFeatures()
                 NParameterButtonType::Enum(1), 0);
     ReadEveryBlock(Invert);
 
-    InitializeWobblerModulation();
+    // MIDI reset: available and asked for by the module (voice mode drops it).
+    MIDIResetFlags |= kMIDIResetAvailable | kMIDIResetModuleBit;
+    if (IsVoiceMode())
+        MIDIResetFlags &= uint8_t(~kMIDIResetAvailable);
+    Sync.InitParameters(this);
+    InitializeModulationPlugin();
+    CreateShapeParameters(NStringT<60>("Shape"));
 
     driveCurve.Initialize(6, 0.0, 1, 0);
     filterSaturationCurve.Initialize(6, 0.0, 1, 0);
@@ -312,18 +318,18 @@ void NWobblerPlugin::InitializePluginFeatures()
     for (auto& view : visualizers)
         view.synchronizer = &processingLock;
 
-    RenameRateParameter();
+    Rate.id = NStringT<60>("LFORate");
 }
 
 void NWobblerPlugin::SetupBasicPlugin()
 {
     NWobblerPluginBase::SetupBasicPlugin();
     int const channels = std::max(1, int(channelCount));
-    double const rate = sampleRate;
+    double const rate = ProcessingRate();
 
-    globalVoice.phase = 0.0;
-    globalVoice.rate = 0.0;
-    globalVoice.declick.Initialize(channels, rate);
+    globalVoice.LFOPhase = 0.0;
+    globalVoice.PhaseStep = 0.0;
+    globalVoice.CrossFade.Initialize(channels, rate);
 
     phaseOffsets.assign(size_t(channels), 0.0);
 

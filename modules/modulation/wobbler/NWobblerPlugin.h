@@ -28,7 +28,7 @@
 #include "plugin/modulators/NModulationPluginBase.h"
 #include "plugin/multiband/NSpectralAnalyzerAdvancedT.h"
 
-using NWobblerPluginBase = NModulationPluginBaseT<NModulationPluginBase_NoSignalGeneratorT<NAudioPluginHostSyncSimple>>;
+using NWobblerPluginBase = NModulationPluginBaseSimple;
 
 // Two modulated generalized filters in series, each with input drive, output saturation,
 // output gain and clipper, then a global saturation, gain, clipper and dry/wet mix. The
@@ -187,16 +187,12 @@ private:
     int scratchChannels = 0;
 
     void ProcessFollower(float** inputs, float* followerBuffer, int count);
-    void ProcessFilter(int f, float** io, float** control, bool shared, int count);
+    void ProcessFilter(int f, float** io, float** control, bool sharedControl, int count);
     void RampedSaturation(NSaturation& curve, NParameterDoubleT<NValuePercents, double>& amount,
                           std::vector<NSaturationState>& states, float** io, int count);
-    // Audio thread: the override of the block, and a pending shape render with its de-click.
-    void PrepareOverrideAndShape(int count);
-    // Audio thread: the global voice's phase after a block of count samples.
-    void AdvanceGlobalPhase(int count);
     // Audio-safe: every filter, saturation, equaliser and follower memory to silence.
     void ResetSignalStates() noexcept;
-    double Rate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
+    double ProcessingRate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
 };
 
 class NWobblerPluginBasic : public NWobblerPlugin

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/filters/NFilterKernels.h"
 #include "dsp/kernels/NArray.h"
 #include "modules/modulation/wobbler/NWobblerPlugin.h"
 
@@ -166,7 +167,7 @@ void NWobblerPlugin::RampedSaturation(NSaturation& curve, NParameterDoubleT<NVal
         curve.ProcessSamples(states[size_t(c)], io[c], io[c], count, s.start, step, s.start + 0.2, step);
 }
 
-void NWobblerPlugin::ProcessFilter(int f, float** io, float** control, bool shared, int count)
+void NWobblerPlugin::ProcessFilter(int f, float** io, float** control, bool sharedControl, int count)
 {
     NFilterParameters& p = Filters[f];
     int const channels = GetProcessChannelCount();
@@ -231,10 +232,10 @@ void NWobblerPlugin::ProcessFilter(int f, float** io, float** control, bool shar
 
     double const pan = kPanoramaCoefficient * P.start;
     double const panStep = kPanoramaCoefficient * P.delta;
-    bool const combined = shared && std::fabs(pan) < kEpsilon && std::fabs(panStep) < kEpsilon;
+    bool const combined = sharedControl && std::fabs(pan) < kEpsilon && std::fabs(panStep) < kEpsilon;
     float* trimmed = Scratch(scratchChannels + 2);
     float const trim = float(*p.Trim.processing);
-    double const rate = Rate();
+    double const rate = ProcessingRate();
     int const runs = combined ? 1 : channels;
     for (int run = 0; run < runs; ++run)
     {
@@ -252,7 +253,7 @@ void NWobblerPlugin::ProcessFilter(int f, float** io, float** control, bool shar
             pp.frequencyMaxStep = (Clamp(e + w, kLogMinFrequency, kLogMaxFrequency) - pp.frequencyMax) / count;
         }
 
-        float const* c0 = control[shared ? 0 : run];
+        float const* c0 = control[sharedControl ? 0 : run];
         if (trim >= 1.0f)
         {
             // Nothing left below the maximum.
@@ -333,8 +334,9 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
         return;
     }
 
+    ProcessVoicesBefore(count);
     // 1. Override and shape.
-    PrepareOverrideAndShape(count);
+    PrepareShapeOverride(count);
     // 2. Phase and increment of the block.
     ModulationBeforeProcessingNSG(globalVoice, count);
 
@@ -354,8 +356,8 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
         depth.start = double(float(depth.start));
         followerOnly = std::fabs(depth.start - 1.0) < kEpsilon && !depth.ramping;
     }
-    bool const shared = std::fabs(*PhaseDifference.processing) < kEpsilon || followerOnly;
-    int const buffers = shared ? 1 : channels;
+    bool const sharedControl = std::fabs(*PhaseDifference.processing) < kEpsilon || followerOnly;
+    int const buffers = sharedControl ? 1 : channels;
     if (followerOn)
         ProcessFollower(inputs, followerOnly ? control[0] : followerBuffer, count);
 
@@ -366,7 +368,7 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
         NVoiceBase& voice = GetGlobalVoice();
         for (int k = 0; k < buffers; ++k)
         {
-            ModulationGeneratorProcess<float>(voice, k, phaseOffsets[size_t(k)] + voice.phase, voice.rate, lfo, count,
+            ModulationGeneratorProcess<float>(voice, k, phaseOffsets[size_t(k)] + voice.LFOPhase, voice.PhaseStep, lfo, count,
                                               nullptr, nullptr);
             float* x = control[k];
             for (int i = 0; i < count; ++i)
@@ -420,7 +422,7 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
 
     // 8. The filters in series.
     for (int f = 0; f < kFilters; ++f)
-        ProcessFilter(f, outputs, control, shared, count);
+        ProcessFilter(f, outputs, control, sharedControl, count);
 
     // 9 - 12. Output stage.
     RampedSaturation(outputSaturationCurve, OutputSaturation, outputSaturationStates, outputs, count);
@@ -450,5 +452,22 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
     }
 
     // 14. Phase advance.
-    AdvanceGlobalPhase(count);
+    ProcessSpace(count);
+}
+
+void NWobblerPlugin::ResetSignalStates() noexcept
+{
+    for (int f = 0; f < kFilters; ++f)
+    {
+        for (auto& st : filterStates[f])
+            st.Reset();
+        std::fill(dcStates[f].begin(), dcStates[f].end(), NFilterState());
+        std::fill(driveStates[f].begin(), driveStates[f].end(), NSaturationState());
+        std::fill(filterSaturationStates[f].begin(), filterSaturationStates[f].end(), NSaturationState());
+    }
+    std::fill(outputDcStates.begin(), outputDcStates.end(), NFilterState());
+    std::fill(outputSaturationStates.begin(), outputSaturationStates.end(), NSaturationState());
+    for (auto& st : followerEqStates)
+        st.Reset();
+    follower.ResetState(followerState);
 }
