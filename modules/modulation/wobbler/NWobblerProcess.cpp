@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "dsp/filters/NFilterKernels.h"
+#include "dsp/generators/NOscillatorReadout.h"
 #include "dsp/kernels/NArray.h"
 #include "modules/modulation/wobbler/NWobblerPlugin.h"
 
@@ -49,6 +49,37 @@ void HardClip(float* x, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
         x[i] = x[i] > 1.0f ? 1.0f : (x[i] < -1.0f ? -1.0f : x[i]);
+}
+
+// The DC high-pass, sample by sample: the same output for any split of the host's blocks
+// (the grouped kernel rounds differently at group boundaries).
+void DCFilterSamples(NFilter const& filter, NFilterState& state, float* x, int n) noexcept
+{
+    double x1 = state.x1, x2 = state.x2, y1 = state.y1, y2 = state.y2;
+    for (int i = 0; i < n; ++i)
+    {
+        double const in = x[i];
+        double y = filter.b0 * in + filter.b1 * x1 + filter.b2 * x2 + filter.negA1 * y1 + filter.negA2 * y2;
+        if (!std::isfinite(y))
+        {
+            // One bad sample must not leave the channel silent: start again.
+            x[i] = 0.0f;
+            x1 = x2 = y1 = y2 = 0.0;
+            continue;
+        }
+        y = y > 100000.0 ? 100000.0 : (y < -100000.0 ? -100000.0 : y);
+        if (std::fabs(y) < 1e-30)
+            y = 0.0;
+        x2 = x1;
+        x1 = in;
+        y2 = y1;
+        y1 = y;
+        x[i] = float(y);
+    }
+    state.x1 = x1;
+    state.x2 = x2;
+    state.y1 = y1;
+    state.y2 = y2;
 }
 
 // Low and high ends of one control with their per-sample steps.
@@ -317,7 +348,7 @@ void NWobblerPlugin::ProcessFilter(int f, float** io, float** control, bool shar
     RampedSaturation(filterSaturationCurve, p.Saturation, filterSaturationStates[f], io, count);
     if (DCFilter.GetState())
         for (int c = 0; c < channels; ++c)
-            NFilterProcessSamplesFloat(dcFilter, dcStates[f][size_t(c)], io[c], io[c], count);
+            DCFilterSamples(dcFilter, dcStates[f][size_t(c)], io[c], count);
     ProcessGain(p.OutputGain, io, count, 1.0);
     if (p.Clip.GetState())
         for (int c = 0; c < channels; ++c)
@@ -361,15 +392,29 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
     if (followerOn)
         ProcessFollower(inputs, followerOnly ? control[0] : followerBuffer, count);
 
-    // 5. LFO.
+    // 5. LFO. The channels' start phases are summed in the readout's fixed point and the
+    // voice continues from the end phase the readout hands back, so the LFO is the same for
+    // any split of the host's blocks.
+    NVoiceBase& voice = GetGlobalVoice();
+    bool lfoRan = false;
+    double endPhase = 0.0;
     if (!followerOnly)
     {
         bool const invert = Invert.GetState();
-        NVoiceBase& voice = GetGlobalVoice();
+        uint32_t const start = NOscReadout::PhaseToFixed(voice.LFOPhase);
         for (int k = 0; k < buffers; ++k)
         {
-            ModulationGeneratorProcess<float>(voice, k, phaseOffsets[size_t(k)] + voice.LFOPhase, voice.PhaseStep, lfo, count,
-                                              nullptr, nullptr);
+            // A single-shot run holds at its end, which must not wrap to the start.
+            double const phase =
+                IsSingleShot() ? phaseOffsets[size_t(k)] + voice.LFOPhase
+                               : double(uint32_t(start + NOscReadout::PhaseToFixed(phaseOffsets[size_t(k)]))) *
+                                     (1.0 / 4294967295.0);
+            ModulationGeneratorProcess<float>(voice, k, phase, voice.PhaseStep, lfo, count, nullptr, nullptr);
+            if (k == 0 && !LFOOverrideActive)
+            {
+                lfoRan = true;
+                endPhase = ShapeInUse->PlayPosition;
+            }
             float* x = control[k];
             for (int i = 0; i < count; ++i)
                 x[i] = (lfo[i] + 1.0f) * 0.5f;
@@ -428,7 +473,7 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
     RampedSaturation(outputSaturationCurve, OutputSaturation, outputSaturationStates, outputs, count);
     if (DCFilter.GetState())
         for (int c = 0; c < channels; ++c)
-            NFilterProcessSamplesFloat(dcFilter, outputDcStates[size_t(c)], outputs[c], outputs[c], count);
+            DCFilterSamples(dcFilter, outputDcStates[size_t(c)], outputs[c], count);
     ProcessGain(Gain, outputs, count, 1.0);
     if (Clipping.GetState())
         for (int c = 0; c < channels; ++c)
@@ -452,7 +497,10 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
     }
 
     // 14. Phase advance.
-    ProcessSpace(count);
+    if (lfoRan && std::isfinite(endPhase))
+        voice.LFOPhase = IsSingleShot() ? std::min(endPhase, GetOscillatorMax()) : endPhase - std::floor(endPhase);
+    else
+        ProcessSpace(count);
 }
 
 void NWobblerPlugin::ResetSignalStates() noexcept
