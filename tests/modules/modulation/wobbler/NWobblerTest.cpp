@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -102,6 +105,69 @@ TEST(Wobbler, FrequencyRangeSweepsDecades)
         EXPECT_NEAR(ShownHz(m), k.expectedHz, k.expectedHz * 1e-6);
         EXPECT_NEAR(ShownHz(m, 1), k.expectedHz, k.expectedHz * 1e-6);
     }
+}
+
+// With the LFO running, a 100 % range sweeps the whole span over one cycle; a negative range
+// mirrors the sweep around "Frequency"; "Invert" mirrors it too.
+TEST(Wobbler, LFOSweepsAndMirrors)
+{
+    auto sweep = [](double range, bool invert) {
+        Wobbler m(1, 48000.0);
+        Set(m.Filter(0).FrequencyRange, range);
+        SetSwitch(m.w->Invert, invert);
+        std::vector<double> hz;
+        for (int b = 0; b < 188; ++b) // 0.25 s, one cycle at 4 Hz
+        {
+            Block(m, 1, 64);
+            hz.push_back(ShownHz(m));
+        }
+        return hz;
+    };
+    std::vector<double> const full = sweep(1.0, false);
+    EXPECT_NEAR(*std::min_element(full.begin(), full.end()), 800.0 / std::pow(10.0, 1.5), 0.5);
+    EXPECT_NEAR(*std::max_element(full.begin(), full.end()), 20000.0, 0.05);
+
+    std::vector<double> const up = sweep(0.5, false);
+    std::vector<double> const down = sweep(-0.5, false);
+    std::vector<double> const inverted = sweep(0.5, true);
+    double spread = 0.0;
+    for (size_t i = 0; i < up.size(); ++i)
+    {
+        spread = std::max(spread, std::fabs(std::log10(up[i]) - kLog800));
+        EXPECT_NEAR(std::log10(up[i]) + std::log10(down[i]), 2.0 * kLog800, 1e-5) << i;
+        EXPECT_NEAR(std::log10(up[i]) + std::log10(inverted[i]), 2.0 * kLog800, 1e-5) << i;
+    }
+    EXPECT_GT(spread, 0.74);
+}
+
+// Follower "Depth" 100 %: the control is the follower alone, the same for every channel
+// (the phase difference and the override play no part).
+TEST(Wobbler, FollowerOnlyControl)
+{
+    Wobbler m(2, 48000.0);
+    SetSwitch(m.w->Follower, true);
+    Set(m.w->FollowerDepth, 1.0);
+    Set(m.w->PhaseDifference, 0.3);
+    Set(m.Filter(0).FrequencyRange, 0.5);
+    m.Override(1.0);
+    m.w->AnyChangeNotify();
+    Planar quiet(2, std::vector<float>(4096, 0.0f));
+    m.Render(quiet);
+    EXPECT_NEAR(ShownHz(m, 0), 800.0 / std::pow(10.0, 0.75), 1e-3) << "silence: the low end";
+    Planar loud(2, std::vector<float>(4096, 0.9f));
+    m.Render(loud);
+    EXPECT_EQ(ShownHz(m, 0), ShownHz(m, 1));
+    EXPECT_GT(ShownHz(m, 0), 2000.0);
+}
+
+// "Dry/Wet" 0 % returns the input unchanged.
+TEST(Wobbler, DryWetZeroIsTheInput)
+{
+    Wobbler m(2, 48000.0);
+    Set(m.w->DryWet, 0.0);
+    Set(m.Filter(0).Drive, 0.8);
+    Planar const in = Noise(2, 2000);
+    EXPECT_EQ(m.Render(in), in);
 }
 
 // "Panorama" 12 semitones: channel 1 an octave down, channel 2 an octave up.
