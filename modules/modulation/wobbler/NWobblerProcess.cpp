@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "dsp/generators/NOscillatorReadout.h"
 #include "dsp/kernels/NArray.h"
 #include "modules/modulation/wobbler/NWobblerPlugin.h"
 
@@ -392,29 +391,15 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
     if (followerOn)
         ProcessFollower(inputs, followerOnly ? control[0] : followerBuffer, count);
 
-    // 5. LFO. The channels' start phases are summed in the readout's fixed point and the
-    // voice continues from the end phase the readout hands back, so the LFO is the same for
-    // any split of the host's blocks.
+    // 5. LFO.
     NVoiceBase& voice = GetGlobalVoice();
-    bool lfoRan = false;
-    double endPhase = 0.0;
     if (!followerOnly)
     {
         bool const invert = Invert.GetState();
-        uint32_t const start = NOscReadout::PhaseToFixed(voice.LFOPhase);
         for (int k = 0; k < buffers; ++k)
         {
-            // A single-shot run holds at its end, which must not wrap to the start.
-            double const phase =
-                IsSingleShot() ? phaseOffsets[size_t(k)] + voice.LFOPhase
-                               : double(uint32_t(start + NOscReadout::PhaseToFixed(phaseOffsets[size_t(k)]))) *
-                                     (1.0 / 4294967295.0);
-            ModulationGeneratorProcess<float>(voice, k, phase, voice.PhaseStep, lfo, count, nullptr, nullptr);
-            if (k == 0 && !LFOOverrideActive)
-            {
-                lfoRan = true;
-                endPhase = ShapeInUse->PlayPosition;
-            }
+            ModulationGeneratorProcess<float>(voice, k, phaseOffsets[size_t(k)] + voice.LFOPhase, voice.PhaseStep, lfo,
+                                              count, nullptr, nullptr);
             float* x = control[k];
             for (int i = 0; i < count; ++i)
                 x[i] = (lfo[i] + 1.0f) * 0.5f;
@@ -497,10 +482,7 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
     }
 
     // 14. Phase advance.
-    if (lfoRan && std::isfinite(endPhase))
-        voice.LFOPhase = IsSingleShot() ? std::min(endPhase, GetOscillatorMax()) : endPhase - std::floor(endPhase);
-    else
-        ProcessSpace(count);
+    ProcessSpace(count);
 }
 
 void NWobblerPlugin::ResetSignalStates() noexcept
