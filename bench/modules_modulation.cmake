@@ -1,3 +1,5 @@
 # Benchmark programs of the modulation-effect modules (one zn_add_bench per program)
 # modulation base: the LFO block generator per sample (constant rate, rate buffer, double, override, de-click)
 zn_add_bench(zn_bench_modules_modulation_base ${CMAKE_CURRENT_LIST_DIR}/modules_modulation_base.cpp)
+# wobbler: default, LFO sweep, "Ultra" with a phase difference, everything on
+zn_add_bench(zn_bench_modules_wobbler ${CMAKE_CURRENT_LIST_DIR}/modules_wobbler.cpp)

@@ -50,35 +50,85 @@ void HardClip(float* x, int n) noexcept
         x[i] = x[i] > 1.0f ? 1.0f : (x[i] < -1.0f ? -1.0f : x[i]);
 }
 
-// The DC high-pass, sample by sample: the same output for any split of the host's blocks
-// (the grouped kernel rounds differently at group boundaries).
-void DCFilterSamples(NFilter const& filter, NFilterState& state, float* x, int n) noexcept
+// The DC high-pass, sample by sample in double: the same output for any split of the host's
+// blocks (the grouped kernel rounds differently at group boundaries). Channels run in pairs
+// so that the two recursions overlap. A channel whose memory is no longer finite starts again
+// from silence (the block's non-finite output is cleared at its end).
+struct DCChannel
 {
-    double x1 = state.x1, x2 = state.x2, y1 = state.y1, y2 = state.y2;
+    double x1, x2, y1, y2;
+    float* x;
+};
+
+// The feedback of y[k-1] added last keeps the recursion short.
+#define ZN_DC_STEP(c, in, y)                                                                                           \
+    double const y = (b0 * in + b1 * c.x1 + b2 * c.x2 + a2 * c.y2) + a1 * c.y1;                                        \
+    c.x2 = c.x1;                                                                                                       \
+    c.x1 = in;                                                                                                         \
+    c.y2 = c.y1;                                                                                                       \
+    c.y1 = y
+
+void DCRun1(NFilter const& f, DCChannel& c0, int n) noexcept
+{
+    double const b0 = f.b0, b1 = f.b1, b2 = f.b2, a1 = f.negA1, a2 = f.negA2;
+    DCChannel c = c0;
+    float* x = c.x;
     for (int i = 0; i < n; ++i)
     {
         double const in = x[i];
-        double y = filter.b0 * in + filter.b1 * x1 + filter.b2 * x2 + filter.negA1 * y1 + filter.negA2 * y2;
-        if (!std::isfinite(y))
-        {
-            // One bad sample must not leave the channel silent: start again.
-            x[i] = 0.0f;
-            x1 = x2 = y1 = y2 = 0.0;
-            continue;
-        }
-        y = y > 100000.0 ? 100000.0 : (y < -100000.0 ? -100000.0 : y);
-        if (std::fabs(y) < 1e-30)
-            y = 0.0;
-        x2 = x1;
-        x1 = in;
-        y2 = y1;
-        y1 = y;
+        ZN_DC_STEP(c, in, y);
         x[i] = float(y);
     }
-    state.x1 = x1;
-    state.x2 = x2;
-    state.y1 = y1;
-    state.y2 = y2;
+    c0 = c;
+}
+
+void DCRun2(NFilter const& f, DCChannel& l0, DCChannel& r0, int n) noexcept
+{
+    double const b0 = f.b0, b1 = f.b1, b2 = f.b2, a1 = f.negA1, a2 = f.negA2;
+    DCChannel l = l0, r = r0;
+    float* xl = l.x;
+    float* xr = r.x;
+    for (int i = 0; i < n; ++i)
+    {
+        double const inl = xl[i];
+        double const inr = xr[i];
+        ZN_DC_STEP(l, inl, yl);
+        ZN_DC_STEP(r, inr, yr);
+        xl[i] = float(yl);
+        xr[i] = float(yr);
+    }
+    l0 = l;
+    r0 = r;
+}
+#undef ZN_DC_STEP
+
+void DCFilterChannels(NFilter const& filter, NFilterState* states, float** io, int channels, int n) noexcept
+{
+    for (int c = 0; c < channels; c += 2)
+    {
+        int const pair = std::min(2, channels - c);
+        DCChannel ch[2];
+        for (int k = 0; k < pair; ++k)
+            ch[k] = {states[c + k].x1, states[c + k].x2, states[c + k].y1, states[c + k].y2, io[c + k]};
+        if (pair == 2)
+            DCRun2(filter, ch[0], ch[1], n);
+        else
+            DCRun1(filter, ch[0], n);
+        for (int k = 0; k < pair; ++k)
+        {
+            NFilterState& st = states[c + k];
+            if (!std::isfinite(ch[k].y1) || !std::isfinite(ch[k].y2) || !std::isfinite(ch[k].x1) ||
+                !std::isfinite(ch[k].x2))
+            {
+                st = NFilterState();
+                continue;
+            }
+            st.x1 = ch[k].x1;
+            st.x2 = ch[k].x2;
+            st.y1 = ch[k].y1;
+            st.y2 = ch[k].y2;
+        }
+    }
 }
 
 // Low and high ends of one control with their per-sample steps.
@@ -346,8 +396,7 @@ void NWobblerPlugin::ProcessFilter(int f, float** io, float** control, bool shar
 
     RampedSaturation(filterSaturationCurve, p.Saturation, filterSaturationStates[f], io, count);
     if (DCFilter.GetState())
-        for (int c = 0; c < channels; ++c)
-            DCFilterSamples(dcFilter, dcStates[f][size_t(c)], io[c], count);
+        DCFilterChannels(dcFilter, dcStates[f].data(), io, channels, count);
     ProcessGain(p.OutputGain, io, count, 1.0);
     if (p.Clip.GetState())
         for (int c = 0; c < channels; ++c)
@@ -457,8 +506,7 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
     // 9 - 12. Output stage.
     RampedSaturation(outputSaturationCurve, OutputSaturation, outputSaturationStates, outputs, count);
     if (DCFilter.GetState())
-        for (int c = 0; c < channels; ++c)
-            DCFilterSamples(dcFilter, outputDcStates[size_t(c)], outputs[c], count);
+        DCFilterChannels(dcFilter, outputDcStates.data(), outputs, channels, count);
     ProcessGain(Gain, outputs, count, 1.0);
     if (Clipping.GetState())
         for (int c = 0; c < channels; ++c)
