@@ -28,6 +28,8 @@ ROWS=(
   "Rotary --script @rotarycabinet|$calfuri/RotarySpeaker"
   "Limiter|$calfuri/Limiter"
   "LimiterMB|$calfuri/MultibandLimiter"
+  "WobblerEx|$calfuri/Filter"
+  "WobblerEx --script @wobbler|$calfuri/Filter"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }
@@ -46,6 +48,8 @@ sox -n -r 48000 -c 2 -b 24 "$in" synth 60 pinknoise vol 0.5
 printf '0 set HPEnable 1\n0 text HPF 100\n0 set LPEnable 1\n0 text LPF 8000\n' >"$work/bandpass.txt"
 printf '0 set Panorama 0.6\n0 set Widening 0.5\n0 set Gain 0.55\n' >"$work/volpan.txt"
 printf '0 set CabinetEnabled 1\n' >"$work/rotarycabinet.txt"
+# The LFO sweeping filter 1 over its whole range, a phase difference, "Ultra" quality.
+printf '0 set FRange1 1\n0 set LFOPhaseDiff 0.625\n0 text Quality1 Ultra\n' >"$work/wobbler.txt"
 
 # Median wall time in milliseconds of a command run $runs times (whole process). Outputs go to
 # $out, emptied before each run: replacing the last run's file made every row wait for the file
