@@ -187,6 +187,7 @@ private:
     int scratchChannels = 0;
 
     void ProcessFollower(float** inputs, float* followerBuffer, int count);
+    bool UsesSideChain(float** inputs) const noexcept;
     void ProcessFilter(int f, float** io, float** control, bool sharedControl, int count);
     void RampedSaturation(NSaturation& curve, NParameterDoubleT<NValuePercents, double>& amount,
                           std::vector<NSaturationState>& states, float** io, int count);

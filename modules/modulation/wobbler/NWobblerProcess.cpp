@@ -165,14 +165,19 @@ void NWobblerPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int cou
     }
     // Host blocks above the scratch size run in parts, as if the host had split them.
     int const channels = GetProcessChannelCount();
-    int const inputChannels = inputBusCount >= 2 && sideChain ? 2 * channels : channels;
-    float* runInputs[2 * kMaxRunChannels];
-    float* runOutputs[kMaxRunChannels];
+    int const stride = int(channelStride);
+    bool const side = UsesSideChain(inputs) && stride + channels <= 2 * kMaxRunChannels;
+    float* runInputs[2 * kMaxRunChannels] = {};
+    float* runOutputs[kMaxRunChannels] = {};
     for (int done = 0; done < count;)
     {
         int const n = std::min(kMaxRun, count - done);
-        for (int c = 0; c < inputChannels && c < 2 * kMaxRunChannels; ++c)
+        for (int c = 0; c < channels && c < kMaxRunChannels; ++c)
+        {
             runInputs[c] = inputs[c] + done;
+            if (side)
+                runInputs[stride + c] = inputs[channelStride + c] + done;
+        }
         for (int c = 0; c < channels && c < kMaxRunChannels; ++c)
             runOutputs[c] = outputs[c] + done;
         ProcessRun(runInputs, runOutputs, n);
@@ -180,10 +185,16 @@ void NWobblerPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int cou
     }
 }
 
+bool NWobblerPlugin::UsesSideChain(float** inputs) const noexcept
+{
+    // The side-chain bus follows the main one at the channel stride; the core may leave it out.
+    return inputBusCount >= 2 && sideChain && channelStride >= 1 && inputs[channelStride] != nullptr;
+}
+
 void NWobblerPlugin::ProcessFollower(float** inputs, float* followerBuffer, int count)
 {
     int const channels = GetProcessChannelCount();
-    float** source = inputBusCount >= 2 && sideChain ? inputs + channels : inputs;
+    float** source = UsesSideChain(inputs) ? inputs + channelStride : inputs;
     float const scale = 1.0f / float(channels);
     bool filtered = false;
     if (FollowerEqEnabled)

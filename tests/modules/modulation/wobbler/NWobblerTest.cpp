@@ -160,6 +160,39 @@ TEST(Wobbler, FollowerOnlyControl)
     EXPECT_GT(ShownHz(m, 0), 2000.0);
 }
 
+// With "Side-chain" on, the follower listens to the side-chain bus (after the main channels at
+// the channel stride) instead of the main input.
+TEST(Wobbler, FollowerListensToTheSideChain)
+{
+    for (bool side : {false, true})
+    {
+        SCOPED_TRACE(side);
+        Wobbler m(2, 48000.0);
+        SetSwitch(m.w->Follower, true);
+        Set(m.w->FollowerDepth, 1.0);
+        Set(m.Filter(0).FrequencyRange, 0.5);
+        SetSwitch(m.w->FollowerSideChain, side);
+        m.w->AnyChangeNotify();
+        EXPECT_EQ(m.w->inputBusCountInUse, side ? 2 : 1);
+        Planar loud(2, std::vector<float>(2048, 0.9f));
+        Planar quiet(2, std::vector<float>(2048, 0.0f));
+        float* in[4] = {loud[0].data(), loud[1].data(), quiet[0].data(), quiet[1].data()};
+        Planar out(2, std::vector<float>(2048));
+        float* op[2] = {out[0].data(), out[1].data()};
+        for (int done = 0; done < 2048; done += 512)
+        {
+            float* ip[4] = {in[0] + done, in[1] + done, in[2] + done, in[3] + done};
+            float* o[2] = {op[0] + done, op[1] + done};
+            m.w->ProcessBasicPlugin(ip, o, 512);
+        }
+        // A silent side-chain leaves the filter at the low end; the loud main input opens it.
+        if (side)
+            EXPECT_NEAR(ShownHz(m), 800.0 / std::pow(10.0, 0.75), 1e-3);
+        else
+            EXPECT_GT(ShownHz(m), 2000.0);
+    }
+}
+
 // "Dry/Wet" 0 % returns the input unchanged.
 TEST(Wobbler, DryWetZeroIsTheInput)
 {
