@@ -504,8 +504,11 @@ void NWobblerPlugin::NFilterFollowMIDIProcessor::ProcessNote(NMIDINoteParams& no
     frequency.processingChanged = true;
     *frequency.value.value = v;
     frequency.value.changed = true;
-    // The editor and automation see the new value.
-    frequency.NotifyChanged(0, 0, 1);
+    // The processing value follows the edited one. On the audio thread neither the host
+    // gesture nor the queued editor event may run (both lock or allocate): the editor is asked
+    // to refresh through the plug-in's update flags instead.
+    frequency.NotifyChanged(0, 1, 0);
+    plugin->RequestEditorUpdate(NAudioPlugin::kUpdateInvalidate);
 }
 
 void NWobblerPlugin::NFilterFollowMIDIProcessor::Store(NXmlStore& store)

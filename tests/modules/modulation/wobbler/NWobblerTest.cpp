@@ -318,7 +318,12 @@ TEST(Wobbler, MIDINoteFollower)
     EXPECT_NEAR(*frequency.processing, kLog800, 1e-12) << "not enabled";
 
     follower.Enabled = true;
-    follower.ProcessNote(p);
+    {
+        // The MIDI path of the audio thread: no allocation.
+        zntest::AllocationScope scope;
+        follower.ProcessNote(p);
+        EXPECT_EQ(scope.Count(), 0);
+    }
     EXPECT_NEAR(*frequency.processing, std::log10(261.6256), 1e-7);
     EXPECT_NEAR(*frequency.value.value, std::log10(261.6256), 1e-7);
 
