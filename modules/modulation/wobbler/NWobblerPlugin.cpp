@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/core/NException.h"
+#include "base/core/NLockerT.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "modules/modulation/NModulationIDs.h"
@@ -314,6 +315,10 @@ void NWobblerPlugin::InitializePluginFeatures()
     followerEq.synchronizer = &processingLock;
     FollowerEqEnabled = false;
 
+    // The analyser's view of the module: its mode and smoothing.
+    analyzer.source = 2;
+    analyzer.alpha = 0.4f;
+    analyzer.alphaDefault = 0.4f;
     analyzer.lock = &processingLock;
     for (auto& view : visualizers)
         view.synchronizer = &processingLock;
@@ -394,10 +399,45 @@ void NWobblerPlugin::AnyChangeNotify()
             phaseOffsets[c] = v;
         }
     }
-    followerSettings.SampleRate = sampleRate;
-    followerSettings.Attack = *FollowerAttack.processing;
-    followerSettings.Release = *FollowerRelease.processing;
-    followerSettings.RMSLength = *FollowerRMS.processing;
+    UpdateFollower();
+}
+
+namespace
+{
+// The ring capacity the moving average takes for a window of length samples.
+int RMSCapacity(double length)
+{
+    double const t = std::trunc(length);
+    int const count = t >= 1.0 ? int(std::min(t, 1e9)) : 1;
+    if (count <= 8)
+        return count;
+    int p = 1;
+    while (p < count)
+        p <<= 1;
+    return p;
+}
+} // namespace
+
+void NWobblerPlugin::UpdateFollower()
+{
+    NDynamicsProcessorFollower::Settings next = followerSettings;
+    next.SampleRate = ProcessingRate();
+    next.Attack = *FollowerAttack.processing;
+    next.Release = *FollowerRelease.processing;
+    next.RMSLength = *FollowerRMS.processing;
+    if (processingLock.IsReadByCaller())
+    {
+        // Inside a block: a moving-average window of another size needs storage, which the
+        // audio thread does not take; the heartbeat applies it under the exclusive lock.
+        int const now = followerState.rms.ring.capacity;
+        int const wanted = RMSCapacity(next.RMSLength * next.SampleRate);
+        if (wanted != now && !(wanted <= 8 && now <= 8))
+        {
+            followerPending.store(true, std::memory_order_release);
+            return;
+        }
+    }
+    followerSettings = next;
     follower.Initialize(followerSettings);
     follower.InitializeState(followerState);
 }
@@ -408,6 +448,11 @@ void NWobblerPlugin::ProcessUpdate()
     {
         NWobblerPluginBase::ProcessUpdate();
         followerEq.ProcessUpdate();
+        if (followerPending.exchange(false, std::memory_order_acq_rel))
+        {
+            NLockerT<1> locked(&processingLock, true, 1);
+            UpdateFollower();
+        }
     }
     catch (NException const&)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -176,6 +177,8 @@ public:
     NSpectralAnalyzerAdvancedT<float, 1024> analyzer;
 
     NFilterFollowMIDIProcessor midiFollowers[kFilters];
+    // A follower change the audio thread left to the heartbeat.
+    std::atomic<bool> followerPending{false};
 
 private:
     // Scratch of kMaxRun floats each, made at set-up: one control buffer per channel, the
@@ -187,6 +190,9 @@ private:
     int scratchChannels = 0;
 
     void ProcessFollower(float** inputs, float* followerBuffer, int count);
+    // The follower's times from the parameters. Inside a block a change that needs storage is
+    // left to the heartbeat (followerPending).
+    void UpdateFollower();
     bool UsesSideChain(float** inputs) const noexcept;
     void ProcessFilter(int f, float** io, float** control, bool sharedControl, int count);
     void RampedSaturation(NSaturation& curve, NParameterDoubleT<NValuePercents, double>& amount,

@@ -193,6 +193,33 @@ TEST(Wobbler, FollowerListensToTheSideChain)
     }
 }
 
+// A follower time that needs a longer averaging window is not applied inside a block (its
+// storage would be taken on the audio thread) but by the next heartbeat.
+TEST(Wobbler, FollowerWindowGrowsOffTheAudioThread)
+{
+    Wobbler m(2, 48000.0);
+    SetSwitch(m.w->Follower, true);
+    m.w->AnyChangeNotify();
+    int const before = m.w->followerState.rms.ring.capacity;
+    Set(m.w->FollowerRMS, 0.05);
+    m.w->processingLock.Enter(false, 0, false);
+    m.w->AnyChangeNotify();
+    m.w->processingLock.Exit(0);
+    EXPECT_EQ(m.w->followerState.rms.ring.capacity, before);
+    EXPECT_TRUE(m.w->followerPending.load());
+    m.w->ProcessUpdate();
+    EXPECT_FALSE(m.w->followerPending.load());
+    EXPECT_EQ(m.w->followerState.rms.GetWindowSize(), 2400);
+
+    // Attack and release need no storage: applied at once.
+    Set(m.w->FollowerAttack, 0.2);
+    m.w->processingLock.Enter(false, 0, false);
+    m.w->AnyChangeNotify();
+    m.w->processingLock.Exit(0);
+    EXPECT_DOUBLE_EQ(m.w->followerSettings.Attack, 0.2);
+    EXPECT_FALSE(m.w->followerPending.load());
+}
+
 // "Dry/Wet" 0 % returns the input unchanged.
 TEST(Wobbler, DryWetZeroIsTheInput)
 {
