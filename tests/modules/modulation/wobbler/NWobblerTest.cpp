@@ -435,6 +435,7 @@ TEST(Wobbler, InPlaceProcessingWithFollowerEqualiser)
         Set(m.Filter(0).FrequencyRange, 1.0);
         Set(m.w->DryWet, 0.5);
         m.w->FollowerEqEnabled = true;
+        m.w->followerEq.bands[0].Enabled = true;
         m.w->followerEq.bands[0].Y = 12.0;
         m.w->followerEq.bands[0].RefreshSnapshot();
         m.w->followerEq.needsInitialize = true;
