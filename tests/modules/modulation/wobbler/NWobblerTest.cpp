@@ -220,6 +220,34 @@ TEST(Wobbler, FollowerWindowGrowsOffTheAudioThread)
     EXPECT_FALSE(m.w->followerPending.load());
 }
 
+// A non-finite input block does not leave the follower deaf afterwards (its equaliser's
+// memory starts again).
+TEST(Wobbler, FollowerRecoversFromNonFiniteInput)
+{
+    for (bool equalised : {false, true})
+    {
+        SCOPED_TRACE(equalised);
+        Wobbler m(2, 48000.0);
+        SetSwitch(m.w->Follower, true);
+        Set(m.w->FollowerDepth, 1.0);
+        Set(m.Filter(0).FrequencyRange, 0.5);
+        m.w->FollowerEqEnabled = equalised;
+        m.w->followerEq.bands[0].Enabled = true;
+        m.w->followerEq.bands[0].Y = 6.0;
+        m.w->followerEq.needsInitialize = true;
+        m.w->AnyChangeNotify();
+        Planar bad(2, std::vector<float>(512, 0.5f));
+        bad[0][10] = std::nanf("");
+        bad[1][20] = INFINITY;
+        Planar const out = m.Render(bad);
+        for (auto const& ch : out)
+            for (float v : ch)
+                ASSERT_TRUE(std::isfinite(v));
+        m.Render(Planar(2, std::vector<float>(4096, 0.9f)));
+        EXPECT_GT(ShownHz(m), 2000.0);
+    }
+}
+
 // "Dry/Wet" 0 % returns the input unchanged.
 TEST(Wobbler, DryWetZeroIsTheInput)
 {
