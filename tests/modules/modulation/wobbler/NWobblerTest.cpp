@@ -576,6 +576,20 @@ TEST(Wobbler, StateRoundTrip)
     EXPECT_TRUE(v->FollowerEqEnabled);
 }
 
+// Inside the sibling drum host neither the followers nor the follower equaliser are stored.
+TEST(Wobbler, DrumHostStoresNoFollowers)
+{
+    Wobbler m(2, 48000.0);
+    m.w->insideDrumHost = true;
+    m.w->FollowerEqEnabled = true;
+    NXmlItem root;
+    NXmlStore save(&root, NXmlStore::kStoring);
+    m.w->Store(save);
+    EXPECT_FALSE(root.HasSubItem(NStringT<60>("MIDIFollow1")));
+    EXPECT_FALSE(root.HasSubItem(NStringT<60>("FollowerEq")));
+    EXPECT_FALSE(root.HasAttribute(NStringAndHashT<24>(NStringT<60>("FollowerEqEnabled"))));
+}
+
 // A filter panel's group preset carries that filter's follower under "MIDIFollow".
 TEST(Wobbler, GroupPresetHoldsTheFollower)
 {
