@@ -21,6 +21,7 @@ void NVisualizerShapeGraphType::Snapshot()
 {
     if (view == nullptr)
         return;
+    view->changed.store(false, std::memory_order_relaxed);
     bool any = false;
     for (int f = 0; f < kFilters; ++f)
         any = any || view->filters[f].enabled;
