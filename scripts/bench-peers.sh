@@ -32,6 +32,8 @@ ROWS=(
   "Chorus --script @chorus|$calfuri/MultiChorus"
   "Phaser|$calfuri/Phaser"
   "Phaser|sox:phaser 0.6 0.66 3 0.6 2 -t"
+  "WobblerEx|$calfuri/Filter"
+  "WobblerEx --script @wobbler|$calfuri/Filter"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }
@@ -52,6 +54,8 @@ printf '0 set Panorama 0.6\n0 set Widening 0.5\n0 set Gain 0.55\n' >"$work/volpa
 printf '0 set CabinetEnabled 1\n' >"$work/rotarycabinet.txt"
 # Two voices as the peers run, without the saturation neither peer has.
 printf '0 text Saturation 0 %%\n' >"$work/chorus.txt"
+# The LFO sweeping filter 1 over its whole range, a phase difference, "Ultra" quality.
+printf '0 set FRange1 1\n0 set LFOPhaseDiff 0.625\n0 text Quality1 Ultra\n' >"$work/wobbler.txt"
 
 # Median wall time in milliseconds of a command run $runs times (whole process). Outputs go to
 # $out, emptied before each run: replacing the last run's file made every row wait for the file

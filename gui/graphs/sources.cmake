@@ -5,5 +5,6 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEqualizerBandGraphType.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLineGraphVertical.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSaturatorGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOrder12Editor.cpp
 )

@@ -63,6 +63,8 @@ public:
     bool alwaysRun = false;
     double sampleRate = 44100.0;
     NSynchronizer* lock = nullptr;
+    // Whether the owner's editor shows the analyser's panel folded away.
+    bool collapsedPanel = true;
 
 private:
     std::unique_ptr<Backend> backend;

@@ -3,5 +3,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NGraphColorsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEqualizerGraphsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSaturatorGraphTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NOrder12EditorTest.cpp
 )
