@@ -1,6 +1,7 @@
 #include "params/parameters/NAudioCrossFade.h"
 
-void NAudioCrossFade::Process(double* buffer, int count)
+template <class T>
+void NAudioCrossFade::Process(T* buffer, int count)
 {
     if (count < 1)
         return;
@@ -8,7 +9,7 @@ void NAudioCrossFade::Process(double* buffer, int count)
     {
         restart = 0;
         double const predicted = 2.0 * double(last) - double(secondLast);
-        double const jump = predicted - buffer[0];
+        double const jump = predicted - double(buffer[0]);
         double const step = -jump * factor;
         correctionStep = float(step);
         correction = float(jump + step);
@@ -19,7 +20,7 @@ void NAudioCrossFade::Process(double* buffer, int count)
         int const k = remaining < count ? remaining : count;
         for (int i = 0; i < k; ++i)
         {
-            buffer[i] += double(correction);
+            buffer[i] = T(double(buffer[i]) + double(correction));
             correction += correctionStep;
         }
         remaining -= k;
@@ -40,6 +41,9 @@ void NAudioCrossFade::Process(double* buffer, int count)
         last = float(buffer[0]);
     }
 }
+
+template void NAudioCrossFade::Process<float>(float*, int);
+template void NAudioCrossFade::Process<double>(double*, int);
 
 void NAudioEffectCrossFade::Initialize(int count, double lengthInSamples)
 {

@@ -9,8 +9,10 @@
 // correction falls linearly to zero over `length` samples.
 struct NAudioCrossFade
 {
-    // Audio thread; no allocation. Corrects count samples in place.
-    void Process(double* buffer, int count);
+    // Audio thread; no allocation. Corrects count samples in place (float
+    // or double; the record itself keeps floats).
+    template <class T>
+    void Process(T* buffer, int count);
 
     float secondLast = 0.0f;
     float last = 0.0f;
@@ -36,3 +38,6 @@ public:
 
     std::vector<NAudioCrossFade> items;
 };
+
+extern template void NAudioCrossFade::Process<float>(float*, int);
+extern template void NAudioCrossFade::Process<double>(double*, int);
