@@ -91,14 +91,14 @@ bool NFlangerPlugin::SincReads() const noexcept
     return sincInterpolation || shared->sinc != 0;
 }
 
-double NFlangerPlugin::Rate() const noexcept
+double NFlangerPlugin::ProcessRate() const noexcept
 {
     return processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
 }
 
 double NFlangerPlugin::RangeTarget(double seconds) const noexcept
 {
-    double const t = std::min(Rate() * seconds, maxRange);
+    double const t = std::min(ProcessRate() * seconds, maxRange);
     return t > 1.0 ? t : 1.0;
 }
 
@@ -213,14 +213,14 @@ void NFlangerPlugin::InitializePluginFeatures()
 void NFlangerPlugin::SetupBasicPlugin()
 {
     NFlangerPluginBase::SetupBasicPlugin();
-    maxRange = 0.01 * Rate();
+    maxRange = 0.01 * ProcessRate();
     globalVoice.Setup(*this);
 }
 
 void NFlangerPlugin::AnyChangeNotify()
 {
     NFlangerPluginBase::AnyChangeNotify();
-    double const rate = Rate();
+    double const rate = ProcessRate();
     double const limit = 0.499 * rate;
     HighPass.Initialize(NFilterType::HighPass, 0.0, std::min(*MinFrequency.processing, limit), rate, 0.7);
     LowPass.Initialize(NFilterType::LowPass, 0.0, std::min(*MaxFrequency.processing, limit), rate, 0.7);

@@ -17,6 +17,7 @@
 #include "plugin/core/NAudioPluginHostSync.h"
 #include "plugin/modulators/NModulationPluginBase.h"
 
+using NParameterStringList = NParameterEnumBaseT<NValueStaticStringList>;
 using NFlangerPluginBase = NModulationPluginBaseT<NModulationPluginBase_NoSignalGeneratorT<NAudioPluginHostSync>>;
 
 // The flanger: the input mixed with a copy read from a short line whose delay
@@ -111,7 +112,7 @@ public:
 
     // Whether the modulated lines read by windowed sinc.
     bool SincReads() const noexcept;
-    double Rate() const noexcept;
+    double ProcessRate() const noexcept;
     // The range target of a "Range" value in seconds: within 1..maximum range samples.
     double RangeTarget(double seconds) const noexcept;
 

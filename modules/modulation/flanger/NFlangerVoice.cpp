@@ -63,7 +63,7 @@ void NFlangerPlugin::NVoice::Setup(NFlangerPlugin& module)
     double const maxRange = module.maxRange;
     LFOPhase = 0.0;
     PhaseStep = 0.0;
-    CrossFade.Initialize(channels, module.Rate());
+    CrossFade.Initialize(channels, module.ProcessRate());
 
     bool const sinc = module.SincReads();
     int const margin = sinc ? 39 : 5;
@@ -84,7 +84,7 @@ void NFlangerPlugin::NVoice::Setup(NFlangerPlugin& module)
 
     // Feed and dry lines take their lengths every block; their storage is
     // reserved for the longest "Delay" and tape offset here.
-    int const longestFeed = std::max(int(std::trunc(module.Rate() * module.Delay.Maximum())), 1);
+    int const longestFeed = std::max(int(std::trunc(module.ProcessRate() * module.Delay.Maximum())), 1);
     feedLines.resize(size_t(channels));
     for (NDelay<float>& line : feedLines)
         ReserveLine(line, longestFeed);
@@ -131,8 +131,8 @@ void NFlangerPlugin::NVoice::UpdateLines(NFlangerPlugin& module, int mode, bool 
     else if (mode == 2)
         tape = int(std::trunc(r));
     dryLineActive = tape > 0 || sinc;
-    double const feedSamples = std::trunc(module.Rate() * delaySeconds);
-    int const feed = int(std::clamp(feedSamples, 0.0, module.Rate() * module.Delay.Maximum()));
+    double const feedSamples = std::trunc(module.ProcessRate() * delaySeconds);
+    int const feed = int(std::clamp(feedSamples, 0.0, module.ProcessRate() * module.Delay.Maximum()));
     int const dry = std::min(tape, int(std::trunc(module.maxRange))) + (sinc ? 18 : 1);
     for (NDelay<float>& line : feedLines)
         line.SetCount(feed);
@@ -228,7 +228,8 @@ void NFlangerPlugin::ProcessVoicePiece(NVoiceInfo const& info, NVoice& voice, fl
     VoiceValues& values = voiceValues;
 
     // Rate: per sample or one value, in Hz.
-    bool const perSampleRate = PerSample(Rate);
+    // As the generator decides: a buffer only for a rate that moves within the block.
+    bool const perSampleRate = Rate.modulationProcessor != nullptr && !RateConstant;
     if (perSampleRate)
         Rate.GetDVoicedModulated(voiceInfo, n, rates);
     else
