@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/modules/modulation/flanger/NFlangerTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NTestData.h"
 
 using namespace znflangertest;
@@ -207,12 +208,20 @@ TEST(NFlangerChainTest, EveryInstanceEqualsThePlainChain)
 // Without modulation sources the voice path hears what the block path hears,
 // also with a negative phase difference whose base offset (-8 x difference) is
 // no whole cycle: channel 0's sweep starts at that offset in both paths. Blocks
-// longer than the paths' pieces included.
+// longer than the paths' pieces included. With analog drift on "Jet phase"
+// (Jet 0, so inaudible) the five single-precision values run as per-sample
+// buffers, which for values exact in single precision changes nothing either.
+// After the voice's creation nothing allocates.
 TEST(NFlangerChainTest, VoicePathEqualsBlockPathWithoutModulation)
 {
-    for (double const difference : {-0.3, 0.0, 0.375})
+    struct
     {
-        SCOPED_TRACE(difference);
+        double difference;
+        bool drift;
+    } const rows[] = {{-0.3, false}, {0.0, false}, {0.375, false}, {-0.3, true}};
+    for (auto const& row : rows)
+    {
+        SCOPED_TRACE(row.difference + (row.drift ? 10.0 : 0.0));
         Direct block(2, 48000.0);
         Direct voiced(2, 48000.0, true);
         ASSERT_TRUE(voiced.f->perVoiceMode);
@@ -220,23 +229,27 @@ TEST(NFlangerChainTest, VoicePathEqualsBlockPathWithoutModulation)
         for (Direct* d : {&block, &voiced})
         {
             NFlangerPlugin& m = *d->f;
-            SetValue(m.PhaseDifference, difference);
+            SetValue(m.PhaseDifference, row.difference);
             SetValue(m.Rate, 2.5);
-            SetValue(m.Jet, 0.5);
+            SetValue(m.Jet, row.drift ? 0.0 : 0.5);
             SetValue(m.JetPhase, 0.2);
-            SetValue(m.Feedback, 0.6);
-            SetValue(m.Depth, 1.2);
+            SetValue(m.Feedback, 0.625);
+            SetValue(m.Depth, 1.25);
             SetValue(m.Range, 0.003);
             SetValue(m.MinRange, 0.1);
             *m.Mode.value.value = 1;
+        }
+        if (row.drift)
+        {
+            voiced.f->GetModulationManager().analogDriftOn = true;
+            voiced.f->JetPhase.modulationProcessor->SetDefaultAnalogDrift(0.5);
+            ASSERT_TRUE(voiced.f->JetPhase.modulationProcessor->IsAnalogDriftEnabled());
         }
         alignas(std::max_align_t) static unsigned char storage[sizeof(NFlangerPlugin::NVoice) + 64];
         ASSERT_EQ(voiced.f->AllocateVoice(nullptr), int(sizeof(NFlangerPlugin::NVoice)));
         voiced.f->AllocateVoice(reinterpret_cast<NVoiceData*>(storage));
         auto* voice = reinterpret_cast<NFlangerPlugin::NVoice*>(storage);
         NVoiceInfo info;
-        EXPECT_EQ(voiced.f->CreateVoice(info, voice), 1);
-        EXPECT_EQ(voice->LFOPhase, 0.0);
 
         std::vector<float> const l = zntest::Noise(7000, 8);
         std::vector<float> const r = zntest::Noise(7000, 9);
@@ -244,16 +257,24 @@ TEST(NFlangerChainTest, VoicePathEqualsBlockPathWithoutModulation)
         Planar got(2, std::vector<float>(l.size()));
         std::vector<float> li = l, ri = r;
         int const sizes[] = {512, 3000, 77};
-        size_t k = 0;
-        for (size_t done = 0; done < l.size();)
+        int64_t allocations = 0;
         {
-            int const len = int(std::min(size_t(sizes[k++ % 3]), l.size() - done));
-            float* in[2] = {li.data() + done, ri.data() + done};
-            float* out[2] = {got[0].data() + done, got[1].data() + done};
-            voiced.f->ProcessVoicesBefore(len);
-            voiced.f->ProcessVoice(info, voice, in, out, len, 0);
-            done += size_t(len);
+            zntest::AllocationScope scope;
+            EXPECT_EQ(voiced.f->CreateVoice(info, voice), 1);
+            EXPECT_EQ(voice->LFOPhase, 0.0);
+            size_t k = 0;
+            for (size_t done = 0; done < l.size();)
+            {
+                int const len = int(std::min(size_t(sizes[k++ % 3]), l.size() - done));
+                float* in[2] = {li.data() + done, ri.data() + done};
+                float* out[2] = {got[0].data() + done, got[1].data() + done};
+                voiced.f->ProcessVoicesBefore(len);
+                voiced.f->ProcessVoice(info, voice, in, out, len, 0);
+                done += size_t(len);
+            }
+            allocations = scope.Count();
         }
+        EXPECT_EQ(allocations, 0);
         EXPECT_EQ(got[0], expected[0]);
         EXPECT_EQ(got[1], expected[1]);
         EXPECT_EQ(voice->LFOPhase, block.f->globalVoice.LFOPhase) << "the voice's own phase";
