@@ -7,3 +7,5 @@ zn_add_bench(zn_bench_modules_rotary ${CMAKE_CURRENT_LIST_DIR}/modules_rotary.cp
 zn_add_bench(zn_bench_modules_delay ${CMAKE_CURRENT_LIST_DIR}/modules_delay.cpp)
 # dynamics: ProcessLimiter at three look-aheads, the multiband limiter, the saturator configurations
 zn_add_bench(zn_bench_modules_dynamics ${CMAKE_CURRENT_LIST_DIR}/modules_dynamics.cpp)
+# modulation effects: their own list
+include(${CMAKE_CURRENT_LIST_DIR}/modules_modulation.cmake)

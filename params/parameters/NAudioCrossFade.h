@@ -13,6 +13,7 @@ struct NAudioCrossFade
     // or double; the record itself keeps floats).
     template <class T>
     void Process(T* buffer, int count);
+    void Process(double* buffer, int count) { Process<double>(buffer, count); }
 
     float secondLast = 0.0f;
     float last = 0.0f;

@@ -46,23 +46,88 @@ void SetRange(P& p, double minimum, double maximum, double defaultValue)
     p.previous = defaultValue;
 }
 
-// Readers of the shape table for either sample type.
-double ReadConstant(NOscillatorInterpolator const& o, float* out, double phase, double step, int n)
+// The LFO's phase in fixed point, 2^32 per cycle. Phases handed back are
+// exact multiples of 2^-32, so a phase plus an offset of the modules wraps
+// on the same grid as the run, and a run continued from a returned phase
+// reads exactly what one longer run reads: blocks of any size give the same
+// values.
+constexpr double kCycle = 4294967296.0;
+
+uint32_t PhaseFixed(double phase) noexcept
 {
-    return NOsc_GetFrom01(o, out, phase, step, n);
+    if (!std::isfinite(phase))
+        return 0;
+    double const v = (phase - std::floor(phase)) * kCycle;
+    if (!(v > 0.0) || v >= kCycle)
+        return 0;
+    return uint32_t(v);
 }
-double ReadConstant(NOscillatorInterpolator const& o, double* out, double phase, double step, int n)
+
+// The increment's fractional part; a negative increment holds the phase.
+uint32_t StepFixed(double increment) noexcept
 {
-    return NOsc_GetFrom01Double(o, out, phase, step, n);
+    if (!std::isfinite(increment))
+        return 0;
+    double const v = (increment - std::trunc(increment)) * kCycle;
+    if (!(v > 0.0) || v >= kCycle)
+        return 0;
+    return uint32_t(v);
 }
-double ReadSingleShot(NOscillatorInterpolator const& o, float* out, double phase, double step, int n, double end)
+
+double PhaseOfFixed(uint32_t p) noexcept
 {
-    return NOsc_GetFrom01SingleShot(o, out, phase, step, n, end);
+    return double(p) * (1.0 / kCycle);
 }
-double ReadSingleShot(NOscillatorInterpolator const& o, double* out, double phase, double step, int n, double end)
+
+// Linear read-out of the 8192-point table (guard point after the end).
+template <class T>
+double ReadConstant(NOscillatorInterpolator const& o, T* out, double phase, double step, int n)
 {
-    return NOsc_GetFrom01SingleShotDouble(o, out, phase, step, n, end);
+    uint32_t const p = PhaseFixed(phase);
+    uint32_t const d = StepFixed(step);
+    float const* t = o.table;
+    // Each position from the start (not a running sum), so the loop vectorises.
+    for (int k = 0; k < n; ++k)
+    {
+        uint32_t const q = p + uint32_t(k) * d;
+        int const i = int(q >> 19);
+        float const f = float(q & 524287u) * (1.0f / 524288.0f);
+        out[k] = T(NOscReadout::Linear(t, i, f));
+    }
+    return PhaseOfFixed(p + uint32_t(n > 0 ? n : 0) * d);
 }
+// The single-shot run on the same grid: it stops at end (1 or 8191/8192)
+// and holds there; never wraps.
+uint64_t EndFixed(double end) noexcept
+{
+    if (!(end > 0.0))
+        return 0;
+    return end >= 1.0 ? uint64_t(kCycle) : uint64_t(end * kCycle);
+}
+
+uint64_t SingleShotFixed(double phase, uint64_t end) noexcept
+{
+    if (!(phase > 0.0))
+        return 0;
+    double const v = phase * kCycle;
+    return v >= double(end) ? end : uint64_t(v);
+}
+
+template <class T>
+double ReadSingleShot(NOscillatorInterpolator const& o, T* out, double phase, double step, int n, double end)
+{
+    uint64_t const e = EndFixed(end);
+    uint64_t p = SingleShotFixed(phase, e);
+    uint64_t const d = StepFixed(step);
+    float const* t = o.table;
+    for (int k = 0; k < n; ++k)
+    {
+        out[k] = T(NOscReadout::ReadLinear(t, float(double(p) * (1.0 / kCycle))));
+        p = p + d < e ? p + d : e;
+    }
+    return double(p) * (1.0 / kCycle);
+}
+
 void ReadAt(NOscillatorInterpolator const& o, float* out, float const* positions, int n)
 {
     NOsc_GetFrom01ByIndices(o, out, positions, n);
@@ -248,12 +313,24 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::ModulationBeforeProcessingNSG(
         voice.PhaseStep = step;
         double ignored = voice.LFOPhase;
         Sync.Process(midiState, ignored, voice.PhaseStep, rate);
+        if (!std::isfinite(voice.PhaseStep))
+            voice.PhaseStep = 0.0;
+        voice.LFOPhase = SnapLFOPhase(voice.LFOPhase);
         return;
     }
     if (&voice == &GetGlobalVoiceNSG())
         ApplyPendingMIDIReset();
     voice.PhaseStep = step;
-    SynchronizePhase(voice.LFOPhase, voice.PhaseStep, count, &Rate);
+    if (phaseSyncIndex >= 0)
+    {
+        // A following module takes the group's phase and step and shows the
+        // group's rate; a module outside any group keeps its Rate untouched
+        // (writing it back through its ratio would move it by rounding).
+        SynchronizePhase(voice.LFOPhase, voice.PhaseStep, count, nullptr);
+        double const groupRate = voice.PhaseStep * processingSampleRate;
+        if (std::fabs(voice.PhaseStep - step) * processingSampleRate >= 1e-10 && std::isfinite(groupRate))
+            Rate.SetParameterProcessing(NParameterClamp(Rate.value.ValueToRatio(groupRate), 0.0, 1.0));
+    }
     if (IsMIDIResetUsed() && MIDIResetProcessor.resetEnabled)
     {
         // A retriggered LFO runs from its own phase; the host sets the speed.
@@ -264,17 +341,54 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::ModulationBeforeProcessingNSG(
     {
         Sync.Process(midiState, voice.LFOPhase, voice.PhaseStep, rate);
     }
-    if (!std::isfinite(voice.LFOPhase))
-        voice.LFOPhase = 0.0;
     if (!std::isfinite(voice.PhaseStep))
         voice.PhaseStep = 0.0;
+    // A phase written from outside (reset, host, group) joins the grid.
+    voice.LFOPhase = SnapLFOPhase(voice.LFOPhase);
 }
 
 template <class S>
 void NModulationPluginBase_NoSignalGeneratorT<S>::ProcessSpace(int count)
 {
     NVoiceBaseNSG& voice = GetGlobalVoiceNSG();
-    voice.LFOPhase = Fraction(voice.LFOPhase + voice.PhaseStep * double(count));
+    voice.LFOPhase = AdvancePhase(voice.LFOPhase, voice.PhaseStep, count);
+}
+
+template <class S>
+double NModulationPluginBase_NoSignalGeneratorT<S>::AdvancePhase(double phase, double step, int count) noexcept
+{
+    // The generator's own fixed-point run: the phase after count samples is
+    // where a read of count samples ends.
+    uint32_t p = PhaseFixed(phase);
+    p += StepFixed(step) * uint32_t(count > 0 ? count : 0);
+    return PhaseOfFixed(p);
+}
+
+template <class S>
+double NModulationPluginBase_NoSignalGeneratorT<S>::AdvancePhaseSingleShot(double phase, double step, int count,
+                                                                            double end) noexcept
+{
+    uint64_t const e = EndFixed(end);
+    uint64_t p = SingleShotFixed(phase, e);
+    uint64_t const d = StepFixed(step);
+    uint64_t const n = uint64_t(count > 0 ? count : 0);
+    p = e - p <= d * n ? e : p + d * n;
+    return double(p) * (1.0 / kCycle);
+}
+
+template <class S>
+double NModulationPluginBase_NoSignalGeneratorT<S>::SnapLFOPhase(double phase) const noexcept
+{
+    if (IsSingleShot())
+        return AdvancePhaseSingleShot(phase, 0.0, 0, GetOscillatorMax());
+    return AdvancePhase(phase, 0.0, 0);
+}
+
+template <class S>
+double NModulationPluginBase_NoSignalGeneratorT<S>::AdvanceLFOPhase(double phase, double step, int count) const noexcept
+{
+    return IsSingleShot() ? AdvancePhaseSingleShot(phase, step, count, GetOscillatorMax())
+                          : AdvancePhase(phase, step, count);
 }
 
 template <class S>
@@ -476,19 +590,7 @@ template <class NSG>
 void NModulationPluginBaseT<NSG>::ProcessSpace(int count)
 {
     NVoiceBase& voice = GetGlobalVoice();
-    double phase = voice.LFOPhase + voice.PhaseStep * double(count);
-    if (this->IsSingleShot())
-    {
-        double const end = this->GetOscillatorMax();
-        phase = phase < end ? phase : end;
-        if (!std::isfinite(phase))
-            phase = 0.0;
-    }
-    else
-    {
-        phase = Fraction(phase);
-    }
-    voice.LFOPhase = phase;
+    voice.LFOPhase = this->AdvanceLFOPhase(voice.LFOPhase, voice.PhaseStep, count);
     if (LFOOverrideActive)
         ShapeInUse->PlayPosition = -1.0;
 }
@@ -580,7 +682,7 @@ void NModulationPluginBaseT<NSG>::ModulationGeneratorProcess(NVoiceBase& voice, 
         if (singleShot)
             p = ReadSingleShot(shape.interpolator, out, p, step, count, end);
         else
-            p = Fraction(ReadConstant(shape.interpolator, out, p, step, count));
+            p = ReadConstant(shape.interpolator, out, p, step, count);
     }
     else
     {
@@ -593,7 +695,14 @@ void NModulationPluginBaseT<NSG>::ModulationGeneratorProcess(NVoiceBase& voice, 
                 positions[i] = float(p);
                 double const r = rates[done + i];
                 double const next = p + inverse * (std::isfinite(r) ? r : 0.0);
-                p = singleShot ? (next < end ? next : end) : Fraction(next);
+                if (singleShot)
+                    p = next < end ? next : end;
+                else if (next >= 0.0 && next < 1.0)
+                    p = next;
+                else if (next >= 1.0 && next < 2.0)
+                    p = next - 1.0;
+                else
+                    p = Fraction(next);
             }
             ReadAt(shape.interpolator, out + done, positions, n);
             done += n;

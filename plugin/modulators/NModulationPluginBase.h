@@ -110,6 +110,19 @@ public:
     // Audio thread: advances the global voice over count samples (wrapping).
     void ProcessSpace(int count) override;
 
+    // The phase after count samples at step per sample, as a read-out of
+    // count samples from phase ends (wrapped; the fixed-point run of the
+    // shape read-out, so blocks of any size give the same phases). Modules
+    // advance their own phases with these too. No allocation.
+    static double AdvancePhase(double phase, double step, int count) noexcept;
+    // The single-shot run: held at end, never wrapped.
+    static double AdvancePhaseSingleShot(double phase, double step, int count, double end) noexcept;
+    // One of the two, as the reset rules' single shot says.
+    double AdvanceLFOPhase(double phase, double step, int count) const noexcept;
+    // A phase set from outside moved onto the generator's grid (2^-32 of a
+    // cycle); ModulationBeforeProcessingNSG does it for its voice.
+    double SnapLFOPhase(double phase) const noexcept;
+
     // ---- virtuals added by the base, in this order ----
 
     virtual NVoiceBaseNSG& GetGlobalVoiceNSG() = 0;
