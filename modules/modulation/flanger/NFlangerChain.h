@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "dsp/generators/NOscillator.h"
 #include "modules/modulation/flanger/NFlangerPlugin.h"
@@ -34,6 +35,32 @@ inline double NFlangerTremolo(double jet, double shape) noexcept
 {
     return jet >= 0.0 ? 1.0 + jet * (0.5 * shape - 0.5) : 1.0 + jet * (0.5 * shape + 0.5);
 }
+
+// The tremolo's phase on the generator's grid (2^-32 of a cycle, the same
+// rounding as the base's read-out), so the tremolo stays locked to the sweep
+// and blocks of any size give the same phases.
+struct NFlangerGridPhase
+{
+    static constexpr double kCycle = 4294967296.0;
+    NFlangerGridPhase(double phase, double step) noexcept : p(Fixed(phase - std::floor(phase))), d(Fixed(step - std::trunc(step)))
+    {
+    }
+    // The phase one step on.
+    double Next() noexcept
+    {
+        p += d;
+        return double(p) * (1.0 / kCycle);
+    }
+    static uint32_t Fixed(double fraction) noexcept
+    {
+        double const v = fraction * kCycle;
+        if (!(v > 0.0) || v >= kCycle)
+            return 0;
+        return uint32_t(v);
+    }
+    uint32_t p;
+    uint32_t d;
+};
 
 // One section step with its state, held within the loop's limit (NaN gives 0).
 inline double NFlangerFilter(NFilter const& f, NFilterState& s, double x) noexcept
@@ -159,7 +186,7 @@ inline void NFlangerBlockLoop(NFlangerChannel& ch, NFlangerRun& run, NFlangerPlu
     double jet = run.jet;
     double jetPhase = run.jetPhase;
     double feedback = run.feedback;
-    double t = run.tremoloPhase;
+    NFlangerGridPhase t(run.tremoloPhase, inc);
     double wet = 0.0;
     double dry = 0.0;
     if constexpr (!DepthRamp)
@@ -176,8 +203,7 @@ inline void NFlangerBlockLoop(NFlangerChannel& ch, NFlangerRun& run, NFlangerPlu
         double gain = 1.0;
         if constexpr (Tremolo)
         {
-            t += inc;
-            gain = NFlangerTremolo(jet, double(shape.Get(t + jetPhase)));
+            gain = NFlangerTremolo(jet, double(shape.Get(t.Next() + jetPhase)));
         }
         float const x = ch.in[i];
         double const b = ch.FilteredInput(x);

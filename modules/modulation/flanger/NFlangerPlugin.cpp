@@ -244,15 +244,6 @@ void NFlangerPlugin::Store(NXmlStore& store)
     Range.value.changed = true;
 }
 
-void NFlangerPlugin::AdvancePhase(NVoiceBase& voice, double step, int n) noexcept
-{
-    double phase = voice.LFOPhase + step * n;
-    if (IsSingleShot())
-        phase = std::min(phase, GetOscillatorMax());
-    else
-        phase -= std::floor(phase);
-    voice.LFOPhase = phase;
-}
 
 void NFlangerPlugin::ProcessBasicPlugin(float** in, float** out, int n)
 {
@@ -338,7 +329,7 @@ void NFlangerPlugin::ProcessPiece(float** in, float** out, int n)
 #undef ZN_FLANGER_R
 #undef ZN_FLANGER_T
     // 11: the global voice's phase.
-    AdvancePhase(v, v.PhaseStep, n);
+    v.LFOPhase = AdvanceLFOPhase(v.LFOPhase, v.PhaseStep, n);
 }
 
 void NFlangerPlugin::ShapeToSweep(double* g, int n, double minRange) noexcept

@@ -137,8 +137,6 @@ public:
 private:
     // The block without voices, n <= kMaxSubBlock.
     void ProcessPiece(float** in, float** out, int n);
-    // A voice's phase over n samples at step per sample: held at the single-shot end or wrapped.
-    void AdvancePhase(NVoiceBase& voice, double step, int n) noexcept;
     // The per-sample chain of one voice; n <= kMaxSubBlock.
     void ProcessVoicePiece(NVoiceInfo const& info, NVoice& voice, float** in, float** out, int n);
     template <bool DryLine>
@@ -159,6 +157,7 @@ private:
     // Per-voice values of this block: one value each, or the buffers above.
     struct VoiceValues
     {
+        bool perSampleRate = false;
         bool perSampleRange = false;
         bool perSampleMinRange = false;
         bool perSampleFloats = false;

@@ -229,7 +229,8 @@ void NFlangerPlugin::ProcessVoicePiece(NVoiceInfo const& info, NVoice& voice, fl
 
     // Rate: per sample or one value, in Hz.
     // As the generator decides: a buffer only for a rate that moves within the block.
-    bool const perSampleRate = Rate.modulationProcessor != nullptr && !RateConstant;
+    bool const perSampleRate = Rate.modulationProcessor != nullptr && !RateConstant && !Sync.IsEnabled();
+    values.perSampleRate = perSampleRate;
     if (perSampleRate)
         Rate.GetDVoicedModulated(voiceInfo, n, rates);
     else
@@ -281,7 +282,7 @@ void NFlangerPlugin::ProcessVoicePiece(NVoiceInfo const& info, NVoice& voice, fl
         ProcessVoiceChain<false>(voice, in, out, n);
 
     // The voice's own phase, apart from the channels' generators.
-    if (perSampleRate && !Sync.IsEnabled())
+    if (perSampleRate)
     {
         double phase = voice.LFOPhase;
         bool const single = IsSingleShot();
@@ -294,7 +295,7 @@ void NFlangerPlugin::ProcessVoicePiece(NVoiceInfo const& info, NVoice& voice, fl
         voice.LFOPhase = phase;
     }
     else
-        AdvancePhase(voice, Sync.IsEnabled() ? voice.PhaseStep : InverseSampleRate * rates[0], n);
+        voice.LFOPhase = AdvanceLFOPhase(voice.LFOPhase, Sync.IsEnabled() ? voice.PhaseStep : InverseSampleRate * rates[0], n);
 }
 
 template <bool DryLine>
@@ -304,6 +305,7 @@ void NFlangerPlugin::ProcessVoiceChain(NVoice& voice, float** in, float** out, i
     if (n < 1 || channels < 1)
         return;
     VoiceValues const& values = voiceValues;
+    bool const perSampleRate = values.perSampleRate;
     bool const sinc = SincReads();
     double const p = *PhaseDifference.processing;
     double const base = p < 0.0 ? -8.0 * p : 0.0;
@@ -339,7 +341,10 @@ void NFlangerPlugin::ProcessVoiceChain(NVoice& voice, float** in, float** out, i
         double step = stepStart;
         double lastTarget = lastTargetStart;
         double target = targetStart;
+        // The tremolo phase: on the generator's grid at a constant rate, else summed per sample.
+        NFlangerGridPhase grid(phase, rates[0] * inverseRate);
         double t = phase;
+        bool const gridPhase = !perSampleRate;
         double depth = values.depth;
         double feedback = values.feedback;
         double jet = values.jet;
@@ -367,7 +372,10 @@ void NFlangerPlugin::ProcessVoiceChain(NVoice& voice, float** in, float** out, i
                 jetPhase = double(jetPhases[i]);
                 saturationAmount = double(saturations[i]);
             }
-            t += rates[i] * inverseRate;
+            if (gridPhase)
+                t = grid.Next();
+            else
+                t += rates[i] * inverseRate;
             double const gain = NFlangerTremolo(jet, double(shape.Get(t + jetPhase)));
             float const x = ch.in[i];
             double const b = ch.FilteredInput(x);

@@ -52,7 +52,7 @@ void Reference(NFlangerPlugin& m, State const& st, Flags const& k, float** in, f
         NFilterState& H = v.highPassStates[size_t(c)];
         double R = v.rangeNow, s = v.rangeStep;
         double const T = v.rangeTarget;
-        double d = st.depth, j = st.jet, q = st.jetPhase, f = st.feedback, t = phase;
+        double d = st.depth, j = st.jet, q = st.jetPhase, f = st.feedback;
         auto filter = [](NFilter const& c_, NFilterState& z, double x) {
             double a = c_.b0 * x + c_.negA1 * z.y1 + c_.b1 * z.x1 + c_.negA2 * z.y2 + c_.b2 * z.x2;
             a = std::min(std::max(a, -100000.0), 100000.0);
@@ -79,7 +79,8 @@ void Reference(NFlangerPlugin& m, State const& st, Flags const& k, float** in, f
             double shape = 0.0;
             if (k.tremolo)
             {
-                t += inc;
+                // The phase after i + 1 steps on the generator's grid.
+                double const t = NFlangerPlugin::AdvancePhase(phase, inc, i + 1);
                 shape = double(m.Shape.Get(t + q));
             }
             float const x = in[c][i];

@@ -309,11 +309,10 @@ TEST(NFlangerTest, ModuleChecks)
     };
     zntest::ExpectDynamicsInvariants("Flanger", held);
     zntest::ExpectDynamicsInvariants("FlangerMB", held);
-    // A running sweep whose phase steps are exact (1 Hz at 65536 Hz), with a
-    // negative phase difference and the tremolo on.
+    // A running sweep with a negative phase difference and the tremolo on.
     auto running = [](NAudioPlugin& plugin) {
         ForEachFlanger(plugin, [&plugin](NFlangerPlugin& f) {
-            zntest::SetValue(plugin, f.Rate, 1.0);
+            zntest::SetValue(plugin, f.Rate, 2.3);
             zntest::SetValue(plugin, f.PhaseDifference, -0.25);
             zntest::SetValue(plugin, f.Jet, 0.6);
             zntest::SetValue(plugin, f.JetPhase, 0.25);
@@ -321,6 +320,7 @@ TEST(NFlangerTest, ModuleChecks)
             *f.Mode.value.value = 2;
         });
     };
-    zntest::ExpectDynamicsInvariants("Flanger", running, 65536.0);
+    zntest::ExpectDynamicsInvariants("Flanger", running);
+    zntest::ExpectDynamicsInvariants("FlangerMB", running, 44100.0);
 }
 } // namespace
