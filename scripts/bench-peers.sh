@@ -28,6 +28,8 @@ ROWS=(
   "Rotary --script @rotarycabinet|$calfuri/RotarySpeaker"
   "Limiter|$calfuri/Limiter"
   "LimiterMB|$calfuri/MultibandLimiter"
+  "Flanger --script @flanger|$calfuri/Flanger"
+  "Flanger --script @flanger|sox:flanger 0 2 50 71 0.5"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }
@@ -46,6 +48,8 @@ sox -n -r 48000 -c 2 -b 24 "$in" synth 60 pinknoise vol 0.5
 printf '0 set HPEnable 1\n0 text HPF 100\n0 set LPEnable 1\n0 text LPF 8000\n' >"$work/bandpass.txt"
 printf '0 set Panorama 0.6\n0 set Widening 0.5\n0 set Gain 0.55\n' >"$work/volpan.txt"
 printf '0 set CabinetEnabled 1\n' >"$work/rotarycabinet.txt"
+# A 2 ms sweep at 0.5 Hz with half feedback, as sox's flanger here (Calf's defaults are alike).
+printf '0 text Range 1\n0 text rate 0.5\n0 text Feedback 50\n' >"$work/flanger.txt"
 
 # Median wall time in milliseconds of a command run $runs times (whole process). Outputs go to
 # $out, emptied before each run: replacing the last run's file made every row wait for the file

@@ -62,29 +62,74 @@ struct NFlangerGridPhase
     uint32_t d;
 };
 
-// One section step with its state, held within the loop's limit (NaN gives 0).
-inline double NFlangerFilter(NFilter const& f, NFilterState& s, double x) noexcept
-{
-    double y = f.b0 * x + f.negA1 * s.y1 + f.b1 * s.x1 + f.negA2 * s.y2 + f.b2 * s.x2;
-    if (!(y >= -NFlangerPlugin::kFilterLimit))
-        y = std::isnan(y) ? 0.0 : -NFlangerPlugin::kFilterLimit;
-    if (y > NFlangerPlugin::kFilterLimit)
-        y = NFlangerPlugin::kFilterLimit;
-    s.y2 = s.y1;
-    s.x2 = s.x1;
-    s.y1 = y;
-    s.x1 = x;
-    return y;
-}
 
-// The memory one channel of one voice runs on.
+// One section's coefficients and state held in locals for a block.
+struct NFlangerSection
+{
+    NFlangerSection(NFilter const& f, NFilterState& state) noexcept
+        : b0(f.b0), a1(f.negA1), b1(f.b1), a2(f.negA2), b2(f.b2), y1(state.y1), x1(state.x1), y2(state.y2),
+          x2(state.x2), saved(state)
+    {
+    }
+    // One step, held within the loop's limit (NaN gives 0). The last output
+    // enters the sum last, so the recursion waits for one multiply and one add.
+    double Step(double x) noexcept
+    {
+        double y = ((b0 * x + b1 * x1) + (b2 * x2 + a2 * y2)) + a1 * y1;
+        if (!(y >= -NFlangerPlugin::kFilterLimit))
+            y = std::isnan(y) ? 0.0 : -NFlangerPlugin::kFilterLimit;
+        if (y > NFlangerPlugin::kFilterLimit)
+            y = NFlangerPlugin::kFilterLimit;
+        y2 = y1;
+        x2 = x1;
+        y1 = y;
+        x1 = x;
+        return y;
+    }
+    void Save() const noexcept
+    {
+        saved.y1 = y1;
+        saved.x1 = x1;
+        saved.y2 = y2;
+        saved.x2 = x2;
+    }
+    double b0, a1, b1, a2, b2;
+    double y1, x1, y2, x2;
+    NFilterState& saved;
+};
+
+// A plain ring (feed or dry line) held in locals for a block.
+struct NFlangerRing
+{
+    explicit NFlangerRing(NDelay<float>& line) noexcept
+        : data(line.buffer.data), position(line.position), count(line.count), saved(line)
+    {
+    }
+    // x in, the sample count steps ago out.
+    float Exchange(float x) noexcept
+    {
+        float const y = data[position];
+        data[position] = x;
+        if (++position >= count)
+            position = 0;
+        return y;
+    }
+    void Save() const noexcept { saved.position = position; }
+    float* data;
+    int position;
+    int count;
+    NDelay<float>& saved;
+};
+
+// The memory one channel of one voice runs on, held in locals for a block;
+// Save writes the positions and states back.
 struct NFlangerChannel
 {
     NFlangerChannel(NFlangerPlugin& module, NFlangerPlugin::NVoice& v, int c, float const* input, float* output)
-        : line(v.lines[size_t(c)]), feed(v.feedLines[size_t(c)]), dry(v.dryLines[size_t(c)]),
-          lowPassState(v.lowPassStates[size_t(c)]), highPassState(v.highPassStates[size_t(c)]),
-          saturationState(v.saturationStates[size_t(c)]), saturation(v.saturation), lowPass(module.LowPass),
-          highPass(module.HighPass), in(input), out(output)
+        : lowPass(module.LowPass, v.lowPassStates[size_t(c)]), highPass(module.HighPass, v.highPassStates[size_t(c)]),
+          feed(v.feedLines[size_t(c)]), dry(v.dryLines[size_t(c)]), line(v.lines[size_t(c)]),
+          ring(line.buffer.data), position(line.position), mask(line.count - 1), origin(line.latencyBase),
+          saturationState(v.saturationStates[size_t(c)]), saturation(v.saturation), in(input), out(output)
     {
     }
 
@@ -92,29 +137,30 @@ struct NFlangerChannel
     float Read(double offset) const noexcept
     {
         if constexpr (Sinc)
-            return line.GetSinc(offset);
+        {
+            // NDelayInterpolated<float>::GetSinc at the local write position.
+            double const p = origin + offset;
+            double const whole = std::trunc(p);
+            return line.GetSincValue(position + int(whole), p - whole);
+        }
         else
-            return line.Get(offset);
+            return Cubic(offset);
     }
-    // x delayed by the feed line's length.
-    float Feed(float x) noexcept
+    // The line's own Catmull-Rom read (NDelayInterpolated<float>::Get), inline
+    // for the per-sample loop: the same operations, so the same bits.
+    float Cubic(double offset) const noexcept
     {
-        float* ring = feed.buffer.data;
-        float const y = ring[feed.position];
-        ring[feed.position] = x;
-        if (++feed.position >= feed.count)
-            feed.position = 0;
-        return y;
-    }
-    // x delayed by the dry line's length.
-    float Dry(float x) noexcept
-    {
-        float* ring = dry.buffer.data;
-        float const y = ring[dry.position];
-        ring[dry.position] = x;
-        if (++dry.position >= dry.count)
-            dry.position = 0;
-        return y;
+        double const p = origin + offset;
+        double const whole = std::trunc(p);
+        float const f = float(p - whole);
+        int const b = position + int(whole) + mask + 1;
+        float const* x = ring;
+        float const ym1 = x[(b - 1) & mask], y0 = x[b & mask], y1 = x[(b + 1) & mask], y2 = x[(b + 2) & mask];
+        float const u = std::fma(y0 - y1, 3.0f, y2 - ym1);
+        float const v = std::fma(u, f, y0 * -5.0f - y2);
+        float const w = std::fma(v, 0.5f, 2.0f * y1 + ym1);
+        float const z = std::fma(w, f, (y1 - ym1) * 0.5f);
+        return std::fma(z, f, y0);
     }
     // The loop's input into the swept line, held within its limit (NaN gives 0).
     void Write(float w) noexcept
@@ -123,26 +169,32 @@ struct NFlangerChannel
             w = std::isnan(w) ? 0.0f : -NFlangerPlugin::kLineLimit;
         if (w > NFlangerPlugin::kLineLimit)
             w = NFlangerPlugin::kLineLimit;
-        line.buffer.data[line.position] = w;
-        line.position = (line.position + 1) & (line.count - 1);
+        ring[position] = w;
+        position = (position + 1) & mask;
     }
     // Feed line, low-pass and high-pass: the filtered wet input (before saturation).
-    double FilteredInput(float x) noexcept
+    double FilteredInput(float x) noexcept { return highPass.Step(lowPass.Step(double(feed.Exchange(x)))); }
+    float Dry(float x) noexcept { return dry.Exchange(x); }
+    void Save() noexcept
     {
-        double const y = double(Feed(x));
-        double const a = NFlangerFilter(lowPass, lowPassState, y);
-        return NFlangerFilter(highPass, highPassState, a);
+        lowPass.Save();
+        highPass.Save();
+        feed.Save();
+        dry.Save();
+        line.position = position;
     }
 
+    NFlangerSection lowPass;
+    NFlangerSection highPass;
+    NFlangerRing feed;
+    NFlangerRing dry;
     NDelayInterpolated<float>& line;
-    NDelay<float>& feed;
-    NDelay<float>& dry;
-    NFilterState& lowPassState;
-    NFilterState& highPassState;
+    float* ring;
+    int position;
+    int mask;
+    double origin;
     NSaturationState& saturationState;
     NSaturation& saturation;
-    NFilter const& lowPass;
-    NFilter const& highPass;
     float const* in;
     float* out;
 };
@@ -229,6 +281,7 @@ inline void NFlangerBlockLoop(NFlangerChannel& ch, NFlangerRun& run, NFlangerPlu
         }
         feedback += st.feedbackStep;
     }
+    ch.Save();
     run.range = range;
     run.rangeStep = step;
 }

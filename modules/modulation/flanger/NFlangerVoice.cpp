@@ -387,6 +387,7 @@ void NFlangerPlugin::ProcessVoiceChain(NVoice& voice, float** in, float** out, i
                 z = ch.Dry(x);
             ch.out[i] = float(NFlangerWet(depth) * double(r) * gain + double(z) * NFlangerDry(depth));
         }
+        ch.Save();
         endRange = range;
         endStep = step;
         endLastTarget = lastTarget;

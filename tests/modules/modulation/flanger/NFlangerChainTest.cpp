@@ -54,7 +54,7 @@ void Reference(NFlangerPlugin& m, State const& st, Flags const& k, float** in, f
         double const T = v.rangeTarget;
         double d = st.depth, j = st.jet, q = st.jetPhase, f = st.feedback;
         auto filter = [](NFilter const& c_, NFilterState& z, double x) {
-            double a = c_.b0 * x + c_.negA1 * z.y1 + c_.b1 * z.x1 + c_.negA2 * z.y2 + c_.b2 * z.x2;
+            double a = ((c_.b0 * x + c_.b1 * z.x1) + (c_.b2 * z.x2 + c_.negA2 * z.y2)) + c_.negA1 * z.y1;
             a = std::min(std::max(a, -100000.0), 100000.0);
             z.y2 = z.y1;
             z.x2 = z.x1;
