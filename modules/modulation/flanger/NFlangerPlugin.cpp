@@ -334,13 +334,12 @@ void NFlangerPlugin::ProcessPiece(float** in, float** out, int n)
 
 void NFlangerPlugin::ShapeToSweep(double* g, int n, double minRange) noexcept
 {
+    // Selects the compiler turns into vector min and max; a NaN becomes -2.
     for (int i = 0; i < n; ++i)
     {
-        double x = g[i] - 1.0;
-        // A NaN shape value reads the line at its origin.
-        if (!(x >= -2.0))
-            x = std::isnan(x) ? 0.0 : -2.0;
-        g[i] = x > 0.0 ? 0.0 : x;
+        double const x = g[i] - 1.0;
+        double const low = x > -2.0 ? x : -2.0;
+        g[i] = low < 0.0 ? low : 0.0;
     }
     if (minRange > 1e-8)
     {
