@@ -8,7 +8,6 @@ NFlangerMBPlugin::NFlangerMBPlugin(NPluginCreateParams& params) : NAudioPluginMB
     CreateBandPlugins<NFlangerPluginBasic>(kBands);
     modulatorCount = 4;
     multiParameterCount = 32;
-    midiControllerCount = 16;
     derivedNames[0] = NStringT<60>(NModulationIDs::kFlangerMB);
     derivedNames[1] = NStringT<60>(NModulationIDs::kFlangerMB);
 }

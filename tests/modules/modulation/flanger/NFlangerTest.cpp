@@ -12,6 +12,7 @@
 #include "base/xml/NXmlStore.h"
 #include "modules/modulation/flanger/NFlangerMBPlugin.h"
 #include "tests/modules/dynamics/NDynamicsTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/modules/modulation/flanger/NFlangerTestSupport.h"
 
 using namespace znflangertest;
@@ -227,6 +228,31 @@ TEST(NFlangerTest, TapeModeSweepMeetsTheDrySignal)
     EXPECT_EQ(y[0][25] > 1.5f, true) << y[0][25];
     for (int i = 0; i < 25; ++i)
         EXPECT_EQ(y[0][size_t(i)], 0.0f) << i;
+}
+
+// Lines are sized for their longest lengths at set-up: moving Range (in the
+// tape modes), Delay and Mode over their whole ranges allocates nothing.
+TEST(NFlangerTest, LengthChangesNeverAllocate)
+{
+    for (bool const sinc : {false, true})
+    {
+        Direct d(2, 96000.0, false, sinc);
+        Planar x(2, std::vector<float>(256, 0.25f));
+        d.Render(x);
+        float* io[2] = {x[0].data(), x[1].data()};
+        zntest::AllocationScope scope;
+        for (int step = 0; step <= 40; ++step)
+        {
+            SetValue(d.f->Range, 0.01 * (step % 2 == 0 ? step / 40.0 : 1.0 - step / 40.0));
+            SetValue(d.f->Delay, 0.02 * step / 40.0);
+            *d.f->Mode.value.value = step % 3;
+            d.f->globalVoice.rangeNow = 0.0; // take each new range at once
+            d.f->ProcessBasicPlugin(io, io, 256);
+        }
+        EXPECT_EQ(scope.Count(), 0) << sinc;
+        for (auto const& line : d.f->globalVoice.feedLines)
+            EXPECT_EQ(line.count, 1920);
+    }
 }
 
 TEST(NFlangerTest, FiltersFollowTheirFrequenciesWithinTheRate)
