@@ -240,6 +240,16 @@ TEST(NFlangerTest, LengthChangesNeverAllocate)
         Planar x(2, std::vector<float>(256, 0.25f));
         d.Render(x);
         float* io[2] = {x[0].data(), x[1].data()};
+        // Line storage comes from the lists' own allocator: its addresses must stay.
+        std::vector<float*> storage;
+        auto lines = [&d] {
+            std::vector<float*> v;
+            for (auto const* set : {&d.f->globalVoice.feedLines, &d.f->globalVoice.dryLines})
+                for (auto const& line : *set)
+                    v.push_back(line.buffer.data);
+            return v;
+        };
+        storage = lines();
         zntest::AllocationScope scope;
         for (int step = 0; step <= 40; ++step)
         {
@@ -250,6 +260,7 @@ TEST(NFlangerTest, LengthChangesNeverAllocate)
             d.f->ProcessBasicPlugin(io, io, 256);
         }
         EXPECT_EQ(scope.Count(), 0) << sinc;
+        EXPECT_EQ(lines(), storage) << sinc;
         for (auto const& line : d.f->globalVoice.feedLines)
             EXPECT_EQ(line.count, 1920);
     }
