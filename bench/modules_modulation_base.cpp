@@ -1,5 +1,5 @@
 // The modulation base's block generator in ns per sample: the constant-rate
-// read in float and double, the per-sample rate form, the override ramp and
+// read in float and double (with its block preparation, and alone), the per-sample rate form, the override ramp and
 // a shape change's de-click, at 64 and 512 samples per call.
 #include <benchmark/benchmark.h>
 
@@ -68,6 +68,25 @@ void ConstantRate(benchmark::State& state)
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The read alone: one output of a voice, without the per-block preparation.
+template <class T>
+void ReadOnly(benchmark::State& state)
+{
+    Fixture f;
+    int const n = int(state.range(0));
+    std::vector<T> out(static_cast<size_t>(n));
+    f.plugin.PrepareShapeOverride(n);
+    double phase = 0.0;
+    for (auto _ : state)
+    {
+        f.plugin.ModulationGeneratorProcess<T>(f.plugin.global, 1, phase, 3.7e-5, out.data(), n);
+        phase = f.plugin.AdvancePhase(phase, 3.7e-5, n);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["ns/sample"] = benchmark::Counter(double(state.iterations()) * n,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 template <class T>
 void RateBuffer(benchmark::State& state)
 {
@@ -128,6 +147,8 @@ void DeClick(benchmark::State& state)
 
 BENCHMARK(ConstantRate<float>)->Arg(64)->Arg(512);
 BENCHMARK(ConstantRate<double>)->Arg(64)->Arg(512);
+BENCHMARK(ReadOnly<float>)->Arg(64)->Arg(512);
+BENCHMARK(ReadOnly<double>)->Arg(64)->Arg(512);
 BENCHMARK(RateBuffer<float>)->Arg(64)->Arg(512);
 BENCHMARK(RateBuffer<double>)->Arg(64)->Arg(512);
 BENCHMARK(OverrideRamp)->Arg(64)->Arg(512);

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <exception>
 
+#if defined(__AVX2__) && defined(__FMA__)
+#include <immintrin.h>
+#endif
+
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
 #include "base/events/NEventProcessor.h"
@@ -79,6 +83,32 @@ double PhaseOfFixed(uint32_t p) noexcept
     return double(p) * (1.0 / kCycle);
 }
 
+// Eight table values from position q, q + d, ...: the same operations as
+// the scalar read (index q >> 19, fraction of the low 19 bits, one fused
+// multiply-add), so both give the same bits.
+#if defined(__AVX2__) && defined(__FMA__)
+inline __m256 ReadEight(float const* t, __m256i q) noexcept
+{
+    __m256i const index = _mm256_srli_epi32(q, 19);
+    __m256 const f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(q, _mm256_set1_epi32(524287))),
+                                   _mm256_set1_ps(1.0f / 524288.0f));
+    __m256 const a = _mm256_i32gather_ps(t, index, 4);
+    __m256 const b = _mm256_i32gather_ps(t + 1, index, 4);
+    return _mm256_fmadd_ps(_mm256_sub_ps(b, a), f, a);
+}
+
+void StoreEight(float* out, __m256 v) noexcept
+{
+    _mm256_storeu_ps(out, v);
+}
+
+void StoreEight(double* out, __m256 v) noexcept
+{
+    _mm256_storeu_pd(out, _mm256_cvtps_pd(_mm256_castps256_ps128(v)));
+    _mm256_storeu_pd(out + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)));
+}
+#endif
+
 // Linear read-out of the 8192-point table (guard point after the end).
 template <class T>
 double ReadConstant(NOscillatorInterpolator const& o, T* out, double phase, double step, int n)
@@ -86,8 +116,21 @@ double ReadConstant(NOscillatorInterpolator const& o, T* out, double phase, doub
     uint32_t const p = PhaseFixed(phase);
     uint32_t const d = StepFixed(step);
     float const* t = o.table;
-    // Each position from the start (not a running sum), so the loop vectorises.
-    for (int k = 0; k < n; ++k)
+    int k = 0;
+#if defined(__AVX2__) && defined(__FMA__)
+    {
+        __m256i q = _mm256_add_epi32(_mm256_set1_epi32(int(p)),
+                                     _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                        _mm256_set1_epi32(int(d))));
+        __m256i const eight = _mm256_set1_epi32(int(d * 8u));
+        for (; k + 8 <= n; k += 8)
+        {
+            StoreEight(out + k, ReadEight(t, q));
+            q = _mm256_add_epi32(q, eight);
+        }
+    }
+#endif
+    for (; k < n; ++k)
     {
         uint32_t const q = p + uint32_t(k) * d;
         int const i = int(q >> 19);
@@ -197,10 +240,16 @@ NModulationPluginBase_NoSignalGeneratorT<S>::NModulationPluginBase_NoSignalGener
 template <class S>
 NModulationPluginBase_NoSignalGeneratorT<S>::~NModulationPluginBase_NoSignalGeneratorT()
 {
-    if (MIDIResetProcessor.plugin != nullptr)
+    if (MIDIResetProcessor.plugin == nullptr)
+        return;
+    MIDIResetProcessor.plugin = nullptr;
+    try
     {
         RemoveMIDIChild(MIDIResetProcessor);
-        MIDIResetProcessor.plugin = nullptr;
+    }
+    catch (...)
+    {
+        NFATALEXCEPTION(NStringT<60>("SYSTEM EXCEPTION! NModulationPluginBase_NoSignalGeneratorT destructor"));
     }
 }
 
@@ -237,7 +286,7 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::InitializeModulationPlugin()
     MIDIResetFlags |= kMIDIResetModuleBit;
     if (IsVoiceMode())
         MIDIResetFlags &= uint8_t(~kMIDIResetAvailable);
-    if (!IsMIDIResetUsed() || MIDIResetProcessor.plugin != nullptr)
+    if (!IsMIDIResetUsed() || !RegisterMIDIResetProcessor || MIDIResetProcessor.plugin != nullptr)
         return;
     MIDIResetProcessor.plugin = this;
     AddMIDIChild(MIDIResetProcessor);
@@ -315,11 +364,11 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::ModulationBeforeProcessingNSG(
         Sync.Process(midiState, ignored, voice.PhaseStep, rate);
         if (!std::isfinite(voice.PhaseStep))
             voice.PhaseStep = 0.0;
-        voice.LFOPhase = SnapLFOPhase(voice.LFOPhase);
         return;
     }
     if (&voice == &GetGlobalVoiceNSG())
         ApplyPendingMIDIReset();
+    double const before = voice.LFOPhase;
     voice.PhaseStep = step;
     if (phaseSyncIndex >= 0)
     {
@@ -343,8 +392,9 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::ModulationBeforeProcessingNSG(
     }
     if (!std::isfinite(voice.PhaseStep))
         voice.PhaseStep = 0.0;
-    // A phase written from outside (reset, host, group) joins the grid.
-    voice.LFOPhase = SnapLFOPhase(voice.LFOPhase);
+    // A phase the host or the group wrote joins the generator's grid.
+    if (!(voice.LFOPhase == before))
+        voice.LFOPhase = SnapLFOPhase(voice.LFOPhase);
 }
 
 template <class S>
@@ -396,7 +446,7 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::MIDIReset()
 {
     if ((MIDIResetFlags & kMIDIResetAvailable) == 0)
         return;
-    double const phase = MIDIResetProcessor.phase;
+    double const phase = SnapLFOPhase(MIDIResetProcessor.phase);
     // Notes reach the module on the thread that runs its blocks (holding
     // the lock shared): nothing can interleave, so write at once.
     if (processingLock.IsReadByCaller())
@@ -454,13 +504,13 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::NVoiceBaseNSG::StartVoice(NVoi
     }
     if (!std::isfinite(v))
         v = 0.0;
-    LFOPhase = v;
     if (v >= 0.99999999)
     {
         // A draw of the voice's own generator (the state is the voice's copy).
         NVoiceInfo voice = info;
-        LFOPhase = NVoiceRandom01(voice);
+        v = NVoiceRandom01(voice);
     }
+    LFOPhase = module.SnapLFOPhase(v);
 }
 
 // ==== upper level ====

@@ -89,8 +89,9 @@ public:
     // the maximum reads "Random".
     void CreateParameterVoicePhase();
     // The base's share of the feature set-up: voice mode drops MIDI reset;
-    // when MIDI reset is used, links the reset processor, adds it to the MIDI
-    // tree and marks the plug-in as taking MIDI input.
+    // when MIDI reset is used (and RegisterMIDIResetProcessor is on), links
+    // the reset processor, adds it to the MIDI tree and marks the plug-in as
+    // taking MIDI input.
     void InitializeModulationPlugin();
 
     // ---- plug-in hooks ----
@@ -120,7 +121,8 @@ public:
     // One of the two, as the reset rules' single shot says.
     double AdvanceLFOPhase(double phase, double step, int count) const noexcept;
     // A phase set from outside moved onto the generator's grid (2^-32 of a
-    // cycle); ModulationBeforeProcessingNSG does it for its voice.
+    // cycle): resets, start phases and phases the host or a phase-sync group
+    // write go through it.
     double SnapLFOPhase(double phase) const noexcept;
 
     // ---- virtuals added by the base, in this order ----
@@ -149,6 +151,11 @@ public:
 
     S Sync;
     uint8_t MIDIResetFlags = kMIDIResetAvailable;
+    // Whether InitializeModulationPlugin puts the reset rules into the
+    // plug-in's MIDI tree (and marks MIDI input). A module that switches it
+    // off keeps the settings (stored under "MIDIReset") but no note reaches
+    // them.
+    bool RegisterMIDIResetProcessor = true;
     NRateParameter Rate;
     NVoicePhaseParameter VoicePhase;
     // 1 / processing sample rate.

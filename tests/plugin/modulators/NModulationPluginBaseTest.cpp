@@ -156,6 +156,16 @@ TEST_F(NModulationPluginBaseTest, ParametersOfTheEffectAndOfVoiceMode)
     EXPECT_EQ(Text(v.VoicePhase.GetParameterValueTextFrom01(1.0)), "Random");
     v.PrepareShapeOverride(64);
     EXPECT_FALSE(v.LFOOverrideActive);
+
+    // A module that switches the registration off keeps the settings but
+    // takes no notes.
+    NPluginCreateParams params(NStringT<60>("Modulation Test"), NStringT<60>());
+    NModulationTestPlugin quiet(params);
+    quiet.RegisterMIDIResetProcessor = false;
+    quiet.InitializePlugin();
+    EXPECT_TRUE(quiet.IsMIDIResetUsed());
+    EXPECT_EQ(quiet.GetMIDIChildCount(), 0);
+    EXPECT_EQ(quiet.featureFlags & NPluginFeatureFlags::MIDIInput, 0u);
 }
 
 // The default shape is a sine: channel c reads 0.3 cycle later.
@@ -413,7 +423,7 @@ TEST_F(NModulationPluginBaseTest, VoiceStartPhase)
     v.VoicePhase.SetParameterProcessing(1.0);
     voice.StartVoice(info, v);
     NVoiceInfo copy = info;
-    EXPECT_EQ(voice.LFOPhase, NVoiceRandom01(copy));
+    EXPECT_NEAR(voice.LFOPhase, NVoiceRandom01(copy), 1e-9);
     NVoiceInfo other;
     other.randomState = 999;
     NModulationTestPlugin::NVoiceBase second;
@@ -572,5 +582,32 @@ TEST_F(NModulationPluginBaseTest, RateBufferOfAVoiceRampsInTheLogarithm)
     v.ProcessVoicesBefore(8);
     EXPECT_FALSE(v.RateChanged);
     EXPECT_TRUE(v.RateConstant);
+}
+} // namespace
+
+namespace
+{
+// With the transport playing the host sets the phase, unless MIDI reset is
+// on: a retriggered LFO keeps its own phase and the host only sets the step.
+TEST_F(NModulationPluginBaseTest, MIDIResetKeepsItsOwnPhaseUnderHostSync)
+{
+    for (bool reset : {false, true})
+    {
+        SCOPED_TRACE(reset);
+        Rig<> rig;
+        NModulationTestPlugin& p = *rig.plugin;
+        p.Sync.enabled.SetParameterEdited(1.0);
+        p.Sync.enabled.SetParameterProcessing(1.0);
+        p.MIDIResetProcessor.resetEnabled = reset;
+        p.MIDIResetProcessor.phase = 0.5;
+        rig.Render(Silence(4800), "0 tempo 120\n0 play on\n0 midi 90 3C 64\n", {480});
+        double const factor = p.Sync.noteFactor;
+        ASSERT_GT(factor, 0.0);
+        double const step = factor * 120.0 / (kRate * 240.0);
+        // 4800 samples at 120 bpm are 0.2 quarter notes; the own run drifts
+        // by the 2^-32 truncation of its step.
+        double const expected = reset ? 0.5 + step * 4800.0 : p.Sync.GetPhase() + factor * 0.2 * 0.25;
+        EXPECT_NEAR(p.global.LFOPhase, expected - std::floor(expected), 5e-6);
+    }
 }
 } // namespace
