@@ -49,7 +49,7 @@ printf '0 set HPEnable 1\n0 text HPF 100\n0 set LPEnable 1\n0 text LPF 8000\n' >
 printf '0 set Panorama 0.6\n0 set Widening 0.5\n0 set Gain 0.55\n' >"$work/volpan.txt"
 printf '0 set CabinetEnabled 1\n' >"$work/rotarycabinet.txt"
 # A 2 ms sweep at 0.5 Hz with half feedback, as sox's flanger here (Calf's defaults are alike).
-printf '0 text Range 1\n0 text rate 0.5\n0 text Feedback 50\n' >"$work/flanger.txt"
+printf '0 text Range2 1\n0 text rate 0.5\n0 text Feedback 50\n' >"$work/flanger.txt"
 
 # Median wall time in milliseconds of a command run $runs times (whole process). Outputs go to
 # $out, emptied before each run: replacing the last run's file made every row wait for the file
