@@ -266,6 +266,32 @@ TEST(NFlangerTest, LengthChangesNeverAllocate)
     }
 }
 
+// With MIDI reset in single-shot mode the sweep's phase stops at the reset
+// rules' oscillator maximum instead of wrapping.
+TEST(NFlangerTest, SingleShotPhaseHoldsAtTheOscillatorMaximum)
+{
+    for (bool const resetAtOne : {false, true})
+    {
+        Direct d(2, 48000.0);
+        d.f->MIDIResetProcessor.resetEnabled = true;
+        d.f->MIDIResetProcessor.singleShot = true;
+        d.f->MIDIResetProcessor.singleShotReset = resetAtOne;
+        SetValue(d.f->Rate, 5.0);
+        Planar x(2, std::vector<float>(1000, 0.1f));
+        for (int block = 0; block < 12; ++block)
+            d.Render(x, {1000});
+        EXPECT_EQ(d.f->globalVoice.LFOPhase, resetAtOne ? 1.0 : 0.9998779296875);
+    }
+    // Otherwise it wraps.
+    Direct d(2, 48000.0);
+    SetValue(d.f->Rate, 5.0);
+    Planar x(2, std::vector<float>(1000, 0.1f));
+    for (int block = 0; block < 12; ++block)
+        d.Render(x, {1000});
+    EXPECT_LT(d.f->globalVoice.LFOPhase, 1.0);
+    EXPECT_NEAR(d.f->globalVoice.LFOPhase, 0.25, 1e-5) << "12000 steps of 5 / 48000 on the 2^-32 grid";
+}
+
 TEST(NFlangerTest, FiltersFollowTheirFrequenciesWithinTheRate)
 {
     Direct d(1, 32000.0);
