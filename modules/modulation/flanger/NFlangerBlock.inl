@@ -42,8 +42,8 @@ void NFlangerPlugin::ProcessBlock(ProcessBlockState& state, float** in, float** 
             NFlangerBlockLoop<true, DryLine, Saturate, RangeGlide, DepthRamp, Tremolo>(channel, run, state, sweep, inc,
                                                                                        *ShapeInUse, n);
         else
-            NFlangerBlockLoop<false, DryLine, Saturate, RangeGlide, DepthRamp, Tremolo>(channel, run, state, sweep,
-                                                                                        inc, *ShapeInUse, n);
+            NFlangerBlockLoop<false, DryLine, Saturate, RangeGlide, DepthRamp, Tremolo>(channel, run, state, sweep, inc,
+                                                                                        *ShapeInUse, n);
         endRange = run.range;
         endStep = run.rangeStep;
     }
@@ -54,14 +54,14 @@ void NFlangerPlugin::ProcessBlock(ProcessBlockState& state, float** in, float** 
     }
 }
 
-#define ZN_FLANGER_INSTANCE(a, b, c, d, e)                                                                            \
+#define ZN_FLANGER_INSTANCE(a, b, c, d, e)                                                                             \
     template void NFlangerPlugin::ProcessBlock<a, b, c, d, e>(ProcessBlockState&, float**, float**, int);
-#define ZN_FLANGER_INSTANCES(a, b)                                                                                    \
-    ZN_FLANGER_INSTANCE(a, b, false, false, false)                                                                    \
-    ZN_FLANGER_INSTANCE(a, b, false, false, true)                                                                     \
-    ZN_FLANGER_INSTANCE(a, b, false, true, false)                                                                     \
-    ZN_FLANGER_INSTANCE(a, b, false, true, true)                                                                      \
-    ZN_FLANGER_INSTANCE(a, b, true, false, false)                                                                     \
-    ZN_FLANGER_INSTANCE(a, b, true, false, true)                                                                      \
-    ZN_FLANGER_INSTANCE(a, b, true, true, false)                                                                      \
+#define ZN_FLANGER_INSTANCES(a, b)                                                                                     \
+    ZN_FLANGER_INSTANCE(a, b, false, false, false)                                                                     \
+    ZN_FLANGER_INSTANCE(a, b, false, false, true)                                                                      \
+    ZN_FLANGER_INSTANCE(a, b, false, true, false)                                                                      \
+    ZN_FLANGER_INSTANCE(a, b, false, true, true)                                                                       \
+    ZN_FLANGER_INSTANCE(a, b, true, false, false)                                                                      \
+    ZN_FLANGER_INSTANCE(a, b, true, false, true)                                                                       \
+    ZN_FLANGER_INSTANCE(a, b, true, true, false)                                                                       \
     ZN_FLANGER_INSTANCE(a, b, true, true, true)

@@ -42,7 +42,8 @@ inline double NFlangerTremolo(double jet, double shape) noexcept
 struct NFlangerGridPhase
 {
     static constexpr double kCycle = 4294967296.0;
-    NFlangerGridPhase(double phase, double step) noexcept : p(Fixed(phase - std::floor(phase))), d(Fixed(step - std::trunc(step)))
+    NFlangerGridPhase(double phase, double step) noexcept
+        : p(Fixed(phase - std::floor(phase))), d(Fixed(step - std::trunc(step)))
     {
     }
     // The phase one step on.
@@ -62,13 +63,20 @@ struct NFlangerGridPhase
     uint32_t d;
 };
 
-
 // One section's coefficients and state held in locals for a block.
 struct NFlangerSection
 {
     NFlangerSection(NFilter const& f, NFilterState& state) noexcept
-        : b0(f.b0), a1(f.negA1), b1(f.b1), a2(f.negA2), b2(f.b2), y1(state.y1), x1(state.x1), y2(state.y2),
-          x2(state.x2), saved(state)
+        : b0(f.b0),
+          a1(f.negA1),
+          b1(f.b1),
+          a2(f.negA2),
+          b2(f.b2),
+          y1(state.y1),
+          x1(state.x1),
+          y2(state.y2),
+          x2(state.x2),
+          saved(state)
     {
     }
     // One step, held within the loop's limit (NaN gives 0). The last output
@@ -126,10 +134,19 @@ struct NFlangerRing
 struct NFlangerChannel
 {
     NFlangerChannel(NFlangerPlugin& module, NFlangerPlugin::NVoice& v, int c, float const* input, float* output)
-        : lowPass(module.LowPass, v.lowPassStates[size_t(c)]), highPass(module.HighPass, v.highPassStates[size_t(c)]),
-          feed(v.feedLines[size_t(c)]), dry(v.dryLines[size_t(c)]), line(v.lines[size_t(c)]),
-          ring(line.buffer.data), position(line.position), mask(line.count - 1), origin(line.latencyBase),
-          saturationState(v.saturationStates[size_t(c)]), saturation(v.saturation), in(input), out(output)
+        : lowPass(module.LowPass, v.lowPassStates[size_t(c)]),
+          highPass(module.HighPass, v.highPassStates[size_t(c)]),
+          feed(v.feedLines[size_t(c)]),
+          dry(v.dryLines[size_t(c)]),
+          line(v.lines[size_t(c)]),
+          ring(line.buffer.data),
+          position(line.position),
+          mask(line.count - 1),
+          origin(line.latencyBase),
+          saturationState(v.saturationStates[size_t(c)]),
+          saturation(v.saturation),
+          in(input),
+          out(output)
     {
     }
 

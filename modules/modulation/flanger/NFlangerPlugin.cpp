@@ -73,10 +73,17 @@ constexpr double kLegacyRangeScale = 0.04;
 } // namespace
 
 NFlangerPlugin::NFlangerPlugin(NPluginCreateParams& params)
-    : NFlangerPluginBase(params), Mode(modenames, 3, NTypeStorage<int, int>()), Depth(Storage(1.0), 0.0, 1.0),
-      Range(Storage(0.0008), 0.0, 0.01), MinRange(Storage(0.0), 0.0, 1.0), Feedback(Storage(0.0), -1.0, 1.0),
-      PhaseDifference(Storage(0.0), -1.0, 1.0), Delay(Storage(0.0), 0.0, 0.02), Jet(Storage(0.0), -1.0, 1.0),
-      JetPhase(Storage(0.0), 0.0, 1.0), Saturation(Storage(0.0), 0.0, 1.0)
+    : NFlangerPluginBase(params),
+      Mode(modenames, 3, NTypeStorage<int, int>()),
+      Depth(Storage(1.0), 0.0, 1.0),
+      Range(Storage(0.0008), 0.0, 0.01),
+      MinRange(Storage(0.0), 0.0, 1.0),
+      Feedback(Storage(0.0), -1.0, 1.0),
+      PhaseDifference(Storage(0.0), -1.0, 1.0),
+      Delay(Storage(0.0), 0.0, 0.02),
+      Jet(Storage(0.0), -1.0, 1.0),
+      JetPhase(Storage(0.0), 0.0, 1.0),
+      Saturation(Storage(0.0), 0.0, 1.0)
 {
     InitializePluginID(NStringT<60>(NModulationIDs::kFlanger), NStringT<60>("Modulation"));
 }
@@ -244,7 +251,6 @@ void NFlangerPlugin::Store(NXmlStore& store)
     Range.value.changed = true;
 }
 
-
 void NFlangerPlugin::ProcessBasicPlugin(float** in, float** out, int n)
 {
     if (n < 1)
@@ -291,14 +297,14 @@ void NFlangerPlugin::ProcessPiece(float** in, float** out, int n)
     bool const glide = std::fabs(v.rangeStep) >= 1e-10;
     bool const depthRamp = std::fabs(state.depthStep) >= 1e-10;
     bool const tremolo = std::fabs(state.jet) >= 1e-10 || std::fabs(state.jetStep) >= 1e-10;
-#define ZN_FLANGER_T(a, b, c, d)                                                                                      \
+#define ZN_FLANGER_T(a, b, c, d)                                                                                       \
     (tremolo ? ProcessBlock<a, b, c, d, true>(state, in, out, n) : ProcessBlock<a, b, c, d, false>(state, in, out, n))
-#define ZN_FLANGER_R(a, b, c)                                                                                         \
+#define ZN_FLANGER_R(a, b, c)                                                                                          \
     if (depthRamp)                                                                                                     \
         ZN_FLANGER_T(a, b, c, true);                                                                                   \
     else                                                                                                               \
         ZN_FLANGER_T(a, b, c, false)
-#define ZN_FLANGER_G(a, b)                                                                                            \
+#define ZN_FLANGER_G(a, b)                                                                                             \
     if (glide)                                                                                                         \
     {                                                                                                                  \
         ZN_FLANGER_R(a, b, true);                                                                                      \
@@ -307,7 +313,7 @@ void NFlangerPlugin::ProcessPiece(float** in, float** out, int n)
     {                                                                                                                  \
         ZN_FLANGER_R(a, b, false);                                                                                     \
     }
-#define ZN_FLANGER_S(a)                                                                                               \
+#define ZN_FLANGER_S(a)                                                                                                \
     if (saturate)                                                                                                      \
     {                                                                                                                  \
         ZN_FLANGER_G(a, true)                                                                                          \

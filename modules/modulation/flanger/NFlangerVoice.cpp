@@ -254,8 +254,8 @@ void NFlangerPlugin::ProcessVoicePiece(NVoiceInfo const& info, NVoice& voice, fl
         values.minRange = VoiceValue(MinRange, info);
 
     // The five single-precision values: all single, or all buffers.
-    values.perSampleFloats = PerSample(Depth) || PerSample(Feedback) || PerSample(Jet) || PerSample(JetPhase) ||
-                             PerSample(Saturation);
+    values.perSampleFloats =
+        PerSample(Depth) || PerSample(Feedback) || PerSample(Jet) || PerSample(JetPhase) || PerSample(Saturation);
     auto fill = [&](auto& p, float* buffer, double& single) {
         if (PerSample(p))
             p.GetDVoicedModulated(voiceInfo, n, buffer);
@@ -295,7 +295,8 @@ void NFlangerPlugin::ProcessVoicePiece(NVoiceInfo const& info, NVoice& voice, fl
         voice.LFOPhase = phase;
     }
     else
-        voice.LFOPhase = AdvanceLFOPhase(voice.LFOPhase, Sync.IsEnabled() ? voice.PhaseStep : InverseSampleRate * rates[0], n);
+        voice.LFOPhase =
+            AdvanceLFOPhase(voice.LFOPhase, Sync.IsEnabled() ? voice.PhaseStep : InverseSampleRate * rates[0], n);
 }
 
 template <bool DryLine>

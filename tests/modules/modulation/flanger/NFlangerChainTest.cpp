@@ -88,8 +88,8 @@ void Reference(NFlangerPlugin& m, State const& st, Flags const& k, float** in, f
             F.buffer.data[F.position] = x;
             F.position = F.position + 1 == F.count ? 0 : F.position + 1;
             double const b = filter(m.HighPass, H, filter(m.LowPass, L, double(y)));
-            float const wetIn = k.saturate ? v.saturation.ProcessSample(v.saturationStates[size_t(c)], float(b))
-                                           : float(b);
+            float const wetIn =
+                k.saturate ? v.saturation.ProcessSample(v.saturationStates[size_t(c)], float(b)) : float(b);
             float w = wetIn + float(f * double(r));
             w = std::min(std::max(w, -10.0f), 10.0f);
             M.buffer.data[M.position] = w;

@@ -90,29 +90,29 @@ TEST(NFlangerTest, HeldSweepIsACombWhoseDelaySpansTwiceTheRange)
         s.precision(17);
         s << "lp = ([" << f.LowPass.b0 << "," << f.LowPass.b1 << "," << f.LowPass.b2 << "], [1," << -f.LowPass.negA1
           << "," << -f.LowPass.negA2 << "])\n";
-        s << "hp = ([" << f.HighPass.b0 << "," << f.HighPass.b1 << "," << f.HighPass.b2 << "], [1,"
-          << -f.HighPass.negA1 << "," << -f.HighPass.negA2 << "])\n";
+        s << "hp = ([" << f.HighPass.b0 << "," << f.HighPass.b1 << "," << f.HighPass.b2 << "], [1," << -f.HighPass.negA1
+          << "," << -f.HighPass.negA2 << "])\n";
         return s.str();
     };
     Direct d(1, 48000.0);
     SetValue(d.f->Range, 0.001);
     d.HoldOverride(-1.0);
     std::vector<float> const h = d.Render(Impulse(1, 8192))[0];
-    std::vector<double> const r = zntest::PythonNumbers(
-        "from scipy.signal import freqz\n"
-        "h = np.frombuffer(sys.stdin.buffer.read(), np.float32).astype(np.float64)\n" +
-            model(*d.f) +
-            "fs = 48000.0; D = 100\n"
-            "f = np.linspace(30.0, 20000.0, 4000)\n"
-            "w, H = freqz(h, worN=f, fs=fs)\n"
-            "w, L = freqz(lp[0], lp[1], worN=f, fs=fs)\n"
-            "w, P = freqz(hp[0], hp[1], worN=f, fs=fs)\n"
-            "M = 1 + L * P * np.exp(-2j * np.pi * f * D / fs)\n"
-            "print(np.max(np.abs(H - M)))\n"
-            "notches = np.array([(k + 0.5) * fs / D for k in range(2, 6)])\n"
-            "w, N = freqz(h, worN=notches, fs=fs)\n"
-            "print(np.max(20 * np.log10(np.abs(N))))\n",
-        h);
+    std::vector<double> const r =
+        zntest::PythonNumbers("from scipy.signal import freqz\n"
+                              "h = np.frombuffer(sys.stdin.buffer.read(), np.float32).astype(np.float64)\n" +
+                                  model(*d.f) +
+                                  "fs = 48000.0; D = 100\n"
+                                  "f = np.linspace(30.0, 20000.0, 4000)\n"
+                                  "w, H = freqz(h, worN=f, fs=fs)\n"
+                                  "w, L = freqz(lp[0], lp[1], worN=f, fs=fs)\n"
+                                  "w, P = freqz(hp[0], hp[1], worN=f, fs=fs)\n"
+                                  "M = 1 + L * P * np.exp(-2j * np.pi * f * D / fs)\n"
+                                  "print(np.max(np.abs(H - M)))\n"
+                                  "notches = np.array([(k + 0.5) * fs / D for k in range(2, 6)])\n"
+                                  "w, N = freqz(h, worN=notches, fs=fs)\n"
+                                  "print(np.max(20 * np.log10(np.abs(N))))\n",
+                              h);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_LT(r[0], 1e-5) << "difference from 1 + LP HP z^-D";
     EXPECT_LT(r[1], -20.0) << "depth of the notches (k + 1/2) fs / D from 1.2 kHz to 2.6 kHz (dB)";
