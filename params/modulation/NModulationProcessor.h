@@ -53,6 +53,13 @@ public:
     // clamps them to 0..1; nothing when neither a row nor drift is live.
     void GenerateModulation(NVoiceInfo* voice, float* values, int n);
     void GenerateModulation(NVoiceInfo* voice, double* values, int n);
+    // The same for a voice passed by reference (E float or double); the
+    // voice's description is only read.
+    template <class E>
+    void GenerateModulation(NVoiceInfo const& voice, E* values, int n)
+    {
+        GenerateModulation(const_cast<NVoiceInfo*>(&voice), values, n);
+    }
 
     bool IsAnalogDriftEnabled() const;
     bool IsConstantAlways();
