@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "hosts/test/NTestHost.h"
+#include "bench/support/NBenchModuleRig.h"
 #include "modules/building_blocks/agc/NAGCPlugin.h"
 #include "modules/building_blocks/bandpass/NBandPass2Plugin.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
@@ -24,65 +24,15 @@ constexpr double kRate = 48000.0;
 
 std::vector<float> Noise(int n, uint32_t seed)
 {
-    std::vector<float> v(static_cast<size_t>(n));
-    uint32_t x = seed * 2654435761u + 1u;
-    for (float& s : v)
-    {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        s = float(double(x) / 4294967296.0 - 0.5);
-    }
-    return v;
+    return NBenchNoise(n, seed, 0.5f);
 }
 
-// A module of the registry, set up for stereo blocks of kBlock at kRate with
-// `outputs` output buses, and the buffers to run it.
-struct Rig
+struct Rig : NBenchModuleRig
 {
-    Rig(char const* kind, int outputs = 1, int inputs = 1) : plugin(NTestHostCreatePlugin(kind))
+    explicit Rig(char const* kind, int outputs = 1, int inputs = 1)
+        : NBenchModuleRig(kind, kBlock, kRate, 0.5f, outputs, inputs)
     {
-        plugin->outputBusCount = outputs;
-        plugin->inputBusCount = inputs;
-        plugin->inputBusCountInUse = inputs;
-        host = std::make_unique<NTestHost>(plugin);
-        NTestHostAudio a;
-        a.rate = kRate;
-        a.channels.assign(2, std::vector<float>(kBlock, 0.0f));
-        NTestHostOptions options;
-        options.blocks = {kBlock};
-        NTestHostAudio out;
-        std::string error;
-        host->Render(a, {}, options, out, error);
-        for (int c = 0; c < 2 * inputs; ++c)
-            in.push_back(Noise(kBlock, uint32_t(c + 1)));
-        for (int c = 0; c < 2 * std::max(outputs, 1); ++c)
-            out_.emplace_back(size_t(kBlock), 0.0f);
-        for (auto& v : in)
-            inPointers.push_back(v.data());
-        for (auto& v : out_)
-            outPointers.push_back(v.data());
     }
-    void Run(benchmark::State& state)
-    {
-        for (auto _ : state)
-        {
-            plugin->ProcessBasicPlugin(inPointers.data(), outPointers.data(), kBlock);
-            benchmark::DoNotOptimize(outPointers[0][0]);
-        }
-        state.SetItemsProcessed(int64_t(state.iterations()) * kBlock);
-    }
-    template <class P>
-    static void Set(P& p, double v)
-    {
-        *p.value.value = v;
-        *p.processing = v;
-        p.previous = v;
-    }
-    NAudioPlugin* plugin;
-    std::unique_ptr<NTestHost> host;
-    std::vector<std::vector<float>> in, out_;
-    std::vector<float*> inPointers, outPointers;
 };
 
 void BM_MergerMode(benchmark::State& state)

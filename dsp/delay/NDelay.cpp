@@ -86,9 +86,24 @@ bool NDelay<float>::SetCountZeroIfChanged(int count_)
 {
     if (count_ == count)
         return false;
-    ResizeExactly(count_);
+    const int L2 = std::max(count_, 1);
+    if (buffer.GetCapacity() >= L2)
+    {
+        // The storage holds it: no allocation, so detectors may change length in the block.
+        requestedCount = count_;
+        buffer.count = L2;
+        count = L2;
+        position = 0;
+    }
+    else
+        ResizeExactly(count_);
     std::fill_n(buffer.data, count, 0.0f);
     return true;
+}
+
+void NDelay<float>::Reserve(int maxCount)
+{
+    buffer.AllocateUp(std::max(maxCount, 1));
 }
 
 bool NDelay<float>::SetCountNoInterpolation(int count_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/core/NListT.h"
@@ -20,9 +21,14 @@ public:
     // Set-up, may allocate: new length keeping the history stretched or squeezed in time.
     // Returns whether the ring length changed.
     bool SetCount(int count);
-    // Set-up, may allocate: silences the line when the length changed; returns whether it
-    // reset the line (a count below 1 always counts as a change).
+    // Silences the line when the length changed; returns whether it reset the line (a count
+    // below 1 always counts as a change). Allocates only when the storage is too small, so
+    // it is audio-safe up to what Reserve set aside.
     bool SetCountZeroIfChanged(int count);
+    // Set-up, may allocate: storage for lines of up to maxCount samples.
+    void Reserve(int maxCount);
+    // Whether a line of count samples fits the storage (SetCountZeroIfChanged would not allocate).
+    bool Fits(int count_) const { return std::max(count_, 1) <= buffer.GetCapacity(); }
     // Set-up, may allocate: new ring length, samples untouched; the caller clears the line.
     bool SetCountNoInterpolation(int count);
     // Audio-safe: delays n samples from source into destination (same buffer: in place).

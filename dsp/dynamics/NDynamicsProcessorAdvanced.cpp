@@ -58,8 +58,9 @@ void NDynamicsProcessorAdvanced::InitializeState(State& st)
         st.delay.SetCount(lookAhead);
     else
     {
+        // Storage kept: this runs in the block, and a look-ahead may come back.
         st.delay.count = st.delay.requestedCount = st.delay.position = 0;
-        st.delay.buffer.Clear();
+        st.delay.buffer.Clear(0, 0);
     }
 }
 
@@ -68,7 +69,7 @@ void NDynamicsProcessorAdvanced::ResetState(State& st)
     NDynamicsProcessorFollower::ResetState(st);
     preprocessor.ResetState(st.preprocessor);
     st.delay.count = st.delay.requestedCount = st.delay.position = 0;
-    st.delay.buffer.Clear();
+    st.delay.buffer.Clear(0, 0);
 }
 
 bool NDynamicsProcessorAdvanced::PrefilterRuns() const

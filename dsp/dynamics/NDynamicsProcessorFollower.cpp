@@ -192,18 +192,29 @@ void NDynamicsProcessorFollower::Initialize(Settings& s)
 
 void NDynamicsProcessorFollower::InitializeState(State& st)
 {
-    st.releaseCounter = 0;
-    st.owner = this;
-    st.attackCoefficient = attackCoefficient;
     if (!noSmoothing && trueRMS)
         st.rms.SetWindowSize(smoothingWindow);
     if (trueHold)
         st.runningMaximum.SetWindowSize(holdLength + 1, 0);
+    InitializeStateInPlace(st);
+}
+
+bool NDynamicsProcessorFollower::InitializeStateInPlace(State& st)
+{
+    bool fits = true;
+    st.releaseCounter = 0;
+    st.owner = this;
+    st.attackCoefficient = attackCoefficient;
+    if (!noSmoothing && trueRMS)
+        fits = st.rms.SetWindowSizeInPlace(smoothingWindow) && fits;
+    if (trueHold)
+        fits = st.runningMaximum.SetWindowSizeInPlace(holdLength + 1, 0) && fits;
     if (releaseTimeMode == NReleaseTimeProcessorMode::kAutomatic ||
         releaseTimeMode == NReleaseTimeProcessorMode::kAutomaticFast)
         st.adaptiveRelease = 0.0;
     if (releaseTimeMode == NReleaseTimeProcessorMode::kManual)
         st.releaseCoefficient = manualReleaseCoefficient;
+    return fits;
 }
 
 void NDynamicsProcessorFollower::ResetState(State& st)

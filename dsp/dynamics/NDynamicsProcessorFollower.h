@@ -124,6 +124,9 @@ public:
     // Change path; may allocate the channel's windows. Call for every channel after
     // Initialize and after ResetState.
     void InitializeState(State& st);
+    // Audio-safe form: windows that outgrow their storage keep their old length; returns
+    // false when one did (the caller has the storage grown on the main thread).
+    bool InitializeStateInPlace(State& st);
     // Audio-safe: the channel back to silence.
     void ResetState(State& st);
     // Audio thread; never allocates. x holds n >= 1 squared detector samples and receives

@@ -16,22 +16,36 @@ class NRunningMaximumT<float>
 public:
     NRunningMaximumT() { SetWindowSize(1, 1); }
 
-    // Set-up (allocates when N grows): N = max(size, 1). A new N resizes and resets; an
-    // unchanged N resets only when force is set.
+    // Set-up (allocates when N outgrows the storage, which is kept when N shrinks):
+    // N = max(size, 1). A new N resizes and resets; an unchanged N resets only when force
+    // is set.
     void SetWindowSize(int size, char force)
     {
         const int n = size < 1 ? 1 : size;
         if (n != window)
         {
-            ring.AllocateSpecific(Capacity(n));
+            if (Capacity(n) > ring.GetCapacity())
+                ring.AllocateSpecific(Capacity(n));
             ring.count = n;
-            queue.AllocateSpecific(Capacity(n));
+            if (Capacity(n) > queue.GetCapacity())
+                queue.AllocateSpecific(Capacity(n));
             queue.count = n;
             window = n;
             Reset();
         }
         else if (force)
             Reset();
+    }
+
+    // Audio-safe: as SetWindowSize when the storage holds the new window; otherwise
+    // changes nothing and returns false.
+    bool SetWindowSizeInPlace(int size, char force)
+    {
+        const int n = size < 1 ? 1 : size;
+        if (n != window && (Capacity(n) > ring.GetCapacity() || Capacity(n) > queue.GetCapacity()))
+            return false;
+        SetWindowSize(size, force);
+        return true;
     }
 
     // Audio-safe: history forgotten, the ring zeroed.

@@ -327,17 +327,31 @@ void NDynamicEqProcessor::InitializeState(State& st)
     st.banks.reserve(capacity);
     while (st.dynamics.size() < size_t(filtersInUse))
         st.dynamics.push_back(std::make_unique<NDynamicsProcessorState>());
+    bool fits = true;
     for (int i = 0; i < filtersInUse; ++i)
     {
         NDynamicsProcessorState& d = *st.dynamics[size_t(i)];
-        detectors[size_t(i)]->InitializeState(d.follower);
         const int delay = filters[size_t(i)]->dynamic ? filters[size_t(i)]->detectorDelay : 0;
-        if (delay >= 1)
-            d.delay.SetCountZeroIfChanged(delay);
+        if (sizeInPlace)
+        {
+            fits = detectors[size_t(i)]->InitializeStateInPlace(d.follower) && fits;
+            if (delay >= 1 && !d.delay.Fits(delay))
+                fits = false;
+            else if (delay >= 1)
+                d.delay.SetCountZeroIfChanged(delay);
+        }
+        else
+        {
+            detectors[size_t(i)]->InitializeState(d.follower);
+            if (delay >= 1)
+                d.delay.SetCountZeroIfChanged(delay);
+        }
         if (filters[size_t(i)]->transientOn &&
             (d.transient.frameRate != sampleRate || d.transient.first.GetWindowSize() < 2))
             d.transient.Prepare(sampleRate);
     }
+    if (!fits)
+        growthRequested.store(true, std::memory_order_release);
 }
 
 void NDynamicEqProcessor::ResetState(State& st)
@@ -358,7 +372,12 @@ void NDynamicEqProcessor::ResetState(State& st)
         if (filters[size_t(i)]->transientOn)
             d.transient.Prepare(sampleRate);
         if (d.delay.count > 0)
-            d.delay.SetCountZeroIfChanged(0), d.delay.SetCountZeroIfChanged(filters[size_t(i)]->detectorDelay);
+        {
+            const int delay = filters[size_t(i)]->detectorDelay;
+            d.delay.SetCountZeroIfChanged(0);
+            if (!sizeInPlace || d.delay.Fits(delay))
+                d.delay.SetCountZeroIfChanged(delay);
+        }
     }
 }
 

@@ -165,6 +165,12 @@ public:
     bool anyDynamics = false;
     bool inputMeasurement = false;
     double saturation = 0.0;
+    // Set by an owner that rebuilds on the audio thread: InitializeState then never
+    // allocates; a detector window or delay that outgrows its storage keeps its old size
+    // and raises growthRequested for the owner's main thread, which grows the storage
+    // (InitializeState with sizeInPlace off, under the owner's lock) and asks for a rebuild.
+    bool sizeInPlace = false;
+    std::atomic<bool> growthRequested{false};
 
 private:
     bool ProcessBand(NEqualizerBandPoint& band, int& count);

@@ -33,10 +33,20 @@ void NRMS::SetWindowSize(double length)
     const int L = WindowLength(length);
     if (L == ring.count)
         return;
-    ring.AllocateSpecific(Capacity(L));
+    if (Capacity(L) > ring.GetCapacity())
+        ring.AllocateSpecific(Capacity(L));
     ring.count = L;
     reciprocalWindow = 1.0 / L;
     Reset();
+}
+
+bool NRMS::SetWindowSizeInPlace(double length)
+{
+    const int L = WindowLength(length);
+    if (L != ring.count && Capacity(L) > ring.GetCapacity())
+        return false;
+    SetWindowSize(length);
+    return true;
 }
 
 void NRMS::SetWindowSizeInterpolated(double length, char allowNegative)

@@ -11,8 +11,11 @@ class NRMS
 {
 public:
     // Set-up: L = max(trunc(length), 1); a new L clears ring, sum and position (allocates
-    // above 8 values).
+    // when the storage is too small; it is kept when L shrinks).
     void SetWindowSize(double length);
+    // Audio-safe: as SetWindowSize when the storage holds the new window; otherwise changes
+    // nothing and returns false.
+    bool SetWindowSizeInPlace(double length);
     // Set-up: a new L keeping the history, resampled linearly (first and last value kept);
     // negative values are raised to 0 unless allowNegative.
     void SetWindowSizeInterpolated(double length, char allowNegative);

@@ -46,6 +46,33 @@ bool NTestHostWriteFile(std::string const& path, std::vector<uint8_t> const& byt
     return bool(file);
 }
 
+bool NTestHostFace::SaveStateFile(NTestHostEvent const& e, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!SaveState(bytes, error) || !NTestHostWriteFile(e.text, bytes))
+    {
+        error = "line " + std::to_string(e.line) + ": " + (error.empty() ? "cannot write " + e.text : error);
+        return false;
+    }
+    return true;
+}
+
+bool NTestHostFace::LoadStateFile(NTestHostEvent const& e, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!NTestHostReadFile(e.text, bytes))
+    {
+        error = "line " + std::to_string(e.line) + ": cannot read " + e.text;
+        return false;
+    }
+    if (!LoadState(bytes, error))
+    {
+        error = "line " + std::to_string(e.line) + ": " + error;
+        return false;
+    }
+    return true;
+}
+
 // ---- the plug-in directly ----
 
 NTestHostDirectFace::NTestHostDirectFace(NTestHost& host_, Rules rules_) : host(host_), rules(rules_) {}
@@ -105,30 +132,9 @@ bool NTestHostDirectFace::Apply(NTestHostEvent const& e, int offset, std::string
             host.plugin->SetBypass(e.on ? 1 : 0);
             return true;
         case NTestHostEvent::Verb::Save:
-        {
-            std::vector<uint8_t> bytes;
-            if (!SaveState(bytes, error) || !NTestHostWriteFile(e.text, bytes))
-            {
-                error = "line " + std::to_string(e.line) + ": " + (error.empty() ? "cannot write " + e.text : error);
-                return false;
-            }
-            return true;
-        }
+            return SaveStateFile(e, error);
         case NTestHostEvent::Verb::Load:
-        {
-            std::vector<uint8_t> bytes;
-            if (!NTestHostReadFile(e.text, bytes))
-            {
-                error = "line " + std::to_string(e.line) + ": cannot read " + e.text;
-                return false;
-            }
-            if (!LoadState(bytes, error))
-            {
-                error = "line " + std::to_string(e.line) + ": " + error;
-                return false;
-            }
-            return true;
-        }
+            return LoadStateFile(e, error);
         case NTestHostEvent::Verb::Panic:
             host.plugin->Panic();
             return true;

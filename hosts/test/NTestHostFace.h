@@ -43,6 +43,10 @@ public:
     virtual void Stop() {}
     virtual bool SaveState(std::vector<uint8_t>& bytes, std::string& error) = 0;
     virtual bool LoadState(std::vector<uint8_t> const& bytes, std::string& error) = 0;
+    // The script's "save FILE" and "load FILE" through SaveState and LoadState;
+    // errors name the script line.
+    bool SaveStateFile(NTestHostEvent const& e, std::string& error);
+    bool LoadStateFile(NTestHostEvent const& e, std::string& error);
     // Tab-separated "key\tvalue" lines of what the face announces.
     virtual std::string Announcement() = 0;
 

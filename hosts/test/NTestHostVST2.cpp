@@ -299,30 +299,9 @@ bool NTestHostVST2::Apply(NTestHostEvent const& ev, int offset, std::string& err
         e->dispatcher(e, effSetBypass, 0, ev.on ? 1 : 0, nullptr, 0);
         return true;
     case NTestHostEvent::Verb::Save:
-    {
-        std::vector<uint8_t> bytes;
-        if (!SaveState(bytes, error) || !NTestHostWriteFile(ev.text, bytes))
-        {
-            error = where() + (error.empty() ? "cannot write " + ev.text : error);
-            return false;
-        }
-        return true;
-    }
+        return SaveStateFile(ev, error);
     case NTestHostEvent::Verb::Load:
-    {
-        std::vector<uint8_t> bytes;
-        if (!NTestHostReadFile(ev.text, bytes))
-        {
-            error = where() + "cannot read " + ev.text;
-            return false;
-        }
-        if (!LoadState(bytes, error))
-        {
-            error = where() + error;
-            return false;
-        }
-        return true;
-    }
+        return LoadStateFile(ev, error);
     case NTestHostEvent::Verb::Panic:
         error = where() + "panic has no VST2 host call";
         return false;

@@ -449,30 +449,9 @@ bool NTestHostVST3::Apply(NTestHostEvent const& e, int offset, std::string& erro
     case NTestHostEvent::Verb::Play:
         return true;
     case NTestHostEvent::Verb::Save:
-    {
-        std::vector<uint8_t> bytes;
-        if (!SaveState(bytes, error) || !NTestHostWriteFile(e.text, bytes))
-        {
-            error = where() + (error.empty() ? "cannot write " + e.text : error);
-            return false;
-        }
-        return true;
-    }
+        return SaveStateFile(e, error);
     case NTestHostEvent::Verb::Load:
-    {
-        std::vector<uint8_t> bytes;
-        if (!NTestHostReadFile(e.text, bytes))
-        {
-            error = where() + "cannot read " + e.text;
-            return false;
-        }
-        if (!LoadState(bytes, error))
-        {
-            error = where() + error;
-            return false;
-        }
-        return true;
-    }
+        return LoadStateFile(e, error);
     case NTestHostEvent::Verb::Panic:
         error = where() + "panic has no VST3 host call";
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "base/strings/NString.h"
 
 // Identifiers of the dynamics modules and of the sibling plug-ins whose
@@ -19,6 +21,11 @@ inline constexpr char const* kSaturatorMB = "SaturatorMB";
 // The other sibling host under which a limiter runs in band mode and a
 // saturator takes the ceiling configuration.
 inline constexpr char const* kMasteringHost = "Finisher";
+
+// Panel colours (0xAARRGGBB): the limiters' saturation stage and the
+// saturator's compander.
+inline constexpr uint32_t kSaturationColor = 0xFF7F0000u;
+inline constexpr uint32_t kCompanderColor = 0xFF7F5D00u;
 
 // Whether the plug-in identifier names the sibling (letter case ignored).
 bool Is(NStringT<60> const& identifier, char const* sibling);

@@ -22,6 +22,7 @@ NLimiterMBPlugin::NLimiterMBPlugin(NPluginCreateParams& params) : NAudioPluginMB
     featureMask = uint16_t((featureMask & ~HasDryWet) | HasTempGain | HasOutputGain);
     masterDisplayName = NStringT<60>("Saturation");
     masterParameterPrefix = NStringT<60>("Saturation");
+    masterColor = NDynamicsIDs::kSaturationColor;
     ceilingFeature = true;
     modulatorCount = 4;
     multiParameterCount = 64;

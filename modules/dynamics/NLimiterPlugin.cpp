@@ -160,6 +160,7 @@ void NLimiterPlugin::InitializePluginFeatures()
                              "after the limiting.Saturation can smoothen the result adding some higher harmonics and "
                              "generally increase the overall loudness even more, however it distorts the signal too.",
                              0);
+        saturationGroup.color = NDynamicsIDs::kSaturationColor;
     }
     NBuildingBlockRange(saturation, 0.0, 1.0, 0.0);
     if (band)
@@ -170,6 +171,7 @@ void NLimiterPlugin::InitializePluginFeatures()
     else
         saturation.SetD(this, "Dry/Wet", "saturation",
                         "<name>Dry/Wet</name> defines the ratio between dry and saturated signal.");
+    saturation.color = NDynamicsIDs::kSaturationColor;
     if (!band)
     {
         NBuildingBlockRange(saturationThreshold, 1e-40, 1.0, 1e-40);
@@ -275,10 +277,10 @@ void NLimiterPlugin::SetupBasicPlugin()
     reservedLookAhead = int(std::ceil(kMaxLookAheadSeconds * fs)) + 1;
     voice.Setup(*this);
     // Make room in every line for the longest look-ahead once, so that changes on the audio
-    // thread only move within it.
+    // thread only move within it (twice over: a length change first rotates the ring).
     for (auto& st : voice.states)
     {
-        st->delay.SetCount(reservedLookAhead);
+        st->delay.Reserve(2 * reservedLookAhead + 2);
         st->delay.SetCountZeroIfChanged(0);
     }
     AnyChangeNotify();
@@ -323,7 +325,7 @@ int NLimiterPlugin::CreateVoice(NVoiceInfo const&, NVoiceData* data)
     v.Setup(*this);
     for (auto& st : v.states)
     {
-        st->delay.SetCount(reservedLookAhead);
+        st->delay.Reserve(2 * reservedLookAhead + 2);
         engine.InitializeState(*st);
     }
     return 1;

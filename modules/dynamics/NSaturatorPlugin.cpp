@@ -195,6 +195,7 @@ void NSaturatorPlugin::InitializePluginFeatures()
                        "improves the saturation stability and produces sort of analogue behaviour, which is generally "
                        "dynamic.",
                        1, 0);
+        compander.color = NDynamicsIDs::kCompanderColor;
         NBuildingBlockRange(companderDryWet, 0.0, 1.0, 1.0);
         companderDryWet.SetD(this, "Dry/Wet", "CompanderDryWet", Documentation("Comp_DryWet"));
         NBuildingBlockRange(companderOutput, -20.0, 20.0, 0.0);

@@ -104,17 +104,44 @@ public:
         shift.OnChangeProcessing.Add(this, &NDynamicEqPluginProcessorT::OnParameterChange);
     }
 
-    // Set-up (main thread, owner's exclusive lock).
+    // Set-up (main thread, owner's exclusive lock). Later rebuilds run in the block and
+    // size their detectors in place.
     void Setup(int channels, double rate) override
     {
         NDynamicEqProcessor::Setup(channels, rate);
         state.Reset(*this, channels);
         ReserveStates();
+        sizeInPlace = true;
+    }
+    // Main thread, owner's exclusive lock: a rebuild that may grow the detectors' storage.
+    void InitializeGrowing()
+    {
+        sizeInPlace = false;
+        Initialize();
+        sizeInPlace = true;
+    }
+    // Main thread: when a rebuild in the block found a detector window or delay too long
+    // for its storage, grow it under the owner's exclusive lock (the block only tries it).
+    void ServeGrowth()
+    {
+        if (owner == nullptr || !growthRequested.exchange(false, std::memory_order_acq_rel))
+            return;
+        owner->EnterDataLockExclusive();
+        try
+        {
+            InitializeGrowing();
+        }
+        catch (...)
+        {
+            owner->ExitDataLockExclusive();
+            throw;
+        }
+        owner->ExitDataLockExclusive();
     }
     // Set-up; allocates. Every channel state gets a detector state for every
-    // filter the list can hold, its transient windows made for this rate, so
-    // that a rebuild on the audio thread that uses more filters than before
-    // finds them ready.
+    // filter the list can hold, its transient windows made for this rate and
+    // room for short detector windows, so that a rebuild on the audio thread
+    // that uses more filters than before finds them ready.
     void ReserveStates()
     {
         for (auto& channelState : state.states)
@@ -123,8 +150,15 @@ public:
             while (channelState->dynamics.size() < filters.size())
                 channelState->dynamics.push_back(std::make_unique<NDynamicsProcessorState>());
             for (auto& d : channelState->dynamics)
+            {
                 if (d->transient.frameRate != sampleRate || d->transient.first.GetWindowSize() < 2)
                     d->transient.Prepare(sampleRate);
+                // Room for detector windows up to 10 ms; longer ones grow on the main thread.
+                int const room = int(0.01 * sampleRate) + 2;
+                if (d->follower.rms.GetWindowSize() < room)
+                    d->follower.rms.SetWindowSize(double(room));
+                d->follower.runningMaximum.SetWindowSize(std::max(d->follower.runningMaximum.window, room), 0);
+            }
         }
     }
     // Rebuilds the engine from its parameters: depth, pitch ratio, filters and

@@ -103,7 +103,7 @@ void NRotaryPlugin::SetupBasicPlugin()
     equalizer.Setup(c, sampleRate);
     // The first block must not build the equaliser's states on the audio thread.
     equalizer.needsInitialize.store(false);
-    equalizer.Initialize();
+    equalizer.InitializeGrowing();
     pedalArmed = false;
     amp.Initialize(sampleRate);
     for (int b = 0; b < kBands; ++b)
@@ -334,6 +334,7 @@ void NRotaryPlugin::ProcessUpdate()
         if (displayUpdate)
             displayUpdate = false;
         equalizer.ProcessUpdate();
+        equalizer.ServeGrowth();
     }
     catch (NException const&)
     {

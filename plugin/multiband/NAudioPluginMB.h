@@ -225,6 +225,8 @@ public:
     char masterEnabled = 1;
     NStringT<60> masterDisplayName;
     NStringT<60> masterParameterPrefix;
+    // The post-processing stage's colour as 0xAARRGGBB; 0 keeps the editor's default.
+    uint32_t masterColor = 0;
     int32_t outputGainGroup = 0;
 
     using BandLimitParameter = NParameterTextByValueT<NValueFrequencyLog>;

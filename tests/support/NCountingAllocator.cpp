@@ -5,6 +5,20 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ZN_SANITIZED_MALLOC 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(ZN_SANITIZED_MALLOC)
+// Without a sanitizer (which owns malloc itself) the C allocator is counted
+// too: containers that grow through malloc and realloc must show up.
+#define ZN_COUNT_MALLOC 1
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+#endif
+
 namespace
 {
 std::atomic<bool> gIsCounting{false};
@@ -24,7 +38,13 @@ void* CountedAllocate(size_t n, size_t alignment) noexcept
     if (n == 0)
         n = 1;
     if (alignment <= alignof(std::max_align_t))
+    {
+#ifdef ZN_COUNT_MALLOC
+        return __libc_malloc(n); // counted above, not again
+#else
         return std::malloc(n);
+#endif
+    }
     return std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment);
 }
 } // namespace
@@ -77,3 +97,30 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+
+#ifdef ZN_COUNT_MALLOC
+namespace
+{
+inline void CountMalloc() noexcept
+{
+    if (gIsCounting.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+extern "C" void* malloc(size_t n)
+{
+    CountMalloc();
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t count, size_t n)
+{
+    CountMalloc();
+    return __libc_calloc(count, n);
+}
+extern "C" void* realloc(void* p, size_t n)
+{
+    CountMalloc();
+    return __libc_realloc(p, n);
+}
+#endif

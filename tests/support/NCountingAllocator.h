@@ -1,13 +1,15 @@
 #pragma once
 
 // The one counting allocator of every test executable. It replaces the global
-// operator new/delete; outside an AllocationScope it behaves like the default.
+// operator new/delete and, outside sanitizer builds, counts malloc, calloc and
+// realloc too; outside an AllocationScope it behaves like the default.
 
 #include <cstdint>
 
 namespace zntest
 {
-// Counts every operator new of any thread while alive; scopes do not nest.
+// Counts every operator new (and C allocation) of any thread while alive;
+// scopes do not nest.
 class AllocationScope
 {
 public:

@@ -8,6 +8,7 @@
 #include "dsp/delay/NDelay.h"
 #include "dsp/delay/NDelayMod.h"
 #include "dsp/delay/NSincCoefficients.h"
+#include "tests/support/NCountingAllocator.h"
 
 namespace
 {
@@ -34,6 +35,37 @@ TEST(NDelay, NewLinePassesThroughAndLengthFourDelaysABlockOfTen)
     const float expected[10] = {-1, -2, -3, -4, 1, 2, 3, 4, 5, 6};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(out[i], expected[i]) << i;
     EXPECT_EQ(Ring(d), (std::vector<float>{7, 8, 9, 10}));
+}
+
+// Within the reserved room, length changes neither allocate nor free, and
+// each new length delays by exactly that many samples from silence.
+TEST(NDelay, LengthChangesWithinTheReserveAllocateNothing)
+{
+    NDelay<float> d;
+    d.Reserve(48001);
+    std::vector<float> x(6000, 0.0f), y(6000);
+    x[0] = 1.0f;
+    zntest::AllocationScope scope;
+    for (int length : {100, 5000, 20, 1, 48000, 3})
+    {
+        EXPECT_TRUE(d.SetCountZeroIfChanged(length));
+        EXPECT_FALSE(d.SetCountZeroIfChanged(length));
+        int const n = std::min(length + 10, 6000);
+        d.ProcessSamples(x.data(), y.data(), n);
+        int const peak = int(std::max_element(y.begin(), y.begin() + n) - y.begin());
+        if (length < n)
+        {
+            EXPECT_EQ(peak, length) << length;
+        }
+        else
+        {
+            EXPECT_EQ(y[0], 0.0f) << length;
+        }
+    }
+    EXPECT_EQ(scope.Count(), 0);
+    // Beyond it the line grows as before.
+    EXPECT_TRUE(d.SetCountZeroIfChanged(70000));
+    EXPECT_EQ(d.count, 70000);
 }
 
 TEST(NDelay, InPlaceEqualsTwoBufferForAllLengthsAndBlocks)

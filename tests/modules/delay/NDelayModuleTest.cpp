@@ -309,76 +309,14 @@ TEST(NDelayModule, SyncedDelayIsBounded)
     }
 }
 
-// The module checks through the test host: split invariance, no allocation after set-up, no
-// NaN or Inf escaping, byte-identical state.
+// The shared module checks, also comparing every parameter after the state round trip.
 void ExpectModuleInvariants(std::string const& kind, std::string const& script, int frames = 6000)
 {
-    SCOPED_TRACE(kind + ": " + script);
-    double const rate = 48000.0;
-    NTestHostAudio const in = StereoNoise(rate, frames);
-    auto render = [&](std::vector<int> const& blocks) {
-        ModuleHost m(kind);
-        m.Render(StereoNoise(rate, 4096, 3), script, {512});
-        NTestHostAudio out;
-        out.rate = rate;
-        out.channels.assign(2, std::vector<float>(size_t(frames), 0.0f));
-        std::vector<float> l(in.channels[0]), r(in.channels[1]);
-        size_t k = 0;
-        for (int pos = 0; pos < frames;)
-        {
-            int const n = std::min(blocks[k++ % blocks.size()], frames - pos);
-            float* ins[4] = {l.data() + pos, r.data() + pos, nullptr, nullptr};
-            float* outs[2] = {out.channels[0].data() + pos, out.channels[1].data() + pos};
-            m.host.ProcessAudio(ins, outs, n);
-            pos += n;
-        }
-        return out;
-    };
-    NTestHostAudio const reference = render({512});
-    for (std::vector<int> blocks : std::vector<std::vector<int>>{{1}, {7}, {64}, {1, 7, 64, 511, 13}})
-        EXPECT_TRUE(SameBits(render(blocks), reference)) << "output depends on the block split " << blocks[0];
-
-    ModuleHost m(kind);
-    m.Render(in, script, {512});
-    NTestHostAudio hostile = StereoNoise(rate, 512, 5, 4.0f);
-    hostile.channels[0][3] = std::nanf("");
-    hostile.channels[1][9] = INFINITY;
-    hostile.channels[0][100] = 1e30f;
-    hostile.channels[1][200] = -1e30f;
-    std::vector<float> outL(512), outR(512);
-    float* outs[2] = {outL.data(), outR.data()};
-    int64_t allocations = 0;
-    bool finite = true;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        NTestHostAudio const& src = pass == 0 ? in : hostile;
-        std::vector<float> l(src.channels[0].begin(), src.channels[0].begin() + 512);
-        std::vector<float> r(src.channels[1].begin(), src.channels[1].begin() + 512);
-        float* ins[4] = {l.data(), r.data(), nullptr, nullptr};
-        zntest::AllocationScope scope;
-        for (int block = 0; block < 8; ++block)
-            m.host.ProcessAudio(ins, outs, block % 2 == 0 ? 512 : 77);
-        allocations += scope.Count();
-        for (float v : outL)
-            finite = finite && std::isfinite(v);
-        for (float v : outR)
-            finite = finite && std::isfinite(v);
-    }
-    EXPECT_EQ(allocations, 0) << "allocation on the audio thread";
-    EXPECT_TRUE(finite) << "NaN or Inf escaped";
-
-    std::vector<uint8_t> const first = m.State();
-    ModuleHost fresh(kind);
-    fresh.Render(StereoNoise(rate, 64), "", {64});
-    NBuffer buffer;
-    buffer.Allocate((long long)first.size());
-    std::memcpy(buffer.data, first.data(), first.size());
-    EXPECT_TRUE(fresh.plugin->LoadSettings(buffer));
-    EXPECT_EQ(fresh.State(), first) << "state round trip";
-    for (int i = 0; i < m.plugin->GetRegisteredCount(); ++i)
-        if (m.plugin->GetParameter(i)->GetParameterEdited() != fresh.plugin->GetParameter(i)->GetParameterEdited())
-            ADD_FAILURE() << Text(m.plugin->GetParameterID(i)) << " " << m.plugin->GetParameter(i)->GetParameterEdited()
-                          << " " << fresh.plugin->GetParameter(i)->GetParameterEdited();
+    zntest::ModuleCheckOptions o;
+    o.script = script;
+    o.frames = frames;
+    o.compareParameters = true;
+    zntest::ExpectModuleChecks(kind, o);
 }
 
 TEST(NDelayModule, ModuleChecks)

@@ -16,9 +16,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "hosts/test/NTestHost.h"
 #include "modules/delay/NDelayPlugin.h"
-#include "tests/support/NCountingAllocator.h"
-#include "tests/support/NTestData.h"
-#include "tests/support/NToolTestSupport.h"
+#include "tests/support/NModuleChecks.h"
 
 namespace zndelaytest
 {
@@ -104,80 +102,8 @@ std::string Text(NStringT<N> const& s)
     return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
 }
 
-inline std::vector<NTestHostEvent> Script(std::string const& text)
-{
-    std::vector<NTestHostEvent> events;
-    std::string error;
-    EXPECT_TRUE(NTestHostParseScript(text, events, error)) << error;
-    return events;
-}
-
-// A module of the registry behind the test host.
-struct ModuleHost
-{
-    explicit ModuleHost(std::string const& kind) : plugin(NTestHostCreatePlugin(kind)), host(plugin)
-    {
-        EXPECT_NE(plugin, nullptr) << kind;
-        EXPECT_TRUE(host.initialized) << kind;
-    }
-    NAudioPlugin* plugin;
-    NTestHost host;
-
-    NTestHostAudio Render(NTestHostAudio const& in, std::string const& script, std::vector<int> blocks = {512},
-                          double tailSeconds = 0.0)
-    {
-        NTestHostOptions options;
-        options.blocks = std::move(blocks);
-        options.tailSeconds = tailSeconds;
-        NTestHostAudio out;
-        std::string error;
-        EXPECT_TRUE(host.Render(in, Script(script), options, out, error)) << error;
-        return out;
-    }
-    std::vector<uint8_t> State()
-    {
-        NMemoryStream bytes;
-        EXPECT_TRUE(host.SaveSettings(bytes));
-        auto const* p = static_cast<uint8_t const*>(bytes.GetData());
-        return std::vector<uint8_t>(p, p + bytes.GetSize());
-    }
-};
-
-inline NTestHostAudio StereoNoise(double rate, int frames, uint64_t seed = 11, float scale = 0.5f)
-{
-    NTestHostAudio a;
-    a.rate = rate;
-    for (int c = 0; c < 2; ++c)
-    {
-        a.channels.push_back(zntest::Noise(frames, seed + uint64_t(c)));
-        for (float& v : a.channels.back())
-            v *= scale;
-    }
-    return a;
-}
-
-inline bool SameBits(NTestHostAudio const& a, NTestHostAudio const& b)
-{
-    if (a.channels.size() != b.channels.size())
-        return false;
-    for (size_t c = 0; c < a.channels.size(); ++c)
-        if (a.channels[c].size() != b.channels[c].size() ||
-            std::memcmp(a.channels[c].data(), b.channels[c].data(), a.channels[c].size() * sizeof(float)) != 0)
-            return false;
-    return true;
-}
-
-// Runs a numpy/scipy script reading float32 from stdin; returns the numbers it prints.
-inline std::vector<double> PythonNumbers(std::string const& script, std::vector<float> const& data = {})
-{
-    tooltest::Bytes bytes(reinterpret_cast<unsigned char const*>(data.data()),
-                          reinterpret_cast<unsigned char const*>(data.data() + data.size()));
-    tooltest::ToolResult const r = tooltest::RunPython("import sys, numpy as np\n" + script, {}, bytes);
-    EXPECT_EQ(r.status, 0) << r.output;
-    std::vector<double> numbers;
-    std::istringstream in(r.output);
-    for (double x; in >> x;)
-        numbers.push_back(x);
-    return numbers;
-}
+using zntest::ModuleHost;
+using zntest::PythonNumbers;
+using zntest::SameBits;
+using zntest::StereoNoise;
 } // namespace zndelaytest

@@ -572,3 +572,69 @@ TEST(NSaturatorTest, ConfigurationTable)
         sat.reset();
     }
 }
+
+// Voices: with per-voice modulation the gains and the mix move to the voice
+// path; at unity gain and full wet a voice sounds as the built-in voice does.
+TEST(NSaturatorTest, VoicePathMatchesTheBuiltInVoice)
+{
+    auto make = [](bool voices) {
+        NPluginCreateParams params{NStringT<60>("Zentrave"), NStringT<60>()};
+        auto* s = new NSaturatorPlugin(params);
+        s->modulationEnabled = voices;
+        s->InitializePlugin();
+        s->sampleRate = kRate;
+        s->hostMaxBlockSize = 2048;
+        s->channelCount = 2;
+        s->channelStride = 2;
+        s->maxChannels = 2;
+        s->sleepOnSilence = false;
+        s->Setup();
+        SetValue(*s, s->threshold, 0.09);
+        *s->mode.value.value = 3;
+        s->AnyChangeNotify();
+        return std::unique_ptr<NSaturatorPlugin>(s);
+    };
+    auto a = make(false);
+    auto b = make(true);
+    EXPECT_TRUE(b->fullControls);
+    std::vector<unsigned char> memory(size_t(b->AllocateVoice(nullptr)));
+    ASSERT_GE(memory.size(), sizeof(NSaturatorPlugin::NVoice));
+    auto* data = reinterpret_cast<NVoiceData*>(memory.data());
+    EXPECT_EQ(b->AllocateVoice(data), int(memory.size()));
+    NVoiceInfo info{};
+    EXPECT_EQ(b->CreateVoice(info, data), 1);
+    // Longer than the voice path's scratch, so its chunks meet.
+    int const n = 1500;
+    auto in = zntest::StereoNoise(kRate, n, 8, 3.0f);
+    std::vector<float> l = in.channels[0], r = in.channels[1], ya(n), yb(n), za(n), zb(n);
+    float* ins[2] = {l.data(), r.data()};
+    float* outA[2] = {ya.data(), za.data()};
+    float* outB[2] = {yb.data(), zb.data()};
+    a->ProcessBasicPlugin(ins, outA, n);
+    b->ProcessVoicesBefore(n);
+    EXPECT_EQ(b->ProcessVoice(info, data, ins, outB, n, 0), 0);
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_NEAR(ya[size_t(i)], yb[size_t(i)], 1e-6f) << i;
+        ASSERT_NEAR(za[size_t(i)], zb[size_t(i)], 1e-6f) << i;
+    }
+    EXPECT_NE(ya, l) << "the curve shaped the signal";
+    static_cast<NSaturatorPlugin::NVoice*>(data)->~NVoice();
+}
+
+// Panel colours (0xAARRGGBB): dark red on the limiters' saturation, the
+// compander's own on the saturator.
+TEST(NDynamicsColours, PanelsCarryTheirColours)
+{
+    zntest::ModuleHost limiter("Limiter");
+    auto& l = *static_cast<NLimiterPlugin*>(limiter.plugin);
+    EXPECT_EQ(l.saturationGroup.color, 0xFF7F0000u);
+    EXPECT_EQ(l.saturation.color, 0xFF7F0000u);
+    zntest::ModuleHost mb("LimiterMB");
+    EXPECT_EQ(static_cast<NLimiterMBPlugin*>(mb.plugin)->masterColor, 0xFF7F0000u);
+    NPluginCreateParams params{NStringT<60>("Zentrave"), NStringT<60>()};
+    std::unique_ptr<NSaturatorPlugin> s(new NSaturatorPlugin(params));
+    s->InitializePlugin();
+    ASSERT_TRUE(s->companderAvailable);
+    EXPECT_EQ(s->compander.color, 0xFF7F5D00u);
+}

@@ -411,6 +411,50 @@ TEST_F(NRotaryTest, ProcessingAllocatesNothingAfterSetUp)
     EXPECT_EQ(scope.Count(), 0);
 }
 
+// The equaliser stage rebuilds in the block when a band's detector delay
+// changes: its delay lines were sized for the longest at set-up.
+TEST_F(NRotaryTest, DetectorDelayChangesAllocateNothing)
+{
+    NRotaryRig rig(48000.0);
+    auto const input = Stereo(4096, 5);
+    rig.Run(input, 512);
+    ASSERT_GT(rig.module->equalizer.bands.GetCount(), 0);
+    NEqualizerBandPoint& band = rig.module->equalizer.bands[0];
+    band.dynamics.Depth = band.snapshotDepth = 0.5;
+    auto& eq = rig.module->equalizer;
+    eq.bandCount = std::max(eq.bandCount, 1);
+    band.Enabled = true;
+    band.Mute = false;
+    if (eq.IsCreated(eq.depth))
+        *eq.depth.processing = *eq.depth.value.value = 1.0;
+    std::vector<float> l(512), r(512), ol(512), orr(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    zntest::AllocationScope scope;
+    for (double delay : {0.01, 0.5, 0.002, 1.0, 0.0, 0.25})
+    {
+        band.dynamics.DetectorDelay = delay;
+        rig.module->equalizer.needsInitialize.store(true);
+        std::copy(input[0].begin(), input[0].begin() + 512, l.begin());
+        std::copy(input[1].begin(), input[1].begin() + 512, r.begin());
+        rig.host->ProcessAudio(ins, outs, 512);
+    }
+    EXPECT_EQ(scope.Count(), 0);
+    for (float v : ol)
+        ASSERT_TRUE(std::isfinite(v));
+    ASSERT_GT(eq.filtersInUse, 0);
+    EXPECT_EQ(eq.filters[0]->detectorDelay, 12000);
+    EXPECT_TRUE(eq.filters[0]->dynamic);
+    // The longer delays did not fit: the main thread grows the lines, and the next block
+    // delays the detector by the full 0.25 s.
+    EXPECT_TRUE(eq.growthRequested.load());
+    rig.module->ProcessUpdate();
+    EXPECT_FALSE(eq.growthRequested.load());
+    rig.host->ProcessAudio(ins, outs, 512);
+    EXPECT_EQ(eq.state.states[0]->dynamics[0]->delay.count, 12000);
+    EXPECT_FALSE(eq.growthRequested.load());
+}
+
 TEST_F(NRotaryTest, NaNAndInfinityNeverEscape)
 {
     NRotaryRig rig(48000.0);
