@@ -3,6 +3,7 @@
 // host's engine for both kinds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -11,7 +12,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "modules/modulation/flanger/NFlangerMBPlugin.h"
-#include "tests/modules/dynamics/NDynamicsTestSupport.h"
+#include "tests/support/NModuleChecks.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/modules/modulation/flanger/NFlangerTestSupport.h"
 
@@ -345,13 +346,22 @@ TEST(NFlangerTest, RegistryKindsRunInTheGrid)
     EXPECT_EQ(flangerMB->multiParameterCount, 32);
 }
 
-// Every flanger of a module: the module itself or the bands of the multiband form.
+// Edited, processing and previous value at once, and the module's change request.
+template <class P>
+void SetOn(NAudioPlugin& plugin, P& p, double v)
+{
+    SetValue(p, v);
+    plugin.SetParametersChanged();
+}
+
+// Every flanger a module runs: the module itself, or the bands in use of the
+// multiband form (the others neither run nor are stored).
 void ForEachFlanger(NAudioPlugin& plugin, std::function<void(NFlangerPlugin&)> const& set)
 {
     if (auto* f = dynamic_cast<NFlangerPlugin*>(&plugin))
         set(*f);
     if (auto* mb = dynamic_cast<NFlangerMBPlugin*>(&plugin))
-        for (int b = 0; b < mb->GetBandPluginCount(); ++b)
+        for (int b = 0; b < std::min(mb->bandCount, mb->GetBandPluginCount()); ++b)
             set(dynamic_cast<NFlangerPlugin&>(mb->GetBand(b)));
 }
 
@@ -360,30 +370,38 @@ TEST(NFlangerTest, ModuleChecks)
     // Held override, every loop feature on, in both kinds.
     auto held = [](NAudioPlugin& plugin) {
         ForEachFlanger(plugin, [&plugin](NFlangerPlugin& f) {
-            zntest::SetValue(plugin, f.LFOOverride, 0.7);
-            zntest::SetValue(plugin, f.Feedback, 0.8);
-            zntest::SetValue(plugin, f.Saturation, 0.4);
-            zntest::SetValue(plugin, f.Jet, -0.8);
-            zntest::SetValue(plugin, f.Delay, 0.002);
-            zntest::SetValue(plugin, f.Depth, 1.3);
-            zntest::SetValue(plugin, f.MinRange, 0.2);
+            SetOn(plugin, f.LFOOverride, 0.7);
+            SetOn(plugin, f.Feedback, 0.8);
+            SetOn(plugin, f.Saturation, 0.4);
+            SetOn(plugin, f.Jet, -0.8);
+            SetOn(plugin, f.Delay, 0.002);
+            SetOn(plugin, f.Depth, 1.3);
+            SetOn(plugin, f.MinRange, 0.2);
             *f.Mode.value.value = 1;
         });
     };
-    zntest::ExpectDynamicsInvariants("Flanger", held);
-    zntest::ExpectDynamicsInvariants("FlangerMB", held);
+    auto checks = [](zntest::ModuleConfigure const& configure, double rate) {
+        zntest::ModuleCheckOptions o;
+        o.configure = configure;
+        o.rate = rate;
+        o.inputScale = 2.0f;
+        o.compareParameters = true;
+        return o;
+    };
+    zntest::ExpectModuleChecks("Flanger", checks(held, 48000.0));
+    zntest::ExpectModuleChecks("FlangerMB", checks(held, 48000.0));
     // A running sweep with a negative phase difference and the tremolo on.
     auto running = [](NAudioPlugin& plugin) {
         ForEachFlanger(plugin, [&plugin](NFlangerPlugin& f) {
-            zntest::SetValue(plugin, f.Rate, 2.3);
-            zntest::SetValue(plugin, f.PhaseDifference, -0.25);
-            zntest::SetValue(plugin, f.Jet, 0.6);
-            zntest::SetValue(plugin, f.JetPhase, 0.25);
-            zntest::SetValue(plugin, f.Feedback, -0.5);
+            SetOn(plugin, f.Rate, 2.3);
+            SetOn(plugin, f.PhaseDifference, -0.25);
+            SetOn(plugin, f.Jet, 0.6);
+            SetOn(plugin, f.JetPhase, 0.25);
+            SetOn(plugin, f.Feedback, -0.5);
             *f.Mode.value.value = 2;
         });
     };
-    zntest::ExpectDynamicsInvariants("Flanger", running);
-    zntest::ExpectDynamicsInvariants("FlangerMB", running, 44100.0);
+    zntest::ExpectModuleChecks("Flanger", checks(running, 48000.0));
+    zntest::ExpectModuleChecks("FlangerMB", checks(running, 44100.0));
 }
 } // namespace
