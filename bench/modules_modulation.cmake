@@ -7,3 +7,5 @@ zn_add_bench(zn_bench_modules_chorus ${CMAKE_CURRENT_LIST_DIR}/modules_chorus.cp
 zn_add_bench(zn_bench_modules_phaser ${CMAKE_CURRENT_LIST_DIR}/modules_phaser.cpp)
 # wobbler: default, LFO sweep, "Ultra" with a phase difference, everything on
 zn_add_bench(zn_bench_modules_wobbler ${CMAKE_CURRENT_LIST_DIR}/modules_wobbler.cpp)
+# flanger: each of the 32 block instances, the whole block path (cubic and sinc), the voice path
+zn_add_bench(zn_bench_modules_flanger ${CMAKE_CURRENT_LIST_DIR}/modules_flanger.cpp)

@@ -34,6 +34,8 @@ ROWS=(
   "Phaser|sox:phaser 0.6 0.66 3 0.6 2 -t"
   "WobblerEx|$calfuri/Filter"
   "WobblerEx --script @wobbler|$calfuri/Filter"
+  "Flanger --script @flanger|$calfuri/Flanger"
+  "Flanger --script @flanger|sox:flanger 0 2 50 71 0.5"
 )
 
 [ -x "$host" ] || { echo "bench-peers.sh: build zn-host first (cmake --build --preset release)" >&2; exit 1; }
@@ -56,6 +58,8 @@ printf '0 set CabinetEnabled 1\n' >"$work/rotarycabinet.txt"
 printf '0 text Saturation 0 %%\n' >"$work/chorus.txt"
 # The LFO sweeping filter 1 over its whole range, a phase difference, "Ultra" quality.
 printf '0 set FRange1 1\n0 set LFOPhaseDiff 0.625\n0 text Quality1 Ultra\n' >"$work/wobbler.txt"
+# A 2 ms sweep at 0.5 Hz with half feedback, as sox's flanger here (Calf's defaults are alike).
+printf '0 text Range2 1\n0 text rate 0.5\n0 text Feedback 50\n' >"$work/flanger.txt"
 
 # Median wall time in milliseconds of a command run $runs times (whole process). Outputs go to
 # $out, emptied before each run: replacing the last run's file made every row wait for the file

@@ -71,6 +71,33 @@ NStringT<60> NValueDryWet::GetRatioText(double ratio) const
     return PairText(RatioToValue(ratio));
 }
 
+NValueDryWetAbs::NValueDryWetAbs(NTypeStorage<double, double> const& storage, double minimumValue,
+                                 double maximumValue)
+    : NValuePercents(storage, minimumValue, maximumValue)
+{
+    format = "{0}% wet, {1}% dry";
+}
+
+NStringT<60> NValueDryWetAbs::PairText(double number) const
+{
+    // Whole percents, ties to even (12.5 shows as 12).
+    long long const wet = static_cast<long long>(std::nearbyint(WetGain(number) * 100.0));
+    long long const dry = static_cast<long long>(std::nearbyint(DryGain(number) * 100.0));
+    NStringFormatter formatter{NStringT<60>(format)};
+    formatter.arg(wet).arg(dry);
+    return formatter.GetString();
+}
+
+NStringT<60> NValueDryWetAbs::GetText_() const
+{
+    return PairText(*value);
+}
+
+NStringT<60> NValueDryWetAbs::GetRatioText(double ratio) const
+{
+    return PairText(RatioToValue(ratio));
+}
+
 NStringT<60> NValuePercentsWithSign::GetText_() const
 {
     return Locale.PercentsToStringPlus(*value);

@@ -63,6 +63,31 @@ private:
     NStringT<60> PairText(double number) const;
 };
 
+// One signed amount d that sets wet and dry together: wet = d limited to
+// -1..1 (negative inverts), dry = min(2 - |d|, 1). Shown as whole percents
+// ("-100% wet, 75% dry"); typed text is a percent number.
+class NValueDryWetAbs : public NValuePercents
+{
+public:
+    NValueDryWetAbs(NTypeStorage<double, double> const& storage = NTypeStorage<double, double>(),
+                    double minimumValue = 0.0, double maximumValue = 1.0);
+    ~NValueDryWetAbs() override = default;
+
+    NStringT<60> GetText_() const override;
+    NStringT<60> GetRatioText(double ratio) const override;
+
+    // The two gains of an amount.
+    static double WetGain(double amount) { return amount < -1.0 ? -1.0 : (amount > 1.0 ? 1.0 : amount); }
+    static double DryGain(double amount)
+    {
+        double const dry = 2.0 - (amount < 0.0 ? -amount : amount);
+        return dry < 1.0 ? dry : 1.0;
+    }
+
+private:
+    NStringT<60> PairText(double number) const;
+};
+
 // A fraction shown as a signed percent ("+50.0%", "-0.50%").
 class NValuePercentsWithSign : public NValuePercents
 {

@@ -90,6 +90,35 @@ TEST(DryWetValueText, BothSidesOverTheWholeSweep)
     EXPECT_DOUBLE_EQ(v.GetValue(), 1.5);
 }
 
+TEST(DryWetAbsValueText, SignedWetAndFallingDryInWholePercents)
+{
+    NValueDryWetAbs v(Storage(0.0), 0.0, 1.0);
+    v.minimum = -2.0;
+    v.maximum = 2.0;
+    v.OnRangeChanged();
+    CheckTextRows({
+        {"1", [&] { return TextAt(v, 1.0); }, "100% wet, 100% dry"},
+        {"0", [&] { return TextAt(v, 0.0); }, "0% wet, 100% dry"},
+        {"2", [&] { return TextAt(v, 2.0); }, "100% wet, 0% dry"},
+        {"1.5", [&] { return TextAt(v, 1.5); }, "100% wet, 50% dry"},
+        {"-1.25", [&] { return TextAt(v, -1.25); }, "-100% wet, 75% dry"},
+        {"-2", [&] { return TextAt(v, -2.0); }, "-100% wet, 0% dry"},
+        {"0.125 ties to even", [&] { return TextAt(v, 0.125); }, "12% wet, 100% dry"},
+        {"0.135", [&] { return TextAt(v, 0.135); }, "14% wet, 100% dry"},
+        {"ratio 0.5 is 0", [&] { return v.GetRatioText(0.5); }, "0% wet, 100% dry"},
+        {"ratio 0.125 is -1.5", [&] { return v.GetRatioText(0.125); }, "-100% wet, 50% dry"},
+    });
+    // Fine step 0.00025 of the range, coarse ten of them.
+    EXPECT_DOUBLE_EQ(v.increment, 0.001);
+    EXPECT_DOUBLE_EQ(v.largeIncrement, 0.01);
+    EXPECT_DOUBLE_EQ(v.ValueToRatio(0.0), 0.5);
+    // Typed text reads its leading number as percent.
+    EXPECT_DOUBLE_EQ(v.ParseRatioText(Chars("50")), v.ValueToRatio(0.5));
+    EXPECT_DOUBLE_EQ(v.ParseRatioText(Chars("50% wet, 100% dry")), v.ValueToRatio(0.5));
+    EXPECT_DOUBLE_EQ(NValueDryWetAbs::WetGain(-1.5), -1.0);
+    EXPECT_DOUBLE_EQ(NValueDryWetAbs::DryGain(-1.5), 0.5);
+}
+
 TEST(RatioValueText, CompressionRatios)
 {
     NValueRatioT<20> v(Storage(1.0), 0.0, 20.0);
