@@ -37,59 +37,66 @@ PUBLIC = 135
 TOTAL = 146
 NESTED_MACROS = 32
 
-# name, [(kind, full name, x, y, extra cell attributes, module settings)], main, second
+# name, [(kind, full name, x, y, extra cell attributes, module settings)], main, second;
+# main and second are (target, label, a, b, d): the macro control sweeps the
+# target's ratio from a to b and starts where the ratio is d, the module's own
+# default, so the product sounds the same before and after the macro controls
+# are first applied.
 SLOTS = [
     ("Chorus", [("Chorus", "Chorus 1", 0, 0, {}, {})],
-     ("Chorus 1 - Depth", "mix", 0.0, 0.5, 0.5), ("Chorus 1 - rate", "rate", 0.1, 0.5, 0.2)),
+     ("Chorus 1 - Depth", "mix", 0.0, 1.0, 0.5), ("Chorus 1 - rate", "rate", 0.0, 1.0, 0.25)),
     ("Flanger", [("Flanger", "Flanger 1", 0, 0, {}, {})],
-     ("Flanger 1 - Depth", "mix", 0.5, 0.75, 0.5), ("Flanger 1 - Feedback", "feedback", 0.5, 0.9, 0.0)),
+     ("Flanger 1 - Depth", "mix", 0.0, 1.0, 0.75), ("Flanger 1 - Feedback", "feedback", 0.05, 0.95, 0.5)),
     ("Phaser", [("Phaser", "Phaser 1", 0, 0, {}, {})],
-     ("Phaser 1 - Depth", "mix", 0.0, 1.0, 0.4), ("Phaser 1 - rate", "rate", 0.2, 0.6, 0.5)),
+     ("Phaser 1 - Depth", "mix", 0.0, 1.0, 0.4), ("Phaser 1 - rate", "rate", 0.0, 1.0, 0.575)),
     ("Comb", [("CombMB", "CombMB 1", 0, 0, {}, {})],
      ("CombMB 1 - DryWet", "mix", 0.0, 1.0, 1.0), ("CombMB 1 - Band 1 - Feedback", "feedback", 0.0, 0.9, 0.5)),
     ("Wobbler", [("Wobbler", "Wobbler 1", 0, 0, {}, {})],
-     ("Wobbler 1 - Depth", "mix", 0.0, 1.0, 1.0), ("Wobbler 1 - F1", "frequency", 0.2, 0.9, 0.5)),
+     ("Wobbler 1 - Depth", "mix", 0.0, 1.0, 1.0), ("Wobbler 1 - F1", "frequency", 0.0, 1.0, 0.534)),
     ("Rotary", [("Rotary", "Rotary 1", 0, 0, {}, {})],
-     ("Rotary 1 - DryWet", "mix", 0.0, 1.0, 1.0), ("Rotary 1 - Widening", "width", 0.5, 1.0, 0.0)),
+     ("Rotary 1 - DryWet", "mix", 0.0, 1.0, 1.0), ("Rotary 1 - Widening", "width", 0.0, 1.0, 0.2)),
     ("Band delays", [("Crossover", "Crossover 1", 0, 0, {"OutputCount": "3"}, {}),
                      ("Delay", "Delay 1", 0, 1, {}, {}),
                      ("Delay", "Delay 2", 1, 1, {}, {}),
                      ("Delay", "Delay 3", 2, 1, {}, {}),
                      ("Mixer", "Mixer 1", 0, 2, {"MaskIn": "7", "MaskInSteal": "7"}, {})],
-     ("Delay 2 - gain", "mid echo level", 0.0, 1.0, 0.5), ("Delay 3 - feedback", "high feedback", 0.0, 0.9, 0.5)),
+     ("Delay 2 - gain", "mid echo level", 0.0, 1.0, 0.707107),
+     ("Delay 3 - feedback", "high feedback", 0.0, 0.9, 0.4)),
     ("Delay", [("Delay", "Delay 1", 0, 0, {}, {})],
-     ("Delay 1 - gain", "echo level", 0.0, 1.0, 0.5), ("Delay 1 - feedback", "feedback", 0.0, 0.9, 0.5)),
+     ("Delay 1 - gain", "echo level", 0.0, 1.0, 0.707107), ("Delay 1 - feedback", "feedback", 0.0, 0.9, 0.4)),
     ("Comb blend", [("CombMB", "CombMB 1", 0, 0, {}, {}),
                     ("Ratio", "Ratio 1", 0, 1, {"InputIndex0": "0", "InputIndex1": "1", "InputSteal1": "1"}, {})],
-     ("Ratio 1 - Ratio", "blend", 0.0, 1.0, 0.5), ("CombMB 1 - Band 1 - Frequency", "tuning", 0.1, 0.6, 0.5)),
+     ("Ratio 1 - Ratio", "blend", 0.0, 1.0, 0.5), ("CombMB 1 - Band 1 - Frequency", "tuning", 0.0, 1.0, 0.465005)),
     ("Stereo", [("VolPan", "Volume & Panorama 1", 0, 0, {}, {})],
-     ("Volume & Panorama 1 - Widening", "width", 0.5, 1.0, 0.0), ("Volume & Panorama 1 - Panorama", "pan", 0.0, 1.0, 0.5)),
-    ("Tape echo", [("Delay", "Delay 1", 0, 0, {}, {})],
-     ("Delay 1 - feedback", "feedback", 0.0, 0.9, 0.5), ("Delay 1 - delay", "time", 0.2, 0.8, 0.5)),
+     ("Volume & Panorama 1 - Widening", "width", 0.0, 1.0, 0.333333),
+     ("Volume & Panorama 1 - Panorama", "pan", 0.0, 1.0, 0.5)),
+    ("Tape echo", [("Delay", "Delay 1", 0, 0, {}, {"#": "1", "#delay": "0.375"})],
+     ("Delay 1 - feedback", "feedback", 0.0, 0.9, 0.4), ("Delay 1 - delay", "time", 0.0, 1.0, 0.440056)),
     ("Rotary stereo", [("Rotary", "Rotary 1", 0, 0, {}, {}),
                        ("VolPan", "Volume & Panorama 1", 0, 1, {}, {})],
-     ("Rotary 1 - DryWet", "mix", 0.0, 1.0, 1.0), ("Volume & Panorama 1 - Widening", "width", 0.5, 1.0, 0.0)),
+     ("Rotary 1 - DryWet", "mix", 0.0, 1.0, 1.0),
+     ("Volume & Panorama 1 - Widening", "width", 0.0, 1.0, 0.333333)),
 ]
 # Which slot of which chain is on at defaults.
 ENABLED = {(1, 8)}
 
-# name, target, a, b, default (ratios of the target)
+# name, target, a, b, d (ratios of the target, as above)
 TOP = [
     ("Input trim", "Volume & Panorama 1 - Gain", 0.25, 0.75, 0.5),
     ("Input balance", "Volume & Panorama 1 - Panorama", 0.0, 1.0, 0.5),
     ("Feedback A", "Feedback 1 - Enabled", 0.0, 1.0, 0.0),
-    ("Feedback A amount", "Feedback 1 - Volume", 0.0, 0.8, 0.5),
+    ("Feedback A amount", "Feedback 1 - Volume", 0.0, 1.0, 0.840896),
     ("Feedback B", "Feedback 2 - Enabled", 0.0, 1.0, 0.0),
-    ("Feedback B amount", "Feedback 2 - Volume", 0.0, 0.8, 0.5),
+    ("Feedback B amount", "Feedback 2 - Volume", 0.0, 1.0, 0.840896),
     ("Feedback C", "Feedback 3 - Enabled", 0.0, 1.0, 0.0),
-    ("Feedback C amount", "Feedback 3 - Volume", 0.0, 0.8, 0.5),
+    ("Feedback C amount", "Feedback 3 - Volume", 0.0, 1.0, 0.840896),
     ("Feedback D", "Feedback 4 - Enabled", 0.0, 1.0, 0.0),
-    ("Feedback D amount", "Feedback 4 - Volume", 0.0, 0.8, 0.5),
+    ("Feedback D amount", "Feedback 4 - Volume", 0.0, 1.0, 0.840896),
     ("Chains A/B", "Ratio 1 - Ratio", 0.0, 1.0, 0.5),
     ("Chains C/D", "Ratio 2 - Ratio", 0.0, 1.0, 0.5),
     ("Chains AB/CD", "Ratio 3 - Ratio", 0.0, 1.0, 0.5),
-    ("Output level", "Mixer 1 - Volume1", 0.0, 1.0, 0.5),
-    ("Width", "Volume & Panorama 2 - Widening", 0.5, 1.0, 0.0),
+    ("Output level", "Mixer 1 - Volume1", 0.0, 1.0, 0.707107),
+    ("Width", "Volume & Panorama 2 - Widening", 0.0, 1.0, 0.333333),
     ("Balance", "Volume & Panorama 2 - Panorama", 0.0, 1.0, 0.5),
     ("Output trim", "Volume & Panorama 3 - Gain", 0.25, 0.75, 0.5),
     ("Auto gain", "AGC 1 - Enabled", 0.0, 1.0, 0.0),
@@ -106,8 +113,9 @@ def number(v):
     return text[:-2] if text.endswith(".0") else text
 
 
-def macro_item(index, name, target, a, b, default, indent):
+def macro_item(index, name, target, a, b, d, indent):
     pad = " " * indent
+    default = round((d - a) / (b - a), 6)
     return (pad + "<MultiParameter%d%s>\n" % (index, attrs({"Name": name, "DefaultValue": number(default),
                                                                 "Value": number(default)}))
             + pad + "  <Parameter%s/>\n" % attrs({"ParameterName": target, "Value": number(a),
@@ -186,7 +194,7 @@ def document():
         ("Feedback", "Feedback 4", 0, 4, {"Enabled": "0"}),
     ]
     for kind, full, x, y, cell in top:
-        module = {"#": "1", "#Channel": str(y), "#InputVolume": "1"} if kind == "Feedback" else {}
+        module = {"#": "1", "#Channel": str(y - 1), "#InputVolume": "1"} if kind == "Feedback" else {}
         out.append(plugin_item(x, y, kind, full, cell, settings("", module, 6) if module else None, 4))
     for chain in range(1, 5):
         cell = {"InputIndex0": "0", "InputIndex1": "0", "FeedbackChannel": str(chain - 1)}
@@ -207,8 +215,8 @@ def document():
         out.append(plugin_item(x, y, kind, full, cell, settings("", module, 6) if module else None, 4))
     out.append("  </Plugins>\n")
     out.append("  <MultiParameters>\n")
-    for i, (name, target, a, b, default) in enumerate(rows):
-        out.append(macro_item(i, name, target, a, b, default, 4))
+    for i, (name, target, a, b, d) in enumerate(rows):
+        out.append(macro_item(i, name, target, a, b, d, 4))
     out.append("  </MultiParameters>\n")
     out.append("</Zentravesettings>\n")
     return "".join(out)

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/core/NException.h"
+#include "base/core/NBuffer.h"
+#include "base/streams/NMemoryStream.h"
 #include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPluginModule.h"
 #include "plugin/product/NCustomPlugin.h"
@@ -24,8 +26,31 @@ TEST(NCustomPluginTest, DiagnosticDump)
     std::printf("errors:\n%s\n", Utf8(p.shared->loadErrorText).c_str());
     std::printf("log:\n%s\n", Utf8(p.initialReplacementLog).c_str());
     std::printf("multi %d lfos %d registered %d host %d\n", p.multiParameters.GetCount(), p.lfos.GetCount(), p.GetRegisteredCount(), p.GetParameterCount());
-    for (int i = 0; i < p.GetRegisteredCount(); ++i)
-        if (getenv("ZN_DUMP")) std::printf("%d %s\n", i, Utf8(p.GetParameterID(i)).c_str());
+    for (int m = 0; m < p.multiParameters.GetCount(); ++m)
+    {
+        auto& mp = *p.multiParameters[m];
+        for (int k = 0; k < mp.items.GetCount(); ++k)
+        {
+            NParameter* t = p.GetParameter(mp.items[k]->parameterIndex);
+            if (t) std::printf("RATIO %s|%.6f|%s\n", Utf8(mp.items[k]->ParameterName).c_str(), t->GetParameterEdited(), Utf8(t->GetParameterValueText()).c_str());
+        }
+    }
+    p.Setup();
+    NMemoryStream chunk;
+    EXPECT_TRUE(p.SaveSettings(chunk));
+    NBuffer bytes;
+    bytes.Attach(const_cast<unsigned char*>(chunk.GetData()), chunk.GetSize());
+    EXPECT_TRUE(p.LoadSettings(bytes)) << Utf8(p.lastSettingsError);
+    for (int m = 0; m < p.multiParameters.GetCount(); ++m)
+    {
+        auto& mp = *p.multiParameters[m];
+        for (int k = 0; k < mp.items.GetCount(); ++k)
+        {
+            NParameter* t = p.GetParameter(mp.items[k]->parameterIndex);
+            std::printf("%d %s -> %s = %s\n", m + 1, Utf8(mp.Name).c_str(), Utf8(mp.items[k]->ParameterName).c_str(),
+                        t ? Utf8(t->GetParameterValueText()).c_str() : "?");
+        }
+    }
     plugin->DestroyPlugin();
 }
 
