@@ -98,6 +98,8 @@ void NCustomPlugin::InitializePlugin()
         NXmlStore store(&graph, 0);
         NAudioPluginModular::Store(store);
     }
+    // The graph's macro-control settings made every control storable again.
+    ApplyIgnoredMultiParameters();
     SetBypass(0);
     if (root.HasAttribute(Key("latencyreporting")))
         reportLatency = (root.GetAttribute().GetInt32() & 0xFF) != 0;
@@ -156,15 +158,24 @@ void NCustomPlugin::InitializePluginFeatures()
 void NCustomPlugin::FinalizePluginFeatures()
 {
     NRack1Plugin::FinalizePluginFeatures();
+    ApplyIgnoredMultiParameters();
+}
+
+void NCustomPlugin::ApplyIgnoredMultiParameters()
+{
     NXmlItem& root = customData->definition;
     NXmlItem* const ignored = root.GetExistingSubItem(NStringT<60>("ignoremultiparameters"));
     if (ignored == nullptr)
         return;
     int const count = multiParameters.GetCount();
     for (int i = 0; i < count; ++i)
+    {
         multiParameters[i]->Storable = true;
+        multiParameters[i]->StorableInPresets = true;
+    }
     NStringList pieces;
-    ignored->value.GetString().SplitT(NStringT<60>::CutOffClassificators::SpecificCharacter(NChar(uint16_t(','))), pieces, NStringT<60>());
+    ignored->value.GetString().SplitT(NStringT<60>::CutOffClassificators::SpecificCharacter(NChar(uint16_t(','))),
+                                      pieces, NStringT<60>());
     for (NStringT<60> const& piece : pieces)
     {
         int32_t const n = ReadLeadingInt(piece);

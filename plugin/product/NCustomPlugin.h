@@ -58,6 +58,10 @@ public:
     NStringT<60> initialReplacementLog;
 
 private:
+    // "ignoremultiparameters": the listed macro controls are not stored;
+    // raises on a faulty list.
+    void ApplyIgnoredMultiParameters();
+
     NXmlItem graphOverride;
     bool hasGraphOverride = false;
 };
