@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -310,9 +311,9 @@ TEST_F(NCustomPluginTest, MacroControlsOfTheAvailableKindsResolve)
 TEST_F(NCustomPluginTest, EmbeddedDocumentsInflateToTheResources)
 {
     tooltest::TempFolder folder("zn_product_docs");
-    char const* build = std::getenv("ZN_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    std::string const tool = std::string(build) + "/tools/zn-doc";
+    // The build's zn-doc, beside this test program's folder.
+    std::string const tool =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../tools/zn-doc").lexically_normal();
     struct Case
     {
         unsigned char const* data;
