@@ -58,6 +58,8 @@ public:
     class NCustomPluginData;
     // A module whose state the product keeps; with the custom data.
     class NModuleToStore;
+    // The product's editor; defined by the custom GUI (gui/custom).
+    class NCustomEditor;
     class NPluginWindow;
 
     // One entry of a parameter's context menu; a negative tag is a separator.

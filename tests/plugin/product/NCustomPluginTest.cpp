@@ -18,7 +18,10 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "dsp/eq/NEqualizerBase.h"
+#include "graphics/NBitmapRepository.h"
 #include "gui/core/NControl.h"
+#include "gui/custom/NCustomEditor.h"
+#include "gui/custom/NCustomEditorStart.h"
 #include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPluginModule.h"
 #include "plugin/product/NCustomPlugin.h"
@@ -26,6 +29,7 @@
 #include "plugin/product/NProductEditorHooks.h"
 #include "system/module/NGlobals.h"
 #include "system/module/NMessageBox.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
@@ -228,6 +232,33 @@ TEST_F(NCustomPluginTest, DefaultGraphHasItsShapeAndThreeGridLevels)
     int deepest = 0;
     EXPECT_EQ(CountNestedGrids(p, 1, deepest), 4 + 48);
     EXPECT_EQ(deepest, 3);
+}
+
+// The whole default product in steady state: no allocation, and what comes
+// out is finite whatever goes in.
+TEST_F(NCustomPluginTest, DefaultProductBlocksAllocateNothingAndStayFinite)
+{
+    NCustomPlugin& p = Default();
+    std::vector<float> left = zntest::Noise(128, 5), right = zntest::Noise(128, 6);
+    std::vector<float> outLeft(128), outRight(128);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    NMIDIState midi;
+    for (int block = 0; block < 50; ++block)
+        p.Full_Process(in, out, 128, midi);
+    left[17] = std::nanf("");
+    right[3] = INFINITY;
+    {
+        zntest::AllocationScope scope;
+        for (int block = 0; block < 200; ++block)
+            p.Full_Process(in, out, 128, midi);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    for (int i = 0; i < 128; ++i)
+    {
+        EXPECT_TRUE(std::isfinite(outLeft[size_t(i)])) << i;
+        EXPECT_TRUE(std::isfinite(outRight[size_t(i)])) << i;
+    }
 }
 
 // The effect kinds inside the slots, as the document states them.
@@ -791,6 +822,34 @@ TEST_F(NCustomPluginTest, WindowSystemStartsWithTheDefinitionColours)
     NSetMessageBoxPresenter(nullptr);
     ASSERT_EQ(shownMessages.size(), 1u);
     EXPECT_EQ(shownMessages[0].rfind("Could not load the required resources.", 0), 0u);
+}
+
+// The GUI layer's side: the window system gets the colours, the repository
+// the 50 images with their sizes, and the editor knows its plug-in.
+TEST_F(NCustomPluginTest, GuiLayerStartsTheEditorWithColoursAndImages)
+{
+    ResetCustomPluginBitmapsForTesting();
+    NRegisterCustomEditorStart();
+    ProductPtr p = MakeProduct("");
+    EXPECT_TRUE(p->InitializeMWindows());
+    ASSERT_NE(NWindowsModule::mainColours, nullptr);
+    EXPECT_EQ(Utf8(NWindowsModule::mainColours->GetAttribute(Key("MainColor1"), NStringT<60>())), "3DDC84FF");
+    NControl root;
+    std::unique_ptr<NControl> editor(p->CreatePluginWindowObject(root, NStringT<60>("Zentrave")));
+    auto* custom = dynamic_cast<NAudioPlugin::NCustomEditor*>(editor.get());
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(custom->plugin, p.get());
+    EXPECT_EQ(custom->parent, &root);
+    NProductImage const* table = NGetProductImages();
+    for (int i = 0; i < kProductImageCount; ++i)
+    {
+        auto* image = dynamic_cast<NBitmapOnDemandNIMG*>(NGetBitmapRepository().Get(NStringT<60>(table[i].name)));
+        ASSERT_NE(image, nullptr) << table[i].name;
+        EXPECT_EQ(image->data, table[i].data);
+        EXPECT_EQ(image->size, int(table[i].size));
+    }
+    NProductEditorHooks::Register(nullptr);
+    ResetCustomPluginBitmapsForTesting();
 }
 
 TEST_F(NCustomPluginTest, StaticDataHoldsTheBandColoursAndLimits)
