@@ -132,6 +132,12 @@ std::string InitializeMessage(NCustomPlugin& p)
     return std::string();
 }
 
+std::vector<std::string> shownMessages;
+void RecordMessage(NStringT<60> const& text)
+{
+    shownMessages.push_back(Utf8(text));
+}
+
 class NCustomPluginTest : public ::testing::Test
 {
 protected:
@@ -468,6 +474,28 @@ TEST_F(NCustomPluginTest, DefinitionVariants)
     }
 }
 
+// A graph problem met while the product starts is recorded for the load-error
+// report; no alert holds up the host's thread.
+TEST_F(NCustomPluginTest, GraphAlertsAtStartAreRecordedNotShown)
+{
+    static NXmlItem graph;
+    graph = ItemFromText(R"(<Zentravesettings><Plugins>
+<Plugin X="0" Y="0" Name="Reverb" FullName="Reverb 1"/>
+<Plugin X="0" Y="1" Name="Limiter" FullName="Limiter 1"/>
+</Plugins></Zentravesettings>)");
+    NCustomPlugin::Documents documents;
+    documents.graph = &graph;
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    ProductPtr p(new NCustomPlugin(params, &documents));
+    shownMessages.clear();
+    NSetMessageBoxPresenter(&RecordMessage);
+    EXPECT_EQ(InitializeMessage(*p), "");
+    NSetMessageBoxPresenter(nullptr);
+    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_NE(Utf8(p->shared->loadErrorText).find("Module not found: Reverb"), std::string::npos);
+    EXPECT_NE(p->ceilingParameter, nullptr);
+}
+
 TEST_F(NCustomPluginTest, CeilingFollowsTheCeilingParameterOrTheCore)
 {
     ProductPtr p = MakeProduct("");
@@ -793,12 +821,6 @@ TEST_F(NCustomPluginTest, AFailedRegistrationIsRepeatedByTheNextEditor)
     EXPECT_EQ(hooks.images.size(), 7u + 50u);
     LoadCustomPluginBitmaps();
     EXPECT_EQ(hooks.images.size(), 7u + 50u);
-}
-
-std::vector<std::string> shownMessages;
-void RecordMessage(NStringT<60> const& text)
-{
-    shownMessages.push_back(Utf8(text));
 }
 
 TEST_F(NCustomPluginTest, WindowSystemStartsWithTheDefinitionColours)
