@@ -50,6 +50,9 @@ struct NColor
     }
     // Opaque colour from hue, saturation and value, each 0..255.
     static NColor FromHSV(int hue, int saturation, int value) noexcept;
+    // Sets red, green and blue from integer hue, saturation and value (each
+    // 0..255) in 8-bit fixed point; alpha stays. Any thread.
+    void SetHSV(unsigned char h, unsigned char s, unsigned char v) noexcept;
 
     bool operator==(NColor const& o) const noexcept { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
@@ -71,4 +74,38 @@ inline NColor NColor::FromHSV(int hue, int saturation, int value) noexcept
     default: break;
     }
     return NColor(uint8_t(rr * 255 + 0.5), uint8_t(gg * 255 + 0.5), uint8_t(bb * 255 + 0.5), 255);
+}
+
+inline void NColor::SetHSV(unsigned char h, unsigned char s, unsigned char v) noexcept
+{
+    if (s == 0)
+    {
+        r = g = b = v;
+        return;
+    }
+    unsigned const h6 = unsigned(h) * 6u;
+    unsigned const sector = (unsigned(h) * 3u) >> 7;
+    unsigned const f = h6 & 254u;
+    unsigned const v1 = unsigned(v) + 1u, s1 = unsigned(s) + 1u;
+    auto const p = uint8_t((v1 * (255u - s)) >> 8);
+    if ((h6 & 256u) != 0)
+    {
+        auto const q = uint8_t(((((s1 * f) >> 8) ^ 255u) * v1) >> 8);
+        if (sector == 1)
+            r = q, g = v, b = p;
+        else if (sector == 3)
+            r = p, g = q, b = v;
+        else
+            r = v, g = p, b = q;
+    }
+    else
+    {
+        auto const t = uint8_t((((((255u - f) * s1) >> 8) ^ 255u) * v1) >> 8);
+        if (sector == 0)
+            r = v, g = t, b = p;
+        else if (sector == 2)
+            r = p, g = v, b = t;
+        else
+            r = t, g = p, b = v;
+    }
 }

@@ -56,6 +56,10 @@ public:
     class NParamLock;
     // Defined in plugin/core/NCustomPluginData.h.
     class NCustomPluginData;
+    // A module whose state the product keeps; with the custom data.
+    class NModuleToStore;
+    // The product's editor; defined by the custom GUI (gui/custom).
+    class NCustomEditor;
     class NPluginWindow;
 
     // One entry of a parameter's context menu; a negative tag is a separator.
@@ -291,6 +295,27 @@ public:
     virtual bool InitializeMWindows();
     // The product builds its editor here; without one there is none.
     virtual NControl* CreatePluginWindowObject(NControl& root, NStringT<60> const& name);
+
+    // ---- the product's definition data (plugin/product; main thread) ----
+
+    // Slot lists sized to the public macro controls, the oversampling range
+    // from "maxoversampling" and the resizable switch.
+    void InitializeCustomPlugin();
+    // The preset IDs with their macro-control and module lists.
+    void FinalizeCustomPlugin();
+    // Each listed module's state in a child item named by its id; records
+    // without the presets flag are skipped in preset documents.
+    void CustomStoreModules(NXmlStore& store, std::vector<std::unique_ptr<NModuleToStore>>& modules);
+    // Indicator A on exactly when slot A is selected, B likewise.
+    void CustomUpdateSelectedBValues();
+    // The core's oversampling factor from the exponent; with updateLatency
+    // also set up again and the latency reported.
+    void CustomUpdateOversampling(char updateLatency);
+    // The public macro controls' values into the selected slot (and the
+    // other slot too while it was never filled).
+    void CustomCopyMultiToAB();
+    // The selected slot's values back into the storable public controls.
+    void CustomCopyABToMulti(char notify);
     bool CreatePluginSystemWindow(char flag);
     void ActualisePluginWindowSize(char now);
     // Records the displayed switch; with 0 and a system window closes the

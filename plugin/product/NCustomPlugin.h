@@ -1,16 +1,73 @@
 #pragma once
 
-#include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NCustomPluginData.h"
+#include "plugin/modular/NRackPlugin.h"
 
-// The product's plug-in object. For now it passes its input through; the
-// product definition, module graph and editor come with the product's own
-// parts. Main thread unless a member says otherwise.
-class NCustomPlugin : public NAudioPlugin
+class NParameter;
+
+// The product: the generic grid product turned into Zentrave by its embedded
+// definition and default module graph. Decides what the host sees (the public
+// macro controls only), applies the output ceiling and keeps its own small
+// state. Main thread unless a member says otherwise.
+class NCustomPlugin : public NRack1Plugin
 {
 public:
-    explicit NCustomPlugin(NPluginCreateParams& params);
+    // Replacement documents for tests; null members take the embedded ones.
+    struct Documents
+    {
+        NXmlItem const* definition = nullptr;
+        NXmlItem const* graph = nullptr;
+    };
+
+    // Loads the definition; raises the loader's error when it cannot.
+    explicit NCustomPlugin(NPluginCreateParams& params, Documents const* documents = nullptr);
     ~NCustomPlugin() override;
 
-    // Audio thread: copies every input channel to its output. No allocation.
-    void ProcessBasicPlugin(float** inputs, float** outputs, int count) override;
+    // The core's initialisation, then the default graph, bypass off, latency
+    // reporting, the modules to store, the ceiling parameter and the preset
+    // IDs, all under one parameter re-initialisation.
+    void InitializePlugin() override;
+    void InitializePluginFeatures() override;
+    void FinalizePluginFeatures() override;
+    // Only the first public macro controls reach the host.
+    void PostProcessParameters() override;
+    // Audio thread; no allocation. The ceiling parameter's gain, or the core's.
+    double GetCeiling() override;
+
+    // The product's own state: bypass, oversampling, A/B slot, editor size,
+    // preset folders and names, the stored modules and both slots' values.
+    // An NException of a module's load passes to the caller (the core's load
+    // puts the previous state back); other failures are reported as fatal.
+    void Store(NXmlStore& store) override;
+    // The whole module graph document (the editor's "Save plugin settings").
+    virtual void StoreCustomPluginBaseSettings(NXmlStore& store);
+    // One slot's values as the compressed value of the named child item.
+    void LoadArray(NXmlStore& store, NStringT<60> const& name, int slot);
+
+    // The window system with the definition's colours; false when it failed.
+    bool InitializeMWindows() override;
+    // Registers the images and makes the product's editor; owned by the caller.
+    NControl* CreatePluginWindowObject(NControl& root, NStringT<60> const& name) override;
+
+    // The custom data; never null after construction.
+    NCustomPluginData& GetData() const noexcept { return *customData; }
+    // The parameter whose gain is the output ceiling; not owned, may be null.
+    NParameter* ceilingParameter = nullptr;
+    // The parameter replacement log right after the default graph's targets
+    // were resolved: empty when every target was found as written.
+    NStringT<60> initialReplacementLog;
+
+private:
+    // "ignoremultiparameters": the listed macro controls are not stored;
+    // raises on a faulty list.
+    void ApplyIgnoredMultiParameters();
+
+    NXmlItem graphOverride;
+    bool hasGraphOverride = false;
 };
+
+// Registers the 50 embedded images once per process (set only after all of
+// them are registered). Main thread.
+void LoadCustomPluginBitmaps();
+// For tests: forgets that the images were registered.
+void ResetCustomPluginBitmapsForTesting() noexcept;

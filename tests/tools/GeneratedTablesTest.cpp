@@ -22,6 +22,7 @@ struct Generator
 
 Generator const kGenerators[] = {
     {"gen_codepages.py", "base/encodings/NEncodingTables.cpp"},
+    {"gen_default_graph.py", "resources/default-graph.xml"},
     {"gen_diacritics.py", "base/strings/NCharDiacritics.cpp"},
     {"gen_dynamics_reference.py", "tests/dsp/dynamics/data/dynamics_reference.txt"},
     {"gen_equalizer_reference.py", "tests/dsp/eq/data/equalizer_reference.txt"},
@@ -34,6 +35,7 @@ Generator const kGenerators[] = {
     {"gen_oversampler.py", "dsp/oversampling/NOversamplerCoefficients.cpp"},
     {"gen_pipeline_oversampling_reference.py", "tests/plugin/core/data/pipeline_oversampling_reference.txt"},
     {"gen_pitch_reference.py", "tests/dsp/spectral/data/autocorrelation_lags.txt"},
+    {"gen_product_images.py", "resources/images/ (50 NIMG images, files.cmake)"},
     {"gen_rotary_data.py", "resources/rotary/ (cabinet responses, simulator banks, files.cmake)"},
     {"gen_saturation_amp.py", "tests/dsp/dynamics/data/amp_reference.txt"},
     {"gen_windows_reference.py", "tests/dsp/spectral/data/windows_reference.txt"},

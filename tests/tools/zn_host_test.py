@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """zn-host driven as a user would: a file sox made, rendered with several block
-patterns through the product (a pass-through) and compared with what sox reads
-back; state out and in; exit codes of bad arguments and failures.
+patterns through an empty grid (a pass-through) and compared with what sox
+reads back, and through the product, which gives the same output for every
+block pattern; state out and in; exit codes of bad arguments and failures.
 
 usage: zn_host_test.py <zn-host> [<Zentrave.vst3> <Zentrave.so>]
 """
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -41,12 +43,22 @@ class ZnHostTest(unittest.TestCase):
         expected = raw_f32(self.inp, os.path.join(self.d, "in.f32"))
         for blocks in (["--block", "1"], ["--block", "4096"], ["--blocks", "1,7,64,513"]):
             out = os.path.join(self.d, "out.wav")
-            r = run("render", self.inp, out, *blocks)
+            r = run("render", self.inp, out, "--module", "Modular", *blocks)
             self.assertEqual(r.returncode, 0, r.stderr)
             info = subprocess.run(["soxi", out], capture_output=True, text=True).stdout
             self.assertIn("32-bit Floating Point PCM", info)
             self.assertIn("48000", info)
             self.assertEqual(raw_f32(out, os.path.join(self.d, "out.f32")), expected, blocks)
+
+    def test_product_is_the_same_for_every_block_pattern(self):
+        outputs = []
+        for blocks in (["--block", "128"], ["--blocks", "1,7,64,513"]):
+            out = os.path.join(self.d, "out.wav")
+            r = run("render", self.inp, out, *blocks)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            outputs.append(raw_f32(out, os.path.join(self.d, "out.f32")))
+        self.assertEqual(outputs[0], outputs[1])
+        self.assertNotEqual(outputs[0], raw_f32(self.inp, os.path.join(self.d, "in.f32")), "the product echoes")
 
     def test_tail_state_and_log(self):
         out = os.path.join(self.d, "out.wav")
@@ -63,13 +75,75 @@ class ZnHostTest(unittest.TestCase):
         with open(log) as f:
             self.assertTrue(f.read().startswith("0 latency 0"))
 
+    def samples(self, path):
+        raw = raw_f32(path, os.path.join(self.d, "samples.f32"))
+        return struct.unpack("<%df" % (len(raw) // 4), raw)
+
+    def test_product_state_round_trip_is_byte_identical(self):
+        out = os.path.join(self.d, "out.wav")
+        first, second = os.path.join(self.d, "first.bin"), os.path.join(self.d, "second.bin")
+        script = os.path.join(self.d, "script.txt")
+        with open(script, "w") as f:
+            f.write("0 set #20 0.3\n0 set #34 0.9\n")
+        r = run("render", self.inp, out, "--script", script, "--state-out", first)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        r = run("render", self.inp, out, "--state-in", first, "--state-out", second)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(first, "rb") as a, open(second, "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        dump = subprocess.run([os.path.join(os.path.dirname(TOOL), "zn-doc"), "dump", first], capture_output=True,
+                              text=True)
+        self.assertEqual(dump.returncode, 0, dump.stderr)
+        self.assertIn("<Zentravesettings", dump.stdout.splitlines()[1])
+
+    def test_automating_a_public_macro_control_moves_its_target(self):
+        # Macro control 35 sets the echo level of the delay that is on at
+        # defaults: at 0 the echo 100 ms after a click is gone, and a state
+        # saved after the automation plays the same.
+        click = os.path.join(self.d, "click.wav")
+        subprocess.run(["sox", "-n", "-r", "48000", "-c", "2", click, "synth", "0.005", "sine", "1000", "pad", "0",
+                        "0.4"], check=True)
+        plain, automated, restored = (os.path.join(self.d, n + ".wav") for n in ("plain", "automated", "restored"))
+        state = os.path.join(self.d, "state.bin")
+        script = os.path.join(self.d, "script.txt")
+        with open(script, "w") as f:
+            f.write("0 set #34 0\n")
+        self.assertEqual(run("render", click, plain).returncode, 0)
+        self.assertEqual(run("render", click, automated, "--script", script, "--state-out", state).returncode, 0)
+        self.assertEqual(run("render", click, restored, "--state-in", state).returncode, 0)
+
+        def echo(path):
+            s = self.samples(path)
+            return sum(v * v for v in s[2 * int(0.09 * 48000):2 * int(0.2 * 48000)])
+        self.assertGreater(echo(plain), 1.0)
+        self.assertLess(echo(automated), echo(plain) / 100)
+        self.assertLess(echo(restored), 1e-6)
+
+    def test_ceiling_of_the_limiter_bounds_the_output(self):
+        loud = os.path.join(self.d, "loud.wav")
+        subprocess.run(["sox", "-n", "-r", "48000", "-c", "2", loud, "synth", "0.5", "pinknoise", "gain", "-n", "-0.1"],
+                       check=True)
+        out, state = os.path.join(self.d, "out.wav"), os.path.join(self.d, "state.bin")
+        script = os.path.join(self.d, "script.txt")
+        # Macro control 19 spans the ceiling from -24 dB to 0 dB: 0.75 is -6 dB.
+        with open(script, "w") as f:
+            f.write("0 set #18 0.75\n")
+        self.assertEqual(run("render", loud, out, "--script", script, "--state-out", state).returncode, 0)
+        r = run("render", loud, out, "--state-in", state, "--blocks", "1,64,511")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        peak = max(abs(v) for v in self.samples(out))
+        self.assertLessEqual(peak, 0.5011872 + 1e-7)
+        self.assertGreater(peak, 0.45)
+
     def test_params_lists_the_table(self):
         r = run("params")
         self.assertEqual(r.returncode, 0, r.stderr)
         lines = r.stdout.decode().splitlines()
         self.assertEqual(lines[0], "latency\t0")
         self.assertEqual(lines[2], "index\tidentifier\tname\tvalue\thost")
-        self.assertTrue(any(l.startswith("0\tBypass\t") for l in lines))
+        # The product offers its public macro controls and nothing else.
+        self.assertEqual(sum(1 for l in lines[3:] if l.endswith("\t1")), 135)
+        self.assertTrue(lines[3].startswith("0\t"), lines[3])
 
     def test_exit_codes(self):
         out = os.path.join(self.d, "out.wav")
@@ -138,17 +212,20 @@ class ZnHostTest(unittest.TestCase):
     def test_faces_of_the_built_library(self):
         if BUNDLE is None:
             self.skipTest("no library given")
-        expected = raw_f32(self.inp, os.path.join(self.d, "in.f32"))
         script = os.path.join(self.d, "script.txt")
         with open(script, "w") as f:
-            f.write("0 tempo 100\n0 play on\n2000 midi 90 40 64\n3000 midi 80 40 00\n4000 set #1 0\n")
+            f.write("0 tempo 100\n0 play on\n2000 midi 90 40 64\n3000 midi 80 40 00\n")
+        out = os.path.join(self.d, "out.wav")
+        r = run("render", self.inp, out, "--blocks", "1,64,511", "--script", script)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        expected = raw_f32(out, os.path.join(self.d, "out.f32"))
         announced = {}
         for face, path in (("--vst3", BUNDLE), ("--vst2", LIBRARY)):
             out = os.path.join(self.d, "out.wav")
             log = os.path.join(self.d, "log.txt")
             r = run("render", self.inp, out, face, path, "--blocks", "1,64,511", "--script", script, "--log", log)
             self.assertEqual(r.returncode, 0, (face, r.stderr))
-            # The pass-through product through either face is the input itself.
+            # The product through either face plays as the plug-in object does.
             self.assertEqual(raw_f32(out, os.path.join(self.d, "out.f32")), expected, face)
             self.assertTrue(os.path.exists(log))
             r = run("params", face, path)

@@ -99,6 +99,14 @@ void ExpectSound(NTestHostAudio const& out, long long silentFrom, float bound)
 TEST_F(NFaceValidatorTest, ProcessingAtEveryRateAndBlockPlan)
 {
     for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0})
+    {
+        // The built product is loaded once per rate and face (its start-up
+        // builds the whole default graph) and plays every block plan.
+        std::string error;
+        NTestHostVST3 built3;
+        ASSERT_TRUE(built3.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
+        NTestHostVST2 built2;
+        ASSERT_TRUE(built2.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
         for (std::vector<int> const& plan : Plans())
         {
             SCOPED_TRACE("rate " + std::to_string(rate) + " block " + std::to_string(plan[0]) + " of " +
@@ -112,15 +120,10 @@ TEST_F(NFaceValidatorTest, ProcessingAtEveryRateAndBlockPlan)
             options.tailSeconds = 0.005;
             long long const tailFrames = (long long)(0.005 * rate + 0.5);
             ASSERT_GT(tailFrames, NTailPlugin::kTail);
-            std::string error;
 
-            NTestHostVST3 built3;
-            ASSERT_TRUE(built3.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
             NTestHostAudio out;
             ASSERT_TRUE(NTestHostRenderFace(built3, in, {}, options, out, error)) << error;
             ExpectSound(out, std::numeric_limits<long long>::max(), 4.0f);
-            NTestHostVST2 built2;
-            ASSERT_TRUE(built2.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
             ASSERT_TRUE(NTestHostRenderFace(built2, in, {}, options, out, error)) << error;
             ExpectSound(out, std::numeric_limits<long long>::max(), 4.0f);
 
@@ -145,6 +148,7 @@ TEST_F(NFaceValidatorTest, ProcessingAtEveryRateAndBlockPlan)
             ASSERT_TRUE(NTestHostRenderFace(face2, in, {}, options, out, error)) << error;
             ExpectSound(out, frames + NTailPlugin::kTail, 4.0f);
         }
+    }
 }
 
 // Values a host may send out of range: every read comes back in 0..1 and

@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/xml/NXmlItem.h"
 #include "plugin/core/NAudioPluginHostSync.h"
 #include "plugin/product/NCustomPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
@@ -17,10 +18,21 @@ public:
     int notified = 0;
 };
 
+// The product over an empty graph and without a ceiling: it passes its input
+// through, so the core's own block path is what is measured.
 std::unique_ptr<NCustomPlugin> MakeProduct()
 {
+    NXmlItem definition;
+    definition.Load(NStringT<60>((zntest::SourceDir() + "/resources/definition.xml").c_str()));
+    definition.DeleteAttribute(NStringAndHashT<24>(NStringT<60>("CeilingParam")));
+    NXmlItem graph;
+    graph.name = "Zentravesettings";
+    graph.GetSubItem(NStringT<60>("Plugins"));
+    NCustomPlugin::Documents documents;
+    documents.definition = &definition;
+    documents.graph = &graph;
     NPluginCreateParams params("Zentrave", NStringT<60>());
-    auto plugin = std::make_unique<NCustomPlugin>(params);
+    auto plugin = std::make_unique<NCustomPlugin>(params, &documents);
     plugin->InitializePlugin();
     plugin->Setup();
     return plugin;

@@ -1,43 +1,944 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/core/NBuffer.h"
+#include "base/core/NColor.h"
+#include "base/core/NException.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
+#include "dsp/eq/NEqualizerBase.h"
+#include "graphics/NBitmapRepository.h"
+#include "gui/core/NControl.h"
+#include "gui/custom/NCustomEditor.h"
+#include "gui/custom/NCustomEditorStart.h"
+#include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPluginModule.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "plugin/product/NCustomPluginImages.h"
+#include "plugin/product/NProductEditorHooks.h"
+#include "system/module/NGlobals.h"
+#include "system/module/NMessageBox.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/support/NTestData.h"
+#include "tests/support/NToolTestSupport.h"
+
+extern unsigned char const CustomPluginDefinition[];
+extern long long const CustomPluginDefinitionSize;
+extern unsigned char const CustomPluginSettings[];
+extern long long const CustomPluginSettingsSize;
 
 namespace
 {
-} // namespace
-
-TEST(NCustomPluginTest, CreationMakesThePassThroughProduct)
+NStringAndHashT<24> Key(char const* text)
 {
-    NPluginCreateParams params("Zentrave", NStringT<60>());
-    std::unique_ptr<NAudioPlugin> plugin(&NAudioPlugin::CreatePlugin(params));
-    EXPECT_EQ(Utf8(plugin->GetPluginNameVisual()), "Zentrave");
-    EXPECT_EQ(Utf8(plugin->pluginID), "Zentrave");
-    EXPECT_FALSE(plugin->IsKorbalt());
-    plugin->InitializePlugin();
-    plugin->Setup();
-
-    std::vector<float> left = {0.5f, -0.25f, 1.0f}, right = {0.0f, 2.0f, -3.0f};
-    std::vector<float> outLeft(3, 9.0f), outRight(3, 9.0f);
-    float* in[2] = {left.data(), right.data()};
-    float* out[2] = {outLeft.data(), outRight.data()};
-    plugin->ProcessBasicPlugin(in, out, 3);
-    EXPECT_EQ(outLeft, left);
-    EXPECT_EQ(outRight, right);
-    // In place and without inputs.
-    plugin->ProcessBasicPlugin(in, in, 3);
-    EXPECT_EQ(left, std::vector<float>({0.5f, -0.25f, 1.0f}));
-    plugin->ProcessBasicPlugin(nullptr, out, 3);
-    EXPECT_EQ(outLeft, std::vector<float>(3, 0.0f));
-    plugin->DestroyPlugin();
+    return NStringAndHashT<24>(NStringT<60>(text));
 }
 
-TEST(NCustomPluginTest, ModuleInstanceIsTheProductModule)
+std::string ReadFile(std::string const& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+NXmlItem ItemFromText(std::string const& text)
+{
+    NXmlItem item;
+    NMemoryStream in;
+    in.Attach(const_cast<char*>(text.data()), (long long)text.size());
+    item.Load(in);
+    return item;
+}
+
+std::string DefinitionText()
+{
+    return ReadFile(zntest::SourceDir() + "/resources/definition.xml");
+}
+
+// The text with the first occurrence of from replaced.
+std::string Replaced(std::string text, std::string const& from, std::string const& to)
+{
+    size_t const at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A definition with extra child items before its menu entries.
+std::string WithChildren(std::string const& children)
+{
+    return Replaced(DefinitionText(), "<menu target=\"7\"/>", children + "<menu target=\"7\"/>");
+}
+
+// A small graph with the ceiling's module, so definition variants load fast.
+char const kSmallGraph[] = R"(<Zentravesettings><Plugins>
+<Plugin X="0" Y="0" Name="Delay" FullName="Delay 1"/>
+<Plugin X="0" Y="1" Name="Limiter" FullName="Limiter 1"/>
+</Plugins></Zentravesettings>)";
+
+struct PluginDeleter
+{
+    void operator()(NCustomPlugin* p) const
+    {
+        p->DestroyPlugin();
+        delete p;
+    }
+};
+using ProductPtr = std::unique_ptr<NCustomPlugin, PluginDeleter>;
+
+// A product made from the given definition text (the embedded one when
+// empty) over the small graph (or the embedded graph); not yet initialised.
+ProductPtr MakeProduct(std::string const& definition, bool embeddedGraph = false)
+{
+    static NXmlItem definitionItem, graphItem;
+    NCustomPlugin::Documents documents;
+    if (!definition.empty())
+    {
+        definitionItem = ItemFromText(definition);
+        documents.definition = &definitionItem;
+    }
+    if (!embeddedGraph)
+    {
+        graphItem = ItemFromText(kSmallGraph);
+        documents.graph = &graphItem;
+    }
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    return ProductPtr(new NCustomPlugin(params, &documents));
+}
+
+// The message InitializePlugin raised, empty when it succeeded.
+std::string InitializeMessage(NCustomPlugin& p)
+{
+    try
+    {
+        p.InitializePlugin();
+    }
+    catch (NException const& e)
+    {
+        return Utf8(e.message);
+    }
+    return std::string();
+}
+
+std::vector<std::string> shownMessages;
+void RecordMessage(NStringT<60> const& text)
+{
+    shownMessages.push_back(Utf8(text));
+}
+
+class NCustomPluginTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { NRegisterModules(); }
+
+    // The default product, made once for the tests that only read it.
+    static NCustomPlugin& Default()
+    {
+        static ProductPtr product = [] {
+            NPluginCreateParams params("Zentrave", NStringT<60>());
+            ProductPtr p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
+            p->InitializePlugin();
+            p->Setup();
+            return p;
+        }();
+        return *product;
+    }
+};
+
+int CountNestedGrids(NAudioPluginWithFX& grid, int depth, int& deepest)
+{
+    deepest = std::max(deepest, depth);
+    int count = 0;
+    for (auto* sub : grid.SubPlugins)
+        if (auto* nested = dynamic_cast<NAudioPluginModular*>(sub->Plugin))
+            count += 1 + CountNestedGrids(*nested, depth + 1, deepest);
+    return count;
+}
+
+// ---- the default product ----
+
+TEST_F(NCustomPluginTest, DefaultProductOffersThePublicMacroControlsOnly)
+{
+    NCustomPlugin& p = Default();
+    EXPECT_EQ(p.multiParameters.GetCount(), 146);
+    EXPECT_EQ(p.lfos.GetCount(), 10);
+    EXPECT_EQ(p.GetParameterCount(), 135);
+    // The host's parameters are macro controls 1 to 135, in order.
+    for (int i = 0; i < 135; ++i)
+        EXPECT_EQ(p.GetParameter(i), &p.multiParameters[i]->value) << i;
+    for (int i = 135; i < 146; ++i)
+        EXPECT_FALSE(p.multiParameters[i]->value.HasFlag(NParameterFlags::HostVisible)) << i;
+    ASSERT_NE(p.ceilingParameter, nullptr);
+    EXPECT_EQ(p.ceilingParameter, p.GetParameter(p.GetParameterByIDIfExists(NStringT<60>("Limiter 1 - Ceiling"))));
+    EXPECT_FALSE(p.IsBypassed());
+    EXPECT_EQ(p.GetData().oversampling.maximum, 2) << "factors 1, 2 and 4";
+    EXPECT_EQ(p.GetData().GetPublicMulti(), 135);
+    EXPECT_EQ(int(p.GetData().slotValues[0].size()), 135);
+    EXPECT_EQ(p.shared->maxLFOBlockSize, 256);
+    EXPECT_EQ(p.inputBusCount, 1);
+    EXPECT_TRUE(p.multiParametersOnly);
+    EXPECT_EQ(Utf8(p.pluginID), "Zentrave");
+}
+
+TEST_F(NCustomPluginTest, DefaultGraphHasItsShapeAndThreeGridLevels)
+{
+    NCustomPlugin& p = Default();
+    std::map<std::string, int> kinds;
+    int rowFive = 0;
+    for (int y = 0; y < p.RowCount; ++y)
+        for (int x = 0; x < p.GetLineCount(); ++x)
+            if (auto* cell = p.GetCell(x, y))
+            {
+                ++kinds[Utf8(cell->StoredName)];
+                if (Utf8(cell->StoredName) == "ModularEx")
+                {
+                    EXPECT_EQ(y, 5);
+                    EXPECT_EQ(x, rowFive++);
+                    auto& chain = dynamic_cast<NAudioPluginModular&>(*cell->Plugin);
+                    EXPECT_EQ(chain.multiParameters.GetCount(), 32);
+                    EXPECT_EQ(chain.lfos.GetCount(), 1);
+                    int slots = 0, enabled = 0;
+                    for (int r = 0; r < chain.RowCount; ++r)
+                        for (int c = 0; c < chain.GetLineCount(); ++c)
+                            if (auto* slot = chain.GetCell(c, r))
+                            {
+                                EXPECT_EQ(Utf8(slot->StoredName), "ModularEx");
+                                EXPECT_EQ(c, 0);
+                                EXPECT_GE(r, 2);
+                                EXPECT_LE(r, 13);
+                                ++slots;
+                                enabled += slot->EnabledParameter.GetState() ? 1 : 0;
+                                auto& inner = dynamic_cast<NAudioPluginModular&>(*slot->Plugin);
+                                EXPECT_EQ(inner.multiParameters.GetCount(), 32);
+                                EXPECT_EQ(inner.lfos.GetCount(), 1);
+                            }
+                    EXPECT_EQ(slots, 12);
+                    EXPECT_LE(enabled, 1) << "most slots are off";
+                }
+            }
+    EXPECT_EQ(kinds, (std::map<std::string, int>{{"AGC", 1},
+                                                  {"Feedback", 4},
+                                                  {"Limiter", 1},
+                                                  {"Mixer", 1},
+                                                  {"ModularEx", 4},
+                                                  {"Ratio", 3},
+                                                  {"VolPan", 3}}));
+    int deepest = 0;
+    EXPECT_EQ(CountNestedGrids(p, 1, deepest), 4 + 48);
+    EXPECT_EQ(deepest, 3);
+}
+
+// The whole default product in steady state: no allocation, and what comes
+// out is finite whatever goes in.
+TEST_F(NCustomPluginTest, DefaultProductBlocksAllocateNothingAndStayFinite)
+{
+    NCustomPlugin& p = Default();
+    std::vector<float> left = zntest::Noise(128, 5), right = zntest::Noise(128, 6);
+    std::vector<float> outLeft(128), outRight(128);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    NMIDIState midi;
+    for (int block = 0; block < 50; ++block)
+        p.Full_Process(in, out, 128, midi);
+    left[17] = std::nanf("");
+    right[3] = INFINITY;
+    {
+        zntest::AllocationScope scope;
+        for (int block = 0; block < 200; ++block)
+            p.Full_Process(in, out, 128, midi);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    for (int i = 0; i < 128; ++i)
+    {
+        EXPECT_TRUE(std::isfinite(outLeft[size_t(i)])) << i;
+        EXPECT_TRUE(std::isfinite(outRight[size_t(i)])) << i;
+    }
+}
+
+// The effect kinds inside the slots, as the document states them.
+TEST_F(NCustomPluginTest, DefaultGraphDocumentNamesTheEffectKinds)
+{
+    NXmlItem graph;
+    graph.Load(NStringT<60>((zntest::SourceDir() + "/resources/default-graph.xml").c_str()));
+    std::map<std::string, int> kinds;
+    int innermostGraphs = 0;
+    NXmlItem* top = graph.GetExistingSubItem(NStringT<60>("Plugins"));
+    ASSERT_NE(top, nullptr);
+    for (NXmlItem::IteratorName chain(*top, NStringT<60>("Plugin")); ++chain;)
+    {
+        if (Utf8(chain.GetCurrent()->GetAttribute(Key("Name"), NStringT<60>())) != "ModularEx")
+            continue;
+        NXmlItem* slots = chain.GetCurrent()->GetExistingSubItem(NStringT<60>("PluginSettings"))
+                              ->GetExistingSubItem(NStringT<60>("Plugins"));
+        for (NXmlItem::IteratorName slot(*slots, NStringT<60>("Plugin")); ++slot;)
+        {
+            NXmlItem* modules = slot.GetCurrent()->GetExistingSubItem(NStringT<60>("PluginSettings"))
+                                    ->GetExistingSubItem(NStringT<60>("Plugins"));
+            ++innermostGraphs;
+            for (NXmlItem::IteratorName m(*modules, NStringT<60>("Plugin")); ++m;)
+                ++kinds[Utf8(m.GetCurrent()->GetAttribute(Key("Name"), NStringT<60>()))];
+        }
+    }
+    EXPECT_EQ(innermostGraphs, 48);
+    for (char const* kind : {"Chorus", "Flanger", "Phaser", "CombMB", "Wobbler", "Rotary", "Delay", "Crossover",
+                             "Mixer", "Ratio", "VolPan"})
+        EXPECT_GT(kinds[kind], 0) << kind;
+    // Three delays behind a crossover, with a mixer, in each chain.
+    EXPECT_EQ(kinds["Crossover"], 4);
+    EXPECT_EQ(kinds["Delay"], 4 * 5);
+}
+
+// Every public macro control drives a parameter of the graph that exists
+// under the name the document gives, and nothing had to be replaced.
+TEST_F(NCustomPluginTest, DefaultGraphResolvesEveryTarget_ModulationKinds)
+{
+    NCustomPlugin& p = Default();
+    EXPECT_EQ(Utf8(p.shared->loadErrorText), "");
+    EXPECT_EQ(Utf8(p.initialReplacementLog), "");
+    for (int i = 0; i < 135; ++i)
+    {
+        auto& mp = *p.multiParameters[i];
+        ASSERT_GE(mp.items.GetCount(), 1) << i;
+        for (int k = 0; k < mp.items.GetCount(); ++k)
+        {
+            int const index = mp.items[k]->parameterIndex;
+            ASSERT_GE(index, p.GetParameterCount()) << "a module parameter, not a macro control: " << i;
+            EXPECT_EQ(Utf8(p.GetParameterID(index)).size(), Utf8(mp.items[k]->ParameterName).size()) << i;
+            EXPECT_EQ(p.GetParameterByIDIfExists(mp.items[k]->ParameterName), index) << i;
+        }
+    }
+}
+
+// The macro controls that need no modulation module already resolve.
+TEST_F(NCustomPluginTest, MacroControlsOfTheAvailableKindsResolve)
+{
+    NCustomPlugin& p = Default();
+    int resolved = 0;
+    for (int i = 0; i < 146; ++i)
+    {
+        auto& mp = *p.multiParameters[i];
+        ASSERT_EQ(mp.items.GetCount(), 1) << i;
+        NStringT<60> const& name = mp.items[0]->ParameterName;
+        std::string const text = Utf8(name);
+        bool const modulation = text.find("Chorus") != std::string::npos || text.find("Flanger") != std::string::npos
+                                || text.find("Phaser") != std::string::npos
+                                || text.find("Wobbler") != std::string::npos;
+        if (modulation)
+            continue;
+        EXPECT_GE(p.GetParameterByIDIfExists(name), 0) << text;
+        ++resolved;
+    }
+    EXPECT_GE(resolved, 100);
+}
+
+// ---- the embedded documents ----
+
+TEST_F(NCustomPluginTest, EmbeddedDocumentsInflateToTheResources)
+{
+    tooltest::TempFolder folder("zn_product_docs");
+    // The build's zn-doc, beside this test program's folder.
+    std::string const tool =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../tools/zn-doc").lexically_normal();
+    struct Case
+    {
+        unsigned char const* data;
+        long long size;
+        char const* resource;
+    } const cases[] = {{CustomPluginDefinition, CustomPluginDefinitionSize, "definition.xml"},
+                       {CustomPluginSettings, CustomPluginSettingsSize, "default-graph.xml"}};
+    for (Case const& c : cases)
+    {
+        // Compressed NBX: the zlib header follows the NBX magic's compressed form.
+        ASSERT_GT(c.size, 16);
+        std::string const embedded = folder.path + "/" + c.resource + ".nbx";
+        std::ofstream(embedded, std::ios::binary).write(reinterpret_cast<char const*>(c.data), c.size);
+        tooltest::ToolResult const fromLibrary = tooltest::CaptureTool({tool, "dump", embedded});
+        tooltest::ToolResult const fromSource =
+            tooltest::CaptureTool({tool, "dump", zntest::SourceDir() + "/resources/" + c.resource});
+        EXPECT_EQ(fromLibrary.status, 0) << fromLibrary.output;
+        EXPECT_EQ(fromSource.status, 0) << fromSource.output;
+        EXPECT_EQ(fromLibrary.output, fromSource.output) << c.resource;
+        EXPECT_GT(fromLibrary.output.size(), size_t(c.size)) << "the embedded bytes are compressed";
+    }
+}
+
+// ---- definition variants ----
+
+struct Variant
+{
+    char const* name;
+    std::function<std::string()> definition;
+    char const* error;                         // expected message, or "" for success
+    std::function<void(NCustomPlugin&)> check; // after a successful initialisation
+};
+
+TEST_F(NCustomPluginTest, DefinitionVariants)
+{
+    auto storable = [](NCustomPlugin& p, std::vector<int> const& off) {
+        for (int i = 0; i < p.multiParameters.GetCount(); ++i)
+        {
+            bool const expected = std::find(off.begin(), off.end(), i + 1) == off.end();
+            EXPECT_EQ(p.multiParameters[i]->Storable, expected) << i + 1;
+            EXPECT_EQ(p.multiParameters[i]->StorableInPresets, expected) << i + 1;
+        }
+    };
+    auto ignore = [](char const* list) {
+        return [list] { return WithChildren(std::string("<ignoremultiparameters>") + list + "</ignoremultiparameters>"); };
+    };
+    auto attribute = [](char const* from, char const* to) {
+        return [from, to] { return Replaced(DefinitionText(), from, to); };
+    };
+    char const* const ignoreError = "Incorrect ignore multiparameters settings.";
+    Variant const variants[] = {
+        {"no ceiling target", attribute("CeilingParam=\"Limiter 1 - Ceiling\"", "CeilingParam=\"Limiter 9 - Ceiling\""),
+         "Ceiling parameter has not been found.", nullptr},
+        {"ignore 2,5", ignore("2,5"), "", [&](NCustomPlugin& p) { storable(p, {2, 5}); }},
+        {"ignore 0", ignore("0"), ignoreError, nullptr},
+        {"ignore -1", ignore("-1"), ignoreError, nullptr},
+        {"ignore 147", ignore("147"), ignoreError, nullptr},
+        {"ignore 2,,5", ignore("2,,5"), ignoreError, nullptr},
+        {"ignore 2, 5", ignore("2, 5"), ignoreError, nullptr},
+        {"ignore 2,5,", ignore("2,5,"), "", [&](NCustomPlugin& p) { storable(p, {2, 5}); }},
+        {"ignore 3x", ignore("3x"), "", [&](NCustomPlugin& p) { storable(p, {3}); }},
+        {"presetid list", [] { return WithChildren("<presetid name=\"Mod\"> 1, 3 ,,</presetid>"); }, "",
+         [](NCustomPlugin& p) {
+             ASSERT_EQ(p.GetData().presetIDs.GetCount(), 2);
+             EXPECT_EQ(Utf8(p.GetData().presetIDs[1]), "Mod");
+             ASSERT_EQ(p.GetData().presetMultiParameters.size(), 1u);
+             EXPECT_EQ(p.GetData().presetMultiParameters[0], (std::vector<int32_t>{0, 2}));
+             EXPECT_EQ(Utf8(p.GetData().presetNames[1][1]), "INIT");
+         }},
+        {"presetid without name", [] { return WithChildren("<presetid>1</presetid>"); },
+         "Could not find required attribute (name).", nullptr},
+        {"presetid with a missing module", [] { return WithChildren("<presetid name=\"M\" Modules=\"Nope 1\">1</presetid>"); },
+         "Module with id Nope 1 has not been found.", nullptr},
+        {"storemodule naming no module", [] { return WithChildren("<storemodule>Nope 2</storemodule>"); },
+         "Module with id Nope 2 has not been found.", nullptr},
+        {"storemodule with id but no text", [] { return WithChildren("<storemodule id=\"x\"/>"); },
+         "Module with id  has not been found.", nullptr},
+        {"maxoversampling 1", attribute("maxoversampling=\"4\"", "maxoversampling=\"1\""), "",
+         [](NCustomPlugin& p) { EXPECT_EQ(p.GetData().oversampling.maximum, 0); }},
+        {"maxoversampling 3", attribute("maxoversampling=\"4\"", "maxoversampling=\"3\""), "",
+         [](NCustomPlugin& p) { EXPECT_EQ(p.GetData().oversampling.maximum, 1); }},
+        {"maxoversampling absent", attribute("maxoversampling=\"4\"", ""), "",
+         [](NCustomPlugin& p) { EXPECT_EQ(p.GetData().oversampling.maximum, 3); }},
+        {"sidechain 1", attribute("sidechain=\"0\"", "sidechain=\"1\""), "",
+         [](NCustomPlugin& p) {
+             EXPECT_EQ(p.inputBusCount, 2);
+             EXPECT_EQ(p.inputBusCountInUse, 2);
+         }},
+        {"smartinterpolation absent", attribute("smartinterpolation=\"256\"", ""), "",
+         [](NCustomPlugin& p) {
+             EXPECT_EQ(p.shared->maxLFOBlockSize, 32);
+             EXPECT_EQ(p.shared->maxLFOBlockSizeOffline, 32);
+         }},
+        // More public macro controls than there are is limited to those there are.
+        {"publicmulti above multi", attribute("publicmulti=\"135\"", "publicmulti=\"200\""), "",
+         [](NCustomPlugin& p) {
+             EXPECT_EQ(p.GetData().GetPublicMulti(), 146);
+             EXPECT_EQ(p.GetData().slotValues[0].size(), 146u);
+             EXPECT_EQ(p.GetParameterCount(), 146);
+             p.CustomCopyMultiToAB();
+             p.CustomCopyABToMulti(0);
+         }},
+        {"no multi and mod", [] {
+             return Replaced(Replaced(Replaced(DefinitionText(), "multi=\"146\"", ""), "mod=\"10\"", ""),
+                             "publicmulti=\"135\"", "");
+         }, "",
+         [](NCustomPlugin& p) {
+             EXPECT_EQ(p.multiParameters.GetCount(), 0);
+             EXPECT_EQ(p.lfos.GetCount(), 0);
+             EXPECT_EQ(p.GetParameterCount(), 0);
+             EXPECT_TRUE(p.GetData().slotValues[0].empty());
+         }},
+    };
+    for (Variant const& v : variants)
+    {
+        SCOPED_TRACE(v.name);
+        ProductPtr p = MakeProduct(v.definition());
+        EXPECT_EQ(InitializeMessage(*p), v.error);
+        if (v.check && std::string(v.error).empty())
+            v.check(*p);
+    }
+}
+
+// A graph problem met while the product starts is recorded for the load-error
+// report; no alert holds up the host's thread.
+TEST_F(NCustomPluginTest, GraphAlertsAtStartAreRecordedNotShown)
+{
+    static NXmlItem graph;
+    graph = ItemFromText(R"(<Zentravesettings><Plugins>
+<Plugin X="0" Y="0" Name="Reverb" FullName="Reverb 1"/>
+<Plugin X="0" Y="1" Name="Limiter" FullName="Limiter 1"/>
+</Plugins></Zentravesettings>)");
+    NCustomPlugin::Documents documents;
+    documents.graph = &graph;
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    ProductPtr p(new NCustomPlugin(params, &documents));
+    shownMessages.clear();
+    NSetMessageBoxPresenter(&RecordMessage);
+    EXPECT_EQ(InitializeMessage(*p), "");
+    NSetMessageBoxPresenter(nullptr);
+    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_NE(Utf8(p->shared->loadErrorText).find("Module not found: Reverb"), std::string::npos);
+    EXPECT_NE(p->ceilingParameter, nullptr);
+}
+
+TEST_F(NCustomPluginTest, CeilingFollowsTheCeilingParameterOrTheCore)
+{
+    ProductPtr p = MakeProduct("");
+    ASSERT_EQ(InitializeMessage(*p), "");
+    p->Setup();
+    NParameter& ceiling = *p->ceilingParameter;
+    ceiling.SetParameterEdited(ceiling.ParseParameterValueText(NStringT<60>("-6")));
+    ceiling.SetParameterProcessing(ceiling.GetParameterEdited());
+    // The start of the gain's ramp: the previous value once, then the new one.
+    EXPECT_NEAR(p->GetCeiling(), 1.0, 1e-9);
+    EXPECT_NEAR(p->GetCeiling(), std::pow(10.0, -6.0 / 20.0), 1e-6);
+
+    ProductPtr without = MakeProduct(Replaced(DefinitionText(), "CeilingParam=\"Limiter 1 - Ceiling\"", ""));
+    ASSERT_EQ(InitializeMessage(*without), "");
+    EXPECT_EQ(without->ceilingParameter, nullptr);
+    EXPECT_EQ(without->GetCeiling(), -1.0);
+}
+
+// ---- state ----
+
+class NCustomPluginStateTest : public NCustomPluginTest
+{
+protected:
+    void SetUp() override
+    {
+        product = MakeProduct("");
+        ASSERT_EQ(InitializeMessage(*product), "");
+    }
+    NXmlItem Save()
+    {
+        NXmlItem item;
+        item.name = "Zentravesettings";
+        NXmlStore store(&item, NXmlStore::kStoring);
+        product->Store(store);
+        return item;
+    }
+    void Load(NXmlItem& item)
+    {
+        NXmlStore store(&item, 0);
+        product->Store(store);
+    }
+    ProductPtr product;
+};
+
+std::vector<std::string> AttributeNames(NXmlItem& item)
+{
+    std::vector<std::string> names;
+    for (auto* a = item.attributes.first; a != nullptr; a = a->next)
+        names.push_back(Utf8(a->name.GetString()));
+    return names;
+}
+
+TEST_F(NCustomPluginStateTest, DefaultStateWritesOnlyNamesSlotsAndEditorSize)
+{
+    product->editorWidth = 1542;
+    product->editorHeight = 592;
+    NXmlItem state = Save();
+    EXPECT_EQ(AttributeNames(state), (std::vector<std::string>{"EditorSize2", "PresetNameA", "PresetNameB"}));
+    EXPECT_EQ(Utf8(state.GetAttribute(Key("PresetNameA"), NStringT<60>())), "INIT");
+    EXPECT_EQ(Utf8(state.GetAttribute(Key("EditorSize2"), NStringT<60>())), "1542,592");
+    ASSERT_NE(state.GetExistingSubItem(NStringT<60>("a")), nullptr);
+    ASSERT_NE(state.GetExistingSubItem(NStringT<60>("b")), nullptr);
+    std::vector<double> a(135, -1.0);
+    EXPECT_EQ(state.GetExistingSubItem(NStringT<60>("a"))->GetValue(a.data(), 135 * 8, 1, 0), 135 * 8);
+    EXPECT_EQ(a[0], product->multiParameters[0]->value.GetParameterEdited());
+}
+
+TEST_F(NCustomPluginStateTest, LoadingAnEmptyStateGivesTheDefaultsNotInit)
+{
+    product->SetBypass(1);
+    product->GetData().oversamplingExponent = 2;
+    product->GetData().selectedSlot = 1;
+    product->multiParameters[3]->value.SetParameterEdited(0.25);
+    NXmlItem empty;
+    Load(empty);
+    EXPECT_FALSE(product->IsBypassed());
+    EXPECT_EQ(product->GetData().oversamplingExponent, 0);
+    EXPECT_EQ(product->oversamplingFactor, 1);
+    EXPECT_EQ(product->GetData().selectedSlot, 0);
+    EXPECT_EQ(Utf8(product->GetData().presetNames[0][0]), "");
+    EXPECT_EQ(Utf8(product->GetData().presetNames[1][0]), "");
+    EXPECT_EQ(Utf8(product->GetData().presetFolders[0][0]), "");
+    EXPECT_DOUBLE_EQ(product->GetData().slotValues[0][3], 0.25);
+    EXPECT_DOUBLE_EQ(product->multiParameters[3]->value.GetParameterEdited(), 0.25);
+}
+
+TEST_F(NCustomPluginStateTest, EditorSizeReadsBothSeparatorsAndKeepsASizeWithoutNumbers)
+{
+    struct Case
+    {
+        char const* text;
+        int width, height;
+    } const cases[] = {{"1542;592", 1542, 592}, {"1542,592", 1542, 592}, {"800,600", 800, 600},
+                       // Without two positive numbers the previous size stays.
+                       {"abc", 800, 600},       {"0,0", 800, 600},       {"-5;10", 800, 600},
+                       {"", 800, 600}};
+    for (Case const& c : cases)
+    {
+        NXmlItem state;
+        state.SetAttribute(Key("EditorSize2"), NVariant(NStringT<60>(c.text)));
+        Load(state);
+        EXPECT_EQ(product->editorWidth, c.width) << c.text;
+        EXPECT_EQ(product->editorHeight, c.height) << c.text;
+    }
+    NXmlItem saved = Save();
+    EXPECT_EQ(Utf8(saved.GetAttribute(Key("EditorSize2"), NStringT<60>())), "800,600");
+}
+
+TEST_F(NCustomPluginStateTest, SwitchesSlotAndNamesRoundTrip)
+{
+    NXmlItem state;
+    state.SetAttribute(Key("AB"), NVariant(int8_t(1)));
+    state.SetAttribute(Key("Bypass"), NVariant(int8_t(1)));
+    state.SetAttribute(Key("Oversampling"), NVariant(int32_t(2)));
+    state.SetAttribute(Key("PresetNameA"), NVariant(NStringT<60>("Warm")));
+    state.SetAttribute(Key("PresetFolderB"), NVariant(NStringT<60>("Echoes")));
+    Load(state);
+    EXPECT_EQ(product->GetData().selectedSlot, 1);
+    EXPECT_EQ(product->GetData().indicatorState[0], 0);
+    EXPECT_EQ(product->GetData().indicatorState[1], 1);
+    EXPECT_TRUE(product->IsBypassed());
+    EXPECT_EQ(product->oversamplingFactor, 4);
+    NXmlItem saved = Save();
+    EXPECT_EQ(AttributeNames(saved), (std::vector<std::string>{"Bypass", "Oversampling", "AB", "EditorSize2",
+                                                               "PresetFolderB", "PresetNameA"}));
+    // An exponent above what the definition offers is limited to it.
+    NXmlItem high;
+    high.SetAttribute(Key("Oversampling"), NVariant(int32_t(7)));
+    Load(high);
+    EXPECT_EQ(product->GetData().oversamplingExponent, 2);
+}
+
+TEST_F(NCustomPluginStateTest, ShortSlotArrayTakesTheRestFromTheMacroControls)
+{
+    for (int i = 0; i < 135; ++i)
+        product->multiParameters[i]->value.SetParameterEdited(0.125);
+    std::vector<double> stored(100);
+    for (int i = 0; i < 100; ++i)
+        stored[size_t(i)] = i / 200.0;
+    NXmlItem state;
+    state.GetSubItem(NStringT<60>("a"))->SetValue(stored.data(), 100 * 8, 1);
+    Load(state);
+    auto const& a = product->GetData().slotValues[0];
+    for (int i = 0; i < 100; ++i)
+        EXPECT_DOUBLE_EQ(a[size_t(i)], i / 200.0) << i;
+    for (int i = 100; i < 135; ++i)
+        EXPECT_DOUBLE_EQ(a[size_t(i)], 0.125) << i;
+    // Slot A is selected: its values reach the macro controls.
+    EXPECT_DOUBLE_EQ(product->multiParameters[10]->value.GetParameterEdited(), 10 / 200.0);
+}
+
+TEST_F(NCustomPluginStateTest, UntrustedSlotValuesAreLimited)
+{
+    std::vector<double> stored = {std::nan(""), 7.0, -3.0, 0.5};
+    NXmlItem state;
+    state.GetSubItem(NStringT<60>("a"))->SetValue(stored.data(), 4 * 8, 1);
+    Load(state);
+    auto& mp = product->multiParameters;
+    EXPECT_DOUBLE_EQ(mp[0]->value.GetParameterEdited(), mp[0]->GetDefaultValue());
+    EXPECT_DOUBLE_EQ(mp[1]->value.GetParameterEdited(), 1.0);
+    EXPECT_DOUBLE_EQ(mp[2]->value.GetParameterEdited(), 0.0);
+    EXPECT_DOUBLE_EQ(mp[3]->value.GetParameterEdited(), 0.5);
+}
+
+// A module whose state load fails with NException.
+class NFailingModule : public NAudioPlugin
+{
+public:
+    explicit NFailingModule(NPluginCreateParams& params) : NAudioPlugin(params) {}
+    void Store(NXmlStore& store) override
+    {
+        if (store.IsLoading())
+            throw NException(NStringT<60>("test"), NStringT<60>("Module state is broken."), 0);
+    }
+};
+
+// A failed module load reaches the host as a failed load, and the previous
+// state stays, slot values and switches included.
+TEST_F(NCustomPluginStateTest, AModuleLoadFailureFailsTheLoadAndKeepsThePreviousState)
+{
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    NFailingModule failing(params);
+    product->GetData().modulesToStore.push_back(
+        std::make_unique<NAudioPlugin::NModuleToStore>(NStringT<60>("Broken"), &failing, true));
+    product->Setup();
+    product->multiParameters[0]->value.SetParameterEdited(0.75);
+    NXmlItem state = Save();
+    state.SetAttribute(Key("Bypass"), NVariant(int8_t(1)));
+    std::vector<double> stored(135, 0.0);
+    state.GetExistingSubItem(NStringT<60>("a"))->SetValue(stored.data(), 135 * 8, 1);
+    NMemoryStream bytes;
+    state.SaveNBX(bytes, 1);
+    NBuffer chunk;
+    chunk.Attach(bytes.GetData(), bytes.GetSize());
+    EXPECT_FALSE(product->LoadSettings(chunk));
+    EXPECT_NE(Utf8(product->lastSettingsError).find("Module state is broken."), std::string::npos);
+    EXPECT_FALSE(product->IsBypassed());
+    EXPECT_DOUBLE_EQ(product->multiParameters[0]->value.GetParameterEdited(), 0.75);
+    product->GetData().modulesToStore.clear();
+}
+
+TEST_F(NCustomPluginStateTest, StoredModulesUseTheirIdAndSkipPresetsWhenAsked)
+{
+    ProductPtr p = MakeProduct(WithChildren("<storemodule id=\"echo\" presets=\"0\">Delay 1</storemodule>"
+                                            "<storemodule>Limiter 1</storemodule>"));
+    ASSERT_EQ(InitializeMessage(*p), "");
+    NXmlItem state;
+    NXmlStore save(&state, NXmlStore::kStoring);
+    p->Store(save);
+    EXPECT_NE(state.GetExistingSubItem(NStringT<60>("echo")), nullptr);
+    EXPECT_NE(state.GetExistingSubItem(NStringT<60>("Limiter 1")), nullptr);
+    NXmlItem preset;
+    preset.marks = 1;
+    NXmlStore savePreset(&preset, NXmlStore::kStoring);
+    p->Store(savePreset);
+    EXPECT_EQ(preset.GetExistingSubItem(NStringT<60>("echo")), nullptr);
+    EXPECT_NE(preset.GetExistingSubItem(NStringT<60>("Limiter 1")), nullptr);
+}
+
+TEST_F(NCustomPluginStateTest, WithoutPresetFoldersNoFolderIsWrittenOrRead)
+{
+    ProductPtr p = MakeProduct(Replaced(DefinitionText(), "presetfolders=\"1\"", "presetfolders=\"0\""));
+    ASSERT_EQ(InitializeMessage(*p), "");
+    p->GetData().presetFolders[0][0] = "Kept";
+    NXmlItem state;
+    state.SetAttribute(Key("PresetFolderA"), NVariant(NStringT<60>("Other")));
+    NXmlStore load(&state, 0);
+    p->Store(load);
+    EXPECT_EQ(Utf8(p->GetData().presetFolders[0][0]), "Kept");
+    NXmlItem saved;
+    NXmlStore save(&saved, NXmlStore::kStoring);
+    p->Store(save);
+    EXPECT_FALSE(saved.HasAttribute(Key("PresetFolderA")));
+}
+
+// ---- editor start, images and static data ----
+
+class NFakeEditorHooks final : public NProductEditorHooks
+{
+public:
+    NFakeEditorHooks() = default;
+    virtual ~NFakeEditorHooks() = default;
+    void InitMWindows(NAudioPlugin&, NXmlItem& colours) override
+    {
+        if (failStart)
+            throw NException(NStringT<60>("test"), NStringT<60>("No window system."), 0);
+        started.push_back(AttributeNames(colours));
+        for (auto const& name : started.back())
+            values.push_back(Utf8(colours.GetAttribute(NStringAndHashT<24>(NStringT<60>(name.c_str())), NStringT<60>())));
+    }
+    void LoadBitmapNIMG(NStringT<60> const& name, void const* data, int size) override
+    {
+        if (failAt >= 0 && int(images.size()) == failAt)
+        {
+            failAt = -1;
+            throw NException(NStringT<60>("test"), NStringT<60>("Out of bitmap slots."), 0);
+        }
+        images.emplace_back(Utf8(name), size);
+        (void)data;
+    }
+    NControl* CreateCustomEditor(NControl&, NStringT<60> const&, NAudioPlugin&) override
+    {
+        ++editors;
+        return nullptr;
+    }
+
+    std::vector<std::vector<std::string>> started;
+    std::vector<std::string> values;
+    std::vector<std::pair<std::string, int>> images;
+    int failAt = -1;
+    bool failStart = false;
+    int editors = 0;
+};
+
+struct HooksScope
+{
+    explicit HooksScope(NProductEditorHooks* hooks)
+    {
+        ResetCustomPluginBitmapsForTesting();
+        NProductEditorHooks::Register(hooks);
+    }
+    ~HooksScope()
+    {
+        NProductEditorHooks::Register(nullptr);
+        ResetCustomPluginBitmapsForTesting();
+    }
+};
+
+TEST_F(NCustomPluginTest, TwoEditorsInTwoInstancesRegisterTheImagesOnceInOrder)
+{
+    NFakeEditorHooks hooks;
+    HooksScope scope(&hooks);
+    ProductPtr first = MakeProduct(""), second = MakeProduct("");
+    NControl root;
+    EXPECT_EQ(first->CreatePluginWindowObject(root, NStringT<60>("Zentrave")), nullptr);
+    EXPECT_EQ(second->CreatePluginWindowObject(root, NStringT<60>("Zentrave")), nullptr);
+    EXPECT_EQ(hooks.editors, 2);
+    ASSERT_EQ(hooks.images.size(), 50u);
+    NProductImage const* table = NGetProductImages();
+    char const* const order[] = {"A", "Activate", "ArrowLeft", "ArrowRight", "ArrowsBlue", "ArrowsGreen",
+                                 "ArrowsOrange", "ArrowsPink", "B", "Bypass"};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(hooks.images[size_t(i)].first, order[i]);
+    EXPECT_EQ(hooks.images[30].first, "plugin");
+    EXPECT_EQ(hooks.images[49].first, "Undo");
+    for (int i = 0; i < 50; ++i)
+    {
+        std::string const path = zntest::SourceDir() + "/resources/images/" + hooks.images[size_t(i)].first + ".nimg";
+        EXPECT_EQ(hooks.images[size_t(i)].second, int(ReadFile(path).size())) << path;
+        EXPECT_EQ(std::string(table[i].name), hooks.images[size_t(i)].first);
+    }
+}
+
+// A registration that fails part-way leaves the images to the next editor.
+TEST_F(NCustomPluginTest, AFailedRegistrationIsRepeatedByTheNextEditor)
+{
+    NFakeEditorHooks hooks;
+    hooks.failAt = 7;
+    HooksScope scope(&hooks);
+    EXPECT_THROW(LoadCustomPluginBitmaps(), NException);
+    EXPECT_EQ(hooks.images.size(), 7u);
+    LoadCustomPluginBitmaps();
+    EXPECT_EQ(hooks.images.size(), 7u + 50u);
+    LoadCustomPluginBitmaps();
+    EXPECT_EQ(hooks.images.size(), 7u + 50u);
+}
+
+TEST_F(NCustomPluginTest, WindowSystemStartsWithTheDefinitionColours)
+{
+    NFakeEditorHooks hooks;
+    HooksScope scope(&hooks);
+    ProductPtr p = MakeProduct("");
+    EXPECT_TRUE(p->InitializeMWindows());
+    ASSERT_EQ(hooks.started.size(), 1u);
+    EXPECT_EQ(hooks.started[0], (std::vector<std::string>{"MainColor0", "MainColor1", "MainColor2", "MainColor3"}));
+    EXPECT_EQ(hooks.values, (std::vector<std::string>{"2A9DF4FF", "3DDC84FF", "FF9F1CFF", "F25CA2FF"}));
+
+    ProductPtr noTwo = MakeProduct(Replaced(DefinitionText(), "color2=\"FF9F1CFF\"", ""));
+    EXPECT_TRUE(noTwo->InitializeMWindows());
+    EXPECT_EQ(hooks.started[1], (std::vector<std::string>{"MainColor0", "MainColor1", "MainColor3"}));
+
+    hooks.failStart = true;
+    shownMessages.clear();
+    NSetMessageBoxPresenter(&RecordMessage);
+    EXPECT_FALSE(p->InitializeMWindows());
+    NSetMessageBoxPresenter(nullptr);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].rfind("Could not load the required resources.", 0), 0u);
+}
+
+// The GUI layer's side: the window system gets the colours, the repository
+// the 50 images with their sizes, and the editor knows its plug-in.
+TEST_F(NCustomPluginTest, GuiLayerStartsTheEditorWithColoursAndImages)
+{
+    ResetCustomPluginBitmapsForTesting();
+    NRegisterCustomEditorStart();
+    ProductPtr p = MakeProduct("");
+    EXPECT_TRUE(p->InitializeMWindows());
+    ASSERT_NE(NWindowsModule::mainColours, nullptr);
+    EXPECT_EQ(Utf8(NWindowsModule::mainColours->GetAttribute(Key("MainColor1"), NStringT<60>())), "3DDC84FF");
+    NControl root;
+    std::unique_ptr<NControl> editor(p->CreatePluginWindowObject(root, NStringT<60>("Zentrave")));
+    auto* custom = dynamic_cast<NAudioPlugin::NCustomEditor*>(editor.get());
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(custom->plugin, p.get());
+    EXPECT_EQ(custom->parent, &root);
+    NProductImage const* table = NGetProductImages();
+    for (int i = 0; i < kProductImageCount; ++i)
+    {
+        auto* image = dynamic_cast<NBitmapOnDemandNIMG*>(NGetBitmapRepository().Get(NStringT<60>(table[i].name)));
+        ASSERT_NE(image, nullptr) << table[i].name;
+        EXPECT_EQ(image->data, table[i].data);
+        EXPECT_EQ(image->size, int(table[i].size));
+    }
+    NProductEditorHooks::Register(nullptr);
+    ResetCustomPluginBitmapsForTesting();
+}
+
+TEST_F(NCustomPluginTest, StaticDataHoldsTheBandColoursAndLimits)
+{
+    char const* const expected[10] = {"3C0078FF", "000F3CFF", "007878FF", "003C0FFF", "3C7800FF",
+                                      "3C2D00FF", "780002FF", "3C002DFF", "3C0078FF", "000F3CFF"};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(Utf8(NEqualizerBandColors[i].GetString()), expected[i]) << "band " << i + 1;
+    EXPECT_EQ(MINEQFREQUENCYLOG, std::log10(20.0));
+    EXPECT_EQ(MAXEQFREQUENCYLOG, std::log10(20000.0));
+    EXPECT_NE(NModuleResourceBuffer, nullptr);
+    EXPECT_GT(NModuleResourceBufferSize, 0);
+}
+
+TEST(NColorHSVTest, IntegerHSVKeepsAlphaAndFollowsTheSectors)
+{
+    struct Case
+    {
+        int h, s, v;
+        char const* text;
+    } const cases[] = {
+        {0, 0, 77, "4D4D4D10"},     // grey: all three bytes are v
+        {0, 255, 255, "FF000010"},  // sector 0
+        {43, 255, 255, "FDFF0010"}, // sector 1 starts
+        {85, 255, 255, "01FF0010"}, // sector 1, near green
+        {128, 255, 120, "00787810"},
+        {255, 255, 120, "78000210"},
+    };
+    for (Case const& c : cases)
+    {
+        NColor color(1, 2, 3, 0x10);
+        color.SetHSV((unsigned char)c.h, (unsigned char)c.s, (unsigned char)c.v);
+        EXPECT_EQ(Utf8(color.GetString()), c.text) << c.h << "," << c.s << "," << c.v;
+    }
+}
+
+// Every embedded image, checked by an independent reader.
+TEST_F(NCustomPluginTest, EmbeddedImagesPassAnIndependentCheck)
+{
+    tooltest::TempFolder folder("zn_product_images");
+    NProductImage const* table = NGetProductImages();
+    std::vector<std::string> arguments;
+    for (int i = 0; i < kProductImageCount; ++i)
+    {
+        std::string const path = folder.path + "/" + table[i].name + ".nimg";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(table[i].data), table[i].size);
+        arguments.push_back(path);
+        EXPECT_EQ(ReadFile(path), ReadFile(zntest::SourceDir() + "/resources/images/" + table[i].name + ".nimg"))
+            << table[i].name;
+    }
+    std::string const script = R"(
+import struct, sys, zlib
+for path in sys.argv[1:]:
+    data = open(path, "rb").read()
+    assert data[:4] == b"NIMG", path
+    w, h, rows, kind, colour, alpha = struct.unpack("<6i", data[4:28])
+    assert kind == 0 and 0 < w <= 262144 and 0 < h <= 262144, path
+    pixels = zlib.decompress(data[36:])
+    assert len(pixels) == w * h * 4, (path, len(pixels), w, h)
+print(len(sys.argv) - 1)
+)";
+    tooltest::ToolResult const r = tooltest::RunPython(script, arguments);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "50\n");
+}
+
+TEST_F(NCustomPluginTest, ModuleInstanceIsTheProductModule)
 {
     std::unique_ptr<NModule> module(NCreateModuleInstance("zentrave.test"));
     auto* product = dynamic_cast<NAudioPluginModule*>(module.get());
@@ -48,7 +949,7 @@ TEST(NCustomPluginTest, ModuleInstanceIsTheProductModule)
     EXPECT_FALSE(product->perModuleStyleSettings);
 }
 
-TEST(NCustomPluginTest, IdentityChainAndSiblingHost)
+TEST_F(NCustomPluginTest, IdentityChainAndSiblingHost)
 {
     NPluginCreateParams params("Zentrave", NStringT<60>());
     NCustomPlugin plugin(params);
@@ -59,3 +960,4 @@ TEST(NCustomPluginTest, IdentityChainAndSiblingHost)
     EXPECT_EQ(Utf8(plugin.secondText), "Drums");
     EXPECT_TRUE(plugin.GetCurrentPresetName().IsEmpty());
 }
+} // namespace

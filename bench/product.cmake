@@ -1,0 +1,4 @@
+# Benchmark programs of the product (one zn_add_bench per program)
+# the whole product: start-up and first set-up, a full compile of the default graph,
+# one 128-sample stereo block, state chunk save and load
+zn_add_bench(zn_bench_product ${CMAKE_CURRENT_LIST_DIR}/product.cpp)

@@ -1,0 +1,108 @@
+// The product as a host meets it: start-up with its first set-up, a full
+// compile of the default graph, one 128-sample stereo block of the whole
+// product, and its state chunk saved and loaded.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "base/core/NBuffer.h"
+#include "base/streams/NMemoryStream.h"
+#include "modules/registry/NModules.h"
+#include "plugin/product/NCustomPlugin.h"
+
+namespace
+{
+struct Deleter
+{
+    void operator()(NCustomPlugin* p) const
+    {
+        p->DestroyPlugin();
+        delete p;
+    }
+};
+using Product = std::unique_ptr<NCustomPlugin, Deleter>;
+
+Product Make()
+{
+    NRegisterModules();
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    Product p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
+    p->InitializePlugin();
+    p->sampleRate = 48000.0;
+    p->hostMaxBlockSize = 128;
+    p->UpdateMaxBlockSize();
+    p->Setup();
+    return p;
+}
+
+// Construction, InitializePlugin and the first Setup.
+void BM_StartUp(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Product p = Make();
+        benchmark::DoNotOptimize(p.get());
+    }
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A full compile of the default graph with set-up of every module.
+void BM_FullCompile(benchmark::State& state)
+{
+    Product p = Make();
+    for (auto _ : state)
+        p->ProcessGrid(1);
+}
+BENCHMARK(BM_FullCompile)->Unit(benchmark::kMillisecond);
+
+// One 128-sample stereo block through the whole pipeline.
+void BM_Block128(benchmark::State& state)
+{
+    Product p = Make();
+    std::vector<float> l(128), r(128), ol(128), orr(128);
+    for (int i = 0; i < 128; ++i)
+    {
+        l[size_t(i)] = 0.25f * float((i * 7919) % 200 - 100) / 100.0f;
+        r[size_t(i)] = -l[size_t(i)];
+    }
+    float* in[2] = {l.data(), r.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    NMIDIState midi;
+    for (int i = 0; i < 100; ++i)
+        p->Full_Process(in, out, 128, midi);
+    for (auto _ : state)
+    {
+        p->Full_Process(in, out, 128, midi);
+        benchmark::DoNotOptimize(ol.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 128);
+}
+BENCHMARK(BM_Block128)->Unit(benchmark::kMicrosecond);
+
+void BM_ChunkSave(benchmark::State& state)
+{
+    Product p = Make();
+    for (auto _ : state)
+    {
+        NMemoryStream chunk;
+        benchmark::DoNotOptimize(p->SaveSettings(chunk));
+    }
+}
+BENCHMARK(BM_ChunkSave)->Unit(benchmark::kMicrosecond);
+
+void BM_ChunkLoad(benchmark::State& state)
+{
+    Product p = Make();
+    NMemoryStream chunk;
+    p->SaveSettings(chunk);
+    for (auto _ : state)
+    {
+        NBuffer bytes;
+        bytes.Attach(chunk.GetData(), chunk.GetSize());
+        benchmark::DoNotOptimize(p->LoadSettings(bytes));
+    }
+}
+BENCHMARK(BM_ChunkLoad)->Unit(benchmark::kMillisecond);
+} // namespace
