@@ -13,6 +13,8 @@
 #include "plugin/core/NPluginWindowLayer.h"
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
 
 using namespace zn::audiotoolbox;
 using namespace zn::corefoundation;
@@ -81,7 +83,12 @@ CFBundleRef GetCurrentBundle()
     Dl_info info{};
     if (dladdr(reinterpret_cast<void const*>(&GetCurrentBundle), &info) == 0 || !info.dli_fname || !info.dli_fname[0])
         return nullptr;
-    std::string const path = info.dli_fname;
+    std::string path = info.dli_fname;
+    if (char* resolved = realpath(info.dli_fname, nullptr))
+    {
+        path = resolved;
+        free(resolved);
+    }
     CFURLRef url = CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault,
                                                            reinterpret_cast<uint8_t const*>(path.data()),
                                                            CFIndex(path.size()), 0);
