@@ -1,0 +1,4 @@
+# Audio Unit face
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAUAdapterTest.cpp
+)
