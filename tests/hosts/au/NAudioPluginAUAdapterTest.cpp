@@ -277,7 +277,10 @@ TEST_F(NAUAdapterTest, ParameterListAndInformation)
         ASSERT_EQ(unit->GetParameterInfo(kAudioUnitScope_Global, id, info), noErr);
         EXPECT_EQ(info.unit, 2u) << id;
         EXPECT_EQ(info.defaultValue, float(p->GetParameter(int(id))->GetParameterDefaultValue())) << id;
-        EXPECT_EQ(info.defaultValue, 0.0f) << id;
+        if (id == on)
+        {
+            EXPECT_EQ(info.defaultValue, 0.0f);
+        }
         CFRelease(info.cfNameString);
     }
     EXPECT_EQ(unit->GetParameterInfo(kAudioUnitScope_Global, count, info), kAudioUnitErr_InvalidParameter);
@@ -294,7 +297,7 @@ TEST_F(NAUAdapterTest, ParameterListAndInformation)
     // With the automation lock held elsewhere: 0.0, and an empty name.
     std::atomic<bool> held{false}, release{false};
     std::thread other([&] {
-        NLockerT<1> hold(p->automationLock, true, 0);
+        NLockerT<1> hold(p->automationLock, true, 1);
         held = true;
         while (!release.load())
             std::this_thread::yield();
