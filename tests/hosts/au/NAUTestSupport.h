@@ -11,14 +11,26 @@
 // unit makes back to its host.
 struct NAUTestUnit
 {
-    explicit NAUTestUnit(NAudioPlugin* p)
+    template <class Adapter = NAudioPluginAUAdapter>
+    static NAUTestUnit* Make(NAudioPlugin* p)
+    {
+        auto* unit = new NAUTestUnit();
+        unit->adapter = std::make_unique<Adapter>(*p, 0, int(NAudioPluginAUAdapter::kSubType),
+                                                  &NCreateAudioUnitCocoaViewInfo, &unit->instance);
+        unit->adapter->PostConstructor();
+        return unit;
+    }
+    explicit NAUTestUnit(NAudioPlugin* p) : NAUTestUnit()
+    {
+        adapter = std::make_unique<NAudioPluginAUAdapter>(*p, 0, int(NAudioPluginAUAdapter::kSubType),
+                                                          &NCreateAudioUnitCocoaViewInfo, &instance);
+        adapter->PostConstructor();
+    }
+    NAUTestUnit()
     {
         platform.notifyEvent = &Notify;
         platform.context = this;
         instance.platform = &platform;
-        adapter = std::make_unique<NAudioPluginAUAdapter>(*p, 0, int(NAudioPluginAUAdapter::kSubType),
-                                                          &NCreateAudioUnitCocoaViewInfo, &instance);
-        adapter->PostConstructor();
     }
     static void Notify(void* context, zn::audiotoolbox::AudioUnitEvent const* e)
     {

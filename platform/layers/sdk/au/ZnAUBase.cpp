@@ -152,26 +152,26 @@ ComponentInitLocker::~ComponentInitLocker()
 }
 
 AUBase::AUBase(AudioComponentInstance instance, UInt32 numInputs, UInt32 numOutputs, UInt32)
-    : ComponentBase(instance), initialInputs(numInputs), initialOutputs(numOutputs)
+    : ComponentBase(instance), mInitialInputs(numInputs), mInitialOutputs(numOutputs)
 {
     ResetRenderTime();
 }
 
 AUBase::~AUBase()
 {
-    for (AUInputElement* e : inputs)
+    for (AUInputElement* e : mInputs)
         delete e;
-    for (AUOutputElement* e : outputs)
+    for (AUOutputElement* e : mOutputs)
         delete e;
-    CFRelease(contextName);
+    CFRelease(mContextName);
 }
 
 void AUBase::CreateElements()
 {
-    while (inputs.size() < initialInputs)
-        inputs.push_back(new AUInputElement(*this));
-    while (outputs.size() < initialOutputs)
-        outputs.push_back(new AUOutputElement(*this));
+    while (mInputs.size() < mInitialInputs)
+        mInputs.push_back(new AUInputElement(*this));
+    while (mOutputs.size() < mInitialOutputs)
+        mOutputs.push_back(new AUOutputElement(*this));
 }
 
 AUInputElement& AUBase::Input(UInt32 i)
@@ -190,22 +190,22 @@ AUOutputElement& AUBase::Output(UInt32 i)
 
 void AUBase::ResetRenderTime() noexcept
 {
-    renderTime = AudioTimeStamp{};
-    renderTime.mSampleTime = -1.0;
+    mRenderTime = AudioTimeStamp{};
+    mRenderTime.mSampleTime = -1.0;
 }
 
 void AUBase::PropertyChanged(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element)
 {
-    for (size_t i = 0; i < listeners.size(); ++i)
-        if (listeners[i].id == id)
-            listeners[i].proc(listeners[i].user, mComponentInstance, id, scope, element);
+    for (size_t i = 0; i < mListeners.size(); ++i)
+        if (mListeners[i].id == id)
+            mListeners[i].proc(mListeners[i].user, mComponentInstance, id, scope, element);
 }
 
 OSStatus AUBase::AddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* user)
 {
     if (!proc)
         return paramErr;
-    listeners.push_back(Listener{id, proc, user});
+    mListeners.push_back(Listener{id, proc, user});
     return noErr;
 }
 
@@ -223,29 +223,29 @@ OSStatus AUBase::RestoreState(CFPropertyListRef)
 
 void AUBase::ReallocateBuffers()
 {
-    for (AUInputElement* e : inputs)
-        e->AllocateBuffer(maxFrames);
-    for (AUOutputElement* e : outputs)
-        e->AllocateBuffer(maxFrames);
+    for (AUInputElement* e : mInputs)
+        e->AllocateBuffer(mMaxFrames);
+    for (AUOutputElement* e : mOutputs)
+        e->AllocateBuffer(mMaxFrames);
 }
 
 OSStatus AUBase::DoInitialize()
 {
-    if (initialized)
+    if (mInitialized)
         return noErr;
     OSStatus const result = Initialize();
     if (result != noErr)
         return result;
     ReallocateBuffers();
-    initialized = true;
+    mInitialized = true;
     return noErr;
 }
 
 void AUBase::DoCleanup()
 {
-    if (initialized)
+    if (mInitialized)
         Cleanup();
-    initialized = false;
+    mInitialized = false;
 }
 
 OSStatus AUBase::DoReset(AudioUnitScope scope, AudioUnitElement element)
@@ -400,7 +400,7 @@ OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID id, AudioUnitScope scop
     {
         AUElement* e = scope == kAudioUnitScope_Input    ? static_cast<AUElement*>(GetInput(element))
                        : scope == kAudioUnitScope_Output ? static_cast<AUElement*>(GetOutput(element))
-                                                         : (outputs.empty() ? nullptr : outputs[0]);
+                                                         : (mOutputs.empty() ? nullptr : mOutputs[0]);
         if (!e)
             return kAudioUnitErr_InvalidElement;
         if (id == kAudioUnitProperty_SampleRate)
@@ -445,14 +445,14 @@ OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID id, AudioUnitScope scop
         break;
     }
     case kAudioUnitProperty_MaximumFramesPerSlice:
-        *static_cast<UInt32*>(target) = maxFrames;
+        *static_cast<UInt32*>(target) = mMaxFrames;
         break;
     case kAudioUnitProperty_ContextName:
-        CFRetain(contextName);
-        *static_cast<CFStringRef*>(target) = contextName;
+        CFRetain(mContextName);
+        *static_cast<CFStringRef*>(target) = mContextName;
         break;
     case kAudioUnitProperty_HostCallbacks:
-        *static_cast<HostCallbackInfo*>(target) = hostCallbacks;
+        *static_cast<HostCallbackInfo*>(target) = mHostCallbacks;
         break;
     default:
         r = GetProperty(id, scope, element, target);
@@ -540,8 +540,8 @@ OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID id, AudioUnitScope scop
         UInt32 const n = *static_cast<UInt32 const*>(data);
         if (n < 1 || n > (1u << 20))
             return kAudioUnitErr_InvalidPropertyValue;
-        maxFrames = n;
-        if (initialized)
+        mMaxFrames = n;
+        if (mInitialized)
             ReallocateBuffers();
         PropertyChanged(id, scope, element);
         return noErr;
@@ -550,8 +550,8 @@ OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID id, AudioUnitScope scop
     {
         CFStringRef name = data && size >= sizeof(CFStringRef) ? *static_cast<CFStringRef const*>(data) : nullptr;
         CFRetain(name);
-        CFRelease(contextName);
-        contextName = name;
+        CFRelease(mContextName);
+        mContextName = name;
         PropertyChanged(id, scope, element);
         return noErr;
     }
@@ -559,7 +559,7 @@ OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID id, AudioUnitScope scop
     {
         HostCallbackInfo info{};
         std::memcpy(&info, data, std::min<size_t>(size, sizeof info));
-        hostCallbacks = info;
+        mHostCallbacks = info;
         PropertyChanged(id, scope, element);
         return noErr;
     }
@@ -586,13 +586,13 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags* flags, AudioTimeStamp cons
 {
     if (!time || !data)
         return paramErr;
-    if (frames > maxFrames)
+    if (frames > mMaxFrames)
         return kAudioUnitErr_TooManyFramesToProcess;
     AUOutputElement* out = GetOutput(bus);
     if (!out)
         return kAudioUnitErr_InvalidElement;
     AudioUnitRenderActionFlags local = flags ? *flags : 0;
-    renderTime = *time;
+    mRenderTime = *time;
     OSStatus const r = Render(local, *time, frames);
     if (flags)
         *flags = local;

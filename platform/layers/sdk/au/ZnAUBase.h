@@ -177,27 +177,27 @@ public:
     // Element counts made by CreateElements.
     void SetInitialElementCounts(UInt32 ins, UInt32 outs) noexcept
     {
-        initialInputs = ins;
-        initialOutputs = outs;
+        mInitialInputs = ins;
+        mInitialOutputs = outs;
     }
     void CreateElements();
-    UInt32 InputCount() const noexcept { return UInt32(inputs.size()); }
-    UInt32 OutputCount() const noexcept { return UInt32(outputs.size()); }
+    UInt32 InputCount() const noexcept { return UInt32(mInputs.size()); }
+    UInt32 OutputCount() const noexcept { return UInt32(mOutputs.size()); }
     // Null when the element does not exist.
-    AUInputElement* GetInput(UInt32 i) noexcept { return i < inputs.size() ? inputs[i] : nullptr; }
-    AUOutputElement* GetOutput(UInt32 i) noexcept { return i < outputs.size() ? outputs[i] : nullptr; }
+    AUInputElement* GetInput(UInt32 i) noexcept { return i < mInputs.size() ? mInputs[i] : nullptr; }
+    AUOutputElement* GetOutput(UInt32 i) noexcept { return i < mOutputs.size() ? mOutputs[i] : nullptr; }
     // Throw -10877 when the element does not exist.
     AUInputElement& Input(UInt32 i);
     AUOutputElement& Output(UInt32 i);
 
-    bool IsInitialized() const noexcept { return initialized; }
-    CFStringRef GetContextName() const noexcept { return contextName; }
-    UInt32 GetMaxFramesPerSlice() const noexcept { return maxFrames; }
-    AudioTimeStamp const& CurrentRenderTime() const noexcept { return renderTime; }
+    bool IsInitialized() const noexcept { return mInitialized; }
+    CFStringRef GetContextName() const noexcept { return mContextName; }
+    UInt32 GetMaxFramesPerSlice() const noexcept { return mMaxFrames; }
+    AudioTimeStamp const& CurrentRenderTime() const noexcept { return mRenderTime; }
     // Sample time -1, everything else zero.
     void ResetRenderTime() noexcept;
-    HostCallbackInfo const& GetHostCallbacks() const noexcept { return hostCallbacks; }
-    // Tells the listeners of the property.
+    HostCallbackInfo const& GetHostCallbacks() const noexcept { return mHostCallbacks; }
+    // Tells the mListeners of the property.
     void PropertyChanged(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element);
     OSStatus AddPropertyListener(AudioUnitPropertyID id, AudioUnitPropertyListenerProc proc, void* user);
 
@@ -242,7 +242,7 @@ public:
     virtual Float64 GetLatency() { return 0.0; }
     virtual Float64 GetTailTime() { return 0.0; }
     virtual bool SupportsTail() { return false; }
-    virtual bool StreamFormatWritable(AudioUnitScope, AudioUnitElement) { return !initialized; }
+    virtual bool StreamFormatWritable(AudioUnitScope, AudioUnitElement) { return !mInitialized; }
     // The configurations and their count; 0 leaves the property unanswered.
     virtual UInt32 SupportedNumChannels(AUChannelInfo const** out)
     {
@@ -272,16 +272,16 @@ private:
         AudioUnitPropertyListenerProc proc;
         void* user;
     };
-    std::vector<AUInputElement*> inputs;
-    std::vector<AUOutputElement*> outputs;
-    UInt32 initialInputs;
-    UInt32 initialOutputs;
-    std::vector<Listener> listeners;
-    CFStringRef contextName = nullptr;
-    HostCallbackInfo hostCallbacks{};
-    AudioTimeStamp renderTime{};
-    UInt32 maxFrames = kDefaultMaxFramesPerSlice;
-    bool initialized = false;
+    std::vector<AUInputElement*> mInputs;
+    std::vector<AUOutputElement*> mOutputs;
+    UInt32 mInitialInputs;
+    UInt32 mInitialOutputs;
+    std::vector<Listener> mListeners;
+    CFStringRef mContextName = nullptr;
+    HostCallbackInfo mHostCallbacks{};
+    AudioTimeStamp mRenderTime{};
+    UInt32 mMaxFrames = kDefaultMaxFramesPerSlice;
+    bool mInitialized = false;
 };
 
 class AUMIDIBase
