@@ -420,3 +420,28 @@ TEST_F(NAUFaceTest, ValidatorRows)
         }
     }
 }
+
+// Registry modules through the face, either way, render as the module
+// called directly with the same core calls, at a fixed and a varying plan.
+TEST_F(NAUFaceTest, RegistryModulesThroughTheFace)
+{
+    NTestHostAudio const in = Input(48000.0);
+    std::vector<NTestHostEvent> events;
+    std::string error;
+    ASSERT_TRUE(NTestHostParseScript("100 set #0 0.3\n701 set #1 0.8\n1500 set #0 0.9\n", events, error)) << error;
+    for (char const* kind : {"Limiter", "Delay", "TestMB3Analog"})
+        for (std::vector<int> const& plan : {std::vector<int>{64}, std::vector<int>{1, 7, 300, 64, 513}})
+        {
+            SCOPED_TRACE(std::string(kind) + " first block " + std::to_string(plan[0]));
+            NTestHostOptions options;
+            options.blocks = plan;
+            NAudioPlugin* made = NTestHostCreatePlugin(kind);
+            ASSERT_NE(made, nullptr);
+            NTestHostAudio const direct = RenderDirect(in, events, options, made);
+            for (NTestHostAU::Way way : {NTestHostAU::Way::Factory, NTestHostAU::Way::ComponentManager})
+            {
+                NTestHostAudio const au = RenderAU(in, events, options, way, nullptr, nullptr, NTestHostCreatePlugin(kind));
+                EXPECT_TRUE(SameBits(direct, au));
+            }
+        }
+}
