@@ -109,8 +109,12 @@ OSStatus NAudioPluginAUAdapter::Render(AudioUnitRenderActionFlags& flags, AudioT
         int const stride = p.channelStride;
         if (stride < 1 || stride * kMaxBuses > kMaxPluginChannels)
             throw -1;
-        float* in[kMaxPluginChannels] = {};
-        float* out[kMaxPluginChannels] = {};
+        // Only the slots of the plug-in's buses are read: only they are cleared.
+        float* in[kMaxPluginChannels];
+        float* out[kMaxPluginChannels];
+        int const slots = stride * kMaxBuses;
+        for (int i = 0; i < slots; ++i)
+            in[i] = out[i] = nullptr;
 
         if (p.inputBusCount > 0)
         {
@@ -127,8 +131,6 @@ OSStatus NAudioPluginAUAdapter::Render(AudioUnitRenderActionFlags& flags, AudioT
                 inputSources[i] = pulled ? inputElements[i] : inputElements[0];
             }
         }
-        for (int j = 0; j < p.outputBusCount; ++j)
-            outputElements[j]->Buffers().UseOwnMemory();
         if (inPlace && p.outputBusCount > 0 && p.inputBusCount > 0)
             for (int j = 0; j < p.outputBusCount; ++j)
             {

@@ -591,6 +591,16 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags* flags, AudioTimeStamp cons
     AUOutputElement* out = GetOutput(bus);
     if (!out)
         return kAudioUnitErr_InvalidElement;
+    // The caller's own buffers, when it gives them, are rendered into
+    // directly; otherwise the element's memory is handed back.
+    bool callerBuffers = !out->IsInterleaved() && data->mNumberBuffers == out->NumberChannels();
+    for (UInt32 i = 0; callerBuffers && i < data->mNumberBuffers; ++i)
+        callerBuffers = data->mBuffers[i].mData != nullptr && data->mBuffers[i].mDataByteSize >= frames * 4;
+    for (AUOutputElement* other : mOutputs)
+        if (other != out)
+            other->Buffers().UseOwnMemory();
+    if (!callerBuffers || !out->Buffers().UseExternal(*data))
+        out->Buffers().UseOwnMemory();
     AudioUnitRenderActionFlags local = flags ? *flags : 0;
     mRenderTime = *time;
     OSStatus const r = Render(local, *time, frames);
