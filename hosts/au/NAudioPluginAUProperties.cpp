@@ -138,11 +138,6 @@ OSStatus NAudioPluginAUAdapter::Initialize()
         Setup(false);
         return noErr;
     }
-    catch (int e)
-    {
-        inputElementCount = outputElementCount = 0;
-        return OSStatus(e);
-    }
     catch (NException const&)
     {
     }

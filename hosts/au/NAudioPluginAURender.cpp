@@ -263,12 +263,11 @@ OSStatus NAudioPluginAUAdapter::StopNote(MusicDeviceGroupID, NoteInstanceID note
 
 void NAudioPluginAUAdapter::GenerateMIDIEvent(int offset, uint8_t const* bytes)
 {
-    if (!bytes || !midiOutCallback.midiOutputCallback)
-        return;
-    if (!midiOutLock.Enter(false, 0, false))
+    if (!bytes || !midiOutLock.Enter(false, 0, false))
         return;
     NExitOnLeave exit{midiOutLock};
-    if (midiOutCount < kMaxEvents)
+    // The callback is set under the same lock, on the main thread.
+    if (midiOutCallback.midiOutputCallback && midiOutCount < kMaxEvents)
         midiOut[midiOutCount++] = Note{offset, {bytes[0], bytes[1], bytes[2], bytes[3]}};
 }
 
