@@ -115,19 +115,20 @@ void NAudioPluginAUAdapter::Construct(NPluginCreateParams& params, NAudioPlugin*
     {
         // Initialisation failed (already shown): the interface must not
         // keep a plug-in it cannot drive.
+        // (A plug-in the caller made is destroyed by the constructor that took it.)
         plugin = nullptr;
         p.hostInterface = nullptr;
-        try
-        {
-            p.DestroyPlugin();
-        }
-        catch (...)
-        {
-        }
         if (!made)
+        {
+            try
+            {
+                p.DestroyPlugin();
+            }
+            catch (...)
+            {
+            }
             delete &p;
-        else
-            throw NException("NAudioPluginAUAdapter", NStringT<60>("The plug-in could not be initialised."), 0);
+        }
         return;
     }
     midiOutCallback = AUMIDIOutputCallbackStruct{};
