@@ -375,6 +375,22 @@ TEST_F(NAUFaceTest, ValidatorRows)
     EXPECT_EQ(finite.load(), 400);
     busy.Close();
 
+    // Automation from the plug-in reaches the host's log: the gesture, then
+    // the value change, whose value the host reads back.
+    {
+        NTestHostAU gestures;
+        ASSERT_TRUE(gestures.AttachPlugin(new NFacePlugin, NTestHostAU::Way::ComponentManager, error)) << error;
+        ASSERT_TRUE(gestures.Start(48000.0, 2, 64, false, error)) << error;
+        NAudioPluginAUAdapter* adapter = gestures.Adapter();
+        ASSERT_NE(adapter, nullptr);
+        adapter->plugin->GetParameter(0)->SetParameterEdited(0.5);
+        adapter->SendAutomation(0, 0.5);
+        std::vector<std::string> tail(gestures.calls.end() - 2, gestures.calls.end());
+        EXPECT_EQ(tail, (std::vector<std::string>{"0 beginGesture 0", "0 valueChange 0 0.5"}));
+        adapter->FinishAutomation(0);
+        EXPECT_EQ(gestures.calls.back(), "0 endGesture 0");
+    }
+
     // Bus layouts: what Initialize takes and refuses, through the host's calls.
     struct Row
     {
