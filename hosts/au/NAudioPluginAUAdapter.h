@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/locks/NLock.h"
@@ -135,6 +136,7 @@ private:
     void AppendNote(int32_t offset, uint8_t b0, uint8_t b1, uint8_t b2);
     void SendMIDIOut(zn::audiotoolbox::AudioTimeStamp const& time);
     void FillTransport();
+    void ApplyPendingParameters();
 
     zn::audiotoolbox::AudioComponentInstance componentInstance;
     bool inPlace = false;
@@ -159,6 +161,21 @@ private:
     Note* notes = nullptr;
     int noteCount = 0;
     Note* notesInBlock = nullptr;
+    // Host values set from another thread while the unit may render: the
+    // core takes them on the render thread only, so they wait, in order,
+    // for the next render.
+    struct PendingParameter
+    {
+        int32_t index;
+        int32_t offset;
+        double value;
+    };
+    NLock parameterInLock;
+    PendingParameter* parameterIn = nullptr;
+    int parameterInCount = 0;
+    std::atomic<uint32_t> renderThread{0};
+    // Between a successful Initialize and Cleanup: a render may be running.
+    std::atomic<bool> renderable{false};
     NStringT<60> presetName;
     zn::audiotoolbox::AUMIDIOutputCallbackStruct midiOutCallback{};
     CocoaViewFunction cocoaViewFunction = nullptr;

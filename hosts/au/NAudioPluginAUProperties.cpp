@@ -4,6 +4,7 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
+#include "base/locks/NThreadID.h"
 #include "base/streams/NMemoryStream.h"
 #include "hosts/au/NAUText.h"
 #include "hosts/au/NAudioPluginAUAdapter.h"
@@ -136,6 +137,7 @@ OSStatus NAudioPluginAUAdapter::Initialize()
         SetChannels(inMax, outMax);
         SetMaxBlockSize(int(GetMaxFramesPerSlice()));
         Setup(false);
+        renderable.store(true, std::memory_order_release);
         return noErr;
     }
     catch (NException const&)
@@ -151,6 +153,7 @@ OSStatus NAudioPluginAUAdapter::Initialize()
 
 void NAudioPluginAUAdapter::Cleanup()
 {
+    renderable.store(false, std::memory_order_release);
     inputElementCount = outputElementCount = 0;
     for (int i = 0; i < kMaxBuses; ++i)
         inputElements[i] = inputSources[i] = nullptr, outputElements[i] = nullptr;
@@ -460,7 +463,17 @@ OSStatus NAudioPluginAUAdapter::SetParameter(AudioUnitParameterID id, AudioUnitS
         return kAudioUnitErr_InvalidParameter;
     double const v = !(value > 0.0f) ? 0.0 : value > 1.0f ? 1.0 : double(value);
     return NAUGuarded("NAudioPluginAUAdapter::SetParameter", OSStatus(noErr), [&] {
-        plugin->ProcessHostAutomationRequest(int(offset), int(id), v);
+        // The core takes host values on the render thread; from any other
+        // thread they wait for the next render, in arrival order.
+        if (!renderable.load(std::memory_order_acquire) ||
+            renderThread.load(std::memory_order_relaxed) == NCurrentThreadID())
+        {
+            plugin->ProcessHostAutomationRequest(int(offset), int(id), v);
+            return OSStatus(noErr);
+        }
+        NLockerT<1> hold(parameterInLock, true, 0);
+        if (parameterInCount < kMaxEvents)
+            parameterIn[parameterInCount++] = PendingParameter{int32_t(id), int32_t(offset), v};
         return OSStatus(noErr);
     });
 }

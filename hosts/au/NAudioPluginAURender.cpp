@@ -3,6 +3,7 @@
 
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
+#include "base/locks/NThreadID.h"
 #include "hosts/au/NAUText.h"
 #include "hosts/au/NAudioPluginAUAdapter.h"
 #include "plugin/core/NAudioPlugin.h"
@@ -166,6 +167,7 @@ OSStatus NAudioPluginAUAdapter::Render(AudioUnitRenderActionFlags& flags, AudioT
                 out[b * stride + int(c)] = static_cast<float*>(l.mBuffers[c].mData);
         }
         FillTransport();
+        ApplyPendingParameters();
         ProcessNotes();
         ProcessAudio(in, out, int(frames));
         SendMIDIOut(time);
@@ -189,6 +191,18 @@ OSStatus NAudioPluginAUAdapter::Render(AudioUnitRenderActionFlags& flags, AudioT
     SilenceOutputs(frames);
     flags |= kAudioUnitRenderAction_OutputIsSilence;
     return noErr;
+}
+
+void NAudioPluginAUAdapter::ApplyPendingParameters()
+{
+    renderThread.store(NCurrentThreadID(), std::memory_order_relaxed);
+    // Only tried: a busy list waits for the next block.
+    if (!parameterInLock.Enter(false, 0, false))
+        return;
+    NExitOnLeave exit{parameterInLock};
+    for (int i = 0; i < parameterInCount; ++i)
+        plugin->ProcessHostAutomationRequest(parameterIn[i].offset, parameterIn[i].index, parameterIn[i].value);
+    parameterInCount = 0;
 }
 
 void NAudioPluginAUAdapter::ProcessNotes()
