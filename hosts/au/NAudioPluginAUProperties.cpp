@@ -19,6 +19,13 @@ using namespace zn::corefoundation;
 namespace
 {
 
+// Leaves a lock entered with a try.
+struct NExitOnLeave
+{
+    NLock& lock;
+    ~NExitOnLeave() { lock.Exit(0); }
+};
+
 // The parameter of an index below both the host count and the table; null otherwise.
 NParameter* TableParameter(NAudioPlugin& p, UInt32 id)
 {
@@ -242,7 +249,18 @@ OSStatus NAudioPluginAUAdapter::GetProperty(AudioUnitPropertyID id, AudioUnitSco
         {
             auto& request = *static_cast<AudioUnitParameterStringFromValue*>(data);
             NStringT<60> text;
-            if (plugin)
+            bool const free = plugin && parameterInLock.Enter(false, 0, false);
+            struct Leave
+            {
+                NLock& lock;
+                bool held;
+                ~Leave()
+                {
+                    if (held)
+                        lock.Exit(0);
+                }
+            } leave{parameterInLock, free};
+            if (free)
                 if (NTryAutomationLock held{*plugin})
                     if (NParameter* p = TableParameter(*plugin, request.inParamID))
                         text = request.inValue ? p->GetParameterValueTextFrom01(double(*request.inValue))
@@ -449,6 +467,11 @@ OSStatus NAudioPluginAUAdapter::GetParameter(AudioUnitParameterID id, AudioUnitS
         return kAudioUnitErr_InvalidParameter;
     value = 0.0f;
     return NAUGuarded("NAudioPluginAUAdapter::GetParameter", OSStatus(noErr), [&] {
+        // Under the host-value lock: the render thread writes host values
+        // under it. Busy answers 0, as a busy automation lock does.
+        if (!parameterInLock.Enter(false, 0, false))
+            return OSStatus(noErr);
+        NExitOnLeave exit{parameterInLock};
         if (NTryAutomationLock held{*plugin})
             if (NParameter* p = TableParameter(*plugin, id))
                 value = float(p->GetParameterEdited());
@@ -468,7 +491,13 @@ OSStatus NAudioPluginAUAdapter::SetParameter(AudioUnitParameterID id, AudioUnitS
         if (!renderable.load(std::memory_order_acquire) ||
             renderThread.load(std::memory_order_relaxed) == NCurrentThreadID())
         {
-            plugin->ProcessHostAutomationRequest(int(offset), int(id), v);
+            // The host-value lock keeps this apart from the readers; when a
+            // reader holds it the change is lost, as a busy lock loses it.
+            if (parameterInLock.Enter(false, 0, false))
+            {
+                NExitOnLeave exit{parameterInLock};
+                plugin->ProcessHostAutomationRequest(int(offset), int(id), v);
+            }
             return OSStatus(noErr);
         }
         NLockerT<1> hold(parameterInLock, true, 0);
