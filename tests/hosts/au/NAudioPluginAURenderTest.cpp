@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/hosts/au/NAUTestSupport.h"
@@ -392,4 +393,26 @@ TEST_F(NAURenderTest, AFailedBlockWritesSilence)
     EXPECT_NE(rig.flags & kAudioUnitRenderAction_OutputIsSilence, 0u);
     for (float x : rig.output[0])
         ASSERT_EQ(x, 0.0f);
+}
+
+// Host values from a thread other than the render thread wait for the next
+// render and arrive there in order; on the render thread they apply at once.
+TEST_F(NAURenderTest, ValuesFromAnotherThreadWaitForTheNextRender)
+{
+    auto* p = new NFacePlugin;
+    NRig rig(p);
+    rig.Connect(0);
+    ASSERT_EQ(rig.unit->DoInitialize(), noErr);
+    ASSERT_EQ(rig.Render(), noErr);
+    auto const level = AudioUnitParameterID(p->GetParameterIndex(p->level));
+    std::thread other([&] {
+        rig.unit->SetParameter(level, kAudioUnitScope_Global, 0, 0.3f, 5);
+        rig.unit->SetParameter(level, kAudioUnitScope_Global, 0, 0.6f, 9);
+    });
+    other.join();
+    EXPECT_NEAR(p->level.GetParameterEdited(), 0.1, 1e-9);
+    ASSERT_EQ(rig.Render(), noErr);
+    EXPECT_NEAR(p->level.GetParameterEdited(), 0.6, 1e-6);
+    rig.unit->SetParameter(level, kAudioUnitScope_Global, 0, 0.2f, 0);
+    EXPECT_NEAR(p->level.GetParameterEdited(), 0.2, 1e-6);
 }
