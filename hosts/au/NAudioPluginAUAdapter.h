@@ -159,7 +159,8 @@ private:
     size_t packetListSize = 0;
     NLock noteLock;
     Note* notes = nullptr;
-    int noteCount = 0;
+    // Written under the note lock; read without it only to skip an empty list.
+    std::atomic<int> noteCount{0};
     Note* notesInBlock = nullptr;
     // Host values set from another thread while the unit may render: the
     // core takes them on the render thread only, so they wait, in order,
@@ -172,7 +173,8 @@ private:
     };
     NLock parameterInLock;
     PendingParameter* parameterIn = nullptr;
-    int parameterInCount = 0;
+    // Written under the host-value lock; read without it only to skip an empty list.
+    std::atomic<int> parameterInCount{0};
     std::atomic<uint32_t> renderThread{0};
     // Between a successful Initialize and Cleanup: a render may be running.
     std::atomic<bool> renderable{false};

@@ -501,8 +501,12 @@ OSStatus NAudioPluginAUAdapter::SetParameter(AudioUnitParameterID id, AudioUnitS
             return OSStatus(noErr);
         }
         NLockerT<1> hold(parameterInLock, true, 0);
-        if (parameterInCount < kMaxEvents)
-            parameterIn[parameterInCount++] = PendingParameter{int32_t(id), int32_t(offset), v};
+        int const n = parameterInCount.load(std::memory_order_relaxed);
+        if (n < kMaxEvents)
+        {
+            parameterIn[n] = PendingParameter{int32_t(id), int32_t(offset), v};
+            parameterInCount.store(n + 1, std::memory_order_release);
+        }
         return OSStatus(noErr);
     });
 }

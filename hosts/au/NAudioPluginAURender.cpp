@@ -197,12 +197,13 @@ void NAudioPluginAUAdapter::ApplyPendingParameters()
 {
     renderThread.store(NCurrentThreadID(), std::memory_order_relaxed);
     // Only tried: a busy list waits for the next block.
-    if (!parameterInLock.Enter(false, 0, false))
+    if (parameterInCount.load(std::memory_order_acquire) == 0 || !parameterInLock.Enter(false, 0, false))
         return;
     NExitOnLeave exit{parameterInLock};
-    for (int i = 0; i < parameterInCount; ++i)
+    int const n = parameterInCount.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
         plugin->ProcessHostAutomationRequest(parameterIn[i].offset, parameterIn[i].index, parameterIn[i].value);
-    parameterInCount = 0;
+    parameterInCount.store(0, std::memory_order_release);
 }
 
 void NAudioPluginAUAdapter::ProcessNotes()
@@ -211,13 +212,13 @@ void NAudioPluginAUAdapter::ProcessNotes()
     {
         // Only tried: a busy list waits for the next block.
         int n = 0;
-        if (noteLock.Enter(false, 0, false))
+        if (noteCount.load(std::memory_order_acquire) > 0 && noteLock.Enter(false, 0, false))
         {
             NExitOnLeave exit{noteLock};
-            n = noteCount;
+            n = noteCount.load(std::memory_order_relaxed);
             if (n > 0)
                 std::memcpy(notesInBlock, notes, sizeof(Note) * size_t(n));
-            noteCount = 0;
+            noteCount.store(0, std::memory_order_release);
         }
         for (int i = 0; i < n; ++i)
             plugin->ScheduleMIDIEvent(notesInBlock[i].offset, reinterpret_cast<char const*>(notesInBlock[i].bytes));
@@ -234,9 +235,11 @@ void NAudioPluginAUAdapter::ProcessNotes()
 void NAudioPluginAUAdapter::AppendNote(int32_t offset, uint8_t b0, uint8_t b1, uint8_t b2)
 {
     NLockerT<1> hold(noteLock, true, 0);
-    if (noteCount >= kMaxEvents)
+    int const n = noteCount.load(std::memory_order_relaxed);
+    if (n >= kMaxEvents)
         return;
-    notes[noteCount++] = Note{offset, {b0, b1, b2, 0}};
+    notes[n] = Note{offset, {b0, b1, b2, 0}};
+    noteCount.store(n + 1, std::memory_order_release);
 }
 
 OSStatus NAudioPluginAUAdapter::MIDIEvent(UInt32 status, UInt32 data1, UInt32 data2, UInt32 offset)
@@ -287,7 +290,8 @@ void NAudioPluginAUAdapter::GenerateMIDIEvent(int offset, uint8_t const* bytes)
 
 void NAudioPluginAUAdapter::SendMIDIOut(AudioTimeStamp const& time)
 {
-    if (!midiOutLock.Enter(false, 0, false))
+    // A plug-in without MIDI output never gets a callback, so never has events.
+    if (!ProducesMIDI() || !midiOutLock.Enter(false, 0, false))
         return;
     NExitOnLeave exit{midiOutLock};
     if (midiOutCount == 0 || !midiOutCallback.midiOutputCallback)
