@@ -106,6 +106,20 @@ bool NTestHostDirectFace::Apply(NTestHostEvent const& e, int offset, std::string
 {
     bool const automation = e.verb == NTestHostEvent::Verb::Set;
     bool const midi = e.verb == NTestHostEvent::Verb::MIDI;
+    if (rules == Rules::AU && automation)
+    {
+        // The unit's SetParameter: a float, clamped, at its block offset.
+        int const index = host.ResolveParameter(e.target);
+        if (index < 0)
+        {
+            error = "line " + std::to_string(e.line) + ": unknown parameter " + e.target;
+            return false;
+        }
+        float const f = float(e.number);
+        double const v = !(f > 0.0f) ? 0.0 : f > 1.0f ? 1.0 : double(f);
+        host.plugin->ProcessHostAutomationRequest(offset, index, v);
+        return true;
+    }
     if (rules == Rules::Plain || !(automation || midi))
     {
         if (automation && rules == Rules::Plain)
@@ -219,6 +233,17 @@ void NTestHostDirectFace::Process(float** inputs, float** outputs, int frames, N
                 plugin.ScheduleMIDIEvent(p.offset, bytes);
             }
     }
+    else if (rules == Rules::AU)
+    {
+        // Notes and events of the block, in arrival order, fourth byte 0.
+        for (Pending const& p : pending)
+            if (p.event->verb == NTestHostEvent::Verb::MIDI)
+            {
+                uint8_t const* b = p.event->bytes;
+                char const bytes[4] = {char(b[0]), char(b[1]), char(b[0] == 0x80 ? 0 : b[2]), 0};
+                plugin.ScheduleMIDIEvent(p.offset, bytes);
+            }
+    }
     pending.clear();
     NAudioPluginTransportInfo& info = host.transport;
     info = NAudioPluginTransportInfo();
@@ -227,6 +252,9 @@ void NTestHostDirectFace::Process(float** inputs, float** outputs, int frames, N
     info.barStartPosition = t.barStart;
     info.samplePosition = t.sample;
     info.flags = t.playing ? NAudioPluginTransportInfo::kPlaying : 0;
+    if (rules == Rules::AU && t.playing != lastPlaying)
+        info.flags |= NAudioPluginTransportInfo::kChanged;
+    lastPlaying = t.playing;
     int const stride = plugin.channelStride;
     std::fill(inPointers.begin(), inPointers.end(), nullptr);
     std::fill(outPointers.begin(), outPointers.end(), nullptr);

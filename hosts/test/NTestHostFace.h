@@ -56,7 +56,8 @@ public:
 // The plug-in directly, making the core calls a face makes: with
 // Rules::VST3 a point on the block's last sample moves to its end and MIDI
 // carries 1 in its fourth byte; with Rules::VST2 automation arrives between
-// blocks at the block's end offset.
+// blocks at the block's end offset; with Rules::AU automation applies at
+// once at its offset and note-on/off of the first channel travel as notes.
 class NTestHostDirectFace : public NTestHostFace
 {
 public:
@@ -65,6 +66,7 @@ public:
         Plain,
         VST3,
         VST2,
+        AU,
     };
     // Drives the test host's interface object; does not own it.
     NTestHostDirectFace(NTestHost& host, Rules rules);
@@ -90,6 +92,7 @@ private:
     std::vector<Pending> pending;
     std::vector<float*> inPointers;
     std::vector<float*> outPointers;
+    bool lastPlaying = false;
 };
 
 // Renders the input (plus the tail) through a face with the script's events:

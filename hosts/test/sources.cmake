@@ -7,6 +7,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostVST3.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostVST2.cpp
 )
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostAU.cpp)
 # The file chunks' (de)interleaving loops have run-time counts: the dynamic cost model lets -O2
 # vectorise them (the default very-cheap model refuses). GCC's option; clang rejects it.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -11,6 +11,10 @@ import sys
 
 ENTRIES = {"GetPluginFactory", "ModuleEntry", "ModuleExit", "VSTPluginMain",
            "NVST3DispatchCreateInstance", "NVST2DispatchCreateInstance"}
+# The Audio Unit face.
+ENTRIES |= {"NAudioPluginAUAdapterEntry", "NAudioPluginAUAdapterFactory", "NAUDispatchGetFactory",
+            "NAUDispatchComponentDispatch", "NAUDispatchCreateInstance", "NAUDispatchDestroyInstance",
+            "NAUDispatchCreateCocoaGUI"}
 
 
 def main(argv):

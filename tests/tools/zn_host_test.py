@@ -246,6 +246,45 @@ class ZnHostTest(unittest.TestCase):
         r = run("params", "--vst3", BUNDLE, "--vst2", LIBRARY)
         self.assertEqual(r.returncode, 2)
 
+    def test_audio_unit_face_of_the_built_library(self):
+        if BUNDLE is None:
+            self.skipTest("no library given")
+        expected = raw_f32(self.inp, os.path.join(self.d, "in.f32"))
+        script = os.path.join(self.d, "script.txt")
+        with open(script, "w") as f:
+            f.write("0 tempo 100\n0 play on\n2000 midi 90 40 64\n3000 midi 80 40 00\n4000 set #1 0\n")
+        state = os.path.join(self.d, "state.bin")
+        for way in ("factory", "manager"):
+            out = os.path.join(self.d, "out.wav")
+            log = os.path.join(self.d, "log.txt")
+            r = run("render", self.inp, out, "--au", LIBRARY, "--au-open", way, "--blocks", "1,64,511",
+                    "--script", script, "--log", log, "--state-out", state)
+            self.assertEqual(r.returncode, 0, (way, r.stderr))
+            self.assertEqual(raw_f32(out, os.path.join(self.d, "out.f32")), expected, way)
+            with open(log) as f:
+                self.assertIn("open " + ("factory" if way == "factory" else "component-manager"), f.read())
+            r = run("params", "--au", LIBRARY, "--au-open", way)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            announced = dict(l.split("\t", 1) for l in r.stdout.decode().splitlines())
+            for key, value in (("version", "67584"), ("type", "1635085670"), ("subtype", "1516596852"),
+                               ("manufacturer", "1416853870"), ("configurations", "1/1 1/2 2/2"),
+                               ("view-class", "ZentraveCocoaView")):
+                self.assertEqual(announced[key], value, key)
+        # The "data" entry loads through another face.
+        r = run("render", self.inp, os.path.join(self.d, "again.wav"), "--vst2", LIBRARY, "--state-in", state)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        # In-process around a module: the same as the module rendered directly.
+        a, b = os.path.join(self.d, "a.wav"), os.path.join(self.d, "b.wav")
+        self.assertEqual(run("render", self.inp, a, "--module", "Limiter", "--block", "64").returncode, 0)
+        r = run("render", self.inp, b, "--au", "-", "--module", "Limiter", "--block", "64")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(raw_f32(a, os.path.join(self.d, "a.f32")), raw_f32(b, os.path.join(self.d, "b.f32")))
+        with open(script, "w") as f:
+            f.write("10 text #1 5\n")
+        r = run("render", self.inp, b, "--au", LIBRARY, "--script", script)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(b"text has no AU host call", r.stderr)
+
 
 if __name__ == "__main__":
     TOOL = sys.argv.pop(1)

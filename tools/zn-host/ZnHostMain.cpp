@@ -13,6 +13,7 @@
 
 #include "hosts/test/NTestHost.h"
 #include "hosts/test/NTestHostFace.h"
+#include "hosts/test/NTestHostAU.h"
 #include "hosts/test/NTestHostVST2.h"
 #include "hosts/test/NTestHostVST3.h"
 #include "base/core/NBuffer.h"
@@ -25,7 +26,9 @@ char const kUsage[] =
     "usage: zn-host render IN.wav OUT.wav [--module KIND] [--block N | --blocks N1,N2,...]\n"
     "                      [--script FILE] [--state-in FILE] [--state-out FILE] [--tail SECONDS]\n"
     "                      [--offline] [--log FILE] [--outputs N] [--vst3 BUNDLE | --vst2 LIB]\n"
-    "       zn-host params [--module KIND | --vst3 BUNDLE | --vst2 LIB]\n"
+    "                      [--au LIB [--au-open factory|manager]]\n"
+    "       zn-host params [--module KIND | --vst3 BUNDLE | --vst2 LIB | --au LIB [--au-open ...]]\n"
+    "--au - with --module KIND: the Audio Unit face in-process around the module\n"
     "Script lines: SAMPLE set ID RATIO | text ID VALUE | midi B0 B1 B2 | tempo BPM | play on|off |\n"
     "              bypass on|off | save FILE | load FILE | panic   ('#' comments; ID or #index)\n";
 
@@ -78,7 +81,7 @@ int main(int argc, char** argv)
         return Usage("missing command");
     std::string const command = args[0];
     std::vector<std::string> positional;
-    std::string module, scriptPath, logPath, vst3Path, vst2Path;
+    std::string module, scriptPath, logPath, vst3Path, vst2Path, auPath, auOpen = "factory";
     long outputs = 0;
     NTestHostOptions options;
     for (size_t i = 1; i < args.size(); ++i)
@@ -139,6 +142,16 @@ int main(int argc, char** argv)
             if (!value(vst2Path))
                 return Usage("--vst2 needs LIB");
         }
+        else if (a == "--au")
+        {
+            if (!value(auPath))
+                return Usage("--au needs LIB");
+        }
+        else if (a == "--au-open")
+        {
+            if (!value(auOpen) || (auOpen != "factory" && auOpen != "manager"))
+                return Usage("--au-open needs factory or manager");
+        }
         else if (a == "--offline")
             options.offline = true;
         else if (a == "--log")
@@ -165,8 +178,10 @@ int main(int argc, char** argv)
     else
         return Usage("unknown command " + command);
 
-    if (int(!module.empty()) + int(!vst3Path.empty()) + int(!vst2Path.empty()) > 1)
-        return Usage("--module, --vst3 and --vst2 exclude each other");
+    bool const auInProcess = auPath == "-";
+    if (int(!module.empty() && !auInProcess) + int(!vst3Path.empty()) + int(!vst2Path.empty()) +
+            int(!auPath.empty()) > 1)
+        return Usage("--module, --vst3, --vst2 and --au exclude each other");
     std::vector<NTestHostEvent> events;
     if (command == "render" && !scriptPath.empty())
     {
@@ -177,7 +192,7 @@ int main(int argc, char** argv)
             return Fail(scriptPath + ": " + error);
     }
 
-    if (!vst3Path.empty() || !vst2Path.empty())
+    if (!vst3Path.empty() || !vst2Path.empty() || !auPath.empty())
     {
         // Through the built library's entry points, as a host loads it.
         std::unique_ptr<NTestHostFace> face;
@@ -188,6 +203,31 @@ int main(int argc, char** argv)
             if (!vst3->Load(vst3Path, error))
                 return Fail(error);
             face = std::move(vst3);
+        }
+        else if (!auPath.empty())
+        {
+            auto au = std::make_unique<NTestHostAU>();
+            NTestHostAU::Way const way =
+                auOpen == "manager" ? NTestHostAU::Way::ComponentManager : NTestHostAU::Way::Factory;
+            if (auInProcess)
+            {
+                NAudioPlugin* made = nullptr;
+                try
+                {
+                    made = NTestHostCreatePlugin(module);
+                }
+                catch (...)
+                {
+                    return Fail("could not create the plug-in");
+                }
+                if (made == nullptr)
+                    return Fail("unknown module kind " + module);
+                if (!au->AttachPlugin(made, way, error))
+                    return Fail(error);
+            }
+            else if (!au->Load(auPath, way, error))
+                return Fail(error);
+            face = std::move(au);
         }
         else
         {

@@ -1,4 +1,5 @@
 # module
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ZnCFModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZnCFTypes.cpp
 )

@@ -1,0 +1,637 @@
+#include <cmath>
+#include <cstring>
+
+#include "base/core/NBuffer.h"
+#include "base/core/NException.h"
+#include "base/core/NLockerT.h"
+#include "base/locks/NThreadID.h"
+#include "base/streams/NMemoryStream.h"
+#include "hosts/au/NAUText.h"
+#include "hosts/au/NAudioPluginAUAdapter.h"
+#include "params/parameters/NParameter.h"
+#include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NPluginFlags.h"
+#include "plugin/core/NTryAutomationLock.h"
+
+using namespace zn::audiotoolbox;
+using namespace zn::corefoundation;
+
+namespace
+{
+
+// Leaves a lock entered with a try.
+struct NExitOnLeave
+{
+    NLock& lock;
+    ~NExitOnLeave() { lock.Exit(0); }
+};
+
+// The parameter of an index below both the host count and the table; null otherwise.
+NParameter* TableParameter(NAudioPlugin& p, UInt32 id)
+{
+    if (int64_t(id) >= int64_t(p.GetParameterCount()) || int64_t(id) >= int64_t(p.GetRegisteredCount()))
+        return nullptr;
+    return p.GetParameter(int(id));
+}
+
+// Channels of a format, read as the platform's signed 16-bit count.
+int ChannelsOf(zn::au::AUElement const& e)
+{
+    return int(int16_t(uint16_t(e.GetStreamFormat().mChannelsPerFrame & 0xFFFF)));
+}
+
+bool IsFloat32NativePCM(AudioStreamBasicDescription const& f)
+{
+    if (f.mFormatID != kAudioFormatLinearPCM || f.mFramesPerPacket != 1 || f.mBytesPerFrame != f.mBytesPerPacket ||
+        f.mBitsPerChannel > 8 * f.mBytesPerFrame || f.mChannelsPerFrame < 1)
+        return false;
+    if (!(f.mFormatFlags & kAudioFormatFlagIsFloat) || (f.mFormatFlags & kAudioFormatFlagIsBigEndian) ||
+        (f.mFormatFlags & kAudioFormatFlagIsSignedInteger) || (f.mFormatFlags & kLinearPCMFormatFlagsSampleFractionMask))
+        return false;
+    UInt32 sampleSize = f.mBytesPerFrame;
+    if (!(f.mFormatFlags & kAudioFormatFlagIsNonInterleaved))
+    {
+        if (f.mBytesPerFrame % f.mChannelsPerFrame != 0)
+            return false;
+        sampleSize = f.mBytesPerFrame / f.mChannelsPerFrame;
+    }
+    return sampleSize == 4 && f.mBitsPerChannel == 32;
+}
+
+} // namespace
+
+// ---- channels and initialisation ----
+
+UInt32 NAudioPluginAUAdapter::SupportedNumChannels(AUChannelInfo const** out)
+{
+    try
+    {
+        if (channelInfoCount < 0 && plugin)
+        {
+            int const mx = plugin->maxChannels, mn = plugin->minChannels;
+            int count = 0;
+            if (plugin->inputBusCount == 0)
+            {
+                channelInfos = new AUChannelInfo[1];
+                channelInfos[count++] = AUChannelInfo{0, SInt16(mx)};
+            }
+            else if (mn == 2 && mx == 2)
+            {
+                channelInfos = new AUChannelInfo[2];
+                channelInfos[count++] = AUChannelInfo{1, 2};
+                channelInfos[count++] = AUChannelInfo{2, 2};
+            }
+            else
+            {
+                int const n = mx > 0 ? mx * (mx + 1) / 2 : 0;
+                channelInfos = new AUChannelInfo[size_t(n > 0 ? n : 1)];
+                for (int o = 1; o <= mx; ++o)
+                    for (int i = 1; i <= o; ++i)
+                        channelInfos[count++] = AUChannelInfo{SInt16(i), SInt16(o)};
+            }
+            channelInfoCount = count;
+        }
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginAUAdapter::SupportedNumChannels");
+    }
+    if (out)
+        *out = channelInfoCount > 0 ? channelInfos : nullptr;
+    return channelInfoCount > 0 ? UInt32(channelInfoCount) : 0;
+}
+
+OSStatus NAudioPluginAUAdapter::Initialize()
+{
+    try
+    {
+        if (!plugin)
+            return kAudioUnitErr_FailedInitialization;
+        NAudioPlugin& p = *plugin;
+        inputElementCount = outputElementCount = 0;
+        int inMax = 0, outMax = 0;
+        for (int i = 0; i < p.inputBusCount; ++i)
+        {
+            zn::au::AUInputElement* e = GetInput(UInt32(i));
+            if (!e)
+                throw int(kAudioUnitErr_InvalidElement);
+            int const c = ChannelsOf(*e);
+            if (c < 1 || c > p.maxChannels)
+                return kAudioUnitErr_FormatNotSupported;
+            inMax = c > inMax ? c : inMax;
+            inputElements[i] = e;
+            inputSources[i] = e;
+        }
+        for (int i = 0; i < p.outputBusCount; ++i)
+        {
+            zn::au::AUOutputElement* e = GetOutput(UInt32(i));
+            if (!e)
+                throw int(kAudioUnitErr_InvalidElement);
+            int const c = ChannelsOf(*e);
+            if (c < 1 || c > p.maxChannels)
+                return kAudioUnitErr_FormatNotSupported;
+            if (i < p.inputBusCount && c < ChannelsOf(*inputElements[i]))
+                return kAudioUnitErr_FormatNotSupported;
+            outMax = c > outMax ? c : outMax;
+            outputElements[i] = e;
+        }
+        if (p.outputBusCount > 0 && !IsFloat32NativePCM(outputElements[0]->GetStreamFormat()))
+            return kAudioUnitErr_FormatNotSupported;
+        inputElementCount = p.inputBusCount;
+        outputElementCount = p.outputBusCount;
+        double const rate = p.outputBusCount > 0 ? outputElements[0]->GetStreamFormat().mSampleRate : p.sampleRate;
+        SetSampleRate(rate);
+        SetChannels(inMax, outMax);
+        SetMaxBlockSize(int(GetMaxFramesPerSlice()));
+        Setup(false);
+        renderable.store(true, std::memory_order_release);
+        return noErr;
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginAUAdapter::Initialize");
+    }
+    inputElementCount = outputElementCount = 0;
+    return kAudioUnitErr_InvalidParameter;
+}
+
+void NAudioPluginAUAdapter::Cleanup()
+{
+    renderable.store(false, std::memory_order_release);
+    inputElementCount = outputElementCount = 0;
+    for (int i = 0; i < kMaxBuses; ++i)
+        inputElements[i] = inputSources[i] = nullptr, outputElements[i] = nullptr;
+}
+
+OSStatus NAudioPluginAUAdapter::Reset(AudioUnitScope, AudioUnitElement)
+{
+    // A failed reset is not a success: the host hears of it.
+    return NAUGuarded("NAudioPluginAUAdapter::Reset", OSStatus(-1), [&] {
+        Setup(false);
+        ResetRenderTime();
+        return OSStatus(noErr);
+    });
+}
+
+// ---- properties ----
+
+OSStatus NAudioPluginAUAdapter::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement,
+                                                UInt32& size, bool& writable)
+{
+    if (scope != kAudioUnitScope_Global)
+        return kAudioUnitErr_InvalidProperty;
+    switch (id)
+    {
+    case kAudioUnitProperty_BypassEffect:
+    case kAudioUnitProperty_InPlaceProcessing:
+    case kAudioUnitProperty_OfflineRender:
+        size = 4;
+        writable = true;
+        return noErr;
+    case kAudioUnitProperty_CocoaUI:
+        size = sizeof(AudioUnitCocoaViewInfo);
+        writable = false;
+        return noErr;
+    case kAudioUnitProperty_ParameterStringFromValue:
+        size = sizeof(AudioUnitParameterStringFromValue);
+        writable = false;
+        return noErr;
+    case kAudioUnitProperty_ParameterIDName:
+        size = sizeof(AudioUnitParameterNameInfo);
+        writable = false;
+        return noErr;
+    case kAudioUnitProperty_MIDIOutputCallbackInfo:
+        if (!ProducesMIDI())
+            return kAudioUnitErr_InvalidProperty;
+        size = sizeof(CFArrayRef);
+        writable = false;
+        return noErr;
+    case kMusicDeviceProperty_InstrumentCount:
+        if (!plugin || plugin->inputBusCount != 0)
+            return kAudioUnitErr_InvalidProperty;
+        size = 4;
+        writable = false;
+        return noErr;
+    case kAdapterProperty:
+        size = sizeof(void*);
+        writable = false;
+        return noErr;
+    default:
+        return kAudioUnitErr_InvalidProperty;
+    }
+}
+
+OSStatus NAudioPluginAUAdapter::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement,
+                                            void* data)
+{
+    if (scope != kAudioUnitScope_Global || !data)
+        return kAudioUnitErr_InvalidProperty;
+    return NAUGuarded("NAudioPluginAUAdapter::GetProperty", OSStatus(kAudioUnitErr_InvalidProperty), [&]() -> OSStatus {
+        switch (id)
+        {
+        case kAudioUnitProperty_BypassEffect:
+            *static_cast<UInt32*>(data) = plugin && plugin->IsBypassed() ? 1 : 0;
+            return noErr;
+        case kAudioUnitProperty_InPlaceProcessing:
+            *static_cast<UInt32*>(data) = inPlace ? 1 : 0;
+            return noErr;
+        case kAudioUnitProperty_OfflineRender:
+            *static_cast<UInt32*>(data) = plugin && plugin->offline ? 1 : 0;
+            return noErr;
+        case kAudioUnitProperty_CocoaUI:
+            if (!cocoaViewFunction || !cocoaViewFunction(static_cast<AudioUnitCocoaViewInfo*>(data)))
+                return kAudioUnitErr_InvalidProperty;
+            return noErr;
+        case kAudioUnitProperty_ParameterStringFromValue:
+        {
+            auto& request = *static_cast<AudioUnitParameterStringFromValue*>(data);
+            NStringT<60> text;
+            bool const free = plugin && parameterInLock.Enter(false, 0, false);
+            struct Leave
+            {
+                NLock& lock;
+                bool held;
+                ~Leave()
+                {
+                    if (held)
+                        lock.Exit(0);
+                }
+            } leave{parameterInLock, free};
+            if (free)
+                if (NTryAutomationLock held{*plugin})
+                    if (NParameter* p = TableParameter(*plugin, request.inParamID))
+                        text = request.inValue ? p->GetParameterValueTextFrom01(double(*request.inValue))
+                                               : p->GetParameterValueText();
+            request.outString = NAUText::ToCFString(text);
+            return noErr;
+        }
+        case kAudioUnitProperty_ParameterIDName:
+        {
+            auto& request = *static_cast<AudioUnitParameterNameInfo*>(data);
+            NStringT<60> text;
+            if (plugin && int64_t(request.inID) < int64_t(plugin->GetParameterCount()))
+                if (NTryAutomationLock held{*plugin})
+                    text = plugin->GetParameterIDForHost(int(request.inID), 0);
+            request.outName = NAUText::ToCFString(text);
+            return noErr;
+        }
+        case kAudioUnitProperty_MIDIOutputCallbackInfo:
+        {
+            if (!ProducesMIDI())
+                return kAudioUnitErr_InvalidProperty;
+            CFStringRef name = CFStringCreateWithCString(kCFAllocatorDefault, "MIDI Output", kCFStringEncodingUTF8);
+            void const* values[1] = {name};
+            *static_cast<CFArrayRef*>(data) = CFArrayCreate(kCFAllocatorDefault, values, 1, &kCFTypeArrayCallBacks);
+            CFRelease(name);
+            return noErr;
+        }
+        case kMusicDeviceProperty_InstrumentCount:
+            if (!plugin || plugin->inputBusCount != 0)
+                return kAudioUnitErr_InvalidProperty;
+            *static_cast<UInt32*>(data) = 1;
+            return noErr;
+        case kAdapterProperty:
+        {
+            NAudioPluginAUAdapter* self = this;
+            std::memcpy(data, &self, sizeof self);
+            return noErr;
+        }
+        default:
+            return kAudioUnitErr_InvalidProperty;
+        }
+    });
+}
+
+OSStatus NAudioPluginAUAdapter::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement,
+                                            void const* data, UInt32 size)
+{
+    if (scope != kAudioUnitScope_Global)
+        return kAudioUnitErr_InvalidProperty;
+    return NAUGuarded("NAudioPluginAUAdapter::SetProperty", OSStatus(kAudioUnitErr_InvalidProperty), [&]() -> OSStatus {
+        switch (id)
+        {
+        case kAudioUnitProperty_BypassEffect:
+        {
+            if (size < 4 || !data || !plugin)
+                return kAudioUnitErr_InvalidPropertyValue;
+            bool const on = *static_cast<UInt32 const*>(data) != 0;
+            if (on != plugin->IsBypassed())
+            {
+                if (IsInitialized())
+                    Reset(kAudioUnitScope_Global, 0);
+                plugin->SetBypass(on ? 1 : 0);
+            }
+            return noErr;
+        }
+        case kAudioUnitProperty_ContextName:
+            SetContextName(data && size >= sizeof(CFStringRef) ? *static_cast<CFStringRef const*>(data) : nullptr);
+            return noErr;
+        case kAudioUnitProperty_InPlaceProcessing:
+            if (size < 4 || !data || !plugin || plugin->inputBusCount < 1)
+                return kAudioUnitErr_InvalidPropertyValue;
+            inPlace = *static_cast<UInt32 const*>(data) != 0;
+            return noErr;
+        case kAudioUnitProperty_OfflineRender:
+            if (size < 4 || !data)
+                return kAudioUnitErr_InvalidPropertyValue;
+            SetOfflineAndInitialize(*static_cast<UInt32 const*>(data) != 0);
+            return noErr;
+        case kAudioUnitProperty_AUHostIdentifier:
+            if (!data || size < sizeof(AUHostVersionIdentifier))
+                return kAudioUnitErr_InvalidPropertyValue;
+            SetHostIdentifier(*static_cast<AUHostVersionIdentifier const*>(data));
+            return noErr;
+        case kAudioUnitProperty_MIDIOutputCallback:
+            if (ProducesMIDI() && data && size >= sizeof(AUMIDIOutputCallbackStruct))
+            {
+                NLockerT<1> hold(midiOutLock, true, 0);
+                midiOutCallback = *static_cast<AUMIDIOutputCallbackStruct const*>(data);
+            }
+            return noErr;
+        default:
+            return kAudioUnitErr_InvalidProperty;
+        }
+    });
+}
+
+bool NAudioPluginAUAdapter::ProducesMIDI() const noexcept
+{
+    return plugin && (plugin->featureFlags & NPluginFeatureFlags::MIDIOutput);
+}
+
+void NAudioPluginAUAdapter::SetHostIdentifier(AUHostVersionIdentifier const& id)
+{
+    NStringT<60> name = NAUText::CFStringRefToNString(id.hostName);
+    static char const* const known[][2] = {
+        {"com.apple.logic.pro", "Logic"},
+        {"com.apple.audio.aulab", "AULab"},
+        {"com.motu.DigitalPerformer", "Digital Performer"},
+        {"com.presonus.auhost", "Studio One"},
+    };
+    NBuffer const utf8 = name.GetUTF8(0);
+    std::string const raw(reinterpret_cast<char const*>(utf8.data), size_t(utf8.size));
+    for (auto const& k : known)
+        if (raw == k[0])
+            name = NStringT<60>(k[1]);
+    unsigned const major = id.hostVersion >> 24;
+    if (major != 0)
+    {
+        NBuffer const nameBytes = name.GetUTF8(0);
+        std::string joined(reinterpret_cast<char const*>(nameBytes.data), size_t(nameBytes.size));
+        joined += " " + std::to_string(major);
+        NBuffer bytes;
+        bytes.Attach(joined.data(), (long long)joined.size());
+        NStringT<60> withVersion;
+        withVersion.SetUTF8(bytes);
+        name = withVersion;
+    }
+    hostName = name;
+}
+
+// ---- parameters ----
+
+OSStatus NAudioPluginAUAdapter::GetParameterList(AudioUnitScope scope, AudioUnitParameterID* list, UInt32& count)
+{
+    if (scope != kAudioUnitScope_Global || !plugin)
+        return noErr;
+    return NAUGuarded("NAudioPluginAUAdapter::GetParameterList", OSStatus(noErr), [&] {
+        NLockerT<1> hold(plugin->automationLock, true, 0);
+        int const n = plugin->GetParameterCount();
+        count = UInt32(n > 0 ? n : 0);
+        if (list)
+            for (int i = 0; i < n; ++i)
+                list[i] = AudioUnitParameterID(i);
+        return OSStatus(noErr);
+    });
+}
+
+OSStatus NAudioPluginAUAdapter::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
+                                                 AudioUnitParameterInfo& info)
+{
+    if (!plugin)
+        return kAudioUnitErr_InvalidParameter;
+    return NAUGuarded("NAudioPluginAUAdapter::GetParameterInfo", OSStatus(kAudioUnitErr_InvalidParameter),
+                      [&]() -> OSStatus {
+        int count = 0;
+        {
+            NLockerT<1> hold(plugin->automationLock, true, 0);
+            count = plugin->GetParameterCount();
+        }
+        if (scope != kAudioUnitScope_Global || int64_t(id) >= int64_t(count))
+            return kAudioUnitErr_InvalidParameter;
+        info = AudioUnitParameterInfo{};
+        info.flags = kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable |
+                     kAudioUnitParameterFlag_IsElementMeta | kAudioUnitParameterFlag_HasCFNameString |
+                     kAudioUnitParameterFlag_ValuesHaveStrings | kAudioUnitParameterFlag_CFNameRelease;
+        // The core has no high-resolution switch of its own: never set here.
+        NStringT<60> name;
+        if (NTryAutomationLock held{*plugin})
+            name = plugin->GetParameterIDForHost(int(id), 0);
+        info.cfNameString = NAUText::ToCFString(name);
+        NAUText::ToHostText(name, info.name, 52);
+        NStringT<60> units;
+        if (NTryAutomationLock held{*plugin})
+            if (NParameter* p = TableParameter(*plugin, id))
+                units = p->GetParameterUnitsName();
+        info.unit = kAudioUnitParameterUnit_CustomUnit;
+        info.unitName = NAUText::ToCFString(units);
+        info.minValue = 0.0f;
+        info.maxValue = 1.0f;
+        info.defaultValue = 0.0f;
+        if (NTryAutomationLock held{*plugin})
+            if (NParameter* p = TableParameter(*plugin, id))
+                info.defaultValue = float(p->GetParameterDefaultValue());
+        if (NTryAutomationLock held{*plugin})
+            if (NParameter* p = TableParameter(*plugin, id))
+            {
+                int const type = p->GetParameterType();
+                if (type == NParameterKind::OnOff || type == NParameterKind::Group)
+                {
+                    // Boolean, announcing the switch's own default.
+                    info.unit = kAudioUnitParameterUnit_Boolean;
+                    CFRelease(info.unitName);
+                    info.unitName = nullptr;
+                }
+            }
+        return noErr;
+    });
+}
+
+OSStatus NAudioPluginAUAdapter::GetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement,
+                                             AudioUnitParameterValue& value)
+{
+    if (!plugin || scope != kAudioUnitScope_Global || int64_t(id) >= int64_t(plugin->GetParameterCount()))
+        return kAudioUnitErr_InvalidParameter;
+    value = 0.0f;
+    return NAUGuarded("NAudioPluginAUAdapter::GetParameter", OSStatus(noErr), [&] {
+        // Under the host-value lock: the render thread writes host values
+        // under it. Busy answers 0, as a busy automation lock does.
+        if (!parameterInLock.Enter(false, 0, false))
+            return OSStatus(noErr);
+        NExitOnLeave exit{parameterInLock};
+        if (NTryAutomationLock held{*plugin})
+            if (NParameter* p = TableParameter(*plugin, id))
+                value = float(p->GetParameterEdited());
+        return OSStatus(noErr);
+    });
+}
+
+OSStatus NAudioPluginAUAdapter::SetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement,
+                                             AudioUnitParameterValue value, UInt32 offset)
+{
+    if (!plugin || scope != kAudioUnitScope_Global || int64_t(id) >= int64_t(plugin->GetParameterCount()))
+        return kAudioUnitErr_InvalidParameter;
+    double const v = !(value > 0.0f) ? 0.0 : value > 1.0f ? 1.0 : double(value);
+    return NAUGuarded("NAudioPluginAUAdapter::SetParameter", OSStatus(noErr), [&] {
+        // The core takes host values on the render thread; from any other
+        // thread they wait for the next render, in arrival order.
+        if (!renderable.load(std::memory_order_acquire) ||
+            renderThread.load(std::memory_order_relaxed) == NCurrentThreadID())
+        {
+            // The host-value lock keeps this apart from the readers; when a
+            // reader holds it the change is lost, as a busy lock loses it.
+            if (parameterInLock.Enter(false, 0, false))
+            {
+                NExitOnLeave exit{parameterInLock};
+                plugin->ProcessHostAutomationRequest(int(offset), int(id), v);
+            }
+            return OSStatus(noErr);
+        }
+        NLockerT<1> hold(parameterInLock, true, 0);
+        int const n = parameterInCount.load(std::memory_order_relaxed);
+        if (n < kMaxEvents)
+        {
+            parameterIn[n] = PendingParameter{int32_t(id), int32_t(offset), v};
+            parameterInCount.store(n + 1, std::memory_order_release);
+        }
+        return OSStatus(noErr);
+    });
+}
+
+// ---- state ----
+
+void NAudioPluginAUAdapter::PutNumberInDict(CFMutableDictionaryRef dict, NStringT<60> const& key, void const* value,
+                                            CFNumberType type)
+{
+    CFStringRef k = NAUText::ToCFString(key);
+    CFNumberRef n = CFNumberCreate(kCFAllocatorDefault, type, value);
+    CFDictionarySetValue(dict, k, n);
+    CFRelease(n);
+    CFRelease(k);
+}
+
+void NAudioPluginAUAdapter::PutStrInDict(CFMutableDictionaryRef dict, NStringT<60> const& key,
+                                         NStringT<60> const& value)
+{
+    CFStringRef k = NAUText::ToCFString(key);
+    CFStringRef v = NAUText::ToCFString(value);
+    CFDictionarySetValue(dict, k, v);
+    CFRelease(v);
+    CFRelease(k);
+}
+
+void NAudioPluginAUAdapter::PutDataInDict(CFMutableDictionaryRef dict, NStringT<60> const& key, NMemoryStream& data)
+{
+    CFStringRef k = NAUText::ToCFString(key);
+    CFDataRef d = CFDataCreate(kCFAllocatorDefault, data.GetData(), CFIndex(data.GetSize()));
+    CFDictionarySetValue(dict, k, d);
+    CFRelease(d);
+    CFRelease(k);
+}
+
+bool NAudioPluginAUAdapter::GetStrFromDict(CFDictionaryRef dict, NStringT<60> const& key, NStringT<60>& value)
+{
+    CFStringRef k = NAUText::ToCFString(key);
+    auto const v = static_cast<CFTypeRef>(CFDictionaryGetValue(dict, k));
+    CFRelease(k);
+    value = NStringT<60>();
+    if (!v || CFGetTypeID(v) != CFStringGetTypeID())
+        return false;
+    value = NAUText::CFStringRefToNString(static_cast<CFStringRef>(v));
+    return true;
+}
+
+bool NAudioPluginAUAdapter::GetDataFromDict(CFDictionaryRef dict, NStringT<60> const& key, NMemoryStream& data)
+{
+    CFStringRef k = NAUText::ToCFString(key);
+    auto const v = static_cast<CFTypeRef>(CFDictionaryGetValue(dict, k));
+    CFRelease(k);
+    if (!v || CFGetTypeID(v) != CFDataGetTypeID())
+        return false;
+    auto const d = static_cast<CFDataRef>(v);
+    CFIndex const n = CFDataGetLength(d);
+    data.SetSize((long long)n);
+    if (n > 0)
+        std::memcpy(data.GetData(), CFDataGetBytePtr(d), size_t(n));
+    data.Seek(0, NStream::FromBeginning);
+    return true;
+}
+
+OSStatus NAudioPluginAUAdapter::SaveState(CFPropertyListRef* out)
+{
+    if (!out)
+        return paramErr;
+    *out = nullptr;
+    CFMutableDictionaryRef dict = nullptr;
+    OSStatus const result = NAUGuarded("NAudioPluginAUAdapter::SaveState", OSStatus(-1), [&]() -> OSStatus {
+        if (!plugin)
+            return -1;
+        dict = CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
+                                         &kCFTypeDictionaryValueCallBacks);
+        int32_t const version = int32_t(kVersion);
+        int32_t const type = int32_t(componentType);
+        int32_t const subtype = int32_t(componentSubType);
+        int32_t const manufacturer = int32_t(kManufacturer);
+        PutNumberInDict(dict, "version", &version, kCFNumberSInt32Type);
+        PutNumberInDict(dict, "type", &type, kCFNumberSInt32Type);
+        PutNumberInDict(dict, "subtype", &subtype, kCFNumberSInt32Type);
+        PutNumberInDict(dict, "manufacturer", &manufacturer, kCFNumberSInt32Type);
+        PutStrInDict(dict, "name", presetName);
+        NMemoryStream stream;
+        if (!SaveSettings(stream))
+            return -1;
+        PutDataInDict(dict, "data", stream);
+        return noErr;
+    });
+    if (result != noErr)
+    {
+        // A dictionary that failed part-way would lack the state.
+        CFRelease(dict);
+        return result;
+    }
+    *out = dict;
+    return noErr;
+}
+
+OSStatus NAudioPluginAUAdapter::RestoreState(CFPropertyListRef in)
+{
+    return NAUGuarded("NAudioPluginAUAdapter::RestoreState", OSStatus(-1), [&]() -> OSStatus {
+        if (!plugin)
+            return -1;
+        if (!in || CFGetTypeID(in) != CFDictionaryGetTypeID())
+            return kAudioUnitErr_InvalidPropertyValue;
+        auto const dict = static_cast<CFDictionaryRef>(in);
+        GetStrFromDict(dict, "name", presetName);
+        NMemoryStream stream;
+        if (!GetDataFromDict(dict, "data", stream))
+            return kAudioUnitErr_InvalidPropertyValue;
+        NBuffer* detached = stream.GetMBufferAndDetach();
+        if (!detached)
+            return kAudioUnitErr_InvalidPropertyValue;
+        bool loaded = false;
+        try
+        {
+            loaded = LoadSettings(*detached);
+        }
+        catch (...)
+        {
+            delete detached;
+            throw;
+        }
+        delete detached;
+        return loaded ? noErr : kAudioUnitErr_InvalidPropertyValue;
+    });
+}

@@ -1,0 +1,4 @@
+# view-factory classes by name, the system facts editors ask for, the autorelease pool
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ZnAppKitViews.cpp
+)
