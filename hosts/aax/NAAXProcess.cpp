@@ -136,7 +136,11 @@ void NAudioPluginAAXAdapter::Process(NAAXContext& context)
             for (int c = 0; c < n && s >= 0 && s + c < held; ++c)
                 inputs[stride + c] = context.inputs[s + c];
         }
-        ProcessAudio(inputs, context.outputs, frames);
+        // The host's array holds only its output channels: the slots beyond stay null.
+        float* outputs[kMaxPluginChannels] = {};
+        for (int c = 0; c < std::min(outputChannelCount, stride); ++c)
+            outputs[c] = context.outputs[c];
+        ProcessAudio(inputs, outputs, frames);
         if ((p.featureFlags & NPluginFeatureFlags::MIDIOutput) != 0)
             SendMIDIOut(context.midiOut);
         return;

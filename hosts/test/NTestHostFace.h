@@ -52,7 +52,9 @@ public:
 // The plug-in directly, making the core calls a face makes: with
 // Rules::VST3 a point on the block's last sample moves to its end and MIDI
 // carries 1 in its fourth byte; with Rules::VST2 automation arrives between
-// blocks at the block's end offset.
+// blocks at the block's end offset; with Rules::AAX automation arrives
+// between blocks at the block's end offset, clamped, MIDI only with the
+// MIDI-input switch, and the transport as ticks and a 4/4 bar.
 class NTestHostDirectFace : public NTestHostFace
 {
 public:
@@ -61,6 +63,7 @@ public:
         Plain,
         VST3,
         VST2,
+        AAX,
     };
     // Drives the test host's interface object; does not own it.
     NTestHostDirectFace(NTestHost& host, Rules rules);
@@ -68,7 +71,7 @@ public:
     bool Start(double rate, int channels, int maxBlock, bool offline, std::string& error) override;
     int OutputChannels() const override;
     bool Apply(NTestHostEvent const& e, int offset, std::string& error) override;
-    bool AutomationBetweenBlocks() const override { return rules == Rules::VST2; }
+    bool AutomationBetweenBlocks() const override { return rules == Rules::VST2 || rules == Rules::AAX; }
     void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) override;
     bool SaveState(std::vector<uint8_t>& bytes, std::string& error) override;
     bool LoadState(std::vector<uint8_t> const& bytes, std::string& error) override;

@@ -13,6 +13,7 @@
 
 #include "hosts/test/NTestHost.h"
 #include "hosts/test/NTestHostFace.h"
+#include "hosts/test/NTestHostAAX.h"
 #include "hosts/test/NTestHostVST2.h"
 #include "hosts/test/NTestHostVST3.h"
 #include "base/core/NBuffer.h"
@@ -24,8 +25,9 @@ namespace
 char const kUsage[] =
     "usage: zn-host render IN.wav OUT.wav [--module KIND] [--block N | --blocks N1,N2,...]\n"
     "                      [--script FILE] [--state-in FILE] [--state-out FILE] [--tail SECONDS]\n"
-    "                      [--offline] [--log FILE] [--outputs N] [--vst3 BUNDLE | --vst2 LIB]\n"
-    "       zn-host params [--module KIND | --vst3 BUNDLE | --vst2 LIB]\n"
+    "                      [--offline] [--log FILE] [--outputs N] [--vst3 BUNDLE | --vst2 LIB |\n"
+    "                      --aax LIB [--instances N]]\n"
+    "       zn-host params [--module KIND | --vst3 BUNDLE | --vst2 LIB | --aax LIB]\n"
     "Script lines: SAMPLE set ID RATIO | text ID VALUE | midi B0 B1 B2 | tempo BPM | play on|off |\n"
     "              bypass on|off | save FILE | load FILE | panic   ('#' comments; ID or #index)\n";
 
@@ -78,7 +80,8 @@ int main(int argc, char** argv)
         return Usage("missing command");
     std::string const command = args[0];
     std::vector<std::string> positional;
-    std::string module, scriptPath, logPath, vst3Path, vst2Path;
+    std::string module, scriptPath, logPath, vst3Path, vst2Path, aaxPath;
+    long instances = 1;
     long outputs = 0;
     NTestHostOptions options;
     for (size_t i = 1; i < args.size(); ++i)
@@ -139,6 +142,18 @@ int main(int argc, char** argv)
             if (!value(vst2Path))
                 return Usage("--vst2 needs LIB");
         }
+        else if (a == "--aax")
+        {
+            if (!value(aaxPath))
+                return Usage("--aax needs LIB");
+        }
+        else if (a == "--instances")
+        {
+            char* end = nullptr;
+            if (!value(v) || (instances = std::strtol(v.c_str(), &end, 10), *end != '\0') || instances < 1 ||
+                instances > 16)
+                return Usage("--instances needs N (1..16)");
+        }
         else if (a == "--offline")
             options.offline = true;
         else if (a == "--log")
@@ -165,8 +180,10 @@ int main(int argc, char** argv)
     else
         return Usage("unknown command " + command);
 
-    if (int(!module.empty()) + int(!vst3Path.empty()) + int(!vst2Path.empty()) > 1)
-        return Usage("--module, --vst3 and --vst2 exclude each other");
+    if (int(!module.empty()) + int(!vst3Path.empty()) + int(!vst2Path.empty()) + int(!aaxPath.empty()) > 1)
+        return Usage("--module, --vst3, --vst2 and --aax exclude each other");
+    if (instances != 1 && aaxPath.empty())
+        return Usage("--instances needs --aax");
     std::vector<NTestHostEvent> events;
     if (command == "render" && !scriptPath.empty())
     {
@@ -177,7 +194,7 @@ int main(int argc, char** argv)
             return Fail(scriptPath + ": " + error);
     }
 
-    if (!vst3Path.empty() || !vst2Path.empty())
+    if (!vst3Path.empty() || !vst2Path.empty() || !aaxPath.empty())
     {
         // Through the built library's entry points, as a host loads it.
         std::unique_ptr<NTestHostFace> face;
@@ -188,6 +205,14 @@ int main(int argc, char** argv)
             if (!vst3->Load(vst3Path, error))
                 return Fail(error);
             face = std::move(vst3);
+        }
+        else if (!aaxPath.empty())
+        {
+            auto aax = std::make_unique<NTestHostAAX>();
+            aax->instanceCount = int(instances);
+            if (!aax->Load(aaxPath, error))
+                return Fail(error);
+            face = std::move(aax);
         }
         else
         {
