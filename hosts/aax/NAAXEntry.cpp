@@ -154,19 +154,12 @@ extern "C" ZN_AAX_EXPORT AAX_Result GetEffectDescriptions(AAX_ICollection* colle
 
 // ---- information and creation ----
 
-extern "C" ZN_AAX_EXPORT AAX_Result NAAXDispatchGetPluginInformation(char const* name, char const* subName,
-                                                                     NAAXPluginInformation* info)
+AAX_Result NAAXReadPluginInformation(NAudioPlugin* plugin, NAAXPluginInformation& info)
 {
-    NAudioPlugin* plugin = nullptr;
     try
     {
-        if (info == nullptr)
+        if (plugin == nullptr)
             return AAX_ERROR_NULL_OBJECT;
-        NRegisterModules();
-        NStringT<60> const moduleName = Name(name);
-        NDLLEXPORTENTER(moduleName);
-        NPluginCreateParams params(moduleName, Name(subName));
-        plugin = &NAudioPlugin::CreatePlugin(params);
         plugin->InitializePlugin();
         NAAXPluginInformation filled;
         filled.inputBusCount = plugin->inputBusCount;
@@ -179,7 +172,7 @@ extern "C" ZN_AAX_EXPORT AAX_Result NAAXDispatchGetPluginInformation(char const*
         plugin = nullptr;
         done->DestroyPlugin();
         delete done;
-        *info = filled;
+        info = filled;
         return AAX_SUCCESS;
     }
     catch (NException const&)
@@ -194,6 +187,51 @@ extern "C" ZN_AAX_EXPORT AAX_Result NAAXDispatchGetPluginInformation(char const*
     return AAX_ERROR_NULL_OBJECT;
 }
 
+extern "C" ZN_AAX_EXPORT AAX_Result NAAXDispatchGetPluginInformation(char const* name, char const* subName,
+                                                                     NAAXPluginInformation* info)
+{
+    try
+    {
+        if (info == nullptr)
+            return AAX_ERROR_NULL_OBJECT;
+        NRegisterModules();
+        NStringT<60> const moduleName = Name(name);
+        NDLLEXPORTENTER(moduleName);
+        NPluginCreateParams params(moduleName, Name(subName));
+        return NAAXReadPluginInformation(&NAudioPlugin::CreatePlugin(params), *info);
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("AAX Plugin main");
+    }
+    return AAX_ERROR_NULL_OBJECT;
+}
+
+NAudioPluginAAXAdapter* NAAXCreateAdapter(NAudioPlugin& plugin)
+{
+    NAudioPluginAAXAdapter* adapter = nullptr;
+    try
+    {
+        adapter = new NAudioPluginAAXAdapter(plugin);
+    }
+    catch (...)
+    {
+        DestroyQuietly(&plugin);
+        throw;
+    }
+    if (!adapter->Valid())
+    {
+        // An instance whose plug-in failed would answer every later call
+        // from a half-built plug-in: none at all is the sound answer.
+        delete adapter;
+        return nullptr;
+    }
+    return adapter;
+}
+
 extern "C" ZN_AAX_EXPORT NAudioPluginAAXAdapter* NAAXDispatchCreateInstance(char const* name, char const* subName)
 {
     try
@@ -202,25 +240,7 @@ extern "C" ZN_AAX_EXPORT NAudioPluginAAXAdapter* NAAXDispatchCreateInstance(char
         NStringT<60> const moduleName = Name(name);
         NDLLEXPORTENTER(moduleName);
         NPluginCreateParams params(moduleName, Name(subName));
-        NAudioPlugin& plugin = NAudioPlugin::CreatePlugin(params);
-        NAudioPluginAAXAdapter* adapter = nullptr;
-        try
-        {
-            adapter = new NAudioPluginAAXAdapter(plugin);
-        }
-        catch (...)
-        {
-            DestroyQuietly(&plugin);
-            throw;
-        }
-        if (!adapter->Valid())
-        {
-            // An instance whose plug-in failed would answer every later call
-            // from a half-built plug-in: none at all is the sound answer.
-            delete adapter;
-            return nullptr;
-        }
-        return adapter;
+        return NAAXCreateAdapter(NAudioPlugin::CreatePlugin(params));
     }
     catch (NException const&)
     {

@@ -193,6 +193,13 @@ extern "C"
     void NAAXProcessCallback(void* const* first, void* const* last);
 }
 
+// Reads the information of a plug-in it takes over, then destroys it; a
+// failure is caught, the plug-in freed and -20004 answered.
+AAX_Result NAAXReadPluginInformation(NAudioPlugin* plugin, NAAXPluginInformation& info);
+// The adapter around a plug-in it takes over, or null (plug-in freed) when
+// either could not be built whole.
+NAudioPluginAAXAdapter* NAAXCreateAdapter(NAudioPlugin& plugin);
+
 // The description of one effect and one component (layout) of it.
 AAX_Result NAAXGetPlugInDescription(AAX_IEffectDescriptor& effect);
 void NAAXDescribeAlgorithmComponent(AAX_IEffectDescriptor& effect, NAAXPluginInformation const& info, int inputs,

@@ -675,6 +675,7 @@ void NTestHostAAX::Process(float** inputs, float** outputs, int frames, NTestHos
     if (instances.empty() || component < 0)
         return;
     blockStart = t.sample;
+    lastFrames = frames;
     Component const& c = description.components[size_t(component)];
     for (size_t k = 0; k < instances.size(); ++k)
     {

@@ -103,6 +103,7 @@ public:
     ViewContainer& Container() noexcept { return *container; }
     // The outputs of an instance other than 0 at the last block.
     std::vector<std::vector<float>> const& InstanceOutputs(int instance) const;
+    int LastFrames() const noexcept { return lastFrames; }
     void Close();
 
 private:
@@ -122,6 +123,7 @@ private:
     int component = -1;
     double rate = 44100.0;
     int64_t blockStart = 0;
+    int lastFrames = 0;
 };
 
 // ---- the host's objects, shared by every instance's record ----
