@@ -324,6 +324,40 @@ TEST_F(NAudioPluginAAXAdapterTest, StateChunk)
     EXPECT_NE(a.GetChunkSize(ZnAaxFourCC('n', 'o', 'n', 'e'), &size), AAX_SUCCESS);
 }
 
+// Untrusted chunks: every cut of a real state and flipped bytes answer
+// success or -20008, and a refused chunk leaves the plug-in loadable.
+TEST_F(NAudioPluginAAXAdapterTest, DamagedChunksAreRefused)
+{
+    NAAXTestRig<> rig(new NFacePlugin);
+    NAudioPluginAAXAdapter& a = *rig.adapter;
+    auto& plugin = static_cast<NFacePlugin&>(rig.Plugin());
+    plugin.level.SetParameterEdited(0.7);
+    std::vector<uint8_t> const state = Chunk(a);
+    ASSERT_GT(state.size(), 8u);
+    for (size_t n = 0; n < state.size(); ++n)
+    {
+        AAX_Result const r = Restore(a, std::vector<uint8_t>(state.begin(), state.begin() + std::ptrdiff_t(n)));
+        EXPECT_TRUE(r == AAX_SUCCESS || r == AAX_ERROR_INCORRECT_CHUNK_SIZE) << n;
+    }
+    for (size_t i = 0; i < state.size(); i += 3)
+    {
+        std::vector<uint8_t> flipped = state;
+        flipped[i] ^= 0x5A;
+        AAX_Result const r = Restore(a, flipped);
+        EXPECT_TRUE(r == AAX_SUCCESS || r == AAX_ERROR_INCORRECT_CHUNK_SIZE) << i;
+    }
+    plugin.level.SetParameterEdited(0.2);
+    EXPECT_EQ(Restore(a, state), AAX_SUCCESS);
+    EXPECT_NEAR(plugin.level.GetParameterEdited(), 0.7, 1e-12);
+    // A record whose size is negative is refused before any read.
+    std::vector<uint8_t> record(AAX_SPlugInChunkBytes(4), 0);
+    auto* chunk = reinterpret_cast<AAX_SPlugInChunk*>(record.data());
+    chunk->fSize = -5;
+    EXPECT_EQ(a.SetChunk(NAudioPluginAAXAdapter::kChunkID, chunk), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    EXPECT_EQ(a.SetChunk(AAX_CEffectParameters::kParameterChunkID, chunk), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    EXPECT_EQ(a.SetChunk(NAudioPluginAAXAdapter::kChunkID, nullptr), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+}
+
 // Notifications: offline, track name and session path.
 TEST_F(NAudioPluginAAXAdapterTest, Notifications)
 {
