@@ -565,6 +565,8 @@ bool NTestHostAAX::Start(double rate_, int channels_, int maxBlock, bool offline
         contexts.push_back(in.slots);
     }
     midiIn.reserve(1024);
+    if (openEditor && gui == nullptr && !OpenEditor(1, error))
+        return false;
     return true;
 }
 

@@ -76,6 +76,8 @@ public:
 
     // Instances processed together in one callback (created at Start).
     int instanceCount = 1;
+    // Start opens the first instance's editor in a native view container.
+    bool openEditor = false;
     // The component of a channel layout, -1 when none.
     int FindComponent(int inputs, int outputs) const;
 

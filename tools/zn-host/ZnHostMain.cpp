@@ -210,6 +210,7 @@ int main(int argc, char** argv)
         {
             auto aax = std::make_unique<NTestHostAAX>();
             aax->instanceCount = int(instances);
+            aax->openEditor = true;
             if (!aax->Load(aaxPath, error))
                 return Fail(error);
             face = std::move(aax);

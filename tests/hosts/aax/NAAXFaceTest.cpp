@@ -15,6 +15,7 @@
 #include "hosts/test/NTestHostFace.h"
 #include "hosts/test/NTestHostVST2.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
+#include "tests/hosts/NEditorWindowSupport.h"
 #include "tests/hosts/NFacePluginSupport.h"
 #include "tests/support/NTestData.h"
 
@@ -86,6 +87,8 @@ AAX_Result DescribeTestEffect(AAX_ICollection* collection)
     info.maxChannels = 2;
     info.midiInput = info.midiOutput = true;
     effect->AddName("Test");
+    AAX_CCreateEffectGUI const gui = [] { return static_cast<AAX_CEffectGUI*>(NAAXDispatchCreateGUI("Test")); };
+    effect->AddProcPtr(reinterpret_cast<void*>(gui), AAX_ProcPtrID_Create_EffectGUI);
     NAAXForEachLayout(1, 2, [&](int i, int o, int k, char a) { NAAXDescribeAlgorithmComponent(*effect, info, i, o, k, a); });
     collection->AddEffect("Test", effect);
     return 0;
@@ -428,6 +431,30 @@ TEST_F(NAAXFaceTest, ParameterAccessFromASecondThreadWhileProcessing)
     }
     audio.join();
     EXPECT_EQ(blocks.load(), 400);
+}
+
+// The host opens the editor of its first instance in a view container and
+// asks its size; the editor's resize requests come back as view sizes.
+TEST_F(NAAXFaceTest, EditorInAViewContainer)
+{
+    NHeadlessWindowLayer windows;
+    windows.geometry.width = 1200;
+    windows.geometry.height = 800;
+    windows.windowFactor = 2.0;
+    std::string error;
+    NTestHostAAX host;
+    host.openEditor = true;
+    ASSERT_TRUE(host.AttachEffect(&DescribeTestEffect,
+                                  [&windows] { return new NAudioPluginAAXAdapter(*new NEditorFacePlugin(windows)); }, error))
+        << error;
+    ASSERT_TRUE(host.Start(48000.0, 2, 256, false, error)) << error;
+    EXPECT_EQ(host.calls.back(), "0 GetViewSize 0 400 600");
+    EXPECT_EQ(windows.parentView, host.Container().GetPtr());
+    auto* adapter = static_cast<NAudioPluginAAXAdapter*>(host.Effect(0));
+    adapter->ChangeEditorSize(900, 300);
+    EXPECT_EQ(host.calls.back(), "0 view-size 150 450");
+    host.CloseEditor();
+    EXPECT_EQ(adapter->plugin->editor, nullptr);
 }
 
 // Bus layouts: every described component renders; a channel count with no
