@@ -11,6 +11,9 @@ import sys
 
 ENTRIES = {"GetPluginFactory", "ModuleEntry", "ModuleExit", "VSTPluginMain",
            "NVST3DispatchCreateInstance", "NVST2DispatchCreateInstance"}
+# The AAX face's entry points.
+ENTRIES |= {"GetEffectDescriptions", "NAAXDispatchCreateInstance", "NAAXDispatchGetPluginInformation",
+            "NAAXDispatchCreateGUI", "NAAXProcessCallback"}
 
 
 def main(argv):
