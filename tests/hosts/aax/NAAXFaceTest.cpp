@@ -14,6 +14,7 @@
 #include "hosts/test/NTestHostAAX.h"
 #include "hosts/test/NTestHostFace.h"
 #include "hosts/test/NTestHostVST2.h"
+#include "hosts/test/NTestHostVST3.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "tests/hosts/NEditorWindowSupport.h"
 #include "tests/hosts/NFacePluginSupport.h"
@@ -312,9 +313,9 @@ TEST_F(NAAXFaceTest, BuiltLibraryAtEveryRateAndBlockPlan)
             }
 }
 
-// The plug-in's state through the built library crosses to the VST2 face
-// of the same library and back.
-TEST_F(NAAXFaceTest, BuiltLibraryStateCrossesToVST2)
+// The plug-in's state through the built library crosses to the VST2 and
+// VST3 faces of the same library and back.
+TEST_F(NAAXFaceTest, BuiltLibraryStateCrossesToTheOtherFaces)
 {
     std::string error;
     NTestHostAAX aax;
@@ -332,6 +333,16 @@ TEST_F(NAAXFaceTest, BuiltLibraryStateCrossesToVST2)
     ASSERT_TRUE(vst2.SaveState(back, error)) << error;
     EXPECT_EQ(back, state);
     ASSERT_TRUE(aax.LoadState(back, error)) << error;
+    NTestHostVST3 vst3;
+    ASSERT_TRUE(vst3.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
+    ASSERT_TRUE(vst3.LoadState(state, error)) << error;
+    std::vector<uint8_t> from3;
+    ASSERT_TRUE(vst3.SaveState(from3, error)) << error;
+    EXPECT_EQ(from3, state);
+    ASSERT_TRUE(aax.LoadState(from3, error)) << error;
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(aax.SaveState(again, error)) << error;
+    EXPECT_EQ(again, state);
     EXPECT_FALSE(aax.LoadState({1, 2, 3}, error));
 }
 
