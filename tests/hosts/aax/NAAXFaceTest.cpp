@@ -263,9 +263,9 @@ TEST_F(NAAXFaceTest, StateCrossesFaces)
     ASSERT_TRUE(direct.LoadState(fromAAX, error)) << error;
     NTestHostAudio byDirect;
     ASSERT_TRUE(NTestHostRenderFace(direct, in, none, options, byDirect, error)) << error;
+    // Stopped at beat 0 the ticks change nothing: the plain rules match.
+    EXPECT_TRUE(SameBits(byAAX, byDirect));
     EXPECT_FALSE(SameBits(byAAX, RenderAAX<NWitnessPlugin>(in, none, options)));
-    // The plain direct rules differ only in the transport's ticks: compare
-    // the level, which the state carries.
     EXPECT_NEAR(static_cast<NFacePlugin*>(host.plugin)->level.GetParameterEdited(), 0.125, 1e-12);
 }
 
