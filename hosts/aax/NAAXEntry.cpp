@@ -118,9 +118,8 @@ AAX_Result NAAXGetPlugInDescription(AAX_IEffectDescriptor& effect)
     effect.AddName(kProductName);
     effect.AddProcPtr(reinterpret_cast<void*>(&NAAXCreateInstance), AAX_ProcPtrID_Create_EffectParameters);
     effect.AddProcPtr(reinterpret_cast<void*>(&NAAXCreateGUI), AAX_ProcPtrID_Create_EffectGUI);
-    NAAXForEachLayout(info.minChannels, info.maxChannels, [&](int i, int o, int k, char a) {
-        NAAXDescribeAlgorithmComponent(effect, info, i, o, k, a);
-    });
+    NAAXForEachLayout(info.minChannels, info.maxChannels,
+                      [&](int i, int o, int k, char a) { NAAXDescribeAlgorithmComponent(effect, info, i, o, k, a); });
     return AAX_SUCCESS;
 }
 

@@ -87,9 +87,9 @@ AAX_Result NAudioPluginAAXAdapter::EffectInit()
             SetSampleRate(double(rate));
         Setup(false);
 
-        auto* bypass = new AAX_CParameter<bool>(cDefaultMasterBypassID, "Master Bypass", false,
-                                                AAX_CBinaryTaperDelegate<bool>(),
-                                                AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true);
+        auto* bypass =
+            new AAX_CParameter<bool>(cDefaultMasterBypassID, "Master Bypass", false, AAX_CBinaryTaperDelegate<bool>(),
+                                     AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true);
         bypass->SetNumberOfSteps(2);
         bypass->SetType(0);
         mParameterManager.AddParameter(bypass);
@@ -418,7 +418,10 @@ AAX_Result NAudioPluginAAXAdapter::GetParameterNameOfLength(AAX_CParamID id, AAX
         int const index = ParameterIndex(id);
         if (index == kBypass)
         {
-            name->Set(maxChars >= 13 ? "Master Bypass" : maxChars >= 8 ? "Mast Byp" : maxChars >= 6 ? "MstByp" : "MByp");
+            name->Set(maxChars >= 13  ? "Master Bypass"
+                      : maxChars >= 8 ? "Mast Byp"
+                      : maxChars >= 6 ? "MstByp"
+                                      : "MByp");
             return AAX_SUCCESS;
         }
         NStringT<60> s;

@@ -148,19 +148,16 @@ AAX_Result NAudioPluginAAXAdapter::NotificationReceived(AAX_CTypeID type, void c
     {
         switch (type)
         {
-        case AAX_Notification::EnteringOfflineMode:
-            SetOfflineAndInitialize(true);
-            break;
-        case AAX_Notification::ExitingOfflineMode:
-            SetOfflineAndInitialize(false);
-            break;
+        case AAX_Notification::EnteringOfflineMode: SetOfflineAndInitialize(true); break;
+        case AAX_Notification::ExitingOfflineMode: SetOfflineAndInitialize(false); break;
         case AAX_Notification::TrackNameChanged:
         case AAX_Notification::SessionPathChanged:
         {
             NStringT<60> const text = Widen(data, size);
             NStringT<60>& stored = type == AAX_Notification::TrackNameChanged ? hostInfo.texts[2] : hostInfo.texts[4];
             int const n = text.GetLength() > stored.GetLength() ? text.GetLength() : stored.GetLength();
-            bool const same = text.GetLength() == stored.GetLength() && NStringT<60>::CompareStrings(text, 0, stored, 0, n) == 0;
+            bool const same =
+                text.GetLength() == stored.GetLength() && NStringT<60>::CompareStrings(text, 0, stored, 0, n) == 0;
             if (!same)
             {
                 stored = text;
@@ -168,8 +165,7 @@ AAX_Result NAudioPluginAAXAdapter::NotificationReceived(AAX_CTypeID type, void c
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     catch (NException const&)

@@ -28,15 +28,15 @@ struct NAAXPluginInformation
 // slot per field index of the component description.
 struct NAAXContext
 {
-    float** inputs;               // 0: input channels, side chain in the same array
+    float** inputs;                // 0: input channels, side chain in the same array
     int32_t const* sideChainIndex; // 1: where the side-chain channels begin
-    float** outputs;              // 2: output channels
-    int32_t const* bufferLength;  // 3: samples in the block
-    void const* bypassPacket;     // 4: the latest master-bypass packet (4 bytes)
-    AAX_IMIDINode* midiIn;        // 5
-    AAX_IMIDINode* midiOut;       // 6
-    void* privateData;            // 7: 8 bytes holding the adapter's address
-    int32_t const* inputCount;    // 8: entries of the input array
+    float** outputs;               // 2: output channels
+    int32_t const* bufferLength;   // 3: samples in the block
+    void const* bypassPacket;      // 4: the latest master-bypass packet (4 bytes)
+    AAX_IMIDINode* midiIn;         // 5
+    AAX_IMIDINode* midiOut;        // 6
+    void* privateData;             // 7: 8 bytes holding the adapter's address
+    int32_t const* inputCount;     // 8: entries of the input array
 };
 
 // Field indices of NAAXContext.

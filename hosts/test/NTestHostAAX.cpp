@@ -388,7 +388,9 @@ struct NTestHostAAX::Instance
     std::vector<std::vector<float>> inBuffers, outBuffers;
 };
 
-NTestHostAAX::NTestHostAAX() : container(std::make_unique<ViewContainer>(calls)) {}
+NTestHostAAX::NTestHostAAX() : container(std::make_unique<ViewContainer>(calls))
+{
+}
 
 NTestHostAAX::~NTestHostAAX()
 {
@@ -474,8 +476,7 @@ std::vector<std::vector<float>> const& NTestHostAAX::InstanceOutputs(int instanc
 bool NTestHostAAX::CreateInstance(Instance& instance, int index, std::string& error)
 {
     Component const& c = description.components[size_t(index)];
-    instance.effect = maker ? maker()
-                            : reinterpret_cast<AAX_CCreateEffectParameters>(description.createEffect)();
+    instance.effect = maker ? maker() : reinterpret_cast<AAX_CCreateEffectParameters>(description.createEffect)();
     calls.push_back(Here() + "create " + (instance.effect ? "effect" : "null"));
     if (instance.effect == nullptr)
     {
@@ -533,8 +534,8 @@ bool NTestHostAAX::Start(double rate_, int channels_, int maxBlock, bool offline
     component = FindComponent(channels, channels);
     if (component < 0)
     {
-        error = "the effect has no component for " + std::to_string(channels) + " in, " + std::to_string(channels) +
-                " out";
+        error =
+            "the effect has no component for " + std::to_string(channels) + " in, " + std::to_string(channels) + " out";
         return false;
     }
     Component const& c = description.components[size_t(component)];
@@ -559,9 +560,8 @@ bool NTestHostAAX::Start(double rate_, int channels_, int maxBlock, bool offline
         in.inputCount = held;
         in.slots[0] = in.inputs.data();
         in.slots[2] = in.outputs.data();
-        in.effect->NotificationReceived(offline ? AAX_Notification::EnteringOfflineMode
-                                                : AAX_Notification::ExitingOfflineMode,
-                                        nullptr, 0);
+        in.effect->NotificationReceived(
+            offline ? AAX_Notification::EnteringOfflineMode : AAX_Notification::ExitingOfflineMode, nullptr, 0);
         contexts.push_back(in.slots);
     }
     midiIn.reserve(1024);
@@ -631,8 +631,7 @@ bool NTestHostAAX::Apply(NTestHostEvent const& ev, int offset, std::string& erro
         return true;
     }
     case NTestHostEvent::Verb::Tempo:
-    case NTestHostEvent::Verb::Play:
-        return true;
+    case NTestHostEvent::Verb::Play: return true;
     case NTestHostEvent::Verb::Bypass:
         for (auto& instance : instances)
             instance->effect->SetParameterNormalizedValue(cDefaultMasterBypassID, ev.on ? 1.0 : 0.0);
@@ -662,12 +661,8 @@ bool NTestHostAAX::Apply(NTestHostEvent const& ev, int offset, std::string& erro
         }
         return true;
     }
-    case NTestHostEvent::Verb::Text:
-        error = where() + "text has no AAX host call";
-        return false;
-    case NTestHostEvent::Verb::Panic:
-        error = where() + "panic has no AAX host call";
-        return false;
+    case NTestHostEvent::Verb::Text: error = where() + "text has no AAX host call"; return false;
+    case NTestHostEvent::Verb::Panic: error = where() + "panic has no AAX host call"; return false;
     }
     return true;
 }

@@ -42,7 +42,8 @@ std::vector<NTestHostAAX::Component> Describe(NAAXPluginInformation const& info)
     gInfo = info;
     NTestHostAAX host;
     std::string error;
-    host.AttachEffect(&DescribeWith, [] { return nullptr; }, error);
+    host.AttachEffect(
+        &DescribeWith, [] { return nullptr; }, error);
     return host.Described().components;
 }
 
@@ -77,8 +78,8 @@ TEST_F(NAAXDescriptionTest, LayoutsFollowTheChannelRange)
         int minimum, maximum;
         std::vector<Layout> layouts;
     };
-    std::vector<Layout> const nine = {{1, 1, 0, false}, {1, 2, 1, false}, {2, 2, 2, false},
-                                      {3, 3, 5, false}, {4, 4, 9, false}, {5, 5, 14, false},
+    std::vector<Layout> const nine = {{1, 1, 0, false},  {1, 2, 1, false},  {2, 2, 2, false},
+                                      {3, 3, 5, false},  {4, 4, 9, false},  {5, 5, 14, false},
                                       {6, 6, 20, false}, {7, 7, 27, false}, {8, 8, 35, false}};
     std::vector<Layout> twelve = nine;
     twelve.insert(twelve.end(), {{4, 4, 36, true}, {9, 9, 36, true}, {16, 16, 36, true}});
@@ -112,9 +113,9 @@ TEST_F(NAAXDescriptionTest, ComponentFieldsStemsAndProperties)
     auto const components = Describe(info);
     ASSERT_EQ(components.size(), 1u);
     NTestHostAAX::Component const& c = components[0];
-    std::map<int, std::string> const fields = {{0, "audio-in"},   {1, "side-chain-in"}, {2, "audio-out"},
-                                               {3, "buffer-length"}, {4, "data-in"},    {5, "midi-in"},
-                                               {6, "midi-out"},   {7, "private-data"}, {8, "audio-in-count"}};
+    std::map<int, std::string> const fields = {{0, "audio-in"},      {1, "side-chain-in"}, {2, "audio-out"},
+                                               {3, "buffer-length"}, {4, "data-in"},       {5, "midi-in"},
+                                               {6, "midi-out"},      {7, "private-data"},  {8, "audio-in-count"}};
     EXPECT_EQ(c.fields, fields);
     EXPECT_EQ(c.dataPortSize, 4);
     EXPECT_EQ(c.dataPortType, 1);

@@ -90,7 +90,8 @@ AAX_Result DescribeTestEffect(AAX_ICollection* collection)
     effect->AddName("Test");
     AAX_CCreateEffectGUI const gui = [] { return static_cast<AAX_CEffectGUI*>(NAAXDispatchCreateGUI("Test")); };
     effect->AddProcPtr(reinterpret_cast<void*>(gui), AAX_ProcPtrID_Create_EffectGUI);
-    NAAXForEachLayout(1, 2, [&](int i, int o, int k, char a) { NAAXDescribeAlgorithmComponent(*effect, info, i, o, k, a); });
+    NAAXForEachLayout(1, 2,
+                      [&](int i, int o, int k, char a) { NAAXDescribeAlgorithmComponent(*effect, info, i, o, k, a); });
     collection->AddEffect("Test", effect);
     return 0;
 }
@@ -148,7 +149,8 @@ NTestHostAudio RenderAAX(NTestHostAudio const& in, std::vector<NTestHostEvent> c
     NTestHostAAX face;
     face.instanceCount = instances;
     std::string error;
-    EXPECT_TRUE(face.AttachEffect(&DescribeTestEffect, [] { return new NAudioPluginAAXAdapter(*new Plugin); }, error))
+    EXPECT_TRUE(face.AttachEffect(
+        &DescribeTestEffect, [] { return new NAudioPluginAAXAdapter(*new Plugin); }, error))
         << error;
     NTestHostAudio out;
     if (load != nullptr)
@@ -163,9 +165,9 @@ NTestHostAudio RenderAAX(NTestHostAudio const& in, std::vector<NTestHostEvent> c
         for (size_t c = 0; c < out.channels.size(); ++c)
         {
             std::vector<float> const& own = out.channels[c];
-            EXPECT_EQ(std::memcmp(face.InstanceOutputs(k)[c].data(), own.data() + own.size() - last,
-                                  last * sizeof(float)),
-                      0);
+            EXPECT_EQ(
+                std::memcmp(face.InstanceOutputs(k)[c].data(), own.data() + own.size() - last, last * sizeof(float)),
+                0);
         }
     if (state != nullptr)
     {
@@ -399,8 +401,8 @@ TEST_F(NAAXFaceTest, ParameterAccessFromASecondThreadWhileProcessing)
     std::string error;
     NTestHostAAX host;
     host.instanceCount = 3;
-    ASSERT_TRUE(host.AttachEffect(&DescribeTestEffect, [] { return new NAudioPluginAAXAdapter(*new NFacePlugin(false, true)); },
-                                  error))
+    ASSERT_TRUE(host.AttachEffect(
+        &DescribeTestEffect, [] { return new NAudioPluginAAXAdapter(*new NFacePlugin(false, true)); }, error))
         << error;
     ASSERT_TRUE(host.Start(48000.0, 2, 256, false, error)) << error;
     std::atomic<bool> done{false};
@@ -455,8 +457,8 @@ TEST_F(NAAXFaceTest, EditorInAViewContainer)
     std::string error;
     NTestHostAAX host;
     host.openEditor = true;
-    ASSERT_TRUE(host.AttachEffect(&DescribeTestEffect,
-                                  [&windows] { return new NAudioPluginAAXAdapter(*new NEditorFacePlugin(windows)); }, error))
+    ASSERT_TRUE(host.AttachEffect(
+        &DescribeTestEffect, [&windows] { return new NAudioPluginAAXAdapter(*new NEditorFacePlugin(windows)); }, error))
         << error;
     ASSERT_TRUE(host.Start(48000.0, 2, 256, false, error)) << error;
     EXPECT_EQ(host.calls.back(), "0 GetViewSize 0 400 600");

@@ -147,10 +147,8 @@ TEST_F(NAAXProcessTest, TransportFromTicksAndMeter)
         double loopStart;
     };
     Row const rows[] = {
-        {960000, 4, 4, false, true, 1.0, 0.0, 4, 4, -1.0},
-        {7200000, 3, 4, false, false, 7.5, 6.0, 3, 4, -1.0},
-        {7200000, 6, 8, false, false, 7.5, 6.0, 6, 8, -1.0},
-        {7200000, 0, 4, false, false, 7.5, 4.0, 4, 4, -1.0},
+        {960000, 4, 4, false, true, 1.0, 0.0, 4, 4, -1.0},   {7200000, 3, 4, false, false, 7.5, 6.0, 3, 4, -1.0},
+        {7200000, 6, 8, false, false, 7.5, 6.0, 6, 8, -1.0}, {7200000, 0, 4, false, false, 7.5, 4.0, 4, 4, -1.0},
         {0, 4, 4, true, false, 0.0, 0.0, 4, 4, 2.0},
     };
     for (Row const& row : rows)
@@ -253,7 +251,8 @@ TEST_F(NAAXProcessTest, SeveralInstancesInOneCallback)
     std::vector<std::vector<float>> in(2, std::vector<float>(64, 0.5f));
     std::vector<std::vector<float>> out(6, std::vector<float>(64, 9.0f));
     float* ins[2] = {in[0].data(), in[1].data()};
-    float* outs[3][2] = {{out[0].data(), out[1].data()}, {out[2].data(), out[3].data()}, {out[4].data(), out[5].data()}};
+    float* outs[3][2] = {
+        {out[0].data(), out[1].data()}, {out[2].data(), out[3].data()}, {out[4].data(), out[5].data()}};
     int32_t n = 64;
     NAAXTestRig<>* rigs[3] = {&ra, &rb, &rc};
     void* records[3];

@@ -98,9 +98,18 @@ TEST_F(NAudioPluginAAXAdapterTest, IdentifiersAddressParameters)
         char const* id;
         int index;
     };
-    Row const rows[] = {{"0", 0},   {"7", 7},   {"12abc", 12}, {" 3", 3},   {"+4", 4},     {"abc", -1},
-                        {"", -1},   {"-3", -1}, {"99999999999", -1},     {"MasterBypassID", NAudioPluginAAXAdapter::kBypass},
-                        {"masterbypassid", -1}, {"MasterBypassIDx", -1}};
+    Row const rows[] = {{"0", 0},
+                        {"7", 7},
+                        {"12abc", 12},
+                        {" 3", 3},
+                        {"+4", 4},
+                        {"abc", -1},
+                        {"", -1},
+                        {"-3", -1},
+                        {"99999999999", -1},
+                        {"MasterBypassID", NAudioPluginAAXAdapter::kBypass},
+                        {"masterbypassid", -1},
+                        {"MasterBypassIDx", -1}};
     for (Row const& row : rows)
         EXPECT_EQ(NAudioPluginAAXAdapter::ParameterIndex(row.id), row.index) << row.id;
     EXPECT_EQ(NAudioPluginAAXAdapter::ParameterIndex(nullptr), -1);
@@ -235,8 +244,8 @@ TEST_F(NAudioPluginAAXAdapterTest, TextsAndNames)
         int n;
         char const* name;
     };
-    for (Row const& row : {Row{13, "Master Bypass"}, Row{40, "Master Bypass"}, Row{12, "Mast Byp"},
-                           Row{8, "Mast Byp"}, Row{7, "MstByp"}, Row{6, "MstByp"}, Row{5, "MByp"}, Row{1, "MByp"}})
+    for (Row const& row : {Row{13, "Master Bypass"}, Row{40, "Master Bypass"}, Row{12, "Mast Byp"}, Row{8, "Mast Byp"},
+                           Row{7, "MstByp"}, Row{6, "MstByp"}, Row{5, "MByp"}, Row{1, "MByp"}})
     {
         AAX_CString s;
         a.GetParameterNameOfLength("MasterBypassID", &s, row.n);
@@ -248,7 +257,8 @@ TEST_F(NAudioPluginAAXAdapterTest, TextsAndNames)
         int max;
         char const* text;
     };
-    for (Value const& row : {Value{0.0, 8, "Off"}, Value{0.3, 8, "Bypassed"}, Value{0.3, 7, "Byp"}, Value{1.0, 20, "Bypassed"}})
+    for (Value const& row :
+         {Value{0.0, 8, "Off"}, Value{0.3, 8, "Bypassed"}, Value{0.3, 7, "Byp"}, Value{1.0, 20, "Bypassed"}})
     {
         AAX_CString s;
         a.GetParameterStringFromValue("MasterBypassID", row.v, &s, row.max);
@@ -496,8 +506,9 @@ TEST_F(NAudioPluginAAXAdapterTest, EditorView)
         double factor;
         float vert, horz;
     };
-    for (Row const& row : {Row{1200, 800, 0, 0, false, 2.0, 400.0f, 600.0f}, Row{1200, 800, 1300, 60, true, 1.0, 60.0f, 1300.0f},
-                           Row{1200, 800, 900, 60, true, 1.0, 60.0f, 1200.0f}, Row{5, 3, 0, 0, false, 2.0, 2.0f, 2.0f}})
+    for (Row const& row :
+         {Row{1200, 800, 0, 0, false, 2.0, 400.0f, 600.0f}, Row{1200, 800, 1300, 60, true, 1.0, 60.0f, 1300.0f},
+          Row{1200, 800, 900, 60, true, 1.0, 60.0f, 1200.0f}, Row{5, 3, 0, 0, false, 2.0, 2.0f, 2.0f}})
     {
         windows.geometry.width = row.w;
         windows.geometry.height = row.h;

@@ -36,8 +36,7 @@ void AAX_CParameterManager::RemoveAll()
     parameters.clear();
 }
 
-bool AAX_CPacketDispatcher::GenerateSingleValuePacket(AAX_IParameter const& parameter, uint8_t* packet,
-                                                      uint32_t& size)
+bool AAX_CPacketDispatcher::GenerateSingleValuePacket(AAX_IParameter const& parameter, uint8_t* packet, uint32_t& size)
 {
     float const v = float(parameter.GetNormalizedValue());
     std::memcpy(packet, &v, sizeof v);

@@ -19,8 +19,7 @@ public:
     virtual ~AAX_CEffectParameters() = default;
 
     // The host attaches its objects (any may be null), then EffectInit runs.
-    AAX_Result Initialize(AAX_IController* controller, AAX_IAutomationDelegate* automation,
-                          AAX_ITransport* transport);
+    AAX_Result Initialize(AAX_IController* controller, AAX_IAutomationDelegate* automation, AAX_ITransport* transport);
     virtual AAX_Result Uninitialize();
 
     virtual AAX_Result NotificationReceived(AAX_CTypeID type, void const* data, uint32_t size);

@@ -41,8 +41,8 @@ public:
     virtual AAX_Result AddMIDINode(AAX_CFieldIndex field, int32_t nodeType, char const* name, uint32_t channelMask) = 0;
     // Null when the host has none to give.
     virtual AAX_IPropertyMap* NewPropertyMap() = 0;
-    virtual AAX_Result AddProcessProc_Native(AAX_CProcessProc proc, AAX_IPropertyMap* properties,
-                                             void* instanceInit, void* background, int32_t* procID) = 0;
+    virtual AAX_Result AddProcessProc_Native(AAX_CProcessProc proc, AAX_IPropertyMap* properties, void* instanceInit,
+                                             void* background, int32_t* procID) = 0;
 
 public:
     virtual ~AAX_IComponentDescriptor() = default;
@@ -151,7 +151,10 @@ public:
     {
         return transport ? transport->GetCurrentNativeSampleLocation(v) : AAX_ERROR_NULL_OBJECT;
     }
-    AAX_Result GetCurrentTempo(double* v) const { return transport ? transport->GetCurrentTempo(v) : AAX_ERROR_NULL_OBJECT; }
+    AAX_Result GetCurrentTempo(double* v) const
+    {
+        return transport ? transport->GetCurrentTempo(v) : AAX_ERROR_NULL_OBJECT;
+    }
     AAX_Result GetCurrentTickPosition(int64_t* v) const
     {
         return transport ? transport->GetCurrentTickPosition(v) : AAX_ERROR_NULL_OBJECT;
@@ -164,7 +167,10 @@ public:
     {
         return transport ? transport->GetCurrentLoopPosition(looping, start, end) : AAX_ERROR_NULL_OBJECT;
     }
-    AAX_Result IsTransportPlaying(bool* v) const { return transport ? transport->IsTransportPlaying(v) : AAX_ERROR_NULL_OBJECT; }
+    AAX_Result IsTransportPlaying(bool* v) const
+    {
+        return transport ? transport->IsTransportPlaying(v) : AAX_ERROR_NULL_OBJECT;
+    }
 
 private:
     AAX_ITransport* transport;
@@ -179,7 +185,10 @@ public:
     AAX_IViewContainer* Get() const noexcept { return container; }
     int32_t GetType() const { return container ? container->GetType() : 0; }
     void* GetPtr() const { return container ? container->GetPtr() : nullptr; }
-    AAX_Result GetModifiers(uint32_t* m) const { return container ? container->GetModifiers(m) : AAX_ERROR_NULL_OBJECT; }
+    AAX_Result GetModifiers(uint32_t* m) const
+    {
+        return container ? container->GetModifiers(m) : AAX_ERROR_NULL_OBJECT;
+    }
     AAX_Result SetViewSize(AAX_Point const& size) const
     {
         return container ? container->SetViewSize(size) : AAX_ERROR_NULL_OBJECT;

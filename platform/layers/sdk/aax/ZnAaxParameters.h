@@ -127,8 +127,13 @@ class AAX_CParameter final : public AAX_IParameter
 public:
     AAX_CParameter(char const* id, char const* name, T defaultValue, AAX_ITaperDelegate<T> const& taper,
                    AAX_IDisplayDelegate<T> const& display, bool automatable)
-        : identifier(id ? id : ""), label(name ? name : ""), value(defaultValue), initial(defaultValue),
-          taperDelegate(taper.Clone()), displayDelegate(display.Clone()), canAutomate(automatable)
+        : identifier(id ? id : ""),
+          label(name ? name : ""),
+          value(defaultValue),
+          initial(defaultValue),
+          taperDelegate(taper.Clone()),
+          displayDelegate(display.Clone()),
+          canAutomate(automatable)
     {
     }
     char const* Identifier() const override { return identifier.c_str(); }

@@ -46,7 +46,10 @@ constexpr AAX_EStemFormat S7_1 = 0xC0008u;
 constexpr AAX_EStemFormat Ambi1 = 0xE0004u;
 constexpr AAX_EStemFormat Ambi2 = 0x120009u;
 constexpr AAX_EStemFormat Ambi3 = 0x130010u;
-constexpr int ChannelCount(AAX_EStemFormat f) noexcept { return int(f & 0xFFFFu); }
+constexpr int ChannelCount(AAX_EStemFormat f) noexcept
+{
+    return int(f & 0xFFFFu);
+}
 } // namespace AAX_StemFormat
 
 // Procedure identifiers of an effect description.
