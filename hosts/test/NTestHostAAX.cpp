@@ -634,7 +634,11 @@ bool NTestHostAAX::Apply(NTestHostEvent const& ev, int offset, std::string& erro
     case NTestHostEvent::Verb::Play: return true;
     case NTestHostEvent::Verb::Bypass:
         for (auto& instance : instances)
+        {
             instance->effect->SetParameterNormalizedValue(cDefaultMasterBypassID, ev.on ? 1.0 : 0.0);
+            // The host's packets for the context go out from its main thread.
+            instance->effect->GenerateCoefficients();
+        }
         return true;
     case NTestHostEvent::Verb::Save:
     {
@@ -706,7 +710,6 @@ void NTestHostAAX::Process(float** inputs, float** outputs, int frames, NTestHos
         }
         for (size_t o = 0; o < in.outputs.size(); ++o)
             in.outputs[o] = k == 0 ? outputs[o] : in.outBuffers[o].data();
-        in.effect->GenerateCoefficients();
     }
     c.process(contexts.data(), contexts.data() + contexts.size());
     midiIn.clear();
