@@ -135,7 +135,6 @@ private:
 
     int32_t baseChunkCount = 0;
     NMemoryStream chunkStream;
-    bool chunkFilled = false;
     int32_t inputChannelCount = 0;
     int32_t outputChannelCount = 0;
     bool initialised = false;
