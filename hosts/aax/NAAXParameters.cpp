@@ -40,6 +40,26 @@ double Clamp01(double v)
     return v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v;
 }
 
+// A try of the host-value lock, which keeps the reads of edited values apart
+// from the block applying the host's values.
+class NHostValueTry
+{
+public:
+    explicit NHostValueTry(NLock& l) : lock(l), held(l.Enter(false, 0, false)) {}
+    ~NHostValueTry()
+    {
+        if (held)
+            lock.Exit(0);
+    }
+    NHostValueTry(NHostValueTry const&) = delete;
+    NHostValueTry& operator=(NHostValueTry const&) = delete;
+    explicit operator bool() const noexcept { return held; }
+
+private:
+    NLock& lock;
+    bool held;
+};
+
 } // namespace
 
 int NAudioPluginAAXAdapter::ParameterIndex(AAX_CParamID id) noexcept
@@ -181,9 +201,10 @@ AAX_Result NAudioPluginAAXAdapter::GetParameterNormalizedValue(AAX_CParamID id, 
             return AAX_CEffectParameters::GetParameterNormalizedValue(id, value);
         *value = 0.0;
         if (plugin != nullptr)
-            if (NTryAutomationLock l{*plugin}; l)
-                if (NParameter* p = ValidParameter(index))
-                    *value = p->GetParameterEdited();
+            if (NHostValueTry h{parameterInLock}; h)
+                if (NTryAutomationLock l{*plugin}; l)
+                    if (NParameter* p = ValidParameter(index))
+                        *value = p->GetParameterEdited();
         return AAX_SUCCESS;
     }
     catch (NException const&)
@@ -226,13 +247,26 @@ void NAudioPluginAAXAdapter::HostAutomation(int index, double value)
     if (plugin == nullptr || index < 0)
         return;
     bool const running = blocksRunning.load(std::memory_order_acquire);
-    if (!running || audioThread.load(std::memory_order_relaxed) == NCurrentThreadID())
+    if (!running)
     {
         plugin->ProcessHostAutomationRequest(kOffsetAtBlockEnd, index, value);
         return;
     }
+    if (audioThread.load(std::memory_order_relaxed) == NCurrentThreadID())
+    {
+        // Apart from the readers; a busy lock loses the value, as a busy
+        // automation lock does.
+        if (NHostValueTry h{parameterInLock}; h)
+            plugin->ProcessHostAutomationRequest(kOffsetAtBlockEnd, index, value);
+        return;
+    }
     // The schedule belongs to the audio thread while blocks run: the value
     // waits for the next block, which applies it at the same offset.
+    Queue(index, value, false);
+}
+
+void NAudioPluginAAXAdapter::Queue(int index, double value, bool update)
+{
     if (!parameterInLock.Enter(false, 0, false))
         return;
     int i = 0;
@@ -240,19 +274,55 @@ void NAudioPluginAAXAdapter::HostAutomation(int index, double value)
         ++i;
     if (i < kMaxPendingParameters)
     {
-        parameterIn[i] = {index, value};
+        parameterIn[i] = {index, value, update};
         if (i == parameterInCount)
             ++parameterInCount;
     }
     parameterInLock.Exit(0);
 }
 
+void NAudioPluginAAXAdapter::ApplyUpdate(int index, double value)
+{
+    // The table may change under a graph rebuild: only under its lock.
+    if (NTryAutomationLock l{*plugin}; l)
+        if (NParameter* p = ValidParameter(index))
+            if (p->SetParameterEdited(value))
+                p->SetParameterProcessing(value);
+}
+
+void NAudioPluginAAXAdapter::HostUpdate(int index, double value)
+{
+    if (plugin == nullptr || index < 0)
+        return;
+    if (!blocksRunning.load(std::memory_order_acquire))
+    {
+        // No block runs: the lock is taken waiting, as a main-thread write may.
+        NLockerT<1> hold(plugin->automationLock, true, 0);
+        if (NParameter* p = ValidParameter(index))
+            if (p->SetParameterEdited(value))
+                p->SetParameterProcessing(value);
+        return;
+    }
+    if (audioThread.load(std::memory_order_relaxed) == NCurrentThreadID())
+    {
+        if (NHostValueTry h{parameterInLock}; h)
+            ApplyUpdate(index, value);
+        return;
+    }
+    // The processing value belongs to the audio thread while blocks run.
+    Queue(index, value, true);
+}
+
 void NAudioPluginAAXAdapter::ApplyPendingParameters()
 {
-    if (parameterInCount == 0 || !parameterInLock.Enter(false, 0, false))
+    // Only tried: a host thread filling the list leaves it to the next block.
+    if (!parameterInLock.Enter(false, 0, false))
         return;
     for (int i = 0; i < parameterInCount; ++i)
-        plugin->ProcessHostAutomationRequest(kOffsetAtBlockEnd, parameterIn[i].index, parameterIn[i].value);
+        if (parameterIn[i].update)
+            ApplyUpdate(parameterIn[i].index, parameterIn[i].value);
+        else
+            plugin->ProcessHostAutomationRequest(kOffsetAtBlockEnd, parameterIn[i].index, parameterIn[i].value);
     parameterInCount = 0;
     parameterInLock.Exit(0);
 }
@@ -294,9 +364,10 @@ AAX_Result NAudioPluginAAXAdapter::SetParameterNormalizedRelative(AAX_CParamID i
         if (index == kBypass)
             return AAX_SUCCESS;
         double current = 0.0;
-        if (NTryAutomationLock l{*plugin}; l)
-            if (NParameter* p = ValidParameter(index))
-                current = p->GetParameterEdited();
+        if (NHostValueTry h{parameterInLock}; h)
+            if (NTryAutomationLock l{*plugin}; l)
+                if (NParameter* p = ValidParameter(index))
+                    current = p->GetParameterEdited();
         double const v = Clamp01(current + change);
         if (std::isnan(v))
             return AAX_SUCCESS;
@@ -331,11 +402,7 @@ AAX_Result NAudioPluginAAXAdapter::UpdateParameterNormalizedValue(AAX_CParamID i
             plugin->SetBypass(v >= 0.5 ? 1 : 0);
             return result;
         }
-        // The table may change under a graph rebuild: read it under its lock.
-        NLockerT<1> hold(plugin->automationLock, true, 0);
-        if (NParameter* p = ValidParameter(index))
-            if (p->SetParameterEdited(v))
-                p->SetParameterProcessing(v);
+        HostUpdate(index, v);
     }
     catch (NException const&)
     {

@@ -130,6 +130,10 @@ private:
     // A host value at the block's end: applied now on the audio thread or
     // before any block ran, else kept for the next block.
     void HostAutomation(int index, double value);
+    // A host update in force now: the edited and processing values under the
+    // automation lock; kept for the next block like a host value while blocks run.
+    void HostUpdate(int index, double value);
+    void ApplyUpdate(int index, double value);
     void ApplyPendingParameters();
     void SendMIDIOut(AAX_IMIDINode* node);
 
@@ -147,7 +151,9 @@ private:
     {
         int32_t index;
         double value;
+        bool update;
     };
+    void Queue(int index, double value, bool update);
     static constexpr int kMaxPendingParameters = 1024;
     NLock parameterInLock;
     PendingParameter* parameterIn = nullptr;

@@ -423,6 +423,9 @@ TEST_F(NAAXFaceTest, ParameterAccessFromASecondThreadWhileProcessing)
         }
         done = true;
     });
+    // From the first block on, the audio thread owns the blocks' values.
+    while (blocks.load() == 0 && !done.load())
+        std::this_thread::yield();
     int reads = 0;
     while (!done.load() || reads < 100)
     {
@@ -436,6 +439,8 @@ TEST_F(NAAXFaceTest, ParameterAccessFromASecondThreadWhileProcessing)
                 e->SetParameterNormalizedValue("0", (reads % 7) / 7.0);
             if (reads % 5 == 0)
                 e->SetParameterNormalizedRelative("0", 0.1);
+            if (reads % 11 == 0)
+                e->UpdateParameterNormalizedValue("0", (reads % 3) / 3.0, 0);
             AAX_CString text;
             e->GetParameterStringFromValue("0", 0.5, &text, 16);
             e->GetParameterName("0", &text);
