@@ -21,7 +21,7 @@ AAX_IParameter* AAX_CParameterManager::GetParameterByID(AAX_CParamID id) const
 {
     if (id == nullptr)
         return nullptr;
-    auto const it = byID.find(id);
+    auto const it = byID.find(std::string_view(id));
     return it == byID.end() ? nullptr : parameters[it->second].get();
 }
 

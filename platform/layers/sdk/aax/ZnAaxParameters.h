@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/layers/sdk/aax/ZnAaxTypes.h"
@@ -176,7 +177,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<AAX_IParameter>> parameters;
-    std::map<std::string, size_t> byID;
+    std::map<std::string, size_t, std::less<>> byID;
 };
 
 // Turns parameter values into packets for the context's data-in ports.
