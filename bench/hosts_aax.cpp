@@ -70,7 +70,7 @@ struct Rig
 };
 
 // The core calls the AAX face makes per block: one host value at the
-// block's end, transport, one MIDI event, the block.
+// block's end (below 0.5: a switch stays as it is), transport, one MIDI event, the block.
 void BM_DirectAAX(benchmark::State& state)
 {
     int const n = int(state.range(0));
@@ -82,7 +82,7 @@ void BM_DirectAAX(benchmark::State& state)
     int i = 0;
     for (auto _ : state)
     {
-        p.ProcessHostAutomationRequest(INT_MAX, 0, (++i & 1) ? 0.25 : 0.75);
+        p.ProcessHostAutomationRequest(INT_MAX, 0, (++i & 1) ? 0.25 : 0.3);
         host.transport = NAudioPluginTransportInfo();
         host.transport.tempo = 120;
         host.transport.beatPosition = 0.0;
@@ -115,7 +115,7 @@ void BM_AAX(benchmark::State& state)
     int i = 0;
     for (auto _ : state)
     {
-        rig.adapter->SetParameterNormalizedValue("0", (++i & 1) ? 0.25 : 0.75);
+        rig.adapter->SetParameterNormalizedValue("0", (++i & 1) ? 0.25 : 0.3);
         NAAXProcessCallback(&one, &one + 1);
         benchmark::DoNotOptimize(b.ol.data());
     }

@@ -277,6 +277,7 @@ void NAudioPluginAAXAdapter::Queue(int index, double value, bool update)
         parameterIn[i] = {index, value, update};
         if (i == parameterInCount)
             ++parameterInCount;
+        pendingAny.store(true, std::memory_order_release);
     }
     parameterInLock.Exit(0);
 }
@@ -316,7 +317,7 @@ void NAudioPluginAAXAdapter::HostUpdate(int index, double value)
 void NAudioPluginAAXAdapter::ApplyPendingParameters()
 {
     // Only tried: a host thread filling the list leaves it to the next block.
-    if (!parameterInLock.Enter(false, 0, false))
+    if (!pendingAny.load(std::memory_order_acquire) || !parameterInLock.Enter(false, 0, false))
         return;
     for (int i = 0; i < parameterInCount; ++i)
         if (parameterIn[i].update)
@@ -324,6 +325,7 @@ void NAudioPluginAAXAdapter::ApplyPendingParameters()
         else
             plugin->ProcessHostAutomationRequest(kOffsetAtBlockEnd, parameterIn[i].index, parameterIn[i].value);
     parameterInCount = 0;
+    pendingAny.store(false, std::memory_order_relaxed);
     parameterInLock.Exit(0);
 }
 

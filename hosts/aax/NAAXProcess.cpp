@@ -120,9 +120,13 @@ void NAudioPluginAAXAdapter::Process(NAAXContext& context)
                 }
 
         // Main input, then the side chain one stride further: only the
-        // entries the host's array holds, the rest null.
-        float* inputs[kMaxPluginChannels] = {};
+        // entries the host's array holds, the rest null. Only the slots the
+        // interface reads are written.
+        float* inputs[kMaxPluginChannels];
+        float* outputs[kMaxPluginChannels];
         int const stride = std::min(int(p.channelStride), kMaxPluginChannels / kMaxBuses);
+        std::fill(inputs, inputs + kMaxBuses * stride, nullptr);
+        std::fill(outputs, outputs + stride, nullptr);
         int const buses = std::min(int(p.inputBusCount), 2);
         int const held = context.inputCount != nullptr ? std::max(0, *context.inputCount) : inputChannelCount;
         int const n = std::min(inputChannelCount, stride);
@@ -137,7 +141,6 @@ void NAudioPluginAAXAdapter::Process(NAAXContext& context)
                 inputs[stride + c] = context.inputs[s + c];
         }
         // The host's array holds only its output channels: the slots beyond stay null.
-        float* outputs[kMaxPluginChannels] = {};
         for (int c = 0; c < std::min(outputChannelCount, stride); ++c)
             outputs[c] = context.outputs[c];
         ProcessAudio(inputs, outputs, frames);
@@ -181,8 +184,9 @@ void NAudioPluginAAXAdapter::GenerateMIDIEvent(int sampleOffset, uint8_t const* 
 
 void NAudioPluginAAXAdapter::SendMIDIOut(AAX_IMIDINode* node)
 {
-    // Only tried: when busy the packets go with the next block.
-    if (!midiOutLock.Enter(false, 0, false))
+    // Only this thread appends: an empty queue needs no lock. Otherwise only
+    // tried: when busy the packets go with the next block.
+    if (midiOutCount == 0 || !midiOutLock.Enter(false, 0, false))
         return;
     if (node != nullptr)
         for (int i = 0; i < midiOutCount; ++i)

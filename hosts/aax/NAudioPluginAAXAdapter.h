@@ -158,6 +158,7 @@ private:
     NLock parameterInLock;
     PendingParameter* parameterIn = nullptr;
     int parameterInCount = 0;
+    std::atomic<bool> pendingAny{false};
     std::atomic<bool> blocksRunning{false};
     std::atomic<uint32_t> audioThread{0};
 };

@@ -276,7 +276,7 @@ namespace
 {
 bool Fails(std::vector<std::string> const& failing, char const* what)
 {
-    return std::find(failing.begin(), failing.end(), what) != failing.end();
+    return !failing.empty() && std::find(failing.begin(), failing.end(), what) != failing.end();
 }
 } // namespace
 
