@@ -171,26 +171,29 @@ void NAudioPluginAAXAdapter::GenerateMIDIEvent(int sampleOffset, uint8_t const* 
     // Never waits on the audio thread: a busy queue loses the event.
     if (!midiOutLock.Enter(false, 0, false))
         return;
-    if (midiOutCount < kMaxMIDIEvents)
+    int const at = midiOutCount.load(std::memory_order_relaxed);
+    if (at < kMaxMIDIEvents)
     {
-        AAX_CMidiPacket& packet = midiOut[midiOutCount++];
+        AAX_CMidiPacket& packet = midiOut[at];
         packet.mTimestamp = uint32_t(sampleOffset);
         packet.mLength = 4;
         std::memcpy(packet.mData, copy, 4);
         packet.mIsImmediate = false;
+        midiOutCount.store(at + 1, std::memory_order_release);
     }
     midiOutLock.Exit(0);
 }
 
 void NAudioPluginAAXAdapter::SendMIDIOut(AAX_IMIDINode* node)
 {
-    // Only this thread appends: an empty queue needs no lock. Otherwise only
-    // tried: when busy the packets go with the next block.
-    if (midiOutCount == 0 || !midiOutLock.Enter(false, 0, false))
+    // An empty queue needs no lock. Otherwise only tried: when busy the
+    // packets go with the next block.
+    if (midiOutCount.load(std::memory_order_acquire) == 0 || !midiOutLock.Enter(false, 0, false))
         return;
+    int const n = midiOutCount.load(std::memory_order_relaxed);
     if (node != nullptr)
-        for (int i = 0; i < midiOutCount; ++i)
+        for (int i = 0; i < n; ++i)
             node->PostMIDIPacket(&midiOut[i]);
-    midiOutCount = 0;
+    midiOutCount.store(0, std::memory_order_relaxed);
     midiOutLock.Exit(0);
 }

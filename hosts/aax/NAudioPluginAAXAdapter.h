@@ -115,7 +115,7 @@ public:
 
     int InputChannelCount() const noexcept { return inputChannelCount; }
     int OutputChannelCount() const noexcept { return outputChannelCount; }
-    int QueuedMIDIEvents() const noexcept { return midiOutCount; }
+    int QueuedMIDIEvents() const noexcept { return midiOutCount.load(std::memory_order_relaxed); }
     NAAXGUI* Editor() const noexcept { return editorGUI; }
 
 protected:
@@ -144,7 +144,7 @@ private:
     bool initialised = false;
     NLock midiOutLock;
     AAX_CMidiPacket* midiOut = nullptr;
-    int midiOutCount = 0;
+    std::atomic<int> midiOutCount{0};
     NAAXGUI* editorGUI = nullptr;
     bool valid = false;
     struct PendingParameter
