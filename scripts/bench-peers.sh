@@ -3,7 +3,8 @@
 # in the same run: the median of several runs each, and the ratio. The first row measures zn-host itself
 # (pass-through) against `sox IN OUT` and against the peer delay, so module rows measure modules.
 # Installs Debian's lv2file and calf-plugins on first use; never part of set-up or CI.
-#   bench-peers.sh [RUNS]      (default 5)
+#   bench-peers.sh [RUNS]      (default 5; ZN_PEERS_ONLY=REGEX keeps the rows whose module part matches,
+#                               beside the first row)
 # Each module issue adds its row to ROWS: "zn-host arguments after --module | peer", where the peer is
 # an LV2 URI for lv2file or "sox:EFFECTS" for `sox IN OUT EFFECTS`. "@NAME" in the arguments stands
 # for the script file $work/NAME.txt written below.
@@ -82,6 +83,9 @@ pass_ms=$(median_ms "$host" render "$in" "$out/pass.wav")
 printf '%-28s %10s %10s %8s\n' "row" "ours ms" "peer ms" "ratio"
 printf '%-28s %10s %10s %8.3f\n' "zn-host pass-through / sox" "$pass_ms" "$sox_ms" "$(echo "$pass_ms / $sox_ms" | bc -l)"
 for row in "${ROWS[@]}"; do
+  if [ -n "${ZN_PEERS_ONLY:-}" ] && [ -n "${row%%|*}" ] && ! [[ "${row%%|*}" =~ $ZN_PEERS_ONLY ]]; then
+    continue
+  fi
   spec=${row%%|*}
   uri=${row#*|}
   read -ra words <<<"$spec"

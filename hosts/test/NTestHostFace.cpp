@@ -10,7 +10,9 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/streams/NMemoryStream.h"
+#include "hosts/test/NTestHostAAX.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NPluginFlags.h"
 
 namespace
 {
@@ -174,6 +176,12 @@ bool NTestHostDirectFace::Apply(NTestHostEvent const& e, int offset, std::string
         error = "line " + std::to_string(e.line) + ": unknown parameter " + e.target;
         return false;
     }
+    if (automation && rules == Rules::AAX)
+    {
+        double const v = std::isnan(e.number) ? e.number : e.number < 0.0 ? 0.0 : e.number > 1.0 ? 1.0 : e.number;
+        host.plugin->ProcessHostAutomationRequest(INT_MAX, host.ResolveParameter(e.target), v);
+        return true;
+    }
     // The face's own order: its calls are made when the block runs.
     if (pending.size() < pending.capacity())
         pending.push_back(Pending{&e, offset});
@@ -244,6 +252,16 @@ void NTestHostDirectFace::Process(float** inputs, float** outputs, int frames, N
                 plugin.ScheduleMIDIEvent(p.offset, bytes);
             }
     }
+    else if (rules == Rules::AAX)
+    {
+        // Host values went in when they were set; MIDI at its offsets.
+        for (Pending const& p : pending)
+            if (p.event->verb == NTestHostEvent::Verb::MIDI && (plugin.featureFlags & NPluginFeatureFlags::MIDIInput))
+            {
+                char const bytes[4] = {char(p.event->bytes[0]), char(p.event->bytes[1]), char(p.event->bytes[2]), 0};
+                plugin.ScheduleMIDIEvent(p.offset, bytes);
+            }
+    }
     pending.clear();
     NAudioPluginTransportInfo& info = host.transport;
     info = NAudioPluginTransportInfo();
@@ -255,6 +273,11 @@ void NTestHostDirectFace::Process(float** inputs, float** outputs, int frames, N
     if (rules == Rules::AU && t.playing != lastPlaying)
         info.flags |= NAudioPluginTransportInfo::kChanged;
     lastPlaying = t.playing;
+    if (rules == Rules::AAX)
+    {
+        info.beatPosition = double(NTestHostAAXTicks(t.beat)) * (1.0 / 960000.0);
+        info.barStartPosition = double(int64_t(info.beatPosition) / 4 * 4);
+    }
     int const stride = plugin.channelStride;
     std::fill(inPointers.begin(), inPointers.end(), nullptr);
     std::fill(outPointers.begin(), outPointers.end(), nullptr);

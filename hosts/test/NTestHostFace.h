@@ -58,6 +58,9 @@ public:
 // carries 1 in its fourth byte; with Rules::VST2 automation arrives between
 // blocks at the block's end offset; with Rules::AU automation applies at
 // once at its offset and note-on/off of the first channel travel as notes.
+// blocks at the block's end offset; with Rules::AAX automation arrives
+// between blocks at the block's end offset, clamped, MIDI only with the
+// MIDI-input switch, and the transport as ticks and a 4/4 bar.
 class NTestHostDirectFace : public NTestHostFace
 {
 public:
@@ -67,6 +70,7 @@ public:
         VST3,
         VST2,
         AU,
+        AAX,
     };
     // Drives the test host's interface object; does not own it.
     NTestHostDirectFace(NTestHost& host, Rules rules);
@@ -74,7 +78,7 @@ public:
     bool Start(double rate, int channels, int maxBlock, bool offline, std::string& error) override;
     int OutputChannels() const override;
     bool Apply(NTestHostEvent const& e, int offset, std::string& error) override;
-    bool AutomationBetweenBlocks() const override { return rules == Rules::VST2; }
+    bool AutomationBetweenBlocks() const override { return rules == Rules::VST2 || rules == Rules::AAX; }
     void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) override;
     bool SaveState(std::vector<uint8_t>& bytes, std::string& error) override;
     bool LoadState(std::vector<uint8_t> const& bytes, std::string& error) override;

@@ -6,6 +6,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostFace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostVST3.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostVST2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTestHostAAX.cpp
 )
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostAU.cpp)
 # The file chunks' (de)interleaving loops have run-time counts: the dynamic cost model lets -O2

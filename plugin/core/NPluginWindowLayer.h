@@ -97,6 +97,9 @@ public:
     virtual double GetMainDPIFactor() { return 1.0; }
     // While on, a plain right click on a value control resets it.
     virtual bool RightClickDefault() { return false; }
+    // Clears the window module's pending style-save switch, so that building
+    // an editor window does not write the style settings.
+    virtual void ClearStyleSavePending() {}
 };
 
 // Reports a caught failure as "SYSTEM EXCEPTION! {0}" with the function's

@@ -15,6 +15,9 @@ ENTRIES = {"GetPluginFactory", "ModuleEntry", "ModuleExit", "VSTPluginMain",
 ENTRIES |= {"NAudioPluginAUAdapterEntry", "NAudioPluginAUAdapterFactory", "NAUDispatchGetFactory",
             "NAUDispatchComponentDispatch", "NAUDispatchCreateInstance", "NAUDispatchDestroyInstance",
             "NAUDispatchCreateCocoaGUI"}
+# The AAX face's entry points.
+ENTRIES |= {"GetEffectDescriptions", "NAAXDispatchCreateInstance", "NAAXDispatchGetPluginInformation",
+            "NAAXDispatchCreateGUI", "NAAXProcessCallback"}
 
 
 def main(argv):

@@ -285,6 +285,50 @@ class ZnHostTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn(b"text has no AU host call", r.stderr)
 
+    def test_aax_face_of_the_built_library(self):
+        if BUNDLE is None:
+            self.skipTest("no library given")
+        expected = raw_f32(self.inp, os.path.join(self.d, "in.f32"))
+        script = os.path.join(self.d, "script.txt")
+        state = os.path.join(self.d, "state.bin")
+        with open(script, "w") as f:
+            f.write("0 tempo 100\n0 play on\n2000 midi 90 40 64\n4000 set #1 0\n5000 save " + state + "\n")
+        out = os.path.join(self.d, "out.wav")
+        log = os.path.join(self.d, "log.txt")
+        for instances in ("1", "3"):
+            r = run("render", self.inp, out, "--aax", LIBRARY, "--instances", instances, "--blocks", "1,64,511",
+                    "--script", script, "--log", log)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            # The pass-through product is the input itself, whatever the instances.
+            self.assertEqual(raw_f32(out, os.path.join(self.d, "out.f32")), expected)
+            with open(log) as f:
+                lines = f.read().splitlines()
+            self.assertEqual(lines[0], "0 GetEffectDescriptions 0")
+            self.assertEqual(lines.count("0 EffectInit 0"), int(instances))
+        # The state saved as the `Quel` chunk loads through the VST2 face.
+        r = run("render", self.inp, out, "--vst2", LIBRARY, "--state-in", state)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        r = run("params", "--aax", LIBRARY)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        announced = dict(l.split("\t", 1) for l in r.stdout.decode().splitlines() if "\t" in l)
+        for key, value in (("name", "Zentrave"), ("manufacturer", "Tessaryn"), ("version", "0x10800"),
+                           ("inputs", "2"), ("outputs", "2"), ("chunks", "2")):
+            self.assertEqual(announced[key], value, key)
+        r = run("params", "--aax", self.inp)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(b"cannot load", r.stderr)
+        r = run("render", self.inp, out, "--instances", "2")
+        self.assertEqual(r.returncode, 2)
+        r = run("render", self.inp, out, "--aax", LIBRARY, "--script", self.text_script())
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(b"text has no AAX host call", r.stderr)
+
+    def text_script(self):
+        path = os.path.join(self.d, "text.txt")
+        with open(path, "w") as f:
+            f.write("10 text #0 5\n")
+        return path
+
 
 if __name__ == "__main__":
     TOOL = sys.argv.pop(1)

@@ -14,6 +14,7 @@
 #include "hosts/test/NTestHost.h"
 #include "hosts/test/NTestHostFace.h"
 #include "hosts/test/NTestHostAU.h"
+#include "hosts/test/NTestHostAAX.h"
 #include "hosts/test/NTestHostVST2.h"
 #include "hosts/test/NTestHostVST3.h"
 #include "base/core/NBuffer.h"
@@ -26,8 +27,8 @@ char const kUsage[] =
     "usage: zn-host render IN.wav OUT.wav [--module KIND] [--block N | --blocks N1,N2,...]\n"
     "                      [--script FILE] [--state-in FILE] [--state-out FILE] [--tail SECONDS]\n"
     "                      [--offline] [--log FILE] [--outputs N] [--vst3 BUNDLE | --vst2 LIB]\n"
-    "                      [--au LIB [--au-open factory|manager]]\n"
-    "       zn-host params [--module KIND | --vst3 BUNDLE | --vst2 LIB | --au LIB [--au-open ...]]\n"
+    "                      [--au LIB [--au-open factory|manager] | --aax LIB [--instances N]]\n"
+    "       zn-host params [--module KIND | --vst3 BUNDLE | --vst2 LIB | --au LIB [--au-open ...] | --aax LIB]\n"
     "--au - with --module KIND: the Audio Unit face in-process around the module\n"
     "Script lines: SAMPLE set ID RATIO | text ID VALUE | midi B0 B1 B2 | tempo BPM | play on|off |\n"
     "              bypass on|off | save FILE | load FILE | panic   ('#' comments; ID or #index)\n";
@@ -81,7 +82,8 @@ int main(int argc, char** argv)
         return Usage("missing command");
     std::string const command = args[0];
     std::vector<std::string> positional;
-    std::string module, scriptPath, logPath, vst3Path, vst2Path, auPath, auOpen = "factory";
+    std::string module, scriptPath, logPath, vst3Path, vst2Path, auPath, auOpen = "factory", aaxPath;
+    long instances = 1;
     long outputs = 0;
     NTestHostOptions options;
     for (size_t i = 1; i < args.size(); ++i)
@@ -152,6 +154,18 @@ int main(int argc, char** argv)
             if (!value(auOpen) || (auOpen != "factory" && auOpen != "manager"))
                 return Usage("--au-open needs factory or manager");
         }
+        else if (a == "--aax")
+        {
+            if (!value(aaxPath))
+                return Usage("--aax needs LIB");
+        }
+        else if (a == "--instances")
+        {
+            char* end = nullptr;
+            if (!value(v) || (instances = std::strtol(v.c_str(), &end, 10), *end != '\0') || instances < 1 ||
+                instances > 16)
+                return Usage("--instances needs N (1..16)");
+        }
         else if (a == "--offline")
             options.offline = true;
         else if (a == "--log")
@@ -180,8 +194,10 @@ int main(int argc, char** argv)
 
     bool const auInProcess = auPath == "-";
     if (int(!module.empty() && !auInProcess) + int(!vst3Path.empty()) + int(!vst2Path.empty()) +
-            int(!auPath.empty()) > 1)
-        return Usage("--module, --vst3, --vst2 and --au exclude each other");
+            int(!auPath.empty()) + int(!aaxPath.empty()) > 1)
+        return Usage("--module, --vst3, --vst2, --au and --aax exclude each other");
+    if (instances != 1 && aaxPath.empty())
+        return Usage("--instances needs --aax");
     std::vector<NTestHostEvent> events;
     if (command == "render" && !scriptPath.empty())
     {
@@ -192,7 +208,7 @@ int main(int argc, char** argv)
             return Fail(scriptPath + ": " + error);
     }
 
-    if (!vst3Path.empty() || !vst2Path.empty() || !auPath.empty())
+    if (!vst3Path.empty() || !vst2Path.empty() || !auPath.empty() || !aaxPath.empty())
     {
         // Through the built library's entry points, as a host loads it.
         std::unique_ptr<NTestHostFace> face;
@@ -228,6 +244,15 @@ int main(int argc, char** argv)
             else if (!au->Load(auPath, way, error))
                 return Fail(error);
             face = std::move(au);
+        }
+        else if (!aaxPath.empty())
+        {
+            auto aax = std::make_unique<NTestHostAAX>();
+            aax->instanceCount = int(instances);
+            aax->openEditor = true;
+            if (!aax->Load(aaxPath, error))
+                return Fail(error);
+            face = std::move(aax);
         }
         else
         {

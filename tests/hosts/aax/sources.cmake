@@ -1,0 +1,7 @@
+# AAX face
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NAAXDescriptionTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAAXAdapterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAAXProcessTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAAXFaceTest.cpp
+)
