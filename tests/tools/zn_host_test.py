@@ -253,6 +253,11 @@ class ZnHostTest(unittest.TestCase):
         script = os.path.join(self.d, "script.txt")
         with open(script, "w") as f:
             f.write("0 tempo 100\n0 play on\n2000 midi 90 40 64\n3000 midi 80 40 00\n4000 set #1 0\n")
+        # The face renders what the product renders directly, automation at its offset included.
+        direct = os.path.join(self.d, "direct.wav")
+        r = run("render", self.inp, direct, "--blocks", "1,64,511", "--script", script)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        expected = raw_f32(direct, os.path.join(self.d, "direct.f32"))
         state = os.path.join(self.d, "state.bin")
         for way in ("factory", "manager"):
             out = os.path.join(self.d, "out.wav")
@@ -291,16 +296,28 @@ class ZnHostTest(unittest.TestCase):
         expected = raw_f32(self.inp, os.path.join(self.d, "in.f32"))
         script = os.path.join(self.d, "script.txt")
         state = os.path.join(self.d, "state.bin")
+        # Without automation (which this face applies at the block's end) the face renders what the
+        # product renders directly.
+        plain = os.path.join(self.d, "plain.txt")
+        with open(plain, "w") as f:
+            f.write("0 tempo 100\n0 play on\n2000 midi 90 40 64\n")
+        direct = os.path.join(self.d, "direct.wav")
+        r = run("render", self.inp, direct, "--blocks", "1,64,511", "--script", plain)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        expected = raw_f32(direct, os.path.join(self.d, "direct.f32"))
+        out = os.path.join(self.d, "out.wav")
+        for instances in ("1", "3"):
+            r = run("render", self.inp, out, "--aax", LIBRARY, "--instances", instances, "--blocks", "1,64,511",
+                    "--script", plain)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(raw_f32(out, os.path.join(self.d, "out.f32")), expected, instances)
         with open(script, "w") as f:
             f.write("0 tempo 100\n0 play on\n2000 midi 90 40 64\n4000 set #1 0\n5000 save " + state + "\n")
-        out = os.path.join(self.d, "out.wav")
         log = os.path.join(self.d, "log.txt")
         for instances in ("1", "3"):
             r = run("render", self.inp, out, "--aax", LIBRARY, "--instances", instances, "--blocks", "1,64,511",
                     "--script", script, "--log", log)
             self.assertEqual(r.returncode, 0, r.stderr)
-            # The pass-through product is the input itself, whatever the instances.
-            self.assertEqual(raw_f32(out, os.path.join(self.d, "out.f32")), expected)
             with open(log) as f:
                 lines = f.read().splitlines()
             self.assertEqual(lines[0], "0 GetEffectDescriptions 0")

@@ -286,9 +286,15 @@ TEST_F(NAAXFaceTest, BuiltLibraryAtEveryRateAndBlockPlan)
                                  "outputs\t2\n", "chunks\t2\n"})
             EXPECT_NE(a.find(line), std::string::npos) << line << " in\n" << a;
     }
+    // The built product is loaded once per rate and instance count (its start-up builds the whole
+    // default graph) and plays every block plan.
     for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0})
-        for (std::vector<int> const& plan : BlockPlans())
-            for (int instances : {1, 3})
+        for (int instances : {1, 3})
+        {
+            NTestHostAAX built;
+            built.instanceCount = instances;
+            ASSERT_TRUE(built.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
+            for (std::vector<int> const& plan : BlockPlans())
             {
                 SCOPED_TRACE("rate " + std::to_string(rate) + " block " + std::to_string(plan[0]) + " instances " +
                              std::to_string(instances));
@@ -299,9 +305,6 @@ TEST_F(NAAXFaceTest, BuiltLibraryAtEveryRateAndBlockPlan)
                 NTestHostOptions options;
                 options.blocks = plan;
                 options.tailSeconds = 0.005;
-                NTestHostAAX built;
-                built.instanceCount = instances;
-                ASSERT_TRUE(built.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
                 NTestHostAudio out;
                 ASSERT_TRUE(NTestHostRenderFace(built, in, {}, options, out, error)) << error;
                 for (auto const& channel : out.channels)
@@ -313,6 +316,7 @@ TEST_F(NAAXFaceTest, BuiltLibraryAtEveryRateAndBlockPlan)
                     for (size_t i = size_t(frames + NTailPlugin::kTail); i < channel.size(); ++i)
                         ASSERT_EQ(channel[i], 0.0f) << i;
             }
+        }
 }
 
 // The plug-in's state through the built library crosses to the VST2 and
