@@ -16,12 +16,12 @@ namespace
 
 NAudioPlugin* Make(int kind)
 {
+    NRegisterModules();
     if (kind == 0)
     {
         NPluginCreateParams params("Zentrave", NStringT<60>());
         return &NAudioPlugin::CreatePlugin(params);
     }
-    NRegisterModules();
     return NTestHostCreatePlugin("Limiter");
 }
 

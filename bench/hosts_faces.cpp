@@ -7,6 +7,7 @@
 
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
+#include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "platform/layers/sdk/vst3/ZnVst3Controller.h"
 
@@ -77,6 +78,7 @@ struct Buffers
 
 NAudioPlugin& Product()
 {
+    NRegisterModules(); // the product's graph builds every kind of module
     NPluginCreateParams params("Zentrave", NStringT<60>());
     return NAudioPlugin::CreatePlugin(params);
 }
