@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "audio/NAudioBuffer.h"
 #include "base/core/NException.h"
@@ -112,7 +113,7 @@ void NMultiConvolution::Load(NStream& stream, double rate, char resample)
                         size_t(got) * sizeof(float));
         }
     }
-    responses.swap(data);
+    responses = std::make_shared<std::vector<float> const>(std::move(data));
     length = newLength;
     count = K;
     sampleRate = rate;
@@ -151,7 +152,7 @@ void NMultiConvolution::Run(State& state, float const* in, float* out, int n, Po
     if (n < 1)
         return;
     int const K = count;
-    if (K < 1 || int(factors.size()) < K || int64_t(responses.size()) < int64_t(K) * length)
+    if (K < 1 || !responses || int(factors.size()) < K || int64_t(responses->size()) < int64_t(K) * length)
     {
         if (in != out)
             std::memmove(out, in, size_t(n) * sizeof(float));
@@ -173,7 +174,7 @@ void NMultiConvolution::Run(State& state, float const* in, float* out, int n, Po
         state.ringPosition = 0;
     }
     float* const ring = state.ring.data();
-    float const* const bank = responses.data();
+    float const* const bank = responses->data();
     float const* const level = factors.data();
     int const L = length;
     float const g = float(1.0 - dynamics);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/strings/NString.h"
@@ -59,7 +60,8 @@ private:
     void Run(State& state, float const* in, float* out, int n, Position position) noexcept;
 
 public:
-    std::vector<float> responses;
+    // Read-only once loaded, so banks of the same item and rate share it.
+    std::shared_ptr<std::vector<float> const> responses;
     int32_t count = 0;
     int32_t length = 1024;
     std::vector<float> factors;

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "base/core/NException.h"
 #include "base/events/NEventSynchronizer.h"
@@ -23,6 +26,51 @@ double SyncValue(int index)
     if (((index - 1) & 1) != 0)
         v *= 1.5;
     return v;
+}
+
+// The simulator banks loaded so far, by their exact rate; held weakly so the
+// last instance at a rate frees its bank.
+struct SharedBankEntry
+{
+    std::weak_ptr<std::vector<float> const> responses;
+    std::vector<float> factors;
+    int32_t count = 0;
+    int32_t length = 0;
+    double sampleRate = 0.0;
+};
+
+std::mutex sharedBanksLock;
+std::map<double, SharedBankEntry> sharedBanks;
+
+bool SharedBank(double rate, NMultiConvolution& bank)
+{
+    std::lock_guard<std::mutex> const hold(sharedBanksLock);
+    auto const it = sharedBanks.find(rate);
+    if (it == sharedBanks.end())
+        return false;
+    std::shared_ptr<std::vector<float> const> responses = it->second.responses.lock();
+    if (!responses)
+    {
+        sharedBanks.erase(it);
+        return false;
+    }
+    bank.responses = std::move(responses);
+    bank.factors = it->second.factors;
+    bank.count = it->second.count;
+    bank.length = it->second.length;
+    bank.sampleRate = it->second.sampleRate;
+    return true;
+}
+
+void KeepSharedBank(double rate, NMultiConvolution const& bank)
+{
+    std::lock_guard<std::mutex> const hold(sharedBanksLock);
+    SharedBankEntry& entry = sharedBanks[rate];
+    entry.responses = bank.responses;
+    entry.factors = bank.factors;
+    entry.count = bank.count;
+    entry.length = bank.length;
+    entry.sampleRate = bank.sampleRate;
 }
 
 bool On(NParameter& p)
@@ -81,19 +129,24 @@ void NRotaryPlugin::SetupBasicPlugin()
     if (rounded != loadedRate)
     {
         loadedRate = rounded;
-        // Every speaker loads the same item: decompress it once and copy.
-        speakers[0]->multiConvolution.Load(dataMapper, NStringT<60>("ir"), processingRate);
+        // Every speaker of every instance reads the same embedded item at this
+        // rate: decompress it once and share the read-only responses.
+        NMultiConvolution& loaded = speakers[0]->multiConvolution;
+        if (!SharedBank(processingRate, loaded))
+        {
+            loaded.Load(dataMapper, NStringT<60>("ir"), processingRate);
+            KeepSharedBank(processingRate, loaded);
+        }
         for (auto& speaker : speakers)
         {
             if (speaker != speakers[0])
             {
                 NMultiConvolution& bank = speaker->multiConvolution;
-                NMultiConvolution const& first = speakers[0]->multiConvolution;
-                bank.responses = first.responses;
-                bank.factors = first.factors;
-                bank.count = first.count;
-                bank.length = first.length;
-                bank.sampleRate = first.sampleRate;
+                bank.responses = loaded.responses;
+                bank.factors = loaded.factors;
+                bank.count = loaded.count;
+                bank.length = loaded.length;
+                bank.sampleRate = loaded.sampleRate;
             }
             speaker->ReserveBank();
         }

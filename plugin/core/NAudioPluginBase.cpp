@@ -120,9 +120,10 @@ void NAudioPluginBase::IndexEntry(NAutomationEntry* entry)
     int const buckets = registered.buckets.GetCount();
     if (registered.GetCount() + 1 > 4 * buckets)
     {
-        // Buckets are sorted lists: keep them short by rebuilding wider.
+        // Buckets are sorted lists: keep them short by rebuilding wider. Two
+        // per entry is enough; wider only costs memory in every nested grid.
         registered.Clear();
-        registered.Initialize(8 * (registered.GetCount() + entries.GetCount() + 1));
+        registered.Initialize(2 * (entries.GetCount() + 1));
         for (NAutomationEntry* e : entries)
         {
             if (e != entry)

@@ -51,7 +51,7 @@ public:
     {
     public:
         NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NStringT<60> const& section_)
-            : plugin(&plugin_), parameter(&parameter_), section(section_)
+            : plugin(&plugin_), parameter(&parameter_), section(section_), schedule(HoldsPoints(plugin_, parameter_))
         {
         }
         ~NAutomationEntry() override { Clear(); }
@@ -72,6 +72,11 @@ public:
         NStringT<60> section;
         int32_t index = -1;
         NAutomationSchedule schedule;
+
+    private:
+        // Points wait in the owning plug-in's own entry: a container's entry
+        // for another plug-in's parameter needs no room for them.
+        static bool HoldsPoints(NAudioPluginBase& plugin_, NParameter& parameter_);
     };
 
     using NotifyEvent = NEvent<NOnNotifyParams, NHandlerNoAdditionals>;

@@ -51,7 +51,9 @@ int NAudioPluginBase::GetParameterByIDIfExists(NStringT<60> const& id) const
     if (!lookupValid)
     {
         lookup.Clear();
-        lookup.Initialize(entries.GetCount() * 2);
+        // Buckets hold a few keys inline, and keys are large: about two per
+        // bucket keeps the table small without long searches.
+        lookup.Initialize(entries.GetCount() / 2 + 1);
         // The first registration of an identifier wins, as the scan does.
         for (int i = 0; i < entries.GetCount(); ++i)
         {

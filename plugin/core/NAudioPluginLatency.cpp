@@ -77,6 +77,10 @@ void NAudioPlugin::SetupProcessing()
         maxFactor *= 2;
     if (oversamplingFactor > maxFactor)
         oversamplingFactor = maxFactor;
+    // Room for the factor in use and any prepared before, not for the largest
+    // allowed: a factor change always comes with a set-up, and most plug-ins
+    // never leave factor 1. Never shrinks, so going back down stays cheap.
+    maxFactor = std::min(maxFactor, std::max(int(oversamplingFactor), oversampler.GetMaxFactor()));
     int const frames = maxBlockSize > 0 ? maxBlockSize : 1;
     oversampler.Prepare(maxFactor, channels, frames);
     oversampler.SetFactor(oversamplingFactor);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -414,7 +415,8 @@ void NAudioPlugin::ProcessBypassed(float* buffer, int n, int channel)
 void NAudioPlugin::Full_Process_NoLock(float** in, float** out, int n)
 {
     double const ceiling = GetCeiling();
-    int const factor = oversamplingFactor;
+    // A factor set without its set-up would outgrow the buffers.
+    int const factor = std::min(int(oversamplingFactor), oversampler.GetMaxFactor());
     int const channels = processChannels;
     bool const bypassed = IsBypassed();
     double const target = bypassed ? 1.0 : 0.0;

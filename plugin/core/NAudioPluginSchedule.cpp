@@ -20,6 +20,13 @@ inline int64_t LocalOffset(NAudioPluginBase const& owner, int32_t offset, int fa
 }
 } // namespace
 
+bool NAudioPluginBase::NAutomationEntry::HoldsPoints(NAudioPluginBase& plugin_, NParameter& parameter_)
+{
+    NParameterOwner* const owner = parameter_.GetOwner();
+    return owner == nullptr || owner == static_cast<NParameterOwner*>(&plugin_)
+           || dynamic_cast<NAudioPluginBase*>(owner) == nullptr;
+}
+
 void NAudioPluginBase::ScheduleAutomationEvent(NAutomationEntry& entry, int offset, double ratio, double current)
 {
     NParameter& p = *entry.parameter;
@@ -43,7 +50,7 @@ void NAudioPluginBase::ScheduleAutomationEvent(NAutomationEntry& entry, int offs
     NAutomationSchedule& schedule = target->schedule;
     if (schedule.GetCount() == 0)
     {
-        if (owner->pendingEntryCount >= int32_t(owner->pendingEntries.size()))
+        if (!schedule.HasRoom() || owner->pendingEntryCount >= int32_t(owner->pendingEntries.size()))
         {
             // No room to list it (not set up yet): the value applies now.
             p.SetParameterProcessing(ratio);

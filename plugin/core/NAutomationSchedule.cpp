@@ -4,7 +4,7 @@
 
 bool NAutomationSchedule::Add(int32_t offset, double ratio, double current, bool subBlock) noexcept
 {
-    if (std::isnan(ratio))
+    if (std::isnan(ratio) || !points)
         return false;
     if (offset < 0)
         offset = 0;

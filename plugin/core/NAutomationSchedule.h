@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // The automation points of one parameter for the coming block, sorted by
 // sample offset. Fixed room: scheduling never allocates, so the audio thread
@@ -21,7 +22,13 @@ public:
         bool subBlock;
     };
 
+    // Set-up thread; allocates the room unless told not to: a container's
+    // entry for a parameter that another plug-in owns never holds points.
+    explicit NAutomationSchedule(bool withRoom = true) : points(withRoom ? new Point[kCapacity] : nullptr) {}
+    bool HasRoom() const noexcept { return points != nullptr; }
+
     // Audio thread (or any thread holding the automation lock); no allocation.
+    // Without room nothing is kept.
     // Inserts after the points of the same or an earlier offset. A point that
     // moves less than kMinimumChange from the value in force before it (the
     // previous point, else current) is dropped; when full, the last point
@@ -36,6 +43,6 @@ public:
     Point const& operator[](int i) const noexcept { return points[i]; }
 
 private:
-    Point points[kCapacity];
+    std::unique_ptr<Point[]> points;
     int32_t count = 0;
 };

@@ -316,5 +316,9 @@ TEST(NAutomationScheduleTest, PointsStaySortedDropTinyMovesAndOverwriteTheLastWh
     EXPECT_TRUE(s.Add(3, 0.5, 0.5));
     EXPECT_EQ(s[4].offset, 3);
     EXPECT_EQ(s[63].offset, 62) << "still sorted after an early point arrives full";
+
+    NAutomationSchedule none(false);
+    EXPECT_FALSE(none.Add(10, 0.5, 0.0)) << "a container's entry for another plug-in's parameter keeps nothing";
+    EXPECT_EQ(none.GetCount(), 0);
 }
 } // namespace

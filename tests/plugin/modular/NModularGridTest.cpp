@@ -397,6 +397,7 @@ TEST_F(NModularGridTest, HostAutomationOfAModuleParameterLandsAtItsOffset)
         int const index = grid->GetParameterByIDIfExists(NStringT<60>("Gain 1 - Gain"));
         EXPECT_GE(index, 0);
         EXPECT_LT(index, grid->GetParameterCount()) << "offered to the host";
+        EXPECT_FALSE(grid->GetEntry(index)->schedule.HasRoom()) << "points wait in the module's own entry";
         std::vector<float> result;
         NMIDIState state;
         int done = 0;
