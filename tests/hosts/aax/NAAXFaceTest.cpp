@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/NSanitizerBudget.h"
 #include "base/core/NRandT.h"
 #include "hosts/aax/NAudioPluginAAXAdapter.h"
 #include "hosts/test/NTestHost.h"
@@ -288,7 +289,7 @@ TEST_F(NAAXFaceTest, BuiltLibraryAtEveryRateAndBlockPlan)
     }
     // The built product is loaded once per rate and instance count (its start-up builds the whole
     // default graph) and plays every block plan.
-    for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0})
+    for (double rate : zntest::BudgetRates({44100.0, 48000.0, 88200.0, 96000.0, 192000.0}))
         for (int instances : {1, 3})
         {
             NTestHostAAX built;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/NSanitizerBudget.h"
 #include "base/core/NRandT.h"
 #include "hosts/test/NTestHost.h"
 #include "hosts/test/NTestHostAU.h"
@@ -274,7 +275,7 @@ TEST_F(NAUFaceTest, ValidatorRows)
     public:
         int GetTailSamples() override { return 64; }
     };
-    for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0})
+    for (double rate : zntest::BudgetRates({44100.0, 48000.0, 88200.0, 96000.0, 192000.0}))
         for (std::vector<int> const& plan : BlockPlans())
         {
             NTestHostAudio const in = Input(rate);

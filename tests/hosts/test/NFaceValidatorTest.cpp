@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/NSanitizerBudget.h"
 #include "base/core/NRandT.h"
 #include "hosts/test/NTestHostFace.h"
 #include "hosts/test/NTestHostVST2.h"
@@ -98,7 +99,7 @@ void ExpectSound(NTestHostAudio const& out, long long silentFrom, float bound)
 // through both faces in-process with a finite tail.
 TEST_F(NFaceValidatorTest, ProcessingAtEveryRateAndBlockPlan)
 {
-    for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0})
+    for (double rate : zntest::BudgetRates({44100.0, 48000.0, 88200.0, 96000.0, 192000.0}))
     {
         // The built product is loaded once per rate and face (its start-up
         // builds the whole default graph) and plays every block plan.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/NSanitizerBudget.h"
 #include "platform/layers/sdk/vst2/ZnVst2Types.h"
 #include "platform/layers/sdk/vst3/ZnVst3Component.h"
 
@@ -110,7 +111,9 @@ TEST(NLibraryCycles, TwentyOpensAndClosesLeaveNothingBehind)
 {
     std::string const path = Library();
     int const before = ThreadCount();
-    for (int i = 0; i < 20; ++i)
+    // Each cycle builds the whole product: under a sanitizer five do.
+    int const cycles = zntest::kSanitized ? 5 : 20;
+    for (int i = 0; i < cycles; ++i)
     {
         Cycle(path);
         if (HasFatalFailure())
