@@ -11,6 +11,7 @@
 #include "hosts/test/NTestHostVST3.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
+#include "modules/registry/NModules.h"
 #include "tests/hosts/NFacePluginSupport.h"
 #include "tests/support/NTestData.h"
 
@@ -70,11 +71,11 @@ std::vector<NTestHostEvent> Script(double rate)
     return events;
 }
 
-NTestHostAudio Input(double rate)
+NTestHostAudio Input(double rate, double seconds = 0.06)
 {
     NTestHostAudio in;
     in.rate = rate;
-    int const n = int(rate * 0.06);
+    int const n = int(rate * seconds);
     in.channels = {zntest::Noise(n, 11), zntest::Noise(n, 12)};
     return in;
 }
@@ -195,6 +196,85 @@ TEST_F(NTestHostFaceTest, FacesRenderBitIdenticalToTheDirectCalls)
             EXPECT_FALSE(SameBits(direct3, RenderDirect(NTestHostDirectFace::Rules::VST3, in, {}, options)));
         }
     }
+}
+
+// The product itself: macro controls automated at sample offsets (the echo's
+// macro among them), notes and transport, through each face and directly
+// under that face's rules.
+TEST_F(NTestHostFaceTest, TheProductRendersBitIdenticalThroughEachFace)
+{
+    NRegisterModules();
+    auto product = [] {
+        NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
+        return &NAudioPlugin::CreatePlugin(params);
+    };
+    double const rate = 48000.0;
+    NTestHostAudio const in = Input(rate, 0.8);
+    std::string const text = "0 tempo 120\n0 play on\n300 set #34 0.2\n301 set #0 0.9\n700 midi 90 3C 64\n"
+                             "1500 set #34 0.8\n2222 set #1 0.3\n2600 play off\n";
+    std::vector<NTestHostEvent> events;
+    std::string error;
+    ASSERT_TRUE(NTestHostParseScript(text, events, error)) << error;
+    NTestHostOptions options;
+    options.blocks = {64, 511, 7};
+    options.tailSeconds = 0.01;
+    auto direct = [&](NTestHostDirectFace::Rules rules) {
+        NTestHost host(product());
+        NTestHostDirectFace face(host, rules);
+        NTestHostAudio out;
+        EXPECT_TRUE(NTestHostRenderFace(face, in, events, options, out, error)) << error;
+        return out;
+    };
+    NTestHostAudio vst3;
+    {
+        auto* adapter = new NAudioPluginVST3Adapter(*product());
+        {
+            NTestHostVST3 face;
+            ASSERT_TRUE(face.AttachComponent(static_cast<Steinberg::Vst::IComponent*>(adapter), error)) << error;
+            ASSERT_TRUE(NTestHostRenderFace(face, in, events, options, vst3, error)) << error;
+        }
+        adapter->release();
+    }
+    EXPECT_TRUE(SameBits(direct(NTestHostDirectFace::Rules::VST3), direct(NTestHostDirectFace::Rules::VST3))) << "direct twice";
+    {
+        std::vector<NTestHostEvent> none;
+        NTestHost h1(product());
+        NTestHostDirectFace f1(h1, NTestHostDirectFace::Rules::VST3);
+        NTestHostAudio o1, o2;
+        EXPECT_TRUE(NTestHostRenderFace(f1, in, none, options, o1, error));
+        NTestHost h2(product());
+        NTestHostDirectFace f2(h2, NTestHostDirectFace::Rules::VST3);
+        EXPECT_TRUE(NTestHostRenderFace(f2, in, none, options, o2, error));
+        EXPECT_TRUE(SameBits(o1, o2)) << "no events, twice";
+        auto* adapter = new NAudioPluginVST3Adapter(*product());
+        NTestHostAudio o3;
+        {
+            NTestHostVST3 face;
+            EXPECT_TRUE(face.AttachComponent(static_cast<Steinberg::Vst::IComponent*>(adapter), error));
+            EXPECT_TRUE(NTestHostRenderFace(face, in, none, options, o3, error));
+        }
+        adapter->release();
+        EXPECT_TRUE(SameBits(o1, o3)) << "no events, vst3";
+    }
+    EXPECT_TRUE(SameBits(direct(NTestHostDirectFace::Rules::VST3), vst3));
+    NTestHostAudio vst2;
+    {
+        NTestHostVST2 face;
+        ASSERT_TRUE(face.AttachEffect(
+            [](void* master) {
+                NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
+                auto* a = new Vst2::NAudioPluginVSTAdapter(reinterpret_cast<Vst2::audioMasterCallback>(master),
+                                                           NAudioPlugin::CreatePlugin(params),
+                                                           Vst2::ZnFourCC('Z', 'e', 'n', 't'));
+                return a->getAeffect();
+            },
+            error))
+            << error;
+        ASSERT_TRUE(NTestHostRenderFace(face, in, events, options, vst2, error)) << error;
+    }
+    EXPECT_TRUE(SameBits(direct(NTestHostDirectFace::Rules::VST2), vst2));
+    // The automation reaches the output.
+    EXPECT_FALSE(SameBits(vst3, vst2));
 }
 
 // State saved through either face loads through the other and directly and
