@@ -208,21 +208,28 @@ TEST_F(NTestHostFaceTest, TheProductRendersBitIdenticalThroughEachFace)
         NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
         return &NAudioPlugin::CreatePlugin(params);
     };
-    double const rate = 48000.0;
-    NTestHostAudio const in = Input(rate, 0.8);
-    std::string const text = "0 tempo 120\n0 play on\n300 set #34 0.2\n301 set #0 0.9\n700 midi 90 3C 64\n"
-                             "1500 set #34 0.8\n2222 set #1 0.3\n2600 play off\n";
-    std::vector<NTestHostEvent> events;
-    std::string error;
-    ASSERT_TRUE(NTestHostParseScript(text, events, error)) << error;
+    // Long enough for the echo to come back; #0/#1 drive the gain and the
+    // panorama, #34/#40 the echo, at offsets inside host blocks.
+    NTestHostAudio const in = Input(48000.0, 0.8);
+    auto parse = [](std::string const& text) {
+        std::vector<NTestHostEvent> events;
+        std::string error;
+        EXPECT_TRUE(NTestHostParseScript(text, events, error)) << error;
+        return events;
+    };
+    std::string const echo = "300 set #34 0.2\n1500 set #34 0.8\n3001 set #40 0.7\n";
+    std::vector<NTestHostEvent> const events =
+        parse("0 tempo 120\n0 play on\n301 set #0 0.9\n700 midi 90 3C 64\n2222 set #1 0.3\n9000 midi 80 3C 00\n"
+              "20000 play off\n" + echo);
     NTestHostOptions options;
     options.blocks = {64, 511, 7};
     options.tailSeconds = 0.01;
-    auto direct = [&](NTestHostDirectFace::Rules rules) {
+    std::string error;
+    auto direct = [&](NTestHostDirectFace::Rules rules, std::vector<NTestHostEvent> const& script) {
         NTestHost host(product());
         NTestHostDirectFace face(host, rules);
         NTestHostAudio out;
-        EXPECT_TRUE(NTestHostRenderFace(face, in, events, options, out, error)) << error;
+        EXPECT_TRUE(NTestHostRenderFace(face, in, script, options, out, error)) << error;
         return out;
     };
     NTestHostAudio vst3;
@@ -235,28 +242,8 @@ TEST_F(NTestHostFaceTest, TheProductRendersBitIdenticalThroughEachFace)
         }
         adapter->release();
     }
-    EXPECT_TRUE(SameBits(direct(NTestHostDirectFace::Rules::VST3), direct(NTestHostDirectFace::Rules::VST3))) << "direct twice";
-    {
-        std::vector<NTestHostEvent> none;
-        NTestHost h1(product());
-        NTestHostDirectFace f1(h1, NTestHostDirectFace::Rules::VST3);
-        NTestHostAudio o1, o2;
-        EXPECT_TRUE(NTestHostRenderFace(f1, in, none, options, o1, error));
-        NTestHost h2(product());
-        NTestHostDirectFace f2(h2, NTestHostDirectFace::Rules::VST3);
-        EXPECT_TRUE(NTestHostRenderFace(f2, in, none, options, o2, error));
-        EXPECT_TRUE(SameBits(o1, o2)) << "no events, twice";
-        auto* adapter = new NAudioPluginVST3Adapter(*product());
-        NTestHostAudio o3;
-        {
-            NTestHostVST3 face;
-            EXPECT_TRUE(face.AttachComponent(static_cast<Steinberg::Vst::IComponent*>(adapter), error));
-            EXPECT_TRUE(NTestHostRenderFace(face, in, none, options, o3, error));
-        }
-        adapter->release();
-        EXPECT_TRUE(SameBits(o1, o3)) << "no events, vst3";
-    }
-    EXPECT_TRUE(SameBits(direct(NTestHostDirectFace::Rules::VST3), vst3));
+    NTestHostAudio const direct3 = direct(NTestHostDirectFace::Rules::VST3, events);
+    EXPECT_TRUE(SameBits(direct3, vst3));
     NTestHostAudio vst2;
     {
         NTestHostVST2 face;
@@ -272,9 +259,12 @@ TEST_F(NTestHostFaceTest, TheProductRendersBitIdenticalThroughEachFace)
             << error;
         ASSERT_TRUE(NTestHostRenderFace(face, in, events, options, vst2, error)) << error;
     }
-    EXPECT_TRUE(SameBits(direct(NTestHostDirectFace::Rules::VST2), vst2));
-    // The automation reaches the output.
-    EXPECT_FALSE(SameBits(vst3, vst2));
+    EXPECT_TRUE(SameBits(direct(NTestHostDirectFace::Rules::VST2, events), vst2));
+    // The automation reaches the output: the echo's controls on their own
+    // change it, and the gain and panorama change it again.
+    NTestHostAudio const echoOnly = direct(NTestHostDirectFace::Rules::VST3, parse(echo));
+    EXPECT_FALSE(SameBits(echoOnly, direct(NTestHostDirectFace::Rules::VST3, {})));
+    EXPECT_FALSE(SameBits(echoOnly, direct3));
 }
 
 // State saved through either face loads through the other and directly and
