@@ -165,6 +165,27 @@ void NAudioPluginVSTAdapter::setSampleRate(float rate)
     }
 }
 
+void NAudioPluginVSTAdapter::setBlockSize(VstInt32 size)
+{
+    try
+    {
+        AudioEffect::setBlockSize(size);
+        if (size < 1)
+            return;
+        SetMaxBlockSize(static_cast<int>(size));
+        // Told while running: the buffers follow now, not at the next resume.
+        if (mainsOn.load(std::memory_order_acquire))
+            Setup(false);
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVSTAdapter::setBlockSize");
+    }
+}
+
 void NAudioPluginVSTAdapter::suspend()
 {
     mainsOn.store(false, std::memory_order_release);

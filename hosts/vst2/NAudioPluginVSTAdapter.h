@@ -40,6 +40,7 @@ public:
 
     // ---- set-up ----
     void setSampleRate(float rate) override;
+    void setBlockSize(VstInt32 size) override;
     void resume() override;
     void suspend() override;
 

@@ -339,6 +339,8 @@ tresult NAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup)
         processSetup = setup;
         processMode = setup.processMode;
         SetOffline(setup.processMode == kOffline);
+        if (setup.maxSamplesPerBlock > 0)
+            SetMaxBlockSize(static_cast<int>(setup.maxSamplesPerBlock));
         if (setup.sampleRate > 100.0)
         {
             SetSampleRate(setup.sampleRate);

@@ -200,12 +200,7 @@ void NAudioPluginModular::EnsureFeedbackBuffers()
 
 void NAudioPluginModular::Setup_Locked()
 {
-    NAudioPlugin::Setup_Locked();
-    for (size_t i = 0; i < SubPlugins.size(); ++i)
-    {
-        SubPlugins[i]->Plugin->subPluginIndex = int32_t(i);
-        SubPlugins[i]->Setup();
-    }
+    SetupWithSubPlugins();
     Setup_AfterSubPlugins();
     InitFeedback();
     int const frames = std::max(maxBlockSize, 1024);

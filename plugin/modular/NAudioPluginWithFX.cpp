@@ -258,13 +258,28 @@ void NAudioPluginWithFX::GetAudioPluginList(NPointerList<NAudioPlugin, 0>& list)
 
 void NAudioPluginWithFX::Setup_Locked()
 {
-    NAudioPlugin::Setup_Locked();
-    for (size_t i = 0; i < SubPlugins.size(); ++i)
-    {
-        SubPlugins[i]->Plugin->subPluginIndex = int32_t(i);
-        SubPlugins[i]->Setup();
-    }
+    SetupWithSubPlugins();
     Setup_AfterSubPlugins();
+}
+
+void NAudioPluginWithFX::SetupWithSubPlugins()
+{
+    // A sub-plugin learns its block limit (a delay's length at the new rate)
+    // in its own set-up: when that moves ours, everything is planned again,
+    // so one set-up gives what any number of them would.
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        NAudioPlugin::Setup_Locked();
+        for (size_t i = 0; i < SubPlugins.size(); ++i)
+        {
+            SubPlugins[i]->Plugin->subPluginIndex = int32_t(i);
+            SubPlugins[i]->Setup();
+        }
+        int32_t const planned = maxBlockSize;
+        UpdateMaxBlockSize();
+        if (maxBlockSize == planned)
+            return;
+    }
 }
 
 void NAudioPluginWithFX::DisableNeedReportLatency()

@@ -77,6 +77,8 @@ public:
     void DestroyPlugin() override;
     void GetAudioPluginList(NPointerList<NAudioPlugin, 0>& list) override;
     void Setup_Locked() override;
+    // Our own set-up and the sub-plugins', again while their limits move ours.
+    void SetupWithSubPlugins();
     void DisableNeedReportLatency() override;
     void UpdateMaxBlockSize() override;
     int GetSilenceDetectionSamples() override;

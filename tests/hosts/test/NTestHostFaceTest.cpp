@@ -11,6 +11,7 @@
 #include "hosts/test/NTestHostVST3.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
+#include "modules/registry/NModules.h"
 #include "tests/hosts/NFacePluginSupport.h"
 #include "tests/support/NTestData.h"
 
@@ -70,11 +71,11 @@ std::vector<NTestHostEvent> Script(double rate)
     return events;
 }
 
-NTestHostAudio Input(double rate)
+NTestHostAudio Input(double rate, double seconds = 0.06)
 {
     NTestHostAudio in;
     in.rate = rate;
-    int const n = int(rate * 0.06);
+    int const n = int(rate * seconds);
     in.channels = {zntest::Noise(n, 11), zntest::Noise(n, 12)};
     return in;
 }
@@ -195,6 +196,75 @@ TEST_F(NTestHostFaceTest, FacesRenderBitIdenticalToTheDirectCalls)
             EXPECT_FALSE(SameBits(direct3, RenderDirect(NTestHostDirectFace::Rules::VST3, in, {}, options)));
         }
     }
+}
+
+// The product itself: macro controls automated at sample offsets (the echo's
+// macro among them), notes and transport, through each face and directly
+// under that face's rules.
+TEST_F(NTestHostFaceTest, TheProductRendersBitIdenticalThroughEachFace)
+{
+    NRegisterModules();
+    auto product = [] {
+        NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
+        return &NAudioPlugin::CreatePlugin(params);
+    };
+    // Long enough for the echo to come back; #0/#1 drive the gain and the
+    // panorama, #34/#40 the echo, at offsets inside host blocks.
+    NTestHostAudio const in = Input(48000.0, 0.8);
+    auto parse = [](std::string const& text) {
+        std::vector<NTestHostEvent> events;
+        std::string error;
+        EXPECT_TRUE(NTestHostParseScript(text, events, error)) << error;
+        return events;
+    };
+    std::string const echo = "300 set #34 0.2\n1500 set #34 0.8\n3001 set #40 0.7\n";
+    std::vector<NTestHostEvent> const events =
+        parse("0 tempo 120\n0 play on\n301 set #0 0.9\n700 midi 90 3C 64\n2222 set #1 0.3\n9000 midi 80 3C 00\n"
+              "20000 play off\n" + echo);
+    NTestHostOptions options;
+    options.blocks = {64, 511, 7};
+    options.tailSeconds = 0.01;
+    std::string error;
+    auto direct = [&](NTestHostDirectFace::Rules rules, std::vector<NTestHostEvent> const& script) {
+        NTestHost host(product());
+        NTestHostDirectFace face(host, rules);
+        NTestHostAudio out;
+        EXPECT_TRUE(NTestHostRenderFace(face, in, script, options, out, error)) << error;
+        return out;
+    };
+    NTestHostAudio vst3;
+    {
+        auto* adapter = new NAudioPluginVST3Adapter(*product());
+        {
+            NTestHostVST3 face;
+            ASSERT_TRUE(face.AttachComponent(static_cast<Steinberg::Vst::IComponent*>(adapter), error)) << error;
+            ASSERT_TRUE(NTestHostRenderFace(face, in, events, options, vst3, error)) << error;
+        }
+        adapter->release();
+    }
+    NTestHostAudio const direct3 = direct(NTestHostDirectFace::Rules::VST3, events);
+    EXPECT_TRUE(SameBits(direct3, vst3));
+    NTestHostAudio vst2;
+    {
+        NTestHostVST2 face;
+        ASSERT_TRUE(face.AttachEffect(
+            [](void* master) {
+                NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
+                auto* a = new Vst2::NAudioPluginVSTAdapter(reinterpret_cast<Vst2::audioMasterCallback>(master),
+                                                           NAudioPlugin::CreatePlugin(params),
+                                                           Vst2::ZnFourCC('Z', 'e', 'n', 't'));
+                return a->getAeffect();
+            },
+            error))
+            << error;
+        ASSERT_TRUE(NTestHostRenderFace(face, in, events, options, vst2, error)) << error;
+    }
+    EXPECT_TRUE(SameBits(direct(NTestHostDirectFace::Rules::VST2, events), vst2));
+    // The automation reaches the output: the echo's controls on their own
+    // change it, and the gain and panorama change it again.
+    NTestHostAudio const echoOnly = direct(NTestHostDirectFace::Rules::VST3, parse(echo));
+    EXPECT_FALSE(SameBits(echoOnly, direct(NTestHostDirectFace::Rules::VST3, {})));
+    EXPECT_FALSE(SameBits(echoOnly, direct3));
 }
 
 // State saved through either face loads through the other and directly and
