@@ -489,7 +489,7 @@ TEST_F(NAUFaceTest, TheProductRendersBitIdenticalThroughTheFace)
               "20000 play off\n" + echo);
     NTestHostOptions options;
     options.tailSeconds = 0.01;
-    for (std::vector<int> const& plan : std::vector<std::vector<int>>{{64, 511, 7}, {4096}})
+    for (std::vector<int> const& plan : std::vector<std::vector<int>>{{64, 511, 7}, {5000}})
     {
         SCOPED_TRACE("first block " + std::to_string(plan[0]));
         options.blocks = plan;
