@@ -17,6 +17,7 @@
 #include "hosts/test/NTestHostVST2.h"
 #include "hosts/test/NTestHostVST3.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
+#include "modules/registry/NModules.h"
 #include "tests/hosts/NEditorWindowSupport.h"
 #include "tests/hosts/NFacePluginSupport.h"
 #include "tests/support/NTestData.h"
@@ -506,4 +507,72 @@ TEST_F(NAAXFaceTest, BusLayouts)
     NTestHostAAX three;
     ASSERT_TRUE(three.Attach(&GetEffectDescriptions, error)) << error;
     EXPECT_FALSE(three.Start(48000.0, 3, 256, false, error));
+}
+
+// The product itself: macro controls automated (the echo's among them), a
+// note and transport, through the AAX face with one instance and with three
+// in one callback, and directly under its rules, at a few block plans.
+TEST_F(NAAXFaceTest, TheProductRendersBitIdenticalThroughTheFace)
+{
+    NRegisterModules();
+    auto product = [] {
+        NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
+        return &NAudioPlugin::CreatePlugin(params);
+    };
+    NTestHostAudio const in = Input(48000.0, 0.8);
+    auto parse = [](std::string const& text) {
+        std::vector<NTestHostEvent> events;
+        std::string error;
+        EXPECT_TRUE(NTestHostParseScript(text, events, error)) << error;
+        return events;
+    };
+    std::string const echo = "300 set #34 0.2\n1500 set #34 0.8\n3001 set #40 0.7\n";
+    std::vector<NTestHostEvent> const events =
+        parse("0 tempo 120\n0 play on\n301 set #0 0.9\n700 midi 90 3C 64\n2222 set #1 0.3\n9000 midi 80 3C 00\n"
+              "20000 play off\n" + echo);
+    NTestHostOptions options;
+    options.tailSeconds = 0.01;
+    std::string error;
+    auto direct = [&](std::vector<NTestHostEvent> const& script) {
+        NTestHost host(product());
+        NTestHostDirectFace face(host, NTestHostDirectFace::Rules::AAX);
+        NTestHostAudio out;
+        EXPECT_TRUE(NTestHostRenderFace(face, in, script, options, out, error)) << error;
+        return out;
+    };
+    auto aax = [&](int instances) {
+        NTestHostAAX face;
+        face.instanceCount = instances;
+        EXPECT_TRUE(face.AttachEffect(
+            &DescribeTestEffect, [&] { return new NAudioPluginAAXAdapter(*product()); }, error))
+            << error;
+        NTestHostAudio out;
+        EXPECT_TRUE(NTestHostRenderFace(face, in, events, options, out, error)) << error;
+        size_t const last = size_t(face.LastFrames());
+        for (int k = 1; k < instances; ++k)
+            for (size_t c = 0; c < out.channels.size(); ++c)
+            {
+                std::vector<float> const& own = out.channels[c];
+                EXPECT_EQ(std::memcmp(face.InstanceOutputs(k)[c].data(), own.data() + own.size() - last,
+                                      last * sizeof(float)),
+                          0);
+            }
+        return out;
+    };
+    for (std::vector<int> const& plan : std::vector<std::vector<int>>{{64, 511, 7}, {5000}})
+    {
+        SCOPED_TRACE("first block " + std::to_string(plan[0]));
+        options.blocks = plan;
+        NTestHostAudio const expected = direct(events);
+        EXPECT_TRUE(SameBits(expected, aax(1)));
+        if (plan.size() > 1)
+        {
+            EXPECT_TRUE(SameBits(expected, aax(3)));
+            // The automation reaches the output: the echo's controls on their
+            // own change it, and the gain and panorama change it again.
+            NTestHostAudio const echoOnly = direct(parse(echo));
+            EXPECT_FALSE(SameBits(echoOnly, direct({})));
+            EXPECT_FALSE(SameBits(echoOnly, expected));
+        }
+    }
 }

@@ -17,6 +17,7 @@
 #include "hosts/test/NTestHostVST3.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
+#include "modules/registry/NModules.h"
 #include "tests/hosts/au/NAUTestSupport.h"
 #include "tests/support/NTestData.h"
 
@@ -461,4 +462,47 @@ TEST_F(NAUFaceTest, RegistryModulesThroughTheFace)
                 EXPECT_TRUE(SameBits(direct, au));
             }
         }
+}
+
+// The product itself: macro controls automated at sample offsets (the echo's
+// among them), a note and transport, through the Audio Unit face and directly
+// under its rules, at a few block plans.
+TEST_F(NAUFaceTest, TheProductRendersBitIdenticalThroughTheFace)
+{
+    NRegisterModules();
+    auto product = [] {
+        NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
+        return &NAudioPlugin::CreatePlugin(params);
+    };
+    NTestHostAudio in;
+    in.rate = 48000.0;
+    in.channels = {zntest::Noise(38400, 11), zntest::Noise(38400, 12)};
+    auto parse = [](std::string const& text) {
+        std::vector<NTestHostEvent> events;
+        std::string error;
+        EXPECT_TRUE(NTestHostParseScript(text, events, error)) << error;
+        return events;
+    };
+    std::string const echo = "300 set #34 0.2\n1500 set #34 0.8\n3001 set #40 0.7\n";
+    std::vector<NTestHostEvent> const events =
+        parse("0 tempo 120\n0 play on\n301 set #0 0.9\n700 midi 90 3C 64\n2222 set #1 0.3\n9000 midi 80 3C 00\n"
+              "20000 play off\n" + echo);
+    NTestHostOptions options;
+    options.tailSeconds = 0.01;
+    for (std::vector<int> const& plan : std::vector<std::vector<int>>{{64, 511, 7}, {5000}})
+    {
+        SCOPED_TRACE("first block " + std::to_string(plan[0]));
+        options.blocks = plan;
+        NTestHostAudio const direct = RenderDirect(in, events, options, product());
+        EXPECT_TRUE(SameBits(direct, RenderAU(in, events, options, NTestHostAU::Way::Factory, nullptr, nullptr,
+                                              product())));
+        if (plan.size() > 1)
+        {
+            // The automation reaches the output: the echo's controls on their
+            // own change it, and the gain and panorama change it again.
+            NTestHostAudio const echoOnly = RenderDirect(in, parse(echo), options, product());
+            EXPECT_FALSE(SameBits(echoOnly, RenderDirect(in, {}, options, product())));
+            EXPECT_FALSE(SameBits(echoOnly, direct));
+        }
+    }
 }
