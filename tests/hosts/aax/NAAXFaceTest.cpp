@@ -86,10 +86,7 @@ std::vector<NTestHostEvent> Script(double rate)
     text += std::to_string(at(0.044)) + " set #0 0\n";
     text += std::to_string(at(0.047)) + " play on\n";
     text += std::to_string(at(0.05) - 1) + " set #0 0.125\n";
-    std::vector<NTestHostEvent> events;
-    std::string error;
-    EXPECT_TRUE(NTestHostParseScript(text, events, error)) << error;
-    return events;
+    return zntest::ModuleScript(text);
 }
 
 using zntest::SameBits;
