@@ -10,6 +10,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "modules/delay/NDelayMBPlugin.h"
+#include "params/parameters/NParameterSetup.h"
 #include "plugin/modular/NModuleFactories.h"
 
 char const* const NDelayPlugin::delaymodenames[2] = {"Parallel", "Serial"};
@@ -19,41 +20,10 @@ char const* const NDelayPlugin::modenames[3] = {"Default", "Classic", "PingPong"
 
 namespace
 {
-NTypeStorage<double, double> Storage(double v)
-{
-    return NTypeStorage<double, double>(v);
-}
-
-template <class P>
-void Range(P& p, double minimum, double maximum, double defaultValue)
-{
-    p.value.minimum = minimum;
-    p.value.maximum = maximum;
-    p.value.OnRangeChanged();
-    p.value.defaultValue = defaultValue;
-    *p.value.value = defaultValue;
-    *p.processing = defaultValue;
-    p.previous = defaultValue;
-}
-
-template <class P>
-void Default(P& p, double defaultValue)
-{
-    p.value.defaultValue = defaultValue;
-    *p.value.value = defaultValue;
-    *p.processing = defaultValue;
-    p.previous = defaultValue;
-}
-
 // Colours of the filter controls, the saturation and the panorama (0xAARRGGBB).
 constexpr uint32_t kFilterColor = 0xFF007F1Bu;
 constexpr uint32_t kSaturationColor = 0xFF7F0000u;
 constexpr uint32_t kPanoramaColor = 0xFF007F7Du;
-
-void AnyChange(NParameter& p, bool on)
-{
-    p.SetFlag(NParameterFlags::NotifyOwner, on);
-}
 
 // Legacy text integer: optional "-", then digits up to the first non-digit; none gives 0.
 int ParseLegacyInteger(NStringT<60> const& text)
@@ -83,17 +53,25 @@ void SetLegacyIndex(NParameterStringList& p, int index)
 } // namespace
 
 NDelayPlugin::NTapParameters::NTapParameters()
-    : Feedback(Storage(0.4), 0.0, 1.0), Gain(Storage(0.707106781186), 0.0, 1.0), Panorama(Storage(0.0)),
-      Delay(Storage(0.1), 0.0, 10.0), LeftOffset(Storage(0.0), -0.1, 0.1), RightOffset(Storage(0.0), -0.1, 0.1),
-      Mode(modenames, 3, NTypeStorage<int, int>()), Shuffle(Storage(0.0), -2.0, 2.0),
+    : Feedback(NParameterStorage(0.4), 0.0, 1.0),
+      Gain(NParameterStorage(0.707106781186), 0.0, 1.0),
+      Panorama(NParameterStorage(0.0)),
+      Delay(NParameterStorage(0.1), 0.0, 10.0),
+      LeftOffset(NParameterStorage(0.0), -0.1, 0.1),
+      RightOffset(NParameterStorage(0.0), -0.1, 0.1),
+      Mode(modenames, 3, NTypeStorage<int, int>()),
+      Shuffle(NParameterStorage(0.0), -2.0, 2.0),
       Algorithm(algorithmnames, 2, NTypeStorage<int, int>())
 {
 }
 
 NDelayPlugin::NDelayPlugin(NPluginCreateParams& params)
-    : NAudioPlugin(params), DelayMode(delaymodenames, 2, NTypeStorage<int, int>()),
-      FilterMode(bandpassmodenames, 2, NTypeStorage<int, int>()), Dry(Storage(1.0), 0.0, 1.0),
-      Resonance(Storage(0.5), 0.0, 1.0), Saturation(Storage(0.0), 0.0, 1.0)
+    : NAudioPlugin(params),
+      DelayMode(delaymodenames, 2, NTypeStorage<int, int>()),
+      FilterMode(bandpassmodenames, 2, NTypeStorage<int, int>()),
+      Dry(NParameterStorage(1.0), 0.0, 1.0),
+      Resonance(NParameterStorage(0.5), 0.0, 1.0),
+      Saturation(NParameterStorage(0.0), 0.0, 1.0)
 {
     InitializePluginID(NStringT<60>("Delay"), NStringT<60>("Delay"));
     // The marker the multiband form sets too; nothing here depends on it.
@@ -114,7 +92,7 @@ void NDelayPlugin::InitializePluginFeatures()
             p.EnableModulation(*modulation);
     };
 
-    Range(Dry, 0.0, 1.0, 1.0);
+    NParameterRange(Dry, 0.0, 1.0, 1.0);
     Dry.SetD(this, "Dry", "",
              "<name>Dry</name> controls the amount of the dry signal in the output. Use <reference>Gain</reference> to "
              "control each of the tap outputs, thus the amount of wet signal.");
@@ -126,7 +104,7 @@ void NDelayPlugin::InitializePluginFeatures()
                    "produces a higher density of echoes when both tap are used, because it makes the second tap "
                    "process the signal output from the first one.",
                    0);
-    AnyChange(DelayMode, false);
+    NParameterNotifyOwner(DelayMode, false);
 
     FilterMode.SetE(this, "Filter mode", "FilterMode",
                     "<name>Mode</name> determines which signal is being processed by the band-pass, if enabled. "
@@ -137,7 +115,7 @@ void NDelayPlugin::InitializePluginFeatures()
                     0);
     FilterMode.version = 5;
 
-    Default(MinFrequency, 20.0);
+    NParameterDefault(MinFrequency, 20.0);
     MinFrequency.SetD(this, "Min frequency", "MinFrequency",
                       "<name>Min frequency</name> defines the minimal frequency passed into the delay taps.");
     MinFrequency.shortName = "Min";
@@ -146,7 +124,7 @@ void NDelayPlugin::InitializePluginFeatures()
     MinFrequency.color = kFilterColor;
     modulate(MinFrequency);
 
-    Default(MaxFrequency, 20000.0);
+    NParameterDefault(MaxFrequency, 20000.0);
     MaxFrequency.SetD(this, "Max frequency", "MaxFrequency",
                       "<name>Max frequency</name> defines the maximal frequency passed into the delay taps.");
     MaxFrequency.shortName = "Max";
@@ -155,14 +133,14 @@ void NDelayPlugin::InitializePluginFeatures()
     MaxFrequency.color = kFilterColor;
     modulate(MaxFrequency);
 
-    Range(Resonance, 0.0, 1.0, 0.5);
+    NParameterRange(Resonance, 0.0, 1.0, 0.5);
     Resonance.SetD(this, "Resonance", "", "<name>Resonance</name> defines the bandpass filter resonance.");
     Resonance.version = 5;
     Resonance.SetFlag(NParameterFlags::SubBlockAutomation, true);
     Resonance.color = kFilterColor;
     modulate(Resonance);
 
-    Range(Saturation, 0.0, 1.0, 0.0);
+    NParameterRange(Saturation, 0.0, 1.0, 0.0);
     Saturation.SetD(this, "Saturation", "",
                     "<name>Saturation</name> defines the amount of saturation applied to the delayed signal. Please "
                     "note that it is applied in the feedback, therefore the signal is saturated more and more on each "
@@ -185,34 +163,34 @@ void NDelayPlugin::InitializePluginFeatures()
         tap.Panel.SetG(this, name, id("tap"), "<name>Tap panel</name> determines the properties of one delay tap.", 0,
                        t == 0 ? 1 : 0);
 
-        Range(tap.Feedback, 0.0, 1.0, 0.4);
+        NParameterRange(tap.Feedback, 0.0, 1.0, 0.4);
         tap.Feedback.SetD(this, "Feedback", id("feedback"),
                           "<name>Feedback</name> determines how much of the signal is returned to the input after the "
                           "delay time.");
-        AnyChange(tap.Feedback, false);
+        NParameterNotifyOwner(tap.Feedback, false);
         modulate(tap.Feedback);
 
-        Range(tap.Gain, 0.0, 1.0, 0.707106781186);
+        NParameterRange(tap.Gain, 0.0, 1.0, 0.707106781186);
         tap.Gain.SetD(this, "Gain", id("gain"),
                       "<name>Gain</name> defines the amount of signal created by particular tap. It affects only the "
                       "volume of the delayed signal.");
-        AnyChange(tap.Gain, false);
+        NParameterNotifyOwner(tap.Gain, false);
         modulate(tap.Gain);
 
-        Range(tap.Panorama, -1.0, 1.0, 0.0);
+        NParameterRange(tap.Panorama, -1.0, 1.0, 0.0);
         tap.Panorama.SetD(this, "Panorama", id("panorama"), "<name>Panorama</name> determines the tap panorama.");
-        AnyChange(tap.Panorama, false);
+        NParameterNotifyOwner(tap.Panorama, false);
         tap.Panorama.color = kPanoramaColor;
         modulate(tap.Panorama);
 
-        Range(tap.Delay, 0.0, 10.0, 0.1);
+        NParameterRange(tap.Delay, 0.0, 10.0, 0.1);
         tap.Delay.SetD(this, "Delay", id("delay"),
                        "<name>Delay</name> determines how long it takes to pass the signal from the output back to the "
                        "input, thus how long it takes to the sound to be played again.");
-        AnyChange(tap.Delay, false);
+        NParameterNotifyOwner(tap.Delay, false);
         modulate(tap.Delay);
 
-        Range(tap.LeftOffset, -0.1, 0.1, 0.0);
+        NParameterRange(tap.LeftOffset, -0.1, 0.1, 0.0);
         tap.LeftOffset.SetD(this, "Left offset", id("LeftOffset"),
                             "<name>Left offset</name> determines the predelay of the left channel. When negative, the "
                             "predelay is applied to the right channel similarly. This effect can be useful for "
@@ -222,7 +200,7 @@ void NDelayPlugin::InitializePluginFeatures()
         tap.LeftOffset.version = 74;
         tap.LeftOffset.SetFlag(NParameterFlags::SubBlockAutomation, true);
 
-        Range(tap.RightOffset, -0.1, 0.1, 0.0);
+        NParameterRange(tap.RightOffset, -0.1, 0.1, 0.0);
         tap.RightOffset.SetD(this, "Right offset", id("RightOffset"),
                              "<name>Right offset</name> determines the predelay of the right channel. When negative, "
                              "the predelay is applied to the left channel similarly. This effect can be useful for "
@@ -239,7 +217,7 @@ void NDelayPlugin::InitializePluginFeatures()
                            "digital processing, which avoids the pitch changing effect.",
                            0);
         tap.Algorithm.version = 110400;
-        AnyChange(tap.Algorithm, false);
+        NParameterNotifyOwner(tap.Algorithm, false);
 
         tap.Mode.SetE(this, "Mode", id("mode"),
                       "<name>Mode</name> determines way the delay works. <value>Default</value> mode makes the first "
@@ -248,7 +226,7 @@ void NDelayPlugin::InitializePluginFeatures()
                       "classic mode, but it switches between the channels in stereo, so you can use it to get the "
                       "typical left-right Ping-Pong echoes with nonzero panorama.",
                       1);
-        AnyChange(tap.Mode, false);
+        NParameterNotifyOwner(tap.Mode, false);
 
         tap.Freeze.SetB(this, "Freeze", id("Freeze"),
                         "<name>Freeze</name> switch enables the freeze mode, which stops changing the delay buffer "
@@ -256,7 +234,7 @@ void NDelayPlugin::InitializePluginFeatures()
                         "be creatively useful if you automate or modulate it.",
                         0, NParameterButtonType::Enum(1), 0);
         tap.Freeze.version = 73;
-        AnyChange(tap.Freeze, false);
+        NParameterNotifyOwner(tap.Freeze, false);
 
         tap.Silence.SetB(this, "Silence", id("Silence"),
                          "<name>Silence</name> switch makes the contents of the delay feedback buffer silent whenever "
@@ -264,18 +242,18 @@ void NDelayPlugin::InitializePluginFeatures()
                          "effects via modulators or automation.",
                          0, NParameterButtonType::Enum(1), 0);
         tap.Silence.version = 120000;
-        AnyChange(tap.Silence, false);
+        NParameterNotifyOwner(tap.Silence, false);
 
-        Range(tap.Shuffle, -2.0, 2.0, 0.0);
+        NParameterRange(tap.Shuffle, -2.0, 2.0, 0.0);
         tap.Shuffle.SetD(this, "Shuffle", id("Shuffle"),
                          "<name>Shuffle</name> simulates shuffling using 2 delays. The default 0% means no shuffling "
                          "is performed and the processing can be considerably faster.");
         tap.Shuffle.version = 110300;
-        AnyChange(tap.Shuffle, false);
+        NParameterNotifyOwner(tap.Shuffle, false);
 
         tap.SetDelayBySync.SetB(this, "Set delay by sync", "X", "", 0, NParameterButtonType::Plain, 0);
         tap.SetDelayBySync.version = 140000;
-        AnyChange(tap.SetDelayBySync, false);
+        NParameterNotifyOwner(tap.SetDelayBySync, false);
         tap.SetDelayBySync.SetFlag(NParameterFlags::Stored, false);
         tap.SetDelayBySync.SetFlag(NParameterFlags::InPresets, false);
         if (t == 0)

@@ -45,7 +45,7 @@ void NLimiterMBPlugin::InitializePluginFeatures()
     masterPlugin = std::move(stage);
     masterDisplayName = NStringT<60>("Saturation");
     NAudioPluginMB::InitializePluginFeatures();
-    NBuildingBlockRange(slope, -12.0, 12.0, -3.0);
+    NParameterRange(slope, -12.0, 12.0, -3.0);
     slope.SetD(this, "Slope", "", NStringT<60>());
     slope.SetFlag(NParameterFlags::HostVisible, false);
     // Stored by the module under its own key.

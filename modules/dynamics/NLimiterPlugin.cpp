@@ -103,12 +103,12 @@ void NLimiterPlugin::InitializePluginFeatures()
 
     if (band)
     {
-        NBuildingBlockRange(bandThreshold, -12.0, 12.0, 0.0);
+        NParameterRange(bandThreshold, -12.0, 12.0, 0.0);
         bandThreshold.SetD(this, "Threshold", "threshold",
                            "<name>Threshold</name> determines the relative threshold of the band. Increase the value "
                            "to limit the band less and vice versa. Please note that the processor performs additional "
                            "processing and the real threshold value may be different.");
-        NBuildingBlockRange(outputGain, -24.0, 24.0, 0.0);
+        NParameterRange(outputGain, -24.0, 24.0, 0.0);
         outputGain.SetD(this, "Output gain", "outputgain",
                         "<name>Output gain</name> defines the gain applied to the output signal. If you set the ratio "
                         "to 1:1 and custom shape is disabled, then the plugin works simply as a fast gain processor.");
@@ -116,32 +116,32 @@ void NLimiterPlugin::InitializePluginFeatures()
     }
     else
     {
-        NBuildingBlockRange(inputGain, -24.0, 24.0, 0.0);
+        NParameterRange(inputGain, -24.0, 24.0, 0.0);
         inputGain.SetD(this, "Input gain", "gain",
                        "<name>Input gain</name> defines gain applied to the incoming signal. If you set the ratio to "
                        "1:1 and custom shape is disabled, then the plugin works simply as a fast gain processor.");
         inputGain.shortName = "Input";
-        NBuildingBlockRange(ceiling, -24.0, 0.0, 0.0);
+        NParameterRange(ceiling, -24.0, 0.0, 0.0);
         ceiling.SetD(this, "Ceiling", "ceiling",
                      "<name>Ceiling</name> defines gain applied to the output signal after the saturation. Therefore "
                      "this defines the maximum level that the output can reach.");
-        NBuildingBlockRange(threshold, 0.01, 1.0, 1.0);
+        NParameterRange(threshold, 0.01, 1.0, 1.0);
         threshold.SetD(this, "Threshold", "threshold1", Documentation("D_Threshold"));
     }
-    NBuildingBlockRange(kneeSize, 0.0, 1.0, 1.0);
+    NParameterRange(kneeSize, 0.0, 1.0, 1.0);
     kneeSize.SetD(this, "Knee size", "kneesize1", "<name>Knee size</name> defines size of the knee.");
     advanced.SetG(this, "Advanced", "Advanced",
                   "<name>Advanced panel</name> contains more advanced parameters defining how the plugin determines "
                   "the level of the source signal, dynamic shape transformation etc.",
                   0);
-    NBuildingBlockRange(attack, 0.0, 0.1, 0.0);
+    NParameterRange(attack, 0.0, 0.1, 0.0);
     attack.SetD(this, "Attack", "attack", Documentation("D_Attack"));
-    NBuildingBlockRange(release, 0.001, 0.5, 0.001);
+    NParameterRange(release, 0.001, 0.5, 0.001);
     release.SetD(this, "Release", "release", Documentation("D_Release"));
-    NBuildingBlockRange(peakHold, 0.0, 0.05, 0.0);
+    NParameterRange(peakHold, 0.0, 0.05, 0.0);
     peakHold.SetD(this, "Peak hold", "peakhold", Documentation("D_PeakHold"));
     peakHold.presentation32 = 800;
-    NBuildingBlockRange(lookAheadRatio, 0.0, 4.0, 1.0);
+    NParameterRange(lookAheadRatio, 0.0, 4.0, 1.0);
     lookAheadRatio.SetD(this, "Look-ahead", "LookAheadRatio", Documentation("D_LookAhead"));
     lookAheadRatio.presentation32 = 6;
     lookAheadRatio.SetFlag(NParameterFlags::SubBlockAutomation, false);
@@ -162,7 +162,7 @@ void NLimiterPlugin::InitializePluginFeatures()
                              0);
         saturationGroup.color = NDynamicsIDs::kSaturationColor;
     }
-    NBuildingBlockRange(saturation, 0.0, 1.0, 0.0);
+    NParameterRange(saturation, 0.0, 1.0, 0.0);
     if (band)
         saturation.SetD(this, "Saturation", "saturation",
                         "<name>Saturation</name> controls the amount of saturation performed after the "
@@ -174,7 +174,7 @@ void NLimiterPlugin::InitializePluginFeatures()
     saturation.color = NDynamicsIDs::kSaturationColor;
     if (!band)
     {
-        NBuildingBlockRange(saturationThreshold, 1e-40, 1.0, 1e-40);
+        NParameterRange(saturationThreshold, 1e-40, 1.0, 1e-40);
         saturationThreshold.SetD(this, "Threshold", "saturationthreshold",
                                  "<name>Threshold</name> determines the minimal signal level above which the "
                                  "saturation starts to apply.");
@@ -184,7 +184,7 @@ void NLimiterPlugin::InitializePluginFeatures()
                             0);
     }
     // The amount ramps every block; the others recompute the engine through AnyChangeNotify.
-    NBuildingBlockReadEveryBlock(saturation);
+    NParameterNotifyOwner(saturation, false);
     for (NParameter* p : {static_cast<NParameter*>(&attack), static_cast<NParameter*>(&peakHold),
                           static_cast<NParameter*>(&lookAheadRatio)})
         p->OnChange.Add(static_cast<NAudioPlugin*>(this), &NAudioPlugin::OnNotifyLatencyChangeContinuous);

@@ -89,32 +89,32 @@ void NSaturatorPlugin::InitializePluginFeatures()
     bool const newIDs = full || extendedControls;
     if (ceilingConfiguration)
     {
-        NBuildingBlockRange(outputGain, -R, 0.0, 0.0);
+        NParameterRange(outputGain, -R, 0.0, 0.0);
         outputGain.SetD(this, "Ceiling", "OutputGain",
                         "<name>Ceiling</name> defines the gain applied to the output after the saturation, hence this "
                         "is the maximal level that the output can reach.");
-        NBuildingBlockRange(dryWet, 0.0, 1.0, 0.2);
+        NParameterRange(dryWet, 0.0, 1.0, 0.2);
     }
     else
     {
-        NBuildingBlockRange(gain, -R, R, 0.0);
+        NParameterRange(gain, -R, R, 0.0);
         gain.SetD(this, "Gain", newIDs ? "Gain" : "GainIn", "<name>Input gain</name> defines the input gain.");
         gain.InsertSectionName(NStringT<60>("Input"));
         if (band)
             gain.presentation32 = 90000;
-        NBuildingBlockRange(outputGain, -R, R, 0.0);
+        NParameterRange(outputGain, -R, R, 0.0);
         outputGain.SetD(this, "Output gain", "OutputGain", "<name>Output gain</name> defines the gain applied to the output.");
         outputGain.InsertSectionName(NStringT<60>("Output"));
-        NBuildingBlockRange(dryWet, 0.0, 1.0, 1.0);
+        NParameterRange(dryWet, 0.0, 1.0, 1.0);
     }
     dryWet.SetD(this, "Dry/Wet", "depth",
                 "<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully processed, 0% means "
                 "no processing at all.");
-    NBuildingBlockRange(threshold, 1e-40, 1.0, 1e-40);
+    NParameterRange(threshold, 1e-40, 1.0, 1e-40);
     threshold.SetD(this, "Threshold", "threshold",
                    "<name>Threshold</name> determines the minimal signal level above which the effect starts to apply. "
                    "By lowering the threshold you increase loudness and also distortion.");
-    NBuildingBlockRange(evenHarmonics, 0.0, 5.0, 0.5);
+    NParameterRange(evenHarmonics, 0.0, 5.0, 0.5);
     evenHarmonics.SetD(this, "Even harmonics", "evenharmonics",
                        "<name>Analog</name> determines the amount of even harmonics added to the signal in addition to "
                        "the main saturation, which is typical for analogue saturation. The amount of the harmonics is "
@@ -162,7 +162,7 @@ void NSaturatorPlugin::InitializePluginFeatures()
                        "analog devices create even harmonics (2nd, 4th) too.",
                        1, 0);
         harmonics.presentation32 = 6;
-        NBuildingBlockRange(harmonicsGain, -R, R, 0.0);
+        NParameterRange(harmonicsGain, -R, R, 0.0);
         harmonicsGain.SetD(this, "Gain", newIDs ? "HGain" : "Gain",
                            "<name>Gain</name> defines the input gain when the harmonics control is enabled. It may "
                            "come in handy as the character of each harmonic depends on the input level and also the "
@@ -181,7 +181,7 @@ void NSaturatorPlugin::InitializePluginFeatures()
                            H{&h4, "4th", "H4", "<name>4th</name> controls the amount of 4th harmonic typical for tubes."},
                            H{&h5, "5th", "H5", "<name>5th</name> controls the amount of 5th harmonic typical for transistors."}})
         {
-            NBuildingBlockRange(*h.p, -1.0, 1.0, 0.0);
+            NParameterRange(*h.p, -1.0, 1.0, 0.0);
             h.p->SetD(this, h.name, h.id, h.help);
             h.p->presentation32 = 6;
         }
@@ -196,21 +196,21 @@ void NSaturatorPlugin::InitializePluginFeatures()
                        "dynamic.",
                        1, 0);
         compander.color = NDynamicsIDs::kCompanderColor;
-        NBuildingBlockRange(companderDryWet, 0.0, 1.0, 1.0);
+        NParameterRange(companderDryWet, 0.0, 1.0, 1.0);
         companderDryWet.SetD(this, "Dry/Wet", "CompanderDryWet", Documentation("Comp_DryWet"));
-        NBuildingBlockRange(companderOutput, -20.0, 20.0, 0.0);
+        NParameterRange(companderOutput, -20.0, 20.0, 0.0);
         companderOutput.SetD(this, "Output", "CompanderOutput",
                              "<name>Output gain</name> defines the power modification applied to the output signal. "
                              "The compressor generally lowers the level, it is reasonable to amplify the output, so "
                              "that the saturator can produce the desired effect. Since the gain is undone by the "
                              "compander output, it mostly controls the amount of saturation actually.");
-        NBuildingBlockRange(companderThreshold, double(0.01f), 1.0, 0.1);
+        NParameterRange(companderThreshold, double(0.01f), 1.0, 0.1);
         companderThreshold.SetD(this, "Threshold", "CompanderThreshold", Documentation("D_Threshold"));
-        NBuildingBlockRange(companderRatio, 1.0, 20.0, 20.0);
+        NParameterRange(companderRatio, 1.0, 20.0, 20.0);
         companderRatio.SetD(this, "Ratio", "CompanderRatio", Documentation("D_Ratio"));
-        NBuildingBlockRange(companderAttack, 0.0, 1.0, 0.01);
+        NParameterRange(companderAttack, 0.0, 1.0, 0.01);
         companderAttack.SetD(this, "Attack", "CompanderAttack", Documentation("D_Attack"));
-        NBuildingBlockRange(companderRelease, 0.001, 10.0, 0.1);
+        NParameterRange(companderRelease, 0.001, 10.0, 0.1);
         companderRelease.SetD(this, "Release", "CompanderRelease", Documentation("D_Release"));
         for (NParameterWithGUI* p :
              {static_cast<NParameterWithGUI*>(&compander), static_cast<NParameterWithGUI*>(&companderDryWet),
@@ -221,10 +221,10 @@ void NSaturatorPlugin::InitializePluginFeatures()
         companderAttack.OnChange.Add(static_cast<NAudioPlugin*>(this), &NAudioPlugin::OnNotifyLatencyChangeContinuous);
     }
     // Ramped every block from their previous values; no engine rebuild needed.
-    NBuildingBlockReadEveryBlock(dryWet);
-    NBuildingBlockReadEveryBlock(gain);
-    NBuildingBlockReadEveryBlock(outputGain);
-    NBuildingBlockReadEveryBlock(evenHarmonics);
+    NParameterNotifyOwner(dryWet, false);
+    NParameterNotifyOwner(gain, false);
+    NParameterNotifyOwner(outputGain, false);
+    NParameterNotifyOwner(evenHarmonics, false);
     ceilingValue = ceilingConfiguration ? 1.0 : -1.0;
     saturationActive = true;
     previousMix = *dryWet.processing;

@@ -9,6 +9,7 @@
 #include "base/core/NLockerT.h"
 #include "base/events/NEventSynchronizer.h"
 #include "base/strings/NStringFormatter.h"
+#include "params/parameters/NParameterSetup.h"
 #include "plugin/core/NPluginCreateParams.h"
 #include "plugin/modular/NModuleFactories.h"
 #include "system/module/NGlobals.h"
@@ -40,32 +41,12 @@ NStringT<60> Numbered(char const* base, int n)
 }
 
 template <class P>
-void Range(P& p, double minimum, double maximum, double def)
-{
-    p.value.minimum = minimum;
-    p.value.maximum = maximum;
-    p.value.OnRangeChanged();
-    p.value.defaultValue = def;
-    *p.value.value = def;
-    *p.processing = def;
-    p.previous = def;
-}
-
-template <class P>
 void Double(P& p, NParameterOwner* owner, NStringT<60> const& name, NStringT<60> const& id, double minimum,
             double maximum, double def, char const* help = "")
 {
-    Range(p, minimum, maximum, def);
+    NParameterRange(p, minimum, maximum, def);
     p.SetD(owner, name, id, NStringT<60>(help));
 }
-
-// Every parameter is made re-evaluating; the module clears the mark on those
-// its processing reads every block.
-void ReEval(NParameter& p, bool on)
-{
-    p.SetFlag(NParameterFlags::NotifyOwner, on);
-}
-
 } // namespace
 
 // ---- algorithm value ----
@@ -157,10 +138,10 @@ void NRotaryPlugin::CreateParameters()
     using S = NStringT<60>;
     // Main.
     NParameterGroup mainGroup;
-    Range(gain, -24.0, 24.0, 0.0);
+    NParameterRange(gain, -24.0, 24.0, 0.0);
     gain.SetD(o, S("Gain"), S("Gain"), S("<name>Gain</name> is the output gain."));
     gain.shortName = S("Output");
-    Range(widening, -1.0, 4.0, 0.0);
+    NParameterRange(widening, -1.0, 4.0, 0.0);
     widening.SetD(o, S("Widening"), S("Widening"), NGetGlobals().LoadDocumentation(S("P_Widening")));
     widening.color = 0xFF007F7Du;
     Double(dryWet, o, S("Dry/Wet"), S("DryWet"), 0.0, 1.0, 1.0);
@@ -230,7 +211,7 @@ void NRotaryPlugin::CreateParameters()
                1.3010299956639813, 4.301029995663981, 3.0);
     for (int i = 0; i < kBands; ++i)
     {
-        Range(bandGains[size_t(i)], -24.0, 24.0, 0.0);
+        NParameterRange(bandGains[size_t(i)], -24.0, 24.0, 0.0);
         bandGains[size_t(i)].SetD(o, Numbered("Band gain ", i + 1), Numbered("BandGain", i + 1), S());
     }
     InitBandGraph();
@@ -285,17 +266,17 @@ void NRotaryPlugin::CreateParameters()
     // Re-evaluating parameters: the rest are read every block.
     for (int i = 0; i < parameters.GetCount(); ++i)
         if (parameters[i] != nullptr)
-            ReEval(*parameters[i], false);
+            NParameterNotifyOwner(*parameters[i], false);
     for (NParameter* p : std::initializer_list<NParameter*>{
              &syncSlow, &syncFast, &syncAcceleration, &cabinetGroup, &material, &air, &absorption, &ambience,
              &morphSeed, &bandCount, &crossoverType, &focus, &bandWidth})
-        ReEval(*p, true);
+        NParameterNotifyOwner(*p, true);
     for (auto& limit : bandLimits)
-        ReEval(limit, true);
+        NParameterNotifyOwner(limit, true);
     for (auto& band : bands)
     {
-        ReEval(band.algorithm, true);
-        ReEval(band.absorption, true);
+        NParameterNotifyOwner(band.algorithm, true);
+        NParameterNotifyOwner(band.absorption, true);
     }
     for (NParameter* p : std::initializer_list<NParameter*>{&algorithm, &slowRate, &fastRate, &dynamics, &focus,
                                                            &bandWidth, &time, &tremolo, &filter, &radius,

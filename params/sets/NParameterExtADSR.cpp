@@ -3,13 +3,9 @@
 #include <cmath>
 
 #include "params/modulation/NModulationManager.h"
+#include "params/parameters/NParameterSetup.h"
 
 namespace {
-
-NTypeStorage<double, double> Own(double v)
-{
-    return NTypeStorage<double, double>(v);
-}
 
 char const* const kReservedNames[7] = {"Reserved 6",  "Reserved 11", "Reserved 12", "Reserved 16",
                                        "Reserved 17", "Reserved 19", "Reserved 20"};
@@ -17,10 +13,19 @@ char const* const kReservedNames[7] = {"Reserved 6",  "Reserved 11", "Reserved 1
 } // namespace
 
 NParameterExtADSR::NParameterExtADSR()
-    : Delay(Own(0.0), 0.0, 1.0), Attack(Own(0.0), 0.0, 1.0), Hold(Own(0.0), 0.0, 1.0), Decay(Own(0.0), 0.0, 1.0),
-      Release(Own(0.0), 0.0, 1.0), TremoloFadeIn(Own(0.0), 0.0, 1.0), Sustain(Own(1.0), 0.0, 1.0),
-      HoldLevel(Own(1.0), 0.0, 1.0), Smoothing(Own(0.0), 0.0, 1.0), Tremolo(Own(0.0), 0.0, 1.0),
-      AttackShape(Own(0.0), 0.0, 1.0), DecayShape(Own(0.0), 0.0, 1.0), ReleaseShape(Own(0.0), 0.0, 1.0)
+    : Delay(NParameterStorage(0.0), 0.0, 1.0),
+      Attack(NParameterStorage(0.0), 0.0, 1.0),
+      Hold(NParameterStorage(0.0), 0.0, 1.0),
+      Decay(NParameterStorage(0.0), 0.0, 1.0),
+      Release(NParameterStorage(0.0), 0.0, 1.0),
+      TremoloFadeIn(NParameterStorage(0.0), 0.0, 1.0),
+      Sustain(NParameterStorage(1.0), 0.0, 1.0),
+      HoldLevel(NParameterStorage(1.0), 0.0, 1.0),
+      Smoothing(NParameterStorage(0.0), 0.0, 1.0),
+      Tremolo(NParameterStorage(0.0), 0.0, 1.0),
+      AttackShape(NParameterStorage(0.0), 0.0, 1.0),
+      DecayShape(NParameterStorage(0.0), 0.0, 1.0),
+      ReleaseShape(NParameterStorage(0.0), 0.0, 1.0)
 {
 }
 

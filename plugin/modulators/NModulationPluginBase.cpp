@@ -15,6 +15,7 @@
 #include "base/xml/NXmlStore.h"
 #include "dsp/kernels/NArray.h"
 #include "dsp/generators/NOscillatorReadout.h"
+#include "params/parameters/NParameterSetup.h"
 
 namespace
 {
@@ -36,18 +37,6 @@ double Fraction(double x) noexcept
 {
     double const f = x - std::floor(x);
     return std::isfinite(f) ? f : 0.0;
-}
-
-template <class P>
-void SetRange(P& p, double minimum, double maximum, double defaultValue)
-{
-    p.value.minimum = minimum;
-    p.value.maximum = maximum;
-    p.value.OnRangeChanged();
-    p.value.defaultValue = defaultValue;
-    *p.value.value = defaultValue;
-    *p.processing = defaultValue;
-    p.previous = defaultValue;
 }
 
 // The LFO's phase in fixed point, 2^32 per cycle. Phases handed back are
@@ -258,7 +247,7 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::CreateParameterRate(double a, 
 {
     double const lo = a < b ? a : b;
     double const hi = a < b ? b : a;
-    SetRange(Rate, lo, hi, NParameterClamp(defaultRate, lo, hi));
+    NParameterRange(Rate, lo, hi, NParameterClamp(defaultRate, lo, hi));
     Rate.SetD(this, "Rate", "rate", NStringT<60>(kRateHelp));
     // Read every block; no change notification needed.
     Rate.SetFlag(NParameterFlags::NotifyOwner, false);
@@ -272,7 +261,7 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::CreateParameterVoicePhase()
     if (!IsVoiceMode())
         return;
     VoicePhase.value.offText = NStringT<60>("Random");
-    SetRange(VoicePhase, 0.0, 1.0, 0.0);
+    NParameterRange(VoicePhase, 0.0, 1.0, 0.0);
     VoicePhase.SetD(this, "Voice phase", "VoicePhase", NStringT<60>(kVoicePhaseHelp));
     VoicePhase.EnableModulation(GetModulationManager());
 }
@@ -534,7 +523,7 @@ void NModulationPluginBaseT<NSG>::CreateParameterShapeOverride()
 {
     if (this->IsVoiceMode())
         return;
-    SetRange(LFOOverride, -1.1, 1.0, -1.1);
+    NParameterRange(LFOOverride, -1.1, 1.0, -1.1);
     LFOOverride.SetD(this, "LFO override", "LFOOverride", NStringT<60>(kOverrideHelp));
     LFOOverride.SetFlag(NParameterFlags::NotifyOwner, false);
     LFOOverride.requestedHostIndex = 805;

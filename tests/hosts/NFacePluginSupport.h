@@ -3,7 +3,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/core/NRandT.h"
+#include "hosts/test/NTestHost.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NTestData.h"
 
 // A plug-in for the faces: one host parameter whose default is 0.1, a
 // side-chain input bus and the MIDI switches on request, and switches that
@@ -57,3 +60,56 @@ public:
     bool failSetup = false;
     bool failBlock = false;
 };
+
+// A face plug-in with a finite tail: its output is its input delayed by
+// kTail samples, so silence is due kTail samples after the input ends.
+class NFaceTailPlugin : public NFacePlugin
+{
+public:
+    static constexpr int kTail = 64;
+    int GetTailSamples() override { return kTail; }
+    void Setup() override
+    {
+        NFacePlugin::Setup();
+        ring.assign(size_t(channelStride), std::vector<float>(kTail, 0.0f));
+        at = 0;
+    }
+    void ProcessBasicPlugin(float** in, float** out, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            for (int c = 0; c < channelCount; ++c)
+            {
+                float const x = in && in[c] ? in[c][i] : 0.0f;
+                float& slot = ring[size_t(c)][size_t(at)];
+                if (out[c])
+                    out[c][i] = slot;
+                slot = x;
+            }
+            at = (at + 1) % kTail;
+        }
+    }
+    std::vector<std::vector<float>> ring;
+    int at = 0;
+};
+
+// 60 ms of stereo noise at the given rate.
+inline NTestHostAudio NFaceInput(double rate)
+{
+    NTestHostAudio in;
+    in.rate = rate;
+    int const n = int(rate * 0.06);
+    in.channels = {zntest::Noise(n, 11), zntest::Noise(n, 12)};
+    return in;
+}
+
+// Block plans: single samples, a small, an odd and a large size, and
+// `count` sizes drawn from 1..largest with the given seed.
+inline std::vector<std::vector<int>> NFaceBlockPlans(unsigned int seed, int count, unsigned int largest)
+{
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(seed);
+    std::vector<int> varying;
+    for (int i = 0; i < count; ++i)
+        varying.push_back(1 + int(NRandT<NRandBase, unsigned int>::Global.Get() % largest));
+    return {{1}, {64}, {511}, {4096}, varying};
+}

@@ -66,18 +66,18 @@ NAGCPlugin::~NAGCPlugin()
 void NAGCPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
-    NBuildingBlockRange(gainIn, -24.0, 24.0, 0.0);
+    NParameterRange(gainIn, -24.0, 24.0, 0.0);
     gainIn.SetD(this, "Gain In", "GainIn",
                 "<name>Gain In</name> defines the input gain, power modification applied to the input signal, but not "
                 "the side-chain.");
     gainIn.shortName = "Input";
-    NBuildingBlockRange(gainOut, -24.0, 24.0, 0.0);
+    NParameterRange(gainOut, -24.0, 24.0, 0.0);
     gainOut.SetD(this, "Gain Out", "GainOut",
                  "<name>Gain Out</name> defines the power modification applied to the output signal.");
     gainOut.shortName = "Output";
-    NBuildingBlockRange(range, 0.0, 60.0, 40.0);
+    NParameterRange(range, 0.0, 60.0, 40.0);
     range.SetD(this, "Range", "Range", "<name>Range</name> controls the maximum gain the plugin can perform.");
-    NBuildingBlockRange(speed, 0.001, kMaxSpeedSeconds, 0.3);
+    NParameterRange(speed, 0.001, kMaxSpeedSeconds, 0.3);
     speed.SetD(this, "Speed", "Speed", "<name>Speed</name> defines the time response of the plugin.");
     prefiltering.SetB(this, "Psycho-acoustic prefiltering", "PsychoAcousticPrefiltering",
                       NStringT<60>("<name>Psycho-acoustic prefiltering</name> ")

@@ -28,29 +28,29 @@ NBandPass2Plugin::~NBandPass2Plugin()
 void NBandPass2Plugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
-    NBuildingBlockRange(dryWet, 0.0, 1.0, 1.0);
+    NParameterRange(dryWet, 0.0, 1.0, 1.0);
     dryWet.SetD(this, "Dry/Wet", "depth",
                 "<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully processed, 0% means "
                 "no processing at all. Please note that values in between may causes some phase shifting effects.");
-    NBuildingBlockRange(gain, -24.0, 24.0, 0.0);
+    NParameterRange(gain, -24.0, 24.0, 0.0);
     gain.SetD(this, "Gain", "gain", "<name>Output gain</name> defines output gain.");
     gain.shortName = "Output";
     double const lo = std::log10(20.0);
     double const hi = std::log10(20000.0);
     highPassGroup.SetG(this, "High-pass filter", "HPEnable",
                        "<name>High-pass filter</name> contains high-pass filter parameters.", 1, 0);
-    NBuildingBlockRange(highPassFrequency, lo, hi, lo);
+    NParameterRange(highPassFrequency, lo, hi, lo);
     highPassFrequency.SetD(this, "Frequency", "HPF", "<name>Frequency</name> defines filter cut-off frequency.");
-    NBuildingBlockRange(highPassQ, 0.05, 100.0, kButterworthQ);
+    NParameterRange(highPassQ, 0.05, 100.0, kButterworthQ);
     highPassQ.SetD(this, "Q", "HPQ", "<name>Q</name> defines resonance of the filter.");
     highPassSlope.SetE(this, "Slope", "HPSlope", "<name>Slope</name> defines slope of the filter.",
                        NHighPassType::kHP12);
     lowPassGroup.SetG(this, "Low-pass filter", "LPEnable",
                       "<name>Low-pass filter</name> contains low-pass filter parameters.", 1, 0);
-    NBuildingBlockRange(lowPassFrequency, lo, hi, hi);
+    NParameterRange(lowPassFrequency, lo, hi, hi);
     lowPassFrequency.value.origin = 1.0;
     lowPassFrequency.SetD(this, "Frequency", "LPF", "<name>Frequency</name> defines filter cut-off frequency.");
-    NBuildingBlockRange(lowPassQ, 0.05, 100.0, kButterworthQ);
+    NParameterRange(lowPassQ, 0.05, 100.0, kButterworthQ);
     lowPassQ.SetD(this, "Q", "LPQ", "<name>Q</name> defines resonance of the filter.");
     lowPassSlope.SetE(this, "Slope", "LPSlope", "<name>Slope</name> defines slope of the filter.",
                       NLowPassType::kLP12);

@@ -157,13 +157,13 @@ NCombPlugin::~NCombPlugin()
 void NCombPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
-    NBuildingBlockRange(dryWet, 0.0, 1.0, 1.0);
+    NParameterRange(dryWet, 0.0, 1.0, 1.0);
     dryWet.SetD(this, "Dry/Wet", "depth", "<name>Dry/Wet</name> defines the mix of the dry and the filtered signal.");
-    NBuildingBlockReadEveryBlock(dryWet);
-    NBuildingBlockRange(outputGain, -24.0, 24.0, 0.0);
+    NParameterNotifyOwner(dryWet, false);
+    NParameterRange(outputGain, -24.0, 24.0, 0.0);
     outputGain.SetD(this, "Output gain", "outputgain", "<name>Output gain</name> defines the output gain.");
     outputGain.shortName = "Output";
-    NBuildingBlockReadEveryBlock(outputGain);
+    NParameterNotifyOwner(outputGain, false);
     NStringT<60> const groupHelp("<name>Filter panel</name> determines properties of one filter.");
     for (int t = 0; t < kTaps; ++t)
     {
@@ -179,40 +179,40 @@ void NCombPlugin::InitializePluginFeatures()
         p.group.SetG(this, Text("Filter ", number), Text("Filter", suffix), groupHelp, 1, t == 0 ? 1 : 0);
         p.groupPresets =
             std::make_unique<NPresetManagerPluginGroup>(p.group, NStringT<60>(kGroupPresetFamily), 0);
-        NBuildingBlockRange(p.gain, 0.0, 1.0, 1.0);
+        NParameterRange(p.gain, 0.0, 1.0, 1.0);
         p.gain.SetD(this, "Gain", Text("Gain", suffix), "<name>Gain</name> defines the level of the filter.");
-        NBuildingBlockReadEveryBlock(p.gain);
-        NBuildingBlockRange(p.frequency, 0.0, 4.301029995663981, 2.0 + 0.5 * t);
+        NParameterNotifyOwner(p.gain, false);
+        NParameterRange(p.frequency, 0.0, 4.301029995663981, 2.0 + 0.5 * t);
         p.frequency.SetD(this, "Frequency", Text("Frequency", suffix),
                          "<name>Frequency</name> defines the tuning of the filter.");
-        NBuildingBlockRange(p.feedback, 0.0, 1.0, 0.5);
+        NParameterRange(p.feedback, 0.0, 1.0, 0.5);
         p.feedback.SetD(this, "Feedback", Text("Feedback", suffix),
                         "<name>Feedback</name> defines how much of the filter's signal returns into it.");
-        NBuildingBlockReadEveryBlock(p.feedback);
-        NBuildingBlockRange(p.panorama, -1.0, 1.0, 0.0);
+        NParameterNotifyOwner(p.feedback, false);
+        NParameterRange(p.panorama, -1.0, 1.0, 0.0);
         p.panorama.SetD(this, "Panorama", Text("Panorama", suffix),
                         "<name>Panorama</name> defines the stereo position of the filter.");
-        NBuildingBlockReadEveryBlock(p.panorama);
-        NBuildingBlockRange(p.minFrequency, 20.0, 20000.0, 20.0);
+        NParameterNotifyOwner(p.panorama, false);
+        NParameterRange(p.minFrequency, 20.0, 20000.0, 20.0);
         p.minFrequency.SetD(this, "Min frequency", Text("MinFreq", suffix),
                             "<name>Min frequency</name> defines the high-pass filter in the feedback loop.");
         p.minFrequency.shortName = "Min";
-        NBuildingBlockRange(p.maxFrequency, 20.0, 20000.0, 20000.0);
+        NParameterRange(p.maxFrequency, 20.0, 20000.0, 20000.0);
         p.maxFrequency.value.origin = 1.0;
         p.maxFrequency.SetD(this, "Max frequency", Text("MaxFreq", suffix),
                             "<name>Max frequency</name> defines the low-pass filter in the feedback loop.");
         p.maxFrequency.shortName = "Max";
-        NBuildingBlockRange(p.limiterAttack, 0.0, 1.0, 0.0);
+        NParameterRange(p.limiterAttack, 0.0, 1.0, 0.0);
         p.limiterAttack.SetD(this, "Limiter attack", Text("LimiterAttack", suffix),
                              "<name>Limiter attack</name> defines the attack of the feedback limiter.");
         p.limiterAttack.shortName = "Attack";
-        NBuildingBlockReadEveryBlock(p.limiterAttack);
-        NBuildingBlockRange(p.limiterRelease, 0.0, 10.0, 0.01);
+        NParameterNotifyOwner(p.limiterAttack, false);
+        NParameterRange(p.limiterRelease, 0.0, 10.0, 0.01);
         p.limiterRelease.SetD(this, "Limiter release", Text("LimiterRelease", suffix),
                               "<name>Limiter release</name> defines the release of the feedback limiter; Off "
                               "switches the limiter off.");
         p.limiterRelease.shortName = "Release";
-        NBuildingBlockReadEveryBlock(p.limiterRelease);
+        NParameterNotifyOwner(p.limiterRelease, false);
         struct
         {
             NParameterBool* p;
@@ -228,7 +228,7 @@ void NCombPlugin::InitializePluginFeatures()
         for (auto const& s : switches)
         {
             s.p->SetB(this, s.name, Text(s.key, suffix), s.help, 0, NParameterButtonType::Plain, 0);
-            NBuildingBlockReadEveryBlock(*s.p);
+            NParameterNotifyOwner(*s.p, false);
         }
         if (t > 0)
         {
@@ -236,9 +236,9 @@ void NCombPlugin::InitializePluginFeatures()
                           "<name>Serial</name> makes the filter process the previous filter's output instead of the "
                           "input.",
                           0, NParameterButtonType::Enum(1), 0);
-            NBuildingBlockReadEveryBlock(p.serial);
+            NParameterNotifyOwner(p.serial, false);
         }
-        NBuildingBlockRange(p.shift, -48.0, 48.0, 0.0);
+        NParameterRange(p.shift, -48.0, 48.0, 0.0);
         p.shift.SetD(this, "Shift", Text("Shift", suffix), "<name>Shift</name> shifts the tuning in semitones.");
         for (NParameter* q : {static_cast<NParameter*>(&p.group), static_cast<NParameter*>(&p.gain),
                               static_cast<NParameter*>(&p.frequency), static_cast<NParameter*>(&p.feedback),

@@ -75,22 +75,22 @@ void NCrossoverPlugin::InitializePluginFeatures()
     NAudioPlugin::InitializePluginFeatures();
     crossover.SetE(this, "Crossover", "Crossover", Documentation("F_BandMenuCrossover"), 0);
     slope.SetE(this, "Slope", "Slope", Documentation("Cross_Slope"), NCrossoverGeneralizedType::k24dBOct);
-    NBuildingBlockRange(levelValue, 0.0, 1.0, 0.5);
+    NParameterRange(levelValue, 0.0, 1.0, 0.5);
     levelValue.SetD(this, "Level value", "LevelValue", Documentation("Cross_Level"));
-    NBuildingBlockReadEveryBlock(levelValue);
-    NBuildingBlockRange(levelSlope, 0.0, 1.0, 0.5);
+    NParameterNotifyOwner(levelValue, false);
+    NParameterRange(levelSlope, 0.0, 1.0, 0.5);
     levelSlope.SetD(this, "Level slope", "LevelSlope", Documentation("Cross_LevelSlope"));
-    NBuildingBlockRange(transientRelease, 0.0, 1.0, 0.05);
+    NParameterRange(transientRelease, 0.0, 1.0, 0.05);
     transientRelease.SetD(this, "Transient release", "TransientRelease", Documentation("Cross_TransientRelease"));
-    NBuildingBlockRange(transientResolution, 0.0, 0.2, 0.05);
+    NParameterRange(transientResolution, 0.0, 0.2, 0.05);
     transientResolution.SetD(this, "Transient resolution", "TransientResolution",
                              Documentation("Cross_TransientResolution"));
-    NBuildingBlockRange(smoothing, 0.0, 1.0, 0.0);
+    NParameterRange(smoothing, 0.0, 1.0, 0.0);
     smoothing.SetD(this, "Smoothing", "Smoothing", Documentation("Cross_Smoothing"));
-    NBuildingBlockRange(spectralResolution, 0.0, 1.0, 0.5);
+    NParameterRange(spectralResolution, 0.0, 1.0, 0.5);
     spectralResolution.SetD(this, "Spectral resolution", "SpectralResolution",
                             Documentation("Cross_SpectralResolution"));
-    NBuildingBlockRange(tone, -12.0, 12.0, 0.0);
+    NParameterRange(tone, -12.0, 12.0, 0.0);
     tone.SetD(this, "Tone", "Tone", Documentation("Cross_Tone"));
     int const M = maxBands;
     double const lo = std::log10(20.0);
@@ -99,7 +99,7 @@ void NCrossoverPlugin::InitializePluginFeatures()
     for (int k = 1; k <= M - 1; ++k)
     {
         auto p = std::make_unique<NParameterTextByValueT<NValueFrequencyLog>>();
-        NBuildingBlockRange(*p, lo, std::log10(20000.0), lo + 3.0 * k / M);
+        NParameterRange(*p, lo, std::log10(20000.0), lo + 3.0 * k / M);
         p->SetD(this, Numbered("Band limit ", k), Numbered("BandLimit", k), NStringT<60>());
         bandLimitLocks.push_back(std::make_unique<NRWLock>());
         p->proxyLock = bandLimitLocks.back().get();
@@ -109,9 +109,9 @@ void NCrossoverPlugin::InitializePluginFeatures()
     for (int k = 1; k <= M; ++k)
     {
         auto g = std::make_unique<NParameterGainT<NValueGainCO>>();
-        NBuildingBlockRange(*g, -12.0, 12.0, 0.0);
+        NParameterRange(*g, -12.0, 12.0, 0.0);
         g->SetD(this, Numbered("Band gain ", k), Numbered("BandGain", k), NStringT<60>());
-        NBuildingBlockReadEveryBlock(*g);
+        NParameterNotifyOwner(*g, false);
         bandGains.push_back(std::move(g));
     }
     mute.assign(size_t(M), 0);

@@ -26,13 +26,13 @@ void NFeedbackPlugin::InitializePluginFeatures()
                  0);
     channel.SetFlag(NParameterFlags::NotifyOwner, false);
     delay.value.sampleRate = &processingSampleRate;
-    NBuildingBlockRange(delay, 0.0, kMaxDelaySeconds, 0.01);
+    NParameterRange(delay, 0.0, kMaxDelaySeconds, 0.01);
     delay.SetD(this, "Delay", "Delay",
                "<name>Delay</name> defines the feedback delay. Please note low feedback can result in high CPU "
                "consumption.");
-    NBuildingBlockRange(volume, 0.0, 1.0, 0.7071067811865476);
+    NParameterRange(volume, 0.0, 1.0, 0.7071067811865476);
     volume.SetD(this, "Volume", "Volume", "<name>Volume</name> defines the level of the feedback signal.");
-    NBuildingBlockRange(inputVolume, 0.0, 1.0, 0.0);
+    NParameterRange(inputVolume, 0.0, 1.0, 0.0);
     inputVolume.SetD(this, "Input volume", "InputVolume", "<name>Input volume</name> defines the volume of the input.");
     clip.SetB(this, "Perform clipping", "Clip",
               "<name>Perform clipping</name> clips the feedback signal to -1..1, so that a runaway loop cannot grow "

@@ -76,31 +76,31 @@ void NMixerPlugin::InitializePluginFeatures()
                     NParameterButtonType::Enum(1), 0);
         if (perVoiceMode)
         {
-            NBuildingBlockRange(s.voiceVolume, 0.0, 2.0, 1.0);
+            NParameterRange(s.voiceVolume, 0.0, 2.0, 1.0);
             s.voiceVolume.SetD(this, "Volume", Numbered("Volume", N, ""),
                                "<name>Volume</name> defines the volume of the input.");
             NBuildingBlockModulatable(*this, s.voiceVolume);
         }
         else
         {
-            NBuildingBlockRange(s.volume, 0.0, 2.0, 1.0);
+            NParameterRange(s.volume, 0.0, 2.0, 1.0);
             s.volume.SetD(this, "Volume", Numbered("Volume", N, ""),
                           "<name>Volume</name> defines the volume of the input.");
         }
-        NBuildingBlockRange(s.gain, -48.0, 48.0, 0.0);
+        NParameterRange(s.gain, -48.0, 48.0, 0.0);
         s.gain.SetD(this, "Gain", Numbered("Gain", N, ""),
                     "<name>Gain</name> defines the power amplification performed on the input.");
         NBuildingBlockModulatable(*this, s.gain);
-        NBuildingBlockRange(s.panorama, -1.0, 1.0, 0.0);
+        NParameterRange(s.panorama, -1.0, 1.0, 0.0);
         s.panorama.SetD(this, "Panorama", Numbered("Panorama", N, ""),
                         "<name>Panorama</name> defines the panorama applied to the input.");
         NBuildingBlockModulatable(*this, s.panorama);
         if (N >= 2 && !perVoiceMode)
         {
-            NBuildingBlockRange(s.dryWet, -2.0, 2.0, 1.0);
+            NParameterRange(s.dryWet, -2.0, 2.0, 1.0);
             s.dryWet.SetD(this, "Dry/Wet", Numbered("DryWet", N, ""),
                           "<name>Dry/Wet</name> defines the mix ratio for this input.");
-            NBuildingBlockRange(s.depth, 0.0, 1.0, 0.5);
+            NParameterRange(s.depth, 0.0, 1.0, 0.5);
             s.depth.SetD(this, "Depth", Numbered("Depth", N, ""),
                          "<name>Depth</name> controls the amount of modulation. It is used in some modes only.");
             s.mode.SetE(this, "Mode", Numbered("Mode", N, ""), modeHelp, 0);

@@ -30,7 +30,7 @@ NRatioPlugin::~NRatioPlugin()
 void NRatioPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
-    NBuildingBlockRange(ratio, 0.0, 1.0, 0.5);
+    NParameterRange(ratio, 0.0, 1.0, 0.5);
     ratio.SetD(this, "Ratio", "Ratio",
                "<name>Ratio</name> defines ratio between the 2 inputs, the main one and side-chain. It is the main "
                "feature of this plugin. It is often handy when having 2 different signals to mix them in requested "
@@ -38,18 +38,18 @@ void NRatioPlugin::InitializePluginFeatures()
     NBuildingBlockModulatable(*this, ratio);
     if (inputControls)
     {
-        NBuildingBlockRange(gain, -24.0, 24.0, 0.0);
+        NParameterRange(gain, -24.0, 24.0, 0.0);
         gain.SetD(this, "Gain", "Gain",
                   "<name>Input gain</name> defines the input gain applied to the input only, not the side-chain. It "
                   "serves as compensation for volume differences between input and side-chain.");
         NBuildingBlockModulatable(*this, gain);
         gain.shortName = "Input";
-        NBuildingBlockRange(volume, 0.0, 1.0, 1.0);
+        NParameterRange(volume, 0.0, 1.0, 1.0);
         volume.SetD(this, "Volume", "Volume",
                     "<name>Volume</name> defines the input volume adjustment applied to the input only, not the "
                     "side-chain. It is basically only alternative to gain with different range.");
         NBuildingBlockModulatable(*this, volume);
-        NBuildingBlockRange(panorama, -1.0, 1.0, 0.0);
+        NParameterRange(panorama, -1.0, 1.0, 0.0);
         panorama.SetD(this, "Panorama", "panorama", "<name>Panorama</name> defines the panorama applied to the input.");
         NBuildingBlockModulatable(*this, panorama);
     }
@@ -59,7 +59,7 @@ void NRatioPlugin::InitializePluginFeatures()
               2);
     for (NParameter* p : {static_cast<NParameter*>(&ratio), static_cast<NParameter*>(&gain),
                           static_cast<NParameter*>(&volume), static_cast<NParameter*>(&panorama)})
-        NBuildingBlockReadEveryBlock(*p);
+        NParameterNotifyOwner(*p, false);
     for (NParameter* p : {static_cast<NParameter*>(&gain), static_cast<NParameter*>(&volume),
                           static_cast<NParameter*>(&panorama), static_cast<NParameter*>(&mode)})
         p->SetFlag(NParameterFlags::ForwardTouch, false);

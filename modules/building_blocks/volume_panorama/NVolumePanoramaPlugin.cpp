@@ -16,22 +16,22 @@ NVolumePanoramaPlugin::~NVolumePanoramaPlugin()
 void NVolumePanoramaPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
-    NBuildingBlockRange(volume, 0.0, 1.0, 1.0);
+    NParameterRange(volume, 0.0, 1.0, 1.0);
     volume.SetD(this, "Volume", "Volume", "<name>Volume</name> controls the output level.");
-    NBuildingBlockRange(gain, -24.0, 24.0, 0.0);
+    NParameterRange(gain, -24.0, 24.0, 0.0);
     gain.SetD(this, "Gain", "Gain", "<name>Output gain</name> defines the output gain.");
     gain.shortName = "Output";
-    NBuildingBlockRange(panorama, -1.0, 1.0, 0.0);
+    NParameterRange(panorama, -1.0, 1.0, 0.0);
     panorama.SetD(this, "Panorama", "Panorama", "<name>Panorama</name> defines the output panorama.");
-    NBuildingBlockRange(panoramaLaw, -12.0, 12.0, 6.0);
+    NParameterRange(panoramaLaw, -12.0, 12.0, 6.0);
     panoramaLaw.SetD(this, "Panorama law", "PanoramaLaw", NGetGlobals().LoadDocumentation(NStringT<60>("P_PanLaw")));
-    NBuildingBlockRange(gainLeft, -24.0, 24.0, 0.0);
+    NParameterRange(gainLeft, -24.0, 24.0, 0.0);
     gainLeft.SetD(this, "Gain left", "GainLeft",
                   "<name>Gain left</name> defines the output volume adjustment for the left channel.");
-    NBuildingBlockRange(gainRight, -24.0, 24.0, 0.0);
+    NParameterRange(gainRight, -24.0, 24.0, 0.0);
     gainRight.SetD(this, "Gain right", "GainRight",
                    "<name>Gain right</name> defines the output volume adjustment for the right channel.");
-    NBuildingBlockRange(widening, -1.0, 2.0, 0.0);
+    NParameterRange(widening, -1.0, 2.0, 0.0);
     widening.SetD(this, "Widening", "Widening", NGetGlobals().LoadDocumentation(NStringT<60>("P_Widening")));
     for (NParameterDoubleBase* p : {static_cast<NParameterDoubleBase*>(&volume),
                                     static_cast<NParameterDoubleBase*>(&gain),

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "modules/modulation/NModulationIDs.h"
+#include "params/parameters/NParameterSetup.h"
 
 char const* const NChorusPlugin::spreadmodenames[7] = {"Panorama",     "Phase",        "Haas (2 ms)", "Haas (4 ms)",
                                                        "Haas (8 ms)",  "Haas (16 ms)", "Haas (32 ms)"};
@@ -24,23 +25,6 @@ double const NChorusPlugin::primecoefs[kMaxVoices] = {
 
 namespace
 {
-NTypeStorage<double, double> Storage(double v)
-{
-    return NTypeStorage<double, double>(v);
-}
-
-template <class P>
-void SetRange(P& p, double minimum, double maximum, double defaultValue)
-{
-    p.value.minimum = minimum;
-    p.value.maximum = maximum;
-    p.value.OnRangeChanged();
-    p.value.defaultValue = defaultValue;
-    *p.value.value = defaultValue;
-    *p.processing = defaultValue;
-    p.previous = defaultValue;
-}
-
 // Case-sensitive comparison of a plug-in identifier with a fixed one.
 bool IsIdentifier(NStringT<60> const& identifier, char const* fixed)
 {
@@ -281,14 +265,23 @@ void NChorusPlugin::NVoice::UpdateVoices(NChorusPlugin& owner, double rate, doub
 }
 
 NChorusPlugin::NChorusPlugin(NPluginCreateParams& params)
-    : NChorusBase(params), DryWet(Storage(1.0), 0.0, 2.0), Range(Storage(0.01), 0.0001, 0.1),
-      Delay(Storage(0.005), 0.0, 0.5), Voices(NTypeStorage<int, int>(2), 1, kMaxVoices),
-      Saturation(Storage(0.1), 0.0, 1.0), Spread(Storage(1.0), 0.0, 1.0),
-      SpreadMode(spreadmodenames, 7, NTypeStorage<int, int>()), Feedback(Storage(0.0), -1.0, 1.0),
-      FeedbackDelay(Storage(0.01), 0.0, 1.0), DepthVariability(Storage(0.0), -1.0, 1.0),
-      RateVariability(Storage(0.5), -1.0, 1.0), RangeVariability(Storage(0.0), -1.0, 1.0),
-      DelayVariability(Storage(0.0), -1.0, 1.0), Tremolo(Storage(0.0), -1.0, 1.0),
-      VoiceTremolo(Storage(0.0), -1.0, 1.0), TremoloPhase(Storage(0.0), 0.0, 1.0)
+    : NChorusBase(params),
+      DryWet(NParameterStorage(1.0), 0.0, 2.0),
+      Range(NParameterStorage(0.01), 0.0001, 0.1),
+      Delay(NParameterStorage(0.005), 0.0, 0.5),
+      Voices(NTypeStorage<int, int>(2), 1, kMaxVoices),
+      Saturation(NParameterStorage(0.1), 0.0, 1.0),
+      Spread(NParameterStorage(1.0), 0.0, 1.0),
+      SpreadMode(spreadmodenames, 7, NTypeStorage<int, int>()),
+      Feedback(NParameterStorage(0.0), -1.0, 1.0),
+      FeedbackDelay(NParameterStorage(0.01), 0.0, 1.0),
+      DepthVariability(NParameterStorage(0.0), -1.0, 1.0),
+      RateVariability(NParameterStorage(0.5), -1.0, 1.0),
+      RangeVariability(NParameterStorage(0.0), -1.0, 1.0),
+      DelayVariability(NParameterStorage(0.0), -1.0, 1.0),
+      Tremolo(NParameterStorage(0.0), -1.0, 1.0),
+      VoiceTremolo(NParameterStorage(0.0), -1.0, 1.0),
+      TremoloPhase(NParameterStorage(0.0), 0.0, 1.0)
 {
     InitializePluginID(NStringT<60>(NModulationIDs::kChorus), NStringT<60>("Modulation"));
     ShapeCollapsed = true;
@@ -324,7 +317,7 @@ void NChorusPlugin::InitializePluginFeatures()
 
     MainGroup.SetG(this, "Main parameters", "Main", "", 0, 0);
 
-    SetRange(DryWet, 0.0, 2.0, 1.0);
+    NParameterRange(DryWet, 0.0, 2.0, 1.0);
     DryWet.SetD(this, "Dry/Wet", "Depth",
                 "<name>Dry/Wet</name> defines how powerful the effect is. Please note that it also affects the "
                 "amount of dry signal.");
@@ -334,11 +327,11 @@ void NChorusPlugin::InitializePluginFeatures()
     // The voices' increments derive from Rate in AnyChangeNotify: a Rate change must reach it.
     Rate.SetFlag(NParameterFlags::NotifyOwner, true);
 
-    SetRange(Range, 0.0001, 0.1, 0.01);
+    NParameterRange(Range, 0.0001, 0.1, 0.01);
     Range.SetD(this, "Range", "Range", "<name>Range</name> defines frequency delay line size.");
     modulate(Range);
 
-    SetRange(Delay, 0.0, 0.5, 0.005);
+    NParameterRange(Delay, 0.0, 0.5, 0.005);
     Delay.SetD(this, "Delay", "Delay", "<name>Delay</name> defines chorus voice predelay.");
     modulate(Delay);
 
@@ -346,12 +339,12 @@ void NChorusPlugin::InitializePluginFeatures()
     Voices.value.maximum = kMaxVoices;
     Voices.SetI(this, "Voices", "Voices", "<name>Voices</name> determines number of voices to be generated.", 2);
 
-    SetRange(Saturation, 0.0, 1.0, noDefaultSaturation ? 0.0 : 0.1);
+    NParameterRange(Saturation, 0.0, 1.0, noDefaultSaturation ? 0.0 : 0.1);
     Saturation.SetD(this, "Saturation", "Saturation",
                     "<name>Saturation</name> defines amount of saturation applied to the chorus signal.");
     modulate(Saturation);
 
-    SetRange(Spread, 0.0, 1.0, 1.0);
+    NParameterRange(Spread, 0.0, 1.0, 1.0);
     Spread.SetD(this, "Spread", "Spread", "<name>Spread</name> defines amount of panorama-based stereo-spread.");
     modulate(Spread);
 
@@ -362,21 +355,21 @@ void NChorusPlugin::InitializePluginFeatures()
                     "effectively only for stereo outputs (not surround).",
                     0);
 
-    SetRange(Feedback, -1.0, 1.0, 0.0);
+    NParameterRange(Feedback, -1.0, 1.0, 0.0);
     Feedback.SetD(this, "Feedback", "Feedback",
                   "<name>Feedback</name> determines how much of the signal is returned to the input after the "
                   "delay time. The feedback line is equipped with a limiter to prevent infinite feedback, but you "
                   "can still experience loud output when using high feedback values.");
     modulate(Feedback);
 
-    SetRange(FeedbackDelay, 0.0, 1.0, 0.01);
+    NParameterRange(FeedbackDelay, 0.0, 1.0, 0.01);
     FeedbackDelay.SetD(this, "Feedback delay", "FeedbackDelay",
                        "<name>Feedback delay</name> controls the delay in the feedback path.");
     modulate(FeedbackDelay);
 
     if (HasOutputGain)
     {
-        SetRange(Gain, -24.0, 24.0, -6.0);
+        NParameterRange(Gain, -24.0, 24.0, -6.0);
         Gain.SetD(this, "Gain", "gain", "<name>Output gain</name> defines output gain.");
         Gain.shortName = "Output";
     }
@@ -386,7 +379,7 @@ void NChorusPlugin::InitializePluginFeatures()
         " is varying between voices. The more nonzero the value is, the more chaotic and analog the sound is.";
     auto variable = [&](NParameterDoubleT<NValuePercents, double>& p, char const* name, char const* key,
                         char const* shortName, char const* what, double defaultValue) {
-        SetRange(p, -1.0, 1.0, defaultValue);
+        NParameterRange(p, -1.0, 1.0, defaultValue);
         NStringT<60> help("<name>");
         help << name << "</name> determines how the " << what << variability;
         p.SetD(this, name, key, help);
@@ -397,26 +390,26 @@ void NChorusPlugin::InitializePluginFeatures()
     variable(RangeVariability, "Range variability", "RangeVariability", "Range var", "range", 0.0);
     variable(DelayVariability, "Delay variability", "DelayVariability", "Delay var", "delay", 0.0);
 
-    SetRange(MinFrequency, 20.0, 20000.0, 20.0);
+    NParameterRange(MinFrequency, 20.0, 20000.0, 20.0);
     MinFrequency.SetD(this, "Min frequency", "MinFreq",
                       "<name>Min frequency</name> defines minimal chorus signal frequency.");
     MinFrequency.shortName = "Min";
-    SetRange(MaxFrequency, 20.0, 20000.0, 20000.0);
+    NParameterRange(MaxFrequency, 20.0, 20000.0, 20000.0);
     MaxFrequency.SetD(this, "Max frequency", "MaxFreq",
                       "<name>Max frequency</name> defines maximal chorus signal frequency.");
     MaxFrequency.shortName = "Max";
 
-    SetRange(Tremolo, -1.0, 1.0, 0.0);
+    NParameterRange(Tremolo, -1.0, 1.0, 0.0);
     Tremolo.SetD(this, "Tremolo", "Tremolo",
                  "<name>Tremolo</name> defines how powerful additional tremolo effect is. It affects which part of "
                  "the chorus signal is passed.");
     modulate(Tremolo);
-    SetRange(VoiceTremolo, -1.0, 1.0, 0.0);
+    NParameterRange(VoiceTremolo, -1.0, 1.0, 0.0);
     VoiceTremolo.SetD(this, "Voice tremolo", "VoiceTremolo",
                       "<name>Voice tremolo</name> defines how powerful additional tremolo effect is. It affects "
                       "single voices as opposed to normal tremolo.");
     modulate(VoiceTremolo);
-    SetRange(TremoloPhase, 0.0, 1.0, 0.0);
+    NParameterRange(TremoloPhase, 0.0, 1.0, 0.0);
     TremoloPhase.SetD(this, "Tremolo phase", "TremoloPhase",
                       "<name>Tremolo phase</name> defines phase offset of the tremolo generator compared with the "
                       "chorus shape generator.");

@@ -6,48 +6,17 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "modules/modulation/NModulationIDs.h"
+#include "params/parameters/NParameterSetup.h"
 #include "params/sets/NParameterExtOscillator.h"
 
 char const* const NFlangerPlugin::modenames[3] = {"Default", "Tape", "Tape 2"};
 
 namespace
 {
-NTypeStorage<double, double> Storage(double v)
-{
-    return NTypeStorage<double, double>(v);
-}
-
-template <class P>
-void Limits(P& p, double minimum, double maximum, double defaultValue)
-{
-    p.value.minimum = minimum;
-    p.value.maximum = maximum;
-    p.value.OnRangeChanged();
-    p.value.defaultValue = defaultValue;
-    *p.value.value = defaultValue;
-    *p.processing = defaultValue;
-    p.previous = defaultValue;
-}
-
-template <class P>
-void Default(P& p, double defaultValue)
-{
-    p.value.defaultValue = defaultValue;
-    *p.value.value = defaultValue;
-    *p.processing = defaultValue;
-    p.previous = defaultValue;
-}
-
 // Colours of the controls (0xAARRGGBB).
 constexpr uint32_t kFeedbackColor = 0xFF7F0000u;
 constexpr uint32_t kWidthColor = 0xFF007F7Du;
 constexpr uint32_t kFilterColor = 0xFF007F1Bu;
-
-// Read every block: no change notification to the module.
-void ReadEveryBlock(NParameter& p)
-{
-    p.SetFlag(NParameterFlags::NotifyOwner, false);
-}
 
 // Start and step of a parameter's block ramp; the previous value is consumed.
 template <class P>
@@ -75,15 +44,15 @@ constexpr double kLegacyRangeScale = 0.04;
 NFlangerPlugin::NFlangerPlugin(NPluginCreateParams& params)
     : NFlangerPluginBase(params),
       Mode(modenames, 3, NTypeStorage<int, int>()),
-      Depth(Storage(1.0), 0.0, 1.0),
-      Range(Storage(0.0008), 0.0, 0.01),
-      MinRange(Storage(0.0), 0.0, 1.0),
-      Feedback(Storage(0.0), -1.0, 1.0),
-      PhaseDifference(Storage(0.0), -1.0, 1.0),
-      Delay(Storage(0.0), 0.0, 0.02),
-      Jet(Storage(0.0), -1.0, 1.0),
-      JetPhase(Storage(0.0), 0.0, 1.0),
-      Saturation(Storage(0.0), 0.0, 1.0)
+      Depth(NParameterStorage(1.0), 0.0, 1.0),
+      Range(NParameterStorage(0.0008), 0.0, 0.01),
+      MinRange(NParameterStorage(0.0), 0.0, 1.0),
+      Feedback(NParameterStorage(0.0), -1.0, 1.0),
+      PhaseDifference(NParameterStorage(0.0), -1.0, 1.0),
+      Delay(NParameterStorage(0.0), 0.0, 0.02),
+      Jet(NParameterStorage(0.0), -1.0, 1.0),
+      JetPhase(NParameterStorage(0.0), 0.0, 1.0),
+      Saturation(NParameterStorage(0.0), 0.0, 1.0)
 {
     InitializePluginID(NStringT<60>(NModulationIDs::kFlanger), NStringT<60>("Modulation"));
 }
@@ -124,23 +93,23 @@ void NFlangerPlugin::InitializePluginFeatures()
               "input, <value>Tape</value> and <value>Tape 2</value> delay the input too, so the sweep passes through "
               "it as tape (through-null) flanging does.",
               0);
-    ReadEveryBlock(Mode);
+    NParameterNotifyOwner(Mode, false);
 
-    Limits(Depth, -2.0, 2.0, 1.0);
+    NParameterRange(Depth, -2.0, 2.0, 1.0);
     Depth.value.origin = 0.5;
     Depth.SetD(this, "Depth", "Depth",
                "<name>Depth</name> defines how powerful the effect is; beyond 100% it also lowers the dry amount.");
     modulate(Depth);
-    ReadEveryBlock(Depth);
+    NParameterNotifyOwner(Depth, false);
 
-    Limits(Range, 0.0, 0.01, 0.0008);
+    NParameterRange(Range, 0.0, 0.01, 0.0008);
     Range.SetD(this, "Range", "Range2", "<name>Range</name> defines the size of the flanging frequency delay line.");
     modulate(Range);
     if (!voiceModulation)
         Range.SetFlag(NParameterFlags::SubBlockAutomation, true);
-    ReadEveryBlock(Range);
+    NParameterNotifyOwner(Range, false);
 
-    Limits(MinRange, 0.0, 1.0, 0.0);
+    NParameterRange(MinRange, 0.0, 1.0, 0.0);
     MinRange.SetD(this, "Min range", "MinRange",
                   "<name>Min range</name> limits the lower end of the moving delay, which avoids high whistling with "
                   "much feedback.");
@@ -148,42 +117,42 @@ void NFlangerPlugin::InitializePluginFeatures()
     modulate(MinRange);
     if (!voiceModulation)
         MinRange.SetFlag(NParameterFlags::SubBlockAutomation, true);
-    ReadEveryBlock(MinRange);
+    NParameterNotifyOwner(MinRange, false);
 
     CreateParameterRate(0.01, extendedRate ? 100.0 : 20.0, 0.2);
 
-    Limits(Feedback, -1.0, 1.0, 0.0);
+    NParameterRange(Feedback, -1.0, 1.0, 0.0);
     Feedback.value.origin = 0.5;
     Feedback.color = kFeedbackColor;
     Feedback.SetD(this, "Feedback", "Feedback",
                   "<name>Feedback</name> defines how much of the swept signal returns into the delay line.");
     modulate(Feedback);
-    ReadEveryBlock(Feedback);
+    NParameterNotifyOwner(Feedback, false);
 
-    Limits(PhaseDifference, -1.0, 1.0, 0.0);
+    NParameterRange(PhaseDifference, -1.0, 1.0, 0.0);
     PhaseDifference.value.origin = 0.5;
     PhaseDifference.color = kWidthColor;
     PhaseDifference.SetD(this, "Phase difference", "phasediff",
                          "<name>Width</name> defines the phase difference between channels for stereo expansion.");
     PhaseDifference.shortName = "Width";
     PhaseDifference.SetFlag(NParameterFlags::SubBlockAutomation, true);
-    ReadEveryBlock(PhaseDifference);
+    NParameterNotifyOwner(PhaseDifference, false);
 
     CreateParameterShapeOverride();
 
-    Limits(Delay, 0.0, 0.02, 0.0);
+    NParameterRange(Delay, 0.0, 0.02, 0.0);
     Delay.SetD(this, "Delay", "Delay", "<name>Delay</name> delays the swept signal as a whole.");
     Delay.SetFlag(NParameterFlags::SubBlockAutomation, true);
-    ReadEveryBlock(Delay);
+    NParameterNotifyOwner(Delay, false);
 
-    Default(MinFrequency, 40.0);
+    NParameterDefault(MinFrequency, 40.0);
     MinFrequency.color = kFilterColor;
     MinFrequency.SetD(this, "Min frequency", "MinFreq",
                       "<name>Min frequency</name> defines the high-pass filter of the swept signal.");
     MinFrequency.shortName = "Min";
     MinFrequency.SetFlag(NParameterFlags::ForwardTouch, false);
 
-    Default(MaxFrequency, 20000.0);
+    NParameterDefault(MaxFrequency, 20000.0);
     MaxFrequency.value.origin = 1.0;
     MaxFrequency.color = kFilterColor;
     MaxFrequency.SetD(this, "Max frequency", "MaxFreq",
@@ -191,25 +160,25 @@ void NFlangerPlugin::InitializePluginFeatures()
     MaxFrequency.shortName = "Max";
     MaxFrequency.SetFlag(NParameterFlags::ForwardTouch, false);
 
-    Limits(Jet, -1.0, 1.0, 0.0);
+    NParameterRange(Jet, -1.0, 1.0, 0.0);
     Jet.SetD(this, "Jet", "TremoloDepth", "<name>Jet</name> defines how powerful additional tremolo effect is.");
     modulate(Jet);
-    ReadEveryBlock(Jet);
+    NParameterNotifyOwner(Jet, false);
 
-    Limits(JetPhase, 0.0, 1.0, 0.0);
+    NParameterRange(JetPhase, 0.0, 1.0, 0.0);
     JetPhase.SetD(this, "Jet phase", "TremoloPhase",
                   "<name>Jet phase</name> defines the phase offset of the tremolo generator from the flange shape "
                   "generator.");
     modulate(JetPhase);
-    ReadEveryBlock(JetPhase);
+    NParameterNotifyOwner(JetPhase, false);
 
-    Limits(Saturation, 0.0, 1.0, 0.0);
+    NParameterRange(Saturation, 0.0, 1.0, 0.0);
     Saturation.color = kFeedbackColor;
     Saturation.SetD(this, "Saturation", "Saturation",
                     "<name>Saturation</name> defines the amount of saturation applied to the swept signal.");
     Saturation.SetFlag(NParameterFlags::SubBlockAutomation, true);
     modulate(Saturation);
-    ReadEveryBlock(Saturation);
+    NParameterNotifyOwner(Saturation, false);
 
     CreateParameterVoicePhase();
     Sync.InitParameters(this);

@@ -6,56 +6,26 @@
 
 #include "modules/modulation/NModulationIDs.h"
 #include "modules/modulation/phaser/NPhaserMBPlugin.h"
+#include "params/parameters/NParameterSetup.h"
 #include "plugin/core/NPluginFlags.h"
 
 char const* const NPhaserPlugin::shapemodenames[3] = {"Linear", "Squared", "Logarithmic"};
 
 namespace
 {
-NTypeStorage<double, double> Storage(double v)
-{
-    return NTypeStorage<double, double>(v);
-}
-
-template <class P>
-void Range(P& p, double minimum, double maximum, double defaultValue)
-{
-    p.value.minimum = minimum;
-    p.value.maximum = maximum;
-    p.value.OnRangeChanged();
-    p.value.defaultValue = defaultValue;
-    *p.value.value = defaultValue;
-    *p.processing = defaultValue;
-    p.previous = defaultValue;
-}
-
-template <class P>
-void Default(P& p, double defaultValue)
-{
-    p.value.defaultValue = defaultValue;
-    *p.value.value = defaultValue;
-    *p.processing = defaultValue;
-    p.previous = defaultValue;
-}
-
 // Colours of the frequency controls, the feedback and saturation, and the width (0xAARRGGBB).
 constexpr uint32_t kFrequencyColor = 0xFF007F1Bu;
 constexpr uint32_t kFeedbackColor = 0xFF7F0000u;
 constexpr uint32_t kWidthColor = 0xFF007F7Du;
-
-void AnyChange(NParameter& p, bool on)
-{
-    p.SetFlag(NParameterFlags::NotifyOwner, on);
-}
 } // namespace
 
 NPhaserPlugin::NPhaserPlugin(NPluginCreateParams& params)
     : NModulationPluginBase(params),
-      DryWet(Storage(0.4), 0.0, 1.0),
-      Feedback(Storage(0.7), 0.0, 1.0),
+      DryWet(NParameterStorage(0.4), 0.0, 1.0),
+      Feedback(NParameterStorage(0.7), 0.0, 1.0),
       Mode(NTypeStorage<int, int>(4), 1, 100),
-      PhaseDifference(Storage(0.5), -1.0, 1.0),
-      Saturation(Storage(0.0), 0.0, 1.0),
+      PhaseDifference(NParameterStorage(0.5), -1.0, 1.0),
+      Saturation(NParameterStorage(0.0), 0.0, 1.0),
       ShapeMode(shapemodenames, 3, NTypeStorage<int, int>())
 {
     InitializePluginID(NStringT<60>(NModulationIDs::kPhaser), NStringT<60>("Modulation"));
@@ -75,37 +45,37 @@ void NPhaserPlugin::InitializePluginFeatures()
             p.EnableModulation(*modulation);
     };
 
-    Range(DryWet, 0.0, 1.0, 0.4);
+    NParameterRange(DryWet, 0.0, 1.0, 0.4);
     DryWet.SetD(this, "Dry/Wet", "Depth",
                 "<name>Dry/Wet</name> defines how powerful the effect is, thus this is the ratio between dry and wet "
                 "signals.");
-    AnyChange(DryWet, false);
+    NParameterNotifyOwner(DryWet, false);
     modulate(DryWet);
 
-    Default(MinFrequency, 400.0);
+    NParameterDefault(MinFrequency, 400.0);
     MinFrequency.SetD(this, "Min frequency", "MinFreq",
                       "<name>Min frequency</name> defines the minimal phaser oscillator frequency.");
     MinFrequency.shortName = "Min";
     MinFrequency.SetFlag(NParameterFlags::SubBlockAutomation, true);
-    AnyChange(MinFrequency, false);
+    NParameterNotifyOwner(MinFrequency, false);
     MinFrequency.color = kFrequencyColor;
     modulate(MinFrequency);
 
-    Default(MaxFrequency, 2000.0);
+    NParameterDefault(MaxFrequency, 2000.0);
     MaxFrequency.SetD(this, "Max frequency", "MaxFreq",
                       "<name>Max frequency</name> defines the maximal phaser oscillator frequency.");
     MaxFrequency.shortName = "Max";
     MaxFrequency.SetFlag(NParameterFlags::SubBlockAutomation, true);
-    AnyChange(MaxFrequency, false);
+    NParameterNotifyOwner(MaxFrequency, false);
     MaxFrequency.color = kFrequencyColor;
     modulate(MaxFrequency);
 
     CreateParameterRate(0.01, extendedRate ? 100.0 : 20.0, 2.0);
     CreateParameterVoicePhase();
 
-    Range(Feedback, 0.0, 1.0, 0.7);
+    NParameterRange(Feedback, 0.0, 1.0, 0.7);
     Feedback.SetD(this, "Feedback", "feedback", "<name>Feedback</name> defines the phase signal feedback.");
-    AnyChange(Feedback, false);
+    NParameterNotifyOwner(Feedback, false);
     Feedback.color = kFeedbackColor;
     modulate(Feedback);
 
@@ -116,7 +86,7 @@ void NPhaserPlugin::InitializePluginFeatures()
     Mode.options = uint8_t(Mode.options & ~0x7u);
 
     double const lowest = (featureFlags & NPluginFeatureFlags::PhaseSyncPlain) != 0 ? 0.0 : -1.0;
-    Range(PhaseDifference, lowest, 1.0, 0.5);
+    NParameterRange(PhaseDifference, lowest, 1.0, 0.5);
     PhaseDifference.value.origin = lowest / (lowest - 1.0);
     PhaseDifference.SetD(this, "Phase difference", "phasediff",
                          "<name>Width</name> defines the phase difference between particular channels. This is very "
@@ -125,12 +95,12 @@ void NPhaserPlugin::InitializePluginFeatures()
     PhaseDifference.SetFlag(NParameterFlags::SubBlockAutomation, true);
     PhaseDifference.color = kWidthColor;
 
-    Range(Saturation, 0.0, 1.0, 0.0);
+    NParameterRange(Saturation, 0.0, 1.0, 0.0);
     Saturation.SetD(this, "Saturation", "",
                     "<name>Saturation</name> controls the amount of saturation applied to the phasing signal.");
     Saturation.color = kFeedbackColor;
     Saturation.version = 57;
-    AnyChange(Saturation, false);
+    NParameterNotifyOwner(Saturation, false);
     modulate(Saturation);
 
     CreateParameterShapeOverride();
@@ -141,13 +111,13 @@ void NPhaserPlugin::InitializePluginFeatures()
                    0);
     ShapeMode.version = 509;
     ShapeMode.options = uint8_t(ShapeMode.options | (1u << 1));
-    AnyChange(ShapeMode, false);
+    NParameterNotifyOwner(ShapeMode, false);
 
     InvertFeedback.SetB(this, "Invert feedback polarity", "InvertFeedback",
                         "<name>Invert feedback polarity</name> inverts the phase of the feedback signal.", 0,
                         NParameterButtonType::Enum(0), 0);
     InvertFeedback.version = 57;
-    AnyChange(InvertFeedback, false);
+    NParameterNotifyOwner(InvertFeedback, false);
 
     if (perVoiceMode)
         Sync.options &= ~NAudioPluginHostSync::kPhase;
@@ -292,7 +262,6 @@ NPhaserRamp BlockRamp(P& p, int count)
     }
     return NPhaserRamp{v, 0.0};
 }
-
 } // namespace
 
 void NPhaserPlugin::ProcessBlock(float** inputs, float** outputs, int count)

@@ -9,6 +9,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "modules/modulation/NModulationIDs.h"
+#include "params/parameters/NParameterSetup.h"
 #include "plugin/eq/NEqualizerParameterSet.h"
 #include "plugin/modular/NModuleFactories.h"
 #include "system/module/NGlobals.h"
@@ -18,32 +19,12 @@ int const NWobblerPlugin::QualityRecalculationCount[kQualityCount] = {64, 16, 8,
 
 namespace
 {
-using Storage = NTypeStorage<double, double>;
-
 // The group identifier the filter panels' group presets are filed under.
 constexpr char const* kFilterGroupPresets = "ZnWobblerFilter";
 // log10(20), log10(800) and log10(20000).
 constexpr double kLogMinFrequency = 1.3010299956639813;
 constexpr double kLogDefaultFrequency = 2.9030899869919438;
 constexpr double kLogMaxFrequency = 4.301029995663981;
-
-template <class P>
-void Range(P& p, double minimum, double maximum, double defaultValue)
-{
-    p.value.minimum = minimum;
-    p.value.maximum = maximum;
-    p.value.OnRangeChanged();
-    p.value.defaultValue = defaultValue;
-    *p.value.value = defaultValue;
-    *p.processing = defaultValue;
-    p.previous = defaultValue;
-}
-
-// Parameters the audio path reads every block need no change notification.
-void ReadEveryBlock(NParameter& p)
-{
-    p.SetFlag(NParameterFlags::NotifyOwner, false);
-}
 
 NStringT<60> Numbered(char const* base, int n)
 {
@@ -94,21 +75,34 @@ void StoreAttribute(NXmlStore& store, char const* key, T& value, T defaultValue)
 } // namespace
 
 NWobblerPlugin::NFilterParameters::NFilterParameters()
-    : Drive(Storage(0.0), 0.0, 1.0), DriveMode(Storage(0.0), 0.0, 1.0), Saturation(Storage(0.0), 0.0, 1.0),
-      Frequency(Storage(kLogDefaultFrequency), kLogMinFrequency, kLogMaxFrequency),
-      FrequencyRange(Storage(0.0), -1.0, 1.0), Resonance(Storage(0.4), 0.0, 1.0),
-      ResonanceRange(Storage(0.0), -1.0, 1.0), GainRange(Storage(0.0), -1.0, 1.0), Character(Storage(0.5), 0.0, 1.0),
-      CharacterRange(Storage(0.0), -1.0, 1.0), Panorama(Storage(0.0), -48.0, 48.0), Trim(Storage(0.0), 0.0, 1.0),
-      Quality(QualityNames, kQualityCount, NTypeStorage<int, int>(2)), Type(NTypeStorage<int, int>(1)),
-      FollowMIDIOffset(Storage(0.0), -84.0, 84.0)
+    : Drive(NParameterStorage(0.0), 0.0, 1.0),
+      DriveMode(NParameterStorage(0.0), 0.0, 1.0),
+      Saturation(NParameterStorage(0.0), 0.0, 1.0),
+      Frequency(NParameterStorage(kLogDefaultFrequency), kLogMinFrequency, kLogMaxFrequency),
+      FrequencyRange(NParameterStorage(0.0), -1.0, 1.0),
+      Resonance(NParameterStorage(0.4), 0.0, 1.0),
+      ResonanceRange(NParameterStorage(0.0), -1.0, 1.0),
+      GainRange(NParameterStorage(0.0), -1.0, 1.0),
+      Character(NParameterStorage(0.5), 0.0, 1.0),
+      CharacterRange(NParameterStorage(0.0), -1.0, 1.0),
+      Panorama(NParameterStorage(0.0), -48.0, 48.0),
+      Trim(NParameterStorage(0.0), 0.0, 1.0),
+      Quality(QualityNames, kQualityCount, NTypeStorage<int, int>(2)),
+      Type(NTypeStorage<int, int>(1)),
+      FollowMIDIOffset(NParameterStorage(0.0), -84.0, 84.0)
 {
 }
 
 NWobblerPlugin::NWobblerPlugin(NPluginCreateParams& params)
-    : NWobblerPluginBase(params), DryWet(Storage(1.0), 0.0, 1.0), OutputSaturation(Storage(0.0), 0.0, 1.0),
-      FollowerDepth(Storage(0.0), 0.0, 1.0), FollowerAttack(Storage(0.01), 0.0, 10.0),
-      FollowerRelease(Storage(0.01), 0.0, 10.0), FollowerRMS(Storage(0.001), 0.0, 0.1),
-      FollowerMax(Storage(1.0), 0.0, 1.0), PhaseDifference(Storage(0.0), -1.0, 1.0)
+    : NWobblerPluginBase(params),
+      DryWet(NParameterStorage(1.0), 0.0, 1.0),
+      OutputSaturation(NParameterStorage(0.0), 0.0, 1.0),
+      FollowerDepth(NParameterStorage(0.0), 0.0, 1.0),
+      FollowerAttack(NParameterStorage(0.01), 0.0, 10.0),
+      FollowerRelease(NParameterStorage(0.01), 0.0, 10.0),
+      FollowerRMS(NParameterStorage(0.001), 0.0, 0.1),
+      FollowerMax(NParameterStorage(1.0), 0.0, 1.0),
+      PhaseDifference(NParameterStorage(0.0), -1.0, 1.0)
 {
     InitializePluginID(NStringT<60>(NModulationIDs::kWobbler), NStringT<60>("Filter"));
     // A main and a side-chain input.
@@ -134,29 +128,29 @@ void NWobblerPlugin::InitializePluginFeatures()
 
     Globals.SetG(this, NStringT<60>("Globals"), NStringT<60>("Globals"),
                  NStringT<60>("<name>Globals</name> contains the main plugin parameters."), 0);
-    Range(DryWet, 0.0, 1.0, 1.0);
+    NParameterRange(DryWet, 0.0, 1.0, 1.0);
     DryWet.SetD(this, "Dry/Wet", "Depth",
                 "<name>Dry/Wet</name> defines the ratio between the dry and the processed signal. 100% means fully "
                 "processed.");
-    ReadEveryBlock(DryWet);
-    Range(OutputSaturation, 0.0, 1.0, 0.0);
+    NParameterNotifyOwner(DryWet, false);
+    NParameterRange(OutputSaturation, 0.0, 1.0, 0.0);
     OutputSaturation.SetD(this, "Saturation", "Saturation",
                           "<name>Saturation</name> defines the amount of saturation applied to the output, before "
                           "the output gain.");
-    ReadEveryBlock(OutputSaturation);
-    Range(Gain, -24.0, 24.0, 0.0);
+    NParameterNotifyOwner(OutputSaturation, false);
+    NParameterRange(Gain, -24.0, 24.0, 0.0);
     Gain.SetD(this, "Gain", "Gain", "<name>Gain</name> defines the output gain.");
     Gain.shortName = "Output";
-    ReadEveryBlock(Gain);
+    NParameterNotifyOwner(Gain, false);
     Clipping.SetB(this, "Clipping", "Clipping",
                   "<name>Clipping</name> limits the output to 0 dB as the last step of the processing.", 0,
                   NParameterButtonType::Enum(1), 0);
-    ReadEveryBlock(Clipping);
+    NParameterNotifyOwner(Clipping, false);
     DCFilter.SetB(this, "DC filter", "DCFilter",
                   "<name>DC filter</name> removes the DC offset after each filter and after the output saturation.",
                   1, NParameterButtonType::Enum(1), 0);
     DCFilter.requestedHostIndex = 100500;
-    ReadEveryBlock(DCFilter);
+    NParameterNotifyOwner(DCFilter, false);
 
     NStringT<60> const typeHelp = Documentation("F_FilterType");
     for (int f = 0; f < kFilters; ++f)
@@ -168,80 +162,80 @@ void NWobblerPlugin::InitializePluginFeatures()
         p.Panel.SetG(this, Numbered("Filter ", n), Numbered("FilterEnabled", n),
                      NStringT<60>("<name>Filter panel</name> contains settings for the particular filter."), 1,
                      f == 0 ? 1 : 0);
-        ReadEveryBlock(p.Panel);
+        NParameterNotifyOwner(p.Panel, false);
         p.GroupPresets = std::make_unique<NPresetManagerPluginGroup>(p.Panel, NStringT<60>(kFilterGroupPresets), 7);
 
-        Range(p.Drive, 0.0, 1.0, 0.0);
+        NParameterRange(p.Drive, 0.0, 1.0, 0.0);
         p.Drive.SetD(this, "Drive", Numbered("Drive", n),
                      "<name>Drive</name> defines the distortion applied to the input of the filter.");
-        ReadEveryBlock(p.Drive);
-        Range(p.DriveMode, 0.0, 1.0, 0.0);
+        NParameterNotifyOwner(p.Drive, false);
+        NParameterRange(p.DriveMode, 0.0, 1.0, 0.0);
         p.DriveMode.SetD(this, "Drive mode", Numbered("DriveMode", n),
                          "<name>Drive mode</name> defines the character of the input distortion.");
-        ReadEveryBlock(p.DriveMode);
-        Range(p.Saturation, 0.0, 1.0, 0.0);
+        NParameterNotifyOwner(p.DriveMode, false);
+        NParameterRange(p.Saturation, 0.0, 1.0, 0.0);
         p.Saturation.SetD(this, "Saturation", Numbered("Saturation", n),
                           "<name>Saturation</name> defines the saturation applied after the filter.");
-        ReadEveryBlock(p.Saturation);
-        Range(p.OutputGain, -48.0, 48.0, 0.0);
+        NParameterNotifyOwner(p.Saturation, false);
+        NParameterRange(p.OutputGain, -48.0, 48.0, 0.0);
         p.OutputGain.SetD(this, "Output gain", Numbered("GainOut", n),
                           "<name>Output gain</name> defines the gain applied after the filter's saturation.");
         p.OutputGain.shortName = "Output";
-        ReadEveryBlock(p.OutputGain);
+        NParameterNotifyOwner(p.OutputGain, false);
         p.Clip.SetB(this, "Clip", Numbered("Clip", n),
                     "<name>Clip</name> limits the filter's output to 0 dB.", 0, NParameterButtonType::Enum(1), 0);
-        ReadEveryBlock(p.Clip);
-        Range(p.Frequency, kLogMinFrequency, kLogMaxFrequency, kLogDefaultFrequency);
+        NParameterNotifyOwner(p.Clip, false);
+        NParameterRange(p.Frequency, kLogMinFrequency, kLogMaxFrequency, kLogDefaultFrequency);
         p.Frequency.SetD(this, "Frequency", Numbered("F", n),
                          "<name>Frequency</name> defines the centre frequency of the filter.");
-        ReadEveryBlock(p.Frequency);
-        Range(p.FrequencyRange, -1.0, 1.0, 0.0);
+        NParameterNotifyOwner(p.Frequency, false);
+        NParameterRange(p.FrequencyRange, -1.0, 1.0, 0.0);
         p.FrequencyRange.SetD(this, "Frequency range", Numbered("FRange", n),
                               "<name>Frequency range</name> defines how far the modulation moves the frequency.");
-        ReadEveryBlock(p.FrequencyRange);
-        Range(p.Resonance, 0.0, 1.0, 0.4);
+        NParameterNotifyOwner(p.FrequencyRange, false);
+        NParameterRange(p.Resonance, 0.0, 1.0, 0.4);
         p.Resonance.SetD(this, "Resonance", Numbered("Q", n), "<name>Resonance</name> defines the filter resonance.");
-        ReadEveryBlock(p.Resonance);
-        Range(p.ResonanceRange, -1.0, 1.0, 0.0);
+        NParameterNotifyOwner(p.Resonance, false);
+        NParameterRange(p.ResonanceRange, -1.0, 1.0, 0.0);
         p.ResonanceRange.SetD(this, "Resonance range", Numbered("QRange", n),
                               "<name>Resonance range</name> defines how far the modulation moves the resonance.");
-        ReadEveryBlock(p.ResonanceRange);
-        Range(p.Gain, -48.0, 48.0, 0.0);
+        NParameterNotifyOwner(p.ResonanceRange, false);
+        NParameterRange(p.Gain, -48.0, 48.0, 0.0);
         p.Gain.SetD(this, "Gain", Numbered("Gain", n),
                     "<name>Gain</name> defines the gain of the peak, shelf and other gain-using filter types.");
-        ReadEveryBlock(p.Gain);
-        Range(p.GainRange, -1.0, 1.0, 0.0);
+        NParameterNotifyOwner(p.Gain, false);
+        NParameterRange(p.GainRange, -1.0, 1.0, 0.0);
         p.GainRange.SetD(this, "Gain range", Numbered("GainRange", n),
                          "<name>Gain range</name> defines how far the modulation moves the gain.");
-        ReadEveryBlock(p.GainRange);
-        Range(p.Character, 0.0, 1.0, 0.5);
+        NParameterNotifyOwner(p.GainRange, false);
+        NParameterRange(p.Character, 0.0, 1.0, 0.5);
         p.Character.SetD(this, "Character", Numbered("Character", n),
                          "<name>Character</name> defines the shape of the fading and special filter types.");
-        ReadEveryBlock(p.Character);
-        Range(p.CharacterRange, -1.0, 1.0, 0.0);
+        NParameterNotifyOwner(p.Character, false);
+        NParameterRange(p.CharacterRange, -1.0, 1.0, 0.0);
         p.CharacterRange.SetD(this, "Character range", Numbered("CharacterRange", n),
                               "<name>Character range</name> defines how far the modulation moves the character.");
-        ReadEveryBlock(p.CharacterRange);
-        Range(p.Panorama, -48.0, 48.0, 0.0);
+        NParameterNotifyOwner(p.CharacterRange, false);
+        NParameterRange(p.Panorama, -48.0, 48.0, 0.0);
         p.Panorama.SetD(this, "Panorama", Numbered("Panorama", n),
                         "<name>Panorama</name> spreads the frequency of the channels by the given number of "
                         "semitones: odd channels down, even channels up.");
         p.Panorama.requestedHostIndex = 90800;
-        ReadEveryBlock(p.Panorama);
-        Range(p.Trim, 0.0, 1.0, 0.0);
+        NParameterNotifyOwner(p.Panorama, false);
+        NParameterRange(p.Trim, 0.0, 1.0, 0.0);
         p.Trim.SetD(this, "Trim", Numbered("Trim", n),
                     "<name>Trim</name> cuts the lower part of the control signal; the rest is stretched to the "
                     "whole range.");
-        ReadEveryBlock(p.Trim);
+        NParameterNotifyOwner(p.Trim, false);
         p.Quality.SetE(this, "Quality", Numbered("Quality", n),
                        "<name>Quality</name> defines how often the filter coefficients follow the modulation.", 2);
-        ReadEveryBlock(p.Quality);
+        NParameterNotifyOwner(p.Quality, false);
         p.Type.SetE(this, "Type", Numbered("Type", n), typeHelp, 1);
-        ReadEveryBlock(p.Type);
-        Range(p.FollowMIDIOffset, -84.0, 84.0, 0.0);
+        NParameterNotifyOwner(p.Type, false);
+        NParameterRange(p.FollowMIDIOffset, -84.0, 84.0, 0.0);
         p.FollowMIDIOffset.SetD(this, "Follow MIDI offset", Numbered("FMOffset", n),
                                 "<name>Follow MIDI offset</name> is added to incoming notes that set the frequency.");
-        ReadEveryBlock(p.FollowMIDIOffset);
+        NParameterNotifyOwner(p.FollowMIDIOffset, false);
 
         midiFollowers[f].plugin = this;
         midiFollowers[f].filterIndex = f;
@@ -252,22 +246,22 @@ void NWobblerPlugin::InitializePluginFeatures()
     FollowerLFOTab.SetFlag(NParameterFlags::HostVisible, false);
     Follower.SetG(this, NStringT<60>("Follower"), NStringT<60>("FollowerEnabled"),
                   NStringT<60>("<name>Follower panel</name> contains parameters of the input level follower."), 1, 0);
-    ReadEveryBlock(Follower);
-    Range(FollowerDepth, 0.0, 1.0, 0.0);
+    NParameterNotifyOwner(Follower, false);
+    NParameterRange(FollowerDepth, 0.0, 1.0, 0.0);
     FollowerDepth.SetD(this, "Depth", "FollowerDepth",
                        "<name>Depth</name> defines how much the follower drives the filters: 0% LFO only, 100% "
                        "follower only.");
-    ReadEveryBlock(FollowerDepth);
-    Range(FollowerAttack, 0.0, 10.0, 0.01);
+    NParameterNotifyOwner(FollowerDepth, false);
+    NParameterRange(FollowerAttack, 0.0, 10.0, 0.01);
     FollowerAttack.SetD(this, "Attack", "FollowerAttack", Documentation("D_Attack"));
-    Range(FollowerRelease, 0.0, 10.0, 0.01);
+    NParameterRange(FollowerRelease, 0.0, 10.0, 0.01);
     FollowerRelease.SetD(this, "Release", "FollowerRelease", Documentation("D_Release"));
-    Range(FollowerRMS, 0.0, 0.1, 0.001);
+    NParameterRange(FollowerRMS, 0.0, 0.1, 0.001);
     FollowerRMS.SetD(this, "RMS length", "FollowerRMS", Documentation("D_RMSLength"));
-    Range(FollowerMax, 0.0, 1.0, 1.0);
+    NParameterRange(FollowerMax, 0.0, 1.0, 1.0);
     FollowerMax.SetD(this, "Max level", "FollowerMax",
                      "<name>Max level</name> defines the input level that gives the full control signal.");
-    ReadEveryBlock(FollowerMax);
+    NParameterNotifyOwner(FollowerMax, false);
     if (inputBusCount >= 2)
     {
         FollowerSideChain.SetB(this, "Side-chain", "FollowerSideChain",
@@ -279,14 +273,14 @@ void NWobblerPlugin::InitializePluginFeatures()
     LFO.SetG(this, NStringT<60>("LFO"), NStringT<60>("LFO"),
              NStringT<60>("<name>LFO panel</name> contains parameters of the low-frequency oscillator."), 0);
     CreateParameterRate(0.01, 100.0, 4.0);
-    Range(PhaseDifference, -1.0, 1.0, 0.0);
+    NParameterRange(PhaseDifference, -1.0, 1.0, 0.0);
     PhaseDifference.SetD(this, "Phase difference", "LFOPhaseDiff",
                          "<name>Width</name> defines the phase difference between particular channels.");
     PhaseDifference.shortName = "Width";
     CreateParameterShapeOverride();
     Invert.SetB(this, "Invert", "LFOInvert", "<name>Invert</name> turns the LFO shape upside down.", 0,
                 NParameterButtonType::Enum(1), 0);
-    ReadEveryBlock(Invert);
+    NParameterNotifyOwner(Invert, false);
 
     // MIDI reset: available and asked for by the module (voice mode drops it).
     MIDIResetFlags |= kMIDIResetAvailable | kMIDIResetModuleBit;

@@ -20,6 +20,7 @@
 #include "modules/registry/NModules.h"
 #include "tests/hosts/NEditorWindowSupport.h"
 #include "tests/hosts/NFacePluginSupport.h"
+#include "tests/support/NModuleChecks.h"
 #include "tests/support/NTestData.h"
 
 namespace
@@ -47,37 +48,6 @@ public:
         midiState = midiState * 0.5 + bytes[0] * 1e-3 + bytes[1] * 1e-5 + bytes[2] * 1e-7 + bytes[3] * 1e-1;
     }
     double midiState = 0.0;
-};
-
-// Input delayed by kTail samples: silence is due kTail samples after the input.
-class NTailPlugin : public NFacePlugin
-{
-public:
-    static constexpr int kTail = 64;
-    int GetTailSamples() override { return kTail; }
-    void Setup() override
-    {
-        NFacePlugin::Setup();
-        ring.assign(size_t(channelStride), std::vector<float>(kTail, 0.0f));
-        at = 0;
-    }
-    void ProcessBasicPlugin(float** in, float** out, int n) override
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            for (int c = 0; c < channelCount; ++c)
-            {
-                float const x = in && in[c] ? in[c][i] : 0.0f;
-                float& slot = ring[size_t(c)][size_t(at)];
-                if (out[c])
-                    out[c][i] = slot;
-                slot = x;
-            }
-            at = (at + 1) % kTail;
-        }
-    }
-    std::vector<std::vector<float>> ring;
-    int at = 0;
 };
 
 // The test plug-ins' description: one or two channels, MIDI both ways.
@@ -117,31 +87,10 @@ std::vector<NTestHostEvent> Script(double rate)
     text += std::to_string(at(0.044)) + " set #0 0\n";
     text += std::to_string(at(0.047)) + " play on\n";
     text += std::to_string(at(0.05) - 1) + " set #0 0.125\n";
-    std::vector<NTestHostEvent> events;
-    std::string error;
-    EXPECT_TRUE(NTestHostParseScript(text, events, error)) << error;
-    return events;
+    return zntest::ModuleScript(text);
 }
 
-NTestHostAudio Input(double rate, double seconds = 0.06)
-{
-    NTestHostAudio in;
-    in.rate = rate;
-    int const n = int(rate * seconds);
-    in.channels = {zntest::Noise(n, 11), zntest::Noise(n, 12)};
-    return in;
-}
-
-bool SameBits(NTestHostAudio const& a, NTestHostAudio const& b)
-{
-    if (a.channels.size() != b.channels.size())
-        return false;
-    for (size_t c = 0; c < a.channels.size(); ++c)
-        if (a.channels[c].size() != b.channels[c].size() ||
-            std::memcmp(a.channels[c].data(), b.channels[c].data(), a.channels[c].size() * sizeof(float)) != 0)
-            return false;
-    return true;
-}
+using zntest::SameBits;
 
 template <class Plugin>
 NTestHostAudio RenderAAX(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
@@ -189,15 +138,6 @@ NTestHostAudio RenderDirect(NTestHostDirectFace::Rules rules, NTestHostAudio con
     return out;
 }
 
-std::vector<std::vector<int>> BlockPlans()
-{
-    NRandT<NRandBase, unsigned int>::Global.SetSeed(31);
-    std::vector<int> varying;
-    for (int i = 0; i < 64; ++i)
-        varying.push_back(1 + int(NRandT<NRandBase, unsigned int>::Global.Get() % 700u));
-    return {{1}, {64}, {511}, {4096}, varying};
-}
-
 Vst2::VstIntPtr Quiet(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
 {
     return opcode == Vst2::audioMasterVersion ? 2400 : 0;
@@ -216,9 +156,9 @@ TEST_F(NAAXFaceTest, RendersBitIdenticalToTheDirectCalls)
 {
     for (double rate : {44100.0, 48000.0, 96000.0})
     {
-        NTestHostAudio const in = Input(rate);
+        NTestHostAudio const in = NFaceInput(rate);
         std::vector<NTestHostEvent> const events = Script(rate);
-        for (std::vector<int> const& plan : BlockPlans())
+        for (std::vector<int> const& plan : NFaceBlockPlans(31, 64, 700u))
         {
             SCOPED_TRACE("rate " + std::to_string(rate) + " first block " + std::to_string(plan[0]) + " of " +
                          std::to_string(plan.size()));
@@ -238,7 +178,7 @@ TEST_F(NAAXFaceTest, RendersBitIdenticalToTheDirectCalls)
 // and VST2's state loads through AAX; all render the same.
 TEST_F(NAAXFaceTest, StateCrossesFaces)
 {
-    NTestHostAudio const in = Input(48000.0);
+    NTestHostAudio const in = NFaceInput(48000.0);
     std::vector<NTestHostEvent> const events = Script(48000.0);
     NTestHostOptions options;
     options.blocks = {256};
@@ -296,7 +236,7 @@ TEST_F(NAAXFaceTest, BuiltLibraryAtEveryRateAndBlockPlan)
             NTestHostAAX built;
             built.instanceCount = instances;
             ASSERT_TRUE(built.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
-            for (std::vector<int> const& plan : BlockPlans())
+            for (std::vector<int> const& plan : NFaceBlockPlans(31, 64, 700u))
             {
                 SCOPED_TRACE("rate " + std::to_string(rate) + " block " + std::to_string(plan[0]) + " instances " +
                              std::to_string(instances));
@@ -313,9 +253,9 @@ TEST_F(NAAXFaceTest, BuiltLibraryAtEveryRateAndBlockPlan)
                     for (float x : channel)
                         ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= 4.0f);
                 // In-process with a finite tail: silent from the tail on.
-                NTestHostAudio tail = RenderAAX<NTailPlugin>(in, {}, options, instances);
+                NTestHostAudio tail = RenderAAX<NFaceTailPlugin>(in, {}, options, instances);
                 for (auto const& channel : tail.channels)
-                    for (size_t i = size_t(frames + NTailPlugin::kTail); i < channel.size(); ++i)
+                    for (size_t i = size_t(frames + NFaceTailPlugin::kTail); i < channel.size(); ++i)
                         ASSERT_EQ(channel[i], 0.0f) << i;
             }
         }

@@ -19,6 +19,7 @@
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "modules/registry/NModules.h"
 #include "tests/hosts/au/NAUTestSupport.h"
+#include "tests/support/NModuleChecks.h"
 #include "tests/support/NTestData.h"
 
 using namespace zn::audiotoolbox;
@@ -70,32 +71,10 @@ std::vector<NTestHostEvent> Script(double rate)
     text += std::to_string(at(0.044)) + " set #0 1\n";
     text += std::to_string(at(0.047)) + " play on\n";
     text += std::to_string(at(0.05) - 1) + " set #0 0.125\n";
-    std::vector<NTestHostEvent> events;
-    std::string error;
-    EXPECT_TRUE(NTestHostParseScript(text, events, error)) << error;
-    return events;
+    return zntest::ModuleScript(text);
 }
 
-NTestHostAudio Input(double rate, int channels = 2)
-{
-    NTestHostAudio in;
-    in.rate = rate;
-    int const n = int(rate * 0.06);
-    for (int c = 0; c < channels; ++c)
-        in.channels.push_back(zntest::Noise(n, unsigned(11 + c)));
-    return in;
-}
-
-bool SameBits(NTestHostAudio const& a, NTestHostAudio const& b)
-{
-    if (a.channels.size() != b.channels.size())
-        return false;
-    for (size_t c = 0; c < a.channels.size(); ++c)
-        if (a.channels[c].size() != b.channels[c].size() ||
-            std::memcmp(a.channels[c].data(), b.channels[c].data(), a.channels[c].size() * sizeof(float)) != 0)
-            return false;
-    return true;
-}
+using zntest::SameBits;
 
 NTestHostAudio RenderDirect(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
                             NTestHostOptions const& options, NAudioPlugin* plugin = nullptr)
@@ -128,15 +107,6 @@ NTestHostAudio RenderAU(NTestHostAudio const& in, std::vector<NTestHostEvent> co
     return out;
 }
 
-std::vector<std::vector<int>> BlockPlans()
-{
-    NRandT<NRandBase, unsigned int>::Global.SetSeed(32);
-    std::vector<int> varying;
-    for (int i = 0; i < 64; ++i)
-        varying.push_back(1 + int(NRandT<NRandBase, unsigned int>::Global.Get() % 700u));
-    return {{1}, {64}, {511}, {4096}, varying};
-}
-
 class NAUFaceTest : public NPluginTest
 {
 };
@@ -150,9 +120,9 @@ TEST_F(NAUFaceTest, RendersBitIdenticalToTheDirectCalls)
 {
     for (double rate : {44100.0, 48000.0, 96000.0})
     {
-        NTestHostAudio const in = Input(rate);
+        NTestHostAudio const in = NFaceInput(rate);
         std::vector<NTestHostEvent> const events = Script(rate);
-        for (std::vector<int> const& plan : BlockPlans())
+        for (std::vector<int> const& plan : NFaceBlockPlans(32, 64, 700u))
         {
             SCOPED_TRACE("rate " + std::to_string(rate) + " first block " + std::to_string(plan[0]) + " of " +
                          std::to_string(plan.size()));
@@ -172,7 +142,7 @@ TEST_F(NAUFaceTest, RendersBitIdenticalToTheDirectCalls)
 // what the plug-in renders directly, and announces the component.
 TEST_F(NAUFaceTest, BuiltLibraryThroughBothEntries)
 {
-    NTestHostAudio const in = Input(48000.0);
+    NTestHostAudio const in = NFaceInput(48000.0);
     NTestHostOptions options;
     options.blocks = {333};
     NTestHost host(NTestHostCreatePlugin(""));
@@ -201,7 +171,7 @@ TEST_F(NAUFaceTest, BuiltLibraryThroughBothEntries)
 // directly, and theirs loads through the Audio Unit face.
 TEST_F(NAUFaceTest, StateCrossesEveryFace)
 {
-    NTestHostAudio const in = Input(48000.0);
+    NTestHostAudio const in = NFaceInput(48000.0);
     std::vector<NTestHostEvent> const events = Script(48000.0);
     NTestHostOptions options;
     options.blocks = {256};
@@ -277,9 +247,9 @@ TEST_F(NAUFaceTest, ValidatorRows)
         int GetTailSamples() override { return 64; }
     };
     for (double rate : zntest::BudgetRates({44100.0, 48000.0, 88200.0, 96000.0, 192000.0}))
-        for (std::vector<int> const& plan : BlockPlans())
+        for (std::vector<int> const& plan : NFaceBlockPlans(32, 64, 700u))
         {
-            NTestHostAudio const in = Input(rate);
+            NTestHostAudio const in = NFaceInput(rate);
             NTestHostOptions options;
             options.blocks = plan;
             options.tailSeconds = 0.005;
@@ -443,7 +413,7 @@ TEST_F(NAUFaceTest, ValidatorRows)
 // called directly with the same core calls, at a fixed and a varying plan.
 TEST_F(NAUFaceTest, RegistryModulesThroughTheFace)
 {
-    NTestHostAudio const in = Input(48000.0);
+    NTestHostAudio const in = NFaceInput(48000.0);
     std::vector<NTestHostEvent> events;
     std::string error;
     ASSERT_TRUE(NTestHostParseScript("100 set #0 0.3\n701 set #1 0.8\n1500 set #0 0.9\n", events, error)) << error;

@@ -27,38 +27,6 @@ using namespace vst3test;
 namespace
 {
 
-// A face plug-in with a finite tail: its output is its input delayed by
-// kTail samples, so silence is due kTail samples after the input ends.
-class NTailPlugin : public NFacePlugin
-{
-public:
-    static constexpr int kTail = 64;
-    int GetTailSamples() override { return kTail; }
-    void Setup() override
-    {
-        NFacePlugin::Setup();
-        ring.assign(size_t(channelStride), std::vector<float>(kTail, 0.0f));
-        at = 0;
-    }
-    void ProcessBasicPlugin(float** in, float** out, int n) override
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            for (int c = 0; c < channelCount; ++c)
-            {
-                float const x = in && in[c] ? in[c][i] : 0.0f;
-                float& slot = ring[size_t(c)][size_t(at)];
-                if (out[c])
-                    out[c][i] = slot;
-                slot = x;
-            }
-            at = (at + 1) % kTail;
-        }
-    }
-    std::vector<std::vector<float>> ring;
-    int at = 0;
-};
-
 Vst2::VstIntPtr Quiet(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
 {
     return opcode == Vst2::audioMasterVersion ? 2400 : 0;
@@ -67,15 +35,6 @@ Vst2::VstIntPtr Quiet(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst
 class NFaceValidatorTest : public NPluginTest
 {
 };
-
-std::vector<std::vector<int>> Plans()
-{
-    NRandT<NRandBase, unsigned int>::Global.SetSeed(4242);
-    std::vector<int> varying;
-    for (int i = 0; i < 48; ++i)
-        varying.push_back(1 + int(NRandT<NRandBase, unsigned int>::Global.Get() % 900u));
-    return {{1}, {64}, {511}, {4096}, varying};
-}
 
 // Finite, bounded by the input's peak, and silent from `silentFrom` on.
 void ExpectSound(NTestHostAudio const& out, long long silentFrom, float bound)
@@ -108,7 +67,7 @@ TEST_F(NFaceValidatorTest, ProcessingAtEveryRateAndBlockPlan)
         ASSERT_TRUE(built3.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
         NTestHostVST2 built2;
         ASSERT_TRUE(built2.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
-        for (std::vector<int> const& plan : Plans())
+        for (std::vector<int> const& plan : NFaceBlockPlans(4242, 48, 900u))
         {
             SCOPED_TRACE("rate " + std::to_string(rate) + " block " + std::to_string(plan[0]) + " of " +
                          std::to_string(plan.size()));
@@ -120,7 +79,7 @@ TEST_F(NFaceValidatorTest, ProcessingAtEveryRateAndBlockPlan)
             options.blocks = plan;
             options.tailSeconds = 0.005;
             long long const tailFrames = (long long)(0.005 * rate + 0.5);
-            ASSERT_GT(tailFrames, NTailPlugin::kTail);
+            ASSERT_GT(tailFrames, NFaceTailPlugin::kTail);
 
             NTestHostAudio out;
             ASSERT_TRUE(NTestHostRenderFace(built3, in, {}, options, out, error)) << error;
@@ -128,7 +87,7 @@ TEST_F(NFaceValidatorTest, ProcessingAtEveryRateAndBlockPlan)
             ASSERT_TRUE(NTestHostRenderFace(built2, in, {}, options, out, error)) << error;
             ExpectSound(out, std::numeric_limits<long long>::max(), 4.0f);
 
-            auto* adapter = new NAudioPluginVST3Adapter(*new NTailPlugin);
+            auto* adapter = new NAudioPluginVST3Adapter(*new NFaceTailPlugin);
             {
                 NTestHostVST3 face;
                 ASSERT_TRUE(face.AttachComponent(static_cast<Steinberg::Vst::IComponent*>(adapter), error)) << error;
@@ -136,18 +95,18 @@ TEST_F(NFaceValidatorTest, ProcessingAtEveryRateAndBlockPlan)
                 EXPECT_NE(face.Announcement().find("tail\t64\n"), std::string::npos);
             }
             adapter->release();
-            ExpectSound(out, frames + NTailPlugin::kTail, 4.0f);
+            ExpectSound(out, frames + NFaceTailPlugin::kTail, 4.0f);
             NTestHostVST2 face2;
             ASSERT_TRUE(face2.AttachEffect(
                 [](void* master) {
                     return (new Vst2::NAudioPluginVSTAdapter(reinterpret_cast<Vst2::audioMasterCallback>(master),
-                                                             *new NTailPlugin, 1))
+                                                             *new NFaceTailPlugin, 1))
                         ->getAeffect();
                 },
                 error))
                 << error;
             ASSERT_TRUE(NTestHostRenderFace(face2, in, {}, options, out, error)) << error;
-            ExpectSound(out, frames + NTailPlugin::kTail, 4.0f);
+            ExpectSound(out, frames + NFaceTailPlugin::kTail, 4.0f);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/plugin/modulators/NModulatorTestPlugin.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NModuleChecks.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
@@ -84,16 +85,7 @@ NTestHostAudio Render(NTestHostAudio const& in, std::vector<int> const& blocks, 
     return out;
 }
 
-bool SameBits(NTestHostAudio const& a, NTestHostAudio const& b)
-{
-    if (a.channels.size() != b.channels.size())
-        return false;
-    for (size_t c = 0; c < a.channels.size(); ++c)
-        if (a.channels[c].size() != b.channels[c].size() ||
-            std::memcmp(a.channels[c].data(), b.channels[c].data(), a.channels[c].size() * sizeof(float)) != 0)
-            return false;
-    return true;
-}
+using zntest::SameBits;
 } // namespace
 
 TEST_F(NModulatorHostTest, OutputIsTheSameForAnyBlockSplit)

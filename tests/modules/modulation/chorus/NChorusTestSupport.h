@@ -12,18 +12,14 @@
 #include "modules/modulation/chorus/NChorusMBPlugin.h"
 #include "modules/modulation/chorus/NChorusPlugin.h"
 #include "tests/modules/building_blocks/NModuleTestSupport.h"
+#include "tests/support/NDirectModule.h"
 
 namespace znchorustest
 {
-using Planar = std::vector<std::vector<float>>;
+using zntest::Impulse;
+using zntest::Planar;
+using zntest::SetValue;
 
-template <class P>
-void SetValue(P& p, double v)
-{
-    *p.value.value = v;
-    *p.processing = v;
-    p.previous = v;
-}
 inline void SetVoices(NChorusPlugin& chorus, int n)
 {
     *chorus.Voices.value.value = n;
@@ -42,12 +38,7 @@ struct Direct
         d = static_cast<NChorusPlugin*>(&NChorusPluginBasicInterface_Create(params));
         owner.reset(d);
         d->InitializePlugin();
-        d->sampleRate = rate;
-        d->hostMaxBlockSize = maxBlock;
-        d->channelCount = channels;
-        d->channelStride = std::max(channels, 2);
-        d->maxChannels = std::max(channels, 2);
-        d->sleepOnSilence = false;
+        zntest::PrepareDirect(*d, channels, rate, maxBlock);
         d->sincInterpolation = sinc;
         d->Setup();
     }
@@ -57,38 +48,14 @@ struct Direct
     // Through the module's whole pipeline, in blocks of the given sizes used in turn.
     Planar Render(Planar const& input, std::vector<int> const& blocks = {512})
     {
-        size_t const channels = input.size();
-        size_t const n = input[0].size();
-        Planar in = input;
-        Planar out(channels, std::vector<float>(n, 0.0f));
-        std::vector<float*> ip(std::max<size_t>(channels, 2)), op(std::max<size_t>(channels, 2));
-        size_t k = 0;
-        for (size_t done = 0; done < n;)
-        {
-            int const len = int(std::min(size_t(blocks[k++ % blocks.size()]), n - done));
-            for (size_t c = 0; c < channels; ++c)
-            {
-                ip[c] = in[c].data() + done;
-                op[c] = out[c].data() + done;
-            }
-            d->Full_Process(ip.data(), op.data(), len, midi);
-            done += size_t(len);
-        }
-        return out;
+        return zntest::RenderBlocks(input, blocks, 2,
+                                    [this](float** in, float** out, int n) { d->Full_Process(in, out, n, midi); });
     }
 
     std::unique_ptr<NAudioPlugin> owner;
     NChorusPlugin* d = nullptr;
     NMIDIState midi;
 };
-
-inline Planar Impulse(int channels, int n, int at = 0)
-{
-    Planar x(size_t(channels), std::vector<float>(size_t(n), 0.0f));
-    for (int c = 0; c < channels; ++c)
-        x[size_t(c)][size_t(at)] = 1.0f;
-    return x;
-}
 
 // The delay-as-a-delay settings: one voice, wet only, the LFO held at `hold`, Delay and Range
 // in seconds.

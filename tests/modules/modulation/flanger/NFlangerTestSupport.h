@@ -12,19 +12,13 @@
 #include "modules/modulation/flanger/NFlangerPlugin.h"
 #include "modules/registry/NModules.h"
 #include "plugin/modular/NRackPlugin.h"
+#include "tests/support/NDirectModule.h"
 
 namespace znflangertest
 {
-using Planar = std::vector<std::vector<float>>;
-
-// Edited, processing and previous value at once (no ramp).
-template <class P>
-void SetValue(P& p, double v)
-{
-    *p.value.value = v;
-    *p.processing = v;
-    p.previous = v;
-}
+using zntest::Impulse;
+using zntest::Planar;
+using zntest::SetValue;
 
 struct Direct
 {
@@ -49,12 +43,7 @@ struct Direct
             f->InitializePlugin();
         }
         f->sincInterpolation = sinc;
-        f->sampleRate = rate;
-        f->hostMaxBlockSize = 4096;
-        f->channelCount = channels;
-        f->channelStride = std::max(channels, 2);
-        f->maxChannels = std::max(channels, 2);
-        f->sleepOnSilence = false;
+        zntest::PrepareDirect(*f, channels, rate, 4096);
         f->Setup();
     }
     ~Direct()
@@ -71,36 +60,12 @@ struct Direct
     // The block path over planar input, in blocks of the given sizes used in turn.
     Planar Render(Planar const& input, std::vector<int> const& blocks = {512})
     {
-        size_t const channels = input.size();
-        size_t const n = input[0].size();
-        Planar in = input;
-        Planar out(channels, std::vector<float>(n, 0.0f));
-        std::vector<float*> ip(channels), op(channels);
-        size_t k = 0;
-        for (size_t done = 0; done < n;)
-        {
-            int const len = int(std::min(size_t(blocks[k++ % blocks.size()]), n - done));
-            for (size_t c = 0; c < channels; ++c)
-            {
-                ip[c] = in[c].data() + done;
-                op[c] = out[c].data() + done;
-            }
-            f->ProcessBasicPlugin(ip.data(), op.data(), len);
-            done += size_t(len);
-        }
-        return out;
+        return zntest::RenderBlocks(input, blocks, 0,
+                                    [this](float** in, float** out, int n) { f->ProcessBasicPlugin(in, out, n); });
     }
 
     std::unique_ptr<NAudioPlugin> rack;
     std::unique_ptr<NAudioPlugin> owner;
     NFlangerPlugin* f = nullptr;
 };
-
-inline Planar Impulse(int channels, int n, int at = 0)
-{
-    Planar x(size_t(channels), std::vector<float>(size_t(n), 0.0f));
-    for (auto& c : x)
-        c[size_t(at)] = 1.0f;
-    return x;
-}
 } // namespace znflangertest

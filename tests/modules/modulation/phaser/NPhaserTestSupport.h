@@ -9,20 +9,15 @@
 #include <vector>
 
 #include "modules/modulation/phaser/NPhaserPlugin.h"
+#include "tests/support/NDirectModule.h"
 #include "tests/support/NModuleChecks.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace znphasertest
 {
-using Planar = std::vector<std::vector<float>>;
-
-template <class P>
-void SetValue(P& p, double v)
-{
-    *p.value.value = v;
-    *p.processing = v;
-    p.previous = v;
-}
+using zntest::Impulse;
+using zntest::Planar;
+using zntest::SetValue;
 
 // A phaser of the registry's "Phaser" kind, set up for the given channels and rate.
 struct Direct
@@ -34,12 +29,7 @@ struct Direct
         owner.reset(d);
         d->perVoiceMode = voiceMode;
         d->InitializePlugin();
-        d->sampleRate = rate;
-        d->hostMaxBlockSize = maxBlock;
-        d->channelCount = channels;
-        d->channelStride = std::max(channels, 2);
-        d->maxChannels = std::max(channels, 2);
-        d->sleepOnSilence = false;
+        zntest::PrepareDirect(*d, channels, rate, maxBlock);
         d->Setup();
     }
 
@@ -61,24 +51,8 @@ struct Direct
     // Through the module's whole pipeline, in blocks of the given sizes used in turn.
     Planar Render(Planar const& input, std::vector<int> const& blocks = {512})
     {
-        size_t const channels = input.size();
-        size_t const n = input[0].size();
-        Planar in = input;
-        Planar out(channels, std::vector<float>(n, 0.0f));
-        std::vector<float*> ip(std::max<size_t>(channels, 2)), op(std::max<size_t>(channels, 2));
-        size_t k = 0;
-        for (size_t done = 0; done < n;)
-        {
-            int const len = int(std::min(size_t(blocks[k++ % blocks.size()]), n - done));
-            for (size_t c = 0; c < channels; ++c)
-            {
-                ip[c] = in[c].data() + done;
-                op[c] = out[c].data() + done;
-            }
-            d->Full_Process(ip.data(), op.data(), len, midi);
-            done += size_t(len);
-        }
-        return out;
+        return zntest::RenderBlocks(input, blocks, 2,
+                                    [this](float** in, float** out, int n) { d->Full_Process(in, out, n, midi); });
     }
 
     std::unique_ptr<NAudioPlugin> owner;
@@ -86,19 +60,8 @@ struct Direct
     NMIDIState midi;
 };
 
-inline Planar Impulse(int channels, int n)
-{
-    Planar x(size_t(channels), std::vector<float>(size_t(n), 0.0f));
-    for (auto& c : x)
-        c[0] = 1.0f;
-    return x;
-}
-
 inline Planar Noise(int channels, int n, uint64_t seed = 7)
 {
-    Planar x;
-    for (int c = 0; c < channels; ++c)
-        x.push_back(zntest::Noise(n, seed + uint64_t(c)));
-    return x;
+    return zntest::PlanarNoise(channels, n, seed);
 }
 } // namespace znphasertest

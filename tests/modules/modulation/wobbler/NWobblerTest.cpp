@@ -98,8 +98,8 @@ TEST(Wobbler, FrequencyRangeSweepsDecades)
     {
         SCOPED_TRACE(testing::Message() << k.centreHz << " Hz, range " << k.range << ", control " << k.overrideValue);
         Wobbler m(2, 48000.0);
-        Set(m.Filter(0).Frequency, std::log10(k.centreHz));
-        Set(m.Filter(0).FrequencyRange, k.range);
+        SetValue(m.Filter(0).Frequency, std::log10(k.centreHz));
+        SetValue(m.Filter(0).FrequencyRange, k.range);
         m.Override(k.overrideValue);
         Block(m);
         EXPECT_NEAR(ShownHz(m), k.expectedHz, k.expectedHz * 1e-6);
@@ -113,7 +113,7 @@ TEST(Wobbler, LFOSweepsAndMirrors)
 {
     auto sweep = [](double range, bool invert) {
         Wobbler m(1, 48000.0);
-        Set(m.Filter(0).FrequencyRange, range);
+        SetValue(m.Filter(0).FrequencyRange, range);
         SetSwitch(m.w->Invert, invert);
         std::vector<double> hz;
         for (int b = 0; b < 188; ++b) // 0.25 s, one cycle at 4 Hz
@@ -146,9 +146,9 @@ TEST(Wobbler, FollowerOnlyControl)
 {
     Wobbler m(2, 48000.0);
     SetSwitch(m.w->Follower, true);
-    Set(m.w->FollowerDepth, 1.0);
-    Set(m.w->PhaseDifference, 0.3);
-    Set(m.Filter(0).FrequencyRange, 0.5);
+    SetValue(m.w->FollowerDepth, 1.0);
+    SetValue(m.w->PhaseDifference, 0.3);
+    SetValue(m.Filter(0).FrequencyRange, 0.5);
     m.Override(1.0);
     m.w->AnyChangeNotify();
     Planar quiet(2, std::vector<float>(4096, 0.0f));
@@ -169,8 +169,8 @@ TEST(Wobbler, FollowerListensToTheSideChain)
         SCOPED_TRACE(side);
         Wobbler m(2, 48000.0);
         SetSwitch(m.w->Follower, true);
-        Set(m.w->FollowerDepth, 1.0);
-        Set(m.Filter(0).FrequencyRange, 0.5);
+        SetValue(m.w->FollowerDepth, 1.0);
+        SetValue(m.Filter(0).FrequencyRange, 0.5);
         SetSwitch(m.w->FollowerSideChain, side);
         m.w->AnyChangeNotify();
         EXPECT_EQ(m.w->inputBusCountInUse, side ? 2 : 1);
@@ -201,7 +201,7 @@ TEST(Wobbler, FollowerWindowGrowsOffTheAudioThread)
     SetSwitch(m.w->Follower, true);
     m.w->AnyChangeNotify();
     int const before = m.w->followerState.rms.ring.capacity;
-    Set(m.w->FollowerRMS, 0.05);
+    SetValue(m.w->FollowerRMS, 0.05);
     m.w->processingLock.Enter(false, 0, false);
     m.w->AnyChangeNotify();
     m.w->processingLock.Exit(0);
@@ -212,7 +212,7 @@ TEST(Wobbler, FollowerWindowGrowsOffTheAudioThread)
     EXPECT_EQ(m.w->followerState.rms.GetWindowSize(), 2400);
 
     // Attack and release need no storage: applied at once.
-    Set(m.w->FollowerAttack, 0.2);
+    SetValue(m.w->FollowerAttack, 0.2);
     m.w->processingLock.Enter(false, 0, false);
     m.w->AnyChangeNotify();
     m.w->processingLock.Exit(0);
@@ -229,8 +229,8 @@ TEST(Wobbler, FollowerRecoversFromNonFiniteInput)
         SCOPED_TRACE(equalised);
         Wobbler m(2, 48000.0);
         SetSwitch(m.w->Follower, true);
-        Set(m.w->FollowerDepth, 1.0);
-        Set(m.Filter(0).FrequencyRange, 0.5);
+        SetValue(m.w->FollowerDepth, 1.0);
+        SetValue(m.Filter(0).FrequencyRange, 0.5);
         m.w->FollowerEqEnabled = equalised;
         m.w->followerEq.bands[0].Enabled = true;
         m.w->followerEq.bands[0].Y = 6.0;
@@ -252,8 +252,8 @@ TEST(Wobbler, FollowerRecoversFromNonFiniteInput)
 TEST(Wobbler, DryWetZeroIsTheInput)
 {
     Wobbler m(2, 48000.0);
-    Set(m.w->DryWet, 0.0);
-    Set(m.Filter(0).Drive, 0.8);
+    SetValue(m.w->DryWet, 0.0);
+    SetValue(m.Filter(0).Drive, 0.8);
     Planar const in = Noise(2, 2000);
     EXPECT_EQ(m.Render(in), in);
 }
@@ -262,14 +262,14 @@ TEST(Wobbler, DryWetZeroIsTheInput)
 TEST(Wobbler, PanoramaSpreadsChannelsByOctaves)
 {
     Wobbler m(2, 48000.0);
-    Set(m.Filter(0).Panorama, 12.0);
+    SetValue(m.Filter(0).Panorama, 12.0);
     m.Override(0.0);
     Block(m);
     EXPECT_NEAR(ShownHz(m, 0), 400.0, 400.0 * 1e-6);
     EXPECT_NEAR(ShownHz(m, 1), 1600.0, 1600.0 * 1e-6);
 
     // Opposite spread, and the channels really differ in the output.
-    Set(m.Filter(0).Panorama, -12.0);
+    SetValue(m.Filter(0).Panorama, -12.0);
     Planar in = Noise(1, 4096);
     in.push_back(in[0]);
     Planar const out = m.Render(in);
@@ -325,9 +325,9 @@ TEST(Wobbler, TrimMapsControl)
     {
         SCOPED_TRACE(testing::Message() << "trim " << k.trim << ", control " << k.control);
         Wobbler m(2, 48000.0);
-        Set(m.Filter(0).FrequencyRange, 0.5);
-        Set(m.Filter(0).ResonanceRange, 0.5);
-        Set(m.Filter(0).Trim, k.trim);
+        SetValue(m.Filter(0).FrequencyRange, 0.5);
+        SetValue(m.Filter(0).ResonanceRange, 0.5);
+        SetValue(m.Filter(0).Trim, k.trim);
         m.Override(2.0 * k.control - 1.0);
         Planar const out = m.Render(Noise(2, 2048));
         EXPECT_NEAR(ShownHz(m), k.expectedHz, k.expectedHz * 1e-6);
@@ -345,7 +345,7 @@ TEST(Wobbler, PhaseOffsets)
     ASSERT_EQ(mono.w->phaseOffsets.size(), 1u);
     EXPECT_EQ(mono.w->phaseOffsets[0], 0.0);
     Wobbler stereo(2, 48000.0);
-    Set(stereo.w->PhaseDifference, -0.25);
+    SetValue(stereo.w->PhaseDifference, -0.25);
     stereo.w->AnyChangeNotify();
     ASSERT_EQ(stereo.w->phaseOffsets.size(), 2u);
     EXPECT_EQ(stereo.w->phaseOffsets[0], 0.0);
@@ -386,11 +386,11 @@ TEST(Wobbler, MIDINoteFollower)
     follower.ProcessNote(p);
     EXPECT_NEAR(*frequency.processing, std::log10(261.6256), 1e-7) << "note-off";
 
-    Set(m.Filter(0).FollowMIDIOffset, -84.0);
+    SetValue(m.Filter(0).FollowMIDIOffset, -84.0);
     p = note(0, true);
     follower.ProcessNote(p);
     EXPECT_NEAR(*frequency.processing, std::log10(20.0), 1e-12) << "clamped";
-    Set(m.Filter(0).FollowMIDIOffset, 0.0);
+    SetValue(m.Filter(0).FollowMIDIOffset, 0.0);
 
     follower.NoteOnOnlyFirst = true;
     p = note(69, true, 0, 0.8, 2);
@@ -433,10 +433,10 @@ TEST(Wobbler, FollowerAtZeroMaxLevelStaysFinite)
         SCOPED_TRACE(depth);
         Wobbler m(2, 48000.0);
         SetSwitch(m.w->Follower, true);
-        Set(m.w->FollowerDepth, depth);
-        Set(m.w->FollowerMax, 0.0);
-        Set(m.Filter(0).FrequencyRange, 1.0);
-        Set(m.Filter(0).Trim, 1.0);
+        SetValue(m.w->FollowerDepth, depth);
+        SetValue(m.w->FollowerMax, 0.0);
+        SetValue(m.Filter(0).FrequencyRange, 1.0);
+        SetValue(m.Filter(0).Trim, 1.0);
         m.w->AnyChangeNotify();
         Planar in = Noise(2, 4096);
         for (int i = 0; i < 600; ++i)
@@ -459,9 +459,9 @@ TEST(Wobbler, InPlaceProcessingWithFollowerEqualiser)
 {
     auto configure = [](Wobbler& m) {
         SetSwitch(m.w->Follower, true);
-        Set(m.w->FollowerDepth, 0.7);
-        Set(m.Filter(0).FrequencyRange, 1.0);
-        Set(m.w->DryWet, 0.5);
+        SetValue(m.w->FollowerDepth, 0.7);
+        SetValue(m.Filter(0).FrequencyRange, 1.0);
+        SetValue(m.w->DryWet, 0.5);
         m.w->FollowerEqEnabled = true;
         m.w->followerEq.bands[0].Enabled = true;
         m.w->followerEq.bands[0].Y = 12.0;
@@ -502,7 +502,7 @@ TEST(Wobbler, FollowerEqualiserRedesignOnlyTriesTheLock)
 {
     Wobbler m(2, 48000.0);
     SetSwitch(m.w->Follower, true);
-    Set(m.w->FollowerDepth, 0.5);
+    SetValue(m.w->FollowerDepth, 0.5);
     m.w->FollowerEqEnabled = true;
     EXPECT_EQ(m.w->followerEq.synchronizer, &m.w->processingLock);
     m.w->followerEq.needsInitialize = true;
@@ -613,8 +613,8 @@ TEST(Wobbler, GroupPresetHoldsTheFollower)
 TEST(Wobbler, LongBlocksRunInParts)
 {
     auto configure = [](Wobbler& m) {
-        Set(m.Filter(0).FrequencyRange, 0.8);
-        Set(m.w->PhaseDifference, 0.25);
+        SetValue(m.Filter(0).FrequencyRange, 0.8);
+        SetValue(m.w->PhaseDifference, 0.25);
         m.w->AnyChangeNotify();
     };
     Planar const in = Noise(2, 5000);

@@ -11,22 +11,13 @@
 
 #include "modules/modulation/wobbler/NWobblerPlugin.h"
 #include "tests/modules/dynamics/NDynamicsTestSupport.h"
+#include "tests/support/NDirectModule.h"
 
 namespace znwobblertest
 {
-using Planar = std::vector<std::vector<float>>;
-
-template <class P>
-void Set(P& p, double v)
-{
-    *p.value.value = v;
-    *p.processing = v;
-    p.previous = v;
-}
-inline void SetSwitch(NParameterSwitchBase& p, bool on)
-{
-    *p.state = on;
-}
+using zntest::Planar;
+using zntest::SetSwitch;
+using zntest::SetValue;
 
 struct Wobbler
 {
@@ -37,19 +28,14 @@ struct Wobbler
                                                : &NWobblerPluginInterface_Create(params));
         owner.reset(w);
         w->InitializePlugin();
-        w->sampleRate = rate;
+        zntest::PrepareDirect(*w, channels, rate, 4096);
         w->processingSampleRate = rate;
-        w->hostMaxBlockSize = 4096;
-        w->channelCount = channels;
-        w->channelStride = std::max(channels, 2);
-        w->maxChannels = std::max(channels, 2);
-        w->sleepOnSilence = false;
         w->Setup();
     }
     // The override held at v (-1..1): the control is (v + 1) / 2 on every channel.
     void Override(double v)
     {
-        Set(w->LFOOverride, v);
+        SetValue(w->LFOOverride, v);
         w->LFOOverridePrevious = v;
     }
     NWobblerPlugin::NFilterParameters& Filter(int f) { return w->Filters[f]; }
@@ -58,26 +44,11 @@ struct Wobbler
         return w->visualizers[channel].filters[f].parameters;
     }
 
+    // Room for the side-chain's pointers after the main ones.
     Planar Render(Planar const& input, std::vector<int> const& blocks = {512})
     {
-        size_t const channels = input.size();
-        size_t const n = input[0].size();
-        Planar in = input;
-        Planar out(channels, std::vector<float>(n, 0.0f));
-        std::vector<float*> ip(std::max<size_t>(channels, 2) * 2), op(std::max<size_t>(channels, 2));
-        size_t k = 0;
-        for (size_t done = 0; done < n;)
-        {
-            int const len = int(std::min(size_t(blocks[k++ % blocks.size()]), n - done));
-            for (size_t c = 0; c < channels; ++c)
-            {
-                ip[c] = in[c].data() + done;
-                op[c] = out[c].data() + done;
-            }
-            w->Full_Process(ip.data(), op.data(), len, midi);
-            done += size_t(len);
-        }
-        return out;
+        return zntest::RenderBlocks(input, blocks, size_t(std::max(int(input.size()), 2)) * 2,
+                                    [this](float** in, float** out, int n) { w->Full_Process(in, out, n, midi); });
     }
 
     std::unique_ptr<NAudioPlugin> owner;
@@ -87,13 +58,6 @@ struct Wobbler
 
 inline Planar Noise(int channels, int n, uint64_t seed = 7, float scale = 0.5f)
 {
-    Planar x;
-    for (int c = 0; c < channels; ++c)
-    {
-        x.push_back(zntest::Noise(n, seed + uint64_t(c)));
-        for (float& v : x.back())
-            v *= scale;
-    }
-    return x;
+    return zntest::PlanarNoise(channels, n, seed, scale);
 }
 } // namespace znwobblertest
