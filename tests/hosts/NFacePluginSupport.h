@@ -94,11 +94,11 @@ public:
 };
 
 // 60 ms of stereo noise at the given rate.
-inline NTestHostAudio NFaceInput(double rate)
+inline NTestHostAudio NFaceInput(double rate, double seconds = 0.06)
 {
     NTestHostAudio in;
     in.rate = rate;
-    int const n = int(rate * 0.06);
+    int const n = int(rate * seconds);
     in.channels = {zntest::Noise(n, 11), zntest::Noise(n, 12)};
     return in;
 }

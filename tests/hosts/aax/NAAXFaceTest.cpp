@@ -459,7 +459,7 @@ TEST_F(NAAXFaceTest, TheProductRendersBitIdenticalThroughTheFace)
         NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
         return &NAudioPlugin::CreatePlugin(params);
     };
-    NTestHostAudio const in = Input(48000.0, 0.8);
+    NTestHostAudio const in = NFaceInput(48000.0, 0.8);
     auto parse = [](std::string const& text) {
         std::vector<NTestHostEvent> events;
         std::string error;
