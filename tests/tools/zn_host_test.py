@@ -18,6 +18,12 @@ BUNDLE = None
 LIBRARY = None
 
 
+# Sanitizer builds run many times slower; the tests that build the whole product again and
+# again run in the release build only (the faces run in-process under the sanitizers too).
+product_heavy = unittest.skipIf(os.environ.get("ZN_TEST_SANITIZED") == "1",
+                                "builds the product many times; the release build runs it")
+
+
 def run(*args):
     return subprocess.run([TOOL, *args], capture_output=True)
 
@@ -50,6 +56,7 @@ class ZnHostTest(unittest.TestCase):
             self.assertIn("48000", info)
             self.assertEqual(raw_f32(out, os.path.join(self.d, "out.f32")), expected, blocks)
 
+    @product_heavy
     def test_product_is_the_same_for_every_block_pattern(self):
         outputs = []
         for blocks in (["--block", "128"], ["--blocks", "1,7,64,513"]):
@@ -96,6 +103,7 @@ class ZnHostTest(unittest.TestCase):
         self.assertEqual(dump.returncode, 0, dump.stderr)
         self.assertIn("<Zentravesettings", dump.stdout.splitlines()[1])
 
+    @product_heavy
     def test_automating_a_public_macro_control_moves_its_target(self):
         # Macro control 35 sets the echo level of the delay that is on at
         # defaults: at 0 the echo 100 ms after a click is gone, and a state
@@ -209,6 +217,7 @@ class ZnHostTest(unittest.TestCase):
             r = run("render", self.inp, out, "--module", kind)
             self.assertEqual(r.returncode, 0, (kind, r.stderr))
 
+    @product_heavy
     def test_faces_of_the_built_library(self):
         if BUNDLE is None:
             self.skipTest("no library given")
@@ -246,6 +255,7 @@ class ZnHostTest(unittest.TestCase):
         r = run("params", "--vst3", BUNDLE, "--vst2", LIBRARY)
         self.assertEqual(r.returncode, 2)
 
+    @product_heavy
     def test_audio_unit_face_of_the_built_library(self):
         if BUNDLE is None:
             self.skipTest("no library given")
@@ -290,6 +300,7 @@ class ZnHostTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn(b"text has no AU host call", r.stderr)
 
+    @product_heavy
     def test_aax_face_of_the_built_library(self):
         if BUNDLE is None:
             self.skipTest("no library given")
