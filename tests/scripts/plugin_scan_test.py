@@ -12,6 +12,7 @@ import glob
 import os
 import subprocess
 import sys
+import time
 import tempfile
 import xml.etree.ElementTree as ET
 
@@ -78,14 +79,31 @@ def scan(build, fmt, preload):
         # scan counts when its line and cache entry are there.
         command = [scanner, "-f", os.path.join(build, spec["target"])]
         returncode = None
-        try:
-            run = subprocess.run(command, env=env, capture_output=True, text=True, timeout=30 if preload else 120)
+        if not preload:
+            run = subprocess.run(command, env=env, capture_output=True, text=True, timeout=120)
             output = run.stdout + run.stderr
             returncode = run.returncode
-        except subprocess.TimeoutExpired as hung:
-            if not preload:
-                raise
-            output = (hung.stdout or b"").decode(errors="replace") + (hung.stderr or b"").decode(errors="replace")
+        else:
+            # Building the product under a sanitizer takes long: wait until the scan's line and
+            # cache entry are there (or the scanner ends), then stop a scanner hung at exit.
+            log_path = os.path.join(home, "scan.log")
+            cache_glob = os.path.join(home, "cache", "ardour7", "vst", spec["pattern"])
+            with open(log_path, "w") as log:
+                child = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT)
+                deadline = time.monotonic() + 160
+                while time.monotonic() < deadline and child.poll() is None:
+                    with open(log_path, errors="replace") as f:
+                        if spec["found"] in f.read() and glob.glob(cache_glob):
+                            time.sleep(2)  # the cache file is written whole before the scanner exits
+                            break
+                    time.sleep(0.5)
+                if child.poll() is None:
+                    child.kill()
+                    child.wait()
+                else:
+                    returncode = child.returncode
+            with open(log_path, errors="replace") as f:
+                output = f.read()
         ok = True
         if returncode not in (0, None):
             print(f"{fmt}: scanner exited with {returncode}", file=sys.stderr)
