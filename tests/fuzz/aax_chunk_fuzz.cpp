@@ -27,6 +27,14 @@ NAudioPluginAAXAdapter* Effect()
 
 } // namespace
 
+// The product is built once, before the first input: building it takes longer than one
+// input may.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Effect();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     // The record as a host builds it: header, then exactly this many bytes.

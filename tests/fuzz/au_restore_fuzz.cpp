@@ -33,6 +33,14 @@ AudioUnit Unit()
 
 } // namespace
 
+// The product is built once, before the first input: building it takes longer than one
+// input may.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Unit();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     CFMutableDictionaryRef dict =

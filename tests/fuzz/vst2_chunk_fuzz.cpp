@@ -32,6 +32,14 @@ Vst2::AEffect* Effect()
 
 } // namespace
 
+// The product is built once, before the first input: building it takes longer than one
+// input may.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Effect();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     // A copy: hosts hand over memory they own, of exactly this size.

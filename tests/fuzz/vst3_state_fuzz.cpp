@@ -71,6 +71,14 @@ IComponent* Component()
 
 } // namespace
 
+// The product is built once, before the first input: building it takes longer than one
+// input may.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Component();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     Stream stream(data, size);
