@@ -20,6 +20,8 @@ NAudioPluginAAXAdapter* Effect()
         if (!e)
             std::abort();
         e->Initialize(nullptr, nullptr, nullptr);
+        // Freed at exit as a host frees it, so the leak check sees only real leaks.
+        std::atexit([] { delete Effect(); });
         return e;
     }();
     return effect;

@@ -26,6 +26,8 @@ AudioUnit Unit()
         instance.plugIn = plugIn;
         if (plugIn->Open(plugIn, &instance) != noErr)
             std::abort();
+        // Closed at exit as a host closes it, so the leak check sees only real leaks.
+        std::atexit([] { instance.plugIn->Close(instance.plugIn); });
         return &instance;
     }();
     return unit;

@@ -25,6 +25,8 @@ Vst2::AEffect* Effect()
         if (!e)
             std::abort();
         e->dispatcher(e, Vst2::effOpen, 0, 0, nullptr, 0);
+        // Closed at exit as a host closes it, so the leak check sees only real leaks.
+        std::atexit([] { Effect()->dispatcher(Effect(), Vst2::effClose, 0, 0, nullptr, 0); });
         return e;
     }();
     return effect;

@@ -64,6 +64,11 @@ IComponent* Component()
         factory->release(); // the host's reference; the instance keeps what it needs
         auto* c = static_cast<IComponent*>(obj);
         c->initialize(nullptr);
+        // Closed at exit as a host closes it, so the leak check sees only real leaks.
+        std::atexit([] {
+            Component()->terminate();
+            Component()->release();
+        });
         return c;
     }();
     return component;
