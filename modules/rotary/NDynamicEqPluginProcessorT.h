@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/core/NLockerT.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -126,6 +128,7 @@ public:
     {
         if (owner == nullptr || !growthRequested.exchange(false, std::memory_order_acq_rel))
             return;
+        NLockerT<0> processing(owner->processingLock, true, 1);
         owner->EnterDataLockExclusive();
         try
         {
