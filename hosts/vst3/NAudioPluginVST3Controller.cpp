@@ -92,7 +92,7 @@ void NAudioPluginVST3Adapter::InitializeEditController()
         for (int i = 0; i < 128; ++i)
         {
             char16 name[8];
-            char text[8];
+            char text[12];
             std::snprintf(text, sizeof text, "%d", i);
             ZnCopyAscii(name, 8, text);
             list->addProgram(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <vector>
 
@@ -13,6 +15,12 @@ inline constexpr bool kSanitized = true;
 inline constexpr bool kSanitized = false;
 #endif
 
+#if defined(ZN_TEST_THREAD_SANITIZED)
+inline constexpr bool kThreadSanitized = true;
+#else
+inline constexpr bool kThreadSanitized = false;
+#endif
+
 // The rates a product-heavy test plays: all of them, or under a sanitizer
 // the first and the last.
 inline std::vector<double> BudgetRates(std::initializer_list<double> rates)
@@ -23,3 +31,11 @@ inline std::vector<double> BudgetRates(std::initializer_list<double> rates)
     return all;
 }
 } // namespace zntest
+
+// Under the thread sanitizer one product instance takes gigabytes and most of a minute to
+// build, so a few such tests side by side exhaust the machine. Tests that build the whole
+// product run in the release and address-sanitizer builds; the thread sanitizer keeps the
+// product test that plays it while other threads work, and the faces' own tests.
+#define ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN()                                                        \
+    if (zntest::kThreadSanitized)                                                                 \
+    GTEST_SKIP() << "builds the whole product: the release and address-sanitizer builds run it"

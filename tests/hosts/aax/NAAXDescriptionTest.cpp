@@ -10,6 +10,7 @@
 #include "hosts/test/NTestHostAAX.h"
 #include "tests/hosts/NEditorWindowSupport.h"
 #include "tests/hosts/NFacePluginSupport.h"
+#include "tests/support/NSanitizerBudget.h"
 
 namespace
 {
@@ -152,6 +153,7 @@ TEST_F(NAAXDescriptionTest, ComponentFieldsStemsAndProperties)
 // The built library describes its effect through its exported entry.
 TEST_F(NAAXDescriptionTest, BuiltLibraryDescribesItsEffect)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NTestHostAAX host;
     std::string error;
     ASSERT_TRUE(host.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
@@ -175,6 +177,7 @@ TEST_F(NAAXDescriptionTest, BuiltLibraryDescribesItsEffect)
 // component descriptor that gives none skips the layout.
 TEST_F(NAAXDescriptionTest, MissingDescriptorsAnswerNullObject)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     class NoEffect : public AAX_ICollection
     {
     public:

@@ -217,6 +217,7 @@ TEST_F(NAAXFaceTest, StateCrossesFaces)
 // every rate and block plan, one and three instances per callback.
 TEST_F(NAAXFaceTest, BuiltLibraryAtEveryRateAndBlockPlan)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     std::string error;
     for (int round = 0; round < 2; ++round)
     {
@@ -265,6 +266,7 @@ TEST_F(NAAXFaceTest, BuiltLibraryAtEveryRateAndBlockPlan)
 // VST3 faces of the same library and back.
 TEST_F(NAAXFaceTest, BuiltLibraryStateCrossesToTheOtherFaces)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     std::string error;
     NTestHostAAX aax;
     ASSERT_TRUE(aax.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
@@ -298,6 +300,7 @@ TEST_F(NAAXFaceTest, BuiltLibraryStateCrossesToTheOtherFaces)
 // blocks finite.
 TEST_F(NAAXFaceTest, FuzzedValuesStayInRange)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NRandT<NRandBase, unsigned int>::Global.SetSeed(77);
     double const nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> values{0.0, 1.0, -0.2, 1.5, nan};
@@ -425,6 +428,7 @@ TEST_F(NAAXFaceTest, EditorInAViewContainer)
 // component is refused.
 TEST_F(NAAXFaceTest, BusLayouts)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     std::string error;
     NTestHostAAX host;
     ASSERT_TRUE(host.Attach(&GetEffectDescriptions, error)) << error;
@@ -454,6 +458,7 @@ TEST_F(NAAXFaceTest, BusLayouts)
 // in one callback, and directly under its rules, at a few block plans.
 TEST_F(NAAXFaceTest, TheProductRendersBitIdenticalThroughTheFace)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NRegisterModules();
     auto product = [] {
         NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());

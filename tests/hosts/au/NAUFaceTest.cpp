@@ -142,6 +142,7 @@ TEST_F(NAUFaceTest, RendersBitIdenticalToTheDirectCalls)
 // what the plug-in renders directly, and announces the component.
 TEST_F(NAUFaceTest, BuiltLibraryThroughBothEntries)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NTestHostAudio const in = NFaceInput(48000.0);
     NTestHostOptions options;
     options.blocks = {333};
@@ -229,6 +230,7 @@ TEST_F(NAUFaceTest, StateCrossesEveryFace)
 // unit renders, and the bus layouts.
 TEST_F(NAUFaceTest, ValidatorRows)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     std::string error;
     // Cold and warm: open, close, open again in the same process, both ways.
     for (int round = 0; round < 2; ++round)
@@ -439,6 +441,7 @@ TEST_F(NAUFaceTest, RegistryModulesThroughTheFace)
 // under its rules, at a few block plans.
 TEST_F(NAUFaceTest, TheProductRendersBitIdenticalThroughTheFace)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NRegisterModules();
     auto product = [] {
         NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());

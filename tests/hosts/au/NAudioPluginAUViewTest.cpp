@@ -11,6 +11,7 @@
 #include "platform/layers/appkit/ZnAppKitViews.h"
 #include "tests/hosts/NEditorWindowSupport.h"
 #include "tests/hosts/au/NAUTestSupport.h"
+#include "tests/support/NSanitizerBudget.h"
 
 using namespace zn::audiotoolbox;
 using namespace zn::corefoundation;
@@ -58,6 +59,7 @@ OSStatus Answering(ComponentParameters* p, void*)
 // and the view-factory class.
 TEST_F(NAUViewTest, CocoaPropertyGivesTheBundleAndTheClass)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NAUTestUnit unit(new NFacePlugin);
     AudioUnitCocoaViewInfo info{};
     UInt32 size = sizeof info;

@@ -58,6 +58,7 @@ void ExpectSound(NTestHostAudio const& out, long long silentFrom, float bound)
 // through both faces in-process with a finite tail.
 TEST_F(NFaceValidatorTest, ProcessingAtEveryRateAndBlockPlan)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     for (double rate : zntest::BudgetRates({44100.0, 48000.0, 88200.0, 96000.0, 192000.0}))
     {
         // The built product is loaded once per rate and face (its start-up
@@ -115,6 +116,7 @@ TEST_F(NFaceValidatorTest, ProcessingAtEveryRateAndBlockPlan)
 // processing stays finite.
 TEST_F(NFaceValidatorTest, FuzzedValuesStayInRange)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NRandT<NRandBase, unsigned int>::Global.SetSeed(77);
     double const nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> values{0.0, 1.0, -0.2, 1.5, nan};

@@ -14,6 +14,7 @@
 #include "modules/registry/NModules.h"
 #include "tests/hosts/NFacePluginSupport.h"
 #include "tests/support/NTestData.h"
+#include "tests/support/NSanitizerBudget.h"
 
 extern "C" Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master);
 
@@ -203,6 +204,7 @@ TEST_F(NTestHostFaceTest, FacesRenderBitIdenticalToTheDirectCalls)
 // under that face's rules.
 TEST_F(NTestHostFaceTest, TheProductRendersBitIdenticalThroughEachFace)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NRegisterModules();
     auto product = [] {
         NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
@@ -302,6 +304,7 @@ TEST_F(NTestHostFaceTest, StateCrossesFacesAndRendersTheSame)
 // The built library through its entry points: what each face announces.
 TEST_F(NTestHostFaceTest, BuiltLibraryAnnouncesThroughBothFaces)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     std::string error;
     NTestHostVST3 vst3;
     ASSERT_TRUE(vst3.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
@@ -343,6 +346,7 @@ TEST_F(NTestHostFaceTest, BuiltLibraryAnnouncesThroughBothFaces)
 // The faces refuse verbs that have no host call, with the script line.
 TEST_F(NTestHostFaceTest, VerbsWithoutAHostCallAreRefused)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     std::vector<NTestHostEvent> events;
     std::string error;
     ASSERT_TRUE(NTestHostParseScript("10 panic\n", events, error));

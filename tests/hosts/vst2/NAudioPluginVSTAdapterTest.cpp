@@ -9,6 +9,7 @@
 #include "hosts/vst2/NVST2Conversions.h"
 #include "tests/hosts/NFacePluginSupport.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NSanitizerBudget.h"
 
 extern "C" Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master);
 
@@ -100,6 +101,7 @@ protected:
 
 TEST_F(NVST2AdapterTest, EntryAnnouncesTheEffect)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     AEffect* e = VSTPluginMain(Master);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->magic, kEffectMagic);
@@ -320,6 +322,7 @@ TEST_F(NVST2AdapterTest, ProcessingMIDIAndTransport)
 
 TEST_F(NVST2AdapterTest, ConstructionThatFailsPartWayGivesNoInstance)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     // Mended: the half-built instance went to the host without pins, counts or editor.
     plugin = new NFacePlugin; // the first plug-in reads the configuration switches
     NAudioPlugin::SurroundActivated = true;

@@ -8,6 +8,7 @@
 #include "tests/hosts/NFacePluginSupport.h"
 #include "tests/hosts/vst3/NVST3TestHost.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NSanitizerBudget.h"
 
 extern "C" Steinberg::IPluginFactory* GetPluginFactory();
 
@@ -63,6 +64,7 @@ protected:
 
 TEST_F(NVST3AdapterTest, FactoryCreatesTheOneClass)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     IPluginFactory* factory = GetPluginFactory();
     ASSERT_NE(factory, nullptr);
     PFactoryInfo info{};

@@ -109,6 +109,7 @@ void Cycle(std::string const& path)
 // works and no thread of ours stays behind.
 TEST(NLibraryCycles, TwentyOpensAndClosesLeaveNothingBehind)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     std::string const path = Library();
     int const before = ThreadCount();
     // Each cycle builds the whole product: under a sanitizer five do.

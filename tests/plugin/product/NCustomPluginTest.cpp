@@ -33,6 +33,7 @@
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
+#include "tests/support/NSanitizerBudget.h"
 
 extern unsigned char const CustomPluginDefinition[];
 extern long long const CustomPluginDefinitionSize;
@@ -171,6 +172,7 @@ int CountNestedGrids(NAudioPluginWithFX& grid, int depth, int& deepest)
 
 TEST_F(NCustomPluginTest, DefaultProductOffersThePublicMacroControlsOnly)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NCustomPlugin& p = Default();
     EXPECT_EQ(p.multiParameters.GetCount(), 146);
     EXPECT_EQ(p.lfos.GetCount(), 10);
@@ -194,6 +196,7 @@ TEST_F(NCustomPluginTest, DefaultProductOffersThePublicMacroControlsOnly)
 
 TEST_F(NCustomPluginTest, DefaultGraphHasItsShapeAndThreeGridLevels)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NCustomPlugin& p = Default();
     std::map<std::string, int> kinds;
     int rowFive = 0;
@@ -304,6 +307,7 @@ TEST_F(NCustomPluginTest, DefaultGraphDocumentNamesTheEffectKinds)
 // under the name the document gives, and nothing had to be replaced.
 TEST_F(NCustomPluginTest, DefaultGraphResolvesEveryTarget_ModulationKinds)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NCustomPlugin& p = Default();
     EXPECT_EQ(Utf8(p.shared->loadErrorText), "");
     EXPECT_EQ(Utf8(p.initialReplacementLog), "");
@@ -324,6 +328,7 @@ TEST_F(NCustomPluginTest, DefaultGraphResolvesEveryTarget_ModulationKinds)
 // The macro controls that need no modulation module already resolve.
 TEST_F(NCustomPluginTest, MacroControlsOfTheAvailableKindsResolve)
 {
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NCustomPlugin& p = Default();
     int resolved = 0;
     for (int i = 0; i < 146; ++i)
