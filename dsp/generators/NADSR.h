@@ -11,7 +11,7 @@
 
 class NOscillator;
 class NSynchronizer;
-class NVoiceInfo;
+struct NVoiceInfo;
 class NXmlStore;
 
 // A preset owner whose presets are its own stored settings.

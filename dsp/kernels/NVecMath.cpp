@@ -44,7 +44,7 @@ inline F4 Abs(F4 v) { return FromBits(Bits(v) & SplatI(0x7fffffff)); }
 inline I4 SignBit(F4 v) { return Bits(v) & SplatI(int32_t(0x80000000u)); }
 inline F4 Clamp(F4 v, float lo, float hi)
 {
-    v = (v < Splat(lo)) | (v != v) ? Splat(lo) : v;
+    v = ((v < Splat(lo)) | (v != v)) ? Splat(lo) : v;
     return v > Splat(hi) ? Splat(hi) : v;
 }
 
@@ -223,7 +223,7 @@ D4 LogD(D4 x)
 D4 ExpD(D4 u)
 {
     D4 uc = u;
-    uc = (uc < SplatD(-800.0)) | (uc != uc) ? SplatD(-800.0) : uc;
+    uc = ((uc < SplatD(-800.0)) | (uc != uc)) ? SplatD(-800.0) : uc;
     uc = uc > SplatD(800.0) ? SplatD(800.0) : uc;
     D4 v = uc * SplatD(1.4426950408889634);
     D4 n;

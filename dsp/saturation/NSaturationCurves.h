@@ -23,7 +23,7 @@ inline F4 Abs(F4 x)
     return (F4)((I4)x & I4{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
 }
 // Minimum that keeps a NaN of either operand.
-inline F4 MinNaN(F4 a, F4 b) { return (a < b) | (a != a) ? a : b; }
+inline F4 MinNaN(F4 a, F4 b) { return ((a < b) | (a != a)) ? a : b; }
 } // namespace NSaturationLanes
 
 // Triangle fold of w >= 0 into [0, 1], period 2: identity on [0, 1]. Arguments of 2^31 and above

@@ -38,8 +38,8 @@ public:
                 states.pop_back();
             while (int(states.size()) < channels)
                 states.push_back(std::make_unique<NDynamicEqProcessor::State>());
-            for (auto& state : states)
-                processor.ResetState(*state);
+            for (auto& channelState : states)
+                processor.ResetState(*channelState);
             saturation.assign(size_t(channels), NSaturationState());
         }
         NDynamicEqProcessor::State& GetState(int channel) { return *states[size_t(channel)]; }

@@ -12,7 +12,7 @@
 #include "params/parameters/NParameter.h"
 
 class NModulationManager;
-class NVoiceInfo;
+struct NVoiceInfo;
 
 // Fraction of the range that x stands for, limited to 0..1. An empty range
 // (or a NaN) gives 0 instead of dividing by zero. No allocation.

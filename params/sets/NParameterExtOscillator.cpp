@@ -36,11 +36,11 @@ NParameterExtOscillator::NParameterExtOscillator()
 
 void NParameterExtOscillator::GroupRelay::OnHolderChanged(NOnNotifyParams&)
 {
-    NOscillator* const oscillator = owner->oscillator;
-    if (oscillator == nullptr)
+    NOscillator* const target = owner->oscillator;
+    if (target == nullptr)
         return;
-    oscillator->OnGroupChange[group].ExecuteImmediately(NOnNotifyParams(oscillator, 0));
-    RaiseChange(oscillator);
+    target->OnGroupChange[group].ExecuteImmediately(NOnNotifyParams(target, 0));
+    RaiseChange(target);
 }
 
 void NParameterExtOscillator::Link(NParameter& p, int setting, int group)

@@ -251,7 +251,7 @@ public:
     virtual void UpdateParameterSetRecursive() { RequestUpdateParameterSet(1); }
     // Whether the parameter lock (and, with their owners, automation,
     // modulators and controllers) refers to the parameter.
-    virtual bool IsParameterAttached(NParameter& parameter);
+    bool IsParameterAttached(NParameter& parameter) override;
     // Appends text (when given) to the replacement log; with show and an
     // editor, presents a non-empty log in a text window.
     void DisplayMappingChanges(bool show, NStringT<60> const* text);

@@ -60,14 +60,14 @@ NFlangerPlugin::NVoice::~NVoice() = default;
 void NFlangerPlugin::NVoice::Setup(NFlangerPlugin& module)
 {
     int const channels = std::max(int(module.channelCount), 0);
-    double const maxRange = module.maxRange;
+    double const range = module.maxRange;
     LFOPhase = 0.0;
     PhaseStep = 0.0;
     CrossFade.Initialize(channels, module.ProcessRate());
 
     bool const sinc = module.SincReads();
     int const margin = sinc ? 39 : 5;
-    int const size = PowerOfTwoAtLeast(margin + std::max(2 * int(std::trunc(maxRange)) + 2, 1));
+    int const size = PowerOfTwoAtLeast(margin + std::max(2 * int(std::trunc(range)) + 2, 1));
     lines.resize(size_t(channels));
     for (NDelayInterpolated<float>& line : lines)
     {
@@ -90,7 +90,7 @@ void NFlangerPlugin::NVoice::Setup(NFlangerPlugin& module)
         ReserveLine(line, longestFeed);
     dryLines.resize(size_t(channels));
     for (NDelay<float>& line : dryLines)
-        ReserveLine(line, LongestDryLine(maxRange));
+        ReserveLine(line, LongestDryLine(range));
 
     lowPassStates.assign(size_t(channels), NFilterState());
     highPassStates.assign(size_t(channels), NFilterState());
