@@ -87,6 +87,13 @@ void NSaturatorPlugin::InitializePluginFeatures()
 
     double const R = GainRange();
     bool const newIDs = full || extendedControls;
+    // With per-voice modulation the gains and the mix are applied per voice; their
+    // processors read the sources of the plug-in that holds the graph.
+    auto modulate = [this](NParameterDoubleBase& p) {
+        if (!modulationEnabled)
+            return;
+        p.EnableModulation(GetTopLevelPlugin()->GetModulationManager());
+    };
     if (ceilingConfiguration)
     {
         NParameterRange(outputGain, -R, 0.0, 0.0);
@@ -100,16 +107,19 @@ void NSaturatorPlugin::InitializePluginFeatures()
         NParameterRange(gain, -R, R, 0.0);
         gain.SetD(this, "Gain", newIDs ? "Gain" : "GainIn", "<name>Input gain</name> defines the input gain.");
         gain.InsertSectionName(NStringT<60>("Input"));
+        modulate(gain);
         if (band)
             gain.presentation32 = 90000;
         NParameterRange(outputGain, -R, R, 0.0);
         outputGain.SetD(this, "Output gain", "OutputGain", "<name>Output gain</name> defines the gain applied to the output.");
         outputGain.InsertSectionName(NStringT<60>("Output"));
+        modulate(outputGain);
         NParameterRange(dryWet, 0.0, 1.0, 1.0);
     }
     dryWet.SetD(this, "Dry/Wet", "depth",
                 "<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully processed, 0% means "
                 "no processing at all.");
+    modulate(dryWet);
     NParameterRange(threshold, 1e-40, 1.0, 1e-40);
     threshold.SetD(this, "Threshold", "threshold",
                    "<name>Threshold</name> determines the minimal signal level above which the effect starts to apply. "

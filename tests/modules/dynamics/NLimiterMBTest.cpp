@@ -7,6 +7,8 @@
 #include "base/xml/NXmlStore.h"
 #include "modules/dynamics/NLimiterMBPlugin.h"
 #include "modules/dynamics/NSaturatorPlugin.h"
+#include "params/modulation/NModulationProcessor.h"
+#include "params/modulation/NModulationProcessorData.h"
 #include "tests/modules/dynamics/NDynamicsTestSupport.h"
 
 using zntest::SetValue;
@@ -48,6 +50,11 @@ void RegisterSaturators()
 {
     NTestHostRegisterModule("SaturatorFull", [] { return MakeSaturator("Zentrave"); });
     NTestHostRegisterModule("SaturatorDrum", [] { return MakeSaturator("Korbalt"); });
+    NTestHostRegisterModule("SaturatorModulated", [] {
+        NAudioPlugin* p = MakeSaturator("Zentrave");
+        p->modulationEnabled = true;
+        return p;
+    });
 }
 
 } // namespace
@@ -573,27 +580,61 @@ TEST(NSaturatorTest, ConfigurationTable)
     }
 }
 
+namespace
+{
+// A stereo saturator at the top level, set up, with a curve that shapes; with
+// voices it carries the modulation flag.
+std::unique_ptr<NSaturatorPlugin> MakeVoiceSaturator(bool voices)
+{
+    NPluginCreateParams params{NStringT<60>("Zentrave"), NStringT<60>()};
+    auto* s = new NSaturatorPlugin(params);
+    s->modulationEnabled = voices;
+    s->InitializePlugin();
+    s->sampleRate = kRate;
+    s->hostMaxBlockSize = 2048;
+    s->channelCount = 2;
+    s->channelStride = 2;
+    s->maxChannels = 2;
+    s->sleepOnSilence = false;
+    s->Setup();
+    SetValue(*s, s->threshold, 0.09);
+    *s->mode.value.value = 3;
+    s->AnyChangeNotify();
+    return std::unique_ptr<NSaturatorPlugin>(s);
+}
+
+// A modulation source whose value belongs to the voice: a tenth of its note.
+class NNoteSource : public NModulationSource
+{
+public:
+    NNoteSource() : NModulationSource(NStringT<60>("Note")) { flags = kConstant; }
+    bool IsConstantInBlock(NVoiceInfo&, void*, int) override { return true; }
+    double GetSourceValue(NVoiceInfo& voice, void*, NParameter*, int, bool) override { return 0.1 * voice.note; }
+    void FillStream(NVoiceInfo& voice, void*, NParameter*, float* out, int n) override
+    {
+        std::fill_n(out, n, float(0.1 * voice.note));
+    }
+};
+
+// One row reading source 0 with the given amount, at full depth.
+void ModulateBySourceZero(NParameterDoubleBase& p, double amount)
+{
+    ASSERT_NE(p.modulationProcessor, nullptr);
+    NModulationProcessor& m = *p.modulationProcessor;
+    int const counts[4] = {1, 0, 0, 0};
+    m.SetCounts(1, counts);
+    m.data->rows[0][0].source = 0;
+    *m.data->rows[0][0].amount.processing = amount;
+    *m.data->rows[0][0].amount.value.value = amount;
+    *m.data->Depth.processing = 1.0;
+}
+} // namespace
+
 // Voices: with per-voice modulation the gains and the mix move to the voice
 // path; at unity gain and full wet a voice sounds as the built-in voice does.
 TEST(NSaturatorTest, VoicePathMatchesTheBuiltInVoice)
 {
-    auto make = [](bool voices) {
-        NPluginCreateParams params{NStringT<60>("Zentrave"), NStringT<60>()};
-        auto* s = new NSaturatorPlugin(params);
-        s->modulationEnabled = voices;
-        s->InitializePlugin();
-        s->sampleRate = kRate;
-        s->hostMaxBlockSize = 2048;
-        s->channelCount = 2;
-        s->channelStride = 2;
-        s->maxChannels = 2;
-        s->sleepOnSilence = false;
-        s->Setup();
-        SetValue(*s, s->threshold, 0.09);
-        *s->mode.value.value = 3;
-        s->AnyChangeNotify();
-        return std::unique_ptr<NSaturatorPlugin>(s);
-    };
+    auto const make = MakeVoiceSaturator;
     auto a = make(false);
     auto b = make(true);
     EXPECT_TRUE(b->fullControls);
@@ -620,6 +661,157 @@ TEST(NSaturatorTest, VoicePathMatchesTheBuiltInVoice)
     }
     EXPECT_NE(ya, l) << "the curve shaped the signal";
     static_cast<NSaturatorPlugin::NVoice*>(data)->~NVoice();
+}
+
+// With the modulation flag the input gain, output gain and mix take modulation
+// processors from the top-level plug-in's manager; without it nothing does.
+TEST(NSaturatorTest, ModulationFlagMakesGainsAndMixModulatable)
+{
+    for (bool const voices : {false, true})
+    {
+        SCOPED_TRACE(voices ? "modulation flag" : "no modulation flag");
+        auto s = MakeVoiceSaturator(voices);
+        for (NParameterDoubleBase* p :
+             {static_cast<NParameterDoubleBase*>(&s->gain), static_cast<NParameterDoubleBase*>(&s->outputGain),
+              static_cast<NParameterDoubleBase*>(&s->dryWet)})
+        {
+            EXPECT_EQ(p->modulationProcessor != nullptr, voices);
+            if (p->modulationProcessor != nullptr)
+            {
+                EXPECT_EQ(p->modulationProcessor->manager, &s->GetModulationManager());
+            }
+        }
+        for (NParameterDoubleBase* p :
+             {static_cast<NParameterDoubleBase*>(&s->threshold), static_cast<NParameterDoubleBase*>(&s->evenHarmonics),
+              static_cast<NParameterDoubleBase*>(&s->harmonicsGain)})
+            EXPECT_EQ(p->modulationProcessor, nullptr);
+    }
+    // Inside a host plug-in the sources are the host's.
+    NPluginCreateParams params{NStringT<60>("Zentrave"), NStringT<60>()};
+    std::unique_ptr<NSaturatorPlugin> host(new NSaturatorPlugin(params));
+    host->pluginID = NStringT<60>("Rack");
+    host->modulationEnabled = true;
+    std::unique_ptr<NSaturatorPlugin> sub(new NSaturatorPlugin(params));
+    host->PrepareSubPlugin(*sub, 0);
+    ASSERT_TRUE(sub->modulationEnabled);
+    ASSERT_NE(sub->gain.modulationProcessor, nullptr);
+    EXPECT_EQ(sub->gain.modulationProcessor->manager, &host->GetModulationManager());
+    sub.reset();
+}
+
+// Each voice renders with its own modulated input and output gain: the same
+// sound as the block path set to those gains, and without allocating.
+TEST(NSaturatorTest, VoicesTakeTheirOwnModulatedGains)
+{
+    NNoteSource source;
+    auto voices = MakeVoiceSaturator(true);
+    ASSERT_EQ(voices->GetModulationManager().AddSource(source), 0);
+    double const gainAmount = 1.0, outputAmount = -0.5;
+    ModulateBySourceZero(voices->gain, gainAmount);
+    ModulateBySourceZero(voices->outputGain, outputAmount);
+
+    int const n = 700;
+    size_t const frames = size_t(n);
+    int const notes[] = {0, 1, 2, 3};
+    size_t const size = size_t(voices->AllocateVoice(nullptr));
+    std::vector<std::vector<unsigned char>> memory;
+    std::vector<NVoiceInfo> infos;
+    for (int note : notes)
+    {
+        memory.emplace_back(size);
+        auto* data = reinterpret_cast<NVoiceData*>(memory.back().data());
+        voices->AllocateVoice(data);
+        NVoiceInfo info{};
+        info.note = note;
+        EXPECT_EQ(voices->CreateVoice(info, data), 1);
+        infos.push_back(info);
+    }
+    auto voice = [&](size_t k) { return reinterpret_cast<NVoiceData*>(memory[k].data()); };
+
+    // The block path reaches its gains by a ramp: both start with a silent block.
+    std::vector<float> silence(frames, 0.0f);
+    float* quiet[2] = {silence.data(), silence.data()};
+    std::vector<float> junkL(frames), junkR(frames);
+    float* junk[2] = {junkL.data(), junkR.data()};
+    auto in = zntest::StereoNoise(kRate, n, 8, 0.6f);
+    float* ins[2] = {in.channels[0].data(), in.channels[1].data()};
+    std::vector<std::vector<float>> voiceOut(2 * std::size(notes), std::vector<float>(frames));
+
+    voices->ProcessVoicesBefore(n);
+    for (size_t k = 0; k < infos.size(); ++k)
+        voices->ProcessVoice(infos[k], voice(k), quiet, junk, n, 0);
+    int64_t allocations = 0;
+    {
+        zntest::AllocationScope scope;
+        voices->ProcessVoicesBefore(n);
+        for (size_t k = 0; k < infos.size(); ++k)
+        {
+            float* outs[2] = {voiceOut[2 * k].data(), voiceOut[2 * k + 1].data()};
+            voices->ProcessVoice(infos[k], voice(k), ins, outs, n, 0);
+        }
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0) << "allocation on the voice path";
+
+    double previousGain = -1e9;
+    for (size_t k = 0; k < infos.size(); ++k)
+    {
+        SCOPED_TRACE(testing::Message() << "note " << notes[k]);
+        double const offset = 0.1 * notes[k];
+        double const gainDB = voices->gain.NumberForRatio(voices->gain.RatioForNumber(0.0) + gainAmount * offset);
+        double const outputDB =
+            voices->outputGain.NumberForRatio(voices->outputGain.RatioForNumber(0.0) + outputAmount * offset);
+        EXPECT_GT(gainDB, previousGain) << "every voice has its own gain";
+        previousGain = gainDB;
+        auto block = MakeVoiceSaturator(false);
+        SetValue(*block, block->gain, gainDB);
+        SetValue(*block, block->outputGain, outputDB);
+        block->ProcessBasicPlugin(quiet, junk, n);
+        std::vector<float> l(frames), r(frames);
+        float* outs[2] = {l.data(), r.data()};
+        block->ProcessBasicPlugin(ins, outs, n);
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_NEAR(voiceOut[2 * k][size_t(i)], l[size_t(i)], 2e-6f) << i;
+            ASSERT_NEAR(voiceOut[2 * k + 1][size_t(i)], r[size_t(i)], 2e-6f) << i;
+        }
+    }
+    EXPECT_NE(voiceOut[0], voiceOut[6]);
+    for (size_t k = 0; k < infos.size(); ++k)
+        static_cast<NSaturatorPlugin::NVoice*>(voice(k))->~NVoice();
+}
+
+// The modulation rows of the gains and the mix are part of the state.
+TEST(NSaturatorTest, ModulationRowsSurviveTheStateRoundTrip)
+{
+    RegisterSaturators();
+    zntest::ModuleHost m("SaturatorModulated");
+    auto& p = *static_cast<NSaturatorPlugin*>(m.plugin);
+    ModulateBySourceZero(p.gain, 0.75);
+    ModulateBySourceZero(p.dryWet, -0.25);
+    std::vector<uint8_t> const state = m.State();
+    zntest::ModuleHost fresh("SaturatorModulated");
+    ASSERT_TRUE(fresh.Load(state));
+    EXPECT_EQ(fresh.State(), state);
+    auto& q = *static_cast<NSaturatorPlugin*>(fresh.plugin);
+    struct Row
+    {
+        NParameterDoubleBase* parameter;
+        int rows;
+        double amount;
+    } const rows[] = {{&q.gain, 1, 0.75}, {&q.dryWet, 1, -0.25}, {&q.outputGain, 0, 0.0}};
+    for (Row const& r : rows)
+    {
+        ASSERT_NE(r.parameter->modulationProcessor, nullptr);
+        NModulationProcessor& mp = *r.parameter->modulationProcessor;
+        EXPECT_EQ(mp.GetRowCount(), r.rows);
+        if (r.rows > 0)
+        {
+            EXPECT_EQ(mp.GetItemCount(0), 1);
+            EXPECT_EQ(mp.data->rows[0][0].source, 0);
+            EXPECT_DOUBLE_EQ(*mp.data->rows[0][0].amount.processing, r.amount);
+        }
+    }
 }
 
 // Panel colours (0xAARRGGBB): dark red on the limiters' saturation, the
