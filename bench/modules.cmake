@@ -5,7 +5,7 @@ zn_add_bench(zn_bench_modules_building_blocks ${CMAKE_CURRENT_LIST_DIR}/modules_
 zn_add_bench(zn_bench_modules_rotary ${CMAKE_CURRENT_LIST_DIR}/modules_rotary.cpp)
 # delay: kernel against the reference model per case
 zn_add_bench(zn_bench_modules_delay ${CMAKE_CURRENT_LIST_DIR}/modules_delay.cpp)
-# dynamics: ProcessLimiter at three look-aheads, the multiband limiter, the saturator configurations
+# dynamics: ProcessLimiter at three look-aheads (alone and in band mode), the multiband limiter, the saturator configurations
 zn_add_bench(zn_bench_modules_dynamics ${CMAKE_CURRENT_LIST_DIR}/modules_dynamics.cpp)
 # modulation effects: their own list
 include(${CMAKE_CURRENT_LIST_DIR}/modules_modulation.cmake)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/support/NBenchModuleRig.h"
+#include "modules/dynamics/NDynamicsModules.h"
 #include "modules/dynamics/NLimiterMBPlugin.h"
 #include "modules/dynamics/NLimiterPlugin.h"
 #include "modules/dynamics/NSaturatorPlugin.h"
@@ -63,24 +64,61 @@ void BM_LimiterMB(benchmark::State& state)
 }
 BENCHMARK(BM_LimiterMB);
 
-// The saturator, full configuration (top level) and ceiling configuration (the
-// multiband limiter's stage), with and without anti-aliasing.
+// One band limiter of the multiband limiter (band mode) with the look-ahead L
+// and the band's saturation amount.
+void BM_LimiterBand(benchmark::State& state)
+{
+    Rig rig("LimiterMB");
+    NLimiterPlugin& band = static_cast<NLimiterMBPlugin*>(rig.plugin)->Band(0);
+    Rig::Set(band.attack, state.range(0) > 0 ? 0.1 : 0.0);
+    Rig::Set(band.lookAheadRatio, double(state.range(0)) / (0.1 * kRate));
+    Rig::Set(band.saturation, state.range(1) != 0 ? 0.5 : 0.0);
+    band.AnyChangeNotify();
+    for (auto _ : state)
+    {
+        band.ProcessBasicPlugin(rig.inPointers.data(), rig.outPointers.data(), kBlock);
+        benchmark::DoNotOptimize(rig.outPointers[0][0]);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBlock);
+    state.SetLabel(std::string(band.IsBandMode() ? "band" : "not band") + " L " + std::to_string(band.GetLatency()) +
+                   (state.range(1) ? " saturation" : ""));
+}
+BENCHMARK(BM_LimiterBand)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({4800, 0})
+    ->Args({4800, 1})
+    ->Args({19200, 0})
+    ->Args({19200, 1});
+
+// The saturator's configurations: full (top level), ceiling (the multiband
+// limiter's stage), band (under the multiband saturator) and other (another
+// identity under another host), each with and without anti-aliasing.
+enum SaturatorConfiguration
+{
+    kFull,
+    kCeiling,
+    kBand,
+    kOther,
+};
+
 void BM_Saturator(benchmark::State& state)
 {
-    bool const ceilingStage = state.range(0) != 0;
+    auto const configuration = SaturatorConfiguration(state.range(0));
     bool const antialiased = state.range(1) != 0;
     std::unique_ptr<Rig> mbRig;
     std::unique_ptr<NSaturatorPlugin> own;
     std::unique_ptr<NTestHost> ownHost;
+    std::unique_ptr<NSaturatorPlugin> parent;
     NSaturatorPlugin* p = nullptr;
-    if (ceilingStage)
+    NPluginCreateParams params{NStringT<60>("Zentrave"), NStringT<60>()};
+    if (configuration == kCeiling)
     {
         mbRig = std::make_unique<Rig>("LimiterMB");
         p = static_cast<NLimiterMBPlugin*>(mbRig->plugin)->Stage();
     }
-    else
+    else if (configuration == kFull)
     {
-        NPluginCreateParams params{NStringT<60>("Zentrave"), NStringT<60>()};
         own.reset(new NSaturatorPlugin(params));
         ownHost = std::make_unique<NTestHost>(own.get());
         NTestHostAudio a;
@@ -91,6 +129,24 @@ void BM_Saturator(benchmark::State& state)
         NTestHostAudio rendered;
         std::string error;
         ownHost->Render(a, {}, options, rendered, error);
+        p = own.get();
+    }
+    else
+    {
+        // A host of the given identity prepares the saturator as its sub-plug-in.
+        parent.reset(new NSaturatorPlugin(params));
+        parent->pluginID = NStringT<60>(configuration == kBand ? NDynamicsIDs::kSaturatorMB : "Mixer");
+        own.reset(new NSaturatorPlugin(params));
+        if (configuration == kOther)
+            own->pluginID = NStringT<60>("Other");
+        parent->PrepareSubPlugin(*own, 0);
+        own->sampleRate = kRate;
+        own->hostMaxBlockSize = kBlock;
+        own->channelCount = 2;
+        own->channelStride = 2;
+        own->maxChannels = 2;
+        own->sleepOnSilence = false;
+        own->Setup();
         p = own.get();
     }
     Rig::Set(p->evenHarmonics, antialiased ? 0.0 : 0.5);
@@ -105,9 +161,23 @@ void BM_Saturator(benchmark::State& state)
         benchmark::DoNotOptimize(ol[0]);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kBlock);
-    state.SetLabel(std::string(ceilingStage ? "ceiling" : "full") + (antialiased ? " anti-aliased" : ""));
-    own.release(); // the host owns the top-level plug-in
+    // Named from the flags the module chose, so a row cannot time the wrong one.
+    char const* const name = p->ceilingConfiguration ? "ceiling"
+                             : p->graphEnabled       ? "full"
+                             : p->companderAvailable ? "band"
+                                                     : "other";
+    state.SetLabel(std::string(name) + (antialiased ? " anti-aliased" : ""));
+    if (configuration == kFull)
+        own.release(); // the host owns the top-level plug-in
+    own.reset();
 }
-BENCHMARK(BM_Saturator)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+BENCHMARK(BM_Saturator)
+    ->Args({kFull, 0})
+    ->Args({kFull, 1})
+    ->Args({kCeiling, 0})
+    ->Args({kCeiling, 1})
+    ->Args({kBand, 0})
+    ->Args({kBand, 1})
+    ->Args({kOther, 0})
+    ->Args({kOther, 1});
 } // namespace
-
