@@ -10,6 +10,7 @@
 #include "hosts/au/NAUText.h"
 #include "hosts/test/NTestHostAU.h"
 #include "tests/hosts/au/NAUTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 
 using namespace zn::audiotoolbox;
 using namespace zn::corefoundation;
@@ -234,6 +235,77 @@ TEST_F(NAUAdapterTest, InitializeRefusesUnsupportedFormats)
         ASSERT_EQ(NAUSetFormat(*unit, kAudioUnitScope_Output, 0, row.out), noErr) << row.what;
         EXPECT_EQ(unit->DoInitialize(), row.expected) << row.what;
         EXPECT_EQ(unit->IsInitialized(), row.expected == noErr) << row.what;
+    }
+}
+
+// Whatever the plug-in's set-up throws, Initialize answers -10878 and leaves
+// the unit uninitialised (formats still writable); once the cause is gone
+// the next Initialize succeeds and sets the plug-in up for the formats.
+TEST_F(NAUAdapterTest, AFailedSetUpLeavesTheUnitUninitialised)
+{
+    static_assert(kAudioUnitErr_InvalidParameter == -10878);
+    enum class Cause
+    {
+        None,
+        PluginException,
+        SystemException,
+        OutOfMemory,
+    };
+    class NSetUpFailingPlugin : public NFacePlugin
+    {
+    public:
+        void Setup() override
+        {
+            ++attempts;
+            switch (cause)
+            {
+            case Cause::PluginException: throw NException("test", NStringT<60>("set-up refused"), 0);
+            case Cause::SystemException: throw std::runtime_error("set-up failed");
+            case Cause::OutOfMemory:
+            {
+                zntest::AllocationScope scope;
+                zntest::InjectAllocationFailures(1);
+                NAudioPlugin::Setup();
+                break;
+            }
+            case Cause::None: NAudioPlugin::Setup(); break;
+            }
+        }
+        Cause cause = Cause::None;
+        int attempts = 0;
+    };
+    struct Row
+    {
+        char const* what;
+        Cause cause;
+    } const rows[] = {
+        {"the plug-in's own exception", Cause::PluginException},
+        {"a system exception", Cause::SystemException},
+        {"an allocation that fails", Cause::OutOfMemory},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        auto* p = new NSetUpFailingPlugin;
+        NAUTestUnit unit(p);
+        ASSERT_EQ(NAUSetFormat(*unit, kAudioUnitScope_Input, 0, ZnCanonicalFormat(48000.0, 1)), noErr);
+        ASSERT_EQ(NAUSetFormat(*unit, kAudioUnitScope_Output, 0, ZnCanonicalFormat(48000.0, 1)), noErr);
+        p->cause = row.cause;
+        int const before = p->attempts;
+        EXPECT_EQ(unit->DoInitialize(), -10878);
+        EXPECT_GT(p->attempts, before) << "the failure came from the set-up";
+        EXPECT_FALSE(unit->IsInitialized());
+        // Still uninitialised: the formats may change, and the next try takes them.
+        EXPECT_EQ(NAUSetFormat(*unit, kAudioUnitScope_Input, 0, ZnCanonicalFormat(44100.0, 2)), noErr);
+        EXPECT_EQ(NAUSetFormat(*unit, kAudioUnitScope_Output, 0, ZnCanonicalFormat(44100.0, 2)), noErr);
+
+        p->cause = Cause::None;
+        EXPECT_EQ(unit->DoInitialize(), noErr);
+        EXPECT_TRUE(unit->IsInitialized());
+        EXPECT_EQ(p->sampleRate, 44100.0);
+        EXPECT_EQ(p->channelCount, 2);
+        EXPECT_NE(NAUSetFormat(*unit, kAudioUnitScope_Output, 0, ZnCanonicalFormat(48000.0, 1)), noErr)
+            << "initialised: the formats are fixed";
     }
 }
 
