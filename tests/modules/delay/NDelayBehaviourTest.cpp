@@ -4,6 +4,7 @@
 #include "tests/modules/delay/NDelayTestSupport.h"
 
 #include "dsp/saturation/NSaturation.h"
+#include "modules/delay/NDelayKernel.h"
 
 using namespace zndelaytest;
 
@@ -335,21 +336,64 @@ for v in cook('lp', 5000.0, 32000.0, q) + cook('hp', 300.0, 32000.0, q):
         ASSERT_EQ(x, 0.0f) << "no DC step circulating";
 }
 
-// "Clip 1" as the voice sets it up, at amount 1.
+// "Clip 1" as the voice sets it up, at amount 1: the known answers, at float precision.
 TEST(NDelayFilters, ClipOne)
 {
     Direct m(1, 48000.0);
     NSaturation& curve = m.d->Voice.SaturationCurve;
     curve.mix = 1.0f;
-    NSaturationState st;
     struct Case
     {
-        float in, out;
+        float in, out, tolerance;
     };
-    Case const cases[] = {{1.0f, 1.0f},  {-1.0f, -1.0f},  {0.5f, 1.04441f}, {-0.5f, -0.79676f},
-                          {2.0f, 1.7f},  {5.0f, 1.7f},    {-2.0f, -0.3f},   {-7.0f, -0.3f}, {0.0f, 0.0f}};
+    Case const cases[] = {{1.0f, 1.0f, 0.0f},      {-1.0f, -1.0f, 0.0f},      {0.0f, 0.0f, 0.0f},
+                          {0.5f, 1.04441f, 5e-6f}, {-0.5f, -0.79676f, 5e-6f}, {2.0f, 1.7f, 0.0f},
+                          {3.0f, 1.7f, 2e-7f},     {5.0f, 1.7f, 2e-7f},       {-2.0f, -0.3f, 1e-7f},
+                          {-3.0f, -0.3f, 2e-7f},   {-7.0f, -0.3f, 4e-7f}};
     for (Case c : cases)
-        EXPECT_NEAR(curve.ProcessSample(st, c.in), c.out, 2e-5) << c.in;
+        EXPECT_NEAR(NDelayClip(curve, c.in), c.out, c.tolerance) << c.in;
+}
+
+// The loop's clipper is the fused form, t = tanh(pi |u|) * K and then fma(fma(m^2, W, d), A, u),
+// bit for bit, and the sweep is one on which the shared unfused curve gives other results.
+TEST(NDelayFilters, ClipOneIsFused)
+{
+    Direct m(1, 48000.0);
+    NSaturation& curve = m.d->Voice.SaturationCurve;
+    float const pi = 3.14159265f, invPi = 0.318309886f;
+    float const K = invPi * (1.0f / (std::tanh(pi) * invPi));
+    auto byHand = [&](float u, float amount) {
+        float t = std::fabs(u) < 1.0f ? std::tanh(pi * std::fabs(u)) * K : 1.0f;
+        t = u >= 0.0f ? t : -t;
+        float const d = t - u;
+        float const mm = std::min(std::fabs(t), std::fabs(d));
+        return std::fma(std::fma(mm * mm, 0.7f, d), amount, u);
+    };
+    auto unfused = [&](float u, float amount) {
+        float t = std::fabs(u) < 1.0f ? std::tanh(pi * std::fabs(u)) * K : 1.0f;
+        t = u >= 0.0f ? t : -t;
+        float const d = t - u;
+        float const mm = std::min(std::fabs(t), std::fabs(d));
+        return u + amount * (d + 0.7f * (mm * mm));
+    };
+    int unfusedDiffers = 0, sharedDiffers = 0, checked = 0;
+    for (float amount : {1.0f, 0.37f, 0.001f})
+    {
+        curve.mix = amount;
+        for (int i = -30000; i <= 30000; ++i)
+        {
+            float const u = float(i) * 1e-4f + 1e-9f * float(i % 7);
+            float const fused = NDelayClip(curve, u);
+            float const expected = byHand(u, amount);
+            ASSERT_EQ(std::memcmp(&fused, &expected, sizeof(float)), 0) << u << " at amount " << amount;
+            NSaturationState st;
+            unfusedDiffers += unfused(u, amount) != fused ? 1 : 0;
+            sharedDiffers += curve.ProcessSample(st, u) != fused ? 1 : 0;
+            ++checked;
+        }
+    }
+    EXPECT_GT(unfusedDiffers, checked / 100) << "the sweep tells the fused form from the unfused one";
+    EXPECT_GT(sharedDiffers, checked / 100) << "the loop does not use the shared curve's rounding";
 }
 
 // The voiced path through a test owner of voices: a per-sample Delay runs in chunks of 16.
