@@ -3,6 +3,8 @@
 
 #include "tests/modules/delay/NDelayTestSupport.h"
 
+#include <limits>
+
 #include "dsp/saturation/NSaturation.h"
 #include "modules/delay/NDelayKernel.h"
 
@@ -473,6 +475,53 @@ TEST(NDelayVoiced, OwnerVoicesHoldTheLongestDelay)
         }
     }
     voice->~NVoice();
+}
+
+// Voice mode, synced at a tempo that gives no length: "Set delay by sync" leaves Delay and the
+// lines alone, and the voices run at Delay: the first echo lands on its sample.
+TEST(NDelayVoiced, NoTempoKeepsDelay)
+{
+    double const delay = 0.0100001; // 480.0048 samples at 48 kHz
+    for (double tempo : {0.0, -120.0, std::nan(""), std::numeric_limits<double>::infinity()})
+    {
+        SCOPED_TRACE(tempo);
+        Direct m(2, 48000.0);
+        NDelayPlugin& d = *m.d;
+        m.Render(Impulse(2, 64));
+        d.perVoiceMode = true;
+        d.midiState.tempo = tempo;
+        SetValue(d.Taps[0].Delay, delay);
+        SetSwitch(d.HostSyncs[0].enabled, true);
+        d.HostSyncs[0].Update();
+        int const before = d.Voice.Lines[0][0].Count;
+        SetSwitch(d.Taps[0].SetDelayBySync, true);
+        NOnNotifyParams params(&d.Taps[0].SetDelayBySync, 0);
+        d.OnSetDelay0(params);
+        EXPECT_EQ(d.Taps[0].Delay.GetProcessing(), delay);
+        EXPECT_EQ(d.Taps[0].Delay.GetEdited(), delay);
+        d.ProcessVoicesBefore(64);
+        EXPECT_EQ(d.Voice.Lines[0][0].Count, before) << "nothing handed to the audio thread";
+
+        std::vector<unsigned char> storage(size_t(d.AllocateVoice(nullptr)) + 64);
+        void* aligned = storage.data() + (64 - reinterpret_cast<uintptr_t>(storage.data()) % 64) % 64;
+        auto* voice = reinterpret_cast<NDelayPlugin::NVoice*>(aligned);
+        d.AllocateVoice(voice);
+        NVoiceInfo info;
+        EXPECT_EQ(d.CreateVoice(info, voice), 1);
+        Planar in = Impulse(2, 1024), out(2, std::vector<float>(1024, 0.0f));
+        for (int pos = 0; pos < 1024; pos += 64)
+        {
+            float* ip[2] = {in[0].data() + pos, in[1].data() + pos};
+            float* op[2] = {out[0].data() + pos, out[1].data() + pos};
+            d.ProcessVoicesBefore(64);
+            d.ProcessVoice(info, voice, ip, op, 64, 0);
+        }
+        EXPECT_EQ(voice->Lines[0][0].Count, 480);
+        for (int i = 1; i < 480; ++i)
+            ASSERT_EQ(out[0][size_t(i)], 0.0f) << i;
+        EXPECT_NE(out[0][480], 0.0f) << "the first echo at 480";
+        voice->~NVoice();
+    }
 }
 
 // Voice mode: "Set delay by sync" hands the synced length to the audio thread, which applies
