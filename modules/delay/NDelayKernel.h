@@ -32,6 +32,23 @@ inline double NDelayLoopFilter(NFilter const& f, NFilterState& s, double x) noex
     return y;
 }
 
+// The loop's clipper: "Clip 1" as the voice sets it up (threshold 0, normalised to 1 at full
+// scale, no anti-aliasing, so no history in the state). The shared per-sample function rounds
+// its last step unfused and scales the curve in another order; the loop's echoes are pinned to
+// this form: t = tanh(pi |u|) * K, then two fused steps with Amount and SquareWeight.
+inline float NDelayClip(NSaturation const& curve, float u) noexcept
+{
+    float const a = std::fabs(u);
+    float t = 1.0f;
+    if (a < 1.0f)
+        t = std::tanh(curve.inputScale * a) * (curve.outputScale * curve.outputGain);
+    if (!(u >= 0.0f))
+        t = -t;
+    float const d = t - u;
+    float const m = std::fmin(std::fabs(t), std::fabs(d));
+    return std::fma(std::fma(m * m, curve.even, d), curve.mix, u);
+}
+
 // The per-line stages of the loop for one combination of the switches that act on lines.
 template <int FeedbackHighPass, int FeedbackLowPass, int Saturate, int Freeze, int Silence, int Modern>
 struct NDelayStages
@@ -68,12 +85,13 @@ struct NDelayStages
         if constexpr (Saturate != 0)
         {
             voice.SaturationCurve.mix = float(amount);
-            x = double(voice.SaturationCurve.ProcessSample(ss, float(x)));
+            x = double(NDelayClip(voice.SaturationCurve, float(x)));
         }
         else
         {
-            (void)voice, (void)ss, (void)amount;
+            (void)voice, (void)amount;
         }
+        (void)ss;
         return x;
     }
     // What a line receives: the chain's value, mixed with the line's own read by the freeze

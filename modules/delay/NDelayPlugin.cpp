@@ -335,19 +335,25 @@ int NDelayPlugin::GetSilenceDetectionSamples()
     return 2 * total + 8;
 }
 
+int NDelayPlugin::SyncedDelaySamples(int tap, NMIDIState const& state) const noexcept
+{
+    if (!HostSyncs[tap].IsEnabled())
+        return 0;
+    double const rate = Rate();
+    int const synced = HostSyncs[tap].ProcessNoPhase(state, rate);
+    if (synced < 2)
+        return 0;
+    // Bounded by the longest Delay, the bound "Set delay by sync" applies too.
+    double const longest = std::floor(Taps[tap].Delay.Maximum() * rate);
+    return int(std::min(double(synced / 2), std::max(longest, 1.0)));
+}
+
 int NDelayPlugin::TapDelaySamples(int tap, double delaySeconds, NMIDIState const& state) const noexcept
 {
+    int const synced = SyncedDelaySamples(tap, state);
+    if (synced >= 1)
+        return synced;
     double const rate = Rate();
-    if (HostSyncs[tap].IsEnabled())
-    {
-        int const synced = HostSyncs[tap].ProcessNoPhase(state, rate);
-        if (synced >= 2)
-        {
-            // Bounded by the longest Delay, the bound "Set delay by sync" applies too.
-            double const longest = std::floor(Taps[tap].Delay.Maximum() * rate);
-            return int(std::min(double(synced / 2), std::max(longest, 1.0)));
-        }
-    }
     double const d = std::trunc(delaySeconds * rate);
     if (!(d >= 1.0))
         return 1;
@@ -369,15 +375,15 @@ void NDelayPlugin::OnSetDelay1(NOnNotifyParams&)
 void NDelayPlugin::SetDelay(int tap)
 {
     double const rate = Rate();
+    // Synced, but the tempo gives no length: the tap runs at its Delay, which stays as it is.
+    int const d = SyncedDelaySamples(tap, midiState);
+    if (HostSyncs[tap].IsEnabled() && d < 1)
+        return;
     int n = 0;
     if (perVoiceMode)
     {
         if (!HostSyncs[tap].IsEnabled())
             return;
-        int const s = HostSyncs[tap].ProcessNoPhase(midiState, rate);
-        int d = s / 2;
-        double const longest = std::floor(Taps[tap].Delay.Maximum() * rate);
-        d = int(std::min(double(d), std::max(longest, 1.0)));
         if (Voice.NeedsReserve(*this, tap, d))
         {
             NLockerT<0> processing(processingLock, true, 1);

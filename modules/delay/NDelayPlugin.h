@@ -185,6 +185,9 @@ public:
     // The delay in samples a tap asks for in this block: synced (bounded by Delay's maximum)
     // or from a Delay value in seconds. Any thread; no allocation.
     int TapDelaySamples(int tap, double delaySeconds, NMIDIState const& state) const noexcept;
+    // The synced delay in samples, bounded by Delay's maximum, or 0 when the tap is not synced
+    // or the tempo gives no length (zero, negative or not finite): then Delay applies.
+    int SyncedDelaySamples(int tap, NMIDIState const& state) const noexcept;
 
     NParameterStringList DelayMode;
     NParameterStringList FilterMode;

@@ -103,6 +103,22 @@ static double FilterStep(NFilter const& f, NFilterState& s, double x)
     return y;
 }
 
+// "Clip 1" at threshold 0, normalised, weight 0.7, in single precision: the curve's value
+// reaches 1 at |u| = 1, the sign follows u, and the weighted square of the smaller of |t| and
+// |t - u| is added before the amount mixes, fused twice.
+static float Clip1(float u, float amount)
+{
+    float const pi = 3.14159265358979f, invPi = 0.318309886183791f;
+    float const N = 1.0f / (std::tanh(pi) * invPi);
+    float const K = invPi * N;
+    float t = std::fabs(u) < 1.0f ? std::tanh(pi * std::fabs(u)) * K : 1.0f;
+    t = u >= 0.0f ? t : -t;
+    float const d = t - u;
+    float const m = std::fabs(t) < std::fabs(d) ? std::fabs(t) : std::fabs(d);
+    float const m2 = m * m;
+    return std::fma(std::fma(m2, 0.7f, d), amount, u);
+}
+
 struct LineJob
 {
     NDelayMod<float>* line;
@@ -133,7 +149,7 @@ static void Process(NDelayPlugin& module, Switches k, ProcessBlockState st, NDel
         if (k.saturate)
         {
             v.SaturationCurve.mix = float(amount);
-            x = double(v.SaturationCurve.ProcessSample(*j.ss, float(x)));
+            x = double(Clip1(float(x), float(amount)));
         }
         float w;
         if (k.silence)

@@ -3,7 +3,10 @@
 
 #include "tests/modules/delay/NDelayTestSupport.h"
 
+#include <limits>
+
 #include "dsp/saturation/NSaturation.h"
+#include "modules/delay/NDelayKernel.h"
 
 using namespace zndelaytest;
 
@@ -335,21 +338,64 @@ for v in cook('lp', 5000.0, 32000.0, q) + cook('hp', 300.0, 32000.0, q):
         ASSERT_EQ(x, 0.0f) << "no DC step circulating";
 }
 
-// "Clip 1" as the voice sets it up, at amount 1.
+// "Clip 1" as the voice sets it up, at amount 1: the known answers, at float precision.
 TEST(NDelayFilters, ClipOne)
 {
     Direct m(1, 48000.0);
     NSaturation& curve = m.d->Voice.SaturationCurve;
     curve.mix = 1.0f;
-    NSaturationState st;
     struct Case
     {
-        float in, out;
+        float in, out, tolerance;
     };
-    Case const cases[] = {{1.0f, 1.0f},  {-1.0f, -1.0f},  {0.5f, 1.04441f}, {-0.5f, -0.79676f},
-                          {2.0f, 1.7f},  {5.0f, 1.7f},    {-2.0f, -0.3f},   {-7.0f, -0.3f}, {0.0f, 0.0f}};
+    Case const cases[] = {{1.0f, 1.0f, 0.0f},      {-1.0f, -1.0f, 0.0f},      {0.0f, 0.0f, 0.0f},
+                          {0.5f, 1.04441f, 5e-6f}, {-0.5f, -0.79676f, 5e-6f}, {2.0f, 1.7f, 0.0f},
+                          {3.0f, 1.7f, 2e-7f},     {5.0f, 1.7f, 2e-7f},       {-2.0f, -0.3f, 1e-7f},
+                          {-3.0f, -0.3f, 2e-7f},   {-7.0f, -0.3f, 4e-7f}};
     for (Case c : cases)
-        EXPECT_NEAR(curve.ProcessSample(st, c.in), c.out, 2e-5) << c.in;
+        EXPECT_NEAR(NDelayClip(curve, c.in), c.out, c.tolerance) << c.in;
+}
+
+// The loop's clipper is the fused form, t = tanh(pi |u|) * K and then fma(fma(m^2, W, d), A, u),
+// bit for bit, and the sweep is one on which the shared unfused curve gives other results.
+TEST(NDelayFilters, ClipOneIsFused)
+{
+    Direct m(1, 48000.0);
+    NSaturation& curve = m.d->Voice.SaturationCurve;
+    float const pi = 3.14159265f, invPi = 0.318309886f;
+    float const K = invPi * (1.0f / (std::tanh(pi) * invPi));
+    auto byHand = [&](float u, float amount) {
+        float t = std::fabs(u) < 1.0f ? std::tanh(pi * std::fabs(u)) * K : 1.0f;
+        t = u >= 0.0f ? t : -t;
+        float const d = t - u;
+        float const mm = std::min(std::fabs(t), std::fabs(d));
+        return std::fma(std::fma(mm * mm, 0.7f, d), amount, u);
+    };
+    auto unfused = [&](float u, float amount) {
+        float t = std::fabs(u) < 1.0f ? std::tanh(pi * std::fabs(u)) * K : 1.0f;
+        t = u >= 0.0f ? t : -t;
+        float const d = t - u;
+        float const mm = std::min(std::fabs(t), std::fabs(d));
+        return u + amount * (d + 0.7f * (mm * mm));
+    };
+    int unfusedDiffers = 0, sharedDiffers = 0, checked = 0;
+    for (float amount : {1.0f, 0.37f, 0.001f})
+    {
+        curve.mix = amount;
+        for (int i = -30000; i <= 30000; ++i)
+        {
+            float const u = float(i) * 1e-4f + 1e-9f * float(i % 7);
+            float const fused = NDelayClip(curve, u);
+            float const expected = byHand(u, amount);
+            ASSERT_EQ(std::memcmp(&fused, &expected, sizeof(float)), 0) << u << " at amount " << amount;
+            NSaturationState st;
+            unfusedDiffers += unfused(u, amount) != fused ? 1 : 0;
+            sharedDiffers += curve.ProcessSample(st, u) != fused ? 1 : 0;
+            ++checked;
+        }
+    }
+    EXPECT_GT(unfusedDiffers, checked / 100) << "the sweep tells the fused form from the unfused one";
+    EXPECT_GT(sharedDiffers, checked / 100) << "the loop does not use the shared curve's rounding";
 }
 
 // The voiced path through a test owner of voices: a per-sample Delay runs in chunks of 16.
@@ -429,6 +475,53 @@ TEST(NDelayVoiced, OwnerVoicesHoldTheLongestDelay)
         }
     }
     voice->~NVoice();
+}
+
+// Voice mode, synced at a tempo that gives no length: "Set delay by sync" leaves Delay and the
+// lines alone, and the voices run at Delay: the first echo lands on its sample.
+TEST(NDelayVoiced, NoTempoKeepsDelay)
+{
+    double const delay = 0.0100001; // 480.0048 samples at 48 kHz
+    for (double tempo : {0.0, -120.0, std::nan(""), std::numeric_limits<double>::infinity()})
+    {
+        SCOPED_TRACE(tempo);
+        Direct m(2, 48000.0);
+        NDelayPlugin& d = *m.d;
+        m.Render(Impulse(2, 64));
+        d.perVoiceMode = true;
+        d.midiState.tempo = tempo;
+        SetValue(d.Taps[0].Delay, delay);
+        SetSwitch(d.HostSyncs[0].enabled, true);
+        d.HostSyncs[0].Update();
+        int const before = d.Voice.Lines[0][0].Count;
+        SetSwitch(d.Taps[0].SetDelayBySync, true);
+        NOnNotifyParams params(&d.Taps[0].SetDelayBySync, 0);
+        d.OnSetDelay0(params);
+        EXPECT_EQ(d.Taps[0].Delay.GetProcessing(), delay);
+        EXPECT_EQ(d.Taps[0].Delay.GetEdited(), delay);
+        d.ProcessVoicesBefore(64);
+        EXPECT_EQ(d.Voice.Lines[0][0].Count, before) << "nothing handed to the audio thread";
+
+        std::vector<unsigned char> storage(size_t(d.AllocateVoice(nullptr)) + 64);
+        void* aligned = storage.data() + (64 - reinterpret_cast<uintptr_t>(storage.data()) % 64) % 64;
+        auto* voice = reinterpret_cast<NDelayPlugin::NVoice*>(aligned);
+        d.AllocateVoice(voice);
+        NVoiceInfo info;
+        EXPECT_EQ(d.CreateVoice(info, voice), 1);
+        Planar in = Impulse(2, 1024), out(2, std::vector<float>(1024, 0.0f));
+        for (int pos = 0; pos < 1024; pos += 64)
+        {
+            float* ip[2] = {in[0].data() + pos, in[1].data() + pos};
+            float* op[2] = {out[0].data() + pos, out[1].data() + pos};
+            d.ProcessVoicesBefore(64);
+            d.ProcessVoice(info, voice, ip, op, 64, 0);
+        }
+        EXPECT_EQ(voice->Lines[0][0].Count, 480);
+        for (int i = 1; i < 480; ++i)
+            ASSERT_EQ(out[0][size_t(i)], 0.0f) << i;
+        EXPECT_NE(out[0][480], 0.0f) << "the first echo at 480";
+        voice->~NVoice();
+    }
 }
 
 // Voice mode: "Set delay by sync" hands the synced length to the audio thread, which applies

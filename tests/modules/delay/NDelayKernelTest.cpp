@@ -102,48 +102,49 @@ TEST(NDelayKernel, EveryInstanceEqualsTheModel)
     {
         Direct host(channels, 48000.0, 1024);
         NDelayPlugin& m = *host.d;
+        // Set up afresh for every scenario; kept across them so the rings are not reallocated.
+        NDelayPlugin::NVoice a, b;
         for (int index = 0; index < 1536; ++index)
-        {
-            Switches const k(index);
-            int const block = blockSizes[(index + channels) % 4];
-            Scenario const s{uint64_t(index) * 7919u + uint64_t(channels), k, channels, (index / 3) % 2 == 1,
-                             (index / 5) % 2 == 1};
-            NDelayPlugin::NVoice a, b;
-            ProcessBlockState st;
-            Prepare(m, a, s, st);
-            Prepare(m, b, s, st);
-            Rand::Global.SetSeed(uint64_t(index) + 17u);
-            Planar in(size_t(channels), std::vector<float>(size_t(block) * 2));
-            for (auto& ch : in)
-                for (float& x : ch)
-                    x = Uniform();
-            Planar outA(size_t(channels), std::vector<float>(size_t(block) * 2, 0.25f)), outB = outA;
-            std::vector<float*> ip(static_cast<size_t>(channels)), oa(ip), ob(ip);
-            for (int c = 0; c < channels; ++c)
+            for (int block : blockSizes)
             {
-                ip[size_t(c)] = in[size_t(c)].data();
-                oa[size_t(c)] = outA[size_t(c)].data();
-                ob[size_t(c)] = outB[size_t(c)].data();
-            }
-            NDelayPlugin::KernelFn const kernel = NDelayPlugin::GetKernel(index);
-            for (int part = 0; part < 2; ++part)
-            {
-                (m.*kernel)(st, a, 0, ip.data(), oa.data(), part * block, block);
-                NDelayReferenceKernel::Process(m, k, st, b, 0, ip.data(), ob.data(), part * block, block);
-            }
-            bool same = outA == outB && a.FreezeLevel[0] == b.FreezeLevel[0];
-            for (int c = 0; c < channels && same; ++c)
-                for (NDelayMod<float>* pair : {&a.Lines[0][size_t(c)], &a.ShuffleLines[0][size_t(c)]})
+                Switches const k(index);
+                Scenario const s{uint64_t(index) * 7919u + uint64_t(channels) + uint64_t(block) * 131u, k, channels,
+                                 (index / 3) % 2 == 1, (index / 5) % 2 == 1};
+                ProcessBlockState st;
+                Prepare(m, a, s, st);
+                Prepare(m, b, s, st);
+                Rand::Global.SetSeed(uint64_t(index) + 17u);
+                Planar in(size_t(channels), std::vector<float>(size_t(block) * 2));
+                for (auto& ch : in)
+                    for (float& x : ch)
+                        x = Uniform();
+                Planar outA(size_t(channels), std::vector<float>(size_t(block) * 2, 0.25f)), outB = outA;
+                std::vector<float*> ip(static_cast<size_t>(channels)), oa(ip), ob(ip);
+                for (int c = 0; c < channels; ++c)
                 {
-                    NDelayMod<float>& other = pair == &a.Lines[0][size_t(c)] ? b.Lines[0][size_t(c)]
-                                                                              : b.ShuffleLines[0][size_t(c)];
-                    same = same && pair->Size == other.Size && pair->WritePos == other.WritePos &&
-                           pair->ReadPos == other.ReadPos && pair->Countdown == other.Countdown &&
-                           std::equal(pair->Buffer, pair->Buffer + pair->Size, other.Buffer);
+                    ip[size_t(c)] = in[size_t(c)].data();
+                    oa[size_t(c)] = outA[size_t(c)].data();
+                    ob[size_t(c)] = outB[size_t(c)].data();
                 }
-            if (!same)
-                failures.push_back(channels * 10000 + index);
-        }
+                NDelayPlugin::KernelFn const kernel = NDelayPlugin::GetKernel(index);
+                for (int part = 0; part < 2; ++part)
+                {
+                    (m.*kernel)(st, a, 0, ip.data(), oa.data(), part * block, block);
+                    NDelayReferenceKernel::Process(m, k, st, b, 0, ip.data(), ob.data(), part * block, block);
+                }
+                bool same = outA == outB && a.FreezeLevel[0] == b.FreezeLevel[0];
+                for (int c = 0; c < channels && same; ++c)
+                    for (NDelayMod<float>* pair : {&a.Lines[0][size_t(c)], &a.ShuffleLines[0][size_t(c)]})
+                    {
+                        NDelayMod<float>& other =
+                            pair == &a.Lines[0][size_t(c)] ? b.Lines[0][size_t(c)] : b.ShuffleLines[0][size_t(c)];
+                        same = same && pair->Size == other.Size && pair->WritePos == other.WritePos &&
+                               pair->ReadPos == other.ReadPos && pair->Countdown == other.Countdown &&
+                               std::equal(pair->Buffer, pair->Buffer + pair->Size, other.Buffer);
+                    }
+                if (!same)
+                    failures.push_back(block * 100000 + channels * 10000 + index);
+            }
     }
     EXPECT_TRUE(failures.empty()) << failures.size() << " instances differ, first " << failures[0];
 }

@@ -3,6 +3,8 @@
 
 #include "tests/modules/delay/NDelayTestSupport.h"
 
+#include <limits>
+
 #include "base/core/NBaseGlobals.h"
 #include "base/events/NEventProcessor.h"
 #include "base/events/NEventSynchronizer.h"
@@ -306,6 +308,35 @@ TEST(NDelayModule, SyncedDelayIsBounded)
         NMIDIState state;
         state.tempo = c.tempo;
         EXPECT_EQ(d.TapDelaySamples(0, 0.1, state), c.expected) << c.tempo;
+    }
+}
+
+// Synced at a tempo that gives no length: the block path runs at Delay, the first echo lands
+// on Delay's sample, and "Set delay by sync" leaves Delay as it is (not rounded to the lines).
+TEST(NDelayModule, NoTempoKeepsDelay)
+{
+    double const delay = 0.0100001; // 480.0048 samples at 48 kHz
+    for (double tempo : {0.0, -120.0, std::nan(""), std::numeric_limits<double>::infinity()})
+    {
+        SCOPED_TRACE(tempo);
+        Direct m(2, 48000.0);
+        NDelayPlugin& d = *m.d;
+        SetValue(d.Taps[0].Delay, delay);
+        SetSwitch(d.HostSyncs[0].enabled, true);
+        d.HostSyncs[0].Update();
+        m.midi.tempo = tempo;
+        Planar const out = m.Render(Impulse(2, 1024), {64});
+        EXPECT_EQ(d.Voice.Lines[0][0].Count, 480);
+        for (int i = 1; i < 480; ++i)
+            ASSERT_EQ(out[0][size_t(i)], 0.0f) << i;
+        EXPECT_FLOAT_EQ(out[0][480], 1.0f) << "2 x Gain^2 at 480";
+        SetSwitch(d.Taps[0].SetDelayBySync, true);
+        NOnNotifyParams params(&d.Taps[0].SetDelayBySync, 0);
+        d.OnSetDelay0(params);
+        EXPECT_EQ(d.Taps[0].Delay.GetProcessing(), delay);
+        EXPECT_EQ(d.Taps[0].Delay.GetEdited(), delay);
+        Planar const again = m.Render(Impulse(2, 1024), {64});
+        EXPECT_EQ(again[0][480], out[0][480]) << "the echo stays at 480";
     }
 }
 
