@@ -172,6 +172,77 @@ using Queue = QueueT<16>;
 using Changes = ChangesT<8, 16>;
 using Events = EventsT<64>;
 
+// A host's view frame with a Linux run loop: it keeps the timers a view
+// registers (holding a reference to each, as hosts do) and fires them when
+// told. Resize requests are counted. Without `offersRunLoop` it is a plain frame.
+class RunLoopFrame : public Stack<IPlugFrame>, public Linux::IRunLoop
+{
+public:
+    tresult queryInterface(TUID const _iid, void** obj) override
+    {
+        if (offersRunLoop && Linux::IRunLoop::iid.Equals(_iid))
+        {
+            *obj = static_cast<Linux::IRunLoop*>(this);
+            ++runLoopQueries;
+            return kResultOk;
+        }
+        return Stack<IPlugFrame>::queryInterface(_iid, obj);
+    }
+    uint32 addRef() override { return 2; }
+    uint32 release() override { return 1; }
+    tresult resizeView(IPlugView*, ViewRect*) override
+    {
+        ++resizeRequests;
+        return kResultOk;
+    }
+    tresult registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override { return kNotImplemented; }
+    tresult unregisterEventHandler(Linux::IEventHandler*) override { return kNotImplemented; }
+    tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
+    {
+        if (handler == nullptr)
+            return kInvalidArgument;
+        handler->addRef();
+        timers.push_back({handler, ms});
+        log.push_back("register " + std::to_string(ms));
+        return kResultOk;
+    }
+    tresult unregisterTimer(Linux::ITimerHandler* handler) override
+    {
+        for (size_t i = 0; i < timers.size(); ++i)
+            if (timers[i].handler == handler)
+            {
+                timers.erase(timers.begin() + long(i));
+                log.push_back("unregister");
+                handler->release();
+                return kResultOk;
+            }
+        log.push_back("unregister unknown");
+        return kInvalidArgument;
+    }
+    // One tick of every registered timer, as the host's loop would fire them.
+    void Fire()
+    {
+        std::vector<Timer> const now = timers;
+        for (Timer const& t : now)
+            t.handler->onTimer();
+    }
+    ~RunLoopFrame() override
+    {
+        for (Timer const& t : timers)
+            t.handler->release();
+    }
+    struct Timer
+    {
+        Linux::ITimerHandler* handler;
+        Linux::TimerInterval ms;
+    };
+    bool offersRunLoop = true;
+    std::vector<Timer> timers;
+    std::vector<std::string> log;
+    int runLoopQueries = 0;
+    int resizeRequests = 0;
+};
+
 // A host stream over a byte vector.
 class Bytes : public Stack<IBStream>
 {

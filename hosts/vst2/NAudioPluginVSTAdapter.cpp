@@ -469,10 +469,29 @@ VstInt32 NAudioPluginVSTAdapter::canDo(char* text)
     return 0;
 }
 
+namespace
+{
+
+// Opcodes hosts send only from their main thread: the main loop runs after
+// them. Parameter, processing and tail calls may come on the audio thread.
+bool RunsOnMainThread(VstInt32 opcode)
+{
+    for (VstInt32 const main :
+         {effEditIdle, effEditOpen, effEditClose, effMainsChanged, effGetChunk, effSetChunk, effSetProgram})
+        if (opcode == main)
+            return true;
+    return false;
+}
+
+} // namespace
+
 VstIntPtr NAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     // getAutomationState has no opcode of its own in 2.4; the rest is the base's.
-    return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    VstIntPtr const answer = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    if (RunsOnMainThread(opcode))
+        RunMainLoop();
+    return answer;
 }
 
 // ---- creation ----

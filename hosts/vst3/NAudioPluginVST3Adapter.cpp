@@ -272,6 +272,7 @@ tresult NAudioPluginVST3Adapter::canProcessSampleSize(int32 size)
 
 tresult NAudioPluginVST3Adapter::setActive(TBool state)
 {
+    NMainLoopOnExit const mainLoop;
     int32_t expected = 0;
     if (!setupGuard.compare_exchange_strong(expected, 1))
     {
@@ -431,16 +432,26 @@ void NAudioPluginVST3Adapter::SendDeferredRestart()
 
 tresult NAudioPluginVST3Adapter::getState(IBStream* stream)
 {
+    NMainLoopOnExit const mainLoop;
     if (!stream)
         return kInvalidArgument;
-    NMemoryStream memory;
-    if (!SaveSettings(memory))
+    try
+    {
+        NMemoryStream memory;
+        if (!SaveSettings(memory))
+            return kInternalError;
+        return stream->write(memory.GetData(), static_cast<int32>(memory.GetSize()), nullptr);
+    }
+    catch (...)
+    {
+        // Nothing may cross into the host.
         return kInternalError;
-    return stream->write(memory.GetData(), static_cast<int32>(memory.GetSize()), nullptr);
+    }
 }
 
 tresult NAudioPluginVST3Adapter::setState(IBStream* stream)
 {
+    NMainLoopOnExit const mainLoop;
     if (!stream)
         return kInvalidArgument;
     try

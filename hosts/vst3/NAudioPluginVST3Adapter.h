@@ -13,7 +13,9 @@ class NSystemEvent;
 
 // The VST3 face: one object that is the component, the audio processor and
 // its own edit controller. Host calls catch everything and give their
-// neutral answer. Main thread unless a member says otherwise.
+// neutral answer. Main thread unless a member says otherwise. Linux hosts run
+// no loop of ours: the view's run-loop timer and the main-thread entries
+// (parameter set, state, activation) run the main loop.
 class NAudioPluginVST3Adapter : public Steinberg::Vst::EditControllerEx1,
                                 public Steinberg::Vst::IComponent,
                                 public Steinberg::Vst::IAudioProcessor,
@@ -80,6 +82,7 @@ public:
     tresult getParamValueByString(ParamID id, Steinberg::TChar* string, ParamValue& value) override;
     ParamValue getParamNormalized(ParamID id) override;
     tresult setParamNormalized(ParamID id, ParamValue value) override;
+    tresult setComponentState(Steinberg::IBStream* state) override;
     tresult setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
     Steinberg::IPlugView* createView(Steinberg::FIDString name) override;
 
@@ -220,10 +223,37 @@ public:
                                      Steinberg::Vst::ParamID& resultTag) override;
 
     // The adapter went first: the view stays inert until the host releases it.
-    void Detach() noexcept { adapter = nullptr; }
+    void Detach() noexcept;
+
+    // How often the host's run loop drives the main loop while the view is attached.
+    static constexpr Steinberg::Linux::TimerInterval kRunLoopTimerMs = 30;
+    class NRunLoopTimer;
+    // The run loop the timer is registered with; null when none.
+    Steinberg::Linux::IRunLoop* GetRunLoop() const noexcept { return runLoop; }
 
 private:
+    // Registers the main-loop timer with the frame's run loop, when it offers one.
+    void StartRunLoopTimer() noexcept;
+    void StopRunLoopTimer() noexcept;
+
     NAudioPluginVST3Adapter* adapter;
+    Steinberg::Linux::IRunLoop* runLoop = nullptr;
+    NRunLoopTimer* runLoopTimer = nullptr;
+};
+
+// The host's run-loop timer: runs the main loop. It refers to nothing of the
+// view, so a host that fires it late reaches nothing that is gone.
+class NAudioPluginVST3Adapter::NEditor::NRunLoopTimer : public Steinberg::Linux::ITimerHandler,
+                                                        public Steinberg::FObject
+{
+public:
+    Steinberg::tresult queryInterface(Steinberg::TUID const _iid, void** obj) override;
+    Steinberg::uint32 addRef() override { return FObject::addRef(); }
+    Steinberg::uint32 release() override { return FObject::release(); }
+    void onTimer() override;
+    Steinberg::FClassID isA() const override { return "NRunLoopTimer"; }
+    bool isA(Steinberg::FClassID s) const override { return isTypeOf(s, false); }
+    bool isTypeOf(Steinberg::FClassID s, bool askBaseClass = true) const override;
 };
 
 // The target of the host's context-menu items for one parameter.

@@ -108,8 +108,16 @@ tresult NAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* h)
     return kResultOk;
 }
 
+tresult NAudioPluginVST3Adapter::setComponentState(IBStream* state)
+{
+    // The component's state is already this object's own.
+    NMainLoopOnExit const mainLoop;
+    return EditController::setComponentState(state);
+}
+
 tresult NAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value)
 {
+    NMainLoopOnExit const mainLoop;
     // A host value outside 0..1 (or NaN) must not come back from reads.
     value = !(value >= 0.0) ? 0.0 : value > 1.0 ? 1.0 : value;
     tresult const answer = EditController::setParamNormalized(id, value);

@@ -63,8 +63,87 @@ NAudioPluginVST3Adapter::NEditor::NEditor(NAudioPluginVST3Adapter* owner) : adap
 
 NAudioPluginVST3Adapter::NEditor::~NEditor()
 {
+    StopRunLoopTimer();
     if (adapter != nullptr && adapter->editorView == this)
         adapter->editorView = nullptr;
+}
+
+void NAudioPluginVST3Adapter::NEditor::Detach() noexcept
+{
+    StopRunLoopTimer();
+    adapter = nullptr;
+}
+
+void NAudioPluginVST3Adapter::NEditor::StartRunLoopTimer() noexcept
+{
+    if (runLoopTimer != nullptr || plugFrame == nullptr || adapter == nullptr)
+        return;
+    try
+    {
+        Linux::IRunLoop* loop = ZnQuery<Linux::IRunLoop>(plugFrame);
+        if (loop == nullptr)
+            return;
+        auto* timer = new NRunLoopTimer;
+        if (loop->registerTimer(timer, kRunLoopTimerMs) != kResultOk)
+        {
+            timer->release();
+            loop->release();
+            return;
+        }
+        runLoop = loop;
+        runLoopTimer = timer;
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVST3Adapter::NEditor::attached");
+    }
+}
+
+void NAudioPluginVST3Adapter::NEditor::StopRunLoopTimer() noexcept
+{
+    Linux::IRunLoop* loop = runLoop;
+    NRunLoopTimer* timer = runLoopTimer;
+    runLoop = nullptr;
+    runLoopTimer = nullptr;
+    try
+    {
+        if (loop != nullptr && timer != nullptr)
+            loop->unregisterTimer(timer);
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginVST3Adapter::NEditor::removed");
+    }
+    if (timer != nullptr)
+        timer->release();
+    if (loop != nullptr)
+        loop->release();
+}
+
+tresult NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::queryInterface(TUID const _iid, void** obj)
+{
+    if (!obj)
+        return kInvalidArgument;
+    if (ZnQueryAs<Linux::ITimerHandler>(this, _iid, obj))
+        return kResultOk;
+    return FObject::queryInterface(_iid, obj);
+}
+
+bool NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::isTypeOf(FClassID s, bool askBaseClass) const
+{
+    if (!s)
+        return false;
+    if (std::strcmp(s, "NRunLoopTimer") == 0)
+        return true;
+    return askBaseClass && std::strcmp(s, "FObject") == 0;
+}
+
+void NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::onTimer()
+{
+    RunMainLoop();
 }
 
 tresult NAudioPluginVST3Adapter::NEditor::queryInterface(TUID const _iid, void** obj)
@@ -112,6 +191,7 @@ tresult NAudioPluginVST3Adapter::NEditor::attached(void* parent, FIDString type)
         plugin.ActualisePluginWindowSize(1);
         if (layer != nullptr && plugin.editor != nullptr)
             layer->Show(*plugin.editor);
+        StartRunLoopTimer();
         return kResultOk;
     }
     catch (NException const&)
@@ -126,6 +206,7 @@ tresult NAudioPluginVST3Adapter::NEditor::attached(void* parent, FIDString type)
 
 tresult NAudioPluginVST3Adapter::NEditor::removed()
 {
+    StopRunLoopTimer();
     try
     {
         if (adapter != nullptr && adapter->plugin != nullptr && adapter->plugin->editor != nullptr)
@@ -222,9 +303,15 @@ tresult NAudioPluginVST3Adapter::NEditor::onSize(ViewRect* newSize)
 
 tresult NAudioPluginVST3Adapter::NEditor::setFrame(IPlugFrame* frame)
 {
+    // The timer belongs to the old frame's run loop; an attached view moves
+    // to the new one's.
+    if (frame != plugFrame)
+        StopRunLoopTimer();
     plugFrame = frame;
     if (adapter != nullptr)
         adapter->plugFrame = frame;
+    if (systemWindow != nullptr)
+        StartRunLoopTimer();
     return kResultFalse;
 }
 

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "base/core/NException.h"
+#include "base/events/NEventProcessor.h"
 #include "base/strings/NStringFormatter.h"
 #include "base/locks/NRWLock.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NAudioPluginArp.h"
+#include "plugin/core/NPluginWindowLayer.h"
 #include "system/module/NMessageBox.h"
 
 NAudioPluginInterface::NAudioPluginInterface()
@@ -284,4 +286,46 @@ void NAudioPluginInterface::OnTimer()
         else
             ++i;
     }
+}
+
+namespace
+{
+// Held while the main loop runs; taken only by a try, never waited for.
+std::atomic<bool> mainLoopRunning{false};
+} // namespace
+
+bool NAudioPluginInterface::IsRunningMainLoop() noexcept
+{
+    return mainLoopRunning.load(std::memory_order_acquire);
+}
+
+void NAudioPluginInterface::RunMainLoop() noexcept
+{
+    bool expected = false;
+    if (!mainLoopRunning.compare_exchange_strong(expected, true, std::memory_order_acq_rel))
+        return;
+    // A failing timer leaves the queued events to run all the same.
+    try
+    {
+        NTimer::Pump();
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginInterface::RunMainLoop");
+    }
+    try
+    {
+        NEventProcessor::Global.ExecuteEvents();
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginInterface::RunMainLoop");
+    }
+    mainLoopRunning.store(false, std::memory_order_release);
 }

@@ -129,6 +129,26 @@ public:
     // Only a plug-in without parent calls it.
     virtual void NotifyPresetChanged() {}
 
+    // ---- the main loop (main thread; never the audio thread) ----
+
+    // Runs the main loop's due timers, then the events queued for the main
+    // thread. Linux hosts run no loop of ours, so the faces call this from
+    // the host's main-thread entries and timers. Process-wide: a call made
+    // while it runs (a pumped handler calling back into a face, or another
+    // thread) does nothing. Failures are reported, never passed on.
+    static void RunMainLoop() noexcept;
+    // Whether RunMainLoop is running now.
+    static bool IsRunningMainLoop() noexcept;
+    // Runs the main loop as its scope ends: declared first in a face's entry,
+    // the loop runs after the entry's work and its locks are released.
+    struct NMainLoopOnExit
+    {
+        NMainLoopOnExit() = default;
+        NMainLoopOnExit(NMainLoopOnExit const&) = delete;
+        NMainLoopOnExit& operator=(NMainLoopOnExit const&) = delete;
+        ~NMainLoopOnExit() { RunMainLoop(); }
+    };
+
     static constexpr int kTimerMs = 100;
     static constexpr int64_t kGestureIdleMs = 1000;
     static constexpr double kInputGuard = 100000.0;

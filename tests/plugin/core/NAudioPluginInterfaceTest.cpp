@@ -7,7 +7,9 @@
 #include "plugin/core/NAudioPluginInterface.h"
 #include "plugin/modulators/NLFO.h"
 #include "params/values/NValueTempo.h"
+#include "base/events/NEvent.h"
 #include "tests/plugin/core/NGainTestPlugin.h"
+#include "tests/plugin/core/NPluginCoreTestClock.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
@@ -262,6 +264,35 @@ TEST_F(NAudioPluginInterfaceTest, ArpTempoParameterOffFollowsTheHostAndStoresThr
     back.InitializePlugin();
     NTestLoad(back, saved);
     EXPECT_NEAR(back.arp->GetTempo(), 209.375, 1e-9);
+}
+
+TEST_F(NAudioPluginInterfaceTest, MainLoopRunsDueTimersThenQueuedEventsAndIsNotReentered)
+{
+    NTestClock clock;
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> event;
+    NTestListener listener;
+    event.Add(&listener, &NTestListener::On);
+    std::vector<int> order;
+    int nested = 0;
+    NTimer timer;
+    // The timer's handler queues an event and calls the loop again.
+    timer.Start(10, [&] {
+        order.push_back(listener.count);
+        event.Execute(NEventProcessor::Global, NOnNotifyParams());
+        int const before = listener.count;
+        NAudioPluginInterface::RunMainLoop();
+        nested += listener.count - before;
+    });
+    NAudioPluginInterface::RunMainLoop();
+    EXPECT_TRUE(order.empty());
+    clock.now = 20;
+    NAudioPluginInterface::RunMainLoop();
+    // Both due ticks ran before either queued event, and both events ran in the same call.
+    EXPECT_EQ(order, (std::vector<int>{0, 0}));
+    EXPECT_EQ(listener.count, 2);
+    EXPECT_EQ(nested, 0);
+    EXPECT_FALSE(NAudioPluginInterface::IsRunningMainLoop());
+    timer.Stop();
 }
 
 TEST(NValueTempoTest, BeatLengthsGiveTempiAndTheRangeHolds)

@@ -60,6 +60,50 @@ protected:
     ~IPlugViewContentScaleSupport() = default;
 };
 
+namespace Linux
+{
+
+using TimerInterval = uint64;
+using FileDescriptor = int;
+
+// Called by the host's run loop when a registered descriptor is ready.
+class IEventHandler : public FUnknown
+{
+public:
+    virtual void onFDIsSet(FileDescriptor fd) = 0;
+    ZN_VST3_IID(0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983);
+
+protected:
+    ~IEventHandler() = default;
+};
+
+// Called by the host's run loop, on its main thread, at a registered interval.
+class ITimerHandler : public FUnknown
+{
+public:
+    virtual void onTimer() = 0;
+    ZN_VST3_IID(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
+
+protected:
+    ~ITimerHandler() = default;
+};
+
+// The host's main loop on Linux, offered through the view's frame.
+class IRunLoop : public FUnknown
+{
+public:
+    virtual tresult registerEventHandler(IEventHandler* handler, FileDescriptor fd) = 0;
+    virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;
+    virtual tresult registerTimer(ITimerHandler* handler, TimerInterval milliseconds) = 0;
+    virtual tresult unregisterTimer(ITimerHandler* handler) = 0;
+    ZN_VST3_IID(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
+
+protected:
+    ~IRunLoop() = default;
+};
+
+} // namespace Linux
+
 // The platform types a view may be attached to; Linux embeds into X11.
 constexpr FIDString kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
 constexpr FIDString kPlatformTypeHWND = "HWND";
