@@ -286,6 +286,22 @@ void NAudioPluginInterface::OnTimer()
         else
             ++i;
     }
+    // Without a shown editor nothing else gives the plug-in its main-thread
+    // heartbeat: storage its blocks asked for, the modulators' rebuilds.
+    if (plugin != nullptr && (plugin->editor == nullptr || !plugin->editorDisplayed))
+    {
+        try
+        {
+            plugin->ProcessUpdate();
+        }
+        catch (NException const&)
+        {
+        }
+        catch (...)
+        {
+            NReportSystemException("NAudioPluginInterface::OnTimer");
+        }
+    }
 }
 
 namespace

@@ -32,8 +32,8 @@ protected:
 
 struct Block
 {
-    explicit Block(int channels, int n, float value = 0.25f) : in(channels, std::vector<float>(size_t(n), value)),
-                                                                out(channels, std::vector<float>(size_t(n), 0.0f))
+    explicit Block(int channels, int n, float value = 0.25f)
+        : in(channels, std::vector<float>(size_t(n), value)), out(channels, std::vector<float>(size_t(n), 0.0f))
     {
         for (int c = 0; c < channels; ++c)
         {
@@ -311,4 +311,43 @@ TEST(NValueTempoTest, BeatLengthsGiveTempiAndTheRangeHolds)
     }
     EXPECT_DOUBLE_EQ(tempo.increment, (3200.0 - 10.0) * 0.00025);
     EXPECT_DOUBLE_EQ(tempo.largeIncrement, 10.0 * tempo.increment);
+}
+
+namespace
+{
+class HeartbeatPlugin : public NGainTestPlugin
+{
+public:
+    void ProcessUpdate() override
+    {
+        ++heartbeats;
+        NGainTestPlugin::ProcessUpdate();
+    }
+    int heartbeats = 0;
+};
+} // namespace
+
+TEST_F(NAudioPluginInterfaceTest, InterfaceTimerGivesTheHeartbeatOnlyWhileNoEditorIsShown)
+{
+    NTestClock clock;
+    NAudioPluginInterface host;
+    auto* plugin = new HeartbeatPlugin;
+    ASSERT_TRUE(host.SetPlugin(plugin, "TEST"));
+    host.SetSampleRate(48000.0);
+    host.SetMaxBlockSize(1024);
+    host.Setup(false);
+    // Without an editor the interface's 100 ms timer is the only heartbeat.
+    clock.AdvanceTo(250);
+    EXPECT_EQ(plugin->heartbeats, 2);
+    // A shown editor has its window's timer; the interface leaves it alone.
+    int notAControl = 0;
+    plugin->editor = reinterpret_cast<NControl*>(&notAControl);
+    plugin->editorDisplayed = true;
+    clock.AdvanceTo(550);
+    EXPECT_EQ(plugin->heartbeats, 2);
+    // A hidden one has none.
+    plugin->editorDisplayed = false;
+    clock.AdvanceTo(650);
+    plugin->editor = nullptr;
+    EXPECT_EQ(plugin->heartbeats, 3);
 }
