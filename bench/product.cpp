@@ -1,9 +1,14 @@
-// The product as a host meets it: start-up with its first set-up, a full
-// compile of the default graph, one 128-sample stereo block of the whole
-// product, and its state chunk saved and loaded.
+// The product as a host meets it: start-up with its first set-up and the
+// memory one instance holds, a full compile of the default graph, one
+// 128-sample stereo block of the whole product, and its state chunk saved and
+// loaded. The share of each module kind in rendering is measured by
+// scripts/product-shares.sh, which needs no hook in the audio path.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -47,6 +52,37 @@ void BM_StartUp(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Resident pages of this process in bytes, or -1 without /proc.
+double ResidentBytes()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr)
+        return -1.0;
+    long size = 0;
+    long resident = 0;
+    int const read = std::fscanf(f, "%ld %ld", &size, &resident);
+    std::fclose(f);
+    return read == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) : -1.0;
+}
+
+// Growth of the resident set while one product is built and set up, in MiB.
+// Freed memory goes back to the system first, so later runs measure alike.
+void BM_Memory(benchmark::State& state)
+{
+    double grown = 0.0;
+    for (auto _ : state)
+    {
+        malloc_trim(0);
+        double const before = ResidentBytes();
+        Product p = Make();
+        double const after = ResidentBytes();
+        benchmark::DoNotOptimize(p.get());
+        grown = before < 0.0 || after < 0.0 ? -1.0 : (after - before) / (1024.0 * 1024.0);
+    }
+    state.counters["MiB"] = grown;
+}
+BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A full compile of the default graph with set-up of every module.
 void BM_FullCompile(benchmark::State& state)

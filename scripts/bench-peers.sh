@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Render time of our modules beside peer LV2 plug-ins on the same 60 s stereo 48 kHz pink-noise file,
-# in the same run: the median of several runs each, and the ratio. The first row measures zn-host itself
-# (pass-through) against `sox IN OUT` and against the peer delay, so module rows measure modules.
+# in the same run: the median of several runs each, and the ratio. The first row renders the whole
+# product (zn-host without --module builds the default graph) against `sox IN OUT`, with its real-time
+# factor (60 s over the product's time, start-up included); a module row builds that module alone.
 # Installs Debian's lv2file and calf-plugins on first use; never part of set-up or CI.
 #   bench-peers.sh [RUNS]      (default 5; ZN_PEERS_ONLY=REGEX keeps the rows whose module part matches,
 #                               beside the first row)
@@ -79,9 +80,10 @@ median_ms() {
 }
 
 sox_ms=$(median_ms sox "$in" "$out/sox.wav")
-pass_ms=$(median_ms "$host" render "$in" "$out/pass.wav")
+product_ms=$(median_ms "$host" render "$in" "$out/product.wav" --block 128)
 printf '%-28s %10s %10s %8s\n' "row" "ours ms" "peer ms" "ratio"
-printf '%-28s %10s %10s %8.3f\n' "zn-host pass-through / sox" "$pass_ms" "$sox_ms" "$(echo "$pass_ms / $sox_ms" | bc -l)"
+printf '%-28s %10s %10s %8.3f   %.1fx real time\n' "zn-host product / sox" "$product_ms" "$sox_ms" \
+  "$(echo "$product_ms / $sox_ms" | bc -l)" "$(echo "60000 / $product_ms" | bc -l)"
 for row in "${ROWS[@]}"; do
   if [ -n "${ZN_PEERS_ONLY:-}" ] && [ -n "${row%%|*}" ] && ! [[ "${row%%|*}" =~ $ZN_PEERS_ONLY ]]; then
     continue
@@ -101,7 +103,7 @@ for row in "${ROWS[@]}"; do
     sox:*) read -ra effects <<<"${uri#sox:}"; peer=$(median_ms sox "$in" "$out/peer.wav" "${effects[@]}"); name="sox ${uri#sox:}" ;;
     *) peer=$(median_ms lv2file -i "$in" -o "$out/peer.wav" "$uri"); name=${uri##*/} ;;
   esac
-  label="${spec:-pass-through}"
+  label="${spec:-product}"
   printf '%-28s %10s %10s %8.3f\n' "${label%% --script*} / $name" "$ours" "$peer" "$(echo "$ours / $peer" | bc -l)"
 done
 

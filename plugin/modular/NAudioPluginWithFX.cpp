@@ -420,8 +420,8 @@ void NAudioPluginWithFX::UpdateParameterSetRecursive()
 
 void NAudioPluginWithFX::LoadUpdate()
 {
-    for (NSubPlugin* s : SubPlugins)
-        s->Plugin->LoadUpdate();
+    // Our set-up sets every sub-plugin up (planning again until the block
+    // limits settle), so updating them first only did the same work twice.
     NAudioPlugin::LoadUpdate();
 }
 
