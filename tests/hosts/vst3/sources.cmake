@@ -6,3 +6,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLibraryCyclesTest.cpp
 )
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3EditorTest.cpp)
+# The product's rows through the VST3 face
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3ProductRowsTest.cpp)
