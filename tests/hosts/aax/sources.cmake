@@ -5,3 +5,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAAXProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAAXFaceTest.cpp
 )
+# The product's rows through the AAX face
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAAXProductRowsTest.cpp)

@@ -5,3 +5,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAUViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAUFaceTest.cpp
 )
+# The product's rows through the Audio Unit face, and the second-thread row
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAUProductRowsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAUSecondThreadTest.cpp)

@@ -5,3 +5,6 @@ list(APPEND ZN_TEST_SOURCES
 )
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2EditorTest.cpp)
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2MainLoopTest.cpp)
+# The product's rows through the VST2 face, and its bounded MIDI output
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2ProductRowsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVST2MIDIOutBoundTest.cpp)

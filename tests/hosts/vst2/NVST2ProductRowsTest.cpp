@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hosts/test/NTestHostFace.h"
+#include "hosts/test/NTestHostVST2.h"
+#include "hosts/vst2/NAudioPluginVSTAdapter.h"
+#include "tests/hosts/NFaceProductSupport.h"
+#include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NModuleChecks.h"
+
+using namespace Vst2;
+
+namespace
+{
+
+// One product behind the VST2 face for the whole file: building it takes
+// seconds, and gigabytes under a sanitizer.
+class NVST2ProductRowsTest : public NPluginTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (zntest::kThreadSanitized)
+            return;
+        NFaceGlobalsScope globals;
+        plugin = NFaceProduct();
+        face = new NTestHostVST2;
+        std::string error;
+        EXPECT_TRUE(face->AttachEffect(
+            [](void* master) {
+                auto* a = new NAudioPluginVSTAdapter(reinterpret_cast<audioMasterCallback>(master), *plugin,
+                                                     ZnFourCC('Z', 'e', 'n', 't'));
+                return a->getAeffect();
+            },
+            error))
+            << error;
+    }
+    static void TearDownTestSuite()
+    {
+        if (face == nullptr)
+            return;
+        NFaceGlobalsScope globals;
+        delete face;
+        face = nullptr;
+        plugin = nullptr;
+    }
+
+    static NAudioPlugin* plugin;
+    static NTestHostVST2* face;
+};
+
+NAudioPlugin* NVST2ProductRowsTest::plugin = nullptr;
+NTestHostVST2* NVST2ProductRowsTest::face = nullptr;
+
+} // namespace
+
+// The effect record counts the product's 135 host parameters; each has a
+// name that fits the host's field, and the index past them has none.
+TEST_F(NVST2ProductRowsTest, ParameterCountIsTheHostParameters)
+{
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(plugin->GetParameterCount(), 135);
+    AEffect* e = face->Effect();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->numParams, 135);
+    std::string const a = face->Announcement();
+    EXPECT_NE(a.find("parameters\t135\n"), std::string::npos) << a;
+    for (VstInt32 i = 0; i <= 135; ++i)
+    {
+        char name[64];
+        std::memset(name, 'Z', sizeof name);
+        e->dispatcher(e, effGetParamName, i, 0, name, 0);
+        size_t const length = strnlen(name, sizeof name);
+        if (i < 135)
+        {
+            EXPECT_GT(length, 0u) << i;
+            EXPECT_LT(length, size_t(NAudioPluginVSTAdapter::kParamNameSize)) << i;
+        }
+        else
+            EXPECT_EQ(length, 0u);
+    }
+}
+
+// Host blocks of 5000 and 8192 samples, cut at the automation as VST2 hosts
+// send it between blocks, with notes beyond their first 4096 samples: bit for
+// bit the product called directly under the face's rules.
+TEST_F(NVST2ProductRowsTest, HostBlocksAbove4096RenderBitIdentical)
+{
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
+    ASSERT_NE(face, nullptr);
+    NTestHostAudio const in = NFaceProductInput();
+    std::vector<NTestHostEvent> const events = NFaceLargeBlockScript();
+    NTestHostOptions options;
+    options.blocks = NFaceLargeBlocks();
+    options.tailSeconds = 0.01;
+    std::string error;
+    NTestHostAudio direct;
+    {
+        NTestHost host(NFaceProduct());
+        NTestHostDirectFace rules(host, NTestHostDirectFace::Rules::VST2);
+        ASSERT_TRUE(NTestHostRenderFace(rules, in, events, options, direct, error)) << error;
+    }
+    NTestHostAudio through;
+    ASSERT_TRUE(NTestHostRenderFace(*face, in, events, options, through, error)) << error;
+    EXPECT_TRUE(zntest::SameBits(direct, through));
+}
