@@ -1,5 +1,5 @@
 // Cost of a block through each plug-in face against the same core calls made
-// directly, with the product's pass-through plug-in at its defaults.
+// directly, with the product at its defaults.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
