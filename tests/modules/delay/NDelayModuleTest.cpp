@@ -182,6 +182,355 @@ TEST(NDelayModule, ParameterTable)
     EXPECT_EQ(*(sync - 1), static_cast<NParameter*>(&d.Taps[1].SetDelayBySync));
 }
 
+// What one parameter shows through its own interface, for the table below.
+struct Seen
+{
+    int type = 0;
+    double minimum = 0.0, maximum = 0.0, byDefault = 0.0, edited = 0.0, processing = 0.0;
+    double defaultRatio = 0.0, quarter = 0.0;
+    std::vector<std::string> items;
+    int defaultIndex = -1, index = -1;
+    bool defaultOn = false, on = false;
+    int button = -1;
+    bool stored = false;
+    std::string text, lowText, highText, help;
+};
+
+Seen SeeCommon(NParameterWithGUI& p)
+{
+    Seen s;
+    s.type = p.GetParameterType();
+    s.defaultRatio = p.GetParameterDefaultValue();
+    s.stored = p.HasFlag(NParameterFlags::Stored);
+    s.text = Text(p.GetParameterValueText());
+    s.lowText = Text(p.GetParameterValueTextFrom01(0.0));
+    s.highText = Text(p.GetParameterValueTextFrom01(1.0));
+    s.help = Text(p.helpText);
+    return s;
+}
+
+template <class V, class T>
+Seen See(NParameterDoubleT<V, T>& p)
+{
+    Seen s = SeeCommon(p);
+    s.minimum = p.Minimum();
+    s.maximum = p.Maximum();
+    s.byDefault = double(p.value.defaultValue);
+    s.edited = p.GetEdited();
+    s.processing = p.GetProcessing();
+    s.quarter = p.NumberForRatio(0.25);
+    return s;
+}
+
+Seen See(NParameterStringList& p)
+{
+    Seen s = SeeCommon(p);
+    for (int i = 0; i < p.value.count; ++i)
+        s.items.push_back(Text(p.value.GetEntryText(i)));
+    s.defaultIndex = p.value.defaultIndex;
+    s.index = int(*p.value.value);
+    return s;
+}
+
+Seen See(NParameterBool& p)
+{
+    Seen s = SeeCommon(p);
+    s.defaultOn = p.defaultState;
+    s.on = p.GetState();
+    s.button = int(p.buttonType);
+    return s;
+}
+
+Seen See(NParameterGroup& p)
+{
+    Seen s = SeeCommon(p);
+    s.defaultOn = p.defaultState;
+    s.on = p.GetState();
+    return s;
+}
+
+// One row of the documented parameter set.
+struct Documented
+{
+    std::string label;
+    Seen seen;
+    int type = 0;
+    double minimum = 0.0, maximum = 0.0, byDefault = 0.0, defaultRatio = 0.0;
+    double quarter = 0.0;                // the number at host ratio 0.25
+    std::string text, lowText, highText; // at the default, at ratio 0 and at ratio 1
+    std::vector<std::string> items;
+    int defaultIndex = -1;
+    bool defaultOn = false;
+    int button = -1;
+    std::string help;
+};
+
+Documented Number(std::string label, Seen s, double lo, double hi, double def, double defRatio, double quarter,
+                  std::string text, std::string low, std::string high, std::string help)
+{
+    Documented r;
+    r.label = std::move(label);
+    r.seen = std::move(s);
+    r.type = NParameterKind::Continuous;
+    r.minimum = lo;
+    r.maximum = hi;
+    r.byDefault = def;
+    r.defaultRatio = defRatio;
+    r.quarter = quarter;
+    r.text = std::move(text);
+    r.lowText = std::move(low);
+    r.highText = std::move(high);
+    r.help = std::move(help);
+    return r;
+}
+
+Documented List(std::string label, Seen s, std::vector<std::string> items, int def, std::string help)
+{
+    Documented r;
+    r.label = std::move(label);
+    r.seen = std::move(s);
+    r.type = NParameterKind::List;
+    r.defaultRatio = double(def) / double(items.size() - 1);
+    r.text = items[size_t(def)];
+    r.lowText = items.front();
+    r.highText = items.back();
+    r.items = std::move(items);
+    r.defaultIndex = def;
+    r.help = std::move(help);
+    return r;
+}
+
+Documented Switch(std::string label, Seen s, int type, bool on, int button, std::string help)
+{
+    Documented r;
+    r.label = std::move(label);
+    r.seen = std::move(s);
+    r.type = type;
+    r.defaultRatio = on ? 1.0 : 0.0;
+    r.text = on ? "On" : "Off";
+    r.lowText = "Off";
+    r.highText = "On";
+    r.defaultOn = on;
+    r.button = button;
+    r.help = std::move(help);
+    return r;
+}
+
+// Every parameter of both taps and the module: range, default, the texts of the value type at the
+// default and the range ends, the host-ratio law, and the help text word for word.
+TEST(NDelayModule, ParameterRangesDefaultsAndHelp)
+{
+    Direct m(2, 48000.0);
+    NDelayPlugin& d = *m.d;
+    std::string const offsetTail = " This effect can be useful for controlling stereo spread. It can also be used to "
+                                   "make the delay \"slightly off-sync\". Please note that this is actually applied "
+                                   "to stereo signals only.";
+    std::vector<Documented> rows = {
+        Number("Dry", See(d.Dry), 0.0, 1.0, 1.0, 1.0, 0.25, "0.00 dB", "silence", "0.00 dB",
+               "<name>Dry</name> controls the amount of the dry signal in the output. Use "
+               "<reference>Gain</reference> to control each of the tap outputs, thus the amount of wet signal."),
+        List("Delay mode", See(d.DelayMode), {"Parallel", "Serial"}, 0,
+             "<name>Delay mode</name> defines how the separate taps are processed. <value>Serial</value> mode "
+             "produces a higher density of echoes when both tap are used, because it makes the second tap process "
+             "the signal output from the first one."),
+        List("Filter mode", See(d.FilterMode), {"Input filter", "Feedback filter"}, 0,
+             "<name>Mode</name> determines which signal is being processed by the band-pass, if enabled. "
+             "<value>Input filter</value> makes the filter process the input directly. <value>Feedback "
+             "filter</value> performs processing in the feedback loop, which processes every echo again. This "
+             "results in the typical tape sound, where the echoes become less and less similar to the original "
+             "sound due to imperfections of the tape."),
+        // 20 · 1000^r Hz.
+        Number("Min frequency", See(d.MinFrequency), 20.0, 20000.0, 20.0, 0.0, 112.46826503806982, "Off", "Off",
+               "20.0 kHz", "<name>Min frequency</name> defines the minimal frequency passed into the delay taps."),
+        Number("Max frequency", See(d.MaxFrequency), 20.0, 20000.0, 20000.0, 1.0, 112.46826503806982, "Off", "20.00 Hz",
+               "Off", "<name>Max frequency</name> defines the maximal frequency passed into the delay taps."),
+        Number("Resonance", See(d.Resonance), 0.0, 1.0, 0.5, 0.5, 0.25, "50.0%", "0.00%", "100.0%",
+               "<name>Resonance</name> defines the bandpass filter resonance."),
+        Number("Saturation", See(d.Saturation), 0.0, 1.0, 0.0, 0.0, 0.25, "0.00%", "0.00%", "100.0%",
+               "<name>Saturation</name> defines the amount of saturation applied to the delayed signal. Please "
+               "note that it is applied in the feedback, therefore the signal is saturated more and more on each "
+               "echo."),
+    };
+    for (int t = 0; t < 2; ++t)
+    {
+        auto& tap = d.Taps[t];
+        std::string const n = t == 0 ? "tap 1 " : "tap 2 ";
+        rows.push_back(Switch(n + "panel", See(tap.Panel), NParameterKind::Group, t == 0, -1,
+                              "<name>Tap panel</name> determines the properties of one delay tap."));
+        // The squared volumes: 0.4 shows Feedback² = 0.16, the Gain default just below 0.5.
+        rows.push_back(Number(n + "Feedback", See(tap.Feedback), 0.0, 1.0, 0.4, 0.4, 0.25, "-15.9 dB", "silence",
+                              "0.00 dB",
+                              "<name>Feedback</name> determines how much of the signal is returned to the input "
+                              "after the delay time."));
+        rows.push_back(Number(n + "Gain", See(tap.Gain), 0.0, 1.0, 0.707106781186, 0.707106781186, 0.25, "-6.02 dB",
+                              "silence", "0.00 dB",
+                              "<name>Gain</name> defines the amount of signal created by particular tap. It affects "
+                              "only the volume of the delayed signal."));
+        rows.push_back(Number(n + "Panorama", See(tap.Panorama), -1.0, 1.0, 0.0, 0.5, -0.5, "center", "100% left",
+                              "100% right", "<name>Panorama</name> determines the tap panorama."));
+        // Seconds shown in milliseconds; host ratio r is 10 · r^4 s.
+        rows.push_back(Number(n + "Delay", See(tap.Delay), 0.0, 10.0, 0.1, 0.31622776601683794, 0.0390625, "100 ms",
+                              "0 ms", "10000 ms",
+                              "<name>Delay</name> determines how long it takes to pass the signal from the output "
+                              "back to the input, thus how long it takes to the sound to be played again."));
+        rows.push_back(Number(n + "Left offset", See(tap.LeftOffset), -0.1, 0.1, 0.0, 0.5, -0.05, "0 ms", "-100 ms",
+                              "100 ms",
+                              "<name>Left offset</name> determines the predelay of the left channel. When negative, "
+                              "the predelay is applied to the right channel similarly." +
+                                  offsetTail));
+        rows.push_back(Number(n + "Right offset", See(tap.RightOffset), -0.1, 0.1, 0.0, 0.5, -0.05, "0 ms", "-100 ms",
+                              "100 ms",
+                              "<name>Right offset</name> determines the predelay of the right channel. When "
+                              "negative, the predelay is applied to the left channel similarly." +
+                                  offsetTail));
+        rows.push_back(List(n + "Algorithm", See(tap.Algorithm), {"Tape", "Modern"}, 0,
+                            "<name>Algorithm</name> controls the way the delay handles changing the delay time. By "
+                            "default <value>Tape</value> algorithm is used, which causes pitch changes typically for "
+                            "tapes changing the playback speed. <value>Modern</value> algorithm performs a purely "
+                            "digital processing, which avoids the pitch changing effect."));
+        rows.push_back(List(n + "Mode", See(tap.Mode), {"Default", "Classic", "PingPong"}, 1,
+                            "<name>Mode</name> determines way the delay works. <value>Default</value> mode makes the "
+                            "first echo dependent on the feedback. Conversely <value>classic</value> mode makes the "
+                            "first echo independent on the feedback setting. Finally <value>ping-pong</value> mode is "
+                            "similar to classic mode, but it switches between the channels in stereo, so you can use "
+                            "it to get the typical left-right Ping-Pong echoes with nonzero panorama."));
+        rows.push_back(Switch(n + "Freeze", See(tap.Freeze), NParameterKind::OnOff, false, 1,
+                              "<name>Freeze</name> switch enables the freeze mode, which stops changing the delay "
+                              "buffer completely, so that it is played over and over again. On its own it is "
+                              "useless, but it may be creatively useful if you automate or modulate it."));
+        rows.push_back(Switch(n + "Silence", See(tap.Silence), NParameterKind::OnOff, false, 1,
+                              "<name>Silence</name> switch makes the contents of the delay feedback buffer silent "
+                              "whenever enabled. While it isn't too useful manually, it may be handy for creating "
+                              "rhythmical effects via modulators or automation."));
+        // Fractions of 1 shown in percent: -2 .. 2 is -200 % .. 200 %.
+        rows.push_back(Number(n + "Shuffle", See(tap.Shuffle), -2.0, 2.0, 0.0, 0.5, -1.0, "0.00%", "-200.0%", "200.0%",
+                              "<name>Shuffle</name> simulates shuffling using 2 delays. The default 0% means no "
+                              "shuffling is performed and the processing can be considerably faster."));
+        rows.push_back(Switch(n + "Set delay by sync", See(tap.SetDelayBySync), NParameterKind::OnOff, false, 0, ""));
+    }
+    ASSERT_EQ(rows.size(), 7u + 2u * 13u);
+    for (Documented const& r : rows)
+    {
+        SCOPED_TRACE(r.label);
+        Seen const& s = r.seen;
+        EXPECT_EQ(s.type, r.type);
+        EXPECT_EQ(s.help, r.help);
+        EXPECT_EQ(s.text, r.text) << "text at the default";
+        EXPECT_EQ(s.lowText, r.lowText) << "text at ratio 0";
+        EXPECT_EQ(s.highText, r.highText) << "text at ratio 1";
+        EXPECT_NEAR(s.defaultRatio, r.defaultRatio, 1e-12);
+        // Only "Set delay by sync" stays out of stored settings.
+        EXPECT_EQ(s.stored, r.label.find("Set delay by sync") == std::string::npos);
+        if (r.type == NParameterKind::Continuous)
+        {
+            EXPECT_EQ(s.minimum, r.minimum);
+            EXPECT_EQ(s.maximum, r.maximum);
+            EXPECT_EQ(s.byDefault, r.byDefault);
+            EXPECT_EQ(s.edited, r.byDefault);
+            EXPECT_EQ(s.processing, r.byDefault);
+            EXPECT_NEAR(s.quarter, r.quarter, 1e-12 * std::max(1.0, std::fabs(r.quarter))) << "number at ratio 0.25";
+        }
+        else if (r.type == NParameterKind::List)
+        {
+            EXPECT_EQ(s.items, r.items);
+            EXPECT_EQ(s.defaultIndex, r.defaultIndex);
+            EXPECT_EQ(s.index, r.defaultIndex);
+        }
+        else
+        {
+            EXPECT_EQ(s.defaultOn, r.defaultOn);
+            EXPECT_EQ(s.on, r.defaultOn);
+            if (r.type == NParameterKind::OnOff)
+            {
+                EXPECT_EQ(s.button, r.button);
+            }
+        }
+    }
+    // The amplitude factors the kernels get are the squares of the defaults.
+    EXPECT_NEAR(d.Taps[0].Feedback.GetProcessing() * d.Taps[0].Feedback.GetProcessing(), 0.16, 1e-15);
+    double const gain = d.Taps[1].Gain.GetProcessing() * d.Taps[1].Gain.GetProcessing();
+    EXPECT_LT(gain, 0.5);
+    EXPECT_GT(gain, 0.5 - 1e-11);
+    // Both frequency limits store log10 Hz and snap back to the range ends when loading.
+    struct LogCase
+    {
+        double stored, loaded;
+    };
+    for (LogCase c : {LogCase{std::log10(20.0), 20.0}, LogCase{std::log10(20000.0), 20000.0}, LogCase{4.5, 20000.0},
+                      LogCase{std::log10(20.00005), 20.0}, LogCase{1.0, 20.0}})
+    {
+        EXPECT_EQ(d.MinFrequency.TransformFromStore(c.stored), c.loaded) << c.stored;
+        EXPECT_EQ(d.MaxFrequency.TransformFromStore(c.stored), c.loaded) << c.stored;
+    }
+    EXPECT_NEAR(d.MinFrequency.TransformToStore(1000.0), 3.0, 1e-15);
+    EXPECT_NEAR(d.MaxFrequency.TransformToStore(1000.0), 3.0, 1e-15);
+}
+
+// The tempo-sync entries of both taps: keys end in the tap's number (not the taps' own "1" for
+// tap 2), in the order group, Length, Type, Modify, Count, tap 1's after tap 2's last parameter.
+TEST(NDelayModule, SyncEntries)
+{
+    Direct m(2, 48000.0);
+    NDelayPlugin& d = *m.d;
+    std::vector<NParameter*> list;
+    for (int i = 0; i < d.parameters.GetCount(); ++i)
+        list.push_back(d.parameters[i]);
+    std::vector<std::string> const lengths = {"64",     "32",     "16",     "8",       "4",
+                                              "2",      "1",      "1 / 2",  "1 / 4",   "1 / 8",
+                                              "1 / 16", "1 / 32", "1 / 64", "1 / 128", "1 / 256"};
+    std::vector<std::string> const types = {"Straight", "Triplets", "Dotted", "Tuplets"};
+    NParameter* before = &d.Taps[1].SetDelayBySync;
+    for (int t = 0; t < 2; ++t)
+    {
+        SCOPED_TRACE(t);
+        NAudioPluginHostSync& s = d.HostSyncs[t];
+        std::string const n = t == 0 ? "1" : "2";
+        struct Entry
+        {
+            NParameterWithGUI* p;
+            std::string name, id;
+        };
+        std::vector<Entry> const entries = {{&s.enabled, "Synchronization " + n, "sync" + n},
+                                            {&s.length, "Length", "synclength__" + n},
+                                            {&s.type, "Type", "synctype" + n},
+                                            {&s.modify, "Modify", "syncmodify" + n},
+                                            {&s.count, "Count", "synccount" + n}};
+        auto at = std::find(list.begin(), list.end(), before);
+        ASSERT_NE(at, list.end());
+        for (Entry const& e : entries)
+        {
+            ++at;
+            ASSERT_NE(at, list.end());
+            EXPECT_EQ(*at, static_cast<NParameter*>(e.p)) << e.name;
+            EXPECT_EQ(Text(e.p->name), e.name);
+            EXPECT_EQ(Text(e.p->id), e.id);
+        }
+        before = &s.count;
+        EXPECT_FALSE(s.enabled.GetState());
+        EXPECT_EQ(s.enabled.GetParameterType(), NParameterKind::Group);
+        ASSERT_EQ(s.length.value.count, 15);
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(Text(s.length.value.GetEntryText(i)), lengths[size_t(i)]) << i;
+        EXPECT_EQ(s.length.value.defaultIndex, 9);
+        EXPECT_EQ(s.length.GetIndex(), 9);
+        EXPECT_EQ(Text(s.length.GetParameterValueText()), "1 / 8");
+        ASSERT_EQ(s.type.value.count, 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Text(s.type.value.GetEntryText(i)), types[size_t(i)]) << i;
+        EXPECT_EQ(s.type.GetIndex(), 0);
+        EXPECT_EQ(s.modify.Minimum(), 0.5);
+        EXPECT_EQ(s.modify.Maximum(), 1.5);
+        EXPECT_EQ(s.modify.value.defaultValue, 1.0);
+        EXPECT_EQ(s.modify.GetProcessing(), 1.0);
+        EXPECT_EQ(Text(s.modify.GetParameterValueText()), "100.0%");
+        EXPECT_EQ(s.count.value.minimum, 1);
+        EXPECT_EQ(s.count.value.maximum, 64);
+        EXPECT_EQ(s.count.value.defaultValue, 1);
+        EXPECT_EQ(*s.count.value.value, 1);
+        EXPECT_EQ(std::find(list.begin(), list.end(), static_cast<NParameter*>(&s.phase)), list.end()) << "no Phase";
+    }
+}
+
 // Older documents: "parameterclassicmode", "parameterclassicmode1" and "parameterserialmode".
 TEST(NDelayModule, LegacyKeys)
 {
