@@ -96,7 +96,8 @@ float NRotarySpeaker::Line::Get(double d) const noexcept
     float const x0 = buffer[size_t(P & mask)];
     float const x1 = buffer[size_t((P + 1) & mask)];
     float const x2 = buffer[size_t((P + 2) & mask)];
-    return x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1))));
+    return x0 + f * ((x1 - xm) * 0.5f +
+                     f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1))));
 }
 
 float NRotarySpeaker::Line::GetSinc(double d) const noexcept
@@ -189,57 +190,57 @@ void NRotarySpeaker::Line::ReadCubic(int write0, float const* delays, float cons
     float const* b = buffer.data();
     int const m = mask;
     int const base = write0 + origin;
-    alignas(32) int index[kMaxBlock];
-    alignas(32) float fraction[kMaxBlock];
-    int lowest = 0x7FFFFFFF;
-    int highest = -0x7FFFFFFF;
-    for (int k = 0; k < n; ++k)
+    int k = 0;
+#if defined(__AVX2__)
+    // Eight reads a step, gathered straight from the ring with the index
+    // masked per lane; the whole part, fraction and cubic are computed exactly
+    // as the scalar form below computes them (no fused operations).
+    __m256i const maskV = _mm256_set1_epi32(m);
+    __m256i const one = _mm256_set1_epi32(1);
+    __m256 const half = _mm256_set1_ps(0.5f);
+    __m256 const two = _mm256_set1_ps(2.0f);
+    __m256 const five = _mm256_set1_ps(5.0f);
+    __m256 const oneHalf = _mm256_set1_ps(1.5f);
+    __m256i position = _mm256_add_epi32(_mm256_set1_epi32(base), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i const eight = _mm256_set1_epi32(8);
+    for (; k + 8 <= n; k += 8)
+    {
+        __m256 const d = _mm256_loadu_ps(delays + k);
+        __m256i whole = _mm256_cvttps_epi32(d);
+        // The compare mask is -1 where the truncation went up: floor.
+        whole = _mm256_add_epi32(whole, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(whole), d, _CMP_GT_OQ)));
+        __m256 const f = _mm256_sub_ps(d, _mm256_cvtepi32_ps(whole));
+        __m256i const P = _mm256_add_epi32(position, whole);
+        position = _mm256_add_epi32(position, eight);
+        __m256i const i0 = _mm256_and_si256(P, maskV);
+        __m256i const im = _mm256_and_si256(_mm256_sub_epi32(P, one), maskV);
+        __m256i const i1 = _mm256_and_si256(_mm256_add_epi32(P, one), maskV);
+        __m256i const i2 = _mm256_and_si256(_mm256_add_epi32(P, _mm256_add_epi32(one, one)), maskV);
+        __m256 const xm = _mm256_i32gather_ps(b, im, 4);
+        __m256 const x0 = _mm256_i32gather_ps(b, i0, 4);
+        __m256 const x1 = _mm256_i32gather_ps(b, i1, 4);
+        __m256 const x2 = _mm256_i32gather_ps(b, i2, 4);
+        __m256 const c3 =
+            _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(x2, xm), half), _mm256_mul_ps(oneHalf, _mm256_sub_ps(x0, x1)));
+        __m256 const c2 = _mm256_add_ps(_mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(two, x1), xm),
+                                                      _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(five, x0), x2), half)),
+                                        _mm256_mul_ps(f, c3));
+        __m256 const c1 = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(x1, xm), half), _mm256_mul_ps(f, c2));
+        __m256 const y = _mm256_add_ps(x0, _mm256_mul_ps(f, c1));
+        _mm256_storeu_ps(out + k, _mm256_mul_ps(_mm256_loadu_ps(levels + k), y));
+    }
+#endif
+    for (; k < n; ++k)
     {
         // origin + d is positive, so its whole part is origin + floor(d).
         float const d = delays[k];
         int whole = int(d);
         whole -= float(whole) > d ? 1 : 0;
-        fraction[k] = d - float(whole);
-        index[k] = base + k + whole;
-        lowest = std::min(lowest, index[k]);
-        highest = std::max(highest, index[k]);
-    }
-    // The samples the block reads, unwrapped into one run: the reads then need no mask.
-    constexpr int kWindow = 4 * kMaxBlock;
-    alignas(32) float window[kWindow + 4];
-    int const first = lowest - 1;
-    int const span = highest + 2 - first + 1;
-    float const* x;
-    int offset;
-    if (span <= kWindow)
-    {
-        int const start = first & m;
-        int const head = std::min(span, m + 1 - start);
-        std::memcpy(window, b + start, size_t(head) * sizeof(float));
-        if (head < span)
-            std::memcpy(window + head, b, size_t(span - head) * sizeof(float));
-        x = window;
-        offset = -first;
-    }
-    else
-    {
-        for (int k = 0; k < n; ++k)
-        {
-            int const P = index[k];
-            float const f = fraction[k];
-            float const xm = b[(P - 1) & m], x0 = b[P & m], x1 = b[(P + 1) & m], x2 = b[(P + 2) & m];
-            out[k] = levels[k] * (x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f
-                                                                     + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1)))));
-        }
-        return;
-    }
-    for (int k = 0; k < n; ++k)
-    {
-        int const j = index[k] + offset;
-        float const f = fraction[k];
-        float const xm = x[j - 1], x0 = x[j], x1 = x[j + 1], x2 = x[j + 2];
-        out[k] = levels[k] * (x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f
-                                                                 + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1)))));
+        float const f = d - float(whole);
+        int const P = base + k + whole;
+        float const xm = b[(P - 1) & m], x0 = b[P & m], x1 = b[(P + 1) & m], x2 = b[(P + 2) & m];
+        out[k] = levels[k] * (x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f +
+                                                                f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1)))));
     }
 }
 
@@ -303,8 +304,8 @@ void NRotarySpeaker::ReserveBank()
 void NRotarySpeaker::SetConvolutionFilter(NStringT<60> const& newName, char regenerate, double newAir,
                                           double newAbsorption)
 {
-    if (NStringT<60>::CompareStrings(newName, 0, filterName, 0, 0x7FFFFFFF) == 0
-        && std::fabs(newAir - filterAir) < 1e-10 && std::fabs(newAbsorption - back.absorption) < 1e-10)
+    if (NStringT<60>::CompareStrings(newName, 0, filterName, 0, 0x7FFFFFFF) == 0 &&
+        std::fabs(newAir - filterAir) < 1e-10 && std::fabs(newAbsorption - back.absorption) < 1e-10)
         return;
     filterName = newName;
     filterAir = newAir;
@@ -319,8 +320,8 @@ void NRotarySpeaker::SetConvolutionFilter(NStringT<60> const& newName, char rege
 
 void NRotarySpeaker::SetConvolutionMaterial(NStringT<60> const& newName, char regenerate, double newAir)
 {
-    if (NStringT<60>::CompareStrings(newName, 0, materialName, 0, 0x7FFFFFFF) == 0
-        && std::fabs(newAir - materialAir) < 1e-10)
+    if (NStringT<60>::CompareStrings(newName, 0, materialName, 0, 0x7FFFFFFF) == 0 &&
+        std::fabs(newAir - materialAir) < 1e-10)
         return;
     materialName = newName;
     materialAir = newAir;
@@ -357,14 +358,11 @@ double NRotarySpeaker::DopplerDepth() const noexcept
     double tau = 0.0;
     switch (timeMode)
     {
-    case NVibratoMode::Basic:
-        tau = 0.0001 + 0.0007 * T;
-        break;
+    case NVibratoMode::Basic: tau = 0.0001 + 0.0007 * T; break;
     case NVibratoMode::Enhanced:
     {
-        double const m = std::clamp(1.04890106111 - 0.278385820897 * x + 0.0284322206656 * x * x
-                                        - 0.00198613563791 * x * x * x,
-                                    0.25, 1.8);
+        double const m = std::clamp(
+            1.04890106111 - 0.278385820897 * x + 0.0284322206656 * x * x - 0.00198613563791 * x * x * x, 0.25, 1.8);
         double const k = e > 0.0 ? 1.38391165144 - 0.0224907511826 * x + 0.0245231031837 * x * x
                                  : 0.208208544173 + 0.0225592849341 * x + 0.00386638782743 * x * x;
         tau = 0.001 * m * ((1.0 - std::fabs(e)) + std::fabs(e) * k);
@@ -372,16 +370,14 @@ double NRotarySpeaker::DopplerDepth() const noexcept
     }
     case NVibratoMode::Extreme:
     {
-        double const m = std::clamp(1.01663284726 - 0.399541172006 * x + 0.127764604602 * x * x
-                                        - 0.0190438308524 * x * x * x,
-                                    0.25, 3.0);
+        double const m = std::clamp(
+            1.01663284726 - 0.399541172006 * x + 0.127764604602 * x * x - 0.0190438308524 * x * x * x, 0.25, 3.0);
         double const k = e > 0.0 ? 1.79211563938 - 0.237206653109 * x + 0.032025598696 * x * x
                                  : 0.225983545292 + 0.0152542858898 * x + 0.00347340637278 * x * x;
         tau = 0.001 * m * ((1.0 - std::fabs(e)) + std::fabs(e) * k);
         break;
     }
-    default:
-        tau = 0.0;
+    default: tau = 0.0;
     }
     return std::min(tau, 0.004);
 }
