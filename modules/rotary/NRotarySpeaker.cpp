@@ -475,12 +475,17 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
         zipperFilter.Initialize(NFilterType::LowPass6, 0.0, double(float(40.0 - 35.0 * zipperDepth)), double(float(fs)),
                                 double(float(std::sqrt(0.5))));
     double const normaliser = std::exp(-(closeLevel + backLevel + distantLevel) * 0.17269388197455343);
-    alignas(32) float sinA[kN] = {}, cosA[kN] = {};
+    // Whole vectors run past n up to Rounded8(n): those lanes are zeroed, the
+    // rest is written before it is read.
+    int const tail = Rounded8(n) - n;
+    alignas(32) float sinA[kN], cosA[kN];
     for (int k = 0; k < n; ++k)
     {
         sinA[k] = float(angles[k]);
         cosA[k] = float(angles[k] + M_PI / 2.0);
     }
+    std::fill_n(sinA + n, tail, 0.0f);
+    std::fill_n(cosA + n, tail, 0.0f);
     SinArray(sinA, n);
     SinArray(cosA, n);
 
@@ -493,10 +498,10 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
 
     // paths[p][channel][k]: direct, back wall, close, distant.
     alignas(32) float paths[4][2][kN];
-    alignas(32) float facing[2][kN] = {};
-    alignas(32) float level[4][kN] = {};
-    alignas(32) float delay[4][kN] = {};
-    alignas(32) float X[kN] = {}, Y[kN] = {};
+    alignas(32) float facing[2][kN];
+    alignas(32) float level[2][4][kN];
+    alignas(32) float delay[2][4][kN];
+    alignas(32) float X[kN], Y[kN];
     for (int k = 0; k < n; ++k)
     {
         X[k] = rf * sinA[k];
@@ -516,12 +521,13 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
             float const fy = cosA[k] + fv;
             fc[k] = fx * fx + fy * fy;
         }
+        std::fill_n(fc + n, tail, 0.0f);
         SqrtArray(fc, n);
         for (int k = 0; k < n; ++k)
             fc[k] *= 0.5f;
         for (int p = 0; p < 4; ++p)
         {
-            float* const d = delay[p];
+            float* const d = delay[ch][p];
             float const ox = offsets[p];
             float const oy = yOffsets[p];
             for (int k = 0; k < n; ++k)
@@ -530,10 +536,12 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
                 float const dy = Y[k] + oy;
                 d[k] = dx * dx + dy * dy;
             }
+            std::fill_n(d + n, tail, 0.0f);
             SqrtArray(d, n);
-            float* const lv = level[p];
+            float* const lv = level[ch][p];
             for (int k = 0; k < n; ++k)
                 lv[k] = (d[k] - nearest) * lnLambda;
+            std::fill_n(lv + n, tail, 0.0f);
             ExpArray(lv, n);
             float const wp = weights[p];
             for (int k = 0; k < n; ++k)
@@ -542,48 +550,84 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
                 d[k] *= sigma;
             }
         }
-        if (zipperMode == NZipperProtectionMode::Filtered)
+    }
+    if (zipperMode == NZipperProtectionMode::Filtered)
+    {
+        // The first-order section sample by sample in double, all eight delay
+        // tracks side by side: the same for any cut of the blocks, and far
+        // cheaper than the general kernel. The input terms b0·x[k] + b1·x[k-1]
+        // do not depend on the recursion, so they are formed first, along the block.
+        double const b0 = zipperFilter.b0, b1 = zipperFilter.b1, a1 = zipperFilter.negA1;
+        alignas(32) double feed[8][kN];
+        double y[8];
+        double lastInputs[8];
+        for (int t = 0; t < 8; ++t)
         {
-            // The first-order section sample by sample in double, the four paths
-            // side by side: the same for any cut of the blocks, and far cheaper
-            // than the general kernel.
-            double const b0 = zipperFilter.b0, b1 = zipperFilter.b1, a1 = zipperFilter.negA1;
-            NFilterState* const st[4] = {&zipperStates[ch], &zipperStates[2 + ch], &zipperStates[4 + ch],
-                                         &zipperStates[6 + ch]};
-            double xa = st[0]->x1, xb = st[1]->x1, xc = st[2]->x1, xd = st[3]->x1;
-            double ya = st[0]->y1, yb = st[1]->y1, yc = st[2]->y1, yd = st[3]->y1;
-            float* const da = delay[0];
-            float* const db = delay[1];
-            float* const dc = delay[2];
-            float* const dd = delay[3];
+            int const ch = t & 1;
+            int const p = t >> 1;
+            NFilterState& st = zipperStates[t];
+            float const* const d = delay[ch][p];
+            double* const w = feed[t];
+            w[0] = b0 * double(d[0]) + b1 * st.x1;
+            for (int k = 1; k < n; ++k)
+                w[k] = b0 * double(d[k]) + b1 * double(d[k - 1]);
+            y[t] = st.y1;
+            lastInputs[t] = double(d[n - 1]);
+        }
+        {
+            // Eight named chains so that they stay in registers.
+            double y0 = y[0], y1 = y[1], y2 = y[2], y3 = y[3], y4 = y[4], y5 = y[5], y6 = y[6], y7 = y[7];
+            float* const o0 = delay[0][0];
+            float* const o1 = delay[1][0];
+            float* const o2 = delay[0][1];
+            float* const o3 = delay[1][1];
+            float* const o4 = delay[0][2];
+            float* const o5 = delay[1][2];
+            float* const o6 = delay[0][3];
+            float* const o7 = delay[1][3];
             for (int k = 0; k < n; ++k)
             {
-                double const ia = da[k], ib = db[k], ic = dc[k], id = dd[k];
-                ya = b0 * ia + b1 * xa + a1 * ya;
-                yb = b0 * ib + b1 * xb + a1 * yb;
-                yc = b0 * ic + b1 * xc + a1 * yc;
-                yd = b0 * id + b1 * xd + a1 * yd;
-                xa = ia;
-                xb = ib;
-                xc = ic;
-                xd = id;
-                da[k] = float(ya);
-                db[k] = float(yb);
-                dc[k] = float(yc);
-                dd[k] = float(yd);
+                y0 = feed[0][k] + a1 * y0;
+                y1 = feed[1][k] + a1 * y1;
+                y2 = feed[2][k] + a1 * y2;
+                y3 = feed[3][k] + a1 * y3;
+                y4 = feed[4][k] + a1 * y4;
+                y5 = feed[5][k] + a1 * y5;
+                y6 = feed[6][k] + a1 * y6;
+                y7 = feed[7][k] + a1 * y7;
+                o0[k] = float(y0);
+                o1[k] = float(y1);
+                o2[k] = float(y2);
+                o3[k] = float(y3);
+                o4[k] = float(y4);
+                o5[k] = float(y5);
+                o6[k] = float(y6);
+                o7[k] = float(y7);
             }
-            double const xs[4] = {xa, xb, xc, xd}, ys[4] = {ya, yb, yc, yd};
-            for (int p = 0; p < 4; ++p)
-            {
-                // Denormals flushed so a settled delay costs nothing.
-                st[p]->x1 = std::fabs(xs[p]) < 1e-30 ? 0.0 : xs[p];
-                st[p]->y1 = std::fabs(ys[p]) < 1e-30 ? 0.0 : ys[p];
-            }
+            y[0] = y0;
+            y[1] = y1;
+            y[2] = y2;
+            y[3] = y3;
+            y[4] = y4;
+            y[5] = y5;
+            y[6] = y6;
+            y[7] = y7;
         }
+        for (int t = 0; t < 8; ++t)
+        {
+            NFilterState& st = zipperStates[t];
+            double const x = lastInputs[t];
+            // Denormals flushed so a settled delay costs nothing.
+            st.x1 = std::fabs(x) < 1e-30 ? 0.0 : x;
+            st.y1 = std::fabs(y[t]) < 1e-30 ? 0.0 : y[t];
+        }
+    }
+    for (int ch = 0; ch < 2; ++ch)
+    {
         for (int p = 0; p < 4; ++p)
         {
             int const track = p * 2 + ch;
-            float* dl = delay[p];
+            float* dl = delay[ch][p];
             if (zipperMode == NZipperProtectionMode::Interpolated)
             {
                 float last = lastDelays[track];
@@ -616,9 +660,9 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
             float* const dst = paths[p][ch];
             if (highQuality)
                 for (int k = 0; k < n; ++k)
-                    dst[k] = level[p][k] * line.GetSincAt(write0 + k, delay[p][k]);
+                    dst[k] = level[ch][p][k] * line.GetSincAt(write0 + k, delay[ch][p][k]);
             else
-                line.ReadCubic(write0, delay[p], level[p], dst, n);
+                line.ReadCubic(write0, delay[ch][p], level[ch][p], dst, n);
         }
     }
 
