@@ -119,6 +119,85 @@ void RunGroups(NFilter const& f, NFilterState& state, TI const* in, TO* out, int
     state = s;
 }
 
+// RunGroups for two channels through the same section, interleaved: the arithmetic of each
+// channel is RunGroups' own, so each result is bit for bit the single-channel one.
+void RunGroupsStereo(NFilter const& f, NFilterState& stateA, NFilterState& stateB, double* ioA, double* ioB, int m,
+                     double limit)
+{
+    double const* M = f.blockMatrix;
+    const NVec4D c0 = NVec4D::Load(M), c1 = NVec4D::Load(M + 4), c2 = NVec4D::Load(M + 8);
+    const NVec4D c3 = NVec4D::Load(M + 12), c4 = NVec4D::Load(M + 16), c5 = NVec4D::Load(M + 20);
+    const NVec4D hi(limit), lo(-limit);
+    const double b0 = f.b0, b1 = f.b1, b2 = f.b2;
+    NFilterState a = stateA, b = stateB;
+    for (int i = 0; i < m; i += 4)
+    {
+        const double p0 = ioA[i], p1 = ioA[i + 1], p2 = ioA[i + 2], p3 = ioA[i + 3];
+        const double q0 = ioB[i], q1 = ioB[i + 1], q2 = ioB[i + 2], q3 = ioB[i + 3];
+        const double v0 = b0 * p0 + b1 * a.x1 + b2 * a.x2;
+        const double v1 = b0 * p1 + b1 * p0 + b2 * a.x1;
+        const double v2 = b0 * p2 + b1 * p1 + b2 * p0;
+        const double v3 = b0 * p3 + b1 * p2 + b2 * p1;
+        const double w0 = b0 * q0 + b1 * b.x1 + b2 * b.x2;
+        const double w1 = b0 * q1 + b1 * q0 + b2 * b.x1;
+        const double w2 = b0 * q2 + b1 * q1 + b2 * q0;
+        const double w3 = b0 * q3 + b1 * q2 + b2 * q1;
+        NVec4D ya = c0 * NVec4D(a.y2) + c1 * NVec4D(a.y1) + c2 * NVec4D(v0) + c3 * NVec4D(v1) + c4 * NVec4D(v2) +
+                    c5 * NVec4D(v3);
+        NVec4D yb = c0 * NVec4D(b.y2) + c1 * NVec4D(b.y1) + c2 * NVec4D(w0) + c3 * NVec4D(w1) + c4 * NVec4D(w2) +
+                    c5 * NVec4D(w3);
+        const NVec4D za = ya - ya;
+        const NVec4D zb = yb - yb;
+        if (za[0] + za[1] + za[2] + za[3] != 0.0 || zb[0] + zb[1] + zb[2] + zb[3] != 0.0) [[unlikely]]
+        {
+            // As RunGroups does: a channel with a bad group redoes it per sample.
+            auto finish = [&](NFilterState& s, double* io, NVec4D const& y, NVec4D const& z, double x2, double x3) {
+                if (z[0] + z[1] + z[2] + z[3] != 0.0)
+                {
+                    for (int r = 0; r < 4; ++r)
+                        io[i + r] = ScalarStep(f, s, io[i + r], limit);
+                    return;
+                }
+                NVec4D c = NVec4D(y.v > hi.v ? hi.v : y.v);
+                c = NVec4D(c.v < lo.v ? lo.v : c.v);
+                io[i] = c[0];
+                io[i + 1] = c[1];
+                io[i + 2] = c[2];
+                io[i + 3] = c[3];
+                s.x2 = x2;
+                s.x1 = x3;
+                s.y2 = c[2];
+                s.y1 = c[3];
+            };
+            finish(a, ioA, ya, za, p2, p3);
+            finish(b, ioB, yb, zb, q2, q3);
+            continue;
+        }
+        ya = NVec4D(ya.v > hi.v ? hi.v : ya.v);
+        ya = NVec4D(ya.v < lo.v ? lo.v : ya.v);
+        yb = NVec4D(yb.v > hi.v ? hi.v : yb.v);
+        yb = NVec4D(yb.v < lo.v ? lo.v : yb.v);
+        ioA[i] = ya[0];
+        ioA[i + 1] = ya[1];
+        ioA[i + 2] = ya[2];
+        ioA[i + 3] = ya[3];
+        ioB[i] = yb[0];
+        ioB[i + 1] = yb[1];
+        ioB[i + 2] = yb[2];
+        ioB[i + 3] = yb[3];
+        a.x2 = p2;
+        a.x1 = p3;
+        a.y2 = ya[2];
+        a.y1 = ya[3];
+        b.x2 = q2;
+        b.x1 = q3;
+        b.y2 = yb[2];
+        b.y1 = yb[3];
+    }
+    stateA = a;
+    stateB = b;
+}
+
 template <typename TI, typename TO>
 void RunSection(NFilter& f, NFilterState& state, TI const* in, TO* out, int n, double limit)
 {
@@ -363,6 +442,42 @@ void Chain(Acc const& acc, int count, float const* in, float* out, int n, char p
 }
 
 template <typename Acc>
+void ChainStereo(Acc const& accA, Acc const& accB, int count, float const* inA, float const* inB, float* outA,
+                 float* outB, int n, char pair)
+{
+    if (n < 8 || count < 1 || IsPairing(accA, pair))
+    {
+        Chain(accA, count, inA, outA, n, pair);
+        Chain(accB, count, inB, outB, n, pair);
+        return;
+    }
+    const int m = n - (n & 3);
+    alignas(32) double bufferA[kChunk];
+    alignas(32) double bufferB[kChunk];
+    for (int pos = 0; pos < m; pos += kChunk)
+    {
+        const int chunk = std::min(kChunk, m - pos);
+        zn::vdsp::vspdp(inA + pos, bufferA, chunk);
+        zn::vdsp::vspdp(inB + pos, bufferB, chunk);
+        for (int k = 0; k < count; ++k)
+        {
+            NFilter& f = accA.F(k);
+            EnsureBlockMatrix(f);
+            RunGroupsStereo(f, accA.S(k), accB.S(k), bufferA, bufferB, chunk, kLimit);
+        }
+        zn::vdsp::vdpsp(bufferA, outA + pos, chunk);
+        zn::vdsp::vdpsp(bufferB, outB + pos, chunk);
+    }
+    if (n > m)
+    {
+        ChainNoVec(accA, count, inA + m, outA + m, n - m, false);
+        ChainNoVec(accB, count, inB + m, outB + m, n - m, false);
+    }
+    FlushStates(accA, count);
+    FlushStates(accB, count);
+}
+
+template <typename Acc>
 void PrepareOrder4(Acc const& acc, int count)
 {
     if (count < 1)
@@ -541,6 +656,13 @@ void NFilterMultiProcessSamples_Pointers(NFilter** filters, NFilterState** state
                                          float* out, int n, char pair)
 {
     Chain(PointerAccess{filters, states}, count, in, out, n, pair);
+}
+
+void NFilterMultiProcessSamplesStereo_Pointers(NFilter** filters, NFilterState** statesA, NFilterState** statesB,
+                                               int count, float const* inA, float const* inB, float* outA, float* outB,
+                                               int n, char pair)
+{
+    ChainStereo(PointerAccess{filters, statesA}, PointerAccess{filters, statesB}, count, inA, inB, outA, outB, n, pair);
 }
 
 void NFilterMultiProcessSamples_NoVec(NFilter* filters, NFilterState* states, int count, float const* in,

@@ -326,8 +326,8 @@ void NRotaryPlugin::ProcessBasicPlugin(float** in, float** out, int n)
                 float* inputs[2] = {source[0], source[1]};
                 if (bandsNow >= 2)
                 {
-                    crossover.Process(crossoverStates[0], b, source[0], bandBuffer[0], mp);
-                    crossover.Process(crossoverStates[1], b, source[1], bandBuffer[1], mp);
+                    crossover.ProcessStereo(crossoverStates[0], crossoverStates[1], b, source[0], source[1],
+                                            bandBuffer[0], bandBuffer[1], mp);
                     inputs[0] = bandBuffer[0];
                     inputs[1] = bandBuffer[1];
                 }
