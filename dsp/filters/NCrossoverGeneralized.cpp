@@ -307,6 +307,69 @@ void NCrossoverGeneralized::ProcessStereo(State& stateA, State& stateB, int b, f
     }
 }
 
+void NCrossoverGeneralized::ProcessBandsStereo(State& stateA, State& stateB, float const* inA, float const* inB,
+                                               float* const* outA, float* const* outB, int n)
+{
+    if (n < 1)
+        return;
+    const int B = bandCount;
+    stateA.SetBandCount(B);
+    stateB.SetBandCount(B);
+    constexpr int kMostBands = 6;
+    if (B < 2 || B > kMostBands)
+    {
+        for (int b = 0; b < B; ++b)
+            ProcessStereo(stateA, stateB, b, inA, inB, outA[b], outB[b], n);
+        return;
+    }
+    NMultiFilter<5>::State* ea = stateA.GetEntries();
+    NMultiFilter<5>::State* eb = stateB.GetEntries();
+    NFilter* filters[kMostBands][kChunkSections];
+    NFilterState* statesA[kMostBands][kChunkSections];
+    NFilterState* statesB[kMostBands][kChunkSections];
+    NFilterChain chains[2 * kMostBands];
+    bool invert[kMostBands] = {};
+    for (int b = 0; b < B; ++b)
+    {
+        int count = 0;
+        bool fits = true;
+        invert[b] = ForEachChainCascade(b, true, [&](NMultiFilter<5>& multi, int row, int column) {
+            NMultiFilter<5>::State& sa = ea[(4 * b + row) * B + column];
+            NMultiFilter<5>::State& sb = eb[(4 * b + row) * B + column];
+            for (int k = 0; k < multi.count; ++k)
+            {
+                if (count == kChunkSections)
+                {
+                    fits = false;
+                    return;
+                }
+                filters[b][count] = &multi.filters[k];
+                statesA[b][count] = &sa.states[k];
+                statesB[b][count] = &sb.states[k];
+                ++count;
+            }
+        });
+        if (!fits)
+        {
+            // Longer than one call takes: every band on its own.
+            for (int band = 0; band < B; ++band)
+                ProcessStereo(stateA, stateB, band, inA, inB, outA[band], outB[band], n);
+            return;
+        }
+        chains[2 * b] = NFilterChain{filters[b], statesA[b], count, inA, outA[b]};
+        chains[2 * b + 1] = NFilterChain{filters[b], statesB[b], count, inB, outB[b]};
+    }
+    NFilterMultiProcessSamplesChains(chains, 2 * B, n, 1);
+    for (int b = 0; b < B; ++b)
+    {
+        if (invert[b])
+        {
+            NArray_NegI_Float(outA[b], n);
+            NArray_NegI_Float(outB[b], n);
+        }
+    }
+}
+
 template <>
 void NCrossoverGeneralized::Process<float>(State& state, int band, float const* in, float* out, int n)
 {

@@ -93,6 +93,11 @@ public:
     // channel in place allowed); each result is bit for bit what Process gives it.
     void ProcessStereo(State& stateA, State& stateB, int band, float const* inA, float const* inB, float* outA,
                        float* outB, int n);
+    // Audio thread: every band of two channels at once, outA[b] and outB[b] for b = 0..B-1 (all
+    // buffers distinct from each other and from the inputs); each result is bit for bit what
+    // Process gives it.
+    void ProcessBandsStereo(State& stateA, State& stateB, float const* inA, float const* inB, float* const* outA,
+                            float* const* outB, int n);
     // Audio thread: the same bands as Process, computed incrementally: call it for bands 0 to
     // B-1 in order for every block, with the same input (kept intact until the last band) and
     // state; each band's chain runs as one cascade and the shared all-pass part is carried over

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
+
 #include "dsp/kernels/NVec.h"
 #include "platform/layers/vdsp/ZnVdspVector.h"
 
@@ -196,6 +200,104 @@ void RunGroupsStereo(NFilter const& f, NFilterState& stateA, NFilterState& state
     }
     stateA = a;
     stateB = b;
+}
+
+// RunGroups for L chains, each through its own section and buffer (m at most kChunk),
+// interleaved: the arithmetic of each chain is RunGroups' own, so each result is bit for bit the
+// single-chain one. The input terms w, which need only the inputs, are formed for the whole
+// buffer first, along it; a group redone per sample may have reset the state, so the group after
+// it forms its terms from the state as RunGroups does.
+template <int L>
+void RunGroupsMany(NFilter* const* f, NFilterState* const* states, double* const* io, int m, double limit)
+{
+    typedef int64_t L4 __attribute__((vector_size(32)));
+    NVec4D c[L][6];
+    double b0[L], b1[L], b2[L];
+    NFilterState s[L];
+    double* buffer[L];
+    alignas(32) double w[L][kChunk];
+    NVec4D y2[L], y1[L];
+    bool exact[L];
+#pragma GCC unroll 4
+    for (int j = 0; j < L; ++j)
+    {
+        double const* M = f[j]->blockMatrix;
+        for (int t = 0; t < 6; ++t)
+            c[j][t] = NVec4D::Load(M + 4 * t);
+        b0[j] = f[j]->b0;
+        b1[j] = f[j]->b1;
+        b2[j] = f[j]->b2;
+        s[j] = *states[j];
+        buffer[j] = io[j];
+        double const* x = io[j];
+        double* const wj = w[j];
+        const NVec4D B0(b0[j]), B1(b1[j]), B2(b2[j]);
+        if (m >= 4)
+        {
+            const NVec4D x0 = NVec4D::Load(x);
+            const NVec4D x1(s[j].x1, x[0], x[1], x[2]);
+            const NVec4D x2(s[j].x2, s[j].x1, x[0], x[1]);
+            (B0 * x0 + B1 * x1 + B2 * x2).Store(wj);
+        }
+        for (int r = 4; r < m; r += 4)
+            (B0 * NVec4D::Load(x + r) + B1 * NVec4D::Load(x + r - 1) + B2 * NVec4D::Load(x + r - 2)).Store(wj + r);
+        y2[j] = NVec4D(s[j].y2);
+        y1[j] = NVec4D(s[j].y1);
+        exact[j] = true;
+    }
+    const NVec4D hi(limit), lo(-limit);
+    for (int i = 0; i < m; i += 4)
+    {
+#pragma GCC unroll 4
+        for (int j = 0; j < L; ++j)
+        {
+            double* const x = buffer[j] + i;
+            NFilterState& st = s[j];
+            const double x2 = x[2], x3 = x[3];
+            double w0 = w[j][i], w1 = w[j][i + 1];
+            if (!exact[j]) [[unlikely]]
+            {
+                w0 = b0[j] * x[0] + b1[j] * st.x1 + b2[j] * st.x2;
+                w1 = b0[j] * x[1] + b1[j] * x[0] + b2[j] * st.x1;
+                exact[j] = true;
+            }
+            NVec4D y = c[j][0] * y2[j] + c[j][1] * y1[j] + c[j][2] * NVec4D(w0) + c[j][3] * NVec4D(w1) +
+                       c[j][4] * NVec4D(w[j][i + 2]) + c[j][5] * NVec4D(w[j][i + 3]);
+            const NVec4D z = y - y;
+            const L4 bad = z.v != 0.0;
+            if ((bad[0] | bad[1] | bad[2] | bad[3]) != 0) [[unlikely]]
+            {
+                // As RunGroups does: the group again per sample, the bad samples becoming 0.
+                st.y2 = y2[j][0];
+                st.y1 = y1[j][0];
+                for (int r = 0; r < 4; ++r)
+                    x[r] = ScalarStep(*f[j], st, x[r], limit);
+                y2[j] = NVec4D(st.y2);
+                y1[j] = NVec4D(st.y1);
+                exact[j] = false;
+                continue;
+            }
+#if defined(__AVX__)
+            // y is finite here, so the minimum and maximum clamp exactly as RunGroups' selects do.
+            y = NVec4D(_mm256_max_pd(_mm256_min_pd(y.v, hi.v), lo.v));
+#else
+            y = NVec4D(y.v > hi.v ? hi.v : y.v);
+            y = NVec4D(y.v < lo.v ? lo.v : y.v);
+#endif
+            y.Store(x);
+            st.x2 = x2;
+            st.x1 = x3;
+            y2[j] = NVec4D(__builtin_shuffle(y.v, L4{2, 2, 2, 2}));
+            y1[j] = NVec4D(__builtin_shuffle(y.v, L4{3, 3, 3, 3}));
+        }
+    }
+#pragma GCC unroll 4
+    for (int j = 0; j < L; ++j)
+    {
+        s[j].y2 = y2[j][0];
+        s[j].y1 = y1[j][0];
+        *states[j] = s[j];
+    }
 }
 
 template <typename TI, typename TO>
@@ -477,6 +579,72 @@ void ChainStereo(Acc const& accA, Acc const& accB, int count, float const* inA, 
     FlushStates(accB, count);
 }
 
+void ChainsSideBySide(NFilterChain const* chains, int chainCount, int n, char pair)
+{
+    constexpr int kMost = 4;
+    for (int first = 0; first < chainCount; first += kMost)
+    {
+        NFilterChain const* const group = chains + first;
+        const int J = std::min(kMost, chainCount - first);
+        bool alone = n < 8;
+        for (int j = 0; j < J; ++j)
+            alone = alone || group[j].count < 1 || IsPairing(PointerAccess{group[j].filters, group[j].states}, pair);
+        if (alone)
+        {
+            for (int j = 0; j < J; ++j)
+                Chain(PointerAccess{group[j].filters, group[j].states}, group[j].count, group[j].in, group[j].out, n,
+                      pair);
+            continue;
+        }
+        int longest = 0;
+        for (int j = 0; j < J; ++j)
+            longest = std::max(longest, group[j].count);
+        const int m = n - (n & 3);
+        alignas(32) double buffers[kMost][kChunk];
+        for (int pos = 0; pos < m; pos += kChunk)
+        {
+            const int chunk = std::min(kChunk, m - pos);
+            for (int j = 0; j < J; ++j)
+                zn::vdsp::vspdp(group[j].in + pos, buffers[j], chunk);
+            for (int k = 0; k < longest; ++k)
+            {
+                // The chains that still have a k-th section, run together.
+                NFilter* f[kMost];
+                NFilterState* st[kMost];
+                double* io[kMost];
+                int live = 0;
+                for (int j = 0; j < J; ++j)
+                {
+                    if (group[j].count <= k)
+                        continue;
+                    f[live] = group[j].filters[k];
+                    st[live] = group[j].states[k];
+                    io[live] = buffers[j];
+                    EnsureBlockMatrix(*f[live]);
+                    ++live;
+                }
+                if (live == 4)
+                    RunGroupsMany<4>(f, st, io, chunk, kLimit);
+                else if (live == 3)
+                    RunGroupsMany<3>(f, st, io, chunk, kLimit);
+                else if (live == 2)
+                    RunGroupsMany<2>(f, st, io, chunk, kLimit);
+                else
+                    RunGroups(*f[0], *st[0], io[0], io[0], chunk, kLimit);
+            }
+            for (int j = 0; j < J; ++j)
+                zn::vdsp::vdpsp(buffers[j], group[j].out + pos, chunk);
+        }
+        for (int j = 0; j < J; ++j)
+        {
+            const PointerAccess acc{group[j].filters, group[j].states};
+            if (n > m)
+                ChainNoVec(acc, group[j].count, group[j].in + m, group[j].out + m, n - m, false);
+            FlushStates(acc, group[j].count);
+        }
+    }
+}
+
 template <typename Acc>
 void PrepareOrder4(Acc const& acc, int count)
 {
@@ -663,6 +831,11 @@ void NFilterMultiProcessSamplesStereo_Pointers(NFilter** filters, NFilterState**
                                                int n, char pair)
 {
     ChainStereo(PointerAccess{filters, statesA}, PointerAccess{filters, statesB}, count, inA, inB, outA, outB, n, pair);
+}
+
+void NFilterMultiProcessSamplesChains(NFilterChain const* chains, int chainCount, int n, char pair)
+{
+    ChainsSideBySide(chains, chainCount, n, pair);
 }
 
 void NFilterMultiProcessSamples_NoVec(NFilter* filters, NFilterState* states, int count, float const* in,

@@ -252,3 +252,49 @@ TEST(NCrossoverGeneralized, StereoEqualsEachChannelAloneBitForBit)
                 }
             }
 }
+
+// All bands of two channels in one pass equal each band of each channel alone, bit for bit.
+TEST(NCrossoverGeneralized, AllBandsStereoEqualEachBandAloneBitForBit)
+{
+    const auto left = Noise(3000, 23);
+    auto right = Noise(3000, 24);
+    right[777] = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<int> sizes = {256, 1, 7, 300, 8, 129};
+    for (int type = 0; type <= 7; ++type)
+        for (int bands = 1; bands <= 6; ++bands)
+        {
+            auto x = Make(bands, type);
+            auto allA = std::make_unique<NCrossoverGeneralized::State>();
+            auto allB = std::make_unique<NCrossoverGeneralized::State>();
+            auto soloA = std::make_unique<NCrossoverGeneralized::State>();
+            auto soloB = std::make_unique<NCrossoverGeneralized::State>();
+            std::vector<std::vector<float>> a(6, std::vector<float>(left.size())), b = a;
+            std::vector<float> ea(left.size()), eb(right.size());
+            int pos = 0;
+            for (size_t k = 0; pos < int(left.size()); ++k)
+            {
+                const int n = std::min(sizes[k % sizes.size()], int(left.size()) - pos);
+                float* outA[6];
+                float* outB[6];
+                for (int band = 0; band < 6; ++band)
+                {
+                    outA[band] = a[size_t(band)].data() + pos;
+                    outB[band] = b[size_t(band)].data() + pos;
+                }
+                x->ProcessBandsStereo(*allA, *allB, left.data() + pos, right.data() + pos, outA, outB, n);
+                for (int band = 0; band < bands; ++band)
+                {
+                    x->Process(*soloA, band, left.data() + pos, ea.data() + pos, n);
+                    x->Process(*soloB, band, right.data() + pos, eb.data() + pos, n);
+                    for (int i = 0; i < n; ++i)
+                    {
+                        ASSERT_EQ(std::bit_cast<uint32_t>(outA[band][i]), std::bit_cast<uint32_t>(ea[size_t(pos + i)]))
+                            << "type " << type << " bands " << bands << " band " << band << " sample " << pos + i;
+                        ASSERT_EQ(std::bit_cast<uint32_t>(outB[band][i]), std::bit_cast<uint32_t>(eb[size_t(pos + i)]))
+                            << "type " << type << " bands " << bands << " band " << band << " sample " << pos + i;
+                    }
+                }
+                pos += n;
+            }
+        }
+}
