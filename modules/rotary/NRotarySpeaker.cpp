@@ -79,8 +79,39 @@ void ExpArray(float* x, int n) noexcept
 
 void SinArray(float* x, int n) noexcept
 {
+#if defined(__AVX2__) && defined(__FMA__)
+    // The shared eight-lane sine's operations, lane for lane (so the same
+    // results), kept in 256-bit registers and inlined into the loop.
+    typedef float F8 __attribute__((vector_size(32)));
+    typedef int I8 __attribute__((vector_size(32)));
+    for (int i = 0; i < Rounded8(n); i += 8)
+    {
+        F8 v;
+        std::memcpy(&v, x + i, sizeof v);
+        I8 const bits = (I8)v;
+        F8 const s = (F8)(bits & 0x7fffffff);
+        F8 sj = s * 1.2732395f;
+        I8 const overflow = !(sj < 2147483520.0f);
+        sj = overflow ? F8{} : sj;
+        I8 const j = (__builtin_convertvector(sj, I8) + 1) & ~1;
+        F8 const r =
+            (F8)_mm256_fmadd_ps((__m256)(-__builtin_convertvector(j, F8)), _mm256_set1_ps(0.7853982f), (__m256)s);
+        F8 const z = r * r;
+        F8 const a = ((F8{} + -1.9515295891E-4f) * z + 8.3321608736E-3f) * z + -1.6666654611E-1f;
+        F8 const b = ((F8{} + 2.443315711809948E-5f) * z + -1.388731625493765E-3f) * z + 4.166664568298827E-2f;
+        F8 sinPart = r + r * z * a;
+        F8 cosPart = ((F8{} + 1.0f) - z * 0.5f) + z * z * b;
+        sinPart = overflow ? F8{} : sinPart;
+        cosPart = overflow ? F8{} + 1.0f : cosPart;
+        F8 const result = (j & 2) != 0 ? cosPart : sinPart;
+        I8 const flip = ((j & 4) << 29) ^ (bits & int32_t(0x80000000u));
+        F8 const out = (F8)((I8)result ^ flip);
+        std::memcpy(x + i, &out, sizeof out);
+    }
+#else
     for (int i = 0; i < Rounded8(n); i += 8)
         sin(NVec8F::Load(x + i)).Store(x + i);
+#endif
 }
 } // namespace
 
