@@ -194,6 +194,38 @@ struct ChainBuilder
 
 } // namespace
 
+template <typename Add>
+bool NCrossoverGeneralized::ForEachChainCascade(int b, bool withAllPass, Add&& add)
+{
+    const int B = bandCount;
+    if (type == NCrossoverGeneralizedType::k6dBOctA || type == NCrossoverGeneralizedType::k6dBOctB)
+    {
+        for (int i = 0; i < b; ++i)
+            add(highPass[size_t(i)], 0, i);
+        if (b < B - 1)
+            add(lowPass[size_t(b)], 2, b);
+        return false;
+    }
+    const bool twice = type != NCrossoverGeneralizedType::k12dBOct;
+    if (withAllPass)
+        for (int i = 0; i <= b - 2; ++i)
+            add(allPass[size_t(i)], 1, i);
+    if (b >= 1)
+    {
+        add(highPass[size_t(b - 1)], 0, 0);
+        if (twice)
+            add(highPass[size_t(b - 1)], 0, 1);
+    }
+    for (int j = b; j <= B - 2; ++j)
+    {
+        add(lowPass[size_t(j)], 2, j);
+        if (twice)
+            add(lowPass[size_t(j)], 3, j);
+    }
+    // Odd bands of the second-order split come out inverted so that the bands sum flat.
+    return !twice && (b & 1) != 0;
+}
+
 void NCrossoverGeneralized::ProcessChain(State& state, int b, float const* in, float* out, int n, bool withAllPass)
 {
     if (n < 1)
@@ -210,37 +242,132 @@ void NCrossoverGeneralized::ProcessChain(State& state, int b, float const* in, f
         return;
     }
     NMultiFilter<5>::State* e = state.GetEntries();
-    auto entry = [&](int row, int column) -> NMultiFilter<5>::State& { return e[(4 * b + row) * B + column]; };
+    const bool invert = ForEachChainCascade(b, withAllPass, [&](NMultiFilter<5>& multi, int row, int column) {
+        chain.Add(multi, e[(4 * b + row) * B + column]);
+    });
+    chain.Finish();
+    if (invert)
+        NArray_NegI_Float(out, n);
+}
 
-    if (type == NCrossoverGeneralizedType::k6dBOctA || type == NCrossoverGeneralizedType::k6dBOctB)
+void NCrossoverGeneralized::ProcessStereo(State& stateA, State& stateB, int b, float const* inA, float const* inB,
+                                          float* outA, float* outB, int n)
+{
+    if (n < 1)
+        return;
+    const int B = bandCount;
+    stateA.SetBandCount(B);
+    stateB.SetBandCount(B);
+    if (B < 2)
     {
-        for (int i = 0; i < b; ++i)
-            chain.Add(highPass[size_t(i)], entry(0, i));
-        if (b < B - 1)
-            chain.Add(lowPass[size_t(b)], entry(2, b));
-        chain.Finish();
+        ProcessChain(stateA, b, inA, outA, n, true);
+        ProcessChain(stateB, b, inB, outB, n, true);
         return;
     }
-    const bool twice = type != NCrossoverGeneralizedType::k12dBOct;
-    if (withAllPass)
-        for (int i = 0; i <= b - 2; ++i)
-            chain.Add(allPass[size_t(i)], entry(1, i));
-    if (b >= 1)
+    NMultiFilter<5>::State* ea = stateA.GetEntries();
+    NMultiFilter<5>::State* eb = stateB.GetEntries();
+    NFilter* filters[kChunkSections];
+    NFilterState* statesA[kChunkSections];
+    NFilterState* statesB[kChunkSections];
+    int count = 0;
+    bool started = false;
+    auto flush = [&]() {
+        if (count == 0)
+            return;
+        NFilterMultiProcessSamplesStereo_Pointers(filters, statesA, statesB, count, started ? outA : inA,
+                                                  started ? outB : inB, outA, outB, n, 1);
+        started = true;
+        count = 0;
+    };
+    const bool invert = ForEachChainCascade(b, true, [&](NMultiFilter<5>& multi, int row, int column) {
+        NMultiFilter<5>::State& sa = ea[(4 * b + row) * B + column];
+        NMultiFilter<5>::State& sb = eb[(4 * b + row) * B + column];
+        for (int s = 0; s < multi.count; ++s)
+        {
+            if (count == kChunkSections)
+                flush();
+            filters[count] = &multi.filters[s];
+            statesA[count] = &sa.states[s];
+            statesB[count] = &sb.states[s];
+            ++count;
+        }
+    });
+    flush();
+    if (!started)
     {
-        chain.Add(highPass[size_t(b - 1)], entry(0, 0));
-        if (twice)
-            chain.Add(highPass[size_t(b - 1)], entry(0, 1));
+        if (inA != outA)
+            std::memmove(outA, inA, size_t(n) * sizeof(float));
+        if (inB != outB)
+            std::memmove(outB, inB, size_t(n) * sizeof(float));
     }
-    for (int j = b; j <= B - 2; ++j)
+    if (invert)
     {
-        chain.Add(lowPass[size_t(j)], entry(2, j));
-        if (twice)
-            chain.Add(lowPass[size_t(j)], entry(3, j));
+        NArray_NegI_Float(outA, n);
+        NArray_NegI_Float(outB, n);
     }
-    chain.Finish();
-    // Odd bands of the second-order split come out inverted so that the bands sum flat.
-    if (!twice && (b & 1) != 0)
-        NArray_NegI_Float(out, n);
+}
+
+void NCrossoverGeneralized::ProcessBandsStereo(State& stateA, State& stateB, float const* inA, float const* inB,
+                                               float* const* outA, float* const* outB, int n)
+{
+    if (n < 1)
+        return;
+    const int B = bandCount;
+    stateA.SetBandCount(B);
+    stateB.SetBandCount(B);
+    constexpr int kMostBands = 6;
+    if (B < 2 || B > kMostBands)
+    {
+        for (int b = 0; b < B; ++b)
+            ProcessStereo(stateA, stateB, b, inA, inB, outA[b], outB[b], n);
+        return;
+    }
+    NMultiFilter<5>::State* ea = stateA.GetEntries();
+    NMultiFilter<5>::State* eb = stateB.GetEntries();
+    NFilter* filters[kMostBands][kChunkSections];
+    NFilterState* statesA[kMostBands][kChunkSections];
+    NFilterState* statesB[kMostBands][kChunkSections];
+    NFilterChain chains[2 * kMostBands];
+    bool invert[kMostBands] = {};
+    for (int b = 0; b < B; ++b)
+    {
+        int count = 0;
+        bool fits = true;
+        invert[b] = ForEachChainCascade(b, true, [&](NMultiFilter<5>& multi, int row, int column) {
+            NMultiFilter<5>::State& sa = ea[(4 * b + row) * B + column];
+            NMultiFilter<5>::State& sb = eb[(4 * b + row) * B + column];
+            for (int k = 0; k < multi.count; ++k)
+            {
+                if (count == kChunkSections)
+                {
+                    fits = false;
+                    return;
+                }
+                filters[b][count] = &multi.filters[k];
+                statesA[b][count] = &sa.states[k];
+                statesB[b][count] = &sb.states[k];
+                ++count;
+            }
+        });
+        if (!fits)
+        {
+            // Longer than one call takes: every band on its own.
+            for (int band = 0; band < B; ++band)
+                ProcessStereo(stateA, stateB, band, inA, inB, outA[band], outB[band], n);
+            return;
+        }
+        chains[2 * b] = NFilterChain{filters[b], statesA[b], count, inA, outA[b]};
+        chains[2 * b + 1] = NFilterChain{filters[b], statesB[b], count, inB, outB[b]};
+    }
+    NFilterMultiProcessSamplesChains(chains, 2 * B, n, 1);
+    for (int b = 0; b < B; ++b)
+    {
+        if (invert[b])
+        {
+            NArray_NegI_Float(outA[b], n);
+            NArray_NegI_Float(outB[b], n);
+        }
+    }
 }
 
 template <>

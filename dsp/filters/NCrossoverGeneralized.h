@@ -89,6 +89,15 @@ public:
     // Never allocates for up to six bands (see State::SetBandCount); band must be 0..B-1.
     template <typename T>
     void Process(State& state, int band, T const* in, T* out, int n);
+    // Audio thread: Process for two channels at once (each with its own state and buffers, each
+    // channel in place allowed); each result is bit for bit what Process gives it.
+    void ProcessStereo(State& stateA, State& stateB, int band, float const* inA, float const* inB, float* outA,
+                       float* outB, int n);
+    // Audio thread: every band of two channels at once, outA[b] and outB[b] for b = 0..B-1 (all
+    // buffers distinct from each other and from the inputs); each result is bit for bit what
+    // Process gives it.
+    void ProcessBandsStereo(State& stateA, State& stateB, float const* inA, float const* inB, float* const* outA,
+                            float* const* outB, int n);
     // Audio thread: the same bands as Process, computed incrementally: call it for bands 0 to
     // B-1 in order for every block, with the same input (kept intact until the last band) and
     // state; each band's chain runs as one cascade and the shared all-pass part is carried over
@@ -112,6 +121,10 @@ public:
 
 private:
     void ProcessChain(State& state, int band, float const* in, float* out, int n, bool withAllPass);
+    // Calls add(multi, row, column) for every cascade of band's chain in order; true when the band
+    // comes out inverted.
+    template <typename Add>
+    bool ForEachChainCascade(int band, bool withAllPass, Add&& add);
 };
 
 template <>

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
+
 #include "dsp/kernels/NVec.h"
 #include "platform/layers/vdsp/ZnVdspVector.h"
 
@@ -117,6 +121,183 @@ void RunGroups(NFilter const& f, NFilterState& state, TI const* in, TO* out, int
         s.y1 = y[3];
     }
     state = s;
+}
+
+// RunGroups for two channels through the same section, interleaved: the arithmetic of each
+// channel is RunGroups' own, so each result is bit for bit the single-channel one.
+void RunGroupsStereo(NFilter const& f, NFilterState& stateA, NFilterState& stateB, double* ioA, double* ioB, int m,
+                     double limit)
+{
+    double const* M = f.blockMatrix;
+    const NVec4D c0 = NVec4D::Load(M), c1 = NVec4D::Load(M + 4), c2 = NVec4D::Load(M + 8);
+    const NVec4D c3 = NVec4D::Load(M + 12), c4 = NVec4D::Load(M + 16), c5 = NVec4D::Load(M + 20);
+    const NVec4D hi(limit), lo(-limit);
+    const double b0 = f.b0, b1 = f.b1, b2 = f.b2;
+    NFilterState a = stateA, b = stateB;
+    for (int i = 0; i < m; i += 4)
+    {
+        const double p0 = ioA[i], p1 = ioA[i + 1], p2 = ioA[i + 2], p3 = ioA[i + 3];
+        const double q0 = ioB[i], q1 = ioB[i + 1], q2 = ioB[i + 2], q3 = ioB[i + 3];
+        const double v0 = b0 * p0 + b1 * a.x1 + b2 * a.x2;
+        const double v1 = b0 * p1 + b1 * p0 + b2 * a.x1;
+        const double v2 = b0 * p2 + b1 * p1 + b2 * p0;
+        const double v3 = b0 * p3 + b1 * p2 + b2 * p1;
+        const double w0 = b0 * q0 + b1 * b.x1 + b2 * b.x2;
+        const double w1 = b0 * q1 + b1 * q0 + b2 * b.x1;
+        const double w2 = b0 * q2 + b1 * q1 + b2 * q0;
+        const double w3 = b0 * q3 + b1 * q2 + b2 * q1;
+        NVec4D ya = c0 * NVec4D(a.y2) + c1 * NVec4D(a.y1) + c2 * NVec4D(v0) + c3 * NVec4D(v1) + c4 * NVec4D(v2) +
+                    c5 * NVec4D(v3);
+        NVec4D yb = c0 * NVec4D(b.y2) + c1 * NVec4D(b.y1) + c2 * NVec4D(w0) + c3 * NVec4D(w1) + c4 * NVec4D(w2) +
+                    c5 * NVec4D(w3);
+        const NVec4D za = ya - ya;
+        const NVec4D zb = yb - yb;
+        if (za[0] + za[1] + za[2] + za[3] != 0.0 || zb[0] + zb[1] + zb[2] + zb[3] != 0.0) [[unlikely]]
+        {
+            // As RunGroups does: a channel with a bad group redoes it per sample.
+            auto finish = [&](NFilterState& s, double* io, NVec4D const& y, NVec4D const& z, double x2, double x3) {
+                if (z[0] + z[1] + z[2] + z[3] != 0.0)
+                {
+                    for (int r = 0; r < 4; ++r)
+                        io[i + r] = ScalarStep(f, s, io[i + r], limit);
+                    return;
+                }
+                NVec4D c = NVec4D(y.v > hi.v ? hi.v : y.v);
+                c = NVec4D(c.v < lo.v ? lo.v : c.v);
+                io[i] = c[0];
+                io[i + 1] = c[1];
+                io[i + 2] = c[2];
+                io[i + 3] = c[3];
+                s.x2 = x2;
+                s.x1 = x3;
+                s.y2 = c[2];
+                s.y1 = c[3];
+            };
+            finish(a, ioA, ya, za, p2, p3);
+            finish(b, ioB, yb, zb, q2, q3);
+            continue;
+        }
+        ya = NVec4D(ya.v > hi.v ? hi.v : ya.v);
+        ya = NVec4D(ya.v < lo.v ? lo.v : ya.v);
+        yb = NVec4D(yb.v > hi.v ? hi.v : yb.v);
+        yb = NVec4D(yb.v < lo.v ? lo.v : yb.v);
+        ioA[i] = ya[0];
+        ioA[i + 1] = ya[1];
+        ioA[i + 2] = ya[2];
+        ioA[i + 3] = ya[3];
+        ioB[i] = yb[0];
+        ioB[i + 1] = yb[1];
+        ioB[i + 2] = yb[2];
+        ioB[i + 3] = yb[3];
+        a.x2 = p2;
+        a.x1 = p3;
+        a.y2 = ya[2];
+        a.y1 = ya[3];
+        b.x2 = q2;
+        b.x1 = q3;
+        b.y2 = yb[2];
+        b.y1 = yb[3];
+    }
+    stateA = a;
+    stateB = b;
+}
+
+// RunGroups for L chains, each through its own section and buffer (m at most kChunk),
+// interleaved: the arithmetic of each chain is RunGroups' own, so each result is bit for bit the
+// single-chain one. The input terms w, which need only the inputs, are formed for the whole
+// buffer first, along it; a group redone per sample may have reset the state, so the group after
+// it forms its terms from the state as RunGroups does.
+template <int L>
+void RunGroupsMany(NFilter* const* f, NFilterState* const* states, double* const* io, int m, double limit)
+{
+    typedef int64_t L4 __attribute__((vector_size(32)));
+    NVec4D c[L][6];
+    double b0[L], b1[L], b2[L];
+    NFilterState s[L];
+    double* buffer[L];
+    alignas(32) double w[L][kChunk];
+    NVec4D y2[L], y1[L];
+    bool exact[L];
+#pragma GCC unroll 4
+    for (int j = 0; j < L; ++j)
+    {
+        double const* M = f[j]->blockMatrix;
+        for (int t = 0; t < 6; ++t)
+            c[j][t] = NVec4D::Load(M + 4 * t);
+        b0[j] = f[j]->b0;
+        b1[j] = f[j]->b1;
+        b2[j] = f[j]->b2;
+        s[j] = *states[j];
+        buffer[j] = io[j];
+        double const* x = io[j];
+        double* const wj = w[j];
+        const NVec4D B0(b0[j]), B1(b1[j]), B2(b2[j]);
+        if (m >= 4)
+        {
+            const NVec4D x0 = NVec4D::Load(x);
+            const NVec4D x1(s[j].x1, x[0], x[1], x[2]);
+            const NVec4D x2(s[j].x2, s[j].x1, x[0], x[1]);
+            (B0 * x0 + B1 * x1 + B2 * x2).Store(wj);
+        }
+        for (int r = 4; r < m; r += 4)
+            (B0 * NVec4D::Load(x + r) + B1 * NVec4D::Load(x + r - 1) + B2 * NVec4D::Load(x + r - 2)).Store(wj + r);
+        y2[j] = NVec4D(s[j].y2);
+        y1[j] = NVec4D(s[j].y1);
+        exact[j] = true;
+    }
+    const NVec4D hi(limit), lo(-limit);
+    for (int i = 0; i < m; i += 4)
+    {
+#pragma GCC unroll 4
+        for (int j = 0; j < L; ++j)
+        {
+            double* const x = buffer[j] + i;
+            NFilterState& st = s[j];
+            const double x2 = x[2], x3 = x[3];
+            double w0 = w[j][i], w1 = w[j][i + 1];
+            if (!exact[j]) [[unlikely]]
+            {
+                w0 = b0[j] * x[0] + b1[j] * st.x1 + b2[j] * st.x2;
+                w1 = b0[j] * x[1] + b1[j] * x[0] + b2[j] * st.x1;
+                exact[j] = true;
+            }
+            NVec4D y = c[j][0] * y2[j] + c[j][1] * y1[j] + c[j][2] * NVec4D(w0) + c[j][3] * NVec4D(w1) +
+                       c[j][4] * NVec4D(w[j][i + 2]) + c[j][5] * NVec4D(w[j][i + 3]);
+            const NVec4D z = y - y;
+            const L4 bad = z.v != 0.0;
+            if ((bad[0] | bad[1] | bad[2] | bad[3]) != 0) [[unlikely]]
+            {
+                // As RunGroups does: the group again per sample, the bad samples becoming 0.
+                st.y2 = y2[j][0];
+                st.y1 = y1[j][0];
+                for (int r = 0; r < 4; ++r)
+                    x[r] = ScalarStep(*f[j], st, x[r], limit);
+                y2[j] = NVec4D(st.y2);
+                y1[j] = NVec4D(st.y1);
+                exact[j] = false;
+                continue;
+            }
+#if defined(__AVX__)
+            // y is finite here, so the minimum and maximum clamp exactly as RunGroups' selects do.
+            y = NVec4D(_mm256_max_pd(_mm256_min_pd(y.v, hi.v), lo.v));
+#else
+            y = NVec4D(y.v > hi.v ? hi.v : y.v);
+            y = NVec4D(y.v < lo.v ? lo.v : y.v);
+#endif
+            y.Store(x);
+            st.x2 = x2;
+            st.x1 = x3;
+            y2[j] = NVec4D(__builtin_shuffle(y.v, L4{2, 2, 2, 2}));
+            y1[j] = NVec4D(__builtin_shuffle(y.v, L4{3, 3, 3, 3}));
+        }
+    }
+#pragma GCC unroll 4
+    for (int j = 0; j < L; ++j)
+    {
+        s[j].y2 = y2[j][0];
+        s[j].y1 = y1[j][0];
+        *states[j] = s[j];
+    }
 }
 
 template <typename TI, typename TO>
@@ -363,6 +544,108 @@ void Chain(Acc const& acc, int count, float const* in, float* out, int n, char p
 }
 
 template <typename Acc>
+void ChainStereo(Acc const& accA, Acc const& accB, int count, float const* inA, float const* inB, float* outA,
+                 float* outB, int n, char pair)
+{
+    if (n < 8 || count < 1 || IsPairing(accA, pair))
+    {
+        Chain(accA, count, inA, outA, n, pair);
+        Chain(accB, count, inB, outB, n, pair);
+        return;
+    }
+    const int m = n - (n & 3);
+    alignas(32) double bufferA[kChunk];
+    alignas(32) double bufferB[kChunk];
+    for (int pos = 0; pos < m; pos += kChunk)
+    {
+        const int chunk = std::min(kChunk, m - pos);
+        zn::vdsp::vspdp(inA + pos, bufferA, chunk);
+        zn::vdsp::vspdp(inB + pos, bufferB, chunk);
+        for (int k = 0; k < count; ++k)
+        {
+            NFilter& f = accA.F(k);
+            EnsureBlockMatrix(f);
+            RunGroupsStereo(f, accA.S(k), accB.S(k), bufferA, bufferB, chunk, kLimit);
+        }
+        zn::vdsp::vdpsp(bufferA, outA + pos, chunk);
+        zn::vdsp::vdpsp(bufferB, outB + pos, chunk);
+    }
+    if (n > m)
+    {
+        ChainNoVec(accA, count, inA + m, outA + m, n - m, false);
+        ChainNoVec(accB, count, inB + m, outB + m, n - m, false);
+    }
+    FlushStates(accA, count);
+    FlushStates(accB, count);
+}
+
+void ChainsSideBySide(NFilterChain const* chains, int chainCount, int n, char pair)
+{
+    constexpr int kMost = 4;
+    for (int first = 0; first < chainCount; first += kMost)
+    {
+        NFilterChain const* const group = chains + first;
+        const int J = std::min(kMost, chainCount - first);
+        bool alone = n < 8;
+        for (int j = 0; j < J; ++j)
+            alone = alone || group[j].count < 1 || IsPairing(PointerAccess{group[j].filters, group[j].states}, pair);
+        if (alone)
+        {
+            for (int j = 0; j < J; ++j)
+                Chain(PointerAccess{group[j].filters, group[j].states}, group[j].count, group[j].in, group[j].out, n,
+                      pair);
+            continue;
+        }
+        int longest = 0;
+        for (int j = 0; j < J; ++j)
+            longest = std::max(longest, group[j].count);
+        const int m = n - (n & 3);
+        alignas(32) double buffers[kMost][kChunk];
+        for (int pos = 0; pos < m; pos += kChunk)
+        {
+            const int chunk = std::min(kChunk, m - pos);
+            for (int j = 0; j < J; ++j)
+                zn::vdsp::vspdp(group[j].in + pos, buffers[j], chunk);
+            for (int k = 0; k < longest; ++k)
+            {
+                // The chains that still have a k-th section, run together.
+                NFilter* f[kMost];
+                NFilterState* st[kMost];
+                double* io[kMost];
+                int live = 0;
+                for (int j = 0; j < J; ++j)
+                {
+                    if (group[j].count <= k)
+                        continue;
+                    f[live] = group[j].filters[k];
+                    st[live] = group[j].states[k];
+                    io[live] = buffers[j];
+                    EnsureBlockMatrix(*f[live]);
+                    ++live;
+                }
+                if (live == 4)
+                    RunGroupsMany<4>(f, st, io, chunk, kLimit);
+                else if (live == 3)
+                    RunGroupsMany<3>(f, st, io, chunk, kLimit);
+                else if (live == 2)
+                    RunGroupsMany<2>(f, st, io, chunk, kLimit);
+                else
+                    RunGroups(*f[0], *st[0], io[0], io[0], chunk, kLimit);
+            }
+            for (int j = 0; j < J; ++j)
+                zn::vdsp::vdpsp(buffers[j], group[j].out + pos, chunk);
+        }
+        for (int j = 0; j < J; ++j)
+        {
+            const PointerAccess acc{group[j].filters, group[j].states};
+            if (n > m)
+                ChainNoVec(acc, group[j].count, group[j].in + m, group[j].out + m, n - m, false);
+            FlushStates(acc, group[j].count);
+        }
+    }
+}
+
+template <typename Acc>
 void PrepareOrder4(Acc const& acc, int count)
 {
     if (count < 1)
@@ -541,6 +824,18 @@ void NFilterMultiProcessSamples_Pointers(NFilter** filters, NFilterState** state
                                          float* out, int n, char pair)
 {
     Chain(PointerAccess{filters, states}, count, in, out, n, pair);
+}
+
+void NFilterMultiProcessSamplesStereo_Pointers(NFilter** filters, NFilterState** statesA, NFilterState** statesB,
+                                               int count, float const* inA, float const* inB, float* outA, float* outB,
+                                               int n, char pair)
+{
+    ChainStereo(PointerAccess{filters, statesA}, PointerAccess{filters, statesB}, count, inA, inB, outA, outB, n, pair);
+}
+
+void NFilterMultiProcessSamplesChains(NFilterChain const* chains, int chainCount, int n, char pair)
+{
+    ChainsSideBySide(chains, chainCount, n, pair);
 }
 
 void NFilterMultiProcessSamples_NoVec(NFilter* filters, NFilterState* states, int count, float const* in,

@@ -44,6 +44,26 @@ void NFilterMultiProcessSamples(NFilter* filters, NFilterState* states, int coun
                                 int n, char pair);
 void NFilterMultiProcessSamples_Pointers(NFilter** filters, NFilterState** states, int count, float const* in,
                                          float* out, int n, char pair);
+// The same chain over two channels that share the filters and keep their own states, run side by
+// side so that the two recursions overlap: each channel gets exactly what
+// NFilterMultiProcessSamples_Pointers gives it alone. Each channel may run in place; the two
+// channels' buffers are distinct.
+void NFilterMultiProcessSamplesStereo_Pointers(NFilter** filters, NFilterState** statesA, NFilterState** statesB,
+                                               int count, float const* inA, float const* inB, float* outA, float* outB,
+                                               int n, char pair);
+// One chain of NFilterMultiProcessSamplesChains.
+struct NFilterChain
+{
+    NFilter** filters;
+    NFilterState** states;
+    int count;
+    float const* in;
+    float* out;
+};
+// Several independent chains (own filters, states and buffers; each may run in place, but no
+// chain reads or writes another's buffers) run side by side, up to four at a time, so that their
+// recursions overlap: each chain gets exactly what NFilterMultiProcessSamples_Pointers gives it.
+void NFilterMultiProcessSamplesChains(NFilterChain const* chains, int chainCount, int n, char pair);
 // Per-sample forms of the chains (short blocks and tails).
 void NFilterMultiProcessSamples_NoVec(NFilter* filters, NFilterState* states, int count, float const* in,
                                       float* out, int n, char pair);

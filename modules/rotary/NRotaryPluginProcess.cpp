@@ -280,7 +280,7 @@ void NRotaryPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     int const bandsNow = std::clamp(activeBandCount, 1, kBands);
 
     alignas(32) float source[2][kSubBlock];
-    alignas(32) float bandBuffer[2][kSubBlock];
+    alignas(32) float bandBuffer[kBands][2][kSubBlock];
     alignas(32) float monoRight[kSubBlock];
     alignas(32) float ambienceOut[kSubBlock];
     for (int offset = 0; offset < n; offset += kSubBlock)
@@ -321,15 +321,26 @@ void NRotaryPlugin::ProcessBasicPlugin(float** in, float** out, int n)
         double const dynamicsNow = dynamicsStart + dynamicsStep * offset;
         if (mp > 0)
         {
+            if (bandsNow >= 2)
+            {
+                // Every band of both channels in one pass: the filter recursions overlap.
+                float* bandsLeft[kBands];
+                float* bandsRight[kBands];
+                for (int b = 0; b < kBands; ++b)
+                {
+                    bandsLeft[b] = bandBuffer[b][0];
+                    bandsRight[b] = bandBuffer[b][1];
+                }
+                crossover.ProcessBandsStereo(crossoverStates[0], crossoverStates[1], source[0], source[1], bandsLeft,
+                                             bandsRight, mp);
+            }
             for (int b = 0; b < bandsNow; ++b)
             {
                 float* inputs[2] = {source[0], source[1]};
                 if (bandsNow >= 2)
                 {
-                    crossover.Process(crossoverStates[0], b, source[0], bandBuffer[0], mp);
-                    crossover.Process(crossoverStates[1], b, source[1], bandBuffer[1], mp);
-                    inputs[0] = bandBuffer[0];
-                    inputs[1] = bandBuffer[1];
+                    inputs[0] = bandBuffer[b][0];
+                    inputs[1] = bandBuffer[b][1];
                 }
                 PrepareSpeaker(b, mp, slowLog2, fastLog2, accelerationSeconds, algorithmNow, dynamicsNow, dampeningNow,
                                cabinetOn);

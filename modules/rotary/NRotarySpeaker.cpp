@@ -79,8 +79,39 @@ void ExpArray(float* x, int n) noexcept
 
 void SinArray(float* x, int n) noexcept
 {
+#if defined(__AVX2__) && defined(__FMA__)
+    // The shared eight-lane sine's operations, lane for lane (so the same
+    // results), kept in 256-bit registers and inlined into the loop.
+    typedef float F8 __attribute__((vector_size(32)));
+    typedef int I8 __attribute__((vector_size(32)));
+    for (int i = 0; i < Rounded8(n); i += 8)
+    {
+        F8 v;
+        std::memcpy(&v, x + i, sizeof v);
+        I8 const bits = (I8)v;
+        F8 const s = (F8)(bits & 0x7fffffff);
+        F8 sj = s * 1.2732395f;
+        I8 const overflow = !(sj < 2147483520.0f);
+        sj = overflow ? F8{} : sj;
+        I8 const j = (__builtin_convertvector(sj, I8) + 1) & ~1;
+        F8 const r =
+            (F8)_mm256_fmadd_ps((__m256)(-__builtin_convertvector(j, F8)), _mm256_set1_ps(0.7853982f), (__m256)s);
+        F8 const z = r * r;
+        F8 const a = ((F8{} + -1.9515295891E-4f) * z + 8.3321608736E-3f) * z + -1.6666654611E-1f;
+        F8 const b = ((F8{} + 2.443315711809948E-5f) * z + -1.388731625493765E-3f) * z + 4.166664568298827E-2f;
+        F8 sinPart = r + r * z * a;
+        F8 cosPart = ((F8{} + 1.0f) - z * 0.5f) + z * z * b;
+        sinPart = overflow ? F8{} : sinPart;
+        cosPart = overflow ? F8{} + 1.0f : cosPart;
+        F8 const result = (j & 2) != 0 ? cosPart : sinPart;
+        I8 const flip = ((j & 4) << 29) ^ (bits & int32_t(0x80000000u));
+        F8 const out = (F8)((I8)result ^ flip);
+        std::memcpy(x + i, &out, sizeof out);
+    }
+#else
     for (int i = 0; i < Rounded8(n); i += 8)
         sin(NVec8F::Load(x + i)).Store(x + i);
+#endif
 }
 } // namespace
 
@@ -96,7 +127,8 @@ float NRotarySpeaker::Line::Get(double d) const noexcept
     float const x0 = buffer[size_t(P & mask)];
     float const x1 = buffer[size_t((P + 1) & mask)];
     float const x2 = buffer[size_t((P + 2) & mask)];
-    return x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1))));
+    return x0 + f * ((x1 - xm) * 0.5f +
+                     f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1))));
 }
 
 float NRotarySpeaker::Line::GetSinc(double d) const noexcept
@@ -189,57 +221,57 @@ void NRotarySpeaker::Line::ReadCubic(int write0, float const* delays, float cons
     float const* b = buffer.data();
     int const m = mask;
     int const base = write0 + origin;
-    alignas(32) int index[kMaxBlock];
-    alignas(32) float fraction[kMaxBlock];
-    int lowest = 0x7FFFFFFF;
-    int highest = -0x7FFFFFFF;
-    for (int k = 0; k < n; ++k)
+    int k = 0;
+#if defined(__AVX2__)
+    // Eight reads a step, gathered straight from the ring with the index
+    // masked per lane; the whole part, fraction and cubic are computed exactly
+    // as the scalar form below computes them (no fused operations).
+    __m256i const maskV = _mm256_set1_epi32(m);
+    __m256i const one = _mm256_set1_epi32(1);
+    __m256 const half = _mm256_set1_ps(0.5f);
+    __m256 const two = _mm256_set1_ps(2.0f);
+    __m256 const five = _mm256_set1_ps(5.0f);
+    __m256 const oneHalf = _mm256_set1_ps(1.5f);
+    __m256i position = _mm256_add_epi32(_mm256_set1_epi32(base), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i const eight = _mm256_set1_epi32(8);
+    for (; k + 8 <= n; k += 8)
+    {
+        __m256 const d = _mm256_loadu_ps(delays + k);
+        __m256i whole = _mm256_cvttps_epi32(d);
+        // The compare mask is -1 where the truncation went up: floor.
+        whole = _mm256_add_epi32(whole, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(whole), d, _CMP_GT_OQ)));
+        __m256 const f = _mm256_sub_ps(d, _mm256_cvtepi32_ps(whole));
+        __m256i const P = _mm256_add_epi32(position, whole);
+        position = _mm256_add_epi32(position, eight);
+        __m256i const i0 = _mm256_and_si256(P, maskV);
+        __m256i const im = _mm256_and_si256(_mm256_sub_epi32(P, one), maskV);
+        __m256i const i1 = _mm256_and_si256(_mm256_add_epi32(P, one), maskV);
+        __m256i const i2 = _mm256_and_si256(_mm256_add_epi32(P, _mm256_add_epi32(one, one)), maskV);
+        __m256 const xm = _mm256_i32gather_ps(b, im, 4);
+        __m256 const x0 = _mm256_i32gather_ps(b, i0, 4);
+        __m256 const x1 = _mm256_i32gather_ps(b, i1, 4);
+        __m256 const x2 = _mm256_i32gather_ps(b, i2, 4);
+        __m256 const c3 =
+            _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(x2, xm), half), _mm256_mul_ps(oneHalf, _mm256_sub_ps(x0, x1)));
+        __m256 const c2 = _mm256_add_ps(_mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(two, x1), xm),
+                                                      _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(five, x0), x2), half)),
+                                        _mm256_mul_ps(f, c3));
+        __m256 const c1 = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(x1, xm), half), _mm256_mul_ps(f, c2));
+        __m256 const y = _mm256_add_ps(x0, _mm256_mul_ps(f, c1));
+        _mm256_storeu_ps(out + k, _mm256_mul_ps(_mm256_loadu_ps(levels + k), y));
+    }
+#endif
+    for (; k < n; ++k)
     {
         // origin + d is positive, so its whole part is origin + floor(d).
         float const d = delays[k];
         int whole = int(d);
         whole -= float(whole) > d ? 1 : 0;
-        fraction[k] = d - float(whole);
-        index[k] = base + k + whole;
-        lowest = std::min(lowest, index[k]);
-        highest = std::max(highest, index[k]);
-    }
-    // The samples the block reads, unwrapped into one run: the reads then need no mask.
-    constexpr int kWindow = 4 * kMaxBlock;
-    alignas(32) float window[kWindow + 4];
-    int const first = lowest - 1;
-    int const span = highest + 2 - first + 1;
-    float const* x;
-    int offset;
-    if (span <= kWindow)
-    {
-        int const start = first & m;
-        int const head = std::min(span, m + 1 - start);
-        std::memcpy(window, b + start, size_t(head) * sizeof(float));
-        if (head < span)
-            std::memcpy(window + head, b, size_t(span - head) * sizeof(float));
-        x = window;
-        offset = -first;
-    }
-    else
-    {
-        for (int k = 0; k < n; ++k)
-        {
-            int const P = index[k];
-            float const f = fraction[k];
-            float const xm = b[(P - 1) & m], x0 = b[P & m], x1 = b[(P + 1) & m], x2 = b[(P + 2) & m];
-            out[k] = levels[k] * (x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f
-                                                                     + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1)))));
-        }
-        return;
-    }
-    for (int k = 0; k < n; ++k)
-    {
-        int const j = index[k] + offset;
-        float const f = fraction[k];
-        float const xm = x[j - 1], x0 = x[j], x1 = x[j + 1], x2 = x[j + 2];
-        out[k] = levels[k] * (x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f
-                                                                 + f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1)))));
+        float const f = d - float(whole);
+        int const P = base + k + whole;
+        float const xm = b[(P - 1) & m], x0 = b[P & m], x1 = b[(P + 1) & m], x2 = b[(P + 2) & m];
+        out[k] = levels[k] * (x0 + f * ((x1 - xm) * 0.5f + f * (2.0f * x1 + xm - (5.0f * x0 + x2) * 0.5f +
+                                                                f * ((x2 - xm) * 0.5f + 1.5f * (x0 - x1)))));
     }
 }
 
@@ -303,8 +335,8 @@ void NRotarySpeaker::ReserveBank()
 void NRotarySpeaker::SetConvolutionFilter(NStringT<60> const& newName, char regenerate, double newAir,
                                           double newAbsorption)
 {
-    if (NStringT<60>::CompareStrings(newName, 0, filterName, 0, 0x7FFFFFFF) == 0
-        && std::fabs(newAir - filterAir) < 1e-10 && std::fabs(newAbsorption - back.absorption) < 1e-10)
+    if (NStringT<60>::CompareStrings(newName, 0, filterName, 0, 0x7FFFFFFF) == 0 &&
+        std::fabs(newAir - filterAir) < 1e-10 && std::fabs(newAbsorption - back.absorption) < 1e-10)
         return;
     filterName = newName;
     filterAir = newAir;
@@ -319,8 +351,8 @@ void NRotarySpeaker::SetConvolutionFilter(NStringT<60> const& newName, char rege
 
 void NRotarySpeaker::SetConvolutionMaterial(NStringT<60> const& newName, char regenerate, double newAir)
 {
-    if (NStringT<60>::CompareStrings(newName, 0, materialName, 0, 0x7FFFFFFF) == 0
-        && std::fabs(newAir - materialAir) < 1e-10)
+    if (NStringT<60>::CompareStrings(newName, 0, materialName, 0, 0x7FFFFFFF) == 0 &&
+        std::fabs(newAir - materialAir) < 1e-10)
         return;
     materialName = newName;
     materialAir = newAir;
@@ -357,14 +389,11 @@ double NRotarySpeaker::DopplerDepth() const noexcept
     double tau = 0.0;
     switch (timeMode)
     {
-    case NVibratoMode::Basic:
-        tau = 0.0001 + 0.0007 * T;
-        break;
+    case NVibratoMode::Basic: tau = 0.0001 + 0.0007 * T; break;
     case NVibratoMode::Enhanced:
     {
-        double const m = std::clamp(1.04890106111 - 0.278385820897 * x + 0.0284322206656 * x * x
-                                        - 0.00198613563791 * x * x * x,
-                                    0.25, 1.8);
+        double const m = std::clamp(
+            1.04890106111 - 0.278385820897 * x + 0.0284322206656 * x * x - 0.00198613563791 * x * x * x, 0.25, 1.8);
         double const k = e > 0.0 ? 1.38391165144 - 0.0224907511826 * x + 0.0245231031837 * x * x
                                  : 0.208208544173 + 0.0225592849341 * x + 0.00386638782743 * x * x;
         tau = 0.001 * m * ((1.0 - std::fabs(e)) + std::fabs(e) * k);
@@ -372,16 +401,14 @@ double NRotarySpeaker::DopplerDepth() const noexcept
     }
     case NVibratoMode::Extreme:
     {
-        double const m = std::clamp(1.01663284726 - 0.399541172006 * x + 0.127764604602 * x * x
-                                        - 0.0190438308524 * x * x * x,
-                                    0.25, 3.0);
+        double const m = std::clamp(
+            1.01663284726 - 0.399541172006 * x + 0.127764604602 * x * x - 0.0190438308524 * x * x * x, 0.25, 3.0);
         double const k = e > 0.0 ? 1.79211563938 - 0.237206653109 * x + 0.032025598696 * x * x
                                  : 0.225983545292 + 0.0152542858898 * x + 0.00347340637278 * x * x;
         tau = 0.001 * m * ((1.0 - std::fabs(e)) + std::fabs(e) * k);
         break;
     }
-    default:
-        tau = 0.0;
+    default: tau = 0.0;
     }
     return std::min(tau, 0.004);
 }
@@ -479,12 +506,17 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
         zipperFilter.Initialize(NFilterType::LowPass6, 0.0, double(float(40.0 - 35.0 * zipperDepth)), double(float(fs)),
                                 double(float(std::sqrt(0.5))));
     double const normaliser = std::exp(-(closeLevel + backLevel + distantLevel) * 0.17269388197455343);
-    alignas(32) float sinA[kN] = {}, cosA[kN] = {};
+    // Whole vectors run past n up to Rounded8(n): those lanes are zeroed, the
+    // rest is written before it is read.
+    int const tail = Rounded8(n) - n;
+    alignas(32) float sinA[kN], cosA[kN];
     for (int k = 0; k < n; ++k)
     {
         sinA[k] = float(angles[k]);
         cosA[k] = float(angles[k] + M_PI / 2.0);
     }
+    std::fill_n(sinA + n, tail, 0.0f);
+    std::fill_n(cosA + n, tail, 0.0f);
     SinArray(sinA, n);
     SinArray(cosA, n);
 
@@ -497,10 +529,10 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
 
     // paths[p][channel][k]: direct, back wall, close, distant.
     alignas(32) float paths[4][2][kN];
-    alignas(32) float facing[2][kN] = {};
-    alignas(32) float level[4][kN] = {};
-    alignas(32) float delay[4][kN] = {};
-    alignas(32) float X[kN] = {}, Y[kN] = {};
+    alignas(32) float facing[2][kN];
+    alignas(32) float level[2][4][kN];
+    alignas(32) float delay[2][4][kN];
+    alignas(32) float X[kN], Y[kN];
     for (int k = 0; k < n; ++k)
     {
         X[k] = rf * sinA[k];
@@ -520,12 +552,13 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
             float const fy = cosA[k] + fv;
             fc[k] = fx * fx + fy * fy;
         }
+        std::fill_n(fc + n, tail, 0.0f);
         SqrtArray(fc, n);
         for (int k = 0; k < n; ++k)
             fc[k] *= 0.5f;
         for (int p = 0; p < 4; ++p)
         {
-            float* const d = delay[p];
+            float* const d = delay[ch][p];
             float const ox = offsets[p];
             float const oy = yOffsets[p];
             for (int k = 0; k < n; ++k)
@@ -534,10 +567,12 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
                 float const dy = Y[k] + oy;
                 d[k] = dx * dx + dy * dy;
             }
+            std::fill_n(d + n, tail, 0.0f);
             SqrtArray(d, n);
-            float* const lv = level[p];
+            float* const lv = level[ch][p];
             for (int k = 0; k < n; ++k)
                 lv[k] = (d[k] - nearest) * lnLambda;
+            std::fill_n(lv + n, tail, 0.0f);
             ExpArray(lv, n);
             float const wp = weights[p];
             for (int k = 0; k < n; ++k)
@@ -546,48 +581,84 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
                 d[k] *= sigma;
             }
         }
-        if (zipperMode == NZipperProtectionMode::Filtered)
+    }
+    if (zipperMode == NZipperProtectionMode::Filtered)
+    {
+        // The first-order section sample by sample in double, all eight delay
+        // tracks side by side: the same for any cut of the blocks, and far
+        // cheaper than the general kernel. The input terms b0·x[k] + b1·x[k-1]
+        // do not depend on the recursion, so they are formed first, along the block.
+        double const b0 = zipperFilter.b0, b1 = zipperFilter.b1, a1 = zipperFilter.negA1;
+        alignas(32) double feed[8][kN];
+        double y[8];
+        double lastInputs[8];
+        for (int t = 0; t < 8; ++t)
         {
-            // The first-order section sample by sample in double, the four paths
-            // side by side: the same for any cut of the blocks, and far cheaper
-            // than the general kernel.
-            double const b0 = zipperFilter.b0, b1 = zipperFilter.b1, a1 = zipperFilter.negA1;
-            NFilterState* const st[4] = {&zipperStates[ch], &zipperStates[2 + ch], &zipperStates[4 + ch],
-                                         &zipperStates[6 + ch]};
-            double xa = st[0]->x1, xb = st[1]->x1, xc = st[2]->x1, xd = st[3]->x1;
-            double ya = st[0]->y1, yb = st[1]->y1, yc = st[2]->y1, yd = st[3]->y1;
-            float* const da = delay[0];
-            float* const db = delay[1];
-            float* const dc = delay[2];
-            float* const dd = delay[3];
+            int const ch = t & 1;
+            int const p = t >> 1;
+            NFilterState& st = zipperStates[t];
+            float const* const d = delay[ch][p];
+            double* const w = feed[t];
+            w[0] = b0 * double(d[0]) + b1 * st.x1;
+            for (int k = 1; k < n; ++k)
+                w[k] = b0 * double(d[k]) + b1 * double(d[k - 1]);
+            y[t] = st.y1;
+            lastInputs[t] = double(d[n - 1]);
+        }
+        {
+            // Eight named chains so that they stay in registers.
+            double y0 = y[0], y1 = y[1], y2 = y[2], y3 = y[3], y4 = y[4], y5 = y[5], y6 = y[6], y7 = y[7];
+            float* const o0 = delay[0][0];
+            float* const o1 = delay[1][0];
+            float* const o2 = delay[0][1];
+            float* const o3 = delay[1][1];
+            float* const o4 = delay[0][2];
+            float* const o5 = delay[1][2];
+            float* const o6 = delay[0][3];
+            float* const o7 = delay[1][3];
             for (int k = 0; k < n; ++k)
             {
-                double const ia = da[k], ib = db[k], ic = dc[k], id = dd[k];
-                ya = b0 * ia + b1 * xa + a1 * ya;
-                yb = b0 * ib + b1 * xb + a1 * yb;
-                yc = b0 * ic + b1 * xc + a1 * yc;
-                yd = b0 * id + b1 * xd + a1 * yd;
-                xa = ia;
-                xb = ib;
-                xc = ic;
-                xd = id;
-                da[k] = float(ya);
-                db[k] = float(yb);
-                dc[k] = float(yc);
-                dd[k] = float(yd);
+                y0 = feed[0][k] + a1 * y0;
+                y1 = feed[1][k] + a1 * y1;
+                y2 = feed[2][k] + a1 * y2;
+                y3 = feed[3][k] + a1 * y3;
+                y4 = feed[4][k] + a1 * y4;
+                y5 = feed[5][k] + a1 * y5;
+                y6 = feed[6][k] + a1 * y6;
+                y7 = feed[7][k] + a1 * y7;
+                o0[k] = float(y0);
+                o1[k] = float(y1);
+                o2[k] = float(y2);
+                o3[k] = float(y3);
+                o4[k] = float(y4);
+                o5[k] = float(y5);
+                o6[k] = float(y6);
+                o7[k] = float(y7);
             }
-            double const xs[4] = {xa, xb, xc, xd}, ys[4] = {ya, yb, yc, yd};
-            for (int p = 0; p < 4; ++p)
-            {
-                // Denormals flushed so a settled delay costs nothing.
-                st[p]->x1 = std::fabs(xs[p]) < 1e-30 ? 0.0 : xs[p];
-                st[p]->y1 = std::fabs(ys[p]) < 1e-30 ? 0.0 : ys[p];
-            }
+            y[0] = y0;
+            y[1] = y1;
+            y[2] = y2;
+            y[3] = y3;
+            y[4] = y4;
+            y[5] = y5;
+            y[6] = y6;
+            y[7] = y7;
         }
+        for (int t = 0; t < 8; ++t)
+        {
+            NFilterState& st = zipperStates[t];
+            double const x = lastInputs[t];
+            // Denormals flushed so a settled delay costs nothing.
+            st.x1 = std::fabs(x) < 1e-30 ? 0.0 : x;
+            st.y1 = std::fabs(y[t]) < 1e-30 ? 0.0 : y[t];
+        }
+    }
+    for (int ch = 0; ch < 2; ++ch)
+    {
         for (int p = 0; p < 4; ++p)
         {
             int const track = p * 2 + ch;
-            float* dl = delay[p];
+            float* dl = delay[ch][p];
             if (zipperMode == NZipperProtectionMode::Interpolated)
             {
                 float last = lastDelays[track];
@@ -620,9 +691,9 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
             float* const dst = paths[p][ch];
             if (highQuality)
                 for (int k = 0; k < n; ++k)
-                    dst[k] = level[p][k] * line.GetSincAt(write0 + k, delay[p][k]);
+                    dst[k] = level[ch][p][k] * line.GetSincAt(write0 + k, delay[ch][p][k]);
             else
-                line.ReadCubic(write0, delay[p], level[p], dst, n);
+                line.ReadCubic(write0, delay[ch][p], level[ch][p], dst, n);
         }
     }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -199,4 +202,99 @@ TEST(NCrossoverGeneralizedOptimized, ProcessingAllocatesNothing)
             x.ProcessOptimized(*state, b, in.data(), out.data(), block == 3 ? 512 : 100);
     }
     EXPECT_EQ(scope.Count(), 0);
+}
+
+// Two channels side by side give each channel exactly what it gets alone, for every type and band
+// count, any block size, in place or not, and through a non-finite input that resets a state.
+TEST(NCrossoverGeneralized, StereoEqualsEachChannelAloneBitForBit)
+{
+    const auto left = Noise(3000, 21);
+    auto right = Noise(3000, 22);
+    right[1234] = std::numeric_limits<float>::infinity();
+    const std::vector<int> sizes = {256, 1, 7, 300, 8, 129};
+    for (int type = 0; type <= 7; ++type)
+        for (int bands = 1; bands <= 6; ++bands)
+            for (bool inPlace : {false, true})
+            {
+                auto x = Make(bands, type);
+                auto pairA = std::make_unique<NCrossoverGeneralized::State>();
+                auto pairB = std::make_unique<NCrossoverGeneralized::State>();
+                auto soloA = std::make_unique<NCrossoverGeneralized::State>();
+                auto soloB = std::make_unique<NCrossoverGeneralized::State>();
+                std::vector<float> a(left.size()), b(right.size()), ea(left.size()), eb(right.size());
+                int pos = 0;
+                for (size_t k = 0; pos < int(left.size()); ++k)
+                {
+                    const int n = std::min(sizes[k % sizes.size()], int(left.size()) - pos);
+                    for (int band = 0; band < bands; ++band)
+                    {
+                        float* const oa = a.data() + pos;
+                        float* const ob = b.data() + pos;
+                        if (inPlace)
+                        {
+                            std::copy(left.begin() + pos, left.begin() + pos + n, oa);
+                            std::copy(right.begin() + pos, right.begin() + pos + n, ob);
+                            x->ProcessStereo(*pairA, *pairB, band, oa, ob, oa, ob, n);
+                        }
+                        else
+                            x->ProcessStereo(*pairA, *pairB, band, left.data() + pos, right.data() + pos, oa, ob, n);
+                        x->Process(*soloA, band, left.data() + pos, ea.data() + pos, n);
+                        x->Process(*soloB, band, right.data() + pos, eb.data() + pos, n);
+                        for (int i = 0; i < n; ++i)
+                        {
+                            ASSERT_EQ(std::bit_cast<uint32_t>(oa[i]), std::bit_cast<uint32_t>(ea[size_t(pos + i)]))
+                                << "type " << type << " bands " << bands << " band " << band << " sample " << pos + i;
+                            ASSERT_EQ(std::bit_cast<uint32_t>(ob[i]), std::bit_cast<uint32_t>(eb[size_t(pos + i)]))
+                                << "type " << type << " bands " << bands << " band " << band << " sample " << pos + i;
+                        }
+                    }
+                    pos += n;
+                }
+            }
+}
+
+// All bands of two channels in one pass equal each band of each channel alone, bit for bit.
+TEST(NCrossoverGeneralized, AllBandsStereoEqualEachBandAloneBitForBit)
+{
+    const auto left = Noise(3000, 23);
+    auto right = Noise(3000, 24);
+    right[777] = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<int> sizes = {256, 1, 7, 300, 8, 129};
+    for (int type = 0; type <= 7; ++type)
+        for (int bands = 1; bands <= 6; ++bands)
+        {
+            auto x = Make(bands, type);
+            auto allA = std::make_unique<NCrossoverGeneralized::State>();
+            auto allB = std::make_unique<NCrossoverGeneralized::State>();
+            auto soloA = std::make_unique<NCrossoverGeneralized::State>();
+            auto soloB = std::make_unique<NCrossoverGeneralized::State>();
+            std::vector<std::vector<float>> a(6, std::vector<float>(left.size())), b = a;
+            std::vector<float> ea(left.size()), eb(right.size());
+            int pos = 0;
+            for (size_t k = 0; pos < int(left.size()); ++k)
+            {
+                const int n = std::min(sizes[k % sizes.size()], int(left.size()) - pos);
+                float* outA[6];
+                float* outB[6];
+                for (int band = 0; band < 6; ++band)
+                {
+                    outA[band] = a[size_t(band)].data() + pos;
+                    outB[band] = b[size_t(band)].data() + pos;
+                }
+                x->ProcessBandsStereo(*allA, *allB, left.data() + pos, right.data() + pos, outA, outB, n);
+                for (int band = 0; band < bands; ++band)
+                {
+                    x->Process(*soloA, band, left.data() + pos, ea.data() + pos, n);
+                    x->Process(*soloB, band, right.data() + pos, eb.data() + pos, n);
+                    for (int i = 0; i < n; ++i)
+                    {
+                        ASSERT_EQ(std::bit_cast<uint32_t>(outA[band][i]), std::bit_cast<uint32_t>(ea[size_t(pos + i)]))
+                            << "type " << type << " bands " << bands << " band " << band << " sample " << pos + i;
+                        ASSERT_EQ(std::bit_cast<uint32_t>(outB[band][i]), std::bit_cast<uint32_t>(eb[size_t(pos + i)]))
+                            << "type " << type << " bands " << bands << " band " << band << " sample " << pos + i;
+                    }
+                }
+                pos += n;
+            }
+        }
 }
