@@ -287,8 +287,8 @@ void RunGroupsMany(NFilter* const* f, NFilterState* const* states, double* const
             y.Store(x);
             st.x2 = x2;
             st.x1 = x3;
-            y2[j] = NVec4D(__builtin_shuffle(y.v, L4{2, 2, 2, 2}));
-            y1[j] = NVec4D(__builtin_shuffle(y.v, L4{3, 3, 3, 3}));
+            y2[j] = NVec4D(__builtin_shufflevector(y.v, y.v, 2, 2, 2, 2));
+            y1[j] = NVec4D(__builtin_shufflevector(y.v, y.v, 3, 3, 3, 3));
         }
     }
 #pragma GCC unroll 4
