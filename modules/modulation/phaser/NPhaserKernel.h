@@ -202,13 +202,10 @@ void NPhaserProcessPairFixed(float const* const* in, float* const* out, float co
     __m256d const ten = _mm256_set1_pd(10.0);
     for (int i = 0; i < n; ++i)
     {
-        double x0 = double(in[0][i]);
-        double x1 = double(in[1][i]);
-        if (!(std::fabs(x0) <= double(FLT_MAX)))
-            x0 = 0.0;
-        if (!(std::fabs(x1) <= double(FLT_MAX)))
-            x1 = 0.0;
-        NPhaserLanes const x = {x0, x1};
+        // Both inputs in one register; a non-finite one becomes silence.
+        __m128 const xs = _mm_insert_ps(_mm_load_ss(in[0] + i), _mm_load_ss(in[1] + i), 0x10);
+        __m128 const finite = _mm_cmp_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), xs), _mm_set1_ps(FLT_MAX), _CMP_LE_OQ);
+        NPhaserLanes const x = NPhaserLanes(_mm_cvtps_pd(_mm_and_ps(xs, finite)));
         double const gi = g.Get(i);
         NPhaserLanes const gv = {gi, gi};
         NPhaserLanes const u0 = x + gv * f;
@@ -243,21 +240,22 @@ void NPhaserProcessPairFixed(float const* const* in, float* const* out, float co
         for (int k = 0; k < Stages; ++k)
             st[k] = next[k];
         f = u;
-        float y0, y1;
+        __m128 y;
         if constexpr (Saturate)
         {
             saturation.mix = float(mix.Get(i));
-            y0 = saturation.ProcessSample(*state[0].saturation, float(u[0]));
-            y1 = saturation.ProcessSample(*state[1].saturation, float(u[1]));
+            y = _mm_setr_ps(saturation.ProcessSample(*state[0].saturation, float(u[0])),
+                            saturation.ProcessSample(*state[1].saturation, float(u[1])), 0.0f, 0.0f);
         }
         else
         {
-            y0 = float(u[0]);
-            y1 = float(u[1]);
+            y = _mm_cvtpd_ps(__m128d(u));
         }
-        double const d = wet.Get(i);
-        out[0][i] = float(x0 + d * (double(y0) - x0));
-        out[1][i] = float(x1 + d * (double(y1) - x1));
+        double const di = wet.Get(i);
+        NPhaserLanes const d = {di, di};
+        __m128 const o = _mm_cvtpd_ps(__m128d(x + d * (NPhaserLanes(_mm_cvtps_pd(y)) - x)));
+        _mm_store_ss(out[0] + i, o);
+        out[1][i] = _mm_cvtss_f32(_mm_movehdup_ps(o));
         g.Next();
         mix.Next();
         wet.Next();
