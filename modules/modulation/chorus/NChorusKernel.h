@@ -94,9 +94,8 @@ inline int CubicReads4(float const* ring, int mask, int base, float const* lfo, 
     __m128i const vm = _mm_set1_epi32(mask);
     __m128i const steps = _mm_setr_epi32(0, 1, 2, 3);
     __m128 const half = _mm_set1_ps(0.5f), two = _mm_set1_ps(2.0f), three = _mm_set1_ps(3.0f), five = _mm_set1_ps(5.0f);
-    int t = 0;
-    for (; t + 4 <= n; t += 4)
-    {
+    // Four samples from t, gathering where the neighbours wrap round the ring.
+    auto four = [&](int t) {
         __m256d const m = _mm256_cvtps_pd(_mm_loadu_ps(lfo + t));
         __m256d const pos = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(vr, _mm256_sub_pd(m, one)), vn), vb);
         __m128i const whole = _mm256_cvttpd_epi32(pos);
@@ -129,7 +128,64 @@ inline int CubicReads4(float const* ring, int mask, int base, float const* lfo, 
             _mm_mul_ps(_mm_mul_ps(half, f), _mm_sub_ps(_mm_add_ps(_mm_mul_ps(three, _mm_sub_ps(y0, y1)), y2), ym));
         __m128 const r = _mm_add_ps(y0, _mm_mul_ps(f, _mm_add_ps(a, _mm_mul_ps(f, _mm_add_ps(b, c)))));
         _mm256_storeu_pd(v + t, _mm256_cvtps_pd(r));
+    };
+    int t = 0;
+    // Eight at a time where none of the eight wraps round the ring: the same operations on
+    // both halves of the registers.
+    {
+        __m256i const steps8 = _mm256_setr_epi32(-1, 0, 1, 2, 3, 4, 5, 6);
+        __m256i const vm8 = _mm256_set1_epi32(mask);
+        __m256 const half8 = _mm256_set1_ps(0.5f), two8 = _mm256_set1_ps(2.0f), three8 = _mm256_set1_ps(3.0f),
+                     five8 = _mm256_set1_ps(5.0f);
+        for (; t + 8 <= n; t += 8)
+        {
+            __m256d const p0 = _mm256_add_pd(
+                _mm256_add_pd(_mm256_mul_pd(vr, _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(lfo + t)), one)), vn), vb);
+            __m256d const p1 = _mm256_add_pd(
+                _mm256_add_pd(_mm256_mul_pd(vr, _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(lfo + t + 4)), one)), vn),
+                vb);
+            __m128i const w0 = _mm256_cvttpd_epi32(p0);
+            __m128i const w1 = _mm256_cvttpd_epi32(p1);
+            __m256 const f = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(p1, _mm256_cvtepi32_pd(w1))),
+                                             _mm256_cvtpd_ps(_mm256_sub_pd(p0, _mm256_cvtepi32_pd(w0))));
+            __m256i const start = _mm256_and_si256(
+                _mm256_add_epi32(_mm256_add_epi32(_mm256_set_m128i(w1, w0), _mm256_set1_epi32(base + t)), steps8), vm8);
+            alignas(32) int32_t at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), start);
+            // A start within mask - 3 of the top: all four neighbours lie unwrapped.
+            __m256i const over = _mm256_cmpgt_epi32(start, _mm256_set1_epi32(mask - 3));
+            if (!_mm256_testz_si256(over, over))
+            {
+                four(t);
+                four(t + 4);
+                continue;
+            }
+            __m256 const r0 = _mm256_set_m128(_mm_loadu_ps(ring + at[4]), _mm_loadu_ps(ring + at[0]));
+            __m256 const r1 = _mm256_set_m128(_mm_loadu_ps(ring + at[5]), _mm_loadu_ps(ring + at[1]));
+            __m256 const r2 = _mm256_set_m128(_mm_loadu_ps(ring + at[6]), _mm_loadu_ps(ring + at[2]));
+            __m256 const r3 = _mm256_set_m128(_mm_loadu_ps(ring + at[7]), _mm_loadu_ps(ring + at[3]));
+            __m256 const t0 = _mm256_unpacklo_ps(r0, r1);
+            __m256 const t1 = _mm256_unpacklo_ps(r2, r3);
+            __m256 const t2 = _mm256_unpackhi_ps(r0, r1);
+            __m256 const t3 = _mm256_unpackhi_ps(r2, r3);
+            __m256 const ym = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+            __m256 const y0 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+            __m256 const y1 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+            __m256 const y2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+            __m256 const a = _mm256_mul_ps(half8, _mm256_sub_ps(y1, ym));
+            __m256 const b = _mm256_sub_ps(_mm256_add_ps(ym, _mm256_mul_ps(two8, y1)),
+                                           _mm256_mul_ps(half8, _mm256_add_ps(_mm256_mul_ps(five8, y0), y2)));
+            __m256 const c =
+                _mm256_mul_ps(_mm256_mul_ps(half8, f),
+                              _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(three8, _mm256_sub_ps(y0, y1)), y2), ym));
+            __m256 const r =
+                _mm256_add_ps(y0, _mm256_mul_ps(f, _mm256_add_ps(a, _mm256_mul_ps(f, _mm256_add_ps(b, c)))));
+            _mm256_storeu_pd(v + t, _mm256_cvtps_pd(_mm256_castps256_ps128(r)));
+            _mm256_storeu_pd(v + t + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(r, 1)));
+        }
     }
+    for (; t + 4 <= n; t += 4)
+        four(t);
     return t;
 }
 #endif
