@@ -185,13 +185,103 @@ void NPhaserProcessPair(float const* const* in, float* const* out, float const* 
     *state[1].feedback = f[1];
 }
 
+// The pair loop for a stage count known when compiling: the states live in registers and the
+// limits are tested once per sample, all stages at once, off the chain. A sample where any
+// value leaves -10..10 runs again from the states it started with, limiting stage by stage
+// as above, so the bits are those of the general loop.
+template <int Stages, bool Saturate, class G, class S, class W>
+void NPhaserProcessPairFixed(float const* const* in, float* const* out, float const* const* w, int n,
+                             NPhaserChannelState const* state, NSaturation& saturation, G g, S mix, W wet) noexcept
+{
+    NPhaserLanes st[Stages];
+    for (int k = 0; k < Stages; ++k)
+        st[k] = NPhaserLanes{state[0].stages[k], state[1].stages[k]};
+    NPhaserLanes f = {*state[0].feedback, *state[1].feedback};
+    NPhaserLanes const one = {1.0, 1.0};
+    __m256d const sign = _mm256_set1_pd(-0.0);
+    __m256d const ten = _mm256_set1_pd(10.0);
+    for (int i = 0; i < n; ++i)
+    {
+        // Both inputs in one register; a non-finite one becomes silence.
+        __m128 const xs = _mm_insert_ps(_mm_load_ss(in[0] + i), _mm_load_ss(in[1] + i), 0x10);
+        __m128 const finite = _mm_cmp_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), xs), _mm_set1_ps(FLT_MAX), _CMP_LE_OQ);
+        NPhaserLanes const x = NPhaserLanes(_mm_cvtps_pd(_mm_and_ps(xs, finite)));
+        double const gi = g.Get(i);
+        NPhaserLanes const gv = {gi, gi};
+        NPhaserLanes const u0 = x + gv * f;
+        NPhaserLanes const wv = {double(w[0][i]), double(w[1][i])};
+        NPhaserLanes const a = (one - wv) / (one + wv);
+        NPhaserLanes next[Stages];
+        NPhaserLanes u = u0;
+        __m256d ok = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+#pragma GCC unroll 16
+        for (int k = 0; k < Stages; ++k)
+        {
+            NPhaserLanes const v = st[k] - a * u;
+            next[k] = u + a * v;
+            __m256d const both = _mm256_set_m128d(__m128d(next[k]), __m128d(v));
+            ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_andnot_pd(sign, both), ten, _CMP_LE_OQ));
+            u = v;
+        }
+        if (__builtin_expect(_mm256_movemask_pd(ok) != 15, 0))
+        {
+            u = u0;
+#pragma GCC unroll 16
+            for (int k = 0; k < Stages; ++k)
+            {
+                NPhaserLanes v = st[k] - a * u;
+                NPhaserLanes nx = u + a * v;
+                v = NPhaserLimit(v);
+                next[k] = NPhaserLimit(nx);
+                u = v;
+            }
+        }
+#pragma GCC unroll 16
+        for (int k = 0; k < Stages; ++k)
+            st[k] = next[k];
+        f = u;
+        __m128 y;
+        if constexpr (Saturate)
+        {
+            saturation.mix = float(mix.Get(i));
+            y = _mm_setr_ps(saturation.ProcessSample(*state[0].saturation, float(u[0])),
+                            saturation.ProcessSample(*state[1].saturation, float(u[1])), 0.0f, 0.0f);
+        }
+        else
+        {
+            y = _mm_cvtpd_ps(__m128d(u));
+        }
+        double const di = wet.Get(i);
+        NPhaserLanes const d = {di, di};
+        __m128 const o = _mm_cvtpd_ps(__m128d(x + d * (NPhaserLanes(_mm_cvtps_pd(y)) - x)));
+        _mm_store_ss(out[0] + i, o);
+        out[1][i] = _mm_cvtss_f32(_mm_movehdup_ps(o));
+        g.Next();
+        mix.Next();
+        wet.Next();
+    }
+    for (int k = 0; k < Stages; ++k)
+    {
+        state[0].stages[k] = st[k][0];
+        state[1].stages[k] = st[k][1];
+    }
+    *state[0].feedback = f[0];
+    *state[1].feedback = f[1];
+}
+
 // One or two channels through the matching loop.
 template <bool Saturate, class G, class S, class W>
 void NPhaserProcessLanes(int lanes, float const* const* in, float* const* out, float const* const* w, int n, int stages,
                          NPhaserChannelState const* state, NSaturation& saturation, G g, S mix, W wet) noexcept
 {
     if (lanes >= 2)
-        NPhaserProcessPair<Saturate>(in, out, w, n, stages, state, saturation, g, mix, wet);
+    {
+        switch (stages)
+        {
+        case 4: NPhaserProcessPairFixed<4, Saturate>(in, out, w, n, state, saturation, g, mix, wet); return;
+        default: NPhaserProcessPair<Saturate>(in, out, w, n, stages, state, saturation, g, mix, wet); return;
+        }
+    }
     else
         NPhaserProcessChannel<Saturate>(in[0], out[0], w[0], n, stages, state[0], saturation, g, mix, wet);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -506,5 +508,69 @@ TEST(NPhaserVoiced, VoicesSweepTheirOwnRanges)
             for (size_t i = 0; i < x[0].size(); ++i)
                 ASSERT_NEAR(voices[v].out[size_t(c)][i], want[size_t(c)][i], 1e-5) << c << " " << i;
         voices[v].voice->~NVoice();
+    }
+}
+
+// The four-stage pair loop keeps its states in registers and tests the limits once per
+// sample; with loud input, full feedback, non-finite samples and saturation on and off it
+// gives the general loop's bits.
+TEST(NPhaserKernel, FourStagePairEqualsTheGeneralLoop)
+{
+    for (bool saturate : {false, true})
+    {
+        SCOPED_TRACE(saturate);
+        int const n = 4000;
+        Planar x = Noise(2, n, 5);
+        for (auto& c : x)
+            for (float& v : c)
+                v *= 8.0f;
+        x[0][100] = NAN;
+        x[1][200] = INFINITY;
+        x[0][300] = -INFINITY;
+        Planar w = Noise(2, n, 9);
+        for (auto& c : w)
+            for (float& v : c)
+                v = 0.02f + 0.01f * v;
+        float const* in[2] = {x[0].data(), x[1].data()};
+        float const* sweep[2] = {w[0].data(), w[1].data()};
+        Planar outs[2];
+        std::vector<double> ends[2];
+        for (int run = 0; run < 2; ++run)
+        {
+            std::vector<double> stages(2 * kPhaserMaxStages, 0.0), feedback(2, 0.0);
+            NSaturationState sat[2];
+            NSaturation saturation;
+            saturation.even = 1.0f;
+            saturation.Initialize(NSaturationMode::Clip2, 0.0, 1, 0);
+            NPhaserChannelState state[2] = {{stages.data(), &feedback[0], &sat[0]},
+                                            {stages.data() + kPhaserMaxStages, &feedback[1], &sat[1]}};
+            outs[run] = Planar(2, std::vector<float>(size_t(n)));
+            float* out[2] = {outs[run][0].data(), outs[run][1].data()};
+            NPhaserRamp const g{1.0, 0.0}, mix{saturate ? 0.7 : 0.0, 0.0}, wet{0.5, 0.0};
+            // Odd pieces, so the states cross calls too.
+            for (int done = 0, piece = 1; done < n; done += piece, piece = piece * 3 % 509 + 1)
+            {
+                int const m = std::min(piece, n - done);
+                float const* i2[2] = {in[0] + done, in[1] + done};
+                float const* w2[2] = {sweep[0] + done, sweep[1] + done};
+                float* o2[2] = {out[0] + done, out[1] + done};
+                auto go = [&]<bool S>() {
+                    if (run == 0)
+                        NPhaserProcessPair<S>(i2, o2, w2, m, 4, state, saturation, g, mix, wet);
+                    else
+                        NPhaserProcessPairFixed<4, S>(i2, o2, w2, m, state, saturation, g, mix, wet);
+                };
+                saturate ? go.template operator()<true>() : go.template operator()<false>();
+            }
+            ends[run] = stages;
+            ends[run].insert(ends[run].end(), feedback.begin(), feedback.end());
+        }
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(std::bit_cast<uint32_t>(outs[0][size_t(c)][size_t(i)]),
+                          std::bit_cast<uint32_t>(outs[1][size_t(c)][size_t(i)]))
+                    << c << " " << i;
+        for (size_t k = 0; k < ends[0].size(); ++k)
+            ASSERT_EQ(std::bit_cast<uint64_t>(ends[0][k]), std::bit_cast<uint64_t>(ends[1][k])) << k;
     }
 }
