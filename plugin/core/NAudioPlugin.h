@@ -254,7 +254,7 @@ public:
     bool IsParameterAttached(NParameter& parameter) override;
     // Appends text (when given) to the replacement log; with show and an
     // editor, presents a non-empty log in a text window.
-    void DisplayMappingChanges(bool show, NStringT<60> const* text);
+    void DisplayMappingChanges(bool show, NStringT<60> const* text) override;
     // "Default value" and "Help".
     void GetParameterRClickMenu(int index, NList<NPluginMenuItem, 0>& items);
     void ProcessParameterRClickMenu(int index, int tag, NMenu* menu);
