@@ -8,9 +8,11 @@
 #include "base/core/NBaseGlobals.h"
 #include "base/events/NEventProcessor.h"
 #include "hosts/test/NTestHost.h"
+#include "hosts/test/NTestHostFace.h"
 #include "hosts/test/NTestHostScript.h"
 #include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "tests/support/NModuleChecks.h"
 #include "tests/support/NSanitizerBudget.h"
 #include "tests/support/NTestData.h"
 
@@ -71,4 +73,25 @@ inline std::vector<NTestHostEvent> NFaceLargeBlockScript()
                                      events, error))
         << error;
     return events;
+}
+
+// The large-block script through a face and through the product called
+// directly under that face's rules: the same bits.
+inline void NFaceExpectLargeBlocksAsDirect(NTestHostFace& face, NTestHostDirectFace::Rules rules)
+{
+    NTestHostAudio const in = NFaceProductInput();
+    std::vector<NTestHostEvent> const events = NFaceLargeBlockScript();
+    NTestHostOptions options;
+    options.blocks = NFaceLargeBlocks();
+    options.tailSeconds = 0.01;
+    std::string error;
+    NTestHostAudio direct;
+    {
+        NTestHost host(NFaceProduct());
+        NTestHostDirectFace reference(host, rules);
+        ASSERT_TRUE(NTestHostRenderFace(reference, in, events, options, direct, error)) << error;
+    }
+    NTestHostAudio through;
+    ASSERT_TRUE(NTestHostRenderFace(face, in, events, options, through, error)) << error;
+    EXPECT_TRUE(zntest::SameBits(direct, through));
 }

@@ -109,19 +109,5 @@ TEST_F(NVST3ProductRowsTest, HostBlocksAbove4096RenderBitIdentical)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     ASSERT_NE(face, nullptr);
-    NTestHostAudio const in = NFaceProductInput();
-    std::vector<NTestHostEvent> const events = NFaceLargeBlockScript();
-    NTestHostOptions options;
-    options.blocks = NFaceLargeBlocks();
-    options.tailSeconds = 0.01;
-    std::string error;
-    NTestHostAudio direct;
-    {
-        NTestHost host(NFaceProduct());
-        NTestHostDirectFace rules(host, NTestHostDirectFace::Rules::VST3);
-        ASSERT_TRUE(NTestHostRenderFace(rules, in, events, options, direct, error)) << error;
-    }
-    NTestHostAudio through;
-    ASSERT_TRUE(NTestHostRenderFace(*face, in, events, options, through, error)) << error;
-    EXPECT_TRUE(zntest::SameBits(direct, through));
+    NFaceExpectLargeBlocksAsDirect(*face, NTestHostDirectFace::Rules::VST3);
 }
