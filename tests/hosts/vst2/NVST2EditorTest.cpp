@@ -5,6 +5,7 @@
 
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "tests/hosts/NEditorWindowSupport.h"
+#include "tests/hosts/vst2/NVST2EditorFixture.h"
 
 using namespace Vst2;
 
@@ -23,45 +24,19 @@ VstIntPtr Master(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
 {
     switch (opcode)
     {
-    case audioMasterVersion:
-        return 2400;
+    case audioMasterVersion: return 2400;
     case audioMasterSizeWindow:
         gHost->sizes.push_back(std::to_string(index) + "x" + std::to_string(value));
         if (gHost->duringResize)
             gHost->duringResize();
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-class NVST2EditorTest : public NPluginTest
+class NVST2EditorTest : public NVST2EditorFixture<Host, gHost, Master>
 {
 protected:
-    void SetUp() override
-    {
-        NPluginTest::SetUp();
-        gHost = &host;
-        plugin = new NEditorFacePlugin(windows);
-        adapter = new NAudioPluginVSTAdapter(Master, *plugin, ZnFourCC('Z', 'e', 'n', 't'));
-        ASSERT_TRUE(adapter->Valid());
-        effect = adapter->getAeffect();
-    }
-    void TearDown() override
-    {
-        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
-        gHost = nullptr;
-        NPluginTest::TearDown();
-    }
-    VstIntPtr Dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr, VstInt32 index = 0)
-    {
-        return effect->dispatcher(effect, opcode, index, value, ptr, 0);
-    }
-    NHeadlessWindowLayer windows;
-    Host host;
-    NEditorFacePlugin* plugin = nullptr;
-    NAudioPluginVSTAdapter* adapter = nullptr;
-    AEffect* effect = nullptr;
 };
 
 } // namespace
@@ -78,7 +53,7 @@ TEST_F(NVST2EditorTest, RectangleIsTheDisplayedSizeInPoints)
     };
     Row const rows[] = {
         {1200, 800, 2.0, false, 600, 400}, {1200, 800, 1.5, false, 800, 533}, {8, 8, 2.0, false, 0, 0},
-        {10, 10, 2.0, false, 5, 5},        {801, 603, 2.0, false, 400, 302}, {300, 500, 1.0, true, 420, 40},
+        {10, 10, 2.0, false, 5, 5},        {801, 603, 2.0, false, 400, 302},  {300, 500, 1.0, true, 420, 40},
     };
     for (Row const& row : rows)
     {

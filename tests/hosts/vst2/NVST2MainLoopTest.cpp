@@ -9,6 +9,7 @@
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "system/timers/NTimer.h"
 #include "tests/hosts/NEditorWindowSupport.h"
+#include "tests/hosts/vst2/NVST2EditorFixture.h"
 #include "tests/plugin/core/NPluginCoreTestClock.h"
 
 using namespace Vst2;
@@ -38,28 +39,9 @@ VstIntPtr Master(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, fl
 
 // A host whose only main loop is its editor idle and its main-thread
 // dispatcher calls; the clock moves only when the test moves it.
-class NVST2MainLoopTest : public NPluginTest
+class NVST2MainLoopTest : public NVST2EditorFixture<Host, gHost, Master>
 {
 protected:
-    void SetUp() override
-    {
-        NPluginTest::SetUp();
-        gHost = &host;
-        plugin = new NEditorFacePlugin(windows);
-        adapter = new NAudioPluginVSTAdapter(Master, *plugin, ZnFourCC('Z', 'e', 'n', 't'));
-        ASSERT_TRUE(adapter->Valid());
-        effect = adapter->getAeffect();
-    }
-    void TearDown() override
-    {
-        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
-        gHost = nullptr;
-        NPluginTest::TearDown();
-    }
-    VstIntPtr Dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr, VstInt32 index = 0)
-    {
-        return effect->dispatcher(effect, opcode, index, value, ptr, 0);
-    }
     // The host's editor idle at its usual rate while the clock moves on.
     void IdleUntil(int64_t t)
     {
@@ -75,11 +57,6 @@ protected:
     }
 
     NTestClock clock;
-    NHeadlessWindowLayer windows;
-    Host host;
-    NEditorFacePlugin* plugin = nullptr;
-    NAudioPluginVSTAdapter* adapter = nullptr;
-    AEffect* effect = nullptr;
 };
 
 } // namespace
