@@ -12,6 +12,7 @@
 #include "hosts/test/NTestHostScript.h"
 #include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NModuleChecks.h"
 #include "tests/support/NSanitizerBudget.h"
 #include "tests/support/NTestData.h"
@@ -95,3 +96,33 @@ inline void NFaceExpectLargeBlocksAsDirect(NTestHostFace& face, NTestHostDirectF
     ASSERT_TRUE(NTestHostRenderFace(face, in, events, options, through, error)) << error;
     EXPECT_TRUE(zntest::SameBits(direct, through));
 }
+
+// One face around the product for a whole test file: building the product
+// takes seconds, and gigabytes under a sanitizer (nothing is built under the
+// thread sanitizer). Derived::Attach opens the face; Derived::Detach, run
+// after the face is gone, releases what Attach made besides it.
+template <class Derived, class Face>
+class NFaceProductSuite : public NPluginTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (zntest::kThreadSanitized)
+            return;
+        NFaceGlobalsScope globals;
+        face = new Face;
+        Derived::Attach(*face);
+    }
+    static void TearDownTestSuite()
+    {
+        if (face == nullptr)
+            return;
+        NFaceGlobalsScope globals;
+        delete face;
+        face = nullptr;
+        Derived::Detach();
+    }
+    static void Detach() {}
+
+    static inline Face* face = nullptr;
+};

@@ -10,35 +10,17 @@
 namespace
 {
 
-// One product behind the AAX face for the whole file: building it takes
-// seconds, and gigabytes under a sanitizer.
-class NAAXProductRowsTest : public NPluginTest
+class NAAXProductRowsTest : public NFaceProductSuite<NAAXProductRowsTest, NTestHostAAX>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static void Attach(NTestHostAAX& host)
     {
-        if (zntest::kThreadSanitized)
-            return;
-        NFaceGlobalsScope globals;
         NRegisterModules();
-        face = new NTestHostAAX;
         std::string error;
-        EXPECT_TRUE(face->Attach(&GetEffectDescriptions, error)) << error;
-        EXPECT_TRUE(face->Start(48000.0, 2, 512, false, error)) << error;
+        EXPECT_TRUE(host.Attach(&GetEffectDescriptions, error)) << error;
+        EXPECT_TRUE(host.Start(48000.0, 2, 512, false, error)) << error;
     }
-    static void TearDownTestSuite()
-    {
-        if (face == nullptr)
-            return;
-        NFaceGlobalsScope globals;
-        delete face;
-        face = nullptr;
-    }
-
-    static NTestHostAAX* face;
 };
-
-NTestHostAAX* NAAXProductRowsTest::face = nullptr;
 
 } // namespace
 

@@ -12,34 +12,16 @@ using namespace zn::audiotoolbox;
 namespace
 {
 
-// One product behind the Audio Unit face for the whole file: building it
-// takes seconds, and gigabytes under a sanitizer.
-class NAUProductRowsTest : public NPluginTest
+class NAUProductRowsTest : public NFaceProductSuite<NAUProductRowsTest, NTestHostAU>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static void Attach(NTestHostAU& host)
     {
-        if (zntest::kThreadSanitized)
-            return;
-        NFaceGlobalsScope globals;
-        face = new NTestHostAU;
         std::string error;
-        EXPECT_TRUE(face->AttachPlugin(NFaceProduct(), NTestHostAU::Way::Factory, error)) << error;
-        EXPECT_TRUE(face->Start(48000.0, 2, 512, false, error)) << error;
+        EXPECT_TRUE(host.AttachPlugin(NFaceProduct(), NTestHostAU::Way::Factory, error)) << error;
+        EXPECT_TRUE(host.Start(48000.0, 2, 512, false, error)) << error;
     }
-    static void TearDownTestSuite()
-    {
-        if (face == nullptr)
-            return;
-        NFaceGlobalsScope globals;
-        delete face;
-        face = nullptr;
-    }
-
-    static NTestHostAU* face;
 };
-
-NTestHostAU* NAUProductRowsTest::face = nullptr;
 
 } // namespace
 

@@ -16,20 +16,14 @@ using namespace Vst2;
 namespace
 {
 
-// One product behind the VST2 face for the whole file: building it takes
-// seconds, and gigabytes under a sanitizer.
-class NVST2ProductRowsTest : public NPluginTest
+class NVST2ProductRowsTest : public NFaceProductSuite<NVST2ProductRowsTest, NTestHostVST2>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static void Attach(NTestHostVST2& host)
     {
-        if (zntest::kThreadSanitized)
-            return;
-        NFaceGlobalsScope globals;
         plugin = NFaceProduct();
-        face = new NTestHostVST2;
         std::string error;
-        EXPECT_TRUE(face->AttachEffect(
+        EXPECT_TRUE(host.AttachEffect(
             [](void* master) {
                 auto* a = new NAudioPluginVSTAdapter(reinterpret_cast<audioMasterCallback>(master), *plugin,
                                                      ZnFourCC('Z', 'e', 'n', 't'));
@@ -38,22 +32,11 @@ protected:
             error))
             << error;
     }
-    static void TearDownTestSuite()
-    {
-        if (face == nullptr)
-            return;
-        NFaceGlobalsScope globals;
-        delete face;
-        face = nullptr;
-        plugin = nullptr;
-    }
+    static void Detach() { plugin = nullptr; }
 
-    static NAudioPlugin* plugin;
-    static NTestHostVST2* face;
+protected:
+    static inline NAudioPlugin* plugin = nullptr;
 };
-
-NAudioPlugin* NVST2ProductRowsTest::plugin = nullptr;
-NTestHostVST2* NVST2ProductRowsTest::face = nullptr;
 
 } // namespace
 

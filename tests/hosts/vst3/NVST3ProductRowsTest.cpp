@@ -27,42 +27,27 @@ std::string Narrow(char16 const* text)
     return s;
 }
 
-// One product behind the VST3 face for the whole file: building it takes
-// seconds, and gigabytes under a sanitizer.
-class NVST3ProductRowsTest : public NPluginTest
+class NVST3ProductRowsTest : public NFaceProductSuite<NVST3ProductRowsTest, NTestHostVST3>
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    static void Attach(NTestHostVST3& host)
     {
-        if (zntest::kThreadSanitized)
-            return;
-        NFaceGlobalsScope globals;
         plugin = NFaceProduct();
         adapter = new NAudioPluginVST3Adapter(*plugin);
-        face = new NTestHostVST3;
         std::string error;
-        EXPECT_TRUE(face->AttachComponent(static_cast<IComponent*>(adapter), error)) << error;
+        EXPECT_TRUE(host.AttachComponent(static_cast<IComponent*>(adapter), error)) << error;
     }
-    static void TearDownTestSuite()
+    static void Detach()
     {
-        if (adapter == nullptr)
-            return;
-        NFaceGlobalsScope globals;
-        delete face;
         adapter->release();
-        face = nullptr;
         adapter = nullptr;
         plugin = nullptr;
     }
 
-    static NAudioPlugin* plugin;
-    static NAudioPluginVST3Adapter* adapter;
-    static NTestHostVST3* face;
+protected:
+    static inline NAudioPlugin* plugin = nullptr;
+    static inline NAudioPluginVST3Adapter* adapter = nullptr;
 };
-
-NAudioPlugin* NVST3ProductRowsTest::plugin = nullptr;
-NAudioPluginVST3Adapter* NVST3ProductRowsTest::adapter = nullptr;
-NTestHostVST3* NVST3ProductRowsTest::face = nullptr;
 
 } // namespace
 
