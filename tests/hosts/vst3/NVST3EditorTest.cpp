@@ -6,6 +6,7 @@
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "plugin/core/NSystemEvent.h"
 #include "tests/hosts/NEditorWindowSupport.h"
+#include "tests/hosts/vst3/NVST3EditorFixture.h"
 #include "tests/hosts/vst3/NVST3TestHost.h"
 
 using namespace vst3test;
@@ -100,34 +101,14 @@ std::string Utf8Name(String128 const& name)
     return s;
 }
 
-class NVST3EditorTest : public NPluginTest
+class NVST3EditorTest : public NVST3EditorFixture
 {
 protected:
     void Make(char const* hostName)
     {
         app.name = hostName;
-        plugin = new NEditorFacePlugin(windows);
-        adapter = new NAudioPluginVST3Adapter(*plugin);
-        ASSERT_EQ(adapter->initialize(&app), kResultOk);
-        view = adapter->createView("editor");
-        ASSERT_NE(view, nullptr);
+        MakeView();
     }
-    void TearDown() override
-    {
-        if (view != nullptr)
-            view->release();
-        if (adapter != nullptr)
-        {
-            adapter->terminate();
-            adapter->release();
-        }
-        NPluginTest::TearDown();
-    }
-    NHeadlessWindowLayer windows;
-    HostApp app{"Test"};
-    NEditorFacePlugin* plugin = nullptr;
-    NAudioPluginVST3Adapter* adapter = nullptr;
-    IPlugView* view = nullptr;
 };
 
 } // namespace
@@ -364,13 +345,13 @@ TEST_F(NVST3EditorTest, ContextMenuFollowsTheModifierRule)
     };
     uint8_t const shift = NSystemEvent::kShift, command = NSystemEvent::kCommand, option = NSystemEvent::kOption;
     Row const rows[] = {
-        {"Test", 2, 0, false, true},         {"Test", 2, shift, true, true},
-        {"Test", 1, 0, false, true},         {"Test", 1, shift, false, false},
-        {"Test", 1, command, false, false},  {"Test", 1, option, false, false},
-        {"Test", 1, 0, true, false},         {"Test", 1, shift, true, true},
-        {"Test", 1, command, true, true},    {"Test", 1, option, true, true},
-        {"Test", 0, 0, false, false},        {"Test", 3, 0, false, false},
-        {"Test", 4, 0, false, false},        {"Test", 9, 0, false, false},
+        {"Test", 2, 0, false, true},           {"Test", 2, shift, true, true},
+        {"Test", 1, 0, false, true},           {"Test", 1, shift, false, false},
+        {"Test", 1, command, false, false},    {"Test", 1, option, false, false},
+        {"Test", 1, 0, true, false},           {"Test", 1, shift, true, true},
+        {"Test", 1, command, true, true},      {"Test", 1, option, true, true},
+        {"Test", 0, 0, false, false},          {"Test", 3, 0, false, false},
+        {"Test", 4, 0, false, false},          {"Test", 9, 0, false, false},
         {"Bitwig Studio", 2, 0, false, false}, {"Bitwig Studio", 1, 0, false, false},
     };
     for (Row const& row : rows)

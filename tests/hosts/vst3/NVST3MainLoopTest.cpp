@@ -10,6 +10,7 @@
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "system/timers/NTimer.h"
 #include "tests/hosts/NEditorWindowSupport.h"
+#include "tests/hosts/vst3/NVST3EditorFixture.h"
 #include "tests/hosts/vst3/NVST3TestHost.h"
 #include "tests/plugin/core/NPluginCoreTestClock.h"
 
@@ -22,29 +23,13 @@ using Notify = NEvent<NOnNotifyParams, NHandlerNoAdditionals>;
 
 // A host whose only main loop is the run loop it offers through the view's
 // frame; the clock moves only when the test moves it.
-class NVST3MainLoopTest : public NPluginTest
+class NVST3MainLoopTest : public NVST3EditorFixture
 {
 protected:
     void SetUp() override
     {
-        NPluginTest::SetUp();
-        plugin = new NEditorFacePlugin(windows);
-        adapter = new NAudioPluginVST3Adapter(*plugin);
-        ASSERT_EQ(adapter->initialize(&app), kResultOk);
-        ASSERT_EQ(adapter->setComponentHandler(&handler), kResultOk);
-        view = adapter->createView("editor");
-        ASSERT_NE(view, nullptr);
-    }
-    void TearDown() override
-    {
-        if (view != nullptr)
-            view->release();
-        if (adapter != nullptr)
-        {
-            adapter->terminate();
-            adapter->release();
-        }
-        NPluginTest::TearDown();
+        NVST3EditorFixture::SetUp();
+        MakeView(&handler);
     }
     void Attach(IPlugFrame* f)
     {
@@ -67,13 +52,8 @@ protected:
     }
 
     NTestClock clock;
-    NHeadlessWindowLayer windows;
-    HostApp app{"Test"};
     Handler handler;
     RunLoopFrame frame;
-    NEditorFacePlugin* plugin = nullptr;
-    NAudioPluginVST3Adapter* adapter = nullptr;
-    IPlugView* view = nullptr;
 };
 
 } // namespace
