@@ -362,6 +362,9 @@ long long NVariant::GetBuffer(NStream& out, char decompress, char binarized, lon
         NZLibStream zlib;
         zlib.Reset(&packed, 0, 100);
         long long const n = zlib.CopyTo(out, max);
+        // The stored bytes are one compressed block: all of it is checked,
+        // also when the caller wanted only its start.
+        zlib.ReadToEnd();
         zlib.Close();
         return n;
     }

@@ -94,7 +94,8 @@ public:
     void SetBuffer(void const* data, long long size, char compress);
     // Writes the stored bytes (inflated when compressed; decoded from "$"+Base64
     // or hexadecimal text for strings) to out, at most max; returns the count.
-    // Raises "Not a buffer variant." for numbers.
+    // Raises "Not a buffer variant." for numbers, and the zlib stream's error
+    // for a compressed buffer damaged anywhere, also beyond max.
     long long GetBuffer(NStream& out, char decompress, char binarized, long long max) const;
 
     // Binary encoding (one code byte, then the payload).

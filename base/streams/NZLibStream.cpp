@@ -177,6 +177,18 @@ long long NZLibStream::Read(void* data, long long count)
     }
 }
 
+void NZLibStream::ReadToEnd()
+{
+    if (compress || codec == nullptr)
+        ThrowNotImplemented("read from stream");
+    // The compressor's buffer is idle while decompressing.
+    while (!endReached)
+        Read(output, sizeof(output));
+    unsigned char extra = 0;
+    if (codec->avail_in != 0 || target->Read(&extra, 1) > 0)
+        ThrowInvalidContent(256);
+}
+
 void NZLibStream::Flush()
 {
     if (target != nullptr)

@@ -36,6 +36,12 @@ public:
     // Corrupt data raises "Source compressed stream has invalid content." (256),
     // data cut short raises it with code 0.
     long long Read(void* data, long long count) override;
+    // Decompressing only: inflates on to the end of the compressed data and
+    // drops what it gives, so zlib checks the whole of it (the Adler-32 trailer
+    // too) even when the reader wanted only its start. For a target that holds
+    // one compressed block and nothing else: bytes after the end raise
+    // "Source compressed stream has invalid content." (256), as damage does.
+    void ReadToEnd();
     // Raises "ZLIB stream has not been terminated." (256) for a compression
     // that was never finalised; the stream then keeps target and state.
     void Close();

@@ -319,6 +319,9 @@ long long NVariant::Load(NBuffer& data, long long position)
         long long const n = wide ? ReadLittle<int64_t>(data, p) : ReadLittle<int32_t>(data, p);
         long long const start = p + (wide ? 8 : 4);
         data.EnsureAvailable(start, n);
+        // Compressing never gives 0 bytes, and an empty value is stored as text.
+        if (n == 0 && (code == 'z' || code == 'Z'))
+            ThrowNBX("Empty compressed value.");
         std::unique_ptr<NBuffer> bytes(new NBuffer);
         if (n > 0)
             std::memcpy(bytes->Allocate(n), data.data + start, size_t(n));

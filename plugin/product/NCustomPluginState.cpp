@@ -1,8 +1,11 @@
 // The product's own state: what a host chunk or a preset keeps of it.
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "base/core/NException.h"
+#include "base/streams/NMemoryStream.h"
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlStore.h"
 #include "plugin/core/NPluginWindowLayer.h"
@@ -159,12 +162,21 @@ void NCustomPlugin::LoadArray(NXmlStore& store, NStringT<60> const& name, int sl
         item->SetValue(values.data(), (long long)count * 8, 1);
         return;
     }
-    int32_t const bytes = count > 0 ? item->GetValue(values.data(), count * 8, 1, 1) : 0;
-    int k = bytes / 8;
-    if (k > count)
-        k = count;
-    if (k < 0)
-        k = 0;
+    // The whole stored block is decoded, and so checked, before any of it is
+    // taken: a damaged one fails the load rather than passing for a short one.
+    NMemoryStream plain;
+    try
+    {
+        item->GetValue(plain, 1);
+    }
+    catch (NException const&)
+    {
+        throw NException(NStringT<60>("NCustomPlugin::LoadArray"), NStringT<60>("Invalid file contents."), 256);
+    }
+    long long const bytes = std::min<long long>(plain.GetSize(), (long long)count * 8);
+    if (bytes > 0)
+        std::memcpy(values.data(), plain.GetData(), size_t(bytes));
+    int const k = int(bytes / 8);
     // A state saved with fewer public macro controls leaves the newer ones
     // at their current values.
     for (int j = k; j < count && j < multiParameters.GetCount(); ++j)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "base/core/NVariant.h"
 #include "base/streams/NMemoryStream.h"
@@ -172,6 +175,95 @@ TEST(NVariant, CompressedBufferRoundTripsAndPythonInflatesIt)
     // A limit cuts the inflated bytes.
     NMemoryStream limited;
     EXPECT_EQ(v.GetBuffer(limited, 1, 1, 10), 10);
+}
+
+// A compressed value is one zlib block: damage anywhere in it, its Adler-32
+// trailer included, is refused even when the reader wants only its first
+// bytes, as a state's slot array reader does.
+TEST(NVariant, DamagedCompressedBufferIsRefusedWhereverTheDamageLies)
+{
+    std::vector<double> slots(135);
+    for (size_t i = 0; i < slots.size(); ++i)
+        slots[i] = double(i % 7) / 7.0;
+    NVariant intact;
+    intact.SetBuffer(slots.data(), (long long)slots.size() * 8, 1);
+    NBuffer const* stored = intact.GetStoredBuffer();
+    Bytes const packed(stored->data, stored->data + stored->size);
+
+    struct Case
+    {
+        std::string name;
+        Bytes block;
+    };
+    std::vector<Case> cases;
+    for (size_t i = 0; i < packed.size(); ++i)
+    {
+        Bytes b = packed;
+        b[i] ^= 0xFF;
+        cases.push_back({"byte " + std::to_string(i) + " flipped", b});
+    }
+    for (size_t cut : {size_t(1), size_t(4), packed.size() / 2, packed.size() - 1})
+        cases.push_back({std::to_string(cut) + " bytes cut", Bytes(packed.begin(), packed.end() - long(cut))});
+    Bytes longer = packed;
+    longer.push_back(0);
+    cases.push_back({"a byte after the end", longer});
+
+    // The value as a binary document carries it: 'z', its size, its bytes.
+    auto valueOf = [](Bytes const& block) {
+        Bytes encoded = {'z'};
+        uint32_t const n = uint32_t(block.size());
+        for (int k = 0; k < 4; ++k)
+            encoded.push_back((unsigned char)(n >> (8 * k)));
+        encoded.insert(encoded.end(), block.begin(), block.end());
+        NBuffer data;
+        data.Attach(encoded.data(), (long long)encoded.size());
+        NVariant v;
+        EXPECT_EQ(v.Load(data, 0), (long long)encoded.size());
+        return v;
+    };
+    NMemoryStream first;
+    EXPECT_EQ(valueOf(packed).GetBuffer(first, 1, 1, 8), 8);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NVariant const v = valueOf(c.block);
+        for (long long max : {8LL, (long long)INT64_MAX})
+        {
+            try
+            {
+                NMemoryStream out;
+                v.GetBuffer(out, 1, 1, max);
+                ADD_FAILURE() << "accepted, reading at most " << max;
+            }
+            catch (NException const& e)
+            {
+                EXPECT_EQ(Narrow(e.message), "Source compressed stream has invalid content.");
+            }
+        }
+    }
+
+    // Python's zlib agrees that each of them is damaged (it ignores bytes
+    // after the end, which a block of known length does not have).
+    Bytes all;
+    for (Case const& c : cases)
+    {
+        if (c.block.size() > packed.size())
+            continue;
+        uint32_t const n = uint32_t(c.block.size());
+        for (int k = 0; k < 4; ++k)
+            all.push_back((unsigned char)(n >> (8 * k)));
+        all.insert(all.end(), c.block.begin(), c.block.end());
+    }
+    Bytes const verdict = RunPython("import sys,zlib,struct\n"
+                                    "d=sys.stdin.buffer.read(); p=0; bad=0; n=0\n"
+                                    "while p < len(d):\n"
+                                    "    k=struct.unpack_from('<I',d,p)[0]; b=d[p+4:p+4+k]; p+=4+k; n+=1\n"
+                                    "    try: zlib.decompress(b)\n"
+                                    "    except zlib.error: bad+=1\n"
+                                    "print(bad, n)\n",
+                                    all);
+    size_t const checked = cases.size() - 1;
+    EXPECT_EQ(std::string(verdict.begin(), verdict.end()), std::to_string(checked) + " " + std::to_string(checked) + "\n");
 }
 
 TEST(NVariant, SetBufferEdgeCases)

@@ -235,6 +235,10 @@ TEST(NXmlNBX, MalformedDocumentsRaiseClearErrors)
         {"buffer negative size", Doc({'X', 'r', 0, 'V', 'z', 0xFE, 0xFF, 0xFF, 0xFF, '~'}), "Data range not available."},
         {"wide buffer huge size", Doc({'X', 'r', 0, 'V', 'B', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, '~'}), "Data range not available."},
         {"wide buffer negative size", Doc({'X', 'r', 0, 'V', 'Z', 0, 0, 0, 0, 0, 0, 0, 0x80, '~'}), "Data range not available."},
+        // No zlib stream is empty: a compressed value of no bytes is damage.
+        {"compressed value of no bytes", Doc({'X', 'r', 0, 'V', 'z', 0, 0, 0, 0, '~'}), "Empty compressed value."},
+        {"wide compressed value of no bytes", Doc({'X', 'r', 0, 'A', 'a', 0, 'Z', 0, 0, 0, 0, 0, 0, 0, 0, '~'}),
+         "Empty compressed value."},
     };
     for (auto const& c : cases)
     {

@@ -6,4 +6,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NModulatorHostTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostFaceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFaceValidatorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDamagedStateTest.cpp
 )
