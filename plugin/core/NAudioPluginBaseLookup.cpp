@@ -28,6 +28,13 @@ NStringList WordsOf(NStringT<60> const& id)
     return words;
 }
 
+// Entries without an ID are found by index only: the name they show in
+// place of one is no identifier, and may be another parameter's ID.
+bool IsFindable(NAudioPluginBase::NAutomationEntry const& entry)
+{
+    return entry.parameter->HasID();
+}
+
 void NoteReplacement(NStringT<60>& log, NStringT<60> const& from, NStringT<60> const& to)
 {
     log << "Parameter \"" << from << "\" was replaced by \"" << to << "\".\n";
@@ -57,6 +64,8 @@ int NAudioPluginBase::GetParameterByIDIfExists(NStringT<60> const& id) const
         // The first registration of an identifier wins, as the scan does.
         for (int i = 0; i < entries.GetCount(); ++i)
         {
+            if (!IsFindable(*entries[i]))
+                continue;
             int32_t value = i;
             NStringT<60> const key = LookupKey(entries[i]->GetIdentifier());
             if (lookup.Get(key) == nullptr)
@@ -72,7 +81,7 @@ int NAudioPluginBase::FindParameterByIDLinear(NStringT<60> const& id) const
 {
     for (int i = 0; i < entries.GetCount(); ++i)
     {
-        if (SameText(entries[i]->GetIdentifier(), id))
+        if (IsFindable(*entries[i]) && SameText(entries[i]->GetIdentifier(), id))
             return i;
     }
     return -1;
@@ -107,6 +116,8 @@ int NAudioPluginBase::GetParameterByID(NStringT<60> id, NStringT<60>* found)
     int bestScore = kMinimumSimilarity - 1;
     for (int i = 0; i < entries.GetCount(); ++i)
     {
+        if (!IsFindable(*entries[i]))
+            continue;
         int const score = wanted.GetSimilarity_Words(WordsOf(entries[i]->GetIdentifier()));
         // Ties go to the earlier entry: host-facing ones come first.
         if (score > bestScore)

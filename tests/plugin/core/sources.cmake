@@ -12,6 +12,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginEditorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioMultiPluginTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginRegistryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginBaseLookupTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAudioThreadTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginBusesTest.cpp
