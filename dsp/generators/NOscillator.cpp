@@ -454,9 +454,9 @@ void NOscillator::RenderNormal(float* out, ParameterSetNormal& set, char final)
         float m = 0.1f;
         for (int i = 0; i < N; ++i)
             m = std::max(m, std::fabs(A[i]));
-        const float inv = 1.0f / m;
+        // A true division: a rounded reciprocal is one ulp off at many points.
         for (int i = 0; i < N; ++i)
-            out[i] = A[i] * inv;
+            out[i] = A[i] / m;
     }
     else
         std::copy(A, A + N, out);

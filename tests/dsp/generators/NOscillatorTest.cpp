@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "base/core/NRandT.h"
 #include "dsp/generators/NOscillator.h"
 #include "tests/support/NTestData.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace
 {
@@ -184,6 +186,37 @@ TEST(NOscillator, ShapeLimitsAndHighFrequencyRectangle)
         for (int i = 0; i < 8192; i += 7)
             ASSERT_EQ(o.table[i], c.expected[i]) << c.shape << " " << i;
     }
+}
+
+// Normalising divides by the peak: numpy's float32 division of the same
+// table gives every point bit for bit (a rounded reciprocal misses many by an ulp).
+TEST(NOscillator, NormalizeDividesByThePeakExactly)
+{
+    NOscillator o;
+    o.HighFrequency = false;
+    o.Normalize = true;
+    o.edited.Shape = 15.0; // "Mess": its peak is just below 1, so the division shows
+    o.InitializeByEdited();
+    o.Initialize();
+    float const* raw = NOscillator::Essentials[15];
+    tooltest::Bytes input(8192 * sizeof(float));
+    std::memcpy(input.data(), raw, input.size());
+    tooltest::ToolResult const numpy = tooltest::RunPython(
+        "import sys, numpy as np\n"
+        "a = np.frombuffer(sys.stdin.buffer.read(), dtype='<f4')\n"
+        "m = max(np.float32(0.1), np.max(np.abs(a)))\n"
+        "sys.stdout.buffer.write((a / m).astype('<f4').tobytes())\n",
+        {}, input);
+    ASSERT_EQ(numpy.status, 0) << "python3 with numpy is needed (scripts/install-deps.sh)";
+    ASSERT_EQ(numpy.output.size(), 8192 * sizeof(float));
+    std::vector<float> expected(8192);
+    std::memcpy(expected.data(), numpy.output.data(), numpy.output.size());
+    ASSERT_LT(Peak(raw), 1.0f);
+    int differing = 0;
+    for (int i = 0; i < 8192; ++i)
+        differing += o.table[i] != expected[size_t(i)] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "of 8192 points";
+    EXPECT_EQ(Peak(o.table), 1.0f);
 }
 
 TEST(NOscillator, StepSequencerBlocks)
