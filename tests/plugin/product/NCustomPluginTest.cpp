@@ -194,6 +194,29 @@ TEST_F(NCustomPluginTest, DefaultProductOffersThePublicMacroControlsOnly)
     EXPECT_EQ(Utf8(p.pluginID), "Zentrave");
 }
 
+// The product's web, documentation and support addresses, under the names the
+// editor's "www", "help" and "email" commands read.
+TEST_F(NCustomPluginTest, DefinitionGivesTheAddressesUnderTheirNames)
+{
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
+    NXmlItem& definition = Default().GetData().definition;
+    struct Case
+    {
+        char const* key;
+        char const* begins;
+    } const cases[] = {{"www", "https://"}, {"wwwhelp", "https://"}, {"email", ""}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        std::string const value = Utf8(definition.GetAttribute(Key(c.key), NStringT<60>()));
+        EXPECT_EQ(value.rfind(c.begins, 0), 0u) << value;
+        EXPECT_GT(value.size(), std::string(c.begins).size());
+    }
+    EXPECT_NE(Utf8(definition.GetAttribute(Key("email"), NStringT<60>())).find('@'), std::string::npos);
+    for (char const* old : {"web", "help", "mail"})
+        EXPECT_FALSE(definition.HasAttribute(Key(old))) << old;
+}
+
 TEST_F(NCustomPluginTest, DefaultGraphHasItsShapeAndThreeGridLevels)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
