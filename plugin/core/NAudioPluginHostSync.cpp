@@ -6,7 +6,7 @@
 #include "base/xml/NXmlStore.h"
 #include "plugin/core/NPlugin.h"
 
-double NMIDIState::GlobalTempo = 120.0;
+std::atomic<double> NMIDIState::GlobalTempo{120.0};
 
 char const* const NAudioPluginHostSyncBase::NoteTypeNames[4] = {"Straight", "Triplets", "Dotted", "Tuplets"};
 double const NAudioPluginHostSyncBase::NoteLengthValues[15] = {1.0 / 128, 1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8,

@@ -76,7 +76,7 @@ void NAudioPlugin::Full_Process_MIDIState(NMIDIState const& state)
 {
     midiState = state;
     if (state.tempo > 0.0)
-        NMIDIState::GlobalTempo = state.tempo;
+        NMIDIState::GlobalTempo.store(state.tempo, std::memory_order_relaxed);
 }
 
 void NAudioPlugin::UpdateModulatorSyncAnchor(int factor) noexcept

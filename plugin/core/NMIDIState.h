@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Tempo and transport of the current block, handed to every module.
@@ -18,8 +19,10 @@ struct NMIDIState
     double songPosition = -1.0;
     uint32_t transportFlags = 0;
 
-    // The current tempo of the process in beats per minute: 120 at start;
-    // block processing copies the block's tempo into it without a lock, so a
-    // reader may see the previous block's value.
-    static double GlobalTempo;
+    // The current tempo of the process in beats per minute: 120 at start.
+    // Block processing stores the block's tempo into it and any thread reads
+    // it, both relaxed: a reader may see the previous block's value, never a
+    // torn one.
+    static std::atomic<double> GlobalTempo;
+    static_assert(std::atomic<double>::is_always_lock_free, "the audio thread stores it");
 };

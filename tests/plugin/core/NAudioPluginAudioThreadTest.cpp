@@ -1,4 +1,6 @@
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "base/xml/NXmlItem.h"
@@ -106,4 +108,37 @@ TEST_F(NAudioPluginAudioThreadTest, ProductPassesInputThroughForAnyBlockSplit)
         },
         input, {7});
     EXPECT_EQ(once, input);
+}
+
+// The process-wide tempo is written by the audio thread and read by others
+// (the editor's tempo display): a reader on another thread sees only tempos
+// a block set, and the thread sanitizer finds no race between the two.
+TEST_F(NAudioPluginAudioThreadTest, GlobalTempoIsSharedWithoutARace)
+{
+    NAudioPlugin plugin;
+    NMIDIState state;
+    std::atomic<bool> done{false};
+    std::atomic<int> foreign{0};
+    std::thread reader([&] {
+        while (!done.load())
+        {
+            double const bpm = NMIDIState::GlobalTempo.load(std::memory_order_relaxed);
+            if (bpm != 120.0 && (bpm < 60.0 || bpm > 60.0 + 999.0))
+                foreign.fetch_add(1);
+        }
+    });
+    for (int block = 0; block < 1000; ++block)
+    {
+        state.tempo = 60.0 + block;
+        plugin.Full_Process_MIDIState(state);
+    }
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(foreign.load(), 0);
+    EXPECT_EQ(NMIDIState::GlobalTempo.load(std::memory_order_relaxed), 60.0 + 999.0);
+    // A block without a tempo leaves the last one.
+    state.tempo = -1.0;
+    plugin.Full_Process_MIDIState(state);
+    EXPECT_EQ(NMIDIState::GlobalTempo.load(std::memory_order_relaxed), 60.0 + 999.0);
+    NMIDIState::GlobalTempo.store(120.0, std::memory_order_relaxed);
 }
