@@ -133,8 +133,8 @@ public:
     bool HasFlag(uint32_t flag) const noexcept { return (flags & flag) != 0; }
     void SetFlag(uint32_t flag, bool on) noexcept { flags = on ? (flags | flag) : (flags & ~flag); }
     NStringT<4> const& GetID() const noexcept { return id; }
-    // Whether the parameter has an ID to be found and stored by: set-up with
-    // "~" leaves none, and such a parameter is reached by its index only.
+    // Whether the parameter has an ID of its own: set-up with "~" leaves none
+    // (nothing stored; lookups take its name, after every real ID).
     bool HasID() const noexcept { return !id.IsEmpty() && !(id.GetLength() == 1 && id[0] == NChar('~')); }
     NParameterOwner* GetOwner() const noexcept { return owner; }
 

@@ -28,11 +28,15 @@ NStringList WordsOf(NStringT<60> const& id)
     return words;
 }
 
-// Entries without an ID are found by index only: the name they show in
-// place of one is no identifier, and may be another parameter's ID.
-bool IsFindable(NAudioPluginBase::NAutomationEntry const& entry)
+// An entry without an ID ("~") shows its name in place of one. Stored graphs
+// reach such entries by that name (a module's "Enabled"), but a real ID comes
+// first: the rotary's "Fast" container must not answer for the "Fast" switch.
+// Lookups take the entries with an ID in a first pass, the others in a second.
+constexpr int kLookupPasses = 2;
+
+bool InPass(NAudioPluginBase::NAutomationEntry const& entry, int pass)
 {
-    return entry.parameter->HasID();
+    return entry.parameter->HasID() == (pass == 0);
 }
 
 void NoteReplacement(NStringT<60>& log, NStringT<60> const& from, NStringT<60> const& to)
@@ -61,15 +65,19 @@ int NAudioPluginBase::GetParameterByIDIfExists(NStringT<60> const& id) const
         // Buckets hold a few keys inline, and keys are large: about two per
         // bucket keeps the table small without long searches.
         lookup.Initialize(entries.GetCount() / 2 + 1);
-        // The first registration of an identifier wins, as the scan does.
-        for (int i = 0; i < entries.GetCount(); ++i)
+        // Within a pass the first registration of an identifier wins, as the
+        // scan does.
+        for (int pass = 0; pass < kLookupPasses; ++pass)
         {
-            if (!IsFindable(*entries[i]))
-                continue;
-            int32_t value = i;
-            NStringT<60> const key = LookupKey(entries[i]->GetIdentifier());
-            if (lookup.Get(key) == nullptr)
-                lookup.Add(key, &value);
+            for (int i = 0; i < entries.GetCount(); ++i)
+            {
+                if (!InPass(*entries[i], pass))
+                    continue;
+                int32_t value = i;
+                NStringT<60> const key = LookupKey(entries[i]->GetIdentifier());
+                if (lookup.Get(key) == nullptr)
+                    lookup.Add(key, &value);
+            }
         }
         lookupValid = true;
     }
@@ -79,10 +87,13 @@ int NAudioPluginBase::GetParameterByIDIfExists(NStringT<60> const& id) const
 
 int NAudioPluginBase::FindParameterByIDLinear(NStringT<60> const& id) const
 {
-    for (int i = 0; i < entries.GetCount(); ++i)
+    for (int pass = 0; pass < kLookupPasses; ++pass)
     {
-        if (IsFindable(*entries[i]) && SameText(entries[i]->GetIdentifier(), id))
-            return i;
+        for (int i = 0; i < entries.GetCount(); ++i)
+        {
+            if (InPass(*entries[i], pass) && SameText(entries[i]->GetIdentifier(), id))
+                return i;
+        }
     }
     return -1;
 }
@@ -116,8 +127,6 @@ int NAudioPluginBase::GetParameterByID(NStringT<60> id, NStringT<60>* found)
     int bestScore = kMinimumSimilarity - 1;
     for (int i = 0; i < entries.GetCount(); ++i)
     {
-        if (!IsFindable(*entries[i]))
-            continue;
         int const score = wanted.GetSimilarity_Words(WordsOf(entries[i]->GetIdentifier()));
         // Ties go to the earlier entry: host-facing ones come first.
         if (score > bestScore)

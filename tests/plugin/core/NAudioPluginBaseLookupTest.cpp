@@ -1,10 +1,10 @@
-// Lookups of parameters by identifier. An entry set up without an ID ("~")
-// is reached by its index only: its name is no identifier, and the rotary's
-// "Fast" container once answered for the "Fast" switch that follows it.
+// Lookups of parameters by identifier. A parameter set up without an ID
+// ("~") shows its name in place of one; a real ID comes first, so the rotary's
+// "Fast" container, registered before the "Fast" switch, no longer answers
+// for it. Stored graphs still reach ID-less parameters by name.
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,8 +35,9 @@ public:
 };
 
 // The rotary's arrangement: a container without ID named like the switch's
-// ID, ahead of it; beside them a parameter without ID, one whose ID differs
-// from its name and one whose ID is its name.
+// ID, ahead of it; beside them parameters without ID (one named like a later
+// parameter's ID), one whose ID differs from its name and one whose ID is its
+// name.
 class NLookupPlugin : public NAudioPlugin
 {
 public:
@@ -45,6 +46,7 @@ public:
         container.SetGContainer(this, "Fast", 0, 0);
         fast.SetB(this, "Slow/fast switch", "Fast", "Speed", 0, NParameterButtonType::Plain, 0);
         hidden.SetD(this, "Hidden", "~", "No ID");
+        loud.SetD(this, "Volume", "~", "No ID, named like the level's ID");
         level.SetD(this, "Level", "Volume", "Output level");
         drive.SetD(this, "Drive", "", "Its name is its ID");
         parameterExtensions.Add(&extension);
@@ -54,6 +56,7 @@ public:
     NParameterGroup container;
     NParameterBool fast;
     NParameterDoubleT<NTestLinear> hidden{0.0, 1.0, 0.5};
+    NParameterDoubleT<NTestLinear> loud{0.0, 1.0, 0.5};
     NParameterDoubleT<NTestLinear> level{0.0, 1.0, 0.5};
     NParameterDoubleT<NTestLinear> drive{0.0, 1.0, 0.5};
     NLookupExtension extension;
@@ -69,28 +72,34 @@ NParameter* Found(NAudioPlugin& p, int index)
 }
 } // namespace
 
-TEST_F(NAudioPluginBaseLookupTest, EntriesWithoutIDAreFoundByIndexOnly)
+TEST_F(NAudioPluginBaseLookupTest, RealIDsComeBeforeTheNamesOfParametersWithoutID)
 {
     NLookupPlugin p;
-    ASSERT_GE(p.GetParameterIndex(p.container), 0);
-    ASSERT_GE(p.GetParameterIndex(p.hidden), 0);
-    ASSERT_GE(p.GetParameterIndex(p.extension.gain), 0);
-    EXPECT_FALSE(p.container.HasID());
-    EXPECT_FALSE(p.hidden.HasID());
+    for (NParameter* q : {(NParameter*)&p.container, (NParameter*)&p.hidden, (NParameter*)&p.loud,
+                          (NParameter*)&p.extension.gain})
+    {
+        ASSERT_GE(p.GetParameterIndex(*q), 0);
+        EXPECT_FALSE(q->HasID());
+    }
     EXPECT_TRUE(p.fast.HasID());
+    EXPECT_TRUE(p.drive.HasID());
     struct Case
     {
         char const* id;
         NParameter* expected; // by the map, by the scan and by GetParameterByID
     } const cases[] = {
+        // Real IDs, also where a parameter without ID shows the same text
+        // (registered before them).
         {"Fast", &p.fast},
         {"FAST", &p.fast},
         {"Volume", &p.level},
         {"Drive", &p.drive},
         {"Band 1 - Level", &p.extension.level},
-        // Entries without ID: not by the name they show, nor by "~".
-        {"Hidden", nullptr},
-        {"hidden", nullptr},
+        // Names of parameters without ID that no ID claims, as stored graphs
+        // name a module's switches.
+        {"Hidden", &p.hidden},
+        {"Band 1 - Gain", &p.extension.gain},
+        // "~" itself is nobody's identifier.
         {"~", nullptr},
         {"", nullptr},
     };
@@ -102,16 +111,6 @@ TEST_F(NAudioPluginBaseLookupTest, EntriesWithoutIDAreFoundByIndexOnly)
         EXPECT_EQ(Found(p, p.FindParameterByIDLinear(id)), c.expected);
         EXPECT_EQ(Found(p, p.GetParameterByID(id, nullptr)), c.expected);
     }
-    // In a section, only the identifier lookups see the difference: words
-    // shared with "Band 1 - Level" still lead GetParameterByID there.
-    for (char const* id : {"Band 1 - Gain", "Band 1"})
-    {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(p.GetParameterByIDIfExists(NStringT<60>(id)), -1);
-        EXPECT_EQ(p.FindParameterByIDLinear(NStringT<60>(id)), -1);
-    }
-    // The index still reaches them.
-    EXPECT_EQ(p.GetParameter(p.GetParameterIndex(p.hidden)), &p.hidden);
 }
 
 // The rotary speaker's "Fast" is its slow/fast switch, not the container of
@@ -150,42 +149,28 @@ TEST_F(NAudioPluginBaseLookupTest, RotarysFastIsTheSwitch)
     EXPECT_EQ(p.GetParameter(container)->GetParameterEdited(), 0.0);
 }
 
-// As a user runs it: zn-host's "set Fast 1" on the rotary module plays the
-// same as setting the switch by its index, and not as leaving it alone.
+// As a user runs it: zn-host's "set Fast 1" on the rotary module turns the
+// switch on, so the saved state holds it (the container stores nothing).
 TEST_F(NAudioPluginBaseLookupTest, ZnHostSetFastMovesTheRotarysSwitch)
 {
     // The build's zn-host, beside this test program's folder.
     std::string const tool =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../tools/zn-host").lexically_normal();
-    tooltest::ToolResult const params = tooltest::CaptureTool({tool, "params", "--module", "Rotary"});
-    ASSERT_EQ(params.status, 0) << params.output;
-    // "index identifier name value host" lines: the switch's index.
-    std::string index;
-    std::istringstream lines(params.output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("\tFast\tSlow/fast switch\t") != std::string::npos)
-            index = line.substr(0, line.find('\t'));
-    ASSERT_FALSE(index.empty()) << params.output;
-
     tooltest::TempFolder folder("zn_rotary_fast");
     tooltest::RunTool({"sox", "-R", "-n", "-r", "48000", "-c", "2", "-b", "32", "-e", "floating-point",
-                       folder.File("in.wav"), "synth", "0.3", "noise"});
-    auto render = [&](std::string const& name, std::string const& script) {
-        std::vector<std::string> argv = {tool, "render", folder.File("in.wav"), folder.File(name), "--module", "Rotary"};
-        if (!script.empty())
-        {
-            tooltest::WriteText(folder.File(name + ".txt"), script);
-            argv.push_back("--script");
-            argv.push_back(folder.File(name + ".txt"));
-        }
-        tooltest::ToolResult const run = tooltest::CaptureTool(argv);
+                       folder.File("in.wav"), "synth", "0.1", "noise"});
+    // The switch's stored value after a render with the script, "" when not stored.
+    auto switchAfter = [&](std::string const& script) {
+        tooltest::WriteText(folder.File("script.txt"), script);
+        tooltest::ToolResult const run =
+            tooltest::CaptureTool({tool, "render", folder.File("in.wav"), folder.File("out.wav"), "--module", "Rotary",
+                                   "--script", folder.File("script.txt"), "--state-out", folder.File("state.bin")});
         EXPECT_EQ(run.status, 0) << run.output;
-        return tooltest::ReadFile(folder.File(name));
+        NXmlItem state;
+        state.Load(NStringT<60>(folder.File("state.bin").c_str()));
+        NStringAndHashT<24> const key{NStringT<60>("#Fast")};
+        return state.HasAttribute(key) ? Utf8(state.GetAttribute().GetString()) : std::string();
     };
-    tooltest::Bytes const plain = render("plain.wav", "");
-    tooltest::Bytes const byName = render("name.wav", "0 set Fast 1\n");
-    tooltest::Bytes const byIndex = render("index.wav", "0 set #" + index + " 1\n");
-    ASSERT_FALSE(plain.empty());
-    EXPECT_TRUE(byName == byIndex) << "\"Fast\" is the switch";
-    EXPECT_FALSE(byName == plain) << "the switch moved";
+    EXPECT_EQ(switchAfter("# nothing\n"), "");
+    EXPECT_EQ(switchAfter("0 set Fast 1\n"), "1");
 }
