@@ -355,7 +355,7 @@ long long NVariant::GetBuffer(NStream& out, char decompress, char binarized, lon
             out.Write(buffer->data, n);
             return n;
         }
-        if (max < 1 || buffer == nullptr || buffer->size < 1)
+        if (buffer == nullptr || buffer->size < 1)
             return 0;
         NMemoryStream packed;
         packed.Attach(buffer->data, buffer->size);

@@ -1,7 +1,6 @@
 // The product's own state: what a host chunk or a preset keeps of it.
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "base/core/NException.h"
@@ -162,21 +161,25 @@ void NCustomPlugin::LoadArray(NXmlStore& store, NStringT<60> const& name, int sl
         item->SetValue(values.data(), (long long)count * 8, 1);
         return;
     }
-    // The whole stored block is decoded, and so checked, before any of it is
-    // taken: a damaged one fails the load rather than passing for a short one.
-    NMemoryStream plain;
+    // Only what fits is kept, but the whole stored block is checked: a damaged
+    // one fails the load rather than passing for a short one.
+    long long const room = (long long)count * 8;
+    long long bytes = 0;
     try
     {
-        item->GetValue(plain, 1);
+        if (!item->value.IsEmpty())
+        {
+            NMemoryStream window;
+            if (room > 0)
+                window.Attach(values.data(), room);
+            bytes = item->value.GetBuffer(window, 1, 1, room);
+        }
     }
     catch (NException const&)
     {
         throw NException(NStringT<60>("NCustomPlugin::LoadArray"), NStringT<60>("Invalid file contents."), 256);
     }
-    long long const bytes = std::min<long long>(plain.GetSize(), (long long)count * 8);
-    if (bytes > 0)
-        std::memcpy(values.data(), plain.GetData(), size_t(bytes));
-    int const k = int(bytes / 8);
+    int const k = int(std::min(bytes, room) / 8);
     // A state saved with fewer public macro controls leaves the newer ones
     // at their current values.
     for (int j = k; j < count && j < multiParameters.GetCount(); ++j)
