@@ -60,10 +60,10 @@ struct Damage
 };
 
 // Variants of a chunk (a compressed binary document) whose slot arrays "a"
-// and "b" are damaged: every flipStep-th byte flipped, cut short, a length
+// and "b" are damaged: each byte flipped in turn, cut short, a length
 // past the end of the document, a length of zero, a byte after the zlib end.
 // Each is a document that parses: only the block itself is wrong.
-std::vector<Damage> DamagedChunks(Bytes const& chunk, size_t flipStep)
+std::vector<Damage> DamagedChunks(Bytes const& chunk)
 {
     Bytes const document = Inflate(chunk);
     std::vector<Damage> out;
@@ -89,7 +89,7 @@ std::vector<Damage> DamagedChunks(Bytes const& chunk, size_t flipStep)
             return Deflate(d);
         };
         std::string const name = std::string("block ") + item + ", ";
-        for (size_t i = 0; i < block.size(); i += flipStep)
+        for (size_t i = 0; i < block.size(); ++i)
         {
             Bytes flipped = block;
             flipped[i] ^= 0xFF;
@@ -105,12 +105,6 @@ std::vector<Damage> DamagedChunks(Bytes const& chunk, size_t flipStep)
         out.push_back({name + "a byte after its end", with(n + 1, longer)});
     }
     return out;
-}
-
-// Under a sanitizer every seventh byte: the product loads slowly there.
-size_t FlipStep()
-{
-    return zntest::kSanitized ? 7 : 1;
 }
 
 // The seven macro controls moved, as a host's session leaves them.
@@ -190,8 +184,8 @@ TEST_F(NDamagedStateTest, RefusedThroughTheTestHostWithThePreviousStateKept)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     Bytes const& chunk = MovedMacrosChunk();
-    std::vector<Damage> const damaged = DamagedChunks(chunk, FlipStep());
-    ASSERT_GT(damaged.size(), zntest::kSanitized ? 20u : 150u);
+    std::vector<Damage> const damaged = DamagedChunks(chunk);
+    ASSERT_GT(damaged.size(), 150u);
     std::string error;
     TwoRenders reference;
     {
@@ -225,7 +219,7 @@ TEST_F(NDamagedStateTest, RefusedThroughTheVST3FaceWithThePreviousSoundKept)
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     using namespace Steinberg;
     Bytes const& chunk = MovedMacrosChunk();
-    std::vector<Damage> const damaged = DamagedChunks(chunk, FlipStep());
+    std::vector<Damage> const damaged = DamagedChunks(chunk);
     // The product behind the face, with the chunk set as a host sets it.
     auto play = [&chunk](auto&& between) {
         auto* adapter = new NAudioPluginVST3Adapter(*NFaceProduct());
@@ -268,7 +262,7 @@ TEST_F(NDamagedStateTest, ZnHostExitsWithTheRefusal)
     tooltest::TempFolder folder("zn_damaged_state");
     tooltest::RunTool({"sox", "-R", "-n", "-r", "48000", "-c", "2", "-b", "32", "-e", "floating-point",
                        folder.File("in.wav"), "synth", "0.05", "noise"});
-    std::vector<Damage> const damaged = DamagedChunks(MovedMacrosChunk(), 1);
+    std::vector<Damage> const damaged = DamagedChunks(MovedMacrosChunk());
     ASSERT_FALSE(damaged.empty());
     // A flip in the middle of the first block and an empty block.
     for (Damage const* d : {&damaged[damaged.size() / 4], &damaged[damaged.size() - 2]})
