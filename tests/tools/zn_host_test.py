@@ -157,10 +157,12 @@ class ZnHostTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         lines = r.stdout.decode().splitlines()
         self.assertEqual(lines[0], "latency\t0")
-        self.assertEqual(lines[2], "index\tidentifier\tname\tvalue\thost")
+        # The bus layout: one stereo bus each way.
+        self.assertEqual(lines[2:4], ["bus\tinput\t0\tIn\t2", "bus\toutput\t0\tOut\t2"])
+        self.assertEqual(lines[4], "index\tidentifier\tname\tvalue\thost")
         # The product offers its public macro controls and nothing else.
-        self.assertEqual(sum(1 for l in lines[3:] if l.endswith("\t1")), 135)
-        self.assertTrue(lines[3].startswith("0\t"), lines[3])
+        self.assertEqual(sum(1 for l in lines[5:] if l.endswith("\t1")), 135)
+        self.assertTrue(lines[5].startswith("0\t"), lines[5])
 
     @whole_product
     def test_exit_codes(self):

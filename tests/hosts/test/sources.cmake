@@ -1,5 +1,6 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTestHostBusesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostModulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostScriptTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMacroControlSplitTest.cpp
