@@ -63,13 +63,14 @@ public:
     std::vector<std::string>& calls;
 };
 
-// Attributes of a message between a plug-in's component and controller.
-class HostAttributes final : public IAttributeList
+// A host object a plug-in receives and releases: heap-made, counted.
+template <class I>
+class Counted : public I
 {
 public:
     tresult queryInterface(TUID const _iid, void** obj) override
     {
-        if (ZnQueryAs<IAttributeList>(this, _iid, obj) || ZnQueryAs<FUnknown>(static_cast<IAttributeList*>(this), _iid, obj))
+        if (ZnQueryAs<I>(this, _iid, obj) || ZnQueryAs<FUnknown>(static_cast<I*>(this), _iid, obj))
             return kResultOk;
         *obj = nullptr;
         return kNoInterface;
@@ -82,6 +83,17 @@ public:
             delete this;
         return left;
     }
+    // Appended after the interface's slots, so the plug-in still sees its vtable.
+    virtual ~Counted() = default;
+
+private:
+    uint32 references = 1;
+};
+
+// Attributes of a message between a plug-in's component and controller.
+class HostAttributes final : public Counted<IAttributeList>
+{
+public:
     tresult setInt(AttrID id, int64 value) override { return Set(id, Value{value, 0.0, {}, {}}); }
     tresult getInt(AttrID id, int64& value) override
     {
@@ -141,7 +153,6 @@ private:
         std::u16string text;
         std::vector<uint8_t> bytes;
     };
-    ~HostAttributes() = default;
     tresult Set(AttrID id, Value value)
     {
         if (id == nullptr)
@@ -155,36 +166,19 @@ private:
         return it != values.end() ? &it->second : nullptr;
     }
     std::map<std::string, Value> values;
-    uint32 references = 1;
 };
 
-class HostMessage final : public IMessage
+class HostMessage final : public Counted<IMessage>
 {
 public:
-    tresult queryInterface(TUID const _iid, void** obj) override
-    {
-        if (ZnQueryAs<IMessage>(this, _iid, obj) || ZnQueryAs<FUnknown>(static_cast<IMessage*>(this), _iid, obj))
-            return kResultOk;
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 addRef() override { return ++references; }
-    uint32 release() override
-    {
-        uint32 const left = --references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ~HostMessage() override { attributes->release(); }
     FIDString getMessageID() override { return id.c_str(); }
     void setMessageID(FIDString text) override { id = text != nullptr ? text : ""; }
     IAttributeList* getAttributes() override { return attributes; }
 
 private:
-    ~HostMessage() { attributes->release(); }
     std::string id;
     HostAttributes* attributes = new HostAttributes;
-    uint32 references = 1;
 };
 
 // The host context a plug-in is initialised with: its name, and the message
@@ -419,10 +413,10 @@ bool NTestHostVST3::Initialise(std::string& error)
     // Most plug-ins name a controller class of their own; ours is the
     // component itself.
     TUID controllerClass{};
-    s.separateController = s.component->getControllerClassId(controllerClass) == kResultOk &&
-                           std::any_of(controllerClass, controllerClass + 16, [](char b) { return b != 0; });
+    bool const namesController = s.component->getControllerClassId(controllerClass) == kResultOk &&
+                                 std::any_of(controllerClass, controllerClass + 16, [](char b) { return b != 0; });
     s.controller = ZnQuery<IEditController>(s.component);
-    if (s.controller == nullptr && s.separateController && !MakeController(controllerClass, error))
+    if (s.controller == nullptr && namesController && !MakeController(controllerClass, error))
         return false;
     if (s.controller == nullptr)
     {
@@ -445,6 +439,7 @@ bool NTestHostVST3::MakeController(char const* controllerClass, std::string& err
         return false;
     }
     s.controller = static_cast<IEditController*>(obj);
+    s.separateController = true;
     tresult const init = s.controller->initialize(&s.app);
     calls.push_back("controller initialize " + std::to_string(init));
     if (init != kResultOk)
@@ -907,6 +902,7 @@ void NTestHostVST3::Close()
         s.controller = nullptr;
     }
     s.controllerInitialised = false;
+    s.separateController = false;
     if (s.mapping != nullptr)
         s.mapping->release();
     s.mapping = nullptr;

@@ -11,6 +11,7 @@
 #include "hosts/test/NTestHostFace.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NModuleChecks.h"
 #include "tests/support/NTestData.h"
 
 namespace
@@ -28,14 +29,6 @@ NTestHostAudio Stereo(uint64_t seed, int channels = 2, double rate = 48000.0, lo
     for (int c = 0; c < channels; ++c)
         a.channels.push_back(zntest::Noise(int(frames), seed + uint64_t(c)));
     return a;
-}
-
-std::vector<NTestHostEvent> Script(std::string const& text)
-{
-    std::vector<NTestHostEvent> events;
-    std::string error;
-    EXPECT_TRUE(NTestHostParseScript(text, events, error)) << error;
-    return events;
 }
 
 // What output channel k (bus k / C, channel k % C) of frame i should be;
@@ -104,7 +97,7 @@ NTestHostAudio RenderKind(BusCase const& c, NTestHostAudio const& x, NTestHostAu
     options.outputBuses = c.outputs;
     NTestHostAudio y;
     std::string error;
-    EXPECT_TRUE(host.Render(x, Script(c.script), options, y, error)) << error;
+    EXPECT_TRUE(host.Render(x, zntest::ModuleScript(c.script), options, y, error)) << error;
     return y;
 }
 } // namespace
