@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "hosts/test/NTestHost.h"
+#include "params/parameters/NParameterGain.h"
+#include "params/values/NValueGain.h"
 #include "tests/plugin/core/NMacroTestPlugin.h"
 #include "tests/support/NBlockSplit.h"
 #include "tests/support/NTestData.h"
@@ -58,6 +61,73 @@ TEST(NMacroControlHost, SameOutputForAnyHostBlockSplit)
             continue;
         zntest::Channels const out = render(split);
         EXPECT_TRUE(out == whole) << "split starting " << split[0];
+    }
+}
+
+// Out = in at the gain of "Level" (-24 .. +24 dB), ramped over each
+// sub-block from the gain the previous one ended at.
+class NLevelMacroTestPlugin : public NMacroTestPlugin
+{
+public:
+    NLevelMacroTestPlugin() { level.SetD(this, NStringT<4>("Level"), NStringT<4>("Level"), NStringT<60>("")); }
+    ~NLevelMacroTestPlugin() override { Clear(); }
+    void ProcessBasicPlugin(float** in, float** out, int n) override { ProcessGain(level, in, out, n, 1.0, 0); }
+
+    NParameterGainT<NValueGain> level;
+};
+
+// A smoothing control once wrote its last step and let the sub-block run to
+// the host block's end, so its target's last gain ramp was as long as
+// whatever the host left of its block: the sound at the end of every glide
+// depended on the host's block plan. Plans whose blocks keep to the 32-sample
+// grid must sound the same to the bit.
+TEST(NMacroControlHost, ALevelTargetEndsItsGlideAlikeForEveryPlanOnTheGrid)
+{
+    NTestHostAudio in;
+    in.rate = 48000.0;
+    in.channels = {zntest::Noise(6000, 5), zntest::Noise(6000, 6)};
+    std::vector<NTestHostEvent> events(2);
+    events[0].sample = 96;
+    events[0].target = "Param 1";
+    events[0].number = 0.9;
+    events[1].sample = 3000;
+    events[1].target = "Param 1";
+    events[1].number = 0.3;
+    for (NTestHostEvent& e : events)
+        e.verb = NTestHostEvent::Verb::Set;
+    std::string error;
+    auto render = [&](std::vector<int> const& blocks) {
+        auto* p = new NLevelMacroTestPlugin;
+        NTestHost host(p);
+        NMultiParameter& mp = *p->multiParameters[0];
+        auto* item = new NMultiParameterItem(p);
+        item->ParameterName = NStringT<60>("Level");
+        item->UpdateParameterAssociation();
+        *item->Value.value.value = 0.0;
+        *item->MaxValue.value.value = 1.0;
+        mp.items.Add(item);
+        mp.PrepareParameters();
+        // A glide over the whole range takes 2400 samples: both end inside
+        // the larger blocks below, off their ends.
+        *mp.Speed.value.value = 0.05;
+        *mp.Speed.processing = 0.05;
+        NTestHostOptions options;
+        options.blocks = blocks;
+        NTestHostAudio out;
+        EXPECT_TRUE(host.Render(in, events, options, out, error)) << error;
+        return out.channels;
+    };
+    zntest::Channels const whole = render({6000});
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_GT(std::fabs(whole[0][2000]), 1.5f * std::fabs(in.channels[0][2000])) << "the glide raised the level";
+    for (std::vector<int> const& plan : std::vector<std::vector<int>>{{32}, {64}, {480}, {96, 1024, 512}})
+    {
+        zntest::Channels const out = render(plan);
+        ASSERT_EQ(out.size(), whole.size());
+        for (size_t c = 0; c < out.size(); ++c)
+            for (size_t i = 0; i < out[c].size(); ++i)
+                ASSERT_EQ(out[c][i], whole[c][i])
+                    << "plan starting " << plan[0] << ", channel " << c << ", sample " << i;
     }
 }
 
