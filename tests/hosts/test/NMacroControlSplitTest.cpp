@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,35 @@
 
 namespace
 {
+// A host point on a macro control. Identifiers with a space: the events are
+// made here, not by the script.
+NTestHostEvent Set(int64_t sample, char const* target, double ratio)
+{
+    NTestHostEvent e;
+    e.sample = sample;
+    e.verb = NTestHostEvent::Verb::Set;
+    e.target = target;
+    e.number = ratio;
+    return e;
+}
+
+// Renders in the given blocks through a fresh P, which configure sets up
+// once the host holds it.
+template <class P>
+zntest::Channels RenderFresh(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
+                             std::vector<int> const& blocks, std::function<void(P&)> const& configure)
+{
+    auto* p = new P;
+    NTestHost host(p);
+    configure(*p);
+    NTestHostOptions options;
+    options.blocks = blocks;
+    NTestHostAudio out;
+    std::string error;
+    EXPECT_TRUE(host.Render(in, events, options, out, error)) << error;
+    return out.channels;
+}
+
 // A smoothing control automated by the host moves its target at the same
 // samples whatever the host's blocks, and allocates nothing per block.
 TEST(NMacroControlHost, SameOutputForAnyHostBlockSplit)
@@ -20,37 +50,20 @@ TEST(NMacroControlHost, SameOutputForAnyHostBlockSplit)
     NTestHostAudio in;
     in.rate = 48000.0;
     in.channels = {zntest::Noise(6000, 3), zntest::Noise(6000, 4)};
-    // Identifiers with a space: the events are made here, not by the script.
-    std::vector<NTestHostEvent> events;
-    auto set = [&](int64_t sample, char const* target, double ratio) {
-        NTestHostEvent e;
-        e.sample = sample;
-        e.verb = NTestHostEvent::Verb::Set;
-        e.target = target;
-        e.number = ratio;
-        events.push_back(e);
-    };
-    set(100, "Param 1", 1.0);
-    set(2500, "Param 1", 0.25);
-    set(3001, "Param 2", 1.0);
-    std::string error;
+    std::vector<NTestHostEvent> const events = {Set(100, "Param 1", 1.0), Set(2500, "Param 1", 0.25),
+                                                Set(3001, "Param 2", 1.0)};
     auto render = [&](std::vector<int> const& blocks) {
-        auto* p = new NMacroTestPlugin;
-        NTestHost host(p);
-        NMultiParameter& smooth = *p->multiParameters[0];
-        p->AddTarget(smooth, 0);
-        *smooth.Speed.value.value = 0.05;
-        *smooth.Speed.processing = 0.05;
-        NMultiParameter& toggle = *p->multiParameters[1];
-        toggle.Mode = NMultiParameterMode::kSwitch;
-        *toggle.SwitchTime.value.value = 0.01;
-        *toggle.SwitchTime.processing = 0.01;
-        p->AddTarget(toggle, 1);
-        NTestHostOptions options;
-        options.blocks = blocks;
-        NTestHostAudio out;
-        EXPECT_TRUE(host.Render(in, events, options, out, error)) << error;
-        return out.channels;
+        return RenderFresh<NMacroTestPlugin>(in, events, blocks, [](NMacroTestPlugin& p) {
+            NMultiParameter& smooth = *p.multiParameters[0];
+            p.AddTarget(smooth, 0);
+            *smooth.Speed.value.value = 0.05;
+            *smooth.Speed.processing = 0.05;
+            NMultiParameter& toggle = *p.multiParameters[1];
+            toggle.Mode = NMultiParameterMode::kSwitch;
+            *toggle.SwitchTime.value.value = 0.01;
+            *toggle.SwitchTime.processing = 0.01;
+            p.AddTarget(toggle, 1);
+        });
     };
     zntest::Channels const whole = render({6000});
     ASSERT_EQ(whole.size(), 2u);
@@ -86,36 +99,16 @@ TEST(NMacroControlHost, ALevelTargetEndsItsGlideAlikeForEveryPlanOnTheGrid)
     NTestHostAudio in;
     in.rate = 48000.0;
     in.channels = {zntest::Noise(6000, 5), zntest::Noise(6000, 6)};
-    std::vector<NTestHostEvent> events(2);
-    events[0].sample = 96;
-    events[0].target = "Param 1";
-    events[0].number = 0.9;
-    events[1].sample = 3000;
-    events[1].target = "Param 1";
-    events[1].number = 0.3;
-    for (NTestHostEvent& e : events)
-        e.verb = NTestHostEvent::Verb::Set;
-    std::string error;
+    std::vector<NTestHostEvent> const events = {Set(96, "Param 1", 0.9), Set(3000, "Param 1", 0.3)};
     auto render = [&](std::vector<int> const& blocks) {
-        auto* p = new NLevelMacroTestPlugin;
-        NTestHost host(p);
-        NMultiParameter& mp = *p->multiParameters[0];
-        auto* item = new NMultiParameterItem(p);
-        item->ParameterName = NStringT<60>("Level");
-        item->UpdateParameterAssociation();
-        *item->Value.value.value = 0.0;
-        *item->MaxValue.value.value = 1.0;
-        mp.items.Add(item);
-        mp.PrepareParameters();
-        // A glide over the whole range takes 2400 samples: both end inside
-        // the larger blocks below, off their ends.
-        *mp.Speed.value.value = 0.05;
-        *mp.Speed.processing = 0.05;
-        NTestHostOptions options;
-        options.blocks = blocks;
-        NTestHostAudio out;
-        EXPECT_TRUE(host.Render(in, events, options, out, error)) << error;
-        return out.channels;
+        return RenderFresh<NLevelMacroTestPlugin>(in, events, blocks, [](NLevelMacroTestPlugin& p) {
+            NMultiParameter& mp = *p.multiParameters[0];
+            p.AddNamedTarget(mp, "Level");
+            // A glide over the whole range takes 2400 samples: both end
+            // inside the larger blocks below, off their ends.
+            *mp.Speed.value.value = 0.05;
+            *mp.Speed.processing = 0.05;
+        });
     };
     zntest::Channels const whole = render({6000});
     ASSERT_EQ(whole.size(), 2u);
