@@ -749,6 +749,8 @@ public:
     std::atomic<bool> anyMultiParameterProcessing{false};
     // Processing samples since set-up (the parts' grid).
     int64_t multiParameterClock = 0;
+    // Whether the work of the current part moved some control's targets.
+    bool multiParameterPartMoved = false;
     virtual void ProcessArp(int n);
     virtual void ProcessMetersBeforeAudioProcessing(int /*n*/) {}
     virtual void ProcessBeforeAudioProcessing(int /*n*/) {}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -121,11 +122,18 @@ TEST_F(NProductBlockPlanTest, LoadedStatePlaysTheSameForEveryBlockPlan)
 
 // Host automation of macro controls once applied from the start of the
 // sub-block holding the point, up to a block before the host asked for it.
+// And the last step of a control's glide let its sub-block run to the end of
+// the host's block, so its targets' last gain ramp, and the sound at the end
+// of every glide, depended on the plan: plans on the controls' 32-sample grid
+// must sound the same. Blocks off the grid cut a glide's steps, and a level
+// ramps over the sub-block it is given: a few thousandths remain there.
 TEST_F(NProductBlockPlanTest, AutomationTakesEffectAtItsSampleForEveryBlockPlan)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     int64_t const at = 12000;
-    NTestHostAudio const in = Noise(16000);
+    // Both glides end inside the input, off the ends of the larger blocks:
+    // "Input trim" at 15840, "Output level" at 16896.
+    NTestHostAudio const in = Noise(17600);
     std::vector<NTestHostEvent> const events = Sets({{at, {0, 0.9}}, {at, {13, 0.2}}});
     zntest::Channels const whole = Render(in, events, {4096}, "");
     zntest::Channels const untouched = Render(in, {}, {4096}, "");
@@ -133,11 +141,16 @@ TEST_F(NProductBlockPlanTest, AutomationTakesEffectAtItsSampleForEveryBlockPlan)
     LargestDifference(whole, untouched, &first);
     // The gain ramps start from the old gain at the point's own sample.
     EXPECT_EQ(first, at + 1) << "the change is heard from its own sample on";
-    for (std::vector<int> const& plan : Plans())
+    std::vector<std::vector<int>> plans = Plans();
+    plans.push_back({480});
+    for (std::vector<int> const& plan : plans)
     {
         zntest::Channels const out = Render(in, events, plan, "");
         LargestDifference(out, untouched, &first);
         EXPECT_EQ(first, at + 1) << "plan starting " << plan[0];
+        bool const onGrid = std::all_of(plan.begin(), plan.end(), [](int n) { return n % 32 == 0; });
+        double const apart = LargestDifference(out, whole, &first);
+        EXPECT_LE(apart, onGrid ? 1e-6 : 0.01) << "plan starting " << plan[0] << ", first difference at " << first;
     }
 }
 
