@@ -3,7 +3,7 @@
 
 #include "modules/building_blocks/comb/NCombMBPlugin.h"
 #include "modules/building_blocks/ratio/NRatioMultiPlugin.h"
-#include "tests/modules/building_blocks/NModuleTestSupport.h"
+#include "tests/support/NModuleChecks.h"
 
 namespace
 {
