@@ -117,7 +117,9 @@ void NAudioPluginInterface::Setup(bool onlyWhenChannelsChanged)
     if (plugin->channelStride * kMaxBuses > kMaxPluginChannels)
         plugin->channelStride = kMaxPluginChannels / kMaxBuses;
     plugin->Setup();
-    silence.assign(size_t(std::max(plugin->hostMaxBlockSize, plugin->maxBlockSize)), 0.0f);
+    size_t const room = size_t(std::max(plugin->hostMaxBlockSize, plugin->maxBlockSize));
+    silence.assign(room, 0.0f);
+    guardedInputs.assign(room * size_t(plugin->channelStride) * size_t(kMaxBuses), 0.0f);
     ReportLatency(GetLatencyToReport());
     isSetUp = true;
 }
@@ -186,12 +188,7 @@ void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int fr
             int const i = b * stride + c;
             float* in = inputs != nullptr ? inputs[i] : nullptr;
             if (in != nullptr && !InputIsSane(in, frames, kInputGuard))
-            {
-                if (haveSilence)
-                    in = silence.data();
-                else
-                    std::fill(in, in + frames, 0.0f);
-            }
+                in = GuardedInput(inputs, i, frames);
             if (in == nullptr && haveSilence)
                 in = silence.data();
             inputPointers[i] = in;
@@ -215,6 +212,27 @@ void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int fr
     if ((transport.flags & NAudioPluginTransportInfo::kPlaying) != 0)
         state.transportFlags |= NMIDIState::kPlaying;
     RunPlugin(inputPointers, outputPointers, frames);
+}
+
+float* NAudioPluginInterface::GuardedInput(float** inputs, int i, int frames) noexcept
+{
+    float* const given = inputs[i];
+    // A buffer the host gave for several slots stays one buffer (slots before
+    // i are done: their stand-in is in place).
+    for (int k = 0; k < i; ++k)
+        if (inputs[k] == given)
+            return inputPointers[k];
+    size_t const room = silence.size();
+    if (size_t(frames) <= room && (size_t(i) + 1) * room <= guardedInputs.size())
+    {
+        float* const own = guardedInputs.data() + size_t(i) * room;
+        // Zeroed each time: a plug-in may write into its inputs.
+        std::fill(own, own + frames, 0.0f);
+        return own;
+    }
+    // A block longer than the set-up announced: zeroed where the host gave it.
+    std::fill(given, given + frames, 0.0f);
+    return given;
 }
 
 void NAudioPluginInterface::RunPlugin(float** inputs, float** outputs, int frames)

@@ -87,8 +87,10 @@ public:
     // inputs/outputs hold the channels bus after bus, channelStride pointers
     // per bus, null where a bus has fewer channels. An input channel whose
     // first sample exceeds 1e5 in magnitude, or holding a non-finite sample,
-    // is zeroed for this block. The beat position reaching the plug-in is
-    // the host's moved back by the reported latency.
+    // reads zeros for this block from storage of its own, so the plug-in sees
+    // the host's channels as apart or as shared as the host gave them. The
+    // beat position reaching the plug-in is the host's moved back by the
+    // reported latency.
     void ProcessAudio(float** inputs, float** outputs, int frames);
     // Runs one block of the plug-in on its own channel pointers.
     virtual void RunPlugin(float** inputs, float** outputs, int frames);
@@ -185,12 +187,19 @@ private:
         int64_t lastTouch;
     };
     void Touch(int index, bool perform, double ratio);
+    // The zeroed stand-in for input slot i, refused by the guard this block.
+    float* GuardedInput(float** inputs, int i, int frames) noexcept;
 
     NTimer timer;
     std::vector<NGesture> gestures;
     // The plug-in's per-bus channel pointers for a block (no allocation).
     float* inputPointers[kMaxPluginChannels] = {};
     float* outputPointers[kMaxPluginChannels] = {};
-    // A zero channel for zeroed or missing inputs, grown at set-up.
+    // A zero channel for missing inputs, grown at set-up.
     std::vector<float> silence;
+    // One zeroed channel per input slot (kMaxBuses slots of channelStride),
+    // each as long as the silence, for the channels the guard refuses. A
+    // shared one would make a refused channel and a missing one the same
+    // buffer, and modules read a side-chain equal to the main input as none.
+    std::vector<float> guardedInputs;
 };

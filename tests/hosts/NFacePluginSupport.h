@@ -1,10 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "base/core/NRandT.h"
 #include "hosts/test/NTestHost.h"
+#include "hosts/test/NTestHostFace.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NTestData.h"
 
@@ -92,6 +96,46 @@ public:
     std::vector<std::vector<float>> ring;
     int at = 0;
 };
+
+// A plug-in whose output shows every host input: the level parameter at its
+// sample-accurate split points, the MIDI it is given (all four bytes), and
+// the transport and time signature of each block.
+class NFaceWitnessPlugin : public NFacePlugin
+{
+public:
+    NFaceWitnessPlugin() : NFacePlugin(false, true) {}
+    void ProcessBasicPlugin(float** in, float** out, int n) override
+    {
+        NAudioPluginTransportInfo const& t = hostInterface->transport;
+        double const transport = 1e-3 * t.tempo + 1e-4 * t.beatPosition + 1e-5 * t.barStartPosition +
+                                 1e-9 * double(t.samplePosition) + 1e-2 * t.flags + 1e-6 * t.timeSignatureNumerator +
+                                 1e-7 * t.timeSignatureDenominator;
+        double const gain = level.GetParameterProcessing();
+        for (int c = 0; c < channelCount; ++c)
+            if (out[c])
+                for (int i = 0; i < n; ++i)
+                    out[c][i] = float((in && in[c] ? in[c][i] : 0.0f) * gain + midiState + transport);
+    }
+    void ProcessMIDIEvent(int, uint8_t const* bytes) override
+    {
+        midiState = midiState * 0.5 + bytes[0] * 1e-3 + bytes[1] * 1e-5 + bytes[2] * 1e-7 + bytes[3] * 1e-1;
+    }
+    double midiState = 0.0;
+};
+
+// The plug-in (a witness when none is given) called directly under a face's
+// rules: what a face driving it must give bit for bit.
+inline NTestHostAudio NFaceRenderDirect(NTestHostDirectFace::Rules rules, NTestHostAudio const& in,
+                                        std::vector<NTestHostEvent> const& events, NTestHostOptions const& options,
+                                        NAudioPlugin* plugin = nullptr)
+{
+    NTestHost host(plugin != nullptr ? plugin : new NFaceWitnessPlugin);
+    NTestHostDirectFace face(host, rules);
+    NTestHostAudio out;
+    std::string error;
+    EXPECT_TRUE(NTestHostRenderFace(face, in, events, options, out, error)) << error;
+    return out;
+}
 
 // 60 ms of stereo noise at the given rate.
 inline NTestHostAudio NFaceInput(double rate, double seconds = 0.06)

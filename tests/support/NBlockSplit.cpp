@@ -34,27 +34,40 @@ std::vector<std::vector<int>> const& StandardSplits()
     return splits;
 }
 
+void ExpectSameChannels(Channels const& got, Channels const& want, std::string const& what)
+{
+    if (got.size() != want.size())
+    {
+        ADD_FAILURE() << what << ": " << got.size() << " channels instead of " << want.size();
+        return;
+    }
+    for (size_t c = 0; c < want.size(); ++c)
+    {
+        size_t const n = want[c].size();
+        if (got[c].size() != n)
+        {
+            ADD_FAILURE() << what << ": channel " << c << " has " << got[c].size() << " frames instead of " << n;
+            continue;
+        }
+        if (std::memcmp(got[c].data(), want[c].data(), n * sizeof(float)) == 0)
+            continue;
+        size_t first = 0;
+        while (first < n && std::memcmp(&got[c][first], &want[c][first], sizeof(float)) == 0)
+            ++first;
+        ADD_FAILURE() << what << " in channel " << c << " from frame " << first << ": " << got[c][first] << " vs "
+                      << want[c][first];
+    }
+}
+
 void ExpectSameForAnySplit(ProcessorFactory const& make, Channels const& input)
 {
     Channels const whole = RenderInBlocks(make, input, {});
     for (auto const& sizes : StandardSplits())
     {
-        Channels const split = RenderInBlocks(make, input, sizes);
         std::string name;
         for (int s : sizes)
             name += std::to_string(s) + ",";
-        for (size_t c = 0; c < whole.size(); ++c)
-        {
-            size_t const n = whole[c].size();
-            bool const same = split[c].size() == n && std::memcmp(split[c].data(), whole[c].data(), n * sizeof(float)) == 0;
-            if (same)
-                continue;
-            size_t first = 0;
-            while (first < n && std::memcmp(&split[c][first], &whole[c][first], sizeof(float)) == 0)
-                ++first;
-            ADD_FAILURE() << "blocks {" << name << "} differ from one block in channel " << c << " from frame " << first
-                          << ": " << (first < n ? split[c][first] : 0.0f) << " vs " << (first < n ? whole[c][first] : 0.0f);
-        }
+        ExpectSameChannels(RenderInBlocks(make, input, sizes), whole, "blocks {" + name + "} differ from one block");
     }
 }
 } // namespace zntest

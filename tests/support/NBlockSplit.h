@@ -4,6 +4,7 @@
 // sizes of the blocks its input arrives in.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace zntest
@@ -19,6 +20,10 @@ Channels RenderInBlocks(ProcessorFactory const& make, Channels const& input, std
 
 // The splits every audio-path test runs: whole, 1, 7 (odd), 64 and a varying cycle.
 std::vector<std::vector<int>> const& StandardSplits();
+
+// Expects the same bits in every channel; a failure reads "`what` in channel
+// c from frame f: got vs want", f the first differing frame.
+void ExpectSameChannels(Channels const& got, Channels const& want, std::string const& what);
 
 // Expects bit-identical output for every standard split against the whole
 // input in one block. Channels must all have the same length.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "params/parameters/NParameterBool.h"
@@ -23,9 +25,22 @@ void SetValue(P& p, double v)
     *p.processing = v;
     p.previous = v;
 }
+// The same, then the module's any-change request, as between blocks of a host.
+template <class P>
+void SetValue(NAudioPlugin& plugin, P& p, double v)
+{
+    SetValue(p, v);
+    plugin.SetParametersChanged();
+}
 inline void SetSwitch(NParameterSwitchBase& p, bool on)
 {
     *p.state = on;
+}
+// An entry of a list parameter by its index.
+template <class P>
+void SetIndex(P& p, int i)
+{
+    *p.value.value = i;
 }
 
 // Channels, rate and largest block of a module driven directly; never asleep
@@ -65,6 +80,38 @@ Planar RenderBlocks(Planar const& input, std::vector<int> const& blocks, size_t 
     }
     return out;
 }
+
+// A module of one kind made by its factory, with the given channels, rate and
+// largest block, set up; `made` runs on the new object before its
+// initialisation (switches such as per-voice mode or sinc reads).
+template <class Module, NAudioPlugin& (*Create)(NPluginCreateParams&)>
+struct DirectModule
+{
+    DirectModule(int channels, double rate, int maxBlock = 1024, std::function<void(Module&)> const& made = {})
+    {
+        NPluginCreateParams params;
+        d = static_cast<Module*>(&Create(params));
+        owner.reset(d);
+        if (made)
+            made(*d);
+        d->InitializePlugin();
+        PrepareDirect(*d, channels, rate, maxBlock);
+        d->Setup();
+    }
+    // Set-up again after settings changed (what it reserves follows them; lines empty).
+    void Apply() { d->Setup(); }
+
+    // Through the module's whole pipeline, in blocks of the given sizes used in turn.
+    Planar Render(Planar const& input, std::vector<int> const& blocks = {512})
+    {
+        return RenderBlocks(input, blocks, 2,
+                            [this](float** in, float** out, int n) { d->Full_Process(in, out, n, midi); });
+    }
+
+    std::unique_ptr<NAudioPlugin> owner;
+    Module* d = nullptr;
+    NMIDIState midi;
+};
 
 // A unit impulse (or one of the given heights per channel) at frame `at`.
 inline Planar Impulse(int channels, int n, int at = 0, std::vector<float> heights = {})

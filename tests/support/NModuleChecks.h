@@ -1,8 +1,10 @@
 #pragma once
 
-// A registry module driven through the test host's engine, and the checks
-// every module passes: block-split invariance, no allocation after set-up,
-// finite output for any input, byte-identical state round trip.
+// The module tests' one harness: the registry's kinds, a module of the
+// registry driven through the test host's engine, and the checks every module
+// passes: block-split invariance, no allocation after set-up, finite output
+// for any input, byte-identical state round trip. Modules driven outside a
+// host: tests/support/NDirectModule.h.
 
 #include <gtest/gtest.h>
 
@@ -10,14 +12,18 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/streams/NMemoryStream.h"
 #include "hosts/test/NTestHost.h"
+#include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/modular/NRackPlugin.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
@@ -45,6 +51,20 @@ inline std::vector<NTestHostEvent> ModuleScript(std::string const& text)
     std::string error;
     EXPECT_TRUE(NTestHostParseScript(text, events, error)) << error;
     return events;
+}
+
+// The identifier of every kind of the module registry, in its order.
+inline std::vector<std::string> RegistryKinds()
+{
+    NRegisterModules();
+    NPluginCreateParams params;
+    std::unique_ptr<NAudioPlugin> rack(&NRackPluginBasicInterface(params));
+    auto const* registry = dynamic_cast<NAudioPluginModularBase const*>(rack.get());
+    std::vector<std::string> kinds;
+    if (registry != nullptr)
+        for (auto const& descriptor : registry->Descriptors)
+            kinds.push_back(Utf8(descriptor->ID));
+    return kinds;
 }
 
 // A module of the registry behind a test host.

@@ -26,30 +26,6 @@
 namespace
 {
 
-// Output that shows every host input: the level at its split points, the
-// MIDI (all four bytes) and the transport of each block.
-class NWitnessPlugin : public NFacePlugin
-{
-public:
-    NWitnessPlugin() : NFacePlugin(false, true) {}
-    void ProcessBasicPlugin(float** in, float** out, int n) override
-    {
-        NAudioPluginTransportInfo const& t = hostInterface->transport;
-        double const transport = 1e-3 * t.tempo + 1e-4 * t.beatPosition + 1e-5 * t.barStartPosition +
-                                 1e-9 * double(t.samplePosition) + 1e-2 * t.flags;
-        double const gain = level.GetParameterProcessing();
-        for (int c = 0; c < channelCount; ++c)
-            if (out[c])
-                for (int i = 0; i < n; ++i)
-                    out[c][i] = float((in && in[c] ? in[c][i] : 0.0f) * gain + midiState + transport);
-    }
-    void ProcessMIDIEvent(int, uint8_t const* bytes) override
-    {
-        midiState = midiState * 0.5 + bytes[0] * 1e-3 + bytes[1] * 1e-5 + bytes[2] * 1e-7 + bytes[3] * 1e-1;
-    }
-    double midiState = 0.0;
-};
-
 // The test plug-ins' description: one or two channels, MIDI both ways.
 AAX_Result DescribeTestEffect(AAX_ICollection* collection)
 {
@@ -127,17 +103,6 @@ NTestHostAudio RenderAAX(NTestHostAudio const& in, std::vector<NTestHostEvent> c
     return out;
 }
 
-NTestHostAudio RenderDirect(NTestHostDirectFace::Rules rules, NTestHostAudio const& in,
-                            std::vector<NTestHostEvent> const& events, NTestHostOptions const& options)
-{
-    NTestHost host(new NWitnessPlugin);
-    NTestHostDirectFace face(host, rules);
-    NTestHostAudio out;
-    std::string error;
-    EXPECT_TRUE(NTestHostRenderFace(face, in, events, options, out, error)) << error;
-    return out;
-}
-
 Vst2::VstIntPtr Quiet(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
 {
     return opcode == Vst2::audioMasterVersion ? 2400 : 0;
@@ -165,11 +130,11 @@ TEST_F(NAAXFaceTest, RendersBitIdenticalToTheDirectCalls)
             NTestHostOptions options;
             options.blocks = plan;
             options.tailSeconds = 0.01;
-            NTestHostAudio const direct = RenderDirect(NTestHostDirectFace::Rules::AAX, in, events, options);
-            EXPECT_TRUE(SameBits(direct, RenderAAX<NWitnessPlugin>(in, events, options)));
-            EXPECT_TRUE(SameBits(direct, RenderAAX<NWitnessPlugin>(in, events, options, 3)));
+            NTestHostAudio const direct = NFaceRenderDirect(NTestHostDirectFace::Rules::AAX, in, events, options);
+            EXPECT_TRUE(SameBits(direct, RenderAAX<NFaceWitnessPlugin>(in, events, options)));
+            EXPECT_TRUE(SameBits(direct, RenderAAX<NFaceWitnessPlugin>(in, events, options, 3)));
             // The script reaches the output.
-            EXPECT_FALSE(SameBits(direct, RenderDirect(NTestHostDirectFace::Rules::AAX, in, {}, options)));
+            EXPECT_FALSE(SameBits(direct, NFaceRenderDirect(NTestHostDirectFace::Rules::AAX, in, {}, options)));
         }
     }
 }
@@ -183,11 +148,11 @@ TEST_F(NAAXFaceTest, StateCrossesFaces)
     NTestHostOptions options;
     options.blocks = {256};
     std::vector<uint8_t> fromAAX;
-    RenderAAX<NWitnessPlugin>(in, events, options, 1, &fromAAX);
+    RenderAAX<NFaceWitnessPlugin>(in, events, options, 1, &fromAAX);
     ASSERT_FALSE(fromAAX.empty());
 
     // VST2 saves the same plug-in state after the same script.
-    auto* vst2 = new Vst2::NAudioPluginVSTAdapter(Quiet, *new NWitnessPlugin, 1);
+    auto* vst2 = new Vst2::NAudioPluginVSTAdapter(Quiet, *new NFaceWitnessPlugin, 1);
     Vst2::AEffect* e = vst2->getAeffect();
     EXPECT_EQ(e->dispatcher(e, Vst2::effSetChunk, 0, Vst2::VstIntPtr(fromAAX.size()),
                             const_cast<uint8_t*>(fromAAX.data()), 0),
@@ -199,8 +164,8 @@ TEST_F(NAAXFaceTest, StateCrossesFaces)
     EXPECT_EQ(fromVST2, fromAAX);
 
     std::vector<NTestHostEvent> const none;
-    NTestHostAudio const byAAX = RenderAAX<NWitnessPlugin>(in, none, options, 1, nullptr, &fromVST2);
-    NTestHost host(new NWitnessPlugin);
+    NTestHostAudio const byAAX = RenderAAX<NFaceWitnessPlugin>(in, none, options, 1, nullptr, &fromVST2);
+    NTestHost host(new NFaceWitnessPlugin);
     NTestHostDirectFace direct(host, NTestHostDirectFace::Rules::Plain);
     std::string error;
     ASSERT_TRUE(direct.Start(48000.0, 2, 256, false, error)) << error;
@@ -209,7 +174,7 @@ TEST_F(NAAXFaceTest, StateCrossesFaces)
     ASSERT_TRUE(NTestHostRenderFace(direct, in, none, options, byDirect, error)) << error;
     // Stopped at beat 0 the ticks change nothing: the plain rules match.
     EXPECT_TRUE(SameBits(byAAX, byDirect));
-    EXPECT_FALSE(SameBits(byAAX, RenderAAX<NWitnessPlugin>(in, none, options)));
+    EXPECT_FALSE(SameBits(byAAX, RenderAAX<NFaceWitnessPlugin>(in, none, options)));
     EXPECT_NEAR(static_cast<NFacePlugin*>(host.plugin)->level.GetParameterEdited(), 0.125, 1e-12);
 }
 

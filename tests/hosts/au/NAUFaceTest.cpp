@@ -19,6 +19,7 @@
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "modules/registry/NModules.h"
 #include "tests/hosts/au/NAUTestSupport.h"
+#include "tests/support/NFaceBlock.h"
 #include "tests/support/NModuleChecks.h"
 #include "tests/support/NTestData.h"
 
@@ -26,31 +27,6 @@ using namespace zn::audiotoolbox;
 
 namespace
 {
-
-// Shows every host input in its output: the level at its split points, the
-// MIDI (all four bytes) and the block's transport.
-class NWitnessPlugin : public NFacePlugin
-{
-public:
-    NWitnessPlugin() : NFacePlugin(false, true) {}
-    void ProcessBasicPlugin(float** in, float** out, int n) override
-    {
-        NAudioPluginTransportInfo const& t = hostInterface->transport;
-        double const transport = 1e-3 * t.tempo + 1e-4 * t.beatPosition + 1e-5 * t.barStartPosition +
-                                 1e-9 * double(t.samplePosition) + 1e-2 * t.flags +
-                                 1e-6 * t.timeSignatureNumerator + 1e-7 * t.timeSignatureDenominator;
-        double const gain = level.GetParameterProcessing();
-        for (int c = 0; c < channelCount; ++c)
-            if (out[c])
-                for (int i = 0; i < n; ++i)
-                    out[c][i] = float((in && in[c] ? in[c][i] : 0.0f) * gain + midiState + transport);
-    }
-    void ProcessMIDIEvent(int, uint8_t const* bytes) override
-    {
-        midiState = midiState * 0.5 + bytes[0] * 1e-3 + bytes[1] * 1e-5 + bytes[2] * 1e-7 + bytes[3] * 1e-1;
-    }
-    double midiState = 0.0;
-};
 
 std::vector<NTestHostEvent> Script(double rate)
 {
@@ -76,24 +52,13 @@ std::vector<NTestHostEvent> Script(double rate)
 
 using zntest::SameBits;
 
-NTestHostAudio RenderDirect(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
-                            NTestHostOptions const& options, NAudioPlugin* plugin = nullptr)
-{
-    NTestHost host(plugin ? plugin : new NWitnessPlugin);
-    NTestHostDirectFace face(host, NTestHostDirectFace::Rules::AU);
-    NTestHostAudio out;
-    std::string error;
-    EXPECT_TRUE(NTestHostRenderFace(face, in, events, options, out, error)) << error;
-    return out;
-}
-
 NTestHostAudio RenderAU(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
                         NTestHostOptions const& options, NTestHostAU::Way way, std::vector<uint8_t>* state = nullptr,
                         std::vector<uint8_t> const* load = nullptr, NAudioPlugin* plugin = nullptr)
 {
     NTestHostAU face;
     std::string error;
-    EXPECT_TRUE(face.AttachPlugin(plugin ? plugin : new NWitnessPlugin, way, error)) << error;
+    EXPECT_TRUE(face.AttachPlugin(plugin ? plugin : new NFaceWitnessPlugin, way, error)) << error;
     NTestHostAudio out;
     if (load)
     {
@@ -129,11 +94,11 @@ TEST_F(NAUFaceTest, RendersBitIdenticalToTheDirectCalls)
             NTestHostOptions options;
             options.blocks = plan;
             options.tailSeconds = 0.01;
-            NTestHostAudio const direct = RenderDirect(in, events, options);
+            NTestHostAudio const direct = NFaceRenderDirect(NTestHostDirectFace::Rules::AU, in, events, options);
             EXPECT_TRUE(SameBits(direct, RenderAU(in, events, options, NTestHostAU::Way::Factory)));
             EXPECT_TRUE(SameBits(direct, RenderAU(in, events, options, NTestHostAU::Way::ComponentManager)));
             // The script reaches the output.
-            EXPECT_FALSE(SameBits(direct, RenderDirect(in, {}, options)));
+            EXPECT_FALSE(SameBits(direct, NFaceRenderDirect(NTestHostDirectFace::Rules::AU, in, {}, options)));
         }
     }
 }
@@ -187,28 +152,19 @@ TEST_F(NAUFaceTest, StateCrossesEveryFace)
     // VST3, VST2 and directly.
     std::string error;
     NTestHostAudio by3, by2, byDirect;
-    auto* adapter3 = new NAudioPluginVST3Adapter(*new NWitnessPlugin);
     std::vector<uint8_t> from3;
     {
         NTestHostVST3 face;
-        ASSERT_TRUE(face.AttachComponent(static_cast<Steinberg::Vst::IComponent*>(adapter3), error)) << error;
+        ASSERT_TRUE(zntest::AttachVST3(face, new NFaceWitnessPlugin, error)) << error;
         ASSERT_TRUE(face.LoadState(fromAU, error)) << error;
         ASSERT_TRUE(NTestHostRenderFace(face, in, none, options, by3, error)) << error;
         ASSERT_TRUE(face.SaveState(from3, error)) << error;
     }
-    adapter3->release();
     NTestHostVST2 face2;
-    ASSERT_TRUE(face2.AttachEffect(
-        [](void* master) {
-            return (new Vst2::NAudioPluginVSTAdapter(reinterpret_cast<Vst2::audioMasterCallback>(master),
-                                                     *new NWitnessPlugin, 1))
-                ->getAeffect();
-        },
-        error))
-        << error;
+    ASSERT_TRUE(zntest::AttachVST2(face2, new NFaceWitnessPlugin, error)) << error;
     ASSERT_TRUE(face2.LoadState(fromAU, error)) << error;
     ASSERT_TRUE(NTestHostRenderFace(face2, in, none, options, by2, error)) << error;
-    NTestHost host(new NWitnessPlugin);
+    NTestHost host(new NFaceWitnessPlugin);
     NTestHostDirectFace direct(host, NTestHostDirectFace::Rules::Plain);
     ASSERT_TRUE(direct.Start(48000.0, 2, 256, false, error)) << error;
     ASSERT_TRUE(direct.LoadState(fromAU, error)) << error;
@@ -427,7 +383,7 @@ TEST_F(NAUFaceTest, RegistryModulesThroughTheFace)
             options.blocks = plan;
             NAudioPlugin* made = NTestHostCreatePlugin(kind);
             ASSERT_NE(made, nullptr);
-            NTestHostAudio const direct = RenderDirect(in, events, options, made);
+            NTestHostAudio const direct = NFaceRenderDirect(NTestHostDirectFace::Rules::AU, in, events, options, made);
             for (NTestHostAU::Way way : {NTestHostAU::Way::Factory, NTestHostAU::Way::ComponentManager})
             {
                 NTestHostAudio const au = RenderAU(in, events, options, way, nullptr, nullptr, NTestHostCreatePlugin(kind));
@@ -466,15 +422,17 @@ TEST_F(NAUFaceTest, TheProductRendersBitIdenticalThroughTheFace)
     {
         SCOPED_TRACE("first block " + std::to_string(plan[0]));
         options.blocks = plan;
-        NTestHostAudio const direct = RenderDirect(in, events, options, product());
+        NTestHostAudio const direct = NFaceRenderDirect(NTestHostDirectFace::Rules::AU, in, events, options, product());
         EXPECT_TRUE(SameBits(direct, RenderAU(in, events, options, NTestHostAU::Way::Factory, nullptr, nullptr,
                                               product())));
         if (plan.size() > 1)
         {
             // The automation reaches the output: the echo's controls on their
             // own change it, and the gain and panorama change it again.
-            NTestHostAudio const echoOnly = RenderDirect(in, parse(echo), options, product());
-            EXPECT_FALSE(SameBits(echoOnly, RenderDirect(in, {}, options, product())));
+            NTestHostAudio const echoOnly =
+                NFaceRenderDirect(NTestHostDirectFace::Rules::AU, in, parse(echo), options, product());
+            EXPECT_FALSE(
+                SameBits(echoOnly, NFaceRenderDirect(NTestHostDirectFace::Rules::AU, in, {}, options, product())));
             EXPECT_FALSE(SameBits(echoOnly, direct));
         }
     }

@@ -16,6 +16,7 @@
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "tests/hosts/NFacePluginSupport.h"
+#include "tests/support/NFaceBlock.h"
 #include "tests/support/NTestData.h"
 
 extern "C" Steinberg::IPluginFactory* GetPluginFactory();
@@ -88,24 +89,15 @@ TEST_F(NFaceValidatorTest, ProcessingAtEveryRateAndBlockPlan)
             ASSERT_TRUE(NTestHostRenderFace(built2, in, {}, options, out, error)) << error;
             ExpectSound(out, std::numeric_limits<long long>::max(), 4.0f);
 
-            auto* adapter = new NAudioPluginVST3Adapter(*new NFaceTailPlugin);
             {
                 NTestHostVST3 face;
-                ASSERT_TRUE(face.AttachComponent(static_cast<Steinberg::Vst::IComponent*>(adapter), error)) << error;
+                ASSERT_TRUE(zntest::AttachVST3(face, new NFaceTailPlugin, error)) << error;
                 ASSERT_TRUE(NTestHostRenderFace(face, in, {}, options, out, error)) << error;
                 EXPECT_NE(face.Announcement().find("tail\t64\n"), std::string::npos);
             }
-            adapter->release();
             ExpectSound(out, frames + NFaceTailPlugin::kTail, 4.0f);
             NTestHostVST2 face2;
-            ASSERT_TRUE(face2.AttachEffect(
-                [](void* master) {
-                    return (new Vst2::NAudioPluginVSTAdapter(reinterpret_cast<Vst2::audioMasterCallback>(master),
-                                                             *new NFaceTailPlugin, 1))
-                        ->getAeffect();
-                },
-                error))
-                << error;
+            ASSERT_TRUE(zntest::AttachVST2(face2, new NFaceTailPlugin, error)) << error;
             ASSERT_TRUE(NTestHostRenderFace(face2, in, {}, options, out, error)) << error;
             ExpectSound(out, frames + NFaceTailPlugin::kTail, 4.0f);
         }
@@ -138,21 +130,12 @@ TEST_F(NFaceValidatorTest, FuzzedValuesStayInRange)
     IEditController* controller = ZnQuery<IEditController>(component);
     ASSERT_NE(processor, nullptr);
     ASSERT_NE(controller, nullptr);
-    ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
-    processor->setupProcessing(setup);
-    component->setActive(1);
-    processor->setProcessing(1);
+    zntest::StartVST3(*component, *processor, 48000.0, 512);
     int32 const ids = controller->getParameterCount();
-    std::vector<float> l = zntest::Noise(512, 5), r = zntest::Noise(512, 6);
-    float* channels[2] = {l.data(), r.data()};
-    AudioBusBuffers bus{};
-    bus.numChannels = 2;
-    bus.channelBuffers32 = channels;
+    zntest::FaceBlock block({zntest::Noise(512, 5), zntest::Noise(512, 6)}, zntest::FaceBlock::InPlace);
+    std::vector<float> const& l = block.in[0];
     Changes changes;
-    ProcessData d{};
-    d.numSamples = 512;
-    d.numInputs = d.numOutputs = 1;
-    d.inputs = d.outputs = &bus;
+    ProcessData d = block.Data(512);
     d.inputParameterChanges = &changes;
     for (double v : values)
         for (int32 i = 0; i < ids; ++i)
@@ -171,8 +154,7 @@ TEST_F(NFaceValidatorTest, FuzzedValuesStayInRange)
             for (float x : l)
                 ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= 4.0f);
         }
-    processor->setProcessing(0);
-    component->setActive(0);
+    zntest::StopVST3(*component, *processor);
     processor->release();
     controller->release();
     component->terminate();
@@ -207,7 +189,7 @@ TEST_F(NFaceValidatorTest, FuzzedValuesStayInRange)
             char text[64] = {};
             e->dispatcher(e, Vst2::effGetParamDisplay, p, 0, text, 0);
             EXPECT_LT(std::strlen(text), 25u);
-            vst2.Process(channels, channels, 512, transport);
+            vst2.Process(block.inPointers.data(), block.outPointers.data(), 512, transport);
             for (float x : l)
                 ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= 4.0f);
         }
@@ -220,37 +202,27 @@ TEST_F(NFaceValidatorTest, ParameterAccessFromASecondThreadWhileProcessing)
     auto* adapter = new NAudioPluginVST3Adapter(*new NFacePlugin(false, true));
     HostApp app{"Test"};
     ASSERT_EQ(adapter->initialize(&app), kResultOk);
-    ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
-    adapter->setupProcessing(setup);
-    adapter->setActive(1);
-    adapter->setProcessing(1);
+    zntest::StartVST3(*adapter, *adapter, 48000.0, 256);
     auto* vst2 = new Vst2::NAudioPluginVSTAdapter(Quiet, *new NFacePlugin(false, true), 1);
     Vst2::AEffect* e = vst2->getAeffect();
-    e->dispatcher(e, Vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    e->dispatcher(e, Vst2::effMainsChanged, 0, 1, nullptr, 0);
+    zntest::StartVST2(e, 48000.0);
 
     std::atomic<bool> done{false};
     std::atomic<int> blocks{0};
     std::thread audio([&] {
-        std::vector<float> l(256, 0.25f), r(256, -0.25f);
-        float* channels[2] = {l.data(), r.data()};
-        AudioBusBuffers bus{};
-        bus.numChannels = 2;
-        bus.channelBuffers32 = channels;
+        zntest::FaceBlock block({std::vector<float>(256, 0.25f), std::vector<float>(256, -0.25f)},
+                                zntest::FaceBlock::InPlace);
         Changes changes;
-        ProcessData d{};
-        d.numSamples = 256;
-        d.numInputs = d.numOutputs = 1;
-        d.inputs = d.outputs = &bus;
+        ProcessData d = block.Data(256);
         d.inputParameterChanges = &changes;
         for (int i = 0; i < 400; ++i)
         {
             changes.count = 0;
             changes.Add(0, i % 256, (i % 10) / 10.0);
             adapter->process(d);
-            e->processReplacing(e, channels, channels, 256);
+            block.Process(e, 256);
             bool finite = true;
-            for (float x : l)
+            for (float x : block.in[0])
                 finite = finite && std::isfinite(x);
             if (finite)
                 blocks.fetch_add(1);
@@ -283,8 +255,7 @@ TEST_F(NFaceValidatorTest, ParameterAccessFromASecondThreadWhileProcessing)
     }
     audio.join();
     EXPECT_EQ(blocks.load(), 400);
-    adapter->setProcessing(0);
-    adapter->setActive(0);
+    zntest::StopVST3(*adapter, *adapter);
     adapter->terminate();
     adapter->release();
     e->dispatcher(e, Vst2::effClose, 0, 0, nullptr, 0);

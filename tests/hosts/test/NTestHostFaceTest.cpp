@@ -13,6 +13,8 @@
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "modules/registry/NModules.h"
 #include "tests/hosts/NFacePluginSupport.h"
+#include "tests/support/NFaceBlock.h"
+#include "tests/support/NModuleChecks.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NSanitizerBudget.h"
 
@@ -20,31 +22,6 @@ extern "C" Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master);
 
 namespace
 {
-
-// A plug-in whose output shows every host input: the level parameter at
-// its sample-accurate split points, the MIDI it is given (all four bytes),
-// and the transport of each block.
-class NWitnessPlugin : public NFacePlugin
-{
-public:
-    NWitnessPlugin() : NFacePlugin(false, true) {}
-    void ProcessBasicPlugin(float** in, float** out, int n) override
-    {
-        NAudioPluginTransportInfo const& t = hostInterface->transport;
-        double const transport = 1e-3 * t.tempo + 1e-4 * t.beatPosition + 1e-5 * t.barStartPosition +
-                                 1e-9 * double(t.samplePosition) + 1e-2 * t.flags;
-        double const gain = level.GetParameterProcessing();
-        for (int c = 0; c < channelCount; ++c)
-            if (out[c])
-                for (int i = 0; i < n; ++i)
-                    out[c][i] = float((in && in[c] ? in[c][i] : 0.0f) * gain + midiState + transport);
-    }
-    void ProcessMIDIEvent(int, uint8_t const* bytes) override
-    {
-        midiState = midiState * 0.5 + bytes[0] * 1e-3 + bytes[1] * 1e-5 + bytes[2] * 1e-7 + bytes[3] * 1e-1;
-    }
-    double midiState = 0.0;
-};
 
 std::vector<NTestHostEvent> Script(double rate)
 {
@@ -72,59 +49,25 @@ std::vector<NTestHostEvent> Script(double rate)
     return events;
 }
 
-NTestHostAudio Input(double rate, double seconds = 0.06)
-{
-    NTestHostAudio in;
-    in.rate = rate;
-    int const n = int(rate * seconds);
-    in.channels = {zntest::Noise(n, 11), zntest::Noise(n, 12)};
-    return in;
-}
-
-bool SameBits(NTestHostAudio const& a, NTestHostAudio const& b)
-{
-    if (a.channels.size() != b.channels.size())
-        return false;
-    for (size_t c = 0; c < a.channels.size(); ++c)
-        if (a.channels[c].size() != b.channels[c].size() ||
-            std::memcmp(a.channels[c].data(), b.channels[c].data(), a.channels[c].size() * sizeof(float)) != 0)
-            return false;
-    return true;
-}
-
-// Renders directly under a face's rules.
-NTestHostAudio RenderDirect(NTestHostDirectFace::Rules rules, NTestHostAudio const& in,
-                            std::vector<NTestHostEvent> const& events, NTestHostOptions const& options)
-{
-    NTestHost host(new NWitnessPlugin);
-    NTestHostDirectFace face(host, rules);
-    NTestHostAudio out;
-    std::string error;
-    EXPECT_TRUE(NTestHostRenderFace(face, in, events, options, out, error)) << error;
-    return out;
-}
+using zntest::SameBits;
 
 NTestHostAudio RenderVST3(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
                           NTestHostOptions const& options, std::vector<uint8_t>* state = nullptr,
                           std::vector<uint8_t> const* load = nullptr)
 {
-    auto* adapter = new NAudioPluginVST3Adapter(*new NWitnessPlugin);
     NTestHostAudio out;
+    NTestHostVST3 face;
+    std::string error;
+    EXPECT_TRUE(zntest::AttachVST3(face, new NFaceWitnessPlugin, error)) << error;
+    if (load != nullptr)
     {
-        NTestHostVST3 face;
-        std::string error;
-        EXPECT_TRUE(face.AttachComponent(static_cast<Steinberg::Vst::IComponent*>(adapter), error)) << error;
-        if (load != nullptr)
-        {
-            EXPECT_TRUE(face.LoadState(*load, error)) << error;
-        }
-        EXPECT_TRUE(NTestHostRenderFace(face, in, events, options, out, error)) << error;
-        if (state != nullptr)
-        {
-            EXPECT_TRUE(face.SaveState(*state, error)) << error;
-        }
+        EXPECT_TRUE(face.LoadState(*load, error)) << error;
     }
-    adapter->release();
+    EXPECT_TRUE(NTestHostRenderFace(face, in, events, options, out, error)) << error;
+    if (state != nullptr)
+    {
+        EXPECT_TRUE(face.SaveState(*state, error)) << error;
+    }
     return out;
 }
 
@@ -134,14 +77,7 @@ NTestHostAudio RenderVST2(NTestHostAudio const& in, std::vector<NTestHostEvent> 
 {
     NTestHostVST2 face;
     std::string error;
-    EXPECT_TRUE(face.AttachEffect(
-        [](void* master) {
-            auto* a = new Vst2::NAudioPluginVSTAdapter(reinterpret_cast<Vst2::audioMasterCallback>(master),
-                                                       *new NWitnessPlugin, Vst2::ZnFourCC('Z', 'e', 'n', 't'));
-            return a->getAeffect();
-        },
-        error))
-        << error;
+    EXPECT_TRUE(zntest::AttachVST2(face, new NFaceWitnessPlugin, error, Vst2::ZnFourCC('Z', 'e', 'n', 't'))) << error;
     if (load != nullptr)
     {
         EXPECT_TRUE(face.LoadState(*load, error)) << error;
@@ -176,7 +112,7 @@ TEST_F(NTestHostFaceTest, FacesRenderBitIdenticalToTheDirectCalls)
 {
     for (double rate : {44100.0, 48000.0, 96000.0})
     {
-        NTestHostAudio const in = Input(rate);
+        NTestHostAudio const in = NFaceInput(rate);
         std::vector<NTestHostEvent> const events = Script(rate);
         for (std::vector<int> const& plan : BlockPlans())
         {
@@ -185,16 +121,16 @@ TEST_F(NTestHostFaceTest, FacesRenderBitIdenticalToTheDirectCalls)
             NTestHostOptions options;
             options.blocks = plan;
             options.tailSeconds = 0.01;
-            NTestHostAudio const direct3 = RenderDirect(NTestHostDirectFace::Rules::VST3, in, events, options);
+            NTestHostAudio const direct3 = NFaceRenderDirect(NTestHostDirectFace::Rules::VST3, in, events, options);
             NTestHostAudio const vst3 = RenderVST3(in, events, options);
             EXPECT_TRUE(SameBits(direct3, vst3));
-            NTestHostAudio const direct2 = RenderDirect(NTestHostDirectFace::Rules::VST2, in, events, options);
+            NTestHostAudio const direct2 = NFaceRenderDirect(NTestHostDirectFace::Rules::VST2, in, events, options);
             NTestHostAudio const vst2 = RenderVST2(in, events, options);
             EXPECT_TRUE(SameBits(direct2, vst2));
             // The faces' rules differ, and the comparison sees it.
             EXPECT_FALSE(SameBits(direct3, direct2));
             // The script reaches the output: automation and MIDI change it.
-            EXPECT_FALSE(SameBits(direct3, RenderDirect(NTestHostDirectFace::Rules::VST3, in, {}, options)));
+            EXPECT_FALSE(SameBits(direct3, NFaceRenderDirect(NTestHostDirectFace::Rules::VST3, in, {}, options)));
         }
     }
 }
@@ -212,7 +148,7 @@ TEST_F(NTestHostFaceTest, TheProductRendersBitIdenticalThroughEachFace)
     };
     // Long enough for the echo to come back; #0/#1 drive the gain and the
     // panorama, #34/#40 the echo, at offsets inside host blocks.
-    NTestHostAudio const in = Input(48000.0, 0.8);
+    NTestHostAudio const in = NFaceInput(48000.0, 0.8);
     auto parse = [](std::string const& text) {
         std::vector<NTestHostEvent> events;
         std::string error;
@@ -236,28 +172,18 @@ TEST_F(NTestHostFaceTest, TheProductRendersBitIdenticalThroughEachFace)
     };
     NTestHostAudio vst3;
     {
-        auto* adapter = new NAudioPluginVST3Adapter(*product());
-        {
-            NTestHostVST3 face;
-            ASSERT_TRUE(face.AttachComponent(static_cast<Steinberg::Vst::IComponent*>(adapter), error)) << error;
-            ASSERT_TRUE(NTestHostRenderFace(face, in, events, options, vst3, error)) << error;
-        }
-        adapter->release();
+        NTestHostVST3 face;
+        ASSERT_TRUE(zntest::AttachVST3(face, product(), error)) << error;
+        ASSERT_TRUE(NTestHostRenderFace(face, in, events, options, vst3, error)) << error;
     }
     NTestHostAudio const direct3 = direct(NTestHostDirectFace::Rules::VST3, events);
     EXPECT_TRUE(SameBits(direct3, vst3));
     NTestHostAudio vst2;
     {
         NTestHostVST2 face;
-        ASSERT_TRUE(face.AttachEffect(
-            [](void* master) {
-                NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
-                auto* a = new Vst2::NAudioPluginVSTAdapter(reinterpret_cast<Vst2::audioMasterCallback>(master),
-                                                           NAudioPlugin::CreatePlugin(params),
-                                                           Vst2::ZnFourCC('Z', 'e', 'n', 't'));
-                return a->getAeffect();
-            },
-            error))
+        NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
+        ASSERT_TRUE(
+            zntest::AttachVST2(face, &NAudioPlugin::CreatePlugin(params), error, Vst2::ZnFourCC('Z', 'e', 'n', 't')))
             << error;
         ASSERT_TRUE(NTestHostRenderFace(face, in, events, options, vst2, error)) << error;
     }
@@ -273,7 +199,7 @@ TEST_F(NTestHostFaceTest, TheProductRendersBitIdenticalThroughEachFace)
 // renders the same.
 TEST_F(NTestHostFaceTest, StateCrossesFacesAndRendersTheSame)
 {
-    NTestHostAudio const in = Input(48000.0);
+    NTestHostAudio const in = NFaceInput(48000.0);
     std::vector<NTestHostEvent> const events = Script(48000.0);
     NTestHostOptions options;
     options.blocks = {256};
@@ -288,7 +214,7 @@ TEST_F(NTestHostFaceTest, StateCrossesFacesAndRendersTheSame)
     std::vector<NTestHostEvent> const none;
     NTestHostAudio const by3 = RenderVST3(in, none, options, nullptr, &from2);
     NTestHostAudio const by2 = RenderVST2(in, none, options, nullptr, &from3);
-    NTestHost host(new NWitnessPlugin);
+    NTestHost host(new NFaceWitnessPlugin);
     NTestHostDirectFace direct(host, NTestHostDirectFace::Rules::Plain);
     std::string error;
     ASSERT_TRUE(direct.Start(48000.0, 2, 256, false, error)) << error;
@@ -330,7 +256,7 @@ TEST_F(NTestHostFaceTest, BuiltLibraryAnnouncesThroughBothFaces)
     EXPECT_EQ(count(a3), count(a2) + 131);
 
     // Both render the same file the same way as the plug-in directly.
-    NTestHostAudio const in = Input(48000.0);
+    NTestHostAudio const in = NFaceInput(48000.0);
     NTestHostOptions options;
     options.blocks = {333};
     NTestHostAudio out3, out2, direct;
@@ -350,7 +276,7 @@ TEST_F(NTestHostFaceTest, VerbsWithoutAHostCallAreRefused)
     std::vector<NTestHostEvent> events;
     std::string error;
     ASSERT_TRUE(NTestHostParseScript("10 panic\n", events, error));
-    NTestHostAudio const in = Input(48000.0);
+    NTestHostAudio const in = NFaceInput(48000.0);
     NTestHostOptions options;
     NTestHostVST2 vst2;
     ASSERT_TRUE(vst2.AttachEffect(

@@ -9,6 +9,7 @@
 #include "hosts/vst2/NVST2Conversions.h"
 #include "tests/hosts/NFacePluginSupport.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NFaceBlock.h"
 #include "tests/support/NSanitizerBudget.h"
 
 extern "C" Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master);
@@ -257,9 +258,8 @@ TEST_F(NVST2AdapterTest, ProcessingMIDIAndTransport)
 {
     NAudioPluginVSTAdapter* a = Make(false, true);
     AEffect* e = a->getAeffect();
-    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    zntest::StartVST2(e, 48000.0);
     EXPECT_EQ(plugin->sampleRate, 48000.0);
-    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0);
 
     VstMidiEvent note{};
     note.type = kVstMidiType;
@@ -285,13 +285,11 @@ TEST_F(NVST2AdapterTest, ProcessingMIDIAndTransport)
     host.time.barStartPos = 2.4;
     host.time.timeSigNumerator = 6;
     host.time.timeSigDenominator = 8;
-    std::vector<float> l(64, 1.0f), r(64, 1.0f), ol(64, 9.0f), orr(64, 9.0f);
-    float* ins[2] = {l.data(), r.data()};
-    float* outs[2] = {ol.data(), orr.data()};
+    zntest::FaceBlock b(2, 64, 1.0f, 9.0f);
     unsigned char const cc[4] = {0xB0, 1, 2, 0};
     a->GenerateMIDIEvent(3, cc);
-    e->processReplacing(e, ins, outs, 64);
-    EXPECT_FLOAT_EQ(ol[0], 0.5f);
+    b.Process(e, 64);
+    EXPECT_FLOAT_EQ(b.out[0][0], 0.5f);
     EXPECT_DOUBLE_EQ(a->transport.barStartPosition, 2.5);
     ASSERT_EQ(plugin->midiLog.size(), 2u); // the SysEx is dropped, order kept
     EXPECT_EQ(plugin->midiLog[0].offset, 7);
@@ -307,15 +305,15 @@ TEST_F(NVST2AdapterTest, ProcessingMIDIAndTransport)
         {
             a->GenerateMIDIEvent(i, cc);
             e->dispatcher(e, effProcessEvents, 0, 0, &block, 0);
-            e->processReplacing(e, ins, outs, 64);
+            b.Process(e, 64);
         }
         EXPECT_EQ(scope.Count(), 0);
     }
 
     // Mended: a block ended by an exception left the host's outputs unwritten.
     plugin->failBlock = true;
-    e->processReplacing(e, ins, outs, 64);
-    for (float v : ol)
+    b.Process(e, 64);
+    for (float v : b.out[0])
         ASSERT_EQ(v, 0.0f);
     Close(a);
 }

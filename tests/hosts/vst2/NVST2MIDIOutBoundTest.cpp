@@ -8,6 +8,7 @@
 #include "hosts/test/NTestHostVST2.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "tests/hosts/NFacePluginSupport.h"
+#include "tests/support/NFaceBlock.h"
 
 using namespace Vst2;
 
@@ -96,16 +97,11 @@ TEST_F(NVST2MIDIOutBoundTest, OneBlockSendsAtMost1024AndNoteOffsGetIn)
         auto* plugin = new NMIDIBurstPlugin;
         NTestHostVST2 host;
         std::string error;
-        ASSERT_TRUE(host.AttachEffect(
-            [plugin](void* master) {
-                return (new NAudioPluginVSTAdapter(reinterpret_cast<audioMasterCallback>(master), *plugin, 1))
-                    ->getAeffect();
-            },
-            error))
-            << error;
+        ASSERT_TRUE(zntest::AttachVST2(host, plugin, error)) << error;
         ASSERT_TRUE(host.Start(48000.0, 2, kBlock, false, error)) << error;
-        std::vector<float> l(kBlock, 0.25f), r(kBlock, -0.25f);
-        float* io[2] = {l.data(), r.data()};
+        zntest::FaceBlock block({std::vector<float>(kBlock, 0.25f), std::vector<float>(kBlock, -0.25f)},
+                                zntest::FaceBlock::InPlace);
+        float** io = block.inPointers.data();
         NTestHostTransport transport;
         transport.rate = 48000.0;
 

@@ -11,6 +11,7 @@
 #include "tests/hosts/NEditorWindowSupport.h"
 #include "tests/hosts/vst2/NVST2EditorFixture.h"
 #include "tests/plugin/core/NPluginCoreTestClock.h"
+#include "tests/support/NFaceBlock.h"
 
 using namespace Vst2;
 
@@ -128,10 +129,8 @@ TEST_F(NVST2MainLoopTest, MainThreadOpcodesRunQueuedEventsAndOthersDoNot)
          }},
         {"processReplacing", false,
          [&] {
-             float left[16] = {}, right[16] = {};
-             float* ins[2] = {left, right};
-             float* outs[2] = {left, right};
-             effect->processReplacing(effect, ins, outs, 16);
+             zntest::FaceBlock block(2, 16, 0.0f, 0.0f, zntest::FaceBlock::InPlace);
+             block.Process(effect, 16);
          }},
     };
     for (Row const& row : rows)

@@ -9,6 +9,7 @@
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "tests/hosts/NFaceProductSupport.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NFaceBlock.h"
 #include "tests/support/NModuleChecks.h"
 
 using namespace Vst2;
@@ -23,14 +24,7 @@ public:
     {
         plugin = NFaceProduct();
         std::string error;
-        EXPECT_TRUE(host.AttachEffect(
-            [](void* master) {
-                auto* a = new NAudioPluginVSTAdapter(reinterpret_cast<audioMasterCallback>(master), *plugin,
-                                                     ZnFourCC('Z', 'e', 'n', 't'));
-                return a->getAeffect();
-            },
-            error))
-            << error;
+        EXPECT_TRUE(zntest::AttachVST2(host, plugin, error, ZnFourCC('Z', 'e', 'n', 't'))) << error;
     }
     static void Detach() { plugin = nullptr; }
 

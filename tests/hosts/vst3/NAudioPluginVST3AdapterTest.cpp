@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "tests/hosts/NFacePluginSupport.h"
 #include "tests/hosts/vst3/NVST3TestHost.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NFaceBlock.h"
 #include "tests/support/NSanitizerBudget.h"
 
 extern "C" Steinberg::IPluginFactory* GetPluginFactory();
@@ -28,36 +30,16 @@ protected:
         EXPECT_EQ(adapter->initialize(&app), kResultOk);
         return adapter;
     }
+    // Inputs of 1, outputs of 9 until the block writes them.
     ProcessData Block(int n, int channels = 2)
     {
-        in.assign(size_t(channels), std::vector<float>(size_t(n), 1.0f));
-        out.assign(size_t(channels), std::vector<float>(size_t(n), 9.0f));
-        inPtr.clear();
-        outPtr.clear();
-        for (auto& c : in)
-            inPtr.push_back(c.data());
-        for (auto& c : out)
-            outPtr.push_back(c.data());
-        inBus = AudioBusBuffers{};
-        inBus.numChannels = channels;
-        inBus.channelBuffers32 = inPtr.data();
-        outBus = AudioBusBuffers{};
-        outBus.numChannels = channels;
-        outBus.channelBuffers32 = outPtr.data();
-        ProcessData d{};
-        d.numSamples = n;
-        d.numInputs = 1;
-        d.numOutputs = 1;
-        d.inputs = &inBus;
-        d.outputs = &outBus;
-        return d;
+        block.emplace(channels, n, 1.0f, 9.0f);
+        return block->Data(n);
     }
 
     HostApp app{"Test"};
     NFacePlugin* plugin = nullptr;
-    std::vector<std::vector<float>> in, out;
-    std::vector<float*> inPtr, outPtr;
-    AudioBusBuffers inBus{}, outBus{};
+    std::optional<zntest::FaceBlock> block;
 };
 
 } // namespace
@@ -241,7 +223,7 @@ TEST_F(NVST3AdapterTest, ProcessingAndSetUp)
     EXPECT_EQ(a->setProcessing(true), kResultOk);
     ProcessData d = Block(64);
     EXPECT_EQ(a->process(d), kResultOk);
-    EXPECT_FLOAT_EQ(out[0][63], 0.5f);
+    EXPECT_FLOAT_EQ(block->out[0][63], 0.5f);
     // Without a context the plug-in sees the neutral transport.
     EXPECT_EQ(a->transport.tempo, -1);
     EXPECT_EQ(a->transport.timeSignatureNumerator, 4);
@@ -372,7 +354,7 @@ TEST_F(NVST3AdapterTest, ABlockEndedByAnExceptionWritesSilence)
     plugin->failBlock = true;
     ProcessData d = Block(32);
     EXPECT_EQ(a->process(d), kResultOk);
-    for (auto const& c : out)
+    for (auto const& c : block->out)
         for (float v : c)
             ASSERT_EQ(v, 0.0f);
     a->release();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "base/streams/NMemoryStream.h"
@@ -9,6 +11,7 @@
 #include "tests/hosts/NFacePluginSupport.h"
 #include "tests/hosts/vst3/NVST3TestHost.h"
 #include "tests/support/NBlockSplit.h"
+#include "tests/support/NFaceBlock.h"
 #include "tests/support/NTestData.h"
 
 using namespace Steinberg;
@@ -83,46 +86,25 @@ TEST_F(NFaceStateTest, ChunksAreTheStateAndCrossFaces)
 TEST_F(NFaceStateTest, FacesAreBlockSplitInvariant)
 {
     zntest::Channels const input = {zntest::Noise(2000, 1), zntest::Noise(2000, 2)};
-    std::vector<NAudioPluginVST3Adapter*> keep3;
+    std::vector<std::unique_ptr<NTestHostVST3>> keep3;
     zntest::ExpectSameForAnySplit(
         [&keep3]() -> zntest::InPlaceProcessor {
-            auto* a = new NAudioPluginVST3Adapter(*new NFacePlugin);
-            a->initialize(nullptr);
-            ProcessSetup setup{kRealtime, kSample32, 4096, 48000.0};
-            a->setupProcessing(setup);
-            a->setActive(true);
-            a->setProcessing(true);
-            keep3.push_back(a);
-            return [a](float* const* io, int channels, int n) {
-                AudioBusBuffers in{}, out{};
-                in.numChannels = out.numChannels = channels;
-                in.channelBuffers32 = const_cast<float**>(io);
-                out.channelBuffers32 = const_cast<float**>(io);
-                ProcessData d{};
-                d.numSamples = n;
-                d.numInputs = d.numOutputs = 1;
-                d.inputs = &in;
-                d.outputs = &out;
-                a->process(d);
-            };
+            auto& face = *keep3.emplace_back(std::make_unique<NTestHostVST3>());
+            std::string error;
+            EXPECT_TRUE(zntest::AttachVST3(face, new NFacePlugin, error)) << error;
+            EXPECT_TRUE(face.Start(48000.0, 2, 4096, false, error)) << error;
+            return zntest::FaceProcessor(face, 48000.0);
         },
         input);
-    for (auto* a : keep3)
-        a->release();
 
-    std::vector<Vst2::AEffect*> keep2;
+    std::vector<std::unique_ptr<NTestHostVST2>> keep2;
     zntest::ExpectSameForAnySplit(
         [&keep2]() -> zntest::InPlaceProcessor {
-            auto* a = new Vst2::NAudioPluginVSTAdapter(Master, *new NFacePlugin, 1);
-            Vst2::AEffect* e = a->getAeffect();
-            e->dispatcher(e, Vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-            e->dispatcher(e, Vst2::effMainsChanged, 0, 1, nullptr, 0);
-            keep2.push_back(e);
-            return [e](float* const* io, int, int n) {
-                e->processReplacing(e, const_cast<float**>(io), const_cast<float**>(io), n);
-            };
+            auto& face = *keep2.emplace_back(std::make_unique<NTestHostVST2>());
+            std::string error;
+            EXPECT_TRUE(zntest::AttachVST2(face, new NFacePlugin, error)) << error;
+            EXPECT_TRUE(face.Start(48000.0, 2, 4096, false, error)) << error;
+            return zntest::FaceProcessor(face, 48000.0);
         },
         input);
-    for (auto* e : keep2)
-        e->dispatcher(e, Vst2::effClose, 0, 0, nullptr, 0);
 }

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/NSanitizerBudget.h"
 #include "platform/layers/sdk/vst2/ZnVst2Types.h"
 #include "platform/layers/sdk/vst3/ZnVst3Component.h"
+#include "tests/support/NFaceBlock.h"
+#include "tests/support/NSanitizerBudget.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -56,8 +57,8 @@ void Cycle(std::string const& path)
     ASSERT_TRUE(entry && exit && factory && vstMain);
     ASSERT_TRUE(entry(lib));
 
-    std::vector<float> l(256, 0.5f), r(256, -0.5f);
-    float* io[2] = {l.data(), r.data()};
+    zntest::FaceBlock block({std::vector<float>(256, 0.5f), std::vector<float>(256, -0.5f)},
+                            zntest::FaceBlock::InPlace);
     IPluginFactory* f = factory();
     ASSERT_NE(f, nullptr);
     void* obj = nullptr;
@@ -67,21 +68,11 @@ void Cycle(std::string const& path)
     void* proc = nullptr;
     ASSERT_EQ(component->queryInterface(IAudioProcessor::iid.bytes, &proc), kResultOk);
     auto* processor = static_cast<IAudioProcessor*>(proc);
-    ProcessSetup setup{kRealtime, kSample32, 256, 44100.0};
-    processor->setupProcessing(setup);
-    component->setActive(true);
-    processor->setProcessing(true);
-    AudioBusBuffers bus{};
-    bus.numChannels = 2;
-    bus.channelBuffers32 = io;
-    ProcessData d{};
-    d.numSamples = 256;
-    d.numInputs = d.numOutputs = 1;
-    d.inputs = d.outputs = &bus;
+    zntest::StartVST3(*component, *processor, 44100.0, 256);
+    ProcessData d = block.Data(256);
     for (int i = 0; i < 4; ++i)
         processor->process(d);
-    processor->setProcessing(false);
-    component->setActive(false);
+    zntest::StopVST3(*component, *processor);
     processor->release();
     component->terminate();
     component->release();
@@ -90,13 +81,12 @@ void Cycle(std::string const& path)
     Vst2::AEffect* e = vstMain(Master);
     ASSERT_NE(e, nullptr);
     e->dispatcher(e, Vst2::effOpen, 0, 0, nullptr, 0);
-    e->dispatcher(e, Vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    e->dispatcher(e, Vst2::effMainsChanged, 0, 1, nullptr, 0);
+    zntest::StartVST2(e, 48000.0);
     for (int i = 0; i < 4; ++i)
-        e->processReplacing(e, io, io, 256);
+        block.Process(e, 256);
     e->dispatcher(e, Vst2::effMainsChanged, 0, 0, nullptr, 0);
     e->dispatcher(e, Vst2::effClose, 0, 0, nullptr, 0);
-    for (float v : l)
+    for (float v : block.in[0])
         ASSERT_TRUE(std::isfinite(v));
 
     ASSERT_TRUE(exit());

@@ -5,7 +5,7 @@
 #include "modules/building_blocks/agc/NAGCPlugin.h"
 #include "modules/building_blocks/bandpass/NBandPass2Plugin.h"
 #include "plugin/core/NPluginGlobalSwitches.h"
-#include "tests/modules/building_blocks/NModuleTestSupport.h"
+#include "tests/support/NModuleChecks.h"
 
 namespace
 {

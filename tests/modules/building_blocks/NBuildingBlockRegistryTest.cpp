@@ -3,7 +3,8 @@
 
 #include "modules/registry/NModules.h"
 #include "plugin/modular/NRackPlugin.h"
-#include "tests/modules/building_blocks/NModuleTestSupport.h"
+#include "tests/support/NModuleChecks.h"
+#include "tests/support/NStringTestUtil.h"
 
 TEST(NBuildingBlockRegistryTest, KindsAreCreatedWithTheirCategoriesAndCounts)
 {
@@ -32,7 +33,7 @@ TEST(NBuildingBlockRegistryTest, KindsAreCreatedWithTheirCategoriesAndCounts)
         SCOPED_TRACE(row.kind);
         NPluginDescriptor* d = registry->GetPluginDescriptorByID(NStringT<60>(row.kind));
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(zntest::Text(d->Category), row.category);
+        EXPECT_EQ(Utf8(d->Category), row.category);
         EXPECT_EQ(d->DefaultInputCount, row.inputs);
         EXPECT_EQ(d->DefaultOutputCount, row.outputs);
         std::unique_ptr<NAudioPlugin> module(&d->Factory(params));
@@ -40,6 +41,6 @@ TEST(NBuildingBlockRegistryTest, KindsAreCreatedWithTheirCategoriesAndCounts)
         ++checked;
     }
     EXPECT_EQ(checked, 11);
-    EXPECT_EQ(zntest::Text(registry->GetPluginDescriptorByID(NStringT<60>("Cross"))->FullName), "Crossover");
-    EXPECT_EQ(zntest::Text(registry->GetPluginDescriptorByID(NStringT<60>("VolPan"))->FullName), "Volume & Panorama");
+    EXPECT_EQ(Utf8(registry->GetPluginDescriptorByID(NStringT<60>("Cross"))->FullName), "Crossover");
+    EXPECT_EQ(Utf8(registry->GetPluginDescriptorByID(NStringT<60>("VolPan"))->FullName), "Volume & Panorama");
 }

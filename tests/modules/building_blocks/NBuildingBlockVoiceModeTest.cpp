@@ -10,7 +10,8 @@
 #include "params/modulation/NModulationProcessor.h"
 #include "params/parameters/NParameterDouble.h"
 #include "plugin/modular/NRackPlugin.h"
-#include "tests/modules/building_blocks/NModuleTestSupport.h"
+#include "tests/support/NModuleChecks.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
@@ -74,7 +75,7 @@ TEST(NBuildingBlockVoiceModeTest, OnlyTheListedParametersGetTheRootsModulation)
                 ++doubles;
                 if (p->modulationProcessor == nullptr)
                     continue;
-                found.insert(zntest::Text(m.module->GetParameterID(i)));
+                found.insert(Utf8(m.module->GetParameterID(i)));
                 EXPECT_EQ(p->modulationProcessor->manager, &m.rack->GetModulationManager());
                 EXPECT_TRUE(p->HasFlag(NParameterFlags::Modulated));
             }

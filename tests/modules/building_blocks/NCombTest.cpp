@@ -5,7 +5,8 @@
 #include "gui/core/NControl.h"
 #include "gui/graphs/NPullPointGraph.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
-#include "tests/modules/building_blocks/NModuleTestSupport.h"
+#include "tests/support/NModuleChecks.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
@@ -214,10 +215,7 @@ TEST(NCombPluginTest, ZoomIsStoredAndLoaded)
     rig.plugin->zoom.lockY = true;
     std::vector<uint8_t> const state = rig.m.State();
     CombRig fresh;
-    NBuffer buffer;
-    buffer.Allocate((long long)state.size());
-    std::memcpy(buffer.data, state.data(), state.size());
-    ASSERT_TRUE(fresh.plugin->LoadSettings(buffer));
+    ASSERT_TRUE(fresh.m.Load(state));
     EXPECT_EQ(fresh.plugin->zoom.minX, 0.25);
     EXPECT_EQ(fresh.plugin->zoom.maxX, 0.75);
     EXPECT_EQ(fresh.plugin->zoom.minY, 0.125);
@@ -259,7 +257,7 @@ TEST(NCombPluginTest, ATapsGroupPresetSavesAndRecallsThatTap)
     {
         ASSERT_NE(rig.Tap(t).groupPresets, nullptr);
         EXPECT_EQ(&rig.Tap(t).groupPresets->group, &rig.Tap(t).group);
-        EXPECT_EQ(zntest::Text(rig.Tap(t).groupPresets->manager.Name), NCombPlugin::kGroupPresetFamily);
+        EXPECT_EQ(Utf8(rig.Tap(t).groupPresets->manager.Name), NCombPlugin::kGroupPresetFamily);
         EXPECT_EQ(rig.Tap(t).groupPresets->manager.Owner, rig.Tap(t).groupPresets.get());
     }
     auto& tap = rig.Tap(1);
@@ -270,7 +268,7 @@ TEST(NCombPluginTest, ATapsGroupPresetSavesAndRecallsThatTap)
     NXmlItem preset;
     NControl control;
     EXPECT_TRUE(tap.groupPresets->SavePreset(preset, 0, control, 0, NStringT<60>("Warm")));
-    EXPECT_EQ(zntest::Text(preset.GetAttribute(NStringAndHashT<24>(NStringT<60>("name")), NStringT<60>())), "Warm");
+    EXPECT_EQ(Utf8(preset.GetAttribute(NStringAndHashT<24>(NStringT<60>("name")), NStringT<60>())), "Warm");
 
     CombRig::Set(tap.feedback, 0.0);
     CombRig::Set(tap.gain, 1.0);

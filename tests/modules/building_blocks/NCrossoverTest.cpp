@@ -10,7 +10,8 @@
 #include "base/strings/NUnitText.h"
 #include "gui/graphs/NGraphEditor.h"
 #include "modules/building_blocks/crossover/NCrossoverPlugin.h"
-#include "tests/modules/building_blocks/NModuleTestSupport.h"
+#include "tests/support/NModuleChecks.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
@@ -237,8 +238,8 @@ TEST(NCrossoverPluginTest, BandLimitDisplaysSwitchUnderTheirLocksAndABusyOneAtTh
     rig.Type(T::Panorama);
     for (auto& l : limits)
         EXPECT_EQ(l->proxy, &rig.plugin->panoramaDisplay);
-    EXPECT_EQ(zntest::Text(limits[0]->GetParameterValueText()),
-              zntest::Text(rig.plugin->panoramaDisplay.GetRatioText(limits[0]->GetParameterEdited())));
+    EXPECT_EQ(Utf8(limits[0]->GetParameterValueText()),
+              Utf8(rig.plugin->panoramaDisplay.GetRatioText(limits[0]->GetParameterEdited())));
 
     // The editor holds limit 0 while the type changes to "Level".
     std::atomic<int> stage{0};
@@ -268,7 +269,7 @@ TEST(NCrossoverPluginTest, BandLimitDisplaysSwitchUnderTheirLocksAndABusyOneAtTh
     rig.Type(T::Analog);
     for (auto& l : limits)
         EXPECT_EQ(l->proxy, nullptr);
-    EXPECT_NE(zntest::Text(limits[0]->GetParameterValueText()).find("Hz"), std::string::npos);
+    EXPECT_NE(Utf8(limits[0]->GetParameterValueText()).find("Hz"), std::string::npos);
 }
 
 TEST(NCrossoverPluginTest, PanoramaSplitsSumToTheInputAndGlideOverOneBlock)
@@ -542,9 +543,8 @@ TEST(NCrossoverPluginTest, FIRRedesignsOfTheBuiltTapCountRunInTheBlock)
 
 TEST(NCrossoverPluginTest, GraphEditorUnitTexts)
 {
-    EXPECT_EQ(zntest::Text(NGraphEditor::GainUnitNameCallback(nullptr, 3.0)), "+3.00 dB");
-    EXPECT_EQ(zntest::Text(NGraphEditor::LogFrequencyUnitNameCallback(nullptr, 3.0)),
-              zntest::Text(NFREQUENCYTOSTRING(1000.0)));
+    EXPECT_EQ(Utf8(NGraphEditor::GainUnitNameCallback(nullptr, 3.0)), "+3.00 dB");
+    EXPECT_EQ(Utf8(NGraphEditor::LogFrequencyUnitNameCallback(nullptr, 3.0)), Utf8(NFREQUENCYTOSTRING(1000.0)));
 }
 
 TEST(NCrossoverPluginTest, ModuleInvariants)

@@ -4,7 +4,7 @@
 
 #include "modules/building_blocks/feedback/NDelaySeparateRead.h"
 #include "modules/building_blocks/feedback/NFeedbackPlugin.h"
-#include "tests/modules/building_blocks/NModuleTestSupport.h"
+#include "tests/support/NModuleChecks.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "dsp/filters/NPhaseShifter.h"
 #include "modules/building_blocks/mixer/NMixerPlugin.h"
 #include "modules/building_blocks/mixer/NSignalMerger.h"
-#include "tests/modules/building_blocks/NModuleTestSupport.h"
+#include "tests/support/NModuleChecks.h"
 
 namespace
 {

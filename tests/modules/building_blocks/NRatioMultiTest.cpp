@@ -3,7 +3,7 @@
 
 #include "modules/building_blocks/comb/NCombMBPlugin.h"
 #include "modules/building_blocks/ratio/NRatioMultiPlugin.h"
-#include "tests/modules/building_blocks/NModuleTestSupport.h"
+#include "tests/support/NModuleChecks.h"
 
 namespace
 {
@@ -128,7 +128,8 @@ TEST(NRatioMBPluginTest, SixRatioBandsOfTheBasicForm)
     m.Render(zntest::StereoNoise(48000.0, 512), "", {512});
     std::vector<float> main(512, 0.5f), side(512, 0.25f), l(512), r(512);
     float* in[4] = {main.data(), main.data(), side.data(), side.data()};
-    float* out[2] = {l.data(), r.data()};
+    // Output arrays as the core hands them: a slot per channel of both buses.
+    float* out[4] = {l.data(), r.data(), nullptr, nullptr};
     for (int t = 0; t < 8; ++t)
         m.plugin->ProcessBasicPlugin(in, out, 512);
     EXPECT_NEAR(l[511], M_SQRT1_2 * 0.75, 1e-3);

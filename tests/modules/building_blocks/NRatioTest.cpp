@@ -3,7 +3,7 @@
 
 #include "modules/building_blocks/ratio/NRatioBlender.h"
 #include "modules/building_blocks/ratio/NRatioPlugin.h"
-#include "tests/modules/building_blocks/NModuleTestSupport.h"
+#include "tests/support/NModuleChecks.h"
 
 namespace
 {

@@ -1,14 +1,16 @@
 // What the delay does to signals: echo laws of the modes, offsets, shuffle, the Tape and
 // Modern changes, freeze, silence, the loop filters and the clipper, and the voiced path.
 
-#include "tests/modules/delay/NDelayTestSupport.h"
-
 #include <limits>
 
 #include "dsp/saturation/NSaturation.h"
 #include "modules/delay/NDelayKernel.h"
+#include "modules/delay/NDelayPlugin.h"
+#include "tests/support/NDirectModule.h"
+#include "tests/support/NModuleChecks.h"
 
-using namespace zndelaytest;
+using namespace zntest;
+using Direct = zntest::DirectModule<NDelayPlugin, NDelayPluginBasicInterface_Create>;
 
 namespace
 {
@@ -40,12 +42,12 @@ TEST(NDelayEcho, LawsOfTheModes)
     {
         SCOPED_TRACE(c.name);
         Direct m(c.channels, 48000.0);
-        SetValue(m.Tap(0).Feedback, std::sqrt(0.5));
-        SetValue(m.Tap(0).Gain, std::sqrt(G));
-        SetValue(m.Tap(0).Delay, D / 48000.0 + 1e-9);
-        SetValue(m.Tap(0).Panorama, c.panorama);
+        SetValue(m.d->Taps[0].Feedback, std::sqrt(0.5));
+        SetValue(m.d->Taps[0].Gain, std::sqrt(G));
+        SetValue(m.d->Taps[0].Delay, D / 48000.0 + 1e-9);
+        SetValue(m.d->Taps[0].Panorama, c.panorama);
         SetValue(m.d->Dry, 0.0);
-        SetIndex(m.Tap(0).Mode, c.mode);
+        SetIndex(m.d->Taps[0].Mode, c.mode);
         m.Apply();
         Planar in(size_t(c.channels), std::vector<float>(size_t(4 * D), 0.0f));
         for (int ch = 0; ch < c.channels; ++ch)
@@ -72,8 +74,8 @@ TEST(NDelayOffsets, Counts)
     for (Case const& c : cases)
     {
         Direct m(2, 48000.0);
-        SetValue(m.Tap(0).LeftOffset, c.left);
-        SetValue(m.Tap(0).RightOffset, c.right);
+        SetValue(m.d->Taps[0].LeftOffset, c.left);
+        SetValue(m.d->Taps[0].RightOffset, c.right);
         m.d->AnyChangeNotify();
         EXPECT_EQ(m.d->Voice.OffsetLines[0][0].Count, c.leftCount) << c.left << " " << c.right;
         EXPECT_EQ(m.d->Voice.OffsetLines[0][1].Count, c.rightCount) << c.left << " " << c.right;
@@ -84,7 +86,7 @@ TEST(NDelayOffsets, Counts)
     }
     // One channel: the offset lines stay empty.
     Direct mono(1, 48000.0);
-    SetValue(mono.Tap(0).LeftOffset, 0.005);
+    SetValue(mono.d->Taps[0].LeftOffset, 0.005);
     mono.d->AnyChangeNotify();
     EXPECT_EQ(mono.d->Voice.OffsetLines[0][0].Count, 0);
 }
@@ -117,11 +119,11 @@ struct RampTap
 {
     RampTap(double rate, int delay, int algorithm) : m(1, rate)
     {
-        SetValue(m.Tap(0).Delay, delay / rate + 1e-9);
-        SetValue(m.Tap(0).Feedback, 0.0);
-        SetValue(m.Tap(0).Gain, 1.0);
+        SetValue(m.d->Taps[0].Delay, delay / rate + 1e-9);
+        SetValue(m.d->Taps[0].Feedback, 0.0);
+        SetValue(m.d->Taps[0].Gain, 1.0);
         SetValue(m.d->Dry, 0.0);
-        SetIndex(m.Tap(0).Algorithm, algorithm);
+        SetIndex(m.d->Taps[0].Algorithm, algorithm);
         m.Apply();
     }
     std::vector<float> Run(int n)
@@ -131,7 +133,7 @@ struct RampTap
             in[0][size_t(i)] = float(t++);
         return m.Render(in, {512})[0];
     }
-    void SetDelay(int delay) { SetValue(m.Tap(0).Delay, delay / m.d->Rate() + 1e-9); }
+    void SetDelay(int delay) { SetValue(m.d->Taps[0].Delay, delay / m.d->Rate() + 1e-9); }
     Direct m;
     int t = 1;
 };
@@ -194,32 +196,32 @@ TEST(NDelayTransitions, TapeGlides)
 TEST(NDelayTransitions, FreezeRepeatsTheLine)
 {
     Direct m(1, 48000.0);
-    SetValue(m.Tap(0).Delay, 100 / 48000.0 + 1e-9);
+    SetValue(m.d->Taps[0].Delay, 100 / 48000.0 + 1e-9);
     SetValue(m.d->Dry, 0.0);
-    SetValue(m.Tap(0).Gain, 1.0);
+    SetValue(m.d->Taps[0].Gain, 1.0);
     m.Apply();
     Planar const noise = {zntest::Noise(3000, 3)};
     m.Render(noise);
-    SetSwitch(m.Tap(0).Freeze, true);
+    SetSwitch(m.d->Taps[0].Freeze, true);
     m.Render({std::vector<float>(480, 0.5f)}, {480});
     EXPECT_FLOAT_EQ(m.d->Voice.FreezeLevel[0], 1.0f);
     std::vector<float> const first = m.Render({zntest::Noise(100, 9)})[0];
     std::vector<float> const second = m.Render({zntest::Noise(100, 10)})[0];
     EXPECT_EQ(first, second) << "the last Count samples repeat whatever the input";
     // Off: the level falls back within 480 samples, then the plain kernel runs.
-    SetSwitch(m.Tap(0).Freeze, false);
+    SetSwitch(m.d->Taps[0].Freeze, false);
     m.Render({std::vector<float>(480, 0.0f)}, {480});
     EXPECT_FLOAT_EQ(m.d->Voice.FreezeLevel[0], 0.0f);
     m.Render({std::vector<float>(1, 0.0f)});
     EXPECT_FALSE(m.d->Voice.Freezing[0]);
     // On again during a fade-out: the fade turns and rises from the current level.
-    SetSwitch(m.Tap(0).Freeze, true);
+    SetSwitch(m.d->Taps[0].Freeze, true);
     m.Render({std::vector<float>(480, 0.0f)}, {480});
-    SetSwitch(m.Tap(0).Freeze, false);
+    SetSwitch(m.d->Taps[0].Freeze, false);
     m.Render({std::vector<float>(240, 0.0f)}, {240});
     float const level = m.d->Voice.FreezeLevel[0];
     EXPECT_NEAR(level, 0.5f, 1e-3);
-    SetSwitch(m.Tap(0).Freeze, true);
+    SetSwitch(m.d->Taps[0].Freeze, true);
     m.Render({std::vector<float>(48, 0.0f)}, {48});
     EXPECT_GT(m.d->Voice.FreezeLevel[0], level);
 }
@@ -236,13 +238,13 @@ TEST(NDelayTransitions, SilenceFadesAndClears)
     {
         SCOPED_TRACE(c.name);
         Direct m(1, 48000.0);
-        SetValue(m.Tap(0).Delay, c.delay / 48000.0 + 1e-9);
-        SetValue(m.Tap(0).Feedback, 0.0);
-        SetValue(m.Tap(0).Gain, 1.0);
+        SetValue(m.d->Taps[0].Delay, c.delay / 48000.0 + 1e-9);
+        SetValue(m.d->Taps[0].Feedback, 0.0);
+        SetValue(m.d->Taps[0].Gain, 1.0);
         SetValue(m.d->Dry, 0.0);
         m.Apply();
         m.Render({std::vector<float>(4096, 1.0f)}, {c.block});
-        SetSwitch(m.Tap(0).Silence, true);
+        SetSwitch(m.d->Taps[0].Silence, true);
         std::vector<float> const y = m.Render({std::vector<float>(size_t(c.block), 1.0f)}, {c.block})[0];
         int const ring = m.d->Voice.Lines[0][0].Size;
         for (int i = 0; i < std::min(c.fade, c.delay); ++i)
@@ -301,8 +303,8 @@ for v in cook('lp', 5000.0, 32000.0, q) + cook('hp', 300.0, 32000.0, q):
     SetIndex(loop.d->FilterMode, 1);
     SetValue(loop.d->MaxFrequency, 1000.0);
     SetValue(loop.d->Resonance, 1.0);
-    SetValue(loop.Tap(0).Feedback, 1.0);
-    SetValue(loop.Tap(0).Delay, 10 / 32000.0);
+    SetValue(loop.d->Taps[0].Feedback, 1.0);
+    SetValue(loop.d->Taps[0].Delay, 10 / 32000.0);
     SetValue(loop.d->Dry, 0.0);
     loop.Apply();
     loop.d->AnyChangeNotify();
@@ -315,8 +317,8 @@ for v in cook('lp', 5000.0, 32000.0, q) + cook('hp', 300.0, 32000.0, q):
     Direct quiet(1, 32000.0);
     SetIndex(quiet.d->FilterMode, 1);
     SetValue(quiet.d->MaxFrequency, 1000.0);
-    SetValue(quiet.Tap(0).Feedback, 1.0);
-    SetValue(quiet.Tap(0).Delay, 10 / 32000.0);
+    SetValue(quiet.d->Taps[0].Feedback, 1.0);
+    SetValue(quiet.d->Taps[0].Delay, 10 / 32000.0);
     SetValue(quiet.d->Dry, 0.0);
     quiet.Apply();
     NDelayPlugin::NVoice& v = quiet.d->Voice;

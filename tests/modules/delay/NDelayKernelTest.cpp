@@ -2,12 +2,15 @@
 // reference order of the combined kernel: seeded random lines, states and input, 1, 2 and 3
 // channels, blocks of 1, 7, 64 and 513, with and without ramps. Bit for bit.
 
-#include "tests/modules/delay/NDelayTestSupport.h"
+#include <gtest/gtest.h>
 
 #include "base/core/NRandT.h"
+#include "modules/delay/NDelayPlugin.h"
 #include "modules/delay/NDelayReferenceKernel.h"
+#include "tests/support/NDirectModule.h"
 
-using namespace zndelaytest;
+using namespace zntest;
+using Direct = zntest::DirectModule<NDelayPlugin, NDelayPluginBasicInterface_Create>;
 using Switches = NDelayReferenceKernel::Switches;
 
 namespace

@@ -1,9 +1,12 @@
 // The Delay module as the host and the graph see it: the default impulse response through the
 // test host's engine, the parameter set, the legacy keys, tempo sync and the module checks.
 
-#include "tests/modules/delay/NDelayTestSupport.h"
-
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "base/core/NBaseGlobals.h"
 #include "base/events/NEventProcessor.h"
@@ -11,16 +14,15 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "modules/delay/NDelayMBPlugin.h"
+#include "modules/delay/NDelayPlugin.h"
 #include "modules/registry/NModules.h"
 #include "tests/plugin/modular/NModularTestSupport.h"
+#include "tests/support/NDirectModule.h"
+#include "tests/support/NModuleChecks.h"
+#include "tests/support/NStringTestUtil.h"
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
-using namespace zndelaytest;
+using namespace zntest;
+using Direct = zntest::DirectModule<NDelayPlugin, NDelayPluginBasicInterface_Create>;
 
 namespace
 {
@@ -131,12 +133,12 @@ TEST(NDelayModule, ParameterTable)
         ASSERT_LT(size_t(first - list.begin()) + k, list.size());
         EXPECT_EQ(list[size_t(first - list.begin()) + k], r.p) << "order";
         auto* g = static_cast<NParameterWithGUI*>(r.p);
-        EXPECT_EQ(Text(g->name), r.name);
-        EXPECT_EQ(Text(g->id.IsEmpty() ? g->name : g->id), r.id);
+        EXPECT_EQ(Utf8(g->name), r.name);
+        EXPECT_EQ(Utf8(g->id.IsEmpty() ? g->name : g->id), r.id);
         EXPECT_EQ(g->version, r.version);
         EXPECT_EQ(g->HasFlag(NParameterFlags::NotifyOwner), r.anyChange);
         EXPECT_EQ(g->HasFlag(NParameterFlags::SubBlockAutomation), r.subBlock);
-        EXPECT_EQ(Text(g->shortName), r.shortName);
+        EXPECT_EQ(Utf8(g->shortName), r.shortName);
     }
     EXPECT_FALSE(d.Taps[0].SetDelayBySync.HasFlag(NParameterFlags::Stored));
     // Colours: the filter controls, the saturation and both panoramas; the rest keep the default.
@@ -163,18 +165,18 @@ TEST(NDelayModule, ParameterTable)
     EXPECT_DOUBLE_EQ(d.MinFrequency.GetProcessing(), 20.0);
     EXPECT_DOUBLE_EQ(d.MaxFrequency.GetProcessing(), 20000.0);
     EXPECT_DOUBLE_EQ(d.Resonance.GetProcessing(), 0.5);
-    EXPECT_EQ(Text(d.Dry.helpText),
+    EXPECT_EQ(Utf8(d.Dry.helpText),
               "<name>Dry</name> controls the amount of the dry signal in the output. Use <reference>Gain</reference> "
               "to control each of the tap outputs, thus the amount of wet signal.");
-    EXPECT_NE(Text(d.Taps[1].LeftOffset.helpText).find("\"slightly off-sync\""), std::string::npos);
+    EXPECT_NE(Utf8(d.Taps[1].LeftOffset.helpText).find("\"slightly off-sync\""), std::string::npos);
     // No modulation processors outside voice mode.
     EXPECT_EQ(d.Taps[0].Delay.modulationProcessor, nullptr);
 
     // The tempo-sync sets: keys end in the tap number, entry 9 is "1 / 8".
-    EXPECT_EQ(Text(d.HostSyncs[0].enabled.id), "sync1");
-    EXPECT_EQ(Text(d.HostSyncs[0].enabled.name), "Synchronization 1");
-    EXPECT_EQ(Text(d.HostSyncs[1].enabled.name), "Synchronization 2");
-    EXPECT_EQ(Text(d.HostSyncs[0].length.id), "synclength__1");
+    EXPECT_EQ(Utf8(d.HostSyncs[0].enabled.id), "sync1");
+    EXPECT_EQ(Utf8(d.HostSyncs[0].enabled.name), "Synchronization 1");
+    EXPECT_EQ(Utf8(d.HostSyncs[1].enabled.name), "Synchronization 2");
+    EXPECT_EQ(Utf8(d.HostSyncs[0].length.id), "synclength__1");
     EXPECT_EQ(d.HostSyncs[0].length.GetIndex(), 9);
     EXPECT_EQ(std::string(d.HostSyncs[0].lengthNames[9]), "1 / 8");
     auto sync = std::find(list.begin(), list.end(), static_cast<NParameter*>(&d.HostSyncs[0].enabled));
@@ -202,10 +204,10 @@ Seen SeeCommon(NParameterWithGUI& p)
     s.type = p.GetParameterType();
     s.defaultRatio = p.GetParameterDefaultValue();
     s.stored = p.HasFlag(NParameterFlags::Stored);
-    s.text = Text(p.GetParameterValueText());
-    s.lowText = Text(p.GetParameterValueTextFrom01(0.0));
-    s.highText = Text(p.GetParameterValueTextFrom01(1.0));
-    s.help = Text(p.helpText);
+    s.text = Utf8(p.GetParameterValueText());
+    s.lowText = Utf8(p.GetParameterValueTextFrom01(0.0));
+    s.highText = Utf8(p.GetParameterValueTextFrom01(1.0));
+    s.help = Utf8(p.helpText);
     return s;
 }
 
@@ -226,7 +228,7 @@ Seen See(NParameterStringList& p)
 {
     Seen s = SeeCommon(p);
     for (int i = 0; i < p.value.count; ++i)
-        s.items.push_back(Text(p.value.GetEntryText(i)));
+        s.items.push_back(Utf8(p.value.GetEntryText(i)));
     s.defaultIndex = p.value.defaultIndex;
     s.index = int(*p.value.value);
     return s;
@@ -502,27 +504,27 @@ TEST(NDelayModule, SyncEntries)
             ++at;
             ASSERT_NE(at, list.end());
             EXPECT_EQ(*at, static_cast<NParameter*>(e.p)) << e.name;
-            EXPECT_EQ(Text(e.p->name), e.name);
-            EXPECT_EQ(Text(e.p->id), e.id);
+            EXPECT_EQ(Utf8(e.p->name), e.name);
+            EXPECT_EQ(Utf8(e.p->id), e.id);
         }
         before = &s.count;
         EXPECT_FALSE(s.enabled.GetState());
         EXPECT_EQ(s.enabled.GetParameterType(), NParameterKind::Group);
         ASSERT_EQ(s.length.value.count, 15);
         for (int i = 0; i < 15; ++i)
-            EXPECT_EQ(Text(s.length.value.GetEntryText(i)), lengths[size_t(i)]) << i;
+            EXPECT_EQ(Utf8(s.length.value.GetEntryText(i)), lengths[size_t(i)]) << i;
         EXPECT_EQ(s.length.value.defaultIndex, 9);
         EXPECT_EQ(s.length.GetIndex(), 9);
-        EXPECT_EQ(Text(s.length.GetParameterValueText()), "1 / 8");
+        EXPECT_EQ(Utf8(s.length.GetParameterValueText()), "1 / 8");
         ASSERT_EQ(s.type.value.count, 4);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(Text(s.type.value.GetEntryText(i)), types[size_t(i)]) << i;
+            EXPECT_EQ(Utf8(s.type.value.GetEntryText(i)), types[size_t(i)]) << i;
         EXPECT_EQ(s.type.GetIndex(), 0);
         EXPECT_EQ(s.modify.Minimum(), 0.5);
         EXPECT_EQ(s.modify.Maximum(), 1.5);
         EXPECT_EQ(s.modify.value.defaultValue, 1.0);
         EXPECT_EQ(s.modify.GetProcessing(), 1.0);
-        EXPECT_EQ(Text(s.modify.GetParameterValueText()), "100.0%");
+        EXPECT_EQ(Utf8(s.modify.GetParameterValueText()), "100.0%");
         EXPECT_EQ(s.count.value.minimum, 1);
         EXPECT_EQ(s.count.value.maximum, 64);
         EXPECT_EQ(s.count.value.defaultValue, 1);
@@ -610,17 +612,17 @@ TEST(NDelayModule, TempoSyncAndSetDelayBySync)
 
     // Sync off: the delay truncated to whole samples.
     Direct n(2, 44100.0);
-    SetValue(n.Tap(0).Delay, 0.10001);
+    SetValue(n.d->Taps[0].Delay, 0.10001);
     n.Render(Impulse(2, 64));
-    SetSwitch(n.Tap(0).SetDelayBySync, true);
+    SetSwitch(n.d->Taps[0].SetDelayBySync, true);
     n.d->OnSetDelay0(params);
-    EXPECT_DOUBLE_EQ(n.Tap(0).Delay.GetProcessing(), 4410.0 / 44100.0);
+    EXPECT_DOUBLE_EQ(n.d->Taps[0].Delay.GetProcessing(), 4410.0 / 44100.0);
 
     // Silence tail: 2 × (12000 + 24000) + 8.
     Direct s(2, 48000.0);
-    SetValue(s.Tap(0).Delay, 0.25);
-    SetSwitch(s.Tap(1).Panel, true);
-    SetValue(s.Tap(1).Delay, 0.5);
+    SetValue(s.d->Taps[0].Delay, 0.25);
+    SetSwitch(s.d->Taps[1].Panel, true);
+    SetValue(s.d->Taps[1].Delay, 0.5);
     s.Apply();
     s.Render(Impulse(2, 64));
     EXPECT_EQ(s.d->Voice.Lines[0][0].Count, 12000);
@@ -690,24 +692,17 @@ TEST(NDelayModule, NoTempoKeepsDelay)
 }
 
 // The shared module checks, also comparing every parameter after the state round trip.
-void ExpectModuleInvariants(std::string const& kind, std::string const& script, int frames = 6000)
-{
-    zntest::ModuleCheckOptions o;
-    o.script = script;
-    o.frames = frames;
-    o.compareParameters = true;
-    zntest::ExpectModuleChecks(kind, o);
-}
-
 TEST(NDelayModule, ModuleChecks)
 {
-    ExpectModuleInvariants("Delay", "");
-    ExpectModuleInvariants("Delay", "0 text feedback 90 %\n0 text mode PingPong\n0 text panorama 50 %\n"
-                                    "0 text Shuffle 60 %\n0 text LeftOffset 3 ms\n0 text Saturation 40 %\n"
-                                    "0 text FilterMode Feedback filter\n0 text MinFrequency 200 Hz\n"
-                                    "0 text MaxFrequency 10000 Hz\n0 text tap1 On\n0 text Algorithm1 Modern\n"
-                                    "0 text delay1 37 ms\n0 text DelayMode Serial\n");
-    ExpectModuleInvariants("DelayMB", "");
+    ModuleCheckOptions o;
+    o.compareParameters = true;
+    ExpectModuleChecks("Delay", o);
+    ExpectModuleChecks("DelayMB", o);
+    o.script = "0 text feedback 90 %\n0 text mode PingPong\n0 text panorama 50 %\n0 text Shuffle 60 %\n"
+               "0 text LeftOffset 3 ms\n0 text Saturation 40 %\n0 text FilterMode Feedback filter\n"
+               "0 text MinFrequency 200 Hz\n0 text MaxFrequency 10000 Hz\n0 text tap1 On\n0 text Algorithm1 Modern\n"
+               "0 text delay1 37 ms\n0 text DelayMode Serial\n";
+    ExpectModuleChecks("Delay", o);
 }
 
 // Host-automated Delay changes: the lines grow off the audio thread, the audio thread never
@@ -854,8 +849,8 @@ TEST(NDelayMBModule, Structure)
         EXPECT_FALSE(band->Taps[1].Panel.GetState());
         EXPECT_DOUBLE_EQ(band->Dry.GetProcessing(), 1.0);
     }
-    EXPECT_EQ(Text(mb.dryWet.name), "Wet");
-    EXPECT_EQ(Text(mb.dry.id), "DryWet2");
+    EXPECT_EQ(Utf8(mb.dryWet.name), "Wet");
+    EXPECT_EQ(Utf8(mb.dry.id), "DryWet2");
     EXPECT_DOUBLE_EQ(mb.dry.GetProcessing(), 1.0);
     EXPECT_EQ(mb.modulatorCount, 4);
     EXPECT_EQ(mb.multiParameterCount, 64);

@@ -9,7 +9,9 @@
 #include "modules/dynamics/NSaturatorPlugin.h"
 #include "params/modulation/NModulationProcessor.h"
 #include "params/modulation/NModulationProcessorData.h"
-#include "tests/modules/dynamics/NDynamicsTestSupport.h"
+#include "tests/support/NDirectModule.h"
+#include "tests/support/NModuleChecks.h"
+#include "tests/support/NStringTestUtil.h"
 
 using zntest::SetValue;
 
@@ -140,7 +142,7 @@ TEST(NLimiterMBTest, OldThresholdIdentifierReachesTheStage)
     {
         NStringT<60> id(c.in);
         EXPECT_EQ(mb.p.GetBCParameterID(id), c.rewritten) << c.in;
-        EXPECT_EQ(zntest::Text(id), c.out);
+        EXPECT_EQ(Utf8(id), c.out);
     }
     NStringT<60> found;
     int const i = mb.p.GetParameterByID(NStringT<60>("Threshold"), &found);
@@ -159,7 +161,7 @@ TEST(NLimiterMBTest, StoredSlopeAndMode)
     mb.p.mode = NLimiterMBMode::kAutomaticOutputGainCompensation;
     NXmlItem item;
     store(item, true);
-    EXPECT_EQ(zntest::Text(item.GetAttribute(NStringAndHashT<24>("LimiterMode"), NStringT<60>())),
+    EXPECT_EQ(Utf8(item.GetAttribute(NStringAndHashT<24>("LimiterMode"), NStringT<60>())),
               "Automatic output gain compensation");
     ASSERT_TRUE(item.HasAttribute(NStringAndHashT<24>("LimiterSlope")));
     SetValue(mb.p, mb.p.slope, -3.0);
@@ -189,7 +191,7 @@ TEST(NLimiterMBTest, SaturationStageIsTheCeiling)
     EXPECT_TRUE(stage.ceilingConfiguration);
     EXPECT_FALSE(stage.fullControls);
     EXPECT_FALSE(stage.companderAvailable);
-    EXPECT_EQ(zntest::Text(NStringT<60>(stage.outputGain.name)), "Ceiling");
+    EXPECT_EQ(Utf8(NStringT<60>(stage.outputGain.name)), "Ceiling");
     EXPECT_EQ(stage.outputGain.value.maximum, 0.0);
     EXPECT_NEAR(*stage.dryWet.value.value, 0.2, 1e-12);
     EXPECT_EQ(stage.GetParameterByIDIfExists(NStringT<60>("Gain")), -1);
@@ -234,7 +236,10 @@ TEST(NLimiterMBTest, FlatSumBelowThreshold)
 TEST(NSaturatorTest, ModuleInvariants)
 {
     RegisterSaturators();
-    zntest::ExpectDynamicsInvariants("SaturatorFull", [](NAudioPlugin& plugin) {
+    // Louder noise, the settings set on the module object before it renders.
+    zntest::ModuleCheckOptions o;
+    o.inputScale = 2.0f;
+    o.configure = [](NAudioPlugin& plugin) {
         auto& p = static_cast<NSaturatorPlugin&>(plugin);
         SetValue(p, p.evenHarmonics, 0.0);
         SetValue(p, p.gain, 6.0);
@@ -245,7 +250,8 @@ TEST(NSaturatorTest, ModuleInvariants)
         p.harmonics.SetParameterProcessing(1.0);
         SetValue(p, p.h2, 0.3);
         SetValue(p, p.h3, -0.2);
-    });
+    };
+    zntest::ExpectModuleChecks("SaturatorFull", o);
 }
 
 TEST(NSaturatorTest, DryAndDisabledPaths)
@@ -408,7 +414,7 @@ TEST(NLimiterMBTest, ModeValue)
     {
         v.SetRatio(c.ratio);
         EXPECT_EQ(index, c.index) << c.ratio;
-        EXPECT_EQ(zntest::Text(v.GetRatioText(c.ratio)), NLimiterMBMode::Names[c.index]);
+        EXPECT_EQ(Utf8(v.GetRatioText(c.ratio)), NLimiterMBMode::Names[c.index]);
     }
     index = 2;
     EXPECT_EQ(v.GetRatio(), 1.0);
@@ -569,7 +575,7 @@ TEST(NSaturatorTest, ConfigurationTable)
         EXPECT_EQ(s->mode.value.GetAvailableValueCount(), c.full ? 10 : 9);
         if (c.gainID)
         {
-            EXPECT_EQ(zntest::Text(NStringT<60>(s->gain.GetID())), c.gainID);
+            EXPECT_EQ(Utf8(NStringT<60>(s->gain.GetID())), c.gainID);
         }
         else
         {

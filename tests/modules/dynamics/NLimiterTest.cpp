@@ -12,7 +12,9 @@
 #include "modules/dynamics/NLimiterMBPlugin.h"
 #include "modules/dynamics/NLimiterPlugin.h"
 #include "modules/dynamics/NSaturatorPlugin.h"
-#include "tests/modules/dynamics/NDynamicsTestSupport.h"
+#include "tests/support/NDirectModule.h"
+#include "tests/support/NModuleChecks.h"
+#include "tests/support/NStringTestUtil.h"
 
 using zntest::SetValue;
 
@@ -156,21 +158,26 @@ TEST(NLimiterTest, QuietSineComesOutExactlyLateAtUnityGain)
 
 TEST(NLimiterTest, ModuleInvariants)
 {
-    zntest::ExpectDynamicsInvariants("Limiter", [](NAudioPlugin& plugin) {
+    // Louder noise, the settings set on the module object before it renders.
+    zntest::ModuleCheckOptions o;
+    o.inputScale = 2.0f;
+    o.configure = [](NAudioPlugin& plugin) {
         auto& p = static_cast<NLimiterPlugin&>(plugin);
         SetValue(p, p.attack, 0.002);
         SetValue(p, p.peakHold, 0.001);
         SetValue(p, p.threshold, 0.4);
         SetValue(p, p.saturation, 0.5);
         SetValue(p, p.ceiling, -1.0);
-    });
-    zntest::ExpectDynamicsInvariants("LimiterEx", [](NAudioPlugin& plugin) {
+    };
+    zntest::ExpectModuleChecks("Limiter", o);
+    o.configure = [](NAudioPlugin& plugin) {
         auto& p = static_cast<NLimiterPlugin&>(plugin);
         SetValue(p, p.attack, 0.01);
         SetValue(p, p.lookAheadRatio, 2.0);
         SetValue(p, p.threshold, 0.3);
-    });
-    zntest::ExpectDynamicsInvariants("LimiterMB", [](NAudioPlugin& plugin) {
+    };
+    zntest::ExpectModuleChecks("LimiterEx", o);
+    o.configure = [](NAudioPlugin& plugin) {
         auto& p = static_cast<NLimiterMBPlugin&>(plugin);
         p.mode = NLimiterMBMode::kAutomaticThresholdCompensation;
         for (int i = 0; i < p.GetBandPluginCount(); ++i)
@@ -178,7 +185,8 @@ TEST(NLimiterTest, ModuleInvariants)
             SetValue(p.Band(i), p.Band(i).attack, 0.001);
             SetValue(p.Band(i), p.Band(i).saturation, 0.3);
         }
-    });
+    };
+    zntest::ExpectModuleChecks("LimiterMB", o);
 }
 
 // A change on the audio thread rebuilds the engine in storage reserved at set-up.
@@ -259,8 +267,7 @@ TEST(NLimiterTest, StoredForm)
     NXmlItem* shapes = custom.GetSubItem();
     EXPECT_TRUE(shapes->HasSubItem(NStringT<60>("CustomAttackShape")));
     EXPECT_TRUE(shapes->HasSubItem(NStringT<60>("CustomReleaseShape")));
-    EXPECT_EQ(zntest::Text(custom.GetAttribute(NStringAndHashT<24>("AttackMode"), NStringT<60>())),
-              "Custom (logarithmic)");
+    EXPECT_EQ(Utf8(custom.GetAttribute(NStringAndHashT<24>("AttackMode"), NStringT<60>())), "Custom (logarithmic)");
 }
 
 // The group "Saturation" and Dry/Wet ("saturation") differ only in letter case:
@@ -279,10 +286,7 @@ TEST(NLimiterTest, SaturationIdentifierReachesDryWet)
     auto state = m.State();
     zntest::ModuleHost fresh("Limiter");
     auto& q = *static_cast<NLimiterPlugin*>(fresh.plugin);
-    NBuffer buffer;
-    buffer.Allocate((long long)state.size());
-    std::memcpy(buffer.data, state.data(), state.size());
-    ASSERT_TRUE(q.LoadSettings(buffer));
+    ASSERT_TRUE(fresh.Load(state));
     EXPECT_NEAR(*q.saturation.value.value, 0.25, 1e-12);
 }
 
@@ -350,7 +354,7 @@ TEST(NLimiterTest, LookAheadChangesNotifyTheLatency)
     {
         p.pendingLatencyReport = -1;
         c.parameter->OnChange.ExecuteImmediately(NOnNotifyParams(c.parameter, 0));
-        EXPECT_EQ(p.pendingLatencyReport != -1, c.notifies) << zntest::Text(NStringT<60>(c.parameter->GetID()));
+        EXPECT_EQ(p.pendingLatencyReport != -1, c.notifies) << Utf8(NStringT<60>(c.parameter->GetID()));
     }
 }
 
@@ -397,10 +401,7 @@ TEST(NLimiterTest, MeterSettingsRoundTrip)
     zntest::ModuleHost fresh("LimiterEx");
     auto& q = *static_cast<NLimiterPlugin*>(fresh.plugin);
     fresh.Render(zntest::StereoNoise(kRate, 64), "", {64});
-    NBuffer buffer;
-    buffer.Allocate((long long)first.size());
-    std::memcpy(buffer.data, first.data(), first.size());
-    ASSERT_TRUE(q.LoadSettings(buffer));
+    ASSERT_TRUE(fresh.Load(first));
     EXPECT_DOUBLE_EQ(q.Meters2.SecondsPerPixel, 0.02);
     EXPECT_FALSE(q.Meters2.Enabled);
     EXPECT_TRUE(q.Meters2.ProcessHiddenGraphs);

@@ -1,2 +1,3 @@
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NModuleInputGuardTest.cpp
 )

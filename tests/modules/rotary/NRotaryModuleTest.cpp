@@ -325,18 +325,7 @@ TEST_F(NRotaryTest, SameOutputForAnyBlockSplit)
         };
         auto const whole = render({4096});
         for (auto const& sizes : zntest::StandardSplits())
-        {
-            auto const split = render(sizes);
-            for (size_t c = 0; c < whole.size(); ++c)
-            {
-                size_t first = 0;
-                while (first < whole[c].size()
-                       && std::memcmp(&split[c][first], &whole[c][first], sizeof(float)) == 0)
-                    ++first;
-                EXPECT_EQ(first, whole[c].size()) << "blocks from " << sizes[0] << " channel " << c << ": "
-                                                  << split[c][first] << " vs " << whole[c][first];
-            }
-        }
+            zntest::ExpectSameChannels(render(sizes), whole, "blocks from " + std::to_string(sizes[0]) + " differ");
     }
 }
 
@@ -659,4 +648,21 @@ TEST_F(NRotaryTest, SimulatorBanksComeFromTheEmbeddedLargeLibrary)
         EXPECT_EQ(bank.count, 256) << row.id;
     }
     EXPECT_THROW(m.dataMapper.Get(NStringT<60>("ir32000")), NException);
+}
+
+// The checks every module passes, by default and with the cabinet and the
+// amplifier on (switched before set-up: their stages are built off the audio thread).
+TEST_F(NRotaryTest, ModuleChecks)
+{
+    zntest::ModuleCheckOptions o;
+    zntest::ExpectModuleChecks("Rotary", o);
+    o.configure = [](NAudioPlugin& plugin) {
+        auto& m = static_cast<NRotaryPlugin&>(plugin);
+        for (NParameter* p : {static_cast<NParameter*>(&m.cabinetGroup), static_cast<NParameter*>(&m.ampGroup)})
+        {
+            p->SetParameterEdited(1.0);
+            p->InitializeByEdited();
+        }
+    };
+    zntest::ExpectModuleChecks("Rotary", o);
 }

@@ -1,6 +1,9 @@
 // The host interface: set-up rules, the input guard, the beat position and
 // the arpeggiator's timing.
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "plugin/core/NAudioPluginArp.h"
@@ -124,6 +127,108 @@ TEST_F(NAudioPluginInterfaceTest, NonFiniteInputFaultGuardZeroesTheChannelForTha
         host.ProcessAudio(next.inPointers.data(), next.outPointers.data(), 256);
         EXPECT_EQ(next.out[0][1], 0.25f) << "only that block";
     }
+}
+
+namespace
+{
+// Keeps the input pointers the interface hands the plug-in for a block.
+class NInputWitness : public NAudioPluginInterface
+{
+public:
+    void RunPlugin(float** inputs, float** outputs, int frames) override
+    {
+        std::copy(inputs, inputs + 4, seen);
+        NAudioPluginInterface::RunPlugin(inputs, outputs, frames);
+    }
+    float* seen[4] = {};
+};
+
+bool AllZero(float const* x, int n)
+{
+    return std::all_of(x, x + n, [](float v) { return v == 0.0f; });
+}
+} // namespace
+
+// Mended: one shared silence buffer stood in for every refused channel and for
+// missing inputs alike, so the plug-in saw a refused main channel as the same
+// buffer as a missing side-chain. A refused channel reads zeros from storage
+// of its own; buffers stay as apart or as shared as the host gave them; the
+// host's buffer is left as it was.
+TEST_F(NAudioPluginInterfaceTest, RefusedChannelKeepsTheBufferLayoutTheHostGave)
+{
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    float const inf = std::numeric_limits<float>::infinity();
+    // Host buffers: main left and right, side-chain left and right; -1 for none.
+    struct Row
+    {
+        char const* what;
+        int given[4];
+        float bad[4]; // a sample for each buffer, 0 for none
+        // The slots that must share one buffer, and those that must differ.
+        std::vector<std::pair<int, int>> same, apart;
+    };
+    Row const rows[] = {
+        {"refused left, no side-chain", {0, 1, -1, -1}, {nan, 0, 0, 0}, {{2, 3}}, {{0, 1}, {0, 2}}},
+        {"refused left and side-chain left", {0, 1, 2, 3}, {nan, 0, inf, 0}, {}, {{0, 1}, {0, 2}, {2, 3}}},
+        {"one refused buffer for both channels", {0, 0, -1, -1}, {-inf, 0, 0, 0}, {{0, 1}}, {{0, 2}}},
+        {"one refused buffer for main and side-chain", {0, 1, 0, 1}, {nan, 0, 0, 0}, {{0, 2}, {1, 3}}, {{0, 1}}},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        NInputWitness host;
+        NGainTestPlugin* plugin = Make(host);
+        plugin->inputBusCount = 2;
+        std::vector<std::vector<float>> buffers(4, std::vector<float>(256, 0.25f));
+        for (int k = 0; k < 4; ++k)
+            if (row.bad[k] != 0.0f)
+                buffers[size_t(k)][100] = row.bad[k];
+        float* inputs[4] = {};
+        for (int k = 0; k < 4; ++k)
+            inputs[k] = row.given[k] < 0 ? nullptr : buffers[size_t(row.given[k])].data();
+        std::vector<float> left(256), right(256);
+        float* outputs[2] = {left.data(), right.data()};
+        host.ProcessAudio(inputs, outputs, 256);
+        {
+            zntest::AllocationScope scope;
+            host.ProcessAudio(inputs, outputs, 256);
+            EXPECT_EQ(scope.Count(), 0);
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            bool const refused = row.given[k] >= 0 && row.bad[row.given[k]] != 0.0f;
+            ASSERT_NE(host.seen[k], nullptr) << "slot " << k;
+            if (row.given[k] >= 0 && !refused)
+            {
+                EXPECT_EQ(host.seen[k], inputs[k]) << "slot " << k << " passes as given";
+            }
+            if (refused)
+            {
+                EXPECT_NE(host.seen[k], inputs[k]) << "slot " << k;
+                EXPECT_TRUE(AllZero(host.seen[k], 256)) << "slot " << k;
+                EXPECT_TRUE(std::isnan(inputs[k][100]) || std::isinf(inputs[k][100]))
+                    << "slot " << k << ": the host's buffer was written";
+            }
+        }
+        for (auto const& [a, b] : row.same)
+            EXPECT_EQ(host.seen[a], host.seen[b]) << "slots " << a << " and " << b;
+        for (auto const& [a, b] : row.apart)
+            EXPECT_NE(host.seen[a], host.seen[b]) << "slots " << a << " and " << b;
+    }
+}
+
+// A block longer than the set-up announced has no stand-in of that length: the
+// refused channel is zeroed where the host gave it.
+TEST_F(NAudioPluginInterfaceTest, RefusedChannelOfAnOverlongBlockIsZeroedInPlace)
+{
+    NInputWitness host;
+    Make(host);
+    Block b(2, 3000);
+    b.in[0][2500] = std::numeric_limits<float>::quiet_NaN();
+    host.ProcessAudio(b.inPointers.data(), b.outPointers.data(), 3000);
+    EXPECT_EQ(host.seen[0], b.inPointers[0]);
+    EXPECT_TRUE(AllZero(b.in[0].data(), 3000));
+    EXPECT_EQ(host.seen[1], b.inPointers[1]);
 }
 
 TEST_F(NAudioPluginInterfaceTest, BeatPositionIsMovedBackByTheReportedLatency)

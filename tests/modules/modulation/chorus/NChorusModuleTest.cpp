@@ -423,7 +423,7 @@ TEST(NChorusMBModule, Structure)
         EXPECT_TRUE(band->IsBasic());
         EXPECT_FALSE(band->HasOutputGain);
         for (int i = 0; i < band->GetRegisteredCount(); ++i)
-            EXPECT_NE(zntest::Text(band->GetParameterID(i)), "gain") << b;
+            EXPECT_NE(Utf8(band->GetParameterID(i)), "gain") << b;
     }
     EXPECT_DOUBLE_EQ(mb.outputGain.GetProcessing(), -6.0);
     EXPECT_DOUBLE_EQ(mb.outputGain.value.defaultValue, -6.0);
@@ -437,7 +437,7 @@ TEST(NChorusMBModule, Structure)
     EXPECT_EQ(plain.d->MIDIResetProcessor.plugin, nullptr);
     EXPECT_TRUE(plain.d->HasOutputGain);
     EXPECT_DOUBLE_EQ(plain.d->Gain.GetProcessing(), -6.0);
-    EXPECT_EQ(zntest::Text(NStringT<60>(plain.d->Gain.shortName)), "Output");
+    EXPECT_EQ(Utf8(NStringT<60>(plain.d->Gain.shortName)), "Output");
 }
 
 // The path of voices the core runs equals the ordinary path when nothing is modulated (the

@@ -5,14 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "modules/modulation/chorus/NChorusMBPlugin.h"
 #include "modules/modulation/chorus/NChorusPlugin.h"
-#include "tests/modules/building_blocks/NModuleTestSupport.h"
 #include "tests/support/NDirectModule.h"
+#include "tests/support/NModuleChecks.h"
 
 namespace znchorustest
 {
@@ -30,31 +28,12 @@ inline void SetSpreadMode(NChorusPlugin& chorus, int mode)
 }
 
 // A chorus of the registry's "Chorus" kind with the given channels and rate, set up.
-struct Direct
+struct Direct : zntest::DirectModule<NChorusPlugin, NChorusPluginBasicInterface_Create>
 {
     Direct(int channels, double rate, bool sinc = false, int maxBlock = 2048)
+        : DirectModule(channels, rate, maxBlock, [sinc](NChorusPlugin& chorus) { chorus.sincInterpolation = sinc; })
     {
-        NPluginCreateParams params;
-        d = static_cast<NChorusPlugin*>(&NChorusPluginBasicInterface_Create(params));
-        owner.reset(d);
-        d->InitializePlugin();
-        zntest::PrepareDirect(*d, channels, rate, maxBlock);
-        d->sincInterpolation = sinc;
-        d->Setup();
     }
-    // Set-up again after settings changed (re-derives the voices; empties the lines).
-    void Apply() { d->Setup(); }
-
-    // Through the module's whole pipeline, in blocks of the given sizes used in turn.
-    Planar Render(Planar const& input, std::vector<int> const& blocks = {512})
-    {
-        return zntest::RenderBlocks(input, blocks, 2,
-                                    [this](float** in, float** out, int n) { d->Full_Process(in, out, n, midi); });
-    }
-
-    std::unique_ptr<NAudioPlugin> owner;
-    NChorusPlugin* d = nullptr;
-    NMIDIState midi;
 };
 
 // The delay-as-a-delay settings: one voice, wet only, the LFO held at `hold`, Delay and Range

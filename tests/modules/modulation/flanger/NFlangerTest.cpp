@@ -346,14 +346,6 @@ TEST(NFlangerTest, RegistryKindsRunInTheGrid)
     EXPECT_EQ(flangerMB->multiParameterCount, 32);
 }
 
-// Edited, processing and previous value at once, and the module's change request.
-template <class P>
-void SetOn(NAudioPlugin& plugin, P& p, double v)
-{
-    SetValue(p, v);
-    plugin.SetParametersChanged();
-}
-
 // Every flanger a module runs: the module itself, or the bands in use of the
 // multiband form (the others neither run nor are stored).
 void ForEachFlanger(NAudioPlugin& plugin, std::function<void(NFlangerPlugin&)> const& set)
@@ -370,13 +362,13 @@ TEST(NFlangerTest, ModuleChecks)
     // Held override, every loop feature on, in both kinds.
     auto held = [](NAudioPlugin& plugin) {
         ForEachFlanger(plugin, [&plugin](NFlangerPlugin& f) {
-            SetOn(plugin, f.LFOOverride, 0.7);
-            SetOn(plugin, f.Feedback, 0.8);
-            SetOn(plugin, f.Saturation, 0.4);
-            SetOn(plugin, f.Jet, -0.8);
-            SetOn(plugin, f.Delay, 0.002);
-            SetOn(plugin, f.Depth, 1.3);
-            SetOn(plugin, f.MinRange, 0.2);
+            SetValue(plugin, f.LFOOverride, 0.7);
+            SetValue(plugin, f.Feedback, 0.8);
+            SetValue(plugin, f.Saturation, 0.4);
+            SetValue(plugin, f.Jet, -0.8);
+            SetValue(plugin, f.Delay, 0.002);
+            SetValue(plugin, f.Depth, 1.3);
+            SetValue(plugin, f.MinRange, 0.2);
             *f.Mode.value.value = 1;
         });
     };
@@ -393,11 +385,11 @@ TEST(NFlangerTest, ModuleChecks)
     // A running sweep with a negative phase difference and the tremolo on.
     auto running = [](NAudioPlugin& plugin) {
         ForEachFlanger(plugin, [&plugin](NFlangerPlugin& f) {
-            SetOn(plugin, f.Rate, 2.3);
-            SetOn(plugin, f.PhaseDifference, -0.25);
-            SetOn(plugin, f.Jet, 0.6);
-            SetOn(plugin, f.JetPhase, 0.25);
-            SetOn(plugin, f.Feedback, -0.5);
+            SetValue(plugin, f.Rate, 2.3);
+            SetValue(plugin, f.PhaseDifference, -0.25);
+            SetValue(plugin, f.Jet, 0.6);
+            SetValue(plugin, f.JetPhase, 0.25);
+            SetValue(plugin, f.Feedback, -0.5);
             *f.Mode.value.value = 2;
         });
     };

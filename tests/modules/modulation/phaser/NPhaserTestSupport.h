@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "modules/modulation/phaser/NPhaserPlugin.h"
@@ -20,17 +18,12 @@ using zntest::Planar;
 using zntest::SetValue;
 
 // A phaser of the registry's "Phaser" kind, set up for the given channels and rate.
-struct Direct
+struct Direct : zntest::DirectModule<NPhaserPlugin, NPhaserPluginBasicInterface_Create>
 {
     Direct(int channels, double rate, bool voiceMode = false, int maxBlock = 1024)
+        : DirectModule(channels, rate, maxBlock,
+                       [voiceMode](NPhaserPlugin& phaser) { phaser.perVoiceMode = voiceMode; })
     {
-        NPluginCreateParams params;
-        d = static_cast<NPhaserPlugin*>(&NPhaserPluginBasicInterface_Create(params));
-        owner.reset(d);
-        d->perVoiceMode = voiceMode;
-        d->InitializePlugin();
-        zntest::PrepareDirect(*d, channels, rate, maxBlock);
-        d->Setup();
     }
 
     // The LFO held at x through the override, from the first block on.
@@ -47,17 +40,6 @@ struct Direct
         SetValue(d->DryWet, wet);
         d->AnyChangeNotify();
     }
-
-    // Through the module's whole pipeline, in blocks of the given sizes used in turn.
-    Planar Render(Planar const& input, std::vector<int> const& blocks = {512})
-    {
-        return zntest::RenderBlocks(input, blocks, 2,
-                                    [this](float** in, float** out, int n) { d->Full_Process(in, out, n, midi); });
-    }
-
-    std::unique_ptr<NAudioPlugin> owner;
-    NPhaserPlugin* d = nullptr;
-    NMIDIState midi;
 };
 
 inline Planar Noise(int channels, int n, uint64_t seed = 7)

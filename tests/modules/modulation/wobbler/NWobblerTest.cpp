@@ -545,10 +545,7 @@ TEST(Wobbler, StateRoundTrip)
 
     zntest::ModuleHost b("WobblerEx");
     auto* v = dynamic_cast<NWobblerPlugin*>(b.plugin);
-    NBuffer buffer;
-    buffer.Allocate((long long)first.size());
-    std::memcpy(buffer.data, first.data(), first.size());
-    ASSERT_TRUE(b.plugin->LoadSettings(buffer));
+    ASSERT_TRUE(b.Load(first));
     EXPECT_TRUE(v->midiFollowers[0].Enabled);
     EXPECT_DOUBLE_EQ(v->midiFollowers[0].MinVelocity, 0.25);
     EXPECT_EQ(v->midiFollowers[1].Channel, 3);
@@ -656,10 +653,13 @@ TEST(Wobbler, ModuleInvariants)
         zntest::SetValue(plugin, w.FollowerDepth, 1.0);
         zntest::SetValue(plugin, w.FollowerMax, 0.0);
     };
+    zntest::ModuleCheckOptions o;
+    o.inputScale = 2.0f;
     for (char const* kind : {"Wobbler", "WobblerEx"})
-    {
-        zntest::ExpectDynamicsInvariants(kind, [](NAudioPlugin&) {});
-        zntest::ExpectDynamicsInvariants(kind, modulated);
-        zntest::ExpectDynamicsInvariants(kind, ultra);
-    }
+        for (zntest::ModuleConfigure const& configure :
+             std::vector<zntest::ModuleConfigure>{zntest::ModuleConfigure(), modulated, ultra})
+        {
+            o.configure = configure;
+            zntest::ExpectModuleChecks(kind, o);
+        }
 }

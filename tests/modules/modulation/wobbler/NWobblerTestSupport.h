@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "modules/modulation/wobbler/NWobblerPlugin.h"
-#include "tests/modules/dynamics/NDynamicsTestSupport.h"
 #include "tests/support/NDirectModule.h"
+#include "tests/support/NModuleChecks.h"
 
 namespace znwobblertest
 {
