@@ -4,10 +4,12 @@
     ardour_render_test.py BUILD_DIR vst3|vst2
 
 Ten seconds of stereo noise (sox) play through Zentrave on a stereo track of a
-headless Ardour session, with a state saved by zn-host after moving a few
-macro controls; Ardour's export (32-bit float) must equal zn-host's render of
-the same input and state through the same face: the same length, an RMS
-difference below 1e-5 and the cross-correlation peak at lag 0.
+headless Ardour session, once with the default state and once with a state
+saved by zn-host after moving a few macro controls; Ardour's export (32-bit
+float) must equal zn-host's render of the same input and state through the
+same face: the same length, an RMS difference below 1e-5 and the
+cross-correlation peak at lag 0. The moved state must also sound different
+from the default one, or Ardour dropped the chunk.
 
 Everything Ardour writes lives in a temporary folder that HOME and the XDG
 folders point at; the plug-in is copied there and found through Ardour's own
