@@ -53,12 +53,16 @@ class Failure(Exception):
     pass
 
 
+class TimedOut(Failure):
+    pass
+
+
 def run(command, env=None, timeout=300):
     """Runs a tool, bounded in time; its output comes with any failure."""
     try:
         done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=timeout)
     except subprocess.TimeoutExpired:
-        raise Failure(f"timed out after {timeout} s: {' '.join(command)}")
+        raise TimedOut(f"timed out after {timeout} s: {' '.join(command)}")
     if done.returncode != 0:
         raise Failure(f"exit {done.returncode}: {' '.join(command)}\n{done.stdout}{done.stderr}")
     return done.stdout + done.stderr
@@ -152,6 +156,28 @@ def place_region_and_state(session_file, audio_folder, left, right, frames, face
     tree.write(session_file, encoding="UTF-8", xml_declaration=True)
 
 
+def export(folder, name, exported, env):
+    """ardour7-export of the session range as 32-bit float. Ardour 7.3 now and then
+    stalls at the start of an export (its main thread waits for the butler in
+    Session::start_audio_export, with no plug-in call in progress), more often on a
+    loaded machine; a stalled export is stopped and run once more on the same
+    session file."""
+    session_file = os.path.join(folder, name + ".ardour")
+    with open(session_file, "rb") as f:
+        session = f.read()
+    for attempt in (1, 2):
+        try:
+            return run([EXPORT, "-b", "float", "-o", exported, folder, name], env=env, timeout=150)
+        except TimedOut as stalled:
+            if attempt == 2:
+                raise
+            print(f"{stalled}; once more", file=sys.stderr)
+            with open(session_file, "wb") as f:
+                f.write(session)
+            if os.path.exists(exported):
+                os.remove(exported)
+
+
 def rms(x):
     return float(np.sqrt(np.mean(x ** 2)))
 
@@ -235,7 +261,7 @@ def main(argv):
                 place_region_and_state(os.path.join(folder, name + ".ardour"), audio_folders[0],
                                        left, right, RATE * SECONDS, face_name, open(state, "rb").read())
                 exported = os.path.join(work, "ardour.wav")
-                run([EXPORT, "-b", "float", "-o", exported, folder, name], env=env, timeout=300)
+                export(folder, name, exported, env)
 
                 (got_rate, got), (want_rate, want) = read_float_wav(exported), read_float_wav(expected)
                 if got_rate != RATE or want_rate != RATE or got.shape[1] != 2 or want.shape[1] != 2:
