@@ -1,9 +1,26 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project builds or tests with. Safe to run again.
+#   --tests  only the packages some tests load (third-party plug-ins), each only when
+#            missing; scripts/test.sh runs it before every build, so it is quick when present.
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 export DEBIAN_FRONTEND=noninteractive
+TEST_PKGS=(
+  # VST3 bundles with a controller class of their own, loaded by zn-host's tests
+  zam-plugins
+)
+if [ "${1:-}" = "--tests" ]; then
+  missing=()
+  for pkg in "${TEST_PKGS[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && exit 0
+  # The package lists are read again only when the ones at hand do not know the package.
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+    { $SUDO apt-get update -q && $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"; }
+  exit 0
+fi
 PKGS=(
   # toolchain
   build-essential g++ cmake ninja-build ccache pkg-config git

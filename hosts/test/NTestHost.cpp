@@ -14,6 +14,8 @@
 #include "base/streams/NMemoryStream.h"
 #include "params/parameters/NParameter.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/modular/NAudioPluginModularBase.h"
+#include "plugin/modular/NPluginDescriptor.h"
 #include "plugin/modular/NRackPlugin.h"
 #include "system/timers/NTimer.h"
 #include "modules/registry/NModules.h"
@@ -73,6 +75,54 @@ NAudioPlugin* NTestHostCreatePlugin(std::string const& kind)
     return NCreateModuleByKind(NStringT<60>(kind.c_str()), params);
 }
 
+void NTestHostConnectBuses(NAudioPlugin& plugin, std::string const& kind, int inputs, int outputs)
+{
+    if (kind.empty())
+        return;
+    NPluginCreateParams params(NStringT<60>("Zentrave"), NStringT<60>());
+    NAudioPluginModularBase registry(params);
+    NModularPluginWithAllModulesT<NAudioPluginModular>::FillRegistry(registry, false);
+    NPluginDescriptor const* descriptor = registry.GetPluginDescriptorByID(NStringT<60>(kind.c_str()));
+    if (descriptor == nullptr)
+        return;
+    // Negative counts vary with the cell's connections.
+    if (descriptor->DefaultInputCount < 0)
+    {
+        plugin.inputBusCount = std::clamp(inputs, 1, int(NAudioPluginInterface::kMaxBuses));
+        plugin.inputBusCountInUse = plugin.inputBusCount;
+    }
+    if (descriptor->DefaultOutputCount < 0)
+        plugin.outputBusCount = std::clamp(outputs, 1, kTestHostMaxOutputBuses);
+}
+
+bool NTestHostCheckBuses(NTestHostSource const& in, NTestHostOptions const& options, int inputBuses, int outputBuses,
+                         std::string& error)
+{
+    std::string why;
+    auto buses = [](int n) { return std::to_string(n) + (n == 1 ? " output bus" : " output buses"); };
+    if (options.outputBuses < 1)
+        why = "the output needs at least one bus";
+    else if (options.outputBuses > outputBuses)
+        why = "the plug-in has " + buses(outputBuses) + ", not " + std::to_string(options.outputBuses);
+    else if (options.input2 != nullptr && inputBuses < 2)
+        why = "the plug-in has no second input bus";
+    else if (options.input2 != nullptr &&
+             (options.input2->Channels() != in.Channels() || options.input2->Rate() != in.Rate() ||
+              options.input2->Frames() != in.Frames()))
+    {
+        auto shape = [](NTestHostSource const& s) {
+            char text[96];
+            std::snprintf(text, sizeof text, "%d channels at %g Hz, %lld frames", s.Channels(), s.Rate(), s.Frames());
+            return std::string(text);
+        };
+        why = "the second input (" + shape(*options.input2) + ") does not match the input (" + shape(in) + ")";
+    }
+    if (why.empty())
+        return true;
+    error = why;
+    return false;
+}
+
 NTestHost::NTestHost(NAudioPlugin* plugin_)
 {
     initialized = SetPlugin(plugin_, "TEST");
@@ -126,6 +176,11 @@ void NTestHost::SendBypassAutomation(char on)
     Log(blockStart, on != 0 ? "bypass on" : "bypass off");
 }
 
+void NTestHost::RunPlugin(float** inputs, float** outputs, int frames)
+{
+    NAudioPluginInterface::RunPlugin(inputs, busOutputs != nullptr ? busOutputs : outputs, frames);
+}
+
 int NTestHost::ResolveParameter(std::string const& target) const
 {
     if (plugin == nullptr || target.empty())
@@ -145,6 +200,11 @@ std::string NTestHost::ParameterTable()
 {
     std::string out = "latency\t" + std::to_string(plugin->GetLatency()) + "\n";
     out += "tail\t" + std::to_string(plugin->GetTailSamples()) + "\n";
+    std::string const channels = std::to_string(plugin->channelCount);
+    for (int b = 0; b < std::clamp(int(plugin->inputBusCount), 0, int(kMaxBuses)); ++b)
+        out += "bus\tinput\t" + std::to_string(b) + "\t" + Text(GetInputBusName(b)) + "\t" + channels + "\n";
+    for (int b = 0; b < std::max(int(plugin->outputBusCount), 1); ++b)
+        out += "bus\toutput\t" + std::to_string(b) + "\t" + Text(GetOutputBusName(b)) + "\t" + channels + "\n";
     out += "index\tidentifier\tname\tvalue\thost\n";
     for (int i = 0; i < plugin->GetRegisteredCount(); ++i)
     {
@@ -282,6 +342,9 @@ bool NTestHost::Render(NTestHostSource& in, std::vector<NTestHostEvent> const& e
         error = "no input audio";
         return false;
     }
+    if (!NTestHostCheckBuses(in, options, std::clamp(int(plugin->inputBusCount), 1, int(kMaxBuses)),
+                             std::max(int(plugin->outputBusCount), 1), error))
+        return false;
     std::vector<int> blocks = options.blocks;
     if (blocks.empty())
         blocks.push_back(512);
@@ -293,6 +356,11 @@ bool NTestHost::Render(NTestHostSource& in, std::vector<NTestHostEvent> const& e
         }
     ClockScope clock;
     RestartTimer();
+    struct OutputsScope
+    {
+        float**& outputs;
+        ~OutputsScope() { outputs = nullptr; }
+    } const outputsScope{busOutputs};
     try
     {
         int const inChannels = in.Channels();
@@ -311,18 +379,31 @@ bool NTestHost::Render(NTestHostSource& in, std::vector<NTestHostEvent> const& e
             return false;
         int const channels = plugin->channelCount;
         int const stride = plugin->channelStride;
+        int const outBuses = options.outputBuses;
         long long const inFrames = in.Frames();
         long long const total = inFrames + (long long)(options.tailSeconds * rate + 0.5);
-        if (!out.Start(channels, rate, total))
+        if (!out.Start(channels * outBuses, rate, total))
         {
             error = "cannot write the output";
             return false;
         }
         int const maxBlock = *std::max_element(blocks.begin(), blocks.end());
-        std::vector<std::vector<float>> inBlock(size_t(stride), std::vector<float>(size_t(maxBlock) + 0));
-        std::vector<std::vector<float>> scratch(size_t(stride), std::vector<float>(size_t(maxBlock) + 0));
+        // Each input bus is read whole; the plug-in sees at most its stride of channels.
+        NTestHostBlockBuffers main(inChannels, maxBlock), side(options.input2 != nullptr ? inChannels : 0, maxBlock);
+        NTestHostBlockBuffers scratch(stride * outBuses, maxBlock);
         std::vector<float*> inPointers(size_t(stride) * size_t(kMaxBuses), nullptr);
-        std::vector<float*> outPointers(size_t(stride), nullptr);
+        for (int c = 0; c < stride && c < inChannels; ++c)
+        {
+            inPointers[size_t(c)] = main.pointers[size_t(c)];
+            if (options.input2 != nullptr)
+                inPointers[size_t(stride + c)] = side.pointers[size_t(c)];
+        }
+        std::vector<float*> written(size_t(channels) * size_t(outBuses));
+        for (int b = 0; b < outBuses; ++b)
+            for (int c = 0; c < channels; ++c)
+                written[size_t(b * channels + c)] = scratch.pointers[size_t(b * stride + c)];
+        if (outBuses > 1)
+            busOutputs = scratch.pointers.data();
         size_t next = 0;
         size_t cycle = 0;
         long long pos = 0;
@@ -354,20 +435,13 @@ bool NTestHost::Render(NTestHostSource& in, std::vector<NTestHostEvent> const& e
                     return false;
                 ++next;
             }
-            for (int c = 0; c < stride; ++c)
-            {
-                float* buffer = inBlock[size_t(c)].data();
-                if (c < inChannels)
-                    inPointers[size_t(c)] = buffer;
-                outPointers[size_t(c)] = scratch[size_t(c)].data();
-            }
-            long long const have = pos < inFrames ? in.Read(inPointers.data(), std::min(n, inFrames - pos)) : 0;
-            for (int c = 0; c < inChannels; ++c)
-                std::fill(inPointers[size_t(c)] + have, inPointers[size_t(c)] + n, 0.0f);
+            main.Read(in, pos, n);
+            if (options.input2 != nullptr)
+                side.Read(*options.input2, pos, n);
             bool const playing = (transport.flags & NAudioPluginTransportInfo::kPlaying) != 0;
             transport.beatPosition = beat;
-            ProcessAudio(inPointers.data(), outPointers.data(), int(n));
-            if (!out.Write(outPointers.data(), n))
+            ProcessAudio(inPointers.data(), scratch.pointers.data(), int(n));
+            if (!out.Write(written.data(), n))
             {
                 error = "cannot write the output";
                 return false;

@@ -18,13 +18,32 @@ struct NTestHostOptions
     bool offline = false;
     std::string stateIn;
     std::string stateOut;
+    // The second input bus (a side-chain, a mixer's second input), with the
+    // input's channels, rate and length; not owned. Null: silence.
+    NTestHostSource* input2 = nullptr;
+    // Output buses written: outputBuses x C channels, bus b channel c at b*C + c.
+    int outputBuses = 1;
 };
+
+// Whether a render's buses fit the plug-in's (input buses, output buses):
+// the second input needs a second bus and the input's channels, rate and
+// length; no more output buses than it has. False with the reason.
+bool NTestHostCheckBuses(NTestHostSource const& in, NTestHostOptions const& options, int inputBuses, int outputBuses,
+                         std::string& error);
+
+// Output buses a render may ask of a module whose count varies (a crossover's bands).
+constexpr int kTestHostMaxOutputBuses = 6;
 
 // Makes a plug-in of a module kind; the module registry fills the table.
 using NTestHostModuleFactory = NAudioPlugin* (*)();
 void NTestHostRegisterModule(std::string const& kind, NTestHostModuleFactory factory);
 // Empty kind: what NAudioPlugin::CreatePlugin makes. Null for an unknown kind.
 NAudioPlugin* NTestHostCreatePlugin(std::string const& kind);
+// Connects buses as a grid cell would, for a kind whose counts follow its
+// connections: a mixer takes `inputs` input buses, a crossover gives `outputs`
+// bands. Kinds of fixed counts (and the product) keep theirs; a render checks
+// what it asks against them. Before the render's set-up; main thread.
+void NTestHostConnectBuses(NAudioPlugin& plugin, std::string const& kind, int inputs, int outputs);
 
 // A host face for rendering files offline: it owns the plug-in, drives it
 // through the interface as a host would (set-up, automation at block
@@ -46,8 +65,9 @@ public:
                 NTestHostSink& out, std::string& error);
     // Host index of "#N" or of an identifier; -1 when none.
     int ResolveParameter(std::string const& target) const;
-    // Tab-separated: latency, tail, then index, identifier, name, value
-    // text and host-visible flag of every registered parameter.
+    // Tab-separated: latency, tail, one "bus" line per audio bus (direction,
+    // index, name, channels), then index, identifier, name, value text and
+    // host-visible flag of every registered parameter.
     std::string ParameterTable();
     bool SaveState(std::string const& path, std::string& error);
     bool LoadState(std::string const& path, std::string& error);
@@ -62,6 +82,13 @@ public:
     void ReportLatency(int samples) override;
     void GenerateMIDIEvent(int offset, uint8_t const* bytes) override;
     void SendBypassAutomation(char on) override;
+    // The interface hands on the first output bus; a render of several
+    // passes every bus it writes.
+    void RunPlugin(float** inputs, float** outputs, int frames) override;
+
+    // Every output bus of the coming blocks, channelStride pointers per bus;
+    // null: the first bus only. Renders set it for their blocks.
+    float** busOutputs = nullptr;
 
 private:
     bool Apply(NTestHostEvent const& e, int offset, std::string& error);

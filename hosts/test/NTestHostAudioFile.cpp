@@ -3,6 +3,8 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -111,34 +113,39 @@ bool NTestHostReadAudio(std::string const& path, NTestHostAudio& audio, std::str
 
 bool NTestHostWriteWAV(std::string const& path, NTestHostAudio const& audio, std::string& error)
 {
-    SF_INFO info{};
-    info.channels = int(audio.channels.size());
-    info.samplerate = int(audio.rate + 0.5);
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    if (info.channels < 1)
+    int const channels = int(audio.channels.size());
+    if (channels < 1)
     {
         error = "nothing to write";
         return false;
     }
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr)
-    {
-        error = "cannot write " + path + ": " + sf_strerror(nullptr);
-        return false;
-    }
+    NTestHostFileSink sink(path);
     long long const frames = audio.Frames();
-    std::vector<float> interleaved(size_t(frames) * size_t(info.channels));
-    for (long long i = 0; i < frames; ++i)
-        for (int c = 0; c < info.channels; ++c)
-            interleaved[size_t(i) * size_t(info.channels) + size_t(c)] = audio.channels[size_t(c)][size_t(i)];
-    sf_count_t const written = sf_writef_float(file, interleaved.data(), frames);
-    int const closed = sf_close(file);
-    if (written != frames || closed != 0)
+    std::vector<float const*> pointers;
+    for (auto const& c : audio.channels)
+        pointers.push_back(c.data());
+    if (!sink.Start(channels, audio.rate, frames) || !sink.Write(pointers.data(), frames))
     {
+        sink.Finish(error);
         error = "cannot write " + path;
         return false;
     }
-    return true;
+    return sink.Finish(error);
+}
+
+NTestHostBlockBuffers::NTestHostBlockBuffers(int channels, int frames)
+    : buffers(size_t(std::max(channels, 0)), std::vector<float>(size_t(std::max(frames, 0)), 0.0f))
+{
+    for (auto& b : buffers)
+        pointers.push_back(b.data());
+}
+
+void NTestHostBlockBuffers::Read(NTestHostSource& source, long long pos, long long n)
+{
+    long long const frames = source.Frames();
+    long long const have = pos < frames ? source.Read(pointers.data(), std::min(n, frames - pos)) : 0;
+    for (float* p : pointers)
+        std::fill(p + have, p + n, 0.0f);
 }
 
 long long NTestHostMemorySource::Read(float* const* out, long long n)
@@ -226,33 +233,87 @@ long long NTestHostFileSource::Read(float* const* out, long long n)
 
 NTestHostFileSink::~NTestHostFileSink()
 {
+    std::string ignored;
     if (file != nullptr)
-    {
-        Flush();
-        sf_close(static_cast<SNDFILE*>(file));
-    }
+        Finish(ignored);
 }
 
-bool NTestHostFileSink::Start(int channels_, double rate, long long frames)
+bool NTestHostFileSink::WriteHeader(long long frames)
 {
-    SF_INFO info{};
-    info.channels = channels_;
-    info.samplerate = int(rate + 0.5);
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    uint32_t const blockAlign = uint32_t(channels) * 4u;
+    uint32_t const dataBytes = uint32_t(frames) * blockAlign;
+    uint32_t const sampleRate = uint32_t(rate + 0.5);
+    uint8_t header[kWavHeaderBytes];
+    uint8_t* at = header;
+    auto text = [&](char const* four) {
+        std::memcpy(at, four, 4);
+        at += 4;
+    };
+    auto u16 = [&](uint32_t v) {
+        *at++ = uint8_t(v);
+        *at++ = uint8_t(v >> 8);
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    text("RIFF");
+    u32(uint32_t(kWavHeaderBytes - 8) + dataBytes);
+    text("WAVE");
+    // WAVE_FORMAT_IEEE_FLOAT with its (empty) extension: 18 bytes.
+    text("fmt ");
+    u32(18);
+    u16(3);
+    u16(uint32_t(channels));
+    u32(sampleRate);
+    u32(sampleRate * blockAlign);
+    u16(blockAlign);
+    u16(32);
+    u16(0);
+    // Every format but PCM carries the frame count.
+    text("fact");
+    u32(4);
+    u32(uint32_t(frames));
+    text("data");
+    u32(dataBytes);
+    return std::fwrite(header, 1, sizeof header, file) == sizeof header;
+}
+
+bool NTestHostFileSink::Start(int channels_, double rate_, long long frames)
+{
     channels = channels_;
+    rate = rate_;
     held = 0;
+    written = 0;
     chunk = ChunkFrames(channels, frames);
-    file = channels > 0 ? sf_open(path.c_str(), SFM_WRITE, &info) : nullptr;
-    failed = file == nullptr;
+    failed = true;
+    // The block alignment is 16 bits wide and the rate 32.
+    if (channels < 1 || channels > kMaxWavChannels || !(rate >= 1.0 && rate < 4294967295.0))
+        return false;
+    file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    failed = !WriteHeader(std::clamp(frames, 0LL, MaxFrames()));
     if (!failed)
         interleaved.assign(size_t(chunk) * size_t(channels), 0.0f);
     return !failed;
 }
 
+long long NTestHostFileSink::MaxFrames() const
+{
+    // Every size field is 32 bits.
+    return (0xFFFFFFFFLL - (kWavHeaderBytes - 8)) / (4LL * std::max(1, channels));
+}
+
 bool NTestHostFileSink::Write(float const* const* in, long long n)
 {
-    if (failed)
+    if (failed || file == nullptr)
         return false;
+    if (n > MaxFrames() - written - held)
+    {
+        failed = true;
+        return false;
+    }
     long long done = 0;
     while (done < n)
     {
@@ -268,8 +329,13 @@ bool NTestHostFileSink::Write(float const* const* in, long long n)
 
 bool NTestHostFileSink::Flush()
 {
+    static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
     if (!failed && held > 0)
-        failed = sf_writef_float(static_cast<SNDFILE*>(file), interleaved.data(), held) != held;
+    {
+        size_t const count = size_t(held) * size_t(channels);
+        failed = std::fwrite(interleaved.data(), sizeof(float), count, file) != count;
+        written += held;
+    }
     held = 0;
     return !failed;
 }
@@ -277,7 +343,10 @@ bool NTestHostFileSink::Flush()
 bool NTestHostFileSink::Finish(std::string& error)
 {
     bool ok = file != nullptr && Flush();
-    if (file != nullptr && sf_close(static_cast<SNDFILE*>(file)) != 0)
+    // The sizes as written.
+    if (ok)
+        ok = std::fseek(file, 0, SEEK_SET) == 0 && WriteHeader(written);
+    if (file != nullptr && std::fclose(file) != 0)
         ok = false;
     file = nullptr;
     if (!ok)

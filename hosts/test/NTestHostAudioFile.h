@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ struct NTestHostAudio
 // Any file libsndfile reads. Refuses (false, reason) no channels, more
 // than 64, a rate outside 1 Hz..1 MHz or more than 2^31 frames, and short reads.
 bool NTestHostReadAudio(std::string const& path, NTestHostAudio& audio, std::string& error);
-// 32-bit float WAV through libsndfile.
+// 32-bit float WAV, written as NTestHostFileSink writes it.
 bool NTestHostWriteWAV(std::string const& path, NTestHostAudio const& audio, std::string& error);
 
 // Audio a render reads block by block: its channel count, rate and length,
@@ -38,6 +39,18 @@ public:
     virtual bool Start(int channels, double rate, long long frames) = 0;
     virtual bool Write(float const* const* channels, long long n) = 0;
     virtual bool Finish(std::string& error) = 0;
+};
+
+// One block of several channels for a render: its buffers and their pointers.
+struct NTestHostBlockBuffers
+{
+    NTestHostBlockBuffers(int channels, int frames);
+    // n frames of the source from frame pos, silence past its end; the
+    // source has as many channels as the buffers.
+    void Read(NTestHostSource& source, long long pos, long long n);
+
+    std::vector<std::vector<float>> buffers;
+    std::vector<float*> pointers;
 };
 
 // Whole buffers in memory.
@@ -66,7 +79,9 @@ public:
     long long position = 0;
 };
 
-// Files streamed through libsndfile: any readable file in, 32-bit float WAV out.
+// Files streamed: any file libsndfile reads in; 32-bit float WAV out, with the
+// 18-byte IEEE-float format chunk and the 'fact' chunk such a file needs (what
+// libsndfile writes lacks the format's extension, and sox warns of it).
 // Both sides move chunks of about kTestHostChunkSamples interleaved samples, so a
 // render of small blocks costs few library calls and system calls.
 constexpr long long kTestHostChunkSamples = 1 << 16;
@@ -104,10 +119,19 @@ public:
 
 private:
     bool Flush();
+    // The header for `frames` frames; rewritten with the true count at the end.
+    bool WriteHeader(long long frames);
+    // What the 32-bit sizes of the file allow.
+    long long MaxFrames() const;
+
+    static constexpr int kWavHeaderBytes = 58;
+    static constexpr int kMaxWavChannels = 16383;
 
     std::string path;
-    void* file = nullptr;
+    std::FILE* file = nullptr;
     int channels = 0;
+    double rate = 0.0;
+    long long written = 0;
     bool failed = false;
     // The first held frames of chunk wait to be written.
     std::vector<float> interleaved;

@@ -92,9 +92,9 @@ bool NTestHostDirectFace::Start(double rate, int channels_, int maxBlock, bool o
     host.SetMaxBlockSize(maxBlock);
     host.SetOffline(offline);
     host.Setup(false);
-    size_t const room = size_t(host.plugin->channelStride) * size_t(NAudioPluginInterface::kMaxBuses);
-    inPointers.assign(room, nullptr);
-    outPointers.assign(room, nullptr);
+    size_t const stride = size_t(host.plugin->channelStride);
+    inPointers.assign(stride * size_t(NAudioPluginInterface::kMaxBuses), nullptr);
+    outPointers.assign(stride * size_t(std::max(OutputBuses(), int(NAudioPluginInterface::kMaxBuses))), nullptr);
     pending.reserve(4096);
     return true;
 }
@@ -102,6 +102,16 @@ bool NTestHostDirectFace::Start(double rate, int channels_, int maxBlock, bool o
 int NTestHostDirectFace::OutputChannels() const
 {
     return host.plugin != nullptr ? host.plugin->channelCount : channels;
+}
+
+int NTestHostDirectFace::InputBuses() const
+{
+    return host.plugin != nullptr ? std::clamp(int(host.plugin->inputBusCount), 1, int(NAudioPluginInterface::kMaxBuses)) : 1;
+}
+
+int NTestHostDirectFace::OutputBuses() const
+{
+    return host.plugin != nullptr ? std::max(int(host.plugin->outputBusCount), 1) : 1;
 }
 
 bool NTestHostDirectFace::Apply(NTestHostEvent const& e, int offset, std::string& error)
@@ -281,12 +291,16 @@ void NTestHostDirectFace::Process(float** inputs, float** outputs, int frames, N
     int const stride = plugin.channelStride;
     std::fill(inPointers.begin(), inPointers.end(), nullptr);
     std::fill(outPointers.begin(), outPointers.end(), nullptr);
-    for (int c = 0; c < channels && c < stride; ++c)
-    {
-        inPointers[size_t(c)] = inputs[c];
-        outPointers[size_t(c)] = outputs[c];
-    }
+    int const outChannels = OutputChannels();
+    for (int b = 0; b < inputBusesInUse; ++b)
+        for (int c = 0; c < channels && c < stride; ++c)
+            inPointers[size_t(b * stride + c)] = inputs[b * channels + c];
+    for (int b = 0; b < outputBusesInUse; ++b)
+        for (int c = 0; c < outChannels && c < stride; ++c)
+            outPointers[size_t(b * stride + c)] = outputs[b * outChannels + c];
+    host.busOutputs = outputBusesInUse > 1 ? outPointers.data() : nullptr;
     host.ProcessAudio(inPointers.data(), outPointers.data(), frames);
+    host.busOutputs = nullptr;
 }
 
 bool NTestHostDirectFace::SaveState(std::vector<uint8_t>& bytes, std::string& error)
@@ -369,25 +383,28 @@ bool NTestHostRenderFace(NTestHostFace& face, NTestHostSource& in, std::vector<N
             if (!face.LoadState(bytes, error))
                 return false;
         }
+        if (!NTestHostCheckBuses(in, options, face.InputBuses(), face.OutputBuses(), error))
+            return false;
+        face.inputBusesInUse = options.input2 != nullptr ? 2 : 1;
+        face.outputBusesInUse = options.outputBuses;
         int const outChannels = face.OutputChannels();
+        int const outBuses = options.outputBuses;
         long long const inFrames = in.Frames();
         long long const total = inFrames + (long long)(options.tailSeconds * rate + 0.5);
-        if (!out.Start(outChannels, rate, total))
+        if (!out.Start(outChannels * outBuses, rate, total))
         {
             error = "cannot write the output";
             return false;
         }
+        // Bus after bus; the first bus of each way has room for the larger count.
         int const room = std::max(channels, outChannels);
-        size_t const slots = static_cast<size_t>(room);
-        size_t const frames = static_cast<size_t>(maxBlock);
-        std::vector<std::vector<float>> inBlock(slots, std::vector<float>(frames));
-        std::vector<std::vector<float>> outBlock(slots, std::vector<float>(frames));
-        std::vector<float*> inPointers(slots), outPointers(slots);
-        for (int c = 0; c < room; ++c)
-        {
-            inPointers[size_t(c)] = inBlock[size_t(c)].data();
-            outPointers[size_t(c)] = outBlock[size_t(c)].data();
-        }
+        NTestHostBlockBuffers main(room, maxBlock), side(options.input2 != nullptr ? channels : 0, maxBlock);
+        NTestHostBlockBuffers outBlock(room + outChannels * (outBuses - 1), maxBlock);
+        std::vector<float*> inPointers(main.pointers.begin(), main.pointers.begin() + channels);
+        inPointers.insert(inPointers.end(), side.pointers.begin(), side.pointers.end());
+        inPointers.insert(inPointers.end(), main.pointers.begin() + channels, main.pointers.end());
+        std::vector<float*>& outPointers = outBlock.pointers;
+        std::vector<float*> readPointers(main.pointers.begin(), main.pointers.begin() + channels);
         bool const automationBetween = face.AutomationBetweenBlocks();
         auto betweenBlocks = [automationBetween](NTestHostEvent const& e) {
             if (e.verb == NTestHostEvent::Verb::MIDI)
@@ -442,10 +459,11 @@ bool NTestHostRenderFace(NTestHostFace& face, NTestHostSource& in, std::vector<N
                     return false;
                 ++next;
             }
-            long long const have =
-                pos < inFrames ? in.Read(inPointers.data(), std::min(n, inFrames - pos)) : 0;
-            for (int c = 0; c < channels; ++c)
-                std::fill(inPointers[size_t(c)] + have, inPointers[size_t(c)] + n, 0.0f);
+            long long const have = pos < inFrames ? in.Read(readPointers.data(), std::min(n, inFrames - pos)) : 0;
+            for (float* p : readPointers)
+                std::fill(p + have, p + n, 0.0f);
+            if (options.input2 != nullptr)
+                side.Read(*options.input2, pos, n);
             transport.sample = pos;
             // Bars of four beats (4/4).
             transport.barStart = std::floor(transport.beat / 4.0) * 4.0;

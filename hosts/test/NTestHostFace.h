@@ -30,14 +30,18 @@ public:
 
     // Set-up for a render: rate, channels, largest block, offline.
     virtual bool Start(double rate, int channels, int maxBlock, bool offline, std::string& error) = 0;
-    // The channels each block gives back.
+    // The channels each block gives back, per output bus.
     virtual int OutputChannels() const = 0;
+    // Audio buses each way, once started.
+    virtual int InputBuses() const { return 1; }
+    virtual int OutputBuses() const { return 1; }
     // An event at a block offset (automation, MIDI) or between blocks
     // (offset 0, before the next block: everything else).
     virtual bool Apply(NTestHostEvent const& e, int offset, std::string& error) = 0;
     // Whether host automation can only arrive between blocks.
     virtual bool AutomationBetweenBlocks() const { return false; }
-    // One block: inputs and outputs hold `channels` pointers each.
+    // One block, bus after bus: `channels` input pointers for each bus in
+    // use, OutputChannels() output pointers for each bus in use.
     virtual void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) = 0;
     // Ends processing (deactivation).
     virtual void Stop() {}
@@ -51,6 +55,9 @@ public:
     virtual std::string Announcement() = 0;
 
     std::vector<std::string> calls;
+    // The buses a render uses each way (set after Start, within the counts above).
+    int inputBusesInUse = 1;
+    int outputBusesInUse = 1;
 };
 
 // The plug-in directly, making the core calls a face makes: with
@@ -77,6 +84,8 @@ public:
 
     bool Start(double rate, int channels, int maxBlock, bool offline, std::string& error) override;
     int OutputChannels() const override;
+    int InputBuses() const override;
+    int OutputBuses() const override;
     bool Apply(NTestHostEvent const& e, int offset, std::string& error) override;
     bool AutomationBetweenBlocks() const override { return rules == Rules::VST2 || rules == Rules::AAX; }
     void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) override;

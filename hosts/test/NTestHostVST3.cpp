@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <sys/stat.h>
 
 #include "hosts/test/NTestHostVST3Objects.h"
@@ -60,6 +63,170 @@ public:
     std::vector<std::string>& calls;
 };
 
+// A host object a plug-in receives and releases: heap-made, counted.
+template <class I>
+class Counted : public I
+{
+public:
+    tresult queryInterface(TUID const _iid, void** obj) override
+    {
+        if (ZnQueryAs<I>(this, _iid, obj) || ZnQueryAs<FUnknown>(static_cast<I*>(this), _iid, obj))
+            return kResultOk;
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 addRef() override { return ++references; }
+    uint32 release() override
+    {
+        uint32 const left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    // Appended after the interface's slots, so the plug-in still sees its vtable.
+    virtual ~Counted() = default;
+
+private:
+    uint32 references = 1;
+};
+
+// Attributes of a message between a plug-in's component and controller.
+class HostAttributes final : public Counted<IAttributeList>
+{
+public:
+    tresult setInt(AttrID id, int64 value) override { return Set(id, Value{value, 0.0, {}, {}}); }
+    tresult getInt(AttrID id, int64& value) override
+    {
+        Value const* v = Find(id);
+        if (v == nullptr)
+            return kResultFalse;
+        value = v->integer;
+        return kResultOk;
+    }
+    tresult setFloat(AttrID id, double value) override { return Set(id, Value{0, value, {}, {}}); }
+    tresult getFloat(AttrID id, double& value) override
+    {
+        Value const* v = Find(id);
+        if (v == nullptr)
+            return kResultFalse;
+        value = v->real;
+        return kResultOk;
+    }
+    tresult setString(AttrID id, TChar const* string) override
+    {
+        std::u16string text;
+        for (int i = 0; string != nullptr && string[i] != 0; ++i)
+            text += string[i];
+        return Set(id, Value{0, 0.0, text, {}});
+    }
+    tresult getString(AttrID id, TChar* string, uint32 sizeInBytes) override
+    {
+        Value const* v = Find(id);
+        if (v == nullptr || string == nullptr || sizeInBytes < sizeof(TChar))
+            return kResultFalse;
+        size_t const room = sizeInBytes / sizeof(TChar) - 1;
+        size_t const n = std::min(room, v->text.size());
+        std::copy_n(v->text.data(), n, string);
+        string[n] = 0;
+        return kResultOk;
+    }
+    tresult setBinary(AttrID id, void const* data, uint32 sizeInBytes) override
+    {
+        auto const* b = static_cast<uint8_t const*>(data);
+        return Set(id, Value{0, 0.0, {}, std::vector<uint8_t>(b, b + (b != nullptr ? sizeInBytes : 0))});
+    }
+    tresult getBinary(AttrID id, void const*& data, uint32& sizeInBytes) override
+    {
+        Value const* v = Find(id);
+        if (v == nullptr)
+            return kResultFalse;
+        data = v->bytes.data();
+        sizeInBytes = uint32(v->bytes.size());
+        return kResultOk;
+    }
+
+private:
+    struct Value
+    {
+        int64 integer;
+        double real;
+        std::u16string text;
+        std::vector<uint8_t> bytes;
+    };
+    tresult Set(AttrID id, Value value)
+    {
+        if (id == nullptr)
+            return kInvalidArgument;
+        values[id] = std::move(value);
+        return kResultOk;
+    }
+    Value const* Find(AttrID id) const
+    {
+        auto it = id != nullptr ? values.find(id) : values.end();
+        return it != values.end() ? &it->second : nullptr;
+    }
+    std::map<std::string, Value> values;
+};
+
+class HostMessage final : public Counted<IMessage>
+{
+public:
+    ~HostMessage() override { attributes->release(); }
+    FIDString getMessageID() override { return id.c_str(); }
+    void setMessageID(FIDString text) override { id = text != nullptr ? text : ""; }
+    IAttributeList* getAttributes() override { return attributes; }
+
+private:
+    std::string id;
+    HostAttributes* attributes = new HostAttributes;
+};
+
+// The host context a plug-in is initialised with: its name, and the message
+// and attribute objects a component and its controller talk through.
+class MessageHostApp : public vst3test::HostApp
+{
+public:
+    using HostApp::HostApp;
+    tresult createInstance(TUID cid, TUID _iid, void** obj) override
+    {
+        *obj = nullptr;
+        if (IMessage::iid.Equals(cid) && IMessage::iid.Equals(_iid))
+            *obj = static_cast<IMessage*>(new HostMessage);
+        else if (IAttributeList::iid.Equals(cid) && IAttributeList::iid.Equals(_iid))
+            *obj = static_cast<IAttributeList*>(new HostAttributes);
+        return *obj != nullptr ? kResultOk : kNoInterface;
+    }
+};
+
+std::string FlagNames(int32 flags)
+{
+    static constexpr struct
+    {
+        int32 bit;
+        char const* name;
+    } kNames[] = {
+        {ParameterInfo::kCanAutomate, "automate"}, {ParameterInfo::kIsReadOnly, "read-only"},
+        {ParameterInfo::kIsWrapAround, "wrap"},    {ParameterInfo::kIsList, "list"},
+        {ParameterInfo::kIsHidden, "hidden"},      {ParameterInfo::kIsProgramChange, "program-change"},
+        {ParameterInfo::kIsBypass, "bypass"},
+    };
+    std::string out;
+    for (auto const& n : kNames)
+        if ((flags & n.bit) != 0)
+        {
+            out += out.empty() ? "" : ",";
+            out += n.name;
+            flags &= ~n.bit;
+        }
+    if (flags != 0)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%X", unsigned(flags));
+        out += (out.empty() ? "" : ",") + std::string(text);
+    }
+    return out.empty() ? "-" : out;
+}
+
 } // namespace
 
 struct NTestHostVST3::Session
@@ -72,15 +239,22 @@ struct NTestHostVST3::Session
     IAudioProcessor* processor = nullptr;
     IEditController* controller = nullptr;
     IMidiMapping* mapping = nullptr;
+    // A controller of its own class, and the connection points joined both ways.
+    bool separateController = false;
+    bool controllerInitialised = false;
+    IConnectionPoint* componentPoint = nullptr;
+    IConnectionPoint* controllerPoint = nullptr;
     bool initialised = false;
     bool active = false;
     bool processing = false;
     PClassInfo2 info{};
     bool haveInfo = false;
-    vst3test::HostApp app{"zn-host"};
+    MessageHostApp app{"zn-host"};
     RecordingHandler handler;
     // Room for a long block's points and events.
     vst3test::ChangesT<32, 512> changes;
+    // What the plug-in reports back (meters, output parameters); dropped.
+    vst3test::ChangesT<256, 64> outputChanges;
     vst3test::EventsT<2048> events;
     vst3test::EventsT<2048> output;
     ProcessContext context{};
@@ -90,10 +264,12 @@ struct NTestHostVST3::Session
     int32 processMode = kRealtime;
     std::vector<AudioBusBuffers> inBuses;
     std::vector<AudioBusBuffers> outBuses;
+    // Each bus's channel pointers; silence for inputs and scratch for
+    // outputs where the render gives none.
+    std::vector<std::vector<float*>> inPointers;
+    std::vector<std::vector<float*>> outPointers;
     std::vector<std::vector<float>> silentInputs;
-    std::vector<std::vector<float>> spareOutputs;
-    std::vector<float*> sidePointers;
-    std::vector<float*> sparePointers;
+    std::vector<std::vector<std::vector<float>>> spareOutputs;
 };
 
 NTestHostVST3::NTestHostVST3() : session(std::make_unique<Session>(calls)) {}
@@ -234,21 +410,60 @@ bool NTestHostVST3::Initialise(std::string& error)
         error = "the component is no audio processor";
         return false;
     }
-    // Single component: no controller class, the controller is the component.
+    // Most plug-ins name a controller class of their own; ours is the
+    // component itself.
     TUID controllerClass{};
-    if (s.component->getControllerClassId(controllerClass) == kResultOk)
-    {
-        error = "a separate controller class is not supported";
-        return false;
-    }
+    bool const namesController = s.component->getControllerClassId(controllerClass) == kResultOk &&
+                                 std::any_of(controllerClass, controllerClass + 16, [](char b) { return b != 0; });
     s.controller = ZnQuery<IEditController>(s.component);
+    if (s.controller == nullptr && namesController && !MakeController(controllerClass, error))
+        return false;
     if (s.controller == nullptr)
     {
         error = "the component is no edit controller";
         return false;
     }
-    s.mapping = ZnQuery<IMidiMapping>(s.component);
+    s.mapping = ZnQuery<IMidiMapping>(s.controller);
     s.controller->setComponentHandler(&s.handler);
+    return true;
+}
+
+bool NTestHostVST3::MakeController(char const* controllerClass, std::string& error)
+{
+    Session& s = *session;
+    void* obj = nullptr;
+    if (s.factory == nullptr ||
+        s.factory->createInstance(controllerClass, IEditController::iid.bytes, &obj) != kResultOk || obj == nullptr)
+    {
+        error = "the controller class could not be created";
+        return false;
+    }
+    s.controller = static_cast<IEditController*>(obj);
+    s.separateController = true;
+    tresult const init = s.controller->initialize(&s.app);
+    calls.push_back("controller initialize " + std::to_string(init));
+    if (init != kResultOk)
+    {
+        error = "the controller's initialize answered " + std::to_string(init);
+        return false;
+    }
+    s.controllerInitialised = true;
+    // Joined both ways, as hosts do, so each side can message the other.
+    s.componentPoint = ZnQuery<IConnectionPoint>(s.component);
+    s.controllerPoint = ZnQuery<IConnectionPoint>(s.controller);
+    if (s.componentPoint != nullptr && s.controllerPoint != nullptr)
+    {
+        s.componentPoint->connect(s.controllerPoint);
+        s.controllerPoint->connect(s.componentPoint);
+        calls.push_back("connect");
+    }
+    // The controller starts from the component's state.
+    vst3test::Bytes state;
+    if (s.component->getState(&state) == kResultOk && !state.data.empty())
+    {
+        state.position = 0;
+        calls.push_back("setComponentState " + std::to_string(s.controller->setComponentState(&state)));
+    }
     return true;
 }
 
@@ -282,14 +497,34 @@ bool NTestHostVST3::Start(double rate, int channels, int maxBlock, bool offline,
         s.component->activateBus(kEvent, kInput, b, 1);
     for (int32 b = 0; b < s.component->getBusCount(kEvent, kOutput); ++b)
         s.component->activateBus(kEvent, kOutput, b, 1);
-    if (outs > 0)
-    {
+    // Each bus as the plug-in settled it.
+    auto busChannels = [&](BusDirection dir, int32 b) {
         SpeakerArrangement given = 0;
-        s.processor->getBusArrangement(kOutput, 0, given);
-        s.outChannels = SpeakerArr::getChannelCount(given);
+        if (s.processor->getBusArrangement(dir, b, given) == kResultOk && given != 0)
+            return SpeakerArr::getChannelCount(given);
+        BusInfo info{};
+        return s.component->getBusInfo(kAudio, dir, b, info) == kResultOk ? info.channelCount : 0;
+    };
+    s.inBuses.assign(size_t(ins), AudioBusBuffers{});
+    s.outBuses.assign(size_t(outs), AudioBusBuffers{});
+    s.inPointers.assign(size_t(ins), {});
+    s.outPointers.assign(size_t(outs), {});
+    s.spareOutputs.assign(size_t(outs), {});
+    size_t widestInput = 0;
+    for (int32 b = 0; b < ins; ++b)
+    {
+        s.inBuses[size_t(b)].numChannels = std::max(busChannels(kInput, b), 0);
+        s.inPointers[size_t(b)].assign(size_t(s.inBuses[size_t(b)].numChannels), nullptr);
+        widestInput = std::max(widestInput, s.inPointers[size_t(b)].size());
     }
-    else
-        s.outChannels = 0;
+    for (int32 b = 0; b < outs; ++b)
+    {
+        s.outBuses[size_t(b)].numChannels = std::max(busChannels(kOutput, b), 0);
+        s.outPointers[size_t(b)].assign(size_t(s.outBuses[size_t(b)].numChannels), nullptr);
+        s.spareOutputs[size_t(b)].assign(s.outPointers[size_t(b)].size(), std::vector<float>(size_t(maxBlock), 0.0f));
+    }
+    s.silentInputs.assign(widestInput, std::vector<float>(size_t(maxBlock), 0.0f));
+    s.outChannels = outs > 0 ? s.outBuses[0].numChannels : 0;
     if (s.outChannels < 1)
         s.outChannels = channels;
     if (s.processor->canProcessSampleSize(kSample32) != kResultOk)
@@ -309,24 +544,22 @@ bool NTestHostVST3::Start(double rate, int channels, int maxBlock, bool offline,
     s.active = true;
     s.processor->setProcessing(1);
     s.processing = true;
-    // Side-chain and spare buses get silence and scratch room.
-    s.inBuses.assign(size_t(ins), AudioBusBuffers{});
-    s.outBuses.assign(size_t(outs), AudioBusBuffers{});
-    s.silentInputs.assign(size_t(channels), std::vector<float>(size_t(maxBlock), 0.0f));
-    s.spareOutputs.assign(size_t(std::max(channels, s.outChannels)) * size_t(outs > 1 ? outs - 1 : 0) + size_t(s.outChannels),
-                          std::vector<float>(size_t(maxBlock), 0.0f));
-    s.sidePointers.assign(size_t(channels) * size_t(ins > 1 ? ins - 1 : 0), nullptr);
-    s.sparePointers.assign(s.spareOutputs.size(), nullptr);
-    for (size_t i = 0; i < s.sidePointers.size(); ++i)
-        s.sidePointers[i] = s.silentInputs[i % size_t(channels)].data();
-    for (size_t i = 0; i < s.sparePointers.size(); ++i)
-        s.sparePointers[i] = s.spareOutputs[i].data();
     return true;
 }
 
 int NTestHostVST3::OutputChannels() const
 {
     return session->outChannels;
+}
+
+int NTestHostVST3::InputBuses() const
+{
+    return int(session->inBuses.size());
+}
+
+int NTestHostVST3::OutputBuses() const
+{
+    return std::max(int(session->outBuses.size()), 1);
 }
 
 long NTestHostVST3::ResolveParameter(std::string const& target)
@@ -473,25 +706,26 @@ void NTestHostVST3::Process(float** inputs, float** outputs, int frames, NTestHo
     c.tempo = t.tempo;
     c.timeSigNumerator = 4;
     c.timeSigDenominator = 4;
-    if (!s.inBuses.empty())
+    // The render's buses in use, bus after bus; silence and scratch elsewhere.
+    for (size_t b = 0; b < s.inBuses.size(); ++b)
     {
-        s.inBuses[0].numChannels = s.channels;
-        s.inBuses[0].channelBuffers32 = inputs;
-        for (size_t b = 1; b < s.inBuses.size(); ++b)
+        std::vector<float*>& p = s.inPointers[b];
+        bool const given = int(b) < inputBusesInUse;
+        for (size_t k = 0; k < p.size(); ++k)
         {
-            s.inBuses[b].numChannels = s.channels;
-            s.inBuses[b].channelBuffers32 = s.sidePointers.data() + (b - 1) * size_t(s.channels);
+            p[k] = given && int(k) < s.channels ? inputs[b * size_t(s.channels) + k] : s.silentInputs[k].data();
+            if (!given || int(k) >= s.channels)
+                std::fill_n(p[k], frames, 0.0f);
         }
+        s.inBuses[b].channelBuffers32 = p.data();
     }
-    if (!s.outBuses.empty())
+    for (size_t b = 0; b < s.outBuses.size(); ++b)
     {
-        s.outBuses[0].numChannels = s.outChannels;
-        s.outBuses[0].channelBuffers32 = outputs;
-        for (size_t b = 1; b < s.outBuses.size(); ++b)
-        {
-            s.outBuses[b].numChannels = s.outChannels;
-            s.outBuses[b].channelBuffers32 = s.sparePointers.data() + (b - 1) * size_t(s.outChannels);
-        }
+        std::vector<float*>& p = s.outPointers[b];
+        bool const given = int(b) < outputBusesInUse;
+        for (size_t k = 0; k < p.size(); ++k)
+            p[k] = given && int(k) < s.outChannels ? outputs[b * size_t(s.outChannels) + k] : s.spareOutputs[b][k].data();
+        s.outBuses[b].channelBuffers32 = p.data();
     }
     s.output.count = 0;
     ProcessData d{};
@@ -503,6 +737,8 @@ void NTestHostVST3::Process(float** inputs, float** outputs, int frames, NTestHo
     d.inputs = s.inBuses.empty() ? nullptr : s.inBuses.data();
     d.outputs = s.outBuses.empty() ? nullptr : s.outBuses.data();
     d.inputParameterChanges = &s.changes;
+    s.outputChanges.count = 0;
+    d.outputParameterChanges = &s.outputChanges;
     d.inputEvents = &s.events;
     d.outputEvents = &s.output;
     d.processContext = &c;
@@ -566,6 +802,12 @@ bool NTestHostVST3::LoadState(std::vector<uint8_t> const& bytes, std::string& er
         error = "setState answered " + std::to_string(r);
         return false;
     }
+    // A controller of its own follows the component, as hosts tell it.
+    if (s.separateController && s.controller != nullptr)
+    {
+        stream.position = 0;
+        s.controller->setComponentState(&stream);
+    }
     return true;
 }
 
@@ -603,9 +845,32 @@ std::string NTestHostVST3::Announcement()
     out += "aux-outputs\t" + std::to_string(channels(kOutput, kAux)) + "\n";
     out += "midi-inputs\t" + std::to_string(s.component->getBusCount(kEvent, kInput)) + "\n";
     out += "midi-outputs\t" + std::to_string(s.component->getBusCount(kEvent, kOutput)) + "\n";
-    out += "parameters\t" + std::to_string(s.controller->getParameterCount()) + "\n";
+    for (BusDirection dir : {kInput, kOutput})
+        for (int32 b = 0; b < s.component->getBusCount(kAudio, dir); ++b)
+        {
+            BusInfo info{};
+            if (s.component->getBusInfo(kAudio, dir, b, info) != kResultOk)
+                continue;
+            std::vector<AudioBusBuffers> const& set = dir == kInput ? s.inBuses : s.outBuses;
+            int32 const busChannels = size_t(b) < set.size() ? set[size_t(b)].numChannels : info.channelCount;
+            out += std::string("bus\t") + (dir == kInput ? "input" : "output") + "\t" + std::to_string(b) + "\t" +
+                   Narrow(info.name, 128) + "\t" + std::to_string(busChannels) + "\t" +
+                   (info.busType == kAux ? "aux" : "main") + "\n";
+        }
+    int32 const count = s.controller->getParameterCount();
+    out += "parameters\t" + std::to_string(count) + "\n";
     out += "latency\t" + std::to_string(s.processor->getLatencySamples()) + "\n";
     out += "tail\t" + std::to_string(s.processor->getTailSamples()) + "\n";
+    for (int32 i = 0; i < count; ++i)
+    {
+        ParameterInfo info{};
+        if (s.controller->getParameterInfo(i, info) != kResultOk)
+            continue;
+        char value[32];
+        std::snprintf(value, sizeof value, "%.9g", info.defaultNormalizedValue);
+        out += "parameter\t" + std::to_string(i) + "\t" + std::to_string(info.id) + "\t" + Narrow(info.title, 128) +
+               "\t" + value + "\t" + FlagNames(info.flags) + "\n";
+    }
     return out;
 }
 
@@ -615,12 +880,29 @@ void NTestHostVST3::Close()
         return;
     Session& s = *session;
     Stop();
+    // Disconnected both ways before either side ends.
+    if (s.componentPoint != nullptr && s.controllerPoint != nullptr)
+    {
+        s.componentPoint->disconnect(s.controllerPoint);
+        s.controllerPoint->disconnect(s.componentPoint);
+    }
+    auto release = [](auto*& object) {
+        if (object != nullptr)
+            object->release();
+        object = nullptr;
+    };
+    release(s.componentPoint);
+    release(s.controllerPoint);
     if (s.controller != nullptr)
     {
         s.controller->setComponentHandler(nullptr);
+        if (s.controllerInitialised)
+            s.controller->terminate();
         s.controller->release();
         s.controller = nullptr;
     }
+    s.controllerInitialised = false;
+    s.separateController = false;
     if (s.mapping != nullptr)
         s.mapping->release();
     s.mapping = nullptr;

@@ -14,10 +14,12 @@ class IPluginFactory;
 
 // A VST3 host for the face renderer: finds the class through a module's
 // factory (loaded with dlopen, or given in-process), creates and initialises
-// the component, asks it for its controller, and drives it through the host
-// calls of a session: buses, arrangements, set-up, activation, process calls
-// with parameter points, events and a process context, and state through
-// streams. Every call the plug-in makes back is written to `calls`. Main thread.
+// the component and its controller (the component itself, or a class of its
+// own made from the factory, initialised, connected both ways and given the
+// component's state), and drives them through the host calls of a session:
+// buses, arrangements, set-up, activation, process calls with parameter
+// points, events and a process context, and state through streams. Every
+// call the plug-in makes back is written to `calls`. Main thread.
 class NTestHostVST3 : public NTestHostFace
 {
 public:
@@ -33,11 +35,16 @@ public:
 
     bool Start(double rate, int channels, int maxBlock, bool offline, std::string& error) override;
     int OutputChannels() const override;
+    int InputBuses() const override;
+    int OutputBuses() const override;
     bool Apply(NTestHostEvent const& e, int offset, std::string& error) override;
     void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) override;
     void Stop() override;
     bool SaveState(std::vector<uint8_t>& bytes, std::string& error) override;
     bool LoadState(std::vector<uint8_t> const& bytes, std::string& error) override;
+    // What the plug-in is, its buses (channels each), counts, latency and
+    // tail, and a "parameter" line for each parameter: index, ID, title,
+    // default normalised value and flags.
     std::string Announcement() override;
     // The host parameter id of "#N" or of a parameter's title; -1 when none.
     long ResolveParameter(std::string const& target);
@@ -48,5 +55,6 @@ public:
 
 private:
     bool Initialise(std::string& error);
+    bool MakeController(char const* controllerClass, std::string& error);
     std::unique_ptr<Session> session;
 };

@@ -1,6 +1,7 @@
 #include "plugin/core/NAudioPlugin.h"
 
 #include "base/core/NException.h"
+#include "base/events/NEventProcessor.h"
 #include "base/core/NLockerT.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
@@ -106,9 +107,27 @@ void NAudioPlugin::PerformStoreAndUpdate(NXmlStore& store, char update, char upd
     }
     SetParametersChanged();
     if (update != 0)
+    {
         LoadUpdate();
+        if (parent == nullptr)
+            FinishLoad();
+    }
     if (updateGUI != 0)
         LoadUpdateGUI();
+}
+
+void NAudioPlugin::FinishLoad()
+{
+    // What the load set off runs here, under the exclusive lock, not at the
+    // next heartbeat: graph rebuilds for cells a macro control switched,
+    // storage for longer delays. So the first block after the load plays the
+    // loaded state, whatever the host's block plan.
+    NEventProcessor::Global.ExecuteEvents();
+    ProcessUpdate();
+    // No ramp from the values before the load.
+    for (int i = 0; i < GetRegisteredCount(); ++i)
+        if (NParameter* p = GetParameter(i))
+            p->InitializeByEdited();
 }
 
 void NAudioPlugin::StorePluginSettings(NXmlStore& store)

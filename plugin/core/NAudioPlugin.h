@@ -151,6 +151,10 @@ public:
     // the change flag is set, then LoadUpdate runs when update is set and
     // LoadUpdateGUI when updateGUI is set. Allocates.
     void PerformStoreAndUpdate(NXmlStore& store, char update, char updateGUI);
+    // The end of a top-level load, on the loading (main) thread under the
+    // exclusive lock: runs the queued events and the heartbeat the load set
+    // off, then starts every registered parameter again from its edited value.
+    void FinishLoad();
     // The complete settings through the virtual Store; with
     // multiParametersOnlyStoring only the macro controls.
     virtual void StorePluginSettings(NXmlStore& store);
@@ -745,6 +749,8 @@ public:
     std::atomic<bool> anyMultiParameterProcessing{false};
     // Processing samples since set-up (the parts' grid).
     int64_t multiParameterClock = 0;
+    // Whether the work of the current part moved some control's targets.
+    bool multiParameterPartMoved = false;
     virtual void ProcessArp(int n);
     virtual void ProcessMetersBeforeAudioProcessing(int /*n*/) {}
     virtual void ProcessBeforeAudioProcessing(int /*n*/) {}

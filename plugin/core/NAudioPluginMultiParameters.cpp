@@ -76,6 +76,7 @@ void NAudioPlugin::SetupMultiParameters()
     }
     UpdateAnyMultiParameterProcessing();
     multiParameterClock = 0;
+    multiParameterPartMoved = false;
 }
 
 int NAudioPlugin::PrepareMultiParameterPart(int position, int end) noexcept
@@ -86,14 +87,18 @@ int NAudioPlugin::PrepareMultiParameterPart(int position, int end) noexcept
         for (int i = 0; i < count; ++i)
             if (multiParameters[i]->HasPendingWrite())
                 multiParameters[i]->ProcessBeforeAudioProcessing(end - position);
+        multiParameterPartMoved = false;
         return end;
     }
     if (multiParameterClock % kMultiParameterPart == 0)
         RunMultiParameterPart();
     // Still moving controls change their targets at the next boundary: the
     // sub-block ends there, so the change lands on the same sample for any
-    // host block split. Nothing moving: nothing to cut for.
-    bool moving = false;
+    // host block split. A part whose work moved the targets ends there too,
+    // the last one of a smoothing included: the targets ramp to their new
+    // values over their sub-block, which must be the part, not whatever is
+    // left of the host's block. Nothing moving: nothing to cut for.
+    bool moving = multiParameterPartMoved;
     for (int i = 0; i < count && !moving; ++i)
         moving = multiParameters[i]->IsMoving();
     if (!moving)
@@ -113,6 +118,7 @@ void NAudioPlugin::RunMultiParameterPart() noexcept
     if (any)
         for (int i = 0; i < count; ++i)
             multiParameters[i]->ProcessBeforeAudioProcessing(kMultiParameterPart);
+    multiParameterPartMoved = any;
 }
 
 void NAudioPlugin::ProcessMultiParameters(int n)

@@ -70,10 +70,10 @@ int NAudioPluginBase::InterpolationPrepare(int position, int end, int factor) co
     for (int e = 0; e < pendingEntryCount; ++e)
     {
         NAutomationSchedule const& schedule = pendingEntries[size_t(e)]->schedule;
+        // Every point ends the sub-block before it, switch or not: a value the
+        // host sets at offset s holds from s, however the host cuts its blocks.
         for (int i = 0; i < schedule.GetCount(); ++i)
         {
-            if (!schedule[i].subBlock)
-                continue;
             int64_t const at = LocalOffset(*this, schedule[i].offset, factor);
             if (at > position)
             {

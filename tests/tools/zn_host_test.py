@@ -6,6 +6,7 @@ block pattern; state out and in; exit codes of bad arguments and failures.
 
 usage: zn_host_test.py <zn-host> [<Zentrave.vst3> <Zentrave.so>]
 """
+import math
 import os
 import struct
 import subprocess
@@ -36,6 +37,27 @@ def raw_f32(path, out):
     subprocess.run(["sox", path, "-t", "f32", out], check=True)
     with open(out, "rb") as f:
         return f.read()
+
+
+def float_wav(path):
+    """(channels, samples) of a float WAV as zn-host writes it, checking its chunks on the way:
+    an 18-byte IEEE-float format chunk, a fact chunk with the frame count, then the data."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:4] == b"RIFF" and data[8:12] == b"WAVE", "not a WAV file"
+    assert struct.unpack_from("<I", data, 4)[0] == len(data) - 8, "RIFF size"
+    chunks, at = {}, 12
+    while at + 8 <= len(data):
+        name, size = data[at:at + 4], struct.unpack_from("<I", data, at + 4)[0]
+        chunks[name] = data[at + 8:at + 8 + size]
+        at += 8 + size + (size & 1)
+    fmt = chunks[b"fmt "]
+    assert len(fmt) == 18, "format chunk of %d bytes" % len(fmt)
+    tag, channels, _, _, align, bits, extension = struct.unpack("<HHIIHHH", fmt)
+    assert (tag, align, bits, extension) == (3, 4 * channels, 32, 0), (tag, align, bits, extension)
+    samples = struct.unpack("<%df" % (len(chunks[b"data"]) // 4), chunks[b"data"])
+    assert struct.unpack("<I", chunks[b"fact"])[0] == len(samples) // channels, "fact chunk"
+    return channels, samples
 
 
 class ZnHostTest(unittest.TestCase):
@@ -157,10 +179,12 @@ class ZnHostTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         lines = r.stdout.decode().splitlines()
         self.assertEqual(lines[0], "latency\t0")
-        self.assertEqual(lines[2], "index\tidentifier\tname\tvalue\thost")
+        # The bus layout: one stereo bus each way.
+        self.assertEqual(lines[2:4], ["bus\tinput\t0\tIn\t2", "bus\toutput\t0\tOut\t2"])
+        self.assertEqual(lines[4], "index\tidentifier\tname\tvalue\thost")
         # The product offers its public macro controls and nothing else.
-        self.assertEqual(sum(1 for l in lines[3:] if l.endswith("\t1")), 135)
-        self.assertTrue(lines[3].startswith("0\t"), lines[3])
+        self.assertEqual(sum(1 for l in lines[5:] if l.endswith("\t1")), 135)
+        self.assertTrue(lines[5].startswith("0\t"), lines[5])
 
     @whole_product
     def test_exit_codes(self):
@@ -226,6 +250,61 @@ class ZnHostTest(unittest.TestCase):
         for kind in ("Delay", "Chorus"):
             r = run("render", self.inp, out, "--module", kind)
             self.assertEqual(r.returncode, 0, (kind, r.stderr))
+
+    def test_every_bus_from_the_command_line(self):
+        side = os.path.join(self.d, "side.wav")
+        subprocess.run(["sox", "-n", "-r", "48000", "-c", "2", "-b", "24", side, "synth", "0.3", "sine", "300",
+                        "vol", "0.5"], check=True)
+        x, s = self.samples(self.inp), self.samples(side)
+        out = os.path.join(self.d, "out.wav")
+
+        def worst(y, law):
+            return max(abs(y[i] - law(i)) for i in range(len(y)))
+        # A mixer's second input adds at unity; a ratio's side-chain blends at constant power.
+        r = run("render", self.inp, out, "--module", "Mixer", "--input2", side)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertLess(worst(float_wav(out)[1], lambda i: x[i] + s[i]), 1e-6)
+        r = run("render", self.inp, out, "--module", "Ratio", "--sidechain", side)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertLess(worst(float_wav(out)[1], lambda i: math.sqrt(0.5) * (x[i] + s[i])), 1e-6)
+        # Three panorama bands, bus b channel c at 2b + c, sum to the input once the type has
+        # glided in (one block); sox reads the file without a warning.
+        script = os.path.join(self.d, "script.txt")
+        with open(script, "w") as f:
+            f.write("0 text Crossover Panorama\n")
+        r = run("render", self.inp, out, "--module", "Cross", "--outputs", "3", "--script", script)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        info = subprocess.run(["sox", "--i", out], capture_output=True, text=True)
+        self.assertRegex(info.stdout, r"Channels\s*: 6")
+        self.assertNotIn("WARN", info.stderr)
+        channels, y = float_wav(out)
+        self.assertEqual(channels, 6)
+        frames = len(y) // 6
+        self.assertEqual(frames, len(x) // 2)
+        self.assertLess(max(abs(sum(y[6 * i + 2 * b + c] for b in range(3)) - x[2 * i + c])
+                            for i in range(512, frames) for c in range(2)), 1e-6)
+        # params shows the buses a kind takes.
+        r = run("params", "--module", "Mixer")
+        self.assertIn(b"bus\tinput\t1\tSidechain\t2\n", r.stdout)
+        r = run("params", "--module", "Cross", "--outputs", "3")
+        self.assertEqual(r.stdout.count(b"bus\toutput\t"), 3, r.stdout)
+        self.assertIn(b"bus\toutput\t2\tOut\t2\n", r.stdout)
+        # What the buses cannot take fails (exit 1), bad arguments are usage errors (exit 2).
+        other = os.path.join(self.d, "other.wav")
+        subprocess.run(["sox", side, "-r", "44100", other], check=True)
+        failures = [(["--module", "VolPan", "--input2", side], b"the plug-in has no second input bus"),
+                    (["--module", "Ratio", "--outputs", "2"], b"the plug-in has 1 output bus, not 2"),
+                    (["--module", "Mixer", "--input2", other], b"does not match the input"),
+                    (["--module", "Mixer", "--sidechain", os.path.join(self.d, "none.wav")], b"cannot read")]
+        for args, message in failures:
+            r = run("render", self.inp, out, *args)
+            self.assertEqual(r.returncode, 1, args)
+            self.assertIn(message, r.stderr, args)
+        for args in (["render", self.inp, out, "--outputs", "7"], ["render", self.inp, out, "--outputs", "0"],
+                     ["render", self.inp, out, "--input2"], ["params", "--sidechain", side]):
+            r = run(*args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertIn(b"usage: zn-host", r.stderr)
 
     @product_heavy
     def test_faces_of_the_built_library(self):

@@ -26,9 +26,13 @@ namespace
 char const kUsage[] =
     "usage: zn-host render IN.wav OUT.wav [--module KIND] [--block N | --blocks N1,N2,...]\n"
     "                      [--script FILE] [--state-in FILE] [--state-out FILE] [--tail SECONDS]\n"
-    "                      [--offline] [--log FILE] [--outputs N] [--vst3 BUNDLE | --vst2 LIB]\n"
+    "                      [--offline] [--log FILE] [--outputs N] [--input2 FILE | --sidechain FILE]\n"
+    "                      [--vst3 BUNDLE | --vst2 LIB]\n"
     "                      [--au LIB [--au-open factory|manager] | --aax LIB [--instances N]]\n"
-    "       zn-host params [--module KIND | --vst3 BUNDLE | --vst2 LIB | --au LIB [--au-open ...] | --aax LIB]\n"
+    "       zn-host params [--module KIND [--outputs N] | --vst3 BUNDLE | --vst2 LIB | --au LIB [--au-open ...] |\n"
+    "                       --aax LIB]\n"
+    "--outputs N (1..6): write N output buses, N x C channels, bus b channel c at b*C + c\n"
+    "--input2 FILE, --sidechain FILE: the second input bus (same channels, rate and length as IN)\n"
     "--au - with --module KIND: the Audio Unit face in-process around the module\n"
     "Script lines: SAMPLE set ID RATIO | text ID VALUE | midi B0 B1 B2 | tempo BPM | play on|off |\n"
     "              bypass on|off | save FILE | load FILE | panic   ('#' comments; ID or #index)\n";
@@ -82,7 +86,7 @@ int main(int argc, char** argv)
         return Usage("missing command");
     std::string const command = args[0];
     std::vector<std::string> positional;
-    std::string module, scriptPath, logPath, vst3Path, vst2Path, auPath, auOpen = "factory", aaxPath;
+    std::string module, scriptPath, logPath, vst3Path, vst2Path, auPath, auOpen = "factory", aaxPath, input2Path;
     long instances = 1;
     long outputs = 0;
     NTestHostOptions options;
@@ -131,8 +135,14 @@ int main(int argc, char** argv)
         else if (a == "--outputs")
         {
             char* end = nullptr;
-            if (!value(v) || (outputs = std::strtol(v.c_str(), &end, 10), *end != '\0') || outputs < 1 || outputs > 6)
-                return Usage("--outputs needs N (1..6)");
+            if (!value(v) || (outputs = std::strtol(v.c_str(), &end, 10), *end != '\0') || outputs < 1 ||
+                outputs > kTestHostMaxOutputBuses)
+                return Usage("--outputs needs N (1.." + std::to_string(kTestHostMaxOutputBuses) + ")");
+        }
+        else if (a == "--input2" || a == "--sidechain")
+        {
+            if (!value(input2Path))
+                return Usage(a + " needs FILE");
         }
         else if (a == "--vst3")
         {
@@ -181,7 +191,7 @@ int main(int argc, char** argv)
 
     if (command == "params")
     {
-        if (!positional.empty())
+        if (!positional.empty() || !input2Path.empty())
             return Usage("params takes no files");
     }
     else if (command == "render")
@@ -198,6 +208,16 @@ int main(int argc, char** argv)
         return Usage("--module, --vst3, --vst2, --au and --aax exclude each other");
     if (instances != 1 && aaxPath.empty())
         return Usage("--instances needs --aax");
+    options.outputBuses = outputs > 0 ? int(outputs) : 1;
+    // The second input streams beside the first.
+    NTestHostFileSource input2;
+    if (!input2Path.empty())
+    {
+        std::string error;
+        if (!input2.Open(input2Path, error))
+            return Fail(error);
+        options.input2 = &input2;
+    }
     std::vector<NTestHostEvent> events;
     if (command == "render" && !scriptPath.empty())
     {
@@ -301,10 +321,12 @@ int main(int argc, char** argv)
     }
     if (plugin == nullptr)
         return Fail("unknown module kind " + module);
-    // A module with several outputs (a crossover's bands) computes them all;
-    // the file receives the first.
-    if (outputs > 0)
-        plugin->outputBusCount = int32_t(outputs);
+    // Buses connected as a grid would: params shows the most a kind takes.
+    if (command == "params")
+        NTestHostConnectBuses(*plugin, module, NAudioPluginInterface::kMaxBuses,
+                              outputs > 0 ? int(outputs) : kTestHostMaxOutputBuses);
+    else
+        NTestHostConnectBuses(*plugin, module, input2Path.empty() ? 1 : 2, options.outputBuses);
     NTestHost host(plugin);
     if (!host.initialized)
         return Fail("the plug-in could not be initialised");

@@ -166,6 +166,22 @@ TEST_F(NTestHostTest, FilesRoundTripThroughSoxAndBrokenFilesAreRefused)
     EXPECT_NE(info.output.find("32-bit Floating Point PCM"), std::string::npos) << info.output;
     tooltest::RunTool({"sox", dir.File("out.wav"), "-t", "f32", dir.File("back.f32")});
     EXPECT_EQ(tooltest::ReadFile(dir.File("back.f32")), raw);
+    // A float WAV's format chunk has its (empty) extension, so sox reads it
+    // without a warning; scipy reads it too, warnings raised as errors.
+    for (std::vector<std::string> const& command :
+         {std::vector<std::string>{"sox", "--i", dir.File("out.wav")},
+          std::vector<std::string>{"sox", dir.File("out.wav"), "-n", "stat"}})
+    {
+        tooltest::ToolResult const r = tooltest::CaptureTool(command);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find("WARN"), std::string::npos) << command[1] << ": " << r.output;
+    }
+    tooltest::ToolResult const scipy = tooltest::RunPython(
+        "import sys, warnings\nwarnings.simplefilter('error')\nfrom scipy.io import wavfile\n"
+        "rate, x = wavfile.read(sys.argv[1])\nprint(rate, x.dtype, x.shape[0], x.shape[1])\n",
+        {dir.File("out.wav")});
+    EXPECT_EQ(scipy.status, 0) << scipy.output;
+    EXPECT_EQ(scipy.output, "44100 float32 22050 2\n");
 
     // Cut inside the header.
     tooltest::Bytes wav = tooltest::ReadFile(dir.File("out.wav"));

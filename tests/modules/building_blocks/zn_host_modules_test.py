@@ -17,9 +17,9 @@ TOOL = None
 KINDS = ["BandPass", "Comb", "CombMB", "Cross", "Feedback", "Mixer", "Ratio", "RatioMB", "RatioMulti", "AGC", "VolPan"]
 
 
-def read_f32(path, out):
+def read_f32(path, out, channels=2):
     subprocess.run(["sox", path, "-t", "f32", out], check=True)
-    return np.fromfile(out, np.float32).reshape(-1, 2)
+    return np.fromfile(out, np.float32).reshape(-1, channels)
 
 
 class ZnHostModulesTest(unittest.TestCase):
@@ -33,7 +33,7 @@ class ZnHostModulesTest(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def render(self, kind, script="", extra=()):
+    def render(self, kind, script="", extra=(), channels=2):
         out = os.path.join(self.d, kind + ".wav")
         path = os.path.join(self.d, kind + ".txt")
         with open(path, "w") as f:
@@ -41,7 +41,7 @@ class ZnHostModulesTest(unittest.TestCase):
         r = subprocess.run([TOOL, "render", self.inp, out, "--module", kind, "--blocks", "64,513,1024",
                             "--script", path, *extra], capture_output=True)
         self.assertEqual(r.returncode, 0, r.stderr)
-        return read_f32(out, os.path.join(self.d, kind + ".f32"))
+        return read_f32(out, os.path.join(self.d, kind + ".f32"), channels)
 
     def test_every_kind_lists_parameters_and_renders(self):
         x = read_f32(self.inp, os.path.join(self.d, "in.f32"))
@@ -65,15 +65,18 @@ class ZnHostModulesTest(unittest.TestCase):
         want = sosfilt(butter(2, 200.0, "highpass", fs=48000.0, output="sos"), x[:, 0])
         self.assertLess(np.abs(y[tail, 0] - want[tail]).max(), 1e-4)
 
-    def test_crossover_with_two_outputs_writes_its_low_band(self):
+    def test_crossover_with_two_outputs_writes_both_bands(self):
         from scipy.signal import butter, sosfilt
         x = read_f32(self.inp, os.path.join(self.d, "in.f32")).astype(np.float64)
-        y = self.render("Cross", "", ("--outputs", "2"))
-        # Default first limit: 10^(log10(20) + 3/6) Hz; "Analog" 24 dB/oct is low-pass squared.
+        # Two stereo buses: low band in channels 0-1, high band in 2-3.
+        y = self.render("Cross", "", ("--outputs", "2"), channels=4)
+        # Default first limit: 10^(log10(20) + 3/6) Hz; "Analog" 24 dB/oct is low-pass squared
+        # and high-pass squared.
         fc = 10 ** (np.log10(20.0) + 0.5)
-        sos = butter(2, fc, "lowpass", fs=48000.0, output="sos")
-        want = sosfilt(sos, sosfilt(sos, x[:, 1]))
-        self.assertLess(np.abs(y[:, 1] - want).max(), 1e-4)
+        for channel, kind in ((1, "lowpass"), (3, "highpass")):
+            sos = butter(2, fc, kind, fs=48000.0, output="sos")
+            want = sosfilt(sos, sosfilt(sos, x[:, channel % 2]))
+            self.assertLess(np.abs(y[:, channel] - want).max(), 1e-4, kind)
 
 
 if __name__ == "__main__":

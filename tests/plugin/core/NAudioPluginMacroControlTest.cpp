@@ -687,9 +687,9 @@ TEST_F(NMacroControlTest, PartsOnlyWhileAControlMoves)
     NMacroTestPlugin::Edit(mp, 0.0);
     calls = plugin.basicCalls;
     Blocks(1, 512);
-    // Half the range at 32/480 a part: 8 parts, the last one running on to
-    // the block's end once the control rests.
-    EXPECT_EQ(plugin.basicCalls - calls, 8) << "moving: one call a part";
+    // Half the range at 32/480 a part: 8 parts, the last one (where the
+    // control arrives) ending on the grid too, then the rest in one call.
+    EXPECT_EQ(plugin.basicCalls - calls, 9) << "moving: one call a part";
     EXPECT_DOUBLE_EQ(plugin.Target(0), 0.0) << "arrived within the block";
     calls = plugin.basicCalls;
     Blocks(1, 512);

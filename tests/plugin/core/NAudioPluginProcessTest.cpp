@@ -258,7 +258,10 @@ TEST_F(NAudioPluginProcessTest, SwitchedPointsCutTheBlockAndStartSubBlocksAtThei
     EXPECT_EQ(io[0][63], 0.9f);
 }
 
-TEST_F(NAudioPluginProcessTest, UnswitchedPointsApplyAtTheStartOfTheSubBlockHoldingThem)
+// A point of a parameter without the sub-block switch once applied from the
+// start of the sub-block holding it: the change came early by up to a block,
+// so the sound depended on how the host cut its blocks.
+TEST_F(NAudioPluginProcessTest, UnswitchedPointsCutTheBlockAtTheirOffsetsToo)
 {
     NPipePlugin p(48000.0, 2);
     int const smooth = p.GetParameterIndex(p.smooth);
@@ -268,12 +271,20 @@ TEST_F(NAudioPluginProcessTest, UnswitchedPointsApplyAtTheStartOfTheSubBlockHold
     p.ProcessHostAutomationRequest(40, level, 0.5);
     std::vector<std::vector<float>> io(2, std::vector<float>(64, 1.0f));
     NRunBlocks(p, io, {64});
-    // Oversampled by 2: the cut at host sample 40 is at 80.
-    ASSERT_EQ(p.subCount, 2);
-    EXPECT_EQ(p.subBlocks[0].n, 80);
-    EXPECT_EQ(p.subBlocks[1].n, 48);
-    EXPECT_DOUBLE_EQ(p.subBlocks[0].smooth, 0.6);
-    EXPECT_DOUBLE_EQ(p.subBlocks[1].level, 0.5);
+    // Oversampled by 2: the cuts at host samples 10, 20 and 40 are at 20, 40 and 80.
+    ASSERT_EQ(p.subCount, 4);
+    int const lengths[] = {20, 20, 40, 48};
+    double const smooths[] = {0.0, 0.3, 0.6, 0.6};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(p.subBlocks[i].n, lengths[i]) << i;
+        if (i > 0)
+        {
+            EXPECT_DOUBLE_EQ(p.subBlocks[i].smooth, smooths[i]) << i;
+        }
+    }
+    EXPECT_NE(p.subBlocks[2].level, 0.5);
+    EXPECT_DOUBLE_EQ(p.subBlocks[3].level, 0.5);
     EXPECT_GE(p.minimumN, 1);
 }
 

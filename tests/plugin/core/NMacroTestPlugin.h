@@ -48,8 +48,14 @@ public:
     NMultiParameterItem& AddTarget(NMultiParameter& mp, int target, int mode = NRangeMode::MinToMax, double a = 0.0,
                                    double b = 1.0, double r = 1.0)
     {
+        return AddNamedTarget(mp, "T" + std::to_string(target + 1), mode, a, b, r);
+    }
+    // The same for any parameter of the plug-in, by its name.
+    NMultiParameterItem& AddNamedTarget(NMultiParameter& mp, std::string const& name, int mode = NRangeMode::MinToMax,
+                                        double a = 0.0, double b = 1.0, double r = 1.0)
+    {
         auto* item = new NMultiParameterItem(this);
-        item->ParameterName = Text("T" + std::to_string(target + 1));
+        item->ParameterName = Text(name);
         item->UpdateParameterAssociation();
         item->rangeMode = mode;
         *item->Value.value.value = a;
