@@ -449,6 +449,14 @@ bool NAudioPluginVSTAdapter::getVendorString(char* text)
     return true;
 }
 
+VstInt32 NAudioPluginVSTAdapter::getVendorVersion() { return VendorVersion(NVersion); }
+
+// Hosts file a plug-in that answers Unknown apart from their effects.
+VstPlugCategory NAudioPluginVSTAdapter::getPlugCategory()
+{
+    return (cEffect.flags & effFlagsIsSynth) ? kPlugCategSynth : kPlugCategEffect;
+}
+
 VstInt32 NAudioPluginVSTAdapter::canDo(char* text)
 {
     if (!text)

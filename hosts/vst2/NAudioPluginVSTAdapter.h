@@ -70,7 +70,10 @@ public:
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
-    VstInt32 getVendorVersion() override { return 67584; }
+    // The product version the build sets, as hosts read it: 67584 for 1.8.
+    VstInt32 getVendorVersion() override;
+    // An effect unless it stands as an instrument (MIDI in, no audio in).
+    VstPlugCategory getPlugCategory() override;
     VstInt32 canDo(char* text) override;
     VstInt32 getGetTailSize() override;
     VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;

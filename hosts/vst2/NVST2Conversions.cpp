@@ -98,4 +98,21 @@ void MapChannels(float** host, int hostPins, int buses, int stride, int perBus, 
     }
 }
 
+VstInt32 VendorVersion(char const* version) noexcept
+{
+    VstInt32 fields[3] = {};
+    for (int f = 0; f < 3 && version && *version; ++f)
+    {
+        for (; *version >= '0' && *version <= '9'; ++version)
+        {
+            VstInt32 const next = fields[f] * 10 + (*version - '0');
+            fields[f] = next > 255 ? 255 : next;
+        }
+        if (*version != '.')
+            break;
+        ++version;
+    }
+    return (fields[0] << 16) | (fields[1] << 8) | fields[2];
+}
+
 } // namespace NVST2Conversions

@@ -39,4 +39,9 @@ NStringT<60> PinName(NStringT<60> const& busName, int channel);
 // channel leaves its bus null, a bus with fewer host pins repeats the last.
 void MapChannels(float** host, int hostPins, int buses, int stride, int perBus, float** mapped) noexcept;
 
+// The vendor version a host reads from a dotted product version ("1.8" gives
+// 0x10800): major, minor and sub-version in the bytes from the third down,
+// each field cut to 255; a field missing or not a number counts 0.
+Vst2::VstInt32 VendorVersion(char const* version) noexcept;
+
 } // namespace NVST2Conversions

@@ -364,6 +364,8 @@ uint32 NAudioPluginVST3Adapter::getLatencySamples()
     {
         int const samples = GetLatencyToReport();
         answeredLatency = samples > 0 ? samples : 0;
+        // What the host read is what it knows: the same figure later is no change.
+        restartedLatency.store(answeredLatency, std::memory_order_relaxed);
     }
     catch (...)
     {
@@ -388,14 +390,19 @@ void NAudioPluginVST3Adapter::ReportLatency(int samples)
     try
     {
         NAudioPluginInterface::ReportLatency(samples);
+        // Every set-up reports its latency, mostly unchanged; hosts answer a
+        // latency restart by deactivating and re-aligning the track, so only
+        // a figure the host does not know yet is worth one.
+        if (!handler || samples == restartedLatency.load(std::memory_order_relaxed))
+            return;
         int32_t expected = 0;
-        if (handler && setupGuard.compare_exchange_strong(expected, 1))
+        if (setupGuard.compare_exchange_strong(expected, 1))
         {
-            restartedLatency = samples;
+            restartedLatency.store(samples, std::memory_order_relaxed);
             handler->restartComponent(kLatencyChanged);
             setupGuard = 0;
         }
-        else if (handler && inSetup && samples != restartedLatency)
+        else if (inSetup)
         {
             // A changed latency inside the host's activation: the host hears
             // of it once the activation has returned.
@@ -418,8 +425,12 @@ void NAudioPluginVST3Adapter::SendDeferredRestart()
     restartDeferred = false;
     try
     {
-        restartedLatency = reportedLatency;
-        handler->restartComponent(kLatencyChanged);
+        // The figure may have gone back to what the host knows meanwhile.
+        if (reportedLatency != restartedLatency.load(std::memory_order_relaxed))
+        {
+            restartedLatency.store(reportedLatency, std::memory_order_relaxed);
+            handler->restartComponent(kLatencyChanged);
+        }
     }
     catch (...)
     {

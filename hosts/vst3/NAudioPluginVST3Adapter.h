@@ -179,7 +179,8 @@ private:
     // is told to the host after it, once per new figure.
     bool inSetup = false;
     bool restartDeferred = false;
-    int32_t restartedLatency = 0;
+    // The latency the host knows: last restarted with, or read by the host.
+    std::atomic<int32_t> restartedLatency{0};
     Steinberg::Vst::ProcessSetup processSetup{0, 0, 1024, 44100.0};
     Steinberg::Vst::BusList audioInputs{Steinberg::Vst::kAudio, Steinberg::Vst::kInput};
     Steinberg::Vst::BusList audioOutputs{Steinberg::Vst::kAudio, Steinberg::Vst::kOutput};

@@ -50,7 +50,7 @@ EXPECTED = {
             "id": "1516596852",
             "name": "Zentrave",
             "creator": "Tessaryn",
-            "category": "Unknown",
+            "category": "Effect",
             "n_inputs": "2",
             "n_outputs": "2",
             "is_instrument": "0",

@@ -333,8 +333,8 @@ class ZnHostTest(unittest.TestCase):
         for key, value in (("name", "Zentrave"), ("vendor", "Tessaryn"), ("category", "Fx"), ("version", "1.8"),
                            ("sdk", "VST 3.6.5"), ("inputs", "2"), ("outputs", "2")):
             self.assertEqual(vst3[key], value, key)
-        for key, value in (("name", "Zentrave"), ("vendor", "Tessaryn"), ("id", "1516596852"),
-                           ("category", "Unknown"), ("inputs", "2"), ("outputs", "2"), ("editor", "1")):
+        for key, value in (("name", "Zentrave"), ("vendor", "Tessaryn"), ("id", "1516596852"), ("category", "Effect"),
+                           ("version", "67584"), ("inputs", "2"), ("outputs", "2"), ("editor", "1")):
             self.assertEqual(vst2[key], value, key)
         self.assertEqual(int(vst3["parameters"]), int(vst2["parameters"]) + 131)
         for face, path in (("--vst3", os.path.join(self.d, "none.vst3")), ("--vst2", self.inp)):

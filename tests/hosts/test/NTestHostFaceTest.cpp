@@ -245,7 +245,7 @@ TEST_F(NTestHostFaceTest, BuiltLibraryAnnouncesThroughBothFaces)
     ASSERT_TRUE(vst2.Load(ZN_PLUGIN_BUNDLE_LIBRARY, error)) << error;
     ASSERT_TRUE(vst2.Start(48000.0, 2, 512, false, error)) << error;
     std::string const a2 = vst2.Announcement();
-    for (char const* line : {"name\tZentrave\n", "vendor\tTessaryn\n", "id\t1516596852\n", "category\tUnknown\n",
+    for (char const* line : {"name\tZentrave\n", "vendor\tTessaryn\n", "id\t1516596852\n", "category\tEffect\n",
                              "inputs\t2\n", "outputs\t2\n", "editor\t1\n"})
         EXPECT_NE(a2.find(line), std::string::npos) << line << " in\n" << a2;
     // The VST3 count is the VST2 count plus the 131 fixed identifiers.

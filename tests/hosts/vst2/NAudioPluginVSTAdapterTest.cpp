@@ -119,7 +119,7 @@ TEST_F(NVST2AdapterTest, EntryAnnouncesTheEffect)
     EXPECT_STREQ(text, "Tessaryn");
     EXPECT_EQ(e->dispatcher(e, effGetVendorVersion, 0, 0, nullptr, 0), 67584);
     EXPECT_EQ(e->dispatcher(e, effGetVstVersion, 0, 0, nullptr, 0), 2400);
-    EXPECT_EQ(e->dispatcher(e, effGetPlugCategory, 0, 0, nullptr, 0), kPlugCategUnknown);
+    EXPECT_EQ(e->dispatcher(e, effGetPlugCategory, 0, 0, nullptr, 0), kPlugCategEffect);
     e->dispatcher(e, effClose, 0, 0, nullptr, 0);
 
     host.version = 0; // no VST2 host

@@ -8,3 +8,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2MainLoopTest.cpp)
 # The product's rows through the VST2 face, and its bounded MIDI output
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2ProductRowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NVST2MIDIOutBoundTest.cpp)
+# What a host's scanner reads: category and vendor version
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2IdentityTest.cpp)
