@@ -8,6 +8,7 @@
 
 #include "tests/support/NBlockSplit.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NSignalMeasures.h"
 #include "tests/support/NTestData.h"
 
 namespace
@@ -94,4 +95,28 @@ TEST(TestSupport, NoiseIsSeededAndInRange)
     EXPECT_NE(a, zntest::Noise(10000, 8));
     for (float v : a)
         ASSERT_TRUE(v >= -1.0f && v <= 1.0f);
+}
+
+// The measures against closed forms: a first-order decay of 100 samples, a
+// halved signal (-6.0206 dB), the peak of a spike.
+TEST(NSignalMeasures, MatchClosedForms)
+{
+    std::vector<double> decay(2000);
+    for (size_t i = 0; i < decay.size(); ++i)
+        decay[i] = 0.25 + 0.75 * std::exp(-double(i) / 100.0);
+    EXPECT_NEAR(zntest::TimeConstantSamples(decay, 0, 0.25), 100.0, 0.05);
+    EXPECT_NEAR(zntest::TimeConstantSamples(decay, 300, 0.25), 100.0, 0.05);
+    EXPECT_EQ(zntest::TimeConstantSamples(decay, 0, 0.0), -1.0) << "never covers the way to 0";
+
+    std::vector<float> const in = zntest::Noise(4800, 3);
+    std::vector<float> half(in);
+    for (float& v : half)
+        v *= 0.5f;
+    EXPECT_NEAR(zntest::GainDb(half, in), -6.0206, 1e-4);
+    EXPECT_NEAR(zntest::Rms(std::vector<float>(100, -0.5f)), 0.5, 1e-12);
+    std::vector<float> spike(64, 0.0f);
+    spike[37] = -0.75f;
+    EXPECT_EQ(zntest::PeakIndex(spike), 37);
+    EXPECT_EQ(zntest::Peak(spike, 0, 37), 0.0);
+    EXPECT_EQ(zntest::Peak(spike), 0.75);
 }
