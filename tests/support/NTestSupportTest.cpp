@@ -106,7 +106,7 @@ TEST(NSignalMeasures, MatchClosedForms)
         decay[i] = 0.25 + 0.75 * std::exp(-double(i) / 100.0);
     EXPECT_NEAR(zntest::TimeConstantSamples(decay, 0, 0.25), 100.0, 0.05);
     EXPECT_NEAR(zntest::TimeConstantSamples(decay, 300, 0.25), 100.0, 0.05);
-    EXPECT_EQ(zntest::TimeConstantSamples(decay, 0, 0.0), -1.0) << "never covers the way to 0";
+    EXPECT_EQ(zntest::TimeConstantSamples(std::vector<double>(100, 1.0), 0, 0.0), -1.0) << "a level that stays put";
 
     std::vector<float> const in = zntest::Noise(4800, 3);
     std::vector<float> half(in);
