@@ -62,14 +62,16 @@ class InstallPlugin(unittest.TestCase):
         ("folders holding other plug-ins", {"notes.txt": b"mine\n",
                                             "vst3/Other.vst3/Contents/x86_64-linux/Other.so": b"\x7fELF other",
                                             "vst/other.so": b"\x7fELF other 2"}),
+        ("empty plug-in folders of the user's", {"vst3/": None, "vst/": None}),
     ]
 
     def fill(self, root, files):
         for name, data in files.items():
             path = os.path.join(root, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
+            if data is not None:
+                with open(path, "wb") as f:
+                    f.write(data)
 
     def test_install_replace_uninstall(self):
         for label, files in self.LAYOUTS:
@@ -87,8 +89,9 @@ class InstallPlugin(unittest.TestCase):
                                  digest(os.path.join(BUILD, BUNDLE_LIBRARY)))
                 self.assertEqual(digest(library), digest(os.path.join(BUILD, "Zentrave.so")))
                 for name, data in files.items():
-                    with open(os.path.join(prefix, name), "rb") as f:
-                        self.assertEqual(f.read(), data, name)
+                    if data is not None:
+                        with open(os.path.join(prefix, name), "rb") as f:
+                            self.assertEqual(f.read(), data, name)
 
                 # A second install replaces the first whole.
                 with open(os.path.join(bundle, "marker"), "w") as f:
