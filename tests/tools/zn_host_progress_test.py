@@ -15,6 +15,7 @@ import shlex
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import wave
 
@@ -43,11 +44,13 @@ def write_noise(path, seconds):
 
 
 def on_terminal(args):
-    """zn-host under script(1): its stderr (and stdout) a terminal; what the terminal showed."""
+    """zn-host under script(1): its stderr (and stdout) a terminal; the exit code, what the
+    terminal showed and the seconds it took."""
     command = " ".join(shlex.quote(a) for a in [TOOL, *args])
+    start = time.monotonic()
     done = subprocess.run(["script", "-qec", command, "/dev/null"], capture_output=True, timeout=600,
                           stdin=subprocess.DEVNULL)
-    return done.returncode, done.stdout.decode(errors="replace")
+    return done.returncode, done.stdout.decode(errors="replace"), time.monotonic() - start
 
 
 class Progress(unittest.TestCase):
@@ -76,10 +79,12 @@ class Progress(unittest.TestCase):
             faces.append(("VST2 face", ["--vst2", LIBRARY]))
         for label, face in faces:
             with self.subTest(label):
-                code, shown = on_terminal(["render", self.long, self.out("terminal.wav"), *face])
+                code, shown, seconds = on_terminal(["render", self.long, self.out("terminal.wav"), *face])
                 self.assertEqual(code, 0, shown)
                 lines = LINE.findall(shown)
                 self.assertTrue(lines, f"no progress line in {shown!r}")
+                # A few updates a second and the last one, never one a block (over a thousand here).
+                self.assertLessEqual(len(lines), 4 * seconds + 2, f"{len(lines)} updates in {seconds:.2f} s")
                 percents = [int(p) for p, _ in lines]
                 self.assertEqual(percents, sorted(percents), "the percentage went back")
                 self.assertEqual(percents[-1], 100)
@@ -100,7 +105,7 @@ class Progress(unittest.TestCase):
         piped = subprocess.run([TOOL, "render", self.long, self.out("piped.wav"), *MODULE], capture_output=True)
         self.assertEqual(piped.returncode, 0, piped.stderr)
         self.assertEqual(piped.stderr, b"")
-        code, shown = on_terminal(["render", self.short, self.out("short-out.wav"), *MODULE])
+        code, shown, _ = on_terminal(["render", self.short, self.out("short-out.wav"), *MODULE])
         self.assertEqual(code, 0, shown)
         self.assertEqual(shown, "")
 
