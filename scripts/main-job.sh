@@ -101,4 +101,6 @@ awk -v audio="$seconds_out" -v start="$start" -v end="$end" 'BEGIN {
 printf '%-22s %s\n' "host-visible params" "$visible"
 printf '%-22s %s dBFS in, %s dBFS out\n' "peak level" "$(peak "$demo/demo-in.wav")" "$(peak "$demo/demo-out.wav")"
 echo
+echo "Open it in Ardour: Preferences > Plugins, 'Scan for Plugins'; Zentrave by Tessaryn is listed under VST3,"
+echo "and under VST once $vst_dir is on Ardour's Linux VST path (the same page)."
 echo "Listen: play $demo/demo-in.wav, then $demo/demo-out.wav: every note comes back 100 ms later, 12 dB lower."
