@@ -24,8 +24,8 @@ build=""
 uninstall=0
 while [ $# -gt 0 ]; do
   case "$1" in
-    --prefix) [ $# -ge 2 ] && [ -n "$2" ] || usage; prefix=$2; shift 2 ;;
-    --build) [ $# -ge 2 ] && [ -n "$2" ] || usage; build=$2; shift 2 ;;
+    --prefix) { [ $# -ge 2 ] && [ -n "$2" ]; } || usage; prefix=$2; shift 2 ;;
+    --build) { [ $# -ge 2 ] && [ -n "$2" ]; } || usage; build=$2; shift 2 ;;
     --uninstall) uninstall=1; shift ;;
     -h|--help) usage ;;
     *) echo "install-plugin: unknown argument $1" >&2; usage ;;
@@ -42,7 +42,7 @@ if [ -n "$prefix" ]; then
   vst3_dir=$prefix/vst3
   vst_dir=$prefix/vst
 else
-  [ -n "${HOME:-}" ] && [ -d "$HOME" ] || { echo "install-plugin: HOME is no folder; give --prefix DIR" >&2; exit 1; }
+  { [ -n "${HOME:-}" ] && [ -d "$HOME" ]; } || { echo "install-plugin: HOME is no folder; give --prefix DIR" >&2; exit 1; }
   vst3_dir=$HOME/.vst3
   vst_dir=$HOME/.vst
 fi
