@@ -79,7 +79,7 @@ tail_samples=$(awk -F'\t' '$1 == "tail" { print $2; exit }' "$work/params.txt")
 # Parameter rows follow the heading; the last column says whether hosts see the parameter.
 visible=$(awk -F'\t' 'rows && $5 == "1" { n++ } $1 == "index" { rows = 1 } END { print n + 0 }' "$work/params.txt")
 case "$tail_samples" in
-  -1) tail_text="endless (the echoes' feedback rings on)" ;;
+  -1) tail_text="infinite (hosts keep processing it after the input ends)" ;;
   0) tail_text="none" ;;
   *) tail_text="$tail_samples samples" ;;
 esac
