@@ -455,6 +455,8 @@ bool NTestHost::Render(NTestHostSource& in, std::vector<NTestHostEvent> const& e
             renderedMs = (long long)(double(pos) * 1000.0 / rate);
             NTimer::Pump();
             NEventProcessor::Global.ExecuteEvents();
+            if (options.progress)
+                options.progress(pos, total);
         }
         blockStart = total;
         // Events at or past the end still happen (a save at the end).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct NTestHostOptions
     NTestHostSource* input2 = nullptr;
     // Output buses written: outputBuses x C channels, bus b channel c at b*C + c.
     int outputBuses = 1;
+    // Called between blocks, outside the plug-in's processing, with the frames
+    // rendered so far and the render's total (input plus tail). Main thread;
+    // empty: not called.
+    std::function<void(long long done, long long total)> progress;
 };
 
 // Whether a render's buses fit the plug-in's (input buses, output buses):

@@ -476,6 +476,8 @@ bool NTestHostRenderFace(NTestHostFace& face, NTestHostSource& in, std::vector<N
             if (transport.playing)
                 transport.beat += double(n) * transport.tempo / (60.0 * rate);
             pos += n;
+            if (options.progress)
+                options.progress(pos, total);
         }
         for (; next < events.size(); ++next)
             if (betweenBlocks(events[next]) && !face.Apply(events[next], 0, error))

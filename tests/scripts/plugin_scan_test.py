@@ -61,7 +61,8 @@ EXPECTED = {
 }
 
 
-def scan(build, fmt, preload):
+def scan(build, fmt, preload, target=None):
+    """Scans BUILD's copy, or the one at target (an installed copy)."""
     spec = EXPECTED[fmt]
     scanner = os.path.join(ARDOUR, spec["scanner"])
     if not os.access(scanner, os.X_OK):
@@ -77,7 +78,7 @@ def scan(build, fmt, preload):
         # handlers (a lock in the C library's locale code, taken by another
         # library's destructor) even for an empty sanitized library; there the
         # scan counts when its line and cache entry are there.
-        command = [scanner, "-f", os.path.join(build, spec["target"])]
+        command = [scanner, "-f", target or os.path.join(build, spec["target"])]
         returncode = None
         if not preload:
             run = subprocess.run(command, env=env, capture_output=True, text=True, timeout=120)

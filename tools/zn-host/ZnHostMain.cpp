@@ -3,6 +3,7 @@
 // lists what it offers. Everything but the command line lives in the
 // library's test host (hosts/test), where tests drive it in-process.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "hosts/test/NTestHost.h"
 #include "hosts/test/NTestHostFace.h"
@@ -67,6 +70,59 @@ bool ParseBlocks(std::string const& text, std::vector<int>& blocks)
         start = comma + 1;
     }
     return !blocks.empty();
+}
+
+// A long render's progress on a terminal: percentage and real-time factor on
+// one line rewritten in place. Updated at most four times a second (and once
+// at the end), so writing it costs the render nothing it could measure.
+class ProgressLine
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit ProgressLine(double rate) : sampleRate(rate), start(Clock::now()), shown(start) {}
+    ProgressLine(ProgressLine const&) = delete;
+    ProgressLine& operator=(ProgressLine const&) = delete;
+    // Ends the line, so what follows (an error) starts on its own.
+    ~ProgressLine()
+    {
+        if (written)
+            std::fputc('\n', stderr);
+    }
+
+    void Update(long long done, long long total)
+    {
+        Clock::time_point const now = Clock::now();
+        if (done < total && now - shown < std::chrono::milliseconds(250))
+            return;
+        shown = now;
+        double const seconds = std::chrono::duration<double>(now - start).count();
+        int const percent = total > 0 ? int(100 * done / total) : 100;
+        // Fixed widths: a shorter text would leave the end of the longer one behind.
+        if (seconds > 0.0)
+            std::fprintf(stderr, "\rzn-host: %3d%% rendered, %8.1fx real time", percent,
+                         double(done) / sampleRate / seconds);
+        else
+            std::fprintf(stderr, "\rzn-host: %3d%% rendered", percent);
+        std::fflush(stderr);
+        written = true;
+    }
+
+private:
+    double const sampleRate;
+    Clock::time_point const start;
+    Clock::time_point shown;
+    bool written = false;
+};
+
+// Progress only for a person watching: stderr a terminal, more than 10 s of input.
+std::unique_ptr<ProgressLine> WatchProgress(NTestHostSource const& in, NTestHostOptions& options)
+{
+    if (isatty(STDERR_FILENO) == 0 || !(double(in.Frames()) > 10.0 * in.Rate()))
+        return nullptr;
+    auto line = std::make_unique<ProgressLine>(in.Rate());
+    options.progress = [shown = line.get()](long long done, long long total) { shown->Update(done, total); };
+    return line;
 }
 
 bool ReadText(std::string const& path, std::string& text)
@@ -292,7 +348,9 @@ int main(int argc, char** argv)
         NTestHostFileSink out(positional[1]);
         if (!in.Open(positional[0], error))
             return Fail(error);
+        std::unique_ptr<ProgressLine> progress = WatchProgress(in, options);
         bool const rendered = NTestHostRenderFace(*face, in, events, options, out, error);
+        progress.reset();
         if (!logPath.empty())
         {
             std::ofstream log(logPath, std::ios::trunc);
@@ -345,7 +403,10 @@ int main(int argc, char** argv)
     std::string error;
     if (!in.Open(positional[0], error))
         return Fail(error);
-    if (!host.Render(in, events, options, out, error))
+    std::unique_ptr<ProgressLine> progress = WatchProgress(in, options);
+    bool const rendered = host.Render(in, events, options, out, error);
+    progress.reset();
+    if (!rendered)
         return Fail(error);
     if (!logPath.empty())
     {
