@@ -161,6 +161,10 @@ protected:
     {
         NPluginTest::SetUp();
         plugin = new NTestPlugin;
+        // Values away from the defaults, so a default is not the value in force.
+        plugin->mix.SetParameterEdited(0.9);
+        plugin->mode.SetParameterEdited(1.0);
+        plugin->active.SetParameterEdited(0.0);
         adapter = new NAudioPluginVST3Adapter(*plugin);
         std::string error;
         ASSERT_TRUE(face.AttachComponent(static_cast<IComponent*>(adapter), error)) << error;
