@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/keywords/NModuleKeywords.h"
+#include "hosts/test/NTestHostFace.h"
+#include "hosts/test/NTestHostScript.h"
 #include "params/access/NMultiParameter.h"
 #include "params/parameters/NParameter.h"
 #include "plugin/core/NAudioPlugin.h"
@@ -158,4 +161,57 @@ inline std::vector<double> NFaceRatiosFor(NFaceParameterExpectation const& e)
     }
     ratios.push_back(1.0);
     return ratios;
+}
+
+// Every host parameter set through a face driver's "set" verb, up to
+// `perBlock` parameters a block, each a different ratio of its table turn by
+// turn (the last turn puts the defaults back): after each 64-sample block the
+// face's answer (`read`) is what the plug-in made of the ratio by its value
+// type's law. With `floatValues` the face carries 32-bit ratios. `pending`,
+// when given, is asked between the settings and the block.
+inline void NFaceExpectReadBack(NTestHostFace& face, std::vector<NFaceParameterExpectation> const& expected,
+                                std::function<double(int index)> const& read, double tolerance, bool floatValues,
+                                size_t perBlock = 32,
+                                std::function<void(int index, double sent)> const& pending = {})
+{
+    std::vector<std::vector<double>> ratios;
+    size_t turns = 0;
+    for (NFaceParameterExpectation const& e : expected)
+    {
+        ratios.push_back(NFaceRatiosFor(e));
+        turns = std::max(turns, ratios.back().size());
+    }
+    std::vector<float> silence(64, 0.0f);
+    std::vector<float> out0(64), out1(64);
+    float* in[2] = {silence.data(), silence.data()};
+    float* out[2] = {out0.data(), out1.data()};
+    NTestHostTransport transport;
+    transport.rate = 48000.0;
+    std::string error;
+    for (size_t turn = 0; turn <= turns; ++turn)
+        for (size_t first = 0; first < expected.size(); first += perBlock)
+        {
+            size_t const end = std::min(expected.size(), first + perBlock);
+            std::vector<double> sent(expected.size());
+            for (size_t k = first; k < end; ++k)
+            {
+                std::vector<double> const& table = ratios[k];
+                sent[k] = turn == turns ? expected[k].defaultRatio : table[(turn + k) % table.size()];
+                if (floatValues)
+                    sent[k] = double(float(sent[k]));
+                NTestHostEvent set;
+                set.verb = NTestHostEvent::Verb::Set;
+                set.target = "#" + std::to_string(expected[k].index);
+                set.number = sent[k];
+                ASSERT_TRUE(face.Apply(set, 0, error)) << error;
+            }
+            if (pending)
+                for (size_t k = first; k < end; ++k)
+                    pending(expected[k].index, sent[k]);
+            face.Process(in, out, 64, transport);
+            transport.sample += 64;
+            for (size_t k = first; k < end; ++k)
+                EXPECT_NEAR(read(expected[k].index), expected[k].ReadBack(sent[k]), tolerance)
+                    << expected[k].index << " " << expected[k].title << " sent " << sent[k];
+        }
 }

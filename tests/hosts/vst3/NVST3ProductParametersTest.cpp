@@ -57,53 +57,16 @@ void ExpectAnnouncedByValueType(IEditController& controller, NAudioPlugin& plugi
     EXPECT_EQ(bypass.flags, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass);
 }
 
-// Every host parameter set through the host's normalised values, all in one
-// block (each parameter a different ratio of its table, turn by turn):
-// before the block the controller answers what the host set, after it what
-// the plug-in made of it by its value type's law. Ends at the defaults.
+// Every host parameter set through the host's normalised values: before the
+// block the controller answers what the host set, after it what the plug-in
+// made of it by its value type's law. Ends at the defaults.
 void ExpectReadBackByValueType(NTestHostVST3& face, IEditController& controller, NAudioPlugin& plugin)
 {
     std::vector<NFaceParameterExpectation> const expected = NFaceExpectedParameters(plugin);
-    std::vector<std::vector<double>> ratios;
-    size_t turns = 0;
-    for (NFaceParameterExpectation const& e : expected)
-    {
-        ratios.push_back(NFaceRatiosFor(e));
-        turns = std::max(turns, ratios.back().size());
-    }
-    std::vector<float> silence(64, 0.0f);
-    std::vector<float> out0(64), out1(64);
-    float* in[2] = {silence.data(), silence.data()};
-    float* out[2] = {out0.data(), out1.data()};
-    NTestHostTransport transport;
-    transport.rate = 48000.0;
-    std::string error;
-    // The test host carries changes of up to 32 parameters a block.
-    size_t const perBlock = 32;
-    for (size_t turn = 0; turn <= turns; ++turn)
-        for (size_t first = 0; first < expected.size(); first += perBlock)
-        {
-            size_t const end = std::min(expected.size(), first + perBlock);
-            std::vector<double> sent(expected.size());
-            for (size_t k = first; k < end; ++k)
-            {
-                std::vector<double> const& table = ratios[k];
-                // The last turn puts every parameter back at its default.
-                sent[k] = turn == turns ? expected[k].defaultRatio : table[(turn + k) % table.size()];
-                NTestHostEvent set;
-                set.verb = NTestHostEvent::Verb::Set;
-                set.target = "#" + std::to_string(expected[k].index);
-                set.number = sent[k];
-                ASSERT_TRUE(face.Apply(set, 0, error)) << error;
-            }
-            for (size_t k = first; k < end; ++k)
-                EXPECT_EQ(controller.getParamNormalized(ParamID(expected[k].index)), sent[k]) << expected[k].index;
-            face.Process(in, out, 64, transport);
-            for (size_t k = first; k < end; ++k)
-                EXPECT_NEAR(controller.getParamNormalized(ParamID(expected[k].index)), expected[k].ReadBack(sent[k]),
-                            1e-12)
-                    << expected[k].index << " " << expected[k].title << " sent " << sent[k];
-        }
+    // The controller answers what the host set until the block takes it.
+    NFaceExpectReadBack(
+        face, expected, [&](int i) { return controller.getParamNormalized(ParamID(i)); }, 1e-12, false, 32,
+        [&](int i, double sent) { EXPECT_EQ(controller.getParamNormalized(ParamID(i)), sent) << i; });
     // Host values outside 0..1 read back as the nearer end.
     for (double const v : {-0.25, 1.25})
     {
