@@ -172,13 +172,22 @@ TEST_F(NVST2ProductParametersTest, ChunkIsStableAndRoundTripsByteForByte)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     ASSERT_NE(face, nullptr);
+    NFaceGlobalsScope globals;
+    auto* other = new NAudioPluginVSTAdapter(Master, *NFaceProduct(), 1);
+    AEffect* fresh = other->getAeffect();
+    std::vector<uint8_t> defaults = Chunk(fresh);
+    ASSERT_FALSE(defaults.empty());
+
+    // The suite's effect starts from a fresh product's state, then moves away
+    // from the defaults, so a chunk that drops values differs; the phaser's
+    // mix ends at its default 0.4 as a 32-bit host value gives it, 6e-9
+    // above, which a load must restore exactly too.
+    AEffect* e = face->Effect();
+    ASSERT_EQ(e->dispatcher(e, effSetChunk, 0, VstIntPtr(defaults.size()), defaults.data(), 0), 1);
     std::string error;
     std::vector<float> silence(64, 0.0f), o0(64), o1(64);
     float* in[2] = {silence.data(), silence.data()};
     float* out[2] = {o0.data(), o1.data()};
-    // Away from the defaults, so a chunk that drops values differs; the
-    // phaser's mix ends at its default 0.4 as a 32-bit host value gives it,
-    // 6e-9 above, which a load must restore exactly too.
     for (double const mix : {0.9, double(0.4f)})
     {
         for (int i : {0, 3, 14, 40, 100, 24})
@@ -191,21 +200,15 @@ TEST_F(NVST2ProductParametersTest, ChunkIsStableAndRoundTripsByteForByte)
         }
         face->Process(in, out, 64, NTestHostTransport{});
     }
-    ASSERT_EQ(face->Effect()->getParameter(face->Effect(), 24), 0.4f);
+    ASSERT_EQ(e->getParameter(e, 24), 0.4f);
 
-    AEffect* e = face->Effect();
     std::vector<uint8_t> const first = Chunk(e);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(Chunk(e), first);
-
-    NFaceGlobalsScope globals;
-    auto* other = new NAudioPluginVSTAdapter(Master, *NFaceProduct(), 1);
-    AEffect* fresh = other->getAeffect();
-    EXPECT_NE(Chunk(fresh), first);
+    EXPECT_NE(first, defaults);
     std::vector<uint8_t> given = first;
     ASSERT_EQ(fresh->dispatcher(fresh, effSetChunk, 0, VstIntPtr(given.size()), given.data(), 0), 1);
-    std::vector<uint8_t> const back = Chunk(fresh);
-    EXPECT_EQ(back, first);
+    EXPECT_EQ(Chunk(fresh), first);
     EXPECT_FLOAT_EQ(fresh->getParameter(fresh, 14), 0.3125f);
     fresh->dispatcher(fresh, effClose, 0, 0, nullptr, 0);
 }
