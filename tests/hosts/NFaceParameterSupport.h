@@ -54,14 +54,10 @@ struct NFaceParameterExpectation
         double const last = double(values - 1);
         switch (law)
         {
-        case Law::NearestValue:
-            return std::nearbyint(ratio * last) / last;
-        case Law::ListShare:
-            return std::clamp(std::nearbyint(double(values) * ratio - 0.5), 0.0, last) / last;
-        case Law::OnFromHalf:
-            return ratio >= 0.5 ? 1.0 : 0.0;
-        case Law::AsSent:
-            break;
+        case Law::NearestValue: return std::nearbyint(ratio * last) / last;
+        case Law::ListShare: return std::clamp(std::nearbyint(double(values) * ratio - 0.5), 0.0, last) / last;
+        case Law::OnFromHalf: return ratio >= 0.5 ? 1.0 : 0.0;
+        case Law::AsSent: break;
         }
         return ratio;
     }
@@ -113,8 +109,7 @@ inline void NFaceClassify(NParameter& p, NFaceParameterExpectation& e)
         e.kind = NFaceParameterExpectation::Kind::Stepped, e.values = p.GetParameterValueCount();
         e.law = NFaceParameterExpectation::Law::NearestValue;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -171,8 +166,7 @@ inline std::vector<double> NFaceRatiosFor(NFaceParameterExpectation const& e)
 // when given, is asked between the settings and the block.
 inline void NFaceExpectReadBack(NTestHostFace& face, std::vector<NFaceParameterExpectation> const& expected,
                                 std::function<double(int index)> const& read, double tolerance, bool floatValues,
-                                size_t perBlock = 32,
-                                std::function<void(int index, double sent)> const& pending = {})
+                                size_t perBlock = 32, std::function<void(int index, double sent)> const& pending = {})
 {
     std::vector<std::vector<double>> ratios;
     size_t turns = 0;

@@ -68,8 +68,8 @@ void ExpectAnnouncedByValueType(AEffect* e, NAudioPlugin& plugin)
 void ExpectReadBackByValueType(NTestHostVST2& face, NAudioPlugin& plugin)
 {
     AEffect* e = face.Effect();
-    NFaceExpectReadBack(face, NFaceExpectedParameters(plugin), [e](int i) { return double(e->getParameter(e, i)); },
-                        1e-7, true);
+    NFaceExpectReadBack(
+        face, NFaceExpectedParameters(plugin), [e](int i) { return double(e->getParameter(e, i)); }, 1e-7, true);
     std::string error;
     for (double const v : {-0.25, 1.25})
     {
