@@ -126,8 +126,9 @@ AAX_Result NAudioPluginAAXAdapter::EffectInit()
             int values = 0;
             // Each read under its own try: a busy lock leaves the default.
             if (NTryAutomationLock l{*plugin}; l)
-                if (NParameter* p = ValidParameter(i))
-                    name = Host8(p->GetParameterName(0), kNameLength);
+                if (ValidParameter(i) != nullptr)
+                    // The name the face answers for the parameter, as the other faces name it.
+                    name = Host8(plugin->GetParameterIDForHost(i, 0).GetSmartShortened(kNameLength));
             if (NTryAutomationLock l{*plugin}; l)
                 if (NParameter* p = ValidParameter(i))
                     initial = float(p->GetParameterEdited());
@@ -338,7 +339,12 @@ AAX_Result NAudioPluginAAXAdapter::SetParameterNormalizedValue(AAX_CParamID id, 
         int const index = ParameterIndex(id);
         if (index == kBypass)
         {
-            plugin->SetBypass(value >= 0.5 ? 1 : 0);
+            bool const on = value >= 0.5;
+            plugin->SetBypass(on ? 1 : 0);
+            // The host reads its bypass back from the parameter at once, not
+            // only once the plug-in's change notice has run.
+            if (AAX_IParameter* p = mParameterManager.GetParameterByID(id))
+                p->SetNormalizedValue(on ? 1.0 : 0.0);
             return AAX_SUCCESS;
         }
         if (AAX_IParameter* p = mParameterManager.GetParameterByID(id))

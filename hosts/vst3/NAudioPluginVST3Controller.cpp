@@ -137,16 +137,18 @@ ParamValue NAudioPluginVST3Adapter::getParamNormalized(ParamID id)
 {
     try
     {
-        if (id == kBypassParameter)
-            return plugin->IsBypassed() ? 1.0 : 0.0;
-        if (id >= kFirstMIDIParameter)
+        if (id >= kFirstMIDIParameter && id != kBypassParameter)
             return 0.0;
+        // What the host set since the last block, the bypass too: the plug-in
+        // takes it only with the block's changes.
         {
             NLockerT<1> wait(pendingValueLock, true, 0);
             for (int i = 0; i < pendingValueCount; ++i)
                 if (pendingValues[i].id == id)
                     return pendingValues[i].value;
         }
+        if (id == kBypassParameter)
+            return plugin->IsBypassed() ? 1.0 : 0.0;
         // The audio thread writes host values under the host-value lock.
         if (!hostValueLock.Enter(false, 0, false))
             return 0.0;

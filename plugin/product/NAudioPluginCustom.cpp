@@ -190,7 +190,10 @@ void NAudioPlugin::CustomCopyABToMulti(char notify)
         // Slot values come from stored documents: limited to the range.
         v = v != v ? mp.GetDefaultValue() : std::clamp(v, 0.0, 1.0);
         mp.value.SetParameterProcessing(v);
-        mp.value.SetParameterEdited(v);
+        // Host edits within 1e-8 of the value are dropped; a stored value is
+        // restored exactly, so a state loads back to the same bytes.
+        if (!mp.value.SetParameterEdited(v))
+            mp.value.NParameterDoubleT<NValueMultiParameter, double>::SetParameterEdited(v);
         mp.UpdateAfterLoading();
         if (!(mp.Mode == NMultiParameterMode::kTrigger && mp.Randomizer))
         {

@@ -7,3 +7,5 @@ list(APPEND ZN_TEST_SOURCES
 )
 # The product's rows through the AAX face
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAAXProductRowsTest.cpp)
+# Every product parameter, the master bypass and the state chunk through the AAX face
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAAXProductParametersTest.cpp)

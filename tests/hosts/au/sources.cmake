@@ -8,3 +8,5 @@ list(APPEND ZN_TEST_SOURCES
 # The product's rows through the Audio Unit face, and the second-thread row
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAUProductRowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAUSecondThreadTest.cpp)
+# Every product parameter and the state through the Audio Unit face
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAUProductParametersTest.cpp)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/streams/NMemoryStream.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst2/NVST2Conversions.h"
 #include "tests/hosts/NFacePluginSupport.h"
@@ -230,7 +231,13 @@ TEST_F(NVST2AdapterTest, ParametersAndChunks)
     EXPECT_EQ(e->dispatcher(e, effSetChunk, 0, -5, &byte, 0), 0);
     void* data = nullptr;
     VstIntPtr const size = e->dispatcher(e, effGetChunk, 0, 0, &data, 0);
-    EXPECT_GE(size, 0);
+    // The chunk is the plug-in's whole state, byte for byte.
+    ASSERT_GT(size, 0);
+    ASSERT_NE(data, nullptr);
+    NMemoryStream direct;
+    ASSERT_TRUE(a->SaveSettings(direct));
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size),
+              std::vector<uint8_t>(direct.GetData(), direct.GetData() + direct.GetSize()));
     char program[24] = "x";
     e->dispatcher(e, effGetProgramName, 0, 0, program, 0);
     EXPECT_STREQ(program, "");

@@ -10,3 +10,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2ProductRowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NVST2MIDIOutBoundTest.cpp)
 # What a host's scanner reads: category and vendor version
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2IdentityTest.cpp)
+# Every product parameter and the chunk through the VST2 face
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2ProductParametersTest.cpp)

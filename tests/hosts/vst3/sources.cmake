@@ -11,3 +11,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3MainLoopTest.cpp)
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3ProductRowsTest.cpp)
 # Latency restarts only for a figure the host does not know
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3LatencyRestartTest.cpp)
+# Every product parameter, the bypass and the state through the VST3 face
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3ProductParametersTest.cpp)

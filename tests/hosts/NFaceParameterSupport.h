@@ -1,0 +1,211 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/keywords/NModuleKeywords.h"
+#include "hosts/test/NTestHostFace.h"
+#include "hosts/test/NTestHostScript.h"
+#include "params/access/NMultiParameter.h"
+#include "params/parameters/NParameter.h"
+#include "plugin/core/NAudioPlugin.h"
+
+// What a host must be told of one plug-in parameter, worked out from the
+// plug-in's own parameter object and its value type, never from a face.
+struct NFaceParameterExpectation
+{
+    enum class Kind
+    {
+        Continuous,
+        Stepped, // a macro control with three or more levels, or an integer
+        List,    // a list parameter, or a macro control's list of banks
+        OnOff,   // a switch, a trigger or an on/off parameter
+    };
+    // How the plug-in reads a host ratio back: as sent; the nearest of the
+    // values (halves to even); the list entry whose equal share of 0..1
+    // holds it; on from 0.5.
+    enum class Law
+    {
+        AsSent,
+        NearestValue,
+        ListShare,
+        OnFromHalf,
+    };
+    int index = 0;
+    Kind kind = Kind::Continuous;
+    Law law = Law::AsSent;
+    // Discrete values the host may offer: 0 when continuous.
+    int values = 0;
+    double defaultRatio = 0.0;
+    std::string title;
+    std::string units;
+    std::string text;
+
+    // Steps between the first and the last value: 0 continuous, values - 1 otherwise.
+    int StepCount() const { return values >= 2 ? values - 1 : 0; }
+    // The ratio the plug-in reports after the host set `ratio` (in 0..1).
+    double ReadBack(double ratio) const
+    {
+        double const last = double(values - 1);
+        switch (law)
+        {
+        case Law::NearestValue: return std::nearbyint(ratio * last) / last;
+        case Law::ListShare: return std::clamp(std::nearbyint(double(values) * ratio - 0.5), 0.0, last) / last;
+        case Law::OnFromHalf: return ratio >= 0.5 ? 1.0 : 0.0;
+        case Law::AsSent: break;
+        }
+        return ratio;
+    }
+};
+
+inline std::string NFaceNarrow(NStringT<60> const& text)
+{
+    std::string s;
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
+        uint32_t const c = uint32_t(text.GetCharacter(i).value);
+        s += c < 128 ? char(c) : '?';
+    }
+    return s;
+}
+
+// The kind and value count of a parameter by its value type.
+inline void NFaceClassify(NParameter& p, NFaceParameterExpectation& e)
+{
+    if (NMultiParameter* m = p.GetMultiParameter())
+    {
+        // A macro control: switch and trigger modes are on/off (its position
+        // kept as sent, for the transition), a bank list shown as a list
+        // offers its banks, a step count of three or more offers its levels,
+        // anything else is continuous. Discrete ones report the nearest value.
+        int const steps = m->StepCount.GetInt();
+        if (m->Mode == NMultiParameterMode::kSwitch || m->Mode == NMultiParameterMode::kTrigger)
+            e.kind = NFaceParameterExpectation::Kind::OnOff, e.values = 2;
+        else if (m->Mode == NMultiParameterMode::kBanks && NMultiParameterEditorMode::IsListEditor(m->GUIEditorMode))
+            e.kind = NFaceParameterExpectation::Kind::List, e.values = p.GetParameterValueCount();
+        else if (steps >= 3)
+            e.kind = NFaceParameterExpectation::Kind::Stepped, e.values = steps;
+        if (e.values >= 3)
+            e.law = NFaceParameterExpectation::Law::NearestValue;
+        return;
+    }
+    switch (p.GetParameterType())
+    {
+    case NParameterKind::OnOff:
+    case NParameterKind::Group:
+        e.kind = NFaceParameterExpectation::Kind::OnOff, e.values = 2;
+        e.law = NFaceParameterExpectation::Law::OnFromHalf;
+        break;
+    case NParameterKind::List:
+        e.kind = NFaceParameterExpectation::Kind::List, e.values = p.GetParameterValueCount();
+        e.law = NFaceParameterExpectation::Law::ListShare;
+        break;
+    case NParameterKind::Integer:
+        e.kind = NFaceParameterExpectation::Kind::Stepped, e.values = p.GetParameterValueCount();
+        e.law = NFaceParameterExpectation::Law::NearestValue;
+        break;
+    default: break;
+    }
+}
+
+// Every host parameter of the plug-in, in host order.
+inline std::vector<NFaceParameterExpectation> NFaceExpectedParameters(NAudioPlugin& plugin)
+{
+    std::vector<NFaceParameterExpectation> all;
+    for (int i = 0; i < plugin.GetParameterCount(); ++i)
+    {
+        NParameter* p = plugin.GetParameter(i);
+        EXPECT_NE(p, nullptr) << i;
+        if (p == nullptr)
+            continue;
+        NFaceParameterExpectation e;
+        e.index = i;
+        NFaceClassify(*p, e);
+        e.defaultRatio = p->GetParameterDefaultValue();
+        e.title = NFaceNarrow(plugin.GetParameterIDForHost(i, false));
+        e.units = NFaceNarrow(p->GetParameterUnitsName());
+        e.text = NFaceNarrow(p->GetParameterValueText());
+        all.push_back(e);
+    }
+    return all;
+}
+
+// Ratios a host sends to a parameter: its ends, each of its values and points
+// between them (a third of the way, and just below a half step, where a
+// wrong rounding shows), or for a continuous one points spread over 0..1.
+inline std::vector<double> NFaceRatiosFor(NFaceParameterExpectation const& e)
+{
+    if (e.values < 2)
+        return {0.0, 0.137, 0.5, 0.8125, 0.999, 1.0};
+    std::vector<double> ratios;
+    double const step = 1.0 / double(e.values - 1);
+    for (int k = 0; k < e.values && k < 12; ++k)
+    {
+        ratios.push_back(k * step);
+        if (k + 1 < e.values)
+        {
+            ratios.push_back((k + 0.33) * step);
+            ratios.push_back((k + 0.49) * step);
+            ratios.push_back((k + 0.62) * step);
+        }
+    }
+    ratios.push_back(1.0);
+    return ratios;
+}
+
+// Every host parameter set through a face driver's "set" verb, up to
+// `perBlock` parameters a block, each a different ratio of its table turn by
+// turn (the last turn puts the defaults back): after each 64-sample block the
+// face's answer (`read`) is what the plug-in made of the ratio by its value
+// type's law. With `floatValues` the face carries 32-bit ratios. `pending`,
+// when given, is asked between the settings and the block.
+inline void NFaceExpectReadBack(NTestHostFace& face, std::vector<NFaceParameterExpectation> const& expected,
+                                std::function<double(int index)> const& read, double tolerance, bool floatValues,
+                                size_t perBlock = 32, std::function<void(int index, double sent)> const& pending = {})
+{
+    std::vector<std::vector<double>> ratios;
+    size_t turns = 0;
+    for (NFaceParameterExpectation const& e : expected)
+    {
+        ratios.push_back(NFaceRatiosFor(e));
+        turns = std::max(turns, ratios.back().size());
+    }
+    std::vector<float> silence(64, 0.0f);
+    std::vector<float> out0(64), out1(64);
+    float* in[2] = {silence.data(), silence.data()};
+    float* out[2] = {out0.data(), out1.data()};
+    NTestHostTransport transport;
+    transport.rate = 48000.0;
+    std::string error;
+    for (size_t turn = 0; turn <= turns; ++turn)
+        for (size_t first = 0; first < expected.size(); first += perBlock)
+        {
+            size_t const end = std::min(expected.size(), first + perBlock);
+            std::vector<double> sent(expected.size());
+            for (size_t k = first; k < end; ++k)
+            {
+                std::vector<double> const& table = ratios[k];
+                sent[k] = turn == turns ? expected[k].defaultRatio : table[(turn + k) % table.size()];
+                if (floatValues)
+                    sent[k] = double(float(sent[k]));
+                NTestHostEvent set;
+                set.verb = NTestHostEvent::Verb::Set;
+                set.target = "#" + std::to_string(expected[k].index);
+                set.number = sent[k];
+                ASSERT_TRUE(face.Apply(set, 0, error)) << error;
+            }
+            if (pending)
+                for (size_t k = first; k < end; ++k)
+                    pending(expected[k].index, sent[k]);
+            face.Process(in, out, 64, transport);
+            transport.sample += 64;
+            for (size_t k = first; k < end; ++k)
+                EXPECT_NEAR(read(expected[k].index), expected[k].ReadBack(sent[k]), tolerance)
+                    << expected[k].index << " " << expected[k].title << " sent " << sent[k];
+        }
+}
