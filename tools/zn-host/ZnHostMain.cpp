@@ -93,6 +93,9 @@ public:
     void Update(long long done, long long total)
     {
         Clock::time_point const now = Clock::now();
+        // Nothing rendered yet (a slow first block): no factor to show.
+        if (done <= 0 && total > 0)
+            return;
         if (done < total && now - shown < std::chrono::milliseconds(250))
             return;
         shown = now;
