@@ -1,0 +1,185 @@
+// Every level, panorama and width parameter of the linear building blocks
+// moves the sound by its law: each table sets parameters, renders noise and
+// reads each input bus's stereo matrix back from the output.
+#include <cmath>
+#include <functional>
+
+#include "modules/building_blocks/mixer/NMixerPlugin.h"
+#include "tests/modules/building_blocks/NStereoLaws.h"
+#include "tests/support/NSignalMeasures.h"
+
+using namespace zntest::laws;
+
+namespace
+{
+constexpr int kMixerInputs = 6;
+
+// A Mixer connected to six inputs as a grid cell would be. The host's
+// engine carries two buses, so the six-input blocks go to the module's
+// block path directly; settings are set as an editor sets them, with no glide.
+struct SixInputMixer
+{
+    SixInputMixer() : m("Mixer")
+    {
+        m.plugin->inputBusCount = kMixerInputs;
+        m.plugin->inputBusCountInUse = kMixerInputs;
+        m.Render(zntest::StereoNoise(48000.0, 64), "", {64});
+        for (int c = 0; c < 2 * kMixerInputs; ++c)
+        {
+            inputs.push_back(zntest::Noise(int(kFrames), 100 + uint64_t(c)));
+            for (float& v : inputs.back())
+                v *= 0.25f;
+        }
+    }
+    void Set(Setting const& s)
+    {
+        NParameter& p = m.Parameter(s.id.c_str());
+        p.SetParameterEdited(HostRatio(p, s));
+        p.InitializeByEdited();
+    }
+    // Two blocks; the matrices of the second.
+    std::vector<Stereo> Fit()
+    {
+        std::vector<std::vector<float>> in = inputs;
+        std::vector<std::vector<float>> out(2, std::vector<float>(kFrames, 0.0f));
+        for (int at = 0; at < int(kFrames); at += kBlock)
+        {
+            float* ins[2 * kMixerInputs];
+            for (int c = 0; c < 2 * kMixerInputs; ++c)
+                ins[c] = in[size_t(c)].data() + at;
+            float* outs[2] = {out[0].data() + at, out[1].data() + at};
+            m.plugin->ProcessBasicPlugin(ins, outs, kBlock);
+        }
+        return FitBuses(inputs, out, kBlock, kFrames);
+    }
+    static constexpr int kBlock = 1024;
+    static constexpr size_t kFrames = 2 * kBlock;
+    zntest::ModuleHost m;
+    std::vector<std::vector<float>> inputs;
+};
+
+std::string Id(char const* base, int n) { return base + std::to_string(n); }
+
+// One row: a kind, its settings, and each input bus's matrix by the law.
+struct LawCase
+{
+    std::string name;
+    std::string kind;
+    std::vector<Setting> settings;
+    std::function<Stereo(int bus)> law;
+    bool side = false; // a second bus (the Ratio's side-chain)
+};
+
+void ExpectLaw(LawCase const& c, double tolerance = 2e-5)
+{
+    SCOPED_TRACE(c.kind + ": " + c.name);
+    std::vector<Stereo> got;
+    if (c.kind == "Mixer")
+    {
+        SixInputMixer mixer;
+        for (Setting const& s : c.settings)
+            mixer.Set(s);
+        got = mixer.Fit();
+    }
+    else
+        got = FitThroughHost(c.kind, c.settings, c.side);
+    for (size_t b = 0; b < got.size(); ++b)
+        ExpectStereoNear(got[b], c.law(int(b)), tolerance, "bus " + std::to_string(b + 1));
+}
+
+// Only bus `k` follows `m`; every other Mixer input passes at unity.
+std::function<Stereo(int)> OnBus(int k, Stereo m)
+{
+    return [k, m](int bus) { return bus == k ? m : Stereo{}; };
+}
+std::function<Stereo(int)> All(Stereo m)
+{
+    return [m](int) { return m; };
+}
+} // namespace
+
+// Law: a gain in dB scales by 10^(dB/20), on its own input and channels only.
+TEST(NBuildingBlockParameterLawTest, GainsInDecibels)
+{
+    std::vector<LawCase> cases;
+    double const mixerDb[kMixerInputs] = {-9.5, 7.25, -31.0, 3.5, -17.75, 12.0};
+    for (int k = 0; k < kMixerInputs; ++k)
+        cases.push_back({Id("Gain", k + 1) + " alone", "Mixer", {Number(Id("Gain", k + 1), mixerDb[k])},
+                         OnBus(k, Scale(FromDb(mixerDb[k])))});
+    // Every input at its own gain at once: none takes another's.
+    std::vector<Setting> every;
+    for (int k = 0; k < kMixerInputs; ++k)
+        every.push_back(Number(Id("Gain", k + 1), mixerDb[k]));
+    cases.push_back({"every gain", "Mixer", every, [mixerDb](int bus) { return Scale(FromDb(mixerDb[bus])); }});
+    cases.push_back({"Gain", "VolPan", {Number("Gain", -9.5)}, All(Scale(FromDb(-9.5)))});
+    cases.push_back({"Gain high", "VolPan", {Number("Gain", 16.5)}, All(Scale(FromDb(16.5)))});
+    cases.push_back({"GainLeft", "VolPan", {Number("GainLeft", -13.0)}, All(Channels(FromDb(-13.0), 1.0))});
+    cases.push_back({"GainRight", "VolPan", {Number("GainRight", 4.5)}, All(Channels(1.0, FromDb(4.5)))});
+    cases.push_back({"GainLeft and GainRight", "VolPan", {Number("GainLeft", 5.0), Number("GainRight", -20.0)},
+                     All(Channels(FromDb(5.0), FromDb(-20.0)))});
+    // The Ratio's input controls with the blend at the main input (silence on the side-chain).
+    cases.push_back({"Gain", "Ratio", {Number("Gain", -8.0), Number("Ratio", 0.0)}, All(Scale(FromDb(-8.0)))});
+    for (LawCase const& c : cases)
+        ExpectLaw(c);
+}
+
+// Law: squared volume, gain = value²; the Mixer's knob travels by a square
+// (value = 2 r² over 0..2, so gain = 4 r⁴), the others' linearly over 0..1.
+TEST(NBuildingBlockParameterLawTest, SquaredVolumes)
+{
+    std::vector<LawCase> cases;
+    double const travel[3] = {0.35, 0.6, 0.8};
+    for (int k = 0; k < kMixerInputs; ++k)
+    {
+        double const r = travel[k % 3];
+        double const value = 2.0 * r * r;
+        cases.push_back({Id("Volume", k + 1), "Mixer", {Ratio(Id("Volume", k + 1), r)}, OnBus(k, Scale(value * value))});
+    }
+    for (double r : travel)
+    {
+        cases.push_back({"Volume " + std::to_string(r), "VolPan", {Ratio("Volume", r)}, All(Scale(r * r))});
+        cases.push_back({"Volume " + std::to_string(r), "Ratio", {Ratio("Volume", r), Number("Ratio", 0.0)},
+                         All(Scale(r * r))});
+    }
+    for (LawCase const& c : cases)
+        ExpectLaw(c);
+}
+
+// Law: cross-feed panorama, for p >= 0 left' = (1 - p) L, right' = R + p L
+// (mirrored below 0); VolPan's pan law g = 10^((law - 6)/20) scales both
+// outputs by 1 + |p| (g - 1). Positions away from 0 and ±1.
+TEST(NBuildingBlockParameterLawTest, Panoramas)
+{
+    std::vector<LawCase> cases;
+    double const mixerPan[kMixerInputs] = {-0.6, 0.35, 0.8, -0.25, 0.55, -0.9};
+    for (int k = 0; k < kMixerInputs; ++k)
+        cases.push_back({Id("Panorama", k + 1), "Mixer", {Number(Id("Panorama", k + 1), mixerPan[k])},
+                         OnBus(k, CrossFeed(mixerPan[k]))});
+    // Panorama after volume and gain on the same input: the product of the laws.
+    cases.push_back({"input 4 pan, volume and gain", "Mixer",
+                     {Number("Panorama4", 0.3), Ratio("Volume4", 0.6), Number("Gain4", -6.0)},
+                     OnBus(3, Scale(0.72 * 0.72 * FromDb(-6.0)) * CrossFeed(0.3))});
+    struct
+    {
+        double p, law;
+    } const volPan[] = {{0.3, -3.0}, {-0.7, 9.0}, {0.85, 6.0}, {-0.2, 0.0}};
+    for (auto const& v : volPan)
+        cases.push_back({"Panorama " + std::to_string(v.p) + " law " + std::to_string(v.law), "VolPan",
+                         {Number("Panorama", v.p), Number("PanoramaLaw", v.law)}, All(PanWithLaw(v.p, v.law))});
+    // Channel gains act before the panorama.
+    cases.push_back({"GainRight then Panorama", "VolPan", {Number("GainRight", -12.0), Number("Panorama", -0.4)},
+                     All(CrossFeed(-0.4) * Channels(1.0, FromDb(-12.0)))});
+    for (double p : {-0.45, 0.2, 0.7})
+        cases.push_back({"panorama " + std::to_string(p), "Ratio", {Number("panorama", p), Number("Ratio", 0.0)},
+                         All(CrossFeed(p))});
+    for (LawCase const& c : cases)
+        ExpectLaw(c);
+}
+
+// Law: widening scales the side against the mid by d = w + 1 at constant
+// power: g = 0.5 / sqrt(0.5 d² + 0.5), left' = g (1 + d) L + g (1 - d) R.
+TEST(NBuildingBlockParameterLawTest, Widening)
+{
+    for (double w : {-0.4, 0.7, 1.6})
+        ExpectLaw({"Widening " + std::to_string(w), "VolPan", {Number("Widening", w)}, All(Widening(w))});
+}
