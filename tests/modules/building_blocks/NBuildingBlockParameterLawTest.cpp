@@ -183,3 +183,106 @@ TEST(NBuildingBlockParameterLawTest, Widening)
     for (double w : {-0.4, 0.7, 1.6})
         ExpectLaw({"Widening " + std::to_string(w), "VolPan", {Number("Widening", w)}, All(Widening(w))});
 }
+
+namespace
+{
+// The blend curves by their textbook formulas: gain A of the second signal,
+// gain B of the first, at ratio r.
+struct Curve
+{
+    char const* mode;
+    std::function<double(double)> a, b;
+};
+double const kHalfPi = M_PI / 2.0;
+Curve const kCurves[] = {
+    {"Squared", [](double r) { return r * r; }, [](double r) { return (1 - r) * (1 - r); }},
+    {"Linear", [](double r) { return r; }, [](double r) { return 1 - r; }},
+    {"Constant power", [](double r) { return std::sin(r * kHalfPi); }, [](double r) { return std::cos(r * kHalfPi); }},
+    {"Transition", [](double r) { return std::min(2 * r, 1.0); }, [](double r) { return std::min(2 - 2 * r, 1.0); }},
+    {"Fade", [](double r) { return std::sin(std::min(M_PI * r, kHalfPi)); },
+     [](double r) { return std::sin(std::min(M_PI - M_PI * r, kHalfPi)); }},
+    {"Fade smooth", [](double r) { return 0.5 + 0.5 * std::sin(std::min(2 * M_PI * r - kHalfPi, kHalfPi)); },
+     [](double r) { return 0.5 + 0.5 * std::sin(std::min(1.5 * M_PI - 2 * M_PI * r, kHalfPi)); }},
+    {"Cut", [](double r) { return std::sin(std::min(2 * M_PI * r, kHalfPi)); },
+     [](double r) { return std::sin(std::min(2 * M_PI - 2 * M_PI * r, kHalfPi)); }},
+    {"Cut smooth", [](double r) { return 0.5 + 0.5 * std::sin(std::min(4 * M_PI * r - kHalfPi, kHalfPi)); },
+     [](double r) { return 0.5 + 0.5 * std::sin(std::min(3.5 * M_PI - 4 * M_PI * r, kHalfPi)); }},
+};
+} // namespace
+
+// Law: the Ratio blends main by B(r) and side-chain by A(r) along its Mode's
+// curve, after the input controls act on the main input only. Three ratios
+// per curve, none at the symmetric r = 0.5.
+TEST(NBuildingBlockParameterLawTest, RatioBlendCurves)
+{
+    std::vector<LawCase> cases;
+    for (Curve const& c : kCurves)
+        for (double r : {0.15, 0.4, 0.8})
+        {
+            double const a = c.a(r), b = c.b(r);
+            cases.push_back({std::string(c.mode) + " at " + std::to_string(r), "Ratio",
+                             {Text("Mode", c.mode), Number("Ratio", r)},
+                             [a, b](int bus) { return Scale(bus == 0 ? b : a); }, true});
+        }
+    // Input gain and panorama reach the main input, never the side-chain.
+    cases.push_back({"input controls on main only", "Ratio",
+                     {Text("Mode", "Linear"), Number("Ratio", 0.3), Number("Gain", 6.0), Number("panorama", 0.4)},
+                     [](int bus) { return bus == 0 ? Scale(0.7 * FromDb(6.0)) * CrossFeed(0.4) : Scale(0.3); }, true});
+    for (LawCase const& c : cases)
+        ExpectLaw(c);
+}
+
+// Law: an input takes part when its Mute is off and, while any Solo is on,
+// its Solo is on; Mute wins. Every input in turn.
+TEST(NBuildingBlockParameterLawTest, MixerMuteAndSoloOfEveryInput)
+{
+    std::vector<LawCase> cases;
+    for (int k = 0; k < kMixerInputs; ++k)
+    {
+        cases.push_back({Id("Mute", k + 1), "Mixer", {Number(Id("Mute", k + 1), 1.0)}, OnBus(k, Silent())});
+        cases.push_back({Id("Solo", k + 1), "Mixer", {Number(Id("Solo", k + 1), 1.0)},
+                         [k](int bus) { return bus == k ? Stereo{} : Silent(); }});
+        int const other = (k + 2) % kMixerInputs;
+        cases.push_back({Id("Solo", k + 1) + " and " + Id("Solo", other + 1) + ", " + Id("Mute", other + 1), "Mixer",
+                         {Number(Id("Solo", k + 1), 1.0), Number(Id("Solo", other + 1), 1.0),
+                          Number(Id("Mute", other + 1), 1.0)},
+                         [k](int bus) { return bus == k ? Stereo{} : Silent(); }});
+    }
+    for (LawCase const& c : cases)
+        ExpectLaw(c);
+}
+
+// Law: an input after the first in a merge mode mixes the merged signal
+// into the sum before it by its Dry/Wet w: sum' = a sum + b merged,
+// a = min(2 - |w|, 1), b = w limited to -1..1. Ring modulation merges
+// sum * input; each input in turn, the others muted.
+TEST(NBuildingBlockParameterLawTest, MixerDryWetOfEveryMergedInput)
+{
+    double const wets[] = {0.35, 1.3, -0.6, -1.7, 0.8};
+    for (int k = 1; k < kMixerInputs; ++k)
+    {
+        double const w = wets[k - 1];
+        SCOPED_TRACE(Id("DryWet", k + 1));
+        SixInputMixer mixer;
+        for (int j = 1; j < kMixerInputs; ++j)
+            if (j != k)
+                mixer.Set(Number(Id("Mute", j + 1), 1.0));
+        mixer.Set(Text(Id("Mode", k + 1), "Ring modulation"));
+        mixer.Set(Number(Id("DryWet", k + 1), w));
+        for (int c = 0; c < 2; ++c)
+        {
+            mixer.inputs[size_t(c)].assign(SixInputMixer::kFrames, 0.5f);
+            mixer.inputs[size_t(2 * k + c)].assign(SixInputMixer::kFrames, -0.25f);
+        }
+        std::vector<std::vector<float>> in = mixer.inputs;
+        std::vector<float> l(256), r(256);
+        float* ins[2 * kMixerInputs];
+        for (int c = 0; c < 2 * kMixerInputs; ++c)
+            ins[c] = in[size_t(c)].data();
+        float* outs[2] = {l.data(), r.data()};
+        mixer.m.plugin->ProcessBasicPlugin(ins, outs, 256);
+        double const a = std::min(2.0 - std::fabs(w), 1.0), b = std::clamp(w, -1.0, 1.0);
+        EXPECT_NEAR(l[255], a * 0.5 + b * 0.5 * -0.25, 1e-6);
+        EXPECT_NEAR(r[255], a * 0.5 + b * 0.5 * -0.25, 1e-6);
+    }
+}

@@ -145,7 +145,9 @@ inline double HostRatio(NParameter& p, Setting const& s)
         return s.number;
     if (s.as == Setting::As::Text)
         return p.ParseParameterValueText(NStringT<60>(const_cast<char*>(s.text.c_str())));
-    return p.GetValue()->ValueToRatio(s.number);
+    // Switches have no value object: their number is their ratio.
+    NValue const* value = p.GetValue();
+    return value != nullptr ? value->ValueToRatio(s.number) : s.number;
 }
 
 // The settings as a script of host automation at sample 0.
