@@ -4,6 +4,7 @@
 
 #include "modules/building_blocks/feedback/NDelaySeparateRead.h"
 #include "modules/building_blocks/feedback/NFeedbackPlugin.h"
+#include "tests/modules/building_blocks/NStereoLaws.h"
 #include "tests/support/NModuleChecks.h"
 
 namespace
@@ -171,6 +172,39 @@ TEST(NFeedbackPluginTest, NothingSentGivesTheInputTimesInputVolumeAndClippingBou
     loop.Block(0, zero.data(), y.data(), loud.data(), 16);
     loop.Block(0, in.data(), y.data(), loud.data(), 16);
     EXPECT_FLOAT_EQ(y[15], 1.0f + 0.8f * 0.25f) << "the delayed part clipped to 1, then the input added";
+}
+
+// Law: squared volume with a squared knob travel, gain = (r²)², for the
+// loop's Volume on the returned signal and Input volume on the input; the
+// two are read back from the sound by least squares.
+TEST(NFeedbackPluginTest, VolumeAndInputVolumeFollowTheSquaredVolumeLaw)
+{
+    struct
+    {
+        double volume, input;
+    } const cases[] = {{0.45, 0.0}, {0.8, 0.3}, {0.62, 0.9}, {1.0, 0.55}};
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.volume);
+        FeedbackRig rig;
+        rig.SetDelay(0.01);
+        *rig.plugin->clip.state = 0;
+        for (auto [id, r] : {std::pair{"Volume", c.volume}, std::pair{"InputVolume", c.input}})
+        {
+            NParameter& p = rig.m.Parameter(id);
+            p.SetParameterEdited(r);
+            p.InitializeByEdited();
+        }
+        int const total = 441 * 8;
+        std::vector<float> sent = zntest::Noise(total, 17), in = zntest::Noise(total, 18), y(size_t(total), 0.0f);
+        for (int t = 0; t < total; t += 441)
+            rig.Block(0, in.data() + t, y.data() + t, sent.data() + t, 441);
+        std::vector<float> returned(size_t(total), 0.0f);
+        std::copy(sent.begin(), sent.end() - 441, returned.begin() + 441);
+        std::vector<double> const g = zntest::laws::Fit({&returned, &in}, y, 882, size_t(total));
+        EXPECT_NEAR(g[0], std::pow(c.volume, 4.0), 1e-5) << "Volume";
+        EXPECT_NEAR(g[1], std::pow(c.input, 4.0), 1e-5) << "Input volume";
+    }
 }
 
 TEST(NDelaySeparateReadTest, GrowingAndShrinkingResampleTheHistory)
