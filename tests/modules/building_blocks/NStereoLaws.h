@@ -167,22 +167,32 @@ inline std::string SettingsScript(ModuleHost& m, std::vector<Setting> const& set
     return script;
 }
 
-// Renders independent noise through a kind with the settings, the host's
-// engine driving it (a second bus when side is set), and reads back each
-// bus's matrix after the first block's glide from the defaults.
-inline std::vector<Stereo> FitThroughHost(std::string const& kind, std::vector<Setting> const& settings, bool side,
-                                          int frames = 4096)
+// Renders through a kind with the settings as host automation at sample 0,
+// the host's engine driving it; side, when given, feeds the second bus.
+inline NTestHostAudio RenderThroughHost(std::string const& kind, std::vector<Setting> const& settings,
+                                        NTestHostAudio const& main, NTestHostAudio const* side = nullptr,
+                                        std::vector<int> blocks = {512})
 {
     ModuleHost m(kind);
-    NTestHostAudio const main = StereoNoise(48000.0, frames, 21);
-    NTestHostAudio const second = StereoNoise(48000.0, frames, 41);
-    NTestHostMemorySource source(second);
+    NTestHostMemorySource source(side != nullptr ? *side : main);
     NTestHostOptions options;
-    options.blocks = {512};
-    options.input2 = side ? &source : nullptr;
+    options.blocks = std::move(blocks);
+    options.input2 = side != nullptr ? &source : nullptr;
     NTestHostAudio out;
     std::string error;
     EXPECT_TRUE(m.host.Render(main, ModuleScript(SettingsScript(m, settings)), options, out, error)) << error;
+    return out;
+}
+
+// Renders independent noise through a kind with the settings (a second bus
+// when side is set), and reads back each bus's matrix after the first
+// block's glide from the defaults.
+inline std::vector<Stereo> FitThroughHost(std::string const& kind, std::vector<Setting> const& settings, bool side,
+                                          int frames = 4096)
+{
+    NTestHostAudio const main = StereoNoise(48000.0, frames, 21);
+    NTestHostAudio const second = StereoNoise(48000.0, frames, 41);
+    NTestHostAudio const out = RenderThroughHost(kind, settings, main, side ? &second : nullptr);
     if (out.channels.size() < 2)
         return {};
     std::vector<std::vector<float>> inputs = main.channels;

@@ -9,4 +9,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NRatioMultiTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBuildingBlockVoiceModeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBuildingBlockParameterLawTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAGCParameterLawTest.cpp
 )
