@@ -1,0 +1,148 @@
+// The Comb's per-tap parameters by their laws: impulse responses rendered
+// by the host's engine against the comb recursion and numpy filters.
+#include <cmath>
+
+#include "tests/modules/building_blocks/NStereoLaws.h"
+
+using namespace zntest::laws;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kLead = 4096; // the first block's glide from the defaults, over silence
+
+// Tap t's identifier: tap 1's has no number, tap 2's ends in 1, and so on.
+std::string Tap(char const* base, int t) { return t == 0 ? std::string(base) : base + std::to_string(t); }
+
+// Only tap t on, its limiter off, tuned to a delay of d samples.
+std::vector<Setting> OnlyTap(int t, int d)
+{
+    std::vector<Setting> s;
+    for (int k = 0; k < 4; ++k)
+        s.push_back(Number(Tap("Filter", k), k == t ? 1.0 : 0.0));
+    s.push_back(Number(Tap("LimiterRelease", t), 0.0));
+    s.push_back(Number(Tap("Frequency", t), std::log10(0.5 * kRate / d)));
+    return s;
+}
+
+// Left and right responses to a unit impulse on both channels.
+std::vector<std::vector<float>> Response(std::vector<Setting> const& settings, int length)
+{
+    NTestHostAudio in;
+    in.rate = kRate;
+    in.channels.assign(2, std::vector<float>(size_t(kLead + length), 0.0f));
+    in.channels[0][size_t(kLead)] = 1.0f;
+    in.channels[1][size_t(kLead)] = 1.0f;
+    NTestHostAudio const out = RenderThroughHost("Comb", settings, in);
+    std::vector<std::vector<float>> h;
+    for (auto const& channel : out.channels)
+        h.emplace_back(channel.begin() + kLead, channel.end());
+    return h;
+}
+} // namespace
+
+// Law: a tap delays by D = R / (2 f k) samples with k = 2^(shift/12); its
+// line takes the (Inv-signed) input plus the Inv-fb-signed loop gain
+// Feedback^(1/4) times the panned echo, its output adds amplitude Gain² times
+// the panned echo (left 1 - max(p, 0), right min(1 + p, 1)). So the impulse
+// gives 1 at 0 and A p s (σ G p)^(j-1) at j D. Output gain and a linear
+// Dry/Wet act after the taps. Every tap in turn, both channels.
+TEST(NCombParameterLawTest, TapGainFeedbackPanoramaInversionsAndTuning)
+{
+    struct Case
+    {
+        char const* name;
+        int tap, delay;
+        double gain, feedback, pan, shift;
+        bool invL, invR, invFbL, invFbR;
+        double outDb = 0.0, wet = 1.0;
+    };
+    Case const cases[] = {
+        {"tap 1", 0, 120, 0.8, 0.3, 0.4, 0.0, true, false, false, true},
+        {"tap 2", 1, 75, 0.6, 0.7, -0.55, 0.0, false, true, true, false},
+        {"tap 3", 2, 200, 0.9, 0.15, 0.25, 0.0, false, false, true, true},
+        {"tap 4", 3, 64, 0.45, 0.85, -0.3, 0.0, true, true, false, false},
+        {"tap 3 shifted up an octave", 2, 90, 1.0, 0.5, 0.0, 12.0, false, false, false, false},
+        {"tap 2 shifted down 7 semitones", 1, 50, 0.7, 0.4, 0.1, -7.0, false, false, false, false},
+        {"tap 4 with output gain and dry/wet", 3, 80, 0.75, 0.6, 0.6, 0.0, false, true, false, false, -4.5, 0.35},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        double const k = std::pow(2.0, c.shift / 12.0);
+        // The delay is D at the shifted tuning: the Frequency set is 0.5 R / (D k).
+        std::vector<Setting> s = OnlyTap(c.tap, 1);
+        s.back() = Number(Tap("Frequency", c.tap), std::log10(0.5 * kRate / (c.delay * k)));
+        for (Setting const& more :
+             {Ratio(Tap("Gain", c.tap), c.gain), Number(Tap("Feedback", c.tap), c.feedback),
+              Number(Tap("Panorama", c.tap), c.pan), Number(Tap("Shift", c.tap), c.shift),
+              Number(Tap("InvertL", c.tap), c.invL), Number(Tap("InvertR", c.tap), c.invR),
+              Number(Tap("InvertFbL", c.tap), c.invFbL), Number(Tap("InvertFbR", c.tap), c.invFbR),
+              Number("outputgain", c.outDb), Number("depth", c.wet)})
+            s.push_back(more);
+        auto const h = Response(s, 5 * c.delay);
+        ASSERT_EQ(h.size(), 2u);
+        double const amplitude = c.gain * c.gain, loop = std::pow(c.feedback, 0.25), out = FromDb(c.outDb);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            double const p = ch == 0 ? 1.0 - std::max(c.pan, 0.0) : std::min(1.0 + c.pan, 1.0);
+            double const sign = (ch == 0 ? c.invL : c.invR) ? -1.0 : 1.0;
+            double const fb = (ch == 0 ? c.invFbL : c.invFbR) ? -1.0 : 1.0;
+            EXPECT_NEAR(h[size_t(ch)][0], c.wet * out + (1.0 - c.wet), 1e-6) << ch;
+            for (int j = 1; j <= 4; ++j)
+            {
+                double const want = c.wet * out * amplitude * p * sign * std::pow(fb * loop * p, j - 1);
+                EXPECT_NEAR(h[size_t(ch)][size_t(j * c.delay)], want, 1e-5) << "channel " << ch << " echo " << j;
+                EXPECT_NEAR(h[size_t(ch)][size_t(j * c.delay - 1)], 0.0, 1e-6) << "channel " << ch << " echo " << j;
+            }
+        }
+    }
+}
+
+// Law: Min and Max frequency put a second-order Butterworth high-pass and
+// low-pass (Q 1/√2) in the tap's loop, after the read: with no feedback the
+// echo is the filters' impulse response. scipy on the textbook sections.
+TEST(NCombParameterLawTest, LoopFiltersShapeTheEcho)
+{
+    struct
+    {
+        int tap;
+        double minHz, maxHz; // 20 and 20000: off
+    } const cases[] = {{0, 700.0, 20000.0}, {1, 20.0, 2500.0}, {2, 300.0, 6000.0}, {3, 1200.0, 9000.0}};
+    int const delay = 40, length = 2048;
+    std::vector<float> echoes;
+    std::string rows = "rows = [";
+    for (auto const& c : cases)
+    {
+        std::vector<Setting> s = OnlyTap(c.tap, delay);
+        s.push_back(Number(Tap("Feedback", c.tap), 0.0));
+        s.push_back(Number(Tap("MinFreq", c.tap), c.minHz));
+        s.push_back(Number(Tap("MaxFreq", c.tap), c.maxHz));
+        auto const h = Response(s, length);
+        ASSERT_EQ(h.size(), 2u);
+        echoes.insert(echoes.end(), h[0].begin() + delay, h[0].begin() + delay + 1024);
+        rows += "(" + std::to_string(c.minHz) + ", " + std::to_string(c.maxHz) + "),";
+    }
+    auto const r = zntest::PythonNumbers(
+        "from scipy.signal import lfilter\n" + rows +
+            "]\n"
+            "fs = 48000.0\n"
+            "def rbj(kind, hz):\n"
+            "    w = 2 * np.pi * hz / fs; c = np.cos(w); a = np.sin(w) / (2 * np.sqrt(0.5))\n"
+            "    b = [(1 - c) / 2, 1 - c, (1 - c) / 2] if kind == 'low' else [(1 + c) / 2, -(1 + c), (1 + c) / 2]\n"
+            "    return np.array(b), np.array([1 + a, -2 * c, 1 - a])\n"
+            "h = np.frombuffer(sys.stdin.buffer.read(), np.float32).astype(np.float64).reshape(len(rows), -1)\n"
+            "for k, (lo, hi) in enumerate(rows):\n"
+            "    x = np.zeros(h.shape[1]); x[0] = 1.0\n"
+            "    if hi < 19999: x = lfilter(*rbj('low', hi), x)\n"
+            "    if lo >= 21: x = lfilter(*rbj('high', lo), x)\n"
+            "    print(np.abs(h[k] - x).max(), np.abs(x).max())\n",
+        echoes);
+    ASSERT_EQ(r.size(), 2 * std::size(cases));
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_LT(r[2 * k], 1e-5);
+        EXPECT_GT(r[2 * k + 1], 0.05);
+    }
+}
