@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tests/modules/building_blocks/NStereoLaws.h"
+#include "tests/support/NSignalMeasures.h"
 
 using namespace zntest::laws;
 
@@ -144,5 +145,57 @@ TEST(NCombParameterLawTest, LoopFiltersShapeTheEcho)
         SCOPED_TRACE(k);
         EXPECT_LT(r[2 * k], 1e-5);
         EXPECT_GT(r[2 * k + 1], 0.05);
+    }
+}
+
+// Law: the loop's limiter follows |d| with an envelope e = r + (e - r) c,
+// c = exp(-1 / (R t)) of Limiter attack while rising and of Limiter release
+// while falling, and scales the fed-back d by 0.99426 / e above that level.
+// A burst at 3 then 0.5 returns one period later as d, and one period after
+// that as loop gain x limited d, so e is read back from the output: it
+// covers 1 - 1/e of its way in R t samples.
+TEST(NCombParameterLawTest, LimiterAttackAndReleaseAreTimeConstants)
+{
+    struct
+    {
+        int tap;
+        double attack, release; // seconds
+    } const cases[] = {{0, 0.0005, 0.02}, {1, 0.002, 0.005}, {2, 0.001, 0.04}, {3, 0.0015, 0.01}};
+    int const delay = 9600, loud = 2400;
+    double const loop = 0.75, threshold = 0.9942600727081299;
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.tap);
+        std::vector<Setting> s = OnlyTap(c.tap, delay);
+        s.pop_back();
+        s.erase(s.begin() + 4); // the limiter stays on
+        s.push_back(Number(Tap("Frequency", c.tap), std::log10(0.5 * kRate / delay)));
+        s.push_back(Number(Tap("Feedback", c.tap), std::pow(loop, 4.0)));
+        s.push_back(Number(Tap("LimiterAttack", c.tap), c.attack));
+        s.push_back(Number(Tap("LimiterRelease", c.tap), c.release));
+        NTestHostAudio in;
+        in.rate = kRate;
+        in.channels.assign(2, std::vector<float>(size_t(kLead + 3 * delay), 0.0f));
+        for (auto& channel : in.channels)
+            for (int i = 0; i < delay; ++i)
+                channel[size_t(kLead + i)] = i < loud ? 3.0f : 0.5f;
+        NTestHostAudio const out = RenderThroughHost("Comb", s, in);
+        ASSERT_EQ(out.channels.size(), 2u);
+        std::vector<float> const& y = out.channels[0];
+        std::vector<double> envelope(size_t(delay), 0.0);
+        for (int i = 0; i < delay; ++i)
+        {
+            double const d = y[size_t(kLead + delay + i)];
+            double const limited = y[size_t(kLead + 2 * delay + i)] / loop;
+            ASSERT_NEAR(d, i < loud ? 3.0 : 0.5, 1e-6) << i;
+            envelope[size_t(i)] = limited < d - 1e-6 ? threshold * d / limited : 0.0;
+        }
+        int rise = -1;
+        for (int i = 0; i < loud && rise < 0; ++i)
+            if (envelope[size_t(i)] >= 3.0 * (1.0 - std::exp(-1.0)))
+                rise = i;
+        EXPECT_NEAR(rise + 1, kRate * c.attack, 1.0) << "attack";
+        EXPECT_NEAR(zntest::TimeConstantSamples(envelope, size_t(loud - 1), 0.5), kRate * c.release, 1.0)
+            << "release";
     }
 }
