@@ -12,4 +12,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAGCParameterLawTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBandPassParameterLawTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCombParameterLawTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCrossoverParameterLawTest.cpp
 )
