@@ -286,3 +286,54 @@ TEST(NBuildingBlockParameterLawTest, MixerDryWetOfEveryMergedInput)
         EXPECT_NEAR(r[255], a * 0.5 + b * 0.5 * -0.25, 1e-6);
     }
 }
+
+namespace
+{
+struct BandSettings
+{
+    double bandGainDb, bandPan;                    // the multiband base's, per band
+    char const* mode;                              // the band's Ratio
+    double ratio, gainDb, volumeTravel, panorama;
+};
+} // namespace
+
+// Law: RatioMB with the "Parallel" split gives every band in use (three by
+// default) the whole main and side-chain, each times input gain x band gain
+// and panned by the band panorama; band k's own Ratio, Mode, Gain, Volume and
+// Panorama then blend them as a Ratio does, and the sum takes the output
+// gain. So each band's parameters reach its own band only.
+TEST(NBuildingBlockParameterLawTest, RatioMBBandsFollowTheirOwnRatioLaws)
+{
+    BandSettings const bands[3] = {{-6.0, 0.3, "Linear", 0.2, 0.0, 0.8, 0.0},
+                                   {3.0, -0.5, "Squared", 0.7, -4.0, 1.0, 0.0},
+                                   {-1.5, 0.0, "Cut", 0.45, 2.0, 0.9, 0.6}};
+    double const inputDb = -3.0, outputDb = 2.0;
+    std::vector<Setting> s = {Text("Crossover type", "Parallel"), Number("InputGain", inputDb),
+                              Number("OutputGain", outputDb)};
+    Stereo main = Silent(), side = Silent();
+    for (int b = 0; b < 3; ++b)
+    {
+        BandSettings const& x = bands[b];
+        std::string const band = "Band " + std::to_string(b + 1) + " - ";
+        for (Setting const& more : {Number("Gain" + std::to_string(b), x.bandGainDb),
+                                    Number("Pan" + std::to_string(b), x.bandPan), Text(band + "Mode", x.mode),
+                                    Number(band + "Ratio", x.ratio), Number(band + "Gain", x.gainDb),
+                                    Ratio(band + "Volume", x.volumeTravel), Number(band + "panorama", x.panorama)})
+            s.push_back(more);
+        Curve const* curve = nullptr;
+        for (Curve const& c : kCurves)
+            if (std::string(c.mode) == x.mode)
+                curve = &c;
+        ASSERT_NE(curve, nullptr);
+        Stereo const into = Scale(FromDb(inputDb + x.bandGainDb)) * CrossFeed(x.bandPan);
+        Stereo const controls = Scale(FromDb(x.gainDb) * x.volumeTravel * x.volumeTravel) * CrossFeed(x.panorama);
+        Stereo const m = Scale(curve->b(x.ratio)) * controls * into;
+        Stereo const a = Scale(curve->a(x.ratio)) * into;
+        main = {main.ll + m.ll, main.lr + m.lr, main.rl + m.rl, main.rr + m.rr};
+        side = {side.ll + a.ll, side.lr + a.lr, side.rl + a.rl, side.rr + a.rr};
+    }
+    main = Scale(FromDb(outputDb)) * main;
+    side = Scale(FromDb(outputDb)) * side;
+    ExpectLaw({"three parallel bands", "RatioMB", s, [main, side](int bus) { return bus == 0 ? main : side; }, true},
+              5e-5);
+}
