@@ -199,3 +199,55 @@ TEST(NCombParameterLawTest, LimiterAttackAndReleaseAreTimeConstants)
             << "release";
     }
 }
+
+// Law: CombMB with the "Parallel" split gives each band in use (three by
+// default) the whole input times input gain x band gain, panned by the band
+// panorama; band k's comb then adds its tap's echo, amplitude Gain², at its
+// own delay, and takes its own output gain; the sum takes the module's
+// output gain. Echoes at separate delays show that each band's parameters
+// reach that band only.
+TEST(NCombParameterLawTest, CombMBBandsEachEchoByTheirOwnTap)
+{
+    struct
+    {
+        double bandGainDb, bandPan;
+        int delay;
+        double tapGain, outDb;
+    } const bands[3] = {{-6.0, 0.0, 60, 0.9, 0.0}, {2.5, 0.4, 110, 0.6, -3.0}, {-1.0, -0.3, 170, 0.75, 4.0}};
+    double const inputDb = -2.0, outputDb = 1.5;
+    std::vector<Setting> s = {Text("Crossover type", "Parallel"), Number("InputGain", inputDb),
+                              Number("OutputGain", outputDb)};
+    for (int b = 0; b < 3; ++b)
+    {
+        std::string const band = "Band " + std::to_string(b + 1) + " - ";
+        for (Setting const& more :
+             {Number("Gain" + std::to_string(b), bands[b].bandGainDb), Number("Pan" + std::to_string(b), bands[b].bandPan),
+              Number(band + "Frequency", std::log10(0.5 * kRate / bands[b].delay)), Number(band + "Feedback", 0.0),
+              Number(band + "LimiterRelease", 0.0), Ratio(band + "Gain", bands[b].tapGain),
+              Number(band + "outputgain", bands[b].outDb)})
+            s.push_back(more);
+    }
+    NTestHostAudio in;
+    in.rate = kRate;
+    in.channels.assign(2, std::vector<float>(size_t(kLead + 512), 0.0f));
+    in.channels[0][size_t(kLead)] = 1.0f;
+    in.channels[1][size_t(kLead)] = 1.0f;
+    NTestHostAudio const out = RenderThroughHost("CombMB", s, in);
+    ASSERT_EQ(out.channels.size(), 2u);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        double direct = 0.0;
+        for (int b = 0; b < 3; ++b)
+        {
+            double const p = bands[b].bandPan;
+            // An impulse on both channels, cross-fed: left 1 - p, right 1 + p.
+            double const panned = ch == 0 ? 1.0 - p : 1.0 + p;
+            double const into = FromDb(inputDb + bands[b].bandGainDb + bands[b].outDb + outputDb) * panned;
+            direct += into;
+            double const echo = into * bands[b].tapGain * bands[b].tapGain;
+            EXPECT_NEAR(out.channels[size_t(ch)][size_t(kLead + bands[b].delay)], echo, 1e-5)
+                << "band " << b + 1 << " channel " << ch;
+        }
+        EXPECT_NEAR(out.channels[size_t(ch)][size_t(kLead)], direct, 1e-5) << "channel " << ch;
+    }
+}
