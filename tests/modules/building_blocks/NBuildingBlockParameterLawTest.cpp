@@ -337,3 +337,45 @@ TEST(NBuildingBlockParameterLawTest, RatioMBBandsFollowTheirOwnRatioLaws)
     ExpectLaw({"three parallel bands", "RatioMB", s, [main, side](int bus) { return bus == 0 ? main : side; }, true},
               5e-5);
 }
+
+// Law: in "Frequency modulation" the sum before an input is read back by
+// 3 + depth x (1 - m) x W samples for modulator m, W the 10 ms vibrato
+// size (480 at 48 kHz); at Dry/Wet 2 only the merged signal is heard. Each
+// input's Depth in turn, the others muted, m = -1.
+TEST(NBuildingBlockParameterLawTest, MixerDepthOfEveryMergedInput)
+{
+    double const depths[] = {0.1, 0.2, 0.3, 0.4, 0.5};
+    for (int k = 1; k < kMixerInputs; ++k)
+    {
+        double const depth = depths[k - 1];
+        SCOPED_TRACE(Id("Depth", k + 1));
+        SixInputMixer mixer;
+        for (int j = 1; j < kMixerInputs; ++j)
+            if (j != k)
+                mixer.Set(Number(Id("Mute", j + 1), 1.0));
+        mixer.Set(Text(Id("Mode", k + 1), "Frequency modulation"));
+        mixer.Set(Number(Id("DryWet", k + 1), 2.0));
+        mixer.Set(Number(Id("Depth", k + 1), depth));
+        std::vector<float> p(SixInputMixer::kFrames);
+        for (size_t i = 0; i < p.size(); ++i)
+            p[i] = float(std::sin(double(i) * 0.01));
+        for (int c = 0; c < 2; ++c)
+        {
+            mixer.inputs[size_t(c)] = p;
+            mixer.inputs[size_t(2 * k + c)].assign(SixInputMixer::kFrames, -1.0f);
+        }
+        std::vector<std::vector<float>> in = mixer.inputs;
+        std::vector<float> l(SixInputMixer::kFrames), r(SixInputMixer::kFrames);
+        float* ins[2 * kMixerInputs];
+        for (int c = 0; c < 2 * kMixerInputs; ++c)
+            ins[c] = in[size_t(c)].data();
+        float* outs[2] = {l.data(), r.data()};
+        mixer.m.plugin->ProcessBasicPlugin(ins, outs, int(SixInputMixer::kFrames));
+        size_t const lag = 3 + size_t(std::lround(2.0 * depth * 480.0));
+        for (size_t i : {size_t(1200), size_t(1700), size_t(2047)})
+        {
+            EXPECT_NEAR(l[i], p[i - lag], 1e-5) << i;
+            EXPECT_NEAR(r[i], p[i - lag], 1e-5) << i;
+        }
+    }
+}
