@@ -2,6 +2,7 @@
 // host's engine onto six output buses.
 #include <cmath>
 
+#include "modules/building_blocks/crossover/NCrossoverPlugin.h"
 #include "tests/modules/building_blocks/NStereoLaws.h"
 #include "tests/support/NSignalMeasures.h"
 
@@ -102,4 +103,53 @@ TEST(NCrossoverParameterLawTest, EveryBandLimitSplitsAtItsFrequency)
     EXPECT_LT(r[0], 1e-4) << "the sum is the splits' all-pass product";
     for (int b = 0; b < kBands; ++b)
         EXPECT_GT(r[size_t(1 + b)], 6.0) << "dB: band " << b + 1 << " holds the middle of its limits";
+}
+
+// Law of the spectral types' settings, where the controls show (their sound
+// is the spectral splitter's, tested with it): FFT size = the power of two
+// nearest 2^(9 + rint(4 r)) at 48 kHz for Spectral resolution r, overlap
+// 0.6 + 0.3 r, steepness 10 p³ + 0.1 for Level slope p, smoothing width
+// rint(s² x size / 4) bins, tilt = Tone, and the two transient times as set;
+// the latency is the FFT size.
+TEST(NCrossoverParameterLawTest, SpectralControlsSetTheSplittersSettings)
+{
+    struct
+    {
+        char const* type;
+        double resolution, slope, smoothing, tone, transientResolution, transientRelease;
+        int mode, fftSize;
+    } const cases[] = {
+        {"Spectrum", 0.3, 0.35, 0.6, -4.5, 0.03, 0.25, 0, 1024},
+        {"Tonal/Transient", 0.8, 0.7, 0.25, 7.0, 0.12, 0.6, 1, 4096},
+        {"Spectrum", 1.0, 0.15, 0.9, 2.25, 0.01, 0.8, 0, 8192},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.resolution));
+        zntest::ModuleHost m("Cross");
+        m.plugin->outputBusCount = 3;
+        m.Render(zntest::StereoNoise(48000.0, 512), "", {512});
+        for (Setting const& s : {Text("Crossover", c.type), Number("SpectralResolution", c.resolution),
+                                 Number("LevelSlope", c.slope), Number("Smoothing", c.smoothing), Number("Tone", c.tone),
+                                 Number("TransientResolution", c.transientResolution),
+                                 Number("TransientRelease", c.transientRelease)})
+        {
+            NParameter& p = m.Parameter(s.id.c_str());
+            p.SetParameterEdited(HostRatio(p, s));
+            p.InitializeByEdited();
+        }
+        auto& cross = *static_cast<NCrossoverPlugin*>(m.plugin);
+        cross.AnyChangeNotify();
+        NCrossoverSpectral::Settings const& got = cross.spectral.settings;
+        EXPECT_EQ(got.mode, c.mode);
+        EXPECT_EQ(got.fftSize, c.fftSize);
+        EXPECT_EQ(got.bandCount, 3);
+        EXPECT_NEAR(got.overlap, 0.6 + 0.3 * c.resolution, 1e-9);
+        EXPECT_NEAR(got.steepness, 10.0 * c.slope * c.slope * c.slope + 0.1, 1e-9);
+        EXPECT_EQ(got.smoothingWidth, int(std::lround(c.smoothing * c.smoothing * c.fftSize / 4.0)));
+        EXPECT_NEAR(got.tilt, c.tone, 1e-9);
+        EXPECT_NEAR(got.transientTime, c.transientResolution, 1e-9);
+        EXPECT_NEAR(got.releaseTime, c.transientRelease, 1e-9);
+        EXPECT_EQ(cross.GetLatency(), c.fftSize);
+    }
 }
