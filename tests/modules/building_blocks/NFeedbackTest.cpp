@@ -89,6 +89,43 @@ TEST(NFeedbackPluginTest, TempoSyncedLengthIsSyncMulHalfNotes)
     EXPECT_EQ(p.delayLength, 441);
 }
 
+// Law: the synced note length s = whole note / N, N = note value x 1.5
+// ("Triplets"), x 4/3 ("Dotted"), x 1.25 ("Tuplets"), divided by Count; the
+// delay is Sync mul x trunc(s / 2). A whole note at 120 bpm and 44.1 kHz is
+// 88200 samples. Phase has no effect: the loop's length has no phase.
+TEST(NFeedbackPluginTest, SyncTypeCountAndPhaseSetTheSyncedLength)
+{
+    struct
+    {
+        int type, count, mul;
+        double phase;
+        int length;
+    } const cases[] = {
+        {1, 1, 1, 0.0, 7350},        // 1/4 triplets: 14700
+        {2, 2, 3, 0.0, 3 * 16537},   // 1/4 dotted over 2: 33075
+        {3, 3, 2, 0.0, 2 * 26460},   // 1/4 tuplets over 3: 52920
+        {0, 5, 1, 0.4, 55125},       // 1/4 over 5: 110250
+        {0, 1, 1, 0.75, 11025},      // phase ignored
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        FeedbackRig rig;
+        NFeedbackPlugin& p = *rig.plugin;
+        *p.hostSync.enabled.state = 1;
+        *p.hostSync.length.value.value = 9; // "1 / 4"
+        *p.hostSync.type.value.value = c.type;
+        *p.hostSync.count.value.value = c.count;
+        *p.hostSync.phase.value.value = c.phase;
+        *p.hostSync.phase.processing = c.phase;
+        *p.syncMul.value.value = c.mul;
+        p.hostSync.Update();
+        p.midiState.tempo = 120.0;
+        p.UpdateDelayLength(true);
+        EXPECT_EQ(p.delayLength, c.length);
+    }
+}
+
 TEST(NFeedbackPluginTest, SlowTempoAtHighRateIsLimitedToTheDelayRangeWithoutAllocating)
 {
     // Used to be computed in 32 bits: 64 * (s / 2) overflowed and grew a
