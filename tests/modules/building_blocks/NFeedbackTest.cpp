@@ -4,6 +4,7 @@
 
 #include "modules/building_blocks/feedback/NDelaySeparateRead.h"
 #include "modules/building_blocks/feedback/NFeedbackPlugin.h"
+#include "tests/modules/building_blocks/NStereoLaws.h"
 #include "tests/support/NModuleChecks.h"
 
 namespace
@@ -86,6 +87,43 @@ TEST(NFeedbackPluginTest, TempoSyncedLengthIsSyncMulHalfNotes)
     p.midiState.tempo = -1.0;
     p.UpdateDelayLength(true);
     EXPECT_EQ(p.delayLength, 441);
+}
+
+// Law: the synced note length s = whole note / N, N = note value x 1.5
+// ("Triplets"), x 4/3 ("Dotted"), x 1.25 ("Tuplets"), divided by Count; the
+// delay is Sync mul x trunc(s / 2). A whole note at 120 bpm and 44.1 kHz is
+// 88200 samples. Phase has no effect: the loop's length has no phase.
+TEST(NFeedbackPluginTest, SyncTypeCountAndPhaseSetTheSyncedLength)
+{
+    struct
+    {
+        int type, count, mul;
+        double phase;
+        int length;
+    } const cases[] = {
+        {1, 1, 1, 0.0, 7350},        // 1/4 triplets: 14700
+        {2, 2, 3, 0.0, 3 * 16537},   // 1/4 dotted over 2: 33075
+        {3, 3, 2, 0.0, 2 * 26460},   // 1/4 tuplets over 3: 52920
+        {0, 5, 1, 0.4, 55125},       // 1/4 over 5: 110250
+        {0, 1, 1, 0.75, 11025},      // phase ignored
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        FeedbackRig rig;
+        NFeedbackPlugin& p = *rig.plugin;
+        *p.hostSync.enabled.state = 1;
+        *p.hostSync.length.value.value = 9; // "1 / 4"
+        *p.hostSync.type.value.value = c.type;
+        *p.hostSync.count.value.value = c.count;
+        *p.hostSync.phase.value.value = c.phase;
+        *p.hostSync.phase.processing = c.phase;
+        *p.syncMul.value.value = c.mul;
+        p.hostSync.Update();
+        p.midiState.tempo = 120.0;
+        p.UpdateDelayLength(true);
+        EXPECT_EQ(p.delayLength, c.length);
+    }
 }
 
 TEST(NFeedbackPluginTest, SlowTempoAtHighRateIsLimitedToTheDelayRangeWithoutAllocating)
@@ -171,6 +209,39 @@ TEST(NFeedbackPluginTest, NothingSentGivesTheInputTimesInputVolumeAndClippingBou
     loop.Block(0, zero.data(), y.data(), loud.data(), 16);
     loop.Block(0, in.data(), y.data(), loud.data(), 16);
     EXPECT_FLOAT_EQ(y[15], 1.0f + 0.8f * 0.25f) << "the delayed part clipped to 1, then the input added";
+}
+
+// Law: squared volume with a squared knob travel, gain = (r²)², for the
+// loop's Volume on the returned signal and Input volume on the input; the
+// two are read back from the sound by least squares.
+TEST(NFeedbackPluginTest, VolumeAndInputVolumeFollowTheSquaredVolumeLaw)
+{
+    struct
+    {
+        double volume, input;
+    } const cases[] = {{0.45, 0.0}, {0.8, 0.3}, {0.62, 0.9}, {1.0, 0.55}};
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.volume);
+        FeedbackRig rig;
+        rig.SetDelay(0.01);
+        *rig.plugin->clip.state = 0;
+        for (auto [id, r] : {std::pair{"Volume", c.volume}, std::pair{"InputVolume", c.input}})
+        {
+            NParameter& p = rig.m.Parameter(id);
+            p.SetParameterEdited(r);
+            p.InitializeByEdited();
+        }
+        int const total = 441 * 8;
+        std::vector<float> sent = zntest::Noise(total, 17), in = zntest::Noise(total, 18), y(size_t(total), 0.0f);
+        for (int t = 0; t < total; t += 441)
+            rig.Block(0, in.data() + t, y.data() + t, sent.data() + t, 441);
+        std::vector<float> returned(size_t(total), 0.0f);
+        std::copy(sent.begin(), sent.end() - 441, returned.begin() + 441);
+        std::vector<double> const g = zntest::laws::Fit({&returned, &in}, y, 882, size_t(total));
+        EXPECT_NEAR(g[0], std::pow(c.volume, 4.0), 1e-5) << "Volume";
+        EXPECT_NEAR(g[1], std::pow(c.input, 4.0), 1e-5) << "Input volume";
+    }
 }
 
 TEST(NDelaySeparateReadTest, GrowingAndShrinkingResampleTheHistory)

@@ -71,6 +71,42 @@ TEST(NRatioMultiPluginTest, BlendsAlongTheInputs)
     }
 }
 
+// Law: with S segments (I - 1, or I when cyclic) the ratio r sits at
+// x = r S: the inputs k = floor(x) and k + 1 (mod I when cyclic) blend by
+// the Mode's curve at f = x - k, B(f) on the lower and A(f) on the upper.
+// Curves away from their symmetric midpoint, both forms of the sweep.
+TEST(NRatioMultiPluginTest, EveryModeBlendsNeighboursByItsCurve)
+{
+    struct
+    {
+        int mode;
+        double (*a)(double), (*b)(double);
+    } const curves[] = {
+        {NRatioBlender::Squared, [](double f) { return f * f; }, [](double f) { return (1 - f) * (1 - f); }},
+        {NRatioBlender::ConstantPower, [](double f) { return std::sin(f * M_PI / 2); },
+         [](double f) { return std::cos(f * M_PI / 2); }},
+        {NRatioBlender::Transition, [](double f) { return std::min(2 * f, 1.0); },
+         [](double f) { return std::min(2 - 2 * f, 1.0); }},
+        {NRatioBlender::Fade, [](double f) { return std::sin(std::min(M_PI * f, M_PI / 2)); },
+         [](double f) { return std::sin(std::min(M_PI - M_PI * f, M_PI / 2)); }},
+        {NRatioBlender::CutSmooth, [](double f) { return 0.5 + 0.5 * std::sin(std::min(4 * M_PI * f - M_PI / 2, M_PI / 2)); },
+         [](double f) { return 0.5 + 0.5 * std::sin(std::min(3.5 * M_PI - 4 * M_PI * f, M_PI / 2)); }},
+    };
+    for (auto const& c : curves)
+        for (bool cyclic : {false, true})
+            for (double r : {0.1, 0.35, 0.9})
+            {
+                SCOPED_TRACE(std::to_string(c.mode) + (cyclic ? " cyclic " : " ") + std::to_string(r));
+                int const inputs = 3;
+                double const x = r * (cyclic ? inputs : inputs - 1);
+                int const k = int(std::floor(x));
+                double const f = x - k;
+                double const lower = k % inputs + 1, upper = (k + 1) % inputs + 1; // input j holds j + 1
+                MultiRig rig(inputs);
+                EXPECT_NEAR(rig.Run(c.mode, cyclic, r).second, c.b(f) * lower + c.a(f) * upper, 2e-6);
+            }
+}
+
 TEST(NRatioMultiPluginTest, ARampSweepsAcrossInputsWithinTheBlock)
 {
     MultiRig rig(3);

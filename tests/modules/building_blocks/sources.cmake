@@ -8,4 +8,9 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBuildingBlockRegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRatioMultiTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBuildingBlockVoiceModeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBuildingBlockParameterLawTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAGCParameterLawTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBandPassParameterLawTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCombParameterLawTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCrossoverParameterLawTest.cpp
 )
