@@ -1,0 +1,14 @@
+// The flanger's voice path against its block path: each voice's depth, range
+// and feedback, moved per voice, per block or per sample in chunks, give what
+// the block path gives at its settings.
+#include <gtest/gtest.h>
+
+#include "tests/support/NVoiceChecks.h"
+
+TEST(NFlangerVoicePath, EachVoiceFollowsTheBlockLaw)
+{
+    std::vector<std::pair<std::string, std::string>> const settings{
+        {"rate", "2.5 Hz"}, {"Feedback", "50 %"}, {"phasediff", "90"}, {"Range2", "2 ms"}};
+    for (char const* parameter : {"Depth", "Range2", "Feedback", "MinRange"})
+        zntest::ExpectVoicePathFollowsBlockLaw({"Flanger", settings, parameter, {0.0, 0.2, -0.3}});
+}

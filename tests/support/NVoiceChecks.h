@@ -1,0 +1,370 @@
+#pragma once
+
+// The voice path of a module kind checked against its block path's law: a
+// module of the registry made inside a rack in per-voice mode, as the rack's
+// voice machinery runs it, and voices whose settings a per-voice source moves
+// apart. Each voice must give what the block path gives at that voice's
+// settings: one voice, several voices at once, and voices whose parameter is
+// generated per sample so that each block is cut into chunks of the module's
+// modulation interval (any chunk size: the phases must advance by the chunk's
+// length). The block path itself is checked against independent laws by each
+// kind's own tests.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modules/registry/NModules.h"
+#include "params/modulation/NModulationManager.h"
+#include "params/modulation/NModulationProcessor.h"
+#include "params/modulation/NModulationProcessorData.h"
+#include "params/parameters/NParameterDouble.h"
+#include "plugin/core/NAudioPlugin.h"
+#include "plugin/modular/NRackPlugin.h"
+#include "tests/support/NDirectModule.h"
+#include "tests/support/NStringTestUtil.h"
+
+namespace zntest
+{
+// A source whose value 0..1 is a table entry chosen by the voice's note: one
+// setting per voice. Either constant within a block or, without the constant
+// flag, read as a per-sample stream (the same value at every sample), which
+// makes the modules cut their blocks into chunks.
+class VoiceTableSource : public NModulationSource
+{
+public:
+    VoiceTableSource(std::vector<double> values_, bool perSample_)
+        : NModulationSource(NStringT<60>("VoiceTable")), values(std::move(values_)), perSample(perSample_)
+    {
+        flags = perSample ? 0u : kConstant;
+    }
+    bool IsConstantInBlock(NVoiceInfo&, void*, int) override { return !perSample; }
+    double GetSourceValue(NVoiceInfo& voice, void*, NParameter*, int, bool) override { return At(voice); }
+    void FillStream(NVoiceInfo& voice, void*, NParameter*, float* out, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = float(At(voice));
+    }
+    double At(NVoiceInfo const& voice) const
+    {
+        return voice.note >= 0 && size_t(voice.note) < values.size() ? values[size_t(voice.note)] : 0.0;
+    }
+
+    std::vector<double> values;
+    bool perSample;
+};
+
+using VoiceSettings = std::vector<std::pair<std::string, std::string>>;
+
+// One module kind set up directly: alone (the block path) or inside a rack in
+// per-voice mode (the voice path). Settings are "identifier", "typed text"
+// pairs, as an editor sets them, written without a ramp before the set-up (so
+// no line glides from its default towards them); `ratio` then sets one
+// parameter's host ratio.
+struct VoiceModule
+{
+    VoiceModule(std::string const& kind, bool voiceMode, int channels, double rate, int inputBuses,
+                VoiceSettings const& settings, std::string const& parameter = {}, double ratio = -1.0,
+                bool modulationMode = false, int maxBlock = 1024)
+    {
+        NRegisterModules();
+        NPluginCreateParams params;
+        rack.reset(&NRackPluginBasicInterface(params));
+        rack->perVoiceMode = voiceMode;
+        // Kinds whose voiced parameters follow the owner's modulation switch rather than its voice mode.
+        rack->modulationEnabled = voiceMode && modulationMode;
+        auto* registry = dynamic_cast<NAudioPluginModularBase*>(rack.get());
+        EXPECT_NE(registry, nullptr);
+        NPluginDescriptor* d = registry != nullptr ? registry->GetPluginDescriptorByID(NStringT<60>(kind.c_str()))
+                                                   : nullptr;
+        EXPECT_NE(d, nullptr) << kind;
+        if (d == nullptr)
+            return;
+        module.reset(&d->Factory(params));
+        if (voiceMode)
+            rack->PrepareSubPlugin(*module, 0);
+        else
+            module->InitializePlugin();
+        module->inputBusCount = inputBuses;
+        module->inputBusCountInUse = inputBuses;
+        PrepareDirect(*module, channels, rate, maxBlock);
+        for (auto const& s : settings)
+            SetText(s.first, s.second);
+        if (!parameter.empty() && ratio >= 0.0)
+            SetRatio(parameter, ratio);
+        module->Setup();
+        buses = inputBuses;
+    }
+    ~VoiceModule()
+    {
+        module.reset();
+        rack.reset();
+    }
+
+    NParameter* Find(std::string const& id) const
+    {
+        for (int i = 0; module != nullptr && i < module->GetRegisteredCount(); ++i)
+            if (Utf8(module->GetParameterID(i)) == id)
+                return module->GetParameter(i);
+        ADD_FAILURE() << "no parameter " << id;
+        return nullptr;
+    }
+    // A host ratio as the processing value, with no ramp towards it.
+    void SetRatio(std::string const& id, double ratio)
+    {
+        if (NParameter* p = Find(id))
+        {
+            p->SetParameterEdited(ratio);
+            p->InitializeByEdited();
+            module->SetParametersChanged();
+        }
+    }
+    void SetText(std::string const& id, std::string const& text)
+    {
+        if (NParameter* p = Find(id))
+            SetRatio(id, p->ParseParameterValueText(NStringT<60>(const_cast<char*>(text.c_str()))));
+    }
+    double Ratio(std::string const& id) const
+    {
+        NParameter* p = Find(id);
+        return p != nullptr ? p->GetParameterProcessing() : 0.0;
+    }
+    // The block path over planar input (every bus's channels in turn).
+    Planar RenderBlock(Planar const& input, std::vector<int> const& blocks)
+    {
+        return RenderBuses(input, blocks,
+                           [this](float** in, float** out, int n) { module->Full_Process(in, out, n, midi); });
+    }
+
+    // Input pointers bus by bus at the module's channel stride; outputs its channels.
+    template <class Process>
+    Planar RenderBuses(Planar const& input, std::vector<int> const& blocks, Process&& process)
+    {
+        int const channels = module->channelCount;
+        int const stride = module->channelStride;
+        size_t const n = input[0].size();
+        Planar in = input;
+        Planar out(size_t(channels), std::vector<float>(n, 0.0f));
+        std::vector<float*> ip(size_t(std::max(buses, 2) * stride) + 2, nullptr), op(size_t(stride) + 2, nullptr);
+        size_t k = 0;
+        for (size_t done = 0; done < n;)
+        {
+            int const len = int(std::min(size_t(blocks[k++ % blocks.size()]), n - done));
+            for (int b = 0; b < buses; ++b)
+                for (int c = 0; c < channels; ++c)
+                    ip[size_t(b * stride + c)] = in[size_t(b * channels + c)].data() + done;
+            for (int c = 0; c < channels; ++c)
+                op[size_t(c)] = out[size_t(c)].data() + done;
+            process(ip.data(), op.data(), len);
+            done += size_t(len);
+        }
+        return out;
+    }
+
+    std::unique_ptr<NAudioPlugin> rack;
+    std::unique_ptr<NAudioPlugin> module;
+    NMIDIState midi;
+    int buses = 1;
+};
+
+// Voices of a per-voice module: each its own storage, modulation records and
+// note (the index into the source's table).
+struct VoiceSet
+{
+    struct Voice
+    {
+        std::vector<unsigned char> storage;
+        NVoiceData* data = nullptr;
+        NModulationManagerVoice records;
+        NVoiceInfo info;
+    };
+
+    VoiceSet(NAudioPlugin& module_, int count, int maxBlock) : module(module_), voices(size_t(count))
+    {
+        int const size = module.AllocateVoice(nullptr);
+        int const sources = std::max(module.GetModulationManager().GetSourceCount(), 1);
+        for (int v = 0; v < count; ++v)
+        {
+            Voice& e = voices[size_t(v)];
+            if (size > 0)
+            {
+                e.storage.resize(size_t(size) + 64);
+                auto const at = reinterpret_cast<uintptr_t>(e.storage.data());
+                e.data = reinterpret_cast<NVoiceData*>(e.storage.data() + (64 - at % 64) % 64);
+                module.AllocateVoice(e.data);
+            }
+            e.records.Prepare(sources, maxBlock);
+            for (int s = 0; s < sources; ++s)
+                e.records.SetSourceActive(s, true);
+            e.info.note = v;
+            e.info.modulationVoice = &e.records;
+            EXPECT_EQ(module.CreateVoice(e.info, e.data), 1);
+        }
+    }
+    ~VoiceSet()
+    {
+        for (Voice& e : voices)
+            if (e.data != nullptr)
+                e.data->~NVoiceData();
+    }
+    VoiceSet(VoiceSet const&) = delete;
+    VoiceSet& operator=(VoiceSet const&) = delete;
+
+    NAudioPlugin& module;
+    std::vector<Voice> voices;
+};
+
+// One kind's voice law: the settings both paths share, the parameter a
+// per-voice source moves and the source's value for each voice (the
+// parameter's host ratio moves by it from the base setting).
+struct VoiceLaw
+{
+    VoiceLaw(std::string kind_, VoiceSettings settings_, std::string parameter_ = {},
+             std::vector<double> offsets_ = {0.0})
+        : kind(std::move(kind_)), settings(std::move(settings_)), parameter(std::move(parameter_)),
+          offsets(std::move(offsets_))
+    {
+    }
+    std::string kind;
+    VoiceSettings settings;
+    std::string parameter;              // empty: voices differ by their input only
+    std::vector<double> offsets;        // one voice per entry
+    int channels = 2;
+    int inputBuses = 1;
+    double tolerance = 1e-5;            // absolute, input noise of peak 0.5
+    bool modulationMode = false;        // the owner's modulation switch on as well as its voice mode
+    VoiceSettings blockSettings;        // the block path's alone (a stage only it has)
+    int frames = 6000;
+};
+
+// Renders the voices of a per-voice module through the given blocks; every
+// voice reads its own input (each bus's channels in turn).
+inline std::vector<Planar> RenderVoices(VoiceModule& m, VoiceSet& set, std::vector<Planar> const& inputs,
+                                        std::vector<int> const& blocks)
+{
+    std::vector<Planar> outs;
+    std::vector<Planar> ins = inputs;
+    int const channels = m.module->channelCount;
+    int const stride = m.module->channelStride;
+    size_t const n = inputs[0][0].size();
+    for (size_t v = 0; v < set.voices.size(); ++v)
+        outs.emplace_back(size_t(channels), std::vector<float>(n, 0.0f));
+    std::vector<float*> ip(size_t(std::max(m.buses, 2) * stride) + 2, nullptr), op(size_t(stride) + 2, nullptr);
+    size_t k = 0;
+    for (size_t done = 0; done < n;)
+    {
+        int const len = int(std::min(size_t(blocks[k++ % blocks.size()]), n - done));
+        m.module->ProcessVoicesBefore(len);
+        for (size_t v = 0; v < set.voices.size(); ++v)
+        {
+            VoiceSet::Voice& e = set.voices[v];
+            e.records.BeginBlock(len);
+            for (int b = 0; b < m.buses; ++b)
+                for (int c = 0; c < channels; ++c)
+                    ip[size_t(b * stride + c)] = ins[v][size_t(b * channels + c)].data() + done;
+            for (int c = 0; c < channels; ++c)
+                op[size_t(c)] = outs[v][size_t(c)].data() + done;
+            m.module->ProcessVoice(e.info, e.data, ip.data(), op.data(), len, 0);
+        }
+        done += size_t(len);
+    }
+    return outs;
+}
+
+inline double WorstDifference(Planar const& a, Planar const& b)
+{
+    double worst = 0.0;
+    for (size_t c = 0; c < a.size() && c < b.size(); ++c)
+        for (size_t i = 0; i < a[c].size() && i < b[c].size(); ++i)
+        {
+            double const d = std::fabs(double(a[c][i]) - double(b[c][i]));
+            worst = std::max(worst, std::isfinite(d) ? d : 1e30);
+        }
+    return worst;
+}
+
+// The voice path of a kind against its block path: one voice with its
+// parameter unmodulated; the voices of the law at once, their parameter moved
+// by a block-constant source; the same voices with the source read per
+// sample, the blocks cut into chunks of 16, 5 and 1 samples; each voice equal
+// to the block path at its own setting, over blocks that do not line up with
+// the chunks.
+inline void ExpectVoicePathFollowsBlockLaw(VoiceLaw const& law)
+{
+    SCOPED_TRACE(law.kind + (law.parameter.empty() ? "" : " moving " + law.parameter));
+    double const rate = 48000.0;
+    std::vector<int> const blocks{512, 77, 1000, 3};
+    int const voices = int(law.offsets.size());
+    std::vector<Planar> inputs;
+    for (int v = 0; v < voices; ++v)
+        inputs.push_back(PlanarNoise(law.channels * law.inputBuses, law.frames, 40 + uint64_t(10 * v), 0.5f));
+
+    // The block path at a voice's host ratio (the base ratio moved by the voice's offset).
+    auto blockAt = [&](Planar const& input, double ratio, bool moved) {
+        VoiceSettings settings = law.settings;
+        settings.insert(settings.end(), law.blockSettings.begin(), law.blockSettings.end());
+        VoiceModule b(law.kind, false, law.channels, rate, law.inputBuses, settings,
+                      moved ? law.parameter : std::string(), ratio);
+        return b.RenderBlock(input, blocks);
+    };
+
+    struct Run
+    {
+        char const* name;
+        bool routed;
+        bool perSample;
+        int interval;
+    };
+    std::vector<Run> runs{{"unmodulated", false, false, 16}};
+    if (!law.parameter.empty())
+        for (Run r : {Run{"block-constant", true, false, 16}, Run{"chunks of 16", true, true, 16},
+                      Run{"chunks of 5", true, true, 5}, Run{"chunks of 1", true, true, 1}})
+            runs.push_back(r);
+    for (Run const& run : runs)
+    {
+        SCOPED_TRACE(run.name);
+        VoiceModule m(law.kind, true, law.channels, rate, law.inputBuses, law.settings, {}, -1.0,
+                      law.modulationMode);
+        ASSERT_NE(m.module, nullptr);
+        ASSERT_TRUE(m.module->perVoiceMode);
+        m.module->modulationInterval = run.interval;
+        VoiceTableSource source(law.offsets, run.perSample);
+        double base = 0.0;
+        if (run.routed)
+        {
+            NParameter* p = m.Find(law.parameter);
+            ASSERT_NE(p, nullptr);
+            NModulationProcessor* proc = p->GetModulationProcessor();
+            ASSERT_NE(proc, nullptr) << law.parameter << " takes no per-voice modulation";
+            int const index = m.module->GetModulationManager().AddSource(source);
+            int const counts[4] = {1, 0, 0, 0};
+            proc->SetCounts(1, counts);
+            proc->data->rows[0][0].source = index;
+            *proc->data->rows[0][0].amount.processing = 1.0;
+            *proc->data->rows[0][0].amount.value.value = 1.0;
+            *proc->data->Depth.processing = 1.0;
+            *proc->data->Depth.value.value = 1.0;
+            base = m.Ratio(law.parameter);
+        }
+        int const count = run.routed ? voices : 1;
+        VoiceSet set(*m.module, count, 1024);
+        std::vector<Planar> const got =
+            RenderVoices(m, set, std::vector<Planar>(inputs.begin(), inputs.begin() + count), blocks);
+        if (run.routed)
+            m.module->GetModulationManager().ClearSources();
+        for (int v = 0; v < count; ++v)
+        {
+            SCOPED_TRACE("voice " + std::to_string(v));
+            double const ratio = std::clamp(base + law.offsets[size_t(v)], 0.0, 1.0);
+            Planar const want = blockAt(inputs[size_t(v)], ratio, run.routed);
+            EXPECT_LT(WorstDifference(got[size_t(v)], want), law.tolerance)
+                << "the voice departs from the block path at ratio " << ratio;
+        }
+    }
+}
+} // namespace zntest
