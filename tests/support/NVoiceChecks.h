@@ -33,8 +33,10 @@ namespace zntest
 {
 // A source whose value 0..1 is a table entry chosen by the voice's note: one
 // setting per voice. Either constant within a block or, without the constant
-// flag, read as a per-sample stream (the same value at every sample), which
-// makes the modules cut their blocks into chunks.
+// flag, read as a per-sample stream, which makes the modules cut their blocks
+// into chunks. With a step, each voice's value becomes its entry of `after`
+// from sample `stepAt` of the render on (`blockStart`: the block's first
+// sample, kept by the render).
 class VoiceTableSource : public NModulationSource
 {
 public:
@@ -44,18 +46,25 @@ public:
         flags = perSample ? 0u : kConstant;
     }
     bool IsConstantInBlock(NVoiceInfo&, void*, int) override { return !perSample; }
-    double GetSourceValue(NVoiceInfo& voice, void*, NParameter*, int, bool) override { return At(voice); }
+    double GetSourceValue(NVoiceInfo& voice, void*, NParameter*, int position, bool) override
+    {
+        return At(voice, position);
+    }
     void FillStream(NVoiceInfo& voice, void*, NParameter*, float* out, int n) override
     {
         for (int i = 0; i < n; ++i)
-            out[i] = float(At(voice));
+            out[i] = float(At(voice, i));
     }
-    double At(NVoiceInfo const& voice) const
+    double At(NVoiceInfo const& voice, int position) const
     {
-        return voice.note >= 0 && size_t(voice.note) < values.size() ? values[size_t(voice.note)] : 0.0;
+        std::vector<double> const& table = stepAt >= 0 && blockStart + position >= stepAt ? after : values;
+        return voice.note >= 0 && size_t(voice.note) < table.size() ? table[size_t(voice.note)] : 0.0;
     }
 
     std::vector<double> values;
+    std::vector<double> after;
+    long long stepAt = -1;
+    long long blockStart = 0;
     bool perSample;
 };
 
@@ -239,13 +248,19 @@ struct VoiceLaw
     double tolerance = 1e-5;            // absolute, input noise of peak 0.5
     bool modulationMode = false;        // the owner's modulation switch on as well as its voice mode
     VoiceSettings blockSettings;        // the block path's alone (a stage only it has)
+    // The offsets the voices step to at sample kVoiceStepAt, inside a block, for a
+    // parameter that holds no state (a mix or a gain): empty, no step.
+    std::vector<double> stepTo;
     int frames = 6000;
 };
+
+// Inside the host block of 1000 samples that starts at 589.
+inline constexpr long long kVoiceStepAt = 1000;
 
 // Renders the voices of a per-voice module through the given blocks; every
 // voice reads its own input (each bus's channels in turn).
 inline std::vector<Planar> RenderVoices(VoiceModule& m, VoiceSet& set, std::vector<Planar> const& inputs,
-                                        std::vector<int> const& blocks)
+                                        std::vector<int> const& blocks, VoiceTableSource* source = nullptr)
 {
     std::vector<Planar> outs;
     std::vector<Planar> ins = inputs;
@@ -259,6 +274,8 @@ inline std::vector<Planar> RenderVoices(VoiceModule& m, VoiceSet& set, std::vect
     for (size_t done = 0; done < n;)
     {
         int const len = int(std::min(size_t(blocks[k++ % blocks.size()]), n - done));
+        if (source != nullptr)
+            source->blockStart = (long long)done;
         m.module->ProcessVoicesBefore(len);
         for (size_t v = 0; v < set.voices.size(); ++v)
         {
@@ -288,12 +305,34 @@ inline double WorstDifference(Planar const& a, Planar const& b)
     return worst;
 }
 
+// Samples where `got` is neither `before` (ahead of `at`) nor `after` (from
+// `at` + `slack` on); between them it may be either.
+inline long long StepMisses(Planar const& got, Planar const& before, Planar const& after, long long at, int slack,
+                            double tolerance)
+{
+    long long misses = 0;
+    for (size_t c = 0; c < got.size(); ++c)
+        for (size_t i = 0; i < got[c].size(); ++i)
+        {
+            bool const nearBefore = std::fabs(double(got[c][i]) - double(before[c][i])) < tolerance;
+            bool const nearAfter = std::fabs(double(got[c][i]) - double(after[c][i])) < tolerance;
+            bool const ok = (long long)i < at ? nearBefore
+                            : (long long)i >= at + slack ? nearAfter
+                                                         : nearBefore || nearAfter;
+            misses += ok ? 0 : 1;
+        }
+    return misses;
+}
+
 // The voice path of a kind against its block path: one voice with its
 // parameter unmodulated; the voices of the law at once, their parameter moved
 // by a block-constant source; the same voices with the source read per
 // sample, the blocks cut into chunks of 16, 5 and 1 samples; each voice equal
 // to the block path at its own setting, over blocks that do not line up with
-// the chunks.
+// the chunks. With a step, the per-sample values change inside a block: each
+// voice follows the block path at its first setting up to the step and at its
+// second from the end of the chunk that holds the step (a per-sample value
+// that a chunk, or a whole block, keeps from its first sample shows).
 inline void ExpectVoicePathFollowsBlockLaw(VoiceLaw const& law)
 {
     SCOPED_TRACE(law.kind + (law.parameter.empty() ? "" : " moving " + law.parameter));
@@ -319,11 +358,15 @@ inline void ExpectVoicePathFollowsBlockLaw(VoiceLaw const& law)
         bool routed;
         bool perSample;
         int interval;
+        bool step = false;
     };
     std::vector<Run> runs{{"unmodulated", false, false, 16}};
     if (!law.parameter.empty())
         for (Run r : {Run{"block-constant", true, false, 16}, Run{"chunks of 16", true, true, 16},
                       Run{"chunks of 5", true, true, 5}, Run{"chunks of 1", true, true, 1}})
+            runs.push_back(r);
+    if (!law.stepTo.empty())
+        for (Run r : {Run{"step in chunks of 16", true, true, 16, true}, Run{"step in chunks of 5", true, true, 5, true}})
             runs.push_back(r);
     for (Run const& run : runs)
     {
@@ -334,6 +377,11 @@ inline void ExpectVoicePathFollowsBlockLaw(VoiceLaw const& law)
         ASSERT_TRUE(m.module->perVoiceMode);
         m.module->modulationInterval = run.interval;
         VoiceTableSource source(law.offsets, run.perSample);
+        if (run.step)
+        {
+            source.after = law.stepTo;
+            source.stepAt = kVoiceStepAt;
+        }
         double base = 0.0;
         if (run.routed)
         {
@@ -354,7 +402,7 @@ inline void ExpectVoicePathFollowsBlockLaw(VoiceLaw const& law)
         int const count = run.routed ? voices : 1;
         VoiceSet set(*m.module, count, 1024);
         std::vector<Planar> const got =
-            RenderVoices(m, set, std::vector<Planar>(inputs.begin(), inputs.begin() + count), blocks);
+            RenderVoices(m, set, std::vector<Planar>(inputs.begin(), inputs.begin() + count), blocks, &source);
         if (run.routed)
             m.module->GetModulationManager().ClearSources();
         for (int v = 0; v < count; ++v)
@@ -362,6 +410,15 @@ inline void ExpectVoicePathFollowsBlockLaw(VoiceLaw const& law)
             SCOPED_TRACE("voice " + std::to_string(v));
             double const ratio = std::clamp(base + law.offsets[size_t(v)], 0.0, 1.0);
             Planar const want = blockAt(inputs[size_t(v)], ratio, run.routed);
+            if (run.step)
+            {
+                double const next = std::clamp(base + law.stepTo[size_t(v)], 0.0, 1.0);
+                Planar const wantAfter = blockAt(inputs[size_t(v)], next, true);
+                EXPECT_EQ(StepMisses(got[size_t(v)], want, wantAfter, kVoiceStepAt, run.interval, law.tolerance), 0)
+                    << "the voice does not step from ratio " << ratio << " to " << next << " at "
+                    << kVoiceStepAt;
+                continue;
+            }
             EXPECT_LT(WorstDifference(got[size_t(v)], want), law.tolerance)
                 << "the voice departs from the block path at ratio " << ratio;
         }

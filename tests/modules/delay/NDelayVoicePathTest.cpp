@@ -11,4 +11,12 @@ TEST(NDelayVoicePath, EachVoiceFollowsTheBlockLaw)
         {"delay", "25.01 ms"}, {"feedback", "-6 dB"}, {"gain", "-3 dB"}, {"Dry", "-2 dB"}, {"panorama", "30% left"}};
     for (char const* parameter : {"feedback", "gain", "panorama", "Dry"})
         zntest::ExpectVoicePathFollowsBlockLaw({"Delay", settings, parameter, {0.0, 0.2, -0.3}});
+    // The dry level and a tap's gain hold no state: stepped inside a block, each voice follows its
+    // new setting within a chunk.
+    for (char const* parameter : {"Dry", "gain"})
+    {
+        zntest::VoiceLaw step{"Delay", settings, parameter, {0.0, 0.1, -0.3}};
+        step.stepTo = {-0.2, -0.25, 0.1};
+        zntest::ExpectVoicePathFollowsBlockLaw(step);
+    }
 }

@@ -18,4 +18,13 @@ TEST(NChorusVoicePath, EachVoiceFollowsTheBlockLaw)
         law.tolerance = 5e-4; // the voice path reads its values in single precision
         zntest::ExpectVoicePathFollowsBlockLaw(law);
     }
+    // Without feedback the mix holds no state: stepped inside a block, each voice follows its new
+    // setting within a chunk.
+    zntest::VoiceLaw step{"Chorus", {{"rate", "3 Hz"}, {"Voices", "3"}, {"Feedback", "0 %"}}, "Depth",
+                          {0.0, 0.2, -0.3}};
+    step.modulationMode = true;
+    step.blockSettings = {{"gain", "0 dB"}};
+    step.tolerance = 5e-4;
+    step.stepTo = {-0.2, 0.25, 0.1};
+    zntest::ExpectVoicePathFollowsBlockLaw(step);
 }
