@@ -105,7 +105,7 @@ struct VoiceModule
         for (auto const& s : settings)
             SetText(s.first, s.second);
         if (!parameter.empty() && ratio >= 0.0)
-            SetRatio(parameter, ratio);
+            SetProcessingRatio(parameter, ratio);
         module->Setup();
         buses = inputBuses;
     }
@@ -132,6 +132,28 @@ struct VoiceModule
             p->InitializeByEdited();
             module->SetParametersChanged();
         }
+    }
+    // The edited value whose processing value sits at `ratio` of the processing
+    // range, where a voice's modulation moves it (for some value types the
+    // edited curve differs from it); found by bisection, the curve rising or falling.
+    void SetProcessingRatio(std::string const& id, double ratio)
+    {
+        NParameter* p = Find(id);
+        if (p == nullptr)
+            return;
+        auto at = [&](double x) {
+            p->SetParameterEdited(x);
+            p->InitializeByEdited();
+            return p->GetParameterProcessing();
+        };
+        bool const rising = at(1.0) >= at(0.0);
+        double lo = 0.0, hi = 1.0;
+        for (int i = 0; i < 60; ++i)
+        {
+            double const mid = 0.5 * (lo + hi);
+            ((at(mid) < ratio) == rising ? lo : hi) = mid;
+        }
+        SetRatio(id, 0.5 * (lo + hi));
     }
     void SetText(std::string const& id, std::string const& text)
     {
@@ -193,10 +215,11 @@ struct VoiceSet
         NVoiceInfo info;
     };
 
-    VoiceSet(NAudioPlugin& module_, int count, int maxBlock) : module(module_), voices(size_t(count))
+    // `sources`: the count of the manager the module's processors read.
+    VoiceSet(NAudioPlugin& module_, int count, int maxBlock, int sources_ = 1) : module(module_), voices(size_t(count))
     {
         int const size = module.AllocateVoice(nullptr);
-        int const sources = std::max(module.GetModulationManager().GetSourceCount(), 1);
+        int const sources = std::max(sources_, 1);
         for (int v = 0; v < count; ++v)
         {
             Voice& e = voices[size_t(v)];
@@ -383,13 +406,17 @@ inline void ExpectVoicePathFollowsBlockLaw(VoiceLaw const& law)
             source.stepAt = kVoiceStepAt;
         }
         double base = 0.0;
+        NModulationManager* manager = nullptr;
         if (run.routed)
         {
             NParameter* p = m.Find(law.parameter);
             ASSERT_NE(p, nullptr);
             NModulationProcessor* proc = p->GetModulationProcessor();
             ASSERT_NE(proc, nullptr) << law.parameter << " takes no per-voice modulation";
-            int const index = m.module->GetModulationManager().AddSource(source);
+            // The manager of the plug-in that holds the module, as its processors read.
+            manager = proc->manager;
+            ASSERT_NE(manager, nullptr);
+            int const index = manager->AddSource(source);
             int const counts[4] = {1, 0, 0, 0};
             proc->SetCounts(1, counts);
             proc->data->rows[0][0].source = index;
@@ -399,12 +426,13 @@ inline void ExpectVoicePathFollowsBlockLaw(VoiceLaw const& law)
             *proc->data->Depth.value.value = 1.0;
             base = m.Ratio(law.parameter);
         }
-        int const count = run.routed ? voices : 1;
-        VoiceSet set(*m.module, count, 1024);
+        // Unrouted, the voices differ by their input only (all of them when nothing is moved).
+        int const count = run.routed || law.parameter.empty() ? voices : 1;
+        VoiceSet set(*m.module, count, 1024, manager != nullptr ? manager->GetSourceCount() : 1);
         std::vector<Planar> const got =
             RenderVoices(m, set, std::vector<Planar>(inputs.begin(), inputs.begin() + count), blocks, &source);
-        if (run.routed)
-            m.module->GetModulationManager().ClearSources();
+        if (manager != nullptr)
+            manager->ClearSources();
         for (int v = 0; v < count; ++v)
         {
             SCOPED_TRACE("voice " + std::to_string(v));
