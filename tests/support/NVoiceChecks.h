@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "params/modulation/NModulationProcessorData.h"
 #include "params/parameters/NParameterDouble.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/modular/NAudioPluginModular.h"
 #include "plugin/modular/NRackPlugin.h"
 #include "tests/support/NDirectModule.h"
 #include "tests/support/NStringTestUtil.h"
@@ -70,6 +72,9 @@ public:
 
 using VoiceSettings = std::vector<std::pair<std::string, std::string>>;
 
+// A kind "Rack:A,B" is a rack whose first line runs modules A then B.
+inline constexpr char const* kRackPrefix = "Rack:";
+
 // One module kind set up directly: alone (the block path) or inside a rack in
 // per-voice mode (the voice path). Settings are "identifier", "typed text"
 // pairs, as an editor sets them, written without a ramp before the set-up (so
@@ -89,16 +94,47 @@ struct VoiceModule
         rack->modulationEnabled = voiceMode && modulationMode;
         auto* registry = dynamic_cast<NAudioPluginModularBase*>(rack.get());
         EXPECT_NE(registry, nullptr);
-        NPluginDescriptor* d = registry != nullptr ? registry->GetPluginDescriptorByID(NStringT<60>(kind.c_str()))
-                                                   : nullptr;
-        EXPECT_NE(d, nullptr) << kind;
-        if (d == nullptr)
+        if (registry == nullptr)
             return;
-        module.reset(&d->Factory(params));
-        if (voiceMode)
-            rack->PrepareSubPlugin(*module, 0);
+        if (kind.rfind(kRackPrefix, 0) == 0)
+        {
+            // A rack whose first line runs the listed kinds one after another, driven as a module.
+            auto* grid = dynamic_cast<NAudioPluginModular*>(rack.get());
+            EXPECT_NE(grid, nullptr);
+            if (grid == nullptr)
+                return;
+            rack->InitializePlugin();
+            std::string const list = kind.substr(std::strlen(kRackPrefix));
+            for (size_t at = 0; at <= list.size();)
+            {
+                size_t const end = std::min(list.find(',', at), list.size());
+                std::string const cell = list.substr(at, end - at);
+                NPluginDescriptor* d = registry->GetPluginDescriptorByID(NStringT<60>(cell.c_str()));
+                EXPECT_NE(d, nullptr) << cell;
+                if (d == nullptr)
+                    return;
+                NAudioPluginModular::NModularSubPlugin* placed =
+                    grid->PutPlugin(NVector2DT<int>(0, int(cells.size())), *d, 0);
+                EXPECT_NE(placed, nullptr) << cell;
+                if (placed == nullptr)
+                    return;
+                cells.push_back(placed->Plugin);
+                at = end + 1;
+            }
+            module = std::move(rack);
+        }
         else
-            module->InitializePlugin();
+        {
+            NPluginDescriptor* d = registry->GetPluginDescriptorByID(NStringT<60>(kind.c_str()));
+            EXPECT_NE(d, nullptr) << kind;
+            if (d == nullptr)
+                return;
+            module.reset(&d->Factory(params));
+            if (voiceMode)
+                rack->PrepareSubPlugin(*module, 0);
+            else
+                module->InitializePlugin();
+        }
         module->inputBusCount = inputBuses;
         module->inputBusCountInUse = inputBuses;
         PrepareDirect(*module, channels, rate, maxBlock);
@@ -115,11 +151,20 @@ struct VoiceModule
         rack.reset();
     }
 
+    // "identifier", or "row.identifier" for a rack's cell.
     NParameter* Find(std::string const& id) const
     {
-        for (int i = 0; module != nullptr && i < module->GetRegisteredCount(); ++i)
-            if (Utf8(module->GetParameterID(i)) == id)
-                return module->GetParameter(i);
+        NAudioPlugin* owner = module.get();
+        std::string key = id;
+        if (size_t const dot = id.find('.'); !cells.empty() && dot != std::string::npos)
+        {
+            size_t const row = size_t(std::stoi(id.substr(0, dot)));
+            owner = row < cells.size() ? cells[row] : nullptr;
+            key = id.substr(dot + 1);
+        }
+        for (int i = 0; owner != nullptr && i < owner->GetRegisteredCount(); ++i)
+            if (Utf8(owner->GetParameterID(i)) == key)
+                return owner->GetParameter(i);
         ADD_FAILURE() << "no parameter " << id;
         return nullptr;
     }
@@ -131,6 +176,8 @@ struct VoiceModule
             p->SetParameterEdited(ratio);
             p->InitializeByEdited();
             module->SetParametersChanged();
+            for (NAudioPlugin* cell : cells)
+                cell->SetParametersChanged();
         }
     }
     // The edited value whose processing value sits at `ratio` of the processing
@@ -199,6 +246,7 @@ struct VoiceModule
 
     std::unique_ptr<NAudioPlugin> rack;
     std::unique_ptr<NAudioPlugin> module;
+    std::vector<NAudioPlugin*> cells; // a rack's modules, row by row (owned by it)
     NMIDIState midi;
     int buses = 1;
 };
