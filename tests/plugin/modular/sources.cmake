@@ -1,5 +1,4 @@
 list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NModularVoicePathTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModularGridTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModularBusesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModuleRegistryTest.cpp

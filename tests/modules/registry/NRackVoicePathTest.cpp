@@ -1,4 +1,4 @@
-// The rack's voice path against its block path: a voice runs each module of a
+// The rack's voice path over the registry's modules against its block path: a voice runs each module of a
 // line on the module's own sub-voice, in the line's order, so each voice,
 // moved per voice, per block or per sample in chunks, gives what the rack's
 // block path gives at that voice's settings.
@@ -6,7 +6,7 @@
 
 #include "tests/support/NVoiceChecks.h"
 
-TEST(NModularVoicePath, EachVoiceFollowsTheBlockLaw)
+TEST(NRackVoicePath, EachVoiceFollowsTheBlockLaw)
 {
     zntest::VoiceSettings const settings{{"0.Volume", "-3 dB"},  {"0.Panorama", "20% left"}, {"1.delay", "25.01 ms"},
                                          {"1.feedback", "-6 dB"}, {"1.gain", "-3 dB"},        {"2.Depth", "60 %"}};
@@ -24,7 +24,7 @@ TEST(NModularVoicePath, EachVoiceFollowsTheBlockLaw)
 // Fault: sub-voices were packed on 8-byte steps, so a delay's voice (vector members, 32-byte
 // alignment) after a smaller sub-voice was built misaligned and crashed. Every sub-voice now
 // starts on a 64-byte boundary, wherever on 8 bytes the owner's memory starts.
-TEST(NModularVoicePath, SubVoicesSitOnTheirAlignment)
+TEST(NRackVoicePath, SubVoicesSitOnTheirAlignment)
 {
     zntest::VoiceModule m("Rack:VolPan,Delay", true, 2, 48000.0, 1, {{"1.delay", "10.01 ms"}});
     ASSERT_NE(m.module, nullptr);
