@@ -16,8 +16,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modules/registry/NModules.h"
@@ -322,6 +324,10 @@ struct VoiceLaw
     // The offsets the voices step to at sample kVoiceStepAt, inside a block, for a
     // parameter that holds no state (a mix or a gain): empty, no step.
     std::vector<double> stepTo;
+    // Where the voice path's law differs from the block path's: the output the
+    // law gives for the input, computed in the test from the values of a module
+    // in per-voice mode set to the voice's setting (its own parameter objects).
+    std::function<Planar(Planar const& input, VoiceModule& voiced)> voiceLaw;
     int frames = 6000;
 };
 
@@ -416,6 +422,12 @@ inline void ExpectVoicePathFollowsBlockLaw(VoiceLaw const& law)
 
     // The block path at a voice's host ratio (the base ratio moved by the voice's offset).
     auto blockAt = [&](Planar const& input, double ratio, bool moved) {
+        if (law.voiceLaw)
+        {
+            VoiceModule v(law.kind, true, law.channels, rate, law.inputBuses, law.settings,
+                          moved ? law.parameter : std::string(), ratio, law.modulationMode);
+            return law.voiceLaw(input, v);
+        }
         VoiceSettings settings = law.settings;
         settings.insert(settings.end(), law.blockSettings.begin(), law.blockSettings.end());
         VoiceModule b(law.kind, false, law.channels, rate, law.inputBuses, settings,
