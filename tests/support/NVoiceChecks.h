@@ -86,7 +86,8 @@ struct VoiceModule
 {
     VoiceModule(std::string const& kind, bool voiceMode, int channels, double rate, int inputBuses,
                 VoiceSettings const& settings, std::string const& parameter = {}, double ratio = -1.0,
-                bool modulationMode = false, int maxBlock = 1024)
+                bool modulationMode = false, NAudioPlugin& (*factory)(NPluginCreateParams&) = nullptr,
+                int maxBlock = 1024)
     {
         NRegisterModules();
         NPluginCreateParams params;
@@ -127,11 +128,12 @@ struct VoiceModule
         }
         else
         {
-            NPluginDescriptor* d = registry->GetPluginDescriptorByID(NStringT<60>(kind.c_str()));
-            EXPECT_NE(d, nullptr) << kind;
-            if (d == nullptr)
+            NPluginDescriptor* d =
+                factory != nullptr ? nullptr : registry->GetPluginDescriptorByID(NStringT<60>(kind.c_str()));
+            EXPECT_TRUE(factory != nullptr || d != nullptr) << kind;
+            if (factory == nullptr && d == nullptr)
                 return;
-            module.reset(&d->Factory(params));
+            module.reset(factory != nullptr ? &factory(params) : &d->Factory(params));
             if (voiceMode)
                 rack->PrepareSubPlugin(*module, 0);
             else
@@ -328,6 +330,13 @@ struct VoiceLaw
     // law gives for the input, computed in the test from the values of a module
     // in per-voice mode set to the voice's setting (its own parameter objects).
     std::function<Planar(Planar const& input, VoiceModule& voiced)> voiceLaw;
+    // A module made outside the registry (its kind then only names it).
+    NAudioPlugin& (*factory)(NPluginCreateParams&) = nullptr;
+    // The block path without the core's stages around it (its ProcessBasicPlugin).
+    bool basicReference = false;
+    // Silence the block path runs first, for a module whose block ramps start from values it
+    // keeps itself (not the parameters'), cut from its output.
+    int blockWarmUp = 0;
     int frames = 6000;
 };
 
@@ -425,14 +434,23 @@ inline void ExpectVoicePathFollowsBlockLaw(VoiceLaw const& law)
         if (law.voiceLaw)
         {
             VoiceModule v(law.kind, true, law.channels, rate, law.inputBuses, law.settings,
-                          moved ? law.parameter : std::string(), ratio, law.modulationMode);
+                          moved ? law.parameter : std::string(), ratio, law.modulationMode, law.factory);
             return law.voiceLaw(input, v);
         }
         VoiceSettings settings = law.settings;
         settings.insert(settings.end(), law.blockSettings.begin(), law.blockSettings.end());
         VoiceModule b(law.kind, false, law.channels, rate, law.inputBuses, settings,
-                      moved ? law.parameter : std::string(), ratio);
-        return b.RenderBlock(input, blocks);
+                      moved ? law.parameter : std::string(), ratio, false, law.factory);
+        Planar padded = input;
+        for (auto& c : padded)
+            c.insert(c.begin(), size_t(law.blockWarmUp), 0.0f);
+        Planar out = law.basicReference
+                         ? b.RenderBuses(padded, blocks,
+                                         [&b](float** in, float** o, int n) { b.module->ProcessBasicPlugin(in, o, n); })
+                         : b.RenderBlock(padded, blocks);
+        for (auto& c : out)
+            c.erase(c.begin(), c.begin() + law.blockWarmUp);
+        return out;
     };
 
     struct Run
@@ -455,7 +473,7 @@ inline void ExpectVoicePathFollowsBlockLaw(VoiceLaw const& law)
     {
         SCOPED_TRACE(run.name);
         VoiceModule m(law.kind, true, law.channels, rate, law.inputBuses, law.settings, {}, -1.0,
-                      law.modulationMode);
+                      law.modulationMode, law.factory);
         ASSERT_NE(m.module, nullptr);
         ASSERT_TRUE(m.module->perVoiceMode);
         m.module->modulationInterval = run.interval;
