@@ -7,8 +7,8 @@
 // settings: one voice, several voices at once, and voices whose parameter is
 // generated per sample so that each block is cut into chunks of the module's
 // modulation interval (any chunk size: the phases must advance by the chunk's
-// length). The block path itself is checked against independent laws by each
-// kind's own tests.
+// length), and no voice block allocates. The block path itself is checked
+// against independent laws by each kind's own tests.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,7 @@
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/modular/NAudioPluginModular.h"
 #include "plugin/modular/NRackPlugin.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NDirectModule.h"
 #include "tests/support/NStringTestUtil.h"
 
@@ -345,8 +346,10 @@ inline constexpr long long kVoiceStepAt = 1000;
 
 // Renders the voices of a per-voice module through the given blocks; every
 // voice reads its own input (each bus's channels in turn).
+// `allocations`, when given, counts what the blocks' processing allocated.
 inline std::vector<Planar> RenderVoices(VoiceModule& m, VoiceSet& set, std::vector<Planar> const& inputs,
-                                        std::vector<int> const& blocks, VoiceTableSource* source = nullptr)
+                                        std::vector<int> const& blocks, VoiceTableSource* source = nullptr,
+                                        int64_t* allocations = nullptr)
 {
     std::vector<Planar> outs;
     std::vector<Planar> ins = inputs;
@@ -362,17 +365,22 @@ inline std::vector<Planar> RenderVoices(VoiceModule& m, VoiceSet& set, std::vect
         int const len = int(std::min(size_t(blocks[k++ % blocks.size()]), n - done));
         if (source != nullptr)
             source->blockStart = (long long)done;
-        m.module->ProcessVoicesBefore(len);
-        for (size_t v = 0; v < set.voices.size(); ++v)
         {
-            VoiceSet::Voice& e = set.voices[v];
-            e.records.BeginBlock(len);
-            for (int b = 0; b < m.buses; ++b)
+            AllocationScope scope;
+            m.module->ProcessVoicesBefore(len);
+            for (size_t v = 0; v < set.voices.size(); ++v)
+            {
+                VoiceSet::Voice& e = set.voices[v];
+                e.records.BeginBlock(len);
+                for (int b = 0; b < m.buses; ++b)
+                    for (int c = 0; c < channels; ++c)
+                        ip[size_t(b * stride + c)] = ins[v][size_t(b * channels + c)].data() + done;
                 for (int c = 0; c < channels; ++c)
-                    ip[size_t(b * stride + c)] = ins[v][size_t(b * channels + c)].data() + done;
-            for (int c = 0; c < channels; ++c)
-                op[size_t(c)] = outs[v][size_t(c)].data() + done;
-            m.module->ProcessVoice(e.info, e.data, ip.data(), op.data(), len, 0);
+                    op[size_t(c)] = outs[v][size_t(c)].data() + done;
+                m.module->ProcessVoice(e.info, e.data, ip.data(), op.data(), len, 0);
+            }
+            if (allocations != nullptr)
+                *allocations += scope.Count();
         }
         done += size_t(len);
     }
@@ -507,8 +515,10 @@ inline void ExpectVoicePathFollowsBlockLaw(VoiceLaw const& law)
         // Unrouted, the voices differ by their input only (all of them when nothing is moved).
         int const count = run.routed || law.parameter.empty() ? voices : 1;
         VoiceSet set(*m.module, count, 1024, manager != nullptr ? manager->GetSourceCount() : 1);
-        std::vector<Planar> const got =
-            RenderVoices(m, set, std::vector<Planar>(inputs.begin(), inputs.begin() + count), blocks, &source);
+        int64_t allocations = 0;
+        std::vector<Planar> const got = RenderVoices(
+            m, set, std::vector<Planar>(inputs.begin(), inputs.begin() + count), blocks, &source, &allocations);
+        EXPECT_EQ(allocations, 0) << "the voices' blocks allocate";
         if (manager != nullptr)
             manager->ClearSources();
         for (int v = 0; v < count; ++v)
