@@ -38,11 +38,11 @@ namespace zntest
 {
 // A source whose value is a table entry chosen by the voice's note: one
 // setting per voice, a signed offset that the processor's row adds to the
-// parameter's ratio as it is (amount and depth 1). Either constant within a block or, without the constant
-// flag, read as a per-sample stream, which makes the modules cut their blocks
-// into chunks. With a step, each voice's value becomes its entry of `after`
-// from sample `stepAt` of the render on (`blockStart`: the block's first
-// sample, kept by the render).
+// parameter's ratio as it is (amount and depth 1). Either constant within a
+// block or, without the constant flag, read as a per-sample stream, which
+// makes the modules cut their blocks into chunks. With a step, each voice's
+// value becomes its entry of `after` from sample `stepAt` of the render on
+// (`blockStart`: the block's first sample, kept by the render).
 class VoiceTableSource : public NModulationSource
 {
 public:
