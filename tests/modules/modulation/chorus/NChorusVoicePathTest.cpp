@@ -10,7 +10,7 @@ TEST(NChorusVoicePath, EachVoiceFollowsTheBlockLaw)
 {
     std::vector<std::pair<std::string, std::string>> const settings{
         {"rate", "3 Hz"}, {"Voices", "3"}, {"Feedback", "40 %"}, {"Saturation", "0 %"}};
-    for (char const* parameter : {"Depth", "Feedback", "Range", "Delay"})
+    for (char const* parameter : {"Depth", "Feedback", "Range", "Delay", "rate"})
     {
         zntest::VoiceLaw law{"Chorus", settings, parameter, {0.0, 0.2, -0.3}};
         law.modulationMode = true;
