@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -31,11 +32,21 @@ inline void Copy(float const* from, float* to, int n) noexcept
         std::memmove(to, from, size_t(n) * sizeof(float));
 }
 
-// Room a module's sub-voice takes: at least a plain voice record.
+// Sub-voices start on this boundary: a module's voice may hold vector members
+// (the delay's need 32 bytes), and the owner's memory promises only 8.
+constexpr int kSubVoiceAlignment = 64;
+
+constexpr int AlignSubVoice(int size) noexcept
+{
+    return (size + kSubVoiceAlignment - 1) & ~(kSubVoiceAlignment - 1);
+}
+
+// Room a module's sub-voice takes: at least a plain voice record, rounded to
+// the boundary so that each sub-voice after an aligned first one is aligned.
 int SubVoiceSize(NAudioPlugin& module)
 {
     int const asked = module.AllocateVoice(nullptr);
-    return Align(std::max(asked, int(sizeof(NVoiceData))));
+    return AlignSubVoice(std::max(asked, int(sizeof(NVoiceData))));
 }
 } // namespace
 
@@ -58,7 +69,8 @@ int NAudioPluginModular::AllocateVoice(NVoiceData* memory)
 {
     int const n = int(Processors.size());
     int const table = Align(4 * n);
-    int size = HeaderSize() + table;
+    // Slack for moving the first sub-voice onto the boundary.
+    int size = HeaderSize() + table + (n > 0 ? kSubVoiceAlignment - 1 : 0);
     for (auto const& p : Processors)
         size += SubVoiceSize(*p->Cell->Plugin);
     if (memory == nullptr)
@@ -72,6 +84,8 @@ int NAudioPluginModular::AllocateVoice(NVoiceData* memory)
     voice->VoiceBuffers = nullptr;
     voice->BuiltCount = 0;
     int offset = table;
+    auto const first = reinterpret_cast<uintptr_t>(voice->ModuleDataTable) + uintptr_t(offset);
+    offset += int((kSubVoiceAlignment - first % kSubVoiceAlignment) % kSubVoiceAlignment);
     for (int i = 0; i < n; ++i)
     {
         NAudioPlugin& module = *Processors[size_t(i)]->Cell->Plugin;

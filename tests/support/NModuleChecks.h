@@ -4,7 +4,8 @@
 // registry driven through the test host's engine, and the checks every module
 // passes: block-split invariance, no allocation after set-up, finite output
 // for any input, byte-identical state round trip. Modules driven outside a
-// host: tests/support/NDirectModule.h.
+// host: tests/support/NDirectModule.h; the voice and chunked paths against the
+// block path's law: tests/support/NVoiceChecks.h.
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBuildingBlockVoicePathTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRatioTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMixerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFeedbackTest.cpp

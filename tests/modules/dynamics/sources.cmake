@@ -1,4 +1,5 @@
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDynamicsVoicePathTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLimiterTest.cpp
 )
 list(APPEND ZN_TEST_SOURCES
