@@ -1,3 +1,4 @@
 # the modulation-effect base
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NModulationParameterLawTest.cpp
 )

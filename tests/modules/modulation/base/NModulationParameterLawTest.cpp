@@ -1,0 +1,135 @@
+// The laws the chorus and the flanger share, each checked on the rendered sound: the tremolo
+// gain and its phase, the LFO rate, and the cuts on the signal that enters the delay line.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/modules/modulation/NModulationLawSupport.h"
+
+using namespace znmodlaw;
+
+namespace
+{
+// One voice, wet only, no saturation, centred, unit output gain, the slowest LFO.
+std::string const kChorusPlain = "0 text Voices 1\n0 text Depth 200\n0 text Saturation 0\n0 text Spread 0\n"
+                                 "0 text gain 0 dB\n";
+// Wet only, the sweep held at its top (the shortest delay), no feedback.
+std::string const kFlangerPlain = "0 text Depth 200\n0 text LFOOverride 100\n";
+} // namespace
+
+// Tremolo law: gain 1 + T (s/2 - 1/2) for T >= 0 and 1 + T (s/2 + 1/2) for T < 0, where s
+// is the sine shape at the LFO phase plus the tremolo phase. The chorus's "Tremolo" scales
+// the whole output, its "Voice tremolo" each voice, the flanger's "Jet" its wet signal;
+// "Tremolo phase" and "Jet phase" move s. At the slowest rate the phase stays put over the
+// measured stretch (its drift is part of the expected value).
+TEST(NModulationParameterLaw, TremoloGainFollowsTheShapeAtItsPhase)
+{
+    struct Case
+    {
+        char const* kind;
+        char const* depthId;
+        double depth;
+        char const* phaseId;
+        double phase;
+    };
+    Case const cases[] = {
+        {"Chorus", "Tremolo", 0.6, "TremoloPhase", 0.1},     {"Chorus", "Tremolo", -0.8, "TremoloPhase", 0.35},
+        {"Chorus", "VoiceTremolo", 0.9, "TremoloPhase", 0.8}, {"Chorus", "VoiceTremolo", -0.3, "TremoloPhase", 0.6},
+        {"Flanger", "TremoloDepth", 0.7, "TremoloPhase", 0.15}, {"Flanger", "TremoloDepth", -0.5, "TremoloPhase", 0.7},
+    };
+    int const settle = 2048, frames = 4096;
+    double const lfo = 0.01; // Hz
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.depthId + " " + std::to_string(c.depth) + " at " +
+                     std::to_string(c.phase));
+        bool const chorus = std::string(c.kind) == "Chorus";
+        std::string const base = (chorus ? kChorusPlain : kFlangerPlain) + "0 text rate 0.01\n";
+        // The flanger cuts DC from its wet signal: a 6 kHz carrier, 8 samples a period.
+        NTestHostAudio const in = chorus ? Signal(2, frames, [](int) { return 0.5; }) : Sine(2, frames, 6000.0);
+        std::string const moved = base + "0 set " + c.phaseId + " " + std::to_string(c.phase) + "\n0 text " +
+                                  c.depthId + " " + std::to_string(100.0 * c.depth) + "\n";
+        NTestHostAudio const ref = RenderAfterSettings(c.kind, base, in, settle);
+        NTestHostAudio const out = RenderAfterSettings(c.kind, moved, in, settle);
+        // Over samples 3000 .. 3999, whose phase is about 3500 samples after the start.
+        double const s = SineShape(lfo * (settle + 3500) / kRate + c.phase);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_NEAR(zntest::Rms(out.channels[size_t(ch)], 3000, 4000) /
+                            zntest::Rms(ref.channels[size_t(ch)], 3000, 4000),
+                        TremoloGain(c.depth, s), 2e-3)
+                << "channel " << ch;
+    }
+}
+
+// Rate law: the LFO runs "Rate" cycles a second (its increment is Rate / fs). Measured as the
+// rate of the full-depth tremolo's envelope, which follows the LFO's own phase.
+TEST(NModulationParameterLaw, RateIsTheLfoFrequency)
+{
+    struct Case
+    {
+        char const* kind;
+        double hz;
+    };
+    Case const cases[] = {{"Chorus", 1.7}, {"Chorus", 6.3}, {"Flanger", 2.9}, {"Flanger", 13.0}};
+    int const frames = 96000;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.hz));
+        bool const chorus = std::string(c.kind) == "Chorus";
+        // The sweep held (the override holds the delay, not the tremolo's phase).
+        std::string const base = chorus ? kChorusPlain + "0 text LFOOverride 0\n" : kFlangerPlain;
+        NTestHostAudio const in = Sine(1, frames, 6000.0);
+        std::string const moved =
+            base + "0 text rate " + std::to_string(c.hz) + "\n0 text " + (chorus ? "Tremolo" : "TremoloDepth") + " 100\n";
+        NTestHostAudio const ref = RenderAfterSettings(c.kind, base + "0 text rate 0.01\n", in);
+        NTestHostAudio const out = RenderAfterSettings(c.kind, moved, in);
+        std::vector<double> const e = EnvelopeRatio(out.channels[0], ref.channels[0], 8, 1000);
+        EXPECT_NEAR(CrossingRateHz(e, 0.5, 8), c.hz, 2e-3 * c.hz);
+    }
+}
+
+// Cut-off law: "Min frequency" is a cookbook high-pass and "Max frequency" a cookbook low-pass
+// at Q 0.7 on what enters the delay line; the gain of a sine at three frequencies around each
+// cut-off against the same module with the cut at its "Off" end. The chorus switches a cut
+// off there; the flanger still runs it (at 20 Hz and at 20 kHz), so its expected gain is the
+// ratio of the two responses.
+TEST(NModulationParameterLaw, CutsAreCookbookFiltersAtTheirFrequencies)
+{
+    struct Case
+    {
+        char const* kind;
+        bool highPass;
+        double cutoff;
+        double probe;
+    };
+    Case const cases[] = {
+        {"Chorus", true, 300.0, 170.0},   {"Chorus", true, 300.0, 300.0},    {"Chorus", true, 300.0, 710.0},
+        {"Chorus", false, 1200.0, 530.0}, {"Chorus", false, 1200.0, 1200.0}, {"Chorus", false, 1200.0, 3100.0},
+        {"Flanger", true, 450.0, 210.0},  {"Flanger", true, 450.0, 450.0},   {"Flanger", true, 450.0, 900.0},
+        {"Flanger", false, 2500.0, 900.0}, {"Flanger", false, 2500.0, 2500.0}, {"Flanger", false, 2500.0, 6100.0},
+    };
+    int const frames = 16384;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.kind) + (c.highPass ? " MinFreq " : " MaxFreq ") + std::to_string(c.cutoff) +
+                     " at " + std::to_string(c.probe) + " Hz");
+        bool const chorus = std::string(c.kind) == "Chorus";
+        // The chorus's sweep held still, so its wet signal is the input delayed.
+        std::string const base = (chorus ? kChorusPlain + "0 text LFOOverride 0\n" : kFlangerPlain) +
+                                 "0 text MinFreq 20\n0 text MaxFreq 20000\n";
+        std::string const moved =
+            base + "0 text " + (c.highPass ? "MinFreq " : "MaxFreq ") + std::to_string(c.cutoff) + "\n";
+        NTestHostAudio const in = Sine(1, frames, c.probe);
+        NTestHostAudio const ref = RenderAfterSettings(c.kind, base, in);
+        NTestHostAudio const out = RenderAfterSettings(c.kind, moved, in);
+        double const off = c.highPass ? 20.0 : 20000.0;
+        double expected = CookbookMagnitude(c.highPass, c.cutoff, 0.7, kRate, c.probe);
+        if (!chorus)
+            expected /= CookbookMagnitude(c.highPass, off, 0.7, kRate, c.probe);
+        int const periods = int(c.probe * 0.1); // a tenth of a second
+        double const gain = RmsOverPeriods(out.channels[0], 6000, c.probe, periods) /
+                            RmsOverPeriods(ref.channels[0], 6000, c.probe, periods);
+        EXPECT_NEAR(zntest::Db(gain), zntest::Db(expected), 0.02);
+    }
+}
