@@ -1,4 +1,5 @@
 # the phaser modules
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPhaserModuleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPhaserParameterLawTest.cpp
 )
