@@ -1,6 +1,7 @@
 // The laws the chorus and the flanger share, each checked on the rendered sound: the tremolo
 // gain and its phase, the LFO rate, and the cuts on the signal that enters the delay line.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -62,30 +63,49 @@ TEST(NModulationParameterLaw, TremoloGainFollowsTheShapeAtItsPhase)
     }
 }
 
-// Rate law: the LFO runs "Rate" cycles a second (its increment is Rate / fs). Measured as the
-// rate of the full-depth tremolo's envelope, which follows the LFO's own phase.
+// Rate law: the LFO runs "Rate" cycles a second (its increment is Rate / fs); with
+// "Synchronization" on it runs at the note factor x tempo / 240 (cycles per whole note times
+// wholes per second: "Length" 1/n gives n, "Triplets" x 1.5, "Count" k divides by k).
+// Measured as the rate of the output's envelope on a 6 kHz carrier: the full-depth tremolo of
+// the chorus and of the flanger's jet, which follow the LFO's phase, and the phaser's notches
+// crossing the carrier (two stages, half wet).
 TEST(NModulationParameterLaw, RateIsTheLfoFrequency)
 {
     struct Case
     {
         char const* kind;
+        std::string settings;
         double hz;
+        std::string transport;
     };
-    Case const cases[] = {{"Chorus", 1.7}, {"Chorus", 6.3}, {"Flanger", 2.9}, {"Flanger", 13.0}};
-    int const frames = 96000;
+    // The chorus's and the flanger's sweeps held (the override holds the delay, not the
+    // tremolo's phase).
+    std::string const chorus = kChorusPlain + "0 text LFOOverride 0\n0 text Tremolo 100\n";
+    std::string const flanger = kFlangerPlain + "0 text TremoloDepth 100\n";
+    std::string const phaser = "0 text Depth 50\n0 set feedback 0\n0 text delays 2\n";
+    // Synchronised, the LFO follows the song position: the transport plays.
+    std::string const sync = "0 text sync On\n";
+    Case const cases[] = {
+        {"Chorus", chorus + "0 text rate 1.7\n", 1.7, ""},
+        {"Chorus", chorus + "0 text rate 6.3\n", 6.3, ""},
+        {"Chorus", chorus + sync + "0 text synclength__ 1 / 4\n", 2.0, "0 play on\n0 tempo 120\n"},
+        {"Flanger", flanger + "0 text rate 2.9\n", 2.9, ""},
+        {"Flanger", flanger + "0 text rate 13\n", 13.0, ""},
+        {"Flanger", flanger + sync + "0 text synclength__ 1 / 8\n0 text synctype Triplets\n", 5.0,
+         "0 play on\n0 tempo 100\n"},
+        {"Phaser", phaser + "0 text rate 3.3\n", 3.3, ""},
+        {"Phaser", phaser + "0 text rate 0.9\n", 0.9, ""},
+        {"Phaser", phaser + sync + "0 text synclength__ 1 / 8\n0 text synccount 2\n", 1.5, "0 play on\n0 tempo 90\n"},
+    };
+    int const frames = 144000;
+    NTestHostAudio const in = Sine(1, frames, 6000.0);
     for (Case const& c : cases)
     {
-        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.hz));
-        bool const chorus = std::string(c.kind) == "Chorus";
-        // The sweep held (the override holds the delay, not the tremolo's phase).
-        std::string const base = chorus ? kChorusPlain + "0 text LFOOverride 0\n" : kFlangerPlain;
-        NTestHostAudio const in = Sine(1, frames, 6000.0);
-        std::string const moved =
-            base + "0 text rate " + std::to_string(c.hz) + "\n0 text " + (chorus ? "Tremolo" : "TremoloDepth") + " 100\n";
-        NTestHostAudio const ref = RenderAfterSettings(c.kind, base + "0 text rate 0.01\n", in);
-        NTestHostAudio const out = RenderAfterSettings(c.kind, moved, in);
-        std::vector<double> const e = EnvelopeRatio(out.channels[0], ref.channels[0], 8, 1000);
-        EXPECT_NEAR(CrossingRateHz(e, 0.5, 8), c.hz, 2e-3 * c.hz);
+        SCOPED_TRACE(std::string(c.kind) + " " + c.settings);
+        NTestHostAudio const out = RenderAfterSettings(c.kind, c.settings, in, 2048, c.transport);
+        std::vector<double> const e = EnvelopeRatio(out.channels[0], in.channels[0], 8, 1000);
+        double const middle = 0.5 * (*std::max_element(e.begin(), e.end()) + *std::min_element(e.begin(), e.end()));
+        EXPECT_NEAR(CrossingRateHz(e, middle, 8), c.hz, 2e-3 * c.hz);
     }
 }
 
