@@ -153,3 +153,49 @@ TEST(NModulationParameterLaw, CutsAreCookbookFiltersAtTheirFrequencies)
         EXPECT_NEAR(zntest::Db(gain), zntest::Db(expected), 0.02);
     }
 }
+
+// Saturation law: "Saturation" s mixes the normalised "Clip 2" curve c(v) = g(3 v), g(u) =
+// u (u^2 + 27) / (9 u^2 + 27), into the signal it shapes with an even term of weight e:
+// y = v + s (d + e min(|c|, |d|)^2), d = c - v. The chorus shapes what enters its line
+// (e = 0), the flanger what enters its swept line and the phaser its last stage's output
+// (both e = 1). An impulse read back at a whole-sample delay: the shaped sample against the same
+// module without saturation, whose value there is v (the chorus's is v times its level).
+TEST(NModulationParameterLaw, SaturationMixesTheClipCurve)
+{
+    struct Case
+    {
+        char const* kind;
+        double s;
+        double level;
+    };
+    Case const cases[] = {
+        {"Chorus", 0.4, 0.3}, {"Chorus", 1.0, 0.6},   {"Flanger", 0.7, 0.2},
+        {"Flanger", 0.25, 0.5}, {"Phaser", 0.5, 0.4}, {"Phaser", 0.9, 0.8},
+    };
+    auto shaped = [](double v, double s, double e) {
+        double const u = 3.0 * std::fabs(v);
+        double const c = std::copysign(u * (u * u + 27.0) / (9.0 * u * u + 27.0), v);
+        double const d = c - v;
+        double const m = std::min(std::fabs(c), std::fabs(d));
+        return v + s * (d + e * m * m);
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.s) + " at " + std::to_string(c.level));
+        std::string const kind = c.kind;
+        std::string const base = kind == "Chorus"    ? kChorusPlain + "0 text LFOOverride 0\n"
+                                 : kind == "Flanger" ? kFlangerPlain
+                                                     : "0 text delays 1\n0 text Depth 100\n0 set feedback 0\n"
+                                                       "0 text LFOOverride 30\n";
+        NTestHostAudio const in = ImpulseAudio(1, 2048, c.level);
+        std::vector<float> const ref =
+            RenderAfterSettings(c.kind, base + "0 text Saturation 0\n", in).channels[0];
+        std::vector<float> const out =
+            RenderAfterSettings(c.kind, base + "0 text Saturation " + std::to_string(100 * c.s) + "\n", in)
+                .channels[0];
+        std::ptrdiff_t const at = zntest::PeakIndex(ref);
+        double const v = kind == "Chorus" ? c.level : double(ref[size_t(at)]);
+        double const expected = shaped(v, c.s, kind == "Chorus" ? 0.0 : 1.0) / v;
+        EXPECT_NEAR(out[size_t(at)] / ref[size_t(at)], expected, 2e-6);
+    }
+}
