@@ -104,3 +104,45 @@ TEST(NChorusParameterLaw, SpreadPansAndDelaysTheVoice)
         EXPECT_NEAR(zntest::Peak(out.channels[1]), 0.5 * kVoice * c.p, 1e-6);
     }
 }
+
+// Voice spread law, two voices (k = 1) with the LFO held at 0: "Delay variability" dv spreads
+// the predelays by B = dv^3 fs / 2 from "Delay" (a negative B starts the first voice at -B
+// and steps down), "Range variability" rv the ranges by A = rv^3 R / 2 (R = 0.1 s of samples),
+// "Depth variability" dd the levels from 1 - E by E = dd^3 / 2. Each voice answers an impulse
+// at its delay + range + 2 samples, at its depth times 10^(-0.06).
+TEST(NChorusParameterLaw, VariabilitiesSpreadTheVoices)
+{
+    struct Case
+    {
+        double delayVar, rangeVar, depthVar;
+        long at[2];
+        double depth[2];
+    };
+    double const e = 0.343 / 2.0; // 0.7^3 / 2
+    Case const cases[] = {
+        {0.4, 0.0, 0.0, {240 + 48 + 2, 240 + 1536 + 48 + 2}, {1.0, 1.0}},  // B = 1536
+        {-0.5, 0.0, 0.0, {3000 + 48 + 2, 0 + 48 + 2}, {1.0, 1.0}},         // B = -3000
+        {0.0, 0.5, 0.0, {240 + 48 + 2, 240 + 348 + 2}, {1.0, 1.0}},        // A = 300
+        {0.3, 0.0, 0.7, {240 + 48 + 2, 240 + 648 + 48 + 2}, {1.0 - e, 1.0}}, // B = 648
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE("delay " + std::to_string(c.delayVar) + " range " + std::to_string(c.rangeVar) + " depth " +
+                     std::to_string(c.depthVar));
+        std::string const script =
+            "0 text Voices 2\n0 text Depth 200\n0 text Saturation 0\n0 text gain 0 dB\n0 text Spread 0\n"
+            "0 text RateVariability 0\n0 text LFOOverride 0\n0 text Delay 5 ms\n0 text Range 1 ms\n"
+            "0 text DelayVariability " +
+            std::to_string(100 * c.delayVar) + "\n0 text RangeVariability " + std::to_string(100 * c.rangeVar) +
+            "\n0 text DepthVariability " + std::to_string(100 * c.depthVar) + "\n";
+        NTestHostAudio const out = RenderAfterSettings("Chorus", script, ImpulseAudio(1, 4096), 8192);
+        std::vector<float> const& y = out.channels[0];
+        for (int v = 0; v < 2; ++v)
+            EXPECT_NEAR(y[size_t(c.at[v])], 0.5 * std::pow(10.0, -0.06) * c.depth[v], 1e-6) << "voice " << v;
+        double other = 0.0;
+        for (size_t i = 0; i < y.size(); ++i)
+            if (long(i) != c.at[0] && long(i) != c.at[1])
+                other = std::max(other, std::fabs(double(y[i])));
+        EXPECT_LT(other, 1e-6) << "nothing else";
+    }
+}
