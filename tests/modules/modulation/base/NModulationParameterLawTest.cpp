@@ -22,8 +22,9 @@ std::string const kFlangerPlain = "0 text Depth 200\n0 text LFOOverride 100\n";
 // Tremolo law: gain 1 + T (s/2 - 1/2) for T >= 0 and 1 + T (s/2 + 1/2) for T < 0, where s
 // is the sine shape at the LFO phase plus the tremolo phase. The chorus's "Tremolo" scales
 // the whole output, its "Voice tremolo" each voice, the flanger's "Jet" its wet signal;
-// "Tremolo phase" and "Jet phase" move s. At the slowest rate the phase stays put over the
-// measured stretch (its drift is part of the expected value).
+// "Tremolo phase" and "Jet phase" move s, and so does the synchronised LFO's own "Phase"
+// (the LFO then starts at it, the playing song's position on top). At the slowest rates the
+// phase stays put over the measured stretch (its drift is part of the expected value).
 TEST(NModulationParameterLaw, TremoloGainFollowsTheShapeAtItsPhase)
 {
     struct Case
@@ -35,26 +36,32 @@ TEST(NModulationParameterLaw, TremoloGainFollowsTheShapeAtItsPhase)
         double phase;
     };
     Case const cases[] = {
-        {"Chorus", "Tremolo", 0.6, "TremoloPhase", 0.1},     {"Chorus", "Tremolo", -0.8, "TremoloPhase", 0.35},
-        {"Chorus", "VoiceTremolo", 0.9, "TremoloPhase", 0.8}, {"Chorus", "VoiceTremolo", -0.3, "TremoloPhase", 0.6},
-        {"Flanger", "TremoloDepth", 0.7, "TremoloPhase", 0.15}, {"Flanger", "TremoloDepth", -0.5, "TremoloPhase", 0.7},
+        {"Chorus", "Tremolo", 0.6, "TremoloPhase", 0.1},       {"Chorus", "Tremolo", -0.8, "TremoloPhase", 0.35},
+        {"Chorus", "VoiceTremolo", 0.9, "TremoloPhase", 0.8},  {"Chorus", "VoiceTremolo", -0.3, "TremoloPhase", 0.6},
+        {"Chorus", "Tremolo", 0.7, "syncphase", 0.15},         {"Flanger", "TremoloDepth", 0.7, "TremoloPhase", 0.15},
+        {"Flanger", "TremoloDepth", -0.5, "TremoloPhase", 0.7}, {"Flanger", "TremoloDepth", 0.8, "syncphase", 0.65},
     };
     int const settle = 2048, frames = 4096;
-    double const lfo = 0.01; // Hz
     for (Case const& c : cases)
     {
-        SCOPED_TRACE(std::string(c.kind) + " " + c.depthId + " " + std::to_string(c.depth) + " at " +
-                     std::to_string(c.phase));
+        SCOPED_TRACE(std::string(c.kind) + " " + c.depthId + " " + std::to_string(c.depth) + " at " + c.phaseId +
+                     " " + std::to_string(c.phase));
         bool const chorus = std::string(c.kind) == "Chorus";
-        std::string const base = (chorus ? kChorusPlain : kFlangerPlain) + "0 text rate 0.01\n";
+        bool const synced = std::string(c.phaseId) == "syncphase";
+        // Free: 0.01 Hz. Synchronised: one cycle in 128 whole notes, the song playing at 120 BPM.
+        std::string const base = (chorus ? kChorusPlain : kFlangerPlain) +
+                                 (synced ? "0 text sync On\n0 text synclength__ 128\n" : "0 text rate 0.01\n");
+        std::string const transport = synced ? "0 play on\n" : "";
         // The flanger cuts DC from its wet signal: a 6 kHz carrier, 8 samples a period.
         NTestHostAudio const in = chorus ? Signal(2, frames, [](int) { return 0.5; }) : Sine(2, frames, 6000.0);
         std::string const moved = base + "0 set " + c.phaseId + " " + std::to_string(c.phase) + "\n0 text " +
                                   c.depthId + " " + std::to_string(100.0 * c.depth) + "\n";
-        NTestHostAudio const ref = RenderAfterSettings(c.kind, base, in, settle);
-        NTestHostAudio const out = RenderAfterSettings(c.kind, moved, in, settle);
+        NTestHostAudio const ref = RenderAfterSettings(c.kind, base, in, settle, transport);
+        NTestHostAudio const out = RenderAfterSettings(c.kind, moved, in, settle, transport);
         // Over samples 3000 .. 3999, whose phase is about 3500 samples after the start.
-        double const s = SineShape(lfo * (settle + 3500) / kRate + c.phase);
+        double const lfo = synced ? c.phase + (1.0 / 128.0) * 0.25 * (3500.0 * 120.0 / 60.0 / kRate)
+                                  : 0.01 * (settle + 3500) / kRate + c.phase;
+        double const s = SineShape(lfo);
         for (int ch = 0; ch < 2; ++ch)
             EXPECT_NEAR(zntest::Rms(out.channels[size_t(ch)], 3000, 4000) /
                             zntest::Rms(ref.channels[size_t(ch)], 3000, 4000),
