@@ -5,6 +5,7 @@
 // four variabilities are measured by NChorusModuleTest.cpp (DryWetAndVoiceCompensation,
 // VoiceDerivation), "Spread mode" Haas (8 ms) by its HaasSpread.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -144,5 +145,32 @@ TEST(NChorusParameterLaw, VariabilitiesSpreadTheVoices)
             if (long(i) != c.at[0] && long(i) != c.at[1])
                 other = std::max(other, std::fabs(double(y[i])));
         EXPECT_LT(other, 1e-6) << "nothing else";
+    }
+}
+
+// Rate spread law, two voices: voice 1 runs at Rate x 16^(rv x 0.48314606741573035) with rv
+// the "Rate variability", voice 0 at Rate. "Spread" 1 in "Panorama" pans voice 0 fully right
+// and voice 1 fully left, so each channel's full "Voice tremolo" envelope shows one voice's
+// LFO rate (the sweep held, so the delays stay put).
+TEST(NChorusParameterLaw, RateVariabilitySpreadsTheVoiceRates)
+{
+    NTestHostAudio const in = Sine(2, 144000, 6000.0);
+    double const rate = 2.0;
+    for (double const rv : {0.5, -0.4, 1.0})
+    {
+        SCOPED_TRACE(rv);
+        std::string const script = "0 text Voices 2\n0 text Depth 200\n0 text Saturation 0\n0 text gain 0 dB\n"
+                                   "0 text Spread 100\n0 text LFOOverride 0\n0 text VoiceTremolo 100\n0 text rate " +
+                                   std::to_string(rate) + "\n0 text RateVariability " + std::to_string(100 * rv) +
+                                   "\n";
+        NTestHostAudio const out = RenderAfterSettings("Chorus", script, in);
+        double const expected[2] = {rate * std::pow(16.0, rv * 0.48314606741573035), rate};
+        for (int c = 0; c < 2; ++c)
+        {
+            std::vector<double> const e = EnvelopeRatio(out.channels[size_t(c)], in.channels[size_t(c)], 8, 2000);
+            double const middle =
+                0.5 * (*std::max_element(e.begin(), e.end()) + *std::min_element(e.begin(), e.end()));
+            EXPECT_NEAR(CrossingRateHz(e, middle, 8), expected[c], 2e-3 * expected[c]) << "channel " << c;
+        }
     }
 }
