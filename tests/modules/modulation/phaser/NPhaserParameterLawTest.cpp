@@ -25,28 +25,37 @@ std::string const kOneStage = "0 text delays 1\n0 text Depth 100\n0 set feedback
 //   Logarithmic  exp(ln fmin + (x + 1) / 2 (ln fmax - ln fmin)),
 // fmin the "Min frequency" and fmax the "Max frequency" (either may be the larger). The
 // first-order all-pass (z^-1 - a) / (1 - a z^-1) answers an impulse with -a first, and
-// a = (1 - w) / (1 + w). x is held by the override, at points off the ends and the middle.
+// a = (1 - w) / (1 + w). x is held by the override, at points off the ends and the middle,
+// or is the sine shape at the synchronised LFO's "Phase" (the song playing from its start,
+// one cycle in 128 whole notes).
 TEST(NPhaserParameterLaw, SweepPutsTheAllPassBetweenItsFrequencies)
 {
     struct Case
     {
         char const* shape;
         double fmin, fmax, x;
+        double syncPhase = -1.0;
     };
     Case const cases[] = {
         {"Linear", 400.0, 2000.0, -0.6},     {"Linear", 250.0, 5000.0, 0.3},
         {"Linear", 3000.0, 500.0, 0.6},      {"Squared", 300.0, 3000.0, 0.4},
         {"Squared", 300.0, 3000.0, -0.7},    {"Logarithmic", 100.0, 8000.0, 0.2},
         {"Logarithmic", 100.0, 8000.0, -0.8}, {"Logarithmic", 6000.0, 200.0, 0.7},
+        {"Linear", 400.0, 2000.0, std::sin(kTwoPi * 0.1), 0.1}, {"Squared", 300.0, 3000.0, std::sin(kTwoPi * 0.7), 0.7},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(std::string(c.shape) + " " + std::to_string(c.fmin) + " .. " + std::to_string(c.fmax) +
                      " at " + std::to_string(c.x));
+        bool const synced = c.syncPhase >= 0.0;
+        std::string const lfo = synced ? "0 text sync On\n0 text synclength__ 128\n0 set syncphase " +
+                                             std::to_string(c.syncPhase) + "\n"
+                                       : "0 text LFOOverride " + std::to_string(100.0 * c.x) + "\n";
         std::string const script = kOneStage + "0 text ShapeMode " + c.shape + "\n0 text MinFreq " +
-                                   std::to_string(c.fmin) + "\n0 text MaxFreq " + std::to_string(c.fmax) +
-                                   "\n0 text LFOOverride " + std::to_string(100.0 * c.x) + "\n";
-        NTestHostAudio const out = RenderAfterSettings("Phaser", script, ImpulseAudio(2, 64, 0.5));
+                                   std::to_string(c.fmin) + "\n0 text MaxFreq " + std::to_string(c.fmax) + "\n" +
+                                   lfo;
+        NTestHostAudio const out =
+            RenderAfterSettings("Phaser", script, ImpulseAudio(2, 64, 0.5), 2048, synced ? "0 play on\n" : "");
         double const t = (c.x + 1.0) / 2.0;
         double hz = 0.0;
         if (std::string(c.shape) == "Linear")
@@ -58,7 +67,10 @@ TEST(NPhaserParameterLaw, SweepPutsTheAllPassBetweenItsFrequencies)
         double const w = 2.0 * hz / kRate;
         double const a = -out.channels[0][0] / 0.5;
         EXPECT_NEAR((1.0 - a) / (1.0 + a), w, 2e-6 + 1e-5 * w) << "measured a " << a;
-        EXPECT_EQ(out.channels[1][0], out.channels[0][0]) << "the override holds every channel";
+        if (!synced)
+        {
+            EXPECT_EQ(out.channels[1][0], out.channels[0][0]) << "the override holds every channel";
+        }
     }
 }
 
