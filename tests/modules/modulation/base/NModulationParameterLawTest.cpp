@@ -206,3 +206,18 @@ TEST(NModulationParameterLaw, SaturationMixesTheClipCurve)
         EXPECT_NEAR(out[size_t(at)] / ref[size_t(at)], expected, 2e-6);
     }
 }
+
+// "Bypass" of the plain kinds (the multiband forms have none of their own): once its switch
+// has settled the module passes its input unchanged (none reports latency at its defaults).
+TEST(NModulationParameterLaw, BypassPassesTheInput)
+{
+    NTestHostAudio const in = zntest::StereoNoise(kRate, 4096, 41);
+    for (char const* kind : {"Chorus", "Flanger", "Phaser"})
+    {
+        SCOPED_TRACE(kind);
+        NTestHostAudio const active = RenderAfterSettings(kind, "", in, 8192);
+        NTestHostAudio const out = RenderAfterSettings(kind, "0 text Bypass On\n", in, 8192);
+        EXPECT_TRUE(zntest::SameBits(out, in)) << "bypassed output differs from the input";
+        EXPECT_FALSE(zntest::SameBits(active, in)) << "the active module changes the sound";
+    }
+}
