@@ -174,3 +174,22 @@ TEST(NChorusParameterLaw, RateVariabilitySpreadsTheVoiceRates)
         }
     }
 }
+
+// Phase spread law: "Spread mode" "Phase" runs channel 1's LFO Spread / 2 cycles ahead of
+// channel 0's, without panning. At the slowest rate, just started, channel 0's LFO is at 0
+// and channel 1's at m = sin(pi Spread): its voice answers an impulse Delay + Range (1 - m)
+// + 2 samples late, plus the one-sample Haas line of a stereo voice.
+TEST(NChorusParameterLaw, PhaseSpreadShiftsTheSecondChannelsLfo)
+{
+    for (double const spread : {1.0 / 6.0, 0.5, 0.7})
+    {
+        SCOPED_TRACE(spread);
+        std::string const script = kPlain + "0 text rate 0.01\n0 text Delay 5 ms\n0 text Range 4 ms\n"
+                                            "0 text spreadmode Phase\n0 text Spread " +
+                                   std::to_string(100 * spread) + "\n";
+        NTestHostAudio const out = RenderAfterSettings("Chorus", script, ImpulseAudio(2, 2048), 512);
+        double const m = std::sin(M_PI * spread);
+        EXPECT_EQ(zntest::PeakIndex(out.channels[0]), 240 + 192 + 3);
+        EXPECT_EQ(zntest::PeakIndex(out.channels[1]), std::lround(240 + 192 * (1.0 - m) + 3));
+    }
+}
