@@ -88,8 +88,10 @@ TEST(NChorusParameterLaw, SpreadPansAndDelaysTheVoice)
     Case const cases[] = {
         {"Panorama", 0.3, 0.3, 0},
         {"Panorama", 0.85, 0.85, 0},
-        {"Haas (2 ms)", 0.4, 0.2, 38},   // 0.4 x 96
-        {"Haas (16 ms)", 0.7, 0.35, 537}, // 0.7 x 768
+        {"Haas (2 ms)", 0.4, 0.2, 38},      // 0.4 x 96
+        {"Haas (4 ms)", 0.55, 0.275, 105}, // 0.55 x 192
+        {"Haas (16 ms)", 0.7, 0.35, 537},  // 0.7 x 768
+        {"Haas (32 ms)", 0.25, 0.125, 384}, // 0.25 x 1536
     };
     for (Case const& c : cases)
     {
