@@ -87,3 +87,43 @@ TEST(NModulationMBParameterLaw, LevelsAreDecibels)
         }
     }
 }
+
+// Band routing of the band effects' parameters: "Band k - Dry/Wet" moved from dry to its
+// wet setting changes what band k carries and nothing else. A 50 Hz sine lies in band 1
+// (below 200 Hz), a 9 kHz sine in band 3 (above 2 kHz); the 24 dB/octave crossover keeps
+// each out of the other band by far more than the margins here.
+TEST(NModulationMBParameterLaw, BandParametersReachTheirBand)
+{
+    struct Kind
+    {
+        char const* kind;
+        char const* wet;
+    };
+    Kind const kinds[] = {{"ChorusMB", "200"}, {"FlangerMB", "200"}, {"PhaserMB", "100"}};
+    for (Kind const& k : kinds)
+    {
+        zntest::ModuleHost probe(k.kind);
+        std::string const dry = BandsDry(k.kind);
+        for (int band : {1, 3})
+        {
+            std::string const id = "Band " + std::to_string(band) + " - Depth";
+            std::string const moved = dry + "0 text #" + std::to_string(probe.Index(id.c_str())) + " " + k.wet + "\n";
+            for (double const hz : {50.0, 9000.0})
+            {
+                SCOPED_TRACE(std::string(k.kind) + " " + id + " at " + std::to_string(hz) + " Hz");
+                NTestHostAudio const in = Sine(2, 24000, hz, 0.5);
+                NTestHostAudio const ref = RenderAfterSettings(k.kind, dry, in);
+                NTestHostAudio const out = RenderAfterSettings(k.kind, moved, in);
+                std::vector<float> change(ref.channels[0].size());
+                for (size_t i = 0; i < change.size(); ++i)
+                    change[i] = out.channels[0][i] - ref.channels[0][i];
+                double const level = zntest::Rms(change, 12000) / zntest::Rms(in.channels[0], 12000);
+                bool const own = (band == 1) == (hz < 200.0);
+                if (own)
+                    EXPECT_GT(level, 0.05) << "the band's own signal changes";
+                else
+                    EXPECT_LT(level, 1e-3) << "another band's signal changes";
+            }
+        }
+    }
+}
