@@ -24,9 +24,8 @@ constexpr double kTwoPi = 6.283185307179586;
 // A module of `kind` whose settings the script sets over `settle` samples of silence (so
 // every per-block ramp and glide has run its course), then renders `in` with the events of
 // `during` (each render starts the host's transport afresh: stopped at beat 0, 120 BPM).
-inline NTestHostAudio RenderAfterSettings(std::string const& kind, std::string const& script,
-                                          NTestHostAudio const& in, int settle = 2048,
-                                          std::string const& during = "")
+inline NTestHostAudio RenderAfterSettings(std::string const& kind, std::string const& script, NTestHostAudio const& in,
+                                          int settle = 2048, std::string const& during = "")
 {
     zntest::ModuleHost m(kind);
     NTestHostAudio silence;

@@ -36,16 +36,16 @@ TEST(NModulationParameterLaw, TremoloGainFollowsTheShapeAtItsPhase)
         double phase;
     };
     Case const cases[] = {
-        {"Chorus", "Tremolo", 0.6, "TremoloPhase", 0.1},       {"Chorus", "Tremolo", -0.8, "TremoloPhase", 0.35},
-        {"Chorus", "VoiceTremolo", 0.9, "TremoloPhase", 0.8},  {"Chorus", "VoiceTremolo", -0.3, "TremoloPhase", 0.6},
-        {"Chorus", "Tremolo", 0.7, "syncphase", 0.15},         {"Flanger", "TremoloDepth", 0.7, "TremoloPhase", 0.15},
+        {"Chorus", "Tremolo", 0.6, "TremoloPhase", 0.1},        {"Chorus", "Tremolo", -0.8, "TremoloPhase", 0.35},
+        {"Chorus", "VoiceTremolo", 0.9, "TremoloPhase", 0.8},   {"Chorus", "VoiceTremolo", -0.3, "TremoloPhase", 0.6},
+        {"Chorus", "Tremolo", 0.7, "syncphase", 0.15},          {"Flanger", "TremoloDepth", 0.7, "TremoloPhase", 0.15},
         {"Flanger", "TremoloDepth", -0.5, "TremoloPhase", 0.7}, {"Flanger", "TremoloDepth", 0.8, "syncphase", 0.65},
     };
     int const settle = 2048, frames = 4096;
     for (Case const& c : cases)
     {
-        SCOPED_TRACE(std::string(c.kind) + " " + c.depthId + " " + std::to_string(c.depth) + " at " + c.phaseId +
-                     " " + std::to_string(c.phase));
+        SCOPED_TRACE(std::string(c.kind) + " " + c.depthId + " " + std::to_string(c.depth) + " at " + c.phaseId + " " +
+                     std::to_string(c.phase));
         bool const chorus = std::string(c.kind) == "Chorus";
         bool const synced = std::string(c.phaseId) == "syncphase";
         // Free: 0.01 Hz. Synchronised: one cycle in 128 whole notes, the song playing at 120 BPM.
@@ -131,9 +131,9 @@ TEST(NModulationParameterLaw, CutsAreCookbookFiltersAtTheirFrequencies)
         double probe;
     };
     Case const cases[] = {
-        {"Chorus", true, 300.0, 170.0},   {"Chorus", true, 300.0, 300.0},    {"Chorus", true, 300.0, 710.0},
-        {"Chorus", false, 1200.0, 530.0}, {"Chorus", false, 1200.0, 1200.0}, {"Chorus", false, 1200.0, 3100.0},
-        {"Flanger", true, 450.0, 210.0},  {"Flanger", true, 450.0, 450.0},   {"Flanger", true, 450.0, 900.0},
+        {"Chorus", true, 300.0, 170.0},    {"Chorus", true, 300.0, 300.0},     {"Chorus", true, 300.0, 710.0},
+        {"Chorus", false, 1200.0, 530.0},  {"Chorus", false, 1200.0, 1200.0},  {"Chorus", false, 1200.0, 3100.0},
+        {"Flanger", true, 450.0, 210.0},   {"Flanger", true, 450.0, 450.0},    {"Flanger", true, 450.0, 900.0},
         {"Flanger", false, 2500.0, 900.0}, {"Flanger", false, 2500.0, 2500.0}, {"Flanger", false, 2500.0, 6100.0},
     };
     int const frames = 16384;
@@ -176,7 +176,7 @@ TEST(NModulationParameterLaw, SaturationMixesTheClipCurve)
         double level;
     };
     Case const cases[] = {
-        {"Chorus", 0.4, 0.3}, {"Chorus", 1.0, 0.6},   {"Flanger", 0.7, 0.2},
+        {"Chorus", 0.4, 0.3},   {"Chorus", 1.0, 0.6}, {"Flanger", 0.7, 0.2},
         {"Flanger", 0.25, 0.5}, {"Phaser", 0.5, 0.4}, {"Phaser", 0.9, 0.8},
     };
     auto shaped = [](double v, double s, double e) {
@@ -195,11 +195,9 @@ TEST(NModulationParameterLaw, SaturationMixesTheClipCurve)
                                                      : "0 text delays 1\n0 text Depth 100\n0 set feedback 0\n"
                                                        "0 text LFOOverride 30\n";
         NTestHostAudio const in = ImpulseAudio(1, 2048, c.level);
-        std::vector<float> const ref =
-            RenderAfterSettings(c.kind, base + "0 text Saturation 0\n", in).channels[0];
+        std::vector<float> const ref = RenderAfterSettings(c.kind, base + "0 text Saturation 0\n", in).channels[0];
         std::vector<float> const out =
-            RenderAfterSettings(c.kind, base + "0 text Saturation " + std::to_string(100 * c.s) + "\n", in)
-                .channels[0];
+            RenderAfterSettings(c.kind, base + "0 text Saturation " + std::to_string(100 * c.s) + "\n", in).channels[0];
         std::ptrdiff_t const at = zntest::PeakIndex(ref);
         double const v = kind == "Chorus" ? c.level : double(ref[size_t(at)]);
         double const expected = shaped(v, c.s, kind == "Chorus" ? 0.0 : 1.0) / v;

@@ -61,8 +61,7 @@ TEST(NChorusParameterLaw, TimesSetTheDelays)
                                    std::to_string(100 * c.feedback) + "\n";
         NTestHostAudio const out = RenderAfterSettings("Chorus", script, ImpulseAudio(1, 4096), 8192);
         std::vector<float> const& y = out.channels[0];
-        long const first =
-            std::lround(c.delayMs * 48.0) + std::lround(c.rangeMs * 48.0 * (1.0 - c.m)) + 2;
+        long const first = std::lround(c.delayMs * 48.0) + std::lround(c.rangeMs * 48.0 * (1.0 - c.m)) + 2;
         long const echo = 2 * first + std::max(1L, std::lround(c.feedbackMs * 48.0));
         EXPECT_EQ(FirstAbove(y, 1e-6), first);
         EXPECT_NEAR(y[size_t(first)], 0.5 * kVoice, 1e-6);
@@ -86,19 +85,19 @@ TEST(NChorusParameterLaw, SpreadPansAndDelaysTheVoice)
         int haas;
     };
     Case const cases[] = {
-        {"Panorama", 0.3, 0.3, 0},
-        {"Panorama", 0.85, 0.85, 0},
+        {"Panorama", 0.3, 0.3, 0},          // no Haas delay
+        {"Panorama", 0.85, 0.85, 0},        // no Haas delay
         {"Haas (2 ms)", 0.4, 0.2, 38},      // 0.4 x 96
-        {"Haas (4 ms)", 0.55, 0.275, 105}, // 0.55 x 192
-        {"Haas (16 ms)", 0.7, 0.35, 537},  // 0.7 x 768
+        {"Haas (4 ms)", 0.55, 0.275, 105},  // 0.55 x 192
+        {"Haas (16 ms)", 0.7, 0.35, 537},   // 0.7 x 768
         {"Haas (32 ms)", 0.25, 0.125, 384}, // 0.25 x 1536
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.spread));
         std::string const script = kPlain + "0 text LFOOverride 0\n0 text Delay 5 ms\n0 text Range 10 ms\n" +
-                                   "0 text spreadmode " + c.mode + "\n0 text Spread " +
-                                   std::to_string(100 * c.spread) + "\n";
+                                   "0 text spreadmode " + c.mode + "\n0 text Spread " + std::to_string(100 * c.spread) +
+                                   "\n";
         NTestHostAudio const out = RenderAfterSettings("Chorus", script, ImpulseAudio(2, 4096, 0.5, 0));
         // 240 + 480 + 2, then the voice's Haas lines, which hold at least one sample.
         EXPECT_EQ(FirstAbove(out.channels[0], 1e-6), 722 + std::max(c.haas, 1));
@@ -123,9 +122,9 @@ TEST(NChorusParameterLaw, VariabilitiesSpreadTheVoices)
     };
     double const e = 0.343 / 2.0; // 0.7^3 / 2
     Case const cases[] = {
-        {0.4, 0.0, 0.0, {240 + 48 + 2, 240 + 1536 + 48 + 2}, {1.0, 1.0}},  // B = 1536
-        {-0.5, 0.0, 0.0, {3000 + 48 + 2, 0 + 48 + 2}, {1.0, 1.0}},         // B = -3000
-        {0.0, 0.5, 0.0, {240 + 48 + 2, 240 + 348 + 2}, {1.0, 1.0}},        // A = 300
+        {0.4, 0.0, 0.0, {240 + 48 + 2, 240 + 1536 + 48 + 2}, {1.0, 1.0}},    // B = 1536
+        {-0.5, 0.0, 0.0, {3000 + 48 + 2, 0 + 48 + 2}, {1.0, 1.0}},           // B = -3000
+        {0.0, 0.5, 0.0, {240 + 48 + 2, 240 + 348 + 2}, {1.0, 1.0}},          // A = 300
         {0.3, 0.0, 0.7, {240 + 48 + 2, 240 + 648 + 48 + 2}, {1.0 - e, 1.0}}, // B = 648
     };
     for (Case const& c : cases)
@@ -163,15 +162,13 @@ TEST(NChorusParameterLaw, RateVariabilitySpreadsTheVoiceRates)
         SCOPED_TRACE(rv);
         std::string const script = "0 text Voices 2\n0 text Depth 200\n0 text Saturation 0\n0 text gain 0 dB\n"
                                    "0 text Spread 100\n0 text LFOOverride 0\n0 text VoiceTremolo 100\n0 text rate " +
-                                   std::to_string(rate) + "\n0 text RateVariability " + std::to_string(100 * rv) +
-                                   "\n";
+                                   std::to_string(rate) + "\n0 text RateVariability " + std::to_string(100 * rv) + "\n";
         NTestHostAudio const out = RenderAfterSettings("Chorus", script, in);
         double const expected[2] = {rate * std::pow(16.0, rv * 0.48314606741573035), rate};
         for (int c = 0; c < 2; ++c)
         {
             std::vector<double> const e = EnvelopeRatio(out.channels[size_t(c)], in.channels[size_t(c)], 8, 2000);
-            double const middle =
-                0.5 * (*std::max_element(e.begin(), e.end()) + *std::min_element(e.begin(), e.end()));
+            double const middle = 0.5 * (*std::max_element(e.begin(), e.end()) + *std::min_element(e.begin(), e.end()));
             EXPECT_NEAR(CrossingRateHz(e, middle, 8), expected[c], 2e-3 * expected[c]) << "channel " << c;
         }
     }
@@ -186,8 +183,9 @@ TEST(NChorusParameterLaw, PhaseSpreadShiftsTheSecondChannelsLfo)
     for (double const spread : {1.0 / 6.0, 0.5, 0.7})
     {
         SCOPED_TRACE(spread);
-        std::string const script = kPlain + "0 text rate 0.01\n0 text Delay 5 ms\n0 text Range 4 ms\n"
-                                            "0 text spreadmode Phase\n0 text Spread " +
+        std::string const script = kPlain +
+                                   "0 text rate 0.01\n0 text Delay 5 ms\n0 text Range 4 ms\n"
+                                   "0 text spreadmode Phase\n0 text Spread " +
                                    std::to_string(100 * spread) + "\n";
         NTestHostAudio const out = RenderAfterSettings("Chorus", script, ImpulseAudio(2, 2048), 512);
         double const m = std::sin(M_PI * spread);

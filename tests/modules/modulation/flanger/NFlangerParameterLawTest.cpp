@@ -42,7 +42,7 @@ TEST(NFlangerParameterLaw, MinRangeDelayAndPhaseDifferenceSetTheDelay)
         {"0 text Range2 2.5 ms\n0 text LFOOverride 50\n0 text Delay 20 ms\n", 0, 120, 960, 0.5, 0.0},
         {"0 text Range2 2 ms\n0 set phasediff 0.5416666666666666\n", 1, 96, 1, 0.5, 0.0},  // 1/12 cycle
         {"0 text Range2 2 ms\n0 set phasediff 0.9583333333333334\n", 1, 96, 1, -0.5, 0.0}, // 11/12
-        {"0 text Range2 2 ms\n0 set phasediff 0.375\n", 1, 96, 1, -1.0, 0.0},               // -1/4
+        {"0 text Range2 2 ms\n0 set phasediff 0.375\n", 1, 96, 1, -1.0, 0.0},              // -1/4
         {"0 text Range2 2 ms\n0 set phasediff 0.375\n", 0, 96, 1, 0.0, 0.0},
     };
     for (Case const& c : cases)

@@ -37,23 +37,27 @@ TEST(NPhaserParameterLaw, SweepPutsTheAllPassBetweenItsFrequencies)
         double syncPhase = -1.0;
     };
     Case const cases[] = {
-        {"Linear", 400.0, 2000.0, -0.6},     {"Linear", 250.0, 5000.0, 0.3},
-        {"Linear", 3000.0, 500.0, 0.6},      {"Squared", 300.0, 3000.0, 0.4},
-        {"Squared", 300.0, 3000.0, -0.7},    {"Logarithmic", 100.0, 8000.0, 0.2},
-        {"Logarithmic", 100.0, 8000.0, -0.8}, {"Logarithmic", 6000.0, 200.0, 0.7},
-        {"Linear", 400.0, 2000.0, std::sin(kTwoPi * 0.1), 0.1}, {"Squared", 300.0, 3000.0, std::sin(kTwoPi * 0.7), 0.7},
+        {"Linear", 400.0, 2000.0, -0.6},
+        {"Linear", 250.0, 5000.0, 0.3},
+        {"Linear", 3000.0, 500.0, 0.6},
+        {"Squared", 300.0, 3000.0, 0.4},
+        {"Squared", 300.0, 3000.0, -0.7},
+        {"Logarithmic", 100.0, 8000.0, 0.2},
+        {"Logarithmic", 100.0, 8000.0, -0.8},
+        {"Logarithmic", 6000.0, 200.0, 0.7},
+        {"Linear", 400.0, 2000.0, std::sin(kTwoPi * 0.1), 0.1},
+        {"Squared", 300.0, 3000.0, std::sin(kTwoPi * 0.7), 0.7},
     };
     for (Case const& c : cases)
     {
-        SCOPED_TRACE(std::string(c.shape) + " " + std::to_string(c.fmin) + " .. " + std::to_string(c.fmax) +
-                     " at " + std::to_string(c.x));
+        SCOPED_TRACE(std::string(c.shape) + " " + std::to_string(c.fmin) + " .. " + std::to_string(c.fmax) + " at " +
+                     std::to_string(c.x));
         bool const synced = c.syncPhase >= 0.0;
-        std::string const lfo = synced ? "0 text sync On\n0 text synclength__ 128\n0 set syncphase " +
-                                             std::to_string(c.syncPhase) + "\n"
-                                       : "0 text LFOOverride " + std::to_string(100.0 * c.x) + "\n";
+        std::string const lfo =
+            synced ? "0 text sync On\n0 text synclength__ 128\n0 set syncphase " + std::to_string(c.syncPhase) + "\n"
+                   : "0 text LFOOverride " + std::to_string(100.0 * c.x) + "\n";
         std::string const script = kOneStage + "0 text ShapeMode " + c.shape + "\n0 text MinFreq " +
-                                   std::to_string(c.fmin) + "\n0 text MaxFreq " + std::to_string(c.fmax) + "\n" +
-                                   lfo;
+                                   std::to_string(c.fmin) + "\n0 text MaxFreq " + std::to_string(c.fmax) + "\n" + lfo;
         NTestHostAudio const out =
             RenderAfterSettings("Phaser", script, ImpulseAudio(2, 64, 0.5), 2048, synced ? "0 play on\n" : "");
         double const t = (c.x + 1.0) / 2.0;
