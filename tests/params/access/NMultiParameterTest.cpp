@@ -168,6 +168,30 @@ TEST(NMultiParameterProcess, RangeModesSpreadTheControl)
     }
 }
 
+// A target's transfer curve: the macro control's value v reaches the target as Shape(v)
+// before its range. A broken line through (0, 0), (0.2, 0.7), (1, 1) on a target spread
+// 0.2 .. 0.6, sampled away from the curve's ends and middle; a second target without the
+// curve takes v straight.
+TEST(NMultiParameterProcess, TargetCurveShapesTheValue)
+{
+    auto brokenLine = [](double x) { return x < 0.2 ? 3.5 * x : 0.7 + 0.3 * (x - 0.2) / 0.8; };
+    MacroFixture f;
+    NMultiParameterItem& shaped = f.AddTarget(0, NRangeMode::FromTo, 0.2, 0.6);
+    f.AddTarget(1, NRangeMode::FromTo, 0.2, 0.6);
+    shaped.shape.points.Add(new NEnvelopeItem(0.2, 0.7, 0.0));
+    shaped.shape.Sort();
+    shaped.shape.BumpChangeStamp();
+    ASSERT_TRUE(shaped.shapeEvaluator->Initialize(shaped.shape, 0, 1));
+    shaped.ShapeEnabled = true;
+    for (double const v : {0.1, 0.3, 0.8})
+    {
+        SCOPED_TRACE(v);
+        f.Set(v);
+        EXPECT_NEAR(f.Target(0), 0.2 + 0.4 * brokenLine(v), 1e-9);
+        EXPECT_NEAR(f.Target(1), 0.2 + 0.4 * v, 1e-9);
+    }
+}
+
 TEST(NMultiParameterProcess, StepsRoundHalfToEven)
 {
     struct Case

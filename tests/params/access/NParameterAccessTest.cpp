@@ -122,6 +122,34 @@ TEST(NParameterAccessTransfer, UseFirstRangeTakesBoundsButNotInvert)
     EXPECT_NEAR(second->TransferModulator(0.5, first.get()), 0.25, 1e-12);
 }
 
+// The transfer curve law: a macro control's value v becomes Shape(v) before its range; a
+// modulator's bipolar c becomes 2 Shape(c / 2 + 1 / 2) - 1. The curve here is a broken line
+// through (0, 0), (0.2, 0.7), (1, 1), sampled away from its ends and its middle, and the
+// range Value 0.2 .. MaxValue 0.6 maps y to 0.2 + 0.4 y.
+TEST(NParameterAccessTransfer, TransferCurveShapesTheTargetValue)
+{
+    auto brokenLine = [](double x) { return x < 0.2 ? 3.5 * x : 0.7 + 0.3 * (x - 0.2) / 0.8; };
+    NAccessFixture f;
+    auto a = f.Access("Mix");
+    *a->Value.value.value = 0.2;
+    *a->MaxValue.value.value = 0.6;
+    a->rangeMode = 4;
+    auto* knee = new NEnvelopeItem(0.2, 0.7, 0.0);
+    a->shape.points.Add(knee);
+    a->shape.Sort();
+    a->shape.BumpChangeStamp();
+    ASSERT_TRUE(a->shapeEvaluator->Initialize(a->shape, 0, 1));
+    a->ShapeEnabled = true;
+    for (double const v : {0.1, 0.3, 0.8})
+        EXPECT_NEAR(a->TransferMacroControl(v, a.get()), 0.2 + 0.4 * brokenLine(v), 1e-9) << "macro control at " << v;
+    for (double const c : {-0.7, 0.1, 0.9})
+        EXPECT_NEAR(a->TransferModulator(c, a.get()), 0.2 + 0.4 * brokenLine(0.5 * c + 0.5), 1e-9)
+            << "modulator at " << c;
+    // Switched off, the curve is the identity.
+    a->ShapeEnabled = false;
+    EXPECT_NEAR(a->TransferModulator(-0.7, a.get()), 0.2 + 0.4 * 0.15, 1e-9);
+}
+
 TEST(NParameterAccessTransfer, ReferencesReadTargetsAndMacroControls)
 {
     NAccessFixture f;

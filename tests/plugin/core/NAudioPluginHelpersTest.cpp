@@ -148,6 +148,27 @@ TEST_F(NAudioPluginHelpersTest, DryWetMixesAndSkipsAtFullWet)
     EXPECT_FLOAT_EQ(w0[4], 0.5f);
 }
 
+// The constant-power law: wet gain sin(m pi / 2), dry gain cos(m pi / 2), so the two
+// squared sum to 1 at every m. Sampled away from m = 0.5 (where sin = cos) with a dry and a
+// wet signal that differ, so a swapped pair or a linear law shows.
+TEST_F(NAudioPluginHelpersTest, ConstantPowerDryWetFollowsSineAndCosine)
+{
+    NHelperPlugin p;
+    for (double const m : {0.1, 0.3, 0.8})
+    {
+        SCOPED_TRACE(m);
+        std::vector<float> d0(8, 1.0f), d1(8, 0.0f), w0(8, 0.0f), w1(8, 1.0f);
+        float* dry[2] = {d0.data(), d1.data()};
+        float* wet[2] = {w0.data(), w1.data()};
+        Hold(p.mix, m);
+        p.ProcessDryWet(p.mix, dry, wet, 8, 1);
+        // Channel 0 carries only the dry signal, channel 1 only the wet one.
+        EXPECT_NEAR(w0[5], std::cos(m * M_PI / 2.0), 1e-6) << "dry gain";
+        EXPECT_NEAR(w1[5], std::sin(m * M_PI / 2.0), 1e-6) << "wet gain";
+        EXPECT_NEAR(double(w0[5]) * w0[5] + double(w1[5]) * w1[5], 1.0, 1e-6) << "constant power";
+    }
+}
+
 TEST_F(NAudioPluginHelpersTest, CopyZeroAndAddWorkOnThePluginsChannels)
 {
     NHelperPlugin p;

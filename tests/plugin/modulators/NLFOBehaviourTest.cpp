@@ -93,6 +93,38 @@ TEST_F(NLFOBehaviourTest, LFOTargetFollowsTheShapeOncePerBlock)
     EXPECT_EQ(lfo.LFOPhase, phase);
 }
 
+// A target's transfer curve: the modulator's value v in -1..1 reaches the target as
+// 2 Shape(v / 2 + 1 / 2) - 1 before its range (here 0..1, so the target is the curve's
+// value). The curve is a broken line through (0, 0), (0.2, 0.7), (1, 1); the blocks' values
+// spread over the whole cycle, most of them far from the curve's ends and middle.
+TEST_F(NLFOBehaviourTest, TargetCurveShapesTheModulatorValue)
+{
+    auto brokenLine = [](double x) { return x < 0.2 ? 3.5 * x : 0.7 + 0.3 * (x - 0.2) / 0.8; };
+    NModulatorTestPlugin plugin;
+    Prepare(plugin);
+    NLFO& lfo = *plugin.lfos[0];
+    *lfo.Frequency.value.value = 1.37;
+    lfo.Frequency.InitializeByEdited();
+    NAudioPlugin::NLFOParameter& target = plugin.AddTarget(lfo, 3);
+    target.shape.points.Add(new NEnvelopeItem(0.2, 0.7, 0.0));
+    target.shape.Sort();
+    target.shape.BumpChangeStamp();
+    ASSERT_TRUE(target.shapeEvaluator->Initialize(target.shape, 0, 1));
+    target.ShapeEnabled = true;
+    Input in(480, 0.0f, 0.0f);
+    NModulatorTestPlugin::Target& t = *plugin.targets[2];
+    int offCentre = 0;
+    for (int block = 0; block < 40; ++block)
+    {
+        double const phase = lfo.LFOPhase;
+        lfo.Process(in.Get(), 480, 2);
+        double const x = 0.5 * ReadShape(lfo.Signal, phase - std::floor(phase)) + 0.5;
+        EXPECT_NEAR(t.GetParameterProcessing(), brokenLine(x), 1e-9) << block;
+        offCentre += std::fabs(x - 0.5) > 0.1 && x > 0.05 && x < 0.95 ? 1 : 0;
+    }
+    EXPECT_GE(offCentre, 3);
+}
+
 // Envelope mode maps the detector's raw level by the follower mode, and the
 // mapped level reaches the targets one block later.
 TEST_F(NLFOBehaviourTest, FollowerMapsLevelsByModeWithOneBlockLag)
