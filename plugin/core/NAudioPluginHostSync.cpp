@@ -62,7 +62,10 @@ void NAudioPluginHostSyncBase::Process(NMIDIState const& state, double& phase, d
     if (!IsEnabled() || state.tempo < 0.0)
         return;
     increment = noteFactor * state.tempo / (rate * 240.0);
-    if ((state.transportFlags & NMIDIState::kPositionValid) != 0 && state.songPosition >= 0.0)
+    // A stopped transport still reports where it stands; the phase keeps
+    // running from where it was instead of freezing at that position.
+    if ((state.transportFlags & NMIDIState::kPositionValid) != 0 && (state.transportFlags & NMIDIState::kPlaying) != 0
+        && state.songPosition >= 0.0)
         phase = GetPhase() + noteFactor * state.songPosition * 0.25;
 }
 

@@ -20,6 +20,7 @@ public:
 
 TEST(NAudioPluginHostSyncStep, TempoAndPositionGiveStepAndPhase)
 {
+    uint32_t const kRolling = NMIDIState::kPositionValid | NMIDIState::kPlaying;
     struct Case
     {
         char const* name;
@@ -31,11 +32,13 @@ TEST(NAudioPluginHostSyncStep, TempoAndPositionGiveStepAndPhase)
         double increment;
     };
     Case const cases[] = {
-        {"120 bpm quarter notes at 48 kHz", true, 120.0, 10.0, 1, 10.25, 1.0 / 24000.0},
-        {"no valid position: only the step", true, 120.0, 10.0, 0, 0.7, 1.0 / 24000.0},
-        {"negative position", true, 120.0, -1.0, 1, 0.7, 1.0 / 24000.0},
-        {"no tempo from the host", true, -1.0, 10.0, 1, 0.7, 0.5},
-        {"sync off", false, 120.0, 10.0, 1, 0.7, 0.5},
+        {"120 bpm quarter notes at 48 kHz", true, 120.0, 10.0, kRolling, 10.25, 1.0 / 24000.0},
+        {"no valid position: only the step", true, 120.0, 10.0, NMIDIState::kPlaying, 0.7, 1.0 / 24000.0},
+        // A stopped transport's position once froze the phase there, block after block.
+        {"stopped transport: only the step", true, 120.0, 10.0, NMIDIState::kPositionValid, 0.7, 1.0 / 24000.0},
+        {"negative position", true, 120.0, -1.0, kRolling, 0.7, 1.0 / 24000.0},
+        {"no tempo from the host", true, -1.0, 10.0, kRolling, 0.7, 0.5},
+        {"sync off", false, 120.0, 10.0, kRolling, 0.7, 0.5},
     };
     for (Case const& c : cases)
     {
