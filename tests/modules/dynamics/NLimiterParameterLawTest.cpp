@@ -317,3 +317,52 @@ TEST(NLimiterParameterLawTest, SaturationStage)
         EXPECT_NEAR(out.channels[1].back(), expected, 2e-5);
     }
 }
+
+// Band mode inside the multiband limiter, whose saturation stage is off here: a band's
+// Output gain scales that band by 10^(dB/20) (a quiet sine well inside the band, the
+// crossover's leak from the next band within the tolerance), and its Threshold sets the
+// band's ceiling to the band offset + Threshold dB, with no make-up: a loud sine leaves
+// with that peak.
+TEST(NLimiterParameterLawTest, BandGainsInDecibels)
+{
+    struct Row
+    {
+        char const* id;
+        char const* text;
+        double hz, amplitude;
+        bool peak;         // the output's peak in dBFS, else its gain over the input
+        int band;          // whose offset the peak adds, for peak rows
+        double expectedDb; // for peak rows: dB over the band offset
+    } const rows[] = {
+        {"Band 1 - outputgain", "6", 40.0, 0.001, false, 0, 6.0},
+        {"Band 1 - outputgain", "-15.5", 40.0, 0.001, false, 0, -15.5},
+        {"Band 3 - outputgain", "-9", 9000.0, 0.001, false, 2, -9.0},
+        {"Band 1 - threshold", "-6", 40.0, 1.0, true, 0, -6.0},
+        {"Band 1 - threshold", "4.5", 40.0, 1.0, true, 0, 4.5},
+        {"Band 3 - threshold", "-10", 9000.0, 1.0, true, 2, -10.0},
+    };
+    for (Row const& r : rows)
+    {
+        SCOPED_TRACE(testing::Message() << r.id << " " << r.text << " at " << r.hz << " Hz");
+        zntest::ModuleHost m("LimiterMB");
+        auto& mb = *static_cast<NLimiterMBPlugin*>(m.plugin);
+        mb.masterEnabled = 0;
+        std::string const band = std::string(r.id).substr(0, 9);
+        int const parameter = m.Index(r.id), knee = m.Index((band + "kneesize1").c_str());
+        ASSERT_GE(parameter, 0);
+        ASSERT_GE(knee, 0);
+        std::string const script = "0 text #" + std::to_string(knee) + " 0\n0 text #" + std::to_string(parameter) +
+                                   " " + r.text + "\n";
+        NTestHostAudio const in = Sine(r.amplitude, r.hz, 9600);
+        NTestHostAudio const out = m.Render(in, script, {512});
+        ASSERT_EQ(mb.GetLatency(), 0);
+        for (int c = 0; c < 2; ++c)
+        {
+            if (r.peak)
+                EXPECT_NEAR(zntest::Db(zntest::Peak(out.channels[size_t(c)], 4800)),
+                            mb.Band(r.band).bandThresholdOffset + r.expectedDb, 0.1);
+            else
+                EXPECT_NEAR(zntest::GainDb(out.channels[size_t(c)], in.channels[size_t(c)], 4800), r.expectedDb, 0.1);
+        }
+    }
+}
