@@ -82,6 +82,11 @@ TEST(NWobblerParameterLawTest, GainsInDecibels)
         {"Wobbler", {{"Type1", "Peak"}}, "Gain1", "7.5", 800.0, 7.5},
         {"Wobbler", {{"Type1", "Peak"}, {"F1", "2500"}}, "Gain1", "-14", 2500.0, -14.0},
         {"WobblerEx", {{"FilterEnabled2", "On"}, {"Type2", "Peak"}}, "Gain2", "-10", 800.0, -10.0},
+        // Gain range: the gain runs from G - 48 GR to G + 48 GR dB as the control goes from 0 to 1;
+        // the override holds the control at (v + 1) / 2 = 0.75.
+        {"Wobbler", {{"Type1", "Peak"}, {"LFOOverride", "50"}}, "GainRange1", "25", 800.0, -12.0 + 0.75 * 24.0},
+        {"Wobbler", {{"Type1", "Peak"}, {"LFOOverride", "50"}, {"Gain1", "3"}}, "GainRange1", "-10", 800.0,
+         3.0 + 4.8 - 0.75 * 9.6 - 3.0},
     };
     for (Row const& r : rows)
     {
@@ -98,7 +103,9 @@ TEST(NWobblerParameterLawTest, GainsInDecibels)
 }
 
 // Resonance: the "LP 12" filter's gain at its Frequency equals Q, with
-// Q = 0.05 + (100 - 0.05) r^4 for the Resonance r; the Frequency is in Hz.
+// Q = 0.05 + (100 - 0.05) r^4 for the Resonance r; the Frequency is in Hz. With a
+// Resonance range R, r runs from r - R/2 to r + R/2 as the control goes from 0 to 1
+// (held here at 0.75 by the override).
 TEST(NWobblerParameterLawTest, ResonanceIsTheGainAtTheFrequency)
 {
     struct Row
@@ -106,20 +113,28 @@ TEST(NWobblerParameterLawTest, ResonanceIsTheGainAtTheFrequency)
         char const* kind;
         char const* frequency; // Hz
         double resonance;      // fraction
+        double range;          // fraction, under the override
     } const rows[] = {
-        {"Wobbler", "800", 0.30},
-        {"Wobbler", "800", 0.55},
-        {"WobblerEx", "2000", 0.70},
-        {"Wobbler", "250", 0.40},
+        {"Wobbler", "800", 0.30, 0.0},
+        {"Wobbler", "800", 0.55, 0.0},
+        {"WobblerEx", "2000", 0.70, 0.0},
+        {"Wobbler", "250", 0.40, 0.0},
+        {"Wobbler", "800", 0.40, 0.20},
+        {"WobblerEx", "800", 0.60, -0.30},
     };
     for (Row const& r : rows)
     {
         SCOPED_TRACE(testing::Message() << r.kind << " at " << r.frequency << " Hz, resonance " << r.resonance);
         double const hz = std::atof(r.frequency);
-        double const q = 0.05 + (100.0 - 0.05) * std::pow(r.resonance, 4.0);
+        double const low = r.resonance - r.range / 2.0, high = r.resonance + r.range / 2.0;
+        double const q = 0.05 + (100.0 - 0.05) * std::pow(low + 0.75 * (high - low), 4.0);
         NTestHostAudio const in = Sine(0.005, hz, 19200);
-        NTestHostAudio const out =
-            RenderTyped(r.kind, {{"F1", r.frequency}, {"Q1", std::to_string(r.resonance * 100.0)}}, in);
+        NTestHostAudio const out = RenderTyped(r.kind,
+                                               {{"F1", r.frequency},
+                                                {"Q1", std::to_string(r.resonance * 100.0)},
+                                                {"QRange1", std::to_string(r.range * 100.0)},
+                                                {"LFOOverride", "50"}},
+                                               in);
         for (int c = 0; c < 2; ++c)
             EXPECT_NEAR(zntest::GainDb(out.channels[size_t(c)], in.channels[size_t(c)], 9600), zntest::Db(q), 0.02);
     }
@@ -293,5 +308,61 @@ TEST(NWobblerParameterLawTest, FollowerLaws)
         }
         case kSteady: EXPECT_NEAR(control[kStep - 1], r.expected, 1e-3); break;
         }
+    }
+}
+
+namespace
+{
+// The curves of the drive and filter saturation ("Clip 3": atan) and of the output
+// saturation ("Clip 2": u (u^2 + 27) / (9u^2 + 27)), normalised to 1 at full scale,
+// with the mix m and the even term e: x + m (d + e min(|ys|, |d|)^2), d = ys - x.
+double Shaped(bool clip3, double mix, double even, double x)
+{
+    double const a = std::fabs(x);
+    double ys = 1.0;
+    if (a < 1.0)
+        ys = clip3 ? std::atan(2.0 * M_PI * a) / std::atan(2.0 * M_PI) : 3.0 * a * (9.0 * a * a + 27.0) / (81.0 * a * a + 27.0);
+    ys = std::copysign(ys, x);
+    double const d = ys - x, m = std::min(std::fabs(ys), std::fabs(d));
+    return x + mix * (d + even * m * m);
+}
+} // namespace
+
+// Drive and saturation on a steady level (DC filter off, the low-pass passes it at
+// unity): Drive d multiplies by 10^d and shapes with amount min(3d, 1) and even term
+// d (2 - 3 Drive mode) + 1, then limits to -1..+1; a filter's Saturation s and the
+// global Saturation s shape with amount s and even term s + 0.2.
+TEST(NWobblerParameterLawTest, DriveAndSaturation)
+{
+    struct Row
+    {
+        Texts texts;
+        double level;
+        double drive, driveMode, filterSaturation, outputSaturation;
+    } const rows[] = {
+        {{{"Saturation1", "40"}}, 0.3, 0.0, 0.0, 0.4, 0.0},
+        {{{"FilterEnabled2", "On"}, {"Saturation2", "70"}}, 0.5, 0.0, 0.0, 0.7, 0.0},
+        {{{"Saturation", "55"}}, 0.4, 0.0, 0.0, 0.0, 0.55},
+        {{{"Drive1", "30"}, {"DriveMode1", "50"}}, 0.05, 0.3, 0.5, 0.0, 0.0},
+        {{{"Drive1", "60"}, {"DriveMode1", "20"}}, 0.02, 0.6, 0.2, 0.0, 0.0},
+    };
+    for (Row const& r : rows)
+    {
+        SCOPED_TRACE(Typed(r.texts));
+        Texts texts = {{"DCFilter", "Off"}};
+        texts.insert(texts.end(), r.texts.begin(), r.texts.end());
+        NTestHostAudio const out = RenderTyped("Wobbler", texts, Level({{9600, float(r.level)}}));
+        double x = r.level;
+        if (r.drive > 0.0)
+            x = std::clamp(Shaped(true, std::min(3.0 * r.drive, 1.0), r.drive * (2.0 - 3.0 * r.driveMode) + 1.0,
+                                  x * std::pow(10.0, r.drive)),
+                           -1.0, 1.0);
+        if (r.filterSaturation > 0.0)
+            x = Shaped(true, r.filterSaturation, r.filterSaturation + 0.2, x);
+        if (r.outputSaturation > 0.0)
+            x = Shaped(false, r.outputSaturation, r.outputSaturation + 0.2, x);
+        ASSERT_GT(std::fabs(x - r.level), 0.01) << "the row shapes the level";
+        EXPECT_NEAR(out.channels[0].back(), x, 2e-5);
+        EXPECT_NEAR(out.channels[1].back(), x, 2e-5);
     }
 }
