@@ -366,3 +366,34 @@ TEST(NLimiterParameterLawTest, BandGainsInDecibels)
         }
     }
 }
+
+// A band's Saturation amount m in band mode: y = x - m x + m T sin(pi/2 x / T) for a
+// steady level x below the band's threshold level T ("Soft 1" scaled to T; its
+// anti-aliased form settles on the curve itself for a steady input). The lowest band
+// carries a steady level alone; the others pass none.
+TEST(NLimiterParameterLawTest, BandSaturationAmount)
+{
+    struct Row
+    {
+        char const* amount; // percent
+        double level;
+    } const rows[] = {{"30", 0.1}, {"75", 0.1}, {"75", 0.35}};
+    for (Row const& r : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "amount " << r.amount << " level " << r.level);
+        zntest::ModuleHost m("LimiterMB");
+        auto& mb = *static_cast<NLimiterMBPlugin*>(m.plugin);
+        mb.masterEnabled = 0;
+        int const amount = m.Index("Band 1 - saturation"), knee = m.Index("Band 1 - kneesize1");
+        ASSERT_GE(amount, 0);
+        ASSERT_GE(knee, 0);
+        std::string const script =
+            "0 text #" + std::to_string(knee) + " 0\n0 text #" + std::to_string(amount) + " " + r.amount + "\n";
+        NTestHostAudio const out = m.Render(Steps({{19200, float(r.level)}}), script, {512});
+        double const T = mb.Band(0).thresholdLevel, x = r.level, mix = std::atof(r.amount) / 100.0;
+        ASSERT_GT(T, x);
+        double const expected = x - mix * x + mix * T * std::sin(M_PI / 2.0 * x / T);
+        EXPECT_NEAR(out.channels[0].back(), expected, 1e-4);
+        EXPECT_NEAR(out.channels[1].back(), expected, 1e-4);
+    }
+}
