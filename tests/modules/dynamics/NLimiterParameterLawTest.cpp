@@ -397,3 +397,42 @@ TEST(NLimiterParameterLawTest, BandSaturationAmount)
         EXPECT_NEAR(out.channels[1].back(), expected, 1e-4);
     }
 }
+
+// Look-ahead and the core's Oversampling: the latency told to the host is the audio's
+// delay at the host rate, round(max(Attack, Peak hold) x Look-ahead x fs) at the
+// processing rate divided by the factor, plus the oversampler's own delay; a quiet
+// impulse (unity gain) comes out exactly that late.
+TEST(NLimiterParameterLawTest, ReportedLatencyIsTheDelayAtTheHostRate)
+{
+    struct Row
+    {
+        char const* oversampling;
+        char const* attack;
+        char const* lookAhead;
+        int factor;
+        int ownSamples; // at the processing rate
+    } const rows[] = {
+        {"Off", "2", "100", 1, 96},  {"Off", "5", "250", 1, 600}, {"2x", "2", "100", 2, 192},
+        {"8x", "2", "100", 8, 768},  {"8x", "0", "100", 8, 0},    {"4x", "1", "50", 4, 96},
+    };
+    for (Row const& r : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "oversampling " << r.oversampling << " attack " << r.attack
+                                        << " look-ahead " << r.lookAhead);
+        zntest::ModuleHost m("Limiter");
+        NTestHostAudio in = Steps({{24000, 0.0f}});
+        for (auto& ch : in.channels)
+            ch[1000] = 0.01f;
+        std::string const script = Typed({{"kneesize1", "0"},
+                                          {"Oversampling", r.oversampling},
+                                          {"attack", r.attack},
+                                          {"LookAheadRatio", r.lookAhead}});
+        NTestHostAudio const out = m.Render(in, script, {512});
+        ASSERT_EQ(m.plugin->oversamplingFactor, r.factor);
+        ASSERT_EQ(Limiter(m).GetLatency(), r.ownSamples);
+        int const expected = r.ownSamples / r.factor + NOversampler::LatencyFor(r.factor);
+        EXPECT_EQ(m.plugin->GetFull_Latency(), expected);
+        EXPECT_EQ(m.host.reportedLatency, expected) << "told to the host";
+        EXPECT_EQ(zntest::PeakIndex(out.channels[0]) - 1000, expected) << "the audio's delay";
+    }
+}
