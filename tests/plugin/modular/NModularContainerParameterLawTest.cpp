@@ -74,3 +74,40 @@ TEST(NModularContainerParameterLawTest, BypassPassesTheLatencyMatchedInput)
         }
     }
 }
+
+// Oversampling: the container runs its cells at factor x the host rate, so the inner
+// limiter's look-ahead counts factor x as many samples; the container's latency is
+// that divided by the factor plus the oversampler's delay, at which a quiet impulse
+// comes out, and which the host is told.
+TEST(NModularContainerParameterLawTest, OversamplingKeepsTheDelayAtTheHostRate)
+{
+    struct Row
+    {
+        char const* kind;
+        char const* oversampling;
+        int factor;
+    } const rows[] = {{"Modular", "2x", 2}, {"Modular16", "4x", 4}, {"Modular32", "8x", 8}, {"ModularEx", "2x", 2}};
+    for (Row const& r : rows)
+    {
+        SCOPED_TRACE(testing::Message() << r.kind << " oversampling " << r.oversampling);
+        zntest::ModuleHost m(r.kind);
+        auto* grid = dynamic_cast<NAudioPluginModular*>(m.plugin);
+        ASSERT_NE(grid, nullptr);
+        NAudioPluginModular::NModularSubPlugin* cell =
+            grid->PutPlugin(NVector2DT<int>(0, 0), *grid->GetPluginDescriptorByID(NStringT<60>("Limiter")), 0);
+        ASSERT_NE(cell, nullptr);
+        auto& l = *static_cast<NLimiterPlugin*>(cell->Plugin);
+        zntest::SetValue(l, l.kneeSize, 0.0);
+        zntest::SetValue(l, l.attack, 0.002);
+        NTestHostAudio in = Sine(0.0, 1.0, 24000);
+        for (auto& ch : in.channels)
+            ch[2000] = 0.01f;
+        NTestHostAudio const out = m.Render(in, std::string("0 text Oversampling ") + r.oversampling + "\n", {512});
+        ASSERT_EQ(m.plugin->oversamplingFactor, r.factor);
+        EXPECT_EQ(l.GetLatency(), 96 * r.factor) << "the look-ahead at the cells' rate";
+        int const expected = 96 + NOversampler::LatencyFor(r.factor);
+        EXPECT_EQ(m.plugin->GetFull_Latency(), expected);
+        EXPECT_EQ(m.host.reportedLatency, expected) << "told to the host";
+        EXPECT_EQ(zntest::PeakIndex(out.channels[0]) - 2000, expected) << "the audio's delay";
+    }
+}
