@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -364,5 +365,53 @@ TEST(NWobblerParameterLawTest, DriveAndSaturation)
         ASSERT_GT(std::fabs(x - r.level), 0.01) << "the row shapes the level";
         EXPECT_NEAR(out.channels[0].back(), x, 2e-5);
         EXPECT_NEAR(out.channels[1].back(), x, 2e-5);
+    }
+}
+
+namespace
+{
+// The textbook second-order sections (bilinear, with the cut-off prewarped): the
+// magnitude at f of a low-pass or high-pass at f0 with quality Q.
+double BiquadMagnitude(bool highPass, double f0, double q, double f)
+{
+    double const w0 = 2.0 * M_PI * f0 / kRate, alpha = std::sin(w0) / (2.0 * q), c = std::cos(w0);
+    double const b0 = highPass ? (1.0 + c) / 2.0 : (1.0 - c) / 2.0, b1 = highPass ? -(1.0 + c) : 1.0 - c;
+    std::complex<double> const z = std::polar(1.0, -2.0 * M_PI * f / kRate);
+    std::complex<double> const num = b0 + b1 * z + b0 * z * z;
+    std::complex<double> const den = (1.0 + alpha) - 2.0 * c * z + (1.0 - alpha) * z * z;
+    return std::abs(num / den);
+}
+} // namespace
+
+// Type and the filter panel's switch: "LP 12" and "HP 12" are the textbook sections at
+// the Frequency with Q = 0.05 + (100 - 0.05) r^4, measured away from the cut-off; with
+// the panel off the filter is left out and the signal passes at unity.
+TEST(NWobblerParameterLawTest, FilterTypeAndPanelSwitch)
+{
+    struct Row
+    {
+        Texts texts;
+        bool highPass, bypassed;
+        double hz;
+    } const rows[] = {
+        {{}, false, false, 2500.0},
+        {{{"Type1", "HP 12"}}, true, false, 300.0},
+        {{{"Type1", "HP 12"}, {"F1", "150"}}, true, false, 2000.0},
+        {{{"FilterEnabled1", "Off"}}, false, true, 2500.0},
+    };
+    double const q = 0.05 + (100.0 - 0.05) * std::pow(0.4, 4.0);
+    for (Row const& r : rows)
+    {
+        SCOPED_TRACE(Typed(r.texts) + " at " + std::to_string(r.hz));
+        double f0 = 800.0;
+        for (auto const& [id, text] : r.texts)
+            if (id == "F1")
+                f0 = std::atof(text.c_str());
+        NTestHostAudio const in = Sine(0.01, r.hz, 19200);
+        NTestHostAudio const out = RenderTyped("Wobbler", r.texts, in);
+        double const expected = r.bypassed ? 1.0 : BiquadMagnitude(r.highPass, f0, q, r.hz);
+        for (int c = 0; c < 2; ++c)
+            EXPECT_NEAR(zntest::GainDb(out.channels[size_t(c)], in.channels[size_t(c)], 9600), zntest::Db(expected),
+                        0.02);
     }
 }
