@@ -331,7 +331,7 @@ TEST(NLimiterParameterLawTest, BandGainsInDecibels)
         char const* text;
         double hz, amplitude;
         bool peak;         // the output's peak in dBFS, else its gain over the input
-        int band;          // whose offset the peak adds, for peak rows
+        int band;          // the band that carries the sine: its knee is made hard, its offset added to peaks
         double expectedDb; // for peak rows: dB over the band offset
     } const rows[] = {
         {"Band 1 - outputgain", "6", 40.0, 0.001, false, 0, 6.0},
@@ -340,6 +340,10 @@ TEST(NLimiterParameterLawTest, BandGainsInDecibels)
         {"Band 1 - threshold", "-6", 40.0, 1.0, true, 0, -6.0},
         {"Band 1 - threshold", "4.5", 40.0, 1.0, true, 0, 4.5},
         {"Band 3 - threshold", "-10", 9000.0, 1.0, true, 2, -10.0},
+        // The multiband base's own gains around the bands, below every threshold.
+        {"InputGain", "5", 40.0, 0.001, false, 0, 5.0},
+        {"OutputGain", "-7", 9000.0, 0.001, false, 2, -7.0},
+        {"Gain0", "4", 40.0, 0.001, false, 0, 4.0},
     };
     for (Row const& r : rows)
     {
@@ -347,7 +351,7 @@ TEST(NLimiterParameterLawTest, BandGainsInDecibels)
         zntest::ModuleHost m("LimiterMB");
         auto& mb = *static_cast<NLimiterMBPlugin*>(m.plugin);
         mb.masterEnabled = 0;
-        std::string const band = std::string(r.id).substr(0, 9);
+        std::string const band = "Band " + std::to_string(r.band + 1) + " - ";
         int const parameter = m.Index(r.id), knee = m.Index((band + "kneesize1").c_str());
         ASSERT_GE(parameter, 0);
         ASSERT_GE(knee, 0);
