@@ -126,7 +126,8 @@ void NAudioPluginInterface::Setup(bool onlyWhenChannelsChanged)
 
 int NAudioPluginInterface::GetLatencyToReport() const
 {
-    return plugin != nullptr && latencyReporting ? plugin->GetLatency() : 0;
+    // At the host's rate: an oversampled plug-in's own latency counts in its faster samples.
+    return plugin != nullptr && latencyReporting ? plugin->GetLatencyToReportToDAW() : 0;
 }
 
 void NAudioPluginInterface::ReportLatency(int samples)

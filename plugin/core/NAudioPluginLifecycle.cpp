@@ -101,8 +101,11 @@ void NAudioPlugin::SetupSubPlugin(NAudioPlugin& sub, char setup)
     sub.UpdateMaxBlockSize();
     sub.channelStride = channelStride;
     sub.channelCount = channelCount > sub.minChannels ? channelCount : sub.minChannels;
-    sub.sampleRate = sampleRate;
-    sub.processingSampleRate = processingSampleRate;
+    // The sub-plugin's samples arrive at the owner's processing rate: that is its host rate,
+    // which its own oversampling multiplies again at set-up.
+    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    sub.sampleRate = rate;
+    sub.processingSampleRate = rate * double(sub.oversamplingFactor > 0 ? sub.oversamplingFactor : 1);
     sub.offline = offline;
     if (setup != 0)
         sub.Setup();

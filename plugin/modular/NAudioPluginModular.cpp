@@ -203,7 +203,9 @@ void NAudioPluginModular::Setup_Locked()
     SetupWithSubPlugins();
     Setup_AfterSubPlugins();
     InitFeedback();
-    int const frames = std::max(maxBlockSize, 1024);
+    // The grid runs at its processing rate: an oversampled block is factor times longer.
+    int const factor = std::max({int(oversamplingFactor), oversampler.GetMaxFactor(), 1});
+    int const frames = std::max(maxBlockSize * factor, 1024);
     TempBuffers.Allocate(LineCount, std::max(channelCount, 2), channelStride, frames);
     int const hostChannels = std::max(inputBusCount, 1) * std::max(channelStride, 1);
     // One slice per host input channel and a last one that stays silent.

@@ -144,7 +144,9 @@ int NAudioPluginModular::ProcessVoice(NVoiceInfo const& info, NVoiceData* voice,
     {
         if (record->VoiceBuffers == nullptr)
             record->VoiceBuffers = new NTempBuffers();
-        record->VoiceBuffers->Allocate(LineCount, std::max(C, 2), S, std::max(maxBlockSize, 1024));
+        // Voices run at the grid's processing rate, as its blocks do.
+        int const factor = std::max({int(oversamplingFactor), oversampler.GetMaxFactor(), 1});
+        record->VoiceBuffers->Allocate(LineCount, std::max(C, 2), S, std::max(maxBlockSize * factor, 1024));
         buffers = record->VoiceBuffers;
     }
     if (Processors.empty())

@@ -121,7 +121,7 @@ TEST_F(NAudioPluginRegistryTest, SetupSubPluginCopiesTheOwnersSettings)
     owner.SetupSubPlugin(sub, 0);
     EXPECT_EQ(sub.channelCount, 2) << "at least the sub-plug-in's minimum";
     EXPECT_EQ(sub.channelStride, 4);
-    EXPECT_EQ(sub.sampleRate, 96000.0);
+    EXPECT_EQ(sub.sampleRate, 192000.0) << "its samples come at the owner's processing rate";
     EXPECT_EQ(sub.processingSampleRate, 192000.0);
     EXPECT_TRUE(sub.offline);
     EXPECT_EQ(sub.maxBlockSize, 300);

@@ -2,3 +2,6 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWobblerTest.cpp
 )
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWobblerParameterLawTest.cpp
+)
