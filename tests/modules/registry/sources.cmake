@@ -1,3 +1,4 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NModuleInputGuardTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModuleNonFiniteOutputTest.cpp
 )

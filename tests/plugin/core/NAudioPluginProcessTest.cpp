@@ -335,16 +335,34 @@ TEST_F(NAudioPluginProcessTest, OutputIsTheSameForAnyHostBlockSplit)
     }
 }
 
+// Mended: an infinity left as the output limit (or the ceiling), a loud
+// sample; it becomes silence as a NaN does. Finite samples are only held
+// within the limit and the ceiling.
 TEST_F(NAudioPluginProcessTest, NonFiniteAndHugeOutputsAreMadeSafe)
 {
-    NPipePlugin p(48000.0, 1);
-    p.mode = NPipePlugin::WriteSpecials;
-    std::vector<std::vector<float>> io(2, std::vector<float>(8, 0.5f));
-    NRunBlocks(p, io, {8});
-    EXPECT_EQ(io[0][0], 0.0f);
-    EXPECT_EQ(io[1][0], 100000.0f);
-    EXPECT_EQ(io[1][1], 100000.0f);
-    EXPECT_EQ(io[0][1], 0.5f);
+    struct Row
+    {
+        double ceiling;
+        float huge, untouched;
+    };
+    // The module writes NaN, +Inf and 2e5 at the block's start; 0.5 elsewhere.
+    Row const rows[] = {
+        {-1.0, 100000.0f, 0.5f},
+        {0.25, 0.25f, 0.25f},
+    };
+    for (Row const& r : rows)
+    {
+        NPipePlugin p(48000.0, 1);
+        p.mode = NPipePlugin::WriteSpecials;
+        p.ceilingFeature = r.ceiling >= 0.0;
+        p.ceilingValue = r.ceiling;
+        std::vector<std::vector<float>> io(2, std::vector<float>(8, 0.5f));
+        NRunBlocks(p, io, {8});
+        EXPECT_EQ(io[0][0], 0.0f) << "NaN, ceiling " << r.ceiling;
+        EXPECT_EQ(io[1][0], 0.0f) << "+Inf, ceiling " << r.ceiling;
+        EXPECT_EQ(io[1][1], r.huge) << "2e5, ceiling " << r.ceiling;
+        EXPECT_EQ(io[0][1], r.untouched) << "0.5, ceiling " << r.ceiling;
+    }
 }
 
 TEST_F(NAudioPluginProcessTest, TheCeilingClampsAfterOversamplingAndUnprocessedChannelsPassThrough)
