@@ -122,19 +122,22 @@ bool Restarts(std::string const& kind)
 // turned into a full-scale sample is at least four times its loudest sample.
 constexpr float kLouder = 1.1f;
 
-class NModuleNonFiniteOutput : public ::testing::TestWithParam<std::string>
+// Each bad sample in a render of its own, checked against the render of the
+// clean input: never louder than it by more than kLouder and, unless the kind
+// restarts its memories, at every sample its value or silence.
+void ExpectZeroedRenderOrSilence(std::string const& kind)
 {
-};
-} // namespace
-
-// Mended: the unity clip of the limiter and the saturator turned a NaN into
-// -1 and an infinity into ±1; the plug-in's output guard and ceiling held an
-// infinity at ±100000 and at the ceiling.
-TEST_P(NModuleNonFiniteOutput, NonFiniteInputGivesTheZeroedRenderOrSilence)
-{
-    std::string const& kind = GetParam();
     bool const second = HasSecondInput(kind);
     Buses const zeroed = Render(kind, Noise(), true);
+    float zeroedPeak = 0.0f;
+    for (auto const& channel : zeroed)
+        for (float v : channel)
+            zeroedPeak = std::max(zeroedPeak, std::fabs(v));
+    auto describe = [&zeroed](Buses const& got, size_t ch, int i) {
+        return "bus " + std::to_string(ch / 2) + " channel " + std::to_string(ch % 2) + " frame " + std::to_string(i) +
+               ": " + std::to_string(got[ch][size_t(i)]) + " where the zeroed render gives " +
+               std::to_string(zeroed[ch][size_t(i)]);
+    };
     for (BadSample const& s : kPastTheGuard)
     {
         if (s.bus == 1 && !second)
@@ -143,36 +146,53 @@ TEST_P(NModuleNonFiniteOutput, NonFiniteInputGivesTheZeroedRenderOrSilence)
         Channel(bad, s)[size_t(s.frame)] = s.value;
         Buses const got = Render(kind, bad, true);
         ASSERT_EQ(got.size(), zeroed.size());
-        float zeroedPeak = 0.0f, peak = 0.0f;
+        float peak = 0.0f;
         int differing = 0;
-        std::string loudest, firstDiffering;
+        size_t loudCh = 0, firstCh = 0;
+        int loudAt = 0, firstAt = 0;
         for (size_t ch = 0; ch < got.size(); ++ch)
             for (int i = 0; i < kFrames; ++i)
             {
                 float const y = got[ch][size_t(i)];
                 float const want = zeroed[ch][size_t(i)];
-                std::string const at = "bus " + std::to_string(ch / 2) + " channel " + std::to_string(ch % 2) +
-                                       " frame " + std::to_string(i) + ": " + std::to_string(y) +
-                                       " where the zeroed render gives " + std::to_string(want);
-                zeroedPeak = std::max(zeroedPeak, std::fabs(want));
                 if (!(std::fabs(y) <= peak))
                 {
                     peak = std::isfinite(y) ? std::fabs(y) : kInf;
-                    loudest = at;
+                    loudCh = ch;
+                    loudAt = i;
                 }
                 if (std::memcmp(&y, &want, sizeof y) != 0 && y != 0.0f && differing++ == 0)
-                    firstDiffering = at;
+                {
+                    firstCh = ch;
+                    firstAt = i;
+                }
             }
         std::string const row = kind + ", " + s.what + " at frame " + std::to_string(s.frame) + " of input " +
                                 std::to_string(s.bus) + " channel " + std::to_string(s.channel);
-        EXPECT_LE(peak, kLouder * zeroedPeak) << row << ": louder than the zeroed render, at " << loudest;
+        EXPECT_LE(peak, kLouder * zeroedPeak)
+            << row << ": louder than the zeroed render, at " << describe(got, loudCh, loudAt);
         if (!Restarts(kind))
         {
             EXPECT_EQ(differing, 0) << row << ": " << differing
                                     << " samples neither the zeroed render's nor silent, the first at "
-                                    << firstDiffering;
+                                    << describe(got, firstCh, firstAt);
         }
     }
+}
+
+class NModuleNonFiniteOutput : public ::testing::TestWithParam<std::string>
+{
+};
+} // namespace
+
+// Mended: the unity clip of the limiter and the saturator turned a NaN into
+// -1 and an infinity into ±1; the plug-in's output guard and ceiling held an
+// infinity at ±100000 and at the ceiling; the AGC module held its gain at the
+// range's limit after a NaN; the comb's line and the flanger's filters held an
+// infinity at their loop limits.
+TEST_P(NModuleNonFiniteOutput, NonFiniteInputGivesTheZeroedRenderOrSilence)
+{
+    ExpectZeroedRenderOrSilence(GetParam());
 }
 
 // A first sample beyond the guard (finite, 1e30) refuses the channel's block:
