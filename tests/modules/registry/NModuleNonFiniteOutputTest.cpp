@@ -222,7 +222,9 @@ namespace
 {
 // A stage whose own last guard stands before the plug-in's output guard: the
 // limiter's unity clip, a multiband limiter's band (its band-output guard)
-// and its saturation stage (the saturator's unity clip).
+// and its saturation stage (the saturator's unity clip). A finite sample of
+// ±4 leaves a unity clip at exactly ±1, as before; a band has no clip and
+// passes its own law of it (`clipped` 0: anything louder than the noise).
 enum class Stage
 {
     Module,
@@ -234,33 +236,39 @@ struct GuardRow
     char const* kind;
     Stage stage;
     char const* guard;
+    float clipped;
 };
 GuardRow const kGuards[] = {
-    {"Limiter", Stage::Module, "the limiter's unity clip"},
-    {"LimiterMB", Stage::Band, "the band-output guard"},
-    {"LimiterMB", Stage::Saturation, "the saturator's unity clip"},
+    {"Limiter", Stage::Module, "the limiter's unity clip", 1.0f},
+    {"LimiterMB", Stage::Band, "the band-output guard", 0.0f},
+    {"LimiterMB", Stage::Saturation, "the saturator's unity clip", 1.0f},
 };
 } // namespace
 
 // Each stage's own processing, called directly so that nothing after it
 // cleans up: a NaN or infinity at its input leaves it as silence, never as a
-// full-scale sample and never non-finite. Mended: both unity clips turned a
-// NaN into -1 and an infinity into ±1.
+// full-scale sample and never non-finite, while a finite one is limited as
+// before. Mended: both unity clips turned a NaN into -1 and an infinity into
+// ±1.
 TEST(NModuleNonFiniteOutputGuards, EachLastGuardTurnsANonFiniteSampleIntoSilence)
 {
+    constexpr float kNoise = 0.25f;
     for (GuardRow const& row : kGuards)
     {
         zntest::ModuleHost m(row.kind);
-        m.Render(zntest::StereoNoise(48000.0, 4 * kBlock, 3, 0.25f), "", {kBlock});
+        m.Render(zntest::StereoNoise(48000.0, 4 * kBlock, 3, kNoise), "", {kBlock});
         NAudioPlugin* target = m.plugin;
         if (row.stage == Stage::Band)
             target = &static_cast<NLimiterMBPlugin*>(m.plugin)->Band(0);
         else if (row.stage == Stage::Saturation)
             target = static_cast<NLimiterMBPlugin*>(m.plugin)->Stage();
-        zntest::Planar in = zntest::PlanarNoise(2, kFrames, 7, 0.25f);
+        ASSERT_EQ(target->GetLatency(), 0) << row.kind;
+        zntest::Planar in = zntest::PlanarNoise(2, kFrames, 7, kNoise);
         in[0][40] = kNaN;
         in[1][60] = kInf;
         in[0][80] = -kInf;
+        in[1][100] = 4.0f;
+        in[0][101] = -4.0f;
         zntest::Planar out(2, std::vector<float>(kFrames, 0.0f));
         for (int at = 0; at < kFrames; at += kBlock)
         {
@@ -268,17 +276,27 @@ TEST(NModuleNonFiniteOutputGuards, EachLastGuardTurnsANonFiniteSampleIntoSilence
             float* outs[2] = {out[0].data() + at, out[1].data() + at};
             target->ProcessBasicPlugin(ins, outs, kBlock);
         }
+        std::string const what = std::string(row.kind) + ", " + row.guard;
         float loudest = 0.0f;
         int where = -1;
         for (size_t c = 0; c < 2; ++c)
             for (int i = 0; i < kFrames; ++i)
-                if (!(std::fabs(out[c][size_t(i)]) <= loudest))
+                if ((c != 1 || i != 100) && (c != 0 || i != 101) && !(std::fabs(out[c][size_t(i)]) <= loudest))
                 {
                     loudest = std::isfinite(out[c][size_t(i)]) ? std::fabs(out[c][size_t(i)]) : kInf;
                     where = int(c) * kFrames + i;
                 }
-        // The noise stays below 0.25; the stage limits it no higher than that.
-        EXPECT_LE(loudest, 0.3f) << row.kind << ", " << row.guard << ": channel " << where / kFrames << " frame "
-                                 << where % kFrames;
+        // The stage passes the noise (below 0.25) no louder than that.
+        EXPECT_LE(loudest, 1.2f * kNoise) << what << ": channel " << where / kFrames << " frame " << where % kFrames;
+        if (row.clipped > 0.0f)
+        {
+            EXPECT_EQ(out[1][100], row.clipped) << what << ": +4";
+            EXPECT_EQ(out[0][101], -row.clipped) << what << ": -4";
+        }
+        else
+        {
+            EXPECT_GT(out[1][100], 1.2f * kNoise) << what << ": +4";
+            EXPECT_LT(out[0][101], -1.2f * kNoise) << what << ": -4";
+        }
     }
 }
