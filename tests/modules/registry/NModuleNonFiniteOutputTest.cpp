@@ -72,8 +72,9 @@ Buses Render(std::string const& kind, Inputs inputs, bool pastTheGuard)
     int const stride = m.plugin->channelStride;
     int const buses = std::clamp(int(m.plugin->outputBusCount), 1, kTestHostMaxOutputBuses);
     Buses out(size_t(2 * buses), std::vector<float>(kFrames, 0.0f));
-    std::vector<float*> ins(size_t(stride) * 2, nullptr);
-    std::vector<float*> outs(size_t(stride) * size_t(kTestHostMaxOutputBuses), nullptr);
+    // Room for every bus the plug-in may read or write; unused ones null.
+    std::vector<float*> ins(size_t(stride) * NAudioPlugin::kMaxProcessBuses, nullptr);
+    std::vector<float*> outs(size_t(stride) * NAudioPlugin::kMaxProcessBuses, nullptr);
     for (int at = 0; at < kFrames; at += kBlock)
     {
         for (int c = 0; c < 2; ++c)
