@@ -1,9 +1,10 @@
 // Every kind of the module registry fed a non-finite sample past the host
 // interface's input guard (which would zero the block), on every input bus and
-// channel: at every output sample of every bus the result is what the same
-// render gives with that sample 0, or silence; never a full-scale sample, and
-// never a NaN or infinity. A huge finite first sample goes through the guard,
-// which zeroes that block of the channel.
+// channel: every output bus is never louder than the same render with that
+// sample 0 (never a full-scale sample, never a NaN or infinity) and, for kinds
+// whose memories do not start again, at every sample what that render gives,
+// or silence. A huge finite first sample goes through the guard, which zeroes
+// that block of the channel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,41 +114,35 @@ bool HasSecondInput(std::string const& kind)
 // value or silence (a memory that holds the NaN stays silent).
 bool Restarts(std::string const& kind)
 {
-    static char const* const kRestarting[] = {"AGC",     "Chorus",   "ChorusMB",  "Comb",    "CombMB",    "Crossover",
-                                              "DelayMB", "Flanger",  "FlangerMB", "Limiter", "LimiterEx", "LimiterMB",
-                                              "Phaser",  "PhaserMB", "RatioMB",   "Rotary",  "Wobbler",   "WobblerEx"};
+    static char const* const kRestarting[] = {"AGC",     "ChorusMB", "Comb",      "CombMB",    "Crossover",
+                                              "DelayMB", "Flanger",  "FlangerMB", "LimiterMB", "PhaserMB",
+                                              "RatioMB", "Rotary",   "Wobbler",   "WobblerEx"};
     return std::find(std::begin(kRestarting), std::end(kRestarting), kind) != std::end(kRestarting);
 }
 
-// How much louder than the zeroed render a restarted module may be; a NaN
-// turned into a full-scale sample is at least four times its loudest sample.
+// How much louder than the zeroed render a restarted module may be. On this
+// noise most kinds stay below 0.6, so a full-scale sample stands out.
 constexpr float kLouder = 1.1f;
 
 // Each bad sample in a render of its own, checked against the render of the
-// clean input: never louder than it by more than kLouder and, unless the kind
-// restarts its memories, at every sample its value or silence.
+// same input with that sample 0: never louder than it by more than kLouder
+// and, unless the kind restarts its memories, at every sample its value or
+// silence.
 void ExpectZeroedRenderOrSilence(std::string const& kind)
 {
     bool const second = HasSecondInput(kind);
-    Buses const zeroed = Render(kind, Noise(), true);
-    float zeroedPeak = 0.0f;
-    for (auto const& channel : zeroed)
-        for (float v : channel)
-            zeroedPeak = std::max(zeroedPeak, std::fabs(v));
-    auto describe = [&zeroed](Buses const& got, size_t ch, int i) {
-        return "bus " + std::to_string(ch / 2) + " channel " + std::to_string(ch % 2) + " frame " + std::to_string(i) +
-               ": " + std::to_string(got[ch][size_t(i)]) + " where the zeroed render gives " +
-               std::to_string(zeroed[ch][size_t(i)]);
-    };
     for (BadSample const& s : kPastTheGuard)
     {
         if (s.bus == 1 && !second)
             continue;
         Inputs bad = Noise();
+        Inputs clean = Noise();
         Channel(bad, s)[size_t(s.frame)] = s.value;
+        Channel(clean, s)[size_t(s.frame)] = 0.0f;
         Buses const got = Render(kind, bad, true);
+        Buses const zeroed = Render(kind, clean, true);
         ASSERT_EQ(got.size(), zeroed.size());
-        float peak = 0.0f;
+        float peak = 0.0f, zeroedPeak = 0.0f;
         int differing = 0;
         size_t loudCh = 0, firstCh = 0;
         int loudAt = 0, firstAt = 0;
@@ -156,6 +151,7 @@ void ExpectZeroedRenderOrSilence(std::string const& kind)
             {
                 float const y = got[ch][size_t(i)];
                 float const want = zeroed[ch][size_t(i)];
+                zeroedPeak = std::max(zeroedPeak, std::fabs(want));
                 if (!(std::fabs(y) <= peak))
                 {
                     peak = std::isfinite(y) ? std::fabs(y) : kInf;
@@ -168,15 +164,20 @@ void ExpectZeroedRenderOrSilence(std::string const& kind)
                     firstAt = i;
                 }
             }
+        auto describe = [&](size_t ch, int i) {
+            return "bus " + std::to_string(ch / 2) + " channel " + std::to_string(ch % 2) + " frame " +
+                   std::to_string(i) + ": " + std::to_string(got[ch][size_t(i)]) + " where the zeroed render gives " +
+                   std::to_string(zeroed[ch][size_t(i)]);
+        };
         std::string const row = kind + ", " + s.what + " at frame " + std::to_string(s.frame) + " of input " +
                                 std::to_string(s.bus) + " channel " + std::to_string(s.channel);
         EXPECT_LE(peak, kLouder * zeroedPeak)
-            << row << ": louder than the zeroed render, at " << describe(got, loudCh, loudAt);
+            << row << ": louder than the zeroed render, at " << describe(loudCh, loudAt);
         if (!Restarts(kind))
         {
             EXPECT_EQ(differing, 0) << row << ": " << differing
                                     << " samples neither the zeroed render's nor silent, the first at "
-                                    << describe(got, firstCh, firstAt);
+                                    << describe(firstCh, firstAt);
         }
     }
 }
