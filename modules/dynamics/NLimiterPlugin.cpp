@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include "base/core/NLockerT.h"
@@ -26,13 +27,14 @@ NStringT<60> Documentation(char const* key)
     return NGetGlobals().LoadDocumentation(NStringT<60>(key));
 }
 
-// Clamps to -1..+1; a NaN becomes -1 rather than escaping.
+// Clamps to -1..+1; a NaN or infinity becomes silence, never a full-scale sample.
 inline void ClipUnity(float* x, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
         float const v = x[i];
-        x[i] = v >= -1.0f ? (v <= 1.0f ? v : 1.0f) : -1.0f;
+        float const clipped = v >= -1.0f ? (v <= 1.0f ? v : 1.0f) : -1.0f;
+        x[i] = std::fabs(v) <= std::numeric_limits<float>::max() ? clipped : 0.0f;
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "base/core/NException.h"
 #include "dsp/kernels/NArrayStereo.h"
@@ -223,8 +224,9 @@ void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
         for (int c = 0; c < processChannels; ++c)
         {
             float* y = out[size_t(o) * size_t(busStride) + size_t(c)];
+            // A NaN or infinity leaves as silence; finite samples are held within the limit.
             auto const limit = [](float v) noexcept {
-                v = v == v ? v : 0.0f;
+                v = std::fabs(v) <= std::numeric_limits<float>::max() ? v : 0.0f;
                 v = v > kOutputLimit ? kOutputLimit : v;
                 return v < -kOutputLimit ? -kOutputLimit : v;
             };
@@ -502,7 +504,8 @@ void NAudioPlugin::Full_Process_NoLock(float** in, float** out, int n)
                 float* const y = out[size_t(o) * size_t(busStride) + size_t(ch)];
                 for (int i = 0; i < n; ++i)
                 {
-                    float v = y[i];
+                    // An infinity is no loud sample to hold at the ceiling: it becomes silence.
+                    float v = std::fabs(y[i]) <= std::numeric_limits<float>::max() ? y[i] : 0.0f;
                     v = v > c ? c : v;
                     v = v < -c ? -c : v;
                     y[i] = v;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "dsp/filters/NFilterKernels.h"
 #include "dsp/filters/NPsychoAcousticFilter.h"
@@ -147,6 +148,10 @@ void NAGCPlugin::Power(float* const* x, std::vector<NMultiFilter<2>::State>& sta
         for (int i = 0; i < n; ++i)
             power[i] *= k;
     }
+    // A NaN or infinite sample (or a square that overflows) is measured as silence: in the
+    // window's running level it would hold the gain at the range's limit.
+    for (int i = 0; i < n; ++i)
+        power[i] = std::fabs(power[i]) <= std::numeric_limits<float>::max() ? power[i] : 0.0f;
 }
 
 void NAGCPlugin::ProcessBasicPlugin(float** in, float** out, int n)

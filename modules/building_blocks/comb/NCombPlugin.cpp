@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "base/core/NVariant.h"
 #include "base/xml/NXmlItem.h"
@@ -404,11 +405,10 @@ void NCombPlugin::ProcessTap(int t, float* const* source, float** temp, int n)
             }
             double w = (invert ? -s : s) + sign * loop * d;
             // Without the limiter a loop gain of 1 may grow without bound: the
-            // line saturates at the loop's limit instead of running to Inf.
-            if (!(w >= -kLoopLimit))
-                w = std::isnan(w) ? 0.0 : -kLoopLimit;
-            if (w > kLoopLimit)
-                w = kLoopLimit;
+            // line saturates at the loop's limit instead of running to Inf; a
+            // NaN or infinity enters it as silence.
+            if (!(std::fabs(w) <= kLoopLimit))
+                w = std::fabs(w) <= std::numeric_limits<double>::max() ? std::copysign(kLoopLimit, w) : 0.0;
             line.buffer.data[line.position] = float(w);
             line.position = (line.position + 1) & mask;
             pan += panStep;

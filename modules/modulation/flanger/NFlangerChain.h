@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "dsp/generators/NOscillator.h"
 #include "modules/modulation/flanger/NFlangerPlugin.h"
@@ -79,15 +80,14 @@ struct NFlangerSection
           saved(state)
     {
     }
-    // One step, held within the loop's limit (NaN gives 0). The last output
+    // One step, held within the loop's limit (a NaN or infinity gives 0). The last output
     // enters the sum last, so the recursion waits for one multiply and one add.
     double Step(double x) noexcept
     {
         double y = ((b0 * x + b1 * x1) + (b2 * x2 + a2 * y2)) + a1 * y1;
-        if (!(y >= -NFlangerPlugin::kFilterLimit))
-            y = std::isnan(y) ? 0.0 : -NFlangerPlugin::kFilterLimit;
-        if (y > NFlangerPlugin::kFilterLimit)
-            y = NFlangerPlugin::kFilterLimit;
+        if (!(std::fabs(y) <= NFlangerPlugin::kFilterLimit))
+            y = std::fabs(y) <= std::numeric_limits<double>::max() ? std::copysign(NFlangerPlugin::kFilterLimit, y)
+                                                                   : 0.0;
         y2 = y1;
         x2 = x1;
         y1 = y;

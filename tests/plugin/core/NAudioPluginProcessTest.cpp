@@ -335,16 +335,34 @@ TEST_F(NAudioPluginProcessTest, OutputIsTheSameForAnyHostBlockSplit)
     }
 }
 
+// Mended: an infinity left as the output limit (or the ceiling), a loud
+// sample; it becomes silence as a NaN does. Finite samples are only held
+// within the limit and the ceiling.
 TEST_F(NAudioPluginProcessTest, NonFiniteAndHugeOutputsAreMadeSafe)
 {
-    NPipePlugin p(48000.0, 1);
-    p.mode = NPipePlugin::WriteSpecials;
-    std::vector<std::vector<float>> io(2, std::vector<float>(8, 0.5f));
-    NRunBlocks(p, io, {8});
-    EXPECT_EQ(io[0][0], 0.0f);
-    EXPECT_EQ(io[1][0], 100000.0f);
-    EXPECT_EQ(io[1][1], 100000.0f);
-    EXPECT_EQ(io[0][1], 0.5f);
+    struct Row
+    {
+        double ceiling;
+        float huge, untouched;
+    };
+    // The module writes NaN, +Inf and 2e5 at the block's start; 0.5 elsewhere.
+    Row const rows[] = {
+        {-1.0, 100000.0f, 0.5f},
+        {0.25, 0.25f, 0.25f},
+    };
+    for (Row const& r : rows)
+    {
+        NPipePlugin p(48000.0, 1);
+        p.mode = NPipePlugin::WriteSpecials;
+        p.ceilingFeature = r.ceiling >= 0.0;
+        p.ceilingValue = r.ceiling;
+        std::vector<std::vector<float>> io(2, std::vector<float>(8, 0.5f));
+        NRunBlocks(p, io, {8});
+        EXPECT_EQ(io[0][0], 0.0f) << "NaN, ceiling " << r.ceiling;
+        EXPECT_EQ(io[1][0], 0.0f) << "+Inf, ceiling " << r.ceiling;
+        EXPECT_EQ(io[1][1], r.huge) << "2e5, ceiling " << r.ceiling;
+        EXPECT_EQ(io[0][1], r.untouched) << "0.5, ceiling " << r.ceiling;
+    }
 }
 
 TEST_F(NAudioPluginProcessTest, TheCeilingClampsAfterOversamplingAndUnprocessedChannelsPassThrough)
@@ -721,5 +739,90 @@ TEST_F(NAudioPluginProcessTest, AutomaticGainControlBringsTheOutputBackToTheInpu
             EXPECT_NEAR(change, 0.0, 0.5);
         else
             EXPECT_NEAR(change, 20.0 * std::log10(0.25), 0.01);
+    }
+}
+
+namespace
+{
+// An owner that runs a nested plug-in for each of its sub-blocks, as a grid
+// does, and notes the nested plug-in's level after each run.
+class NRecordingOwner : public NPipePlugin
+{
+public:
+    NRecordingOwner() : NPipePlugin(48000.0, 1) {}
+    void ProcessBasicPlugin(float** in, float** out, int n) override
+    {
+        NPipePlugin::ProcessBasicPlugin(in, out, n);
+        nested->Full_Process(out, out, n, midiState);
+        if (runs < kRuns)
+            levels[runs++] = *static_cast<NPipePlugin*>(nested)->level.processing;
+    }
+    NAudioPlugin* nested = nullptr;
+    static constexpr int kRuns = 64;
+    double levels[kRuns] = {};
+    int runs = 0;
+};
+} // namespace
+
+// An oversampled plug-in, fully bypassed, nested in an owner whose block a
+// point at 60 cuts in two: its level points at 20 and 90 land in their
+// parts (the level after each part is the last point before its end), the
+// block plays the input delayed by the plug-in's full latency, and once
+// running again it sounds at the last point's level.
+TEST_F(NAudioPluginProcessTest, PointsInsideAnOversampledBypassedBlockLandAtTheirSample)
+{
+    constexpr int kBlock = 128;
+    for (int factor : {2, 4})
+    {
+        NRecordingOwner owner;
+        NPipePlugin sub(48000.0, factor, 8);
+        sub.parent = &owner;
+        owner.nested = &sub;
+        owner.AddSubPluginParameters(sub, "Sub", 0);
+        owner.InitializeParameters(0);
+        NPipePlugin reference(48000.0, factor, 8);
+        reference.level.SetParameterProcessing(0.7);
+        int const cut = owner.GetParameterIndex(owner.smooth);
+        int const level = owner.GetParameterIndex(sub.level);
+        ASSERT_GE(level, 0);
+        int const latency = sub.GetFull_Latency();
+        ASSERT_GT(latency, 8 / factor);
+
+        std::vector<float> const x = zntest::Noise(24 * kBlock, 31);
+        std::vector<std::vector<float>> io = {x, x};
+        std::vector<std::vector<float>> heard = {x, x};
+        sub.SetBypass(1);
+        NEventProcessor::Global.ExecuteEvents();
+        NMIDIState state;
+        auto run = [&state](NAudioPlugin& p, std::vector<std::vector<float>>& y, int block) {
+            float* ptr[2] = {y[0].data() + block * kBlock, y[1].data() + block * kBlock};
+            p.Full_Process(ptr, ptr, kBlock, state);
+        };
+        for (int b = 0; b < 8; ++b)
+            run(owner, io, b);
+        owner.runs = 0;
+        owner.ProcessHostAutomationRequest(20, level, 0.3);
+        owner.ProcessHostAutomationRequest(60, cut, 0.5);
+        owner.ProcessHostAutomationRequest(90, level, 0.7);
+        run(owner, io, 8);
+        ASSERT_EQ(owner.runs, 2) << "factor " << factor;
+        EXPECT_DOUBLE_EQ(owner.levels[0], 0.3) << "factor " << factor << ": after the part [0, 60)";
+        EXPECT_DOUBLE_EQ(owner.levels[1], 0.7) << "factor " << factor << ": after the part [60, 128)";
+        int const fade = int(std::lround(sub.bypassFadeTime * 48000.0));
+        for (int i = fade; i < 9 * kBlock; ++i)
+            ASSERT_EQ(io[0][size_t(i)], i < latency ? 0.0f : x[size_t(i - latency)])
+                << "factor " << factor << ", bypassed, frame " << i;
+
+        sub.SetBypass(0);
+        NEventProcessor::Global.ExecuteEvents();
+        for (int b = 9; b < 24; ++b)
+            run(owner, io, b);
+        for (int b = 0; b < 24; ++b)
+            run(reference, heard, b);
+        for (int i = 9 * kBlock + fade + 2 * latency; i < 24 * kBlock; ++i)
+            ASSERT_NEAR(io[0][size_t(i)], heard[0][size_t(i)], 1e-6)
+                << "factor " << factor << ", running again, frame " << i;
+        sub.parent = nullptr;
+        owner.nested = nullptr;
     }
 }

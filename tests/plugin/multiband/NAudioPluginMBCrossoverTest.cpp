@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/plugin/multiband/NMultibandTestSupport.h"
+#include "tests/support/NDirectModule.h"
 
 namespace
 {
@@ -223,11 +225,26 @@ TEST_F(NAudioPluginMBCrossover, BandLatencyCompensationAlignsTheBands)
     for (size_t i = 0; i < 1024; ++i)
         ASSERT_NEAR(y[0][i], i == 128 ? 1.0f : 0.0f, 1e-6) << i;
 
-    // Bypassing the slowest band realigns at once, to 64.
+    // Bypassing the slowest band realigns at once, to 64: its plug-in does not run (its gain of 0
+    // would silence it) and its unprocessed content joins the sum, so the bands add up to the
+    // impulse again, now at 64.
+    zntest::SetValue(mb->Band(2).gain, 0.0);
     *mb->bandBypasses[2]->state = true;
+    int const ran = mb->Band(2).blocks;
     auto const z = Render(*mb, Impulse(2, 1024), 256);
+    EXPECT_EQ(mb->Band(2).blocks, ran) << "a bypassed band's plug-in ran";
     EXPECT_EQ(mb->alignDelays[size_t(0 * mb->lineStride)].requestedCount, 64);
-    (void)z;
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = 0; i < 1024; ++i)
+            ASSERT_NEAR(z[c][i], i == 64 ? 1.0f : 0.0f, 1e-6) << "channel " << c << ", frame " << i;
+
+    // Running again, the silenced band takes its content out of the sum, back at 128.
+    *mb->bandBypasses[2]->state = false;
+    auto const w = Render(*mb, Impulse(2, 1024), 256);
+    double missing = 0.0;
+    for (size_t i = 0; i < 1024; ++i)
+        missing = std::max(missing, double(std::fabs(w[0][i] - (i == 128 ? 1.0f : 0.0f))));
+    EXPECT_GT(missing, 0.05) << "the third band carries no content of its own";
 }
 
 // The core's latency-matching path (bypass, dry) follows the crossover built at set-up, also

@@ -1,6 +1,7 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMBParametersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMBCrossoverTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMBNonFiniteTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMBProcessTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMBSideChainTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMBStoreTest.cpp
