@@ -447,7 +447,8 @@ void NChorusPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int off
         if constexpr (B6 != 0)
         {
             float v = float(out * feedback);
-            v = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+            // A non-finite sample feeds silence back, not a full-scale one.
+            v = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
             Exchange(voice.FeedbackLines[size_t(c)], v);
         }
     };
