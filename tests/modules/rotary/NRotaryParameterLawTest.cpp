@@ -1,0 +1,230 @@
+// The rotary module's parameters moved through the test host's engine, one table per law: the
+// output stages (gain, widening, constant-power dry/wet), the speakers' band gains, the band
+// amounts that add to the global ones, and the rotation rates measured from the rendered sound.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/support/NModuleChecks.h"
+#include "tests/support/NSignalMeasures.h"
+
+using namespace zntest;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kSettled = 2048; // ramps of parameters set at sample 0 are over by then
+
+NTestHostAudio RenderRotary(std::string const& script, NTestHostAudio const& in)
+{
+    ModuleHost m("Rotary");
+    return m.Render(in, script, {512});
+}
+
+double MaxDifference(std::vector<float> const& a, std::vector<float> const& b, size_t from)
+{
+    double most = 0.0;
+    for (size_t i = from; i < a.size() && i < b.size(); ++i)
+        most = std::max(most, std::fabs(double(a[i]) - double(b[i])));
+    return most;
+}
+
+// Output-stage laws, each against the module's own output at the defaults (W) and its input (X):
+// Gain in dB scales W by 10^(g/20); Widening w mixes the channels with d = w + 1,
+// g = 0.5 / sqrt(0.5 d² + 0.5), L' = g(1 + d) L + g(1 - d) R and R' mirrored; Dry/Wet m is
+// constant power, sin(m π/2) W + cos(m π/2) X, sampled away from m = 0.5.
+TEST(NRotaryParameterLaw, OutputStages)
+{
+    enum class Law
+    {
+        Gain,
+        Widening,
+        DryWet
+    };
+    struct Row
+    {
+        char const* parameter;
+        char const* text;
+        Law law;
+        double value; // dB, widening or mix
+    };
+    Row const rows[] = {
+        {"Gain", "-7 dB", Law::Gain, -7.0},        {"Gain", "4.5 dB", Law::Gain, 4.5},
+        {"Widening", "-60 %", Law::Widening, -0.6}, {"Widening", "45 %", Law::Widening, 0.45},
+        {"Widening", "320 %", Law::Widening, 3.2},  {"DryWet", "20 %", Law::DryWet, 0.2},
+        {"DryWet", "35 %", Law::DryWet, 0.35},      {"DryWet", "80 %", Law::DryWet, 0.8},
+    };
+    NTestHostAudio const in = StereoNoise(kRate, 12000, 21);
+    NTestHostAudio const wet = RenderRotary("", in);
+    ASSERT_GT(Rms(wet.channels[0], kSettled), 0.05);
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.parameter) + " " + row.text);
+        NTestHostAudio const out = RenderRotary(std::string("0 text ") + row.parameter + " " + row.text + "\n", in);
+        double const d = row.value + 1.0, g = 0.5 / std::sqrt(0.5 * d * d + 0.5);
+        double const a = g * (1.0 + d), b = g * (1.0 - d);
+        double const s = std::sin(row.value * M_PI / 2.0), c = std::cos(row.value * M_PI / 2.0);
+        double worst = 0.0;
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = kSettled; i < in.channels[0].size(); ++i)
+            {
+                double const w = wet.channels[ch][i], other = wet.channels[1 - ch][i];
+                double const want = row.law == Law::Gain       ? std::pow(10.0, row.value / 20.0) * w
+                                    : row.law == Law::Widening ? a * w + b * other
+                                                               : s * w + c * in.channels[ch][i];
+                worst = std::max(worst, std::fabs(double(out.channels[ch][i]) - want));
+            }
+        EXPECT_LT(worst, 2e-5);
+    }
+}
+
+// Band-gain law: speaker n's level is 10^(Band gain n / 20) and the speakers add up, so two
+// settings g1 and g2 of one band change the output by multiples (10^(g/20) - 1) of that band's
+// own share; a band beyond Bands plays no part.
+TEST(NRotaryParameterLaw, BandGains)
+{
+    struct Row
+    {
+        char const* parameter;
+        char const* bands;
+        bool inUse;
+    };
+    Row const rows[] = {{"BandGain1", "6", true}, {"BandGain2", "6", true}, {"BandGain3", "6", true},
+                        {"BandGain4", "6", true}, {"BandGain5", "6", true}, {"BandGain6", "6", true},
+                        {"BandGain3", "2", false}};
+    NTestHostAudio const in = StereoNoise(kRate, 8192, 31);
+    double const k1 = std::pow(10.0, -9.0 / 20.0) - 1.0, k2 = std::pow(10.0, 5.0 / 20.0) - 1.0;
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.parameter) + " of " + row.bands);
+        std::string const base = std::string("0 text Bands ") + row.bands + "\n";
+        NTestHostAudio const ref = RenderRotary(base, in);
+        NTestHostAudio const low = RenderRotary(base + "0 text " + row.parameter + " -9 dB\n", in);
+        NTestHostAudio const high = RenderRotary(base + "0 text " + row.parameter + " 5 dB\n", in);
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            if (!row.inUse)
+            {
+                EXPECT_EQ(MaxDifference(low.channels[ch], ref.channels[ch], 0), 0.0);
+                continue;
+            }
+            double share = 0.0, worst = 0.0;
+            for (size_t i = kSettled; i < in.channels[0].size(); ++i)
+            {
+                double const a = (double(low.channels[ch][i]) - ref.channels[ch][i]) / k1;
+                double const b = (double(high.channels[ch][i]) - ref.channels[ch][i]) / k2;
+                share = std::max(share, std::fabs(a));
+                worst = std::max(worst, std::fabs(a - b));
+            }
+            EXPECT_GT(share, 1e-3) << "the band plays a part";
+            EXPECT_LT(worst, 1e-4 + 1e-3 * share);
+        }
+    }
+}
+
+// Sum law of the band amounts: each band's Time, Tremolo, Filter, Radius, Algorithm, Dynamics and
+// Dampening add to the global ones and the sum is limited (0..1, Dynamics 0..2), and the cone
+// radius grows by Radius increase per band; Filter counts only with the cabinet on. Each row
+// renders two settings that the law makes equal, and a third that it makes differ.
+TEST(NRotaryParameterLaw, BandAmountsAddToTheGlobalOnes)
+{
+    struct Row
+    {
+        char const* parameter;
+        std::string same, equal, differs;
+    };
+    std::string const one = "0 text Bands 1\n";
+    std::string const two = "0 text Bands 2\n";
+    std::string const cab = "0 text CabinetEnabled On\n";
+    Row const rows[] = {
+        {"Time1", one + "0 text Time 30 %\n0 text Time1 20 %\n", one + "0 text Time 50 %\n", one + "0 text Time 30 %\n"},
+        {"Time1 limited", one + "0 text Time 90 %\n0 text Time1 40 %\n", one + "0 text Time 100 %\n",
+         one + "0 text Time 90 %\n"},
+        {"Tremolo1", one + "0 text Tremolo 30 %\n0 text Tremolo1 25 %\n", one + "0 text Tremolo 55 %\n",
+         one + "0 text Tremolo 30 %\n"},
+        {"Tremolo2", two + "0 text Tremolo 10 %\n0 text Tremolo2 20 %\n", two + "0 text Tremolo 30 %\n0 text Tremolo1 -20 %\n",
+         two + "0 text Tremolo 10 %\n"},
+        {"Radius1", one + "0 text Radius 40 %\n0 text Radius1 20 %\n", one + "0 text Radius 60 %\n",
+         one + "0 text Radius 40 %\n"},
+        {"RadiusInc", two + "0 text RadiusInc 15 %\n", two + "0 text Radius2 15 %\n", two + "0 text Radius1 15 %\n"},
+        {"Algorithm1", one + "0 text Algorithm 60\n0 text Algorithm1 30 %\n", one + "0 text Algorithm 90\n",
+         one + "0 text Algorithm 60\n"},
+        {"Dynamics1", one + "0 text Algorithm 0\n0 text Dynamics 120 %\n0 text Dynamics1 50 %\n",
+         one + "0 text Algorithm 0\n0 text Dynamics 170 %\n", one + "0 text Algorithm 0\n0 text Dynamics 120 %\n"},
+        {"Dampening1", one + "0 text Algorithm 0\n0 text Dampening 30 %\n0 text Dampening1 40 %\n",
+         one + "0 text Algorithm 0\n0 text Dampening 70 %\n", one + "0 text Algorithm 0\n0 text Dampening 30 %\n"},
+        {"Filter without the cabinet", one + "0 text Filter 20 %\n", one + "0 text Filter 100 %\n", ""},
+        {"Filter1", one + cab + "0 text Filter 20 %\n0 text Filter1 30 %\n", one + cab + "0 text Filter 50 %\n",
+         one + cab + "0 text Filter 20 %\n"},
+    };
+    NTestHostAudio const in = StereoNoise(kRate, 16384, 41);
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.parameter);
+        NTestHostAudio const a = RenderRotary(row.same, in);
+        NTestHostAudio const b = RenderRotary(row.equal, in);
+        double const level = Rms(a.channels[0], kSettled);
+        ASSERT_GT(level, 0.01);
+        for (size_t ch = 0; ch < 2; ++ch)
+            EXPECT_LT(MaxDifference(a.channels[ch], b.channels[ch], 8192), 1e-4 * level) << ch;
+        if (!row.differs.empty())
+        {
+            NTestHostAudio const c = RenderRotary(row.differs, in);
+            EXPECT_GT(MaxDifference(a.channels[0], c.channels[0], 8192), 1e-2 * level) << "the band amount counts";
+        }
+    }
+}
+
+// Rotation-rate law with one band: rate = 2^(band factor) × the global rate, the slow or the fast
+// one as the switch says, a synced rate being tempo × notes / 240 Hz. Measured as the rate of the
+// tremolo envelope of a 1 kHz sine, from 1 s on (Acceleration at its minimum, so the speed has
+// settled). Band 1's factors: slow 0.83, fast 0.87.
+TEST(NRotaryParameterLaw, RotationRates)
+{
+    struct Row
+    {
+        char const* parameter;
+        char const* script;
+        double hz;
+    };
+    Row const rows[] = {
+        {"RateFast", "0 text Fast On\n0 text RateFast 4 Hz\n", 4.0 * 0.87},
+        {"RateSlow", "0 text RateSlow 3 Hz\n", 3.0 * 0.83},
+        {"RateFast1", "0 text Fast On\n0 text RateFast1 1.2x\n", 6.0 * 1.2},
+        {"RateSlow1", "0 text RateSlow 4 Hz\n0 text RateSlow1 0.6x\n", 4.0 * 0.6},
+        {"SyncFast", "0 tempo 120\n0 play on\n0 text Fast On\n0 text SyncFast 1/8\n", 120.0 * 8.0 / 240.0 * 0.87},
+        {"SyncSlow", "0 tempo 150\n0 play on\n0 text SyncSlow 1/4\n", 150.0 * 4.0 / 240.0 * 0.83},
+    };
+    int const frames = int(kRate) * 5;
+    NTestHostAudio in;
+    in.rate = kRate;
+    in.channels.assign(2, std::vector<float>(size_t(frames)));
+    for (int i = 0; i < frames; ++i)
+        in.channels[0][size_t(i)] = in.channels[1][size_t(i)] = float(0.25 * std::sin(2.0 * M_PI * 1000.0 * i / kRate));
+    std::vector<float> all;
+    for (Row const& row : rows)
+    {
+        NTestHostAudio const out =
+            RenderRotary(std::string("0 text Bands 1\n0 text Acceleration 100 ms\n") + row.script, in);
+        all.insert(all.end(), out.channels[0].begin() + int(kRate), out.channels[0].end());
+    }
+    std::vector<double> const hz = PythonNumbers(R"(
+from scipy.signal import hilbert
+x = np.frombuffer(sys.stdin.buffer.read(), np.float32).astype(np.float64)
+fs = 48000.0
+for y in np.split(x, )" + std::to_string(std::size(rows)) + R"():
+    env = np.abs(hilbert(y))[2000:-2000]
+    env = env - env.mean()
+    n = 1 << 22
+    spectrum = np.abs(np.fft.rfft(env * np.hanning(len(env)), n))
+    f = np.fft.rfftfreq(n, 1 / fs)
+    band = (f > 0.5) & (f < 40)
+    print(f[band][np.argmax(spectrum[band])])
+)",
+                                                 all);
+    ASSERT_EQ(hz.size(), std::size(rows));
+    for (size_t r = 0; r < std::size(rows); ++r)
+        EXPECT_NEAR(hz[r], rows[r].hz, 0.02) << rows[r].parameter;
+}
+} // namespace
