@@ -16,9 +16,17 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kSettled = 2048; // ramps of parameters set at sample 0 are over by then
 
-NTestHostAudio RenderRotary(std::string const& script, NTestHostAudio const& in)
+// The cabinet, when asked, is switched on before the set-up, which builds its responses at once
+// (switched later, they are rebuilt on the pool and faded in).
+NTestHostAudio RenderRotary(std::string const& script, NTestHostAudio const& in, bool cabinet = false)
 {
     ModuleHost m("Rotary");
+    if (cabinet)
+    {
+        NParameter& group = m.Parameter("CabinetEnabled");
+        group.SetParameterEdited(1.0);
+        group.InitializeByEdited();
+    }
     return m.Render(in, script, {512});
 }
 
@@ -133,10 +141,10 @@ TEST(NRotaryParameterLaw, BandAmountsAddToTheGlobalOnes)
     {
         char const* parameter;
         std::string same, equal, differs;
+        bool cabinet = false;
     };
     std::string const one = "0 text Bands 1\n";
     std::string const two = "0 text Bands 2\n";
-    std::string const cab = "0 text CabinetEnabled On\n";
     Row const rows[] = {
         {"Time1", one + "0 text Time 30 %\n0 text Time1 20 %\n", one + "0 text Time 50 %\n", one + "0 text Time 30 %\n"},
         {"Time1 limited", one + "0 text Time 90 %\n0 text Time1 40 %\n", one + "0 text Time 100 %\n",
@@ -155,22 +163,22 @@ TEST(NRotaryParameterLaw, BandAmountsAddToTheGlobalOnes)
         {"Dampening1", one + "0 text Algorithm 0\n0 text Dampening 30 %\n0 text Dampening1 40 %\n",
          one + "0 text Algorithm 0\n0 text Dampening 70 %\n", one + "0 text Algorithm 0\n0 text Dampening 30 %\n"},
         {"Filter without the cabinet", one + "0 text Filter 20 %\n", one + "0 text Filter 100 %\n", ""},
-        {"Filter1", one + cab + "0 text Filter 20 %\n0 text Filter1 30 %\n", one + cab + "0 text Filter 50 %\n",
-         one + cab + "0 text Filter 20 %\n"},
+        {"Filter1", one + "0 text Filter 20 %\n0 text Filter1 30 %\n", one + "0 text Filter 50 %\n",
+         one + "0 text Filter 20 %\n", true},
     };
     NTestHostAudio const in = StereoNoise(kRate, 16384, 41);
     for (Row const& row : rows)
     {
         SCOPED_TRACE(row.parameter);
-        NTestHostAudio const a = RenderRotary(row.same, in);
-        NTestHostAudio const b = RenderRotary(row.equal, in);
+        NTestHostAudio const a = RenderRotary(row.same, in, row.cabinet);
+        NTestHostAudio const b = RenderRotary(row.equal, in, row.cabinet);
         double const level = Rms(a.channels[0], kSettled);
         ASSERT_GT(level, 0.01);
         for (size_t ch = 0; ch < 2; ++ch)
             EXPECT_LT(MaxDifference(a.channels[ch], b.channels[ch], 8192), 1e-4 * level) << ch;
         if (!row.differs.empty())
         {
-            NTestHostAudio const c = RenderRotary(row.differs, in);
+            NTestHostAudio const c = RenderRotary(row.differs, in, row.cabinet);
             EXPECT_GT(MaxDifference(a.channels[0], c.channels[0], 8192), 1e-2 * level) << "the band amount counts";
         }
     }
