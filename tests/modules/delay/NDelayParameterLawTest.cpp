@@ -312,3 +312,84 @@ TEST(NDelayParameterLaw, Switches)
     }
 }
 } // namespace
+
+namespace
+{
+// Time law of the tempo-synced delays: the note rate N = NoteLengthValues[Length] (4 for "1 / 8"),
+// × 1.5 for Triplets, × 1.3333333333333333 for Dotted, ÷ Count, ÷ Modify; the synced length is
+// S = trunc(rate × 240 / (N × tempo)) and the tap's delay S / 2. At 120 BPM.
+TEST(NDelayParameterLaw, SyncedEchoTimes)
+{
+    struct Row
+    {
+        char const* parameter;
+        char const* script;
+        bool second; // tap 2 alone
+        double notes;
+    };
+    Row const rows[] = {
+        {"sync1", "0 text sync1 On\n", false, 4.0},
+        {"synclength__1", "0 text sync1 On\n0 text synclength__1 1 / 16\n", false, 8.0},
+        {"synctype1 Triplets", "0 text sync1 On\n0 text synctype1 Triplets\n", false, 4.0 * 1.5},
+        {"synctype1 Dotted", "0 text sync1 On\n0 text synctype1 Dotted\n", false, 4.0 * 1.3333333333333333},
+        {"synccount1", "0 text sync1 On\n0 text synccount1 3\n", false, 4.0 / 3.0},
+        {"syncmodify1", "0 text sync1 On\n0 text syncmodify1 120 %\n", false, 4.0 / 1.2},
+        {"sync2", "0 text sync2 On\n0 text synclength__2 1 / 32\n", true, 16.0},
+        {"synctype2 Tuplets", "0 text sync2 On\n0 text synctype2 Tuplets\n", true, 4.0 * 1.25},
+        {"synccount2 and syncmodify2", "0 text sync2 On\n0 text synccount2 2\n0 text syncmodify2 75 %\n", true,
+         4.0 / 2.0 / 0.75},
+        {"sync1 leaves tap 2 alone", "0 text sync1 On\n", true, 0.0},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.parameter);
+        int const synced = row.notes > 0 ? int(kRate * 240.0 / (row.notes * 120.0)) / 2 : kDefaultDelay;
+        std::string const script = std::string("0 tempo 120\n0 play on\n0 set Dry 0\n0 set feedback 0\n0 set feedback1 0\n")
+                                   + (row.second ? "0 text tap Off\n0 text tap1 On\n" : "") + row.script;
+        NTestHostAudio const out = RenderDelay(script, Impulse(kAt + 40000, 1.0f, 1.0f));
+        EXPECT_EQ(PeakIndex(out.channels[0], kAt + 1) - kAt, synced);
+        EXPECT_NEAR(Peak(out.channels[0], kAt + 1), 2.0 * kGain, 1e-5);
+    }
+}
+
+// Zero crossings of x in [from, to).
+int Crossings(std::vector<float> const& x, size_t from, size_t to)
+{
+    int n = 0;
+    for (size_t i = from + 1; i < to; ++i)
+        n += (x[i - 1] < 0.0f) != (x[i] < 0.0f) ? 1 : 0;
+    return n;
+}
+
+// Law of the delay-change algorithms, a 500 Hz sine through one tap whose delay halves from
+// 100 ms to 50 ms: "Tape" glides, reading twice as fast for the 2400 samples of the glide, so the
+// echo's pitch doubles; "Modern" crossfades over 50 ms (2400 samples) and keeps the pitch.
+TEST(NDelayParameterLaw, DelayChangeAlgorithms)
+{
+    struct Row
+    {
+        char const* parameter;
+        char const* script;
+        double pitch; // crossings in the change's 2400 samples over those of the input
+    };
+    constexpr int change = 16384;
+    Row const rows[] = {
+        {"Algorithm Tape", "16384 text delay 50 ms\n", 2.0},
+        {"Algorithm Modern", "0 text Algorithm Modern\n16384 text delay 50 ms\n", 1.0},
+        {"Algorithm1 Tape", "0 text tap Off\n0 text tap1 On\n16384 text delay1 50 ms\n", 2.0},
+        {"Algorithm1 Modern", "0 text tap Off\n0 text tap1 On\n0 text Algorithm1 Modern\n16384 text delay1 50 ms\n",
+         1.0},
+    };
+    NTestHostAudio in = Impulse(change + 8000, 0.0f, 0.0f);
+    for (size_t i = 0; i < in.channels[0].size(); ++i)
+        in.channels[0][i] = in.channels[1][i] = float(0.25 * std::sin(2.0 * M_PI * 500.0 * double(i) / kRate + 0.1));
+    int const reference = Crossings(in.channels[0], change, change + 2400);
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.parameter);
+        NTestHostAudio const out =
+            RenderDelay(std::string("0 set Dry 0\n0 set feedback 0\n0 set feedback1 0\n") + row.script, in);
+        EXPECT_NEAR(double(Crossings(out.channels[0], change, change + 2400)) / reference, row.pitch, 0.03);
+    }
+}
+} // namespace
