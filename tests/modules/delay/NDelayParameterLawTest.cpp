@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/events/NEventProcessor.h"
+#include "modules/delay/NDelayPlugin.h"
 #include "tests/support/NModuleChecks.h"
 #include "tests/support/NSignalMeasures.h"
 
@@ -390,6 +392,46 @@ TEST(NDelayParameterLaw, DelayChangeAlgorithms)
         NTestHostAudio const out =
             RenderDelay(std::string("0 set Dry 0\n0 set feedback 0\n0 set feedback1 0\n") + row.script, in);
         EXPECT_NEAR(double(Crossings(out.channels[0], change, change + 2400)) / reference, row.pitch, 0.03);
+    }
+}
+} // namespace
+
+namespace
+{
+// "Set delay by sync" of each tap (both have the identifier "X", so they are named by index)
+// copies its tap's synced delay, S / 2 samples, into the tap's Delay: 12000 samples of
+// "1 / 8" and 6000 of "1 / 16" at 120 BPM and 48 kHz. It has no other effect on the sound.
+TEST(NDelayParameterLaw, SetDelayBySyncCopiesTheSyncedDelay)
+{
+    struct Row
+    {
+        char const* parameter;
+        char const* sync; // the tap's synchronisation
+        bool second;      // tap 2's switch
+        double seconds;
+    };
+    Row const rows[] = {
+        {"X of tap 1", "0 text sync1 On\n", false, 12000.0 / kRate},
+        {"X of tap 2", "0 text tap1 On\n0 text sync2 On\n0 text synclength__2 1 / 16\n", true, 6000.0 / kRate},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.parameter);
+        ModuleHost m("Delay");
+        auto* delay = dynamic_cast<NDelayPlugin*>(m.plugin);
+        ASSERT_NE(delay, nullptr);
+        int const tap = row.second ? 1 : 0;
+        int index = -1;
+        for (int i = 0; i < m.plugin->GetRegisteredCount(); ++i)
+            if (m.plugin->GetParameter(i) == &delay->Taps[tap].SetDelayBySync)
+                index = i;
+        ASSERT_GE(index, 0);
+        std::string const script = std::string("0 tempo 120\n0 play on\n") + row.sync + "4096 text #"
+                                   + std::to_string(index) + " On\n";
+        m.Render(Impulse(kAt, 0.0f, 0.0f), script, {512});
+        NEventProcessor::Global.ExecuteEvents();
+        EXPECT_DOUBLE_EQ(delay->Taps[tap].Delay.GetEdited(), row.seconds);
+        EXPECT_DOUBLE_EQ(delay->Taps[1 - tap].Delay.GetEdited(), 0.1) << "the other tap keeps its Delay";
     }
 }
 } // namespace
