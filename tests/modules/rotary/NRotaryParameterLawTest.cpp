@@ -236,3 +236,112 @@ for y in np.split(x, )" + std::to_string(std::size(rows)) + R"():
         EXPECT_NEAR(hz[r], rows[r].hz, 0.02) << rows[r].parameter;
 }
 } // namespace
+
+namespace
+{
+// The sum law above, for every band of six: band b's offset reaches speaker b alone. Each row
+// sets one amount through band b (global x, band b's offset y) and through the others (global
+// x + y, every other band's offset -y), which the law makes equal; without band b's offset the
+// output differs.
+TEST(NRotaryParameterLaw, EveryBandsOffsetReachesItsOwnSpeaker)
+{
+    struct Row
+    {
+        int band;
+        char const* amount;
+        double x, y;
+        char const* extra;
+    };
+    Row const rows[] = {{1, "Time", 30, 20, ""},    {2, "Tremolo", 20, 30, ""},
+                        {3, "Radius", 40, 25, ""},  {4, "Algorithm", 50, 30, ""},
+                        {5, "Tremolo", 60, -30, ""}, {6, "Dampening", 20, 50, "0 text Algorithm 0\n"}};
+    NTestHostAudio const in = StereoNoise(kRate, 16384, 51);
+    auto text = [](char const* id, int band, double percent) {
+        return "0 text " + std::string(id) + (band > 0 ? std::to_string(band) : "") + " "
+               + std::to_string(percent) + (band > 0 || std::string(id) != "Algorithm" ? " %" : "") + "\n";
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.amount) + std::to_string(row.band));
+        std::string const base = std::string("0 text Bands 6\n") + row.extra;
+        std::string equal = base + text(row.amount, 0, row.x + row.y);
+        for (int b = 1; b <= 6; ++b)
+            if (b != row.band)
+                equal += text(row.amount, b, -row.y);
+        NTestHostAudio const a = RenderRotary(base + text(row.amount, 0, row.x) + text(row.amount, row.band, row.y), in);
+        NTestHostAudio const b = RenderRotary(equal, in);
+        NTestHostAudio const c = RenderRotary(base + text(row.amount, 0, row.x), in);
+        double const level = Rms(a.channels[0], kSettled);
+        ASSERT_GT(level, 0.01);
+        for (size_t ch = 0; ch < 2; ++ch)
+            EXPECT_LT(MaxDifference(a.channels[ch], b.channels[ch], 8192), 1e-4 * level) << ch;
+        EXPECT_GT(MaxDifference(a.channels[0], c.channels[0], 8192), 1e-2 * level) << "the band's offset counts";
+    }
+}
+
+// Rotation-rate law of each speaker: speaker b turns at 2^(band b's factor) × the global rate.
+// Six bands split at 120 Hz, 400 Hz, 1.3 kHz, 4 kHz and 12 kHz, a sine in the middle of band b,
+// the rotation rate measured from the tremolo and the Doppler shift from 1 s on, fast (band factors 0.87, 1, 1.15, 1.25,
+// 1.33, 1.4) or slow at a global 3 Hz with one band's factor changed.
+TEST(NRotaryParameterLaw, EverySpeakerTurnsAtItsBandsRate)
+{
+    struct Row
+    {
+        int band;
+        double frequency;
+        char const* script;
+        double hz;
+    };
+    char const* const fast = "0 text Fast On\n";
+    Row const rows[] = {
+        {1, 50.0, fast, 6.0 * 0.87},          {2, 220.0, fast, 6.0},          {3, 720.0, fast, 6.0 * 1.15},
+        {4, 2300.0, fast, 6.0 * 1.25},        {5, 7000.0, fast, 6.0 * 1.33},  {6, 18000.0, fast, 6.0 * 1.4},
+        {3, 720.0, "0 text RateSlow3 2x\n", 3.0 * 2.0}, {5, 7000.0, "0 text RateSlow5 1.5x\n", 3.0 * 1.5},
+        {6, 18000.0, "0 text Fast On\n0 text RateFast6 0.75x\n", 6.0 * 0.75},
+    };
+    int const frames = int(kRate) * 3;
+    std::vector<float> all;
+    for (Row const& row : rows)
+    {
+        NTestHostAudio in;
+        in.rate = kRate;
+        in.channels.assign(2, std::vector<float>(size_t(frames)));
+        for (int i = 0; i < frames; ++i)
+            in.channels[0][size_t(i)] = in.channels[1][size_t(i)] =
+                float(0.25 * std::sin(2.0 * M_PI * row.frequency * i / kRate));
+        NTestHostAudio const out = RenderRotary(
+            std::string("0 text Bands 6\n0 text BandLimit1 120 Hz\n0 text BandLimit2 400 Hz\n0 text BandLimit3 1300 Hz\n"
+                        "0 text BandLimit4 4000 Hz\n0 text BandLimit5 12000 Hz\n0 text Acceleration 100 ms\n"
+                        "0 text RateSlow 3 Hz\n")
+                + row.script,
+            in);
+        all.insert(all.end(), out.channels[0].begin() + int(kRate), out.channels[0].end());
+    }
+    std::vector<double> const hz = PythonNumbers(R"(
+from scipy.signal import hilbert
+x = np.frombuffer(sys.stdin.buffer.read(), np.float32).astype(np.float64)
+fs = 48000.0
+for y in np.split(x, )" + std::to_string(std::size(rows)) + R"():
+    a = hilbert(y)
+    n = 1 << 22
+    f = np.fft.rfftfreq(n, 1 / fs)
+    def spectrum(v):
+        v = v[4000:-4000] - v[4000:-4000].mean()
+        s = np.abs(np.fft.rfft(v * np.hanning(len(v)), n))
+        return s / s[(f > 0.5) & (f < 80)].max()
+    # Tremolo (envelope) and Doppler (frequency) both turn at the rotation rate; the harmonics
+    # of either can outweigh its fundamental, so the lowest candidate whose harmonics add up to
+    # nearly the most.
+    s = spectrum(np.abs(a)) + spectrum(np.diff(np.unwrap(np.angle(a))))[:len(f)]
+    at = lambda x: s[(f > x - 0.05) & (f < x + 0.05)].max()
+    band = np.where((f > 0.5) & (f < 20))[0]
+    peaks = [i for i in band if s[i] >= s[i - 1] and s[i] >= s[i + 1] and s[i] >= 0.4]
+    score = {i: sum(at(k * f[i]) for k in (1, 2, 3, 4)) for i in peaks}
+    print(f[min(i for i in peaks if score[i] >= 0.7 * max(score.values()))])
+)",
+                                                 all);
+    ASSERT_EQ(hz.size(), std::size(rows));
+    for (size_t r = 0; r < std::size(rows); ++r)
+        EXPECT_NEAR(hz[r], rows[r].hz, 0.05) << "band " << rows[r].band << ": " << rows[r].script;
+}
+} // namespace
