@@ -345,3 +345,66 @@ for y in np.split(x, )" + std::to_string(std::size(rows)) + R"():
         EXPECT_NEAR(hz[r], rows[r].hz, 0.05) << "band " << rows[r].band << ": " << rows[r].script;
 }
 } // namespace
+
+namespace
+{
+// Split law of the crossover, read as one speaker's share of a sine: the share is what that
+// band's gain moves (its output at -24 dB against 0 dB, over 1 - 10^(-24/20)) over the output.
+// A sine well inside a band is nearly all that band's (24 dB/oct: a quarter of the limit leaks
+// 0.4 %); Focus moves the one limit of two bands from 100 Hz (0 %) to 5 kHz (100 %); Band width
+// spreads the limits of three bands from 531 Hz and 943 Hz (0 %) to 150 Hz and 3.76 kHz (100 %);
+// Type sets the slope, so one octave from the limit 6 dB/oct leaks far more than 48 dB/oct.
+TEST(NRotaryParameterLaw, CrossoverShares)
+{
+    struct Row
+    {
+        char const* parameter;
+        std::string script;
+        int band;
+        double frequency, least, most;
+    };
+    std::string const six = "0 text Bands 6\n0 text BandLimit1 120 Hz\n0 text BandLimit2 400 Hz\n"
+                            "0 text BandLimit3 1300 Hz\n0 text BandLimit4 4000 Hz\n0 text BandLimit5 12000 Hz\n";
+    Row const rows[] = {
+        {"BandLimit1 above", "0 text Bands 2\n0 text BandLimit1 8000 Hz\n", 1, 2000.0, 0.9, 1.1},
+        {"BandLimit1 below", "0 text Bands 2\n0 text BandLimit1 250 Hz\n", 1, 2000.0, 0.0, 0.03},
+        {"CrossoverFocus 100 %", "0 text Bands 2\n0 text CrossoverFocus 100 %\n", 1, 2000.0, 0.85, 1.1},
+        {"CrossoverFocus 0 %", "0 text Bands 2\n0 text CrossoverFocus 0 %\n", 1, 2000.0, 0.0, 0.03},
+        {"CrossoverWidth 0 %", "0 text Bands 3\n0 text CrossoverWidth 0 %\n", 3, 2000.0, 0.85, 1.1},
+        {"CrossoverWidth 100 %", "0 text Bands 3\n0 text CrossoverWidth 100 %\n", 3, 2000.0, 0.0, 0.2},
+        {"CrossoverType 6dB/oct A", "0 text Bands 2\n0 text BandLimit1 1000 Hz\n0 text CrossoverType 6dB/oct A\n", 2,
+         500.0, 0.2, 1.0},
+        {"CrossoverType 48dB/oct", "0 text Bands 2\n0 text BandLimit1 1000 Hz\n0 text CrossoverType 48dB/oct\n", 2,
+         500.0, 0.0, 0.03},
+        {"BandLimit2", "0 text Bands 3\n0 text BandLimit1 200 Hz\n0 text BandLimit2 500 Hz\n", 3, 2000.0, 0.9, 1.1},
+        {"BandLimit2 above", "0 text Bands 3\n0 text BandLimit1 200 Hz\n0 text BandLimit2 8000 Hz\n", 3, 2000.0, 0.0,
+         0.03},
+        {"BandLimit3", six, 4, 2300.0, 0.8, 1.1},
+        {"BandLimit3 above", six + "0 text BandLimit3 3900 Hz\n", 4, 2300.0, 0.0, 0.2},
+        {"BandLimit4", six, 5, 7000.0, 0.8, 1.1},
+        {"BandLimit4 above", six + "0 text BandLimit4 11000 Hz\n", 5, 7000.0, 0.0, 0.2},
+        {"BandLimit5", six, 6, 18000.0, 0.8, 1.1},
+        {"BandLimit5 above", six + "0 text BandLimit5 19900 Hz\n", 6, 18000.0, 0.0, 0.3}, // 20 kHz at most
+        {"Bands 1", "0 text Bands 1\n0 text BandLimit1 250 Hz\n", 1, 2000.0, 0.99, 1.01},
+    };
+    double const k = std::pow(10.0, -24.0 / 20.0) - 1.0;
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.parameter);
+        NTestHostAudio in;
+        in.rate = kRate;
+        in.channels.assign(2, std::vector<float>(16384));
+        for (size_t i = 0; i < in.channels[0].size(); ++i)
+            in.channels[0][i] = in.channels[1][i] = float(0.25 * std::sin(2.0 * M_PI * row.frequency * double(i) / kRate));
+        NTestHostAudio const ref = RenderRotary(row.script, in);
+        NTestHostAudio const low =
+            RenderRotary(row.script + "0 text BandGain" + std::to_string(row.band) + " -24 dB\n", in);
+        std::vector<float> share(ref.channels[0].size());
+        for (size_t i = 0; i < share.size(); ++i)
+            share[i] = float((double(low.channels[0][i]) - ref.channels[0][i]) / k);
+        double const fraction = Rms(share, 8192) / Rms(ref.channels[0], 8192);
+        EXPECT_GE(fraction, row.least);
+        EXPECT_LE(fraction, row.most);
+    }
+}
+} // namespace
