@@ -18,15 +18,19 @@ constexpr int kSettled = 2048; // ramps of parameters set at sample 0 are over b
 
 // The cabinet, when asked, is switched on before the set-up, which builds its responses at once
 // (switched later, they are rebuilt on the pool and faded in).
-NTestHostAudio RenderRotary(std::string const& script, NTestHostAudio const& in, bool cabinet = false)
+NTestHostAudio RenderRotary(std::string const& script, NTestHostAudio const& in, bool cabinet = false,
+                            char const* ambience = nullptr)
 {
     ModuleHost m("Rotary");
+    auto before = [&](char const* id, char const* text) {
+        NParameter& p = m.Parameter(id);
+        p.SetParameterEdited(p.ParseParameterValueText(NStringT<60>(const_cast<char*>(text))));
+        p.InitializeByEdited();
+    };
     if (cabinet)
-    {
-        NParameter& group = m.Parameter("CabinetEnabled");
-        group.SetParameterEdited(1.0);
-        group.InitializeByEdited();
-    }
+        before("CabinetEnabled", "On");
+    if (ambience != nullptr)
+        before("CabinetAmbience", ambience);
     return m.Render(in, script, {512});
 }
 
@@ -405,6 +409,32 @@ TEST(NRotaryParameterLaw, CrossoverShares)
         double const fraction = Rms(share, 8192) / Rms(ref.channels[0], 8192);
         EXPECT_GE(fraction, row.least);
         EXPECT_LE(fraction, row.most);
+    }
+}
+} // namespace
+
+namespace
+{
+// Ambience law (cabinet on): the side signal S = (L - R) / 2 becomes (1 - a) S + a C(S), C the
+// ambience convolution, while the mid passes; so the output at a is (1 - a) × the output at 0
+// plus a × the output at 100 %, sampled at three points away from 0.5.
+TEST(NRotaryParameterLaw, AmbienceMix)
+{
+    NTestHostAudio const in = StereoNoise(kRate, 16384, 61);
+    NTestHostAudio const dry = RenderRotary("", in, true, "0 %");
+    NTestHostAudio const full = RenderRotary("", in, true, "100 %");
+    ASSERT_GT(MaxDifference(dry.channels[0], full.channels[0], 4096), 1e-2);
+    for (double a : {0.2, 0.35, 0.85})
+    {
+        SCOPED_TRACE(a);
+        std::string const text = std::to_string(a * 100.0) + " %";
+        NTestHostAudio const out = RenderRotary("", in, true, text.c_str());
+        double worst = 0.0;
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 4096; i < in.channels[0].size(); ++i)
+                worst = std::max(worst, std::fabs(double(out.channels[ch][i])
+                                                  - ((1.0 - a) * dry.channels[ch][i] + a * full.channels[ch][i])));
+        EXPECT_LT(worst, 1e-5);
     }
 }
 } // namespace
