@@ -438,3 +438,43 @@ TEST(NRotaryParameterLaw, AmbienceMix)
     }
 }
 } // namespace
+
+namespace
+{
+// Direction law: a speaker turning the other way mirrors its stereo image, so with the same
+// signal on both inputs the output with every speaker reversed is the forward output with left
+// and right exchanged; one speaker left forward breaks the mirror.
+TEST(NRotaryParameterLaw, ReverseMirrorsTheImage)
+{
+    struct Row
+    {
+        char const* parameter;
+        int bands;
+        int forward; // the band left unreversed, 0 for none
+    };
+    Row const rows[] = {{"Reverse1", 1, 0},        {"Reverse1 to Reverse6", 6, 0}, {"all but Reverse1", 6, 1},
+                        {"all but Reverse2", 6, 2}, {"all but Reverse3", 6, 3},     {"all but Reverse4", 6, 4},
+                        {"all but Reverse5", 6, 5}, {"all but Reverse6", 6, 6}};
+    NTestHostAudio in = StereoNoise(kRate, 16384, 71);
+    in.channels[1] = in.channels[0];
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.parameter);
+        std::string const base = "0 text Bands " + std::to_string(row.bands) + "\n";
+        std::string reversed = base;
+        for (int b = 1; b <= row.bands; ++b)
+            if (b != row.forward)
+                reversed += "0 text Reverse" + std::to_string(b) + " On\n";
+        NTestHostAudio const f = RenderRotary(base, in);
+        NTestHostAudio const r = RenderRotary(reversed, in);
+        double const level = Rms(f.channels[0], 4096);
+        ASSERT_GT(MaxDifference(f.channels[0], f.channels[1], 4096), 0.1 * level) << "a stereo image to mirror";
+        double const mirror = std::max(MaxDifference(f.channels[0], r.channels[1], 4096),
+                                       MaxDifference(f.channels[1], r.channels[0], 4096));
+        if (row.forward == 0)
+            EXPECT_LT(mirror, 1e-4 * level);
+        else
+            EXPECT_GT(mirror, 1e-2 * level);
+    }
+}
+} // namespace
