@@ -16,23 +16,23 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kSettled = 2048; // ramps of parameters set at sample 0 are over by then
 
-// The cabinet, when asked, is switched on before the set-up, which builds its responses at once
-// (switched later, they are rebuilt on the pool and faded in).
-NTestHostAudio RenderRotary(std::string const& script, NTestHostAudio const& in, bool cabinet = false,
-                            char const* ambience = nullptr)
+// Settings made before the set-up, as (identifier, text): the cabinet and the amplifier are
+// built then at once (switched later, they are rebuilt on the pool and faded in).
+using Before = std::vector<std::pair<char const*, std::string>>;
+
+NTestHostAudio RenderRotary(std::string const& script, NTestHostAudio const& in, Before const& before = {})
 {
     ModuleHost m("Rotary");
-    auto before = [&](char const* id, char const* text) {
+    for (auto const& [id, text] : before)
+    {
         NParameter& p = m.Parameter(id);
-        p.SetParameterEdited(p.ParseParameterValueText(NStringT<60>(const_cast<char*>(text))));
+        p.SetParameterEdited(p.ParseParameterValueText(NStringT<60>(const_cast<char*>(text.c_str()))));
         p.InitializeByEdited();
-    };
-    if (cabinet)
-        before("CabinetEnabled", "On");
-    if (ambience != nullptr)
-        before("CabinetAmbience", ambience);
+    }
     return m.Render(in, script, {512});
 }
+
+Before const kCabinet = {{"CabinetEnabled", "On"}};
 
 double MaxDifference(std::vector<float> const& a, std::vector<float> const& b, size_t from)
 {
@@ -145,7 +145,7 @@ TEST(NRotaryParameterLaw, BandAmountsAddToTheGlobalOnes)
     {
         char const* parameter;
         std::string same, equal, differs;
-        bool cabinet = false;
+        Before before = {};
     };
     std::string const one = "0 text Bands 1\n";
     std::string const two = "0 text Bands 2\n";
@@ -168,21 +168,21 @@ TEST(NRotaryParameterLaw, BandAmountsAddToTheGlobalOnes)
          one + "0 text Algorithm 0\n0 text Dampening 70 %\n", one + "0 text Algorithm 0\n0 text Dampening 30 %\n"},
         {"Filter without the cabinet", one + "0 text Filter 20 %\n", one + "0 text Filter 100 %\n", ""},
         {"Filter1", one + "0 text Filter 20 %\n0 text Filter1 30 %\n", one + "0 text Filter 50 %\n",
-         one + "0 text Filter 20 %\n", true},
+         one + "0 text Filter 20 %\n", kCabinet},
     };
     NTestHostAudio const in = StereoNoise(kRate, 16384, 41);
     for (Row const& row : rows)
     {
         SCOPED_TRACE(row.parameter);
-        NTestHostAudio const a = RenderRotary(row.same, in, row.cabinet);
-        NTestHostAudio const b = RenderRotary(row.equal, in, row.cabinet);
+        NTestHostAudio const a = RenderRotary(row.same, in, row.before);
+        NTestHostAudio const b = RenderRotary(row.equal, in, row.before);
         double const level = Rms(a.channels[0], kSettled);
         ASSERT_GT(level, 0.01);
         for (size_t ch = 0; ch < 2; ++ch)
             EXPECT_LT(MaxDifference(a.channels[ch], b.channels[ch], 8192), 1e-4 * level) << ch;
         if (!row.differs.empty())
         {
-            NTestHostAudio const c = RenderRotary(row.differs, in, row.cabinet);
+            NTestHostAudio const c = RenderRotary(row.differs, in, row.before);
             EXPECT_GT(MaxDifference(a.channels[0], c.channels[0], 8192), 1e-2 * level) << "the band amount counts";
         }
     }
@@ -421,14 +421,14 @@ namespace
 TEST(NRotaryParameterLaw, AmbienceMix)
 {
     NTestHostAudio const in = StereoNoise(kRate, 16384, 61);
-    NTestHostAudio const dry = RenderRotary("", in, true, "0 %");
-    NTestHostAudio const full = RenderRotary("", in, true, "100 %");
+    NTestHostAudio const dry = RenderRotary("", in, {{"CabinetEnabled", "On"}, {"CabinetAmbience", "0 %"}});
+    NTestHostAudio const full = RenderRotary("", in, {{"CabinetEnabled", "On"}, {"CabinetAmbience", "100 %"}});
     ASSERT_GT(MaxDifference(dry.channels[0], full.channels[0], 4096), 1e-2);
     for (double a : {0.2, 0.35, 0.85})
     {
         SCOPED_TRACE(a);
         std::string const text = std::to_string(a * 100.0) + " %";
-        NTestHostAudio const out = RenderRotary("", in, true, text.c_str());
+        NTestHostAudio const out = RenderRotary("", in, {{"CabinetEnabled", "On"}, {"CabinetAmbience", text}});
         double worst = 0.0;
         for (size_t ch = 0; ch < 2; ++ch)
             for (size_t i = 4096; i < in.channels[0].size(); ++i)
@@ -476,5 +476,63 @@ TEST(NRotaryParameterLaw, ReverseMirrorsTheImage)
         else
             EXPECT_GT(mirror, 1e-2 * level);
     }
+}
+} // namespace
+
+namespace
+{
+// Settings whose law lies inside the speaker, amplifier and equaliser models, checked where they
+// show: each row changes the output against the same settings without it, one band, the same
+// signal on both inputs. Microphones of width 0 coincide, so the image is mono. "Filter
+// reflections" acts through the filter, so only with the cabinet on and Filter above 0.
+TEST(NRotaryParameterLaw, ModelSettingsReachTheSound)
+{
+    struct Row
+    {
+        char const* parameter;
+        std::string change;
+        Before before;
+    };
+    Before const amp = {{"AmpEnabled", "On"}};
+    std::string const filter = "0 text Filter 60 %\n";
+    std::string const eq = "0 text Eq On\n";
+    Row const rows[] = {
+        {"Width", "0 text Width 40 %\n", {}},
+        {"Distance", "0 text Distance 50 %\n", {}},
+        {"CabinetDepth", "0 text CabinetDepth 50 %\n", {}},
+        {"TimeMode Basic", "0 text TimeMode Basic\n", {}},
+        {"TimeMode Extreme", "0 text TimeMode Extreme\n", {}},
+        {"ZipperProtectionDepth", "0 text ZipperProtectionDepth 50 %\n", {}},
+        {"ZipperProtectionMode", "0 text ZipperProtectionMode Disabled\n", {}},
+        {"FilterReflections", filter + "0 text FilterReflections Off\n", kCabinet},
+        {"AmpDrive", "0 text AmpDrive 80 %\n", amp},
+        {"AmpCharacter", "0 text AmpCharacter 90 %\n", amp},
+        {"AmpType", "0 text AmpType Modern\n", amp},
+        {"Oversampling", "0 text Oversampling On\n0 text AmpDrive 90 %\n", amp},
+        {"High-pass", eq + "0 text High-pass 2000 Hz\n", {}},
+        {"Low-pass", eq + "0 text Low-pass 500 Hz\n", {}},
+    };
+    NTestHostAudio in = StereoNoise(kRate, 16384, 71);
+    in.channels[1] = in.channels[0];
+    std::string const one = "0 text Bands 1\n";
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.parameter);
+        // What the row needs besides its change (the filter, the equaliser, oversampling's drive).
+        std::string base = one;
+        if (row.change.rfind(filter, 0) == 0)
+            base += filter;
+        if (row.change.rfind(eq, 0) == 0)
+            base += eq;
+        if (std::string(row.parameter) == "Oversampling")
+            base += "0 text AmpDrive 90 %\n";
+        NTestHostAudio const a = RenderRotary(base, in, row.before);
+        NTestHostAudio const b = RenderRotary(one + row.change, in, row.before);
+        double const level = Rms(a.channels[0], 4096);
+        ASSERT_GT(level, 0.01);
+        EXPECT_GT(MaxDifference(a.channels[0], b.channels[0], 4096), 0.05 * level);
+    }
+    NTestHostAudio const mono = RenderRotary(one + "0 text Width 0 %\n", in);
+    EXPECT_LT(MaxDifference(mono.channels[0], mono.channels[1], 0), 1e-6) << "coincident microphones";
 }
 } // namespace
