@@ -483,7 +483,8 @@ namespace
 {
 // Settings whose law lies inside the speaker, amplifier and equaliser models, checked where they
 // show: each row changes the output against the same settings without it, one band, the same
-// signal on both inputs. Microphones of width 0 coincide, so the image is mono. "Filter
+// signal on both inputs; the cabinet's settings are made before the set-up, which builds its
+// responses. Microphones of width 0 coincide, so the image is mono. "Filter
 // reflections" acts through the filter, so only with the cabinet on and Filter above 0.
 TEST(NRotaryParameterLaw, ModelSettingsReachTheSound)
 {
@@ -492,6 +493,7 @@ TEST(NRotaryParameterLaw, ModelSettingsReachTheSound)
         char const* parameter;
         std::string change;
         Before before;
+        Before changed = {}; // set before the set-up as the change, besides `before`
     };
     Before const amp = {{"AmpEnabled", "On"}};
     std::string const filter = "0 text Filter 60 %\n";
@@ -511,6 +513,12 @@ TEST(NRotaryParameterLaw, ModelSettingsReachTheSound)
         {"Oversampling", "0 text Oversampling On\n0 text AmpDrive 90 %\n", amp},
         {"High-pass", eq + "0 text High-pass 2000 Hz\n", {}},
         {"Low-pass", eq + "0 text Low-pass 500 Hz\n", {}},
+        {"Reflections1", "0 text Reflections1 90 %\n", {}},
+        {"CabinetMaterial", "", kCabinet, {{"CabinetMaterial", "Steel 1"}}},
+        {"CabinetAir", "", kCabinet, {{"CabinetAir", "10 %"}}},
+        {"CabinetAbsorption", "", kCabinet, {{"CabinetAbsorption", "60 %"}}},
+        {"Absorption1", "", kCabinet, {{"Absorption1", "50 %"}}},
+        {"CabinetMorph", "", {{"CabinetEnabled", "On"}, {"CabinetMaterial", "Morph"}}, {{"CabinetMorph", "7"}}},
     };
     NTestHostAudio in = StereoNoise(kRate, 16384, 71);
     in.channels[1] = in.channels[0];
@@ -527,7 +535,9 @@ TEST(NRotaryParameterLaw, ModelSettingsReachTheSound)
         if (std::string(row.parameter) == "Oversampling")
             base += "0 text AmpDrive 90 %\n";
         NTestHostAudio const a = RenderRotary(base, in, row.before);
-        NTestHostAudio const b = RenderRotary(one + row.change, in, row.before);
+        Before changed = row.before;
+        changed.insert(changed.end(), row.changed.begin(), row.changed.end());
+        NTestHostAudio const b = RenderRotary(one + row.change, in, changed);
         double const level = Rms(a.channels[0], 4096);
         ASSERT_GT(level, 0.01);
         EXPECT_GT(MaxDifference(a.channels[0], b.channels[0], 4096), 0.05 * level);
