@@ -435,3 +435,40 @@ TEST(NDelayParameterLaw, SetDelayBySyncCopiesTheSyncedDelay)
     }
 }
 } // namespace
+
+namespace
+{
+// The plug-in core's switches on the Delay: "Bypass" passes the input through unchanged;
+// "Oversampling" runs the module at a multiple of the rate behind the oversampler, so everything
+// comes the reported latency later (the oversampler's own, the module having none) and the echo
+// Delay after the dry impulse.
+TEST(NDelayParameterLaw, CoreSwitches)
+{
+    struct Row
+    {
+        char const* text;
+        bool oversampled;
+    };
+    for (Row const row : {Row{"0 text Bypass On\n", false}, Row{"0 text Oversampling 2x\n", true},
+                          Row{"0 text Oversampling 4x\n", true}})
+    {
+        SCOPED_TRACE(row.text);
+        ModuleHost m("Delay");
+        NTestHostAudio const in = Impulse(kAt + 6000, 1.0f, 1.0f);
+        NTestHostAudio const out = m.Render(in, row.text, {512});
+        if (!row.oversampled)
+        {
+            EXPECT_TRUE(SameBits(out, in));
+            continue;
+        }
+        int const latency = m.plugin->GetFull_Latency();
+        EXPECT_GT(latency, 0);
+        for (auto const& ch : out.channels)
+        {
+            EXPECT_EQ(PeakIndex(ch, kAt - 100, kAt + 1000) - kAt, latency);
+            EXPECT_EQ(PeakIndex(ch, kAt + 1000) - kAt, latency + kDefaultDelay);
+            EXPECT_NEAR(Peak(ch, kAt + 1000) / Peak(ch, kAt - 100, kAt + 1000), 2.0 * kGain, 1e-3);
+        }
+    }
+}
+} // namespace
