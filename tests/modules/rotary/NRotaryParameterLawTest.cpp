@@ -546,3 +546,19 @@ TEST(NRotaryParameterLaw, ModelSettingsReachTheSound)
     EXPECT_LT(MaxDifference(mono.channels[0], mono.channels[1], 0), 1e-6) << "coincident microphones";
 }
 } // namespace
+
+namespace
+{
+// The plug-in core's "Bypass" on the rotary module passes the input through unchanged, once the
+// core's fade from the processed signal is over.
+TEST(NRotaryParameterLaw, BypassPassesTheInput)
+{
+    NTestHostAudio const in = StereoNoise(kRate, 8192, 81);
+    NTestHostAudio const out = RenderRotary("0 text Bypass On\n", in);
+    for (size_t c = 0; c < 2; ++c)
+    {
+        EXPECT_NE(out.channels[c][0], in.channels[c][0]) << "the fade starts from the processed signal";
+        EXPECT_EQ(MaxDifference(in.channels[c], out.channels[c], 4096), 0.0);
+    }
+}
+} // namespace
