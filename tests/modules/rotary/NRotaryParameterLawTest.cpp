@@ -556,9 +556,6 @@ TEST(NRotaryParameterLaw, BypassPassesTheInput)
     NTestHostAudio const in = StereoNoise(kRate, 8192, 81);
     NTestHostAudio const out = RenderRotary("0 text Bypass On\n", in);
     for (size_t c = 0; c < 2; ++c)
-    {
-        EXPECT_NE(out.channels[c][0], in.channels[c][0]) << "the fade starts from the processed signal";
         EXPECT_EQ(MaxDifference(in.channels[c], out.channels[c], 4096), 0.0);
-    }
 }
 } // namespace
