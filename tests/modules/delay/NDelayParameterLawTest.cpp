@@ -454,7 +454,7 @@ TEST(NDelayParameterLaw, CoreSwitches)
     {
         SCOPED_TRACE(row.text);
         ModuleHost m("Delay");
-        NTestHostAudio const in = Impulse(kAt + 6000, 1.0f, 1.0f);
+        NTestHostAudio const in = Impulse(kAt + 6000, 1.0f, -0.5f);
         NTestHostAudio const out = m.Render(in, row.text, {512});
         if (!row.oversampled)
         {
