@@ -1,9 +1,13 @@
 // The rotary module's parameters moved through the test host's engine, one table per law: the
 // output stages (gain, widening, constant-power dry/wet), the speakers' band gains, the band
-// amounts that add to the global ones, and the rotation rates measured from the rendered sound.
+// amounts that add to the global ones, the rotation rates measured from the rendered sound, the
+// crossover's split, the ambience mix, the direction of rotation, the settings of the models
+// inside the speaker, and the core's bypass.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/NModuleChecks.h"
