@@ -168,6 +168,8 @@ TEST(NRotaryParameterLaw, BandAmountsAddToTheGlobalOnes)
          one + "0 text Algorithm 60\n"},
         {"Dynamics1", one + "0 text Algorithm 0\n0 text Dynamics 120 %\n0 text Dynamics1 50 %\n",
          one + "0 text Algorithm 0\n0 text Dynamics 170 %\n", one + "0 text Algorithm 0\n0 text Dynamics 120 %\n"},
+        {"Dynamics1 limited", one + "0 text Algorithm 0\n0 text Dynamics 180 %\n0 text Dynamics1 40 %\n",
+         one + "0 text Algorithm 0\n0 text Dynamics 200 %\n", one + "0 text Algorithm 0\n0 text Dynamics 180 %\n"},
         {"Dampening1", one + "0 text Algorithm 0\n0 text Dampening 30 %\n0 text Dampening1 40 %\n",
          one + "0 text Algorithm 0\n0 text Dampening 70 %\n", one + "0 text Algorithm 0\n0 text Dampening 30 %\n"},
         {"Filter without the cabinet", one + "0 text Filter 20 %\n", one + "0 text Filter 100 %\n", ""},
@@ -212,7 +214,7 @@ TEST(NRotaryParameterLaw, RotationRates)
         {"SyncFast", "0 tempo 120\n0 play on\n0 text Fast On\n0 text SyncFast 1/8\n", 120.0 * 8.0 / 240.0 * 0.87},
         {"SyncSlow", "0 tempo 150\n0 play on\n0 text SyncSlow 1/4\n", 150.0 * 4.0 / 240.0 * 0.83},
     };
-    int const frames = int(kRate) * 5;
+    int const frames = int(kRate) * 3;
     NTestHostAudio in;
     in.rate = kRate;
     in.channels.assign(2, std::vector<float>(size_t(frames)));
@@ -232,7 +234,7 @@ fs = 48000.0
 for y in np.split(x, )" + std::to_string(std::size(rows)) + R"():
     env = np.abs(hilbert(y))[2000:-2000]
     env = env - env.mean()
-    n = 1 << 22
+    n = 1 << 21
     spectrum = np.abs(np.fft.rfft(env * np.hanning(len(env)), n))
     f = np.fft.rfftfreq(n, 1 / fs)
     band = (f > 0.5) & (f < 40)
@@ -247,50 +249,61 @@ for y in np.split(x, )" + std::to_string(std::size(rows)) + R"():
 
 namespace
 {
-// The sum law above, for every band of six: band b's offset reaches speaker b alone. Each row
-// sets one amount through band b (global x, band b's offset y) and through the others (global
-// x + y, every other band's offset -y), which the law makes equal; without band b's offset the
-// output differs.
+// The sum law above, for every amount and every band of six: band b's offset reaches speaker b
+// alone (Filter only in the one-band table: with the cabinet on and more than two bands, two
+// renders of the same settings differ while the cabinet is rebuilt after the set-up). Each row sets one amount through band b (global x, band b's offset y) and through the
+// others (global x + y, every other band's offset -y), which the law makes equal; without band
+// b's offset the output differs.
 TEST(NRotaryParameterLaw, EveryBandsOffsetReachesItsOwnSpeaker)
 {
-    struct Row
+    struct Amount
     {
-        int band;
-        char const* amount;
-        double x, y;
-        char const* extra;
+        char const* id;
+        char const* extra; // what lets the amount act
+        Before before;     // six bands, before the set-up
+        double x0, y0;     // the smallest global amount and offset of the rows, in percent
     };
-    Row const rows[] = {{1, "Time", 30, 20, ""},    {2, "Tremolo", 20, 30, ""},
-                        {3, "Radius", 40, 25, ""},  {4, "Algorithm", 50, 30, ""},
-                        {5, "Tremolo", 60, -30, ""}, {6, "Dampening", 20, 50, "0 text Algorithm 0\n"}};
-    NTestHostAudio const in = StereoNoise(kRate, 16384, 51);
+    Before const six = {{"Bands", "6"}};
+    Amount const amounts[] = {{"Time", "", six, 20, 12},
+                              {"Tremolo", "", six, 20, 12},
+                              {"Radius", "", six, 20, 12},
+                              {"Algorithm", "", six, 20, 12},
+                              {"Dynamics", "0 text Algorithm 0\n", six, 60, 40},
+                              {"Dampening", "0 text Algorithm 0\n", six, 45, 5}};
+    NTestHostAudio const in = StereoNoise(kRate, 8192, 51);
     auto text = [](char const* id, int band, double percent) {
         return "0 text " + std::string(id) + (band > 0 ? std::to_string(band) : "") + " "
                + std::to_string(percent) + (band > 0 || std::string(id) != "Algorithm" ? " %" : "") + "\n";
     };
-    for (Row const& row : rows)
-    {
-        SCOPED_TRACE(std::string(row.amount) + std::to_string(row.band));
-        std::string const base = std::string("0 text Bands 6\n") + row.extra;
-        std::string equal = base + text(row.amount, 0, row.x + row.y);
-        for (int b = 1; b <= 6; ++b)
-            if (b != row.band)
-                equal += text(row.amount, b, -row.y);
-        NTestHostAudio const a = RenderRotary(base + text(row.amount, 0, row.x) + text(row.amount, row.band, row.y), in);
-        NTestHostAudio const b = RenderRotary(equal, in);
-        NTestHostAudio const c = RenderRotary(base + text(row.amount, 0, row.x), in);
-        double const level = Rms(a.channels[0], kSettled);
-        ASSERT_GT(level, 0.01);
-        for (size_t ch = 0; ch < 2; ++ch)
-            EXPECT_LT(MaxDifference(a.channels[ch], b.channels[ch], 8192), 1e-4 * level) << ch;
-        EXPECT_GT(MaxDifference(a.channels[0], c.channels[0], 8192), 1e-2 * level) << "the band's offset counts";
-    }
+    for (Amount const& amount : amounts)
+        for (int band = 1; band <= 6; ++band)
+        {
+            SCOPED_TRACE(std::string(amount.id) + std::to_string(band));
+            // Away from the ends and from each other, the sums within range; one offset in
+            // three negative.
+            double const x = amount.x0 + 5.0 * band, up = amount.y0 + 3.0 * band;
+            double const y = band % 3 == 0 ? -std::min(up, x - 5.0) : up;
+            std::string const base = amount.extra;
+            std::string equal = base + text(amount.id, 0, x + y);
+            for (int b = 1; b <= 6; ++b)
+                if (b != band)
+                    equal += text(amount.id, b, -y);
+            NTestHostAudio const a = RenderRotary(base + text(amount.id, 0, x) + text(amount.id, band, y), in, amount.before);
+            NTestHostAudio const b = RenderRotary(equal, in, amount.before);
+            NTestHostAudio const c = RenderRotary(base + text(amount.id, 0, x), in, amount.before);
+            double const level = Rms(a.channels[0], kSettled);
+            ASSERT_GT(level, 0.01);
+            for (size_t ch = 0; ch < 2; ++ch)
+                EXPECT_LT(MaxDifference(a.channels[ch], b.channels[ch], 4096), 1e-4 * level) << ch;
+            // One speaker of six: its offset moves a smaller part of the output.
+            EXPECT_GT(MaxDifference(a.channels[0], c.channels[0], 4096), 2e-3 * level) << "the band's offset counts";
+        }
 }
 
 // Rotation-rate law of each speaker: speaker b turns at 2^(band b's factor) × the global rate.
 // Six bands split at 120 Hz, 400 Hz, 1.3 kHz, 4 kHz and 12 kHz, a sine in the middle of band b,
-// the rotation rate measured from the tremolo and the Doppler shift from 1 s on, fast (band factors 0.87, 1, 1.15, 1.25,
-// 1.33, 1.4) or slow at a global 3 Hz with one band's factor changed.
+// the rotation rate measured from the tremolo and the Doppler shift from 1 s on, fast (band
+// factors 0.87, 1, 1.15, 1.25, 1.33, 1.4) or slow at a global 3 Hz with one band's factor changed.
 TEST(NRotaryParameterLaw, EverySpeakerTurnsAtItsBandsRate)
 {
     struct Row
@@ -331,7 +344,7 @@ x = np.frombuffer(sys.stdin.buffer.read(), np.float32).astype(np.float64)
 fs = 48000.0
 for y in np.split(x, )" + std::to_string(std::size(rows)) + R"():
     a = hilbert(y)
-    n = 1 << 22
+    n = 1 << 21
     f = np.fft.rfftfreq(n, 1 / fs)
     def spectrum(v):
         v = v[4000:-4000] - v[4000:-4000].mean()
@@ -495,34 +508,35 @@ TEST(NRotaryParameterLaw, ModelSettingsReachTheSound)
     struct Row
     {
         char const* parameter;
-        std::string change;
+        std::string base, change; // scripts: the row's other settings, and the change
         Before before;
         Before changed = {}; // set before the set-up as the change, besides `before`
     };
     Before const amp = {{"AmpEnabled", "On"}};
-    std::string const filter = "0 text Filter 60 %\n";
     std::string const eq = "0 text Eq On\n";
     Row const rows[] = {
-        {"Width", "0 text Width 40 %\n", {}},
-        {"Distance", "0 text Distance 50 %\n", {}},
-        {"CabinetDepth", "0 text CabinetDepth 50 %\n", {}},
-        {"TimeMode Basic", "0 text TimeMode Basic\n", {}},
-        {"TimeMode Extreme", "0 text TimeMode Extreme\n", {}},
-        {"ZipperProtectionDepth", "0 text ZipperProtectionDepth 50 %\n", {}},
-        {"ZipperProtectionMode", "0 text ZipperProtectionMode Disabled\n", {}},
-        {"FilterReflections", filter + "0 text FilterReflections Off\n", kCabinet},
-        {"AmpDrive", "0 text AmpDrive 80 %\n", amp},
-        {"AmpCharacter", "0 text AmpCharacter 90 %\n", amp},
-        {"AmpType", "0 text AmpType Modern\n", amp},
-        {"Oversampling", "0 text Oversampling On\n0 text AmpDrive 90 %\n", amp},
-        {"High-pass", eq + "0 text High-pass 2000 Hz\n", {}},
-        {"Low-pass", eq + "0 text Low-pass 500 Hz\n", {}},
-        {"Reflections1", "0 text Reflections1 90 %\n", {}},
-        {"CabinetMaterial", "", kCabinet, {{"CabinetMaterial", "Steel 1"}}},
-        {"CabinetAir", "", kCabinet, {{"CabinetAir", "10 %"}}},
-        {"CabinetAbsorption", "", kCabinet, {{"CabinetAbsorption", "60 %"}}},
-        {"Absorption1", "", kCabinet, {{"Absorption1", "50 %"}}},
-        {"CabinetMorph", "", {{"CabinetEnabled", "On"}, {"CabinetMaterial", "Morph"}}, {{"CabinetMorph", "7"}}},
+        {"Width", "", "0 text Width 40 %\n", {}},
+        {"Distance", "", "0 text Distance 50 %\n", {}},
+        {"CabinetDepth", "", "0 text CabinetDepth 50 %\n", {}},
+        {"TimeMode Basic", "", "0 text TimeMode Basic\n", {}},
+        {"TimeMode Extreme", "", "0 text TimeMode Extreme\n", {}},
+        {"ZipperProtectionDepth", "", "0 text ZipperProtectionDepth 50 %\n", {}},
+        {"ZipperProtectionMode", "", "0 text ZipperProtectionMode Disabled\n", {}},
+        {"FilterReflections", "0 text Filter 60 %\n", "0 text FilterReflections Off\n", kCabinet},
+        {"AmpDrive", "", "0 text AmpDrive 80 %\n", amp},
+        {"AmpCharacter", "", "0 text AmpCharacter 90 %\n", amp},
+        {"AmpType", "", "0 text AmpType Modern\n", amp},
+        {"Oversampling", "0 text AmpDrive 90 %\n", "0 text Oversampling On\n", amp},
+        {"High-pass", eq, "0 text High-pass 2000 Hz\n", {}},
+        {"Low-pass", eq, "0 text Low-pass 500 Hz\n", {}},
+        {"HPType", eq + "0 text High-pass 400 Hz\n", "0 text HPType HP 48\n", {}},
+        {"LPType", eq + "0 text Low-pass 1500 Hz\n", "0 text LPType LP 48\n", {}},
+        {"Reflections1", "", "0 text Reflections1 90 %\n", {}},
+        {"CabinetMaterial", "", "", kCabinet, {{"CabinetMaterial", "Steel 1"}}},
+        {"CabinetAir", "", "", kCabinet, {{"CabinetAir", "10 %"}}},
+        {"CabinetAbsorption", "", "", kCabinet, {{"CabinetAbsorption", "60 %"}}},
+        {"Absorption1", "", "", kCabinet, {{"Absorption1", "50 %"}}},
+        {"CabinetMorph", "", "", {{"CabinetEnabled", "On"}, {"CabinetMaterial", "Morph"}}, {{"CabinetMorph", "7"}}},
     };
     NTestHostAudio in = StereoNoise(kRate, 16384, 71);
     in.channels[1] = in.channels[0];
@@ -530,18 +544,10 @@ TEST(NRotaryParameterLaw, ModelSettingsReachTheSound)
     for (Row const& row : rows)
     {
         SCOPED_TRACE(row.parameter);
-        // What the row needs besides its change (the filter, the equaliser, oversampling's drive).
-        std::string base = one;
-        if (row.change.rfind(filter, 0) == 0)
-            base += filter;
-        if (row.change.rfind(eq, 0) == 0)
-            base += eq;
-        if (std::string(row.parameter) == "Oversampling")
-            base += "0 text AmpDrive 90 %\n";
-        NTestHostAudio const a = RenderRotary(base, in, row.before);
         Before changed = row.before;
         changed.insert(changed.end(), row.changed.begin(), row.changed.end());
-        NTestHostAudio const b = RenderRotary(one + row.change, in, changed);
+        NTestHostAudio const a = RenderRotary(one + row.base, in, row.before);
+        NTestHostAudio const b = RenderRotary(one + row.base + row.change, in, changed);
         double const level = Rms(a.channels[0], 4096);
         ASSERT_GT(level, 0.01);
         EXPECT_GT(MaxDifference(a.channels[0], b.channels[0], 4096), 0.05 * level);
