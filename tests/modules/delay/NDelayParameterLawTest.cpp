@@ -472,3 +472,45 @@ TEST(NDelayParameterLaw, CoreSwitches)
     }
 }
 } // namespace
+
+namespace
+{
+// PingPong law in stereo: Gain and Panorama weight the inputs into the lines and the feedback
+// crosses sides, so with Panorama +1 an impulse on the left input comes back 2·Gain² on the
+// right after D, 2·Gain²·Fb on the left after 2D, 2·Gain²·Fb² on the right after 3D; Panorama -1
+// mirrors it. Feedback -6 dB.
+TEST(NDelayParameterLaw, PingPongCrossesTheFeedback)
+{
+    struct Row
+    {
+        char const* parameter;
+        char const* script;
+        int delay;
+        float left, right; // the impulse
+        int first;         // the output channel of the first echo
+    };
+    Row const rows[] = {
+        {"mode", "0 text mode PingPong\n0 text panorama 100\n0 text feedback -6 dB\n", kDefaultDelay, 1.0f, 0.0f, 1},
+        {"mode, left", "0 text mode PingPong\n0 text panorama -100\n0 text feedback -6 dB\n", kDefaultDelay, 0.0f,
+         1.0f, 0},
+        {"mode1", "0 text tap Off\n0 text tap1 On\n0 text delay1 50 ms\n0 text mode1 PingPong\n0 text panorama1 100\n"
+                  "0 text feedback1 -6 dB\n",
+         2400, 1.0f, 0.0f, 1},
+    };
+    double const fb = std::pow(10.0, -6.0 / 20.0);
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.parameter);
+        NTestHostAudio const out =
+            RenderDelay(std::string("0 set Dry 0\n") + row.script, Impulse(kAt + 4 * row.delay, row.left, row.right));
+        auto const& near = out.channels[size_t(row.first)];
+        auto const& far = out.channels[size_t(1 - row.first)];
+        double const g2 = 2.0 * kGain;
+        EXPECT_NEAR(near[size_t(kAt + row.delay)], g2, 1e-6);
+        EXPECT_NEAR(far[size_t(kAt + row.delay)], 0.0, 1e-6);
+        EXPECT_NEAR(far[size_t(kAt + 2 * row.delay)], g2 * fb, 1e-6);
+        EXPECT_NEAR(near[size_t(kAt + 2 * row.delay)], 0.0, 1e-6);
+        EXPECT_NEAR(near[size_t(kAt + 3 * row.delay)], g2 * fb * fb, 1e-6);
+    }
+}
+} // namespace
