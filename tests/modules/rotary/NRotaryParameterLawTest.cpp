@@ -569,3 +569,23 @@ TEST(NRotaryParameterLaw, BypassPassesTheInput)
         EXPECT_EQ(MaxDifference(in.channels[c], out.channels[c], 4096), 0.0);
 }
 } // namespace
+
+namespace
+{
+// With the cabinet on, a set-up builds the responses of every band in use, also when Bands was
+// changed since the previous set-up (as a loaded preset does): the render that follows does not
+// wait for a rebuild on the pool, so two renders of the same settings are the same. They used to
+// differ for more than two bands.
+TEST(NRotaryParameterLaw, SetUpBuildsTheCabinetOfEveryBandInUse)
+{
+    NTestHostAudio const in = StereoNoise(kRate, 24000, 91);
+    for (char const* bands : {"3", "6"})
+    {
+        SCOPED_TRACE(bands);
+        Before const before = {{"Bands", bands}, {"CabinetEnabled", "On"}, {"CabinetMaterial", "Morph"}};
+        NTestHostAudio const a = RenderRotary("", in, before);
+        NTestHostAudio const b = RenderRotary("", in, before);
+        EXPECT_TRUE(SameBits(a, b));
+    }
+}
+} // namespace
