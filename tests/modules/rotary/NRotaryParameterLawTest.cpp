@@ -250,8 +250,7 @@ for y in np.split(x, )" + std::to_string(std::size(rows)) + R"():
 namespace
 {
 // The sum law above, for every amount and every band of six: band b's offset reaches speaker b
-// alone (Filter only in the one-band table: with the cabinet on and more than two bands, two
-// renders of the same settings differ while the cabinet is rebuilt after the set-up). Each row sets one amount through band b (global x, band b's offset y) and through the
+// alone. Each row sets one amount through band b (global x, band b's offset y) and through the
 // others (global x + y, every other band's offset -y), which the law makes equal; without band
 // b's offset the output differs.
 TEST(NRotaryParameterLaw, EveryBandsOffsetReachesItsOwnSpeaker)
@@ -260,12 +259,14 @@ TEST(NRotaryParameterLaw, EveryBandsOffsetReachesItsOwnSpeaker)
     {
         char const* id;
         char const* extra; // what lets the amount act
-        Before before;     // six bands, before the set-up
+        Before before;     // six bands, and the cabinet for Filter, before the set-up
         double x0, y0;     // the smallest global amount and offset of the rows, in percent
     };
     Before const six = {{"Bands", "6"}};
+    Before const sixWithCabinet = {{"Bands", "6"}, {"CabinetEnabled", "On"}};
     Amount const amounts[] = {{"Time", "", six, 20, 12},
                               {"Tremolo", "", six, 20, 12},
+                              {"Filter", "", sixWithCabinet, 20, 12},
                               {"Radius", "", six, 20, 12},
                               {"Algorithm", "", six, 20, 12},
                               {"Dynamics", "0 text Algorithm 0\n", six, 60, 40},
