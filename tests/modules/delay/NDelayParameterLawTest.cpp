@@ -1,6 +1,8 @@
 // Every host-visible parameter of the Delay moved through the test host's engine, one table per
-// law: levels in dB, echo times, the panorama curve, the band-pass response, the clipper's curve
-// and the routing switches. Each row sets parameters by their typed text, as an editor does.
+// law: levels in dB, echo times, the panorama curve, the band-pass response, the clipper's curve,
+// the routing switches, the tempo-synced times and "Set delay by sync", the two delay-change
+// algorithms, PingPong, and the core's bypass and oversampling. Each row sets parameters by their
+// typed text, as an editor does.
 
 #include <cmath>
 #include <string>
