@@ -452,7 +452,9 @@ void NRotaryPlugin::UpdateCabinet(char regenerate)
         seed = seed * 214013u + 2531011u;
         return int(((seed >> 16) & 0x7FFFu) % 20u);
     };
-    int const count = std::clamp(activeBandCount > 0 ? activeBandCount : bandCount.GetInt(), 1, kBands);
+    // The bands in use as Bands says now: a set-up gets here before the change notification
+    // copies Bands, and speakers it left out were rebuilt on the pool after it, at no fixed time.
+    int const count = std::clamp(bandCount.GetInt(), 1, kBands);
     for (int i = 0; i < count && i < int(speakers.size()); ++i)
     {
         double const a = std::clamp(*bands[size_t(i)].absorption.processing + A, 0.0, 1.0);

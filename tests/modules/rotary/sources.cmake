@@ -2,4 +2,5 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NRotaryModuleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRotarySpeakerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRotaryParameterLawTest.cpp
 )
