@@ -199,7 +199,7 @@ TEST(NHostValueQueueTest, AnApplyThatThrowsLeavesTheValuesAndTheLockFree)
     EXPECT_EQ(TakeAll(queue), (std::vector<Taken>{{1, 0, 0.1, false}, {2, 0, 0.2, false}, {3, 0, 0.3, false}}));
 }
 
-TEST(NHostValueQueueTest, NothingAllocatesAfterConstruction)
+TEST(NFaceServicesTest, NothingAllocatesAfterConstruction)
 {
     NHostValueQueue queue(64, NHostValueQueue::Rule::kCoalesce);
     NHostValueList list(64, NHostValueList::Rule::kAppend);
