@@ -273,7 +273,6 @@ extern "C" ZN_AAX_EXPORT NAAXGUI* NAAXDispatchCreateGUI(char const* name)
 NAudioPluginAAXAdapter::NAudioPluginAAXAdapter(NAudioPlugin& p)
 {
     midiOut = new AAX_CMidiPacket[kMaxMIDIEvents];
-    parameterIn = new PendingParameter[kMaxPendingParameters];
     try
     {
         if (!SetPlugin(&p, NStringT<60>("AAX")))
@@ -310,7 +309,5 @@ NAudioPluginAAXAdapter::~NAudioPluginAAXAdapter()
     editorGUI = nullptr;
     delete[] midiOut;
     midiOut = nullptr;
-    delete[] parameterIn;
-    parameterIn = nullptr;
     chunkStream.Clear();
 }

@@ -19,19 +19,13 @@
 namespace
 {
 
-// Each character below 256 as its byte, any other as the low byte of its
-// form without diacritics; at most `limit` characters.
+// The host's 8-bit text of at most `limit` characters.
 std::string Host8(NStringT<60> const& text, int limit = INT_MAX)
 {
     int const n = std::min(text.GetLength(), std::max(0, limit));
     std::string out(size_t(n), '\0');
     for (int i = 0; i < n; ++i)
-    {
-        NChar c = text.GetCharacter(i);
-        if (c.value >= 256)
-            c = c.GetWithoutDiacritics();
-        out[size_t(i)] = char(c.value & 0xFF);
-    }
+        out[size_t(i)] = NHostTextCharacter(text.GetCharacter(i));
     return out;
 }
 
@@ -202,7 +196,7 @@ AAX_Result NAudioPluginAAXAdapter::GetParameterNormalizedValue(AAX_CParamID id, 
             return AAX_CEffectParameters::GetParameterNormalizedValue(id, value);
         *value = 0.0;
         if (plugin != nullptr)
-            if (NHostValueTry h{parameterInLock}; h)
+            if (NHostValueTry h{parameterIn.GetLock()}; h)
                 if (NTryAutomationLock l{*plugin}; l)
                     if (NParameter* p = ValidParameter(index))
                         *value = p->GetParameterEdited();
@@ -257,7 +251,7 @@ void NAudioPluginAAXAdapter::HostAutomation(int index, double value)
     {
         // Apart from the readers; a busy lock loses the value, as a busy
         // automation lock does.
-        if (NHostValueTry h{parameterInLock}; h)
+        if (NHostValueTry h{parameterIn.GetLock()}; h)
             plugin->ProcessHostAutomationRequest(kOffsetAtBlockEnd, index, value);
         return;
     }
@@ -268,19 +262,8 @@ void NAudioPluginAAXAdapter::HostAutomation(int index, double value)
 
 void NAudioPluginAAXAdapter::Queue(int index, double value, bool update)
 {
-    if (!parameterInLock.Enter(false, 0, false))
-        return;
-    int i = 0;
-    while (i < parameterInCount && parameterIn[i].index != index)
-        ++i;
-    if (i < kMaxPendingParameters)
-    {
-        parameterIn[i] = {index, value, update};
-        if (i == parameterInCount)
-            ++parameterInCount;
-        pendingAny.store(true, std::memory_order_release);
-    }
-    parameterInLock.Exit(0);
+    // Only tried: a busy list loses the value.
+    parameterIn.Put(NHostValue{static_cast<uint32_t>(index), 0, value, update}, false);
 }
 
 void NAudioPluginAAXAdapter::ApplyUpdate(int index, double value)
@@ -307,7 +290,7 @@ void NAudioPluginAAXAdapter::HostUpdate(int index, double value)
     }
     if (audioThread.load(std::memory_order_relaxed) == NCurrentThreadID())
     {
-        if (NHostValueTry h{parameterInLock}; h)
+        if (NHostValueTry h{parameterIn.GetLock()}; h)
             ApplyUpdate(index, value);
         return;
     }
@@ -318,16 +301,13 @@ void NAudioPluginAAXAdapter::HostUpdate(int index, double value)
 void NAudioPluginAAXAdapter::ApplyPendingParameters()
 {
     // Only tried: a host thread filling the list leaves it to the next block.
-    if (!pendingAny.load(std::memory_order_acquire) || !parameterInLock.Enter(false, 0, false))
-        return;
-    for (int i = 0; i < parameterInCount; ++i)
-        if (parameterIn[i].update)
-            ApplyUpdate(parameterIn[i].index, parameterIn[i].value);
+    parameterIn.TryTake([&](NHostValue const& v) {
+        int const index = static_cast<int32_t>(v.id);
+        if (v.flag)
+            ApplyUpdate(index, v.value);
         else
-            plugin->ProcessHostAutomationRequest(kOffsetAtBlockEnd, parameterIn[i].index, parameterIn[i].value);
-    parameterInCount = 0;
-    pendingAny.store(false, std::memory_order_relaxed);
-    parameterInLock.Exit(0);
+            plugin->ProcessHostAutomationRequest(kOffsetAtBlockEnd, index, v.value);
+    });
 }
 
 AAX_Result NAudioPluginAAXAdapter::SetParameterNormalizedValue(AAX_CParamID id, double value)
@@ -372,7 +352,7 @@ AAX_Result NAudioPluginAAXAdapter::SetParameterNormalizedRelative(AAX_CParamID i
         if (index == kBypass)
             return AAX_SUCCESS;
         double current = 0.0;
-        if (NHostValueTry h{parameterInLock}; h)
+        if (NHostValueTry h{parameterIn.GetLock()}; h)
             if (NTryAutomationLock l{*plugin}; l)
                 if (NParameter* p = ValidParameter(index))
                     current = p->GetParameterEdited();

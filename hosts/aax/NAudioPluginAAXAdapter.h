@@ -8,6 +8,7 @@
 #include "base/strings/NString.h"
 #include "platform/layers/sdk/aax/ZnAaxEffect.h"
 #include "plugin/core/NAudioPluginInterface.h"
+#include "plugin/core/NFaceServices.h"
 
 class NAudioPlugin;
 class NAAXGUI;
@@ -147,18 +148,12 @@ private:
     std::atomic<int> midiOutCount{0};
     NAAXGUI* editorGUI = nullptr;
     bool valid = false;
-    struct PendingParameter
-    {
-        int32_t index;
-        double value;
-        bool update;
-    };
     void Queue(int index, double value, bool update);
     static constexpr int kMaxPendingParameters = 1024;
-    NLock parameterInLock;
-    PendingParameter* parameterIn = nullptr;
-    int parameterInCount = 0;
-    std::atomic<bool> pendingAny{false};
+    // Host values and updates from other threads while blocks run, one entry
+    // per parameter (the flag marks an update). Its lock also keeps the
+    // readers of edited values apart from the block applying host values.
+    NHostValueQueue parameterIn{kMaxPendingParameters, NHostValueQueue::Rule::kCoalesce};
     std::atomic<bool> blocksRunning{false};
     std::atomic<uint32_t> audioThread{0};
 };

@@ -39,19 +39,4 @@ bool SameIgnoringCaseAndDiacritics(NStringT<60> const& a, NStringT<60> const& b)
     return a.GetLength() == b.GetLength() && NStringT<60>::CompareStrings(a, 0, b, 0, a.GetLength()) == 0;
 }
 
-void ToHostText(NStringT<60> const& text, char* out, int size) noexcept
-{
-    if (!out || size < 1)
-        return;
-    int const n = text.GetLength() < size - 1 ? text.GetLength() : size - 1;
-    for (int i = 0; i < n; ++i)
-    {
-        NChar c = text.GetCharacter(i);
-        if (c.value >= 256)
-            c = c.GetWithoutDiacritics();
-        out[i] = char(uint8_t(c.value & 0xFF));
-    }
-    out[n] = 0;
-}
-
 } // namespace NAUText

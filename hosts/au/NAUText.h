@@ -14,9 +14,6 @@ zn::corefoundation::CFStringRef ToCFString(NStringT<60> const& text);
 // Null or empty gives the empty string.
 NStringT<60> CFStringRefToNString(zn::corefoundation::CFStringRef s);
 bool SameIgnoringCaseAndDiacritics(NStringT<60> const& a, NStringT<60> const& b);
-// 8-bit text into `size` bytes: each character below 256 as its byte, any
-// other as the low byte of its form without diacritics; cut to size - 1.
-void ToHostText(NStringT<60> const& text, char* out, int size) noexcept;
 
 } // namespace NAUText
 

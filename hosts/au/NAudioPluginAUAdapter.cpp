@@ -103,7 +103,6 @@ void NAudioPluginAUAdapter::Construct(NPluginCreateParams& params, NAudioPlugin*
     midiOut = new Note[kMaxEvents];
     notes = new Note[kMaxEvents];
     notesInBlock = new Note[kMaxEvents];
-    parameterIn = new PendingParameter[kMaxEvents];
     packetListSize = ZnMIDIPacketListHeader + size_t(kMaxEvents) * ZnMIDIPacketBytes(4);
     packetList = static_cast<uint8_t*>(::operator new(packetListSize, std::align_val_t(8)));
     {
@@ -183,7 +182,6 @@ NAudioPluginAUAdapter::~NAudioPluginAUAdapter()
     delete[] midiOut;
     delete[] notes;
     delete[] notesInBlock;
-    delete[] parameterIn;
     if (packetList)
         ::operator delete(packetList, std::align_val_t(8));
     delete[] channelInfos;

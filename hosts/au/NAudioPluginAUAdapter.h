@@ -7,6 +7,7 @@
 #include "base/strings/NString.h"
 #include "platform/layers/sdk/au/ZnAUBase.h"
 #include "plugin/core/NAudioPluginInterface.h"
+#include "plugin/core/NFaceServices.h"
 #include "plugin/core/NPluginCreateParams.h"
 
 class NAudioPlugin;
@@ -164,17 +165,9 @@ private:
     Note* notesInBlock = nullptr;
     // Host values set from another thread while the unit may render: the
     // core takes them on the render thread only, so they wait, in order,
-    // for the next render.
-    struct PendingParameter
-    {
-        int32_t index;
-        int32_t offset;
-        double value;
-    };
-    NLock parameterInLock;
-    PendingParameter* parameterIn = nullptr;
-    // Written under the host-value lock; read without it only to skip an empty list.
-    std::atomic<int> parameterInCount{0};
+    // for the next render. Its lock also keeps the readers of edited values
+    // apart from the render applying host values.
+    NHostValueQueue parameterIn{kMaxEvents, NHostValueQueue::Rule::kAppend};
     std::atomic<uint32_t> renderThread{0};
     // Between a successful Initialize and Cleanup: a render may be running.
     std::atomic<bool> renderable{false};

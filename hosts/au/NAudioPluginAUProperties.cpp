@@ -249,7 +249,7 @@ OSStatus NAudioPluginAUAdapter::GetProperty(AudioUnitPropertyID id, AudioUnitSco
         {
             auto& request = *static_cast<AudioUnitParameterStringFromValue*>(data);
             NStringT<60> text;
-            bool const free = plugin && parameterInLock.Enter(false, 0, false);
+            bool const free = plugin && parameterIn.GetLock().Enter(false, 0, false);
             struct Leave
             {
                 NLock& lock;
@@ -259,7 +259,7 @@ OSStatus NAudioPluginAUAdapter::GetProperty(AudioUnitPropertyID id, AudioUnitSco
                     if (held)
                         lock.Exit(0);
                 }
-            } leave{parameterInLock, free};
+            } leave{parameterIn.GetLock(), free};
             if (free)
                 if (NTryAutomationLock held{*plugin})
                     if (NParameter* p = TableParameter(*plugin, request.inParamID))
@@ -431,7 +431,7 @@ OSStatus NAudioPluginAUAdapter::GetParameterInfo(AudioUnitScope scope, AudioUnit
         if (NTryAutomationLock held{*plugin})
             name = plugin->GetParameterIDForHost(int(id), 0);
         info.cfNameString = NAUText::ToCFString(name);
-        NAUText::ToHostText(name, info.name, 52);
+        NToHostText(name, info.name, 52);
         NStringT<60> units;
         if (NTryAutomationLock held{*plugin})
             if (NParameter* p = TableParameter(*plugin, id))
@@ -469,9 +469,9 @@ OSStatus NAudioPluginAUAdapter::GetParameter(AudioUnitParameterID id, AudioUnitS
     return NAUGuarded("NAudioPluginAUAdapter::GetParameter", OSStatus(noErr), [&] {
         // Under the host-value lock: the render thread writes host values
         // under it. Busy answers 0, as a busy automation lock does.
-        if (!parameterInLock.Enter(false, 0, false))
+        if (!parameterIn.GetLock().Enter(false, 0, false))
             return OSStatus(noErr);
-        NExitOnLeave exit{parameterInLock};
+        NExitOnLeave exit{parameterIn.GetLock()};
         if (NTryAutomationLock held{*plugin})
             if (NParameter* p = TableParameter(*plugin, id))
                 value = float(p->GetParameterEdited());
@@ -493,20 +493,14 @@ OSStatus NAudioPluginAUAdapter::SetParameter(AudioUnitParameterID id, AudioUnitS
         {
             // The host-value lock keeps this apart from the readers; when a
             // reader holds it the change is lost, as a busy lock loses it.
-            if (parameterInLock.Enter(false, 0, false))
+            if (parameterIn.GetLock().Enter(false, 0, false))
             {
-                NExitOnLeave exit{parameterInLock};
+                NExitOnLeave exit{parameterIn.GetLock()};
                 plugin->ProcessHostAutomationRequest(int(offset), int(id), v);
             }
             return OSStatus(noErr);
         }
-        NLockerT<1> hold(parameterInLock, true, 0);
-        int const n = parameterInCount.load(std::memory_order_relaxed);
-        if (n < kMaxEvents)
-        {
-            parameterIn[n] = PendingParameter{int32_t(id), int32_t(offset), v};
-            parameterInCount.store(n + 1, std::memory_order_release);
-        }
+        parameterIn.Put(NHostValue{uint32_t(id), int32_t(offset), v, false}, true);
         return OSStatus(noErr);
     });
 }

@@ -197,13 +197,9 @@ void NAudioPluginAUAdapter::ApplyPendingParameters()
 {
     renderThread.store(NCurrentThreadID(), std::memory_order_relaxed);
     // Only tried: a busy list waits for the next block.
-    if (parameterInCount.load(std::memory_order_acquire) == 0 || !parameterInLock.Enter(false, 0, false))
-        return;
-    NExitOnLeave exit{parameterInLock};
-    int const n = parameterInCount.load(std::memory_order_relaxed);
-    for (int i = 0; i < n; ++i)
-        plugin->ProcessHostAutomationRequest(parameterIn[i].offset, parameterIn[i].index, parameterIn[i].value);
-    parameterInCount.store(0, std::memory_order_release);
+    parameterIn.TryTake([&](NHostValue const& v) {
+        plugin->ProcessHostAutomationRequest(v.offset, static_cast<int32_t>(v.id), v.value);
+    });
 }
 
 void NAudioPluginAUAdapter::ProcessNotes()

@@ -50,7 +50,6 @@ NAudioPluginVSTAdapter::NAudioPluginVSTAdapter(audioMasterCallback master, NAudi
 {
     midiOut = new VstMidiEvent[kMaxMIDIEvents];
     midiIn = new VstMidiEvent[kMaxMIDIEvents];
-    parameterIn = new PendingParameter[kMaxPendingParameters];
     midiOutBlock = static_cast<VstEvents*>(
         ::operator new(sizeof(VstEvents) + sizeof(VstEvent*) * static_cast<size_t>(kMaxMIDIEvents)));
     plugin = &p;
@@ -128,7 +127,6 @@ NAudioPluginVSTAdapter::~NAudioPluginVSTAdapter()
     delete[] inputPinNames;
     delete[] outputPinNames;
     delete[] midiIn;
-    delete[] parameterIn;
     delete[] midiOut;
     ::operator delete(midiOutBlock);
     // The editor refers to the plug-in: it goes first.
@@ -244,14 +242,10 @@ void NAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, V
         FillTransport();
         audioThread.store(NCurrentThreadID(), std::memory_order_relaxed);
         // Host values set while the last block ran; a busy list waits.
-        if (parameterInLock.Enter(false, 0, false))
-        {
-            for (int i = 0; i < parameterInCount; ++i)
-                if (plugin->automationInProgress.load() < 1)
-                    plugin->ProcessHostAutomationRequest(2147483647, parameterIn[i].index, parameterIn[i].value);
-            parameterInCount = 0;
-            parameterInLock.Exit(0);
-        }
+        parameterIn.TryTake([&](NHostValue const& v) {
+            if (plugin->automationInProgress.load() < 1)
+                plugin->ProcessHostAutomationRequest(2147483647, static_cast<VstInt32>(v.id), v.value);
+        });
         // Taking MIDI in is only tried: a busy list waits for the next block.
         if (midiInLock.Enter(false, 0, false))
         {
@@ -319,52 +313,29 @@ VstInt32 NAudioPluginVSTAdapter::processEvents(VstEvents* events)
 
 void NAudioPluginVSTAdapter::GenerateMIDIEvent(int sampleOffset, unsigned char const* bytes)
 {
-    if (!bytes || !midiOutLock.Enter(false, 0, false))
-        return;
-    int slot = midiOutCount;
-    if (midiOutCount >= kMaxMIDIEvents)
-    {
-        slot = -1;
-        if ((bytes[0] & 0xF0) == 0x80)
-            for (int i = 0; i < midiOutCount; ++i)
-                if ((static_cast<unsigned char>(midiOut[i].midiData[0]) & 0xF0) != 0x80)
-                {
-                    std::memmove(midiOut + i, midiOut + i + 1,
-                                 sizeof(VstMidiEvent) * static_cast<size_t>(midiOutCount - i - 1));
-                    slot = midiOutCount - 1;
-                    break;
-                }
-    }
-    else
-        ++midiOutCount;
-    if (slot >= 0)
-    {
-        VstMidiEvent& e = midiOut[slot];
-        std::memset(&e, 0, sizeof e);
-        e.type = kVstMidiType;
-        e.byteSize = sizeof(VstMidiEvent);
-        e.deltaFrames = sampleOffset;
-        std::memcpy(e.midiData, bytes, 4);
-    }
-    midiOutLock.Exit(0);
+    midiOutQueue.Add(sampleOffset, bytes);
 }
 
 void NAudioPluginVSTAdapter::SendMIDIOut()
 {
     // Only tried: when busy the events go with the next block.
-    if (!midiOutLock.Enter(false, 0, false))
-        return;
-    int const n = midiOutCount;
-    if (n > 0)
-    {
+    midiOutQueue.TryTake([&](NMIDIOutQueue::Event const* events, int n) {
+        if (n <= 0)
+            return;
+        for (int i = 0; i < n; ++i)
+        {
+            VstMidiEvent& e = midiOut[i];
+            std::memset(&e, 0, sizeof e);
+            e.type = kVstMidiType;
+            e.byteSize = sizeof(VstMidiEvent);
+            e.deltaFrames = events[i].offset;
+            std::memcpy(e.midiData, events[i].bytes, 4);
+            midiOutBlock->events[i] = reinterpret_cast<VstEvent*>(&e);
+        }
         midiOutBlock->numEvents = n;
         midiOutBlock->reserved = 0;
-        for (int i = 0; i < n; ++i)
-            midiOutBlock->events[i] = reinterpret_cast<VstEvent*>(&midiOut[i]);
         sendVstEventsToHost(midiOutBlock);
-        midiOutCount = 0;
-    }
-    midiOutLock.Exit(0);
+    });
 }
 
 void NAudioPluginVSTAdapter::ReportLatency(int samples)

@@ -8,6 +8,7 @@
 #include "base/strings/NString.h"
 #include "platform/layers/sdk/vst2/ZnVst2Effect.h"
 #include "plugin/core/NAudioPluginInterface.h"
+#include "plugin/core/NFaceServices.h"
 
 class NAudioPlugin;
 
@@ -107,24 +108,20 @@ private:
     void Construct(VstInt32 uniqueId);
 
     NMemoryStream chunk;
-    NLock midiOutLock;
+    NMIDIOutQueue midiOutQueue{kMaxMIDIEvents};
+    // The host's records of the events sent with a block.
     VstMidiEvent* midiOut = nullptr;
-    int midiOutCount = 0;
     VstEvents* midiOutBlock = nullptr;
     NLock midiInLock;
     VstMidiEvent* midiIn = nullptr;
     int midiInCount = 0;
-    struct PendingParameter
-    {
-        VstInt32 index;
-        double value;
-    };
     // Switched on (between resume and suspend) and the thread of the last block.
     std::atomic<bool> mainsOn{false};
     std::atomic<uint32_t> audioThread{0};
-    NLock parameterInLock;
-    PendingParameter* parameterIn = nullptr;
-    int parameterInCount = 0;
+    // Host values that arrived from another thread while blocks ran, one
+    // entry per parameter. Its lock also keeps the readers of edited values
+    // apart from the block applying host values.
+    NHostValueQueue parameterIn{kMaxPendingParameters, NHostValueQueue::Rule::kCoalesce};
     VstInt32 hostInputs = 0;
     VstInt32 hostOutputs = 0;
     bool pinsMatch = true;

@@ -58,25 +58,15 @@ void NAudioPluginVSTAdapter::setParameter(VstInt32 index, float value)
         {
             // The host-value lock keeps this apart from the readers; when a
             // reader holds it the change is lost, as a busy lock loses it.
-            if (parameterInLock.Enter(false, 0, false))
+            if (parameterIn.GetLock().Enter(false, 0, false))
             {
-                NHostValueExit exit{parameterInLock};
+                NHostValueExit exit{parameterIn.GetLock()};
                 plugin->ProcessHostAutomationRequest(2147483647, index, v);
             }
             return;
         }
-        if (!parameterInLock.Enter(false, 0, false))
-            return;
-        int i = 0;
-        while (i < parameterInCount && parameterIn[i].index != index)
-            ++i;
-        if (i < kMaxPendingParameters)
-        {
-            parameterIn[i] = {index, v};
-            if (i == parameterInCount)
-                ++parameterInCount;
-        }
-        parameterInLock.Exit(0);
+        // Only tried: a busy list loses the value.
+        parameterIn.Put(NHostValue{static_cast<uint32_t>(index), 0, v, false}, false);
     }
     catch (NException const&)
     {
@@ -93,9 +83,9 @@ float NAudioPluginVSTAdapter::getParameter(VstInt32 index)
     {
         // Under the host-value lock: the audio thread writes host values
         // under it. Busy answers 0, as a busy automation lock does.
-        if (plugin && parameterInLock.Enter(false, 0, false))
+        if (plugin && parameterIn.GetLock().Enter(false, 0, false))
         {
-            NHostValueExit exit{parameterInLock};
+            NHostValueExit exit{parameterIn.GetLock()};
             if (NTryAutomationLock held{*plugin})
                 if (NParameter* p = ValidParameter(*plugin, index))
                     return static_cast<float>(p->GetParameterEdited());
@@ -140,9 +130,9 @@ void NAudioPluginVSTAdapter::getParameterDisplay(VstInt32 index, char* text)
     text[0] = 0;
     try
     {
-        if (plugin && parameterInLock.Enter(false, 0, false))
+        if (plugin && parameterIn.GetLock().Enter(false, 0, false))
         {
-            NHostValueExit exit{parameterInLock};
+            NHostValueExit exit{parameterIn.GetLock()};
             if (NTryAutomationLock held{*plugin})
                 if (NParameter* p = ValidParameter(*plugin, index))
                     ToHostText(p->GetParameterValueText(), text, kValueTextSize);

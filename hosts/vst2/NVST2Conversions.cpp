@@ -2,28 +2,12 @@
 
 #include <cmath>
 
-#include "base/strings/NChar.h"
 #include "base/strings/NStringFormatter.h"
 
 using namespace Vst2;
 
 namespace NVST2Conversions
 {
-
-void ToHostText(NStringT<60> const& text, char* out, int size) noexcept
-{
-    if (!out || size <= 0)
-        return;
-    int const n = text.GetLength() < size - 1 ? text.GetLength() : size - 1;
-    for (int i = 0; i < n; ++i)
-    {
-        NChar c = text.GetCharacter(i);
-        if (c.value >= 256)
-            c = c.GetWithoutDiacritics();
-        out[i] = static_cast<char>(c.value & 0xFF);
-    }
-    out[n] = 0;
-}
 
 NTransport TransportFromTimeInfo(VstTimeInfo const* info, bool offline) noexcept
 {

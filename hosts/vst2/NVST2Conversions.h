@@ -4,16 +4,19 @@
 
 #include "base/strings/NString.h"
 #include "platform/layers/sdk/vst2/ZnVst2Types.h"
+#include "plugin/core/NFaceServices.h"
 
 // The VST2 face's translations, free of any state. Any thread; no allocation
 // unless said.
 namespace NVST2Conversions
 {
 
-// 8-bit text for a host field of `size` bytes (terminator included): each
-// character below 256 as its byte, any other as the low byte of its form
-// without diacritics; cut to size - 1.
-void ToHostText(NStringT<60> const& text, char* out, int size) noexcept;
+// 8-bit text for a host field of `size` bytes (terminator included), as
+// every face narrows it.
+inline void ToHostText(NStringT<60> const& text, char* out, int size) noexcept
+{
+    NToHostText(text, out, size);
+}
 
 // The transport a block sees from the host's time record.
 struct NTransport

@@ -22,21 +22,8 @@ using namespace NVST3Conversions;
 
 NAudioPluginVST3Adapter::NAudioPluginVST3Adapter(NAudioPlugin& p)
 {
-    pendingEvents = new PendingEvent[kMaxPendingEvents];
-    pendingValues = new PendingValue[kMaxPendingValues];
-    deferredPoints = new PendingValue[kMaxPendingValues];
-    try
-    {
-        if (!SetPlugin(&p, "VST3"))
-            throw NException("NAudioPluginVST3Adapter", NStringT<60>("The plug-in could not be initialised."), 0);
-    }
-    catch (...)
-    {
-        delete[] pendingEvents;
-        delete[] pendingValues;
-        delete[] deferredPoints;
-        throw;
-    }
+    if (!SetPlugin(&p, "VST3"))
+        throw NException("NAudioPluginVST3Adapter", NStringT<60>("The plug-in could not be initialised."), 0);
     processMode = -1;
     processSetup.maxSamplesPerBlock = 1024;
     processSetup.sampleRate = 44100.0;
@@ -55,9 +42,6 @@ NAudioPluginVST3Adapter::~NAudioPluginVST3Adapter()
     eventOutputs.clear();
     if (handler)
         handler = nullptr;
-    delete[] pendingEvents;
-    delete[] pendingValues;
-    delete[] deferredPoints;
 }
 
 tresult NAudioPluginVST3Adapter::queryInterface(TUID const _iid, void** obj)

@@ -7,6 +7,7 @@
 #include "platform/layers/sdk/vst3/ZnVst3Bus.h"
 #include "platform/layers/sdk/vst3/ZnVst3EditController.h"
 #include "plugin/core/NAudioPluginInterface.h"
+#include "plugin/core/NFaceServices.h"
 
 class NAudioPlugin;
 class NSystemEvent;
@@ -122,7 +123,7 @@ public:
     Steinberg::IPlugFrame* GetPlugFrame() const noexcept { return plugFrame; }
 
     // What the host was last given; for tests and the test host.
-    int PendingEventCount() const noexcept { return pendingEventCount; }
+    int PendingEventCount() const noexcept { return midiOut.GetCount(); }
     bool IsInitialized() const noexcept { return initialized; }
 
 private:
@@ -137,17 +138,6 @@ private:
     void FlushOutputEvents(Steinberg::Vst::IEventList& events);
     Steinberg::Vst::BusList* GetBusList(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir);
 
-    struct PendingEvent
-    {
-        Steinberg::Vst::Event event;
-        uint8_t bytes[4];
-    };
-    struct PendingValue
-    {
-        ParamID id;
-        ParamValue value;
-    };
-
     Steinberg::int32 processMode = -1;
     Steinberg::Vst::SpeakerArrangement inputArrangement = Steinberg::Vst::SpeakerArr::kStereo;
     Steinberg::Vst::SpeakerArrangement outputArrangement = Steinberg::Vst::SpeakerArr::kStereo;
@@ -159,18 +149,14 @@ private:
     Steinberg::IPlugFrame* plugFrame = nullptr;
     NEditor* editorView = nullptr;
     Steinberg::Vst::IComponentHandler* handler = nullptr;
-    NLock outputEventLock;
-    PendingEvent* pendingEvents = nullptr;
-    int pendingEventCount = 0;
-    PendingValue* pendingValues = nullptr;
-    int pendingValueCount = 0;
-    NLock pendingValueLock;
+    NMIDIOutQueue midiOut{kMaxPendingEvents};
+    // What the host set since the last block, one entry per parameter.
+    NHostValueQueue pendingValues{kMaxPendingValues, NHostValueQueue::Rule::kCoalesce};
     // Host values are written on the audio thread and read on the host's
     // threads under this lock; the audio thread only tries it, and points it
     // could not apply wait here for the next block's start.
     NLock hostValueLock;
-    PendingValue* deferredPoints = nullptr;
-    int deferredPointCount = 0;
+    NHostValueList deferredPoints{kMaxPendingValues, NHostValueList::Rule::kCoalesce};
     bool processing = false;
     bool active = false;
     bool initialized = false;

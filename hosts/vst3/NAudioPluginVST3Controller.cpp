@@ -121,15 +121,7 @@ tresult NAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value
     // A host value outside 0..1 (or NaN) must not come back from reads.
     value = !(value >= 0.0) ? 0.0 : value > 1.0 ? 1.0 : value;
     tresult const answer = EditController::setParamNormalized(id, value);
-    NLockerT<1> wait(pendingValueLock, true, 0);
-    for (int i = 0; i < pendingValueCount; ++i)
-        if (pendingValues[i].id == id)
-        {
-            pendingValues[i].value = value;
-            return answer;
-        }
-    if (pendingValueCount < kMaxPendingValues)
-        pendingValues[pendingValueCount++] = {id, value};
+    pendingValues.Put(NHostValue{id, 0, value, false}, true);
     return answer;
 }
 
@@ -141,12 +133,8 @@ ParamValue NAudioPluginVST3Adapter::getParamNormalized(ParamID id)
             return 0.0;
         // What the host set since the last block, the bypass too: the plug-in
         // takes it only with the block's changes.
-        {
-            NLockerT<1> wait(pendingValueLock, true, 0);
-            for (int i = 0; i < pendingValueCount; ++i)
-                if (pendingValues[i].id == id)
-                    return pendingValues[i].value;
-        }
+        if (double waiting = 0.0; pendingValues.Find(id, waiting))
+            return waiting;
         if (id == kBypassParameter)
             return plugin->IsBypassed() ? 1.0 : 0.0;
         // The audio thread writes host values under the host-value lock.

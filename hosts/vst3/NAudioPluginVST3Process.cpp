@@ -46,10 +46,10 @@ void NAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges& changes, 
     if (held)
     {
         // Points a busy lock kept from the last block apply at this one's start.
-        for (int i = 0; i < deferredPointCount; ++i)
+        for (int i = 0; i < deferredPoints.GetCount(); ++i)
             if (plugin->automationInProgress.load() <= 0)
                 plugin->ProcessHostAutomationRequest(0, static_cast<int>(deferredPoints[i].id), deferredPoints[i].value);
-        deferredPointCount = 0;
+        deferredPoints.Clear();
     }
     struct Exit
     {
@@ -95,15 +95,7 @@ void NAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges& changes, 
                     else
                     {
                         // The last point of each parameter waits for the next block.
-                        int k = 0;
-                        while (k < deferredPointCount && deferredPoints[k].id != id)
-                            ++k;
-                        if (k < kMaxPendingValues)
-                        {
-                            deferredPoints[k] = {id, v};
-                            if (k == deferredPointCount)
-                                ++deferredPointCount;
-                        }
+                        deferredPoints.Put(NHostValue{id, 0, v, false});
                     }
                 }
                 else
@@ -173,18 +165,15 @@ void NAudioPluginVST3Adapter::TakeInputEvents(IEventList& events, int numSamples
 
 void NAudioPluginVST3Adapter::FlushOutputEvents(IEventList& events)
 {
-    // Only tried: a busy queue waits for the next block.
-    if (!outputEventLock.Enter(false, 0, false))
-        return;
-    for (int i = 0; i < pendingEventCount; ++i)
-    {
-        Event e = pendingEvents[i].event;
-        if (e.type == Event::kDataEvent)
-            e.data.bytes = pendingEvents[i].bytes;
-        events.addEvent(e);
-    }
-    pendingEventCount = 0;
-    outputEventLock.Exit(0);
+    // Only tried: a busy queue waits for the next block. A data event's bytes
+    // stay in the queue's room, which the host reads before the next block.
+    midiOut.TryTake([&](NMIDIOutQueue::Event const* queued, int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            Event e = MIDIToEvent(queued[i].offset, queued[i].bytes, queued[i].bytes);
+            events.addEvent(e);
+        }
+    });
 }
 
 tresult NAudioPluginVST3Adapter::process(ProcessData& data)
@@ -196,11 +185,7 @@ tresult NAudioPluginVST3Adapter::process(ProcessData& data)
         int const n = data.numSamples;
         if (data.inputParameterChanges)
             ApplyParameterChanges(*data.inputParameterChanges, n);
-        if (pendingValueLock.Enter(false, 0, false))
-        {
-            pendingValueCount = 0;
-            pendingValueLock.Exit(0);
-        }
+        pendingValues.TryClear();
         FillTransport(data.processContext);
         if (data.inputEvents)
             TakeInputEvents(*data.inputEvents, n);
@@ -252,34 +237,5 @@ tresult NAudioPluginVST3Adapter::process(ProcessData& data)
 
 void NAudioPluginVST3Adapter::GenerateMIDIEvent(int sampleOffset, unsigned char const* bytes)
 {
-    if (!bytes || !outputEventLock.Enter(false, 0, false))
-        return;
-    bool const noteOff = (bytes[0] & 0xF0) == 0x80;
-    int slot = pendingEventCount;
-    if (pendingEventCount >= kMaxPendingEvents)
-    {
-        slot = -1;
-        if (noteOff)
-        {
-            // A lost note-off leaves a note hanging: give it the place of the
-            // oldest event that is not one.
-            for (int i = 0; i < pendingEventCount; ++i)
-                if ((pendingEvents[i].bytes[0] & 0xF0) != 0x80)
-                {
-                    std::memmove(pendingEvents + i, pendingEvents + i + 1,
-                                 sizeof(PendingEvent) * static_cast<size_t>(pendingEventCount - i - 1));
-                    slot = pendingEventCount - 1;
-                    break;
-                }
-        }
-    }
-    else
-        ++pendingEventCount;
-    if (slot >= 0)
-    {
-        PendingEvent& p = pendingEvents[slot];
-        std::memcpy(p.bytes, bytes, 4);
-        p.event = MIDIToEvent(sampleOffset, p.bytes, p.bytes);
-    }
-    outputEventLock.Exit(0);
+    midiOut.Add(sampleOffset, bytes);
 }

@@ -24,6 +24,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginArp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginInterface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMIDIQueue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFaceServices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginSchedule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginProcess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHelpers.cpp

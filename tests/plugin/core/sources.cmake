@@ -22,4 +22,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginUndoTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMIDIProcessorBaseTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginInterfaceTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFaceServicesTest.cpp
 )
