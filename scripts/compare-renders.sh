@@ -25,6 +25,17 @@ command -v sox >/dev/null || { echo "compare-renders.sh: sox not found" >&2; exi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zn-compare-renders.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Each side's programs and libraries in the same layout under its own folder: what a face derives
+# from where it lies (the editor's bundle folder) then differs only in that folder's name.
+for side in before after; do
+  mkdir -p "$work/$side/build/tools"
+  if [ "$side" = before ]; then host=$before; folder=$before_dir; else host=$after; folder=$after_dir; fi
+  cp "$host" "$work/$side/build/tools/zn-host"
+  if [ -n "$folder" ]; then
+    cp "$folder/Zentrave.so" "$work/$side/build/" || exit 2
+    cp -r "$folder/Zentrave.vst3" "$work/$side/build/" || exit 2
+  fi
+done
 # Repeatable noise: the same file for both builds (and for every run).
 sox -R -n -r 48000 -c 2 -b 24 "$work/noise.wav" synth 1 whitenoise vol 0.5
 sox -R -n -r 48000 -c 2 -b 24 "$work/noise2.wav" synth 1 pinknoise vol 0.5
@@ -61,12 +72,12 @@ differences=0
 run_case() {
   local name=$1 with_params=$2 in_process=$3
   shift 3
-  local side host folder dir args arg
+  local side host dir args arg
   for side in before after; do
-    if [ "$side" = before ]; then host=$before; folder=$before_dir; else host=$after; folder=$after_dir; fi
+    host="$work/$side/build/tools/zn-host"
     args=()
-    for arg in "$@"; do args+=("${arg//@DIR@/$folder}"); done
-    dir="$work/$side/$name"
+    for arg in "$@"; do args+=("${arg//@DIR@/$work/$side/build}"); done
+    dir="$work/$side/cases/$name"
     mkdir -p "$dir"
     write_script "$dir" "$in_process"
     if [ "$with_params" = yes ]; then
@@ -80,25 +91,24 @@ run_case() {
     # What names the run's own folders is made alike; everything else must match exactly.
     local file
     for file in "$dir"/*.err "$dir"/*.txt; do
-      [ -n "$folder" ] && sed -i "s|$folder|BUILD|g" "$file"
-      sed -i "s|$dir|RUN|g" "$file"
+      sed -i -e "s|$dir|RUN|g" -e "s|$work/$side|SIDE|g" "$file"
     done
   done
   cases=$((cases + 1))
-  if [ "$(cd "$work/before/$name" && ls)" != "$(cd "$work/after/$name" && ls)" ]; then
+  if [ "$(cd "$work/before/cases/$name" && ls)" != "$(cd "$work/after/cases/$name" && ls)" ]; then
     echo "DIFFERS: $name: the files written" >&2
     differences=$((differences + 1))
   fi
   local file
-  for file in $(cd "$work/before/$name" && ls); do
-    if ! cmp -s "$work/before/$name/$file" "$work/after/$name/$file"; then
+  for file in $(cd "$work/before/cases/$name" && ls); do
+    if ! cmp -s "$work/before/cases/$name/$file" "$work/after/cases/$name/$file"; then
       echo "DIFFERS: $name: $file" >&2
       differences=$((differences + 1))
     fi
   done
   # A render that fails in both builds compares little: say so.
-  if ! grep -qx 'exit 0' "$work/after/$name/render.err"; then
-    echo "note: $name: the render fails in both builds: $(head -1 "$work/after/$name/render.err")" >&2
+  if ! grep -qx 'exit 0' "$work/after/cases/$name/render.err"; then
+    echo "note: $name: the render fails in both builds: $(head -1 "$work/after/cases/$name/render.err")" >&2
   fi
 }
 
@@ -110,7 +120,7 @@ run_case buses-Cross-3 yes yes --module Cross --outputs 3
 run_case buses-Mixer-input2 no yes --module Mixer --input2 "$work/noise2.wav"
 run_case buses-AGC-sidechain no yes --module AGC --sidechain "$work/noise2.wav"
 run_case au-in-process-Delay yes no --au - --module Delay
-run_case au-in-process-Ratio-sidechain no no --au - --module Ratio --sidechain "$work/noise2.wav"
+run_case au-in-process-product yes no --au - --module ""
 
 if [ -n "$before_dir" ]; then
   run_case vst3 yes no --vst3 @DIR@/Zentrave.vst3
