@@ -96,10 +96,10 @@ protected:
 // Rules::VST3 a point on the block's last sample moves to its end and MIDI
 // carries 1 in its fourth byte; with Rules::VST2 automation arrives between
 // blocks at the block's end offset; with Rules::AU automation applies at
-// once at its offset and note-on/off of the first channel travel as notes.
-// blocks at the block's end offset; with Rules::AAX automation arrives
-// between blocks at the block's end offset, clamped, MIDI only with the
-// MIDI-input switch, and the transport as ticks and a 4/4 bar.
+// once at its offset and note-on/off of the first channel travel as notes;
+// with Rules::AAX automation arrives between blocks at the block's end
+// offset, clamped, MIDI only with the MIDI-input switch, and the transport
+// as ticks and a 4/4 bar.
 class NTestHostDirectFace : public NTestHostFace
 {
 public:
