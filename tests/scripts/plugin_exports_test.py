@@ -11,6 +11,7 @@ the library (`nm -C`, local ones included) is then checked against the test host
 name of it (NTestHost...), and none of the global symbols the archives or objects after
 --absent define (the test host library, zn-host's own object).
 """
+import os
 import re
 import subprocess
 import sys
@@ -102,7 +103,11 @@ def main(argv):
     if not libraries or mode == "map":
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    problems = []
+    problems = [f"{path}: not built" for path in libraries + absent_paths if not os.path.exists(path)]
+    if problems:
+        for problem in problems:
+            print(problem, file=sys.stderr)
+        return 1
     if exports_map is not None:
         listed = map_globals(exports_map)
         if listed is None:
