@@ -15,7 +15,7 @@ import re
 import sys
 
 # Layer -> the layers it may include (itself always). Bottom to top:
-# platform/layers, base, system, dsp, audio, params, plugin, modules, hosts;
+# platform/layers, base, system, dsp, audio, params, plugin, modules, hosts, hosts/test;
 # graphics above system and audio; gui above graphics, params and plugin.
 ENGINE = ["platform/layers", "base", "system", "dsp", "audio", "params", "plugin", "modules", "hosts"]
 LAYERS = {}
@@ -24,6 +24,9 @@ for i, name in enumerate(ENGINE):
 LAYERS["graphics"] = {"platform/layers", "base", "system", "dsp", "audio", "graphics"}
 LAYERS["platform/macos"] = LAYERS["graphics"] | {"params", "plugin", "platform/macos"}
 LAYERS["gui"] = LAYERS["platform/macos"] | {"gui"}
+# The test host sits above the faces it drives and is never part of the shipped library, so no
+# face may include it.
+LAYERS["hosts/test"] = LAYERS["hosts"] | {"hosts/test"}
 LIBRARY = set(LAYERS)
 # Folders outside the library: each may include the library and itself.
 OUTSIDE = ["tests", "bench", "tools"]

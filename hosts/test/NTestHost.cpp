@@ -1,5 +1,6 @@
 #include "hosts/test/NTestHost.h"
 #include "hosts/test/NTestHostModules.h"
+#include "hosts/test/NTestHostFace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <new>
+#include <optional>
 
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
@@ -258,68 +260,188 @@ bool NTestHost::LoadState(std::string const& path, std::string& error)
     return true;
 }
 
-bool NTestHost::Apply(NTestHostEvent const& e, int offset, std::string& error)
+// ---- the host's own face: the plug-in object as this host's interface calls it ----
+
+class NTestHost::OwnFace final : public NTestHostFace
 {
-    auto where = [&] { return "line " + std::to_string(e.line) + ": "; };
-    switch (e.verb)
+public:
+    explicit OwnFace(NTestHost& host_) : host(host_) {}
+
+    bool Ready(std::string& error) override
     {
-    case NTestHostEvent::Verb::Set:
-    case NTestHostEvent::Verb::Text:
+        if (host.plugin != nullptr && host.initialized)
+            return true;
+        error = "the plug-in could not be initialised";
+        return false;
+    }
+    bool BusesKnownBeforeStart() const override { return true; }
+    int InputBuses() const override { return std::clamp(int(host.plugin->inputBusCount), 1, int(kMaxBuses)); }
+    int OutputBuses() const override { return std::max(int(host.plugin->outputBusCount), 1); }
+
+    bool Start(double rate, int channels_, int maxBlock, bool offline, std::string& /*error*/) override
     {
-        int const index = ResolveParameter(e.target);
-        if (index < 0)
+        clock.emplace();
+        host.RestartTimer();
+        channels = channels_;
+        host.SetSampleRate(rate);
+        host.SetChannels(channels, channels);
+        host.SetMaxBlockSize(maxBlock);
+        host.SetOffline(offline);
+        host.blockStart = 0;
+        host.transport = NAudioPluginTransportInfo();
+        host.transport.tempo = 120.0;
+        host.transport.beatPosition = 0.0;
+        host.beat = 0.0;
+        host.Setup(false);
+        // Every channel of the stride gets a buffer; those past the plug-in's channels are its own.
+        buses = OutputBuses();
+        blockFrames = maxBlock;
+        Arrange(host.plugin->channelStride);
+        return true;
+    }
+    int OutputChannels() const override { return host.plugin->channelCount; }
+
+    void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& t) override
+    {
+        int const stride = host.plugin->channelStride;
+        if (size_t(stride) * size_t(kMaxBuses) != inPointers.size())
+            Arrange(stride); // a state load changed the layout
+        int const outChannels = OutputChannels();
+        std::fill(inPointers.begin(), inPointers.end(), nullptr);
+        std::fill(outPointers.begin(), outPointers.end(), nullptr);
+        for (int b = 0; b < inputBusesInUse; ++b)
+            for (int c = 0; c < channels && c < stride; ++c)
+                inPointers[size_t(b * stride + c)] = inputs[b * channels + c];
+        for (int b = 0; b < outputBusesInUse && b < buses; ++b)
+            for (int c = 0; c < stride; ++c)
+                outPointers[size_t(b * stride + c)] =
+                    c < outChannels ? outputs[b * outChannels + c] : spare->pointers[size_t(b * stride + c)];
+        if (outputBusesInUse > 1)
+            host.busOutputs = outPointers.data();
+        host.transport.beatPosition = t.beat;
+        host.ProcessAudio(inPointers.data(), outPointers.data(), frames);
+        host.transport.flags &= uint8_t(~NAudioPluginTransportInfo::kChanged);
+    }
+
+    void AfterBlock(long long pos, double rate) override
+    {
+        host.blockStart = pos;
+        // The main loop between blocks: timers on rendered time, queued events.
+        renderedMs = (long long)(double(pos) * 1000.0 / rate);
+        NTimer::Pump();
+        NEventProcessor::Global.ExecuteEvents();
+    }
+
+    void Stop() override
+    {
+        // Open gestures end as they would a second later.
+        for (int64_t end = renderedMs + 2 * kGestureIdleMs; renderedMs < end;)
         {
-            error = where() + "unknown parameter " + e.target;
+            renderedMs += kTimerMs;
+            NTimer::Pump();
+        }
+    }
+
+    void EndRender() override
+    {
+        host.busOutputs = nullptr;
+        clock.reset();
+    }
+
+    bool SaveState(std::vector<uint8_t>& bytes, std::string& error) override
+    {
+        NMemoryStream stream;
+        if (!host.SaveSettings(stream))
+        {
+            error = Text(host.plugin->lastSettingsError);
             return false;
         }
-        if (e.verb == NTestHostEvent::Verb::Set)
+        bytes.assign(stream.GetData(), stream.GetData() + stream.GetSize());
+        return true;
+    }
+
+    bool LoadState(std::vector<uint8_t> const& bytes, std::string& error) override
+    {
+        NBuffer buffer;
+        if (!bytes.empty())
         {
-            ProcessHostAutomation(offset, index, e.number);
-            return true;
+            buffer.Allocate((long long)bytes.size());
+            std::copy(bytes.begin(), bytes.end(), buffer.data);
         }
-        NParameter* p = plugin->GetParameter(index);
+        if (!host.plugin->LoadSettings(buffer))
+        {
+            error = Text(host.plugin->lastSettingsError);
+            return false;
+        }
+        // As a host's interface does: what the load noted is shown once it is over.
+        host.plugin->ShowLoadErrors();
+        return true;
+    }
+
+    std::string Announcement() override { return host.ParameterTable(); }
+
+protected:
+    Call SetParameter(NTestHostEvent const& e, int offset) override
+    {
+        int const index = host.ResolveParameter(e.target);
+        if (index < 0)
+            return Call::UnknownParameter;
+        host.ProcessHostAutomation(offset, index, e.number);
+        return Call::Done;
+    }
+    Call SetParameterText(NTestHostEvent const& e) override
+    {
+        int const index = host.ResolveParameter(e.target);
+        if (index < 0)
+            return Call::UnknownParameter;
+        NParameter* p = host.plugin->GetParameter(index);
         double const ratio = p->ParseParameterValueText(NStringT<60>(const_cast<char*>(e.text.c_str())));
         p->SetParameterEdited(ratio);
         p->NotifyChanged(1, 0, 1);
-        return true;
+        return Call::Done;
     }
-    case NTestHostEvent::Verb::MIDI:
+    void SendMIDI(NTestHostEvent const& e, int offset) override
     {
         char const bytes[4] = {char(e.bytes[0]), char(e.bytes[1]), char(e.bytes[2]), 0};
-        plugin->ScheduleMIDIEvent(offset, bytes);
-        return true;
+        host.plugin->ScheduleMIDIEvent(offset, bytes);
     }
-    case NTestHostEvent::Verb::Tempo:
-        transport.tempo = e.number;
-        return true;
-    case NTestHostEvent::Verb::Play:
+    void SetTransport(NTestHostEvent const& e) override
+    {
+        NAudioPluginTransportInfo& transport = host.transport;
+        if (e.verb == NTestHostEvent::Verb::Tempo)
+        {
+            transport.tempo = e.number;
+            return;
+        }
         transport.flags = e.on ? uint8_t(transport.flags | NAudioPluginTransportInfo::kPlaying)
                                : uint8_t(transport.flags & ~NAudioPluginTransportInfo::kPlaying);
         transport.flags |= NAudioPluginTransportInfo::kChanged;
-        return true;
-    case NTestHostEvent::Verb::Bypass:
-        plugin->SetBypass(e.on ? 1 : 0);
-        return true;
-    case NTestHostEvent::Verb::Save:
-        if (!SaveState(e.text, error))
-        {
-            error = where() + error;
-            return false;
-        }
-        return true;
-    case NTestHostEvent::Verb::Load:
-        if (!LoadState(e.text, error))
-        {
-            error = where() + error;
-            return false;
-        }
-        return true;
-    case NTestHostEvent::Verb::Panic:
-        plugin->Panic();
-        return true;
     }
-    return true;
-}
+    void SetBypass(bool on) override { host.plugin->SetBypass(on ? 1 : 0); }
+    Call Panic() override
+    {
+        host.plugin->Panic();
+        return Call::Done;
+    }
+    char const* HostCallName() const override { return "test host"; }
+
+private:
+    void Arrange(int stride)
+    {
+        spare.emplace(stride * buses, blockFrames);
+        inPointers.assign(size_t(stride) * size_t(kMaxBuses), nullptr);
+        outPointers.assign(size_t(stride) * size_t(buses), nullptr);
+    }
+
+    NTestHost& host;
+    std::optional<ClockScope> clock;
+    int channels = 2;
+    int buses = 1;
+    int blockFrames = 0;
+    std::optional<NTestHostBlockBuffers> spare;
+    std::vector<float*> inPointers;
+    std::vector<float*> outPointers;
+};
 
 bool NTestHost::Render(NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,
                        NTestHostOptions const& options, NTestHostAudio& out, std::string& error)
@@ -332,156 +454,6 @@ bool NTestHost::Render(NTestHostAudio const& in, std::vector<NTestHostEvent> con
 bool NTestHost::Render(NTestHostSource& in, std::vector<NTestHostEvent> const& events,
                        NTestHostOptions const& options, NTestHostSink& out, std::string& error)
 {
-    if (plugin == nullptr || !initialized)
-    {
-        error = "the plug-in could not be initialised";
-        return false;
-    }
-    if (in.Channels() < 1 || in.Rate() <= 0.0)
-    {
-        error = "no input audio";
-        return false;
-    }
-    if (!NTestHostCheckBuses(in, options, std::clamp(int(plugin->inputBusCount), 1, int(kMaxBuses)),
-                             std::max(int(plugin->outputBusCount), 1), error))
-        return false;
-    std::vector<int> blocks = options.blocks;
-    if (blocks.empty())
-        blocks.push_back(512);
-    for (int b : blocks)
-        if (b < 1)
-        {
-            error = "block sizes must be at least 1";
-            return false;
-        }
-    ClockScope clock;
-    RestartTimer();
-    struct OutputsScope
-    {
-        float**& outputs;
-        ~OutputsScope() { outputs = nullptr; }
-    } const outputsScope{busOutputs};
-    try
-    {
-        int const inChannels = in.Channels();
-        double const rate = in.Rate();
-        SetSampleRate(rate);
-        SetChannels(inChannels, inChannels);
-        SetMaxBlockSize(*std::max_element(blocks.begin(), blocks.end()));
-        SetOffline(options.offline);
-        blockStart = 0;
-        transport = NAudioPluginTransportInfo();
-        transport.tempo = 120.0;
-        transport.beatPosition = 0.0;
-        beat = 0.0;
-        Setup(false);
-        if (!options.stateIn.empty() && !LoadState(options.stateIn, error))
-            return false;
-        int const channels = plugin->channelCount;
-        int const stride = plugin->channelStride;
-        int const outBuses = options.outputBuses;
-        long long const inFrames = in.Frames();
-        long long const total = inFrames + (long long)(options.tailSeconds * rate + 0.5);
-        if (!out.Start(channels * outBuses, rate, total))
-        {
-            error = "cannot write the output";
-            return false;
-        }
-        int const maxBlock = *std::max_element(blocks.begin(), blocks.end());
-        // Each input bus is read whole; the plug-in sees at most its stride of channels.
-        NTestHostBlockBuffers main(inChannels, maxBlock), side(options.input2 != nullptr ? inChannels : 0, maxBlock);
-        NTestHostBlockBuffers scratch(stride * outBuses, maxBlock);
-        std::vector<float*> inPointers(size_t(stride) * size_t(kMaxBuses), nullptr);
-        for (int c = 0; c < stride && c < inChannels; ++c)
-        {
-            inPointers[size_t(c)] = main.pointers[size_t(c)];
-            if (options.input2 != nullptr)
-                inPointers[size_t(stride + c)] = side.pointers[size_t(c)];
-        }
-        std::vector<float*> written(size_t(channels) * size_t(outBuses));
-        for (int b = 0; b < outBuses; ++b)
-            for (int c = 0; c < channels; ++c)
-                written[size_t(b * channels + c)] = scratch.pointers[size_t(b * stride + c)];
-        if (outBuses > 1)
-            busOutputs = scratch.pointers.data();
-        size_t next = 0;
-        size_t cycle = 0;
-        long long pos = 0;
-        auto betweenBlocks = [](NTestHostEvent const& e) {
-            return e.verb != NTestHostEvent::Verb::Set && e.verb != NTestHostEvent::Verb::MIDI;
-        };
-        while (pos < total)
-        {
-            blockStart = pos;
-            // Editor-side events happen between blocks.
-            while (next < events.size() && events[next].sample <= pos)
-            {
-                if (!Apply(events[next], 0, error))
-                    return false;
-                ++next;
-            }
-            long long n = std::min<long long>(blocks[cycle % blocks.size()], total - pos);
-            ++cycle;
-            for (size_t k = next; k < events.size() && events[k].sample < pos + n; ++k)
-                if (betweenBlocks(events[k]))
-                {
-                    n = events[k].sample - pos;
-                    break;
-                }
-            // Host automation and MIDI at their offsets within the block.
-            while (next < events.size() && events[next].sample < pos + n && !betweenBlocks(events[next]))
-            {
-                if (!Apply(events[next], int(events[next].sample - pos), error))
-                    return false;
-                ++next;
-            }
-            main.Read(in, pos, n);
-            if (options.input2 != nullptr)
-                side.Read(*options.input2, pos, n);
-            bool const playing = (transport.flags & NAudioPluginTransportInfo::kPlaying) != 0;
-            transport.beatPosition = beat;
-            ProcessAudio(inPointers.data(), scratch.pointers.data(), int(n));
-            if (!out.Write(written.data(), n))
-            {
-                error = "cannot write the output";
-                return false;
-            }
-            transport.flags &= uint8_t(~NAudioPluginTransportInfo::kChanged);
-            if (playing)
-                beat += double(n) * transport.tempo / (60.0 * rate);
-            pos += n;
-            blockStart = pos;
-            // The main loop between blocks: timers on rendered time, queued events.
-            renderedMs = (long long)(double(pos) * 1000.0 / rate);
-            NTimer::Pump();
-            NEventProcessor::Global.ExecuteEvents();
-            if (options.progress)
-                options.progress(pos, total);
-        }
-        blockStart = total;
-        // Events at or past the end still happen (a save at the end).
-        for (; next < events.size(); ++next)
-            if (betweenBlocks(events[next]) && !Apply(events[next], 0, error))
-                return false;
-        // Open gestures end as they would a second later.
-        for (int64_t end = renderedMs + 2 * kGestureIdleMs; renderedMs < end;)
-        {
-            renderedMs += kTimerMs;
-            NTimer::Pump();
-        }
-        if (!out.Finish(error))
-            return false;
-        if (!options.stateOut.empty() && !SaveState(options.stateOut, error))
-            return false;
-        return true;
-    }
-    catch (NException const& e)
-    {
-        error = Text(e.message);
-    }
-    catch (std::bad_alloc const&)
-    {
-        error = "out of memory";
-    }
-    return false;
+    OwnFace face(*this);
+    return NTestHostRenderFace(face, in, events, options, out, error);
 }

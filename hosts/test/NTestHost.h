@@ -96,7 +96,10 @@ public:
     float** busOutputs = nullptr;
 
 private:
-    bool Apply(NTestHostEvent const& e, int offset, std::string& error);
+    // The face Render drives: the plug-in object as this host's interface
+    // calls it, with the main loop pumped between blocks.
+    class OwnFace;
+
     void Log(int64_t sample, std::string const& text);
     std::string IdentifierOf(int index) const;
 

@@ -600,75 +600,37 @@ std::string NTestHostAAX::ResolveParameter(std::string const& target)
     return std::string();
 }
 
-bool NTestHostAAX::Apply(NTestHostEvent const& ev, int offset, std::string& error)
+NTestHostFace::Call NTestHostAAX::SetParameter(NTestHostEvent const& ev, int /*offset*/)
 {
-    auto where = [&] { return "line " + std::to_string(ev.line) + ": "; };
-    switch (ev.verb)
+    std::string const id = ResolveParameter(ev.target);
+    if (id.empty())
+        return Call::UnknownParameter;
+    for (auto& instance : instances)
+        instance->effect->SetParameterNormalizedValue(id.c_str(), ev.number);
+    return Call::Done;
+}
+
+void NTestHostAAX::SendMIDI(NTestHostEvent const& ev, int offset)
+{
+    if (midiIn.size() >= 1024)
+        return;
+    AAX_CMidiPacket p;
+    p.mTimestamp = uint32_t(offset);
+    p.mLength = 3;
+    p.mData[0] = ev.bytes[0];
+    p.mData[1] = ev.bytes[1];
+    p.mData[2] = ev.bytes[2];
+    midiIn.push_back(p);
+}
+
+void NTestHostAAX::SetBypass(bool on)
+{
+    for (auto& instance : instances)
     {
-    case NTestHostEvent::Verb::Set:
-    {
-        std::string const id = ResolveParameter(ev.target);
-        if (id.empty())
-        {
-            error = where() + "unknown parameter " + ev.target;
-            return false;
-        }
-        for (auto& instance : instances)
-            instance->effect->SetParameterNormalizedValue(id.c_str(), ev.number);
-        return true;
+        instance->effect->SetParameterNormalizedValue(cDefaultMasterBypassID, on ? 1.0 : 0.0);
+        // The host's packets for the context go out from its main thread.
+        instance->effect->GenerateCoefficients();
     }
-    case NTestHostEvent::Verb::MIDI:
-    {
-        if (midiIn.size() >= 1024)
-            return true;
-        AAX_CMidiPacket p;
-        p.mTimestamp = uint32_t(offset);
-        p.mLength = 3;
-        p.mData[0] = ev.bytes[0];
-        p.mData[1] = ev.bytes[1];
-        p.mData[2] = ev.bytes[2];
-        midiIn.push_back(p);
-        return true;
-    }
-    case NTestHostEvent::Verb::Tempo:
-    case NTestHostEvent::Verb::Play: return true;
-    case NTestHostEvent::Verb::Bypass:
-        for (auto& instance : instances)
-        {
-            instance->effect->SetParameterNormalizedValue(cDefaultMasterBypassID, ev.on ? 1.0 : 0.0);
-            // The host's packets for the context go out from its main thread.
-            instance->effect->GenerateCoefficients();
-        }
-        return true;
-    case NTestHostEvent::Verb::Save:
-    {
-        std::vector<uint8_t> bytes;
-        if (!SaveState(bytes, error) || !NTestHostWriteFile(ev.text, bytes))
-        {
-            error = where() + (error.empty() ? "cannot write " + ev.text : error);
-            return false;
-        }
-        return true;
-    }
-    case NTestHostEvent::Verb::Load:
-    {
-        std::vector<uint8_t> bytes;
-        if (!NTestHostReadFile(ev.text, bytes))
-        {
-            error = where() + "cannot read " + ev.text;
-            return false;
-        }
-        if (!LoadState(bytes, error))
-        {
-            error = where() + error;
-            return false;
-        }
-        return true;
-    }
-    case NTestHostEvent::Verb::Text: error = where() + "text has no AAX host call"; return false;
-    case NTestHostEvent::Verb::Panic: error = where() + "panic has no AAX host call"; return false;
-    }
-    return true;
 }
 
 void NTestHostAAX::Process(float** inputs, float** outputs, int frames, NTestHostTransport const& t)

@@ -83,7 +83,6 @@ public:
 
     bool Start(double rate, int channels, int maxBlock, bool offline, std::string& error) override;
     int OutputChannels() const override;
-    bool Apply(NTestHostEvent const& e, int offset, std::string& error) override;
     bool AutomationBetweenBlocks() const override { return true; }
     void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) override;
     void Stop() override {}
@@ -107,6 +106,12 @@ public:
     std::vector<std::vector<float>> const& InstanceOutputs(int instance) const;
     int LastFrames() const noexcept { return lastFrames; }
     void Close();
+
+protected:
+    Call SetParameter(NTestHostEvent const& e, int offset) override;
+    void SendMIDI(NTestHostEvent const& e, int offset) override;
+    void SetBypass(bool on) override;
+    char const* HostCallName() const override { return "AAX"; }
 
 private:
     bool Collect(Describe describe, std::string& error);

@@ -482,81 +482,36 @@ int NTestHostAU::ResolveParameter(std::string const& target)
     return -1;
 }
 
-bool NTestHostAU::Apply(NTestHostEvent const& ev, int offset, std::string& error)
+NTestHostFace::Call NTestHostAU::SetParameter(NTestHostEvent const& ev, int offset)
+{
+    int const index = ResolveParameter(ev.target);
+    if (index < 0)
+        return Call::UnknownParameter;
+    AudioUnitSetParameter(Unit(), AudioUnitParameterID(index), kAudioUnitScope_Global, 0, float(ev.number),
+                          UInt32(offset));
+    return Call::Done;
+}
+
+void NTestHostAU::SendMIDI(NTestHostEvent const& ev, int offset)
 {
     AudioUnit u = Unit();
-    auto where = [&] { return "line " + std::to_string(ev.line) + ": "; };
-    switch (ev.verb)
+    uint8_t const status = ev.bytes[0];
+    if (status == 0x90 && ev.bytes[2] > 0)
     {
-    case NTestHostEvent::Verb::Set:
-    {
-        int const index = ResolveParameter(ev.target);
-        if (index < 0)
-        {
-            error = where() + "unknown parameter " + ev.target;
-            return false;
-        }
-        AudioUnitSetParameter(u, AudioUnitParameterID(index), kAudioUnitScope_Global, 0, float(ev.number),
-                              UInt32(offset));
-        return true;
+        MusicDeviceNoteParams params{2, float(ev.bytes[1]), float(ev.bytes[2])};
+        NoteInstanceID note = 0;
+        MusicDeviceStartNote(u, 0xFFFFFFFFu, 0, &note, UInt32(offset), &params);
     }
-    case NTestHostEvent::Verb::MIDI:
-    {
-        uint8_t const status = ev.bytes[0];
-        if (status == 0x90 && ev.bytes[2] > 0)
-        {
-            MusicDeviceNoteParams params{2, float(ev.bytes[1]), float(ev.bytes[2])};
-            NoteInstanceID note = 0;
-            MusicDeviceStartNote(u, 0xFFFFFFFFu, 0, &note, UInt32(offset), &params);
-        }
-        else if (status == 0x80)
-            MusicDeviceStopNote(u, 0, ev.bytes[1], UInt32(offset));
-        else
-            MusicDeviceMIDIEvent(u, status, ev.bytes[1], ev.bytes[2], UInt32(offset));
-        return true;
-    }
-    case NTestHostEvent::Verb::Tempo:
-    case NTestHostEvent::Verb::Play:
-        return true;
-    case NTestHostEvent::Verb::Bypass:
-    {
-        UInt32 const on = ev.on ? 1 : 0;
-        AudioUnitSetProperty(u, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, &on, sizeof on);
-        return true;
-    }
-    case NTestHostEvent::Verb::Save:
-    {
-        std::vector<uint8_t> bytes;
-        if (!SaveState(bytes, error) || !NTestHostWriteFile(ev.text, bytes))
-        {
-            error = where() + (error.empty() ? "cannot write " + ev.text : error);
-            return false;
-        }
-        return true;
-    }
-    case NTestHostEvent::Verb::Load:
-    {
-        std::vector<uint8_t> bytes;
-        if (!NTestHostReadFile(ev.text, bytes))
-        {
-            error = where() + "cannot read " + ev.text;
-            return false;
-        }
-        if (!LoadState(bytes, error))
-        {
-            error = where() + error;
-            return false;
-        }
-        return true;
-    }
-    case NTestHostEvent::Verb::Text:
-        error = where() + "text has no AU host call";
-        return false;
-    case NTestHostEvent::Verb::Panic:
-        error = where() + "panic has no AU host call";
-        return false;
-    }
-    return true;
+    else if (status == 0x80)
+        MusicDeviceStopNote(u, 0, ev.bytes[1], UInt32(offset));
+    else
+        MusicDeviceMIDIEvent(u, status, ev.bytes[1], ev.bytes[2], UInt32(offset));
+}
+
+void NTestHostAU::SetBypass(bool on)
+{
+    UInt32 const value = on ? 1 : 0;
+    AudioUnitSetProperty(Unit(), kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, &value, sizeof value);
 }
 
 void NTestHostAU::Process(float** inputs, float** outputs, int frames, NTestHostTransport const& t)

@@ -46,7 +46,6 @@ public:
 
     bool Start(double rate, int channels, int maxBlock, bool offline, std::string& error) override;
     int OutputChannels() const override;
-    bool Apply(NTestHostEvent const& e, int offset, std::string& error) override;
     void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) override;
     void Stop() override;
     bool SaveState(std::vector<uint8_t>& bytes, std::string& error) override;
@@ -63,6 +62,12 @@ public:
     zn::audiotoolbox::AudioUnitRenderActionFlags lastFlags = 0;
 
     struct Session;
+
+protected:
+    Call SetParameter(NTestHostEvent const& e, int offset) override;
+    void SendMIDI(NTestHostEvent const& e, int offset) override;
+    void SetBypass(bool on) override;
+    char const* HostCallName() const override { return "AU"; }
 
 private:
     bool Open(std::string& error);

@@ -75,6 +75,54 @@ bool NTestHostFace::LoadStateFile(NTestHostEvent const& e, std::string& error)
     return true;
 }
 
+bool NTestHostFace::Apply(NTestHostEvent const& e, int offset, std::string& error)
+{
+    Call call = Call::Done;
+    switch (e.verb)
+    {
+    case NTestHostEvent::Verb::Set:
+        call = SetParameter(e, offset);
+        break;
+    case NTestHostEvent::Verb::Text:
+        call = SetParameterText(e);
+        break;
+    case NTestHostEvent::Verb::MIDI:
+        SendMIDI(e, offset);
+        break;
+    case NTestHostEvent::Verb::Tempo:
+    case NTestHostEvent::Verb::Play:
+        SetTransport(e);
+        break;
+    case NTestHostEvent::Verb::Bypass:
+        SetBypass(e.on);
+        break;
+    case NTestHostEvent::Verb::Save:
+        return SaveStateFile(e, error);
+    case NTestHostEvent::Verb::Load:
+        return LoadStateFile(e, error);
+    case NTestHostEvent::Verb::Panic:
+        call = Panic();
+        break;
+    }
+    std::string const where = "line " + std::to_string(e.line) + ": ";
+    switch (call)
+    {
+    case Call::Done:
+        return true;
+    case Call::UnknownParameter:
+        error = where + "unknown parameter " + e.target;
+        break;
+    case Call::Unreadable:
+        error = where + "the plug-in cannot read " + e.text;
+        break;
+    case Call::NoHostCall:
+        error = where + (e.verb == NTestHostEvent::Verb::Text ? "text" : "panic") + " has no " + HostCallName() +
+                " host call";
+        break;
+    }
+    return false;
+}
+
 // ---- the plug-in directly ----
 
 NTestHostDirectFace::NTestHostDirectFace(NTestHost& host_, Rules rules_) : host(host_), rules(rules_) {}
@@ -114,88 +162,71 @@ int NTestHostDirectFace::OutputBuses() const
     return host.plugin != nullptr ? std::max(int(host.plugin->outputBusCount), 1) : 1;
 }
 
-bool NTestHostDirectFace::Apply(NTestHostEvent const& e, int offset, std::string& error)
+NTestHostFace::Call NTestHostDirectFace::SetParameter(NTestHostEvent const& e, int offset)
 {
-    bool const automation = e.verb == NTestHostEvent::Verb::Set;
-    bool const midi = e.verb == NTestHostEvent::Verb::MIDI;
-    if (rules == Rules::AU && automation)
+    int const index = host.ResolveParameter(e.target);
+    if (index < 0)
+        return Call::UnknownParameter;
+    switch (rules)
+    {
+    case Rules::Plain:
+        host.ProcessHostAutomation(offset, index, e.number);
+        break;
+    case Rules::AU:
     {
         // The unit's SetParameter: a float, clamped, at its block offset.
-        int const index = host.ResolveParameter(e.target);
-        if (index < 0)
-        {
-            error = "line " + std::to_string(e.line) + ": unknown parameter " + e.target;
-            return false;
-        }
         float const f = float(e.number);
         double const v = !(f > 0.0f) ? 0.0 : f > 1.0f ? 1.0 : double(f);
         host.plugin->ProcessHostAutomationRequest(offset, index, v);
-        return true;
+        break;
     }
-    if (rules == Rules::Plain || !(automation || midi))
-    {
-        if (automation && rules == Rules::Plain)
-        {
-            int const index = host.ResolveParameter(e.target);
-            if (index < 0)
-            {
-                error = "line " + std::to_string(e.line) + ": unknown parameter " + e.target;
-                return false;
-            }
-            host.ProcessHostAutomation(offset, index, e.number);
-            return true;
-        }
-        if (midi && rules == Rules::Plain)
-        {
-            char const bytes[4] = {char(e.bytes[0]), char(e.bytes[1]), char(e.bytes[2]), 0};
-            host.plugin->ScheduleMIDIEvent(offset, bytes);
-            return true;
-        }
-        // Between-block verbs behave as in the test host.
-        switch (e.verb)
-        {
-        case NTestHostEvent::Verb::Bypass:
-            host.plugin->SetBypass(e.on ? 1 : 0);
-            return true;
-        case NTestHostEvent::Verb::Save:
-            return SaveStateFile(e, error);
-        case NTestHostEvent::Verb::Load:
-            return LoadStateFile(e, error);
-        case NTestHostEvent::Verb::Panic:
-            host.plugin->Panic();
-            return true;
-        case NTestHostEvent::Verb::Text:
-        {
-            int const index = host.ResolveParameter(e.target);
-            if (index < 0)
-            {
-                error = "line " + std::to_string(e.line) + ": unknown parameter " + e.target;
-                return false;
-            }
-            NParameter* p = host.plugin->GetParameter(index);
-            p->SetParameterEdited(p->ParseParameterValueText(NStringT<60>(const_cast<char*>(e.text.c_str()))));
-            p->NotifyChanged(1, 0, 1);
-            return true;
-        }
-        default:
-            return true; // tempo and play reach the block's transport
-        }
-    }
-    if (automation && host.ResolveParameter(e.target) < 0)
-    {
-        error = "line " + std::to_string(e.line) + ": unknown parameter " + e.target;
-        return false;
-    }
-    if (automation && rules == Rules::AAX)
+    case Rules::AAX:
     {
         double const v = std::isnan(e.number) ? e.number : e.number < 0.0 ? 0.0 : e.number > 1.0 ? 1.0 : e.number;
-        host.plugin->ProcessHostAutomationRequest(INT_MAX, host.ResolveParameter(e.target), v);
-        return true;
+        host.plugin->ProcessHostAutomationRequest(INT_MAX, index, v);
+        break;
     }
-    // The face's own order: its calls are made when the block runs.
-    if (pending.size() < pending.capacity())
+    case Rules::VST3:
+    case Rules::VST2:
+        // The face's own order: its calls are made when the block runs.
+        if (pending.size() < pending.capacity())
+            pending.push_back(Pending{&e, offset});
+        break;
+    }
+    return Call::Done;
+}
+
+NTestHostFace::Call NTestHostDirectFace::SetParameterText(NTestHostEvent const& e)
+{
+    int const index = host.ResolveParameter(e.target);
+    if (index < 0)
+        return Call::UnknownParameter;
+    NParameter* p = host.plugin->GetParameter(index);
+    p->SetParameterEdited(p->ParseParameterValueText(NStringT<60>(const_cast<char*>(e.text.c_str()))));
+    p->NotifyChanged(1, 0, 1);
+    return Call::Done;
+}
+
+void NTestHostDirectFace::SendMIDI(NTestHostEvent const& e, int offset)
+{
+    if (rules == Rules::Plain)
+    {
+        char const bytes[4] = {char(e.bytes[0]), char(e.bytes[1]), char(e.bytes[2]), 0};
+        host.plugin->ScheduleMIDIEvent(offset, bytes);
+    }
+    else if (pending.size() < pending.capacity())
         pending.push_back(Pending{&e, offset});
-    return true;
+}
+
+void NTestHostDirectFace::SetBypass(bool on)
+{
+    host.plugin->SetBypass(on ? 1 : 0);
+}
+
+NTestHostFace::Call NTestHostDirectFace::Panic()
+{
+    host.plugin->Panic();
+    return Call::Done;
 }
 
 void NTestHostDirectFace::Process(float** inputs, float** outputs, int frames, NTestHostTransport const& t)
@@ -351,11 +382,16 @@ bool NTestHostRenderFace(NTestHostFace& face, NTestHostAudio const& in, std::vec
 bool NTestHostRenderFace(NTestHostFace& face, NTestHostSource& in, std::vector<NTestHostEvent> const& events,
                          NTestHostOptions const& options, NTestHostSink& out, std::string& error)
 {
+    if (!face.Ready(error))
+        return false;
     if (in.Channels() < 1 || in.Rate() <= 0.0)
     {
         error = "no input audio";
         return false;
     }
+    bool const busesFirst = face.BusesKnownBeforeStart();
+    if (busesFirst && !NTestHostCheckBuses(in, options, face.InputBuses(), face.OutputBuses(), error))
+        return false;
     std::vector<int> blocks = options.blocks;
     if (blocks.empty())
         blocks.push_back(512);
@@ -365,6 +401,11 @@ bool NTestHostRenderFace(NTestHostFace& face, NTestHostSource& in, std::vector<N
             error = "block sizes must be at least 1";
             return false;
         }
+    struct EndScope
+    {
+        NTestHostFace& face;
+        ~EndScope() { face.EndRender(); }
+    } const endScope{face};
     try
     {
         int const channels = in.Channels();
@@ -383,7 +424,7 @@ bool NTestHostRenderFace(NTestHostFace& face, NTestHostSource& in, std::vector<N
             if (!face.LoadState(bytes, error))
                 return false;
         }
-        if (!NTestHostCheckBuses(in, options, face.InputBuses(), face.OutputBuses(), error))
+        if (!busesFirst && !NTestHostCheckBuses(in, options, face.InputBuses(), face.OutputBuses(), error))
             return false;
         face.inputBusesInUse = options.input2 != nullptr ? 2 : 1;
         face.outputBusesInUse = options.outputBuses;
@@ -476,6 +517,7 @@ bool NTestHostRenderFace(NTestHostFace& face, NTestHostSource& in, std::vector<N
             if (transport.playing)
                 transport.beat += double(n) * transport.tempo / (60.0 * rate);
             pos += n;
+            face.AfterBlock(pos, rate);
             if (options.progress)
                 options.progress(pos, total);
         }

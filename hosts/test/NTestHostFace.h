@@ -36,8 +36,10 @@ public:
     virtual int InputBuses() const { return 1; }
     virtual int OutputBuses() const { return 1; }
     // An event at a block offset (automation, MIDI) or between blocks
-    // (offset 0, before the next block: everything else).
-    virtual bool Apply(NTestHostEvent const& e, int offset, std::string& error) = 0;
+    // (offset 0, before the next block: everything else). One switch over
+    // the verbs for every face; the hooks below make the face's host calls,
+    // and the errors name the script line.
+    bool Apply(NTestHostEvent const& e, int offset, std::string& error);
     // Whether host automation can only arrive between blocks.
     virtual bool AutomationBetweenBlocks() const { return false; }
     // One block, bus after bus: `channels` input pointers for each bus in
@@ -54,20 +56,50 @@ public:
     // Tab-separated "key\tvalue" lines of what the face announces.
     virtual std::string Announcement() = 0;
 
+    // The render's own steps where a face differs (NTestHostRenderFace calls
+    // them). Ready: before anything else; false with the reason. Buses known
+    // before Start: they are checked before set-up, else once started and
+    // given the state. AfterBlock: between blocks, with the frames rendered
+    // so far. EndRender: once the render is over, whatever its outcome.
+    virtual bool Ready(std::string& /*error*/) { return true; }
+    virtual bool BusesKnownBeforeStart() const { return false; }
+    virtual void AfterBlock(long long /*pos*/, double /*rate*/) {}
+    virtual void EndRender() {}
+
     std::vector<std::string> calls;
     // The buses a render uses each way (set after Start, within the counts above).
     int inputBusesInUse = 1;
     int outputBusesInUse = 1;
+
+protected:
+    // What a host call made of a script event came to.
+    enum class Call
+    {
+        Done,
+        UnknownParameter,
+        Unreadable, // the plug-in could not read the typed text
+        NoHostCall, // the face has no host call for the verb: refused
+    };
+    // The face's host calls for Apply's verbs. Tempo and play reach the
+    // block's transport; a face that keeps its own hears of them too.
+    virtual Call SetParameter(NTestHostEvent const& e, int offset) = 0;
+    virtual Call SetParameterText(NTestHostEvent const& /*e*/) { return Call::NoHostCall; }
+    virtual void SendMIDI(NTestHostEvent const& e, int offset) = 0;
+    virtual void SetTransport(NTestHostEvent const& /*e*/) {}
+    virtual void SetBypass(bool on) = 0;
+    virtual Call Panic() { return Call::NoHostCall; }
+    // The face's name in refusals ("panic has no VST3 host call").
+    virtual char const* HostCallName() const = 0;
 };
 
 // The plug-in directly, making the core calls a face makes: with
 // Rules::VST3 a point on the block's last sample moves to its end and MIDI
 // carries 1 in its fourth byte; with Rules::VST2 automation arrives between
 // blocks at the block's end offset; with Rules::AU automation applies at
-// once at its offset and note-on/off of the first channel travel as notes.
-// blocks at the block's end offset; with Rules::AAX automation arrives
-// between blocks at the block's end offset, clamped, MIDI only with the
-// MIDI-input switch, and the transport as ticks and a 4/4 bar.
+// once at its offset and note-on/off of the first channel travel as notes;
+// with Rules::AAX automation arrives between blocks at the block's end
+// offset, clamped, MIDI only with the MIDI-input switch, and the transport
+// as ticks and a 4/4 bar.
 class NTestHostDirectFace : public NTestHostFace
 {
 public:
@@ -86,12 +118,19 @@ public:
     int OutputChannels() const override;
     int InputBuses() const override;
     int OutputBuses() const override;
-    bool Apply(NTestHostEvent const& e, int offset, std::string& error) override;
     bool AutomationBetweenBlocks() const override { return rules == Rules::VST2 || rules == Rules::AAX; }
     void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) override;
     bool SaveState(std::vector<uint8_t>& bytes, std::string& error) override;
     bool LoadState(std::vector<uint8_t> const& bytes, std::string& error) override;
     std::string Announcement() override;
+
+protected:
+    Call SetParameter(NTestHostEvent const& e, int offset) override;
+    Call SetParameterText(NTestHostEvent const& e) override;
+    void SendMIDI(NTestHostEvent const& e, int offset) override;
+    void SetBypass(bool on) override;
+    Call Panic() override;
+    char const* HostCallName() const override { return "direct"; }
 
 private:
     struct Pending
@@ -109,8 +148,9 @@ private:
 };
 
 // Renders the input (plus the tail) through a face with the script's events:
-// the same block walk as the test host (blocks in turn, cut at events that
-// happen between blocks), the transport advancing while playing.
+// blocks in turn, cut at events that happen between blocks, automation and
+// MIDI at their offsets, the transport advancing while playing. The test
+// host's own Render is this walk through a face of its own.
 bool NTestHostRenderFace(NTestHostFace& face, NTestHostSource& in, std::vector<NTestHostEvent> const& events,
                          NTestHostOptions const& options, NTestHostSink& out, std::string& error);
 bool NTestHostRenderFace(NTestHostFace& face, NTestHostAudio const& in, std::vector<NTestHostEvent> const& events,

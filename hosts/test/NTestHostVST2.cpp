@@ -243,70 +243,48 @@ int NTestHostVST2::ResolveParameter(std::string const& target)
     return -1;
 }
 
-bool NTestHostVST2::Apply(NTestHostEvent const& ev, int offset, std::string& error)
+NTestHostFace::Call NTestHostVST2::SetParameter(NTestHostEvent const& ev, int /*offset*/)
+{
+    AEffect* e = session->effect;
+    int const index = ResolveParameter(ev.target);
+    if (index < 0)
+        return Call::UnknownParameter;
+    e->setParameter(e, index, float(ev.number));
+    return Call::Done;
+}
+
+NTestHostFace::Call NTestHostVST2::SetParameterText(NTestHostEvent const& ev)
+{
+    AEffect* e = session->effect;
+    int const index = ResolveParameter(ev.target);
+    if (index < 0)
+        return Call::UnknownParameter;
+    std::string text = ev.text;
+    if (e->dispatcher(e, effString2Parameter, index, 0, text.data(), 0) == 0)
+        return Call::Unreadable;
+    return Call::Done;
+}
+
+void NTestHostVST2::SendMIDI(NTestHostEvent const& ev, int offset)
 {
     Session& s = *session;
-    AEffect* e = s.effect;
-    auto where = [&] { return "line " + std::to_string(ev.line) + ": "; };
-    switch (ev.verb)
-    {
-    case NTestHostEvent::Verb::Set:
-    {
-        int const index = ResolveParameter(ev.target);
-        if (index < 0)
-        {
-            error = where() + "unknown parameter " + ev.target;
-            return false;
-        }
-        e->setParameter(e, index, float(ev.number));
-        return true;
-    }
-    case NTestHostEvent::Verb::Text:
-    {
-        int const index = ResolveParameter(ev.target);
-        if (index < 0)
-        {
-            error = where() + "unknown parameter " + ev.target;
-            return false;
-        }
-        std::string text = ev.text;
-        if (e->dispatcher(e, effString2Parameter, index, 0, text.data(), 0) == 0)
-        {
-            error = where() + "the plug-in cannot read " + ev.text;
-            return false;
-        }
-        return true;
-    }
-    case NTestHostEvent::Verb::MIDI:
-    {
-        if (s.midiCount >= Session::kRoom)
-            return true;
-        VstMidiEvent& m = s.midi[s.midiCount++];
-        m = VstMidiEvent{};
-        m.type = kVstMidiType;
-        m.byteSize = sizeof(VstMidiEvent);
-        m.deltaFrames = offset;
-        m.flags = kVstMidiEventIsRealtime;
-        m.midiData[0] = char(ev.bytes[0]);
-        m.midiData[1] = char(ev.bytes[1]);
-        m.midiData[2] = char(ev.bytes[2]);
-        return true;
-    }
-    case NTestHostEvent::Verb::Tempo:
-    case NTestHostEvent::Verb::Play:
-        return true;
-    case NTestHostEvent::Verb::Bypass:
-        e->dispatcher(e, effSetBypass, 0, ev.on ? 1 : 0, nullptr, 0);
-        return true;
-    case NTestHostEvent::Verb::Save:
-        return SaveStateFile(ev, error);
-    case NTestHostEvent::Verb::Load:
-        return LoadStateFile(ev, error);
-    case NTestHostEvent::Verb::Panic:
-        error = where() + "panic has no VST2 host call";
-        return false;
-    }
-    return true;
+    if (s.midiCount >= Session::kRoom)
+        return;
+    VstMidiEvent& m = s.midi[s.midiCount++];
+    m = VstMidiEvent{};
+    m.type = kVstMidiType;
+    m.byteSize = sizeof(VstMidiEvent);
+    m.deltaFrames = offset;
+    m.flags = kVstMidiEventIsRealtime;
+    m.midiData[0] = char(ev.bytes[0]);
+    m.midiData[1] = char(ev.bytes[1]);
+    m.midiData[2] = char(ev.bytes[2]);
+}
+
+void NTestHostVST2::SetBypass(bool on)
+{
+    AEffect* e = session->effect;
+    e->dispatcher(e, effSetBypass, 0, on ? 1 : 0, nullptr, 0);
 }
 
 void NTestHostVST2::Process(float** inputs, float** outputs, int frames, NTestHostTransport const& t)

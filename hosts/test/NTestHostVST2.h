@@ -37,7 +37,6 @@ public:
 
     bool Start(double rate, int channels, int maxBlock, bool offline, std::string& error) override;
     int OutputChannels() const override;
-    bool Apply(NTestHostEvent const& e, int offset, std::string& error) override;
     bool AutomationBetweenBlocks() const override { return true; }
     void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) override;
     void Stop() override;
@@ -52,6 +51,13 @@ public:
     intptr_t Callback(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 
     struct Session;
+
+protected:
+    Call SetParameter(NTestHostEvent const& e, int offset) override;
+    Call SetParameterText(NTestHostEvent const& e) override;
+    void SendMIDI(NTestHostEvent const& e, int offset) override;
+    void SetBypass(bool on) override;
+    char const* HostCallName() const override { return "VST2"; }
 
 private:
     bool Open(std::function<Vst2::AEffect*(void* master)> const& make, std::string& error);

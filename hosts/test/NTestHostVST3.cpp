@@ -583,113 +583,91 @@ long NTestHostVST3::ResolveParameter(std::string const& target)
     return -1;
 }
 
-bool NTestHostVST3::Apply(NTestHostEvent const& e, int offset, std::string& error)
+NTestHostFace::Call NTestHostVST3::SetParameter(NTestHostEvent const& e, int offset)
 {
     Session& s = *session;
-    auto where = [&] { return "line " + std::to_string(e.line) + ": "; };
-    switch (e.verb)
+    long const id = ResolveParameter(e.target);
+    if (id < 0)
+        return Call::UnknownParameter;
+    s.controller->setParamNormalized(ParamID(id), e.number);
+    s.changes.Add(ParamID(id), offset, e.number);
+    return Call::Done;
+}
+
+NTestHostFace::Call NTestHostVST3::SetParameterText(NTestHostEvent const& e)
+{
+    Session& s = *session;
+    long const id = ResolveParameter(e.target);
+    if (id < 0)
+        return Call::UnknownParameter;
+    String128 text{};
+    ZnCopyAscii(text, 128, e.text.c_str());
+    ParamValue value = 0.0;
+    if (s.controller->getParamValueByString(ParamID(id), text, value) != kResultOk)
+        return Call::Unreadable;
+    s.controller->setParamNormalized(ParamID(id), value);
+    s.changes.Add(ParamID(id), 0, value);
+    return Call::Done;
+}
+
+void NTestHostVST3::SendMIDI(NTestHostEvent const& e, int offset)
+{
+    Session& s = *session;
+    uint8_t const status = e.bytes[0] & 0xF0;
+    int16 const channel = int16(e.bytes[0] & 15);
+    if (status == 0xB0 || status == 0xD0 || status == 0xE0)
     {
-    case NTestHostEvent::Verb::Set:
+        // Controllers travel as the parameters the plug-in maps them to.
+        CtrlNumber const controller = status == 0xB0 ? CtrlNumber(e.bytes[1]) : status == 0xD0 ? CtrlNumber(128) : CtrlNumber(129);
+        ParamID id = 0;
+        if (s.mapping == nullptr || s.mapping->getMidiControllerAssignment(0, channel, controller, id) != kResultOk)
+            return;
+        double const value = status == 0xB0   ? e.bytes[2] / 127.0
+                             : status == 0xD0 ? e.bytes[1] / 127.0
+                                              : double(e.bytes[1] | (e.bytes[2] << 7)) / 16383.0;
+        s.changes.Add(id, offset, value);
+        return;
+    }
+    Event event{};
+    event.busIndex = 0;
+    event.sampleOffset = offset;
+    if (status == 0x90 && e.bytes[2] > 0)
     {
-        long const id = ResolveParameter(e.target);
-        if (id < 0)
-        {
-            error = where() + "unknown parameter " + e.target;
-            return false;
-        }
-        s.controller->setParamNormalized(ParamID(id), e.number);
-        s.changes.Add(ParamID(id), offset, e.number);
-        return true;
+        event.type = Event::kNoteOnEvent;
+        event.noteOn.channel = channel;
+        event.noteOn.pitch = int16(e.bytes[1]);
+        event.noteOn.velocity = float(e.bytes[2]) / 127.0f;
+        event.noteOn.noteId = -1;
     }
-    case NTestHostEvent::Verb::Text:
+    else if (status == 0x80 || status == 0x90)
     {
-        long const id = ResolveParameter(e.target);
-        if (id < 0)
-        {
-            error = where() + "unknown parameter " + e.target;
-            return false;
-        }
-        String128 text{};
-        ZnCopyAscii(text, 128, e.text.c_str());
-        ParamValue value = 0.0;
-        if (s.controller->getParamValueByString(ParamID(id), text, value) != kResultOk)
-        {
-            error = where() + "the plug-in cannot read " + e.text;
-            return false;
-        }
-        s.controller->setParamNormalized(ParamID(id), value);
-        s.changes.Add(ParamID(id), 0, value);
-        return true;
+        event.type = Event::kNoteOffEvent;
+        event.noteOff.channel = channel;
+        event.noteOff.pitch = int16(e.bytes[1]);
+        event.noteOff.velocity = float(e.bytes[2]) / 127.0f;
+        event.noteOff.noteId = -1;
     }
-    case NTestHostEvent::Verb::MIDI:
+    else if (status == 0xA0)
     {
-        uint8_t const status = e.bytes[0] & 0xF0;
-        int16 const channel = int16(e.bytes[0] & 15);
-        if (status == 0xB0 || status == 0xD0 || status == 0xE0)
-        {
-            // Controllers travel as the parameters the plug-in maps them to.
-            CtrlNumber const controller = status == 0xB0 ? CtrlNumber(e.bytes[1]) : status == 0xD0 ? CtrlNumber(128) : CtrlNumber(129);
-            ParamID id = 0;
-            if (s.mapping == nullptr || s.mapping->getMidiControllerAssignment(0, channel, controller, id) != kResultOk)
-                return true;
-            double const value = status == 0xB0   ? e.bytes[2] / 127.0
-                                 : status == 0xD0 ? e.bytes[1] / 127.0
-                                                  : double(e.bytes[1] | (e.bytes[2] << 7)) / 16383.0;
-            s.changes.Add(id, offset, value);
-            return true;
-        }
-        Event event{};
-        event.busIndex = 0;
-        event.sampleOffset = offset;
-        if (status == 0x90 && e.bytes[2] > 0)
-        {
-            event.type = Event::kNoteOnEvent;
-            event.noteOn.channel = channel;
-            event.noteOn.pitch = int16(e.bytes[1]);
-            event.noteOn.velocity = float(e.bytes[2]) / 127.0f;
-            event.noteOn.noteId = -1;
-        }
-        else if (status == 0x80 || status == 0x90)
-        {
-            event.type = Event::kNoteOffEvent;
-            event.noteOff.channel = channel;
-            event.noteOff.pitch = int16(e.bytes[1]);
-            event.noteOff.velocity = float(e.bytes[2]) / 127.0f;
-            event.noteOff.noteId = -1;
-        }
-        else if (status == 0xA0)
-        {
-            event.type = Event::kPolyPressureEvent;
-            event.polyPressure.channel = channel;
-            event.polyPressure.pitch = int16(e.bytes[1]);
-            event.polyPressure.pressure = float(e.bytes[2]) / 127.0f;
-            event.polyPressure.noteId = -1;
-        }
-        else
-        {
-            event.type = Event::kDataEvent;
-            event.data.size = 3;
-            event.data.type = DataEvent::kMidiSysEx;
-            event.data.bytes = e.bytes;
-        }
-        s.events.addEvent(event);
-        return true;
+        event.type = Event::kPolyPressureEvent;
+        event.polyPressure.channel = channel;
+        event.polyPressure.pitch = int16(e.bytes[1]);
+        event.polyPressure.pressure = float(e.bytes[2]) / 127.0f;
+        event.polyPressure.noteId = -1;
     }
-    case NTestHostEvent::Verb::Bypass:
-        s.changes.Add(32767, 0, e.on ? 1.0 : 0.0);
-        return true;
-    case NTestHostEvent::Verb::Tempo:
-    case NTestHostEvent::Verb::Play:
-        return true;
-    case NTestHostEvent::Verb::Save:
-        return SaveStateFile(e, error);
-    case NTestHostEvent::Verb::Load:
-        return LoadStateFile(e, error);
-    case NTestHostEvent::Verb::Panic:
-        error = where() + "panic has no VST3 host call";
-        return false;
+    else
+    {
+        event.type = Event::kDataEvent;
+        event.data.size = 3;
+        event.data.type = DataEvent::kMidiSysEx;
+        event.data.bytes = e.bytes;
     }
-    return true;
+    s.events.addEvent(event);
+}
+
+void NTestHostVST3::SetBypass(bool on)
+{
+    session->changes.Add(32767, 0, on ? 1.0 : 0.0);
 }
 
 void NTestHostVST3::Process(float** inputs, float** outputs, int frames, NTestHostTransport const& t)

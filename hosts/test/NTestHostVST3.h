@@ -37,7 +37,6 @@ public:
     int OutputChannels() const override;
     int InputBuses() const override;
     int OutputBuses() const override;
-    bool Apply(NTestHostEvent const& e, int offset, std::string& error) override;
     void Process(float** inputs, float** outputs, int frames, NTestHostTransport const& transport) override;
     void Stop() override;
     bool SaveState(std::vector<uint8_t>& bytes, std::string& error) override;
@@ -52,6 +51,13 @@ public:
     void Close();
 
     struct Session;
+
+protected:
+    Call SetParameter(NTestHostEvent const& e, int offset) override;
+    Call SetParameterText(NTestHostEvent const& e) override;
+    void SendMIDI(NTestHostEvent const& e, int offset) override;
+    void SetBypass(bool on) override;
+    char const* HostCallName() const override { return "VST3"; }
 
 private:
     bool Initialise(std::string& error);

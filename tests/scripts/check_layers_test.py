@@ -18,6 +18,10 @@ CASES = [
     ("graphics reaches params", {"graphics/g.cpp": ["params/values/NValue.h"]}, 1, "graphics includes params"),
     ("modules reach hosts", {"modules/delay/m.cpp": ["hosts/vst3/h.h"]}, 1, "modules includes hosts/vst3/h.h"),
     ("benchmark reaches tests", {"bench/b.cpp": ["tests/support/NTestData.h"]}, 1, "bench includes tests/support"),
+    ("test host drives the faces", {"hosts/test/t.cpp": ["hosts/vst3/f.h", "modules/delay/d.h"],
+                                    "tools/zn-host/m.cpp": ["hosts/test/t.h"]}, 0, ""),
+    ("face reaches the test host", {"hosts/vst3/f.cpp": ["hosts/vst2/g.h", "hosts/test/NTestHost.h"]}, 1,
+     "hosts/vst3/f.cpp:2: hosts includes hosts/test/NTestHost.h (hosts/test)"),
     ("platform layer reaches base", {"platform/layers/vdsp/v.cpp": ["base/core/NException.h"]}, 1, "platform/layers includes"),
 ]
 
