@@ -158,6 +158,15 @@ inline std::vector<double> NFaceRatiosFor(NFaceParameterExpectation const& e)
     return ratios;
 }
 
+// One block of 64 silent stereo samples, which takes the values the host set since the last one.
+inline void NFaceSilentBlock(NTestHostFace& face)
+{
+    std::vector<float> silence(64, 0.0f), o0(64), o1(64);
+    float* in[2] = {silence.data(), silence.data()};
+    float* out[2] = {o0.data(), o1.data()};
+    face.Process(in, out, 64, NTestHostTransport{});
+}
+
 // Every host parameter set through a face driver's "set" verb, up to
 // `perBlock` parameters a block, each a different ratio of its table turn by
 // turn (the last turn puts the defaults back): after each 64-sample block the

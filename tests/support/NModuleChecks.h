@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/streams/NMemoryStream.h"
@@ -130,6 +131,30 @@ inline NTestHostAudio StereoNoise(double rate, int frames, uint64_t seed = 11, f
         for (float& v : a.channels.back())
             v *= scale;
     }
+    return a;
+}
+
+// Stereo levels held in steps: (frames, level) in turn, both channels alike.
+inline NTestHostAudio StereoSteps(double rate, std::vector<std::pair<int, float>> const& parts)
+{
+    NTestHostAudio a;
+    a.rate = rate;
+    a.channels.assign(2, {});
+    for (auto const& [frames, level] : parts)
+        for (auto& ch : a.channels)
+            ch.insert(ch.end(), size_t(frames), level);
+    return a;
+}
+
+// The same sine on both channels.
+inline NTestHostAudio StereoSine(double rate, double amplitude, double hz, int frames)
+{
+    NTestHostAudio a;
+    a.rate = rate;
+    a.channels.assign(2, std::vector<float>(size_t(frames)));
+    for (int i = 0; i < frames; ++i)
+        a.channels[0][size_t(i)] = a.channels[1][size_t(i)] =
+            float(amplitude * std::sin(2.0 * M_PI * hz * double(i) / rate));
     return a;
 }
 

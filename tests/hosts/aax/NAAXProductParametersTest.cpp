@@ -83,14 +83,6 @@ double Read(AAX_CEffectParameters& e, char const* id)
     return v;
 }
 
-void Block(NTestHostAAX& face)
-{
-    std::vector<float> silence(64, 0.0f), o0(64), o1(64);
-    float* in[2] = {silence.data(), silence.data()};
-    float* out[2] = {o0.data(), o1.data()};
-    face.Process(in, out, 64, NTestHostTransport{});
-}
-
 // Every host parameter set between blocks reads back by its value type's
 // law; outside 0..1 the nearer end; the master bypass set by the host reads
 // back both ways.
@@ -103,7 +95,7 @@ void ExpectReadBackByValueType(NTestHostAAX& face, NAudioPlugin& plugin)
     for (double const v : {-0.25, 1.25})
     {
         ASSERT_EQ(e.SetParameterNormalizedValue("2", v), AAX_SUCCESS);
-        Block(face);
+        NFaceSilentBlock(face);
         EXPECT_EQ(Read(e, "2"), v < 0.0 ? 0.0 : 1.0) << v;
     }
     std::string error;
@@ -114,7 +106,7 @@ void ExpectReadBackByValueType(NTestHostAAX& face, NAudioPlugin& plugin)
         bypass.on = on;
         ASSERT_TRUE(face.Apply(bypass, 0, error)) << error;
         EXPECT_EQ(Read(e, cDefaultMasterBypassID), on ? 1.0 : 0.0) << "before the block";
-        Block(face);
+        NFaceSilentBlock(face);
         EXPECT_EQ(plugin.IsBypassed(), on);
         EXPECT_EQ(Read(e, cDefaultMasterBypassID), on ? 1.0 : 0.0) << "after the block";
     }
@@ -212,7 +204,7 @@ TEST_F(NAAXProductParametersTest, ChunkIsStableAndRoundTripsByteForByte)
     AAX_CEffectParameters& e = *face->Effect(0);
     for (char const* id : {"0", "3", "14", "40", "100"})
         ASSERT_EQ(e.SetParameterNormalizedValue(id, 0.3125), AAX_SUCCESS);
-    Block(*face);
+    NFaceSilentBlock(*face);
 
     std::vector<uint8_t> first, second;
     ASSERT_TRUE(face->SaveState(first, error)) << error;

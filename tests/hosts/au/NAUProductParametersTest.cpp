@@ -67,15 +67,6 @@ double Read(AudioUnit u, int index)
     return double(v);
 }
 
-// One render of 64 samples, which takes the values set since the last one.
-void Block(NTestHostAU& face)
-{
-    std::vector<float> silence(64, 0.0f), o0(64), o1(64);
-    float* in[2] = {silence.data(), silence.data()};
-    float* out[2] = {o0.data(), o1.data()};
-    face.Process(in, out, 64, NTestHostTransport{});
-}
-
 // Every host parameter set by the host reads back by its value type's law;
 // outside 0..1 the nearer end.
 void ExpectReadBackByValueType(NTestHostAU& face, NAudioPlugin& plugin)
@@ -86,7 +77,7 @@ void ExpectReadBackByValueType(NTestHostAU& face, NAudioPlugin& plugin)
     for (float const v : {-0.25f, 1.25f})
     {
         ASSERT_EQ(AudioUnitSetParameter(u, 2, kAudioUnitScope_Global, 0, v, 0), noErr);
-        Block(face);
+        NFaceSilentBlock(face);
         EXPECT_EQ(Read(u, 2), v < 0.0f ? 0.0 : 1.0) << v;
     }
 }
@@ -177,7 +168,7 @@ TEST_F(NAUProductParametersTest, StateIsStableAndRoundTripsByteForByte)
     AudioUnit u = face->Unit();
     for (int i : {0, 3, 14, 40, 100})
         ASSERT_EQ(AudioUnitSetParameter(u, AudioUnitParameterID(i), kAudioUnitScope_Global, 0, 0.3125f, 0), noErr);
-    Block(*face);
+    NFaceSilentBlock(*face);
 
     std::vector<uint8_t> first, second;
     ASSERT_TRUE(face->SaveState(first, error)) << error;

@@ -22,25 +22,11 @@ namespace
 constexpr double kRate = 48000.0;
 
 // Stereo DC in steps: (frames, level) in turn.
-NTestHostAudio Steps(std::vector<std::pair<int, float>> const& parts)
-{
-    NTestHostAudio a;
-    a.rate = kRate;
-    a.channels.assign(2, {});
-    for (auto const& [frames, level] : parts)
-        for (auto& ch : a.channels)
-            ch.insert(ch.end(), size_t(frames), level);
-    return a;
-}
+NTestHostAudio Steps(std::vector<std::pair<int, float>> const& parts) { return zntest::StereoSteps(kRate, parts); }
 
 NTestHostAudio Sine(double amplitude, double hz, int frames)
 {
-    NTestHostAudio a;
-    a.rate = kRate;
-    a.channels.assign(2, std::vector<float>(size_t(frames)));
-    for (int i = 0; i < frames; ++i)
-        a.channels[0][size_t(i)] = a.channels[1][size_t(i)] = float(amplitude * std::sin(2.0 * M_PI * hz * i / kRate));
-    return a;
+    return zntest::StereoSine(kRate, amplitude, hz, frames);
 }
 
 NLimiterPlugin& Limiter(zntest::ModuleHost& m)

@@ -20,12 +20,7 @@ constexpr double kRate = 48000.0;
 
 NTestHostAudio Sine(double amplitude, double hz, int frames)
 {
-    NTestHostAudio a;
-    a.rate = kRate;
-    a.channels.assign(2, std::vector<float>(size_t(frames)));
-    for (int i = 0; i < frames; ++i)
-        a.channels[0][size_t(i)] = a.channels[1][size_t(i)] = float(amplitude * std::sin(2.0 * M_PI * hz * i / kRate));
-    return a;
+    return zntest::StereoSine(kRate, amplitude, hz, frames);
 }
 } // namespace
 

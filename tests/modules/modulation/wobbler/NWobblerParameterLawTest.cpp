@@ -43,16 +43,7 @@ NTestHostAudio Sine(double amplitude, double hz, int frames, double hz2 = 0.0)
     return a;
 }
 
-NTestHostAudio Level(std::vector<std::pair<int, float>> const& parts)
-{
-    NTestHostAudio a;
-    a.rate = kRate;
-    a.channels.assign(2, {});
-    for (auto const& [frames, level] : parts)
-        for (auto& ch : a.channels)
-            ch.insert(ch.end(), size_t(frames), level);
-    return a;
-}
+NTestHostAudio Level(std::vector<std::pair<int, float>> const& parts) { return zntest::StereoSteps(kRate, parts); }
 
 NTestHostAudio RenderTyped(char const* kind, Texts const& texts, NTestHostAudio const& in)
 {
