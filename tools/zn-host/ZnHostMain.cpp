@@ -93,8 +93,9 @@ public:
     void Update(long long done, long long total)
     {
         Clock::time_point const now = Clock::now();
-        // Nothing rendered yet (a slow first block): no factor to show.
-        if (done <= 0 && total > 0)
+        // The first second of audio holds the start-up's slow blocks: the
+        // line starts after it, so its factor says something.
+        if (done < total && double(done) < sampleRate)
             return;
         if (done < total && now - shown < std::chrono::milliseconds(250))
             return;
