@@ -22,14 +22,14 @@ constexpr int kAt = 8192;            // the impulse comes once every ramp and gl
 constexpr double kGain = 0.707106781186 * 0.707106781186; // the default Gain, squared
 constexpr int kDefaultDelay = 4800;  // 100 ms
 
-// Stereo silence with `left` and `right` at kAt.
+// Stereo silence with `left` and `right` at kAt (frames must exceed kAt).
 NTestHostAudio Impulse(int frames, float left, float right)
 {
     NTestHostAudio a;
     a.rate = kRate;
     a.channels.assign(2, std::vector<float>(size_t(frames), 0.0f));
-    a.channels[0][kAt] = left;
-    a.channels[1][kAt] = right;
+    a.channels[0].at(kAt) = left;
+    a.channels[1].at(kAt) = right;
     return a;
 }
 
@@ -430,7 +430,7 @@ TEST(NDelayParameterLaw, SetDelayBySyncCopiesTheSyncedDelay)
         ASSERT_GE(index, 0);
         std::string const script = std::string("0 tempo 120\n0 play on\n") + row.sync + "4096 text #"
                                    + std::to_string(index) + " On\n";
-        m.Render(Impulse(kAt, 0.0f, 0.0f), script, {512});
+        m.Render(Impulse(kAt + 1, 0.0f, 0.0f), script, {512});
         NEventProcessor::Global.ExecuteEvents();
         EXPECT_DOUBLE_EQ(delay->Taps[tap].Delay.GetEdited(), row.seconds);
         EXPECT_DOUBLE_EQ(delay->Taps[1 - tap].Delay.GetEdited(), 0.1) << "the other tap keeps its Delay";
