@@ -22,6 +22,7 @@ class Stream : public IBStream
 {
 public:
     Stream(uint8_t const* data, size_t size) : data(data), size(size) {}
+    virtual ~Stream() = default;
     tresult queryInterface(TUID const, void** obj) override
     {
         *obj = nullptr;
