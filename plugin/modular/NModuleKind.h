@@ -8,8 +8,9 @@
 // Everything a grid needs to know about one module kind, in one record: the
 // names, the group the registry files it under, the factory (and the one a
 // zero-latency registry uses instead, when the kind has one), the default
-// connections of a new cell, the variant the factory receives in its creation
-// parameters and a line of documentation. Plain data; the texts are literals.
+// connections of a new cell, the variant a declared kind's factory receives in
+// its creation parameters (an added kind's factory is called as it is) and a
+// line of documentation. Plain data; the texts are literals.
 struct NModuleKind
 {
     char const* name;
