@@ -10,19 +10,11 @@
 #include "modules/building_blocks/ratio/NRatioMultiPlugin.h"
 #include "modules/building_blocks/ratio/NRatioPlugin.h"
 #include "modules/building_blocks/volume_panorama/NVolumePanoramaPlugin.h"
-#include "plugin/modular/NModuleFactories.h"
+#include "plugin/modular/NModuleKind.h"
 
 void NRegisterBuildingBlockModules()
 {
-    NRegisterModuleFactory("NAGCPluginBasicInterface", NAGCPluginBasicInterface_Create);
-    NRegisterModuleFactory("NBandPass2PluginBasicInterface", NBandPass2PluginBasicInterface_Create);
-    NRegisterModuleFactory("NCombPluginBasicInterface", NCombPluginBasicInterface_Create);
-    NRegisterModuleFactory("NCombMBPluginInterface", NCombMBPluginInterface_Create);
-    NRegisterModuleFactory("NCrossoverPluginBasicInterface", NCrossoverPluginBasicInterface_Create);
-    NRegisterModuleFactory("NFeedbackPluginBasicInterface", NFeedbackPluginBasicInterface_Create);
-    NRegisterModuleFactory("NMixerPluginBasicInterface", NMixerPluginBasicInterface_Create);
-    NRegisterModuleFactory("NRatioPluginBasicInterface", NRatioPluginBasicInterface_Create);
-    NRegisterModuleFactory("NRatioMBPluginInterface", NRatioMBPluginInterface_Create);
-    NRegisterModuleFactory("NRatioMultiPluginBasicInterface", NRatioMultiPluginBasicInterface_Create);
-    NRegisterModuleFactory("NVolumePanoramaPluginBasicInterface", NVolumePanoramaPluginBasicInterface_Create);
+#define ZN_MODULE_KIND ZN_REGISTER_MODULE_KIND
+#include "modules/building_blocks/NBuildingBlockKinds.inc"
+#undef ZN_MODULE_KIND
 }

@@ -11,7 +11,7 @@
 #include "base/xml/NXmlStore.h"
 #include "modules/delay/NDelayMBPlugin.h"
 #include "params/parameters/NParameterSetup.h"
-#include "plugin/modular/NModuleFactories.h"
+#include "plugin/modular/NModuleKind.h"
 
 char const* const NDelayPlugin::delaymodenames[2] = {"Parallel", "Serial"};
 char const* const NDelayPlugin::bandpassmodenames[2] = {"Input filter", "Feedback filter"};
@@ -507,6 +507,7 @@ NAudioPlugin& NDelayMBPluginInterface_Create(NPluginCreateParams& params)
 
 void NRegisterDelayModules()
 {
-    NRegisterModuleFactory("NDelayPluginBasicInterface", NDelayPluginBasicInterface_Create);
-    NRegisterModuleFactory("NDelayMBPluginInterface", NDelayMBPluginInterface_Create);
+#define ZN_MODULE_KIND ZN_REGISTER_MODULE_KIND
+#include "modules/delay/NDelayKinds.inc"
+#undef ZN_MODULE_KIND
 }

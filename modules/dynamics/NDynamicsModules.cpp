@@ -2,7 +2,7 @@
 
 #include "modules/dynamics/NLimiterMBPlugin.h"
 #include "modules/dynamics/NLimiterPlugin.h"
-#include "plugin/modular/NModuleFactories.h"
+#include "plugin/modular/NModuleKind.h"
 
 bool NDynamicsIDs::Is(NStringT<60> const& identifier, char const* sibling)
 {
@@ -13,7 +13,7 @@ bool NDynamicsIDs::Is(NStringT<60> const& identifier, char const* sibling)
 
 void NRegisterDynamicsModules()
 {
-    NRegisterModuleFactory("NLimiterPluginBasicInterface", NLimiterPluginBasicInterface_Create);
-    NRegisterModuleFactory("NLimiterPluginInterface", NLimiterPluginInterface_Create);
-    NRegisterModuleFactory("NLimiterMBPluginInterface", NLimiterMBPluginInterface_Create);
+#define ZN_MODULE_KIND ZN_REGISTER_MODULE_KIND
+#include "modules/dynamics/NDynamicsKinds.inc"
+#undef ZN_MODULE_KIND
 }

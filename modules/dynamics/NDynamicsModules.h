@@ -27,6 +27,11 @@ inline constexpr char const* kMasteringHost = "Finisher";
 inline constexpr uint32_t kSaturationColor = 0xFF7F0000u;
 inline constexpr uint32_t kCompanderColor = 0xFF7F5D00u;
 
+// The variants a limiter is created in (NPluginCreateParams::variant): a band
+// of the multiband limiter, or of the mastering host; 0 is the plain limiter.
+inline constexpr int kLimiterVariantMultibandBand = 1;
+inline constexpr int kLimiterVariantMasteringBand = 2;
+
 // Whether the plug-in identifier names the sibling (letter case ignored).
 bool Is(NStringT<60> const& identifier, char const* sibling);
 } // namespace NDynamicsIDs

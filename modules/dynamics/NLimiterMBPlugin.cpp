@@ -35,7 +35,7 @@ NLimiterMBPlugin::~NLimiterMBPlugin()
 
 void NLimiterMBPlugin::InitializePluginFeatures()
 {
-    CreateBandPlugins<NLimiterPluginBasic>(limiterBandCount);
+    CreateBandPlugins<NLimiterPluginBasic>(limiterBandCount, NDynamicsIDs::kLimiterVariantMultibandBand);
     for (int i = 0; i < GetBandPluginCount(); ++i)
         Band(i).sharedThresholdFactor = &thresholdFactor;
     std::unique_ptr<NAudioPlugin> stage(new NSaturatorPluginBasic(createParams));

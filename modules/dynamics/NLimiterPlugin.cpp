@@ -86,13 +86,10 @@ void NLimiterPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
     modeFlags = 0;
-    if (parent != nullptr)
-    {
-        if (NDynamicsIDs::Is(parent->pluginID, NDynamicsIDs::kLimiterMB))
-            modeFlags |= kParentIsMultiband | kBandMode;
-        else if (NDynamicsIDs::Is(parent->pluginID, NDynamicsIDs::kMasteringHost))
-            modeFlags |= kBandMode;
-    }
+    if (createParams.variant == NDynamicsIDs::kLimiterVariantMultibandBand)
+        modeFlags |= kParentIsMultiband | kBandMode;
+    else if (createParams.variant == NDynamicsIDs::kLimiterVariantMasteringBand)
+        modeFlags |= kBandMode;
     if (NDynamicsIDs::Is(pluginID, NDynamicsIDs::kLimiterMB) || NDynamicsIDs::Is(pluginID, NDynamicsIDs::kMasteringHost))
         modeFlags |= kOwnIsSibling;
     bool const band = IsBandMode();

@@ -1,10 +1,11 @@
 #pragma once
 
-// Fixed identifiers of the modulation-effect modules, one per kind. A band
-// chorus compares its host's identifier with the multiband chorus's to know
-// it runs inside it.
+// Fixed identifiers of the modulation-effect modules, one per kind.
 namespace NModulationIDs
 {
+// The variant (NPluginCreateParams::variant) of a chorus that is a band of
+// the multiband chorus; 0 is the plain chorus.
+inline constexpr int kChorusVariantMultibandBand = 1;
 inline constexpr char const* kChorus = "ZnChorus";
 inline constexpr char const* kChorusMB = "ZnChorusMB";
 // The multiband chorus's second identifier, in its identity strings.

@@ -11,7 +11,7 @@
 #include "base/strings/NStringFormatter.h"
 #include "params/parameters/NParameterSetup.h"
 #include "plugin/core/NPluginCreateParams.h"
-#include "plugin/modular/NModuleFactories.h"
+#include "plugin/modular/NModuleKind.h"
 #include "system/module/NGlobals.h"
 
 char const* const NRotaryCabinetTypeNames[21] = {
@@ -101,7 +101,7 @@ NStringT<60> NRotaryPlugin::PresetStoreName(char const* suffix) const
     return NStringT<60>::Format("{0}{1}").arg(pluginID).arg(NStringT<60>(suffix));
 }
 
-NAudioPlugin& NRotaryPluginBasicInterfaceImpl(NPluginCreateParams& params)
+NAudioPlugin& NRotaryPluginBasicInterface_Create(NPluginCreateParams& params)
 {
     auto* plugin = new NRotaryPluginBasic(params);
     plugin->SetBasic(true);
@@ -110,7 +110,9 @@ NAudioPlugin& NRotaryPluginBasicInterfaceImpl(NPluginCreateParams& params)
 
 void NRegisterRotaryModules()
 {
-    NRegisterModuleFactory("NRotaryPluginBasicInterface", &NRotaryPluginBasicInterfaceImpl);
+#define ZN_MODULE_KIND ZN_REGISTER_MODULE_KIND
+#include "modules/rotary/NRotaryKinds.inc"
+#undef ZN_MODULE_KIND
 }
 
 // ---- parameters ----

@@ -19,4 +19,7 @@ struct NPluginCreateParams
     NStringT<60> subName;
     // Not owned; may be null outside a host.
     NModule* module = nullptr;
+    // The form of its kind the object takes, as its kind's record or the
+    // parent that creates it chooses; 0 is the plain form.
+    int variant = 0;
 };

@@ -1,94 +1,117 @@
 #include "plugin/modular/NModuleFactories.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "base/core/NException.h"
 #include "base/strings/NStringFormatter.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NPluginCreateParams.h"
 
 namespace
 {
-struct Slot
+enum DeclaredIndex : int
 {
-    char const* factoryName;
-    char const* kind;
-    NPluginFactory factory;
+#define ZN_MODULE_KIND(factory, ...) k##factory,
+#include "NModuleKindList.inc"
+#undef ZN_MODULE_KIND
 };
 
-Slot slots[] = {
-    {"NLimiterPluginBasicInterface", "Limiter", nullptr},
-    {"NLimiterPluginInterface", "LimiterEx", nullptr},
-    {"NLimiterMBPluginInterface", "LimiterMB", nullptr},
-    {"NBandPass2PluginBasicInterface", "BandPass", nullptr},
-    {"NCombPluginBasicInterface", "Comb", nullptr},
-    {"NCombMBPluginInterface", "CombMB", nullptr},
-    {"NWobblerPluginBasicInterface", "Wobbler", nullptr},
-    {"NWobblerPluginInterface", "WobblerEx", nullptr},
-    {"NChorusPluginBasicInterface", "Chorus", nullptr},
-    {"NChorusMBPluginInterface", "ChorusMB", nullptr},
-    {"NFlangerPluginBasicInterface", "Flanger", nullptr},
-    {"NFlangerMBPluginInterface", "FlangerMB", nullptr},
-    {"NPhaserPluginBasicInterface", "Phaser", nullptr},
-    {"NPhaserMBPluginInterface", "PhaserMB", nullptr},
-    {"NRotaryPluginBasicInterface", "Rotary", nullptr},
-    {"NDelayPluginBasicInterface", "Delay", nullptr},
-    {"NDelayMBPluginInterface", "DelayMB", nullptr},
-    {"NCrossoverPluginBasicInterface", "Cross", nullptr},
-    {"NFeedbackPluginBasicInterface", "Feedback", nullptr},
-    {"NMixerPluginBasicInterface", "Mixer", nullptr},
-    {"NRatioPluginBasicInterface", "Ratio", nullptr},
-    {"NRatioMBPluginInterface", "RatioMB", nullptr},
-    {"NRatioMultiPluginBasicInterface", "RatioMulti", nullptr},
-    {"NAGCPluginBasicInterface", "AGC", nullptr},
-    {"NVolumePanoramaPluginBasicInterface", "VolPan", nullptr},
+struct Declared
+{
+    char const* factoryName;
+    NModuleKind kind;
+    // What the family registered; null until then.
+    NPluginFactory registered;
 };
+
+Declared declared[] = {
+#define ZN_MODULE_KIND(factory, name, id, fullName, category, inputs, outputs, variant, documentation) \
+    {#factory, NModuleKind{name, id, fullName, category, &factory, nullptr, inputs, outputs, variant, documentation}, nullptr},
+#include "NModuleKindList.inc"
+#undef ZN_MODULE_KIND
+};
+
+// Kinds no family list declares, in the order they were registered.
+std::vector<NModuleKind>& Added()
+{
+    static std::vector<NModuleKind> added;
+    return added;
+}
+
+// The registry's groups in the order it lists them; other groups follow.
+char const* const kCategoryOrder[] = {"Dynamics",        "EQ & filters", "Modulation", "Reverb & delay",
+                                      "Building blocks", "Modular",      "Utility"};
+
+int CategoryRank(char const* category)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kCategoryOrder)); ++i)
+        if (std::strcmp(kCategoryOrder[i], category) == 0)
+            return i;
+    return static_cast<int>(std::size(kCategoryOrder));
+}
 
 NAudioPlugin& Create(int index, NPluginCreateParams& params)
 {
-    Slot const& slot = slots[index];
-    if (slot.factory == nullptr)
+    Declared const& slot = declared[index];
+    if (slot.registered == nullptr)
         throw NException(NStringT<60>(slot.factoryName),
-                         NStringT<60>::Format("Module {0} is not available.").arg(NStringT<60>(slot.kind)), 0);
-    return slot.factory(params);
+                         NStringT<60>::Format("Module {0} is not available.").arg(NStringT<60>(slot.kind.name)), 0);
+    params.variant = slot.kind.variant;
+    return slot.registered(params);
 }
 } // namespace
 
-void NRegisterModuleFactory(char const* factoryName, NPluginFactory factory)
+#define ZN_MODULE_KIND(factory, ...) \
+    NAudioPlugin& factory(NPluginCreateParams& params) { return Create(k##factory, params); }
+#include "NModuleKindList.inc"
+#undef ZN_MODULE_KIND
+
+void NRegisterModuleKind(NModuleKind const& kind)
 {
-    for (Slot& slot : slots)
-        if (std::strcmp(slot.factoryName, factoryName) == 0)
+    for (Declared& slot : declared)
+        if (std::strcmp(slot.kind.name, kind.name) == 0)
         {
-            slot.factory = factory;
+            slot.registered = kind.factory;
             return;
         }
-    throw NException(NStringT<60>("NRegisterModuleFactory"), NStringT<60>("Unknown module factory."), 0);
+    std::vector<NModuleKind>& added = Added();
+    auto const same = [&](NModuleKind const& k) { return std::strcmp(k.name, kind.name) == 0; };
+    auto const found = std::find_if(added.begin(), added.end(), same);
+    if (found != added.end())
+        *found = kind;
+    else
+        added.push_back(kind);
 }
 
-#define ZN_MODULE_FACTORY(name, index) \
-    NAudioPlugin& name(NPluginCreateParams& params) { return Create(index, params); }
+void NUnregisterModuleKind(char const* name)
+{
+    for (Declared& slot : declared)
+        if (std::strcmp(slot.kind.name, name) == 0)
+        {
+            slot.registered = nullptr;
+            return;
+        }
+    std::vector<NModuleKind>& added = Added();
+    std::erase_if(added, [&](NModuleKind const& k) { return std::strcmp(k.name, name) == 0; });
+}
 
-ZN_MODULE_FACTORY(NLimiterPluginBasicInterface, 0)
-ZN_MODULE_FACTORY(NLimiterPluginInterface, 1)
-ZN_MODULE_FACTORY(NLimiterMBPluginInterface, 2)
-ZN_MODULE_FACTORY(NBandPass2PluginBasicInterface, 3)
-ZN_MODULE_FACTORY(NCombPluginBasicInterface, 4)
-ZN_MODULE_FACTORY(NCombMBPluginInterface, 5)
-ZN_MODULE_FACTORY(NWobblerPluginBasicInterface, 6)
-ZN_MODULE_FACTORY(NWobblerPluginInterface, 7)
-ZN_MODULE_FACTORY(NChorusPluginBasicInterface, 8)
-ZN_MODULE_FACTORY(NChorusMBPluginInterface, 9)
-ZN_MODULE_FACTORY(NFlangerPluginBasicInterface, 10)
-ZN_MODULE_FACTORY(NFlangerMBPluginInterface, 11)
-ZN_MODULE_FACTORY(NPhaserPluginBasicInterface, 12)
-ZN_MODULE_FACTORY(NPhaserMBPluginInterface, 13)
-ZN_MODULE_FACTORY(NRotaryPluginBasicInterface, 14)
-ZN_MODULE_FACTORY(NDelayPluginBasicInterface, 15)
-ZN_MODULE_FACTORY(NDelayMBPluginInterface, 16)
-ZN_MODULE_FACTORY(NCrossoverPluginBasicInterface, 17)
-ZN_MODULE_FACTORY(NFeedbackPluginBasicInterface, 18)
-ZN_MODULE_FACTORY(NMixerPluginBasicInterface, 19)
-ZN_MODULE_FACTORY(NRatioPluginBasicInterface, 20)
-ZN_MODULE_FACTORY(NRatioMBPluginInterface, 21)
-ZN_MODULE_FACTORY(NRatioMultiPluginBasicInterface, 22)
-ZN_MODULE_FACTORY(NAGCPluginBasicInterface, 23)
-ZN_MODULE_FACTORY(NVolumePanoramaPluginBasicInterface, 24)
+std::vector<NModuleKind> NModuleKinds(std::span<NModuleKind const> more)
+{
+    std::vector<NModuleKind> kinds;
+    for (Declared const& slot : declared)
+        kinds.push_back(slot.kind);
+    kinds.insert(kinds.end(), more.begin(), more.end());
+    kinds.insert(kinds.end(), Added().begin(), Added().end());
+    std::stable_sort(kinds.begin(), kinds.end(), [](NModuleKind const& a, NModuleKind const& b) {
+        int const ra = CategoryRank(a.category);
+        int const rb = CategoryRank(b.category);
+        if (ra != rb)
+            return ra < rb;
+        if (int const c = std::strcmp(a.category, b.category); c != 0)
+            return c < 0;
+        return std::strcmp(a.name, b.name) < 0;
+    });
+    return kinds;
+}

@@ -10,48 +10,16 @@ char const* const kRackID = "NZentraveModular";
 char const* const kRack1ID = "NZentraveModular1";
 char const* const kRackZeroLatencyID = "NZentraveModularZL";
 
-struct Row
-{
-    char const* name;
-    char const* id;
-    char const* fullName;
-    char const* category;
-    NPluginFactory factory;
-    NPluginFactory zeroLatencyFactory;
-    int inputs;
-    int outputs;
-};
-
-Row const kKinds[] = {
-    {"Limiter", "", "", "Dynamics", NLimiterPluginBasicInterface, nullptr, 1, 1},
-    {"LimiterEx", "", "", "Dynamics", NLimiterPluginInterface, nullptr, 1, 1},
-    {"LimiterMB", "", "", "Dynamics", NLimiterMBPluginInterface, nullptr, 2, 1},
-    {"BandPass", "", "", "EQ & filters", NBandPass2PluginBasicInterface, nullptr, 1, 1},
-    {"Comb", "", "", "EQ & filters", NCombPluginBasicInterface, nullptr, 1, 1},
-    {"CombMB", "", "", "EQ & filters", NCombMBPluginInterface, nullptr, 2, 1},
-    {"Wobbler", "", "", "EQ & filters", NWobblerPluginBasicInterface, nullptr, 2, 1},
-    {"WobblerEx", "", "", "EQ & filters", NWobblerPluginInterface, nullptr, 2, 1},
-    {"Chorus", "", "", "Modulation", NChorusPluginBasicInterface, nullptr, 1, 1},
-    {"ChorusMB", "", "", "Modulation", NChorusMBPluginInterface, nullptr, 2, 1},
-    {"Flanger", "", "", "Modulation", NFlangerPluginBasicInterface, nullptr, 1, 1},
-    {"FlangerMB", "", "", "Modulation", NFlangerMBPluginInterface, nullptr, 2, 1},
-    {"Phaser", "", "", "Modulation", NPhaserPluginBasicInterface, nullptr, 1, 1},
-    {"PhaserMB", "", "", "Modulation", NPhaserMBPluginInterface, nullptr, 2, 1},
-    {"Rotary", "", "", "Modulation", NRotaryPluginBasicInterface, nullptr, 1, 1},
-    {"Delay", "", "", "Reverb & delay", NDelayPluginBasicInterface, nullptr, 1, 1},
-    {"DelayMB", "", "", "Reverb & delay", NDelayMBPluginInterface, nullptr, 2, 1},
-    {"Cross", "Crossover", "", "Building blocks", NCrossoverPluginBasicInterface, nullptr, 1, -2},
-    {"Feedback", "", "", "Building blocks", NFeedbackPluginBasicInterface, nullptr, 1, 1},
-    {"Mixer", "", "", "Building blocks", NMixerPluginBasicInterface, nullptr, -1, 1},
-    {"Ratio", "", "", "Building blocks", NRatioPluginBasicInterface, nullptr, 2, 1},
-    {"RatioMB", "", "", "Building blocks", NRatioMBPluginInterface, nullptr, 2, 1},
-    {"RatioMulti", "", "", "Building blocks", NRatioMultiPluginBasicInterface, nullptr, -1, 1},
-    {"Modular", "", "", "Modular", NRackPluginBasicInterface, NRackZeroLatencyPluginWithSideChainBasicInterface, 2, 1},
-    {"Modular16", "", "", "Modular", NRack16PluginBasicInterface, NRack16ZeroLatencyPluginBasicInterface, 2, 1},
-    {"Modular32", "", "", "Modular", NRack32PluginBasicInterface, NRack32ZeroLatencyPluginBasicInterface, 2, 1},
-    {"ModularEx", "", "", "Modular", NRackPluginInterface, nullptr, 2, 1},
-    {"AGC", "", "", "Utility", NAGCPluginBasicInterface, nullptr, 2, 1},
-    {"VolPan", "VolPan", "Volume & Panorama", "Utility", NVolumePanoramaPluginBasicInterface, nullptr, 1, 1},
+// The grid family's own kinds. Their factories are defined below.
+NModuleKind const kGridKinds[] = {
+    {"Modular", "", "", "Modular", NRackPluginBasicInterface, NRackZeroLatencyPluginWithSideChainBasicInterface, 2, 1, 0,
+     "A nested grid of six lines."},
+    {"Modular16", "", "", "Modular", NRack16PluginBasicInterface, NRack16ZeroLatencyPluginBasicInterface, 2, 1, 0,
+     "A nested grid of sixteen lines."},
+    {"Modular32", "", "", "Modular", NRack32PluginBasicInterface, NRack32ZeroLatencyPluginBasicInterface, 2, 1, 0,
+     "A nested grid of thirty-two lines."},
+    {"ModularEx", "", "", "Modular", NRackPluginInterface, nullptr, 2, 1, 0,
+     "A nested grid with macro controls and modulators of its own."},
 };
 
 // Former names of kinds this product does not register.
@@ -77,13 +45,13 @@ void NModularPluginWithAllModulesT<NAudioPluginModular>::FillRegistry(NAudioPlug
         grid.LegacyNames.emplace_back(NStringT<60>(pair[0]), NStringT<60>(pair[1]));
     grid.SettingsItemNames.emplace_back(NStringT<60>("Limiter"), NStringT<60>("Saturator"));
     grid.SettingsItemNames.emplace_back(NStringT<60>("Filter"), NStringT<60>("Equalizer"));
-    for (Row const& row : kKinds)
+    for (NModuleKind const& kind : NModuleKinds(kGridKinds))
     {
-        NPluginFactory const factory = zeroLatency && row.zeroLatencyFactory != nullptr ? row.zeroLatencyFactory
-                                                                                         : row.factory;
+        NPluginFactory const factory = zeroLatency && kind.zeroLatencyFactory != nullptr ? kind.zeroLatencyFactory
+                                                                                          : kind.factory;
         grid.Descriptors.push_back(std::make_unique<NPluginDescriptor>(
-            NStringT<60>(row.name), NStringT<60>(row.id), NStringT<60>(row.fullName), NStringT<60>(row.category),
-            factory, row.inputs, row.outputs, false));
+            NStringT<60>(kind.name), NStringT<60>(kind.id), NStringT<60>(kind.fullName), NStringT<60>(kind.category),
+            factory, kind.inputs, kind.outputs, false));
     }
 }
 

@@ -5,7 +5,7 @@
 template <class T>
 class NModularPluginWithAllModulesT;
 
-// The grid with the registry of all 29 module kinds. zeroLatency picks the
+// The grid with the registry of every module kind. zeroLatency picks the
 // zero-latency factories of the three basic grid kinds.
 template <>
 class NModularPluginWithAllModulesT<NAudioPluginModular> : public NAudioPluginModular
@@ -15,7 +15,7 @@ public:
     ~NModularPluginWithAllModulesT() override = default;
 
     // Main thread: the nine former names, the two settings-item names and
-    // the 29 descriptors in their order.
+    // a descriptor of every kind NModuleKinds lists, in its order.
     static void FillRegistry(NAudioPluginModularBase& grid, bool zeroLatency);
 };
 

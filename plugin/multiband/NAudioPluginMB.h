@@ -99,13 +99,16 @@ public:
     ~NAudioPluginMB() override;
 
     // Subclass constructors: count band plug-ins of class T with the module's own creation
-    // parameters, owned by the module. Main thread; allocates.
+    // parameters and the given variant (the form a band of this module takes), owned by the
+    // module. Main thread; allocates.
     template <class T>
-    void CreateBandPlugins(int count)
+    void CreateBandPlugins(int count, int variant = 0)
     {
+        NPluginCreateParams bandParams(createParams);
+        bandParams.variant = variant;
         for (int i = 0; i < count; ++i)
         {
-            std::unique_ptr<NAudioPlugin> band(new T(createParams));
+            std::unique_ptr<NAudioPlugin> band(new T(bandParams));
             band->SetBasic(true);
             band->parent = this;
             band->markFlags |= NPluginMarkFlags::SubPlugin;

@@ -7,7 +7,7 @@
 NChorusMBPlugin::NChorusMBPlugin(NPluginCreateParams& params) : NAudioPluginMB(params)
 {
     InitializePluginID(NStringT<60>(NModulationIDs::kChorusMB), NStringT<60>("Modulation"));
-    CreateBandPlugins<NChorusPluginBasic>(6);
+    CreateBandPlugins<NChorusPluginBasic>(6, NModulationIDs::kChorusVariantMultibandBand);
     modulatorCount = 4;
     multiParameterCount = 32;
     outputGain.version = 1;

@@ -25,14 +25,6 @@ double const NChorusPlugin::primecoefs[kMaxVoices] = {
 
 namespace
 {
-// Case-sensitive comparison of a plug-in identifier with a fixed one.
-bool IsIdentifier(NStringT<60> const& identifier, char const* fixed)
-{
-    NStringT<60> const other(fixed);
-    return identifier.GetLength() == other.GetLength() &&
-           NStringT<60>::CompareStrings(identifier, 0, other, 0, identifier.GetLength()) == 0;
-}
-
 // Longest Haas line: 32 ms.
 constexpr double kLongestHaas = 0.032;
 constexpr double kHaasTimes[5] = {0.002, 0.004, 0.008, 0.016, 0.032};
@@ -302,7 +294,7 @@ void NChorusPlugin::InitializePluginFeatures()
 {
     NChorusBase::InitializePluginFeatures();
     // Inside the multiband chorus the bands leave the output gain to it.
-    if (parent != nullptr && IsIdentifier(parent->pluginID, NModulationIDs::kChorusMB))
+    if (createParams.variant == NModulationIDs::kChorusVariantMultibandBand)
         HasOutputGain = false;
     else
         HasOutputGain = !modulationEnabled;

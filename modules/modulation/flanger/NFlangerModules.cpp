@@ -1,10 +1,11 @@
 #include "modules/modulation/NModulationModules.h"
 #include "modules/modulation/flanger/NFlangerMBPlugin.h"
 #include "modules/modulation/flanger/NFlangerPlugin.h"
-#include "plugin/modular/NModuleFactories.h"
+#include "plugin/modular/NModuleKind.h"
 
 void NRegisterFlangerModules()
 {
-    NRegisterModuleFactory("NFlangerPluginBasicInterface", NFlangerPluginBasicInterface_Create);
-    NRegisterModuleFactory("NFlangerMBPluginInterface", NFlangerMBPluginInterface_Create);
+#define ZN_MODULE_KIND ZN_REGISTER_MODULE_KIND
+#include "modules/modulation/flanger/NFlangerKinds.inc"
+#undef ZN_MODULE_KIND
 }

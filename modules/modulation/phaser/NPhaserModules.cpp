@@ -1,9 +1,10 @@
 #include "modules/modulation/NModulationModules.h"
 #include "modules/modulation/phaser/NPhaserPlugin.h"
-#include "plugin/modular/NModuleFactories.h"
+#include "plugin/modular/NModuleKind.h"
 
 void NRegisterPhaserModules()
 {
-    NRegisterModuleFactory("NPhaserPluginBasicInterface", NPhaserPluginBasicInterface_Create);
-    NRegisterModuleFactory("NPhaserMBPluginInterface", NPhaserMBPluginInterface_Create);
+#define ZN_MODULE_KIND ZN_REGISTER_MODULE_KIND
+#include "modules/modulation/phaser/NPhaserKinds.inc"
+#undef ZN_MODULE_KIND
 }

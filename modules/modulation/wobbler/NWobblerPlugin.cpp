@@ -11,7 +11,6 @@
 #include "modules/modulation/NModulationIDs.h"
 #include "params/parameters/NParameterSetup.h"
 #include "plugin/eq/NEqualizerParameterSet.h"
-#include "plugin/modular/NModuleFactories.h"
 #include "system/module/NGlobals.h"
 
 char const* const NWobblerPlugin::QualityNames[kQualityCount] = {"Lowest", "Low", "Normal", "High", "Ultra"};
