@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "plugin/modulators/NModulationPluginBase.h"
+#include "modules/modulation/base/NModulationPluginBase.h"
 
 namespace
 {

@@ -5,5 +5,4 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLFODetectors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLFOStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLFOAutomation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NModulationPluginBase.cpp
 )

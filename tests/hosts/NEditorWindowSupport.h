@@ -7,7 +7,7 @@
 #include "gui/core/NControl.h"
 #include "params/parameters/NParameter.h"
 #include "plugin/core/NPluginWindowLayer.h"
-#include "tests/hosts/NFacePluginSupport.h"
+#include "tests/support/NFacePluginSupport.h"
 
 // A window system without windows: the editor window is a plain control
 // whose sizes, DPI factors and hit test the test sets; every call the faces

@@ -7,6 +7,7 @@
 #include "dsp/delay/NDelay.h"
 #include "dsp/filters/NFilter.h"
 #include "dsp/saturation/NSaturation.h"
+#include "modules/modulation/base/NModulationPluginBase.h"
 #include "params/parameters/NAudioCrossFade.h"
 #include "params/parameters/NParameterBool.h"
 #include "params/parameters/NParameterDouble.h"
@@ -20,7 +21,6 @@
 #include "params/values/NValueStereo.h"
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPluginHostSync.h"
-#include "plugin/modulators/NModulationPluginBase.h"
 
 using NChorusBase = NModulationPluginBaseT<NModulationPluginBase_NoSignalGeneratorT<NAudioPluginHostSync>>;
 

@@ -6,6 +6,7 @@
 #include "dsp/delay/NDelay.h"
 #include "dsp/filters/NFilter.h"
 #include "dsp/saturation/NSaturation.h"
+#include "modules/modulation/base/NModulationPluginBase.h"
 #include "params/parameters/NParameterDouble.h"
 #include "params/parameters/NParameterEnum.h"
 #include "params/values/NParameterFrequency_StoreLogT.h"
@@ -15,7 +16,6 @@
 #include "params/values/NValueStereo.h"
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPluginHostSync.h"
-#include "plugin/modulators/NModulationPluginBase.h"
 
 using NParameterStringList = NParameterEnumBaseT<NValueStaticStringList>;
 using NFlangerPluginBase = NModulationPluginBaseT<NModulationPluginBase_NoSignalGeneratorT<NAudioPluginHostSync>>;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dsp/saturation/NSaturation.h"
+#include "modules/modulation/base/NModulationPluginBase.h"
 #include "modules/modulation/phaser/NPhaserKernel.h"
 #include "params/parameters/NParameterBool.h"
 #include "params/parameters/NParameterDouble.h"
@@ -15,7 +16,6 @@
 #include "params/values/NValueNumber.h"
 #include "params/values/NValuePercents.h"
 #include "params/values/NValueStereo.h"
-#include "plugin/modulators/NModulationPluginBase.h"
 
 using NParameterStringList = NParameterEnumBaseT<NValueStaticStringList>;
 

@@ -12,6 +12,7 @@
 #include "dsp/filters/generalized/NGeneralizedFilterView.h"
 #include "dsp/filters/generalized/NVariableGeneralizedFilter.h"
 #include "dsp/saturation/NSaturation.h"
+#include "modules/modulation/base/NModulationPluginBase.h"
 #include "params/parameters/NParameterBool.h"
 #include "params/parameters/NParameterDouble.h"
 #include "params/parameters/NParameterEnum.h"
@@ -26,7 +27,6 @@
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPluginHostSync.h"
 #include "plugin/core/NMIDIProcessorBase.h"
-#include "plugin/modulators/NModulationPluginBase.h"
 #include "plugin/multiband/NSpectralAnalyzerAdvancedT.h"
 
 using NWobblerPluginBase = NModulationPluginBaseSimple;

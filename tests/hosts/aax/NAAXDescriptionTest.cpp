@@ -9,7 +9,7 @@
 #include "hosts/aax/NAudioPluginAAXAdapter.h"
 #include "hosts/test/NTestHostAAX.h"
 #include "tests/hosts/NEditorWindowSupport.h"
-#include "tests/hosts/NFacePluginSupport.h"
+#include "tests/support/NFacePluginSupport.h"
 #include "tests/support/NSanitizerBudget.h"
 
 namespace

@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/NSanitizerBudget.h"
 #include "base/core/NRandT.h"
 #include "hosts/aax/NAudioPluginAAXAdapter.h"
 #include "hosts/test/NTestHost.h"
@@ -19,8 +18,9 @@
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "modules/registry/NModules.h"
 #include "tests/hosts/NEditorWindowSupport.h"
-#include "tests/hosts/NFacePluginSupport.h"
+#include "tests/support/NFacePluginSupport.h"
 #include "tests/support/NModuleChecks.h"
+#include "tests/support/NSanitizerBudget.h"
 #include "tests/support/NTestData.h"
 
 namespace

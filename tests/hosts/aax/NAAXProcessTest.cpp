@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "hosts/aax/NAudioPluginAAXAdapter.h"
-#include "tests/hosts/NFacePluginSupport.h"
 #include "tests/hosts/aax/NAAXTestRig.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NFacePluginSupport.h"
 
 namespace
 {

@@ -13,8 +13,8 @@
 #include "hosts/aax/NAudioPluginAAXAdapter.h"
 #include "plugin/core/NSystemEvent.h"
 #include "tests/hosts/NEditorWindowSupport.h"
-#include "tests/hosts/NFacePluginSupport.h"
 #include "tests/hosts/aax/NAAXTestRig.h"
+#include "tests/support/NFacePluginSupport.h"
 
 namespace
 {

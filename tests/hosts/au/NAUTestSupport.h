@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hosts/au/NAudioPluginAUAdapter.h"
-#include "tests/hosts/NFacePluginSupport.h"
+#include "tests/support/NFacePluginSupport.h"
 
 // An adapter in-process with its own instance record, and the calls the
 // unit makes back to its host.

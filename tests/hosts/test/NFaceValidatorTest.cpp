@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/NSanitizerBudget.h"
 #include "base/core/NRandT.h"
 #include "hosts/test/NTestHostFace.h"
 #include "hosts/test/NTestHostVST2.h"
@@ -15,8 +14,9 @@
 #include "hosts/test/NTestHostVST3Objects.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
-#include "tests/hosts/NFacePluginSupport.h"
 #include "tests/support/NFaceBlock.h"
+#include "tests/support/NFacePluginSupport.h"
+#include "tests/support/NSanitizerBudget.h"
 #include "tests/support/NTestData.h"
 
 extern "C" Steinberg::IPluginFactory* GetPluginFactory();

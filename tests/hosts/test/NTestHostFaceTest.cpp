@@ -12,11 +12,11 @@
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "modules/registry/NModules.h"
-#include "tests/hosts/NFacePluginSupport.h"
 #include "tests/support/NFaceBlock.h"
+#include "tests/support/NFacePluginSupport.h"
 #include "tests/support/NModuleChecks.h"
-#include "tests/support/NTestData.h"
 #include "tests/support/NSanitizerBudget.h"
+#include "tests/support/NTestData.h"
 
 extern "C" Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master);
 

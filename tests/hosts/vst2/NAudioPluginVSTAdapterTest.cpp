@@ -8,9 +8,9 @@
 #include "base/streams/NMemoryStream.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst2/NVST2Conversions.h"
-#include "tests/hosts/NFacePluginSupport.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NFaceBlock.h"
+#include "tests/support/NFacePluginSupport.h"
 #include "tests/support/NSanitizerBudget.h"
 
 extern "C" Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master);

@@ -6,7 +6,7 @@
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst2/NVST2Conversions.h"
 #include "system/files/NCompany.h"
-#include "tests/hosts/NFacePluginSupport.h"
+#include "tests/support/NFacePluginSupport.h"
 
 using namespace Vst2;
 

@@ -7,8 +7,8 @@
 #include "hosts/test/NTestHostFace.h"
 #include "hosts/test/NTestHostVST2.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
-#include "tests/hosts/NFacePluginSupport.h"
 #include "tests/support/NFaceBlock.h"
+#include "tests/support/NFacePluginSupport.h"
 
 using namespace Vst2;
 

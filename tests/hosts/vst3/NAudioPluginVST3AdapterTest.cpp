@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
-#include "tests/hosts/NFacePluginSupport.h"
 #include "tests/hosts/vst3/NVST3TestHost.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NFaceBlock.h"
+#include "tests/support/NFacePluginSupport.h"
 #include "tests/support/NSanitizerBudget.h"
 
 extern "C" Steinberg::IPluginFactory* GetPluginFactory();

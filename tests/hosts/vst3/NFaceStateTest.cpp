@@ -8,10 +8,10 @@
 #include "base/streams/NMemoryStream.h"
 #include "hosts/vst2/NAudioPluginVSTAdapter.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
-#include "tests/hosts/NFacePluginSupport.h"
 #include "tests/hosts/vst3/NVST3TestHost.h"
 #include "tests/support/NBlockSplit.h"
 #include "tests/support/NFaceBlock.h"
+#include "tests/support/NFacePluginSupport.h"
 #include "tests/support/NTestData.h"
 
 using namespace Steinberg;

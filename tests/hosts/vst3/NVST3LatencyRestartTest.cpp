@@ -7,7 +7,7 @@
 #include "hosts/test/NTestHostVST3.h"
 #include "hosts/test/NTestHostVST3Objects.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
-#include "tests/hosts/NFacePluginSupport.h"
+#include "tests/support/NFacePluginSupport.h"
 #include "tests/support/NSanitizerBudget.h"
 
 using namespace vst3test;

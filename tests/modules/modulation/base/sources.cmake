@@ -2,4 +2,5 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NModulationMBParameterLawTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModulationParameterLawTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModulationPluginBaseTest.cpp
 )

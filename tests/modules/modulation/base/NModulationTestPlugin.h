@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "plugin/modulators/NModulationPluginBase.h"
+#include "modules/modulation/base/NModulationPluginBase.h"
 
 // A minimal effect on the modulation base: every output channel is the LFO
 // itself (channel c read 0.3 cycle later per channel), through the

@@ -18,8 +18,8 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "hosts/test/NTestHost.h"
+#include "tests/modules/modulation/base/NModulationTestPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
-#include "tests/plugin/modulators/NModulationTestPlugin.h"
 #include "tests/support/NCountingAllocator.h"
 
 namespace

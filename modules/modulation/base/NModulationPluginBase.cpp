@@ -1,4 +1,4 @@
-#include "plugin/modulators/NModulationPluginBase.h"
+#include "modules/modulation/base/NModulationPluginBase.h"
 
 #include <cmath>
 #include <exception>
