@@ -6,6 +6,7 @@
 
 #include "dsp/filters/NFilterKernels.h"
 #include "dsp/kernels/NArray.h"
+#include "dsp/kernels/NBlockPieces.h"
 
 char const* const NAudioAmp::Type::Names[NAudioAmp::Type::Count] = {"Vintage 1", "Vintage 2", "Modern"};
 
@@ -59,9 +60,7 @@ void NAudioAmp::SetParameters(Type::Enum newType, double drive, double character
 void NAudioAmp::ProcessOversampled(State& state, float const* in, float* out, int n)
 {
     float work[kChunk * kOversampling];
-    for (int start = 0; start < n; start += kChunk)
-    {
-        int count = std::min(kChunk, n - start);
+    NBlockPieces::ForEach(n, kChunk, [&](int start, int count) {
         int m = count * kOversampling;
         std::memset(work, 0, static_cast<size_t>(m) * sizeof(float));
         for (int i = 0; i < count; ++i)
@@ -74,7 +73,7 @@ void NAudioAmp::ProcessOversampled(State& state, float const* in, float* out, in
         NFilterMultiProcessSamples(antiAlias, state.downsampling, antiAliasCount, work, work, m, 1);
         for (int i = 0; i < count; ++i)
             out[start + i] = work[i * kOversampling];
-    }
+    });
 }
 
 void NAudioAmp::ProcessSamples(State& state, float* in, float* out, int n)

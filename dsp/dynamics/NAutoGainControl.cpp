@@ -7,6 +7,7 @@
 #include "dsp/filters/NFilterKernels.h"
 #include "dsp/filters/NPsychoAcousticFilter.h"
 #include "dsp/kernels/NArray.h"
+#include "dsp/kernels/NBlockPieces.h"
 
 NAutoGainControl::NAutoGainControl()
 {
@@ -85,12 +86,10 @@ void NAutoGainControl::ProcessIn(float** x, int n, int channels)
     if (n < 1 || channels < 1)
         return;
     float power[kChunk], work[kChunk];
-    for (int start = 0; start < n; start += kChunk)
-    {
-        const int m = std::min(kChunk, n - start);
+    NBlockPieces::ForEach(n, kChunk, [&](int start, int m) {
         Loudness(x, start, m, channels, true, power, work);
         inputMeter.WriteSamplesLinear(power, m);
-    }
+    });
 }
 
 void NAutoGainControl::ProcessOut(float** x, int n, int channels)
@@ -98,12 +97,10 @@ void NAutoGainControl::ProcessOut(float** x, int n, int channels)
     if (n < 1 || channels < 1)
         return;
     float power[kChunk], work[kChunk];
-    for (int start = 0; start < n; start += kChunk)
-    {
-        const int m = std::min(kChunk, n - start);
+    NBlockPieces::ForEach(n, kChunk, [&](int start, int m) {
         Loudness(x, start, m, channels, false, power, work);
         outputMeter.WriteSamplesLinear(power, m);
-    }
+    });
     const double reciprocal = 1.0 / (window * sampleRate);
     const double po = std::max(outputMeter.sum * reciprocal, 0.0);
     double target = po >= 1e-10 ? std::sqrt(inputMeter.sum * reciprocal / po) : 1.0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/kernels/NArray.h"
+#include "dsp/kernels/NBlockPieces.h"
 
 namespace
 {
@@ -183,8 +184,7 @@ void NDynamicsProcessor::ProcessSamples(State& st, float* x, int n)
     if (n < 1)
         return;
     PrepareReports(st, n);
-    for (int start = 0; start < n; start += kChunk)
-        ProcessChunk(st, x + start, std::min(kChunk, n - start), start);
+    NBlockPieces::ForEach(n, kChunk, [&](int start, int m) { ProcessChunk(st, x + start, m, start); });
 }
 
 void NDynamicsProcessor::ProcessChunk(State& st, float* x, int m, int offset)
@@ -238,9 +238,7 @@ void NDynamicsProcessor::ProcessSamplesSilence(State& st, int n)
         return;
     PrepareReports(st, n);
     float t[kChunk];
-    for (int start = 0; start < n; start += kChunk)
-    {
-        const int m = std::min(kChunk, n - start);
+    NBlockPieces::ForEach(n, kChunk, [&](int start, int m) {
         std::fill_n(t, m, 0.0f);
         if (UseFollower)
             ProcessFollower(st, t, m);
@@ -250,7 +248,7 @@ void NDynamicsProcessor::ProcessSamplesSilence(State& st, int n)
             std::copy_n(t, m, st.levelReport.data + start);
         if (ReportGains)
             std::fill_n(st.gainReport.data + start, m, 1.0f);
-    }
+    });
 }
 
 void NDynamicsProcessor::GenerateNullReports(State& st, int n)

@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include "dsp/kernels/NBlockPieces.h"
 #include "dsp/kernels/NVec.h"
 #include "platform/layers/vdsp/ZnVdspVector.h"
 
@@ -515,9 +516,7 @@ void Chain(Acc const& acc, int count, float const* in, float* out, int n, char p
     }
     const int m = n - (n & 3);
     alignas(32) double buffer[kChunk];
-    for (int pos = 0; pos < m; pos += kChunk)
-    {
-        const int chunk = std::min(kChunk, m - pos);
+    NBlockPieces::ForEach(m, kChunk, [&](int pos, int chunk) {
         zn::vdsp::vspdp(in + pos, buffer, chunk);
         int k = 0;
         while (k < count)
@@ -537,7 +536,7 @@ void Chain(Acc const& acc, int count, float const* in, float* out, int n, char p
             }
         }
         zn::vdsp::vdpsp(buffer, out + pos, chunk);
-    }
+    });
     if (n > m)
         ChainNoVec(acc, count, in + m, out + m, n - m, pairing);
     FlushStates(acc, count);
@@ -556,9 +555,7 @@ void ChainStereo(Acc const& accA, Acc const& accB, int count, float const* inA, 
     const int m = n - (n & 3);
     alignas(32) double bufferA[kChunk];
     alignas(32) double bufferB[kChunk];
-    for (int pos = 0; pos < m; pos += kChunk)
-    {
-        const int chunk = std::min(kChunk, m - pos);
+    NBlockPieces::ForEach(m, kChunk, [&](int pos, int chunk) {
         zn::vdsp::vspdp(inA + pos, bufferA, chunk);
         zn::vdsp::vspdp(inB + pos, bufferB, chunk);
         for (int k = 0; k < count; ++k)
@@ -569,7 +566,7 @@ void ChainStereo(Acc const& accA, Acc const& accB, int count, float const* inA, 
         }
         zn::vdsp::vdpsp(bufferA, outA + pos, chunk);
         zn::vdsp::vdpsp(bufferB, outB + pos, chunk);
-    }
+    });
     if (n > m)
     {
         ChainNoVec(accA, count, inA + m, outA + m, n - m, false);
@@ -601,9 +598,7 @@ void ChainsSideBySide(NFilterChain const* chains, int chainCount, int n, char pa
             longest = std::max(longest, group[j].count);
         const int m = n - (n & 3);
         alignas(32) double buffers[kMost][kChunk];
-        for (int pos = 0; pos < m; pos += kChunk)
-        {
-            const int chunk = std::min(kChunk, m - pos);
+        NBlockPieces::ForEach(m, kChunk, [&](int pos, int chunk) {
             for (int j = 0; j < J; ++j)
                 zn::vdsp::vspdp(group[j].in + pos, buffers[j], chunk);
             for (int k = 0; k < longest; ++k)
@@ -634,7 +629,7 @@ void ChainsSideBySide(NFilterChain const* chains, int chainCount, int n, char pa
             }
             for (int j = 0; j < J; ++j)
                 zn::vdsp::vdpsp(buffers[j], group[j].out + pos, chunk);
-        }
+        });
         for (int j = 0; j < J; ++j)
         {
             const PointerAccess acc{group[j].filters, group[j].states};

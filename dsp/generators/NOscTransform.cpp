@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/generators/NOscTransformProcessors.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "dsp/kernels/NVectorize.h"
 
 namespace
@@ -74,15 +75,13 @@ void TwoReadings(NOscillatorInterpolator const& in, float* dst, float const* pos
     Read(in, dst, positions, n, cubic);
     float where[kChunk];
     float value[kChunk];
-    for (int start = 0; start < n; start += kChunk)
-    {
-        const int count = std::min(kChunk, n - start);
+    NBlockPieces::ForEach(n, kChunk, [&](int start, int count) {
         for (int j = 0; j < count; ++j)
             where[j] = second(dst[start + j], positions[start + j], Amount(amounts, start + j, shift));
         Read(in, value, where, count, cubic);
         for (int j = 0; j < count; ++j)
             dst[start + j] = combine(dst[start + j], value[j], positions[start + j], Amount(amounts, start + j, shift));
-    }
+    });
 }
 
 // Vectorised position warp or value shaper: per-sample amounts through the 2-to-1 driver,
