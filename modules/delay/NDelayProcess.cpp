@@ -3,6 +3,7 @@
 #include <new>
 
 #include "dsp/filters/NFilterKernels.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/delay/NDelayKernelTable.h"
 #include "modules/delay/NDelayPlugin.h"
 
@@ -77,22 +78,17 @@ void NDelayPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int count
     if (count > scratchFrames)
     {
         // Larger than set-up prepared for (never in practice): in pieces, no allocation.
-        for (int done = 0; done < count;)
-        {
-            int const n = std::min(std::max(scratchFrames, 1), count - done);
+        int const channels = std::min(int(channelCount), kMaxProcessChannels);
+        NBlockPieces::ForEach(count, std::max(scratchFrames, 1), [&](int done, int n) {
             float* in[kMaxProcessChannels];
             float* out[kMaxProcessChannels];
-            for (int c = 0; c < channelCount && c < kMaxProcessChannels; ++c)
-            {
-                in[c] = inputs[c] + done;
-                out[c] = outputs[c] + done;
-            }
+            NBlockPieces::OffsetChannels(inputs, channels, done, in);
+            NBlockPieces::OffsetChannels(outputs, channels, done, out);
             int const keep = scratchFrames;
             scratchFrames = n;
             ProcessBasicPlugin(in, out, n);
             scratchFrames = keep;
-            done += n;
-        }
+        });
         return;
     }
     int const channels = channelCount;
@@ -265,22 +261,17 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
         return 0;
     if (count > scratchFrames)
     {
-        for (int done = 0; done < count;)
-        {
-            int const n = std::min(std::max(scratchFrames, 1), count - done);
+        int const channels = std::min(int(channelCount), kMaxProcessChannels);
+        NBlockPieces::ForEach(count, std::max(scratchFrames, 1), [&](int done, int n) {
             float* in[kMaxProcessChannels];
             float* out[kMaxProcessChannels];
-            for (int c = 0; c < channelCount && c < kMaxProcessChannels; ++c)
-            {
-                in[c] = inputs[c] + done;
-                out[c] = outputs[c] + done;
-            }
+            NBlockPieces::OffsetChannels(inputs, channels, done, in);
+            NBlockPieces::OffsetChannels(outputs, channels, done, out);
             int const keep = scratchFrames;
             scratchFrames = n;
             ProcessVoice(info, data, in, out, n, 0);
             scratchFrames = keep;
-            done += n;
-        }
+        });
         return 0;
     }
     int const channels = channelCount;
@@ -308,9 +299,7 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
     int const interval = std::max(modulationInterval, 1);
     bool const serial = DelayMode.GetIndex() == 1;
 
-    for (int pos = 0; pos < count;)
-    {
-        int const len = perSampleBlock ? std::min(interval, count - pos) : count;
+    NBlockPieces::ForEach(count, perSampleBlock ? interval : count, [&](int pos, int len) {
         voice.UpdateDelays(*this);
         voice.UpdateBandPass(*this, minF.At(pos), maxF.At(pos), res.At(pos));
         double const s = sat.At(pos);
@@ -351,8 +340,7 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
             }
             ++processed;
         }
-        pos += len;
-    }
+    });
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "dsp/dynamics/NHarmonicGenerator.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/building_blocks/NBuildingBlocks.h"
 #include "modules/dynamics/NDynamicsModules.h"
 #include "system/module/NGlobals.h"
@@ -374,19 +375,15 @@ int NSaturatorPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, flo
     if (n < 1)
         return 0;
     int const channels = std::min(int(channelCount), kMaxProcessChannels);
-    for (int done = 0; done < n; done += kChunk)
-    {
-        int const m = std::min(kChunk, n - done);
+    NBlockPieces::ForEach(n, kChunk, [&](int done, int m) {
         alignas(32) float buffers[kMaxProcessChannels][kChunk];
         float* s[kMaxProcessChannels];
         float* i[kMaxProcessChannels];
         float* o[kMaxProcessChannels];
         for (int c = 0; c < channels; ++c)
-        {
             s[c] = buffers[c];
-            i[c] = in[c] + done;
-            o[c] = out[c] + done;
-        }
+        NBlockPieces::OffsetChannels(in, channels, done, i);
+        NBlockPieces::OffsetChannels(out, channels, done, o);
         if (fullControls)
             ProcessVoiceGain(info, gain, i, s, m, 1.0f, channels);
         else
@@ -395,7 +392,7 @@ int NSaturatorPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, flo
         ProcessSaturator(*static_cast<NVoice*>(data), s, o, m);
         ProcessVoiceGain(info, outputGain, o, o, m, 1.0f, channels);
         ProcessVoiceDryWet(info, dryWet, i, o, m, 0);
-    }
+    });
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "base/core/NException.h"
 #include "base/events/NEventSynchronizer.h"
 #include "base/strings/NStringFormatter.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/rotary/NRotaryPlugin.h"
 
 namespace
@@ -283,9 +284,7 @@ void NRotaryPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     alignas(32) float bandBuffer[kBands][2][kSubBlock];
     alignas(32) float monoRight[kSubBlock];
     alignas(32) float ambienceOut[kSubBlock];
-    for (int offset = 0; offset < n; offset += kSubBlock)
-    {
-        int const m = std::min(kSubBlock, n - offset);
+    NBlockPieces::ForEach(n, kSubBlock, [&](int offset, int m) {
         float* const inL = in[0] + offset;
         float* const inR = in[c - 1] + offset;
         // A private copy: outputs may be the inputs, and every band reads the source.
@@ -380,7 +379,7 @@ void NRotaryPlugin::ProcessBasicPlugin(float** in, float** out, int n)
         subSampling.ProcessDestination(subStates[0], outL, mp, m);
         if (c > 1)
             subSampling.ProcessDestination(subStates[1], outR, mp, m);
-    }
+    });
     if (c > 1)
         ProcessWidening(widening, out, n, 0);
     if (equalizer.needsInitialize.exchange(false))

@@ -4,6 +4,7 @@
 #include "base/core/NException.h"
 #include "dsp/kernels/NArray.h"
 #include "dsp/kernels/NArrayStereo.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "params/parameters/NParameterGain.h"
 #include "params/values/NValueGain.h"
 #include "params/values/NValuePercents.h"
@@ -100,9 +101,7 @@ void NAudioPlugin::ProcessVoiceVolume(NVoiceInfo const& info, NParameterVolumeSq
     if (PerSample(volume) && voiceScratch != nullptr)
     {
         int const room = scratchFrames * maxOversamplingFactor;
-        for (int done = 0; done < n;)
-        {
-            int const m = (n - done) < room ? (n - done) : room;
+        NBlockPieces::ForEach(n, room, [&](int done, int m) {
             volume.GetDVoicedModulated(voice, m, voiceScratch);
             for (int i = 0; i < m; ++i)
                 voiceScratch[i] *= voiceScratch[i];
@@ -113,8 +112,7 @@ void NAudioPlugin::ProcessVoiceVolume(NVoiceInfo const& info, NParameterVolumeSq
                 for (int i = 0; i < m; ++i)
                     y[i] = add == 0 ? x[i] * voiceScratch[i] : y[i] + x[i] * voiceScratch[i];
             }
-            done += m;
-        }
+        });
         return;
     }
     float const v = float(volume.GetDVoicedConstant(voice, 0));
@@ -137,9 +135,7 @@ void NAudioPlugin::ProcessVoiceGain(NVoiceInfo const& info, NParameterGainT<NVal
     if (PerSample(gain) && voiceScratch != nullptr)
     {
         int const room = scratchFrames * maxOversamplingFactor;
-        for (int done = 0; done < n;)
-        {
-            int const m = (n - done) < room ? (n - done) : room;
+        NBlockPieces::ForEach(n, room, [&](int done, int m) {
             gain.GetDVoicedModulated(voice, m, voiceScratch);
             for (int i = 0; i < m; ++i)
                 voiceScratch[i] = float(std::exp(double(voiceScratch[i]) * NParameterDecibelLevel::kDecibelToLn)) * factor;
@@ -150,8 +146,7 @@ void NAudioPlugin::ProcessVoiceGain(NVoiceInfo const& info, NParameterGainT<NVal
                 for (int i = 0; i < m; ++i)
                     y[i] = x[i] * voiceScratch[i];
             }
-            done += m;
-        }
+        });
         return;
     }
     double const g = std::exp(gain.GetDVoicedConstant(voice, 0) * NParameterDecibelLevel::kDecibelToLn) * factor;
@@ -179,13 +174,11 @@ void NAudioPlugin::ProcessVoicePanorama(NVoiceInfo const& info, NParameterDouble
     double const g = std::pow(10.0, (*law.processing - 6.0) / 20.0);
     float const lawFactor = std::fabs(g - 1.0) < 1e-5 ? 1.0f : float(g);
     int const chunk = PerSample(pan) ? (modulationInterval > 0 ? modulationInterval : 16) : n;
-    for (int done = 0; done < n; done += chunk)
-    {
-        int const m = (n - done) < chunk ? (n - done) : chunk;
+    NBlockPieces::ForEach(n, chunk, [&](int done, int m) {
         double const p = NParameterClamp(pan.GetDVoicedConstant(voice, done), -1.0, 1.0);
         NArray_PanoramaLaw_Float(out[0] + done, out[1] + done, in[0] + done, in[1] + done, m, 1.0f, float(p),
                                  lawFactor, add, nullptr);
-    }
+    });
 }
 
 void NAudioPlugin::ProcessVoiceVolumePanorama(NVoiceInfo const& info, NParameterVolumeSqrT<NValueVolumeSqr>& volume,
@@ -202,14 +195,12 @@ void NAudioPlugin::ProcessVoiceVolumePanorama(NVoiceInfo const& info, NParameter
     auto* voice = const_cast<NVoiceInfo*>(&info);
     float const v = float(volume.GetDVoicedConstant(voice, 0));
     int const chunk = PerSample(pan) || PerSample(volume) ? (modulationInterval > 0 ? modulationInterval : 16) : n;
-    for (int done = 0; done < n; done += chunk)
-    {
-        int const m = (n - done) < chunk ? (n - done) : chunk;
+    NBlockPieces::ForEach(n, chunk, [&](int done, int m) {
         float const vv = PerSample(volume) ? float(volume.GetDVoicedConstant(voice, done)) : v;
         double const p = NParameterClamp(pan.GetDVoicedConstant(voice, done), -1.0, 1.0);
         NArray_Panorama_Float(out[0] + done, out[1] + done, in[0] + done, in[1] + done, m, vv * vv, float(p), add,
                               nullptr);
-    }
+    });
 }
 
 void NAudioPlugin::ProcessVoiceWidening(NVoiceInfo const& info, NParameterDoubleT<NValueWidening, double>& width,
@@ -220,12 +211,10 @@ void NAudioPlugin::ProcessVoiceWidening(NVoiceInfo const& info, NParameterDouble
     auto* voice = const_cast<NVoiceInfo*>(&info);
     bool const perSample = PerSample(width);
     int const chunk = perSample ? (modulationInterval > 0 ? modulationInterval : 16) : n;
-    for (int done = 0; done < n; done += chunk)
-    {
-        int const m = (n - done) < chunk ? (n - done) : chunk;
+    NBlockPieces::ForEach(n, chunk, [&](int done, int m) {
         double const w = width.GetDVoicedConstant(voice, done);
         if (std::fabs(w) < kEpsilon)
-            continue;
+            return;
         double const d = w + 1.0;
         double const c = w >= 0.0 ? 0.55 * w * w - 4.85 * w : -2.3 * w;
         double const k = std::pow(10.0, c / 20.0);
@@ -240,7 +229,7 @@ void NAudioPlugin::ProcessVoiceWidening(NVoiceInfo const& info, NParameterDouble
             l[i] = a * x + b * y;
             r[i] = b * x + a * y;
         }
-    }
+    });
 }
 
 void NAudioPlugin::ProcessVoiceDryWet(NVoiceInfo const& info, NParameterDoubleT<NValuePercents, double>& mix,
@@ -250,12 +239,10 @@ void NAudioPlugin::ProcessVoiceDryWet(NVoiceInfo const& info, NParameterDoubleT<
         return;
     auto* voice = const_cast<NVoiceInfo*>(&info);
     int const chunk = PerSample(mix) ? (modulationInterval > 0 ? modulationInterval : 16) : n;
-    for (int done = 0; done < n; done += chunk)
-    {
-        int const m = (n - done) < chunk ? (n - done) : chunk;
+    NBlockPieces::ForEach(n, chunk, [&](int done, int m) {
         double const w = mix.GetDVoicedConstant(voice, done);
         if (w == 1.0)
-            continue;
+            return;
         float const wg = float(w);
         float const dg = float(1.0 - w);
         for (int c = 0; c < channelCount; ++c)
@@ -265,5 +252,5 @@ void NAudioPlugin::ProcessVoiceDryWet(NVoiceInfo const& info, NParameterDoubleT<
             for (int i = 0; i < m; ++i)
                 y[i] = wg * y[i] + dg * x[i];
         }
-    }
+    });
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "base/core/NException.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "plugin/modular/NAudioPluginModular.h"
 
 namespace
@@ -234,9 +235,7 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
     float* outChunk[kMaxHostChannels];
     int const outChannels = O * S;
     bool const chunked = n > frames;
-    for (int done = 0; done < n; done += frames)
-    {
-        int const m = std::min(frames, n - done);
+    NBlockPieces::ForEach(n, frames, [&](int done, int m) {
         float** in = inputs;
         float** out = outputs;
         if (chunked && outChannels <= kMaxHostChannels)
@@ -264,7 +263,7 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
             in = inChunk;
         }
         RunBlock(in, out, m);
-    }
+    });
 }
 
 void NAudioPluginModular::RunBlock(float** inputs, float** outputs, int n) noexcept

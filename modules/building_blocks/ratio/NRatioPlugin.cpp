@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/building_blocks/NBuildingBlocks.h"
 
 namespace
@@ -107,9 +108,7 @@ void NRatioPlugin::Blend(float* const* side, float** out, int n) noexcept
     double const step = (cur - prev) / n;
     alignas(32) float a[kChunk];
     alignas(32) float b[kChunk];
-    for (int done = 0; done < n; done += kChunk)
-    {
-        int const m = n - done < kChunk ? n - done : kChunk;
+    NBlockPieces::ForEach(n, kChunk, [&](int done, int m) {
         blender.GetRatioValues(prev + double(done) * step, step, m, a, b);
         for (int c = 0; c < channels; ++c)
         {
@@ -118,7 +117,7 @@ void NRatioPlugin::Blend(float* const* side, float** out, int n) noexcept
             for (int i = 0; i < m; ++i)
                 y[i] = y[i] * b[i] + x[i] * a[i];
         }
-    }
+    });
 }
 
 void NRatioPlugin::ProcessBasicPlugin(float** in, float** out, int n)
@@ -169,9 +168,7 @@ int NRatioPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData*, float** in, 
             alignas(32) float a[kChunk];
             alignas(32) float b[kChunk];
             // The voiced ramp is generated per chunk from the chunk's own start.
-            for (int done = 0; done < n; done += kChunk)
-            {
-                int const m = n - done < kChunk ? n - done : kChunk;
+            NBlockPieces::ForEach(n, kChunk, [&](int done, int m) {
                 ratio.GetDVoicedModulated(voice, m, r);
                 blender.GetRatioValues(r, m, a, b);
                 for (int c = 0; c < channelCount; ++c)
@@ -181,7 +178,7 @@ int NRatioPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData*, float** in, 
                     for (int i = 0; i < m; ++i)
                         y[i] = y[i] * b[i] + x[i] * a[i];
                 }
-            }
+            });
             return 0;
         }
         if (ratio.modulationActive != 0)

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "dsp/kernels/NArray.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/modulation/chorus/NChorusKernelTable.h"
 #include "modules/modulation/chorus/NChorusPlugin.h"
 
@@ -173,22 +174,17 @@ int NChorusPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float*
     if (count > voiceFrames)
     {
         // Longer than set-up prepared for: in pieces, without allocating.
-        for (int done = 0; done < count;)
-        {
-            int const n = std::min(std::max(voiceFrames, 1), count - done);
+        int const channels = std::min(int(channelCount), kMaxProcessChannels);
+        NBlockPieces::ForEach(count, std::max(voiceFrames, 1), [&](int done, int n) {
             float* in[kMaxProcessChannels];
             float* out[kMaxProcessChannels];
-            for (int c = 0; c < channelCount && c < kMaxProcessChannels; ++c)
-            {
-                in[c] = inputs[c] + done;
-                out[c] = outputs[c] + done;
-            }
+            NBlockPieces::OffsetChannels(inputs, channels, done, in);
+            NBlockPieces::OffsetChannels(outputs, channels, done, out);
             int const keep = voiceFrames;
             voiceFrames = n;
             ProcessVoice(info, data, in, out, n, 0);
             voiceFrames = keep;
-            done += n;
-        }
+        });
         return 0;
     }
     ModulationBeforeProcessingNSG(voice, count);

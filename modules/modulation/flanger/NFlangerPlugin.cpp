@@ -5,6 +5,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/modulation/NModulationIDs.h"
 #include "params/parameters/NParameterSetup.h"
 #include "params/sets/NParameterExtOscillator.h"
@@ -224,23 +225,20 @@ void NFlangerPlugin::ProcessBasicPlugin(float** in, float** out, int n)
 {
     if (n < 1)
         return;
-    for (int done = 0; done < n; done += kMaxSubBlock)
-    {
-        int const m = std::min(kMaxSubBlock, n - done);
+    int const channels = std::min(int(channelCount), kMaxProcessChannels);
+    NBlockPieces::ForEach(n, kMaxSubBlock, [&](int done, int m) {
         if (done == 0)
         {
+            // The first piece keeps the caller's arrays, and whatever follows their channels.
             ProcessPiece(in, out, m);
-            continue;
+            return;
         }
         float* pieceIn[kMaxProcessChannels];
         float* pieceOut[kMaxProcessChannels];
-        for (int c = 0; c < channelCount && c < kMaxProcessChannels; ++c)
-        {
-            pieceIn[c] = in[c] + done;
-            pieceOut[c] = out[c] + done;
-        }
+        NBlockPieces::OffsetChannels(in, channels, done, pieceIn);
+        NBlockPieces::OffsetChannels(out, channels, done, pieceOut);
         ProcessPiece(pieceIn, pieceOut, m);
-    }
+    });
 }
 
 void NFlangerPlugin::ProcessPiece(float** in, float** out, int n)
