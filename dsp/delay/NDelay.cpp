@@ -149,7 +149,8 @@ void NDelay<float>::ProcessSamples(float const* source, float* destination, int 
     const int L = count;
     if (n <= L || L >= 16)
     {
-        NBlockPieces::ForEach(n, L, [&](int done, int chunk) { Exchange(source + done, destination + done, chunk); });
+        for (auto const [done, chunk] : NBlockPieces::Of(n, L))
+            Exchange(source + done, destination + done, chunk);
         return;
     }
     float* ring = buffer.data;
@@ -182,10 +183,11 @@ void NDelay<float>::ProcessSamples(float* samples, int n) noexcept
         return;
     }
     float scratch[128];
-    NBlockPieces::ForEach(n, chunk, [&](int done, int c) {
+    for (auto const [done, c] : NBlockPieces::Of(n, chunk))
+    {
         Exchange(samples + done, scratch, c);
         std::memcpy(samples + done, scratch, size_t(c) * sizeof(float));
-    });
+    }
 }
 
 float NDelayInterpolated<float>::Cubic(int i, float t) const noexcept

@@ -60,7 +60,8 @@ void NAudioAmp::SetParameters(Type::Enum newType, double drive, double character
 void NAudioAmp::ProcessOversampled(State& state, float const* in, float* out, int n)
 {
     float work[kChunk * kOversampling];
-    NBlockPieces::ForEach(n, kChunk, [&](int start, int count) {
+    for (auto const [start, count] : NBlockPieces::Of(n, kChunk))
+    {
         int m = count * kOversampling;
         std::memset(work, 0, static_cast<size_t>(m) * sizeof(float));
         for (int i = 0; i < count; ++i)
@@ -73,7 +74,7 @@ void NAudioAmp::ProcessOversampled(State& state, float const* in, float* out, in
         NFilterMultiProcessSamples(antiAlias, state.downsampling, antiAliasCount, work, work, m, 1);
         for (int i = 0; i < count; ++i)
             out[start + i] = work[i * kOversampling];
-    });
+    }
 }
 
 void NAudioAmp::ProcessSamples(State& state, float* in, float* out, int n)

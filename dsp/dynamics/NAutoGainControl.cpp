@@ -86,10 +86,11 @@ void NAutoGainControl::ProcessIn(float** x, int n, int channels)
     if (n < 1 || channels < 1)
         return;
     float power[kChunk], work[kChunk];
-    NBlockPieces::ForEach(n, kChunk, [&](int start, int m) {
+    for (auto const [start, m] : NBlockPieces::Of(n, kChunk))
+    {
         Loudness(x, start, m, channels, true, power, work);
         inputMeter.WriteSamplesLinear(power, m);
-    });
+    }
 }
 
 void NAutoGainControl::ProcessOut(float** x, int n, int channels)
@@ -97,10 +98,11 @@ void NAutoGainControl::ProcessOut(float** x, int n, int channels)
     if (n < 1 || channels < 1)
         return;
     float power[kChunk], work[kChunk];
-    NBlockPieces::ForEach(n, kChunk, [&](int start, int m) {
+    for (auto const [start, m] : NBlockPieces::Of(n, kChunk))
+    {
         Loudness(x, start, m, channels, false, power, work);
         outputMeter.WriteSamplesLinear(power, m);
-    });
+    }
     const double reciprocal = 1.0 / (window * sampleRate);
     const double po = std::max(outputMeter.sum * reciprocal, 0.0);
     double target = po >= 1e-10 ? std::sqrt(inputMeter.sum * reciprocal / po) : 1.0;

@@ -184,7 +184,8 @@ void NDynamicsProcessor::ProcessSamples(State& st, float* x, int n)
     if (n < 1)
         return;
     PrepareReports(st, n);
-    NBlockPieces::ForEach(n, kChunk, [&](int start, int m) { ProcessChunk(st, x + start, m, start); });
+    for (auto const [start, m] : NBlockPieces::Of(n, kChunk))
+        ProcessChunk(st, x + start, m, start);
 }
 
 void NDynamicsProcessor::ProcessChunk(State& st, float* x, int m, int offset)
@@ -238,7 +239,8 @@ void NDynamicsProcessor::ProcessSamplesSilence(State& st, int n)
         return;
     PrepareReports(st, n);
     float t[kChunk];
-    NBlockPieces::ForEach(n, kChunk, [&](int start, int m) {
+    for (auto const [start, m] : NBlockPieces::Of(n, kChunk))
+    {
         std::fill_n(t, m, 0.0f);
         if (UseFollower)
             ProcessFollower(st, t, m);
@@ -248,7 +250,7 @@ void NDynamicsProcessor::ProcessSamplesSilence(State& st, int n)
             std::copy_n(t, m, st.levelReport.data + start);
         if (ReportGains)
             std::fill_n(st.gainReport.data + start, m, 1.0f);
-    });
+    }
 }
 
 void NDynamicsProcessor::GenerateNullReports(State& st, int n)

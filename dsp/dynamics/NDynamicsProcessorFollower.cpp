@@ -314,7 +314,8 @@ void NDynamicsProcessorFollower::ProcessEnvelope(State& st, float* x, int n)
     float maximum = -3.4e38f;
     constexpr int kChunk = 256;
     float lx[kChunk];
-    NBlockPieces::ForEach(n, kChunk, [&](int start, int m) {
+    for (auto const [start, m] : NBlockPieces::Of(n, kChunk))
+    {
         float* xs = x + start;
         if (anyLog)
         {
@@ -348,7 +349,7 @@ void NDynamicsProcessorFollower::ProcessEnvelope(State& st, float* x, int n)
             maximum = std::max(maximum, xs[i]);
             p = y;
         }
-    });
+    }
     st.envelope = p;
     st.logEnvelope = L;
     st.logOf = anyLog ? p : -1.0;

@@ -197,7 +197,8 @@ void NDynamicsProcessorPreprocessor::RectifyThreePhase(State& st, float const* i
     NFilterState* statesA[4] = {&st.phaseShifter[0], &st.phaseShifter[2], &st.phaseShifter[4], &st.phaseShifter[6]};
     NFilterState* statesB[4] = {&st.phaseShifter[1], &st.phaseShifter[3], &st.phaseShifter[5], &st.phaseShifter[7]};
     constexpr float h = 0.70710677f;
-    NBlockPieces::ForEach(n, kChunk, [&](int start, int m) {
+    for (auto const [start, m] : NBlockPieces::Of(n, kChunk))
+    {
         NFilterMultiProcessSamples_Pointers(chainB, statesB, 4, in + start, b, m, 0);
         NFilterMultiProcessSamples_Pointers(chainA, statesA, 4, in + start, a, m, 0);
         float* o = out + start;
@@ -211,5 +212,5 @@ void NDynamicsProcessorPreprocessor::RectifyThreePhase(State& st, float const* i
             v += std::fabs(b[i]);
             o[i] = v * 0.35355339f;
         }
-    });
+    }
 }

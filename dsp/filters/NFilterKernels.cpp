@@ -516,7 +516,8 @@ void Chain(Acc const& acc, int count, float const* in, float* out, int n, char p
     }
     const int m = n - (n & 3);
     alignas(32) double buffer[kChunk];
-    NBlockPieces::ForEach(m, kChunk, [&](int pos, int chunk) {
+    for (auto const [pos, chunk] : NBlockPieces::Of(m, kChunk))
+    {
         zn::vdsp::vspdp(in + pos, buffer, chunk);
         int k = 0;
         while (k < count)
@@ -536,7 +537,7 @@ void Chain(Acc const& acc, int count, float const* in, float* out, int n, char p
             }
         }
         zn::vdsp::vdpsp(buffer, out + pos, chunk);
-    });
+    }
     if (n > m)
         ChainNoVec(acc, count, in + m, out + m, n - m, pairing);
     FlushStates(acc, count);
@@ -555,7 +556,8 @@ void ChainStereo(Acc const& accA, Acc const& accB, int count, float const* inA, 
     const int m = n - (n & 3);
     alignas(32) double bufferA[kChunk];
     alignas(32) double bufferB[kChunk];
-    NBlockPieces::ForEach(m, kChunk, [&](int pos, int chunk) {
+    for (auto const [pos, chunk] : NBlockPieces::Of(m, kChunk))
+    {
         zn::vdsp::vspdp(inA + pos, bufferA, chunk);
         zn::vdsp::vspdp(inB + pos, bufferB, chunk);
         for (int k = 0; k < count; ++k)
@@ -566,7 +568,7 @@ void ChainStereo(Acc const& accA, Acc const& accB, int count, float const* inA, 
         }
         zn::vdsp::vdpsp(bufferA, outA + pos, chunk);
         zn::vdsp::vdpsp(bufferB, outB + pos, chunk);
-    });
+    }
     if (n > m)
     {
         ChainNoVec(accA, count, inA + m, outA + m, n - m, false);
@@ -598,7 +600,8 @@ void ChainsSideBySide(NFilterChain const* chains, int chainCount, int n, char pa
             longest = std::max(longest, group[j].count);
         const int m = n - (n & 3);
         alignas(32) double buffers[kMost][kChunk];
-        NBlockPieces::ForEach(m, kChunk, [&](int pos, int chunk) {
+        for (auto const [pos, chunk] : NBlockPieces::Of(m, kChunk))
+        {
             for (int j = 0; j < J; ++j)
                 zn::vdsp::vspdp(group[j].in + pos, buffers[j], chunk);
             for (int k = 0; k < longest; ++k)
@@ -629,7 +632,7 @@ void ChainsSideBySide(NFilterChain const* chains, int chainCount, int n, char pa
             }
             for (int j = 0; j < J; ++j)
                 zn::vdsp::vdpsp(buffers[j], group[j].out + pos, chunk);
-        });
+        }
         for (int j = 0; j < J; ++j)
         {
             const PointerAccess acc{group[j].filters, group[j].states};

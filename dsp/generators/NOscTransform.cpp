@@ -75,13 +75,14 @@ void TwoReadings(NOscillatorInterpolator const& in, float* dst, float const* pos
     Read(in, dst, positions, n, cubic);
     float where[kChunk];
     float value[kChunk];
-    NBlockPieces::ForEach(n, kChunk, [&](int start, int count) {
+    for (auto const [start, count] : NBlockPieces::Of(n, kChunk))
+    {
         for (int j = 0; j < count; ++j)
             where[j] = second(dst[start + j], positions[start + j], Amount(amounts, start + j, shift));
         Read(in, value, where, count, cubic);
         for (int j = 0; j < count; ++j)
             dst[start + j] = combine(dst[start + j], value[j], positions[start + j], Amount(amounts, start + j, shift));
-    });
+    }
 }
 
 // Vectorised position warp or value shaper: per-sample amounts through the 2-to-1 driver,

@@ -78,7 +78,8 @@ static double SingleShot(NOscillatorInterpolator const& interpolator, T* dst, do
         return r;
     const bool moving = std::fabs(increment) >= 1e-10 && r + 1e-10 < end;
     float positions[256];
-    NBlockPieces::ForEach(n, 256, [&](int done, int count) {
+    for (auto const [done, count] : NBlockPieces::Of(n, 256))
+    {
         for (int k = 0; k < count; ++k)
         {
             positions[k] = static_cast<float>(r);
@@ -86,7 +87,7 @@ static double SingleShot(NOscillatorInterpolator const& interpolator, T* dst, do
                 r = std::min(r + increment, end);
         }
         ByIndicesLinear(interpolator, dst + done, positions, count);
-    });
+    }
     return r;
 }
 } // namespace NOscReadout
@@ -120,10 +121,11 @@ double NOsc_GetFrom01Double(NOscillatorInterpolator const& interpolator, double*
                             int n)
 {
     float positions[256];
-    NBlockPieces::ForEach(n, 256, [&](int done, int count) {
+    for (auto const [done, count] : NBlockPieces::Of(n, 256))
+    {
         phase = NOsc_GeneratePositions(positions, phase, increment, count);
         ByIndicesLinear(interpolator, dst + done, positions, count);
-    });
+    }
     return phase;
 }
 

@@ -49,12 +49,13 @@ double NOscillatorTransformation::ProcessSamples(NOscillatorInterpolator const& 
     // the period and exponents beyond the table's sense.
     if (constant)
         amounts[0] = ClampAmount(amount);
-    NBlockPieces::ForEach(count, kChunk, [&](int done, int n) {
+    for (auto const [done, n] : NBlockPieces::Of(count, kChunk))
+    {
         phase = NOsc_GeneratePositions(positions, phase, increment, n);
         if (!constant)
             for (int i = 0; i < n; ++i)
                 amounts[i] = ClampAmount(amount + (done + i) * amountIncrement);
         ProcessSamplesByIndices(interpolator, kind, out + done, positions, amounts, constant ? 30 : 0, n, cubic);
-    });
+    }
     return phase;
 }

@@ -15,9 +15,10 @@ void NArray_SlopeFFT(float* dst, float const* src, int n, double slope, double r
     const double step = rate / (2.0 * n) / 20.0;
     constexpr int kBlock = 1024;
     float ratio[kBlock];
-    NBlockPieces::ForEach(n, kBlock, [&](int start, int m) {
+    for (auto const [start, m] : NBlockPieces::Of(n, kBlock))
+    {
         for (int i = 0; i < m; ++i)
             ratio[i] = float(double(start + i) * step);
         NVectorize2to1<float, 16, NArray_SlopeFFT_Processor, float, float>(p, dst + start, src + start, ratio, m);
-    });
+    }
 }

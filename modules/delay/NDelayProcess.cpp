@@ -79,16 +79,16 @@ void NDelayPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int count
     {
         // Larger than set-up prepared for (never in practice): in pieces, no allocation.
         int const channels = std::min(int(channelCount), kMaxProcessChannels);
-        NBlockPieces::ForEach(count, std::max(scratchFrames, 1), [&](int done, int n) {
+        for (auto const [done, n] : NBlockPieces::Of(count, std::max(scratchFrames, 1)))
+        {
             float* in[kMaxProcessChannels];
             float* out[kMaxProcessChannels];
-            NBlockPieces::OffsetChannels(inputs, channels, done, in);
-            NBlockPieces::OffsetChannels(outputs, channels, done, out);
+            NBlockPieces::OffsetChannels(inputs, outputs, channels, done, in, out);
             int const keep = scratchFrames;
             scratchFrames = n;
             ProcessBasicPlugin(in, out, n);
             scratchFrames = keep;
-        });
+        }
         return;
     }
     int const channels = channelCount;
@@ -262,16 +262,16 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
     if (count > scratchFrames)
     {
         int const channels = std::min(int(channelCount), kMaxProcessChannels);
-        NBlockPieces::ForEach(count, std::max(scratchFrames, 1), [&](int done, int n) {
+        for (auto const [done, n] : NBlockPieces::Of(count, std::max(scratchFrames, 1)))
+        {
             float* in[kMaxProcessChannels];
             float* out[kMaxProcessChannels];
-            NBlockPieces::OffsetChannels(inputs, channels, done, in);
-            NBlockPieces::OffsetChannels(outputs, channels, done, out);
+            NBlockPieces::OffsetChannels(inputs, outputs, channels, done, in, out);
             int const keep = scratchFrames;
             scratchFrames = n;
             ProcessVoice(info, data, in, out, n, 0);
             scratchFrames = keep;
-        });
+        }
         return 0;
     }
     int const channels = channelCount;
@@ -299,7 +299,8 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
     int const interval = std::max(modulationInterval, 1);
     bool const serial = DelayMode.GetIndex() == 1;
 
-    NBlockPieces::ForEach(count, perSampleBlock ? interval : count, [&](int pos, int len) {
+    for (auto const [pos, len] : NBlockPieces::Of(count, perSampleBlock ? interval : count))
+    {
         voice.UpdateDelays(*this);
         voice.UpdateBandPass(*this, minF.At(pos), maxF.At(pos), res.At(pos));
         double const s = sat.At(pos);
@@ -340,7 +341,7 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
             }
             ++processed;
         }
-    });
+    }
     return 0;
 }
 

@@ -375,15 +375,15 @@ int NSaturatorPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, flo
     if (n < 1)
         return 0;
     int const channels = std::min(int(channelCount), kMaxProcessChannels);
-    NBlockPieces::ForEach(n, kChunk, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, kChunk))
+    {
         alignas(32) float buffers[kMaxProcessChannels][kChunk];
         float* s[kMaxProcessChannels];
         float* i[kMaxProcessChannels];
         float* o[kMaxProcessChannels];
         for (int c = 0; c < channels; ++c)
             s[c] = buffers[c];
-        NBlockPieces::OffsetChannels(in, channels, done, i);
-        NBlockPieces::OffsetChannels(out, channels, done, o);
+        NBlockPieces::OffsetChannels(in, out, channels, done, i, o);
         if (fullControls)
             ProcessVoiceGain(info, gain, i, s, m, 1.0f, channels);
         else
@@ -392,7 +392,7 @@ int NSaturatorPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, flo
         ProcessSaturator(*static_cast<NVoice*>(data), s, o, m);
         ProcessVoiceGain(info, outputGain, o, o, m, 1.0f, channels);
         ProcessVoiceDryWet(info, dryWet, i, o, m, 0);
-    });
+    }
     return 0;
 }
 

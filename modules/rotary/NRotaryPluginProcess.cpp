@@ -284,7 +284,8 @@ void NRotaryPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     alignas(32) float bandBuffer[kBands][2][kSubBlock];
     alignas(32) float monoRight[kSubBlock];
     alignas(32) float ambienceOut[kSubBlock];
-    NBlockPieces::ForEach(n, kSubBlock, [&](int offset, int m) {
+    for (auto const [offset, m] : NBlockPieces::Of(n, kSubBlock))
+    {
         float* const inL = in[0] + offset;
         float* const inR = in[c - 1] + offset;
         // A private copy: outputs may be the inputs, and every band reads the source.
@@ -379,7 +380,7 @@ void NRotaryPlugin::ProcessBasicPlugin(float** in, float** out, int n)
         subSampling.ProcessDestination(subStates[0], outL, mp, m);
         if (c > 1)
             subSampling.ProcessDestination(subStates[1], outR, mp, m);
-    });
+    }
     if (c > 1)
         ProcessWidening(widening, out, n, 0);
     if (equalizer.needsInitialize.exchange(false))

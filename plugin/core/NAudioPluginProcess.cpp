@@ -294,7 +294,8 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
     double const scale = parent != nullptr ? parent->scheduleScale : 1.0;
     float** const partInputs = partIn.data();
     float** const partOutputs = partOut.data();
-    NBlockPieces::ForEach(n, maxBlockSize, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, maxBlockSize))
+    {
         BindPart(in, out, done);
         if (processingResetRequested)
         {
@@ -361,7 +362,7 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
             }
         }
         FinishOutputs(partOutputs, m);
-    });
+    }
     scheduleOrigin = origin;
     scheduleScale = scale;
     if (parent == nullptr)

@@ -101,7 +101,8 @@ void NAudioPlugin::ProcessVoiceVolume(NVoiceInfo const& info, NParameterVolumeSq
     if (PerSample(volume) && voiceScratch != nullptr)
     {
         int const room = scratchFrames * maxOversamplingFactor;
-        NBlockPieces::ForEach(n, room, [&](int done, int m) {
+        for (auto const [done, m] : NBlockPieces::Of(n, room))
+        {
             volume.GetDVoicedModulated(voice, m, voiceScratch);
             for (int i = 0; i < m; ++i)
                 voiceScratch[i] *= voiceScratch[i];
@@ -112,7 +113,7 @@ void NAudioPlugin::ProcessVoiceVolume(NVoiceInfo const& info, NParameterVolumeSq
                 for (int i = 0; i < m; ++i)
                     y[i] = add == 0 ? x[i] * voiceScratch[i] : y[i] + x[i] * voiceScratch[i];
             }
-        });
+        }
         return;
     }
     float const v = float(volume.GetDVoicedConstant(voice, 0));
@@ -135,7 +136,8 @@ void NAudioPlugin::ProcessVoiceGain(NVoiceInfo const& info, NParameterGainT<NVal
     if (PerSample(gain) && voiceScratch != nullptr)
     {
         int const room = scratchFrames * maxOversamplingFactor;
-        NBlockPieces::ForEach(n, room, [&](int done, int m) {
+        for (auto const [done, m] : NBlockPieces::Of(n, room))
+        {
             gain.GetDVoicedModulated(voice, m, voiceScratch);
             for (int i = 0; i < m; ++i)
                 voiceScratch[i] = float(std::exp(double(voiceScratch[i]) * NParameterDecibelLevel::kDecibelToLn)) * factor;
@@ -146,7 +148,7 @@ void NAudioPlugin::ProcessVoiceGain(NVoiceInfo const& info, NParameterGainT<NVal
                 for (int i = 0; i < m; ++i)
                     y[i] = x[i] * voiceScratch[i];
             }
-        });
+        }
         return;
     }
     double const g = std::exp(gain.GetDVoicedConstant(voice, 0) * NParameterDecibelLevel::kDecibelToLn) * factor;
@@ -174,11 +176,12 @@ void NAudioPlugin::ProcessVoicePanorama(NVoiceInfo const& info, NParameterDouble
     double const g = std::pow(10.0, (*law.processing - 6.0) / 20.0);
     float const lawFactor = std::fabs(g - 1.0) < 1e-5 ? 1.0f : float(g);
     int const chunk = PerSample(pan) ? (modulationInterval > 0 ? modulationInterval : 16) : n;
-    NBlockPieces::ForEach(n, chunk, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, chunk))
+    {
         double const p = NParameterClamp(pan.GetDVoicedConstant(voice, done), -1.0, 1.0);
         NArray_PanoramaLaw_Float(out[0] + done, out[1] + done, in[0] + done, in[1] + done, m, 1.0f, float(p),
                                  lawFactor, add, nullptr);
-    });
+    }
 }
 
 void NAudioPlugin::ProcessVoiceVolumePanorama(NVoiceInfo const& info, NParameterVolumeSqrT<NValueVolumeSqr>& volume,
@@ -195,12 +198,13 @@ void NAudioPlugin::ProcessVoiceVolumePanorama(NVoiceInfo const& info, NParameter
     auto* voice = const_cast<NVoiceInfo*>(&info);
     float const v = float(volume.GetDVoicedConstant(voice, 0));
     int const chunk = PerSample(pan) || PerSample(volume) ? (modulationInterval > 0 ? modulationInterval : 16) : n;
-    NBlockPieces::ForEach(n, chunk, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, chunk))
+    {
         float const vv = PerSample(volume) ? float(volume.GetDVoicedConstant(voice, done)) : v;
         double const p = NParameterClamp(pan.GetDVoicedConstant(voice, done), -1.0, 1.0);
         NArray_Panorama_Float(out[0] + done, out[1] + done, in[0] + done, in[1] + done, m, vv * vv, float(p), add,
                               nullptr);
-    });
+    }
 }
 
 void NAudioPlugin::ProcessVoiceWidening(NVoiceInfo const& info, NParameterDoubleT<NValueWidening, double>& width,
@@ -211,10 +215,11 @@ void NAudioPlugin::ProcessVoiceWidening(NVoiceInfo const& info, NParameterDouble
     auto* voice = const_cast<NVoiceInfo*>(&info);
     bool const perSample = PerSample(width);
     int const chunk = perSample ? (modulationInterval > 0 ? modulationInterval : 16) : n;
-    NBlockPieces::ForEach(n, chunk, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, chunk))
+    {
         double const w = width.GetDVoicedConstant(voice, done);
         if (std::fabs(w) < kEpsilon)
-            return;
+            continue;
         double const d = w + 1.0;
         double const c = w >= 0.0 ? 0.55 * w * w - 4.85 * w : -2.3 * w;
         double const k = std::pow(10.0, c / 20.0);
@@ -229,7 +234,7 @@ void NAudioPlugin::ProcessVoiceWidening(NVoiceInfo const& info, NParameterDouble
             l[i] = a * x + b * y;
             r[i] = b * x + a * y;
         }
-    });
+    }
 }
 
 void NAudioPlugin::ProcessVoiceDryWet(NVoiceInfo const& info, NParameterDoubleT<NValuePercents, double>& mix,
@@ -239,10 +244,11 @@ void NAudioPlugin::ProcessVoiceDryWet(NVoiceInfo const& info, NParameterDoubleT<
         return;
     auto* voice = const_cast<NVoiceInfo*>(&info);
     int const chunk = PerSample(mix) ? (modulationInterval > 0 ? modulationInterval : 16) : n;
-    NBlockPieces::ForEach(n, chunk, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, chunk))
+    {
         double const w = mix.GetDVoicedConstant(voice, done);
         if (w == 1.0)
-            return;
+            continue;
         float const wg = float(w);
         float const dg = float(1.0 - w);
         for (int c = 0; c < channelCount; ++c)
@@ -252,5 +258,5 @@ void NAudioPlugin::ProcessVoiceDryWet(NVoiceInfo const& info, NParameterDoubleT<
             for (int i = 0; i < m; ++i)
                 y[i] = wg * y[i] + dg * x[i];
         }
-    });
+    }
 }

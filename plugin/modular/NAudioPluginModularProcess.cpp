@@ -235,7 +235,8 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
     float* outChunk[kMaxHostChannels];
     int const outChannels = O * S;
     bool const chunked = n > frames;
-    NBlockPieces::ForEach(n, frames, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, frames))
+    {
         float** in = inputs;
         float** out = outputs;
         if (chunked && outChannels <= kMaxHostChannels)
@@ -263,7 +264,7 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
             in = inChunk;
         }
         RunBlock(in, out, m);
-    });
+    }
 }
 
 void NAudioPluginModular::RunBlock(float** inputs, float** outputs, int n) noexcept

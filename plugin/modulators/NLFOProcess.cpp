@@ -348,10 +348,11 @@ void NAudioPlugin::NLFO::FeedMeters(NMeters& meters, double level, float** input
     std::fill(std::begin(chunk), std::end(chunk), float(level));
     std::fill(std::begin(out), std::end(out), float(LastValue * 0.5 + 0.5));
     if (meter)
-        NBlockPieces::ForEach(count, 64, [&](int, int n) {
-            meters.FeedLevel(0, chunk, n);
-            meters.FeedOutput(0, out, n);
-        });
+        for (NBlockPieces::Piece const piece : NBlockPieces::Of(count, 64))
+        {
+            meters.FeedLevel(0, chunk, piece.count);
+            meters.FeedOutput(0, out, piece.count);
+        }
     if (graph && inputs != nullptr && inputs[0] != nullptr)
         meters.FeedTimeGraph(0, inputs[0], count);
 }

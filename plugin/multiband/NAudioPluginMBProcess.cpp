@@ -69,14 +69,15 @@ void NAudioPluginMB::ProcessBasicPlugin(float** in, float** out, int n)
             std::min(std::min(std::max(inputBusCount, outputBusCount), 2) * channelStride, int(kMaxProcessChannels));
         float* inPart[kMaxSlots] = {};
         float* outPart[kMaxSlots] = {};
-        NBlockPieces::ForEach(n, frames, [&](int done, int chunk) {
+        for (auto const [done, chunk] : NBlockPieces::Of(n, frames))
+        {
             for (int s = 0; s < slots && s < kMaxSlots; ++s)
             {
                 inPart[s] = (in != nullptr && in[s] != nullptr) ? in[s] + done : nullptr;
                 outPart[s] = out[s] != nullptr ? out[s] + done : nullptr;
             }
             ProcessBlock(inPart, outPart, chunk);
-        });
+        }
     }
     catch (NException const&)
     {

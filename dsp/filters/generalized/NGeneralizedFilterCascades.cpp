@@ -121,7 +121,8 @@ void GF::Filter_Multi::ProcessClippedRun(State& state, float const* in, float* o
 {
     constexpr int kRunChunk = 256;
     double v[kRunChunk];
-    NBlockPieces::ForEach(n, kRunChunk, [&](int pos, int m) {
+    for (auto const [pos, m] : NBlockPieces::Of(n, kRunChunk))
+    {
         for (int i = 0; i < m; ++i)
             v[i] = double(in[pos + i]);
         for (int k = 0; k < count; ++k)
@@ -134,7 +135,7 @@ void GF::Filter_Multi::ProcessClippedRun(State& state, float const* in, float* o
         }
         for (int i = 0; i < m; ++i)
             out[pos + i] = float(v[i]);
-    });
+    }
 }
 
 void GF::Filter_Multi::ProcessSamples(State& state, float const* in, float* out, int n)

@@ -98,13 +98,14 @@ void ParallelBlock(NFilter* filters, NFilterState* stages, float const* in, floa
 {
     auto run = clipped ? NFilterProcessSamplesFloatClipped : NFilterProcessSamplesFloat;
     float scratch[S - 1][kChunk];
-    NBlockPieces::ForEach(n, kChunk, [&](int pos, int m) {
+    for (auto const [pos, m] : NBlockPieces::Of(n, kChunk))
+    {
         for (int k = 1; k < S; ++k)
             run(filters[k], stages[k], in + pos, scratch[k - 1], m);
         run(filters[0], stages[0], in + pos, out + pos, m);
         for (int k = 1; k < S; ++k)
             zn::vdsp::vadd(out + pos, scratch[k - 1], out + pos, m);
-    });
+    }
 }
 
 template <int S>

@@ -181,7 +181,8 @@ void NAGCPlugin::ProcessBasicPlugin(float** in, float** out, int n)
         alignas(32) float s[kChunk];
         alignas(32) float work[kChunk];
         float firstGain = 1.0f;
-        NBlockPieces::ForEach(n, kChunk, [&](int done, int k) {
+        for (auto const [done, k] : NBlockPieces::Of(n, kChunk))
+        {
             Power(out, mainStates, done, k, m, work);
             mainLevel.ProcessSamplesLinear(m, m, k);
             Power(side, sideStates, done, k, s, work);
@@ -205,7 +206,7 @@ void NAGCPlugin::ProcessBasicPlugin(float** in, float** out, int n)
             for (int c = 0; c < channels && c < NAudioPlugin::kMaxProcessChannels; ++c)
                 gains[c] = m;
             ProcessGainReport(*this, gains, k, channels);
-        });
+        }
         ProcessGain(gainOut, out, n, 1.0);
         if (set != previous)
         {

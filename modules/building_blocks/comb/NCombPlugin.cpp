@@ -429,13 +429,13 @@ void NCombPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     {
         // Longer than set up for: in parts of the scratch's size.
         int const channels = std::min(int(channelCount), NAudioPlugin::kMaxProcessChannels);
-        NBlockPieces::ForEach(n, scratchFrames, [&](int done, int m) {
+        for (auto const [done, m] : NBlockPieces::Of(n, scratchFrames))
+        {
             float* pieceIn[NAudioPlugin::kMaxProcessChannels];
             float* pieceOut[NAudioPlugin::kMaxProcessChannels];
-            NBlockPieces::OffsetChannels(in, channels, done, pieceIn);
-            NBlockPieces::OffsetChannels(out, channels, done, pieceOut);
+            NBlockPieces::OffsetChannels(in, out, channels, done, pieceIn, pieceOut);
             ProcessBasicPlugin(pieceIn, pieceOut, m);
-        });
+        }
         return;
     }
     int const channels = std::min(int(channelCount), NAudioPlugin::kMaxProcessChannels);

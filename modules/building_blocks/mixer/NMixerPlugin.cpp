@@ -155,7 +155,8 @@ void NMixerPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     if (n < 1)
         return;
     // Longer blocks than set up for run in parts of the scratch's size.
-    NBlockPieces::ForEach(n, scratchFrames, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, scratchFrames))
+    {
         float* pieceIn[NAudioPlugin::kMaxProcessChannels * 8];
         float* pieceOut[NAudioPlugin::kMaxProcessChannels];
         int const stride = channelStride;
@@ -164,7 +165,7 @@ void NMixerPlugin::ProcessBasicPlugin(float** in, float** out, int n)
             pieceIn[i] = in != nullptr && in[i] != nullptr ? in[i] + done : nullptr;
         NBlockPieces::OffsetChannels(out, channelCount, done, pieceOut);
         ProcessPart(in != nullptr ? pieceIn : nullptr, pieceOut, m);
-    });
+    }
 }
 
 void NMixerPlugin::ProcessPart(float** in, float** out, int n)

@@ -303,11 +303,12 @@ void NSignalMerger::Process(float** src, float** dst, int n, double dryWet, doub
         merged[c] = scratch.data() + size_t(c) * kChunk;
     double w = dryWet;
     double d = depth;
-    NBlockPieces::ForEach(n, kChunk, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, kChunk))
+    {
         for (int c = 0; c < channels; ++c)
             MergeChunk(c, dst[c] + done, src[c] + done, merged[c], m, d, depthStep, depthRamp);
         ProcessDryWet(merged, dst, m, done, w, dryWetStep, dryWetRamp);
         w += double(m) * dryWetStep;
         d += double(m) * depthStep;
-    });
+    }
 }

@@ -138,7 +138,8 @@ void NRatioMultiPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     alignas(32) float r[kChunk];
     int const C = channelStride;
     int const I = inputsThisBlock;
-    NBlockPieces::ForEach(n, kChunk, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, kChunk))
+    {
         for (int i = 0; i < m; ++i)
             r[i] = float(prev + double(done + i) * step);
         float* pieceIn[NAudioPlugin::kMaxProcessChannels * 8];
@@ -147,7 +148,7 @@ void NRatioMultiPlugin::ProcessBasicPlugin(float** in, float** out, int n)
             pieceIn[j] = in[j] != nullptr ? in[j] + done : nullptr;
         NBlockPieces::OffsetChannels(out, channelCount, done, pieceOut);
         ProcessRatioMulti(pieceIn, pieceOut, m, r);
-    });
+    }
 }
 
 int NRatioMultiPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData*, float** in, float** out, int n, char)

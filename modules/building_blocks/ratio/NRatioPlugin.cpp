@@ -108,7 +108,8 @@ void NRatioPlugin::Blend(float* const* side, float** out, int n) noexcept
     double const step = (cur - prev) / n;
     alignas(32) float a[kChunk];
     alignas(32) float b[kChunk];
-    NBlockPieces::ForEach(n, kChunk, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, kChunk))
+    {
         blender.GetRatioValues(prev + double(done) * step, step, m, a, b);
         for (int c = 0; c < channels; ++c)
         {
@@ -117,7 +118,7 @@ void NRatioPlugin::Blend(float* const* side, float** out, int n) noexcept
             for (int i = 0; i < m; ++i)
                 y[i] = y[i] * b[i] + x[i] * a[i];
         }
-    });
+    }
 }
 
 void NRatioPlugin::ProcessBasicPlugin(float** in, float** out, int n)
@@ -168,7 +169,8 @@ int NRatioPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData*, float** in, 
             alignas(32) float a[kChunk];
             alignas(32) float b[kChunk];
             // The voiced ramp is generated per chunk from the chunk's own start.
-            NBlockPieces::ForEach(n, kChunk, [&](int done, int m) {
+            for (auto const [done, m] : NBlockPieces::Of(n, kChunk))
+            {
                 ratio.GetDVoicedModulated(voice, m, r);
                 blender.GetRatioValues(r, m, a, b);
                 for (int c = 0; c < channelCount; ++c)
@@ -178,7 +180,7 @@ int NRatioPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData*, float** in, 
                     for (int i = 0; i < m; ++i)
                         y[i] = y[i] * b[i] + x[i] * a[i];
                 }
-            });
+            }
             return 0;
         }
         if (ratio.modulationActive != 0)

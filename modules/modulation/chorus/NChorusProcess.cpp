@@ -175,16 +175,16 @@ int NChorusPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float*
     {
         // Longer than set-up prepared for: in pieces, without allocating.
         int const channels = std::min(int(channelCount), kMaxProcessChannels);
-        NBlockPieces::ForEach(count, std::max(voiceFrames, 1), [&](int done, int n) {
+        for (auto const [done, n] : NBlockPieces::Of(count, std::max(voiceFrames, 1)))
+        {
             float* in[kMaxProcessChannels];
             float* out[kMaxProcessChannels];
-            NBlockPieces::OffsetChannels(inputs, channels, done, in);
-            NBlockPieces::OffsetChannels(outputs, channels, done, out);
+            NBlockPieces::OffsetChannels(inputs, outputs, channels, done, in, out);
             int const keep = voiceFrames;
             voiceFrames = n;
             ProcessVoice(info, data, in, out, n, 0);
             voiceFrames = keep;
-        });
+        }
         return 0;
     }
     ModulationBeforeProcessingNSG(voice, count);

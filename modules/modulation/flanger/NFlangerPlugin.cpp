@@ -226,19 +226,19 @@ void NFlangerPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     if (n < 1)
         return;
     int const channels = std::min(int(channelCount), kMaxProcessChannels);
-    NBlockPieces::ForEach(n, kMaxSubBlock, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, kMaxSubBlock))
+    {
         if (done == 0)
         {
             // The first piece keeps the caller's arrays, and whatever follows their channels.
             ProcessPiece(in, out, m);
-            return;
+            continue;
         }
         float* pieceIn[kMaxProcessChannels];
         float* pieceOut[kMaxProcessChannels];
-        NBlockPieces::OffsetChannels(in, channels, done, pieceIn);
-        NBlockPieces::OffsetChannels(out, channels, done, pieceOut);
+        NBlockPieces::OffsetChannels(in, out, channels, done, pieceIn, pieceOut);
         ProcessPiece(pieceIn, pieceOut, m);
-    });
+    }
 }
 
 void NFlangerPlugin::ProcessPiece(float** in, float** out, int n)

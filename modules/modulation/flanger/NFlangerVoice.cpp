@@ -197,7 +197,8 @@ int NFlangerPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float
         ends[k] = ramps[k]->blockEnd;
     }
     int const channels = std::min(int(channelCount), kMaxProcessChannels);
-    NBlockPieces::ForEach(n, kMaxSubBlock, [&](int done, int m) {
+    for (auto const [done, m] : NBlockPieces::Of(n, kMaxSubBlock))
+    {
         for (int k = 0; k < 8; ++k)
         {
             double const d = ends[k] - starts[k];
@@ -206,10 +207,9 @@ int NFlangerPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float
         }
         float* pieceIn[kMaxProcessChannels];
         float* pieceOut[kMaxProcessChannels];
-        NBlockPieces::OffsetChannels(in, channels, done, pieceIn);
-        NBlockPieces::OffsetChannels(out, channels, done, pieceOut);
+        NBlockPieces::OffsetChannels(in, out, channels, done, pieceIn, pieceOut);
         ProcessVoicePiece(info, voice, pieceIn, pieceOut, m);
-    });
+    }
     for (int k = 0; k < 8; ++k)
     {
         ramps[k]->blockStart = starts[k];

@@ -233,13 +233,13 @@ void NPhaserPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int coun
     }
     // A block beyond what set-up promised runs in pieces the scratch holds.
     int const channels = std::min(int(channelCount), kMaxProcessChannels);
-    NBlockPieces::ForEach(count, room, [&](int done, int n) {
+    for (auto const [done, n] : NBlockPieces::Of(count, room))
+    {
         float* in[kMaxProcessChannels];
         float* out[kMaxProcessChannels];
-        NBlockPieces::OffsetChannels(inputs, channels, done, in);
-        NBlockPieces::OffsetChannels(outputs, channels, done, out);
+        NBlockPieces::OffsetChannels(inputs, outputs, channels, done, in, out);
         ProcessBlock(in, out, n);
-    });
+    }
 }
 
 namespace

@@ -170,7 +170,8 @@ void NWobblerPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int cou
     bool const side = UsesSideChain(inputs) && stride + channels <= 2 * kMaxRunChannels;
     float* runInputs[2 * kMaxRunChannels] = {};
     float* runOutputs[kMaxRunChannels] = {};
-    NBlockPieces::ForEach(count, kMaxRun, [&](int done, int n) {
+    for (auto const [done, n] : NBlockPieces::Of(count, kMaxRun))
+    {
         for (int c = 0; c < channels && c < kMaxRunChannels; ++c)
         {
             runInputs[c] = inputs[c] + done;
@@ -179,7 +180,7 @@ void NWobblerPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int cou
         }
         NBlockPieces::OffsetChannels(outputs, std::min(channels, kMaxRunChannels), done, runOutputs);
         ProcessRun(runInputs, runOutputs, n);
-    });
+    }
 }
 
 bool NWobblerPlugin::UsesSideChain(float** inputs) const noexcept

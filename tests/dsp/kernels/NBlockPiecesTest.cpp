@@ -13,7 +13,8 @@ using Pieces = std::vector<std::pair<int, int>>;  // (offset, count) in call ord
 Pieces Walk(int n, int size)
 {
     Pieces seen;
-    NBlockPieces::ForEach(n, size, [&](int offset, int count) { seen.emplace_back(offset, count); });
+    for (auto const [offset, count] : NBlockPieces::Of(n, size))
+        seen.emplace_back(offset, count);
     return seen;
 }
 
@@ -47,7 +48,8 @@ TEST(NBlockPieces, ChannelPointersMoveByTheOffsetAndOnlyTheCountGiven)
     std::vector<float> a(kFrames), b(kFrames), c(kFrames);
     float* channels[] = {a.data(), b.data(), c.data()};
     float const* constChannels[] = {a.data(), b.data(), c.data()};
-    NBlockPieces::ForEach(kFrames, 16, [&](int offset, int count) {
+    for (auto const [offset, count] : NBlockPieces::Of(kFrames, 16))
+    {
         float* moved[4] = {nullptr, nullptr, nullptr, nullptr};
         NBlockPieces::OffsetChannels(channels, 3, offset, moved);
         EXPECT_EQ(moved[0], a.data() + offset);
@@ -58,7 +60,17 @@ TEST(NBlockPieces, ChannelPointersMoveByTheOffsetAndOnlyTheCountGiven)
         float const* movedConst[3] = {};
         NBlockPieces::OffsetChannels(constChannels, 3, offset, movedConst);
         EXPECT_EQ(movedConst[2], c.data() + offset);
-    });
+        float* inPiece[3] = {};
+        float* outPiece[3] = {};
+        float* outputs[] = {c.data(), b.data()};
+        NBlockPieces::OffsetChannels(channels, outputs, 2, offset, inPiece, outPiece);
+        EXPECT_EQ(inPiece[0], a.data() + offset);
+        EXPECT_EQ(inPiece[1], b.data() + offset);
+        EXPECT_EQ(outPiece[0], c.data() + offset);
+        EXPECT_EQ(outPiece[1], b.data() + offset);
+        EXPECT_EQ(inPiece[2], nullptr);
+        EXPECT_EQ(outPiece[2], nullptr);
+    }
     float* untouched[1] = {nullptr};
     NBlockPieces::OffsetChannels(channels, 0, 5, untouched);
     EXPECT_EQ(untouched[0], nullptr);
