@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dsp/delay/NSincCoefficients.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "dsp/kernels/NInterpolationResize.h"
 
 namespace
@@ -148,12 +149,8 @@ void NDelay<float>::ProcessSamples(float const* source, float* destination, int 
     const int L = count;
     if (n <= L || L >= 16)
     {
-        for (int done = 0; done < n;)
-        {
-            const int chunk = std::min(n - done, L);
+        for (auto const [done, chunk] : NBlockPieces::Of(n, L))
             Exchange(source + done, destination + done, chunk);
-            done += chunk;
-        }
         return;
     }
     float* ring = buffer.data;
@@ -186,12 +183,10 @@ void NDelay<float>::ProcessSamples(float* samples, int n) noexcept
         return;
     }
     float scratch[128];
-    for (int done = 0; done < n;)
+    for (auto const [done, c] : NBlockPieces::Of(n, chunk))
     {
-        const int c = std::min(n - done, chunk);
         Exchange(samples + done, scratch, c);
         std::memcpy(samples + done, scratch, size_t(c) * sizeof(float));
-        done += c;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "dsp/filters/NFilterKernels.h"
 #include "dsp/kernels/NArray.h"
+#include "dsp/kernels/NBlockPieces.h"
 
 char const* const NAudioAmp::Type::Names[NAudioAmp::Type::Count] = {"Vintage 1", "Vintage 2", "Modern"};
 
@@ -59,9 +60,8 @@ void NAudioAmp::SetParameters(Type::Enum newType, double drive, double character
 void NAudioAmp::ProcessOversampled(State& state, float const* in, float* out, int n)
 {
     float work[kChunk * kOversampling];
-    for (int start = 0; start < n; start += kChunk)
+    for (auto const [start, count] : NBlockPieces::Of(n, kChunk))
     {
-        int count = std::min(kChunk, n - start);
         int m = count * kOversampling;
         std::memset(work, 0, static_cast<size_t>(m) * sizeof(float));
         for (int i = 0; i < count; ++i)

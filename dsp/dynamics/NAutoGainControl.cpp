@@ -7,6 +7,7 @@
 #include "dsp/filters/NFilterKernels.h"
 #include "dsp/filters/NPsychoAcousticFilter.h"
 #include "dsp/kernels/NArray.h"
+#include "dsp/kernels/NBlockPieces.h"
 
 NAutoGainControl::NAutoGainControl()
 {
@@ -85,9 +86,8 @@ void NAutoGainControl::ProcessIn(float** x, int n, int channels)
     if (n < 1 || channels < 1)
         return;
     float power[kChunk], work[kChunk];
-    for (int start = 0; start < n; start += kChunk)
+    for (auto const [start, m] : NBlockPieces::Of(n, kChunk))
     {
-        const int m = std::min(kChunk, n - start);
         Loudness(x, start, m, channels, true, power, work);
         inputMeter.WriteSamplesLinear(power, m);
     }
@@ -98,9 +98,8 @@ void NAutoGainControl::ProcessOut(float** x, int n, int channels)
     if (n < 1 || channels < 1)
         return;
     float power[kChunk], work[kChunk];
-    for (int start = 0; start < n; start += kChunk)
+    for (auto const [start, m] : NBlockPieces::Of(n, kChunk))
     {
-        const int m = std::min(kChunk, n - start);
         Loudness(x, start, m, channels, false, power, work);
         outputMeter.WriteSamplesLinear(power, m);
     }

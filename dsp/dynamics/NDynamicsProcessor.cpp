@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/kernels/NArray.h"
+#include "dsp/kernels/NBlockPieces.h"
 
 namespace
 {
@@ -183,8 +184,8 @@ void NDynamicsProcessor::ProcessSamples(State& st, float* x, int n)
     if (n < 1)
         return;
     PrepareReports(st, n);
-    for (int start = 0; start < n; start += kChunk)
-        ProcessChunk(st, x + start, std::min(kChunk, n - start), start);
+    for (auto const [start, m] : NBlockPieces::Of(n, kChunk))
+        ProcessChunk(st, x + start, m, start);
 }
 
 void NDynamicsProcessor::ProcessChunk(State& st, float* x, int m, int offset)
@@ -238,9 +239,8 @@ void NDynamicsProcessor::ProcessSamplesSilence(State& st, int n)
         return;
     PrepareReports(st, n);
     float t[kChunk];
-    for (int start = 0; start < n; start += kChunk)
+    for (auto const [start, m] : NBlockPieces::Of(n, kChunk))
     {
-        const int m = std::min(kChunk, n - start);
         std::fill_n(t, m, 0.0f);
         if (UseFollower)
             ProcessFollower(st, t, m);

@@ -5,6 +5,7 @@
 
 #include "dsp/dynamics/NDynamicsStoreHelpers.h"
 #include "dsp/filters/NFilterKernels.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "dsp/kernels/NVecMath.h"
 #include "dsp/kernels/NVectorize.h"
 
@@ -313,9 +314,8 @@ void NDynamicsProcessorFollower::ProcessEnvelope(State& st, float* x, int n)
     float maximum = -3.4e38f;
     constexpr int kChunk = 256;
     float lx[kChunk];
-    for (int start = 0; start < n; start += kChunk)
+    for (auto const [start, m] : NBlockPieces::Of(n, kChunk))
     {
-        const int m = std::min(kChunk, n - start);
         float* xs = x + start;
         if (anyLog)
         {

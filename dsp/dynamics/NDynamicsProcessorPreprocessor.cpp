@@ -7,6 +7,7 @@
 #include "base/xml/NXmlStore.h"
 #include "dsp/dynamics/NDynamicsStoreHelpers.h"
 #include "dsp/filters/NFilterKernels.h"
+#include "dsp/kernels/NBlockPieces.h"
 
 NDynamicsProcessorPreprocessor::NDynamicsProcessorPreprocessor()
 {
@@ -196,9 +197,8 @@ void NDynamicsProcessorPreprocessor::RectifyThreePhase(State& st, float const* i
     NFilterState* statesA[4] = {&st.phaseShifter[0], &st.phaseShifter[2], &st.phaseShifter[4], &st.phaseShifter[6]};
     NFilterState* statesB[4] = {&st.phaseShifter[1], &st.phaseShifter[3], &st.phaseShifter[5], &st.phaseShifter[7]};
     constexpr float h = 0.70710677f;
-    for (int start = 0; start < n; start += kChunk)
+    for (auto const [start, m] : NBlockPieces::Of(n, kChunk))
     {
-        const int m = std::min(kChunk, n - start);
         NFilterMultiProcessSamples_Pointers(chainB, statesB, 4, in + start, b, m, 0);
         NFilterMultiProcessSamples_Pointers(chainA, statesA, 4, in + start, a, m, 0);
         float* o = out + start;

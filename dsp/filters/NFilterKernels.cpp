@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include "dsp/kernels/NBlockPieces.h"
 #include "dsp/kernels/NVec.h"
 #include "platform/layers/vdsp/ZnVdspVector.h"
 
@@ -515,9 +516,8 @@ void Chain(Acc const& acc, int count, float const* in, float* out, int n, char p
     }
     const int m = n - (n & 3);
     alignas(32) double buffer[kChunk];
-    for (int pos = 0; pos < m; pos += kChunk)
+    for (auto const [pos, chunk] : NBlockPieces::Of(m, kChunk))
     {
-        const int chunk = std::min(kChunk, m - pos);
         zn::vdsp::vspdp(in + pos, buffer, chunk);
         int k = 0;
         while (k < count)
@@ -556,9 +556,8 @@ void ChainStereo(Acc const& accA, Acc const& accB, int count, float const* inA, 
     const int m = n - (n & 3);
     alignas(32) double bufferA[kChunk];
     alignas(32) double bufferB[kChunk];
-    for (int pos = 0; pos < m; pos += kChunk)
+    for (auto const [pos, chunk] : NBlockPieces::Of(m, kChunk))
     {
-        const int chunk = std::min(kChunk, m - pos);
         zn::vdsp::vspdp(inA + pos, bufferA, chunk);
         zn::vdsp::vspdp(inB + pos, bufferB, chunk);
         for (int k = 0; k < count; ++k)
@@ -601,9 +600,8 @@ void ChainsSideBySide(NFilterChain const* chains, int chainCount, int n, char pa
             longest = std::max(longest, group[j].count);
         const int m = n - (n & 3);
         alignas(32) double buffers[kMost][kChunk];
-        for (int pos = 0; pos < m; pos += kChunk)
+        for (auto const [pos, chunk] : NBlockPieces::Of(m, kChunk))
         {
-            const int chunk = std::min(kChunk, m - pos);
             for (int j = 0; j < J; ++j)
                 zn::vdsp::vspdp(group[j].in + pos, buffers[j], chunk);
             for (int k = 0; k < longest; ++k)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/generators/NOscTransformProcessors.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "dsp/kernels/NVectorize.h"
 
 namespace
@@ -74,9 +75,8 @@ void TwoReadings(NOscillatorInterpolator const& in, float* dst, float const* pos
     Read(in, dst, positions, n, cubic);
     float where[kChunk];
     float value[kChunk];
-    for (int start = 0; start < n; start += kChunk)
+    for (auto const [start, count] : NBlockPieces::Of(n, kChunk))
     {
-        const int count = std::min(kChunk, n - start);
         for (int j = 0; j < count; ++j)
             where[j] = second(dst[start + j], positions[start + j], Amount(amounts, start + j, shift));
         Read(in, value, where, count, cubic);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/kernels/NBlockPieces.h"
+
 namespace NOscReadout
 {
 namespace
@@ -76,9 +78,8 @@ static double SingleShot(NOscillatorInterpolator const& interpolator, T* dst, do
         return r;
     const bool moving = std::fabs(increment) >= 1e-10 && r + 1e-10 < end;
     float positions[256];
-    for (int done = 0; done < n;)
+    for (auto const [done, count] : NBlockPieces::Of(n, 256))
     {
-        const int count = std::min(256, n - done);
         for (int k = 0; k < count; ++k)
         {
             positions[k] = static_cast<float>(r);
@@ -86,7 +87,6 @@ static double SingleShot(NOscillatorInterpolator const& interpolator, T* dst, do
                 r = std::min(r + increment, end);
         }
         ByIndicesLinear(interpolator, dst + done, positions, count);
-        done += count;
     }
     return r;
 }
@@ -121,12 +121,10 @@ double NOsc_GetFrom01Double(NOscillatorInterpolator const& interpolator, double*
                             int n)
 {
     float positions[256];
-    for (int done = 0; done < n;)
+    for (auto const [done, count] : NBlockPieces::Of(n, 256))
     {
-        const int count = std::min(256, n - done);
         phase = NOsc_GeneratePositions(positions, phase, increment, count);
         ByIndicesLinear(interpolator, dst + done, positions, count);
-        done += count;
     }
     return phase;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/generators/NOscTransform.h"
+#include "dsp/kernels/NBlockPieces.h"
 
 void NOscillatorTransformation::ProcessSamplesByIndices(NOscillatorInterpolator const& interpolator, int kind,
                                                         float* dst, float const* positions, float const* amounts,
@@ -48,15 +49,13 @@ double NOscillatorTransformation::ProcessSamples(NOscillatorInterpolator const& 
     // the period and exponents beyond the table's sense.
     if (constant)
         amounts[0] = ClampAmount(amount);
-    for (int done = 0; done < count;)
+    for (auto const [done, n] : NBlockPieces::Of(count, kChunk))
     {
-        const int n = std::min(kChunk, count - done);
         phase = NOsc_GeneratePositions(positions, phase, increment, n);
         if (!constant)
             for (int i = 0; i < n; ++i)
                 amounts[i] = ClampAmount(amount + (done + i) * amountIncrement);
         ProcessSamplesByIndices(interpolator, kind, out + done, positions, amounts, constant ? 30 : 0, n, cubic);
-        done += n;
     }
     return phase;
 }

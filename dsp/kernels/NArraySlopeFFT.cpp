@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/kernels/NBlockPieces.h"
 #include "dsp/kernels/NVectorize.h"
 
 void NArray_SlopeFFT(float* dst, float const* src, int n, double slope, double rate)
@@ -14,9 +15,8 @@ void NArray_SlopeFFT(float* dst, float const* src, int n, double slope, double r
     const double step = rate / (2.0 * n) / 20.0;
     constexpr int kBlock = 1024;
     float ratio[kBlock];
-    for (int start = 0; start < n; start += kBlock)
+    for (auto const [start, m] : NBlockPieces::Of(n, kBlock))
     {
-        const int m = std::min(kBlock, n - start);
         for (int i = 0; i < m; ++i)
             ratio[i] = float(double(start + i) * step);
         NVectorize2to1<float, 16, NArray_SlopeFFT_Processor, float, float>(p, dst + start, src + start, ratio, m);

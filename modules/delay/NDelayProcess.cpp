@@ -3,6 +3,7 @@
 #include <new>
 
 #include "dsp/filters/NFilterKernels.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/delay/NDelayKernelTable.h"
 #include "modules/delay/NDelayPlugin.h"
 
@@ -77,21 +78,16 @@ void NDelayPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int count
     if (count > scratchFrames)
     {
         // Larger than set-up prepared for (never in practice): in pieces, no allocation.
-        for (int done = 0; done < count;)
+        int const channels = std::min(int(channelCount), kMaxProcessChannels);
+        for (auto const [done, n] : NBlockPieces::Of(count, std::max(scratchFrames, 1)))
         {
-            int const n = std::min(std::max(scratchFrames, 1), count - done);
             float* in[kMaxProcessChannels];
             float* out[kMaxProcessChannels];
-            for (int c = 0; c < channelCount && c < kMaxProcessChannels; ++c)
-            {
-                in[c] = inputs[c] + done;
-                out[c] = outputs[c] + done;
-            }
+            NBlockPieces::OffsetChannels(inputs, outputs, channels, done, in, out);
             int const keep = scratchFrames;
             scratchFrames = n;
             ProcessBasicPlugin(in, out, n);
             scratchFrames = keep;
-            done += n;
         }
         return;
     }
@@ -265,21 +261,16 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
         return 0;
     if (count > scratchFrames)
     {
-        for (int done = 0; done < count;)
+        int const channels = std::min(int(channelCount), kMaxProcessChannels);
+        for (auto const [done, n] : NBlockPieces::Of(count, std::max(scratchFrames, 1)))
         {
-            int const n = std::min(std::max(scratchFrames, 1), count - done);
             float* in[kMaxProcessChannels];
             float* out[kMaxProcessChannels];
-            for (int c = 0; c < channelCount && c < kMaxProcessChannels; ++c)
-            {
-                in[c] = inputs[c] + done;
-                out[c] = outputs[c] + done;
-            }
+            NBlockPieces::OffsetChannels(inputs, outputs, channels, done, in, out);
             int const keep = scratchFrames;
             scratchFrames = n;
             ProcessVoice(info, data, in, out, n, 0);
             scratchFrames = keep;
-            done += n;
         }
         return 0;
     }
@@ -308,9 +299,8 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
     int const interval = std::max(modulationInterval, 1);
     bool const serial = DelayMode.GetIndex() == 1;
 
-    for (int pos = 0; pos < count;)
+    for (auto const [pos, len] : NBlockPieces::Of(count, perSampleBlock ? interval : count))
     {
-        int const len = perSampleBlock ? std::min(interval, count - pos) : count;
         voice.UpdateDelays(*this);
         voice.UpdateBandPass(*this, minF.At(pos), maxF.At(pos), res.At(pos));
         double const s = sat.At(pos);
@@ -351,7 +341,6 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
             }
             ++processed;
         }
-        pos += len;
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "dsp/dynamics/NHarmonicGenerator.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/building_blocks/NBuildingBlocks.h"
 #include "modules/dynamics/NDynamicsModules.h"
 #include "system/module/NGlobals.h"
@@ -374,19 +375,15 @@ int NSaturatorPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, flo
     if (n < 1)
         return 0;
     int const channels = std::min(int(channelCount), kMaxProcessChannels);
-    for (int done = 0; done < n; done += kChunk)
+    for (auto const [done, m] : NBlockPieces::Of(n, kChunk))
     {
-        int const m = std::min(kChunk, n - done);
         alignas(32) float buffers[kMaxProcessChannels][kChunk];
         float* s[kMaxProcessChannels];
         float* i[kMaxProcessChannels];
         float* o[kMaxProcessChannels];
         for (int c = 0; c < channels; ++c)
-        {
             s[c] = buffers[c];
-            i[c] = in[c] + done;
-            o[c] = out[c] + done;
-        }
+        NBlockPieces::OffsetChannels(in, out, channels, done, i, o);
         if (fullControls)
             ProcessVoiceGain(info, gain, i, s, m, 1.0f, channels);
         else

@@ -8,6 +8,7 @@
 #include "base/core/NException.h"
 #include "base/events/NEventSynchronizer.h"
 #include "base/strings/NStringFormatter.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/rotary/NRotaryPlugin.h"
 
 namespace
@@ -283,9 +284,8 @@ void NRotaryPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     alignas(32) float bandBuffer[kBands][2][kSubBlock];
     alignas(32) float monoRight[kSubBlock];
     alignas(32) float ambienceOut[kSubBlock];
-    for (int offset = 0; offset < n; offset += kSubBlock)
+    for (auto const [offset, m] : NBlockPieces::Of(n, kSubBlock))
     {
-        int const m = std::min(kSubBlock, n - offset);
         float* const inL = in[0] + offset;
         float* const inR = in[c - 1] + offset;
         // A private copy: outputs may be the inputs, and every band reads the source.

@@ -5,6 +5,7 @@
 
 #include "base/core/NException.h"
 #include "dsp/kernels/NArrayStereo.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginGlobalSwitches.h"
 
@@ -289,14 +290,12 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
     }
     // Blocks above the set-up size run in parts; the schedule's origin moves
     // with them.
-    int done = 0;
     double const origin = parent != nullptr ? parent->scheduleOrigin : 0.0;
     double const scale = parent != nullptr ? parent->scheduleScale : 1.0;
     float** const partInputs = partIn.data();
     float** const partOutputs = partOut.data();
-    while (done < n)
+    for (auto const [done, m] : NBlockPieces::Of(n, maxBlockSize))
     {
-        int const m = (n - done) < maxBlockSize ? (n - done) : maxBlockSize;
         BindPart(in, out, done);
         if (processingResetRequested)
         {
@@ -363,7 +362,6 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
             }
         }
         FinishOutputs(partOutputs, m);
-        done += m;
     }
     scheduleOrigin = origin;
     scheduleScale = scale;

@@ -4,6 +4,7 @@
 #include "base/core/NException.h"
 #include "dsp/kernels/NArray.h"
 #include "dsp/kernels/NArrayStereo.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "params/parameters/NParameterGain.h"
 #include "params/values/NValueGain.h"
 #include "params/values/NValuePercents.h"
@@ -100,9 +101,8 @@ void NAudioPlugin::ProcessVoiceVolume(NVoiceInfo const& info, NParameterVolumeSq
     if (PerSample(volume) && voiceScratch != nullptr)
     {
         int const room = scratchFrames * maxOversamplingFactor;
-        for (int done = 0; done < n;)
+        for (auto const [done, m] : NBlockPieces::Of(n, room))
         {
-            int const m = (n - done) < room ? (n - done) : room;
             volume.GetDVoicedModulated(voice, m, voiceScratch);
             for (int i = 0; i < m; ++i)
                 voiceScratch[i] *= voiceScratch[i];
@@ -113,7 +113,6 @@ void NAudioPlugin::ProcessVoiceVolume(NVoiceInfo const& info, NParameterVolumeSq
                 for (int i = 0; i < m; ++i)
                     y[i] = add == 0 ? x[i] * voiceScratch[i] : y[i] + x[i] * voiceScratch[i];
             }
-            done += m;
         }
         return;
     }
@@ -137,9 +136,8 @@ void NAudioPlugin::ProcessVoiceGain(NVoiceInfo const& info, NParameterGainT<NVal
     if (PerSample(gain) && voiceScratch != nullptr)
     {
         int const room = scratchFrames * maxOversamplingFactor;
-        for (int done = 0; done < n;)
+        for (auto const [done, m] : NBlockPieces::Of(n, room))
         {
-            int const m = (n - done) < room ? (n - done) : room;
             gain.GetDVoicedModulated(voice, m, voiceScratch);
             for (int i = 0; i < m; ++i)
                 voiceScratch[i] = float(std::exp(double(voiceScratch[i]) * NParameterDecibelLevel::kDecibelToLn)) * factor;
@@ -150,7 +148,6 @@ void NAudioPlugin::ProcessVoiceGain(NVoiceInfo const& info, NParameterGainT<NVal
                 for (int i = 0; i < m; ++i)
                     y[i] = x[i] * voiceScratch[i];
             }
-            done += m;
         }
         return;
     }
@@ -179,9 +176,8 @@ void NAudioPlugin::ProcessVoicePanorama(NVoiceInfo const& info, NParameterDouble
     double const g = std::pow(10.0, (*law.processing - 6.0) / 20.0);
     float const lawFactor = std::fabs(g - 1.0) < 1e-5 ? 1.0f : float(g);
     int const chunk = PerSample(pan) ? (modulationInterval > 0 ? modulationInterval : 16) : n;
-    for (int done = 0; done < n; done += chunk)
+    for (auto const [done, m] : NBlockPieces::Of(n, chunk))
     {
-        int const m = (n - done) < chunk ? (n - done) : chunk;
         double const p = NParameterClamp(pan.GetDVoicedConstant(voice, done), -1.0, 1.0);
         NArray_PanoramaLaw_Float(out[0] + done, out[1] + done, in[0] + done, in[1] + done, m, 1.0f, float(p),
                                  lawFactor, add, nullptr);
@@ -202,9 +198,8 @@ void NAudioPlugin::ProcessVoiceVolumePanorama(NVoiceInfo const& info, NParameter
     auto* voice = const_cast<NVoiceInfo*>(&info);
     float const v = float(volume.GetDVoicedConstant(voice, 0));
     int const chunk = PerSample(pan) || PerSample(volume) ? (modulationInterval > 0 ? modulationInterval : 16) : n;
-    for (int done = 0; done < n; done += chunk)
+    for (auto const [done, m] : NBlockPieces::Of(n, chunk))
     {
-        int const m = (n - done) < chunk ? (n - done) : chunk;
         float const vv = PerSample(volume) ? float(volume.GetDVoicedConstant(voice, done)) : v;
         double const p = NParameterClamp(pan.GetDVoicedConstant(voice, done), -1.0, 1.0);
         NArray_Panorama_Float(out[0] + done, out[1] + done, in[0] + done, in[1] + done, m, vv * vv, float(p), add,
@@ -220,9 +215,8 @@ void NAudioPlugin::ProcessVoiceWidening(NVoiceInfo const& info, NParameterDouble
     auto* voice = const_cast<NVoiceInfo*>(&info);
     bool const perSample = PerSample(width);
     int const chunk = perSample ? (modulationInterval > 0 ? modulationInterval : 16) : n;
-    for (int done = 0; done < n; done += chunk)
+    for (auto const [done, m] : NBlockPieces::Of(n, chunk))
     {
-        int const m = (n - done) < chunk ? (n - done) : chunk;
         double const w = width.GetDVoicedConstant(voice, done);
         if (std::fabs(w) < kEpsilon)
             continue;
@@ -250,9 +244,8 @@ void NAudioPlugin::ProcessVoiceDryWet(NVoiceInfo const& info, NParameterDoubleT<
         return;
     auto* voice = const_cast<NVoiceInfo*>(&info);
     int const chunk = PerSample(mix) ? (modulationInterval > 0 ? modulationInterval : 16) : n;
-    for (int done = 0; done < n; done += chunk)
+    for (auto const [done, m] : NBlockPieces::Of(n, chunk))
     {
-        int const m = (n - done) < chunk ? (n - done) : chunk;
         double const w = mix.GetDVoicedConstant(voice, done);
         if (w == 1.0)
             continue;

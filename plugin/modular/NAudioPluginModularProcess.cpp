@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "base/core/NException.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "plugin/modular/NAudioPluginModular.h"
 
 namespace
@@ -234,9 +235,8 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
     float* outChunk[kMaxHostChannels];
     int const outChannels = O * S;
     bool const chunked = n > frames;
-    for (int done = 0; done < n; done += frames)
+    for (auto const [done, m] : NBlockPieces::Of(n, frames))
     {
-        int const m = std::min(frames, n - done);
         float** in = inputs;
         float** out = outputs;
         if (chunked && outChannels <= kMaxHostChannels)

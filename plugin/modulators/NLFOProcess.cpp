@@ -5,6 +5,7 @@
 #include "base/core/NRandT.h"
 #include "base/events/NEventProcessor.h"
 #include "base/events/NEventSynchronizer.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "plugin/modulators/NLFO.h"
 
 namespace
@@ -346,12 +347,12 @@ void NAudioPlugin::NLFO::FeedMeters(NMeters& meters, double level, float** input
     float out[64];
     std::fill(std::begin(chunk), std::end(chunk), float(level));
     std::fill(std::begin(out), std::end(out), float(LastValue * 0.5 + 0.5));
-    for (int done = 0; meter && done < count; done += 64)
-    {
-        int const n = count - done < 64 ? count - done : 64;
-        meters.FeedLevel(0, chunk, n);
-        meters.FeedOutput(0, out, n);
-    }
+    if (meter)
+        for (NBlockPieces::Piece const piece : NBlockPieces::Of(count, 64))
+        {
+            meters.FeedLevel(0, chunk, piece.count);
+            meters.FeedOutput(0, out, piece.count);
+        }
     if (graph && inputs != nullptr && inputs[0] != nullptr)
         meters.FeedTimeGraph(0, inputs[0], count);
 }

@@ -5,6 +5,7 @@
 #include "base/core/NException.h"
 #include "dsp/kernels/NArray.h"
 #include "dsp/kernels/NArrayStereo.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "platform/layers/vdsp/ZnVdspVector.h"
 #include "plugin/core/NPluginWindowLayer.h"
 #include "plugin/multiband/NAudioPluginMB.h"
@@ -68,16 +69,14 @@ void NAudioPluginMB::ProcessBasicPlugin(float** in, float** out, int n)
             std::min(std::min(std::max(inputBusCount, outputBusCount), 2) * channelStride, int(kMaxProcessChannels));
         float* inPart[kMaxSlots] = {};
         float* outPart[kMaxSlots] = {};
-        for (int done = 0; done < n;)
+        for (auto const [done, chunk] : NBlockPieces::Of(n, frames))
         {
-            int const chunk = std::min(n - done, frames);
             for (int s = 0; s < slots && s < kMaxSlots; ++s)
             {
                 inPart[s] = (in != nullptr && in[s] != nullptr) ? in[s] + done : nullptr;
                 outPart[s] = out[s] != nullptr ? out[s] + done : nullptr;
             }
             ProcessBlock(inPart, outPart, chunk);
-            done += chunk;
         }
     }
     catch (NException const&)

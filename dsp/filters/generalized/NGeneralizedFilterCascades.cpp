@@ -5,6 +5,7 @@
 #include "dsp/filters/NCrossoverGeneralized.h"
 #include "dsp/filters/NFilterKernels.h"
 #include "dsp/filters/generalized/NGeneralizedFilterSections.h"
+#include "dsp/kernels/NBlockPieces.h"
 
 using namespace NGeneralizedFilterDetail;
 
@@ -120,9 +121,8 @@ void GF::Filter_Multi::ProcessClippedRun(State& state, float const* in, float* o
 {
     constexpr int kRunChunk = 256;
     double v[kRunChunk];
-    for (int pos = 0; pos < n; pos += kRunChunk)
+    for (auto const [pos, m] : NBlockPieces::Of(n, kRunChunk))
     {
-        const int m = std::min(kRunChunk, n - pos);
         for (int i = 0; i < m; ++i)
             v[i] = double(in[pos + i]);
         for (int k = 0; k < count; ++k)

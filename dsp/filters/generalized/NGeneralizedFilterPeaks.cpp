@@ -5,6 +5,7 @@
 
 #include "dsp/filters/NFilterKernels.h"
 #include "dsp/filters/generalized/NGeneralizedFilterSections.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "platform/layers/vdsp/ZnVdspVector.h"
 
 using namespace NGeneralizedFilterDetail;
@@ -97,9 +98,8 @@ void ParallelBlock(NFilter* filters, NFilterState* stages, float const* in, floa
 {
     auto run = clipped ? NFilterProcessSamplesFloatClipped : NFilterProcessSamplesFloat;
     float scratch[S - 1][kChunk];
-    for (int pos = 0; pos < n; pos += kChunk)
+    for (auto const [pos, m] : NBlockPieces::Of(n, kChunk))
     {
-        const int m = std::min(kChunk, n - pos);
         for (int k = 1; k < S; ++k)
             run(filters[k], stages[k], in + pos, scratch[k - 1], m);
         run(filters[0], stages[0], in + pos, out + pos, m);

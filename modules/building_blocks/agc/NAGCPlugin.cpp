@@ -8,6 +8,7 @@
 #include "dsp/filters/NFilterKernels.h"
 #include "dsp/filters/NPsychoAcousticFilter.h"
 #include "dsp/kernels/NArray.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "dsp/kernels/NInterpolationResize.h"
 #include "modules/building_blocks/NBuildingBlocks.h"
 #include "system/module/NGlobals.h"
@@ -180,9 +181,8 @@ void NAGCPlugin::ProcessBasicPlugin(float** in, float** out, int n)
         alignas(32) float s[kChunk];
         alignas(32) float work[kChunk];
         float firstGain = 1.0f;
-        for (int done = 0; done < n; done += kChunk)
+        for (auto const [done, k] : NBlockPieces::Of(n, kChunk))
         {
-            int const k = std::min(kChunk, n - done);
             Power(out, mainStates, done, k, m, work);
             mainLevel.ProcessSamplesLinear(m, m, k);
             Power(side, sideStates, done, k, s, work);

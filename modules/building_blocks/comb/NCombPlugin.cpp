@@ -8,6 +8,7 @@
 #include "base/core/NVariant.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/building_blocks/NBuildingBlocks.h"
 
 namespace
@@ -427,16 +428,12 @@ void NCombPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     if (n > scratchFrames)
     {
         // Longer than set up for: in parts of the scratch's size.
-        for (int done = 0; done < n; done += scratchFrames)
+        int const channels = std::min(int(channelCount), NAudioPlugin::kMaxProcessChannels);
+        for (auto const [done, m] : NBlockPieces::Of(n, scratchFrames))
         {
-            int const m = std::min(scratchFrames, n - done);
             float* pieceIn[NAudioPlugin::kMaxProcessChannels];
             float* pieceOut[NAudioPlugin::kMaxProcessChannels];
-            for (int c = 0; c < channelCount && c < NAudioPlugin::kMaxProcessChannels; ++c)
-            {
-                pieceIn[c] = in[c] + done;
-                pieceOut[c] = out[c] + done;
-            }
+            NBlockPieces::OffsetChannels(in, out, channels, done, pieceIn, pieceOut);
             ProcessBasicPlugin(pieceIn, pieceOut, m);
         }
         return;

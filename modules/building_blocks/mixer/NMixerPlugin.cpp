@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/building_blocks/NBuildingBlocks.h"
 #include "plugin/modular/NAudioPluginModular.h"
 #include "system/module/NGlobals.h"
@@ -154,17 +155,15 @@ void NMixerPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     if (n < 1)
         return;
     // Longer blocks than set up for run in parts of the scratch's size.
-    for (int done = 0; done < n; done += scratchFrames)
+    for (auto const [done, m] : NBlockPieces::Of(n, scratchFrames))
     {
-        int const m = std::min(scratchFrames, n - done);
         float* pieceIn[NAudioPlugin::kMaxProcessChannels * 8];
         float* pieceOut[NAudioPlugin::kMaxProcessChannels];
         int const stride = channelStride;
         int const connected = std::min(int(inputBusCount), int(inputs.size()));
         for (int i = 0; i < connected * stride && i < int(std::size(pieceIn)); ++i)
             pieceIn[i] = in != nullptr && in[i] != nullptr ? in[i] + done : nullptr;
-        for (int c = 0; c < channelCount; ++c)
-            pieceOut[c] = out[c] + done;
+        NBlockPieces::OffsetChannels(out, channelCount, done, pieceOut);
         ProcessPart(in != nullptr ? pieceIn : nullptr, pieceOut, m);
     }
 }

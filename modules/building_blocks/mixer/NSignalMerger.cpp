@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/kernels/NBlockPieces.h"
+
 char const* const NSignalMergerMode::Names[NSignalMergerMode::Count] = {
     "Mix", "Frequency modulation", "Frequency modulation (abs)", "Ring modulation", "Frequency shift",
     "Maximization", "Convolution", "Sync"};
@@ -301,9 +303,8 @@ void NSignalMerger::Process(float** src, float** dst, int n, double dryWet, doub
         merged[c] = scratch.data() + size_t(c) * kChunk;
     double w = dryWet;
     double d = depth;
-    for (int done = 0; done < n; done += kChunk)
+    for (auto const [done, m] : NBlockPieces::Of(n, kChunk))
     {
-        int const m = std::min(kChunk, n - done);
         for (int c = 0; c < channels; ++c)
             MergeChunk(c, dst[c] + done, src[c] + done, merged[c], m, d, depthStep, depthRamp);
         ProcessDryWet(merged, dst, m, done, w, dryWetStep, dryWetRamp);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/kernels/NBlockPieces.h"
+
 namespace
 {
 constexpr int kChunk = 1024;
@@ -136,17 +138,15 @@ void NRatioMultiPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     alignas(32) float r[kChunk];
     int const C = channelStride;
     int const I = inputsThisBlock;
-    for (int done = 0; done < n; done += kChunk)
+    for (auto const [done, m] : NBlockPieces::Of(n, kChunk))
     {
-        int const m = std::min(kChunk, n - done);
         for (int i = 0; i < m; ++i)
             r[i] = float(prev + double(done + i) * step);
         float* pieceIn[NAudioPlugin::kMaxProcessChannels * 8];
         float* pieceOut[NAudioPlugin::kMaxProcessChannels];
         for (int j = 0; j < I * C && j < int(std::size(pieceIn)); ++j)
             pieceIn[j] = in[j] != nullptr ? in[j] + done : nullptr;
-        for (int c = 0; c < channelCount; ++c)
-            pieceOut[c] = out[c] + done;
+        NBlockPieces::OffsetChannels(out, channelCount, done, pieceOut);
         ProcessRatioMulti(pieceIn, pieceOut, m, r);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/building_blocks/NBuildingBlocks.h"
 
 namespace
@@ -107,9 +108,8 @@ void NRatioPlugin::Blend(float* const* side, float** out, int n) noexcept
     double const step = (cur - prev) / n;
     alignas(32) float a[kChunk];
     alignas(32) float b[kChunk];
-    for (int done = 0; done < n; done += kChunk)
+    for (auto const [done, m] : NBlockPieces::Of(n, kChunk))
     {
-        int const m = n - done < kChunk ? n - done : kChunk;
         blender.GetRatioValues(prev + double(done) * step, step, m, a, b);
         for (int c = 0; c < channels; ++c)
         {
@@ -169,9 +169,8 @@ int NRatioPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData*, float** in, 
             alignas(32) float a[kChunk];
             alignas(32) float b[kChunk];
             // The voiced ramp is generated per chunk from the chunk's own start.
-            for (int done = 0; done < n; done += kChunk)
+            for (auto const [done, m] : NBlockPieces::Of(n, kChunk))
             {
-                int const m = n - done < kChunk ? n - done : kChunk;
                 ratio.GetDVoicedModulated(voice, m, r);
                 blender.GetRatioValues(r, m, a, b);
                 for (int c = 0; c < channelCount; ++c)

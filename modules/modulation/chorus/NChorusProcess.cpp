@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "dsp/kernels/NArray.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/modulation/chorus/NChorusKernelTable.h"
 #include "modules/modulation/chorus/NChorusPlugin.h"
 
@@ -173,21 +174,16 @@ int NChorusPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float*
     if (count > voiceFrames)
     {
         // Longer than set-up prepared for: in pieces, without allocating.
-        for (int done = 0; done < count;)
+        int const channels = std::min(int(channelCount), kMaxProcessChannels);
+        for (auto const [done, n] : NBlockPieces::Of(count, std::max(voiceFrames, 1)))
         {
-            int const n = std::min(std::max(voiceFrames, 1), count - done);
             float* in[kMaxProcessChannels];
             float* out[kMaxProcessChannels];
-            for (int c = 0; c < channelCount && c < kMaxProcessChannels; ++c)
-            {
-                in[c] = inputs[c] + done;
-                out[c] = outputs[c] + done;
-            }
+            NBlockPieces::OffsetChannels(inputs, outputs, channels, done, in, out);
             int const keep = voiceFrames;
             voiceFrames = n;
             ProcessVoice(info, data, in, out, n, 0);
             voiceFrames = keep;
-            done += n;
         }
         return 0;
     }

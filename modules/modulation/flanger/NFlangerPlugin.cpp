@@ -5,6 +5,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/modulation/NModulationIDs.h"
 #include "params/parameters/NParameterSetup.h"
 #include "params/sets/NParameterExtOscillator.h"
@@ -224,21 +225,18 @@ void NFlangerPlugin::ProcessBasicPlugin(float** in, float** out, int n)
 {
     if (n < 1)
         return;
-    for (int done = 0; done < n; done += kMaxSubBlock)
+    int const channels = std::min(int(channelCount), kMaxProcessChannels);
+    for (auto const [done, m] : NBlockPieces::Of(n, kMaxSubBlock))
     {
-        int const m = std::min(kMaxSubBlock, n - done);
         if (done == 0)
         {
+            // The first piece keeps the caller's arrays, and whatever follows their channels.
             ProcessPiece(in, out, m);
             continue;
         }
         float* pieceIn[kMaxProcessChannels];
         float* pieceOut[kMaxProcessChannels];
-        for (int c = 0; c < channelCount && c < kMaxProcessChannels; ++c)
-        {
-            pieceIn[c] = in[c] + done;
-            pieceOut[c] = out[c] + done;
-        }
+        NBlockPieces::OffsetChannels(in, out, channels, done, pieceIn, pieceOut);
         ProcessPiece(pieceIn, pieceOut, m);
     }
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <new>
 
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/modulation/flanger/NFlangerChain.h"
 #include "modules/modulation/flanger/NFlangerPlugin.h"
 
@@ -195,9 +196,9 @@ int NFlangerPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float
         starts[k] = ramps[k]->blockStart;
         ends[k] = ramps[k]->blockEnd;
     }
-    for (int done = 0; done < n; done += kMaxSubBlock)
+    int const channels = std::min(int(channelCount), kMaxProcessChannels);
+    for (auto const [done, m] : NBlockPieces::Of(n, kMaxSubBlock))
     {
-        int const m = std::min(kMaxSubBlock, n - done);
         for (int k = 0; k < 8; ++k)
         {
             double const d = ends[k] - starts[k];
@@ -206,11 +207,7 @@ int NFlangerPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float
         }
         float* pieceIn[kMaxProcessChannels];
         float* pieceOut[kMaxProcessChannels];
-        for (int c = 0; c < channelCount && c < kMaxProcessChannels; ++c)
-        {
-            pieceIn[c] = in[c] + done;
-            pieceOut[c] = out[c] + done;
-        }
+        NBlockPieces::OffsetChannels(in, out, channels, done, pieceIn, pieceOut);
         ProcessVoicePiece(info, voice, pieceIn, pieceOut, m);
     }
     for (int k = 0; k < 8; ++k)

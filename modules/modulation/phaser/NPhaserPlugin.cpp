@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/modulation/NModulationIDs.h"
 #include "modules/modulation/phaser/NPhaserMBPlugin.h"
 #include "params/parameters/NParameterSetup.h"
@@ -232,18 +233,12 @@ void NPhaserPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int coun
     }
     // A block beyond what set-up promised runs in pieces the scratch holds.
     int const channels = std::min(int(channelCount), kMaxProcessChannels);
-    for (int done = 0; done < count;)
+    for (auto const [done, n] : NBlockPieces::Of(count, room))
     {
-        int const n = std::min(room, count - done);
         float* in[kMaxProcessChannels];
         float* out[kMaxProcessChannels];
-        for (int c = 0; c < channels; ++c)
-        {
-            in[c] = inputs[c] + done;
-            out[c] = outputs[c] + done;
-        }
+        NBlockPieces::OffsetChannels(inputs, outputs, channels, done, in, out);
         ProcessBlock(in, out, n);
-        done += n;
     }
 }
 

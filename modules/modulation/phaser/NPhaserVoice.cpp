@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/modulation/phaser/NPhaserPlugin.h"
 
 void NPhaserPlugin::ProcessVoicesBefore(int count)
@@ -113,18 +114,12 @@ int NPhaserPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float*
     }
     // A block beyond what set-up promised runs in pieces the scratch holds.
     int const channels = std::min(int(channelCount), kMaxProcessChannels);
-    for (int done = 0; done < count;)
+    for (auto const [done, n] : NBlockPieces::Of(count, room))
     {
-        int const n = std::min(room, count - done);
         float* in[kMaxProcessChannels];
         float* out[kMaxProcessChannels];
-        for (int c = 0; c < channels; ++c)
-        {
-            in[c] = inputs[c] + done;
-            out[c] = outputs[c] + done;
-        }
+        NBlockPieces::OffsetChannels(inputs, outputs, channels, done, in, out);
         ProcessVoiceBlock(info, voice, in, out, n);
-        done += n;
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dsp/kernels/NArray.h"
+#include "dsp/kernels/NBlockPieces.h"
 #include "modules/modulation/wobbler/NWobblerPlugin.h"
 
 namespace
@@ -169,19 +170,16 @@ void NWobblerPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int cou
     bool const side = UsesSideChain(inputs) && stride + channels <= 2 * kMaxRunChannels;
     float* runInputs[2 * kMaxRunChannels] = {};
     float* runOutputs[kMaxRunChannels] = {};
-    for (int done = 0; done < count;)
+    for (auto const [done, n] : NBlockPieces::Of(count, kMaxRun))
     {
-        int const n = std::min(kMaxRun, count - done);
         for (int c = 0; c < channels && c < kMaxRunChannels; ++c)
         {
             runInputs[c] = inputs[c] + done;
             if (side)
                 runInputs[stride + c] = inputs[channelStride + c] + done;
         }
-        for (int c = 0; c < channels && c < kMaxRunChannels; ++c)
-            runOutputs[c] = outputs[c] + done;
+        NBlockPieces::OffsetChannels(outputs, std::min(channels, kMaxRunChannels), done, runOutputs);
         ProcessRun(runInputs, runOutputs, n);
-        done += n;
     }
 }
 

@@ -8,4 +8,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVectorizeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NInterpolationCurvesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEnvelopeKernelsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBlockPiecesTest.cpp
 )
