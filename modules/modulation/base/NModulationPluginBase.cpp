@@ -1,4 +1,5 @@
 #include "modules/modulation/base/NModulationPluginBase.h"
+#include "modules/modulation/base/NPhaseGrid.h"
 
 #include <cmath>
 #include <exception>
@@ -39,38 +40,8 @@ double Fraction(double x) noexcept
     return std::isfinite(f) ? f : 0.0;
 }
 
-// The LFO's phase in fixed point, 2^32 per cycle. Phases handed back are
-// exact multiples of 2^-32, so a phase plus an offset of the modules wraps
-// on the same grid as the run, and a run continued from a returned phase
-// reads exactly what one longer run reads: blocks of any size give the same
-// values.
-constexpr double kCycle = 4294967296.0;
-
-uint32_t PhaseFixed(double phase) noexcept
-{
-    if (!std::isfinite(phase))
-        return 0;
-    double const v = (phase - std::floor(phase)) * kCycle;
-    if (!(v > 0.0) || v >= kCycle)
-        return 0;
-    return uint32_t(v);
-}
-
-// The increment's fractional part; a negative increment holds the phase.
-uint32_t StepFixed(double increment) noexcept
-{
-    if (!std::isfinite(increment))
-        return 0;
-    double const v = (increment - std::trunc(increment)) * kCycle;
-    if (!(v > 0.0) || v >= kCycle)
-        return 0;
-    return uint32_t(v);
-}
-
-double PhaseOfFixed(uint32_t p) noexcept
-{
-    return double(p) * (1.0 / kCycle);
-}
+// The LFO's phase in fixed point, 2^32 per cycle (the modulation effects' phase grid).
+constexpr double kCycle = kPhaseGridCycle;
 
 // Eight table values from position q, q + d, ...: the same operations as
 // the scalar read (index q >> 19, fraction of the low 19 bits, one fused
@@ -102,8 +73,8 @@ void StoreEight(double* out, __m256 v) noexcept
 template <class T>
 double ReadConstant(NOscillatorInterpolator const& o, T* out, double phase, double step, int n)
 {
-    uint32_t const p = PhaseFixed(phase);
-    uint32_t const d = StepFixed(step);
+    uint32_t const p = NPhaseGridFixed(phase);
+    uint32_t const d = NPhaseGridStep(step);
     float const* t = o.table;
     int k = 0;
 #if defined(__AVX2__) && defined(__FMA__)
@@ -126,7 +97,7 @@ double ReadConstant(NOscillatorInterpolator const& o, T* out, double phase, doub
         float const f = float(q & 524287u) * (1.0f / 524288.0f);
         out[k] = T(NOscReadout::Linear(t, i, f));
     }
-    return PhaseOfFixed(p + uint32_t(n > 0 ? n : 0) * d);
+    return NPhaseGridCycles(p + uint32_t(n > 0 ? n : 0) * d);
 }
 // The single-shot run on the same grid: it stops at end (1 or 8191/8192)
 // and holds there; never wraps.
@@ -150,7 +121,7 @@ double ReadSingleShot(NOscillatorInterpolator const& o, T* out, double phase, do
 {
     uint64_t const e = EndFixed(end);
     uint64_t p = SingleShotFixed(phase, e);
-    uint64_t const d = StepFixed(step);
+    uint64_t const d = NPhaseGridStep(step);
     float const* t = o.table;
     for (int k = 0; k < n; ++k)
     {
@@ -398,9 +369,9 @@ double NModulationPluginBase_NoSignalGeneratorT<S>::AdvancePhase(double phase, d
 {
     // The generator's own fixed-point run: the phase after count samples is
     // where a read of count samples ends.
-    uint32_t p = PhaseFixed(phase);
-    p += StepFixed(step) * uint32_t(count > 0 ? count : 0);
-    return PhaseOfFixed(p);
+    uint32_t p = NPhaseGridFixed(phase);
+    p += NPhaseGridStep(step) * uint32_t(count > 0 ? count : 0);
+    return NPhaseGridCycles(p);
 }
 
 template <class S>
@@ -409,7 +380,7 @@ double NModulationPluginBase_NoSignalGeneratorT<S>::AdvancePhaseSingleShot(doubl
 {
     uint64_t const e = EndFixed(end);
     uint64_t p = SingleShotFixed(phase, e);
-    uint64_t const d = StepFixed(step);
+    uint64_t const d = NPhaseGridStep(step);
     uint64_t const n = uint64_t(count > 0 ? count : 0);
     p = e - p <= d * n ? e : p + d * n;
     return double(p) * (1.0 / kCycle);

@@ -54,7 +54,7 @@ void NChorusKernelRun<B1, B2, B3, B4, B5, B6>::Chunked(int offset, float** input
 
     for (int c = 0; c < channels; c += stereo ? 2 : 1)
     {
-        uint32_t first = Fixed(voice.Phase[0]);
+        uint32_t first = NPhaseGridFixed(voice.Phase[0]);
         double dw = state.DryWet, trem = state.Tremolo, sat = state.Saturation, tp = tremoloPhase;
         for (int from = 0; from < count; from += chunk)
         {
@@ -119,7 +119,7 @@ void NChorusKernelRun<B1, B2, B3, B4, B5, B6>::Chunked(int offset, float** input
                     if constexpr (B5 != 0)
                     {
                         p += stepOfFirst;
-                        o *= TremoloFactor(tr, double(shape.Get(Cycles(p) + channelOffset + tphase)));
+                        o *= TremoloFactor(tr, double(shape.Get(NPhaseGridCycles(p) + channelOffset + tphase)));
                         tr += state.TremoloStep;
                     }
                     out[t] = float(o);

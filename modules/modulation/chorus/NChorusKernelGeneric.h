@@ -25,7 +25,7 @@ void NChorusKernelRun<B1, B2, B3, B4, B5, B6>::Generic(int offset, float** input
     {
         double const channelOffset = baseOffset + double(c) * q;
         for (int i = 0; i < N; ++i)
-            phaseCopy[i] = Fixed(voice.Phase[i]);
+            phaseCopy[i] = NPhaseGridFixed(voice.Phase[i]);
         Ramps r = StartRamps();
         double wet = std::min(r.dw, 1.0), dry = std::min(2.0 - r.dw, 1.0);
         float const* in = inputs[c] + offset;
@@ -63,13 +63,13 @@ void NChorusKernelRun<B1, B2, B3, B4, B5, B6>::Generic(int offset, float** input
                     float const m = voice.LFO[i][size_t(c) * size_t(kChunk) + size_t(t)];
                     double v = double(read(line, i, m));
                     if constexpr (B4 != 0)
-                        v *= TremoloFactor(r.vt, double(shape.Get(Cycles(phaseCopy[i]) + channelOffset + r.tp)));
+                        v *= TremoloFactor(r.vt, double(shape.Get(NPhaseGridCycles(phaseCopy[i]) + channelOffset + r.tp)));
                     acc += depth[i] * wet * v;
                     phaseCopy[i] += phaseStep[i];
                 }
                 double o = d + acc;
                 if constexpr (B5 != 0)
-                    o *= TremoloFactor(r.trem, double(shape.Get(Cycles(phaseCopy[0]) + channelOffset + r.tp)));
+                    o *= TremoloFactor(r.trem, double(shape.Get(NPhaseGridCycles(phaseCopy[0]) + channelOffset + r.tp)));
                 out[from + t] = float(o);
                 FeedbackWrite(c, o, r.fb);
                 Advance(r);

@@ -46,7 +46,7 @@ struct NChorusKernelRun
         for (int i = 0; i < kMaxVoices; ++i)
         {
             depth[i] = voice.Depth[i];
-            phaseStep[i] = FixedStep(voice.Increment[i]);
+            phaseStep[i] = NPhaseGridStep(voice.Increment[i]);
         }
     }
 
@@ -64,9 +64,9 @@ struct NChorusKernelRun
         {
             float* lfo = voice.LFO[i].data() + size_t(c) * size_t(kChunk);
             // Summed in the read-out's fixed point, so the wrap is the same for every block split.
-            uint32_t const p = Fixed(voice.Phase[i]) + FixedStep(voice.Increment[i]) * uint32_t(from) +
-                               Fixed(channelOffset + voice.PhaseOffset[i]);
-            double const phase = Cycles(p);
+            uint32_t const p = NPhaseGridFixed(voice.Phase[i]) + NPhaseGridStep(voice.Increment[i]) * uint32_t(from) +
+                               NPhaseGridFixed(channelOffset + voice.PhaseOffset[i]);
+            double const phase = NPhaseGridCycles(p);
             plugin.ModulationGeneratorProcess<float>(voice, c, phase, voice.Increment[i], lfo, n, &voice.CrossFades[i],
                                                      nullptr);
             NArray_Limit_Float(lfo, lfo, n, -1.0f, 1.0f);

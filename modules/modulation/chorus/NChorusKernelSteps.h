@@ -13,6 +13,7 @@
 #if defined(__AVX2__)
 #include <immintrin.h>
 #endif
+#include "modules/modulation/base/NPhaseGrid.h"
 #include "modules/modulation/chorus/NChorusPlugin.h"
 
 namespace NChorusDetail
@@ -27,31 +28,6 @@ inline float Finite(float x) noexcept
     return std::isfinite(x) ? x : 0.0f;
 }
 
-// The LFO generator's phase grid: 2^32 steps per cycle. Phases and offsets are summed on it, so
-// every block split reads the same positions.
-constexpr double kCycle = 4294967296.0;
-inline uint32_t Fixed(double cycles) noexcept
-{
-    if (!std::isfinite(cycles))
-        return 0;
-    double const v = (cycles - std::floor(cycles)) * kCycle;
-    if (!(v > 0.0) || v >= kCycle)
-        return 0;
-    return uint32_t(v);
-}
-inline uint32_t FixedStep(double increment) noexcept
-{
-    if (!std::isfinite(increment))
-        return 0;
-    double const v = (increment - std::trunc(increment)) * kCycle;
-    if (!(v > 0.0) || v >= kCycle)
-        return 0;
-    return uint32_t(v);
-}
-inline double Cycles(uint32_t p) noexcept
-{
-    return double(p) * (1.0 / kCycle);
-}
 
 inline double Biquad(NFilter const& f, NFilterState& s, double x) noexcept
 {

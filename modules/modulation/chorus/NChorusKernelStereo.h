@@ -15,7 +15,7 @@ void NChorusKernelRun<B1, B2, B3, B4, B5, B6>::Stereo(int offset, float** inputs
     double const offsetR = baseOffset + q;
     uint32_t phaseCopy[kMaxVoices] = {};
     for (int i = 0; i < N; ++i)
-        phaseCopy[i] = Fixed(voice.Phase[i]);
+        phaseCopy[i] = NPhaseGridFixed(voice.Phase[i]);
     Ramps r = StartRamps();
     double wet = std::min(r.dw, 1.0), dry = std::min(2.0 - r.dw, 1.0);
     float const* inL = inputs[0] + offset;
@@ -120,8 +120,8 @@ void NChorusKernelRun<B1, B2, B3, B4, B5, B6>::Stereo(int offset, float** inputs
                 double panR = gLR[i] * vL + gRR[i] * vR;
                 if constexpr (B4 != 0)
                 {
-                    panL *= TremoloFactor(r.vt, double(shape.Get(Cycles(phaseCopy[i]) + offsetL + r.tp)));
-                    panR *= TremoloFactor(r.vt, double(shape.Get(Cycles(phaseCopy[i]) + offsetR + r.tp)));
+                    panL *= TremoloFactor(r.vt, double(shape.Get(NPhaseGridCycles(phaseCopy[i]) + offsetL + r.tp)));
+                    panR *= TremoloFactor(r.vt, double(shape.Get(NPhaseGridCycles(phaseCopy[i]) + offsetR + r.tp)));
                 }
                 double const hL = haas(i, 0, panL);
                 double const hR = haas(i, 1, panR);
@@ -133,8 +133,8 @@ void NChorusKernelRun<B1, B2, B3, B4, B5, B6>::Stereo(int offset, float** inputs
             double oR = dR + accR;
             if constexpr (B5 != 0)
             {
-                oL *= TremoloFactor(r.trem, double(shape.Get(Cycles(phaseCopy[0]) + offsetL + r.tp)));
-                oR *= TremoloFactor(r.trem, double(shape.Get(Cycles(phaseCopy[0]) + offsetR + r.tp)));
+                oL *= TremoloFactor(r.trem, double(shape.Get(NPhaseGridCycles(phaseCopy[0]) + offsetL + r.tp)));
+                oR *= TremoloFactor(r.trem, double(shape.Get(NPhaseGridCycles(phaseCopy[0]) + offsetR + r.tp)));
             }
             outL[from + t] = float(oL);
             outR[from + t] = float(oR);

@@ -1,3 +1,4 @@
+#include "modules/modulation/base/NPhaseGrid.h"
 #include "modules/modulation/phaser/NPhaserPlugin.h"
 
 #include <algorithm>
@@ -189,29 +190,13 @@ void NPhaserPlugin::NVoice::Setup(NPhaserPlugin& owner)
     SaturationStates.assign(size_t(channels), NSaturationState());
 }
 
-namespace
-{
-constexpr double kCycle = 4294967296.0;
-
-// The fraction of a cycle in units of 2^-32, truncated.
-uint32_t CycleFixed(double phase) noexcept
-{
-    if (!std::isfinite(phase))
-        return 0;
-    double const v = (phase - std::floor(phase)) * kCycle;
-    if (!(v > 0.0) || v >= kCycle)
-        return 0;
-    return uint32_t(v);
-}
-} // namespace
-
 double NPhaserPlugin::ChannelPhase(double phase, double offset) const noexcept
 {
     // A single-shot run does not wrap: the offset only moves the channel towards the end.
     if (IsSingleShot())
         return phase + offset;
-    uint32_t const p = CycleFixed(phase) + CycleFixed(offset);
-    return double(p) * (1.0 / kCycle);
+    uint32_t const p = NPhaseGridFixed(phase) + NPhaseGridFixed(offset);
+    return double(p) * (1.0 / kPhaseGridCycle);
 }
 
 void NPhaserPlugin::ProcessSpace(int)
