@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -165,6 +166,25 @@ inline void NFaceSilentBlock(NTestHostFace& face)
     float* in[2] = {silence.data(), silence.data()};
     float* out[2] = {o0.data(), o1.data()};
     face.Process(in, out, 64, NTestHostTransport{});
+}
+
+// A face whose values the host has just moved away from `defaults` (a fresh
+// product's state): two state requests give the same bytes, and set into
+// `other` the state comes back byte for byte.
+inline void NFaceExpectStableStateRoundTrip(NTestHostFace& face, NTestHostFace& other,
+                                            std::vector<uint8_t> const& defaults)
+{
+    std::string error;
+    std::vector<uint8_t> first, second;
+    ASSERT_TRUE(face.SaveState(first, error)) << error;
+    ASSERT_TRUE(face.SaveState(second, error)) << error;
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(second, first);
+    EXPECT_NE(first, defaults);
+    ASSERT_TRUE(other.LoadState(first, error)) << error;
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(other.SaveState(back, error)) << error;
+    EXPECT_EQ(back, first);
 }
 
 // Every host parameter set through a face driver's "set" verb, up to

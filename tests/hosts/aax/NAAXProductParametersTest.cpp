@@ -206,16 +206,9 @@ TEST_F(NAAXProductParametersTest, ChunkIsStableAndRoundTripsByteForByte)
         ASSERT_EQ(e.SetParameterNormalizedValue(id, 0.3125), AAX_SUCCESS);
     NFaceSilentBlock(*face);
 
-    std::vector<uint8_t> first, second;
-    ASSERT_TRUE(face->SaveState(first, error)) << error;
-    ASSERT_TRUE(face->SaveState(second, error)) << error;
-    ASSERT_FALSE(first.empty());
-    EXPECT_EQ(second, first);
-    EXPECT_NE(first, defaults);
-    ASSERT_TRUE(other.LoadState(first, error)) << error;
-    std::vector<uint8_t> back;
-    ASSERT_TRUE(other.SaveState(back, error)) << error;
-    EXPECT_EQ(back, first);
+    NFaceExpectStableStateRoundTrip(*face, other, defaults);
+    if (::testing::Test::HasFatalFailure())
+        return;
     EXPECT_EQ(Read(*other.Effect(0), "14"), 0.3125);
     other.Close();
 }

@@ -170,16 +170,9 @@ TEST_F(NAUProductParametersTest, StateIsStableAndRoundTripsByteForByte)
         ASSERT_EQ(AudioUnitSetParameter(u, AudioUnitParameterID(i), kAudioUnitScope_Global, 0, 0.3125f, 0), noErr);
     NFaceSilentBlock(*face);
 
-    std::vector<uint8_t> first, second;
-    ASSERT_TRUE(face->SaveState(first, error)) << error;
-    ASSERT_TRUE(face->SaveState(second, error)) << error;
-    ASSERT_FALSE(first.empty());
-    EXPECT_EQ(second, first);
-    EXPECT_NE(first, defaults);
-    ASSERT_TRUE(other.LoadState(first, error)) << error;
-    std::vector<uint8_t> back;
-    ASSERT_TRUE(other.SaveState(back, error)) << error;
-    EXPECT_EQ(back, first);
+    NFaceExpectStableStateRoundTrip(*face, other, defaults);
+    if (::testing::Test::HasFatalFailure())
+        return;
     EXPECT_EQ(Read(other.Unit(), 14), 0.3125);
     other.Close();
 }

@@ -21,13 +21,7 @@ using namespace NVST3Conversions;
 namespace
 {
 
-std::string Narrow(char16 const* text)
-{
-    std::string s;
-    for (int i = 0; i < 128 && text[i] != 0; ++i)
-        s += text[i] < 128 ? char(text[i]) : '?';
-    return s;
-}
+using vst3test::Narrow;
 
 // What the controller announces for each host parameter against the
 // parameter's value type: steps, default, flags, units, title.

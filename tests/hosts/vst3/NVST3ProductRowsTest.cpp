@@ -9,6 +9,7 @@
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
 #include "hosts/vst3/NVST3Conversions.h"
 #include "tests/hosts/NFaceProductSupport.h"
+#include "tests/hosts/vst3/NVST3TestHost.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NModuleChecks.h"
 
@@ -19,13 +20,7 @@ using namespace NVST3Conversions;
 namespace
 {
 
-std::string Narrow(char16 const* text)
-{
-    std::string s;
-    for (int i = 0; i < 128 && text[i] != 0; ++i)
-        s += text[i] < 128 ? char(text[i]) : '?';
-    return s;
-}
+using vst3test::Narrow;
 
 class NVST3ProductRowsTest : public NFaceProductSuite<NVST3ProductRowsTest, NTestHostVST3>
 {
