@@ -1,6 +1,7 @@
 #include "plugin/core/NAudioPlugin.h"
 
 #include "base/core/NException.h"
+#include "dsp/dynamics/NAutoGainControl.h"
 #include "base/events/NEventProcessor.h"
 #include "base/core/NLockerT.h"
 #include "base/xml/NXmlItem.h"

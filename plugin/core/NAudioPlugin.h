@@ -16,13 +16,13 @@
 #include "plugin/core/NPluginListRow.h"
 #include "plugin/core/NVoice.h"
 #include "plugin/core/NPhaseSync.h"
-#include "dsp/dynamics/NAutoGainControl.h"
 #include "dsp/oversampling/NOversampler.h"
 #include "params/parameters/NParameterEnum.h"
 #include "params/values/NValueList.h"
 #include "params/parameters/NParameterBool.h"
 
 class NAudioPluginInterface;
+class NAutoGainControl;
 class NControl;
 class NParameterAccess;
 template <class T>
@@ -869,7 +869,8 @@ public:
     static inline char const* const kOversamplingNames[] = {"Off", "2x", "4x", "8x"};
 
     NOversampler oversampler;
-    NAutoGainControl agc;
+    // Made by the set-up of a plug-in whose AGC is on; none otherwise.
+    std::unique_ptr<NAutoGainControl> agc;
     // Owned by the root; modules use their root's.
     NPhaseSyncData phaseSync;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/core/NLockerT.h"
+#include "dsp/dynamics/NAutoGainControl.h"
 #include "plugin/core/NAudioPlugin.h"
 
 int NAudioPlugin::GetFull_Latency()
@@ -141,8 +142,10 @@ void NAudioPlugin::SetupProcessing()
     midiQueue.Prepare();
     if (automaticGainControl)
     {
-        agc.delay = GetFull_Latency();
-        agc.Initialize(channels, sampleRate);
+        if (agc == nullptr)
+            agc = std::make_unique<NAutoGainControl>();
+        agc->delay = GetFull_Latency();
+        agc->Initialize(channels, sampleRate);
     }
     PerformDetectSleepOnSilenceAvailable();
     ResetProcessing();

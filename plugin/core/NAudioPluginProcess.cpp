@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/core/NException.h"
+#include "dsp/dynamics/NAutoGainControl.h"
 #include "dsp/kernels/NArrayStereo.h"
 #include "dsp/kernels/NBlockPieces.h"
 #include "plugin/core/NAudioPlugin.h"
@@ -430,8 +431,8 @@ void NAudioPlugin::Full_Process_NoLock(float** in, float** out, int n)
         midiQueue.Consume(midiQueue.GetCount(), n);
         return;
     }
-    if (automaticGainControl)
-        agc.ProcessIn(in, n, channels);
+    if (automaticGainControl && agc != nullptr)
+        agc->ProcessIn(in, n, channels);
     ProcessAudio_Prepare(n);
     if (factor > 1)
     {
@@ -510,8 +511,8 @@ void NAudioPlugin::Full_Process_NoLock(float** in, float** out, int n)
                 }
             }
     }
-    if (automaticGainControl)
-        agc.ProcessOut(out, n, channels);
+    if (automaticGainControl && agc != nullptr)
+        agc->ProcessOut(out, n, channels);
     int const processed = processedChannelCount < 0 ? channels : processedChannelCount;
     for (int c = processed; c < channels; ++c)
         ProcessBypassed(out[c], n, c);
