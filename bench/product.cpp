@@ -1,7 +1,8 @@
 // The product as a host meets it: start-up with its first set-up and the
-// memory one instance holds, a full compile of the default graph, one
-// 128-sample stereo block of the whole product, and its state chunk saved and
-// loaded. The share of each module kind in rendering is measured by
+// memory one instance holds, creation up to the first block with its heap
+// calls, a full compile of the default graph, one 128-sample stereo block of
+// the whole product (as it starts, and with every chain slot enabled), and its
+// state chunk saved and loaded. The share of each module kind in rendering is measured by
 // scripts/product-shares.sh, which needs no hook in the audio path.
 
 #include <benchmark/benchmark.h>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "base/core/NBuffer.h"
+#include "bench/support/NBenchAllocations.h"
 #include "base/streams/NMemoryStream.h"
 #include "modules/registry/NModules.h"
+#include "plugin/modular/NAudioPluginModular.h"
 #include "plugin/product/NCustomPlugin.h"
 
 namespace
@@ -93,29 +96,94 @@ void BM_FullCompile(benchmark::State& state)
 }
 BENCHMARK(BM_FullCompile)->Unit(benchmark::kMillisecond);
 
-// One 128-sample stereo block through the whole pipeline.
-void BM_Block128(benchmark::State& state)
+// A 128-sample stereo block of repeatable noise-like samples.
+struct Block128
 {
-    Product p = Make();
-    std::vector<float> l(128), r(128), ol(128), orr(128);
-    for (int i = 0; i < 128; ++i)
+    Block128()
     {
-        l[size_t(i)] = 0.25f * float((i * 7919) % 200 - 100) / 100.0f;
-        r[size_t(i)] = -l[size_t(i)];
+        for (int i = 0; i < 128; ++i)
+        {
+            l[size_t(i)] = 0.25f * float((i * 7919) % 200 - 100) / 100.0f;
+            r[size_t(i)] = -l[size_t(i)];
+        }
     }
+    void Run(NCustomPlugin& p) { p.Full_Process(in, out, 128, midi); }
+    std::vector<float> l = std::vector<float>(128), r = std::vector<float>(128);
+    std::vector<float> ol = std::vector<float>(128), orr = std::vector<float>(128);
     float* in[2] = {l.data(), r.data()};
     float* out[2] = {ol.data(), orr.data()};
     NMIDIState midi;
-    for (int i = 0; i < 100; ++i)
-        p->Full_Process(in, out, 128, midi);
+};
+
+// What a host waits for before it hears the product: construction, the
+// first set-up and the first block. "allocs/op" counts the heap calls.
+void BM_CreateFirstBlock(benchmark::State& state)
+{
+    Block128 block;
+    long long const before = gAllocations.load();
     for (auto _ : state)
     {
-        p->Full_Process(in, out, 128, midi);
-        benchmark::DoNotOptimize(ol.data());
+        Product p = Make();
+        block.Run(*p);
+        benchmark::DoNotOptimize(block.ol.data());
+        state.PauseTiming();
+        p.reset();
+        state.ResumeTiming();
     }
+    CountAllocations(state, before);
+}
+BENCHMARK(BM_CreateFirstBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every slot of the four chains switched on, as a user who fills them would:
+// each slot's own switch, then the rebuilds it queued for the main thread.
+int EnableEveryChainSlot(NCustomPlugin& p)
+{
+    int enabled = 0;
+    for (int y = 0; y < p.RowCount; ++y)
+        for (int x = 0; x < p.GetLineCount(); ++x)
+            if (auto* cell = p.GetCell(x, y))
+                if (auto* chain = dynamic_cast<NAudioPluginModular*>(cell->Plugin))
+                    for (int r = 0; r < chain->RowCount; ++r)
+                        for (int c = 0; c < chain->GetLineCount(); ++c)
+                            if (auto* slot = chain->GetCell(c, r); slot != nullptr && !slot->EnabledParameter.GetState())
+                            {
+                                slot->EnabledParameter.SetParameterEdited(1.0);
+                                ++enabled;
+                            }
+    p.ProcessUpdate();
+    return enabled;
+}
+
+// One 128-sample stereo block through the whole pipeline, once warmed up.
+void RunBlocks(benchmark::State& state, NCustomPlugin& p)
+{
+    Block128 block;
+    for (int i = 0; i < 100; ++i)
+        block.Run(p);
+    long long const before = gAllocations.load();
+    for (auto _ : state)
+    {
+        block.Run(p);
+        benchmark::DoNotOptimize(block.ol.data());
+    }
+    CountAllocations(state, before);
     state.SetItemsProcessed(state.iterations() * 128);
 }
+
+void BM_Block128(benchmark::State& state)
+{
+    Product p = Make();
+    RunBlocks(state, *p);
+}
 BENCHMARK(BM_Block128)->Unit(benchmark::kMicrosecond);
+
+void BM_Block128EverySlot(benchmark::State& state)
+{
+    Product p = Make();
+    state.counters["slots"] = double(EnableEveryChainSlot(*p));
+    RunBlocks(state, *p);
+}
+BENCHMARK(BM_Block128EverySlot)->Unit(benchmark::kMicrosecond);
 
 void BM_ChunkSave(benchmark::State& state)
 {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Render time of our modules beside peer LV2 plug-ins on the same 60 s stereo 48 kHz pink-noise file,
-# in the same run: the median of several runs each, and the ratio. The first row renders the whole
-# product (zn-host without --module builds the default graph) against `sox IN OUT`, with its real-time
-# factor (60 s over the product's time, start-up included); a module row builds that module alone.
+# Render cost of our modules beside peer LV2 plug-ins on the same 60 s stereo 48 kHz pink-noise file,
+# in the same run: the median of several runs each, and the ratios. Every row gives the whole process's
+# wall time, its CPU time (user + system) and its peak resident memory, for ours and the peer's, and a
+# steady-state ratio: a 61 s render minus a 1 s render, which leaves start-up out. The first row renders
+# the whole product (zn-host without --module builds the default graph) against `sox IN OUT`, with its
+# real-time factor (60 s over the product's time, start-up included); the product's steady-state
+# real-time factor follows at blocks of 32, 128 and 512. A module row builds that module alone.
 # Installs Debian's lv2file and calf-plugins on first use; never part of set-up or CI.
 #   bench-peers.sh [RUNS]      (default 5; ZN_PEERS_ONLY=REGEX keeps the rows whose module part matches,
 #                               beside the first row)
@@ -63,27 +66,67 @@ printf '0 set FRange1 1\n0 set LFOPhaseDiff 0.625\n0 text Quality1 Ultra\n' >"$w
 # A 2 ms sweep at 0.5 Hz with half feedback, as sox's flanger here (Calf's defaults are alike).
 printf '0 text Range2 1\n0 text rate 0.5\n0 text Feedback 50\n' >"$work/flanger.txt"
 
-# Median wall time in milliseconds of a command run $runs times (whole process). Outputs go to
-# $out, emptied before each run: replacing the last run's file made every row wait for the file
-# system to drop it (tens of ms for a 60 s file), which is no program's own cost.
+# Medians of a command run $runs times (whole process): "WALL CPU RSS", wall and CPU time (user +
+# system) in milliseconds, peak resident memory in MiB. Outputs go to $out, emptied before each run:
+# replacing the last run's file made every row wait for the file system to drop it (tens of ms for a
+# 60 s file), which is no program's own cost.
 out=$work/out
-median_ms() {
-  local times=() i start end
+median_of() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+measure() {
+  local walls=() cpus=() rsss=() i start end stats
   for ((i = 0; i < runs; i++)); do
     rm -rf "$out" && mkdir "$out"
     start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || { echo "bench-peers.sh: failed: $*" >&2; exit 1; }
+    /usr/bin/time -f '%U %S %M' -o "$work/time.txt" "$@" >/dev/null 2>&1 ||
+      { echo "bench-peers.sh: failed: $*" >&2; exit 1; }
     end=$(date +%s%N)
-    times+=($(((end - start) / 1000000)))
+    read -ra stats <"$work/time.txt"
+    walls+=($(((end - start) / 1000000)))
+    cpus+=("$(echo "(${stats[0]} + ${stats[1]}) * 1000" | bc -l)")
+    rsss+=("$(echo "${stats[2]} / 1024" | bc -l)")
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'
+  printf '%s %s %s\n' "$(printf '%s\n' "${walls[@]}" | median_of)" "$(printf '%s\n' "${cpus[@]}" | median_of)" \
+    "$(printf '%s\n' "${rsss[@]}" | median_of)"
+}
+# Wall time of the steady state in ms: the 61 s render's median minus the 1 s render's. Arguments: the
+# command with %IN% standing for the input file.
+steady_ms() {
+  local long short
+  read -r long _ < <(measure "${@//%IN%/$in61}")
+  read -r short _ < <(measure "${@//%IN%/$in1}")
+  echo "$long - $short" | bc -l
+}
+ratio() { echo "$1 / $2" | bc -l; }
+header() {
+  printf '%-28s %9s %9s %7s | %9s %9s %7s | %7s %7s | %9s %9s %7s\n' "row" "ours ms" "peer ms" "ratio" \
+    "ours cpu" "peer cpu" "ratio" "ours MB" "peer MB" "ours st." "peer st." "ratio"
+}
+# One row: label, then "WALL CPU RSS" of ours and of the peer, then both steady-state times.
+row_line() {
+  local label=$1 o p
+  read -ra o <<<"$2"
+  read -ra p <<<"$3"
+  printf '%-28s %9.0f %9.0f %7.3f | %9.0f %9.0f %7.3f | %7.1f %7.1f | %9.0f %9.0f %7.3f' "$label" \
+    "${o[0]}" "${p[0]}" "$(ratio "${o[0]}" "${p[0]}")" "${o[1]}" "${p[1]}" "$(ratio "${o[1]}" "${p[1]}")" \
+    "${o[2]}" "${p[2]}" "$4" "$5" "$(ratio "$4" "$5")"
 }
 
-sox_ms=$(median_ms sox "$in" "$out/sox.wav")
-product_ms=$(median_ms "$host" render "$in" "$out/product.wav" --block 128)
-printf '%-28s %10s %10s %8s\n' "row" "ours ms" "peer ms" "ratio"
-printf '%-28s %10s %10s %8.3f   %.1fx real time\n' "zn-host product / sox" "$product_ms" "$sox_ms" \
-  "$(echo "$product_ms / $sox_ms" | bc -l)" "$(echo "60000 / $product_ms" | bc -l)"
+in61=$work/pink61.wav
+in1=$work/pink1.wav
+sox -n -r 48000 -c 2 -b 24 "$in61" synth 61 pinknoise vol 0.5
+sox -n -r 48000 -c 2 -b 24 "$in1" synth 1 pinknoise vol 0.5
+header
+sox_stats=$(measure sox "$in" "$out/sox.wav")
+product_stats=$(measure "$host" render "$in" "$out/product.wav" --block 128)
+product_steady=$(steady_ms "$host" render %IN% "$out/product.wav" --block 128)
+sox_steady=$(steady_ms sox %IN% "$out/sox.wav")
+row_line "zn-host product / sox" "$product_stats" "$sox_stats" "$product_steady" "$sox_steady"
+printf '   %.1fx real time\n' "$(echo "60000 / ${product_stats%% *}" | bc -l)"
+for block in 32 128 512; do
+  st=$product_steady
+  [ "$block" = 128 ] || st=$(steady_ms "$host" render %IN% "$out/product.wav" --block "$block")
+  printf '%-28s steady state %.1fx real time (60 s in %.0f ms)\n' "  product, block $block" "$(echo "60000 / $st" | bc -l)" "$st"
+done
 for row in "${ROWS[@]}"; do
   if [ -n "${ZN_PEERS_ONLY:-}" ] && [ -n "${row%%|*}" ] && ! [[ "${row%%|*}" =~ $ZN_PEERS_ONLY ]]; then
     continue
@@ -98,13 +141,22 @@ for row in "${ROWS[@]}"; do
       case $w in @*) args+=("$work/${w#@}.txt") ;; *) args+=("$w") ;; esac
     done
   fi
-  ours=$(median_ms "$host" render "$in" "$out/ours.wav" "${args[@]}")
+  ours=$(measure "$host" render "$in" "$out/ours.wav" "${args[@]}")
+  ours_steady=$(steady_ms "$host" render %IN% "$out/ours.wav" "${args[@]}")
   case $uri in
-    sox:*) read -ra effects <<<"${uri#sox:}"; peer=$(median_ms sox "$in" "$out/peer.wav" "${effects[@]}"); name="sox ${uri#sox:}" ;;
-    *) peer=$(median_ms lv2file -i "$in" -o "$out/peer.wav" "$uri"); name=${uri##*/} ;;
+    sox:*)
+      read -ra effects <<<"${uri#sox:}"
+      peer=$(measure sox "$in" "$out/peer.wav" "${effects[@]}")
+      peer_steady=$(steady_ms sox %IN% "$out/peer.wav" "${effects[@]}")
+      name="sox ${uri#sox:}" ;;
+    *)
+      peer=$(measure lv2file -i "$in" -o "$out/peer.wav" "$uri")
+      peer_steady=$(steady_ms lv2file -i %IN% -o "$out/peer.wav" "$uri")
+      name=${uri##*/} ;;
   esac
   label="${spec:-product}"
-  printf '%-28s %10s %10s %8.3f\n' "${label%% --script*} / $name" "$ours" "$peer" "$(echo "$ours / $peer" | bc -l)"
+  row_line "${label%% --script*} / $name" "$ours" "$peer" "$ours_steady" "$peer_steady"
+  printf '\n'
 done
 
 # Eight peaks of +-4 dB at Q 1.13 (width 0.8) in our program and in sox; Calf's eight sections
@@ -124,10 +176,20 @@ if [ -x "$eqprog" ]; then
         -p ls_active:1 -p ls_freq:60 -p ls_level:1.585 -p hs_active:1 -p hs_freq:14000 -p hs_level:0.631
         -p p1_active:1 -p p1_freq:150 -p p1_level:0.631 -p p1_q:1.13 -p p2_active:1 -p p2_freq:400 -p p2_level:1.585 -p p2_q:1.13
         -p p3_active:1 -p p3_freq:1000 -p p3_level:0.631 -p p3_q:1.13 -p p4_active:1 -p p4_freq:2500 -p p4_level:1.585 -p p4_q:1.13)
-  eq_ms=$(median_ms "$eqprog" "$f32" "$out/eq.wav")
-  calf_ms=$(median_ms lv2file --ignore-clipping -i "$f32" -o "$out/calf-eq.wav" "${calf[@]}" \
-    http://calf.sourceforge.net/plugins/Equalizer8Band)
-  soxeq_ms=$(median_ms sox "$f32" "$out/sox-eq.wav" "${soxfx[@]}")
-  printf '%-28s %10s %10s %8.3f\n' "8-band EQ / Equalizer8Band" "$eq_ms" "$calf_ms" "$(echo "$eq_ms / $calf_ms" | bc -l)"
-  printf '%-28s %10s %10s %8.3f\n' "8-band EQ / sox equalizer x8" "$eq_ms" "$soxeq_ms" "$(echo "$eq_ms / $soxeq_ms" | bc -l)"
+  # The steady state of these rows reads 32-bit float copies of the 61 s and 1 s inputs.
+  sox "$in61" -e floating-point -b 32 "$work/pink61-f32.wav"
+  sox "$in1" -e floating-point -b 32 "$work/pink1-f32.wav"
+  in61=$work/pink61-f32.wav
+  in1=$work/pink1-f32.wav
+  calfeq=(lv2file --ignore-clipping -i %IN% -o "$out/calf-eq.wav" "${calf[@]}" http://calf.sourceforge.net/plugins/Equalizer8Band)
+  eq=$(measure "$eqprog" "$f32" "$out/eq.wav")
+  eq_steady=$(steady_ms "$eqprog" %IN% "$out/eq.wav")
+  calfeq_stats=$(measure "${calfeq[@]//%IN%/$f32}")
+  calfeq_steady=$(steady_ms "${calfeq[@]}")
+  soxeq=$(measure sox "$f32" "$out/sox-eq.wav" "${soxfx[@]}")
+  soxeq_steady=$(steady_ms sox %IN% "$out/sox-eq.wav" "${soxfx[@]}")
+  row_line "8-band EQ / Equalizer8Band" "$eq" "$calfeq_stats" "$eq_steady" "$calfeq_steady"
+  printf '\n'
+  row_line "8-band EQ / sox equalizer x8" "$eq" "$soxeq" "$eq_steady" "$soxeq_steady"
+  printf '\n'
 fi
