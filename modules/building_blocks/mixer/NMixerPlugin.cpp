@@ -6,7 +6,6 @@
 
 #include "dsp/kernels/NBlockPieces.h"
 #include "modules/building_blocks/NBuildingBlocks.h"
-#include "plugin/modular/NAudioPluginModular.h"
 #include "system/module/NGlobals.h"
 
 namespace
@@ -58,8 +57,8 @@ void NMixerPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
     int lanes = 6;
-    if (auto* grid = dynamic_cast<NAudioPluginModular*>(parent))
-        lanes = std::max(grid->GetLineCount(), 1);
+    if (NPluginContainer const* container = GetContainer())
+        lanes = std::max(container->GetLineCount(), 1);
     inputs.clear();
     NStringT<60> const modeHelp =
         NStringT<60>("<name>Mode</name> defines the way the input is combined with the previous one. ")
