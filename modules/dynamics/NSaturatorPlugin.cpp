@@ -67,27 +67,23 @@ void NSaturatorPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
     bool band = false;
-    bool ceilingParent = false;
+    bool ceilingStage = false;
     bool full = false;
+    int const variant = GetCreateParams().variant;
     if (IsModulationEnabled())
         full = true;
-    else
-    {
-        NStringT<60> const parentID = parent != nullptr ? parent->pluginID : NStringT<60>();
-        if (parent != nullptr && NDynamicsIDs::Is(parentID, NDynamicsIDs::kSaturatorMB))
-            band = true;
-        else if (parent != nullptr && (NDynamicsIDs::Is(parentID, NDynamicsIDs::kLimiterMB)
-                                       || NDynamicsIDs::Is(parentID, NDynamicsIDs::kMasteringHost)))
-            ceilingParent = true;
-        else if (NDynamicsIDs::Is(pluginID, NDynamicsIDs::kSaturator))
-            full = true;
-    }
+    else if (variant == NDynamicsIDs::kSaturatorVariantMultibandBand)
+        band = true;
+    else if (variant == NDynamicsIDs::kSaturatorVariantCeiling)
+        ceilingStage = true;
+    else if (NDynamicsIDs::Is(pluginID, NDynamicsIDs::kSaturator))
+        full = true;
     bool const productTest = NDynamicsIDs::Is(GetCreateParams().name, NDynamicsIDs::kSaturatorMB);
     graphEnabled = full ? true : productTest;
-    fullControls = !ceilingParent;
+    fullControls = !ceilingStage;
     clippingSwitches = (full || band) ? true : HasExtendedControls();
     companderAvailable = full || band;
-    ceilingConfiguration = ceilingParent;
+    ceilingConfiguration = ceilingStage;
 
     double const R = GainRange();
     bool const newIDs = full || HasExtendedControls();
