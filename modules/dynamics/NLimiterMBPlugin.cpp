@@ -42,8 +42,7 @@ void NLimiterMBPlugin::InitializePluginFeatures()
     stageParams.variant = NDynamicsIDs::kSaturatorVariantCeiling;
     std::unique_ptr<NAudioPlugin> stage(new NSaturatorPluginBasic(stageParams));
     stage->SetBasic(true);
-    stage->parent = this;
-    stage->markFlags |= NPluginMarkFlags::SubPlugin;
+    AdoptSubPlugin(*stage);
     masterPlugin = std::move(stage);
     masterDisplayName = NStringT<60>("Saturation");
     NAudioPluginMB::InitializePluginFeatures();
