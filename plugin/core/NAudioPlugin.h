@@ -440,10 +440,15 @@ public:
 
     // ---- fields ----
 
+protected:
+    // The tree's links, set by the attach members (AdoptSubPlugin,
+    // PrepareSubPlugin); others read them through GetParent, GetRootPlugin.
     // Null at the top level; a module's parent is the grid that holds it.
     NAudioPlugin* parent = nullptr;
     // The root of the tree (the plug-in itself at the top level).
     NAudioPlugin* rootPlugin = this;
+
+public:
     int32_t subPluginIndex = -1;
     // Owned; null when the plug-in has no parameter lock.
     NParamLock* paramLock = nullptr;
