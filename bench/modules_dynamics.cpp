@@ -133,10 +133,14 @@ void BM_Saturator(benchmark::State& state)
     }
     else
     {
-        // A host of the given identity prepares the saturator as its sub-plug-in.
+        // A host prepares the saturator as its sub-plug-in, created in the band
+        // variant for the band configuration.
         parent.reset(new NSaturatorPlugin(params));
         parent->pluginID = NStringT<60>(configuration == kBand ? NDynamicsIDs::kSaturatorMB : "Mixer");
-        own.reset(new NSaturatorPlugin(params));
+        NPluginCreateParams ownParams(params);
+        if (configuration == kBand)
+            ownParams.variant = NDynamicsIDs::kSaturatorVariantMultibandBand;
+        own.reset(new NSaturatorPlugin(ownParams));
         if (configuration == kOther)
             own->pluginID = NStringT<60>("Other");
         parent->PrepareSubPlugin(*own, 0);

@@ -15,7 +15,7 @@ void NRegisterBuildingBlockModules();
 // modulation sources live. Main thread, after the parameter's SetD.
 inline void NBuildingBlockModulatable(NAudioPlugin& plugin, NParameterDoubleBase& p)
 {
-    if (!plugin.perVoiceMode)
+    if (!plugin.IsPerVoiceMode())
         return;
     NAudioPlugin* root = plugin.GetTopLevelPlugin();
     p.EnableModulation((root != nullptr ? *root : plugin).GetModulationManager());

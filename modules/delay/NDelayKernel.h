@@ -221,7 +221,7 @@ template <int Ramp, int TapMode, int LeftOffset, int RightOffset, int FeedbackHi
 void NDelayPlugin::ProcessBlock(ProcessBlockState state, NVoice& voice, int tap, float** inputs, float** outputs,
                                 int offset, int count)
 {
-    int const channels = channelCount;
+    int const channels = GetChannelCount();
     float const storedLevel = voice.FreezeLevel[tap];
     if (count < 1 || channels < 1)
     {

@@ -86,7 +86,7 @@ NDelayPlugin::~NDelayPlugin()
 void NDelayPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
-    NModulationManager* modulation = perVoiceMode ? &GetModulationManager() : nullptr;
+    NModulationManager* modulation = IsPerVoiceMode() ? &GetModulationManager() : nullptr;
     auto modulate = [modulation](NParameterDoubleBase& p) {
         if (modulation != nullptr)
             p.EnableModulation(*modulation);
@@ -287,7 +287,7 @@ void NDelayPlugin::AnyChangeNotify()
 {
     HostSyncs[0].Update();
     HostSyncs[1].Update();
-    if (perVoiceMode)
+    if (IsPerVoiceMode())
         return;
     Voice.UpdateDelays(*this);
     Voice.UpdateBandPass(*this, MinFrequency.GetProcessing(), MaxFrequency.GetProcessing(), Resonance.GetProcessing());
@@ -380,7 +380,7 @@ void NDelayPlugin::SetDelay(int tap)
     if (HostSyncs[tap].IsEnabled() && d < 1)
         return;
     int n = 0;
-    if (perVoiceMode)
+    if (IsPerVoiceMode())
     {
         if (!HostSyncs[tap].IsEnabled())
             return;

@@ -201,7 +201,7 @@ public:
     NVoice Voice;
 
     // The sample rate the block processing runs at.
-    double Rate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
+    double Rate() const noexcept { return GetProcessingRate(); }
 
 private:
     // Audio thread: marks the request for the next heartbeat; never waits.

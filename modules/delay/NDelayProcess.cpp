@@ -57,7 +57,7 @@ NDelayPlugin::KernelFn NDelayPlugin::GetKernel(int index) noexcept
 
 void NDelayPlugin::FilterInput(NVoice& voice, float** inputs, float** filtered, int offset, int count)
 {
-    for (int c = 0; c < channelCount; ++c)
+    for (int c = 0; c < GetChannelCount(); ++c)
     {
         float* buffer = filtered[c] + offset;
         float const* from = inputs[c] + offset;
@@ -78,7 +78,7 @@ void NDelayPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int count
     if (count > scratchFrames)
     {
         // Larger than set-up prepared for (never in practice): in pieces, no allocation.
-        int const channels = std::min(int(channelCount), kMaxProcessChannels);
+        int const channels = std::min(GetChannelCount(), kMaxProcessChannels);
         for (auto const [done, n] : NBlockPieces::Of(count, std::max(scratchFrames, 1)))
         {
             float* in[kMaxProcessChannels];
@@ -91,7 +91,7 @@ void NDelayPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int count
         }
         return;
     }
-    int const channels = channelCount;
+    int const channels = GetChannelCount();
     lastTempo.store(midiState.tempo, std::memory_order_relaxed);
     ProcessGain(Dry, inputs, outputs, count, 1.0, 0);
 
@@ -261,7 +261,7 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
         return 0;
     if (count > scratchFrames)
     {
-        int const channels = std::min(int(channelCount), kMaxProcessChannels);
+        int const channels = std::min(GetChannelCount(), kMaxProcessChannels);
         for (auto const [done, n] : NBlockPieces::Of(count, std::max(scratchFrames, 1)))
         {
             float* in[kMaxProcessChannels];
@@ -274,7 +274,7 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
         }
         return 0;
     }
-    int const channels = channelCount;
+    int const channels = GetChannelCount();
     size_t const frames = size_t(scratchFrames);
     double* room = voiceValues.data();
     VoiceValue const minF = VoiceValueOf(MinFrequency, info, count, room, false);
@@ -347,8 +347,8 @@ int NDelayPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float**
 
 void NDelayPlugin::PrepareScratch()
 {
-    int const frames = std::max({maxBlockSize, hostMaxBlockSize, 1}) * std::max(oversamplingFactor, 1);
+    int const frames = std::max({GetMaxBlockSize(), GetHostMaxBlockSize(), 1}) * std::max(GetOversamplingFactor(), 1);
     scratchFrames = frames;
-    inputScratch.assign(size_t(frames) * size_t(std::max(channelCount, 1)), 0.0f);
+    inputScratch.assign(size_t(frames) * size_t(std::max(GetChannelCount(), 1)), 0.0f);
     voiceValues.assign(size_t(frames) * 12u, 0.0);
 }

@@ -28,7 +28,7 @@ void NDelayPlugin::NVoice::SplitDelay(int d, double shuffle, int& first, int& se
 
 void NDelayPlugin::NVoice::Setup(NDelayPlugin& module)
 {
-    int const channels = std::max(module.channelCount, 0);
+    int const channels = std::max(module.GetChannelCount(), 0);
     double const rate = module.Rate();
     TapActive[0] = TapActive[1] = false;
     int const fade = int(std::nearbyint(rate * 0.05));
@@ -172,7 +172,7 @@ bool NDelayPlugin::NVoice::HasGrowRequest() const noexcept
 
 void NDelayPlugin::NVoice::UpdateDelays(NDelayPlugin& module)
 {
-    int const channels = module.channelCount;
+    int const channels = module.GetChannelCount();
     double const rate = module.Rate();
     // Emptying keeps the storage: switching a tap back on needs no allocation.
     auto emptyTap = [this](int t) {

@@ -4,9 +4,9 @@
 
 #include "base/strings/NString.h"
 
-// Identifiers of the dynamics modules and of the sibling plug-ins whose
-// presence as a parent chooses a module's variant. The default graph names
-// the limiter's kinds by the registry names below.
+// Identifiers of the dynamics modules and of the sibling plug-ins that
+// create them in a variant of their own. The default graph names the
+// limiter's kinds by the registry names below.
 namespace NDynamicsIDs
 {
 // Registry kinds and module identifiers.
@@ -31,6 +31,11 @@ inline constexpr uint32_t kCompanderColor = 0xFF7F5D00u;
 // of the multiband limiter, or of the mastering host; 0 is the plain limiter.
 inline constexpr int kLimiterVariantMultibandBand = 1;
 inline constexpr int kLimiterVariantMasteringBand = 2;
+// The variants a saturator is created in: a band of the multiband saturator,
+// or the ceiling stage of the multiband limiter or of the mastering host; 0 is
+// the saturator by its own identifier.
+inline constexpr int kSaturatorVariantMultibandBand = 1;
+inline constexpr int kSaturatorVariantCeiling = 2;
 
 // Whether the plug-in identifier names the sibling (letter case ignored).
 bool Is(NStringT<60> const& identifier, char const* sibling);

@@ -38,10 +38,11 @@ void NLimiterMBPlugin::InitializePluginFeatures()
     CreateBandPlugins<NLimiterPluginBasic>(limiterBandCount, NDynamicsIDs::kLimiterVariantMultibandBand);
     for (int i = 0; i < GetBandPluginCount(); ++i)
         Band(i).sharedThresholdFactor = &thresholdFactor;
-    std::unique_ptr<NAudioPlugin> stage(new NSaturatorPluginBasic(createParams));
+    NPluginCreateParams stageParams(GetCreateParams());
+    stageParams.variant = NDynamicsIDs::kSaturatorVariantCeiling;
+    std::unique_ptr<NAudioPlugin> stage(new NSaturatorPluginBasic(stageParams));
     stage->SetBasic(true);
-    stage->parent = this;
-    stage->markFlags |= NPluginMarkFlags::SubPlugin;
+    AdoptSubPlugin(*stage);
     masterPlugin = std::move(stage);
     masterDisplayName = NStringT<60>("Saturation");
     NAudioPluginMB::InitializePluginFeatures();

@@ -86,9 +86,9 @@ void NLimiterPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
     modeFlags = 0;
-    if (createParams.variant == NDynamicsIDs::kLimiterVariantMultibandBand)
+    if (GetCreateParams().variant == NDynamicsIDs::kLimiterVariantMultibandBand)
         modeFlags |= kParentIsMultiband | kBandMode;
-    else if (createParams.variant == NDynamicsIDs::kLimiterVariantMasteringBand)
+    else if (GetCreateParams().variant == NDynamicsIDs::kLimiterVariantMasteringBand)
         modeFlags |= kBandMode;
     if (NDynamicsIDs::Is(pluginID, NDynamicsIDs::kLimiterMB) || NDynamicsIDs::Is(pluginID, NDynamicsIDs::kMasteringHost))
         modeFlags |= kOwnIsSibling;
@@ -97,8 +97,8 @@ void NLimiterPlugin::InitializePluginFeatures()
     trueHold = true;
     attackMode = 3;
     releaseMode = 3;
-    if (createParams.module != nullptr)
-        engine.Create(*createParams.module);
+    if (GetCreateParams().module != nullptr)
+        engine.Create(*GetCreateParams().module);
 
     if (band)
     {
@@ -193,7 +193,7 @@ void NLimiterPlugin::InitializePluginFeatures()
 void NLimiterPlugin::AnyChangeNotify()
 {
     double const k = kDecibelToLn;
-    double const fs = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const fs = GetProcessingRate();
     bool const band = IsBandMode();
 
     // Reused storage: the shape keeps its point room, so a block-start rebuild allocates nothing.
@@ -268,8 +268,8 @@ void NLimiterPlugin::AnyChangeNotify()
 void NLimiterPlugin::SetupBasicPlugin()
 {
     NAudioPlugin::SetupBasicPlugin();
-    double const fs = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
-    engine.maximumBlockLength = std::max(int(maxBlockSize), 1);
+    double const fs = GetProcessingRate();
+    engine.maximumBlockLength = std::max(GetMaxBlockSize(), 1);
     engine.ReportGains = NAudioPlugin_Meters;
     engine.ReportLevels = NAudioPlugin_Meters;
     engine.Reset(fs);
@@ -286,7 +286,7 @@ void NLimiterPlugin::SetupBasicPlugin()
     if (metersEnabled)
     {
         Meters2.lock = &metersLock;
-        Meters2.Initialize(int(channelCount), fs);
+        Meters2.Initialize(GetChannelCount(), fs);
         Meters2.Reset();
         NLockerT<0> locked(Meters2.lock, true, 1);
         GainReductionView.Clear();
@@ -295,7 +295,7 @@ void NLimiterPlugin::SetupBasicPlugin()
 
 void NLimiterPlugin::NVoice::Setup(NLimiterPlugin& owner)
 {
-    int const channels = std::max(int(owner.channelCount), 0);
+    int const channels = std::max(int(owner.GetChannelCount()), 0);
     while (int(states.size()) < channels)
         states.push_back(std::make_unique<NDynamicsProcessorAdvanced::State>());
     states.resize(size_t(channels));
@@ -343,14 +343,14 @@ void NLimiterPlugin::ProcessBasicPlugin(float** in, float** out, int n)
 
 void NLimiterPlugin::ProcessSpace(int n)
 {
-    int const channels = std::min(int(channelCount), int(voice.pointers.size()));
+    int const channels = std::min(GetChannelCount(), int(voice.pointers.size()));
     if (channels > 0 && n > 0)
         engine.ProcessChannelsSilence(n, channels, voice.pointers.data());
 }
 
 void NLimiterPlugin::ProcessLimiter(NVoice& v, float** in, float** out, int n, char report)
 {
-    int const channels = std::min(int(channelCount), int(v.pointers.size()));
+    int const channels = std::min(GetChannelCount(), int(v.pointers.size()));
     if (n < 1 || channels < 1)
         return;
     engine.ProcessChannels(in, out, in, n, channels, v.pointers.data(), 0);

@@ -48,7 +48,7 @@ NSaturatorPlugin::NSaturatorPlugin(NPluginCreateParams& params)
     derivedNames[0] = NStringT<60>(NDynamicsIDs::kLimiter);
     derivedNames[1] = NStringT<60>(NDynamicsIDs::kLimiter);
     // The drum host creates its modules with its own name; the identifier is the saturator's by now.
-    NStringT<60> product(createParams.name);
+    NStringT<60> product(GetCreateParams().name);
     product.LowerCase();
     NStringT<60> drum(kKorbaltID);
     drum.LowerCase();
@@ -67,34 +67,30 @@ void NSaturatorPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
     bool band = false;
-    bool ceilingParent = false;
+    bool ceilingStage = false;
     bool full = false;
-    if (modulationEnabled)
+    int const variant = GetCreateParams().variant;
+    if (IsModulationEnabled())
         full = true;
-    else
-    {
-        NStringT<60> const parentID = parent != nullptr ? parent->pluginID : NStringT<60>();
-        if (parent != nullptr && NDynamicsIDs::Is(parentID, NDynamicsIDs::kSaturatorMB))
-            band = true;
-        else if (parent != nullptr && (NDynamicsIDs::Is(parentID, NDynamicsIDs::kLimiterMB)
-                                       || NDynamicsIDs::Is(parentID, NDynamicsIDs::kMasteringHost)))
-            ceilingParent = true;
-        else if (NDynamicsIDs::Is(pluginID, NDynamicsIDs::kSaturator))
-            full = true;
-    }
-    bool const productTest = NDynamicsIDs::Is(createParams.name, NDynamicsIDs::kSaturatorMB);
+    else if (variant == NDynamicsIDs::kSaturatorVariantMultibandBand)
+        band = true;
+    else if (variant == NDynamicsIDs::kSaturatorVariantCeiling)
+        ceilingStage = true;
+    else if (NDynamicsIDs::Is(pluginID, NDynamicsIDs::kSaturator))
+        full = true;
+    bool const productTest = NDynamicsIDs::Is(GetCreateParams().name, NDynamicsIDs::kSaturatorMB);
     graphEnabled = full ? true : productTest;
-    fullControls = !ceilingParent;
-    clippingSwitches = (full || band) ? true : extendedControls;
+    fullControls = !ceilingStage;
+    clippingSwitches = (full || band) ? true : HasExtendedControls();
     companderAvailable = full || band;
-    ceilingConfiguration = ceilingParent;
+    ceilingConfiguration = ceilingStage;
 
     double const R = GainRange();
-    bool const newIDs = full || extendedControls;
+    bool const newIDs = full || HasExtendedControls();
     // With per-voice modulation the gains and the mix are applied per voice; their
     // processors read the sources of the plug-in that holds the graph.
     auto modulate = [this](NParameterDoubleBase& p) {
-        if (!modulationEnabled)
+        if (!IsModulationEnabled())
             return;
         p.EnableModulation(GetTopLevelPlugin()->GetModulationManager());
     };
@@ -260,7 +256,7 @@ void NSaturatorPlugin::AnyChangeNotify()
     {
         NDynamicsProcessor::Settings& s = companderSettings;
         s.NDynamicsProcessorFollower::Settings::InitDefaults();
-        s.SampleRate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+        s.SampleRate = GetProcessingRate();
         s.Attack = *companderAttack.processing;
         s.Release = *companderRelease.processing;
         double const ct = *companderThreshold.processing;
@@ -283,7 +279,7 @@ void NSaturatorPlugin::AnyChangeNotify()
         s.Shape.DeleteAllPoints();
         NDynamicsProcessor::CreateShape(&item, 1, nullptr, s.Shape, 20.0, 0);
         companderEngine.Initialize(s);
-        if (!modulationEnabled)
+        if (!IsModulationEnabled())
             for (auto& st : voice.dynamicsStates)
                 companderEngine.InitializeState(st);
     }
@@ -293,23 +289,23 @@ void NSaturatorPlugin::AnyChangeNotify()
 void NSaturatorPlugin::SetupBasicPlugin()
 {
     NAudioPlugin::SetupBasicPlugin();
-    companderEngine.maximumBlockLength = std::max(int(maxBlockSize), 1);
+    companderEngine.maximumBlockLength = std::max(GetMaxBlockSize(), 1);
     if (companderAvailable)
         companderEngine.synchronizer = &processingLock;
-    if (NAudioPlugin_Meters && gainReport && !modulationEnabled)
+    if (NAudioPlugin_Meters && gainReport && !IsModulationEnabled())
     {
-        double const window = 0.1 * sampleRate;
-        inputRMS.assign(size_t(std::max(int(channelCount), 0)), NRMS());
-        outputRMS.assign(size_t(std::max(int(channelCount), 0)), NRMS());
+        double const window = 0.1 * GetSampleRate();
+        inputRMS.assign(size_t(std::max(GetChannelCount(), 0)), NRMS());
+        outputRMS.assign(size_t(std::max(GetChannelCount(), 0)), NRMS());
         for (auto* list : {&inputRMS, &outputRMS})
             for (NRMS& r : *list)
                 r.SetWindowSize(window);
     }
-    scratchFrames = std::max(int(maxBlockSize), 1);
-    size_t const channels = size_t(std::clamp(int(channelCount), 0, int(kMaxProcessChannels)));
+    scratchFrames = std::max(GetMaxBlockSize(), 1);
+    size_t const channels = size_t(std::clamp(GetChannelCount(), 0, int(kMaxProcessChannels)));
     scratch.assign(channels * size_t(scratchFrames), 0.0f);
     reportScratch.assign(2 * channels * size_t(scratchFrames), 0.0f);
-    if (!modulationEnabled)
+    if (!IsModulationEnabled())
     {
         voice.Setup(*this);
         AnyChangeNotify();
@@ -318,7 +314,7 @@ void NSaturatorPlugin::SetupBasicPlugin()
 
 void NSaturatorPlugin::NVoice::Setup(NSaturatorPlugin& owner)
 {
-    size_t const channels = size_t(std::max(int(owner.channelCount), 0));
+    size_t const channels = size_t(std::max(int(owner.GetChannelCount()), 0));
     saturationStates.assign(channels, NSaturationState());
     dynamicsStates.resize(channels);
     for (auto& st : dynamicsStates)
@@ -374,7 +370,7 @@ int NSaturatorPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, flo
 {
     if (n < 1)
         return 0;
-    int const channels = std::min(int(channelCount), kMaxProcessChannels);
+    int const channels = std::min(GetChannelCount(), kMaxProcessChannels);
     for (auto const [done, m] : NBlockPieces::Of(n, kChunk))
     {
         alignas(32) float buffers[kMaxProcessChannels][kChunk];
@@ -398,13 +394,13 @@ int NSaturatorPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, flo
 
 void NSaturatorPlugin::ProcessSaturator(NVoice& v, float** in, float** out, int n)
 {
-    int const c = std::min({int(channelCount), int(v.saturationStates.size()), kMaxProcessChannels});
+    int const c = std::min({GetChannelCount(), int(v.saturationStates.size()), kMaxProcessChannels});
     if (n < 1 || c < 1)
         return;
     // 1. Ramps.
     bool ramp = false;
     double m = 1.0, mStep = 0.0, g = 1.0, gStep = 0.0;
-    if (!modulationEnabled)
+    if (!IsModulationEnabled())
     {
         double const mix = *dryWet.processing;
         if (std::fabs(mix - previousMix) >= 1e-10)
@@ -449,8 +445,8 @@ void NSaturatorPlugin::ProcessSaturator(NVoice& v, float** in, float** out, int 
                 std::copy_n(in[ch], n, out[ch]);
 
     // 3. Level for the line indicator and the gain report.
-    bool const reportGain = NAudioPlugin_Meters && gainReport && !modulationEnabled && int(inputRMS.size()) >= c
-                            && scratchFrames >= n;
+    bool const reportGain =
+        NAudioPlugin_Meters && gainReport && !IsModulationEnabled() && int(inputRMS.size()) >= c && scratchFrames >= n;
     bool const indicator = graphEnabled && editor != nullptr;
     double p = 0.0;
     if (indicator || reportGain)

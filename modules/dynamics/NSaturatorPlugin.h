@@ -68,7 +68,7 @@ public:
     void ProcessSaturator(NVoice& voice, float** in, float** out, int n);
 
     // Gain range R in dB: 48 with the wide-range feature, else 24.
-    double GainRange() const noexcept { return wideRange ? 48.0 : 24.0; }
+    double GainRange() const noexcept { return IsWideRange() ? 48.0 : 24.0; }
 
     // ---- parameters, in table order ----
     NParameterGainT<NValueGainCO> gain;

@@ -121,7 +121,7 @@ void NRotaryPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
     equalizer.Create(*this, 5);
-    editorCollapsed = (markFlags & NPluginMarkFlags::SubPlugin) != 0;
+    editorCollapsed = IsSubPlugin();
     for (int b = 0; b < kBands; ++b)
         speakers.push_back(std::make_unique<NRotarySpeaker>());
     dataStream.Attach(const_cast<unsigned char*>(NRotaryData), NRotaryDataSize);

@@ -113,8 +113,8 @@ void NRotaryPlugin::SetupBasicPlugin()
     DestroyVoices();
     crossoverStates[0].Reset();
     crossoverStates[1].Reset();
-    int const f = EconomyFactor(sampleRate, On(economy));
-    subSampling.Initialize(sampleRate, f);
+    int const f = EconomyFactor(GetSampleRate(), On(economy));
+    subSampling.Initialize(GetSampleRate(), f);
     processingRate = subSampling.GetRate() / double(f);
     UpdateCabinet(0);
     ambienceProcessor.Initialize(1, processingRate, 1);
@@ -152,14 +152,14 @@ void NRotaryPlugin::SetupBasicPlugin()
             speaker->ReserveBank();
         }
     }
-    int const c = std::min(channelCount, 2);
+    int const c = std::min(GetChannelCount(), 2);
     displayUpdate = true;
-    equalizer.Setup(c, sampleRate);
+    equalizer.Setup(c, GetSampleRate());
     // The first block must not build the equaliser's states on the audio thread.
     equalizer.needsInitialize.store(false);
     equalizer.InitializeGrowing();
     pedalArmed = false;
-    amp.Initialize(sampleRate);
+    amp.Initialize(GetSampleRate());
     for (int b = 0; b < kBands; ++b)
         speedPositions[b] = fastOn ? 1.0 : 0.0;
     ampStates[0] = NAudioAmp::State();
@@ -247,9 +247,9 @@ void NRotaryPlugin::ProcessBasicPlugin(float** in, float** out, int n)
 {
     if (n < 1)
         return;
-    if (channelCount > 2)
+    if (GetChannelCount() > 2)
         CopySourceToDestination(in, out, n, 2);
-    int const c = std::clamp(channelCount, 1, 2);
+    int const c = std::clamp(GetChannelCount(), 1, 2);
     bool const ampOn = On(ampGroup);
     auto const ampKind = NAudioAmp::Type::Enum(std::clamp(ampType.GetIndex(), 0, 2));
     char const ampOversampling = On(oversampling) ? 1 : 0;

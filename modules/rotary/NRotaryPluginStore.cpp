@@ -40,7 +40,7 @@ void NRotaryPlugin::Store(NXmlStore& store)
         else
             StoreShape(speedShapes[size_t(i)], item->GetSubItem(ShapeKey(i)), store.flags);
     }
-    bool const defaultCollapsed = (markFlags & NPluginMarkFlags::SubPlugin) != 0;
+    bool const defaultCollapsed = IsSubPlugin();
     NStringAndHashT<24> const key(NStringT<60>("EditorCollapsed"));
     if (store.IsStoring())
     {

@@ -12,6 +12,7 @@
 #include "plugin/core/NAudioPluginBase.h"
 #include "plugin/core/NMIDIProcessorBase.h"
 #include "plugin/core/NMIDIState.h"
+#include "plugin/core/NPluginContainer.h"
 #include "plugin/core/NPluginCreateParams.h"
 #include "plugin/core/NPluginListRow.h"
 #include "plugin/core/NVoice.h"
@@ -119,6 +120,14 @@ public:
     // relayLatency its latency-change event raises this one's. Then runs the
     // sub-plug-in's InitializePlugin.
     void PrepareSubPlugin(NAudioPlugin& sub, char relayLatency);
+    // Links a freshly created sub-plug-in to this one before its features
+    // are made: the parent link and the sub-plug-in mark. PrepareSubPlugin
+    // completes the attachment later.
+    void AdoptSubPlugin(NAudioPlugin& sub) noexcept
+    {
+        sub.parent = this;
+        sub.markFlags |= NPluginMarkFlags::SubPlugin;
+    }
     // Copies channels, rates, block size and offline mode to a sub-plug-in
     // (its block limit the smaller of both); with setup runs its Setup.
     void SetupSubPlugin(NAudioPlugin& sub, char setup);
@@ -377,12 +386,69 @@ public:
     bool IsAccessBypassed() const noexcept override { return IsBypassed(); }
     double GetAccessProcessingSampleRate() const noexcept override { return processingSampleRate; }
 
+    // ---- module context ----
+    // What a module reads of where it runs: rates, channel layout, voice
+    // mode, oversampling, block sizes and the switches it inherited. The
+    // set-up writes these before a module's own set-up runs. Any thread.
+
+    // The host's rate and the rate the module processes at (host rate times
+    // the oversampling factor once set up).
+    double GetSampleRate() const noexcept { return sampleRate; }
+    double GetProcessingSampleRate() const noexcept { return processingSampleRate; }
+    // The processing rate, or the host's before the first set-up set it.
+    double GetProcessingRate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
+    // The processing rate as a live source for values that convert time.
+    double const* GetProcessingSampleRateSource() const noexcept { return &processingSampleRate; }
+    // Channels per bus, and the pointers per bus in the block's arrays.
+    int GetChannelCount() const noexcept { return channelCount; }
+    int GetChannelStride() const noexcept { return channelStride; }
+    int GetInputBusCount() const noexcept { return inputBusCount; }
+    int GetInputBusCountInUse() const noexcept { return inputBusCountInUse; }
+    int GetOutputBusCount() const noexcept { return outputBusCount; }
+    bool IsPerVoiceMode() const noexcept { return perVoiceMode; }
+    bool IsModulationEnabled() const noexcept { return modulationEnabled; }
+    int GetOversamplingFactor() const noexcept { return oversamplingFactor; }
+    // The effective block size, and the host's maximum it came from.
+    int GetMaxBlockSize() const noexcept { return maxBlockSize; }
+    int GetHostMaxBlockSize() const noexcept { return hostMaxBlockSize; }
+    bool IsOffline() const noexcept { return offline; }
+    // No container above: the plug-in the host holds.
+    bool IsTopLevel() const noexcept { return parent == nullptr; }
+    // The plug-in that holds this one (null at the top level) and the root
+    // of the tree (the plug-in itself at the top level).
+    NAudioPlugin* GetParent() const noexcept { return parent; }
+    NAudioPlugin* GetRootPlugin() const noexcept { return rootPlugin; }
+    // The services of the plug-in that holds this one; null at the top level
+    // or when the parent offers none.
+    NPluginContainer* GetContainer() const noexcept { return parent != nullptr ? parent->AsContainer() : nullptr; }
+    // A container's own services; null for a plug-in that offers none.
+    virtual NPluginContainer* AsContainer() noexcept { return nullptr; }
+    bool IsSubPlugin() const noexcept { return (markFlags & NPluginMarkFlags::SubPlugin) != 0; }
+    // The band of a multiband container the module serves; -1 none.
+    int GetBandIndex() const noexcept { return bandIndex; }
+    // The phase-alignment group the module joins; -1 none.
+    int GetPhaseSyncIndex() const noexcept { return phaseSyncIndex; }
+    // The parameters the module was created with (kind, variant, name).
+    NPluginCreateParams const& GetCreateParams() const noexcept { return createParams; }
+    // Switches inherited from the product (see NPluginFlags.h).
+    bool IsExtendedRate() const noexcept { return extendedRate; }
+    bool IsNoDefaultSaturation() const noexcept { return noDefaultSaturation; }
+    bool IsWideRange() const noexcept { return wideRange; }
+    bool HasExtendedControls() const noexcept { return extendedControls; }
+    bool IsCompatibilityA() const noexcept { return compatibilityA; }
+    bool IsCompatibilityB() const noexcept { return compatibilityB; }
+
     // ---- fields ----
 
+protected:
+    // The tree's links, set by the attach members (AdoptSubPlugin,
+    // PrepareSubPlugin); others read them through GetParent, GetRootPlugin.
     // Null at the top level; a module's parent is the grid that holds it.
     NAudioPlugin* parent = nullptr;
     // The root of the tree (the plug-in itself at the top level).
     NAudioPlugin* rootPlugin = this;
+
+public:
     int32_t subPluginIndex = -1;
     // Owned; null when the plug-in has no parameter lock.
     NParamLock* paramLock = nullptr;

@@ -164,7 +164,7 @@ void NAudioPluginModular::NTempBuffers::Allocate(int lines, int channels, int st
 NAudioPluginModular* NAudioPluginModular::FeedbackOwner() noexcept
 {
     NAudioPluginModular* top = this;
-    for (NAudioPlugin* p = parent; p != nullptr; p = p->parent)
+    for (NAudioPlugin* p = parent; p != nullptr; p = p->GetParent())
         if (auto* grid = dynamic_cast<NAudioPluginModular*>(p))
             top = grid;
     return top;

@@ -10,6 +10,7 @@
 #include "params/parameters/NParameterInt.h"
 #include "params/values/NValueRatio.h"
 #include "plugin/core/NMIDIProcessorBase.h"
+#include "plugin/core/NPluginContainer.h"
 #include "plugin/modular/NAudioPluginModularBase.h"
 
 class NXmlItem;
@@ -27,7 +28,7 @@ struct NModularMIDIHooks
 // The module grid: lines (6, 16 or 32 columns) by 16 rows, one module per
 // cell, compiled into an ordered list of processors with latency
 // compensation, direct output bindings and output copies.
-class NAudioPluginModular : public NAudioPluginModularBase
+class NAudioPluginModular : public NAudioPluginModularBase, public NPluginContainer
 {
 public:
     static constexpr int kRows = 16;
@@ -254,7 +255,9 @@ public:
     {
         return Grid[size_t(x) * size_t(RowCount) + size_t(y)];
     }
-    int GetLineCount() const noexcept { return LineCount; }
+    // The grid offers its modules its line count.
+    int GetLineCount() const noexcept override { return LineCount; }
+    NPluginContainer* AsContainer() noexcept override { return this; }
     // The host input bus a data line carries.
     int HostBusOfLine(int line) const noexcept;
 

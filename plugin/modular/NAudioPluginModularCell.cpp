@@ -267,8 +267,8 @@ void NAudioPluginModular::NModularSubPlugin::LoadBank()
     // The macro controls whose targets the bank's settings just overwrote
     // are applied again, on the plug-in BankUpdateLevel levels up.
     NAudioPlugin* target = Grid;
-    for (int level = 0; level < BankUpdateLevel && target->parent != nullptr; ++level)
-        target = target->parent;
+    for (int level = 0; level < BankUpdateLevel && target->GetParent() != nullptr; ++level)
+        target = target->GetParent();
     int const count = target->multiParameters.GetCount();
     int const length = BankUpdateMP.GetLength();
     for (int at = 0; at <= length;)

@@ -283,7 +283,7 @@ void NAudioPluginModular::Store(NXmlStore& store)
     // Each nested grid loads inside its parent's load; a document may not
     // nest deeper than a real graph ever does.
     int depth = 0;
-    for (NAudioPlugin const* p = parent; p != nullptr; p = p->parent)
+    for (NAudioPlugin const* p = parent; p != nullptr; p = p->GetParent())
         ++depth;
     if (depth > kMaxNesting)
         throw NException(NStringT<60>("NAudioPluginModular::Store"),

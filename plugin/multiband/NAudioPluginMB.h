@@ -110,8 +110,7 @@ public:
         {
             std::unique_ptr<NAudioPlugin> band(new T(bandParams));
             band->SetBasic(true);
-            band->parent = this;
-            band->markFlags |= NPluginMarkFlags::SubPlugin;
+            AdoptSubPlugin(*band);
             bandPlugins.push_back(std::move(band));
         }
         if (!bandPlugins.empty())

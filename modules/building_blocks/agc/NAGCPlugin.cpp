@@ -100,9 +100,9 @@ void NAGCPlugin::SetupBasicPlugin()
 {
     NAudioPlugin::SetupBasicPlugin();
     previousSet = setOutputGain.GetState();
-    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const rate = GetProcessingRate();
     NPsychoAcousticFilterITU1770::Initialize(prefilter, rate);
-    int const channels = std::max(int(channelCount), 0);
+    int const channels = std::max(GetChannelCount(), 0);
     mainStates.assign(size_t(channels), NMultiFilter<2>::State());
     sideStates.assign(size_t(channels), NMultiFilter<2>::State());
     // Rings reserved for the longest window, so Speed changes never allocate.
@@ -118,7 +118,7 @@ void NAGCPlugin::SetupBasicPlugin()
 
 void NAGCPlugin::AnyChangeNotify()
 {
-    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const rate = GetProcessingRate();
     double const w = *speed.processing * rate;
     ResizeWindowInPlace(mainLevel, w);
     ResizeWindowInPlace(sideLevel, w);
@@ -127,7 +127,7 @@ void NAGCPlugin::AnyChangeNotify()
 void NAGCPlugin::Power(float* const* x, std::vector<NMultiFilter<2>::State>& states, int offset, int n, float* power,
                        float* work)
 {
-    int const channels = std::min(int(channelCount), int(states.size()));
+    int const channels = std::min(GetChannelCount(), int(states.size()));
     std::fill_n(power, n, 0.0f);
     bool const filtered = prefiltering.GetState();
     for (int c = 0; c < channels; ++c)
@@ -159,8 +159,8 @@ void NAGCPlugin::ProcessBasicPlugin(float** in, float** out, int n)
 {
     if (n < 1)
         return;
-    int const channels = channelCount;
-    int const stride = channelStride;
+    int const channels = GetChannelCount();
+    int const stride = GetChannelStride();
     float** side = nullptr;
     if (in != nullptr && in[stride] != nullptr)
         side = in + stride;

@@ -94,7 +94,7 @@ void NBandPass2Plugin::Design(Chain& chain, bool isHighPass, int slope, double l
 
 void NBandPass2Plugin::AnyChangeNotify()
 {
-    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const rate = GetProcessingRate();
     highPassOn = highPassGroup.GetState();
     lowPassOn = lowPassGroup.GetState();
     if (highPassOn)
@@ -108,7 +108,7 @@ void NBandPass2Plugin::AnyChangeNotify()
 void NBandPass2Plugin::SetupBasicPlugin()
 {
     NAudioPlugin::SetupBasicPlugin();
-    int const channels = std::max(int(channelCount), 0);
+    int const channels = std::max(GetChannelCount(), 0);
     highPassStates.assign(size_t(channels), Chain::State());
     lowPassStates.assign(size_t(channels), Chain::State());
 }
@@ -118,7 +118,7 @@ void NBandPass2Plugin::RunFilter(Chain& chain, std::vector<Chain::State>& states
                                  NParameterDoubleT<NValueScalePowerT<NValueDouble2, 4>, double>& q,
                                  float* const* from, float** to, int n)
 {
-    int const channels = std::min(int(channelCount), int(states.size()));
+    int const channels = std::min(GetChannelCount(), int(states.size()));
     double const f1 = frequency.previous;
     double const f2 = *frequency.processing;
     double const q1 = q.previous;
@@ -131,7 +131,7 @@ void NBandPass2Plugin::RunFilter(Chain& chain, std::vector<Chain::State>& states
             NFilterMultiProcessSamples(chain.filters, states[size_t(c)].states, chain.count, from[c], to[c], n, 0);
         return;
     }
-    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const rate = GetProcessingRate();
     double const fStep = (f2 - f1) / n;
     double const qStep = (q2 - q1) / n;
     bool const constantQ = std::fabs(q2 - q1) < 1e-10;

@@ -261,11 +261,11 @@ void NCombPlugin::OnParameterChange_Redraw(NOnNotifyParams&)
 void NCombPlugin::SetupBasicPlugin()
 {
     NAudioPlugin::SetupBasicPlugin();
-    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const rate = GetProcessingRate();
     maxDelay = int(std::ceil(rate)) / 2 + 1;
     bool const sinc = (sincInterpolation || shared->sinc != 0);
     int const margin = sinc ? 39 : 5;
-    int const channels = std::max(int(channelCount), 0);
+    int const channels = std::max(GetChannelCount(), 0);
     int const size = PowerOfTwoAtLeast(margin + std::max(int(maxDelay), 1));
     for (int t = 0; t < kTaps; ++t)
     {
@@ -288,14 +288,14 @@ void NCombPlugin::SetupBasicPlugin()
         detectors[t].inputWeight = 1.0;
         detectors[t].memoryWeight = 0.0;
     }
-    scratchFrames = std::max(int(maxBlockSize) * std::max(int(oversamplingFactor), 1), 1);
+    scratchFrames = std::max(GetMaxBlockSize() * std::max(GetOversamplingFactor(), 1), 1);
     tempStorage.assign(size_t(scratchFrames) * size_t(std::max(channels, 1)), 0.0f);
     offsets.assign(size_t(scratchFrames), 0.0);
 }
 
 void NCombPlugin::AnyChangeNotify()
 {
-    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const rate = GetProcessingRate();
     for (int t = 0; t < kTaps; ++t)
     {
         NTapParameters& p = *taps[t];
@@ -320,8 +320,8 @@ void NCombPlugin::ProcessTap(int t, float* const* source, float** temp, int n)
 {
     NTapParameters& p = *taps[t];
     NEnvelopeDetector& detector = detectors[t];
-    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
-    int const channels = std::min(int(channelCount), int(lines[t].size()));
+    double const rate = GetProcessingRate();
+    int const channels = std::min(GetChannelCount(), int(lines[t].size()));
     bool const limiterOn = *p.limiterRelease.processing >= 0.00001;
     if (limiterOn)
     {
@@ -371,7 +371,7 @@ void NCombPlugin::ProcessTap(int t, float* const* source, float** temp, int n)
         double const sign = ((c == 0 && invFbL) || (c == 1 && invFbR)) ? -1.0 : 1.0;
         double pan = 1.0;
         double panStep = 0.0;
-        if (channelCount >= 2 && c < 2)
+        if (GetChannelCount() >= 2 && c < 2)
         {
             auto side = [c](double q) { return c == 0 ? 1.0 - std::max(q, 0.0) : std::min(1.0 + q, 1.0); };
             pan = side(p0);
@@ -428,7 +428,7 @@ void NCombPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     if (n > scratchFrames)
     {
         // Longer than set up for: in parts of the scratch's size.
-        int const channels = std::min(int(channelCount), NAudioPlugin::kMaxProcessChannels);
+        int const channels = std::min(GetChannelCount(), NAudioPlugin::kMaxProcessChannels);
         for (auto const [done, m] : NBlockPieces::Of(n, scratchFrames))
         {
             float* pieceIn[NAudioPlugin::kMaxProcessChannels];
@@ -438,7 +438,7 @@ void NCombPlugin::ProcessBasicPlugin(float** in, float** out, int n)
         }
         return;
     }
-    int const channels = std::min(int(channelCount), NAudioPlugin::kMaxProcessChannels);
+    int const channels = std::min(GetChannelCount(), NAudioPlugin::kMaxProcessChannels);
     ZeroDestination(out, n);
     float* temp[NAudioPlugin::kMaxProcessChannels];
     for (int c = 0; c < channels; ++c)

@@ -134,10 +134,10 @@ void NCrossoverPlugin::InitializePluginFeatures()
 void NCrossoverPlugin::SetupBasicPlugin()
 {
     NAudioPlugin::SetupBasicPlugin();
-    int const channels = std::max(int(channelCount), 0);
+    int const channels = std::max(GetChannelCount(), 0);
     iirStates.resize(size_t(channels));
     firStates.resize(size_t(channels));
-    int const block = std::max(int(maxBlockSize) * std::max(int(oversamplingFactor), 1), 1);
+    int const block = std::max(GetMaxBlockSize() * std::max(GetOversamplingFactor(), 1), 1);
     for (auto& s : iirStates)
     {
         s.Reserve(maxBands, block);
@@ -166,7 +166,7 @@ void NCrossoverPlugin::SetupBasicPlugin()
         panorama.ramp[i] = 0;
     spectral.maximumBlockLength = block;
     spectral.ResetCrossover();
-    int const outputs = std::min(std::max(int(outputBusCount), 0), maxBands);
+    int const outputs = std::min(std::max(GetOutputBusCount(), 0), maxBands);
     if (outputs != bandCount)
         bandCount = outputs;
     scratchFrames = block;
@@ -241,7 +241,7 @@ NCrossoverPlugin::BuildSettings NCrossoverPlugin::CurrentBuildSettings() const n
     *v++ = double(*crossover.value.value);
     *v++ = double(*slope.value.value);
     *v++ = double(bandCount);
-    *v++ = processingSampleRate;
+    *v++ = GetProcessingSampleRate();
     *v++ = *levelSlope.processing;
     *v++ = *transientRelease.processing;
     *v++ = *transientResolution.processing;
@@ -285,7 +285,7 @@ void NCrossoverPlugin::UpdateLocked()
 
 void NCrossoverPlugin::SplitFrequencies(int bands, double* frequencies) const
 {
-    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const rate = GetProcessingRate();
     // The engines need ascending splits below Nyquist; the limits are
     // independent parameters (and 20 kHz is above Nyquist at 32 kHz).
     double const highest = std::min(20000.0, 0.499 * rate);
@@ -338,7 +338,7 @@ void NCrossoverPlugin::InitCrossover(NCrossoverType::Enum type)
         SetLimitDisplay(currentType);
         return;
     }
-    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const rate = GetProcessingRate();
     int t = type;
     int const slopeType = *slope.value.value;
     if (t == NCrossoverType::AnalogLP && slopeType < 2)
@@ -394,8 +394,8 @@ void NCrossoverPlugin::InitCrossover(NCrossoverType::Enum type)
                 NCrossoverSpectral::Settings s;
                 double const r = *spectralResolution.processing;
                 s.mode = t - NCrossoverType::Spectrum;
-                s.channels = channelCount;
-                s.stride = channelStride;
+                s.channels = GetChannelCount();
+                s.stride = GetChannelStride();
                 s.fftSize = NearestPowerOfTwo(std::rint(rate / 48000.0 * std::pow(2.0, 9.0 + std::rint(4.0 * r))));
                 s.bandCount = N;
                 s.sampleRate = rate;
@@ -438,8 +438,8 @@ int NCrossoverPlugin::GetTailSamples()
 
 void NCrossoverPlugin::ClearBand(int band, float** out, int n) noexcept
 {
-    int const S = channelStride;
-    for (int c = 0; c < channelCount; ++c)
+    int const S = GetChannelStride();
+    for (int c = 0; c < GetChannelCount(); ++c)
         std::memset(out[band * S + c], 0, sizeof(float) * size_t(n));
 }
 
@@ -449,8 +449,8 @@ void NCrossoverPlugin::ApplyBandGain(int band, float** out, int n) noexcept
     if (std::fabs(g) < 1e-10)
         return;
     float const k = float(std::exp(g * kDecibelToLn));
-    int const S = channelStride;
-    for (int c = 0; c < channelCount; ++c)
+    int const S = GetChannelStride();
+    for (int c = 0; c < GetChannelCount(); ++c)
     {
         float* y = out[band * S + c];
         for (int i = 0; i < n; ++i)
@@ -465,8 +465,8 @@ void NCrossoverPlugin::ProcessBasicPlugin(float** in, float** given, int n)
     if (n < 1)
         return;
     int const N = std::min(bandCount, int(bandGains.size()));
-    int const C = std::min(int(channelCount), int(channelStride));
-    int const S = channelStride;
+    int const C = std::min(GetChannelCount(), GetChannelStride());
+    int const S = GetChannelStride();
     // A host that offers fewer outputs than bands (a top-level plug-in) leaves
     // the others null: those bands run into a sink, so every state stays current.
     float* routed[kMaxBands * NAudioPlugin::kMaxProcessChannels];

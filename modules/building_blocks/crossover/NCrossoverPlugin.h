@@ -154,7 +154,7 @@ public:
     bool builtValid = false;
 
 private:
-    double ProcessingRate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
+    double ProcessingRate() const noexcept { return GetProcessingRate(); }
     // The largest FIR tap count the storage reserved at set-up holds.
     int32_t firTapReserve = 0;
     void UpdateLocked();

@@ -25,7 +25,7 @@ void NFeedbackPlugin::InitializePluginFeatures()
                  "bands of multiband plugins.",
                  0);
     channel.SetFlag(NParameterFlags::NotifyOwner, false);
-    delay.value.sampleRate = &processingSampleRate;
+    delay.value.sampleRate = GetProcessingSampleRateSource();
     NParameterRange(delay, 0.0, kMaxDelaySeconds, 0.01);
     delay.SetD(this, "Delay", "Delay",
                "<name>Delay</name> defines the feedback delay. Please note low feedback can result in high CPU "
@@ -54,14 +54,14 @@ void NFeedbackPlugin::InitializePluginFeatures()
 
 int64_t NFeedbackPlugin::MaxDelaySamples() const noexcept
 {
-    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const rate = GetProcessingRate();
     double const most = std::trunc(rate * kMaxDelaySeconds);
     return most < 1.0 ? 1 : int64_t(most);
 }
 
 void NFeedbackPlugin::UpdateDelayLength(bool withSync) noexcept
 {
-    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const rate = GetProcessingRate();
     int64_t const most = MaxDelaySamples();
     int64_t length = 0;
     if (withSync && hostSync.IsEnabled())
@@ -87,8 +87,8 @@ void NFeedbackPlugin::UpdateDelayLength(bool withSync) noexcept
     }
     // On its own (no grid above to re-plan) the module shortens its blocks
     // itself, never beyond what its set-up sized.
-    if (parent == nullptr && setupBlockSize > 0)
-        maxBlockSize = std::max(1, std::min({setupBlockSize, int32_t(hostMaxBlockSize), requested}));
+    if (IsTopLevel() && setupBlockSize > 0)
+        maxBlockSize = std::max(1, std::min({setupBlockSize, int32_t(GetHostMaxBlockSize()), requested}));
 }
 
 void NFeedbackPlugin::AnyChangeNotify()
@@ -101,12 +101,12 @@ void NFeedbackPlugin::AnyChangeNotify()
 void NFeedbackPlugin::SetupBasicPlugin()
 {
     InitFeedback();
-    lines.resize(size_t(std::max(int(channelCount), 0)));
+    lines.resize(size_t(std::max(GetChannelCount(), 0)));
     // Room for the longest delay and for a record longer than the ring.
-    int64_t const room = MaxDelaySamples() + std::max<int64_t>(maxBlockSize, kMaxRequestedBlock) + 1;
+    int64_t const room = MaxDelaySamples() + std::max<int64_t>(GetMaxBlockSize(), kMaxRequestedBlock) + 1;
     for (auto& line : lines)
         line.Reserve(int(std::min<int64_t>(room, INT32_MAX)));
-    setupBlockSize = maxBlockSize;
+    setupBlockSize = GetMaxBlockSize();
     NAudioPlugin::SetupBasicPlugin();
 }
 
@@ -115,7 +115,7 @@ void NFeedbackPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     if (n < 1)
         return;
     UpdateDelayLength(true);
-    int const channels = std::min(int(channelCount), int(lines.size()));
+    int const channels = std::min(GetChannelCount(), int(lines.size()));
     bool taken = false;
     if (NPluginFeedbackState* state = shared->feedback.get())
     {
@@ -159,7 +159,7 @@ void NFeedbackPlugin::ProcessBasicPlugin(float** in, float** out, int n)
         ZeroDestination(out, n);
     ProcessGain(volume, out, n, 1.0);
     if (clip.GetState())
-        for (int k = 0; k < channelCount; ++k)
+        for (int k = 0; k < GetChannelCount(); ++k)
             for (int i = 0; i < n; ++i)
                 out[k][i] = std::clamp(out[k][i], -1.0f, 1.0f);
     if (in != nullptr)

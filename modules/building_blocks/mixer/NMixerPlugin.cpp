@@ -6,7 +6,6 @@
 
 #include "dsp/kernels/NBlockPieces.h"
 #include "modules/building_blocks/NBuildingBlocks.h"
-#include "plugin/modular/NAudioPluginModular.h"
 #include "system/module/NGlobals.h"
 
 namespace
@@ -58,8 +57,8 @@ void NMixerPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
     int lanes = 6;
-    if (auto* grid = dynamic_cast<NAudioPluginModular*>(parent))
-        lanes = std::max(grid->GetLineCount(), 1);
+    if (NPluginContainer const* container = GetContainer())
+        lanes = std::max(container->GetLineCount(), 1);
     inputs.clear();
     NStringT<60> const modeHelp =
         NStringT<60>("<name>Mode</name> defines the way the input is combined with the previous one. ")
@@ -75,7 +74,7 @@ void NMixerPlugin::InitializePluginFeatures()
                     NParameterButtonType::Enum(1), 0);
         s.solo.SetB(this, "Solo", Numbered("Solo", N, ""), "<name>Solo</name> button solos this input.", 0,
                     NParameterButtonType::Enum(1), 0);
-        if (perVoiceMode)
+        if (IsPerVoiceMode())
         {
             NParameterRange(s.voiceVolume, 0.0, 2.0, 1.0);
             s.voiceVolume.SetD(this, "Volume", Numbered("Volume", N, ""),
@@ -96,7 +95,7 @@ void NMixerPlugin::InitializePluginFeatures()
         s.panorama.SetD(this, "Panorama", Numbered("Panorama", N, ""),
                         "<name>Panorama</name> defines the panorama applied to the input.");
         NBuildingBlockModulatable(*this, s.panorama);
-        if (N >= 2 && !perVoiceMode)
+        if (N >= 2 && !IsPerVoiceMode())
         {
             NParameterRange(s.dryWet, -2.0, 2.0, 1.0);
             s.dryWet.SetD(this, "Dry/Wet", Numbered("DryWet", N, ""),
@@ -120,18 +119,18 @@ void NMixerPlugin::InitializePluginFeatures()
 void NMixerPlugin::SetupBasicPlugin()
 {
     NAudioPlugin::SetupBasicPlugin();
-    int const connected = std::max(int(inputBusCount), 0);
+    int const connected = std::max(GetInputBusCount(), 0);
     mergers.resize(size_t(connected));
-    double const rate = processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    double const rate = GetProcessingRate();
     for (auto& m : mergers)
     {
         if (!m)
             m = std::make_unique<NSignalMerger>();
-        m->Initialize(channelCount, rate, NSignalMergerMode::Mix, NSignalMerger::GetDefaultMaxVibratoSize(rate),
+        m->Initialize(GetChannelCount(), rate, NSignalMergerMode::Mix, NSignalMerger::GetDefaultMaxVibratoSize(rate),
                       char(sincInterpolation || shared->sinc != 0 ? 1 : 0));
     }
-    scratchFrames = std::max(int(maxBlockSize) * std::max(int(oversamplingFactor), 1), 1);
-    scratch.assign(size_t(scratchFrames) * size_t(std::max(int(channelCount), 1)), 0.0f);
+    scratchFrames = std::max(GetMaxBlockSize() * std::max(GetOversamplingFactor(), 1), 1);
+    scratch.assign(size_t(scratchFrames) * size_t(std::max(GetChannelCount(), 1)), 0.0f);
 }
 
 bool NMixerPlugin::SoloActive(int count) const noexcept
@@ -159,19 +158,19 @@ void NMixerPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     {
         float* pieceIn[NAudioPlugin::kMaxProcessChannels * 8];
         float* pieceOut[NAudioPlugin::kMaxProcessChannels];
-        int const stride = channelStride;
-        int const connected = std::min(int(inputBusCount), int(inputs.size()));
+        int const stride = GetChannelStride();
+        int const connected = std::min(GetInputBusCount(), int(inputs.size()));
         for (int i = 0; i < connected * stride && i < int(std::size(pieceIn)); ++i)
             pieceIn[i] = in != nullptr && in[i] != nullptr ? in[i] + done : nullptr;
-        NBlockPieces::OffsetChannels(out, channelCount, done, pieceOut);
+        NBlockPieces::OffsetChannels(out, GetChannelCount(), done, pieceOut);
         ProcessPart(in != nullptr ? pieceIn : nullptr, pieceOut, m);
     }
 }
 
 void NMixerPlugin::ProcessPart(float** in, float** out, int n)
 {
-    int const connected = std::min({int(inputBusCount), int(inputs.size()), int(mergers.size())});
-    int const stride = channelStride;
+    int const connected = std::min({GetInputBusCount(), int(inputs.size()), int(mergers.size())});
+    int const stride = GetChannelStride();
     if (connected < 1 || in == nullptr)
     {
         ZeroDestination(out, n);
@@ -187,7 +186,7 @@ void NMixerPlugin::ProcessPart(float** in, float** out, int n)
     else
         ZeroDestination(out, n);
     float* part[NAudioPlugin::kMaxProcessChannels];
-    for (int c = 0; c < channelCount && c < NAudioPlugin::kMaxProcessChannels; ++c)
+    for (int c = 0; c < GetChannelCount() && c < NAudioPlugin::kMaxProcessChannels; ++c)
         part[c] = scratch.data() + size_t(c) * size_t(scratchFrames);
     for (int k = 1; k < connected; ++k)
     {
@@ -221,7 +220,7 @@ void NMixerPlugin::ProcessPart(float** in, float** out, int n)
 void NMixerPlugin::ProcessVoicesBefore(int n)
 {
     NAudioPlugin::ProcessVoicesBefore(n);
-    int const connected = std::min(int(inputBusCount), int(inputs.size()));
+    int const connected = std::min(GetInputBusCount(), int(inputs.size()));
     for (int k = 0; k < connected; ++k)
     {
         NInputParameters& s = *inputs[size_t(k)];
@@ -236,8 +235,8 @@ void NMixerPlugin::ProcessVoicesBefore(int n)
 
 int NMixerPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData*, float** in, float** out, int n, char)
 {
-    int const connected = std::min(int(inputBusCount), int(inputs.size()));
-    int const stride = channelStride;
+    int const connected = std::min(GetInputBusCount(), int(inputs.size()));
+    int const stride = GetChannelStride();
     if (n < 1)
         return 0;
     if (connected < 1 || in == nullptr || n > scratchFrames)
@@ -249,19 +248,19 @@ int NMixerPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData*, float** in, 
     if (TakesPart(0, solo))
     {
         ProcessVoiceVolumePanorama(info, inputs[0]->voiceVolume, inputs[0]->panorama, in, out, n, 0);
-        ProcessVoiceGain(info, inputs[0]->gain, out, out, n, 1.0f, channelCount);
+        ProcessVoiceGain(info, inputs[0]->gain, out, out, n, 1.0f, GetChannelCount());
     }
     else
         ZeroDestination(out, n);
     float* part[NAudioPlugin::kMaxProcessChannels];
-    for (int c = 0; c < channelCount && c < NAudioPlugin::kMaxProcessChannels; ++c)
+    for (int c = 0; c < GetChannelCount() && c < NAudioPlugin::kMaxProcessChannels; ++c)
         part[c] = scratch.data() + size_t(c) * size_t(scratchFrames);
     for (int k = 1; k < connected; ++k)
     {
         if (!TakesPart(k, solo))
             continue;
         NInputParameters& s = *inputs[size_t(k)];
-        ProcessVoiceGain(info, s.gain, in + k * stride, part, n, 1.0f, channelCount);
+        ProcessVoiceGain(info, s.gain, in + k * stride, part, n, 1.0f, GetChannelCount());
         ProcessVoiceVolumePanorama(info, s.voiceVolume, s.panorama, part, out, n, 1);
     }
     return 0;

@@ -37,10 +37,10 @@ int NRatioMultiPlugin::ConnectedInputs(float** in) const noexcept
 {
     if (in == nullptr)
         return 0;
-    int const stride = std::max(int(channelStride), 1);
-    int const count = std::max(int(inputBusCount), 0);
+    int const stride = std::max(GetChannelStride(), 1);
+    int const count = std::max(GetInputBusCount(), 0);
     for (int j = 0; j < count; ++j)
-        for (int c = 0; c < channelCount; ++c)
+        for (int c = 0; c < GetChannelCount(); ++c)
             if (in[j * stride + c] == nullptr)
                 return j;
     return count;
@@ -51,7 +51,7 @@ void NRatioMultiPlugin::ProcessRatioMultiConstant(float** in, float** out, int n
     int const I = inputsThisBlock;
     bool const isCyclic = cyclic.GetState();
     int const S = isCyclic ? I : I - 1;
-    int const C = channelStride;
+    int const C = GetChannelStride();
     float const x = float(S) * r;
     int const k = std::clamp(int(std::trunc(x)), 0, isCyclic ? S : I - 1);
     float const f = x - std::trunc(x);
@@ -61,7 +61,7 @@ void NRatioMultiPlugin::ProcessRatioMultiConstant(float** in, float** out, int n
     blender.GetRatioValue(double(f), a, b);
     int const lower = isCyclic ? k % I : k;
     int const upper = isCyclic ? (k + 1) % I : k + 1;
-    for (int c = 0; c < channelCount; ++c)
+    for (int c = 0; c < GetChannelCount(); ++c)
     {
         float* y = out[c];
         float const* low = in[lower * C + c];
@@ -82,7 +82,7 @@ void NRatioMultiPlugin::ProcessRatioMulti(float** in, float** out, int n, float*
     int const I = inputsThisBlock;
     bool const isCyclic = cyclic.GetState();
     int const S = isCyclic ? I : I - 1;
-    int const C = channelStride;
+    int const C = GetChannelStride();
     alignas(32) int32_t whole[kChunk];
     alignas(32) float a[kChunk];
     alignas(32) float b[kChunk];
@@ -98,7 +98,7 @@ void NRatioMultiPlugin::ProcessRatioMulti(float** in, float** out, int n, float*
     }
     blender.mode = uint32_t(*mode.value.value);
     blender.GetRatioValues(r, n, a, b);
-    for (int c = 0; c < channelCount; ++c)
+    for (int c = 0; c < GetChannelCount(); ++c)
     {
         float* y = out[c];
         for (int i = 0; i < n; ++i)
@@ -136,7 +136,7 @@ void NRatioMultiPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     ratio.previous = cur;
     double const step = (cur - prev) / n;
     alignas(32) float r[kChunk];
-    int const C = channelStride;
+    int const C = GetChannelStride();
     int const I = inputsThisBlock;
     for (auto const [done, m] : NBlockPieces::Of(n, kChunk))
     {
@@ -146,7 +146,7 @@ void NRatioMultiPlugin::ProcessBasicPlugin(float** in, float** out, int n)
         float* pieceOut[NAudioPlugin::kMaxProcessChannels];
         for (int j = 0; j < I * C && j < int(std::size(pieceIn)); ++j)
             pieceIn[j] = in[j] != nullptr ? in[j] + done : nullptr;
-        NBlockPieces::OffsetChannels(out, channelCount, done, pieceOut);
+        NBlockPieces::OffsetChannels(out, GetChannelCount(), done, pieceOut);
         ProcessRatioMulti(pieceIn, pieceOut, m, r);
     }
 }

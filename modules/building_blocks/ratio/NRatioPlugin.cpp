@@ -73,10 +73,10 @@ void NRatioPlugin::AnyChangeNotify()
 
 float* const* NRatioPlugin::SideChain(float** in) const noexcept
 {
-    int const stride = channelStride;
+    int const stride = GetChannelStride();
     if (in == nullptr || stride < 1)
         return nullptr;
-    for (int c = 0; c < channelCount; ++c)
+    for (int c = 0; c < GetChannelCount(); ++c)
         if (in[stride + c] == nullptr)
             return nullptr;
     if (in[stride] == in[0])
@@ -89,7 +89,7 @@ void NRatioPlugin::Blend(float* const* side, float** out, int n) noexcept
     blender.mode = uint32_t(*mode.value.value);
     double const cur = *ratio.processing;
     double const prev = ratio.previous;
-    int const channels = channelCount;
+    int const channels = GetChannelCount();
     if (std::fabs(cur - prev) < 1e-10)
     {
         float a = 0.0f;
@@ -154,7 +154,7 @@ int NRatioPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData*, float** in, 
     if (n < 1)
         return 0;
     ProcessVoiceVolumePanorama(info, volume, panorama, in, out, n, 0);
-    ProcessVoiceGain(info, gain, out, out, n, 1.0f, channelCount);
+    ProcessVoiceGain(info, gain, out, out, n, 1.0f, GetChannelCount());
     float* const* side = SideChain(in);
     if (side == nullptr)
         return 0;
@@ -173,7 +173,7 @@ int NRatioPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData*, float** in, 
             {
                 ratio.GetDVoicedModulated(voice, m, r);
                 blender.GetRatioValues(r, m, a, b);
-                for (int c = 0; c < channelCount; ++c)
+                for (int c = 0; c < GetChannelCount(); ++c)
                 {
                     float* y = out[c] + done;
                     float const* x = side[c] + done;
@@ -189,7 +189,7 @@ int NRatioPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData*, float** in, 
     float a = 0.0f;
     float b = 1.0f;
     blender.GetRatioValue(double(float(constant)), a, b);
-    for (int c = 0; c < channelCount; ++c)
+    for (int c = 0; c < GetChannelCount(); ++c)
     {
         float* y = out[c];
         float const* x = side[c];

@@ -53,7 +53,7 @@ void NVolumePanoramaPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     ProcessGain(gain, in, out, n, 1.0, 0);
     ProcessGain(volume, out, n, 1.0);
     ProcessGainSingleChannel(gainLeft, out[0], out[0], n, 1.0, 0);
-    if (channelCount >= 2)
+    if (GetChannelCount() >= 2)
     {
         ProcessGainSingleChannel(gainRight, out[1], out[1], n, 1.0, 0);
         ProcessPan(panorama, panoramaLaw, out[0], out[1], out[0], out[1], n, 0);
@@ -79,11 +79,11 @@ int NVolumePanoramaPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData*, flo
 {
     if (n < 1)
         return 0;
-    ProcessVoiceGain(info, gain, in, out, n, 1.0f, channelCount);
+    ProcessVoiceGain(info, gain, in, out, n, 1.0f, GetChannelCount());
     ProcessVoiceVolume(info, volume, out, out, n, 0);
     ProcessVoicePanorama(info, panorama, panoramaLaw, out, out, n, 0);
     ProcessGainSingleChannel(gainLeft, out[0], out[0], n, 1.0, 0);
-    if (channelCount >= 2)
+    if (GetChannelCount() >= 2)
         ProcessGainSingleChannel(gainRight, out[1], out[1], n, 1.0, 0);
     ProcessVoiceWidening(info, widening, out, n);
     return 0;

@@ -222,7 +222,7 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::CreateParameterRate(double a, 
     Rate.SetD(this, "Rate", "rate", NStringT<60>(kRateHelp));
     // Read every block; no change notification needed.
     Rate.SetFlag(NParameterFlags::NotifyOwner, false);
-    if (IsVoiceMode() || modulationEnabled)
+    if (IsVoiceMode() || IsModulationEnabled())
         Rate.EnableModulation(GetModulationManager());
 }
 
@@ -257,7 +257,7 @@ template <class S>
 void NModulationPluginBase_NoSignalGeneratorT<S>::SetupBasicPlugin()
 {
     NAudioPlugin::SetupBasicPlugin();
-    InverseSampleRate = processingSampleRate > 0.0 ? 1.0 / processingSampleRate : 0.0;
+    InverseSampleRate = GetProcessingSampleRate() > 0.0 ? 1.0 / GetProcessingSampleRate() : 0.0;
     MIDIResetPending.store(false, std::memory_order_relaxed);
 }
 
@@ -314,7 +314,7 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::ProcessVoicesBefore(int /*coun
 template <class S>
 void NModulationPluginBase_NoSignalGeneratorT<S>::ModulationBeforeProcessingNSG(NVoiceBaseNSG& voice, int count)
 {
-    double const rate = processingSampleRate;
+    double const rate = GetProcessingSampleRate();
     double const step = InverseSampleRate * Rate.GetProcessing();
     if (IsVoiceMode())
     {
@@ -330,14 +330,14 @@ void NModulationPluginBase_NoSignalGeneratorT<S>::ModulationBeforeProcessingNSG(
         ApplyPendingMIDIReset();
     double const before = voice.LFOPhase;
     voice.PhaseStep = step;
-    if (phaseSyncIndex >= 0)
+    if (GetPhaseSyncIndex() >= 0)
     {
         // A following module takes the group's phase and step and shows the
         // group's rate; a module outside any group keeps its Rate untouched
         // (writing it back through its ratio would move it by rounding).
         SynchronizePhase(voice.LFOPhase, voice.PhaseStep, count, nullptr);
-        double const groupRate = voice.PhaseStep * processingSampleRate;
-        if (std::fabs(voice.PhaseStep - step) * processingSampleRate >= 1e-10 && std::isfinite(groupRate))
+        double const groupRate = voice.PhaseStep * GetProcessingSampleRate();
+        if (std::fabs(voice.PhaseStep - step) * GetProcessingSampleRate() >= 1e-10 && std::isfinite(groupRate))
             Rate.SetParameterProcessing(NParameterClamp(Rate.value.ValueToRatio(groupRate), 0.0, 1.0));
     }
     if (IsMIDIResetUsed() && MIDIResetProcessor.resetEnabled)
@@ -685,7 +685,7 @@ void NModulationPluginBaseT<NSG>::ModulationGeneratorProcess(NVoiceBase& voice, 
         if (synced)
         {
             double ignored = 0.0;
-            this->Sync.Process(this->midiState, ignored, step, this->processingSampleRate);
+            this->Sync.Process(this->midiState, ignored, step, this->GetProcessingSampleRate());
         }
         if (!std::isfinite(step))
             step = 0.0;

@@ -136,7 +136,7 @@ public:
 
     // ---- state the modules read ----
 
-    bool IsVoiceMode() const noexcept { return perVoiceMode; }
+    bool IsVoiceMode() const noexcept { return IsPerVoiceMode(); }
     // Bit 0 set and bit 2 clear.
     bool IsMIDIResetUsed() const noexcept
     {

@@ -34,7 +34,7 @@ struct NChorusKernelRun
           tremoloPhase(phaseStart),
           tremoloPhaseStep(phaseIncrement),
           N(std::clamp(running.VoiceCount, 1, kMaxVoices)),
-          channels(std::min(running.Channels, owner.channelCount)),
+          channels(std::min(running.Channels, owner.GetChannelCount())),
           q(running.ChannelPhaseStep),
           baseOffset(q >= 0.0 ? 0.0 : -8.0 * q),
           shape(*owner.ShapeInUse),

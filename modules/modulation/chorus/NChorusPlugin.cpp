@@ -66,9 +66,9 @@ void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner)
         Phase[i] = PhaseOffset[i] = Increment[i] = Range[i] = NegativeDelay[i] = 0.0;
         GainLL[i] = GainRL[i] = GainLR[i] = GainRR[i] = Depth[i] = 0.0;
     }
-    int const channels = std::max(owner.channelCount, 0);
+    int const channels = std::max(owner.GetChannelCount(), 0);
     Channels = channels;
-    double const fs = owner.sampleRate;
+    double const fs = owner.GetSampleRate();
     bool const sinc = owner.SincReads();
 
     LowPassStates.assign(size_t(channels), NFilterState());
@@ -121,7 +121,7 @@ void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner)
 void NChorusPlugin::NVoice::UpdateVoices(NChorusPlugin& owner, double rate, double range, double delay,
                                          double spread, double feedbackDelay)
 {
-    double const fs = owner.sampleRate;
+    double const fs = owner.GetSampleRate();
     int const C = Channels;
     int const N = std::clamp(int(*owner.Voices.value.value), 1, kMaxVoices);
     double const R = double(owner.MaximumRange);
@@ -294,14 +294,14 @@ void NChorusPlugin::InitializePluginFeatures()
 {
     NChorusBase::InitializePluginFeatures();
     // Inside the multiband chorus the bands leave the output gain to it.
-    if (createParams.variant == NModulationIDs::kChorusVariantMultibandBand)
+    if (GetCreateParams().variant == NModulationIDs::kChorusVariantMultibandBand)
         HasOutputGain = false;
     else
-        HasOutputGain = !modulationEnabled;
+        HasOutputGain = !IsModulationEnabled();
     // The chorus keeps its reset rules but takes no notes for them.
     RegisterMIDIResetProcessor = false;
 
-    NModulationManager* modulation = modulationEnabled ? &GetModulationManager() : nullptr;
+    NModulationManager* modulation = IsModulationEnabled() ? &GetModulationManager() : nullptr;
     auto modulate = [modulation](NParameterDoubleBase& p) {
         if (modulation != nullptr)
             p.EnableModulation(*modulation);
@@ -315,7 +315,7 @@ void NChorusPlugin::InitializePluginFeatures()
                 "amount of dry signal.");
     modulate(DryWet);
 
-    CreateParameterRate(0.01, extendedRate ? 100.0 : 20.0, 0.1);
+    CreateParameterRate(0.01, IsExtendedRate() ? 100.0 : 20.0, 0.1);
     // The voices' increments derive from Rate in AnyChangeNotify: a Rate change must reach it.
     Rate.SetFlag(NParameterFlags::NotifyOwner, true);
 
@@ -331,7 +331,7 @@ void NChorusPlugin::InitializePluginFeatures()
     Voices.value.maximum = kMaxVoices;
     Voices.SetI(this, "Voices", "Voices", "<name>Voices</name> determines number of voices to be generated.", 2);
 
-    NParameterRange(Saturation, 0.0, 1.0, noDefaultSaturation ? 0.0 : 0.1);
+    NParameterRange(Saturation, 0.0, 1.0, IsNoDefaultSaturation() ? 0.0 : 0.1);
     Saturation.SetD(this, "Saturation", "Saturation",
                     "<name>Saturation</name> defines amount of saturation applied to the chorus signal.");
     modulate(Saturation);
@@ -415,7 +415,7 @@ void NChorusPlugin::InitializePluginFeatures()
 void NChorusPlugin::SetupBasicPlugin()
 {
     NChorusBase::SetupBasicPlugin();
-    double const fs = sampleRate;
+    double const fs = GetSampleRate();
     MaximumRange = int(fs * 0.1);
     MaximumDelay = int(fs * 0.5);
     BufferLength = 2 * (MaximumRange + MaximumDelay) + 64;
@@ -423,7 +423,7 @@ void NChorusPlugin::SetupBasicPlugin()
     LimiterPreviousWeight = 0.0;
     LimiterAttack = 0.0;
     LimiterRelease = std::fabs(fs * 0.01) < 1e-10 ? 0.0 : std::exp(-100.0 / fs);
-    voiceFrames = std::max({maxBlockSize, hostMaxBlockSize, 1}) * std::max(oversamplingFactor, 1);
+    voiceFrames = std::max({GetMaxBlockSize(), GetHostMaxBlockSize(), 1}) * std::max(GetOversamplingFactor(), 1);
     voiceScratch.assign(size_t(voiceFrames) * 10u, 0.0);
     Voice.Setup(*this);
 }
@@ -431,7 +431,7 @@ void NChorusPlugin::SetupBasicPlugin()
 void NChorusPlugin::AnyChangeNotify()
 {
     NChorusBase::AnyChangeNotify();
-    double const fs = sampleRate;
+    double const fs = GetSampleRate();
     double const low = MinFrequency.GetProcessing();
     HighPassOn = low > 20.0000000001 && low <= fs * 0.499;
     if (HighPassOn)

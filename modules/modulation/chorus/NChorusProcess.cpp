@@ -90,7 +90,7 @@ void NChorusPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int coun
     if (Sync.IsEnabled())
         for (int i = 0; i < N; ++i)
         {
-            Sync.Process(midiState, Voice.Phase[i], Voice.Increment[i], sampleRate);
+            Sync.Process(midiState, Voice.Phase[i], Voice.Increment[i], GetSampleRate());
             Voice.Phase[i] -= std::trunc(Voice.Phase[i]);
         }
 
@@ -122,7 +122,7 @@ void NChorusPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int coun
         Voice.Phase[i] = AdvancePhase(Voice.Phase[i], Voice.Increment[i], count);
 
     // The voice-count compensation of the whole output, ramped with Dry/Wet.
-    int const channels = std::min(channelCount, Voice.Channels);
+    int const channels = std::min(GetChannelCount(), Voice.Channels);
     double const m1 = std::min(state.DryWet + double(count) * state.DryWetStep, 1.0);
     double const target = (1.0 - m1) + comp * m1;
     float const gStep = float((target - g) / double(count));
@@ -174,7 +174,7 @@ int NChorusPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float*
     if (count > voiceFrames)
     {
         // Longer than set-up prepared for: in pieces, without allocating.
-        int const channels = std::min(int(channelCount), kMaxProcessChannels);
+        int const channels = std::min(GetChannelCount(), kMaxProcessChannels);
         for (auto const [done, n] : NBlockPieces::Of(count, std::max(voiceFrames, 1)))
         {
             float* in[kMaxProcessChannels];
@@ -219,7 +219,7 @@ int NChorusPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float*
         double const comp = std::exp(double(N) * kVoiceCompensation);
         if (s == 0 && Sync.IsEnabled())
             for (int i = 0; i < N; ++i)
-                Sync.Process(midiState, voice.Phase[i], voice.Increment[i], sampleRate);
+                Sync.Process(midiState, voice.Phase[i], voice.Increment[i], GetSampleRate());
         ProcessBlockState state;
         state.DryWet = dryWet.At(s);
         double const m = std::min(state.DryWet, 1.0);
@@ -236,7 +236,7 @@ int NChorusPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float*
         for (int i = 0; i < N; ++i)
             voice.Phase[i] = AdvancePhase(voice.Phase[i], voice.Increment[i], len);
         float const k = float(g);
-        for (int c = 0; c < channelCount && c < voice.Channels; ++c)
+        for (int c = 0; c < GetChannelCount() && c < voice.Channels; ++c)
             for (int t = s; t < s + len; ++t)
                 outputs[c][t] *= k;
         s += len;

@@ -14,7 +14,7 @@
 // Channels the voice can serve.
 inline int NFlangerChannels(NFlangerPlugin const& module, NFlangerPlugin::NVoice const& v) noexcept
 {
-    int c = std::min(int(module.channelCount), int(NAudioPlugin::kMaxProcessChannels));
+    int c = std::min(int(module.GetChannelCount()), int(NAudioPlugin::kMaxProcessChannels));
     c = std::min(c, int(v.lines.size()));
     c = std::min(c, int(v.feedLines.size()));
     return std::min(c, int(v.dryLines.size()));

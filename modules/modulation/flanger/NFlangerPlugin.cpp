@@ -70,7 +70,7 @@ bool NFlangerPlugin::SincReads() const noexcept
 
 double NFlangerPlugin::ProcessRate() const noexcept
 {
-    return processingSampleRate > 0.0 ? processingSampleRate : sampleRate;
+    return GetProcessingRate();
 }
 
 double NFlangerPlugin::RangeTarget(double seconds) const noexcept
@@ -82,7 +82,7 @@ double NFlangerPlugin::RangeTarget(double seconds) const noexcept
 void NFlangerPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
-    bool const voiceModulation = perVoiceMode;
+    bool const voiceModulation = IsPerVoiceMode();
     NModulationManager* modulation = voiceModulation ? &GetModulationManager() : nullptr;
     auto modulate = [modulation](NParameterDoubleBase& p) {
         if (modulation != nullptr)
@@ -120,7 +120,7 @@ void NFlangerPlugin::InitializePluginFeatures()
         MinRange.SetFlag(NParameterFlags::SubBlockAutomation, true);
     NParameterNotifyOwner(MinRange, false);
 
-    CreateParameterRate(0.01, extendedRate ? 100.0 : 20.0, 0.2);
+    CreateParameterRate(0.01, IsExtendedRate() ? 100.0 : 20.0, 0.2);
 
     NParameterRange(Feedback, -1.0, 1.0, 0.0);
     Feedback.value.origin = 0.5;
@@ -225,7 +225,7 @@ void NFlangerPlugin::ProcessBasicPlugin(float** in, float** out, int n)
 {
     if (n < 1)
         return;
-    int const channels = std::min(int(channelCount), kMaxProcessChannels);
+    int const channels = std::min(GetChannelCount(), kMaxProcessChannels);
     for (auto const [done, m] : NBlockPieces::Of(n, kMaxSubBlock))
     {
         if (done == 0)

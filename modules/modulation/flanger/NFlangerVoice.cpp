@@ -60,7 +60,7 @@ NFlangerPlugin::NVoice::~NVoice() = default;
 
 void NFlangerPlugin::NVoice::Setup(NFlangerPlugin& module)
 {
-    int const channels = std::max(int(module.channelCount), 0);
+    int const channels = std::max(int(module.GetChannelCount()), 0);
     double const range = module.maxRange;
     LFOPhase = 0.0;
     PhaseStep = 0.0;
@@ -196,7 +196,7 @@ int NFlangerPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float
         starts[k] = ramps[k]->blockStart;
         ends[k] = ramps[k]->blockEnd;
     }
-    int const channels = std::min(int(channelCount), kMaxProcessChannels);
+    int const channels = std::min(GetChannelCount(), kMaxProcessChannels);
     for (auto const [done, m] : NBlockPieces::Of(n, kMaxSubBlock))
     {
         for (int k = 0; k < 8; ++k)

@@ -41,7 +41,7 @@ NPhaserPlugin::~NPhaserPlugin()
 void NPhaserPlugin::InitializePluginFeatures()
 {
     NAudioPlugin::InitializePluginFeatures();
-    NModulationManager* modulation = perVoiceMode ? &GetModulationManager() : nullptr;
+    NModulationManager* modulation = IsPerVoiceMode() ? &GetModulationManager() : nullptr;
     auto modulate = [modulation](NParameterDoubleBase& p) {
         if (modulation != nullptr)
             p.EnableModulation(*modulation);
@@ -72,7 +72,7 @@ void NPhaserPlugin::InitializePluginFeatures()
     MaxFrequency.color = kFrequencyColor;
     modulate(MaxFrequency);
 
-    CreateParameterRate(0.01, extendedRate ? 100.0 : 20.0, 2.0);
+    CreateParameterRate(0.01, IsExtendedRate() ? 100.0 : 20.0, 2.0);
     CreateParameterVoicePhase();
 
     NParameterRange(Feedback, 0.0, 1.0, 0.7);
@@ -121,7 +121,7 @@ void NPhaserPlugin::InitializePluginFeatures()
     InvertFeedback.version = 57;
     NParameterNotifyOwner(InvertFeedback, false);
 
-    if (perVoiceMode)
+    if (IsPerVoiceMode())
         Sync.options &= ~NAudioPluginHostSync::kPhase;
     Sync.InitParameters(this);
     InitializeModulationPlugin();
@@ -151,7 +151,7 @@ void NPhaserPlugin::AnyChangeNotify()
 void NPhaserPlugin::SetupBasicPlugin()
 {
     NModulationPluginBase::SetupBasicPlugin();
-    PhaseOffsets.assign(size_t(std::max(int(channelCount), 1)), 0.0);
+    PhaseOffsets.assign(size_t(std::max(GetChannelCount(), 1)), 0.0);
     PrepareScratch();
     Voice.Setup(*this);
 }
@@ -159,7 +159,7 @@ void NPhaserPlugin::SetupBasicPlugin()
 void NPhaserPlugin::PrepareScratch()
 {
     int const frames =
-        std::max({int(maxBlockSize), int(hostMaxBlockSize), 1024}) * std::max(int(oversamplingFactor), 1);
+        std::max({GetMaxBlockSize(), GetHostMaxBlockSize(), 1024}) * std::max(GetOversamplingFactor(), 1);
     scratchFrames = frames;
     lfoScratch.assign(size_t(frames), 0.0f);
     sweepScratch.assign(size_t(frames) * 2u, 0.0f);
@@ -179,7 +179,7 @@ void NPhaserPlugin::NVoice::Setup(NPhaserPlugin& owner)
 {
     LFOPhase = 0.0;
     PhaseStep = 0.0;
-    int const channels = std::max(int(owner.channelCount), 1);
+    int const channels = std::max(int(owner.GetChannelCount()), 1);
     CrossFade.Initialize(channels, owner.ProcessingRate());
     Reserve(channels);
     Channels = channels;
@@ -217,7 +217,7 @@ void NPhaserPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int coun
         return;
     }
     // A block beyond what set-up promised runs in pieces the scratch holds.
-    int const channels = std::min(int(channelCount), kMaxProcessChannels);
+    int const channels = std::min(GetChannelCount(), kMaxProcessChannels);
     for (auto const [done, n] : NBlockPieces::Of(count, room))
     {
         float* in[kMaxProcessChannels];
@@ -288,7 +288,7 @@ void NPhaserPlugin::ProcessBlock(float** inputs, float** outputs, int count)
     }
 
     int const stages = std::clamp(int(StageCount), 0, kPhaserMaxStages);
-    int const channels = std::min(int(channelCount), Voice.Channels);
+    int const channels = std::min(GetChannelCount(), Voice.Channels);
     bool const saturate = mix.value != 0.0 || mix.step != 0.0;
     float* lfo = lfoScratch.data();
     for (int c = 0; c < channels; c += 2)

@@ -97,7 +97,7 @@ public:
     double ChannelPhase(double phase, double offset) const noexcept;
 
     // The sample rate the block processing runs at.
-    double ProcessingRate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
+    double ProcessingRate() const noexcept { return GetProcessingRate(); }
 
 private:
     // One block of the global voice, count no larger than the scratch.

@@ -113,7 +113,7 @@ int NPhaserPlugin::ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float*
         return 0;
     }
     // A block beyond what set-up promised runs in pieces the scratch holds.
-    int const channels = std::min(int(channelCount), kMaxProcessChannels);
+    int const channels = std::min(GetChannelCount(), kMaxProcessChannels);
     for (auto const [done, n] : NBlockPieces::Of(count, room))
     {
         float* in[kMaxProcessChannels];
@@ -200,7 +200,7 @@ void NPhaserPlugin::ProcessVoiceBlock(NVoiceInfo const& info, NVoice& voice, flo
     }
 
     int const stages = std::clamp(int(StageCount), 0, kPhaserMaxStages);
-    int const channels = std::min(int(channelCount), voice.Channels);
+    int const channels = std::min(GetChannelCount(), voice.Channels);
     float* lfo = lfoScratch.data();
     double const start = voice.LFOPhase;
     for (int c = 0; c < channels; c += 2)

@@ -261,7 +261,7 @@ void NWobblerPlugin::InitializePluginFeatures()
     FollowerMax.SetD(this, "Max level", "FollowerMax",
                      "<name>Max level</name> defines the input level that gives the full control signal.");
     NParameterNotifyOwner(FollowerMax, false);
-    if (inputBusCount >= 2)
+    if (GetInputBusCount() >= 2)
     {
         FollowerSideChain.SetB(this, "Side-chain", "FollowerSideChain",
                                "<name>Side-chain</name> makes the follower listen to the side-chain input.", 0,
@@ -322,7 +322,7 @@ void NWobblerPlugin::InitializePluginFeatures()
 void NWobblerPlugin::SetupBasicPlugin()
 {
     NWobblerPluginBase::SetupBasicPlugin();
-    int const channels = std::max(1, int(channelCount));
+    int const channels = std::max(1, GetChannelCount());
     double const rate = ProcessingRate();
 
     globalVoice.LFOPhase = 0.0;
@@ -375,7 +375,7 @@ void NWobblerPlugin::SetupBasicPlugin()
 void NWobblerPlugin::AnyChangeNotify()
 {
     NWobblerPluginBase::AnyChangeNotify();
-    if (inputBusCount >= 2)
+    if (GetInputBusCount() >= 2)
     {
         sideChain = FollowerSideChain.GetState();
         inputBusCountInUse = sideChain ? 2 : 1;

@@ -199,7 +199,7 @@ private:
                           std::vector<NSaturationState>& states, float** io, int count);
     // Audio-safe: every filter, saturation, equaliser and follower memory to silence.
     void ResetSignalStates() noexcept;
-    double ProcessingRate() const noexcept { return processingSampleRate > 0.0 ? processingSampleRate : sampleRate; }
+    double ProcessingRate() const noexcept { return GetProcessingRate(); }
 };
 
 class NWobblerPluginBasic : public NWobblerPlugin

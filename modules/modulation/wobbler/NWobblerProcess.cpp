@@ -166,7 +166,7 @@ void NWobblerPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int cou
     }
     // Host blocks above the scratch size run in parts, as if the host had split them.
     int const channels = GetProcessChannelCount();
-    int const stride = int(channelStride);
+    int const stride = GetChannelStride();
     bool const side = UsesSideChain(inputs) && stride + channels <= 2 * kMaxRunChannels;
     float* runInputs[2 * kMaxRunChannels] = {};
     float* runOutputs[kMaxRunChannels] = {};
@@ -176,7 +176,7 @@ void NWobblerPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int cou
         {
             runInputs[c] = inputs[c] + done;
             if (side)
-                runInputs[stride + c] = inputs[channelStride + c] + done;
+                runInputs[stride + c] = inputs[GetChannelStride() + c] + done;
         }
         NBlockPieces::OffsetChannels(outputs, std::min(channels, kMaxRunChannels), done, runOutputs);
         ProcessRun(runInputs, runOutputs, n);
@@ -186,13 +186,13 @@ void NWobblerPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int cou
 bool NWobblerPlugin::UsesSideChain(float** inputs) const noexcept
 {
     // The side-chain bus follows the main one at the channel stride; the core may leave it out.
-    return inputBusCount >= 2 && sideChain && channelStride >= 1 && inputs[channelStride] != nullptr;
+    return GetInputBusCount() >= 2 && sideChain && GetChannelStride() >= 1 && inputs[GetChannelStride()] != nullptr;
 }
 
 void NWobblerPlugin::ProcessFollower(float** inputs, float* followerBuffer, int count)
 {
     int const channels = GetProcessChannelCount();
-    float** source = UsesSideChain(inputs) ? inputs + channelStride : inputs;
+    float** source = UsesSideChain(inputs) ? inputs + GetChannelStride() : inputs;
     float const scale = 1.0f / float(channels);
     bool filtered = false;
     if (FollowerEqEnabled)

@@ -4,6 +4,7 @@
 #include "dsp/filters/NPhaseShifter.h"
 #include "modules/building_blocks/mixer/NMixerPlugin.h"
 #include "modules/building_blocks/mixer/NSignalMerger.h"
+#include "plugin/modular/NRackPlugin.h"
 #include "tests/support/NModuleChecks.h"
 
 namespace
@@ -305,4 +306,28 @@ TEST(NMixerPluginTest, AModeChangeOnTheAudioThreadAllocatesNothing)
         rig.mixer->ProcessBasicPlugin(in, out, 64);
     }
     EXPECT_EQ(scope.Count(), 0);
+}
+
+// The Mixer takes one input per line of the grid that holds it, asked of its
+// container's services; on its own, with no container, it takes six.
+TEST(NMixerPluginTest, TakesOneInputPerLineOfItsGrid)
+{
+    for (int lines : {6, 16, 32})
+    {
+        SCOPED_TRACE(lines);
+        NPluginCreateParams params;
+        NRackPlugin rack(params, lines);
+        rack.InitializePlugin();
+        auto* cell = rack.PutPlugin(NVector2DT<int>(0, 0), *rack.GetPluginDescriptorByID("Mixer"), 0);
+        ASSERT_NE(cell, nullptr);
+        auto& mixer = static_cast<NMixerPlugin&>(*cell->Plugin);
+        EXPECT_FALSE(mixer.IsTopLevel());
+        ASSERT_EQ(mixer.GetContainer(), static_cast<NPluginContainer*>(&rack));
+        EXPECT_EQ(mixer.GetContainer()->GetLineCount(), lines);
+        EXPECT_EQ(int(mixer.inputs.size()), lines);
+    }
+    zntest::ModuleHost alone("Mixer");
+    EXPECT_TRUE(alone.plugin->IsTopLevel());
+    EXPECT_EQ(alone.plugin->GetContainer(), nullptr);
+    EXPECT_EQ(static_cast<NMixerPlugin*>(alone.plugin)->inputs.size(), 6u);
 }

@@ -5,6 +5,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "modules/dynamics/NDynamicsModules.h"
 #include "modules/dynamics/NLimiterMBPlugin.h"
 #include "modules/dynamics/NSaturatorPlugin.h"
 #include "params/modulation/NModulationProcessor.h"
@@ -523,12 +524,16 @@ TEST(NLimiterTest, VoicePathMatchesTheBuiltInVoice)
     static_cast<NLimiterPlugin::NVoice*>(data)->~NVoice();
 }
 
-// The configuration follows the parent's and the own identifier.
+// The configuration follows the variant the parent creates the saturator in
+// and the own identifier.
 TEST(NSaturatorTest, ConfigurationTable)
 {
+    int const band = NDynamicsIDs::kSaturatorVariantMultibandBand;
+    int const ceiling = NDynamicsIDs::kSaturatorVariantCeiling;
     struct Case
     {
         char const* parent;  // null: top level
+        int variant;         // what the parent asks for
         char const* ownID;   // null: the saturator's own
         char const* product; // creation name
         bool wideRange, extended;
@@ -536,19 +541,20 @@ TEST(NSaturatorTest, ConfigurationTable)
         double gainRange;
         char const* gainID;
     } const cases[] = {
-        {nullptr, nullptr, "Zentrave", false, false, true, true, true, true, false, 24.0, "Gain"},
-        {"SaturatorMB", nullptr, "Zentrave", false, false, false, true, true, true, false, 24.0, "GainIn"},
-        {"SaturatorMB", nullptr, "SaturatorMB", true, true, true, true, true, true, false, 48.0, "Gain"},
-        {"LimiterMB", nullptr, "Zentrave", false, false, false, false, false, false, true, 24.0, nullptr},
-        {"Finisher", nullptr, "Zentrave", false, true, false, false, true, false, true, 24.0, nullptr},
-        {"Mixer", "Other", "Zentrave", false, false, false, true, false, false, false, 24.0, "GainIn"},
-        {"Mixer", "Other", "Zentrave", false, true, false, true, true, false, false, 24.0, "Gain"},
+        {nullptr, 0, nullptr, "Zentrave", false, false, true, true, true, true, false, 24.0, "Gain"},
+        {"SaturatorMB", band, nullptr, "Zentrave", false, false, false, true, true, true, false, 24.0, "GainIn"},
+        {"SaturatorMB", band, nullptr, "SaturatorMB", true, true, true, true, true, true, false, 48.0, "Gain"},
+        {"LimiterMB", ceiling, nullptr, "Zentrave", false, false, false, false, false, false, true, 24.0, nullptr},
+        {"Finisher", ceiling, nullptr, "Zentrave", false, true, false, false, true, false, true, 24.0, nullptr},
+        {"Mixer", 0, "Other", "Zentrave", false, false, false, true, false, false, false, 24.0, "GainIn"},
+        {"Mixer", 0, "Other", "Zentrave", false, true, false, true, true, false, false, 24.0, "Gain"},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(testing::Message() << (c.parent ? c.parent : "top") << " " << (c.ownID ? c.ownID : "own") << " "
                                         << c.product << " extended " << c.extended);
         NPluginCreateParams params{NStringT<60>(c.product), NStringT<60>()};
+        params.variant = c.variant;
         NPluginCreateParams parentParams{NStringT<60>("Zentrave"), NStringT<60>()};
         std::unique_ptr<NAudioPlugin> parent;
         auto* s = new NSaturatorPlugin(params);

@@ -194,7 +194,7 @@ TEST_F(NAudioPluginLifecycleTest, SubPluginSharesTheRootAndItsParametersAreFound
 
     EXPECT_EQ(middle.shared, root.shared);
     EXPECT_EQ(leaf.shared, root.shared);
-    EXPECT_EQ(leaf.rootPlugin, &root);
+    EXPECT_EQ(leaf.GetRootPlugin(), &root);
     EXPECT_EQ(leaf.GetTopLevelPlugin(), &root);
     EXPECT_EQ(middle.markFlags & NPluginMarkFlags::SubPlugin, NPluginMarkFlags::SubPlugin);
     EXPECT_EQ(root.markFlags & NPluginMarkFlags::SubPlugin, 0);

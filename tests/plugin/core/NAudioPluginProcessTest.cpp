@@ -220,13 +220,13 @@ TEST_F(NAudioPluginProcessTest, ANestedPluginSleepsOnlyWithItsSecondSleepFlag)
     {
         NAudioPlugin owner;
         NPipePlugin p(48000.0, 1, 0, 0);
-        p.parent = &owner;
+        NTestSetParent(p, &owner);
         p.sleepWithParent = second;
         std::vector<std::vector<float>> io(2, std::vector<float>(96000 + 6400, 0.0f));
         NRunBlocks(p, io, {64});
         EXPECT_EQ(p.IsAsleep(), second);
         EXPECT_EQ(p.basicCalls, second ? 96000 / 64 : (96000 + 6400) / 64);
-        p.parent = nullptr;
+        NTestSetParent(p, nullptr);
     }
 }
 
@@ -618,7 +618,7 @@ TEST_F(NAudioPluginProcessTest, NestedPointsLandAtTheirSampleInsideTheOwnersSubB
 {
     NOwnerPlugin owner;
     NPipePlugin sub(48000.0, 1);
-    sub.parent = &owner;
+    NTestSetParent(sub, &owner);
     owner.nested = &sub;
     owner.AddSubPluginParameters(sub, "Sub", 0);
     owner.InitializeParameters(0);
@@ -641,7 +641,7 @@ TEST_F(NAudioPluginProcessTest, NestedPointsLandAtTheirSampleInsideTheOwnersSubB
     }
     EXPECT_FLOAT_EQ(io[0][39], 0.8f);
     EXPECT_FLOAT_EQ(io[0][40], 0.4f);
-    sub.parent = nullptr;
+    NTestSetParent(sub, nullptr);
     owner.nested = nullptr;
 }
 
@@ -776,7 +776,7 @@ TEST_F(NAudioPluginProcessTest, PointsInsideAnOversampledBypassedBlockLandAtThei
     {
         NRecordingOwner owner;
         NPipePlugin sub(48000.0, factor, 8);
-        sub.parent = &owner;
+        NTestSetParent(sub, &owner);
         owner.nested = &sub;
         owner.AddSubPluginParameters(sub, "Sub", 0);
         owner.InitializeParameters(0);
@@ -822,7 +822,7 @@ TEST_F(NAudioPluginProcessTest, PointsInsideAnOversampledBypassedBlockLandAtThei
         for (int i = 9 * kBlock + fade + 2 * latency; i < 24 * kBlock; ++i)
             ASSERT_NEAR(io[0][size_t(i)], heard[0][size_t(i)], 1e-6)
                 << "factor " << factor << ", running again, frame " << i;
-        sub.parent = nullptr;
+        NTestSetParent(sub, nullptr);
         owner.nested = nullptr;
     }
 }

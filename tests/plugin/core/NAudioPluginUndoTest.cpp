@@ -203,7 +203,7 @@ TEST_F(NAudioPluginUndoTest, PresetAndBypassNotificationsReachTheHostFromTheTopO
     host.plugin = top;
     top->hostInterface = &host;
     HostedPlugin module;
-    module.parent = top;
+    NTestSetParent(module, top);
     module.hostInterface = &host;
     module.NotifyPresetChanged();
     EXPECT_EQ(host.presets, 0) << "a module inside the tree never tells the host";

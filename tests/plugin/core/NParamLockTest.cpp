@@ -150,8 +150,8 @@ TEST_F(NParamLockTest, LoadingANestedPluginAlsoHoldsTheTopLevelLock)
     NTestPlugin top;
     NTestPlugin middle;
     NChildPlugin child;
-    middle.parent = &top;
-    child.parent = &middle;
+    NTestSetParent(middle, &top);
+    NTestSetParent(child, &middle);
     top.paramLock = new Lock(&top);
     top.paramLock->enabled = true;
     AddItem(top, top.GetParameterIndex(top.mix));
@@ -174,7 +174,7 @@ TEST_F(NParamLockTest, AFailingLoadStillClosesThePair)
 {
     NTestPlugin top;
     NChildPlugin child;
-    child.parent = &top;
+    NTestSetParent(child, &top);
     top.paramLock = new Lock(&top);
     top.paramLock->enabled = true;
     AddItem(top, top.GetParameterIndex(top.mix));

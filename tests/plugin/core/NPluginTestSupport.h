@@ -22,6 +22,20 @@
 #include "system/module/NGlobals.h"
 #include "base/streams/NMemoryStream.h"
 
+// Places a plug-in under another (or back at the top level) without the
+// attach path: the parent link alone, as some tests need it.
+struct NTestPluginLinks : NAudioPlugin
+{
+    static void SetParent(NAudioPlugin& plugin, NAudioPlugin* parent) noexcept
+    {
+        plugin.*(&NTestPluginLinks::parent) = parent;
+    }
+};
+inline void NTestSetParent(NAudioPlugin& plugin, NAudioPlugin* parent) noexcept
+{
+    NTestPluginLinks::SetParent(plugin, parent);
+}
+
 class NTestLinear : public NValueNumber<double, double, 0, 0>
 {
 public:

@@ -280,7 +280,7 @@ TEST_F(NModularCellTest, BankLoadAppliesTheListedMacroControlsAgain)
         owner.multiParameters[k]->PrepareParameters();
     }
     auto grid = MakeTestGrid();
-    grid->parent = &owner;
+    NTestSetParent(*grid, &owner);
     auto* cell = grid->Put(0, 0, "Gain");
     struct Case
     {

@@ -195,7 +195,7 @@ TEST_F(NModuleRegistryTest, TestHostLookupCreatesAKindAsTopLevelPlugin)
     std::unique_ptr<NAudioPlugin> grid(NCreateModuleByKind(NStringT<60>("modular16"), params));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(static_cast<NAudioPluginModular*>(grid.get())->LineCount, 16);
-    EXPECT_EQ(grid->parent, nullptr);
+    EXPECT_EQ(grid->GetParent(), nullptr);
     EXPECT_EQ(NCreateModuleByKind(NStringT<60>("Reverb"), params), nullptr);
     EXPECT_THROW(NCreateModuleByKind(NStringT<60>("Delay"), params), NException);
 }

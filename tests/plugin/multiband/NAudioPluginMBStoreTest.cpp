@@ -283,13 +283,13 @@ TEST_F(NAudioPluginMBStore, NestedModuleKeepsEarlierLoadErrors)
     auto mb = MakeMB();
     NPluginCreateParams params;
     NTestPassBand root(params);
-    mb->parent = &root;
+    NTestSetParent(*mb, &root);
     mb->shared->loadErrorText = NStringT<60>("Earlier problem");
     NXmlItem item;
     item.GetSubItem(NStringT<60>("band0"));
     Load(*mb, item);
     EXPECT_EQ(Narrow(mb->shared->loadErrorText), "Earlier problem");
-    mb->parent = nullptr;
+    NTestSetParent(*mb, nullptr);
     Load(*mb, item);
     EXPECT_EQ(Narrow(mb->shared->loadErrorText), "");
 }

@@ -366,7 +366,7 @@ TEST(NPhaserMBModule, Structure)
         auto* band = dynamic_cast<NPhaserPluginBasic*>(&mb.GetBand(b));
         ASSERT_NE(band, nullptr);
         EXPECT_TRUE(band->IsBasic());
-        EXPECT_EQ(band->parent, &mb);
+        EXPECT_EQ(band->GetParent(), &mb);
         EXPECT_EQ(band->createdModulators, 0);
     }
     EXPECT_EQ(mb.modulatorCount, 4);
