@@ -11,6 +11,7 @@
 #include "params/modulation/NModulationManager.h"
 #include "plugin/core/NAudioPluginBase.h"
 #include "plugin/core/NMIDIProcessorBase.h"
+#include "plugin/core/NMIDIControllers.h"
 #include "plugin/core/NMIDIState.h"
 #include "plugin/core/NPluginContainer.h"
 #include "plugin/core/NPluginCreateParams.h"
@@ -478,9 +479,6 @@ public:
     // The macro controls in creation order (their Index).
     NListT<NMultiParameter, NItemType::Owned, 0, 0> multiParameters;
     int32_t createdModulators = 0;
-    int32_t createdMIDIControllers = 0;
-    int32_t createdNoteControllers = 0;
-    bool hasArp = false;
 
     // Buses and channels.
     int32_t minChannels = 1;
@@ -707,29 +705,17 @@ public:
     // Hands a generated event to the host (the arpeggiator's output).
     void GenerateMIDIEvent(int offset, uint8_t const bytes[4]);
     NotifyEvent OnProgramChange;
-    // A learnt controller: channel (0 any, else 1..16), controller number
-    // and the registered parameter it moves. Main thread edits; stored under
-    // "MIDIControllers"/"Controller"+i with "Channel", "Number", "Parameter".
-    struct NMIDILearn
-    {
-        int32_t channel = 0;
-        int32_t controller = -1;
-        int32_t parameterIndex = -1;
-    };
-    static constexpr int kMaxMIDILearn = 128;
-    NMIDILearn midiLearn[kMaxMIDILearn];
-    int32_t midiLearnCount = 0;
-    // Note controllers: a key range whose held notes set a parameter to the
-    // velocity; stored under "NoteControllers"/"Note"+i.
-    struct NNoteController
-    {
-        int32_t minNote = 0;
-        int32_t maxNote = 127;
-        int32_t parameterIndex = -1;
-    };
-    static constexpr int kMaxNoteControllers = 32;
-    NNoteController noteControllers[kMaxNoteControllers];
-    int32_t noteControllerCount = 0;
+    // The learnt and note controllers; null (no controllers) unless the
+    // product asks for them or a loaded state brings some.
+    using NMIDILearn = NMIDIControllers::NMIDILearn;
+    using NNoteController = NMIDIControllers::NNoteController;
+    static constexpr int kMaxMIDILearn = NMIDIControllers::kMaxMIDILearn;
+    static constexpr int kMaxNoteControllers = NMIDIControllers::kMaxNoteControllers;
+    std::unique_ptr<NMIDIControllers> midiControllers;
+    NMIDIControllers* GetMIDIControllers() const noexcept { return midiControllers.get(); }
+    // Main thread with no block running (a load holds the processing lock):
+    // creates the controllers once.
+    NMIDIControllers& EnsureMIDIControllers();
     void ProcessNotePerformCore(NMIDINoteParams& note, char origin) override;
 
     // -- arpeggiator --

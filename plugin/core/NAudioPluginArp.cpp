@@ -16,7 +16,6 @@ constexpr uint8_t kGeneratedFlag = 0x80;
 
 void NAudioPlugin::CreateArp()
 {
-    hasArp = true;
     if (arp == nullptr)
     {
         arp = new NArp(*this);

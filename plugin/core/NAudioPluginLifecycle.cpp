@@ -55,14 +55,24 @@ void NAudioPlugin::FinalizePluginFeatures()
 }
 
 
+// Both lists live in one component; either call creates it.
 void NAudioPlugin::CreateMIDIControllers(int count)
 {
-    createdMIDIControllers += count > 0 ? count : 0;
+    if (count > 0)
+        EnsureMIDIControllers();
 }
 
 void NAudioPlugin::CreateNoteControllers(int count)
 {
-    createdNoteControllers += count > 0 ? count : 0;
+    if (count > 0)
+        EnsureMIDIControllers();
+}
+
+NMIDIControllers& NAudioPlugin::EnsureMIDIControllers()
+{
+    if (midiControllers == nullptr)
+        midiControllers = std::make_unique<NMIDIControllers>();
+    return *midiControllers;
 }
 
 void NAudioPlugin::CreateParamLock()

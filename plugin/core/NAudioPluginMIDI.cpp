@@ -11,25 +11,17 @@ void NAudioPlugin::ProcessProgramChange(int offset, double time, char channel, c
 
 void NAudioPlugin::ProcessMIDIController(int offset, double time, char channel, char controller, double value)
 {
-    for (int i = 0; i < midiLearnCount; ++i)
-    {
-        NMIDILearn const& m = midiLearn[i];
-        if (m.controller != controller || (m.channel != 0 && m.channel != channel + 1))
-            continue;
-        ProcessHostAutomationRequest(offset, m.parameterIndex, value);
-    }
+    if (midiControllers != nullptr)
+        midiControllers->ForEachLearnt(channel, controller,
+                                       [&](int index) { ProcessHostAutomationRequest(offset, index, value); });
     NMIDIProcessorBase::ProcessMIDIController(offset, time, channel, controller, value);
 }
 
 void NAudioPlugin::ProcessNotePerformCore(NMIDINoteParams& note, char origin)
 {
-    if (note.noteOn && note.velocity > 0.0)
-        for (int i = 0; i < noteControllerCount; ++i)
-        {
-            NNoteController const& n = noteControllers[i];
-            if (note.key >= n.minNote && note.key <= n.maxNote)
-                ProcessHostAutomationRequest(note.offset, n.parameterIndex, note.velocity);
-        }
+    if (note.noteOn && note.velocity > 0.0 && midiControllers != nullptr)
+        midiControllers->ForEachNoteController(
+            note.key, [&](int index) { ProcessHostAutomationRequest(note.offset, index, note.velocity); });
     NMIDIProcessorBase::ProcessNotePerformCore(note, origin);
 }
 

@@ -122,8 +122,8 @@ void NAudioPlugin::StorePrepare(NXmlStore& store)
     if (!store.IsLoading())
         return;
     // A document without controllers leaves none behind.
-    midiLearnCount = 0;
-    noteControllerCount = 0;
+    if (midiControllers != nullptr)
+        midiControllers->Clear();
     for (int i = 0; i < multiParameters.GetCount(); ++i)
     {
         NLockerT<0> locked(multiParameters[i]->synchronizer, true, 1);
@@ -207,71 +207,11 @@ void NAudioPlugin::StoreMIDIControllers(NXmlStore& store)
 {
     NXmlItem* item = store.GetItem();
     bool const loading = store.IsLoading();
-    int const registeredCount = GetRegisteredCount();
-    if (!loading)
-    {
-        if (midiLearnCount > 0)
-        {
-            NXmlItem* list = item->GetSubItem(NStringT<60>("MIDIControllers"));
-            for (int i = 0; i < midiLearnCount; ++i)
-            {
-                NXmlItem* c = list->GetSubItem(NumberedName("Controller", i));
-                NMIDILearn& m = midiLearn[i];
-                StoreInt(*c, false, "Channel", m.channel, -1, 0, 16);
-                StoreInt(*c, false, "Number", m.controller, -1, 0, 127);
-                c->SetAttribute(Key("Parameter"), NVariant(GetParameterID(m.parameterIndex)));
-            }
-        }
-        if (noteControllerCount > 0)
-        {
-            NXmlItem* list = item->GetSubItem(NStringT<60>("NoteControllers"));
-            for (int i = 0; i < noteControllerCount; ++i)
-            {
-                NXmlItem* c = list->GetSubItem(NumberedName("Note", i));
-                NNoteController& n = noteControllers[i];
-                StoreInt(*c, false, "MinNote", n.minNote, -1, 0, 127);
-                StoreInt(*c, false, "MaxNote", n.maxNote, -1, 0, 127);
-                c->SetAttribute(Key("Parameter"), NVariant(GetParameterID(n.parameterIndex)));
-            }
-        }
+    // Without controllers nothing is written; a loaded document that holds
+    // some brings them along, whatever the product asked for.
+    if (midiControllers == nullptr && (!loading || !NMIDIControllers::IsInState(*item)))
         return;
-    }
-    // Identifiers, not positions, survive a changed parameter set.
-    auto resolve = [&](NXmlItem& c) {
-        NStringT<60> const id = c.GetAttribute(Key("Parameter"), NStringT<60>());
-        int const index = id.IsEmpty() ? -1 : GetParameterByID(id, nullptr);
-        return index >= 0 && index < registeredCount ? index : -1;
-    };
-    midiLearnCount = 0;
-    if (item->HasSubItem("MIDIControllers"))
-    {
-        NXmlItem* list = item->GetSubItem();
-        for (int i = 0; i < kMaxMIDILearn && list->HasSubItem(NumberedName("Controller", i)); ++i)
-        {
-            NXmlItem* c = list->GetSubItem();
-            NMIDILearn m;
-            StoreInt(*c, true, "Channel", m.channel, 0, 0, 16);
-            StoreInt(*c, true, "Number", m.controller, -1, -1, 127);
-            m.parameterIndex = resolve(*c);
-            if (m.controller >= 0 && m.parameterIndex >= 0)
-                midiLearn[midiLearnCount++] = m;
-        }
-    }
-    noteControllerCount = 0;
-    if (item->HasSubItem("NoteControllers"))
-    {
-        NXmlItem* list = item->GetSubItem();
-        for (int i = 0; i < kMaxNoteControllers && list->HasSubItem(NumberedName("Note", i)); ++i)
-        {
-            NXmlItem* c = list->GetSubItem();
-            NNoteController n;
-            StoreInt(*c, true, "MinNote", n.minNote, 0, 0, 127);
-            StoreInt(*c, true, "MaxNote", n.maxNote, 127, 0, 127);
-            n.parameterIndex = resolve(*c);
-            if (n.parameterIndex >= 0)
-                noteControllers[noteControllerCount++] = n;
-        }
-    }
+    EnsureMIDIControllers().Store(*item, loading, *this);
 }
 
 NStringT<60> NAudioPlugin::GetSettingsItemName() const

@@ -21,6 +21,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginUndo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAutomation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMIDI.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMIDIControllers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginArp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginInterface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMIDIQueue.cpp

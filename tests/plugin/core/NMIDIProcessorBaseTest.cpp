@@ -225,8 +225,9 @@ TEST_F(NAudioPluginMIDITest, LearntControllersMoveTheirParameterAndSurviveTheChu
 {
     NTestPlugin plugin;
     int const mix = plugin.GetParameterIndex(plugin.mix);
-    plugin.midiLearn[0] = {2, 21, mix};
-    plugin.midiLearnCount = 1;
+    NMIDIControllers& controllers = plugin.EnsureMIDIControllers();
+    controllers.midiLearn[0] = {2, 21, mix};
+    controllers.midiLearnCount = 1;
     uint8_t const other[4] = {0xB0, 21, 127, 0};
     plugin.DeliverMIDIEvent(0, other);
     EXPECT_NEAR(plugin.mix.GetParameterEdited(), 0.5, 1e-12) << "channel 1 is not the learnt channel 2";
@@ -238,10 +239,12 @@ TEST_F(NAudioPluginMIDITest, LearntControllersMoveTheirParameterAndSurviveTheChu
     NTestSave(plugin, saved);
     NTestPlugin back;
     NTestLoad(back, saved);
-    ASSERT_EQ(back.midiLearnCount, 1);
-    EXPECT_EQ(back.midiLearn[0].channel, 2);
-    EXPECT_EQ(back.midiLearn[0].controller, 21);
-    EXPECT_EQ(back.midiLearn[0].parameterIndex, mix);
+    ASSERT_NE(back.GetMIDIControllers(), nullptr) << "the chunk brings the controllers along";
+    NMIDIControllers const& loaded = *back.GetMIDIControllers();
+    ASSERT_EQ(loaded.midiLearnCount, 1);
+    EXPECT_EQ(loaded.midiLearn[0].channel, 2);
+    EXPECT_EQ(loaded.midiLearn[0].controller, 21);
+    EXPECT_EQ(loaded.midiLearn[0].parameterIndex, mix);
 }
 
 // The handlers once waited for the MIDI lock on the audio thread; now a
