@@ -114,7 +114,7 @@ void NMixerPlugin::InitializePluginFeatures()
         s.depth.SetFlag(NParameterFlags::ForwardTouch, true);
         inputs.push_back(std::move(set));
     }
-    SetAnyChangeNotifyToAll(0);
+    SetAnyChangeNotifyToAll(false);
 }
 
 void NMixerPlugin::SetupBasicPlugin()
