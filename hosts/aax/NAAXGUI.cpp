@@ -87,7 +87,7 @@ void NAAXGUI::CreateViewContainer()
         if (view == nullptr || container.GetType() != kNativeViewType || effect == nullptr || effect->plugin == nullptr)
             return;
         NAudioPlugin& plugin = *effect->plugin;
-        plugin.CreatePluginSystemWindow(0);
+        plugin.CreatePluginSystemWindow(false);
         NPluginWindowLayer* layer = NPluginWindowLayer::Get();
         if (plugin.editor != nullptr)
         {

@@ -178,8 +178,8 @@ void* NAUCreateCocoaGUIImplementation(NAudioPluginAUAdapter* adapter)
         NAudioPlugin* plugin = adapter->plugin;
         if (!plugin || !plugin->CreatePluginWindow() || !plugin->editor)
             return nullptr;
-        bool const newView = plugin->CreatePluginSystemWindow(0);
-        plugin->ActualisePluginWindowSize(1);
+        bool const newView = plugin->CreatePluginSystemWindow(false);
+        plugin->ActualisePluginWindowSize(true);
         NAUWindowSystem& ws = NAUWindowSystem::Get();
         NControl& window = *plugin->editor;
         ws.FirstInitialize(window);

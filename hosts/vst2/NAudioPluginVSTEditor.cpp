@@ -77,12 +77,12 @@ bool NAudioPluginVSTAdapter::NEditor::open(void* parent)
                     flag.compare_exchange_strong(one, 0);
             }
         } release{adapter->resizeInProgress, owned};
-        plugin->CreatePluginSystemWindow(0);
+        plugin->CreatePluginSystemWindow(false);
         NPluginWindowLayer* layer = NPluginWindowLayer::Get();
         if (layer != nullptr && plugin->editor != nullptr)
             layer->SetSystemParent(*plugin->editor, parent);
         plugin->SetPluginWindowDisplayed(1);
-        plugin->ActualisePluginWindowSize(1);
+        plugin->ActualisePluginWindowSize(true);
         if (layer != nullptr && plugin->editor != nullptr)
             layer->Show(*plugin->editor);
         return true;

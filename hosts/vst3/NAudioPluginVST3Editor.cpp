@@ -183,12 +183,12 @@ tresult NAudioPluginVST3Adapter::NEditor::attached(void* parent, FIDString type)
         // While held, fitting the window sends no request back to the host.
         NResizeFlag resizing(adapter->resizeInProgress);
         systemWindow = parent;
-        plugin.CreatePluginSystemWindow(0);
+        plugin.CreatePluginSystemWindow(false);
         NPluginWindowLayer* layer = NPluginWindowLayer::Get();
         if (layer != nullptr && plugin.editor != nullptr)
             layer->SetSystemParent(*plugin.editor, parent);
         plugin.SetPluginWindowDisplayed(1);
-        plugin.ActualisePluginWindowSize(1);
+        plugin.ActualisePluginWindowSize(true);
         if (layer != nullptr && plugin.editor != nullptr)
             layer->Show(*plugin.editor);
         StartRunLoopTimer();
@@ -335,7 +335,7 @@ tresult NAudioPluginVST3Adapter::NEditor::checkSizeConstraint(ViewRect* proposal
         layer->ModifyResize(window, w, h);
         proposal->right = proposal->left + w;
         proposal->bottom = proposal->top + h;
-        plugin.ActualisePluginWindowSize(0);
+        plugin.ActualisePluginWindowSize(false);
         return kResultOk;
     }
     catch (NException const&)

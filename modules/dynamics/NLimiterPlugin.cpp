@@ -332,13 +332,13 @@ int NLimiterPlugin::CreateVoice(NVoiceInfo const&, NVoiceData* data)
 
 int NLimiterPlugin::ProcessVoice(NVoiceInfo const&, NVoiceData* data, float** in, float** out, int n, char)
 {
-    ProcessLimiter(*static_cast<NVoice*>(data), in, out, n, 0);
+    ProcessLimiter(*static_cast<NVoice*>(data), in, out, n, false);
     return 0;
 }
 
 void NLimiterPlugin::ProcessBasicPlugin(float** in, float** out, int n)
 {
-    ProcessLimiter(voice, in, out, n, 1);
+    ProcessLimiter(voice, in, out, n, true);
 }
 
 void NLimiterPlugin::ProcessSpace(int n)
@@ -348,7 +348,7 @@ void NLimiterPlugin::ProcessSpace(int n)
         engine.ProcessChannelsSilence(n, channels, voice.pointers.data());
 }
 
-void NLimiterPlugin::ProcessLimiter(NVoice& v, float** in, float** out, int n, char report)
+void NLimiterPlugin::ProcessLimiter(NVoice& v, float** in, float** out, int n, bool report)
 {
     int const channels = std::min(GetChannelCount(), int(v.pointers.size()));
     if (n < 1 || channels < 1)
@@ -408,7 +408,7 @@ void NLimiterPlugin::ProcessLimiter(NVoice& v, float** in, float** out, int n, c
         }
     }
 
-    if (report == 0 || !NAudioPlugin_Meters)
+    if (!report || !NAudioPlugin_Meters)
         return;
     int const detectorStates = std::max(engine.reportChannelCount, 1);
     constexpr int kMaxReport = 64;

@@ -71,7 +71,7 @@ public:
     int ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float** in, float** out, int n, char flag) override;
 
     // Audio thread; no allocation.
-    void ProcessLimiter(NVoice& voice, float** in, float** out, int n, char report);
+    void ProcessLimiter(NVoice& voice, float** in, float** out, int n, bool report);
 
     bool IsBandMode() const noexcept { return (modeFlags & kBandMode) != 0; }
     // L = round-half-even(max(Attack, Peak hold) x Look-ahead x rate).

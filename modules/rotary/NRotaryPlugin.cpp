@@ -442,7 +442,7 @@ void NRotaryPlugin::SetupGUI()
 
 // ---- cabinet ----
 
-void NRotaryPlugin::UpdateCabinet(char regenerate)
+void NRotaryPlugin::UpdateCabinet(bool regenerate)
 {
     if (!cabinetGroup.GetParameterProcessing())
         return;
@@ -491,7 +491,7 @@ void NRotaryPlugin::OnUpdateCabinetHandler(NOnNotifyParams&)
 {
     NLockerT<1> processingLocker(processingLock, true, 1);
     NLockerT<1> dataLocker(dataLock, true, 1);
-    UpdateCabinet(1);
+    UpdateCabinet(true);
 }
 
 void NRotaryPlugin::OnParameterChange_Economy(NOnNotifyParams&)

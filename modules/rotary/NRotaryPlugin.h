@@ -126,7 +126,7 @@ public:
     // The slow/fast rule of controllers 1 and 64. Audio thread.
     void ProcessController(char controller, double value);
     // Main thread (under both locks exclusively, or in set-up).
-    void UpdateCabinet(char regenerate);
+    void UpdateCabinet(bool regenerate);
     void InitBandGraph();
     void InitCrossoverByParameters();
     // Saves or loads one group for a group preset; a band group in use also

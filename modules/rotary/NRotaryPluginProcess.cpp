@@ -116,7 +116,7 @@ void NRotaryPlugin::SetupBasicPlugin()
     int const f = EconomyFactor(GetSampleRate(), On(economy));
     subSampling.Initialize(GetSampleRate(), f);
     processingRate = subSampling.GetRate() / double(f);
-    UpdateCabinet(0);
+    UpdateCabinet(false);
     ambienceProcessor.Initialize(1, processingRate, 1);
     bool const fastOn = On(fast);
     for (int b = 0; b < kBands && b < int(speakers.size()); ++b)
@@ -344,7 +344,7 @@ void NRotaryPlugin::ProcessBasicPlugin(float** in, float** out, int n)
                 }
                 PrepareSpeaker(b, mp, slowLog2, fastLog2, accelerationSeconds, algorithmNow, dynamicsNow, dampeningNow,
                                cabinetOn);
-                speakers[size_t(b)]->ProcessSamples(inputs, outputs, mp, b != 0 ? 1 : 0);
+                speakers[size_t(b)]->ProcessSamples(inputs, outputs, mp, b != 0);
             }
             // A mono module hears both microphones, averaged.
             if (c == 1)

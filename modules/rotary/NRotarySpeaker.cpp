@@ -332,7 +332,7 @@ void NRotarySpeaker::ReserveBank()
 
 // ---- responses ----
 
-void NRotarySpeaker::SetConvolutionFilter(NStringT<60> const& newName, char regenerate, double newAir,
+void NRotarySpeaker::SetConvolutionFilter(NStringT<60> const& newName, bool regenerate, double newAir,
                                           double newAbsorption)
 {
     if (NStringT<60>::CompareStrings(newName, 0, filterName, 0, 0x7FFFFFFF) == 0 &&
@@ -349,7 +349,7 @@ void NRotarySpeaker::SetConvolutionFilter(NStringT<60> const& newName, char rege
     }
 }
 
-void NRotarySpeaker::SetConvolutionMaterial(NStringT<60> const& newName, char regenerate, double newAir)
+void NRotarySpeaker::SetConvolutionMaterial(NStringT<60> const& newName, bool regenerate, double newAir)
 {
     if (NStringT<60>::CompareStrings(newName, 0, materialName, 0, 0x7FFFFFFF) == 0 &&
         std::fabs(newAir - materialAir) < 1e-10)
@@ -413,7 +413,7 @@ double NRotarySpeaker::DopplerDepth() const noexcept
     return std::min(tau, 0.004);
 }
 
-void NRotarySpeaker::ProcessSamples(float** in, float** out, int n, char add) noexcept
+void NRotarySpeaker::ProcessSamples(float** in, float** out, int n, bool add) noexcept
 {
     n = std::min(n, kN);
     if (n < 1)
@@ -422,7 +422,7 @@ void NRotarySpeaker::ProcessSamples(float** in, float** out, int n, char add) no
     double const w = speed;
     double const fs = sampleRate;
     float const a = algorithm;
-    bool written = add != 0;
+    bool written = add;
 
     // In place, the simulator would overwrite the inputs the mathematical
     // share still has to read: read them aside first.

@@ -78,13 +78,13 @@ public:
     void ReserveBank();
     // Audio thread; no allocation. n at most 256; two channels; with add the
     // result is added to the outputs. in and out may be the same buffers.
-    void ProcessSamples(float** in, float** out, int n, char add) noexcept;
+    void ProcessSamples(float** in, float** out, int n, bool add) noexcept;
 
     // Main thread (under the module's exclusive locks). Each acts only when the
     // name (ignoring case and diacritics) or an amount changed.
-    void SetConvolutionFilter(NStringT<60> const& filterName, char regenerate, double filterAirAmount,
+    void SetConvolutionFilter(NStringT<60> const& filterName, bool regenerate, double filterAirAmount,
                               double absorptionAmount);
-    void SetConvolutionMaterial(NStringT<60> const& materialName, char regenerate, double materialAirAmount);
+    void SetConvolutionMaterial(NStringT<60> const& materialName, bool regenerate, double materialAirAmount);
     void UpdateConvolutionIDs();
 
     Line lines[2];

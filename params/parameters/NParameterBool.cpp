@@ -35,7 +35,7 @@ double NParameterSwitchBase::ParseParameterValueText(NStringT<60> const& text)
     return 1.0;
 }
 
-void NParameterSwitchBase::StoreState(NXmlStore& store, char groupRelative)
+void NParameterSwitchBase::StoreState(NXmlStore& store, bool groupRelative)
 {
     if (IsStoreSkipped(store))
         return;
@@ -49,7 +49,7 @@ void NParameterSwitchBase::StoreState(NXmlStore& store, char groupRelative)
         changed = true;
         *state = on;
     }
-    else if (groupRelative != 0 || *state != defaultState)
+    else if (groupRelative || *state != defaultState)
     {
         item->SetAttribute(NStringAndHashT<24>(GetStorageIdentifier(1, groupRelative)), NVariant(int8_t(*state ? 1 : 0)));
     }

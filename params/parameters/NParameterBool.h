@@ -29,7 +29,7 @@ public:
     // Saves the state as an 8-bit 0 or 1 under the parameter's key (skipped
     // at the default unless group-relative); loads it as an integer, on when
     // not 0, the default when missing. Main thread.
-    void StoreState(NXmlStore& store, char groupRelative);
+    void StoreState(NXmlStore& store, bool groupRelative);
     // Keyed storage under a name and default of the owner's choosing.
     void StoreValue(NXmlStore& store, NStringT<60> const& key, char defaultOn);
     void StoreValue(NXmlStore& store);

@@ -210,7 +210,7 @@ public:
     virtual double GetCeiling() { return ceilingFeature ? ceilingValue : -1.0; }
     // Whether a registered parameter matters in the current configuration
     // (containers hide the parameters of parts not in use). Main thread.
-    virtual char IsParameterUsed(int /*index*/) { return 1; }
+    virtual bool IsParameterUsed(int /*index*/) { return true; }
     // The gains the level meters show beside the signal. Main thread.
     virtual float GetMeterInputGain() { return 1.0f; }
     virtual float GetMeterOutputGain() { return 1.0f; }
@@ -330,8 +330,8 @@ public:
     void CustomCopyMultiToAB();
     // The selected slot's values back into the storable public controls.
     void CustomCopyABToMulti(char notify);
-    bool CreatePluginSystemWindow(char flag);
-    void ActualisePluginWindowSize(char now);
+    bool CreatePluginSystemWindow(bool flag);
+    void ActualisePluginWindowSize(bool now);
     // Records the displayed switch; with 0 and a system window closes the
     // pop-ups, hides, detaches and destroys the system window, in order.
     void SetPluginWindowDisplayed(char displayed);

@@ -282,24 +282,24 @@ public:
     // ==== processing helpers (audio thread; no allocation) ====
 
     // The plug-in's channels times the parameter's linear gain and factor,
-    // ramped when the value moved since the previous block; add 0 replaces,
-    // 1 adds.
-    void ProcessGain(NParameterDoubleBase& gain, float** in, float** out, int n, double factor, char add);
+    // ramped when the value moved since the previous block; add false replaces,
+    // true adds.
+    void ProcessGain(NParameterDoubleBase& gain, float** in, float** out, int n, double factor, bool add);
     void ProcessGain(NParameterDoubleBase& gain, float** io, int n, double factor);
-    void ProcessGainSingleChannel(NParameterDoubleBase& gain, float* in, float* out, int n, double factor, char add);
+    void ProcessGainSingleChannel(NParameterDoubleBase& gain, float* in, float* out, int n, double factor, bool add);
     // Cross-feed panorama of one pair with a pan law in dB (0 dB law: -6 dB
     // at the sides).
     void ProcessPan(NParameterDoubleT<NValuePanorama, double>& pan, NParameterGainT<NValueGainCO>& law, float* inL,
-                    float* inR, float* outL, float* outR, int n, char add);
+                    float* inR, float* outL, float* outR, int n, bool add);
     // Gain and panorama (pan plus panOffset) of a two-channel plug-in; the
     // gain alone for other channel counts.
     void ProcessGainPan(NParameterDoubleBase& gain, NParameterDoubleT<NValuePanorama, double>& pan, float** in,
-                        float** out, int n, double factor, double panOffset, char add);
+                        float** out, int n, double factor, double panOffset, bool add);
     // Constant-power width of channels 0 and 1 in place.
-    void ProcessWidening(NParameterDoubleT<NValueWidening, double>& width, float** io, int n, char flag);
+    void ProcessWidening(NParameterDoubleT<NValueWidening, double>& width, float** io, int n, bool flag);
     // wet = wet * w + dry * (1 - w); constantPower uses sin/cos gains.
     void ProcessDryWet(NParameterDoubleT<NValuePercents, double>& mix, float** dry, float** wet, int n,
-                       char constantPower);
+                       bool constantPower);
     void ZeroDestination(float** out, int n);
     void CopySourceToDestination(float** in, float** out, int n);
     void CopySourceToDestination(float** in, float** out, int n, int firstChannel);

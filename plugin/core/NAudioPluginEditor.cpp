@@ -42,7 +42,7 @@ NControl* NAudioPlugin::CreatePluginWindowObject(NControl&, NStringT<60> const&)
     return nullptr;
 }
 
-bool NAudioPlugin::CreatePluginSystemWindow(char flag)
+bool NAudioPlugin::CreatePluginSystemWindow(bool flag)
 {
     NPluginWindowLayer* layer = NPluginWindowLayer::Get();
     if (editor == nullptr || layer == nullptr || layer->HasSystemWindow(*editor))
@@ -50,11 +50,11 @@ bool NAudioPlugin::CreatePluginSystemWindow(char flag)
     return layer->CreateSystemWindow(*editor, flag);
 }
 
-void NAudioPlugin::ActualisePluginWindowSize(char now)
+void NAudioPlugin::ActualisePluginWindowSize(bool now)
 {
     NPluginWindowLayer* layer = NPluginWindowLayer::Get();
     if (editor != nullptr && layer != nullptr)
-        layer->FitWindow(*editor, now != 0);
+        layer->FitWindow(*editor, now);
 }
 
 void NAudioPlugin::SetPluginWindowDisplayed(char displayed)

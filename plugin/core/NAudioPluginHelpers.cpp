@@ -28,9 +28,9 @@ void Ramp(float* out, float const* in, int n, double start, double step, bool ad
         out[i] = float(double(in[i]) * (start + step * double(i)));
 }
 
-void GainInto(float* out, float const* in, int n, double start, double step, char add) noexcept
+void GainInto(float* out, float const* in, int n, double start, double step, bool add) noexcept
 {
-    if (add == 0)
+    if (!add)
     {
         if (std::fabs(step) >= kEpsilon)
             Ramp(out, in, n, start, step, false);
@@ -66,7 +66,7 @@ void PanRamp(NParameterDoubleT<NValuePanorama, double>& pan, double offset, int 
 }
 } // namespace
 
-void NAudioPluginBase::ProcessGain(NParameterDoubleBase& gain, float** in, float** out, int n, double factor, char add)
+void NAudioPluginBase::ProcessGain(NParameterDoubleBase& gain, float** in, float** out, int n, double factor, bool add)
 {
     if (n < 1)
         return;
@@ -84,7 +84,7 @@ void NAudioPluginBase::ProcessGain(NParameterDoubleBase& gain, float** io, int n
 }
 
 void NAudioPluginBase::ProcessGainSingleChannel(NParameterDoubleBase& gain, float* in, float* out, int n,
-                                                double factor, char add)
+                                                double factor, bool add)
 {
     if (n < 1)
         return;
@@ -95,7 +95,7 @@ void NAudioPluginBase::ProcessGainSingleChannel(NParameterDoubleBase& gain, floa
 }
 
 void NAudioPluginBase::ProcessPan(NParameterDoubleT<NValuePanorama, double>& pan, NParameterGainT<NValueGainCO>& law,
-                                  float* inL, float* inR, float* outL, float* outR, int n, char add)
+                                  float* inL, float* inR, float* outL, float* outR, int n, bool add)
 {
     if (n < 1)
         return;
@@ -106,7 +106,7 @@ void NAudioPluginBase::ProcessPan(NParameterDoubleT<NValuePanorama, double>& pan
     float const lawFactor = std::fabs(g - 1.0) < 1e-5 ? 1.0f : float(g);
     if (step == 0.0 && std::fabs(start) < kEpsilon)
     {
-        if (add == 0)
+        if (!add)
         {
             if (outL != inL)
                 std::memcpy(outL, inL, sizeof(float) * size_t(n));
@@ -128,7 +128,7 @@ void NAudioPluginBase::ProcessPan(NParameterDoubleT<NValuePanorama, double>& pan
 }
 
 void NAudioPluginBase::ProcessGainPan(NParameterDoubleBase& gain, NParameterDoubleT<NValuePanorama, double>& pan,
-                                      float** in, float** out, int n, double factor, double panOffset, char add)
+                                      float** in, float** out, int n, double factor, double panOffset, bool add)
 {
     if (n < 1)
         return;
@@ -150,7 +150,7 @@ void NAudioPluginBase::ProcessGainPan(NParameterDoubleBase& gain, NParameterDoub
                                         float(panStart), float(panStep), add, nullptr);
 }
 
-void NAudioPluginBase::ProcessWidening(NParameterDoubleT<NValueWidening, double>& width, float** io, int n, char)
+void NAudioPluginBase::ProcessWidening(NParameterDoubleT<NValueWidening, double>& width, float** io, int n, bool)
 {
     if (n < 1 || GetProcessChannelCount() < 2)
         return;
@@ -193,7 +193,7 @@ void NAudioPluginBase::ProcessWidening(NParameterDoubleT<NValueWidening, double>
 }
 
 void NAudioPluginBase::ProcessDryWet(NParameterDoubleT<NValuePercents, double>& mix, float** dry, float** wet, int n,
-                                     char constantPower)
+                                     bool constantPower)
 {
     if (n < 1)
         return;
@@ -215,7 +215,7 @@ void NAudioPluginBase::ProcessDryWet(NParameterDoubleT<NValuePercents, double>& 
         {
             double wg = m;
             double dg = 1.0 - m;
-            if (constantPower != 0)
+            if (constantPower)
             {
                 wg = std::sin(m * (M_PI / 2.0));
                 dg = std::cos(m * (M_PI / 2.0));

@@ -118,11 +118,11 @@ void NPlugin::OnRequestAnyChangeNotify(NOnNotifyParams&)
     SetParametersChanged();
 }
 
-void NPlugin::SetAnyChangeNotifyToAll(char on)
+void NPlugin::SetAnyChangeNotifyToAll(bool on)
 {
     for (int i = 0; i < parameters.GetCount(); ++i)
     {
         if (parameters[i] != nullptr)
-            parameters[i]->SetFlag(NParameterFlags::NotifyOwner, on != 0);
+            parameters[i]->SetFlag(NParameterFlags::NotifyOwner, on);
     }
 }

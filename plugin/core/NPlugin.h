@@ -89,7 +89,7 @@ public:
     }
     // Sets (non-zero) or clears the owner notification of every parameter
     // of the list: with 0 no parameter change calls AnyChangeNotify by itself.
-    void SetAnyChangeNotifyToAll(char on);
+    void SetAnyChangeNotifyToAll(bool on);
 
     // Runs embedded in a host plug-in (see NPluginChangeFlags::Basic).
     bool IsBasic() const noexcept

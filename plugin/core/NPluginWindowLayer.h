@@ -52,7 +52,7 @@ public:
     // Whether the module keeps its own style settings.
     virtual bool HasPerModuleStyleSettings(NAudioPlugin& plugin) = 0;
     virtual void EnsureWindowFitsTheScreen(NControl& window, bool save, int marginX, int marginY) = 0;
-    virtual bool CreateSystemWindow(NControl& window, char flag) = 0;
+    virtual bool CreateSystemWindow(NControl& window, bool flag) = 0;
     virtual bool HasSystemWindow(NControl& window) = 0;
     virtual void CloseEditorPopups(NAudioPlugin& plugin) = 0;
     virtual void Hide(NControl& window) = 0;

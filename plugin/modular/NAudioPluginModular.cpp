@@ -63,7 +63,7 @@ int NAudioPluginModular::HostBusOfLine(int line) const noexcept
 }
 
 NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::PutPlugin(NVector2DT<int> position,
-                                                                       NPluginDescriptor const& kind, char notify)
+                                                                       NPluginDescriptor const& kind, bool notify)
 {
     if (position.x < 0 || position.x >= LineCount || position.y < 0 || position.y >= RowCount)
         throw NException(NStringT<60>("NAudioPluginModular::PutPlugin"), NStringT<60>("Index out of range."), 0);
@@ -72,7 +72,7 @@ NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::PutPlugin(NVector2D
     // change join that change's step. The core's steps hold the state after
     // a change, so the snapshot is taken once the new module stands.
     bool guardRaised = false;
-    if (notify != 0 && root->undoStoreGuard < 1 && UndoInProgress.load() < 1)
+    if (notify && root->undoStoreGuard < 1 && UndoInProgress.load() < 1)
     {
         ++root->undoStoreGuard;
         guardRaised = true;
@@ -100,7 +100,7 @@ NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::PutPlugin(NVector2D
             throw NException(NStringT<60>("NAudioPluginModular::PutPlugin"), NStringT<60>("Could not acquire lock."), 0);
         root->EnterDataLockExclusive();
         dataHeld = true;
-        if (notify != 0)
+        if (notify)
             OnParameterSetChange.ExecuteImmediately(NOnNotifyParams(this, 0));
         size_t const slot = size_t(position.x) * size_t(RowCount) + size_t(position.y);
         if (NModularSubPlugin* old = Grid[slot])
@@ -110,12 +110,12 @@ NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::PutPlugin(NVector2D
             // The processors point at cells; none may outlive its cell.
             Processors.clear();
             OutputCopies.clear();
-            Delete(it == SubPlugins.end() ? -1 : int(it - SubPlugins.begin()), 0, 1);
+            Delete(it == SubPlugins.end() ? -1 : int(it - SubPlugins.begin()), false, true);
         }
         NStringT<60> const name = GetUniqueSubPluginFullName(kind.FullName);
         created = new NModularSubPlugin(*this, kind, name);
         Grid[slot] = created;
-        if (notify != 0)
+        if (notify)
         {
             OnParameterSetChangeAfter.ExecuteImmediately(NOnNotifyParams(this, 0));
             ProcessGridAndUpdate();
@@ -221,7 +221,7 @@ void NAudioPluginModular::Setup_Locked()
             channel.sendLength = 0;
             channel.sendChannels = 0;
         }
-    ProcessGrid(0);
+    ProcessGrid(false);
 }
 
 void NAudioPluginModular::ProcessGridAndUpdate()
@@ -233,7 +233,7 @@ void NAudioPluginModular::ProcessGridAndUpdate()
         root->EnterDataLockExclusive();
         try
         {
-            ProcessGrid(1);
+            ProcessGrid(true);
         }
         catch (...)
         {
@@ -271,7 +271,7 @@ bool NAudioPluginModular::UpdateLatencyCompensation()
         EnterDataLockExclusive();
         try
         {
-            ProcessGrid(0);
+            ProcessGrid(false);
         }
         catch (...)
         {

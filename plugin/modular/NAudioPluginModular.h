@@ -145,7 +145,7 @@ public:
         bool ProcessMIDIController(int offset, double time, char channel, char controller, double value) override;
         bool ProcessSustain(int offset, double time, char channel, char pedal, double value) override;
 
-        void UpdateBanks(char trim);
+        void UpdateBanks(bool trim);
         void LoadBank();
         void OnChangeBankAndLoad(NOnNotifyParams& params);
         void Store(NXmlStore& store);
@@ -241,7 +241,7 @@ public:
     // Main thread. Places a new module of the kind at (line x, row y),
     // replacing what stood there; with notify an undo step, the set events and
     // a compile follow.
-    NModularSubPlugin* PutPlugin(NVector2DT<int> position, NPluginDescriptor const& kind, char notify);
+    NModularSubPlugin* PutPlugin(NVector2DT<int> position, NPluginDescriptor const& kind, bool notify);
     // "Module with id {0} has not been found." when no module has the name.
     NModularSubPlugin* GetPluginByID(NStringT<60> const& id);
     void ClearPluginsUnsafe();
@@ -249,7 +249,7 @@ public:
     void OnProcessGridAndUpdate(NOnNotifyParams& params);
     void OnModuleLatencyChange(NOnNotifyParams& params);
     // The compile; with setup every kept module and then the grid are set up.
-    void ProcessGrid(char setup);
+    void ProcessGrid(bool setup);
 
     NModularSubPlugin* GetCell(int x, int y) const noexcept
     {

@@ -52,7 +52,7 @@ NAudioPluginModular::NModularSubPlugin::NModularSubPlugin(NAudioPluginModular& g
     Plugin->OnLatencyChange.Add(&grid, &NAudioPluginModular::OnModuleLatencyChange);
     Plugin->filter = this;
     grid.AddMIDIChild(*Plugin);
-    UpdateBanks(1);
+    UpdateBanks(true);
 }
 
 NAudioPluginModular::NModularSubPlugin::~NModularSubPlugin()
@@ -228,7 +228,7 @@ bool NAudioPluginModular::NModularSubPlugin::ProcessSustain(int offset, double t
     return true;
 }
 
-void NAudioPluginModular::NModularSubPlugin::UpdateBanks(char trim)
+void NAudioPluginModular::NModularSubPlugin::UpdateBanks(bool trim)
 {
     int const top = (BankCount > 2 ? BankCount : 2) - 1;
     BankParameter.value.maximum = top;
@@ -244,13 +244,13 @@ void NAudioPluginModular::NModularSubPlugin::UpdateBanks(char trim)
         bank->name = NStringT<60>("Bank");
         Banks.push_back(std::move(bank));
     }
-    if (trim != 0 && int(Banks.size()) > BankCount)
+    if (trim && int(Banks.size()) > BankCount)
         Banks.resize(size_t(BankCount));
 }
 
 void NAudioPluginModular::NModularSubPlugin::OnChangeBankAndLoad(NOnNotifyParams&)
 {
-    UpdateBanks(0);
+    UpdateBanks(false);
     if (BankCount < 2 || BankParameter.GetInt() == CurrentBank)
         return;
     CurrentBank = BankParameter.GetInt();
@@ -259,7 +259,7 @@ void NAudioPluginModular::NModularSubPlugin::OnChangeBankAndLoad(NOnNotifyParams
 
 void NAudioPluginModular::NModularSubPlugin::LoadBank()
 {
-    UpdateBanks(0);
+    UpdateBanks(false);
     NXmlStore load(Banks[size_t(CurrentBank)].get(), 0);
     Plugin->StoreAndUpdateSubPlugin(load);
     if (BankUpdateMP.IsEmpty())

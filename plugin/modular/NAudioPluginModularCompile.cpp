@@ -36,7 +36,7 @@ struct BusyScope
 inline uint64_t Bit(int x) noexcept { return uint64_t(1) << x; }
 } // namespace
 
-void NAudioPluginModular::ProcessGrid(char setup)
+void NAudioPluginModular::ProcessGrid(bool setup)
 {
     if (TempBuffers.records.empty())
         return;
@@ -190,7 +190,7 @@ void NAudioPluginModular::ProcessGrid(char setup)
                 module.inputBusCountInUse = std::clamp(cell->InputCount, 1, int(module.inputBusCount));
             // A module whose pipeline does not carry its buses yet (counts
             // changed since its set-up) is set up again before it runs.
-            if (setup != 0 || !module.PipelineFitsBuses())
+            if (setup || !module.PipelineFitsBuses())
                 cell->Setup();
             int const latency = module.GetFull_Latency();
             cell->Latency = latency;
@@ -367,6 +367,6 @@ void NAudioPluginModular::ProcessGrid(char setup)
     Latency = total;
     LatencyActive = total > 0;
     StructureGeneration.fetch_add(1, std::memory_order_acq_rel);
-    if (setup != 0)
+    if (setup)
         Setup();
 }

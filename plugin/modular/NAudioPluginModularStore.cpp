@@ -148,7 +148,7 @@ void NAudioPluginModular::NModularSubPlugin::Store(NXmlStore& store)
         if (item.HasAttribute(rootKey))
             BankUpdateLevel = item.GetAttribute().GetInt8() != 0 ? 2147483647 : 0;
     }
-    UpdateBanks(1);
+    UpdateBanks(true);
 
     int32_t bank = BankParameter.GetInt();
     a.Int("Bank", bank, 0);
@@ -333,7 +333,7 @@ void NAudioPluginModular::Store(NXmlStore& store)
                 cell->FullName = GetUniqueSubPluginFullName(cell->Descriptor->FullName);
             }
     OnParameterSetChangeAfter.ExecuteImmediately(NOnNotifyParams(this, 0));
-    ProcessGrid(1);
+    ProcessGrid(true);
     if (!errorText.IsEmpty())
         AddLoadErrorMessage(errorText, errorContext);
     NAudioPlugin::Store(store);
@@ -390,7 +390,7 @@ bool NAudioPluginModular::LoadGraph(NXmlItem& document, NStringT<60>& errorText,
             NModularSubPlugin* cell = nullptr;
             try
             {
-                cell = PutPlugin(NVector2DT<int>(x, y), *kind, 0);
+                cell = PutPlugin(NVector2DT<int>(x, y), *kind, false);
             }
             catch (NException const& e)
             {
@@ -433,7 +433,7 @@ void NAudioPluginModular::ImportSingleModule(NXmlItem& document)
     NPluginDescriptor const* const kind = GetPluginDescriptorByID(t);
     if (kind == nullptr)
         return;
-    NModularSubPlugin* const cell = PutPlugin(NVector2DT<int>(0, 1), *kind, 0);
+    NModularSubPlugin* const cell = PutPlugin(NVector2DT<int>(0, 1), *kind, false);
     NXmlStore load(&document, 0);
     cell->Plugin->StorePluginSettings(load);
     if (kind->DefaultInputCount == 2 && cell->InputIndex.size() > 1)

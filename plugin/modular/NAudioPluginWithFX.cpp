@@ -51,7 +51,7 @@ float Peak(float** channels, int n, int channelCount) noexcept
 
 NAudioPluginWithFX::NSubPlugin::NSubPlugin(NAudioPluginWithFX& owner, NStringT<60> const& kindName,
                                            NStringT<60> const& fullName, NStringT<60> const& storedName,
-                                           NPluginFactory factory, char addToList)
+                                           NPluginFactory factory, bool addToList)
 {
     auto range = [](NParameterGainT<NValueGainCO>& meter, double lo, double value) {
         meter.value.minimum = lo;
@@ -97,7 +97,7 @@ NAudioPluginWithFX::NSubPlugin::~NSubPlugin()
 
 void NAudioPluginWithFX::NSubPlugin::Create(NAudioPluginWithFX& owner, NStringT<60> const& kindName,
                                             NStringT<60> const& fullName, NStringT<60> const& storedName,
-                                            NPluginFactory factory, char addToList)
+                                            NPluginFactory factory, bool addToList)
 {
     Owner = &owner;
     KindName = kindName;
@@ -121,7 +121,7 @@ void NAudioPluginWithFX::NSubPlugin::Create(NAudioPluginWithFX& owner, NStringT<
         delete &created;
         throw;
     }
-    if (addToList != 0)
+    if (addToList)
         owner.SubPlugins.push_back(this);
     MeterIn.Initialize(nullptr, "Meters - In", "~", "");
     MeterInDB.Initialize(nullptr, "Meters - In dB", "~", "");
@@ -491,14 +491,14 @@ NStringT<60> NAudioPluginWithFX::GetUniqueSubPluginFullName(NStringT<60> const& 
     }
 }
 
-void NAudioPluginWithFX::Delete(int index, char keep, char shrink)
+void NAudioPluginWithFX::Delete(int index, bool keep, bool shrink)
 {
     if (index < 0 || index >= int(SubPlugins.size()))
         throw NException(NStringT<60>("NAudioPluginWithFX::Delete"), NStringT<60>("Index out of range."), 0);
     NSubPlugin* const s = SubPlugins[size_t(index)];
     SubPlugins.erase(SubPlugins.begin() + index);
-    if (keep == 0)
+    if (!keep)
         delete s;
-    if (shrink != 0)
+    if (shrink)
         SubPlugins.shrink_to_fit();
 }

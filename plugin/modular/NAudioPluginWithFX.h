@@ -31,13 +31,13 @@ public:
         // appends the wrapper to the owner's list. A raising factory undoes
         // the wrapper and lets the exception pass.
         NSubPlugin(NAudioPluginWithFX& owner, NStringT<60> const& kindName, NStringT<60> const& fullName,
-                   NStringT<60> const& storedName, NPluginFactory factory, char addToList);
+                   NStringT<60> const& storedName, NPluginFactory factory, bool addToList);
         // The sub-plug-in's DestroyPlugin first; a failure there is reported
         // and does not stop the destruction.
         ~NSubPlugin() override;
 
         void Create(NAudioPluginWithFX& owner, NStringT<60> const& kindName, NStringT<60> const& fullName,
-                    NStringT<60> const& storedName, NPluginFactory factory, char addToList);
+                    NStringT<60> const& storedName, NPluginFactory factory, bool addToList);
         virtual void Setup();
         virtual void AddParameters(NAudioPluginWithFX& owner, NStringT<60> const& section);
         virtual bool IsRelevantForSleepOnSilence() { return true; }
@@ -108,7 +108,7 @@ public:
     NStringT<60> GetUniqueSubPluginFullName(NStringT<60> const& base) const;
     // Removes the wrapper at index, destroying it unless keep is set.
     // "Index out of range." outside the list.
-    void Delete(int index, char keep, char shrink);
+    void Delete(int index, bool keep, bool shrink);
 
     // Case- and diacritics-insensitive equality of names.
     static bool SameName(NStringT<60> const& a, NStringT<60> const& b);

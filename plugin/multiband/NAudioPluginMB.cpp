@@ -437,7 +437,7 @@ void NAudioPluginMB::SendAutomation(int index, double ratio)
         ~Release() { guard.store(0); }
     } release{bandEditGuard};
 
-    bool active = linkBands != 0;
+    bool active = linkBands;
     if (!active && editor != nullptr && editorDisplayed && EditorButtonsHook != nullptr)
         active = (EditorButtonsHook(*this) & 0x20) != 0;
     if (!active)
@@ -467,12 +467,12 @@ void NAudioPluginMB::SendAutomation(int index, double ratio)
     }
 }
 
-char NAudioPluginMB::IsParameterUsed(int index)
+bool NAudioPluginMB::IsParameterUsed(int index)
 {
     NStringT<60> const id = GetParameterID(index);
     static NStringT<60> const kBand("Band ");
     if (id.GetLength() < 5 || NStringT<60>::CompareStrings(id, 0, kBand, 0, 5) != 0)
-        return 1;
+        return true;
     int i = 5;
     bool negative = false;
     if (i < id.GetLength() && id[i] == NChar('-'))
@@ -485,12 +485,12 @@ char NAudioPluginMB::IsParameterUsed(int index)
         number = number * 10 + (int(id[i]) - '0');
     if (negative)
         number = -number;
-    return number <= bandCount ? 1 : 0;
+    return number <= bandCount;
 }
 
 void NAudioPluginMB::OnCrossoverTypeChange(NOnNotifyParams&)
 {
-    ReInitializeCrossover(0, 0);
+    ReInitializeCrossover(false, false);
     SetupAndUpdateLatency();
 }
 
@@ -510,9 +510,9 @@ void NAudioPluginMB::RequestCrossoverRebuild()
     // These handlers run on the main thread (the parameters' change events are delivered there).
     // A block start rebuilds what it can without allocating; the other engines are rebuilt here.
     if (RebuildAllocates(activeCrossoverType))
-        ReInitializeCrossover(0, 0);
+        ReInitializeCrossover(false, false);
     else
-        crossoverReinitPending.store(1, std::memory_order_release);
+        crossoverReinitPending.store(true, std::memory_order_release);
 }
 
 void NAudioPluginMB::OnCrossoverLevelSlopeChange(NOnNotifyParams&)
@@ -536,7 +536,7 @@ void NAudioPluginMB::ProcessMeterGainReduction(int channels, int n)
 {
     if ((featureMask & HasDryWet) != 0 && gainReductionBuffers[0] != nullptr)
     {
-        double w = wetPinned1 != 0 ? 1.0 : (wetPinned0 != 0 ? 0.0 : dryWet.GetProcessing());
+        double w = wetPinned1 ? 1.0 : (wetPinned0 ? 0.0 : dryWet.GetProcessing());
         float const fw = float(w);
         float const rest = float(1.0 - w);
         for (int c = 0; c < channels && c < kMaxMeterChannels; ++c)

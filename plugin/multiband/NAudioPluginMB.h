@@ -131,7 +131,7 @@ public:
     // ---- linked editing and used parameters (main thread) ----
 
     void SendAutomation(int index, double ratio) override;
-    char IsParameterUsed(int index) override;
+    bool IsParameterUsed(int index) override;
     // The editor's held buttons (bit 0x20: the Option key); the window system registers it.
     static inline uint32_t (*EditorButtonsHook)(NAudioPlugin& plugin) = nullptr;
 
@@ -164,14 +164,14 @@ public:
     // Builds the engine for a type with the current band count and limits; reset clears the
     // memories of the states that stay. Main thread, or the audio thread under the exclusive
     // processing lock.
-    void InitCrossover(NCrossoverType::Enum type, char reset);
+    void InitCrossover(NCrossoverType::Enum type, bool reset);
     // Main thread: under the exclusive processing lock (waiting), clears the pending flag and
     // rebuilds for the current type. Failures are dropped; the crossover stays as it was.
-    void ReInitializeCrossover(char unused, char reset);
+    void ReInitializeCrossover(bool unused, bool reset);
     // Audio thread, which holds the processing lock shared: the rebuild only when this thread
     // is the lock's sole reader (tried, never waited for). False when refused: the pending flag
     // stays set and the next block tries again.
-    bool TryReInitializeCrossoverFromBlock(char reset);
+    bool TryReInitializeCrossoverFromBlock(bool reset);
     void Setup_Locked() override;
     void SetupGUI() override;
     void UpdateMaxBlockSize() override;
@@ -208,7 +208,7 @@ public:
     int GetProcessedChannels() const noexcept;
     bool IsMasterOn() const noexcept
     {
-        return masterPlugin != nullptr && ((featureMask & SwitchableMaster) == 0 || masterEnabled != 0);
+        return masterPlugin != nullptr && ((featureMask & SwitchableMaster) == 0 || masterEnabled);
     }
     // Whether the band-limit displays still wait for a switch the audio thread could not make.
     bool IsDisplaySwitchPending() const noexcept { return displaySwitchPending.load(std::memory_order_relaxed); }
@@ -217,14 +217,14 @@ public:
 
     int32_t defaultBandCount = 3;
     uint16_t featureMask = DefaultFeatures;
-    char dryWetAffectsInputGain = 1;
-    char dryWetAffectsInputPan = 1;
-    char mbDryWetAffectsInputGain = 0;
-    char mbDryWetAffectsOutputGain = 1;
+    bool dryWetAffectsInputGain = true;
+    bool dryWetAffectsInputPan = true;
+    bool mbDryWetAffectsInputGain = false;
+    bool mbDryWetAffectsOutputGain = true;
     // The multiband limiter sets it before each block; 1 for every other module.
     float outputCompensationFactor = 1.0f;
-    char filterSideChain = 1;
-    char masterEnabled = 1;
+    bool filterSideChain = true;
+    bool masterEnabled = true;
     NStringT<60> masterDisplayName;
     NStringT<60> masterParameterPrefix;
     // The post-processing stage's colour as 0xAARRGGBB; 0 keeps the editor's default.
@@ -243,10 +243,10 @@ public:
 
     NParameterDoubleT<NValuePercents, double> dryWet{NTypeStorage<double, double>(1.0), 0.0, 1.0};
     NParameterDoubleT<NValuePercents, double> dry{NTypeStorage<double, double>(1.0), 0.0, 1.0};
-    char wetPinned0 = 0;
-    char wetPinned1 = 0;
-    char dryPinned0 = 0;
-    char dryPinned1 = 0;
+    bool wetPinned0 = false;
+    bool wetPinned1 = false;
+    bool dryPinned0 = false;
+    bool dryPinned1 = false;
     NParameterGainT<NValueGainCO> inputGain;
     NParameterGainT<NValueGainCO> outputGain;
     NParameterGainT<NValueGainCO> tempGain;
@@ -269,10 +269,10 @@ public:
     int32_t bandCount = 1;
     int32_t activeCrossoverType = 0;
     int32_t crossoverLatency = 0;
-    char sideChainSplitNeeded = 0;
-    char linkBands = 0;
+    bool sideChainSplitNeeded = false;
+    bool linkBands = false;
     std::atomic<int32_t> bandEditGuard{0};
-    std::atomic<char> crossoverReinitPending{0};
+    std::atomic<bool> crossoverReinitPending{false};
 
     NCrossoverGeneralized generalized;
     std::vector<std::unique_ptr<NCrossoverGeneralized::StateOptimized<float>>> generalizedStates;
@@ -298,8 +298,8 @@ public:
     // A length the audio thread needed but could not take; the main thread prepares it.
     std::atomic<int32_t> delayGrowthNeeded{0};
 
-    char collapsedBandEditor = 0;
-    char collapsedBandMeters = 1;
+    bool collapsedBandEditor = false;
+    bool collapsedBandMeters = true;
 
 protected:
     void CopyChangeFlag(NAudioPlugin& from, uint32_t flag) noexcept;
@@ -310,7 +310,7 @@ private:
     // Every band-limit parameter shows through the display object of the type: waiting on the
     // main thread, tried on the audio thread (a missed switch is retried next block).
     void SwitchBandLimitDisplays(int type, bool wait);
-    void ReInitializeCrossoverLocked(char reset);
+    void ReInitializeCrossoverLocked(bool reset);
     void ClearEngineState();
     void PrepareDelayLines(int maxLength);
     void PrepareScratch();

@@ -89,7 +89,7 @@ void NAudioPluginMB::SwitchBandLimitDisplays(int type, bool wait)
     displaySwitchPending.store(missed, std::memory_order_relaxed);
 }
 
-void NAudioPluginMB::InitCrossover(NCrossoverType::Enum type, char reset)
+void NAudioPluginMB::InitCrossover(NCrossoverType::Enum type, bool reset)
 {
     int const N = bandCount;
     int const B = GetBandPluginCount();
@@ -126,7 +126,7 @@ void NAudioPluginMB::InitCrossover(NCrossoverType::Enum type, char reset)
             generalizedStates.resize(size_t(slots));
             for (auto& s : generalizedStates)
             {
-                if (reset != 0)
+                if (reset)
                     s->Reset();
                 s->Reserve(N, maxBlock);
             }
@@ -156,7 +156,7 @@ void NAudioPluginMB::InitCrossover(NCrossoverType::Enum type, char reset)
             firStates.resize(size_t(slots));
             for (auto& s : firStates)
             {
-                if (reset != 0)
+                if (reset)
                     s->bands.clear();
                 s->SetCount(fir->bandCount);
                 fir->PrepareState(*s, maxBlock);
@@ -193,7 +193,7 @@ void NAudioPluginMB::InitCrossover(NCrossoverType::Enum type, char reset)
             else if (type == NCrossoverType::Panorama || type == NCrossoverType::MidSide)
             {
                 crossoverLatency = 0;
-                if (reset != 0)
+                if (reset)
                     panorama.Reset();
                 panorama.Initialize(N, u, type == NCrossoverType::MidSide ? 1 : 0);
             }
@@ -236,9 +236,9 @@ void NAudioPluginMB::InitCrossover(NCrossoverType::Enum type, char reset)
     SwitchBandLimitDisplays(N < 2 ? int(type) : activeCrossoverType, displaysMayWait);
 }
 
-void NAudioPluginMB::ReInitializeCrossoverLocked(char reset)
+void NAudioPluginMB::ReInitializeCrossoverLocked(bool reset)
 {
-    crossoverReinitPending.store(0, std::memory_order_release);
+    crossoverReinitPending.store(false, std::memory_order_release);
     int type = crossoverType.GetIndex();
     if (type > NCrossoverType::Serial)
         type = NCrossoverType::Serial;
@@ -247,7 +247,7 @@ void NAudioPluginMB::ReInitializeCrossoverLocked(char reset)
     InitCrossover(NCrossoverType::Enum(type), reset);
 }
 
-void NAudioPluginMB::ReInitializeCrossover(char, char reset)
+void NAudioPluginMB::ReInitializeCrossover(bool, bool reset)
 {
     try
     {
@@ -263,7 +263,7 @@ void NAudioPluginMB::ReInitializeCrossover(char, char reset)
     }
 }
 
-bool NAudioPluginMB::TryReInitializeCrossoverFromBlock(char reset)
+bool NAudioPluginMB::TryReInitializeCrossoverFromBlock(bool reset)
 {
     // Granted only while this thread is the lock's one reader; otherwise another thread is
     // inside and the block must not wait for it.
@@ -328,14 +328,14 @@ void NAudioPluginMB::Setup_Locked()
         // The core sized its latency-matching path before the bands and the crossover were set
         // up; it is sized again below when their latency differs.
         int const sizedFor = GetLatency();
-        sideChainSplitNeeded = 0;
+        sideChainSplitNeeded = false;
         for (auto& band : bandPlugins)
             SetupSubPlugin(*band, 1);
         if (masterPlugin != nullptr)
             SetupSubPlugin(*masterPlugin, 1);
         PrepareScratch();
         // Already under the exclusive lock: rebuild directly.
-        ReInitializeCrossoverLocked(1);
+        ReInitializeCrossoverLocked(true);
         int longest = 0;
         for (auto& band : bandPlugins)
             longest = std::max(longest, band->GetFull_Latency());
@@ -576,7 +576,7 @@ void NAudioPluginMB::PreProcessAudioInitial(int nOversampled)
             if (bandPlugins[size_t(i)]->inputBusCountInUse >= 2)
                 split = true;
     }
-    sideChainSplitNeeded = split ? 1 : 0;
+    sideChainSplitNeeded = split;
 }
 
 void NAudioPluginMB::InitMultiBandLatencyCompensation()

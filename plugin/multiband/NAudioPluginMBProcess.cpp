@@ -55,8 +55,8 @@ void NAudioPluginMB::ProcessBasicPlugin(float** in, float** out, int n)
 {
     try
     {
-        if (crossoverReinitPending.load(std::memory_order_acquire) != 0)
-            TryReInitializeCrossoverFromBlock(0);
+        if (crossoverReinitPending.load(std::memory_order_acquire))
+            TryReInitializeCrossoverFromBlock(false);
         if (displaySwitchPending.load(std::memory_order_relaxed))
             SwitchBandLimitDisplays(displayedType, false);
         if (n < 1 || out == nullptr)
@@ -133,9 +133,9 @@ void NAudioPluginMB::ProcessBlock(float** in, float** out, int n)
     if ((featureMask & HasDryWet) != 0)
     {
         double w0 = 1.0, w1 = 1.0;
-        if (wetPinned1 != 0)
+        if (wetPinned1)
             w0 = w1 = 1.0;
-        else if (wetPinned0 != 0)
+        else if (wetPinned0)
             w0 = w1 = 0.0;
         else
             state.wetRamps = TakeRamp(dryWet, w0, w1);
@@ -145,9 +145,9 @@ void NAudioPluginMB::ProcessBlock(float** in, float** out, int n)
         if ((featureMask & HasSeparateDry) != 0)
         {
             double d0 = 1.0, d1 = 1.0;
-            if (dryPinned1 != 0)
+            if (dryPinned1)
                 d0 = d1 = 1.0;
-            else if (dryPinned0 != 0)
+            else if (dryPinned0)
                 d0 = d1 = 0.0;
             else
                 state.dryRamps = TakeRamp(dry, d0, d1);
@@ -173,7 +173,7 @@ void NAudioPluginMB::ProcessBlock(float** in, float** out, int n)
     if (active == NCrossoverType::Level)
     {
         displaysMayWait = false;
-        InitCrossover(NCrossoverType::Level, 1);
+        InitCrossover(NCrossoverType::Level, true);
         displaysMayWait = true;
         levels = levelBuffer;
         double v0, v1;
@@ -231,7 +231,7 @@ void NAudioPluginMB::ProcessBlock(float** in, float** out, int n)
     // Output gain, faded with the mix when asked.
     if (std::fabs(g0 - 1.0) >= kTiny || std::fabs(g1 - 1.0) >= kTiny)
     {
-        if ((featureMask & HasDryWet) != 0 && mbDryWetAffectsOutputGain != 0)
+        if ((featureMask & HasDryWet) != 0 && mbDryWetAffectsOutputGain)
         {
             g0 = (1.0 - state.wetStart) + state.wetStart * g0;
             g1 = (1.0 - state.wetEnd) + state.wetEnd * g1;
@@ -284,12 +284,12 @@ void NAudioPluginMB::ProcessMultiBand_Crossover(MultiBandProcessingState const& 
         a0 = a1 = 1.0;
     double const w0 = state.wetStart, w1 = state.wetEnd;
     double G0, G1;
-    if (hasDryWet && dryWetAffectsInputGain != 0 && mbDryWetAffectsInputGain != 0)
+    if (hasDryWet && dryWetAffectsInputGain && mbDryWetAffectsInputGain)
     {
         G0 = bg0 * a0 * w0 + (1.0 - w0);
         G1 = bg1 * a1 * w1 + (1.0 - w1);
     }
-    else if (hasDryWet && dryWetAffectsInputGain != 0)
+    else if (hasDryWet && dryWetAffectsInputGain)
     {
         G0 = (bg0 * w0 + 1.0 - w0) * a0;
         G1 = (bg1 * w1 + 1.0 - w1) * a1;
@@ -310,7 +310,7 @@ void NAudioPluginMB::ProcessMultiBand_Crossover(MultiBandProcessingState const& 
             zn::vdsp::vclr(dst(b, c), n);
     };
     auto gainInPlace = [&](int b, int c) { CopyWithGain(dst(b, c), dst(b, c), n, g, s); };
-    bool const split = sideChainSplitNeeded != 0;
+    bool const split = sideChainSplitNeeded;
 
     // 4. Split.
     if (serial)
@@ -331,7 +331,7 @@ void NAudioPluginMB::ProcessMultiBand_Crossover(MultiBandProcessingState const& 
             for (int c = 0; c < C; ++c)
             {
                 size_t const slot = size_t(b * S + c);
-                if (b == 0 || (split && filterSideChain != 0))
+                if (b == 0 || (split && filterSideChain))
                 {
                     if (src(b, c) == nullptr || slot >= generalizedStates.size())
                         zn::vdsp::vclr(dst(b, c), n);
@@ -352,7 +352,7 @@ void NAudioPluginMB::ProcessMultiBand_Crossover(MultiBandProcessingState const& 
             for (int c = 0; c < C; ++c)
             {
                 size_t const slot = size_t(b * S + c);
-                if (b == 0 || (split && filterSideChain != 0))
+                if (b == 0 || (split && filterSideChain))
                 {
                     copyOrSilence(b, c);
                     if (fir != nullptr && slot < firStates.size() && i < fir->bandCount &&
@@ -372,7 +372,7 @@ void NAudioPluginMB::ProcessMultiBand_Crossover(MultiBandProcessingState const& 
             for (int c = 0; c < C; ++c)
             {
                 copyOrSilence(b, c);
-                if (levels == nullptr || (b != 0 && filterSideChain == 0))
+                if (levels == nullptr || (b != 0 && !filterSideChain))
                     continue;
                 if (n > 1 && levels[0] != levels[1])
                     level.Process<float>(i, dst(b, c), dst(b, c), n, levels);
@@ -389,7 +389,7 @@ void NAudioPluginMB::ProcessMultiBand_Crossover(MultiBandProcessingState const& 
         {
             for (int c = 0; c < C; ++c)
                 copyOrSilence(b, c);
-            if (C >= 2 && (b == 0 || filterSideChain != 0))
+            if (C >= 2 && (b == 0 || filterSideChain))
                 panorama.Process<float>(i, dst(b, 0), dst(b, 1), dst(b, 0), dst(b, 1), n);
             if (C >= 3)
                 for (int c = 2; c < C; ++c)
@@ -400,7 +400,7 @@ void NAudioPluginMB::ProcessMultiBand_Crossover(MultiBandProcessingState const& 
     {
         for (int b = 0; b < I; ++b)
         {
-            if ((b == 0 || filterSideChain != 0) && size_t(b) < spectral.size() && source != nullptr)
+            if ((b == 0 || filterSideChain) && size_t(b) < spectral.size() && source != nullptr)
                 spectral[size_t(b)]->Process(i, source + b * S, bandInput + b * S, n);
             else
                 for (int c = 0; c < C; ++c)
@@ -439,7 +439,7 @@ void NAudioPluginMB::ProcessMultiBand_Crossover(MultiBandProcessingState const& 
         double P = p0;
         double const D = p1 - p0;
         double step = D / n;
-        if (hasDryWet && dryWetAffectsInputPan != 0)
+        if (hasDryWet && dryWetAffectsInputPan)
         {
             P *= w0;
             step = D * double(float(w0 / n));

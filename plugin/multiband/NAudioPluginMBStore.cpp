@@ -16,19 +16,19 @@ NStringT<60> Numbered(char const* prefix, int k)
 }
 
 // An 8-bit flag: written when it differs from the default, the default when absent.
-void StoreFlag(NXmlItem& item, bool loading, char const* key, char& value, char defaultValue)
+void StoreFlag(NXmlItem& item, bool loading, char const* key, bool& value, bool defaultValue)
 {
     NStringAndHashT<24> const k{NStringT<60>(key)};
     if (loading)
-        value = item.HasAttribute(k) ? char(item.GetAttribute().GetInt8() != 0 ? 1 : 0) : defaultValue;
-    else if ((value != 0) != (defaultValue != 0))
-        item.SetAttribute(k, NVariant(int8_t(value != 0 ? 1 : 0)));
+        value = item.HasAttribute(k) ? item.GetAttribute().GetInt8() != 0 : defaultValue;
+    else if (value != defaultValue)
+        item.SetAttribute(k, NVariant(int8_t(value ? 1 : 0)));
 }
 
-char ReadLegacyFlag(NXmlItem& item, char const* key)
+bool ReadLegacyFlag(NXmlItem& item, char const* key)
 {
     NStringAndHashT<24> const k{NStringT<60>(key)};
-    return item.HasAttribute(k) && item.GetAttribute().GetInt8() != 0 ? 1 : 0;
+    return item.HasAttribute(k) && item.GetAttribute().GetInt8() != 0;
 }
 
 // The message a host would otherwise never see: a part of the state that did not load.
@@ -110,12 +110,12 @@ void NAudioPluginMB::Store(NXmlStore& store)
         if (loading && !item.HasAttribute(typeKey))
         {
             int type = NCrossoverType::Analog;
-            if (ReadLegacyFlag(item, "CrossoverDisabled") != 0)
+            if (ReadLegacyFlag(item, "CrossoverDisabled"))
                 type = NCrossoverType::Parallel;
-            else if (ReadLegacyFlag(item, "CrossoverLevel") != 0)
+            else if (ReadLegacyFlag(item, "CrossoverLevel"))
                 type = NCrossoverType::Level;
-            else if (ReadLegacyFlag(item, "LinearPhaseCrossover") != 0)
-                type = ReadLegacyFlag(item, "LinearPhaseCrossoverFixedQ") != 0 ? NCrossoverType::Hybrid
+            else if (ReadLegacyFlag(item, "LinearPhaseCrossover"))
+                type = ReadLegacyFlag(item, "LinearPhaseCrossoverFixedQ") ? NCrossoverType::Hybrid
                                                                                : NCrossoverType::LinearPhase;
             *crossoverType.value.value = type;
             crossoverType.value.changed = true;
@@ -136,15 +136,15 @@ void NAudioPluginMB::Store(NXmlStore& store)
             item.SetAttribute(typeKey, NVariant(NStringT<60>(NCrossoverType::Names[crossoverType.GetIndex()])));
 
         // 4. Switches.
-        StoreFlag(item, loading, "DryWetAffectsInputGain", dryWetAffectsInputGain, 0);
-        StoreFlag(item, loading, "DryWetAffectsInputPan", dryWetAffectsInputPan, 1);
+        StoreFlag(item, loading, "DryWetAffectsInputGain", dryWetAffectsInputGain, false);
+        StoreFlag(item, loading, "DryWetAffectsInputPan", dryWetAffectsInputPan, true);
         StoreFlag(item, loading, "MBDryWetAffectsInputGain", mbDryWetAffectsInputGain,
-                  (featureMask & DefaultMBDryWetAffectsInputGain) != 0 ? 1 : 0);
+                  (featureMask & DefaultMBDryWetAffectsInputGain) != 0);
         StoreFlag(item, loading, "MBDryWetAffectsOutputGain", mbDryWetAffectsOutputGain,
-                  (featureMask & DefaultMBDryWetAffectsOutputGain) != 0 ? 1 : 0);
-        StoreFlag(item, loading, "FilterSideChain", filterSideChain, 1);
-        StoreFlag(item, loading, "CollapsedBandEditor", collapsedBandEditor, 0);
-        StoreFlag(item, loading, "CollapsedMultiBandMeters", collapsedBandMeters, 1);
+                  (featureMask & DefaultMBDryWetAffectsOutputGain) != 0);
+        StoreFlag(item, loading, "FilterSideChain", filterSideChain, true);
+        StoreFlag(item, loading, "CollapsedBandEditor", collapsedBandEditor, false);
+        StoreFlag(item, loading, "CollapsedMultiBandMeters", collapsedBandMeters, true);
 
         // 5. Crossover settings.
         levelSlope.StoreValue(store);
@@ -170,10 +170,10 @@ void NAudioPluginMB::Store(NXmlStore& store)
             if (loading)
             {
                 if (item.HasAttribute(linkKey))
-                    linkBands = char(item.GetAttribute().GetInt8() != 0 ? 1 : 0);
+                    linkBands = item.GetAttribute().GetInt8() != 0;
             }
             else
-                item.SetAttribute(linkKey, NVariant(int8_t(linkBands != 0 ? 1 : 0)));
+                item.SetAttribute(linkKey, NVariant(int8_t(linkBands ? 1 : 0)));
             StoreBandSettings(store);
         }
 
@@ -181,14 +181,14 @@ void NAudioPluginMB::Store(NXmlStore& store)
         if ((featureMask & HasDryWet) != 0)
         {
             dryWet.StoreValue(store);
-            StoreFlag(item, loading, "DryWet0", wetPinned0, 0);
-            StoreFlag(item, loading, "DryWet100", wetPinned1, 0);
+            StoreFlag(item, loading, "DryWet0", wetPinned0, false);
+            StoreFlag(item, loading, "DryWet100", wetPinned1, false);
         }
         if ((featureMask & HasSeparateDry) != 0)
         {
             dry.StoreValue(store);
-            StoreFlag(item, loading, "DryWet20", dryPinned0, 0);
-            StoreFlag(item, loading, "DryWet2100", dryPinned1, 0);
+            StoreFlag(item, loading, "DryWet20", dryPinned0, false);
+            StoreFlag(item, loading, "DryWet2100", dryPinned1, false);
         }
         if ((featureMask & HasInputGain) != 0)
             inputGain.StoreValue(store);
@@ -197,7 +197,7 @@ void NAudioPluginMB::Store(NXmlStore& store)
         if ((featureMask & HasTempGain) != 0)
             tempGain.StoreValue(store);
         if ((featureMask & SwitchableMaster) != 0)
-            StoreFlag(item, loading, "MasterEnabled", masterEnabled, 1);
+            StoreFlag(item, loading, "MasterEnabled", masterEnabled, true);
 
         // 9.-10. Master and bands: a failure skips the rest of them, never the core's state. Its
         // message goes to the load errors so that the host is not told the state loaded whole.

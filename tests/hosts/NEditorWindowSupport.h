@@ -22,7 +22,7 @@ public:
     NControl* GetRootControl(NAudioPlugin&) override { return &root; }
     bool HasPerModuleStyleSettings(NAudioPlugin&) override { return false; }
     void EnsureWindowFitsTheScreen(NControl&, bool, int, int) override {}
-    bool CreateSystemWindow(NControl&, char) override
+    bool CreateSystemWindow(NControl&, bool) override
     {
         systemWindow = true;
         return true;

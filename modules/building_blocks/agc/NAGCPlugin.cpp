@@ -92,7 +92,7 @@ void NAGCPlugin::InitializePluginFeatures()
     sideChainListen.SetB(this, "Side-chain listen", "SideChainListen",
                          "<name>Side-chain listen</name> replaces the output with the side-chain signal.", 0,
                          NParameterButtonType::Plain, 0);
-    SetAnyChangeNotifyToAll(0);
+    SetAnyChangeNotifyToAll(false);
     speed.SetFlag(NParameterFlags::NotifyOwner, true);
 }
 

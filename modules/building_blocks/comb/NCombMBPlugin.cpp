@@ -5,8 +5,8 @@ NCombMBPlugin::NCombMBPlugin(NPluginCreateParams& params) : NAudioPluginMB(param
     InitializePluginID(NStringT<60>("CombMB"), NStringT<60>("Filter"));
     CreateBandPlugins<NCombPluginBasic>(6);
     modulatorCount = 4;
-    mbDryWetAffectsInputGain = 1;
-    mbDryWetAffectsOutputGain = 1;
+    mbDryWetAffectsInputGain = true;
+    mbDryWetAffectsOutputGain = true;
     multiParameterCount = 64;
 }
 

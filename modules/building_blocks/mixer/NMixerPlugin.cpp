@@ -19,7 +19,7 @@ NStringT<60> Numbered(char const* base, int n, char const* separator)
 
 // The ramp of a merge parameter over a block, its previous value consumed.
 template <class P>
-void BlockRamp(P& p, int n, double& start, double& step, char& ramp)
+void BlockRamp(P& p, int n, double& start, double& step, bool& ramp)
 {
     double const cur = *p.processing;
     double const prev = p.previous;
@@ -27,13 +27,13 @@ void BlockRamp(P& p, int n, double& start, double& step, char& ramp)
     {
         start = prev;
         step = (cur - prev) / n;
-        ramp = 1;
+        ramp = true;
         p.previous = cur;
         return;
     }
     start = cur;
     step = 0.0;
-    ramp = 0;
+    ramp = false;
 }
 } // namespace
 
@@ -113,7 +113,7 @@ void NMixerPlugin::InitializePluginFeatures()
         s.depth.SetFlag(NParameterFlags::ForwardTouch, true);
         inputs.push_back(std::move(set));
     }
-    SetAnyChangeNotifyToAll(0);
+    SetAnyChangeNotifyToAll(false);
 }
 
 void NMixerPlugin::SetupBasicPlugin()
@@ -127,7 +127,7 @@ void NMixerPlugin::SetupBasicPlugin()
         if (!m)
             m = std::make_unique<NSignalMerger>();
         m->Initialize(GetChannelCount(), rate, NSignalMergerMode::Mix, NSignalMerger::GetDefaultMaxVibratoSize(rate),
-                      char(sincInterpolation || shared->sinc != 0 ? 1 : 0));
+                      sincInterpolation || shared->sinc != 0);
     }
     scratchFrames = std::max(GetMaxBlockSize() * std::max(GetOversamplingFactor(), 1), 1);
     scratch.assign(size_t(scratchFrames) * size_t(std::max(GetChannelCount(), 1)), 0.0f);
@@ -204,7 +204,7 @@ void NMixerPlugin::ProcessPart(float** in, float** out, int n)
             continue;
         }
         double wetStart = 0.0, wetStep = 0.0, depthStart = 0.0, depthStep = 0.0;
-        char wetRamp = 0, depthRamp = 0;
+        bool wetRamp = false, depthRamp = false;
         BlockRamp(s.dryWet, n, wetStart, wetStep, wetRamp);
         BlockRamp(s.depth, n, depthStart, depthStep, depthRamp);
         ProcessGainPan(s.volume, s.panorama, source, part, n, 1.0, 0.0, 0);

@@ -35,7 +35,7 @@ int NSignalMerger::GetDefaultMaxVibratoSize(double rate)
     return int(std::ceil(rate * 0.01));
 }
 
-void NSignalMerger::Allocate(int channels, double rate, int maxVibrato, char sincFlag)
+void NSignalMerger::Allocate(int channels, double rate, int maxVibrato, bool sincFlag)
 {
     int const k = channels < 1 ? 0 : channels;
     lines.resize(size_t(k));
@@ -48,7 +48,7 @@ void NSignalMerger::Allocate(int channels, double rate, int maxVibrato, char sin
     syncCounter.assign(size_t(k), 0.0);
     syncPosition.assign(size_t(k), 0.0);
     scratch.assign(size_t(k + 3) * kChunk, 0.0f);
-    int const taps = sincFlag != 0 ? 39 : 5;
+    int const taps = sincFlag ? 39 : 5;
     int const size = PowerOfTwoAtLeast(taps + std::max(2 * maxVibrato, 1));
     for (auto& line : lines)
         line.SetCountNoInterpolation(size);
@@ -60,29 +60,29 @@ void NSignalMerger::Allocate(int channels, double rate, int maxVibrato, char sin
     allocatedChannels = channels;
     allocatedRate = rate;
     allocatedVibrato = maxVibrato;
-    allocatedSinc = sincFlag;
+    allocatedSinc = char(sincFlag ? 1 : 0);
 }
 
 void NSignalMerger::ResetLines()
 {
-    int const taps = sinc != 0 ? 39 : 5;
+    int const taps = sinc ? 39 : 5;
     for (auto& line : lines)
     {
         std::fill_n(line.buffer.data, line.count, 0.0f);
         line.position = 0;
         line.guard = taps;
         line.maxDelay = line.count - taps;
-        line.sinc = sinc != 0;
+        line.sinc = sinc;
         line.noLatencyBase = double(line.count);
         line.latencyBase = double(line.count - taps + taps / 2);
     }
 }
 
 void NSignalMerger::Initialize(int channels, double rate, NSignalMergerMode::Enum newMode, int maxVibrato,
-                               char sincFlag)
+                               bool sincFlag)
 {
     if (channels != allocatedChannels || rate != allocatedRate || maxVibrato != allocatedVibrato
-        || sincFlag != allocatedSinc)
+        || char(sincFlag ? 1 : 0) != allocatedSinc)
         Allocate(channels, rate, maxVibrato, sincFlag);
     sinc = sincFlag;
     channelCount = channels < 1 ? 0 : channels;
@@ -127,7 +127,7 @@ void NSignalMerger::Initialize(int channels, double rate, NSignalMergerMode::Enu
 }
 
 void NSignalMerger::ProcessDryWet(float* const* src, float** dst, int n, int offset, double dryWet, double step,
-                                  char ramp)
+                                  bool ramp)
 {
     if (n < 1)
         return;
@@ -135,7 +135,7 @@ void NSignalMerger::ProcessDryWet(float* const* src, float** dst, int n, int off
     {
         float const* s = src[c];
         float* d = dst[c] + offset;
-        if (ramp != 0)
+        if (ramp)
         {
             for (int i = 0; i < n; ++i)
             {
@@ -172,9 +172,9 @@ void NSignalMerger::ProcessDryWet(float* const* src, float** dst, int n, int off
 }
 
 void NSignalMerger::MergeChunk(int c, float* p, float* m, float* out, int n, double depth, double depthStep,
-                               char depthRamp)
+                               bool depthRamp)
 {
-    double const step = depthRamp != 0 ? depthStep : 0.0;
+    double const step = depthRamp ? depthStep : 0.0;
     switch (mode)
     {
     case NSignalMergerMode::FrequencyModulation:
@@ -192,7 +192,7 @@ void NSignalMerger::MergeChunk(int c, float* p, float* m, float* out, int n, dou
             line.buffer.data[line.position] = p[i];
             double const d = (depth + double(i) * step) * size;
             double const at = absolute ? -2.0 * d * std::fabs(double(v)) : d * double(v) - d;
-            out[i] = sinc != 0 ? line.GetSinc(at) : line.Get(at);
+            out[i] = sinc ? line.GetSinc(at) : line.Get(at);
         }
         return;
     }
@@ -287,8 +287,8 @@ void NSignalMerger::MergeChunk(int c, float* p, float* m, float* out, int n, dou
     }
 }
 
-void NSignalMerger::Process(float** src, float** dst, int n, double dryWet, double dryWetStep, char dryWetRamp,
-                            double depth, double depthStep, char depthRamp)
+void NSignalMerger::Process(float** src, float** dst, int n, double dryWet, double dryWetStep, bool dryWetRamp,
+                            double depth, double depthStep, bool depthRamp)
 {
     if (n < 1 || channelCount < 1)
         return;

@@ -47,24 +47,24 @@ public:
     // only when the channels, rate or vibrato size differ from the last call:
     // the storage of every mode is made at once, so a later change of mode
     // alone never allocates (the audio thread may make it).
-    void Initialize(int channels, double rate, NSignalMergerMode::Enum newMode, int maxVibrato, char sincFlag);
+    void Initialize(int channels, double rate, NSignalMergerMode::Enum newMode, int maxVibrato, bool sincFlag);
     // Audio thread; no allocation. In modes 1 and 2 src is clamped in place.
-    void Process(float** src, float** dst, int n, double dryWet, double dryWetStep, char dryWetRamp, double depth,
-                 double depthStep, char depthRamp);
+    void Process(float** src, float** dst, int n, double dryWet, double dryWetStep, bool dryWetRamp, double depth,
+                 double depthStep, bool depthRamp);
     // The dry/wet law from offset on in dst. Audio thread; no allocation.
-    void ProcessDryWet(float* const* src, float** dst, int n, int offset, double dryWet, double step, char ramp);
+    void ProcessDryWet(float* const* src, float** dst, int n, int offset, double dryWet, double step, bool ramp);
 
-    char sinc = 0;
+    bool sinc = false;
     int32_t channelCount = 0;
     double sampleRate = 0.0;
     int32_t maxVibratoSize = 0;
-    char initializedSinc = 0;
+    bool initializedSinc = false;
     NSignalMergerMode::Enum mode = NSignalMergerMode::Mix;
 
 private:
-    void Allocate(int channels, double rate, int maxVibrato, char sincFlag);
+    void Allocate(int channels, double rate, int maxVibrato, bool sincFlag);
     void ResetLines();
-    void MergeChunk(int c, float* p, float* m, float* out, int n, double depth, double depthStep, char depthRamp);
+    void MergeChunk(int c, float* p, float* m, float* out, int n, double depth, double depthStep, bool depthRamp);
 
     std::vector<NDelayInterpolated<float>> lines;
     NPhaseShifter phaseShifter;
@@ -81,5 +81,6 @@ private:
     int32_t allocatedChannels = -1;
     double allocatedRate = 0.0;
     int32_t allocatedVibrato = -1;
+    // -1 until the first allocation, then the sinc flag it was made for (0 or 1).
     char allocatedSinc = -1;
 };

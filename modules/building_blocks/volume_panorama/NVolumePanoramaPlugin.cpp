@@ -39,7 +39,7 @@ void NVolumePanoramaPlugin::InitializePluginFeatures()
                                     static_cast<NParameterDoubleBase*>(&panoramaLaw),
                                     static_cast<NParameterDoubleBase*>(&widening)})
         NBuildingBlockModulatable(*this, *p);
-    SetAnyChangeNotifyToAll(0);
+    SetAnyChangeNotifyToAll(false);
     for (NParameter* p : {static_cast<NParameter*>(&volume), static_cast<NParameter*>(&gain),
                           static_cast<NParameter*>(&panorama), static_cast<NParameter*>(&panoramaLaw),
                           static_cast<NParameter*>(&gainLeft), static_cast<NParameter*>(&gainRight)})

@@ -32,7 +32,7 @@ public:
     {
         calls.push_back("Fit " + std::to_string(save) + " " + std::to_string(x) + "," + std::to_string(y));
     }
-    bool CreateSystemWindow(NControl&, char) override
+    bool CreateSystemWindow(NControl&, bool) override
     {
         hasSystemWindow = true;
         return true;
@@ -152,8 +152,8 @@ TEST_F(NAudioPluginEditorTest, HidingTheEditorTearsDownTheSystemWindowInOrder)
     NEditorPlugin p;
     p.layer = &layer;
     ASSERT_TRUE(p.CreatePluginWindow());
-    ASSERT_TRUE(p.CreatePluginSystemWindow(1));
-    EXPECT_FALSE(p.CreatePluginSystemWindow(1)) << "one system window at a time";
+    ASSERT_TRUE(p.CreatePluginSystemWindow(true));
+    EXPECT_FALSE(p.CreatePluginSystemWindow(true)) << "one system window at a time";
     p.SetPluginWindowDisplayed(1);
     EXPECT_TRUE(p.editorDisplayed);
     layer.calls.clear();

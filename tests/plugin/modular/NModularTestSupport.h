@@ -138,7 +138,7 @@ public:
     NControl* GetRootControl(NAudioPlugin&) override { return nullptr; }
     bool HasPerModuleStyleSettings(NAudioPlugin&) override { return false; }
     void EnsureWindowFitsTheScreen(NControl&, bool, int, int) override {}
-    bool CreateSystemWindow(NControl&, char) override { return false; }
+    bool CreateSystemWindow(NControl&, bool) override { return false; }
     bool HasSystemWindow(NControl&) override { return false; }
     void CloseEditorPopups(NAudioPlugin&) override {}
     void Hide(NControl&) override {}
