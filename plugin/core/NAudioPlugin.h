@@ -875,8 +875,9 @@ public:
     NOversampler oversampler;
     // Made by the set-up of a plug-in whose AGC is on; none otherwise.
     std::unique_ptr<NAutoGainControl> agc;
-    // Owned by the root; modules use their root's.
-    NPhaseSyncData phaseSync;
+    // Made by the set-up of a top-level plug-in; modules use their root's and
+    // hold none.
+    std::unique_ptr<NPhaseSyncData> phaseSync;
 
     // Sleep.
     int64_t silentSamples = 0;
