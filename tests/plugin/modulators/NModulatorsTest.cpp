@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/xml/NXmlItem.h"
 #include "plugin/modulators/NModulators.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
@@ -60,7 +62,7 @@ TEST_F(NModulatorsTest, AskedForNHoldsNAndStoresThem)
         ASSERT_TRUE(saved.HasSubItem("LFOs")) << n;
         NXmlItem* list = saved.GetSubItem();
         for (int i = 0; i < n; ++i)
-            EXPECT_TRUE(list->HasSubItem(NStringT<60>(i == 0 ? "LFO0" : i == 1 ? "LFO1" : "LFO2"))) << n;
+            EXPECT_TRUE(list->HasSubItem(NStringT<60>(("LFO" + std::to_string(i)).c_str()))) << n << " " << i;
 
         NModulatorTestPlugin other(1, n);
         other.InitializePlugin();
