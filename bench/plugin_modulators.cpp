@@ -46,7 +46,7 @@ struct Fixture
     explicit Fixture(int mode, int targetCount)
     {
         plugin.InitializePlugin();
-        NAudioPlugin::NLFO& lfo = *plugin.lfos[0];
+        NAudioPlugin::NLFO& lfo = *plugin.LFOs()[0];
         lfo.SetMode(mode);
         lfo.RandomSettings.EachTargetDifferent = mode == 3;
         plugin.sampleRate = 48000.0;
@@ -75,7 +75,7 @@ void Run(benchmark::State& state, int mode)
 {
     int const n = int(state.range(0));
     Fixture f(mode, 8);
-    NAudioPlugin::NLFO& lfo = *f.plugin.lfos[0];
+    NAudioPlugin::NLFO& lfo = *f.plugin.LFOs()[0];
     size_t at = 0;
     for (auto _ : state)
     {

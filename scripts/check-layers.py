@@ -27,6 +27,13 @@ LAYERS["gui"] = LAYERS["platform/macos"] | {"gui"}
 # The test host sits above the faces it drives and is never part of the shipped library, so no
 # face may include it.
 LAYERS["hosts/test"] = LAYERS["hosts"] | {"hosts/test"}
+# Within plugin the core sits below the modulators: it reaches them only through its own
+# interface, while the modulators (and whatever uses plugin) may include both.
+for allowed in LAYERS.values():
+    if "plugin" in allowed:
+        allowed |= {"plugin/core", "plugin/modulators"}
+LAYERS["plugin/core"] = LAYERS["plugin"] - {"plugin/modulators"}
+LAYERS["plugin/modulators"] = set(LAYERS["plugin"])
 LIBRARY = set(LAYERS)
 # Folders outside the library: each may include the library and itself.
 OUTSIDE = ["tests", "bench", "tools"]
@@ -46,6 +53,7 @@ def layer_of(path):
 
 def check(root):
     edges = []
+    seen = set()  # nested layers (plugin/core in plugin) are walked once
     for top in sorted(LIBRARY | set(OUTSIDE)):
         base = os.path.join(root, top)
         if not os.path.isdir(base):
@@ -56,6 +64,9 @@ def check(root):
                 if not name.endswith((".h", ".hpp", ".cpp", ".cc", ".inc")):
                     continue
                 path = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+                if path in seen:
+                    continue
+                seen.add(path)
                 source = layer_of(path)
                 with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
                     text = f.read()

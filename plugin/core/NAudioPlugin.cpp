@@ -12,6 +12,7 @@
 #include "plugin/core/NAudioPluginModule.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/core/NParamLock.h"
+#include "plugin/core/NPluginModulators.h"
 
 // Replaces the module system's weak default. Defined beside the plug-in's
 // constructors so that every library holding a plug-in links it.
@@ -37,7 +38,7 @@ NAudioPlugin::NAudioPlugin(NPluginCreateParams& params) : createParams(params)
 NAudioPlugin::~NAudioPlugin()
 {
     Clear();
-    DeleteLFOs();
+    modulators.reset();
     delete arp;
     arp = nullptr;
     delete paramLock;

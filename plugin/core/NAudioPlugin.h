@@ -27,6 +27,7 @@ class NAudioPluginInterface;
 class NAutoGainControl;
 class NControl;
 class NParameterAccess;
+class NPluginModulators;
 template <class T>
 class NParameterAccessSetT;
 class NMenu;
@@ -474,11 +475,8 @@ public:
     int32_t multiParameterCountOverride = 0;
     int32_t modulatorCount = 0;
     int32_t midiControllerCount = 0;
-    // What the least bodies recorded (until the sub-systems exist).
-    int32_t createdMultiParameters = 0;
     // The macro controls in creation order (their Index).
     NListT<NMultiParameter, NItemType::Owned, 0, 0> multiParameters;
-    int32_t createdModulators = 0;
 
     // Buses and channels.
     int32_t minChannels = 1;
@@ -632,18 +630,24 @@ public:
     bool sincInterpolation = false;
     // Raised while a state loads: nothing is sent to the host.
     std::atomic<int32_t> loadInProgress{0};
-    // Modulators in index order. Those CreateLFOs made are deleted with the
-    // plug-in (DeleteLFOs); a caller that adds its own removes them first.
-    NListT<NLFO, NItemType::Borrowed, 0, 0> lfos;
+    // The modulators (plugin/core/NPluginModulators.h); made by CreateLFOs
+    // with a count above 0, null otherwise.
+    std::unique_ptr<NPluginModulators> modulators;
+    NPluginModulators* GetModulators() const noexcept { return modulators.get(); }
+    // The modulator list, for callers that reach the modulators themselves.
+    // Without modulators an empty component is made first. Main thread.
+    NListT<NLFO, NItemType::Borrowed, 0, 0>& LFOs();
+    // How many modulators the plug-in holds.
+    int GetModulatorCount() const noexcept;
     // Some modulator is on and has targets: the modulators run per block.
     bool anyLFOProcessing = false;
     // Main thread: recomputes anyLFOProcessing (also as Enabled's handler).
     void UpdateAnyLFOProcessing();
     void OnUpdateAnyLFOProcessing(NOnNotifyParams& params);
-    // Under the exclusive locks: every modulator's Initialize, the flag, and
-    // one pass with no input that writes the targets.
+    // Under the exclusive locks: the modulators' part grid from the start,
+    // every modulator's Initialize, the flag, and one pass with no input that
+    // writes the targets.
     void SetupLFOs();
-    void DeleteLFOs();
     // Whether an enabled target of some modulator is the registered parameter.
     bool IsModulatorTarget(int index);
     // The modulators' shares of UpdateParameterSet (true when a set changed),
@@ -923,8 +927,9 @@ public:
     NOversampler oversampler;
     // Made by the set-up of a plug-in whose AGC is on; none otherwise.
     std::unique_ptr<NAutoGainControl> agc;
-    // Owned by the root; modules use their root's.
-    NPhaseSyncData phaseSync;
+    // Made by the set-up of a top-level plug-in; modules use their root's and
+    // hold none.
+    std::unique_ptr<NPhaseSyncData> phaseSync;
 
     // Sleep.
     int64_t silentSamples = 0;

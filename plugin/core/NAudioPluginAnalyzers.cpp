@@ -96,7 +96,8 @@ void NAudioPlugin::SynchronizePhase(NPhaseSyncData& data, int group, double& pha
 void NAudioPlugin::SynchronizePhase(double& phase, double& step, int count, NParameterDoubleBase* followingRate)
 {
     NAudioPlugin* root = GetTopLevelPlugin();
-    SynchronizePhase(root->phaseSync, phaseSyncIndex, phase, step, count);
+    if (root->phaseSync != nullptr)
+        SynchronizePhase(*root->phaseSync, phaseSyncIndex, phase, step, count);
     if (followingRate == nullptr)
         return;
     double const rate = step * processingSampleRate;

@@ -4,7 +4,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
-#include "plugin/modulators/NLFO.h"
+#include "plugin/core/NPluginModulators.h"
 
 namespace
 {
@@ -26,8 +26,8 @@ void NAudioPlugin::CreateArp()
 void NAudioPlugin::AddParameters_SubSystems()
 {
     // Modulators first, in index order.
-    for (int i = 0; i < lfos.GetCount(); ++i)
-        lfos[i]->AddAutomation();
+    if (modulators != nullptr)
+        modulators->AddAutomation();
     for (int i = 0; i < multiParameters.GetCount(); ++i)
         multiParameters[i]->AddAutomation();
     if (arp != nullptr)
@@ -172,13 +172,8 @@ void NAudioPlugin::NArp::Process(int count)
                 send(offset, soundingKey, soundingChannel, false, 0.0);
             if (patternStep >= heldCount)
                 patternStep = 0;
-            if (patternStep == 0)
-                for (int i = 0; i < owner->lfos.GetCount(); ++i)
-                {
-                    NLFO* lfo = owner->lfos[i];
-                    if (lfo->ArpReset)
-                        lfo->LFOPhase = lfo->phase;
-                }
+            if (patternStep == 0 && owner->modulators != nullptr)
+                owner->modulators->RestartOnPattern();
             NHeld const& h = held[patternStep];
             send(offset, h.key, h.channel, true, h.velocity);
             soundingKey = h.key;

@@ -178,5 +178,6 @@ void NAudioPlugin::ResetProcessing() noexcept
     fellAsleep = false;
     bypassMix = IsBypassed() ? 1.0 : 0.0;
     ClearScheduledPoints();
-    phaseSync.Reset();
+    if (phaseSync != nullptr)
+        phaseSync->Reset();
 }

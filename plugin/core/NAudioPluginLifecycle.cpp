@@ -139,6 +139,9 @@ void NAudioPlugin::Setup()
 
 void NAudioPlugin::Setup_Locked()
 {
+    // The phase groups of the whole tree live in its root, before any module's set-up reads them.
+    if (parent == nullptr && phaseSync == nullptr)
+        phaseSync = std::make_unique<NPhaseSyncData>();
     NAudioPluginBase::Setup_Locked();
     processingSampleRate = sampleRate * double(oversamplingFactor > 0 ? oversamplingFactor : 1);
     UpdateMaxBlockSize();

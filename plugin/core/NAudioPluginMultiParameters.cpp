@@ -8,7 +8,6 @@
 
 void NAudioPlugin::CreateMultiParameters(int count)
 {
-    createdMultiParameters += count > 0 ? count : 0;
     for (int i = 0; i < count; ++i)
     {
         auto* mp = new NMultiParameter(this);

@@ -286,7 +286,8 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
     }
     if (parent == nullptr)
     {
-        phaseSync.BeginBlock();
+        if (phaseSync != nullptr)
+            phaseSync->BeginBlock();
         CountDownLatencyReport(n);
     }
     // Blocks above the set-up size run in parts; the schedule's origin moves

@@ -9,7 +9,6 @@
 #include "base/xml/NXmlStore.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NAudioPluginArp.h"
-#include "plugin/modulators/NLFO.h"
 #include "plugin/core/NParamLock.h"
 #include "plugin/core/NPluginShared.h"
 #include "system/module/NMessageBox.h"
@@ -152,55 +151,6 @@ void NAudioPlugin::StoreAdvancedSettings(NXmlStore& store)
         sincInterpolation = item->HasAttribute(sinc) && item->GetAttribute().GetInt32() != 0;
     else if (sincInterpolation)
         item->SetAttribute(sinc, NVariant(int8_t(1)));
-}
-
-void NAudioPlugin::StoreLFOs(NXmlStore& store)
-{
-    int const count = lfos.GetCount();
-    if (count == 0)
-        return;
-    NXmlItem* item = store.GetItem();
-    bool const loading = store.IsLoading();
-    if (loading && !item->HasSubItem("LFOs"))
-    {
-        for (int i = 0; i < count; ++i)
-            lfos[i]->SetUndefined();
-        return;
-    }
-    NXmlItem* list = item->GetSubItem(NStringT<60>("LFOs"));
-    // Two passes: every modulator's settings before any target list.
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        try
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                NStringT<60> const name = NumberedName("LFO", i);
-                if (loading && !list->HasSubItem(name))
-                {
-                    if (pass == 0)
-                        lfos[i]->SetUndefined();
-                    continue;
-                }
-                NXmlStore sub(list->GetSubItem(name), store.flags);
-                if (pass == 0)
-                    lfos[i]->StoreSettings(sub);
-                else
-                    lfos[i]->StoreParameters(sub);
-            }
-        }
-        catch (NException const& e)
-        {
-            // The pass ends here; a host must not take a half load for success.
-            NStringT<60> const where(pass == 0 ? "NAudioPlugin::StoreLFO settings" : "NAudioPlugin::StoreLFO parameters");
-            NStringT<60> message(NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(where));
-            message << "\n" << e.message;
-            if (loading)
-                AddLoadErrorMessage(message, NStringT<60>());
-            else
-                throw;
-        }
-    }
 }
 
 void NAudioPlugin::StoreMIDIControllers(NXmlStore& store)

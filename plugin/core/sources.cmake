@@ -4,6 +4,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPluginShared.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPluginWindowLayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginModulators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMultiParameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginBaseLookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAutomationSchedule.cpp

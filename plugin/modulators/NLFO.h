@@ -34,6 +34,7 @@
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NAudioPluginHostSync.h"
 #include "plugin/core/NMIDIProcessorBase.h"
+#include "plugin/core/NPluginModulators.h"
 
 // The parameter kinds of the modulators' settings groups.
 namespace NLFOTypes

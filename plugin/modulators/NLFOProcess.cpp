@@ -117,8 +117,8 @@ void NAudioPlugin::NLFO::Process(float** inputs, int count, int channels)
     if (host.lfoSongPositionSet && transport.songPosition >= 0.0)
         transport.songPosition = host.lfoSongPosition;
     // 4. A phase-sync group shares phase and rate.
-    if (PhaseSyncGroup >= 1 && !Sync.IsEnabled())
-        NAudioPlugin::SynchronizePhase(host.GetRootPlugin()->phaseSync, PhaseSyncGroup - 1, LFOPhase, PhaseStep, count);
+    if (PhaseSyncGroup >= 1 && !Sync.IsEnabled() && host.GetRootPlugin()->phaseSync != nullptr)
+        NAudioPlugin::SynchronizePhase(*host.GetRootPlugin()->phaseSync, PhaseSyncGroup - 1, LFOPhase, PhaseStep, count);
     // 5. Host sync: with MIDI reset on, only the step is taken.
     if (!resetEnabled)
         Sync.Process(transport, LFOPhase, PhaseStep, rate);

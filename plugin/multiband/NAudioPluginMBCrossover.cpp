@@ -4,6 +4,7 @@
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
 #include "plugin/modulators/NLFO.h"
+#include "plugin/core/NPluginModulators.h"
 #include "plugin/core/NPluginWindowLayer.h"
 #include "plugin/multiband/NAudioPluginMB.h"
 
@@ -568,10 +569,13 @@ void NAudioPluginMB::PreProcessAudioInitial(int nOversampled)
     {
         if (IsMasterOn() && masterPlugin->inputBusCountInUse > 1)
             split = true;
-        if (!split && modulatorsRunThisBlock)
+        if (!split && modulatorsRunThisBlock && modulators != nullptr)
+        {
+            NPluginModulators::List& lfos = modulators->GetList();
             for (int i = 0; i < lfos.GetCount(); ++i)
                 if (lfos[i]->IsEnabled() && lfos[i]->UsesSideChain())
                     split = true;
+        }
         for (int i = 0; !split && i < bandCount && i < GetBandPluginCount(); ++i)
             if (bandPlugins[size_t(i)]->inputBusCountInUse >= 2)
                 split = true;

@@ -22,6 +22,11 @@ CASES = [
                                     "tools/zn-host/m.cpp": ["hosts/test/t.h"]}, 0, ""),
     ("face reaches the test host", {"hosts/vst3/f.cpp": ["hosts/vst2/g.h", "hosts/test/NTestHost.h"]}, 1,
      "hosts/vst3/f.cpp:2: hosts includes hosts/test/NTestHost.h (hosts/test)"),
+    ("plugin parts over the core", {"plugin/modulators/m.cpp": ["plugin/core/NAudioPlugin.h"],
+                                    "plugin/multiband/b.cpp": ["plugin/modulators/NLFO.h", "plugin/core/c.h"],
+                                    "modules/delay/d.cpp": ["plugin/modulators/NLFO.h"]}, 0, ""),
+    ("plugin core reaches the modulators", {"plugin/core/c.cpp": ["plugin/core/a.h", "plugin/modulators/NLFO.h"]}, 1,
+     "plugin/core/c.cpp:2: plugin/core includes plugin/modulators/NLFO.h (plugin/modulators)"),
     ("platform layer reaches base", {"platform/layers/vdsp/v.cpp": ["base/core/NException.h"]}, 1, "platform/layers includes"),
 ]
 

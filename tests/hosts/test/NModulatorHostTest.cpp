@@ -26,28 +26,28 @@ class NModulatorHostTest : public NPluginTest
 // random generator and a pitch follower blended with the LFO.
 void Configure(NModulatorTestPlugin& plugin)
 {
-    NLFO& lfo = *plugin.lfos[0];
+    NLFO& lfo = *plugin.LFOs()[0];
     *lfo.Frequency.value.value = 3.0;
     lfo.Frequency.InitializeByEdited();
     auto& gain = plugin.AddTarget(lfo, 1);
     *gain.Value.value.value = 0.2;
     *gain.MaxValue.value.value = 0.9;
-    NLFO& follower = *plugin.lfos[1];
+    NLFO& follower = *plugin.LFOs()[1];
     follower.SetMode(1);
     plugin.AddTarget(follower, 2);
-    NLFO& random = *plugin.lfos[2];
+    NLFO& random = *plugin.LFOs()[2];
     random.SetMode(3);
     random.RandomSettings.EachTargetDifferent = true;
     plugin.AddTarget(random, 3);
     plugin.AddTarget(random, 4);
-    NLFO& pitch = *plugin.lfos[3];
+    NLFO& pitch = *plugin.LFOs()[3];
     pitch.SetMode(4);
     *pitch.PitchSettings.LFOModulation.value.value = 0.5;
     plugin.AddTarget(pitch, 5);
     for (int k = 0; k < 4; ++k)
     {
-        plugin.lfos[k]->Enabled.SetParameterEdited(1.0);
-        plugin.lfos[k]->Enabled.SetParameterProcessing(1.0);
+        plugin.LFOs()[k]->Enabled.SetParameterEdited(1.0);
+        plugin.LFOs()[k]->Enabled.SetParameterProcessing(1.0);
     }
 }
 
@@ -71,7 +71,7 @@ NTestHostAudio Render(NTestHostAudio const& in, std::vector<int> const& blocks, 
         // The LFO and the random generator follow the host's tempo and position.
         for (int k : {0, 2})
         {
-            NLFO& lfo = *plugin->lfos[k];
+            NLFO& lfo = *plugin->LFOs()[k];
             lfo.Sync.enabled.SetParameterEdited(1.0);
             lfo.Sync.enabled.SetParameterProcessing(1.0);
         }
@@ -184,8 +184,8 @@ TEST_F(NModulatorHostTest, StateChunkRoundTripsByteForByte)
         NTestHostAudio out;
         std::string error;
         ASSERT_TRUE(host.Render(in, {}, options, out, error)) << error;
-        EXPECT_EQ(plugin->lfos[3]->Mode, 4);
-        EXPECT_EQ(plugin->lfos[0]->items.GetCount(), 1);
+        EXPECT_EQ(plugin->LFOs()[3]->Mode, 4);
+        EXPECT_EQ(plugin->LFOs()[0]->items.GetCount(), 1);
     }
     tooltest::Bytes const a = tooltest::ReadFile(first);
     tooltest::Bytes const b = tooltest::ReadFile(second);
@@ -205,13 +205,13 @@ NTestHostAudio RenderSolo(NTestHostAudio const& in, std::vector<int> const& bloc
     for (int k = 0; k < 4; ++k)
     {
         double const on = k == solo ? 1.0 : 0.0;
-        plugin->lfos[k]->Enabled.SetParameterEdited(on);
-        plugin->lfos[k]->Enabled.SetParameterProcessing(on);
-        plugin->lfos[k]->Sync.enabled.SetParameterEdited(1.0);
-        plugin->lfos[k]->Sync.enabled.SetParameterProcessing(1.0);
+        plugin->LFOs()[k]->Enabled.SetParameterEdited(on);
+        plugin->LFOs()[k]->Enabled.SetParameterProcessing(on);
+        plugin->LFOs()[k]->Sync.enabled.SetParameterEdited(1.0);
+        plugin->LFOs()[k]->Sync.enabled.SetParameterProcessing(1.0);
     }
     if (solo != 0)
-        plugin->AddTarget(*plugin->lfos[solo], 1);
+        plugin->AddTarget(*plugin->LFOs()[solo], 1);
     NTestHostOptions options;
     options.blocks = blocks;
     NTestHostAudio out;

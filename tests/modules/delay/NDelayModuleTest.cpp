@@ -855,9 +855,9 @@ TEST(NDelayMBModule, Structure)
     EXPECT_EQ(mb.modulatorCount, 4);
     EXPECT_EQ(mb.multiParameterCount, 64);
     // What the core's feature finalisation creates for the module (not for its basic bands).
-    EXPECT_EQ(mb.createdModulators, 4);
+    EXPECT_EQ(mb.GetModulatorCount(), 4);
     EXPECT_EQ(mb.multiParameters.GetCount(), 64);
-    EXPECT_EQ(mb.GetBand(0).createdModulators, 0);
+    EXPECT_EQ(mb.GetBand(0).GetModulatorCount(), 0);
     EXPECT_EQ(mb.outputGain.version, 1);
     EXPECT_EQ(mb.outputGainGroup, 1);
     EXPECT_FALSE(mb.oversamplingParameters);

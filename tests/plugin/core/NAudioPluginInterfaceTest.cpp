@@ -309,7 +309,7 @@ TEST_F(NAudioPluginInterfaceTest, ArpPlaysHeldNotesAscendingOnTempoStepsAndReset
     ResetLFO lfo(plugin);
     lfo.ArpReset = true;
     lfo.phase = 0.3;
-    plugin.lfos.Add(&lfo);
+    plugin.LFOs().Add(&lfo);
 
     // G, C, E pressed in that order; played sorted.
     for (int key : {67, 60, 64})
@@ -346,7 +346,7 @@ TEST_F(NAudioPluginInterfaceTest, ArpPlaysHeldNotesAscendingOnTempoStepsAndReset
     // Destroying the voices starts the pattern again from nothing.
     plugin.DestroyVoices();
     EXPECT_EQ(plugin.arp->heldCount, 0);
-    plugin.lfos.Clear();
+    plugin.LFOs().Clear();
     plugin.RemoveMIDIChild(log);
 }
 

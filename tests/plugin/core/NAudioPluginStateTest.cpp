@@ -234,8 +234,8 @@ TEST_F(NAudioPluginStateTest, ModulatorsStoreInTwoPassesAndAMissingItemMakesThem
 {
     NTestPlugin plugin;
     CountingLFO a(plugin), b(plugin);
-    plugin.lfos.Add(&a);
-    plugin.lfos.Add(&b);
+    plugin.LFOs().Add(&a);
+    plugin.LFOs().Add(&b);
     a.phase = 0.25;
     a.Mode = b.Mode = 3;
     NXmlItem saved;
@@ -255,15 +255,15 @@ TEST_F(NAudioPluginStateTest, ModulatorsStoreInTwoPassesAndAMissingItemMakesThem
     // A failing modulator ends the pass with a recorded error.
     NTestPlugin second;
     CountingLFO c(second), d(second);
-    second.lfos.Add(&c);
-    second.lfos.Add(&d);
+    second.LFOs().Add(&c);
+    second.LFOs().Add(&d);
     c.failSettings = true;
     NTestLoad(second, saved);
     EXPECT_EQ(d.settingsPasses, 0) << "the pass ends at the failure";
     EXPECT_EQ(c.parameterPasses, 1) << "the next pass still runs";
     EXPECT_NE(Narrow(second.shared->loadErrorText).find("NAudioPlugin::StoreLFO settings"), std::string::npos);
-    plugin.lfos.Clear();
-    second.lfos.Clear();
+    plugin.LFOs().Clear();
+    second.LFOs().Clear();
 }
 
 namespace

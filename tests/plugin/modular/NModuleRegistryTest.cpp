@@ -184,8 +184,8 @@ TEST_F(NModuleRegistryTest, ANestedFullGridTakesTheSharedCounts)
     rack->shared->moduleFeatures.modularExMPs = 32;
     rack->shared->moduleFeatures.modularExMods = 1;
     auto* cell = rack->PutPlugin(NVector2DT<int>(0, 5), *rack->GetPluginDescriptorByID("ModularEx"), 0);
-    EXPECT_EQ(cell->Plugin->createdMultiParameters, 32);
-    EXPECT_EQ(cell->Plugin->createdModulators, 1);
+    EXPECT_EQ(cell->Plugin->multiParameters.GetCount(), 32);
+    EXPECT_EQ(cell->Plugin->GetModulatorCount(), 1);
     EXPECT_EQ(NTestText(cell->FullName), "ModularEx 1");
 }
 

@@ -71,7 +71,7 @@ TEST_F(NLFOBehaviourTest, LFOTargetFollowsTheShapeOncePerBlock)
 {
     NModulatorTestPlugin plugin;
     Prepare(plugin);
-    NLFO& lfo = *plugin.lfos[0];
+    NLFO& lfo = *plugin.LFOs()[0];
     *lfo.Frequency.value.value = 1.37;
     lfo.Frequency.InitializeByEdited();
     plugin.AddTarget(lfo, 3);
@@ -102,7 +102,7 @@ TEST_F(NLFOBehaviourTest, TargetCurveShapesTheModulatorValue)
     auto brokenLine = [](double x) { return x < 0.2 ? 3.5 * x : 0.7 + 0.3 * (x - 0.2) / 0.8; };
     NModulatorTestPlugin plugin;
     Prepare(plugin);
-    NLFO& lfo = *plugin.lfos[0];
+    NLFO& lfo = *plugin.LFOs()[0];
     *lfo.Frequency.value.value = 1.37;
     lfo.Frequency.InitializeByEdited();
     NAudioPlugin::NLFOParameter& target = plugin.AddTarget(lfo, 3);
@@ -158,7 +158,7 @@ TEST_F(NLFOBehaviourTest, FollowerMapsLevelsByModeWithOneBlockLag)
         plugin.InitializePlugin();
         for (int k = 0; k < 2; ++k)
         {
-            NLFO& m = *plugin.lfos[k];
+            NLFO& m = *plugin.LFOs()[k];
             m.SetMode(1);
             m.FollowerSettings.FollowerMode = c.mode;
             SetValue(m.FollowerSettings.LevelMin, c.levelMin);
@@ -168,8 +168,8 @@ TEST_F(NLFOBehaviourTest, FollowerMapsLevelsByModeWithOneBlockLag)
         }
         plugin.sampleRate = 48000.0;
         plugin.Setup();
-        NLFO& lfo = *plugin.lfos[0];
-        NLFO& twin = *plugin.lfos[1];
+        NLFO& lfo = *plugin.LFOs()[0];
+        NLFO& twin = *plugin.LFOs()[1];
         plugin.AddTarget(lfo, 1);
         auto& f = twin.FollowerSettings;
         for (int block = 0; block < 30; ++block)
@@ -221,7 +221,7 @@ TEST_F(NLFOBehaviourTest, RandomStepsQuantiseBySmoothness)
     {
         NModulatorTestPlugin plugin;
         Prepare(plugin);
-        NLFO& lfo = *plugin.lfos[0];
+        NLFO& lfo = *plugin.LFOs()[0];
         lfo.Mode = 3;
         lfo.RandomSettings.Mode = 1;
         SetValue(lfo.RandomSettings.Smoothness, c.smoothness);
@@ -247,7 +247,7 @@ TEST_F(NLFOBehaviourTest, EachTargetDifferentReusesTheFirst64Values)
 {
     NModulatorTestPlugin plugin(1, 1, 70);
     Prepare(plugin);
-    NLFO& lfo = *plugin.lfos[0];
+    NLFO& lfo = *plugin.LFOs()[0];
     lfo.Mode = 3;
     lfo.RandomSettings.EachTargetDifferent = true;
     for (int i = 1; i <= 70; ++i)
@@ -273,8 +273,8 @@ TEST_F(NLFOBehaviourTest, AudioModesWithoutInputRunAsNormalAndKeepTheirMode)
     {
         NModulatorTestPlugin plugin(0, 2);
         Prepare(plugin);
-        NLFO& lfo = *plugin.lfos[0];
-        NLFO& normal = *plugin.lfos[1];
+        NLFO& lfo = *plugin.LFOs()[0];
+        NLFO& normal = *plugin.LFOs()[1];
         lfo.Mode = mode;
         plugin.AddTarget(lfo, 1);
         plugin.AddTarget(normal, 2);
@@ -307,7 +307,7 @@ TEST_F(NLFOBehaviourTest, FeedbackChannelBeyondTheChannelsIsIgnored)
         NModulatorTestPlugin plugin;
         plugin.InitializePlugin();
         plugin.InitFeedback();
-        NLFO& lfo = *plugin.lfos[0];
+        NLFO& lfo = *plugin.LFOs()[0];
         lfo.SetMode(1);
         lfo.FollowerSettings.FollowerMode = 3;
         plugin.sampleRate = 48000.0;
@@ -339,7 +339,7 @@ TEST_F(NLFOBehaviourTest, RestoreWhenDisabledGivesTheTargetsBack)
 {
     NModulatorTestPlugin plugin;
     Prepare(plugin);
-    NLFO& lfo = *plugin.lfos[0];
+    NLFO& lfo = *plugin.LFOs()[0];
     lfo.RestoreWhenDisabled = true;
     plugin.AddTarget(lfo, 1);
     EXPECT_FALSE(plugin.anyLFOProcessing) << "off";
@@ -363,7 +363,7 @@ TEST_F(NLFOBehaviourTest, RestoreWhenDisabledGivesTheTargetsBack)
     EXPECT_DOUBLE_EQ(plugin.targets[1]->GetParameterEdited(), 0.8);
     EXPECT_FALSE(plugin.anyLFOProcessing);
     // An enabled modulator without targets does not set the flag.
-    NLFO& empty = *plugin.lfos[1];
+    NLFO& empty = *plugin.LFOs()[1];
     empty.Enabled.SetParameterEdited(1.0);
     empty.Enabled.SetParameterProcessing(1.0);
     EXPECT_FALSE(plugin.anyLFOProcessing);
@@ -375,18 +375,18 @@ TEST_F(NLFOBehaviourTest, ConstructionDependsOnAudioInput)
     NModulatorTestPlugin none(0, 1), with(1, 1);
     Prepare(none);
     Prepare(with);
-    EXPECT_EQ(none.lfos[0]->EnvelopeSettings.EnvelopeMode, 0);
-    EXPECT_EQ(with.lfos[0]->EnvelopeSettings.EnvelopeMode, 1);
-    EXPECT_EQ(Utf8(NStringT<60>(none.lfos[0]->FollowerSettings.Attack.name)), "") << "bare";
-    EXPECT_EQ(Utf8(NStringT<60>(with.lfos[0]->FollowerSettings.Attack.name)), "Attack");
-    EXPECT_FALSE(with.lfos[0]->Dynamics) << "Normal mode needs none";
-    EXPECT_DOUBLE_EQ(*with.lfos[0]->Frequency.value.value, 1.0);
-    EXPECT_EQ(with.lfos[0]->LFOPhase, 1.0);
+    EXPECT_EQ(none.LFOs()[0]->EnvelopeSettings.EnvelopeMode, 0);
+    EXPECT_EQ(with.LFOs()[0]->EnvelopeSettings.EnvelopeMode, 1);
+    EXPECT_EQ(Utf8(NStringT<60>(none.LFOs()[0]->FollowerSettings.Attack.name)), "") << "bare";
+    EXPECT_EQ(Utf8(NStringT<60>(with.LFOs()[0]->FollowerSettings.Attack.name)), "Attack");
+    EXPECT_FALSE(with.LFOs()[0]->Dynamics) << "Normal mode needs none";
+    EXPECT_DOUBLE_EQ(*with.LFOs()[0]->Frequency.value.value, 1.0);
+    EXPECT_EQ(with.LFOs()[0]->LFOPhase, 1.0);
     // Two modulators draw different random starts.
     NRandT<NRandBase, unsigned int>::Global.SetSeed(42);
     NModulatorTestPlugin two(1, 2);
     Prepare(two);
-    EXPECT_NE(two.lfos[0]->RandomSettings.NoteRandomValue, two.lfos[1]->RandomSettings.NoteRandomValue);
+    EXPECT_NE(two.LFOs()[0]->RandomSettings.NoteRandomValue, two.LFOs()[1]->RandomSettings.NoteRandomValue);
 }
 
 // Processing allocates nothing after set-up and keeps NaN out of the targets.
@@ -395,14 +395,14 @@ TEST_F(NLFOBehaviourTest, BlocksAllocateNothingAndKeepTargetsFinite)
     NModulatorTestPlugin plugin(1, 5);
     plugin.InitializePlugin();
     for (int k = 0; k < 5; ++k)
-        plugin.lfos[k]->SetMode(k);
-    plugin.lfos[4]->SetMode(4);
-    SetValue(plugin.lfos[1]->TransientModulation, 0.5);
-    SetValue(plugin.lfos[1]->PitchModulation, 0.5);
+        plugin.LFOs()[k]->SetMode(k);
+    plugin.LFOs()[4]->SetMode(4);
+    SetValue(plugin.LFOs()[1]->TransientModulation, 0.5);
+    SetValue(plugin.LFOs()[1]->PitchModulation, 0.5);
     plugin.sampleRate = 48000.0;
     plugin.Setup();
     for (int k = 0; k < 5; ++k)
-        plugin.AddTarget(*plugin.lfos[k], k + 1);
+        plugin.AddTarget(*plugin.LFOs()[k], k + 1);
     std::vector<float> noise = zntest::Noise(4096, 7);
     Input bad(512, std::nanf(""), INFINITY);
     zntest::AllocationScope scope;
@@ -410,7 +410,7 @@ TEST_F(NLFOBehaviourTest, BlocksAllocateNothingAndKeepTargetsFinite)
         for (int k = 0; k < 5; ++k)
         {
             float* p[2] = {noise.data() + block * 512, noise.data() + block * 512};
-            plugin.lfos[k]->Process(block == 5 ? bad.Get() : p, 512, 2);
+            plugin.LFOs()[k]->Process(block == 5 ? bad.Get() : p, 512, 2);
         }
     EXPECT_EQ(scope.Count(), 0);
     for (int k = 0; k < 5; ++k)
@@ -426,7 +426,7 @@ TEST_F(NLFOBehaviourTest, ShapeChangesRenderOnTheHeartbeat)
 {
     NModulatorTestPlugin plugin;
     Prepare(plugin);
-    NLFO& lfo = *plugin.lfos[0];
+    NLFO& lfo = *plugin.LFOs()[0];
     EXPECT_EQ(lfo.SignalParameters.version, 5);
     EXPECT_EQ(lfo.SignalParameters.features, uint32_t(NParameterExtOscillator::kEnvelopeGroups));
     std::vector<float> const before(lfo.Signal.table, lfo.Signal.table + 8192);
@@ -450,7 +450,7 @@ TEST_F(NLFOBehaviourTest, DetectorsForANewModeAreBuiltByTheHeartbeat)
 {
     NModulatorTestPlugin plugin;
     Prepare(plugin);
-    NLFO& lfo = *plugin.lfos[0];
+    NLFO& lfo = *plugin.LFOs()[0];
     ASSERT_FALSE(lfo.Dynamics);
     lfo.Mode = 4;
     Input in(256, 0.1f, 0.1f);
@@ -490,7 +490,7 @@ TEST_F(NLFOBehaviourTest, PitchModeMapsTheDetectedPitch)
     {
         NModulatorTestPlugin plugin;
         plugin.InitializePlugin();
-        NLFO& lfo = *plugin.lfos[0];
+        NLFO& lfo = *plugin.LFOs()[0];
         lfo.SetMode(4);
         SetValue(lfo.PitchSettings.Speed, 1.0);
         SetValue(lfo.PitchSettings.Stabilization, 0.0);
@@ -533,7 +533,7 @@ TEST_F(NLFOBehaviourTest, BusyTargetListDefersTheWrite)
 {
     NModulatorTestPlugin plugin;
     Prepare(plugin);
-    NLFO& lfo = *plugin.lfos[0];
+    NLFO& lfo = *plugin.LFOs()[0];
     plugin.AddTarget(lfo, 1);
     lfo.LFOPhase = 0.25;
     std::atomic<int> stage{0};
@@ -565,7 +565,7 @@ TEST_F(NLFOBehaviourTest, TargetsCountAsAttached)
     NModulatorTestPlugin plugin;
     Prepare(plugin);
     EXPECT_FALSE(plugin.IsParameterAttached(*plugin.targets[3]));
-    plugin.AddTarget(*plugin.lfos[1], 4);
+    plugin.AddTarget(*plugin.LFOs()[1], 4);
     EXPECT_TRUE(plugin.IsParameterAttached(*plugin.targets[3]));
     EXPECT_FALSE(plugin.IsParameterAttached(*plugin.targets[2]));
 }
@@ -577,7 +577,7 @@ TEST_F(NLFOBehaviourTest, SideChainReadsTheChannelsAfterTheMainOnes)
     {
         NModulatorTestPlugin plugin(2, 1);
         plugin.InitializePlugin();
-        NLFO& lfo = *plugin.lfos[0];
+        NLFO& lfo = *plugin.LFOs()[0];
         lfo.SetMode(1);
         lfo.FollowerSettings.FollowerMode = 3;
         plugin.sampleRate = 48000.0;

@@ -183,10 +183,10 @@ TEST_F(NLFORegistrationTest, RegistrationFollowsTheTable)
         NModulatorTestPlugin plugin(c.inputs, 10);
         plugin.modulatorVersionLimit = c.versionLimit;
         plugin.InitializePlugin();
-        ASSERT_EQ(plugin.lfos.GetCount(), 10);
+        ASSERT_EQ(plugin.LFOs().GetCount(), 10);
         for (int k = 0; k < 10; ++k)
         {
-            NLFO& lfo = *plugin.lfos[k];
+            NLFO& lfo = *plugin.LFOs()[k];
             int const v = k >= c.versionLimit ? 90000 : 0;
             EXPECT_EQ(lfo.ParameterVersion, v);
             std::vector<Registered> const actual = Collapse(EntriesOf(plugin, lfo));
@@ -200,7 +200,7 @@ TEST_F(NLFORegistrationTest, RegistrationFollowsTheTable)
             }
         }
         // Count alone is offered to the host by the registration; Modify is absent.
-        NLFO& first = *plugin.lfos[0];
+        NLFO& first = *plugin.LFOs()[0];
         EXPECT_TRUE(first.Sync.count.HasFlag(NParameterFlags::HostVisible));
         EXPECT_LT(plugin.GetParameterIndex(first.Sync.modify), 0);
         EXPECT_FALSE(first.Enabled.HasFlag(NParameterFlags::ForwardTouch));
@@ -213,14 +213,14 @@ TEST_F(NLFORegistrationTest, RangeSlotsFollowTheirSwitch)
     NModulatorTestPlugin plugin(1, 2);
     plugin.InitializePlugin();
     // A fresh modulator has none; its settings switch them on.
-    EXPECT_EQ(plugin.lfos[1]->GetRangeProxy(0, 0), nullptr);
-    plugin.lfos[0]->ParameterRangesEnabled = true;
-    plugin.lfos[1]->ParameterRangesEnabled = true;
+    EXPECT_EQ(plugin.LFOs()[1]->GetRangeProxy(0, 0), nullptr);
+    plugin.LFOs()[0]->ParameterRangesEnabled = true;
+    plugin.LFOs()[1]->ParameterRangesEnabled = true;
     // The plug-in's own rebuild reaches the modulators' sets.
     EXPECT_TRUE(plugin.UpdateParameterSet());
-    EXPECT_NE(plugin.lfos[1]->GetRangeProxy(0, 0), nullptr);
-    plugin.lfos[1]->ParameterRangesEnabled = false;
+    EXPECT_NE(plugin.LFOs()[1]->GetRangeProxy(0, 0), nullptr);
+    plugin.LFOs()[1]->ParameterRangesEnabled = false;
     EXPECT_TRUE(plugin.UpdateLFOParameterSets());
-    EXPECT_EQ(plugin.lfos[1]->GetRangeProxy(0, 0), nullptr);
-    EXPECT_NE(plugin.lfos[0]->GetRangeProxy(0, 0), nullptr);
+    EXPECT_EQ(plugin.LFOs()[1]->GetRangeProxy(0, 0), nullptr);
+    EXPECT_NE(plugin.LFOs()[0]->GetRangeProxy(0, 0), nullptr);
 }

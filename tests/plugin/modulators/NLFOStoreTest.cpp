@@ -42,7 +42,7 @@ TEST_F(NLFOStoreTest, FrequencyDefaultAndClamp)
 {
     NModulatorTestPlugin plugin;
     plugin.InitializePlugin();
-    NLFO& lfo = *plugin.lfos[0];
+    NLFO& lfo = *plugin.LFOs()[0];
     {
         NXmlItem saved;
         Save(lfo, saved);
@@ -90,7 +90,7 @@ TEST_F(NLFOStoreTest, ModeTextsAndTheOldEnvelopeSwitch)
     {
         NModulatorTestPlugin plugin;
         plugin.InitializePlugin();
-        NLFO& lfo = *plugin.lfos[0];
+        NLFO& lfo = *plugin.LFOs()[0];
         NXmlItem item;
         item.SetAttribute(Key("Mode"), NVariant(NStringT<60>(c.mode)));
         if (c.envelopeEnabled >= 0)
@@ -105,7 +105,7 @@ TEST_F(NLFOStoreTest, StoredFormOfSettings)
 {
     NModulatorTestPlugin plugin;
     plugin.InitializePlugin();
-    NLFO& lfo = *plugin.lfos[0];
+    NLFO& lfo = *plugin.LFOs()[0];
     NXmlItem fresh;
     Save(lfo, fresh);
     EXPECT_FALSE(fresh.HasSubItem(NStringT<60>("MIDIReset"))) << "a reset processor at its defaults leaves no child";
@@ -132,9 +132,9 @@ TEST_F(NLFOStoreTest, StoredFormOfSettings)
     // Loading it back into a fresh modulator gives the same document.
     NModulatorTestPlugin other;
     other.InitializePlugin();
-    Load(*other.lfos[0], follower);
+    Load(*other.LFOs()[0], follower);
     NXmlItem again;
-    Save(*other.lfos[0], again);
+    Save(*other.LFOs()[0], again);
     EXPECT_EQ(again.CompareTheEntireXML(follower), 0);
 }
 
@@ -144,7 +144,7 @@ TEST_F(NLFOStoreTest, StoredFFTSizeOutsideItsRangeStaysWithinTheDetectorsLimits)
 {
     NModulatorTestPlugin plugin;
     plugin.InitializePlugin();
-    NLFO& lfo = *plugin.lfos[0];
+    NLFO& lfo = *plugin.LFOs()[0];
     NXmlItem item;
     item.SetAttribute(Key("Mode"), NVariant(NStringT<60>("Pitch")));
     item.GetSubItem(NStringT<60>("Pitch"))->SetAttribute(Key("FFTSize"), NVariant(int32_t(20)));
@@ -164,7 +164,7 @@ TEST_F(NLFOStoreTest, UnknownPitchDetectionModeLeavesAValidEntry)
     {
         NModulatorTestPlugin plugin;
         plugin.InitializePlugin();
-        NLFO& lfo = *plugin.lfos[0];
+        NLFO& lfo = *plugin.LFOs()[0];
         NXmlItem item;
         item.SetAttribute(Key("Mode"), NVariant(NStringT<60>("Pitch")));
         item.GetSubItem(NStringT<60>("Pitch"))->SetAttribute(Key("PitchDetectionMode"), NVariant(NStringT<60>(text)));
@@ -184,7 +184,7 @@ TEST_F(NLFOStoreTest, ParameterRangesFollowTheTargets)
 {
     NModulatorTestPlugin plugin;
     plugin.InitializePlugin();
-    NLFO& lfo = *plugin.lfos[0];
+    NLFO& lfo = *plugin.LFOs()[0];
     NXmlItem none;
     Load(lfo, none);
     EXPECT_FALSE(lfo.ParameterRangesEnabled);
@@ -203,18 +203,18 @@ TEST_F(NLFOStoreTest, PluginStateRoundTripIsByteIdentical)
     plugin.InitializePlugin();
     plugin.sampleRate = 48000.0;
     plugin.Setup();
-    NLFO& a = *plugin.lfos[0];
+    NLFO& a = *plugin.LFOs()[0];
     a.SetMode(3);
     a.RandomSettings.EachTargetDifferent = true;
     *a.Frequency.value.value = 3.25;
     plugin.AddTarget(a, 1);
     a.Enabled.SetParameterEdited(1.0);
-    NLFO& b = *plugin.lfos[1];
+    NLFO& b = *plugin.LFOs()[1];
     b.SetMode(2);
     b.EnvelopeSettings.ActionOn = 2;
     b.EnvelopeSettings.MIDIChannel = 3;
     plugin.AddTarget(b, 2);
-    NLFO& c = *plugin.lfos[2];
+    NLFO& c = *plugin.LFOs()[2];
     c.SetMode(4);
     *c.PitchSettings.Shift.ShiftSemitones.value.value = 7;
     *c.FollowerSettings.BandPassMin.value.value = 1000.0;
@@ -234,11 +234,11 @@ TEST_F(NLFOStoreTest, PluginStateRoundTripIsByteIdentical)
     ASSERT_TRUE(other.SaveSettings(second));
     ASSERT_EQ(first.GetSize(), second.GetSize());
     EXPECT_EQ(std::memcmp(first.GetData(), second.GetData(), size_t(first.GetSize())), 0);
-    EXPECT_EQ(other.lfos[0]->Mode, 3);
-    EXPECT_DOUBLE_EQ(*other.lfos[0]->Frequency.value.value, 3.25);
-    EXPECT_TRUE(other.lfos[0]->Enabled.GetState());
-    EXPECT_EQ(other.lfos[1]->EnvelopeSettings.ActionOn, 2);
-    EXPECT_EQ(other.lfos[1]->EnvelopeSettings.MIDIChannel, 3);
-    EXPECT_EQ(*other.lfos[2]->PitchSettings.Shift.ShiftSemitones.value.value, 7);
-    EXPECT_EQ(other.lfos[0]->items.GetCount(), 1);
+    EXPECT_EQ(other.LFOs()[0]->Mode, 3);
+    EXPECT_DOUBLE_EQ(*other.LFOs()[0]->Frequency.value.value, 3.25);
+    EXPECT_TRUE(other.LFOs()[0]->Enabled.GetState());
+    EXPECT_EQ(other.LFOs()[1]->EnvelopeSettings.ActionOn, 2);
+    EXPECT_EQ(other.LFOs()[1]->EnvelopeSettings.MIDIChannel, 3);
+    EXPECT_EQ(*other.LFOs()[2]->PitchSettings.Shift.ShiftSemitones.value.value, 7);
+    EXPECT_EQ(other.LFOs()[0]->items.GetCount(), 1);
 }

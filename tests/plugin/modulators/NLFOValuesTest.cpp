@@ -23,7 +23,7 @@ TEST_F(NLFOValuesTest, FrequencyScaleMapsRatiosByTheFourthPower)
 {
     NModulatorTestPlugin plugin;
     plugin.InitializePlugin();
-    auto& f = plugin.lfos[0]->Frequency;
+    auto& f = plugin.LFOs()[0]->Frequency;
     struct Case
     {
         double ratio;
@@ -75,7 +75,7 @@ TEST_F(NLFOValuesTest, TempoValuesShowOffAndTakeBeatLengths)
     // A band-pass limit at its Off end shows "Off".
     NModulatorTestPlugin plugin;
     plugin.InitializePlugin();
-    auto& follower = plugin.lfos[0]->FollowerSettings;
+    auto& follower = plugin.LFOs()[0]->FollowerSettings;
     EXPECT_EQ(Utf8(follower.BandPassMin.GetParameterValueText()), "Off");
     EXPECT_EQ(Utf8(follower.BandPassMax.GetParameterValueText()), "Off");
 }
@@ -98,7 +98,7 @@ TEST_F(NLFOValuesTest, PitchDetectorSizeFollowsTheRate)
     {
         NModulatorTestPlugin plugin;
         plugin.InitializePlugin();
-        NAudioPlugin::NLFO& lfo = *plugin.lfos[0];
+        NAudioPlugin::NLFO& lfo = *plugin.LFOs()[0];
         lfo.SetMode(4);
         *lfo.PitchSettings.FFTSize.value.value = c.fftSize;
         plugin.sampleRate = c.rate;

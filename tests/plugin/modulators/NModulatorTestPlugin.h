@@ -23,7 +23,7 @@ public:
     using Target = NParameterDoubleT<NUnit>;
 
     // inputs: the input bus count (0: no audio input, 2: with side chain).
-    explicit NModulatorTestPlugin(int inputs = 1, int modulators = 2, int targetCount = 8)
+    explicit NModulatorTestPlugin(int inputs = 1, int modulatorsAsked = 2, int targetCount = 8)
     {
         InitializePluginID(NStringT<60>("Modulator Test"), NStringT<60>());
         for (int i = 0; i < targetCount; ++i)
@@ -34,7 +34,7 @@ public:
             targets.back()->SetD(this, id, id, "Target");
         }
         inputBusCount = inputs;
-        modulatorCount = modulators;
+        modulatorCount = modulatorsAsked;
         multiParameterCount = 0;
         keepsParameterOrder = true;
     }

@@ -4,4 +4,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLFOBehaviourTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLFOStoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLFORegistrationTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NModulatorsTest.cpp
 )

@@ -175,7 +175,7 @@ TEST_F(NCustomPluginTest, DefaultProductOffersThePublicMacroControlsOnly)
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NCustomPlugin& p = Default();
     EXPECT_EQ(p.multiParameters.GetCount(), 146);
-    EXPECT_EQ(p.lfos.GetCount(), 10);
+    EXPECT_EQ(p.LFOs().GetCount(), 10);
     EXPECT_EQ(p.GetParameterCount(), 135);
     // The host's parameters are macro controls 1 to 135, in order.
     for (int i = 0; i < 135; ++i)
@@ -234,7 +234,7 @@ TEST_F(NCustomPluginTest, DefaultGraphHasItsShapeAndThreeGridLevels)
                     EXPECT_EQ(x, rowFive++);
                     auto& chain = dynamic_cast<NAudioPluginModular&>(*cell->Plugin);
                     EXPECT_EQ(chain.multiParameters.GetCount(), 32);
-                    EXPECT_EQ(chain.lfos.GetCount(), 1);
+                    EXPECT_EQ(chain.LFOs().GetCount(), 1);
                     int slots = 0, enabled = 0;
                     for (int r = 0; r < chain.RowCount; ++r)
                         for (int c = 0; c < chain.GetLineCount(); ++c)
@@ -248,7 +248,7 @@ TEST_F(NCustomPluginTest, DefaultGraphHasItsShapeAndThreeGridLevels)
                                 enabled += slot->EnabledParameter.GetState() ? 1 : 0;
                                 auto& inner = dynamic_cast<NAudioPluginModular&>(*slot->Plugin);
                                 EXPECT_EQ(inner.multiParameters.GetCount(), 32);
-                                EXPECT_EQ(inner.lfos.GetCount(), 1);
+                                EXPECT_EQ(inner.LFOs().GetCount(), 1);
                             }
                     EXPECT_EQ(slots, 12);
                     EXPECT_LE(enabled, 1) << "most slots are off";
@@ -487,7 +487,7 @@ TEST_F(NCustomPluginTest, DefinitionVariants)
          }, "",
          [](NCustomPlugin& p) {
              EXPECT_EQ(p.multiParameters.GetCount(), 0);
-             EXPECT_EQ(p.lfos.GetCount(), 0);
+             EXPECT_EQ(p.LFOs().GetCount(), 0);
              EXPECT_EQ(p.GetParameterCount(), 0);
              EXPECT_TRUE(p.GetData().slotValues[0].empty());
          }},

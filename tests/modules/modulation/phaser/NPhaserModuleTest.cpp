@@ -367,11 +367,11 @@ TEST(NPhaserMBModule, Structure)
         ASSERT_NE(band, nullptr);
         EXPECT_TRUE(band->IsBasic());
         EXPECT_EQ(band->GetParent(), &mb);
-        EXPECT_EQ(band->createdModulators, 0);
+        EXPECT_EQ(band->GetModulatorCount(), 0);
     }
     EXPECT_EQ(mb.modulatorCount, 4);
     EXPECT_EQ(mb.multiParameterCount, 64);
-    EXPECT_EQ(mb.createdModulators, 4);
+    EXPECT_EQ(mb.GetModulatorCount(), 4);
     EXPECT_EQ(mb.multiParameters.GetCount(), 64);
     EXPECT_FALSE(mb.IsBasic());
 }
