@@ -19,6 +19,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMIDIProcessorBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginUndo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NUndoHistory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAutomation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMIDI.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginArp.cpp

@@ -20,6 +20,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginOversamplingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginStateTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginUndoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NUndoHistoryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMIDIProcessorBaseTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginInterfaceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFaceServicesTest.cpp
