@@ -473,14 +473,11 @@ public:
     uint16_t markFlags = NPluginMarkFlags::Primary;
     uint64_t featureFlags = NPluginFeatureFlags::Defaults;
 
-    // Meters: decay factor per sample and fall rate in dB per sample, and
-    // the gain-reduction curves a module reports (one buffer per channel,
-    // each may be absent).
+    // Meters: decay factor per sample and fall rate in dB per sample. The
+    // gain-reduction curves are the multiband base's (NAudioPluginMB.h).
     double meterDecayFactor = 0.99985;
     double meterFallRate = 0.0002;
     static constexpr int kMaxMeterChannels = 8;
-    float* gainReductionBuffers[kMaxMeterChannels] = {};
-    int32_t gainReductionChannels = 0;
     bool gainReport = false;
     bool levelDetectorReport = false;
     bool sleepOnSilenceAvailable = false;
