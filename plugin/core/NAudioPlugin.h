@@ -450,8 +450,6 @@ public:
     int32_t automationVersion = 0;
     bool multiParametersOnly = false;
     bool multiParametersOnlyStoring = false;
-    bool resetOnPreset = false;
-    bool resizableEditor = true;
     bool reportLatency = true;
     bool ceilingFeature = false;
     double ceilingValue = -1.0;
