@@ -42,7 +42,7 @@ class NSystemEvent;
 // latency requests and the editor-facing calls. The processing pipeline,
 // state chunks, MIDI and the host interface arrive with their own parts.
 // Main thread unless a member says otherwise.
-class NAudioPlugin : public NAudioPluginBase, public NPluginListRow, public NParameterAccessHost
+class NAudioPlugin : public NAudioPluginBase, public NParameterAccessHost
 {
 public:
     // The access and access-set classes live with the parameters
@@ -345,8 +345,10 @@ public:
 
     // ---- list row ----
 
-    NPluginRowContent GetContent(NListBox& list, uint32_t state) override;
-    bool ProcessRClick(NListBox& list) override;
+    // The plug-in as a list row; a list holds an NAudioPluginListRow
+    // (NAudioPluginListRow.h) and these give what it shows.
+    NPluginRowContent GetContent(NListBox& list, uint32_t state);
+    bool ProcessRClick(NListBox& list);
 
     // ---- what the parameter accesses read of the plug-in ----
 

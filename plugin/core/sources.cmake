@@ -8,6 +8,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginBaseLookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAutomationSchedule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginListRow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginLifecycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginEditor.cpp

@@ -10,6 +10,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHostSyncStepTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParameterExtRegistrationTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginListRowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioMultiPluginTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginRegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginBaseLookupTest.cpp
