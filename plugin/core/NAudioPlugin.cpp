@@ -8,6 +8,7 @@
 #include "base/xml/NXmlStore.h"
 #include "plugin/core/NAudioPluginArp.h"
 #include "plugin/core/NAudioPluginInterface.h"
+#include "plugin/core/NAudioPluginListRow.h"
 #include "plugin/core/NAudioPluginUndo.h"
 #include "plugin/core/NAudioPluginModule.h"
 #include "plugin/core/NCustomPluginData.h"
@@ -179,21 +180,14 @@ void NAudioPlugin::ProcessVoicesBefore(int)
         AnyChangeNotify();
 }
 
-NPluginRowContent NAudioPlugin::GetContent(NListBox&, uint32_t)
+NPluginRowContent NAudioPlugin::GetContent(NListBox& list, uint32_t state)
 {
-    NPluginRowContent content;
-    // A module shares its host's creation parameters: its own name first.
-    content.text = GetPluginNameVisual().IsEmpty() ? createParams.name : GetPluginNameVisual();
-    content.styleFlags = kStyleFlags;
-    if (IsBypassed())
-        content.textColor = "red";
-    return content;
+    return NAudioPluginListRow(*this).GetContent(list, state);
 }
 
-bool NAudioPlugin::ProcessRClick(NListBox&)
+bool NAudioPlugin::ProcessRClick(NListBox& list)
 {
-    SetBypass(IsBypassed() ? 0 : 1);
-    return true;
+    return NAudioPluginListRow(*this).ProcessRClick(list);
 }
 
 NAudioPluginAvoidInitializeParameters::~NAudioPluginAvoidInitializeParameters() noexcept(false)

@@ -18,6 +18,7 @@
 #include "plugin/core/NPluginListRow.h"
 #include "plugin/core/NVoice.h"
 #include "plugin/core/NPhaseSync.h"
+#include "plugin/core/NUndoHistory.h"
 #include "dsp/oversampling/NOversampler.h"
 #include "params/parameters/NParameterEnum.h"
 #include "params/values/NValueList.h"
@@ -44,7 +45,7 @@ class NSystemEvent;
 // latency requests and the editor-facing calls. The processing pipeline,
 // state chunks, MIDI and the host interface arrive with their own parts.
 // Main thread unless a member says otherwise.
-class NAudioPlugin : public NAudioPluginBase, public NPluginListRow, public NParameterAccessHost
+class NAudioPlugin : public NAudioPluginBase, public NParameterAccessHost
 {
 public:
     // The access and access-set classes live with the parameters
@@ -355,8 +356,10 @@ public:
 
     // ---- list row ----
 
-    NPluginRowContent GetContent(NListBox& list, uint32_t state) override;
-    bool ProcessRClick(NListBox& list) override;
+    // The plug-in as a list row; a list holds an NAudioPluginListRow
+    // (NAudioPluginListRow.h) and these give what it shows.
+    NPluginRowContent GetContent(NListBox& list, uint32_t state);
+    bool ProcessRClick(NListBox& list);
 
     // ---- what the parameter accesses read of the plug-in ----
 
@@ -511,8 +514,6 @@ public:
     int32_t automationVersion = 0;
     bool multiParametersOnly = false;
     bool multiParametersOnlyStoring = false;
-    bool resetOnPreset = false;
-    bool resizableEditor = true;
     bool reportLatency = true;
     bool ceilingFeature = false;
     double ceilingValue = -1.0;
@@ -534,14 +535,11 @@ public:
     uint16_t markFlags = NPluginMarkFlags::Primary;
     uint64_t featureFlags = NPluginFeatureFlags::Defaults;
 
-    // Meters: decay factor per sample and fall rate in dB per sample, and
-    // the gain-reduction curves a module reports (one buffer per channel,
-    // each may be absent).
+    // Meters: decay factor per sample and fall rate in dB per sample. The
+    // gain-reduction curves are the multiband base's (NAudioPluginMB.h).
     double meterDecayFactor = 0.99985;
     double meterFallRate = 0.0002;
     static constexpr int kMaxMeterChannels = 8;
-    float* gainReductionBuffers[kMaxMeterChannels] = {};
-    int32_t gainReductionChannels = 0;
     bool gainReport = false;
     bool levelDetectorReport = false;
     bool sleepOnSilenceAvailable = false;
@@ -658,30 +656,29 @@ public:
 
     // -- undo (main thread; allocate) --
 
-    // A step holds the whole state after a change. It joins the newest step
-    // when that is younger than 200 ms, or younger than 2000 ms and holds the
-    // parameter already (age counted from its last join).
-    static constexpr int64_t kUndoJoinMs = 200;
-    static constexpr int64_t kUndoJoinSameMs = 2000;
-    static constexpr int kUndoMaxSteps = 100;
-    static constexpr int64_t kUndoMaxBytes = 64ll << 20;
+    // The join rules and bounds live with the history (NUndoHistory.h).
+    static constexpr int64_t kUndoJoinMs = NUndoHistory::kJoinMs;
+    static constexpr int64_t kUndoJoinSameMs = NUndoHistory::kJoinSameMs;
+    static constexpr int kUndoMaxSteps = NUndoHistory::kMaxSteps;
+    static constexpr int64_t kUndoMaxBytes = NUndoHistory::kMaxBytes;
     // The base's, then a fresh undo history starting at this state.
     void InitializeParameters(char reinitialize) override;
     // Records an edit as an undo step.
     void ParameterEdited(int index) override;
     // Snapshot of the state as an undo step: join 1 lets it join the newest
     // step (for parameter index), 0 always makes a new step. Nothing while
-    // an undo or redo runs, a snapshot is being taken or undo is suppressed.
+    // an undo or redo runs, a snapshot is being taken or undo is suppressed,
+    // nor in a plug-in with a parent (a module keeps no history).
     void UndoStoreSettings(char join, int index = -1);
     bool Undo();
     bool Redo();
     void UndoClear();
-    int GetUndoStepCount() const noexcept { return int(undoSteps.size()); }
-    int GetUndoPosition() const noexcept { return undoPosition; }
-    int64_t GetUndoBytes() const noexcept;
-    struct NUndoStep;
-    std::vector<std::unique_ptr<NUndoStep>> undoSteps;
-    int undoPosition = -1;
+    int GetUndoStepCount() const noexcept { return undoHistory ? undoHistory->GetStepCount() : 0; }
+    int GetUndoPosition() const noexcept { return undoHistory ? undoHistory->GetPosition() : -1; }
+    int64_t GetUndoBytes() const noexcept { return undoHistory ? undoHistory->GetBytes() : 0; }
+    using NUndoStep = ::NUndoStep;
+    // Made by the first snapshot of a plug-in without parent; null in modules.
+    std::unique_ptr<NUndoHistory> undoHistory;
 
     // -- automation to the host (main thread) --
 

@@ -87,6 +87,8 @@ void NAudioPlugin::PrepareSubPlugin(NAudioPlugin& sub, char relayLatency)
     sub.rootPlugin = rootPlugin;
     sub.shared = shared;
     sub.markFlags |= NPluginMarkFlags::SubPlugin;
+    // Undo is kept at the top of the tree only.
+    sub.undoHistory.reset();
     if (perVoiceMode)
         sub.perVoiceMode = true;
     sub.modulationEnabled = modulationEnabled;

@@ -25,11 +25,6 @@ struct NAtomicGuard
     ~NAtomicGuard() { counter.fetch_sub(1); }
     std::atomic<int32_t>& counter;
 };
-
-bool SameBytes(NMemoryStream const& a, NMemoryStream const& b)
-{
-    return a.GetSize() == b.GetSize() && (a.GetSize() == 0 || std::equal(a.GetData(), a.GetData() + a.GetSize(), b.GetData()));
-}
 } // namespace
 
 void NAudioPlugin::InitializeParameters(char reinitialize)
@@ -48,96 +43,60 @@ void NAudioPlugin::ParameterEdited(int index)
     UndoStoreSettings(1, index);
 }
 
-int64_t NAudioPlugin::GetUndoBytes() const noexcept
-{
-    int64_t bytes = 0;
-    for (auto const& step : undoSteps)
-        bytes += step->state->GetSize();
-    return bytes;
-}
-
 void NAudioPlugin::UndoClear()
 {
-    undoSteps.clear();
-    undoPosition = -1;
+    if (undoHistory)
+        undoHistory->Clear();
 }
 
 void NAudioPlugin::UndoStoreSettings(char join, int index)
 {
     if (undoStoreGuard > 0 || UndoInProgress.load() > 0 || undoSuppress.load() > 0 || loadInProgress.load() > 0)
         return;
+    if (!undoHistory)
+    {
+        // Only the top of a tree keeps undo.
+        if (parent != nullptr)
+            return;
+        undoHistory = std::make_unique<NUndoHistory>();
+    }
     NGuard guard(undoStoreGuard);
-    auto step = std::make_unique<NUndoStep>();
+    auto state = std::make_unique<NMemoryStream>();
     {
         NXmlItem root;
         NXmlStore store(&root, NXmlStore::kStoring);
         StorePluginSettings(store);
-        root.SaveNBX(*step->state, 0);
+        root.SaveNBX(*state, 0);
     }
-    int64_t const now = NTimer::Now();
-    step->time = now;
-    if (index >= 0)
-        step->parameters.push_back(index);
-    // A change after undo drops the steps that were undone.
-    if (undoPosition + 1 < int(undoSteps.size()))
-        undoSteps.erase(undoSteps.begin() + (undoPosition + 1), undoSteps.end());
-    if (undoPosition >= 0 && SameBytes(*undoSteps[undoPosition]->state, *step->state))
-    {
-        // Nothing changed; an edit still refreshes the join window.
-        if (join != 0 && undoPosition > 0)
-            undoSteps[undoPosition]->time = now;
-        return;
-    }
-    // The first entry is the starting state: nothing joins it.
-    if (join != 0 && undoPosition > 0)
-    {
-        NUndoStep& last = *undoSteps[undoPosition];
-        int64_t const age = now - last.time;
-        if (age < kUndoJoinMs || (age < kUndoJoinSameMs && index >= 0 && last.Holds(index)))
-        {
-            std::swap(last.state, step->state);
-            last.time = now;
-            if (index >= 0 && !last.Holds(index))
-                last.parameters.push_back(index);
-            return;
-        }
-    }
-    undoSteps.push_back(std::move(step));
-    undoPosition = int(undoSteps.size()) - 1;
-    // Bounded in count and bytes; the oldest go first, the current stays.
-    while (undoSteps.size() > 1 && (int(undoSteps.size()) > kUndoMaxSteps || GetUndoBytes() > kUndoMaxBytes))
-    {
-        undoSteps.erase(undoSteps.begin());
-        --undoPosition;
-    }
+    undoHistory->Record(std::move(state), NTimer::Now(), join != 0, index);
 }
 
 bool NAudioPlugin::Undo()
 {
-    if (undoPosition <= 0 || undoPosition >= int(undoSteps.size()))
+    NMemoryStream* const state = undoHistory ? undoHistory->GetUndoState() : nullptr;
+    if (state == nullptr)
         return false;
     NAtomicGuard applying(UndoInProgress);
-    NUndoStep& target = *undoSteps[undoPosition - 1];
     NXmlItem root;
-    target.state->Seek(0, NStream::FromBeginning);
-    root.Load(*target.state);
+    state->Seek(0, NStream::FromBeginning);
+    root.Load(*state);
     NXmlStore store(&root, 0);
     PerformStoreAndUpdate(store, 1, 1);
-    --undoPosition;
+    undoHistory->StepBack();
     return true;
 }
 
 bool NAudioPlugin::Redo()
 {
-    if (undoPosition < 0 || undoPosition + 1 >= int(undoSteps.size()))
+    NMemoryStream* const state = undoHistory ? undoHistory->GetRedoState() : nullptr;
+    if (state == nullptr)
         return false;
     NAtomicGuard applying(UndoInProgress);
-    NUndoStep& target = *undoSteps[undoPosition + 1];
     NXmlItem root;
-    target.state->Seek(0, NStream::FromBeginning);
-    root.Load(*target.state);
+    state->Seek(0, NStream::FromBeginning);
+    root.Load(*state);
     NXmlStore store(&root, 0);
     PerformStoreAndUpdate(store, 1, 1);
-    ++undoPosition;
+    undoHistory->StepForward();
     return true;
 }

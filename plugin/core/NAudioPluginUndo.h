@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "base/streams/NMemoryStream.h"
-#include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NUndoHistory.h"
 
 // One undo step: the whole state after the change (plain binary XML), when
 // it last changed and the parameters it holds.
-struct NAudioPlugin::NUndoStep
+struct NUndoStep
 {
     std::unique_ptr<NMemoryStream> state = std::make_unique<NMemoryStream>();
     int64_t time = 0;

@@ -59,6 +59,10 @@ public:
     // 1 while its slot is selected; the editor's "a" and "b" buttons show them.
     char indicatorState[2] = {0, 0};
     NValueNumber<char, char, 1, 0> indicators[2];
+    // "resetonpreset" of the definition.
+    bool resetOnPreset = false;
+    // "resizable" of the definition: the editor's size goes with the state.
+    bool resizableEditor = true;
     // Exponent e of the oversampling factor 2^e the editor chose.
     int oversamplingExponent = 0;
     NValueIntPow2 oversampling;

@@ -15,8 +15,8 @@ struct NPluginRowContent
     NStringT<60> textColor;
 };
 
-// A plug-in seen as a row of a list box. The list boxes above the engine
-// adapt it to their own row type. Main thread.
+// A row of a list box; NAudioPluginListRow presents a plug-in as one. The
+// list boxes above the engine adapt it to their own row type. Main thread.
 class NPluginListRow
 {
 public:

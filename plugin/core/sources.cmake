@@ -9,6 +9,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginBaseLookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAutomationSchedule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginListRow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginLifecycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginEditor.cpp
@@ -20,6 +21,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMIDIProcessorBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginUndo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NUndoHistory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAutomation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMIDI.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMIDIControllers.cpp

@@ -158,6 +158,10 @@ public:
     void ProcessLevelDetectorReport(NAudioPlugin&, float**, int, int) override {}
     float GetMeterInputGain() override;
     float GetMeterOutputGain() override;
+    // The gain-reduction curves the meters show, one buffer per channel (each
+    // may be absent), and the channels they cover. Audio thread.
+    float* gainReductionBuffers[kMaxMeterChannels] = {};
+    int32_t gainReductionChannels = 0;
 
     // ---- crossover, set-up and latency (NAudioPluginMBCrossover.cpp) ----
 

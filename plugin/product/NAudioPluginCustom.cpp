@@ -96,7 +96,7 @@ void NAudioPlugin::InitializeCustomPlugin()
         ++n;
     data.oversampling.maximum = n;
     data.oversampling.OnRangeChanged();
-    resizableEditor = root.HasAttribute(Key("resizable")) ? (root.GetAttribute().GetInt32() & 0xFF) != 0 : true;
+    data.resizableEditor = root.HasAttribute(Key("resizable")) ? (root.GetAttribute().GetInt32() & 0xFF) != 0 : true;
 }
 
 void NAudioPlugin::FinalizeCustomPlugin()

@@ -145,7 +145,7 @@ void NCustomPlugin::InitializePluginFeatures()
     multiParameterCount = ReadInt(root, "multi", 0);
     modulatorCount = ReadInt(root, "mod", 0);
     midiControllerCount = ReadInt(root, "midi", 0);
-    resetOnPreset = ReadBool(root, "resetonpreset", false);
+    customData->resetOnPreset = ReadBool(root, "resetonpreset", false);
     int32_t const buses = ReadBool(root, "sidechain", false) ? 2 : 1;
     inputBusCount = buses;
     inputBusCountInUse = buses;

@@ -86,7 +86,7 @@ void NCustomPlugin::Store(NXmlStore& store)
             data.selectedSlot = item.HasAttribute(abKey) && item.GetAttribute().GetInt8() != 0 ? 1 : 0;
         CustomUpdateSelectedBValues();
 
-        if (resizableEditor)
+        if (data.resizableEditor)
         {
             auto const sizeKey = Key(NStringT<60>("EditorSize2"));
             if (saving)

@@ -115,6 +115,27 @@ TEST_F(NAudioPluginUndoTest, UnboundedUndoListFaultTheListKeepsItsNewestSteps)
     EXPECT_EQ(undone, NAudioPlugin::kUndoMaxSteps - 1);
 }
 
+TEST_F(NAudioPluginUndoTest, OnlyThePluginWithoutParentKeepsAHistory)
+{
+    NTestClock clock;
+    NTestPlugin owner;
+    NTestPlugin module;
+    EXPECT_NE(owner.undoHistory, nullptr);
+    owner.PrepareSubPlugin(module, 0);
+    EXPECT_EQ(module.undoHistory, nullptr) << "a module holds no history";
+    EditAt(clock, module.mix, 0.3, 0);
+    module.UndoStoreSettings(0);
+    EXPECT_EQ(module.undoHistory, nullptr);
+    EXPECT_EQ(module.GetUndoStepCount(), 0);
+    EXPECT_FALSE(module.Undo());
+    EXPECT_FALSE(module.Redo());
+    int const start = owner.GetUndoStepCount();
+    EditAt(clock, owner.mix, 0.3, 5000);
+    EXPECT_EQ(owner.GetUndoStepCount(), start + 1);
+    ASSERT_TRUE(owner.Undo());
+    EXPECT_NEAR(owner.mix.GetParameterEdited(), 0.5, 1e-12);
+}
+
 namespace
 {
 class GestureHost : public NAudioPluginInterface

@@ -11,6 +11,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginHostSyncStepTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParameterExtRegistrationTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginListRowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioMultiPluginTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginRegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginBaseLookupTest.cpp
@@ -21,6 +22,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginOversamplingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginStateTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginUndoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NUndoHistoryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMIDIProcessorBaseTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginInterfaceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFaceServicesTest.cpp

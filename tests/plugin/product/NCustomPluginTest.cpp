@@ -591,6 +591,17 @@ TEST_F(NCustomPluginStateTest, DefaultStateWritesOnlyNamesSlotsAndEditorSize)
     EXPECT_EQ(a[0], product->multiParameters[0]->value.GetParameterEdited());
 }
 
+TEST_F(NCustomPluginStateTest, AFixedSizeEditorLeavesItsSizeOutOfTheState)
+{
+    EXPECT_TRUE(product->GetData().resizableEditor) << "the definition leaves the editor resizable";
+    EXPECT_TRUE(product->GetData().resetOnPreset) << "the definition asks for it";
+    product->GetData().resizableEditor = false;
+    product->editorWidth = 1542;
+    product->editorHeight = 592;
+    NXmlItem state = Save();
+    EXPECT_EQ(AttributeNames(state), (std::vector<std::string>{"PresetNameA", "PresetNameB"}));
+}
+
 TEST_F(NCustomPluginStateTest, LoadingAnEmptyStateGivesTheDefaultsNotInit)
 {
     product->SetBypass(1);
