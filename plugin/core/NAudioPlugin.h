@@ -39,12 +39,24 @@ class NStream;
 class NBuffer;
 class NSystemEvent;
 
-// The plug-in object every effect and every module of the graph is: the
-// lifecycle (features, initialisation, sub-plug-ins, set-up, tear-down), the
-// bypass switch, the counts and switches modules set, tempo and transport,
-// latency requests and the editor-facing calls. The processing pipeline,
-// state chunks, MIDI and the host interface arrive with their own parts.
-// Main thread unless a member says otherwise.
+// The plug-in object every effect and every module of the graph is.
+//
+// A module kind implements: its parameters (AddParameters), its storage
+// (SetupBasicPlugin), its block (ProcessBasicPlugin), its voices where it has
+// them (ProcessVoice), its latency and tail (GetLatency, GetTailSamples). It
+// reads where it runs through the module-context accessors below, its
+// container's services through GetContainer, and its form (band, ceiling,
+// chorus kind) from its creation parameters' variant.
+//
+// The core adds the lifecycle (features, initialisation, sub-plug-ins,
+// set-up, tear-down), the bypass switch, the processing pipeline, state
+// chunks, MIDI and latency reports. The features a product uses are
+// components the plug-in holds only when it asks for them: macro controls,
+// modulators (NPluginModulators), learnt and note controllers
+// (NMIDIControllers), the arpeggiator, the parameter lock, the undo history
+// (NUndoHistory, the top of a tree only), the phase groups (the top only),
+// the analysis taps, the automatic gain control and the product's own data
+// (NCustomPluginData). Main thread unless a member says otherwise.
 class NAudioPlugin : public NAudioPluginBase, public NParameterAccessHost
 {
 public:
@@ -224,7 +236,7 @@ public:
     virtual void CreateAdditionalMeterItems() {}
     virtual void FinishCreateMeters() {}
 
-    // ---- sub-systems: their owners define these (least bodies here) ----
+    // ---- features: each makes its component when its count asks for one ----
 
     virtual void CreateMultiParameters(int count);
     virtual void CreateLFOs(int count);
@@ -312,26 +324,6 @@ public:
     // The product builds its editor here; without one there is none.
     virtual NControl* CreatePluginWindowObject(NControl& root, NStringT<60> const& name);
 
-    // ---- the product's definition data (plugin/product; main thread) ----
-
-    // Slot lists sized to the public macro controls, the oversampling range
-    // from "maxoversampling" and the resizable switch.
-    void InitializeCustomPlugin();
-    // The preset IDs with their macro-control and module lists.
-    void FinalizeCustomPlugin();
-    // Each listed module's state in a child item named by its id; records
-    // without the presets flag are skipped in preset documents.
-    void CustomStoreModules(NXmlStore& store, std::vector<std::unique_ptr<NModuleToStore>>& modules);
-    // Indicator A on exactly when slot A is selected, B likewise.
-    void CustomUpdateSelectedBValues();
-    // The core's oversampling factor from the exponent; with updateLatency
-    // also set up again and the latency reported.
-    void CustomUpdateOversampling(char updateLatency);
-    // The public macro controls' values into the selected slot (and the
-    // other slot too while it was never filled).
-    void CustomCopyMultiToAB();
-    // The selected slot's values back into the storable public controls.
-    void CustomCopyABToMulti(char notify);
     bool CreatePluginSystemWindow(bool flag);
     void ActualisePluginWindowSize(bool now);
     // Records the displayed switch; with 0 and a system window closes the
@@ -468,8 +460,8 @@ public:
     NotifyEvent OnMaxBlockSizeChange;
     NotifyEvent OnRename;
     NMIDIState midiState;
-    // The modulation manager of the parameters that get a modulation processor (in
-    // per-voice mode). Least body: its owner completes what it drives.
+    // The modulation manager of the parameters that get a modulation
+    // processor (in per-voice mode).
     NModulationManager modulationManager;
     NModulationManager& GetModulationManager() noexcept { return modulationManager; }
 

@@ -28,13 +28,6 @@ struct NCounterScope
     std::atomic<int32_t>& counter;
 };
 
-NStringT<60> NumberedName(char const* prefix, int i)
-{
-    std::string s(prefix);
-    s += std::to_string(i);
-    return NStringT<60>(s.data());
-}
-
 template <class T>
 void StoreInt(NXmlItem& item, bool loading, char const* key, T& value, T defaultValue, T low, T high)
 {

@@ -1,4 +1,4 @@
-// The product's definition data and the plug-in core's operations on it.
+// The product's definition data and the product's operations on it.
 
 #include <algorithm>
 
@@ -6,6 +6,7 @@
 #include "base/xml/NXmlStore.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/modular/NAudioPluginModular.h"
+#include "plugin/product/NCustomPlugin.h"
 
 namespace
 {
@@ -80,7 +81,7 @@ void NAudioPlugin::NCustomPluginData::AddPresetID(NStringT<60> const& id)
     }
 }
 
-void NAudioPlugin::InitializeCustomPlugin()
+void NCustomPlugin::InitializeCustomPlugin()
 {
     NCustomPluginData& data = *customData;
     int const p = data.GetPublicMulti();
@@ -99,7 +100,7 @@ void NAudioPlugin::InitializeCustomPlugin()
     data.resizableEditor = root.HasAttribute(Key("resizable")) ? (root.GetAttribute().GetInt32() & 0xFF) != 0 : true;
 }
 
-void NAudioPlugin::FinalizeCustomPlugin()
+void NCustomPlugin::FinalizeCustomPlugin()
 {
     NCustomPluginData& data = *customData;
     auto* const grid = dynamic_cast<NAudioPluginModular*>(this);
@@ -131,7 +132,7 @@ void NAudioPlugin::FinalizeCustomPlugin()
     }
 }
 
-void NAudioPlugin::CustomStoreModules(NXmlStore& store, std::vector<std::unique_ptr<NModuleToStore>>& modules)
+void NCustomPlugin::CustomStoreModules(NXmlStore& store, std::vector<std::unique_ptr<NModuleToStore>>& modules)
 {
     bool const preset = IsPresetDocument(store.GetItem());
     for (auto& record : modules)
@@ -145,14 +146,14 @@ void NAudioPlugin::CustomStoreModules(NXmlStore& store, std::vector<std::unique_
     }
 }
 
-void NAudioPlugin::CustomUpdateSelectedBValues()
+void NCustomPlugin::CustomUpdateSelectedBValues()
 {
     NCustomPluginData& data = *customData;
     data.indicatorState[0] = data.selectedSlot == 0 ? 1 : 0;
     data.indicatorState[1] = data.selectedSlot == 1 ? 1 : 0;
 }
 
-void NAudioPlugin::CustomUpdateOversampling(char updateLatency)
+void NCustomPlugin::CustomUpdateOversampling(char updateLatency)
 {
     int const e = std::clamp(customData->oversamplingExponent, 0, 3);
     SetOversamplingFactor(1 << e);
@@ -160,7 +161,7 @@ void NAudioPlugin::CustomUpdateOversampling(char updateLatency)
         SetupAndUpdateLatency();
 }
 
-void NAudioPlugin::CustomCopyMultiToAB()
+void NCustomPlugin::CustomCopyMultiToAB()
 {
     NCustomPluginData& data = *customData;
     int const p = std::min(data.GetPublicMulti(), multiParameters.GetCount());
@@ -176,7 +177,7 @@ void NAudioPlugin::CustomCopyMultiToAB()
     }
 }
 
-void NAudioPlugin::CustomCopyABToMulti(char notify)
+void NCustomPlugin::CustomCopyABToMulti(char notify)
 {
     NCustomPluginData& data = *customData;
     int const p = std::min(data.GetPublicMulti(), multiParameters.GetCount());

@@ -44,6 +44,26 @@ public:
     // One slot's values as the compressed value of the named child item.
     void LoadArray(NXmlStore& store, NStringT<60> const& name, int slot);
 
+    // The definition data's operations (main thread).
+    // Slot lists sized to the public macro controls, the oversampling range
+    // from "maxoversampling" and the resizable switch.
+    void InitializeCustomPlugin();
+    // The preset IDs with their macro-control and module lists.
+    void FinalizeCustomPlugin();
+    // Each listed module's state in a child item named by its id; records
+    // without the presets flag are skipped in preset documents.
+    void CustomStoreModules(NXmlStore& store, std::vector<std::unique_ptr<NModuleToStore>>& modules);
+    // Indicator A on exactly when slot A is selected, B likewise.
+    void CustomUpdateSelectedBValues();
+    // The core's oversampling factor from the exponent; with updateLatency
+    // also set up again and the latency reported.
+    void CustomUpdateOversampling(char updateLatency);
+    // The public macro controls' values into the selected slot (and the
+    // other slot too while it was never filled).
+    void CustomCopyMultiToAB();
+    // The selected slot's values back into the storable public controls.
+    void CustomCopyABToMulti(char notify);
+
     // The window system with the definition's colours; false when it failed.
     bool InitializeMWindows() override;
     // Registers the images and makes the product's editor; owned by the caller.
