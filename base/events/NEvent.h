@@ -41,7 +41,8 @@ struct NHandler
     Target* target = nullptr;
     Method method = nullptr;
     Caller caller = nullptr;
-    A additionals{};
+    // Most events carry none: then it takes no room in every handler list.
+    [[no_unique_address]] A additionals{};
 };
 
 // Any thread. Reports a handler's foreign exception as "SYSTEM EXCEPTION! {0}".
@@ -122,11 +123,12 @@ public:
         return pending.GetCount() - pendingHead;
     }
 
+    // First, so that it fills the room the base leaves after its last member.
+    int32_t pendingHead = 0;
     NEventProcessor* processor = nullptr;
     // Waiting records, oldest first from pendingHead; records before it have
     // run and are dropped in bulk, so a long backlog drains in linear time.
     NListT<P, NItemType::Value, 1, 1> pending;
-    int32_t pendingHead = 0;
 
 private:
     struct Entry
@@ -204,8 +206,15 @@ private:
     }
     bool Dispatch(P& record, char const* where) noexcept;
 
+    // Tells handlers apart across every event of the process: one counter
+    // instead of one in each of the many events of every parameter.
+    static uint64_t NextId() noexcept
+    {
+        static std::atomic<uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
+
     std::atomic<Snapshot*> live{nullptr};
-    uint64_t nextId = 1; // under the event lock
 };
 
 template <class P, class A>
@@ -244,7 +253,7 @@ void NEvent<P, A>::AddHandler(Handler const& handler)
         for (Entry const& e : old->Entries())
             next->Append(e);
     }
-    next->Append(Entry{handler, nextId++});
+    next->Append(Entry{handler, NextId()});
     Publish(next);
     handler.target->RegisterEvent(*this);
 }
