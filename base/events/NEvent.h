@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -40,7 +41,8 @@ struct NHandler
     Target* target = nullptr;
     Method method = nullptr;
     Caller caller = nullptr;
-    A additionals{};
+    // Most events carry none: then it takes no room in every handler list.
+    [[no_unique_address]] A additionals{};
 };
 
 // Any thread. Reports a handler's foreign exception as "SYSTEM EXCEPTION! {0}".
@@ -77,7 +79,7 @@ public:
         NEventSynchronizer sync;
         if (Snapshot* s = live.load(std::memory_order_acquire))
         {
-            for (Entry const& e : s->entries)
+            for (Entry const& e : s->Entries())
             {
                 if (e.handler.target == h.target && e.handler.method == h.method)
                     return;
@@ -112,7 +114,7 @@ public:
     int GetHandlerCount() const noexcept
     {
         Snapshot const* s = live.load(std::memory_order_acquire);
-        return s == nullptr ? 0 : static_cast<int>(s->entries.size());
+        return s == nullptr ? 0 : static_cast<int>(s->count);
     }
     // Any thread; takes the event lock.
     int GetPendingCount() const
@@ -121,11 +123,12 @@ public:
         return pending.GetCount() - pendingHead;
     }
 
+    // First, so that it fills the room the base leaves after its last member.
+    int32_t pendingHead = 0;
     NEventProcessor* processor = nullptr;
     // Waiting records, oldest first from pendingHead; records before it have
     // run and are dropped in bulk, so a long backlog drains in linear time.
     NListT<P, NItemType::Value, 1, 1> pending;
-    int32_t pendingHead = 0;
 
 private:
     struct Entry
@@ -133,21 +136,51 @@ private:
         Handler handler;
         uint64_t id; // tells a handler from an equal one added later
     };
+    // One heap block: the header, then its entries. Events without handlers
+    // hold none; the last removal links the old list to an empty one that is
+    // never published, so a dispatch still reading the old list stops calling.
     struct Snapshot : NEventSnapshotBase
     {
         Snapshot() noexcept { destroy = &Destroy; }
-        static void Destroy(NEventSnapshotBase* s) noexcept { delete static_cast<Snapshot*>(s); }
+        Snapshot(Snapshot const&) = delete;
+        Snapshot& operator=(Snapshot const&) = delete;
+
+        // Allocates; room for n entries, none made yet.
+        static Snapshot* Create(size_t n)
+        {
+            void* block = ::operator new(sizeof(Snapshot) + n * sizeof(Entry));
+            return ::new (block) Snapshot();
+        }
+        static void Destroy(NEventSnapshotBase* base) noexcept
+        {
+            auto* s = static_cast<Snapshot*>(base);
+            for (Entry& e : s->Entries())
+                e.~Entry();
+            s->~Snapshot();
+            ::operator delete(static_cast<void*>(s));
+        }
+        static Snapshot* Empty() noexcept
+        {
+            static Snapshot empty;
+            return &empty;
+        }
+        void Append(Entry const& e) noexcept { ::new (static_cast<void*>(Data() + count++)) Entry(e); }
+        Entry* Data() noexcept { return reinterpret_cast<Entry*>(this + 1); }
+        Entry const* Data() const noexcept { return reinterpret_cast<Entry const*>(this + 1); }
+        std::span<Entry> Entries() noexcept { return {Data(), count}; }
+        std::span<Entry const> Entries() const noexcept { return {Data(), count}; }
         bool Contains(uint64_t id) const noexcept
         {
-            for (Entry const& e : entries)
+            for (Entry const& e : Entries())
             {
                 if (e.id == id)
                     return true;
             }
             return false;
         }
-        std::vector<Entry> entries;
+        size_t count = 0;
     };
+    static_assert(alignof(Entry) <= alignof(Snapshot), "entries follow the header");
 
     template <class T>
     static Handler MakeHandler(T* target, void (T::*method)(P&), A const& additionals)
@@ -160,20 +193,28 @@ private:
         h.additionals = additionals;
         return h;
     }
-    // Under the event lock: publishes the new list and retires the old one.
+    // Under the event lock: publishes the new list (null: no handler) and
+    // retires the old one.
     void Publish(Snapshot* next) noexcept
     {
         Snapshot* old = live.exchange(next, std::memory_order_seq_cst);
         if (old != nullptr)
         {
-            old->replacement.store(next, std::memory_order_release);
+            old->replacement.store(next != nullptr ? next : Snapshot::Empty(), std::memory_order_release);
             NEventRetireSnapshot(old);
         }
     }
     bool Dispatch(P& record, char const* where) noexcept;
 
+    // Tells handlers apart across every event of the process: one counter
+    // instead of one in each of the many events of every parameter.
+    static uint64_t NextId() noexcept
+    {
+        static std::atomic<uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
+
     std::atomic<Snapshot*> live{nullptr};
-    uint64_t nextId = 1; // under the event lock
 };
 
 template <class P, class A>
@@ -189,7 +230,7 @@ NEvent<P, A>::~NEvent()
             processor->UnRegisterEvent(*this);
         if (s != nullptr)
         {
-            for (Entry const& e : s->entries)
+            for (Entry const& e : s->Entries())
                 e.handler.target->UnRegisterEvent(*this);
             // A dispatch still running (a handler destroying its own event) sees
             // this mark and stops; the list itself is freed once nobody reads it.
@@ -206,13 +247,13 @@ void NEvent<P, A>::AddHandler(Handler const& handler)
 {
     NEventSynchronizer sync;
     Snapshot* old = live.load(std::memory_order_relaxed);
-    Snapshot* next = new Snapshot;
+    Snapshot* next = Snapshot::Create(old == nullptr ? 1 : old->count + 1);
     if (old != nullptr)
     {
-        next->entries.reserve(old->entries.size() + 1);
-        next->entries = old->entries;
+        for (Entry const& e : old->Entries())
+            next->Append(e);
     }
-    next->entries.push_back(Entry{handler, nextId++});
+    next->Append(Entry{handler, NextId()});
     Publish(next);
     handler.target->RegisterEvent(*this);
 }
@@ -272,22 +313,23 @@ void NEvent<P, A>::Delete(NEventTarget* target)
     Snapshot* old = live.load(std::memory_order_relaxed);
     if (old == nullptr)
         return;
-    bool removed = false;
-    for (Entry const& e : old->entries)
-    {
-        if (e.handler.target == target)
-        {
-            removed = true;
-            break;
-        }
-    }
-    if (!removed)
-        return;
-    Snapshot* next = new Snapshot;
-    for (Entry const& e : old->entries)
+    size_t kept = 0;
+    for (Entry const& e : old->Entries())
     {
         if (e.handler.target != target)
-            next->entries.push_back(e);
+            ++kept;
+    }
+    if (kept == old->count)
+        return;
+    Snapshot* next = nullptr;
+    if (kept > 0)
+    {
+        next = Snapshot::Create(kept);
+        for (Entry const& e : old->Entries())
+        {
+            if (e.handler.target != target)
+                next->Append(e);
+        }
     }
     Publish(next);
     target->UnRegisterEvent(*this);
@@ -302,10 +344,10 @@ bool NEvent<P, A>::Dispatch(P& record, char const* where) noexcept
     if (s == nullptr)
         return false;
     bool isAnyDone = false;
-    size_t const n = s->entries.size();
+    size_t const n = s->count;
     for (size_t i = 0; i < n; ++i)
     {
-        Entry const& e = s->entries[i];
+        Entry const& e = s->Data()[i];
         if (s->replacement.load(std::memory_order_acquire) != nullptr || s->isEventGone.load(std::memory_order_acquire))
         {
             // The list changed under us (a handler attached, removed or destroyed

@@ -1,10 +1,12 @@
 #include "plugin/core/NAudioPluginBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <cassert>
 
 #include "base/core/NLockerT.h"
+#include "base/core/NMemoryPoolT.h"
 #include "base/locks/NThreadID.h"
 #include "params/parameters/NParameter.h"
 
@@ -86,6 +88,33 @@ void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParam
     plugin->automationLock.Exit(1);
 }
 
+namespace
+{
+using NEntryPool = NMemoryPoolT<NAudioPluginBase::NAutomationEntry, (char)1, 65536>;
+
+// Never destroyed: entries of objects that outlive static destruction stay valid.
+NEntryPool& EntryPool()
+{
+    static auto* pool = new NEntryPool();
+    return *pool;
+}
+} // namespace
+
+void* NAudioPluginBase::NAutomationEntry::operator new(size_t size)
+{
+    if (size != sizeof(NAutomationEntry))
+        return ::operator new(size);
+    return EntryPool().Alloc();
+}
+
+void NAudioPluginBase::NAutomationEntry::operator delete(void* p, size_t size) noexcept
+{
+    if (size != sizeof(NAutomationEntry))
+        ::operator delete(p);
+    else
+        EntryPool().Free(p);
+}
+
 std::atomic<uint8_t> NAudioPluginBase::AutomationCompatibilityMode{255};
 std::atomic<int32_t> NAudioPluginBase::UndoInProgress{0};
 
@@ -108,29 +137,57 @@ void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& s
         return;
     if (parameter.owner == nullptr)
         parameter.owner = this;
-    auto* entry = new NAutomationEntry(*this, parameter, section);
+    if (!NParameterTextEquals(lastSection, section))
+        lastSection = NStringT<4>(section);
+    auto* entry = new NAutomationEntry(*this, parameter, lastSection);
     entry->index = entries.GetCount();
     entries.Add(entry);
     IndexEntry(entry);
     InvalidateLookup();
 }
 
+namespace
+{
+size_t SlotOf(NParameter const* parameter, size_t mask) noexcept
+{
+    // The low bits of an address say little: mix the whole word.
+    uint64_t h = reinterpret_cast<uintptr_t>(parameter);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return size_t(h) & mask;
+}
+
+template <class Slot>
+void InsertSlot(std::vector<Slot>& table, NAudioPluginBase::NAutomationEntry* entry) noexcept
+{
+    size_t const mask = table.size() - 1;
+    size_t i = SlotOf(entry->parameter, mask);
+    while (table[i].parameter != nullptr)
+        i = (i + 1) & mask;
+    table[i] = Slot{entry->parameter, entry};
+}
+} // namespace
+
 void NAudioPluginBase::IndexEntry(NAutomationEntry* entry)
 {
-    int const buckets = registered.buckets.GetCount();
-    if (registered.GetCount() + 1 > 4 * buckets)
+    if (size_t(indexedCount + 1) * 2 > registered.size())
     {
-        // Buckets are sorted lists: keep them short by rebuilding wider. Two
-        // per entry is enough; wider only costs memory in every nested grid.
-        registered.Clear();
-        registered.Initialize(2 * (entries.GetCount() + 1));
+        // Rebuilt twice as wide as needed, so it grows rarely.
+        size_t const size = size_t(NListDetail::PowerOfTwoAtLeast(std::max(16, 4 * (indexedCount + 1))));
+        registered.assign(size, NRegisteredSlot{nullptr, nullptr});
+        indexedCount = 0;
         for (NAutomationEntry* e : entries)
         {
             if (e != entry)
-                registered.Add(e->parameter, e);
+            {
+                InsertSlot(registered, e);
+                ++indexedCount;
+            }
         }
     }
-    registered.Add(entry->parameter, entry);
+    InsertSlot(registered, entry);
+    ++indexedCount;
 }
 
 void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& section, int version,
@@ -148,7 +205,10 @@ void NAudioPluginBase::ClearParameters()
         e->parameter->SetFlag(NParameterFlags::Automated, false);
     pendingEntryCount = 0;
     entries.Clear();
-    registered.Clear();
+    registered.clear();
+    registered.shrink_to_fit();
+    indexedCount = 0;
+    lastSection = NStringT<4>();
     hostParameterCount = 0;
     InvalidateLookup();
 }
@@ -309,8 +369,17 @@ NAudioPluginBase::NAutomationEntry* NAudioPluginBase::GetEntry(int index) const 
 
 int NAudioPluginBase::GetParameterIndex(NParameter const& parameter) const noexcept
 {
-    NAutomationEntry const* e = registered.Get(const_cast<NParameter*>(&parameter));
-    return e == nullptr ? -1 : e->index;
+    if (registered.empty())
+        return -1;
+    size_t const mask = registered.size() - 1;
+    for (size_t i = SlotOf(&parameter, mask);; i = (i + 1) & mask)
+    {
+        NRegisteredSlot const& slot = registered[i];
+        if (slot.parameter == nullptr)
+            return -1;
+        if (slot.parameter == &parameter)
+            return slot.entry->index;
+    }
 }
 
 NStringT<60> NAudioPluginBase::GetParameterID(int index) const

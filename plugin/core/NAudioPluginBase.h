@@ -50,11 +50,16 @@ public:
     class NAutomationEntry : public NEventTarget
     {
     public:
-        NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NStringT<60> const& section_)
+        NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NStringT<4> const& section_)
             : plugin(&plugin_), parameter(&parameter_), section(section_), schedule(HoldsPoints(plugin_, parameter_))
         {
         }
         ~NAutomationEntry() override { Clear(); }
+
+        // A plug-in graph holds an entry per parameter in each of its
+        // ancestors: they come from a pool instead of one heap call each.
+        static void* operator new(size_t size);
+        static void operator delete(void* p, size_t size) noexcept;
 
         // Identifier under which lookups find the parameter: the section, " - "
         // and the parameter's ID (its name when it has none).
@@ -69,7 +74,8 @@ public:
 
         NAudioPluginBase* plugin;
         NParameter* parameter;
-        NStringT<60> section;
+        // Shared with the neighbouring entries of the same section.
+        NStringT<4> section;
         int32_t index = -1;
         NAutomationSchedule schedule;
 
@@ -323,9 +329,27 @@ private:
 
     NListT<NAutomationEntry, NItemType::Owned, 0, 0> entries;
     int32_t hostParameterCount = 0;
-    // Identifier (folded to lower case) to registry position.
-    mutable NHashMapStringT<int32_t, NItemType::Value> lookup;
+    // The section of the latest registration: parameters come section by
+    // section, so their entries share its text.
+    NStringT<4> lastSection;
+    // Hash of a folded identifier and the registry position it names.
+    struct NLookupSlot
+    {
+        uint32_t hash;
+        int32_t index;
+    };
+    // Identifier (folded to lower case) to registry position: slots sorted by
+    // hash, in lookup order within one hash; the text is compared on a hit.
+    mutable std::vector<NLookupSlot> lookup;
     mutable bool lookupValid = false;
-    // Parameter to its entry: registration and GetParameterIndex without a scan.
-    NHashMapT<NParameter, NItemType::Borrowed, NAutomationEntry, NItemType::Borrowed> registered;
+    // Parameter to its entry: registration and GetParameterIndex without a
+    // scan. Open addressing over a power-of-two table at most half full; a
+    // probe reads the key beside the entry, never the entry itself.
+    struct NRegisteredSlot
+    {
+        NParameter const* parameter;
+        NAutomationEntry* entry;
+    };
+    std::vector<NRegisteredSlot> registered;
+    int32_t indexedCount = 0;
 };

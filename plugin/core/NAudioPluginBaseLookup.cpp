@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "base/core/NHashMapBaseT.h"
 #include "base/strings/NStringList.h"
 #include "params/parameters/NParameter.h"
 #include "plugin/core/NAudioPluginBase.h"
@@ -61,28 +64,32 @@ int NAudioPluginBase::GetParameterByIDIfExists(NStringT<60> const& id) const
 {
     if (!lookupValid)
     {
-        lookup.Clear();
-        // Buckets hold a few keys inline, and keys are large: about two per
-        // bucket keeps the table small without long searches.
-        lookup.Initialize(entries.GetCount() / 2 + 1);
+        lookup.clear();
+        lookup.reserve(size_t(entries.GetCount()));
         // Within a pass the first registration of an identifier wins, as the
-        // scan does.
+        // scan does: the stable sort keeps that order among equal hashes.
         for (int pass = 0; pass < kLookupPasses; ++pass)
         {
             for (int i = 0; i < entries.GetCount(); ++i)
             {
-                if (!InPass(*entries[i], pass))
-                    continue;
-                int32_t value = i;
-                NStringT<60> const key = LookupKey(entries[i]->GetIdentifier());
-                if (lookup.Get(key) == nullptr)
-                    lookup.Add(key, &value);
+                if (InPass(*entries[i], pass))
+                    lookup.push_back(NLookupSlot{NHashMapHash(LookupKey(entries[i]->GetIdentifier())), i});
             }
         }
+        std::stable_sort(lookup.begin(), lookup.end(),
+                         [](NLookupSlot const& a, NLookupSlot const& b) { return a.hash < b.hash; });
         lookupValid = true;
     }
-    int32_t const* found = lookup.Get(LookupKey(id));
-    return found == nullptr ? -1 : *found;
+    NStringT<60> const key = LookupKey(id);
+    uint32_t const hash = NHashMapHash(key);
+    auto it = std::lower_bound(lookup.begin(), lookup.end(), hash,
+                               [](NLookupSlot const& s, uint32_t h) { return s.hash < h; });
+    for (; it != lookup.end() && it->hash == hash; ++it)
+    {
+        if (NHashMapCompare(LookupKey(entries[it->index]->GetIdentifier()), key) == 0)
+            return it->index;
+    }
+    return -1;
 }
 
 int NAudioPluginBase::FindParameterByIDLinear(NStringT<60> const& id) const

@@ -2,6 +2,36 @@
 
 #include <cmath>
 
+#include "base/core/NMemoryPoolT.h"
+
+namespace
+{
+struct Room
+{
+    NAutomationSchedule::Point points[NAutomationSchedule::kCapacity];
+};
+
+// Every parameter's entry in its owner holds a room, tens of thousands in a
+// large graph: carved from megabyte blocks instead of one heap call each.
+// Never destroyed, so rooms of objects outliving static destruction stay valid.
+NMemoryPoolT<Room, (char)1, 1048576>& RoomPool()
+{
+    static auto* pool = new NMemoryPoolT<Room, (char)1, 1048576>();
+    return *pool;
+}
+} // namespace
+
+NAutomationSchedule::Point* NAutomationSchedule::AllocateRoom()
+{
+    Room* room = ::new (RoomPool().Alloc()) Room();
+    return room->points;
+}
+
+void NAutomationSchedule::RoomDeleter::operator()(Point* room) const noexcept
+{
+    RoomPool().Free(room);
+}
+
 bool NAutomationSchedule::Add(int32_t offset, double ratio, double current, bool subBlock) noexcept
 {
     if (std::isnan(ratio) || !points)
@@ -23,7 +53,7 @@ bool NAutomationSchedule::Add(int32_t offset, double ratio, double current, bool
     }
     for (int i = count; i > at; --i)
         points[i] = points[i - 1];
-    points[at] = Point{offset, ratio, subBlock};
+    points[at] = Point{ratio, offset, subBlock};
     ++count;
     return true;
 }

@@ -13,18 +13,23 @@ public:
     // Smaller moves than this are no change worth a point.
     static constexpr double kMinimumChange = 1e-8;
 
+    // The ratio first: every parameter holds a room of these, and so a point
+    // takes 16 bytes instead of 24.
     struct Point
     {
-        int32_t offset;
         double ratio;
+        int32_t offset;
         // The parameter's sub-block switch when the point was scheduled: the
         // block is cut at the point so that it applies at its sample.
         bool subBlock;
     };
+    static_assert(sizeof(Point) == 16, "no padding between the members");
 
     // Set-up thread; allocates the room unless told not to: a container's
     // entry for a parameter that another plug-in owns never holds points.
-    explicit NAutomationSchedule(bool withRoom = true) : points(withRoom ? new Point[kCapacity] : nullptr) {}
+    // The room comes from a pool of the process, zeroed, so that its pages
+    // are in memory before the audio thread writes a point.
+    explicit NAutomationSchedule(bool withRoom = true) : points(withRoom ? AllocateRoom() : nullptr) {}
     bool HasRoom() const noexcept { return points != nullptr; }
 
     // Audio thread (or any thread holding the automation lock); no allocation.
@@ -43,6 +48,12 @@ public:
     Point const& operator[](int i) const noexcept { return points[i]; }
 
 private:
-    std::unique_ptr<Point[]> points;
+    struct RoomDeleter
+    {
+        void operator()(Point* room) const noexcept;
+    };
+    static Point* AllocateRoom();
+
+    std::unique_ptr<Point[], RoomDeleter> points;
     int32_t count = 0;
 };

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "tests/base/events/NEventTestUtil.h"
+#include "tests/support/NCountingAllocator.h"
 
 namespace
 {
@@ -411,6 +412,59 @@ TEST_F(NEventTest, HandlerRemovedDuringARunIsSkippedAndReaddedOneWaits)
     event.Add(&t, &LogTarget::OnNotify);
     event.ExecuteImmediately(Notify(1));
     EXPECT_EQ(log, (Log{"remover"}));
+}
+
+TEST_F(NEventTest, RemovingEveryHandlerDuringARunSkipsTheRest)
+{
+    NotifyEvent event;
+    LogTarget t(log, "t");
+    FnTarget remover([&](NOnNotifyParams&) {
+        log.push_back("remover");
+        event.Delete(&remover);
+        event.Delete(&t); // nothing left: no list is published any more
+    });
+    event.Add(&remover, &FnTarget::On);
+    event.Add(&t, &LogTarget::OnNotify);
+    event.ExecuteImmediately(Notify(1));
+    EXPECT_EQ(log, (Log{"remover"}));
+    EXPECT_EQ(event.GetHandlerCount(), 0);
+    EXPECT_FALSE(event.ExecuteImmediately(Notify(2)));
+    event.Add(&t, &LogTarget::OnNotify);
+    EXPECT_TRUE(event.ExecuteImmediately(Notify(3)));
+    EXPECT_EQ(log, (Log{"remover", "t:3"}));
+}
+
+// Parameters carry several events each and most hold a handler or two, so
+// what a handler costs on the heap adds up over a whole graph.
+TEST_F(NEventTest, EachHandlerChangeCostsOneBlockAndTheLastRemovalNone)
+{
+    NotifyEvent event;
+    LogTarget a(log, "a"), b(log, "b"), c(log, "c");
+    struct Step
+    {
+        char const* what;
+        std::function<void()> run;
+        int64_t allocations;
+        int handlers;
+    };
+    std::vector<Step> const steps = {
+        {"add first", [&] { event.Add(&a, &LogTarget::OnNotify); }, 1, 1},
+        {"add second", [&] { event.Add(&b, &LogTarget::OnNotify); }, 1, 2},
+        {"add duplicate", [&] { event.AddAvoidDuplicates(&b, &LogTarget::OnNotify); }, 0, 2},
+        {"add third", [&] { event.Add(&c, &LogTarget::OnNotify); }, 1, 3},
+        {"remove absent", [&] { event.Delete(&event); }, 0, 3},
+        {"remove middle", [&] { event.Delete(&b); }, 1, 2},
+        {"remove first", [&] { event.Delete(&a); }, 1, 1},
+        {"remove last", [&] { event.Delete(&c); }, 0, 0},
+        {"raise empty", [&] { event.ExecuteImmediately(Notify(0)); }, 0, 0},
+    };
+    for (Step const& step : steps)
+    {
+        zntest::AllocationScope scope;
+        step.run();
+        EXPECT_EQ(scope.Count(), step.allocations) << step.what;
+        EXPECT_EQ(event.GetHandlerCount(), step.handlers) << step.what;
+    }
 }
 
 TEST(NEventSynchronizerTest, TakesTheEventLockOnlyWhileTheGlobalsAreInitialised)

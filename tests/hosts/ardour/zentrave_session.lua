@@ -25,5 +25,10 @@ assert(not plugin:isnil(), "Ardour does not know the plug-in " .. id .. " (" .. 
 assert(tracks:front():add_processor_by_index(plugin, 0, nil, true) == 0, "could not insert the plug-in")
 
 session:save_state("", false, false, false, false, false)
+-- The track and the plug-in must go while the session and its engine still
+-- exist: left to the collector at exit, they outlive the port manager.
+plugin = nil
+tracks = nil
+collectgarbage()
 close_session()
 print("session written")

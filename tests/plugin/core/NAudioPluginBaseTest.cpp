@@ -1,9 +1,12 @@
 #include <atomic>
+#include <cctype>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
@@ -285,6 +288,62 @@ TEST_F(NAudioPluginBaseTest, EditorChangeSendsToTheHostAndSchedulesForProcessing
     p.tone.NotifyChanged(1, 0, 1);
     EXPECT_TRUE(p.sent.empty());
     EXPECT_EQ(p.GetEntry(p.GetParameterIndex(p.tone))->schedule.GetCount(), 1);
+}
+
+// A graph registers tens of thousands of parameters in each ancestor:
+// registration must not cost a heap call per parameter, and the registry's
+// tables must keep finding every parameter as they grow.
+struct ManyPlugin : NAudioPlugin
+{
+    explicit ManyPlugin(int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            params.push_back(std::make_unique<NParameterDoubleT<NTestLinear>>(0.0, 1.0, 0.0));
+            NStringT<60> const id = Text("Param " + std::to_string(i));
+            params.back()->SetD(this, NStringT<4>(id), NStringT<4>(id), "");
+        }
+    }
+    ~ManyPlugin() override { Clear(); }
+    std::vector<std::unique_ptr<NParameterDoubleT<NTestLinear>>> params;
+};
+
+TEST_F(NAudioPluginBaseTest, ManyRegistrationsShareTheirSectionsAndAreAllFound)
+{
+    int const n = 3000;
+    int const sections = 4;
+    ManyPlugin p(n);
+    NStringT<60> names[sections];
+    for (int s = 0; s < sections; ++s)
+        names[s] = Text("A long section name, number " + std::to_string(s) + ", well past any inline room");
+    {
+        zntest::AllocationScope scope;
+        for (int i = 0; i < n; ++i)
+            p.AddParameter(*p.params[size_t(i)], names[i * sections / n]);
+        // Entry blocks, a few table rebuilds, one text per section.
+        EXPECT_LT(scope.Count(), n / 20);
+    }
+    p.InitializeParameters(0);
+    NParameterDoubleT<NTestLinear> stranger(0.0, 1.0, 0.0);
+    EXPECT_EQ(p.GetParameterIndex(stranger), -1);
+    for (int i = 0; i < n; i += 7)
+    {
+        NParameter const& q = *p.params[size_t(i)];
+        int const index = p.GetParameterIndex(q);
+        ASSERT_GE(index, 0) << i;
+        EXPECT_EQ(p.GetParameter(index), &q) << i;
+        std::string const id = Utf8(names[i * sections / n]) + " - Param " + std::to_string(i);
+        EXPECT_EQ(Utf8(p.GetParameterID(index)), id);
+        // Folded case finds it too; a near miss does not.
+        std::string upper = id;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(p.GetParameterByIDIfExists(Text(upper)), index) << upper;
+        EXPECT_EQ(p.GetParameterByIDIfExists(Text(id + "x")), -1) << id;
+    }
+    p.ClearParameters();
+    EXPECT_EQ(p.GetParameterIndex(*p.params[0]), -1);
+    EXPECT_EQ(p.GetParameterByIDIfExists(Text(Utf8(names[0]) + " - Param 0")), -1);
 }
 
 TEST(NAutomationScheduleTest, PointsStaySortedDropTinyMovesAndOverwriteTheLastWhenFull)
