@@ -278,7 +278,7 @@ void NConv::InitializeState(State& state)
     try
     {
         // The pool exists before the first block: making its workers allocates.
-        if (stageCount > 0)
+        if (stageCount > 1 && poolStages)
             Pool();
         state.Clear();
         std::fill(std::begin(state.history), std::end(state.history), 0.0f);
@@ -310,6 +310,7 @@ void NConv::InitializeState(State& state)
             stage->writePosition = 2 * B;
             stage->newest = 0;
             stage->delayIndex = 0;
+            stage->step = -1;
             stage->owner = this;
             stage->index = s;
             state.stages.push_back(std::move(stage));
@@ -386,7 +387,22 @@ void NConv::BlockStep(State& state) noexcept
 {
     int const stagesHere = std::min<int>(stageCount, int(state.stages.size()));
     State::FFTStage& first = *state.stages[0];
-    WaitForStage(first);
+    bool const pooled = poolStages;
+    if (pooled)
+        WaitForStage(first);
+    else
+        // The steps of larger stages' blocks in progress, before any new block
+        // starts: a block started at the last boundary of its period finishes here.
+        for (int s = 1; s < stagesHere; ++s)
+        {
+            State::FFTStage& stage = *state.stages[size_t(s)];
+            if (stage.step >= 0)
+            {
+                int const steps = blockSizes[s] / 128;
+                ProcessStageStep(stage, s, stage.step, steps);
+                stage.step = stage.step + 1 < steps ? stage.step + 1 : -1;
+            }
+        }
     std::memcpy(first.slots[size_t(first.newest)].values.data(), state.history + 256, 128 * sizeof(float));
     int highest = 0;
     for (int k = 0; k + 1 < stagesHere; ++k)
@@ -409,10 +425,24 @@ void NConv::BlockStep(State& state) noexcept
         next.accumulated += Bk;
         if (next.accumulated < blockSizes[k + 1])
             break;
-        WaitForStage(next);
+        if (pooled)
+            WaitForStage(next);
         next.accumulator.swap(next.slots[size_t(next.newest)].values);
         next.accumulated = 0;
         highest = k + 1;
+    }
+    if (!pooled)
+    {
+        ProcessStage(first, 0);
+        // A new block of a larger stage takes its first step now and one at
+        // each boundary after, the last one boundary before its output is read.
+        for (int s = 1; s <= highest; ++s)
+        {
+            State::FFTStage& stage = *state.stages[size_t(s)];
+            ProcessStageStep(stage, s, 0, blockSizes[s] / 128);
+            stage.step = 1;
+        }
+        return;
     }
     NThreadPool& pool = Pool();
     int priority = 4;
@@ -441,25 +471,57 @@ void NConv::BlockStep(State& state) noexcept
 
 void NConv::ProcessStage(State::FFTStage& stage, int stageIndex) noexcept
 {
+    ProcessStageStep(stage, stageIndex, 0, 1);
+}
+
+void NConv::ProcessStageStep(State::FFTStage& stage, int stageIndex, int step, int steps) noexcept
+{
     int const B = blockSizes[stageIndex];
     int const N = 2 * B;
     std::vector<NBufferFFT> const& parts = partitions[stageIndex];
     int const P = int(stage.slots.size());
     if (P < 1)
         return;
-    float* const slot = stage.slots[size_t(stage.newest)].values.data();
-    std::fill(slot + B, slot + N, 0.0f);
-    stage.fft.Forward(slot);
     float* const work = stage.work.data();
-    if (int(parts.size()) < P)
-        std::fill(work, work + N, 0.0f);
-    else
+    bool const products = int(parts.size()) >= P;
+    // Steps: the transform and the first product, then the remaining products
+    // in equal runs over the steps between, then the inverse. One or two steps
+    // do the ends together.
+    int const middle = std::max(steps - 2, 1);
+    bool const first = step == 0;
+    bool const last = step == steps - 1;
+    if (first)
     {
-        MultiplyPacked(work, slot, parts[0].values.data(), N);
-        for (int j = 1; j < P; ++j)
+        float* const slot = stage.slots[size_t(stage.newest)].values.data();
+        std::fill(slot + B, slot + N, 0.0f);
+        stage.fft.Forward(slot);
+        if (!products)
+            std::fill(work, work + N, 0.0f);
+        else
+            MultiplyPacked(work, slot, parts[0].values.data(), N);
+    }
+    if (products && P > 1)
+    {
+        // Products 1 .. P-1: run r of `middle` runs, r = step - 1 (step 0 for one or two steps).
+        int runFrom = 0, runTo = 0;
+        if (steps <= 2)
+        {
+            if (first)
+                runTo = middle;
+        }
+        else if (!first && !last)
+        {
+            runFrom = step - 1;
+            runTo = step;
+        }
+        int const j0 = 1 + int(int64_t(P - 1) * runFrom / middle);
+        int const j1 = 1 + int(int64_t(P - 1) * runTo / middle);
+        for (int j = j0; j < j1; ++j)
             MultiplyAddPacked(work, stage.slots[size_t((stage.newest + j) % P)].values.data(),
                               parts[size_t(j)].values.data(), N);
     }
+    if (!last)
+        return;
     stage.fft.Inverse(work);
     float* const ring = stage.ring.data();
     int const w = stage.writePosition;
