@@ -56,6 +56,31 @@ void GF::Filter_BiQuad::ProcessClippedRun(State& state, float const* in, float* 
     state.stages[0] = s;
 }
 
+void GF::Filter_BiQuad::ProcessFrequencyPerSample(Parameters& parameters, float const* hz, State* const* states,
+                                                  float* const* in, float* const* out, int channels, int n)
+{
+    // The section's state needs no preparing: only the design runs before each sample.
+    if (channels == 1)
+    {
+        NFilterState s = states[0]->stages[0];
+        for (int i = 0; i < n; ++i)
+        {
+            filter.Initialize(kind, parameters.gain, double(hz[i]), parameters.sampleRate, parameters.q);
+            out[0][i] = float(SectionStep(filter, s, double(in[0][i]), kSectionClipLimit));
+        }
+        states[0]->stages[0] = s;
+    }
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            filter.Initialize(kind, parameters.gain, double(hz[i]), parameters.sampleRate, parameters.q);
+            for (int c = 0; c < channels; ++c)
+                out[c][i] = float(SectionStep(filter, states[c]->stages[0], double(in[c][i]), kSectionClipLimit));
+        }
+    if (n > 0)
+        parameters.frequency = double(hz[n - 1]);
+}
+
 // ---- Filter_Multi ----
 
 int GF::Filter_Multi::AppendButterworth(int first, NFilterType::Enum sectionKind, double frequency,
