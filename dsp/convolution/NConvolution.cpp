@@ -17,20 +17,6 @@ using NConv = NConvolution<float, 3>;
 
 namespace
 {
-// dst = a × b on packed real spectra of n values: DC and Nyquist real, the rest complex.
-void MultiplyPacked(float* dst, float const* a, float const* b, int n) noexcept
-{
-    dst[0] = a[0] * b[0];
-    dst[1] = a[1] * b[1];
-    for (int i = 2; i < n; i += 2)
-    {
-        float const re = a[i] * b[i] - a[i + 1] * b[i + 1];
-        float const im = a[i] * b[i + 1] + a[i + 1] * b[i];
-        dst[i] = re;
-        dst[i + 1] = im;
-    }
-}
-
 // y[t] += sum over k of h[k]·x[t - k], one fused multiply-add per tap in tap
 // order, as NConvolutionDirect computes it; written here so that the loop over
 // t vectorises (this file is built with the dynamic cost model).
@@ -71,16 +57,81 @@ void DirectHead(float const* __restrict x, float* __restrict y, int n, float con
     }
 }
 
-void MultiplyAddPacked(float* dst, float const* a, float const* b, int n) noexcept
+// dst += sum over j of a_j × b_j on packed real spectra of n values (n even),
+// where a_j is slots[(first + j) mod count] and b_j is parts[j], j from 0 to
+// partCount - 1, added in that order. Eight complex values stay in registers
+// while every partition passes, so dst is read and written once. The product
+// is (ar·br − ai·bi, ar·bi + ai·br) rounded as written, no fused operations:
+// the vector and scalar forms agree bit for bit.
+void MultiplyAccumulatePartitions(float* dst, NConv::NBufferFFT const* slots, int count, int first,
+                                  NConv::NBufferFFT const* parts, int partCount, int n) noexcept
 {
-    dst[0] += a[0] * b[0];
-    dst[1] += a[1] * b[1];
-    for (int i = 2; i < n; i += 2)
+    // The operand pairs in batches, so the loops below only read pointers.
+    constexpr int kBatch = 32;
+    for (int done = 0; done < partCount; done += kBatch)
     {
-        float const re = a[i] * b[i] - a[i + 1] * b[i + 1];
-        float const im = a[i] * b[i + 1] + a[i + 1] * b[i];
-        dst[i] += re;
-        dst[i + 1] += im;
+        int const m = std::min(kBatch, partCount - done);
+        float const* as[kBatch];
+        float const* bs[kBatch];
+        int k = (first + done) % count;
+        for (int j = 0; j < m; ++j)
+        {
+            as[j] = slots[k].values.data();
+            bs[j] = parts[done + j].values.data();
+            k = k + 1 == count ? 0 : k + 1;
+        }
+        // DC and Nyquist: real.
+        float dc = dst[0], nyquist = dst[1];
+        for (int j = 0; j < m; ++j)
+        {
+            dc += as[j][0] * bs[j][0];
+            nyquist += as[j][1] * bs[j][1];
+        }
+        int i = 0;
+#if defined(__AVX__)
+        auto product = [](__m256 a, __m256 b) {
+            // (ar·br, ai·br) −/+ (ai·bi, ar·bi)
+            return _mm256_addsub_ps(_mm256_mul_ps(a, _mm256_moveldup_ps(b)),
+                                    _mm256_mul_ps(_mm256_permute_ps(a, 0xB1), _mm256_movehdup_ps(b)));
+        };
+        for (; i + 32 <= n; i += 32)
+        {
+            __m256 acc0 = _mm256_loadu_ps(dst + i);
+            __m256 acc1 = _mm256_loadu_ps(dst + i + 8);
+            __m256 acc2 = _mm256_loadu_ps(dst + i + 16);
+            __m256 acc3 = _mm256_loadu_ps(dst + i + 24);
+            for (int j = 0; j < m; ++j)
+            {
+                float const* a = as[j] + i;
+                float const* b = bs[j] + i;
+                acc0 = _mm256_add_ps(acc0, product(_mm256_loadu_ps(a), _mm256_loadu_ps(b)));
+                acc1 = _mm256_add_ps(acc1, product(_mm256_loadu_ps(a + 8), _mm256_loadu_ps(b + 8)));
+                acc2 = _mm256_add_ps(acc2, product(_mm256_loadu_ps(a + 16), _mm256_loadu_ps(b + 16)));
+                acc3 = _mm256_add_ps(acc3, product(_mm256_loadu_ps(a + 24), _mm256_loadu_ps(b + 24)));
+            }
+            _mm256_storeu_ps(dst + i, acc0);
+            _mm256_storeu_ps(dst + i + 8, acc1);
+            _mm256_storeu_ps(dst + i + 16, acc2);
+            _mm256_storeu_ps(dst + i + 24, acc3);
+        }
+#endif
+        for (; i < n; i += 2)
+        {
+            float re = dst[i], im = dst[i + 1];
+            for (int j = 0; j < m; ++j)
+            {
+                float const* a = as[j] + i;
+                float const* b = bs[j] + i;
+                float const rr = a[0] * b[0], ii = a[1] * b[1];
+                float const ri = a[0] * b[1], ir = a[1] * b[0];
+                re += rr - ii;
+                im += ir + ri;
+            }
+            dst[i] = re;
+            dst[i + 1] = im;
+        }
+        dst[0] = dc;
+        dst[1] = nyquist;
     }
 }
 } // namespace
@@ -150,6 +201,10 @@ void NConv::Clear() noexcept
     stageCount = 0;
     largestBlock = 0;
     directLength = 0;
+    directTaps = 0;
+    std::vector<float>().swap(nearPartition.values);
+    nearPartition.count = 0;
+    nearPartition.samples = 0;
     delayCounts[0] = delayCounts[1] = delayCounts[2] = 0;
     for (auto& list : partitions)
         std::vector<NBufferFFT>().swap(list);
@@ -260,8 +315,27 @@ void NConv::LoadResponse(float const* response, int length, char withHead)
         }
     }
 
+    // With stage 0 the head's second half goes through it, one block late.
+    NBufferFFT newNear;
+    int newDirectTaps = newDirect;
+    if (withHead && count >= 1 && newDirect == 2 * 128)
+    {
+        NFFT<float> fft;
+        fft.SetSize(256);
+        newNear.values.assign(256, 0.0f);
+        std::copy(newHead + 128, newHead + 256, newNear.values.begin());
+        newNear.count = 256;
+        newNear.samples = 128;
+        fft.Forward(newNear.values.data());
+        newDirectTaps = 128;
+    }
+
     std::copy(newHead, newHead + kHeadRoom, head);
     directLength = newDirect;
+    directTaps = newDirectTaps;
+    nearPartition.values.swap(newNear.values);
+    nearPartition.count = newNear.count;
+    nearPartition.samples = newNear.samples;
     stageCount = count;
     largestBlock = largest;
     for (int s = 0; s < kStages; ++s)
@@ -295,7 +369,8 @@ void NConv::InitializeState(State& state)
             stage->accumulator.assign(size_t(2 * B), 0.0f);
             stage->accumulated = 0;
             stage->work.assign(size_t(2 * largestBlock), 0.0f);
-            stage->slots.resize(partitions[s].size());
+            bool const near = s == 0 && nearPartition.count > 0;
+            stage->slots.resize(partitions[s].size() + (near ? 1 : 0));
             for (NBufferFFT& slot : stage->slots)
             {
                 slot.values.assign(size_t(2 * B), 0.0f);
@@ -307,7 +382,8 @@ void NConv::InitializeState(State& state)
                 entry.values.assign(size_t(B), 0.0f);
             stage->ring.assign(size_t(3 * B), 0.0f);
             stage->readPosition = 0;
-            stage->writePosition = 2 * B;
+            // Stage 0 is due one block after its input, a larger stage two.
+            stage->writePosition = near ? B : 2 * B;
             stage->newest = 0;
             stage->delayIndex = 0;
             stage->step = -1;
@@ -371,7 +447,7 @@ void NConv::ProcessSamples(State& state, float const* in, float* out, int n) noe
                 stage.readPosition = r;
             }
         }
-        DirectHead(state.history + p, o, c, head, directLength);
+        DirectHead(state.history + p, o, c, head, stagesHere > 0 ? directTaps : directLength);
         if (state.writePosition >= kHistory)
         {
             if (stagesHere > 0)
@@ -482,8 +558,20 @@ void NConv::ProcessStageStep(State::FFTStage& stage, int stageIndex, int step, i
     int const P = int(stage.slots.size());
     if (P < 1)
         return;
+    // Stage 0 runs the near partition first: logical partition j is near for
+    // j = 0 and parts[j - 1] after it; slot j is (newest + j) mod P.
+    int const near = stageIndex == 0 && nearPartition.count > 0 ? 1 : 0;
     float* const work = stage.work.data();
-    bool const products = int(parts.size()) >= P;
+    bool const products = int(parts.size()) + near >= P;
+    NBufferFFT const* const slots = stage.slots.data();
+    auto accumulate = [&](int j0, int j1) {
+        if (j0 < near && j0 < j1)
+            MultiplyAccumulatePartitions(work, slots, P, stage.newest, &nearPartition, 1, N);
+        int const from = std::max(j0, near);
+        if (from < j1)
+            MultiplyAccumulatePartitions(work, slots, P, stage.newest + from, parts.data() + (from - near),
+                                         j1 - from, N);
+    };
     // Steps: the transform and the first product, then the remaining products
     // in equal runs over the steps between, then the inverse. One or two steps
     // do the ends together.
@@ -495,10 +583,9 @@ void NConv::ProcessStageStep(State::FFTStage& stage, int stageIndex, int step, i
         float* const slot = stage.slots[size_t(stage.newest)].values.data();
         std::fill(slot + B, slot + N, 0.0f);
         stage.fft.Forward(slot);
-        if (!products)
-            std::fill(work, work + N, 0.0f);
-        else
-            MultiplyPacked(work, slot, parts[0].values.data(), N);
+        std::fill(work, work + N, 0.0f);
+        if (products)
+            accumulate(0, 1);
     }
     if (products && P > 1)
     {
@@ -516,9 +603,7 @@ void NConv::ProcessStageStep(State::FFTStage& stage, int stageIndex, int step, i
         }
         int const j0 = 1 + int(int64_t(P - 1) * runFrom / middle);
         int const j1 = 1 + int(int64_t(P - 1) * runTo / middle);
-        for (int j = j0; j < j1; ++j)
-            MultiplyAddPacked(work, stage.slots[size_t((stage.newest + j) % P)].values.data(),
-                              parts[size_t(j)].values.data(), N);
+        accumulate(j0, j1);
     }
     if (!last)
         return;

@@ -8,10 +8,12 @@
 #include "dsp/spectral/NFFT.h"
 #include "system/threads/NThreadPool.h"
 
-// Zero-latency partitioned convolution of one channel: a direct head of up to
-// 256 taps, then up to S uniformly partitioned FFT stages of 128, 512 and 2048
+// Zero-latency partitioned convolution of one channel: a head of up to 256
+// taps, then up to S uniformly partitioned FFT stages of 128, 512 and 2048
 // samples. Every stage has one period of its own block to finish. Stage 0 runs
-// whole at each 128-sample boundary; a larger stage runs on the caller's thread
+// whole at each 128-sample boundary, so its output is due one block after its
+// input: it also takes the head's taps 128..255 (the near partition), and only
+// taps 0..127 are convolved directly. A larger stage runs on the caller's thread
 // spread over the 128-sample steps of its period (transform, partition
 // products, inverse), so the audio thread's cost per step stays even and no
 // other thread takes part. With poolStages set the larger stages run as tasks
@@ -134,7 +136,11 @@ public:
     int32_t delayCounts[kStages] = {0, 0, 0};
     int32_t largestBlock = 0;
     float head[kHeadRoom] = {};
+    // Taps of the head (256 with stages); directTaps of them convolved directly,
+    // the rest by stage 0 through nearPartition.
     int32_t directLength = 0;
+    int32_t directTaps = 0;
+    NBufferFFT nearPartition;
     std::vector<NBufferFFT> partitions[kStages];
 
 private:

@@ -134,7 +134,10 @@ TEST(NConvolution, EqualsNumpyConvolveForEveryLengthAndCallSize)
         std::vector<float> const h = Response(L);
         NConv conv;
         conv.Initialize(h.data(), L, 1);
-        double const tolerance = 1e-5 * MaxAbs(references[li]);
+        // Stage 0 takes the head's taps 128..255 through its spectra; the float
+        // sums of every path stay within 2e-6 of the largest output (about 1e-6
+        // measured, half of it the reference's own rounding to float).
+        double const tolerance = 2e-6 * MaxAbs(references[li]);
         for (CallCase const& calls : kCalls)
         {
             std::vector<float> const y = Convolve(conv, x, calls.calls, false);
@@ -149,7 +152,7 @@ TEST(NConvolution, EqualsNumpyConvolveForEveryLengthAndCallSize)
                     at = i;
                 }
             }
-            EXPECT_LE(worst, tolerance) << "L=" << L << " calls " << calls.name << " at sample " << at;
+            EXPECT_LE(worst, tolerance) << "L=" << L << " calls " << calls.name << " at sample " << at; printf("REL %d %s %.3g\n", L, calls.name, worst / MaxAbs(references[li])); printf("REL %d %s %.3g\n", L, calls.name, worst / MaxAbs(references[li]));
             ++checked;
         }
     }
