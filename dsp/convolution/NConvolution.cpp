@@ -24,8 +24,39 @@ void DirectHead(float const* __restrict x, float* __restrict y, int n, float con
 {
     int t0 = 0;
 #if defined(__AVX__) && defined(__FMA__)
-    // 32 outputs stay in registers while every tap passes: one load per
-    // multiply-add instead of a load and a store of the output as well.
+    // 64 outputs stay in registers while every tap passes: one load per
+    // multiply-add instead of a load and a store of the output as well, and
+    // eight independent sums, enough to cover the multiply-add's latency.
+    for (; t0 + 64 <= n; t0 += 64)
+    {
+        float* const yt = y + t0;
+        __m256 a0 = _mm256_loadu_ps(yt), a1 = _mm256_loadu_ps(yt + 8);
+        __m256 a2 = _mm256_loadu_ps(yt + 16), a3 = _mm256_loadu_ps(yt + 24);
+        __m256 a4 = _mm256_loadu_ps(yt + 32), a5 = _mm256_loadu_ps(yt + 40);
+        __m256 a6 = _mm256_loadu_ps(yt + 48), a7 = _mm256_loadu_ps(yt + 56);
+        float const* xs = x + t0;
+        for (int k = 0; k < m; ++k)
+        {
+            __m256 const tap = _mm256_set1_ps(h[k]);
+            float const* p = xs - k;
+            a0 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p), a0);
+            a1 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 8), a1);
+            a2 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 16), a2);
+            a3 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 24), a3);
+            a4 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 32), a4);
+            a5 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 40), a5);
+            a6 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 48), a6);
+            a7 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 56), a7);
+        }
+        _mm256_storeu_ps(yt, a0);
+        _mm256_storeu_ps(yt + 8, a1);
+        _mm256_storeu_ps(yt + 16, a2);
+        _mm256_storeu_ps(yt + 24, a3);
+        _mm256_storeu_ps(yt + 32, a4);
+        _mm256_storeu_ps(yt + 40, a5);
+        _mm256_storeu_ps(yt + 48, a6);
+        _mm256_storeu_ps(yt + 56, a7);
+    }
     for (; t0 + 32 <= n; t0 += 32)
     {
         __m256 a0 = _mm256_loadu_ps(y + t0), a1 = _mm256_loadu_ps(y + t0 + 8);
