@@ -90,7 +90,7 @@ void DirectHead(float const* __restrict x, float* __restrict y, int n, float con
 
 // dst += sum over j of a_j × b_j on packed real spectra of n values (n even),
 // where a_j is slots[(first + j) mod count] and b_j is parts[j], j from 0 to
-// partCount - 1, added in that order. Eight complex values stay in registers
+// partCount - 1, added in that order. Sixteen complex values stay in registers
 // while every partition passes, so dst is read and written once. The product
 // is (ar·br − ai·bi, ar·bi + ai·br) rounded as written, no fused operations:
 // the vector and scalar forms agree bit for bit.
