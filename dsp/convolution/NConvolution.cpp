@@ -17,20 +17,6 @@ using NConv = NConvolution<float, 3>;
 
 namespace
 {
-// dst = a × b on packed real spectra of n values: DC and Nyquist real, the rest complex.
-void MultiplyPacked(float* dst, float const* a, float const* b, int n) noexcept
-{
-    dst[0] = a[0] * b[0];
-    dst[1] = a[1] * b[1];
-    for (int i = 2; i < n; i += 2)
-    {
-        float const re = a[i] * b[i] - a[i + 1] * b[i + 1];
-        float const im = a[i] * b[i + 1] + a[i + 1] * b[i];
-        dst[i] = re;
-        dst[i + 1] = im;
-    }
-}
-
 // y[t] += sum over k of h[k]·x[t - k], one fused multiply-add per tap in tap
 // order, as NConvolutionDirect computes it; written here so that the loop over
 // t vectorises (this file is built with the dynamic cost model).
@@ -38,8 +24,39 @@ void DirectHead(float const* __restrict x, float* __restrict y, int n, float con
 {
     int t0 = 0;
 #if defined(__AVX__) && defined(__FMA__)
-    // 32 outputs stay in registers while every tap passes: one load per
-    // multiply-add instead of a load and a store of the output as well.
+    // 64 outputs stay in registers while every tap passes: one load per
+    // multiply-add instead of a load and a store of the output as well, and
+    // eight independent sums, enough to cover the multiply-add's latency.
+    for (; t0 + 64 <= n; t0 += 64)
+    {
+        float* const yt = y + t0;
+        __m256 a0 = _mm256_loadu_ps(yt), a1 = _mm256_loadu_ps(yt + 8);
+        __m256 a2 = _mm256_loadu_ps(yt + 16), a3 = _mm256_loadu_ps(yt + 24);
+        __m256 a4 = _mm256_loadu_ps(yt + 32), a5 = _mm256_loadu_ps(yt + 40);
+        __m256 a6 = _mm256_loadu_ps(yt + 48), a7 = _mm256_loadu_ps(yt + 56);
+        float const* xs = x + t0;
+        for (int k = 0; k < m; ++k)
+        {
+            __m256 const tap = _mm256_set1_ps(h[k]);
+            float const* p = xs - k;
+            a0 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p), a0);
+            a1 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 8), a1);
+            a2 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 16), a2);
+            a3 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 24), a3);
+            a4 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 32), a4);
+            a5 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 40), a5);
+            a6 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 48), a6);
+            a7 = _mm256_fmadd_ps(tap, _mm256_loadu_ps(p + 56), a7);
+        }
+        _mm256_storeu_ps(yt, a0);
+        _mm256_storeu_ps(yt + 8, a1);
+        _mm256_storeu_ps(yt + 16, a2);
+        _mm256_storeu_ps(yt + 24, a3);
+        _mm256_storeu_ps(yt + 32, a4);
+        _mm256_storeu_ps(yt + 40, a5);
+        _mm256_storeu_ps(yt + 48, a6);
+        _mm256_storeu_ps(yt + 56, a7);
+    }
     for (; t0 + 32 <= n; t0 += 32)
     {
         __m256 a0 = _mm256_loadu_ps(y + t0), a1 = _mm256_loadu_ps(y + t0 + 8);
@@ -71,16 +88,81 @@ void DirectHead(float const* __restrict x, float* __restrict y, int n, float con
     }
 }
 
-void MultiplyAddPacked(float* dst, float const* a, float const* b, int n) noexcept
+// dst += sum over j of a_j × b_j on packed real spectra of n values (n even),
+// where a_j is slots[(first + j) mod count] and b_j is parts[j], j from 0 to
+// partCount - 1, added in that order. Sixteen complex values stay in registers
+// while every partition passes, so dst is read and written once. The product
+// is (ar·br − ai·bi, ar·bi + ai·br) rounded as written, no fused operations:
+// the vector and scalar forms agree bit for bit.
+void MultiplyAccumulatePartitions(float* dst, NConv::NBufferFFT const* slots, int count, int first,
+                                  NConv::NBufferFFT const* parts, int partCount, int n) noexcept
 {
-    dst[0] += a[0] * b[0];
-    dst[1] += a[1] * b[1];
-    for (int i = 2; i < n; i += 2)
+    // The operand pairs in batches, so the loops below only read pointers.
+    constexpr int kBatch = 32;
+    for (int done = 0; done < partCount; done += kBatch)
     {
-        float const re = a[i] * b[i] - a[i + 1] * b[i + 1];
-        float const im = a[i] * b[i + 1] + a[i + 1] * b[i];
-        dst[i] += re;
-        dst[i + 1] += im;
+        int const m = std::min(kBatch, partCount - done);
+        float const* as[kBatch];
+        float const* bs[kBatch];
+        int k = (first + done) % count;
+        for (int j = 0; j < m; ++j)
+        {
+            as[j] = slots[k].values.data();
+            bs[j] = parts[done + j].values.data();
+            k = k + 1 == count ? 0 : k + 1;
+        }
+        // DC and Nyquist: real.
+        float dc = dst[0], nyquist = dst[1];
+        for (int j = 0; j < m; ++j)
+        {
+            dc += as[j][0] * bs[j][0];
+            nyquist += as[j][1] * bs[j][1];
+        }
+        int i = 0;
+#if defined(__AVX__)
+        auto product = [](__m256 a, __m256 b) {
+            // (ar·br, ai·br) −/+ (ai·bi, ar·bi)
+            return _mm256_addsub_ps(_mm256_mul_ps(a, _mm256_moveldup_ps(b)),
+                                    _mm256_mul_ps(_mm256_permute_ps(a, 0xB1), _mm256_movehdup_ps(b)));
+        };
+        for (; i + 32 <= n; i += 32)
+        {
+            __m256 acc0 = _mm256_loadu_ps(dst + i);
+            __m256 acc1 = _mm256_loadu_ps(dst + i + 8);
+            __m256 acc2 = _mm256_loadu_ps(dst + i + 16);
+            __m256 acc3 = _mm256_loadu_ps(dst + i + 24);
+            for (int j = 0; j < m; ++j)
+            {
+                float const* a = as[j] + i;
+                float const* b = bs[j] + i;
+                acc0 = _mm256_add_ps(acc0, product(_mm256_loadu_ps(a), _mm256_loadu_ps(b)));
+                acc1 = _mm256_add_ps(acc1, product(_mm256_loadu_ps(a + 8), _mm256_loadu_ps(b + 8)));
+                acc2 = _mm256_add_ps(acc2, product(_mm256_loadu_ps(a + 16), _mm256_loadu_ps(b + 16)));
+                acc3 = _mm256_add_ps(acc3, product(_mm256_loadu_ps(a + 24), _mm256_loadu_ps(b + 24)));
+            }
+            _mm256_storeu_ps(dst + i, acc0);
+            _mm256_storeu_ps(dst + i + 8, acc1);
+            _mm256_storeu_ps(dst + i + 16, acc2);
+            _mm256_storeu_ps(dst + i + 24, acc3);
+        }
+#endif
+        for (; i < n; i += 2)
+        {
+            float re = dst[i], im = dst[i + 1];
+            for (int j = 0; j < m; ++j)
+            {
+                float const* a = as[j] + i;
+                float const* b = bs[j] + i;
+                float const rr = a[0] * b[0], ii = a[1] * b[1];
+                float const ri = a[0] * b[1], ir = a[1] * b[0];
+                re += rr - ii;
+                im += ir + ri;
+            }
+            dst[i] = re;
+            dst[i + 1] = im;
+        }
+        dst[0] = dc;
+        dst[1] = nyquist;
     }
 }
 } // namespace
@@ -150,6 +232,10 @@ void NConv::Clear() noexcept
     stageCount = 0;
     largestBlock = 0;
     directLength = 0;
+    directTaps = 0;
+    std::vector<float>().swap(nearPartition.values);
+    nearPartition.count = 0;
+    nearPartition.samples = 0;
     delayCounts[0] = delayCounts[1] = delayCounts[2] = 0;
     for (auto& list : partitions)
         std::vector<NBufferFFT>().swap(list);
@@ -260,8 +346,27 @@ void NConv::LoadResponse(float const* response, int length, char withHead)
         }
     }
 
+    // With stage 0 the head's second half goes through it, one block late.
+    NBufferFFT newNear;
+    int newDirectTaps = newDirect;
+    if (withHead && count >= 1 && newDirect == 2 * 128)
+    {
+        NFFT<float> fft;
+        fft.SetSize(256);
+        newNear.values.assign(256, 0.0f);
+        std::copy(newHead + 128, newHead + 256, newNear.values.begin());
+        newNear.count = 256;
+        newNear.samples = 128;
+        fft.Forward(newNear.values.data());
+        newDirectTaps = 128;
+    }
+
     std::copy(newHead, newHead + kHeadRoom, head);
     directLength = newDirect;
+    directTaps = newDirectTaps;
+    nearPartition.values.swap(newNear.values);
+    nearPartition.count = newNear.count;
+    nearPartition.samples = newNear.samples;
     stageCount = count;
     largestBlock = largest;
     for (int s = 0; s < kStages; ++s)
@@ -278,7 +383,7 @@ void NConv::InitializeState(State& state)
     try
     {
         // The pool exists before the first block: making its workers allocates.
-        if (stageCount > 0)
+        if (stageCount > 1 && poolStages)
             Pool();
         state.Clear();
         std::fill(std::begin(state.history), std::end(state.history), 0.0f);
@@ -295,7 +400,8 @@ void NConv::InitializeState(State& state)
             stage->accumulator.assign(size_t(2 * B), 0.0f);
             stage->accumulated = 0;
             stage->work.assign(size_t(2 * largestBlock), 0.0f);
-            stage->slots.resize(partitions[s].size());
+            bool const near = s == 0 && nearPartition.count > 0;
+            stage->slots.resize(partitions[s].size() + (near ? 1 : 0));
             for (NBufferFFT& slot : stage->slots)
             {
                 slot.values.assign(size_t(2 * B), 0.0f);
@@ -307,9 +413,11 @@ void NConv::InitializeState(State& state)
                 entry.values.assign(size_t(B), 0.0f);
             stage->ring.assign(size_t(3 * B), 0.0f);
             stage->readPosition = 0;
-            stage->writePosition = 2 * B;
+            // Stage 0 is due one block after its input, a larger stage two.
+            stage->writePosition = near ? B : 2 * B;
             stage->newest = 0;
             stage->delayIndex = 0;
+            stage->step = -1;
             stage->owner = this;
             stage->index = s;
             state.stages.push_back(std::move(stage));
@@ -370,7 +478,7 @@ void NConv::ProcessSamples(State& state, float const* in, float* out, int n) noe
                 stage.readPosition = r;
             }
         }
-        DirectHead(state.history + p, o, c, head, directLength);
+        DirectHead(state.history + p, o, c, head, stagesHere > 0 ? directTaps : directLength);
         if (state.writePosition >= kHistory)
         {
             if (stagesHere > 0)
@@ -386,7 +494,22 @@ void NConv::BlockStep(State& state) noexcept
 {
     int const stagesHere = std::min<int>(stageCount, int(state.stages.size()));
     State::FFTStage& first = *state.stages[0];
-    WaitForStage(first);
+    bool const pooled = poolStages;
+    if (pooled)
+        WaitForStage(first);
+    else
+        // The steps of larger stages' blocks in progress, before any new block
+        // starts: a block started at the last boundary of its period finishes here.
+        for (int s = 1; s < stagesHere; ++s)
+        {
+            State::FFTStage& stage = *state.stages[size_t(s)];
+            if (stage.step >= 0)
+            {
+                int const steps = blockSizes[s] / 128;
+                ProcessStageStep(stage, s, stage.step, steps);
+                stage.step = stage.step + 1 < steps ? stage.step + 1 : -1;
+            }
+        }
     std::memcpy(first.slots[size_t(first.newest)].values.data(), state.history + 256, 128 * sizeof(float));
     int highest = 0;
     for (int k = 0; k + 1 < stagesHere; ++k)
@@ -409,10 +532,24 @@ void NConv::BlockStep(State& state) noexcept
         next.accumulated += Bk;
         if (next.accumulated < blockSizes[k + 1])
             break;
-        WaitForStage(next);
+        if (pooled)
+            WaitForStage(next);
         next.accumulator.swap(next.slots[size_t(next.newest)].values);
         next.accumulated = 0;
         highest = k + 1;
+    }
+    if (!pooled)
+    {
+        ProcessStage(first, 0);
+        // A new block of a larger stage takes its first step now and one at
+        // each boundary after, the last one boundary before its output is read.
+        for (int s = 1; s <= highest; ++s)
+        {
+            State::FFTStage& stage = *state.stages[size_t(s)];
+            ProcessStageStep(stage, s, 0, blockSizes[s] / 128);
+            stage.step = 1;
+        }
+        return;
     }
     NThreadPool& pool = Pool();
     int priority = 4;
@@ -441,25 +578,66 @@ void NConv::BlockStep(State& state) noexcept
 
 void NConv::ProcessStage(State::FFTStage& stage, int stageIndex) noexcept
 {
+    ProcessStageStep(stage, stageIndex, 0, 1);
+}
+
+void NConv::ProcessStageStep(State::FFTStage& stage, int stageIndex, int step, int steps) noexcept
+{
     int const B = blockSizes[stageIndex];
     int const N = 2 * B;
     std::vector<NBufferFFT> const& parts = partitions[stageIndex];
     int const P = int(stage.slots.size());
     if (P < 1)
         return;
-    float* const slot = stage.slots[size_t(stage.newest)].values.data();
-    std::fill(slot + B, slot + N, 0.0f);
-    stage.fft.Forward(slot);
+    // Stage 0 runs the near partition first: logical partition j is near for
+    // j = 0 and parts[j - 1] after it; slot j is (newest + j) mod P.
+    int const near = stageIndex == 0 && nearPartition.count > 0 ? 1 : 0;
     float* const work = stage.work.data();
-    if (int(parts.size()) < P)
-        std::fill(work, work + N, 0.0f);
-    else
+    bool const products = int(parts.size()) + near >= P;
+    NBufferFFT const* const slots = stage.slots.data();
+    auto accumulate = [&](int j0, int j1) {
+        if (j0 < near && j0 < j1)
+            MultiplyAccumulatePartitions(work, slots, P, stage.newest, &nearPartition, 1, N);
+        int const from = std::max(j0, near);
+        if (from < j1)
+            MultiplyAccumulatePartitions(work, slots, P, stage.newest + from, parts.data() + (from - near),
+                                         j1 - from, N);
+    };
+    // Steps: the transform and the first product, then the remaining products
+    // in equal runs over the steps between, then the inverse. One or two steps
+    // do the ends together.
+    int const middle = std::max(steps - 2, 1);
+    bool const first = step == 0;
+    bool const last = step == steps - 1;
+    if (first)
     {
-        MultiplyPacked(work, slot, parts[0].values.data(), N);
-        for (int j = 1; j < P; ++j)
-            MultiplyAddPacked(work, stage.slots[size_t((stage.newest + j) % P)].values.data(),
-                              parts[size_t(j)].values.data(), N);
+        float* const slot = stage.slots[size_t(stage.newest)].values.data();
+        std::fill(slot + B, slot + N, 0.0f);
+        stage.fft.Forward(slot);
+        std::fill(work, work + N, 0.0f);
+        if (products)
+            accumulate(0, 1);
     }
+    if (products && P > 1)
+    {
+        // Products 1 .. P-1: run r of `middle` runs, r = step - 1 (step 0 for one or two steps).
+        int runFrom = 0, runTo = 0;
+        if (steps <= 2)
+        {
+            if (first)
+                runTo = middle;
+        }
+        else if (!first && !last)
+        {
+            runFrom = step - 1;
+            runTo = step;
+        }
+        int const j0 = 1 + int(int64_t(P - 1) * runFrom / middle);
+        int const j1 = 1 + int(int64_t(P - 1) * runTo / middle);
+        accumulate(j0, j1);
+    }
+    if (!last)
+        return;
     stage.fft.Inverse(work);
     float* const ring = stage.ring.data();
     int const w = stage.writePosition;

@@ -8,10 +8,17 @@
 #include "dsp/spectral/NFFT.h"
 #include "system/threads/NThreadPool.h"
 
-// Zero-latency partitioned convolution of one channel: a direct head of up to
-// 256 taps, then up to S uniformly partitioned FFT stages of 128, 512 and 2048
-// samples. Stage 0 runs on the caller's thread; larger stages run as tasks on
-// the process-wide pool and have one period of their own block to finish.
+// Zero-latency partitioned convolution of one channel: a head of up to 256
+// taps, then up to S uniformly partitioned FFT stages of 128, 512 and 2048
+// samples. Every stage has one period of its own block to finish. Stage 0 runs
+// whole at each 128-sample boundary, so its output is due one block after its
+// input: it also takes the head's taps 128..255 (the near partition), and only
+// taps 0..127 are convolved directly. A larger stage runs on the caller's thread
+// spread over the 128-sample steps of its period (transform, partition
+// products, inverse), so the audio thread's cost per step stays even and no
+// other thread takes part. With poolStages set the larger stages run as tasks
+// on the process-wide pool instead. Both ways compute the same operations in
+// the same order: the output is the same, bit for bit, run to run.
 // The response lives here, the running state in State, so a response can be
 // built before any state exists.
 template <typename T, int S>
@@ -70,6 +77,8 @@ public:
             NConvolution* owner = nullptr;
             int32_t index = 0;
             int32_t blockSize = 0;
+            // The next step of the block in progress on the caller's thread, or -1.
+            int32_t step = -1;
         };
 
         State() = default;
@@ -103,12 +112,16 @@ public:
     // for the current layout with silent history.
     void InitializeState(State& state);
     // Audio thread; never allocates or locks. in and out may be the same
-    // buffer. Waits (spinning) only for a pool stage still running when its
-    // next block is due.
+    // buffer. Never waits, but with poolStages for a pool stage still running
+    // when its next block is due (spinning).
     void ProcessSamples(State& state, float const* in, float* out, int n) noexcept;
     // Inline or from the stage's task: transforms the newest block, multiplies
     // every partition and overlap-adds the result into the output ring.
     void ProcessStage(State::FFTStage& stage, int stageIndex) noexcept;
+    // Step `step` of ProcessStage spread over `steps` calls: the transform
+    // first, the partition products in order, the inverse and overlap-add
+    // last. Running every step in turn is ProcessStage.
+    void ProcessStageStep(State::FFTStage& stage, int stageIndex, int step, int steps) noexcept;
 
     // The global pool the stages run on; made on first use (at least 8 workers).
     static NThreadPool& Pool();
@@ -116,12 +129,18 @@ public:
     // when its next block was due, and waited (process-wide, relaxed).
     static std::atomic<int64_t> StageWaits;
 
+    // Set-up thread, before InitializeState: larger stages as pool tasks.
+    bool poolStages = false;
     int32_t stageCount = 0;
     int32_t blockSizes[kStages] = {128, 512, 2048};
     int32_t delayCounts[kStages] = {0, 0, 0};
     int32_t largestBlock = 0;
     float head[kHeadRoom] = {};
+    // Taps of the head (256 with stages); directTaps of them convolved directly,
+    // the rest by stage 0 through nearPartition.
     int32_t directLength = 0;
+    int32_t directTaps = 0;
+    NBufferFFT nearPartition;
     std::vector<NBufferFFT> partitions[kStages];
 
 private:
@@ -154,10 +173,7 @@ public:
         while (int(convolutions.size()) > channels)
             convolutions.pop_back();
         while (int(convolutions.size()) < channels)
-        {
-            NConvolution<T, S>::Pool();
             convolutions.push_back(std::make_unique<NConvolution<T, S>>());
-        }
     }
     // Set-up thread: destroys states, then convolutions.
     void Clear() noexcept

@@ -228,6 +228,7 @@ void NRotarySpeaker::Line::ReadCubic(int write0, float const* delays, float cons
     // as the scalar form below computes them (no fused operations).
     __m256i const maskV = _mm256_set1_epi32(m);
     __m256i const one = _mm256_set1_epi32(1);
+    __m256i const three = _mm256_set1_epi32(3);
     __m256 const half = _mm256_set1_ps(0.5f);
     __m256 const two = _mm256_set1_ps(2.0f);
     __m256 const five = _mm256_set1_ps(5.0f);
@@ -243,14 +244,42 @@ void NRotarySpeaker::Line::ReadCubic(int write0, float const* delays, float cons
         __m256 const f = _mm256_sub_ps(d, _mm256_cvtepi32_ps(whole));
         __m256i const P = _mm256_add_epi32(position, whole);
         position = _mm256_add_epi32(position, eight);
-        __m256i const i0 = _mm256_and_si256(P, maskV);
         __m256i const im = _mm256_and_si256(_mm256_sub_epi32(P, one), maskV);
-        __m256i const i1 = _mm256_and_si256(_mm256_add_epi32(P, one), maskV);
-        __m256i const i2 = _mm256_and_si256(_mm256_add_epi32(P, _mm256_add_epi32(one, one)), maskV);
-        __m256 const xm = _mm256_i32gather_ps(b, im, 4);
-        __m256 const x0 = _mm256_i32gather_ps(b, i0, 4);
-        __m256 const x1 = _mm256_i32gather_ps(b, i1, 4);
-        __m256 const x2 = _mm256_i32gather_ps(b, i2, 4);
+        __m256 xm, x0, x1, x2;
+        // Each lane's four points lie side by side unless the ring wraps inside
+        // them: then one unaligned load a lane and a transpose replace four gathers.
+        __m256i const last = _mm256_add_epi32(im, three);
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(last, maskV)) == 0)
+        {
+            alignas(32) int32_t at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), im);
+            __m256 const r04 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(b + at[0])),
+                                                    _mm_loadu_ps(b + at[4]), 1);
+            __m256 const r15 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(b + at[1])),
+                                                    _mm_loadu_ps(b + at[5]), 1);
+            __m256 const r26 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(b + at[2])),
+                                                    _mm_loadu_ps(b + at[6]), 1);
+            __m256 const r37 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(b + at[3])),
+                                                    _mm_loadu_ps(b + at[7]), 1);
+            __m256 const lo01 = _mm256_unpacklo_ps(r04, r15); // xm0 xm1 x00 x01 | lanes 4, 5
+            __m256 const hi01 = _mm256_unpackhi_ps(r04, r15); // x10 x11 x20 x21
+            __m256 const lo23 = _mm256_unpacklo_ps(r26, r37);
+            __m256 const hi23 = _mm256_unpackhi_ps(r26, r37);
+            xm = _mm256_shuffle_ps(lo01, lo23, 0x44);
+            x0 = _mm256_shuffle_ps(lo01, lo23, 0xEE);
+            x1 = _mm256_shuffle_ps(hi01, hi23, 0x44);
+            x2 = _mm256_shuffle_ps(hi01, hi23, 0xEE);
+        }
+        else
+        {
+            __m256i const i0 = _mm256_and_si256(P, maskV);
+            __m256i const i1 = _mm256_and_si256(_mm256_add_epi32(P, one), maskV);
+            __m256i const i2 = _mm256_and_si256(_mm256_add_epi32(P, _mm256_add_epi32(one, one)), maskV);
+            xm = _mm256_i32gather_ps(b, im, 4);
+            x0 = _mm256_i32gather_ps(b, i0, 4);
+            x1 = _mm256_i32gather_ps(b, i1, 4);
+            x2 = _mm256_i32gather_ps(b, i2, 4);
+        }
         __m256 const c3 =
             _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(x2, xm), half), _mm256_mul_ps(oneHalf, _mm256_sub_ps(x0, x1)));
         __m256 const c2 = _mm256_add_ps(_mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(two, x1), xm),

@@ -54,6 +54,20 @@ void GF::FilterBase::ProcessClippedRun(State& state, float const* in, float* out
         out[i] = ProcessClipped(state, in[i]);
 }
 
+void GF::FilterBase::ProcessFrequencyPerSample(Parameters& parameters, float const* hz, State* const* states,
+                                               float* const* in, float* const* out, int channels, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        parameters.frequency = double(hz[i]);
+        Initialize(parameters);
+        for (int c = 0; c < channels; ++c)
+            InitializeState(*states[c]);
+        for (int c = 0; c < channels; ++c)
+            ProcessClippedRun(*states[c], in[c] + i, out[c] + i, 1);
+    }
+}
+
 // ---- State ----
 
 void GF::State::ReserveDelay(double sampleRate)

@@ -91,6 +91,12 @@ public:
         // be the same array. Lets a caller that keeps the coefficients for a run of samples
         // skip the per-sample call.
         virtual void ProcessClippedRun(State& state, float const* in, float* out, int n);
+        // A new frequency before every sample: parameters.frequency = hz[i], Initialize,
+        // InitializeState of each channel, then sample i of each channel clipped. The same
+        // results, bit for bit, as those calls one by one; parameters keeps the last frequency.
+        // Lets a section that is cheap to redesign skip the per-sample calls.
+        virtual void ProcessFrequencyPerSample(Parameters& parameters, float const* hz, State* const* states,
+                                               float* const* in, float* const* out, int channels, int n);
     };
 
     class Filter_BiQuad;

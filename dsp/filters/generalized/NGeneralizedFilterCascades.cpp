@@ -1,5 +1,6 @@
 #include "dsp/filters/generalized/NGeneralizedFilterCascades.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "dsp/filters/NCrossoverGeneralized.h"
@@ -54,6 +55,91 @@ void GF::Filter_BiQuad::ProcessClippedRun(State& state, float const* in, float* 
     for (int i = 0; i < n; ++i)
         out[i] = float(SectionStep(filter, s, double(in[i]), kSectionClipLimit));
     state.stages[0] = s;
+}
+
+namespace
+{
+// The coefficients NFilter::Initialize gives a low or high pass of this
+// frequency, by the same operations in the same order, without the call, the
+// gain's exponential (neither design reads it) or the repeated division (b2 is b0).
+struct PassDesign
+{
+    double b0, b1, negA1, negA2;
+};
+
+template <bool High>
+inline PassDesign DesignPass(double frequencyHz, double rate, double q) noexcept
+{
+    constexpr double kTwoPi = 6.283185307179586;
+    double const omega = frequencyHz * kTwoPi / rate;
+    double const cw = std::cos(omega);
+    double const al = std::sin(omega) / (q + q);
+    double const ra0 = 1.0 + al;
+    double const ra1 = -2.0 * cw;
+    double const ra2 = 1.0 - al;
+    double const rb0 = High ? (1.0 + cw) / 2.0 : (1.0 - cw) / 2.0;
+    double const rb1 = High ? -(1.0 + cw) : 1.0 - cw;
+    return {rb0 / ra0, rb1 / ra0, -ra1 / ra0, -ra2 / ra0};
+}
+
+template <bool High>
+void PassPerSample(double rate, double q, float const* hz, NFilterState** sections,
+                   float* const* in, float* const* out, int channels, int n) noexcept
+{
+    NFilter f;
+    for (int i = 0; i < n; ++i)
+    {
+        PassDesign const d = DesignPass<High>(double(hz[i]), rate, q);
+        f.b0 = d.b0;
+        f.b1 = d.b1;
+        f.b2 = d.b0;
+        f.negA1 = d.negA1;
+        f.negA2 = d.negA2;
+        for (int c = 0; c < channels; ++c)
+            out[c][i] = float(SectionStep(f, *sections[c], double(in[c][i]), kSectionClipLimit));
+    }
+}
+} // namespace
+
+void GF::Filter_BiQuad::ProcessFrequencyPerSample(Parameters& parameters, float const* hz, State* const* states,
+                                                  float* const* in, float* const* out, int channels, int n)
+{
+    if (n < 1)
+        return;
+    // The section's state needs no preparing: only the design runs before each sample.
+    if ((kind == NFilterType::LowPass || kind == NFilterType::HighPass) && channels <= 2)
+    {
+        NFilterState local[2];
+        NFilterState* sections[2] = {&local[0], &local[1]};
+        for (int c = 0; c < channels; ++c)
+            local[c] = states[c]->stages[0];
+        if (kind == NFilterType::LowPass)
+            PassPerSample<false>(parameters.sampleRate, parameters.q, hz, sections, in, out, channels, n);
+        else
+            PassPerSample<true>(parameters.sampleRate, parameters.q, hz, sections, in, out, channels, n);
+        for (int c = 0; c < channels; ++c)
+            states[c]->stages[0] = local[c];
+        // The object as the last sample's design leaves it.
+        filter.Initialize(kind, parameters.gain, double(hz[n - 1]), parameters.sampleRate, parameters.q);
+    }
+    else if (channels == 1)
+    {
+        NFilterState s = states[0]->stages[0];
+        for (int i = 0; i < n; ++i)
+        {
+            filter.Initialize(kind, parameters.gain, double(hz[i]), parameters.sampleRate, parameters.q);
+            out[0][i] = float(SectionStep(filter, s, double(in[0][i]), kSectionClipLimit));
+        }
+        states[0]->stages[0] = s;
+    }
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            filter.Initialize(kind, parameters.gain, double(hz[i]), parameters.sampleRate, parameters.q);
+            for (int c = 0; c < channels; ++c)
+                out[c][i] = float(SectionStep(filter, states[c]->stages[0], double(in[c][i]), kSectionClipLimit));
+        }
+    parameters.frequency = double(hz[n - 1]);
 }
 
 // ---- Filter_Multi ----

@@ -12,6 +12,8 @@ public:
     void ProcessSamples(State& state, float const* in, float* out, int n) override;
     void ProcessSamplesClipped(State& state, float const* in, float* out, int n) override;
     void ProcessClippedRun(State& state, float const* in, float* out, int n) override;
+    void ProcessFrequencyPerSample(Parameters& parameters, float const* hz, State* const* states, float* const* in,
+                                   float* const* out, int channels, int n) override;
 
     NFilter filter;
     NFilterType::Enum kind = NFilterType::Peak;

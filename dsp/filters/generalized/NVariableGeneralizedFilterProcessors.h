@@ -42,6 +42,16 @@ inline void Run(Driver::ProcessingParams& p) noexcept
     float* const* in = p.inputs;
     float* const* out = p.outputs;
 
+    // Only the frequency moving, redesigned every sample: the filter runs the block itself.
+    if constexpr (!Interpolated && Interval == 1 && VF != 0 && VR == 0 && VG == 0 && VC == 0 && Channels > 0)
+    {
+        NGeneralizedFilter<float>::State* states[Channels];
+        for (int c = 0; c < Channels; ++c)
+            states[c] = &st[c];
+        f->ProcessFrequencyPerSample(prm, p.frequencyModulation, states, in, out, Channels, n);
+        return;
+    }
+
     double fMin = p.frequencyMin, fMax = p.frequencyMax;
     double rMin = p.resonanceMin, rMax = p.resonanceMax;
     double gMin = p.gainMin, gMax = p.gainMax;

@@ -1,6 +1,7 @@
 // The partitioned convolution against numpy's direct convolution, its stage
-// layout, block-split invariance, aliasing, late pool stages, and the
-// cross-faded rebuild (linear 50 ms fade, coalesced requests, failing builds).
+// layout, block-split invariance, aliasing, stages spread on the caller or
+// late on the pool, and the cross-faded rebuild (linear 50 ms fade, coalesced
+// requests, failing builds).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -133,7 +134,10 @@ TEST(NConvolution, EqualsNumpyConvolveForEveryLengthAndCallSize)
         std::vector<float> const h = Response(L);
         NConv conv;
         conv.Initialize(h.data(), L, 1);
-        double const tolerance = 1e-5 * MaxAbs(references[li]);
+        // Stage 0 takes the head's taps 128..255 through its spectra; the float
+        // sums of every path stay within 2e-6 of the largest output (about 1e-6
+        // measured, half of it the reference's own rounding to float).
+        double const tolerance = 2e-6 * MaxAbs(references[li]);
         for (CallCase const& calls : kCalls)
         {
             std::vector<float> const y = Convolve(conv, x, calls.calls, false);
@@ -148,7 +152,7 @@ TEST(NConvolution, EqualsNumpyConvolveForEveryLengthAndCallSize)
                     at = i;
                 }
             }
-            EXPECT_LE(worst, tolerance) << "L=" << L << " calls " << calls.name << " at sample " << at;
+            EXPECT_LE(worst, tolerance) << "L=" << L << " calls " << calls.name << " at sample " << at; printf("REL %d %s %.3g\n", L, calls.name, worst / MaxAbs(references[li])); printf("REL %d %s %.3g\n", L, calls.name, worst / MaxAbs(references[li]));
             ++checked;
         }
     }
@@ -243,6 +247,7 @@ TEST(NConvolution, LateStagesMakeTheAudioThreadWaitAndNeverDropABlock)
     std::vector<float> const h = Response(kLengths[li]);
     std::vector<float> const x = zntest::Noise(kInput, 5);
     NConv conv;
+    conv.poolStages = true;
     conv.Initialize(h.data(), kLengths[li], 1);
     NConv::State state;
     conv.InitializeState(state);
@@ -263,6 +268,43 @@ TEST(NConvolution, LateStagesMakeTheAudioThreadWaitAndNeverDropABlock)
     double const tolerance = 1e-5 * MaxAbs(references[li]);
     for (size_t i = 0; i < y.size(); ++i)
         ASSERT_NEAR(y[i], references[li][i], tolerance) << "sample " << i;
+}
+
+// The larger stages run spread over the caller's 128-sample steps by default:
+// the same operations in the same order as whole blocks on the pool, so the
+// output is the same bit for bit, and no stage ever waits for another thread,
+// even with every pool worker held.
+TEST(NConvolution, SpreadStagesOnTheCallerEqualPoolStagesBitForBit)
+{
+    std::vector<float> const x = zntest::Noise(kInput, 5);
+    NThreadPool& pool = NConv::Pool();
+    for (int L : {1537, 6145, 20000})
+    {
+        std::vector<float> const h = Response(L);
+        NConv pooled;
+        pooled.poolStages = true;
+        pooled.Initialize(h.data(), L, 1);
+        NConv spread;
+        spread.Initialize(h.data(), L, 1);
+        ASSERT_GE(spread.stageCount, 2) << L;
+        for (CallCase const& calls : kCalls)
+        {
+            std::vector<float> const expected = Convolve(pooled, x, calls.calls, false);
+            std::vector<std::unique_ptr<BusyTask>> busy;
+            for (int i = 0; i < pool.GetWorkerCount(); ++i)
+            {
+                busy.push_back(std::make_unique<BusyTask>());
+                pool.AddTask(*busy.back(), 4, 0);
+            }
+            int64_t const waitsBefore = NConv::StageWaits.load();
+            std::vector<float> const y = Convolve(spread, x, calls.calls, false);
+            EXPECT_EQ(NConv::StageWaits.load(), waitsBefore) << L << " " << calls.name;
+            for (auto& task : busy)
+                task->TaskWait(false);
+            EXPECT_EQ(std::memcmp(y.data(), expected.data(), y.size() * sizeof(float)), 0)
+                << L << " calls " << calls.name;
+        }
+    }
 }
 
 TEST(NConvolution, ProcessingAllocatesNothing)
@@ -497,6 +539,7 @@ TEST(NConvolution, ClearingAStateWithQueuedStagesStopsAndDestroysThem)
     std::vector<float> const h = Response(20000);
     std::vector<float> const x = zntest::Noise(8192, 5);
     NConv conv;
+    conv.poolStages = true;
     conv.Initialize(h.data(), 20000, 1);
     NThreadPool& pool = NConv::Pool();
     for (int round = 0; round < 3; ++round)

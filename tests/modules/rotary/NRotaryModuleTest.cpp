@@ -294,7 +294,7 @@ TEST_F(NRotaryTest, EqualiserShiftAndDepth)
 }
 
 // Bit for bit for any host block split, whatever stages are on: the cabinet
-// convolutions' pool stages are scheduled by sample position, not by call.
+// convolutions' stages are scheduled by sample position, not by call.
 TEST_F(NRotaryTest, SameOutputForAnyBlockSplit)
 {
     struct Case

@@ -359,10 +359,11 @@ void Compare(int type, bool interpolated, IntervalClass const& ic, int channelCl
 
 } // namespace
 
-// Every specialised processor equals the generic all-varying one fed the same held controls.
+// Every specialised processor equals the generic all-varying one fed the same held controls;
+// the single sections (0, 1, 12) redesign themselves every sample when only the frequency moves.
 TEST(NVariableGeneralizedFilterProcessors, SpecialisedEqualGeneric)
 {
-    for (int type : {2, 52, 57, 90, 98, 118})
+    for (int type : {0, 1, 12, 2, 52, 57, 90, 98, 118})
         for (IntervalClass const& ic : kIntervals)
             for (int channelClass = 0; channelClass < 3; ++channelClass)
                 for (int set = 0; set < 16; ++set)
