@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,8 @@ protected:
 TEST_F(NProductBlockPlanTest, LoadedStatePlaysTheSameForEveryBlockPlan)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
-    std::string const state = ::testing::TempDir() + "product-block-plan.state";
+    // Named per process: test runs of several checkouts share the folder.
+    std::string const state = ::testing::TempDir() + "product-block-plan-" + std::to_string(::getpid()) + ".state";
     {
         NTestHost host(NTestHostCreatePlugin(""));
         ASSERT_TRUE(host.initialized);
