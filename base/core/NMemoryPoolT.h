@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -78,4 +79,66 @@ public:
     unsigned char* limit = nullptr;
     void* freeList = nullptr;
     NLock lock;
+};
+
+// A process-wide pool of one object kind, for objects of many owners. The
+// pool exists while some object does: the first allocation makes it, the
+// free of the last object gives every block back. So a library that is
+// unloaded after its last object went holds nothing, and an object that
+// outlives static destruction still finds its pool (the state is plain data,
+// never destroyed). Main thread or any thread; waits for a short spin lock.
+template <class T, int BlockBytes>
+class NSharedPoolT
+{
+public:
+    static void* Alloc()
+    {
+        Guard guard;
+        if (state.pool == nullptr)
+            state.pool = new NMemoryPoolT<T, (char)1, BlockBytes>();
+        void* p = state.pool->Alloc();
+        ++state.live;
+        return p;
+    }
+    static void Free(void* p) noexcept
+    {
+        if (p == nullptr)
+            return;
+        Guard guard;
+        state.pool->Free(p);
+        if (--state.live == 0)
+        {
+            delete state.pool;
+            state.pool = nullptr;
+        }
+    }
+    // Objects allocated and not yet freed, and whether the pool holds blocks.
+    static size_t Live() noexcept
+    {
+        Guard guard;
+        return state.live;
+    }
+    static bool HoldsBlocks() noexcept
+    {
+        Guard guard;
+        return state.pool != nullptr;
+    }
+
+private:
+    struct State
+    {
+        NMemoryPoolT<T, (char)1, BlockBytes>* pool;
+        size_t live;
+        std::atomic_flag busy;
+    };
+    struct Guard
+    {
+        Guard() noexcept
+        {
+            while (state.busy.test_and_set(std::memory_order_acquire))
+                ;
+        }
+        ~Guard() { state.busy.clear(std::memory_order_release); }
+    };
+    static inline constinit State state{nullptr, 0, ATOMIC_FLAG_INIT};
 };

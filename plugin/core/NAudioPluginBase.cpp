@@ -90,21 +90,15 @@ void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParam
 
 namespace
 {
-using NEntryPool = NMemoryPoolT<NAudioPluginBase::NAutomationEntry, (char)1, 65536>;
-
-// Never destroyed: entries of objects that outlive static destruction stay valid.
-NEntryPool& EntryPool()
-{
-    static auto* pool = new NEntryPool();
-    return *pool;
-}
+// Gone with the last entry, so an unloaded library leaves no pool behind.
+using NEntryPool = NSharedPoolT<NAudioPluginBase::NAutomationEntry, 65536>;
 } // namespace
 
 void* NAudioPluginBase::NAutomationEntry::operator new(size_t size)
 {
     if (size != sizeof(NAutomationEntry))
         return ::operator new(size);
-    return EntryPool().Alloc();
+    return NEntryPool::Alloc();
 }
 
 void NAudioPluginBase::NAutomationEntry::operator delete(void* p, size_t size) noexcept
@@ -112,7 +106,7 @@ void NAudioPluginBase::NAutomationEntry::operator delete(void* p, size_t size) n
     if (size != sizeof(NAutomationEntry))
         ::operator delete(p);
     else
-        EntryPool().Free(p);
+        NEntryPool::Free(p);
 }
 
 std::atomic<uint8_t> NAudioPluginBase::AutomationCompatibilityMode{255};

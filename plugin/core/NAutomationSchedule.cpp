@@ -12,24 +12,20 @@ struct Room
 };
 
 // Every parameter's entry in its owner holds a room, tens of thousands in a
-// large graph: carved from megabyte blocks instead of one heap call each.
-// Never destroyed, so rooms of objects outliving static destruction stay valid.
-NMemoryPoolT<Room, (char)1, 1048576>& RoomPool()
-{
-    static auto* pool = new NMemoryPoolT<Room, (char)1, 1048576>();
-    return *pool;
-}
+// large graph: carved from megabyte blocks instead of one heap call each, and
+// given back with the last room.
+using NRoomPool = NSharedPoolT<Room, 1048576>;
 } // namespace
 
 NAutomationSchedule::Point* NAutomationSchedule::AllocateRoom()
 {
-    Room* room = ::new (RoomPool().Alloc()) Room();
+    Room* room = ::new (NRoomPool::Alloc()) Room();
     return room->points;
 }
 
 void NAutomationSchedule::RoomDeleter::operator()(Point* room) const noexcept
 {
-    RoomPool().Free(room);
+    NRoomPool::Free(room);
 }
 
 bool NAutomationSchedule::Add(int32_t offset, double ratio, double current, bool subBlock) noexcept

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "base/core/NArrayBase.h"
@@ -119,6 +120,38 @@ TEST(NMemoryPoolT, CarvesBlocksAndReusesNewestReturnFirst)
     pool.Free(all[7]);
     EXPECT_EQ(pool.Alloc(), all[7]);
     EXPECT_EQ(pool.Alloc(), all[3]);
+}
+
+// A process-wide pool outlives no object and no object outlives it: a library
+// unloaded after its last object went must leave nothing behind.
+TEST(NSharedPoolT, ExistsExactlyWhileSomeObjectDoes)
+{
+    struct Item
+    {
+        char bytes[40];
+    };
+    using Pool = NSharedPoolT<Item, 4096>;
+    EXPECT_FALSE(Pool::HoldsBlocks());
+    for (int round = 0; round < 2; ++round)
+    {
+        // Three blocks' worth, freed neither in nor against allocation order.
+        std::vector<void*> all;
+        for (int i = 0; i < 250; ++i)
+            all.push_back(Pool::Alloc());
+        EXPECT_EQ(Pool::Live(), 250u);
+        std::set<void*> distinct(all.begin(), all.end());
+        EXPECT_EQ(distinct.size(), all.size());
+        for (size_t i = 0; i < all.size(); i += 2)
+            Pool::Free(all[i]);
+        EXPECT_EQ(Pool::Live(), 125u);
+        EXPECT_TRUE(Pool::HoldsBlocks());
+        for (size_t i = all.size() - 1; i < all.size(); i -= 2)
+            Pool::Free(all[i]);
+        EXPECT_EQ(Pool::Live(), 0u);
+        EXPECT_FALSE(Pool::HoldsBlocks()) << "round " << round;
+    }
+    Pool::Free(nullptr);
+    EXPECT_FALSE(Pool::HoldsBlocks());
 }
 
 TEST(NTagSet, DestructionDeletesOnlyOwnedObjects)
