@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <new>
@@ -109,6 +110,12 @@ public:
     void ExecutePendingEvent() override;
     void RemovePendingEvents() override;
     void Delete(NEventTarget* target) override;
+    // Any thread; takes the event lock; allocates unless nothing is kept.
+    // Removes, in one new list, every handler attached as a T's member for
+    // which remove(T&, method) holds; the rest keep their order. Removing
+    // many targets this way costs one list instead of one per target.
+    template <class T, class Pred>
+    void DeleteTargetsOf(Pred remove);
 
     // Any thread; no lock. The handlers as currently published.
     int GetHandlerCount() const noexcept
@@ -333,6 +340,57 @@ void NEvent<P, A>::Delete(NEventTarget* target)
     }
     Publish(next);
     target->UnRegisterEvent(*this);
+}
+
+template <class P, class A>
+template <class T, class Pred>
+void NEvent<P, A>::DeleteTargetsOf(Pred remove)
+{
+    static_assert(std::is_base_of_v<NEventTarget, T>, "handler targets are event targets");
+    auto const caller = &Handler::template StubOwner<T>::Caller;
+    auto const removes = [&](Entry const& e) {
+        return e.handler.caller == caller &&
+               remove(*static_cast<T*>(e.handler.target), static_cast<void (T::*)(P&)>(e.handler.method));
+    };
+    NEventSynchronizer sync;
+    Snapshot* old = live.load(std::memory_order_relaxed);
+    if (old == nullptr)
+        return;
+    size_t kept = 0;
+    for (Entry const& e : old->Entries())
+    {
+        if (!removes(e))
+            ++kept;
+    }
+    if (kept == old->count)
+        return;
+    Snapshot* next = nullptr;
+    if (kept > 0)
+    {
+        next = Snapshot::Create(kept);
+        for (Entry const& e : old->Entries())
+        {
+            if (!removes(e))
+                next->Append(e);
+        }
+    }
+    // A target leaves the event once none of its handlers stays.
+    auto const removed = [&](size_t i) { return removes(old->Data()[i]); };
+    for (size_t i = 0; i < old->count; ++i)
+    {
+        NEventTarget* const target = old->Data()[i].handler.target;
+        if (!removed(i))
+            continue;
+        bool done = false;
+        for (size_t j = 0; j < i && !done; ++j)
+            done = old->Data()[j].handler.target == target && removed(j);
+        if (!done && next != nullptr)
+            done = std::any_of(next->Entries().begin(), next->Entries().end(),
+                               [&](Entry const& e) { return e.handler.target == target; });
+        if (!done)
+            target->UnRegisterEvent(*this);
+    }
+    Publish(next);
 }
 
 // Never touches the event after the first handler call: a handler may destroy it.

@@ -207,6 +207,21 @@ void NAudioPluginBase::ClearParameters()
     InvalidateLookup();
 }
 
+void NAudioPluginBase::DetachEntriesExcept(std::span<NAudioPluginBase const* const> kept)
+{
+    auto const goes = [kept](NAutomationEntry& entry, auto) {
+        return std::find(kept.begin(), kept.end(), entry.plugin) == kept.end();
+    };
+    for (NAutomationEntry* e : entries)
+    {
+        NParameter& p = *e->parameter;
+        p.OnChangeEdited.DeleteTargetsOf<NAutomationEntry>(goes);
+        p.OnTouch.DeleteTargetsOf<NAutomationEntry>(goes);
+        p.OnSendAutomation.DeleteTargetsOf<NAutomationEntry>(goes);
+        p.OnStartAutomation.DeleteTargetsOf<NAutomationEntry>(goes);
+    }
+}
+
 void NAudioPluginBase::AddParameters()
 {
     for (int i = 0; i < parameters.GetCount(); ++i)

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
@@ -174,6 +175,11 @@ void NAudioPlugin::DestroyPlugin()
 {
     DestroyPluginWindow();
     NLockerT<0> processing(processingLock, true, 1);
+    // The sub-plug-ins' registries go with us; only the ancestors' stay.
+    std::vector<NAudioPluginBase const*> ancestors;
+    for (NAudioPlugin const* p = parent; p != nullptr; p = p->parent)
+        ancestors.push_back(p);
+    DetachEntriesExcept(ancestors);
     ClearParameters();
     DestroyVoices();
     delete paramLock;

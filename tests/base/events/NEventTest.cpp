@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -465,6 +466,61 @@ TEST_F(NEventTest, EachHandlerChangeCostsOneBlockAndTheLastRemovalNone)
         EXPECT_EQ(scope.Count(), step.allocations) << step.what;
         EXPECT_EQ(event.GetHandlerCount(), step.handlers) << step.what;
     }
+}
+
+// A LogTarget by another class: DeleteTargetsOf<LogTarget> never takes it.
+struct OtherTarget : LogTarget
+{
+    using LogTarget::LogTarget;
+    void OnOther(NOnNotifyParams& p) { OnNotify(p); }
+};
+
+TEST_F(NEventTest, DeleteTargetsOfRemovesTheChosenTargetsInOneList)
+{
+    NotifyEvent event, second;
+    LogTarget a(log, "a"), b(log, "b"), c(log, "c");
+    OtherTarget o(log, "o");
+    event.Add(&a, &LogTarget::OnNotify);
+    event.Add(&b, &LogTarget::OnNotify);
+    event.Add(&o, &OtherTarget::OnOther);
+    event.Add(&c, &LogTarget::OnNotify);
+    event.Add(&a, &LogTarget::OnNotify);
+    second.Add(&a, &LogTarget::OnNotify);
+    struct Case
+    {
+        char const* what;
+        std::vector<std::string> removed;
+        int64_t allocations;
+        Log heard;
+    };
+    std::vector<Case> const cases = {
+        {"nothing chosen", {}, 0, {"a:1", "b:1", "o:1", "c:1", "a:1"}},
+        {"one target twice", {"a"}, 1, {"b:1", "o:1", "c:1"}},
+        {"the rest of its class", {"b", "c", "o"}, 1, {"o:1"}},
+    };
+    for (Case const& c_ : cases)
+    {
+        {
+            zntest::AllocationScope scope;
+            event.DeleteTargetsOf<LogTarget>([&](LogTarget& t, void (LogTarget::*)(NOnNotifyParams&)) {
+                return std::find(c_.removed.begin(), c_.removed.end(), t.name) != c_.removed.end();
+            });
+            EXPECT_EQ(scope.Count(), c_.allocations) << c_.what;
+        }
+        log.clear();
+        event.ExecuteImmediately(Notify(1));
+        EXPECT_EQ(log, c_.heard) << c_.what;
+    }
+    // A removed target leaves only the events it no longer listens to.
+    EXPECT_EQ(a.events.GetCount(), 1);
+    EXPECT_EQ(b.events.GetCount(), 0);
+    EXPECT_EQ(o.events.GetCount(), 1);
+    EXPECT_EQ(second.GetHandlerCount(), 1);
+    // Removing the last handler publishes no list.
+    event.Delete(&o);
+    second.DeleteTargetsOf<LogTarget>([](LogTarget&, auto) { return true; });
+    EXPECT_EQ(second.GetHandlerCount(), 0);
+    EXPECT_EQ(a.events.GetCount(), 0);
 }
 
 TEST(NEventSynchronizerTest, TakesTheEventLockOnlyWhileTheGlobalsAreInitialised)

@@ -6,6 +6,7 @@
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NParamLock.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 
 namespace
 {
@@ -370,4 +371,58 @@ TEST_F(NAudioPluginLifecycleTest, DestroyPluginEmptiesTheRegistryAndDropsTheLock
     p.DestroyPlugin();
     EXPECT_EQ(p.GetRegisteredCount(), 0);
     EXPECT_EQ(p.paramLock, nullptr);
+}
+
+TEST_F(NAudioPluginLifecycleTest, TeardownTakesTheHandlersOfAWholeSubtreeOffInOneListPerEvent)
+{
+    struct Case
+    {
+        char const* what;
+        bool fromRoot;
+        // Handlers left on the leaf's gain by the detach: the registries that outlive it.
+        int leafHandlersLeft;
+    };
+    for (Case const c : {Case{"root: nothing outlives it", true, 0}, Case{"middle: the root stays", false, 1}})
+    {
+        NTraceOwner root;
+        NTraceOwner middle;
+        NTracePlugin leaf;
+        root.PrepareSubPlugin(middle, 0);
+        middle.PrepareSubPlugin(leaf, 0);
+        middle.subs = {&leaf};
+        middle.names = {"Leaf"};
+        middle.InitializePlugin();
+        root.subs = {&middle};
+        root.names = {"Middle"};
+        root.InitializePlugin();
+        // One handler per registry on each of the four automation events.
+        ASSERT_EQ(leaf.gain.OnChangeEdited.GetHandlerCount(), 3) << c.what;
+        ASSERT_EQ(leaf.gain.OnStartAutomation.GetHandlerCount(), 3) << c.what;
+
+        NTraceOwner& going = c.fromRoot ? root : middle;
+        std::vector<NAudioPluginBase const*> kept;
+        if (!c.fromRoot)
+            kept.push_back(&root);
+        int const keptLists = c.fromRoot ? 0 : 4 * going.GetRegisteredCount();
+        {
+            zntest::AllocationScope scope;
+            going.DetachEntriesExcept(kept);
+            // No list at all when nothing stays; else one per event of each parameter.
+            EXPECT_EQ(scope.Count(), keptLists) << c.what;
+        }
+        EXPECT_EQ(leaf.gain.OnChangeEdited.GetHandlerCount(), c.leafHandlersLeft) << c.what;
+        EXPECT_EQ(leaf.gain.OnTouch.GetHandlerCount(), c.leafHandlersLeft) << c.what;
+        EXPECT_EQ(leaf.gain.OnSendAutomation.GetHandlerCount(), c.leafHandlersLeft) << c.what;
+        EXPECT_EQ(leaf.gain.OnStartAutomation.GetHandlerCount(), c.leafHandlersLeft) << c.what;
+        // The registries themselves stay until each is destroyed, and then clear cheaply.
+        EXPECT_GE(leaf.GetParameterIndex(leaf.gain), 0) << c.what;
+        going.DestroyPlugin();
+        EXPECT_EQ(going.GetRegisteredCount(), 0) << c.what;
+        if (!c.fromRoot)
+            root.DestroyPlugin();
+        middle.DestroyPlugin();
+        leaf.DestroyPlugin();
+        EXPECT_EQ(leaf.gain.OnChangeEdited.GetHandlerCount(), 0) << c.what;
+        EXPECT_EQ(leaf.gain.HasFlag(NParameterFlags::Automated), false) << c.what;
+    }
 }
