@@ -71,6 +71,14 @@ NAudioPlugin* NAudioPlugin::GetTopLevelPlugin() noexcept
     return p;
 }
 
+bool NAudioPlugin::IsAudioReachable() const noexcept
+{
+    for (NAudioPlugin const* p = this; p->parent != nullptr; p = p->parent)
+        if (!p->parent->LetsAudioReach(*p))
+            return false;
+    return true;
+}
+
 void NAudioPlugin::PerformStoreAndUpdate(NXmlStore& store, char update, char updateGUI)
 {
     NLockerT<0> locked(processingLock, true, 1);

@@ -105,6 +105,14 @@ public:
 
     // The end of the parent links; the plug-in itself at the top level.
     NAudioPlugin* GetTopLevelPlugin() noexcept;
+    // Main thread: whether an audio path can reach this plug-in (every owner
+    // above lets it through). Large audio storage may wait until it can.
+    bool IsAudioReachable() const noexcept;
+    // Main thread: whether this owner's audio path can reach the sub-plugin.
+    virtual bool LetsAudioReach(NAudioPlugin const&) const noexcept { return true; }
+    // Main thread, under the owner's exclusive locks, before an audio path
+    // reaches it: sets up storage a set-up left out while it was unreachable.
+    virtual void ReserveDeferredStorage() {}
 
     // ---- lifecycle (main thread; allocate) ----
 

@@ -218,6 +218,8 @@ public:
     void Store(NXmlStore& store) override;
     void LoadUpdateGUI() override;
     void Setup_Locked() override;
+    // A cell's module is reached while it is enabled or compiled in.
+    bool LetsAudioReach(NAudioPlugin const& sub) const noexcept override;
     void SetupGUI() override { NAudioPlugin::SetupGUI(); }
     // Audio thread, under the shared locks; no allocation, no waiting.
     void ProcessBasicPlugin(float** inputs, float** outputs, int n) override;

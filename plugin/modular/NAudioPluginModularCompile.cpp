@@ -34,7 +34,29 @@ struct BusyScope
 };
 
 inline uint64_t Bit(int x) noexcept { return uint64_t(1) << x; }
+
+// What a module and everything below it left out while no audio path reached it.
+void ReserveDeferredStorageBelow(NAudioPlugin& plugin)
+{
+    NPointerList<NAudioPlugin, 0> list;
+    plugin.GetAudioPluginList(list);
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list[i] != nullptr && list[i] != &plugin)
+            ReserveDeferredStorageBelow(*list[i]);
+    plugin.ReserveDeferredStorage();
+}
 } // namespace
+
+bool NAudioPluginModular::LetsAudioReach(NAudioPlugin const& sub) const noexcept
+{
+    for (NSubPlugin const* s : SubPlugins)
+        if (s->Plugin == &sub)
+        {
+            auto const* cell = static_cast<NModularSubPlugin const*>(s);
+            return cell->EnabledAtRebuild || cell->EnabledParameter.GetState();
+        }
+    return true;
+}
 
 void NAudioPluginModular::ProcessGrid(bool setup)
 {
@@ -64,6 +86,10 @@ void NAudioPluginModular::ProcessGrid(bool setup)
         auto* cell = static_cast<NModularSubPlugin*>(s);
         cell->EnabledAtRebuild = cell->EnabledParameter.GetState();
         anyEnabled = anyEnabled || cell->EnabledAtRebuild;
+        // Under this grid's exclusive locks, before the schedule below lets
+        // the audio path reach the module.
+        if (cell->EnabledAtRebuild && cell->Plugin != nullptr)
+            ReserveDeferredStorageBelow(*cell->Plugin);
     }
     if (!anyEnabled)
     {

@@ -263,16 +263,38 @@ void NCombPlugin::SetupBasicPlugin()
     NAudioPlugin::SetupBasicPlugin();
     double const rate = GetProcessingRate();
     maxDelay = int(std::ceil(rate)) / 2 + 1;
-    bool const sinc = (sincInterpolation || shared->sinc != 0);
+    int const channels = std::max(GetChannelCount(), 0);
+    for (int t = 0; t < kTaps; ++t)
+    {
+        highPassStates[t].assign(size_t(channels), NFilterState());
+        lowPassStates[t].assign(size_t(channels), NFilterState());
+        detectorStates[t].assign(size_t(channels), NEnvelopeDetector::State());
+        detectors[t].inputWeight = 1.0;
+        detectors[t].memoryWeight = 0.0;
+    }
+    setupSinc = (sincInterpolation || shared->sinc != 0);
+    // A set-up silences the lines, so lines made later for an unreachable
+    // module start exactly as these would have.
+    linesDeferred = !IsAudioReachable();
+    if (linesDeferred)
+        for (auto& tapLines : lines)
+            std::vector<NDelayInterpolated<float>>().swap(tapLines);
+    else
+        SetupLines();
+    scratchFrames = std::max(GetMaxBlockSize() * std::max(GetOversamplingFactor(), 1), 1);
+    tempStorage.assign(size_t(scratchFrames) * size_t(std::max(channels, 1)), 0.0f);
+    offsets.assign(size_t(scratchFrames), 0.0);
+}
+
+void NCombPlugin::SetupLines()
+{
+    bool const sinc = setupSinc;
     int const margin = sinc ? 39 : 5;
     int const channels = std::max(GetChannelCount(), 0);
     int const size = PowerOfTwoAtLeast(margin + std::max(int(maxDelay), 1));
     for (int t = 0; t < kTaps; ++t)
     {
         lines[t].resize(size_t(channels));
-        highPassStates[t].assign(size_t(channels), NFilterState());
-        lowPassStates[t].assign(size_t(channels), NFilterState());
-        detectorStates[t].assign(size_t(channels), NEnvelopeDetector::State());
         for (auto& line : lines[t])
         {
             line.guard = margin;
@@ -285,12 +307,14 @@ void NCombPlugin::SetupBasicPlugin()
             line.noLatencyBase = double(size);
             line.latencyBase = double(size - margin + margin / 2);
         }
-        detectors[t].inputWeight = 1.0;
-        detectors[t].memoryWeight = 0.0;
     }
-    scratchFrames = std::max(GetMaxBlockSize() * std::max(GetOversamplingFactor(), 1), 1);
-    tempStorage.assign(size_t(scratchFrames) * size_t(std::max(channels, 1)), 0.0f);
-    offsets.assign(size_t(scratchFrames), 0.0);
+    linesDeferred = false;
+}
+
+void NCombPlugin::ReserveDeferredStorage()
+{
+    if (linesDeferred && IsAudioReachable())
+        SetupLines();
 }
 
 void NCombPlugin::AnyChangeNotify()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "gui/core/NControl.h"
 #include "gui/custom/NCustomEditor.h"
 #include "gui/custom/NCustomEditorStart.h"
+#include "modules/building_blocks/comb/NCombPlugin.h"
 #include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPluginModule.h"
 #include "plugin/product/NCustomPlugin.h"
@@ -284,6 +287,155 @@ TEST_F(NCustomPluginTest, DefaultProductBlocksAllocateNothingAndStayFinite)
         zntest::AllocationScope scope;
         for (int block = 0; block < 200; ++block)
             p.Full_Process(in, out, 128, midi);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    for (int i = 0; i < 128; ++i)
+    {
+        EXPECT_TRUE(std::isfinite(outLeft[size_t(i)])) << i;
+        EXPECT_TRUE(std::isfinite(outRight[size_t(i)])) << i;
+    }
+}
+
+// The comb modules anywhere below a plug-in, each with whether every grid
+// above it has compiled its cell in.
+void CollectCombs(NAudioPlugin& plugin, bool compiledIn, std::vector<std::pair<NCombPlugin*, bool>>& combs)
+{
+    if (auto* comb = dynamic_cast<NCombPlugin*>(&plugin))
+        combs.emplace_back(comb, compiledIn);
+    if (auto* grid = dynamic_cast<NAudioPluginModular*>(&plugin))
+    {
+        for (auto* s : grid->SubPlugins)
+            CollectCombs(*s->Plugin, compiledIn && static_cast<NAudioPluginModular::NModularSubPlugin*>(s)->EnabledAtRebuild,
+                         combs);
+        return;
+    }
+    NPointerList<NAudioPlugin, 0> list;
+    plugin.GetAudioPluginList(list);
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list[i] != nullptr && list[i] != &plugin)
+            CollectCombs(*list[i], compiledIn, combs);
+}
+
+// Slots switched by their macro controls between blocks: the rebuilds, and the
+// storage a slot's modules take when it comes on, are the main thread's; the
+// blocks allocate nothing. A comb the grids compiled in holds its lines; one no
+// path reached at its set-up holds none.
+TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothing)
+{
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    ProductPtr p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
+    p->InitializePlugin();
+    p->Setup();
+    std::set<NParameter const*> slotSwitches;
+    std::vector<NAudioPluginModular::NModularSubPlugin*> slots;
+    for (int y = 0; y < p->RowCount; ++y)
+        for (int x = 0; x < p->GetLineCount(); ++x)
+            if (auto* cell = p->GetCell(x, y))
+                if (auto* chain = dynamic_cast<NAudioPluginModular*>(cell->Plugin))
+                    for (int r = 0; r < chain->RowCount; ++r)
+                        for (int c = 0; c < chain->GetLineCount(); ++c)
+                            if (auto* slot = chain->GetCell(c, r))
+                            {
+                                slotSwitches.insert(&slot->EnabledParameter);
+                                slots.push_back(slot);
+                            }
+    std::vector<int> macros;
+    for (int i = 0; i < p->multiParameters.GetCount(); ++i)
+    {
+        auto& mp = *p->multiParameters[i];
+        for (int k = 0; k < mp.items.GetCount(); ++k)
+            if (slotSwitches.count(p->GetParameter(mp.items[k]->parameterIndex)) != 0)
+            {
+                macros.push_back(i);
+                break;
+            }
+    }
+    ASSERT_GE(macros.size(), 40u);
+    // The slots that hold combs first: they take storage when they come on.
+    auto holdsComb = [&](int macro) {
+        NParameter const* target = p->GetParameter(p->multiParameters[macro]->items[0]->parameterIndex);
+        for (auto* slot : slots)
+            if (&slot->EnabledParameter == target)
+            {
+                std::vector<std::pair<NCombPlugin*, bool>> combs;
+                CollectCombs(*slot->Plugin, true, combs);
+                return !combs.empty();
+            }
+        return false;
+    };
+    std::stable_partition(macros.begin(), macros.end(), holdsComb);
+    ASSERT_TRUE(holdsComb(macros[0]));
+
+    // A comb the grids compiled in holds its lines; one switched off keeps them
+    // (they may still ring when it comes back), so only a set-up leaves them out.
+    auto checkCombs = [&](bool setUp) {
+        int reached = 0, deferred = 0;
+        std::vector<std::pair<NCombPlugin*, bool>> combs;
+        CollectCombs(*p, true, combs);
+        for (auto const& [comb, on] : combs)
+        {
+            if (on || setUp)
+            {
+                EXPECT_EQ(comb->lines[0].empty(), !on);
+            }
+            ++(on ? reached : deferred);
+        }
+        return std::pair<int, int>(reached, deferred);
+    };
+    EXPECT_GT(checkCombs(true).second, 0) << "the default graph leaves the comb slots off";
+
+    std::vector<float> left = zntest::Noise(128, 5), right = zntest::Noise(128, 6);
+    std::vector<float> outLeft(128), outRight(128);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    NMIDIState midi;
+    for (int block = 0; block < 20; ++block)
+        p->Full_Process(in, out, 128, midi);
+    int64_t allocations = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        if (block % 4 == 0)
+        {
+            auto& mp = *p->multiParameters[macros[size_t(block / 4) % macros.size()]];
+            double const v = mp.value.GetParameterEdited() >= 0.5 ? 0.0 : 1.0;
+            mp.value.SetParameterEdited(v);
+            mp.value.SetParameterProcessing(v);
+        }
+        {
+            zntest::AllocationScope scope;
+            p->Full_Process(in, out, 128, midi);
+            allocations += scope.Count();
+        }
+        p->ProcessUpdate();
+        if (block % 4 == 3)
+            checkCombs(false);
+    }
+    EXPECT_EQ(allocations, 0);
+
+    // Every slot that holds combs switched on, then its chain rebuilt as the
+    // switch's own notification does on the main thread: the rebuild reserves
+    // their lines before any block reaches them.
+    int const before = checkCombs(false).first;
+    for (int y = 0; y < p->RowCount; ++y)
+        for (int x = 0; x < p->GetLineCount(); ++x)
+            if (auto* cell = p->GetCell(x, y))
+                if (auto* chain = dynamic_cast<NAudioPluginModular*>(cell->Plugin))
+                {
+                    for (auto* s : chain->SubPlugins)
+                    {
+                        std::vector<std::pair<NCombPlugin*, bool>> combs;
+                        CollectCombs(*s->Plugin, true, combs);
+                        if (!combs.empty())
+                            *static_cast<NAudioPluginModular::NModularSubPlugin*>(s)->EnabledParameter.state = true;
+                    }
+                    chain->ProcessGridAndUpdate();
+                }
+    EXPECT_GT(checkCombs(false).first, before);
+    {
+        zntest::AllocationScope scope;
+        for (int block = 0; block < 20; ++block)
+            p->Full_Process(in, out, 128, midi);
         EXPECT_EQ(scope.Count(), 0);
     }
     for (int i = 0; i < 128; ++i)
