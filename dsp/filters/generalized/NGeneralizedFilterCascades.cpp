@@ -1,8 +1,5 @@
 #include "dsp/filters/generalized/NGeneralizedFilterCascades.h"
 
-#include <immintrin.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -62,56 +59,27 @@ void GF::Filter_BiQuad::ProcessClippedRun(State& state, float const* in, float* 
 
 namespace
 {
-// The coefficients NFilter::Initialize gives a low or high pass of each frequency of a run, by
-// the same operations in the same order, without the call, the gain's exponential (neither
-// design reads it) or the repeated division (b2 is b0). Four lanes at a time around the scalar
-// sine and cosine: every lane does those correctly rounded operations in that order (no
-// contraction), so each design is bit-identical to the call's; the divisions then overlap.
-constexpr int kDesignRun = 32;
-
-struct PassDesignRun
+// The coefficients NFilter::Initialize gives a low or high pass of this
+// frequency, by the same operations in the same order, without the call, the
+// gain's exponential (neither design reads it) or the repeated division (b2 is b0).
+struct PassDesign
 {
-    alignas(32) double b0[kDesignRun];
-    alignas(32) double b1[kDesignRun];
-    alignas(32) double negA1[kDesignRun];
-    alignas(32) double negA2[kDesignRun];
+    double b0, b1, negA1, negA2;
 };
 
 template <bool High>
-void DesignPassRun(float const* hz, int n, double rate, double q, PassDesignRun& d) noexcept
+inline PassDesign DesignPass(double frequencyHz, double rate, double q) noexcept
 {
     constexpr double kTwoPi = 6.283185307179586;
-    alignas(32) double cw[kDesignRun];
-    alignas(32) double sw[kDesignRun];
-    // Lanes past n repeat the last frequency; their designs are never read.
-    int const lanes = (n + 3) & ~3;
-    for (int i = 0; i < lanes; ++i)
-    {
-        double const omega = double(hz[i < n ? i : n - 1]) * kTwoPi / rate;
-        cw[i] = std::cos(omega);
-        sw[i] = std::sin(omega);
-    }
-    __m256d const qq = _mm256_set1_pd(q + q);
-    __m256d const one = _mm256_set1_pd(1.0);
-    __m256d const minusTwo = _mm256_set1_pd(-2.0);
-    __m256d const two = _mm256_set1_pd(2.0);
-    __m256d const signBit = _mm256_set1_pd(-0.0);
-    for (int i = 0; i < lanes; i += 4)
-    {
-        __m256d const c = _mm256_load_pd(cw + i);
-        __m256d const al = _mm256_div_pd(_mm256_load_pd(sw + i), qq);
-        __m256d const ra0 = _mm256_add_pd(one, al);
-        __m256d const ra1 = _mm256_mul_pd(minusTwo, c);
-        __m256d const ra2 = _mm256_sub_pd(one, al);
-        __m256d const onePlus = _mm256_add_pd(one, c);
-        __m256d const oneMinus = _mm256_sub_pd(one, c);
-        __m256d const rb0 = _mm256_div_pd(High ? onePlus : oneMinus, two);
-        __m256d const rb1 = High ? _mm256_xor_pd(onePlus, signBit) : oneMinus;
-        _mm256_store_pd(d.b0 + i, _mm256_div_pd(rb0, ra0));
-        _mm256_store_pd(d.b1 + i, _mm256_div_pd(rb1, ra0));
-        _mm256_store_pd(d.negA1 + i, _mm256_div_pd(_mm256_xor_pd(ra1, signBit), ra0));
-        _mm256_store_pd(d.negA2 + i, _mm256_div_pd(_mm256_xor_pd(ra2, signBit), ra0));
-    }
+    double const omega = frequencyHz * kTwoPi / rate;
+    double const cw = std::cos(omega);
+    double const al = std::sin(omega) / (q + q);
+    double const ra0 = 1.0 + al;
+    double const ra1 = -2.0 * cw;
+    double const ra2 = 1.0 - al;
+    double const rb0 = High ? (1.0 + cw) / 2.0 : (1.0 - cw) / 2.0;
+    double const rb1 = High ? -(1.0 + cw) : 1.0 - cw;
+    return {rb0 / ra0, rb1 / ra0, -ra1 / ra0, -ra2 / ra0};
 }
 
 template <bool High>
@@ -119,22 +87,16 @@ void PassPerSample(double rate, double q, float const* hz, NFilterState** sectio
                    float* const* in, float* const* out, int channels, int n) noexcept
 {
     NFilter f;
-    PassDesignRun d;
-    for (int base = 0; base < n; base += kDesignRun)
+    for (int i = 0; i < n; ++i)
     {
-        int const m = std::min(kDesignRun, n - base);
-        DesignPassRun<High>(hz + base, m, rate, q, d);
-        for (int j = 0; j < m; ++j)
-        {
-            int const i = base + j;
-            f.b0 = d.b0[j];
-            f.b1 = d.b1[j];
-            f.b2 = d.b0[j];
-            f.negA1 = d.negA1[j];
-            f.negA2 = d.negA2[j];
-            for (int c = 0; c < channels; ++c)
-                out[c][i] = float(SectionStep(f, *sections[c], double(in[c][i]), kSectionClipLimit));
-        }
+        PassDesign const d = DesignPass<High>(double(hz[i]), rate, q);
+        f.b0 = d.b0;
+        f.b1 = d.b1;
+        f.b2 = d.b0;
+        f.negA1 = d.negA1;
+        f.negA2 = d.negA2;
+        for (int c = 0; c < channels; ++c)
+            out[c][i] = float(SectionStep(f, *sections[c], double(in[c][i]), kSectionClipLimit));
     }
 }
 } // namespace
