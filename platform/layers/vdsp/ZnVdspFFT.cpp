@@ -1,6 +1,7 @@
 #include "platform/layers/vdsp/ZnVdspFFT.h"
 
 #include <fftw3.h>
+#include <immintrin.h>
 
 #include <cstring>
 #include <mutex>
@@ -36,6 +37,23 @@ constexpr unsigned kPlanFlags = FFTW_ESTIMATE;
 size_t StagingOffset(size_t n)
 {
     return (n + 2 + 15) & ~size_t(15); // keeps the staging area SIMD-aligned
+}
+
+// dst[i] = src[i] * s, eight lanes at a time: the same single multiplication per element as the
+// scalar loop, so the result is bit-identical to it. The buffers do not overlap.
+void ScaledCopy(float* __restrict dst, float const* __restrict src, size_t count, float s) noexcept
+{
+    const __m256 gain = _mm256_set1_ps(s);
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        _mm256_storeu_ps(dst + i, _mm256_mul_ps(_mm256_loadu_ps(src + i), gain));
+        _mm256_storeu_ps(dst + i + 8, _mm256_mul_ps(_mm256_loadu_ps(src + i + 8), gain));
+    }
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_ps(dst + i, _mm256_mul_ps(_mm256_loadu_ps(src + i), gain));
+    for (; i < count; ++i)
+        dst[i] = src[i] * s;
 }
 
 } // namespace
@@ -115,15 +133,13 @@ void fft_zript(FFTSetup setup, float* packed, float* work, int log2n, FFTDirecti
         const float s = 2.0f * scale;
         packed[0] = spec[0] * s;
         packed[1] = spec[2 * half] * s;
-        for (size_t k = 2; k < n; ++k)
-            packed[k] = spec[k] * s;
+        ScaledCopy(packed + 2, spec + 2, n - 2, s);
     }
     else
     {
         spec[0] = packed[0] * scale;
         spec[1] = 0.0f;
-        for (size_t k = 2; k < n; ++k)
-            spec[k] = packed[k] * scale;
+        ScaledCopy(spec + 2, packed + 2, n - 2, scale);
         spec[2 * half] = packed[1] * scale;
         spec[2 * half + 1] = 0.0f;
         float* out = isAligned ? packed : staging;

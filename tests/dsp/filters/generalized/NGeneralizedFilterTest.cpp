@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "dsp/filters/generalized/NGeneralizedFilterCascades.h"
@@ -317,4 +318,59 @@ TEST(NGeneralizedFilterCascades, BlockFormsMatchPerSampleForms)
                 ASSERT_NEAR(got[i], want[i], 2e-4 * std::max(1.0f, std::fabs(want[i])))
                     << NGeneralizedFilterType::Names[type] << " sample " << i;
         }
+}
+
+// A design every sample (the finest modulation) gives, bit for bit, what designing the object
+// for each sample's frequency and running it one sample gives: the low and high passes design in
+// runs of four lanes, so the lengths cover partial lanes and runs; the band pass takes the
+// generic path. Channels share the designs and keep their own states.
+TEST(NGeneralizedFilterCascades, FrequencyPerSampleMatchesADesignPerSample)
+{
+    for (int type : {1, 12, 22})
+        for (int channels : {1, 2})
+            for (int n : {1, 3, 4, 5, 31, 32, 33, 70})
+            {
+                SCOPED_TRACE(testing::Message() << NGeneralizedFilterType::Names[type] << " channels " << channels
+                                                << " n " << n);
+                auto p = Params(1000.0, 48000.0, 2.5);
+                std::vector<float> hz(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i)
+                    hz[size_t(i)] = float(30.0 * std::pow(20000.0 / 30.0, double(i) / std::max(1, n - 1)));
+                std::vector<std::vector<float>> x, got(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(n)));
+                std::vector<std::unique_ptr<Single>> want;
+                std::vector<GF::State> states(static_cast<size_t>(channels));
+                for (int c = 0; c < channels; ++c)
+                {
+                    x.push_back(zntest::Noise(n, 7 + c));
+                    want.push_back(std::make_unique<Single>(type, p));
+                }
+                Single run(type, p);
+                std::vector<GF::State*> statePtrs;
+                std::vector<float*> in, out;
+                for (int c = 0; c < channels; ++c)
+                {
+                    run.filter.object->InitializeState(states[size_t(c)]);
+                    statePtrs.push_back(&states[size_t(c)]);
+                    in.push_back(x[size_t(c)].data());
+                    out.push_back(got[size_t(c)].data());
+                }
+                GF::Parameters q = p;
+                run.filter.object->ProcessFrequencyPerSample(q, hz.data(), statePtrs.data(), in.data(), out.data(),
+                                                             channels, n);
+                for (int c = 0; c < channels; ++c)
+                {
+                    std::vector<float> expected(static_cast<size_t>(n));
+                    for (int i = 0; i < n; ++i)
+                    {
+                        GF::Parameters at = p;
+                        at.frequency = double(hz[size_t(i)]);
+                        want[size_t(c)]->filter.object->Initialize(at);
+                        expected[size_t(i)] = want[size_t(c)]->filter.object->ProcessClipped(want[size_t(c)]->state,
+                                                                                          x[size_t(c)][size_t(i)]);
+                    }
+                    EXPECT_EQ(std::memcmp(got[size_t(c)].data(), expected.data(), size_t(n) * sizeof(float)), 0)
+                        << "channel " << c;
+                }
+                EXPECT_EQ(q.frequency, double(hz[size_t(n - 1)]));
+            }
 }
