@@ -273,6 +273,9 @@ public:
     bool IsMoving() const noexcept;
     // Whether a write the plug-in's lock refused waits for the next block.
     bool HasPendingWrite() const noexcept { return pendingWrite.load(std::memory_order_relaxed); }
+    // Raised (release) with every refused write, so the owner's blocks need
+    // not ask each control while none is left; null for a lone control.
+    std::atomic<bool>* pendingWriteSignal = nullptr;
     // Handlers: a new processing value (of the value or a range proxy) is
     // applied at once; the GUI follows a change.
     void OnPerformProcess(NOnNotifyParams& params);

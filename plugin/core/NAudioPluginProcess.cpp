@@ -232,8 +232,22 @@ void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
                 v = v > kOutputLimit ? kOutputLimit : v;
                 return v < -kOutputLimit ? -kOutputLimit : v;
             };
-            // Fixed-length groups the compiler turns into vector code.
+            // Fixed-length groups the compiler turns into vector code. Within
+            // the limit every sample stays as it is: the block is only read.
+            bool within = true;
             int i = 0;
+            for (; i + 8 <= n; i += 8)
+            {
+                bool group = true;
+                for (int k = 0; k < 8; ++k)
+                    group = group & (std::fabs(y[i + k]) <= kOutputLimit);
+                within = within & group;
+            }
+            for (; i < n; ++i)
+                within = within & (std::fabs(y[i]) <= kOutputLimit);
+            if (within)
+                continue;
+            i = 0;
             for (; i + 8 <= n; i += 8)
                 for (int k = 0; k < 8; ++k)
                     y[i + k] = limit(y[i + k]);
