@@ -574,7 +574,7 @@ void NMultiParameter::ProcessBeforeAudioProcessing(int samples)
         PostChange();
 }
 
-bool NMultiParameter::RequiresInterpolatedProcessing()
+bool NMultiParameter::RequiresPartStep()
 {
     if (pendingWrite.load(std::memory_order_relaxed) && Mode != NMultiParameterMode::kMeter)
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "base/core/NColor.h"
@@ -245,8 +246,14 @@ public:
     // enabled target, mapped from its range back to 0..1.
     void ProcessMetersBeforeAudioProcessing(int samples);
     // Audio thread; no allocation. Whether the next part needs per-part work;
-    // starts a switch transition the host asked for.
-    bool RequiresInterpolatedProcessing();
+    // starts a switch transition the host asked for. A plain control
+    // without a refused write is answered inline: blocks ask every control.
+    bool RequiresInterpolatedProcessing()
+    {
+        if (Mode == NMultiParameterMode::kNormal && !pendingWrite.load(std::memory_order_relaxed))
+            return std::fabs(SmoothedValue - value.GetProcessing()) >= 1e-10;
+        return RequiresPartStep();
+    }
     // Any thread; no allocation. Bank value of an item at a bank position.
     double GetValueInBanksMode(NMultiParameterItem& item, int index, double fraction, int rounded);
     double GetValueInBanksMode(NMultiParameterItem& item, double position);
@@ -450,6 +457,8 @@ public:
 
 private:
     void SetValueBoth(double v) noexcept;
+    // RequiresInterpolatedProcessing for every mode.
+    bool RequiresPartStep();
     void WriteTarget(NParameterAccess& target, double v) noexcept;
     void ApplyNormal(double x) noexcept;
     void ApplyBanks(double x) noexcept;
