@@ -456,6 +456,8 @@ bool NMultiParameter::Process(bool notify, bool force)
     if (processing != nullptr && !processing->Enter(true, 1, false))
     {
         pendingWrite.store(true, std::memory_order_relaxed);
+        if (pendingWriteSignal != nullptr)
+            pendingWriteSignal->store(true, std::memory_order_release);
         processGuard.store(0);
         return false;
     }
@@ -572,7 +574,7 @@ void NMultiParameter::ProcessBeforeAudioProcessing(int samples)
         PostChange();
 }
 
-bool NMultiParameter::RequiresInterpolatedProcessing()
+bool NMultiParameter::RequiresPartStep()
 {
     if (pendingWrite.load(std::memory_order_relaxed) && Mode != NMultiParameterMode::kMeter)
         return true;

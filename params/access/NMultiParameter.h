@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "base/core/NColor.h"
@@ -245,8 +246,14 @@ public:
     // enabled target, mapped from its range back to 0..1.
     void ProcessMetersBeforeAudioProcessing(int samples);
     // Audio thread; no allocation. Whether the next part needs per-part work;
-    // starts a switch transition the host asked for.
-    bool RequiresInterpolatedProcessing();
+    // starts a switch transition the host asked for. A plain control
+    // without a refused write is answered inline: blocks ask every control.
+    bool RequiresInterpolatedProcessing()
+    {
+        if (Mode == NMultiParameterMode::kNormal && !pendingWrite.load(std::memory_order_relaxed))
+            return std::fabs(SmoothedValue - value.GetProcessing()) >= 1e-10;
+        return RequiresPartStep();
+    }
     // Any thread; no allocation. Bank value of an item at a bank position.
     double GetValueInBanksMode(NMultiParameterItem& item, int index, double fraction, int rounded);
     double GetValueInBanksMode(NMultiParameterItem& item, double position);
@@ -273,6 +280,9 @@ public:
     bool IsMoving() const noexcept;
     // Whether a write the plug-in's lock refused waits for the next block.
     bool HasPendingWrite() const noexcept { return pendingWrite.load(std::memory_order_relaxed); }
+    // Raised (release) with every refused write, so the owner's blocks need
+    // not ask each control while none is left; null for a lone control.
+    std::atomic<bool>* pendingWriteSignal = nullptr;
     // Handlers: a new processing value (of the value or a range proxy) is
     // applied at once; the GUI follows a change.
     void OnPerformProcess(NOnNotifyParams& params);
@@ -447,6 +457,8 @@ public:
 
 private:
     void SetValueBoth(double v) noexcept;
+    // RequiresInterpolatedProcessing for every mode.
+    bool RequiresPartStep();
     void WriteTarget(NParameterAccess& target, double v) noexcept;
     void ApplyNormal(double x) noexcept;
     void ApplyBanks(double x) noexcept;

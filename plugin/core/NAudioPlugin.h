@@ -796,10 +796,16 @@ public:
     // write the plug-in's lock refused is retried.
     int PrepareMultiParameterPart(int position, int end) noexcept;
     static constexpr int kMultiParameterPart = 32;
-    // One part's work: meters, then every control's per-part step.
-    void RunMultiParameterPart() noexcept;
+    // One part's work: meters, then every control's per-part step. True
+    // when it found every control at rest (none moving after it).
+    bool RunMultiParameterPart() noexcept;
     // Set while some macro control needs work before each part.
     std::atomic<bool> anyMultiParameterProcessing{false};
+    // Raised by a control whose write the lock refused; taken by the block
+    // that retries, so blocks without one look at no control.
+    std::atomic<bool> multiParameterWritePending{false};
+    // The retry of refused writes over n samples, when one is signalled.
+    void RetryMultiParameterWrites(int n) noexcept;
     // Processing samples since set-up (the parts' grid).
     int64_t multiParameterClock = 0;
     // Whether the work of the current part moved some control's targets.

@@ -12,6 +12,7 @@ void NAudioPlugin::CreateMultiParameters(int count)
     {
         auto* mp = new NMultiParameter(this);
         mp->Index = multiParameters.GetCount();
+        mp->pendingWriteSignal = &multiParameterWritePending;
         mp->SetValueParameterName();
         multiParameters.Add(mp);
     }
@@ -83,14 +84,16 @@ int NAudioPlugin::PrepareMultiParameterPart(int position, int end) noexcept
     int const count = multiParameters.GetCount();
     if (!anyMultiParameterProcessing.load(std::memory_order_relaxed))
     {
-        for (int i = 0; i < count; ++i)
-            if (multiParameters[i]->HasPendingWrite())
-                multiParameters[i]->ProcessBeforeAudioProcessing(end - position);
+        RetryMultiParameterWrites(end - position);
         multiParameterPartMoved = false;
         return end;
     }
+    bool settled = false;
     if (multiParameterClock % kMultiParameterPart == 0)
-        RunMultiParameterPart();
+        settled = RunMultiParameterPart();
+    // A part that found every control at rest has answered for them all.
+    if (settled)
+        return end;
     // Still moving controls change their targets at the next boundary: the
     // sub-block ends there, so the change lands on the same sample for any
     // host block split. A part whose work moved the targets ends there too,
@@ -106,18 +109,39 @@ int NAudioPlugin::PrepareMultiParameterPart(int position, int end) noexcept
     return next < end ? int(next) : end;
 }
 
-void NAudioPlugin::RunMultiParameterPart() noexcept
+void NAudioPlugin::RetryMultiParameterWrites(int n) noexcept
+{
+    // Taken before the look, so a write refused meanwhile signals again.
+    if (!multiParameterWritePending.exchange(false, std::memory_order_acq_rel))
+        return;
+    for (int i = 0; i < multiParameters.GetCount(); ++i)
+        if (multiParameters[i]->HasPendingWrite())
+            multiParameters[i]->ProcessBeforeAudioProcessing(n);
+}
+
+bool NAudioPlugin::RunMultiParameterPart() noexcept
 {
     int const count = multiParameters.GetCount();
     for (int i = 0; i < count; ++i)
-        multiParameters[i]->ProcessMetersBeforeAudioProcessing(kMultiParameterPart);
+        if (NMultiParameter& mp = *multiParameters[i]; mp.Mode == NMultiParameterMode::kMeter)
+            mp.ProcessMetersBeforeAudioProcessing(kMultiParameterPart);
     bool any = false;
+    // Normal, banks, switch and trigger controls that need no step are not
+    // moving either; meters and other modes are asked on their own.
+    bool otherModes = false;
     for (int i = 0; i < count; ++i)
-        any = multiParameters[i]->RequiresInterpolatedProcessing() || any;
+    {
+        NMultiParameter& mp = *multiParameters[i];
+        any = mp.RequiresInterpolatedProcessing() || any;
+        int32_t const mode = mp.Mode;
+        otherModes = otherModes || (mode != NMultiParameterMode::kNormal && mode != NMultiParameterMode::kBanks &&
+                                    mode != NMultiParameterMode::kSwitch && mode != NMultiParameterMode::kTrigger);
+    }
     if (any)
         for (int i = 0; i < count; ++i)
             multiParameters[i]->ProcessBeforeAudioProcessing(kMultiParameterPart);
     multiParameterPartMoved = any;
+    return !any && !otherModes;
 }
 
 void NAudioPlugin::ProcessMultiParameters(int n)
@@ -127,9 +151,7 @@ void NAudioPlugin::ProcessMultiParameters(int n)
     if (!anyMultiParameterProcessing.load(std::memory_order_relaxed))
     {
         // Only a write the plug-in's lock refused is left to do.
-        for (int i = 0; i < multiParameters.GetCount(); ++i)
-            if (multiParameters[i]->HasPendingWrite())
-                multiParameters[i]->ProcessBeforeAudioProcessing(n);
+        RetryMultiParameterWrites(n);
         multiParameterClock += n;
         return;
     }

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -232,8 +234,29 @@ void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
                 v = v > kOutputLimit ? kOutputLimit : v;
                 return v < -kOutputLimit ? -kOutputLimit : v;
             };
-            // Fixed-length groups the compiler turns into vector code.
+            // Fixed-length groups the compiler turns into vector code. Within
+            // the limit every sample stays as it is: the block is only read.
+            // Magnitude bits order as the magnitudes do, NaN and infinity above
+            // every finite one: their maximum tells whether any sample leaves.
+            uint32_t lanes[8] = {};
             int i = 0;
+            for (; i + 8 <= n; i += 8)
+                for (int k = 0; k < 8; ++k)
+                {
+                    uint32_t const bits = std::bit_cast<uint32_t>(y[i + k]) & 0x7fffffffu;
+                    lanes[k] = bits > lanes[k] ? bits : lanes[k];
+                }
+            for (; i < n; ++i)
+            {
+                uint32_t const bits = std::bit_cast<uint32_t>(y[i]) & 0x7fffffffu;
+                lanes[0] = bits > lanes[0] ? bits : lanes[0];
+            }
+            uint32_t top = 0;
+            for (uint32_t const lane : lanes)
+                top = lane > top ? lane : top;
+            if (top <= std::bit_cast<uint32_t>(kOutputLimit))
+                continue;
+            i = 0;
             for (; i + 8 <= n; i += 8)
                 for (int k = 0; k < 8; ++k)
                     y[i + k] = limit(y[i + k]);

@@ -31,6 +31,17 @@ int InitializeFeedbackChannel(NPluginFeedbackState::Channel& channel, int length
     channel.sendChannels = channels;
     return 1;
 }
+// A send into a buffer apart from its source: the same products and sums
+// as sample by sample, in vector code.
+void SendApart(float* __restrict to, float const* __restrict from, float gain, int n, bool fresh) noexcept
+{
+    if (fresh)
+        for (int i = 0; i < n; ++i)
+            to[i] = from[i] * gain;
+    else
+        for (int i = 0; i < n; ++i)
+            to[i] += from[i] * gain;
+}
 } // namespace
 
 void NAudioPluginModular::LatencyCompensation::Prepare(int lines, int channels)
@@ -167,7 +178,9 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
                 float const* const from = OutputPointers[size_t(k)];
                 if (to == nullptr || from == nullptr)
                     continue;
-                if (fresh != 0)
+                if (to + length <= from || from + length <= to)
+                    SendApart(to, from, gain, length, fresh != 0);
+                else if (fresh != 0)
                     for (int i = 0; i < length; ++i)
                         to[i] = from[i] * gain;
                 else

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "tests/plugin/core/NGainTestPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
@@ -70,5 +71,63 @@ TEST_F(NAudioPluginMultiParametersTest, BlocksMoveSmoothingWithoutAllocating)
     }
     // Half a second at the processing rate, in 240-sample blocks.
     EXPECT_EQ(blocks, int(std::ceil(0.5 * plugin.processingSampleRate / 240.0 - 1e-9)));
+}
+
+// Without smoothing no control is asked per block; a write the plug-in's lock
+// refused (another thread reads) signals the plug-in, and the next block, by
+// either path, writes it and takes the signal.
+TEST_F(NAudioPluginMultiParametersTest, RefusedWriteIsRetriedByTheNextBlock)
+{
+    for (bool sleeping : {false, true})
+    {
+        NGainTestPlugin plugin;
+        plugin.InitializePlugin();
+        plugin.sampleRate = 48000.0;
+        plugin.Setup();
+        NMultiParameter& mp = *plugin.multiParameters[0];
+        auto* item = new NMultiParameterItem(&plugin);
+        item->ParameterName = NStringT<60>("Gain");
+        item->UpdateParameterAssociation();
+        *item->Value.value.value = 0.0;
+        *item->MaxValue.value.value = 1.0;
+        mp.items.Add(item);
+        mp.PrepareParameters();
+        mp.value.SetParameterEdited(0.0);
+        mp.value.SetParameterProcessing(0.0);
+        mp.Process(false, true);
+        plugin.Setup();
+        ASSERT_FALSE(plugin.anyMultiParameterProcessing.load());
+        ASSERT_FALSE(plugin.multiParameterWritePending.load());
+
+        std::atomic<int> stage{0};
+        std::thread reader([&] {
+            ASSERT_TRUE(plugin.processingLock.Enter(true, 0, false));
+            stage = 1;
+            while (stage.load() != 2)
+                std::this_thread::yield();
+            plugin.processingLock.Exit(0);
+            stage = 3;
+        });
+        while (stage.load() != 1)
+            std::this_thread::yield();
+        ASSERT_TRUE(plugin.processingLock.Enter(false, 0, false));
+        mp.value.SetParameterEdited(1.0);
+        mp.value.SetParameterProcessing(1.0);
+        EXPECT_FALSE(mp.Process(false, false)) << sleeping;
+        EXPECT_TRUE(plugin.multiParameterWritePending.load()) << sleeping;
+        stage = 2;
+        while (stage.load() != 3)
+            std::this_thread::yield();
+        reader.join();
+        EXPECT_DOUBLE_EQ(plugin.gain.GetEdited(), 0.0) << sleeping;
+        if (sleeping)
+            plugin.ProcessMultiParameters(64);
+        else
+            EXPECT_EQ(plugin.PrepareMultiParameterPart(0, 64), 64);
+        plugin.processingLock.Exit(0);
+        EXPECT_DOUBLE_EQ(plugin.gain.GetEdited(), 1.0) << sleeping;
+        EXPECT_FALSE(plugin.multiParameterWritePending.load()) << sleeping;
+        EXPECT_FALSE(mp.HasPendingWrite()) << sleeping;
+    }
 }
 } // namespace
