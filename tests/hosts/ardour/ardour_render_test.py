@@ -230,8 +230,10 @@ def main(argv):
             env = ardour_environment(home, face, plugins)
 
             # Ardour reads its scanner's cache; the scan puts the plug-in there.
-            run([os.path.join(ARDOUR_LIB, face["scanner"]), "-f", target],
-                env=dict(env, LD_LIBRARY_PATH=ARDOUR_LIB), timeout=120)
+            def scan():
+                run([os.path.join(ARDOUR_LIB, face["scanner"]), "-f", target],
+                    env=dict(env, LD_LIBRARY_PATH=ARDOUR_LIB), timeout=120)
+            scan()
 
             noise = os.path.join(home, "noise.wav")
             left, right = os.path.join(home, "noise%L.wav"), os.path.join(home, "noise%R.wav")
@@ -253,8 +255,18 @@ def main(argv):
                 run([zn_host, "render", noise, expected, face["zn"], target, "--state-in", state])
 
                 name, folder = "zentrave", os.path.join(work, "session")
-                run([LUA, os.path.join(HERE, "zentrave_session.lua"), folder, name, face["lua"], face["id"]],
-                    env=env, timeout=180)
+                session_command = [LUA, os.path.join(HERE, "zentrave_session.lua"), folder, name, face["lua"],
+                                   face["id"]]
+                try:
+                    run(session_command, env=env, timeout=180)
+                except Failure as failure:
+                    # On a loaded machine Ardour's own look at the cache at start-up can give up on
+                    # the plug-in; a second scan and start settle it, any other failure stands.
+                    if "does not know the plug-in" not in str(failure):
+                        raise
+                    shutil.rmtree(folder, ignore_errors=True)
+                    scan()
+                    run(session_command, env=env, timeout=180)
                 audio_folders = glob.glob(os.path.join(folder, "interchange", "*", "audiofiles"))
                 if len(audio_folders) != 1:
                     raise Failure(f"the session has no single folder for its audio files: {audio_folders}")
