@@ -200,6 +200,27 @@ private:
         h.additionals = additionals;
         return h;
     }
+    // The entries of old that drop refuses, in order, as a new snapshot in
+    // next (null when none stays); false, and no snapshot, when drop takes none.
+    template <class Drop>
+    static bool Without(Snapshot& old, Drop const& drop, Snapshot*& next)
+    {
+        size_t kept = 0;
+        for (Entry const& e : old.Entries())
+        {
+            if (!drop(e))
+                ++kept;
+        }
+        if (kept == old.count)
+            return false;
+        next = kept > 0 ? Snapshot::Create(kept) : nullptr;
+        for (Entry const& e : old.Entries())
+        {
+            if (next != nullptr && !drop(e))
+                next->Append(e);
+        }
+        return true;
+    }
     // Under the event lock: publishes the new list (null: no handler) and
     // retires the old one.
     void Publish(Snapshot* next) noexcept
@@ -318,26 +339,9 @@ void NEvent<P, A>::Delete(NEventTarget* target)
 {
     NEventSynchronizer sync;
     Snapshot* old = live.load(std::memory_order_relaxed);
-    if (old == nullptr)
-        return;
-    size_t kept = 0;
-    for (Entry const& e : old->Entries())
-    {
-        if (e.handler.target != target)
-            ++kept;
-    }
-    if (kept == old->count)
-        return;
     Snapshot* next = nullptr;
-    if (kept > 0)
-    {
-        next = Snapshot::Create(kept);
-        for (Entry const& e : old->Entries())
-        {
-            if (e.handler.target != target)
-                next->Append(e);
-        }
-    }
+    if (old == nullptr || !Without(*old, [&](Entry const& e) { return e.handler.target == target; }, next))
+        return;
     Publish(next);
     target->UnRegisterEvent(*this);
 }
@@ -354,26 +358,9 @@ void NEvent<P, A>::DeleteTargetsOf(Pred remove)
     };
     NEventSynchronizer sync;
     Snapshot* old = live.load(std::memory_order_relaxed);
-    if (old == nullptr)
-        return;
-    size_t kept = 0;
-    for (Entry const& e : old->Entries())
-    {
-        if (!removes(e))
-            ++kept;
-    }
-    if (kept == old->count)
-        return;
     Snapshot* next = nullptr;
-    if (kept > 0)
-    {
-        next = Snapshot::Create(kept);
-        for (Entry const& e : old->Entries())
-        {
-            if (!removes(e))
-                next->Append(e);
-        }
-    }
+    if (old == nullptr || !Without(*old, removes, next))
+        return;
     // A target leaves the event once none of its handlers stays.
     auto const removed = [&](size_t i) { return removes(old->Data()[i]); };
     for (size_t i = 0; i < old->count; ++i)

@@ -15,6 +15,23 @@ class NAudioPluginMultiParametersTest : public NPluginTest
 {
 };
 
+// The first macro control moving the plug-in's gain over 0..1, at 0.
+NMultiParameter& FirstControlOnGain(NGainTestPlugin& plugin)
+{
+    NMultiParameter& mp = *plugin.multiParameters[0];
+    auto* item = new NMultiParameterItem(&plugin);
+    item->ParameterName = NStringT<60>("Gain");
+    item->UpdateParameterAssociation();
+    *item->Value.value.value = 0.0;
+    *item->MaxValue.value.value = 1.0;
+    mp.items.Add(item);
+    mp.PrepareParameters();
+    mp.value.SetParameterEdited(0.0);
+    mp.value.SetParameterProcessing(0.0);
+    mp.Process(false, true);
+    return mp;
+}
+
 TEST_F(NAudioPluginMultiParametersTest, CreatedControlsAreNumberedAndReadable)
 {
     NGainTestPlugin plugin;
@@ -40,17 +57,7 @@ TEST_F(NAudioPluginMultiParametersTest, BlocksMoveSmoothingWithoutAllocating)
     plugin.InitializePlugin();
     plugin.sampleRate = 48000.0;
     plugin.Setup();
-    NMultiParameter& mp = *plugin.multiParameters[0];
-    auto* item = new NMultiParameterItem(&plugin);
-    item->ParameterName = NStringT<60>("Gain");
-    item->UpdateParameterAssociation();
-    *item->Value.value.value = 0.0;
-    *item->MaxValue.value.value = 1.0;
-    mp.items.Add(item);
-    mp.PrepareParameters();
-    mp.value.SetParameterEdited(0.0);
-    mp.value.SetParameterProcessing(0.0);
-    mp.Process(false, true);
+    NMultiParameter& mp = FirstControlOnGain(plugin);
     ASSERT_DOUBLE_EQ(plugin.gain.GetEdited(), 0.0);
     *mp.Speed.value.value = 0.5;
     *mp.Speed.processing = 0.5;
@@ -84,17 +91,7 @@ TEST_F(NAudioPluginMultiParametersTest, RefusedWriteIsRetriedByTheNextBlock)
         plugin.InitializePlugin();
         plugin.sampleRate = 48000.0;
         plugin.Setup();
-        NMultiParameter& mp = *plugin.multiParameters[0];
-        auto* item = new NMultiParameterItem(&plugin);
-        item->ParameterName = NStringT<60>("Gain");
-        item->UpdateParameterAssociation();
-        *item->Value.value.value = 0.0;
-        *item->MaxValue.value.value = 1.0;
-        mp.items.Add(item);
-        mp.PrepareParameters();
-        mp.value.SetParameterEdited(0.0);
-        mp.value.SetParameterProcessing(0.0);
-        mp.Process(false, true);
+        NMultiParameter& mp = FirstControlOnGain(plugin);
         plugin.Setup();
         ASSERT_FALSE(plugin.anyMultiParameterProcessing.load());
         ASSERT_FALSE(plugin.multiParameterWritePending.load());
