@@ -6,15 +6,6 @@ namespace
 {
 NStringAndHashT<24> const kNewParameterIDsKey("#");
 NStringAndHashT<24> const kValueKey("value");
-
-NStringT<60> NumberedName(NStringT<60> const& prefix, long long index)
-{
-    NStringT<60> digits;
-    digits.InitializeInt(index, 10, 0, NChar(uint16_t(' ')));
-    NStringT<60> name(prefix);
-    name << digits;
-    return name;
-}
 } // namespace
 
 void NStorable::Store(NXmlStore& store)
@@ -57,6 +48,15 @@ int32_t NXmlStore::ParseLeadingInt32(NStringT<60> const& text) noexcept
     if (negative)
         value = 0u - value;
     return static_cast<int32_t>(value);
+}
+
+NStringT<60> NXmlStore::NumberedName(NStringT<60> const& prefix, long long index)
+{
+    NStringT<60> digits;
+    digits.InitializeInt(index, 10, 0, NChar(uint16_t(' ')));
+    NStringT<60> name(prefix);
+    name << digits;
+    return name;
 }
 
 void NXmlStore::StoreNumbered(int& element, NStringT<60> const& prefix, long long index, int defaultValue)

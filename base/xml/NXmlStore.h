@@ -46,6 +46,8 @@ public:
     // Optional sign and leading decimal digits, wrapping modulo 2^32; 0 when
     // no digit follows the sign. Nothing else is skipped.
     static int32_t ParseLeadingInt32(NStringT<60> const& text) noexcept;
+    // The name of a numbered item: the prefix and the index in decimal ("LFO3").
+    static NStringT<60> NumberedName(NStringT<60> const& prefix, long long index);
 
     uint32_t flags;
     NXmlItem* item;

@@ -1,8 +1,7 @@
 #include "plugin/core/NMIDIControllers.h"
 
-#include <string>
-
 #include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
 #include "plugin/core/NAudioPluginBase.h"
 
 namespace
@@ -10,13 +9,6 @@ namespace
 NStringAndHashT<24> Key(char const* text)
 {
     return NStringAndHashT<24>(NStringT<60>(text));
-}
-
-NStringT<60> NumberedName(char const* prefix, int i)
-{
-    std::string s(prefix);
-    s += std::to_string(i);
-    return NStringT<60>(s.data());
 }
 
 // Loading clamps into low..high (absent: the default); saving omits the default.
@@ -85,7 +77,7 @@ void NMIDIControllers::Store(NXmlItem& item, bool loading, NAudioPluginBase& plu
             NXmlItem* list = item.GetSubItem(NStringT<60>("MIDIControllers"));
             for (int i = 0; i < midiLearnCount; ++i)
             {
-                NXmlItem* c = list->GetSubItem(NumberedName("Controller", i));
+                NXmlItem* c = list->GetSubItem(NXmlStore::NumberedName(NStringT<60>("Controller"), i));
                 NMIDILearn& m = midiLearn[i];
                 StoreInt(*c, false, "Channel", m.channel, -1, 0, 16);
                 StoreInt(*c, false, "Number", m.controller, -1, 0, 127);
@@ -97,7 +89,7 @@ void NMIDIControllers::Store(NXmlItem& item, bool loading, NAudioPluginBase& plu
             NXmlItem* list = item.GetSubItem(NStringT<60>("NoteControllers"));
             for (int i = 0; i < noteControllerCount; ++i)
             {
-                NXmlItem* c = list->GetSubItem(NumberedName("Note", i));
+                NXmlItem* c = list->GetSubItem(NXmlStore::NumberedName(NStringT<60>("Note"), i));
                 NNoteController& n = noteControllers[i];
                 StoreInt(*c, false, "MinNote", n.minNote, -1, 0, 127);
                 StoreInt(*c, false, "MaxNote", n.maxNote, -1, 0, 127);
@@ -117,7 +109,8 @@ void NMIDIControllers::Store(NXmlItem& item, bool loading, NAudioPluginBase& plu
     if (item.HasSubItem("MIDIControllers"))
     {
         NXmlItem* list = item.GetSubItem();
-        for (int i = 0; i < kMaxMIDILearn && list->HasSubItem(NumberedName("Controller", i)); ++i)
+        for (int i = 0; i < kMaxMIDILearn && list->HasSubItem(NXmlStore::NumberedName(NStringT<60>("Controller"), i));
+             ++i)
         {
             NXmlItem* c = list->GetSubItem();
             NMIDILearn m;
@@ -132,7 +125,8 @@ void NMIDIControllers::Store(NXmlItem& item, bool loading, NAudioPluginBase& plu
     if (item.HasSubItem("NoteControllers"))
     {
         NXmlItem* list = item.GetSubItem();
-        for (int i = 0; i < kMaxNoteControllers && list->HasSubItem(NumberedName("Note", i)); ++i)
+        for (int i = 0; i < kMaxNoteControllers && list->HasSubItem(NXmlStore::NumberedName(NStringT<60>("Note"), i));
+             ++i)
         {
             NXmlItem* c = list->GetSubItem();
             NNoteController n;

@@ -1,22 +1,10 @@
 #include "plugin/modulators/NModulators.h"
 
-#include <string>
-
 #include "base/core/NException.h"
 #include "base/core/NLockerT.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "plugin/modulators/NLFO.h"
-
-namespace
-{
-NStringT<60> NumberedName(char const* prefix, int i)
-{
-    std::string s(prefix);
-    s += std::to_string(i);
-    return NStringT<60>(s.data());
-}
-} // namespace
 
 // ---- the plug-in's side ----
 
@@ -83,7 +71,7 @@ void NModulators::Store(NXmlStore& store)
         {
             for (int i = 0; i < count; ++i)
             {
-                NStringT<60> const name = NumberedName("LFO", i);
+                NStringT<60> const name = NXmlStore::NumberedName(NStringT<60>("LFO"), i);
                 if (loading && !list->HasSubItem(name))
                 {
                     if (pass == 0)

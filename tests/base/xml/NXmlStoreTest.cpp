@@ -299,3 +299,11 @@ TEST(NXmlStore, LeadingIntegerTexts)
         EXPECT_EQ(a[0], row.expected) << "attribute " << row.text;
     }
 }
+
+// The stored item names of the controller and modulator lists: no padding, no sign for index 0.
+TEST(NXmlStore, NumberedNamesJoinThePrefixAndTheDecimalIndex)
+{
+    EXPECT_EQ(Std(NXmlStore::NumberedName(NStringT<60>("LFO"), 0)), "LFO0");
+    EXPECT_EQ(Std(NXmlStore::NumberedName(NStringT<60>("Controller"), 127)), "Controller127");
+    EXPECT_EQ(Std(NXmlStore::NumberedName(NStringT<60>(""), 1234567)), "1234567");
+}
