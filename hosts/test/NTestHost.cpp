@@ -200,21 +200,37 @@ int NTestHost::ResolveParameter(std::string const& target) const
 
 std::string NTestHost::ParameterTable()
 {
-    std::string out = "latency\t" + std::to_string(plugin->GetLatency()) + "\n";
-    out += "tail\t" + std::to_string(plugin->GetTailSamples()) + "\n";
+    std::string out;
+    WriteParameterTable([&out](std::string const& line) { out += line; });
+    return out;
+}
+
+void NTestHost::WriteParameterTable(std::function<void(std::string const&)> const& write)
+{
+    // One line at a time: a product's table is megabytes.
+    std::string line = "latency\t" + std::to_string(plugin->GetLatency()) + "\n";
+    line += "tail\t" + std::to_string(plugin->GetTailSamples()) + "\n";
     std::string const channels = std::to_string(plugin->channelCount);
     for (int b = 0; b < std::clamp(int(plugin->inputBusCount), 0, int(kMaxBuses)); ++b)
-        out += "bus\tinput\t" + std::to_string(b) + "\t" + Text(GetInputBusName(b)) + "\t" + channels + "\n";
+        line += "bus\tinput\t" + std::to_string(b) + "\t" + Text(GetInputBusName(b)) + "\t" + channels + "\n";
     for (int b = 0; b < std::max(int(plugin->outputBusCount), 1); ++b)
-        out += "bus\toutput\t" + std::to_string(b) + "\t" + Text(GetOutputBusName(b)) + "\t" + channels + "\n";
-    out += "index\tidentifier\tname\tvalue\thost\n";
+        line += "bus\toutput\t" + std::to_string(b) + "\t" + Text(GetOutputBusName(b)) + "\t" + channels + "\n";
+    line += "index\tidentifier\tname\tvalue\thost\n";
+    write(line);
     for (int i = 0; i < plugin->GetRegisteredCount(); ++i)
     {
         NParameter* p = plugin->GetParameter(i);
-        out += std::to_string(i) + "\t" + IdentifierOf(i) + "\t" + Text(plugin->GetEntry(i)->GetName()) + "\t" +
-               Text(p->GetParameterValueText()) + "\t" + (i < plugin->GetParameterCount() ? "1" : "0") + "\n";
+        line.clear();
+        line += std::to_string(i);
+        line += '\t';
+        line += IdentifierOf(i);
+        line += '\t';
+        line += Text(plugin->GetEntry(i)->GetName());
+        line += '\t';
+        line += Text(p->GetParameterValueText());
+        line += i < plugin->GetParameterCount() ? "\t1\n" : "\t0\n";
+        write(line);
     }
-    return out;
 }
 
 bool NTestHost::SaveState(std::string const& path, std::string& error)

@@ -74,6 +74,8 @@ public:
     // index, name, channels), then index, identifier, name, value text and
     // host-visible flag of every registered parameter.
     std::string ParameterTable();
+    // The same table handed on in pieces of whole lines, in order.
+    void WriteParameterTable(std::function<void(std::string const&)> const& write);
     bool SaveState(std::string const& path, std::string& error);
     bool LoadState(std::string const& path, std::string& error);
 

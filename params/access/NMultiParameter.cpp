@@ -216,12 +216,14 @@ void NMultiParameter::SetUndefinedBanks()
     BankNames.Clear();
     BankNameChecks.Clear();
     BankCount = 4;
-    UpdateBankNames();
+    // Most controls never name a bank: the lists are made on demand.
+    unmadeBankNames = BankCount;
     CyclicMode = false;
 }
 
 void NMultiParameter::UpdateBankNames()
 {
+    unmadeBankNames = 0;
     while (BankNames.GetCount() > BankCount)
         BankNames.Delete(BankNames.GetCount() - 1);
     while (BankNames.GetCount() < BankCount)
@@ -277,8 +279,14 @@ NStringT<60> NMultiParameter::GetGroupWithoutTabs() const
 
 bool NMultiParameter::AddDependent(int index)
 {
+    // Allocated before the lock, so the audio thread never spins on it.
+    std::unique_ptr<int32_t[]> made;
+    if (!dependents)
+        made.reset(new int32_t[kMaxDependents]);
     NSpinLockLock(dependentsLock);
     NSpinLocker locked(&dependentsLock);
+    if (!dependents)
+        dependents = std::move(made);
     for (int i = 0; i < dependentCount; ++i)
         if (dependents[i] == index)
             return false;

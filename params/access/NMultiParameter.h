@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "base/core/NColor.h"
 #include "base/core/NListT.h"
@@ -195,10 +196,18 @@ public:
 
     // Main thread. Restores every default and deletes the targets.
     void SetUndefined() override;
-    // Main thread. Four banks with empty names, not cyclic.
+    // Main thread. Four banks with empty names, not cyclic. The name lists
+    // stay unmade (they stand for as many empty names) until UpdateBankNames.
     void SetUndefinedBanks();
     // Main thread; allocates. Bank name lists exactly BankCount long.
     void UpdateBankNames();
+    // The length of the name lists, made or not.
+    int GetBankNameCount() const noexcept { return BankNames.GetCount() + unmadeBankNames; }
+    // Bank k's name; empty while the lists are unmade or k is outside them.
+    NStringT<60> GetBankName(int k) const
+    {
+        return k >= 0 && k < BankNames.GetCount() ? BankNames[k] : NStringT<60>();
+    }
     // Any thread. The bank count after limiting it to 1..128 (documents and
     // callers may hold any number; the items have 129 slots).
     void SetBankCount(int count);
@@ -211,7 +220,8 @@ public:
     void UpdateAfterLoading() { Initialize(); }
     // Group without its tab prefix (everything up to the first '#').
     NStringT<60> GetGroupWithoutTabs() const;
-    // Any thread; no allocation. False when listed (or the list is full).
+    // Main thread; the first one allocates the list. False when listed (or
+    // the list is full).
     bool AddDependent(int index);
     void RemoveDependent(int index);
     void ClearDependents();
@@ -480,6 +490,8 @@ private:
     int GetStepCount() const noexcept { return StepCount.GetInt(); }
 
     int32_t BankCount = 4;
+    // Empty names the unmade lists stand for (0 once made).
+    int32_t unmadeBankNames = 0;
     // The targets as accesses, for the expressions' references to other targets.
     NListT<NParameterAccess*, NItemType::Value, 0, 0> accessView;
     std::atomic<int> processGuard{0};
@@ -490,7 +502,8 @@ private:
     std::atomic<bool> changePending{false};
     NSpinLockWord dependentsLock{0};
     static constexpr int kMaxDependents = 1024;
-    int32_t dependents[kMaxDependents] = {};
+    // Made by the first AddDependent: most controls drive no other control.
+    std::unique_ptr<int32_t[]> dependents;
     int32_t dependentCount = 0;
     friend class NValueMultiParameter;
 };

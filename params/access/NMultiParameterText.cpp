@@ -268,11 +268,11 @@ double NMultiParameter::NValueModeExpression::ParseString(NMultiParameter& owner
 
 NStringT<60> NMultiParameter::BankName(int k) const
 {
-    int const n = BankNames.GetCount();
+    int const n = GetBankNameCount();
     if (n < 1)
         return NStringT<60>();
     int const r = k % n;
-    return BankNames[r < 0 ? r + n : r];
+    return GetBankName(r < 0 ? r + n : r);
 }
 
 NStringT<60> NMultiParameter::InterpolatedBankText(double t, int mode)
@@ -331,7 +331,7 @@ NStringT<60> NMultiParameter::GetRatioText(double p)
         mode = NMultiParameterValueMode::kPercents;
     // Bank rows need banks and names; without them the text is percent.
     if (banks && mode >= NMultiParameterValueMode::kByBankName &&
-        mode <= NMultiParameterValueMode::kByBankNumberAndName && (BankCount < 1 || BankNames.GetCount() < 1))
+        mode <= NMultiParameterValueMode::kByBankNumberAndName && (BankCount < 1 || GetBankNameCount() < 1))
         mode = NMultiParameterValueMode::kPercents;
     double const t = p * double(GetBankSpan());
     NStringT<60> text;
@@ -446,9 +446,9 @@ double NMultiParameter::ParseBanks(NStringT<60> const& text, bool& matched)
     {
         int best = 0;
         int bestScore = 0;
-        for (int k = 0; k < n && k < BankNames.GetCount(); ++k)
+        for (int k = 0; k < n && k < GetBankNameCount(); ++k)
         {
-            int const score = NGetSimilarity_SubStrings(BankNames[k], text);
+            int const score = NGetSimilarity_SubStrings(GetBankName(k), text);
             if (score > bestScore)
             {
                 best = k;

@@ -397,7 +397,7 @@ int main(int argc, char** argv)
     {
         host.SetSampleRate(48000.0);
         host.Setup(false);
-        std::fputs(host.ParameterTable().c_str(), stdout);
+        host.WriteParameterTable([](std::string const& lines) { std::fwrite(lines.data(), 1, lines.size(), stdout); });
         return 0;
     }
 

@@ -296,3 +296,25 @@ TEST_F(NTestHostTest, ArpeggiatorNotesGoOutToTheLogAtTheirSamples)
         EXPECT_EQ(midi, expected);
     }
 }
+
+// The streamed table is the one-string table, handed on in whole lines: the
+// header, then one piece per registered parameter.
+TEST_F(NTestHostTest, ParameterTableStreamsLineByLine)
+{
+    NTestHost host(new NGainTestPlugin);
+    ASSERT_TRUE(host.initialized);
+    std::vector<std::string> pieces;
+    host.WriteParameterTable([&pieces](std::string const& lines) { pieces.push_back(lines); });
+    std::string joined;
+    for (std::string const& piece : pieces)
+    {
+        ASSERT_FALSE(piece.empty());
+        EXPECT_EQ(piece.back(), '\n');
+        joined += piece;
+    }
+    EXPECT_EQ(joined, host.ParameterTable());
+    EXPECT_EQ(pieces.size(), size_t(host.plugin->GetRegisteredCount()) + 1);
+    EXPECT_EQ(pieces.front().rfind("latency\t", 0), 0u);
+    EXPECT_NE(pieces.front().find("index\tidentifier\tname\tvalue\thost\n"), std::string::npos);
+    EXPECT_EQ(std::count(pieces.back().begin(), pieces.back().end(), '\n'), 1);
+}

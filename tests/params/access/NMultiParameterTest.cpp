@@ -73,7 +73,7 @@ TEST(NMultiParameterDefaults, FreshControl)
     EXPECT_EQ(f.mp.Mode, NMultiParameterMode::kNormal);
     EXPECT_DOUBLE_EQ(f.mp.value.GetEdited(), 0.5);
     EXPECT_EQ(f.mp.GetBankCount(), 4);
-    EXPECT_EQ(f.mp.BankNames.GetCount(), 4);
+    EXPECT_EQ(f.mp.GetBankNameCount(), 4);
     EXPECT_EQ(f.mp.items.GetCount(), 0);
     EXPECT_TRUE(f.mp.Enabled.GetState() && f.mp.Visible.GetState());
     EXPECT_EQ(f.mp.StepCount.GetInt(), 1);
@@ -89,6 +89,7 @@ TEST(NMultiParameterDefaults, FreshControl)
 TEST(NMultiParameterDefaults, BankNamesDependentsAndGroups)
 {
     MacroFixture f;
+    f.mp.UpdateBankNames();
     f.mp.BankNames[0] = NStringT<60>("A");
     f.mp.SetBankCount(6);
     f.mp.UpdateBankNames();
@@ -113,6 +114,89 @@ TEST(NMultiParameterDefaults, BankNamesDependentsAndGroups)
         f.mp.Group = NStringT<60>(c.group);
         EXPECT_EQ(Utf8(f.mp.GetGroupWithoutTabs()), c.expected) << c.group;
     }
+}
+
+// An unassigned control carries neither a dependents list nor bank names;
+// they are made when first needed and then work as they always did.
+TEST(NMultiParameterLazyParts, UnassignedControlIsSmallAndGrowsOnDemand)
+{
+    // The dependents list (4 KiB) and the name lists used to be in every control.
+    EXPECT_LT(sizeof(NMultiParameter), 10000u);
+    NTestAccessHost host;
+    int64_t made = 0;
+    {
+        zntest::AllocationScope scope;
+        auto fresh = std::make_unique<NMultiParameter>(&host);
+        made = scope.Count();
+        EXPECT_EQ(fresh->BankNames.GetCount(), 0) << "names stay unmade";
+        EXPECT_EQ(fresh->GetBankNameCount(), 4);
+    }
+    EXPECT_LE(made, 12) << "a fresh control allocates only its own parts";
+
+    // A dependent added later is processed, on the audio thread, without allocating.
+    MacroFixture f;
+    NMultiParameter second(&f.host);
+    f.mp.Index = 0;
+    second.Index = 1;
+    NMultiParameter* list[2] = {&f.mp, &second};
+    f.mp.siblings = second.siblings = list;
+    f.mp.siblingCount = second.siblingCount = 2;
+    f.AddTarget(0);
+    auto* item = new NMultiParameterItem(&f.host);
+    item->ParameterName = NStringT<60>("T2");
+    item->UpdateParameterAssociation();
+    second.items.Add(item);
+    second.PrepareParameters();
+    second.value.SetParameterEdited(0.25);
+    second.value.SetParameterProcessing(0.25);
+    EXPECT_TRUE(f.mp.AddDependent(1));
+    EXPECT_FALSE(f.mp.AddDependent(1));
+    auto moveSecondTarget = [&f](double v) {
+        f.targets[1]->SetParameterEdited(v);
+        f.targets[1]->SetParameterProcessing(v);
+    };
+    moveSecondTarget(0.9);
+    {
+        zntest::AllocationScope scope;
+        f.Set(0.75);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_DOUBLE_EQ(f.Target(0), 0.75);
+    EXPECT_DOUBLE_EQ(f.Target(1), 0.25) << "the dependent applied its value again";
+    f.mp.ClearDependents();
+    moveSecondTarget(0.9);
+    f.Set(0.5);
+    EXPECT_DOUBLE_EQ(f.Target(1), 0.9) << "a cleared dependent is left alone";
+}
+
+// Every text and parse of a banks control reads the same whether its empty
+// names are unmade or made.
+TEST(NMultiParameterLazyParts, UnmadeBankNamesReadAsEmptyNames)
+{
+    for (int mode = NMultiParameterValueMode::kPercents; mode <= NMultiParameterValueMode::kByBankNumberAndName; ++mode)
+        for (int count : {1, 4, 6})
+        {
+            MacroFixture unmade;
+            MacroFixture made;
+            // As every control's lists were made before: at the default four banks.
+            made.mp.UpdateBankNames();
+            for (NMultiParameter* mp : {&unmade.mp, &made.mp})
+            {
+                mp->Mode = NMultiParameterMode::kBanks;
+                mp->ValueMode = mode;
+                mp->SetBankCount(count);
+            }
+            ASSERT_EQ(unmade.mp.BankNames.GetCount(), 0);
+            ASSERT_EQ(unmade.mp.GetBankNameCount(), made.mp.GetBankNameCount()) << mode << " " << count;
+            for (double p : {0.0, 0.3, 0.5, 1.0})
+                EXPECT_EQ(Utf8(unmade.mp.GetRatioText(p)), Utf8(made.mp.GetRatioText(p))) << mode << " " << p;
+            for (char const* typed : {"", "2", "x", "50 %"})
+            {
+                double const a = unmade.mp.ParseRatioText(NStringT<60>(typed));
+                double const b = made.mp.ParseRatioText(NStringT<60>(typed));
+                EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << mode << " " << typed;
+            }
+        }
 }
 
 // Fault pinned: the bank count reached the 129 bank slots unchecked (past

@@ -499,7 +499,7 @@ TEST(NMultiParameterSettings, FieldsOfOtherModesAreReset)
     NXmlStore load(&item, 0);
     f.mp.StoreSettings(load);
     EXPECT_EQ(f.mp.GetBankCount(), 4);
-    EXPECT_TRUE(f.mp.BankNames[1].IsEmpty());
+    EXPECT_TRUE(f.mp.GetBankName(1).IsEmpty());
     // With the plug-in's same-row default an empty item is a normal editor.
     TextFixture g;
     g.host.sameRow = true;
