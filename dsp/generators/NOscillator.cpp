@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/core/NRandT.h"
+#include "base/core/NSharedTableCacheT.h"
 #include "base/events/NEventProcessor.h"
 #include "dsp/spectral/NTemp.h"
 
@@ -53,6 +54,12 @@ double Limit(double v, double lo, double hi)
     if (!(v >= lo))
         return lo;
     return v > hi ? hi : v;
+}
+
+NSharedTableCacheT<int, NOscillator::NTable>& FreshTables()
+{
+    static NSharedTableCacheT<int, NOscillator::NTable> cache;
+    return cache;
 }
 } // namespace
 
@@ -112,10 +119,8 @@ void NOscillator::NSettingsHarmonics::SetDefault()
     AnalysisMessage = NStringT<60>();
 }
 
-NOscillator::NOscillator() : table(tableStorage + 1), lock(&ownLock)
+NOscillator::NOscillator() : table(nullptr), lock(&ownLock)
 {
-    interpolator.table = table;
-    std::fill(std::begin(tableStorage), std::end(tableStorage), 0.0f);
     InitializeEssentialShapes();
     SetDefault(1);
     presetManager.Initialize(*this, NStringT<60>("NSignalGenerator"), nullptr, NStringT<60>());
@@ -161,25 +166,38 @@ void NOscillator::Initialize()
 {
     {
         ScopedEnter guard(*lock, 1);
-        if (mode == NOscillatorMode::kHarmonics)
+        if (ownTable)
+            RenderTable(ownTable->points + 1);
+        else if (!sharedTable)
         {
-            if (GeneratorPending)
+            // The first render, from the constructor: the fresh settings, alike in every
+            // instance, so the render of the first one serves them all.
+            sharedTable = FreshTables().Get(0, [this] {
+                auto made = std::make_unique<NTable>();
+                std::fill(std::begin(made->points), std::end(made->points), 0.0f);
+                RenderTable(made->points + 1);
+                return made;
+            });
+            table = sharedTable->points + 1;
+        }
+        else
+        {
+            // Still the shared render: render a copy, and keep it only when it differs.
+            auto made = std::make_unique<NTable>(*sharedTable);
+            RenderTable(made->points + 1);
+            if (std::memcmp(made->points, sharedTable->points, sizeof made->points) != 0)
             {
-                GeneratorPending = false;
-                HarmonicGenerator(processingHarmonics);
+                ownTable = std::move(made);
+                table = ownTable->points + 1;
             }
-            RenderHarmonics(table, processingHarmonics, 1);
         }
-        else if (mode == NOscillatorMode::kNormal)
-        {
-            GeneratorPending = false;
-            RenderNormal(table, processing, 1);
-        }
-        WriteGuardPoints();
+        interpolator.table = table;
         readoutMultiplier = N * rangeValues[0] / rangeValues[1];
         readoutRatio = rangeValues[1] / rangeValues[0];
         if (BandLimitedAnalysis)
         {
+            if (BandLimitedSpectrum.size() < size_t(N))
+                BandLimitedSpectrum.assign(size_t(N), 0.0f);
             BandLimitedSpectrum[1] = 0.0f;
             for (auto& b : bandLimited)
                 b->valid = false;
@@ -188,23 +206,44 @@ void NOscillator::Initialize()
     OnTableChange.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
 }
 
-void NOscillator::WriteGuardPoints()
+size_t NOscillator::SharedTableBuilds() { return FreshTables().Builds(); }
+
+void NOscillator::RenderTable(float* points)
+{
+    if (mode == NOscillatorMode::kHarmonics)
+    {
+        if (GeneratorPending)
+        {
+            GeneratorPending = false;
+            HarmonicGenerator(processingHarmonics);
+        }
+        RenderHarmonics(points, processingHarmonics, 1);
+    }
+    else if (mode == NOscillatorMode::kNormal)
+    {
+        GeneratorPending = false;
+        RenderNormal(points, processing, 1);
+    }
+    WriteGuardPoints(points);
+}
+
+void NOscillator::WriteGuardPoints(float* points)
 {
     // A non-finite point would reach every reader; such settings render silence there.
     for (int i = 0; i < N; ++i)
-        if (!std::isfinite(table[i]))
-            table[i] = 0.0f;
+        if (!std::isfinite(points[i]))
+            points[i] = 0.0f;
     if (Interpolate10)
     {
-        table[-1] = table[N - 1];
-        table[N] = table[0];
-        table[N + 1] = table[1];
+        points[-1] = points[N - 1];
+        points[N] = points[0];
+        points[N + 1] = points[1];
     }
     else
     {
-        table[-1] = table[0];
-        table[N] = table[N - 1];
-        table[N + 1] = table[N - 1];
+        points[-1] = points[0];
+        points[N] = points[N - 1];
+        points[N + 1] = points[N - 1];
     }
 }
 
@@ -483,6 +522,7 @@ void NOscillator::RenderNormal(float* out, ParameterSetNormal& set, char final)
     // 13. Spectrum of the final table for band-limited derivatives.
     if (final && BandLimitedAnalysis)
     {
+        BandLimitedSpectrum.resize(size_t(N));
         std::copy(out, out + N, BandLimitedSpectrum.begin());
         NOscillatorFFTTemp fft;
         fft.Transform().Forward(BandLimitedSpectrum.data());

@@ -222,13 +222,25 @@ public:
     static bool PrecomputationDone;
     static bool ShowHighlightPosition;
 
+    // One rendered period: a guard point, the 8192 points and two guard points.
+    struct NTable
+    {
+        float points[1 + kPoints + 2];
+    };
+    // Renders of a fresh oscillator's settings made in this process (they are alike for every
+    // instance, so the oscillators share one while any lives); for tests.
+    static size_t SharedTableBuilds();
+
     // ---- object data ----
     NOscillatorInterpolator interpolator; // its table pointer is `table`
-    float* table;
+    // Point 0 of the table read out: the shared render of the fresh settings until a render
+    // differs from it, then the oscillator's own. Changes only under the exclusive lock.
+    float const* table;
     double readoutRatio = 1.0;
     double readoutMultiplier = kPoints;
     double morphFraction = 0.0;
-    float tableStorage[1 + kPoints + 2];
+    std::shared_ptr<NTable const> sharedTable;
+    std::unique_ptr<NTable> ownTable;
     double rangeValues[2] = {1.0, 1.0};
     bool Normalize = true;
     bool Invert = false;
@@ -297,11 +309,14 @@ public:
     bool Assignable = true;
     bool GeneratorPending = false;
     std::vector<std::unique_ptr<NBandLimited>> bandLimited;
-    std::vector<float> BandLimitedSpectrum = std::vector<float>(kPoints);
+    // 8192 points once a render with BandLimitedAnalysis on needs them; empty before.
+    std::vector<float> BandLimitedSpectrum;
     bool BandLimitedAnalysis = false;
 
 private:
-    void WriteGuardPoints();
+    // Renders the processing settings of the mode into the points of a table and its guards.
+    void RenderTable(float* points);
+    void WriteGuardPoints(float* points);
     void StoreOwnItem(NXmlStore& store);
     void StoreNormal(NXmlStore& store);
     void StoreSteps(NXmlStore& store, bool stepPreset);

@@ -84,6 +84,67 @@ TEST(NOscillator, NewOscillatorHoldsTheSine)
     EXPECT_EQ(o.table[8193], o.table[1]);
 }
 
+// Fresh oscillators read one shared render of the sine; a render that differs from it (its
+// points or only its guards) makes a table of the oscillator's own and leaves the others alone.
+TEST(NOscillator, FreshOscillatorsShareOneRenderUntilTheirsDiffers)
+{
+    struct Case
+    {
+        char const* what;
+        void (*change)(NOscillator&);
+    };
+    Case const cases[] = {
+        {"shape", [](NOscillator& o) { o.edited.Shape = NOscillator::Triangle; }},
+        {"guards only", [](NOscillator& o) { o.Interpolate10 = false; }},
+        {"inverted", [](NOscillator& o) { o.Invert = true; }},
+    };
+    for (Case const& c : cases)
+    {
+        NOscillator a;
+        size_t const builds = NOscillator::SharedTableBuilds();
+        NOscillator b;
+        EXPECT_EQ(NOscillator::SharedTableBuilds(), builds) << "the second builds nothing";
+        ASSERT_EQ(a.table, b.table) << c.what;
+        EXPECT_EQ(b.interpolator.table, b.table);
+        b.Initialize();
+        EXPECT_EQ(b.table, a.table) << "an unchanged render keeps sharing";
+
+        std::vector<float> const sine(a.table - 1, a.table + 8194);
+        NOscillator reference;
+        c.change(b);
+        c.change(reference);
+        for (NOscillator* o : {&b, &reference})
+        {
+            o->InitializeByEdited();
+            o->Initialize();
+        }
+        EXPECT_NE(b.table, a.table) << c.what;
+        EXPECT_EQ(b.interpolator.table, b.table);
+        EXPECT_EQ(std::memcmp(b.table - 1, reference.table - 1, sizeof(float) * 8195), 0) << c.what;
+        EXPECT_NE(std::memcmp(b.table - 1, sine.data(), sizeof(float) * 8195), 0) << c.what;
+        EXPECT_EQ(std::memcmp(a.table - 1, sine.data(), sizeof(float) * 8195), 0) << "the shared render is untouched";
+        EXPECT_EQ(NOscillator::SharedTableBuilds(), builds);
+    }
+    // With every user gone the render is released, and the next oscillator renders it anew.
+    size_t const builds = NOscillator::SharedTableBuilds();
+    NOscillator again;
+    EXPECT_EQ(NOscillator::SharedTableBuilds(), builds + 1);
+    EXPECT_EQ(again.table[2048], 1.0f);
+}
+
+TEST(NOscillator, TheBandLimitedSpectrumIsMadeOnlyForAnAnalysis)
+{
+    NOscillator o;
+    EXPECT_TRUE(o.BandLimitedSpectrum.empty());
+    o.BandLimitedAnalysis = true;
+    o.Initialize();
+    ASSERT_EQ(o.BandLimitedSpectrum.size(), 8192u);
+    NOscillator harmonics;
+    harmonics.BandLimitedAnalysis = true;
+    ReferenceSpectrum(harmonics);
+    EXPECT_EQ(harmonics.BandLimitedSpectrum.size(), 8192u);
+}
+
 TEST(NOscillator, NoiseAndMessMatchTheirIndependentDefinitions)
 {
     NOscillator::InitializeEssentialShapes();
