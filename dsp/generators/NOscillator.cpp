@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "base/core/NRandT.h"
 #include "base/core/NSharedTableCacheT.h"
@@ -71,13 +72,19 @@ NOscillator::ParameterSetNormal::ParameterSetNormal()
         Steps[i] = (i & 1) ? -1.0 : 1.0;
 }
 
+float const* NOscillator::NSamplePoints::Zeros() noexcept
+{
+    static float const zeros[kPoints] = {};
+    return zeros;
+}
+
 NOscillator::SettingsNormal::SettingsNormal() { Clear(); }
 
 void NOscillator::SettingsNormal::Clear()
 {
     CreateDefaultCustomShape();
     CustomSampleLoaded = false;
-    std::fill(CustomSample.begin(), CustomSample.end(), 0.0f);
+    CustomSample.Release();
     StepItemCount = 8;
     std::fill(StepTypes.begin(), StepTypes.end(), 0);
     StepBaseLowest = true;
@@ -326,7 +333,7 @@ void NOscillator::RenderNormal(float* out, ParameterSetNormal& set, char final)
     if (!settings.CustomSampleLoaded)
         set.CustomSampleDepth = 0.0;
     const double e = set.EnvelopeDepth, s = set.StepDepth, c = set.CustomSampleDepth;
-    float const* custom = settings.CustomSample.begin();
+    float const* custom = std::as_const(settings.CustomSample).begin();
     auto envelope = [&](float* dst) { EvaluateIncreasing(settings.CustomShape, dst, 0.0, 1.0 / N, N); };
     auto steps = [&]() {
         std::fill(C, C + N, 0.0f);

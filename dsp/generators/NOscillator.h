@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 
 #include <cstdint>
@@ -72,6 +73,45 @@ public:
         double PostAdd = 0.0;
     };
 
+    // The custom sample's 8192 points, all zero and without storage until a sample is written:
+    // writing through the non-const accessors makes the storage (main thread), reading through
+    // the const ones never does.
+    class NSamplePoints
+    {
+    public:
+        NSamplePoints() = default;
+        NSamplePoints(NSamplePoints const& other) { *this = other; }
+        NSamplePoints& operator=(NSamplePoints const& other)
+        {
+            if (this != &other)
+            {
+                if (other.points)
+                    std::copy(other.points.get(), other.points.get() + kPoints, begin());
+                else
+                    points.reset();
+            }
+            return *this;
+        }
+        float operator[](int i) const noexcept { return points ? points[i] : 0.0f; }
+        float& operator[](int i) { return begin()[i]; }
+        float const* begin() const noexcept { return points ? points.get() : Zeros(); }
+        float const* end() const noexcept { return begin() + kPoints; }
+        float* begin()
+        {
+            if (!points)
+                points.reset(new float[kPoints]());
+            return points.get();
+        }
+        float* end() { return begin() + kPoints; }
+        // All zero again, the storage released.
+        void Release() noexcept { points.reset(); }
+        bool HoldsStorage() const noexcept { return points != nullptr; }
+
+    private:
+        static float const* Zeros() noexcept;
+        std::unique_ptr<float[]> points;
+    };
+
     // Normal-mode settings that are not modulatable.
     struct SettingsNormal
     {
@@ -83,7 +123,7 @@ public:
 
         NEnvelope CustomShape;
         bool CustomSampleLoaded = false;
-        NArray<float, kPoints, 0> CustomSample;
+        NSamplePoints CustomSample;
         int32_t StepItemCount = 8;
         NArray<int32_t, kMaxSteps, 0> StepTypes;
         bool StepBaseLowest = true;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/core/NException.h"
@@ -132,10 +133,19 @@ TEST(NOscillator, FreshOscillatorsShareOneRenderUntilTheirsDiffers)
     EXPECT_EQ(again.table[2048], 1.0f);
 }
 
-TEST(NOscillator, TheBandLimitedSpectrumIsMadeOnlyForAnAnalysis)
+// An idle oscillator holds neither the band-limited spectrum nor custom sample points: each is
+// made when an analysis or a sample needs it, and reads as zeros before.
+TEST(NOscillator, StorageForAnalysisAndSampleIsMadeWhenUsed)
 {
     NOscillator o;
     EXPECT_TRUE(o.BandLimitedSpectrum.empty());
+    EXPECT_FALSE(o.settings.CustomSample.HoldsStorage());
+    EXPECT_EQ(std::as_const(o.settings.CustomSample)[100], 0.0f);
+    o.edited.CustomSampleDepth = 1.0;
+    o.InitializeByEdited();
+    o.Initialize();
+    EXPECT_FALSE(o.settings.CustomSample.HoldsStorage()) << "a render without a sample reads no points";
+
     o.BandLimitedAnalysis = true;
     o.Initialize();
     ASSERT_EQ(o.BandLimitedSpectrum.size(), 8192u);
@@ -143,6 +153,18 @@ TEST(NOscillator, TheBandLimitedSpectrumIsMadeOnlyForAnAnalysis)
     harmonics.BandLimitedAnalysis = true;
     ReferenceSpectrum(harmonics);
     EXPECT_EQ(harmonics.BandLimitedSpectrum.size(), 8192u);
+
+    std::vector<float> ramp(8192);
+    for (int i = 0; i < 8192; ++i)
+        ramp[size_t(i)] = float(i) / 8192.0f;
+    o.LoadCustomSample(ramp.data(), 8192);
+    ASSERT_TRUE(o.settings.CustomSample.HoldsStorage());
+    NOscillator::SettingsNormal const copy = o.settings;
+    EXPECT_EQ(copy.CustomSample[4096], 0.5f) << "a copy holds the points";
+    EXPECT_NE(copy.CustomSample.begin(), std::as_const(o.settings.CustomSample).begin());
+    o.SetDefault(1);
+    EXPECT_FALSE(o.settings.CustomSample.HoldsStorage()) << "the defaults release them";
+    EXPECT_EQ(copy.CustomSample[4096], 0.5f);
 }
 
 TEST(NOscillator, NoiseAndMessMatchTheirIndependentDefinitions)
