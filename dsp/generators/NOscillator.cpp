@@ -189,12 +189,16 @@ void NOscillator::Initialize()
         }
         else
         {
-            // Still the shared render: render a copy, and keep it only when it differs.
-            auto made = std::make_unique<NTable>(*sharedTable);
-            RenderTable(made->points + 1);
-            if (std::memcmp(made->points, sharedTable->points, sizeof made->points) != 0)
+            // Still the shared render: render a copy, and keep it only when it differs. The
+            // shared render stays held, so a pointer a reader took before stays valid.
+            NTemp scratch(static_cast<int>(sizeof(NTable)));
+            float* const copy = scratch.Get<float>();
+            std::memcpy(copy, sharedTable->points, sizeof(NTable));
+            RenderTable(copy + 1);
+            if (std::memcmp(copy, sharedTable->points, sizeof(NTable)) != 0)
             {
-                ownTable = std::move(made);
+                ownTable = std::make_unique<NTable>();
+                std::memcpy(ownTable->points, copy, sizeof(NTable));
                 table = ownTable->points + 1;
             }
         }
