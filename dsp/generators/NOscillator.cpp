@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "base/core/NRandT.h"
+#include "base/core/NSharedTableCacheT.h"
 #include "base/events/NEventProcessor.h"
 #include "dsp/spectral/NTemp.h"
 
@@ -54,6 +56,12 @@ double Limit(double v, double lo, double hi)
         return lo;
     return v > hi ? hi : v;
 }
+
+NSharedTableCacheT<int, NOscillator::NTable>& FreshTables()
+{
+    static NSharedTableCacheT<int, NOscillator::NTable> cache;
+    return cache;
+}
 } // namespace
 
 NOscillator::ParameterSetNormal::ParameterSetNormal()
@@ -64,13 +72,19 @@ NOscillator::ParameterSetNormal::ParameterSetNormal()
         Steps[i] = (i & 1) ? -1.0 : 1.0;
 }
 
+float const* NOscillator::NSamplePoints::Zeros() noexcept
+{
+    static float const zeros[kPoints] = {};
+    return zeros;
+}
+
 NOscillator::SettingsNormal::SettingsNormal() { Clear(); }
 
 void NOscillator::SettingsNormal::Clear()
 {
     CreateDefaultCustomShape();
     CustomSampleLoaded = false;
-    std::fill(CustomSample.begin(), CustomSample.end(), 0.0f);
+    CustomSample.Release();
     StepItemCount = 8;
     std::fill(StepTypes.begin(), StepTypes.end(), 0);
     StepBaseLowest = true;
@@ -112,10 +126,8 @@ void NOscillator::NSettingsHarmonics::SetDefault()
     AnalysisMessage = NStringT<60>();
 }
 
-NOscillator::NOscillator() : table(tableStorage + 1), lock(&ownLock)
+NOscillator::NOscillator() : table(nullptr), lock(&ownLock)
 {
-    interpolator.table = table;
-    std::fill(std::begin(tableStorage), std::end(tableStorage), 0.0f);
     InitializeEssentialShapes();
     SetDefault(1);
     presetManager.Initialize(*this, NStringT<60>("NSignalGenerator"), nullptr, NStringT<60>());
@@ -161,25 +173,42 @@ void NOscillator::Initialize()
 {
     {
         ScopedEnter guard(*lock, 1);
-        if (mode == NOscillatorMode::kHarmonics)
+        if (ownTable)
+            RenderTable(ownTable->points + 1);
+        else if (!sharedTable)
         {
-            if (GeneratorPending)
+            // The first render, from the constructor: the fresh settings, alike in every
+            // instance, so the render of the first one serves them all.
+            sharedTable = FreshTables().Get(0, [this] {
+                auto made = std::make_unique<NTable>();
+                std::fill(std::begin(made->points), std::end(made->points), 0.0f);
+                RenderTable(made->points + 1);
+                return made;
+            });
+            table = sharedTable->points + 1;
+        }
+        else
+        {
+            // Still the shared render: render a copy, and keep it only when it differs. The
+            // shared render stays held, so a pointer a reader took before stays valid.
+            NTemp scratch(static_cast<int>(sizeof(NTable)));
+            float* const copy = scratch.Get<float>();
+            std::memcpy(copy, sharedTable->points, sizeof(NTable));
+            RenderTable(copy + 1);
+            if (std::memcmp(copy, sharedTable->points, sizeof(NTable)) != 0)
             {
-                GeneratorPending = false;
-                HarmonicGenerator(processingHarmonics);
+                ownTable = std::make_unique<NTable>();
+                std::memcpy(ownTable->points, copy, sizeof(NTable));
+                table = ownTable->points + 1;
             }
-            RenderHarmonics(table, processingHarmonics, 1);
         }
-        else if (mode == NOscillatorMode::kNormal)
-        {
-            GeneratorPending = false;
-            RenderNormal(table, processing, 1);
-        }
-        WriteGuardPoints();
+        interpolator.table = table;
         readoutMultiplier = N * rangeValues[0] / rangeValues[1];
         readoutRatio = rangeValues[1] / rangeValues[0];
         if (BandLimitedAnalysis)
         {
+            if (BandLimitedSpectrum.size() < size_t(N))
+                BandLimitedSpectrum.assign(size_t(N), 0.0f);
             BandLimitedSpectrum[1] = 0.0f;
             for (auto& b : bandLimited)
                 b->valid = false;
@@ -188,23 +217,44 @@ void NOscillator::Initialize()
     OnTableChange.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
 }
 
-void NOscillator::WriteGuardPoints()
+size_t NOscillator::SharedTableBuilds() { return FreshTables().Builds(); }
+
+void NOscillator::RenderTable(float* points)
+{
+    if (mode == NOscillatorMode::kHarmonics)
+    {
+        if (GeneratorPending)
+        {
+            GeneratorPending = false;
+            HarmonicGenerator(processingHarmonics);
+        }
+        RenderHarmonics(points, processingHarmonics, 1);
+    }
+    else if (mode == NOscillatorMode::kNormal)
+    {
+        GeneratorPending = false;
+        RenderNormal(points, processing, 1);
+    }
+    WriteGuardPoints(points);
+}
+
+void NOscillator::WriteGuardPoints(float* points)
 {
     // A non-finite point would reach every reader; such settings render silence there.
     for (int i = 0; i < N; ++i)
-        if (!std::isfinite(table[i]))
-            table[i] = 0.0f;
+        if (!std::isfinite(points[i]))
+            points[i] = 0.0f;
     if (Interpolate10)
     {
-        table[-1] = table[N - 1];
-        table[N] = table[0];
-        table[N + 1] = table[1];
+        points[-1] = points[N - 1];
+        points[N] = points[0];
+        points[N + 1] = points[1];
     }
     else
     {
-        table[-1] = table[0];
-        table[N] = table[N - 1];
-        table[N + 1] = table[N - 1];
+        points[-1] = points[0];
+        points[N] = points[N - 1];
+        points[N + 1] = points[N - 1];
     }
 }
 
@@ -287,7 +337,7 @@ void NOscillator::RenderNormal(float* out, ParameterSetNormal& set, char final)
     if (!settings.CustomSampleLoaded)
         set.CustomSampleDepth = 0.0;
     const double e = set.EnvelopeDepth, s = set.StepDepth, c = set.CustomSampleDepth;
-    float const* custom = settings.CustomSample.begin();
+    float const* custom = std::as_const(settings.CustomSample).begin();
     auto envelope = [&](float* dst) { EvaluateIncreasing(settings.CustomShape, dst, 0.0, 1.0 / N, N); };
     auto steps = [&]() {
         std::fill(C, C + N, 0.0f);
@@ -483,6 +533,7 @@ void NOscillator::RenderNormal(float* out, ParameterSetNormal& set, char final)
     // 13. Spectrum of the final table for band-limited derivatives.
     if (final && BandLimitedAnalysis)
     {
+        BandLimitedSpectrum.resize(size_t(N));
         std::copy(out, out + N, BandLimitedSpectrum.begin());
         NOscillatorFFTTemp fft;
         fft.Transform().Forward(BandLimitedSpectrum.data());

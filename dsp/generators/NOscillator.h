@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 
 #include <cstdint>
@@ -72,6 +73,45 @@ public:
         double PostAdd = 0.0;
     };
 
+    // The custom sample's 8192 points, all zero and without storage until a sample is written:
+    // writing through the non-const accessors makes the storage (main thread), reading through
+    // the const ones never does.
+    class NSamplePoints
+    {
+    public:
+        NSamplePoints() = default;
+        NSamplePoints(NSamplePoints const& other) { *this = other; }
+        NSamplePoints& operator=(NSamplePoints const& other)
+        {
+            if (this != &other)
+            {
+                if (other.points)
+                    std::copy(other.points.get(), other.points.get() + kPoints, begin());
+                else
+                    points.reset();
+            }
+            return *this;
+        }
+        float operator[](int i) const noexcept { return points ? points[i] : 0.0f; }
+        float& operator[](int i) { return begin()[i]; }
+        float const* begin() const noexcept { return points ? points.get() : Zeros(); }
+        float const* end() const noexcept { return begin() + kPoints; }
+        float* begin()
+        {
+            if (!points)
+                points.reset(new float[kPoints]());
+            return points.get();
+        }
+        float* end() { return begin() + kPoints; }
+        // All zero again, the storage released.
+        void Release() noexcept { points.reset(); }
+        bool HoldsStorage() const noexcept { return points != nullptr; }
+
+    private:
+        static float const* Zeros() noexcept;
+        std::unique_ptr<float[]> points;
+    };
+
     // Normal-mode settings that are not modulatable.
     struct SettingsNormal
     {
@@ -83,7 +123,7 @@ public:
 
         NEnvelope CustomShape;
         bool CustomSampleLoaded = false;
-        NArray<float, kPoints, 0> CustomSample;
+        NSamplePoints CustomSample;
         int32_t StepItemCount = 8;
         NArray<int32_t, kMaxSteps, 0> StepTypes;
         bool StepBaseLowest = true;
@@ -222,13 +262,25 @@ public:
     static bool PrecomputationDone;
     static bool ShowHighlightPosition;
 
+    // One rendered period: a guard point, the 8192 points and two guard points.
+    struct NTable
+    {
+        float points[1 + kPoints + 2];
+    };
+    // Renders of a fresh oscillator's settings made in this process (they are alike for every
+    // instance, so the oscillators share one while any lives); for tests.
+    static size_t SharedTableBuilds();
+
     // ---- object data ----
     NOscillatorInterpolator interpolator; // its table pointer is `table`
-    float* table;
+    // Point 0 of the table read out: the shared render of the fresh settings until a render
+    // differs from it, then the oscillator's own. Changes only under the exclusive lock.
+    float const* table;
     double readoutRatio = 1.0;
     double readoutMultiplier = kPoints;
     double morphFraction = 0.0;
-    float tableStorage[1 + kPoints + 2];
+    std::shared_ptr<NTable const> sharedTable;
+    std::unique_ptr<NTable> ownTable;
     double rangeValues[2] = {1.0, 1.0};
     bool Normalize = true;
     bool Invert = false;
@@ -297,11 +349,14 @@ public:
     bool Assignable = true;
     bool GeneratorPending = false;
     std::vector<std::unique_ptr<NBandLimited>> bandLimited;
-    std::vector<float> BandLimitedSpectrum = std::vector<float>(kPoints);
+    // 8192 points once a render with BandLimitedAnalysis on needs them; empty before.
+    std::vector<float> BandLimitedSpectrum;
     bool BandLimitedAnalysis = false;
 
 private:
-    void WriteGuardPoints();
+    // Renders the processing settings of the mode into the points of a table and its guards.
+    void RenderTable(float* points);
+    void WriteGuardPoints(float* points);
     void StoreOwnItem(NXmlStore& store);
     void StoreNormal(NXmlStore& store);
     void StoreSteps(NXmlStore& store, bool stepPreset);

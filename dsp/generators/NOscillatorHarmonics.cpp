@@ -133,7 +133,10 @@ void NOscillator::RenderHarmonics(float* out, ParameterSetHarmonics& set, char f
     }
     const bool keepSpectrum = final && BandLimitedAnalysis;
     if (keepSpectrum)
+    {
+        BandLimitedSpectrum.resize(size_t(N));
         std::copy(out, out + N, BandLimitedSpectrum.begin());
+    }
     {
         NOscillatorFFTTemp fft;
         fft.Transform().Inverse(out);

@@ -13,7 +13,7 @@
 // The read-out descriptor embedded by the table's owner; only its first member is read here.
 struct NOscillatorInterpolator
 {
-    float* table = nullptr; // point 0; points -1, 8192 and 8193 are readable guards
+    float const* table = nullptr; // point 0; points -1, 8192 and 8193 are readable guards
 };
 
 // n linear values from phase, phase + increment, ...; the increment's fractional part counts

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/core/NException.h"
@@ -387,7 +388,7 @@ void NOscillator::StoreCustomSample(NXmlStore& store)
         NXmlItem* child = item->GetSubItem(Name("CustomSample"));
         child->SetAttribute(Key("Depth"), NVariant(edited.CustomSampleDepth));
         NMemoryStream bytes;
-        codec->Encode(settings.CustomSample.begin(), N, bytes);
+        codec->Encode(std::as_const(settings.CustomSample).begin(), N, bytes);
         child->SetValue(bytes.GetData(), bytes.GetSize(), 0);
         child->SetAttribute(Key("flac"), NVariant(static_cast<int8_t>(1)));
         return;

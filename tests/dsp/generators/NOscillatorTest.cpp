@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/core/NException.h"
@@ -82,6 +83,88 @@ TEST(NOscillator, NewOscillatorHoldsTheSine)
     EXPECT_EQ(o.table[-1], o.table[8191]);
     EXPECT_EQ(o.table[8192], o.table[0]);
     EXPECT_EQ(o.table[8193], o.table[1]);
+}
+
+// Fresh oscillators read one shared render of the sine; a render that differs from it (its
+// points or only its guards) makes a table of the oscillator's own and leaves the others alone.
+TEST(NOscillator, FreshOscillatorsShareOneRenderUntilTheirsDiffers)
+{
+    struct Case
+    {
+        char const* what;
+        void (*change)(NOscillator&);
+    };
+    Case const cases[] = {
+        {"shape", [](NOscillator& o) { o.edited.Shape = NOscillator::Triangle; }},
+        {"guards only", [](NOscillator& o) { o.Interpolate10 = false; }},
+        {"inverted", [](NOscillator& o) { o.Invert = true; }},
+    };
+    for (Case const& c : cases)
+    {
+        NOscillator a;
+        size_t const builds = NOscillator::SharedTableBuilds();
+        NOscillator b;
+        EXPECT_EQ(NOscillator::SharedTableBuilds(), builds) << "the second builds nothing";
+        ASSERT_EQ(a.table, b.table) << c.what;
+        EXPECT_EQ(b.interpolator.table, b.table);
+        b.Initialize();
+        EXPECT_EQ(b.table, a.table) << "an unchanged render keeps sharing";
+
+        std::vector<float> const sine(a.table - 1, a.table + 8194);
+        NOscillator reference;
+        c.change(b);
+        c.change(reference);
+        for (NOscillator* o : {&b, &reference})
+        {
+            o->InitializeByEdited();
+            o->Initialize();
+        }
+        EXPECT_NE(b.table, a.table) << c.what;
+        EXPECT_EQ(b.interpolator.table, b.table);
+        EXPECT_EQ(std::memcmp(b.table - 1, reference.table - 1, sizeof(float) * 8195), 0) << c.what;
+        EXPECT_NE(std::memcmp(b.table - 1, sine.data(), sizeof(float) * 8195), 0) << c.what;
+        EXPECT_EQ(std::memcmp(a.table - 1, sine.data(), sizeof(float) * 8195), 0) << "the shared render is untouched";
+        EXPECT_EQ(NOscillator::SharedTableBuilds(), builds);
+    }
+    // With every user gone the render is released, and the next oscillator renders it anew.
+    size_t const builds = NOscillator::SharedTableBuilds();
+    NOscillator again;
+    EXPECT_EQ(NOscillator::SharedTableBuilds(), builds + 1);
+    EXPECT_EQ(again.table[2048], 1.0f);
+}
+
+// An idle oscillator holds neither the band-limited spectrum nor custom sample points: each is
+// made when an analysis or a sample needs it, and reads as zeros before.
+TEST(NOscillator, StorageForAnalysisAndSampleIsMadeWhenUsed)
+{
+    NOscillator o;
+    EXPECT_TRUE(o.BandLimitedSpectrum.empty());
+    EXPECT_FALSE(o.settings.CustomSample.HoldsStorage());
+    EXPECT_EQ(std::as_const(o.settings.CustomSample)[100], 0.0f);
+    o.edited.CustomSampleDepth = 1.0;
+    o.InitializeByEdited();
+    o.Initialize();
+    EXPECT_FALSE(o.settings.CustomSample.HoldsStorage()) << "a render without a sample reads no points";
+
+    o.BandLimitedAnalysis = true;
+    o.Initialize();
+    ASSERT_EQ(o.BandLimitedSpectrum.size(), 8192u);
+    NOscillator harmonics;
+    harmonics.BandLimitedAnalysis = true;
+    ReferenceSpectrum(harmonics);
+    EXPECT_EQ(harmonics.BandLimitedSpectrum.size(), 8192u);
+
+    std::vector<float> ramp(8192);
+    for (int i = 0; i < 8192; ++i)
+        ramp[size_t(i)] = float(i) / 8192.0f;
+    o.LoadCustomSample(ramp.data(), 8192);
+    ASSERT_TRUE(o.settings.CustomSample.HoldsStorage());
+    NOscillator::SettingsNormal const copy = o.settings;
+    EXPECT_EQ(copy.CustomSample[4096], 0.5f) << "a copy holds the points";
+    EXPECT_NE(copy.CustomSample.begin(), std::as_const(o.settings.CustomSample).begin());
+    o.SetDefault(1);
+    EXPECT_FALSE(o.settings.CustomSample.HoldsStorage()) << "the defaults release them";
+    EXPECT_EQ(copy.CustomSample[4096], 0.5f);
 }
 
 TEST(NOscillator, NoiseAndMessMatchTheirIndependentDefinitions)
