@@ -88,7 +88,8 @@ void NAudioPluginBase::ScheduleAutomationEvent(NAutomationEntry& entry, int offs
     {
         if (owner->pendingEntryCount >= int32_t(owner->pendingEntries.size()) || !FindRoom(*owner, *target))
         {
-            // No room to list it (not set up yet): the value applies now.
+            // No room to list it (not set up yet, or the reserve ran dry on
+            // the audio thread): the value applies now.
             p.SetParameterProcessing(ratio);
             return;
         }

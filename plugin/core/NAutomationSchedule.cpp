@@ -84,8 +84,9 @@ bool NAutomationRoomReserve::GiveRoom(NAutomationSchedule& schedule) noexcept
             continue;
         if (!schedule.AdoptRoom(room))
         {
-            // Another thread gave it one first. Only Fill fills a slot, and
-            // never while rooms are taken, so this one is still empty.
+            // Another thread gave it one first. Only Fill fills a slot, under
+            // the owner's exclusive processing lock that every taker reads,
+            // so this one is still empty.
             slot.store(room, std::memory_order_release);
         }
         return true;
