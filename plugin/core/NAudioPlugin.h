@@ -368,6 +368,7 @@ public:
     int FindAccessTarget(NStringT<60> const& id, NStringT<60>* found) override { return GetParameterByID(id, found); }
     NSynchronizer* GetAccessSynchronizer() noexcept override { return &processingLock; }
     NParameterAccessHost* GetAccessRoot() noexcept override { return GetTopLevelPlugin(); }
+    NAudioPluginBase& GetPointRoot() noexcept override { return *GetTopLevelPlugin(); }
     int GetMacroControlCount() const noexcept override { return multiParameters.GetCount(); }
     double GetMacroControlValue(int index) const noexcept override;
     void ManageMacroControlDependent(int macro, int dependent, bool add) override;

@@ -359,8 +359,33 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
     // Room to list every entry that holds points, so scheduling never allocates.
     pendingEntries.assign(size_t(n), nullptr);
     pendingEntryCount = 0;
+    if (&GetPointRoot() == this)
+    {
+        // The host addresses the top level's host-facing entries only; their
+        // points wait in the owners' entries, which get their rooms now (a
+        // discrete value applies at once and never waits). The audio thread's
+        // other first points take the reserve's.
+        for (int i = 0; i < hostCount; ++i)
+        {
+            NAudioPluginBase* owner = this;
+            NAutomationEntry* target = PointTargetOf(*entries[i], owner);
+            if (target->holdsPoints && !target->parameter->HasFlag(NParameterFlags::Discrete))
+                target->schedule.EnsureRoom();
+        }
+        pointRoomReserve.Fill();
+    }
+    else
+        pointRoomReserve.Release();
     InvalidateLookup();
     AnyChangeNotify();
+}
+
+int NAudioPluginBase::GetRoomCount() const noexcept
+{
+    int n = 0;
+    for (NAutomationEntry const* e : entries)
+        n += e->schedule.HasRoom() ? 1 : 0;
+    return n;
 }
 
 NParameter* NAudioPluginBase::GetParameter(int index) const noexcept

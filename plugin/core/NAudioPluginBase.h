@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -52,7 +53,8 @@ public:
     {
     public:
         NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NStringT<4> const& section_)
-            : plugin(&plugin_), parameter(&parameter_), section(section_), schedule(HoldsPoints(plugin_, parameter_))
+            : plugin(&plugin_), parameter(&parameter_), section(section_), holdsPoints(HoldsPoints(plugin_, parameter_)),
+              schedule(false)
         {
         }
         ~NAutomationEntry() override { Clear(); }
@@ -78,11 +80,16 @@ public:
         // Shared with the neighbouring entries of the same section.
         NStringT<4> section;
         int32_t index = -1;
+        // Points wait in the owning plug-in's own entry: a container's entry
+        // for another plug-in's parameter never takes a room for them.
+        bool holdsPoints;
+        // Without a room until points can reach the entry: given at
+        // InitializeParameters of the top level to what the host addresses,
+        // on first use on other threads, from the top level's reserve on the
+        // audio thread (see ScheduleAutomationEvent).
         NAutomationSchedule schedule;
 
     private:
-        // Points wait in the owning plug-in's own entry: a container's entry
-        // for another plug-in's parameter needs no room for them.
         static bool HoldsPoints(NAudioPluginBase& plugin_, NParameter& parameter_);
     };
 
@@ -260,9 +267,22 @@ public:
     // Adds a host point for a registered entry: the parameter's sub-block
     // switch travels with the point; a parameter owned by a nested plug-in
     // gets the point in that plug-in's schedule. Offsets count samples of the
-    // top-level block. No allocation; a point the owner cannot list is
-    // applied at once.
+    // top-level block. A target without a room gets one: allocated outside
+    // a block, from the top level's reserve inside one (the audio thread never
+    // allocates). A point the owner cannot list is applied at once; one
+    // without a room is also counted in the top level's pointsWithoutRoom.
     void ScheduleAutomationEvent(NAutomationEntry& entry, int offset, double ratio, double current);
+    // The plug-in whose blocks run this one's and whose reserve serves rooms
+    // on the audio thread: this one here, the top level in a graph.
+    virtual NAudioPluginBase& GetPointRoot() noexcept { return *this; }
+    // The own entries that hold a room. Any thread.
+    int GetRoomCount() const noexcept;
+    // The entry whose schedule takes the points of a registered entry (the
+    // owner's own one for a nested plug-in's parameter) and its plug-in.
+    NAutomationEntry* PointTargetOf(NAutomationEntry& entry, NAudioPluginBase*& owner) noexcept;
+    // Whether target (an entry of owner) holds a room or was just given one.
+    // No allocation while a block of the graph runs on this thread.
+    static bool FindRoom(NAudioPluginBase& owner, NAutomationEntry& target) noexcept;
     // The end (exclusive, in the processing samples of this block) of the
     // sub-block that starts at position: the next point carrying the
     // sub-block switch, the next MIDI event, or end. Offsets are scaled by
@@ -289,6 +309,12 @@ public:
     // Entries that hold points (sized at set-up; see ScheduleAutomationEvent).
     std::vector<NAutomationEntry*> pendingEntries;
     int32_t pendingEntryCount = 0;
+    // Rooms for the entries that the audio thread gives a first point; filled
+    // by the top level's InitializeParameters, empty elsewhere.
+    NAutomationRoomReserve pointRoomReserve;
+    // Points for which no room could be found (the reserve was empty); their
+    // values applied at once. Any thread.
+    std::atomic<int32_t> pointsWithoutRoom{0};
     NMIDIQueue midiQueue;
 
     // ==== processing helpers (audio thread; no allocation) ====

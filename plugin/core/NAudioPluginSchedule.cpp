@@ -27,13 +27,12 @@ bool NAudioPluginBase::NAutomationEntry::HoldsPoints(NAudioPluginBase& plugin_, 
            || dynamic_cast<NAudioPluginBase*>(owner) == nullptr;
 }
 
-void NAudioPluginBase::ScheduleAutomationEvent(NAutomationEntry& entry, int offset, double ratio, double current)
+NAudioPluginBase::NAutomationEntry* NAudioPluginBase::PointTargetOf(NAutomationEntry& entry,
+                                                                    NAudioPluginBase*& owner) noexcept
 {
     NParameter& p = *entry.parameter;
-    bool const subBlock = p.HasFlag(NParameterFlags::SubBlockAutomation);
     // A nested plug-in's parameter waits in its owner's schedule.
-    NAudioPluginBase* owner = this;
-    NAutomationEntry* target = &entry;
+    owner = this;
     if (p.GetOwner() != nullptr && p.GetOwner() != static_cast<NParameterOwner*>(this))
     {
         auto* nested = dynamic_cast<NAudioPluginBase*>(p.GetOwner());
@@ -43,16 +42,54 @@ void NAudioPluginBase::ScheduleAutomationEvent(NAutomationEntry& entry, int offs
             if (own != nullptr)
             {
                 owner = nested;
-                target = own;
+                return own;
             }
         }
     }
+    return &entry;
+}
+
+bool NAudioPluginBase::FindRoom(NAudioPluginBase& owner, NAutomationEntry& target) noexcept
+{
+    if (target.schedule.HasRoom())
+        return true;
+    if (!target.holdsPoints)
+        return false;
+    NAudioPluginBase& root = owner.GetPointRoot();
+    // A block in progress on this thread: the audio thread, which takes a
+    // room made beforehand.
+    if (root.processingLock.IsReadByCaller() || owner.processingLock.IsReadByCaller())
+    {
+        if (root.pointRoomReserve.GiveRoom(target.schedule))
+            return true;
+        root.pointsWithoutRoom.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    try
+    {
+        target.schedule.EnsureRoom();
+        return true;
+    }
+    catch (...)
+    {
+        root.pointsWithoutRoom.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+}
+
+void NAudioPluginBase::ScheduleAutomationEvent(NAutomationEntry& entry, int offset, double ratio, double current)
+{
+    NParameter& p = *entry.parameter;
+    bool const subBlock = p.HasFlag(NParameterFlags::SubBlockAutomation);
+    NAudioPluginBase* owner = this;
+    NAutomationEntry* target = PointTargetOf(entry, owner);
     NAutomationSchedule& schedule = target->schedule;
     if (schedule.GetCount() == 0)
     {
-        if (!schedule.HasRoom() || owner->pendingEntryCount >= int32_t(owner->pendingEntries.size()))
+        if (owner->pendingEntryCount >= int32_t(owner->pendingEntries.size()) || !FindRoom(*owner, *target))
         {
-            // No room to list it (not set up yet): the value applies now.
+            // No room to list it (not set up yet, or the reserve ran dry on
+            // the audio thread): the value applies now.
             p.SetParameterProcessing(ratio);
             return;
         }

@@ -11,8 +11,8 @@ struct Room
     NAutomationSchedule::Point points[NAutomationSchedule::kCapacity];
 };
 
-// Every parameter's entry in its owner holds a room, tens of thousands in a
-// large graph: carved from megabyte blocks instead of one heap call each, and
+// Rooms go to the entries that points can reach, hundreds in a large graph:
+// carved from megabyte blocks instead of one heap call each, and
 // given back with the last room.
 using NRoomPool = NSharedPoolT<Room, 1048576>;
 } // namespace
@@ -23,14 +23,89 @@ NAutomationSchedule::Point* NAutomationSchedule::AllocateRoom()
     return room->points;
 }
 
-void NAutomationSchedule::RoomDeleter::operator()(Point* room) const noexcept
+void NAutomationSchedule::FreeRoom(Point* room) noexcept
 {
-    NRoomPool::Free(room);
+    if (room != nullptr)
+        NRoomPool::Free(room);
+}
+
+size_t NAutomationSchedule::GetLiveRoomCount() noexcept
+{
+    return NRoomPool::Live();
+}
+
+NAutomationSchedule::NAutomationSchedule(bool withRoom) : roomPoints(withRoom ? AllocateRoom() : nullptr) {}
+
+NAutomationSchedule::~NAutomationSchedule()
+{
+    FreeRoom(roomPoints.load(std::memory_order_acquire));
+}
+
+bool NAutomationSchedule::EnsureRoom()
+{
+    if (HasRoom())
+        return false;
+    Point* room = AllocateRoom();
+    if (AdoptRoom(room))
+        return true;
+    FreeRoom(room);
+    return false;
+}
+
+bool NAutomationSchedule::AdoptRoom(Point* room) noexcept
+{
+    Point* none = nullptr;
+    return roomPoints.compare_exchange_strong(none, room, std::memory_order_acq_rel, std::memory_order_acquire);
+}
+
+void NAutomationRoomReserve::Fill()
+{
+    for (auto& slot : rooms)
+    {
+        if (slot.load(std::memory_order_acquire) == nullptr)
+            slot.store(NAutomationSchedule::AllocateRoom(), std::memory_order_release);
+    }
+}
+
+void NAutomationRoomReserve::Release() noexcept
+{
+    for (auto& slot : rooms)
+        NAutomationSchedule::FreeRoom(slot.exchange(nullptr, std::memory_order_acq_rel));
+}
+
+bool NAutomationRoomReserve::GiveRoom(NAutomationSchedule& schedule) noexcept
+{
+    if (schedule.HasRoom())
+        return true;
+    for (auto& slot : rooms)
+    {
+        NAutomationSchedule::Point* room = slot.exchange(nullptr, std::memory_order_acq_rel);
+        if (room == nullptr)
+            continue;
+        if (!schedule.AdoptRoom(room))
+        {
+            // Another thread gave it one first. Only Fill fills a slot, under
+            // the owner's exclusive processing lock that every taker reads,
+            // so this one is still empty.
+            slot.store(room, std::memory_order_release);
+        }
+        return true;
+    }
+    return false;
+}
+
+int NAutomationRoomReserve::GetAvailable() const noexcept
+{
+    int n = 0;
+    for (auto const& slot : rooms)
+        n += slot.load(std::memory_order_acquire) != nullptr ? 1 : 0;
+    return n;
 }
 
 bool NAutomationSchedule::Add(int32_t offset, double ratio, double current, bool subBlock) noexcept
 {
-    if (std::isnan(ratio) || !points)
+    Point* const points = roomPoints.load(std::memory_order_relaxed);
+    if (std::isnan(ratio) || points == nullptr)
         return false;
     if (offset < 0)
         offset = 0;
@@ -63,6 +138,7 @@ void NAutomationSchedule::RemoveFirst(int k) noexcept
         count = 0;
         return;
     }
+    Point* const points = roomPoints.load(std::memory_order_relaxed);
     for (int i = k; i < count; ++i)
         points[i - k] = points[i];
     count -= k;

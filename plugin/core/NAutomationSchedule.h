@@ -1,7 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 // The automation points of one parameter for the coming block, sorted by
 // sample offset. Fixed room: scheduling never allocates, so the audio thread
@@ -13,8 +14,8 @@ public:
     // Smaller moves than this are no change worth a point.
     static constexpr double kMinimumChange = 1e-8;
 
-    // The ratio first: every parameter holds a room of these, and so a point
-    // takes 16 bytes instead of 24.
+    // The ratio first: a room holds kCapacity of these, and so a point takes
+    // 16 bytes instead of 24.
     struct Point
     {
         double ratio;
@@ -25,12 +26,22 @@ public:
     };
     static_assert(sizeof(Point) == 16, "no padding between the members");
 
-    // Set-up thread; allocates the room unless told not to: a container's
-    // entry for a parameter that another plug-in owns never holds points.
-    // The room comes from a pool of the process, zeroed, so that its pages
-    // are in memory before the audio thread writes a point.
-    explicit NAutomationSchedule(bool withRoom = true) : points(withRoom ? AllocateRoom() : nullptr) {}
-    bool HasRoom() const noexcept { return points != nullptr; }
+    // Set-up thread; allocates the room unless told not to. A registry's
+    // entries start without one: most parameters of a large graph never get
+    // a point, and a room is 1 KB.
+    explicit NAutomationSchedule(bool withRoom = true);
+    ~NAutomationSchedule();
+    NAutomationSchedule(NAutomationSchedule const&) = delete;
+    NAutomationSchedule& operator=(NAutomationSchedule const&) = delete;
+
+    // Any thread.
+    bool HasRoom() const noexcept { return roomPoints.load(std::memory_order_acquire) != nullptr; }
+    // Main thread (allocates): a room unless the schedule holds one. True
+    // when this call gave it.
+    bool EnsureRoom();
+    // Any thread; no allocation. Takes a room made by AllocateRoom unless the
+    // schedule holds one already (false: the room stays the caller's).
+    bool AdoptRoom(Point* room) noexcept;
 
     // Audio thread (or any thread holding the automation lock); no allocation.
     // Without room nothing is kept.
@@ -45,15 +56,45 @@ public:
     void Clear() noexcept { count = 0; }
 
     int GetCount() const noexcept { return count; }
-    Point const& operator[](int i) const noexcept { return points[i]; }
+    Point const& operator[](int i) const noexcept { return roomPoints.load(std::memory_order_relaxed)[i]; }
+
+    // Main thread. A room from a pool of the process, zeroed, so that its
+    // pages are in memory before the audio thread writes a point.
+    static Point* AllocateRoom();
+    // Main thread; null is nothing.
+    static void FreeRoom(Point* room) noexcept;
+    // Rooms of the process not yet freed (held by schedules and reserves).
+    static size_t GetLiveRoomCount() noexcept;
 
 private:
-    struct RoomDeleter
-    {
-        void operator()(Point* room) const noexcept;
-    };
-    static Point* AllocateRoom();
-
-    std::unique_ptr<Point[], RoomDeleter> points;
+    std::atomic<Point*> roomPoints;
     int32_t count = 0;
+};
+
+// A few rooms made on the main thread for schedules that first get a point on
+// the audio thread, where no room may be allocated. Taking one never waits and
+// never allocates; only Fill makes rooms.
+class NAutomationRoomReserve
+{
+public:
+    static constexpr int kSize = 8;
+
+    NAutomationRoomReserve() noexcept = default;
+    ~NAutomationRoomReserve() { Release(); }
+    NAutomationRoomReserve(NAutomationRoomReserve const&) = delete;
+    NAutomationRoomReserve& operator=(NAutomationRoomReserve const&) = delete;
+
+    // Main thread, while nothing takes from the reserve (the owner's
+    // processing lock held exclusively): makes the rooms that were taken.
+    void Fill();
+    // Main thread, as Fill: frees every room still held.
+    void Release() noexcept;
+    // Any thread; no allocation. Gives the schedule a room of the reserve
+    // unless it holds one; false when it has none and the reserve is empty.
+    bool GiveRoom(NAutomationSchedule& schedule) noexcept;
+    // Rooms ready to be given. Any thread.
+    int GetAvailable() const noexcept;
+
+private:
+    std::atomic<NAutomationSchedule::Point*> rooms[kSize]{};
 };

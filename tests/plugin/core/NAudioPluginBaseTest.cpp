@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
@@ -379,5 +380,110 @@ TEST(NAutomationScheduleTest, PointsStaySortedDropTinyMovesAndOverwriteTheLastWh
     NAutomationSchedule none(false);
     EXPECT_FALSE(none.Add(10, 0.5, 0.0)) << "a container's entry for another plug-in's parameter keeps nothing";
     EXPECT_EQ(none.GetCount(), 0);
+}
+
+TEST(NAutomationScheduleTest, ReserveGivesRoomsWithoutAllocatingAndRefillsWhatWasTaken)
+{
+    constexpr int kSize = NAutomationRoomReserve::kSize;
+    size_t const live = NAutomationSchedule::GetLiveRoomCount();
+    NAutomationSchedule held, none(false);
+    NAutomationRoomReserve reserve;
+    EXPECT_FALSE(reserve.GiveRoom(none)) << "an empty reserve gives nothing";
+    reserve.Fill();
+    EXPECT_EQ(reserve.GetAvailable(), kSize);
+    EXPECT_EQ(NAutomationSchedule::GetLiveRoomCount(), live + 1 + kSize);
+    {
+        zntest::AllocationScope scope;
+        EXPECT_TRUE(reserve.GiveRoom(held));
+        EXPECT_EQ(reserve.GetAvailable(), kSize) << "a schedule with a room takes none";
+        EXPECT_TRUE(reserve.GiveRoom(none));
+        EXPECT_EQ(reserve.GetAvailable(), kSize - 1);
+        EXPECT_TRUE(none.Add(10, 0.5, 0.0)) << "the given room keeps points";
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    reserve.Fill();
+    EXPECT_EQ(reserve.GetAvailable(), kSize);
+    EXPECT_EQ(NAutomationSchedule::GetLiveRoomCount(), live + 2 + kSize) << "only the taken room was made again";
+    reserve.Release();
+    EXPECT_EQ(reserve.GetAvailable(), 0);
+    EXPECT_EQ(NAutomationSchedule::GetLiveRoomCount(), live + 2);
+}
+
+// Only the entries that points can reach hold a room: the host-facing
+// continuous ones from set-up, another one once it gets a first point.
+TEST_F(NAudioPluginBaseTest, RoomsGoToTheEntriesThatPointsReach)
+{
+    size_t const live = NAutomationSchedule::GetLiveRoomCount();
+    NTestPlugin p;
+    struct Case
+    {
+        NParameter* parameter;
+        bool room;
+    };
+    Case const cases[] = {
+        {&p.mix, true},    {&p.gain, true},   {&p.depth, true}, {&p.count, false}, {&p.mode, false},
+        {&p.active, false}, {&p.filter, false}, {&p.cutoff, true}, {&p.tone, false}, {&p.page, false},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(p.GetEntry(p.GetParameterIndex(*c.parameter))->schedule.HasRoom(), c.room)
+            << Utf8(c.parameter->GetParameterName(0));
+    EXPECT_EQ(p.GetRoomCount(), 4);
+    EXPECT_EQ(p.pointRoomReserve.GetAvailable(), NAutomationRoomReserve::kSize);
+    EXPECT_EQ(NAutomationSchedule::GetLiveRoomCount(), live + 4 + NAutomationRoomReserve::kSize);
+
+    // An edit of the internal parameter on the main thread gives it one.
+    p.tone.SetParameterEdited(0.75);
+    p.tone.NotifyChanged(1, 0, 1);
+    EXPECT_TRUE(p.GetEntry(p.GetParameterIndex(p.tone))->schedule.HasRoom());
+    EXPECT_EQ(p.GetRoomCount(), 5);
+    EXPECT_EQ(p.pointRoomReserve.GetAvailable(), NAutomationRoomReserve::kSize);
+    EXPECT_EQ(p.pointsWithoutRoom.load(), 0);
+}
+
+// Inside a block the first point of an entry without a room takes one of the
+// reserve; with the reserve empty it is dropped and its value applies at once.
+// Neither allocates.
+TEST_F(NAudioPluginBaseTest, AFirstPointInsideABlockTakesAReservedRoomOrIsDropped)
+{
+    NTestPlugin p;
+    NAudioPluginBase::NAutomationEntry& entry = *p.GetEntry(p.GetParameterIndex(p.tone));
+    NAutomationSchedule& schedule = entry.schedule;
+    std::vector<std::unique_ptr<NAutomationSchedule>> taken;
+    ASSERT_FALSE(schedule.HasRoom());
+    for (int i = 0; i < NAutomationRoomReserve::kSize; ++i)
+    {
+        taken.push_back(std::make_unique<NAutomationSchedule>(false));
+        ASSERT_TRUE(p.pointRoomReserve.GiveRoom(*taken.back()));
+    }
+    ASSERT_EQ(p.pointRoomReserve.GetAvailable(), 0);
+
+    for (bool reserved : {false, true})
+    {
+        ASSERT_TRUE(p.processingLock.Enter(false, 0, false)) << "as a block holds it";
+        {
+            zntest::AllocationScope scope;
+            p.ScheduleAutomationEvent(entry, 12, reserved ? 0.25 : 0.75, p.tone.GetParameterProcessing());
+            EXPECT_EQ(scope.Count(), 0) << reserved;
+        }
+        p.processingLock.Exit(0);
+        EXPECT_EQ(schedule.HasRoom(), reserved);
+        if (reserved)
+        {
+            ASSERT_EQ(schedule.GetCount(), 1);
+            EXPECT_EQ(schedule[0].offset, 12);
+            EXPECT_DOUBLE_EQ(p.tone.GetProcessing(), 0.5) << "the point waits for its sample";
+            EXPECT_EQ(p.pointRoomReserve.GetAvailable(), NAutomationRoomReserve::kSize - 1);
+        }
+        else
+        {
+            EXPECT_EQ(schedule.GetCount(), 0);
+            EXPECT_DOUBLE_EQ(p.tone.GetProcessing(), 0.5) << "the dropped point's value applies at once";
+            EXPECT_EQ(p.pointsWithoutRoom.load(), 1);
+            // The main thread's set-up fills the reserve again.
+            p.InitializeParameters(0);
+            EXPECT_EQ(p.pointRoomReserve.GetAvailable(), NAutomationRoomReserve::kSize);
+        }
+    }
+    EXPECT_EQ(p.pointsWithoutRoom.load(), 1);
 }
 } // namespace

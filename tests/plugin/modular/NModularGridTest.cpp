@@ -385,6 +385,39 @@ TEST_F(NModularGridTest, OutputIsTheSameForAnyBlockSplit)
 
 namespace
 {
+// Rooms for points go to the module's own entries that the grid offers to the
+// host, and to nothing else in the graph but the grid's reserve.
+TEST_F(NModularGridTest, OnlyTheModuleEntriesTheHostReachesHoldRooms)
+{
+    size_t const live = NAutomationSchedule::GetLiveRoomCount();
+    auto grid = MakeTestGrid();
+    auto* cell = grid->Put(0, 0, "Gain");
+    grid->Start(64);
+    grid->RequestUpdateParameterSet(1);
+    int rooms = 0, reachable = 0, inModule = 0;
+    for (int i = 0; i < grid->GetRegisteredCount(); ++i)
+    {
+        NAudioPluginBase::NAutomationEntry& entry = *grid->GetEntry(i);
+        NAudioPluginBase* owner = nullptr;
+        NAudioPluginBase::NAutomationEntry* target = grid->PointTargetOf(entry, owner);
+        bool const reaches = i < grid->GetParameterCount() && !entry.parameter->HasFlag(NParameterFlags::Discrete);
+        EXPECT_EQ(target->schedule.HasRoom(), reaches) << NTestText(grid->GetParameterID(i));
+        if (target != &entry)
+        {
+            EXPECT_FALSE(entry.schedule.HasRoom()) << NTestText(grid->GetParameterID(i));
+        }
+        rooms += target->schedule.HasRoom() ? 1 : 0;
+        inModule += target->schedule.HasRoom() && owner == cell->Plugin ? 1 : 0;
+        reachable += reaches ? 1 : 0;
+    }
+    EXPECT_GT(inModule, 0);
+    EXPECT_EQ(rooms, reachable);
+    EXPECT_EQ(cell->Plugin->GetRoomCount(), inModule) << "in the module's own entries";
+    EXPECT_EQ(cell->Plugin->pointRoomReserve.GetAvailable(), 0) << "the top level's reserve serves the module";
+    EXPECT_EQ(grid->pointRoomReserve.GetAvailable(), NAutomationRoomReserve::kSize);
+    EXPECT_EQ(NAutomationSchedule::GetLiveRoomCount(), live + size_t(rooms) + NAutomationRoomReserve::kSize);
+}
+
 // Host automation of a module's parameter reaches the module inside the grid
 // at its sample offset, whatever the host's block boundaries.
 TEST_F(NModularGridTest, HostAutomationOfAModuleParameterLandsAtItsOffset)

@@ -197,6 +197,33 @@ TEST_F(NCustomPluginTest, DefaultProductOffersThePublicMacroControlsOnly)
     EXPECT_EQ(Utf8(p.pluginID), "Zentrave");
 }
 
+// Points reach the host's macro controls only: they alone hold rooms, besides
+// the reserve for what the audio thread starts.
+TEST_F(NCustomPluginTest, OnlyTheHostsMacroControlsHoldPointRooms)
+{
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
+    size_t const live = NAutomationSchedule::GetLiveRoomCount();
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    ProductPtr p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
+    p->InitializePlugin();
+    p->Setup();
+    int rooms = 0;
+    for (int i = 0; i < p->GetRegisteredCount(); ++i)
+    {
+        NAudioPluginBase* owner = nullptr;
+        if (p->PointTargetOf(*p->GetEntry(i), owner)->schedule.HasRoom())
+        {
+            ++rooms;
+            EXPECT_LT(i, p->GetParameterCount()) << Utf8(p->GetParameterID(i));
+        }
+    }
+    EXPECT_EQ(rooms, 135);
+    EXPECT_EQ(p->GetRoomCount(), 135) << "the macro controls are the product's own";
+    EXPECT_EQ(p->pointRoomReserve.GetAvailable(), NAutomationRoomReserve::kSize);
+    EXPECT_EQ(NAutomationSchedule::GetLiveRoomCount(), live + 135 + NAutomationRoomReserve::kSize)
+        << "no other entry of the graph holds one";
+}
+
 // The product's web, documentation and support addresses, under the names the
 // editor's "www", "help" and "email" commands read.
 TEST_F(NCustomPluginTest, DefinitionGivesTheAddressesUnderTheirNames)
