@@ -373,8 +373,8 @@ void NRotarySpeaker::SetConvolutionFilter(NStringT<60> const& newName, bool rege
     UpdateConvolutionIDs();
     if (regenerate)
     {
-        front.RequestUpdate();
-        back.RequestUpdate();
+        front.Rebuild();
+        back.Rebuild();
     }
 }
 
@@ -387,7 +387,7 @@ void NRotarySpeaker::SetConvolutionMaterial(NStringT<60> const& newName, bool re
     materialAir = newAir;
     UpdateConvolutionIDs();
     if (regenerate)
-        reflections.RequestUpdate();
+        reflections.Rebuild();
 }
 
 void NRotarySpeaker::UpdateConvolutionIDs()

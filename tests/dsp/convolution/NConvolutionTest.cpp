@@ -417,6 +417,50 @@ TEST(NProcessorCrossFaded, RebuildFadesLinearlyOver50msAcrossBlocks)
     }
 }
 
+// A rebuild on the main thread fades in from the very next block, and one made
+// during a fade from the block after that fade ends: at samples fixed by when
+// it was made. Rebuilds during a fade coalesce, and no pool build is queued.
+TEST(NProcessorCrossFaded, RebuildFadesInAtABlockFixedByTheCall)
+{
+    NGainConvolution p;
+    p.length = 1;
+    p.Initialize(1, 1000.0, 1); // a fade of 50 samples
+    std::vector<float> y;
+    auto run = [&](int blocks) {
+        for (int b = 0; b < blocks; ++b)
+        {
+            std::vector<float> io(10, 1.0f);
+            float* ptr[1] = {io.data()};
+            p.ProcessSamples(ptr, ptr, 10);
+            y.insert(y.end(), io.begin(), io.end());
+        }
+    };
+    run(3);
+    p.gain = 3.0f;
+    p.Rebuild();
+    EXPECT_EQ(p.builds.load(), 2);
+    run(2);
+    ASSERT_TRUE(p.fading);
+    p.gain = 5.0f;
+    p.Rebuild();
+    p.Rebuild();
+    EXPECT_EQ(p.builds.load(), 4);
+    run(12);
+    EXPECT_FALSE(p.fading);
+    EXPECT_FALSE(p.buildQueued);
+    struct Row
+    {
+        size_t sample;
+        double value;
+    };
+    // The first fade over samples 30 to 79, the second over 80 to 129; each
+    // starts at weight 0 and gains 1/50 a sample.
+    for (Row const& row : {Row{29, 1.0}, Row{30, 1.0}, Row{31, 1.0 + 2.0 / 50.0}, Row{79, 3.0 - 2.0 / 50.0},
+                           Row{80, 3.0}, Row{81, 3.0 + 2.0 / 50.0}, Row{129, 5.0 - 2.0 / 50.0}, Row{130, 5.0},
+                           Row{169, 5.0}})
+        EXPECT_NEAR(y[row.sample], row.value, 1e-5) << "sample " << row.sample;
+}
+
 TEST(NProcessorCrossFaded, RequestsDuringBuildOrFadeCoalesceIntoOneLaterBuild)
 {
     NGainConvolution p;
