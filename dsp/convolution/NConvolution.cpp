@@ -233,7 +233,7 @@ void NConv::Clear() noexcept
     largestBlock = 0;
     directLength = 0;
     directTaps = 0;
-    std::vector<float>().swap(nearPartition.values);
+    NConvolutionFloats().swap(nearPartition.values);
     nearPartition.count = 0;
     nearPartition.samples = 0;
     delayCounts[0] = delayCounts[1] = delayCounts[2] = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "dsp/spectral/NFFT.h"
@@ -25,6 +27,28 @@
 template <typename T, int S>
 class NConvolution;
 
+// Storage on 64-byte boundaries: a transform of aligned data runs in place
+// instead of through a staging copy.
+template <typename T>
+struct NConvolutionAllocator
+{
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{64};
+    NConvolutionAllocator() = default;
+    template <typename U>
+    NConvolutionAllocator(NConvolutionAllocator<U> const&) noexcept
+    {
+    }
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+    void deallocate(T* p, size_t) noexcept { ::operator delete(p, kAlignment); }
+    template <typename U>
+    bool operator==(NConvolutionAllocator<U> const&) const noexcept
+    {
+        return true;
+    }
+};
+using NConvolutionFloats = std::vector<float, NConvolutionAllocator<float>>;
+
 template <>
 class NConvolution<float, 3>
 {
@@ -37,7 +61,7 @@ public:
     // One partition spectrum (or, in a state, one spectrum slot).
     struct NBufferFFT
     {
-        std::vector<float> values;
+        NConvolutionFloats values;
         int32_t count = 0;   // 2B values in use
         int32_t samples = 0; // response samples that went into it
     };
@@ -64,9 +88,9 @@ public:
             // limit, for a running one. Cannot fail.
             void StopThread() noexcept;
 
-            std::vector<float> accumulator;
+            NConvolutionFloats accumulator;
             int32_t accumulated = 0;
-            std::vector<float> work;
+            NConvolutionFloats work;
             std::vector<NBufferFFT> slots;
             NFFT<float> fft;
             int32_t newest = 0;
