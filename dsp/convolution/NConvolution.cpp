@@ -233,7 +233,7 @@ void NConv::Clear() noexcept
     largestBlock = 0;
     directLength = 0;
     directTaps = 0;
-    std::vector<float>().swap(nearPartition.values);
+    NConvolutionFloats().swap(nearPartition.values);
     nearPartition.count = 0;
     nearPartition.samples = 0;
     delayCounts[0] = delayCounts[1] = delayCounts[2] = 0;
@@ -282,7 +282,7 @@ void NConv::LoadResponse(float const* response, int length, char withHead)
     int c = 0;
     int count = a > 0 ? 1 : 0;
     int largest = 128 * count;
-    if (L >= 1536)
+    if (L >= 1536 && L > uniformTaps)
     {
         b = (L - 1024) / 512;
         a -= 4 * b;
@@ -388,6 +388,7 @@ void NConv::InitializeState(State& state)
         state.Clear();
         std::fill(std::begin(state.history), std::end(state.history), 0.0f);
         state.writePosition = 256;
+        state.processed = 0;
         state.stages.reserve(size_t(stageCount));
         for (int s = 0; s < stageCount; ++s)
         {
@@ -446,51 +447,112 @@ void NConv::ProcessSamples(State& state, float const* in, float* out, int n) noe
             std::memmove(out, in, size_t(n) * sizeof(float));
         return;
     }
-    // A state left incomplete by a failed set-up runs the head alone.
-    int const stagesHere = std::min<int>(stageCount, int(state.stages.size()));
     int done = 0;
     while (done < n)
     {
-        int const p = state.writePosition;
-        int const c = std::min(n - done, kHistory - p);
-        std::memmove(state.history + p, in + done, size_t(c) * sizeof(float));
-        state.writePosition += c;
-        float* const o = out + done;
-        if (stagesHere == 0)
-            std::fill(o, o + c, 0.0f);
-        else
-        {
-            for (int s = 0; s < stagesHere; ++s)
-            {
-                State::FFTStage& stage = *state.stages[size_t(s)];
-                int const size = 3 * stage.blockSize;
-                float const* ring = stage.ring.data();
-                int r = stage.readPosition;
-                // c never crosses a 128 boundary and every ring is a multiple of 128.
-                if (s == 0)
-                    std::memcpy(o, ring + r, size_t(c) * sizeof(float));
-                else
-                    for (int i = 0; i < c; ++i)
-                        o[i] += ring[r + i];
-                r += c;
-                if (r >= size)
-                    r = 0;
-                stage.readPosition = r;
-            }
-        }
-        DirectHead(state.history + p, o, c, head, stagesHere > 0 ? directTaps : directLength);
-        if (state.writePosition >= kHistory)
-        {
-            if (stagesHere > 0)
-                BlockStep(state);
-            std::memmove(state.history, state.history + 128, 256 * sizeof(float));
-            state.writePosition = 256;
-        }
+        int const c = std::min(n - done, kHistory - state.writePosition);
+        ProcessRun(state, in + done, out + done, c, nullptr);
         done += c;
     }
 }
 
-void NConv::BlockStep(State& state) noexcept
+void NConv::ProcessSamplesPair(State& state, NConvolution& other, State& otherState, float const* in, float* out,
+                               float* otherOut, int n) noexcept
+{
+    if (n < 1)
+        return;
+    // Stage blocks start at the same samples only in step; the pool path keeps
+    // its own order.
+    bool const paired = directLength > 0 && other.directLength > 0 && !poolStages && !other.poolStages
+                        && state.processed == otherState.processed
+                        && state.writePosition == otherState.writePosition;
+    if (!paired)
+    {
+        alignas(32) float copy[kHistory - 256];
+        int done = 0;
+        // In pieces, so an output that aliases the input cannot reach the second call.
+        while (done < n)
+        {
+            int const c = std::min(n - done, kHistory - 256);
+            std::memcpy(copy, in + done, size_t(c) * sizeof(float));
+            ProcessSamples(state, copy, out + done, c);
+            other.ProcessSamples(otherState, copy, otherOut + done, c);
+            done += c;
+        }
+        return;
+    }
+    alignas(32) float copy[kHistory - 256];
+    int done = 0;
+    while (done < n)
+    {
+        int const c = std::min(n - done, kHistory - state.writePosition);
+        std::memcpy(copy, in + done, size_t(c) * sizeof(float));
+        ProcessRun(state, copy, out + done, c, nullptr);
+        other.ProcessRun(otherState, copy, otherOut + done, c, &state);
+        done += c;
+    }
+}
+
+void NConv::ProcessRun(State& state, float const* in, float* o, int c, State const* twin) noexcept
+{
+    // A state left incomplete by a failed set-up runs the head alone.
+    int const stagesHere = std::min<int>(stageCount, int(state.stages.size()));
+    int const p = state.writePosition;
+    std::memmove(state.history + p, in, size_t(c) * sizeof(float));
+    state.writePosition += c;
+    state.processed += c;
+    if (stagesHere == 0)
+        std::fill(o, o + c, 0.0f);
+    else
+    {
+        for (int s = 0; s < stagesHere; ++s)
+        {
+            State::FFTStage& stage = *state.stages[size_t(s)];
+            int const size = 3 * stage.blockSize;
+            float const* ring = stage.ring.data();
+            int r = stage.readPosition;
+            // c never crosses a 128 boundary and every ring is a multiple of 128.
+            if (s == 0)
+                std::memcpy(o, ring + r, size_t(c) * sizeof(float));
+            else
+                for (int i = 0; i < c; ++i)
+                    o[i] += ring[r + i];
+            r += c;
+            if (r >= size)
+                r = 0;
+            stage.readPosition = r;
+        }
+    }
+    DirectHead(state.history + p, o, c, head, stagesHere > 0 ? directTaps : directLength);
+    if (state.writePosition >= kHistory)
+    {
+        if (stagesHere > 0)
+            BlockStep(state, twin);
+        std::memmove(state.history, state.history + 128, 256 * sizeof(float));
+        state.writePosition = 256;
+    }
+}
+
+float const* NConv::TwinSpectrum(State const& state, State const* twin, int s) const noexcept
+{
+    if (twin == nullptr || s >= int(twin->stages.size()))
+        return nullptr;
+    State::FFTStage const& theirs = *twin->stages[size_t(s)];
+    NConvolution const* const them = theirs.owner;
+    if (them == nullptr || theirs.transformedAt != state.processed || theirs.transformed < 0
+        || theirs.blockSize != blockSizes[s])
+        return nullptr;
+    // A later stage's block is the input held back by every delay before it.
+    for (int k = 1; k <= s; ++k)
+        if (them->delayCounts[k] != delayCounts[k] || them->blockSizes[k] != blockSizes[k])
+            return nullptr;
+    NBufferFFT const& slot = theirs.slots[size_t(theirs.transformed)];
+    if (int(slot.values.size()) != 2 * blockSizes[s])
+        return nullptr;
+    return slot.values.data();
+}
+
+void NConv::BlockStep(State& state, State const* twin) noexcept
 {
     int const stagesHere = std::min<int>(stageCount, int(state.stages.size()));
     State::FFTStage& first = *state.stages[0];
@@ -540,13 +602,17 @@ void NConv::BlockStep(State& state) noexcept
     }
     if (!pooled)
     {
-        ProcessStage(first, 0);
+        first.transformed = first.newest;
+        first.transformedAt = state.processed;
+        StageStep(first, 0, 0, 1, TwinSpectrum(state, twin, 0));
         // A new block of a larger stage takes its first step now and one at
         // each boundary after, the last one boundary before its output is read.
         for (int s = 1; s <= highest; ++s)
         {
             State::FFTStage& stage = *state.stages[size_t(s)];
-            ProcessStageStep(stage, s, 0, blockSizes[s] / 128);
+            stage.transformed = stage.newest;
+            stage.transformedAt = state.processed;
+            StageStep(stage, s, 0, blockSizes[s] / 128, TwinSpectrum(state, twin, s));
             stage.step = 1;
         }
         return;
@@ -583,6 +649,11 @@ void NConv::ProcessStage(State::FFTStage& stage, int stageIndex) noexcept
 
 void NConv::ProcessStageStep(State::FFTStage& stage, int stageIndex, int step, int steps) noexcept
 {
+    StageStep(stage, stageIndex, step, steps, nullptr);
+}
+
+void NConv::StageStep(State::FFTStage& stage, int stageIndex, int step, int steps, float const* spectrum) noexcept
+{
     int const B = blockSizes[stageIndex];
     int const N = 2 * B;
     std::vector<NBufferFFT> const& parts = partitions[stageIndex];
@@ -612,8 +683,13 @@ void NConv::ProcessStageStep(State::FFTStage& stage, int stageIndex, int step, i
     if (first)
     {
         float* const slot = stage.slots[size_t(stage.newest)].values.data();
-        std::fill(slot + B, slot + N, 0.0f);
-        stage.fft.Forward(slot);
+        if (spectrum != nullptr)
+            std::memcpy(slot, spectrum, size_t(N) * sizeof(float));
+        else
+        {
+            std::fill(slot + B, slot + N, 0.0f);
+            stage.fft.Forward(slot);
+        }
         std::fill(work, work + N, 0.0f);
         if (products)
             accumulate(0, 1);

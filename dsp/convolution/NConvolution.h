@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "dsp/spectral/NFFT.h"
@@ -20,9 +22,32 @@
 // on the process-wide pool instead. Both ways compute the same operations in
 // the same order: the output is the same, bit for bit, run to run.
 // The response lives here, the running state in State, so a response can be
-// built before any state exists.
+// built before any state exists. Two convolutions of one input run as a pair
+// transform each input block once for both.
 template <typename T, int S>
 class NConvolution;
+
+// Storage on 64-byte boundaries: a transform of aligned data runs in place
+// instead of through a staging copy.
+template <typename T>
+struct NConvolutionAllocator
+{
+    using value_type = T;
+    static constexpr std::align_val_t kAlignment{64};
+    NConvolutionAllocator() = default;
+    template <typename U>
+    NConvolutionAllocator(NConvolutionAllocator<U> const&) noexcept
+    {
+    }
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+    void deallocate(T* p, size_t) noexcept { ::operator delete(p, kAlignment); }
+    template <typename U>
+    bool operator==(NConvolutionAllocator<U> const&) const noexcept
+    {
+        return true;
+    }
+};
+using NConvolutionFloats = std::vector<float, NConvolutionAllocator<float>>;
 
 template <>
 class NConvolution<float, 3>
@@ -36,7 +61,7 @@ public:
     // One partition spectrum (or, in a state, one spectrum slot).
     struct NBufferFFT
     {
-        std::vector<float> values;
+        NConvolutionFloats values;
         int32_t count = 0;   // 2B values in use
         int32_t samples = 0; // response samples that went into it
     };
@@ -63,9 +88,9 @@ public:
             // limit, for a running one. Cannot fail.
             void StopThread() noexcept;
 
-            std::vector<float> accumulator;
+            NConvolutionFloats accumulator;
             int32_t accumulated = 0;
-            std::vector<float> work;
+            NConvolutionFloats work;
             std::vector<NBufferFFT> slots;
             NFFT<float> fft;
             int32_t newest = 0;
@@ -79,6 +104,10 @@ public:
             int32_t blockSize = 0;
             // The next step of the block in progress on the caller's thread, or -1.
             int32_t step = -1;
+            // The slot the newest block was transformed in, and the state's
+            // sample count when that block started (-1: none yet).
+            int32_t transformed = -1;
+            int64_t transformedAt = -1;
         };
 
         State() = default;
@@ -92,6 +121,8 @@ public:
 
         float history[kHistory] = {};
         int32_t writePosition = 256;
+        // Samples processed since the silent history began.
+        int64_t processed = 0;
         std::vector<std::unique_ptr<FFTStage>> stages;
     };
 
@@ -115,6 +146,14 @@ public:
     // buffer. Never waits, but with poolStages for a pool stage still running
     // when its next block is due (spinning).
     void ProcessSamples(State& state, float const* in, float* out, int n) noexcept;
+    // Audio thread: as ProcessSamples on this convolution and on other, for one
+    // input. otherState's stage blocks take the spectra this state's stages
+    // just made instead of transforming the same samples again, where both
+    // states were fed the same input since their silent starts and the stage
+    // layouts agree up to that stage; otherwise each runs alone. The outputs
+    // are those of the two calls, bit for bit. Any of the buffers may alias.
+    void ProcessSamplesPair(State& state, NConvolution& other, State& otherState, float const* in, float* out,
+                            float* otherOut, int n) noexcept;
     // Inline or from the stage's task: transforms the newest block, multiplies
     // every partition and overlap-adds the result into the output ring.
     void ProcessStage(State::FFTStage& stage, int stageIndex) noexcept;
@@ -131,6 +170,10 @@ public:
 
     // Set-up thread, before InitializeState: larger stages as pool tasks.
     bool poolStages = false;
+    // Set-up thread, before Initialize: a response of up to this many taps
+    // runs on stage 0 alone, in 128-sample partitions. A short response spends
+    // less on the extra partition products than on a larger stage's transforms.
+    int32_t uniformTaps = 0;
     int32_t stageCount = 0;
     int32_t blockSizes[kStages] = {128, 512, 2048};
     int32_t delayCounts[kStages] = {0, 0, 0};
@@ -144,7 +187,15 @@ public:
     std::vector<NBufferFFT> partitions[kStages];
 
 private:
-    void BlockStep(State& state) noexcept;
+    // One run of samples that crosses no 128-sample boundary.
+    void ProcessRun(State& state, float const* in, float* out, int c, State const* twin) noexcept;
+    void BlockStep(State& state, State const* twin) noexcept;
+    // ProcessStageStep; a first step copies spectrum (2B values) instead of
+    // transforming the block, when given.
+    void StageStep(State::FFTStage& stage, int stageIndex, int step, int steps, float const* spectrum) noexcept;
+    // The spectrum twin's stage s made at this state's current boundary from
+    // the same samples, or null.
+    float const* TwinSpectrum(State const& state, State const* twin, int s) const noexcept;
     void LoadResponse(float const* response, int length, char withHead);
 };
 

@@ -68,6 +68,7 @@ public:
         fadeLeft = 0;
         updateRequested.store(0, std::memory_order_relaxed);
         fading = 0;
+        spareReady = 0;
         if (buildNow)
         {
             try
@@ -134,10 +135,44 @@ public:
     // Any thread: asks for a rebuild of the responses.
     void RequestUpdate() noexcept { updateRequested.store(1, std::memory_order_release); }
 
+    // Main thread while the audio thread does not process (under the owner's
+    // locks); allocates. Builds the responses here and now, so the fade starts
+    // at the next block, or right after a fade in progress ends: at a block
+    // fixed by when the change was made, not by a pool thread's pace. A fade in
+    // progress still reads the next set, so the build goes to the spare set and
+    // the audio thread swaps it in when that fade ends. A pool build still
+    // queued or running is stopped first; its request is covered by this one.
+    void Rebuild()
+    {
+        StopBuild();
+        if (buildQueued && !nextReady.load(std::memory_order_acquire))
+            buildQueued = 0;
+        updateRequested.store(0, std::memory_order_relaxed);
+        P& target = fading ? *spare : *next;
+        try
+        {
+            GenerateProcessor(target);
+        }
+        catch (...)
+        {
+            target.Clear();
+            NFATALEXCEPTION(
+                NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(NStringT<60>("NProcessorCrossFaded::Rebuild")));
+        }
+        if (fading)
+            spareReady = 1;
+        else
+            nextReady.store(1, std::memory_order_release);
+    }
+
     P setA;
     P setB;
+    P setC;
     P* current = &setA;
     P* next = &setB;
+    // Built by Rebuild during a fade; becomes next when the fade ends.
+    P* spare = &setC;
+    uint8_t spareReady = 0;
     float fadeGain = 0.0f;
     float fadeStep = 0.0f;
     int32_t fadeLeft = 0;
@@ -260,5 +295,12 @@ private:
         fading = 0;
         fadeLeft = 0;
         fadeGain = 0.0f;
+        if (spareReady)
+        {
+            // The next fade starts at the next block.
+            std::swap(next, spare);
+            spareReady = 0;
+            nextReady.store(1, std::memory_order_relaxed);
+        }
     }
 };

@@ -483,7 +483,7 @@ void NRotaryPlugin::UpdateCabinet(bool regenerate)
         ambienceProcessor.air = airAmount;
         ambienceProcessor.resample = true;
         if (regenerate)
-            ambienceProcessor.RequestUpdate();
+            ambienceProcessor.Rebuild();
     }
 }
 

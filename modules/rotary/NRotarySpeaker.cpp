@@ -373,8 +373,8 @@ void NRotarySpeaker::SetConvolutionFilter(NStringT<60> const& newName, bool rege
     UpdateConvolutionIDs();
     if (regenerate)
     {
-        front.RequestUpdate();
-        back.RequestUpdate();
+        front.Rebuild();
+        back.Rebuild();
     }
 }
 
@@ -387,7 +387,7 @@ void NRotarySpeaker::SetConvolutionMaterial(NStringT<60> const& newName, bool re
     materialAir = newAir;
     UpdateConvolutionIDs();
     if (regenerate)
-        reflections.RequestUpdate();
+        reflections.Rebuild();
 }
 
 void NRotarySpeaker::UpdateConvolutionIDs()
@@ -759,8 +759,8 @@ void NRotarySpeaker::ProcessMath(float** in, float** out, int n, bool written, d
             for (int ch = 0; ch < 2; ++ch)
                 for (int k = 0; k < n; ++k)
                     direct[ch][k] += refl[ch][k];
-        front.ProcessSamples(direct, resultA, n);
-        back.ProcessSamples(direct, resultB, n);
+        // Both read the direct path: one forward transform serves the two.
+        front.ProcessSamplesPair(back, direct, resultA, resultB, n);
         for (int ch = 0; ch < 2; ++ch)
             for (int k = 0; k < n; ++k)
             {

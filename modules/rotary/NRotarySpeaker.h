@@ -81,7 +81,8 @@ public:
     void ProcessSamples(float** in, float** out, int n, bool add) noexcept;
 
     // Main thread (under the module's exclusive locks). Each acts only when the
-    // name (ignoring case and diacritics) or an amount changed.
+    // name (ignoring case and diacritics) or an amount changed; with regenerate
+    // the responses are built there and fade in from the next block.
     void SetConvolutionFilter(NStringT<60> const& filterName, bool regenerate, double filterAirAmount,
                               double absorptionAmount);
     void SetConvolutionMaterial(NStringT<60> const& materialName, bool regenerate, double materialAirAmount);

@@ -105,7 +105,11 @@ void NRotarySpeakerConvolution::GenerateIR(Set& set)
             return;
         }
         for (int c = 0; c < int(set.convolutions.size()); ++c)
-            set.convolutions[size_t(c)]->Initialize(buffer.channelData[c % buffer.channelCount], buffer.length, 1);
+        {
+            NConvolution<float, 3>& conv = *set.convolutions[size_t(c)];
+            conv.uniformTaps = uniformTaps;
+            conv.Initialize(buffer.channelData[c % buffer.channelCount], buffer.length, 1);
+        }
     }
     catch (NException const&)
     {

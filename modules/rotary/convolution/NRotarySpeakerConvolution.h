@@ -32,4 +32,7 @@ public:
     std::atomic<double> air{1.0};
     std::atomic<double> absorption{0.0};
     std::atomic<bool> resample{true};
+    // Responses up to this length run in uniform 128-sample partitions (see
+    // NConvolution::uniformTaps): the speakers' cabinets up to 48 kHz are.
+    int32_t uniformTaps = 3072;
 };

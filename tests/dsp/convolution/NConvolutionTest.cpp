@@ -322,6 +322,100 @@ TEST(NConvolution, ProcessingAllocatesNothing)
     EXPECT_EQ(scope.Count(), 0);
 }
 
+// Uniform 128-sample partitions (stage 0 alone) for every length, against
+// numpy: the same bound as the staged layout (about 1e-6 of the largest
+// output measured).
+TEST(NConvolution, UniformPartitionsEqualNumpyConvolve)
+{
+    auto const& references = NumpyReferences();
+    ASSERT_EQ(references.size(), std::size(kLengths));
+    std::vector<float> const x = zntest::Noise(kInput, 5);
+    for (size_t li = 0; li < std::size(kLengths); ++li)
+    {
+        int const L = kLengths[li];
+        std::vector<float> const h = Response(L);
+        NConv conv;
+        conv.uniformTaps = 1 << 20;
+        conv.Initialize(h.data(), L, 1);
+        EXPECT_LE(conv.stageCount, 1) << L;
+        double const tolerance = 2e-6 * MaxAbs(references[li]);
+        for (CallCase const& calls : {kCalls[1], kCalls[5], kCalls[6]})
+        {
+            std::vector<float> const y = Convolve(conv, x, calls.calls, false);
+            double worst = 0.0;
+            for (size_t i = 0; i < y.size(); ++i)
+                worst = std::max(worst, std::fabs(double(y[i]) - double(references[li][i])));
+            EXPECT_LE(worst, tolerance) << "L=" << L << " calls " << calls.name;
+        }
+    }
+}
+
+// Two convolutions of one input run as a pair give what each gives alone, bit
+// for bit: with equal and with different stage layouts, with the second
+// state started later (nothing to share until both restart), in place, and
+// for any cut of the calls. A pair allocates nothing.
+TEST(NConvolution, PairEqualsTwoSeparateCallsBitForBit)
+{
+    struct Case
+    {
+        char const* name;
+        int first, second;
+        int uniform;
+        int lateStart; // samples the first state runs alone
+    };
+    Case const cases[] = {{"uniform, equal lengths", 1656, 2277, 4096, 0},
+                          {"staged, different layouts", 1000, 2000, 0, 0},
+                          {"staged, three stages each", 8000, 8192, 0, 0},
+                          {"one passes through", 0, 2000, 0, 0},
+                          {"second started later", 2000, 2000, 0, 300}};
+    std::vector<float> const x = zntest::Noise(12000, 8);
+    for (Case const& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        NConv a, b;
+        a.uniformTaps = b.uniformTaps = row.uniform;
+        std::vector<float> const ha = Response(std::max(row.first, 1)), hb = Response(row.second);
+        a.Initialize(ha.data(), row.first, 1);
+        b.Initialize(hb.data(), row.second, 1);
+        for (CallCase const& calls : {kCalls[0], kCalls[2], kCalls[3], kCalls[6]})
+        {
+            SCOPED_TRACE(calls.name);
+            NConv::State sa, sb, alone;
+            a.InitializeState(sa);
+            b.InitializeState(sb);
+            b.InitializeState(alone);
+            std::vector<float> const wantA = Convolve(a, x, calls.calls, false);
+            std::vector<float> ya(x.size()), yb(x.size()), wantB(x.size());
+            // The second's reference starts where the pair's second state does.
+            a.ProcessSamples(sa, x.data(), ya.data(), row.lateStart);
+            b.ProcessSamples(alone, x.data() + row.lateStart, wantB.data() + row.lateStart,
+                             int(x.size()) - row.lateStart);
+            std::vector<float> io = x;
+            uint64_t r = 7;
+            zntest::AllocationScope scope;
+            for (size_t done = size_t(row.lateStart), call = 0; done < x.size(); ++call)
+            {
+                int n = calls.calls[call % calls.calls.size()];
+                if (n == 0)
+                {
+                    r = r * 6364136223846793005ull + 1442695040888963407ull;
+                    n = 1 + int((r >> 33) % 2000);
+                }
+                n = int(std::min<size_t>(size_t(n), x.size() - done));
+                // The first output in place of the input.
+                a.ProcessSamplesPair(sa, b, sb, io.data() + done, io.data() + done, yb.data() + done, n);
+                done += size_t(n);
+            }
+            EXPECT_EQ(scope.Count(), 0);
+            std::copy(io.begin() + row.lateStart, io.end(), ya.begin() + row.lateStart);
+            EXPECT_EQ(std::memcmp(ya.data(), wantA.data(), x.size() * sizeof(float)), 0);
+            EXPECT_EQ(std::memcmp(yb.data() + row.lateStart, wantB.data() + row.lateStart,
+                                  (x.size() - size_t(row.lateStart)) * sizeof(float)),
+                      0);
+        }
+    }
+}
+
 // ---- cross-faded processor ----
 
 namespace
@@ -415,6 +509,50 @@ TEST(NProcessorCrossFaded, RebuildFadesLinearlyOver50msAcrossBlocks)
         for (size_t i = start + 2205; i < y.size(); ++i)
             ASSERT_EQ(y[i], 3.0f) << "after the fade, sample " << i;
     }
+}
+
+// A rebuild on the main thread fades in from the very next block, and one made
+// during a fade from the block after that fade ends: at samples fixed by when
+// it was made. Rebuilds during a fade coalesce, and no pool build is queued.
+TEST(NProcessorCrossFaded, RebuildFadesInAtABlockFixedByTheCall)
+{
+    NGainConvolution p;
+    p.length = 1;
+    p.Initialize(1, 1000.0, 1); // a fade of 50 samples
+    std::vector<float> y;
+    auto run = [&](int blocks) {
+        for (int b = 0; b < blocks; ++b)
+        {
+            std::vector<float> io(10, 1.0f);
+            float* ptr[1] = {io.data()};
+            p.ProcessSamples(ptr, ptr, 10);
+            y.insert(y.end(), io.begin(), io.end());
+        }
+    };
+    run(3);
+    p.gain = 3.0f;
+    p.Rebuild();
+    EXPECT_EQ(p.builds.load(), 2);
+    run(2);
+    ASSERT_TRUE(p.fading);
+    p.gain = 5.0f;
+    p.Rebuild();
+    p.Rebuild();
+    EXPECT_EQ(p.builds.load(), 4);
+    run(12);
+    EXPECT_FALSE(p.fading);
+    EXPECT_FALSE(p.buildQueued);
+    struct Row
+    {
+        size_t sample;
+        double value;
+    };
+    // The first fade over samples 30 to 79, the second over 80 to 129; each
+    // starts at weight 0 and gains 1/50 a sample.
+    for (Row const& row : {Row{29, 1.0}, Row{30, 1.0}, Row{31, 1.0 + 2.0 / 50.0}, Row{79, 3.0 - 2.0 / 50.0},
+                           Row{80, 3.0}, Row{81, 3.0 + 2.0 / 50.0}, Row{129, 5.0 - 2.0 / 50.0}, Row{130, 5.0},
+                           Row{169, 5.0}})
+        EXPECT_NEAR(y[row.sample], row.value, 1e-5) << "sample " << row.sample;
 }
 
 TEST(NProcessorCrossFaded, RequestsDuringBuildOrFadeCoalesceIntoOneLaterBuild)

@@ -549,9 +549,9 @@ TEST_F(NRotaryTest, BandGroupPresetsCarryTheSpeedShapeOfBandsInUse)
     EXPECT_EQ(m.speedShapes[1].GetCount(), 2);
 }
 
-// A cabinet change crosses three threads: flagged on the audio thread, renamed
-// on the main thread under both locks, rebuilt on the pool and faded in.
-TEST_F(NRotaryTest, CabinetChangeIsRebuiltOnThePoolAndFadedIn)
+// A cabinet change crosses two threads: flagged on the audio thread, renamed
+// and rebuilt on the main thread under both locks, and faded in.
+TEST_F(NRotaryTest, CabinetChangeIsRebuiltAndFadedIn)
 {
     NRotaryRig rig(44100.0);
     NRotaryPlugin& m = *rig.module;
@@ -578,6 +578,55 @@ TEST_F(NRotaryTest, CabinetChangeIsRebuiltOnThePoolAndFadedIn)
     EXPECT_FALSE(m.speakers[0]->front.buildQueued);
     NConvolution<float, 3> const& conv = *m.speakers[0]->front.current->convolutions[0];
     EXPECT_GT(conv.directLength, 0);
+}
+
+// The cabinet switched on mid-render fades in at a block fixed by the switch:
+// its responses are built on the main thread, not at a pool thread's pace.
+// Renders that switch it at the same block agree bit for bit, and the audio
+// thread allocates nothing on the way.
+TEST_F(NRotaryTest, CabinetEnabledMidRenderIsTheSameEveryRun)
+{
+    constexpr int kBlock = 256;
+    constexpr int kBlocks = 48;
+    constexpr int kSwitch = 6;
+    auto const input = Stereo(kBlock * kBlocks, 17);
+    auto render = [&](bool cabinet, int64_t& allocations) {
+        NRotaryRig rig(48000.0);
+        zntest::Planar out(2, std::vector<float>(input[0].size()));
+        std::vector<float> l(kBlock), r(kBlock);
+        float* ins[2] = {l.data(), r.data()};
+        for (int b = 0; b < kBlocks; ++b)
+        {
+            if (cabinet && b == kSwitch)
+                rig.Set(rig.module->cabinetGroup, 1.0);
+            size_t const at = size_t(b) * kBlock;
+            std::copy_n(input[0].begin() + long(at), kBlock, l.begin());
+            std::copy_n(input[1].begin() + long(at), kBlock, r.begin());
+            float* outs[2] = {out[0].data() + at, out[1].data() + at};
+            {
+                zntest::AllocationScope scope;
+                rig.host->ProcessAudio(ins, outs, kBlock);
+                allocations += scope.Count();
+            }
+            NEventProcessor::Global.ExecuteEvents();
+        }
+        EXPECT_FALSE(rig.module->speakers[0]->front.fading);
+        if (cabinet)
+        {
+            EXPECT_GT(rig.module->speakers[0]->front.current->convolutions[0]->directLength, 0);
+        }
+        return out;
+    };
+    int64_t allocations = 0;
+    auto const first = render(true, allocations);
+    for (int run = 0; run < 4; ++run)
+        zntest::ExpectSameChannels(render(true, allocations), first, "run " + std::to_string(run) + " differs");
+    EXPECT_EQ(allocations, 0);
+    // The switch was heard: the end of the render differs from one without it.
+    int64_t ignored = 0;
+    auto const plain = render(false, ignored);
+    size_t const last = first[0].size() - 1;
+    EXPECT_NE(plain[0][last], first[0][last]);
 }
 
 TEST_F(NRotaryTest, CrossoverLimitsFollowBandsFocusAndWidth)

@@ -378,17 +378,17 @@ TEST_F(NRotaryTest, SameNameAndAmountsDoNotRegenerate)
     s.SetConvolutionFilter(NStringT<60>("RotaryIRGlass1"), 1, 0.5, 0.25);
     s.SetConvolutionMaterial(NStringT<60>("RotaryIRGlass1"), 1, 0.5);
     for (auto* p : {&s.front, &s.back, &s.reflections})
-        p->updateRequested.store(0);
+        p->nextReady.store(0);
     s.SetConvolutionFilter(NStringT<60>("rotaryirglass1"), 1, 0.5 + 1e-12, 0.25);
     s.SetConvolutionMaterial(NStringT<60>("RotaryIRGlass1"), 1, 0.5);
     for (auto* p : {&s.front, &s.back, &s.reflections})
-        EXPECT_EQ(p->updateRequested.load(), 0);
+        EXPECT_EQ(p->nextReady.load(), 0);
     EXPECT_EQ(Utf8(s.front.name), "RotaryIRGlass1A");
     EXPECT_EQ(Utf8(s.back.name), "RotaryIRGlass1B");
     s.SetConvolutionFilter(NStringT<60>("RotaryIRGlass1"), 1, 0.6, 0.25);
-    EXPECT_EQ(s.front.updateRequested.load(), 1);
-    EXPECT_EQ(s.back.updateRequested.load(), 1);
-    EXPECT_EQ(s.reflections.updateRequested.load(), 0);
+    EXPECT_EQ(s.front.nextReady.load(), 1);
+    EXPECT_EQ(s.back.nextReady.load(), 1);
+    EXPECT_EQ(s.reflections.nextReady.load(), 0);
 }
 
 // A change of "Economy mode" met on the audio thread used to run the whole
