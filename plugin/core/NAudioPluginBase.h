@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -55,7 +56,11 @@ public:
             : plugin(&plugin_), parameter(&parameter_), section(section_), schedule(HoldsPoints(plugin_, parameter_))
         {
         }
-        ~NAutomationEntry() override { Clear(); }
+        ~NAutomationEntry() override
+        {
+            Unlink();
+            Clear();
+        }
 
         // A plug-in graph holds an entry per parameter in each of its
         // ancestors: they come from a pool instead of one heap call each.
@@ -68,10 +73,23 @@ public:
         // The section, " - " and the parameter's name.
         NStringT<60> GetName() const;
 
+        // The handlers on the parameter's events, held by the first entry of
+        // its relay only: each runs its own part for every entry of the relay.
         void OnChangeEditedHandler(NOnNotifyParams& params);
         void OnTouchHandler(NOnSystemEventParams& params);
         void OnSendAutomationHandler(NOnNotifyParams& params);
         void OnStartAutomationHandler(NOnNotifyParams& params);
+
+        // Main thread; takes the event lock. Joins the end of the parameter's
+        // relay (the first entry attaches the handlers); nothing when it is in one.
+        void Attach();
+        // Takes the event lock. Leaves the relay; as the first entry, hands
+        // its handlers to the next one, or removes them when none follows.
+        void Unlink();
+        bool IsAttached() const noexcept { return isRelayed; }
+        // The relay's first entry, this one when it is in none.
+        NAutomationEntry* GetRelayHead() noexcept;
+        NAutomationEntry* GetRelayNext() const noexcept { return relayNext.load(std::memory_order_acquire); }
 
         NAudioPluginBase* plugin;
         NParameter* parameter;
@@ -84,6 +102,20 @@ public:
         // Points wait in the owning plug-in's own entry: a container's entry
         // for another plug-in's parameter needs no room for them.
         static bool HoldsPoints(NAudioPluginBase& plugin_, NParameter& parameter_);
+
+        void RunChangeEdited(NOnNotifyParams& params);
+        void RunTouch(NOnSystemEventParams& params);
+        void RunSendAutomation(NOnNotifyParams& params);
+        void RunStartAutomation(NOnNotifyParams& params);
+        template <class P>
+        void Relay(void (NAutomationEntry::*part)(P&), P& params) noexcept;
+
+        // The parameter's entries in every registry that holds it, in the
+        // order they were attached, instead of a handler set per registry.
+        // Changed under the event lock; raising walks relayNext without one.
+        NAutomationEntry* relayPrev = nullptr;
+        std::atomic<NAutomationEntry*> relayNext{nullptr};
+        bool isRelayed = false;
     };
 
     using NotifyEvent = NEvent<NOnNotifyParams, NHandlerNoAdditionals>;
