@@ -89,7 +89,8 @@ void NAudioPluginBase::NAutomationEntry::RunStartAutomation(NOnNotifyParams&)
     plugin->automationLock.Exit(1);
 }
 
-// Each part runs whatever an earlier one raised, as separate handlers did.
+// Every entry's part runs even when an earlier one throws, as it did with a
+// handler of its own.
 template <class P>
 void NAudioPluginBase::NAutomationEntry::Relay(void (NAutomationEntry::*part)(P&), P& params) noexcept
 {
@@ -138,9 +139,12 @@ void NAudioPluginBase::NAutomationEntry::Attach()
     // A dispatch may stand on this entry while it leaves: its destruction
     // waits for it as for one of its own handlers.
     wasRegistered = true;
+    // Left over from an earlier relay.
+    relayNext.store(nullptr, std::memory_order_relaxed);
     NAutomationEntry* tail = parameter->OnChangeEdited.FindTarget<NAutomationEntry>(&NAutomationEntry::OnChangeEditedHandler);
     if (tail == nullptr)
     {
+        // The first: it holds the handlers.
         parameter->OnChangeEdited.Add(this, &NAutomationEntry::OnChangeEditedHandler);
         parameter->OnTouch.Add(this, &NAutomationEntry::OnTouchHandler);
         parameter->OnSendAutomation.Add(this, &NAutomationEntry::OnSendAutomationHandler);
@@ -150,7 +154,6 @@ void NAudioPluginBase::NAutomationEntry::Attach()
     while (NAutomationEntry* next = tail->relayNext.load(std::memory_order_relaxed))
         tail = next;
     relayPrev = tail;
-    relayNext.store(nullptr, std::memory_order_relaxed);
     tail->relayNext.store(this, std::memory_order_release);
 }
 

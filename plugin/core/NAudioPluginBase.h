@@ -155,10 +155,11 @@ public:
     // Drops every entry and clears the parameters' Automated flag; the
     // parameters must still exist.
     void ClearParameters();
-    // Teardown, before ClearParameters: takes the automation handlers of every
-    // registry but the listed ones (those that outlive this plug-in) off the
-    // registered parameters, one new handler list per event instead of one
-    // per registry as each clears its own. The parameters must still exist.
+    // Teardown, before ClearParameters: takes the entries of every registry
+    // but the listed ones (those that outlive this plug-in) out of the
+    // registered parameters' relays. A parameter's events get one new handler
+    // list each where its first entry leaves and another stays, none
+    // otherwise. The parameters must still exist.
     void DetachEntriesExcept(std::span<NAudioPluginBase const* const> kept);
     // Registers the plug-in's own list (empty section), then every parameter
     // extension's parameters. Main thread; allocates.
