@@ -51,6 +51,9 @@ public:
     // thread that raises the parameter's events.
     class NAutomationEntry : public NEventTarget
     {
+        // In a relay. First, so that it fills the room the base leaves after its last member.
+        bool isRelayed = false;
+
     public:
         NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NStringT<4> const& section_)
             : plugin(&plugin_), parameter(&parameter_), section(section_), schedule(HoldsPoints(plugin_, parameter_))
@@ -115,7 +118,6 @@ public:
         // Changed under the event lock; raising walks relayNext without one.
         NAutomationEntry* relayPrev = nullptr;
         std::atomic<NAutomationEntry*> relayNext{nullptr};
-        bool isRelayed = false;
     };
 
     using NotifyEvent = NEvent<NOnNotifyParams, NHandlerNoAdditionals>;
