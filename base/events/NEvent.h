@@ -116,6 +116,25 @@ public:
     // many targets this way costs one list instead of one per target.
     template <class T, class Pred>
     void DeleteTargetsOf(Pred remove);
+    void Retarget(NEventTarget* from, NEventTarget* to) override;
+    // Any thread; takes the event lock. The first target attached as a T
+    // through method, null when none.
+    template <class T>
+    T* FindTarget(std::type_identity_t<void (T::*)(P&)> method) const
+    {
+        auto const caller = &Handler::template StubOwner<T>::Caller;
+        auto const m = static_cast<typename Handler::Method>(method);
+        NEventSynchronizer sync;
+        if (Snapshot const* s = live.load(std::memory_order_acquire))
+        {
+            for (Entry const& e : s->Entries())
+            {
+                if (e.handler.caller == caller && e.handler.method == m)
+                    return static_cast<T*>(e.handler.target);
+            }
+        }
+        return nullptr;
+    }
 
     // Any thread; no lock. The handlers as currently published.
     int GetHandlerCount() const noexcept
@@ -344,6 +363,38 @@ void NEvent<P, A>::Delete(NEventTarget* target)
         return;
     Publish(next);
     target->UnRegisterEvent(*this);
+}
+
+template <class P, class A>
+void NEvent<P, A>::Retarget(NEventTarget* from, NEventTarget* to)
+{
+    NEventSynchronizer sync;
+    Snapshot* old = live.load(std::memory_order_relaxed);
+    if (old == nullptr || from == to)
+        return;
+    size_t moved = 0;
+    for (Entry const& e : old->Entries())
+        moved += e.handler.target == from ? 1 : 0;
+    if (moved == 0)
+        return;
+    Snapshot* next = Snapshot::Create(old->count);
+    for (Entry const& e : old->Entries())
+    {
+        if (e.handler.target != from)
+        {
+            next->Append(e);
+            continue;
+        }
+        // A new id: a dispatch still reading the old list skips the handler
+        // instead of calling the target that leaves.
+        Entry moving = e;
+        moving.handler.target = to;
+        moving.id = NextId();
+        next->Append(moving);
+    }
+    Publish(next);
+    from->UnRegisterEvent(*this);
+    to->RegisterEvent(*this);
 }
 
 template <class P, class A>

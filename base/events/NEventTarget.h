@@ -45,4 +45,7 @@ public:
     virtual void RemovePendingEvents() = 0;
     // Any thread; takes the event lock; may allocate. Removes every handler of a target.
     virtual void Delete(NEventTarget* target) = 0;
+    // Any thread; takes the event lock; allocates one list. Hands every
+    // handler of from, in its place, to to: an object of the same class.
+    virtual void Retarget(NEventTarget* from, NEventTarget* to) = 0;
 };

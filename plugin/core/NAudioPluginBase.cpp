@@ -7,6 +7,7 @@
 
 #include "base/core/NLockerT.h"
 #include "base/core/NMemoryPoolT.h"
+#include "base/events/NEventSynchronizer.h"
 #include "base/locks/NThreadID.h"
 #include "params/parameters/NParameter.h"
 
@@ -47,24 +48,24 @@ NStringT<60> NAudioPluginBase::NAutomationEntry::GetName() const
     return NParameter::AppendSectionName(section, parameter->GetParameterName(0));
 }
 
-void NAudioPluginBase::NAutomationEntry::OnChangeEditedHandler(NOnNotifyParams&)
+void NAudioPluginBase::NAutomationEntry::RunChangeEdited(NOnNotifyParams&)
 {
     plugin->ParameterEdited(index);
 }
 
-void NAudioPluginBase::NAutomationEntry::OnTouchHandler(NOnSystemEventParams& params)
+void NAudioPluginBase::NAutomationEntry::RunTouch(NOnSystemEventParams& params)
 {
     if (index >= 0 && index < plugin->GetParameterCount())
         plugin->TouchAutomation(index, params.event);
 }
 
-void NAudioPluginBase::NAutomationEntry::OnSendAutomationHandler(NOnNotifyParams&)
+void NAudioPluginBase::NAutomationEntry::RunSendAutomation(NOnNotifyParams&)
 {
     if (index >= 0 && index < plugin->GetParameterCount())
         plugin->SendAutomation(index, parameter->GetParameterEdited());
 }
 
-void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParams&)
+void NAudioPluginBase::NAutomationEntry::RunStartAutomation(NOnNotifyParams&)
 {
     double const ratio = parameter->GetParameterEdited();
     if (index >= 0 && index < plugin->GetParameterCount())
@@ -86,6 +87,114 @@ void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParam
     // Through the block's list of pending entries, or the point is never applied.
     plugin->ScheduleAutomationEvent(*this, 0, ratio, parameter->GetParameterProcessing());
     plugin->automationLock.Exit(1);
+}
+
+// Every entry's part runs even when an earlier one throws, as it did with a
+// handler of its own.
+template <class P>
+void NAudioPluginBase::NAutomationEntry::Relay(void (NAutomationEntry::*part)(P&), P& params) noexcept
+{
+    for (NAutomationEntry* e = this; e != nullptr; e = e->relayNext.load(std::memory_order_acquire))
+    {
+        try
+        {
+            (e->*part)(params);
+        }
+        catch (NException const&)
+        {
+        }
+        catch (...)
+        {
+            NEventReportHandlerException("NEvent::ExecuteImmediately");
+        }
+    }
+}
+
+void NAudioPluginBase::NAutomationEntry::OnChangeEditedHandler(NOnNotifyParams& params)
+{
+    Relay(&NAutomationEntry::RunChangeEdited, params);
+}
+
+void NAudioPluginBase::NAutomationEntry::OnTouchHandler(NOnSystemEventParams& params)
+{
+    Relay(&NAutomationEntry::RunTouch, params);
+}
+
+void NAudioPluginBase::NAutomationEntry::OnSendAutomationHandler(NOnNotifyParams& params)
+{
+    Relay(&NAutomationEntry::RunSendAutomation, params);
+}
+
+void NAudioPluginBase::NAutomationEntry::OnStartAutomationHandler(NOnNotifyParams& params)
+{
+    Relay(&NAutomationEntry::RunStartAutomation, params);
+}
+
+void NAudioPluginBase::NAutomationEntry::Attach()
+{
+    NEventSynchronizer sync;
+    if (isRelayed)
+        return;
+    isRelayed = true;
+    // A dispatch may stand on this entry while it leaves: its destruction
+    // waits for it as for one of its own handlers.
+    wasRegistered = true;
+    // Left over from an earlier relay.
+    relayNext.store(nullptr, std::memory_order_relaxed);
+    NAutomationEntry* tail = parameter->OnChangeEdited.FindTarget<NAutomationEntry>(&NAutomationEntry::OnChangeEditedHandler);
+    if (tail == nullptr)
+    {
+        // The first: it holds the handlers.
+        parameter->OnChangeEdited.Add(this, &NAutomationEntry::OnChangeEditedHandler);
+        parameter->OnTouch.Add(this, &NAutomationEntry::OnTouchHandler);
+        parameter->OnSendAutomation.Add(this, &NAutomationEntry::OnSendAutomationHandler);
+        parameter->OnStartAutomation.Add(this, &NAutomationEntry::OnStartAutomationHandler);
+        return;
+    }
+    while (NAutomationEntry* next = tail->relayNext.load(std::memory_order_relaxed))
+        tail = next;
+    relayPrev = tail;
+    tail->relayNext.store(this, std::memory_order_release);
+}
+
+void NAudioPluginBase::NAutomationEntry::Unlink()
+{
+    NEventSynchronizer sync;
+    if (!isRelayed)
+        return;
+    isRelayed = false;
+    NAutomationEntry* const next = relayNext.load(std::memory_order_relaxed);
+    if (relayPrev != nullptr)
+    {
+        if (next != nullptr)
+            next->relayPrev = relayPrev;
+        relayPrev->relayNext.store(next, std::memory_order_release);
+        relayPrev = nullptr;
+        // relayNext stays: a dispatch standing here still reaches the rest.
+        return;
+    }
+    // The handlers sit on the events this entry is registered with, so the
+    // parameter itself is not touched: it may be gone already.
+    if (next != nullptr)
+        next->relayPrev = nullptr;
+    for (int i = events.GetCount(); i-- > 0;)
+    {
+        if (i >= events.GetCount())
+            continue;
+        if (next != nullptr)
+            events[i]->Retarget(this, next);
+        else
+            events[i]->Delete(this);
+    }
+}
+
+NAudioPluginBase::NAutomationEntry* NAudioPluginBase::NAutomationEntry::GetRelayHead() noexcept
+{
+    NEventSynchronizer sync;
+    NAutomationEntry* e = this;
+    while (e->relayPrev != nullptr)
+        e = e->relayPrev;
+    return e;
 }
 
 namespace
@@ -209,16 +318,26 @@ void NAudioPluginBase::ClearParameters()
 
 void NAudioPluginBase::DetachEntriesExcept(std::span<NAudioPluginBase const* const> kept)
 {
-    auto const goes = [kept](NAutomationEntry& entry, auto) {
+    auto const goes = [kept](NAutomationEntry const& entry) {
         return std::find(kept.begin(), kept.end(), entry.plugin) == kept.end();
     };
+    NEventSynchronizer sync;
     for (NAutomationEntry* e : entries)
     {
-        NParameter& p = *e->parameter;
-        p.OnChangeEdited.DeleteTargetsOf<NAutomationEntry>(goes);
-        p.OnTouch.DeleteTargetsOf<NAutomationEntry>(goes);
-        p.OnSendAutomation.DeleteTargetsOf<NAutomationEntry>(goes);
-        p.OnStartAutomation.DeleteTargetsOf<NAutomationEntry>(goes);
+        if (!e->IsAttached())
+            continue;
+        NAutomationEntry* const head = e->GetRelayHead();
+        // The others leave first, so a leaving head hands its handlers
+        // straight to the first entry that stays: one list per event at most.
+        for (NAutomationEntry* n = head->GetRelayNext(); n != nullptr;)
+        {
+            NAutomationEntry* const next = n->GetRelayNext();
+            if (goes(*n))
+                n->Unlink();
+            n = next;
+        }
+        if (goes(*head))
+            head->Unlink();
     }
 }
 
@@ -348,10 +467,7 @@ void NAudioPluginBase::InitializeParameters(char reinitialize)
         NParameter* p = e->parameter;
         e->index = i;
         e->schedule.Clear();
-        p->OnChangeEdited.AddAvoidDuplicates(e, &NAutomationEntry::OnChangeEditedHandler);
-        p->OnTouch.AddAvoidDuplicates(e, &NAutomationEntry::OnTouchHandler);
-        p->OnSendAutomation.AddAvoidDuplicates(e, &NAutomationEntry::OnSendAutomationHandler);
-        p->OnStartAutomation.AddAvoidDuplicates(e, &NAutomationEntry::OnStartAutomationHandler);
+        e->Attach();
         p->SetFlag(NParameterFlags::Automated, true);
         if (reinitialize != 0)
             p->InitializeByEdited();

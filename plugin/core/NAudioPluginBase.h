@@ -51,13 +51,20 @@ public:
     // thread that raises the parameter's events.
     class NAutomationEntry : public NEventTarget
     {
+        // In a relay. First, so that it fills the room the base leaves after its last member.
+        bool isRelayed = false;
+
     public:
         NAutomationEntry(NAudioPluginBase& plugin_, NParameter& parameter_, NStringT<4> const& section_)
             : plugin(&plugin_), parameter(&parameter_), section(section_), holdsPoints(HoldsPoints(plugin_, parameter_)),
               schedule(false)
         {
         }
-        ~NAutomationEntry() override { Clear(); }
+        ~NAutomationEntry() override
+        {
+            Unlink();
+            Clear();
+        }
 
         // A plug-in graph holds an entry per parameter in each of its
         // ancestors: they come from a pool instead of one heap call each.
@@ -70,10 +77,23 @@ public:
         // The section, " - " and the parameter's name.
         NStringT<60> GetName() const;
 
+        // The handlers on the parameter's events, held by the first entry of
+        // its relay only: each runs its own part for every entry of the relay.
         void OnChangeEditedHandler(NOnNotifyParams& params);
         void OnTouchHandler(NOnSystemEventParams& params);
         void OnSendAutomationHandler(NOnNotifyParams& params);
         void OnStartAutomationHandler(NOnNotifyParams& params);
+
+        // Main thread; takes the event lock. Joins the end of the parameter's
+        // relay (the first entry attaches the handlers); nothing when it is in one.
+        void Attach();
+        // Takes the event lock. Leaves the relay; as the first entry, hands
+        // its handlers to the next one, or removes them when none follows.
+        void Unlink();
+        bool IsAttached() const noexcept { return isRelayed; }
+        // The relay's first entry, this one when it is in none.
+        NAutomationEntry* GetRelayHead() noexcept;
+        NAutomationEntry* GetRelayNext() const noexcept { return relayNext.load(std::memory_order_acquire); }
 
         NAudioPluginBase* plugin;
         NParameter* parameter;
@@ -91,6 +111,19 @@ public:
 
     private:
         static bool HoldsPoints(NAudioPluginBase& plugin_, NParameter& parameter_);
+
+        void RunChangeEdited(NOnNotifyParams& params);
+        void RunTouch(NOnSystemEventParams& params);
+        void RunSendAutomation(NOnNotifyParams& params);
+        void RunStartAutomation(NOnNotifyParams& params);
+        template <class P>
+        void Relay(void (NAutomationEntry::*part)(P&), P& params) noexcept;
+
+        // The parameter's entries in every registry that holds it, in the
+        // order they were attached, instead of a handler set per registry.
+        // Changed under the event lock; raising walks relayNext without one.
+        NAutomationEntry* relayPrev = nullptr;
+        std::atomic<NAutomationEntry*> relayNext{nullptr};
     };
 
     using NotifyEvent = NEvent<NOnNotifyParams, NHandlerNoAdditionals>;
@@ -130,10 +163,11 @@ public:
     // Drops every entry and clears the parameters' Automated flag; the
     // parameters must still exist.
     void ClearParameters();
-    // Teardown, before ClearParameters: takes the automation handlers of every
-    // registry but the listed ones (those that outlive this plug-in) off the
-    // registered parameters, one new handler list per event instead of one
-    // per registry as each clears its own. The parameters must still exist.
+    // Teardown, before ClearParameters: takes the entries of every registry
+    // but the listed ones (those that outlive this plug-in) out of the
+    // registered parameters' relays. A parameter's events get one new handler
+    // list each where its first entry leaves and another stays, none
+    // otherwise. The parameters must still exist.
     void DetachEntriesExcept(std::span<NAudioPluginBase const* const> kept);
     // Registers the plug-in's own list (empty section), then every parameter
     // extension's parameters. Main thread; allocates.

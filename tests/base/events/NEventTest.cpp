@@ -523,6 +523,38 @@ TEST_F(NEventTest, DeleteTargetsOfRemovesTheChosenTargetsInOneList)
     EXPECT_EQ(a.events.GetCount(), 0);
 }
 
+TEST_F(NEventTest, RetargetHandsTheHandlersOverInTheirPlacesInOneList)
+{
+    NotifyEvent event;
+    LogTarget a(log, "a"), b(log, "b"), c(log, "c");
+    OtherTarget o(log, "o");
+    event.Add(&a, &LogTarget::OnNotify);
+    event.Add(&b, &LogTarget::OnNotify);
+    event.Add(&a, &LogTarget::OnNotify);
+    event.Add(&o, &OtherTarget::OnOther);
+    EXPECT_EQ(event.FindTarget<LogTarget>(&LogTarget::OnNotify), &a) << "the first of the class and method";
+    EXPECT_EQ(event.FindTarget<OtherTarget>(&OtherTarget::OnOther), &o);
+    EXPECT_EQ(event.FindTarget<LogTarget>(&LogTarget::OnThrowOther), nullptr);
+    {
+        zntest::AllocationScope scope;
+        event.Retarget(&a, &c);
+        EXPECT_EQ(scope.Count(), 1);
+        // Nothing of that target: no list.
+        event.Retarget(&a, &b);
+        EXPECT_EQ(scope.Count(), 1);
+    }
+    event.ExecuteImmediately(Notify(2));
+    EXPECT_EQ(log, (Log{"c:2", "b:2", "c:2", "o:2"}));
+    EXPECT_EQ(a.events.GetCount(), 0);
+    EXPECT_EQ(c.events.GetCount(), 1);
+    EXPECT_EQ(event.FindTarget<LogTarget>(&LogTarget::OnNotify), &c);
+    // The new target's handlers go with it.
+    c.Clear();
+    log.clear();
+    event.ExecuteImmediately(Notify(3));
+    EXPECT_EQ(log, (Log{"b:3", "o:3"}));
+}
+
 TEST(NEventSynchronizerTest, TakesTheEventLockOnlyWhileTheGlobalsAreInitialised)
 {
     NLock& lock = NGetBaseGlobals().eventLock;

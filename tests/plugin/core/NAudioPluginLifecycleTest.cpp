@@ -1,4 +1,5 @@
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "plugin/core/NParamLock.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
@@ -80,6 +82,28 @@ public:
         trace.push_back("AnyChangeNotify");
     }
 
+    // The automation entries' calls, as "<label> <what>", into heard when set.
+    void ParameterEdited(int index) override
+    {
+        Heard("edited", index);
+        NAudioPlugin::ParameterEdited(index);
+    }
+    void SendAutomation(int index, double ratio) override
+    {
+        Heard("send", index);
+        NAudioPlugin::SendAutomation(index, ratio);
+    }
+    void TouchAutomation(int index, NSystemEvent* event) override
+    {
+        Heard("touch", index);
+        NAudioPlugin::TouchAutomation(index, event);
+    }
+    void Heard(char const* what, int index)
+    {
+        if (heard != nullptr)
+            heard->push_back(label + " " + what + " " + Utf8(GetParameterID(index)));
+    }
+
     void Note(char const* what, int n)
     {
         if (n > 0)
@@ -90,6 +114,8 @@ public:
     bool nestGuard = false;
     int anyChangeCount = 0;
     NParameterDoubleT<NTestLinear> gain{0.0, 1.0, 0.5};
+    Trace* heard = nullptr;
+    std::string label;
 };
 
 // An owner that registers its sub-plug-ins under their names.
@@ -108,6 +134,62 @@ public:
 
 class NAudioPluginLifecycleTest : public NPluginTest
 {
+};
+
+using Entry = NAudioPluginBase::NAutomationEntry;
+
+// The entries a raise of the event reaches: its entry handler's and those
+// that one relays to.
+template <class Event, class P>
+int ReachedEntries(Event& event, void (Entry::*handler)(P&))
+{
+    int n = 0;
+    for (Entry* e = event.template FindTarget<Entry>(handler); e != nullptr; e = e->GetRelayNext())
+        ++n;
+    return n;
+}
+
+// Root over middle over leaf, each registry holding the parameters below it,
+// every call of an automation entry written into one trace.
+struct NThreeLevels
+{
+    NThreeLevels()
+    {
+        for (auto [plugin, name] : {std::pair<NTracePlugin*, char const*>{&root, "root"}, {&middle, "middle"}, {&leaf, "leaf"}})
+        {
+            plugin->heard = &heard;
+            plugin->label = name;
+        }
+        root.PrepareSubPlugin(middle, 0);
+        middle.PrepareSubPlugin(leaf, 0);
+        middle.subs = {&leaf};
+        middle.names = {"Leaf"};
+        middle.InitializePlugin();
+        root.subs = {&middle};
+        root.names = {"Middle"};
+        root.InitializePlugin();
+        heard.clear();
+    }
+    ~NThreeLevels()
+    {
+        root.DestroyPlugin();
+        middle.DestroyPlugin();
+        leaf.DestroyPlugin();
+    }
+    // What one raise of each automation event on the parameter reaches.
+    Trace Raise(NParameter& p)
+    {
+        heard.clear();
+        p.OnChangeEdited.ExecuteImmediately(NOnNotifyParams(&p, 0));
+        p.OnSendAutomation.ExecuteImmediately(NOnNotifyParams(&p, 0));
+        p.OnTouch.ExecuteImmediately(NOnSystemEventParams(&p, nullptr));
+        return heard;
+    }
+
+    Trace heard;
+    NTraceOwner root;
+    NTraceOwner middle;
+    NTracePlugin leaf;
 };
 } // namespace
 
@@ -395,9 +477,9 @@ TEST_F(NAudioPluginLifecycleTest, TeardownTakesTheHandlersOfAWholeSubtreeOffInOn
         root.subs = {&middle};
         root.names = {"Middle"};
         root.InitializePlugin();
-        // One handler per registry on each of the four automation events.
-        ASSERT_EQ(leaf.gain.OnChangeEdited.GetHandlerCount(), 3) << c.what;
-        ASSERT_EQ(leaf.gain.OnStartAutomation.GetHandlerCount(), 3) << c.what;
+        // Each of the four automation events reaches one entry per registry.
+        ASSERT_EQ(ReachedEntries(leaf.gain.OnChangeEdited, &Entry::OnChangeEditedHandler), 3) << c.what;
+        ASSERT_EQ(ReachedEntries(leaf.gain.OnStartAutomation, &Entry::OnStartAutomationHandler), 3) << c.what;
 
         NTraceOwner& going = c.fromRoot ? root : middle;
         std::vector<NAudioPluginBase const*> kept;
@@ -424,5 +506,64 @@ TEST_F(NAudioPluginLifecycleTest, TeardownTakesTheHandlersOfAWholeSubtreeOffInOn
         leaf.DestroyPlugin();
         EXPECT_EQ(leaf.gain.OnChangeEdited.GetHandlerCount(), 0) << c.what;
         EXPECT_EQ(leaf.gain.HasFlag(NParameterFlags::Automated), false) << c.what;
+    }
+}
+
+TEST_F(NAudioPluginLifecycleTest, AChangeReachesEveryRegistryOnceInTheOrderTheyAttached)
+{
+    NThreeLevels t;
+    EXPECT_EQ(t.Raise(t.leaf.gain), (Trace{"leaf edited Gain", "middle edited Leaf - Gain", "root edited Middle - Leaf - Gain",
+                                           "leaf send Gain", "middle send Leaf - Gain", "root send Middle - Leaf - Gain",
+                                           "leaf touch Gain", "middle touch Leaf - Gain", "root touch Middle - Leaf - Gain"}));
+    EXPECT_EQ(t.Raise(t.middle.gain), (Trace{"middle edited Gain", "root edited Middle - Gain", "middle send Gain",
+                                             "root send Middle - Gain", "middle touch Gain", "root touch Middle - Gain"}));
+    // One handler set on each parameter, whatever the depth.
+    for (NParameter* p : {&t.leaf.gain, &t.middle.gain, &t.root.gain})
+    {
+        EXPECT_EQ(p->OnChangeEdited.GetHandlerCount(), 1);
+        EXPECT_EQ(p->OnTouch.GetHandlerCount(), 1);
+        EXPECT_EQ(p->OnSendAutomation.GetHandlerCount(), 1);
+        EXPECT_EQ(p->OnStartAutomation.GetHandlerCount(), 1);
+    }
+    // Attaching again adds nothing.
+    t.middle.InitializeParameters(0);
+    t.root.InitializeParameters(0);
+    EXPECT_EQ(t.Raise(t.leaf.gain).size(), 9u);
+    EXPECT_EQ(t.leaf.gain.OnChangeEdited.GetHandlerCount(), 1);
+}
+
+TEST_F(NAudioPluginLifecycleTest, RegistriesThatLeaveTheRelayLeaveTheOthersWorking)
+{
+    struct Case
+    {
+        char const* what;
+        std::function<void(NThreeLevels&)> act;
+        Trace leafGain;
+    };
+    Case const cases[] = {
+        {"the middle registry is rebuilt: it comes last",
+         [](NThreeLevels& t) { t.middle.InitializePlugin(); },
+         {"leaf edited Gain", "root edited Middle - Leaf - Gain", "middle edited Leaf - Gain"}},
+        {"the leaf's own registry, the first, goes: the next takes the handlers",
+         [](NThreeLevels& t) { t.leaf.ClearParameters(); },
+         {"middle edited Leaf - Gain", "root edited Middle - Leaf - Gain"}},
+        {"the middle plug-in goes with its subtree",
+         [](NThreeLevels& t) {
+             t.middle.DestroyPlugin();
+             t.leaf.DestroyPlugin();
+         },
+         {"root edited Middle - Leaf - Gain"}},
+        {"the root goes, and nothing outlives it", [](NThreeLevels& t) { t.root.DestroyPlugin(); }, {}},
+    };
+    for (Case const& c : cases)
+    {
+        NThreeLevels t;
+        c.act(t);
+        t.heard.clear();
+        t.leaf.gain.OnChangeEdited.ExecuteImmediately(NOnNotifyParams(&t.leaf.gain, 0));
+        EXPECT_EQ(t.heard, c.leafGain) << c.what;
+        int const handlers = c.leafGain.empty() ? 0 : 1;
+        EXPECT_EQ(t.leaf.gain.OnChangeEdited.GetHandlerCount(), handlers) << c.what;
+        EXPECT_EQ(t.leaf.gain.OnStartAutomation.GetHandlerCount(), handlers) << c.what;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -321,6 +322,26 @@ TEST_F(NCustomPluginTest, DefaultProductBlocksAllocateNothingAndStayFinite)
         EXPECT_TRUE(std::isfinite(outLeft[size_t(i)])) << i;
         EXPECT_TRUE(std::isfinite(outRight[size_t(i)])) << i;
     }
+}
+
+// Every registered parameter carries one handler on each of its four
+// automation events, whatever number of registries above it hold it.
+TEST_F(NCustomPluginTest, DefaultProductHoldsOneAutomationHandlerSetPerParameter)
+{
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
+    NCustomPlugin& p = Default();
+    int const n = p.GetRegisteredCount();
+    long long automation = 0, all = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        NParameter const& q = *p.GetParameter(i);
+        int const own = q.OnChangeEdited.GetHandlerCount() + q.OnTouch.GetHandlerCount() +
+                        q.OnSendAutomation.GetHandlerCount() + q.OnStartAutomation.GetHandlerCount();
+        automation += own;
+        all += own + q.OnChange.GetHandlerCount() + q.OnChangeProcessing.GetHandlerCount();
+    }
+    std::printf("registered parameters %d, handlers %lld (automation %lld)\n", n, all, automation);
+    EXPECT_EQ(automation, 4LL * n);
 }
 
 // The comb modules anywhere below a plug-in, each with whether every grid
