@@ -316,10 +316,59 @@ void CollectCombs(NAudioPlugin& plugin, bool compiledIn, std::vector<std::pair<N
             CollectCombs(*list[i], compiledIn, combs);
 }
 
+// Every plug-in below a plug-in, the plug-in first.
+void CollectBelow(NAudioPlugin& plugin, std::vector<NAudioPlugin*>& all)
+{
+    all.push_back(&plugin);
+    NPointerList<NAudioPlugin, 0> list;
+    plugin.GetAudioPluginList(list);
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list[i] != nullptr && list[i] != &plugin)
+            CollectBelow(*list[i], all);
+}
+
+// The default graph sets up what its enabled slot reaches; every module below
+// a disabled slot, nested ones included, holds no pipeline and waits for its
+// set-up.
+TEST_F(NCustomPluginTest, DisabledSlotsHoldNoAudioStorage)
+{
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    ProductPtr p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
+    p->InitializePlugin();
+    p->Setup();
+    int enabledSlots = 0, deferred = 0;
+    for (int y = 0; y < p->RowCount; ++y)
+        for (int x = 0; x < p->GetLineCount(); ++x)
+            if (auto* cell = p->GetCell(x, y))
+                if (auto* chain = dynamic_cast<NAudioPluginModular*>(cell->Plugin))
+                    for (auto* s : chain->SubPlugins)
+                    {
+                        auto* slot = static_cast<NAudioPluginModular::NModularSubPlugin*>(s);
+                        if (slot->EnabledAtRebuild)
+                        {
+                            ++enabledSlots;
+                            EXPECT_FALSE(slot->Plugin->IsSetupDeferred());
+                            EXPECT_TRUE(slot->Plugin->PipelineFitsBuses());
+                            continue;
+                        }
+                        std::vector<NAudioPlugin*> below;
+                        CollectBelow(*slot->Plugin, below);
+                        for (NAudioPlugin* m : below)
+                        {
+                            EXPECT_TRUE(m->IsSetupDeferred());
+                            EXPECT_FALSE(m->PipelineFitsBuses());
+                            ++deferred;
+                        }
+                    }
+    EXPECT_EQ(enabledSlots, 1);
+    EXPECT_GT(deferred, 47);
+}
+
 // Slots switched by their macro controls between blocks: the rebuilds, and the
 // storage a slot's modules take when it comes on, are the main thread's; the
 // blocks allocate nothing. A comb the grids compiled in holds its lines; one no
-// path reached at its set-up holds none.
+// path reaches holds none.
 TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothing)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
@@ -367,23 +416,20 @@ TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothin
     std::stable_partition(macros.begin(), macros.end(), holdsComb);
     ASSERT_TRUE(holdsComb(macros[0]));
 
-    // A comb the grids compiled in holds its lines; one switched off keeps them
-    // (they may still ring when it comes back), so only a set-up leaves them out.
-    auto checkCombs = [&](bool setUp) {
+    // A comb the grids compiled in holds its lines; the rebuild that switches
+    // one off releases them (it comes back from a fresh set-up).
+    auto checkCombs = [&]() {
         int reached = 0, deferred = 0;
         std::vector<std::pair<NCombPlugin*, bool>> combs;
         CollectCombs(*p, true, combs);
         for (auto const& [comb, on] : combs)
         {
-            if (on || setUp)
-            {
-                EXPECT_EQ(comb->lines[0].empty(), !on);
-            }
+            EXPECT_EQ(comb->lines[0].empty(), !on);
             ++(on ? reached : deferred);
         }
         return std::pair<int, int>(reached, deferred);
     };
-    EXPECT_GT(checkCombs(true).second, 0) << "the default graph leaves the comb slots off";
+    EXPECT_GT(checkCombs().second, 0) << "the default graph leaves the comb slots off";
 
     std::vector<float> left = zntest::Noise(128, 5), right = zntest::Noise(128, 6);
     std::vector<float> outLeft(128), outRight(128);
@@ -409,14 +455,14 @@ TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothin
         }
         p->ProcessUpdate();
         if (block % 4 == 3)
-            checkCombs(false);
+            checkCombs();
     }
     EXPECT_EQ(allocations, 0);
 
     // Every slot that holds combs switched on, then its chain rebuilt as the
     // switch's own notification does on the main thread: the rebuild reserves
     // their lines before any block reaches them.
-    int const before = checkCombs(false).first;
+    int const before = checkCombs().first;
     for (int y = 0; y < p->RowCount; ++y)
         for (int x = 0; x < p->GetLineCount(); ++x)
             if (auto* cell = p->GetCell(x, y))
@@ -431,7 +477,7 @@ TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothin
                     }
                     chain->ProcessGridAndUpdate();
                 }
-    EXPECT_GT(checkCombs(false).first, before);
+    EXPECT_GT(checkCombs().first, before);
     {
         zntest::AllocationScope scope;
         for (int block = 0; block < 20; ++block)
