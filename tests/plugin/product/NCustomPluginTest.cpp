@@ -365,6 +365,77 @@ TEST_F(NCustomPluginTest, DisabledSlotsHoldNoAudioStorage)
     EXPECT_GT(deferred, 47);
 }
 
+// Every slot of the default graph switched on, off and on again, each time
+// with its chain rebuilt as the switch's notification does: the rebuild that
+// takes a slot out frees what is below it, the next one sets it up afresh
+// before any block reaches it.
+TEST_F(NCustomPluginTest, SlotsSwitchedOffReleaseAndComeBackSetUp)
+{
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    ProductPtr p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
+    p->InitializePlugin();
+    p->Setup();
+    std::vector<NAudioPluginModular*> chains;
+    for (int y = 0; y < p->RowCount; ++y)
+        for (int x = 0; x < p->GetLineCount(); ++x)
+            if (auto* cell = p->GetCell(x, y))
+                if (auto* chain = dynamic_cast<NAudioPluginModular*>(cell->Plugin))
+                    chains.push_back(chain);
+    ASSERT_FALSE(chains.empty());
+    auto switchAll = [&](bool on) {
+        for (auto* chain : chains)
+        {
+            for (auto* s : chain->SubPlugins)
+                *static_cast<NAudioPluginModular::NModularSubPlugin*>(s)->EnabledParameter.state = on;
+            chain->ProcessGridAndUpdate();
+        }
+    };
+    std::vector<float> left = zntest::Noise(128, 7), right = zntest::Noise(128, 8);
+    std::vector<float> outLeft(128), outRight(128);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    NMIDIState midi;
+    auto run = [&](int blocks) {
+        zntest::AllocationScope scope;
+        for (int block = 0; block < blocks; ++block)
+            p->Full_Process(in, out, 128, midi);
+        return scope.Count();
+    };
+    auto finite = [&]() {
+        return std::all_of(outLeft.begin(), outLeft.end(), [](float v) { return std::isfinite(v); })
+               && std::all_of(outRight.begin(), outRight.end(), [](float v) { return std::isfinite(v); });
+    };
+    auto countBelowSlots = [&](bool deferred) {
+        int count = 0;
+        for (auto* chain : chains)
+            for (auto* s : chain->SubPlugins)
+            {
+                std::vector<NAudioPlugin*> below;
+                CollectBelow(*s->Plugin, below);
+                for (NAudioPlugin* m : below)
+                    count += (m->IsSetupDeferred() == deferred && m->PipelineFitsBuses() != deferred) ? 1 : 0;
+            }
+        return count;
+    };
+    int const modules = countBelowSlots(true) + countBelowSlots(false);
+    ASSERT_GT(modules, 47);
+
+    switchAll(true);
+    EXPECT_EQ(countBelowSlots(false), modules) << "every module below an enabled slot is set up";
+    EXPECT_EQ(run(20), 0);
+    EXPECT_TRUE(finite());
+    switchAll(false);
+    EXPECT_EQ(countBelowSlots(true), modules) << "every module below a disabled slot is released";
+    EXPECT_EQ(run(4), 0);
+    p->ProcessUpdate();
+    EXPECT_EQ(countBelowSlots(true), modules) << "the heartbeat leaves released modules released";
+    switchAll(true);
+    EXPECT_EQ(countBelowSlots(false), modules);
+    EXPECT_EQ(run(20), 0);
+    EXPECT_TRUE(finite());
+}
+
 // Slots switched by their macro controls between blocks: the rebuilds, and the
 // storage a slot's modules take when it comes on, are the main thread's; the
 // blocks allocate nothing. A comb the grids compiled in holds its lines; one no
