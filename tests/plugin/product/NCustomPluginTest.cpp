@@ -420,9 +420,35 @@ TEST_F(NCustomPluginTest, SlotsSwitchedOffReleaseAndComeBackSetUp)
     };
     int const modules = countBelowSlots(true) + countBelowSlots(false);
     ASSERT_GT(modules, 47);
+    // The latency and block limit a module reports (the grids plan with them)
+    // do not wait for its set-up.
+    struct Reads
+    {
+        int latency, block;
+    };
+    auto reads = [&]() {
+        std::vector<Reads> all;
+        for (auto* chain : chains)
+            for (auto* s : chain->SubPlugins)
+            {
+                std::vector<NAudioPlugin*> below;
+                CollectBelow(*s->Plugin, below);
+                for (NAudioPlugin* m : below)
+                    all.push_back(Reads{m->GetFull_Latency(), m->GetMaxBlockSize()});
+            }
+        return all;
+    };
+    std::vector<Reads> const whileDeferred = reads();
 
     switchAll(true);
     EXPECT_EQ(countBelowSlots(false), modules) << "every module below an enabled slot is set up";
+    std::vector<Reads> const setUp = reads();
+    ASSERT_EQ(setUp.size(), whileDeferred.size());
+    for (size_t i = 0; i < setUp.size(); ++i)
+    {
+        EXPECT_EQ(setUp[i].latency, whileDeferred[i].latency) << i;
+        EXPECT_EQ(setUp[i].block, whileDeferred[i].block) << i;
+    }
     EXPECT_EQ(run(20), 0);
     EXPECT_TRUE(finite());
     switchAll(false);
