@@ -106,7 +106,7 @@ public:
     // The end of the parent links; the plug-in itself at the top level.
     NAudioPlugin* GetTopLevelPlugin() noexcept;
     // Main thread: whether an audio path can reach this plug-in (every owner
-    // above lets it through). Large audio storage may wait until it can.
+    // above lets it through). Its audio set-up waits until it can.
     bool IsAudioReachable() const noexcept;
     // Main thread: whether this owner's audio path can reach the sub-plugin.
     virtual bool LetsAudioReach(NAudioPlugin const&) const noexcept { return true; }
@@ -169,7 +169,10 @@ public:
     // update steps after a load.
     void StoreAndUpdateSubPlugin(NXmlStore& store);
 
-    // Both locks exclusively (waiting), then Setup_Locked.
+    // Both locks exclusively (waiting), then Setup_Locked. A module no audio
+    // path reaches gets the set-up without its audio storage instead: rates,
+    // block size, macro controls, modulators and AnyChangeNotify, so latency,
+    // block limits and parameters read as after a full one (IsSetupDeferred).
     virtual void Setup();
     // Base set-up, SetupBasicPlugin, the sub-systems, one AnyChangeNotify,
     // then the pending change is cleared. Under the exclusive locks.

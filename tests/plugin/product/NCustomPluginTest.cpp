@@ -25,6 +25,10 @@
 #include "gui/custom/NCustomEditor.h"
 #include "gui/custom/NCustomEditorStart.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
+#include "modules/building_blocks/feedback/NFeedbackPlugin.h"
+#include "modules/delay/NDelayPlugin.h"
+#include "modules/modulation/chorus/NChorusPlugin.h"
+#include "modules/rotary/NRotaryPlugin.h"
 #include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPluginModule.h"
 #include "plugin/product/NCustomPlugin.h"
@@ -418,6 +422,32 @@ TEST_F(NCustomPluginTest, SlotsSwitchedOffReleaseAndComeBackSetUp)
             }
         return count;
     };
+    // The large holders' own storage, beside the pipeline.
+    auto ownStorage = [&]() {
+        int holders = 0;
+        for (auto* chain : chains)
+            for (auto* s : chain->SubPlugins)
+            {
+                std::vector<NAudioPlugin*> below;
+                CollectBelow(*s->Plugin, below);
+                for (NAudioPlugin* m : below)
+                {
+                    bool holds = false;
+                    if (auto* rotary = dynamic_cast<NRotaryPlugin*>(m))
+                        holds = !rotary->equalizer.filters.empty();
+                    else if (auto* delay = dynamic_cast<NDelayPlugin*>(m))
+                        holds = !delay->Voice.Lines[0].empty();
+                    else if (auto* chorus = dynamic_cast<NChorusPlugin*>(m))
+                        holds = chorus->Voice.Lines != nullptr;
+                    else if (auto* comb = dynamic_cast<NCombPlugin*>(m))
+                        holds = !comb->lines[0].empty();
+                    else if (auto* feedback = dynamic_cast<NFeedbackPlugin*>(m))
+                        holds = !feedback->lines.empty();
+                    holders += holds ? 1 : 0;
+                }
+            }
+        return holders;
+    };
     int const modules = countBelowSlots(true) + countBelowSlots(false);
     ASSERT_GT(modules, 47);
     // The latency and block limit a module reports (the grids plan with them)
@@ -442,6 +472,8 @@ TEST_F(NCustomPluginTest, SlotsSwitchedOffReleaseAndComeBackSetUp)
 
     switchAll(true);
     EXPECT_EQ(countBelowSlots(false), modules) << "every module below an enabled slot is set up";
+    int const holders = ownStorage();
+    EXPECT_GT(holders, 4);
     std::vector<Reads> const setUp = reads();
     ASSERT_EQ(setUp.size(), whileDeferred.size());
     for (size_t i = 0; i < setUp.size(); ++i)
@@ -453,11 +485,13 @@ TEST_F(NCustomPluginTest, SlotsSwitchedOffReleaseAndComeBackSetUp)
     EXPECT_TRUE(finite());
     switchAll(false);
     EXPECT_EQ(countBelowSlots(true), modules) << "every module below a disabled slot is released";
+    EXPECT_EQ(ownStorage(), 0);
     EXPECT_EQ(run(4), 0);
     p->ProcessUpdate();
     EXPECT_EQ(countBelowSlots(true), modules) << "the heartbeat leaves released modules released";
     switchAll(true);
     EXPECT_EQ(countBelowSlots(false), modules);
+    EXPECT_EQ(ownStorage(), holders);
     EXPECT_EQ(run(20), 0);
     EXPECT_TRUE(finite());
 }
