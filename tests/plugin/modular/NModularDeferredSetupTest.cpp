@@ -42,19 +42,27 @@ public:
     std::vector<float> line;
 };
 
-NAudioPlugin& NLineFactory(NPluginCreateParams&) { return *new NLineModule(); }
+NAudioPlugin& NLineFactory(NPluginCreateParams&)
+{
+    return *new NLineModule();
+}
 
 void AddLineKind(NAudioPluginModular& grid)
 {
-    grid.Descriptors.push_back(std::make_unique<NPluginDescriptor>(NStringT<60>("Line"), NStringT<60>(),
-                                                                   NStringT<60>(), NStringT<60>("Test"), NLineFactory,
-                                                                   1, 1, false));
+    grid.Descriptors.push_back(std::make_unique<NPluginDescriptor>(NStringT<60>("Line"), NStringT<60>(), NStringT<60>(),
+                                                                   NStringT<60>("Test"), NLineFactory, 1, 1, false));
 }
 
-NLineModule& LineOf(NAudioPluginModular::NModularSubPlugin* cell) { return *static_cast<NLineModule*>(cell->Plugin); }
+NLineModule& LineOf(NAudioPluginModular::NModularSubPlugin* cell)
+{
+    return *static_cast<NLineModule*>(cell->Plugin);
+}
 
 // Whether a module holds audio storage: its pipeline or its line.
-bool HoldsStorage(NLineModule& m) { return m.PipelineFitsBuses() || !m.line.empty(); }
+bool HoldsStorage(NLineModule& m)
+{
+    return m.PipelineFitsBuses() || !m.line.empty();
+}
 
 bool Silent(NLineModule& m)
 {
@@ -130,7 +138,11 @@ TEST_F(NModularDeferredSetupTest, SetUpsOfAnUnreachableModuleStayDeferred)
     Case const cases[] = {
         {"its own set-up", [](NTestGrid&, NLineModule& d) { d.Setup(); }},
         {"panic", [](NTestGrid&, NLineModule& d) { d.Panic(); }},
-        {"oversampling change", [](NTestGrid&, NLineModule& d) { d.SetOversamplingFactor(2); d.SetupAndUpdateLatency(); }},
+        {"oversampling change",
+         [](NTestGrid&, NLineModule& d) {
+             d.SetOversamplingFactor(2);
+             d.SetupAndUpdateLatency();
+         }},
         {"state load",
          [](NTestGrid&, NLineModule& d) {
              NXmlItem item;

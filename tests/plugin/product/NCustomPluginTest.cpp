@@ -333,40 +333,52 @@ void CollectBelow(NAudioPlugin& plugin, std::vector<NAudioPlugin*>& all)
 
 // The default graph sets up what its enabled slot reaches; every module below
 // a disabled slot, nested ones included, holds no pipeline and waits for its
-// set-up.
+// set-up, also after the state is loaded again.
 TEST_F(NCustomPluginTest, DisabledSlotsHoldNoAudioStorage)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
-    NPluginCreateParams params("Zentrave", NStringT<60>());
-    ProductPtr p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
-    p->InitializePlugin();
-    p->Setup();
-    int enabledSlots = 0, deferred = 0;
-    for (int y = 0; y < p->RowCount; ++y)
-        for (int x = 0; x < p->GetLineCount(); ++x)
-            if (auto* cell = p->GetCell(x, y))
-                if (auto* chain = dynamic_cast<NAudioPluginModular*>(cell->Plugin))
-                    for (auto* s : chain->SubPlugins)
-                    {
-                        auto* slot = static_cast<NAudioPluginModular::NModularSubPlugin*>(s);
-                        if (slot->EnabledAtRebuild)
+    for (bool loadState : {false, true})
+    {
+        SCOPED_TRACE(loadState ? "after a state load" : "after the set-up");
+        NPluginCreateParams params("Zentrave", NStringT<60>());
+        ProductPtr p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
+        p->InitializePlugin();
+        p->Setup();
+        if (loadState)
+        {
+            NXmlItem item;
+            NXmlStore save(&item, NXmlStore::kStoring);
+            p->PerformStoreAndUpdate(save, 1, 0);
+            NXmlStore load(&item, 0u);
+            p->PerformStoreAndUpdate(load, 1, 0);
+        }
+        int enabledSlots = 0, deferred = 0;
+        for (int y = 0; y < p->RowCount; ++y)
+            for (int x = 0; x < p->GetLineCount(); ++x)
+                if (auto* cell = p->GetCell(x, y))
+                    if (auto* chain = dynamic_cast<NAudioPluginModular*>(cell->Plugin))
+                        for (auto* s : chain->SubPlugins)
                         {
-                            ++enabledSlots;
-                            EXPECT_FALSE(slot->Plugin->IsSetupDeferred());
-                            EXPECT_TRUE(slot->Plugin->PipelineFitsBuses());
-                            continue;
+                            auto* slot = static_cast<NAudioPluginModular::NModularSubPlugin*>(s);
+                            if (slot->EnabledAtRebuild)
+                            {
+                                ++enabledSlots;
+                                EXPECT_FALSE(slot->Plugin->IsSetupDeferred());
+                                EXPECT_TRUE(slot->Plugin->PipelineFitsBuses());
+                                continue;
+                            }
+                            std::vector<NAudioPlugin*> below;
+                            CollectBelow(*slot->Plugin, below);
+                            for (NAudioPlugin* m : below)
+                            {
+                                EXPECT_TRUE(m->IsSetupDeferred());
+                                EXPECT_FALSE(m->PipelineFitsBuses());
+                                ++deferred;
+                            }
                         }
-                        std::vector<NAudioPlugin*> below;
-                        CollectBelow(*slot->Plugin, below);
-                        for (NAudioPlugin* m : below)
-                        {
-                            EXPECT_TRUE(m->IsSetupDeferred());
-                            EXPECT_FALSE(m->PipelineFitsBuses());
-                            ++deferred;
-                        }
-                    }
-    EXPECT_EQ(enabledSlots, 1);
-    EXPECT_GT(deferred, 47);
+        EXPECT_EQ(enabledSlots, 1);
+        EXPECT_GT(deferred, 47);
+    }
 }
 
 // Every slot of the default graph switched on, off and on again, each time
