@@ -176,6 +176,17 @@ void NDynamicEqProcessor::Setup(int channels, double rate)
     filterGains.assign(want * size_t(channelCount), 0.0);
 }
 
+void NDynamicEqProcessor::Release()
+{
+    decltype(filters)().swap(filters);
+    decltype(detectors)().swap(detectors);
+    std::vector<double>().swap(filterGains);
+    filtersInUse = 0;
+    // As before the first Setup: a rebuild has no channel to build states for.
+    channelCount = 0;
+    needsInitialize = true;
+}
+
 NDynamicEqProcessor::Filter* NDynamicEqProcessor::NextFilter(int& count)
 {
     if (count >= int(filters.size()))

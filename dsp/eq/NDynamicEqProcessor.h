@@ -119,6 +119,9 @@ public:
     // Set-up; allocates the filter list, the detectors and the display gains for the band
     // count and channel count.
     void Setup(int channels, double rate) override;
+    // Main thread, owner's exclusive lock: frees the filter list, the detectors and the
+    // display gains; nothing is in use until the next Setup.
+    void Release();
     // Change path (before a block, or with the owner's lock held): rebuilds filters and
     // detectors from the bands under the lock. Never grows the filter list beyond Setup's.
     void Initialize() override;

@@ -85,6 +85,18 @@ void NOversampler::Prepare(int maxFactor_, int channels, int maxHostFrames)
     Reset();
 }
 
+void NOversampler::Release() noexcept
+{
+    std::vector<Stage>().swap(stages);
+    std::vector<Channel>().swap(channelStates);
+    std::vector<float*>().swap(top);
+    std::vector<float>().swap(accumulator);
+    maxFactor = 1;
+    factor = 1;
+    maxFrames = 0;
+    upCopyChannels = 0;
+}
+
 bool NOversampler::SetFactor(int f) noexcept
 {
     if (!IsPowerOfTwo(f) || f > maxFactor)

@@ -25,6 +25,8 @@ public:
     // no larger than the prepared maximum; others are refused with false) and
     // clears the state.
     bool SetFactor(int factor) noexcept;
+    // Main thread: frees every buffer; factor 1 until the next Prepare.
+    void Release() noexcept;
     int GetFactor() const noexcept { return factor; }
     int GetMaxFactor() const noexcept { return maxFactor; }
 

@@ -322,6 +322,15 @@ void NDelayPlugin::SetupBasicPlugin()
     pendingVoiceDelay[1].store(-1, std::memory_order_relaxed);
 }
 
+void NDelayPlugin::ReleaseAudioStorage()
+{
+    Voice.Release();
+    std::vector<float>().swap(inputScratch);
+    std::vector<double>().swap(voiceValues);
+    scratchFrames = 0;
+    NAudioPlugin::ReleaseAudioStorage();
+}
+
 int NDelayPlugin::GetSilenceDetectionSamples()
 {
     int32_t total = 0;

@@ -92,6 +92,8 @@ public:
         // for and could not take. Allocates; returns whether anything grew.
         bool Reserve(NDelayPlugin& module, int tap, int d);
         bool ReserveRequested();
+        // Under the module's exclusive locks: every line and state freed.
+        void Release();
         // Set-up of a voice an owner created (nothing grows its lines later): storage for the
         // longest delay the settings can reach, any Shuffle included. Allocates.
         void ReserveLongest(NDelayPlugin& module);
@@ -149,6 +151,8 @@ public:
     void ProcessBasicPlugin(float** inputs, float** outputs, int count) override;
     void InitializePluginFeatures() override;
     void SetupBasicPlugin() override;
+    // The lines, filter states and scratch go.
+    void ReleaseAudioStorage() override;
     // Audio thread.
     int GetSilenceDetectionSamples() override;
     int AllocateVoice(NVoiceData* storage) override;

@@ -26,6 +26,26 @@ void NDelayPlugin::NVoice::SplitDelay(int d, double shuffle, int& first, int& se
     second = 0;
 }
 
+void NDelayPlugin::NVoice::Release()
+{
+    for (int t = 0; t < 2; ++t)
+    {
+        OffsetLines[t][0].Free();
+        OffsetLines[t][1].Free();
+        std::vector<NDelayMod<float>>().swap(Lines[t]);
+        std::vector<NDelayMod<float>>().swap(ShuffleLines[t]);
+        for (auto* states : {&FeedbackHighPassStates[t], &FeedbackLowPassStates[t], &ShuffleHighPassStates[t],
+                             &ShuffleLowPassStates[t]})
+            std::vector<NFilterState>().swap(*states);
+        std::vector<NSaturationState>().swap(ShuffleSaturationStates[t]);
+        std::vector<NSaturationState>().swap(SaturationStates[t]);
+        TapActive[t] = false;
+        ShuffleActive[t] = false;
+    }
+    std::vector<NFilterState>().swap(InputHighPassStates);
+    std::vector<NFilterState>().swap(InputLowPassStates);
+}
+
 void NDelayPlugin::NVoice::Setup(NDelayPlugin& module)
 {
     int const channels = std::max(module.GetChannelCount(), 0);

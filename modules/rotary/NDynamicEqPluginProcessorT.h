@@ -115,6 +115,13 @@ public:
         ReserveStates();
         sizeInPlace = true;
     }
+    // Main thread, owner's exclusive lock: the filters and every channel's state freed.
+    void Release()
+    {
+        NDynamicEqProcessor::Release();
+        decltype(state.states)().swap(state.states);
+        decltype(state.saturation)().swap(state.saturation);
+    }
     // Main thread, owner's exclusive lock: a rebuild that may grow the detectors' storage.
     void InitializeGrowing()
     {

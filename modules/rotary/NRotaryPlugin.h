@@ -112,6 +112,8 @@ public:
     void InitializePluginFeatures() override;
     // Main thread under the exclusive locks: rates, speakers, responses.
     void SetupBasicPlugin() override;
+    // The equaliser's filters and states go.
+    void ReleaseAudioStorage() override;
     // After set-up (main thread) and before a block when flagged (audio thread).
     void AnyChangeNotify() override;
     // Audio thread; no allocation.

@@ -390,6 +390,12 @@ void NRotaryPlugin::ProcessBasicPlugin(float** in, float** out, int n)
     ProcessDryWet(dryWet, in, out, n, 1);
 }
 
+void NRotaryPlugin::ReleaseAudioStorage()
+{
+    equalizer.Release();
+    NAudioPlugin::ReleaseAudioStorage();
+}
+
 void NRotaryPlugin::ProcessUpdate()
 {
     try

@@ -106,13 +106,20 @@ public:
     // The end of the parent links; the plug-in itself at the top level.
     NAudioPlugin* GetTopLevelPlugin() noexcept;
     // Main thread: whether an audio path can reach this plug-in (every owner
-    // above lets it through). Large audio storage may wait until it can.
+    // above lets it through). Its audio set-up waits until it can.
     bool IsAudioReachable() const noexcept;
     // Main thread: whether this owner's audio path can reach the sub-plugin.
     virtual bool LetsAudioReach(NAudioPlugin const&) const noexcept { return true; }
     // Main thread, under the owner's exclusive locks, before an audio path
-    // reaches it: sets up storage a set-up left out while it was unreachable.
-    virtual void ReserveDeferredStorage() {}
+    // reaches it: the set-up left out while it was unreachable runs now (a
+    // container's own set-up sets up its sub-plug-ins). Nothing otherwise.
+    virtual void ReserveDeferredStorage();
+    // Main thread, under the owner's exclusive locks, once no audio path
+    // reaches it: frees the audio storage of the plug-in and everything below
+    // it; the set-up that reserves it again starts afresh (silent lines).
+    void ReleaseAudioSetup();
+    // Whether the audio set-up is left out (never run or released).
+    bool IsSetupDeferred() const noexcept { return setupDeferred; }
 
     // ---- lifecycle (main thread; allocate) ----
 
@@ -162,13 +169,24 @@ public:
     // update steps after a load.
     void StoreAndUpdateSubPlugin(NXmlStore& store);
 
-    // Both locks exclusively (waiting), then Setup_Locked.
+    // Both locks exclusively (waiting), then Setup_Locked. A module no audio
+    // path reaches gets the set-up without its audio storage instead: rates,
+    // block size, macro controls, modulators and AnyChangeNotify, so latency,
+    // block limits and parameters read as after a full one (IsSetupDeferred).
     virtual void Setup();
     // Base set-up, SetupBasicPlugin, the sub-systems, one AnyChangeNotify,
     // then the pending change is cleared. Under the exclusive locks.
     void Setup_Locked() override;
     // The core's version only destroys the voices.
     virtual void SetupBasicPlugin();
+    // Under the exclusive locks: frees what SetupBasicPlugin and the
+    // pipeline sized. A kind holding large storage frees its own and runs
+    // this; containers release their sub-plug-ins. Never on the audio path.
+    virtual void ReleaseAudioStorage();
+    // Under the exclusive locks of a set-up left out while no audio path
+    // reaches the plug-in: what others read meanwhile without the storage
+    // (containers pass the rates on to their sub-plug-ins). Nothing here.
+    virtual void SetupWithoutStorage() {}
     // Effective block = max(min(host maximum, own limit), 1), capped at 512
     // for 8 or more channels, 256 for 16, 128 for 32.
     virtual void UpdateMaxBlockSize();
@@ -882,6 +900,9 @@ public:
     void SetupProcessing();
     // Audio thread: clears delays, fades, filters and queues.
     void ResetProcessing() noexcept;
+    // Main thread under the exclusive locks: frees what SetupProcessing
+    // sized; the pipeline runs again after the next set-up.
+    void ReleaseProcessing() noexcept;
     // Whether the last set-up sized the pipeline for the current bus counts;
     // an owner that changes them sets the plug-in up again otherwise.
     bool PipelineFitsBuses() const noexcept;
@@ -981,6 +1002,9 @@ private:
     std::vector<float const*> busUpSources;
     std::vector<float*> busDownTargets;
     bool pipelineReady = false;
+    // The last set-up left the audio storage out.
+    bool setupDeferred = false;
+    void SetupDeferred_Locked();
     void BindPart(float** in, float** out, int offset) noexcept;
     void ZeroOutputs(float* const* out, int n, int firstBus) noexcept;
     int InputBusesRead() const noexcept;

@@ -152,6 +152,30 @@ void NAudioPlugin::SetupProcessing()
     pipelineReady = true;
 }
 
+void NAudioPlugin::ReleaseProcessing() noexcept
+{
+    pipelineReady = false;
+    oversampler.Release();
+    busOversampler.Release();
+    std::vector<float>().swap(scratch);
+    zeroInput = nullptr;
+    discard = nullptr;
+    voiceScratch = nullptr;
+    std::fill(std::begin(dryBuffers), std::end(dryBuffers), nullptr);
+    std::fill(std::begin(workInput), std::end(workInput), nullptr);
+    scratchFrames = 0;
+    std::vector<float>().swap(dryRing);
+    dryRingSize = 0;
+    dryRingMask = 0;
+    dryRingWrite = 0;
+    for (auto* v : {&partIn, &partOut, &highIn, &highOut, &subIn, &subOut})
+        std::vector<float*>().swap(*v);
+    std::vector<float const*>().swap(busUpSources);
+    std::vector<float*>().swap(busDownTargets);
+    midiQueue.Release();
+    agc.reset();
+}
+
 bool NAudioPlugin::PipelineFitsBuses() const noexcept
 {
     if (!pipelineReady)

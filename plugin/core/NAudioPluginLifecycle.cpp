@@ -130,7 +130,11 @@ void NAudioPlugin::Setup()
     EnterDataLockExclusive();
     try
     {
-        Setup_Locked();
+        // A module no audio path reaches holds no audio storage until it does.
+        if (parent != nullptr && !IsAudioReachable())
+            SetupDeferred_Locked();
+        else
+            Setup_Locked();
     }
     catch (...)
     {
@@ -140,12 +144,60 @@ void NAudioPlugin::Setup()
     ExitDataLockExclusive();
 }
 
+void NAudioPlugin::SetupDeferred_Locked()
+{
+    NAudioPluginBase::Setup_Locked();
+    processingSampleRate = sampleRate * double(oversamplingFactor > 0 ? oversamplingFactor : 1);
+    UpdateMaxBlockSize();
+    ReleaseAudioStorage();
+    setupDeferred = true;
+    SetupWithoutStorage();
+    SetupMultiParameters();
+    SetupLFOs();
+    // Parameters still give their derived values (a delay's block limit).
+    AnyChangeNotify();
+    TakeAnyChangePending();
+    PerformDetectSleepOnSilenceAvailable();
+}
+
+void NAudioPlugin::ReserveDeferredStorage()
+{
+    if (setupDeferred && IsAudioReachable())
+        Setup();
+}
+
+void NAudioPlugin::ReleaseAudioSetup()
+{
+    if (setupDeferred)
+        return;
+    NLockerT<0> processing(processingLock, true, 1);
+    EnterDataLockExclusive();
+    try
+    {
+        ReleaseAudioStorage();
+        setupDeferred = true;
+    }
+    catch (...)
+    {
+        ExitDataLockExclusive();
+        throw;
+    }
+    ExitDataLockExclusive();
+}
+
+void NAudioPlugin::ReleaseAudioStorage()
+{
+    DestroyVoices();
+    ReleaseProcessing();
+}
+
 void NAudioPlugin::Setup_Locked()
 {
     // The phase groups of the whole tree live in its root, before any module's set-up reads them.
     if (parent == nullptr && phaseSync == nullptr)
         phaseSync = std::make_unique<NPhaseSyncData>();
     NAudioPluginBase::Setup_Locked();
+    setupDeferred = false;
     processingSampleRate = sampleRate * double(oversamplingFactor > 0 ? oversamplingFactor : 1);
     UpdateMaxBlockSize();
     SetupBasicPlugin();

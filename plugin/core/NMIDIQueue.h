@@ -26,6 +26,12 @@ public:
 
     // Sizes the room once; events already queued are dropped.
     void Prepare();
+    // Frees the room; Add refuses events until the next Prepare.
+    void Release() noexcept
+    {
+        std::vector<Event>().swap(events);
+        Clear();
+    }
     // False when the queue has no room yet (before Prepare).
     bool Add(int32_t offset, uint8_t const* bytes) noexcept;
     // Events with an offset below end, in order; Consume(k) drops the first k

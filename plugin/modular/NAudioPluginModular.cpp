@@ -224,6 +224,17 @@ void NAudioPluginModular::Setup_Locked()
     ProcessGrid(false);
 }
 
+void NAudioPluginModular::ReleaseAudioStorage()
+{
+    Processors.clear();
+    OutputCopies.clear();
+    std::vector<NTempBuffers::Record>().swap(TempBuffers.records);
+    std::vector<float>().swap(hostInputCopy);
+    hostInputCopyFrames = 0;
+    StructureGeneration.fetch_add(1, std::memory_order_acq_rel);
+    NAudioPluginWithFX::ReleaseAudioStorage();
+}
+
 void NAudioPluginModular::ProcessGridAndUpdate()
 {
     int32_t const before = Latency;

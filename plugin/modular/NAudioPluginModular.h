@@ -218,6 +218,8 @@ public:
     void Store(NXmlStore& store) override;
     void LoadUpdateGUI() override;
     void Setup_Locked() override;
+    // The line buffers and the compiled schedule go too.
+    void ReleaseAudioStorage() override;
     // A cell's module is reached while it is enabled or compiled in.
     bool LetsAudioReach(NAudioPlugin const& sub) const noexcept override;
     void SetupGUI() override { NAudioPlugin::SetupGUI(); }

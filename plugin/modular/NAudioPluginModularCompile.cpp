@@ -34,17 +34,6 @@ struct BusyScope
 };
 
 inline uint64_t Bit(int x) noexcept { return uint64_t(1) << x; }
-
-// What a module and everything below it left out while no audio path reached it.
-void ReserveDeferredStorageBelow(NAudioPlugin& plugin)
-{
-    NPointerList<NAudioPlugin, 0> list;
-    plugin.GetAudioPluginList(list);
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (list[i] != nullptr && list[i] != &plugin)
-            ReserveDeferredStorageBelow(*list[i]);
-    plugin.ReserveDeferredStorage();
-}
 } // namespace
 
 bool NAudioPluginModular::LetsAudioReach(NAudioPlugin const& sub) const noexcept
@@ -86,10 +75,16 @@ void NAudioPluginModular::ProcessGrid(bool setup)
         auto* cell = static_cast<NModularSubPlugin*>(s);
         cell->EnabledAtRebuild = cell->EnabledParameter.GetState();
         anyEnabled = anyEnabled || cell->EnabledAtRebuild;
-        // Under this grid's exclusive locks, before the schedule below lets
-        // the audio path reach the module.
-        if (cell->EnabledAtRebuild && cell->Plugin != nullptr)
-            ReserveDeferredStorageBelow(*cell->Plugin);
+        // Under this grid's exclusive locks: a module the schedule below lets
+        // the audio path reach is set up first (its own set-up sets up what
+        // is below it); one it takes out frees its storage.
+        if (cell->Plugin != nullptr)
+        {
+            if (cell->EnabledAtRebuild)
+                cell->Plugin->ReserveDeferredStorage();
+            else
+                cell->Plugin->ReleaseAudioSetup();
+        }
     }
     if (!anyEnabled)
     {

@@ -282,6 +282,23 @@ void NAudioPluginWithFX::SetupWithSubPlugins()
     }
 }
 
+void NAudioPluginWithFX::SetupWithoutStorage()
+{
+    for (size_t i = 0; i < SubPlugins.size(); ++i)
+    {
+        SubPlugins[i]->Plugin->subPluginIndex = int32_t(i);
+        SubPlugins[i]->Setup();
+    }
+    UpdateMaxBlockSize();
+}
+
+void NAudioPluginWithFX::ReleaseAudioStorage()
+{
+    NAudioPlugin::ReleaseAudioStorage();
+    for (NSubPlugin* s : SubPlugins)
+        s->Plugin->ReleaseAudioSetup();
+}
+
 void NAudioPluginWithFX::DisableNeedReportLatency()
 {
     pendingLatencyReport = -1;

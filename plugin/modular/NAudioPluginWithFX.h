@@ -79,6 +79,9 @@ public:
     void Setup_Locked() override;
     // Our own set-up and the sub-plugins', again while their limits move ours.
     void SetupWithSubPlugins();
+    // Unreachable: the sub-plug-ins take the rates and stay unset too.
+    void SetupWithoutStorage() override;
+    void ReleaseAudioStorage() override;
     void DisableNeedReportLatency() override;
     void UpdateMaxBlockSize() override;
     int GetSilenceDetectionSamples() override;

@@ -177,6 +177,10 @@ public:
     // stays set and the next block tries again.
     bool TryReInitializeCrossoverFromBlock(bool reset);
     void Setup_Locked() override;
+    // Unreachable: the bands take the rates and stay unset too.
+    void SetupWithoutStorage() override;
+    // The crossover states, lines and scratch go, and the bands' storage.
+    void ReleaseAudioStorage() override;
     void SetupGUI() override;
     void UpdateMaxBlockSize() override;
     int GetLatency() override;

@@ -377,6 +377,35 @@ void NAudioPluginMB::SetupGUI()
     }
 }
 
+void NAudioPluginMB::SetupWithoutStorage()
+{
+    for (auto& band : bandPlugins)
+        SetupSubPlugin(*band, 1);
+    if (masterPlugin != nullptr)
+        SetupSubPlugin(*masterPlugin, 1);
+}
+
+void NAudioPluginMB::ReleaseAudioStorage()
+{
+    NAudioPlugin::ReleaseAudioStorage();
+    for (auto& band : bandPlugins)
+        band->ReleaseAudioSetup();
+    if (masterPlugin != nullptr)
+        masterPlugin->ReleaseAudioSetup();
+    decltype(generalizedStates)().swap(generalizedStates);
+    decltype(firStates)().swap(firStates);
+    decltype(spectral)().swap(spectral);
+    fir.reset();
+    decltype(alignDelays)().swap(alignDelays);
+    decltype(dryDelays)().swap(dryDelays);
+    alignGroups = 0;
+    dryGroups = 0;
+    lineStride = 0;
+    preparedDelayLength = 0;
+    std::vector<float>().swap(scratch);
+    scratchFrames = 0;
+}
+
 void NAudioPluginMB::PrepareScratch()
 {
     int maxFactor = 1;

@@ -273,14 +273,7 @@ void NCombPlugin::SetupBasicPlugin()
         detectors[t].memoryWeight = 0.0;
     }
     setupSinc = (sincInterpolation || shared->sinc != 0);
-    // A set-up silences the lines, so lines made later for an unreachable
-    // module start exactly as these would have.
-    linesDeferred = !IsAudioReachable();
-    if (linesDeferred)
-        for (auto& tapLines : lines)
-            std::vector<NDelayInterpolated<float>>().swap(tapLines);
-    else
-        SetupLines();
+    SetupLines();
     scratchFrames = std::max(GetMaxBlockSize() * std::max(GetOversamplingFactor(), 1), 1);
     tempStorage.assign(size_t(scratchFrames) * size_t(std::max(channels, 1)), 0.0f);
     offsets.assign(size_t(scratchFrames), 0.0);
@@ -308,13 +301,21 @@ void NCombPlugin::SetupLines()
             line.latencyBase = double(size - margin + margin / 2);
         }
     }
-    linesDeferred = false;
 }
 
-void NCombPlugin::ReserveDeferredStorage()
+void NCombPlugin::ReleaseAudioStorage()
 {
-    if (linesDeferred && IsAudioReachable())
-        SetupLines();
+    for (int t = 0; t < kTaps; ++t)
+    {
+        std::vector<NDelayInterpolated<float>>().swap(lines[t]);
+        std::vector<NFilterState>().swap(highPassStates[t]);
+        std::vector<NFilterState>().swap(lowPassStates[t]);
+        std::vector<NEnvelopeDetector::State>().swap(detectorStates[t]);
+    }
+    std::vector<float>().swap(tempStorage);
+    std::vector<double>().swap(offsets);
+    scratchFrames = 0;
+    NAudioPlugin::ReleaseAudioStorage();
 }
 
 void NCombPlugin::AnyChangeNotify()

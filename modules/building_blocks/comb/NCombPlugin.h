@@ -139,11 +139,10 @@ public:
     ~NCombPlugin() override;
 
     void InitializePluginFeatures() override;
-    // Main thread: delay lines sized for half a second and cleared, states zeroed. Allocates;
-    // while no audio path reaches the module the lines are left out (and given back).
+    // Main thread: delay lines sized for half a second and cleared, states zeroed. Allocates.
     void SetupBasicPlugin() override;
-    // Main thread, under the owner's locks: the lines a set-up left out, once a path reaches it.
-    void ReserveDeferredStorage() override;
+    // The lines, states and scratch go.
+    void ReleaseAudioStorage() override;
     // Loop filters designed from Min and Max frequency. No allocation.
     void AnyChangeNotify() override;
     void Store(NXmlStore& store) override;
@@ -175,9 +174,6 @@ private:
     void ProcessTap(int t, float* const* source, float** temp, int n);
     // The taps' lines, silent, for the rate of the last set-up.
     void SetupLines();
-    // Set when a set-up found no audio path to this module: the lines wait
-    // (and hold no storage) until one can reach it.
-    bool linesDeferred = false;
     // The interpolation of the last set-up, which the lines are built for.
     bool setupSinc = false;
     // Block scratch sized at set-up: temporary buffers and delay offsets.

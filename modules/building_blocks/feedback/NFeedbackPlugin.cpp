@@ -110,6 +110,12 @@ void NFeedbackPlugin::SetupBasicPlugin()
     NAudioPlugin::SetupBasicPlugin();
 }
 
+void NFeedbackPlugin::ReleaseAudioStorage()
+{
+    std::vector<NDelaySeparateRead<float>>().swap(lines);
+    NAudioPlugin::ReleaseAudioStorage();
+}
+
 void NFeedbackPlugin::ProcessBasicPlugin(float** in, float** out, int n)
 {
     if (n < 1)

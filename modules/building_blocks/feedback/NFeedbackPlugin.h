@@ -34,6 +34,8 @@ public:
     // Main thread: the feedback channels, the rings reserved for the
     // longest delay. Allocates.
     void SetupBasicPlugin() override;
+    // The lines go.
+    void ReleaseAudioStorage() override;
     int GetTailSamples() override { return delayLength; }
     int GetSilenceDetectionSamples() override { return delayLength; }
     // Audio thread; no allocation.

@@ -56,6 +56,23 @@ void Reserve(NDelay<float>& line, int longest)
 NChorusPlugin::NVoice::NVoice() = default;
 NChorusPlugin::NVoice::~NVoice() = default;
 
+void NChorusPlugin::NVoice::Release()
+{
+    Channels = 0;
+    Lines.reset();
+    DryLines.reset();
+    FeedbackLines.reset();
+    for (auto& lfo : LFO)
+        std::vector<float>().swap(lfo);
+    std::vector<float>().swap(Entry);
+    std::vector<double>().swap(Work);
+    std::vector<float>().swap(Pan);
+    std::vector<NFilterState>().swap(LowPassStates);
+    std::vector<NFilterState>().swap(HighPassStates);
+    std::vector<LimiterState>().swap(LimiterStates);
+    std::vector<NSaturationState>().swap(SaturationStates);
+}
+
 void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner)
 {
     VoiceCount = 0;
@@ -426,6 +443,14 @@ void NChorusPlugin::SetupBasicPlugin()
     voiceFrames = std::max({GetMaxBlockSize(), GetHostMaxBlockSize(), 1}) * std::max(GetOversamplingFactor(), 1);
     voiceScratch.assign(size_t(voiceFrames) * 10u, 0.0);
     Voice.Setup(*this);
+}
+
+void NChorusPlugin::ReleaseAudioStorage()
+{
+    Voice.Release();
+    std::vector<double>().swap(voiceScratch);
+    voiceFrames = 0;
+    NChorusBase::ReleaseAudioStorage();
 }
 
 void NChorusPlugin::AnyChangeNotify()

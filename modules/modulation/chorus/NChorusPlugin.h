@@ -84,6 +84,8 @@ public:
         // Set-up (exclusive locks): sizes every line and list for the module's channels and
         // rate, reserves the feedback and Haas lines for their longest settings and clears it.
         void Setup(NChorusPlugin& owner);
+        // Under the owner's exclusive locks: the lines, lists and states freed; no channels.
+        void Release();
         // Audio thread or set-up; no allocation. rate in Hz, range, delay and feedbackDelay in
         // seconds, spread 0..1.
         void UpdateVoices(NChorusPlugin& owner, double rate, double range, double delay, double spread,
@@ -147,6 +149,8 @@ public:
     int GetTailSamples() override;
     void InitializePluginFeatures() override;
     void SetupBasicPlugin() override;
+    // The voice's lines and the scratch go.
+    void ReleaseAudioStorage() override;
     int AllocateVoice(NVoiceData* storage) override;
     int CreateVoice(NVoiceInfo const& info, NVoiceData* data) override;
     // Audio thread.

@@ -26,6 +26,10 @@
 #include "gui/custom/NCustomEditor.h"
 #include "gui/custom/NCustomEditorStart.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
+#include "modules/building_blocks/feedback/NFeedbackPlugin.h"
+#include "modules/delay/NDelayPlugin.h"
+#include "modules/modulation/chorus/NChorusPlugin.h"
+#include "modules/rotary/NRotaryPlugin.h"
 #include "modules/registry/NModules.h"
 #include "plugin/core/NAudioPluginModule.h"
 #include "plugin/product/NCustomPlugin.h"
@@ -364,10 +368,198 @@ void CollectCombs(NAudioPlugin& plugin, bool compiledIn, std::vector<std::pair<N
             CollectCombs(*list[i], compiledIn, combs);
 }
 
+// Every plug-in below a plug-in, the plug-in first.
+void CollectBelow(NAudioPlugin& plugin, std::vector<NAudioPlugin*>& all)
+{
+    all.push_back(&plugin);
+    NPointerList<NAudioPlugin, 0> list;
+    plugin.GetAudioPluginList(list);
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list[i] != nullptr && list[i] != &plugin)
+            CollectBelow(*list[i], all);
+}
+
+// The default graph sets up what its enabled slot reaches; every module below
+// a disabled slot, nested ones included, holds no pipeline and waits for its
+// set-up, also after the state is loaded again.
+TEST_F(NCustomPluginTest, DisabledSlotsHoldNoAudioStorage)
+{
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
+    for (bool loadState : {false, true})
+    {
+        SCOPED_TRACE(loadState ? "after a state load" : "after the set-up");
+        NPluginCreateParams params("Zentrave", NStringT<60>());
+        ProductPtr p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
+        p->InitializePlugin();
+        p->Setup();
+        if (loadState)
+        {
+            NXmlItem item;
+            NXmlStore save(&item, NXmlStore::kStoring);
+            p->PerformStoreAndUpdate(save, 1, 0);
+            NXmlStore load(&item, 0u);
+            p->PerformStoreAndUpdate(load, 1, 0);
+        }
+        int enabledSlots = 0, deferred = 0;
+        for (int y = 0; y < p->RowCount; ++y)
+            for (int x = 0; x < p->GetLineCount(); ++x)
+                if (auto* cell = p->GetCell(x, y))
+                    if (auto* chain = dynamic_cast<NAudioPluginModular*>(cell->Plugin))
+                        for (auto* s : chain->SubPlugins)
+                        {
+                            auto* slot = static_cast<NAudioPluginModular::NModularSubPlugin*>(s);
+                            if (slot->EnabledAtRebuild)
+                            {
+                                ++enabledSlots;
+                                EXPECT_FALSE(slot->Plugin->IsSetupDeferred());
+                                EXPECT_TRUE(slot->Plugin->PipelineFitsBuses());
+                                continue;
+                            }
+                            std::vector<NAudioPlugin*> below;
+                            CollectBelow(*slot->Plugin, below);
+                            for (NAudioPlugin* m : below)
+                            {
+                                EXPECT_TRUE(m->IsSetupDeferred());
+                                EXPECT_FALSE(m->PipelineFitsBuses());
+                                ++deferred;
+                            }
+                        }
+        EXPECT_EQ(enabledSlots, 1);
+        EXPECT_GT(deferred, 47);
+    }
+}
+
+// Every slot of the default graph switched on, off and on again, each time
+// with its chain rebuilt as the switch's notification does: the rebuild that
+// takes a slot out frees what is below it, the next one sets it up afresh
+// before any block reaches it.
+TEST_F(NCustomPluginTest, SlotsSwitchedOffReleaseAndComeBackSetUp)
+{
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
+    NPluginCreateParams params("Zentrave", NStringT<60>());
+    ProductPtr p(static_cast<NCustomPlugin*>(&NAudioPlugin::CreatePlugin(params)));
+    p->InitializePlugin();
+    p->Setup();
+    std::vector<NAudioPluginModular*> chains;
+    for (int y = 0; y < p->RowCount; ++y)
+        for (int x = 0; x < p->GetLineCount(); ++x)
+            if (auto* cell = p->GetCell(x, y))
+                if (auto* chain = dynamic_cast<NAudioPluginModular*>(cell->Plugin))
+                    chains.push_back(chain);
+    ASSERT_FALSE(chains.empty());
+    auto switchAll = [&](bool on) {
+        for (auto* chain : chains)
+        {
+            for (auto* s : chain->SubPlugins)
+                *static_cast<NAudioPluginModular::NModularSubPlugin*>(s)->EnabledParameter.state = on;
+            chain->ProcessGridAndUpdate();
+        }
+    };
+    std::vector<float> left = zntest::Noise(128, 7), right = zntest::Noise(128, 8);
+    std::vector<float> outLeft(128), outRight(128);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    NMIDIState midi;
+    auto run = [&](int blocks) {
+        zntest::AllocationScope scope;
+        for (int block = 0; block < blocks; ++block)
+            p->Full_Process(in, out, 128, midi);
+        return scope.Count();
+    };
+    auto finite = [&]() {
+        return std::all_of(outLeft.begin(), outLeft.end(), [](float v) { return std::isfinite(v); })
+               && std::all_of(outRight.begin(), outRight.end(), [](float v) { return std::isfinite(v); });
+    };
+    auto countBelowSlots = [&](bool deferred) {
+        int count = 0;
+        for (auto* chain : chains)
+            for (auto* s : chain->SubPlugins)
+            {
+                std::vector<NAudioPlugin*> below;
+                CollectBelow(*s->Plugin, below);
+                for (NAudioPlugin* m : below)
+                    count += (m->IsSetupDeferred() == deferred && m->PipelineFitsBuses() != deferred) ? 1 : 0;
+            }
+        return count;
+    };
+    // The large holders' own storage, beside the pipeline.
+    auto ownStorage = [&]() {
+        int holders = 0;
+        for (auto* chain : chains)
+            for (auto* s : chain->SubPlugins)
+            {
+                std::vector<NAudioPlugin*> below;
+                CollectBelow(*s->Plugin, below);
+                for (NAudioPlugin* m : below)
+                {
+                    bool holds = false;
+                    if (auto* rotary = dynamic_cast<NRotaryPlugin*>(m))
+                        holds = !rotary->equalizer.filters.empty();
+                    else if (auto* delay = dynamic_cast<NDelayPlugin*>(m))
+                        holds = !delay->Voice.Lines[0].empty();
+                    else if (auto* chorus = dynamic_cast<NChorusPlugin*>(m))
+                        holds = chorus->Voice.Lines != nullptr;
+                    else if (auto* comb = dynamic_cast<NCombPlugin*>(m))
+                        holds = !comb->lines[0].empty();
+                    else if (auto* feedback = dynamic_cast<NFeedbackPlugin*>(m))
+                        holds = !feedback->lines.empty();
+                    holders += holds ? 1 : 0;
+                }
+            }
+        return holders;
+    };
+    int const modules = countBelowSlots(true) + countBelowSlots(false);
+    ASSERT_GT(modules, 47);
+    // The latency and block limit a module reports (the grids plan with them)
+    // do not wait for its set-up.
+    struct Reads
+    {
+        int latency, block;
+    };
+    auto reads = [&]() {
+        std::vector<Reads> all;
+        for (auto* chain : chains)
+            for (auto* s : chain->SubPlugins)
+            {
+                std::vector<NAudioPlugin*> below;
+                CollectBelow(*s->Plugin, below);
+                for (NAudioPlugin* m : below)
+                    all.push_back(Reads{m->GetFull_Latency(), m->GetMaxBlockSize()});
+            }
+        return all;
+    };
+    std::vector<Reads> const whileDeferred = reads();
+
+    switchAll(true);
+    EXPECT_EQ(countBelowSlots(false), modules) << "every module below an enabled slot is set up";
+    int const holders = ownStorage();
+    EXPECT_GT(holders, 4);
+    std::vector<Reads> const setUp = reads();
+    ASSERT_EQ(setUp.size(), whileDeferred.size());
+    for (size_t i = 0; i < setUp.size(); ++i)
+    {
+        EXPECT_EQ(setUp[i].latency, whileDeferred[i].latency) << i;
+        EXPECT_EQ(setUp[i].block, whileDeferred[i].block) << i;
+    }
+    EXPECT_EQ(run(20), 0);
+    EXPECT_TRUE(finite());
+    switchAll(false);
+    EXPECT_EQ(countBelowSlots(true), modules) << "every module below a disabled slot is released";
+    EXPECT_EQ(ownStorage(), 0);
+    EXPECT_EQ(run(4), 0);
+    p->ProcessUpdate();
+    EXPECT_EQ(countBelowSlots(true), modules) << "the heartbeat leaves released modules released";
+    switchAll(true);
+    EXPECT_EQ(countBelowSlots(false), modules);
+    EXPECT_EQ(ownStorage(), holders);
+    EXPECT_EQ(run(20), 0);
+    EXPECT_TRUE(finite());
+}
+
 // Slots switched by their macro controls between blocks: the rebuilds, and the
 // storage a slot's modules take when it comes on, are the main thread's; the
 // blocks allocate nothing. A comb the grids compiled in holds its lines; one no
-// path reached at its set-up holds none.
+// path reaches holds none.
 TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothing)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
@@ -415,23 +607,20 @@ TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothin
     std::stable_partition(macros.begin(), macros.end(), holdsComb);
     ASSERT_TRUE(holdsComb(macros[0]));
 
-    // A comb the grids compiled in holds its lines; one switched off keeps them
-    // (they may still ring when it comes back), so only a set-up leaves them out.
-    auto checkCombs = [&](bool setUp) {
+    // A comb the grids compiled in holds its lines; the rebuild that switches
+    // one off releases them (it comes back from a fresh set-up).
+    auto checkCombs = [&]() {
         int reached = 0, deferred = 0;
         std::vector<std::pair<NCombPlugin*, bool>> combs;
         CollectCombs(*p, true, combs);
         for (auto const& [comb, on] : combs)
         {
-            if (on || setUp)
-            {
-                EXPECT_EQ(comb->lines[0].empty(), !on);
-            }
+            EXPECT_EQ(comb->lines[0].empty(), !on);
             ++(on ? reached : deferred);
         }
         return std::pair<int, int>(reached, deferred);
     };
-    EXPECT_GT(checkCombs(true).second, 0) << "the default graph leaves the comb slots off";
+    EXPECT_GT(checkCombs().second, 0) << "the default graph leaves the comb slots off";
 
     std::vector<float> left = zntest::Noise(128, 5), right = zntest::Noise(128, 6);
     std::vector<float> outLeft(128), outRight(128);
@@ -457,14 +646,14 @@ TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothin
         }
         p->ProcessUpdate();
         if (block % 4 == 3)
-            checkCombs(false);
+            checkCombs();
     }
     EXPECT_EQ(allocations, 0);
 
     // Every slot that holds combs switched on, then its chain rebuilt as the
     // switch's own notification does on the main thread: the rebuild reserves
     // their lines before any block reaches them.
-    int const before = checkCombs(false).first;
+    int const before = checkCombs().first;
     for (int y = 0; y < p->RowCount; ++y)
         for (int x = 0; x < p->GetLineCount(); ++x)
             if (auto* cell = p->GetCell(x, y))
@@ -479,7 +668,7 @@ TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothin
                     }
                     chain->ProcessGridAndUpdate();
                 }
-    EXPECT_GT(checkCombs(false).first, before);
+    EXPECT_GT(checkCombs().first, before);
     {
         zntest::AllocationScope scope;
         for (int block = 0; block < 20; ++block)
