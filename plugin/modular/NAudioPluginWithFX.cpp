@@ -18,17 +18,17 @@ bool IsItemEmpty(NXmlItem const& item) noexcept
 // The peak magnitude of the first channelCount channels.
 float Peak(float** channels, int n, int channelCount) noexcept
 {
-    // Eight running maxima in fixed-length groups, which the compiler turns
-    // into vector code; NaN samples are passed over as before.
-    float lanes[8] = {};
+    // Sixteen running maxima in fixed-length groups, which the compiler turns
+    // into two independent vector chains; NaN samples are passed over as before.
+    float lanes[16] = {};
     for (int c = 0; c < channelCount; ++c)
     {
         float const* x = channels[c];
         if (x == nullptr)
             continue;
         int i = 0;
-        for (; i + 8 <= n; i += 8)
-            for (int k = 0; k < 8; ++k)
+        for (; i + 16 <= n; i += 16)
+            for (int k = 0; k < 16; ++k)
             {
                 float const a = std::fabs(x[i + k]);
                 lanes[k] = a > lanes[k] ? a : lanes[k];
