@@ -19,25 +19,34 @@
 namespace
 {
 // Denormals are flushed for the block and the previous mode comes back.
+// A nested plug-in finds them flushed by its owner and leaves the register
+// alone (writing it is slow, and every level of the graph would); the top
+// level gives the host back exactly what it had.
 class NDenormalGuard
 {
 public:
-    NDenormalGuard() noexcept
+    explicit NDenormalGuard(bool nested) noexcept
     {
 #if defined(__SSE__) || defined(__x86_64__)
         saved = _mm_getcsr();
-        _mm_setcsr(saved | 0x8040u);
+        write = !nested || (saved & 0x8040u) != 0x8040u;
+        if (write)
+            _mm_setcsr(saved | 0x8040u);
+#else
+        (void)nested;
 #endif
     }
     ~NDenormalGuard()
     {
 #if defined(__SSE__) || defined(__x86_64__)
-        _mm_setcsr(saved);
+        if (write)
+            _mm_setcsr(saved);
 #endif
     }
 
 private:
     unsigned saved = 0;
+    bool write = true;
 };
 
 // Shared entry tried without waiting; released on scope exit.
@@ -316,7 +325,7 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
 {
     if (n < 1 || out == nullptr)
         return;
-    NDenormalGuard denormals;
+    NDenormalGuard denormals(parent != nullptr);
     Full_Process_MIDIState(state);
     if (!pipelineReady)
     {
