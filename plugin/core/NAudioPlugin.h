@@ -979,6 +979,8 @@ private:
     std::vector<float> scratch;
     float* zeroInput = nullptr;
     float* dryBuffers[kMaxProcessChannels] = {};
+    // Room for a dry piece that wraps around the ring, scratchFrames a channel.
+    float* dryStore = nullptr;
     float* workInput[kMaxProcessChannels] = {};
     float* voiceScratch = nullptr;
     std::vector<float> dryRing;

@@ -389,6 +389,12 @@ public:
     virtual double GetMeterFallRate() const noexcept { return 0.0002; }
 
 private:
+    // The decay factor to the power n, kept for the next block of n samples.
+    double MeterDecayOver(int n) noexcept;
+    double meterDecayBase = 0.0;
+    double meterDecayPower = 1.0;
+    int32_t meterDecaySamples = -1;
+
     void InvalidateLookup() noexcept { lookupValid = false; }
     // Grows the parameter-to-entry map when its buckets fill up.
     void IndexEntry(NAutomationEntry* entry);

@@ -279,9 +279,23 @@ void SetMeter(P& meter, double number)
 }
 } // namespace
 
+double NAudioPluginBase::MeterDecayOver(int n) noexcept
+{
+    // Blocks keep their length: the power of the last one serves again.
+    double const factor = GetMeterDecayFactor();
+    int const samples = n < 0 ? 0 : n;
+    if (samples != meterDecaySamples || !(factor == meterDecayBase))
+    {
+        meterDecayBase = factor;
+        meterDecaySamples = samples;
+        meterDecayPower = std::pow(factor, double(samples));
+    }
+    return meterDecayPower;
+}
+
 void NAudioPluginBase::UpdateMeterParameter(NParameterVolumeSqrT<NValueVolumeSqr>& meter, double level, int n)
 {
-    double const fallen = *meter.value.value * std::pow(GetMeterDecayFactor(), double(n < 0 ? 0 : n));
+    double const fallen = *meter.value.value * MeterDecayOver(n);
     SetMeter(meter, fallen > level ? fallen : level);
 }
 
@@ -294,7 +308,7 @@ void NAudioPluginBase::UpdateMeterParameter(NParameterGainT<NValueGainCO>& meter
 void NAudioPluginBase::UpdateMeterGRParameter(NParameterGainT<NValueGainCO>& meter, double gain, int n)
 {
     double const current = std::pow(10.0, *meter.value.value / 20.0);
-    double const held = std::pow(GetMeterDecayFactor(), double(n < 0 ? 0 : n)) * (1.0 - current);
+    double const held = MeterDecayOver(n) * (1.0 - current);
     double const reduction = held > 1.0 - gain ? held : 1.0 - gain;
     double const rest = 1.0 - reduction > 1e-10 ? 1.0 - reduction : 1e-10;
     SetMeter(meter, 20.0 * std::log10(rest));

@@ -97,6 +97,7 @@ void NAudioPlugin::SetupProcessing()
     at += high;
     discard = at;
     at += high;
+    dryStore = at;
     for (int c = 0; c < channels; ++c, at += frames)
         dryBuffers[c] = at;
     for (int c = 0; c < channels; ++c, at += high)

@@ -19,25 +19,34 @@
 namespace
 {
 // Denormals are flushed for the block and the previous mode comes back.
+// A nested plug-in finds them flushed by its owner and leaves the register
+// alone (writing it is slow, and every level of the graph would); the top
+// level gives the host back exactly what it had.
 class NDenormalGuard
 {
 public:
-    NDenormalGuard() noexcept
+    explicit NDenormalGuard(bool nested) noexcept
     {
 #if defined(__SSE__) || defined(__x86_64__)
         saved = _mm_getcsr();
-        _mm_setcsr(saved | 0x8040u);
+        write = !nested || (saved & 0x8040u) != 0x8040u;
+        if (write)
+            _mm_setcsr(saved | 0x8040u);
+#else
+        (void)nested;
 #endif
     }
     ~NDenormalGuard()
     {
 #if defined(__SSE__) || defined(__x86_64__)
-        _mm_setcsr(saved);
+        if (write)
+            _mm_setcsr(saved);
 #endif
     }
 
 private:
     unsigned saved = 0;
+    bool write = true;
 };
 
 // Shared entry tried without waiting; released on scope exit.
@@ -55,6 +64,18 @@ public:
     NRWLock& lock;
     bool const held;
 };
+
+// Every slot moved on by the same offset, in fixed-length groups the
+// compiler turns into vector code.
+void OffsetSlots(float** __restrict to, float* const* __restrict from, size_t slots, int offset) noexcept
+{
+    size_t i = 0;
+    for (; i + 8 <= slots; i += 8)
+        for (size_t k = 0; k < 8; ++k)
+            to[i + k] = from[i + k] + offset;
+    for (; i < slots; ++i)
+        to[i] = from[i] + offset;
+}
 
 bool IsQuiet(float* const* buffers, int channels, int n, int& trailingQuiet) noexcept
 {
@@ -215,7 +236,15 @@ void NAudioPlugin::RunDryPath(float** in, int n) noexcept
         std::memcpy(ring, x + firstWrite, sizeof(float) * size_t(n - firstWrite));
         int const r = (dryRingWrite - delay) & dryRingMask;
         int const firstRead = n < dryRingSize - r ? n : dryRingSize - r;
-        float* d = dryBuffers[c];
+        // The dry signal is only read until the next part writes the ring:
+        // a piece in one run is read where it lies.
+        if (firstRead == n)
+        {
+            dryBuffers[c] = ring + r;
+            continue;
+        }
+        float* d = dryStore + size_t(c) * size_t(scratchFrames);
+        dryBuffers[c] = d;
         std::memcpy(d, ring + r, sizeof(float) * size_t(firstRead));
         std::memcpy(d + firstRead, ring, sizeof(float) * size_t(n - firstRead));
     }
@@ -238,10 +267,11 @@ void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
             // the limit every sample stays as it is: the block is only read.
             // Magnitude bits order as the magnitudes do, NaN and infinity above
             // every finite one: their maximum tells whether any sample leaves.
-            uint32_t lanes[8] = {};
+            // Sixteen lanes make two independent vector chains.
+            uint32_t lanes[16] = {};
             int i = 0;
-            for (; i + 8 <= n; i += 8)
-                for (int k = 0; k < 8; ++k)
+            for (; i + 16 <= n; i += 16)
+                for (int k = 0; k < 16; ++k)
                 {
                     uint32_t const bits = std::bit_cast<uint32_t>(y[i + k]) & 0x7fffffffu;
                     lanes[k] = bits > lanes[k] ? bits : lanes[k];
@@ -295,7 +325,7 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
 {
     if (n < 1 || out == nullptr)
         return;
-    NDenormalGuard denormals;
+    NDenormalGuard denormals(parent != nullptr);
     Full_Process_MIDIState(state);
     if (!pipelineReady)
     {
@@ -525,14 +555,19 @@ void NAudioPlugin::Full_Process_NoLock(float** in, float** out, int n)
             for (int ch = 0; ch < channels; ++ch)
             {
                 float* const y = out[size_t(o) * size_t(busStride) + size_t(ch)];
-                for (int i = 0; i < n; ++i)
-                {
-                    // An infinity is no loud sample to hold at the ceiling: it becomes silence.
-                    float v = std::fabs(y[i]) <= std::numeric_limits<float>::max() ? y[i] : 0.0f;
+                // An infinity is no loud sample to hold at the ceiling: it becomes silence.
+                auto const hold = [c](float x) noexcept {
+                    float v = std::fabs(x) <= std::numeric_limits<float>::max() ? x : 0.0f;
                     v = v > c ? c : v;
-                    v = v < -c ? -c : v;
-                    y[i] = v;
-                }
+                    return v < -c ? -c : v;
+                };
+                // Fixed-length groups the compiler turns into vector code.
+                int i = 0;
+                for (; i + 8 <= n; i += 8)
+                    for (int k = 0; k < 8; ++k)
+                        y[i + k] = hold(y[i + k]);
+                for (; i < n; ++i)
+                    y[i] = hold(y[i]);
             }
     }
     if (automaticGainControl && agc != nullptr)
@@ -634,10 +669,8 @@ void NAudioPlugin::ProcessSplit(float** in, float** out, int n, int factor)
         // one moves, the sub-block ends at the next part boundary.
         int const end = PrepareMultiParameterPart(position, partEnd);
         int const length = end - position;
-        for (size_t i = 0; i < inSlots; ++i)
-            subIn[i] = in[i] + position;
-        for (size_t i = 0; i < outSlots; ++i)
-            subOut[i] = out[i] + position;
+        OffsetSlots(subIn.data(), in, inSlots, position);
+        OffsetSlots(subOut.data(), out, outSlots, position);
         // Nested plug-ins find their block's place in the top-level block.
         double const ownOrigin = scheduleOrigin;
         double const ownScale = scheduleScale;

@@ -32,15 +32,27 @@ int InitializeFeedbackChannel(NPluginFeedbackState::Channel& channel, int length
     return 1;
 }
 // A send into a buffer apart from its source: the same products and sums
-// as sample by sample, in vector code.
+// as sample by sample, in fixed-length groups the compiler turns into
+// vector code (a loop of unknown length it leaves scalar).
 void SendApart(float* __restrict to, float const* __restrict from, float gain, int n, bool fresh) noexcept
 {
+    int i = 0;
     if (fresh)
-        for (int i = 0; i < n; ++i)
+    {
+        for (; i + 8 <= n; i += 8)
+            for (int k = 0; k < 8; ++k)
+                to[i + k] = from[i + k] * gain;
+        for (; i < n; ++i)
             to[i] = from[i] * gain;
+    }
     else
-        for (int i = 0; i < n; ++i)
+    {
+        for (; i + 8 <= n; i += 8)
+            for (int k = 0; k < 8; ++k)
+                to[i + k] += from[i + k] * gain;
+        for (; i < n; ++i)
             to[i] += from[i] * gain;
+    }
 }
 } // namespace
 

@@ -18,17 +18,20 @@ bool IsItemEmpty(NXmlItem const& item) noexcept
 // The peak magnitude of the first channelCount channels.
 float Peak(float** channels, int n, int channelCount) noexcept
 {
-    // Eight running maxima in fixed-length groups, which the compiler turns
-    // into vector code; NaN samples are passed over as before.
-    float lanes[8] = {};
+    // Sixteen running maxima per channel in fixed-length groups, which the
+    // compiler turns into two independent vector chains kept in registers;
+    // NaN samples are passed over as before. The largest of the lanes comes
+    // out pairwise: the maximum is the same number in any order.
+    float p = 0.0f;
     for (int c = 0; c < channelCount; ++c)
     {
         float const* x = channels[c];
         if (x == nullptr)
             continue;
+        float lanes[16] = {};
         int i = 0;
-        for (; i + 8 <= n; i += 8)
-            for (int k = 0; k < 8; ++k)
+        for (; i + 16 <= n; i += 16)
+            for (int k = 0; k < 16; ++k)
             {
                 float const a = std::fabs(x[i + k]);
                 lanes[k] = a > lanes[k] ? a : lanes[k];
@@ -38,10 +41,15 @@ float Peak(float** channels, int n, int channelCount) noexcept
             float const a = std::fabs(x[i]);
             lanes[0] = a > lanes[0] ? a : lanes[0];
         }
+        for (int k = 0; k < 8; ++k)
+            lanes[k] = lanes[k + 8] > lanes[k] ? lanes[k + 8] : lanes[k];
+        for (int k = 0; k < 4; ++k)
+            lanes[k] = lanes[k + 4] > lanes[k] ? lanes[k + 4] : lanes[k];
+        for (int k = 0; k < 2; ++k)
+            lanes[k] = lanes[k + 2] > lanes[k] ? lanes[k + 2] : lanes[k];
+        float const top = lanes[1] > lanes[0] ? lanes[1] : lanes[0];
+        p = top > p ? top : p;
     }
-    float p = 0.0f;
-    for (float const lane : lanes)
-        p = lane > p ? lane : p;
     return p;
 }
 

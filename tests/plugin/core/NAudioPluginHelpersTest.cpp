@@ -212,6 +212,29 @@ TEST_F(NAudioPluginHelpersTest, MetersFallAndHoldTheLouderValue)
     NEventProcessor::Global.ExecuteEvents();
 }
 
+// The decay over a block is kept between blocks: a new length or a new
+// factor must still fall by exactly that factor to that power.
+TEST_F(NAudioPluginHelpersTest, MeterDecayFollowsEveryChangeOfLengthAndFactor)
+{
+    NHelperPlugin p;
+    struct Step
+    {
+        double factor;
+        int n;
+    };
+    Step const steps[] = {{0.99985, 128}, {0.99985, 128}, {0.99985, 64}, {0.999, 64}, {0.999, 64}, {0.99985, 0},
+                          {0.99985, -5}, {0.5, 3}};
+    for (Step const& step : steps)
+    {
+        p.meterDecayFactor = step.factor;
+        *p.volume.value.value = 0.8;
+        p.UpdateMeterParameter(p.volume, 0.0, step.n);
+        EXPECT_EQ(*p.volume.value.value, 0.8 * std::pow(step.factor, double(step.n < 0 ? 0 : step.n)))
+            << step.factor << " over " << step.n;
+    }
+    NEventProcessor::Global.ExecuteEvents();
+}
+
 TEST_F(NAudioPluginHelpersTest, VoiceVolumeCopiesAtUnityAndSquaresOtherwise)
 {
     NHelperPlugin p;
