@@ -6,7 +6,6 @@
 #include <new>
 
 #include "base/core/NException.h"
-#include "base/core/NLockerT.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "modules/delay/NDelayMBPlugin.h"
@@ -394,20 +393,7 @@ void NDelayPlugin::SetDelay(int tap)
         if (!HostSyncs[tap].IsEnabled())
             return;
         if (Voice.NeedsReserve(*this, tap, d))
-        {
-            NLockerT<0> processing(processingLock, true, 1);
-            EnterDataLockExclusive();
-            try
-            {
-                Voice.Reserve(*this, tap, d);
-            }
-            catch (...)
-            {
-                ExitDataLockExclusive();
-                throw;
-            }
-            ExitDataLockExclusive();
-        }
+            NStorageGrowth::Exclusive(*this, [&] { Voice.Reserve(*this, tap, d); });
         // The audio thread applies it at the next voice block; the lines are its own.
         pendingVoiceDelay[tap].store(d, std::memory_order_release);
         int first = 0, second = 0;
@@ -436,8 +422,7 @@ void NDelayPlugin::SetDelay(int tap)
 
 void NDelayPlugin::RequestGrowth() noexcept
 {
-    // A plain flag: the event queue's lock must not be taken here.
-    growthQueued.store(true, std::memory_order_release);
+    growth.Request();
 }
 
 void NDelayPlugin::ProcessUpdate()
@@ -454,7 +439,7 @@ void NDelayPlugin::ProcessUpdate()
 
 void NDelayPlugin::ServiceGrowth()
 {
-    if (!growthQueued.exchange(false, std::memory_order_acq_rel))
+    if (!growth.Take())
         return;
     try
     {
@@ -468,7 +453,7 @@ void NDelayPlugin::ServiceGrowth()
 
 void NDelayPlugin::OnTimingChange(NOnNotifyParams&)
 {
-    GrowStorage(growthQueued.exchange(false, std::memory_order_acq_rel));
+    GrowStorage(growth.Take());
 }
 
 void NDelayPlugin::GrowStorage(bool requested)
@@ -486,20 +471,11 @@ void NDelayPlugin::GrowStorage(bool requested)
     if (!requested && !Voice.NeedsReserve(*this, 0, wanted[0]) && !Voice.NeedsReserve(*this, 1, wanted[1]))
         return;
     // Storage grows only under the exclusive locks, while no block runs.
-    NLockerT<0> processing(processingLock, true, 1);
-    EnterDataLockExclusive();
-    try
-    {
+    NStorageGrowth::Exclusive(*this, [&] {
         for (int t = 0; t < 2; ++t)
             Voice.Reserve(*this, t, wanted[t]);
         Voice.ReserveRequested();
-    }
-    catch (...)
-    {
-        ExitDataLockExclusive();
-        throw;
-    }
-    ExitDataLockExclusive();
+    });
 }
 
 NAudioPlugin& NDelayPluginBasicInterface_Create(NPluginCreateParams& params)

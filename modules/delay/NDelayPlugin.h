@@ -19,6 +19,7 @@
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NAudioPluginHostSync.h"
+#include "plugin/core/NStorageGrowth.h"
 
 using NParameterStringList = NParameterEnumBaseT<NValueStaticStringList>;
 
@@ -184,7 +185,7 @@ public:
     // Main thread: the growth part of the heartbeat, for owners that run this one's.
     void ServiceGrowth();
     // Whether a block has asked for storage the heartbeat has not yet grown. Any thread.
-    bool GrowthRequested() const noexcept { return growthQueued.load(std::memory_order_acquire); }
+    bool GrowthRequested() const noexcept { return growth.Requested(); }
 
     // The delay in samples a tap asks for in this block: synced (bounded by Delay's maximum)
     // or from a Delay value in seconds. Any thread; no allocation.
@@ -222,7 +223,7 @@ private:
     int32_t scratchFrames = 0;
     // Pending synced delays of voice mode, handed from the event thread to the next voice block.
     std::atomic<int32_t> pendingVoiceDelay[2] = {-1, -1};
-    std::atomic<bool> growthQueued{false};
+    NStorageGrowth growth;
     // The last tempo a block saw, for main-thread reservations of synced delays.
     std::atomic<double> lastTempo{0.0};
 };

@@ -15,6 +15,17 @@ void NDelaySeparateRead<float>::Reserve(int maxLength)
     Empty();
 }
 
+void NDelaySeparateRead<float>::Grow(int maxLength)
+{
+    if (maxLength <= capacity)
+        return;
+    // Exactly the room asked for: a vector's own growth would round it up.
+    std::vector<float> grown(size_t(maxLength), 0.0f);
+    std::copy(buffer.begin(), buffer.end(), grown.begin());
+    buffer.swap(grown);
+    capacity = maxLength;
+}
+
 void NDelaySeparateRead<float>::Empty() noexcept
 {
     length = 0;

@@ -8,14 +8,19 @@ class NDelaySeparateRead;
 
 // A delay ring whose write and read sides advance separately. A change of
 // length keeps the history, resampled over the new length. Storage is
-// reserved at set-up (Reserve); after that nothing allocates as long as
-// lengths stay within the reservation. One thread at a time.
+// reserved at set-up (Reserve) and grown off the audio thread (Grow); after
+// that nothing allocates as long as lengths stay within the reservation.
+// One thread at a time.
 template <>
 class NDelaySeparateRead<float>
 {
 public:
     // Set-up: room for rings of up to maxLength samples. Allocates.
     void Reserve(int maxLength);
+    // Room for rings of up to maxLength samples, keeping the ring, its
+    // length and positions. Allocates when it grows; main thread while no
+    // block runs.
+    void Grow(int maxLength);
     // Empties the ring: length 0, positions 0; the reservation stays.
     void Empty() noexcept;
     // Ring length max(n, 1), the history resampled to it; the read position

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "modules/building_blocks/NBuildingBlocks.h"
 
@@ -50,6 +51,13 @@ void NFeedbackPlugin::InitializePluginFeatures()
         p->SetFlag(NParameterFlags::ForwardTouch, false);
     }
     syncMul.SetFlag(NParameterFlags::NotifyOwner, false);
+    // The rings follow the settings that set the delay, off the audio thread.
+    for (NParameter* p : {static_cast<NParameter*>(&delay), static_cast<NParameter*>(&syncMul),
+                                     static_cast<NParameter*>(&hostSync.enabled),
+                                     static_cast<NParameter*>(&hostSync.length),
+                                     static_cast<NParameter*>(&hostSync.type),
+                                     static_cast<NParameter*>(&hostSync.count)})
+        p->OnChange.Add(this, &NFeedbackPlugin::OnTimingChange);
 }
 
 int64_t NFeedbackPlugin::MaxDelaySamples() const noexcept
@@ -59,7 +67,7 @@ int64_t NFeedbackPlugin::MaxDelaySamples() const noexcept
     return most < 1.0 ? 1 : int64_t(most);
 }
 
-void NFeedbackPlugin::UpdateDelayLength(bool withSync) noexcept
+int64_t NFeedbackPlugin::DelaySamples(bool withSync, NMIDIState const& state, double seconds) const noexcept
 {
     double const rate = GetProcessingRate();
     int64_t const most = MaxDelaySamples();
@@ -68,15 +76,45 @@ void NFeedbackPlugin::UpdateDelayLength(bool withSync) noexcept
     {
         // 64 bits and limited to the Delay range: slow tempos at high rates
         // would overflow 32 bits and ask for rings of gigabytes.
-        int64_t const s = hostSync.ProcessNoPhase(midiState, rate);
+        int64_t const s = hostSync.ProcessNoPhase(state, rate);
         length = int64_t(*syncMul.value.value) * (s / 2);
         length = std::min(length, most);
     }
     if (length < 1)
     {
-        double const seconds = *delay.processing;
         double const samples = std::trunc(rate * (std::isfinite(seconds) ? seconds : 0.0));
         length = samples < 1.0 ? 1 : std::min(int64_t(samples), most);
+    }
+    return length;
+}
+
+int64_t NFeedbackPlugin::RingRoom(int64_t length) const noexcept
+{
+    // Never less than a longest block's delay, so a ring still growing
+    // keeps the block limit it would have grown to.
+    return std::max<int64_t>(length, kMaxRequestedBlock) + std::max<int64_t>(setupBlockSize, kMaxRequestedBlock) + 1;
+}
+
+int64_t NFeedbackPlugin::ReservedDelaySamples() const noexcept
+{
+    if (lines.empty())
+        return 0;
+    int64_t const extra = RingRoom(0) - kMaxRequestedBlock;
+    return std::max<int64_t>(int64_t(lines[0].capacity) - extra, 0);
+}
+
+void NFeedbackPlugin::UpdateDelayLength(bool withSync) noexcept
+{
+    int64_t length = DelaySamples(withSync, midiState, *delay.processing);
+    int64_t const held = ReservedDelaySamples();
+    if (!lines.empty() && length > held)
+    {
+        // Played at what the rings hold until the main thread grows them.
+        int32_t const asked = int32_t(length);
+        if (askedLength.load(std::memory_order_relaxed) < asked)
+            askedLength.store(asked, std::memory_order_relaxed);
+        growth.Request();
+        length = std::max<int64_t>(held, 1);
     }
     delayLength = int32_t(length);
     int32_t const requested = delayLength < kMaxRequestedBlock ? delayLength : kMaxRequestedBlock;
@@ -102,11 +140,15 @@ void NFeedbackPlugin::SetupBasicPlugin()
 {
     InitFeedback();
     lines.resize(size_t(std::max(GetChannelCount(), 0)));
-    // Room for the longest delay and for a record longer than the ring.
-    int64_t const room = MaxDelaySamples() + std::max<int64_t>(GetMaxBlockSize(), kMaxRequestedBlock) + 1;
+    setupBlockSize = GetMaxBlockSize();
+    // Room for the delay the settings give now (synced or not) and for a
+    // record longer than the ring; a longer delay grows it later.
+    hostSync.Update();
+    double const seconds = *delay.processing;
+    int64_t const wanted = std::max(DelaySamples(true, midiState, seconds), DelaySamples(false, midiState, seconds));
+    int64_t const room = RingRoom(wanted);
     for (auto& line : lines)
         line.Reserve(int(std::min<int64_t>(room, INT32_MAX)));
-    setupBlockSize = GetMaxBlockSize();
     NAudioPlugin::SetupBasicPlugin();
 }
 
@@ -116,10 +158,57 @@ void NFeedbackPlugin::ReleaseAudioStorage()
     NAudioPlugin::ReleaseAudioStorage();
 }
 
+void NFeedbackPlugin::ProcessUpdate()
+{
+    NAudioPlugin::ProcessUpdate();
+    if (!growth.Take())
+        return;
+    try
+    {
+        GrowStorage(true);
+    }
+    catch (std::bad_alloc const&)
+    {
+        // No storage now; the rings keep what they hold and the next block asks again.
+    }
+}
+
+void NFeedbackPlugin::OnTimingChange(NOnNotifyParams&)
+{
+    GrowStorage(growth.Take());
+}
+
+void NFeedbackPlugin::GrowStorage(bool requested)
+{
+    if (lines.empty())
+        return;
+    NMIDIState state = midiState;
+    state.tempo = lastTempo.load(std::memory_order_relaxed);
+    hostSync.Update();
+    double const edited = delay.GetEdited();
+    double const processing = *delay.processing;
+    int64_t wanted = std::max({DelaySamples(true, state, edited), DelaySamples(false, state, edited),
+                               DelaySamples(false, state, processing)});
+    int64_t const asked = askedLength.exchange(0, std::memory_order_relaxed);
+    if (requested || asked > 0)
+        wanted = std::max(wanted, std::min(asked, MaxDelaySamples()));
+    int const room = int(std::min<int64_t>(RingRoom(wanted), INT32_MAX));
+    // Only this thread grows the rings, so it may look without the lock; it
+    // takes the locks only when something must grow.
+    bool const grows = std::any_of(lines.begin(), lines.end(), [&](auto const& line) { return line.capacity < room; });
+    if (!grows)
+        return;
+    NStorageGrowth::Exclusive(*this, [&] {
+        for (auto& line : lines)
+            line.Grow(room);
+    });
+}
+
 void NFeedbackPlugin::ProcessBasicPlugin(float** in, float** out, int n)
 {
     if (n < 1)
         return;
+    lastTempo.store(midiState.tempo, std::memory_order_relaxed);
     UpdateDelayLength(true);
     int const channels = std::min(GetChannelCount(), int(lines.size()));
     bool taken = false;

@@ -1,10 +1,14 @@
 // The Feedback module: exact loops, lengths from time and tempo, the
-// channel record taken and cleared, and the separate-read ring.
+// channel record taken and cleared, rings reserved for the delay the
+// settings reach and grown off the audio thread, and the separate-read ring.
 #include <cmath>
+
+#include "base/events/NEventProcessor.h"
 
 #include "modules/building_blocks/feedback/NDelaySeparateRead.h"
 #include "modules/building_blocks/feedback/NFeedbackPlugin.h"
 #include "tests/modules/building_blocks/NStereoLaws.h"
+#include "tests/support/NDirectModule.h"
 #include "tests/support/NModuleChecks.h"
 
 namespace
@@ -18,10 +22,14 @@ struct FeedbackRig
         plugin = static_cast<NFeedbackPlugin*>(m.plugin);
         SetVolume(1.0);
     }
+    // An edit on the main thread: the rings grow for it, then the change
+    // reaches the module.
     void SetDelay(double seconds)
     {
         *plugin->delay.processing = seconds;
         *plugin->delay.value.value = seconds;
+        NOnNotifyParams change(plugin, 0);
+        plugin->OnTimingChange(change);
         plugin->AnyChangeNotify();
     }
     void SetVolume(double v)
@@ -52,6 +60,16 @@ struct FeedbackRig
     zntest::ModuleHost m;
     NFeedbackPlugin* plugin;
 };
+
+// The length from the current settings once the main thread has served the
+// grow request the first look raised.
+void UpdateGrown(NFeedbackPlugin& p)
+{
+    p.UpdateDelayLength(true);
+    p.ProcessUpdate();
+    p.UpdateDelayLength(true);
+}
+
 } // namespace
 
 TEST(NFeedbackPluginTest, LengthsAndRequestedBlocksFromDelay)
@@ -81,11 +99,11 @@ TEST(NFeedbackPluginTest, TempoSyncedLengthIsSyncMulHalfNotes)
     *p.syncMul.value.value = 7;
     p.hostSync.Update();
     p.midiState.tempo = 120.0;
-    p.UpdateDelayLength(true);
+    UpdateGrown(p);
     EXPECT_EQ(p.delayLength, 7 * 11025);
     // Without a tempo the Delay parameter holds.
     p.midiState.tempo = -1.0;
-    p.UpdateDelayLength(true);
+    UpdateGrown(p);
     EXPECT_EQ(p.delayLength, 441);
 }
 
@@ -121,7 +139,7 @@ TEST(NFeedbackPluginTest, SyncTypeCountAndPhaseSetTheSyncedLength)
         *p.syncMul.value.value = c.mul;
         p.hostSync.Update();
         p.midiState.tempo = 120.0;
-        p.UpdateDelayLength(true);
+        UpdateGrown(p);
         EXPECT_EQ(p.delayLength, c.length);
     }
 }
@@ -139,6 +157,7 @@ TEST(NFeedbackPluginTest, SlowTempoAtHighRateIsLimitedToTheDelayRangeWithoutAllo
     p.midiState.tempo = 20.0;
     std::vector<float> in(64, 0.0f), out(64), sent(64, 0.25f);
     rig.Block(0, in.data(), out.data(), sent.data(), 64);
+    p.ProcessUpdate();
     zntest::AllocationScope scope;
     rig.Block(0, in.data(), out.data(), sent.data(), 64);
     rig.Block(0, in.data(), out.data(), sent.data(), 64);
@@ -242,6 +261,100 @@ TEST(NFeedbackPluginTest, VolumeAndInputVolumeFollowTheSquaredVolumeLaw)
         EXPECT_NEAR(g[0], std::pow(c.volume, 4.0), 1e-5) << "Volume";
         EXPECT_NEAR(g[1], std::pow(c.input, 4.0), 1e-5) << "Input volume";
     }
+}
+
+// The rings hold the delay the settings give at set-up (plus a block's
+// room), not the longest Delay.
+TEST(NFeedbackPluginTest, SetUpRingsHoldTheCurrentDelay)
+{
+    struct
+    {
+        double seconds;
+        int length;
+    } const cases[] = {{0.1, 4410}, {0.01, 441}, {2.0, 88200}};
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.seconds);
+        zntest::ModuleHost m("Feedback");
+        auto& p = *static_cast<NFeedbackPlugin*>(m.plugin);
+        zntest::SetValue(p.delay, c.seconds);
+        m.Render(zntest::StereoNoise(44100.0, 64), "", {64});
+        EXPECT_EQ(p.delayLength, c.length);
+        ASSERT_EQ(p.lines.size(), 2u);
+        for (auto const& line : p.lines)
+        {
+            EXPECT_GE(line.capacity, c.length + 64);
+            EXPECT_LE(line.capacity, std::max(c.length, 1024) + 4096) << "not the 10 s maximum";
+            EXPECT_EQ(line.buffer.size(), size_t(line.capacity));
+        }
+        EXPECT_GE(p.ReservedDelaySamples(), c.length);
+    }
+}
+
+// A Delay edited on the main thread grows the rings when the change is
+// delivered, so the next block plays the full length without allocating.
+TEST(NFeedbackPluginTest, AMainThreadEditGrowsTheRingsBeforeTheNextBlock)
+{
+    FeedbackRig rig;
+    NFeedbackPlugin& p = *rig.plugin;
+    NParameter& delay = rig.m.Parameter("Delay");
+    // 9 s: 10 · r^4 = 9.
+    delay.SetParameterEdited(std::pow(0.9, 0.25));
+    delay.InitializeByEdited();
+    NEventProcessor::Global.ExecuteEvents();
+    int const length = int(std::trunc(p.delay.GetProcessing() * 44100.0));
+    ASSERT_GT(length, 396800);
+    EXPECT_GE(p.ReservedDelaySamples(), length);
+    p.SetParametersChanged();
+    std::vector<float> in(64, 0.0f), out(64), sent(64, 0.25f);
+    zntest::AllocationScope scope;
+    rig.Block(0, in.data(), out.data(), sent.data(), 64);
+    rig.Block(0, in.data(), out.data(), sent.data(), 64);
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_FALSE(p.GrowthRequested());
+    EXPECT_EQ(p.delayLength, length);
+    EXPECT_EQ(p.lines[0].length, length);
+}
+
+// A Delay raised on the audio thread plays at what the rings hold and asks;
+// the heartbeat grows them, keeping the ring's samples, and the next block
+// plays the full length. No block allocates.
+TEST(NFeedbackPluginTest, ARiseOnTheAudioThreadIsHeldUntilTheHeartbeatGrowsTheRings)
+{
+    FeedbackRig rig;
+    NFeedbackPlugin& p = *rig.plugin;
+    std::vector<float> in(64, 0.0f), out(64), sent(64, 0.25f);
+    rig.Block(0, in.data(), out.data(), sent.data(), 64);
+    int64_t const held = p.ReservedDelaySamples();
+    ASSERT_LT(held, 44100);
+    int64_t allocations = 0;
+    {
+        zntest::AllocationScope scope;
+        *p.delay.processing = 1.0;
+        p.AnyChangeNotify();
+        rig.Block(0, in.data(), out.data(), sent.data(), 64);
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(p.GrowthRequested());
+    EXPECT_EQ(p.delayLength, held);
+    EXPECT_EQ(p.lines[0].length, held);
+    EXPECT_LE(p.lines[0].length, p.lines[0].capacity);
+    std::vector<float> const ring(p.lines[0].buffer.begin(), p.lines[0].buffer.begin() + held);
+
+    p.ProcessUpdate();
+    EXPECT_FALSE(p.GrowthRequested());
+    EXPECT_GE(p.ReservedDelaySamples(), 44100);
+    EXPECT_TRUE(std::equal(ring.begin(), ring.end(), p.lines[0].buffer.begin())) << "growing keeps the ring";
+    {
+        zntest::AllocationScope scope;
+        rig.Block(0, in.data(), out.data(), sent.data(), 64);
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_FALSE(p.GrowthRequested());
+    EXPECT_EQ(p.delayLength, 44100);
+    EXPECT_EQ(p.lines[0].length, 44100);
 }
 
 TEST(NDelaySeparateReadTest, GrowingAndShrinkingResampleTheHistory)

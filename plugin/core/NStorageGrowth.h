@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+
+#include "base/core/NLockerT.h"
+#include "plugin/core/NAudioPluginBase.h"
+
+// The grow request of a module whose audio storage follows its settings: a block that needs
+// more than the storage holds raises it and goes on with what there is; the main thread serves
+// it (heartbeat, parameter change) and grows under the module's exclusive locks.
+class NStorageGrowth
+{
+public:
+    // Audio thread: a plain flag, so the block never takes the event queue's lock.
+    void Request() noexcept { queued.store(true, std::memory_order_release); }
+    // Any thread: whether a request waits.
+    bool Requested() const noexcept { return queued.load(std::memory_order_acquire); }
+    // Main thread: whether a request waited; clears it.
+    bool Take() noexcept { return queued.exchange(false, std::memory_order_acq_rel); }
+
+    // Main thread: runs grow while no block runs (the owner's processing and data locks held
+    // exclusively, waiting). What grow throws passes on with both locks released.
+    template <class F>
+    static void Exclusive(NAudioPluginBase& owner, F&& grow)
+    {
+        NLockerT<0> processing(owner.processingLock, true, 1);
+        owner.EnterDataLockExclusive();
+        try
+        {
+            grow();
+        }
+        catch (...)
+        {
+            owner.ExitDataLockExclusive();
+            throw;
+        }
+        owner.ExitDataLockExclusive();
+    }
+
+private:
+    std::atomic<bool> queued{false};
+};
