@@ -113,6 +113,8 @@ public:
     // Main thread, under the owner's exclusive locks, before an audio path
     // reaches it: sets up storage a set-up left out while it was unreachable.
     virtual void ReserveDeferredStorage() {}
+    // Main thread: whether a set-up left storage out that ReserveDeferredStorage would reserve.
+    virtual bool HoldsDeferredStorage() const noexcept { return false; }
 
     // ---- lifecycle (main thread; allocate) ----
 

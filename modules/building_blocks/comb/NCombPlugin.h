@@ -144,6 +144,7 @@ public:
     void SetupBasicPlugin() override;
     // Main thread, under the owner's locks: the lines a set-up left out, once a path reaches it.
     void ReserveDeferredStorage() override;
+    bool HoldsDeferredStorage() const noexcept override { return linesDeferred; }
     // Loop filters designed from Min and Max frequency. No allocation.
     void AnyChangeNotify() override;
     void Store(NXmlStore& store) override;
