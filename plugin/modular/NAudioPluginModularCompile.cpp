@@ -139,7 +139,7 @@ int NAudioPluginModular::RowLatencyBound(int row, int lines, bool switchable)
 void NAudioPluginModular::ReserveScheduleStorage(int lines, int stride, int channels, int frames)
 {
     // Fresh processors, as every main-thread rebuild made them, one per cell
-    // in the compile's order.
+    // that can be compiled in, in the compile's order.
     processorStorage.clear();
     for (NSubPlugin* s : SubPlugins)
         static_cast<NModularSubPlugin*>(s)->ProcessorSlot = -1;
@@ -148,7 +148,9 @@ void NAudioPluginModular::ReserveScheduleStorage(int lines, int stride, int chan
         for (int x = 0; x < lines; ++x)
         {
             NModularSubPlugin* const cell = GetCell(x, y);
-            if (cell == nullptr || cell->Plugin == nullptr)
+            // Only a cell this rebuild or a block's can compile in.
+            if (cell == nullptr || cell->Plugin == nullptr
+                || !(cell->EnabledParameter.GetState() || cell->AudioSwitchable))
                 continue;
             NAudioPlugin const& module = *cell->Plugin;
             auto proc = std::make_unique<Processor>();
@@ -189,10 +191,9 @@ void NAudioPluginModular::ReserveCompensationStages(int lines, int channels)
 
 bool NAudioPluginModular::ScheduleFitsInBlock(int lines, int stride, int channels) noexcept
 {
-    size_t const cells = SubPlugins.size();
+    size_t const cells = processorStorage.size();
     size_t const groups = size_t(std::max(lines, 1));
-    if (processorStorage.size() != cells || Processors.capacity() < cells || OutputCopies.capacity() < groups
-        || DryLines.capacity() < groups)
+    if (Processors.capacity() < cells || OutputCopies.capacity() < groups || DryLines.capacity() < groups)
         return false;
     for (int y = 0; y < RowCount; ++y)
     {
@@ -421,7 +422,8 @@ void NAudioPluginModular::CompileSchedule(bool setup, bool inBlock)
         for (int x = 0; x < L; ++x)
         {
             NModularSubPlugin* const cell = GetCell(x, y);
-            if (cell == nullptr || !cell->EnabledAtRebuild || (cell->MaskOut & LiveLines[y + 1]) == 0)
+            if (cell == nullptr || !cell->EnabledAtRebuild || (cell->MaskOut & LiveLines[y + 1]) == 0
+                || cell->ProcessorSlot < 0)
                 continue;
             int const mode = cell->Descriptor->DefaultInputCount;
             if ((cell->MaskIn & LiveLines[y]) == 0 && mode != 0)
