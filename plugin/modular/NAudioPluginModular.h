@@ -334,7 +334,8 @@ private:
     bool IsSwitchDrivenInBlocks(NModularSubPlugin const& cell) const;
     // Main thread: a processor for every cell and a compensation stage for
     // every row, sized so that a rebuild in a block needs no allocation.
-    void ReserveScheduleStorage(int lines, int stride, int channels, int frames);
+    void ReserveScheduleStorage(int lines);
+    void ReserveIdleProcessors(int lines, int stride, int channels, int frames);
     void ReserveCompensationStages(int lines, int channels);
     // The longest latency a row can take with the cells switched on now
     // (and, with switchable, those whose switch may move in a block).

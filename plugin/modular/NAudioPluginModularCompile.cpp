@@ -136,14 +136,16 @@ int NAudioPluginModular::RowLatencyBound(int row, int lines, bool switchable)
     return bound;
 }
 
-void NAudioPluginModular::ReserveScheduleStorage(int lines, int stride, int channels, int frames)
+void NAudioPluginModular::ReserveScheduleStorage(int lines)
 {
     // Fresh processors, as every main-thread rebuild made them, one per cell
-    // that can be compiled in, in the compile's order.
+    // that can be compiled in, in the compile's order. A processor the
+    // compile fills gets its vectors there, sized as it needs them; the
+    // others get room for what a block's compile may ask (ReserveIdleProcessors).
     processorStorage.clear();
+    processorStorage.reserve(SubPlugins.size());
     for (NSubPlugin* s : SubPlugins)
         static_cast<NModularSubPlugin*>(s)->ProcessorSlot = -1;
-    size_t const groups = size_t(std::max(lines, 1));
     for (int y = 0; y < RowCount; ++y)
         for (int x = 0; x < lines; ++x)
         {
@@ -152,28 +154,40 @@ void NAudioPluginModular::ReserveScheduleStorage(int lines, int stride, int chan
             if (cell == nullptr || cell->Plugin == nullptr
                 || !(cell->EnabledParameter.GetState() || cell->AudioSwitchable))
                 continue;
-            NAudioPlugin const& module = *cell->Plugin;
             auto proc = std::make_unique<Processor>();
             proc->Owner = this;
             proc->Cell = cell;
-            size_t const in = size_t(std::max({lines, int(module.inputBusCount), 1})) * size_t(stride);
-            size_t const out = size_t(std::max({lines, int(module.outputBusCount), 1})) * size_t(stride);
-            proc->InputPointers.reserve(in);
-            proc->InputHostChannels.reserve(in);
-            proc->InputSourceRecord.reserve(groups);
-            proc->InputSourceSelect.reserve(groups);
-            proc->OutputPointers.reserve(out);
-            proc->OutputHostChannels.reserve(out);
-            proc->OutputTargetRecord.reserve(groups);
-            proc->OutputTargetSelect.reserve(groups);
-            if (channels == 1)
-                proc->Scratch.reserve(size_t(frames));
             cell->ProcessorSlot = int32_t(processorStorage.size());
             processorStorage.push_back(std::move(proc));
         }
+    size_t const groups = size_t(std::max(lines, 1));
     Processors.reserve(processorStorage.size());
     OutputCopies.reserve(groups);
     DryLines.reserve(groups);
+}
+
+void NAudioPluginModular::ReserveIdleProcessors(int lines, int stride, int channels, int frames)
+{
+    size_t const groups = size_t(std::max(lines, 1));
+    for (auto const& proc : processorStorage)
+    {
+        if (proc->Scheduled.load(std::memory_order_relaxed))
+            continue;
+        Processor& p = *proc;
+        NAudioPlugin const& module = *p.Cell->Plugin;
+        size_t const in = size_t(std::max({lines, int(module.inputBusCount), 1})) * size_t(stride);
+        size_t const out = size_t(std::max({lines, int(module.outputBusCount), 1})) * size_t(stride);
+        p.InputPointers.reserve(in);
+        p.InputHostChannels.reserve(in);
+        p.InputSourceRecord.reserve(groups);
+        p.InputSourceSelect.reserve(groups);
+        p.OutputPointers.reserve(out);
+        p.OutputHostChannels.reserve(out);
+        p.OutputTargetRecord.reserve(groups);
+        p.OutputTargetSelect.reserve(groups);
+        if (channels == 1)
+            p.Scratch.reserve(size_t(frames));
+    }
 }
 
 void NAudioPluginModular::ReserveCompensationStages(int lines, int channels)
@@ -261,8 +275,9 @@ void NAudioPluginModular::ProcessGrid(bool setup)
     int const L = std::min<int>(LineCount, int(Grid.size() / size_t(RowCount > 0 ? RowCount : 1)));
     int const S = std::max(channelStride, 1);
     int const C = std::min(std::max(channelCount, 0), S);
-    ReserveScheduleStorage(L, S, C, std::max(maxBlockSize, 1024));
+    ReserveScheduleStorage(L);
     CompileSchedule(setup, false);
+    ReserveIdleProcessors(L, S, C, std::max(maxBlockSize, 1024));
     ReserveCompensationStages(L, C);
     FindDeferredStorage();
 }
