@@ -48,6 +48,7 @@ void NAudioPluginModular::DestroyPlugin()
 void NAudioPluginModular::ClearPluginsUnsafe()
 {
     Processors.clear();
+    processorStorage.clear();
     OutputCopies.clear();
     DeleteAllSubPlugins();
     std::fill(Grid.begin(), Grid.end(), nullptr);
@@ -109,6 +110,7 @@ NAudioPluginModular::NModularSubPlugin* NAudioPluginModular::PutPlugin(NVector2D
             Grid[slot] = nullptr;
             // The processors point at cells; none may outlive its cell.
             Processors.clear();
+            processorStorage.clear();
             OutputCopies.clear();
             Delete(it == SubPlugins.end() ? -1 : int(it - SubPlugins.begin()), false, true);
         }
@@ -259,7 +261,43 @@ void NAudioPluginModular::ProcessGridAndUpdate()
 
 void NAudioPluginModular::OnProcessGridAndUpdate(NOnNotifyParams&)
 {
+    // The rebuild at the change (or a block's) compiled the switches as they are.
+    if (!mainRebuildPending.load(std::memory_order_acquire) && !TempBuffers.records.empty())
+    {
+        bool compiled = true;
+        for (NSubPlugin* s : SubPlugins)
+            if (static_cast<NModularSubPlugin*>(s)->EnabledSeen != s->EnabledParameter.GetState())
+            {
+                compiled = false;
+                break;
+            }
+        if (compiled)
+            return;
+    }
     ProcessGridAndUpdate();
+}
+
+void NAudioPluginModular::OnCellEnabledProcessing(NOnNotifyParams&)
+{
+    // A thread inside a block (or in a host's automation call, which reads
+    // the plug-in as a block does) never rebuilds: this grid's next block does.
+    if (GetTopLevelPlugin()->processingLock.IsReadByCaller() || processingLock.IsReadByCaller())
+    {
+        blockRebuildPending.store(true, std::memory_order_release);
+        return;
+    }
+    // Not set up yet, or inside this grid's own rebuild: the queued notification follows.
+    if (TempBuffers.records.empty() || GridBusy.load(std::memory_order_acquire) != 0)
+        return;
+    try
+    {
+        ProcessGridAndUpdate();
+    }
+    catch (...)
+    {
+        // The queued notification tries again.
+        mainRebuildPending.store(true, std::memory_order_release);
+    }
 }
 
 void NAudioPluginModular::OnModuleLatencyChange(NOnNotifyParams& params)
@@ -309,8 +347,10 @@ bool NAudioPluginModular::UpdateLatencyCompensation()
 
 void NAudioPluginModular::GetRequiredFileList(NStringList& list)
 {
-    for (auto const& p : Processors)
-        p->Cell->Plugin->GetRequiredFileList(list);
+    // The storage in compiled order: a block's rebuild never moves it.
+    for (auto const& p : processorStorage)
+        if (p->Scheduled.load(std::memory_order_acquire))
+            p->Cell->Plugin->GetRequiredFileList(list);
 }
 
 void NAudioPluginModular::ProcessUpdate()
@@ -318,9 +358,13 @@ void NAudioPluginModular::ProcessUpdate()
     try
     {
         NAudioPlugin::ProcessUpdate();
+        // A latency a block's rebuild changed, reported as a rebuild here would.
+        if (latencyReportPending.exchange(false, std::memory_order_acq_rel))
+            OnLatencyChange.ExecuteImmediately(NOnNotifyParams(this, 0));
         // The cells' own heartbeats (storage their blocks asked for, displays).
-        for (auto const& p : Processors)
-            p->Cell->Plugin->ProcessUpdate();
+        for (auto const& p : processorStorage)
+            if (p->Scheduled.load(std::memory_order_acquire))
+                p->Cell->Plugin->ProcessUpdate();
     }
     catch (NException const&)
     {

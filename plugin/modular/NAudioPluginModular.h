@@ -82,6 +82,13 @@ public:
     public:
         // Main thread: sizes the delay lines so the block never allocates.
         void Prepare(int lines, int channels);
+        // Audio thread; no allocation. The same into the storage Reserve set
+        // aside, every line silenced; false (nothing changed) when it does not fit.
+        bool PrepareInPlace(int lines, int channels) noexcept;
+        // Main thread: room for lines x channels lines of up to maxDelay samples.
+        void Reserve(int lines, int channels, int maxDelay);
+        // Whether PrepareInPlace can serve delays up to maxDelay.
+        bool Holds(int lines, int channels, int maxDelay) const noexcept;
         // Audio thread; no allocation.
         void Process(ProcessingParams& params) noexcept;
 
@@ -91,6 +98,8 @@ public:
         std::vector<int32_t> HostInputBus;
         int32_t Channels = 0;
         int32_t Lines = 0;
+        // Delay lines allocated (lines x channels at the last Prepare or Reserve).
+        int32_t ReservedLines = 0;
     };
 
     class Processor
@@ -110,9 +119,13 @@ public:
         std::vector<int32_t> OutputTargetSelect;
         std::vector<int32_t> InputHostChannels;
         std::vector<int32_t> OutputHostChannels;
-        std::unique_ptr<LatencyCompensation> Compensation;
+        // The row's compensation stage when this is the row's last processor;
+        // the grid owns it.
+        LatencyCompensation* Compensation = nullptr;
         int32_t InputGroups = 0;
         int32_t OutputGroups = 0;
+        // In the compiled order; the heartbeat reads it beside the blocks' rebuilds.
+        std::atomic<bool> Scheduled{false};
         // Second channel of a mono module bound to the host output.
         std::vector<float> Scratch;
 
@@ -168,6 +181,18 @@ public:
         uint64_t MaskInSteal = 0;
         uint64_t MaskOut = 0;
         bool EnabledAtRebuild = false;
+        // The switch as the last rebuild read it.
+        bool EnabledSeen = false;
+        // The switch may move in a block (a macro control, a modulator or the
+        // host drives it): a rebuild on the audio thread may compile it in.
+        bool AudioSwitchable = false;
+        // Its modules left storage out that only a main-thread rebuild reserves.
+        bool StorageDeferred = false;
+        // This cell's processor in the grid's storage; -1 when it has none.
+        int32_t ProcessorSlot = -1;
+        // Whether a block's rebuild compiles the cell in: on, and compiled in
+        // by the last rebuild or switchable in blocks.
+        bool IsOnInBlock() const noexcept;
         bool Mute = false;
         bool DWB = false;
         bool EnableMIDIInput;
@@ -250,10 +275,22 @@ public:
     NModularSubPlugin* GetPluginByID(NStringT<60> const& id);
     void ClearPluginsUnsafe();
     void ProcessGridAndUpdate();
+    // Queued after a cell's switch moved: the rebuild, unless one already
+    // compiled the switches as they are.
     void OnProcessGridAndUpdate(NOnNotifyParams& params);
+    // A cell's switch moved, on the thread that moved it. Outside a block the
+    // grid is rebuilt at once; inside one the grid's next block rebuilds.
+    void OnCellEnabledProcessing(NOnNotifyParams& params);
     void OnModuleLatencyChange(NOnNotifyParams& params);
     // The compile; with setup every kept module and then the grid are set up.
     void ProcessGrid(bool setup);
+    // Audio thread, inside this grid's block; no allocation, no waiting. The
+    // rebuild a switch moved in a block asked for, into the storage the last
+    // main-thread rebuild set aside; false when the grid is busy (the next
+    // block tries again) or the change needs the main thread.
+    bool RebuildInBlock() noexcept;
+    // Whether a block has a rebuild waiting.
+    bool HasBlockRebuildPending() const noexcept { return blockRebuildPending.load(std::memory_order_acquire); }
 
     NModularSubPlugin* GetCell(int x, int y) const noexcept
     {
@@ -268,7 +305,8 @@ public:
     int32_t LineCount = 6;
     int32_t Latency = 0;
     int32_t RowCount = kRows;
-    std::vector<std::unique_ptr<Processor>> Processors;
+    // The compiled order; the processors live in processorStorage.
+    std::vector<Processor*> Processors;
     bool LatencyActive = false;
     std::vector<uint8_t> DryLines;
     std::vector<OutputCopy> OutputCopies;
@@ -288,6 +326,24 @@ public:
     int64_t NoteOnTime[128] = {};
 
 private:
+    // The compile on either thread; inBlock: on the audio thread, into the
+    // reserved storage only (no set-up, no allocation).
+    void CompileSchedule(bool setup, bool inBlock);
+    // Main thread, after a rebuild: which switchable cells' modules still wait for storage.
+    void FindDeferredStorage();
+    // Main thread: which cells' switches can move in a block.
+    void FindAudioSwitchableCells();
+    bool IsSwitchDrivenInBlocks(NModularSubPlugin const& cell) const;
+    // Main thread: a processor for every cell and a compensation stage for
+    // every row, sized so that a rebuild in a block needs no allocation.
+    void ReserveScheduleStorage(int lines);
+    void ReserveIdleProcessors(int lines, int stride, int channels, int frames);
+    void ReserveCompensationStages(int lines, int channels);
+    // The longest latency a row can take with the cells switched on now
+    // (and, with switchable, those whose switch may move in a block).
+    int RowLatencyBound(int row, int lines, bool switchable);
+    // Audio thread: whether the reserved storage carries the switches as they are now.
+    bool ScheduleFitsInBlock(int lines, int stride, int channels) noexcept;
     void RunBlock(float** inputs, float** outputs, int n) noexcept;
     bool LoadGraph(NXmlItem& document, NStringT<60>& errorText, NStringT<60>& errorContext);
     void ImportSingleModule(NXmlItem& document);
@@ -303,4 +359,13 @@ private:
     bool ownsFeedbackBuffers = false;
     // The grid whose storage the feedback channels use; set at set-up.
     NAudioPluginModular* feedbackOwner = nullptr;
+    // Schedule storage: one processor per cell, one compensation stage per row.
+    std::vector<std::unique_ptr<Processor>> processorStorage;
+    std::unique_ptr<LatencyCompensation> compensationStages[kRows];
+    // A switch moved in a block; the grid's next block rebuilds.
+    std::atomic<bool> blockRebuildPending{false};
+    // A switch moved that only the main thread can compile in.
+    std::atomic<bool> mainRebuildPending{false};
+    // A rebuild in a block changed the latency; the heartbeat reports it.
+    std::atomic<bool> latencyReportPending{false};
 };

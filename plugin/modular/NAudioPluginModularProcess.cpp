@@ -61,10 +61,62 @@ void NAudioPluginModular::LatencyCompensation::Prepare(int lines, int channels)
     Lines = lines;
     Channels = channels;
     DelayLines.reset(lines * channels > 0 ? new NDelay<float>[size_t(lines) * size_t(channels)] : nullptr);
+    ReservedLines = std::max(lines * channels, 0);
     for (int x = 0; x < lines; ++x)
         if (LineDelays[size_t(x)] >= 1)
             for (int k = 0; k < channels; ++k)
                 DelayLines[size_t(x * channels + k)].SetCountZeroIfChanged(LineDelays[size_t(x)]);
+}
+
+void NAudioPluginModular::LatencyCompensation::Reserve(int lines, int channels, int maxDelay)
+{
+    int const count = std::max(lines * channels, 0);
+    if (DelayLines == nullptr || ReservedLines < count)
+    {
+        // Never a stage the schedule runs: its Prepare made lines x channels.
+        DelayLines.reset(count > 0 ? new NDelay<float>[size_t(count)] : nullptr);
+        ReservedLines = count;
+    }
+    for (int i = 0; i < count; ++i)
+        DelayLines[size_t(i)].Reserve(maxDelay);
+    LineDelays.reserve(size_t(std::max(lines, 0)));
+    LineBuffers.reserve(size_t(count));
+    HostInputBus.reserve(size_t(std::max(lines, 0)));
+}
+
+bool NAudioPluginModular::LatencyCompensation::Holds(int lines, int channels, int maxDelay) const noexcept
+{
+    int const count = lines * channels;
+    if (DelayLines == nullptr || ReservedLines < count || LineDelays.capacity() < size_t(std::max(lines, 0))
+        || LineBuffers.capacity() < size_t(std::max(count, 0)) || HostInputBus.capacity() < size_t(std::max(lines, 0)))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!DelayLines[size_t(i)].Fits(maxDelay))
+            return false;
+    return true;
+}
+
+bool NAudioPluginModular::LatencyCompensation::PrepareInPlace(int lines, int channels) noexcept
+{
+    if (DelayLines == nullptr || ReservedLines < lines * channels)
+        return false;
+    for (int x = 0; x < lines; ++x)
+        for (int k = 0; k < channels && LineDelays[size_t(x)] >= 1; ++k)
+            if (!DelayLines[size_t(x * channels + k)].Fits(LineDelays[size_t(x)]))
+                return false;
+    Lines = lines;
+    Channels = channels;
+    for (int x = 0; x < lines; ++x)
+        if (LineDelays[size_t(x)] >= 1)
+            for (int k = 0; k < channels; ++k)
+            {
+                // As a fresh line: the length set, every sample silent.
+                NDelay<float>& line = DelayLines[size_t(x * channels + k)];
+                line.SetCountZeroIfChanged(LineDelays[size_t(x)]);
+                std::fill(line.buffer.data, line.buffer.data + line.count, 0.0f);
+                line.position = 0;
+            }
+    return true;
 }
 
 void NAudioPluginModular::LatencyCompensation::Process(ProcessingParams& params) noexcept
@@ -213,6 +265,9 @@ void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
     int const I = inputBusCount;
     if (n < 1 || outputs == nullptr)
         return;
+    // A switch moved in a block: this block runs the new schedule when the grid is free.
+    if (blockRebuildPending.load(std::memory_order_acquire))
+        RebuildInBlock();
     if (SubPlugins.empty())
     {
         for (int o = 0; o < O; ++o)

@@ -5,6 +5,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostScriptTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMacroControlSplitTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NProductBlockPlanTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NProductSlotSwitchTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NModulatorHostTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTestHostFaceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFaceValidatorTest.cpp

@@ -460,4 +460,80 @@ TEST_F(NModularGridTest, HostAutomationOfAModuleParameterLandsAtItsOffset)
             ASSERT_FLOAT_EQ(split[i], whole[i]) << i;
     }
 }
+
+// Switches moved while a block runs (the thread reads the grid's lock) and
+// outside one. A cell whose switch something drives in blocks is compiled in
+// by the grid's next block, without allocation and with its row compensated;
+// the queued notification then has nothing left to do. A cell nothing drives
+// waits for that notification, as before; a switch moved on the main thread
+// is compiled at once.
+TEST_F(NModularGridTest, SwitchesMovedInABlockAreCompiledByTheNextBlock)
+{
+    auto grid = MakeTestGrid();
+    auto* driven = grid->Put(0, 1, "Late64");
+    grid->Put(1, 1, "Gain");
+    auto* plain = grid->Put(0, 2, "Gain");
+    driven->EnabledParameter.SetParameterEdited(0.0);
+    plain->EnabledParameter.SetParameterEdited(0.0);
+    driven->EnabledParameter.SetFlag(NParameterFlags::Modulated, true);
+    grid->Start(128);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_TRUE(driven->AudioSwitchable);
+    EXPECT_FALSE(plain->AudioSwitchable);
+    ASSERT_EQ(grid->GetLatency(), 0);
+    grid->OnLatencyChange.Add(static_cast<NAudioPlugin*>(grid.get()), &NAudioPlugin::OnLatencyChangeHandler);
+
+    NTestBuses in(1, 128), out(1, 128);
+    auto block = [&](int64_t* allocations) {
+        for (auto& c : in.data)
+        {
+            std::fill(c.begin(), c.end(), 0.0f);
+            c[0] = 1.0f;
+        }
+        zntest::AllocationScope scope;
+        grid->ProcessBasicPlugin(in.Get(), out.Get(), 128);
+        if (allocations != nullptr)
+            *allocations = scope.Count();
+        return out.data[0];
+    };
+    auto moveInBlock = [&](NParameterBool& p, double v) {
+        ASSERT_TRUE(grid->processingLock.Enter(false, 0, false));
+        p.SetParameterEdited(v);
+        grid->processingLock.Exit(0);
+    };
+    block(nullptr);
+    grid->pendingLatencyReport = -1;
+    moveInBlock(driven->EnabledParameter, 1.0);
+    moveInBlock(plain->EnabledParameter, 1.0);
+    EXPECT_TRUE(grid->HasBlockRebuildPending());
+    int64_t allocations = -1;
+    std::vector<float> y = block(&allocations);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(grid->Module(driven).blocks, 1);
+    EXPECT_EQ(grid->Module(plain).blocks, 0) << "nothing drives it in blocks: the main thread compiles it";
+    EXPECT_EQ(grid->GetLatency(), 64);
+    EXPECT_FLOAT_EQ(y[0], 0.0f);
+    EXPECT_FLOAT_EQ(y[64], 2.0f) << "the row's other line is delayed with the new module";
+    EXPECT_EQ(grid->pendingLatencyReport, -1) << "reported by the heartbeat, not in the block";
+    grid->ProcessUpdate();
+    EXPECT_NE(grid->pendingLatencyReport, -1);
+
+    NEventProcessor::Global.ExecuteEvents();
+    block(nullptr);
+    EXPECT_EQ(grid->Module(plain).blocks, 1);
+    EXPECT_EQ(grid->Module(driven).blocks, 2);
+    int32_t const generation = grid->StructureGeneration.load();
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(grid->StructureGeneration.load(), generation) << "nothing left to compile";
+
+    // On the main thread the rebuild runs at once.
+    driven->EnabledParameter.SetParameterEdited(0.0);
+    EXPECT_EQ(grid->GetLatency(), 0);
+    EXPECT_FALSE(grid->HasBlockRebuildPending());
+    y = block(nullptr);
+    EXPECT_EQ(grid->Module(driven).blocks, 2);
+    EXPECT_FLOAT_EQ(y[0], 2.0f);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(grid->StructureGeneration.load(), generation + 1);
+}
 } // namespace

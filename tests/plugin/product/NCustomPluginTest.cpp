@@ -379,10 +379,12 @@ void CollectBelow(NAudioPlugin& plugin, std::vector<NAudioPlugin*>& all)
             CollectBelow(*list[i], all);
 }
 
-// The default graph sets up what its enabled slot reaches; every module below
-// a disabled slot, nested ones included, holds no pipeline and waits for its
-// set-up, also after the state is loaded again.
-TEST_F(NCustomPluginTest, DisabledSlotsHoldNoAudioStorage)
+// The default graph sets up what its enabled slot reaches, and what a block
+// can switch on: a slot a host-automated macro control drives keeps its
+// modules set up, so the block after the switch plays it; a module below a
+// slot nothing in a block can switch holds no pipeline and waits for its
+// set-up. So also after the state is loaded again.
+TEST_F(NCustomPluginTest, DisabledSlotsHoldStorageOnlyWhereABlockCanSwitchThemOn)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     for (bool loadState : {false, true})
@@ -400,7 +402,7 @@ TEST_F(NCustomPluginTest, DisabledSlotsHoldNoAudioStorage)
             NXmlStore load(&item, 0u);
             p->PerformStoreAndUpdate(load, 1, 0);
         }
-        int enabledSlots = 0, deferred = 0;
+        int enabledSlots = 0, deferred = 0, reserved = 0;
         for (int y = 0; y < p->RowCount; ++y)
             for (int x = 0; x < p->GetLineCount(); ++x)
                 if (auto* cell = p->GetCell(x, y))
@@ -419,21 +421,24 @@ TEST_F(NCustomPluginTest, DisabledSlotsHoldNoAudioStorage)
                             CollectBelow(*slot->Plugin, below);
                             for (NAudioPlugin* m : below)
                             {
-                                EXPECT_TRUE(m->IsSetupDeferred());
-                                EXPECT_FALSE(m->PipelineFitsBuses());
-                                ++deferred;
+                                EXPECT_EQ(m->IsSetupDeferred(), !slot->AudioSwitchable);
+                                EXPECT_EQ(m->PipelineFitsBuses(), slot->AudioSwitchable);
+                                ++(slot->AudioSwitchable ? reserved : deferred);
                             }
                         }
         EXPECT_EQ(enabledSlots, 1);
-        EXPECT_GT(deferred, 47);
+        // Every disabled slot of the default graph has a host-visible macro control.
+        EXPECT_GT(reserved, 47);
+        EXPECT_EQ(deferred, 0);
     }
 }
 
-// Every slot of the default graph switched on, off and on again, each time
-// with its chain rebuilt as the switch's notification does: the rebuild that
-// takes a slot out frees what is below it, the next one sets it up afresh
-// before any block reaches it.
-TEST_F(NCustomPluginTest, SlotsSwitchedOffReleaseAndComeBackSetUp)
+// The modules below every slot released (as the rebuild releases a slot
+// nothing in a block can switch), then every slot switched on, off and on
+// again, each time with its chain rebuilt as the switch's notification does:
+// the rebuild sets the released ones up afresh before any block reaches them,
+// and a slot a block can switch on again keeps its storage while it is off.
+TEST_F(NCustomPluginTest, SlotsReleasedComeBackSetUpAndSwitchableOnesKeepTheirStorageWhileOff)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     NPluginCreateParams params("Zentrave", NStringT<60>());
@@ -508,8 +513,13 @@ TEST_F(NCustomPluginTest, SlotsSwitchedOffReleaseAndComeBackSetUp)
             }
         return holders;
     };
+    for (auto* chain : chains)
+        for (auto* s : chain->SubPlugins)
+            if (!static_cast<NAudioPluginModular::NModularSubPlugin*>(s)->EnabledAtRebuild)
+                s->Plugin->ReleaseAudioSetup();
     int const modules = countBelowSlots(true) + countBelowSlots(false);
     ASSERT_GT(modules, 47);
+    EXPECT_EQ(ownStorage(), 1) << "of the modules below the slots, only the enabled slot's Delay holds its own storage";
     // The latency and block limit a module reports (the grids plan with them)
     // do not wait for its set-up.
     struct Reads
@@ -544,11 +554,11 @@ TEST_F(NCustomPluginTest, SlotsSwitchedOffReleaseAndComeBackSetUp)
     EXPECT_EQ(run(20), 0);
     EXPECT_TRUE(finite());
     switchAll(false);
-    EXPECT_EQ(countBelowSlots(true), modules) << "every module below a disabled slot is released";
-    EXPECT_EQ(ownStorage(), 0);
+    EXPECT_EQ(countBelowSlots(false), modules) << "a slot a block can switch on keeps its modules set up";
+    EXPECT_EQ(ownStorage(), holders);
     EXPECT_EQ(run(4), 0);
     p->ProcessUpdate();
-    EXPECT_EQ(countBelowSlots(true), modules) << "the heartbeat leaves released modules released";
+    EXPECT_EQ(countBelowSlots(false), modules) << "the heartbeat leaves them as they are";
     switchAll(true);
     EXPECT_EQ(countBelowSlots(false), modules);
     EXPECT_EQ(ownStorage(), holders);
@@ -607,15 +617,15 @@ TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothin
     std::stable_partition(macros.begin(), macros.end(), holdsComb);
     ASSERT_TRUE(holdsComb(macros[0]));
 
-    // A comb the grids compiled in holds its lines; the rebuild that switches
-    // one off releases them (it comes back from a fresh set-up).
+    // Every comb holds its lines: the grids compiled it in, or its slot is one
+    // a block can switch on (each has a host-visible macro control).
     auto checkCombs = [&]() {
         int reached = 0, deferred = 0;
         std::vector<std::pair<NCombPlugin*, bool>> combs;
         CollectCombs(*p, true, combs);
         for (auto const& [comb, on] : combs)
         {
-            EXPECT_EQ(comb->lines[0].empty(), !on);
+            EXPECT_FALSE(comb->lines[0].empty());
             ++(on ? reached : deferred);
         }
         return std::pair<int, int>(reached, deferred);
@@ -653,7 +663,7 @@ TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothin
     // Every slot that holds combs switched on, then its chain rebuilt as the
     // switch's own notification does on the main thread: the rebuild reserves
     // their lines before any block reaches them.
-    int const before = checkCombs().first;
+    auto const before = checkCombs();
     for (int y = 0; y < p->RowCount; ++y)
         for (int x = 0; x < p->GetLineCount(); ++x)
             if (auto* cell = p->GetCell(x, y))
@@ -668,7 +678,9 @@ TEST_F(NCustomPluginTest, SlotsToggledByMacroControlsBetweenBlocksAllocateNothin
                     }
                     chain->ProcessGridAndUpdate();
                 }
-    EXPECT_GT(checkCombs().first, before);
+    auto const after = checkCombs();
+    EXPECT_GE(after.first, before.first);
+    EXPECT_EQ(after.second, 0) << "every comb slot is compiled in";
     {
         zntest::AllocationScope scope;
         for (int block = 0; block < 20; ++block)
