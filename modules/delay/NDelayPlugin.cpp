@@ -439,16 +439,7 @@ void NDelayPlugin::ProcessUpdate()
 
 void NDelayPlugin::ServiceGrowth()
 {
-    if (!growth.Take())
-        return;
-    try
-    {
-        GrowStorage(true);
-    }
-    catch (std::bad_alloc const&)
-    {
-        // No storage now; the lines keep what they hold and the next block asks again.
-    }
+    growth.Serve([this](bool requested) { GrowStorage(requested); });
 }
 
 void NDelayPlugin::OnTimingChange(NOnNotifyParams&)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <new>
 
 #include "base/core/NLockerT.h"
 #include "plugin/core/NAudioPluginBase.h"
@@ -17,6 +18,21 @@ public:
     bool Requested() const noexcept { return queued.load(std::memory_order_acquire); }
     // Main thread: whether a request waited; clears it.
     bool Take() noexcept { return queued.exchange(false, std::memory_order_acq_rel); }
+    // Main thread (heartbeat): serves a waiting request with grow(true). Without memory
+    // now the storage keeps what it holds and the next block asks again.
+    template <class F>
+    void Serve(F&& grow)
+    {
+        if (!Take())
+            return;
+        try
+        {
+            grow(true);
+        }
+        catch (std::bad_alloc const&)
+        {
+        }
+    }
 
     // Main thread: runs grow while no block runs (the owner's processing and data locks held
     // exclusively, waiting). What grow throws passes on with both locks released.

@@ -161,16 +161,7 @@ void NFeedbackPlugin::ReleaseAudioStorage()
 void NFeedbackPlugin::ProcessUpdate()
 {
     NAudioPlugin::ProcessUpdate();
-    if (!growth.Take())
-        return;
-    try
-    {
-        GrowStorage(true);
-    }
-    catch (std::bad_alloc const&)
-    {
-        // No storage now; the rings keep what they hold and the next block asks again.
-    }
+    growth.Serve([this](bool requested) { GrowStorage(requested); });
 }
 
 void NFeedbackPlugin::OnTimingChange(NOnNotifyParams&)
