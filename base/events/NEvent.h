@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <span>
 #include <type_traits>
@@ -91,8 +92,9 @@ public:
     // Any thread but the audio thread; takes the event lock; allocates.
     void AddHandler(Handler const& handler);
 
-    // Any thread; takes the event lock; allocates. Queues the record on the
-    // processor; false (nothing queued) when there is no handler.
+    // Any thread; takes the event lock; allocates only when the processor's
+    // queue outgrows its room. Queues the record on the processor; false
+    // (nothing queued) when there is no handler.
     bool Execute(NEventProcessor& processor, P record);
     // Any thread, the audio thread included: no lock, no allocation unless a
     // handler throws. Runs every handler now; true when one returned normally.
@@ -108,6 +110,7 @@ public:
     }
 
     void ExecutePendingEvent() override;
+    void ExecutePendingRecord(void const* record) override;
     void RemovePendingEvents() override;
     void Delete(NEventTarget* target) override;
     // Any thread; takes the event lock; allocates unless nothing is kept.
@@ -146,15 +149,15 @@ public:
     int GetPendingCount() const
     {
         NEventSynchronizer sync;
-        return pending.GetCount() - pendingHead;
+        return pendingCount;
     }
-
-    // First, so that it fills the room the base leaves after its last member.
-    int32_t pendingHead = 0;
-    NEventProcessor* processor = nullptr;
-    // Waiting records, oldest first from pendingHead; records before it have
-    // run and are dropped in bulk, so a long backlog drains in linear time.
-    NListT<P, NItemType::Value, 1, 1> pending;
+    // Any thread; takes the event lock. The processor holding the oldest
+    // waiting record, null when none waits.
+    NEventProcessor* GetProcessor() const
+    {
+        NEventSynchronizer sync;
+        return NEventProcessor::FindHolder(*this);
+    }
 
 private:
     struct Entry
@@ -268,13 +271,12 @@ template <class P, class A>
 NEvent<P, A>::~NEvent()
 {
     Snapshot* s = live.load(std::memory_order_acquire);
-    if (processor != nullptr || s != nullptr)
+    if (pendingCount != 0 || s != nullptr)
     {
         NEventSynchronizer sync;
-        // Queue entries exist only beside pending records; without any, the
-        // processor (which may be gone by now) is not touched.
-        if (processor != nullptr && pendingHead < pending.GetCount())
-            processor->UnRegisterEvent(*this);
+        // Without waiting records no processor is touched.
+        if (pendingCount != 0)
+            NEventProcessor::UnRegisterEverywhere(*this);
         if (s != nullptr)
         {
             for (Entry const& e : s->Entries())
@@ -286,7 +288,6 @@ NEvent<P, A>::~NEvent()
             NEventRetireSnapshot(s);
         }
     }
-    pending.Clear(0, 1);
 }
 
 template <class P, class A>
@@ -308,36 +309,35 @@ void NEvent<P, A>::AddHandler(Handler const& handler)
 template <class P, class A>
 bool NEvent<P, A>::Execute(NEventProcessor& target, P record)
 {
+    // The record waits inside the processor's entry, copied as bytes.
+    static_assert(std::is_trivially_copyable_v<P> && sizeof(P) <= NEventProcessor::kRecordRoom &&
+                      alignof(P) <= alignof(void*),
+                  "a queued record fits a processor's entry");
     NEventSynchronizer sync;
     if (GetHandlerCount() == 0)
         return false;
-    processor = &target;
     record.processor = &target;
-    if (pendingHead > 0 && pendingHead * 2 >= pending.GetCount() && pending.GetCount() == pending.GetCapacity())
-    {
-        pending.DeleteRange(0, pendingHead - 1, 0, 0);
-        pendingHead = 0;
-    }
-    pending.Add(record);
-    target.ExecuteEvent(*this);
+    target.ExecuteEvent(*this, &record, sizeof(P));
     return true;
 }
 
 template <class P, class A>
 void NEvent<P, A>::ExecutePendingEvent()
 {
-    P record;
+    alignas(void*) unsigned char stored[NEventProcessor::kRecordRoom];
     {
         NEventSynchronizer sync;
-        if (pendingHead >= pending.GetCount())
+        if (!NEventProcessor::TakeOldest(*this, stored))
             return;
-        record = pending[pendingHead++];
-        if (pendingHead == pending.GetCount())
-        {
-            pending.count = 0;
-            pendingHead = 0;
-        }
     }
+    ExecutePendingRecord(stored);
+}
+
+template <class P, class A>
+void NEvent<P, A>::ExecutePendingRecord(void const* stored)
+{
+    P record;
+    std::memcpy(static_cast<void*>(&record), stored, sizeof(P));
     Dispatch(record, "NEvent::ExecutePendingEvent");
 }
 
@@ -345,12 +345,8 @@ template <class P, class A>
 void NEvent<P, A>::RemovePendingEvents()
 {
     NEventSynchronizer sync;
-    if (pendingHead >= pending.GetCount())
-        return;
-    if (processor != nullptr)
-        processor->UnRegisterEvent(*this);
-    pending.count = 0;
-    pendingHead = 0;
+    if (pendingCount != 0)
+        NEventProcessor::UnRegisterEverywhere(*this);
 }
 
 template <class P, class A>

@@ -1,7 +1,99 @@
 #include "base/events/NEventTarget.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "base/core/NMemoryPoolT.h"
 #include "base/events/NEventDispatch.h"
 #include "base/events/NEventSynchronizer.h"
+
+namespace
+{
+// The smallest side block; larger ones come from the system allocator.
+constexpr int32_t kPooledCapacity = 8;
+struct PooledBlock
+{
+    int32_t count;
+    int32_t capacity;
+    NEventBase* items[kPooledCapacity];
+};
+using NEventBlockPool = NSharedPoolT<PooledBlock, 16384>;
+} // namespace
+
+NEventTargetEvents::Block* NEventTargetEvents::CreateBlock(int32_t capacity)
+{
+    static_assert(sizeof(PooledBlock) == sizeof(Block) + kPooledCapacity * sizeof(NEventBase*), "same layout");
+    void* p;
+    if (capacity <= kPooledCapacity)
+    {
+        capacity = kPooledCapacity;
+        p = NEventBlockPool::Alloc();
+    }
+    else
+    {
+        p = std::malloc(sizeof(Block) + size_t(capacity) * sizeof(NEventBase*));
+        if (p == nullptr)
+            throw std::bad_alloc();
+    }
+    Block* b = ::new (p) Block();
+    b->count = 0;
+    b->capacity = capacity;
+    return b;
+}
+
+void NEventTargetEvents::DestroyBlock(Block* block) noexcept
+{
+    if (block->capacity <= kPooledCapacity)
+        NEventBlockPool::Free(block);
+    else
+        std::free(block);
+}
+
+void NEventTargetEvents::Release() noexcept
+{
+    if (IsBlock())
+        DestroyBlock(GetBlock());
+    one = nullptr;
+}
+
+void NEventTargetEvents::Add(NEventBase* event)
+{
+    if (!IsBlock() && one == nullptr)
+    {
+        one = event;
+        return;
+    }
+    Block* b = IsBlock() ? GetBlock() : nullptr;
+    int32_t const count = b != nullptr ? b->count : 1;
+    if (b == nullptr || b->count == b->capacity)
+    {
+        Block* grown = CreateBlock(b == nullptr ? 2 : b->capacity * 2);
+        std::memcpy(static_cast<void*>(grown->Items()), static_cast<void const*>(Items()),
+                    size_t(count) * sizeof(NEventBase*));
+        grown->count = count;
+        if (b != nullptr)
+            DestroyBlock(b);
+        b = grown;
+        one = reinterpret_cast<NEventBase*>(reinterpret_cast<uintptr_t>(b) | 1u);
+    }
+    b->Items()[b->count++] = event;
+}
+
+void NEventTargetEvents::Delete(int index) noexcept
+{
+    if (!IsBlock())
+    {
+        one = nullptr;
+        return;
+    }
+    Block* b = GetBlock();
+    --b->count;
+    std::memmove(static_cast<void*>(b->Items() + index), static_cast<void const*>(b->Items() + index + 1),
+                 size_t(b->count - index) * sizeof(NEventBase*));
+    if (b->count == 0)
+        Release();
+}
 
 NEventTarget::~NEventTarget()
 {
@@ -27,7 +119,7 @@ void NEventTarget::UnRegisterEvent(NEventBase& event)
     {
         if (events[i] == &event)
         {
-            events.Delete(i, 0, 1);
+            events.Delete(i);
             return;
         }
     }

@@ -213,7 +213,7 @@ void NEqualizerBase::DesignSection(bool highPass, double frequency, int type)
 void NEqualizerBase::QueueChange(void* sender)
 {
     NEventSynchronizer sync;
-    if (OnChange.GetHandlerCount() == 0 || OnChange.pending.GetCount() != 0)
+    if (OnChange.GetHandlerCount() == 0 || OnChange.GetPendingCount() != 0)
         return;
     OnChange.Execute(NEventProcessor::Global, NOnNotifyParams(sender, 0));
 }

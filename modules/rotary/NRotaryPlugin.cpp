@@ -500,7 +500,7 @@ void NRotaryPlugin::OnParameterChange_Economy(NOnNotifyParams&)
     // must not wait on that lock nor rebuild every convolution there: the
     // set-up runs on the main thread before a later block.
     NEventSynchronizer sync;
-    if (OnEconomyChanged.pending.GetCount() == 0)
+    if (OnEconomyChanged.GetPendingCount() == 0)
         OnEconomyChanged.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
 }
 

@@ -189,7 +189,7 @@ void NRotaryPlugin::AnyChangeNotify()
     if (!suppressCabinetUpdate && OnUpdateCabinet.GetHandlerCount() > 0)
     {
         NEventSynchronizer sync;
-        if (OnUpdateCabinet.pending.GetCount() == 0)
+        if (OnUpdateCabinet.GetPendingCount() == 0)
             OnUpdateCabinet.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
     }
     editorUpdateFlags.fetch_or(kUpdateInvalidate, std::memory_order_relaxed);

@@ -29,7 +29,7 @@ bool NParameter::SetParameterEdited(double)
 void NParameter::QueueChange()
 {
     NEventSynchronizer sync;
-    if (OnChange.GetHandlerCount() == 0 || OnChange.pending.GetCount() != 0)
+    if (OnChange.GetHandlerCount() == 0 || OnChange.GetPendingCount() != 0)
         return;
     OnChange.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
 }

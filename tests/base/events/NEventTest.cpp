@@ -48,7 +48,7 @@ TEST_F(NEventTest, ExecuteWithoutHandlersQueuesNothing)
     EXPECT_FALSE(event.ExecuteImmediately(Notify(1)));
     EXPECT_EQ(processor.GetCount(), 0);
     EXPECT_EQ(event.GetPendingCount(), 0);
-    EXPECT_EQ(event.processor, nullptr);
+    EXPECT_EQ(event.GetProcessor(), nullptr);
 }
 
 TEST_F(NEventTest, QueuedRaisesRunOncePerRecordInOrderOnDrain)
@@ -65,7 +65,7 @@ TEST_F(NEventTest, QueuedRaisesRunOncePerRecordInOrderOnDrain)
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(processor.GetCount(), 3);
     EXPECT_EQ(event.GetPendingCount(), 3);
-    EXPECT_EQ(event.processor, &processor);
+    EXPECT_EQ(event.GetProcessor(), &processor);
     processor.ExecuteEvents();
     EXPECT_EQ(log, (Log{"1", "2", "3"}));
     EXPECT_EQ(seen, &processor);
@@ -233,7 +233,7 @@ TEST_F(NEventTest, ChainedEventRunsTheWayTheFirstOneRan)
     first.Execute(processor, Notify(2));
     processor.ExecuteEvents(); // runs first, which queues second on the same processor
     EXPECT_EQ(log, (Log{"second:1"}));
-    EXPECT_EQ(second.processor, &processor);
+    EXPECT_EQ(second.GetProcessor(), &processor);
     processor.ExecuteEvents();
     EXPECT_EQ(log, (Log{"second:1", "second:2"}));
 }
@@ -553,6 +553,119 @@ TEST_F(NEventTest, RetargetHandsTheHandlersOverInTheirPlacesInOneList)
     log.clear();
     event.ExecuteImmediately(Notify(3));
     EXPECT_EQ(log, (Log{"b:3", "o:3"}));
+}
+
+// Every parameter is a target holding six events: what an idle one carries
+// inline is paid tens of thousands of times per instance.
+static_assert(sizeof(NEventTarget) <= 3 * sizeof(void*), "a target holds its events in one word");
+static_assert(sizeof(NotifyEvent) <= 4 * sizeof(void*), "an event holds its handler list and a count only");
+
+TEST_F(NEventTest, RecordsWaitInTheirProcessorsAndLeaveWithThem)
+{
+    NotifyEvent event;
+    LogTarget t(log, "t");
+    event.Add(&t, &LogTarget::OnNotify);
+    auto other = std::make_unique<NEventProcessor>();
+    event.Execute(processor, Notify(1));
+    event.Execute(*other, Notify(2));
+    event.Execute(processor, Notify(3));
+    EXPECT_EQ(event.GetPendingCount(), 3);
+    EXPECT_EQ(other->GetCount(), 1);
+    // Each processor runs its own records, in order.
+    other->ExecuteEvents();
+    EXPECT_EQ(log, (Log{"t:2"}));
+    // A direct run takes the oldest record of a processor holding one.
+    event.ExecutePendingEvent();
+    EXPECT_EQ(log, (Log{"t:2", "t:1"}));
+    // A processor going away drops its records from the event's count.
+    event.Execute(*other, Notify(4));
+    EXPECT_EQ(event.GetPendingCount(), 2);
+    other.reset();
+    EXPECT_EQ(event.GetPendingCount(), 1);
+    processor.ExecuteEvents();
+    EXPECT_EQ(log, (Log{"t:2", "t:1", "t:3"}));
+    EXPECT_EQ(event.GetPendingCount(), 0);
+    EXPECT_EQ(event.GetProcessor(), nullptr);
+}
+
+TEST_F(NEventTest, RaisingFromTheAudioThreadNeverAllocates)
+{
+    NotifyEvent event, empty;
+    intptr_t sum = 0;
+    FnTarget t([&](NOnNotifyParams& p) { sum = sum * 10 + p.detail; });
+    event.Add(&t, &FnTarget::On);
+    {
+        // The processor's queue has room: a first and a repeated queued raise
+        // take none from the heap, nor do the lock-free paths.
+        zntest::AllocationScope scope;
+        EXPECT_TRUE(event.Execute(processor, Notify(1)));
+        EXPECT_TRUE(event.Execute(processor, Notify(2)));
+        EXPECT_FALSE(empty.Execute(processor, Notify(3)));
+        EXPECT_TRUE(event.ExecuteImmediately(Notify(4)));
+        EXPECT_EQ(event.GetHandlerCount() + empty.GetHandlerCount(), 1);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    processor.ExecuteEvents();
+    EXPECT_EQ(sum, 412);
+}
+
+TEST_F(NEventTest, ATargetOfManyEventsLeavesEveryOneOnDestruction)
+{
+    // Through the inline slot, the pooled block and three system blocks.
+    constexpr int kEvents = 40;
+    std::vector<std::unique_ptr<NotifyEvent>> events;
+    auto t = std::make_unique<LogTarget>(log, "t");
+    for (int i = 0; i < kEvents; ++i)
+    {
+        events.push_back(std::make_unique<NotifyEvent>());
+        events.back()->Add(t.get(), &LogTarget::OnNotify);
+        EXPECT_EQ(t->events.GetCount(), i + 1);
+    }
+    // Removal keeps the order of the rest.
+    events[5]->Delete(t.get());
+    events[0]->Delete(t.get());
+    ASSERT_EQ(t->events.GetCount(), kEvents - 2);
+    EXPECT_EQ(t->events[0], events[1].get());
+    EXPECT_EQ(t->events[4], events[6].get());
+    EXPECT_EQ(t->events[kEvents - 3], events.back().get());
+    t.reset();
+    for (auto const& e : events)
+        EXPECT_EQ(e->GetHandlerCount(), 0);
+}
+
+TEST_F(NEventTest, TargetsOfAFewEventsSharePooledBlocks)
+{
+    // The registry's relay heads register four events each, by the thousand.
+    NotifyEvent e[4];
+    std::vector<std::unique_ptr<NEventTarget>> targets;
+    for (int i = 0; i < 200; ++i)
+        targets.push_back(std::make_unique<NEventTarget>());
+    {
+        zntest::AllocationScope scope;
+        for (auto& t : targets)
+        {
+            for (NotifyEvent& event : e)
+                t->RegisterEvent(event);
+        }
+        EXPECT_LE(scope.Count(), 2);
+    }
+    for (auto& t : targets)
+    {
+        EXPECT_EQ(t->events.GetCount(), 4);
+        for (NotifyEvent& event : e)
+            t->UnRegisterEvent(event);
+        EXPECT_EQ(t->events.GetCount(), 0);
+    }
+    // Registered once more, a target holds its only event inline.
+    {
+        zntest::AllocationScope scope;
+        targets[0]->RegisterEvent(e[0]);
+        targets[0]->RegisterEvent(e[0]);
+        EXPECT_EQ(targets[0]->events.GetCount(), 1);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    // No handler holds it: the target would wait for one on destruction.
+    targets[0]->UnRegisterEvent(e[0]);
 }
 
 TEST(NEventSynchronizerTest, TakesTheEventLockOnlyWhileTheGlobalsAreInitialised)
