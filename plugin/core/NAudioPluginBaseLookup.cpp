@@ -26,6 +26,28 @@ NStringList WordsOf(NStringT<60> const& id)
     return words;
 }
 
+// Whether WordsOf(id) finds any word, without making the lists: a run of
+// units above blank other than a lone "-".
+bool HasWords(NStringT<60> const& id)
+{
+    int const n = id.GetLength();
+    for (int i = 0; i < n;)
+    {
+        if (id[i] <= 0x20)
+        {
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < n && id[end] > 0x20)
+            ++end;
+        if (end - i != 1 || id[i] != '-')
+            return true;
+        i = end;
+    }
+    return false;
+}
+
 // An entry without an ID ("~") shows its name in place of one. Stored graphs
 // reach such entries by that name (a module's "Enabled"), but a real ID comes
 // first: the rotary's "Fast" container must not answer for the "Fast" switch.
@@ -248,6 +270,9 @@ int NAudioPluginBase::GetParameterByID(NStringT<60> id, NStringT<60>* found)
             return index;
         }
     }
+    // Texts of blanks and joints only name nothing; they skip the word lists.
+    if (!HasWords(id))
+        return -1;
     NStringList const wanted = WordsOf(id);
     if (wanted.GetCount() == 0)
         return -1;

@@ -385,9 +385,13 @@ TEST_F(NAudioPluginBaseLookupTest, LookupsAllocateNothing)
     texts.push_back(Text("Missing"));
     ASSERT_GT(texts[0].GetLength(), 59) << "the long identifier leaves the short string";
     p.GetParameterByIDIfExists(texts[0]);
+    // Texts without a word: no close match to look for either.
+    std::vector<NStringT<60>> const wordless = {Text("-"), Text(" - "), Text("  -   - "), Text(" ")};
     NStringT<60> found;
     int hits = 0;
     zntest::AllocationScope scope;
+    for (NStringT<60> const& text : wordless)
+        hits += p.GetParameterByID(text, &found) >= 0 ? 1 : 0;
     for (NStringT<60> const& text : texts)
     {
         hits += p.GetParameterByIDIfExists(text) >= 0 ? 1 : 0;
