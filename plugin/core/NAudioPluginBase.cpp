@@ -43,6 +43,11 @@ NStringT<60> NAudioPluginBase::NAutomationEntry::GetIdentifier() const
     return NParameter::AppendSectionName(section, IdentifierOf(*parameter));
 }
 
+NStringT<60> NAudioPluginBase::NAutomationEntry::GetIdentifierTail() const
+{
+    return IdentifierOf(*parameter);
+}
+
 NStringT<60> NAudioPluginBase::NAutomationEntry::GetName() const
 {
     return NParameter::AppendSectionName(section, parameter->GetParameterName(0));

@@ -74,6 +74,9 @@ public:
         // Identifier under which lookups find the parameter: the section, " - "
         // and the parameter's ID (its name when it has none).
         NStringT<60> GetIdentifier() const;
+        // The part of the identifier after the section: the parameter's ID,
+        // its name when it has none.
+        NStringT<60> GetIdentifierTail() const;
         // The section, " - " and the parameter's name.
         NStringT<60> GetName() const;
 
@@ -396,6 +399,8 @@ private:
     int32_t meterDecaySamples = -1;
 
     void InvalidateLookup() noexcept { lookupValid = false; }
+    // The identifier of the entry at index that a lookup of id found.
+    NStringT<60> IdentifierFound(int index, NStringT<60> const& id) const;
     // Grows the parameter-to-entry map when its buckets fill up.
     void IndexEntry(NAutomationEntry* entry);
 

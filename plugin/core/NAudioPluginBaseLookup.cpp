@@ -11,11 +11,6 @@ namespace
 // less is a shared prefix only, too weak to stand for a parameter.
 constexpr int kMinimumSimilarity = 16384;
 
-bool SameText(NStringT<60> const& a, NStringT<60> const& b)
-{
-    return a.GetLength() == b.GetLength() && NStringT<60>::CompareStrings(a, 0, b, 0, a.GetLength()) == 0;
-}
-
 // Words of an identifier: runs between blanks, without the " - " joints of sections.
 NStringList WordsOf(NStringT<60> const& id)
 {
@@ -29,6 +24,28 @@ NStringList WordsOf(NStringT<60> const& id)
         words.Add(w);
     }
     return words;
+}
+
+// Whether WordsOf(id) finds any word, without making the lists: a run of
+// units above blank other than a lone "-".
+bool HasWords(NStringT<60> const& id)
+{
+    int const n = id.GetLength();
+    for (int i = 0; i < n;)
+    {
+        if (id[i] <= 0x20)
+        {
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < n && id[end] > 0x20)
+            ++end;
+        if (end - i != 1 || id[i] != '-')
+            return true;
+        i = end;
+    }
+    return false;
 }
 
 // An entry without an ID ("~") shows its name in place of one. Stored graphs
@@ -50,13 +67,128 @@ void NoteReplacement(NStringT<60>& log, NStringT<60> const& from, NStringT<60> c
 
 namespace
 {
-// Map key: letter case and diacritics folded away, as SameText ignores them.
-NStringT<60> LookupKey(NStringT<60> const& id)
+// A unit as the case- and diacritics-insensitive comparison sees it: its
+// base letter, A-Z in lower case.
+inline uint32_t Folded(uint32_t unit) noexcept
 {
-    NStringT<60> key(id);
-    key.RemoveDiacritics();
-    key.LowerCase();
-    return key;
+    uint32_t const base = NChar(static_cast<uint16_t>(unit)).GetWithoutDiacritics().value;
+    return (base >= 'A' && base <= 'Z') ? base + 32 : base;
+}
+
+// Text read unit by unit, 0 at and past its end.
+class NTextView
+{
+public:
+    explicit NTextView(NStringT<60> const& text_) noexcept : text(text_) {}
+    int GetLength() const noexcept { return text.GetLength(); }
+    uint32_t At(int i) const noexcept { return i < text.GetLength() ? uint32_t(text.GetCharacter(i)) : 0u; }
+
+private:
+    NStringT<60> const& text;
+};
+
+// An entry's identifier read in place, as AppendSectionName joins it: the
+// section, the " - " it does not end in already, the parameter's ID or name.
+// Lookups run over every entry, so nothing is joined or allocated.
+class NIdentifierView
+{
+public:
+    explicit NIdentifierView(NAudioPluginBase::NAutomationEntry const& entry)
+        : section(entry.section), tail(entry.GetIdentifierTail())
+    {
+        int const n = section.GetLength();
+        bool const endsWithDash = n >= 2 && section[n - 2] == '-' && section[n - 1] == ' ';
+        joint = (n > 0 && !tail.IsEmpty() && !endsWithDash) ? 3 : 0;
+        length = n + joint + tail.GetLength();
+    }
+    int GetLength() const noexcept { return length; }
+    uint32_t At(int i) const noexcept
+    {
+        int const n = section.GetLength();
+        if (i < n)
+            return section.GetCharacter(i);
+        i -= n;
+        if (i < joint)
+            return uint32_t(static_cast<unsigned char>(" - "[i]));
+        i -= joint;
+        return i < tail.GetLength() ? uint32_t(tail.GetCharacter(i)) : 0u;
+    }
+
+private:
+    NStringT<4> const& section;
+    NStringT<60> const tail;
+    int joint = 0;
+    int length = 0;
+};
+
+// The map's hash: NHashMapHash of the text with its diacritics removed and
+// folded to lower case, without making that text.
+template <class Text>
+uint32_t FoldedHash(Text const& text) noexcept
+{
+    uint32_t h = 0;
+    int const length = text.GetLength();
+    for (int i = 0; i < length; ++i)
+    {
+        h += Folded(text.At(i));
+        h += h << 10;
+        h ^= h >> 6;
+    }
+    h += h << 3;
+    h ^= h >> 11;
+    h += h << 15;
+    return h;
+}
+
+// NHashMapCompare(a's key, b's key) == 0 with the keys never made: the
+// comparison folds the already folded units once more and ends at a's first
+// zero unit.
+template <class A, class B>
+bool SameKey(A const& a, B const& b) noexcept
+{
+    for (int i = 0;; ++i)
+    {
+        uint32_t const ka = Folded(a.At(i));
+        uint32_t const kb = Folded(b.At(i));
+        if (Folded(ka) != Folded(kb))
+            return false;
+        if (ka == 0)
+            return true;
+    }
+}
+
+// SameText(a, b) in place: equal lengths, then the units folded once up to
+// that length or a's first zero unit.
+template <class A, class B>
+bool SameFoldedText(A const& a, B const& b) noexcept
+{
+    int const length = a.GetLength();
+    if (length != b.GetLength())
+        return false;
+    for (int i = 0; i < length; ++i)
+    {
+        uint32_t const ua = a.At(i);
+        if (Folded(ua) != Folded(b.At(i)))
+            return false;
+        if (ua == 0)
+            return true;
+    }
+    return true;
+}
+
+// Unit for unit, case and diacritics kept.
+template <class A, class B>
+bool SameUnits(A const& a, B const& b) noexcept
+{
+    int const length = a.GetLength();
+    if (length != b.GetLength())
+        return false;
+    for (int i = 0; i < length; ++i)
+    {
+        if (a.At(i) != b.At(i))
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -73,20 +205,20 @@ int NAudioPluginBase::GetParameterByIDIfExists(NStringT<60> const& id) const
             for (int i = 0; i < entries.GetCount(); ++i)
             {
                 if (InPass(*entries[i], pass))
-                    lookup.push_back(NLookupSlot{NHashMapHash(LookupKey(entries[i]->GetIdentifier())), i});
+                    lookup.push_back(NLookupSlot{FoldedHash(NIdentifierView(*entries[i])), i});
             }
         }
         std::stable_sort(lookup.begin(), lookup.end(),
                          [](NLookupSlot const& a, NLookupSlot const& b) { return a.hash < b.hash; });
         lookupValid = true;
     }
-    NStringT<60> const key = LookupKey(id);
-    uint32_t const hash = NHashMapHash(key);
+    NTextView const wanted(id);
+    uint32_t const hash = FoldedHash(wanted);
     auto it = std::lower_bound(lookup.begin(), lookup.end(), hash,
                                [](NLookupSlot const& s, uint32_t h) { return s.hash < h; });
     for (; it != lookup.end() && it->hash == hash; ++it)
     {
-        if (NHashMapCompare(LookupKey(entries[it->index]->GetIdentifier()), key) == 0)
+        if (SameKey(NIdentifierView(*entries[it->index]), wanted))
             return it->index;
     }
     return -1;
@@ -94,15 +226,26 @@ int NAudioPluginBase::GetParameterByIDIfExists(NStringT<60> const& id) const
 
 int NAudioPluginBase::FindParameterByIDLinear(NStringT<60> const& id) const
 {
+    NTextView const wanted(id);
     for (int pass = 0; pass < kLookupPasses; ++pass)
     {
         for (int i = 0; i < entries.GetCount(); ++i)
         {
-            if (InPass(*entries[i], pass) && SameText(entries[i]->GetIdentifier(), id))
+            if (InPass(*entries[i], pass) && SameFoldedText(NIdentifierView(*entries[i]), wanted))
                 return i;
         }
     }
     return -1;
+}
+
+NStringT<60> NAudioPluginBase::IdentifierFound(int index, NStringT<60> const& id) const
+{
+    // The searched text, when it is the identifier unit for unit, is shared
+    // instead of joined again. A literal is not: its bytes may not outlive
+    // the call.
+    if (id.GetStorageKind() != NStringT<60>::kLiteral && SameUnits(NIdentifierView(*entries[index]), NTextView(id)))
+        return id;
+    return entries[index]->GetIdentifier();
 }
 
 int NAudioPluginBase::GetParameterByID(NStringT<60> id, NStringT<60>* found)
@@ -111,7 +254,7 @@ int NAudioPluginBase::GetParameterByID(NStringT<60> id, NStringT<60>* found)
     if (index >= 0)
     {
         if (found != nullptr)
-            *found = entries[index]->GetIdentifier();
+            *found = IdentifierFound(index, id);
         return index;
     }
     NStringT<60> rewritten(id);
@@ -127,6 +270,9 @@ int NAudioPluginBase::GetParameterByID(NStringT<60> id, NStringT<60>* found)
             return index;
         }
     }
+    // Texts of blanks and joints only name nothing; they skip the word lists.
+    if (!HasWords(id))
+        return -1;
     NStringList const wanted = WordsOf(id);
     if (wanted.GetCount() == 0)
         return -1;

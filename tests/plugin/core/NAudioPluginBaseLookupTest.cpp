@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/core/NHashMapBaseT.h"
 #include "hosts/test/NTestHost.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
@@ -65,6 +67,115 @@ public:
 class NAudioPluginBaseLookupTest : public NPluginTest
 {
 };
+// Sections as a graph makes them: one too long for a short string, an
+// accented one, one that ends in the joint already, and none.
+class NSectionsExtension : public NParameterExt
+{
+public:
+    NSectionsExtension()
+    {
+        longFrequency.SetD(nullptr, N("Fréquence"), N("Fréquence"), "Band frequency");
+        frequency.SetD(nullptr, N("Fréquence"), N("Fréquence"), "Frequency");
+        gain.SetD(nullptr, "Gain", "Gain", "Gain");
+        secondGain.SetD(nullptr, "Second gain", "Gain", "The same ID again");
+        level.SetD(nullptr, "Niveau", "~", "No ID");
+        mix.SetD(nullptr, "Mix", "Mix", "Mix");
+        rate.SetD(nullptr, "LFO Rate", "LFO Rate", "Rate");
+        bare.SetD(nullptr, N("Tonalité"), "~", "No section, no ID");
+    }
+    static NStringT<4> N(char const* utf8) { return NStringT<4>(Text(utf8)); }
+    void AddParametersToPlugin(NAudioPluginBase& plugin) override
+    {
+        plugin.AddParameter(longFrequency, kLongSection);
+        plugin.AddParameter(frequency, Text("Égaliseur"));
+        plugin.AddParameter(gain, Text("Égaliseur"));
+        plugin.AddParameter(secondGain, Text("Égaliseur"));
+        plugin.AddParameter(level, Text("Égaliseur"));
+        plugin.AddParameter(mix, "Group - ");
+        plugin.AddParameter(rate, "Modulation");
+        plugin.AddParameter(bare, NStringT<60>());
+    }
+    static constexpr char const* kLongSection = "Chain slot 12 - Equalizer band three - Dynamic section";
+    NParameterDoubleT<NTestLinear> longFrequency{0.0, 1.0, 0.5};
+    NParameterDoubleT<NTestLinear> frequency{0.0, 1.0, 0.5};
+    NParameterDoubleT<NTestLinear> gain{0.0, 1.0, 0.5};
+    NParameterDoubleT<NTestLinear> secondGain{0.0, 1.0, 0.5};
+    NParameterDoubleT<NTestLinear> level{0.0, 1.0, 0.5};
+    NParameterDoubleT<NTestLinear> mix{0.0, 1.0, 0.5};
+    NParameterDoubleT<NTestLinear> rate{0.0, 1.0, 0.5};
+    NParameterDoubleT<NTestLinear> bare{0.0, 1.0, 0.5};
+};
+
+class NSectionsPlugin : public NAudioPlugin
+{
+public:
+    NSectionsPlugin()
+    {
+        parameterExtensions.Add(&extension);
+        InitializePlugin();
+    }
+    ~NSectionsPlugin() override { Clear(); }
+    NSectionsExtension extension;
+};
+
+// The lookups as they were written first, joining and folding whole strings:
+// what the in-place forms must answer for every text.
+NStringT<60> ReferenceKey(NStringT<60> text)
+{
+    text.RemoveDiacritics();
+    text.LowerCase();
+    return text;
+}
+
+int ReferenceMapLookup(NAudioPluginBase const& p, NStringT<60> const& id)
+{
+    NStringT<60> const key = ReferenceKey(id);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int i = 0; i < p.GetRegisteredCount(); ++i)
+        {
+            NAudioPluginBase::NAutomationEntry const& e = *p.GetEntry(i);
+            if (e.parameter->HasID() != (pass == 0))
+                continue;
+            NStringT<60> const candidate = ReferenceKey(e.GetIdentifier());
+            if (NHashMapHash(candidate) == NHashMapHash(key) && NHashMapCompare(candidate, key) == 0)
+                return i;
+        }
+    }
+    return -1;
+}
+
+int ReferenceScan(NAudioPluginBase const& p, NStringT<60> const& id)
+{
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int i = 0; i < p.GetRegisteredCount(); ++i)
+        {
+            NAudioPluginBase::NAutomationEntry const& e = *p.GetEntry(i);
+            NStringT<60> const candidate = e.GetIdentifier();
+            if (e.parameter->HasID() == (pass == 0) && candidate.GetLength() == id.GetLength() &&
+                NStringT<60>::CompareStrings(candidate, 0, id, 0, id.GetLength()) == 0)
+                return i;
+        }
+    }
+    return -1;
+}
+
+// The text with every letter's case turned over.
+NStringT<60> Flipped(NStringT<60> const& text)
+{
+    std::vector<uint16_t> units;
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
+        uint16_t c = text[i];
+        if (c >= 'a' && c <= 'z')
+            c = uint16_t(c - 32);
+        else if (c >= 'A' && c <= 'Z')
+            c = uint16_t(c + 32);
+        units.push_back(c);
+    }
+    return AppendedUnits(units);
+}
 
 NParameter* Found(NAudioPlugin& p, int index)
 {
@@ -173,4 +284,121 @@ TEST_F(NAudioPluginBaseLookupTest, ZnHostSetFastMovesTheRotarysSwitch)
     };
     EXPECT_EQ(switchAfter("# nothing\n"), "");
     EXPECT_EQ(switchAfter("0 set Fast 1\n"), "1");
+}
+
+// Every rule of the lookups, against the string-joining form: accents and
+// case folded, the section's joint, duplicates (the first one wins), texts
+// longer than a short string, names of parameters without ID, misses.
+TEST_F(NAudioPluginBaseLookupTest, InPlaceLookupsAnswerAsTheJoinedIdentifiers)
+{
+    NSectionsPlugin p;
+    NSectionsExtension& x = p.extension;
+    std::string const longFrequency = std::string(NSectionsExtension::kLongSection) + " - Fréquence";
+    struct Case
+    {
+        std::string id;
+        NParameter* expected;
+    } const cases[] = {
+        {longFrequency, &x.longFrequency},
+        {"chain slot 12 - equalizer band three - dynamic section - FREQUENCE", &x.longFrequency},
+        {std::string(NSectionsExtension::kLongSection) + " - Fréquenc", nullptr},
+        {std::string(NSectionsExtension::kLongSection) + " - Fréquences", nullptr},
+        {"Égaliseur - Fréquence", &x.frequency},
+        {"Egaliseur - Frequence", &x.frequency},
+        {"ÉGALISEUR - FRÈQUENCE", &x.frequency},
+        {"Égaliseur-Fréquence", nullptr},
+        {"Égaliseur - Gain", &x.gain},
+        {"egaliseur - GAIN", &x.gain},
+        {"Égaliseur - Niveau", &x.level},
+        {"Égaliseur - ~", nullptr},
+        {"Égaliseur", nullptr},
+        {"Group - Mix", &x.mix},
+        {"Group -  - Mix", nullptr},
+        {"Modulation - LFO Rate", &x.rate},
+        {"MODULATION - lfo rate", &x.rate},
+        {"LFO Rate", nullptr},
+        {"Tonalité", &x.bare},
+        {"TONALITE", &x.bare},
+        {"Gain", nullptr},
+        {"Missing", nullptr},
+        {"", nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        NStringT<60> const id = Text(c.id);
+        int const byMap = p.GetParameterByIDIfExists(id);
+        int const byScan = p.FindParameterByIDLinear(id);
+        EXPECT_EQ(byMap, ReferenceMapLookup(p, id));
+        EXPECT_EQ(byScan, ReferenceScan(p, id));
+        EXPECT_EQ(Found(p, byMap), c.expected);
+        EXPECT_EQ(Found(p, byScan), c.expected);
+        if (c.expected == nullptr)
+            continue;
+        NStringT<60> found;
+        EXPECT_EQ(p.GetParameterByID(id, &found), byMap);
+        EXPECT_EQ(Utf8(found), Utf8(p.GetEntry(byMap)->GetIdentifier()));
+    }
+}
+
+// A whole module's registry: each identifier, with its case turned over and
+// with its accents removed, finds what the joining form finds, and the
+// identifier reported back is the entry's own.
+TEST_F(NAudioPluginBaseLookupTest, EveryIdentifierOfAModuleAnswersAsTheJoinedForm)
+{
+    NTestHost host(NTestHostCreatePlugin("Rotary"));
+    ASSERT_NE(host.plugin, nullptr);
+    NAudioPlugin& p = *host.plugin;
+    ASSERT_GT(p.GetRegisteredCount(), 20);
+    for (int i = 0; i < p.GetRegisteredCount(); ++i)
+    {
+        NStringT<60> const id = p.GetEntry(i)->GetIdentifier();
+        SCOPED_TRACE(Utf8(id));
+        NStringT<60> plain(id);
+        plain.RemoveDiacritics();
+        for (NStringT<60> const& text : {id, Flipped(id), plain})
+        {
+            int const byMap = p.GetParameterByIDIfExists(text);
+            EXPECT_EQ(byMap, ReferenceMapLookup(p, text));
+            EXPECT_EQ(p.FindParameterByIDLinear(text), ReferenceScan(p, text));
+            ASSERT_GE(byMap, 0);
+            NStringT<60> found;
+            EXPECT_EQ(p.GetParameterByID(text, &found), byMap);
+            EXPECT_EQ(Utf8(found), Utf8(p.GetEntry(byMap)->GetIdentifier()));
+        }
+    }
+}
+
+// Once the map stands, lookups of any text (hits, misses, long and accented
+// ones) and of exact identifiers with the found text back make no heap call.
+TEST_F(NAudioPluginBaseLookupTest, LookupsAllocateNothing)
+{
+    NSectionsPlugin p;
+    std::vector<NStringT<60>> texts;
+    for (int i = 0; i < p.GetRegisteredCount(); ++i)
+    {
+        texts.push_back(p.GetEntry(i)->GetIdentifier());
+        texts.push_back(Flipped(texts.back()));
+    }
+    texts.push_back(Text("Egaliseur - FREQUENCE"));
+    texts.push_back(Text(std::string(NSectionsExtension::kLongSection) + " - missing"));
+    texts.push_back(Text("Missing"));
+    ASSERT_GT(texts[0].GetLength(), 59) << "the long identifier leaves the short string";
+    p.GetParameterByIDIfExists(texts[0]);
+    // Texts without a word: no close match to look for either.
+    std::vector<NStringT<60>> const wordless = {Text("-"), Text(" - "), Text("  -   - "), Text(" ")};
+    NStringT<60> found;
+    int hits = 0;
+    zntest::AllocationScope scope;
+    for (NStringT<60> const& text : wordless)
+        hits += p.GetParameterByID(text, &found) >= 0 ? 1 : 0;
+    for (NStringT<60> const& text : texts)
+    {
+        hits += p.GetParameterByIDIfExists(text) >= 0 ? 1 : 0;
+        hits += p.FindParameterByIDLinear(text) >= 0 ? 1 : 0;
+    }
+    for (int i = 0; i < p.GetRegisteredCount(); ++i)
+        hits += p.GetParameterByID(texts[size_t(2 * i)], &found) >= 0 ? 1 : 0;
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_EQ(hits, 5 * p.GetRegisteredCount() + 2);
 }
