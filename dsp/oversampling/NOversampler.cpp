@@ -80,7 +80,8 @@ void NOversampler::Prepare(int maxFactor_, int channels, int maxHostFrames)
         c.pad.assign(size_t(kMaxFactor), 0.0f);
     }
     top.assign(size_t(channels), nullptr);
-    accumulator.assign(size_t(maxFrames) * size_t(maxFactor), 0.0f);
+    // The widest stage sums half the top rate's frames.
+    accumulator.assign(stageCount > 0 ? size_t(maxFrames) << (stageCount - 1) : 0, 0.0f);
     factor = 1;
     Reset();
 }

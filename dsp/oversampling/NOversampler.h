@@ -29,6 +29,8 @@ public:
     void Release() noexcept;
     int GetFactor() const noexcept { return factor; }
     int GetMaxFactor() const noexcept { return maxFactor; }
+    // Whether any stage or buffer is held (none after Release).
+    bool HoldsStorage() const noexcept { return !stages.empty() || !channelStates.empty() || !accumulator.empty(); }
 
     // Host samples the round trip delays at the current factor; 0 at factor 1.
     int GetLatency() const noexcept { return LatencyFor(factor); }

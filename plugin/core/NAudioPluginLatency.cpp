@@ -83,15 +83,22 @@ void NAudioPlugin::SetupProcessing()
     // never leave factor 1. Never shrinks, so going back down stays cheap.
     maxFactor = std::min(maxFactor, std::max(int(oversamplingFactor), oversampler.GetMaxFactor()));
     int const frames = maxBlockSize > 0 ? maxBlockSize : 1;
-    oversampler.Prepare(maxFactor, channels, frames);
+    // Without oversampling the blocks never pass the stages: none are kept.
+    if (maxFactor > 1)
+        oversampler.Prepare(maxFactor, channels, frames);
+    else
+        oversampler.Release();
     oversampler.SetFactor(oversamplingFactor);
     processingSampleRate = sampleRate * double(oversamplingFactor);
     scratchFrames = frames;
 
     // Zero input, discarded output, dry buffers, the high-rate input copy and
-    // the voices' scratch.
+    // the voices' scratch. At factor 1 the input is copied only for the
+    // mid/side conversion (two channels), and only voices use their scratch.
     size_t const high = size_t(frames) * size_t(maxFactor);
-    scratch.assign(high + high + size_t(channels) * size_t(frames) + size_t(channels) * high + high, 0.0f);
+    int const copies = maxFactor > 1 ? channels : (channels == 2 ? 2 : 0);
+    size_t const voices = perVoiceMode ? high : 0;
+    scratch.assign(high + high + size_t(channels) * size_t(frames) + size_t(copies) * high + voices, 0.0f);
     float* at = scratch.data();
     zeroInput = at;
     at += high;
@@ -100,9 +107,10 @@ void NAudioPlugin::SetupProcessing()
     dryStore = at;
     for (int c = 0; c < channels; ++c, at += frames)
         dryBuffers[c] = at;
-    for (int c = 0; c < channels; ++c, at += high)
+    std::fill(std::begin(workInput), std::end(workInput), nullptr);
+    for (int c = 0; c < copies; ++c, at += high)
         workInput[c] = at;
-    voiceScratch = at;
+    voiceScratch = voices > 0 ? at : nullptr;
 
     // Buses: side buses need a stride that holds the processed channels.
     bool const buses = channelStride >= channels;
@@ -122,7 +130,10 @@ void NAudioPlugin::SetupProcessing()
     // Side buses are oversampled at the factor of this set-up only, so a
     // plug-in without oversampling keeps no high-rate state for them.
     int const sideChannels = (pipeInBuses - 1 + pipeOutBuses - 1) * channels;
-    busOversampler.Prepare(oversamplingFactor, sideChannels, frames);
+    if (oversamplingFactor > 1)
+        busOversampler.Prepare(oversamplingFactor, sideChannels, frames);
+    else
+        busOversampler.Release();
     busOversampler.SetFactor(oversamplingFactor);
     busUpSources.assign(size_t(sideChannels), zeroInput);
     busDownTargets.assign(size_t(pipeOutBuses - 1) * size_t(channels), discard);

@@ -263,6 +263,8 @@ TEST_F(NAUAdapterTest, AFailedSetUpLeavesTheUnitUninitialised)
             case Cause::SystemException: throw std::runtime_error("set-up failed");
             case Cause::OutOfMemory:
             {
+                // A repeated set-up reuses what it sized: start from none so it allocates.
+                ReleaseProcessing();
                 zntest::AllocationScope scope;
                 zntest::InjectAllocationFailures(1);
                 NAudioPlugin::Setup();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/plugin/core/NPipelineTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NTestData.h"
 
 // The oversampled path as a module sees it, measured with bin-centred tones
@@ -150,4 +151,36 @@ TEST_F(NAudioPluginOversamplingTest, TheModulesHighTonesComeDownFlatOrFarBelowAs
         ++rows;
     }
     EXPECT_EQ(rows, 9) << "reference rows of the downsampled path";
+}
+
+// A module that never oversamples keeps no stages; moving to a factor brings
+// them with its set-up, so the blocks that follow allocate nothing and sound
+// as those of a module made at that factor.
+TEST_F(NAudioPluginOversamplingTest, StagesComeWithTheSetUpOfAFactorAboveOne)
+{
+    for (int const factor : {2, 4, 8})
+    {
+        SCOPED_TRACE(factor);
+        NPipePlugin changed(kHost, 1, 3);
+        changed.mode = NPipePlugin::OnePole;
+        EXPECT_FALSE(changed.oversampler.HoldsStorage()) << "factor 1 holds no high-rate storage";
+        changed.SetOversamplingFactor(factor);
+        changed.SetupAndUpdateLatency();
+        EXPECT_TRUE(changed.oversampler.HoldsStorage());
+        EXPECT_EQ(changed.oversampler.GetFactor(), factor);
+
+        NPipePlugin made(kHost, factor, 3);
+        made.mode = NPipePlugin::OnePole;
+        std::vector<std::vector<float>> a = {zntest::Noise(3000, 5), zntest::Noise(3000, 6)};
+        std::vector<std::vector<float>> b = a;
+        std::vector<int> const sizes = {512, 77, 256};
+        {
+            zntest::AllocationScope scope;
+            NRunBlocks(changed, a, sizes);
+            EXPECT_EQ(scope.Count(), 0) << "blocks after the factor change";
+        }
+        NRunBlocks(made, b, sizes);
+        EXPECT_EQ(a, b);
+    }
+    NEventProcessor::Global.ExecuteEvents();
 }
