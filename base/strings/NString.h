@@ -398,14 +398,19 @@ public:
     template <int M>
     static uint32_t ComputeHash(NStringT<M> const& text) noexcept
     {
+        return HashUnits(text.GetLength(), [&](int i) {
+            uint32_t c = text.GetCharacter(i);
+            return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+        });
+    }
+    // The same mixing over length units that unit(i) gives, for texts that are never made.
+    template <class Unit>
+    static uint32_t HashUnits(int length, Unit const& unit) noexcept
+    {
         uint32_t h = 0;
-        int const length = text.GetLength();
         for (int i = 0; i < length; ++i)
         {
-            uint32_t c = text.GetCharacter(i);
-            if (c >= 'A' && c <= 'Z')
-                c += 32;
-            h += c;
+            h += uint32_t(unit(i));
             h += h << 10;
             h ^= h >> 6;
         }

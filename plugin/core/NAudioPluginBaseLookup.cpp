@@ -126,18 +126,7 @@ private:
 template <class Text>
 uint32_t FoldedHash(Text const& text) noexcept
 {
-    uint32_t h = 0;
-    int const length = text.GetLength();
-    for (int i = 0; i < length; ++i)
-    {
-        h += Folded(text.At(i));
-        h += h << 10;
-        h ^= h >> 6;
-    }
-    h += h << 3;
-    h ^= h >> 11;
-    h += h << 15;
-    return h;
+    return NStringAndHashT<24>::HashUnits(text.GetLength(), [&](int i) { return Folded(text.At(i)); });
 }
 
 // NHashMapCompare(a's key, b's key) == 0 with the keys never made: the
