@@ -85,10 +85,11 @@ inline void DesignPassRun(double const* cw, double const* sw, double q, PassDesi
         double const ra0 = 1.0 + al;
         double const ra1 = -2.0 * cw[i];
         double const ra2 = 1.0 - al;
-        double const rb0 = High ? (1.0 + cw[i]) / 2.0 : (1.0 - cw[i]) / 2.0;
         double const rb1 = High ? -(1.0 + cw[i]) : 1.0 - cw[i];
-        b0[i] = rb0 / ra0;
         b1[i] = rb1 / ra0;
+        // rb0 is rb1 halved (negated for the high pass), and a rounded quotient halves
+        // exactly: rb0 / ra0 without its division.
+        b0[i] = High ? b1[i] * -0.5 : b1[i] * 0.5;
         a1[i] = -ra1 / ra0;
         a2[i] = -ra2 / ra0;
     }
@@ -108,11 +109,16 @@ void PassPerSample(double rate, double q, float const* hz, NFilterState** sectio
     {
         int const m = std::min(kPassRun, n - done);
         float const* h = hz + done;
+        // The angles in full lanes first (past the run's end they repeat its last frequency).
+        double omega[kPassRun];
+        for (int i = 0; i < kPassRun; ++i)
+            omega[i] = double(h[std::min(i, m - 1)]);
+        for (int i = 0; i < kPassRun; ++i)
+            omega[i] = omega[i] * kTwoPi / rate;
         for (int i = 0; i < m; ++i)
         {
-            double const omega = double(h[i]) * kTwoPi / rate;
-            cw[i] = std::cos(omega);
-            sw[i] = std::sin(omega);
+            cw[i] = std::cos(omega[i]);
+            sw[i] = std::sin(omega[i]);
         }
         DesignPassRun<High>(cw, sw, q, d);
         for (int c = 0; c < channels; ++c)
