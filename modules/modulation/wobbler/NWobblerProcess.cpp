@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "dsp/kernels/NArray.h"
@@ -43,6 +45,35 @@ double Clamp(double v, double lo, double hi) noexcept
 inline float Unit(float v) noexcept
 {
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+// Whether any of n values is infinite or NaN. Groups of eight let the compiler use vector lanes.
+bool AnyNonFinite(float const* x, int n) noexcept
+{
+    constexpr uint32_t kExponent = 0x7f800000u;
+    uint32_t any = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint32_t group = 0;
+        for (int k = 0; k < 8; ++k)
+            group |= uint32_t((std::bit_cast<uint32_t>(x[i + k]) & kExponent) == kExponent);
+        any |= group;
+    }
+    for (; i < n; ++i)
+        any |= uint32_t((std::bit_cast<uint32_t>(x[i]) & kExponent) == kExponent);
+    return any != 0;
+}
+
+// The LFO's -1..1 as 0..1, in groups of eight as above.
+void UnitOfBipolar(float* __restrict x, float const* __restrict lfo, int n) noexcept
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k)
+            x[i + k] = (lfo[i + k] + 1.0f) * 0.5f;
+    for (; i < n; ++i)
+        x[i] = (lfo[i] + 1.0f) * 0.5f;
 }
 
 void HardClip(float* x, int n) noexcept
@@ -459,8 +490,7 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
             ModulationGeneratorProcess<float>(voice, k, phaseOffsets[size_t(k)] + voice.LFOPhase, voice.PhaseStep, lfo,
                                               count, nullptr, nullptr);
             float* x = control[k];
-            for (int i = 0; i < count; ++i)
-                x[i] = (lfo[i] + 1.0f) * 0.5f;
+            UnitOfBipolar(x, lfo, count);
             if (invert)
                 for (int i = 0; i < count; ++i)
                     x[i] = 1.0f - x[i];
@@ -527,6 +557,8 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
     for (int c = 0; c < channels; ++c)
     {
         float* x = outputs[c];
+        if (!AnyNonFinite(x, count))
+            continue;
         bool bad = false;
         for (int i = 0; i < count; ++i)
             if (!std::isfinite(x[i]))
