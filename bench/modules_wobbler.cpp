@@ -39,22 +39,22 @@ void Set(P& p, double v)
 
 struct Rig
 {
-    explicit Rig(char const* kind) : plugin(NTestHostCreatePlugin(kind))
+    explicit Rig(char const* kind, int frames = kBlock) : plugin(NTestHostCreatePlugin(kind)), block(frames)
     {
         host = std::make_unique<NTestHost>(plugin);
         wobbler = dynamic_cast<NWobblerPlugin*>(plugin);
         NTestHostAudio a;
         a.rate = kRate;
-        a.channels.assign(2, std::vector<float>(kBlock, 0.0f));
+        a.channels.assign(2, std::vector<float>(size_t(block), 0.0f));
         NTestHostOptions options;
-        options.blocks = {kBlock};
+        options.blocks = {block};
         NTestHostAudio rendered;
         std::string error;
         host->Render(a, {}, options, rendered, error);
         for (int c = 0; c < 2; ++c)
         {
-            in.push_back(Noise(kBlock, uint32_t(c + 1)));
-            out.emplace_back(size_t(kBlock), 0.0f);
+            in.push_back(Noise(block, uint32_t(c + 1)));
+            out.emplace_back(size_t(block), 0.0f);
             inPointers.push_back(in.back().data());
             outPointers.push_back(out.back().data());
         }
@@ -63,18 +63,19 @@ struct Rig
     void Settle()
     {
         wobbler->AnyChangeNotify();
-        plugin->ProcessBasicPlugin(inPointers.data(), outPointers.data(), kBlock);
+        plugin->ProcessBasicPlugin(inPointers.data(), outPointers.data(), block);
     }
     void Run(benchmark::State& state)
     {
         for (auto _ : state)
         {
-            plugin->ProcessBasicPlugin(inPointers.data(), outPointers.data(), kBlock);
+            plugin->ProcessBasicPlugin(inPointers.data(), outPointers.data(), block);
             benchmark::DoNotOptimize(outPointers[0][0]);
         }
-        state.SetItemsProcessed(int64_t(state.iterations()) * kBlock);
+        state.SetItemsProcessed(int64_t(state.iterations()) * block);
     }
     NAudioPlugin* plugin;
+    int block;
     NWobblerPlugin* wobbler = nullptr;
     std::unique_ptr<NTestHost> host;
     std::vector<std::vector<float>> in, out;
@@ -112,6 +113,19 @@ void BM_WobblerUltraPhaseDifference(benchmark::State& state)
     rig.Run(state);
 }
 BENCHMARK(BM_WobblerUltraPhaseDifference);
+
+// One 128-frame block as the peer comparison renders it: the LFO over the whole frequency
+// range, a phase difference and "Ultra".
+void BM_WobblerUltraBlock128(benchmark::State& state)
+{
+    Rig rig("WobblerEx", 128);
+    Set(rig.wobbler->Filters[0].FrequencyRange, 1.0);
+    *rig.wobbler->Filters[0].Quality.value.value = 4;
+    Set(rig.wobbler->PhaseDifference, 0.625);
+    rig.Settle();
+    rig.Run(state);
+}
+BENCHMARK(BM_WobblerUltraBlock128);
 
 // Both filters, the follower with its equaliser, drive and saturation.
 void BM_WobblerFull(benchmark::State& state)

@@ -67,36 +67,76 @@ struct PassDesign
     double b0, b1, negA1, negA2;
 };
 
+// Samples designed together: a run's sines and cosines, then its designs in full vector
+// lanes, then the recursion. One sample at a time the design's long chain (division, sine,
+// two more divisions) left the recursion waiting.
+constexpr int kPassRun = 32;
+
+// The designs for a run of angles, lane by lane with the same operations in the same order as
+// NFilter::Initialize. Every lane is designed, also those past the run's end (their inputs are set).
 template <bool High>
-inline PassDesign DesignPass(double frequencyHz, double rate, double q) noexcept
+inline void DesignPassRun(double const* cw, double const* sw, double q, PassDesign* d) noexcept
 {
-    constexpr double kTwoPi = 6.283185307179586;
-    double const omega = frequencyHz * kTwoPi / rate;
-    double const cw = std::cos(omega);
-    double const al = std::sin(omega) / (q + q);
-    double const ra0 = 1.0 + al;
-    double const ra1 = -2.0 * cw;
-    double const ra2 = 1.0 - al;
-    double const rb0 = High ? (1.0 + cw) / 2.0 : (1.0 - cw) / 2.0;
-    double const rb1 = High ? -(1.0 + cw) : 1.0 - cw;
-    return {rb0 / ra0, rb1 / ra0, -ra1 / ra0, -ra2 / ra0};
+    double b0[kPassRun], b1[kPassRun], a1[kPassRun], a2[kPassRun];
+    double const qq = q + q;
+    for (int i = 0; i < kPassRun; ++i)
+    {
+        double const al = sw[i] / qq;
+        double const ra0 = 1.0 + al;
+        double const ra1 = -2.0 * cw[i];
+        double const ra2 = 1.0 - al;
+        double const rb1 = High ? -(1.0 + cw[i]) : 1.0 - cw[i];
+        b1[i] = rb1 / ra0;
+        // rb0 is rb1 halved (negated for the high pass), and a rounded quotient halves
+        // exactly: rb0 / ra0 without its division.
+        b0[i] = High ? b1[i] * -0.5 : b1[i] * 0.5;
+        a1[i] = -ra1 / ra0;
+        a2[i] = -ra2 / ra0;
+    }
+    for (int i = 0; i < kPassRun; ++i)
+        d[i] = {b0[i], b1[i], a1[i], a2[i]};
 }
 
 template <bool High>
 void PassPerSample(double rate, double q, float const* hz, NFilterState** sections,
                    float* const* in, float* const* out, int channels, int n) noexcept
 {
+    constexpr double kTwoPi = 6.283185307179586;
+    double cw[kPassRun] = {}, sw[kPassRun] = {};
+    PassDesign d[kPassRun];
     NFilter f;
-    for (int i = 0; i < n; ++i)
+    for (int done = 0; done < n; done += kPassRun)
     {
-        PassDesign const d = DesignPass<High>(double(hz[i]), rate, q);
-        f.b0 = d.b0;
-        f.b1 = d.b1;
-        f.b2 = d.b0;
-        f.negA1 = d.negA1;
-        f.negA2 = d.negA2;
+        int const m = std::min(kPassRun, n - done);
+        float const* h = hz + done;
+        // The angles in full lanes first (past the run's end they repeat its last frequency).
+        double omega[kPassRun];
+        for (int i = 0; i < kPassRun; ++i)
+            omega[i] = double(h[std::min(i, m - 1)]);
+        for (int i = 0; i < kPassRun; ++i)
+            omega[i] = omega[i] * kTwoPi / rate;
+        for (int i = 0; i < m; ++i)
+        {
+            cw[i] = std::cos(omega[i]);
+            sw[i] = std::sin(omega[i]);
+        }
+        DesignPassRun<High>(cw, sw, q, d);
         for (int c = 0; c < channels; ++c)
-            out[c][i] = float(SectionStep(f, *sections[c], double(in[c][i]), kSectionClipLimit));
+        {
+            float const* x = in[c] + done;
+            float* y = out[c] + done;
+            NFilterState s = *sections[c];
+            for (int i = 0; i < m; ++i)
+            {
+                f.b0 = d[i].b0;
+                f.b1 = d[i].b1;
+                f.b2 = d[i].b0;
+                f.negA1 = d[i].negA1;
+                f.negA2 = d[i].negA2;
+                y[i] = float(SectionStep(f, s, double(x[i]), kSectionClipLimit));
+            }
+            *sections[c] = s;
+        }
     }
 }
 } // namespace

@@ -195,6 +195,10 @@ private:
     void UpdateFollower();
     bool UsesSideChain(float** inputs) const noexcept;
     void ProcessFilter(int f, float** io, float** control, bool sharedControl, int count);
+    // A filter's DC stage left to run with the output's (audio thread, inside one run): the
+    // filter's DC states, or null.
+    NFilterState* pendingDC = nullptr;
+    void FlushPendingDC(float** io, int count) noexcept;
     void RampedSaturation(NSaturation& curve, NParameterDoubleT<NValuePercents, double>& amount,
                           std::vector<NSaturationState>& states, float** io, int count);
     // Audio-safe: every filter, saturation, equaliser and follower memory to silence.

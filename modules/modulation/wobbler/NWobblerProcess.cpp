@@ -1,6 +1,12 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "dsp/kernels/NArray.h"
 #include "dsp/kernels/NBlockPieces.h"
@@ -43,6 +49,35 @@ double Clamp(double v, double lo, double hi) noexcept
 inline float Unit(float v) noexcept
 {
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+// Whether any of n values is infinite or NaN. Groups of eight let the compiler use vector lanes.
+bool AnyNonFinite(float const* x, int n) noexcept
+{
+    constexpr uint32_t kExponent = 0x7f800000u;
+    uint32_t any = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint32_t group = 0;
+        for (int k = 0; k < 8; ++k)
+            group |= uint32_t((std::bit_cast<uint32_t>(x[i + k]) & kExponent) == kExponent);
+        any |= group;
+    }
+    for (; i < n; ++i)
+        any |= uint32_t((std::bit_cast<uint32_t>(x[i]) & kExponent) == kExponent);
+    return any != 0;
+}
+
+// The LFO's -1..1 as 0..1, in groups of eight as above.
+void UnitOfBipolar(float* __restrict x, float const* __restrict lfo, int n) noexcept
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k)
+            x[i + k] = (lfo[i + k] + 1.0f) * 0.5f;
+    for (; i < n; ++i)
+        x[i] = (lfo[i] + 1.0f) * 0.5f;
 }
 
 void HardClip(float* x, int n) noexcept
@@ -103,6 +138,24 @@ void DCRun2(NFilter const& f, DCChannel& l0, DCChannel& r0, int n) noexcept
 }
 #undef ZN_DC_STEP
 
+DCChannel DCChannelOf(NFilterState const& st, float* x) noexcept
+{
+    return {st.x1, st.x2, st.y1, st.y2, x};
+}
+
+void StoreDCChannel(DCChannel const& ch, NFilterState& st) noexcept
+{
+    if (!std::isfinite(ch.y1) || !std::isfinite(ch.y2) || !std::isfinite(ch.x1) || !std::isfinite(ch.x2))
+    {
+        st = NFilterState();
+        return;
+    }
+    st.x1 = ch.x1;
+    st.x2 = ch.x2;
+    st.y1 = ch.y1;
+    st.y2 = ch.y2;
+}
+
 void DCFilterChannels(NFilter const& filter, NFilterState* states, float** io, int channels, int n) noexcept
 {
     for (int c = 0; c < channels; c += 2)
@@ -110,24 +163,93 @@ void DCFilterChannels(NFilter const& filter, NFilterState* states, float** io, i
         int const pair = std::min(2, channels - c);
         DCChannel ch[2];
         for (int k = 0; k < pair; ++k)
-            ch[k] = {states[c + k].x1, states[c + k].x2, states[c + k].y1, states[c + k].y2, io[c + k]};
+            ch[k] = DCChannelOf(states[c + k], io[c + k]);
         if (pair == 2)
             DCRun2(filter, ch[0], ch[1], n);
         else
             DCRun1(filter, ch[0], n);
         for (int k = 0; k < pair; ++k)
+            StoreDCChannel(ch[k], states[c + k]);
+    }
+}
+
+#if defined(__SSE2__)
+// Two DC stages in series over a left and right channel: the lanes hold left and right, each
+// stage's recursion the same operations as ZN_DC_STEP and its output rounded to float before
+// the next stage, as two passes give. Four recursions in one loop overlap where two passes
+// wait on each other's latency.
+void DCRun2Twice(NFilter const& f, DCChannel* first, DCChannel* second, int n) noexcept
+{
+    __m128d const b0 = _mm_set1_pd(f.b0), b1 = _mm_set1_pd(f.b1), b2 = _mm_set1_pd(f.b2);
+    __m128d const a1 = _mm_set1_pd(f.negA1), a2 = _mm_set1_pd(f.negA2);
+    __m128d ax1 = _mm_setr_pd(first[0].x1, first[1].x1), ax2 = _mm_setr_pd(first[0].x2, first[1].x2);
+    __m128d ay1 = _mm_setr_pd(first[0].y1, first[1].y1), ay2 = _mm_setr_pd(first[0].y2, first[1].y2);
+    __m128d bx1 = _mm_setr_pd(second[0].x1, second[1].x1), bx2 = _mm_setr_pd(second[0].x2, second[1].x2);
+    __m128d by1 = _mm_setr_pd(second[0].y1, second[1].y1), by2 = _mm_setr_pd(second[0].y2, second[1].y2);
+    float* xl = first[0].x;
+    float* xr = first[1].x;
+    auto step = [&](__m128d in, __m128d& x1, __m128d& x2, __m128d& y1, __m128d& y2) noexcept {
+        __m128d t = _mm_add_pd(_mm_mul_pd(b0, in), _mm_mul_pd(b1, x1));
+        t = _mm_add_pd(t, _mm_mul_pd(b2, x2));
+        t = _mm_add_pd(t, _mm_mul_pd(a2, y2));
+        __m128d const y = _mm_add_pd(t, _mm_mul_pd(a1, y1));
+        x2 = x1;
+        x1 = in;
+        y2 = y1;
+        y1 = y;
+        return y;
+    };
+    for (int i = 0; i < n; ++i)
+    {
+        __m128d const in = _mm_cvtps_pd(_mm_setr_ps(xl[i], xr[i], 0.0f, 0.0f));
+        __m128d const mid = _mm_cvtps_pd(_mm_cvtpd_ps(step(in, ax1, ax2, ay1, ay2)));
+        __m128 const out = _mm_cvtpd_ps(step(mid, bx1, bx2, by1, by2));
+        xl[i] = _mm_cvtss_f32(out);
+        xr[i] = _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1));
+    }
+    auto lanes = [](__m128d v, double& l, double& r) noexcept {
+        l = _mm_cvtsd_f64(v);
+        r = _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
+    };
+    lanes(ax1, first[0].x1, first[1].x1);
+    lanes(ax2, first[0].x2, first[1].x2);
+    lanes(ay1, first[0].y1, first[1].y1);
+    lanes(ay2, first[0].y2, first[1].y2);
+    lanes(bx1, second[0].x1, second[1].x1);
+    lanes(bx2, second[0].x2, second[1].x2);
+    lanes(by1, second[0].y1, second[1].y1);
+    lanes(by2, second[0].y2, second[1].y2);
+}
+#endif
+
+// The DC filter with `first` states, then again with `second`: the same output and states as
+// two DCFilterChannels calls.
+void DCFilterChannelsTwice(NFilter const& filter, NFilterState* first, NFilterState* second, float** io, int channels,
+                           int n) noexcept
+{
+    for (int c = 0; c < channels; c += 2)
+    {
+        int const pair = std::min(2, channels - c);
+        DCChannel a[2], b[2];
+        for (int k = 0; k < pair; ++k)
         {
-            NFilterState& st = states[c + k];
-            if (!std::isfinite(ch[k].y1) || !std::isfinite(ch[k].y2) || !std::isfinite(ch[k].x1) ||
-                !std::isfinite(ch[k].x2))
+            a[k] = DCChannelOf(first[c + k], io[c + k]);
+            b[k] = DCChannelOf(second[c + k], io[c + k]);
+        }
+#if defined(__SSE2__)
+        if (pair == 2)
+            DCRun2Twice(filter, a, b, n);
+        else
+#endif
+            for (int k = 0; k < pair; ++k)
             {
-                st = NFilterState();
-                continue;
+                DCRun1(filter, a[k], n);
+                DCRun1(filter, b[k], n);
             }
-            st.x1 = ch[k].x1;
-            st.x2 = ch[k].x2;
-            st.y1 = ch[k].y1;
-            st.y2 = ch[k].y2;
+        for (int k = 0; k < pair; ++k)
+        {
+            StoreDCChannel(a[k], first[c + k]);
+            StoreDCChannel(b[k], second[c + k]);
         }
     }
 }
@@ -266,6 +388,7 @@ void NWobblerPlugin::ProcessFilter(int f, float** io, float** control, bool shar
         visualizers[1].filters[f].enabled = on;
     if (!on)
         return;
+    FlushPendingDC(io, count);
 
     // Drive.
     double const d = *p.Drive.processing;
@@ -405,7 +528,18 @@ void NWobblerPlugin::ProcessFilter(int f, float** io, float** control, bool shar
 
     RampedSaturation(filterSaturationCurve, p.Saturation, filterSaturationStates[f], io, count);
     if (DCFilter.GetState())
-        DCFilterChannels(dcFilter, dcStates[f].data(), io, channels, count);
+    {
+        // Followed by a unity gain and no clip, the DC stage waits: when nothing touches the
+        // signal before the output's DC stage, both run in one pass.
+        double start = 0.0, step = 0.0;
+        bool const unity = std::fabs(*p.OutputGain.processing - p.OutputGain.previous) < kEpsilon &&
+                           !p.OutputGain.ProcessGainParameter(count, start, step, 1.0) &&
+                           std::fabs(step) < kEpsilon && std::fabs(start - 1.0) < kEpsilon;
+        if (unity && !p.Clip.GetState())
+            pendingDC = dcStates[f].data();
+        else
+            DCFilterChannels(dcFilter, dcStates[f].data(), io, channels, count);
+    }
     ProcessGain(p.OutputGain, io, count, 1.0);
     if (p.Clip.GetState())
         for (int c = 0; c < channels; ++c)
@@ -459,8 +593,7 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
             ModulationGeneratorProcess<float>(voice, k, phaseOffsets[size_t(k)] + voice.LFOPhase, voice.PhaseStep, lfo,
                                               count, nullptr, nullptr);
             float* x = control[k];
-            for (int i = 0; i < count; ++i)
-                x[i] = (lfo[i] + 1.0f) * 0.5f;
+            UnitOfBipolar(x, lfo, count);
             if (invert)
                 for (int i = 0; i < count; ++i)
                     x[i] = 1.0f - x[i];
@@ -512,10 +645,21 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
     for (int f = 0; f < kFilters; ++f)
         ProcessFilter(f, outputs, control, sharedControl, count);
 
-    // 9 - 12. Output stage.
+    // 9 - 12. Output stage. The saturation either moves or runs (as RampedSaturation decides):
+    // the waiting DC stage first.
+    if (!(std::fabs(double(*OutputSaturation.processing) - double(OutputSaturation.previous)) < kEpsilon) ||
+        double(*OutputSaturation.processing) > kEpsilon)
+        FlushPendingDC(outputs, count);
     RampedSaturation(outputSaturationCurve, OutputSaturation, outputSaturationStates, outputs, count);
-    if (DCFilter.GetState())
-        DCFilterChannels(dcFilter, outputDcStates.data(), outputs, channels, count);
+    if (DCFilter.GetState() && pendingDC != nullptr)
+        DCFilterChannelsTwice(dcFilter, pendingDC, outputDcStates.data(), outputs, channels, count);
+    else
+    {
+        FlushPendingDC(outputs, count);
+        if (DCFilter.GetState())
+            DCFilterChannels(dcFilter, outputDcStates.data(), outputs, channels, count);
+    }
+    pendingDC = nullptr;
     ProcessGain(Gain, outputs, count, 1.0);
     if (Clipping.GetState())
         for (int c = 0; c < channels; ++c)
@@ -527,6 +671,8 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
     for (int c = 0; c < channels; ++c)
     {
         float* x = outputs[c];
+        if (!AnyNonFinite(x, count))
+            continue;
         bool bad = false;
         for (int i = 0; i < count; ++i)
             if (!std::isfinite(x[i]))
@@ -540,6 +686,14 @@ void NWobblerPlugin::ProcessRun(float** inputs, float** outputs, int count)
 
     // 14. Phase advance.
     ProcessSpace(count);
+}
+
+void NWobblerPlugin::FlushPendingDC(float** io, int count) noexcept
+{
+    if (pendingDC == nullptr)
+        return;
+    DCFilterChannels(dcFilter, pendingDC, io, GetProcessChannelCount(), count);
+    pendingDC = nullptr;
 }
 
 void NWobblerPlugin::ResetSignalStates() noexcept

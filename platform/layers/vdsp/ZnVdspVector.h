@@ -20,7 +20,7 @@ void vsq(float const* src, float* dst, int n);                 // dst = src * sr
 void vabs(float const* src, float* dst, int n);
 void vneg(float const* src, float* dst, int n);
 void vsqrt(float const* src, float* dst, int n);               // libm sqrtf per element
-void vexp(float const* src, float* dst, int n);                // libm expf per element
+void vexp(float const* src, float* dst, int n);                // libm expf per element, bit for bit
 void vlog(float const* src, float* dst, int n);                // libm logf per element
 void vrvrs(float* data, int n);                                // reverse in place
 void vspdp(float const* src, double* dst, int n);              // float to double

@@ -322,13 +322,13 @@ TEST(NGeneralizedFilterCascades, BlockFormsMatchPerSampleForms)
 
 // A design every sample (the finest modulation) gives, bit for bit, what designing the object
 // for each sample's frequency and running it one sample gives: the low and high passes design in
-// runs of four lanes, so the lengths cover partial lanes and runs; the band pass takes the
-// generic path. Channels share the designs and keep their own states.
+// runs of 32 samples and lanes of four, so the lengths cover partial lanes and runs; the band
+// pass takes the generic path. Channels share the designs and keep their own states.
 TEST(NGeneralizedFilterCascades, FrequencyPerSampleMatchesADesignPerSample)
 {
     for (int type : {1, 12, 22})
         for (int channels : {1, 2})
-            for (int n : {1, 3, 4, 5, 31, 32, 33, 70})
+            for (int n : {1, 3, 4, 5, 31, 32, 33, 64, 65, 70, 100})
             {
                 SCOPED_TRACE(testing::Message() << NGeneralizedFilterType::Names[type] << " channels " << channels
                                                 << " n " << n);

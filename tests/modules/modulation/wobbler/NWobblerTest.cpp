@@ -622,6 +622,57 @@ TEST(Wobbler, LongBlocksRunInParts)
     EXPECT_EQ(a.Render(in, {3000}), b.Render(in, {1024, 1024, 952}));
 }
 
+// The filter's DC stage and the output's, run together when nothing sits between them, give
+// bit for bit the two passes one after the other: the output with the DC filter on is the
+// output with it off through the DC high-pass twice, for one, two and three channels and block
+// splits that end inside the loops. A filter clip or a gain between them keeps the passes
+// apart (covered by the same reference, with the clip idle on this quiet input).
+TEST(Wobbler, DCStagesTogetherMatchTwoPasses)
+{
+    auto twice = [](NFilter const& f, std::vector<float>& x) {
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+            for (float& v : x)
+            {
+                double const in = v;
+                double const y = (f.b0 * in + f.b1 * x1 + f.b2 * x2 + f.negA2 * y2) + f.negA1 * y1;
+                x2 = x1;
+                x1 = in;
+                y2 = y1;
+                y1 = y;
+                v = float(y);
+            }
+        }
+    };
+    for (int channels : {1, 2, 3})
+        for (bool clip : {false, true})
+            for (std::vector<int> const& blocks : {std::vector<int>{512}, std::vector<int>{37, 100, 1}})
+            {
+                SCOPED_TRACE(testing::Message() << "channels " << channels << " clip " << clip);
+                Planar const in = Noise(channels, 3000, 11, 0.1f);
+                auto render = [&](bool dc) {
+                    Wobbler m(channels, 48000.0);
+                    SetValue(m.Filter(0).FrequencyRange, 0.7);
+                    SetValue(m.w->PhaseDifference, 0.3);
+                    SetSwitch(m.Filter(0).Clip, clip);
+                    SetSwitch(m.w->DCFilter, dc);
+                    m.w->AnyChangeNotify();
+                    Planar out = m.Render(in, blocks);
+                    if (!dc)
+                        for (auto& x : out)
+                            twice(m.w->dcFilter, x);
+                    return out;
+                };
+                Planar const want = render(false);
+                Planar const got = render(true);
+                ASSERT_EQ(got.size(), want.size());
+                for (size_t c = 0; c < got.size(); ++c)
+                    EXPECT_EQ(std::memcmp(got[c].data(), want[c].data(), got[c].size() * sizeof(float)), 0)
+                        << "channel " << c;
+            }
+}
+
 // Both registry kinds through the test host's engine: block-split invariance, no allocation
 // after set-up, nothing non-finite escaping, byte-identical state round trip.
 TEST(Wobbler, ModuleInvariants)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -87,6 +89,47 @@ TEST(ZnVdspVector, ReductionsAndReverse)
     EXPECT_EQ(a, (std::vector<float>{-1, 9, 4, -9, 3}));
     v::vrvrs(a.data(), 4);
     EXPECT_EQ(a, (std::vector<float>{-9, 4, 9, -1, 3}));
+}
+
+// The exponential equals the library's expf bit for bit: every 97th bit pattern (both signs,
+// zeros, subnormals, the edges where results overflow or become subnormal, infinities and
+// NaNs), then every pattern near 1 and near the ends of the table-driven range; offsets 0..3
+// put each value in every lane and the tail.
+TEST(ZnVdspVector, ExpMatchesTheLibraryBitForBit)
+{
+    std::vector<float> x;
+    for (uint64_t u = 0; u <= 0xffffffffull; u += 97)
+        x.push_back(std::bit_cast<float>(uint32_t(u)));
+    for (float centre : {1.0f, -1.0f, 87.9f, -87.9f, 88.0f, -88.0f, 88.72f, -103.5f})
+    {
+        const uint32_t c = std::bit_cast<uint32_t>(centre);
+        for (uint32_t u = c - 20000; u != c + 20000; ++u)
+            x.push_back(std::bit_cast<float>(u));
+    }
+    for (float special : {0.0f, -0.0f, std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                          std::numeric_limits<float>::denorm_min(), 88.0f, -88.0f})
+        x.push_back(special);
+    std::vector<float> got(x.size() + 3);
+    for (int offset = 0; offset < 4; ++offset)
+    {
+        const int n = int(x.size()) - offset;
+        v::vexp(x.data() + offset, got.data(), n);
+        int mismatches = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const float want = std::exp(x[size_t(i + offset)]);
+            if (std::bit_cast<uint32_t>(got[size_t(i)]) != std::bit_cast<uint32_t>(want) && mismatches++ < 5)
+                ADD_FAILURE() << "x " << std::hexfloat << x[size_t(i + offset)] << " got " << got[size_t(i)]
+                              << " want " << want;
+        }
+        EXPECT_EQ(mismatches, 0) << "offset " << offset;
+    }
+    // In place, as the filters call it.
+    std::vector<float> y(x.begin(), x.begin() + 1001);
+    v::vexp(y.data(), y.data(), int(y.size()));
+    for (size_t i = 0; i < y.size(); ++i)
+        ASSERT_EQ(std::bit_cast<uint32_t>(y[i]), std::bit_cast<uint32_t>(std::exp(x[i]))) << i;
 }
 
 } // namespace
