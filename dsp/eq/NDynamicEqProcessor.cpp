@@ -166,14 +166,10 @@ NDynamicEqProcessor::NDynamicEqProcessor() : NEqualizerBase(true) {}
 void NDynamicEqProcessor::Setup(int channels, double rate)
 {
     NEqualizerBase::Setup(channels, rate);
-    const size_t want = size_t(std::max(bandCount, 1) * kFiltersPerBand + 1);
-    while (filters.size() < want)
-        filters.push_back(std::make_unique<Filter>());
-    while (detectors.size() < want)
-        detectors.push_back(std::make_unique<NDynamicsProcessorFollower>());
+    filterLimit = std::max(bandCount, 1) * kFiltersPerBand + 1;
     for (auto& f : filters)
         f->Reserve(channelCount);
-    filterGains.assign(want * size_t(channelCount), 0.0);
+    filterGains.assign(size_t(filterLimit) * size_t(channelCount), 0.0);
 }
 
 void NDynamicEqProcessor::Release()
@@ -182,16 +178,64 @@ void NDynamicEqProcessor::Release()
     decltype(detectors)().swap(detectors);
     std::vector<double>().swap(filterGains);
     filtersInUse = 0;
+    filterLimit = 0;
+    filtersWanted.store(0, std::memory_order_relaxed);
     // As before the first Setup: a rebuild has no channel to build states for.
     channelCount = 0;
     needsInitialize = true;
 }
 
+void NDynamicEqProcessor::ReserveFilters(int count)
+{
+    const size_t want = size_t(std::clamp(count, 0, filterLimit));
+    while (filters.size() < want)
+    {
+        auto f = std::make_unique<Filter>();
+        f->Reserve(channelCount);
+        filters.push_back(std::move(f));
+    }
+    while (detectors.size() < want)
+        detectors.push_back(std::make_unique<NDynamicsProcessorFollower>());
+}
+
+bool NDynamicEqProcessor::TrimFilters()
+{
+    const size_t keep = size_t(std::max(filtersInUse, 0));
+    if (filters.size() <= keep)
+        return false;
+    filters.resize(keep);
+    detectors.resize(keep);
+    return true;
+}
+
+void NDynamicEqProcessor::TrimState(State& st)
+{
+    const size_t keep = filters.size();
+    if (st.dynamics.size() > keep)
+        st.dynamics.resize(keep);
+    if (st.banks.capacity() > keep)
+    {
+        std::vector<NFilterBank::State> kept;
+        kept.reserve(keep);
+        for (size_t i = 0; i < st.banks.size() && i < keep; ++i)
+            kept.push_back(st.banks[i]);
+        st.banks.swap(kept);
+    }
+}
+
 NDynamicEqProcessor::Filter* NDynamicEqProcessor::NextFilter(int& count)
 {
-    if (count >= int(filters.size()))
+    if (count >= filterLimit)
         return nullptr;
-    return filters[size_t(count++)].get();
+    const int index = count++;
+    if (index >= int(filters.size()))
+    {
+        // Counted either way; only the change path makes the filter.
+        if (sizeInPlace)
+            return nullptr;
+        ReserveFilters(index + 1);
+    }
+    return filters[size_t(index)].get();
 }
 
 bool NDynamicEqProcessor::ProcessBand(NEqualizerBandPoint& band, int& count)
@@ -250,16 +294,20 @@ bool NDynamicEqProcessor::ProcessBand(NEqualizerBandPoint& band, int& count)
         {
             const int index = count;
             Filter* filter = NextFilter(count);
-            if (!filter)
+            if (count == index)
                 break;
-            const bool byFundamental = s.HarmonicsByFundamental;
-            filter->Initialize(s, type, gj, dj, gj, fj, channelCount, sampleRate, qj, wj, order, char(band.L),
-                               char(band.R), byFundamental ? f : fj, byFundamental ? q : qj, byFundamental ? w : wj);
-            if (hasGain)
+            if (filter != nullptr)
             {
-                detectors[size_t(index)]->Initialize(follower);
-                filter->attack = follower.Attack;
-                filter->release = follower.Release;
+                const bool byFundamental = s.HarmonicsByFundamental;
+                filter->Initialize(s, type, gj, dj, gj, fj, channelCount, sampleRate, qj, wj, order, char(band.L),
+                                   char(band.R), byFundamental ? f : fj, byFundamental ? q : qj,
+                                   byFundamental ? w : wj);
+                if (hasGain)
+                {
+                    detectors[size_t(index)]->Initialize(follower);
+                    filter->attack = follower.Attack;
+                    filter->release = follower.Release;
+                }
             }
         }
         gj *= band.HarmonicsDepth;
@@ -327,7 +375,11 @@ void NDynamicEqProcessor::Initialize()
                 difference = true;
         }
     }
-    filtersInUse = count;
+    filtersWanted.store(count, std::memory_order_relaxed);
+    filtersInUse = std::min(count, int(filters.size()));
+    // A rebuild in the block builds what the list holds; the main thread makes the rest.
+    if (count > filtersInUse)
+        growthRequested.store(true, std::memory_order_release);
     displayChanged = true;
     channelDifference = difference;
 }
@@ -336,10 +388,14 @@ void NDynamicEqProcessor::InitializeState(State& st)
 {
     const size_t capacity = filters.size();
     st.banks.reserve(capacity);
-    while (st.dynamics.size() < size_t(filtersInUse))
-        st.dynamics.push_back(std::make_unique<NDynamicsProcessorState>());
     bool fits = true;
-    for (int i = 0; i < filtersInUse; ++i)
+    if (!sizeInPlace)
+        while (st.dynamics.size() < size_t(filtersInUse))
+            st.dynamics.push_back(std::make_unique<NDynamicsProcessorState>());
+    else if (st.dynamics.size() < size_t(filtersInUse))
+        fits = false;
+    const int ready = std::min(filtersInUse, int(st.dynamics.size()));
+    for (int i = 0; i < ready; ++i)
     {
         NDynamicsProcessorState& d = *st.dynamics[size_t(i)];
         const int delay = filters[size_t(i)]->dynamic ? filters[size_t(i)]->detectorDelay : 0;
@@ -374,7 +430,7 @@ void NDynamicEqProcessor::ResetState(State& st)
     for (auto& s : st.lowPass)
         s = NFilterState();
     InitializeState(st);
-    for (int i = 0; i < filtersInUse; ++i)
+    for (int i = 0; i < std::min(filtersInUse, int(st.dynamics.size())); ++i)
     {
         NDynamicsProcessorState& d = *st.dynamics[size_t(i)];
         detectors[size_t(i)]->ResetState(d.follower);

@@ -332,7 +332,8 @@ TEST_F(NRotaryTest, SameOutputForAnyBlockSplit)
 // A band change that alters how many filters the equaliser stage builds is
 // designed on the audio thread before the next block: from none to every
 // band with all harmonics, dynamics and transients, and back. It used to
-// allocate a detector state per new filter there.
+// allocate a detector state per new filter there; now the block builds what
+// the list holds and the main thread (the heartbeat) grows or trims the list.
 TEST_F(NRotaryTest, EqualiserFilterCountChangesAllocateNothing)
 {
     NRotaryRig rig(48000.0);
@@ -372,6 +373,7 @@ TEST_F(NRotaryTest, EqualiserFilterCountChangesAllocateNothing)
             EXPECT_EQ(scope.Count(), 0) << row.bands << " bands, harmonics " << row.harmonics << ", dynamics "
                                         << row.dynamics << ": " << eq.filtersInUse << " filters";
         }
+        rig.module->ProcessUpdate();
         largest = std::max(largest, int(eq.filtersInUse));
         for (int i = 0; i < 512; ++i)
             ASSERT_TRUE(std::isfinite(ol[size_t(i)]) && std::isfinite(orr[size_t(i)]));
@@ -419,6 +421,10 @@ TEST_F(NRotaryTest, DetectorDelayChangesAllocateNothing)
     std::vector<float> l(512), r(512), ol(512), orr(512);
     float* ins[2] = {l.data(), r.data()};
     float* outs[2] = {ol.data(), orr.data()};
+    // The band's first filter: asked for by a block, made by the main thread.
+    eq.needsInitialize.store(true);
+    rig.host->ProcessAudio(ins, outs, 512);
+    rig.module->ProcessUpdate();
     zntest::AllocationScope scope;
     for (double delay : {0.01, 0.5, 0.002, 1.0, 0.0, 0.25})
     {
