@@ -381,6 +381,74 @@ TEST_F(NRotaryTest, EqualiserFilterCountChangesAllocateNothing)
     EXPECT_GT(largest, 20); // harmonics made many filters per band
 }
 
+// The equaliser stage holds filters, detectors and channel states for the
+// filters its bands build, not for every band with every harmonic: the main
+// thread grows and trims them, the blocks around it allocate nothing, and a
+// release frees them.
+TEST_F(NRotaryTest, EqualiserStorageFollowsTheBands)
+{
+    NRotaryRig rig(48000.0);
+    auto& eq = rig.module->equalizer;
+    auto const input = Stereo(512, 3);
+    std::vector<float> l(512), r(512), ol(512), orr(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    auto held = [&](char const* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(eq.filters.size(), size_t(eq.filtersInUse));
+        EXPECT_EQ(eq.detectors.size(), size_t(eq.filtersInUse));
+        for (auto const& st : eq.state.states)
+        {
+            EXPECT_EQ(st->dynamics.size(), eq.filters.size());
+            EXPECT_EQ(st->banks.capacity(), eq.filters.size());
+        }
+    };
+    held("defaults");
+    struct Row
+    {
+        int bands;
+        double harmonics;
+        int least, most;
+    };
+    Row const rows[] = {{1, 0.0, 1, 1}, {5, 1.0, 21, 85}, {2, 0.0, 2, 2}, {0, 0.0, 0, 0}};
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.bands);
+        for (int b = 0; b < eq.bands.GetCount(); ++b)
+        {
+            NEqualizerBandPoint& band = eq.bands[b];
+            band.Enabled = b < row.bands;
+            band.X = band.snapshotX = 2.0 + 0.4 * b;
+            band.Y = band.snapshotY = 6.0;
+            band.HarmonicsDepth = row.harmonics;
+            band.HarmonicsMaxCount = row.harmonics > 0.0 ? 16 : 0;
+            band.dynamics.Enabled = true;
+            band.dynamics.Depth = band.snapshotDepth = -9.0;
+        }
+        eq.needsInitialize.store(true);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            std::copy(input[0].begin(), input[0].end(), l.begin());
+            std::copy(input[1].begin(), input[1].end(), r.begin());
+            {
+                zntest::AllocationScope scope;
+                rig.host->ProcessAudio(ins, outs, 512);
+                EXPECT_EQ(scope.Count(), 0) << "pass " << pass;
+            }
+            // The main thread between the blocks.
+            if (pass == 0)
+                rig.module->ProcessUpdate();
+        }
+        EXPECT_GE(eq.filtersInUse, row.least);
+        EXPECT_LE(eq.filtersInUse, row.most);
+        held("after the heartbeat");
+    }
+    rig.module->ReleaseAudioSetup();
+    EXPECT_TRUE(eq.filters.empty());
+    EXPECT_TRUE(eq.detectors.empty());
+    EXPECT_TRUE(eq.state.states.empty());
+}
+
 TEST_F(NRotaryTest, ProcessingAllocatesNothingAfterSetUp)
 {
     NRotaryRig rig(48000.0);
