@@ -22,6 +22,22 @@ void NDynamicEqProcessorFilters::Filter::Reserve(int channels)
     linkGrid.reserve(size_t(std::max(grid * grid, 4)));
 }
 
+void NDynamicEqProcessorFilters::Filter::FixStorage(bool fixed)
+{
+    for (auto& b : banks)
+        b.fixedStorage = fixed;
+    detectorBank.fixedStorage = fixed;
+}
+
+bool NDynamicEqProcessorFilters::Filter::Short() const
+{
+    for (int c = 0; c < bankCount && c < int(banks.size()); ++c)
+        if (banks[size_t(c)].Short())
+            return true;
+    // The detector's bank counts only where the block runs it.
+    return dynamic && mode != NDynamicBandEqMode::kEntireSpectrum && detectorBank.Short();
+}
+
 void NDynamicEqProcessorFilters::Filter::InitializeNormal(char side, int bankType, double g, double f, double sr,
                                                           double q, double w, int order)
 {
@@ -36,6 +52,13 @@ void NDynamicEqProcessorFilters::Filter::InitializeNormal(char side, int bankTyp
     sideChain = side != 0;
     inputMeasurement = false;
     dynamic = false;
+    if (!detectorBank.fixedStorage)
+    {
+        // Room for any design of this shape, so a change in the block fits.
+        const int room = NFilterBank::MaxSections(bankType, sr);
+        banks[0].Reserve(room);
+        detectorBank.Reserve(room);
+    }
     banks[0].Initialize(bankType, g, f, sr, q, w, double(order));
     detectorBank = banks[0];
     perChannel = false;
@@ -92,6 +115,15 @@ void NDynamicEqProcessorFilters::Filter::Initialize(NEqualizerBandPointDynamicSe
     if (banks.empty())
         banks.resize(1);
     bankCount = perChannel ? std::min(std::max(channels, 1), int(banks.size())) : 1;
+    if (!detectorBank.fixedStorage)
+    {
+        // Room for any design of this shape, so a change in the block fits.
+        const int room = NFilterBank::MaxSections(B, sr);
+        for (int c = 0; c < bankCount; ++c)
+            banks[size_t(c)].Reserve(room);
+        if (hasGain && std::fabs(d) >= 0.0001 && s.Mode != NDynamicBandEqMode::kEntireSpectrum)
+            detectorBank.Reserve(room);
+    }
     banks[0].Initialize(B, g0, f, sr, q, w, double(order));
     for (int c = 1; c < bankCount; ++c)
         banks[size_t(c)] = banks[0];
@@ -235,7 +267,9 @@ NDynamicEqProcessor::Filter* NDynamicEqProcessor::NextFilter(int& count)
             return nullptr;
         ReserveFilters(index + 1);
     }
-    return filters[size_t(index)].get();
+    Filter* filter = filters[size_t(index)].get();
+    filter->FixStorage(sizeInPlace);
+    return filter;
 }
 
 bool NDynamicEqProcessor::ProcessBand(NEqualizerBandPoint& band, int& count)
@@ -377,8 +411,12 @@ void NDynamicEqProcessor::Initialize()
     }
     filtersWanted.store(count, std::memory_order_relaxed);
     filtersInUse = std::min(count, int(filters.size()));
-    // A rebuild in the block builds what the list holds; the main thread makes the rest.
-    if (count > filtersInUse)
+    // A rebuild in the block builds what the list and the banks hold; the main thread makes
+    // the rest.
+    bool grow = count > filtersInUse;
+    for (int i = 0; i < filtersInUse && !grow; ++i)
+        grow = filters[size_t(i)]->Short();
+    if (grow)
         growthRequested.store(true, std::memory_order_release);
     displayChanged = true;
     channelDifference = difference;

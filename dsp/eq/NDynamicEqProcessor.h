@@ -29,8 +29,14 @@ struct NDynamicEqProcessorFilters
         Filter(Filter const&) = delete;
         Filter& operator=(Filter const&) = delete;
 
-        // Set-up: room for channels banks and an N × N link grid, so designs never allocate.
+        // Set-up: channels banks (their sections come with the designs) and room for an
+        // N × N link grid.
         void Reserve(int channels);
+        // Designs that follow never allocate (fixed: sections beyond the banks' room are left
+        // out) or make room for their shape (main thread).
+        void FixStorage(bool fixed);
+        // Whether a design left sections out for want of room.
+        bool Short() const;
         // Designs one filter with its detector. Change path (the transfer curve's evaluator
         // may allocate when the curve is on).
         void Initialize(NEqualizerBandPointDynamicSettings& settings, int type, double gain, double depth,
