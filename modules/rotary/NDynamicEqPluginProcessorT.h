@@ -131,6 +131,9 @@ public:
         sizeInPlace = true;
         TrimFilters();
         ReserveStates();
+        // Everything the bands build now fits; a request made before (a reset of new
+        // channel states) is served.
+        growthRequested.store(false, std::memory_order_release);
     }
     // Main thread: when a rebuild in the block found the filter list, a detector window or a
     // delay too small, grow it under the owner's exclusive lock (the block only tries it);
