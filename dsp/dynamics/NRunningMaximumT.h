@@ -48,6 +48,17 @@ public:
         return true;
     }
 
+    // Set-up: storage for windows up to size without changing the window or its history
+    // (allocates when the storage is too small).
+    void Reserve(int size)
+    {
+        const int c = Capacity(size < 1 ? 1 : size);
+        if (c > ring.GetCapacity())
+            ring.AllocateSpecific(c);
+        if (c > queue.GetCapacity())
+            queue.AllocateSpecific(c);
+    }
+
     // Audio-safe: history forgotten, the ring zeroed.
     void Reset() noexcept
     {

@@ -22,6 +22,22 @@ void NDynamicEqProcessorFilters::Filter::Reserve(int channels)
     linkGrid.reserve(size_t(std::max(grid * grid, 4)));
 }
 
+void NDynamicEqProcessorFilters::Filter::FixStorage(bool fixed)
+{
+    for (auto& b : banks)
+        b.fixedStorage = fixed;
+    detectorBank.fixedStorage = fixed;
+}
+
+bool NDynamicEqProcessorFilters::Filter::Short() const
+{
+    for (int c = 0; c < bankCount && c < int(banks.size()); ++c)
+        if (banks[size_t(c)].Short())
+            return true;
+    // The detector's bank counts only where the block runs it.
+    return dynamic && mode != NDynamicBandEqMode::kEntireSpectrum && detectorBank.Short();
+}
+
 void NDynamicEqProcessorFilters::Filter::InitializeNormal(char side, int bankType, double g, double f, double sr,
                                                           double q, double w, int order)
 {
@@ -36,6 +52,13 @@ void NDynamicEqProcessorFilters::Filter::InitializeNormal(char side, int bankTyp
     sideChain = side != 0;
     inputMeasurement = false;
     dynamic = false;
+    if (!detectorBank.fixedStorage)
+    {
+        // Room for any design of this shape, so a change in the block fits.
+        const int room = NFilterBank::MaxSections(bankType, sr);
+        banks[0].Reserve(room);
+        detectorBank.Reserve(room);
+    }
     banks[0].Initialize(bankType, g, f, sr, q, w, double(order));
     detectorBank = banks[0];
     perChannel = false;
@@ -92,6 +115,15 @@ void NDynamicEqProcessorFilters::Filter::Initialize(NEqualizerBandPointDynamicSe
     if (banks.empty())
         banks.resize(1);
     bankCount = perChannel ? std::min(std::max(channels, 1), int(banks.size())) : 1;
+    if (!detectorBank.fixedStorage)
+    {
+        // Room for any design of this shape, so a change in the block fits.
+        const int room = NFilterBank::MaxSections(B, sr);
+        for (int c = 0; c < bankCount; ++c)
+            banks[size_t(c)].Reserve(room);
+        if (hasGain && std::fabs(d) >= 0.0001 && s.Mode != NDynamicBandEqMode::kEntireSpectrum)
+            detectorBank.Reserve(room);
+    }
     banks[0].Initialize(B, g0, f, sr, q, w, double(order));
     for (int c = 1; c < bankCount; ++c)
         banks[size_t(c)] = banks[0];
@@ -166,14 +198,10 @@ NDynamicEqProcessor::NDynamicEqProcessor() : NEqualizerBase(true) {}
 void NDynamicEqProcessor::Setup(int channels, double rate)
 {
     NEqualizerBase::Setup(channels, rate);
-    const size_t want = size_t(std::max(bandCount, 1) * kFiltersPerBand + 1);
-    while (filters.size() < want)
-        filters.push_back(std::make_unique<Filter>());
-    while (detectors.size() < want)
-        detectors.push_back(std::make_unique<NDynamicsProcessorFollower>());
+    filterLimit = std::max(bandCount, 1) * kFiltersPerBand + 1;
     for (auto& f : filters)
         f->Reserve(channelCount);
-    filterGains.assign(want * size_t(channelCount), 0.0);
+    filterGains.assign(size_t(filterLimit) * size_t(channelCount), 0.0);
 }
 
 void NDynamicEqProcessor::Release()
@@ -182,16 +210,66 @@ void NDynamicEqProcessor::Release()
     decltype(detectors)().swap(detectors);
     std::vector<double>().swap(filterGains);
     filtersInUse = 0;
+    filterLimit = 0;
+    filtersWanted.store(0, std::memory_order_relaxed);
     // As before the first Setup: a rebuild has no channel to build states for.
     channelCount = 0;
     needsInitialize = true;
 }
 
+void NDynamicEqProcessor::ReserveFilters(int count)
+{
+    const size_t want = size_t(std::clamp(count, 0, filterLimit));
+    while (filters.size() < want)
+    {
+        auto f = std::make_unique<Filter>();
+        f->Reserve(channelCount);
+        filters.push_back(std::move(f));
+    }
+    while (detectors.size() < want)
+        detectors.push_back(std::make_unique<NDynamicsProcessorFollower>());
+}
+
+bool NDynamicEqProcessor::TrimFilters()
+{
+    const size_t keep = size_t(std::max(filtersInUse, 0));
+    if (filters.size() <= keep)
+        return false;
+    filters.resize(keep);
+    detectors.resize(keep);
+    return true;
+}
+
+void NDynamicEqProcessor::TrimState(State& st)
+{
+    const size_t keep = filters.size();
+    if (st.dynamics.size() > keep)
+        st.dynamics.resize(keep);
+    if (st.banks.capacity() > keep)
+    {
+        std::vector<NFilterBank::State> kept;
+        kept.reserve(keep);
+        for (size_t i = 0; i < st.banks.size() && i < keep; ++i)
+            kept.push_back(st.banks[i]);
+        st.banks.swap(kept);
+    }
+}
+
 NDynamicEqProcessor::Filter* NDynamicEqProcessor::NextFilter(int& count)
 {
-    if (count >= int(filters.size()))
+    if (count >= filterLimit)
         return nullptr;
-    return filters[size_t(count++)].get();
+    const int index = count++;
+    if (index >= int(filters.size()))
+    {
+        // Counted either way; only the change path makes the filter.
+        if (sizeInPlace)
+            return nullptr;
+        ReserveFilters(index + 1);
+    }
+    Filter* filter = filters[size_t(index)].get();
+    filter->FixStorage(sizeInPlace);
+    return filter;
 }
 
 bool NDynamicEqProcessor::ProcessBand(NEqualizerBandPoint& band, int& count)
@@ -250,16 +328,20 @@ bool NDynamicEqProcessor::ProcessBand(NEqualizerBandPoint& band, int& count)
         {
             const int index = count;
             Filter* filter = NextFilter(count);
-            if (!filter)
+            if (count == index)
                 break;
-            const bool byFundamental = s.HarmonicsByFundamental;
-            filter->Initialize(s, type, gj, dj, gj, fj, channelCount, sampleRate, qj, wj, order, char(band.L),
-                               char(band.R), byFundamental ? f : fj, byFundamental ? q : qj, byFundamental ? w : wj);
-            if (hasGain)
+            if (filter != nullptr)
             {
-                detectors[size_t(index)]->Initialize(follower);
-                filter->attack = follower.Attack;
-                filter->release = follower.Release;
+                const bool byFundamental = s.HarmonicsByFundamental;
+                filter->Initialize(s, type, gj, dj, gj, fj, channelCount, sampleRate, qj, wj, order, char(band.L),
+                                   char(band.R), byFundamental ? f : fj, byFundamental ? q : qj,
+                                   byFundamental ? w : wj);
+                if (hasGain)
+                {
+                    detectors[size_t(index)]->Initialize(follower);
+                    filter->attack = follower.Attack;
+                    filter->release = follower.Release;
+                }
             }
         }
         gj *= band.HarmonicsDepth;
@@ -327,7 +409,15 @@ void NDynamicEqProcessor::Initialize()
                 difference = true;
         }
     }
-    filtersInUse = count;
+    filtersWanted.store(count, std::memory_order_relaxed);
+    filtersInUse = std::min(count, int(filters.size()));
+    // A rebuild in the block builds what the list and the banks hold; the main thread makes
+    // the rest.
+    bool grow = count > filtersInUse;
+    for (int i = 0; i < filtersInUse && !grow; ++i)
+        grow = filters[size_t(i)]->Short();
+    if (grow)
+        growthRequested.store(true, std::memory_order_release);
     displayChanged = true;
     channelDifference = difference;
 }
@@ -336,10 +426,14 @@ void NDynamicEqProcessor::InitializeState(State& st)
 {
     const size_t capacity = filters.size();
     st.banks.reserve(capacity);
-    while (st.dynamics.size() < size_t(filtersInUse))
-        st.dynamics.push_back(std::make_unique<NDynamicsProcessorState>());
     bool fits = true;
-    for (int i = 0; i < filtersInUse; ++i)
+    if (!sizeInPlace)
+        while (st.dynamics.size() < size_t(filtersInUse))
+            st.dynamics.push_back(std::make_unique<NDynamicsProcessorState>());
+    else if (st.dynamics.size() < size_t(filtersInUse))
+        fits = false;
+    const int ready = std::min(filtersInUse, int(st.dynamics.size()));
+    for (int i = 0; i < ready; ++i)
     {
         NDynamicsProcessorState& d = *st.dynamics[size_t(i)];
         const int delay = filters[size_t(i)]->dynamic ? filters[size_t(i)]->detectorDelay : 0;
@@ -374,7 +468,7 @@ void NDynamicEqProcessor::ResetState(State& st)
     for (auto& s : st.lowPass)
         s = NFilterState();
     InitializeState(st);
-    for (int i = 0; i < filtersInUse; ++i)
+    for (int i = 0; i < std::min(filtersInUse, int(st.dynamics.size())); ++i)
     {
         NDynamicsProcessorState& d = *st.dynamics[size_t(i)];
         detectors[size_t(i)]->ResetState(d.follower);

@@ -29,8 +29,14 @@ struct NDynamicEqProcessorFilters
         Filter(Filter const&) = delete;
         Filter& operator=(Filter const&) = delete;
 
-        // Set-up: room for channels banks and an N × N link grid, so designs never allocate.
+        // Set-up: channels banks (their sections come with the designs) and room for an
+        // N × N link grid.
         void Reserve(int channels);
+        // Designs that follow never allocate (fixed: sections beyond the banks' room are left
+        // out) or make room for their shape (main thread).
+        void FixStorage(bool fixed);
+        // Whether a design left sections out for want of room.
+        bool Short() const;
         // Designs one filter with its detector. Change path (the transfer curve's evaluator
         // may allocate when the curve is on).
         void Initialize(NEqualizerBandPointDynamicSettings& settings, int type, double gain, double depth,
@@ -116,15 +122,24 @@ public:
 
     NDynamicEqProcessor();
 
-    // Set-up; allocates the filter list, the detectors and the display gains for the band
-    // count and channel count.
+    // Set-up; allocates the display gains for the band count and channel count. Filters and
+    // their detectors are made by the rebuilds that use them.
     void Setup(int channels, double rate) override;
     // Main thread, owner's exclusive lock: frees the filter list, the detectors and the
     // display gains; nothing is in use until the next Setup.
     void Release();
     // Change path (before a block, or with the owner's lock held): rebuilds filters and
-    // detectors from the bands under the lock. Never grows the filter list beyond Setup's.
+    // detectors from the bands under the lock. Without sizeInPlace the list grows to what the
+    // bands build (never beyond the band count's limit); with it, the rebuild builds what
+    // the list holds and raises growthRequested for the rest.
     void Initialize() override;
+    // Main thread, owner's exclusive lock: filters and detectors for count filters.
+    void ReserveFilters(int count);
+    // Main thread, owner's exclusive lock: frees the filters beyond those in use; whether any
+    // went. Trim every channel state after it.
+    bool TrimFilters();
+    // Main thread, owner's exclusive lock: a channel's states for the filters the list holds.
+    void TrimState(State& state);
     // Change path; may allocate: one detector state per filter, followers, delay lines.
     // Call for every channel after Initialize.
     void InitializeState(State& state);
@@ -174,6 +189,10 @@ public:
     // (InitializeState with sizeInPlace off, under the owner's lock) and asks for a rebuild.
     bool sizeInPlace = false;
     std::atomic<bool> growthRequested{false};
+    // Filters the last rebuild asked for (may exceed the list while it grows).
+    std::atomic<int> filtersWanted{0};
+    // Most filters the bands can build: Setup's band count, kFiltersPerBand each, and one.
+    int filterLimit = 0;
 
 private:
     bool ProcessBand(NEqualizerBandPoint& band, int& count);

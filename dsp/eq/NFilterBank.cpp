@@ -98,20 +98,57 @@ inline void Redesign(NFilter& f, double A)
 }
 } // namespace
 
-NFilterBank::NFilterBank()
-{
-    sections.reserve(kMaxSections);
-    weights.reserve(kMaxSections);
-}
+NFilterBank::NFilterBank() = default;
 
 NFilterBank::NFilterBank(NFilterBank const& other) : NFilterBank() { *this = other; }
+
+int NFilterBank::MaxSections(int bankType, double sampleRate)
+{
+    // An order group holds up to 10 sections; a fractional order crossfades two (9 and 10).
+    switch (bankType)
+    {
+    case NFilterBankType::Peak:
+    case NFilterBankType::PeakAnalog:
+    case NFilterBankType::LowShelf:
+    case NFilterBankType::HighShelf:
+    case NFilterBankType::BandPass:
+    case NFilterBankType::Notch: return 1;
+    case NFilterBankType::LowPass:
+    case NFilterBankType::HighPass:
+    case NFilterBankType::AllPass: return 10;
+    case NFilterBankType::LowShelfOrder:
+    case NFilterBankType::HighShelfOrder:
+    case NFilterBankType::LowPassOrder:
+    case NFilterBankType::HighPassOrder: return 19;
+    case NFilterBankType::BandPassPair: return 20;
+    case NFilterBankType::BandShelf:
+    case NFilterBankType::BandShelfOrder: return 38;
+    case NFilterBankType::LowSlope:
+    case NFilterBankType::HighSlope:
+    {
+        // One section per octave between 5 Hz and half the rate.
+        const double octaves = std::log2(std::max(sampleRate, 20.0) / 10.0);
+        return std::clamp(int(std::ceil(octaves)) + 2, 1, kMaxSections);
+    }
+    default: return kMaxSections;
+    }
+}
+
+void NFilterBank::Reserve(int n)
+{
+    const size_t want = size_t(std::clamp(n, 0, int(kMaxSections)));
+    if (sections.capacity() < want)
+        sections.reserve(want);
+    if (weights.capacity() < want)
+        weights.reserve(want);
+}
 
 NFilterBank& NFilterBank::operator=(NFilterBank const& other)
 {
     if (this == &other)
         return *this;
     type = other.type;
-    count = 0;
+    Clear();
     for (int i = 0; i < other.count; ++i)
     {
         NFilter& f = Append(other.weights[size_t(i)]);
@@ -124,6 +161,12 @@ NFilter& NFilterBank::Append(double weight)
 {
     if (count >= kMaxSections)
         count = kMaxSections - 1; // never reached by the shapes; keeps the storage bounded
+    if (fixedStorage && count >= int(sections.capacity()))
+    {
+        ++missing;
+        spare = NFilter();
+        return spare;
+    }
     if (count >= int(sections.size()))
     {
         sections.emplace_back();
@@ -168,7 +211,7 @@ void NFilterBank::InitializeFilters(NFilterType::Enum t, double gain, double f, 
 
 void NFilterBank::InitializeHarmonics(NFilterType::Enum t, int n, double gain, double weight, double f0, double sr)
 {
-    count = 0;
+    Clear();
     double f = f0;
     for (int i = 0; i < n; ++i)
     {
@@ -200,7 +243,7 @@ double NFilterBank::ResponseDb(double f, double sr) const
 void NFilterBank::Initialize(int bankType, double g, double f, double sr, double q, double w, double o)
 {
     type = bankType;
-    count = 0;
+    Clear();
     const double r = std::pow(8.0, w) + 0.1;
     const double fLo = std::min(f / r, sr * 0.5 - 1.0);
     const double fHi = std::min(f * r, sr * 0.5 - 1.0);
@@ -297,7 +340,7 @@ void NFilterBank::InitializeDifference(int bankType, double g, double f, double 
     const double ow = 10.0 * (1.0 - w) * (1.0 - w);
     const double lin = std::pow(10.0, g / 20.0);
     type = bankType;
-    count = 0;
+    Clear();
     switch (bankType)
     {
     case 0:
@@ -310,19 +353,22 @@ void NFilterBank::InitializeDifference(int bankType, double g, double f, double 
                                     : bankType == 11 ? NFilterType::LowShelf
                                                      : NFilterType::HighShelf;
         InitializeResonant(t, g2, f, sr, q, 1.0);
-        SubtractDry(sections[0]);
+        if (count > 0)
+            SubtractDry(sections[0]);
         break;
     }
     case 2:
     case 3:
         InitializeFilters(NFilterType::HighPass, 0.0, fLo, sr, ow, 1.0);
         InitializeFilters(NFilterType::LowPass, 0.0, fHi, sr, ow, 1.0);
-        ScaleNumerator(sections[0], lin);
+        if (count > 0)
+            ScaleNumerator(sections[0], lin);
         break;
     case 4:
     case 5:
         InitializeFilters(bankType == 4 ? NFilterType::LowPass : NFilterType::HighPass, 0.0, f, sr, ow, 1.0);
-        ScaleNumerator(sections[0], lin);
+        if (count > 0)
+            ScaleNumerator(sections[0], lin);
         break;
     case 6: InitializeResonant(NFilterType::LowPass, 0.0, f, sr, kSqrtHalf, 1.0); break;
     case 7: InitializeResonant(NFilterType::HighPass, 0.0, f, sr, kSqrtHalf, 1.0); break;

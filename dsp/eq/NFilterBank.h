@@ -78,12 +78,23 @@ public:
         }
     };
 
-    // Set-up: reserves room for the largest shape.
+    // Holds no sections until a design (or Reserve) makes room for them.
     NFilterBank();
     NFilterBank(NFilterBank const& other);
     NFilterBank& operator=(NFilterBank const& other);
 
-    // Design (never allocates once constructed). Gains in dB, frequencies and rate in Hz.
+    // Most sections a design of bankType builds at sampleRate, over every gain, frequency,
+    // width and order.
+    static int MaxSections(int bankType, double sampleRate);
+    // Main thread: room for n sections (at most kMaxSections), so designs up to n never
+    // allocate.
+    void Reserve(int n);
+    // Whether the last design left sections out for want of room (fixed storage only).
+    bool Short() const { return missing > 0; }
+
+    // Design. Allocates only to make room for more sections than reserved, and never with
+    // fixedStorage: then sections beyond the room are left out (Short). Gains in dB,
+    // frequencies and rate in Hz.
     void Initialize(int bankType, double gain, double frequency, double sampleRate, double q, double width,
                     double order);
     void InitializeDifference(int bankType, double gain, double frequency, double sampleRate, double q,
@@ -112,9 +123,18 @@ public:
     std::vector<NFilter> sections;
     int32_t count = 0;
     std::vector<double> weights;
+    // Set by an owner that designs on the audio thread.
+    bool fixedStorage = false;
 
 private:
     NFilter& Append(double weight);
-    void Clear() { count = 0; }
+    void Clear()
+    {
+        count = 0;
+        missing = 0;
+    }
+    // Sections the last design left out, and where they went.
+    int32_t missing = 0;
+    NFilter spare;
     void FinishSlope(bool low, double gain, double sampleRate);
 };

@@ -49,6 +49,13 @@ bool NRMS::SetWindowSizeInPlace(double length)
     return true;
 }
 
+void NRMS::Reserve(double length)
+{
+    const int c = Capacity(WindowLength(length));
+    if (c > ring.GetCapacity())
+        ring.AllocateSpecific(c);
+}
+
 void NRMS::SetWindowSizeInterpolated(double length, char allowNegative)
 {
     const int L2 = WindowLength(length);

@@ -16,6 +16,9 @@ public:
     // Audio-safe: as SetWindowSize when the storage holds the new window; otherwise changes
     // nothing and returns false.
     bool SetWindowSizeInPlace(double length);
+    // Set-up: storage for windows up to length without changing the window, its values or
+    // its sum (allocates when the storage is too small).
+    void Reserve(double length);
     // Set-up: a new L keeping the history, resampled linearly (first and last value kept);
     // negative values are raised to 0 unless allowNegative.
     void SetWindowSizeInterpolated(double length, char allowNegative);

@@ -293,6 +293,14 @@ void NLimiterPlugin::SetupBasicPlugin()
     }
 }
 
+void NLimiterPlugin::ReleaseAudioStorage()
+{
+    decltype(voice.pointers)().swap(voice.pointers);
+    decltype(voice.states)().swap(voice.states);
+    decltype(voice.saturationStates)().swap(voice.saturationStates);
+    NAudioPlugin::ReleaseAudioStorage();
+}
+
 void NLimiterPlugin::NVoice::Setup(NLimiterPlugin& owner)
 {
     int const channels = std::max(int(owner.GetChannelCount()), 0);

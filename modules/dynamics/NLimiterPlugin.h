@@ -66,6 +66,7 @@ public:
     void ProcessSpace(int n) override;
     void InitializePluginFeatures() override;
     void SetupBasicPlugin() override;
+    void ReleaseAudioStorage() override;
     int AllocateVoice(NVoiceData* data) override;
     int CreateVoice(NVoiceInfo const& info, NVoiceData* data) override;
     int ProcessVoice(NVoiceInfo const& info, NVoiceData* data, float** in, float** out, int n, char flag) override;

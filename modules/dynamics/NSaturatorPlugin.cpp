@@ -312,6 +312,18 @@ void NSaturatorPlugin::SetupBasicPlugin()
     }
 }
 
+void NSaturatorPlugin::ReleaseAudioStorage()
+{
+    std::vector<NRMS>().swap(inputRMS);
+    std::vector<NRMS>().swap(outputRMS);
+    std::vector<float>().swap(scratch);
+    std::vector<float>().swap(reportScratch);
+    scratchFrames = 0;
+    decltype(voice.saturationStates)().swap(voice.saturationStates);
+    decltype(voice.dynamicsStates)().swap(voice.dynamicsStates);
+    NAudioPlugin::ReleaseAudioStorage();
+}
+
 void NSaturatorPlugin::NVoice::Setup(NSaturatorPlugin& owner)
 {
     size_t const channels = size_t(std::max(int(owner.GetChannelCount()), 0));

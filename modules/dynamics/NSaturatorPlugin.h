@@ -59,6 +59,7 @@ public:
     int GetTailSamples() override { return 0; }
     void InitializePluginFeatures() override;
     void SetupBasicPlugin() override;
+    void ReleaseAudioStorage() override;
     int AllocateVoice(NVoiceData* data) override;
     int CreateVoice(NVoiceInfo const& info, NVoiceData* data) override;
     void ProcessVoicesBefore(int n) override;

@@ -122,24 +122,37 @@ public:
         decltype(state.states)().swap(state.states);
         decltype(state.saturation)().swap(state.saturation);
     }
-    // Main thread, owner's exclusive lock: a rebuild that may grow the detectors' storage.
+    // Main thread, owner's exclusive lock: a rebuild that may grow the filter list and the
+    // detectors' storage; filters the bands no longer build are freed.
     void InitializeGrowing()
     {
         sizeInPlace = false;
         Initialize();
         sizeInPlace = true;
+        TrimFilters();
+        ReserveStates();
+        // Everything the bands build now fits; a request made before (a reset of new
+        // channel states) is served.
+        growthRequested.store(false, std::memory_order_release);
     }
-    // Main thread: when a rebuild in the block found a detector window or delay too long
-    // for its storage, grow it under the owner's exclusive lock (the block only tries it).
+    // Main thread: when a rebuild in the block found the filter list, a detector window or a
+    // delay too small, grow it under the owner's exclusive lock (the block only tries it);
+    // filters the bands stopped using are freed the same way.
     void ServeGrowth()
     {
-        if (owner == nullptr || !growthRequested.exchange(false, std::memory_order_acq_rel))
+        if (owner == nullptr)
+            return;
+        bool const grow = growthRequested.exchange(false, std::memory_order_acq_rel);
+        if (!grow && int(filters.size()) <= filtersWanted.load(std::memory_order_relaxed))
             return;
         NLockerT<0> processing(owner->processingLock, true, 1);
         owner->EnterDataLockExclusive();
         try
         {
-            InitializeGrowing();
+            if (grow)
+                InitializeGrowing();
+            else if (TrimFilters())
+                ReserveStates();
         }
         catch (...)
         {
@@ -148,14 +161,16 @@ public:
         }
         owner->ExitDataLockExclusive();
     }
-    // Set-up; allocates. Every channel state gets a detector state for every
-    // filter the list can hold, its transient windows made for this rate and
-    // room for short detector windows, so that a rebuild on the audio thread
-    // that uses more filters than before finds them ready.
+    // Set-up and growth; allocates. Every channel state gets a detector state for every
+    // filter the list holds, its transient windows made for this rate and room for short
+    // detector windows (without changing the windows in use), so that a rebuild on the audio
+    // thread finds them ready. States beyond the list are freed.
     void ReserveStates()
     {
+        int const room = int(0.01 * sampleRate) + 2;
         for (auto& channelState : state.states)
         {
+            TrimState(*channelState);
             channelState->banks.reserve(filters.size());
             while (channelState->dynamics.size() < filters.size())
                 channelState->dynamics.push_back(std::make_unique<NDynamicsProcessorState>());
@@ -164,10 +179,8 @@ public:
                 if (d->transient.frameRate != sampleRate || d->transient.first.GetWindowSize() < 2)
                     d->transient.Prepare(sampleRate);
                 // Room for detector windows up to 10 ms; longer ones grow on the main thread.
-                int const room = int(0.01 * sampleRate) + 2;
-                if (d->follower.rms.GetWindowSize() < room)
-                    d->follower.rms.SetWindowSize(double(room));
-                d->follower.runningMaximum.SetWindowSize(std::max(d->follower.runningMaximum.window, room), 0);
+                d->follower.rms.Reserve(double(room));
+                d->follower.runningMaximum.Reserve(room);
             }
         }
     }

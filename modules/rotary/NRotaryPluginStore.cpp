@@ -24,6 +24,10 @@ void NRotaryPlugin::Store(NXmlStore& store)
     NAudioPlugin::Store(store);
     NXmlStore copy(store.GetItem(), store.flags);
     equalizer.Store(copy);
+    // The loaded bands may build more filters than the list holds: the load's finish (or
+    // the next heartbeat) grows it on the main thread, before the audio path rebuilds.
+    if (store.IsLoading() && equalizer.filterLimit > 0)
+        equalizer.growthRequested.store(true, std::memory_order_release);
     NXmlItem* const item = store.GetItem();
     for (int i = 0; i < kBands; ++i)
     {

@@ -27,12 +27,15 @@ int WindowLength(double length)
 
 // A new window length keeping the history, oldest first, resampled linearly
 // and never negative, inside the ring's reserved storage: no allocation.
-void ResizeWindowInPlace(NRMS& level, double length)
+// Whether the ring held the whole window.
+bool ResizeWindowInPlace(NRMS& level, double length)
 {
-    int const wanted = std::min(WindowLength(length), level.ring.GetCapacity());
+    int const whole = WindowLength(length);
+    int const wanted = std::min(whole, level.ring.GetCapacity());
+    bool const fits = wanted == whole;
     int const old = level.ring.count;
     if (wanted == old || old < 1)
-        return;
+        return fits;
     float* data = level.ring.data;
     std::rotate(data, data + level.position, data + old);
     if (wanted > old)
@@ -48,6 +51,7 @@ void ResizeWindowInPlace(NRMS& level, double length)
     level.sum = sum;
     level.position = 0;
     level.reciprocalWindow = 1.0 / wanted;
+    return fits;
 }
 } // namespace
 
@@ -94,6 +98,12 @@ void NAGCPlugin::InitializePluginFeatures()
                          NParameterButtonType::Plain, 0);
     SetAnyChangeNotifyToAll(false);
     speed.SetFlag(NParameterFlags::NotifyOwner, true);
+    speed.OnChange.Add(this, &NAGCPlugin::OnSpeedChange);
+}
+
+int NAGCPlugin::RingRoom(double length)
+{
+    return WindowLength(length);
 }
 
 void NAGCPlugin::SetupBasicPlugin()
@@ -105,23 +115,61 @@ void NAGCPlugin::SetupBasicPlugin()
     int const channels = std::max(GetChannelCount(), 0);
     mainStates.assign(size_t(channels), NMultiFilter<2>::State());
     sideStates.assign(size_t(channels), NMultiFilter<2>::State());
-    // Rings reserved for the longest window, so Speed changes never allocate.
+    // Rings for the window the Speed set now (edited or played); a longer one grows
+    // on the main thread.
     int const most = int(std::max(std::trunc(kMaxSpeedSeconds * rate), 1.0)) + 1;
+    int const window = std::min(WindowLength(*speed.processing * rate), most);
+    int const room = std::min(std::max(RingRoom(speed.GetEdited() * rate), window), most);
     for (NRMS* level : {&mainLevel, &sideLevel})
     {
-        level->SetWindowSize(double(most));
-        level->ring.count = std::min(WindowLength(*speed.processing * rate), most);
+        level->SetWindowSize(double(room));
+        level->ring.count = window;
         level->reciprocalWindow = 1.0 / level->ring.count;
         level->Reset();
     }
+}
+
+void NAGCPlugin::ReleaseAudioStorage()
+{
+    mainLevel.Clear();
+    sideLevel.Clear();
+    std::vector<NMultiFilter<2>::State>().swap(mainStates);
+    std::vector<NMultiFilter<2>::State>().swap(sideStates);
+    NAudioPlugin::ReleaseAudioStorage();
+}
+
+void NAGCPlugin::ProcessUpdate()
+{
+    NAudioPlugin::ProcessUpdate();
+    growth.Serve([this](bool requested) { GrowWindows(requested); });
+}
+
+void NAGCPlugin::GrowWindows(bool)
+{
+    if (mainLevel.ring.count < 1)
+        return;
+    double const rate = GetProcessingRate();
+    int const most = int(std::max(std::trunc(kMaxSpeedSeconds * rate), 1.0)) + 1;
+    int const room = std::min(std::max(RingRoom(speed.GetEdited() * rate), RingRoom(*speed.processing * rate)), most);
+    // Only this thread grows the rings, so it may look without the lock.
+    if (room <= mainLevel.ring.GetCapacity() && room <= sideLevel.ring.GetCapacity())
+        return;
+    NStorageGrowth::Exclusive(*this, [&] {
+        for (NRMS* level : {&mainLevel, &sideLevel})
+        {
+            level->Reserve(double(room));
+            ResizeWindowInPlace(*level, *speed.processing * rate);
+        }
+    });
 }
 
 void NAGCPlugin::AnyChangeNotify()
 {
     double const rate = GetProcessingRate();
     double const w = *speed.processing * rate;
-    ResizeWindowInPlace(mainLevel, w);
-    ResizeWindowInPlace(sideLevel, w);
+    bool const fits = ResizeWindowInPlace(mainLevel, w);
+    if (!(ResizeWindowInPlace(sideLevel, w) && fits))
+        growth.Request();
 }
 
 void NAGCPlugin::Power(float* const* x, std::vector<NMultiFilter<2>::State>& states, int offset, int n, float* power,

@@ -12,6 +12,7 @@
 #include "params/values/NValueScaleT.h"
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NStorageGrowth.h"
 
 // Matches the loudness of the main signal to the side-chain's: the ratio of
 // their RMS levels over a sliding window, limited to +-Range, multiplies the
@@ -26,11 +27,19 @@ public:
     ~NAGCPlugin() override;
 
     void InitializePluginFeatures() override;
-    // Speed: both windows rescaled, keeping their history. No allocation
-    // (the rings are reserved at set-up for the longest window).
+    // Speed: both windows rescaled, keeping their history. No allocation: a
+    // window longer than its ring plays at what the ring holds and asks the
+    // main thread to grow it.
     void AnyChangeNotify() override;
-    // Main thread: prefilter, states, windows. Allocates.
+    // Main thread: prefilter, states, windows for the Speed set now. Allocates.
     void SetupBasicPlugin() override;
+    void ReleaseAudioStorage() override;
+    // Main thread (heartbeat): grows the rings a block asked for.
+    void ProcessUpdate() override;
+    // Main thread: rings for the Speed edited and played now, grown under the
+    // exclusive locks when they are too short; then the windows take it.
+    void GrowWindows(bool requested);
+    bool GrowthRequested() const noexcept { return growth.Requested(); }
     int GetTailSamples() override { return 0; }
     // Audio thread; no allocation.
     void ProcessBasicPlugin(float** in, float** out, int n) override;
@@ -54,6 +63,10 @@ public:
     bool previousSet = false;
 
 private:
+    void OnSpeedChange(NOnNotifyParams&) { GrowWindows(growth.Take()); }
+    // Ring length for a window of length samples: its storage never grows on the audio thread.
+    static int RingRoom(double length);
+    NStorageGrowth growth;
     // Sum of squares over the channels (mean for two or more) into power.
     void Power(float* const* x, std::vector<NMultiFilter<2>::State>& states, int offset, int n, float* power,
                float* work);

@@ -143,15 +143,20 @@ void NCrossoverPlugin::SetupBasicPlugin()
         s.Reserve(maxBands, block);
         s.Reset();
     }
-    // Every FIR design this rate allows fits the storage reserved here; a design
-    // of a new tap count still needs FFT plans of a new size (main thread).
-    int maxTaps = FIRTapCount(NCrossoverType::LinearPhase);
-    for (int s = 0; s < NCrossoverGeneralizedType::KeywordCount; ++s)
-        maxTaps = std::max(maxTaps, NearestPowerOfTwo(std::max(AnalogLPTaps(s, ProcessingRate()), 3.0)));
-    fir.Reserve(maxBands, maxTaps);
-    firTapReserve = maxTaps;
-    for (auto& s : firStates)
-        NCrossoverFIRFFT<float>::ReserveState(s, maxBands, maxTaps, block);
+    // With an FIR type every FIR design this rate allows fits the storage reserved
+    // here; a design of a new tap count still needs FFT plans of a new size (main
+    // thread). Other types hold no FIR storage: a change to an FIR type is built on
+    // the main thread, which sizes it.
+    if (IsFIRType(TargetType()))
+    {
+        int maxTaps = FIRTapCount(NCrossoverType::LinearPhase);
+        for (int s = 0; s < NCrossoverGeneralizedType::KeywordCount; ++s)
+            maxTaps = std::max(maxTaps, NearestPowerOfTwo(std::max(AnalogLPTaps(s, ProcessingRate()), 3.0)));
+        fir.Reserve(maxBands, maxTaps);
+        firTapReserve = maxTaps;
+        for (auto& s : firStates)
+            NCrossoverFIRFFT<float>::ReserveState(s, maxBands, maxTaps, block);
+    }
     for (auto& s : firStates)
         for (auto& b : s.bands)
             if (b)
@@ -355,6 +360,10 @@ void NCrossoverPlugin::InitCrossover(NCrossoverType::Enum type)
         {
             int const block = std::max(scratchFrames, 1);
             bool const inPlace = !RebuildAllocates(t);
+            // A build off the audio thread sizes the filters for its tap count, so that
+            // redesigns of that count fit.
+            if (!inPlace)
+                fir.Reserve(N, FIRTapCount(t));
             if (t == NCrossoverType::AnalogLP)
                 fir.InitializeByCrossover(N, generalized, FIRTapCount(t));
             else
@@ -362,8 +371,12 @@ void NCrossoverPlugin::InitCrossover(NCrossoverType::Enum type)
             // A redesign at the built tap count keeps the FFT sizes, so the states
             // sized for them stay as they are (nothing to prepare, nothing allocated).
             if (!inPlace)
+            {
                 for (auto& s : firStates)
                     fir.PrepareState(s, block);
+                // What this build sized serves redesigns of its tap count.
+                firTapReserve = std::max(firTapReserve, fir.GetBuiltTapCount());
+            }
             latency = fir.filters.empty() ? 0 : (fir.filters[0]->GetTapCount() + fir.filters[0]->GetFFTSize()) / 2;
         }
     }

@@ -194,6 +194,12 @@ void NFlangerPlugin::SetupBasicPlugin()
     globalVoice.Setup(*this);
 }
 
+void NFlangerPlugin::ReleaseAudioStorage()
+{
+    globalVoice.Release();
+    NFlangerPluginBase::ReleaseAudioStorage();
+}
+
 void NFlangerPlugin::AnyChangeNotify()
 {
     NFlangerPluginBase::AnyChangeNotify();

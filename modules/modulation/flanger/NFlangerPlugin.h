@@ -64,6 +64,8 @@ public:
         // Set-up: lines sized for their maxima and cleared, states zeroed,
         // phase and glide state 0. Allocates.
         void Setup(NFlangerPlugin& module);
+        // Main thread (exclusive locks): lines and states freed until the next Setup.
+        void Release();
         // Audio thread: the glide toward the target T (samples), as each block starts.
         void StartGlide(double target) noexcept;
         // Audio thread: tape offset, dry line switch and the lengths of the feed and
@@ -92,6 +94,7 @@ public:
     // Main thread (exclusive locks): the base's set-up, the maximum range and the
     // global voice. Allocates.
     void SetupBasicPlugin() override;
+    void ReleaseAudioStorage() override;
     // Tempo-sync note and both loop filters. No allocation.
     void AnyChangeNotify() override;
     void Store(NXmlStore& store) override;

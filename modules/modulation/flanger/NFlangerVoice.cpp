@@ -105,6 +105,17 @@ void NFlangerPlugin::NVoice::Setup(NFlangerPlugin& module)
     rangeLastTarget = 0.0;
 }
 
+void NFlangerPlugin::NVoice::Release()
+{
+    decltype(lines)().swap(lines);
+    decltype(feedLines)().swap(feedLines);
+    decltype(dryLines)().swap(dryLines);
+    decltype(lowPassStates)().swap(lowPassStates);
+    decltype(highPassStates)().swap(highPassStates);
+    decltype(saturationStates)().swap(saturationStates);
+    dryLineActive = false;
+}
+
 void NFlangerPlugin::NVoice::StartGlide(double target) noexcept
 {
     rangeTarget = target;

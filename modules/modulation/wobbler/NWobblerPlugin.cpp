@@ -372,6 +372,27 @@ void NWobblerPlugin::SetupBasicPlugin()
     analyzer.Initialize(rate, 1);
 }
 
+void NWobblerPlugin::ReleaseAudioStorage()
+{
+    for (int f = 0; f < kFilters; ++f)
+    {
+        filterObjects[f].reset();
+        std::remove_reference_t<decltype(filterStates[f])>().swap(filterStates[f]);
+        std::remove_reference_t<decltype(dcStates[f])>().swap(dcStates[f]);
+        std::remove_reference_t<decltype(driveStates[f])>().swap(driveStates[f]);
+        std::remove_reference_t<decltype(filterSaturationStates[f])>().swap(filterSaturationStates[f]);
+    }
+    decltype(outputDcStates)().swap(outputDcStates);
+    decltype(outputSaturationStates)().swap(outputSaturationStates);
+    decltype(followerEqStates)().swap(followerEqStates);
+    // The follower's window goes with the rest; set-up makes it again.
+    followerState = NDynamicsProcessorFollower::State();
+    std::vector<float>().swap(scratch);
+    std::vector<float*>().swap(dryPointers);
+    scratchChannels = 0;
+    NWobblerPluginBase::ReleaseAudioStorage();
+}
+
 void NWobblerPlugin::AnyChangeNotify()
 {
     NWobblerPluginBase::AnyChangeNotify();

@@ -104,6 +104,7 @@ public:
 
     void InitializePluginFeatures() override;
     void SetupBasicPlugin() override;
+    void ReleaseAudioStorage() override;
     void AnyChangeNotify() override;
     // Audio thread; no allocation, no waiting.
     void ProcessBasicPlugin(float** inputs, float** outputs, int count) override;

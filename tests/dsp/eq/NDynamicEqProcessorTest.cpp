@@ -350,7 +350,7 @@ TEST(NDynamicEqProcessor, WatchedBandsReachTheirMeters)
     EXPECT_EQ(second.shown, 1);
 }
 
-// A redesign after set-up reuses the filters and detectors reserved for the band count.
+// A redesign after set-up reuses the filters and detectors the set-up's rebuild made.
 TEST(NDynamicEqProcessor, RedesignAfterSetupAllocatesNothing)
 {
     NDynamicEqProcessor eq;
@@ -366,6 +366,7 @@ TEST(NDynamicEqProcessor, RedesignAfterSetupAllocatesNothing)
         b.dynamics.Depth = -6.0;
         b.RefreshSnapshot();
     }
+    eq.Initialize();
     int most = 0;
     zntest::AllocationScope scope;
     for (int round = 0; round < 4; ++round)

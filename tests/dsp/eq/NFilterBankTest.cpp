@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "dsp/eq/NFilterBank.h"
 #include "dsp/eq/NTransientDetector.h"
 #include "dsp/filters/NCrossoverGeneralized.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NTestData.h"
 
 TEST(NFilterBank, ShapeConstruction)
@@ -136,4 +138,64 @@ TEST(NTransientDetector, StrengthOfSteadyRisingAndFallingLevels)
     for (float v : o2)
         ASSERT_EQ(v, 0.0f);
     e.ProcessSamples(zeros.data(), o2.data(), 0, 1);
+}
+
+// Every design of a shape fits the room MaxSections gives it, over gains, frequencies,
+// widths and orders, at the rates the modules run.
+TEST(NFilterBank, EveryDesignFitsTheRoomOfItsShape)
+{
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+        for (int type = 0; type < 18; ++type)
+        {
+            SCOPED_TRACE(testing::Message() << "type " << type << " at " << rate);
+            int most = 0;
+            for (double f = 20.0; f < rate * 0.5; f *= 1.19)
+                for (double width = 0.0; width <= 1.0; width += 0.05)
+                    for (int order = 0; order <= 9; ++order)
+                        for (char listen : {char(0), char(1)})
+                        {
+                            NFilterBank bank;
+                            bank.Initialize(type, 6.0, f, rate, 0.7071067811865476, width, double(order));
+                            most = std::max(most, bank.count);
+                            bank.InitializeDifference(type, 6.0, f, rate, 0.7071067811865476, width, double(order),
+                                                      listen);
+                            most = std::max(most, bank.count);
+                        }
+            EXPECT_LE(most, NFilterBank::MaxSections(type, rate));
+            EXPECT_GE(most, 1);
+        }
+}
+
+// A bank holds no sections until a design needs them. With fixed storage a design never
+// allocates: what does not fit is left out and reported, and a design that fits again
+// clears the report.
+TEST(NFilterBank, FixedStorageLeavesOutWhatDoesNotFit)
+{
+    NFilterBank bank;
+    EXPECT_EQ(bank.sections.capacity(), size_t(0));
+    bank.Reserve(NFilterBank::MaxSections(NFilterBankType::Peak, 48000.0));
+    bank.fixedStorage = true;
+    struct Row
+    {
+        int type;
+        double width;
+        int count;
+        bool shortOfRoom;
+    };
+    Row const rows[] = {{NFilterBankType::Peak, 0.5, 1, false},
+                        {NFilterBankType::LowShelfOrder, 0.0, 1, true},
+                        {NFilterBankType::Notch, 0.5, 1, false}};
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.type);
+        zntest::AllocationScope scope;
+        bank.Initialize(row.type, 6.0, 1000.0, 48000.0, 0.7071067811865476, row.width, 4.0);
+        EXPECT_EQ(scope.Count(), 0);
+        EXPECT_EQ(bank.count, row.count);
+        EXPECT_EQ(bank.Short(), row.shortOfRoom);
+    }
+    bank.fixedStorage = false;
+    bank.Initialize(NFilterBankType::LowShelfOrder, 6.0, 1000.0, 48000.0, 0.7071067811865476, 0.0, 4.0);
+    EXPECT_EQ(bank.count, 10);
+    EXPECT_FALSE(bank.Short());
 }

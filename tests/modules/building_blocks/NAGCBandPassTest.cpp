@@ -142,6 +142,87 @@ TEST(NAGCPluginTest, SideChainListenAndSpeedChangesWithoutAllocation)
     EXPECT_EQ(rig.plugin->mainLevel.GetWindowSize(), 480);
 }
 
+// The level windows hold the Speed set now, not the 10 s maximum: an edit on
+// the main thread grows (never shrinks) them when it is delivered, and the
+// blocks around it allocate nothing; a release frees them.
+TEST(NAGCPluginTest, WindowStorageFollowsTheSpeed)
+{
+    AGCRig rig;
+    NAGCPlugin& p = *rig.plugin;
+    auto room = [&] { return std::min(p.mainLevel.ring.GetCapacity(), p.sideLevel.ring.GetCapacity()); };
+    EXPECT_EQ(p.mainLevel.GetWindowSize(), 14400);
+    EXPECT_GE(room(), 14400);
+    EXPECT_LE(room(), 2 * 14400) << "not the 10 s maximum";
+    struct
+    {
+        double seconds;
+        int window, least, most;
+    } const rows[] = {{2.0, 96000, 96000, 2 * 96000}, {0.05, 2400, 96000, 2 * 96000}, {9.0, 432000, 432000, 2 * 432000}};
+    for (auto const& row : rows)
+    {
+        SCOPED_TRACE(row.seconds);
+        std::vector<float> m(512, 0.1f), s(512, 0.2f), out(512), outR(512);
+        float* in[4] = {m.data(), m.data(), s.data(), s.data()};
+        float* o[2] = {out.data(), outR.data()};
+        p.speed.SetParameterEdited(p.speed.value.ValueToRatio(row.seconds));
+        p.speed.InitializeByEdited();
+        NEventProcessor::Global.ExecuteEvents();
+        EXPECT_GE(room(), row.least);
+        EXPECT_LE(room(), row.most);
+        zntest::AllocationScope scope;
+        p.AnyChangeNotify();
+        p.ProcessBasicPlugin(in, o, 512);
+        EXPECT_EQ(scope.Count(), 0);
+        EXPECT_FALSE(p.GrowthRequested());
+        int const window = int(std::trunc(*p.speed.processing * 48000.0));
+        EXPECT_NEAR(window, row.window, 1);
+        EXPECT_EQ(p.mainLevel.GetWindowSize(), window);
+        EXPECT_EQ(p.sideLevel.GetWindowSize(), window);
+    }
+    p.ReleaseAudioSetup();
+    EXPECT_EQ(p.mainLevel.ring.GetCapacity(), 0);
+    EXPECT_EQ(p.sideLevel.ring.GetCapacity(), 0);
+    EXPECT_TRUE(p.mainStates.empty());
+}
+
+// A Speed raised on the audio thread plays at what the rings hold and asks;
+// the heartbeat grows them and the windows take the full length, keeping
+// their level. No block allocates.
+TEST(NAGCPluginTest, ARiseOnTheAudioThreadIsHeldUntilTheHeartbeatGrowsTheWindows)
+{
+    AGCRig rig;
+    NAGCPlugin& p = *rig.plugin;
+    rig.Run(0.3f, 0.3f, 48000, true);
+    int const held = p.mainLevel.ring.GetCapacity();
+    ASSERT_LT(held, 48000 * 3);
+    std::vector<float> m(512, 0.3f), out(512), outR(512);
+    float* in[4] = {m.data(), m.data(), m.data(), m.data()};
+    float* o[2] = {out.data(), outR.data()};
+    int64_t allocations = 0;
+    {
+        zntest::AllocationScope scope;
+        *p.speed.processing = 3.0;
+        p.AnyChangeNotify();
+        p.ProcessBasicPlugin(in, o, 512);
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(p.GrowthRequested());
+    EXPECT_EQ(p.mainLevel.GetWindowSize(), held);
+    double const mean = p.mainLevel.sum / held;
+    p.ProcessUpdate();
+    EXPECT_FALSE(p.GrowthRequested());
+    EXPECT_EQ(p.mainLevel.GetWindowSize(), 48000 * 3);
+    EXPECT_NEAR(p.mainLevel.sum / (48000 * 3), mean, mean * 0.05) << "growing keeps the level";
+    {
+        zntest::AllocationScope scope;
+        p.ProcessBasicPlugin(in, o, 512);
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_FALSE(p.GrowthRequested());
+}
+
 // The AGC has nothing to wait for: one quiet block puts it to sleep (the
 // core's own rule waits 2 s), sound wakes it within its block, and a block
 // that sounded leaves it awake.

@@ -565,3 +565,41 @@ TEST(NCrossoverPluginTest, AChangeCallWithUnchangedSettingsRebuildsNothing)
     EXPECT_EQ(scope.Count(), 0);
     EXPECT_EQ(rig.counter.count, events);
 }
+
+// A crossover set up with a filter type holds no FIR storage; a change to an FIR type is
+// built (and sized) off the audio thread, and its blocks and redesigns of the same tap
+// count allocate nothing.
+TEST(NCrossoverPluginTest, FIRStorageFollowsTheType)
+{
+    using T = NCrossoverPlugin::NCrossoverType;
+    CrossRig rig(3);
+    NCrossoverPlugin& p = *rig.plugin;
+    ASSERT_EQ(int(*p.crossover.value.value), int(T::Analog));
+    auto held = [&] {
+        size_t n = p.fir.filters.size();
+        for (auto const& s : p.firStates)
+            n += s.bands.size();
+        return n;
+    };
+    EXPECT_EQ(held(), size_t(0));
+    rig.Type(T::LinearPhase);
+    EXPECT_GT(held(), size_t(0));
+    std::vector<float> x = zntest::Noise(512, 3);
+    std::vector<std::vector<float>> o(6, std::vector<float>(512));
+    float* in[2] = {x.data(), x.data()};
+    float* out[6] = {o[0].data(), o[1].data(), o[2].data(), o[3].data(), o[4].data(), o[5].data()};
+    p.ProcessBasicPlugin(in, out, 512);
+    *p.bandLimits[0]->processing += 0.1;
+    ASSERT_TRUE(p.processingLock.Enter(false, 0, false));
+    int64_t allocations = 0;
+    {
+        zntest::AllocationScope scope;
+        p.AnyChangeNotify();
+        for (int block = 0; block < 4; ++block)
+            p.ProcessBasicPlugin(in, out, 512);
+        allocations = scope.Count();
+    }
+    p.processingLock.Exit(0);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(p.built == p.CurrentBuildSettings()) << "redesigned in the block";
+}

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <iostream>
 #include <thread>
 
@@ -486,4 +488,43 @@ TEST(NLimiterTest, MeterFeedingNeverWaits)
     EXPECT_EQ(gain[1], 1.0f);
     EXPECT_EQ(fed[2], fed[1] + kBlock) << "the next block feeds again";
     EXPECT_LT(gain[2], 1.0f);
+}
+
+// A release frees the limiter's and the saturator's own states and windows with the base's;
+// the next set-up makes them again.
+TEST(NDynamicsModulesTest, ReleaseFreesTheModulesOwnStorage)
+{
+    struct Row
+    {
+        char const* kind;
+        std::function<NAudioPlugin*(NPluginCreateParams&)> create;
+        std::function<size_t(NAudioPlugin&)> held;
+    };
+    Row const rows[] = {
+        {"limiter", [](NPluginCreateParams& params) { return new NLimiterPluginBasic(params); },
+         [](NAudioPlugin& p) {
+             auto& m = static_cast<NLimiterPlugin&>(p);
+             return m.voice.states.size() + m.voice.pointers.size() + m.voice.saturationStates.size();
+         }},
+        {"saturator", [](NPluginCreateParams& params) { return new NSaturatorPluginBasic(params); },
+         [](NAudioPlugin& p) {
+             auto& m = static_cast<NSaturatorPlugin&>(p);
+             return m.inputRMS.size() + m.outputRMS.size() + m.voice.dynamicsStates.size() +
+                    m.voice.saturationStates.size();
+         }},
+    };
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        NPluginCreateParams params;
+        std::unique_ptr<NAudioPlugin> plugin(row.create(params));
+        plugin->InitializePlugin();
+        zntest::PrepareDirect(*plugin, 2, 48000.0, 512);
+        plugin->Setup();
+        EXPECT_GT(row.held(*plugin), size_t(0));
+        plugin->ReleaseAudioSetup();
+        EXPECT_EQ(row.held(*plugin), size_t(0));
+        plugin->Setup();
+        EXPECT_GT(row.held(*plugin), size_t(0));
+    }
 }

@@ -332,7 +332,8 @@ TEST_F(NRotaryTest, SameOutputForAnyBlockSplit)
 // A band change that alters how many filters the equaliser stage builds is
 // designed on the audio thread before the next block: from none to every
 // band with all harmonics, dynamics and transients, and back. It used to
-// allocate a detector state per new filter there.
+// allocate a detector state per new filter there; now the block builds what
+// the list holds and the main thread (the heartbeat) grows or trims the list.
 TEST_F(NRotaryTest, EqualiserFilterCountChangesAllocateNothing)
 {
     NRotaryRig rig(48000.0);
@@ -372,11 +373,80 @@ TEST_F(NRotaryTest, EqualiserFilterCountChangesAllocateNothing)
             EXPECT_EQ(scope.Count(), 0) << row.bands << " bands, harmonics " << row.harmonics << ", dynamics "
                                         << row.dynamics << ": " << eq.filtersInUse << " filters";
         }
+        rig.module->ProcessUpdate();
         largest = std::max(largest, int(eq.filtersInUse));
         for (int i = 0; i < 512; ++i)
             ASSERT_TRUE(std::isfinite(ol[size_t(i)]) && std::isfinite(orr[size_t(i)]));
     }
     EXPECT_GT(largest, 20); // harmonics made many filters per band
+}
+
+// The equaliser stage holds filters, detectors and channel states for the
+// filters its bands build, not for every band with every harmonic: the main
+// thread grows and trims them, the blocks around it allocate nothing, and a
+// release frees them.
+TEST_F(NRotaryTest, EqualiserStorageFollowsTheBands)
+{
+    NRotaryRig rig(48000.0);
+    auto& eq = rig.module->equalizer;
+    auto const input = Stereo(512, 3);
+    std::vector<float> l(512), r(512), ol(512), orr(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    auto held = [&](char const* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(eq.filters.size(), size_t(eq.filtersInUse));
+        EXPECT_EQ(eq.detectors.size(), size_t(eq.filtersInUse));
+        for (auto const& st : eq.state.states)
+        {
+            EXPECT_EQ(st->dynamics.size(), eq.filters.size());
+            EXPECT_EQ(st->banks.capacity(), eq.filters.size());
+        }
+    };
+    held("defaults");
+    struct Row
+    {
+        int bands;
+        double harmonics;
+        int least, most;
+    };
+    Row const rows[] = {{1, 0.0, 1, 1}, {5, 1.0, 21, 85}, {2, 0.0, 2, 2}, {0, 0.0, 0, 0}};
+    for (Row const& row : rows)
+    {
+        SCOPED_TRACE(row.bands);
+        for (int b = 0; b < eq.bands.GetCount(); ++b)
+        {
+            NEqualizerBandPoint& band = eq.bands[b];
+            band.Enabled = b < row.bands;
+            band.X = band.snapshotX = 2.0 + 0.4 * b;
+            band.Y = band.snapshotY = 6.0;
+            band.HarmonicsDepth = row.harmonics;
+            band.HarmonicsMaxCount = row.harmonics > 0.0 ? 16 : 0;
+            band.dynamics.Enabled = true;
+            band.dynamics.Depth = band.snapshotDepth = -9.0;
+        }
+        eq.needsInitialize.store(true);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            std::copy(input[0].begin(), input[0].end(), l.begin());
+            std::copy(input[1].begin(), input[1].end(), r.begin());
+            {
+                zntest::AllocationScope scope;
+                rig.host->ProcessAudio(ins, outs, 512);
+                EXPECT_EQ(scope.Count(), 0) << "pass " << pass;
+            }
+            // The main thread between the blocks.
+            if (pass == 0)
+                rig.module->ProcessUpdate();
+        }
+        EXPECT_GE(eq.filtersInUse, row.least);
+        EXPECT_LE(eq.filtersInUse, row.most);
+        held("after the heartbeat");
+    }
+    rig.module->ReleaseAudioSetup();
+    EXPECT_TRUE(eq.filters.empty());
+    EXPECT_TRUE(eq.detectors.empty());
+    EXPECT_TRUE(eq.state.states.empty());
 }
 
 TEST_F(NRotaryTest, ProcessingAllocatesNothingAfterSetUp)
@@ -419,6 +489,10 @@ TEST_F(NRotaryTest, DetectorDelayChangesAllocateNothing)
     std::vector<float> l(512), r(512), ol(512), orr(512);
     float* ins[2] = {l.data(), r.data()};
     float* outs[2] = {ol.data(), orr.data()};
+    // The band's first filter: asked for by a block, made by the main thread.
+    eq.needsInitialize.store(true);
+    rig.host->ProcessAudio(ins, outs, 512);
+    rig.module->ProcessUpdate();
     zntest::AllocationScope scope;
     for (double delay : {0.01, 0.5, 0.002, 1.0, 0.0, 0.25})
     {

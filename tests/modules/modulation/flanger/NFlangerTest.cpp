@@ -397,3 +397,21 @@ TEST(NFlangerTest, ModuleChecks)
     zntest::ExpectModuleChecks("FlangerMB", checks(running, 44100.0));
 }
 } // namespace
+
+// A release frees the global voice's lines and states with the base's storage; the next
+// set-up makes them again.
+TEST(NFlangerPluginTest, ReleaseFreesTheLinesAndStates)
+{
+    zntest::ModuleHost m("Flanger");
+    m.Render(zntest::StereoNoise(48000.0, 1024), "", {512});
+    auto& voice = static_cast<NFlangerPlugin*>(m.plugin)->globalVoice;
+    auto held = [&] {
+        return voice.lines.size() + voice.feedLines.size() + voice.dryLines.size() + voice.lowPassStates.size() +
+               voice.highPassStates.size() + voice.saturationStates.size();
+    };
+    EXPECT_GT(held(), size_t(0));
+    m.plugin->ReleaseAudioSetup();
+    EXPECT_EQ(held(), size_t(0));
+    m.plugin->Setup();
+    EXPECT_GT(held(), size_t(0));
+}

@@ -714,3 +714,26 @@ TEST(Wobbler, ModuleInvariants)
             zntest::ExpectModuleChecks(kind, o);
         }
 }
+
+// A release frees the filters, their states, the follower's equaliser states and window
+// with the base's storage; the next set-up makes them again.
+TEST(NWobblerPluginTest, ReleaseFreesTheFiltersStatesAndWindows)
+{
+    Wobbler m(2, 48000.0);
+    m.Render(Noise(2, 1024));
+    NWobblerPlugin& w = *m.w;
+    auto held = [&] {
+        size_t n = w.outputDcStates.size() + w.outputSaturationStates.size() + w.followerEqStates.size();
+        for (int f = 0; f < NWobblerPlugin::kFilters; ++f)
+            n += (w.filterObjects[f] ? 1 : 0) + w.filterStates[f].size() + w.dcStates[f].size() +
+                 w.driveStates[f].size() + w.filterSaturationStates[f].size();
+        return n;
+    };
+    EXPECT_GT(held(), size_t(0));
+    w.ReleaseAudioSetup();
+    EXPECT_EQ(held(), size_t(0));
+    EXPECT_LE(w.followerState.rms.ring.GetCapacity(), 8);
+    w.Setup();
+    EXPECT_GT(held(), size_t(0));
+    m.Render(Noise(2, 512));
+}
