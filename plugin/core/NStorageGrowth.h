@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/core/NLockerT.h"
+#include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NAudioPluginBase.h"
 
 // The grow request of a module whose audio storage follows its settings: a block that needs
@@ -51,6 +52,16 @@ public:
             throw;
         }
         owner.ExitDataLockExclusive();
+    }
+
+    // Main thread: whether a macro control or modulator of the owner or of a plug-in above it
+    // drives the parameter, so that a block may move it anywhere in its range.
+    static bool Driven(NAudioPlugin& owner, NParameter& parameter)
+    {
+        for (NAudioPlugin* p = &owner; p != nullptr; p = p->GetParent())
+            if (p->IsParameterAttached(parameter))
+                return true;
+        return false;
     }
 
 private:

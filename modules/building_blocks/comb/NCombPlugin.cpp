@@ -288,14 +288,6 @@ int NCombPlugin::RingFor(int d) const noexcept
     return PowerOfTwoAtLeast(margin + std::clamp(d, 1, std::max(int(maxDelay), 1)));
 }
 
-bool NCombPlugin::IsDriven(NParameter& parameter)
-{
-    for (NAudioPlugin* owner = this; owner != nullptr; owner = owner->GetParent())
-        if (owner->IsParameterAttached(parameter))
-            return true;
-    return false;
-}
-
 int NCombPlugin::ReachDelaySamples(int t)
 {
     NTapParameters& p = *taps[t];
@@ -303,9 +295,9 @@ int NCombPlugin::ReachDelaySamples(int t)
     // The block ramps from the previous value to the processing one; an edit sets both later.
     double lowest = std::min({p.frequency.GetEdited(), p.frequency.GetProcessing(), double(p.frequency.previous)});
     double shift = std::min({p.shift.GetEdited(), p.shift.GetProcessing(), double(p.shift.previous)});
-    if (IsDriven(p.frequency))
+    if (NStorageGrowth::Driven(*this, p.frequency))
         lowest = p.frequency.Minimum();
-    if (IsDriven(p.shift))
+    if (NStorageGrowth::Driven(*this, p.shift))
         shift = p.shift.Minimum();
     double const need = 0.5 * GetProcessingRate() / (std::pow(10.0, lowest) * std::exp(shift * kLn2Over12));
     // Two samples beyond: the ramp's steps round on either side of its ends.

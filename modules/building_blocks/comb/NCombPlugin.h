@@ -198,8 +198,6 @@ private:
     void AskForDelay(int t, double offset) noexcept;
     // Under the exclusive locks: tap t's lines hold a delay of d samples, their samples kept.
     void GrowLines(int t, int d);
-    // Whether a macro control or modulator of this module or an owner drives the parameter.
-    bool IsDriven(NParameter& parameter);
     // The ring that holds a delay of d samples and the read's margin.
     int RingFor(int d) const noexcept;
     // The ring of the longest delay: the read positions count from it whatever the ring
