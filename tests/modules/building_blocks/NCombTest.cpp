@@ -3,6 +3,7 @@
 
 #include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
+#include "params/access/NMultiParameter.h"
 #include "gui/core/NControl.h"
 #include "gui/graphs/NPullPointGraph.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
@@ -423,5 +424,38 @@ TEST(NCombPluginTest, ARiseOnTheAudioThreadIsHeldUntilTheHeartbeatGrowsTheLines)
         size_t const d = size_t(std::min(c.expected, p.maxDelay));
         EXPECT_NEAR(y[d], 1.0f, 1e-3f) << "echo at " << d;
         EXPECT_EQ(y[d - 3], 0.0f);
+    }
+}
+
+// A tuning a macro control drives may move anywhere in its range within a block: its tap's
+// lines hold the longest delay that range reaches; the other taps keep theirs.
+TEST(NCombPluginTest, ATuningAMacroControlDrivesHoldsItsWholeRange)
+{
+    struct Case
+    {
+        char const* target;
+        int longest; // delay in samples at 44.1 kHz
+    } const cases[] = {
+        {"Frequency", 22051}, // 1 Hz, bounded by the longest delay
+        {"Shift", 3528},      // 100 Hz four octaves down
+    };
+    for (Case const& c : cases)
+    {
+        char const* target = c.target;
+        SCOPED_TRACE(target);
+        CombRig rig;
+        NCombPlugin& p = *rig.plugin;
+        // A module in a grid has none of its own: one here stands for its owner's.
+        p.CreateMultiParameters(1);
+        int const others = p.HeldDelaySamples(1);
+        ASSERT_LT(p.HeldDelaySamples(0), p.maxDelay);
+        auto* item = new NMultiParameterItem(&p);
+        item->ParameterName = NStringT<60>(target);
+        ASSERT_TRUE(item->UpdateParameterAssociation());
+        p.multiParameters[0]->items.Add(item);
+        p.GrowStorage();
+        EXPECT_GE(p.HeldDelaySamples(0), c.longest);
+        EXPECT_LE(p.HeldDelaySamples(0), p.maxDelay);
+        EXPECT_EQ(p.HeldDelaySamples(1), others);
     }
 }
