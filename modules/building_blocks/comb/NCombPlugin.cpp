@@ -295,10 +295,12 @@ int NCombPlugin::ReachDelaySamples(int t)
     // The block ramps from the previous value to the processing one; an edit sets both later.
     double lowest = std::min({p.frequency.GetEdited(), p.frequency.GetProcessing(), double(p.frequency.previous)});
     double shift = std::min({p.shift.GetEdited(), p.shift.GetProcessing(), double(p.shift.previous)});
-    if (NStorageGrowth::Driven(*this, p.frequency))
-        lowest = p.frequency.Minimum();
-    if (NStorageGrowth::Driven(*this, p.shift))
-        shift = p.shift.Minimum();
+    // What a macro control or modulator can write within a block.
+    double low = 0.0, high = 0.0;
+    if (NStorageGrowth::Driven(*this, p.frequency, low, high))
+        lowest = std::min(lowest, p.frequency.NumberForRatio(low));
+    if (NStorageGrowth::Driven(*this, p.shift, low, high))
+        shift = std::min(shift, p.shift.NumberForRatio(low));
     double const need = 0.5 * GetProcessingRate() / (std::pow(10.0, lowest) * std::exp(shift * kLn2Over12));
     // Two samples beyond: the ramp's steps round on either side of its ends.
     if (!(need < double(most) - 2.0))

@@ -167,7 +167,7 @@ public:
     // Whether a block asked for a longer line than there is. Any thread.
     bool GrowthRequested() const noexcept { return growth.Requested(); }
     // Main thread: the longest delay in samples tap t's tuning can reach now (its values,
-    // and the whole range of a tuning a macro control or modulator drives), 1 .. maxDelay.
+    // and what a macro control or modulator that drives it can write), 1 .. maxDelay.
     int ReachDelaySamples(int t);
     // The longest delay tap t's lines hold; 0 before set-up.
     int HeldDelaySamples(int t) const noexcept { return heldDelay[t]; }

@@ -506,8 +506,9 @@ int NChorusPlugin::FeedbackReach()
 {
     double const fs = GetSampleRate();
     double longest = std::max(FeedbackDelay.GetEdited(), FeedbackDelay.GetProcessing());
-    if (NStorageGrowth::Driven(*this, FeedbackDelay))
-        longest = FeedbackDelay.Maximum();
+    double low = 0.0, high = 0.0;
+    if (NStorageGrowth::Driven(*this, FeedbackDelay, low, high))
+        longest = std::max(longest, FeedbackDelay.NumberForRatio(high));
     double const samples = std::rint(fs * std::clamp(longest, 0.0, std::max(FeedbackDelay.Maximum(), 0.0)));
     return int(std::clamp(samples, 0.0, 1e9));
 }
@@ -524,8 +525,9 @@ int NChorusPlugin::HaasReach()
     if (time <= 0.0)
         return 0;
     double spread = std::max(std::fabs(Spread.GetEdited()), std::fabs(Spread.GetProcessing()));
-    if (NStorageGrowth::Driven(*this, Spread))
-        spread = std::max(std::fabs(Spread.Minimum()), std::fabs(Spread.Maximum()));
+    double low = 0.0, high = 0.0;
+    if (NStorageGrowth::Driven(*this, Spread, low, high))
+        spread = std::max({spread, std::fabs(Spread.NumberForRatio(low)), std::fabs(Spread.NumberForRatio(high))});
     int const h = int(fs * time);
     return std::clamp(int(std::max(float(spread) * float(h), 0.0f)) + 1, 0, int(fs * kLongestHaas));
 }

@@ -180,7 +180,7 @@ public:
     bool SincReads() const noexcept;
 
     // Main thread: the longest feedback and Haas delays in samples the settings reach now
-    // (the whole range of what a macro control or modulator drives).
+    // (and what a macro control or modulator that drives them can write).
     int FeedbackReach();
     int HaasReach();
     // Main thread: grows the module's lines for the settings now and for what blocks asked,
