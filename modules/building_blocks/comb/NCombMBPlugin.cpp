@@ -15,6 +15,14 @@ NCombMBPlugin::~NCombMBPlugin()
     Clear();
 }
 
+void NCombMBPlugin::ProcessUpdate()
+{
+    NAudioPluginMB::ProcessUpdate();
+    for (int b = 0; b < GetBandPluginCount(); ++b)
+        if (auto* band = dynamic_cast<NCombPlugin*>(&GetBand(b)))
+            band->ServiceGrowth();
+}
+
 NAudioPlugin& NCombMBPluginInterface_Create(NPluginCreateParams& params)
 {
     return *new NCombMBPlugin(params);

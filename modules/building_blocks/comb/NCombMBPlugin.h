@@ -9,6 +9,8 @@ class NCombMBPlugin : public NAudioPluginMB
 public:
     explicit NCombMBPlugin(NPluginCreateParams& params);
     ~NCombMBPlugin() override;
+    // Also grows the lines the bands' blocks asked for.
+    void ProcessUpdate() override;
 };
 
 NAudioPlugin& NCombMBPluginInterface_Create(NPluginCreateParams& params);

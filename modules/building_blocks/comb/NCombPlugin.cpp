@@ -246,6 +246,9 @@ void NCombPlugin::InitializePluginFeatures()
                               static_cast<NParameter*>(&p.frequency), static_cast<NParameter*>(&p.feedback),
                               static_cast<NParameter*>(&p.panorama)})
             q->OnChange.Add(this, &NCombPlugin::OnParameterChange_Redraw);
+        // The lines follow the tuning, off the audio thread.
+        p.frequency.OnChange.Add(this, &NCombPlugin::OnTuningChange);
+        p.shift.OnChange.Add(this, &NCombPlugin::OnTuningChange);
         pointList.points[t].tap = &p;
         pointList.points[t].index = t;
     }
@@ -279,14 +282,43 @@ void NCombPlugin::SetupBasicPlugin()
     offsets.assign(size_t(scratchFrames), 0.0);
 }
 
+int NCombPlugin::RingFor(int d) const noexcept
+{
+    int const margin = setupSinc ? 39 : 5;
+    return PowerOfTwoAtLeast(margin + std::clamp(d, 1, std::max(int(maxDelay), 1)));
+}
+
+int NCombPlugin::ReachDelaySamples(int t)
+{
+    NTapParameters& p = *taps[t];
+    int const most = std::max(int(maxDelay), 1);
+    // The block ramps from the previous value to the processing one; an edit sets both later.
+    double lowest = std::min({p.frequency.GetEdited(), p.frequency.GetProcessing(), double(p.frequency.previous)});
+    double shift = std::min({p.shift.GetEdited(), p.shift.GetProcessing(), double(p.shift.previous)});
+    // What a macro control or modulator can write within a block.
+    double low = 0.0, high = 0.0;
+    if (NStorageGrowth::Driven(*this, p.frequency, low, high))
+        lowest = std::min(lowest, p.frequency.NumberForRatio(low));
+    if (NStorageGrowth::Driven(*this, p.shift, low, high))
+        shift = std::min(shift, p.shift.NumberForRatio(low));
+    double const need = 0.5 * GetProcessingRate() / (std::pow(10.0, lowest) * std::exp(shift * kLn2Over12));
+    // Two samples beyond: the ramp's steps round on either side of its ends.
+    if (!(need < double(most) - 2.0))
+        return most;
+    return std::clamp(int(std::ceil(need)) + 2, 1, most);
+}
+
 void NCombPlugin::SetupLines()
 {
     bool const sinc = setupSinc;
     int const margin = sinc ? 39 : 5;
     int const channels = std::max(GetChannelCount(), 0);
-    int const size = PowerOfTwoAtLeast(margin + std::max(int(maxDelay), 1));
+    nominalRing = RingFor(maxDelay);
     for (int t = 0; t < kTaps; ++t)
     {
+        int const size = RingFor(ReachDelaySamples(t));
+        heldDelay[t] = std::min(size - margin, std::max(int(maxDelay), 1));
+        askedDelay[t].store(0, std::memory_order_relaxed);
         lines[t].resize(size_t(channels));
         for (auto& line : lines[t])
         {
@@ -297,10 +329,82 @@ void NCombPlugin::SetupLines()
             line.position = 0;
             line.maxDelay = size - margin;
             line.sinc = sinc;
-            line.noLatencyBase = double(size);
-            line.latencyBase = double(size - margin + margin / 2);
+            line.noLatencyBase = double(nominalRing);
+            line.latencyBase = double(nominalRing - margin + margin / 2);
         }
     }
+}
+
+void NCombPlugin::GrowLines(int t, int d)
+{
+    int const margin = setupSinc ? 39 : 5;
+    int const size = RingFor(d);
+    for (auto& line : lines[t])
+    {
+        int const old = line.count;
+        if (old >= size)
+            continue;
+        // Oldest first; the newest stays just behind the write position.
+        std::vector<float> kept(size_t(std::max(old, 0)));
+        for (int i = 0; i < old; ++i)
+            kept[size_t(i)] = line.buffer.data[(line.position + i) & (old - 1)];
+        line.SetCountNoInterpolation(size);
+        std::copy(kept.begin(), kept.end(), line.buffer.data);
+        std::fill(line.buffer.data + old, line.buffer.data + size, 0.0f);
+        line.position = old & (size - 1);
+        line.maxDelay = size - margin;
+    }
+    heldDelay[t] = std::min(size - margin, std::max(int(maxDelay), 1));
+}
+
+void NCombPlugin::GrowStorage()
+{
+    int wanted[kTaps] = {};
+    bool grows = false;
+    for (int t = 0; t < kTaps; ++t)
+    {
+        int const asked = askedDelay[t].exchange(0, std::memory_order_relaxed);
+        if (lines[t].empty())
+            continue;
+        wanted[t] = std::max(ReachDelaySamples(t), std::min(asked, int(maxDelay)));
+        grows = grows || wanted[t] > heldDelay[t];
+    }
+    // Only this thread grows the lines, so it may look without the lock; it takes the locks
+    // only when something must grow.
+    if (!grows)
+        return;
+    NStorageGrowth::Exclusive(*this, [&] {
+        for (int t = 0; t < kTaps; ++t)
+            if (wanted[t] > heldDelay[t])
+                GrowLines(t, wanted[t]);
+    });
+}
+
+void NCombPlugin::OnTuningChange(NOnNotifyParams&)
+{
+    growth.Take();
+    GrowStorage();
+}
+
+void NCombPlugin::ProcessUpdate()
+{
+    NAudioPlugin::ProcessUpdate();
+    ServiceGrowth();
+}
+
+void NCombPlugin::ServiceGrowth()
+{
+    growth.Serve([this](bool) { GrowStorage(); });
+}
+
+void NCombPlugin::AskForDelay(int t, double offset) noexcept
+{
+    double const need = -offset;
+    int const most = std::max(int(maxDelay), 1);
+    int const want = need < double(most) - 2.0 ? int(std::ceil(need)) + 2 : most;
+    if (askedDelay[t].load(std::memory_order_relaxed) < want)
+        askedDelay[t].store(want, std::memory_order_relaxed);
+    growth.Request();
 }
 
 void NCombPlugin::ReleaseAudioStorage()
@@ -311,6 +415,7 @@ void NCombPlugin::ReleaseAudioStorage()
         std::vector<NFilterState>().swap(highPassStates[t]);
         std::vector<NFilterState>().swap(lowPassStates[t]);
         std::vector<NEnvelopeDetector::State>().swap(detectorStates[t]);
+        heldDelay[t] = 0;
     }
     std::vector<float>().swap(tempStorage);
     std::vector<double>().swap(offsets);
@@ -365,12 +470,25 @@ void NCombPlugin::ProcessTap(int t, float* const* source, float** temp, int n)
     double const loopStart = std::pow(f0, 0.25);
     double const loopStep = (std::pow(f1, 0.25) - loopStart) / n;
     double const k = std::exp(*p.shift.processing * kLn2Over12);
-    double const lowest = -double(maxDelay);
+    // Until the main thread grows the lines the tap plays at the longest delay they hold.
+    double const lowest = -double(std::max(heldDelay[t], 1));
+    bool const bounded = heldDelay[t] < maxDelay;
     double constantOffset = 0.0;
     if (!frequencyMoves)
-        constantOffset = std::clamp(-0.5 * rate / (std::pow(10.0, v1) * k), lowest, -1.0);
+    {
+        double const wanted = -0.5 * rate / (std::pow(10.0, v1) * k);
+        if (bounded && wanted < lowest)
+            AskForDelay(t, wanted);
+        constantOffset = std::clamp(wanted, lowest, -1.0);
+    }
     else
     {
+        if (bounded)
+        {
+            double const wanted = -0.5 * rate / (std::pow(10.0, std::min(v0, v1)) * k);
+            if (wanted < lowest)
+                AskForDelay(t, wanted);
+        }
         double const step = (v1 - v0) / n;
         bool const shifted = std::fabs(k - 1.0) >= 1e-10;
         for (int i = 0; i < n; ++i)

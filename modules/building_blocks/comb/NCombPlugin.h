@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "params/values/NValueStereo.h"
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NStorageGrowth.h"
 
 // Four comb filters ("taps"): fractional delay lines tuned to a frequency
 // (delay = half the period of frequency x 2^(shift/12)), each with gain,
@@ -139,7 +141,8 @@ public:
     ~NCombPlugin() override;
 
     void InitializePluginFeatures() override;
-    // Main thread: delay lines sized for half a second and cleared, states zeroed. Allocates.
+    // Main thread: delay lines sized for the delays the taps' settings reach and cleared,
+    // states zeroed. Allocates.
     void SetupBasicPlugin() override;
     // The lines, states and scratch go.
     void ReleaseAudioStorage() override;
@@ -151,6 +154,23 @@ public:
     void ProcessBasicPlugin(float** in, float** out, int n) override;
     // Repaints the tap graph when an editor shows it. Main thread.
     void OnParameterChange_Redraw(NOnNotifyParams& params);
+    // Main thread: grows the lines for the taps' tunings, when they need it, under the
+    // exclusive locks.
+    void OnTuningChange(NOnNotifyParams& params);
+    // Main thread: grows the lines for the taps' tunings now and for the longest delays
+    // blocks asked for, under the exclusive locks when something must grow.
+    void GrowStorage();
+    // Main-thread heartbeat: grows the lines a block asked for.
+    void ProcessUpdate() override;
+    // Main thread: the growth part of the heartbeat, for owners that run this one's.
+    void ServiceGrowth();
+    // Whether a block asked for a longer line than there is. Any thread.
+    bool GrowthRequested() const noexcept { return growth.Requested(); }
+    // Main thread: the longest delay in samples tap t's tuning can reach now (its values,
+    // and what a macro control or modulator that drives it can write), 1 .. maxDelay.
+    int ReachDelaySamples(int t);
+    // The longest delay tap t's lines hold; 0 before set-up.
+    int HeldDelaySamples(int t) const noexcept { return heldDelay[t]; }
 
     NParameterDoubleT<NValuePercents, double> dryWet{NTypeStorage<double, double>(1.0), 0.0, 1.0};
     NParameterGainT<NValueGainCO> outputGain;
@@ -172,8 +192,21 @@ public:
 
 private:
     void ProcessTap(int t, float* const* source, float** temp, int n);
-    // The taps' lines, silent, for the rate of the last set-up.
+    // The taps' lines, silent, for the rate of the last set-up and the delays the taps reach.
     void SetupLines();
+    // Audio thread: a block wanted offset (negative) beyond what tap t's lines hold.
+    void AskForDelay(int t, double offset) noexcept;
+    // Under the exclusive locks: tap t's lines hold a delay of d samples, their samples kept.
+    void GrowLines(int t, int d);
+    // The ring that holds a delay of d samples and the read's margin.
+    int RingFor(int d) const noexcept;
+    // The ring of the longest delay: the read positions count from it whatever the ring
+    // held, so a shorter ring reads the same samples with the same rounding.
+    int nominalRing = 1;
+    int32_t heldDelay[kTaps] = {};
+    // The longest delay a block asked for per tap and could not take.
+    std::atomic<int32_t> askedDelay[kTaps] = {};
+    NStorageGrowth growth;
     // The interpolation of the last set-up, which the lines are built for.
     bool setupSinc = false;
     // Block scratch sized at set-up: temporary buffers and delay offsets.

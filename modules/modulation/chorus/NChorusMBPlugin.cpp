@@ -32,6 +32,14 @@ void NChorusMBPlugin::InitializePluginFeatures()
     outputGain.previous = gain;
 }
 
+void NChorusMBPlugin::ProcessUpdate()
+{
+    NAudioPluginMB::ProcessUpdate();
+    for (int b = 0; b < GetBandPluginCount(); ++b)
+        if (auto* band = dynamic_cast<NChorusPlugin*>(&GetBand(b)))
+            band->ServiceGrowth();
+}
+
 NAudioPlugin& NChorusMBPluginInterface_Create(NPluginCreateParams& params)
 {
     return *new NChorusMBPlugin(params);

@@ -11,6 +11,8 @@ public:
     explicit NChorusMBPlugin(NPluginCreateParams& params);
     ~NChorusMBPlugin() override;
     void InitializePluginFeatures() override;
+    // Also grows the lines the bands' blocks asked for.
+    void ProcessUpdate() override;
 };
 
 NAudioPlugin& NChorusMBPluginInterface_Create(NPluginCreateParams& params);

@@ -51,6 +51,18 @@ void Reserve(NDelay<float>& line, int longest)
     line.buffer.AllocateUp(2 * (std::max(longest, 1) + 2));
     ClearLine(line);
 }
+
+// The longest length a line reserved so holds.
+int Holds(NDelay<float> const& line)
+{
+    return std::max(line.buffer.GetCapacity() / 2 - 2, 0);
+}
+
+// A line's room for lengths up to longest, its samples and length kept.
+void Grow(NDelay<float>& line, int longest)
+{
+    line.buffer.AllocateUp(2 * (std::max(longest, 1) + 2));
+}
 } // namespace
 
 NChorusPlugin::NVoice::NVoice() = default;
@@ -74,6 +86,29 @@ void NChorusPlugin::NVoice::Release()
 }
 
 void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner)
+{
+    double const fs = owner.GetSampleRate();
+    Setup(owner, int(std::rint(fs * std::max(owner.FeedbackDelay.Maximum(), 0.0))), int(fs * kLongestHaas));
+}
+
+void NChorusPlugin::NVoice::Grow(int feedbackRoom, int haasRoom)
+{
+    if (FeedbackLines && feedbackRoom > FeedbackHeld)
+    {
+        for (int c = 0; c < Channels; ++c)
+            ::Grow(FeedbackLines[size_t(c)], feedbackRoom);
+        FeedbackHeld = Channels > 0 ? Holds(FeedbackLines[0]) : 0;
+    }
+    if (haasRoom > HaasHeld)
+    {
+        for (auto& pair : Haas)
+            for (NDelay<float>& line : pair)
+                ::Grow(line, haasRoom);
+        HaasHeld = Holds(Haas[0][0]);
+    }
+}
+
+void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner, int feedbackRoom, int haasRoom)
 {
     VoiceCount = 0;
     ChannelPhaseStep = 0.0;
@@ -100,8 +135,6 @@ void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner)
     FeedbackLines.reset(channels > 0 ? new NDelay<float>[size_t(channels)] : nullptr);
     int const margin = sinc ? 39 : 5;
     int const length = PowerOfTwoAbove(margin - 1 + std::max(owner.BufferLength, 1));
-    // The feedback line reaches one second (the longest "Feedback delay").
-    int const longestFeedback = int(std::rint(fs * std::max(owner.FeedbackDelay.Maximum(), 0.0)));
     for (int c = 0; c < channels; ++c)
     {
         NChorusLine& line = Lines[size_t(c)];
@@ -117,7 +150,7 @@ void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner)
         line.latencyBase = line.readBase;
         DryLines[size_t(c)].SetCountNoInterpolation(sinc ? kSincLatency : 1);
         ClearLine(DryLines[size_t(c)]);
-        Reserve(FeedbackLines[size_t(c)], longestFeedback);
+        Reserve(FeedbackLines[size_t(c)], feedbackRoom);
     }
     Entry.assign(size_t(std::max(channels, 1)) * size_t(kChunk), 0.0f);
     Work.assign(6u * size_t(kChunk), 0.0);
@@ -125,14 +158,15 @@ void NChorusPlugin::NVoice::Setup(NChorusPlugin& owner)
     // A voice reads at most 2 x the longest range + the longest delay + the read margin back.
     int const room = length - (2 * owner.MaximumRange + owner.MaximumDelay + 64);
     ChunkLength = std::clamp(room, 1, kChunk);
-    int const longestHaas = int(fs * kLongestHaas);
     for (int i = 0; i < kMaxVoices; ++i)
     {
         CrossFades[i].Initialize(channels, fs);
         LFO[i].assign(size_t(std::max(channels, 1)) * size_t(kChunk), 0.0f);
-        Reserve(Haas[i][0], longestHaas);
-        Reserve(Haas[i][1], longestHaas);
+        Reserve(Haas[i][0], haasRoom);
+        Reserve(Haas[i][1], haasRoom);
     }
+    FeedbackHeld = channels > 0 ? Holds(FeedbackLines[0]) : 0;
+    HaasHeld = Holds(Haas[0][0]);
 }
 
 void NChorusPlugin::NVoice::UpdateVoices(NChorusPlugin& owner, double rate, double range, double delay,
@@ -185,7 +219,13 @@ void NChorusPlugin::NVoice::UpdateVoices(NChorusPlugin& owner, double rate, doub
     if (C >= 1 && FeedbackLines)
     {
         double const samples = std::rint(fs * feedbackDelay);
-        int const count = int(std::clamp(samples, 0.0, 1e9));
+        int count = int(std::clamp(samples, 0.0, 1e9));
+        // Until the main thread grows the line it plays at the longest delay it holds.
+        if (count > FeedbackHeld)
+        {
+            owner.AskForGrowth(count, 0);
+            count = FeedbackHeld;
+        }
         for (int c = 0; c < C; ++c)
             FeedbackLines[size_t(c)].SetCount(count);
     }
@@ -236,8 +276,16 @@ void NChorusPlugin::NVoice::UpdateVoices(NChorusPlugin& owner, double rate, doub
         PhaseOffset[i] = 1.0 - (turns - std::floor(turns));
         if (StereoSpread)
         {
-            Haas[i][0].SetCount(int(std::max(a * float(h), 0.0f)));
-            Haas[i][1].SetCount(int(std::max(-a * float(h), 0.0f)));
+            int left = int(std::max(a * float(h), 0.0f));
+            int right = int(std::max(-a * float(h), 0.0f));
+            if (std::max(left, right) > HaasHeld)
+            {
+                owner.AskForGrowth(0, std::max(left, right));
+                left = std::min(left, HaasHeld);
+                right = std::min(right, HaasHeld);
+            }
+            Haas[i][0].SetCount(left);
+            Haas[i][1].SetCount(right);
             if (p >= 0.0f)
             {
                 GainLL[i] = double(1.0f - p);
@@ -423,6 +471,11 @@ void NChorusPlugin::InitializePluginFeatures()
                       "<name>Tremolo phase</name> defines phase offset of the tremolo generator compared with the "
                       "chorus shape generator.");
 
+    // The feedback and Haas lines follow the settings that set their delays, off the audio thread.
+    for (NParameter* p : {static_cast<NParameter*>(&FeedbackDelay), static_cast<NParameter*>(&Spread),
+                          static_cast<NParameter*>(&SpreadMode)})
+        p->OnChange.Add(this, &NChorusPlugin::OnReachChange);
+
     CreateParameterShapeOverride();
     Sync.InitParameters(this);
     InitializeModulationPlugin();
@@ -442,7 +495,84 @@ void NChorusPlugin::SetupBasicPlugin()
     LimiterRelease = std::fabs(fs * 0.01) < 1e-10 ? 0.0 : std::exp(-100.0 / fs);
     voiceFrames = std::max({GetMaxBlockSize(), GetHostMaxBlockSize(), 1}) * std::max(GetOversamplingFactor(), 1);
     voiceScratch.assign(size_t(voiceFrames) * 10u, 0.0);
-    Voice.Setup(*this);
+    askedFeedback.store(0, std::memory_order_relaxed);
+    askedHaas.store(0, std::memory_order_relaxed);
+    // The module's own voice holds what the settings reach now and grows on the main thread;
+    // voices an owner creates hold the longest (nothing grows them later).
+    Voice.Setup(*this, FeedbackReach(), HaasReach());
+}
+
+int NChorusPlugin::FeedbackReach()
+{
+    double const fs = GetSampleRate();
+    double longest = std::max(FeedbackDelay.GetEdited(), FeedbackDelay.GetProcessing());
+    double low = 0.0, high = 0.0;
+    if (NStorageGrowth::Driven(*this, FeedbackDelay, low, high))
+        longest = std::max(longest, FeedbackDelay.NumberForRatio(high));
+    double const samples = std::rint(fs * std::clamp(longest, 0.0, std::max(FeedbackDelay.Maximum(), 0.0)));
+    return int(std::clamp(samples, 0.0, 1e9));
+}
+
+int NChorusPlugin::HaasReach()
+{
+    if (GetChannelCount() != 2)
+        return 0;
+    double const fs = GetSampleRate();
+    int const mode = SpreadMode.GetIndex();
+    double time = mode >= 2 && mode <= 6 ? kHaasTimes[mode - 2] : 0.0;
+    if (NStorageGrowth::Driven(*this, SpreadMode))
+        time = kLongestHaas;
+    if (time <= 0.0)
+        return 0;
+    double spread = std::max(std::fabs(Spread.GetEdited()), std::fabs(Spread.GetProcessing()));
+    double low = 0.0, high = 0.0;
+    if (NStorageGrowth::Driven(*this, Spread, low, high))
+        spread = std::max({spread, std::fabs(Spread.NumberForRatio(low)), std::fabs(Spread.NumberForRatio(high))});
+    int const h = int(fs * time);
+    return std::clamp(int(std::max(float(spread) * float(h), 0.0f)) + 1, 0, int(fs * kLongestHaas));
+}
+
+void NChorusPlugin::AskForGrowth(int feedback, int haas) noexcept
+{
+    if (askedFeedback.load(std::memory_order_relaxed) < feedback)
+        askedFeedback.store(feedback, std::memory_order_relaxed);
+    if (askedHaas.load(std::memory_order_relaxed) < haas)
+        askedHaas.store(haas, std::memory_order_relaxed);
+    growth.Request();
+}
+
+void NChorusPlugin::GrowStorage()
+{
+    int const askedF = askedFeedback.exchange(0, std::memory_order_relaxed);
+    int const askedH = askedHaas.exchange(0, std::memory_order_relaxed);
+    if (Voice.Channels < 1)
+        return;
+    double const fs = GetSampleRate();
+    int const feedback = std::max(FeedbackReach(), std::min(askedF, int(std::rint(fs * FeedbackDelay.Maximum()))));
+    int const haas = std::max(HaasReach(), std::min(askedH, int(fs * kLongestHaas)));
+    // Only this thread grows the lines, so it may look without the lock.
+    if (feedback <= Voice.FeedbackHeld && haas <= Voice.HaasHeld)
+        return;
+    NStorageGrowth::Exclusive(*this, [&] { Voice.Grow(feedback, haas); });
+    // A block may have played a shorter line meanwhile: the settings reach it again.
+    SetParametersChanged();
+}
+
+void NChorusPlugin::OnReachChange(NOnNotifyParams&)
+{
+    growth.Take();
+    GrowStorage();
+}
+
+void NChorusPlugin::ProcessUpdate()
+{
+    NChorusBase::ProcessUpdate();
+    ServiceGrowth();
+}
+
+void NChorusPlugin::ServiceGrowth()
+{
+    growth.Serve([this](bool) { GrowStorage(); });
 }
 
 void NChorusPlugin::ReleaseAudioStorage()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "params/values/NValueStereo.h"
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPluginHostSync.h"
+#include "plugin/core/NStorageGrowth.h"
 
 using NChorusBase = NModulationPluginBaseT<NModulationPluginBase_NoSignalGeneratorT<NAudioPluginHostSync>>;
 
@@ -84,6 +86,12 @@ public:
         // Set-up (exclusive locks): sizes every line and list for the module's channels and
         // rate, reserves the feedback and Haas lines for their longest settings and clears it.
         void Setup(NChorusPlugin& owner);
+        // The same with the feedback and Haas lines reserved for delays of feedbackRoom and
+        // haasRoom samples.
+        void Setup(NChorusPlugin& owner, int feedbackRoom, int haasRoom);
+        // Under the owner's exclusive locks: the feedback and Haas lines hold delays of
+        // feedbackRoom and haasRoom samples, their samples kept. Allocates.
+        void Grow(int feedbackRoom, int haasRoom);
         // Under the owner's exclusive locks: the lines, lists and states freed; no channels.
         void Release();
         // Audio thread or set-up; no allocation. rate in Hz, range, delay and feedbackDelay in
@@ -127,6 +135,9 @@ public:
         std::vector<LimiterState> LimiterStates;
         NSaturation Saturation;
         std::vector<NSaturationState> SaturationStates;
+        // The longest delays the feedback and Haas lines hold without allocating.
+        int32_t FeedbackHeld = 0;
+        int32_t HaasHeld = 0;
     };
 
     using KernelFn = void (NChorusPlugin::*)(ProcessBlockState, NVoice&, int, float**, float**, int);
@@ -167,6 +178,23 @@ public:
 
     // Whether the windowed-sinc reads are on (the tree's shared setting or the module's own).
     bool SincReads() const noexcept;
+
+    // Main thread: the longest feedback and Haas delays in samples the settings reach now
+    // (and what a macro control or modulator that drives them can write).
+    int FeedbackReach();
+    int HaasReach();
+    // Main thread: grows the module's lines for the settings now and for what blocks asked,
+    // under the exclusive locks when something must grow.
+    void GrowStorage();
+    // Main-thread heartbeat: also grows the lines a block asked for.
+    void ProcessUpdate() override;
+    // Main thread: the growth part of the heartbeat, for owners that run this one's.
+    void ServiceGrowth();
+    // Whether a block asked for a longer line than there is. Any thread.
+    bool GrowthRequested() const noexcept { return growth.Requested(); }
+    // Audio thread: a line of the module's voice wanted a delay of feedback or haas samples
+    // beyond what it holds (0: not that line).
+    void AskForGrowth(int feedback, int haas) noexcept;
 
     NParameterGroup MainGroup;
     NParameterDoubleT<NValueDryWet, double> DryWet;
@@ -213,6 +241,11 @@ private:
     // Set-up: the voice path's per-sample values of ten parameters for the largest block.
     std::vector<double> voiceScratch;
     int32_t voiceFrames = 0;
+    // Main thread: the lines follow the settings that set their delays.
+    void OnReachChange(NOnNotifyParams& params);
+    NStorageGrowth growth;
+    std::atomic<int32_t> askedFeedback{0};
+    std::atomic<int32_t> askedHaas{0};
 };
 
 // Every chorus the program creates: the registry's "Chorus" and each band of "ChorusMB".

@@ -1,10 +1,13 @@
 // The Comb module: tunings, resonances, routing, the loop's bounds and its stored zoom.
 #include <cmath>
 
+#include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
+#include "params/access/NMultiParameter.h"
 #include "gui/core/NControl.h"
 #include "gui/graphs/NPullPointGraph.h"
 #include "modules/building_blocks/comb/NCombPlugin.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NModuleChecks.h"
 #include "tests/support/NStringTestUtil.h"
 
@@ -31,6 +34,8 @@ struct CombRig
     // Left channel of the response to x (both channels), blocks of 512.
     std::vector<float> Run(std::vector<float> x)
     {
+        // Values written in place reach the lines as a main-thread edit would grow them.
+        plugin->GrowStorage();
         plugin->AnyChangeNotify();
         int const n = int(x.size());
         std::vector<float> y(x.size()), yr(x.size()), xr = x;
@@ -303,4 +308,154 @@ TEST(NCombPluginTest, TheStoredSincSettingSelectsTheWindowedSincRead)
     EXPECT_NEAR(y[50], 0.83147237, 1e-5);
     EXPECT_NEAR(y[49], y[51], 1e-5);
     EXPECT_GT(y[49], 0.1f);
+}
+
+namespace
+{
+// The samples of a comb line, newest first.
+std::vector<float> NewestFirst(NDelayInterpolated<float> const& line)
+{
+    std::vector<float> samples(size_t(line.count));
+    for (int i = 0; i < line.count; ++i)
+        samples[size_t(i)] = line.buffer.data[(line.position - 1 - i) & (line.count - 1)];
+    return samples;
+}
+
+// Blocks of 512 straight to the module, as the audio thread runs them; the allocations counted.
+int64_t Blocks(NCombPlugin& plugin, std::vector<float> x)
+{
+    std::vector<float> y(x.size()), xr = x, yr(x.size());
+    zntest::AllocationScope scope;
+    for (size_t t = 0; t < x.size(); t += 512)
+    {
+        float* in[2] = {x.data() + t, xr.data() + t};
+        float* out[2] = {y.data() + t, yr.data() + t};
+        plugin.ProcessBasicPlugin(in, out, int(std::min<size_t>(512, x.size() - t)));
+    }
+    return scope.Count();
+}
+} // namespace
+
+// The lines hold the delays the tunings reach, not half a second each; an edit on the main
+// thread grows them, the samples they held staying where the reads find them.
+TEST(NCombPluginTest, LinesHoldWhatTheTuningsReachAndGrowOnAnEdit)
+{
+    CombRig rig;
+    NCombPlugin& p = *rig.plugin;
+    // 100, 316, 1000 and 3162 Hz at 44.1 kHz: 220.5 samples and less.
+    for (int t = 0; t < NCombPlugin::kTaps; ++t)
+    {
+        EXPECT_GE(p.HeldDelaySamples(t), int(std::ceil(22050.0 / std::pow(10.0, 2.0 + 0.5 * t)))) << t;
+        EXPECT_LE(p.lines[t][0].count, 256) << t;
+    }
+    std::vector<float> noise(2048);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = float(std::sin(0.37 * double(i)));
+    EXPECT_EQ(Blocks(p, noise), 0);
+    std::vector<float> const before = NewestFirst(p.lines[0][0]);
+    int const otherHeld = p.HeldDelaySamples(1);
+
+    NParameter& frequency = rig.m.Parameter("Frequency");
+    frequency.SetParameterEdited(0.0); // 1 Hz: 22050 samples
+    frequency.InitializeByEdited();
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(p.HeldDelaySamples(0), p.maxDelay);
+    EXPECT_FALSE(p.GrowthRequested());
+    std::vector<float> const after = NewestFirst(p.lines[0][0]);
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "growing keeps the line's samples";
+    EXPECT_TRUE(std::all_of(after.begin() + std::ptrdiff_t(before.size()), after.end(), [](float v) { return v == 0.0f; }));
+    EXPECT_EQ(p.HeldDelaySamples(1), otherHeld) << "other taps stay";
+
+    CombRig::Set(rig.Tap(0).feedback, 0.0);
+    std::vector<float> const y = rig.Run(CombRig::Impulse(23040));
+    EXPECT_EQ(y[22050], 1.0f) << "the full delay plays";
+}
+
+// A tuning lowered on the audio thread plays at the longest delay the lines hold and asks; the
+// heartbeat grows them and the next block plays the full delay. No block allocates.
+TEST(NCombPluginTest, ARiseOnTheAudioThreadIsHeldUntilTheHeartbeatGrowsTheLines)
+{
+    struct Case
+    {
+        char const* name;
+        double frequency;
+        double shift;
+        int expected; // delay in samples at 44.1 kHz
+    } const cases[] = {
+        {"frequency", 1.0, 0.0, 2205},
+        {"shift", 2.0, -24.0, 882},
+        {"below the range", 0.0, -48.0, 22051},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CombRig rig;
+        NCombPlugin& p = *rig.plugin;
+        int const held = p.HeldDelaySamples(0);
+        ASSERT_LT(held, c.expected);
+        CombRig::Set(rig.Tap(0).feedback, 0.0);
+        CombRig::Set(rig.Tap(0).frequency, c.frequency);
+        CombRig::Set(rig.Tap(0).shift, c.shift);
+        std::vector<float> x = CombRig::Impulse(512 * 44);
+        EXPECT_EQ(Blocks(p, x), 0);
+        EXPECT_TRUE(p.GrowthRequested());
+        EXPECT_EQ(p.HeldDelaySamples(0), held) << "nothing grows on the audio thread";
+
+        p.ProcessUpdate();
+        EXPECT_FALSE(p.GrowthRequested());
+        EXPECT_GE(p.HeldDelaySamples(0), std::min(c.expected, p.maxDelay));
+        // The line starts empty again: the impulse and its one echo at the full delay.
+        for (int t = 0; t < NCombPlugin::kTaps; ++t)
+            for (auto& line : p.lines[t])
+                std::fill_n(line.buffer.data, line.count, 0.0f);
+        std::vector<float> y(x.size()), xr = x, yr(x.size());
+        {
+            zntest::AllocationScope scope;
+            for (size_t t = 0; t < x.size(); t += 512)
+            {
+                float* in[2] = {x.data() + t, xr.data() + t};
+                float* out[2] = {y.data() + t, yr.data() + t};
+                p.ProcessBasicPlugin(in, out, 512);
+            }
+            EXPECT_EQ(scope.Count(), 0);
+        }
+        EXPECT_FALSE(p.GrowthRequested());
+        size_t const d = size_t(std::min(c.expected, p.maxDelay));
+        EXPECT_NEAR(y[d], 1.0f, 1e-3f) << "echo at " << d;
+        EXPECT_EQ(y[d - 3], 0.0f);
+    }
+}
+
+// A tuning a macro control drives may move anywhere in its range within a block: its tap's
+// lines hold the longest delay that range reaches; the other taps keep theirs.
+TEST(NCombPluginTest, ATuningAMacroControlDrivesHoldsItsWholeRange)
+{
+    struct Case
+    {
+        char const* target;
+        int longest; // delay in samples at 44.1 kHz
+    } const cases[] = {
+        {"Frequency", 22051}, // 1 Hz, bounded by the longest delay
+        {"Shift", 3528},      // 100 Hz four octaves down
+    };
+    for (Case const& c : cases)
+    {
+        char const* target = c.target;
+        SCOPED_TRACE(target);
+        CombRig rig;
+        NCombPlugin& p = *rig.plugin;
+        // A module in a grid has none of its own: one here stands for its owner's.
+        p.CreateMultiParameters(1);
+        int const others = p.HeldDelaySamples(1);
+        ASSERT_LT(p.HeldDelaySamples(0), p.maxDelay);
+        auto* item = new NMultiParameterItem(&p);
+        item->ParameterName = NStringT<60>(target);
+        ASSERT_TRUE(item->UpdateParameterAssociation());
+        p.multiParameters[0]->items.Add(item);
+        p.GrowStorage();
+        EXPECT_GE(p.HeldDelaySamples(0), c.longest);
+        EXPECT_LE(p.HeldDelaySamples(0), p.maxDelay);
+        EXPECT_EQ(p.HeldDelaySamples(1), others);
+    }
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "dsp/delay/NSincCoefficients.h"
@@ -374,6 +375,11 @@ TEST(NChorusModule, LongestLinesNeverAllocate)
     std::vector<float> const x = zntest::Noise(1024, 9);
     m.Render({x, x}, {256});
     std::vector<float> l(256), r(256);
+    // The longest settings, as main-thread edits would set them, grow the lines first.
+    SetSpreadMode(*m.d, 6);
+    SetValue(m.d->FeedbackDelay, 1.0);
+    SetValue(m.d->Spread, 1.0);
+    m.d->GrowStorage();
     zntest::AllocationScope scope;
     for (int mode = 0; mode < 7; ++mode)
     {
@@ -491,5 +497,88 @@ TEST(NChorusModule, VoicePathEqualsBlockPath)
             worst = std::max(worst, double(std::fabs(gr[size_t(t)] - vr[size_t(t)] * gain)));
         }
         EXPECT_LT(worst, 1e-6);
+    }
+}
+
+// The feedback and Haas lines hold the delays the settings reach, not their longest; an edit
+// on the main thread grows them, keeping their samples.
+TEST(NChorusModule, LinesHoldWhatTheSettingsReachAndGrowOnAnEdit)
+{
+    zntest::ModuleHost m("Chorus");
+    NTestHostAudio a;
+    a.rate = 48000.0;
+    a.channels.assign(2, zntest::Noise(2048, 3));
+    m.Render(a, "0 text Feedback 60 %\n", {512});
+    auto& c = *static_cast<NChorusPlugin*>(m.plugin);
+    // Feedback delay 10 ms, spread by panorama: no Haas delay.
+    EXPECT_GE(c.Voice.FeedbackHeld, 480);
+    EXPECT_LT(c.Voice.FeedbackHeld, 4800);
+    EXPECT_LT(c.Voice.HaasHeld, 48);
+    std::vector<float> const before(c.Voice.FeedbackLines[0].buffer.begin(), c.Voice.FeedbackLines[0].buffer.end());
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](float v) { return v != 0.0f; }));
+
+    NParameter& delay = m.Parameter("FeedbackDelay");
+    delay.SetParameterEdited(std::pow(0.5, 0.25)); // 0.5 s
+    delay.InitializeByEdited();
+    m.SetText("spreadmode", "Haas (32 ms)");
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_GE(c.Voice.FeedbackHeld, int(std::rint(48000.0 * c.FeedbackDelay.GetEdited())));
+    EXPECT_GE(c.Voice.FeedbackHeld, 23000);
+    EXPECT_GE(c.Voice.HaasHeld, 1536);
+    EXPECT_FALSE(c.GrowthRequested());
+    NDelay<float> const& line = c.Voice.FeedbackLines[0];
+    ASSERT_EQ(line.buffer.GetCount(), int(before.size()));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), line.buffer.begin())) << "growing keeps the samples";
+}
+
+// A delay raised on the audio thread plays at what the line holds and asks; the heartbeat
+// grows it and the next change plays the full delay. No block allocates.
+TEST(NChorusModule, ARiseOnTheAudioThreadIsHeldUntilTheHeartbeatGrowsTheLines)
+{
+    struct Case
+    {
+        char const* name;
+        int mode;
+        double feedbackDelay;
+        int feedbackCount; // at 48 kHz
+        int haasCount;
+    } const cases[] = {
+        {"feedback line", 0, 0.25, 12000, 0},
+        {"Haas lines", 6, 0.01, 480, 1536},
+    };
+    for (Case const& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        Direct m(2, 48000.0);
+        NChorusPlugin& c = *m.d;
+        std::vector<float> const x = zntest::Noise(1024, 5);
+        m.Render({x, x}, {256});
+        int const feedbackHeld = c.Voice.FeedbackHeld;
+        int const haasHeld = c.Voice.HaasHeld;
+        ASSERT_TRUE(k.feedbackCount > feedbackHeld || k.haasCount > haasHeld);
+        std::vector<float> l(256), r(256);
+        float* io[2] = {const_cast<float*>(x.data()), const_cast<float*>(x.data())};
+        float* out[2] = {l.data(), r.data()};
+        auto block = [&] {
+            zntest::AllocationScope scope;
+            c.AnyChangeNotify();
+            c.ProcessBasicPlugin(io, out, 256);
+            return scope.Count();
+        };
+        SetSpreadMode(c, k.mode);
+        SetValue(c.Spread, 1.0);
+        SetValue(c.FeedbackDelay, k.feedbackDelay);
+        EXPECT_EQ(block(), 0);
+        EXPECT_TRUE(c.GrowthRequested());
+        EXPECT_EQ(c.Voice.FeedbackHeld, feedbackHeld) << "nothing grows on the audio thread";
+        EXPECT_EQ(c.Voice.FeedbackLines[0].count, std::max(std::min(k.feedbackCount, feedbackHeld), 1));
+        EXPECT_EQ(c.Voice.Haas[0][0].count, std::max(std::min(k.haasCount, haasHeld), 1));
+
+        c.ProcessUpdate();
+        EXPECT_FALSE(c.GrowthRequested());
+        EXPECT_EQ(block(), 0);
+        EXPECT_FALSE(c.GrowthRequested());
+        EXPECT_EQ(c.Voice.FeedbackLines[0].count, k.feedbackCount);
+        EXPECT_EQ(c.Voice.Haas[0][0].count, std::max(k.haasCount, 1));
     }
 }
