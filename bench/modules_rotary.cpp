@@ -140,4 +140,21 @@ void BM_RotaryModule(benchmark::State& s)
     s.SetItemsProcessed(s.iterations() * 512);
 }
 BENCHMARK(BM_RotaryModule)->Arg(0)->Arg(1)->ArgName("cabinet");
+
+// One 128-frame host block of the module with its cabinet on at 48 kHz: the
+// front and back convolutions of every speaker dominate it.
+void BM_RotaryCabinetBlock128(benchmark::State& s)
+{
+    Rig rig(48000.0, true);
+    std::vector<float> l = NBenchNoise(128, 10), r = NBenchNoise(128, 11), ol(128), orr(128);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    for (auto _ : s)
+    {
+        rig.host->ProcessAudio(ins, outs, 128);
+        benchmark::DoNotOptimize(ol.data());
+    }
+    s.SetItemsProcessed(s.iterations() * 128);
+}
+BENCHMARK(BM_RotaryCabinetBlock128);
 } // namespace
