@@ -88,6 +88,54 @@ void DirectHead(float const* __restrict x, float* __restrict y, int n, float con
     }
 }
 
+// DirectHead for two responses of m taps on the same input: each x vector
+// loaded once feeds both sums. Each output's multiply-adds are DirectHead's,
+// in the same order, so both outputs are those of two DirectHead calls.
+void DirectHeadPair(float const* __restrict x, float* __restrict ya, float* __restrict yb, int n,
+                    float const* __restrict ha, float const* __restrict hb, int m) noexcept
+{
+    int t0 = 0;
+#if defined(__AVX__) && defined(__FMA__)
+    // 32 outputs of each, eight independent sums as in DirectHead's wide loop.
+    for (; t0 + 32 <= n; t0 += 32)
+    {
+        __m256 a0 = _mm256_loadu_ps(ya + t0), a1 = _mm256_loadu_ps(ya + t0 + 8);
+        __m256 a2 = _mm256_loadu_ps(ya + t0 + 16), a3 = _mm256_loadu_ps(ya + t0 + 24);
+        __m256 b0 = _mm256_loadu_ps(yb + t0), b1 = _mm256_loadu_ps(yb + t0 + 8);
+        __m256 b2 = _mm256_loadu_ps(yb + t0 + 16), b3 = _mm256_loadu_ps(yb + t0 + 24);
+        float const* xs = x + t0;
+        for (int k = 0; k < m; ++k)
+        {
+            __m256 const tapA = _mm256_set1_ps(ha[k]);
+            __m256 const tapB = _mm256_set1_ps(hb[k]);
+            float const* p = xs - k;
+            __m256 const x0 = _mm256_loadu_ps(p), x1 = _mm256_loadu_ps(p + 8);
+            __m256 const x2 = _mm256_loadu_ps(p + 16), x3 = _mm256_loadu_ps(p + 24);
+            a0 = _mm256_fmadd_ps(tapA, x0, a0);
+            b0 = _mm256_fmadd_ps(tapB, x0, b0);
+            a1 = _mm256_fmadd_ps(tapA, x1, a1);
+            b1 = _mm256_fmadd_ps(tapB, x1, b1);
+            a2 = _mm256_fmadd_ps(tapA, x2, a2);
+            b2 = _mm256_fmadd_ps(tapB, x2, b2);
+            a3 = _mm256_fmadd_ps(tapA, x3, a3);
+            b3 = _mm256_fmadd_ps(tapB, x3, b3);
+        }
+        _mm256_storeu_ps(ya + t0, a0);
+        _mm256_storeu_ps(ya + t0 + 8, a1);
+        _mm256_storeu_ps(ya + t0 + 16, a2);
+        _mm256_storeu_ps(ya + t0 + 24, a3);
+        _mm256_storeu_ps(yb + t0, b0);
+        _mm256_storeu_ps(yb + t0 + 8, b1);
+        _mm256_storeu_ps(yb + t0 + 16, b2);
+        _mm256_storeu_ps(yb + t0 + 24, b3);
+    }
+#endif
+    if (t0 >= n)
+        return;
+    DirectHead(x + t0, ya + t0, n - t0, ha, m);
+    DirectHead(x + t0, yb + t0, n - t0, hb, m);
+}
+
 // dst += sum over j of a_j × b_j on packed real spectra of n values (n even),
 // where a_j is slots[(first + j) mod count] and b_j is parts[j], j from 0 to
 // partCount - 1, added in that order. Sixteen complex values stay in registers
@@ -164,6 +212,75 @@ void MultiplyAccumulatePartitions(float* dst, NConv::NBufferFFT const* slots, in
         dst[0] = dc;
         dst[1] = nyquist;
     }
+}
+
+// MultiplyAccumulatePartitions for two accumulations over the same slot
+// spectra: dstA += sum over j of as[j] × bsA[j] and dstB += sum of as[j] ×
+// bsB[j], j from 0 to m - 1 (m at most 32), in that order. Each slot value is
+// read once for both; every sum takes the same operations in the same order
+// as the single form, so both results are its results bit for bit.
+void MultiplyAccumulatePair(float* dstA, float* dstB, float const* const* as, float const* const* bsA,
+                            float const* const* bsB, int m, int n) noexcept
+{
+    float dcA = dstA[0], nyquistA = dstA[1], dcB = dstB[0], nyquistB = dstB[1];
+    for (int j = 0; j < m; ++j)
+    {
+        dcA += as[j][0] * bsA[j][0];
+        nyquistA += as[j][1] * bsA[j][1];
+        dcB += as[j][0] * bsB[j][0];
+        nyquistB += as[j][1] * bsB[j][1];
+    }
+    int i = 0;
+#if defined(__AVX__)
+    // (ar·br, ai·br) −/+ (ai·bi, ar·bi), with a's swapped pairs made once for both.
+    auto product = [](__m256 a, __m256 swapped, __m256 b) {
+        return _mm256_addsub_ps(_mm256_mul_ps(a, _mm256_moveldup_ps(b)),
+                                _mm256_mul_ps(swapped, _mm256_movehdup_ps(b)));
+    };
+    for (; i + 16 <= n; i += 16)
+    {
+        __m256 accA0 = _mm256_loadu_ps(dstA + i), accA1 = _mm256_loadu_ps(dstA + i + 8);
+        __m256 accB0 = _mm256_loadu_ps(dstB + i), accB1 = _mm256_loadu_ps(dstB + i + 8);
+        for (int j = 0; j < m; ++j)
+        {
+            float const* a = as[j] + i;
+            float const* ba = bsA[j] + i;
+            float const* bb = bsB[j] + i;
+            __m256 const a0 = _mm256_loadu_ps(a), a1 = _mm256_loadu_ps(a + 8);
+            __m256 const s0 = _mm256_permute_ps(a0, 0xB1), s1 = _mm256_permute_ps(a1, 0xB1);
+            accA0 = _mm256_add_ps(accA0, product(a0, s0, _mm256_loadu_ps(ba)));
+            accB0 = _mm256_add_ps(accB0, product(a0, s0, _mm256_loadu_ps(bb)));
+            accA1 = _mm256_add_ps(accA1, product(a1, s1, _mm256_loadu_ps(ba + 8)));
+            accB1 = _mm256_add_ps(accB1, product(a1, s1, _mm256_loadu_ps(bb + 8)));
+        }
+        _mm256_storeu_ps(dstA + i, accA0);
+        _mm256_storeu_ps(dstA + i + 8, accA1);
+        _mm256_storeu_ps(dstB + i, accB0);
+        _mm256_storeu_ps(dstB + i + 8, accB1);
+    }
+#endif
+    for (; i < n; i += 2)
+    {
+        float reA = dstA[i], imA = dstA[i + 1], reB = dstB[i], imB = dstB[i + 1];
+        for (int j = 0; j < m; ++j)
+        {
+            float const* a = as[j] + i;
+            float const* ba = bsA[j] + i;
+            float const* bb = bsB[j] + i;
+            reA += a[0] * ba[0] - a[1] * ba[1];
+            imA += a[1] * ba[0] + a[0] * ba[1];
+            reB += a[0] * bb[0] - a[1] * bb[1];
+            imB += a[1] * bb[0] + a[0] * bb[1];
+        }
+        dstA[i] = reA;
+        dstA[i + 1] = imA;
+        dstB[i] = reB;
+        dstB[i + 1] = imB;
+    }
+    dstA[0] = dcA;
+    dstA[1] = nyquistA;
+    dstB[0] = dcB;
+    dstB[1] = nyquistB;
 }
 } // namespace
 
@@ -389,6 +506,8 @@ void NConv::InitializeState(State& state)
         std::fill(std::begin(state.history), std::end(state.history), 0.0f);
         state.writePosition = 256;
         state.processed = 0;
+        state.partner = nullptr;
+        state.pairedSamples = 0;
         state.stages.reserve(size_t(stageCount));
         for (int s = 0; s < stageCount; ++s)
         {
@@ -441,6 +560,7 @@ void NConv::ProcessSamples(State& state, float const* in, float* out, int n) noe
 {
     if (n < 1)
         return;
+    state.partner = nullptr;
     if (directLength == 0)
     {
         if (in != out)
@@ -481,20 +601,161 @@ void NConv::ProcessSamplesPair(State& state, NConvolution& other, State& otherSt
         }
         return;
     }
+    bool const fused = FusesWith(state, other, otherState);
+    if (!fused)
+        state.partner = otherState.partner = nullptr;
+    else if (state.partner != &otherState || otherState.partner != &state)
+    {
+        // What either took before now may differ: only samples from here on are shared.
+        state.partner = &otherState;
+        otherState.partner = &state;
+        state.pairedSamples = otherState.pairedSamples = 0;
+    }
     alignas(32) float copy[kHistory - 256];
     int done = 0;
     while (done < n)
     {
         int const c = std::min(n - done, kHistory - state.writePosition);
         std::memcpy(copy, in + done, size_t(c) * sizeof(float));
-        ProcessRun(state, copy, out + done, c, nullptr);
-        other.ProcessRun(otherState, copy, otherOut + done, c, &state);
+        if (fused)
+            PairRun(state, other, otherState, copy, out + done, otherOut + done, c);
+        else
+        {
+            ProcessRun(state, copy, out + done, c, nullptr);
+            other.ProcessRun(otherState, copy, otherOut + done, c, &state);
+        }
         done += c;
     }
 }
 
+bool NConv::FusesWith(State const& state, NConvolution const& other, State const& otherState) const noexcept
+{
+    auto uniform = [](NConvolution const& conv, State const& s) {
+        return conv.stageCount == 1 && s.stages.size() == 1 && conv.nearPartition.count == 256
+               && conv.directTaps == 128 && conv.blockSizes[0] == 128
+               && s.stages[0]->slots.size() == conv.partitions[0].size() + 1
+               && s.stages[0]->work.size() >= 256;
+    };
+    return uniform(*this, state) && uniform(other, otherState);
+}
+
+void NConv::PairRun(State& state, NConvolution& other, State& otherState, float const* in, float* o, float* oo,
+                    int c) noexcept
+{
+    int const p = state.writePosition;
+    for (State* s : {&state, &otherState})
+    {
+        std::memmove(s->history + p, in, size_t(c) * sizeof(float));
+        s->writePosition += c;
+        s->processed += c;
+        s->pairedSamples += c;
+    }
+    auto read = [c](State& s, float* y) {
+        State::FFTStage& stage = *s.stages[0];
+        int r = stage.readPosition;
+        std::memcpy(y, stage.ring.data() + r, size_t(c) * sizeof(float));
+        r += c;
+        if (r >= 3 * stage.blockSize)
+            r = 0;
+        stage.readPosition = r;
+    };
+    read(state, o);
+    read(otherState, oo);
+    // The histories are the same once both took every sample in them together
+    // (or everything since their silent starts).
+    bool const sameHistory = state.pairedSamples >= state.processed || state.pairedSamples >= kHistory;
+    if (sameHistory)
+        DirectHeadPair(state.history + p, o, oo, c, head, other.head, directTaps);
+    else
+    {
+        DirectHead(state.history + p, o, c, head, directTaps);
+        DirectHead(otherState.history + p, oo, c, other.head, other.directTaps);
+    }
+    if (state.writePosition >= kHistory)
+    {
+        PairBlockStep(state, other, otherState);
+        for (State* s : {&state, &otherState})
+        {
+            std::memmove(s->history, s->history + 128, 256 * sizeof(float));
+            s->writePosition = 256;
+        }
+    }
+}
+
+void NConv::AccumulateNear(State::FFTStage const& stage, float* work, int j0, int j1) const noexcept
+{
+    int const P = int(stage.slots.size());
+    if (j0 < 1 && j0 < j1)
+        MultiplyAccumulatePartitions(work, stage.slots.data(), P, stage.newest, &nearPartition, 1, 256);
+    int const from = std::max(j0, 1);
+    if (from < j1)
+        MultiplyAccumulatePartitions(work, stage.slots.data(), P, stage.newest + from,
+                                     partitions[0].data() + (from - 1), j1 - from, 256);
+}
+
+void NConv::PairBlockStep(State& state, NConvolution& other, State& otherState) noexcept
+{
+    State::FFTStage& a = *state.stages[0];
+    State::FFTStage& b = *otherState.stages[0];
+    // Slot j (the j-th newest block) holds the same spectrum in both once both
+    // took that block's samples together.
+    bool const sinceSilence = state.pairedSamples >= state.processed;
+    int64_t const sharedBlocks = sinceSilence ? INT_MAX : state.pairedSamples / 128;
+    float* const slotA = a.slots[size_t(a.newest)].values.data();
+    std::memcpy(slotA, state.history + 256, 128 * sizeof(float));
+    std::fill(slotA + 128, slotA + 256, 0.0f);
+    a.fft.Forward(slotA);
+    float* const slotB = b.slots[size_t(b.newest)].values.data();
+    if (sharedBlocks >= 1)
+        std::memcpy(slotB, slotA, 256 * sizeof(float));
+    else
+    {
+        std::memcpy(slotB, otherState.history + 256, 128 * sizeof(float));
+        std::fill(slotB + 128, slotB + 256, 0.0f);
+        b.fft.Forward(slotB);
+    }
+    a.transformed = a.newest;
+    a.transformedAt = state.processed;
+    b.transformed = b.newest;
+    b.transformedAt = otherState.processed;
+
+    int const PA = int(a.slots.size());
+    int const PB = int(b.slots.size());
+    int const shared = int(std::min<int64_t>(sharedBlocks, std::min(PA, PB)));
+    float* const workA = a.work.data();
+    float* const workB = b.work.data();
+    std::fill(workA, workA + 256, 0.0f);
+    std::fill(workB, workB + 256, 0.0f);
+    // Logical partition j: the near one for j = 0, partitions[0][j - 1] after.
+    auto part = [](NConvolution const& conv, int j) {
+        return j == 0 ? conv.nearPartition.values.data() : conv.partitions[0][size_t(j - 1)].values.data();
+    };
+    constexpr int kBatch = 32;
+    for (int done = 0; done < shared; done += kBatch)
+    {
+        int const m = std::min(kBatch, shared - done);
+        float const* as[kBatch];
+        float const* bsA[kBatch];
+        float const* bsB[kBatch];
+        int k = (a.newest + done) % PA;
+        for (int j = 0; j < m; ++j)
+        {
+            as[j] = a.slots[size_t(k)].values.data();
+            bsA[j] = part(*this, done + j);
+            bsB[j] = part(other, done + j);
+            k = k + 1 == PA ? 0 : k + 1;
+        }
+        MultiplyAccumulatePair(workA, workB, as, bsA, bsB, m, 256);
+    }
+    AccumulateNear(a, workA, shared, PA);
+    other.AccumulateNear(b, workB, shared, PB);
+    FinishBlock(a, 0);
+    other.FinishBlock(b, 0);
+}
+
 void NConv::ProcessRun(State& state, float const* in, float* o, int c, State const* twin) noexcept
 {
+    state.partner = nullptr;
     // A state left incomplete by a failed set-up runs the head alone.
     int const stagesHere = std::min<int>(stageCount, int(state.stages.size()));
     int const p = state.writePosition;
@@ -712,8 +973,15 @@ void NConv::StageStep(State::FFTStage& stage, int stageIndex, int step, int step
         int const j1 = 1 + int(int64_t(P - 1) * runTo / middle);
         accumulate(j0, j1);
     }
-    if (!last)
-        return;
+    if (last)
+        FinishBlock(stage, stageIndex);
+}
+
+void NConv::FinishBlock(State::FFTStage& stage, int stageIndex) noexcept
+{
+    int const B = blockSizes[stageIndex];
+    int const P = int(stage.slots.size());
+    float* const work = stage.work.data();
     stage.fft.Inverse(work);
     float* const ring = stage.ring.data();
     int const w = stage.writePosition;
