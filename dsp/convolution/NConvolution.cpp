@@ -214,73 +214,145 @@ void MultiplyAccumulatePartitions(float* dst, NConv::NBufferFFT const* slots, in
     }
 }
 
-// MultiplyAccumulatePartitions for two accumulations over the same slot
-// spectra: dstA += sum over j of as[j] × bsA[j] and dstB += sum of as[j] ×
-// bsB[j], j from 0 to m - 1 (m at most 32), in that order. Each slot value is
-// read once for both; every sum takes the same operations in the same order
-// as the single form, so both results are its results bit for bit.
-void MultiplyAccumulatePair(float* dstA, float* dstB, float const* const* as, float const* const* bsA,
-                            float const* const* bsB, int m, int n) noexcept
+// Stage 0's spectra lie split: the B real parts, then the B imaginary ones,
+// with DC and Nyquist (both real) as the first pair. Packed spectra are the
+// same pairs interleaved, so the two forms only move values.
+void ToSplit(float* v, int B) noexcept
 {
-    float dcA = dstA[0], nyquistA = dstA[1], dcB = dstB[0], nyquistB = dstB[1];
-    for (int j = 0; j < m; ++j)
+    alignas(32) float re[128], im[128];
+    for (int i = 0; i < B; ++i)
     {
-        dcA += as[j][0] * bsA[j][0];
-        nyquistA += as[j][1] * bsA[j][1];
-        dcB += as[j][0] * bsB[j][0];
-        nyquistB += as[j][1] * bsB[j][1];
+        re[i] = v[2 * i];
+        im[i] = v[2 * i + 1];
+    }
+    std::memcpy(v, re, size_t(B) * sizeof(float));
+    std::memcpy(v + B, im, size_t(B) * sizeof(float));
+}
+
+void ToPacked(float* v, int B) noexcept
+{
+    alignas(32) float packed[256];
+    for (int i = 0; i < B; ++i)
+    {
+        packed[2 * i] = v[i];
+        packed[2 * i + 1] = v[B + i];
+    }
+    std::memcpy(v, packed, size_t(2 * B) * sizeof(float));
+}
+
+// dst[q] += sum over j of as[j] × bs[q][j] on split spectra of B pairs, for
+// Q accumulations over the same slot spectra as[j], j from 0 to m - 1 in that
+// order: each slot value is read once for all of them. Every sum takes the
+// operations of MultiplyAccumulatePartitions in its order (the product
+// rounded as written, no fused operations), so the result is the packed
+// form's, bit for bit.
+template <int Q>
+void MultiplyAccumulateSplit(float* const* dst, float const* const* as, float const* const* const* bs, int m,
+                             int B) noexcept
+{
+    float dc[Q], nyquist[Q];
+    for (int q = 0; q < Q; ++q)
+    {
+        dc[q] = dst[q][0];
+        nyquist[q] = dst[q][B];
+        for (int j = 0; j < m; ++j)
+        {
+            dc[q] += as[j][0] * bs[q][j][0];
+            nyquist[q] += as[j][B] * bs[q][j][B];
+        }
     }
     int i = 0;
 #if defined(__AVX__)
-    // (ar·br, ai·br) −/+ (ai·bi, ar·bi), with a's swapped pairs made once for both.
-    auto product = [](__m256 a, __m256 swapped, __m256 b) {
-        return _mm256_addsub_ps(_mm256_mul_ps(a, _mm256_moveldup_ps(b)),
-                                _mm256_mul_ps(swapped, _mm256_movehdup_ps(b)));
+    // (ar·br − ai·bi, ai·br + ar·bi), added to the sums; the sums stay in
+    // registers while every partition passes: sixteen pairs for one sum,
+    // eight of each for two.
+    auto mac = [](__m256& re, __m256& im, __m256 ar, __m256 ai, float const* b, int stride) {
+        __m256 const br = _mm256_loadu_ps(b);
+        __m256 const bi = _mm256_loadu_ps(b + stride);
+        re = _mm256_add_ps(re, _mm256_sub_ps(_mm256_mul_ps(ar, br), _mm256_mul_ps(ai, bi)));
+        im = _mm256_add_ps(im, _mm256_add_ps(_mm256_mul_ps(ai, br), _mm256_mul_ps(ar, bi)));
     };
-    for (; i + 16 <= n; i += 16)
-    {
-        __m256 accA0 = _mm256_loadu_ps(dstA + i), accA1 = _mm256_loadu_ps(dstA + i + 8);
-        __m256 accB0 = _mm256_loadu_ps(dstB + i), accB1 = _mm256_loadu_ps(dstB + i + 8);
-        for (int j = 0; j < m; ++j)
+    if constexpr (Q == 1)
+        for (; i + 16 <= B; i += 16)
         {
-            float const* a = as[j] + i;
-            float const* ba = bsA[j] + i;
-            float const* bb = bsB[j] + i;
-            __m256 const a0 = _mm256_loadu_ps(a), a1 = _mm256_loadu_ps(a + 8);
-            __m256 const s0 = _mm256_permute_ps(a0, 0xB1), s1 = _mm256_permute_ps(a1, 0xB1);
-            accA0 = _mm256_add_ps(accA0, product(a0, s0, _mm256_loadu_ps(ba)));
-            accB0 = _mm256_add_ps(accB0, product(a0, s0, _mm256_loadu_ps(bb)));
-            accA1 = _mm256_add_ps(accA1, product(a1, s1, _mm256_loadu_ps(ba + 8)));
-            accB1 = _mm256_add_ps(accB1, product(a1, s1, _mm256_loadu_ps(bb + 8)));
+            float* const d = dst[0] + i;
+            __m256 re0 = _mm256_loadu_ps(d), re1 = _mm256_loadu_ps(d + 8);
+            __m256 im0 = _mm256_loadu_ps(d + B), im1 = _mm256_loadu_ps(d + B + 8);
+            for (int j = 0; j < m; ++j)
+            {
+                float const* a = as[j] + i;
+                float const* b = bs[0][j] + i;
+                mac(re0, im0, _mm256_loadu_ps(a), _mm256_loadu_ps(a + B), b, B);
+                mac(re1, im1, _mm256_loadu_ps(a + 8), _mm256_loadu_ps(a + B + 8), b + 8, B);
+            }
+            _mm256_storeu_ps(d, re0);
+            _mm256_storeu_ps(d + 8, re1);
+            _mm256_storeu_ps(d + B, im0);
+            _mm256_storeu_ps(d + B + 8, im1);
         }
-        _mm256_storeu_ps(dstA + i, accA0);
-        _mm256_storeu_ps(dstA + i + 8, accA1);
-        _mm256_storeu_ps(dstB + i, accB0);
-        _mm256_storeu_ps(dstB + i + 8, accB1);
-    }
+    else
+        for (; i + 8 <= B; i += 8)
+        {
+            float* const d0 = dst[0] + i;
+            float* const d1 = dst[1] + i;
+            __m256 re0 = _mm256_loadu_ps(d0), im0 = _mm256_loadu_ps(d0 + B);
+            __m256 re1 = _mm256_loadu_ps(d1), im1 = _mm256_loadu_ps(d1 + B);
+            for (int j = 0; j < m; ++j)
+            {
+                float const* a = as[j] + i;
+                __m256 const ar = _mm256_loadu_ps(a), ai = _mm256_loadu_ps(a + B);
+                mac(re0, im0, ar, ai, bs[0][j] + i, B);
+                mac(re1, im1, ar, ai, bs[1][j] + i, B);
+            }
+            _mm256_storeu_ps(d0, re0);
+            _mm256_storeu_ps(d0 + B, im0);
+            _mm256_storeu_ps(d1, re1);
+            _mm256_storeu_ps(d1 + B, im1);
+        }
 #endif
-    for (; i < n; i += 2)
+    for (; i < B; ++i)
+        for (int q = 0; q < Q; ++q)
+        {
+            float re = dst[q][i], im = dst[q][B + i];
+            for (int j = 0; j < m; ++j)
+            {
+                float const* a = as[j];
+                float const* b = bs[q][j];
+                re += a[i] * b[i] - a[B + i] * b[B + i];
+                im += a[B + i] * b[i] + a[i] * b[B + i];
+            }
+            dst[q][i] = re;
+            dst[q][B + i] = im;
+        }
+    for (int q = 0; q < Q; ++q)
     {
-        float reA = dstA[i], imA = dstA[i + 1], reB = dstB[i], imB = dstB[i + 1];
+        dst[q][0] = dc[q];
+        dst[q][B] = nyquist[q];
+    }
+}
+
+constexpr int kSplitBatch = 32;
+
+// MultiplyAccumulatePartitions on split spectra of B pairs.
+void MultiplyAccumulatePartitionsSplit(float* dst, NConv::NBufferFFT const* slots, int count, int first,
+                                       NConv::NBufferFFT const* parts, int partCount, int B) noexcept
+{
+    for (int done = 0; done < partCount; done += kSplitBatch)
+    {
+        int const m = std::min(kSplitBatch, partCount - done);
+        float const* as[kSplitBatch];
+        float const* bs[kSplitBatch];
+        int k = (first + done) % count;
         for (int j = 0; j < m; ++j)
         {
-            float const* a = as[j] + i;
-            float const* ba = bsA[j] + i;
-            float const* bb = bsB[j] + i;
-            reA += a[0] * ba[0] - a[1] * ba[1];
-            imA += a[1] * ba[0] + a[0] * ba[1];
-            reB += a[0] * bb[0] - a[1] * bb[1];
-            imB += a[1] * bb[0] + a[0] * bb[1];
+            as[j] = slots[k].values.data();
+            bs[j] = parts[done + j].values.data();
+            k = k + 1 == count ? 0 : k + 1;
         }
-        dstA[i] = reA;
-        dstA[i + 1] = imA;
-        dstB[i] = reB;
-        dstB[i + 1] = imB;
+        float* dsts[1] = {dst};
+        float const* const* bss[1] = {bs};
+        MultiplyAccumulateSplit<1>(dsts, as, bss, m, B);
     }
-    dstA[0] = dcA;
-    dstA[1] = nyquistA;
-    dstB[0] = dcB;
-    dstB[1] = nyquistB;
 }
 } // namespace
 
@@ -460,6 +532,8 @@ void NConv::LoadResponse(float const* response, int length, char withHead)
             used += take;
             // NFFT's forward transform is the plain DFT already.
             fft.Forward(part.values.data());
+            if (s == 0)
+                ToSplit(part.values.data(), B);
         }
     }
 
@@ -475,6 +549,7 @@ void NConv::LoadResponse(float const* response, int length, char withHead)
         newNear.count = 256;
         newNear.samples = 128;
         fft.Forward(newNear.values.data());
+        ToSplit(newNear.values.data(), 128);
         newDirectTaps = 128;
     }
 
@@ -686,11 +761,11 @@ void NConv::AccumulateNear(State::FFTStage const& stage, float* work, int j0, in
 {
     int const P = int(stage.slots.size());
     if (j0 < 1 && j0 < j1)
-        MultiplyAccumulatePartitions(work, stage.slots.data(), P, stage.newest, &nearPartition, 1, 256);
+        MultiplyAccumulatePartitionsSplit(work, stage.slots.data(), P, stage.newest, &nearPartition, 1, 128);
     int const from = std::max(j0, 1);
     if (from < j1)
-        MultiplyAccumulatePartitions(work, stage.slots.data(), P, stage.newest + from,
-                                     partitions[0].data() + (from - 1), j1 - from, 256);
+        MultiplyAccumulatePartitionsSplit(work, stage.slots.data(), P, stage.newest + from,
+                                          partitions[0].data() + (from - 1), j1 - from, 128);
 }
 
 void NConv::PairBlockStep(State& state, NConvolution& other, State& otherState) noexcept
@@ -705,6 +780,7 @@ void NConv::PairBlockStep(State& state, NConvolution& other, State& otherState) 
     std::memcpy(slotA, state.history + 256, 128 * sizeof(float));
     std::fill(slotA + 128, slotA + 256, 0.0f);
     a.fft.Forward(slotA);
+    ToSplit(slotA, 128);
     float* const slotB = b.slots[size_t(b.newest)].values.data();
     if (sharedBlocks >= 1)
         std::memcpy(slotB, slotA, 256 * sizeof(float));
@@ -713,6 +789,7 @@ void NConv::PairBlockStep(State& state, NConvolution& other, State& otherState) 
         std::memcpy(slotB, otherState.history + 256, 128 * sizeof(float));
         std::fill(slotB + 128, slotB + 256, 0.0f);
         b.fft.Forward(slotB);
+        ToSplit(slotB, 128);
     }
     a.transformed = a.newest;
     a.transformedAt = state.processed;
@@ -730,7 +807,7 @@ void NConv::PairBlockStep(State& state, NConvolution& other, State& otherState) 
     auto part = [](NConvolution const& conv, int j) {
         return j == 0 ? conv.nearPartition.values.data() : conv.partitions[0][size_t(j - 1)].values.data();
     };
-    constexpr int kBatch = 32;
+    constexpr int kBatch = kSplitBatch;
     for (int done = 0; done < shared; done += kBatch)
     {
         int const m = std::min(kBatch, shared - done);
@@ -745,7 +822,9 @@ void NConv::PairBlockStep(State& state, NConvolution& other, State& otherState) 
             bsB[j] = part(other, done + j);
             k = k + 1 == PA ? 0 : k + 1;
         }
-        MultiplyAccumulatePair(workA, workB, as, bsA, bsB, m, 256);
+        float* dsts[2] = {workA, workB};
+        float const* const* bss[2] = {bsA, bsB};
+        MultiplyAccumulateSplit<2>(dsts, as, bss, m, 128);
     }
     AccumulateNear(a, workA, shared, PA);
     other.AccumulateNear(b, workB, shared, PB);
@@ -927,13 +1006,19 @@ void NConv::StageStep(State::FFTStage& stage, int stageIndex, int step, int step
     float* const work = stage.work.data();
     bool const products = int(parts.size()) + near >= P;
     NBufferFFT const* const slots = stage.slots.data();
+    // Stage 0's spectra lie split, the larger stages' packed.
+    auto multiply = [&](NBufferFFT const* from, int first, int count) {
+        if (stageIndex == 0)
+            MultiplyAccumulatePartitionsSplit(work, slots, P, first, from, count, B);
+        else
+            MultiplyAccumulatePartitions(work, slots, P, first, from, count, N);
+    };
     auto accumulate = [&](int j0, int j1) {
         if (j0 < near && j0 < j1)
-            MultiplyAccumulatePartitions(work, slots, P, stage.newest, &nearPartition, 1, N);
+            multiply(&nearPartition, stage.newest, 1);
         int const from = std::max(j0, near);
         if (from < j1)
-            MultiplyAccumulatePartitions(work, slots, P, stage.newest + from, parts.data() + (from - near),
-                                         j1 - from, N);
+            multiply(parts.data() + (from - near), stage.newest + from, j1 - from);
     };
     // Steps: the transform and the first product, then the remaining products
     // in equal runs over the steps between, then the inverse. One or two steps
@@ -950,6 +1035,8 @@ void NConv::StageStep(State::FFTStage& stage, int stageIndex, int step, int step
         {
             std::fill(slot + B, slot + N, 0.0f);
             stage.fft.Forward(slot);
+            if (stageIndex == 0)
+                ToSplit(slot, B);
         }
         std::fill(work, work + N, 0.0f);
         if (products)
@@ -982,6 +1069,8 @@ void NConv::FinishBlock(State::FFTStage& stage, int stageIndex) noexcept
     int const B = blockSizes[stageIndex];
     int const P = int(stage.slots.size());
     float* const work = stage.work.data();
+    if (stageIndex == 0)
+        ToPacked(work, B);
     stage.fft.Inverse(work);
     float* const ring = stage.ring.data();
     int const w = stage.writePosition;
