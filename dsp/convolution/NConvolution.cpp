@@ -88,54 +88,6 @@ void DirectHead(float const* __restrict x, float* __restrict y, int n, float con
     }
 }
 
-// DirectHead for two responses of m taps on the same input: each x vector
-// loaded once feeds both sums. Each output's multiply-adds are DirectHead's,
-// in the same order, so both outputs are those of two DirectHead calls.
-void DirectHeadPair(float const* __restrict x, float* __restrict ya, float* __restrict yb, int n,
-                    float const* __restrict ha, float const* __restrict hb, int m) noexcept
-{
-    int t0 = 0;
-#if defined(__AVX__) && defined(__FMA__)
-    // 32 outputs of each, eight independent sums as in DirectHead's wide loop.
-    for (; t0 + 32 <= n; t0 += 32)
-    {
-        __m256 a0 = _mm256_loadu_ps(ya + t0), a1 = _mm256_loadu_ps(ya + t0 + 8);
-        __m256 a2 = _mm256_loadu_ps(ya + t0 + 16), a3 = _mm256_loadu_ps(ya + t0 + 24);
-        __m256 b0 = _mm256_loadu_ps(yb + t0), b1 = _mm256_loadu_ps(yb + t0 + 8);
-        __m256 b2 = _mm256_loadu_ps(yb + t0 + 16), b3 = _mm256_loadu_ps(yb + t0 + 24);
-        float const* xs = x + t0;
-        for (int k = 0; k < m; ++k)
-        {
-            __m256 const tapA = _mm256_set1_ps(ha[k]);
-            __m256 const tapB = _mm256_set1_ps(hb[k]);
-            float const* p = xs - k;
-            __m256 const x0 = _mm256_loadu_ps(p), x1 = _mm256_loadu_ps(p + 8);
-            __m256 const x2 = _mm256_loadu_ps(p + 16), x3 = _mm256_loadu_ps(p + 24);
-            a0 = _mm256_fmadd_ps(tapA, x0, a0);
-            b0 = _mm256_fmadd_ps(tapB, x0, b0);
-            a1 = _mm256_fmadd_ps(tapA, x1, a1);
-            b1 = _mm256_fmadd_ps(tapB, x1, b1);
-            a2 = _mm256_fmadd_ps(tapA, x2, a2);
-            b2 = _mm256_fmadd_ps(tapB, x2, b2);
-            a3 = _mm256_fmadd_ps(tapA, x3, a3);
-            b3 = _mm256_fmadd_ps(tapB, x3, b3);
-        }
-        _mm256_storeu_ps(ya + t0, a0);
-        _mm256_storeu_ps(ya + t0 + 8, a1);
-        _mm256_storeu_ps(ya + t0 + 16, a2);
-        _mm256_storeu_ps(ya + t0 + 24, a3);
-        _mm256_storeu_ps(yb + t0, b0);
-        _mm256_storeu_ps(yb + t0 + 8, b1);
-        _mm256_storeu_ps(yb + t0 + 16, b2);
-        _mm256_storeu_ps(yb + t0 + 24, b3);
-    }
-#endif
-    if (t0 >= n)
-        return;
-    DirectHead(x + t0, ya + t0, n - t0, ha, m);
-    DirectHead(x + t0, yb + t0, n - t0, hb, m);
-}
-
 // dst += sum over j of a_j × b_j on packed real spectra of n values (n even),
 // where a_j is slots[(first + j) mod count] and b_j is parts[j], j from 0 to
 // partCount - 1, added in that order. Sixteen complex values stay in registers
@@ -211,147 +163,6 @@ void MultiplyAccumulatePartitions(float* dst, NConv::NBufferFFT const* slots, in
         }
         dst[0] = dc;
         dst[1] = nyquist;
-    }
-}
-
-// Stage 0's spectra lie split: the B real parts, then the B imaginary ones,
-// with DC and Nyquist (both real) as the first pair. Packed spectra are the
-// same pairs interleaved, so the two forms only move values.
-void ToSplit(float* v, int B) noexcept
-{
-    alignas(32) float re[128], im[128];
-    for (int i = 0; i < B; ++i)
-    {
-        re[i] = v[2 * i];
-        im[i] = v[2 * i + 1];
-    }
-    std::memcpy(v, re, size_t(B) * sizeof(float));
-    std::memcpy(v + B, im, size_t(B) * sizeof(float));
-}
-
-void ToPacked(float* v, int B) noexcept
-{
-    alignas(32) float packed[256];
-    for (int i = 0; i < B; ++i)
-    {
-        packed[2 * i] = v[i];
-        packed[2 * i + 1] = v[B + i];
-    }
-    std::memcpy(v, packed, size_t(2 * B) * sizeof(float));
-}
-
-// dst[q] += sum over j of as[j] × bs[q][j] on split spectra of B pairs, for
-// Q accumulations over the same slot spectra as[j], j from 0 to m - 1 in that
-// order: each slot value is read once for all of them. Every sum takes the
-// operations of MultiplyAccumulatePartitions in its order (the product
-// rounded as written, no fused operations), so the result is the packed
-// form's, bit for bit.
-template <int Q>
-void MultiplyAccumulateSplit(float* const* dst, float const* const* as, float const* const* const* bs, int m,
-                             int B) noexcept
-{
-    float dc[Q], nyquist[Q];
-    for (int q = 0; q < Q; ++q)
-    {
-        dc[q] = dst[q][0];
-        nyquist[q] = dst[q][B];
-        for (int j = 0; j < m; ++j)
-        {
-            dc[q] += as[j][0] * bs[q][j][0];
-            nyquist[q] += as[j][B] * bs[q][j][B];
-        }
-    }
-    int i = 0;
-#if defined(__AVX__)
-    // (ar·br − ai·bi, ai·br + ar·bi), added to the sums; the sums stay in
-    // registers while every partition passes: sixteen pairs for one sum,
-    // eight of each for two.
-    auto mac = [](__m256& re, __m256& im, __m256 ar, __m256 ai, float const* b, int stride) {
-        __m256 const br = _mm256_loadu_ps(b);
-        __m256 const bi = _mm256_loadu_ps(b + stride);
-        re = _mm256_add_ps(re, _mm256_sub_ps(_mm256_mul_ps(ar, br), _mm256_mul_ps(ai, bi)));
-        im = _mm256_add_ps(im, _mm256_add_ps(_mm256_mul_ps(ai, br), _mm256_mul_ps(ar, bi)));
-    };
-    if constexpr (Q == 1)
-        for (; i + 16 <= B; i += 16)
-        {
-            float* const d = dst[0] + i;
-            __m256 re0 = _mm256_loadu_ps(d), re1 = _mm256_loadu_ps(d + 8);
-            __m256 im0 = _mm256_loadu_ps(d + B), im1 = _mm256_loadu_ps(d + B + 8);
-            for (int j = 0; j < m; ++j)
-            {
-                float const* a = as[j] + i;
-                float const* b = bs[0][j] + i;
-                mac(re0, im0, _mm256_loadu_ps(a), _mm256_loadu_ps(a + B), b, B);
-                mac(re1, im1, _mm256_loadu_ps(a + 8), _mm256_loadu_ps(a + B + 8), b + 8, B);
-            }
-            _mm256_storeu_ps(d, re0);
-            _mm256_storeu_ps(d + 8, re1);
-            _mm256_storeu_ps(d + B, im0);
-            _mm256_storeu_ps(d + B + 8, im1);
-        }
-    else
-        for (; i + 8 <= B; i += 8)
-        {
-            float* const d0 = dst[0] + i;
-            float* const d1 = dst[1] + i;
-            __m256 re0 = _mm256_loadu_ps(d0), im0 = _mm256_loadu_ps(d0 + B);
-            __m256 re1 = _mm256_loadu_ps(d1), im1 = _mm256_loadu_ps(d1 + B);
-            for (int j = 0; j < m; ++j)
-            {
-                float const* a = as[j] + i;
-                __m256 const ar = _mm256_loadu_ps(a), ai = _mm256_loadu_ps(a + B);
-                mac(re0, im0, ar, ai, bs[0][j] + i, B);
-                mac(re1, im1, ar, ai, bs[1][j] + i, B);
-            }
-            _mm256_storeu_ps(d0, re0);
-            _mm256_storeu_ps(d0 + B, im0);
-            _mm256_storeu_ps(d1, re1);
-            _mm256_storeu_ps(d1 + B, im1);
-        }
-#endif
-    for (; i < B; ++i)
-        for (int q = 0; q < Q; ++q)
-        {
-            float re = dst[q][i], im = dst[q][B + i];
-            for (int j = 0; j < m; ++j)
-            {
-                float const* a = as[j];
-                float const* b = bs[q][j];
-                re += a[i] * b[i] - a[B + i] * b[B + i];
-                im += a[B + i] * b[i] + a[i] * b[B + i];
-            }
-            dst[q][i] = re;
-            dst[q][B + i] = im;
-        }
-    for (int q = 0; q < Q; ++q)
-    {
-        dst[q][0] = dc[q];
-        dst[q][B] = nyquist[q];
-    }
-}
-
-constexpr int kSplitBatch = 32;
-
-// MultiplyAccumulatePartitions on split spectra of B pairs.
-void MultiplyAccumulatePartitionsSplit(float* dst, NConv::NBufferFFT const* slots, int count, int first,
-                                       NConv::NBufferFFT const* parts, int partCount, int B) noexcept
-{
-    for (int done = 0; done < partCount; done += kSplitBatch)
-    {
-        int const m = std::min(kSplitBatch, partCount - done);
-        float const* as[kSplitBatch];
-        float const* bs[kSplitBatch];
-        int k = (first + done) % count;
-        for (int j = 0; j < m; ++j)
-        {
-            as[j] = slots[k].values.data();
-            bs[j] = parts[done + j].values.data();
-            k = k + 1 == count ? 0 : k + 1;
-        }
-        float* dsts[1] = {dst};
-        float const* const* bss[1] = {bs};
-        MultiplyAccumulateSplit<1>(dsts, as, bss, m, B);
     }
 }
 } // namespace
@@ -532,8 +343,6 @@ void NConv::LoadResponse(float const* response, int length, char withHead)
             used += take;
             // NFFT's forward transform is the plain DFT already.
             fft.Forward(part.values.data());
-            if (s == 0)
-                ToSplit(part.values.data(), B);
         }
     }
 
@@ -549,7 +358,6 @@ void NConv::LoadResponse(float const* response, int length, char withHead)
         newNear.count = 256;
         newNear.samples = 128;
         fft.Forward(newNear.values.data());
-        ToSplit(newNear.values.data(), 128);
         newDirectTaps = 128;
     }
 
@@ -581,8 +389,6 @@ void NConv::InitializeState(State& state)
         std::fill(std::begin(state.history), std::end(state.history), 0.0f);
         state.writePosition = 256;
         state.processed = 0;
-        state.partner = nullptr;
-        state.pairedSamples = 0;
         state.stages.reserve(size_t(stageCount));
         for (int s = 0; s < stageCount; ++s)
         {
@@ -635,7 +441,6 @@ void NConv::ProcessSamples(State& state, float const* in, float* out, int n) noe
 {
     if (n < 1)
         return;
-    state.partner = nullptr;
     if (directLength == 0)
     {
         if (in != out)
@@ -676,165 +481,20 @@ void NConv::ProcessSamplesPair(State& state, NConvolution& other, State& otherSt
         }
         return;
     }
-    bool const fused = FusesWith(state, other, otherState);
-    if (!fused)
-        state.partner = otherState.partner = nullptr;
-    else if (state.partner != &otherState || otherState.partner != &state)
-    {
-        // What either took before now may differ: only samples from here on are shared.
-        state.partner = &otherState;
-        otherState.partner = &state;
-        state.pairedSamples = otherState.pairedSamples = 0;
-    }
     alignas(32) float copy[kHistory - 256];
     int done = 0;
     while (done < n)
     {
         int const c = std::min(n - done, kHistory - state.writePosition);
         std::memcpy(copy, in + done, size_t(c) * sizeof(float));
-        if (fused)
-            PairRun(state, other, otherState, copy, out + done, otherOut + done, c);
-        else
-        {
-            ProcessRun(state, copy, out + done, c, nullptr);
-            other.ProcessRun(otherState, copy, otherOut + done, c, &state);
-        }
+        ProcessRun(state, copy, out + done, c, nullptr);
+        other.ProcessRun(otherState, copy, otherOut + done, c, &state);
         done += c;
     }
 }
 
-bool NConv::FusesWith(State const& state, NConvolution const& other, State const& otherState) const noexcept
-{
-    auto uniform = [](NConvolution const& conv, State const& s) {
-        return conv.stageCount == 1 && s.stages.size() == 1 && conv.nearPartition.count == 256
-               && conv.directTaps == 128 && conv.blockSizes[0] == 128
-               && s.stages[0]->slots.size() == conv.partitions[0].size() + 1
-               && s.stages[0]->work.size() >= 256;
-    };
-    return uniform(*this, state) && uniform(other, otherState);
-}
-
-void NConv::PairRun(State& state, NConvolution& other, State& otherState, float const* in, float* o, float* oo,
-                    int c) noexcept
-{
-    int const p = state.writePosition;
-    for (State* s : {&state, &otherState})
-    {
-        std::memmove(s->history + p, in, size_t(c) * sizeof(float));
-        s->writePosition += c;
-        s->processed += c;
-        s->pairedSamples += c;
-    }
-    auto read = [c](State& s, float* y) {
-        State::FFTStage& stage = *s.stages[0];
-        int r = stage.readPosition;
-        std::memcpy(y, stage.ring.data() + r, size_t(c) * sizeof(float));
-        r += c;
-        if (r >= 3 * stage.blockSize)
-            r = 0;
-        stage.readPosition = r;
-    };
-    read(state, o);
-    read(otherState, oo);
-    // The histories are the same once both took every sample in them together
-    // (or everything since their silent starts).
-    bool const sameHistory = state.pairedSamples >= state.processed || state.pairedSamples >= kHistory;
-    if (sameHistory)
-        DirectHeadPair(state.history + p, o, oo, c, head, other.head, directTaps);
-    else
-    {
-        DirectHead(state.history + p, o, c, head, directTaps);
-        DirectHead(otherState.history + p, oo, c, other.head, other.directTaps);
-    }
-    if (state.writePosition >= kHistory)
-    {
-        PairBlockStep(state, other, otherState);
-        for (State* s : {&state, &otherState})
-        {
-            std::memmove(s->history, s->history + 128, 256 * sizeof(float));
-            s->writePosition = 256;
-        }
-    }
-}
-
-void NConv::AccumulateNear(State::FFTStage const& stage, float* work, int j0, int j1) const noexcept
-{
-    int const P = int(stage.slots.size());
-    if (j0 < 1 && j0 < j1)
-        MultiplyAccumulatePartitionsSplit(work, stage.slots.data(), P, stage.newest, &nearPartition, 1, 128);
-    int const from = std::max(j0, 1);
-    if (from < j1)
-        MultiplyAccumulatePartitionsSplit(work, stage.slots.data(), P, stage.newest + from,
-                                          partitions[0].data() + (from - 1), j1 - from, 128);
-}
-
-void NConv::PairBlockStep(State& state, NConvolution& other, State& otherState) noexcept
-{
-    State::FFTStage& a = *state.stages[0];
-    State::FFTStage& b = *otherState.stages[0];
-    // Slot j (the j-th newest block) holds the same spectrum in both once both
-    // took that block's samples together.
-    bool const sinceSilence = state.pairedSamples >= state.processed;
-    int64_t const sharedBlocks = sinceSilence ? INT_MAX : state.pairedSamples / 128;
-    float* const slotA = a.slots[size_t(a.newest)].values.data();
-    std::memcpy(slotA, state.history + 256, 128 * sizeof(float));
-    std::fill(slotA + 128, slotA + 256, 0.0f);
-    a.fft.Forward(slotA);
-    ToSplit(slotA, 128);
-    float* const slotB = b.slots[size_t(b.newest)].values.data();
-    if (sharedBlocks >= 1)
-        std::memcpy(slotB, slotA, 256 * sizeof(float));
-    else
-    {
-        std::memcpy(slotB, otherState.history + 256, 128 * sizeof(float));
-        std::fill(slotB + 128, slotB + 256, 0.0f);
-        b.fft.Forward(slotB);
-        ToSplit(slotB, 128);
-    }
-    a.transformed = a.newest;
-    a.transformedAt = state.processed;
-    b.transformed = b.newest;
-    b.transformedAt = otherState.processed;
-
-    int const PA = int(a.slots.size());
-    int const PB = int(b.slots.size());
-    int const shared = int(std::min<int64_t>(sharedBlocks, std::min(PA, PB)));
-    float* const workA = a.work.data();
-    float* const workB = b.work.data();
-    std::fill(workA, workA + 256, 0.0f);
-    std::fill(workB, workB + 256, 0.0f);
-    // Logical partition j: the near one for j = 0, partitions[0][j - 1] after.
-    auto part = [](NConvolution const& conv, int j) {
-        return j == 0 ? conv.nearPartition.values.data() : conv.partitions[0][size_t(j - 1)].values.data();
-    };
-    constexpr int kBatch = kSplitBatch;
-    for (int done = 0; done < shared; done += kBatch)
-    {
-        int const m = std::min(kBatch, shared - done);
-        float const* as[kBatch];
-        float const* bsA[kBatch];
-        float const* bsB[kBatch];
-        int k = (a.newest + done) % PA;
-        for (int j = 0; j < m; ++j)
-        {
-            as[j] = a.slots[size_t(k)].values.data();
-            bsA[j] = part(*this, done + j);
-            bsB[j] = part(other, done + j);
-            k = k + 1 == PA ? 0 : k + 1;
-        }
-        float* dsts[2] = {workA, workB};
-        float const* const* bss[2] = {bsA, bsB};
-        MultiplyAccumulateSplit<2>(dsts, as, bss, m, 128);
-    }
-    AccumulateNear(a, workA, shared, PA);
-    other.AccumulateNear(b, workB, shared, PB);
-    FinishBlock(a, 0);
-    other.FinishBlock(b, 0);
-}
-
 void NConv::ProcessRun(State& state, float const* in, float* o, int c, State const* twin) noexcept
 {
-    state.partner = nullptr;
     // A state left incomplete by a failed set-up runs the head alone.
     int const stagesHere = std::min<int>(stageCount, int(state.stages.size()));
     int const p = state.writePosition;
@@ -1006,19 +666,13 @@ void NConv::StageStep(State::FFTStage& stage, int stageIndex, int step, int step
     float* const work = stage.work.data();
     bool const products = int(parts.size()) + near >= P;
     NBufferFFT const* const slots = stage.slots.data();
-    // Stage 0's spectra lie split, the larger stages' packed.
-    auto multiply = [&](NBufferFFT const* from, int first, int count) {
-        if (stageIndex == 0)
-            MultiplyAccumulatePartitionsSplit(work, slots, P, first, from, count, B);
-        else
-            MultiplyAccumulatePartitions(work, slots, P, first, from, count, N);
-    };
     auto accumulate = [&](int j0, int j1) {
         if (j0 < near && j0 < j1)
-            multiply(&nearPartition, stage.newest, 1);
+            MultiplyAccumulatePartitions(work, slots, P, stage.newest, &nearPartition, 1, N);
         int const from = std::max(j0, near);
         if (from < j1)
-            multiply(parts.data() + (from - near), stage.newest + from, j1 - from);
+            MultiplyAccumulatePartitions(work, slots, P, stage.newest + from, parts.data() + (from - near),
+                                         j1 - from, N);
     };
     // Steps: the transform and the first product, then the remaining products
     // in equal runs over the steps between, then the inverse. One or two steps
@@ -1035,8 +689,6 @@ void NConv::StageStep(State::FFTStage& stage, int stageIndex, int step, int step
         {
             std::fill(slot + B, slot + N, 0.0f);
             stage.fft.Forward(slot);
-            if (stageIndex == 0)
-                ToSplit(slot, B);
         }
         std::fill(work, work + N, 0.0f);
         if (products)
@@ -1060,17 +712,8 @@ void NConv::StageStep(State::FFTStage& stage, int stageIndex, int step, int step
         int const j1 = 1 + int(int64_t(P - 1) * runTo / middle);
         accumulate(j0, j1);
     }
-    if (last)
-        FinishBlock(stage, stageIndex);
-}
-
-void NConv::FinishBlock(State::FFTStage& stage, int stageIndex) noexcept
-{
-    int const B = blockSizes[stageIndex];
-    int const P = int(stage.slots.size());
-    float* const work = stage.work.data();
-    if (stageIndex == 0)
-        ToPacked(work, B);
+    if (!last)
+        return;
     stage.fft.Inverse(work);
     float* const ring = stage.ring.data();
     int const w = stage.writePosition;

@@ -124,10 +124,6 @@ public:
         // Samples processed since the silent history began.
         int64_t processed = 0;
         std::vector<std::unique_ptr<FFTStage>> stages;
-        // The state this one was last fed with as a fused pair (compared,
-        // never followed), and the samples both took together since.
-        State const* partner = nullptr;
-        int64_t pairedSamples = 0;
     };
 
     NConvolution() = default;
@@ -200,17 +196,6 @@ private:
     // The spectrum twin's stage s made at this state's current boundary from
     // the same samples, or null.
     float const* TwinSpectrum(State const& state, State const* twin, int s) const noexcept;
-    // Both run stage 0 alone with a near partition: a pair then runs as one
-    // (PairRun), the products of both in one pass over the shared spectra.
-    bool FusesWith(State const& state, NConvolution const& other, State const& otherState) const noexcept;
-    void PairRun(State& state, NConvolution& other, State& otherState, float const* in, float* out, float* otherOut,
-                 int c) noexcept;
-    void PairBlockStep(State& state, NConvolution& other, State& otherState) noexcept;
-    // Partitions j0 .. j1 - 1 of stage 0's products into work (0: the near one).
-    void AccumulateNear(State::FFTStage const& stage, float* work, int j0, int j1) const noexcept;
-    // The last step of a stage's block: inverse, overlap-add into the ring,
-    // and the slot ring turned.
-    void FinishBlock(State::FFTStage& stage, int stageIndex) noexcept;
     void LoadResponse(float const* response, int length, char withHead);
 };
 

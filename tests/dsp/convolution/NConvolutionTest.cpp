@@ -416,50 +416,6 @@ TEST(NConvolution, PairEqualsTwoSeparateCallsBitForBit)
     }
 }
 
-// States fed different inputs alone, then run as a pair: the pair shares only
-// what both took together (history, then spectra block by block), so each
-// output is still its own convolution's, bit for bit, for any cut of the calls.
-TEST(NConvolution, PairAfterSeparateInputsSharesOnlyWhatBothTook)
-{
-    NConv a, b;
-    a.uniformTaps = b.uniformTaps = 4096;
-    std::vector<float> const ha = Response(1656), hb = Response(2277);
-    a.Initialize(ha.data(), 1656, 1);
-    b.Initialize(hb.data(), 2277, 1);
-    std::vector<float> const xa = zntest::Noise(9000, 31), xb = zntest::Noise(9000, 32);
-    for (int alone : {0, 100, 128, 1000, 2999})
-        for (CallCase const& calls : {kCalls[0], kCalls[2], kCalls[3], kCalls[6]})
-        {
-            SCOPED_TRACE(std::to_string(alone) + " alone, calls " + calls.name);
-            // After `alone` samples both take xa's samples from there on.
-            std::vector<float> inB = xb;
-            std::copy(xa.begin() + alone, xa.end(), inB.begin() + alone);
-            std::vector<float> const wantA = Convolve(a, xa, {1000}, false);
-            std::vector<float> const wantB = Convolve(b, inB, {1000}, false);
-            NConv::State sa, sb;
-            a.InitializeState(sa);
-            b.InitializeState(sb);
-            std::vector<float> ya(xa.size()), yb(xa.size());
-            a.ProcessSamples(sa, xa.data(), ya.data(), alone);
-            b.ProcessSamples(sb, xb.data(), yb.data(), alone);
-            uint64_t r = 11;
-            for (size_t done = size_t(alone), call = 0; done < xa.size(); ++call)
-            {
-                int n = calls.calls[call % calls.calls.size()];
-                if (n == 0)
-                {
-                    r = r * 6364136223846793005ull + 1442695040888963407ull;
-                    n = 1 + int((r >> 33) % 2000);
-                }
-                n = int(std::min<size_t>(size_t(n), xa.size() - done));
-                a.ProcessSamplesPair(sa, b, sb, xa.data() + done, ya.data() + done, yb.data() + done, n);
-                done += size_t(n);
-            }
-            EXPECT_EQ(std::memcmp(ya.data(), wantA.data(), xa.size() * sizeof(float)), 0);
-            EXPECT_EQ(std::memcmp(yb.data(), wantB.data(), xa.size() * sizeof(float)), 0);
-        }
-}
-
 // ---- cross-faded processor ----
 
 namespace
