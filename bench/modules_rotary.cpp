@@ -140,4 +140,53 @@ void BM_RotaryModule(benchmark::State& s)
     s.SetItemsProcessed(s.iterations() * 512);
 }
 BENCHMARK(BM_RotaryModule)->Arg(0)->Arg(1)->ArgName("cabinet");
+
+// One 128-frame host block of the module with its cabinet on at 48 kHz: the
+// front and back convolutions of every speaker dominate it.
+void BM_RotaryCabinetBlock128(benchmark::State& s)
+{
+    Rig rig(48000.0, true);
+    std::vector<float> l = NBenchNoise(128, 10), r = NBenchNoise(128, 11), ol(128), orr(128);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    for (auto _ : s)
+    {
+        rig.host->ProcessAudio(ins, outs, 128);
+        benchmark::DoNotOptimize(ol.data());
+    }
+    s.SetItemsProcessed(s.iterations() * 128);
+}
+BENCHMARK(BM_RotaryCabinetBlock128);
+
+// The cabinet's kernel alone: a front and a back response of one speaker
+// (1656 and 2277 taps, uniform 128-sample partitions) run as a pair on one
+// input, per 128-sample block; pair 0 runs them one after the other.
+void BM_CabinetConvolutionPair(benchmark::State& s)
+{
+    bool const paired = s.range(0) != 0;
+    std::vector<float> const ha = NBenchNoise(1656, 12, 0.01f), hb = NBenchNoise(2277, 13, 0.01f);
+    NConvolution<float, 3> a, b;
+    a.uniformTaps = b.uniformTaps = 3072;
+    a.Initialize(ha.data(), int(ha.size()), 1);
+    b.Initialize(hb.data(), int(hb.size()), 1);
+    NConvolution<float, 3>::State sa, sb;
+    a.InitializeState(sa);
+    b.InitializeState(sb);
+    std::vector<float> const x = NBenchNoise(128, 14);
+    std::vector<float> ya(128), yb(128);
+    for (auto _ : s)
+    {
+        if (paired)
+            a.ProcessSamplesPair(sa, b, sb, x.data(), ya.data(), yb.data(), 128);
+        else
+        {
+            a.ProcessSamples(sa, x.data(), ya.data(), 128);
+            b.ProcessSamples(sb, x.data(), yb.data(), 128);
+        }
+        benchmark::DoNotOptimize(ya.data());
+        benchmark::DoNotOptimize(yb.data());
+    }
+    s.SetItemsProcessed(s.iterations() * 128);
+}
+BENCHMARK(BM_CabinetConvolutionPair)->Arg(0)->Arg(1)->ArgName("pair");
 } // namespace
