@@ -420,15 +420,6 @@ void NDelayPlugin::SetDelay(int tap)
     delay.NotifyChanged(1, 0, 1);
 }
 
-double NDelayPlugin::ReachDelaySeconds(int tap, double seconds)
-{
-    NParameterDoubleT<NValueScalePowerT<NValueTimeMS, 4>, double>& delay = Taps[tap].Delay;
-    double low = 0.0, high = 0.0;
-    if (NStorageGrowth::Driven(*this, delay, low, high))
-        return std::max(seconds, delay.NumberForRatio(high));
-    return seconds;
-}
-
 void NDelayPlugin::RequestGrowth() noexcept
 {
     growth.Request();
@@ -464,7 +455,7 @@ void NDelayPlugin::GrowStorage(bool requested)
     for (int t = 0; t < 2; ++t)
     {
         HostSyncs[t].Update();
-        wanted[t] = TapDelaySamples(t, ReachDelaySeconds(t, Taps[t].Delay.GetEdited()), state);
+        wanted[t] = TapDelaySamples(t, Taps[t].Delay.GetEdited(), state);
     }
     // Only this thread grows the storage, so it may look without the lock; it takes the locks
     // (and makes a running block pass dry) only when something must grow.

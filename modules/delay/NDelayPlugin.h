@@ -193,9 +193,6 @@ public:
     // The synced delay in samples, bounded by Delay's maximum, or 0 when the tap is not synced
     // or the tempo gives no length (zero, negative or not finite): then Delay applies.
     int SyncedDelaySamples(int tap, NMIDIState const& state) const noexcept;
-    // Main thread: the Delay value in seconds a tap's lines reserve for: seconds, or the
-    // longest a macro control or modulator that drives Delay can write.
-    double ReachDelaySeconds(int tap, double seconds);
 
     NParameterStringList DelayMode;
     NParameterStringList FilterMode;

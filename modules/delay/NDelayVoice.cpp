@@ -98,8 +98,7 @@ void NDelayPlugin::NVoice::Setup(NDelayPlugin& module)
     for (int t = 0; t < 2; ++t)
     {
         module.HostSyncs[t].Update();
-        Reserve(module, t,
-                module.TapDelaySamples(t, module.ReachDelaySeconds(t, module.Taps[t].Delay.GetProcessing()), state));
+        Reserve(module, t, module.TapDelaySamples(t, module.Taps[t].Delay.GetProcessing(), state));
     }
     ReserveRequested();
 }

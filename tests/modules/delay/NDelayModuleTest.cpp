@@ -937,30 +937,3 @@ TEST(NDelayMBModule, HeartbeatGrowsTheBandsLines)
     EXPECT_EQ(band.Voice.Lines[0][0].Count, 96000);
 }
 } // namespace
-
-// A Delay a macro control sweeps may reach the top of the control's range within a block: the
-// tap's lines hold that; without the control, what the setting gives.
-TEST(NDelayModule, ATapDelayAMacroControlSweepsHoldsTheTopOfItsRange)
-{
-    Direct m(2, 48000.0);
-    NDelayPlugin& d = *m.d;
-    m.Render(Impulse(2, 512));
-    int const own = d.Voice.Lines[0][0].Capacity;
-    int const other = d.Voice.Lines[1][0].Capacity;
-    ASSERT_LT(own, 65536);
-    // A module in a grid has none of its own: one here stands for its owner's.
-    d.CreateMultiParameters(1);
-    auto* item = new NMultiParameterItem(&d);
-    item->ParameterName = NStringT<60>("Delay");
-    ASSERT_TRUE(item->UpdateParameterAssociation());
-    *item->Value.value.value = 0.0;
-    *item->MaxValue.value.value = 0.7;
-    d.multiParameters[0]->items.Add(item);
-    NOnNotifyParams params(&d.Taps[0].Delay, 0);
-    d.OnTimingChange(params);
-    double const top = d.Taps[0].Delay.NumberForRatio(0.7);
-    ASSERT_GT(top * 48000.0, 65536.0);
-    EXPECT_GE(d.Voice.Lines[0][0].Capacity, NDelayMod<float>::RingSizeFor(int(top * 48000.0)));
-    EXPECT_LT(d.Voice.Lines[0][0].Capacity, NDelayMod<float>::RingSizeFor(480000)) << "not the longest Delay";
-    EXPECT_EQ(d.Voice.Lines[1][0].Capacity, other) << "the other tap keeps its own";
-}
