@@ -152,7 +152,7 @@ TEST(NConvolution, EqualsNumpyConvolveForEveryLengthAndCallSize)
                     at = i;
                 }
             }
-            EXPECT_LE(worst, tolerance) << "L=" << L << " calls " << calls.name << " at sample " << at; printf("REL %d %s %.3g\n", L, calls.name, worst / MaxAbs(references[li])); printf("REL %d %s %.3g\n", L, calls.name, worst / MaxAbs(references[li]));
+            EXPECT_LE(worst, tolerance) << "L=" << L << " calls " << calls.name << " at sample " << at;
             ++checked;
         }
     }
