@@ -965,12 +965,23 @@ public:
     std::atomic<bool> latencyReportDue{false};
     // Calls of ProcessBasicPlugin (tests and meters read it).
     int64_t basicCalls = 0;
+    // Blocks through the whole pipeline and through its neutral form.
+    int64_t pipelineRuns = 0;
+    int64_t neutralRuns = 0;
+    // Audio thread: whether the pipeline's stage around the plug-in's own
+    // block leaves the signal as it is (no oversampling, mid/side, automatic
+    // gain, ceiling, bypass or fade; every channel processed).
+    bool IsNeutralStage() noexcept;
 
 private:
     void Full_Process_NoLock(float** in, float** out, int n);
     void ProcessSplit(float** in, float** out, int n, int factor);
     void ProcessAsleep(float** out, int n);
     void RunDryPath(float** in, int n) noexcept;
+    void WriteDryRing(float** in, int n) noexcept;
+    void ReadDryRing(int n) noexcept;
+    // A nested one-part block of a neutral stage; false: the whole pipeline runs.
+    bool RunNeutralBlock(float** in, float** out, int n, double origin, double scale);
     void FinishOutputs(float** out, int n) noexcept;
     void ApplyBypassFade(float** out, int n) noexcept;
     void CountDownLatencyReport(int n) noexcept;

@@ -222,19 +222,38 @@ void NAudioPlugin::ZeroOutputs(float* const* out, int n, int firstBus) noexcept
 
 void NAudioPlugin::RunDryPath(float** in, int n) noexcept
 {
+    WriteDryRing(in, n);
+    ReadDryRing(n);
+}
+
+void NAudioPlugin::WriteDryRing(float** in, int n) noexcept
+{
     // Input into the ring first: the host may hand the same buffers as output.
-    int const latency = GetFull_Latency();
-    int const delay = latency < dryRingSize - scratchFrames ? latency : dryRingSize - scratchFrames;
+    // Every block writes it, read or not: a latency that rises later without
+    // a set-up reads the history before it.
     for (int c = 0; c < processChannels; ++c)
     {
         float* ring = dryRing.data() + size_t(c) * size_t(dryRingSize);
         float const* x = (in != nullptr && in[c] != nullptr) ? in[c] : zeroInput;
-        // At most two contiguous pieces each way around the ring.
+        // At most two contiguous pieces around the ring.
         int const w = dryRingWrite;
         int const firstWrite = n < dryRingSize - w ? n : dryRingSize - w;
         std::memcpy(ring + w, x, sizeof(float) * size_t(firstWrite));
         std::memcpy(ring, x + firstWrite, sizeof(float) * size_t(n - firstWrite));
-        int const r = (dryRingWrite - delay) & dryRingMask;
+    }
+    dryRingWrite = (dryRingWrite + n) & dryRingMask;
+}
+
+void NAudioPlugin::ReadDryRing(int n) noexcept
+{
+    // The n samples the last write ended with, delayed by the latency.
+    int const latency = GetFull_Latency();
+    int const delay = latency < dryRingSize - scratchFrames ? latency : dryRingSize - scratchFrames;
+    int const start = (dryRingWrite - n) & dryRingMask;
+    for (int c = 0; c < processChannels; ++c)
+    {
+        float* ring = dryRing.data() + size_t(c) * size_t(dryRingSize);
+        int const r = (start - delay) & dryRingMask;
         int const firstRead = n < dryRingSize - r ? n : dryRingSize - r;
         // The dry signal is only read until the next part writes the ring:
         // a piece in one run is read where it lies.
@@ -248,7 +267,6 @@ void NAudioPlugin::RunDryPath(float** in, int n) noexcept
         std::memcpy(d, ring + r, sizeof(float) * size_t(firstRead));
         std::memcpy(d + firstRead, ring, sizeof(float) * size_t(n - firstRead));
     }
-    dryRingWrite = (dryRingWrite + n) & dryRingMask;
 }
 
 void NAudioPlugin::FinishOutputs(float** out, int n) noexcept
@@ -347,6 +365,9 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
     // with them.
     double const origin = parent != nullptr ? parent->scheduleOrigin : 0.0;
     double const scale = parent != nullptr ? parent->scheduleScale : 1.0;
+    if (parent != nullptr && n <= maxBlockSize && RunNeutralBlock(in, out, n, origin, scale))
+        return;
+    ++pipelineRuns;
     float** const partInputs = partIn.data();
     float** const partOutputs = partOut.data();
     for (auto const [done, m] : NBlockPieces::Of(n, maxBlockSize))
@@ -425,6 +446,81 @@ void NAudioPlugin::Full_Process(float** in, float** out, int n, NMIDIState const
         // Points past the block's end apply now rather than never.
         ApplyScheduledPoints(1 << 30, 1);
     }
+}
+
+bool NAudioPlugin::IsNeutralStage() noexcept
+{
+    // Nothing of the stage around the plug-in's own block touches the signal:
+    // no oversampling, mid/side, automatic gain, ceiling, bypass or fade,
+    // every channel processed.
+    return oversamplingFactor <= 1 && !midSideProcessing && !(automaticGainControl && agc != nullptr) &&
+           bypassMix == 0.0 && !IsBypassed() && (processedChannelCount < 0 || processedChannelCount >= processChannels) &&
+           GetCeiling() < 0.0;
+}
+
+bool NAudioPlugin::RunNeutralBlock(float** in, float** out, int n, double origin, double scale)
+{
+    // A nested block in one part whose stage is neutral and that nothing can
+    // put to sleep: the same steps as the whole pipeline, less those that
+    // would leave the block as it is. The dry signal is read only where a
+    // busy lock needs it; the ring still takes every input.
+    bool const sleepWatched = NPluginGlobalSwitches::PluginSleepOnSilence.load(std::memory_order_relaxed) &&
+                              sleepOnSilence && sleepOnSilenceAvailable && sleepWithParent;
+    if (processingResetRequested || sleepWatched || !IsNeutralStage())
+        return false;
+    ++neutralRuns;
+    float** const partInputs = partIn.data();
+    float** const partOutputs = partOut.data();
+    BindPart(in, out, 0);
+    scheduleOrigin = origin;
+    scheduleScale = scale;
+    WriteDryRing(partInputs, n);
+    {
+        NTryShared processing(processingLock);
+        if (!processing.held)
+        {
+            ReadDryRing(n);
+            bool const silent = NPluginGlobalSwitches::SilenceWhenBusy.load(std::memory_order_relaxed);
+            for (int c = 0; c < processChannels; ++c)
+            {
+                if (silent)
+                    std::memset(partOutputs[c], 0, sizeof(float) * size_t(n));
+                else
+                    std::memcpy(partOutputs[c], dryBuffers[c], sizeof(float) * size_t(n));
+            }
+            ZeroOutputs(partOutputs, n, 1);
+            midiQueue.Consume(0, n);
+        }
+        else
+        {
+            dataLock.Enter(true, 0, false);
+            try
+            {
+                ProcessAudio_Prepare(n);
+                ProcessSplit(partInputs, partOutputs, n, 1);
+                // A point of the block may have switched the bypass or left
+                // channels out: from here the stage is the whole pipeline's.
+                int const processed = processedChannelCount < 0 ? processChannels : processedChannelCount;
+                bool const fading = IsBypassed() || bypassMix != 0.0;
+                if (processed < processChannels || fading)
+                    ReadDryRing(n);
+                for (int c = processed; c < processChannels; ++c)
+                    ProcessBypassed(partOutputs[c], n, c);
+                if (fading)
+                    ApplyBypassFade(partOutputs, n);
+                ProcessCustomAnalyzers();
+            }
+            catch (...)
+            {
+                ZeroOutputs(partOutputs, n, 0);
+            }
+            dataLock.Exit(0);
+        }
+    }
+    FinishOutputs(partOutputs, n);
+    scheduleOrigin = origin;
+    scheduleScale = scale;
+    return true;
 }
 
 void NAudioPlugin::ProcessAsleep(float** out, int n)

@@ -318,6 +318,8 @@ public:
     std::atomic<int32_t> GridBusy{0};
     std::vector<OutputSettings> LineOutputs;
     std::vector<NStringT<60>> InputSourceNames;
+    // The meters' last peak within a block (audio thread).
+    NMeterPeakMemo MeterMemo;
     // Output buses that neither the dry copy nor a direct binding fills; they
     // are cleared before the processors run.
     uint64_t ClearOutputBuses = 0;

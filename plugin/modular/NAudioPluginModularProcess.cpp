@@ -154,11 +154,15 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
     int const C = params.ChannelCount;
     int const n = params.SampleCount;
     bool const bypassed = module.IsBypassed();
+    NMeterPeakMemo& memo = params.Owner->MeterMemo;
     if (cell.DWB && bypassed)
     {
         // The row's other lines still need their alignment while the module rests.
         if (Compensation != nullptr)
+        {
+            memo.Forget();
             Compensation->Process(params);
+        }
         return;
     }
     for (int i = 0; i < InputGroups; ++i)
@@ -202,8 +206,10 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
     }
     try
     {
+        // The module's input often is what the one before wrote and metered.
         if (!bypassed && InputGroups > 0)
-            cell.ProcessMetersSrc(InputPointers.data(), n, C);
+            cell.ProcessMetersSrc(InputPointers.data(), n, C, &memo);
+        memo.Forget();
         // Every input and output group goes through the module's whole
         // pipeline, side buses included.
         float** const in = InputGroups > 0 ? InputPointers.data() : nullptr;
@@ -213,13 +219,15 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
                 for (int k = 0; k < C; ++k)
                     Zero(OutputPointers[size_t(o * S + k)], n);
         if (!bypassed)
-            cell.ProcessMetersDst(OutputPointers.data(), n, C);
+            cell.ProcessMetersDst(OutputPointers.data(), n, C, &memo);
     }
     catch (NException const&)
     {
+        memo.Forget();
     }
     catch (...)
     {
+        memo.Forget();
         NReportSystemException("NAudioPluginModular::Processor::Process plugin");
     }
     NPluginFeedbackState* const feedback = params.Owner->shared->feedback.get();
@@ -254,7 +262,10 @@ void NAudioPluginModular::Processor::Process(ProcessingParams& params) noexcept
         }
     }
     if (Compensation != nullptr)
+    {
+        memo.Forget();
         Compensation->Process(params);
+    }
 }
 
 void NAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int n)
@@ -367,8 +378,10 @@ void NAudioPluginModular::RunBlock(float** inputs, float** outputs, int n) noexc
             for (int k = 0; k < C; ++k)
                 Zero(outputs[o * S + k], n);
     ProcessingParams params{this, inputs, outputs, n, C, S, nullptr};
+    MeterMemo.Forget();
     for (auto const& p : Processors)
         p->Process(params);
+    MeterMemo.Forget();
     if (LatencyActive)
         for (int o = 0; o < O; ++o)
             for (int k = 0; k < C; ++k)

@@ -199,23 +199,39 @@ void NAudioPluginWithFX::NSubPlugin::Store(NXmlStore& store)
 
 void NAudioPluginWithFX::NSubPlugin::UpdateMeters(NParameterVolumeSqrT<NValueVolumeSqr>& level,
                                                   NParameterGainT<NValueGainCO>& db, float** channels, int n,
-                                                  int channelCount) noexcept
+                                                  int channelCount, NMeterPeakMemo* memo) noexcept
 {
     if (channels == nullptr || (Owner->FXOptions & FXOptionMeters) == 0 || channels[0] == nullptr || n < 1)
         return;
-    double const p = Peak(channels, n, channelCount < 1 ? 1 : channelCount);
+    int const count = channelCount < 1 ? 1 : channelCount;
+    bool const memoFits = memo != nullptr && count <= NMeterPeakMemo::kChannels;
+    bool held = memoFits && memo->count == count && memo->n == n;
+    for (int c = 0; c < count && held; ++c)
+        held = memo->channels[c] == channels[c];
+    float const peak = held ? memo->peak : Peak(channels, n, count);
+    if (memoFits && !held)
+    {
+        for (int c = 0; c < count; ++c)
+            memo->channels[c] = channels[c];
+        memo->count = count;
+        memo->n = n;
+        memo->peak = peak;
+    }
+    double const p = peak;
     Plugin->UpdateMeterParameter(level, std::sqrt(p > 0.0 ? p : 0.0), n);
     Plugin->UpdateMeterParameter(db, std::log(p > 1e-10 ? p : 1e-10) * 8.685889638065037, n);
 }
 
-void NAudioPluginWithFX::NSubPlugin::ProcessMetersSrc(float** channels, int n, int channelCount) noexcept
+void NAudioPluginWithFX::NSubPlugin::ProcessMetersSrc(float** channels, int n, int channelCount,
+                                                      NMeterPeakMemo* memo) noexcept
 {
-    UpdateMeters(MeterIn, MeterInDB, channels, n, channelCount);
+    UpdateMeters(MeterIn, MeterInDB, channels, n, channelCount, memo);
 }
 
-void NAudioPluginWithFX::NSubPlugin::ProcessMetersDst(float** channels, int n, int channelCount) noexcept
+void NAudioPluginWithFX::NSubPlugin::ProcessMetersDst(float** channels, int n, int channelCount,
+                                                      NMeterPeakMemo* memo) noexcept
 {
-    UpdateMeters(MeterOut, MeterOutDB, channels, n, channelCount);
+    UpdateMeters(MeterOut, MeterOutDB, channels, n, channelCount, memo);
 }
 
 void NAudioPluginWithFX::NSubPlugin::UpdateGainReduction(double gain, int n) noexcept

@@ -24,6 +24,20 @@ public:
     static constexpr uint8_t FXOptionMeters = 1u << 2;
 
     // The wrapper of one owned sub-plug-in.
+    // The channels a meter measured last and their peak, kept while nothing
+    // writes them: the next meter of the same channels and length (the input
+    // of the module after the one measured) takes the peak instead of
+    // reading the samples again. Whoever writes a buffer forgets it first.
+    struct NMeterPeakMemo
+    {
+        static constexpr int kChannels = 8;
+        float const* channels[kChannels] = {};
+        int32_t count = 0;
+        int32_t n = 0;
+        float peak = 0.0f;
+        void Forget() noexcept { count = 0; }
+    };
+
     class NSubPlugin : public NEventTarget
     {
     public:
@@ -45,9 +59,10 @@ public:
         void OnRenameHandler(NOnNotifyParams& params);
         void Store(NXmlStore& store);
 
-        // Audio thread, no allocation: peak meters of one block.
-        void ProcessMetersSrc(float** channels, int n, int channelCount) noexcept;
-        void ProcessMetersDst(float** channels, int n, int channelCount) noexcept;
+        // Audio thread, no allocation: peak meters of one block. With a memo,
+        // channels it holds take its peak and the peak measured is kept.
+        void ProcessMetersSrc(float** channels, int n, int channelCount, NMeterPeakMemo* memo = nullptr) noexcept;
+        void ProcessMetersDst(float** channels, int n, int channelCount, NMeterPeakMemo* memo = nullptr) noexcept;
         // Audio thread: the reported gain factor (1 = none) and detector level.
         void UpdateGainReduction(double gain, int n) noexcept;
         void UpdateLevelDetector(double level, int n) noexcept;
@@ -68,7 +83,7 @@ public:
 
     private:
         void UpdateMeters(NParameterVolumeSqrT<NValueVolumeSqr>& level, NParameterGainT<NValueGainCO>& db,
-                          float** channels, int n, int channelCount) noexcept;
+                          float** channels, int n, int channelCount, NMeterPeakMemo* memo) noexcept;
     };
 
     explicit NAudioPluginWithFX(NPluginCreateParams& params);

@@ -826,3 +826,109 @@ TEST_F(NAudioPluginProcessTest, PointsInsideAnOversampledBypassedBlockLandAtThei
         owner.nested = nullptr;
     }
 }
+
+// ---- the neutral form of a nested pipeline ----
+
+namespace
+{
+struct NNeutralSwitch
+{
+    int block;
+    bool ceilingOn;
+    int bypass; // -1 leaves the switch, else its new state
+};
+
+// Two nested pipes fed the same noise: one always under a ceiling no sample
+// reaches (never neutral), the other neutral except where the table says.
+// Around every switch, after a bypass fade into the latency-matched dry
+// signal and back, the two stay sample for sample the same, and so do
+// their clocks.
+void RunNeutralAgainstAlwaysFull(int latency, std::vector<NNeutralSwitch> const& switches, int blocks, int n)
+{
+    NOwnerPlugin owner;
+    NPipePlugin neutral(48000.0, 1, latency), full(48000.0, 1, latency);
+    NTestSetParent(neutral, &owner);
+    NTestSetParent(full, &owner);
+    for (NPipePlugin* p : {&neutral, &full})
+        p->level.SetParameterProcessing(0.5);
+    full.ceilingFeature = true;
+    full.ceilingValue = 1e30;
+    std::vector<float> x = zntest::Noise(blocks * n, 33);
+    std::vector<float> a(static_cast<size_t>(n)), b = a, c = a, d = a;
+    NMIDIState midi;
+    size_t next = 0;
+    for (int block = 0; block < blocks; ++block)
+    {
+        for (; next < switches.size() && switches[next].block == block; ++next)
+        {
+            neutral.ceilingFeature = switches[next].ceilingOn;
+            neutral.ceilingValue = 1e30;
+            if (switches[next].bypass >= 0)
+                for (NPipePlugin* p : {&neutral, &full})
+                {
+                    p->bypass.SetParameterProcessing(switches[next].bypass);
+                }
+        }
+        float* in[2] = {x.data() + size_t(block) * size_t(n), x.data() + size_t(block) * size_t(n)};
+        float* outNeutral[2] = {a.data(), b.data()};
+        float* outFull[2] = {c.data(), d.data()};
+        neutral.Full_Process(in, outNeutral, n, midi);
+        full.Full_Process(in, outFull, n, midi);
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_EQ(a[size_t(i)], c[size_t(i)]) << "block " << block << " sample " << i;
+            ASSERT_EQ(b[size_t(i)], d[size_t(i)]) << "block " << block << " sample " << i;
+        }
+        ASSERT_EQ(neutral.lfoClock, full.lfoClock) << block;
+        ASSERT_EQ(neutral.multiParameterClock, full.multiParameterClock) << block;
+        ASSERT_EQ(neutral.bypassMix, full.bypassMix) << block;
+    }
+    EXPECT_EQ(full.neutralRuns, 0);
+    EXPECT_EQ(neutral.neutralRuns + neutral.pipelineRuns, blocks);
+    EXPECT_GT(neutral.neutralRuns, 0);
+    NTestSetParent(neutral, nullptr);
+    NTestSetParent(full, nullptr);
+}
+} // namespace
+
+TEST_F(NAudioPluginProcessTest, ANeutralNestedPipelineMatchesItsWholeFormAroundEverySwitch)
+{
+    struct Case
+    {
+        char const* name;
+        int latency;
+        int n;
+        std::vector<NNeutralSwitch> switches;
+    };
+    Case const cases[] = {
+        // The stage leaves neutral and comes back.
+        {"ceiling on and off", 0, 64, {{10, true, -1}, {14, false, -1}}},
+        // A bypass fade after a neutral stretch reads the dry history the
+        // neutral blocks wrote, at the latency.
+        {"bypass after neutral", 40, 64, {{20, false, 1}, {40, false, 0}}},
+        {"bypass, odd blocks", 33, 37, {{5, false, 1}, {9, false, 0}, {30, true, 1}, {31, false, 0}}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RunNeutralAgainstAlwaysFull(c.latency, c.switches, 80, c.n);
+    }
+}
+
+TEST_F(NAudioPluginProcessTest, OnlyNestedOnePartBlocksOfANeutralStageRunTheNeutralForm)
+{
+    NOwnerPlugin owner;
+    NPipePlugin top(48000.0, 1), nested(48000.0, 1);
+    NTestSetParent(nested, &owner);
+    std::vector<std::vector<float>> io(2, std::vector<float>(2048, 0.25f));
+    NRunBlocks(top, io, {128});
+    EXPECT_EQ(top.neutralRuns, 0);
+    NRunBlocks(nested, io, {128});
+    EXPECT_EQ(nested.neutralRuns, 16);
+    // Blocks above the set-up size run in parts through the whole pipeline.
+    int64_t const before = nested.pipelineRuns;
+    NRunBlocks(nested, io, {1024});
+    EXPECT_EQ(nested.pipelineRuns - before, 2);
+    EXPECT_EQ(nested.neutralRuns, 16);
+    NTestSetParent(nested, nullptr);
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -145,6 +146,56 @@ TEST_F(NModularGridTest, MetersHoldPeaksAndFallAtTheirRates)
     EXPECT_NEAR(cell->MeterOut.GetEdited(), std::sqrt(0.5) * std::pow(decay, 100.0), 1e-9);
     EXPECT_NEAR(cell->MeterOutDB.GetEdited(), 20.0 * std::log10(0.5) - 100 * fall, 1e-6);
     EXPECT_NEAR(cell->MeterInDB.GetEdited(), 20.0 * std::log10(0.5) - 100 * fall, 1e-6);
+}
+
+// A column of modules, each reading what the one above wrote: a module's
+// input meter takes the peak the output meter above measured, and each
+// output meter measures what its own module wrote, in place or not.
+TEST_F(NModularGridTest, MetersOfAColumnMeasureEachModulesOwnInputAndOutput)
+{
+    auto grid = MakeTestGrid();
+    grid->FXOptions |= NAudioPluginWithFX::FXOptionMeters;
+    float const tags[] = {0.0f, -0.25f, 0.5f};
+    NAudioPluginModular::NModularSubPlugin* cells[3];
+    for (int row = 0; row < 3; ++row)
+    {
+        cells[row] = grid->Put(0, row, "Gain");
+        grid->Module(cells[row]).tag = tags[row];
+    }
+    grid->Start();
+    double const decay = cells[0]->Plugin->GetMeterDecayFactor();
+    double const fall = cells[0]->Plugin->GetMeterFallRate();
+    struct Meter
+    {
+        double level = 0.0;
+        double db = -80.0;
+        void Take(double peak, int n, double decayFactor, double fallRate)
+        {
+            level = std::max(level * std::pow(decayFactor, double(n)), std::sqrt(peak));
+            db = std::clamp(std::max(db - fallRate * n, 20.0 * std::log10(std::max(peak, 1e-10))), -80.0, 0.0);
+        }
+    };
+    Meter in[3], out[3];
+    struct Block
+    {
+        int n;
+        float level;
+    };
+    for (Block const block : {Block{64, 0.5f}, Block{100, 0.0f}, Block{37, 0.125f}})
+    {
+        RunBlock(*grid, block.n, {block.level}, {0.0f});
+        double x = block.level;
+        for (int row = 0; row < 3; ++row)
+        {
+            in[row].Take(std::fabs(x), block.n, decay, fall);
+            x = float(x) + tags[row];
+            out[row].Take(std::fabs(x), block.n, decay, fall);
+            EXPECT_NEAR(cells[row]->MeterIn.GetEdited(), in[row].level, 1e-7) << row;
+            EXPECT_NEAR(cells[row]->MeterInDB.GetEdited(), in[row].db, 1e-5) << row;
+            EXPECT_NEAR(cells[row]->MeterOut.GetEdited(), out[row].level, 1e-7) << row;
+            EXPECT_NEAR(cells[row]->MeterOutDB.GetEdited(), out[row].db, 1e-5) << row;
+        }
+    }
 }
 
 TEST_F(NModularGridTest, AModuleLatencyChangeRecompilesTheCompensation)

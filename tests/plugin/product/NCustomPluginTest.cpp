@@ -328,6 +328,40 @@ TEST_F(NCustomPluginTest, DefaultProductBlocksAllocateNothingAndStayFinite)
     }
 }
 
+// The pipelines one block of the default product runs: the product, its
+// enabled modules, the four chains, the enabled slot and its delay. Nested
+// ones whose stage does nothing to the signal run the neutral form; the
+// product itself and the limiter under its ceiling run the whole pipeline.
+TEST_F(NCustomPluginTest, DefaultProductBlockRunsFifteenPipelinesMostOfThemNeutral)
+{
+    NCustomPlugin& p = Default();
+    std::vector<float> left = zntest::Noise(128, 7), right = zntest::Noise(128, 8);
+    std::vector<float> outLeft(128), outRight(128);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    NMIDIState midi;
+    for (int block = 0; block < 4; ++block)
+        p.Full_Process(in, out, 128, midi);
+    std::vector<NAudioPlugin*> plugins;
+    std::function<void(NAudioPlugin&)> collect = [&](NAudioPlugin& plugin) {
+        plugins.push_back(&plugin);
+        if (auto* container = dynamic_cast<NAudioPluginWithFX*>(&plugin))
+            for (auto* sub : container->SubPlugins)
+                collect(*sub->Plugin);
+    };
+    collect(p);
+    auto const count = [&plugins](bool neutral) {
+        int64_t total = 0;
+        for (NAudioPlugin* plugin : plugins)
+            total += neutral ? plugin->neutralRuns : plugin->pipelineRuns;
+        return total;
+    };
+    int64_t const full = count(false), neutral = count(true);
+    p.Full_Process(in, out, 128, midi);
+    EXPECT_EQ(count(false) - full + count(true) - neutral, 15);
+    EXPECT_EQ(count(false) - full, 2);
+}
+
 // Every registered parameter carries one handler on each of its four
 // automation events, whatever number of registries above it hold it.
 TEST_F(NCustomPluginTest, DefaultProductHoldsOneAutomationHandlerSetPerParameter)
