@@ -113,8 +113,10 @@ int NAudioPlugin::PrepareMultiParameterPart(int position, int end) noexcept
 
 void NAudioPlugin::RetryMultiParameterWrites(int n) noexcept
 {
-    // Taken before the look, so a write refused meanwhile signals again.
-    if (!multiParameterWritePending.exchange(false, std::memory_order_acq_rel))
+    // Taken before the look, so a write refused meanwhile signals again; read
+    // first, so blocks without one write nothing shared.
+    if (!multiParameterWritePending.load(std::memory_order_acquire) ||
+        !multiParameterWritePending.exchange(false, std::memory_order_acq_rel))
         return;
     // A refused write marked its control.
     movingMultiParameters.ForEach([&](int i) {
