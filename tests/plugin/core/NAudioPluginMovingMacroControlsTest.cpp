@@ -6,6 +6,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "plugin/core/NMIDIControllers.h"
 #include "plugin/modulators/NLFO.h"
 #include "tests/plugin/core/NMacroTestPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
@@ -33,6 +34,7 @@ public:
         owned = std::make_unique<NMacroTestPlugin>();
         NMacroTestPlugin& p = *owned;
         p.modulatorCount = 1;
+        p.midiControllerCount = 1;
         p.InitializePlugin();
         p.sampleRate = 48000.0;
         p.Setup();
@@ -97,6 +99,14 @@ TEST_F(NMovingMacroControlsTest, EveryWriterMarksTheControlUntilItArrives)
              int const index = t.owned->GetParameterIndex(mp.value);
              ASSERT_GE(index, 0);
              t.owned->ProcessHostAutomationRequest(0, index, 1.0);
+         },
+         true, false},
+        {"learnt MIDI controller",
+         [](NMovingMacroControlsTest& t, NMultiParameter& mp) {
+             NMIDIControllers* learnt = t.owned->GetMIDIControllers();
+             ASSERT_NE(learnt, nullptr);
+             ASSERT_TRUE(learnt->Learn({0, 20, t.owned->GetParameterIndex(mp.value)}));
+             t.owned->ProcessMIDIController(0, 0.0, 0, 20, 1.0);
          },
          true, false},
         {"editor on the main thread",
