@@ -223,6 +223,7 @@ void BM_MacroControlParts64(benchmark::State& state)
         {
             NMultiParameter& mp = *plugin.multiParameters[i];
             mp.SmoothedValue = moving ? 0.0 : mp.value.GetProcessing();
+            mp.MarkMoving();
         }
         plugin.ProcessMultiParameters(512);
     }

@@ -261,6 +261,8 @@ void NMultiParameter::UpdateIncrements() noexcept
 
 void NMultiParameter::Initialize()
 {
+    // A refresh may leave any state: the next part looks.
+    MarkMoving();
     SmoothedValue = value.GetProcessing();
     SwitchMoving = false;
     SwitchPosition = value.GetProcessing() >= 0.5 ? 1.0 : 0.0;
@@ -331,6 +333,7 @@ void NMultiParameter::SetValueBoth(double v) noexcept
     value.value.changed = true;
     *value.processing = v;
     value.processingChanged = true;
+    MarkMoving();
 }
 
 double NMultiParameter::Draw() noexcept
@@ -428,6 +431,8 @@ void NMultiParameter::ApplyBanks(double x) noexcept
 
 bool NMultiParameter::Process(bool notify, bool force)
 {
+    // Whatever called it changed the value or what it drives.
+    MarkMoving();
     int expected = 0;
     if (!processGuard.compare_exchange_strong(expected, 1))
         return false;
@@ -606,6 +611,8 @@ bool NMultiParameter::RequiresPartStep()
 
 void NMultiParameter::PrepareParameters()
 {
+    // New targets may make a meter move.
+    MarkMoving();
     NLockerT<0> list(synchronizer, true, 1);
     NParameterAccessSetT<NMultiParameterItem>::PrepareParameters();
     accessView.Clear();

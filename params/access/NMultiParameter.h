@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/core/NAtomicBitSet.h"
 #include "base/core/NColor.h"
 #include "base/core/NListT.h"
 #include "base/core/NRandT.h"
@@ -99,6 +100,10 @@ public:
         // The thread of the edit. Unchanged (false) within 1e-8; without a
         // switch time a switch follows at once.
         bool SetParameterEdited(double ratio) override;
+        // Every write of the processing value marks the owner as moving.
+        void SetParameterProcessing(double ratio) override;
+        void InitializeByEdited() override;
+        void Store(NXmlStore& store, char groupRelative) override;
         // Any thread; no allocation. The edited ratio, quantised to the
         // value count when that is 3 or more.
         double GetParameterEdited() override;
@@ -290,6 +295,19 @@ public:
     bool IsMoving() const noexcept;
     // Whether a write the plug-in's lock refused waits for the next block.
     bool HasPendingWrite() const noexcept { return pendingWrite.load(std::memory_order_relaxed); }
+    // Any thread; no lock, no allocation. Puts the control in its owner's set
+    // of moving controls, the only ones the per-part work looks at: every
+    // write of the value or of a transition's state calls it.
+    void MarkMoving() noexcept
+    {
+        if (movingSet != nullptr)
+            movingSet->Mark(Index);
+    }
+    // Whether the per-part work may leave the control alone until it is
+    // marked again: not moving and no transition under way in any mode.
+    bool IsSettled() const noexcept { return !SwitchMoving && !IsMoving(); }
+    // The owner's set of moving controls (indexed by Index); null for a lone control.
+    NAtomicBitSet* movingSet = nullptr;
     // Raised (release) with every refused write, so the owner's blocks need
     // not ask each control while none is left; null for a lone control.
     std::atomic<bool>* pendingWriteSignal = nullptr;

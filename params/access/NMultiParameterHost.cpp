@@ -66,7 +66,27 @@ bool NMultiParameter::NParameterMultiParameter::SetParameterEdited(double ratio)
         return false;
     if (!(owner.GetSwitchTime() > 1e-10) && std::isfinite(ratio))
         owner.SwitchPosition = ratio;
+    owner.MarkMoving();
     return NParameterDoubleT<NValueMultiParameter, double>::SetParameterEdited(ratio);
+}
+
+void NMultiParameter::NParameterMultiParameter::SetParameterProcessing(double ratio)
+{
+    // Marked before the handlers run: they may move the control's targets.
+    owner.MarkMoving();
+    NParameterDoubleT<NValueMultiParameter, double>::SetParameterProcessing(ratio);
+}
+
+void NMultiParameter::NParameterMultiParameter::InitializeByEdited()
+{
+    owner.MarkMoving();
+    NParameterDoubleT<NValueMultiParameter, double>::InitializeByEdited();
+}
+
+void NMultiParameter::NParameterMultiParameter::Store(NXmlStore& store, char groupRelative)
+{
+    owner.MarkMoving();
+    NParameterDoubleT<NValueMultiParameter, double>::Store(store, groupRelative);
 }
 
 int NMultiParameter::GetValueCount() const noexcept

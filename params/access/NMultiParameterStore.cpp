@@ -385,6 +385,9 @@ void NMultiParameter::StoreSettings(NXmlStore& store)
     s.Switch("ParameterRangesEnabled", ParameterRangesEnabled, true);
     if (loading && ParameterRangesEnabled && !item.HasSubItem(NStringT<60>("Parameter")))
         ParameterRangesEnabled = false;
+    // A loaded mode or value is looked at by the next part.
+    if (loading)
+        MarkMoving();
 }
 
 void NMultiParameter::SaveValue(NXmlItem& item, char preset)

@@ -829,6 +829,14 @@ public:
     int64_t multiParameterClock = 0;
     // Whether the work of the current part moved some control's targets.
     bool multiParameterPartMoved = false;
+    // The controls that may move (each marks itself on every write of its
+    // value or transition): the per-part work visits these, in index order.
+    NAtomicBitSet movingMultiParameters;
+    // Controls visited by the per-part work since set-up (what it costs).
+    int64_t multiParameterVisits = 0;
+    // Audio thread; no allocation. Drops the controls of the set that came to
+    // rest; true when one of those left is moving.
+    bool SettleMultiParameters() noexcept;
     virtual void ProcessArp(int n);
     virtual void ProcessMetersBeforeAudioProcessing(int /*n*/) {}
     virtual void ProcessBeforeAudioProcessing(int /*n*/) {}

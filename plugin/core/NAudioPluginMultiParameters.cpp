@@ -17,10 +17,13 @@ void NAudioPlugin::CreateMultiParameters(int count)
         multiParameters.Add(mp);
     }
     // The list may have moved: every control sees the current one.
+    movingMultiParameters.Resize(multiParameters.GetCount());
     for (int i = 0; i < multiParameters.GetCount(); ++i)
     {
         multiParameters[i]->siblings = multiParameters.begin();
         multiParameters[i]->siblingCount = multiParameters.GetCount();
+        multiParameters[i]->movingSet = &movingMultiParameters;
+        multiParameters[i]->MarkMoving();
     }
 }
 
@@ -81,7 +84,6 @@ void NAudioPlugin::SetupMultiParameters()
 
 int NAudioPlugin::PrepareMultiParameterPart(int position, int end) noexcept
 {
-    int const count = multiParameters.GetCount();
     if (!anyMultiParameterProcessing.load(std::memory_order_relaxed))
     {
         RetryMultiParameterWrites(end - position);
@@ -91,6 +93,8 @@ int NAudioPlugin::PrepareMultiParameterPart(int position, int end) noexcept
     bool settled = false;
     if (multiParameterClock % kMultiParameterPart == 0)
         settled = RunMultiParameterPart();
+    // Controls at rest leave the set; the ones left are the moving ones.
+    bool moving = SettleMultiParameters();
     // A part that found every control at rest has answered for them all.
     if (settled)
         return end;
@@ -100,9 +104,7 @@ int NAudioPlugin::PrepareMultiParameterPart(int position, int end) noexcept
     // the last one of a smoothing included: the targets ramp to their new
     // values over their sub-block, which must be the part, not whatever is
     // left of the host's block. Nothing moving: nothing to cut for.
-    bool moving = multiParameterPartMoved;
-    for (int i = 0; i < count && !moving; ++i)
-        moving = multiParameters[i]->IsMoving();
+    moving = moving || multiParameterPartMoved;
     if (!moving)
         return end;
     int64_t const next = int64_t(position) + (kMultiParameterPart - multiParameterClock % kMultiParameterPart);
@@ -111,35 +113,64 @@ int NAudioPlugin::PrepareMultiParameterPart(int position, int end) noexcept
 
 void NAudioPlugin::RetryMultiParameterWrites(int n) noexcept
 {
-    // Taken before the look, so a write refused meanwhile signals again.
-    if (!multiParameterWritePending.exchange(false, std::memory_order_acq_rel))
+    // Taken before the look, so a write refused meanwhile signals again; read
+    // first, so blocks without one write nothing shared.
+    if (!multiParameterWritePending.load(std::memory_order_acquire) ||
+        !multiParameterWritePending.exchange(false, std::memory_order_acq_rel))
         return;
-    for (int i = 0; i < multiParameters.GetCount(); ++i)
+    // A refused write marked its control.
+    movingMultiParameters.ForEach([&](int i) {
+        ++multiParameterVisits;
         if (multiParameters[i]->HasPendingWrite())
             multiParameters[i]->ProcessBeforeAudioProcessing(n);
+    });
+}
+
+bool NAudioPlugin::SettleMultiParameters() noexcept
+{
+    bool moving = false;
+    movingMultiParameters.ForEach([&](int i) {
+        ++multiParameterVisits;
+        NMultiParameter& mp = *multiParameters[i];
+        // Unmarked before the look: a write meanwhile marks it again.
+        movingMultiParameters.Unmark(i);
+        if (!mp.IsSettled())
+            movingMultiParameters.Mark(i);
+        moving = moving || mp.IsMoving();
+    });
+    return moving;
 }
 
 bool NAudioPlugin::RunMultiParameterPart() noexcept
 {
-    int const count = multiParameters.GetCount();
-    for (int i = 0; i < count; ++i)
+    // Only the set is visited: a control outside it is at rest, and every
+    // step below leaves a control at rest untouched. A meter with targets
+    // never comes to rest; one without moves nothing and cuts no part.
+    NAtomicBitSet& set = movingMultiParameters;
+    set.ForEach([&](int i) {
+        ++multiParameterVisits;
         if (NMultiParameter& mp = *multiParameters[i]; mp.Mode == NMultiParameterMode::kMeter)
             mp.ProcessMetersBeforeAudioProcessing(kMultiParameterPart);
+    });
     bool any = false;
     // Normal, banks, switch and trigger controls that need no step are not
     // moving either; meters and other modes are asked on their own.
     bool otherModes = false;
-    for (int i = 0; i < count; ++i)
-    {
+    set.ForEach([&](int i) {
+        ++multiParameterVisits;
         NMultiParameter& mp = *multiParameters[i];
         any = mp.RequiresInterpolatedProcessing() || any;
         int32_t const mode = mp.Mode;
         otherModes = otherModes || (mode != NMultiParameterMode::kNormal && mode != NMultiParameterMode::kBanks &&
                                     mode != NMultiParameterMode::kSwitch && mode != NMultiParameterMode::kTrigger);
-    }
+    });
+    // A control one step moves is marked: when it comes later in the order
+    // it is stepped in this same pass, as in a pass over all.
     if (any)
-        for (int i = 0; i < count; ++i)
+        set.ForEach([&](int i) {
+            ++multiParameterVisits;
             multiParameters[i]->ProcessBeforeAudioProcessing(kMultiParameterPart);
+        });
     multiParameterPartMoved = any;
     return !any && !otherModes;
 }
@@ -159,7 +190,10 @@ void NAudioPlugin::ProcessMultiParameters(int n)
     int64_t const first = multiParameterClock;
     int64_t boundary = (first + kMultiParameterPart - 1) / kMultiParameterPart * kMultiParameterPart;
     for (; boundary < first + n; boundary += kMultiParameterPart)
+    {
         RunMultiParameterPart();
+        SettleMultiParameters();
+    }
     multiParameterClock += n;
 }
 

@@ -7,6 +7,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBufferTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NExceptionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSharedTableCacheTTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAtomicBitSetTest.cpp
 )
 # file filters
 list(APPEND ZN_TEST_SOURCES

@@ -1,5 +1,6 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMultiParametersTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMovingMacroControlsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMIDIControllersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMacroControlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStorageGrowthTest.cpp

@@ -402,6 +402,80 @@ void CollectCombs(NAudioPlugin& plugin, bool compiledIn, std::vector<std::pair<N
             CollectCombs(*list[i], compiledIn, combs);
 }
 
+// The macro controls of a plug-in and of every plug-in below it: their
+// count, how many are marked as moving where the per-part work runs (a
+// plug-in without it keeps its marks unread) and the visits of that work.
+struct NMacroControlTally
+{
+    int controls = 0;
+    int marked = 0;
+    int64_t visits = 0;
+};
+void TallyMacroControls(NAudioPlugin& plugin, NMacroControlTally& tally)
+{
+    tally.controls += plugin.multiParameters.GetCount();
+    if (plugin.anyMultiParameterProcessing.load())
+        tally.marked += plugin.movingMultiParameters.GetMarkedCount();
+    tally.visits += plugin.multiParameterVisits;
+    if (auto* grid = dynamic_cast<NAudioPluginModular*>(&plugin))
+    {
+        for (auto* s : grid->SubPlugins)
+            TallyMacroControls(*s->Plugin, tally);
+        return;
+    }
+    NPointerList<NAudioPlugin, 0> list;
+    plugin.GetAudioPluginList(list);
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list[i] != nullptr && list[i] != &plugin)
+            TallyMacroControls(*list[i], tally);
+}
+
+// The default product at rest: the macro controls' per-part work visits no
+// control anywhere in the graph; a written one is visited until it settles,
+// then none again.
+TEST_F(NCustomPluginTest, DefaultProductVisitsOnlyTheMacroControlsThatMoved)
+{
+    NCustomPlugin& p = Default();
+    std::vector<float> left = zntest::Noise(128, 5), right = zntest::Noise(128, 6);
+    std::vector<float> outLeft(128), outRight(128);
+    float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    NMIDIState midi;
+    auto tallyOver = [&](int blocks) {
+        for (int block = 0; block < blocks; ++block)
+            p.Full_Process(in, out, 128, midi);
+        NMacroControlTally tally;
+        TallyMacroControls(p, tally);
+        return tally;
+    };
+    NMacroControlTally const settled = tallyOver(50);
+    EXPECT_GT(settled.controls, 1000);
+    EXPECT_EQ(settled.marked, 0);
+    NMacroControlTally const rest = tallyOver(20);
+    EXPECT_EQ(rest.visits - settled.visits, 0);
+    // "Input trim" smooths over 0.2 s: visited in every block while it
+    // moves, dropped once it arrived; moved there and back.
+    NMultiParameter& mp = *p.multiParameters[0];
+    ASSERT_NEAR(mp.Speed.GetProcessing(), 0.2, 1e-12);
+    double const was = mp.value.GetParameterEdited();
+    for (double const v : {was >= 0.5 ? 0.0 : 1.0, was})
+    {
+        mp.value.SetParameterEdited(v);
+        mp.value.SetParameterProcessing(v);
+        EXPECT_TRUE(p.movingMultiParameters.IsMarked(0));
+        NMacroControlTally const before = tallyOver(0);
+        NMacroControlTally const written = tallyOver(1);
+        EXPECT_GT(written.visits - before.visits, 0) << v;
+        EXPECT_TRUE(p.movingMultiParameters.IsMarked(0)) << v << ": still on its way";
+        tallyOver(80);
+        EXPECT_FALSE(p.movingMultiParameters.IsMarked(0)) << v << ": at rest once arrived";
+    }
+    NMacroControlTally const back = tallyOver(5);
+    EXPECT_EQ(back.marked, 0);
+    NMacroControlTally const after = tallyOver(20);
+    EXPECT_EQ(after.visits - back.visits, 0);
+}
+
 // Every plug-in below a plug-in, the plug-in first.
 void CollectBelow(NAudioPlugin& plugin, std::vector<NAudioPlugin*>& all)
 {
