@@ -32,6 +32,10 @@ PKGS=(
   libflac-dev libmad0-dev libfftw3-dev libsndfile1-dev
   # reference tools the tests check against
   python3 python3-numpy python3-scipy sox libsox-fmt-all flac lame imagemagick bzip2 coreutils
+  # independent rasterisers and picture tools of the drawing tests, the display they run on
+  python3-cairo python3-pil xvfb
+  # peers of the drawing benchmarks
+  libpixman-1-dev libcairo2-dev
   # real hosts that scan the built plug-in library
   ardour
 )

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "base/strings/NString.h"
 
 // An RGBA colour with its text form: eight hex digits RRGGBBAA.
-// Shared by the equaliser displays and the macro controls' colours.
+// Shared by the equaliser displays, the macro controls' colours and every pixel of a
+// bitmap: four bytes R, G, B, A in this memory order, not premultiplied.
 struct NColor
 {
     uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -23,12 +26,10 @@ struct NColor
     }
     // Any thread. Reads the leading hex digits (either case) as one number:
     // exactly eight characters give RRGGBBAA, any other text RRGGBB from the
-    // number's low three bytes with alpha 255; an empty text gives 0,0,0,0.
+    // number's low three bytes with alpha 255 (so an empty text is opaque black).
     static NColor ParseString(NStringT<60> const& text) noexcept
     {
         const int length = text.GetLength();
-        if (length == 0)
-            return NColor();
         uint32_t number = 0;
         for (int i = 0; i < length; ++i)
         {
@@ -53,9 +54,38 @@ struct NColor
     // Sets red, green and blue from integer hue, saturation and value (each
     // 0..255) in 8-bit fixed point; alpha stays. Any thread.
     void SetHSV(unsigned char h, unsigned char s, unsigned char v) noexcept;
+    // Integer hue, saturation and value of red, green and blue, each 0..255; the hue
+    // wraps (magenta is 214). Any thread.
+    void GetHSV(unsigned char& h, unsigned char& s, unsigned char& v) const noexcept;
+    // Sets red, green and blue from hue, saturation and value in 0..1; alpha stays.
+    // A hue outside [0, 1) writes nothing. Any thread.
+    void SetHSV(float h, float s, float v) noexcept;
+    // Take the saturation (CopyS) or the value (CopyV) of x, blended by x's alpha;
+    // this colour's alpha stays. Any thread.
+    void CopyS(NColor x) noexcept;
+    void CopyV(NColor x) noexcept;
+    // The display colour of a plug-in category word; a word without category gives
+    // (79, 108, 127). Any thread; no allocation.
+    static NColor GetColorByPluginCategory(NStringT<60> const& text) noexcept;
+    // Red, green and blue of x blended into this colour with x's alpha as the weight.
+    void BlendRGB(NColor x) noexcept
+    {
+        unsigned const q = x.a;
+        if (q == 0)
+            return;
+        if (q == 255)
+        {
+            r = x.r, g = x.g, b = x.b;
+            return;
+        }
+        r = uint8_t(((255u - q) * r + q * x.r) >> 8);
+        g = uint8_t(((255u - q) * g + q * x.g) >> 8);
+        b = uint8_t(((255u - q) * b + q * x.b) >> 8);
+    }
 
     bool operator==(NColor const& o) const noexcept { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
+static_assert(sizeof(NColor) == 4, "a bitmap pixel is one colour");
 
 inline NColor NColor::FromHSV(int hue, int saturation, int value) noexcept
 {
@@ -108,4 +138,121 @@ inline void NColor::SetHSV(unsigned char h, unsigned char s, unsigned char v) no
         else
             r = t, g = p, b = v;
     }
+}
+
+inline void NColor::GetHSV(unsigned char& h, unsigned char& s, unsigned char& v) const noexcept
+{
+    int const R = r, G = g, B = b;
+    int const V = R > G ? (R > B ? R : B) : (G > B ? G : B);
+    int const m = R < G ? (R < B ? R : B) : (G < B ? G : B);
+    v = uint8_t(V);
+    if (V == m)
+    {
+        h = 0, s = 0;
+        return;
+    }
+    int const d = V - m;
+    s = uint8_t(d * 255 / V);
+    int hue;
+    if (R == V)
+        hue = (G - B) * 255 / (6 * d);
+    else if (G == V)
+        hue = (B - R) * 255 / (6 * d) + 85;
+    else
+        hue = (R - G) * 255 / (6 * d) - 86;
+    h = uint8_t(hue & 255);
+}
+
+inline void NColor::SetHSV(float h, float s, float v) noexcept
+{
+    if (s == 0.0f)
+    {
+        r = g = b = uint8_t(v * 255.0f);
+        return;
+    }
+    if (!(h >= 0.0f && h < 1.0f))
+        return;
+    int const sector = int(h * 6.0f);
+    if (sector > 5)
+        return;
+    float const f = h * 6.0f - float(sector);
+    float const p = v * (1.0f - s), u = v * (1.0f - s * f), t = v * (1.0f - s * (1.0f - f));
+    auto const store = [](float x) noexcept { return uint8_t(std::nearbyint(x * 255.0f)); };
+    float rr = v, gg = t, bb = p;
+    switch (sector)
+    {
+    case 1: rr = u, gg = v, bb = p; break;
+    case 2: rr = p, gg = v, bb = t; break;
+    case 3: rr = p, gg = u, bb = v; break;
+    case 4: rr = t, gg = p, bb = v; break;
+    case 5: rr = v, gg = p, bb = u; break;
+    default: break;
+    }
+    r = store(rr), g = store(gg), b = store(bb);
+}
+
+inline void NColor::CopyS(NColor x) noexcept
+{
+    unsigned char h, s, v, hx, sx, vx;
+    GetHSV(h, s, v);
+    x.GetHSV(hx, sx, vx);
+    x.SetHSV(h, sx, v);
+    BlendRGB(x);
+}
+
+inline void NColor::CopyV(NColor x) noexcept
+{
+    unsigned char h, s, v, hx, sx, vx;
+    GetHSV(h, s, v);
+    x.GetHSV(hx, sx, vx);
+    x.SetHSV(h, s, vx);
+    BlendRGB(x);
+}
+
+inline NColor NColor::GetColorByPluginCategory(NStringT<60> const& text) noexcept
+{
+    struct Row
+    {
+        char const* word;
+        uint8_t r, g, b;
+    };
+    static constexpr Row equal[] = {
+        {"Dynamics", 127, 93, 0},    {"Distortion", 127, 0, 0}, {"Modulation", 0, 73, 127},
+        {"Stereo", 0, 127, 125},     {"Spectral", 127, 0, 50},  {"Special", 127, 0, 0},
+        {"Synthesis", 127, 42, 110}, {"Instrument", 127, 42, 110}, {"Korbalt", 0, 73, 127},
+        {"Studio", 0, 73, 127},      {"Guitar", 127, 0, 0},     {"Stomps Main", 0, 127, 27},
+        {"Stomps FX", 127, 93, 0},
+    };
+    static constexpr Row contained[] = {
+        {"Reverb", 114, 127, 0},     {"Delay", 114, 127, 0},   {"EQ", 0, 127, 27},
+        {"Generator", 127, 42, 110}, {"Filter", 0, 127, 27},   {"Saturation", 127, 0, 0},
+        {"Limit", 127, 0, 0},        {"Time", 127, 42, 110},   {"Pitch", 127, 0, 50},
+        {"FX", 127, 0, 0},
+    };
+    int const length = text.GetLength();
+    for (Row const& row : equal)
+        if (int(std::strlen(row.word)) == length &&
+            NStringT<60>::CompareStrings(text, 0, NStringT<60>(row.word), 0, length) == 0)
+            return NColor(row.r, row.g, row.b, 255);
+    for (Row const& row : contained)
+    {
+        int const n = int(std::strlen(row.word));
+        for (int start = 0; start + n <= length; ++start)
+        {
+            bool same = true;
+            for (int i = 0; i < n && same; ++i)
+            {
+                uint32_t c = uint32_t(text.GetCharacter(start + i).value);
+                uint32_t w = uint32_t(uint8_t(row.word[i]));
+                if (c >= 'a' && c <= 'z')
+                    c -= 32;
+                if (w >= 'a' && w <= 'z')
+                    w -= 32;
+                same = c == w;
+            }
+            if (same)
+                return NColor(row.r, row.g, row.b, 255);
+        }
+    }
+    return NColor(79, 108, 127, 255);
 }

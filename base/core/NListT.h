@@ -281,6 +281,23 @@ public:
         if (shrink)
             ShrinkToTight();
     }
+    // Owning lists: appends newly constructed objects up to n items; a smaller n deletes
+    // the items from n on only when shrink is set (else the list stays as it is).
+    void SetCount(int n, char shrink)
+        requires(K == NItemType::Owned)
+    {
+        if (n > count)
+        {
+            AllocateUp(n);
+            while (count < n)
+            {
+                data[count] = new T();
+                ++count;
+            }
+        }
+        else if (n < count && shrink)
+            DeleteAllFrom(n < 0 ? 0 : n);
+    }
     // Removes every item from first on; always shrinks to the tight capacity.
     void DeleteAllFrom(int first, char keep = 0)
     {

@@ -63,7 +63,10 @@ void NFrequencyAreas::Item::Store(NXmlStore& store)
     }
     else
     {
-        color = NColor::ParseString(item->HasAttribute(colorKey) ? item->GetAttribute().GetString() : NStringT<60>());
+        // No colour text is transparent black here, as the equaliser's stored areas expect
+        // (the colour parser reads an empty text as opaque black).
+        NStringT<60> const text = item->HasAttribute(colorKey) ? item->GetAttribute().GetString() : NStringT<60>();
+        color = text.IsEmpty() ? NColor() : NColor::ParseString(text);
         check = item->HasAttribute(enabledKey) ? item->GetAttribute().GetInt32() : 1;
     }
     StoreIntIfPresent(store, "Row", Row);

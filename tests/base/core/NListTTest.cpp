@@ -241,6 +241,28 @@ TEST(NListT, OwnedPointersFollowTheKeepFlag)
     EXPECT_EQ(Tracked::live, 0);
 }
 
+TEST(NListT, OwnedSetCountMakesObjectsAndShrinksOnlyWhenAsked)
+{
+    Tracked::live = 0;
+    {
+        NList<Tracked, 0> list;
+        list.SetCount(5, 0);
+        EXPECT_EQ(list.count, 5);
+        EXPECT_EQ(list.capacity, 8);
+        EXPECT_EQ(Tracked::live, 5);
+        list.SetCount(2, 0); // no shrink flag: unchanged
+        EXPECT_EQ(list.count, 5);
+        list.SetCount(3, 1);
+        EXPECT_EQ(list.count, 3);
+        EXPECT_EQ(list.capacity, 4);
+        EXPECT_EQ(Tracked::live, 3);
+        list.DeleteAllFrom(0);
+        EXPECT_EQ(list.capacity, 0);
+        EXPECT_EQ(Tracked::live, 0);
+    }
+    EXPECT_EQ(Tracked::live, 0);
+}
+
 TEST(NListT, MoveToHandsOverStorage)
 {
     NStaticList<int, 0> source, target;

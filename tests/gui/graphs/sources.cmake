@@ -1,6 +1,5 @@
 # graph editors and the equaliser's graphs
 list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NGraphColorsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEqualizerGraphsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSaturatorGraphTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NVisualizerShapeGraphTest.cpp

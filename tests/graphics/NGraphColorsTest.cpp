@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/graphs/NFunctionGraphT.h"
-#include "gui/graphs/NGraphColors.h"
+#include "graphics/NGraphColors.h"
 
 namespace
 {

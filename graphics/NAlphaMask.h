@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/core/NColor.h"
+#include "graphics/NAlphaOp.h"
+#include "graphics/NBaseBitmap.h"
+
+class NBitmap;
+class NStream;
+
+// An 8-bit coverage image (0 nothing, 255 full), row-major, drawn in a colour.
+// One thread at a time.
+class NAlphaMask : public NBaseBitmap
+{
+public:
+    NAlphaMask() noexcept = default;
+    ~NAlphaMask() override;
+
+    // Forgets everything without freeing.
+    void Init() noexcept;
+    // Frees coverage, colour cache and descriptor; empty size.
+    void Clear() noexcept;
+    // Storage of the size with undefined contents; a size below 1 leaves no storage.
+    // A negative size or one beyond a signed 32-bit byte count raises std::bad_alloc
+    // before anything is allocated.
+    void Create(NVector2DT<int> const& size);
+    // Every coverage byte; drops the colour cache.
+    void Fill(unsigned char value) noexcept;
+    // The argument becomes this mask turned a quarter counter-clockwise (L) or clockwise (R).
+    void GetRotatedL(NAlphaMask& target) const;
+    void GetRotatedR(NAlphaMask& target) const;
+    // This mask in the colour, cached while the colour stays; owned by the mask.
+    NBitmap* GetBitmap(NColor color);
+
+    // Reads the "MASK" format. A wrong magic raises "Alphamask stream content is
+    // invalid."; a short header or coverage raises the stream's read error; a size that is
+    // negative or beyond a signed 32-bit count is refused as invalid. The mask keeps what
+    // it held on every failure.
+    void Load(NStream& stream);
+    // The same from a memory block, zlib-compressed when the flag says so; a block flagged
+    // compressed that does not inflate is read again as plain data.
+    void Load(void const* data, int size, char compressed);
+
+    // Combines the source's coverage (or its inverse) into this mask through the
+    // operation, clipped as a block transfer.
+    template <class Op>
+    void AlphaMask(NRectT<int> dest, NAlphaMask const& source, NVector2DT<int> sourcePosition, Op op,
+                   int invert) noexcept
+    {
+        if (coverage == nullptr || source.coverage == nullptr)
+            return;
+        if (ClipBlockTransfer(dest, source, sourcePosition))
+            return;
+        for (int y = dest.top, sy = sourcePosition.y; y <= dest.bottom; ++y, ++sy)
+        {
+            uint8_t* out = coverage + (long long)y * width;
+            uint8_t const* in = source.coverage + (long long)sy * source.width;
+            for (int x = dest.left, sx = sourcePosition.x; x <= dest.right; ++x, ++sx)
+                out[x] = op(out[x], invert != 0 ? 255u - in[sx] : unsigned(in[sx]));
+        }
+    }
+
+    uint8_t* GetCoverage() noexcept { return coverage; }
+    uint8_t const* GetCoverage() const noexcept { return coverage; }
+    uint8_t& At(int x, int y) noexcept { return coverage[(long long)y * width + x]; }
+    uint8_t At(int x, int y) const noexcept { return coverage[(long long)y * width + x]; }
+
+    NBitmap* colorCache = nullptr;
+    NColor colorCacheColor{255, 255, 255, 255};
+    uint8_t* coverage = nullptr;
+
+private:
+    void DeleteColorCache() noexcept;
+};

@@ -1,0 +1,7 @@
+# bitmaps, masks, colour operations
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBaseBitmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBitmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAlphaMask.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NColorOp.cpp
+)
