@@ -149,19 +149,44 @@ public:
         PercentF() : PercentFHolder(NTypeStorage<float, double>(0.0f), 0.0, 1.0) {}
     };
 
+    // N holders of one optional group, made only when the group is automated:
+    // most sets never register their steps or harmonics. Unmade, it is an
+    // empty range. Made on the main thread before its holders are registered,
+    // so a block only reaches holders that exist.
+    template <class H, int N>
+    class NHolderGroup
+    {
+    public:
+        static constexpr int kCount = N;
+        bool IsMade() const noexcept { return holders != nullptr; }
+        // Main thread; allocates the first time.
+        void Make()
+        {
+            if (!holders)
+                holders.reset(new H[N]);
+        }
+        H& operator[](int i) noexcept { return holders[i]; }
+        H const& operator[](int i) const noexcept { return holders[i]; }
+        H* begin() noexcept { return holders.get(); }
+        H* end() noexcept { return holders ? holders.get() + N : nullptr; }
+
+    private:
+        std::unique_ptr<H[]> holders;
+    };
+
     class NAdvanced
     {
     public:
-        Percent stepValues[32];
-        NCPTList stepTypes[32];
+        NHolderGroup<Percent, 32> stepValues;
+        NHolderGroup<NCPTList, 32> stepTypes;
         Percent Phase, Skew, FullSkew, Halve, CustomSample;
         NCPBool Invert;
         NParameterOscillatorEnvelope customShape, transformation, amplitudeTransformation;
-        Percent shapeLevels[7], shapePhases[7];
+        NHolderGroup<Percent, 7> shapeLevels, shapePhases;
         Percent Scale, Offset;
         Generator Harmonicity, Slope, Fullness, FundamentalMinimum, SampleRatio, Sharpen, Noise, Clean, Compress,
             Harmonize;
-        PercentF levels[64], phases[64];
+        NHolderGroup<PercentF, 64> levels, phases;
     };
 
     // Automation switches, in this order.
@@ -256,6 +281,9 @@ void NParameterExtOscillator::AddParametersToPlugin(H& plugin)
     plugin.AddParameter(a->CustomSample, section);
     if (automate[kStepSequencer] != 0)
     {
+        // A switch turned on after the set was built registers empty holders.
+        a->stepValues.Make();
+        a->stepTypes.Make();
         for (auto& p : a->stepValues)
             plugin.AddParameter(p, in("Step sequencer"));
         for (auto& p : a->stepTypes)
@@ -279,6 +307,8 @@ void NParameterExtOscillator::AddParametersToPlugin(H& plugin)
     }
     if (automate[kShapeHarmonics] != 0)
     {
+        a->shapeLevels.Make();
+        a->shapePhases.Make();
         for (int k = 0; k < 7; ++k)
         {
             plugin.AddParameter(a->shapeLevels[k], in("Shape harmonics"));
@@ -299,6 +329,8 @@ void NParameterExtOscillator::AddParametersToPlugin(H& plugin)
             plugin.AddParameter(*p, in("Post-processor"));
         if (automate[kHarmonics] != 0)
         {
+            a->levels.Make();
+            a->phases.Make();
             for (int k = 0; k < 64; ++k)
             {
                 plugin.AddParameter(a->levels[k], in("Harmonics"));
