@@ -281,8 +281,9 @@ void NAudioPluginBase::IndexEntry(NAutomationEntry* entry)
 {
     if (size_t(indexedCount + 1) * 2 > registered.size())
     {
-        // Rebuilt twice as wide as needed, so it grows rarely.
-        size_t const size = size_t(NListDetail::PowerOfTwoAtLeast(std::max(16, 4 * (indexedCount + 1))));
+        // The narrowest power of two that stays at most half full: it at
+        // least doubles each time, so rebuilds stay rare.
+        size_t const size = size_t(NListDetail::PowerOfTwoAtLeast(std::max(16, 2 * (indexedCount + 1))));
         registered.assign(size, NRegisteredSlot{nullptr, nullptr});
         indexedCount = 0;
         for (NAutomationEntry* e : entries)
