@@ -193,20 +193,22 @@ bool NParameterExtOscillator::UpdateParameterSet()
     Bind(a.Offset, "Offset", e.PostAdd, p.PostAdd, 110500, shapeFlag, true, -1.0, 1.0, NOscillator::kOffsetSetting, NOscillator::kShapeGroup);
     if ((features & kGeneratorGroups) != 0)
     {
+        a.generator.reset(new NGenerator());
+        NGenerator& gen = *a.generator;
         int const g = o.Variant ? 78 : 90000;
         NOscillator::ParameterSetHarmonics& he = o.editedHarmonics;
         NOscillator::ParameterSetHarmonics& hp = o.processingHarmonics;
-        Bind(a.Harmonicity, "Harmonicity", he.Harmonicity, hp.Harmonicity, g, flag, true, -1.0, 1.0, NOscillator::kHarmonicitySetting, NOscillator::kGeneratorGroup);
-        Bind(a.Slope, "Slope", he.Slope, hp.Slope, g, flag, true, -1.0, 1.0, NOscillator::kSlopeSetting, NOscillator::kGeneratorGroup);
-        Bind(a.Fullness, "Fullness", he.Fullness, hp.Fullness, g, flag, false, 0, 0, NOscillator::kFullnessSetting, NOscillator::kGeneratorGroup);
-        Bind(a.FundamentalMinimum, "Fundamental minimum", he.FundamentalMinimum, hp.FundamentalMinimum, g, flag, false,
+        Bind(gen.Harmonicity, "Harmonicity", he.Harmonicity, hp.Harmonicity, g, flag, true, -1.0, 1.0, NOscillator::kHarmonicitySetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Slope, "Slope", he.Slope, hp.Slope, g, flag, true, -1.0, 1.0, NOscillator::kSlopeSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Fullness, "Fullness", he.Fullness, hp.Fullness, g, flag, false, 0, 0, NOscillator::kFullnessSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.FundamentalMinimum, "Fundamental minimum", he.FundamentalMinimum, hp.FundamentalMinimum, g, flag, false,
              0, 0, NOscillator::kFundamentalMinimumSetting, NOscillator::kGeneratorGroup);
-        Bind(a.SampleRatio, "Sample ratio", he.SampleRatio, hp.SampleRatio, g, flag, false, 0, 0, NOscillator::kSampleRatioSetting, NOscillator::kGeneratorGroup);
-        Bind(a.Sharpen, "Sharpen", he.PostProcess.Sharpen, hp.PostProcess.Sharpen, g, flag, true, -1.0, 1.0, NOscillator::kSharpenSetting, NOscillator::kGeneratorGroup);
-        Bind(a.Noise, "Noise", he.PostProcess.Noise, hp.PostProcess.Noise, g, flag, false, 0, 0, NOscillator::kNoiseSetting, NOscillator::kGeneratorGroup);
-        Bind(a.Clean, "Clean", he.PostProcess.Clean, hp.PostProcess.Clean, g, flag, false, 0, 0, NOscillator::kCleanSetting, NOscillator::kGeneratorGroup);
-        Bind(a.Compress, "Compress", he.PostProcess.Compress, hp.PostProcess.Compress, g, flag, false, 0, 0, NOscillator::kCompressSetting, NOscillator::kGeneratorGroup);
-        Bind(a.Harmonize, "Harmonize", he.PostProcess.Harmonize, hp.PostProcess.Harmonize, g, flag, false, 0, 0, NOscillator::kHarmonizeSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.SampleRatio, "Sample ratio", he.SampleRatio, hp.SampleRatio, g, flag, false, 0, 0, NOscillator::kSampleRatioSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Sharpen, "Sharpen", he.PostProcess.Sharpen, hp.PostProcess.Sharpen, g, flag, true, -1.0, 1.0, NOscillator::kSharpenSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Noise, "Noise", he.PostProcess.Noise, hp.PostProcess.Noise, g, flag, false, 0, 0, NOscillator::kNoiseSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Clean, "Clean", he.PostProcess.Clean, hp.PostProcess.Clean, g, flag, false, 0, 0, NOscillator::kCleanSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Compress, "Compress", he.PostProcess.Compress, hp.PostProcess.Compress, g, flag, false, 0, 0, NOscillator::kCompressSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Harmonize, "Harmonize", he.PostProcess.Harmonize, hp.PostProcess.Harmonize, g, flag, false, 0, 0, NOscillator::kHarmonizeSetting, NOscillator::kGeneratorGroup);
         if (automate[kHarmonics] != 0)
         {
             a.levels.Make();

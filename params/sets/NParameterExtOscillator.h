@@ -9,6 +9,7 @@
 #include "params/parameters/NParameterDouble.h"
 #include "params/parameters/NParameterEnum.h"
 #include "params/sets/NParameterExtEnvelope.h"
+#include "params/sets/NParameterHolderGroupT.h"
 #include "params/values/NValueList.h"
 #include "params/values/NValuePercents.h"
 #include "params/values/NValueSignalGeneratorShape.h"
@@ -149,44 +150,26 @@ public:
         PercentF() : PercentFHolder(NTypeStorage<float, double>(0.0f), 0.0, 1.0) {}
     };
 
-    // N holders of one optional group, made only when the group is automated:
-    // most sets never register their steps or harmonics. Unmade, it is an
-    // empty range. Made on the main thread before its holders are registered,
-    // so a block only reaches holders that exist.
-    template <class H, int N>
-    class NHolderGroup
+    // The generator's and its post-processor's holders.
+    struct NGenerator
     {
-    public:
-        static constexpr int kCount = N;
-        bool IsMade() const noexcept { return holders != nullptr; }
-        // Main thread; allocates the first time.
-        void Make()
-        {
-            if (!holders)
-                holders.reset(new H[N]);
-        }
-        H& operator[](int i) noexcept { return holders[i]; }
-        H const& operator[](int i) const noexcept { return holders[i]; }
-        H* begin() noexcept { return holders.get(); }
-        H* end() noexcept { return holders ? holders.get() + N : nullptr; }
-
-    private:
-        std::unique_ptr<H[]> holders;
+        Generator Harmonicity, Slope, Fullness, FundamentalMinimum, SampleRatio, Sharpen, Noise, Clean, Compress,
+            Harmonize;
     };
 
     class NAdvanced
     {
     public:
-        NHolderGroup<Percent, 32> stepValues;
-        NHolderGroup<NCPTList, 32> stepTypes;
+        NParameterHolderGroupT<Percent, 32> stepValues;
+        NParameterHolderGroupT<NCPTList, 32> stepTypes;
         Percent Phase, Skew, FullSkew, Halve, CustomSample;
         NCPBool Invert;
         NParameterOscillatorEnvelope customShape, transformation, amplitudeTransformation;
-        NHolderGroup<Percent, 7> shapeLevels, shapePhases;
+        NParameterHolderGroupT<Percent, 7> shapeLevels, shapePhases;
         Percent Scale, Offset;
-        Generator Harmonicity, Slope, Fullness, FundamentalMinimum, SampleRatio, Sharpen, Noise, Clean, Compress,
-            Harmonize;
-        NHolderGroup<PercentF, 64> levels, phases;
+        // Only with the generator groups: a modulator's set has none.
+        std::unique_ptr<NGenerator> generator;
+        NParameterHolderGroupT<PercentF, 64> levels, phases;
     };
 
     // Automation switches, in this order.
@@ -319,13 +302,16 @@ void NParameterExtOscillator::AddParametersToPlugin(H& plugin)
     plugin.AddParameter(a->Offset, in("Shape post-processing"));
     if ((features & kGeneratorGroups) != 0)
     {
-        for (NParameter* p : {static_cast<NParameter*>(&a->Harmonicity), static_cast<NParameter*>(&a->Slope),
-                              static_cast<NParameter*>(&a->Fullness), static_cast<NParameter*>(&a->FundamentalMinimum),
-                              static_cast<NParameter*>(&a->SampleRatio)})
+        if (!a->generator)
+            a->generator.reset(new NGenerator());
+        NGenerator* g = a->generator.get();
+        for (NParameter* p : {static_cast<NParameter*>(&g->Harmonicity), static_cast<NParameter*>(&g->Slope),
+                              static_cast<NParameter*>(&g->Fullness), static_cast<NParameter*>(&g->FundamentalMinimum),
+                              static_cast<NParameter*>(&g->SampleRatio)})
             plugin.AddParameter(*p, in("Generator"));
-        for (NParameter* p : {static_cast<NParameter*>(&a->Sharpen), static_cast<NParameter*>(&a->Noise),
-                              static_cast<NParameter*>(&a->Clean), static_cast<NParameter*>(&a->Compress),
-                              static_cast<NParameter*>(&a->Harmonize)})
+        for (NParameter* p : {static_cast<NParameter*>(&g->Sharpen), static_cast<NParameter*>(&g->Noise),
+                              static_cast<NParameter*>(&g->Clean), static_cast<NParameter*>(&g->Compress),
+                              static_cast<NParameter*>(&g->Harmonize)})
             plugin.AddParameter(*p, in("Post-processor"));
         if (automate[kHarmonics] != 0)
         {
@@ -371,14 +357,15 @@ void NParameterExtOscillator::DetectAssignable(H& plugin)
                 return;
     if (attached(a.Scale) || attached(a.Offset))
         return;
-    if ((features & kGeneratorGroups) != 0)
+    if ((features & kGeneratorGroups) != 0 && a.generator)
     {
+        NGenerator& g = *a.generator;
         for (NParameter* p :
-             {static_cast<NParameter*>(&a.Harmonicity), static_cast<NParameter*>(&a.Slope),
-              static_cast<NParameter*>(&a.Fullness), static_cast<NParameter*>(&a.FundamentalMinimum),
-              static_cast<NParameter*>(&a.SampleRatio), static_cast<NParameter*>(&a.Sharpen),
-              static_cast<NParameter*>(&a.Noise), static_cast<NParameter*>(&a.Clean), static_cast<NParameter*>(&a.Compress),
-              static_cast<NParameter*>(&a.Harmonize)})
+             {static_cast<NParameter*>(&g.Harmonicity), static_cast<NParameter*>(&g.Slope),
+              static_cast<NParameter*>(&g.Fullness), static_cast<NParameter*>(&g.FundamentalMinimum),
+              static_cast<NParameter*>(&g.SampleRatio), static_cast<NParameter*>(&g.Sharpen),
+              static_cast<NParameter*>(&g.Noise), static_cast<NParameter*>(&g.Clean), static_cast<NParameter*>(&g.Compress),
+              static_cast<NParameter*>(&g.Harmonize)})
             if (attached(*p))
                 return;
         if (automate[kHarmonics] != 0)

@@ -57,6 +57,7 @@ TEST(NParameterExtOscillator, SwitchesAndFeaturesChooseTheGroups)
         Registry r;
         set.AddParametersToPlugin(r);
         EXPECT_EQ(r.names.size(), c.count);
+        EXPECT_EQ(set.advanced->generator != nullptr, c.generator) << "generator holders only with their groups";
         if (c.count == 22 || c.count == 12)
         {
             std::vector<std::string> expected = {"Shape", "Custom morph", "Step sequencer", "Smoothness",
@@ -88,7 +89,7 @@ TEST(NParameterExtOscillator, HoldersReadAndWriteTheOscillator)
     EXPECT_DOUBLE_EQ(oscillator.processing.EnvelopeDepth, 0.5);
     EXPECT_TRUE(oscillator.RenderNeeded.load()) << "a processing write only marks the oscillator";
     EXPECT_FALSE(oscillator.HarmonicsNeeded.load());
-    a.Harmonicity.SetParameterProcessing(1.0);
+    a.generator->Harmonicity.SetParameterProcessing(1.0);
     EXPECT_DOUBLE_EQ(oscillator.processingHarmonics.Harmonicity, 1.0);
     EXPECT_TRUE(oscillator.HarmonicsNeeded.load());
     EXPECT_FALSE(oscillator.GeneratorPending) << "nothing renders inside a processing call";
@@ -202,7 +203,7 @@ TEST(NParameterExtOscillator, SettingAndGroupEventsLinkHoldersAndOscillator)
         for (int i = 0; i < 100; ++i)
         {
             a.Phase.SetParameterProcessing(0.01 * i);
-            a.Harmonicity.SetParameterProcessing(0.01 * i);
+            a.generator->Harmonicity.SetParameterProcessing(0.01 * i);
             a.Invert.SetParameterProcessing(i % 2);
         }
         allocations = scope.Count();
@@ -219,8 +220,8 @@ TEST(NParameterExtOscillator, SettingAndGroupEventsLinkHoldersAndOscillator)
     variantOscillator.Variant = true;
     NParameterExtOscillator variantSet;
     variantSet.Create(variantOscillator, NStringT<60>("LFO"), switches);
-    EXPECT_EQ(variantSet.advanced->Harmonicity.version, 78) << "the variant lowers the harmonics parameters' version";
-    EXPECT_EQ(a.Harmonicity.version, 90000);
+    EXPECT_EQ(variantSet.advanced->generator->Harmonicity.version, 78) << "the variant lowers the harmonics parameters' version";
+    EXPECT_EQ(a.generator->Harmonicity.version, 90000);
 }
 
 // The step and harmonic holders exist only for the groups a set automates;
