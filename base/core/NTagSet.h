@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // Base of objects a tag slot of kind 2 owns; deleted through this destructor.
 class NTagObject
@@ -52,4 +53,24 @@ public:
     }
 
     Slot slots[N];
+};
+
+// A tag set made on first use, for owners that mostly never tag anything.
+// Not synchronised: made and read on the thread that owns it.
+template <int N>
+class NTagSetOnDemandT
+{
+public:
+    // Allocates the first time.
+    NTagSet<N>& Get()
+    {
+        if (!set)
+            set = std::make_unique<NTagSet<N>>();
+        return *set;
+    }
+    // Null until the first Get.
+    NTagSet<N>* Find() const noexcept { return set.get(); }
+
+private:
+    std::unique_ptr<NTagSet<N>> set;
 };

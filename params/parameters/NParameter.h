@@ -203,7 +203,8 @@ public:
     // The parameter's colour as 0xAARRGGBB; 0 keeps the framework's default colour.
     uint32_t color = 0;
     NStringT<4> alternativeName;
-    NTagSet<8> editorTags;
+    // Made by the first editor that tags the parameter; most never have one.
+    NTagSetOnDemandT<8> editorTags;
     uint16_t editorControlType = NParameterControlType::Default;
     uint16_t guiFlags = NParameterGUIFlags::Defaults;
     // Marks the parameter for preparation of its editor view.

@@ -101,6 +101,7 @@ void NParameterExtADSR::Create(NADSR& envelope, NStringT<60> const& section_, NM
         envelope.OnFieldChange[NADSR::kTremoloRate].Add(this, &NParameterExtADSR::OnInitializeByEdited);
     if ((options & kPlaceholders) != 0)
     {
+        Reserved.Make();
         for (int i = 0; i < (full ? 7 : 1); ++i)
         {
             Reserved[i].SetD(nullptr, NStringT<4>(full ? kReservedNames[i] : "Reserved"), NStringT<4>("~"),

@@ -6,6 +6,7 @@
 #include "params/modulation/NModulationProcessorData.h"
 #include "params/parameters/NParameterDouble.h"
 #include "params/parameters/NParameterGain.h"
+#include "params/sets/NParameterHolderGroupT.h"
 #include "params/values/NParameterFrequency_StoreLogT.h"
 #include "params/values/NValuePercents.h"
 #include "params/values/NValueScaleT.h"
@@ -108,7 +109,8 @@ public:
     PercentParameter Smoothing, Tremolo;
     PercentParameter AttackShape, DecayShape, ReleaseShape;
     RateParameter TremoloRate;
-    Placeholder Reserved[7];
+    // Only for the first envelope of a list that keeps the placeholders.
+    NParameterHolderGroupT<Placeholder, 7> Reserved;
 
 private:
     template <class P>
@@ -128,7 +130,10 @@ void NParameterExtADSR::AddParametersToPlugin(H& plugin)
     bool const placeholders = (options & kPlaceholders) != 0;
     auto reserved = [&](int i) {
         if (placeholders)
+        {
+            Reserved.Make();
             plugin.AddParameter(Reserved[i], section);
+        }
     };
     add(Delay);
     add(Attack);

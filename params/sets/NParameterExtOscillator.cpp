@@ -130,6 +130,8 @@ bool NParameterExtOscillator::UpdateParameterSet()
     bool const flag = advancedFlag;
     if (automate[kStepSequencer] != 0)
     {
+        a.stepValues.Make();
+        a.stepTypes.Make();
         for (int i = 0; i < 32; ++i)
         {
             Percent& v = a.stepValues[i];
@@ -175,6 +177,8 @@ bool NParameterExtOscillator::UpdateParameterSet()
     bool const shapeFlag = (features & kShapeHarmonicsFlag) != 0 ? flag : false;
     if (automate[kShapeHarmonics] != 0)
     {
+        a.shapeLevels.Make();
+        a.shapePhases.Make();
         for (int k = 0; k < 7; ++k)
         {
             Bind(a.shapeLevels[k], Numbered("Level {0}", k + 1), e.Harmonic[k], p.Harmonic[k], 78, shapeFlag, true,
@@ -189,22 +193,26 @@ bool NParameterExtOscillator::UpdateParameterSet()
     Bind(a.Offset, "Offset", e.PostAdd, p.PostAdd, 110500, shapeFlag, true, -1.0, 1.0, NOscillator::kOffsetSetting, NOscillator::kShapeGroup);
     if ((features & kGeneratorGroups) != 0)
     {
+        a.generator.reset(new NGenerator());
+        NGenerator& gen = *a.generator;
         int const g = o.Variant ? 78 : 90000;
         NOscillator::ParameterSetHarmonics& he = o.editedHarmonics;
         NOscillator::ParameterSetHarmonics& hp = o.processingHarmonics;
-        Bind(a.Harmonicity, "Harmonicity", he.Harmonicity, hp.Harmonicity, g, flag, true, -1.0, 1.0, NOscillator::kHarmonicitySetting, NOscillator::kGeneratorGroup);
-        Bind(a.Slope, "Slope", he.Slope, hp.Slope, g, flag, true, -1.0, 1.0, NOscillator::kSlopeSetting, NOscillator::kGeneratorGroup);
-        Bind(a.Fullness, "Fullness", he.Fullness, hp.Fullness, g, flag, false, 0, 0, NOscillator::kFullnessSetting, NOscillator::kGeneratorGroup);
-        Bind(a.FundamentalMinimum, "Fundamental minimum", he.FundamentalMinimum, hp.FundamentalMinimum, g, flag, false,
+        Bind(gen.Harmonicity, "Harmonicity", he.Harmonicity, hp.Harmonicity, g, flag, true, -1.0, 1.0, NOscillator::kHarmonicitySetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Slope, "Slope", he.Slope, hp.Slope, g, flag, true, -1.0, 1.0, NOscillator::kSlopeSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Fullness, "Fullness", he.Fullness, hp.Fullness, g, flag, false, 0, 0, NOscillator::kFullnessSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.FundamentalMinimum, "Fundamental minimum", he.FundamentalMinimum, hp.FundamentalMinimum, g, flag, false,
              0, 0, NOscillator::kFundamentalMinimumSetting, NOscillator::kGeneratorGroup);
-        Bind(a.SampleRatio, "Sample ratio", he.SampleRatio, hp.SampleRatio, g, flag, false, 0, 0, NOscillator::kSampleRatioSetting, NOscillator::kGeneratorGroup);
-        Bind(a.Sharpen, "Sharpen", he.PostProcess.Sharpen, hp.PostProcess.Sharpen, g, flag, true, -1.0, 1.0, NOscillator::kSharpenSetting, NOscillator::kGeneratorGroup);
-        Bind(a.Noise, "Noise", he.PostProcess.Noise, hp.PostProcess.Noise, g, flag, false, 0, 0, NOscillator::kNoiseSetting, NOscillator::kGeneratorGroup);
-        Bind(a.Clean, "Clean", he.PostProcess.Clean, hp.PostProcess.Clean, g, flag, false, 0, 0, NOscillator::kCleanSetting, NOscillator::kGeneratorGroup);
-        Bind(a.Compress, "Compress", he.PostProcess.Compress, hp.PostProcess.Compress, g, flag, false, 0, 0, NOscillator::kCompressSetting, NOscillator::kGeneratorGroup);
-        Bind(a.Harmonize, "Harmonize", he.PostProcess.Harmonize, hp.PostProcess.Harmonize, g, flag, false, 0, 0, NOscillator::kHarmonizeSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.SampleRatio, "Sample ratio", he.SampleRatio, hp.SampleRatio, g, flag, false, 0, 0, NOscillator::kSampleRatioSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Sharpen, "Sharpen", he.PostProcess.Sharpen, hp.PostProcess.Sharpen, g, flag, true, -1.0, 1.0, NOscillator::kSharpenSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Noise, "Noise", he.PostProcess.Noise, hp.PostProcess.Noise, g, flag, false, 0, 0, NOscillator::kNoiseSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Clean, "Clean", he.PostProcess.Clean, hp.PostProcess.Clean, g, flag, false, 0, 0, NOscillator::kCleanSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Compress, "Compress", he.PostProcess.Compress, hp.PostProcess.Compress, g, flag, false, 0, 0, NOscillator::kCompressSetting, NOscillator::kGeneratorGroup);
+        Bind(gen.Harmonize, "Harmonize", he.PostProcess.Harmonize, hp.PostProcess.Harmonize, g, flag, false, 0, 0, NOscillator::kHarmonizeSetting, NOscillator::kGeneratorGroup);
         if (automate[kHarmonics] != 0)
         {
+            a.levels.Make();
+            a.phases.Make();
             for (int k = 0; k < 64; ++k)
             {
                 Bind(a.levels[k], Numbered("Level {0}", k + 1), he.magnitudes[k], hp.magnitudes[k], g, flag, false, 0,
@@ -225,25 +233,25 @@ void NParameterExtOscillator::OnHolderChanged(NOnNotifyParams&)
 
 void NParameterExtOscillator::OnStepSequencerChange(NOnItemParams<int>& params)
 {
-    if (advanced && params.item >= 0 && params.item < 32)
+    if (advanced && advanced->stepValues.IsMade() && params.item >= 0 && params.item < 32)
         advanced->stepValues[params.item].NotifyChanged(1, 0, 1);
 }
 
 void NParameterExtOscillator::OnStepSequencerTypeChange(NOnItemParams<int>& params)
 {
-    if (advanced && params.item >= 0 && params.item < 32)
+    if (advanced && advanced->stepTypes.IsMade() && params.item >= 0 && params.item < 32)
         advanced->stepTypes[params.item].NotifyChanged(1, 0, 1);
 }
 
 void NParameterExtOscillator::OnShapeHarmonicsChange(NOnItemParams<int>& params)
 {
-    if (advanced && params.item >= 0 && params.item < 7)
+    if (advanced && advanced->shapeLevels.IsMade() && params.item >= 0 && params.item < 7)
         advanced->shapeLevels[params.item].NotifyChanged(1, 0, 1);
 }
 
 void NParameterExtOscillator::OnShapeHarmonicPhasesChange(NOnItemParams<int>& params)
 {
-    if (advanced && params.item >= 0 && params.item < 7)
+    if (advanced && advanced->shapePhases.IsMade() && params.item >= 0 && params.item < 7)
         advanced->shapePhases[params.item].NotifyChanged(1, 0, 1);
 }
 
@@ -254,7 +262,10 @@ void NParameterExtOscillator::Harmonic(NOnItemParams<int>& params, bool phase)
         return;
     if (advanced && i < 64)
     {
-        (phase ? advanced->phases[i] : advanced->levels[i]).NotifyChanged(1, 0, 1);
+        // An unautomated harmonic below 64 has an advanced part but no holder.
+        auto& group = phase ? advanced->phases : advanced->levels;
+        if (group.IsMade())
+            group[i].NotifyChanged(1, 0, 1);
         return;
     }
     if (i >= NOscillator::kMaxHarmonics)

@@ -9,6 +9,7 @@
 #include "params/parameters/NParameterDouble.h"
 #include "params/parameters/NParameterEnum.h"
 #include "params/sets/NParameterExtEnvelope.h"
+#include "params/sets/NParameterHolderGroupT.h"
 #include "params/values/NValueList.h"
 #include "params/values/NValuePercents.h"
 #include "params/values/NValueSignalGeneratorShape.h"
@@ -149,19 +150,26 @@ public:
         PercentF() : PercentFHolder(NTypeStorage<float, double>(0.0f), 0.0, 1.0) {}
     };
 
+    // The generator's and its post-processor's holders.
+    struct NGenerator
+    {
+        Generator Harmonicity, Slope, Fullness, FundamentalMinimum, SampleRatio, Sharpen, Noise, Clean, Compress,
+            Harmonize;
+    };
+
     class NAdvanced
     {
     public:
-        Percent stepValues[32];
-        NCPTList stepTypes[32];
+        NParameterHolderGroupT<Percent, 32> stepValues;
+        NParameterHolderGroupT<NCPTList, 32> stepTypes;
         Percent Phase, Skew, FullSkew, Halve, CustomSample;
         NCPBool Invert;
         NParameterOscillatorEnvelope customShape, transformation, amplitudeTransformation;
-        Percent shapeLevels[7], shapePhases[7];
+        NParameterHolderGroupT<Percent, 7> shapeLevels, shapePhases;
         Percent Scale, Offset;
-        Generator Harmonicity, Slope, Fullness, FundamentalMinimum, SampleRatio, Sharpen, Noise, Clean, Compress,
-            Harmonize;
-        PercentF levels[64], phases[64];
+        // Only with the generator groups: a modulator's set has none.
+        std::unique_ptr<NGenerator> generator;
+        NParameterHolderGroupT<PercentF, 64> levels, phases;
     };
 
     // Automation switches, in this order.
@@ -256,6 +264,9 @@ void NParameterExtOscillator::AddParametersToPlugin(H& plugin)
     plugin.AddParameter(a->CustomSample, section);
     if (automate[kStepSequencer] != 0)
     {
+        // A switch turned on after the set was built registers empty holders.
+        a->stepValues.Make();
+        a->stepTypes.Make();
         for (auto& p : a->stepValues)
             plugin.AddParameter(p, in("Step sequencer"));
         for (auto& p : a->stepTypes)
@@ -279,6 +290,8 @@ void NParameterExtOscillator::AddParametersToPlugin(H& plugin)
     }
     if (automate[kShapeHarmonics] != 0)
     {
+        a->shapeLevels.Make();
+        a->shapePhases.Make();
         for (int k = 0; k < 7; ++k)
         {
             plugin.AddParameter(a->shapeLevels[k], in("Shape harmonics"));
@@ -289,16 +302,21 @@ void NParameterExtOscillator::AddParametersToPlugin(H& plugin)
     plugin.AddParameter(a->Offset, in("Shape post-processing"));
     if ((features & kGeneratorGroups) != 0)
     {
-        for (NParameter* p : {static_cast<NParameter*>(&a->Harmonicity), static_cast<NParameter*>(&a->Slope),
-                              static_cast<NParameter*>(&a->Fullness), static_cast<NParameter*>(&a->FundamentalMinimum),
-                              static_cast<NParameter*>(&a->SampleRatio)})
+        if (!a->generator)
+            a->generator.reset(new NGenerator());
+        NGenerator* g = a->generator.get();
+        for (NParameter* p : {static_cast<NParameter*>(&g->Harmonicity), static_cast<NParameter*>(&g->Slope),
+                              static_cast<NParameter*>(&g->Fullness), static_cast<NParameter*>(&g->FundamentalMinimum),
+                              static_cast<NParameter*>(&g->SampleRatio)})
             plugin.AddParameter(*p, in("Generator"));
-        for (NParameter* p : {static_cast<NParameter*>(&a->Sharpen), static_cast<NParameter*>(&a->Noise),
-                              static_cast<NParameter*>(&a->Clean), static_cast<NParameter*>(&a->Compress),
-                              static_cast<NParameter*>(&a->Harmonize)})
+        for (NParameter* p : {static_cast<NParameter*>(&g->Sharpen), static_cast<NParameter*>(&g->Noise),
+                              static_cast<NParameter*>(&g->Clean), static_cast<NParameter*>(&g->Compress),
+                              static_cast<NParameter*>(&g->Harmonize)})
             plugin.AddParameter(*p, in("Post-processor"));
         if (automate[kHarmonics] != 0)
         {
+            a->levels.Make();
+            a->phases.Make();
             for (int k = 0; k < 64; ++k)
             {
                 plugin.AddParameter(a->levels[k], in("Harmonics"));
@@ -339,14 +357,15 @@ void NParameterExtOscillator::DetectAssignable(H& plugin)
                 return;
     if (attached(a.Scale) || attached(a.Offset))
         return;
-    if ((features & kGeneratorGroups) != 0)
+    if ((features & kGeneratorGroups) != 0 && a.generator)
     {
+        NGenerator& g = *a.generator;
         for (NParameter* p :
-             {static_cast<NParameter*>(&a.Harmonicity), static_cast<NParameter*>(&a.Slope),
-              static_cast<NParameter*>(&a.Fullness), static_cast<NParameter*>(&a.FundamentalMinimum),
-              static_cast<NParameter*>(&a.SampleRatio), static_cast<NParameter*>(&a.Sharpen),
-              static_cast<NParameter*>(&a.Noise), static_cast<NParameter*>(&a.Clean), static_cast<NParameter*>(&a.Compress),
-              static_cast<NParameter*>(&a.Harmonize)})
+             {static_cast<NParameter*>(&g.Harmonicity), static_cast<NParameter*>(&g.Slope),
+              static_cast<NParameter*>(&g.Fullness), static_cast<NParameter*>(&g.FundamentalMinimum),
+              static_cast<NParameter*>(&g.SampleRatio), static_cast<NParameter*>(&g.Sharpen),
+              static_cast<NParameter*>(&g.Noise), static_cast<NParameter*>(&g.Clean), static_cast<NParameter*>(&g.Compress),
+              static_cast<NParameter*>(&g.Harmonize)})
             if (attached(*p))
                 return;
         if (automate[kHarmonics] != 0)

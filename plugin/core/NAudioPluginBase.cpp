@@ -281,8 +281,13 @@ void NAudioPluginBase::IndexEntry(NAutomationEntry* entry)
 {
     if (size_t(indexedCount + 1) * 2 > registered.size())
     {
-        // Rebuilt twice as wide as needed, so it grows rarely.
-        size_t const size = size_t(NListDetail::PowerOfTwoAtLeast(std::max(16, 4 * (indexedCount + 1))));
+        // The narrowest power of two that stays at most half full. A small
+        // table grows fourfold, so a module's registration rebuilds it
+        // rarely; past kQuadGrowthSlots the memory matters more than a rebuild.
+        constexpr int kQuadGrowthSlots = 4096;
+        int const needed = 2 * (indexedCount + 1);
+        int const wanted = needed <= kQuadGrowthSlots / 2 ? 2 * needed : needed;
+        size_t const size = size_t(NListDetail::PowerOfTwoAtLeast(std::max(16, wanted)));
         registered.assign(size, NRegisteredSlot{nullptr, nullptr});
         indexedCount = 0;
         for (NAutomationEntry* e : entries)

@@ -201,6 +201,8 @@ public:
     int GetParameterCount() const noexcept { return hostParameterCount; }
     // Every registered parameter, host-facing or not. Any thread.
     int GetRegisteredCount() const noexcept { return entries.GetCount(); }
+    // Bytes the parameter-to-entry map holds (it follows the registered count).
+    size_t GetParameterIndexBytes() const noexcept { return registered.capacity() * sizeof(NRegisteredSlot); }
     // Null outside 0 .. GetRegisteredCount() - 1. Any thread.
     NParameter* GetParameter(int index) const noexcept;
     NAutomationEntry* GetEntry(int index) const noexcept;

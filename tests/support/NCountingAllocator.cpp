@@ -23,6 +23,7 @@ namespace
 {
 std::atomic<bool> gIsCounting{false};
 std::atomic<int64_t> gAllocations{0};
+std::atomic<int64_t> gBytes{0};
 std::atomic<int> gFailuresToInject{0};
 
 void* CountedAllocate(size_t n, size_t alignment) noexcept
@@ -30,6 +31,7 @@ void* CountedAllocate(size_t n, size_t alignment) noexcept
     if (gIsCounting.load(std::memory_order_relaxed))
     {
         gAllocations.fetch_add(1, std::memory_order_relaxed);
+        gBytes.fetch_add(int64_t(n), std::memory_order_relaxed);
         int failures = gFailuresToInject.load(std::memory_order_relaxed);
         while (failures > 0)
             if (gFailuresToInject.compare_exchange_weak(failures, failures - 1))
@@ -54,6 +56,7 @@ namespace zntest
 AllocationScope::AllocationScope() noexcept
 {
     gAllocations.store(0);
+    gBytes.store(0);
     gFailuresToInject.store(0);
     gIsCounting.store(true);
 }
@@ -65,6 +68,8 @@ AllocationScope::~AllocationScope()
 }
 
 int64_t AllocationScope::Count() const noexcept { return gAllocations.load(); }
+
+int64_t AllocationScope::Bytes() const noexcept { return gBytes.load(); }
 
 void InjectAllocationFailures(int n) noexcept { gFailuresToInject.store(n); }
 } // namespace zntest
@@ -101,26 +106,29 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p
 #ifdef ZN_COUNT_MALLOC
 namespace
 {
-inline void CountMalloc() noexcept
+inline void CountMalloc(size_t n) noexcept
 {
     if (gIsCounting.load(std::memory_order_relaxed))
+    {
         gAllocations.fetch_add(1, std::memory_order_relaxed);
+        gBytes.fetch_add(int64_t(n), std::memory_order_relaxed);
+    }
 }
 } // namespace
 
 extern "C" void* malloc(size_t n)
 {
-    CountMalloc();
+    CountMalloc(n);
     return __libc_malloc(n);
 }
 extern "C" void* calloc(size_t count, size_t n)
 {
-    CountMalloc();
+    CountMalloc(count * n);
     return __libc_calloc(count, n);
 }
 extern "C" void* realloc(void* p, size_t n)
 {
-    CountMalloc();
+    CountMalloc(n);
     return __libc_realloc(p, n);
 }
 #endif

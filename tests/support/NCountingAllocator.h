@@ -20,6 +20,8 @@ public:
 
     // Allocations since the scope began.
     int64_t Count() const noexcept;
+    // Bytes those allocations asked for.
+    int64_t Bytes() const noexcept;
 };
 
 // Inside an AllocationScope, the next n allocations fail (operator new throws

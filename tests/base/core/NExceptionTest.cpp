@@ -9,6 +9,7 @@
 #include "base/core/NTagSet.h"
 #include "base/strings/NStringFormatter.h"
 #include "tests/base/core/NCoreTestUtil.h"
+#include "tests/support/NCountingAllocator.h"
 
 namespace
 {
@@ -168,6 +169,29 @@ TEST(NTagSet, DestructionDeletesOnlyOwnedObjects)
         EXPECT_EQ(Counted::live, 2);
     }
     EXPECT_EQ(Counted::live, 1);
+}
+
+TEST(NTagSet, OnDemandSetIsMadeOnceByTheFirstGetAndDeletesItsObjects)
+{
+    Counted::live = 0;
+    {
+        NTagSetOnDemandT<8> tags;
+        EXPECT_EQ(sizeof(tags), sizeof(void*)) << "nothing inline";
+        EXPECT_EQ(tags.Find(), nullptr);
+        int64_t bytes = 0;
+        {
+            zntest::AllocationScope scope;
+            tags.Get().slots[3] = {7, 2, {new Counted}};
+            bytes = scope.Bytes();
+        }
+        EXPECT_GE(bytes, int64_t(sizeof(NTagSet<8>))) << "the set is made by the first Get";
+        ASSERT_NE(tags.Find(), nullptr);
+        EXPECT_EQ(&tags.Get(), tags.Find()) << "made once";
+        EXPECT_EQ(tags.Find()->slots[3].tag, 7);
+        EXPECT_EQ(tags.Find()->slots[0].tag, -1);
+        EXPECT_EQ(Counted::live, 1);
+    }
+    EXPECT_EQ(Counted::live, 0);
 }
 
 TEST(NArrayBase, FixedArrayIndexing)

@@ -72,7 +72,8 @@ TEST(NParameterWithGUITest, ConstructionDefaults)
     EXPECT_FALSE(p.HasParameterIDForHost());
     EXPECT_EQ(p.GetValue(), nullptr);
     EXPECT_EQ(p.GetModulationProcessor(), nullptr);
-    EXPECT_EQ(p.editorTags.slots[7].tag, -1);
+    EXPECT_EQ(p.editorTags.Find(), nullptr) << "no tag storage until an editor asks";
+    EXPECT_EQ(p.editorTags.Get().slots[7].tag, -1);
     EXPECT_EQ(p.presentationBytes[2], -128);
     EXPECT_DOUBLE_EQ(p.ParseParameterValueText("0.25"), 0.25);
 }

@@ -54,6 +54,7 @@ TEST(NParameterExtADSR, RegistrationOrders)
         if (!c.full)
             ext.options &= uint8_t(~NParameterExtADSR::kFullSet);
         ext.Create(adsr, NStringT<60>("Env"), nullptr);
+        EXPECT_EQ(ext.Reserved.IsMade(), c.firstInList) << "placeholders take memory only where they are kept";
         Registry r;
         ext.AddParametersToPlugin(r);
         EXPECT_EQ(r.names, c.expected);

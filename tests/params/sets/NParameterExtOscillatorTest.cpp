@@ -57,6 +57,7 @@ TEST(NParameterExtOscillator, SwitchesAndFeaturesChooseTheGroups)
         Registry r;
         set.AddParametersToPlugin(r);
         EXPECT_EQ(r.names.size(), c.count);
+        EXPECT_EQ(set.advanced->generator != nullptr, c.generator) << "generator holders only with their groups";
         if (c.count == 22 || c.count == 12)
         {
             std::vector<std::string> expected = {"Shape", "Custom morph", "Step sequencer", "Smoothness",
@@ -88,7 +89,7 @@ TEST(NParameterExtOscillator, HoldersReadAndWriteTheOscillator)
     EXPECT_DOUBLE_EQ(oscillator.processing.EnvelopeDepth, 0.5);
     EXPECT_TRUE(oscillator.RenderNeeded.load()) << "a processing write only marks the oscillator";
     EXPECT_FALSE(oscillator.HarmonicsNeeded.load());
-    a.Harmonicity.SetParameterProcessing(1.0);
+    a.generator->Harmonicity.SetParameterProcessing(1.0);
     EXPECT_DOUBLE_EQ(oscillator.processingHarmonics.Harmonicity, 1.0);
     EXPECT_TRUE(oscillator.HarmonicsNeeded.load());
     EXPECT_FALSE(oscillator.GeneratorPending) << "nothing renders inside a processing call";
@@ -202,7 +203,7 @@ TEST(NParameterExtOscillator, SettingAndGroupEventsLinkHoldersAndOscillator)
         for (int i = 0; i < 100; ++i)
         {
             a.Phase.SetParameterProcessing(0.01 * i);
-            a.Harmonicity.SetParameterProcessing(0.01 * i);
+            a.generator->Harmonicity.SetParameterProcessing(0.01 * i);
             a.Invert.SetParameterProcessing(i % 2);
         }
         allocations = scope.Count();
@@ -219,6 +220,83 @@ TEST(NParameterExtOscillator, SettingAndGroupEventsLinkHoldersAndOscillator)
     variantOscillator.Variant = true;
     NParameterExtOscillator variantSet;
     variantSet.Create(variantOscillator, NStringT<60>("LFO"), switches);
-    EXPECT_EQ(variantSet.advanced->Harmonicity.version, 78) << "the variant lowers the harmonics parameters' version";
-    EXPECT_EQ(a.Harmonicity.version, 90000);
+    EXPECT_EQ(variantSet.advanced->generator->Harmonicity.version, 78) << "the variant lowers the harmonics parameters' version";
+    EXPECT_EQ(a.generator->Harmonicity.version, 90000);
+}
+
+// The step and harmonic holders exist only for the groups a set automates;
+// a group switched on later is made on the main thread when the set
+// registers, and its holders then take processing writes without allocating.
+TEST(NParameterExtOscillator, OptionalGroupsTakeMemoryOnlyWhenAutomated)
+{
+    using Set = NParameterExtOscillator;
+    struct Case
+    {
+        char const* name;
+        uint8_t switches[5];
+        bool steps, shapeHarmonics, harmonics;
+    };
+    Case const cases[] = {
+        {"no group", {0, 0, 0, 0, 0}, false, false, false},
+        {"steps", {1, 0, 0, 0, 0}, true, false, false},
+        {"shape harmonics", {0, 0, 0, 1, 0}, false, true, false},
+        {"harmonics", {0, 0, 0, 0, 1}, false, false, true},
+        {"every group", {1, 1, 1, 1, 1}, true, true, true},
+    };
+    size_t const stepBytes = 32 * (sizeof(Set::Percent) + sizeof(Set::NCPTList));
+    size_t const shapeBytes = 14 * sizeof(Set::Percent);
+    size_t const harmonicBytes = 128 * sizeof(Set::PercentF);
+    int64_t baseBytes = 0;
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NOscillator oscillator;
+        Set set;
+        int64_t bytes = 0;
+        {
+            zntest::AllocationScope scope;
+            set.Create(oscillator, NStringT<60>("LFO"), c.switches);
+            bytes = scope.Bytes();
+        }
+        ASSERT_TRUE(set.advanced);
+        Set::NAdvanced& a = *set.advanced;
+        EXPECT_EQ(a.stepValues.IsMade(), c.steps);
+        EXPECT_EQ(a.stepTypes.IsMade(), c.steps);
+        EXPECT_EQ(a.shapeLevels.IsMade(), c.shapeHarmonics);
+        EXPECT_EQ(a.levels.IsMade(), c.harmonics);
+        EXPECT_EQ(a.phases.IsMade(), c.harmonics);
+        size_t const groups = (c.steps ? stepBytes : 0) + (c.shapeHarmonics ? shapeBytes : 0) +
+                              (c.harmonics ? harmonicBytes : 0);
+        if (!c.steps && !c.shapeHarmonics && !c.harmonics)
+        {
+            baseBytes = bytes;
+            EXPECT_LT(size_t(bytes), sizeof(Set::NAdvanced) + stepBytes) << "the groups' holders are not made";
+        }
+        else
+            EXPECT_GE(size_t(bytes - baseBytes), groups) << "an automated group's holders are made";
+    }
+
+    NOscillator oscillator;
+    Set set;
+    uint8_t const off[5] = {0, 0, 0, 0, 0};
+    set.Create(oscillator, NStringT<60>("LFO"), off);
+    Registry before;
+    set.AddParametersToPlugin(before);
+    set.automate[Set::kHarmonics] = 1;
+    set.automate[Set::kStepSequencer] = 1;
+    Registry after;
+    set.AddParametersToPlugin(after);
+    EXPECT_EQ(after.names.size(), before.names.size() + 128 + 64) << "the late groups register in full";
+    ASSERT_TRUE(set.advanced->levels.IsMade());
+    ASSERT_TRUE(set.advanced->stepValues.IsMade());
+    int64_t allocations = 0;
+    {
+        zntest::AllocationScope scope;
+        for (int k = 0; k < 64; ++k)
+            set.advanced->levels[k].SetParameterProcessing(0.5);
+        for (int k = 0; k < 32; ++k)
+            set.advanced->stepValues[k].SetParameterProcessing(0.25);
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0);
 }

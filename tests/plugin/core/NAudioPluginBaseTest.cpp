@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -345,6 +346,31 @@ TEST_F(NAudioPluginBaseTest, ManyRegistrationsShareTheirSectionsAndAreAllFound)
     p.ClearParameters();
     EXPECT_EQ(p.GetParameterIndex(*p.params[0]), -1);
     EXPECT_EQ(p.GetParameterByIDIfExists(Text(Utf8(names[0]) + " - Param 0")), -1);
+}
+
+// The parameter-to-entry map stays at most half full; past 4096 slots it is
+// no wider than that needs, and it finds each parameter it grew past.
+TEST_F(NAudioPluginBaseTest, ParameterIndexFollowsTheRegisteredCount)
+{
+    int const counts[] = {1, 8, 9, 100, 1024, 1025, 3000, 20000};
+    for (int const n : counts)
+    {
+        SCOPED_TRACE(n);
+        ManyPlugin p(n);
+        EXPECT_EQ(p.GetParameterIndexBytes(), 0u) << "nothing registered, nothing held";
+        for (int i = 0; i < n; ++i)
+            p.AddParameter(*p.params[size_t(i)], NStringT<60>());
+        size_t const bytes = p.GetParameterIndexBytes();
+        size_t const slotBytes = 2 * sizeof(void*);
+        size_t const slots = bytes / slotBytes;
+        EXPECT_GE(slots, size_t(2 * n)) << "at most half full";
+        if (slots > 4096)
+            EXPECT_LT(slots, size_t(4 * n)) << "a large table is no wider than half full needs";
+        else
+            EXPECT_LE(slots, std::max<size_t>(64, size_t(8 * n))) << "a small one grows fourfold";
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(p.GetParameterIndex(*p.params[size_t(i)]), i) << i;
+    }
 }
 
 TEST(NAutomationScheduleTest, PointsStaySortedDropTinyMovesAndOverwriteTheLastWhenFull)
