@@ -186,7 +186,7 @@ public:
 
     // Binds to the owner (appended to its list when not null), sets name, ID
     // and help text. The ID "~" means none and clears Stored. Allocates.
-    void Initialize(NParameterOwner* plugin, NStringT<4> const& name, NStringT<4> const& identifier,
+    void Initialize(NParameterOwner* plugin, NStringT<60> const& name, NStringT<60> const& identifier,
                     NStringT<60> const& help);
     // The XML attribute key: "#" or "parameter" + ID, trimmed of digits and
     // whitespace when asked and permitted. May allocate.
