@@ -65,6 +65,9 @@ public:
     // Copies start without handlers or pending records.
     NEvent(NEvent const&) noexcept : NEventBase() {}
     NEvent& operator=(NEvent const&) noexcept { return *this; }
+    // Any thread but the audio thread. While another thread is inside a run,
+    // waits for it to end when the inline handler may still be read, so as
+    // for NEventTarget::Clear, never inside an NEventSynchronizer scope.
     ~NEvent() override;
 
     // Any thread but the audio thread; takes the event lock; allocates.
