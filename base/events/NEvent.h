@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -64,6 +65,9 @@ public:
     // Copies start without handlers or pending records.
     NEvent(NEvent const&) noexcept : NEventBase() {}
     NEvent& operator=(NEvent const&) noexcept { return *this; }
+    // Any thread but the audio thread. While another thread is inside a run,
+    // waits for it to end when the inline handler may still be read, so as
+    // for NEventTarget::Clear, never inside an NEventSynchronizer scope.
     ~NEvent() override;
 
     // Any thread but the audio thread; takes the event lock; allocates.
@@ -165,29 +169,19 @@ private:
         Handler handler;
         uint64_t id; // tells a handler from an equal one added later
     };
-    // One heap block: the header, then its entries. Events without handlers
-    // hold none; the last removal links the old list to an empty one that is
-    // never published, so a dispatch still reading the old list stops calling.
+    // A header, then its entries. A list on the heap is one block with the
+    // retirement link in front. The first handler of an event without any
+    // sits inline instead, so most events (one handler each) hold no block.
+    // The last removal links the old list to an empty one that is never
+    // published, so a dispatch still reading the old list stops calling.
+    // No list on the heap is ever replaced by the inline one: a dispatch
+    // following replacements never reaches into the event.
     struct Snapshot : NEventSnapshotBase
     {
-        Snapshot() noexcept { destroy = &Destroy; }
+        Snapshot() noexcept = default;
         Snapshot(Snapshot const&) = delete;
         Snapshot& operator=(Snapshot const&) = delete;
 
-        // Allocates; room for n entries, none made yet.
-        static Snapshot* Create(size_t n)
-        {
-            void* block = ::operator new(sizeof(Snapshot) + n * sizeof(Entry));
-            return ::new (block) Snapshot();
-        }
-        static void Destroy(NEventSnapshotBase* base) noexcept
-        {
-            auto* s = static_cast<Snapshot*>(base);
-            for (Entry& e : s->Entries())
-                e.~Entry();
-            s->~Snapshot();
-            ::operator delete(static_cast<void*>(s));
-        }
         static Snapshot* Empty() noexcept
         {
             static Snapshot empty;
@@ -207,9 +201,44 @@ private:
             }
             return false;
         }
-        size_t count = 0;
     };
     static_assert(alignof(Entry) <= alignof(Snapshot), "entries follow the header");
+    struct HeapSnapshot
+    {
+        NEventRetiredLink link;
+        Snapshot snapshot;
+
+        // Allocates; room for n entries, none made yet.
+        static Snapshot* Create(size_t n)
+        {
+            void* block = ::operator new(sizeof(HeapSnapshot) + n * sizeof(Entry));
+            auto* h = ::new (block) HeapSnapshot();
+            h->link.destroy = &Destroy;
+            return &h->snapshot;
+        }
+        static HeapSnapshot* Of(Snapshot* s) noexcept
+        {
+            return reinterpret_cast<HeapSnapshot*>(reinterpret_cast<char*>(s) - offsetof(HeapSnapshot, snapshot));
+        }
+        static void Destroy(NEventRetiredLink* link) noexcept
+        {
+            auto* h = reinterpret_cast<HeapSnapshot*>(link);
+            for (Entry& e : h->snapshot.Entries())
+                e.~Entry();
+            h->~HeapSnapshot();
+            ::operator delete(static_cast<void*>(h));
+        }
+    };
+    static_assert(offsetof(HeapSnapshot, link) == 0 && offsetof(HeapSnapshot, snapshot) + sizeof(Snapshot) == sizeof(HeapSnapshot),
+                  "a heap list's entries follow its header");
+    // The inline list: its count stays 1 from its first use on, while it is
+    // published and after, as long as a dispatch may still read it.
+    struct InlineSnapshot
+    {
+        Snapshot snapshot;
+        alignas(Entry) unsigned char room[sizeof(Entry)];
+    };
+    static_assert(offsetof(InlineSnapshot, room) == sizeof(Snapshot), "the inline entry follows its header");
 
     template <class T>
     static Handler MakeHandler(T* target, void (T::*method)(P&), A const& additionals)
@@ -235,7 +264,7 @@ private:
         }
         if (kept == old.count)
             return false;
-        next = kept > 0 ? Snapshot::Create(kept) : nullptr;
+        next = kept > 0 ? HeapSnapshot::Create(kept) : nullptr;
         for (Entry const& e : old.Entries())
         {
             if (next != nullptr && !drop(e))
@@ -244,15 +273,34 @@ private:
         return true;
     }
     // Under the event lock: publishes the new list (null: no handler) and
-    // retires the old one.
+    // retires the old one. The inline list stays where it is; its room is
+    // taken again only once no other thread can be reading it.
     void Publish(Snapshot* next) noexcept
     {
         Snapshot* old = live.exchange(next, std::memory_order_seq_cst);
         if (old != nullptr)
         {
             old->replacement.store(next != nullptr ? next : Snapshot::Empty(), std::memory_order_release);
-            NEventRetireSnapshot(old);
+            if (old != &one.snapshot)
+                NEventRetireSnapshot(&HeapSnapshot::Of(old)->link);
         }
+    }
+    // Under the event lock, with no list published: the inline list holding
+    // entry, or null while another thread may still read the inline room.
+    Snapshot* TakeInline(Entry const& entry) noexcept
+    {
+        Snapshot& s = one.snapshot;
+        if (s.count != 0)
+        {
+            if (NEventIsOtherDispatchRunning())
+                return nullptr;
+            s.Data()->~Entry();
+            s.count = 0;
+            s.replacement.store(nullptr, std::memory_order_relaxed);
+            s.isEventGone.store(false, std::memory_order_relaxed);
+        }
+        s.Append(entry);
+        return &s;
     }
     bool Dispatch(P& record, char const* where) noexcept;
 
@@ -265,6 +313,7 @@ private:
     }
 
     std::atomic<Snapshot*> live{nullptr};
+    InlineSnapshot one;
 };
 
 template <class P, class A>
@@ -285,8 +334,17 @@ NEvent<P, A>::~NEvent()
             // this mark and stops; the list itself is freed once nobody reads it.
             s->isEventGone.store(true, std::memory_order_release);
             live.store(nullptr, std::memory_order_seq_cst);
-            NEventRetireSnapshot(s);
+            if (s != &one.snapshot)
+                NEventRetireSnapshot(&HeapSnapshot::Of(s)->link);
         }
+    }
+    if (one.snapshot.count != 0)
+    {
+        // The inline list goes with the event: another thread still inside
+        // a dispatch that read it finishes first.
+        if (NEventIsOtherDispatchRunning())
+            NEventWaitForDispatches();
+        one.snapshot.Data()->~Entry();
     }
 }
 
@@ -295,13 +353,18 @@ void NEvent<P, A>::AddHandler(Handler const& handler)
 {
     NEventSynchronizer sync;
     Snapshot* old = live.load(std::memory_order_relaxed);
-    Snapshot* next = Snapshot::Create(old == nullptr ? 1 : old->count + 1);
-    if (old != nullptr)
+    Entry const added{handler, NextId()};
+    Snapshot* next = old == nullptr ? TakeInline(added) : nullptr;
+    if (next == nullptr)
     {
-        for (Entry const& e : old->Entries())
-            next->Append(e);
+        next = HeapSnapshot::Create(old == nullptr ? 1 : old->count + 1);
+        if (old != nullptr)
+        {
+            for (Entry const& e : old->Entries())
+                next->Append(e);
+        }
+        next->Append(added);
     }
-    next->Append(Entry{handler, NextId()});
     Publish(next);
     handler.target->RegisterEvent(*this);
 }
@@ -373,7 +436,7 @@ void NEvent<P, A>::Retarget(NEventTarget* from, NEventTarget* to)
         moved += e.handler.target == from ? 1 : 0;
     if (moved == 0)
         return;
-    Snapshot* next = Snapshot::Create(old->count);
+    Snapshot* next = HeapSnapshot::Create(old->count);
     for (Entry const& e : old->Entries())
     {
         if (e.handler.target != from)

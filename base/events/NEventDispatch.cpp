@@ -10,13 +10,13 @@ namespace
 // other slot has been waited for by the previous flip.
 std::mutex waitMutex;
 std::mutex retiredMutex;
-NEventSnapshotBase* retiredHead = nullptr;
+NEventRetiredLink* retiredHead = nullptr;
 
-void FreeChain(NEventSnapshotBase* s) noexcept
+void FreeChain(NEventRetiredLink* s) noexcept
 {
     while (s != nullptr)
     {
-        NEventSnapshotBase* next = s->nextRetired;
+        NEventRetiredLink* next = s->nextRetired;
         s->destroy(s);
         s = next;
     }
@@ -38,7 +38,7 @@ void NEventWaitForDispatches()
     }
 }
 
-void NEventRetireSnapshot(NEventSnapshotBase* snapshot) noexcept
+void NEventRetireSnapshot(NEventRetiredLink* snapshot) noexcept
 {
     using namespace NEventDispatchDetail;
     if (snapshot == nullptr)
@@ -55,13 +55,20 @@ void NEventRetireSnapshot(NEventSnapshotBase* snapshot) noexcept
     retiredHead = snapshot;
 }
 
+bool NEventIsOtherDispatchRunning() noexcept
+{
+    using namespace NEventDispatchDetail;
+    return active[0].load(std::memory_order_seq_cst) != ownActive[0] ||
+           active[1].load(std::memory_order_seq_cst) != ownActive[1];
+}
+
 void NEventReclaimSnapshots()
 {
     using namespace NEventDispatchDetail;
     // Inside a handler our own outer dispatch may still read them.
     if (ownActive[0] != 0 || ownActive[1] != 0)
         return;
-    NEventSnapshotBase* chain;
+    NEventRetiredLink* chain;
     {
         std::lock_guard<std::mutex> guard(retiredMutex);
         chain = retiredHead;

@@ -16,16 +16,16 @@ inline std::atomic<int64_t> active[2]{};
 inline thread_local int32_t ownActive[2]{};
 } // namespace NEventDispatchDetail
 
-// A snapshot of an event's handlers. Immutable once published, except for the
-// link to its replacement and the mark that its event is gone.
+// A snapshot of an event's handlers: this header, then count entries.
+// Immutable once published, except for the link to its replacement and the
+// mark that its event is gone.
 struct NEventSnapshotBase
 {
     // Set when replaced; a running dispatch follows it to the newest list.
     std::atomic<NEventSnapshotBase*> replacement{nullptr};
     // Set on the newest snapshot when its event is destroyed.
     std::atomic<bool> isEventGone{false};
-    NEventSnapshotBase* nextRetired = nullptr;
-    void (*destroy)(NEventSnapshotBase*) = nullptr;
+    uint32_t count = 0;
 
     NEventSnapshotBase* GetNewest() noexcept
     {
@@ -34,6 +34,14 @@ struct NEventSnapshotBase
             s = r;
         return s;
     }
+};
+
+// Precedes a snapshot on the heap: how a retired one waits and is freed.
+// The snapshot an event keeps inline has none and is never retired.
+struct NEventRetiredLink
+{
+    NEventRetiredLink* nextRetired = nullptr;
+    void (*destroy)(NEventRetiredLink*) = nullptr;
 };
 
 // Counts one dispatch for its scope. Any thread, audio thread included:
@@ -73,10 +81,16 @@ private:
 // holding the event lock (a handler on another thread may be waiting for it).
 void NEventWaitForDispatches();
 
-// Any thread, under the event lock. Hands over a snapshot that is no longer
-// published; it is freed at once when no dispatch runs anywhere, else later
-// by NEventReclaimSnapshots.
-void NEventRetireSnapshot(NEventSnapshotBase* snapshot) noexcept;
+// Any thread, under the event lock. Hands over a heap snapshot that is no
+// longer published; it is freed at once when no dispatch runs anywhere, else
+// later by NEventReclaimSnapshots.
+void NEventRetireSnapshot(NEventRetiredLink* snapshot) noexcept;
+
+// Any thread; no lock. Whether a thread other than the caller is inside a
+// dispatch. When it is not, no other thread can still read a snapshot
+// unpublished before the call; the caller's own dispatches sit inside handler
+// calls and read nothing of a one-entry snapshot after them.
+bool NEventIsOtherDispatchRunning() noexcept;
 
 // Main thread (the heartbeat) or any thread not running a handler; blocks
 // briefly. Frees retired snapshots once no dispatch can still read them.

@@ -28,3 +28,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLocale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDateTime.cpp
 )
+# texts shared by every instance
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTextPool.cpp
+)

@@ -5,6 +5,7 @@
 
 #include "base/core/NLockerT.h"
 #include "base/core/NSynchronizer.h"
+#include "base/strings/NTextPool.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "params/access/NRangeMode.h"
@@ -241,11 +242,12 @@ void NMultiParameter::SetBankCount(int count)
 
 void NMultiParameter::SetValueParameterName()
 {
+    // The same text for this index in every instance: one pooled block.
     NStringFormatter f{NStringT<60>("Param {0}")};
     f.arg((long long)(Index + 1));
-    NStringT<60> const name = f.GetString();
-    value.name = NStringT<4>(name);
-    value.id = NStringT<4>(name);
+    NStringT<4> const name = NTextPool::Intern(f.GetString());
+    value.name = name;
+    value.id = name;
 }
 
 void NMultiParameter::UpdateIncrements() noexcept

@@ -2,6 +2,7 @@
 
 #include "base/events/NEventProcessor.h"
 #include "base/events/NEventSynchronizer.h"
+#include "base/strings/NTextPool.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "params/parameters/NParameterControl.h"
@@ -111,21 +112,23 @@ void NParameterWithGUI::UpdateEditorState()
     editor->SetVisible((guiFlags & NParameterGUIFlags::Visible) != 0 ? 1 : 0);
 }
 
-void NParameterWithGUI::Initialize(NParameterOwner* plugin, NStringT<4> const& name_, NStringT<4> const& identifier,
+void NParameterWithGUI::Initialize(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier,
                                    NStringT<60> const& help)
 {
+    // Every instance names its parameters alike: the texts are pooled, so
+    // only the first instance makes their blocks.
     if (NParameterTextEquals(identifier, NStringT<4>("~")))
     {
-        name = name_;
+        name = NTextPool::Intern(name_);
         id = NStringT<4>();
         flags &= ~NParameterFlags::Stored;
     }
     else if (!name_.IsEmpty())
     {
-        name = name_;
-        id = identifier.IsEmpty() ? name_ : identifier;
+        name = NTextPool::Intern(name_);
+        id = identifier.IsEmpty() ? name : NTextPool::Intern(identifier);
     }
-    helpText = help;
+    helpText = NTextPool::Intern(help);
     if (plugin != nullptr)
     {
         owner = plugin;
@@ -158,7 +161,7 @@ void NParameterWithGUI::InsertSectionName(NStringT<60> const& section)
 {
     if (shortName.IsEmpty())
         shortName = name;
-    name = AppendSectionName(section, name);
+    name = NTextPool::Intern(AppendSectionName(section, name));
 }
 
 bool NParameterWithGUI::IsStoreSkipped(NXmlStore const& store) const

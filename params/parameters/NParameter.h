@@ -2,6 +2,7 @@
 
 #include "params/parameters/NParameterOwner.h"
 #include <cstdint>
+#include <cstring>
 
 #include "base/core/NTagSet.h"
 #include "base/events/NEvent.h"
@@ -186,7 +187,7 @@ public:
 
     // Binds to the owner (appended to its list when not null), sets name, ID
     // and help text. The ID "~" means none and clears Stored. Allocates.
-    void Initialize(NParameterOwner* plugin, NStringT<4> const& name, NStringT<4> const& identifier,
+    void Initialize(NParameterOwner* plugin, NStringT<60> const& name, NStringT<60> const& identifier,
                     NStringT<60> const& help);
     // The XML attribute key: "#" or "parameter" + ID, trimmed of digits and
     // whitespace when asked and permitted. May allocate.
@@ -232,6 +233,14 @@ inline bool NParameterTextEquals(NStringT<A> const& a, NStringT<B> const& b)
     int const n = a.GetLength();
     if (n != b.GetLength())
         return false;
+    // Registration compares every parameter's section with the last one:
+    // stored units compare as a block.
+    if (a.GetStorageKind() != NStringT<A>::kLiteral && b.GetStorageKind() != NStringT<B>::kLiteral)
+    {
+        NChar const* x = a.GetUnits();
+        NChar const* y = b.GetUnits();
+        return x == y || std::memcmp(x, y, sizeof(NChar) * size_t(n)) == 0;
+    }
     for (int i = 0; i < n; ++i)
     {
         if (a[i] != b[i])

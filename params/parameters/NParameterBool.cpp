@@ -101,7 +101,7 @@ bool NParameterBool::SetParameterEdited(double ratio)
     return true;
 }
 
-void NParameterBool::SetB(NParameterOwner* plugin, NStringT<4> const& name_, NStringT<4> const& identifier,
+void NParameterBool::SetB(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier,
                           NStringT<60> const& help, char defaultOn, NParameterButtonType::Enum type, char flag)
 {
     Initialize(plugin, name_, identifier, help);
@@ -144,7 +144,7 @@ void NParameterGroup::PrepareSetG()
     editorControlType = NParameterControlType::Group;
 }
 
-void NParameterGroup::SetG(NParameterOwner* plugin, NStringT<4> const& name_, NStringT<4> const& identifier,
+void NParameterGroup::SetG(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier,
                            NStringT<60> const& help, char flag, char initialOn)
 {
     PrepareSetG();
@@ -160,7 +160,7 @@ void NParameterGroup::SetG(NParameterOwner* plugin, NStringT<4> const& name_, NS
     changed = true;
 }
 
-void NParameterGroup::SetG(NParameterOwner* plugin, NStringT<4> const& name_, NStringT<4> const& identifier,
+void NParameterGroup::SetG(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier,
                            NStringT<60> const& help, char flag)
 {
     PrepareSetG();
@@ -175,7 +175,7 @@ void NParameterGroup::SetG(NParameterOwner* plugin, NStringT<4> const& name_, NS
     changed = true;
 }
 
-void NParameterGroup::SetGContainer(NParameterOwner* plugin, NStringT<4> const& name_, char option1, char option2)
+void NParameterGroup::SetGContainer(NParameterOwner* plugin, NStringT<60> const& name_, char option1, char option2)
 {
     SetG(plugin, name_, "~", NStringT<60>(), option1);
     guiFlags &= uint16_t(~NParameterGUIFlags::EndsGroup);

@@ -68,7 +68,7 @@ public:
     void Store(NXmlStore& store, char groupRelative) override { StoreState(store, groupRelative); }
 
     // Set-up: binds to the owner, sets Discrete, default and state, button options and type.
-    void SetB(NParameterOwner* plugin, NStringT<4> const& name_, NStringT<4> const& identifier, NStringT<60> const& help,
+    void SetB(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier, NStringT<60> const& help,
               char defaultOn, NParameterButtonType::Enum type, char flag);
 
     uint8_t buttonOptions = 0;
@@ -104,13 +104,13 @@ public:
     void Store(NXmlStore& store, char groupRelative) override;
 
     // Set-up with a stored state.
-    void SetG(NParameterOwner* plugin, NStringT<4> const& name_, NStringT<4> const& identifier, NStringT<60> const& help,
+    void SetG(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier, NStringT<60> const& help,
               char flag, char initialOn);
     // Set-up without a stored state: starts off.
-    void SetG(NParameterOwner* plugin, NStringT<4> const& name_, NStringT<4> const& identifier, NStringT<60> const& help,
+    void SetG(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier, NStringT<60> const& help,
               char flag);
     // A group without ID that acts as a container.
-    void SetGContainer(NParameterOwner* plugin, NStringT<4> const& name_, char option1, char option2);
+    void SetGContainer(NParameterOwner* plugin, NStringT<60> const& name_, char option1, char option2);
 
     uint16_t groupFlags = 0;
     uint8_t groupOptions = 0;

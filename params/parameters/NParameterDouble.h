@@ -222,7 +222,7 @@ public:
 
     // Set-up: binds to the owner, clears Discrete, processing and previous
     // take the default. Main thread; allocates.
-    void SetD(NParameterOwner* plugin, NStringT<4> const& name_, NStringT<4> const& identifier, NStringT<60> const& help)
+    void SetD(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier, NStringT<60> const& help)
     {
         Initialize(plugin, name_, identifier, help);
         flags &= ~NParameterFlags::Discrete;

@@ -135,7 +135,7 @@ public:
 
     // Set-up: binds to the owner, sets Discrete, the selection, the default
     // and the options (store by name among them).
-    void SetE(NParameterOwner* plugin, NStringT<4> const& name_, NStringT<4> const& identifier, NStringT<60> const& help,
+    void SetE(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier, NStringT<60> const& help,
               int defaultIndex)
     {
         Initialize(plugin, name_, identifier, help);

@@ -135,7 +135,7 @@ public:
     }
 
     // Set-up: binds to the owner, sets Discrete, the options and the default.
-    void SetI(NParameterOwner* plugin, NStringT<4> const& name_, NStringT<4> const& identifier, NStringT<60> const& help,
+    void SetI(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier, NStringT<60> const& help,
               int defaultNumber)
     {
         Initialize(plugin, name_, identifier, help);

@@ -9,6 +9,7 @@
 #include "base/core/NMemoryPoolT.h"
 #include "base/events/NEventSynchronizer.h"
 #include "base/locks/NThreadID.h"
+#include "base/strings/NTextPool.h"
 #include "params/parameters/NParameter.h"
 
 namespace
@@ -245,8 +246,9 @@ void NAudioPluginBase::AddParameter(NParameter& parameter, NStringT<60> const& s
         return;
     if (parameter.owner == nullptr)
         parameter.owner = this;
+    // Sections repeat across instances and registries: one pooled block each.
     if (!NParameterTextEquals(lastSection, section))
-        lastSection = NStringT<4>(section);
+        lastSection = NTextPool::Intern(section);
     auto* entry = new NAutomationEntry(*this, parameter, lastSection);
     entry->index = entries.GetCount();
     entries.Add(entry);

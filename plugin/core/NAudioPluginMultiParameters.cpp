@@ -212,8 +212,11 @@ void NAudioPlugin::StoreMultiParameterItems(NXmlStore& store)
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < count; ++i)
         {
-            std::string name = "MultiParameter" + std::to_string(i);
-            NStringT<60> const key(name.data()); // copied, not a literal
+            // Built inline: no heap call per control and pass.
+            NStringT<60> key("MultiParameter");
+            NStringT<60> number;
+            number.InitializeInt(i, 10, 0, ' ');
+            key << number;
             NMultiParameter& mp = *multiParameters[i];
             if (loading && !list->HasSubItem(key))
             {

@@ -28,11 +28,18 @@ void NAudioPlugin::AddSubPluginParameters(NAudioPlugin& sub, NStringT<60> const&
     // The sub-plug-in's registry holds its own parameters and, once they
     // exist, its macro controls' (registered by its sub-systems).
     (void)withMultiParameters;
+    // Runs of entries share their section: joined once per run.
+    NStringT<4> inner;
+    NStringT<60> joined;
     for (int i = 0; i < sub.GetRegisteredCount(); ++i)
     {
         NAutomationEntry* entry = sub.GetEntry(i);
-        NStringT<60> const inner = entry->section;
-        AddParameter(*entry->parameter, NParameter::AppendSectionName(section, inner));
+        if (i == 0 || !NParameterTextEquals(inner, entry->section))
+        {
+            inner = entry->section;
+            joined = NParameter::AppendSectionName(section, NStringT<60>(inner));
+        }
+        AddParameter(*entry->parameter, joined);
     }
 }
 

@@ -58,15 +58,12 @@ NStringT<60> Doc(char const* key)
     return NGetGlobals().LoadDocumentation(NStringT<60>(key));
 }
 
-NStringT<60> LFOModulationHelp(char const* what)
-{
-    NStringT<60> text("<name>LFO modulation</name> defines the amount of LFO modulation to be applied in addition to ");
-    text << what
-         << ". With 0% the modulator uses only the follower; with 100% the modulator does the same job as if the "
-            "modulator were in <value>Normal</value> mode. To set the LFO parameters switch to normal mode "
-            "temporarily.";
-    return text;
-}
+// Joined by the compiler: every instance's help text is the same literal.
+#define ZN_LFO_MODULATION_HELP(what)                                                                                  \
+    NStringT<60>("<name>LFO modulation</name> defines the amount of LFO modulation to be applied in addition to " what \
+                 ". With 0% the modulator uses only the follower; with 100% the modulator does the same job as if "   \
+                 "the modulator were in <value>Normal</value> mode. To set the LFO parameters switch to normal mode " \
+                 "temporarily.")
 
 char const* const kPhaseHelp =
     "<name>Phase</name> defines the offset from zero of the signal curve. By default it is 75%, because when you look "
@@ -204,7 +201,7 @@ void NAudioPlugin::NLFO::SetUndefined()
             Dynamics->follower.InitDefaults();
             Dynamics->InitDefaults();
         }
-        Make(f.LFOModulation, "LFO modulation", LFOModulationHelp("the follower"), 0.0, 1.0, 0.0);
+        Make(f.LFOModulation, "LFO modulation", ZN_LFO_MODULATION_HELP("the follower"), 0.0, 1.0, 0.0);
         Make(f.LevelMin, "Level min", NStringT<60>("<name>Level min</name> is the input level mapped to the bottom."),
              -120.0, 0.0, -50.0);
         Make(f.LevelMax, "Level max", NStringT<60>("<name>Level max</name> is the input level mapped to the top."),
@@ -238,7 +235,7 @@ void NAudioPlugin::NLFO::SetUndefined()
     }
 
     NLFOEnvelopeSettings& e = EnvelopeSettings;
-    Make(e.LFOModulation, "LFO modulation", LFOModulationHelp("the envelope"), 0.0, 1.0, 0.0, 0.0, 1);
+    Make(e.LFOModulation, "LFO modulation", ZN_LFO_MODULATION_HELP("the envelope"), 0.0, 1.0, 0.0, 0.0, 1);
     e.ActionOn = 0;
     e.ActionOff = 4;
     e.EnvelopeMode = 0;
@@ -276,7 +273,7 @@ void NAudioPlugin::NLFO::SetUndefined()
     Make(e.IntervalSize, "Interval size", NStringT<60>(kIntervalHelp), 0.0, 2.0, 0.5, 0.0, 1);
 
     NLFORandomSettings& r = RandomSettings;
-    Make(r.LFOModulation, "LFO modulation", LFOModulationHelp("the random generator"), 0.0, 1.0, 0.0);
+    Make(r.LFOModulation, "LFO modulation", ZN_LFO_MODULATION_HELP("the random generator"), 0.0, 1.0, 0.0);
     Make(r.Speed, "Speed", NStringT<60>("<name>Speed</name> of the random changes relative to the tempo."), -10.0, 10.0,
          0.0, 0.5);
     Make(r.Smoothness, "Smoothness", NStringT<60>("<name>Smoothness</name> of the random curve."), 0.0, 1.0, 1.0);
@@ -287,7 +284,7 @@ void NAudioPlugin::NLFO::SetUndefined()
     r.RandomTime = 0.0;
 
     NLFOPitchSettings& p = PitchSettings;
-    Make(p.LFOModulation, "LFO modulation", LFOModulationHelp("the pitch detector"), 0.0, 1.0, 0.0);
+    Make(p.LFOModulation, "LFO modulation", ZN_LFO_MODULATION_HELP("the pitch detector"), 0.0, 1.0, 0.0);
     MakeInt(p.Shift.ShiftOctaves, "Shift octaves", NStringT<60>("<name>Octaves</name> shift the detected pitch."), -10, 10,
             0, 0.5, 0);
     MakeInt(p.Shift.ShiftSemitones, "Shift semitones", NStringT<60>("<name>Semitones</name> shift the detected pitch."),

@@ -2,6 +2,7 @@
 
 #include "base/core/NLockerT.h"
 #include "base/encodings/NEncoding.h"
+#include "base/strings/NTextPool.h"
 #include "base/xml/NXmlItem.h"
 #include "system/module/NModule.h"
 #include "system/resource_libraries/NResourceLibrary.h"
@@ -129,6 +130,9 @@ void NGlobals::DestroyContents(bool clearsCodecs)
     if (clearsCodecs)
         NEncoding::Clear();
     documentation.Clear(0);
+    // Pooled texts nobody holds any more go with the library; held ones go
+    // with their last holder.
+    NTextPool::Purge();
 }
 
 void NGlobals::CreateControlXmlLoader()

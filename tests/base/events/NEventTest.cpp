@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "tests/base/events/NEventTestUtil.h"
 #include "tests/support/NCountingAllocator.h"
@@ -436,7 +439,8 @@ TEST_F(NEventTest, RemovingEveryHandlerDuringARunSkipsTheRest)
 }
 
 // Parameters carry several events each and most hold a handler or two, so
-// what a handler costs on the heap adds up over a whole graph.
+// what a handler costs on the heap adds up over a whole graph. The first
+// handler of an empty event sits in the event itself.
 TEST_F(NEventTest, EachHandlerChangeCostsOneBlockAndTheLastRemovalNone)
 {
     NotifyEvent event;
@@ -449,7 +453,7 @@ TEST_F(NEventTest, EachHandlerChangeCostsOneBlockAndTheLastRemovalNone)
         int handlers;
     };
     std::vector<Step> const steps = {
-        {"add first", [&] { event.Add(&a, &LogTarget::OnNotify); }, 1, 1},
+        {"add first", [&] { event.Add(&a, &LogTarget::OnNotify); }, 0, 1},
         {"add second", [&] { event.Add(&b, &LogTarget::OnNotify); }, 1, 2},
         {"add duplicate", [&] { event.AddAvoidDuplicates(&b, &LogTarget::OnNotify); }, 0, 2},
         {"add third", [&] { event.Add(&c, &LogTarget::OnNotify); }, 1, 3},
@@ -466,6 +470,156 @@ TEST_F(NEventTest, EachHandlerChangeCostsOneBlockAndTheLastRemovalNone)
         EXPECT_EQ(scope.Count(), step.allocations) << step.what;
         EXPECT_EQ(event.GetHandlerCount(), step.handlers) << step.what;
     }
+}
+
+// Events with none, one, two and many handlers: the handlers run in the order
+// they were added, only the first is free of the heap, and each keeps its
+// place through removals, retargeting and a re-add into the emptied event.
+TEST_F(NEventTest, HandlersRunInOrderWhateverTheirCountAndOnlyTheFirstIsInline)
+{
+    struct Case
+    {
+        int handlers;
+        int64_t blocks; // heap calls adding them
+    };
+    for (Case const c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{5, 4}})
+    {
+        SCOPED_TRACE(c.handlers);
+        log.clear();
+        NotifyEvent event;
+        std::vector<std::unique_ptr<LogTarget>> targets;
+        for (int i = 0; i < c.handlers; ++i)
+            targets.push_back(std::make_unique<LogTarget>(log, std::string(1, char('a' + i))));
+        {
+            zntest::AllocationScope scope;
+            for (auto& t : targets)
+                event.Add(t.get(), &LogTarget::OnNotify);
+            EXPECT_EQ(scope.Count(), c.blocks);
+        }
+        Log expected;
+        for (auto& t : targets)
+            expected.push_back(t->name + ":1");
+        EXPECT_EQ(event.ExecuteImmediately(Notify(1)), c.handlers > 0);
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(event.GetHandlerCount(), c.handlers);
+        if (c.handlers == 0)
+            continue;
+
+        // The first handler moves to a new target of its class and keeps its place.
+        LogTarget moved(log, "m");
+        event.Retarget(targets.front().get(), &moved);
+        EXPECT_EQ(event.FindTarget<LogTarget>(&LogTarget::OnNotify), &moved);
+        log.clear();
+        event.ExecuteImmediately(Notify(2));
+        expected = {"m:2"};
+        for (size_t i = 1; i < targets.size(); ++i)
+            expected.push_back(targets[i]->name + ":2");
+        EXPECT_EQ(log, expected);
+
+        // Emptied and refilled: a single handler takes the inline room again.
+        event.Delete(&moved);
+        for (size_t i = 1; i < targets.size(); ++i)
+            event.Delete(targets[i].get());
+        EXPECT_EQ(event.GetHandlerCount(), 0);
+        EXPECT_EQ(moved.events.GetCount(), 0);
+        {
+            zntest::AllocationScope scope;
+            event.Add(targets.back().get(), &LogTarget::OnNotify);
+            EXPECT_EQ(scope.Count(), 0);
+        }
+        log.clear();
+        EXPECT_TRUE(event.ExecuteImmediately(Notify(3)));
+        EXPECT_EQ(log, (Log{targets.back()->name + ":3"}));
+        // The target going first leaves the event empty and unregisters it.
+        targets.back().reset();
+        EXPECT_EQ(event.GetHandlerCount(), 0);
+        EXPECT_FALSE(event.ExecuteImmediately(Notify(4)));
+    }
+}
+
+// A lone handler changing its own event while it runs from the inline room:
+// removed and re-added it waits for the next raise, and destroying the event
+// ends the run without touching it again.
+TEST_F(NEventTest, LoneInlineHandlerMayRemoveReaddOrDestroyDuringItsRun)
+{
+    NotifyEvent event;
+    int calls = 0;
+    FnTarget self([&](NOnNotifyParams&) {
+        ++calls;
+        event.Delete(&self);
+        zntest::AllocationScope scope;
+        event.Add(&self, &FnTarget::On);
+        // This thread's own run reads nothing of the room after the call.
+        EXPECT_EQ(scope.Count(), 0);
+    });
+    event.Add(&self, &FnTarget::On);
+    EXPECT_TRUE(event.ExecuteImmediately(Notify(1)));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(event.ExecuteImmediately(Notify(2)));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(event.GetHandlerCount(), 1);
+
+    for (bool queued : {false, true})
+    {
+        SCOPED_TRACE(queued ? "queued" : "immediate");
+        auto doomed = std::make_unique<NotifyEvent>();
+        int runs = 0;
+        FnTarget killer([&](NOnNotifyParams&) {
+            ++runs;
+            doomed.reset();
+        });
+        doomed->Add(&killer, &FnTarget::On);
+        if (queued)
+        {
+            doomed->Execute(processor, Notify(1));
+            doomed->Execute(processor, Notify(2));
+            processor.ExecuteEvents();
+            EXPECT_EQ(processor.GetCount(), 0);
+        }
+        else
+            EXPECT_TRUE(doomed->ExecuteImmediately(Notify(1)));
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(killer.events.GetCount(), 0);
+    }
+}
+
+// Another thread inside a run of the inline handler keeps the room: a new
+// first handler goes to the heap until that run ends, and destroying the
+// event waits for it.
+TEST_F(NEventTest, InlineRoomWaitsForAnotherThreadsRun)
+{
+    auto event = std::make_unique<NotifyEvent>();
+    std::atomic<int> stage{0};
+    std::atomic<bool> finished{false};
+    FnTarget slow([&](NOnNotifyParams&) {
+        stage.store(1);
+        while (stage.load() == 1)
+            std::this_thread::yield();
+        // Past the point the main thread waits for, the run is still going.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        finished.store(true);
+    });
+    LogTarget next(log, "next");
+    event->Add(&slow, &FnTarget::On);
+    std::thread audio([&] { event->ExecuteImmediately(Notify(1)); });
+    while (stage.load() == 0)
+        std::this_thread::yield();
+    event->Delete(&slow);
+    {
+        zntest::AllocationScope scope;
+        event->Add(&next, &LogTarget::OnNotify);
+        EXPECT_EQ(scope.Count(), 1);
+    }
+    event->Delete(&next);
+    stage.store(2);
+    // Still read by the other thread's run: the event's end waits for it.
+    event->Add(&slow, &FnTarget::On);
+    event->Delete(&slow);
+    event.reset();
+    EXPECT_TRUE(finished.load());
+    audio.join();
+    NEventReclaimSnapshots();
+    EXPECT_EQ(log, Log{});
 }
 
 // A LogTarget by another class: DeleteTargetsOf<LogTarget> never takes it.
@@ -558,7 +712,7 @@ TEST_F(NEventTest, RetargetHandsTheHandlersOverInTheirPlacesInOneList)
 // Every parameter is a target holding six events: what an idle one carries
 // inline is paid tens of thousands of times per instance.
 static_assert(sizeof(NEventTarget) <= 3 * sizeof(void*), "a target holds its events in one word");
-static_assert(sizeof(NotifyEvent) <= 4 * sizeof(void*), "an event holds its handler list and a count only");
+static_assert(sizeof(NotifyEvent) <= 11 * sizeof(void*), "an event holds its handler list, a count and its first handler only");
 
 TEST_F(NEventTest, RecordsWaitInTheirProcessorsAndLeaveWithThem)
 {

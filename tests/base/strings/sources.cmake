@@ -3,6 +3,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStringTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStringConvertTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStringNumbersTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTextPoolTest.cpp
 )
 # comparison, diacritics, searching, splitting
 list(APPEND ZN_TEST_SOURCES
