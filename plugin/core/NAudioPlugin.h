@@ -914,6 +914,11 @@ public:
     // Whether the last set-up sized the pipeline for the current bus counts;
     // an owner that changes them sets the plug-in up again otherwise.
     bool PipelineFitsBuses() const noexcept;
+    // Main thread under the exclusive locks: whether anything can queue MIDI
+    // for this plug-in. Without it the set-up keeps no MIDI queue; turning it
+    // on sizes the queue at once, so the next block can queue into it.
+    void SetMIDIQueueInUse(bool inUse);
+    bool IsMIDIQueueInUse() const noexcept { return midiQueueInUse; }
 
     // The largest oversampling factor (a power of two, 1..8).
     int32_t maxOversamplingFactor = NOversampler::kMaxFactor;
@@ -1023,6 +1028,7 @@ private:
     std::vector<float const*> busUpSources;
     std::vector<float*> busDownTargets;
     bool pipelineReady = false;
+    bool midiQueueInUse = true;
     // The last set-up left the audio storage out.
     bool setupDeferred = false;
     void SetupDeferred_Locked();

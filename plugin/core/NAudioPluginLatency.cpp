@@ -151,7 +151,10 @@ void NAudioPlugin::SetupProcessing()
     dryRing.assign(size_t(size) * size_t(channels), 0.0f);
     dryRingWrite = 0;
 
-    midiQueue.Prepare();
+    if (midiQueueInUse)
+        midiQueue.Prepare();
+    else
+        midiQueue.Release();
     if (automaticGainControl)
     {
         if (agc == nullptr)
@@ -186,6 +189,14 @@ void NAudioPlugin::ReleaseProcessing() noexcept
     std::vector<float*>().swap(busDownTargets);
     midiQueue.Release();
     agc.reset();
+}
+
+void NAudioPlugin::SetMIDIQueueInUse(bool inUse)
+{
+    midiQueueInUse = inUse;
+    // Grows only: events already queued stay until the next set-up.
+    if (inUse && pipelineReady && !midiQueue.HasRoom())
+        midiQueue.Prepare();
 }
 
 bool NAudioPlugin::PipelineFitsBuses() const noexcept

@@ -32,6 +32,10 @@ public:
         std::vector<Event>().swap(events);
         Clear();
     }
+    // Whether Prepare sized the room (and no Release followed).
+    bool HasRoom() const noexcept { return !events.empty(); }
+    // Bytes the room holds.
+    size_t GetStorageBytes() const noexcept { return events.capacity() * sizeof(Event); }
     // False when the queue has no room yet (before Prepare).
     bool Add(int32_t offset, uint8_t const* bytes) noexcept;
     // Events with an offset below end, in order; Consume(k) drops the first k

@@ -52,6 +52,8 @@ NAudioPluginModular::NModularSubPlugin::NModularSubPlugin(NAudioPluginModular& g
     }
     Plugin->OnLatencyChange.Add(&grid, &NAudioPluginModular::OnModuleLatencyChange);
     Plugin->filter = this;
+    // Only a cell that takes MIDI queues note-offs into its module.
+    Plugin->SetMIDIQueueInUse(EnableMIDIInput);
     grid.AddMIDIChild(*Plugin);
     UpdateBanks(true);
 }

@@ -260,6 +260,7 @@ void NAudioPluginModular::ProcessGrid(bool setup)
         // is below it); one it takes out frees its storage.
         if (cell->Plugin != nullptr)
         {
+            cell->Plugin->SetMIDIQueueInUse(cell->EnableMIDIInput);
             if (cell->EnabledParameter.GetState() || cell->AudioSwitchable)
                 cell->Plugin->ReserveDeferredStorage();
             else

@@ -274,6 +274,8 @@ void NAudioPluginMB::InitializePluginFeatures()
         band.markFlags &= uint16_t(~NPluginMarkFlags::Primary);
         band.featureFlags |= NPluginFeatureFlags::BandMember;
         band.bandIndex = i;
+        // The module's own queue delivers the MIDI; nothing queues into a band.
+        band.SetMIDIQueueInUse(false);
     }
     if (masterPlugin != nullptr)
     {
@@ -283,6 +285,7 @@ void NAudioPluginMB::InitializePluginFeatures()
         masterPlugin->featureFlags &= ~uint64_t(NPluginFeatureFlags::StandAloneMeters);
         masterPlugin->featureFlags |= NPluginFeatureFlags::BandMember;
         masterPlugin->bandIndex = -1;
+        masterPlugin->SetMIDIQueueInUse(false);
     }
 
     // 12. Buses: as many as the bands take.

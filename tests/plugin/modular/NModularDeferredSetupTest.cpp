@@ -204,3 +204,41 @@ TEST_F(NModularDeferredSetupTest, ANestedGridInADisabledCellStaysUnsetUntilReach
     EXPECT_TRUE(LineOf(inner).IsSetupDeferred());
     EXPECT_FALSE(HoldsStorage(LineOf(inner)));
 }
+
+// A module keeps a MIDI queue only while its cell takes MIDI: the rebuild that
+// turns the input on sizes the queue, so the note-offs the cell queues in a
+// block land without allocating; the grid's own queue, fed by the host, stays.
+TEST_F(NModularDeferredSetupTest, AModuleQueuesMIDIOnlyWhileItsCellTakesIt)
+{
+    size_t const full = size_t(NMIDIQueue::kOrdinaryLimit + NMIDIQueue::kNoteOffReserve) * sizeof(NMIDIQueue::Event);
+    auto grid = MakeLineGrid();
+    auto* cell = grid->Put(0, 0, "Line");
+    grid->Start(256);
+    NAudioPlugin& module = *cell->Plugin;
+    EXPECT_EQ(grid->midiQueue.GetStorageBytes(), full);
+    EXPECT_EQ(module.midiQueue.GetStorageBytes(), 0u);
+
+    cell->EnableMIDIInput = true;
+    cell->TNoteOff = true;
+    grid->ProcessGridAndUpdate();
+    EXPECT_EQ(module.midiQueue.GetStorageBytes(), full);
+    NMIDINoteParams off;
+    off.noteOn = false;
+    off.key = 64;
+    off.velocity = 0.5;
+    off.channel = 0;
+    {
+        zntest::AllocationScope scope;
+        EXPECT_FALSE(cell->ProcessNote(off, 0));
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(AllocationsOfBlocks(*grid, 20, 0.5f), 0);
+    ASSERT_EQ(module.midiQueue.GetCount(), 1) << "the note-off waits a second, past these blocks";
+    EXPECT_EQ(module.midiQueue[0].bytes[0], 0x80);
+
+    cell->EnableMIDIInput = false;
+    grid->ProcessGridAndUpdate();
+    grid->Start(256);
+    EXPECT_EQ(module.midiQueue.GetStorageBytes(), 0u) << "the next set-up keeps no queue";
+    EXPECT_EQ(grid->midiQueue.GetStorageBytes(), full);
+}

@@ -410,3 +410,24 @@ TEST_F(NAudioPluginMBProcess, AlignmentGrowthIsPreparedOffTheAudioThread)
     EXPECT_EQ(mb->alignDelays[0].requestedCount, 64);
     EXPECT_EQ(mb->alignDelays[size_t(mb->lineStride)].requestedCount, 0);
 }
+
+// The module's own queue takes the host's MIDI; its bands and master keep none.
+TEST_F(NAudioPluginMBProcess, OnlyTheModuleKeepsAMIDIQueue)
+{
+    size_t const full = size_t(NMIDIQueue::kOrdinaryLimit + NMIDIQueue::kNoteOffReserve) * sizeof(NMIDIQueue::Event);
+    auto mb = MakeMB();
+    EXPECT_EQ(mb->midiQueue.GetStorageBytes(), full);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(mb->Band(i).midiQueue.GetStorageBytes(), 0u) << "band " << i;
+    char const note[4] = {char(0x90), 60, 100, 0};
+    std::vector<std::vector<float>> buffers(2, std::vector<float>(256, 0.25f));
+    float* io[2] = {buffers[0].data(), buffers[1].data()};
+    NMIDIState midi;
+    zntest::AllocationScope scope;
+    mb->ScheduleMIDIEvent(17, note);
+    EXPECT_EQ(mb->midiQueue.GetCount(), 1);
+    for (int b = 0; b < 8; ++b)
+        mb->Full_Process(io, io, 256, midi);
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_EQ(mb->midiQueue.GetCount(), 0) << "the block delivered it";
+}
