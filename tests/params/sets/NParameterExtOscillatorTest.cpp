@@ -247,6 +247,12 @@ TEST(NParameterExtOscillator, OptionalGroupsTakeMemoryOnlyWhenAutomated)
     size_t const shapeBytes = 14 * sizeof(Set::Percent);
     size_t const harmonicBytes = 128 * sizeof(Set::PercentF);
     int64_t baseBytes = 0;
+    {
+        // Texts every set shares are pooled by the first set made: make one before counting.
+        NOscillator warm;
+        Set first;
+        first.Create(warm, NStringT<60>("LFO"), cases[4].switches);
+    }
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
