@@ -58,26 +58,35 @@ void NAlphaMask::Fill(unsigned char value) noexcept
     DeleteColorCache();
 }
 
-void NAlphaMask::GetRotatedL(NAlphaMask& target) const
+namespace
+{
+// The target sized (height, width); each source byte goes where place(x, y) says.
+template <class Place>
+void Rotate(NAlphaMask const& source, NAlphaMask& target, Place place)
 {
     target.Clear();
-    target.Create(NVector2DT<int>(height, width));
-    if (coverage == nullptr)
+    target.Create(NVector2DT<int>(source.GetHeight(), source.GetWidth()));
+    if (source.coverage == nullptr)
         return;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            target.At(y, width - 1 - x) = At(x, y);
+    for (int y = 0; y < source.GetHeight(); ++y)
+        for (int x = 0; x < source.GetWidth(); ++x)
+        {
+            NVector2DT<int> const at = place(x, y);
+            target.At(at.x, at.y) = source.At(x, y);
+        }
+}
+} // namespace
+
+void NAlphaMask::GetRotatedL(NAlphaMask& target) const
+{
+    int const w = width;
+    Rotate(*this, target, [w](int x, int y) { return NVector2DT<int>(y, w - 1 - x); });
 }
 
 void NAlphaMask::GetRotatedR(NAlphaMask& target) const
 {
-    target.Clear();
-    target.Create(NVector2DT<int>(height, width));
-    if (coverage == nullptr)
-        return;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            target.At(height - 1 - y, x) = At(x, y);
+    int const h = height;
+    Rotate(*this, target, [h](int x, int y) { return NVector2DT<int>(h - 1 - y, x); });
 }
 
 NBitmap* NAlphaMask::GetBitmap(NColor color)

@@ -251,28 +251,29 @@ struct Average
         d.b = Blend(d.b, (unsigned(d.b) + c.b) >> 1, q);
     }
 };
-struct Add
+// Operations that weigh each channel themselves (no blend).
+template <class Channel>
+struct Unblended
+{
+    static void Apply(NColor& d, NColor c, unsigned q) noexcept
+    {
+        d.r = Channel::One(d.r, c.r, q), d.g = Channel::One(d.g, c.g, q), d.b = Channel::One(d.b, c.b, q);
+    }
+};
+struct Add : Unblended<Add>
 {
     static uint8_t One(unsigned d, unsigned c, unsigned q) noexcept
     {
         unsigned const s = d + ((q * (c + 1u)) >> 8);
         return uint8_t(s > 255u ? 255u : s);
     }
-    static void Apply(NColor& d, NColor c, unsigned q) noexcept
-    {
-        d.r = One(d.r, c.r, q), d.g = One(d.g, c.g, q), d.b = One(d.b, c.b, q);
-    }
 };
-struct Subtract
+struct Subtract : Unblended<Subtract>
 {
     static uint8_t One(unsigned d, unsigned c, unsigned q) noexcept
     {
         unsigned const k = (q * (c + 1u)) >> 8;
         return uint8_t(d > k ? d - k : 0u);
-    }
-    static void Apply(NColor& d, NColor c, unsigned q) noexcept
-    {
-        d.r = One(d.r, c.r, q), d.g = One(d.g, c.g, q), d.b = One(d.b, c.b, q);
     }
 };
 // Lighten and Darken scale the whole pixel to a new value V'.
@@ -307,7 +308,7 @@ struct Lighten : Value<true>
 struct Darken : Value<false>
 {
 };
-struct LightenByContrast
+struct LightenByContrast : Unblended<LightenByContrast>
 {
     static uint8_t One(unsigned d, unsigned c, unsigned q) noexcept
     {
@@ -317,12 +318,8 @@ struct LightenByContrast
         unsigned const t = 255u * d / (255u - k);
         return uint8_t(t > 255u ? 255u : t);
     }
-    static void Apply(NColor& d, NColor c, unsigned q) noexcept
-    {
-        d.r = One(d.r, c.r, q), d.g = One(d.g, c.g, q), d.b = One(d.b, c.b, q);
-    }
 };
-struct DarkenByContrast
+struct DarkenByContrast : Unblended<DarkenByContrast>
 {
     static uint8_t One(unsigned d, unsigned c, unsigned q) noexcept
     {
@@ -331,10 +328,6 @@ struct DarkenByContrast
             return 0;
         int const t = (int(d) - k) * 255 / (255 - k);
         return uint8_t(t < 0 ? 0 : t > 255 ? 255 : t);
-    }
-    static void Apply(NColor& d, NColor c, unsigned q) noexcept
-    {
-        d.r = One(d.r, c.r, q), d.g = One(d.g, c.g, q), d.b = One(d.b, c.b, q);
     }
 };
 } // namespace Steps

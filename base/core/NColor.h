@@ -83,6 +83,22 @@ struct NColor
         b = uint8_t(((255u - q) * b + q * x.b) >> 8);
     }
 
+    // Red, green and blue of a hue sector 0..5 from the value v, the falling and rising
+    // components u and t and the floor p (sector 0 for any other).
+    template <class T>
+    static void SectorColor(int sector, T v, T u, T t, T p, T& red, T& green, T& blue) noexcept
+    {
+        switch (sector)
+        {
+        case 1: red = u, green = v, blue = p; break;
+        case 2: red = p, green = v, blue = t; break;
+        case 3: red = p, green = u, blue = v; break;
+        case 4: red = t, green = p, blue = v; break;
+        case 5: red = v, green = p, blue = u; break;
+        default: red = v, green = t, blue = p; break;
+        }
+    }
+
     bool operator==(NColor const& o) const noexcept { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 static_assert(sizeof(NColor) == 4, "a bitmap pixel is one colour");
@@ -93,16 +109,8 @@ inline NColor NColor::FromHSV(int hue, int saturation, int value) noexcept
     const int i = int(h) % 6;
     const double f = h - int(h);
     const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    double rr = v, gg = t, bb = p;
-    switch (i)
-    {
-    case 1: rr = q, gg = v, bb = p; break;
-    case 2: rr = p, gg = v, bb = t; break;
-    case 3: rr = p, gg = q, bb = v; break;
-    case 4: rr = t, gg = p, bb = v; break;
-    case 5: rr = v, gg = p, bb = q; break;
-    default: break;
-    }
+    double rr, gg, bb;
+    SectorColor(i, v, q, t, p, rr, gg, bb);
     return NColor(uint8_t(rr * 255 + 0.5), uint8_t(gg * 255 + 0.5), uint8_t(bb * 255 + 0.5), 255);
 }
 
@@ -178,16 +186,8 @@ inline void NColor::SetHSV(float h, float s, float v) noexcept
     float const f = h * 6.0f - float(sector);
     float const p = v * (1.0f - s), u = v * (1.0f - s * f), t = v * (1.0f - s * (1.0f - f));
     auto const store = [](float x) noexcept { return uint8_t(std::nearbyint(x * 255.0f)); };
-    float rr = v, gg = t, bb = p;
-    switch (sector)
-    {
-    case 1: rr = u, gg = v, bb = p; break;
-    case 2: rr = p, gg = v, bb = t; break;
-    case 3: rr = p, gg = u, bb = v; break;
-    case 4: rr = t, gg = p, bb = v; break;
-    case 5: rr = v, gg = p, bb = u; break;
-    default: break;
-    }
+    float rr, gg, bb;
+    SectorColor(sector, v, u, t, p, rr, gg, bb);
     r = store(rr), g = store(gg), b = store(bb);
 }
 
