@@ -68,6 +68,16 @@ public:
         }
     }
 
+    // ---- block transfers ----
+
+    // ---- lines, polylines and graphs ----
+
+    // ---- rectangles, circles and polygons ----
+
+    // ---- composites ----
+
+    // ---- resampling and adjustments ----
+
     bool IsPalettised() const noexcept { return palettised; }
     // 32-bit storage (null when empty or palettised).
     NColor* GetPixels() noexcept { return palettised ? nullptr : reinterpret_cast<NColor*>(pixels); }
@@ -99,3 +109,12 @@ private:
     template <class F>
     void ForEachColor(F f) noexcept;
 };
+
+// Definitions of the primitive templates, one header per group.
+// ---- block transfer definitions ----
+
+// ---- line definitions ----
+
+// ---- shape definitions ----
+
+// ---- composite definitions ----
