@@ -264,6 +264,10 @@ void NDelayPlugin::InitializePluginFeatures()
         tap.Delay.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
         tap.Shuffle.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
         tap.Algorithm.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
+        tap.LeftOffset.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
+        tap.RightOffset.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
+        tap.LeftOffset.OnChangeEdited.Add(this, &NDelayPlugin::OnOffsetEdited);
+        tap.RightOffset.OnChangeEdited.Add(this, &NDelayPlugin::OnOffsetEdited);
     }
     InitSync(0);
     InitSync(1);
@@ -447,6 +451,11 @@ void NDelayPlugin::OnTimingChange(NOnNotifyParams&)
     GrowStorage(growth.Take());
 }
 
+void NDelayPlugin::OnOffsetEdited(NOnNotifyParams&)
+{
+    GrowStorage(growth.Take());
+}
+
 void NDelayPlugin::GrowStorage(bool requested)
 {
     NMIDIState state = midiState;
@@ -459,13 +468,30 @@ void NDelayPlugin::GrowStorage(bool requested)
     }
     // Only this thread grows the storage, so it may look without the lock; it takes the locks
     // (and makes a running block pass dry) only when something must grow.
-    if (!requested && !Voice.NeedsReserve(*this, 0, wanted[0]) && !Voice.NeedsReserve(*this, 1, wanted[1]))
+    auto offsetsGrow = [this] {
+        for (int t = 0; t < 2; ++t)
+            if (Voice.NeedsOffsetReserve(*this, t, Taps[t].LeftOffset.GetEdited(), Taps[t].RightOffset.GetEdited()))
+                return true;
+        return false;
+    };
+    if (!requested && !Voice.NeedsReserve(*this, 0, wanted[0]) && !Voice.NeedsReserve(*this, 1, wanted[1]) &&
+        !offsetsGrow())
         return;
     // Storage grows only under the exclusive locks, while no block runs.
     NStorageGrowth::Exclusive(*this, [&] {
+        bool offsets = false;
         for (int t = 0; t < 2; ++t)
+        {
             Voice.Reserve(*this, t, wanted[t]);
-        Voice.ReserveRequested();
+            offsets = Voice.ReserveOffsets(*this, t, Taps[t].LeftOffset.GetEdited(), Taps[t].RightOffset.GetEdited()) ||
+                      offsets;
+        }
+        offsets = Voice.ReserveRequested() || offsets;
+        // The offset lines take their lengths only when a setting changes: a length the storage
+        // clamped is taken again now that it fits.
+        if (offsets && !IsPerVoiceMode() && GetChannelCount() == 2)
+            for (int t = 0; t < 2; ++t)
+                Voice.ApplyOffsets(*this, t);
     });
 }
 
