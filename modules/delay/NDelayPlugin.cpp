@@ -266,8 +266,6 @@ void NDelayPlugin::InitializePluginFeatures()
         tap.Algorithm.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
         tap.LeftOffset.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
         tap.RightOffset.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
-        tap.LeftOffset.OnChangeEdited.Add(this, &NDelayPlugin::OnOffsetEdited);
-        tap.RightOffset.OnChangeEdited.Add(this, &NDelayPlugin::OnOffsetEdited);
     }
     InitSync(0);
     InitSync(1);
@@ -451,9 +449,16 @@ void NDelayPlugin::OnTimingChange(NOnNotifyParams&)
     GrowStorage(growth.Take());
 }
 
-void NDelayPlugin::OnOffsetEdited(NOnNotifyParams&)
+void NDelayPlugin::ParameterEdited(int index)
 {
-    GrowStorage(growth.Take());
+    NAudioPlugin::ParameterEdited(index);
+    NParameter const* p = GetParameter(index);
+    for (NTapParameters const& tap : Taps)
+        if (p == &tap.LeftOffset || p == &tap.RightOffset)
+        {
+            GrowStorage(growth.Take());
+            return;
+        }
 }
 
 void NDelayPlugin::GrowStorage(bool requested)

@@ -192,7 +192,7 @@ public:
     void OnTimingChange(NOnNotifyParams& params);
     // Main thread, at the edit itself (before the next block): the offset lines grow for an
     // edited offset, so a block after it never plays it clamped.
-    void OnOffsetEdited(NOnNotifyParams& params);
+    void ParameterEdited(int index) override;
     // Main-thread heartbeat: grows the lines a block asked for and could not take.
     void ProcessUpdate() override;
     // Main thread: the growth part of the heartbeat, for owners that run this one's.

@@ -858,6 +858,37 @@ TEST(NDelayModule, OffsetEditGrowsKeepingSamples)
     NEventProcessor::Global.ExecuteEvents();
 }
 
+// Inside a grid an edit of a cell's offset grows the cell's line at the edit too.
+TEST(NDelayModule, GridCellOffsetEditGrowsAtTheEdit)
+{
+    NRegisterModules();
+    GlobalsUp globals;
+    auto grid = MakeTestGrid(1);
+    auto* cell = grid->Put(0, 0, "Delay");
+    ASSERT_NE(cell, nullptr);
+    auto* d = dynamic_cast<NDelayPlugin*>(cell->Plugin);
+    ASSERT_NE(d, nullptr);
+    grid->sampleRate = 48000.0;
+    grid->Start(512);
+    EXPECT_EQ(d->Voice.OffsetLines[0][1].Capacity, 0);
+    auto& offset = d->Taps[0].RightOffset;
+    offset.SetParameterEdited(offset.ParseParameterValueText(NStringT<60>("10 ms")));
+    offset.NotifyChanged(1, 0, 1);
+    EXPECT_EQ(d->Voice.OffsetLines[0][1].Capacity, 512);
+    std::vector<float> l(512, 0.0f), r(512, 0.0f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    // The grid hands the edited value to the block as an automation point: here directly.
+    SetValue(offset, 0.01);
+    zntest::AllocationScope scope;
+    d->AnyChangeNotify();
+    d->ProcessBasicPlugin(ins, outs, 512);
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_EQ(d->Voice.OffsetLines[0][1].Count, 480);
+    EXPECT_FALSE(d->GrowthRequested());
+    NEventProcessor::Global.ExecuteEvents();
+}
+
 // An offset the host automates on the audio thread beyond what the line holds: the block keeps
 // the line as its storage allows and only asks; the heartbeat grows it and the next block takes
 // the full length, neither block allocating.
