@@ -197,6 +197,9 @@ public:
     void ProcessUpdate() override;
     // Main thread: the growth part of the heartbeat, for owners that run this one's.
     void ServiceGrowth();
+    // Main thread: whether a tap's lines need storage now: it is on, or a macro control or
+    // modulator can switch it on in a block.
+    bool TapReached(int tap);
     // Whether a block has asked for storage the heartbeat has not yet grown. Any thread.
     bool GrowthRequested() const noexcept { return growth.Requested(); }
 

@@ -91,7 +91,8 @@ void NDelayPlugin::NVoice::Setup(NDelayPlugin& module)
     for (int t = 0; t < 2; ++t)
     {
         module.HostSyncs[t].Update();
-        Reserve(module, t, module.TapDelaySamples(t, module.Taps[t].Delay.GetProcessing(), state));
+        if (module.TapReached(t))
+            Reserve(module, t, module.TapDelaySamples(t, module.Taps[t].Delay.GetProcessing(), state));
     }
     ReserveRequested();
 }

@@ -925,6 +925,56 @@ TEST(NDelayModule, AutomatedOffsetIsClampedUntilTheHeartbeat)
     NEventProcessor::Global.ExecuteEvents();
 }
 
+// A tap that is off holds no lines; switched on at an edit its lines grow before the next block,
+// switched on by the host in a block it stays silent until the heartbeat grows them.
+TEST(NDelayModule, TapLinesFollowTheTapSwitch)
+{
+    std::vector<float> l(512, 0.0f), r(512, 0.0f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    {
+        ModuleHost m("Delay");
+        m.Render(StereoNoise(48000.0, 2048), "", {512});
+        NDelayPlugin& d = *static_cast<NDelayPlugin*>(m.plugin);
+        EXPECT_EQ(d.Voice.Lines[0][0].Capacity * int(sizeof(float)), 8192 * 4) << "100 ms";
+        EXPECT_EQ(d.Voice.Lines[1][0].Capacity, 0);
+        EXPECT_EQ(d.Voice.Lines[1][1].Capacity, 0);
+        auto& panel = d.Taps[1].Panel;
+        panel.SetParameterEdited(1.0);
+        panel.NotifyChanged(1, 0, 1);
+        EXPECT_EQ(d.Voice.Lines[1][0].Capacity, 8192) << "grown at the edit";
+        zntest::AllocationScope scope;
+        m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+        EXPECT_EQ(d.Voice.Lines[1][0].Count, 4800);
+        NEventProcessor::Global.ExecuteEvents();
+    }
+    ModuleHost m("Delay");
+    m.Render(StereoNoise(48000.0, 2048), "", {512});
+    NDelayPlugin& d = *static_cast<NDelayPlugin*>(m.plugin);
+    int const index = m.host.ResolveParameter("tap1");
+    ASSERT_GE(index, 0);
+    m.plugin->ProcessHostAutomationRequest(0, index, 1.0);
+    {
+        zntest::AllocationScope scope;
+        for (int b = 0; b < 2; ++b)
+            m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_TRUE(d.Voice.TapActive[1]);
+    EXPECT_EQ(d.Voice.Lines[1][0].Count, 0) << "no storage yet: the tap waits";
+    EXPECT_TRUE(d.GrowthRequested());
+    m.plugin->ProcessUpdate();
+    {
+        zntest::AllocationScope scope;
+        m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(d.Voice.Lines[1][0].Count, 4800);
+    EXPECT_FALSE(d.GrowthRequested());
+    NEventProcessor::Global.ExecuteEvents();
+}
+
 // Inside a grid the grid's heartbeat reaches the cell's Delay and grows what its block asked for.
 TEST(NDelayModule, GridHeartbeatGrowsACellsLines)
 {
