@@ -264,6 +264,9 @@ void NDelayPlugin::InitializePluginFeatures()
         tap.Delay.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
         tap.Shuffle.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
         tap.Algorithm.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
+        tap.Panel.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
+        tap.LeftOffset.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
+        tap.RightOffset.OnChange.Add(this, &NDelayPlugin::OnTimingChange);
     }
     InitSync(0);
     InitSync(1);
@@ -447,25 +450,62 @@ void NDelayPlugin::OnTimingChange(NOnNotifyParams&)
     GrowStorage(growth.Take());
 }
 
+void NDelayPlugin::ParameterEdited(int index)
+{
+    NAudioPlugin::ParameterEdited(index);
+    NParameter const* p = GetParameter(index);
+    for (NTapParameters const& tap : Taps)
+        if (p == &tap.LeftOffset || p == &tap.RightOffset || p == &tap.Panel)
+        {
+            GrowStorage(growth.Take());
+            return;
+        }
+}
+
+bool NDelayPlugin::TapReached(int tap)
+{
+    return Taps[tap].Panel.GetState() || NStorageGrowth::Driven(*this, Taps[tap].Panel);
+}
+
 void NDelayPlugin::GrowStorage(bool requested)
 {
     NMIDIState state = midiState;
     state.tempo = lastTempo.load(std::memory_order_relaxed);
     int wanted[2];
+    bool reached[2];
     for (int t = 0; t < 2; ++t)
     {
         HostSyncs[t].Update();
         wanted[t] = TapDelaySamples(t, Taps[t].Delay.GetEdited(), state);
+        reached[t] = TapReached(t);
     }
     // Only this thread grows the storage, so it may look without the lock; it takes the locks
     // (and makes a running block pass dry) only when something must grow.
-    if (!requested && !Voice.NeedsReserve(*this, 0, wanted[0]) && !Voice.NeedsReserve(*this, 1, wanted[1]))
+    auto offsetsGrow = [this] {
+        for (int t = 0; t < 2; ++t)
+            if (Voice.NeedsOffsetReserve(*this, t, Taps[t].LeftOffset.GetEdited(), Taps[t].RightOffset.GetEdited()))
+                return true;
+        return false;
+    };
+    if (!requested && !(reached[0] && Voice.NeedsReserve(*this, 0, wanted[0])) &&
+        !(reached[1] && Voice.NeedsReserve(*this, 1, wanted[1])) && !offsetsGrow())
         return;
     // Storage grows only under the exclusive locks, while no block runs.
     NStorageGrowth::Exclusive(*this, [&] {
+        bool offsets = false;
         for (int t = 0; t < 2; ++t)
-            Voice.Reserve(*this, t, wanted[t]);
-        Voice.ReserveRequested();
+        {
+            if (reached[t])
+                Voice.Reserve(*this, t, wanted[t]);
+            offsets = Voice.ReserveOffsets(*this, t, Taps[t].LeftOffset.GetEdited(), Taps[t].RightOffset.GetEdited()) ||
+                      offsets;
+        }
+        offsets = Voice.ReserveRequested() || offsets;
+        // The offset lines take their lengths only when a setting changes: a length the storage
+        // clamped is taken again now that it fits.
+        if (offsets && !IsPerVoiceMode() && GetChannelCount() == 2)
+            for (int t = 0; t < 2; ++t)
+                Voice.ApplyOffsets(*this, t);
     });
 }
 

@@ -93,6 +93,16 @@ public:
         // for and could not take. Allocates; returns whether anything grew.
         bool Reserve(NDelayPlugin& module, int tap, int d);
         bool ReserveRequested();
+        // The offset lines' lengths for offsets in seconds: {left, right}, 0 when unused.
+        static void OffsetCounts(double left, double right, double rate, int& leftCount, int& rightCount) noexcept;
+        // Main thread under the module's exclusive locks (or set-up): storage for a tap's offset
+        // lines at these offsets (stereo only). Allocates; returns whether anything grew.
+        bool ReserveOffsets(NDelayPlugin& module, int tap, double left, double right);
+        // Main thread: whether ReserveOffsets would grow anything.
+        bool NeedsOffsetReserve(NDelayPlugin& module, int tap, double left, double right) const;
+        // Audio thread or under the exclusive locks: a tap's offset lines take the lengths its
+        // offsets give, as far as their storage holds. No allocation.
+        void ApplyOffsets(NDelayPlugin& module, int tap);
         // Under the module's exclusive locks: every line and state freed.
         void Release();
         // Set-up of a voice an owner created (nothing grows its lines later): storage for the
@@ -180,10 +190,16 @@ public:
     // Main thread: reserves line storage for the taps' current delay settings. Takes the
     // module's locks exclusively when something must grow.
     void OnTimingChange(NOnNotifyParams& params);
+    // Main thread, at the edit itself (before the next block): the offset lines grow for an
+    // edited offset, so a block after it never plays it clamped.
+    void ParameterEdited(int index) override;
     // Main-thread heartbeat: grows the lines a block asked for and could not take.
     void ProcessUpdate() override;
     // Main thread: the growth part of the heartbeat, for owners that run this one's.
     void ServiceGrowth();
+    // Main thread: whether a tap's lines need storage now: it is on, or a macro control or
+    // modulator can switch it on in a block.
+    bool TapReached(int tap);
     // Whether a block has asked for storage the heartbeat has not yet grown. Any thread.
     bool GrowthRequested() const noexcept { return growth.Requested(); }
 

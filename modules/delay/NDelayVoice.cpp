@@ -80,17 +80,10 @@ void NDelayPlugin::NVoice::Setup(NDelayPlugin& module)
     InputHighPassStates.assign(size_t(channels), NFilterState());
     InputLowPassStates.assign(size_t(channels), NFilterState());
 
-    // Storage ahead of need: the offset lines whole (each at most 0.2 s), the taps' lines for
-    // the current settings, so the audio thread never allocates.
-    if (channels == 2)
-    {
-        int const longestOffset = int(std::nearbyint(0.1 * rate)) * 2 + 1;
-        for (int t = 0; t < 2; ++t)
-        {
-            OffsetLines[t][0].Reserve(longestOffset);
-            OffsetLines[t][1].Reserve(longestOffset);
-        }
-    }
+    // Storage ahead of need: the offset and tap lines for the current settings, so the audio
+    // thread never allocates; a rise beyond them grows on the main thread.
+    for (int t = 0; t < 2; ++t)
+        ReserveOffsets(module, t, module.Taps[t].LeftOffset.GetProcessing(), module.Taps[t].RightOffset.GetProcessing());
     NMIDIState state = module.midiState;
     double const tempo = module.lastTempo.load(std::memory_order_relaxed);
     if (tempo > 0.0)
@@ -98,9 +91,55 @@ void NDelayPlugin::NVoice::Setup(NDelayPlugin& module)
     for (int t = 0; t < 2; ++t)
     {
         module.HostSyncs[t].Update();
-        Reserve(module, t, module.TapDelaySamples(t, module.Taps[t].Delay.GetProcessing(), state));
+        if (module.TapReached(t))
+            Reserve(module, t, module.TapDelaySamples(t, module.Taps[t].Delay.GetProcessing(), state));
     }
     ReserveRequested();
+}
+
+void NDelayPlugin::NVoice::OffsetCounts(double left, double right, double rate, int& leftCount,
+                                         int& rightCount) noexcept
+{
+    int const L = int(std::clamp(std::nearbyint(left * rate), -1e8, 1e8));
+    int const R = int(std::clamp(std::nearbyint(right * rate), -1e8, 1e8));
+    leftCount = std::max(0, L + std::max(0, -R));
+    rightCount = std::max(0, R + std::max(0, -L));
+}
+
+bool NDelayPlugin::NVoice::ReserveOffsets(NDelayPlugin& module, int tap, double left, double right)
+{
+    // Stereo only, and only while set up: a released voice holds nothing.
+    if (module.GetChannelCount() != 2 || Lines[tap].size() != 2)
+        return false;
+    int counts[2];
+    OffsetCounts(left, right, module.Rate(), counts[0], counts[1]);
+    bool grew = false;
+    for (int c = 0; c < 2; ++c)
+        if (counts[c] >= 1)
+            grew = OffsetLines[tap][c].Reserve(counts[c]) || grew;
+    return grew;
+}
+
+bool NDelayPlugin::NVoice::NeedsOffsetReserve(NDelayPlugin& module, int tap, double left, double right) const
+{
+    // Stereo only, and only while set up: a released voice holds nothing.
+    if (module.GetChannelCount() != 2 || Lines[tap].size() != 2)
+        return false;
+    int counts[2];
+    OffsetCounts(left, right, module.Rate(), counts[0], counts[1]);
+    for (int c = 0; c < 2; ++c)
+        if (counts[c] >= 1 && OffsetLines[tap][c].Capacity < NDelayMod<float>::RingSizeFor(counts[c]))
+            return true;
+    return false;
+}
+
+void NDelayPlugin::NVoice::ApplyOffsets(NDelayPlugin& module, int tap)
+{
+    int counts[2];
+    OffsetCounts(module.Taps[tap].LeftOffset.GetProcessing(), module.Taps[tap].RightOffset.GetProcessing(),
+                 module.Rate(), counts[0], counts[1]);
+    OffsetLines[tap][0].SetCount(counts[0]);
+    OffsetLines[tap][1].SetCount(counts[1]);
 }
 
 bool NDelayPlugin::NVoice::Reserve(NDelayPlugin& module, int tap, int d)
@@ -134,6 +173,9 @@ void NDelayPlugin::NVoice::ReserveLongest(NDelayPlugin& module)
             line.Reserve(std::max(std::max(first, firstLow), d));
         for (NDelayMod<float>& line : ShuffleLines[t])
             line.Reserve(std::max(std::max(second, unused), 1));
+        // Each offset line is longest with its own offset at the top and the other's at the bottom.
+        ReserveOffsets(module, t, tap.LeftOffset.Maximum(), tap.RightOffset.Minimum());
+        ReserveOffsets(module, t, tap.LeftOffset.Minimum(), tap.RightOffset.Maximum());
     }
 }
 
@@ -193,7 +235,6 @@ bool NDelayPlugin::NVoice::HasGrowRequest() const noexcept
 void NDelayPlugin::NVoice::UpdateDelays(NDelayPlugin& module)
 {
     int const channels = module.GetChannelCount();
-    double const rate = module.Rate();
     // Emptying keeps the storage: switching a tap back on needs no allocation.
     auto emptyTap = [this](int t) {
         for (NDelayMod<float>& line : Lines[t])
@@ -221,12 +262,7 @@ void NDelayPlugin::NVoice::UpdateDelays(NDelayPlugin& module)
         TapActive[t] = module.Taps[t].Panel.GetState();
         if (!TapActive[t])
             emptyTap(t);
-        double const left = std::nearbyint(module.Taps[t].LeftOffset.GetProcessing() * rate);
-        double const right = std::nearbyint(module.Taps[t].RightOffset.GetProcessing() * rate);
-        int const L = int(std::clamp(left, -1e8, 1e8));
-        int const R = int(std::clamp(right, -1e8, 1e8));
-        OffsetLines[t][0].SetCount(std::max(0, L + std::max(0, -R)));
-        OffsetLines[t][1].SetCount(std::max(0, R + std::max(0, -L)));
+        ApplyOffsets(module, t);
     }
 }
 

@@ -400,6 +400,7 @@ void NRotaryPlugin::OnParameterChange_BandCount(NOnNotifyParams&)
 {
     InitCrossoverByParameters();
     InitBandGraph();
+    GrowSpeakerLines();
 }
 
 void NRotaryPlugin::OnParameterChange_Crossover(NOnNotifyParams&)

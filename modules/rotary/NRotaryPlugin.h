@@ -30,6 +30,7 @@
 #include "params/values/NValueStereo.h"
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NStorageGrowth.h"
 #include "system/resource_libraries/NLargeResourceLibrary.h"
 
 struct NPluginCreateParams;
@@ -119,6 +120,16 @@ public:
     // Audio thread; no allocation.
     void ProcessBasicPlugin(float** in, float** out, int n) override;
     void ProcessUpdate() override;
+    // Main thread, at the edit itself: a raised band count sizes its speakers' lines before the
+    // next block.
+    void ParameterEdited(int index) override;
+    // Main thread: the lines of the speakers the band count reaches now (all where a macro
+    // control or modulator drives it), under the module's exclusive locks when some must grow.
+    void GrowSpeakerLines();
+    // The bands whose speakers hold lines for what the settings reach now.
+    int BandsReached();
+    // Whether a block has asked for lines the heartbeat has not yet sized. Any thread.
+    bool GrowthRequested() const noexcept { return growth.Requested(); }
     void ProcessMIDIController(int offset, double time, char channel, char controller, double value) override;
     int GetLatency() override { return 0; }
     int GetTailSamples() override;
@@ -215,6 +226,7 @@ public:
     NCrossoverGeneralized crossover;
     NCrossoverGeneralized::State crossoverStates[2];
     int activeBandCount = 0;
+    NStorageGrowth growth;
     NGraphIntervals bandGraph;
     // Editor controls (null: no editor).
     void* bandGraphControl = nullptr;

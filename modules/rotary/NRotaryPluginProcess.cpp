@@ -119,10 +119,11 @@ void NRotaryPlugin::SetupBasicPlugin()
     UpdateCabinet(false);
     ambienceProcessor.Initialize(1, processingRate, 1);
     bool const fastOn = On(fast);
+    int const reached = BandsReached();
     for (int b = 0; b < kBands && b < int(speakers.size()); ++b)
     {
         speakers[size_t(b)]->highQuality = shared->sinc != 0;
-        speakers[size_t(b)]->Initialize(2, processingRate);
+        speakers[size_t(b)]->Initialize(2, processingRate, b < reached);
         speedComputers[size_t(b)]->Initialize(speedShapes[size_t(b)], 0, 0);
         speedPositions[b] = fastOn ? 1.0 : 0.0;
     }
@@ -344,6 +345,12 @@ void NRotaryPlugin::ProcessBasicPlugin(float** in, float** out, int n)
                 }
                 PrepareSpeaker(b, mp, slowLog2, fastLog2, accelerationSeconds, algorithmNow, dynamicsNow, dampeningNow,
                                cabinetOn);
+                // A band whose speaker has no lines yet stays silent until the heartbeat sizes them.
+                if (!speakers[size_t(b)]->HasLines())
+                {
+                    growth.Request();
+                    continue;
+                }
                 speakers[size_t(b)]->ProcessSamples(inputs, outputs, mp, b != 0);
             }
             // A mono module hears both microphones, averaged.
@@ -396,6 +403,37 @@ void NRotaryPlugin::ReleaseAudioStorage()
     NAudioPlugin::ReleaseAudioStorage();
 }
 
+int NRotaryPlugin::BandsReached()
+{
+    if (NStorageGrowth::Driven(*this, bandCount))
+        return kBands;
+    return std::clamp(std::max(bandCount.GetInt(), int(*bandCount.value.value)), 1, int(kBands));
+}
+
+void NRotaryPlugin::GrowSpeakerLines()
+{
+    growth.Take();
+    int const reached = std::min(BandsReached(), int(speakers.size()));
+    bool grows = false;
+    for (int b = 0; b < reached; ++b)
+        grows = grows || !speakers[size_t(b)]->HasLines();
+    // Only once set up: a released module sizes nothing.
+    if (!grows || !(processingRate > 0.0) || speakers[0]->maxDelay < 1)
+        return;
+    NStorageGrowth::Exclusive(*this, [&] {
+        for (int b = 0; b < reached; ++b)
+            if (!speakers[size_t(b)]->HasLines())
+                speakers[size_t(b)]->SizeLines();
+    });
+}
+
+void NRotaryPlugin::ParameterEdited(int index)
+{
+    NAudioPlugin::ParameterEdited(index);
+    if (GetParameter(index) == &bandCount)
+        GrowSpeakerLines();
+}
+
 void NRotaryPlugin::ProcessUpdate()
 {
     try
@@ -405,6 +443,8 @@ void NRotaryPlugin::ProcessUpdate()
             displayUpdate = false;
         equalizer.ProcessUpdate();
         equalizer.ServeGrowth();
+        if (growth.Requested())
+            GrowSpeakerLines();
     }
     catch (NException const&)
     {

@@ -322,11 +322,8 @@ NRotarySpeaker::NRotarySpeaker()
 
 NRotarySpeaker::~NRotarySpeaker() = default;
 
-void NRotarySpeaker::Initialize(int channelCount, double rate)
+void NRotarySpeaker::SizeLines()
 {
-    sampleRate = rate;
-    channels = channelCount;
-    maxDelay = int(std::ceil(rate * 0.08));
     for (int c = 0; c < 2; ++c)
     {
         Line& line = lines[c];
@@ -340,6 +337,30 @@ void NRotarySpeaker::Initialize(int channelCount, double rate)
         line.write = 0;
         line.origin = capacity - line.taps + line.taps / 2;
         line.sinc = highQuality;
+    }
+    linesSized = true;
+}
+
+void NRotarySpeaker::Initialize(int channelCount, double rate, bool withLines)
+{
+    sampleRate = rate;
+    channels = channelCount;
+    maxDelay = int(std::ceil(rate * 0.08));
+    if (withLines)
+        SizeLines();
+    else
+    {
+        // The constructor's stand-in, freeing what an earlier set-up sized.
+        for (auto& line : lines)
+        {
+            std::vector<float>(8, 0.0f).swap(line.buffer);
+            line.mask = 7;
+            line.write = 0;
+            line.taps = 5;
+            line.origin = 8 - 5 + 2;
+            line.sinc = false;
+        }
+        linesSized = false;
     }
     angle = 0.0;
     UpdateConvolutionIDs();

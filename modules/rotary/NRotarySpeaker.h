@@ -72,8 +72,14 @@ public:
     NRotarySpeaker(NRotarySpeaker const&) = delete;
     NRotarySpeaker& operator=(NRotarySpeaker const&) = delete;
 
-    // Set-up thread; allocates and builds the processors' responses now.
-    void Initialize(int channelCount, double rate);
+    // Set-up thread; allocates and builds the processors' responses now. Without withLines the
+    // delay lines hold nothing until SizeLines (a speaker of a band not in use).
+    void Initialize(int channelCount, double rate, bool withLines = true);
+    // Set-up or under the owner's exclusive locks: the delay lines for the longest delay at the
+    // rate Initialize set, silent. Allocates.
+    void SizeLines();
+    // Whether the delay lines hold their storage. Audio-safe.
+    bool HasLines() const noexcept { return linesSized; }
     // Set-up thread; allocates: room in the bank states for a whole response.
     void ReserveBank();
     // Audio thread; no allocation. n at most 256; two channels; with add the
@@ -108,6 +114,7 @@ public:
     NMultiConvolution::State bankStates[2];
     double angle = 0.0;
     int32_t maxDelay = 0;
+    bool linesSized = false;
 
     // Written by the module before every block.
     double speed = 1.0;

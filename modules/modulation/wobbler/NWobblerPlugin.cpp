@@ -8,6 +8,7 @@
 #include "base/core/NLockerT.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
+#include "dsp/filters/generalized/NGeneralizedFilterCombs.h"
 #include "modules/modulation/NModulationIDs.h"
 #include "params/parameters/NParameterSetup.h"
 #include "plugin/eq/NEqualizerParameterSet.h"
@@ -348,8 +349,7 @@ void NWobblerPlugin::SetupBasicPlugin()
     {
         filterObjects[f] = std::make_unique<NGeneralizedFilter<float>[]>(size_t(channels));
         filterStates[f].assign(size_t(channels), NVariableGeneralizedFilter<float, float>::State());
-        for (auto& st : filterStates[f])
-            st.ReserveDelay(rate);
+        ReserveCombRings(f, CombRingReach(f));
         dcStates[f].assign(size_t(channels), NFilterState());
         driveStates[f].assign(size_t(channels), NSaturationState());
         filterSaturationStates[f].assign(size_t(channels), NSaturationState());
@@ -370,6 +370,89 @@ void NWobblerPlugin::SetupBasicPlugin()
     }
     analyzer.lock = &processingLock;
     analyzer.Initialize(rate, 1);
+}
+
+int NWobblerPlugin::CombRingFor(int type, double rate) noexcept
+{
+    // Comb units (the longest delay in 50 ms slots) of the comb types, as the catalogue places them.
+    int units = 0;
+    if (type >= 91 && type <= 106)
+        units = 2;
+    else if (type == 107 || type == 108 || type == 112)
+        units = 5;
+    else if ((type >= 109 && type <= 111) || type == 113)
+        units = 6;
+    else if (type == 114)
+        units = 8;
+    else if (type >= 116 && type <= 118)
+        units = 3;
+    if (units == 0)
+        return 0;
+    return NGeneralizedFilterDetail::CombRingLength(units * NGeneralizedFilterDetail::CombSlotUnit(rate));
+}
+
+int NWobblerPlugin::CombRingReach(int f)
+{
+    double const rate = ProcessingRate();
+    NParameterEnumT<NGeneralizedFilterType>& type = Filters[f].Type;
+    // Driven by a macro control or a modulator, the type can be any in a block: the longest ring.
+    if (NStorageGrowth::Driven(*this, type))
+        return CombRingFor(114, rate);
+    return CombRingFor(std::clamp(int(*type.value.value), 0, NGeneralizedFilterType::Count - 1), rate);
+}
+
+void NWobblerPlugin::ReserveCombRings(int f, int ring)
+{
+    if (ring < 1)
+        return;
+    // Changing the ring length first rotates it, which needs room for twice the old length.
+    for (auto& st : filterStates[f])
+        st.delay.buffer.AllocateUp(2 * ring);
+}
+
+bool NWobblerPlugin::RingsHold(int f, int type) const noexcept
+{
+    int const need = CombRingFor(type, ProcessingRate());
+    if (need < 1)
+        return true;
+    for (auto const& st : filterStates[f])
+    {
+        NDelayInterpolated<float> const& d = st.delay;
+        if (d.count != need && d.buffer.GetCapacity() < std::max(d.count + d.position, need))
+            return false;
+    }
+    return true;
+}
+
+void NWobblerPlugin::GrowCombRings()
+{
+    growth.Take();
+    int rings[kFilters];
+    bool grows = false;
+    for (int f = 0; f < kFilters; ++f)
+    {
+        rings[f] = CombRingReach(f);
+        for (auto const& st : filterStates[f])
+            grows = grows || (rings[f] >= 1 && st.delay.buffer.GetCapacity() < 2 * rings[f]);
+    }
+    if (!grows)
+        return;
+    NStorageGrowth::Exclusive(*this, [&] {
+        for (int f = 0; f < kFilters; ++f)
+            ReserveCombRings(f, rings[f]);
+    });
+}
+
+void NWobblerPlugin::ParameterEdited(int index)
+{
+    NWobblerPluginBase::ParameterEdited(index);
+    NParameter const* p = GetParameter(index);
+    for (NFilterParameters const& one : Filters)
+        if (p == &one.Type)
+        {
+            GrowCombRings();
+            return;
+        }
 }
 
 void NWobblerPlugin::ReleaseAudioStorage()
@@ -462,6 +545,8 @@ void NWobblerPlugin::ProcessUpdate()
     {
         NWobblerPluginBase::ProcessUpdate();
         followerEq.ProcessUpdate();
+        if (growth.Requested())
+            GrowCombRings();
         if (followerPending.exchange(false, std::memory_order_acq_rel))
         {
             NLockerT<1> locked(&processingLock, true, 1);

@@ -27,6 +27,7 @@
 #include "params/values/NValueTime.h"
 #include "plugin/core/NAudioPluginHostSync.h"
 #include "plugin/core/NMIDIProcessorBase.h"
+#include "plugin/core/NStorageGrowth.h"
 #include "plugin/multiband/NSpectralAnalyzerAdvancedT.h"
 
 using NWobblerPluginBase = NModulationPluginBaseSimple;
@@ -115,6 +116,17 @@ public:
     // A filter panel's group preset also holds that filter's MIDI note follower.
     void StoreGroupMembers(NParameterWithGUI& group, NXmlStore& store) override;
 
+    // The ring a filter type's comb runs in at this rate, in samples; 0 for a type without one.
+    static int CombRingFor(int type, double rate) noexcept;
+    // Main thread: the filters' comb rings grow for the types their settings reach now (the
+    // current type; every type where a macro control or modulator drives it), taking the
+    // module's locks exclusively when something must grow. Allocates.
+    void GrowCombRings();
+    // Main thread, at the edit itself: a new filter type's ring grows before the next block.
+    void ParameterEdited(int index) override;
+    // Whether a block has asked for a ring the heartbeat has not yet grown. Any thread.
+    bool GrowthRequested() const noexcept { return growth.Requested(); }
+
     // The run of up to kMaxRun samples ProcessBasicPlugin splits a block into.
     void ProcessRun(float** inputs, float** outputs, int count);
 
@@ -189,6 +201,15 @@ private:
     std::vector<float> scratch;
     std::vector<float*> dryPointers;
     int scratchChannels = 0;
+
+    // The ring filter f's states need for the types its settings reach now (0: none).
+    int CombRingReach(int f);
+    // Set-up or under the exclusive locks: each state of filter f holds the ring for `ring`
+    // samples and the room its rotation takes. Allocates.
+    void ReserveCombRings(int f, int ring);
+    // Whether every state of filter f runs type without its ring growing. Audio-safe.
+    bool RingsHold(int f, int type) const noexcept;
+    NStorageGrowth growth;
 
     void ProcessFollower(float** inputs, float* followerBuffer, int count);
     // The follower's times from the parameters. Inside a block a change that needs storage is

@@ -409,7 +409,14 @@ void NWobblerPlugin::ProcessFilter(int f, float** io, float** control, bool shar
     }
 
     // The block's ranges.
-    int const type = std::clamp(int(*p.Type.value.value), 0, NGeneralizedFilterType::Count - 1);
+    int type = std::clamp(int(*p.Type.value.value), 0, NGeneralizedFilterType::Count - 1);
+    if (!RingsHold(f, type))
+    {
+        // Its ring grows on the main thread; until then the filter keeps the type it runs.
+        growth.Request();
+        int const running = filterObjects[f] ? int(filterObjects[f][0].type) : -1;
+        type = running >= 0 && RingsHold(f, running) ? running : 0;
+    }
     int const quality = std::clamp(int(*p.Quality.value.value), 0, kQualityCount - 1);
     BlockRamp const F = RampOf(p.Frequency);
     BlockRamp const R = RampOf(p.FrequencyRange);

@@ -76,6 +76,9 @@ TEST(NDelayOffsets, Counts)
         Direct m(2, 48000.0);
         SetValue(m.d->Taps[0].LeftOffset, c.left);
         SetValue(m.d->Taps[0].RightOffset, c.right);
+        // The main thread's change notification grows the offset lines.
+        NOnNotifyParams change(&m.d->Taps[0].LeftOffset, 0);
+        m.d->OnTimingChange(change);
         m.d->AnyChangeNotify();
         EXPECT_EQ(m.d->Voice.OffsetLines[0][0].Count, c.leftCount) << c.left << " " << c.right;
         EXPECT_EQ(m.d->Voice.OffsetLines[0][1].Count, c.rightCount) << c.left << " " << c.right;

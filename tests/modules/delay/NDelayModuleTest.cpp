@@ -804,6 +804,177 @@ TEST(NDelayModule, GrowthRequestNeverWaitsForTheEventLock)
     NEventProcessor::Global.ExecuteEvents();
 }
 
+// A tap's offset lines hold what its offsets give now: nothing at 0, the ring of the longer
+// line's length otherwise, grown at the edit itself (before the next block).
+TEST(NDelayModule, OffsetLinesFollowTheirSettings)
+{
+    struct Case
+    {
+        char const* script;
+        int leftBytes, rightBytes; // the ring each offset line holds, in bytes
+    };
+    Case const cases[] = {
+        {"", 0, 0},
+        {"0 text LeftOffset 5 ms\n", 256 * 4, 0},                         // 240 samples
+        {"0 text LeftOffset -5 ms\n0 text RightOffset 3 ms\n", 0, 512 * 4}, // right 384
+        {"0 text RightOffset 100 ms\n", 0, 8192 * 4},                     // 4800
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        ModuleHost m("Delay");
+        m.Render(StereoNoise(48000.0, 2048), c.script, {512});
+        NDelayPlugin& d = *static_cast<NDelayPlugin*>(m.plugin);
+        EXPECT_EQ(d.Voice.OffsetLines[0][0].Capacity * int(sizeof(float)), c.leftBytes);
+        EXPECT_EQ(d.Voice.OffsetLines[0][1].Capacity * int(sizeof(float)), c.rightBytes);
+        EXPECT_EQ(d.Voice.OffsetLines[1][0].Capacity, 0) << "the second tap's offsets are 0";
+        EXPECT_FALSE(d.GrowthRequested());
+    }
+}
+
+// An offset edited on the main thread grows its line at once, keeping what the line holds; the
+// next block glides to the new length without allocating.
+TEST(NDelayModule, OffsetEditGrowsKeepingSamples)
+{
+    ModuleHost m("Delay");
+    m.Render(StereoNoise(48000.0, 4096), "0 text LeftOffset 3 ms\n", {512});
+    NDelayPlugin& d = *static_cast<NDelayPlugin*>(m.plugin);
+    NDelayMod<float>& line = d.Voice.OffsetLines[0][0];
+    ASSERT_EQ(line.Count, 144);
+    std::vector<float> const held(line.Buffer, line.Buffer + line.Size);
+    NParameter& offset = d.Taps[0].LeftOffset;
+    offset.SetParameterEdited(offset.ParseParameterValueText(NStringT<60>("20 ms")));
+    offset.NotifyChanged(1, 0, 1);
+    EXPECT_GE(line.Capacity, 1024) << "grown at the edit";
+    EXPECT_EQ(std::vector<float>(line.Buffer, line.Buffer + held.size()), held);
+    std::vector<float> l(512, 0.1f), r(512, 0.1f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    zntest::AllocationScope scope;
+    m.host.ProcessAudio(ins, outs, 512);
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_EQ(line.Count, 960);
+    EXPECT_FALSE(d.GrowthRequested());
+    NEventProcessor::Global.ExecuteEvents();
+}
+
+// Inside a grid an edit of a cell's offset grows the cell's line at the edit too.
+TEST(NDelayModule, GridCellOffsetEditGrowsAtTheEdit)
+{
+    NRegisterModules();
+    GlobalsUp globals;
+    auto grid = MakeTestGrid(1);
+    auto* cell = grid->Put(0, 0, "Delay");
+    ASSERT_NE(cell, nullptr);
+    auto* d = dynamic_cast<NDelayPlugin*>(cell->Plugin);
+    ASSERT_NE(d, nullptr);
+    grid->sampleRate = 48000.0;
+    grid->Start(512);
+    EXPECT_EQ(d->Voice.OffsetLines[0][1].Capacity, 0);
+    auto& offset = d->Taps[0].RightOffset;
+    offset.SetParameterEdited(offset.ParseParameterValueText(NStringT<60>("10 ms")));
+    offset.NotifyChanged(1, 0, 1);
+    EXPECT_EQ(d->Voice.OffsetLines[0][1].Capacity, 512);
+    std::vector<float> l(512, 0.0f), r(512, 0.0f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    // The grid hands the edited value to the block as an automation point: here directly.
+    SetValue(offset, 0.01);
+    zntest::AllocationScope scope;
+    d->AnyChangeNotify();
+    d->ProcessBasicPlugin(ins, outs, 512);
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_EQ(d->Voice.OffsetLines[0][1].Count, 480);
+    EXPECT_FALSE(d->GrowthRequested());
+    NEventProcessor::Global.ExecuteEvents();
+}
+
+// An offset the host automates on the audio thread beyond what the line holds: the block keeps
+// the line as its storage allows and only asks; the heartbeat grows it and the next block takes
+// the full length, neither block allocating.
+TEST(NDelayModule, AutomatedOffsetIsClampedUntilTheHeartbeat)
+{
+    ModuleHost m("Delay");
+    m.Render(StereoNoise(48000.0, 2048), "", {512});
+    int const index = m.host.ResolveParameter("LeftOffset");
+    ASSERT_GE(index, 0);
+    NDelayPlugin& d = *static_cast<NDelayPlugin*>(m.plugin);
+    NDelayMod<float>& line = d.Voice.OffsetLines[0][0];
+    ASSERT_EQ(line.Capacity, 0);
+    std::vector<float> l(512, 0.0f), r(512, 0.0f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    {
+        zntest::AllocationScope scope;
+        m.plugin->ProcessHostAutomationRequest(0, index, 0.75); // 50 ms
+        for (int b = 0; b < 2; ++b)
+            m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(line.Count, 0) << "no storage yet: the tap runs without the offset";
+    EXPECT_TRUE(d.GrowthRequested());
+    m.plugin->ProcessUpdate();
+    EXPECT_FALSE(d.GrowthRequested());
+    {
+        zntest::AllocationScope scope;
+        m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(line.Count, int(std::nearbyint(d.Taps[0].LeftOffset.GetProcessing() * 48000.0)));
+    EXPECT_EQ(line.Count, 2400);
+    NEventProcessor::Global.ExecuteEvents();
+}
+
+// A tap that is off holds no lines; switched on at an edit its lines grow before the next block,
+// switched on by the host in a block it stays silent until the heartbeat grows them.
+TEST(NDelayModule, TapLinesFollowTheTapSwitch)
+{
+    std::vector<float> l(512, 0.0f), r(512, 0.0f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    {
+        ModuleHost m("Delay");
+        m.Render(StereoNoise(48000.0, 2048), "", {512});
+        NDelayPlugin& d = *static_cast<NDelayPlugin*>(m.plugin);
+        EXPECT_EQ(d.Voice.Lines[0][0].Capacity * int(sizeof(float)), 8192 * 4) << "100 ms";
+        EXPECT_EQ(d.Voice.Lines[1][0].Capacity, 0);
+        EXPECT_EQ(d.Voice.Lines[1][1].Capacity, 0);
+        auto& panel = d.Taps[1].Panel;
+        panel.SetParameterEdited(1.0);
+        panel.NotifyChanged(1, 0, 1);
+        EXPECT_EQ(d.Voice.Lines[1][0].Capacity, 8192) << "grown at the edit";
+        zntest::AllocationScope scope;
+        m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+        EXPECT_EQ(d.Voice.Lines[1][0].Count, 4800);
+        NEventProcessor::Global.ExecuteEvents();
+    }
+    ModuleHost m("Delay");
+    m.Render(StereoNoise(48000.0, 2048), "", {512});
+    NDelayPlugin& d = *static_cast<NDelayPlugin*>(m.plugin);
+    int const index = m.host.ResolveParameter("tap1");
+    ASSERT_GE(index, 0);
+    m.plugin->ProcessHostAutomationRequest(0, index, 1.0);
+    {
+        zntest::AllocationScope scope;
+        for (int b = 0; b < 2; ++b)
+            m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_TRUE(d.Voice.TapActive[1]);
+    EXPECT_EQ(d.Voice.Lines[1][0].Count, 0) << "no storage yet: the tap waits";
+    EXPECT_TRUE(d.GrowthRequested());
+    m.plugin->ProcessUpdate();
+    {
+        zntest::AllocationScope scope;
+        m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(d.Voice.Lines[1][0].Count, 4800);
+    EXPECT_FALSE(d.GrowthRequested());
+    NEventProcessor::Global.ExecuteEvents();
+}
+
 // Inside a grid the grid's heartbeat reaches the cell's Delay and grows what its block asked for.
 TEST(NDelayModule, GridHeartbeatGrowsACellsLines)
 {

@@ -789,3 +789,88 @@ TEST_F(NRotaryTest, ModuleChecks)
     };
     zntest::ExpectModuleChecks("Rotary", o);
 }
+
+// Only the speakers of the bands in use hold delay lines; raising Bands on the main thread sizes
+// the new ones before the next block, as silent as set-up made them.
+TEST_F(NRotaryTest, SpeakerLinesFollowTheBands)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    auto bytes = [&](int b) {
+        size_t n = 0;
+        for (auto const& line : m.speakers[size_t(b)]->lines)
+            n += line.buffer.size() * sizeof(float);
+        return n;
+    };
+    struct Case
+    {
+        double ratio;
+        int bands;
+    };
+    // Ring of 8192 samples per line at 48 kHz (the 80 ms reach twice, plus the taps).
+    size_t const sized = 2 * 8192 * sizeof(float);
+    int previous = 2;
+    for (Case const c : {Case{0.2, 2}, Case{0.6, 4}, Case{1.0, 6}})
+    {
+        SCOPED_TRACE(c.bands);
+        rig.Set(m.bandCount, c.ratio);
+        ASSERT_EQ(m.bandCount.GetInt(), c.bands);
+        for (int b = 0; b < NRotaryPlugin::kBands; ++b)
+            EXPECT_EQ(bytes(b), b < c.bands ? sized : 2 * 8 * sizeof(float)) << b;
+        // The speakers new to this count start silent.
+        for (int b = previous; b < c.bands; ++b)
+            for (auto const& line : m.speakers[size_t(b)]->lines)
+                EXPECT_TRUE(std::all_of(line.buffer.begin(), line.buffer.end(), [](float x) { return x == 0.0f; }));
+        previous = c.bands;
+        zntest::Planar const in = Stereo(256, 3);
+        std::vector<float> l(in[0]), r(in[1]), oL(256), oR(256);
+        float* ins[2] = {l.data(), r.data()};
+        float* outs[2] = {oL.data(), oR.data()};
+        // The block that takes the new count queues the cabinet update, which allocates on its
+        // own; the lines were sized before it.
+        rig.host->ProcessAudio(ins, outs, 256);
+        EXPECT_FALSE(m.GrowthRequested());
+        NEventProcessor::Global.ExecuteEvents();
+        zntest::AllocationScope scope;
+        rig.host->ProcessAudio(ins, outs, 256);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+}
+
+// Bands raised by the host on the audio thread: the new bands stay silent without allocating
+// and ask; the heartbeat sizes their lines and the next block plays them.
+TEST_F(NRotaryTest, AutomatedBandsWaitForTheHeartbeat)
+{
+    NRotaryRig rig(48000.0);
+    NRotaryPlugin& m = *rig.module;
+    int const index = rig.host->ResolveParameter("Bands");
+    ASSERT_GE(index, 0);
+    zntest::Planar const in = Stereo(256, 5);
+    std::vector<float> l(in[0]), r(in[1]), oL(256), oR(256);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    rig.host->ProcessAudio(ins, outs, 256);
+    ASSERT_FALSE(m.speakers[3]->HasLines());
+    m.ProcessHostAutomationRequest(0, index, 1.0); // 6 bands
+    // The block that takes the new count queues the cabinet update, which allocates on its own.
+    rig.host->ProcessAudio(ins, outs, 256);
+    {
+        zntest::AllocationScope scope;
+        rig.host->ProcessAudio(ins, outs, 256);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(m.activeBandCount, 6);
+    EXPECT_FALSE(m.speakers[5]->HasLines());
+    EXPECT_TRUE(m.GrowthRequested());
+    m.ProcessUpdate();
+    EXPECT_FALSE(m.GrowthRequested());
+    for (int b = 0; b < NRotaryPlugin::kBands; ++b)
+        EXPECT_TRUE(m.speakers[size_t(b)]->HasLines()) << b;
+    {
+        zntest::AllocationScope scope;
+        rig.host->ProcessAudio(ins, outs, 256);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_FALSE(m.GrowthRequested());
+    NEventProcessor::Global.ExecuteEvents();
+}

@@ -737,3 +737,129 @@ TEST(NWobblerPluginTest, ReleaseFreesTheFiltersStatesAndWindows)
     EXPECT_GT(held(), size_t(0));
     m.Render(Noise(2, 512));
 }
+
+namespace
+{
+// The ring type t's comb makes on a fresh state at 48 kHz, as the filter itself sizes it.
+int RingOfType(int t)
+{
+    NGeneralizedFilter<float> filter;
+    NVariableGeneralizedFilter<float, float>::State state;
+    state.ReserveDelay(48000.0);
+    filter.SetFilterType(NGeneralizedFilterType::Enum(t));
+    NGeneralizedFilter<float>::Parameters p;
+    p.frequency = 1000.0;
+    p.sampleRate = 48000.0;
+    p.q = 0.7;
+    p.character = 0.5;
+    filter.object->Initialize(p);
+    filter.object->InitializeState(state);
+    return state.delay.count;
+}
+
+double TypeRatio(NParameter& type, int t)
+{
+    return type.ParseParameterValueText(NStringT<60>(NGeneralizedFilterType::Names[t]));
+}
+} // namespace
+
+// The wobbler's table of comb rings is the catalogue's: every type's own sizing agrees.
+TEST(NWobblerCombRings, TableFollowsTheCatalogue)
+{
+    for (int t = 0; t < NGeneralizedFilterType::Count; ++t)
+        EXPECT_EQ(NWobblerPlugin::CombRingFor(t, 48000.0), RingOfType(t)) << NGeneralizedFilterType::Names[t];
+}
+
+// A filter's states hold the comb ring its type runs in (with the rotation's room), none for a
+// type without a comb, the longest where a macro control could switch it in a block.
+TEST(NWobblerCombRings, StorageFollowsTheType)
+{
+    struct Case
+    {
+        int type;
+        int bytes; // per state
+    };
+    Case const cases[] = {{1, 0}, {45, 0}, {95, 2 * 8192 * 4}, {117, 2 * 8192 * 4}, {114, 2 * 32768 * 4}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        NPluginCreateParams params;
+        std::unique_ptr<NAudioPlugin> owner(&NWobblerPluginInterface_Create(params));
+        auto& w = static_cast<NWobblerPlugin&>(*owner);
+        w.InitializePlugin();
+        zntest::PrepareDirect(w, 2, 48000.0, 4096);
+        w.processingSampleRate = 48000.0;
+        *w.Filters[0].Type.value.value = c.type;
+        w.Setup();
+        for (auto const& st : w.filterStates[0])
+        {
+            int const capacity = st.delay.buffer.GetCapacity();
+            EXPECT_EQ(capacity > 1 ? capacity * 4 : 0, c.bytes);
+        }
+    }
+}
+
+// A type edited on the main thread grows the rings at the edit, keeping what they hold; the
+// next block runs it without allocating.
+TEST(NWobblerCombRings, TypeEditGrowsAtTheEdit)
+{
+    zntest::ModuleHost m("Wobbler");
+    m.Render(zntest::StereoNoise(48000.0, 2048), "0 text Type1 " + std::string(NGeneralizedFilterType::Names[95]) + "\n",
+             {512});
+    auto& w = *static_cast<NWobblerPlugin*>(m.plugin);
+    ASSERT_EQ(int(w.filterObjects[0][0].type), 95);
+    auto& st = w.filterStates[0][0];
+    std::vector<float> const held(st.delay.buffer.data, st.delay.buffer.data + st.delay.count);
+    NParameter& type = w.Filters[0].Type;
+    type.SetParameterEdited(TypeRatio(type, 114));
+    type.NotifyChanged(1, 0, 1);
+    EXPECT_GE(st.delay.buffer.GetCapacity(), 2 * 32768);
+    EXPECT_EQ(std::vector<float>(st.delay.buffer.data, st.delay.buffer.data + held.size()), held);
+    std::vector<float> l(512, 0.1f), r(512, 0.1f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    {
+        zntest::AllocationScope scope;
+        m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(int(w.filterObjects[0][0].type), 114);
+    EXPECT_FALSE(w.GrowthRequested());
+    NEventProcessor::Global.ExecuteEvents();
+}
+
+// A type the host switches on the audio thread to a comb its rings cannot hold: the block keeps
+// the type it runs and only asks; the heartbeat grows the rings and the next block switches,
+// neither block allocating.
+TEST(NWobblerCombRings, AutomatedTypeWaitsForTheHeartbeat)
+{
+    zntest::ModuleHost m("Wobbler");
+    m.Render(zntest::StereoNoise(48000.0, 2048), "", {512});
+    auto& w = *static_cast<NWobblerPlugin*>(m.plugin);
+    int const index = m.host.ResolveParameter("Type1");
+    ASSERT_GE(index, 0);
+    int const before = int(w.filterObjects[0][0].type);
+    ASSERT_EQ(NWobblerPlugin::CombRingFor(before, 48000.0), 0);
+    std::vector<float> l(512, 0.1f), r(512, 0.1f), oL(512), oR(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+    {
+        zntest::AllocationScope scope;
+        m.plugin->ProcessHostAutomationRequest(0, index, TypeRatio(w.Filters[0].Type, 114));
+        for (int b = 0; b < 2; ++b)
+            m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(int(*w.Filters[0].Type.value.value), 114);
+    EXPECT_EQ(int(w.filterObjects[0][0].type), before) << "kept until the rings hold the new type";
+    EXPECT_TRUE(w.GrowthRequested());
+    m.plugin->ProcessUpdate();
+    EXPECT_FALSE(w.GrowthRequested());
+    {
+        zntest::AllocationScope scope;
+        m.host.ProcessAudio(ins, outs, 512);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(int(w.filterObjects[0][0].type), 114);
+    NEventProcessor::Global.ExecuteEvents();
+}
