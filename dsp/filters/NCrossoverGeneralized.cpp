@@ -86,6 +86,17 @@ void NCrossoverGeneralized::State::Reset()
 
 // ---- design ----
 
+void NCrossoverGeneralized::Reserve(int bands)
+{
+    size_t const splits = size_t(std::max(bands - 1, 0));
+    if (highPass.size() < splits)
+        highPass.resize(splits);
+    if (lowPass.size() < splits)
+        lowPass.resize(splits);
+    if (allPass.size() < size_t(std::max(bands, 0)))
+        allPass.resize(size_t(std::max(bands, 0)));
+}
+
 void NCrossoverGeneralized::Initialize(int bands, double const* frequencies, double sampleRate,
                                        NCrossoverGeneralizedType::Enum newType)
 {
@@ -93,14 +104,12 @@ void NCrossoverGeneralized::Initialize(int bands, double const* frequencies, dou
         throw NException(NStringT<60>(""), NStringT<60>("Invalid filter type."), 2);
     bandCount = bands;
     type = newType;
-    const size_t splits = size_t(std::max(bands - 1, 0));
-    // Shrinking destroys the dropped entries (and their fourth-order blocks); kept entries
-    // keep their designs until redesigned below.
-    highPass.resize(splits);
-    lowPass.resize(splits);
-    allPass.resize(size_t(std::max(bands, 0)));
+    // The lists only grow: entries beyond the band count wait unused, so an owner that
+    // reserved them (Reserve) may redesign on the audio thread without allocating.
+    Reserve(bands);
     if (bands < 2)
         return;
+    const size_t splits = size_t(bands - 1);
     for (size_t i = 0; i < splits; ++i)
     {
         const double f = frequencies[i];

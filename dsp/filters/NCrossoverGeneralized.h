@@ -81,7 +81,11 @@ public:
         std::vector<T> buffer;
     };
 
-    // Main thread. frequencies: the B - 1 split frequencies in Hz, lowest first. With fewer
+    // Main thread: room for designs of up to bands bands, so that a later Initialize with no
+    // more bands allocates nothing (and may run on the audio thread).
+    void Reserve(int bands);
+    // Main thread, or the audio thread within what Reserve made room for. frequencies: the
+    // B - 1 split frequencies in Hz, lowest first. With fewer
     // than two bands only the lists are sized. Throws NException for an invalid type.
     void Initialize(int bands, double const* frequencies, double sampleRate, NCrossoverGeneralizedType::Enum type);
 

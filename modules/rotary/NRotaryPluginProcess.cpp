@@ -169,6 +169,8 @@ void NRotaryPlugin::SetupBasicPlugin()
     NAudioSubSampling::Reset(subStates[1]);
     crossoverStates[0].SetBandCount(kBands);
     crossoverStates[1].SetBandCount(kBands);
+    // Bands may rise in a block (AnyChangeNotify redesigns there).
+    crossover.Reserve(kBands);
     previousDrive = *drive.processing;
     previousCharacter = *character.processing;
     previousAlgorithm = *algorithm.processing;

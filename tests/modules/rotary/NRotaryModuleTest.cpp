@@ -852,8 +852,12 @@ TEST_F(NRotaryTest, AutomatedBandsWaitForTheHeartbeat)
     rig.host->ProcessAudio(ins, outs, 256);
     ASSERT_FALSE(m.speakers[3]->HasLines());
     m.ProcessHostAutomationRequest(0, index, 1.0); // 6 bands
-    // The block that takes the new count queues the cabinet update, which allocates on its own.
-    rig.host->ProcessAudio(ins, outs, 256);
+    // The block that takes the new count redesigns the crossover in room set up for every band.
+    {
+        zntest::AllocationScope scope;
+        rig.host->ProcessAudio(ins, outs, 256);
+        EXPECT_EQ(scope.Count(), 0);
+    }
     {
         zntest::AllocationScope scope;
         rig.host->ProcessAudio(ins, outs, 256);
