@@ -77,6 +77,10 @@ public:
     // ---- composites ----
 
     // ---- resampling and adjustments ----
+    // Bilinear and bicubic colour at a point (pixel-centre coordinates); 32-bit images only,
+    // points inside [0, width - 1] x [0, height - 1].
+    NColor GetItemf(float x, float y) const noexcept;
+    NColor GetItemfCubic(float x, float y) const noexcept;
 
     bool IsPalettised() const noexcept { return palettised; }
     // 32-bit storage (null when empty or palettised).
