@@ -405,6 +405,10 @@ TEST(NBitmapTransfers, MappingsEqualTheReference)
         {"stretch", 8, 6, NRectT<int>(0, 0, 6, 4), NRectT<int>(0, 0, 7, 5), 16, 12, {0, 1.5, 0.5, 14.25, 11}},
         {"stretch", 8, 6, NRectT<int>(0, 0, 6, 4), NRectT<int>(0, 0, 7, 5), 16, 12, {1, 1.5, 0.5, 14.25, 11}},
         {"stretch", 8, 6, NRectT<int>(0, 0, 6, 4), NRectT<int>(0, 0, 7, 5), 16, 12, {2, 1.5, 0.5, 14.25, 11}},
+        // Steps that no float holds exactly.
+        {"stretch", 40, 30, NRectT<int>(0, 0, 38, 28), NRectT<int>(0, 0, 39, 29), 16, 12, {0, 0.3, 0.7, 15, 11.1}},
+        {"stretch", 40, 30, NRectT<int>(0, 0, 38, 28), NRectT<int>(0, 0, 39, 29), 16, 12, {1, 0.3, 0.7, 15, 11.1}},
+        {"arc", 40, 30, NRectT<int>(0, 0, 38, 28), NRectT<int>(0, 0, 39, 29), 16, 12, {0.3, 0.7, 15, 11.1, 1, 6}},
         // Starting before and ending beyond the source, into a clipped target.
         {"stretch", 24, 16, NRectT<int>(-4, -3, 20, 13), NRectT<int>(3, 2, 17, 12), 7, 5, {0, -1.5, -0.5, 8.5, 6}},
         {"stretch", 24, 16, NRectT<int>(-4, -3, 20, 13), NRectT<int>(3, 2, 17, 12), 7, 5, {1, -1.5, -0.5, 8.5, 6}},
