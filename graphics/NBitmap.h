@@ -5,6 +5,8 @@
 #include "base/core/NColor.h"
 #include "graphics/NBaseBitmap.h"
 
+class NAlphaMask;
+
 // 256 colours of a palettised bitmap, in the pixel byte order.
 struct NPalette
 {
@@ -50,25 +52,49 @@ public:
 
     // The copy transfer at full alpha; sets changed. 32-bit images only.
     void BitBltFast(NRectT<int> dest, NBitmap& source, NVector2DT<int> sourcePosition) noexcept;
-    // One-to-one transfer through a colour operation's pixel step: destination
-    // (L + i, T + j) gets source (x + i, y + j) after clipping. Does not set changed.
-    template <class Op>
-    void BitBlt(NRectT<int> dest, NBitmap const& source, NVector2DT<int> sourcePosition, Op op) noexcept
-    {
-        if (palettised || source.palettised || pixels == nullptr || source.pixels == nullptr)
-            return;
-        if (ClipBlockTransfer(dest, source, sourcePosition))
-            return;
-        int const columns = dest.right - dest.left + 1;
-        for (int y = dest.top, sy = sourcePosition.y; y <= dest.bottom; ++y, ++sy)
-        {
-            NColor const* from = source.GetPixels() + (long long)sy * source.width + sourcePosition.x;
-            for (int i = 0; i < columns; ++i)
-                op.ProcessPixel(*this, dest.left + i, y, from[i], source, float(sourcePosition.x + i), float(sy));
-        }
-    }
-
     // ---- block transfers ----
+    // The templates below write pixels through the operation's step and never set
+    // changed; 32-bit images only. Rectangles are inclusive; every write stays inside the
+    // clip rectangle and every read inside the source.
+
+    // Tiles the source rectangle (cut to the source) over dest, anchored at the pattern
+    // origin so that clipping never moves the pattern.
+    template <class Op, class Src = NBitmap>
+    void PatBltFromRect(NRectT<int> dest, Src const& source, NRectT<int> sourceRect, Op op, int originX,
+                        int originY) noexcept;
+    // One-to-one transfer: destination (L + i, T + j) gets source (x + i, y + j) after clipping.
+    template <class Op, class Src = NBitmap>
+    void BitBlt(NRectT<int> dest, Src const& source, NVector2DT<int> sourcePosition, Op op) noexcept;
+    // The mask's coverage (or 255 minus it when invert is non-zero) in the functor's colour.
+    template <class Op>
+    void AlphaMask(NRectT<int> dest, NAlphaMask const& mask, NVector2DT<int> maskPosition, Op op,
+                   int invert) noexcept;
+    // Scales the source rectangle onto dest, first and last pixels mapped onto its ends.
+    // quality 0 nearest, 1 bilinear, 2 bicubic (0 for a source below 2 x 2); others draw nothing.
+    template <class Op, class Src = NBitmap>
+    void StretchBlt(NRectT<int> dest, Src const& source, float sx0, float sy0, float sx1, float sy1, Op op,
+                    int quality) noexcept;
+    // Stretched across, source rows sy0..sy1 tiled down from the target's top.
+    template <class Op, class Src = NBitmap>
+    void StretchBltH(NRectT<int> dest, Src const& source, float sx0, int sy0, float sx1, int sy1, Op op) noexcept;
+    // Stretched down, source columns sx0..sx1 tiled across from the target's left.
+    template <class Op, class Src = NBitmap>
+    void StretchBltV(NRectT<int> dest, Src const& source, int sx0, float sy0, int sx1, float sy1, Op op) noexcept;
+    // The source rectangle mapped onto dest and turned by angle (radians) about its centre;
+    // pixels whose source point leaves the rectangle stay untouched.
+    template <class Op, class Src = NBitmap>
+    void RotatedBlt(NRectT<int> dest, Src const& source, float sx0, float sy0, float sx1, float sy1, float angle,
+                    Op op) noexcept;
+    // A nearest-pixel stretch drawn only where the direction from the target's centre lies
+    // between the two angles (0 below, growing clockwise: pi/2 left, pi above, 3pi/2 right).
+    template <class Op, class Src = NBitmap>
+    void StretchBltArc(NRectT<int> dest, Src const& source, float sx0, float sy0, float sx1, float sy1, double a0,
+                       double a1, Op op) noexcept;
+    // One-pixel lines at full coverage; the ends may come in either order.
+    template <class Op>
+    void HLine(int x0, int y, int x1, Op op) noexcept;
+    template <class Op>
+    void VLine(int x, int y0, int y1, Op op) noexcept;
 
     // ---- lines, polylines and graphs ----
 
@@ -77,6 +103,10 @@ public:
     // ---- composites ----
 
     // ---- resampling and adjustments ----
+    // Bilinear and bicubic colour at a point (pixel-centre coordinates); 32-bit images only,
+    // points inside [0, width - 1] x [0, height - 1].
+    NColor GetItemf(float x, float y) const noexcept;
+    NColor GetItemfCubic(float x, float y) const noexcept;
 
     bool IsPalettised() const noexcept { return palettised; }
     // 32-bit storage (null when empty or palettised).
@@ -112,6 +142,7 @@ private:
 
 // Definitions of the primitive templates, one header per group.
 // ---- block transfer definitions ----
+#include "graphics/NBitmapTransfers.h"
 
 // ---- line definitions ----
 

@@ -1,0 +1,369 @@
+#pragma once
+
+// The block-transfer templates of NBitmap; included at the end of NBitmap.h.
+
+#include <cmath>
+#include <cstdint>
+
+#include "graphics/NAlphaMask.h"
+
+namespace NBitmapTransfer
+{
+inline long long Min(long long a, long long b) noexcept
+{
+    return a < b ? a : b;
+}
+inline long long Max(long long a, long long b) noexcept
+{
+    return a > b ? a : b;
+}
+inline float Clamp(float v, float hi) noexcept
+{
+    return v < 0.0f ? 0.0f : v > hi ? hi : v;
+}
+// trunc toward zero that stays defined far outside the int range.
+inline long long Trunc(double v) noexcept
+{
+    return v > 4.0e15 ? 4000000000000000LL : v < -4.0e15 ? -4000000000000000LL : (long long)v;
+}
+inline long long FloorMod(long long a, long long n) noexcept
+{
+    long long const m = a % n;
+    return m < 0 ? m + n : m;
+}
+
+// One stretched axis: target pixels first..last, source point f + d x (pixel - first).
+struct Axis
+{
+    int first = 0, last = -1;
+    float f = 0.0f, d = 0.0f;
+};
+
+// Target span lo..hi (clip clo..chi) onto source coordinates s0..s1 of an axis of size n.
+// False when nothing remains.
+inline bool StretchAxis(int lo, int hi, int clo, int chi, float s0, float s1, int n, Axis& axis) noexcept
+{
+    long long const span = (long long)hi - lo;
+    float const d = span == 0 ? 0.0f : (s1 - s0) / float(span);
+    float const k = d == 0.0f ? 0.0f : 1.0f / d;
+    long long c = Max(lo, clo);
+    float f = clo > lo ? s0 + d * float(c - lo) : s0;
+    if (f < 0.0f)
+    {
+        c += Trunc(double(-f * k));
+        f = 0.0f;
+    }
+    float const e = hi > chi ? s1 - d * float((long long)hi - chi) : s1;
+    long long const visible = Min(hi, chi);
+    long long last = e >= float(n) ? c + Trunc(double((float(n - 1) - f) * k)) : visible;
+    last = Min(last, visible);
+    if (last < c)
+        return false;
+    axis.first = int(c);
+    axis.last = int(last);
+    axis.f = f;
+    axis.d = d;
+    return true;
+}
+
+// The nearest source index of a point, rounded to nearest with ties to even, kept inside.
+inline int Nearest(float v, int n) noexcept
+{
+    return int(std::nearbyint(Clamp(v, float(n - 1))));
+}
+inline int Truncated(float v, int n) noexcept
+{
+    return int(Clamp(v, float(n - 1)));
+}
+
+// Walks the stretched rectangle; pixel(x, y, sx, sy) gets the source point of (x, y).
+template <class F>
+void WalkStretch(Axis const& cols, Axis const& rows, F&& pixel) noexcept
+{
+    for (int y = rows.first, k = 0; y <= rows.last; ++y, ++k)
+    {
+        float const sy = std::fma(rows.d, float(k), rows.f);
+        for (int x = cols.first, i = 0; x <= cols.last; ++x, ++i)
+            pixel(x, y, std::fma(cols.d, float(i), cols.f), sy);
+    }
+}
+
+inline bool Drawable(NBitmap const& bitmap) noexcept
+{
+    return !bitmap.palettised && bitmap.pixels != nullptr && !bitmap.IsEmpty();
+}
+inline bool Finite(float a, float b, float c, float d) noexcept
+{
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+} // namespace NBitmapTransfer
+
+template <class Op, class Src>
+void NBitmap::PatBltFromRect(NRectT<int> dest, Src const& source, NRectT<int> sourceRect, Op op, int originX,
+                             int originY) noexcept
+{
+    using namespace NBitmapTransfer;
+    if (!Drawable(*this) || !Drawable(source))
+        return;
+    if (sourceRect.right < sourceRect.left || sourceRect.bottom < sourceRect.top || ClipRectangle(dest))
+        return;
+    // Skins hand in rectangles of any size: tile only what the source holds.
+    sourceRect.left = int(Max(sourceRect.left, 0));
+    sourceRect.top = int(Max(sourceRect.top, 0));
+    sourceRect.right = int(Min(sourceRect.right, source.width - 1));
+    sourceRect.bottom = int(Min(sourceRect.bottom, source.height - 1));
+    if (sourceRect.right < sourceRect.left || sourceRect.bottom < sourceRect.top)
+        return;
+    long long const w = (long long)sourceRect.right - sourceRect.left + 1;
+    long long const h = (long long)sourceRect.bottom - sourceRect.top + 1;
+    int const firstColumn = sourceRect.left + int(FloorMod((long long)dest.left - originX, w));
+    int sy = sourceRect.top + int(FloorMod((long long)dest.top - originY, h));
+    for (int y = dest.top; y <= dest.bottom; ++y, ++sy)
+    {
+        if (sy > sourceRect.bottom)
+            sy = sourceRect.top;
+        NColor const* row = source.GetPixels() + (long long)sy * source.width;
+        for (int x = dest.left, sx = firstColumn; x <= dest.right; ++x)
+        {
+            op.ProcessPixel(*this, x, y, row[sx], source, float(sx), float(sy));
+            if (++sx > sourceRect.right)
+                sx = sourceRect.left;
+        }
+    }
+}
+
+template <class Op, class Src>
+void NBitmap::BitBlt(NRectT<int> dest, Src const& source, NVector2DT<int> sourcePosition, Op op) noexcept
+{
+    if (!NBitmapTransfer::Drawable(*this) || !NBitmapTransfer::Drawable(source))
+        return;
+    if (ClipBlockTransfer(dest, source, sourcePosition))
+        return;
+    int const columns = dest.right - dest.left + 1;
+    for (int y = dest.top, sy = sourcePosition.y; y <= dest.bottom; ++y, ++sy)
+    {
+        NColor const* from = source.GetPixels() + (long long)sy * source.width + sourcePosition.x;
+        for (int i = 0; i < columns; ++i)
+            op.ProcessPixel(*this, dest.left + i, y, from[i], source, float(sourcePosition.x + i), float(sy));
+    }
+}
+
+template <class Op>
+void NBitmap::AlphaMask(NRectT<int> dest, NAlphaMask const& mask, NVector2DT<int> maskPosition, Op op,
+                        int invert) noexcept
+{
+    if (!NBitmapTransfer::Drawable(*this) || mask.coverage == nullptr)
+        return;
+    if (ClipBlockTransfer(dest, mask, maskPosition))
+        return;
+    for (int y = dest.top, my = maskPosition.y; y <= dest.bottom; ++y, ++my)
+    {
+        uint8_t const* from = mask.coverage + (long long)my * mask.width + maskPosition.x;
+        int const columns = dest.right - dest.left + 1;
+        if (invert != 0)
+            for (int i = 0; i < columns; ++i)
+                op.ProcessShapePixel(*this, dest.left + i, y, uint8_t(255 - from[i]), 0);
+        else
+            for (int i = 0; i < columns; ++i)
+                op.ProcessShapePixel(*this, dest.left + i, y, from[i], 0);
+    }
+}
+
+template <class Op, class Src>
+void NBitmap::StretchBlt(NRectT<int> dest, Src const& source, float sx0, float sy0, float sx1, float sy1, Op op,
+                         int quality) noexcept
+{
+    using namespace NBitmapTransfer;
+    if (!Drawable(*this) || !Drawable(source) || !Finite(sx0, sy0, sx1, sy1))
+        return;
+    if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
+        return;
+    Axis cols, rows;
+    if (!StretchAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols) ||
+        !StretchAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+        return;
+    if (source.width < 2 || source.height < 2)
+        quality = 0;
+    int const w = source.width, h = source.height;
+    float const xMax = float(w - 1), yMax = float(h - 1);
+    switch (quality)
+    {
+    case 0:
+        WalkStretch(cols, rows, [&](int x, int y, float sx, float sy) {
+            op.ProcessPixel(*this, x, y, source.Pixel(Nearest(sx, w), Nearest(sy, h)), source, sx, sy);
+        });
+        break;
+    case 1:
+        WalkStretch(cols, rows, [&](int x, int y, float sx, float sy) {
+            op.ProcessPixel(*this, x, y, source.GetItemf(Clamp(sx, xMax), Clamp(sy, yMax)), source, sx, sy);
+        });
+        break;
+    case 2:
+        WalkStretch(cols, rows, [&](int x, int y, float sx, float sy) {
+            op.ProcessPixel(*this, x, y, source.GetItemfCubic(Clamp(sx, xMax), Clamp(sy, yMax)), source, sx, sy);
+        });
+        break;
+    default: break;
+    }
+}
+
+template <class Op, class Src>
+void NBitmap::StretchBltH(NRectT<int> dest, Src const& source, float sx0, int sy0, float sx1, int sy1,
+                          Op op) noexcept
+{
+    using namespace NBitmapTransfer;
+    if (!Drawable(*this) || !Drawable(source) || !Finite(sx0, sx1, 0.0f, 0.0f))
+        return;
+    if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
+        return;
+    Axis cols;
+    if (!StretchAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols))
+        return;
+    // The tiled rows, cut to the source.
+    long long const s0 = Max(sy0, 0), s1 = Min(sy1, source.height - 1), n = s1 - s0 + 1;
+    long long const top = Max(dest.top, clipRect.top), bottom = Min(dest.bottom, clipRect.bottom);
+    if (n < 1 || bottom < top)
+        return;
+    bool const bilinear = source.width >= 2 && source.height >= 2;
+    float const xMax = float(source.width - 1);
+    for (long long y = top; y <= bottom; ++y)
+    {
+        int const sy = int(s0 + FloorMod(y - dest.top, n));
+        for (int x = cols.first, i = 0; x <= cols.last; ++x, ++i)
+        {
+            float const sx = std::fma(cols.d, float(i), cols.f);
+            NColor const c = bilinear ? source.GetItemf(Clamp(sx, xMax), float(sy))
+                                      : source.Pixel(Nearest(sx, source.width), sy);
+            op.ProcessPixel(*this, x, int(y), c, source, sx, float(sy));
+        }
+    }
+}
+
+template <class Op, class Src>
+void NBitmap::StretchBltV(NRectT<int> dest, Src const& source, int sx0, float sy0, int sx1, float sy1,
+                          Op op) noexcept
+{
+    using namespace NBitmapTransfer;
+    if (!Drawable(*this) || !Drawable(source) || !Finite(sy0, sy1, 0.0f, 0.0f))
+        return;
+    if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
+        return;
+    Axis rows;
+    if (!StretchAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+        return;
+    // The tiled columns, cut to the source.
+    long long const s0 = Max(sx0, 0), s1 = Min(sx1, source.width - 1), n = s1 - s0 + 1;
+    long long const left = Max(dest.left, clipRect.left), right = Min(dest.right, clipRect.right);
+    if (n < 1 || right < left)
+        return;
+    bool const bilinear = source.width >= 2 && source.height >= 2;
+    float const yMax = float(source.height - 1);
+    int const firstColumn = int(s0 + FloorMod(left - dest.left, n));
+    for (int y = rows.first, k = 0; y <= rows.last; ++y, ++k)
+    {
+        float const sy = std::fma(rows.d, float(k), rows.f);
+        int const nearestRow = Nearest(sy, source.height);
+        int sx = firstColumn;
+        for (long long x = left; x <= right; ++x)
+        {
+            NColor const c = bilinear ? source.GetItemf(float(sx), Clamp(sy, yMax)) : source.Pixel(sx, nearestRow);
+            op.ProcessPixel(*this, int(x), y, c, source, float(sx), sy);
+            if (++sx > s1)
+                sx = int(s0);
+        }
+    }
+}
+
+template <class Op, class Src>
+void NBitmap::RotatedBlt(NRectT<int> dest, Src const& source, float sx0, float sy0, float sx1, float sy1,
+                         float angle, Op op) noexcept
+{
+    using namespace NBitmapTransfer;
+    if (!Drawable(*this) || !Drawable(source) || !Finite(sx0, sy0, sx1, sy1) || !std::isfinite(angle))
+        return;
+    NRectT<int> visible = dest;
+    if (ClipRectangle(visible) || dest.right == dest.left || dest.bottom == dest.top)
+        return;
+    float const cx = (sx0 + sx1) / 2.0f, cy = (sy0 + sy1) / 2.0f;
+    float const s = float(std::sin(double(angle))), c = float(std::cos(double(angle)));
+    float const spanX = float((long long)dest.right - dest.left), spanY = float((long long)dest.bottom - dest.top);
+    // Points are taken only where the source rectangle lies inside the source.
+    float const xLo = sx0 > 0.0f ? sx0 : 0.0f, yLo = sy0 > 0.0f ? sy0 : 0.0f;
+    float const xHi = sx1 < float(source.width - 1) ? sx1 : float(source.width - 1);
+    float const yHi = sy1 < float(source.height - 1) ? sy1 : float(source.height - 1);
+    for (int y = visible.top; y <= visible.bottom; ++y)
+    {
+        float const v = (sy1 - sy0) * float((long long)y - dest.top) / spanY + sy0 - cy;
+        for (int x = visible.left; x <= visible.right; ++x)
+        {
+            float const u = (sx1 - sx0) * float((long long)x - dest.left) / spanX + sx0 - cx;
+            float const px = u * c - v * s + cx, py = u * s + v * c + cy;
+            if (px >= xLo && px <= xHi && py >= yLo && py <= yHi)
+                op.ProcessPixel(*this, x, y, source.GetItemf(px, py), source, px, py);
+        }
+    }
+}
+
+template <class Op, class Src>
+void NBitmap::StretchBltArc(NRectT<int> dest, Src const& source, float sx0, float sy0, float sx1, float sy1,
+                            double a0, double a1, Op op) noexcept
+{
+    using namespace NBitmapTransfer;
+    if (!Drawable(*this) || !Drawable(source) || !Finite(sx0, sy0, sx1, sy1))
+        return;
+    if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
+        return;
+    Axis cols, rows;
+    if (!StretchAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols) ||
+        !StretchAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+        return;
+    double const lo = a0 < a1 ? a0 : a1, hi = a0 < a1 ? a1 : a0;
+    double const xc = (double(dest.left) + double(dest.right)) / 2.0;
+    double const yc = (double(dest.top) + double(dest.bottom)) / 2.0;
+    int const w = source.width, h = source.height;
+    WalkStretch(cols, rows, [&](int x, int y, float sx, float sy) {
+        double const X = x - xc, Y = y - yc;
+        double const phi = std::fabs(X) < 1e-10 && std::fabs(Y) < 1e-10 ? 0.0 : std::atan2(Y, X);
+        double theta = phi + 4.71238898038469;
+        if (theta > 6.283185307179586)
+            theta = phi - 1.5707963267948966;
+        if (theta >= lo && theta <= hi)
+            op.ProcessPixel(*this, x, y, source.Pixel(Truncated(sx, w), Truncated(sy, h)), source, sx, sy);
+    });
+}
+
+template <class Op>
+void NBitmap::HLine(int x0, int y, int x1, Op op) noexcept
+{
+    if (!NBitmapTransfer::Drawable(*this))
+        return;
+    if (x1 < x0)
+    {
+        int const t = x0;
+        x0 = x1, x1 = t;
+    }
+    if (y < clipRect.top || y > clipRect.bottom)
+        return;
+    x0 = x0 > clipRect.left ? x0 : clipRect.left;
+    x1 = x1 < clipRect.right ? x1 : clipRect.right;
+    for (int x = x0; x <= x1; ++x)
+        op.ProcessShapePixel(*this, x, y, 255, 0);
+}
+
+template <class Op>
+void NBitmap::VLine(int x, int y0, int y1, Op op) noexcept
+{
+    if (!NBitmapTransfer::Drawable(*this))
+        return;
+    if (y1 < y0)
+    {
+        int const t = y0;
+        y0 = y1, y1 = t;
+    }
+    if (x < clipRect.left || x > clipRect.right)
+        return;
+    y0 = y0 > clipRect.top ? y0 : clipRect.top;
+    y1 = y1 < clipRect.bottom ? y1 : clipRect.bottom;
+    for (int y = y0; y <= y1; ++y)
+        op.ProcessShapePixel(*this, x, y, 255, 0);
+}
