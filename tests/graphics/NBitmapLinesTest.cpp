@@ -533,3 +533,98 @@ TEST(NBitmapLines, GalleryEqualsTheReferenceByteForByte)
     EXPECT_EQ(differing, 0);
     EXPECT_GT(touched, 3000);
 }
+
+namespace
+{
+// Adds every coverage into a grid of ints, so overlapping splats count in full.
+struct Accumulator
+{
+    std::vector<int>* grid;
+    int width;
+    void ProcessShapePixel(NBitmap&, int x, int y, unsigned char coverage, int) const noexcept
+    {
+        (*grid)[size_t(y) * width + x] += coverage;
+    }
+};
+} // namespace
+
+// A second rasteriser: cairo's anti-aliased bands of the same lines (one pixel across the
+// minor axis for thin lines, a unit-wide stroke through the splat centres for smooth ones).
+TEST(NBitmapLines, CairoCoversTheSameLinesWithinOnePercent)
+{
+    std::vector<GalleryCase> cases;
+    double const pi = std::acos(-1.0);
+    int tile = 0;
+    for (int i = 0; i < 20; ++i, ++tile)
+    {
+        NRectT<int> const t = Tile(tile, 0);
+        double const angle = i * pi / 10.0 + 0.07;
+        int const cx = t.left + 24, cy = t.top + 24;
+        int const hx = int(std::lround(19 * std::cos(angle))), hy = int(std::lround(19 * std::sin(angle)));
+        cases.push_back({'L', NColor(255, 255, 255, 255), t, {double(cx - hx), double(cy - hy), double(cx + hx), double(cy + hy)}});
+    }
+    for (int i = 0; i < 20; ++i, ++tile)
+    {
+        NRectT<int> const t = Tile(tile, 0);
+        double const angle = i * pi / 10.0 + 0.11;
+        double const cx = t.left + 23.4, cy = t.top + 23.7, ux = 20.25 * std::cos(angle), uy = 20.25 * std::sin(angle);
+        cases.push_back({'F', NColor(255, 255, 255, 255), t, {cx - ux, cy - uy, cx + ux, cy + uy}});
+    }
+    int const w = kTile * kColumns, h = GalleryRows(cases);
+    NBitmap target = Transparent(w, h);
+    std::vector<int> grid(size_t(w) * h, 0);
+    Points thin;
+    PointsF smooth;
+    DrawGallery(target, cases, thin, smooth, [&](NColor) { return Accumulator{&grid, w}; });
+
+    tooltest::Bytes const cairo = RunOracle("cairo", cases, w, h);
+    ASSERT_EQ(cairo.size(), size_t(w) * h);
+    auto near = [&](auto const& values, int x, int y) {
+        for (int j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); ++j)
+            for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i)
+                if (values[size_t(j) * w + i] != 0)
+                    return true;
+        return false;
+    };
+    for (GalleryCase const& c : cases)
+    {
+        double ours = 0, theirs = 0;
+        int strays = 0;
+        for (int y = c.clip.top; y <= c.clip.bottom; ++y)
+            for (int x = c.clip.left; x <= c.clip.right; ++x)
+            {
+                size_t const i = size_t(y) * w + x;
+                ours += grid[i], theirs += cairo[i];
+                // Outside a one-pixel band around the other's line, neither draws.
+                strays += (grid[i] != 0 && !near(cairo, x, y)) + (cairo[i] != 0 && !near(grid, x, y));
+            }
+        EXPECT_GT(theirs, 0.0);
+        EXPECT_NEAR(ours / theirs, 1.0, 0.01) << c.kind << " " << c.xy[0] << "," << c.xy[1] << " " << c.xy[2] << ","
+                                              << c.xy[3];
+        EXPECT_EQ(strays, 0) << c.kind << " " << c.xy[0] << "," << c.xy[1];
+    }
+}
+
+TEST(NBitmapLines, CopyNeverPunchesHolesAndNothingAllocates)
+{
+    std::vector<GalleryCase> const cases = Gallery();
+    int const w = kTile * kColumns, h = GalleryRows(cases);
+    NBitmap target(Vi(w, h));
+    target.Fill(NColor(7, 7, 7, 255));
+    Points thin;
+    PointsF smooth;
+    for (int i = 0; i < 40; ++i)
+        thin.Add(Vi(i, i)), smooth.Add(Vd(i, i));
+    {
+        zntest::AllocationScope scope;
+        DrawGallery(target, cases, thin, smooth, [](NColor k) { return NColorOp::CopyOp{k}; });
+        DrawGallery(target, cases, thin, smooth, [](NColor k) { return NColorOp::AlphaBlendOp{k}; });
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    // Copy stores alpha = coverage: a pixel handed on at coverage 0 would read alpha 0.
+    int holes = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            holes += target.Pixel(x, y).a == 0;
+    EXPECT_EQ(holes, 0);
+}

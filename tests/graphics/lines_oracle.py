@@ -184,37 +184,38 @@ def cairo_lines(w, h):
     square caps through the pixel centres of its splats."""
     import cairo
 
-    surface = cairo.ImageSurface(cairo.FORMAT_A8, w, h)
+    # cairo's own grey anti-aliasing is off by a few per cent on thin diagonal bands, so
+    # the coverage comes from 16 x 16 unweighted samples a pixel instead.
+    scale = 16
+    surface = cairo.ImageSurface(cairo.FORMAT_A8, w * scale, h * scale)
     ctx = cairo.Context(surface)
-    ctx.set_antialias(cairo.ANTIALIAS_GRAY)
+    ctx.scale(scale, scale)
+    ctx.set_antialias(cairo.ANTIALIAS_NONE)
     for kind, _colour, rect, points in read_cases():
         ctx.save()
         ctx.rectangle(rect[0], rect[1], rect[2] - rect[0] + 1, rect[3] - rect[1] + 1)
         ctx.clip()
         (ax, ay), (bx, by) = points[0], points[1]
         if kind == "L":
-            if abs(bx - ax) > abs(by - ay):
-                if ax > bx:
-                    ax, ay, bx, by = bx, by, ax, ay
-                k = (by - ay) / (bx - ax)
-                x0, x1 = ax, bx + 1
-                y0, y1 = ay + 0.5 - 0.5 * k, by + 0.5 + 0.5 * k
-                ctx.move_to(x0, y0 - 0.5)
-                ctx.line_to(x1, y1 - 0.5)
-                ctx.line_to(x1, y1 + 0.5)
-                ctx.line_to(x0, y0 + 0.5)
+            # the centre line through the end pixels' centres, stretched half a pixel along
+            # the major axis at both ends; a stroke as wide as the major axis' share of the
+            # length is one pixel across the minor axis
+            major_x = abs(bx - ax) > abs(by - ay)
+            if (ax > bx) if major_x else (ay > by):
+                ax, ay, bx, by = bx, by, ax, ay
+            dx, dy = bx - ax, by - ay
+            length = math.hypot(dx, dy)
+            if length == 0:
+                ctx.rectangle(ax, ay, 1, 1)
+                ctx.fill()
             else:
-                if ay > by:
-                    ax, ay, bx, by = bx, by, ax, ay
-                k = 0.0 if by == ay else (bx - ax) / (by - ay)
-                y0, y1 = ay, by + 1
-                x0, x1 = ax + 0.5 - 0.5 * k, bx + 0.5 + 0.5 * k
-                ctx.move_to(x0 - 0.5, y0)
-                ctx.line_to(x1 - 0.5, y1)
-                ctx.line_to(x1 + 0.5, y1)
-                ctx.line_to(x0 + 0.5, y0)
-            ctx.close_path()
-            ctx.fill()
+                major = abs(dx) if major_x else abs(dy)
+                half = 0.5 / major
+                ctx.set_line_width(major / length)
+                ctx.set_line_cap(cairo.LINE_CAP_BUTT)
+                ctx.move_to(ax + 0.5 - dx * half, ay + 0.5 - dy * half)
+                ctx.line_to(bx + 0.5 + dx * half, by + 0.5 + dy * half)
+                ctx.stroke()
         elif kind == "F":
             dx, dy = bx - ax, by - ay
             length = math.hypot(dx, dy)
@@ -228,8 +229,10 @@ def cairo_lines(w, h):
         ctx.restore()
     surface.flush()
     stride = surface.get_stride()
-    data = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(h, stride)[:, :w]
-    sys.stdout.buffer.write(np.ascontiguousarray(data).tobytes())
+    data = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(h * scale, stride)[:, : w * scale]
+    samples = (data > 127).reshape(h, scale, w, scale).sum(axis=(1, 3))
+    coverage = (samples * 255 + scale * scale // 2) // (scale * scale)
+    sys.stdout.buffer.write(coverage.astype(np.uint8).tobytes())
 
 
 if __name__ == "__main__":
