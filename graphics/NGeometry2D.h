@@ -88,14 +88,13 @@ inline bool ClipLine(NRectT<int> const& r, NVector2DT<int>& a, NVector2DT<int>& 
     return Detail::Clip(r, a, b);
 }
 
-// A rectangle must be wider and taller than 1e-10. Points that are not finite are
-// never visible.
+// A rectangle must be wider and taller than 1e-10. Ends that are not finite, or so far off
+// that the clipping overflows, are never visible.
 inline bool ClipLine(NRectT<double> const& r, NVector2DT<double>& a, NVector2DT<double>& b) noexcept
 {
     if (r.left + 1e-10 >= r.right || r.top + 1e-10 >= r.bottom)
         return false;
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
-        return false;
-    return Detail::Clip(r, a, b);
+    auto finite = [&] { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y); };
+    return finite() && Detail::Clip(r, a, b) && finite();
 }
 } // namespace NGeometry2D

@@ -168,10 +168,47 @@ TEST(NBitmapLines, ClippingKeepsEveryPixelInsideAndTheClippedEndFull)
         Vd a, b;
     } const smooth[] = {
         {{0.5, 0.5}, {39.2, 13.7}}, {{17.1, -50}, {17.2, 90}}, {{1e300, -1e300}, {-1e300, 1e300}},
+        {{1e308, -1e308}, {-1e308, 1e308}}, {{-1e308, 20}, {1e308, 21}},
         {{nan, 3}, {10, 10}},       {{inf, 3}, {10, 10}},      {{-inf, -inf}, {inf, inf}},
     };
     for (CaseF const& c : smooth)
         EXPECT_TRUE(AllInside(HitsOfLineF(c.a, c.b, target), clip)) << c.a.x << "," << c.a.y;
+}
+
+TEST(NBitmapLines, ClipLineGivesTheVisiblePartLeftToRight)
+{
+    struct Case
+    {
+        NRectT<int> r;
+        Vi a, b;
+        bool visible;
+        Vi ca, cb;
+    } const cases[] = {
+        {{0, 0, 19, 9}, {-10, 5}, {30, 5}, true, {0, 5}, {19, 5}},
+        {{0, 0, 19, 9}, {30, 5}, {-10, 5}, true, {0, 5}, {19, 5}},
+        {{0, 0, 19, 9}, {-10, 0}, {10, 10}, true, {0, 5}, {8, 9}},
+        {{0, 0, 19, 9}, {5, -10}, {5, 30}, true, {5, 0}, {5, 9}},
+        {{0, 0, 19, 9}, {5, 30}, {5, -10}, true, {5, 9}, {5, 0}},
+        {{0, 0, 19, 9}, {-5, -5}, {-1, 30}, false, {}, {}},
+        {{0, 0, 19, 9}, {25, -5}, {30, -1}, false, {}, {}},
+        {{4, 0, 4, 9}, {0, 0}, {8, 8}, true, {4, 4}, {4, 4}},
+        {{5, 5, 4, 9}, {0, 0}, {8, 8}, false, {}, {}},
+    };
+    for (Case const& c : cases)
+    {
+        Vi a = c.a, b = c.b;
+        bool const visible = NGeometry2D::ClipLine(c.r, a, b);
+        EXPECT_EQ(visible, c.visible) << c.a.x << "," << c.a.y;
+        if (visible && c.visible)
+        {
+            EXPECT_TRUE(a.x == c.ca.x && a.y == c.ca.y && b.x == c.cb.x && b.y == c.cb.y)
+                << a.x << "," << a.y << " " << b.x << "," << b.y;
+        }
+    }
+    Vd a(-1, 0.5), b(3, 0.5);
+    EXPECT_FALSE(NGeometry2D::ClipLine(NRectT<double>(0, 0, 1e-11, 5), a, b));
+    EXPECT_TRUE(NGeometry2D::ClipLine(NRectT<double>(0, 0, 2, 5), a, b));
+    EXPECT_TRUE(a.x == 0 && a.y == 0.5 && b.x == 2 && b.y == 0.5);
 }
 
 TEST(NBitmapLines, OneColumnOrRowShowsTheThinLineOnly)
