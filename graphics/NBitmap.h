@@ -6,6 +6,7 @@
 #include "graphics/NBaseBitmap.h"
 
 class NAlphaMask;
+class NGraphColors;
 
 // 256 colours of a palettised bitmap, in the pixel byte order.
 struct NPalette
@@ -97,6 +98,51 @@ public:
     void VLine(int x, int y0, int y1, Op op) noexcept;
 
     // ---- lines, polylines and graphs ----
+    // Each touched pixel inside the clip rectangle goes to op.ProcessShapePixel with a coverage
+    // above 0. Nothing here allocates or sets changed; palettised or empty bitmaps draw nothing.
+
+    // Thin line with two-pixel edge smoothing; ends and horizontal, vertical and 45 degree
+    // lines at full coverage. The same pixels whichever end comes first.
+    template <class Op>
+    void Line(NVector2DT<int> a, NVector2DT<int> b, Op op) noexcept;
+    // Anti-aliased line: four-pixel splats one unit apart from the left (or, steep, the upper)
+    // end. A clip rectangle of one column or row shows nothing of it.
+    template <class Op>
+    void LineF(NVector2DT<double> a, NVector2DT<double> b, Op op) noexcept;
+    // Pen steps once a sequence has placed the pen: a line from the pen to p unless p is the
+    // pen (within 1e-10 for the double pen), then the pen moves to p.
+    template <class Op>
+    void LineTo(NVector2DT<int> p, Op op) noexcept;
+    template <class Op>
+    void LineToF(NVector2DT<double> p, Op op) noexcept;
+    // Every segment between consecutive distinct points (shifted by offset) as its own line;
+    // the pen of the kind ends on the last point. Fewer than two points: nothing.
+    template <class Op, class Polygon>
+    void PolyLine(Polygon const& points, NVector2DT<int> const& offset, Op op) noexcept;
+    template <class Op, class Polygon>
+    void PolyLineF(Polygon const& points, NVector2DT<int> const& offset, Op op) noexcept;
+    // The curve of a horizontal graph.
+    template <class Op, class Polygon>
+    void PaintHorizontalPolyLine(Polygon const& points, NVector2DT<int> const& offset, Op op) noexcept
+    {
+        PolyLineF(points, offset, op);
+    }
+    // Fills between the curve and the row baseY in the colour source's base colour at 0, as
+    // one polygon; the curve gets two points for the call and is given back as it was (its
+    // storage grows only when it is full). Target is the bitmap kind whose FillPolygon draws.
+    template <class Op, class Polygon, class Target = NBitmap>
+    void PaintHorizontalGraph(Polygon& curve, int baseY, NGraphColors const& colors, NVector2DT<int> const& offset);
+    // Fills the band between two curves sampled at the same x positions: upper, then lower
+    // backwards, as one ring; upper is cut back to its own points, lower untouched.
+    template <class Op, class Polygon, class Target = NBitmap>
+    void PaintHorizontalIntervalGraph(Polygon& upper, Polygon const& lower, NVector2DT<int> const& offset, Op op);
+    // Stores the colour's four bytes as they are when p lies inside the clip rectangle.
+    void SetPixel(NVector2DT<int> const& p, NColor color) noexcept
+    {
+        if (!palettised && pixels != nullptr && p.x >= clipRect.left && p.x <= clipRect.right && p.y >= clipRect.top &&
+            p.y <= clipRect.bottom)
+            Pixel(p.x, p.y) = color;
+    }
 
     // ---- rectangles, circles and polygons ----
 
@@ -145,6 +191,7 @@ private:
 #include "graphics/NBitmapTransfers.h"
 
 // ---- line definitions ----
+#include "graphics/NBitmapLines.h"
 
 // ---- shape definitions ----
 

@@ -6,3 +6,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBitmapTransfersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGraphColorsTest.cpp
 )
+# lines, polylines and graphs
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBitmapLinesTest.cpp
+)
