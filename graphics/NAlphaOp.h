@@ -16,4 +16,15 @@ struct Add
         return uint8_t(sum > 255u ? 255u : sum);
     }
 };
+
+// Writes value-weighted coverage over whatever was there (how masks are stretched).
+struct Set
+{
+    unsigned char value = 255;
+
+    uint8_t operator()(unsigned, unsigned coverage) const noexcept
+    {
+        return uint8_t((unsigned(value) * (coverage + 1u)) >> 8);
+    }
+};
 } // namespace NAlphaOp
