@@ -4,4 +4,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAlphaMaskTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NColorOpTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGraphColorsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBitmapResampleTest.cpp
 )
