@@ -124,7 +124,7 @@ void NAlphaMask::StretchBlt(NRectT<int> dest, Source const& source, float sx0, f
 }
 
 template void NAlphaMask::StretchBlt<NAlphaOp::Set, NAlphaMask>(NRectT<int>, NAlphaMask const&, float, float, float,
-                                                                 float, NAlphaOp::Set, int) noexcept;
+                                                                float, NAlphaOp::Set, int) noexcept;
 
 void NAlphaMask::CreateSized(NAlphaMask const& source, NVector2DT<int> const& size, int quality)
 {

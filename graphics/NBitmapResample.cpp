@@ -196,8 +196,8 @@ NColor NBitmap::GetItemfCubic(float x, float y) const noexcept
         uint8_t const *a = Bytes(row[columns[0]]), *b = Bytes(row[columns[1]]), *c = Bytes(row[columns[2]]),
                       *d = Bytes(row[columns[3]]);
         for (int channel = 0; channel < 4; ++channel)
-            rows[k][channel] = float(Byte(CatmullRom(float(a[channel]), float(b[channel]), float(c[channel]),
-                                                     float(d[channel]), t)));
+            rows[k][channel] =
+                float(Byte(CatmullRom(float(a[channel]), float(b[channel]), float(c[channel]), float(d[channel]), t)));
     }
     NColor out;
     for (int channel = 0; channel < 4; ++channel)
@@ -249,7 +249,8 @@ void NBitmap::CreateHalfSized(NBitmap const& source)
             if (s == 4u * 255u)
             {
                 for (int c = 0; c < 3; ++c)
-                    Bytes(o)[c] = uint8_t((unsigned(Bytes(q[0])[c]) + Bytes(q[1])[c] + Bytes(q[2])[c] + Bytes(q[3])[c]) >> 2);
+                    Bytes(o)[c] =
+                        uint8_t((unsigned(Bytes(q[0])[c]) + Bytes(q[1])[c] + Bytes(q[2])[c] + Bytes(q[3])[c]) >> 2);
                 o.a = 255;
             }
             else if (s == 0)
@@ -458,8 +459,8 @@ void NBitmap::FixZeroAlpha()
             }
             if (winner == nullptr)
                 continue;
-            p[at] = NColor(winner->r == 255 && winner->g == 0 && winner->b == 0 ? 254 : winner->r, winner->g,
-                           winner->b, 0);
+            p[at] =
+                NColor(winner->r == 255 && winner->g == 0 && winner->b == 0 ? 254 : winner->r, winner->g, winner->b, 0);
             list[length++] = int32_t(at);
         }
 

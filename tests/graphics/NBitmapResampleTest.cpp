@@ -75,9 +75,9 @@ std::string FirstDifference(uint8_t const* ours, std::string const& theirs, size
 {
     for (size_t i = 0; i < count; ++i)
         if (ours[i] != uint8_t(theirs[i]))
-            return "pixel (" + std::to_string((i / bytesPerPixel) % w) + ", " + std::to_string((i / bytesPerPixel) / w) +
-                   ") byte " + std::to_string(i % bytesPerPixel) + " is " + std::to_string(ours[i]) +
-                   ", the reference " + std::to_string(uint8_t(theirs[i]));
+            return "pixel (" + std::to_string((i / bytesPerPixel) % w) + ", " +
+                   std::to_string((i / bytesPerPixel) / w) + ") byte " + std::to_string(i % bytesPerPixel) + " is " +
+                   std::to_string(ours[i]) + ", the reference " + std::to_string(uint8_t(theirs[i]));
     return "equal";
 }
 
@@ -104,15 +104,18 @@ TEST(NBitmapResample, HalvingAveragesBlocksByAlpha)
         {"one opaque pixel",
          {NColor(10, 20, 30, 255), NColor(200, 0, 90, 0), NColor(7, 8, 9, 0), NColor(1, 1, 1, 0)},
          NColor(10, 20, 30, 63)},
-        {"all transparent", {NColor(1, 2, 3, 0), NColor(200, 0, 90, 0), NColor(7, 8, 9, 0), NColor(1, 1, 1, 0)},
+        {"all transparent",
+         {NColor(1, 2, 3, 0), NColor(200, 0, 90, 0), NColor(7, 8, 9, 0), NColor(1, 1, 1, 0)},
          NColor(1, 2, 3, 0)},
-        {"weighted", {NColor(100, 0, 0, 100), NColor(0, 100, 0, 50), NColor(0, 0, 0, 0), NColor(10, 10, 10, 10)},
+        {"weighted",
+         {NColor(100, 0, 0, 100), NColor(0, 100, 0, 50), NColor(0, 0, 0, 0), NColor(10, 10, 10, 10)},
          NColor(63, 31, 0, 40)},
     };
     for (Case const& c : cases)
     {
         NBitmap source(NVector2DT<int>(2, 2));
-        source.Pixel(0, 0) = c.q[0], source.Pixel(1, 0) = c.q[1], source.Pixel(0, 1) = c.q[2], source.Pixel(1, 1) = c.q[3];
+        source.Pixel(0, 0) = c.q[0], source.Pixel(1, 0) = c.q[1], source.Pixel(0, 1) = c.q[2],
+                        source.Pixel(1, 1) = c.q[3];
         NBitmap half;
         half.CreateHalfSized(source);
         ASSERT_EQ(half.GetWidth(), 1) << c.name;
@@ -176,19 +179,16 @@ TEST(NBitmapResample, PalettisedHalvingKeepsThePaletteAndEverySecondIndex)
 
 TEST(NBitmapResample, BilinearSamplingReachesTheLastPixelAndWeighsIn8Bits)
 {
-    NBitmap row = Single({NColor(10, 20, 30, 40), NColor(255, 255, 255, 255), NColor(255, 255, 255, 255),
-                          NColor(90, 80, 70, 60)});
+    NBitmap row = Single(
+        {NColor(10, 20, 30, 40), NColor(255, 255, 255, 255), NColor(255, 255, 255, 255), NColor(90, 80, 70, 60)});
     struct Case
     {
         float x;
         NColor expected;
     } const cases[] = {
-        {0.0f, NColor(10, 20, 30, 40)},
-        {3.0f, NColor(90, 80, 70, 60)}, // width - 1: the last pixel exactly
-        {1.5f, NColor(254, 254, 254, 254)},
-        {1.0f, NColor(255, 255, 255, 255)},
-        {2.0f, NColor(255, 255, 255, 255)},
-        {0.5f, NColor(132, 137, 142, 147)}, // weight rint(127.5) = 128
+        {0.0f, NColor(10, 20, 30, 40)},     {3.0f, NColor(90, 80, 70, 60)}, // width - 1: the last pixel exactly
+        {1.5f, NColor(254, 254, 254, 254)}, {1.0f, NColor(255, 255, 255, 255)},
+        {2.0f, NColor(255, 255, 255, 255)}, {0.5f, NColor(132, 137, 142, 147)}, // weight rint(127.5) = 128
     };
     for (Case const& c : cases)
         EXPECT_EQ(Text(row.GetItemf(c.x, 0.0f)), Text(c.expected)) << c.x;
@@ -200,7 +200,8 @@ TEST(NBitmapResample, BilinearSamplingReachesTheLastPixelAndWeighsIn8Bits)
     EXPECT_EQ(Text(column.GetItemf(0.0f, 0.5f)), Text(NColor(100, 50, 25, 127)));
 
     // Bicubic meets the pixels at whole positions and stays in the byte range.
-    NBitmap peaks = Single({NColor(0, 0, 0, 0), NColor(255, 255, 255, 255), NColor(0, 0, 0, 0), NColor(255, 0, 255, 0)});
+    NBitmap peaks =
+        Single({NColor(0, 0, 0, 0), NColor(255, 255, 255, 255), NColor(0, 0, 0, 0), NColor(255, 0, 255, 0)});
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(Text(peaks.GetItemfCubic(float(x), 0.0f)), Text(peaks.Pixel(x, 0))) << x;
     EXPECT_EQ(Text(peaks.GetItemfCubic(1.5f, 0.0f)), Text(NColor(127, 143, 127, 143)));
@@ -229,7 +230,9 @@ TEST(NBitmapResample, TransparentPixelsTakeTheColourOfTheirMostVisibleNeighbour)
          {NColor(10, 20, 30, 10), NColor(0, 0, 0, 0), NColor(40, 50, 60, 200)},
          1,
          NColor(40, 50, 60, 0)},
-        {"the first on ties", {NColor(10, 20, 30, 90), NColor(0, 0, 0, 0), NColor(40, 50, 60, 90)}, 1,
+        {"the first on ties",
+         {NColor(10, 20, 30, 90), NColor(0, 0, 0, 0), NColor(40, 50, 60, 90)},
+         1,
          NColor(10, 20, 30, 0)},
         {"visible pixels stay", {NColor(10, 20, 30, 1), NColor(0, 0, 0, 0)}, 0, NColor(10, 20, 30, 1)},
     };
@@ -249,7 +252,8 @@ TEST(NBitmapResample, TransparentPixelsTakeTheColourOfTheirMostVisibleNeighbour)
     NColor const green(10, 200, 30, 0), marker(255, 0, 0, 0);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(Text(wide.Pixel(x, y)), Text(x == 0 && y == 1 ? NColor(10, 200, 30, 255) : green)) << x << "," << y;
+            EXPECT_EQ(Text(wide.Pixel(x, y)), Text(x == 0 && y == 1 ? NColor(10, 200, 30, 255) : green))
+                << x << "," << y;
     NBitmap row = Single({NColor(10, 200, 30, 255), NColor(0, 0, 0, 0), NColor(0, 0, 0, 0), NColor(0, 0, 0, 0)});
     row.FixZeroAlpha();
     EXPECT_EQ(Text(row.Pixel(1, 0)), Text(green));
@@ -278,8 +282,8 @@ TEST(NBitmapResample, ColourAdjustmentsKeepAlpha)
          NColor(3, 130, 250, 1)},
         {"contrast 0", [](NBitmap& b) { b.AdjustContrastBrightness(0.0, 0.0); }, NColor(3, 130, 250, 1),
          NColor(127, 127, 127, 1)},
-        {"contrast 2 brightness 0.1", [](NBitmap& b) { b.AdjustContrastBrightness(2.0, 0.1); },
-         NColor(3, 130, 250, 1), NColor(0, 159, 255, 1)},
+        {"contrast 2 brightness 0.1", [](NBitmap& b) { b.AdjustContrastBrightness(2.0, 0.1); }, NColor(3, 130, 250, 1),
+         NColor(0, 159, 255, 1)},
         {"contrast -1", [](NBitmap& b) { b.AdjustContrastBrightness(-1.0, 0.0); }, NColor(3, 130, 250, 1),
          NColor(251, 124, 4, 1)},
         {"HSV unchanged", [](NBitmap& b) { b.AdjustHSV(0.0, 0.0, 0.0); }, NColor(200, 100, 50, 3),
@@ -431,8 +435,8 @@ TEST(NBitmapResample, BilinearResizingAgreesWithPillow)
     NBitmap const source = Smooth(32, 24);
     NBitmap b;
     b.CreateSized(source, NVector2DT<int>(64, 48), 1);
-    tooltest::ToolResult const reference =
-        tooltest::CaptureTool({tooltest::kPython, Oracle(), Case("smooth", 32, 24, 64, 48, 1)}, std::string(), "/dev/null");
+    tooltest::ToolResult const reference = tooltest::CaptureTool(
+        {tooltest::kPython, Oracle(), Case("smooth", 32, 24, 64, 48, 1)}, std::string(), "/dev/null");
     ASSERT_EQ(reference.status, 0) << reference.output;
     ASSERT_EQ(reference.output.size(), 64u * 48u * 4u);
     int worst = 0;
