@@ -64,6 +64,13 @@ inline int Nearest(float v, int size) noexcept
     return i < 0 ? 0 : i >= size ? size - 1 : i;
 }
 
+// What a stretch writes for a sampled coverage m: the value-weighted sample
+// (v x (m + 1)) >> 8, whatever was there; at value 255 the sample itself.
+inline uint8_t Stretched(NAlphaOp::Set op, unsigned, unsigned m) noexcept
+{
+    return uint8_t((unsigned(op.value) * (m + 1u)) >> 8);
+}
+
 template <class Op, class Sample>
 void Walk(NAlphaMask& target, Axis const& columns, Axis const& rows, Op op, Sample sample) noexcept
 {
@@ -74,7 +81,7 @@ void Walk(NAlphaMask& target, Axis const& columns, Axis const& rows, Op op, Samp
         for (int c = columns.first, i = 0; c <= columns.last; ++c, ++i)
         {
             float const x = std::fma(columns.step, float(i), columns.start);
-            out[c] = op(out[c], unsigned(sample(x, y)));
+            out[c] = Stretched(op, out[c], unsigned(sample(x, y)));
         }
     }
 }

@@ -17,14 +17,14 @@ struct Add
     }
 };
 
-// Writes value-weighted coverage over whatever was there (how masks are stretched).
+// Replaces the destination with value-weighted coverage (how shapes cut their masks).
 struct Set
 {
     unsigned char value = 255;
 
     uint8_t operator()(unsigned, unsigned coverage) const noexcept
     {
-        return uint8_t((unsigned(value) * (coverage + 1u)) >> 8);
+        return uint8_t(((unsigned(value) + 1u) * coverage) >> 8);
     }
 };
 } // namespace NAlphaOp

@@ -77,8 +77,8 @@ public:
     // ---- composites ----
 
     // ---- resampling and adjustments ----
-    // Sampling at pixel-centre coordinates ((0, 0) is the centre of the top-left pixel)
-    // of a non-empty 32-bit bitmap: bilinear with 8-bit weights, and Catmull-Rom.
+    // Bilinear and bicubic colour at a point (pixel-centre coordinates); 32-bit images only,
+    // points inside [0, width - 1] x [0, height - 1].
     NColor GetItemf(float x, float y) const noexcept;
     NColor GetItemfCubic(float x, float y) const noexcept;
     // This bitmap becomes the source halved by 2 x 2 box averaging (a palettised source
