@@ -42,6 +42,22 @@ public:
     // compressed that does not inflate is read again as plain data.
     void Load(void const* data, int size, char compressed);
 
+    // Bilinear coverage at pixel-centre coordinates ((0, 0) is the centre of the top-left
+    // pixel) of a mask at least 2 x 2.
+    int GetItemf(float x, float y) const noexcept;
+    // This mask becomes the source resized: an exact copy at the same size, else the
+    // whole source stretched over it, nearest (quality 0) or bilinear; a widening is
+    // always bilinear. Sets changed.
+    void CreateSized(NAlphaMask const& source, NVector2DT<int> const& size, int quality);
+    // The same in place; nothing at the current size.
+    void ChangeSize(NVector2DT<int> const& size, int quality);
+    // The source rectangle stretched onto dest (first and last pixels to the rectangle's
+    // ends), clipped; each pixel becomes (value x (sample + 1)) >> 8. Defined for
+    // NAlphaOp::Set from a mask.
+    template <class Op, class Source>
+    void StretchBlt(NRectT<int> dest, Source const& source, float sx0, float sy0, float sx1, float sy1, Op op,
+                    int quality) noexcept;
+
     // Combines the source's coverage (or its inverse) into this mask through the
     // operation, clipped as a block transfer.
     template <class Op>

@@ -153,6 +153,27 @@ public:
     // points inside [0, width - 1] x [0, height - 1].
     NColor GetItemf(float x, float y) const noexcept;
     NColor GetItemfCubic(float x, float y) const noexcept;
+    // This bitmap becomes the source halved by 2 x 2 box averaging (a palettised source
+    // keeps its palette and takes every second index); empty below 2 x 2. Sets changed.
+    void CreateHalfSized(NBitmap const& source);
+    // This bitmap becomes the source resized: a copy at the same size, the halving at half
+    // size, else a stretch sampled by quality (0 nearest, 1 bilinear, 2 bicubic; a
+    // widening below 2 is bilinear). Sets changed.
+    void CreateSized(NBitmap const& source, NVector2DT<int> const& size, int quality);
+    // The same in place; nothing at the current size.
+    void ChangeSize(NVector2DT<int> const& size, int quality);
+    // A quarter turn clockwise (indices too, palette kept). Sets changed.
+    void RotateRight();
+    // Keeps the part of the image inside the rectangle. 32-bit only; sets changed.
+    void Crop(NRectT<int> r);
+    // Colour adjustments of R, G, B (palette entries when palettised); alpha stays.
+    void AdjustContrastBrightness(double contrast, double brightness) noexcept;
+    void AdjustHSV(double hue, double saturation, double value) noexcept;
+    void ChangeSaturation(int offset, float factor) noexcept;
+    void InvertBrightness() noexcept;
+    // Gives fully transparent pixels the colour of visible neighbours, so filtering does
+    // not pull stray colours into edges; alpha stays. 32-bit only; changed stays.
+    void FixZeroAlpha();
 
     bool IsPalettised() const noexcept { return palettised; }
     // 32-bit storage (null when empty or palettised).

@@ -1,80 +1,110 @@
 #include <cmath>
+#include <cstdint>
 
 #include "graphics/NBitmap.h"
 
 namespace
 {
-// Lower neighbour of a coordinate: truncated, kept so that it and the next lie inside.
-int Lower(float v, int n) noexcept
+// Keeps a sampling point where truncation is defined and every read falls inside the
+// image; points inside [0, size - 1], and the last ulp past it, are left as they are.
+inline float Bounded(float v, int size) noexcept
 {
-    int i = int(v);
-    if (i < 0)
-        i = 0;
-    if (n >= 2 && i >= n - 1)
-        i = n - 2;
-    if (n < 2)
-        i = 0;
-    return i;
+    if (!(v >= -1.0f))
+        return -1.0f;
+    float const top = float(size);
+    return v > top ? top : v;
 }
 
-unsigned Mix(unsigned a, unsigned b, unsigned f) noexcept
+inline int Clamp(int v, int low, int high) noexcept
 {
-    return f == 0 ? a : f == 255 ? b : (a * (255u - f) + b * f) >> 8;
+    return v < low ? low : v > high ? high : v;
 }
 
-float CatmullRom(float p0, float p1, float p2, float p3, float t) noexcept
+inline uint8_t const* Bytes(NColor const& c) noexcept
 {
-    float const v = p1 + 0.5f * t * (p2 - p0) + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
-                    t * t * t * (1.5f * (p1 - p2) + 0.5f * (p3 - p0));
-    return std::trunc(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v);
+    return reinterpret_cast<uint8_t const*>(&c);
 }
 
-int ClampIndex(int i, int n) noexcept
+inline uint8_t* Bytes(NColor& c) noexcept
 {
-    return i < 0 ? 0 : i > n - 1 ? n - 1 : i;
+    return reinterpret_cast<uint8_t*>(&c);
 }
+
+// One row of the bilinear filter: the left pixel, the right one at full weight, else
+// the 8-bit mix.
+inline NColor Mix(NColor a, NColor b, unsigned f, bool single) noexcept
+{
+    if (single || f == 0)
+        return a;
+    if (f == 255)
+        return b;
+    NColor out;
+    for (int c = 0; c < 4; ++c)
+        Bytes(out)[c] = uint8_t((Bytes(a)[c] * (255u - f) + Bytes(b)[c] * f) >> 8);
+    return out;
+}
+
+inline float CatmullRom(float p0, float p1, float p2, float p3, float t) noexcept
+{
+    return p1 + 0.5f * t * (p2 - p0) + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+           t * t * t * (1.5f * (p1 - p2) + 0.5f * (p3 - p0));
+}
+
+inline int Byte(float v) noexcept
+{
+    return v <= 0.0f ? 0 : v >= 255.0f ? 255 : int(v);
+}
+
 } // namespace
 
 NColor NBitmap::GetItemf(float x, float y) const noexcept
 {
-    int const x0 = Lower(x, width), y0 = Lower(y, height);
-    unsigned const fx = unsigned(long(std::nearbyint((x - float(x0)) * 255.0f))) & 255u;
-    unsigned const fy = unsigned(long(std::nearbyint((y - float(y0)) * 255.0f))) & 255u;
-    NColor const* row0 = GetPixels() + (long long)y0 * width;
-    NColor const* row1 = height < 2 ? row0 : row0 + width;
-    int const x1 = width < 2 ? x0 : x0 + 1;
-    auto channel = [&](int ch) {
-        auto byte = [ch](NColor c) { return unsigned(reinterpret_cast<uint8_t const*>(&c)[ch]); };
-        unsigned const top = width < 2 ? byte(row0[x0]) : Mix(byte(row0[x0]), byte(row0[x1]), fx);
-        unsigned const bottom = height < 2 ? byte(row0[x0]) : Mix(byte(row1[x0]), byte(row1[x1]), fx);
-        return uint8_t(Mix(top, bottom, fy));
-    };
-    return NColor(channel(0), channel(1), channel(2), channel(3));
+    NColor const* p = GetPixels();
+    if (p == nullptr || width < 1 || height < 1)
+        return NColor();
+    x = Bounded(x, width);
+    y = Bounded(y, height);
+    int x0 = int(x), y0 = int(y);
+    x0 = x0 < 0 ? 0 : x0 >= width - 1 ? (width >= 2 ? width - 2 : 0) : x0;
+    y0 = y0 < 0 ? 0 : y0 >= height - 1 ? (height >= 2 ? height - 2 : 0) : y0;
+    unsigned const fx = unsigned(int(std::nearbyint((x - float(x0)) * 255.0f))) & 255u;
+    unsigned const fy = unsigned(int(std::nearbyint((y - float(y0)) * 255.0f))) & 255u;
+    bool const narrow = width < 2;
+    NColor const* row = p + (long long)y0 * width + x0;
+    NColor const top = Mix(row[0], narrow ? row[0] : row[1], fx, narrow);
+    if (fy == 0)
+        return top;
+    NColor const bottom = height < 2 ? row[0] : Mix(row[width], narrow ? row[width] : row[width + 1], fx, narrow);
+    return Mix(top, bottom, fy, false);
 }
 
 NColor NBitmap::GetItemfCubic(float x, float y) const noexcept
 {
+    NColor const* p = GetPixels();
+    if (p == nullptr || width < 1 || height < 1)
+        return NColor();
+    x = Bounded(x, width);
+    y = Bounded(y, height);
     int const ix = int(x), iy = int(y);
     float t = x - float(ix), u = y - float(iy);
     t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
     u = u < 0.0f ? 0.0f : u > 1.0f ? 1.0f : u;
-    int cols[4], rows[4];
+    int columns[4];
+    for (int k = 0; k < 4; ++k)
+        columns[k] = Clamp(ix - 1 + k, 0, width - 1);
+    float rows[4][4];
     for (int k = 0; k < 4; ++k)
     {
-        cols[k] = ClampIndex(ix - 1 + k, width);
-        rows[k] = ClampIndex(iy - 1 + k, height);
+        NColor const* row = p + (long long)Clamp(iy - 1 + k, 0, height - 1) * width;
+        uint8_t const *a = Bytes(row[columns[0]]), *b = Bytes(row[columns[1]]), *c = Bytes(row[columns[2]]),
+                      *d = Bytes(row[columns[3]]);
+        for (int channel = 0; channel < 4; ++channel)
+            rows[k][channel] =
+                float(Byte(CatmullRom(float(a[channel]), float(b[channel]), float(c[channel]), float(d[channel]), t)));
     }
-    uint8_t out[4];
-    for (int ch = 0; ch < 4; ++ch)
-    {
-        float v[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            NColor const* row = GetPixels() + (long long)rows[k] * width;
-            auto byte = [ch](NColor c) { return float(reinterpret_cast<uint8_t const*>(&c)[ch]); };
-            v[k] = CatmullRom(byte(row[cols[0]]), byte(row[cols[1]]), byte(row[cols[2]]), byte(row[cols[3]]), t);
-        }
-        out[ch] = uint8_t(CatmullRom(v[0], v[1], v[2], v[3], u));
-    }
-    return NColor(out[0], out[1], out[2], out[3]);
+    NColor out;
+    for (int channel = 0; channel < 4; ++channel)
+        Bytes(out)[channel] =
+            uint8_t(Byte(CatmullRom(rows[0][channel], rows[1][channel], rows[2][channel], rows[3][channel], u)));
+    return out;
 }

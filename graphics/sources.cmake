@@ -3,6 +3,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBaseBitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAlphaMask.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBitmapResample.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAlphaMaskResample.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NColorOp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBitmapSample.cpp
 )

@@ -5,6 +5,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NColorOpTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBitmapTransfersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGraphColorsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBitmapResampleTest.cpp
 )
 # lines, polylines and graphs
 list(APPEND ZN_TEST_SOURCES

@@ -1,0 +1,182 @@
+#include <cmath>
+#include <cstring>
+
+#include "graphics/NAlphaMask.h"
+
+namespace
+{
+// Keeps a sampling point where truncation is defined and every read falls inside the
+// mask; points inside [0, size - 1], and the last ulp past it, are left as they are.
+inline float Bounded(float v, int size) noexcept
+{
+    if (!(v >= -1.0f))
+        return -1.0f;
+    float const top = float(size);
+    return v > top ? top : v;
+}
+
+inline long long TruncatedLong(float v) noexcept
+{
+    if (!(v == v))
+        return 0;
+    v = v < -1e12f ? -1e12f : v > 1e12f ? 1e12f : v;
+    return (long long)v;
+}
+
+// The pixels of one axis that a stretch writes and where they sample.
+struct Axis
+{
+    int first = 0, last = -1;
+    float start = 0.0f, step = 0.0f;
+};
+
+// Target from L to R (clip cL to cR) over source coordinates s0 to s1 of a source
+// size pixels long; false when no pixel is left.
+bool MapAxis(int L, int R, int cL, int cR, float s0, float s1, int size, Axis& axis) noexcept
+{
+    long long const span = (long long)R - L;
+    float const d = span == 0 ? 0.0f : (s1 - s0) / float(span);
+    float const k = d == 0.0f ? 0.0f : 1.0f / d;
+    long long first = L > cL ? L : cL;
+    float f = cL > L ? s0 + d * float((long long)cL - L) : s0;
+    if (f < 0.0f)
+    {
+        first += TruncatedLong(-f * k);
+        f = 0.0f;
+    }
+    float const e = R > cR ? s1 - d * float((long long)R - cR) : s1;
+    long long const visible = R < cR ? R : cR;
+    long long last = e >= float(size) ? first + TruncatedLong((float(size - 1) - f) * k) : visible;
+    // Never past the clip, whatever the rounding above.
+    last = last < visible ? last : visible;
+    if (last < first)
+        return false;
+    axis.first = int(first);
+    axis.last = int(last);
+    axis.start = f;
+    axis.step = d;
+    return true;
+}
+
+inline int Nearest(float v, int size) noexcept
+{
+    int const i = int(std::nearbyint(Bounded(v, size)));
+    return i < 0 ? 0 : i >= size ? size - 1 : i;
+}
+
+// What a stretch writes for a sampled coverage m: the value-weighted sample
+// (v x (m + 1)) >> 8, whatever was there; at value 255 the sample itself.
+inline uint8_t Stretched(NAlphaOp::Set op, unsigned, unsigned m) noexcept
+{
+    return uint8_t((unsigned(op.value) * (m + 1u)) >> 8);
+}
+
+template <class Op, class Sample>
+void Walk(NAlphaMask& target, Axis const& columns, Axis const& rows, Op op, Sample sample) noexcept
+{
+    for (int r = rows.first, k = 0; r <= rows.last; ++r, ++k)
+    {
+        float const y = std::fma(rows.step, float(k), rows.start);
+        uint8_t* out = target.coverage + (long long)r * target.width;
+        for (int c = columns.first, i = 0; c <= columns.last; ++c, ++i)
+        {
+            float const x = std::fma(columns.step, float(i), columns.start);
+            out[c] = Stretched(op, out[c], unsigned(sample(x, y)));
+        }
+    }
+}
+} // namespace
+
+int NAlphaMask::GetItemf(float x, float y) const noexcept
+{
+    if (coverage == nullptr || width < 1 || height < 1)
+        return 0;
+    x = Bounded(x, width);
+    y = Bounded(y, height);
+    int x0 = int(x), y0 = int(y);
+    x0 = x0 < 0 ? 0 : x0 >= width - 1 ? width - 2 : x0;
+    y0 = y0 < 0 ? 0 : y0 >= height - 1 ? height - 2 : y0;
+    // A mask below 2 pixels on an axis has nothing to mix along it.
+    x0 = x0 < 0 ? 0 : x0;
+    y0 = y0 < 0 ? 0 : y0;
+    int const x1 = x0 + 1 < width ? x0 + 1 : x0, y1 = y0 + 1 < height ? y0 + 1 : y0;
+    float const fx = x - float(x0), fy = y - float(y0);
+    auto const m = [this](int px, int py) { return float(At(px, py)); };
+    int const top = int(m(x0, y0) + fx * (m(x1, y0) - m(x0, y0)));
+    int const bottom = int(m(x0, y1) + fx * (m(x1, y1) - m(x0, y1)));
+    int const v = int(float(top) + fy * float(bottom - top));
+    // Only points past the mask's edge could leave the byte range.
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+template <class Op, class Source>
+void NAlphaMask::StretchBlt(NRectT<int> dest, Source const& source, float sx0, float sy0, float sx1, float sy1, Op op,
+                            int quality) noexcept
+{
+    if (coverage == nullptr || source.coverage == nullptr || source.width < 1 || source.height < 1)
+        return;
+    if (dest.right < dest.left || dest.bottom < dest.top || !(sx0 <= sx1) || !(sy0 <= sy1))
+        return;
+    Axis columns, rows;
+    if (!MapAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, columns) ||
+        !MapAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+        return;
+    if (source.width < 2 || source.height < 2)
+        quality = 0;
+    if (quality == 0)
+        Walk(*this, columns, rows, op,
+             [&source](float x, float y) { return source.At(Nearest(x, source.width), Nearest(y, source.height)); });
+    else if (quality == 1 || quality == 2)
+        Walk(*this, columns, rows, op, [&source](float x, float y) { return source.GetItemf(x, y); });
+}
+
+template void NAlphaMask::StretchBlt<NAlphaOp::Set, NAlphaMask>(NRectT<int>, NAlphaMask const&, float, float, float,
+                                                                float, NAlphaOp::Set, int) noexcept;
+
+void NAlphaMask::CreateSized(NAlphaMask const& source, NVector2DT<int> const& size, int quality)
+{
+    if (&source == this)
+    {
+        if (size.x != width || size.y != height)
+            ChangeSize(size, quality);
+        SetChanged();
+        return;
+    }
+    if (size.x == source.width && size.y == source.height)
+    {
+        Create(size);
+        if (coverage != nullptr && source.coverage != nullptr)
+            std::memcpy(coverage, source.coverage, size_t(width) * size_t(height));
+        SetChanged();
+        return;
+    }
+    if (size.x < 1 || size.y < 1 || source.coverage == nullptr || source.width < 1 || source.height < 1)
+    {
+        Clear();
+        SetChanged();
+        return;
+    }
+    Create(size);
+    // A quality that samples nothing leaves the mask clear rather than undefined.
+    Fill(0);
+    if (size.x > source.width && quality < 2)
+        quality = 1;
+    StretchBlt(NRectT<int>(0, 0, size.x - 1, size.y - 1), source, 0.0f, 0.0f, float(source.width - 1),
+               float(source.height - 1), NAlphaOp::Set{255}, quality);
+    SetChanged();
+}
+
+void NAlphaMask::ChangeSize(NVector2DT<int> const& size, int quality)
+{
+    if (size.x == width && size.y == height)
+        return;
+    NAlphaMask sized;
+    sized.CreateSized(*this, size, quality);
+    Clear();
+    coverage = sized.coverage;
+    width = sized.width;
+    height = sized.height;
+    ClipToWhole();
+    sized.Init();
+    SetChanged();
+}
