@@ -5,3 +5,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAlphaMask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NColorOp.cpp
 )
+# drawers
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerToNBitmap.cpp
+)

@@ -5,3 +5,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NColorOpTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGraphColorsTest.cpp
 )
+# drawers
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerTest.cpp
+)
