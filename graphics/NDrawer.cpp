@@ -28,14 +28,14 @@ int NDrawer::GetWidth()
 {
     if (width != 0 || innerDrawer == nullptr)
         return width;
-    return innerDrawer->GetWidth() - originX;
+    return Sub(innerDrawer->GetWidth(), originX);
 }
 
 int NDrawer::GetHeight()
 {
     if (height != 0 || innerDrawer == nullptr)
         return height;
-    return innerDrawer->GetHeight() - originY;
+    return Sub(innerDrawer->GetHeight(), originY);
 }
 
 NAlphaMask& NDrawer::GetIcon(NStdIcon::Enum icon)
@@ -94,7 +94,7 @@ NRectT<int> NDrawer::GetClipRect() const
     if (innerDrawer == nullptr)
         return NRectT<int>(0, 0, -1, -1);
     NRectT<int> const r = innerDrawer->GetClipRect();
-    return NRectT<int>(r.left - originX, r.top - originY, r.right - originX, r.bottom - originY);
+    return NRectT<int>(Sub(r.left, originX), Sub(r.top, originY), Sub(r.right, originX), Sub(r.bottom, originY));
 }
 
 void NDrawer::SetClipRect(NRectT<int> const& r)

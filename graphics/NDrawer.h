@@ -145,14 +145,24 @@ public:
     uint8_t textShadowAlpha = 0;
 
 protected:
-    NVector2DT<int> Shift(NVector2DT<int> p) const noexcept { return NVector2DT<int>(p.x + originX, p.y + originY); }
+    // Coordinates from skins may be anything: the shift saturates instead of overflowing.
+    static int Saturate(long long s) noexcept
+    {
+        return s > 2147483647LL ? 2147483647 : s < -2147483648LL ? int(-2147483647 - 1) : int(s);
+    }
+    static int Add(int a, int b) noexcept { return Saturate((long long)a + b); }
+    static int Sub(int a, int b) noexcept { return Saturate((long long)a - b); }
+    NVector2DT<int> Shift(NVector2DT<int> p) const noexcept
+    {
+        return NVector2DT<int>(Add(p.x, originX), Add(p.y, originY));
+    }
     NVector2DT<double> ShiftF(NVector2DT<double> p) const noexcept
     {
         return NVector2DT<double>(p.x + double(originX), p.y + double(originY));
     }
     NRectT<int> Shift(NRectT<int> r) const noexcept
     {
-        return NRectT<int>(r.left + originX, r.top + originY, r.right + originX, r.bottom + originY);
+        return NRectT<int>(Add(r.left, originX), Add(r.top, originY), Add(r.right, originX), Add(r.bottom, originY));
     }
 };
 

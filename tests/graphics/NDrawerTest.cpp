@@ -212,6 +212,21 @@ TEST(NDrawer, AViewOfAViewAddsBothOrigins)
     EXPECT_EQ(Text(outer.GetClipRect()), "-1,-2,98,47");
 }
 
+// Rectangles from skins may lie anywhere: the shift saturates at the ends of int.
+TEST(NDrawer, AViewsShiftSaturatesInsteadOfOverflowing)
+{
+    RecordingDrawer inner;
+    NDrawer view(&inner, NVector2DT<int>(10, -20));
+    int const big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    view.FillRectangle(NRectT<int>(small, small, big, big), NColor(), NColorOp::Copy);
+    EXPECT_EQ(inner.calls, std::vector<std::string>{"FillRectangle " + std::to_string(small + 10) + "," +
+                                                    std::to_string(small) + "," + std::to_string(big) + "," +
+                                                    std::to_string(big - 20)});
+    inner.clip = NRectT<int>(small, small, big, big);
+    EXPECT_EQ(Text(view.GetClipRect()), std::to_string(small) + "," + std::to_string(small + 20) + "," +
+                                            std::to_string(big - 10) + "," + std::to_string(big));
+}
+
 TEST(NDrawer, StyleLookupsPassThroughAViewUnchanged)
 {
     RecordingDrawer inner;
