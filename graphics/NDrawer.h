@@ -1,9 +1,187 @@
 #pragma once
 
-// Least stand-in of the painting interface until the graphics code defines it: graphs take
-// one in their Paint and, headless, draw nothing through it.
+// The drawing surface everything paints through. The base class is a view onto an inner
+// drawer: it adds its origin to every coordinate and forwards. A drawer is a short-lived
+// value used by one thread; it owns nothing and takes no locks.
+
+#include <cstdint>
+
+#include "base/core/NColor.h"
+#include "base/core/NRectT.h"
+#include "base/core/NSet.h"
+#include "base/core/NVector2DT.h"
+#include "base/keywords/NControlKeywords.h"
+#include "base/keywords/NStyleKeywords.h"
+#include "base/strings/NString.h"
+#include "graphics/NColorOp.h"
+#include "graphics/NControlState.h"
+
+class NAlphaMask;
+class NBitmap;
+class NFont;
+class NGraphColors;
+struct NLineParams;
+template <class T>
+class NPolygonT;
+
+struct NOrientation
+{
+    enum Enum : int32_t
+    {
+        Horizontal = 1, // the colour changes from left to right
+        Vertical = 2,   // from top to bottom
+    };
+};
+
 class NDrawer
 {
 public:
-    virtual ~NDrawer() = default;
+    NDrawer() noexcept = default;
+    NDrawer(NDrawer* inner, NVector2DT<int> origin, NVector2DT<int> size = NVector2DT<int>()) noexcept
+        : innerDrawer(inner), originX(origin.x), originY(origin.y), width(size.x), height(size.y)
+    {
+    }
+    NDrawer(NDrawer const&) = default;
+    NDrawer& operator=(NDrawer const&) = default;
+    virtual ~NDrawer() {}
+
+    // The stored size, or the inner drawer's minus the origin when it is 0.
+    virtual int GetWidth();
+    virtual int GetHeight();
+
+    // Style lookups go to the inner drawer unchanged. Without one a drawer has no style
+    // and answers neutral values: empty images and font, colour 0, metric 0, lengths and
+    // colours unchanged, state 0.
+    virtual NAlphaMask& GetIcon(NStdIcon::Enum icon);
+    virtual NBitmap& GetBitmap(NStdBitmap::Enum bitmap);
+    virtual NFont& GetFont(NStdFont::Enum font);
+    virtual NColor GetColor(NStdColor::Enum color);
+    virtual NColor AdjustColor(NColor color);
+    virtual int GetMetrics(NStyleMetrics::Enum metric);
+    virtual int ConvertStandardX(int value);
+    virtual int ConvertStandardY(int value);
+    virtual NControlState::Set GetControlState() const;
+    virtual void SetControlState(NControlState::Set state);
+
+    // In this drawer's coordinates; the clip lives in the inner drawer (empty without one).
+    virtual NRectT<int> GetClipRect() const;
+    virtual void SetClipRect(NRectT<int> const& r);
+
+    // Block transfers. Source rectangles and positions are never shifted.
+    virtual void PatBltFromRect(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                                NColorOp::Enum op);
+    virtual void BitBlt(NRectT<int> r, NBitmap& source, NVector2DT<int> sourcePosition, uint8_t alpha,
+                        NColorOp::Enum op);
+    virtual void AlphaMask(NRectT<int> r, NAlphaMask& mask, NVector2DT<int> maskPosition, NColor color,
+                           NColorOp::Enum op);
+    virtual void StretchBlt(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                            NColorOp::Enum op);
+    virtual void StretchBltF(NRectT<double> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                             NColorOp::Enum op);
+    // Through this drawer's own BitBlt and AlphaMask.
+    virtual void BitBltImage(NRectT<int> r, NBitmap& source, NVector2DT<int> sourcePosition, uint8_t alpha,
+                             NColorOp::Enum op);
+    virtual void BitBltImage(NRectT<int> r, NAlphaMask& mask, NVector2DT<int> maskPosition, NColor color,
+                             NColorOp::Enum op);
+    virtual void StretchBltH(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                             NColorOp::Enum op);
+    virtual void StretchBltV(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                             NColorOp::Enum op);
+    virtual void RotatedBlt(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, float angle, uint8_t alpha,
+                            NColorOp::Enum op);
+    virtual void StretchBltArc(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, double angle0,
+                               double angle1, uint8_t alpha, NColorOp::Enum op);
+
+    // In the coordinates of the drawer that finally draws: forwarded unchanged.
+    virtual void AlignedTextOutCore(NFont& font, NRectT<int> r, NStringT<60> const& text, NSet<char> alignment,
+                                    NColor color, NColorOp::Enum op);
+
+    // Lines and the pen sequence.
+    virtual void LineTo(NVector2DT<int> const& p, NLineParams const& params);
+    virtual void Line(NVector2DT<int> const& a, NVector2DT<int> const& b, NLineParams const& params);
+    virtual void LineToF(NVector2DT<double> const& p, NLineParams const& params);
+    virtual void LineF(NVector2DT<double> const& a, NVector2DT<double> const& b, NLineParams const& params);
+    virtual void LineFinish();
+
+    // Shapes. Radii are never shifted.
+    virtual void Rectangle(NRectT<int> r, NColor color, NColorOp::Enum op);
+    virtual void FillRectangle(NRectT<int> r, NColor color, NColorOp::Enum op);
+    virtual void FillRectangleGradient(NRectT<int> r, NColor first, NColor second, NOrientation::Enum orientation,
+                                       NColorOp::Enum op);
+    virtual void RoundRectangle(NRectT<int> r, int radius, NColor color, NColorOp::Enum op);
+    virtual void FillRoundRectangle(NRectT<int> r, int radius, NColor color, NColorOp::Enum op);
+    virtual void Circle(NVector2DT<int> centre, int radius, NColor color, NColorOp::Enum op);
+    virtual void FillCircle(NVector2DT<int> centre, int radius, NColor color, NColorOp::Enum op);
+    virtual void FillTriangle(NVector2DT<int> a, NVector2DT<int> b, NVector2DT<int> c, NColor color,
+                              NColorOp::Enum op);
+
+    // Polygons: the origin goes into the offset, the points stay as they are.
+    virtual void PolyLine(NPolygonT<NVector2DT<int> >& polygon, NLineParams const& params,
+                          NVector2DT<int> const& offset);
+    virtual void PolyLineF(NPolygonT<NVector2DT<double> >& polygon, NLineParams const& params,
+                           NVector2DT<int> const& offset);
+    virtual void FillPolygon(NPolygonT<NVector2DT<int> >& polygon, NColor color, NColorOp::Enum op,
+                             NVector2DT<int> const& offset);
+    virtual void FillPolygonF(NPolygonT<NVector2DT<double> >& polygon, NColor color, NColorOp::Enum op,
+                              NVector2DT<int> const& offset);
+    virtual void PaintHorizontalPolyLine(NPolygonT<NVector2DT<double> >& curve, NLineParams const& params,
+                                         NVector2DT<int> const& offset);
+    virtual void PaintHorizontalGraph(NPolygonT<NVector2DT<double> >& curve, int baseY, NGraphColors& colors,
+                                      NColorOp::Enum op, NVector2DT<int> const& offset);
+    virtual void PaintHorizontalIntervalGraph(NPolygonT<NVector2DT<double> >& upper,
+                                              NPolygonT<NVector2DT<double> >& lower, NColor color,
+                                              NColorOp::Enum op, NVector2DT<int> const& offset);
+
+    virtual void SetPixel(NVector2DT<int> const& p, NColor color);
+
+    // Not owned; null for a drawer that draws itself.
+    NDrawer* innerDrawer = nullptr;
+    int32_t originX = 0;
+    int32_t originY = 0;
+    // 0: the inner drawer's size minus the origin.
+    int32_t width = 0;
+    int32_t height = 0;
+    // Alpha of the text shadow, 0 for none.
+    uint8_t textShadowAlpha = 0;
+
+protected:
+    // Coordinates from skins may be anything: the shift saturates instead of overflowing.
+    static int Saturate(long long s) noexcept
+    {
+        return s > 2147483647LL ? 2147483647 : s < -2147483648LL ? int(-2147483647 - 1) : int(s);
+    }
+    static int Add(int a, int b) noexcept { return Saturate((long long)a + b); }
+    static int Sub(int a, int b) noexcept { return Saturate((long long)a - b); }
+    NVector2DT<int> Shift(NVector2DT<int> p) const noexcept
+    {
+        return NVector2DT<int>(Add(p.x, originX), Add(p.y, originY));
+    }
+    NVector2DT<double> ShiftF(NVector2DT<double> p) const noexcept
+    {
+        return NVector2DT<double>(p.x + double(originX), p.y + double(originY));
+    }
+    NRectT<int> Shift(NRectT<int> r) const noexcept
+    {
+        return NRectT<int>(Add(r.left, originX), Add(r.top, originY), Add(r.right, originX), Add(r.bottom, originY));
+    }
+};
+
+// Narrows (or replaces) a drawer's clip rectangle for a scope and puts the saved one back.
+// When nothing of the requested area is visible, IsEmpty tells the caller to skip drawing.
+class NClipRect
+{
+public:
+    NClipRect(NDrawer& drawer, NRectT<int> const& r, char intersect);
+    ~NClipRect();
+    NClipRect(NClipRect const&) = delete;
+    NClipRect& operator=(NClipRect const&) = delete;
+
+    // Re-targets a live guard against the clip it saved.
+    void Set(NRectT<int> const& r, char intersect);
+    bool IsEmpty() const noexcept { return empty != 0; }
+
+    NDrawer& drawer;
+    NRectT<int> saved;
+    uint8_t empty = 0;
+    uint8_t changed = 0;
 };

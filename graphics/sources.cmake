@@ -8,3 +8,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NColorOp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBitmapSample.cpp
 )
+# drawers
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerToNBitmap.cpp
+)

@@ -1,7 +1,7 @@
 #pragma once
 
 // A rectangle with inclusive edges in pixels; a plain value. Empty when right < left or
-// bottom < top.
+// bottom < top; (0, 0, -1, -1) is the empty rectangle resets use.
 template <typename T>
 struct NRectT
 {
@@ -12,6 +12,11 @@ struct NRectT
     }
 
     constexpr bool IsEmpty() const noexcept { return right < left || bottom < top; }
+    constexpr bool operator==(NRectT const& o) const noexcept
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+    constexpr bool operator!=(NRectT const& o) const noexcept { return !(*this == o); }
 
     T left{};
     T top{};

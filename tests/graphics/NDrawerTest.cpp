@@ -1,0 +1,568 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "graphics/NAlphaMask.h"
+#include "graphics/NDrawer.h"
+#include "graphics/NDrawerToNBitmap.h"
+#include "graphics/NDrawerUsingStyle.h"
+#include "graphics/NFont.h"
+#include "graphics/NGraphColors.h"
+#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NToolTestSupport.h"
+
+namespace
+{
+// Line parameters and polygons only travel by reference through the drawers here, so
+// the tests hand on references to a blank block and compare identities.
+alignas(16) unsigned char blank[256];
+template <class T>
+T& Blank(int slot = 0)
+{
+    return *reinterpret_cast<T*>(blank + 64 * slot);
+}
+
+std::string Text(NRectT<int> r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+std::string Text(NRectT<double> r)
+{
+    auto d = [](double v) { return std::to_string(v).substr(0, std::to_string(v).find('.') + 2); };
+    return d(r.left) + "," + d(r.top) + "," + d(r.right) + "," + d(r.bottom);
+}
+std::string Text(NVector2DT<int> p)
+{
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+std::string Text(NVector2DT<double> p)
+{
+    return Text(NVector2DT<int>(int(std::lround(p.x * 10)), int(std::lround(p.y * 10)))) + "/10";
+}
+
+// The drawer behind a view: writes down what reaches it, with the objects' identities.
+class RecordingDrawer : public NDrawer
+{
+public:
+    int GetWidth() override { return 100; }
+    int GetHeight() override { return 50; }
+    NColor GetColor(NStdColor::Enum c) override
+    {
+        Log("GetColor " + std::to_string(int(c)));
+        return NColor(1, 2, 3, 4);
+    }
+    int GetMetrics(NStyleMetrics::Enum m) override { return 1000 + int(m); }
+    int ConvertStandardX(int v) override { return v * 2; }
+    int ConvertStandardY(int v) override { return v * 3; }
+    NRectT<int> GetClipRect() const override { return clip; }
+    void SetClipRect(NRectT<int> const& r) override
+    {
+        clip = r;
+        Log("SetClipRect " + Text(r));
+    }
+    void BitBlt(NRectT<int> r, NBitmap&, NVector2DT<int> p, uint8_t a, NColorOp::Enum op) override
+    {
+        Log("BitBlt " + Text(r) + " from " + Text(p) + " alpha " + std::to_string(a) + " op " + std::to_string(op));
+    }
+    void AlphaMask(NRectT<int> r, NAlphaMask&, NVector2DT<int> p, NColor, NColorOp::Enum) override
+    {
+        Log("AlphaMask " + Text(r) + " from " + Text(p));
+    }
+    void StretchBlt(NRectT<int> r, NBitmap&, NRectT<int> s, uint8_t, NColorOp::Enum) override
+    {
+        Log("StretchBlt " + Text(r) + " from " + Text(s));
+    }
+    void StretchBltF(NRectT<double> r, NBitmap&, NRectT<int> s, uint8_t, NColorOp::Enum) override
+    {
+        Log("StretchBltF " + Text(r) + " from " + Text(s));
+    }
+    void StretchBltArc(NRectT<int> r, NBitmap&, NRectT<int> s, double a0, double a1, uint8_t, NColorOp::Enum) override
+    {
+        Log("StretchBltArc " + Text(r) + " from " + Text(s) + " " + std::to_string(int(a0)) + " " +
+            std::to_string(int(a1)));
+    }
+    void AlignedTextOutCore(NFont&, NRectT<int> r, NStringT<60> const&, NSet<char> a, NColor, NColorOp::Enum) override
+    {
+        Log("AlignedTextOutCore " + Text(r) + " flags " + std::to_string(int(a.GetValue())));
+    }
+    void LineTo(NVector2DT<int> const& p, NLineParams const&) override { Log("LineTo " + Text(p)); }
+    void LineF(NVector2DT<double> const& a, NVector2DT<double> const& b, NLineParams const&) override
+    {
+        Log("LineF " + Text(a) + " " + Text(b));
+    }
+    void FillRectangle(NRectT<int> r, NColor, NColorOp::Enum) override { Log("FillRectangle " + Text(r)); }
+    void Circle(NVector2DT<int> c, int radius, NColor, NColorOp::Enum) override
+    {
+        Log("Circle " + Text(c) + " radius " + std::to_string(radius));
+    }
+    void FillTriangle(NVector2DT<int> a, NVector2DT<int> b, NVector2DT<int> c, NColor, NColorOp::Enum) override
+    {
+        Log("FillTriangle " + Text(a) + " " + Text(b) + " " + Text(c));
+    }
+    void FillPolygon(NPolygonT<NVector2DT<int> >& polygon, NColor, NColorOp::Enum, NVector2DT<int> const& o) override
+    {
+        Log(std::string("FillPolygon ") + (&polygon == expectedPolygon ? "same" : "other") + " offset " + Text(o));
+    }
+    void PaintHorizontalGraph(NPolygonT<NVector2DT<double> >&, int baseY, NGraphColors&, NColorOp::Enum,
+                              NVector2DT<int> const& o) override
+    {
+        Log("PaintHorizontalGraph base " + std::to_string(baseY) + " offset " + Text(o));
+    }
+    void SetPixel(NVector2DT<int> const& p, NColor) override { Log("SetPixel " + Text(p)); }
+
+    void Log(std::string s) { calls.push_back(std::move(s)); }
+    std::vector<std::string> calls;
+    NRectT<int> clip{10, 20, 109, 69};
+    void const* expectedPolygon = nullptr;
+};
+} // namespace
+
+TEST(NDrawer, AViewReportsTheInnerSizeLessItsOriginOrItsOwn)
+{
+    RecordingDrawer inner;
+    NDrawer view(&inner, NVector2DT<int>(10, 20));
+    EXPECT_EQ(view.GetWidth(), 90);
+    EXPECT_EQ(view.GetHeight(), 30);
+    NDrawer sized(&inner, NVector2DT<int>(10, 20), NVector2DT<int>(7, 8));
+    EXPECT_EQ(sized.GetWidth(), 7);
+    EXPECT_EQ(sized.GetHeight(), 8);
+}
+
+// Every forwarded call shifts exactly what carries a target position, and nothing else.
+TEST(NDrawer, AViewShiftsTargetsByItsOriginOnce)
+{
+    RecordingDrawer inner;
+    NDrawer view(&inner, NVector2DT<int>(10, 20));
+    NBitmap bitmap;
+    NAlphaMask mask;
+    NFont font;
+    NLineParams const& line = Blank<NLineParams>(0);
+    auto& polygon = Blank<NPolygonT<NVector2DT<int> > >(1);
+    auto& curve = Blank<NPolygonT<NVector2DT<double> > >(2);
+    NGraphColorsConstant colors{NColor(), NColor()};
+    inner.expectedPolygon = &polygon;
+    NColor const c(1, 2, 3, 4);
+    struct Case
+    {
+        std::function<void()> call;
+        char const* expected;
+    } const cases[] = {
+        {[&] { view.FillRectangle(NRectT<int>(0, 0, 9, 9), c, NColorOp::AlphaBlend); }, "FillRectangle 10,20,19,29"},
+        {[&] { view.Circle(NVector2DT<int>(5, 5), 3, c, NColorOp::AlphaBlend); }, "Circle 15,25 radius 3"},
+        {[&] { view.FillPolygon(polygon, c, NColorOp::AlphaBlend, NVector2DT<int>(1, 2)); },
+         "FillPolygon same offset 11,22"},
+        {[&] { view.SetClipRect(NRectT<int>(0, 0, 4, 4)); }, "SetClipRect 10,20,14,24"},
+        {[&] { view.BitBlt(NRectT<int>(1, 2, 3, 4), bitmap, NVector2DT<int>(5, 6), 77, NColorOp::Screen); },
+         "BitBlt 11,22,13,24 from 5,6 alpha 77 op 4"},
+        {[&] { view.BitBltImage(NRectT<int>(1, 2, 3, 4), bitmap, NVector2DT<int>(5, 6), 9, NColorOp::Copy); },
+         "BitBlt 11,22,13,24 from 5,6 alpha 9 op 12"},
+        {[&] { view.BitBltImage(NRectT<int>(0, 0, 1, 1), mask, NVector2DT<int>(3, 3), c, NColorOp::Copy); },
+         "AlphaMask 10,20,11,21 from 3,3"},
+        {[&] { view.StretchBlt(NRectT<int>(0, 0, 1, 1), bitmap, NRectT<int>(0, 0, 5, 5), 1, NColorOp::Copy); },
+         "StretchBlt 10,20,11,21 from 0,0,5,5"},
+        {[&] {
+             view.StretchBltF(NRectT<double>(0.5, 1.5, 9.5, 10.4), bitmap, NRectT<int>(0, 0, 5, 5), 1, NColorOp::Copy);
+         },
+         "StretchBltF 10.5,21.5,19.5,30.4 from 0,0,5,5"},
+        {[&] {
+             view.StretchBltArc(NRectT<int>(0, 0, 1, 1), bitmap, NRectT<int>(1, 1, 2, 2), 3.0, 4.0, 1, NColorOp::Copy);
+         },
+         "StretchBltArc 10,20,11,21 from 1,1,2,2 3 4"},
+        {[&] {
+             view.AlignedTextOutCore(font, NRectT<int>(1, 1, 2, 2), NStringT<60>("x"), NSet<char>(17), c,
+                                     NColorOp::Copy);
+         },
+         "AlignedTextOutCore 1,1,2,2 flags 17"},
+        {[&] { view.LineTo(NVector2DT<int>(1, 1), line); }, "LineTo 11,21"},
+        {[&] { view.LineF(NVector2DT<double>(0.5, 0.25), NVector2DT<double>(1, 2), line); }, "LineF 105,203/10 110,220/10"},
+        {[&] {
+             view.FillTriangle(NVector2DT<int>(0, 0), NVector2DT<int>(1, 0), NVector2DT<int>(0, 1), c, NColorOp::Copy);
+         },
+         "FillTriangle 10,20 11,20 10,21"},
+        {[&] { view.PaintHorizontalGraph(curve, 5, colors, NColorOp::Copy, NVector2DT<int>()); },
+         "PaintHorizontalGraph base 5 offset 10,20"},
+        {[&] { view.SetPixel(NVector2DT<int>(-10, -20), c); }, "SetPixel 0,0"},
+    };
+    for (Case const& k : cases)
+    {
+        inner.calls.clear();
+        k.call();
+        EXPECT_EQ(inner.calls, std::vector<std::string>{k.expected});
+    }
+    EXPECT_EQ(Text(view.GetClipRect()), "0,0,4,4");
+    inner.clip = NRectT<int>(10, 20, 109, 69);
+    EXPECT_EQ(Text(view.GetClipRect()), "0,0,99,49");
+}
+
+TEST(NDrawer, AViewOfAViewAddsBothOrigins)
+{
+    RecordingDrawer inner;
+    NDrawer middle(&inner, NVector2DT<int>(10, 20));
+    NDrawer outer(&middle, NVector2DT<int>(1, 2));
+    outer.FillRectangle(NRectT<int>(0, 0, 0, 0), NColor(), NColorOp::Copy);
+    EXPECT_EQ(inner.calls, std::vector<std::string>{"FillRectangle 11,22,11,22"});
+    EXPECT_EQ(outer.GetWidth(), 89);
+    EXPECT_EQ(Text(outer.GetClipRect()), "-1,-2,98,47");
+}
+
+// Rectangles from skins may lie anywhere: the shift saturates at the ends of int.
+TEST(NDrawer, AViewsShiftSaturatesInsteadOfOverflowing)
+{
+    RecordingDrawer inner;
+    NDrawer view(&inner, NVector2DT<int>(10, -20));
+    int const big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    view.FillRectangle(NRectT<int>(small, small, big, big), NColor(), NColorOp::Copy);
+    EXPECT_EQ(inner.calls, std::vector<std::string>{"FillRectangle " + std::to_string(small + 10) + "," +
+                                                    std::to_string(small) + "," + std::to_string(big) + "," +
+                                                    std::to_string(big - 20)});
+    inner.clip = NRectT<int>(small, small, big, big);
+    EXPECT_EQ(Text(view.GetClipRect()), std::to_string(small) + "," + std::to_string(small + 20) + "," +
+                                            std::to_string(big - 10) + "," + std::to_string(big));
+}
+
+TEST(NDrawer, StyleLookupsPassThroughAViewUnchanged)
+{
+    RecordingDrawer inner;
+    NDrawer view(&inner, NVector2DT<int>(10, 20));
+    EXPECT_TRUE(view.GetColor(NStdColor::kRed) == NColor(1, 2, 3, 4));
+    EXPECT_EQ(view.GetMetrics(NStyleMetrics::kLabelSpace), 1007);
+    EXPECT_EQ(view.ConvertStandardX(5), 10);
+    EXPECT_EQ(view.ConvertStandardY(5), 15);
+    EXPECT_EQ(inner.calls, std::vector<std::string>{"GetColor 2"});
+}
+
+// Fault: a drawer with no inner drawer asked for a style lookup or drawing read through a
+// null pointer. It now answers neutral values and draws nothing.
+TEST(NDrawer, WithoutAnInnerDrawerLookupsAreNeutralAndDrawingIsNothing)
+{
+    NDrawer drawer;
+    EXPECT_TRUE(drawer.GetColor(NStdColor::kText) == NColor(0, 0, 0, 0));
+    EXPECT_TRUE(drawer.AdjustColor(NColor(5, 6, 7, 8)) == NColor(5, 6, 7, 8));
+    EXPECT_EQ(drawer.GetMetrics(NStyleMetrics::kHSplitterSize), 0);
+    EXPECT_EQ(drawer.ConvertStandardX(17), 17);
+    EXPECT_EQ(drawer.ConvertStandardY(-3), -3);
+    EXPECT_TRUE(drawer.GetIcon(NStdIcon::kLeft).IsEmpty());
+    EXPECT_TRUE(drawer.GetBitmap(NStdBitmap::kYes).IsEmpty());
+    NFont& font = drawer.GetFont(NStdFont::kBold);
+    EXPECT_EQ(&font, &drawer.GetFont(NStdFont::kNormal));
+    EXPECT_EQ(drawer.GetControlState(), 0);
+    drawer.SetControlState(NControlState::Hover);
+    EXPECT_EQ(drawer.GetControlState(), 0);
+    EXPECT_EQ(drawer.GetWidth(), 0);
+    EXPECT_TRUE(drawer.GetClipRect().IsEmpty());
+    NBitmap bitmap(NVector2DT<int>(2, 2));
+    NLineParams const& line = Blank<NLineParams>(0);
+    drawer.SetClipRect(NRectT<int>(0, 0, 1, 1));
+    drawer.BitBlt(NRectT<int>(0, 0, 1, 1), bitmap, NVector2DT<int>(), 255, NColorOp::Copy);
+    drawer.FillRectangle(NRectT<int>(0, 0, 1, 1), NColor(), NColorOp::Copy);
+    drawer.LineTo(NVector2DT<int>(1, 1), line);
+    drawer.LineFinish();
+    NClipRect guard(drawer, NRectT<int>(0, 0, 5, 5), 1);
+    EXPECT_TRUE(guard.IsEmpty());
+}
+
+namespace
+{
+struct ClipCase
+{
+    char const* name;
+    NRectT<int> before;
+    NRectT<int> requested;
+    char intersect;
+    bool empty;
+    NRectT<int> inside;
+};
+} // namespace
+
+// Over a software drawer seen through a view with origin (10, 20) on a 100 x 50 bitmap.
+TEST(NClipRect, NarrowsOrReplacesAndPutsTheSavedClipBack)
+{
+    ClipCase const cases[] = {
+        {"intersect overlapping", {0, 0, 20, 20}, {5, -5, 40, 10}, 1, false, {5, 0, 20, 10}},
+        {"intersect disjoint", {0, 0, 20, 20}, {30, 30, 40, 40}, 1, true, {0, 0, 20, 20}},
+        {"intersect empty request", {0, 0, 20, 20}, {5, 5, 4, 9}, 1, true, {0, 0, 20, 20}},
+        {"replace partly outside", {0, 0, 20, 20}, {5, 5, 40, 25}, 0, false, {5, 5, 40, 25}},
+        {"replace empty request", {0, 0, 20, 20}, {5, 5, 9, 4}, 0, true, {0, 0, 20, 20}},
+        {"replace clamped by the bitmap", {0, 0, 20, 20}, {-30, -40, 200, 200}, 0, false, {-10, -20, 89, 29}},
+    };
+    NBitmap bitmap(NVector2DT<int>(100, 50));
+    NDrawerToNBitmap soft(&bitmap);
+    NDrawer view(&soft, NVector2DT<int>(10, 20));
+    for (ClipCase const& k : cases)
+    {
+        view.SetClipRect(k.before);
+        NRectT<int> const saved = view.GetClipRect();
+        {
+            NClipRect guard(view, k.requested, k.intersect);
+            EXPECT_EQ(guard.IsEmpty(), k.empty) << k.name;
+            EXPECT_EQ(guard.changed != 0, !k.empty) << k.name;
+            EXPECT_EQ(Text(view.GetClipRect()), Text(k.inside)) << k.name;
+        }
+        EXPECT_EQ(Text(view.GetClipRect()), Text(saved)) << k.name;
+    }
+}
+
+TEST(NClipRect, ReTargetingIntersectsWithTheSavedClip)
+{
+    NBitmap bitmap(NVector2DT<int>(100, 50));
+    NDrawerToNBitmap soft(&bitmap);
+    soft.SetClipRect(NRectT<int>(10, 10, 30, 30));
+    {
+        NClipRect guard(soft, NRectT<int>(0, 0, 15, 15), 1);
+        EXPECT_EQ(Text(soft.GetClipRect()), "10,10,15,15");
+        guard.Set(NRectT<int>(20, 20, 60, 60), 1);
+        EXPECT_FALSE(guard.IsEmpty());
+        EXPECT_EQ(Text(soft.GetClipRect()), "20,20,30,30");
+        // Outside the saved clip: empty, and the previous clip stays.
+        guard.Set(NRectT<int>(40, 40, 60, 60), 1);
+        EXPECT_TRUE(guard.IsEmpty());
+        EXPECT_EQ(Text(soft.GetClipRect()), "20,20,30,30");
+        guard.Set(NRectT<int>(0, 0, 5, 5), 0);
+        EXPECT_FALSE(guard.IsEmpty());
+        EXPECT_EQ(Text(soft.GetClipRect()), "0,0,5,5");
+    }
+    EXPECT_EQ(Text(soft.GetClipRect()), "10,10,30,30");
+}
+
+namespace
+{
+// Stands in for the stretch primitive to see what StretchBltF hands on.
+class StretchRecorder : public NDrawerToNBitmap
+{
+public:
+    using NDrawerToNBitmap::NDrawerToNBitmap;
+    void StretchBlt(NRectT<int> r, NBitmap&, NRectT<int>, uint8_t, NColorOp::Enum) override
+    {
+        targets.push_back(Text(r));
+    }
+    std::vector<std::string> targets;
+};
+} // namespace
+
+TEST(NDrawerToNBitmap, StretchBltFRoundsToTheNearestTiesToEven)
+{
+    NBitmap bitmap(NVector2DT<int>(4, 4));
+    StretchRecorder drawer(&bitmap);
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    drawer.StretchBltF(NRectT<double>(0.5, 1.5, 9.5, 10.4), bitmap, NRectT<int>(0, 0, 3, 3), 255, NColorOp::Copy);
+    drawer.StretchBltF(NRectT<double>(-0.5, -1.5, 2.5, -2.6), bitmap, NRectT<int>(0, 0, 3, 3), 255, NColorOp::Copy);
+    // Not numbers, or beyond int: nothing is handed on.
+    drawer.StretchBltF(NRectT<double>(nan, 0, 1, 1), bitmap, NRectT<int>(0, 0, 3, 3), 255, NColorOp::Copy);
+    drawer.StretchBltF(NRectT<double>(0, 0, 1e300, 1), bitmap, NRectT<int>(0, 0, 3, 3), 255, NColorOp::Copy);
+    drawer.StretchBltF(NRectT<double>(0, 0, 1, 2147483647.6), bitmap, NRectT<int>(0, 0, 3, 3), 255, NColorOp::Copy);
+    EXPECT_EQ(drawer.targets, (std::vector<std::string>{"0,2,10,10", "0,-2,2,-3"}));
+}
+
+namespace
+{
+std::string Oracle()
+{
+    return std::string(std::getenv("ZN_SOURCE_DIR") ? std::getenv("ZN_SOURCE_DIR") : ".") +
+           "/tests/graphics/colorops_oracle.py";
+}
+} // namespace
+
+// The drawer's BitBlt picks the instance of each operation with the call's alpha as its
+// weight: every operation over the reference's ramps, the whole image byte for byte.
+TEST(NDrawerToNBitmap, BitBltDrawsEveryOperationAsTheReference)
+{
+    int const weight = 200, destAlpha = 128;
+    NBitmap source(NVector2DT<int>(256, 256));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            source.Pixel(x, y) = NColor(uint8_t(y), uint8_t(y * 3 + 1), uint8_t(255 - y), 255);
+    NBitmap target(NVector2DT<int>(256, 256));
+    NDrawerToNBitmap drawer(&target);
+    for (int op = 1; op <= 26; ++op)
+    {
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                target.Pixel(x, y) = NColor(uint8_t(x), uint8_t(x + 85), uint8_t(x * 5 + 7), uint8_t(destAlpha));
+        drawer.BitBlt(NRectT<int>(0, 0, 255, 255), source, NVector2DT<int>(), uint8_t(weight), NColorOp::Enum(op));
+        tooltest::ToolResult const expected =
+            tooltest::CaptureTool({tooltest::kPython, Oracle(), "case", std::to_string(op), std::to_string(weight),
+                                   std::to_string(destAlpha), "pixel"},
+                                  std::string(), "/dev/null");
+        ASSERT_EQ(expected.status, 0) << expected.output;
+        ASSERT_EQ(expected.output.size(), 256u * 256u * 4u);
+        EXPECT_EQ(std::string(reinterpret_cast<char const*>(target.pixels), expected.output.size()), expected.output)
+            << NColorOp::Names[op];
+    }
+}
+
+TEST(NDrawerToNBitmap, OperationsOutsideTheRangeDrawNothing)
+{
+    NBitmap source(NVector2DT<int>(4, 4));
+    source.Fill(NColor(9, 9, 9, 255));
+    NBitmap target(NVector2DT<int>(4, 4));
+    target.Fill(NColor(1, 2, 3, 4));
+    NDrawerToNBitmap drawer(&target);
+    for (int op : {0, 27, -1, 1000})
+        drawer.BitBlt(NRectT<int>(0, 0, 3, 3), source, NVector2DT<int>(), 255, NColorOp::Enum(op));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_TRUE(target.Pixel(x, y) == NColor(1, 2, 3, 4));
+}
+
+// Through a view, a style drawer and the software drawer; the transfer clips to the
+// target's clip and nothing on the way allocates.
+TEST(NDrawerToNBitmap, ATransferThroughViewsClipsAndAllocatesNothing)
+{
+    NBitmap source(NVector2DT<int>(8, 8));
+    source.Fill(NColor(200, 100, 50, 255));
+    NBitmap target(NVector2DT<int>(20, 20));
+    target.Fill(NColor(0, 0, 0, 255));
+    NDrawerToNBitmap soft(&target);
+    NDrawerUsingStyle<NDrawer> control(nullptr, nullptr, &soft, NVector2DT<int>(10, 10));
+    {
+        zntest::AllocationScope scope;
+        NClipRect clip(control, NRectT<int>(-2, -2, 3, 3), 1);
+        control.BitBlt(NRectT<int>(-5, -5, 7, 7), source, NVector2DT<int>(0, 0), 255, NColorOp::Copy);
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    EXPECT_EQ(Text(target.GetClipRect()), "0,0,19,19");
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+        {
+            bool const inside = x >= 8 && x <= 12 && y >= 8 && y <= 12; // the clip, then the source's end
+            EXPECT_TRUE(target.Pixel(x, y) == (inside ? NColor(200, 100, 50, 255) : NColor(0, 0, 0, 255)))
+                << x << "," << y;
+        }
+}
+
+namespace
+{
+// A software drawer whose primitive fails, and which keeps the reports it makes.
+class FailingDrawer : public NDrawerToNBitmap
+{
+public:
+    using NDrawerToNBitmap::NDrawerToNBitmap;
+    void FillRectangle(NRectT<int>, NColor, NColorOp::Enum) override
+    {
+        Guarded("NDrawerToNBitmap::FillRectangle", [this] {
+            if (raiseOurs)
+                throw NException(NStringT<60>(), NStringT<60>("ours"), 0);
+            throw std::runtime_error("foreign");
+        });
+    }
+    void ReportException(char const* operation) noexcept override
+    {
+        reports.push_back(operation);
+        NDrawerToNBitmap::ReportException(operation);
+    }
+    bool raiseOurs = false;
+    std::vector<std::string> reports;
+};
+} // namespace
+
+TEST(NDrawerToNBitmap, AFailingPrimitiveEndsQuietlyOrIsReportedAndReturns)
+{
+    NBitmap target(NVector2DT<int>(4, 4));
+    FailingDrawer drawer(&target);
+    NDrawer view(&drawer, NVector2DT<int>(1, 1));
+    EXPECT_NO_THROW(view.FillRectangle(NRectT<int>(0, 0, 1, 1), NColor(), NColorOp::Copy));
+    EXPECT_EQ(drawer.reports, std::vector<std::string>{"NDrawerToNBitmap::FillRectangle"});
+    drawer.raiseOurs = true;
+    EXPECT_NO_THROW(view.FillRectangle(NRectT<int>(0, 0, 1, 1), NColor(), NColorOp::Copy));
+    EXPECT_EQ(drawer.reports.size(), 1u);
+}
+
+namespace
+{
+// A style that answers from small tables and writes down what it was asked.
+class FakeStyle : public NStyleLookup
+{
+public:
+    NAlphaMask& GetIcon(NStdIcon::Enum i, NControl* c, NControlState::Set s) override
+    {
+        Log("icon", int(i), c, s);
+        return icon;
+    }
+    NBitmap& GetBitmap(NStdBitmap::Enum b, NControl* c, NControlState::Set s) override
+    {
+        Log("bitmap", int(b), c, s);
+        return bitmap;
+    }
+    NFont& GetFont(NStdFont::Enum f, NControl* c, NControlState::Set s) override
+    {
+        Log("font", int(f), c, s);
+        return font;
+    }
+    NColor GetColor(NStdColor::Enum k, NControl* c, NControlState::Set s) override
+    {
+        Log("color", int(k), c, s);
+        return NColor(uint8_t(k), 0, 0, 255);
+    }
+    NColor AdjustColor(NColor k, NControl* c, NControlState::Set s) override
+    {
+        Log("adjust", k.r, c, s);
+        return NColor(k.r, 99, 0, 255);
+    }
+    int GetMetrics(NStyleMetrics::Enum m) override { return 500 + int(m); }
+    int ConvertStandardX(int v) override { return v * 2; }
+    int ConvertStandardY(int v) override { return v * 4; }
+    NControlState::Set GetControlState(NControl&) override { return NControlState::Enabled | NControlState::Hover; }
+    NStdFont::Enum GetControlFont(NControl&) override { return NStdFont::kLarge2; }
+    uint8_t GetTextShadowAlpha(NControl&) override { return 0; }
+
+    void Log(char const* what, int v, NControl* c, NControlState::Set s)
+    {
+        calls.push_back(std::string(what) + " " + std::to_string(v) + (c ? " control" : " none") + " state " +
+                        std::to_string(int(s)));
+    }
+    std::vector<std::string> calls;
+    NAlphaMask icon;
+    NBitmap bitmap;
+    NFont font;
+};
+} // namespace
+
+TEST(NDrawerUsingStyle, AnswersLookupsFromTheStyleWithControlAndState)
+{
+    FakeStyle style;
+    NControl* const control = reinterpret_cast<NControl*>(&style); // only compared, never read
+    NBitmap target(NVector2DT<int>(3, 3));
+    NDrawerUsingStyle<NDrawerToNBitmap> drawer(control, &style, &target);
+    EXPECT_EQ(drawer.GetControlState(), NControlState::Enabled | NControlState::Hover);
+    EXPECT_EQ(&drawer.GetIcon(NStdIcon::kUp), &style.icon);
+    EXPECT_EQ(&drawer.GetBitmap(NStdBitmap::kNo), &style.bitmap);
+    EXPECT_EQ(&drawer.GetFont(NStdFont::Enum(-1)), &style.font);
+    drawer.SetControlState(NControlState::Pressed);
+    EXPECT_TRUE(drawer.GetColor(NStdColor::kBlue) == NColor(4, 0, 0, 255));
+    EXPECT_TRUE(drawer.AdjustColor(NColor(7, 0, 0, 0)) == NColor(7, 99, 0, 255));
+    EXPECT_EQ(drawer.GetMetrics(NStyleMetrics::kSelectorAlpha), 535);
+    EXPECT_EQ(drawer.ConvertStandardX(3), 6);
+    EXPECT_EQ(drawer.ConvertStandardY(3), 12);
+    EXPECT_EQ(style.calls, (std::vector<std::string>{"icon 2 control state 5", "bitmap 1 control state 5",
+                                                     "font 5 control state 5", "color 4 control state 8",
+                                                     "adjust 7 control state 8"}));
+    // The drawing slots stay the software drawer's.
+    EXPECT_EQ(drawer.GetWidth(), 3);
+}
+
+TEST(NDrawerUsingStyle, WithoutAControlFontMinusOneIsFontZero)
+{
+    FakeStyle style;
+    NDrawerUsingStyle<NDrawer> drawer(nullptr, &style);
+    EXPECT_EQ(drawer.GetControlState(), 0);
+    drawer.GetFont(NStdFont::Enum(-1));
+    drawer.GetFont(NStdFont::kSmall);
+    EXPECT_EQ(style.calls, (std::vector<std::string>{"font 0 none state 0", "font 3 none state 0"}));
+}
+
+TEST(NDrawerUsingStyle, WithoutAStyleTheDrawerBehindAnswers)
+{
+    RecordingDrawer inner;
+    NDrawerUsingStyle<NDrawer> drawer(nullptr, nullptr, &inner, NVector2DT<int>(1, 1));
+    EXPECT_EQ(drawer.GetMetrics(NStyleMetrics::kLabelSpace), 1007);
+    NDrawerUsingStyle<NDrawer> alone(nullptr, nullptr);
+    EXPECT_EQ(alone.GetMetrics(NStyleMetrics::kLabelSpace), 0);
+    EXPECT_EQ(alone.ConvertStandardX(9), 9);
+}
