@@ -2,18 +2,11 @@
 #include <cstring>
 
 #include "graphics/NAlphaMask.h"
+#include "graphics/NSampleBounds.h"
 
 namespace
 {
-// Keeps a sampling point where truncation is defined and every read falls inside the
-// mask; points inside [0, size - 1], and the last ulp past it, are left as they are.
-inline float Bounded(float v, int size) noexcept
-{
-    if (!(v >= -1.0f))
-        return -1.0f;
-    float const top = float(size);
-    return v > top ? top : v;
-}
+using NSampleBounds::Bounded;
 
 inline long long TruncatedLong(float v) noexcept
 {

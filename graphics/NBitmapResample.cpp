@@ -4,28 +4,12 @@
 
 #include "graphics/NBitmap.h"
 #include "graphics/NColorOp.h"
+#include "graphics/NSampleBounds.h"
 
 namespace
 {
-// Keeps a sampling point where truncation is defined and every read falls inside the
-// image; points inside [0, size - 1], and the last ulp past it, are left as they are.
-inline float Bounded(float v, int size) noexcept
-{
-    if (!(v >= -1.0f))
-        return -1.0f;
-    float const top = float(size);
-    return v > top ? top : v;
-}
-
-inline int Clamp(int v, int low, int high) noexcept
-{
-    return v < low ? low : v > high ? high : v;
-}
-
-inline long long Clamp(long long v, long long low, long long high) noexcept
-{
-    return v < low ? low : v > high ? high : v;
-}
+using NSampleBounds::Bounded;
+using NSampleBounds::Clamp;
 
 // Rounded to nearest, ties to even; far or undefined values are held where int
 // arithmetic on them cannot overflow.
