@@ -16,4 +16,15 @@ struct Add
         return uint8_t(sum > 255u ? 255u : sum);
     }
 };
+
+// Replaces the destination with value-weighted coverage (how shapes cut their masks).
+struct Set
+{
+    unsigned char value = 255;
+
+    uint8_t operator()(unsigned, unsigned coverage) const noexcept
+    {
+        return uint8_t(((unsigned(value) + 1u) * coverage) >> 8);
+    }
+};
 } // namespace NAlphaOp

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/NBitmap.h"
+#include "graphics/NColorOp.h"
+#include "tests/support/NCountingAllocator.h"
+
+namespace
+{
+NColor const kBackground(1, 2, 3, 7);
+NColor const kInk(200, 100, 50, 255);
+
+NBitmap Canvas(int w = 32, int h = 32)
+{
+    NBitmap b(NVector2DT<int>(w, h));
+    b.Fill(kBackground);
+    return b;
+}
+
+// Through Copy with an opaque colour a pixel's alpha is its coverage; -1 when untouched.
+int Coverage(NBitmap const& b, int x, int y)
+{
+    NColor const p = b.Pixel(x, y);
+    return p == kBackground ? -1 : int(p.a);
+}
+
+NColorOp::CopyOp Copy()
+{
+    return NColorOp::CopyOp{kInk};
+}
+
+bool SamePixels(NBitmap const& a, NBitmap const& b)
+{
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (!(a.Pixel(x, y) == b.Pixel(x, y)))
+                return false;
+    return true;
+}
+
+int Touched(NBitmap const& b)
+{
+    int n = 0;
+    for (int y = 0; y < b.GetHeight(); ++y)
+        for (int x = 0; x < b.GetWidth(); ++x)
+            n += Coverage(b, x, y) >= 0;
+    return n;
+}
+
+struct Expect
+{
+    int dx, dy, coverage;
+};
+
+// Every sign combination of (dx, dy), both ways round when swap is set.
+std::vector<Expect> Mirrored(std::vector<Expect> const& base)
+{
+    std::vector<Expect> all;
+    for (Expect const& e : base)
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1})
+            {
+                all.push_back({sx * e.dx, sy * e.dy, e.coverage});
+                all.push_back({sy * e.dy, sx * e.dx, e.coverage});
+            }
+    return all;
+}
+
+NPolygonT<NVector2DT<int> > Ring(std::vector<NVector2DT<int> > const& points)
+{
+    NPolygonT<NVector2DT<int> > ring;
+    for (auto const& p : points)
+        ring.Add(p);
+    return ring;
+}
+} // namespace
+
+TEST(NBitmapShapes, CirclesAndArcsGiveTheirKnownCoverages)
+{
+    struct Case
+    {
+        char const* name;
+        int radius;
+        std::vector<Expect> expected;
+    } const cases[] = {
+        {"radius 3", 3, Mirrored({{0, 3, 255}, {1, 3, 211}, {1, 2, 44}, {2, 3, 60}, {2, 2, 195}})},
+        {"radius 5", 5, Mirrored({{0, 5, 255}, {3, 4, 255}, {3, 5, -1}, {4, 4, -1}})},
+        {"radius 1", 1, Mirrored({{0, 1, 255}, {1, 1, -1}})},
+    };
+    for (Case const& c : cases)
+    {
+        NBitmap b = Canvas();
+        b.Circle(NVector2DT<int>(16, 16), c.radius, Copy());
+        for (Expect const& e : c.expected)
+            EXPECT_EQ(Coverage(b, 16 + e.dx, 16 + e.dy), e.coverage) << c.name << " at " << e.dx << "," << e.dy;
+    }
+
+    // Radius 0: the centre four times at full coverage.
+    NBitmap b = Canvas();
+    b.Circle(NVector2DT<int>(5, 5), 0, NColorOp::AddOp{NColor(10, 10, 10, 255)});
+    EXPECT_TRUE(b.Pixel(5, 5) == NColor(41, 42, 43, 7));
+    EXPECT_EQ(Touched(b), 1);
+
+    // Round rectangle radius 2: 186 at the outward offsets (1, 2) and (2, 1) of each
+    // arc centre, 69 at (1, 1); radius 1 leaves the corners alone.
+    NBitmap r = Canvas();
+    r.RoundRectangle(NRectT<int>(4, 4, 13, 11), 2, Copy());
+    struct Corner
+    {
+        int cx, cy, sx, sy;
+    } const corners[] = {{6, 6, -1, -1}, {11, 6, 1, -1}, {6, 9, -1, 1}, {11, 9, 1, 1}};
+    for (Corner const& k : corners)
+    {
+        EXPECT_EQ(Coverage(r, k.cx + k.sx, k.cy + 2 * k.sy), 186);
+        EXPECT_EQ(Coverage(r, k.cx + 2 * k.sx, k.cy + k.sy), 186);
+        EXPECT_EQ(Coverage(r, k.cx + k.sx, k.cy + k.sy), 69);
+    }
+    NBitmap one = Canvas();
+    one.RoundRectangle(NRectT<int>(4, 4, 13, 11), 1, Copy());
+    for (auto [x, y] : {std::pair{4, 4}, {13, 4}, {4, 11}, {13, 11}})
+        EXPECT_EQ(Coverage(one, x, y), -1) << x << "," << y;
+    EXPECT_EQ(Coverage(one, 5, 4), 255);
+    EXPECT_EQ(Coverage(one, 4, 5), 255);
+
+    // A radius beyond half the shorter side is reduced to it; 0 gives square corners.
+    NBitmap big = Canvas(), half = Canvas(), square = Canvas(), plain = Canvas();
+    big.RoundRectangle(NRectT<int>(2, 2, 7, 11), 9, Copy());
+    half.RoundRectangle(NRectT<int>(2, 2, 7, 11), 2, Copy());
+    EXPECT_TRUE(SamePixels(big, half));
+    square.FillRoundRectangle(NRectT<int>(2, 2, 7, 11), 0, NColorOp::AddOp{NColor(10, 10, 10, 255)});
+    plain.FillRectangle(NRectT<int>(2, 2, 7, 11), NColorOp::AddOp{NColor(10, 10, 10, 255)});
+    EXPECT_TRUE(SamePixels(square, plain)) << "radius 0 covers the rectangle exactly once";
+}
+
+TEST(NBitmapShapes, RectanglesDrawTheirRowsAndColumns)
+{
+    NBitmap a = Canvas(), b = Canvas();
+    a.Rectangle(NRectT<int>(2, 3, 6, 7), Copy());
+    b.Rectangle(NRectT<int>(6, 7, 2, 3), Copy());
+    EXPECT_TRUE(SamePixels(a, b));
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+        {
+            bool const on = ((y == 3 || y == 7) && x >= 2 && x <= 6) || ((x == 2 || x == 6) && y >= 4 && y <= 6);
+            EXPECT_EQ(Coverage(a, x, y), on ? 255 : -1) << x << "," << y;
+        }
+
+    // Two rows high: only the rows. One row high: the row twice, nothing else.
+    NBitmap two = Canvas(), row = Canvas();
+    two.Rectangle(NRectT<int>(1, 1, 5, 2), Copy());
+    EXPECT_EQ(Touched(two), 10);
+    row.Rectangle(NRectT<int>(1, 1, 5, 1), NColorOp::AddOp{NColor(10, 10, 10, 255)});
+    EXPECT_EQ(Touched(row), 5);
+    EXPECT_TRUE(row.Pixel(3, 1) == NColor(21, 22, 23, 7));
+
+    NBitmap dot = Canvas(), none = Canvas();
+    dot.FillRectangle(NRectT<int>(0, 0, 0, 0), Copy());
+    EXPECT_EQ(Touched(dot), 1);
+    EXPECT_EQ(Coverage(dot, 0, 0), 255);
+    none.FillRectangle(NRectT<int>(40, 3, 50, 9), Copy());
+    none.FillRectangle(NRectT<int>(-9, -9, -1, -1), Copy());
+    none.SetClipRect(NRectT<int>(10, 10, 20, 20));
+    none.FillRectangle(NRectT<int>(0, 0, 9, 31), Copy());
+    EXPECT_EQ(Touched(none), 0);
+}
+
+TEST(NBitmapShapes, PolygonsFillByNonZeroWinding)
+{
+    // Double vertices truncate after the offset.
+    NPolygonT<NVector2DT<double> > f;
+    f.Add(NVector2DT<double>(0.9, 0.9));
+    f.Add(NVector2DT<double>(10.9, 0.9));
+    f.Add(NVector2DT<double>(10.9, 10.9));
+    NBitmap a = Canvas(), b = Canvas(), t = Canvas();
+    a.FillPolygon(f, NVector2DT<int>(0, 0), Copy());
+    b.FillPolygon(Ring({{0, 0}, {10, 0}, {10, 10}}), NVector2DT<int>(0, 0), Copy());
+    EXPECT_TRUE(SamePixels(a, b));
+    EXPECT_EQ(Touched(b), 66) << "both ends of every span are drawn";
+    NArray<NVector2DT<int>, 3, 0> corners;
+    corners[0] = {0, 0}, corners[1] = {10, 0}, corners[2] = {10, 10};
+    t.FillPolygon(corners, Copy());
+    EXPECT_TRUE(SamePixels(t, b));
+
+    // A pentagram fills its centre.
+    NBitmap star = Canvas();
+    star.FillPolygon(Ring({{16, 2}, {24, 28}, {3, 11}, {29, 11}, {8, 28}}), NVector2DT<int>(0, 0), Copy());
+    EXPECT_EQ(Coverage(star, 16, 16), 255);
+    EXPECT_EQ(Coverage(star, 16, 12), 255);
+
+    // One row of points draws nothing; two points draw one pixel per line.
+    NBitmap flat = Canvas(), seg = Canvas();
+    flat.FillPolygon(Ring({{1, 5}, {9, 5}, {20, 5}}), NVector2DT<int>(0, 0), Copy());
+    EXPECT_EQ(Touched(flat), 0);
+    seg.FillPolygon(Ring({{2, 3}, {8, 15}}), NVector2DT<int>(1, 1), Copy());
+    EXPECT_EQ(Touched(seg), 13);
+    for (int y = 4; y <= 16; ++y)
+    {
+        int on = 0;
+        for (int x = 0; x < 32; ++x)
+            on += Coverage(seg, x, y) == 255;
+        EXPECT_EQ(on, 1) << "line " << y;
+    }
+
+    // Far outside coordinates stay clipped and end promptly.
+    NBitmap far = Canvas();
+    far.FillPolygon(Ring({{5, -2000000000}, {20, 2000000000}, {-5, 2000000000}}), NVector2DT<int>(0, 0), Copy());
+    EXPECT_GT(Touched(far), 0);
+    NPolygonT<NVector2DT<double> > nan;
+    nan.Add(NVector2DT<double>(1, 1));
+    nan.Add(NVector2DT<double>(std::nan(""), 9));
+    nan.Add(NVector2DT<double>(9, 9));
+    far.Fill(kBackground);
+    far.FillPolygon(nan, NVector2DT<int>(0, 0), Copy());
+    EXPECT_EQ(Touched(far), 0);
+}
