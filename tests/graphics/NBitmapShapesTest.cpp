@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "graphics/NAlphaMask.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NColorOp.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace
 {
@@ -75,7 +79,134 @@ NPolygonT<NVector2DT<int> > Ring(std::vector<NVector2DT<int> > const& points)
         ring.Add(p);
     return ring;
 }
+std::string Script(char const* name)
+{
+    return std::string(std::getenv("ZN_SOURCE_DIR") ? std::getenv("ZN_SOURCE_DIR") : ".") + "/tests/graphics/" + name;
+}
+
+// Draws one command line of the reference's gallery.
+void DrawCommand(NBitmap& b, std::string const& line, int& op, NColor& color)
+{
+    std::istringstream in(line);
+    std::string name;
+    in >> name;
+    std::vector<double> v;
+    for (double d; in >> d;)
+        v.push_back(d);
+    auto i = [&](size_t k) { return int(v[k]); };
+    if (name == "op")
+    {
+        op = i(0), color = NColor(uint8_t(i(1)), uint8_t(i(2)), uint8_t(i(3)), uint8_t(i(4)));
+        return;
+    }
+    if (name == "clip")
+    {
+        b.SetClipRect(NRectT<int>(i(0), i(1), i(2), i(3)));
+        return;
+    }
+    NColorOp::Dispatch(op, color, [&](auto f) {
+        if (name == "circle")
+            b.Circle(NVector2DT<int>(i(0), i(1)), i(2), f);
+        else if (name == "fillcircle")
+            b.FillCircle(NVector2DT<int>(i(0), i(1)), i(2), f);
+        else if (name == "rect")
+            b.Rectangle(NRectT<int>(i(0), i(1), i(2), i(3)), f);
+        else if (name == "fillrect")
+            b.FillRectangle(NRectT<int>(i(0), i(1), i(2), i(3)), f);
+        else if (name == "roundrect")
+            b.RoundRectangle(NRectT<int>(i(0), i(1), i(2), i(3)), i(4), f);
+        else if (name == "fillroundrect")
+            b.FillRoundRectangle(NRectT<int>(i(0), i(1), i(2), i(3)), i(4), f);
+        else if (name == "polyi")
+        {
+            NPolygonT<NVector2DT<int> > ring;
+            for (int k = 0; k < i(2); ++k)
+                ring.Add(NVector2DT<int>(i(3 + 2 * k), i(4 + 2 * k)));
+            b.FillPolygon(ring, NVector2DT<int>(i(0), i(1)), f);
+        }
+        else if (name == "polyf")
+        {
+            NPolygonT<NVector2DT<double> > ring;
+            for (int k = 0; k < i(2); ++k)
+                ring.Add(NVector2DT<double>(v[size_t(3 + 2 * k)], v[size_t(4 + 2 * k)]));
+            b.FillPolygon(ring, NVector2DT<int>(i(0), i(1)), f);
+        }
+        else
+            ADD_FAILURE() << "unknown command " << line;
+    });
+}
+
+// The first byte where two pictures differ, as text.
+std::string FirstDifference(uint8_t const* ours, std::string const& theirs, int width)
+{
+    size_t k = 0;
+    while (k < theirs.size() && uint8_t(theirs[k]) == ours[k])
+        ++k;
+    if (k == theirs.size())
+        return "none";
+    return "pixel (" + std::to_string((k / 4) % size_t(width)) + ", " + std::to_string((k / 4) / size_t(width)) +
+           ") byte " + std::to_string(k % 4) + " is " + std::to_string(ours[k]) + ", the reference " +
+           std::to_string(uint8_t(theirs[k]));
+}
 } // namespace
+
+// Circles of radius 0 to 8, outlines and fills, rounded rectangles, rectangles and
+// polygons (concave, self-crossing, double vertices, clipped) through Copy and
+// AlphaBlend, against the independent reference byte for byte.
+TEST(NBitmapShapes, TheGalleryEqualsTheReference)
+{
+    tooltest::ToolResult const list =
+        tooltest::CaptureTool({tooltest::kPython, Script("shapes_oracle.py"), "gallery"}, std::string(), "/dev/null");
+    ASSERT_EQ(list.status, 0) << list.output;
+    tooltest::ToolResult const pixels =
+        tooltest::CaptureTool({tooltest::kPython, Script("shapes_oracle.py"), "pixels"}, std::string(), "/dev/null");
+    ASSERT_EQ(pixels.status, 0);
+    NBitmap b(NVector2DT<int>(160, 100));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 160; ++x)
+            b.Pixel(x, y) = NColor(uint8_t(x * 3), uint8_t(y * 5), uint8_t(x + y), 200);
+    int op = NColorOp::Copy;
+    NColor color;
+    std::istringstream lines(list.output);
+    int commands = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            DrawCommand(b, line, op, color), ++commands;
+    EXPECT_GT(commands, 40);
+    ASSERT_EQ(pixels.output.size(), size_t(160 * 100 * 4));
+    EXPECT_EQ(FirstDifference(b.pixels, pixels.output, 160), "none");
+}
+
+// The mask's disc for radii 0 to 12 against the reference's evaluation of its formula.
+TEST(NBitmapShapes, MaskDiscsEqualTheReference)
+{
+    tooltest::ToolResult const ref =
+        tooltest::CaptureTool({tooltest::kPython, Script("shapes_oracle.py"), "masks", "12"}, std::string(), "/dev/null");
+    ASSERT_EQ(ref.status, 0);
+    size_t at = 0;
+    for (int r = 0; r <= 12; ++r)
+    {
+        int const side = 2 * r + 1;
+        NAlphaMask m;
+        m.Create(NVector2DT<int>(side, side));
+        m.Fill(0);
+        m.FillCircle(NVector2DT<int>(r, r), r, NAlphaOp::Set{255});
+        ASSERT_LE(at + size_t(side * side), ref.output.size());
+        EXPECT_EQ(FirstDifference(m.coverage, ref.output.substr(at, size_t(side * side)), side), "none")
+            << "radius " << r;
+        at += size_t(side * side);
+    }
+    EXPECT_EQ(at, ref.output.size());
+    // A value below 255 scales every pixel; the clip rectangle bounds the writes.
+    NAlphaMask m;
+    m.Create(NVector2DT<int>(9, 9));
+    m.Fill(7);
+    m.clipRect = NRectT<int>(0, 0, 3, 8);
+    m.FillCircle(NVector2DT<int>(4, 4), 4, NAlphaOp::Set{127});
+    EXPECT_EQ(m.At(3, 4), (255 * 128) >> 8);
+    EXPECT_EQ(m.At(4, 4), 7);
+    EXPECT_EQ(m.At(8, 4), 7);
+}
 
 TEST(NBitmapShapes, CirclesAndArcsGiveTheirKnownCoverages)
 {
