@@ -346,3 +346,77 @@ TEST(NBitmapShapes, PolygonsFillByNonZeroWinding)
     far.FillPolygon(nan, NVector2DT<int>(0, 0), Copy());
     EXPECT_EQ(Touched(far), 0);
 }
+
+// Filled rectangles reach the colour operations' shape step unchanged: one pixel each
+// over the reference's ramps, the colour's alpha carrying the ramp's weight.
+TEST(NBitmapShapes, FilledRectanglesEqualTheColourOperationsReference)
+{
+    struct Case
+    {
+        int op, weight, destAlpha;
+    } const cases[] = {{NColorOp::AlphaBlend, 255, 255}, {NColorOp::Copy, 128, 255}, {NColorOp::Overlay, 254, 0},
+                       {NColorOp::Add, 64, 128},         {NColorOp::Color, 255, 255}, {NColorOp::Lighten, 127, 255},
+                       {NColorOp::DarkenByContrast, 255, 128}};
+    NBitmap target(NVector2DT<int>(256, 256));
+    for (Case const& c : cases)
+    {
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                target.Pixel(x, y) = NColor(uint8_t(x), uint8_t(x + 85), uint8_t(x * 5 + 7), uint8_t(c.destAlpha));
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+            {
+                // Full coverage weighs by the colour's alpha alone.
+                uint8_t const q = uint8_t((((x ^ y) & 255) * (c.weight + 1)) >> 8);
+                NColor const k(uint8_t(y), uint8_t(y * 3 + 1), uint8_t(255 - y), q);
+                NColorOp::Dispatch(c.op, k, [&](auto f) { target.FillRectangle(NRectT<int>(x, y, x, y), f); });
+            }
+        tooltest::ToolResult const ref = tooltest::CaptureTool(
+            {tooltest::kPython, Script("colorops_oracle.py"), "case", std::to_string(c.op), std::to_string(c.weight),
+             std::to_string(c.destAlpha), "shape"},
+            std::string(), "/dev/null");
+        ASSERT_EQ(ref.status, 0);
+        ASSERT_EQ(ref.output.size(), size_t(256 * 256 * 4));
+        EXPECT_EQ(FirstDifference(target.pixels, ref.output, 256), "none") << NColorOp::Names[c.op];
+    }
+}
+
+// Outlines, circles, masks and polygons of up to 64 edges allocate nothing; larger
+// polygons only grow their edge lists.
+TEST(NBitmapShapes, ShapesDoNotAllocate)
+{
+    NBitmap b = Canvas(64, 64);
+    NAlphaMask m;
+    m.Create(NVector2DT<int>(33, 33));
+    NPolygonT<NVector2DT<int> > small, large;
+    for (int k = 0; k < 30; ++k)
+        small.Add(NVector2DT<int>(32 + (k % 2 ? 10 : 30) * (k % 4 < 2 ? 1 : -1), 2 * k));
+    for (int k = 0; k < 3000; ++k)
+        large.Add(NVector2DT<int>(k % 2 ? 0 : 63, k / 40));
+    NPolygonT<NVector2DT<double> > smallF;
+    for (auto const& p : small)
+        smallF.Add(NVector2DT<double>(p.x + 0.5, p.y + 0.25));
+    NArray<NVector2DT<int>, 3, 0> corners;
+    corners[0] = {1, 1}, corners[1] = {60, 9}, corners[2] = {9, 60};
+    int64_t smallCount = 0, largeCount = 0;
+    {
+        zntest::AllocationScope scope;
+        auto op = NColorOp::AlphaBlendOp{NColor(9, 9, 9, 100)};
+        b.Rectangle(NRectT<int>(1, 1, 60, 60), op);
+        b.FillRectangle(NRectT<int>(1, 1, 60, 60), op);
+        b.RoundRectangle(NRectT<int>(1, 1, 60, 60), 9, op);
+        b.FillRoundRectangle(NRectT<int>(1, 1, 60, 60), 9, op);
+        b.Circle(NVector2DT<int>(30, 30), 20, op);
+        b.FillCircle(NVector2DT<int>(30, 30), 20, op);
+        m.FillCircle(NVector2DT<int>(16, 16), 16, NAlphaOp::Set{200});
+        b.FillPolygon(small, NVector2DT<int>(0, 0), op);
+        b.FillPolygon(smallF, NVector2DT<int>(0, 0), op);
+        b.FillPolygon(corners, op);
+        smallCount = scope.Count();
+        b.FillPolygon(large, NVector2DT<int>(0, 0), op);
+        largeCount = scope.Count() - smallCount;
+    }
+    EXPECT_EQ(smallCount, 0);
+    EXPECT_GT(largeCount, 0);
+    EXPECT_LE(largeCount, 40);
+}
