@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -419,4 +422,82 @@ TEST(NBitmapShapes, ShapesDoNotAllocate)
     EXPECT_EQ(smallCount, 0);
     EXPECT_GT(largeCount, 0);
     EXPECT_LE(largeCount, 40);
+}
+
+// Each shape alone against cairo's anti-aliased coverage: totals within 1 % and
+// differences only where cairo's picture has an edge within one pixel. Polygons are point
+// sampled with their boundary, so a simple lattice polygon covers its area plus half its
+// boundary's lattice points plus one (Pick). Outlines are one pixel thick along their
+// major axis, so a quarter arc of radius r covers 2√2·r where a stroke covers πr/2.
+TEST(NBitmapShapes, ShapesAgreeWithCairo)
+{
+    int const w = 120, h = 120;
+    std::vector<std::string> const shapes = {
+        "fillcircle 60 60 40", "fillcircle 50 61 25", "circle 60 60 45",    "circle 58 57 30",
+        "fillrect 10 20 99 70", "rect 5 9 110 100",   "fillroundrect 5 10 110 100 20", "fillroundrect 20 20 90 60 12",
+        "roundrect 5 10 110 100 20", "roundrect 8 8 100 50 9",
+        "polyi 0 0 3 10 10 110 30 40 105", "polyi 0 0 5 10 10 110 10 110 110 60 40 10 110",
+        "polyi 0 0 6 20 5 100 17 115 60 90 110 30 100 4 55"};
+    std::vector<std::string> argv = {tooltest::kPython, Script("shapes_cairo.py"), std::to_string(w), std::to_string(h)};
+    argv.insert(argv.end(), shapes.begin(), shapes.end());
+    tooltest::ToolResult const ref = tooltest::CaptureTool(argv, std::string(), "/dev/null");
+    ASSERT_EQ(ref.status, 0) << ref.output;
+    ASSERT_EQ(ref.output.size(), shapes.size() * size_t(w * h));
+    for (size_t s = 0; s < shapes.size(); ++s)
+    {
+        auto cairo = [&](int x, int y) {
+            return (x < 0 || y < 0 || x >= w || y >= h) ? 0 : int(uint8_t(ref.output[s * size_t(w * h) + size_t(y * w + x)]));
+        };
+        NBitmap b(NVector2DT<int>(w, h));
+        b.Fill(NColor(0, 0, 0, 0));
+        int op = NColorOp::Copy;
+        NColor color(255, 255, 255, 255);
+        DrawCommand(b, shapes[s], op, color);
+        double ours = 0, theirs = 0;
+        int outside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                int const a = b.Pixel(x, y).a, c = cairo(x, y);
+                ours += a, theirs += c;
+                if (a == c)
+                    continue;
+                int low = 255, high = 0;
+                for (int j = -1; j <= 1; ++j)
+                    for (int i = -1; i <= 1; ++i)
+                        low = std::min(low, cairo(x + i, y + j)), high = std::max(high, cairo(x + i, y + j));
+                outside += (low == high);
+            }
+        if (shapes[s].rfind("polyi", 0) == 0)
+        {
+            // Lattice points on the boundary: gcd of each edge's steps.
+            std::istringstream in(shapes[s].substr(6));
+            int ox, oy, n;
+            in >> ox >> oy >> n;
+            std::vector<int> p(size_t(2 * n));
+            for (int& q : p)
+                in >> q;
+            int boundary = 0;
+            for (int k = 0; k < n; ++k)
+            {
+                int const j = (k + 1) % n;
+                boundary += std::gcd(std::abs(p[size_t(2 * j)] - p[size_t(2 * k)]),
+                                     std::abs(p[size_t(2 * j + 1)] - p[size_t(2 * k + 1)]));
+            }
+            theirs += 255.0 * (boundary / 2.0 + 1.0);
+        }
+        std::istringstream words(shapes[s]);
+        std::string name;
+        std::vector<int> v;
+        words >> name;
+        for (int q; words >> q;)
+            v.push_back(q);
+        if (name == "circle" || name == "roundrect")
+        {
+            double const r = name == "circle" ? v[2] : v[4];
+            theirs -= 255.0 * (2.0 * M_PI - 4.0 * std::sqrt(2.0)) * r;
+        }
+        EXPECT_NEAR(ours / theirs, 1.0, 0.01) << shapes[s] << ": " << ours / 255 << " against " << theirs / 255;
+        EXPECT_EQ(outside, 0) << shapes[s] << ": pixels differing away from every edge";
+    }
 }
