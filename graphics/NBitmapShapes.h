@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace NBitmapShapesDetail
 {
@@ -132,29 +133,65 @@ void NBitmap::ArcStep(NVector2DT<int> const* centres, int radius, Op const& op) 
     auto at = [&](int i, long long dx, long long dy, unsigned c) {
         ShapePixel(centres[i].x + sx[i] * dx, centres[i].y + sy[i] * dy, c, op);
     };
-    long long k = 1;
-    float s = std::sqrt(r2 - 1.0f);
-    long long n = (long long)(s + 1.0f);
-    float e = std::fabs(float(n) - s);
-    while (k + 1 < n)
-    {
-        unsigned const c = unsigned(int(std::fma(-255.0f, e, 255.0f)));
-        for (int i = 0; i < 4; ++i)
+    auto rowOf = [&](long long k) { return (long long)(std::sqrt(r2 - float(k) * float(k)) + 1.0f); };
+    // The steps run while k + 1 < n(k), and n only falls as k grows: find the last one.
+    long long lo = 1, hi = radius; // the condition holds below hi's first failure, fails at radius
+    if (!(lo + 1 < rowOf(lo)))
+        hi = lo;
+    else
+        while (hi - lo > 1)
         {
-            at(i, k, n, c);
-            at(i, n, k, c);
+            long long const mid = lo + (hi - lo) / 2;
+            (mid + 1 < rowOf(mid) ? lo : hi) = mid;
         }
-        if (c != 255)
+    long long const kEnd = hi;
+    // Every pixel of step k has k as one offset, so only the k that reach the clip
+    // rectangle's columns or rows from some centre are walked; huge radii stay cheap.
+    struct Range
+    {
+        long long from, to;
+    } ranges[8];
+    int count = 0;
+    auto addAbs = [&](long long a, long long b) {
+        long long const from = a <= 0 && b >= 0 ? 0 : std::min(a < 0 ? -a : a, b < 0 ? -b : b);
+        long long const to = std::max(a < 0 ? -a : a, b < 0 ? -b : b);
+        ranges[count] = Range{std::max(from, 1LL), std::min(to, kEnd - 1)};
+        if (ranges[count].from <= ranges[count].to)
+            ++count;
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        addAbs((long long)clipRect.left - centres[i].x, (long long)clipRect.right - centres[i].x);
+        addAbs((long long)clipRect.top - centres[i].y, (long long)clipRect.bottom - centres[i].y);
+    }
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && ranges[j].from < ranges[j - 1].from; --j)
+            std::swap(ranges[j], ranges[j - 1]);
+    long long done = 0; // steps up to here are drawn
+    for (int q = 0; q < count; ++q)
+        for (long long k = std::max(ranges[q].from, done + 1); k <= ranges[q].to; ++k)
+        {
+            float const s = std::sqrt(r2 - float(k) * float(k));
+            long long const n = (long long)(s + 1.0f);
+            float const e = std::fabs(float(n) - s);
+            unsigned const c = unsigned(int(std::fma(-255.0f, e, 255.0f)));
             for (int i = 0; i < 4; ++i)
             {
-                at(i, k, n - 1, 255 - c);
-                at(i, n - 1, k, 255 - c);
+                at(i, k, n, c);
+                at(i, n, k, c);
             }
-        ++k;
-        s = std::sqrt(r2 - float(k) * float(k));
-        n = (long long)(s + 1.0f);
-        e = std::fabs(float(n) - s);
-    }
+            if (c != 255)
+                for (int i = 0; i < 4; ++i)
+                {
+                    at(i, k, n - 1, 255 - c);
+                    at(i, n - 1, k, 255 - c);
+                }
+            done = k;
+        }
+    long long const k = kEnd;
+    float const s = std::sqrt(r2 - float(k) * float(k));
+    long long const n = (long long)(s + 1.0f);
+    float const e = std::fabs(float(n) - s);
     unsigned const c = unsigned(int(std::fma(-255.0f, e, 255.0f)));
     if (k < n)
     {

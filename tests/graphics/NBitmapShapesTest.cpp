@@ -337,6 +337,12 @@ TEST(NBitmapShapes, PolygonsFillByNonZeroWinding)
         EXPECT_EQ(on, 1) << "line " << y;
     }
 
+    // Huge outlines walk only the steps that reach the clip.
+    NBitmap huge = Canvas();
+    huge.Circle(NVector2DT<int>(16, 2000000016), 2000000000, Copy());
+    huge.RoundRectangle(NRectT<int>(-2000000000, -2000000000, 2000000000, 31), 2000000000, Copy());
+    EXPECT_GT(Touched(huge), 0);
+
     // Far outside coordinates stay clipped and end promptly.
     NBitmap far = Canvas();
     far.FillPolygon(Ring({{5, -2000000000}, {20, 2000000000}, {-5, 2000000000}}), NVector2DT<int>(0, 0), Copy());

@@ -295,6 +295,9 @@ def gallery():
     cmds.append("op 1 250 250 250 255")
     cmds.append("fillcircle 158 97 4")
     cmds.append("circle -2 50 6")
+    cmds.append("op 12 255 255 255 255")
+    cmds.append("circle 80 -99950 100000")
+    cmds.append("roundrect -300 -300 400 90 2000")
     return cmds
 
 
