@@ -1,8 +1,11 @@
+# rectangles, circles and polygons
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBitmapShapesTest.cpp
+)
 # bitmaps, masks, colour operations
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBitmapTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAlphaMaskTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NColorOpTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NBitmapShapesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGraphColorsTest.cpp
 )
