@@ -288,6 +288,9 @@ def gallery():
     cmds.append("polyi 0 0 4 110 70 160 76 140 120 118 99")
     cmds.append("fillcircle 150 78 6")
     cmds.append("circle 121 94 5")
+    cmds.append("op 1 255 128 0 220")
+    cmds.append("fillcircle 135 80 6")
+    cmds.append("fillroundrect 118 90 140 99 5")
     cmds.append("clip 0 0 159 99")
     cmds.append("op 1 20 20 240 150")
     cmds.append("polyi 0 0 4 84 -9000 159 40 140 99 60 30")
@@ -295,6 +298,13 @@ def gallery():
     cmds.append("op 1 250 250 250 255")
     cmds.append("fillcircle 158 97 4")
     cmds.append("circle -2 50 6")
+    # a ring of 120 points: edge lists beyond their inner room
+    star = []
+    for k in range(120):
+        rad = 45 if k % 2 else 20
+        star += [int(80 + rad * np.cos(k * np.pi / 60)), int(50 + rad * np.sin(k * np.pi / 60))]
+    cmds.append("op 1 0 90 255 90")
+    cmds.append("polyi 0 0 120 " + " ".join(str(v) for v in star))
     cmds.append("op 12 255 255 255 255")
     cmds.append("circle 80 -99950 100000")
     cmds.append("roundrect -300 -300 400 90 2000")
