@@ -55,8 +55,8 @@ def draw(cr, name, v):
 def main():
     w, h = int(sys.argv[1]), int(sys.argv[2])
     out = sys.stdout.buffer
-    for spec in sys.argv[3:]:
-        words = spec.split()
+    for shape in sys.argv[3:]:
+        words = shape.split()
         surface = cairo.ImageSurface(cairo.FORMAT_A8, w, h)
         cr = cairo.Context(surface)
         cr.set_antialias(cairo.ANTIALIAS_GRAY)
