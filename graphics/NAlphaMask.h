@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "base/core/NColor.h"
@@ -74,6 +76,38 @@ public:
             uint8_t const* in = source.coverage + (long long)sy * source.width;
             for (int x = dest.left, sx = sourcePosition.x; x <= dest.right; ++x, ++sx)
                 out[x] = op(out[x], invert != 0 ? 255u - in[sx] : unsigned(in[sx]));
+        }
+    }
+
+    // An anti-aliased disc through the operation: the outermost pixel of each row, and
+    // every pixel of the top and bottom rows, by their distance from the rim, the rest
+    // at full coverage. Clipped row by row and column by column.
+    template <class Op>
+    void FillCircle(NVector2DT<int> const& centre, int radius, Op op) noexcept
+    {
+        if (coverage == nullptr || radius < 0)
+            return;
+        long long const cx = centre.x, cy = centre.y, r = radius;
+        long long const first = std::max(-r, clipRect.top - cy), last = std::min(r, clipRect.bottom - cy);
+        float const rf = float(radius);
+        for (long long dy = first; dy <= last; ++dy)
+        {
+            float const h = float(dy < 0 ? -dy : dy) - 0.5f;
+            float const under = rf * rf - h * h;
+            long long const e = under < 0.0f ? 0 : (long long)std::floor(std::sqrt(under) + 0.5f);
+            long long const left = std::max(-e, clipRect.left - cx), right = std::min(e, clipRect.right - cx);
+            bool const rim = dy == -r || dy == r;
+            uint8_t* const row = coverage + (cy + dy) * width + cx;
+            for (long long dx = left; dx <= right; ++dx)
+            {
+                unsigned c = 255;
+                if (rim || dx == -e || dx == e)
+                {
+                    float const d = rf + 1.0f - std::sqrt(float(dx * dx + dy * dy));
+                    c = unsigned(std::rint((d < 0.0f ? 0.0f : d > 1.0f ? 1.0f : d) * 255.0f));
+                }
+                row[dx] = op(row[dx], c);
+            }
         }
     }
 

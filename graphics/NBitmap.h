@@ -2,7 +2,10 @@
 
 #include <cstdint>
 
+#include "base/core/NArrayBase.h"
 #include "base/core/NColor.h"
+#include "base/core/NListT.h"
+#include "base/core/NPolygonT.h"
 #include "graphics/NBaseBitmap.h"
 
 class NAlphaMask;
@@ -146,6 +149,50 @@ public:
 
     // ---- rectangles, circles and polygons ----
 
+    // One non-horizontal edge of a polygon ring: x on the current line in 16.16 fixed
+    // point, the upper and the lower end, and +1 when the ring runs down along it.
+    struct PolygonEdge
+    {
+        int32_t xFixed;
+        int32_t xTop, yTop;
+        int32_t xBottom, yBottom;
+        int32_t direction;
+    };
+    // An edge crossing the current scan line.
+    struct PolygonEdgeWorking : PolygonEdge
+    {
+    };
+    // Small polygons keep their edges inside the lists, on the caller's stack.
+    using PolygonEdgeList = NListT<PolygonEdge, NItemType::Value, 0, 64>;
+    using PolygonWorkingList = NListT<PolygonEdgeWorking, NItemType::Value, 0, 64>;
+
+    // Shapes through a colour operation's shape step, clipped pixel by pixel. Rectangles
+    // may come with their corners in any order. Pixels of coverage 0 are left alone.
+    template <class Op>
+    void Rectangle(NRectT<int> const& rect, Op op) noexcept;
+    template <class Op>
+    void FillRectangle(NRectT<int> rect, Op op) noexcept;
+    template <class Op>
+    void RoundRectangle(NRectT<int> rect, int radius, Op op) noexcept;
+    template <class Op>
+    void FillRoundRectangle(NRectT<int> rect, int radius, Op op) noexcept;
+    template <class Op>
+    void Circle(NVector2DT<int> const& centre, int radius, Op op) noexcept;
+    template <class Op>
+    void FillCircle(NVector2DT<int> const& centre, int radius, Op op) noexcept;
+    // Non-zero winding fills of a closed ring; vertices land on whole pixels (double
+    // points are truncated after the offset), x within -32768..32767. The edge lists
+    // grow on the heap only beyond 64 edges, and their sort beyond 8533.
+    template <class Op>
+    void FillPolygon(NArray<NVector2DT<int>, 3, 0> const& corners, Op op);
+    template <class Op>
+    void FillPolygon(NPolygonT<NVector2DT<int> > const& points, NVector2DT<int> const& offset, Op op);
+    template <class Op>
+    void FillPolygon(NPolygonT<NVector2DT<double> > const& points, NVector2DT<int> const& offset, Op op);
+    // Fills from the edges (sorted here).
+    template <class Op>
+    void FillPolygonProcessing(PolygonEdgeList& edges, Op op);
+
     // ---- composites ----
 
     // ---- resampling and adjustments ----
@@ -198,6 +245,24 @@ public:
     NVector2DT<double> currentPointF;
 
 private:
+    // Lines above the clip that a polygon fill steps through before drawing.
+    static constexpr int PolygonLeadLines = 4096;
+    bool HasShapeTarget() const noexcept { return !palettised && pixels != nullptr; }
+    template <class Op>
+    void ShapePixel(long long x, long long y, unsigned coverage, Op const& op) noexcept;
+    template <class Op>
+    void ShapeSpan(long long y, long long x0, long long x1, unsigned coverage, Op const& op) noexcept;
+    template <class Op>
+    void ShapeColumn(long long x, long long y0, long long y1, Op const& op) noexcept;
+    // The anti-aliased quarter circles on four centres (left-top, right-top, left-bottom,
+    // right-bottom), pointing away from each other.
+    template <class Op>
+    void ArcStep(NVector2DT<int> const* centres, int radius, Op const& op) noexcept;
+    static int32_t PolygonEdgeX(PolygonEdge const& e, long long line) noexcept;
+    static void AddPolygonEdge(PolygonEdgeList& edges, NVector2DT<int> from, NVector2DT<int> to);
+    template <class Op>
+    void PolygonSpans(PolygonWorkingList const& working, long long y, Op const& op) noexcept;
+
     // Releases descriptor and storage and leaves the bitmap empty.
     void Release() noexcept;
     // Allocates a palettised block for the size and points its index reference at itself.
@@ -215,5 +280,6 @@ private:
 #include "graphics/NBitmapLines.h"
 
 // ---- shape definitions ----
+#include "graphics/NBitmapShapes.h"
 
 // ---- composite definitions ----

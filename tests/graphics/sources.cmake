@@ -1,3 +1,7 @@
+# rectangles, circles and polygons
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NBitmapShapesTest.cpp
+)
 # bitmaps, masks, colour operations
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBitmapTest.cpp
