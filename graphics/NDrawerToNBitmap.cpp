@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "base/strings/NStringFormatter.h"
+#include "graphics/NAlphaMask.h"
 #include "graphics/NBitmap.h"
+#include "graphics/NLineParams.h"
 
 namespace
 {
@@ -53,14 +55,20 @@ void NDrawerToNBitmap::ReportException(char const* operation) noexcept
     }
 }
 
-// Block transfers. A bitmap source's functor carries the call's alpha as (255, 255, 255, alpha).
+// Block transfers. A bitmap source's functor carries the call's alpha as (255, 255, 255, alpha);
+// a mask's carries the call's colour. An op outside 1..26 matches no case of the dispatch.
 
-void NDrawerToNBitmap::PatBltFromRect(NRectT<int>, NBitmap& source, NRectT<int>, uint8_t, NColorOp::Enum op)
+void NDrawerToNBitmap::PatBltFromRect(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                                      NColorOp::Enum op)
 {
     Guarded("NDrawerToNBitmap::PatBltFromRect", [&] {
-        if (target == nullptr || !IsDrawingOp(op) || source.IsEmpty())
+        if (target == nullptr || source.IsEmpty())
             return;
-        // The tiled transfer's primitive is not in the bitmap yet: nothing is drawn.
+        NBitmap& into = *target;
+        // The pattern is anchored at the unclipped target's corner.
+        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha), [&](auto functor) {
+            into.PatBltFromRect(r, source, sourceRect, functor, r.left, r.top);
+        });
     });
 }
 
@@ -76,21 +84,28 @@ void NDrawerToNBitmap::BitBlt(NRectT<int> r, NBitmap& source, NVector2DT<int> so
     });
 }
 
-void NDrawerToNBitmap::AlphaMask(NRectT<int>, NAlphaMask&, NVector2DT<int>, NColor, NColorOp::Enum op)
+void NDrawerToNBitmap::AlphaMask(NRectT<int> r, NAlphaMask& mask, NVector2DT<int> maskPosition, NColor color,
+                                 NColorOp::Enum op)
 {
     Guarded("NDrawerToNBitmap::AlphaMask", [&] {
-        if (target == nullptr || !IsDrawingOp(op))
+        if (target == nullptr)
             return;
-        // The mask transfer's primitive is not in the bitmap yet: nothing is drawn.
+        NBitmap& into = *target;
+        NColorOp::Dispatch(op, color, [&](auto functor) { into.AlphaMask(r, mask, maskPosition, functor, 0); });
     });
 }
 
-void NDrawerToNBitmap::StretchBlt(NRectT<int>, NBitmap&, NRectT<int>, uint8_t, NColorOp::Enum op)
+void NDrawerToNBitmap::StretchBlt(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                                  NColorOp::Enum op)
 {
     Guarded("NDrawerToNBitmap::StretchBlt", [&] {
-        if (target == nullptr || !IsDrawingOp(op))
+        if (target == nullptr)
             return;
-        // The stretching primitive is not in the bitmap yet: nothing is drawn.
+        NBitmap& into = *target;
+        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha), [&](auto functor) {
+            into.StretchBlt(r, source, float(sourceRect.left), float(sourceRect.top), float(sourceRect.right),
+                            float(sourceRect.bottom), functor, 1);
+        });
     });
 }
 
@@ -116,40 +131,59 @@ void NDrawerToNBitmap::BitBltImage(NRectT<int> r, NAlphaMask& mask, NVector2DT<i
     AlphaMask(r, mask, maskPosition, color, op);
 }
 
-void NDrawerToNBitmap::StretchBltH(NRectT<int>, NBitmap& source, NRectT<int>, uint8_t, NColorOp::Enum op)
+void NDrawerToNBitmap::StretchBltH(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                                   NColorOp::Enum op)
 {
     Guarded("NDrawerToNBitmap::StretchBltH", [&] {
-        if (target == nullptr || !IsDrawingOp(op) || source.IsEmpty())
+        if (target == nullptr || source.IsEmpty())
             return;
-        // The horizontal stretch's primitive is not in the bitmap yet: nothing is drawn.
+        NBitmap& into = *target;
+        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha), [&](auto functor) {
+            into.StretchBltH(r, source, float(sourceRect.left), sourceRect.top, float(sourceRect.right),
+                             sourceRect.bottom, functor);
+        });
     });
 }
 
-void NDrawerToNBitmap::StretchBltV(NRectT<int>, NBitmap& source, NRectT<int>, uint8_t, NColorOp::Enum op)
+void NDrawerToNBitmap::StretchBltV(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                                   NColorOp::Enum op)
 {
     Guarded("NDrawerToNBitmap::StretchBltV", [&] {
-        if (target == nullptr || !IsDrawingOp(op) || source.IsEmpty())
+        if (target == nullptr || source.IsEmpty())
             return;
-        // The vertical stretch's primitive is not in the bitmap yet: nothing is drawn.
+        NBitmap& into = *target;
+        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha), [&](auto functor) {
+            into.StretchBltV(r, source, sourceRect.left, float(sourceRect.top), sourceRect.right,
+                             float(sourceRect.bottom), functor);
+        });
     });
 }
 
-void NDrawerToNBitmap::RotatedBlt(NRectT<int>, NBitmap& source, NRectT<int>, float, uint8_t, NColorOp::Enum op)
+void NDrawerToNBitmap::RotatedBlt(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, float angle, uint8_t alpha,
+                                  NColorOp::Enum op)
 {
     Guarded("NDrawerToNBitmap::RotatedBlt", [&] {
-        if (target == nullptr || !IsDrawingOp(op) || source.IsEmpty())
+        if (target == nullptr || source.IsEmpty())
             return;
-        // The rotating primitive is not in the bitmap yet: nothing is drawn.
+        NBitmap& into = *target;
+        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha), [&](auto functor) {
+            into.RotatedBlt(r, source, float(sourceRect.left), float(sourceRect.top), float(sourceRect.right),
+                            float(sourceRect.bottom), angle, functor);
+        });
     });
 }
 
-void NDrawerToNBitmap::StretchBltArc(NRectT<int>, NBitmap& source, NRectT<int>, double, double, uint8_t,
-                                     NColorOp::Enum op)
+void NDrawerToNBitmap::StretchBltArc(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, double angle0,
+                                     double angle1, uint8_t alpha, NColorOp::Enum op)
 {
     Guarded("NDrawerToNBitmap::StretchBltArc", [&] {
-        if (target == nullptr || !IsDrawingOp(op) || source.IsEmpty())
+        if (target == nullptr || source.IsEmpty())
             return;
-        // The arc transfer's primitive is not in the bitmap yet: nothing is drawn.
+        NBitmap& into = *target;
+        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha), [&](auto functor) {
+            into.StretchBltArc(r, source, float(sourceRect.left), float(sourceRect.top), float(sourceRect.right),
+                               float(sourceRect.bottom), angle0, angle1, functor);
+        });
     });
 }
 
@@ -163,32 +197,64 @@ void NDrawerToNBitmap::AlignedTextOutCore(NFont&, NRectT<int>, NStringT<60> cons
     });
 }
 
-// Lines: their primitives are not in the bitmap yet, so these slots draw nothing.
+// Lines, in the call's colour. The pen calls count even when they draw nothing.
 
-void NDrawerToNBitmap::LineTo(NVector2DT<int> const&, NLineParams const&)
+void NDrawerToNBitmap::LineTo(NVector2DT<int> const& p, NLineParams const& params)
 {
-    Guarded("NDrawerToNBitmap::LineTo", [] {});
+    if (target != nullptr)
+    {
+        NBitmap& into = *target;
+        if (lineCounter <= 0)
+            into.currentPoint = p;
+        else
+            Guarded("NDrawerToNBitmap::LineTo", [&] {
+                NColorOp::Dispatch(params.op, params.color, [&](auto functor) { into.LineTo(p, functor); });
+            });
+    }
+    ++lineCounter;
 }
 
-void NDrawerToNBitmap::Line(NVector2DT<int> const&, NVector2DT<int> const&, NLineParams const&)
+void NDrawerToNBitmap::Line(NVector2DT<int> const& a, NVector2DT<int> const& b, NLineParams const& params)
 {
-    Guarded("NDrawerToNBitmap::Line", [] {});
+    Guarded("NDrawerToNBitmap::Line", [&] {
+        if (target == nullptr)
+            return;
+        NBitmap& into = *target;
+        NColorOp::Dispatch(params.op, params.color, [&](auto functor) { into.Line(a, b, functor); });
+    });
 }
 
-void NDrawerToNBitmap::LineToF(NVector2DT<double> const&, NLineParams const&)
+void NDrawerToNBitmap::LineToF(NVector2DT<double> const& p, NLineParams const& params)
 {
-    Guarded("NDrawerToNBitmap::LineToF", [] {});
+    if (target != nullptr)
+    {
+        NBitmap& into = *target;
+        if (lineCounter <= 0)
+            into.currentPointF = p;
+        else
+            Guarded("NDrawerToNBitmap::LineToF", [&] {
+                NColorOp::Dispatch(params.op, params.color, [&](auto functor) { into.LineToF(p, functor); });
+            });
+    }
+    ++lineCounter;
 }
 
-void NDrawerToNBitmap::LineF(NVector2DT<double> const&, NVector2DT<double> const&, NLineParams const&)
+void NDrawerToNBitmap::LineF(NVector2DT<double> const& a, NVector2DT<double> const& b, NLineParams const& params)
 {
-    Guarded("NDrawerToNBitmap::Line", [] {});
+    Guarded("NDrawerToNBitmap::Line", [&] {
+        if (target == nullptr)
+            return;
+        NBitmap& into = *target;
+        NColorOp::Dispatch(params.op, params.color, [&](auto functor) { into.LineF(a, b, functor); });
+    });
 }
 
 void NDrawerToNBitmap::LineFinish()
 {
     lineCounter = 0;
 }
+
+// The polygon forms wait for the point list type: they draw nothing yet.
 
 void NDrawerToNBitmap::PolyLine(NPolygonT<NVector2DT<int> >&, NLineParams const&, NVector2DT<int> const&)
 {
@@ -226,9 +292,10 @@ void NDrawerToNBitmap::PaintHorizontalIntervalGraph(NPolygonT<NVector2DT<double>
     });
 }
 
-void NDrawerToNBitmap::SetPixel(NVector2DT<int> const&, NColor)
+void NDrawerToNBitmap::SetPixel(NVector2DT<int> const& p, NColor color)
 {
-    // Stored by the line group's pixel write, which is not in the bitmap yet.
+    if (target != nullptr)
+        target->SetPixel(p, color);
 }
 
 // Shapes: their primitives are not in the bitmap yet, so these slots draw nothing.

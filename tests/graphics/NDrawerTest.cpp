@@ -14,13 +14,14 @@
 #include "graphics/NDrawerUsingStyle.h"
 #include "graphics/NFont.h"
 #include "graphics/NGraphColors.h"
+#include "graphics/NLineParams.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
 {
-// Line parameters and polygons only travel by reference through the drawers here, so
-// the tests hand on references to a blank block and compare identities.
+// Polygons only travel by reference through the drawers here, so the tests hand on
+// references to a blank block and compare identities.
 alignas(16) unsigned char blank[256];
 template <class T>
 T& Blank(int slot = 0)
@@ -143,7 +144,7 @@ TEST(NDrawer, AViewShiftsTargetsByItsOriginOnce)
     NBitmap bitmap;
     NAlphaMask mask;
     NFont font;
-    NLineParams const& line = Blank<NLineParams>(0);
+    NLineParams const line{NColor(1, 2, 3, 4), 1, NColorOp::AlphaBlend};
     auto& polygon = Blank<NPolygonT<NVector2DT<int> > >(1);
     auto& curve = Blank<NPolygonT<NVector2DT<double> > >(2);
     NGraphColorsConstant colors{NColor(), NColor()};
@@ -258,7 +259,7 @@ TEST(NDrawer, WithoutAnInnerDrawerLookupsAreNeutralAndDrawingIsNothing)
     EXPECT_EQ(drawer.GetWidth(), 0);
     EXPECT_TRUE(drawer.GetClipRect().IsEmpty());
     NBitmap bitmap(NVector2DT<int>(2, 2));
-    NLineParams const& line = Blank<NLineParams>(0);
+    NLineParams const line{NColor(1, 2, 3, 4), 1, NColorOp::AlphaBlend};
     drawer.SetClipRect(NRectT<int>(0, 0, 1, 1));
     drawer.BitBlt(NRectT<int>(0, 0, 1, 1), bitmap, NVector2DT<int>(), 255, NColorOp::Copy);
     drawer.FillRectangle(NRectT<int>(0, 0, 1, 1), NColor(), NColorOp::Copy);
@@ -565,4 +566,235 @@ TEST(NDrawerUsingStyle, WithoutAStyleTheDrawerBehindAnswers)
     NDrawerUsingStyle<NDrawer> alone(nullptr, nullptr);
     EXPECT_EQ(alone.GetMetrics(NStyleMetrics::kLabelSpace), 0);
     EXPECT_EQ(alone.ConvertStandardX(9), 9);
+}
+
+namespace
+{
+// A target with something under every pixel, and a clip that cuts every case.
+void Prime(NBitmap& b)
+{
+    for (int y = 0; y < b.GetHeight(); ++y)
+        for (int x = 0; x < b.GetWidth(); ++x)
+            b.Pixel(x, y) = NColor(uint8_t(x * 17), uint8_t(y * 23 + 5), uint8_t(x * y + 40), uint8_t(90 + x + y));
+    b.SetClipRect(NRectT<int>(1, 1, 14, 10));
+}
+
+bool SamePixels(NBitmap const& a, NBitmap const& b)
+{
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (!(a.Pixel(x, y) == b.Pixel(x, y)))
+                return false;
+    return true;
+}
+
+// The template's instance for one of two operations: checks both that the switch picks the
+// instance of the op and that the functor carries the expected colour.
+using Expected = std::function<void(NBitmap&, NColorOp::Enum, NColor)>;
+template <class Body>
+Expected Via(Body body)
+{
+    return [body](NBitmap& b, NColorOp::Enum op, NColor c) {
+        if (op == NColorOp::AlphaBlend)
+            body(b, NColorOp::AlphaBlendOp{c});
+        else
+            body(b, NColorOp::DifferenceOp{c});
+    };
+}
+
+struct DispatchCase
+{
+    char const* name;
+    std::function<void(NDrawer&, NColorOp::Enum)> call;
+    Expected expected;
+    bool bitmapSource; // the functor is (255, 255, 255, alpha), else the call's colour
+};
+} // namespace
+
+// Each connected slot draws what its bitmap template draws with the functor the slot should
+// build; ops 0 and 27 draw nothing; none of it allocates.
+TEST(NDrawerToNBitmap, EverySlotDrawsAsItsTemplate)
+{
+    NBitmap source(NVector2DT<int>(6, 5));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            source.Pixel(x, y) = NColor(uint8_t(40 * x), uint8_t(50 * y), uint8_t(200 - 30 * x), uint8_t(60 + 38 * y));
+    NAlphaMask mask;
+    mask.Create(NVector2DT<int>(6, 5));
+    for (int i = 0; i < 30; ++i)
+        mask.GetCoverage()[i] = uint8_t(i * 9);
+    uint8_t const alpha = 200;
+    NColor const colour(10, 200, 30, 180);
+    auto params = [&](NColorOp::Enum op) { return NLineParams{colour, 3, op}; };
+    using Vi = NVector2DT<int>;
+    using Vd = NVector2DT<double>;
+    using Ri = NRectT<int>;
+    DispatchCase const cases[] = {
+        {"PatBltFromRect",
+         [&](NDrawer& d, NColorOp::Enum op) { d.PatBltFromRect(Ri(-1, 2, 12, 9), source, Ri(1, 1, 3, 2), alpha, op); },
+         Via([&](NBitmap& b, auto f) { b.PatBltFromRect(Ri(-1, 2, 12, 9), source, Ri(1, 1, 3, 2), f, -1, 2); }), true},
+        {"BitBlt", [&](NDrawer& d, NColorOp::Enum op) { d.BitBlt(Ri(2, 1, 9, 8), source, Vi(1, 0), alpha, op); },
+         Via([&](NBitmap& b, auto f) { b.BitBlt(Ri(2, 1, 9, 8), source, Vi(1, 0), f); }), true},
+        {"AlphaMask", [&](NDrawer& d, NColorOp::Enum op) { d.AlphaMask(Ri(3, 2, 10, 9), mask, Vi(1, 1), colour, op); },
+         Via([&](NBitmap& b, auto f) { b.AlphaMask(Ri(3, 2, 10, 9), mask, Vi(1, 1), f, 0); }), false},
+        {"StretchBlt",
+         [&](NDrawer& d, NColorOp::Enum op) { d.StretchBlt(Ri(0, 0, 13, 11), source, Ri(1, 0, 4, 3), alpha, op); },
+         Via([&](NBitmap& b, auto f) { b.StretchBlt(Ri(0, 0, 13, 11), source, 1.f, 0.f, 4.f, 3.f, f, 1); }), true},
+        {"StretchBltF",
+         [&](NDrawer& d, NColorOp::Enum op) {
+             d.StretchBltF(NRectT<double>(0.5, 1.5, 12.5, 9.6), source, Ri(1, 0, 4, 3), alpha, op);
+         },
+         Via([&](NBitmap& b, auto f) { b.StretchBlt(Ri(0, 2, 12, 10), source, 1.f, 0.f, 4.f, 3.f, f, 1); }), true},
+        {"StretchBltH",
+         [&](NDrawer& d, NColorOp::Enum op) { d.StretchBltH(Ri(1, 1, 14, 8), source, Ri(0, 1, 5, 3), alpha, op); },
+         Via([&](NBitmap& b, auto f) { b.StretchBltH(Ri(1, 1, 14, 8), source, 0.f, 1, 5.f, 3, f); }), true},
+        {"StretchBltV",
+         [&](NDrawer& d, NColorOp::Enum op) { d.StretchBltV(Ri(0, 2, 9, 11), source, Ri(1, 0, 3, 4), alpha, op); },
+         Via([&](NBitmap& b, auto f) { b.StretchBltV(Ri(0, 2, 9, 11), source, 1, 0.f, 3, 4.f, f); }), true},
+        {"RotatedBlt",
+         [&](NDrawer& d, NColorOp::Enum op) {
+             d.RotatedBlt(Ri(2, 1, 12, 10), source, Ri(0, 0, 5, 4), 0.7f, alpha, op);
+         },
+         Via([&](NBitmap& b, auto f) { b.RotatedBlt(Ri(2, 1, 12, 10), source, 0.f, 0.f, 5.f, 4.f, 0.7f, f); }), true},
+        {"StretchBltArc",
+         [&](NDrawer& d, NColorOp::Enum op) {
+             d.StretchBltArc(Ri(0, 0, 13, 11), source, Ri(0, 0, 5, 4), 4.0, 0.5, alpha, op);
+         },
+         Via([&](NBitmap& b, auto f) {
+             b.StretchBltArc(Ri(0, 0, 13, 11), source, 0.f, 0.f, 5.f, 4.f, 4.0, 0.5, f);
+         }),
+         true},
+        {"BitBltImage of a mask",
+         [&](NDrawer& d, NColorOp::Enum op) { d.BitBltImage(Ri(0, 0, 4, 3), mask, Vi(0, 0), colour, op); },
+         Via([&](NBitmap& b, auto f) { b.AlphaMask(Ri(0, 0, 4, 3), mask, Vi(0, 0), f, 0); }), false},
+        {"Line", [&](NDrawer& d, NColorOp::Enum op) { d.Line(Vi(13, 9), Vi(0, 0), params(op)); },
+         Via([&](NBitmap& b, auto f) { b.Line(Vi(13, 9), Vi(0, 0), f); }), false},
+        {"LineF", [&](NDrawer& d, NColorOp::Enum op) { d.LineF(Vd(1.3, 2.6), Vd(12.2, 9.1), params(op)); },
+         Via([&](NBitmap& b, auto f) { b.LineF(Vd(1.3, 2.6), Vd(12.2, 9.1), f); }), false},
+        // The first step after a finish only places the pen.
+        {"LineTo",
+         [&](NDrawer& d, NColorOp::Enum op) {
+             d.LineFinish();
+             for (Vi p : {Vi(2, 3), Vi(12, 5), Vi(12, 5), Vi(4, 10)})
+                 d.LineTo(p, params(op));
+             d.LineFinish();
+         },
+         Via([&](NBitmap& b, auto f) {
+             b.currentPoint = Vi(2, 3);
+             b.LineTo(Vi(12, 5), f);
+             b.LineTo(Vi(4, 10), f);
+         }),
+         false},
+        {"LineToF",
+         [&](NDrawer& d, NColorOp::Enum op) {
+             d.LineFinish();
+             for (Vd p : {Vd(2.5, 3.25), Vd(12.75, 5.5), Vd(3.0, 9.5)})
+                 d.LineToF(p, params(op));
+             d.LineFinish();
+         },
+         Via([&](NBitmap& b, auto f) {
+             b.currentPointF = Vd(2.5, 3.25);
+             b.LineToF(Vd(12.75, 5.5), f);
+             b.LineToF(Vd(3.0, 9.5), f);
+         }),
+         false},
+    };
+    for (DispatchCase const& k : cases)
+        for (NColorOp::Enum op : {NColorOp::AlphaBlend, NColorOp::Difference})
+        {
+            NBitmap drawn(NVector2DT<int>(16, 12)), expected(NVector2DT<int>(16, 12));
+            Prime(drawn);
+            Prime(expected);
+            NDrawerToNBitmap drawer(&drawn);
+            {
+                zntest::AllocationScope scope;
+                k.call(drawer, op);
+                EXPECT_EQ(scope.Count(), 0) << k.name;
+            }
+            k.expected(expected, op, k.bitmapSource ? NColor(255, 255, 255, alpha) : colour);
+            EXPECT_TRUE(SamePixels(drawn, expected)) << k.name << " op " << int(op);
+            // The case draws something, so the comparison says something.
+            NBitmap untouched(NVector2DT<int>(16, 12));
+            Prime(untouched);
+            EXPECT_FALSE(SamePixels(drawn, untouched)) << k.name << " op " << int(op);
+        }
+    for (DispatchCase const& k : cases)
+        for (int op : {0, 27})
+        {
+            NBitmap drawn(NVector2DT<int>(16, 12)), untouched(NVector2DT<int>(16, 12));
+            Prime(drawn);
+            Prime(untouched);
+            NDrawerToNBitmap drawer(&drawn);
+            EXPECT_NO_THROW(k.call(drawer, NColorOp::Enum(op)));
+            EXPECT_TRUE(SamePixels(drawn, untouched)) << k.name << " op " << op;
+        }
+}
+
+// A source with no pixels draws nothing wherever the slot tests for it.
+TEST(NDrawerToNBitmap, ASourceBelowOnePixelDrawsNothing)
+{
+    NBitmap empty;
+    NBitmap target(NVector2DT<int>(16, 12)), untouched(NVector2DT<int>(16, 12));
+    Prime(target);
+    Prime(untouched);
+    NDrawerToNBitmap drawer(&target);
+    NRectT<int> const r(0, 0, 9, 9), s(0, 0, 3, 3);
+    drawer.PatBltFromRect(r, empty, s, 255, NColorOp::Copy);
+    drawer.StretchBltH(r, empty, s, 255, NColorOp::Copy);
+    drawer.StretchBltV(r, empty, s, 255, NColorOp::Copy);
+    drawer.RotatedBlt(r, empty, s, 0.0f, 255, NColorOp::Copy);
+    drawer.StretchBltArc(r, empty, s, 0.0, 7.0, 255, NColorOp::Copy);
+    drawer.StretchBlt(r, empty, s, 255, NColorOp::Copy);
+    drawer.BitBlt(r, empty, NVector2DT<int>(), 255, NColorOp::Copy);
+    EXPECT_TRUE(SamePixels(target, untouched));
+}
+
+// A pen step with an operation that draws nothing still counts, and leaves the pen where it was.
+TEST(NDrawerToNBitmap, PenStepsCountEvenWhenTheyDrawNothing)
+{
+    NBitmap drawn(NVector2DT<int>(16, 12)), expected(NVector2DT<int>(16, 12));
+    Prime(drawn);
+    Prime(expected);
+    NDrawerToNBitmap drawer(&drawn);
+    NColor const colour(250, 10, 10, 255);
+    drawer.LineTo(NVector2DT<int>(2, 2), NLineParams{colour, 1, NColorOp::None});
+    drawer.LineTo(NVector2DT<int>(9, 4), NLineParams{colour, 1, NColorOp::None});
+    EXPECT_EQ(drawer.lineCounter, 2);
+    drawer.LineTo(NVector2DT<int>(5, 9), NLineParams{colour, 1, NColorOp::Copy});
+    EXPECT_EQ(drawer.lineCounter, 3);
+    expected.Line(NVector2DT<int>(2, 2), NVector2DT<int>(5, 9), NColorOp::CopyOp{colour});
+    EXPECT_TRUE(SamePixels(drawn, expected));
+    EXPECT_TRUE(drawn.currentPoint == NVector2DT<int>(5, 9));
+    drawer.LineFinish();
+    EXPECT_EQ(drawer.lineCounter, 0);
+}
+
+// A view with origin (10, 20) hands the software drawer its points shifted: lines land where
+// the template puts the shifted ends, and SetPixel stores the colour's four bytes as they are.
+TEST(NDrawerToNBitmap, AViewsLinesLandAtTheShiftedPoints)
+{
+    NBitmap drawn(NVector2DT<int>(40, 34)), expected(NVector2DT<int>(40, 34));
+    drawn.Fill(NColor(0, 0, 0, 255));
+    expected.Fill(NColor(0, 0, 0, 255));
+    NDrawerToNBitmap soft(&drawn);
+    NDrawer view(&soft, NVector2DT<int>(10, 20));
+    NColor const colour(200, 150, 100, 128);
+    NLineParams const params{colour, 1, NColorOp::AlphaBlend};
+    {
+        zntest::AllocationScope scope;
+        view.Line(NVector2DT<int>(0, 0), NVector2DT<int>(10, 3), params);
+        view.LineF(NVector2DT<double>(1.5, 5.25), NVector2DT<double>(20.5, 12.75), params);
+        view.SetPixel(NVector2DT<int>(-10, -20), NColor(1, 2, 3, 4));
+        view.SetPixel(NVector2DT<int>(-11, 0), NColor(1, 2, 3, 4)); // left of the bitmap
+        EXPECT_EQ(scope.Count(), 0);
+    }
+    NColorOp::AlphaBlendOp const f{colour};
+    expected.Line(NVector2DT<int>(10, 20), NVector2DT<int>(20, 23), f);
+    expected.LineF(NVector2DT<double>(11.5, 25.25), NVector2DT<double>(30.5, 32.75), f);
+    expected.Pixel(0, 0) = NColor(1, 2, 3, 4);
+    EXPECT_TRUE(SamePixels(drawn, expected));
+    // The ends of the thin line at full coverage, where the shift puts them.
+    EXPECT_FALSE(drawn.Pixel(10, 20) == NColor(0, 0, 0, 255));
+    EXPECT_FALSE(drawn.Pixel(20, 23) == NColor(0, 0, 0, 255));
+    EXPECT_TRUE(drawn.Pixel(9, 20) == NColor(0, 0, 0, 255));
 }
