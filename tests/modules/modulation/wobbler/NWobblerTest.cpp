@@ -816,7 +816,7 @@ TEST(NWobblerCombRings, TypeEditGrowsAtTheEdit)
     EXPECT_GE(st.delay.buffer.GetCapacity(), 2 * 32768);
     EXPECT_EQ(std::vector<float>(st.delay.buffer.data, st.delay.buffer.data + held.size()), held);
     std::vector<float> l(512, 0.1f), r(512, 0.1f), oL(512), oR(512);
-    float* ins[2] = {l.data(), r.data()};
+    float* ins[4] = {l.data(), r.data(), nullptr, nullptr}; // the side-chain bus reads silence
     float* outs[2] = {oL.data(), oR.data()};
     {
         zntest::AllocationScope scope;
@@ -841,7 +841,7 @@ TEST(NWobblerCombRings, AutomatedTypeWaitsForTheHeartbeat)
     int const before = int(w.filterObjects[0][0].type);
     ASSERT_EQ(NWobblerPlugin::CombRingFor(before, 48000.0), 0);
     std::vector<float> l(512, 0.1f), r(512, 0.1f), oL(512), oR(512);
-    float* ins[2] = {l.data(), r.data()};
+    float* ins[4] = {l.data(), r.data(), nullptr, nullptr}; // the side-chain bus reads silence
     float* outs[2] = {oL.data(), oR.data()};
     {
         zntest::AllocationScope scope;
