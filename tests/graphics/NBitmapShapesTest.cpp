@@ -426,7 +426,10 @@ TEST(NBitmapShapes, ShapesDoNotAllocate)
         largeCount = scope.Count() - smallCount;
     }
     EXPECT_EQ(smallCount, 0);
+#ifndef ZN_TEST_SANITIZED
+    // The edge lists come from malloc, which only the plain builds count.
     EXPECT_GT(largeCount, 0);
+#endif
     EXPECT_LE(largeCount, 40);
 }
 
