@@ -104,7 +104,7 @@ public:
         // offsets give, as far as their storage holds. No allocation.
         void ApplyOffsets(NDelayPlugin& module, int tap);
         // Under the module's exclusive locks: every line and state freed.
-        void Release();
+        void Release() override;
         // Set-up of a voice an owner created (nothing grows its lines later): storage for the
         // longest delay the settings can reach, any Shuffle included. Allocates.
         void ReserveLongest(NDelayPlugin& module);

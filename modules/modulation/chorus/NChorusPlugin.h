@@ -93,7 +93,7 @@ public:
         // feedbackRoom and haasRoom samples, their samples kept. Allocates.
         void Grow(int feedbackRoom, int haasRoom);
         // Under the owner's exclusive locks: the lines, lists and states freed; no channels.
-        void Release();
+        void Release() override;
         // Audio thread or set-up; no allocation. rate in Hz, range, delay and feedbackDelay in
         // seconds, spread 0..1.
         void UpdateVoices(NChorusPlugin& owner, double rate, double range, double delay, double spread,

@@ -65,7 +65,7 @@ public:
         // phase and glide state 0. Allocates.
         void Setup(NFlangerPlugin& module);
         // Main thread (exclusive locks): lines and states freed until the next Setup.
-        void Release();
+        void Release() override;
         // Audio thread: the glide toward the target T (samples), as each block starts.
         void StartGlide(double target) noexcept;
         // Audio thread: tape offset, dry line switch and the lengths of the feed and
