@@ -24,7 +24,8 @@ namespace
 void Pixels(benchmark::State& state, long long pixels)
 {
     state.SetItemsProcessed(int64_t(state.iterations()) * pixels);
-    state.counters["Mpixel/s"] = benchmark::Counter(double(pixels) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(pixels) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Opaque(NBitmap& b, int w, int h, unsigned seed)
@@ -87,9 +88,9 @@ void FillRectangleBench(benchmark::State& state, int op)
 // ---- A pentagram 1000 pixels across (circumradius 500) in a 1024 x 1024 image; the
 // non-zero rule fills its centre.
 
-NPolygonT<NVector2DT<double> > Pentagram()
+NPolygonT<NVector2DT<double>> Pentagram()
 {
-    NPolygonT<NVector2DT<double> > star;
+    NPolygonT<NVector2DT<double>> star;
     double const pi = std::acos(-1.0);
     for (int i = 0; i < 5; ++i)
     {

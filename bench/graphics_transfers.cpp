@@ -21,7 +21,8 @@ namespace
 void Pixels(benchmark::State& state, long long pixels)
 {
     state.SetItemsProcessed(int64_t(state.iterations()) * pixels);
-    state.counters["Mpixel/s"] = benchmark::Counter(double(pixels) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(pixels) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // A w x h image of random colours; alpha random too unless opaque. Fixed seeds, so every
