@@ -13,3 +13,5 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerToNBitmap.cpp
 )
+# image files
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NImageFiles.cpp ${CMAKE_CURRENT_LIST_DIR}/NImageFilesCodecs.cpp)
