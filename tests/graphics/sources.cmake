@@ -19,3 +19,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerTest.cpp
 )
+# colourisation and the bitmap repository
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NColorizationTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBitmapRepositoryTest.cpp
+)
