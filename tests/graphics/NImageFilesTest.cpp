@@ -465,6 +465,8 @@ TEST(NImageFiles, NimgAndTgaKnownAnswers)
         {"negative height", NimgHeader(1, -1, 0, 0), "NIMG file is corrupt.", 0},
         {"wrong magic", Bytes(36, 'N'), "NIMG file is corrupt.", 0},
         {"256 GiB", NimgHeader(262144, 262144, 0, 0) + Bytes(100, 0), "NIMG file is corrupt.", 0},
+        {"1 GiB from 100 bytes", NimgHeader(16384, 16384, 0, 0) + Bytes(100, 0), "NIMG file is corrupt.", 0},
+        {"alpha part too small", NimgHeader(2048, 2048, 1, 2, 10, 20) + Bytes(30, 0), "NIMG file is corrupt.", 0},
         {"35 bytes", Bytes(36 - 1, 'N'), "Could not read the required data from stream.", 256},
         {"type 3", NimgHeader(1, 1, 0, 3), "Unknown NIMG file type. Please update the software.", 0},
         {"short pixels", NimgHeader(4, 4, 0, 0) + Zip(Bytes(60, 1)), "Could not read the required data from stream.", 256},
@@ -706,10 +708,11 @@ TEST(NImageFiles, DamagedPngAndJpegFailWithTheirTexts)
     Bytes wrongCrc = pngBytes;
     wrongCrc[29] ^= 0x40;  // inside the IHDR chunk
     Bytes hugePng = pngBytes;
-    // 100000 x 100000 in the header, with its CRC redone, so only the size check stops it.
+    // 20000 x 20000 in the header, with its CRC redone: 1.6 GB that a file this small
+    // cannot hold, refused before anything is allocated.
     for (int i = 0; i < 2; ++i)
-        hugePng[16 + i * 4 + 0] = 0, hugePng[16 + i * 4 + 1] = 1, hugePng[16 + i * 4 + 2] = 0x86,
-                     hugePng[16 + i * 4 + 3] = 0xA0;
+        hugePng[16 + i * 4 + 0] = 0, hugePng[16 + i * 4 + 1] = 0, hugePng[16 + i * 4 + 2] = 0x4E,
+                     hugePng[16 + i * 4 + 3] = 0x20;
     uLong const crc = crc32(0, hugePng.data() + 12, 17);
     for (int i = 0; i < 4; ++i)
         hugePng[29 + i] = uint8_t(crc >> (24 - 8 * i));
@@ -722,7 +725,7 @@ TEST(NImageFiles, DamagedPngAndJpegFailWithTheirTexts)
         {"signature only", Bytes(pngBytes.begin(), pngBytes.begin() + 8)},
         {"half", Bytes(pngBytes.begin(), pngBytes.begin() + long(pngBytes.size() / 2))},
         {"wrong CRC", wrongCrc},
-        {"100000 squared", hugePng},
+        {"20000 squared", hugePng},
         {"a JPEG", jpgBytes},
     };
     for (auto const& c : pngs)
