@@ -417,6 +417,14 @@ TEST(NImageFiles, NimgAndTgaKnownAnswers)
         EXPECT_EQ(bitmap.GetPixels()[0].r, 128);
     }
     {
+        // Type 1: the JPEG alone, opaque.
+        Source s(NimgHeader(2, 3, 0, 1) + colour);
+        NBitmap bitmap;
+        bitmap.LoadNIMG(s.stream);
+        ASSERT_EQ(bitmap.GetHeight(), 3);
+        EXPECT_TRUE(Same(bitmap.GetPixels()[5], NColor(128, 128, 128, 255))) << Show(bitmap.GetPixels()[5]);
+    }
+    {
         // The colour part of another size than the header's.
         Source s(NimgHeader(3, 3, 1, 2, int32_t(colour.size()), int32_t(alpha.size())) + colour + alpha);
         NBitmap bitmap;
@@ -496,6 +504,12 @@ TEST(NImageFiles, NimgAndTgaKnownAnswers)
         Source wide(NimgHeader(262144, 262144, 0, 0));
         bitmap.LoadNIMGSize(wide.stream);
         EXPECT_EQ(bitmap.GetWidth(), 262144);
+        // Storage of another size is let go rather than left under a size it does not have.
+        NBitmap loaded(NVector2DT<int>(2, 2));
+        Source again(NimgHeader(300, 200, 0, 0));
+        loaded.LoadNIMGSize(again.stream);
+        EXPECT_EQ(loaded.pixels, nullptr);
+        EXPECT_EQ(loaded.GetWidth(), 300);
     }
 
     // TGA: 16-bit pixels, row order, palettes, runs past the end.
@@ -520,6 +534,8 @@ TEST(NImageFiles, NimgAndTgaKnownAnswers)
          {NColor(3, 2, 1, 255), NColor(6, 5, 4, 255), NColor(255, 255, 255, 255)}},
         {"map of 32 bits", TgaHeader(1, 9, 1, 32, 3, 1, 8, 0x20) + Bytes{1, 2, 3, 4} + Bytes{0x82, 0}, 1,
          {NColor(3, 2, 1, 4), NColor(3, 2, 1, 4), NColor(3, 2, 1, 4)}},
+        {"unused map passed over", TgaHeader(1, 2, 2, 24, 1, 1, 24, 0x20) + Bytes{9, 9, 9, 8, 8, 8} + Bytes{1, 2, 3}, 0,
+         {NColor(3, 2, 1, 255)}},
         {"right to left", TgaHeader(0, 3, 0, 0, 2, 1, 8, 0x30) + Bytes{1, 2}, 0,
          {NColor(2, 2, 2, 255), NColor(1, 1, 1, 255)}},
     };
