@@ -108,6 +108,8 @@ void NBitmap::LoadNIMG(NStream& stream)
             ThrowNimgCorrupt();
         if (h.type == 0)
         {
+            if (!DeflatedFits(stream, bytes))
+                ThrowNimgCorrupt();
             Create(NVector2DT<int>(h.width, h.height));
             if (bytes == 0)
                 return;
@@ -126,6 +128,8 @@ void NBitmap::LoadNIMG(NStream& stream)
             ThrowNimgCorrupt();
         long long const left = BytesLeft(stream);
         if (left >= 0 && (long long)h.colorBytes + h.alphaBytes > left)
+            ThrowNimgCorrupt();
+        if ((long long)h.width * h.height / 1032 > (long long)h.alphaBytes + 64)
             ThrowNimgCorrupt();
         NSizeStream colour;
         colour.Open(&stream, h.colorBytes, false, false);

@@ -119,6 +119,7 @@ struct PngLayout
     png_uint_32 width = 0, height = 0;
     int passes = 1;
     size_t rowBytes = 0;
+    long long fileRowBits = 0;
     bool palettised = false;
     NPalette palette;
 };
@@ -131,6 +132,7 @@ PngStep PngReadHeader(png_structp png, png_infop info, NStream* stream, PngLayou
     png_read_info(png, info);
     int depth = 0, type = 0;
     png_get_IHDR(png, info, &layout.width, &layout.height, &depth, &type, nullptr, nullptr, nullptr);
+    layout.fileRowBits = (long long)layout.width * png_get_channels(png, info) * depth;
     bool const hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (depth > 8)
         png_set_scale_16(png);
@@ -414,7 +416,8 @@ void NBitmap::LoadPNG(NStream& stream)
             Raise(kPngContext, "Error loading PNG palette.");
         size_t const pixelBytes = layout.palettised ? 1 : 4;
         if (step != PngStep::Done || ImageBytes(layout.width, layout.height, 4) < 0 || layout.width < 1 ||
-            layout.height < 1 || layout.rowBytes != size_t(layout.width) * pixelBytes)
+            layout.height < 1 || layout.rowBytes != size_t(layout.width) * pixelBytes ||
+            !DeflatedFits(stream, (long long)layout.height * (1 + (layout.fileRowBits + 7) / 8)))
             Raise(kPngContext, "Error loading a PNG file.");
         NVector2DT<int> const size(int(layout.width), int(layout.height));
         if (layout.palettised)

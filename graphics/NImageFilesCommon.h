@@ -60,6 +60,15 @@ inline long long BytesLeft(NStream& stream) noexcept
     }
 }
 
+// Whether zlib data of `plain` bytes can fit in what is left of the stream: deflate
+// shrinks at most 1032 to 1, so a header promising more than that is not believed.
+// Streams that cannot tell their size are believed.
+inline bool DeflatedFits(NStream& stream, long long plain) noexcept
+{
+    long long const left = BytesLeft(stream);
+    return left < 0 || plain / 1032 <= left + 64;
+}
+
 inline int32_t ReadInt32(unsigned char const* p) noexcept
 {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);

@@ -24,3 +24,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NColorizationTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NBitmapRepositoryTest.cpp
 )
+# image files
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NImageFilesTest.cpp)
