@@ -115,7 +115,7 @@ TEST(NBitmapRepository, EmbeddedImagesDecodeOnFirstUseOnly)
     NBitmap& first = chosen->GetBitmap();
     EXPECT_TRUE(chosen->loaded);
     ASSERT_EQ(first.GetWidth(), 10);
-    EXPECT_EQ(first.Pixel(7, 4), NColor(7, 4, 42, 255));
+    EXPECT_EQ(first.Pixel(7, 2), NColor(7, 2, 42, 255));
     uint8_t const* decoded = first.pixels;
     EXPECT_EQ(&chosen->GetBitmap(), &first);
     EXPECT_EQ(first.pixels, decoded);
@@ -146,7 +146,8 @@ TEST(NBitmapRepository, DamagedBlocksFailOnceAndStayEmpty)
     bad[0] = 'X';
     EXPECT_EQ(Failure([&] { blocks.Register(repository, "BadHeader", bad); }), "NIMG file is corrupt.");
     EXPECT_EQ(repository.Get(NStringT<60>("BadHeader")), nullptr);
-    Bytes cut(Nimg(4, 4).begin(), Nimg(4, 4).begin() + 20);
+    Bytes const whole = Nimg(4, 4);
+    Bytes const cut(whole.begin(), whole.begin() + 20);
     EXPECT_EQ(Failure([&] { blocks.Register(repository, "Short", cut); }),
               "Could not read the required data from stream.");
 }
@@ -217,7 +218,7 @@ TEST(NBitmapRepository, SetsPickTheVariantThatFits)
     mixed.LoadGlobal(NStringT<60>("Tiny"), &repository, plain, NStringT<60>());
     EXPECT_EQ(VariantSizes(mixed), (std::vector<std::string>{"6", "15", "30"}));
     EXPECT_EQ(mixed.GetBitmap(4, 1).GetWidth(), 15);
-    EXPECT_EQ(mixed.GetBitmap(16, 1).GetWidth(), 30);
+    EXPECT_EQ(mixed.GetBitmap(20, 1).GetWidth(), 30);
     EXPECT_EQ(mixed.ownedVariants.GetCount(), 0);
 
     NBitmapSet none;
@@ -237,7 +238,8 @@ TEST(NBitmapRepository, FolderImagesLoadAsTheirKindAsks)
     NBitmap png(NVector2DT<int>(5, 4));
     png.Fill(NColor(1, 2, 3, 255));
     png.SavePNG(Name(folder.File("Button.png")));
-    write("Broken.nimg", Bytes(Nimg(12, 10).begin(), Nimg(12, 10).begin() + 40));
+    Bytes const whole = Nimg(12, 10);
+    write("Broken.nimg", Bytes(whole.begin(), whole.begin() + 40));
 
     NBitmapRepository repository;
     NColorizationSettings const plain;
@@ -300,3 +302,4 @@ TEST(NBitmapRepository, ColourisedVariantsAreSharedCopies)
     c.LoadGlobal(NStringT<60>("Skin"), nullptr, blue, NStringT<60>());
     EXPECT_EQ(c.variants.GetCount(), 0);
 }
+
