@@ -142,7 +142,7 @@ double NDrawer::StretchBltWithCorners(NRectT<int> const& r, NBitmap& bitmap, NRe
         cy = 0;
     if (cx == 0 && cy == 0)
     {
-        FillBlt(r, bitmap, MakeRect(0, 0, bitmap.GetWidth() - 1, bitmap.GetHeight() - 1), centreMode, alpha, op);
+        FillBlt(r, bitmap, sourceRect, centreMode, alpha, op);
         return 1.0;
     }
 

@@ -1,0 +1,845 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/core/NPolygonT.h"
+#include "graphics/NAlphaMask.h"
+#include "graphics/NBitmap.h"
+#include "graphics/NDrawer.h"
+#include "graphics/NDrawerToNBitmap.h"
+#include "graphics/NLineParams.h"
+#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NToolTestSupport.h"
+
+namespace
+{
+using Rect = NRectT<int>;
+using Point = NVector2DT<int>;
+
+std::string Text(Rect r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+std::string Text(Point p)
+{
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+std::string Text(NColor c)
+{
+    return std::to_string(c.r) + "/" + std::to_string(c.g) + "/" + std::to_string(c.b) + "/" + std::to_string(c.a);
+}
+std::string Text(NPolygonT<Point> const& polygon)
+{
+    std::string s;
+    for (int i = 0; i < polygon.GetCount(); ++i)
+        s += (i != 0 ? " " : "") + Text(polygon[i]);
+    return s;
+}
+
+// Writes down every slot call the composites make, with its arguments.
+class Recorder : public NDrawer
+{
+public:
+    NRectT<int> GetClipRect() const override { return clip; }
+    void SetClipRect(NRectT<int> const& r) override
+    {
+        clip = r;
+        Log("SetClipRect " + Text(r));
+    }
+    void BitBlt(Rect r, NBitmap&, Point p, uint8_t a, NColorOp::Enum op) override
+    {
+        Log("BitBlt " + Text(r) + " at " + Text(p) + " a" + std::to_string(a) + " op" + std::to_string(op));
+    }
+    void BitBltImage(Rect r, NBitmap&, Point p, uint8_t a, NColorOp::Enum op) override
+    {
+        Log("BitBltImage " + Text(r) + " at " + Text(p) + " a" + std::to_string(a) + " op" + std::to_string(op));
+    }
+    void BitBltImage(Rect r, NAlphaMask&, Point p, NColor c, NColorOp::Enum op) override
+    {
+        Log("BitBltImage mask " + Text(r) + " at " + Text(p) + " " + Text(c) + " op" + std::to_string(op));
+    }
+    void StretchBlt(Rect r, NBitmap& b, Rect s, uint8_t a, NColorOp::Enum op) override
+    {
+        lastStretched = &b;
+        Log("StretchBlt " + Text(r) + " from " + Text(s) + " a" + std::to_string(a) + " op" + std::to_string(op));
+    }
+    void StretchBltH(Rect r, NBitmap&, Rect s, uint8_t, NColorOp::Enum) override
+    {
+        Log("StretchBltH " + Text(r) + " from " + Text(s));
+    }
+    void StretchBltV(Rect r, NBitmap&, Rect s, uint8_t, NColorOp::Enum) override
+    {
+        Log("StretchBltV " + Text(r) + " from " + Text(s));
+    }
+    void PatBltFromRect(Rect r, NBitmap&, Rect s, uint8_t, NColorOp::Enum) override
+    {
+        Log("PatBltFromRect " + Text(r) + " from " + Text(s));
+    }
+    void FillRectangle(Rect r, NColor c, NColorOp::Enum op) override
+    {
+        Log("FillRectangle " + Text(r) + " " + Text(c) + " op" + std::to_string(op));
+    }
+    void FillRectangleGradient(Rect r, NColor a, NColor b, NOrientation::Enum o, NColorOp::Enum op) override
+    {
+        Log("FillRectangleGradient " + Text(r) + " " + Text(a) + " " + Text(b) + " o" + std::to_string(o) + " op" +
+            std::to_string(op));
+    }
+    void Rectangle(Rect r, NColor c, NColorOp::Enum op) override
+    {
+        Log("Rectangle " + Text(r) + " " + Text(c) + " op" + std::to_string(op));
+    }
+    void RoundRectangle(Rect r, int radius, NColor c, NColorOp::Enum op) override
+    {
+        Log("RoundRectangle " + Text(r) + " r" + std::to_string(radius) + " " + Text(c) + " op" + std::to_string(op));
+    }
+    void FillRoundRectangle(Rect r, int radius, NColor c, NColorOp::Enum op) override
+    {
+        Log("FillRoundRectangle " + Text(r) + " r" + std::to_string(radius) + " " + Text(c) + " op" +
+            std::to_string(op));
+    }
+    void FillCircle(Point centre, int radius, NColor c, NColorOp::Enum op) override
+    {
+        Log("FillCircle " + Text(centre) + " r" + std::to_string(radius) + " " + Text(c) + " op" + std::to_string(op) +
+            " clip " + Text(clip));
+    }
+    void FillPolygon(NPolygonT<Point>& polygon, NColor c, NColorOp::Enum op, Point const& offset) override
+    {
+        Log("FillPolygon " + Text(polygon) + " " + Text(c) + " op" + std::to_string(op) + " offset " + Text(offset));
+    }
+    void PolyLine(NPolygonT<Point>& polygon, NLineParams const& p, Point const& offset) override
+    {
+        Log("PolyLine " + Text(polygon) + " " + Text(p.color) + " w" + std::to_string(p.width) + " op" +
+            std::to_string(p.op) + " offset " + Text(offset));
+    }
+
+    void Log(std::string s) { calls.push_back(std::move(s)); }
+    std::string Calls() const
+    {
+        std::string s;
+        for (std::string const& c : calls)
+            s += c + "\n";
+        return s;
+    }
+    std::vector<std::string> calls;
+    Rect clip{-1000, -1000, 1000, 1000};
+    NBitmap* lastStretched = nullptr;
+};
+
+std::string Join(std::vector<std::string> const& lines)
+{
+    std::string s;
+    for (std::string const& l : lines)
+        s += l + "\n";
+    return s;
+}
+
+NBitmap Image(int w, int h)
+{
+    NBitmap b(Point(w, h));
+    b.Fill(NColor(10, 20, 30, 255));
+    return b;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Area fill modes
+
+TEST(NDrawerComposites, FillBltDrawsEachModeWithItsSlotOrRaises)
+{
+    struct Case
+    {
+        int mode;
+        char const* expected; // empty: nothing drawn; "raise": the layout error
+    };
+    Case const cases[] = {
+        {0, "StretchBlt 1,2,30,40 from 3,4,5,6 a200 op1"},
+        {1, "StretchBltV 1,2,30,40 from 3,4,5,6"},
+        {2, "StretchBltH 1,2,30,40 from 3,4,5,6"},
+        {3, "PatBltFromRect 1,2,30,40 from 3,4,5,6"},
+        {4, ""},
+        {5, ""},
+        {7, ""},
+        {12, ""},
+        {-1, ""}, // 255 as a byte has bit 2
+        {8, "raise"},
+        {11, "raise"},
+        {16, "raise"},
+        {19, "raise"},
+        {-128, "raise"},
+    };
+    NBitmap bitmap = Image(8, 8);
+    for (Case const& k : cases)
+    {
+        Recorder drawer;
+        auto call = [&] {
+            drawer.FillBlt(Rect(1, 2, 30, 40), bitmap, Rect(3, 4, 5, 6), NSet<char>(char(k.mode)), 200,
+                           NColorOp::AlphaBlend);
+        };
+        if (std::string(k.expected) == "raise")
+        {
+            try
+            {
+                call();
+                ADD_FAILURE() << "mode " << k.mode << " raised nothing";
+            }
+            catch (NException const& e)
+            {
+                EXPECT_EQ(Narrow(e.message), "Invalid bitmap layout flags specified for processing.");
+                EXPECT_EQ(Narrow(e.context), "");
+                EXPECT_EQ(e.code, 0);
+            }
+            EXPECT_TRUE(drawer.calls.empty()) << k.mode;
+        }
+        else
+        {
+            call();
+            EXPECT_EQ(drawer.Calls(), k.expected[0] != 0 ? std::string(k.expected) + "\n" : "") << "mode " << k.mode;
+        }
+    }
+    // An empty bitmap draws nothing before the mode is looked at.
+    NBitmap empty;
+    Recorder drawer;
+    drawer.FillBlt(Rect(1, 2, 30, 40), empty, Rect(0, 0, 0, 0), NSet<char>(8), 255, NColorOp::Copy);
+    EXPECT_TRUE(drawer.calls.empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Nine-slice images
+
+TEST(NDrawerComposites, NineSliceOfTheSourcesSizeIsOneCopyWhateverTheModes)
+{
+    NBitmap bitmap = Image(20, 20);
+    struct Case
+    {
+        Point corner;
+        double scale;
+    };
+    for (Case const k : {Case{{4, 4}, 1.0}, Case{{0, 0}, 0.3}, Case{{4, 4}, 1.0 + 1e-12}})
+    {
+        Recorder drawer;
+        double const used = drawer.StretchBltWithCorners(Rect(10, 20, 29, 39), bitmap, Rect(0, 0, 19, 19), k.corner,
+                                                         NSet<char>(8), NSet<char>(8), NSet<char>(8), 77,
+                                                         NColorOp::Copy, k.scale);
+        EXPECT_EQ(used, 1.0);
+        EXPECT_EQ(drawer.Calls(), "BitBlt 10,20,29,39 at 0,0 a77 op" + std::to_string(int(NColorOp::Copy)) + "\n");
+    }
+}
+
+TEST(NDrawerComposites, NineSliceOfASmallTargetScalesItsCornersToFit)
+{
+    NBitmap bitmap = Image(20, 20);
+    Recorder drawer;
+    // Extents 5 x 9 for corners of 4: min(5 / 8, 9 / 8) = 0.625, corners of trunc(2.5) = 2.
+    double const used = drawer.StretchBltWithCorners(Rect(0, 0, 5, 9), bitmap, Rect(0, 0, 19, 19), Point(4, 4),
+                                                     NSet<char>(0), NSet<char>(0), NSet<char>(0), 255,
+                                                     NColorOp::AlphaBlend, 1.0);
+    EXPECT_DOUBLE_EQ(used, 0.625);
+    EXPECT_EQ(drawer.Calls(), Join({
+                                  "StretchBlt 2,0,3,1 from 4,0,15,3 a255 op1",   // top
+                                  "StretchBlt 2,8,3,9 from 4,16,15,19 a255 op1", // bottom
+                                  "StretchBlt 0,0,1,1 from 0,0,3,3 a255 op1",    // corners
+                                  "StretchBlt 0,8,1,9 from 0,16,3,19 a255 op1",
+                                  "StretchBlt 4,0,5,1 from 16,0,19,3 a255 op1",
+                                  "StretchBlt 4,8,5,9 from 16,16,19,19 a255 op1",
+                                  "StretchBlt 0,2,1,7 from 0,4,3,15 a255 op1", // left, right
+                                  "StretchBlt 4,2,5,7 from 16,4,19,15 a255 op1",
+                                  "StretchBlt 2,2,3,7 from 4,4,15,15 a255 op1", // centre
+                              }));
+}
+
+TEST(NDrawerComposites, NineSliceReturnsTheScaleItUsed)
+{
+    NBitmap bitmap = Image(20, 20);
+    struct Case
+    {
+        Rect target;
+        Point corner;
+        double scale;
+        double expected;
+    };
+    Case const cases[] = {
+        {{0, 0, 5, 9}, {4, 4}, 1.0, 5.0 / 8},     // the x-extent limits
+        {{0, 0, 39, 5}, {4, 4}, 1.0, 5.0 / 8},    // the y-extent limits
+        {{0, 0, 99, 99}, {4, 4}, 0.5, 0.5},       // large target, the caller's scale
+        {{0, 0, 99, 99}, {4, 4}, 2.0, 2.0},       // enlarging fits too
+        {{0, 0, 99, 99}, {4, 4}, 1.0, 1.0},       // unscaled
+        {{0, 0, 99, 5}, {4, 0}, 1.0, 1.0},        // no vertical corner: room enough, unscaled
+        {{0, 0, 5, 5}, {4, 0}, 1.0, 5.0 / 8},     // no vertical corner: the x-extent alone
+        {{0, 0, 99, 99}, {4, 4}, NAN, 99.0 / 8},  // no number: the extents decide
+        {{0, 0, 3, 3}, {0, 0}, 0.5, 1.0},         // no corners: one area
+    };
+    for (Case const& k : cases)
+    {
+        Recorder drawer;
+        double const used = drawer.StretchBltWithCorners(k.target, bitmap, Rect(0, 0, 19, 19), k.corner, NSet<char>(0),
+                                                         NSet<char>(0), NSet<char>(0), 255, NColorOp::AlphaBlend,
+                                                         k.scale);
+        EXPECT_DOUBLE_EQ(used, k.expected) << Text(k.target) << " scale " << k.scale;
+    }
+}
+
+TEST(NDrawerComposites, NineSliceAtHalfScaleDrawsHalfSizedCorners)
+{
+    NBitmap bitmap = Image(20, 20);
+    Recorder drawer;
+    drawer.StretchBltWithCorners(Rect(0, 0, 99, 49), bitmap, Rect(0, 0, 19, 19), Point(4, 6), NSet<char>(4),
+                                 NSet<char>(4), NSet<char>(4), 255, NColorOp::AlphaBlend, 0.5);
+    EXPECT_EQ(drawer.Calls(), Join({
+                                  "StretchBlt 0,0,1,2 from 0,0,3,5 a255 op1",
+                                  "StretchBlt 0,47,1,49 from 0,14,3,19 a255 op1",
+                                  "StretchBlt 98,0,99,2 from 16,0,19,5 a255 op1",
+                                  "StretchBlt 98,47,99,49 from 16,14,19,19 a255 op1",
+                              }));
+}
+
+TEST(NDrawerComposites, NineSliceCutsCornersToTheBitmapsHalfAndFillsByMode)
+{
+    // A 7 x 9 bitmap holds corners of at most 3 x 4; unscaled corners are copies.
+    NBitmap bitmap = Image(7, 9);
+    Recorder drawer;
+    double const used = drawer.StretchBltWithCorners(Rect(0, 0, 49, 29), bitmap, Rect(0, 0, 6, 8), Point(10, 10),
+                                                     NSet<char>(3), NSet<char>(1), NSet<char>(2), 255,
+                                                     NColorOp::AlphaBlend, 1.0);
+    EXPECT_EQ(used, 1.0);
+    EXPECT_EQ(drawer.Calls(), Join({
+                                  "StretchBltV 3,0,46,3 from 3,0,3,3",
+                                  "StretchBltV 3,26,46,29 from 3,5,3,8",
+                                  "BitBlt 0,0,2,3 at 0,0 a255 op1",
+                                  "BitBlt 0,26,2,29 at 0,5 a255 op1",
+                                  "BitBlt 47,0,49,3 at 4,0 a255 op1",
+                                  "BitBlt 47,26,49,29 at 4,5 a255 op1",
+                                  "StretchBltH 0,4,2,25 from 0,4,2,4",
+                                  "StretchBltH 47,4,49,25 from 4,4,6,4",
+                                  "PatBltFromRect 3,4,46,25 from 3,4,3,4",
+                              }));
+    // An even width halves down: 8 columns hold corners of 3.
+    NBitmap even = Image(8, 8);
+    Recorder second;
+    second.StretchBltWithCorners(Rect(0, 0, 49, 29), even, Rect(0, 0, 7, 7), Point(10, 0), NSet<char>(4),
+                                 NSet<char>(4), NSet<char>(0), 255, NColorOp::AlphaBlend, 1.0);
+    EXPECT_EQ(second.Calls(), Join({
+                                  "StretchBlt 0,0,2,29 from 0,0,2,7 a255 op1",
+                                  "StretchBlt 47,0,49,29 from 5,0,7,7 a255 op1",
+                              }));
+}
+
+TEST(NDrawerComposites, NineSliceWithoutCornersOrPixelsIsOneAreaOrNothing)
+{
+    NBitmap bitmap = Image(20, 20);
+    NBitmap empty;
+    struct Case
+    {
+        NBitmap* bitmap;
+        Rect target;
+        Point corner;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {&bitmap, {0, 0, 39, 9}, {0, 0}, "PatBltFromRect 0,0,39,9 from 2,2,17,17\n"},
+        {&bitmap, {0, 0, 39, 9}, {-5, -3}, "PatBltFromRect 0,0,39,9 from 2,2,17,17\n"},
+        {&empty, {0, 0, 39, 9}, {4, 4}, ""},
+        {&bitmap, {10, 10, 5, 20}, {4, 4}, ""}, // an empty target reaches nothing outside it
+    };
+    for (Case const& k : cases)
+    {
+        Recorder drawer;
+        double const used = drawer.StretchBltWithCorners(k.target, *k.bitmap, Rect(2, 2, 17, 17), k.corner,
+                                                         NSet<char>(3), NSet<char>(0), NSet<char>(0), 255,
+                                                         NColorOp::AlphaBlend, 1.0);
+        EXPECT_EQ(used, 1.0);
+        EXPECT_EQ(drawer.Calls(), k.expected) << Text(k.target);
+    }
+}
+
+TEST(NDrawerComposites, NineSlicePassesALayoutErrorOn)
+{
+    NBitmap bitmap = Image(20, 20);
+    Recorder drawer;
+    tooltest::ExpectError(
+        [&] {
+            drawer.StretchBltWithCorners(Rect(0, 0, 49, 49), bitmap, Rect(0, 0, 19, 19), Point(4, 4), NSet<char>(9),
+                                         NSet<char>(0), NSet<char>(0), 255, NColorOp::AlphaBlend, 1.0);
+        },
+        "Invalid bitmap layout flags specified for processing.", 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Centred, bottom-stretched and aligned images
+
+TEST(NDrawerComposites, StretchBltCenterCentresTheWholeBitmap)
+{
+    NBitmap bitmap = Image(7, 3);
+    Recorder drawer;
+    drawer.StretchBltCenter(Point(50, 40), bitmap, Point(11, 6), 90, NColorOp::Copy);
+    drawer.StretchBltCenter(Point(0, 0), bitmap, Point(-3, 1), 90, NColorOp::Copy);
+    EXPECT_EQ(drawer.Calls(), Join({"StretchBlt 45,37,55,42 from 0,0,6,2 a90 op" + std::to_string(NColorOp::Copy),
+                                    "StretchBlt 1,0,-3,0 from 0,0,6,2 a90 op" + std::to_string(NColorOp::Copy)}));
+}
+
+TEST(NDrawerComposites, StretchBltBottomStretchKeepsTheAspectAndFillsTheRest)
+{
+    NBitmap bitmap = Image(20, 10);
+    NBitmap empty;
+    struct Case
+    {
+        NBitmap* bitmap;
+        Rect target;
+        int rows;
+        NColor color;
+        std::vector<std::string> expected;
+    };
+    Case const cases[] = {
+        {&bitmap, {0, 0, 39, 99}, 0, NColor(1, 2, 3, 255),
+         {"StretchBlt 0,0,39,19 from 0,0,19,9 a200 op1", "FillRectangle 0,20,39,99 1/2/3/200 op1"}},
+        {&bitmap, {0, 0, 39, 99}, 0, NColor(1, 2, 3, 127),
+         {"StretchBlt 0,0,39,19 from 0,0,19,9 a200 op1", "FillRectangle 0,20,39,99 1/2/3/100 op1"}},
+        {&bitmap, {0, 0, 39, 99}, 0, NColor(1, 2, 3, 0), {"StretchBlt 0,0,39,19 from 0,0,19,9 a200 op1"}},
+        {&bitmap, {0, 0, 39, 99}, 2, NColor(1, 2, 3, 255),
+         {"StretchBlt 0,0,39,15 from 0,0,19,7 a200 op1", "StretchBlt 0,16,39,99 from 0,8,19,9 a200 op1"}},
+        {&bitmap, {5, 5, 44, 20}, 0, NColor(1, 2, 3, 255), {"StretchBlt 5,5,44,24 from 0,0,19,9 a200 op1"}},
+        {&empty, {0, 0, 39, 9}, 0, NColor(1, 2, 3, 255),
+         {"StretchBlt 0,0,39,-1 from 0,0,-1,-1 a200 op1", "FillRectangle 0,0,39,9 1/2/3/200 op1"}},
+    };
+    for (Case const& k : cases)
+    {
+        Recorder drawer;
+        drawer.StretchBltBottomStretch(k.target, *k.bitmap, k.rows, k.color, 200, NColorOp::AlphaBlend);
+        EXPECT_EQ(drawer.Calls(), Join(k.expected)) << Text(k.target) << " rows " << k.rows;
+    }
+}
+
+TEST(NDrawerComposites, AlignedBltFitsWithoutEnlargingAndAligns)
+{
+    NBitmap wide = Image(100, 50);
+    NBitmap small = Image(10, 10);
+    std::string const op = " a200 op1";
+    struct Case
+    {
+        NBitmap* bitmap;
+        Rect source;
+        unsigned char flags;
+        Point size;
+        Rect expected;
+        char const* call; // "" for nothing, else StretchBlt or BitBltImage
+    };
+    Case const cases[] = {
+        // 99 x 49 into 39 x 39: 39 x 19, centred vertically; full height with fill-height.
+        {&wide, {0, 0, 99, 49}, 0, {-1, 0}, {0, 10, 39, 29}, "StretchBlt"},
+        {&wide, {0, 0, 99, 49}, 32, {-1, 0}, {0, 0, 39, 39}, "StretchBlt"},
+        {&wide, {0, 0, 99, 49}, 16, {-1, 0}, {0, 20, 39, 39}, "StretchBlt"},
+        // A smaller image keeps its size: unscaled, a copy.
+        {&small, {0, 0, 9, 9}, 0, {-1, 0}, {15, 15, 24, 24}, "BitBltImage"},
+        {&small, {0, 0, 9, 9}, 1, {-1, 0}, {0, 15, 9, 24}, "BitBltImage"},
+        {&small, {0, 0, 9, 9}, 2, {-1, 0}, {30, 15, 39, 24}, "BitBltImage"},
+        {&small, {0, 0, 9, 9}, 1 | 2, {-1, 0}, {0, 15, 9, 24}, "BitBltImage"},
+        {&small, {0, 0, 9, 9}, 4 | 1, {-1, 0}, {0, 15, 39, 24}, "StretchBlt"},
+        {&small, {0, 0, 9, 9}, 8, {-1, 0}, {15, 0, 24, 9}, "BitBltImage"},
+        {&small, {0, 0, 9, 9}, 16, {-1, 0}, {15, 30, 24, 39}, "BitBltImage"},
+        {&small, {0, 0, 9, 9}, 8 | 16, {-1, 0}, {15, 0, 24, 9}, "BitBltImage"},
+        {&small, {0, 0, 9, 9}, 32 | 8, {-1, 0}, {15, 0, 24, 39}, "StretchBlt"},
+        // A display size replaces the source's; one of extent 0 draws nothing.
+        {&small, {0, 0, 9, 9}, 0, {21, 11}, {10, 15, 30, 25}, "StretchBlt"},
+        {&small, {0, 0, 9, 9}, 0, {10, 10}, {15, 15, 24, 24}, "BitBltImage"},
+        {&small, {0, 0, 9, 9}, 0, {1, 11}, {0, 0, -1, -1}, ""},
+        {&small, {0, 0, 9, 9}, 0, {11, 1}, {0, 0, -1, -1}, ""},
+        {&small, {3, 3, 3, 9}, 0, {-1, 0}, {0, 0, -1, -1}, ""},
+    };
+    for (Case const& k : cases)
+    {
+        Recorder drawer;
+        Rect const used =
+            drawer.AlignedBlt(Rect(0, 0, 39, 39), *k.bitmap, k.source, NSet<unsigned char>(k.flags),
+                              static_cast<unsigned char>(200), NColorOp::AlphaBlend, k.size);
+        std::string const what = "flags " + std::to_string(k.flags) + " size " + Text(k.size);
+        EXPECT_EQ(Text(used), Text(k.expected)) << what;
+        std::string expected;
+        if (std::string(k.call) == "StretchBlt")
+            expected = "StretchBlt " + Text(k.expected) + " from " + Text(k.source) + op + "\n";
+        else if (std::string(k.call) == "BitBltImage")
+            expected = "BitBltImage " + Text(k.expected) + " at " + Text(Point(k.source.left, k.source.top)) + op + "\n";
+        EXPECT_EQ(drawer.Calls(), expected) << what;
+    }
+    // A target of extent 0 draws nothing.
+    Recorder drawer;
+    EXPECT_EQ(Text(drawer.AlignedBlt(Rect(5, 5, 5, 40), small, Rect(0, 0, 9, 9), NSet<unsigned char>(0),
+                                     static_cast<unsigned char>(200), NColorOp::AlphaBlend, Point(-1, 0))),
+              "0,0,-1,-1");
+    EXPECT_TRUE(drawer.calls.empty());
+}
+
+TEST(NDrawerComposites, AlignedBltOfAMaskCopiesInItsColourOrStretchesItsBitmap)
+{
+    NAlphaMask mask;
+    mask.Create(Point(100, 50));
+    mask.Fill(128);
+    NColor const colour(200, 100, 50, 255);
+    Recorder drawer;
+    Rect const fitted = drawer.AlignedBlt(Rect(0, 0, 39, 39), mask, Rect(0, 0, 99, 49), NSet<unsigned char>(0),
+                                          colour, NColorOp::Screen, Point(-1, 0));
+    Rect const copied = drawer.AlignedBlt(Rect(0, 0, 199, 99), mask, Rect(0, 0, 99, 49), NSet<unsigned char>(1),
+                                          colour, NColorOp::Screen, Point(-1, 0));
+    EXPECT_EQ(Text(fitted), "0,10,39,29");
+    EXPECT_EQ(Text(copied), "0,25,99,74");
+    std::string const op = std::to_string(NColorOp::Screen);
+    EXPECT_EQ(drawer.Calls(), Join({"StretchBlt 0,10,39,29 from 0,0,99,49 a255 op" + op,
+                                    "BitBltImage mask 0,25,99,74 at 0,0 200/100/50/255 op" + op}));
+    // The stretched bitmap is the mask in its colour.
+    ASSERT_NE(drawer.lastStretched, nullptr);
+    EXPECT_EQ(Text(drawer.lastStretched->Pixel(17, 33)), "200/100/50/128");
+}
+
+// ---------------------------------------------------------------------------------------
+// Gradients
+
+TEST(NDrawerComposites, GradientLinesBlendFromFirstToSecondInsideTheClip)
+{
+    NColor const a(255, 0, 100, 255);
+    NColor const b(0, 255, 200, 55);
+    struct Case
+    {
+        Rect r;
+        NOrientation::Enum orientation;
+        Rect clip;
+        std::vector<std::string> expected;
+    };
+    Rect const all(-1000, -1000, 1000, 1000);
+    Case const cases[] = {
+        {{0, 5, 9, 5}, NOrientation::Vertical, all, {"FillRectangle 0,5,9,5 255/0/100/255 op1"}},
+        {{0, 5, 9, 6},
+         NOrientation::Vertical,
+         all,
+         {"FillRectangle 0,5,9,5 255/0/100/255 op1", "FillRectangle 0,6,9,6 0/255/200/55 op1"}},
+        // t = 127: ((255 - t) * first + t * second) >> 8 per byte.
+        {{0, 5, 9, 7},
+         NOrientation::Vertical,
+         all,
+         {"FillRectangle 0,5,9,5 255/0/100/255 op1", "FillRectangle 0,6,9,6 127/126/149/154 op1",
+          "FillRectangle 0,7,9,7 0/255/200/55 op1"}},
+        // Only visible columns, each the full height; t = 3 * 255 / 9 = 85 at column 3.
+        {{0, 0, 9, 99},
+         NOrientation::Horizontal,
+         {3, 50, 5, 60},
+         {"FillRectangle 3,0,3,99 169/84/132/187 op1", "FillRectangle 4,0,4,99 141/112/143/165 op1",
+          "FillRectangle 5,0,5,99 113/140/154/143 op1"}},
+        {{3, 0, 3, 9}, NOrientation::Horizontal, all, {"FillRectangle 3,0,3,9 255/0/100/255 op1"}},
+        {{0, 0, 9, 9}, NOrientation::Horizontal, {20, 0, 30, 9}, {}},
+        {{0, 5, 9, 4}, NOrientation::Vertical, all, {}},
+    };
+    for (Case const& k : cases)
+    {
+        Recorder drawer;
+        drawer.clip = k.clip;
+        drawer.FillRectangleGradientDefault(k.r, a, b, k.orientation, NColorOp::AlphaBlend);
+        EXPECT_EQ(drawer.Calls(), Join(k.expected)) << Text(k.r);
+    }
+}
+
+TEST(NDrawerComposites, GradientTypesSplitAndOrderTheColours)
+{
+    NColor const a(1, 1, 1, 255);
+    NColor const b(2, 2, 2, 255);
+    std::string const A = " 1/1/1/255", B = " 2/2/2/255";
+    struct Case
+    {
+        int type;
+        std::vector<std::string> expected;
+    };
+    Case const cases[] = {
+        {0, {"0,0,9,5" + A + B + " o2"}},
+        {1, {"0,0,9,5" + B + A + " o2"}},
+        {2, {"0,0,9,2" + A + B + " o2", "0,3,9,5" + B + A + " o2"}},
+        {3, {"0,0,9,2" + B + A + " o2", "0,3,9,5" + A + B + " o2"}},
+        {4, {"0,0,9,5" + A + B + " o1"}},
+        {5, {"0,0,9,5" + B + A + " o1"}},
+        {6, {"0,0,4,5" + A + B + " o1", "5,0,9,5" + B + A + " o1"}},
+        {7, {"0,0,4,5" + B + A + " o1", "5,0,9,5" + A + B + " o1"}},
+        {8, {}},
+        {-1, {}},
+    };
+    for (Case const& k : cases)
+    {
+        Recorder drawer;
+        drawer.FillRectangleGradientFull(Rect(0, 0, 9, 5), a, b, NGradientType::Enum(k.type), NColorOp::Copy);
+        std::vector<std::string> expected;
+        for (std::string const& e : k.expected)
+            expected.push_back("FillRectangleGradient " + e + " op" + std::to_string(NColorOp::Copy));
+        EXPECT_EQ(drawer.Calls(), Join(expected)) << "type " << k.type;
+    }
+    struct Double
+    {
+        int orientation;
+        std::vector<std::string> expected;
+    };
+    Double const doubles[] = {
+        {2, {"0,0,9,2" + A + B + " o2", "0,3,9,5" + B + A + " o2"}},
+        {1, {"0,0,4,5" + A + B + " o1", "5,0,9,5" + B + A + " o1"}},
+        {0, {"0,0,4,5" + A + B + " o0", "5,0,9,5" + B + A + " o0"}},
+    };
+    for (Double const& k : doubles)
+    {
+        Recorder drawer;
+        drawer.FillRectangleGradientDouble(Rect(0, 0, 9, 5), a, b, NOrientation::Enum(k.orientation), NColorOp::Copy);
+        std::vector<std::string> expected;
+        for (std::string const& e : k.expected)
+            expected.push_back("FillRectangleGradient " + e + " op" + std::to_string(NColorOp::Copy));
+        EXPECT_EQ(drawer.Calls(), Join(expected)) << "orientation " << k.orientation;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Bordered rectangles
+
+namespace
+{
+NRectangleDrawParams Params(NCornerType::Enum type, int width, int corner, bool border = true, bool fill = true)
+{
+    NRectangleDrawParams p;
+    p.rect = Rect(10, 20, 29, 39);
+    p.borderOp = NColorOp::Copy;
+    p.fillOp = NColorOp::AlphaBlend;
+    p.lineWidth = width;
+    p.cornerSize = corner;
+    p.borderColor = NColor(200, 0, 0, border ? 255 : 0);
+    p.fillColor = NColor(0, 0, 200, fill ? 255 : 0);
+    p.fillColor2 = p.fillColor;
+    p.cornerType = type;
+    return p;
+}
+} // namespace
+
+TEST(NDrawerComposites, PaintRectangleDrawsEachCornerTypesParts)
+{
+    std::string const B = " 200/0/0/255 op" + std::to_string(NColorOp::Copy);
+    std::string const F = " 0/0/200/255 op1";
+    struct Case
+    {
+        char const* name;
+        NRectangleDrawParams params;
+        std::vector<std::string> expected;
+    };
+    NRectangleDrawParams gradient = Params(NCornerType::kNormal, 2, 0, false);
+    gradient.fillColor2 = NColor(0, 200, 0, 255);
+    gradient.gradientType = NGradientType::kHorizontal;
+    NRectangleDrawParams neither = Params(NCornerType::kRound, 2, 3, false, false);
+    neither.fillColor2 = NColor(1, 1, 1, 1);
+    Case const cases[] = {
+        {"transparent border fills all", Params(NCornerType::kNormal, 2, 0, false), {"FillRectangle 10,20,29,39" + F}},
+        {"nothing to draw", neither, {}},
+        {"gradient fill",
+         gradient,
+         {"FillRectangleGradient 10,20,29,39 0/0/200/255 0/200/0/255 o1 op1"}},
+        {"normal width 1",
+         Params(NCornerType::kNormal, 1, 0),
+         {"FillRectangle 11,21,28,38" + F, "Rectangle 10,20,29,39" + B}},
+        {"normal width 0 is the outline", Params(NCornerType::kNormal, 0, 0, true, false), {"Rectangle 10,20,29,39" + B}},
+        {"normal width 2",
+         Params(NCornerType::kNormal, 2, 0),
+         {"FillRectangle 12,22,27,37" + F, "FillRectangle 10,20,11,39" + B, "FillRectangle 28,20,29,39" + B,
+          "FillRectangle 12,20,27,21" + B, "FillRectangle 12,38,27,39" + B}},
+        {"normal width 3",
+         Params(NCornerType::kNormal, 3, 0, true, false),
+         {"FillRectangle 10,20,12,39" + B, "FillRectangle 27,20,29,39" + B, "FillRectangle 13,20,26,22" + B,
+          "FillRectangle 13,37,26,39" + B}},
+        {"round", Params(NCornerType::kRound, 2, 3), {"FillRoundRectangle 10,20,29,39 r3" + F, "RoundRectangle 10,20,29,39 r3" + B}},
+        {"round without a radius is the frame",
+         Params(NCornerType::kRound, 1, 0),
+         {"FillRectangle 11,21,28,38" + F, "Rectangle 10,20,29,39" + B}},
+        {"round left line",
+         Params(NCornerType::kRoundLeftLine, 2, 0),
+         {"FillRectangle 12,22,27,37" + F, "FillRectangle 10,22,11,37" + B}},
+        {"round right line",
+         Params(NCornerType::kRoundRightLine, 1, 0, true, false),
+         {"FillRectangle 29,21,29,38" + B}},
+        {"round left and right lines",
+         Params(NCornerType::kRoundLeftRightLine, 2, 0, true, false),
+         {"FillRectangle 10,22,11,37" + B, "FillRectangle 28,22,29,37" + B}},
+        {"round top line", Params(NCornerType::kRoundTopLine, 2, 0, true, false), {"FillRectangle 12,20,27,21" + B}},
+        {"round bottom line",
+         Params(NCornerType::kRoundBottomLine, 2, 0, true, false),
+         {"FillRectangle 12,38,27,39" + B}},
+        {"round top and bottom lines",
+         Params(NCornerType::kRoundTopBottomLine, 2, 0, true, false),
+         {"FillRectangle 12,20,27,21" + B, "FillRectangle 12,38,27,39" + B}},
+        {"round exterior",
+         Params(NCornerType::kRoundExterior, 3, 0, true, false),
+         {"SetClipRect 10,20,12,22", "FillCircle 13,23 r3" + B + " clip 10,20,12,22", "SetClipRect 10,37,12,39",
+          "FillCircle 13,36 r3" + B + " clip 10,37,12,39", "SetClipRect 27,37,29,39",
+          "FillCircle 26,36 r3" + B + " clip 27,37,29,39", "SetClipRect 27,20,29,22",
+          "FillCircle 26,23 r3" + B + " clip 27,20,29,22", "SetClipRect -1000,-1000,1000,1000",
+          "FillRectangle 10,23,12,36" + B, "FillRectangle 27,23,29,36" + B, "FillRectangle 13,20,26,22" + B,
+          "FillRectangle 13,37,26,39" + B}},
+        {"round exterior width 1 is the outline",
+         Params(NCornerType::kRoundExterior, 1, 5, true, false),
+         {"Rectangle 10,20,29,39" + B}},
+        {"triangle of width 1",
+         Params(NCornerType::kTriangle, 1, 4),
+         {"FillPolygon 10,24 10,35 14,39 25,39 29,35 29,24 25,20 14,20" + F + " offset 0,0",
+          "PolyLine 10,24 10,35 14,39 25,39 29,35 29,24 25,20 14,20 10,24" + B.substr(0, 12) + " w1" +
+              B.substr(12) + " offset 0,0"}},
+        {"triangle of width 2",
+         Params(NCornerType::kTriangle, 2, 4),
+         {"FillPolygon 12,24 12,35 14,37 25,37 28,35 28,24 25,21 14,21" + F + " offset 0,0",
+          "FillPolygon 10,24 12,24 15,22 15,20" + B + " offset 0,0",
+          "FillPolygon 10,34 12,34 15,37 15,39" + B + " offset 0,0",
+          "FillPolygon 29,34 27,34 25,37 25,39" + B + " offset 0,0",
+          "FillPolygon 29,24 27,24 25,22 25,20" + B + " offset 0,0", "FillRectangle 10,25,11,34" + B,
+          "FillRectangle 28,25,29,34" + B, "FillRectangle 15,20,24,21" + B, "FillRectangle 15,38,24,39" + B}},
+        // A cut no longer than the line width leaves no room for the corners: the plain frame.
+        {"triangle cut within the width",
+         Params(NCornerType::kTriangle, 2, 2),
+         {"FillRectangle 12,22,27,37" + F, "FillRectangle 10,20,11,39" + B, "FillRectangle 28,20,29,39" + B,
+          "FillRectangle 12,20,27,21" + B, "FillRectangle 12,38,27,39" + B}},
+        {"triangle cut of the width 1", Params(NCornerType::kTriangle, 1, 1, true, false), {"Rectangle 10,20,29,39" + B}},
+        {"triangle exterior",
+         Params(NCornerType::kTriangleExterior, 3, 0, true, false),
+         {"FillRectangle 12,20,26,20" + B, "FillRectangle 12,39,26,39" + B, "FillRectangle 11,21,27,21" + B,
+          "FillRectangle 11,38,27,38" + B, "FillRectangle 10,22,28,22" + B, "FillRectangle 10,37,28,37" + B,
+          "FillRectangle 10,23,12,36" + B, "FillRectangle 27,23,29,36" + B}},
+        {"triangle exterior width 1 is the outline",
+         Params(NCornerType::kTriangleExterior, 1, 3, true, false),
+         {"Rectangle 10,20,29,39" + B}},
+    };
+    for (Case const& k : cases)
+    {
+        Recorder drawer;
+        drawer.PaintRectangle(k.params);
+        EXPECT_EQ(drawer.Calls(), Join(k.expected)) << k.name;
+    }
+}
+
+TEST(NDrawerComposites, RoundExteriorDrawsOnlyTheCornersInsideTheClip)
+{
+    Recorder drawer;
+    drawer.clip = Rect(0, 0, 20, 100); // the left corners only, cut at x 20
+    drawer.PaintRectangle(Params(NCornerType::kRoundExterior, 3, 0, true, false));
+    std::string const B = " 200/0/0/255 op" + std::to_string(NColorOp::Copy);
+    EXPECT_EQ(drawer.Calls(), Join({"SetClipRect 10,20,12,22", "FillCircle 13,23 r3" + B + " clip 10,20,12,22",
+                                    "SetClipRect 10,37,12,39", "FillCircle 13,36 r3" + B + " clip 10,37,12,39",
+                                    "SetClipRect 0,0,20,100", "FillRectangle 10,23,12,36" + B,
+                                    "FillRectangle 27,23,29,36" + B, "FillRectangle 13,20,26,22" + B,
+                                    "FillRectangle 13,37,26,39" + B}));
+}
+
+TEST(NDrawerComposites, BordersLRAndUDDrawTheNamedSides)
+{
+    std::string const B = " 200/0/0/255 op" + std::to_string(NColorOp::Copy);
+    NRectangleDrawParams const p = Params(NCornerType::kNormal, 2, 0);
+    struct Case
+    {
+        bool ud;
+        int offset;
+        char first, second;
+        std::vector<std::string> expected;
+    };
+    Case const cases[] = {
+        {false, 3, 1, 0, {"FillRectangle 10,23,11,36" + B}},
+        {false, 3, 0, 1, {"FillRectangle 28,23,29,36" + B}},
+        {false, 0, 1, 1, {"FillRectangle 10,20,11,39" + B, "FillRectangle 28,20,29,39" + B}},
+        {true, 3, 1, 0, {"FillRectangle 13,20,26,21" + B}},
+        {true, 3, 0, 1, {"FillRectangle 13,38,26,39" + B}},
+        {true, 0, 0, 0, {}},
+    };
+    for (Case const& k : cases)
+    {
+        Recorder drawer;
+        if (k.ud)
+            drawer.PaintRectangleBordersUD(p, k.offset, k.first, k.second);
+        else
+            drawer.PaintRectangleBordersLR(p, k.offset, k.first, k.second);
+        EXPECT_EQ(drawer.Calls(), Join(k.expected)) << k.ud << " " << k.offset;
+    }
+}
+
+TEST(NDrawerComposites, SkinSizedNumbersNeitherOverflowNorReachOutside)
+{
+    NBitmap bitmap = Image(20, 20);
+    Recorder drawer;
+    int const big = 2147483647;
+    // Saturated corners at the int edge, not wrapped ones.
+    drawer.StretchBltCenter(Point(big, -big), bitmap, Point(big, big), 255, NColorOp::AlphaBlend);
+    EXPECT_EQ(drawer.calls.back(),
+              "StretchBlt 1073741824,-2147483648,2147483647,-1073741824 from 0,0,19,19 a255 op1");
+    // A negative line width is none: the fill stays inside the rectangle.
+    Recorder second;
+    second.PaintRectangle(Params(NCornerType::kNormal, -5, 0));
+    EXPECT_EQ(second.Calls(), Join({"FillRectangle 10,20,29,39 0/0/200/255 op1",
+                                    "Rectangle 10,20,29,39 200/0/0/255 op" + std::to_string(NColorOp::Copy)}));
+    // A scale below zero draws no corners rather than areas outside the target.
+    Recorder third;
+    third.StretchBltWithCorners(Rect(0, 0, 49, 49), bitmap, Rect(0, 0, 19, 19), Point(4, 4), NSet<char>(0),
+                                NSet<char>(0), NSet<char>(0), 255, NColorOp::AlphaBlend, -3.0);
+    EXPECT_EQ(third.Calls(), "StretchBlt 0,0,49,49 from 4,4,15,15 a255 op1\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// Clip guards
+
+TEST(NDrawerComposites, ReTargetingAClipGuardOutsideItsSavedClipMarksItEmpty)
+{
+    struct Case
+    {
+        Rect first;
+        char firstIntersect;
+        Rect second;
+        char secondIntersect;
+        Rect clipAfterSet;
+        bool empty;
+        bool restores;
+    };
+    Rect const saved(10, 20, 109, 69);
+    Case const cases[] = {
+        // Narrowed, then asked for an area outside the saved clip: empty, the narrowed clip stays.
+        {{0, 0, 50, 50}, 1, {200, 0, 300, 10}, 1, {10, 20, 50, 50}, true, true},
+        // Nothing visible from the start: empty, no clip set, nothing to restore.
+        {{0, 0, 5, 5}, 1, {0, 0, 5, 6}, 1, saved, true, false},
+        // Without intersect the rectangle is the clip, wherever it lies.
+        {{0, 0, 5, 5}, 1, {200, 0, 300, 10}, 0, {200, 0, 300, 10}, false, true},
+        // An empty rectangle without intersect only marks the guard.
+        {{20, 30, 40, 50}, 1, {5, 5, 4, 4}, 0, {20, 30, 40, 50}, true, true},
+        {{20, 30, 40, 50}, 0, {0, 0, 15, 25}, 1, {10, 20, 15, 25}, false, true},
+    };
+    for (Case const& k : cases)
+    {
+        Recorder drawer;
+        drawer.clip = saved;
+        {
+            NClipRect guard(drawer, k.first, k.firstIntersect);
+            guard.Set(k.second, k.secondIntersect);
+            EXPECT_EQ(Text(drawer.clip), Text(k.clipAfterSet)) << Text(k.second);
+            EXPECT_EQ(guard.IsEmpty(), k.empty) << Text(k.second);
+            EXPECT_EQ(guard.changed != 0, k.restores) << Text(k.second);
+        }
+        EXPECT_EQ(Text(drawer.clip), Text(saved));
+        EXPECT_EQ(!drawer.calls.empty() && drawer.calls.back() == "SetClipRect " + Text(saved), k.restores);
+    }
+}
+
+TEST(NDrawerComposites, CompositesAllocateNothing)
+{
+    NBitmap target(Point(64, 64));
+    target.Fill(NColor(0, 0, 0, 0));
+    NBitmap source = Image(20, 20);
+    NDrawerToNBitmap soft(&target);
+    NDrawer view(&soft, Point(3, 2));
+    zntest::AllocationScope scope;
+    for (int type = 0; type < NCornerType::KeywordCount; ++type)
+        for (int width : {1, 2, 3})
+        {
+            NRectangleDrawParams p = Params(NCornerType::Enum(type), width, 5);
+            p.rect = Rect(2, 3, 40, 30);
+            p.fillColor2 = NColor(0, 200, 0, 255);
+            view.PaintRectangle(p);
+        }
+    view.StretchBltWithCorners(Rect(0, 0, 50, 40), source, Rect(0, 0, 19, 19), Point(4, 4), NSet<char>(3),
+                               NSet<char>(1), NSet<char>(2), 255, NColorOp::AlphaBlend, 0.7);
+    view.AlignedBlt(Rect(0, 0, 50, 40), source, Rect(0, 0, 19, 19), NSet<unsigned char>(0),
+                    static_cast<unsigned char>(255), NColorOp::AlphaBlend, Point(-1, 0));
+    view.StretchBltBottomStretch(Rect(0, 0, 50, 60), source, 2, NColor(), 255, NColorOp::AlphaBlend);
+    view.FillRectangleGradientFull(Rect(0, 0, 50, 60), NColor(1, 2, 3, 255), NColor(4, 5, 6, 255),
+                                   NGradientType::kHorizontalDouble, NColorOp::AlphaBlend);
+    EXPECT_EQ(scope.Count(), 0);
+}
