@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -842,4 +844,322 @@ TEST(NDrawerComposites, CompositesAllocateNothing)
     view.FillRectangleGradientFull(Rect(0, 0, 50, 60), NColor(1, 2, 3, 255), NColor(4, 5, 6, 255),
                                    NGradientType::kHorizontalDouble, NColorOp::AlphaBlend);
     EXPECT_EQ(scope.Count(), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Pictures through the software drawer, compared with committed reference pictures
+// (ZN_REGENERATE_GOLDEN=1 writes them into the source tree instead).
+
+namespace
+{
+char const* const kPngTool = R"(
+import sys
+from PIL import Image
+mode, w, h, path = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+if mode == 'write':
+    Image.frombytes('RGBA', (w, h), sys.stdin.buffer.read()).save(path, optimize=True)
+else:
+    im = Image.open(path)
+    if im.mode != 'RGBA' or im.size != (w, h):
+        sys.exit(3)
+    sys.stdout.buffer.write(im.tobytes())
+)";
+
+std::string GoldenPath(std::string const& name)
+{
+    return std::string(std::getenv("ZN_SOURCE_DIR") ? std::getenv("ZN_SOURCE_DIR") : ".") + "/tests/graphics/golden/" +
+           name + ".png";
+}
+
+tooltest::Bytes Rgba(NBitmap const& b)
+{
+    tooltest::Bytes raw;
+    raw.reserve(size_t(b.GetWidth()) * size_t(b.GetHeight()) * 4);
+    for (int y = 0; y < b.GetHeight(); ++y)
+        for (int x = 0; x < b.GetWidth(); ++x)
+        {
+            NColor const c = b.Pixel(x, y);
+            raw.insert(raw.end(), {c.r, c.g, c.b, c.a});
+        }
+    return raw;
+}
+
+void WritePng(NBitmap const& b, std::string const& path)
+{
+    tooltest::ToolResult const r = tooltest::RunPython(
+        kPngTool, {"write", std::to_string(b.GetWidth()), std::to_string(b.GetHeight()), path}, Rgba(b));
+    ASSERT_EQ(r.status, 0) << "PIL could not write " << path;
+}
+
+void ExpectGolden(NBitmap const& b, std::string const& name)
+{
+    char const* regenerate = std::getenv("ZN_REGENERATE_GOLDEN");
+    if (regenerate != nullptr && std::string(regenerate) == "1")
+    {
+        WritePng(b, GoldenPath(name));
+        return;
+    }
+    tooltest::ToolResult const r = tooltest::RunPython(
+        kPngTool, {"read", std::to_string(b.GetWidth()), std::to_string(b.GetHeight()), GoldenPath(name)});
+    ASSERT_EQ(r.status, 0) << "no readable RGBA picture of this size at " << GoldenPath(name);
+    tooltest::Bytes const ours = Rgba(b);
+    ASSERT_EQ(r.output.size(), ours.size()) << name;
+    int differing = 0;
+    std::string first;
+    for (size_t i = 0; i < ours.size(); i += 4)
+        if (std::memcmp(ours.data() + i, r.output.data() + i, 4) != 0)
+        {
+            if (differing++ == 0)
+                first = "first at (" + std::to_string(i / 4 % size_t(b.GetWidth())) + ", " +
+                        std::to_string(i / 4 / size_t(b.GetWidth())) + ")";
+        }
+    if (differing != 0)
+    {
+        std::string const actual = tooltest::MakeTempFolder("zn_golden") + "/" + name + ".png";
+        WritePng(b, actual);
+        ADD_FAILURE() << name << ": " << differing << " pixels differ, " << first << "; drawn picture: " << actual;
+    }
+}
+
+NColor const kPaper(250, 250, 245, 255);
+NColor const kInk(30, 40, 160, 255);
+NColor const kFill(240, 180, 60, 255);
+NColor const kFill2(60, 190, 90, 255);
+} // namespace
+
+// Eleven columns, one per corner type; rows vary the line width, the corner size and the fill.
+TEST(NDrawerCompositesPictures, DISABLED_CornerTypesDrawAsTheirReferencePicture)
+{
+    int const cellW = 30, cellH = 26;
+    struct Row
+    {
+        int width, corner;
+        bool border, fill, gradient;
+    };
+    Row const rows[] = {
+        {1, 5, true, false, false}, {1, 5, true, true, false}, {2, 5, true, true, false},
+        {3, 6, true, true, false},  {2, 4, true, true, true},  {4, 3, true, true, false},
+        {0, 6, false, true, true},
+    };
+    int const rowCount = int(sizeof rows / sizeof rows[0]);
+    NBitmap picture(Point(cellW * NCornerType::KeywordCount, cellH * rowCount));
+    picture.Fill(kPaper);
+    NDrawerToNBitmap drawer(&picture);
+    for (int row = 0; row < rowCount; ++row)
+        for (int type = 0; type < NCornerType::KeywordCount; ++type)
+        {
+            NRectangleDrawParams p;
+            p.rect = Rect(type * cellW + 2, row * cellH + 2, type * cellW + cellW - 3, row * cellH + cellH - 3);
+            p.lineWidth = rows[row].width;
+            p.cornerSize = rows[row].corner;
+            p.borderColor = rows[row].border ? kInk : NColor(0, 0, 0, 0);
+            p.fillColor = rows[row].fill ? kFill : NColor(0, 0, 0, 0);
+            p.fillColor2 = rows[row].gradient ? kFill2 : p.fillColor;
+            p.gradientType = NGradientType::kVerticalDouble;
+            p.cornerType = NCornerType::Enum(type);
+            drawer.PaintRectangle(p);
+        }
+    ExpectGolden(picture, "corner_types");
+}
+
+// The eight gradient types on the first row; below, the slot on a rectangle given back to
+// front, both double orientations, and gradients cut by a clip.
+TEST(NDrawerCompositesPictures, DISABLED_GradientTypesDrawAsTheirReferencePicture)
+{
+    int const cellW = 36, cellH = 28;
+    NBitmap picture(Point(cellW * 8, cellH * 2));
+    picture.Fill(kPaper);
+    NDrawerToNBitmap drawer(&picture);
+    NColor const a(200, 30, 40, 255), b(40, 60, 220, 255);
+    auto cell = [&](int column, int row) {
+        return Rect(column * cellW + 2, row * cellH + 2, column * cellW + cellW - 3, row * cellH + cellH - 3);
+    };
+    for (int type = 0; type < 8; ++type)
+        drawer.FillRectangleGradientFull(cell(type, 0), a, b, NGradientType::Enum(type), NColorOp::AlphaBlend);
+    Rect const r0 = cell(0, 1), r1 = cell(1, 1);
+    drawer.FillRectangleGradient(Rect(r0.right, r0.bottom, r0.left, r0.top), a, b, NOrientation::Horizontal,
+                                 NColorOp::AlphaBlend);
+    drawer.FillRectangleGradient(Rect(r1.right, r1.bottom, r1.left, r1.top), a, b, NOrientation::Vertical,
+                                 NColorOp::AlphaBlend);
+    drawer.FillRectangleGradientDouble(cell(2, 1), a, b, NOrientation::Horizontal, NColorOp::AlphaBlend);
+    drawer.FillRectangleGradientDouble(cell(3, 1), a, b, NOrientation::Vertical, NColorOp::AlphaBlend);
+    for (int column = 4; column < 8; ++column)
+    {
+        Rect const r = cell(column, 1);
+        NClipRect clip(drawer, Rect(r.left + 6, r.top + 4, r.right - 6, r.bottom - 4), 1);
+        drawer.FillRectangleGradientDefault(r, a, NColor(b.r, b.g, b.b, 64),
+                                            column % 2 == 0 ? NOrientation::Horizontal : NOrientation::Vertical,
+                                            column < 6 ? NColorOp::AlphaBlend : NColorOp::Screen);
+    }
+    ExpectGolden(picture, "gradient_types");
+}
+
+// ---------------------------------------------------------------------------------------
+// Pictures equal to an independent numpy rendering of the same rules
+
+namespace
+{
+// Unscaled nine-slice with repeated edges and centre (a mode of 4 leaves its area), and
+// gradients, computed from the rules alone. Reads "W H" and the source's RGBA on stdin
+// after a line of cases; writes the expected target pictures' RGBA.
+char const* const kCompositesReference = R"(
+import sys, json
+import numpy as np
+data = sys.stdin.buffer.read()
+header, rest = data.split(b'\n', 1)
+job = json.loads(header)
+out = []
+
+def nine_slice(job, src):
+    H, W = src.shape[:2]
+    img = np.zeros((job['h'], job['w'], 4), np.uint8)
+    x1, y1, x2, y2 = job['target']
+    sx1, sy1, sx2, sy2 = job['source']
+    cx = max(0, min(job['corner'][0], (W - 1) // 2))
+    cy = max(0, min(job['corner'][1], (H - 1) // 2))
+    modes = job['modes']  # centre, top/bottom, left/right
+
+    def tile(t, s, mode):
+        tx1, ty1, tx2, ty2 = t
+        qx1, qy1, qx2, qy2 = s
+        if mode == 4 or tx2 < tx1 or ty2 < ty1 or qx2 < qx1 or qy2 < qy1:
+            return
+        sw, sh = qx2 - qx1 + 1, qy2 - qy1 + 1
+        for ty in range(max(ty1, 0), min(ty2, job['h'] - 1) + 1):
+            for tx in range(max(tx1, 0), min(tx2, job['w'] - 1) + 1):
+                img[ty, tx] = src[qy1 + (ty - ty1) % sh, qx1 + (tx - tx1) % sw]
+
+    if cx == 0 and cy == 0:
+        tile((x1, y1, x2, y2), (sx1, sy1, sx2, sy2), modes[0])
+        return img
+    if cy >= 1:
+        tile((x1 + cx, y1, x2 - cx, y1 + cy - 1), (sx1 + cx, sy1, sx2 - cx, sy1 + cy - 1), modes[1])
+        tile((x1 + cx, y2 + 1 - cy, x2 - cx, y2), (sx1 + cx, sy2 + 1 - cy, sx2 - cx, sy2), modes[1])
+        if cx >= 1:
+            for (tx, ty, qx, qy) in ((x1, y1, sx1, sy1), (x1, y2 + 1 - cy, sx1, sy2 + 1 - cy),
+                                     (x2 + 1 - cx, y1, sx2 + 1 - cx, sy1),
+                                     (x2 + 1 - cx, y2 + 1 - cy, sx2 + 1 - cx, sy2 + 1 - cy)):
+                tile((tx, ty, tx + cx - 1, ty + cy - 1), (qx, qy, qx + cx - 1, qy + cy - 1), 3)
+    if cx >= 1:
+        tile((x1, y1 + cy, x1 + cx - 1, y2 - cy), (sx1, sy1 + cy, sx1 + cx - 1, sy2 - cy), modes[2])
+        tile((x2 + 1 - cx, y1 + cy, x2, y2 - cy), (sx2 + 1 - cx, sy1 + cy, sx2, sy2 - cy), modes[2])
+    tile((x1 + cx, y1 + cy, x2 - cx, y2 - cy), (sx1 + cx, sy1 + cy, sx2 - cx, sy2 - cy), modes[0])
+    return img
+
+def gradient_lines(img, r, a, b, orientation):
+    x1, y1, x2, y2 = r
+    if x2 < x1 or y2 < y1:
+        return
+    start, end = (x1, x2) if orientation == 1 else (y1, y2)
+    e = max(end - start, 1)
+    a = np.array(a, np.int64)
+    b = np.array(b, np.int64)
+    for line in range(start, end + 1):
+        t = (line - start) * 255 // e
+        c = a if t == 0 else b if t == 255 else ((255 - t) * a + t * b) >> 8
+        if orientation == 1:
+            img[y1:y2 + 1, line] = c
+        else:
+            img[line, x1:x2 + 1] = c
+
+def gradient(job):
+    img = np.zeros((job['h'], job['w'], 4), np.uint8)
+    a, b = job['first'], job['second']
+    for r, kind in job['cells']:
+        x1, y1, x2, y2 = r
+        vertical = kind < 4
+        inverted = kind % 2 == 1
+        p, q = (b, a) if inverted else (a, b)
+        o = 2 if vertical else 1
+        if kind % 4 < 2:
+            gradient_lines(img, r, p, q, o)
+        elif vertical:
+            mid = (y1 + y2) // 2
+            gradient_lines(img, (x1, y1, x2, mid), p, q, o)
+            gradient_lines(img, (x1, mid + 1, x2, y2), q, p, o)
+        else:
+            mid = (x1 + x2) // 2
+            gradient_lines(img, (x1, y1, mid, y2), p, q, o)
+            gradient_lines(img, (mid + 1, y1, x2, y2), q, p, o)
+    return img
+
+if job['kind'] == 'nine':
+    W, H = job['sw'], job['sh']
+    src = np.frombuffer(rest, np.uint8).reshape(H, W, 4)
+    for case in job['cases']:
+        case.update(w=job['w'], h=job['h'])
+        out.append(nine_slice(case, src).tobytes())
+else:
+    out.append(gradient(job).tobytes())
+sys.stdout.buffer.write(b''.join(out))
+)";
+
+std::string Json(Rect r)
+{
+    return "[" + Text(r) + "]";
+}
+
+tooltest::Bytes Request(std::string const& header, tooltest::Bytes const& body = {})
+{
+    tooltest::Bytes in(header.begin(), header.end());
+    in.push_back('\n');
+    in.insert(in.end(), body.begin(), body.end());
+    return in;
+}
+} // namespace
+
+TEST(NDrawerCompositesPictures, UnscaledNineSliceEqualsTheReference)
+{
+    // Every source pixel distinct, so a wrong area or phase shows.
+    NBitmap source(Point(11, 9));
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 11; ++x)
+            source.Pixel(x, y) = NColor(uint8_t(20 * x + 3), uint8_t(25 * y + 5), uint8_t(7 * x + 11 * y), 255);
+    struct Case
+    {
+        Rect target, sourceRect;
+        Point corner;
+        int centre, topBottom, leftRight;
+    };
+    Case const cases[] = {
+        {{2, 3, 40, 30}, {0, 0, 10, 8}, {3, 2}, 3, 3, 3},
+        {{2, 3, 40, 30}, {0, 0, 10, 8}, {30, 30}, 3, 3, 3},  // cut to 5 x 4
+        {{0, 0, 44, 33}, {1, 1, 9, 7}, {2, 3}, 4, 3, 3},     // centre left alone
+        {{5, 4, 20, 25}, {0, 0, 10, 8}, {0, 3}, 3, 4, 3},    // rows only, edges left alone
+        {{-4, -3, 30, 20}, {0, 0, 10, 8}, {4, 0}, 3, 3, 4},  // columns only, off the picture
+        {{7, 6, 17, 14}, {0, 0, 10, 8}, {4, 4}, 8, 8, 8},    // the source's size: one copy
+    };
+    int const w = 48, h = 36;
+    std::string header = "{\"kind\": \"nine\", \"sw\": 11, \"sh\": 9, \"w\": " + std::to_string(w) +
+                         ", \"h\": " + std::to_string(h) + ", \"cases\": [";
+    for (Case const& k : cases)
+        header += std::string(&k == cases ? "" : ", ") + "{\"target\": " + Json(k.target) +
+                  ", \"source\": " + Json(k.sourceRect) + ", \"corner\": [" + Text(k.corner) + "], \"modes\": [" +
+                  std::to_string(k.centre) + ", " + std::to_string(k.topBottom) + ", " + std::to_string(k.leftRight) +
+                  "]}";
+    header += "]}";
+    tooltest::ToolResult const r = tooltest::RunPython(kCompositesReference, {}, Request(header, Rgba(source)));
+    ASSERT_EQ(r.status, 0);
+    size_t const frame = size_t(w) * h * 4;
+    ASSERT_EQ(r.output.size(), frame * (sizeof cases / sizeof cases[0]));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+    {
+        Case const& k = cases[i];
+        NBitmap target(Point(w, h));
+        target.Fill(NColor(0, 0, 0, 0));
+        NDrawerToNBitmap drawer(&target);
+        if (k.centre == 8)
+            EXPECT_EQ(drawer.StretchBltWithCorners(k.target, source, k.sourceRect, k.corner, NSet<char>(char(k.centre)),
+                                                   NSet<char>(char(k.topBottom)), NSet<char>(char(k.leftRight)), 255,
+                                                   NColorOp::Copy, 1.0),
+                      1.0);
+        else
+            drawer.StretchBltWithCorners(k.target, source, k.sourceRect, k.corner, NSet<char>(char(k.centre)),
+                                         NSet<char>(char(k.topBottom)), NSet<char>(char(k.leftRight)), 255,
+                                         NColorOp::Copy, 1.0);
+        tooltest::Bytes const ours = Rgba(target);
+        EXPECT_EQ(std::memcmp(ours.data(), r.output.data() + i * frame, frame), 0) << "case " << i;
+        // The case draws something.
+        EXPECT_NE(std::count(ours.begin(), ours.end(), 0), std::ptrdiff_t(frame)) << "case " << i;
+    }
 }
