@@ -928,7 +928,7 @@ NColor const kFill2(60, 190, 90, 255);
 } // namespace
 
 // Eleven columns, one per corner type; rows vary the line width, the corner size and the fill.
-TEST(NDrawerCompositesPictures, DISABLED_CornerTypesDrawAsTheirReferencePicture)
+TEST(NDrawerCompositesPictures, CornerTypesDrawAsTheirReferencePicture)
 {
     int const cellW = 30, cellH = 26;
     struct Row
@@ -964,7 +964,7 @@ TEST(NDrawerCompositesPictures, DISABLED_CornerTypesDrawAsTheirReferencePicture)
 
 // The eight gradient types on the first row; below, the slot on a rectangle given back to
 // front, both double orientations, and gradients cut by a clip.
-TEST(NDrawerCompositesPictures, DISABLED_GradientTypesDrawAsTheirReferencePicture)
+TEST(NDrawerCompositesPictures, GradientTypesDrawAsTheirReferencePicture)
 {
     int const cellW = 36, cellH = 28;
     NBitmap picture(Point(cellW * 8, cellH * 2));
@@ -986,6 +986,8 @@ TEST(NDrawerCompositesPictures, DISABLED_GradientTypesDrawAsTheirReferencePictur
     for (int column = 4; column < 8; ++column)
     {
         Rect const r = cell(column, 1);
+        if (column >= 6) // Screen shows on a dark ground
+            drawer.FillRectangle(r, NColor(40, 40, 40, 255), NColorOp::Copy);
         NClipRect clip(drawer, Rect(r.left + 6, r.top + 4, r.right - 6, r.bottom - 4), 1);
         drawer.FillRectangleGradientDefault(r, a, NColor(b.r, b.g, b.b, 64),
                                             column % 2 == 0 ? NOrientation::Horizontal : NOrientation::Vertical,
@@ -1162,4 +1164,34 @@ TEST(NDrawerCompositesPictures, UnscaledNineSliceEqualsTheReference)
         // The case draws something.
         EXPECT_NE(std::count(ours.begin(), ours.end(), 0), std::ptrdiff_t(frame)) << "case " << i;
     }
+}
+
+TEST(NDrawerCompositesPictures, GradientTypesEqualTheReference)
+{
+    // Copied, so each pixel is the line's colour itself; odd and even sizes split differently.
+    int const w = 8 * 24, h = 40;
+    NColor const a(250, 10, 90, 255), b(5, 160, 240, 100);
+    std::string header = "{\"kind\": \"gradient\", \"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) +
+                         ", \"first\": [250, 10, 90, 255], \"second\": [5, 160, 240, 100], \"cells\": [";
+    NBitmap target(Point(w, h));
+    target.Fill(NColor(0, 0, 0, 0));
+    NDrawerToNBitmap drawer(&target);
+    for (int type = 0; type < 8; ++type)
+        for (int size = 0; size < 3; ++size)
+        {
+            Rect const r(type * 24 + 1, size * 13 + 1, type * 24 + 1 + 20 - size * 3, size * 13 + 1 + (size == 2 ? 1 : 10));
+            drawer.FillRectangleGradientFull(r, a, b, NGradientType::Enum(type), NColorOp::Copy);
+            header += std::string(type + size == 0 ? "" : ", ") + "[" + Json(r) + ", " + std::to_string(type) + "]";
+        }
+    header += "]}";
+    tooltest::ToolResult const r = tooltest::RunPython(kCompositesReference, {}, Request(header));
+    ASSERT_EQ(r.status, 0);
+    tooltest::Bytes const ours = Rgba(target);
+    ASSERT_EQ(r.output.size(), ours.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            size_t const i = (size_t(y) * w + x) * 4;
+            ASSERT_EQ(std::memcmp(ours.data() + i, r.output.data() + i, 4), 0) << "at " << x << ", " << y;
+        }
 }
