@@ -79,8 +79,7 @@ void NDrawer::StretchBltBottomStretch(NRectT<int> r, NBitmap& bitmap, int bottom
         imageBottom -= h != 0 ? scaledH * bottomRows / h : 0;
         sourceBottom = h - 1 - bottomRows;
     }
-    StretchBlt(MakeRect(r.left, r.top, r.right, imageBottom), bitmap, MakeRect(0, 0, w - 1, sourceBottom), alpha,
-               op);
+    StretchBlt(MakeRect(r.left, r.top, r.right, imageBottom), bitmap, MakeRect(0, 0, w - 1, sourceBottom), alpha, op);
     if (r.left > r.right || imageBottom + 1 > r.bottom)
         return;
     Rect const strip = MakeRect(r.left, imageBottom + 1, r.right, r.bottom);
@@ -101,20 +100,11 @@ void NDrawer::FillBlt(NRectT<int> const& r, NBitmap& bitmap, NRectT<int> const& 
         return;
     switch (value)
     {
-    case 0:
-        StretchBlt(r, bitmap, sourceRect, alpha, op);
-        return;
-    case 1:
-        StretchBltV(r, bitmap, sourceRect, alpha, op);
-        return;
-    case 2:
-        StretchBltH(r, bitmap, sourceRect, alpha, op);
-        return;
-    case 3:
-        PatBltFromRect(r, bitmap, sourceRect, alpha, op);
-        return;
-    default:
-        throw NException(NStringT<60>(), NStringT<60>("Invalid bitmap layout flags specified for processing."), 0);
+    case 0: StretchBlt(r, bitmap, sourceRect, alpha, op); return;
+    case 1: StretchBltV(r, bitmap, sourceRect, alpha, op); return;
+    case 2: StretchBltH(r, bitmap, sourceRect, alpha, op); return;
+    case 3: PatBltFromRect(r, bitmap, sourceRect, alpha, op); return;
+    default: throw NException(NStringT<60>(), NStringT<60>("Invalid bitmap layout flags specified for processing."), 0);
     }
 }
 
@@ -128,7 +118,8 @@ double NDrawer::StretchBltWithCorners(NRectT<int> const& r, NBitmap& bitmap, NRe
     Wide const x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
     Wide const sx1 = sourceRect.left, sy1 = sourceRect.top, sx2 = sourceRect.right, sy2 = sourceRect.bottom;
     Wide const xExtent = x2 - x1, yExtent = y2 - y1;
-    if (xExtent == sx2 - sx1 && yExtent == sy2 - sy1 && ((cornerSize.x == 0 && cornerSize.y == 0) || NearOne(cornerScale)))
+    if (xExtent == sx2 - sx1 && yExtent == sy2 - sy1 &&
+        ((cornerSize.x == 0 && cornerSize.y == 0) || NearOne(cornerScale)))
     {
         BitBlt(r, bitmap, Point(sourceRect.left, sourceRect.top), alpha, op);
         return 1.0;
@@ -169,8 +160,8 @@ double NDrawer::StretchBltWithCorners(NRectT<int> const& r, NBitmap& bitmap, NRe
     {
         FillBlt(MakeRect(x1 + dcx, y1, x2 - dcx, y1 + dcy - 1), bitmap, MakeRect(sx1 + cx, sy1, sx2 - cx, sy1 + cy - 1),
                 topBottomMode, alpha, op);
-        FillBlt(MakeRect(x1 + dcx, y2 + 1 - dcy, x2 - dcx, y2), bitmap,
-                MakeRect(sx1 + cx, sy2 + 1 - cy, sx2 - cx, sy2), topBottomMode, alpha, op);
+        FillBlt(MakeRect(x1 + dcx, y2 + 1 - dcy, x2 - dcx, y2), bitmap, MakeRect(sx1 + cx, sy2 + 1 - cy, sx2 - cx, sy2),
+                topBottomMode, alpha, op);
         if (dcx >= 1)
         {
             corner(MakeRect(x1, y1, x1 + dcx - 1, y1 + dcy - 1), MakeRect(sx1, sy1, sx1 + cx - 1, sy1 + cy - 1));
@@ -183,8 +174,8 @@ double NDrawer::StretchBltWithCorners(NRectT<int> const& r, NBitmap& bitmap, NRe
     {
         FillBlt(MakeRect(x1, y1 + dcy, x1 + dcx - 1, y2 - dcy), bitmap, MakeRect(sx1, sy1 + cy, sx1 + cx - 1, sy2 - cy),
                 leftRightMode, alpha, op);
-        FillBlt(MakeRect(x2 + 1 - dcx, y1 + dcy, x2, y2 - dcy), bitmap,
-                MakeRect(sx2 + 1 - cx, sy1 + cy, sx2, sy2 - cy), leftRightMode, alpha, op);
+        FillBlt(MakeRect(x2 + 1 - dcx, y1 + dcy, x2, y2 - dcy), bitmap, MakeRect(sx2 + 1 - cx, sy1 + cy, sx2, sy2 - cy),
+                leftRightMode, alpha, op);
     }
     FillBlt(MakeRect(x1 + dcx, y1 + dcy, x2 - dcx, y2 - dcy), bitmap, MakeRect(sx1 + cx, sy1 + cy, sx2 - cx, sy2 - cy),
             centreMode, alpha, op);
@@ -250,9 +241,9 @@ bool AlignedRect(Rect const& r, Rect const& sourceRect, unsigned flags, Point di
 
 template <>
 NRectT<int> NDrawer::AlignedBlt<NBitmap, unsigned char>(NRectT<int> const& r, NBitmap& image,
-                                                         NRectT<int> const& sourceRect,
-                                                         NSet<unsigned char> alignment, unsigned char alpha,
-                                                         NColorOp::Enum op, NVector2DT<int> displaySize)
+                                                        NRectT<int> const& sourceRect, NSet<unsigned char> alignment,
+                                                        unsigned char alpha, NColorOp::Enum op,
+                                                        NVector2DT<int> displaySize)
 {
     Rect used;
     bool unscaled = false;
@@ -267,8 +258,8 @@ NRectT<int> NDrawer::AlignedBlt<NBitmap, unsigned char>(NRectT<int> const& r, NB
 
 template <>
 NRectT<int> NDrawer::AlignedBlt<NAlphaMask, NColor>(NRectT<int> const& r, NAlphaMask& image,
-                                                     NRectT<int> const& sourceRect, NSet<unsigned char> alignment,
-                                                     NColor color, NColorOp::Enum op, NVector2DT<int> displaySize)
+                                                    NRectT<int> const& sourceRect, NSet<unsigned char> alignment,
+                                                    NColor color, NColorOp::Enum op, NVector2DT<int> displaySize)
 {
     Rect used;
     bool unscaled = false;
@@ -291,8 +282,8 @@ void NDrawer::FillRectangleGradientDefault(NRectT<int> r, NColor first, NColor s
     Wide const start = columns ? r.left : r.top;
     Wide const end = columns ? r.right : r.bottom;
     Wide const from = columns ? (clip.left > r.left ? clip.left : r.left) : (clip.top > r.top ? clip.top : r.top);
-    Wide const to = columns ? (clip.right < r.right ? clip.right : r.right)
-                            : (clip.bottom < r.bottom ? clip.bottom : r.bottom);
+    Wide const to =
+        columns ? (clip.right < r.right ? clip.right : r.right) : (clip.bottom < r.bottom ? clip.bottom : r.bottom);
     Wide const extent = end - start > 1 ? end - start : 1;
     for (Wide line = from; line <= to; ++line)
     {
@@ -307,27 +298,20 @@ void NDrawer::FillRectangleGradientFull(NRectT<int> r, NColor first, NColor seco
 {
     switch (type)
     {
-    case NGradientType::kVertical:
-        FillRectangleGradient(r, first, second, NOrientation::Vertical, op);
-        return;
-    case NGradientType::kVerticalInverted:
-        FillRectangleGradient(r, second, first, NOrientation::Vertical, op);
-        return;
-    case NGradientType::kHorizontal:
-        FillRectangleGradient(r, first, second, NOrientation::Horizontal, op);
-        return;
+    case NGradientType::kVertical: FillRectangleGradient(r, first, second, NOrientation::Vertical, op); return;
+    case NGradientType::kVerticalInverted: FillRectangleGradient(r, second, first, NOrientation::Vertical, op); return;
+    case NGradientType::kHorizontal: FillRectangleGradient(r, first, second, NOrientation::Horizontal, op); return;
     case NGradientType::kHorizontalInverted:
         FillRectangleGradient(r, second, first, NOrientation::Horizontal, op);
         return;
     case NGradientType::kVerticalDouble:
     case NGradientType::kVerticalDoubleInverted:
     case NGradientType::kHorizontalDouble:
-    case NGradientType::kHorizontalDoubleInverted:
-        break;
-    default:
-        return;
+    case NGradientType::kHorizontalDoubleInverted: break;
+    default: return;
     }
-    bool const inverted = type == NGradientType::kVerticalDoubleInverted || type == NGradientType::kHorizontalDoubleInverted;
+    bool const inverted =
+        type == NGradientType::kVerticalDoubleInverted || type == NGradientType::kHorizontalDoubleInverted;
     NColor const a = inverted ? second : first;
     NColor const b = inverted ? first : second;
     if (type == NGradientType::kVerticalDouble || type == NGradientType::kVerticalDoubleInverted)
@@ -499,8 +483,7 @@ void NDrawer::PaintRectangle(NRectangleDrawParams const& params)
     case NCornerType::kRoundTopBottomLine:
         PaintRectangleBordersUD(params, wi, type != NCornerType::kRoundBottomLine, type != NCornerType::kRoundTopLine);
         return;
-    default:
-        break;
+    default: break;
     }
     if (shaped && type == NCornerType::kRoundExterior)
     {

@@ -300,8 +300,8 @@ void NDrawerToNBitmap::FillRectangle(NRectT<int> r, NColor color, NColorOp::Enum
          [&](NBitmap& into, auto functor) { into.FillRectangle(r, functor); });
 }
 
-void NDrawerToNBitmap::FillRectangleGradient(NRectT<int> r, NColor first, NColor second,
-                                             NOrientation::Enum orientation, NColorOp::Enum op)
+void NDrawerToNBitmap::FillRectangleGradient(NRectT<int> r, NColor first, NColor second, NOrientation::Enum orientation,
+                                             NColorOp::Enum op)
 {
     Guarded("NDrawerToNBitmap::FillRectangleGradient", [&] {
         NRectT<int> const n(r.left < r.right ? r.left : r.right, r.top < r.bottom ? r.top : r.bottom,

@@ -223,9 +223,9 @@ TEST(NDrawerComposites, NineSliceOfTheSourcesSizeIsOneCopyWhateverTheModes)
     for (Case const k : {Case{{4, 4}, 1.0}, Case{{0, 0}, 0.3}, Case{{4, 4}, 1.0 + 1e-12}})
     {
         Recorder drawer;
-        double const used = drawer.StretchBltWithCorners(Rect(10, 20, 29, 39), bitmap, Rect(0, 0, 19, 19), k.corner,
-                                                         NSet<char>(8), NSet<char>(8), NSet<char>(8), 77,
-                                                         NColorOp::Copy, k.scale);
+        double const used =
+            drawer.StretchBltWithCorners(Rect(10, 20, 29, 39), bitmap, Rect(0, 0, 19, 19), k.corner, NSet<char>(8),
+                                         NSet<char>(8), NSet<char>(8), 77, NColorOp::Copy, k.scale);
         EXPECT_EQ(used, 1.0);
         EXPECT_EQ(drawer.Calls(), "BitBlt 10,20,29,39 at 0,0 a77 op" + std::to_string(int(NColorOp::Copy)) + "\n");
     }
@@ -236,21 +236,21 @@ TEST(NDrawerComposites, NineSliceOfASmallTargetScalesItsCornersToFit)
     NBitmap bitmap = Image(20, 20);
     Recorder drawer;
     // Extents 5 x 9 for corners of 4: min(5 / 8, 9 / 8) = 0.625, corners of trunc(2.5) = 2.
-    double const used = drawer.StretchBltWithCorners(Rect(0, 0, 5, 9), bitmap, Rect(0, 0, 19, 19), Point(4, 4),
-                                                     NSet<char>(0), NSet<char>(0), NSet<char>(0), 255,
-                                                     NColorOp::AlphaBlend, 1.0);
+    double const used =
+        drawer.StretchBltWithCorners(Rect(0, 0, 5, 9), bitmap, Rect(0, 0, 19, 19), Point(4, 4), NSet<char>(0),
+                                     NSet<char>(0), NSet<char>(0), 255, NColorOp::AlphaBlend, 1.0);
     EXPECT_DOUBLE_EQ(used, 0.625);
-    EXPECT_EQ(drawer.Calls(), Join({
-                                  "StretchBlt 2,0,3,1 from 4,0,15,3 a255 op1",   // top
-                                  "StretchBlt 2,8,3,9 from 4,16,15,19 a255 op1", // bottom
-                                  "StretchBlt 0,0,1,1 from 0,0,3,3 a255 op1",    // corners
-                                  "StretchBlt 0,8,1,9 from 0,16,3,19 a255 op1",
-                                  "StretchBlt 4,0,5,1 from 16,0,19,3 a255 op1",
-                                  "StretchBlt 4,8,5,9 from 16,16,19,19 a255 op1",
-                                  "StretchBlt 0,2,1,7 from 0,4,3,15 a255 op1", // left, right
-                                  "StretchBlt 4,2,5,7 from 16,4,19,15 a255 op1",
-                                  "StretchBlt 2,2,3,7 from 4,4,15,15 a255 op1", // centre
-                              }));
+    EXPECT_EQ(drawer.Calls(),
+              Join({
+                  "StretchBlt 2,0,3,1 from 4,0,15,3 a255 op1",   // top
+                  "StretchBlt 2,8,3,9 from 4,16,15,19 a255 op1", // bottom
+                  "StretchBlt 0,0,1,1 from 0,0,3,3 a255 op1",    // corners
+                  "StretchBlt 0,8,1,9 from 0,16,3,19 a255 op1", "StretchBlt 4,0,5,1 from 16,0,19,3 a255 op1",
+                  "StretchBlt 4,8,5,9 from 16,16,19,19 a255 op1",
+                  "StretchBlt 0,2,1,7 from 0,4,3,15 a255 op1", // left, right
+                  "StretchBlt 4,2,5,7 from 16,4,19,15 a255 op1",
+                  "StretchBlt 2,2,3,7 from 4,4,15,15 a255 op1", // centre
+              }));
 }
 
 TEST(NDrawerComposites, NineSliceReturnsTheScaleItUsed)
@@ -264,22 +264,22 @@ TEST(NDrawerComposites, NineSliceReturnsTheScaleItUsed)
         double expected;
     };
     Case const cases[] = {
-        {{0, 0, 5, 9}, {4, 4}, 1.0, 5.0 / 8},     // the x-extent limits
-        {{0, 0, 39, 5}, {4, 4}, 1.0, 5.0 / 8},    // the y-extent limits
-        {{0, 0, 99, 99}, {4, 4}, 0.5, 0.5},       // large target, the caller's scale
-        {{0, 0, 99, 99}, {4, 4}, 2.0, 2.0},       // enlarging fits too
-        {{0, 0, 99, 99}, {4, 4}, 1.0, 1.0},       // unscaled
-        {{0, 0, 99, 5}, {4, 0}, 1.0, 1.0},        // no vertical corner: room enough, unscaled
-        {{0, 0, 5, 5}, {4, 0}, 1.0, 5.0 / 8},     // no vertical corner: the x-extent alone
-        {{0, 0, 99, 99}, {4, 4}, NAN, 99.0 / 8},  // no number: the extents decide
-        {{0, 0, 3, 3}, {0, 0}, 0.5, 1.0},         // no corners: one area
+        {{0, 0, 5, 9}, {4, 4}, 1.0, 5.0 / 8},    // the x-extent limits
+        {{0, 0, 39, 5}, {4, 4}, 1.0, 5.0 / 8},   // the y-extent limits
+        {{0, 0, 99, 99}, {4, 4}, 0.5, 0.5},      // large target, the caller's scale
+        {{0, 0, 99, 99}, {4, 4}, 2.0, 2.0},      // enlarging fits too
+        {{0, 0, 99, 99}, {4, 4}, 1.0, 1.0},      // unscaled
+        {{0, 0, 99, 5}, {4, 0}, 1.0, 1.0},       // no vertical corner: room enough, unscaled
+        {{0, 0, 5, 5}, {4, 0}, 1.0, 5.0 / 8},    // no vertical corner: the x-extent alone
+        {{0, 0, 99, 99}, {4, 4}, NAN, 99.0 / 8}, // no number: the extents decide
+        {{0, 0, 3, 3}, {0, 0}, 0.5, 1.0},        // no corners: one area
     };
     for (Case const& k : cases)
     {
         Recorder drawer;
-        double const used = drawer.StretchBltWithCorners(k.target, bitmap, Rect(0, 0, 19, 19), k.corner, NSet<char>(0),
-                                                         NSet<char>(0), NSet<char>(0), 255, NColorOp::AlphaBlend,
-                                                         k.scale);
+        double const used =
+            drawer.StretchBltWithCorners(k.target, bitmap, Rect(0, 0, 19, 19), k.corner, NSet<char>(0), NSet<char>(0),
+                                         NSet<char>(0), 255, NColorOp::AlphaBlend, k.scale);
         EXPECT_DOUBLE_EQ(used, k.expected) << Text(k.target) << " scale " << k.scale;
     }
 }
@@ -303,9 +303,9 @@ TEST(NDrawerComposites, NineSliceCutsCornersToTheBitmapsHalfAndFillsByMode)
     // A 7 x 9 bitmap holds corners of at most 3 x 4; unscaled corners are copies.
     NBitmap bitmap = Image(7, 9);
     Recorder drawer;
-    double const used = drawer.StretchBltWithCorners(Rect(0, 0, 49, 29), bitmap, Rect(0, 0, 6, 8), Point(10, 10),
-                                                     NSet<char>(3), NSet<char>(1), NSet<char>(2), 255,
-                                                     NColorOp::AlphaBlend, 1.0);
+    double const used =
+        drawer.StretchBltWithCorners(Rect(0, 0, 49, 29), bitmap, Rect(0, 0, 6, 8), Point(10, 10), NSet<char>(3),
+                                     NSet<char>(1), NSet<char>(2), 255, NColorOp::AlphaBlend, 1.0);
     EXPECT_EQ(used, 1.0);
     EXPECT_EQ(drawer.Calls(), Join({
                                   "StretchBltV 3,0,46,3 from 3,0,3,3",
@@ -321,8 +321,8 @@ TEST(NDrawerComposites, NineSliceCutsCornersToTheBitmapsHalfAndFillsByMode)
     // An even width halves down: 8 columns hold corners of 3.
     NBitmap even = Image(8, 8);
     Recorder second;
-    second.StretchBltWithCorners(Rect(0, 0, 49, 29), even, Rect(0, 0, 7, 7), Point(10, 0), NSet<char>(4),
-                                 NSet<char>(4), NSet<char>(0), 255, NColorOp::AlphaBlend, 1.0);
+    second.StretchBltWithCorners(Rect(0, 0, 49, 29), even, Rect(0, 0, 7, 7), Point(10, 0), NSet<char>(4), NSet<char>(4),
+                                 NSet<char>(0), 255, NColorOp::AlphaBlend, 1.0);
     EXPECT_EQ(second.Calls(), Join({
                                   "StretchBlt 0,0,2,29 from 0,0,2,7 a255 op1",
                                   "StretchBlt 47,0,49,29 from 5,0,7,7 a255 op1",
@@ -349,9 +349,9 @@ TEST(NDrawerComposites, NineSliceWithoutCornersOrPixelsIsOneAreaOrNothing)
     for (Case const& k : cases)
     {
         Recorder drawer;
-        double const used = drawer.StretchBltWithCorners(k.target, *k.bitmap, Rect(2, 2, 17, 17), k.corner,
-                                                         NSet<char>(3), NSet<char>(0), NSet<char>(0), 255,
-                                                         NColorOp::AlphaBlend, 1.0);
+        double const used =
+            drawer.StretchBltWithCorners(k.target, *k.bitmap, Rect(2, 2, 17, 17), k.corner, NSet<char>(3),
+                                         NSet<char>(0), NSet<char>(0), 255, NColorOp::AlphaBlend, 1.0);
         EXPECT_EQ(used, 1.0);
         EXPECT_EQ(drawer.Calls(), k.expected) << Text(k.target);
     }
@@ -395,15 +395,27 @@ TEST(NDrawerComposites, StretchBltBottomStretchKeepsTheAspectAndFillsTheRest)
         std::vector<std::string> expected;
     };
     Case const cases[] = {
-        {&bitmap, {0, 0, 39, 99}, 0, NColor(1, 2, 3, 255),
+        {&bitmap,
+         {0, 0, 39, 99},
+         0,
+         NColor(1, 2, 3, 255),
          {"StretchBlt 0,0,39,19 from 0,0,19,9 a200 op1", "FillRectangle 0,20,39,99 1/2/3/200 op1"}},
-        {&bitmap, {0, 0, 39, 99}, 0, NColor(1, 2, 3, 127),
+        {&bitmap,
+         {0, 0, 39, 99},
+         0,
+         NColor(1, 2, 3, 127),
          {"StretchBlt 0,0,39,19 from 0,0,19,9 a200 op1", "FillRectangle 0,20,39,99 1/2/3/100 op1"}},
         {&bitmap, {0, 0, 39, 99}, 0, NColor(1, 2, 3, 0), {"StretchBlt 0,0,39,19 from 0,0,19,9 a200 op1"}},
-        {&bitmap, {0, 0, 39, 99}, 2, NColor(1, 2, 3, 255),
+        {&bitmap,
+         {0, 0, 39, 99},
+         2,
+         NColor(1, 2, 3, 255),
          {"StretchBlt 0,0,39,15 from 0,0,19,7 a200 op1", "StretchBlt 0,16,39,99 from 0,8,19,9 a200 op1"}},
         {&bitmap, {5, 5, 44, 20}, 0, NColor(1, 2, 3, 255), {"StretchBlt 5,5,44,24 from 0,0,19,9 a200 op1"}},
-        {&empty, {0, 0, 39, 9}, 0, NColor(1, 2, 3, 255),
+        {&empty,
+         {0, 0, 39, 9},
+         0,
+         NColor(1, 2, 3, 255),
          {"StretchBlt 0,0,39,-1 from 0,0,-1,-1 a200 op1", "FillRectangle 0,0,39,9 1/2/3/200 op1"}},
     };
     for (Case const& k : cases)
@@ -453,16 +465,16 @@ TEST(NDrawerComposites, AlignedBltFitsWithoutEnlargingAndAligns)
     for (Case const& k : cases)
     {
         Recorder drawer;
-        Rect const used =
-            drawer.AlignedBlt(Rect(0, 0, 39, 39), *k.bitmap, k.source, NSet<unsigned char>(k.flags),
-                              static_cast<unsigned char>(200), NColorOp::AlphaBlend, k.size);
+        Rect const used = drawer.AlignedBlt(Rect(0, 0, 39, 39), *k.bitmap, k.source, NSet<unsigned char>(k.flags),
+                                            static_cast<unsigned char>(200), NColorOp::AlphaBlend, k.size);
         std::string const what = "flags " + std::to_string(k.flags) + " size " + Text(k.size);
         EXPECT_EQ(Text(used), Text(k.expected)) << what;
         std::string expected;
         if (std::string(k.call) == "StretchBlt")
             expected = "StretchBlt " + Text(k.expected) + " from " + Text(k.source) + op + "\n";
         else if (std::string(k.call) == "BitBltImage")
-            expected = "BitBltImage " + Text(k.expected) + " at " + Text(Point(k.source.left, k.source.top)) + op + "\n";
+            expected =
+                "BitBltImage " + Text(k.expected) + " at " + Text(Point(k.source.left, k.source.top)) + op + "\n";
         EXPECT_EQ(drawer.Calls(), expected) << what;
     }
     // A target of extent 0 draws nothing.
@@ -480,10 +492,10 @@ TEST(NDrawerComposites, AlignedBltOfAMaskCopiesInItsColourOrStretchesItsBitmap)
     mask.Fill(128);
     NColor const colour(200, 100, 50, 255);
     Recorder drawer;
-    Rect const fitted = drawer.AlignedBlt(Rect(0, 0, 39, 39), mask, Rect(0, 0, 99, 49), NSet<unsigned char>(0),
-                                          colour, NColorOp::Screen, Point(-1, 0));
-    Rect const copied = drawer.AlignedBlt(Rect(0, 0, 199, 99), mask, Rect(0, 0, 99, 49), NSet<unsigned char>(1),
-                                          colour, NColorOp::Screen, Point(-1, 0));
+    Rect const fitted = drawer.AlignedBlt(Rect(0, 0, 39, 39), mask, Rect(0, 0, 99, 49), NSet<unsigned char>(0), colour,
+                                          NColorOp::Screen, Point(-1, 0));
+    Rect const copied = drawer.AlignedBlt(Rect(0, 0, 199, 99), mask, Rect(0, 0, 99, 49), NSet<unsigned char>(1), colour,
+                                          NColorOp::Screen, Point(-1, 0));
     EXPECT_EQ(Text(fitted), "0,10,39,29");
     EXPECT_EQ(Text(copied), "0,25,99,74");
     std::string const op = std::to_string(NColorOp::Screen);
@@ -631,13 +643,13 @@ TEST(NDrawerComposites, PaintRectangleDrawsEachCornerTypesParts)
     Case const cases[] = {
         {"transparent border fills all", Params(NCornerType::kNormal, 2, 0, false), {"FillRectangle 10,20,29,39" + F}},
         {"nothing to draw", neither, {}},
-        {"gradient fill",
-         gradient,
-         {"FillRectangleGradient 10,20,29,39 0/0/200/255 0/200/0/255 o1 op1"}},
+        {"gradient fill", gradient, {"FillRectangleGradient 10,20,29,39 0/0/200/255 0/200/0/255 o1 op1"}},
         {"normal width 1",
          Params(NCornerType::kNormal, 1, 0),
          {"FillRectangle 11,21,28,38" + F, "Rectangle 10,20,29,39" + B}},
-        {"normal width 0 is the outline", Params(NCornerType::kNormal, 0, 0, true, false), {"Rectangle 10,20,29,39" + B}},
+        {"normal width 0 is the outline",
+         Params(NCornerType::kNormal, 0, 0, true, false),
+         {"Rectangle 10,20,29,39" + B}},
         {"normal width 2",
          Params(NCornerType::kNormal, 2, 0),
          {"FillRectangle 12,22,27,37" + F, "FillRectangle 10,20,11,39" + B, "FillRectangle 28,20,29,39" + B,
@@ -646,7 +658,9 @@ TEST(NDrawerComposites, PaintRectangleDrawsEachCornerTypesParts)
          Params(NCornerType::kNormal, 3, 0, true, false),
          {"FillRectangle 10,20,12,39" + B, "FillRectangle 27,20,29,39" + B, "FillRectangle 13,20,26,22" + B,
           "FillRectangle 13,37,26,39" + B}},
-        {"round", Params(NCornerType::kRound, 2, 3), {"FillRoundRectangle 10,20,29,39 r3" + F, "RoundRectangle 10,20,29,39 r3" + B}},
+        {"round",
+         Params(NCornerType::kRound, 2, 3),
+         {"FillRoundRectangle 10,20,29,39 r3" + F, "RoundRectangle 10,20,29,39 r3" + B}},
         {"round without a radius is the frame",
          Params(NCornerType::kRound, 1, 0),
          {"FillRectangle 11,21,28,38" + F, "Rectangle 10,20,29,39" + B}},
@@ -680,8 +694,8 @@ TEST(NDrawerComposites, PaintRectangleDrawsEachCornerTypesParts)
         {"triangle of width 1",
          Params(NCornerType::kTriangle, 1, 4),
          {"FillPolygon 10,24 10,35 14,39 25,39 29,35 29,24 25,20 14,20" + F + " offset 0,0",
-          "PolyLine 10,24 10,35 14,39 25,39 29,35 29,24 25,20 14,20 10,24" + B.substr(0, 12) + " w1" +
-              B.substr(12) + " offset 0,0"}},
+          "PolyLine 10,24 10,35 14,39 25,39 29,35 29,24 25,20 14,20 10,24" + B.substr(0, 12) + " w1" + B.substr(12) +
+              " offset 0,0"}},
         {"triangle of width 2",
          Params(NCornerType::kTriangle, 2, 4),
          {"FillPolygon 12,24 12,35 14,37 25,37 28,35 28,24 25,21 14,21" + F + " offset 0,0",
@@ -695,7 +709,9 @@ TEST(NDrawerComposites, PaintRectangleDrawsEachCornerTypesParts)
          Params(NCornerType::kTriangle, 2, 2),
          {"FillRectangle 12,22,27,37" + F, "FillRectangle 10,20,11,39" + B, "FillRectangle 28,20,29,39" + B,
           "FillRectangle 12,20,27,21" + B, "FillRectangle 12,38,27,39" + B}},
-        {"triangle cut of the width 1", Params(NCornerType::kTriangle, 1, 1, true, false), {"Rectangle 10,20,29,39" + B}},
+        {"triangle cut of the width 1",
+         Params(NCornerType::kTriangle, 1, 1, true, false),
+         {"Rectangle 10,20,29,39" + B}},
         {"triangle exterior",
          Params(NCornerType::kTriangleExterior, 3, 0, true, false),
          {"FillRectangle 12,20,26,20" + B, "FillRectangle 12,39,26,39" + B, "FillRectangle 11,21,27,21" + B,
@@ -719,11 +735,11 @@ TEST(NDrawerComposites, RoundExteriorDrawsOnlyTheCornersInsideTheClip)
     drawer.clip = Rect(0, 0, 20, 100); // the left corners only, cut at x 20
     drawer.PaintRectangle(Params(NCornerType::kRoundExterior, 3, 0, true, false));
     std::string const B = " 200/0/0/255 op" + std::to_string(NColorOp::Copy);
-    EXPECT_EQ(drawer.Calls(), Join({"SetClipRect 10,20,12,22", "FillCircle 13,23 r3" + B + " clip 10,20,12,22",
-                                    "SetClipRect 10,37,12,39", "FillCircle 13,36 r3" + B + " clip 10,37,12,39",
-                                    "SetClipRect 0,0,20,100", "FillRectangle 10,23,12,36" + B,
-                                    "FillRectangle 27,23,29,36" + B, "FillRectangle 13,20,26,22" + B,
-                                    "FillRectangle 13,37,26,39" + B}));
+    EXPECT_EQ(drawer.Calls(),
+              Join({"SetClipRect 10,20,12,22", "FillCircle 13,23 r3" + B + " clip 10,20,12,22",
+                    "SetClipRect 10,37,12,39", "FillCircle 13,36 r3" + B + " clip 10,37,12,39",
+                    "SetClipRect 0,0,20,100", "FillRectangle 10,23,12,36" + B, "FillRectangle 27,23,29,36" + B,
+                    "FillRectangle 13,20,26,22" + B, "FillRectangle 13,37,26,39" + B}));
 }
 
 TEST(NDrawerComposites, BordersLRAndUDDrawTheNamedSides)
@@ -763,8 +779,7 @@ TEST(NDrawerComposites, SkinSizedNumbersNeitherOverflowNorReachOutside)
     int const big = 2147483647;
     // Saturated corners at the int edge, not wrapped ones.
     drawer.StretchBltCenter(Point(big, -big), bitmap, Point(big, big), 255, NColorOp::AlphaBlend);
-    EXPECT_EQ(drawer.calls.back(),
-              "StretchBlt 1073741824,-2147483648,2147483647,-1073741824 from 0,0,19,19 a255 op1");
+    EXPECT_EQ(drawer.calls.back(), "StretchBlt 1073741824,-2147483648,2147483647,-1073741824 from 0,0,19,19 a255 op1");
     // A negative line width is none: the fill stays inside the rectangle.
     Recorder second;
     second.PaintRectangle(Params(NCornerType::kNormal, -5, 0));
@@ -937,9 +952,8 @@ TEST(NDrawerCompositesPictures, CornerTypesDrawAsTheirReferencePicture)
         bool border, fill, gradient;
     };
     Row const rows[] = {
-        {1, 5, true, false, false}, {1, 5, true, true, false}, {2, 5, true, true, false},
-        {3, 6, true, true, false},  {2, 4, true, true, true},  {4, 3, true, true, false},
-        {0, 6, false, true, true},
+        {1, 5, true, false, false}, {1, 5, true, true, false}, {2, 5, true, true, false}, {3, 6, true, true, false},
+        {2, 4, true, true, true},   {4, 3, true, true, false}, {0, 6, false, true, true},
     };
     int const rowCount = int(sizeof rows / sizeof rows[0]);
     NBitmap picture(Point(cellW * NCornerType::KeywordCount, cellH * rowCount));
@@ -1125,11 +1139,11 @@ TEST(NDrawerCompositesPictures, UnscaledNineSliceEqualsTheReference)
     };
     Case const cases[] = {
         {{2, 3, 40, 30}, {0, 0, 10, 8}, {3, 2}, 3, 3, 3},
-        {{2, 3, 40, 30}, {0, 0, 10, 8}, {30, 30}, 3, 3, 3},  // cut to 5 x 4
-        {{0, 0, 44, 33}, {1, 1, 9, 7}, {2, 3}, 4, 3, 3},     // centre left alone
-        {{5, 4, 20, 25}, {0, 0, 10, 8}, {0, 3}, 3, 4, 3},    // rows only, edges left alone
-        {{-4, -3, 30, 20}, {0, 0, 10, 8}, {4, 0}, 3, 3, 4},  // columns only, off the picture
-        {{7, 6, 17, 14}, {0, 0, 10, 8}, {4, 4}, 8, 8, 8},    // the source's size: one copy
+        {{2, 3, 40, 30}, {0, 0, 10, 8}, {30, 30}, 3, 3, 3}, // cut to 5 x 4
+        {{0, 0, 44, 33}, {1, 1, 9, 7}, {2, 3}, 4, 3, 3},    // centre left alone
+        {{5, 4, 20, 25}, {0, 0, 10, 8}, {0, 3}, 3, 4, 3},   // rows only, edges left alone
+        {{-4, -3, 30, 20}, {0, 0, 10, 8}, {4, 0}, 3, 3, 4}, // columns only, off the picture
+        {{7, 6, 17, 14}, {0, 0, 10, 8}, {4, 4}, 8, 8, 8},   // the source's size: one copy
     };
     int const w = 48, h = 36;
     std::string header = "{\"kind\": \"nine\", \"sw\": 11, \"sh\": 9, \"w\": " + std::to_string(w) +
@@ -1179,7 +1193,8 @@ TEST(NDrawerCompositesPictures, GradientTypesEqualTheReference)
     for (int type = 0; type < 8; ++type)
         for (int size = 0; size < 3; ++size)
         {
-            Rect const r(type * 24 + 1, size * 13 + 1, type * 24 + 1 + 20 - size * 3, size * 13 + 1 + (size == 2 ? 1 : 10));
+            Rect const r(type * 24 + 1, size * 13 + 1, type * 24 + 1 + 20 - size * 3,
+                         size * 13 + 1 + (size == 2 ? 1 : 10));
             drawer.FillRectangleGradientFull(r, a, b, NGradientType::Enum(type), NColorOp::Copy);
             header += std::string(type + size == 0 ? "" : ", ") + "[" + Json(r) + ", " + std::to_string(type) + "]";
         }
