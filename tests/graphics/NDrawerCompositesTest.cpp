@@ -1210,3 +1210,43 @@ TEST(NDrawerCompositesPictures, GradientTypesEqualTheReference)
             ASSERT_EQ(std::memcmp(ours.data() + i, r.output.data() + i, 4), 0) << "at " << x << ", " << y;
         }
 }
+
+// A framed 16 x 16 button with marked corners, sliced at several sizes, scales and modes.
+TEST(NDrawerCompositesPictures, NineSliceDrawsAsItsReferencePicture)
+{
+    NBitmap button(Point(16, 16));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            bool const frame = x < 2 || y < 2 || x > 13 || y > 13;
+            NColor c = frame ? NColor(40, 40, 60, 255) : NColor(uint8_t(150 + 6 * y), uint8_t(170 + 4 * x), 230, 255);
+            if (x >= 2 && x <= 4 && y >= 2 && y <= 4)
+                c = NColor(220, 40, 40, 255); // top-left red
+            if (x >= 11 && x <= 13 && y >= 2 && y <= 4)
+                c = NColor(40, 180, 40, 255); // top-right green
+            if (x >= 2 && x <= 4 && y >= 11 && y <= 13)
+                c = NColor(240, 200, 30, 255); // bottom-left yellow
+            if (x >= 11 && x <= 13 && y >= 11 && y <= 13)
+                c = NColor(140, 60, 200, 128); // bottom-right half-transparent violet
+            button.Pixel(x, y) = c;
+        }
+    NBitmap picture(Point(200, 84));
+    picture.Fill(kPaper);
+    NDrawerToNBitmap drawer(&picture);
+    struct Slice
+    {
+        Rect target;
+        int centre, edges;
+        double scale;
+    };
+    Slice const slices[] = {
+        {{2, 2, 61, 31}, 0, 0, 1.0},     {{66, 2, 85, 13}, 0, 0, 1.0},    {{66, 18, 73, 25}, 0, 0, 1.0},
+        {{90, 2, 149, 31}, 0, 0, 0.5},   {{2, 36, 61, 81}, 3, 3, 1.0},    {{66, 36, 125, 81}, 4, 0, 1.0},
+        {{130, 36, 197, 81}, 1, 2, 2.0}, {{154, 2, 197, 31}, 0, 3, 0.75},
+    };
+    for (Slice const& s : slices)
+        drawer.StretchBltWithCorners(s.target, button, Rect(0, 0, 15, 15), Point(5, 5), NSet<char>(char(s.centre)),
+                                     NSet<char>(char(s.edges)), NSet<char>(char(s.edges)), 255, NColorOp::AlphaBlend,
+                                     s.scale);
+    ExpectGolden(picture, "nine_slice");
+}
