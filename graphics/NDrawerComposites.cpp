@@ -507,12 +507,16 @@ void NDrawer::PaintRectangle(NRectangleDrawParams const& params)
     }
     if (shaped && type == NCornerType::kTriangleExterior)
     {
-        for (Wide i = 0; i < w; ++i)
+        // A line width beyond the rectangle's size (a skin's number) draws inside it only.
+        Wide const rows = w < y2 - y1 + 1 ? w : y2 - y1 + 1;
+        for (Wide i = 0; i < rows; ++i)
         {
             Wide const a = x1 + w - 1 - i;
             Wide const b = x2 - w + i;
-            Wide const from = a < b ? a : b;
-            Wide const to = a < b ? b : a;
+            Wide from = a < b ? a : b;
+            Wide to = a < b ? b : a;
+            from = from < x1 ? x1 : from;
+            to = to > x2 ? x2 : to;
             FillRectangle(MakeRect(from, y1 + i, to, y1 + i), params.borderColor, params.borderOp);
             FillRectangle(MakeRect(from, y2 - i, to, y2 - i), params.borderColor, params.borderOp);
         }

@@ -785,6 +785,16 @@ TEST(NDrawerComposites, SkinSizedNumbersNeitherOverflowNorReachOutside)
     second.PaintRectangle(Params(NCornerType::kNormal, -5, 0));
     EXPECT_EQ(second.Calls(), Join({"FillRectangle 10,20,29,39 0/0/200/255 op1",
                                     "Rectangle 10,20,29,39 200/0/0/255 op" + std::to_string(NColorOp::Copy)}));
+    // A triangle exterior cut as wide as a skin may say draws the rectangle's rows only.
+    Recorder wide;
+    wide.PaintRectangle(Params(NCornerType::kTriangleExterior, 1 << 30, 0, true, false));
+    ASSERT_EQ(wide.calls.size(), 2u * 20 + 2);
+    for (size_t i = 0; i < 40; ++i)
+    {
+        int const y = i % 2 == 0 ? 20 + int(i / 2) : 39 - int(i / 2); // top row i / 2, then its bottom mirror
+        EXPECT_EQ(wide.calls[i], "FillRectangle 10," + std::to_string(y) + ",29," + std::to_string(y) +
+                                     " 200/0/0/255 op" + std::to_string(NColorOp::Copy));
+    }
     // A scale below zero draws no corners rather than areas outside the target.
     Recorder third;
     third.StretchBltWithCorners(Rect(0, 0, 49, 49), bitmap, Rect(0, 0, 19, 19), Point(4, 4), NSet<char>(0),
