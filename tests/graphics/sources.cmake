@@ -18,4 +18,5 @@ list(APPEND ZN_TEST_SOURCES
 # drawers
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerCompositesTest.cpp
 )
