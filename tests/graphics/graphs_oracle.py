@@ -213,13 +213,14 @@ def gallery():
     c.append("polylinef 0 0 3 0 0 50 50 90 10")
     # graphs: a filled area under a curve, its line, a band between two curves
     wave = curve(0.0, 60.0, 3.0, 12.0, 9.0, 7.0, 0.4)
-    c.append("colors const 255 255 255 255 40 160 255 200 1")
+    c.append("colors const 255 255 255 255 40 160 255 200 0.9")
     c.append(f"op 1 0 0 0 255")
     c.append(f"graph 50 124 33 {len(wave)} {numbers(wave)}")
     c.append("op 1 255 255 255 255")
     c.append(f"hpolyline 50 124 {len(wave)} {numbers(wave)}")
     wave2 = curve(0.0, 50.0, 2.5, 20.0, 14.0, 9.0, 2.0)
-    c.append("colors stops 3 255 0 0 255 0 255 0 255 0 0 255 255 base 255 140 0 255 0.6")
+    stops = " ".join(f"{(40 * k) & 255} {255 - 25 * k} {30 * k} 255" for k in range(9))
+    c.append(f"colors stops 9 {stops} base 255 140 0 200 0.6")
     c.append("op 4 0 0 0 255")
     c.append(f"graph 120 120 5 {len(wave2)} {numbers(wave2)}")
     upper = curve(0.0, 60.0, 4.0, 10.0, 6.0, 8.0, 0.0)
@@ -253,12 +254,14 @@ def draw(cmds):
             cv.clip = (max(l, 0), max(t, 0), min(r, W - 1), min(b, H - 1))
             continue
         if name == "colors":
+            # SetAlpha scales the constant form's two colours, but only the stops of the
+            # value-to-colour form: its base colour keeps its alpha
             if nums[0] == "const":
                 base = tuple(int(v) for v in nums[5:9])
+                base = base[:3] + (scale_alpha(base[3], float(nums[-1])),)
             else:
                 n = int(nums[1])
                 base = tuple(int(v) for v in nums[3 + 4 * n:7 + 4 * n])
-            base = base[:3] + (scale_alpha(base[3], float(nums[-1])),)
             continue
         if not cv.drawing():
             continue
