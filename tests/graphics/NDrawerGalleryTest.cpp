@@ -160,3 +160,77 @@ TEST(NDrawerGallery, ShapesAgreeWithCairo)
         EXPECT_EQ(a.strays, 0) << shapes[s].command << ": pixels differing away from every edge";
     }
 }
+
+// The gallery's lines inside the bitmap, each moved into a tile of its own, against
+// cairo's anti-aliased bands (lines_oracle.py: one pixel across the minor axis for thin
+// lines, a unit-wide stroke through the splat centres for smooth ones). Thin lines are
+// read through Copy, and their totals agree within 1 %. Smooth ones are read through Add
+// on black, so overlapping splats add up, but a sum stops at 255: for them only the band
+// is checked.
+TEST(NDrawerGallery, LinesAgreeWithCairo)
+{
+    int const tile = 48, columns = 12;
+    struct Piece
+    {
+        std::string command;
+        NRectT<int> clip;
+    };
+    std::vector<Piece> pieces;
+    std::string cases;
+    for (std::string const& line : GalleryLines())
+    {
+        std::vector<std::string> w = Words(line);
+        if (w[0] != "line" && w[0] != "linef")
+            continue;
+        double x0 = std::stod(w[1]), y0 = std::stod(w[2]), x1 = std::stod(w[3]), y1 = std::stod(w[4]);
+        bool const inside = std::min({x0, y0, x1, y1}) >= 0 && std::max(x0, x1) < kWidth && std::max(y0, y1) < kHeight;
+        if (!inside || std::hypot(x1 - x0, y1 - y0) < 1)
+            continue;
+        int const k = int(pieces.size());
+        NRectT<int> const clip((k % columns) * tile, (k / columns) * tile, (k % columns) * tile + tile - 1,
+                               (k / columns) * tile + tile - 1);
+        // whole pixels, so the smooth lines keep their fractions
+        double const dx = std::floor(clip.left + tile / 2 - (x0 + x1) / 2), dy = std::floor(clip.top + tile / 2 - (y0 + y1) / 2);
+        x0 += dx, x1 += dx, y0 += dy, y1 += dy;
+        std::ostringstream command, text;
+        command.precision(17), text.precision(17);
+        command << w[0] << " " << x0 << " " << y0 << " " << x1 << " " << y1;
+        text << (w[0] == "line" ? "L" : "F") << " 255 255 255 " << clip.left << " " << clip.top << " " << clip.right
+             << " " << clip.bottom << " " << x0 << " " << y0 << " " << x1 << " " << y1 << "\n";
+        pieces.push_back({command.str(), clip});
+        cases += text.str();
+    }
+    ASSERT_GT(pieces.size(), size_t(60));
+    int const w = tile * columns, h = tile * int((pieces.size() + columns - 1) / columns);
+    tooltest::TempFolder folder("zn_gallery_lines");
+    tooltest::WriteText(folder.File("cases"), cases);
+    tooltest::ToolResult const ref = tooltest::CaptureTool(
+        {tooltest::kPython, zngallery::Script("lines_oracle.py"), "cairo", std::to_string(w), std::to_string(h)},
+        folder.File("cases"), "/dev/null");
+    ASSERT_EQ(ref.status, 0) << ref.output;
+    ASSERT_EQ(ref.output.size(), size_t(w) * h);
+
+    NBitmap b = Transparent(w, h);
+    NDrawerToNBitmap drawer(&b);
+    zngallery::Painter painter(drawer);
+    for (Piece const& p : pieces)
+    {
+        painter.Draw(p.command[4] == 'f' ? "op 15 255 255 255 255" : "op 12 255 255 255 255");
+        ASSERT_TRUE(painter.Draw(p.command));
+    }
+    for (Piece const& p : pieces)
+    {
+        bool const smooth = p.command[4] == 'f';
+        auto in = [&](int x, int y) { return x >= p.clip.left && x <= p.clip.right && y >= p.clip.top && y <= p.clip.bottom; };
+        Agreement const a = Compare(
+            w, h,
+            [&](int x, int y) { return !in(x, y) ? 0 : smooth ? int(b.Pixel(x, y).r) : int(b.Pixel(x, y).a); },
+            [&](int x, int y) { return !in(x, y) || x >= w || y >= h ? 0 : int(uint8_t(ref.output[size_t(y) * w + size_t(x)])); });
+        EXPECT_GT(a.theirs, 0.0) << p.command;
+        if (!smooth)
+        {
+            EXPECT_NEAR(a.ours / a.theirs, 1.0, 0.01) << p.command;
+        }
+        EXPECT_EQ(a.strays, 0) << p.command;
+    }
+}
