@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -71,6 +72,44 @@ Agreement Compare(int w, int h, Ours ours, Theirs theirs)
         }
     return a;
 }
+// The winding number of the ring p (x, y pairs) around (x, y).
+int Winding(std::vector<int> const& p, double x, double y)
+{
+    int winding = 0;
+    size_t const n = p.size() / 2;
+    for (size_t k = 0; k < n; ++k)
+    {
+        size_t const j = (k + 1) % n;
+        double const x0 = p[2 * k], y0 = p[2 * k + 1], x1 = p[2 * j], y1 = p[2 * j + 1];
+        double const side = (x1 - x0) * (y - y0) - (x - x0) * (y1 - y0);
+        if (y0 <= y && y1 > y && side > 0)
+            ++winding;
+        else if (y1 <= y && y0 > y && side < 0)
+            --winding;
+    }
+    return winding;
+}
+
+// Lattice points on the boundary of the region the ring fills under the non-zero rule:
+// those on an edge with an unfilled side (a crossing edge inside a pentagram has none).
+int BoundaryLatticePoints(std::vector<int> const& p)
+{
+    int count = 0;
+    size_t const n = p.size() / 2;
+    for (size_t k = 0; k < n; ++k)
+    {
+        size_t const j = (k + 1) % n;
+        int const dx = p[2 * j] - p[2 * k], dy = p[2 * j + 1] - p[2 * k + 1];
+        int const g = std::gcd(std::abs(dx), std::abs(dy));
+        double const length = std::hypot(dx, dy), nx = -dy / length * 1e-3, ny = dx / length * 1e-3;
+        for (int t = 0; t < g; ++t)
+        {
+            double const x = p[2 * k] + double(dx) * t / g, y = p[2 * k + 1] + double(dy) * t / g;
+            count += Winding(p, x + nx, y + ny) == 0 || Winding(p, x - nx, y - ny) == 0;
+        }
+    }
+    return count;
+}
 } // namespace
 
 // Lines in every octant, circles of radius 0 to 8, rectangles, round rectangles,
@@ -88,7 +127,9 @@ TEST(NDrawerGallery, EqualsTheReferenceByteForByte)
 }
 
 // The gallery's shapes each alone, opaque white under Copy, against cairo's anti-aliased
-// rendering. Polygons are point sampled with their boundary (Pick: area plus half the
+// rendering: no difference away from cairo's edges, and totals within 1 % for each kind
+// of shape and for each shape of 150 pixels or more (below that one pixel along the rim
+// is most of 1 %, so the small circles are held to their kind's total). Polygons are point sampled with their boundary (Pick: area plus half the
 // boundary's lattice points plus one); outlines are one pixel thick along their major axis,
 // so a quarter arc of radius r covers 2√2·r where cairo's stroke covers πr/2.
 TEST(NDrawerGallery, ShapesAgreeWithCairo)
@@ -106,11 +147,27 @@ TEST(NDrawerGallery, ShapesAgreeWithCairo)
         if (name == "circle" || name == "fillcircle" || name == "roundrect" || name == "fillroundrect" ||
             name == "rect" || name == "fillrect")
         {
-            double const r = name == "circle" ? std::stod(w[3]) : name == "roundrect" ? std::stod(w[5]) : 0.0;
+            bool const round = name == "circle" || name == "fillcircle";
             // cairo strokes a circle of radius 0 as nothing; ours is its centre pixel
-            if ((name == "circle" || name == "fillcircle") && r < 1 && std::stod(w[3]) < 1)
+            if (round && std::stoi(w[3]) < 1)
                 continue;
-            shapes.push_back({line, line, -255.0 * (2.0 * M_PI - 4.0 * std::sqrt(2.0)) * r});
+            std::string cairo = line;
+            int r = round ? std::stoi(w[3]) : 0;
+            if (!round)
+            {
+                // cairo is handed the geometry drawn: ordered corners, the radius that fits
+                int const l = std::min(std::stoi(w[1]), std::stoi(w[3])), rt = std::max(std::stoi(w[1]), std::stoi(w[3]));
+                int const t = std::min(std::stoi(w[2]), std::stoi(w[4])), b = std::max(std::stoi(w[2]), std::stoi(w[4]));
+                cairo = name + " " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(rt) + " " +
+                        std::to_string(b);
+                if (w.size() > 5)
+                {
+                    r = std::max(0, std::min({std::stoi(w[5]), (rt - l) / 2, (b - t) / 2}));
+                    cairo += " " + std::to_string(r);
+                }
+            }
+            bool const outline = name == "circle" || name == "roundrect";
+            shapes.push_back({line, cairo, outline ? -255.0 * (2.0 * M_PI - 4.0 * std::sqrt(2.0)) * r : 0.0});
         }
         else if (name == "poly" || name == "polyf")
         {
@@ -119,14 +176,9 @@ TEST(NDrawerGallery, ShapesAgreeWithCairo)
             for (int k = 0; k < 2 * n; ++k)
                 p.push_back(int(std::stod(w[size_t(4 + k)]) + (k % 2 == 0 ? ox : oy)));
             std::string cairo = "polyi 0 0 " + std::to_string(n);
-            int boundary = 0;
             for (int k = 0; k < n; ++k)
-            {
-                int const j = (k + 1) % n;
                 cairo += " " + std::to_string(p[size_t(2 * k)]) + " " + std::to_string(p[size_t(2 * k + 1)]);
-                boundary += std::gcd(std::abs(p[size_t(2 * j)] - p[size_t(2 * k)]),
-                                     std::abs(p[size_t(2 * j + 1)] - p[size_t(2 * k + 1)]));
-            }
+            int const boundary = BoundaryLatticePoints(p);
             shapes.push_back({line, cairo, 255.0 * (boundary / 2.0 + 1.0)});
         }
     }
@@ -139,6 +191,7 @@ TEST(NDrawerGallery, ShapesAgreeWithCairo)
     ASSERT_EQ(ref.status, 0) << ref.output;
     size_t const plane = size_t(kWidth) * kHeight;
     ASSERT_EQ(ref.output.size(), shapes.size() * plane);
+    std::map<std::string, Agreement> totals;
     for (size_t s = 0; s < shapes.size(); ++s)
     {
         NBitmap b = Transparent(kWidth, kHeight);
@@ -154,11 +207,19 @@ TEST(NDrawerGallery, ShapesAgreeWithCairo)
                            : int(uint8_t(ref.output[s * plane + size_t(y) * kWidth + size_t(x)]));
             });
         double const theirs = a.theirs + shapes[s].correction;
-        std::printf("%s: %.4f\n", shapes[s].command.c_str(), a.ours / theirs);
-        EXPECT_NEAR(a.ours / theirs, 1.0, 0.01) << shapes[s].command << ": " << a.ours / 255 << " against "
-                                                << theirs / 255;
+        if (theirs >= 150 * 255.0)
+        {
+            EXPECT_NEAR(a.ours / theirs, 1.0, 0.01) << shapes[s].command << ": " << a.ours / 255 << " against "
+                                                    << theirs / 255;
+        }
+        std::string const kind = Words(shapes[s].command)[0];
+        totals[kind].ours += a.ours, totals[kind].theirs += theirs;
         EXPECT_EQ(a.strays, 0) << shapes[s].command << ": pixels differing away from every edge";
     }
+    for (auto const& [kind, total] : totals)
+        EXPECT_NEAR(total.ours / total.theirs, 1.0, 0.01) << kind << ": " << total.ours / 255 << " against "
+                                                         << total.theirs / 255;
+    EXPECT_EQ(totals.size(), size_t(8));
 }
 
 // The gallery's lines inside the bitmap, each moved into a tile of its own, against
