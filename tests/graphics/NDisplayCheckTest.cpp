@@ -24,8 +24,9 @@ TEST(NDisplayCheck, TheServerShowsTheReferenceGallery)
     tooltest::TempFolder folder("zn_display");
     std::string const drawn = folder.File("drawn.rgba");
     tooltest::WriteFile(drawn, b.pixels, size_t(kWidth) * kHeight * 4);
-    tooltest::ToolResult const r = tooltest::CaptureTool({tooltest::kPython, zngallery::Script("display_check.py"), drawn,
-                                                          std::to_string(kWidth), std::to_string(kHeight), folder.path});
+    tooltest::ToolResult const r =
+        tooltest::CaptureTool({tooltest::kPython, zngallery::Script("display_check.py"), drawn, std::to_string(kWidth),
+                               std::to_string(kHeight), folder.path});
     ASSERT_TRUE(WIFEXITED(r.status)) << r.output;
     if (WEXITSTATUS(r.status) == 77)
         GTEST_SKIP() << r.output;

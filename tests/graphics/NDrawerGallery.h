@@ -142,8 +142,8 @@ public:
     NColor color;
     // A width the software drawer never reads.
     NLineParams params{NColor(), 3, NColorOp::AlphaBlend};
-    NPolygonT<NVector2DT<int> > ints;
-    NPolygonT<NVector2DT<double> > doubles, lower;
+    NPolygonT<NVector2DT<int>> ints;
+    NPolygonT<NVector2DT<double>> doubles, lower;
     std::unique_ptr<NGraphColors> colors;
 
 private:
@@ -168,7 +168,7 @@ private:
             NColor stops[9];
             for (size_t k = 0; k < 9; ++k)
                 stops[k] = ColorAt(v, 1 + 4 * k);
-            colors = std::make_unique<NGraphColorsValueToColorT<9> >(stops, ColorAt(v, 37));
+            colors = std::make_unique<NGraphColorsValueToColorT<9>>(stops, ColorAt(v, 37));
         }
         else
             return false;
@@ -213,7 +213,8 @@ inline std::string FirstDifference(NBitmap const& b, std::string const& theirs)
         for (int x = 0; x < b.width; ++x)
         {
             NColor const p = b.Pixel(x, y);
-            unsigned char const* e = reinterpret_cast<unsigned char const*>(theirs.data()) + (size_t(y) * b.width + x) * 4;
+            unsigned char const* e =
+                reinterpret_cast<unsigned char const*>(theirs.data()) + (size_t(y) * b.width + x) * 4;
             if (p.r != e[0] || p.g != e[1] || p.b != e[2] || p.a != e[3])
                 return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p.r) + " " +
                        std::to_string(p.g) + " " + std::to_string(p.b) + " " + std::to_string(p.a) +

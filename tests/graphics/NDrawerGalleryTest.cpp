@@ -129,9 +129,10 @@ TEST(NDrawerGallery, EqualsTheReferenceByteForByte)
 // The gallery's shapes each alone, opaque white under Copy, against cairo's anti-aliased
 // rendering: no difference away from cairo's edges, and totals within 1 % for each kind
 // of shape and for each shape of 150 pixels or more (below that one pixel along the rim
-// is most of 1 %, so the small circles are held to their kind's total). Polygons are point sampled with their boundary (Pick: area plus half the
-// boundary's lattice points plus one); outlines are one pixel thick along their major axis,
-// so a quarter arc of radius r covers 2√2·r where cairo's stroke covers πr/2.
+// is most of 1 %, so the small circles are held to their kind's total). Polygons are point
+// sampled with their boundary (Pick: area plus half the boundary's lattice points plus
+// one); outlines are one pixel thick along their major axis, so a quarter arc of radius r
+// covers 2√2·r where cairo's stroke covers πr/2.
 TEST(NDrawerGallery, ShapesAgreeWithCairo)
 {
     struct Shape
@@ -143,7 +144,7 @@ TEST(NDrawerGallery, ShapesAgreeWithCairo)
     for (std::string const& line : GalleryLines())
     {
         std::vector<std::string> w = Words(line);
-        std::string const& name = w[0];
+        std::string const name = w[0];
         if (name == "circle" || name == "fillcircle" || name == "roundrect" || name == "fillroundrect" ||
             name == "rect" || name == "fillrect")
         {
@@ -156,8 +157,10 @@ TEST(NDrawerGallery, ShapesAgreeWithCairo)
             if (!round)
             {
                 // cairo is handed the geometry drawn: ordered corners, the radius that fits
-                int const l = std::min(std::stoi(w[1]), std::stoi(w[3])), rt = std::max(std::stoi(w[1]), std::stoi(w[3]));
-                int const t = std::min(std::stoi(w[2]), std::stoi(w[4])), b = std::max(std::stoi(w[2]), std::stoi(w[4]));
+                int const l = std::min(std::stoi(w[1]), std::stoi(w[3])),
+                          rt = std::max(std::stoi(w[1]), std::stoi(w[3]));
+                int const t = std::min(std::stoi(w[2]), std::stoi(w[4])),
+                          b = std::max(std::stoi(w[2]), std::stoi(w[4]));
                 cairo = name + " " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(rt) + " " +
                         std::to_string(b);
                 if (w.size() > 5)
@@ -169,8 +172,11 @@ TEST(NDrawerGallery, ShapesAgreeWithCairo)
             bool const outline = name == "circle" || name == "roundrect";
             shapes.push_back({line, cairo, outline ? -255.0 * (2.0 * M_PI - 4.0 * std::sqrt(2.0)) * r : 0.0});
         }
-        else if (name == "poly" || name == "polyf")
+        else if (name == "poly" || name == "polyf" || name == "triangle")
         {
+            // the triangle's corners as a ring without offset
+            if (name == "triangle")
+                w = Words("poly 0 0 3 " + line.substr(9));
             int const ox = std::stoi(w[1]), oy = std::stoi(w[2]), n = std::stoi(w[3]);
             std::vector<int> p;
             for (int k = 0; k < 2 * n; ++k)
@@ -209,17 +215,17 @@ TEST(NDrawerGallery, ShapesAgreeWithCairo)
         double const theirs = a.theirs + shapes[s].correction;
         if (theirs >= 150 * 255.0)
         {
-            EXPECT_NEAR(a.ours / theirs, 1.0, 0.01) << shapes[s].command << ": " << a.ours / 255 << " against "
-                                                    << theirs / 255;
+            EXPECT_NEAR(a.ours / theirs, 1.0, 0.01)
+                << shapes[s].command << ": " << a.ours / 255 << " against " << theirs / 255;
         }
         std::string const kind = Words(shapes[s].command)[0];
         totals[kind].ours += a.ours, totals[kind].theirs += theirs;
         EXPECT_EQ(a.strays, 0) << shapes[s].command << ": pixels differing away from every edge";
     }
     for (auto const& [kind, total] : totals)
-        EXPECT_NEAR(total.ours / total.theirs, 1.0, 0.01) << kind << ": " << total.ours / 255 << " against "
-                                                         << total.theirs / 255;
-    EXPECT_EQ(totals.size(), size_t(8));
+        EXPECT_NEAR(total.ours / total.theirs, 1.0, 0.01)
+            << kind << ": " << total.ours / 255 << " against " << total.theirs / 255;
+    EXPECT_EQ(totals.size(), size_t(9));
 }
 
 // The gallery's lines inside the bitmap, each moved into a tile of its own, against
@@ -251,7 +257,8 @@ TEST(NDrawerGallery, LinesAgreeWithCairo)
         NRectT<int> const clip((k % columns) * tile, (k / columns) * tile, (k % columns) * tile + tile - 1,
                                (k / columns) * tile + tile - 1);
         // whole pixels, so the smooth lines keep their fractions
-        double const dx = std::floor(clip.left + tile / 2 - (x0 + x1) / 2), dy = std::floor(clip.top + tile / 2 - (y0 + y1) / 2);
+        double const dx = std::floor(clip.left + tile / 2 - (x0 + x1) / 2),
+                     dy = std::floor(clip.top + tile / 2 - (y0 + y1) / 2);
         x0 += dx, x1 += dx, y0 += dy, y1 += dy;
         std::ostringstream command, text;
         command.precision(17), text.precision(17);
@@ -282,11 +289,16 @@ TEST(NDrawerGallery, LinesAgreeWithCairo)
     for (Piece const& p : pieces)
     {
         bool const smooth = p.command[4] == 'f';
-        auto in = [&](int x, int y) { return x >= p.clip.left && x <= p.clip.right && y >= p.clip.top && y <= p.clip.bottom; };
+        auto in = [&](int x, int y) {
+            return x >= p.clip.left && x <= p.clip.right && y >= p.clip.top && y <= p.clip.bottom;
+        };
         Agreement const a = Compare(
-            w, h,
-            [&](int x, int y) { return !in(x, y) ? 0 : smooth ? int(b.Pixel(x, y).r) : int(b.Pixel(x, y).a); },
-            [&](int x, int y) { return !in(x, y) || x >= w || y >= h ? 0 : int(uint8_t(ref.output[size_t(y) * w + size_t(x)])); });
+            w, h, [&](int x, int y) { return !in(x, y) ? 0
+                                             : smooth  ? int(b.Pixel(x, y).r)
+                                                       : int(b.Pixel(x, y).a); },
+            [&](int x, int y) {
+                return !in(x, y) || x >= w || y >= h ? 0 : int(uint8_t(ref.output[size_t(y) * w + size_t(x)]));
+            });
         EXPECT_GT(a.theirs, 0.0) << p.command;
         if (!smooth)
         {
