@@ -231,6 +231,24 @@ def gallery():
     c.append(f"interval 180 140 4 0 0 20 5 40 0 60 5 2 60 14 0 10")
     c.append("op 1 255 255 0 255")
     c.append(f"hpolyline 180 118 {len(upper)} {numbers(upper)}")
+    # under a clip rectangle, off the left edge (truncation toward zero, not down), and the
+    # calls that draw nothing: one point, or an operation outside 1 to 26
+    c.append("clip 60 130 100 150")
+    c.append("op 17 255 255 255 140")
+    c.append(f"graph 50 124 40 {len(wave)} {numbers(wave)}")
+    c.append(f"interval 50 128 {len(upper)} {numbers(upper)} {len(lower)} {numbers(lower)}")
+    c.append("op 12 255 0 255 255")
+    c.append(f"polylinef 50 120 {len(wave)} {numbers(wave)}")
+    c.append("clip 0 0 255 159")
+    c.append("op 1 200 255 200 200")
+    c.append("polyf -20 0 4 10.7 100.2 30.5 96.9 24.2 110.8 14.2 118.8")
+    c.append("graph -30 0 150 3 10.5 140.5 25.5 131.25 40.2 145.7")
+    c.append("graph 0 0 50 1 10 10")
+    c.append("interval 0 0 1 10 10 3 0 0 20 20 40 0")
+    c.append("polyline 0 0 1 5 5")
+    c.append("op 27 255 0 0 255")
+    c.append(f"graph 50 124 33 {len(wave)} {numbers(wave)}")
+    c.append("interval 0 0 3 0 0 50 50 90 10 2 0 60 90 60")
     return c
 
 
