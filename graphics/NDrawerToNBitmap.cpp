@@ -300,9 +300,14 @@ void NDrawerToNBitmap::FillRectangle(NRectT<int> r, NColor color, NColorOp::Enum
          [&](NBitmap& into, auto functor) { into.FillRectangle(r, functor); });
 }
 
-void NDrawerToNBitmap::FillRectangleGradient(NRectT<int>, NColor, NColor, NOrientation::Enum, NColorOp::Enum)
+void NDrawerToNBitmap::FillRectangleGradient(NRectT<int> r, NColor first, NColor second, NOrientation::Enum orientation,
+                                             NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::FillRectangleGradient", [] {});
+    Guarded("NDrawerToNBitmap::FillRectangleGradient", [&] {
+        NRectT<int> const n(r.left < r.right ? r.left : r.right, r.top < r.bottom ? r.top : r.bottom,
+                            r.left < r.right ? r.right : r.left, r.top < r.bottom ? r.bottom : r.top);
+        FillRectangleGradientDefault(n, first, second, orientation, op);
+    });
 }
 
 void NDrawerToNBitmap::RoundRectangle(NRectT<int> r, int radius, NColor color, NColorOp::Enum op)

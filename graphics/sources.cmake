@@ -12,6 +12,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerToNBitmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerComposites.cpp
 )
 # image files
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NImageFiles.cpp ${CMAKE_CURRENT_LIST_DIR}/NImageFilesCodecs.cpp)
