@@ -2,8 +2,8 @@
 
 #include "base/core/NException.h"
 #include "base/paths/NPathFormat.h"
-#include "base/streams/NMemoryStream.h"
 #include "base/strings/NStringFormatter.h"
+#include "graphics/NImageFiles.h"
 #include "system/files/NFile.h"
 
 namespace
@@ -12,12 +12,6 @@ bool SameText(NStringT<60> const& a, char const* b)
 {
     NStringT<60> const other(b);
     return a.GetLength() == other.GetLength() && NStringT<60>::CompareStrings(a, 0, other, 0, a.GetLength()) == 0;
-}
-
-// A stream over an embedded block, read in place.
-void AttachBlock(NMemoryStream& stream, void const* data, int size)
-{
-    stream.Attach(const_cast<void*>(data), size < 0 ? 0 : size);
 }
 
 NException LoadFailure(NStringT<60> const& text)
@@ -58,9 +52,7 @@ void NBitmapOnDemand::Preload(void const* data, int size, NColorizationSettings 
     memorySize = size;
     settings = settings_;
     fixZeroAlpha = fixZeroAlpha_ != 0;
-    NMemoryStream stream;
-    AttachBlock(stream, data, size);
-    bitmap.LoadNIMGSize(stream);
+    NImageFiles::LoadNIMGSize(bitmap, data, size < 0 ? 0 : size);
 }
 
 NBitmap& NBitmapOnDemand::GetBitmap()
@@ -75,11 +67,7 @@ NBitmap& NBitmapOnDemand::GetBitmap()
         if (copySource != nullptr)
             bitmap.Duplicate(copySource->GetBitmap());
         else if (memoryData != nullptr)
-        {
-            NMemoryStream stream;
-            AttachBlock(stream, memoryData, memorySize);
-            bitmap.LoadNIMG(stream);
-        }
+            NImageFiles::LoadNIMG(bitmap, memoryData, memorySize < 0 ? 0 : memorySize);
         else
             bitmap.LoadNIMG(path);
         if (fixZeroAlpha)
@@ -113,6 +101,16 @@ void NBitmapRepository::LoadBitmapNIMG(NStringT<60> const& name, void const* dat
         throw;
     }
     Add(name, entry);
+}
+
+void NBitmapRepository::DecompressKnobImage1(NBitmap& bitmap, int rows)
+{
+    NImageFiles::DecompressKnobImage1(bitmap, rows);
+}
+
+void NBitmapRepository::DecompressKnobImage2(NBitmap& bitmap, int rows, NStream& alpha)
+{
+    NImageFiles::DecompressKnobImage2(bitmap, rows, alpha);
 }
 
 NBitmapRepository& NGetBitmapRepository()

@@ -56,6 +56,11 @@ public:
     // Registers an embedded image under a name without decoding it. A name already
     // registered keeps its first image, so registering again decodes nothing twice.
     void LoadBitmapNIMG(NStringT<60> const& name, void const* data, int size);
+
+    // Knob strips coded against the rows above them: coding 1 (every channel) and coding 2
+    // (the alpha channel, read from its own stream). Both leave a 32-bit bitmap.
+    static void DecompressKnobImage1(NBitmap& bitmap, int rows);
+    static void DecompressKnobImage2(NBitmap& bitmap, int rows, NStream& alpha);
 };
 
 // The process's repository, kept in the globals until unload.
