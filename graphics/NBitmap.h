@@ -9,6 +9,7 @@
 #include "graphics/NBaseBitmap.h"
 
 class NAlphaMask;
+class NColorizationSettings;
 class NStream;
 // ---- image files ----
 #include "system/resource_libraries/NResourceLibrary.h"
@@ -209,6 +210,12 @@ public:
     void LoadTGA(NResourceLibrary::Item& item, char expand);
     // By extension (png, nimg, jpg, jpeg; case ignored), then as TGA whatever the name.
     void Load(NStringT<60> const& path);
+
+    // ---- colourisation ----
+    // Recolours every pixel (a palette's entries) by the settings, then adjusts contrast,
+    // brightness, hue and saturation, and sets changed. Nothing when the settings are
+    // disabled or move nothing.
+    void Colorize(NColorizationSettings const& settings);
 
     // ---- composites ----
 
