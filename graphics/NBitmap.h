@@ -9,6 +9,10 @@
 #include "graphics/NBaseBitmap.h"
 
 class NAlphaMask;
+class NColorizationSettings;
+class NStream;
+// ---- image files ----
+#include "system/resource_libraries/NResourceLibrary.h"
 
 // 256 colours of a palettised bitmap, in the pixel byte order.
 struct NPalette
@@ -182,6 +186,36 @@ public:
     // Fills from the edges (sorted here).
     template <class Op>
     void FillPolygonProcessing(PolygonEdgeList& edges, Op op);
+
+    // ---- image files ----
+    // Every reader replaces the contents and raises NException on bad data, leaving the
+    // bitmap empty then; file-name forms open the file for reading (saving: write and
+    // create) and close it again in any case.
+    void LoadNIMG(NStream& stream);
+    void LoadNIMG(NStringT<60> const& path);
+    // Only the header: width and height become the image's; clip, flags, descriptor and
+    // kind stay. A bitmap holding storage lets it go first, so no size ever disagrees
+    // with its storage.
+    void LoadNIMGSize(NStream& stream);
+    void LoadNIMGSize(NStringT<60> const& path);
+    void LoadPNG(NStream& stream);
+    void LoadPNG(NStringT<60> const& path);
+    void SavePNG(NStream& stream) const;
+    void SavePNG(NStringT<60> const& path) const;
+    void LoadJPG(NStream& stream);
+    void LoadJPG(NStringT<60> const& path);
+    // expand non-zero turns colour-mapped images into 32-bit ones; zero keeps the palette.
+    void LoadTGA(NStream& stream, char expand);
+    void LoadTGA(NStringT<60> const& path, char expand);
+    void LoadTGA(NResourceLibrary::Item& item, char expand);
+    // By extension (png, nimg, jpg, jpeg; case ignored), then as TGA whatever the name.
+    void Load(NStringT<60> const& path);
+
+    // ---- colourisation ----
+    // Recolours every pixel (a palette's entries) by the settings, then adjusts contrast,
+    // brightness, hue and saturation, and sets changed. Nothing when the settings are
+    // disabled or move nothing.
+    void Colorize(NColorizationSettings const& settings);
 
     // ---- composites ----
 

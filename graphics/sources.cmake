@@ -14,3 +14,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerToNBitmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerComposites.cpp
 )
+# image files
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NImageFiles.cpp ${CMAKE_CURRENT_LIST_DIR}/NImageFilesCodecs.cpp)
+# colourisation and the bitmap repository
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NColorization.cpp ${CMAKE_CURRENT_LIST_DIR}/NBitmapRepository.cpp)

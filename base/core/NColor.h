@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/keywords/NStyleKeywords.h"
 #include "base/strings/NString.h"
 
 // An RGBA colour with its text form: eight hex digits RRGGBBAA.
@@ -67,6 +68,11 @@ struct NColor
     // The display colour of a plug-in category word; a word without category gives
     // (79, 108, 127). Any thread; no allocation.
     static NColor GetColorByPluginCategory(NStringT<60> const& text) noexcept;
+    // Recolours red, green and blue towards target's hue (and its saturation, and by the
+    // algorithm its brightness, when the flags say so), blended by target's alpha; this
+    // colour's alpha stays. Any thread.
+    void Colorize(NColor target, char colorizeSaturation, char colorizeBrightness,
+                  NColorizationBrightnessAlgorithm::Enum algorithm) noexcept;
     // Red, green and blue of x blended into this colour with x's alpha as the weight.
     void BlendRGB(NColor x) noexcept
     {
@@ -206,6 +212,40 @@ inline void NColor::CopyV(NColor x) noexcept
     GetHSV(h, s, v);
     x.GetHSV(hx, sx, vx);
     x.SetHSV(h, s, vx);
+    BlendRGB(x);
+}
+
+inline void NColor::Colorize(NColor target, char colorizeSaturation, char colorizeBrightness,
+                             NColorizationBrightnessAlgorithm::Enum algorithm) noexcept
+{
+    int const R = r, G = g, B = b;
+    int const Vp = R > G ? (R > B ? R : B) : (G > B ? G : B);
+    int const mn = R < G ? (R < B ? R : B) : (G < B ? G : B);
+    int const Sp = Vp == mn ? 0 : (Vp - mn) * 255 / Vp;
+    unsigned char Ht, St, T;
+    target.GetHSV(Ht, St, T);
+    int V = Vp;
+    if (colorizeBrightness)
+    {
+        auto const clamp = [](int x) noexcept { return x < 0 ? 0 : x > 255 ? 255 : x; };
+        switch (algorithm)
+        {
+        case NColorizationBrightnessAlgorithm::kFullBrightness:
+            if (T < 128)
+                V = ((2 * T + 1) * (Vp + 1)) >> 8;
+            else
+                V = 255 - (((511 - 2 * T) * (256 - Vp)) >> 8);
+            break;
+        case NColorizationBrightnessAlgorithm::kLinearBrightness: V = clamp(Vp + T - 128); break;
+        case NColorizationBrightnessAlgorithm::kBrightnessOnlySaturated:
+            V = clamp(Vp + Sp * Sp * (T - 128) / 32768);
+            break;
+        default: break;
+        }
+    }
+    int const S = colorizeSaturation ? St : (St * (Sp + 1)) >> 8;
+    NColor x = target;
+    x.SetHSV(Ht, uint8_t(S), uint8_t(V));
     BlendRGB(x);
 }
 

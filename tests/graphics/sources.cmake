@@ -27,3 +27,10 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDisplayCheckTest.cpp
 )
+# colourisation and the bitmap repository
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NColorizationTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBitmapRepositoryTest.cpp
+)
+# image files
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NImageFilesTest.cpp)

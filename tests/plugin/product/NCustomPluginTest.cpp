@@ -1410,13 +1410,37 @@ TEST_F(NCustomPluginTest, GuiLayerStartsTheEditorWithColoursAndImages)
     ASSERT_NE(custom, nullptr);
     EXPECT_EQ(custom->plugin, p.get());
     EXPECT_EQ(custom->parent, &root);
+    // Registered, each image knows its header's size and holds no pixels.
     NProductImage const* table = NGetProductImages();
+    auto headerInt = [](NProductImage const& image, int at) {
+        int32_t v = 0;
+        std::memcpy(&v, static_cast<uint8_t const*>(image.data) + at, 4);
+        return v;
+    };
+    std::vector<NBitmapOnDemand*> entries;
     for (int i = 0; i < kProductImageCount; ++i)
     {
-        auto* image = dynamic_cast<NBitmapOnDemandNIMG*>(NGetBitmapRepository().Get(NStringT<60>(table[i].name)));
+        NBitmapOnDemand* image = NGetBitmapRepository().Get(NStringT<60>(table[i].name));
         ASSERT_NE(image, nullptr) << table[i].name;
-        EXPECT_EQ(image->data, table[i].data);
-        EXPECT_EQ(image->size, int(table[i].size));
+        EXPECT_EQ(image->memoryData, table[i].data);
+        EXPECT_EQ(image->memorySize, int(table[i].size));
+        EXPECT_FALSE(image->loaded) << table[i].name;
+        EXPECT_EQ(image->bitmap.pixels, nullptr) << table[i].name;
+        EXPECT_EQ(image->bitmap.GetWidth(), headerInt(table[i], 4)) << table[i].name;
+        EXPECT_EQ(image->bitmap.GetHeight(), headerInt(table[i], 8)) << table[i].name;
+        entries.push_back(image);
+    }
+    // A second editor registers nothing again; every image then decodes once, at its size.
+    std::unique_ptr<NControl> second(p->CreatePluginWindowObject(root, NStringT<60>("Zentrave")));
+    for (int i = 0; i < kProductImageCount; ++i)
+    {
+        ASSERT_EQ(NGetBitmapRepository().Get(NStringT<60>(table[i].name)), entries[size_t(i)]);
+        NBitmap& decoded = entries[size_t(i)]->GetBitmap();
+        EXPECT_EQ(decoded.GetWidth(), headerInt(table[i], 4)) << table[i].name;
+        EXPECT_EQ(decoded.GetHeight(), headerInt(table[i], 8)) << table[i].name;
+        ASSERT_NE(decoded.pixels, nullptr) << table[i].name;
+        uint8_t const* pixels = decoded.pixels;
+        EXPECT_EQ(entries[size_t(i)]->GetBitmap().pixels, pixels) << table[i].name;
     }
     NProductEditorHooks::Register(nullptr);
     ResetCustomPluginBitmapsForTesting();

@@ -1,0 +1,246 @@
+#include "graphics/NBitmapRepository.h"
+
+#include "base/core/NException.h"
+#include "base/paths/NPathFormat.h"
+#include "base/streams/NMemoryStream.h"
+#include "base/strings/NStringFormatter.h"
+#include "system/files/NFile.h"
+
+namespace
+{
+bool SameText(NStringT<60> const& a, char const* b)
+{
+    NStringT<60> const other(b);
+    return a.GetLength() == other.GetLength() && NStringT<60>::CompareStrings(a, 0, other, 0, a.GetLength()) == 0;
+}
+
+// A stream over an embedded block, read in place.
+void AttachBlock(NMemoryStream& stream, void const* data, int size)
+{
+    stream.Attach(const_cast<void*>(data), size < 0 ? 0 : size);
+}
+
+NException LoadFailure(NStringT<60> const& text)
+{
+    return NException(NStringT<60>(), text, 0);
+}
+} // namespace
+
+void NBitmapOnDemand::Preload(NStringT<60> const& name, NColorizationSettings const& settings_, char fixZeroAlpha_)
+{
+    NStringT<60> const extension = NPathFormat<0>::ExtractExtension(name);
+    if (!extension.IsEmpty() && !SameText(extension, "nimg"))
+    {
+        bitmap.Load(name);
+        bitmap.Colorize(settings_);
+        loaded = true;
+        return;
+    }
+    loaded = false;
+    settings = settings_;
+    fixZeroAlpha = fixZeroAlpha_ != 0;
+    path = extension.IsEmpty() ? NPathFormat<0>::ChangeExtension(name, NStringT<60>("nimg")) : name;
+    if (NFile::Exists(path))
+    {
+        bitmap.LoadNIMGSize(path);
+        return;
+    }
+    path = NPathFormat<0>::ChangeExtension(path, NStringT<60>("png"));
+    bitmap.Load(path);
+    bitmap.Colorize(settings);
+    loaded = true;
+}
+
+void NBitmapOnDemand::Preload(void const* data, int size, NColorizationSettings const& settings_, char fixZeroAlpha_)
+{
+    loaded = false;
+    memoryData = data;
+    memorySize = size;
+    settings = settings_;
+    fixZeroAlpha = fixZeroAlpha_ != 0;
+    NMemoryStream stream;
+    AttachBlock(stream, data, size);
+    bitmap.LoadNIMGSize(stream);
+}
+
+NBitmap& NBitmapOnDemand::GetBitmap()
+{
+    if (loaded)
+        return bitmap;
+    // A failed load is not tried again.
+    loaded = true;
+    bitmap.Clear();
+    try
+    {
+        if (copySource != nullptr)
+            bitmap.Duplicate(copySource->GetBitmap());
+        else if (memoryData != nullptr)
+        {
+            NMemoryStream stream;
+            AttachBlock(stream, memoryData, memorySize);
+            bitmap.LoadNIMG(stream);
+        }
+        else
+            bitmap.LoadNIMG(path);
+        if (fixZeroAlpha)
+            bitmap.FixZeroAlpha();
+        bitmap.Colorize(settings);
+    }
+    catch (NException&)
+    {
+        bitmap.Clear();
+        if (copySource != nullptr)
+            throw LoadFailure(NStringT<60>("Error loading image from a copy."));
+        if (memoryData != nullptr)
+            throw LoadFailure(NStringT<60>("Error loading image from a data storage."));
+        throw LoadFailure(NStringT<60>(NStringT<60>::Format("Error loading image {0}.").arg(path)));
+    }
+    return bitmap;
+}
+
+void NBitmapRepository::LoadBitmapNIMG(NStringT<60> const& name, void const* data, int size)
+{
+    if (Get(name) != nullptr)
+        return;
+    auto* entry = new NBitmapOnDemand();
+    try
+    {
+        entry->Preload(data, size, NColorizationSettings(), 0);
+    }
+    catch (...)
+    {
+        delete entry;
+        throw;
+    }
+    Add(name, entry);
+}
+
+NBitmapRepository& NGetBitmapRepository()
+{
+    NGlobals& globals = NGetGlobals();
+    if (globals.bitmapRepository == nullptr)
+        globals.bitmapRepository = new NBitmapRepository();
+    return static_cast<NBitmapRepository&>(*globals.bitmapRepository);
+}
+
+char NBitmapSet::LoadGlobalOne(NStringT<60> name, NBitmapRepository* repository, NColorizationSettings const& settings,
+                               NStringT<60> const& folder)
+{
+    NBitmapRepository& global = NGetBitmapRepository();
+    auto const find = [&](NStringT<60> const& key) -> NBitmapOnDemand* {
+        NBitmapOnDemand* found = repository != nullptr ? repository->Get(key) : nullptr;
+        return found != nullptr ? found : global.Get(key);
+    };
+    NBitmapOnDemand* image = find(name);
+    if (image == nullptr)
+    {
+        if (repository == nullptr || folder.IsEmpty())
+            return 0;
+        auto* read = new NBitmapOnDemand();
+        try
+        {
+            read->Preload(NPathFormat<0>::AppendPath(folder, name), NColorizationSettings(), 0);
+        }
+        catch (...)
+        {
+            delete read;
+            throw;
+        }
+        repository->Add(name, read);
+        image = read;
+    }
+    if (settings.enable && settings.HasEffect() && repository != nullptr)
+    {
+        NStringT<60> variantName = name;
+        variantName << NStringT<60>("#") << settings.GetID();
+        NBitmapOnDemand* variant = find(variantName);
+        if (variant == nullptr)
+        {
+            variant = new NBitmapOnDemand();
+            variant->copySource = image;
+            variant->settings = settings;
+            variant->bitmap.width = image->bitmap.width;
+            variant->bitmap.height = image->bitmap.height;
+            repository->Add(variantName, variant);
+        }
+        image = variant;
+    }
+    Insert(0, *image, 0);
+    return 1;
+}
+
+void NBitmapSet::LoadGlobal(NStringT<60> name, NBitmapRepository* repository, NColorizationSettings const& settings,
+                            NStringT<60> const& folder)
+{
+    int const length = name.GetLength();
+    if (length == 0 || !LoadGlobalOne(name, repository, settings, folder))
+        return;
+    auto const isDigit = [&](int i) { return name[i] >= '0' && name[i] <= '9'; };
+    // k: the last character that is no digit, counting from the second one.
+    int k = length - 1;
+    while (k >= 1 && isDigit(k))
+        --k;
+    NStringT<60> const stem = name.GetSubString(0, k + 1);
+    int const digits = length - 1 - k;
+    long long next = 2;
+    if (digits > 1)
+    {
+        long long value = 0;
+        for (int i = k + 1; i < length && value <= 63; ++i)
+            value = value * 10 + (name[i] - '0');
+        next = value + 1;
+    }
+    for (long long n = next; n <= 63; ++n)
+    {
+        NStringT<60> numbered = stem;
+        numbered << NStringT<60>(NStringT<60>::Format("{0}").arg(n));
+        if (!LoadGlobalOne(numbered, repository, settings, folder))
+            return;
+    }
+}
+
+void NBitmapSet::Insert(int index, NBitmapOnDemand& entry, char owned)
+{
+    variants.Insert(index, &entry);
+    if (owned)
+        ownedVariants.Add(&entry);
+}
+
+NBitmap& NBitmapSet::GetBitmap(int size, char allowHalf)
+{
+    int const count = variants.GetCount();
+    if (count == 0)
+    {
+        static NBitmap none;
+        return none;
+    }
+    int chosen = count - 1;
+    for (int i = 0; i < count; ++i)
+    {
+        int const w = variants[i]->bitmap.width;
+        if (w >= 8 && (i == count - 1 || (long long)w + 2 >= size))
+        {
+            chosen = i;
+            break;
+        }
+    }
+    NBitmapOnDemand& variant = *variants[chosen];
+    int const w = variant.bitmap.width, h = variant.bitmap.height;
+    if (allowHalf && chosen == 0 && (long long)(w >> 1) + 2 >= size && (w & 1) == 0 && (h & 1) == 0)
+    {
+        auto* half = new NBitmapOnDemand();
+        try
+        {
+            half->bitmap.CreateHalfSized(variant.GetBitmap());
+        }
+        catch (...)
+        {
+            delete half;
+            throw;
+        }
+        half->loaded = true;
+        Insert(0, *half, 1);
+        return half->bitmap;
+    }
+    return variant.GetBitmap();
+}
