@@ -158,12 +158,14 @@ TEST(NFileIcons, FolderIconsComeFromTheirPngOnceAndStay)
     EXPECT_NE(small, icon);
 }
 
-// An icon file that is no PNG gives no icon, is not remembered, and loads once mended.
+// An icon file that is no PNG (cut short, empty, a folder) gives no icon, is not
+// remembered, and loads once mended.
 TEST(NFileIcons, UnreadableFolderIconGivesNullUntilMended)
 {
     tooltest::TempFolder tree("zn_file_icons");
     std::filesystem::create_directories(tree.File("broken/below"));
     std::filesystem::create_directories(tree.File("empty"));
+    std::filesystem::create_directories(tree.File("folderNamedLikeTheIcon/.directoryicon"));
     std::string const iconFile = tree.File("broken/.directoryicon");
     Bytes const drawn = WritePng(iconFile, 24);
     Bytes const png = tooltest::ReadFile(iconFile);
@@ -174,6 +176,7 @@ TEST(NFileIcons, UnreadableFolderIconGivesNullUntilMended)
     EXPECT_EQ(Icon(tree.File("broken/below")), nullptr);
     EXPECT_EQ(Icon(tree.File("broken")), nullptr);
     EXPECT_EQ(Icon(tree.File("empty")), nullptr);
+    EXPECT_EQ(Icon(tree.File("folderNamedLikeTheIcon")), nullptr);
 
     tooltest::WriteFile(iconFile, png);
     NBitmap* const mended = Icon(tree.File("broken/below"));
