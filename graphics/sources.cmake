@@ -18,3 +18,5 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NImageFiles.cpp ${CMAKE_CURRENT_LIST_DIR}/NImageFilesCodecs.cpp)
 # colourisation and the bitmap repository
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NColorization.cpp ${CMAKE_CURRENT_LIST_DIR}/NBitmapRepository.cpp)
+# file and folder icons
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NFileIcons.cpp ${CMAKE_CURRENT_LIST_DIR}/NFileIconData.cpp)

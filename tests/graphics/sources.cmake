@@ -34,3 +34,5 @@ list(APPEND ZN_TEST_SOURCES
 )
 # image files
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NImageFilesTest.cpp)
+# file and folder icons
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NFileIconsTest.cpp)

@@ -28,6 +28,7 @@ Generator const kGenerators[] = {
     {"gen_equalizer_reference.py", "tests/dsp/eq/data/equalizer_reference.txt"},
     {"gen_keywords.py", "base/keywords/*Keywords.{h,cpp}, tests/base/keywords/NKeywordTablesTest.cpp"},
     {"gen_fft_reference.py", "tests/dsp/spectral/data/fft_reference.txt"},
+    {"gen_file_icons.py", "graphics/NFileIconData.cpp"},
     {"gen_filter_reference.py", "tests/dsp/filters/data/filter_reference.txt"},
     {"gen_fir_design_reference.py", "tests/dsp/filters/data/fir_design_reference.txt"},
     {"gen_generalized_filter_reference.py", "tests/dsp/filters/generalized/data/generalized_reference.txt"},
