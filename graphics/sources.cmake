@@ -13,3 +13,10 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerToNBitmap.cpp
 )
+# fonts
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFontProcessor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSystemFonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFontTextSize.cpp
+)
