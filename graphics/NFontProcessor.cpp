@@ -93,18 +93,12 @@ long long RowBytes(FT_Bitmap const& bitmap)
     long long const w = bitmap.width;
     switch (bitmap.pixel_mode)
     {
-    case FT_PIXEL_MODE_MONO:
-        return (w + 7) / 8;
-    case FT_PIXEL_MODE_GRAY2:
-        return (w + 3) / 4;
-    case FT_PIXEL_MODE_GRAY4:
-        return (w + 1) / 2;
-    case FT_PIXEL_MODE_BGRA:
-        return w * 4;
-    case FT_PIXEL_MODE_GRAY:
-        return w;
-    default:
-        return -1;
+    case FT_PIXEL_MODE_MONO: return (w + 7) / 8;
+    case FT_PIXEL_MODE_GRAY2: return (w + 3) / 4;
+    case FT_PIXEL_MODE_GRAY4: return (w + 1) / 2;
+    case FT_PIXEL_MODE_BGRA: return w * 4;
+    case FT_PIXEL_MODE_GRAY: return w;
+    default: return -1;
     }
 }
 } // namespace
@@ -132,8 +126,8 @@ NFontProcessor* NFontProcessor::GetFontProcessor(NFontDescriptor& descriptor, do
         if (p == nullptr || p->face == nullptr)
             continue;
         if (NStringT<60>::CompareStrings(p->faceName, 0, descriptor.faceName, 0, 0x7fffffff) == 0 &&
-            p->italic == descriptor.italic && p->bold == descriptor.bold &&
-            std::fabs(p->size - wantedSize) < 0.0001 && std::fabs(p->width - wantedWidth) < 0.0001)
+            p->italic == descriptor.italic && p->bold == descriptor.bold && std::fabs(p->size - wantedSize) < 0.0001 &&
+            std::fabs(p->width - wantedWidth) < 0.0001)
         {
             ++p->referenceCount;
             return p;
@@ -186,14 +180,14 @@ void NFontProcessor::Load(unsigned char* data, int byteCount)
         FT_Done_Face(face);
     face = nullptr;
     FT_Face opened = nullptr;
-    FT_Error const error =
-        NFont::Library == nullptr
-            ? FT_Err_Invalid_Library_Handle
-            : FT_New_Memory_Face(NFont::Library, data, byteCount < 0 ? 0 : byteCount, 0, &opened);
+    FT_Error const error = NFont::Library == nullptr
+                               ? FT_Err_Invalid_Library_Handle
+                               : FT_New_Memory_Face(NFont::Library, data, byteCount < 0 ? 0 : byteCount, 0, &opened);
     if (error != 0)
     {
         NStringT<60> message("Invalid file contents. ");
-        message << NStringT<60>(error == kUnknownFileFormat ? "Unknown font file format." : "Invalid font file format.");
+        message << NStringT<60>(error == kUnknownFileFormat ? "Unknown font file format."
+                                                            : "Invalid font file format.");
         throw NException(NStringT<60>(), message, 256);
     }
     try

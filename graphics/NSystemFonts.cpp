@@ -241,8 +241,7 @@ void NFont::ReScanSystemFonts()
         ListFontFiles(files);
         files.MergeSort();
 
-        NStringT<60> const cachePath =
-            NModule::GetDataPath_File_User_RootLevel(NStringT<60>(kCacheFileName), 0);
+        NStringT<60> const cachePath = NModule::GetDataPath_File_User_RootLevel(NStringT<60>(kCacheFileName), 0);
         NXmlItem document;
         document.name = NStringT<60>(kCacheRootName);
         try
@@ -321,9 +320,9 @@ void NFont::GetSystemFontDescriptor(NStringT<60> const& name, char bold, char it
     if (chosen == nullptr)
     {
         if (!anyStyle)
-            throw NException(NStringT<60>(),
-                             NStringT<60>::Format("Font {0} was not found in the system with correct styles.").arg(name),
-                             0);
+            throw NException(
+                NStringT<60>(),
+                NStringT<60>::Format("Font {0} was not found in the system with correct styles.").arg(name), 0);
         chosen = SystemFonts[found];
     }
     out.path = chosen->path;
