@@ -3,6 +3,7 @@
 // the library's life with the modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -581,6 +582,30 @@ TEST_F(FontTest, FontsUnderNonLatinNamesLoad)
     ASSERT_NE(font.processor, nullptr);
     EXPECT_EQ(tooltest::Utf8(font.processor->path), fs::canonical(path).string());
     ExpectSameAsFreeType(*font.processor, kDejaVuSans, -20, 0, 65536, 0, "H\xc3\xb6");
+}
+
+TEST_F(FontTest, WithoutDataFontsTheMachineAndUserFoldersAreScanned)
+{
+    tooltest::RemoveTree(shared + "/Fonts");
+    fs::create_directories(shared + "/Fonts");
+    std::string const home = sandbox.root + "/home";
+    CopyFile(kRobotoBold, home + "/.fonts/Mine-Bold.ttf");
+    CopyFile(kRobotoRegular, home + "/.local/share/fonts/sub/Mine.otf");
+    tooltest::ScopedEnv homeEnv("HOME", home.c_str());
+    NFont::ScanSystemFonts();
+    std::vector<std::string> const faces = SystemFaces();
+    auto const has = [&](std::string const& face) {
+        return std::find(faces.begin(), faces.end(), face) != faces.end();
+    };
+    EXPECT_TRUE(has("Roboto /B @Mine-Bold.ttf"));
+    EXPECT_TRUE(has("Roboto @Mine.otf"));
+    // The machine's folder: the fonts this program is tested with are installed there.
+    EXPECT_TRUE(has("DejaVu Sans Book @DejaVuSans.ttf"));
+    EXPECT_TRUE(has("Roboto @Roboto-Regular.ttf"));
+    NFontDescriptor found;
+    NFont::GetSystemFontDescriptor(NStringT<60>("DejaVu Sans Book"), 0, 0, 0, found);
+    EXPECT_EQ(tooltest::Utf8(found.path), fs::canonical(kDejaVuSans).string());
+    tooltest::RemoveTree(home);
 }
 
 TEST(FontModules, TheLastOfTwoModulesReleasesTheLibrary)
