@@ -14,7 +14,8 @@
 FT_Library NFont::Library = nullptr;
 std::atomic<int> NFont::Initialized{0};
 uint32_t NFont::LibraryGeneration = 0;
-NListT<NFontDescriptor, NItemType::Owned, 0, 0> NFont::SystemFonts;
+NListT<NFontDescriptor, NItemType::Owned, 0, 0>& NFont::SystemFonts =
+    *new NListT<NFontDescriptor, NItemType::Owned, 0, 0>();
 bool NFont::SystemFontsScanned = false;
 std::atomic<int> NFont::ScanOpenedFiles{0};
 
@@ -110,12 +111,8 @@ void NFont::LoadFile(NStream& stream, char bold, char italic, double size, doubl
         throw;
     }
     processor = made;
+    // No system style is loaded: the next Load of any style loads it.
     style = NFontStyle();
-    style.faceName = made->faceName;
-    style.bold = bold != 0;
-    style.italic = italic != 0;
-    style.size = size;
-    style.width = width;
 }
 
 void NFont::Clear() noexcept

@@ -214,7 +214,8 @@ public:
     static std::atomic<int> Initialized;
     // Incremented whenever a library is created.
     static uint32_t LibraryGeneration;
-    static NListT<NFontDescriptor, NItemType::Owned, 0, 0> SystemFonts;
+    // Never destroyed, so a module closing during static destruction finds it.
+    static NListT<NFontDescriptor, NItemType::Owned, 0, 0>& SystemFonts;
     static bool SystemFontsScanned;
     // Font files opened by scans (the cache spares the others).
     static std::atomic<int> ScanOpenedFiles;

@@ -101,6 +101,12 @@ long long RowBytes(FT_Bitmap const& bitmap)
     default: return -1;
     }
 }
+[[noreturn]] void ThrowInvalidFontFile()
+{
+    NStringT<60> message("Invalid file contents. ");
+    message << NStringT<60>("Invalid font file format.");
+    throw NException(NStringT<60>(), message, 256);
+}
 } // namespace
 
 NFontCharacter::~NFontCharacter()
@@ -216,6 +222,32 @@ void NFontProcessor::Load(NStream& stream)
     try
     {
         fileBytes.Clear();
+        // Streams that know their length are read straight into place.
+        long long remaining = -1;
+        try
+        {
+            remaining = stream.GetSize() - stream.GetPosition();
+        }
+        catch (NException&)
+        {
+            // A stream without a length is copied in chunks below.
+        }
+        if (remaining > INT_MAX)
+            ThrowInvalidFontFile();
+        long long filled = 0;
+        if (remaining > 0)
+        {
+            fileBytes.SetSize(remaining);
+            while (filled < remaining)
+            {
+                long long const got = stream.Read(fileBytes.GetData() + filled, remaining - filled);
+                if (got <= 0)
+                    break;
+                filled += got;
+            }
+            fileBytes.SetSize(filled);
+            fileBytes.Seek(filled, NStream::FromBeginning);
+        }
         unsigned char chunk[kCopyChunk];
         for (;;)
         {
@@ -223,11 +255,7 @@ void NFontProcessor::Load(NStream& stream)
             if (got <= 0)
                 break;
             if (got > INT_MAX - fileBytes.GetSize())
-            {
-                NStringT<60> message("Invalid file contents. ");
-                message << NStringT<60>("Invalid font file format.");
-                throw NException(NStringT<60>(), message, 256);
-            }
+                ThrowInvalidFontFile();
             fileBytes.Write(chunk, got);
         }
         Load(fileBytes.GetData(), static_cast<int>(fileBytes.GetSize()));

@@ -484,6 +484,9 @@ TEST_F(FontTest, ABitmapOnlySizeIsRetriedInNinetyPercentSteps)
     EXPECT_EQ(a->mask->At(3, 0), 255);
     EXPECT_EQ(a->mask->At(2, 0), 0);
     EXPECT_EQ(font.GetTextWidth(NStringT<60>("AB")), 16);
+    // A system style loads after the private file.
+    ASSERT_TRUE(Load(font, Style("Roboto", 12)));
+    EXPECT_TRUE(font.processor->shared);
 
     // Below the only strike nothing fits.
     stream.Seek(0, NStream::FromBeginning);
