@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <ft2build.h>
@@ -401,6 +402,38 @@ TEST_F(FontTest, OneStyleSharesOneProcessorUntilBothReleaseIt)
         EXPECT_EQ(globals.fontProcessors.GetCount(), before + 2);
     }
     EXPECT_EQ(globals.fontProcessors.GetCount(), before);
+}
+
+TEST_F(FontTest, ThreadsRenderingIntoOneProcessorMakeEachCharacterOnce)
+{
+    NFont font;
+    ASSERT_TRUE(Load(font, Style("DejaVu Sans Book", 14)));
+    NFontProcessor& processor = *font.processor;
+    int const first = 0x370, last = 0x52F; // Greek and Cyrillic: all in the map
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i <= last - first; ++i)
+            {
+                int const c = t % 2 == 0 ? first + i : last - i;
+                processor.GetCharacter(NChar(static_cast<uint16_t>(c)));
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(processor.characterMap.GetCount(), last - first + 1);
+    // Each entry equals what one thread alone renders from a private face.
+    tooltest::Bytes const bytes = tooltest::ReadFile(kDejaVuSans);
+    NMemoryStream stream;
+    stream.Write(bytes.data(), (long long)bytes.size());
+    stream.Seek(0, NStream::FromBeginning);
+    NFont alone;
+    alone.LoadFile(stream, 0, 0, 14, 0);
+    for (int c = first; c <= last; ++c)
+    {
+        NChar const ch(static_cast<uint16_t>(c));
+        ASSERT_EQ(CharacterLine(processor, ch), CharacterLine(*alone.processor, ch)) << c;
+    }
 }
 
 TEST_F(FontTest, MissingFacesAndStylesRaiseTheirTexts)
