@@ -179,7 +179,12 @@ DataSandbox const sandbox;
 class FontTest : public ::testing::Test
 {
 protected:
-    FontTest() : shared(sandbox.root + "/shared"), user(sandbox.root + "/user") {}
+    // The folders the framework uses, whichever temporary ones were set first.
+    FontTest()
+        : shared(tooltest::Utf8(NModule::GetDataPath_Global(NStringT<60>()))),
+          cache(tooltest::Utf8(NModule::GetDataPath_File_User_RootLevel(NStringT<60>("SystemFonts11all.cache"), 0)))
+    {
+    }
     void SetUp() override
     {
         ASSERT_EQ(NFont::GetUserCount(), 0);
@@ -187,7 +192,6 @@ protected:
         std::error_code ignored;
         fs::remove(CacheFile(), ignored);
         fs::create_directories(shared + "/Fonts");
-        fs::create_directories(user);
         CopyFile(kRobotoRegular, FontFile("Roboto-Regular.ttf"));
         CopyFile(kRobotoBold, FontFile("Roboto-Bold.ttf"));
         CopyFile(kDejaVuSans, FontFile("DejaVuSans.ttf"));
@@ -200,7 +204,7 @@ protected:
         EXPECT_EQ(NFont::Library, nullptr);
     }
     std::string FontFile(std::string const& name) const { return shared + "/Fonts/" + name; }
-    std::string CacheFile() const { return user + "/SystemFonts11all.cache"; }
+    std::string CacheFile() const { return cache; }
     // A fresh library and list, as the next process would see them.
     void Restart()
     {
@@ -233,7 +237,7 @@ protected:
 
     tooltest::TempFolder folder{"zn_fonts"};
     std::string const shared;
-    std::string const user;
+    std::string const cache;
 };
 
 struct FaceCase
