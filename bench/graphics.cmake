@@ -1,3 +1,10 @@
-# Benchmark programs of graphics/
-# fonts
+# Benchmark programs of graphics/; pixman and cairo are peers of this program alone.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ZN_BENCH_PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+pkg_check_modules(ZN_BENCH_CAIRO REQUIRED IMPORTED_TARGET cairo)
+# transfers, stretches, masks, resampling; shapes and lines; the peers beside their rows
+zn_add_bench(zn_bench_graphics ${CMAKE_CURRENT_LIST_DIR}/graphics_transfers.cpp
+             ${CMAKE_CURRENT_LIST_DIR}/graphics_shapes.cpp)
+target_link_libraries(zn_bench_graphics PRIVATE PkgConfig::ZN_BENCH_PIXMAN PkgConfig::ZN_BENCH_CAIRO)
+# fonts: our glyph cache beside FreeType's own loop, measuring, the font scan
 zn_add_bench(zn_bench_graphics_fonts ${CMAKE_CURRENT_LIST_DIR}/graphics_fonts.cpp)

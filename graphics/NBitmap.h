@@ -9,7 +9,6 @@
 #include "graphics/NBaseBitmap.h"
 
 class NAlphaMask;
-class NGraphColors;
 
 // 256 colours of a palettised bitmap, in the pixel byte order.
 struct NPalette
@@ -130,15 +129,6 @@ public:
     {
         PolyLineF(points, offset, op);
     }
-    // Fills between the curve and the row baseY in the colour source's base colour at 0, as
-    // one polygon; the curve gets two points for the call and is given back as it was (its
-    // storage grows only when it is full). Target is the bitmap kind whose FillPolygon draws.
-    template <class Op, class Polygon, class Target = NBitmap>
-    void PaintHorizontalGraph(Polygon& curve, int baseY, NGraphColors const& colors, NVector2DT<int> const& offset);
-    // Fills the band between two curves sampled at the same x positions: upper, then lower
-    // backwards, as one ring; upper is cut back to its own points, lower untouched.
-    template <class Op, class Polygon, class Target = NBitmap>
-    void PaintHorizontalIntervalGraph(Polygon& upper, Polygon const& lower, NVector2DT<int> const& offset, Op op);
     // Stores the colour's four bytes as they are when p lies inside the clip rectangle.
     void SetPixel(NVector2DT<int> const& p, NColor color) noexcept
     {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "graphics/NGeometry2D.h"
-#include "graphics/NGraphColors.h"
 
 namespace NBitmapLinesDetail
 {
@@ -154,37 +153,4 @@ void NBitmap::PolyLineF(Polygon const& points, NVector2DT<int> const& offset, Op
     currentPointF = NVector2DT<double>(points[0].x + ox, points[0].y + oy);
     for (int i = 1; i < n; ++i)
         LineToF(NVector2DT<double>(points[i].x + ox, points[i].y + oy), op);
-}
-
-template <class Op, class Polygon, class Target>
-void NBitmap::PaintHorizontalGraph(Polygon& curve, int baseY, NGraphColors const& colors, NVector2DT<int> const& offset)
-{
-    int const n = curve.GetCount();
-    if (n < 2)
-        return;
-    // Copies first: the list may move its points when it grows.
-    auto const first = curve[0], last = curve[n - 1];
-    auto closing = first;
-    closing.x = last.x, closing.y = baseY;
-    curve.Add(closing);
-    closing.x = first.x;
-    curve.Add(closing);
-    static_cast<Target&>(*this).FillPolygon(curve, offset, Op{colors.GetColorBase(0.0f)});
-    curve.DeleteAllFrom(n);
-}
-
-template <class Op, class Polygon, class Target>
-void NBitmap::PaintHorizontalIntervalGraph(Polygon& upper, Polygon const& lower, NVector2DT<int> const& offset, Op op)
-{
-    int const n = upper.GetCount();
-    if (n < 2)
-        return;
-    // upper and lower may be one list: read each point before the list can grow.
-    for (int i = lower.GetCount() - 1; i >= 0; --i)
-    {
-        auto const p = lower[i];
-        upper.Add(p);
-    }
-    static_cast<Target&>(*this).FillPolygon(upper, offset, op);
-    upper.DeleteAllFrom(n);
 }

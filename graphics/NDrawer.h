@@ -33,6 +33,24 @@ struct NOrientation
     };
 };
 
+// A rectangle as the style system paints it: a border and a fill (plain or a gradient
+// to the second colour) in one of the corner types. Transparent colours are not drawn.
+struct NRectangleDrawParams
+{
+    NRectT<int> rect;
+    NColorOp::Enum borderOp = NColorOp::AlphaBlend;
+    NColorOp::Enum fillOp = NColorOp::AlphaBlend;
+    int32_t lineWidth = 1;
+    // Radius of round corners, length of triangular cuts.
+    int32_t cornerSize = 0;
+    NColor borderColor;
+    NColor fillColor;
+    // Equal to fillColor for a plain fill.
+    NColor fillColor2;
+    NGradientType::Enum gradientType = NGradientType::kVertical;
+    NCornerType::Enum cornerType = NCornerType::kNormal;
+};
+
 class NDrawer
 {
 public:
@@ -134,6 +152,45 @@ public:
 
     virtual void SetPixel(NVector2DT<int> const& p, NColor color);
 
+    // ---- composites ----
+    // Built from the slots above only, so they draw the same on every drawer. They
+    // compute rectangles and call slots; nothing is allocated beyond a polygon's 32 points.
+
+    // The whole bitmap stretched to size, centred on the point.
+    void StretchBltCenter(NVector2DT<int> centre, NBitmap& bitmap, NVector2DT<int> size, uint8_t alpha,
+                          NColorOp::Enum op);
+    // The bitmap across the width at its own aspect; the strip below is the last bottomRows
+    // source rows stretched, or (bottomRows < 1) the colour.
+    void StretchBltBottomStretch(NRectT<int> r, NBitmap& bitmap, int bottomRows, NColor color, uint8_t alpha,
+                                 NColorOp::Enum op);
+    // One area in its fill mode (NBitmapFill); a mode above 3 without the "nothing" bit raises.
+    void FillBlt(NRectT<int> const& r, NBitmap& bitmap, NRectT<int> const& sourceRect, NSet<char> mode,
+                 uint8_t alpha, NColorOp::Enum op);
+    // Nine areas: corners kept at their size (or scaled uniformly to fit), edges and centre in
+    // their fill modes. Returns the corner scale used.
+    double StretchBltWithCorners(NRectT<int> const& r, NBitmap& bitmap, NRectT<int> const& sourceRect,
+                                 NVector2DT<int> cornerSize, NSet<char> centreMode, NSet<char> topBottomMode,
+                                 NSet<char> leftRightMode, uint8_t alpha, NColorOp::Enum op, double cornerScale);
+    // Fits the image into r keeping its aspect (never enlarging except by the fill flags) and
+    // aligns it; returns the rectangle drawn into, (0, 0, -1, -1) for nothing. Defined for
+    // (NBitmap, unsigned char alpha) and (NAlphaMask, NColor).
+    template <class Image, class Value>
+    NRectT<int> AlignedBlt(NRectT<int> const& r, Image& image, NRectT<int> const& sourceRect,
+                           NSet<unsigned char> alignment, Value value, NColorOp::Enum op,
+                           NVector2DT<int> displaySize);
+    // One one-pixel FillRectangle per visible column (Horizontal) or row (otherwise).
+    void FillRectangleGradientDefault(NRectT<int> r, NColor first, NColor second, NOrientation::Enum orientation,
+                                      NColorOp::Enum op);
+    void FillRectangleGradientFull(NRectT<int> r, NColor first, NColor second, NGradientType::Enum type,
+                                   NColorOp::Enum op);
+    // First to second over the first half, back over the second.
+    void FillRectangleGradientDouble(NRectT<int> r, NColor first, NColor second, NOrientation::Enum orientation,
+                                     NColorOp::Enum op);
+    void PaintRectangleBordersLR(NRectangleDrawParams const& params, int offset, char left, char right);
+    void PaintRectangleBordersUD(NRectangleDrawParams const& params, int offset, char top, char bottom);
+    // The bordered, filled rectangle of the style system, in its corner type.
+    void PaintRectangle(NRectangleDrawParams const& params);
+
     // Not owned; null for a drawer that draws itself.
     NDrawer* innerDrawer = nullptr;
     int32_t originX = 0;
@@ -185,3 +242,13 @@ public:
     uint8_t empty = 0;
     uint8_t changed = 0;
 };
+
+template <>
+NRectT<int> NDrawer::AlignedBlt<NBitmap, unsigned char>(NRectT<int> const& r, NBitmap& image,
+                                                         NRectT<int> const& sourceRect,
+                                                         NSet<unsigned char> alignment, unsigned char alpha,
+                                                         NColorOp::Enum op, NVector2DT<int> displaySize);
+template <>
+NRectT<int> NDrawer::AlignedBlt<NAlphaMask, NColor>(NRectT<int> const& r, NAlphaMask& image,
+                                                     NRectT<int> const& sourceRect, NSet<unsigned char> alignment,
+                                                     NColor color, NColorOp::Enum op, NVector2DT<int> displaySize);

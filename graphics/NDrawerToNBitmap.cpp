@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "base/core/NArrayBase.h"
+#include "base/core/NPolygonT.h"
 #include "base/strings/NStringFormatter.h"
 #include "graphics/NAlphaMask.h"
 #include "graphics/NBitmap.h"
+#include "graphics/NGraphColors.h"
 #include "graphics/NLineParams.h"
 
 namespace
@@ -61,51 +64,34 @@ void NDrawerToNBitmap::ReportException(char const* operation) noexcept
 void NDrawerToNBitmap::PatBltFromRect(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
                                       NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::PatBltFromRect", [&] {
-        if (target == nullptr || source.IsEmpty())
+    // The pattern is anchored at the unclipped target's corner.
+    Draw("NDrawerToNBitmap::PatBltFromRect", NColor(255, 255, 255, alpha), op, [&](NBitmap& into, auto functor) {
+        if (source.IsEmpty())
             return;
-        NBitmap& into = *target;
-        // The pattern is anchored at the unclipped target's corner.
-        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha), [&](auto functor) {
-            into.PatBltFromRect(r, source, sourceRect, functor, r.left, r.top);
-        });
+        into.PatBltFromRect(r, source, sourceRect, functor, r.left, r.top);
     });
 }
 
 void NDrawerToNBitmap::BitBlt(NRectT<int> r, NBitmap& source, NVector2DT<int> sourcePosition, uint8_t alpha,
                               NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::BitBlt", [&] {
-        if (target == nullptr)
-            return;
-        NBitmap& into = *target;
-        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha),
-                           [&](auto functor) { into.BitBlt(r, source, sourcePosition, functor); });
-    });
+    Draw("NDrawerToNBitmap::BitBlt", NColor(255, 255, 255, alpha), op,
+         [&](NBitmap& into, auto functor) { into.BitBlt(r, source, sourcePosition, functor); });
 }
 
 void NDrawerToNBitmap::AlphaMask(NRectT<int> r, NAlphaMask& mask, NVector2DT<int> maskPosition, NColor color,
                                  NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::AlphaMask", [&] {
-        if (target == nullptr)
-            return;
-        NBitmap& into = *target;
-        NColorOp::Dispatch(op, color, [&](auto functor) { into.AlphaMask(r, mask, maskPosition, functor, 0); });
-    });
+    Draw("NDrawerToNBitmap::AlphaMask", color, op,
+         [&](NBitmap& into, auto functor) { into.AlphaMask(r, mask, maskPosition, functor, 0); });
 }
 
 void NDrawerToNBitmap::StretchBlt(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
                                   NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::StretchBlt", [&] {
-        if (target == nullptr)
-            return;
-        NBitmap& into = *target;
-        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha), [&](auto functor) {
-            into.StretchBlt(r, source, float(sourceRect.left), float(sourceRect.top), float(sourceRect.right),
-                            float(sourceRect.bottom), functor, 1);
-        });
+    Draw("NDrawerToNBitmap::StretchBlt", NColor(255, 255, 255, alpha), op, [&](NBitmap& into, auto functor) {
+        into.StretchBlt(r, source, float(sourceRect.left), float(sourceRect.top), float(sourceRect.right),
+                        float(sourceRect.bottom), functor, 1);
     });
 }
 
@@ -134,56 +120,44 @@ void NDrawerToNBitmap::BitBltImage(NRectT<int> r, NAlphaMask& mask, NVector2DT<i
 void NDrawerToNBitmap::StretchBltH(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
                                    NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::StretchBltH", [&] {
-        if (target == nullptr || source.IsEmpty())
+    Draw("NDrawerToNBitmap::StretchBltH", NColor(255, 255, 255, alpha), op, [&](NBitmap& into, auto functor) {
+        if (source.IsEmpty())
             return;
-        NBitmap& into = *target;
-        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha), [&](auto functor) {
-            into.StretchBltH(r, source, float(sourceRect.left), sourceRect.top, float(sourceRect.right),
-                             sourceRect.bottom, functor);
-        });
+        into.StretchBltH(r, source, float(sourceRect.left), sourceRect.top, float(sourceRect.right), sourceRect.bottom,
+                         functor);
     });
 }
 
 void NDrawerToNBitmap::StretchBltV(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
                                    NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::StretchBltV", [&] {
-        if (target == nullptr || source.IsEmpty())
+    Draw("NDrawerToNBitmap::StretchBltV", NColor(255, 255, 255, alpha), op, [&](NBitmap& into, auto functor) {
+        if (source.IsEmpty())
             return;
-        NBitmap& into = *target;
-        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha), [&](auto functor) {
-            into.StretchBltV(r, source, sourceRect.left, float(sourceRect.top), sourceRect.right,
-                             float(sourceRect.bottom), functor);
-        });
+        into.StretchBltV(r, source, sourceRect.left, float(sourceRect.top), sourceRect.right, float(sourceRect.bottom),
+                         functor);
     });
 }
 
 void NDrawerToNBitmap::RotatedBlt(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, float angle, uint8_t alpha,
                                   NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::RotatedBlt", [&] {
-        if (target == nullptr || source.IsEmpty())
+    Draw("NDrawerToNBitmap::RotatedBlt", NColor(255, 255, 255, alpha), op, [&](NBitmap& into, auto functor) {
+        if (source.IsEmpty())
             return;
-        NBitmap& into = *target;
-        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha), [&](auto functor) {
-            into.RotatedBlt(r, source, float(sourceRect.left), float(sourceRect.top), float(sourceRect.right),
-                            float(sourceRect.bottom), angle, functor);
-        });
+        into.RotatedBlt(r, source, float(sourceRect.left), float(sourceRect.top), float(sourceRect.right),
+                        float(sourceRect.bottom), angle, functor);
     });
 }
 
 void NDrawerToNBitmap::StretchBltArc(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, double angle0,
                                      double angle1, uint8_t alpha, NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::StretchBltArc", [&] {
-        if (target == nullptr || source.IsEmpty())
+    Draw("NDrawerToNBitmap::StretchBltArc", NColor(255, 255, 255, alpha), op, [&](NBitmap& into, auto functor) {
+        if (source.IsEmpty())
             return;
-        NBitmap& into = *target;
-        NColorOp::Dispatch(op, NColor(255, 255, 255, alpha), [&](auto functor) {
-            into.StretchBltArc(r, source, float(sourceRect.left), float(sourceRect.top), float(sourceRect.right),
-                               float(sourceRect.bottom), angle0, angle1, functor);
-        });
+        into.StretchBltArc(r, source, float(sourceRect.left), float(sourceRect.top), float(sourceRect.right),
+                           float(sourceRect.bottom), angle0, angle1, functor);
     });
 }
 
@@ -216,12 +190,8 @@ void NDrawerToNBitmap::LineTo(NVector2DT<int> const& p, NLineParams const& param
 
 void NDrawerToNBitmap::Line(NVector2DT<int> const& a, NVector2DT<int> const& b, NLineParams const& params)
 {
-    Guarded("NDrawerToNBitmap::Line", [&] {
-        if (target == nullptr)
-            return;
-        NBitmap& into = *target;
-        NColorOp::Dispatch(params.op, params.color, [&](auto functor) { into.Line(a, b, functor); });
-    });
+    Draw("NDrawerToNBitmap::Line", params.color, params.op,
+         [&](NBitmap& into, auto functor) { into.Line(a, b, functor); });
 }
 
 void NDrawerToNBitmap::LineToF(NVector2DT<double> const& p, NLineParams const& params)
@@ -241,12 +211,8 @@ void NDrawerToNBitmap::LineToF(NVector2DT<double> const& p, NLineParams const& p
 
 void NDrawerToNBitmap::LineF(NVector2DT<double> const& a, NVector2DT<double> const& b, NLineParams const& params)
 {
-    Guarded("NDrawerToNBitmap::Line", [&] {
-        if (target == nullptr)
-            return;
-        NBitmap& into = *target;
-        NColorOp::Dispatch(params.op, params.color, [&](auto functor) { into.LineF(a, b, functor); });
-    });
+    Draw("NDrawerToNBitmap::Line", params.color, params.op,
+         [&](NBitmap& into, auto functor) { into.LineF(a, b, functor); });
 }
 
 void NDrawerToNBitmap::LineFinish()
@@ -254,41 +220,64 @@ void NDrawerToNBitmap::LineFinish()
     lineCounter = 0;
 }
 
-// The polygon forms wait for the point list type: they draw nothing yet.
+// Polylines draw one thin line per segment; neither touches the pen counter.
 
-void NDrawerToNBitmap::PolyLine(NPolygonT<NVector2DT<int> >&, NLineParams const&, NVector2DT<int> const&)
+void NDrawerToNBitmap::PolyLine(NPolygonT<NVector2DT<int>>& polygon, NLineParams const& params,
+                                NVector2DT<int> const& offset)
 {
-    Guarded("NDrawerToNBitmap::PolyLine", [] {});
+    Draw("NDrawerToNBitmap::PolyLine", params.color, params.op,
+         [&](NBitmap& into, auto functor) { into.PolyLine(polygon, offset, functor); });
 }
 
-void NDrawerToNBitmap::PolyLineF(NPolygonT<NVector2DT<double> >&, NLineParams const&, NVector2DT<int> const&)
+void NDrawerToNBitmap::PolyLineF(NPolygonT<NVector2DT<double>>& polygon, NLineParams const& params,
+                                 NVector2DT<int> const& offset)
 {
-    Guarded("NDrawerToNBitmap::PolyLine", [] {});
+    Draw("NDrawerToNBitmap::PolyLine", params.color, params.op,
+         [&](NBitmap& into, auto functor) { into.PolyLineF(polygon, offset, functor); });
 }
 
-void NDrawerToNBitmap::PaintHorizontalPolyLine(NPolygonT<NVector2DT<double> >& curve, NLineParams const& params,
+void NDrawerToNBitmap::PaintHorizontalPolyLine(NPolygonT<NVector2DT<double>>& curve, NLineParams const& params,
                                                NVector2DT<int> const& offset)
 {
     PolyLineF(curve, params, offset);
 }
 
-void NDrawerToNBitmap::PaintHorizontalGraph(NPolygonT<NVector2DT<double> >&, int, NGraphColors&, NColorOp::Enum op,
-                                            NVector2DT<int> const&)
+// The graph fills lend the caller's curve the closing points for one call of this drawer's
+// own FillPolygonF, so a drawer that fills differently fills graphs the same way.
+
+void NDrawerToNBitmap::PaintHorizontalGraph(NPolygonT<NVector2DT<double>>& curve, int baseY, NGraphColors& colors,
+                                            NColorOp::Enum op, NVector2DT<int> const& offset)
 {
     Guarded("NDrawerToNBitmap::PaintHorizontalGraph", [&] {
-        if (target == nullptr || !IsDrawingOp(op))
+        int const n = curve.GetCount();
+        if (target == nullptr || !IsDrawingOp(op) || n < 2)
             return;
-        // The graph fill's primitive is not in the bitmap yet: nothing is drawn.
+        // Copies first: the list may move its points when it grows.
+        NVector2DT<double> const first = curve[0], last = curve[n - 1];
+        NColor const color = colors.GetColorBase(0.0f);
+        curve.Add(NVector2DT<double>(last.x, double(baseY)));
+        curve.Add(NVector2DT<double>(first.x, double(baseY)));
+        FillPolygonF(curve, color, op, offset);
+        curve.DeleteAllFrom(n);
     });
 }
 
-void NDrawerToNBitmap::PaintHorizontalIntervalGraph(NPolygonT<NVector2DT<double> >&, NPolygonT<NVector2DT<double> >&,
-                                                    NColor, NColorOp::Enum op, NVector2DT<int> const&)
+void NDrawerToNBitmap::PaintHorizontalIntervalGraph(NPolygonT<NVector2DT<double>>& upper,
+                                                    NPolygonT<NVector2DT<double>>& lower, NColor color,
+                                                    NColorOp::Enum op, NVector2DT<int> const& offset)
 {
     Guarded("NDrawerToNBitmap::PaintHorizontalIntervalGraph", [&] {
-        if (target == nullptr || !IsDrawingOp(op))
+        int const n = upper.GetCount();
+        if (target == nullptr || !IsDrawingOp(op) || n < 2)
             return;
-        // The band fill's primitive is not in the bitmap yet: nothing is drawn.
+        // upper and lower may be one list: read each point before the list can grow.
+        for (int i = lower.GetCount() - 1; i >= 0; --i)
+        {
+            NVector2DT<double> const p = lower[i];
+            upper.Add(p);
+        }
+        FillPolygonF(upper, color, op, offset);
+        upper.DeleteAllFrom(n);
     });
 }
 
@@ -298,55 +287,73 @@ void NDrawerToNBitmap::SetPixel(NVector2DT<int> const& p, NColor color)
         target->SetPixel(p, color);
 }
 
-// Shapes: their primitives are not in the bitmap yet, so these slots draw nothing.
+// Shapes, in the call's colour. The primitives order rectangle corners themselves.
 
-void NDrawerToNBitmap::Rectangle(NRectT<int>, NColor, NColorOp::Enum)
+void NDrawerToNBitmap::Rectangle(NRectT<int> r, NColor color, NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::Rectangle", [] {});
+    Draw("NDrawerToNBitmap::Rectangle", color, op, [&](NBitmap& into, auto functor) { into.Rectangle(r, functor); });
 }
 
-void NDrawerToNBitmap::FillRectangle(NRectT<int>, NColor, NColorOp::Enum)
+void NDrawerToNBitmap::FillRectangle(NRectT<int> r, NColor color, NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::FillRectangle", [] {});
+    Draw("NDrawerToNBitmap::FillRectangle", color, op,
+         [&](NBitmap& into, auto functor) { into.FillRectangle(r, functor); });
 }
 
-void NDrawerToNBitmap::FillRectangleGradient(NRectT<int>, NColor, NColor, NOrientation::Enum, NColorOp::Enum)
+void NDrawerToNBitmap::FillRectangleGradient(NRectT<int> r, NColor first, NColor second, NOrientation::Enum orientation,
+                                             NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::FillRectangleGradient", [] {});
+    Guarded("NDrawerToNBitmap::FillRectangleGradient", [&] {
+        NRectT<int> const n(r.left < r.right ? r.left : r.right, r.top < r.bottom ? r.top : r.bottom,
+                            r.left < r.right ? r.right : r.left, r.top < r.bottom ? r.bottom : r.top);
+        FillRectangleGradientDefault(n, first, second, orientation, op);
+    });
 }
 
-void NDrawerToNBitmap::RoundRectangle(NRectT<int>, int, NColor, NColorOp::Enum)
+void NDrawerToNBitmap::RoundRectangle(NRectT<int> r, int radius, NColor color, NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::RoundRectangle", [] {});
+    Draw("NDrawerToNBitmap::RoundRectangle", color, op,
+         [&](NBitmap& into, auto functor) { into.RoundRectangle(r, radius, functor); });
 }
 
-void NDrawerToNBitmap::FillRoundRectangle(NRectT<int>, int, NColor, NColorOp::Enum)
+void NDrawerToNBitmap::FillRoundRectangle(NRectT<int> r, int radius, NColor color, NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::FillRoundRectangle", [] {});
+    Draw("NDrawerToNBitmap::FillRoundRectangle", color, op,
+         [&](NBitmap& into, auto functor) { into.FillRoundRectangle(r, radius, functor); });
 }
 
-void NDrawerToNBitmap::Circle(NVector2DT<int>, int, NColor, NColorOp::Enum)
+void NDrawerToNBitmap::Circle(NVector2DT<int> centre, int radius, NColor color, NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::Circle", [] {});
+    Draw("NDrawerToNBitmap::Circle", color, op,
+         [&](NBitmap& into, auto functor) { into.Circle(centre, radius, functor); });
 }
 
-void NDrawerToNBitmap::FillCircle(NVector2DT<int>, int, NColor, NColorOp::Enum)
+void NDrawerToNBitmap::FillCircle(NVector2DT<int> centre, int radius, NColor color, NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::FillCircle", [] {});
+    Draw("NDrawerToNBitmap::FillCircle", color, op,
+         [&](NBitmap& into, auto functor) { into.FillCircle(centre, radius, functor); });
 }
 
-void NDrawerToNBitmap::FillTriangle(NVector2DT<int>, NVector2DT<int>, NVector2DT<int>, NColor, NColorOp::Enum)
+void NDrawerToNBitmap::FillTriangle(NVector2DT<int> a, NVector2DT<int> b, NVector2DT<int> c, NColor color,
+                                    NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::FillTriangle", [] {});
+    Draw("NDrawerToNBitmap::FillTriangle", color, op, [&](NBitmap& into, auto functor) {
+        NArray<NVector2DT<int>, 3, 0> corners;
+        corners[0] = a, corners[1] = b, corners[2] = c;
+        into.FillPolygon(corners, functor);
+    });
 }
 
-void NDrawerToNBitmap::FillPolygon(NPolygonT<NVector2DT<int> >&, NColor, NColorOp::Enum, NVector2DT<int> const&)
+void NDrawerToNBitmap::FillPolygon(NPolygonT<NVector2DT<int>>& polygon, NColor color, NColorOp::Enum op,
+                                   NVector2DT<int> const& offset)
 {
-    Guarded("NDrawerToNBitmap::FillPolygon", [] {});
+    Draw("NDrawerToNBitmap::FillPolygon", color, op,
+         [&](NBitmap& into, auto functor) { into.FillPolygon(polygon, offset, functor); });
 }
 
-void NDrawerToNBitmap::FillPolygonF(NPolygonT<NVector2DT<double> >&, NColor, NColorOp::Enum,
-                                    NVector2DT<int> const&)
+void NDrawerToNBitmap::FillPolygonF(NPolygonT<NVector2DT<double>>& polygon, NColor color, NColorOp::Enum op,
+                                    NVector2DT<int> const& offset)
 {
-    Guarded("NDrawerToNBitmap::FillPolygon", [] {});
+    Draw("NDrawerToNBitmap::FillPolygon", color, op,
+         [&](NBitmap& into, auto functor) { into.FillPolygon(polygon, offset, functor); });
 }

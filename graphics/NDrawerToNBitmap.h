@@ -103,6 +103,18 @@ protected:
             ReportException(operation);
         }
     }
+    // The common body of the drawing calls in a colour: the guard, the checks, and the
+    // primitive instance of op called as body(target, functor).
+    template <class Body>
+    void Draw(char const* operation, NColor color, NColorOp::Enum op, Body&& body) noexcept
+    {
+        Guarded(operation, [&] {
+            if (target == nullptr || !IsDrawingOp(op))
+                return;
+            NBitmap& into = *target;
+            NColorOp::Dispatch(op, color, [&](auto functor) { body(into, functor); });
+        });
+    }
     // Hands "SYSTEM EXCEPTION! <operation>" to the fatal-exception hook; never raises.
     virtual void ReportException(char const* operation) noexcept;
 

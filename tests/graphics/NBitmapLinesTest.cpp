@@ -15,7 +15,6 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NColorOp.h"
 #include "graphics/NGeometry2D.h"
-#include "graphics/NGraphColors.h"
 #include "graphics/NLineParams.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NToolTestSupport.h"
@@ -305,79 +304,6 @@ TEST(NBitmapLines, PolylinesDrawEachDistinctSegmentOnce)
     expectedF.insert(expectedF.end(), secondF.begin(), secondF.end());
     EXPECT_EQ(hits, expectedF);
     EXPECT_EQ(target.currentPointF.x, 12.0);
-}
-
-namespace
-{
-// A bitmap whose polygon fill keeps the ring, colour and offset it was given.
-struct FillRecorder : NBitmap
-{
-    std::vector<Vd> ring;
-    NColor color;
-    Vi offset;
-    int fills = 0;
-
-    template <class Polygon, class Op>
-    void FillPolygon(Polygon const& points, Vi const& o, Op op)
-    {
-        ring.clear();
-        for (int i = 0; i < points.GetCount(); ++i)
-            ring.push_back(points[i]);
-        color = op.color, offset = o, ++fills;
-    }
-};
-
-bool Same(std::vector<Vd> const& got, std::vector<Vd> const& want)
-{
-    return std::equal(got.begin(), got.end(), want.begin(), want.end(),
-                      [](Vd const& a, Vd const& b) { return a.x == b.x && a.y == b.y; });
-}
-} // namespace
-
-TEST(NBitmapLines, GraphFillsLendTheirCurveForOneRing)
-{
-    using CopyOp = NColorOp::CopyOp;
-    NGraphColorsConstant const colors(NColor(1, 2, 3, 4), NColor(9, 8, 7, 6));
-    FillRecorder target;
-
-    PointsF curve;
-    curve.Add(Vd(2.5, 10.0));
-    target.PaintHorizontalGraph<CopyOp, PointsF, FillRecorder>(curve, 20, colors, Vi(1, 2));
-    EXPECT_EQ(target.fills, 0);
-    curve.Add(Vd(12.5, 4.25));
-    target.PaintHorizontalGraph<CopyOp, PointsF, FillRecorder>(curve, 20, colors, Vi(1, 2));
-    EXPECT_EQ(target.fills, 1);
-    EXPECT_TRUE(Same(target.ring, {Vd(2.5, 10.0), Vd(12.5, 4.25), Vd(12.5, 20.0), Vd(2.5, 20.0)}));
-    EXPECT_EQ(target.color, NColor(9, 8, 7, 6));
-    EXPECT_EQ(target.offset.x, 1);
-    EXPECT_EQ(target.offset.y, 2);
-    EXPECT_EQ(curve.GetCount(), 2);
-
-    // Counts that differ, and a curve that must leave its inline room for the call.
-    for (int upperCount : {2, 5, 31, 40})
-    {
-        PointsF upper, lower;
-        std::vector<Vd> want;
-        for (int i = 0; i < upperCount; ++i)
-            upper.Add(Vd(i, i * 0.5)), want.push_back(Vd(i, i * 0.5));
-        for (int i = 0; i < 3; ++i)
-            lower.Add(Vd(i, 30.0 + i));
-        for (int i = 2; i >= 0; --i)
-            want.push_back(Vd(i, 30.0 + i));
-        target.PaintHorizontalIntervalGraph<CopyOp, PointsF, FillRecorder>(upper, lower, Vi(0, 0),
-                                                                             CopyOp{NColor(5, 5, 5, 5)});
-        EXPECT_TRUE(Same(target.ring, want)) << upperCount;
-        EXPECT_EQ(upper.GetCount(), upperCount);
-        EXPECT_EQ(lower.GetCount(), 3);
-        EXPECT_EQ(target.color, NColor(5, 5, 5, 5));
-    }
-    int const before = target.fills;
-    PointsF single, lower;
-    single.Add(Vd(1, 1));
-    lower.Add(Vd(1, 5));
-    target.PaintHorizontalIntervalGraph<CopyOp, PointsF, FillRecorder>(single, lower, Vi(0, 0), CopyOp{});
-    EXPECT_EQ(target.fills, before);
-    EXPECT_EQ(single.GetCount(), 1);
 }
 
 TEST(NBitmapLines, SetPixelStoresTheColourInsideTheClipOnly)

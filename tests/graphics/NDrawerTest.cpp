@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/core/NPolygonT.h"
 #include "graphics/NAlphaMask.h"
 #include "graphics/NDrawer.h"
 #include "graphics/NDrawerToNBitmap.h"
@@ -602,6 +605,25 @@ Expected Via(Body body)
     };
 }
 
+// A five-pointed star drawn as one ring, inside 14 x 11.
+template <class T>
+NPolygonT<NVector2DT<T>> Pentagram()
+{
+    NPolygonT<NVector2DT<T>> p;
+    for (auto const& [x, y] : {std::pair{7, 0}, {10, 10}, {1, 3}, {13, 3}, {3, 10}})
+        p.Add(NVector2DT<T>(T(x), T(y)));
+    return p;
+}
+
+// A graph's curve across the target, lowered by dy.
+NPolygonT<NVector2DT<double>> Curve(double dy)
+{
+    NPolygonT<NVector2DT<double>> c;
+    for (auto const& [x, y] : {std::pair{0.5, 3.25}, {4.0, 1.5}, {8.75, 5.0}, {13.0, 2.5}})
+        c.Add(NVector2DT<double>(x, y + dy));
+    return c;
+}
+
 struct DispatchCase
 {
     char const* name;
@@ -696,6 +718,82 @@ TEST(NDrawerToNBitmap, EverySlotDrawsAsItsTemplate)
              b.currentPointF = Vd(2.5, 3.25);
              b.LineToF(Vd(12.75, 5.5), f);
              b.LineToF(Vd(3.0, 9.5), f);
+         }),
+         false},
+        {"Rectangle", [&](NDrawer& d, NColorOp::Enum op) { d.Rectangle(Ri(12, 9, 2, 1), colour, op); },
+         Via([&](NBitmap& b, auto f) { b.Rectangle(Ri(2, 1, 12, 9), f); }), false},
+        {"FillRectangle", [&](NDrawer& d, NColorOp::Enum op) { d.FillRectangle(Ri(3, 2, 11, 20), colour, op); },
+         Via([&](NBitmap& b, auto f) { b.FillRectangle(Ri(3, 2, 11, 20), f); }), false},
+        {"RoundRectangle", [&](NDrawer& d, NColorOp::Enum op) { d.RoundRectangle(Ri(1, 1, 14, 10), 4, colour, op); },
+         Via([&](NBitmap& b, auto f) { b.RoundRectangle(Ri(1, 1, 14, 10), 4, f); }), false},
+        {"FillRoundRectangle",
+         [&](NDrawer& d, NColorOp::Enum op) { d.FillRoundRectangle(Ri(1, 1, 14, 10), 3, colour, op); },
+         Via([&](NBitmap& b, auto f) { b.FillRoundRectangle(Ri(1, 1, 14, 10), 3, f); }), false},
+        {"Circle", [&](NDrawer& d, NColorOp::Enum op) { d.Circle(Vi(7, 6), 5, colour, op); },
+         Via([&](NBitmap& b, auto f) { b.Circle(Vi(7, 6), 5, f); }), false},
+        {"FillCircle", [&](NDrawer& d, NColorOp::Enum op) { d.FillCircle(Vi(8, 5), 6, colour, op); },
+         Via([&](NBitmap& b, auto f) { b.FillCircle(Vi(8, 5), 6, f); }), false},
+        {"FillTriangle", [&](NDrawer& d, NColorOp::Enum op) { d.FillTriangle(Vi(1, 1), Vi(14, 4), Vi(5, 11), colour, op); },
+         Via([&](NBitmap& b, auto f) {
+             NArray<Vi, 3, 0> corners;
+             corners[0] = Vi(1, 1), corners[1] = Vi(14, 4), corners[2] = Vi(5, 11);
+             b.FillPolygon(corners, f);
+         }),
+         false},
+        {"FillPolygon",
+         [&](NDrawer& d, NColorOp::Enum op) {
+             NPolygonT<Vi> star = Pentagram<int>();
+             d.FillPolygon(star, colour, op, Vi(2, 1));
+         },
+         Via([&](NBitmap& b, auto f) { b.FillPolygon(Pentagram<int>(), Vi(2, 1), f); }), false},
+        {"FillPolygonF",
+         [&](NDrawer& d, NColorOp::Enum op) {
+             NPolygonT<Vd> star = Pentagram<double>();
+             d.FillPolygonF(star, colour, op, Vi(1, 0));
+         },
+         Via([&](NBitmap& b, auto f) { b.FillPolygon(Pentagram<double>(), Vi(1, 0), f); }), false},
+        {"PolyLine",
+         [&](NDrawer& d, NColorOp::Enum op) {
+             NPolygonT<Vi> star = Pentagram<int>();
+             d.PolyLine(star, params(op), Vi(1, 1));
+         },
+         Via([&](NBitmap& b, auto f) { b.PolyLine(Pentagram<int>(), Vi(1, 1), f); }), false},
+        {"PolyLineF",
+         [&](NDrawer& d, NColorOp::Enum op) {
+             NPolygonT<Vd> star = Pentagram<double>();
+             d.PolyLineF(star, params(op), Vi(0, 1));
+         },
+         Via([&](NBitmap& b, auto f) { b.PolyLineF(Pentagram<double>(), Vi(0, 1), f); }), false},
+        {"PaintHorizontalPolyLine",
+         [&](NDrawer& d, NColorOp::Enum op) {
+             NPolygonT<Vd> curve = Curve(0.0);
+             d.PaintHorizontalPolyLine(curve, params(op), Vi(0, 1));
+         },
+         Via([&](NBitmap& b, auto f) { b.PolyLineF(Curve(0.0), Vi(0, 1), f); }), false},
+        // The graph fills close their curve into one ring and fill it whole.
+        {"PaintHorizontalGraph",
+         [&](NDrawer& d, NColorOp::Enum op) {
+             NPolygonT<Vd> curve = Curve(0.0);
+             NGraphColorsConstant colors(NColor(1, 1, 1, 1), colour);
+             d.PaintHorizontalGraph(curve, 10, colors, op, Vi(1, 0));
+         },
+         Via([&](NBitmap& b, auto f) {
+             NPolygonT<Vd> ring = Curve(0.0);
+             ring.Add(Vd(13.0, 10.0));
+             ring.Add(Vd(0.5, 10.0));
+             b.FillPolygon(ring, Vi(1, 0), f);
+         }),
+         false},
+        {"PaintHorizontalIntervalGraph",
+         [&](NDrawer& d, NColorOp::Enum op) {
+             NPolygonT<Vd> upper = Curve(0.0), lower = Curve(4.5);
+             d.PaintHorizontalIntervalGraph(upper, lower, colour, op, Vi(0, 1));
+         },
+         Via([&](NBitmap& b, auto f) {
+             NPolygonT<Vd> ring = Curve(0.0), lower = Curve(4.5);
+             for (int i = lower.GetCount() - 1; i >= 0; --i)
+                 ring.Add(lower[i]);
+             b.FillPolygon(ring, Vi(0, 1), f);
          }),
          false},
     };
@@ -797,4 +895,93 @@ TEST(NDrawerToNBitmap, AViewsLinesLandAtTheShiftedPoints)
     EXPECT_FALSE(drawn.Pixel(10, 20) == NColor(0, 0, 0, 255));
     EXPECT_FALSE(drawn.Pixel(20, 23) == NColor(0, 0, 0, 255));
     EXPECT_TRUE(drawn.Pixel(9, 20) == NColor(0, 0, 0, 255));
+}
+
+namespace
+{
+// A software drawer whose polygon fill keeps the ring, colour and offset it was given.
+struct FillRecorder : NDrawerToNBitmap
+{
+    using Vd = NVector2DT<double>;
+    std::vector<Vd> ring;
+    NColor color;
+    NColorOp::Enum op = NColorOp::None;
+    NVector2DT<int> offset;
+    int fills = 0;
+
+    explicit FillRecorder(NBitmap* b) : NDrawerToNBitmap(b) {}
+    void FillPolygonF(NPolygonT<Vd>& points, NColor c, NColorOp::Enum o, NVector2DT<int> const& at) override
+    {
+        ring.clear();
+        for (int i = 0; i < points.GetCount(); ++i)
+            ring.push_back(points[i]);
+        color = c, op = o, offset = at, ++fills;
+    }
+};
+
+bool Same(std::vector<NVector2DT<double>> const& got, std::vector<NVector2DT<double>> const& want)
+{
+    return std::equal(got.begin(), got.end(), want.begin(), want.end(),
+                      [](auto const& a, auto const& b) { return a.x == b.x && a.y == b.y; });
+}
+} // namespace
+
+// The graph fills go through the drawer's own FillPolygonF with the caller's curve, lent
+// for one call and given back with its own points.
+TEST(NDrawerToNBitmap, GraphFillsLendTheirCurveToTheDrawersPolygonFill)
+{
+    using Vd = NVector2DT<double>;
+    using Vi = NVector2DT<int>;
+    NGraphColorsConstant colors(NColor(1, 2, 3, 4), NColor(9, 8, 7, 6));
+    NBitmap bitmap(Vi(8, 8));
+    FillRecorder drawer(&bitmap);
+
+    NPolygonT<Vd> curve;
+    curve.Add(Vd(2.5, 10.0));
+    drawer.PaintHorizontalGraph(curve, 20, colors, NColorOp::Copy, Vi(1, 2));
+    EXPECT_EQ(drawer.fills, 0);
+    curve.Add(Vd(12.5, 4.25));
+    drawer.PaintHorizontalGraph(curve, 20, colors, NColorOp::None, Vi(1, 2));
+    EXPECT_EQ(drawer.fills, 0);
+    drawer.PaintHorizontalGraph(curve, 20, colors, NColorOp::Copy, Vi(1, 2));
+    EXPECT_EQ(drawer.fills, 1);
+    EXPECT_TRUE(Same(drawer.ring, {Vd(2.5, 10.0), Vd(12.5, 4.25), Vd(12.5, 20.0), Vd(2.5, 20.0)}));
+    EXPECT_EQ(drawer.color, NColor(9, 8, 7, 6));
+    EXPECT_EQ(drawer.op, NColorOp::Copy);
+    EXPECT_EQ(drawer.offset.x, 1);
+    EXPECT_EQ(drawer.offset.y, 2);
+    EXPECT_EQ(curve.GetCount(), 2);
+
+    // Counts that differ, and a curve that must leave its inline room for the call.
+    for (int upperCount : {2, 5, 31, 40})
+    {
+        NPolygonT<Vd> upper, lower;
+        std::vector<Vd> want;
+        for (int i = 0; i < upperCount; ++i)
+            upper.Add(Vd(i, i * 0.5)), want.push_back(Vd(i, i * 0.5));
+        for (int i = 0; i < 3; ++i)
+            lower.Add(Vd(i, 30.0 + i));
+        for (int i = 2; i >= 0; --i)
+            want.push_back(Vd(i, 30.0 + i));
+        drawer.PaintHorizontalIntervalGraph(upper, lower, NColor(5, 5, 5, 5), NColorOp::Screen, Vi(0, 0));
+        EXPECT_TRUE(Same(drawer.ring, want)) << upperCount;
+        EXPECT_EQ(upper.GetCount(), upperCount);
+        EXPECT_EQ(lower.GetCount(), 3);
+        EXPECT_EQ(drawer.color, NColor(5, 5, 5, 5));
+        EXPECT_EQ(drawer.op, NColorOp::Screen);
+    }
+    // One list as both curves: the band runs out and back along it.
+    NPolygonT<Vd> both;
+    both.Add(Vd(0, 1)), both.Add(Vd(3, 2));
+    drawer.PaintHorizontalIntervalGraph(both, both, NColor(5, 5, 5, 5), NColorOp::Copy, Vi(0, 0));
+    EXPECT_TRUE(Same(drawer.ring, {Vd(0, 1), Vd(3, 2), Vd(3, 2), Vd(0, 1)}));
+    EXPECT_EQ(both.GetCount(), 2);
+
+    int const before = drawer.fills;
+    NPolygonT<Vd> single, lower;
+    single.Add(Vd(1, 1));
+    lower.Add(Vd(1, 5));
+    drawer.PaintHorizontalIntervalGraph(single, lower, NColor(5, 5, 5, 5), NColorOp::Copy, Vi(0, 0));
+    EXPECT_EQ(drawer.fills, before);
+    EXPECT_EQ(single.GetCount(), 1);
 }

@@ -18,6 +18,14 @@ list(APPEND ZN_TEST_SOURCES
 # drawers
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerCompositesTest.cpp
+)
+# the drawer's gallery against the references
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerGalleryTest.cpp
+)
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDisplayCheckTest.cpp
 )
 # fonts
 list(APPEND ZN_TEST_SOURCES
