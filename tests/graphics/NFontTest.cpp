@@ -595,10 +595,13 @@ TEST_F(FontTest, TheScanWritesACacheThatSparesTheNextScan)
     EXPECT_NE(joined.find("DejaVuSans-Bold.ttf"), std::string::npos) << joined;
 }
 
+// A cache cut off inside the attribute of its first font.
+char const kTruncatedCache[] = "\0NBXXNSystemFontCacheAll\0XFont\0As";
+
 TEST_F(FontTest, ABrokenCacheCostsOnlyAFullScan)
 {
     for (std::string const& bytes : {std::string("\0NBXX", 5), std::string("garbage that is not a document"),
-                                     std::string("\0NBXXNSystemFontCacheAll\0XFont\0As", 36)})
+                                     std::string(kTruncatedCache, sizeof kTruncatedCache - 1)})
     {
         tooltest::WriteFile(CacheFile(), bytes.data(), bytes.size());
         Restart();
