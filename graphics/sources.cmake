@@ -20,3 +20,10 @@ list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NImageFiles.cpp ${CMAKE_CU
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NColorization.cpp ${CMAKE_CURRENT_LIST_DIR}/NBitmapRepository.cpp)
 # file and folder icons
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NFileIcons.cpp ${CMAKE_CURRENT_LIST_DIR}/NFileIconData.cpp)
+# fonts
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFontProcessor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSystemFonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFontTextSize.cpp
+)
