@@ -30,7 +30,6 @@ inline int Byte(float v) noexcept
     return v <= 0.0f ? 0 : v >= 255.0f ? 255 : int(v);
 }
 
-
 // One row of the bilinear filter: the left pixel, the right one at full weight, else
 // the 8-bit mix.
 inline NColor Mix(NColor a, NColor b, unsigned f, bool single) noexcept

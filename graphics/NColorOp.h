@@ -356,8 +356,8 @@ inline __m256i BlendLanes(__m256i d, __m256i s, __m256i q) noexcept
     __m256i const ga = _mm256_andnot_si256(low, _mm256_add_epi16(_mm256_mullo_epi16(iq, _mm256_srli_epi16(d, 8)),
                                                                  _mm256_mullo_epi16(qq, _mm256_srli_epi16(s, 8))));
     __m256i const mixed = _mm256_blendv_epi8(_mm256_or_si256(rb, ga), s, _mm256_cmpeq_epi32(q, _mm256_set1_epi32(255)));
-    __m256i const keep = _mm256_or_si256(_mm256_cmpeq_epi32(q, _mm256_setzero_si256()),
-                                         _mm256_set1_epi32(int(0xFF000000u)));
+    __m256i const keep =
+        _mm256_or_si256(_mm256_cmpeq_epi32(q, _mm256_setzero_si256()), _mm256_set1_epi32(int(0xFF000000u)));
     return _mm256_blendv_epi8(mixed, d, keep);
 }
 #endif

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -76,8 +77,8 @@ TEST(NBitmapSpans, BitBltRowsEqualThePixelStep)
                                 pixels.BitBlt(dest, source, NVector2DT<int>(sx, 2), PixelByPixel<decltype(f)>{f});
                             });
                             ASSERT_TRUE(Same(rows, pixels))
-                                << NColorOp::Names[op] << " weight " << int(weight) << " width " << w << " at "
-                                << left << " from " << sx << " clip " << clip.left << ".." << clip.right;
+                                << NColorOp::Names[op] << " weight " << int(weight) << " width " << w << " at " << left
+                                << " from " << sx << " clip " << clip.left << ".." << clip.right;
                         }
         }
 }
@@ -102,7 +103,7 @@ TEST(NBitmapSpans, SelfTransfersEqualThePixelStep)
 TEST(NBitmapSpans, ShapeRunsEqualThePixelStep)
 {
     NBitmap const background = Random(80, 40, 4);
-    NPolygonT<NVector2DT<double> > star;
+    NPolygonT<NVector2DT<double>> star;
     for (NVector2DT<double> p : {NVector2DT<double>(40, 1), NVector2DT<double>(63, 38), NVector2DT<double>(3, 14),
                                  NVector2DT<double>(77, 14), NVector2DT<double>(17, 38)})
         star.Add(p);
@@ -130,9 +131,50 @@ TEST(NBitmapSpans, ShapeRunsEqualThePixelStep)
                     rows.FillPolygon(star, none, f);
                     pixels.FillPolygon(star, none, g);
                 });
-                ASSERT_TRUE(Same(rows, pixels)) << NColorOp::Names[op] << " alpha " << int(alpha) << " clip "
-                                                << clip.left << "," << clip.top << ".." << clip.right << ","
-                                                << clip.bottom;
+                ASSERT_TRUE(Same(rows, pixels))
+                    << NColorOp::Names[op] << " alpha " << int(alpha) << " clip " << clip.left << "," << clip.top
+                    << ".." << clip.right << "," << clip.bottom;
             }
         }
+}
+
+// The inline sampler filters all channels at once; the byte-wise filter is the reference,
+// at cell corners, borders, the last ulp past them, far points and NaN.
+TEST(NBitmapSpans, BilinearSamplesEqualTheByteWiseFilter)
+{
+    std::mt19937 rng(6);
+    for (NVector2DT<int> size : {NVector2DT<int>(2, 2), NVector2DT<int>(3, 7), NVector2DT<int>(17, 2),
+                                 NVector2DT<int>(1, 5), NVector2DT<int>(6, 1)})
+    {
+        NBitmap const image = Random(size.x, size.y, unsigned(size.x * 31 + size.y));
+        auto const special = [&](int n, unsigned k) {
+            float const values[] = {0.0f,
+                                    -0.0f,
+                                    -1.0f,
+                                    -1.5f,
+                                    float(n - 1),
+                                    float(n),
+                                    float(n) + 0.25f,
+                                    std::nextafter(float(n - 1), 100.0f),
+                                    1e30f,
+                                    -1e30f,
+                                    __builtin_nanf(""),
+                                    0.5f / 255.0f,
+                                    254.5f / 255.0f,
+                                    1.0f - 0.4f / 255.0f};
+            return values[k % (sizeof values / sizeof values[0])];
+        };
+        std::uniform_real_distribution<float> xs(-1.5f, float(size.x) + 0.5f), ys(-1.5f, float(size.y) + 0.5f);
+        for (unsigned k = 0; k < 20000; ++k)
+        {
+            float const x = k % 3 == 0   ? special(size.x, rng())
+                            : k % 3 == 1 ? float(int(xs(rng))) + special(2, rng())
+                                         : xs(rng);
+            float const y = k % 5 == 0   ? special(size.y, rng())
+                            : k % 5 == 1 ? float(int(ys(rng))) + special(2, rng())
+                                         : ys(rng);
+            NColor const fast = image.GetItemf(x, y), reference = NBitmapSampleDetail::Bilinear(image, x, y);
+            ASSERT_TRUE(fast == reference) << size.x << " x " << size.y << " at " << x << ", " << y;
+        }
+    }
 }
