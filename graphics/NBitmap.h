@@ -307,3 +307,6 @@ private:
 #include "graphics/NBitmapShapes.h"
 
 // ---- composite definitions ----
+
+// ---- resampling definitions ----
+#include "graphics/NBitmapSample.h"

@@ -19,6 +19,17 @@ inline uint8_t* Bytes(NColor& c) noexcept
     return reinterpret_cast<uint8_t*>(&c);
 }
 
+inline float CatmullRom(float p0, float p1, float p2, float p3, float t) noexcept
+{
+    return p1 + 0.5f * t * (p2 - p0) + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+           t * t * t * (1.5f * (p1 - p2) + 0.5f * (p3 - p0));
+}
+
+inline int Byte(float v) noexcept
+{
+    return v <= 0.0f ? 0 : v >= 255.0f ? 255 : int(v);
+}
+
 // One row of the bilinear filter: the left pixel, the right one at full weight, else
 // the 8-bit mix.
 inline NColor Mix(NColor a, NColor b, unsigned f, bool single) noexcept
@@ -32,23 +43,12 @@ inline NColor Mix(NColor a, NColor b, unsigned f, bool single) noexcept
         Bytes(out)[c] = uint8_t((Bytes(a)[c] * (255u - f) + Bytes(b)[c] * f) >> 8);
     return out;
 }
-
-inline float CatmullRom(float p0, float p1, float p2, float p3, float t) noexcept
-{
-    return p1 + 0.5f * t * (p2 - p0) + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
-           t * t * t * (1.5f * (p1 - p2) + 0.5f * (p3 - p0));
-}
-
-inline int Byte(float v) noexcept
-{
-    return v <= 0.0f ? 0 : v >= 255.0f ? 255 : int(v);
-}
-
 } // namespace
 
-NColor NBitmap::GetItemf(float x, float y) const noexcept
+NColor NBitmapSampleDetail::Bilinear(NBitmap const& image, float x, float y) noexcept
 {
-    NColor const* p = GetPixels();
+    NColor const* p = image.GetPixels();
+    int const width = image.width, height = image.height;
     if (p == nullptr || width < 1 || height < 1)
         return NColor();
     x = Bounded(x, width);

@@ -118,8 +118,11 @@ void NBitmap::FillRectangle(NRectT<int> rect, Op op) noexcept
     if (ClipRectangle(rect))
         return;
     for (int y = rect.top; y <= rect.bottom; ++y)
-        for (int x = rect.left; x <= rect.right; ++x)
-            op.ProcessShapePixel(*this, x, y, 255, 0);
+        if constexpr (requires { op.ProcessShapeSpan(*this, 0, 0, 1, (unsigned char)255); })
+            op.ProcessShapeSpan(*this, rect.left, y, rect.right - rect.left + 1, 255);
+        else
+            for (int x = rect.left; x <= rect.right; ++x)
+                op.ProcessShapePixel(*this, x, y, 255, 0);
 }
 
 template <class Op>
@@ -472,8 +475,11 @@ void NBitmap::PolygonSpans(PolygonWorkingList const& working, long long y, Op co
             continue;
         }
         long long const end = std::max(std::min<long long>(xe, clip.right), xs);
-        for (long long x = xs; x <= end; ++x)
-            op.ProcessShapePixel(*this, int(x), int(y), 255, 0);
+        if constexpr (requires { op.ProcessShapeSpan(*this, 0, 0, 1, (unsigned char)255); })
+            op.ProcessShapeSpan(*this, int(xs), int(y), int(end - xs + 1), 255);
+        else
+            for (long long x = xs; x <= end; ++x)
+                op.ProcessShapePixel(*this, int(x), int(y), 255, 0);
         running = end + 1;
         i = j + 1;
     }

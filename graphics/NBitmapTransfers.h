@@ -143,6 +143,17 @@ void NBitmap::BitBlt(NRectT<int> dest, Src const& source, NVector2DT<int> source
     for (int y = dest.top, sy = sourcePosition.y; y <= dest.bottom; ++y, ++sy)
     {
         NColor const* from = source.GetPixels() + (long long)sy * source.width + sourcePosition.x;
+        if constexpr (requires { op.ProcessSpan(*this, dest.left, y, from, columns); })
+        {
+            // A source row just left of its own target feeds written pixels forward: those go
+            // pixel by pixel, every other row in one span.
+            auto const f = reinterpret_cast<uintptr_t>(from), t = reinterpret_cast<uintptr_t>(&Pixel(dest.left, y));
+            if (!(t > f && t < f + uintptr_t(columns) * sizeof(NColor)))
+            {
+                op.ProcessSpan(*this, dest.left, y, from, columns);
+                continue;
+            }
+        }
         for (int i = 0; i < columns; ++i)
             op.ProcessPixel(*this, dest.left + i, y, from[i], source, float(sourcePosition.x + i), float(sy));
     }

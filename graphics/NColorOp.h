@@ -1,6 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 #include "base/core/NColor.h"
 #include "base/strings/NString.h"
@@ -332,6 +337,74 @@ struct DarkenByContrast : Unblended<DarkenByContrast>
 };
 } // namespace Steps
 
+// Row forms of the AlphaBlend step: the same bytes as the pixel step applied left to right,
+// eight pixels at a time.
+namespace Spans
+{
+#if defined(__AVX2__)
+// Eight pixels of D blended with eight of S at the weights q (one in each 32-bit lane):
+// R, G, B as Blend computes them (0 keeps D, 255 takes S), alpha kept.
+inline __m256i BlendLanes(__m256i d, __m256i s, __m256i q) noexcept
+{
+    __m256i const low = _mm256_set1_epi32(0x00FF00FF);
+    __m256i const qq = _mm256_or_si256(q, _mm256_slli_epi32(q, 16));
+    __m256i const iq = _mm256_sub_epi16(low, qq);
+    // Even and odd bytes in 16-bit lanes: every product and sum stays below 65536.
+    __m256i const rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(iq, _mm256_and_si256(d, low)),
+                                                          _mm256_mullo_epi16(qq, _mm256_and_si256(s, low))),
+                                         8);
+    __m256i const ga = _mm256_andnot_si256(low, _mm256_add_epi16(_mm256_mullo_epi16(iq, _mm256_srli_epi16(d, 8)),
+                                                                 _mm256_mullo_epi16(qq, _mm256_srli_epi16(s, 8))));
+    __m256i const mixed = _mm256_blendv_epi8(_mm256_or_si256(rb, ga), s, _mm256_cmpeq_epi32(q, _mm256_set1_epi32(255)));
+    __m256i const keep =
+        _mm256_or_si256(_mm256_cmpeq_epi32(q, _mm256_setzero_si256()), _mm256_set1_epi32(int(0xFF000000u)));
+    return _mm256_blendv_epi8(mixed, d, keep);
+}
+#endif
+
+// count source pixels onto count target pixels, weight (ka x (c.a + 1)) >> 8 each.
+inline void AlphaBlendRow(NColor* to, NColor const* from, int count, unsigned ka) noexcept
+{
+    int i = 0;
+#if defined(__AVX2__)
+    __m256i const k = _mm256_set1_epi32(int(ka));
+    __m256i const one = _mm256_set1_epi32(1);
+    for (; i + 8 <= count; i += 8)
+    {
+        __m256i const s = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(from + i));
+        __m256i const d = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(to + i));
+        // (c.a + 1) and ka fill only the low half of each lane, so the 16-bit product is exact.
+        __m256i const q = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_add_epi32(_mm256_srli_epi32(s, 24), one), k), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), BlendLanes(d, s, q));
+    }
+#endif
+    for (; i < count; ++i)
+        Steps::AlphaBlend::Apply(to[i], from[i], (ka * (unsigned(from[i].a) + 1u)) >> 8);
+}
+
+// The colour k at the one weight q over count target pixels.
+inline void AlphaBlendFill(NColor* to, int count, NColor k, unsigned q) noexcept
+{
+    if (q == 0)
+        return;
+    int i = 0;
+#if defined(__AVX2__)
+    uint32_t kBits;
+    static_assert(sizeof(NColor) == sizeof(kBits), "a pixel is four bytes");
+    std::memcpy(&kBits, &k, sizeof(kBits));
+    __m256i const s = _mm256_set1_epi32(int(kBits));
+    __m256i const w = _mm256_set1_epi32(int(q));
+    for (; i + 8 <= count; i += 8)
+    {
+        __m256i const d = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(to + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), BlendLanes(d, s, w));
+    }
+#endif
+    for (; i < count; ++i)
+        Steps::AlphaBlend::Apply(to[i], k, q);
+}
+} // namespace Spans
+
 // A colour operation's functor: the operation colour and its two pixel steps.
 template <class Step>
 struct Op
@@ -347,6 +420,28 @@ struct Op
     {
         unsigned const q = (unsigned(coverage) * (unsigned(color.a) + 1u)) >> 8;
         Step::Apply(target.Pixel(x, y), color, q);
+    }
+    // The pixel steps over count pixels of row y from x: ProcessPixel with from[0..count-1],
+    // ProcessShapePixel at one coverage. A from row overlapping the target must not start
+    // before it: the row form reads ahead of what it has written.
+    void ProcessSpan(NBitmap& target, int x, int y, NColor const* from, int count) const noexcept
+    {
+        NColor* to = &target.Pixel(x, y);
+        if constexpr (std::is_same_v<Step, Steps::AlphaBlend>)
+            Spans::AlphaBlendRow(to, from, count, color.a);
+        else
+            for (int i = 0; i < count; ++i)
+                Step::Apply(to[i], from[i], (unsigned(color.a) * (unsigned(from[i].a) + 1u)) >> 8);
+    }
+    void ProcessShapeSpan(NBitmap& target, int x, int y, int count, unsigned char coverage) const noexcept
+    {
+        NColor* to = &target.Pixel(x, y);
+        unsigned const q = (unsigned(coverage) * (unsigned(color.a) + 1u)) >> 8;
+        if constexpr (std::is_same_v<Step, Steps::AlphaBlend>)
+            Spans::AlphaBlendFill(to, count, color, q);
+        else
+            for (int i = 0; i < count; ++i)
+                Step::Apply(to[i], color, q);
     }
 };
 
