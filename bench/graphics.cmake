@@ -7,6 +7,7 @@ zn_add_bench(zn_bench_graphics ${CMAKE_CURRENT_LIST_DIR}/graphics_transfers.cpp
              ${CMAKE_CURRENT_LIST_DIR}/graphics_shapes.cpp)
 target_link_libraries(zn_bench_graphics PRIVATE PkgConfig::ZN_BENCH_PIXMAN PkgConfig::ZN_BENCH_CAIRO)
 # image files: decoding and encoding beside libpng and libjpeg-turbo called directly
-zn_add_bench(zn_bench_graphics_images ${CMAKE_CURRENT_LIST_DIR}/graphics_images.cpp)
+zn_add_bench(zn_bench_graphics_images ${CMAKE_CURRENT_LIST_DIR}/graphics_images.cpp
+             ${CMAKE_CURRENT_LIST_DIR}/graphics_colorize.cpp)
 # fonts: our glyph cache beside FreeType's own loop, measuring, the font scan
 zn_add_bench(zn_bench_graphics_fonts ${CMAKE_CURRENT_LIST_DIR}/graphics_fonts.cpp)
