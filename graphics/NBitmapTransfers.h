@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "graphics/NAlphaMask.h"
+#include "graphics/NStretchAxis.h"
 
 namespace NBitmapTransfer
 {
@@ -21,50 +22,14 @@ inline float Clamp(float v, float hi) noexcept
 {
     return v < 0.0f ? 0.0f : v > hi ? hi : v;
 }
-// trunc toward zero that stays defined far outside the int range.
-inline long long Trunc(double v) noexcept
-{
-    return v > 4.0e15 ? 4000000000000000LL : v < -4.0e15 ? -4000000000000000LL : (long long)v;
-}
 inline long long FloorMod(long long a, long long n) noexcept
 {
     long long const m = a % n;
     return m < 0 ? m + n : m;
 }
 
-// One stretched axis: target pixels first..last, source point f + d x (pixel - first).
-struct Axis
-{
-    int first = 0, last = -1;
-    float f = 0.0f, d = 0.0f;
-};
-
-// Target span lo..hi (clip clo..chi) onto source coordinates s0..s1 of an axis of size n.
-// False when nothing remains.
-inline bool StretchAxis(int lo, int hi, int clo, int chi, float s0, float s1, int n, Axis& axis) noexcept
-{
-    long long const span = (long long)hi - lo;
-    float const d = span == 0 ? 0.0f : (s1 - s0) / float(span);
-    float const k = d == 0.0f ? 0.0f : 1.0f / d;
-    long long c = Max(lo, clo);
-    float f = clo > lo ? s0 + d * float(c - lo) : s0;
-    if (f < 0.0f)
-    {
-        c += Trunc(double(-f * k));
-        f = 0.0f;
-    }
-    float const e = hi > chi ? s1 - d * float((long long)hi - chi) : s1;
-    long long const visible = Min(hi, chi);
-    long long last = e >= float(n) ? c + Trunc(double((float(n - 1) - f) * k)) : visible;
-    last = Min(last, visible);
-    if (last < c)
-        return false;
-    axis.first = int(c);
-    axis.last = int(last);
-    axis.f = f;
-    axis.d = d;
-    return true;
-}
+using NStretch::Axis;
+using NStretch::MapAxis;
 
 // The nearest source index of a point, rounded to nearest with ties to even, kept inside.
 inline int Nearest(float v, int n) noexcept
@@ -82,9 +47,9 @@ void WalkStretch(Axis const& cols, Axis const& rows, F&& pixel) noexcept
 {
     for (int y = rows.first, k = 0; y <= rows.last; ++y, ++k)
     {
-        float const sy = std::fma(rows.d, float(k), rows.f);
+        float const sy = std::fma(rows.step, float(k), rows.start);
         for (int x = cols.first, i = 0; x <= cols.last; ++x, ++i)
-            pixel(x, y, std::fma(cols.d, float(i), cols.f), sy);
+            pixel(x, y, std::fma(cols.step, float(i), cols.start), sy);
     }
 }
 
@@ -179,8 +144,8 @@ void NBitmap::StretchBlt(NRectT<int> dest, Src const& source, float sx0, float s
     if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
         return;
     Axis cols, rows;
-    if (!StretchAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols) ||
-        !StretchAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+    if (!MapAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols) ||
+        !MapAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
         return;
     if (source.width < 2 || source.height < 2)
         quality = 0;
@@ -217,7 +182,7 @@ void NBitmap::StretchBltH(NRectT<int> dest, Src const& source, float sx0, int sy
     if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
         return;
     Axis cols;
-    if (!StretchAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols))
+    if (!MapAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols))
         return;
     // The tiled rows, cut to the source.
     long long const s0 = Max(sy0, 0), s1 = Min(sy1, source.height - 1), n = s1 - s0 + 1;
@@ -231,7 +196,7 @@ void NBitmap::StretchBltH(NRectT<int> dest, Src const& source, float sx0, int sy
         int const sy = int(s0 + FloorMod(y - dest.top, n));
         for (int x = cols.first, i = 0; x <= cols.last; ++x, ++i)
         {
-            float const sx = std::fma(cols.d, float(i), cols.f);
+            float const sx = std::fma(cols.step, float(i), cols.start);
             NColor const c = bilinear ? source.GetItemf(Clamp(sx, xMax), float(sy))
                                       : source.Pixel(Nearest(sx, source.width), sy);
             op.ProcessPixel(*this, x, int(y), c, source, sx, float(sy));
@@ -249,7 +214,7 @@ void NBitmap::StretchBltV(NRectT<int> dest, Src const& source, int sx0, float sy
     if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
         return;
     Axis rows;
-    if (!StretchAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+    if (!MapAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
         return;
     // The tiled columns, cut to the source.
     long long const s0 = Max(sx0, 0), s1 = Min(sx1, source.width - 1), n = s1 - s0 + 1;
@@ -261,7 +226,7 @@ void NBitmap::StretchBltV(NRectT<int> dest, Src const& source, int sx0, float sy
     int const firstColumn = int(s0 + FloorMod(left - dest.left, n));
     for (int y = rows.first, k = 0; y <= rows.last; ++y, ++k)
     {
-        float const sy = std::fma(rows.d, float(k), rows.f);
+        float const sy = std::fma(rows.step, float(k), rows.start);
         int const nearestRow = Nearest(sy, source.height);
         int sx = firstColumn;
         for (long long x = left; x <= right; ++x)
@@ -314,8 +279,8 @@ void NBitmap::StretchBltArc(NRectT<int> dest, Src const& source, float sx0, floa
     if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
         return;
     Axis cols, rows;
-    if (!StretchAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols) ||
-        !StretchAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+    if (!MapAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols) ||
+        !MapAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
         return;
     double const lo = a0 < a1 ? a0 : a1, hi = a0 < a1 ? a1 : a0;
     double const xc = (double(dest.left) + double(dest.right)) / 2.0;
