@@ -31,14 +31,20 @@ inline long long FloorMod(long long a, long long n) noexcept
 using NStretch::Axis;
 using NStretch::MapAxis;
 
+// A point held inside 0..hi for an index; one that is not a number (a source span too wide
+// for float leaves one) is taken as 0, so the index still names a pixel.
+inline float Held(float v, float hi) noexcept
+{
+    return v >= 0.0f ? (v > hi ? hi : v) : 0.0f;
+}
 // The nearest source index of a point, rounded to nearest with ties to even, kept inside.
 inline int Nearest(float v, int n) noexcept
 {
-    return int(std::nearbyint(Clamp(v, float(n - 1))));
+    return int(std::nearbyint(Held(v, float(n - 1))));
 }
 inline int Truncated(float v, int n) noexcept
 {
-    return int(Clamp(v, float(n - 1)));
+    return int(Held(v, float(n - 1)));
 }
 
 // Walks the stretched rectangle; pixel(x, y, sx, sy) gets the source point of (x, y).
