@@ -9,7 +9,7 @@ namespace
 {
 using NSampleBounds::Bounded;
 using NStretch::Axis;
-using NStretch::MapAxis;
+using NStretch::MapAxes;
 
 inline int Nearest(float v, int size) noexcept
 {
@@ -71,8 +71,7 @@ void NAlphaMask::StretchBlt(NRectT<int> dest, Source const& source, float sx0, f
     if (dest.right < dest.left || dest.bottom < dest.top || !(sx0 <= sx1) || !(sy0 <= sy1))
         return;
     Axis columns, rows;
-    if (!MapAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, columns) ||
-        !MapAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+    if (!MapAxes(dest, clipRect, sx0, sy0, sx1, sy1, source.width, source.height, columns, rows))
         return;
     if (source.width < 2 || source.height < 2)
         quality = 0;

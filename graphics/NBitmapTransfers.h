@@ -30,7 +30,8 @@ inline long long FloorMod(long long a, long long n) noexcept
 }
 
 using NStretch::Axis;
-using NStretch::MapAxis;
+using NStretch::MapAxes;
+using NStretch::Tiled;
 
 // A point held inside 0..hi for an index; one that is not a number (a source span too wide
 // for float leaves one) is taken as 0, so the index still names a pixel.
@@ -46,30 +47,6 @@ inline int Nearest(float v, int n) noexcept
 inline int Truncated(float v, int n) noexcept
 {
     return int(Held(v, float(n - 1)));
-}
-
-// One tiled axis: target pixels first..last repeat source indices from..to, pixel first
-// showing start.
-struct Tiled
-{
-    int first = 0, last = -1;
-    int from = 0, to = -1, start = 0;
-};
-
-// Target span L..R (clip cL..cR) tiled with source indices s0..s1, cut to the source's
-// size, from L on; false when nothing remains.
-inline bool MapAxis(int L, int R, int cL, int cR, int s0, int s1, int size, Tiled& axis) noexcept
-{
-    long long const from = Max(s0, 0), to = Min(s1, size - 1);
-    long long const first = Max(L, cL), last = Min(R, cR);
-    if (to < from || last < first)
-        return false;
-    axis.first = int(first);
-    axis.last = int(last);
-    axis.from = int(from);
-    axis.to = int(to);
-    axis.start = int(from + FloorMod(first - L, to - from + 1));
-    return true;
 }
 
 // The source point of each pixel along an axis, in order: a float point along a stretched
@@ -142,9 +119,7 @@ void StretchOneWay(NBitmap& target, NRectT<int> dest, Src const& source, X sx0, 
         return;
     std::conditional_t<std::is_same_v<X, float>, Axis, Tiled> cols;
     std::conditional_t<std::is_same_v<Y, float>, Axis, Tiled> rows;
-    NRectT<int> const& clip = target.clipRect;
-    if (!MapAxis(dest.left, dest.right, clip.left, clip.right, sx0, sx1, source.width, cols) ||
-        !MapAxis(dest.top, dest.bottom, clip.top, clip.bottom, sy0, sy1, source.height, rows))
+    if (!MapAxes(dest, target.clipRect, sx0, sy0, sx1, sy1, source.width, source.height, cols, rows))
         return;
     int const w = source.width, h = source.height;
     float const xMax = float(w - 1), yMax = float(h - 1);
@@ -242,8 +217,7 @@ void NBitmap::StretchBlt(NRectT<int> dest, Src const& source, float sx0, float s
     if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
         return;
     Axis cols, rows;
-    if (!MapAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols) ||
-        !MapAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+    if (!MapAxes(dest, clipRect, sx0, sy0, sx1, sy1, source.width, source.height, cols, rows))
         return;
     if (source.width < 2 || source.height < 2)
         quality = 0;
@@ -324,8 +298,7 @@ void NBitmap::StretchBltArc(NRectT<int> dest, Src const& source, float sx0, floa
     if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
         return;
     Axis cols, rows;
-    if (!MapAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols) ||
-        !MapAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+    if (!MapAxes(dest, clipRect, sx0, sy0, sx1, sy1, source.width, source.height, cols, rows))
         return;
     double const lo = a0 < a1 ? a0 : a1, hi = a0 < a1 ? a1 : a0;
     double const xc = (double(dest.left) + double(dest.right)) / 2.0;
