@@ -48,6 +48,15 @@ inline int Truncated(float v, int n) noexcept
 {
     return int(Held(v, float(n - 1)));
 }
+// Along a tiled axis the source point already is an index inside the source.
+inline float Clamp(int index, float) noexcept
+{
+    return float(index);
+}
+inline int Nearest(int index, int) noexcept
+{
+    return index;
+}
 
 // The source point of each pixel along an axis, in order: a float point along a stretched
 // axis, a source index along a tiled one. Copies, so that no pixel write can change them.
@@ -95,17 +104,6 @@ inline bool Drawable(NBitmap const& bitmap) noexcept
 inline bool Finite(float a, float b, float c, float d) noexcept
 {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
-}
-
-// Along a stretched axis a point is held inside the source for a bilinear sample, or rounded
-// to the nearest index; along a tiled axis it already is an index.
-inline float Clamp(int index, float) noexcept
-{
-    return float(index);
-}
-inline int Nearest(int index, int) noexcept
-{
-    return index;
 }
 
 // StretchBltH and StretchBltV: the axis given float source points is stretched, the one given
