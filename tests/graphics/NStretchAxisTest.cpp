@@ -14,20 +14,21 @@ CopyOp const kCopy{NColor(255, 255, 255, 255)};
 NColor const kBlank(200, 201, 202, 255);
 float const kFar = 3.0e38f; // from -kFar to kFar is wider than float holds
 
-// Distinct opaque pixels (x, y, 7): a mix of them keeps r and g inside the source, and b and a
-// lose at most a step to each of the two 8-bit mixes of a bilinear sample.
-NBitmap Labelled(int w, int h)
+NColor const kSource(90, 60, 30, 255);
+
+// One colour throughout: a read outside the pixels would show other bytes.
+NBitmap Plain(int w, int h)
 {
     NBitmap s(NVector2DT<int>(w, h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            s.Pixel(x, y) = NColor(uint8_t(x), uint8_t(y), 7, 255);
+    s.Fill(kSource);
     return s;
 }
 
-bool FromSource(NColor c, NBitmap const& source)
+// The source colour, or a bilinear sample of it: each of its two 8-bit mixes may lose a step.
+bool FromSource(NColor c)
 {
-    return c.b >= 5 && c.b <= 7 && c.a >= 253 && c.r < source.GetWidth() && c.g < source.GetHeight();
+    auto const near = [](uint8_t v, uint8_t want) { return v <= want && v + 2 >= want; };
+    return near(c.r, kSource.r) && near(c.g, kSource.g) && near(c.b, kSource.b) && near(c.a, kSource.a);
 }
 } // namespace
 
@@ -35,7 +36,7 @@ bool FromSource(NColor c, NBitmap const& source)
 // infinite and the sampling points not numbers, and the stretches must still read only pixels.
 TEST(NStretchAxis, SourceSpansTooWideForFloatReadOnlySourcePixels)
 {
-    NBitmap const square = Labelled(4, 3), row = Labelled(4, 1), column = Labelled(1, 3);
+    NBitmap const square = Plain(4, 3), row = Plain(4, 1), column = Plain(1, 3);
     NRectT<int> const dest(1, 1, 6, 6);
     struct Case
     {
@@ -79,7 +80,7 @@ TEST(NStretchAxis, SourceSpansTooWideForFloatReadOnlySourcePixels)
                     NColor const p = target.Pixel(x, y);
                     bool const writable = x >= std::max(dest.left, clip.left) && x <= dest.right &&
                                           y >= std::max(dest.top, clip.top) && y <= dest.bottom;
-                    ASSERT_TRUE(p == kBlank || (writable && FromSource(p, c.source)))
+                    ASSERT_TRUE(p == kBlank || (writable && FromSource(p)))
                         << c.name << ", clip from " << clip.left << "," << clip.top << ", at " << x << "," << y;
                 }
         }
