@@ -3,53 +3,13 @@
 
 #include "graphics/NAlphaMask.h"
 #include "graphics/NSampleBounds.h"
+#include "graphics/NStretchAxis.h"
 
 namespace
 {
 using NSampleBounds::Bounded;
-
-inline long long TruncatedLong(float v) noexcept
-{
-    if (!(v == v))
-        return 0;
-    v = v < -1e12f ? -1e12f : v > 1e12f ? 1e12f : v;
-    return (long long)v;
-}
-
-// The pixels of one axis that a stretch writes and where they sample.
-struct Axis
-{
-    int first = 0, last = -1;
-    float start = 0.0f, step = 0.0f;
-};
-
-// Target from L to R (clip cL to cR) over source coordinates s0 to s1 of a source
-// size pixels long; false when no pixel is left.
-bool MapAxis(int L, int R, int cL, int cR, float s0, float s1, int size, Axis& axis) noexcept
-{
-    long long const span = (long long)R - L;
-    float const d = span == 0 ? 0.0f : (s1 - s0) / float(span);
-    float const k = d == 0.0f ? 0.0f : 1.0f / d;
-    long long first = L > cL ? L : cL;
-    float f = cL > L ? s0 + d * float((long long)cL - L) : s0;
-    if (f < 0.0f)
-    {
-        first += TruncatedLong(-f * k);
-        f = 0.0f;
-    }
-    float const e = R > cR ? s1 - d * float((long long)R - cR) : s1;
-    long long const visible = R < cR ? R : cR;
-    long long last = e >= float(size) ? first + TruncatedLong((float(size - 1) - f) * k) : visible;
-    // Never past the clip, whatever the rounding above.
-    last = last < visible ? last : visible;
-    if (last < first)
-        return false;
-    axis.first = int(first);
-    axis.last = int(last);
-    axis.start = f;
-    axis.step = d;
-    return true;
-}
+using NStretch::Axis;
+using NStretch::MapAxes;
 
 inline int Nearest(float v, int size) noexcept
 {
@@ -111,8 +71,7 @@ void NAlphaMask::StretchBlt(NRectT<int> dest, Source const& source, float sx0, f
     if (dest.right < dest.left || dest.bottom < dest.top || !(sx0 <= sx1) || !(sy0 <= sy1))
         return;
     Axis columns, rows;
-    if (!MapAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, columns) ||
-        !MapAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+    if (!MapAxes(dest, clipRect, sx0, sy0, sx1, sy1, source.width, source.height, columns, rows))
         return;
     if (source.width < 2 || source.height < 2)
         quality = 0;

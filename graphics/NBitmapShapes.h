@@ -42,6 +42,37 @@ inline bool Truncated(double v, int& out) noexcept
     out = v <= double(INT32_MIN) ? INT32_MIN : v >= double(INT32_MAX) ? INT32_MAX : int(v);
     return true;
 }
+
+// A polygon's corner moved by the offset, in whole pixels; false for one that is not a number.
+inline bool Corner(NVector2DT<int> p, NVector2DT<int> offset, NVector2DT<int>& out) noexcept
+{
+    out = NVector2DT<int>(Moved((long long)p.x + offset.x), Moved((long long)p.y + offset.y));
+    return true;
+}
+inline bool Corner(NVector2DT<double> p, NVector2DT<int> offset, NVector2DT<int>& out) noexcept
+{
+    return Truncated(p.x + offset.x, out.x) && Truncated(p.y + offset.y, out.y);
+}
+
+// Hands edge(from, to) each side of the closed polygon, from the last corner round to it; false,
+// with nothing handed on, when there is no corner or one is not a number (the polygon is then
+// undefined and nothing is drawn).
+template <class Point, class Edge>
+bool PolygonEdges(NPolygonT<Point> const& points, NVector2DT<int> offset, Edge const& edge)
+{
+    int const n = points.GetCount();
+    NVector2DT<int> previous, p;
+    if (n < 1 || !Corner(points[n - 1], offset, previous))
+        return false;
+    for (int i = 0; i < n; ++i)
+    {
+        if (!Corner(points[i], offset, p))
+            return false;
+        edge(previous, p);
+        previous = p;
+    }
+    return true;
+}
 } // namespace NBitmapShapesDetail
 
 inline int32_t NBitmap::PolygonEdgeX(PolygonEdge const& e, long long line) noexcept
@@ -331,44 +362,23 @@ void NBitmap::FillPolygon(NArray<NVector2DT<int>, 3, 0> const& corners, Op op)
 template <class Op>
 void NBitmap::FillPolygon(NPolygonT<NVector2DT<int> > const& points, NVector2DT<int> const& offset, Op op)
 {
-    using NBitmapShapesDetail::Moved;
-    int const n = points.GetCount();
-    if (!HasShapeTarget() || n < 1)
+    if (!HasShapeTarget())
         return;
     PolygonEdgeList edges;
-    auto at = [&](int i) {
-        return NVector2DT<int>(Moved((long long)points[i].x + offset.x), Moved((long long)points[i].y + offset.y));
-    };
-    NVector2DT<int> previous = at(n - 1);
-    for (int i = 0; i < n; ++i)
-    {
-        NVector2DT<int> const p = at(i);
-        AddPolygonEdge(edges, previous, p);
-        previous = p;
-    }
-    FillPolygonProcessing(edges, op);
+    auto const add = [&edges](NVector2DT<int> from, NVector2DT<int> to) { AddPolygonEdge(edges, from, to); };
+    if (NBitmapShapesDetail::PolygonEdges(points, offset, add))
+        FillPolygonProcessing(edges, op);
 }
 
 template <class Op>
 void NBitmap::FillPolygon(NPolygonT<NVector2DT<double> > const& points, NVector2DT<int> const& offset, Op op)
 {
-    using NBitmapShapesDetail::Truncated;
-    int const n = points.GetCount();
-    if (!HasShapeTarget() || n < 1)
+    if (!HasShapeTarget())
         return;
     PolygonEdgeList edges;
-    NVector2DT<int> previous, p;
-    // A point that is not a number leaves the polygon undefined: nothing is drawn.
-    if (!Truncated(points[n - 1].x + offset.x, previous.x) || !Truncated(points[n - 1].y + offset.y, previous.y))
-        return;
-    for (int i = 0; i < n; ++i)
-    {
-        if (!Truncated(points[i].x + offset.x, p.x) || !Truncated(points[i].y + offset.y, p.y))
-            return;
-        AddPolygonEdge(edges, previous, p);
-        previous = p;
-    }
-    FillPolygonProcessing(edges, op);
+    auto const add = [&edges](NVector2DT<int> from, NVector2DT<int> to) { AddPolygonEdge(edges, from, to); };
+    if (NBitmapShapesDetail::PolygonEdges(points, offset, add))
+        FillPolygonProcessing(edges, op);
 }
 
 template <class Op>

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "graphics/NAlphaMask.h"
+#include "graphics/NStretchAxis.h"
 
 namespace NBitmapTransfer
 {
@@ -21,70 +23,77 @@ inline float Clamp(float v, float hi) noexcept
 {
     return v < 0.0f ? 0.0f : v > hi ? hi : v;
 }
-// trunc toward zero that stays defined far outside the int range.
-inline long long Trunc(double v) noexcept
-{
-    return v > 4.0e15 ? 4000000000000000LL : v < -4.0e15 ? -4000000000000000LL : (long long)v;
-}
 inline long long FloorMod(long long a, long long n) noexcept
 {
     long long const m = a % n;
     return m < 0 ? m + n : m;
 }
 
-// One stretched axis: target pixels first..last, source point f + d x (pixel - first).
-struct Axis
-{
-    int first = 0, last = -1;
-    float f = 0.0f, d = 0.0f;
-};
+using NStretch::Axis;
+using NStretch::MapAxes;
+using NStretch::Tiled;
 
-// Target span lo..hi (clip clo..chi) onto source coordinates s0..s1 of an axis of size n.
-// False when nothing remains.
-inline bool StretchAxis(int lo, int hi, int clo, int chi, float s0, float s1, int n, Axis& axis) noexcept
+// A point held inside 0..hi for an index; one that is not a number (a source span too wide
+// for float leaves one) is taken as 0, so the index still names a pixel.
+inline float Held(float v, float hi) noexcept
 {
-    long long const span = (long long)hi - lo;
-    float const d = span == 0 ? 0.0f : (s1 - s0) / float(span);
-    float const k = d == 0.0f ? 0.0f : 1.0f / d;
-    long long c = Max(lo, clo);
-    float f = clo > lo ? s0 + d * float(c - lo) : s0;
-    if (f < 0.0f)
-    {
-        c += Trunc(double(-f * k));
-        f = 0.0f;
-    }
-    float const e = hi > chi ? s1 - d * float((long long)hi - chi) : s1;
-    long long const visible = Min(hi, chi);
-    long long last = e >= float(n) ? c + Trunc(double((float(n - 1) - f) * k)) : visible;
-    last = Min(last, visible);
-    if (last < c)
-        return false;
-    axis.first = int(c);
-    axis.last = int(last);
-    axis.f = f;
-    axis.d = d;
-    return true;
+    return v >= 0.0f ? (v > hi ? hi : v) : 0.0f;
 }
-
 // The nearest source index of a point, rounded to nearest with ties to even, kept inside.
 inline int Nearest(float v, int n) noexcept
 {
-    return int(std::nearbyint(Clamp(v, float(n - 1))));
+    return int(std::nearbyint(Held(v, float(n - 1))));
 }
 inline int Truncated(float v, int n) noexcept
 {
-    return int(Clamp(v, float(n - 1)));
+    return int(Held(v, float(n - 1)));
+}
+// Along a tiled axis the source point already is an index inside the source.
+inline float Clamp(int index, float) noexcept
+{
+    return float(index);
+}
+inline int Nearest(int index, int) noexcept
+{
+    return index;
 }
 
-// Walks the stretched rectangle; pixel(x, y, sx, sy) gets the source point of (x, y).
-template <class F>
-void WalkStretch(Axis const& cols, Axis const& rows, F&& pixel) noexcept
+// The source point of each pixel along an axis, in order: a float point along a stretched
+// axis, a source index along a tiled one. Copies, so that no pixel write can change them.
+struct StretchedSteps
 {
-    for (int y = rows.first, k = 0; y <= rows.last; ++y, ++k)
+    float step, start;
+    int i = 0;
+    float At() const noexcept { return std::fma(step, float(i), start); }
+    void Next() noexcept { ++i; }
+};
+struct TiledSteps
+{
+    int from, to, index;
+    int At() const noexcept { return index; }
+    void Next() noexcept { index = index < to ? index + 1 : from; }
+};
+inline StretchedSteps Steps(Axis const& axis) noexcept
+{
+    return StretchedSteps{axis.step, axis.start};
+}
+inline TiledSteps Steps(Tiled const& axis) noexcept
+{
+    return TiledSteps{axis.from, axis.to, axis.start};
+}
+
+// Walks the target rectangle the two axes span, row by row; pixel(x, y, sx, sy) gets the
+// source point of (x, y).
+template <class Columns, class Rows, class F>
+void Walk(Columns const& cols, Rows const& rows, F pixel) noexcept
+{
+    auto sy = Steps(rows);
+    for (int y = rows.first; y <= rows.last; ++y, sy.Next())
     {
-        float const sy = std::fma(rows.d, float(k), rows.f);
-        for (int x = cols.first, i = 0; x <= cols.last; ++x, ++i)
-            pixel(x, y, std::fma(cols.d, float(i), cols.f), sy);
+        auto const v = sy.At();
+        auto sx = Steps(cols);
+        for (int x = cols.first; x <= cols.last; ++x, sx.Next())
+            pixel(x, y, sx.At(), v);
     }
 }
 
@@ -95,6 +104,33 @@ inline bool Drawable(NBitmap const& bitmap) noexcept
 inline bool Finite(float a, float b, float c, float d) noexcept
 {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+// StretchBltH and StretchBltV: the axis given float source points is stretched, the one given
+// int source indices is tiled from the target's start.
+template <class Op, class Src, class X, class Y>
+void StretchOneWay(NBitmap& target, NRectT<int> dest, Src const& source, X sx0, Y sy0, X sx1, Y sy1, Op& op) noexcept
+{
+    if (!Drawable(target) || !Drawable(source) || !Finite(float(sx0), float(sx1), float(sy0), float(sy1)))
+        return;
+    if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
+        return;
+    std::conditional_t<std::is_same_v<X, float>, Axis, Tiled> cols;
+    std::conditional_t<std::is_same_v<Y, float>, Axis, Tiled> rows;
+    if (!MapAxes(dest, target.clipRect, sx0, sy0, sx1, sy1, source.width, source.height, cols, rows))
+        return;
+    int const w = source.width, h = source.height;
+    float const xMax = float(w - 1), yMax = float(h - 1);
+    // A source too narrow to mix gives its nearest pixels.
+    if (w >= 2 && h >= 2)
+        Walk(cols, rows, [&](int x, int y, X sx, Y sy) {
+            op.ProcessPixel(target, x, y, source.GetItemf(Clamp(sx, xMax), Clamp(sy, yMax)), source, float(sx),
+                            float(sy));
+        });
+    else
+        Walk(cols, rows, [&](int x, int y, X sx, Y sy) {
+            op.ProcessPixel(target, x, y, source.Pixel(Nearest(sx, w), Nearest(sy, h)), source, float(sx), float(sy));
+        });
 }
 } // namespace NBitmapTransfer
 
@@ -190,8 +226,7 @@ void NBitmap::StretchBlt(NRectT<int> dest, Src const& source, float sx0, float s
     if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
         return;
     Axis cols, rows;
-    if (!StretchAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols) ||
-        !StretchAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+    if (!MapAxes(dest, clipRect, sx0, sy0, sx1, sy1, source.width, source.height, cols, rows))
         return;
     if (source.width < 2 || source.height < 2)
         quality = 0;
@@ -200,17 +235,17 @@ void NBitmap::StretchBlt(NRectT<int> dest, Src const& source, float sx0, float s
     switch (quality)
     {
     case 0:
-        WalkStretch(cols, rows, [&](int x, int y, float sx, float sy) {
+        Walk(cols, rows, [&](int x, int y, float sx, float sy) {
             op.ProcessPixel(*this, x, y, source.Pixel(Nearest(sx, w), Nearest(sy, h)), source, sx, sy);
         });
         break;
     case 1:
-        WalkStretch(cols, rows, [&](int x, int y, float sx, float sy) {
+        Walk(cols, rows, [&](int x, int y, float sx, float sy) {
             op.ProcessPixel(*this, x, y, source.GetItemf(Clamp(sx, xMax), Clamp(sy, yMax)), source, sx, sy);
         });
         break;
     case 2:
-        WalkStretch(cols, rows, [&](int x, int y, float sx, float sy) {
+        Walk(cols, rows, [&](int x, int y, float sx, float sy) {
             op.ProcessPixel(*this, x, y, source.GetItemfCubic(Clamp(sx, xMax), Clamp(sy, yMax)), source, sx, sy);
         });
         break;
@@ -222,67 +257,14 @@ template <class Op, class Src>
 void NBitmap::StretchBltH(NRectT<int> dest, Src const& source, float sx0, int sy0, float sx1, int sy1,
                           Op op) noexcept
 {
-    using namespace NBitmapTransfer;
-    if (!Drawable(*this) || !Drawable(source) || !Finite(sx0, sx1, 0.0f, 0.0f))
-        return;
-    if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
-        return;
-    Axis cols;
-    if (!StretchAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols))
-        return;
-    // The tiled rows, cut to the source.
-    long long const s0 = Max(sy0, 0), s1 = Min(sy1, source.height - 1), n = s1 - s0 + 1;
-    long long const top = Max(dest.top, clipRect.top), bottom = Min(dest.bottom, clipRect.bottom);
-    if (n < 1 || bottom < top)
-        return;
-    bool const bilinear = source.width >= 2 && source.height >= 2;
-    float const xMax = float(source.width - 1);
-    for (long long y = top; y <= bottom; ++y)
-    {
-        int const sy = int(s0 + FloorMod(y - dest.top, n));
-        for (int x = cols.first, i = 0; x <= cols.last; ++x, ++i)
-        {
-            float const sx = std::fma(cols.d, float(i), cols.f);
-            NColor const c = bilinear ? source.GetItemf(Clamp(sx, xMax), float(sy))
-                                      : source.Pixel(Nearest(sx, source.width), sy);
-            op.ProcessPixel(*this, x, int(y), c, source, sx, float(sy));
-        }
-    }
+    NBitmapTransfer::StretchOneWay(*this, dest, source, sx0, sy0, sx1, sy1, op);
 }
 
 template <class Op, class Src>
 void NBitmap::StretchBltV(NRectT<int> dest, Src const& source, int sx0, float sy0, int sx1, float sy1,
                           Op op) noexcept
 {
-    using namespace NBitmapTransfer;
-    if (!Drawable(*this) || !Drawable(source) || !Finite(sy0, sy1, 0.0f, 0.0f))
-        return;
-    if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
-        return;
-    Axis rows;
-    if (!StretchAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
-        return;
-    // The tiled columns, cut to the source.
-    long long const s0 = Max(sx0, 0), s1 = Min(sx1, source.width - 1), n = s1 - s0 + 1;
-    long long const left = Max(dest.left, clipRect.left), right = Min(dest.right, clipRect.right);
-    if (n < 1 || right < left)
-        return;
-    bool const bilinear = source.width >= 2 && source.height >= 2;
-    float const yMax = float(source.height - 1);
-    int const firstColumn = int(s0 + FloorMod(left - dest.left, n));
-    for (int y = rows.first, k = 0; y <= rows.last; ++y, ++k)
-    {
-        float const sy = std::fma(rows.d, float(k), rows.f);
-        int const nearestRow = Nearest(sy, source.height);
-        int sx = firstColumn;
-        for (long long x = left; x <= right; ++x)
-        {
-            NColor const c = bilinear ? source.GetItemf(float(sx), Clamp(sy, yMax)) : source.Pixel(sx, nearestRow);
-            op.ProcessPixel(*this, int(x), y, c, source, float(sx), sy);
-            if (++sx > s1)
-                sx = int(s0);
-        }
-    }
+    NBitmapTransfer::StretchOneWay(*this, dest, source, sx0, sy0, sx1, sy1, op);
 }
 
 template <class Op, class Src>
@@ -325,14 +307,13 @@ void NBitmap::StretchBltArc(NRectT<int> dest, Src const& source, float sx0, floa
     if (dest.right < dest.left || dest.bottom < dest.top || sx0 > sx1 || sy0 > sy1)
         return;
     Axis cols, rows;
-    if (!StretchAxis(dest.left, dest.right, clipRect.left, clipRect.right, sx0, sx1, source.width, cols) ||
-        !StretchAxis(dest.top, dest.bottom, clipRect.top, clipRect.bottom, sy0, sy1, source.height, rows))
+    if (!MapAxes(dest, clipRect, sx0, sy0, sx1, sy1, source.width, source.height, cols, rows))
         return;
     double const lo = a0 < a1 ? a0 : a1, hi = a0 < a1 ? a1 : a0;
     double const xc = (double(dest.left) + double(dest.right)) / 2.0;
     double const yc = (double(dest.top) + double(dest.bottom)) / 2.0;
     int const w = source.width, h = source.height;
-    WalkStretch(cols, rows, [&](int x, int y, float sx, float sy) {
+    Walk(cols, rows, [&](int x, int y, float sx, float sy) {
         double const X = x - xc, Y = y - yc;
         double const phi = std::fabs(X) < 1e-10 && std::fabs(Y) < 1e-10 ? 0.0 : std::atan2(Y, X);
         double theta = phi + 4.71238898038469;

@@ -37,6 +37,35 @@ struct GlobalsUp
     }
 };
 
+// The modules registered before anything else is set up.
+struct ModulesRegistered
+{
+    ModulesRegistered() { NRegisterModules(); }
+};
+
+// A Delay in the one cell of a started test grid (48 kHz, 512-sample blocks) with the globals up,
+// and silent stereo blocks to hand it. Start asserts: call it through ASSERT_NO_FATAL_FAILURE.
+struct GridDelay : ModulesRegistered
+{
+    GlobalsUp globals;
+    std::unique_ptr<NTestGrid> grid = MakeTestGrid(1);
+    NDelayPlugin* d = nullptr;
+    std::vector<float> l = std::vector<float>(512, 0.0f), r = std::vector<float>(512, 0.0f);
+    std::vector<float> oL = std::vector<float>(512), oR = std::vector<float>(512);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {oL.data(), oR.data()};
+
+    void Start()
+    {
+        auto* cell = grid->Put(0, 0, "Delay");
+        ASSERT_NE(cell, nullptr);
+        d = dynamic_cast<NDelayPlugin*>(cell->Plugin);
+        ASSERT_NE(d, nullptr);
+        grid->sampleRate = 48000.0;
+        grid->Start(512);
+    }
+};
+
 // Default "Delay", stereo, unit impulse on both channels: dry at 0, then Classic echoes of
 // 2·Gain² at the delay and each further one Feedback² = 0.16 times the one before.
 TEST(NDelayModule, DefaultImpulseThroughTheTestHost)
@@ -861,28 +890,19 @@ TEST(NDelayModule, OffsetEditGrowsKeepingSamples)
 // Inside a grid an edit of a cell's offset grows the cell's line at the edit too.
 TEST(NDelayModule, GridCellOffsetEditGrowsAtTheEdit)
 {
-    NRegisterModules();
-    GlobalsUp globals;
-    auto grid = MakeTestGrid(1);
-    auto* cell = grid->Put(0, 0, "Delay");
-    ASSERT_NE(cell, nullptr);
-    auto* d = dynamic_cast<NDelayPlugin*>(cell->Plugin);
-    ASSERT_NE(d, nullptr);
-    grid->sampleRate = 48000.0;
-    grid->Start(512);
+    GridDelay cell;
+    ASSERT_NO_FATAL_FAILURE(cell.Start());
+    NDelayPlugin* const d = cell.d;
     EXPECT_EQ(d->Voice.OffsetLines[0][1].Capacity, 0);
     auto& offset = d->Taps[0].RightOffset;
     offset.SetParameterEdited(offset.ParseParameterValueText(NStringT<60>("10 ms")));
     offset.NotifyChanged(1, 0, 1);
     EXPECT_EQ(d->Voice.OffsetLines[0][1].Capacity, 512);
-    std::vector<float> l(512, 0.0f), r(512, 0.0f), oL(512), oR(512);
-    float* ins[2] = {l.data(), r.data()};
-    float* outs[2] = {oL.data(), oR.data()};
     // The grid hands the edited value to the block as an automation point: here directly.
     SetValue(offset, 0.01);
     zntest::AllocationScope scope;
     d->AnyChangeNotify();
-    d->ProcessBasicPlugin(ins, outs, 512);
+    d->ProcessBasicPlugin(cell.ins, cell.outs, 512);
     EXPECT_EQ(scope.Count(), 0);
     EXPECT_EQ(d->Voice.OffsetLines[0][1].Count, 480);
     EXPECT_FALSE(d->GrowthRequested());
@@ -978,27 +998,18 @@ TEST(NDelayModule, TapLinesFollowTheTapSwitch)
 // Inside a grid the grid's heartbeat reaches the cell's Delay and grows what its block asked for.
 TEST(NDelayModule, GridHeartbeatGrowsACellsLines)
 {
-    NRegisterModules();
-    GlobalsUp globals;
-    auto grid = MakeTestGrid(1);
-    auto* cell = grid->Put(0, 0, "Delay");
-    ASSERT_NE(cell, nullptr);
-    auto* d = dynamic_cast<NDelayPlugin*>(cell->Plugin);
-    ASSERT_NE(d, nullptr);
-    grid->sampleRate = 48000.0;
-    grid->Start(512);
+    GridDelay cell;
+    ASSERT_NO_FATAL_FAILURE(cell.Start());
+    NDelayPlugin* const d = cell.d;
     ASSERT_DOUBLE_EQ(d->Rate(), 48000.0);
     SetValue(d->Taps[0].Delay, 2.0);
-    std::vector<float> l(512, 0.0f), r(512, 0.0f), oL(512), oR(512);
-    float* ins[2] = {l.data(), r.data()};
-    float* outs[2] = {oL.data(), oR.data()};
-    d->ProcessBasicPlugin(ins, outs, 512);
+    d->ProcessBasicPlugin(cell.ins, cell.outs, 512);
     ASSERT_TRUE(d->GrowthRequested());
     EXPECT_LT(d->Voice.Lines[0][0].Count, 96000);
-    grid->ProcessUpdate();
+    cell.grid->ProcessUpdate();
     EXPECT_FALSE(d->GrowthRequested());
     EXPECT_GE(d->Voice.Lines[0][0].Capacity, 96000);
-    d->ProcessBasicPlugin(ins, outs, 512);
+    d->ProcessBasicPlugin(cell.ins, cell.outs, 512);
     EXPECT_FALSE(d->GrowthRequested());
 }
 
