@@ -97,6 +97,29 @@ void Walk(Columns const& cols, Rows const& rows, F pixel) noexcept
     }
 }
 
+// As Walk, but samples a row's source points into a short buffer first and hands each run
+// to span(x, y, colours, count), so a whole run blends at once.
+template <class Span, class Sample>
+void WalkRows(Axis const& cols, Axis const& rows, Span span, Sample sample) noexcept
+{
+    constexpr int kRun = 256;
+    NColor run[kRun];
+    auto sy = Steps(rows);
+    for (int y = rows.first; y <= rows.last; ++y, sy.Next())
+    {
+        float const v = sy.At();
+        auto sx = Steps(cols);
+        for (long long x = cols.first; x <= cols.last;)
+        {
+            int const n = int(Min(kRun, (long long)cols.last - x + 1));
+            for (int i = 0; i < n; ++i, sx.Next())
+                run[i] = sample(sx.At(), v);
+            span(int(x), y, run, n);
+            x += n;
+        }
+    }
+}
+
 inline bool Drawable(NBitmap const& bitmap) noexcept
 {
     return !bitmap.palettised && bitmap.pixels != nullptr && !bitmap.IsEmpty();
@@ -232,37 +255,36 @@ void NBitmap::StretchBlt(NRectT<int> dest, Src const& source, float sx0, float s
         quality = 0;
     int const w = source.width, h = source.height;
     float const xMax = float(w - 1), yMax = float(h - 1);
+    auto const draw = [&](auto sample) {
+        // A source that is the target itself is read pixel by pixel, after each write.
+        if constexpr (requires(NColor const* row) { op.ProcessSpan(*this, 0, 0, row, 1); })
+            if (static_cast<void const*>(&source) != static_cast<void const*>(this))
+            {
+                WalkRows(
+                    cols, rows, [&](int x, int y, NColor const* row, int n) { op.ProcessSpan(*this, x, y, row, n); },
+                    sample);
+                return;
+            }
+        Walk(cols, rows,
+             [&](int x, int y, float sx, float sy) { op.ProcessPixel(*this, x, y, sample(sx, sy), source, sx, sy); });
+    };
     switch (quality)
     {
-    case 0:
-        Walk(cols, rows, [&](int x, int y, float sx, float sy) {
-            op.ProcessPixel(*this, x, y, source.Pixel(Nearest(sx, w), Nearest(sy, h)), source, sx, sy);
-        });
-        break;
-    case 1:
-        Walk(cols, rows, [&](int x, int y, float sx, float sy) {
-            op.ProcessPixel(*this, x, y, source.GetItemf(Clamp(sx, xMax), Clamp(sy, yMax)), source, sx, sy);
-        });
-        break;
-    case 2:
-        Walk(cols, rows, [&](int x, int y, float sx, float sy) {
-            op.ProcessPixel(*this, x, y, source.GetItemfCubic(Clamp(sx, xMax), Clamp(sy, yMax)), source, sx, sy);
-        });
-        break;
+    case 0: draw([&](float sx, float sy) { return source.Pixel(Nearest(sx, w), Nearest(sy, h)); }); break;
+    case 1: draw([&](float sx, float sy) { return source.GetItemf(Clamp(sx, xMax), Clamp(sy, yMax)); }); break;
+    case 2: draw([&](float sx, float sy) { return source.GetItemfCubic(Clamp(sx, xMax), Clamp(sy, yMax)); }); break;
     default: break;
     }
 }
 
 template <class Op, class Src>
-void NBitmap::StretchBltH(NRectT<int> dest, Src const& source, float sx0, int sy0, float sx1, int sy1,
-                          Op op) noexcept
+void NBitmap::StretchBltH(NRectT<int> dest, Src const& source, float sx0, int sy0, float sx1, int sy1, Op op) noexcept
 {
     NBitmapTransfer::StretchOneWay(*this, dest, source, sx0, sy0, sx1, sy1, op);
 }
 
 template <class Op, class Src>
-void NBitmap::StretchBltV(NRectT<int> dest, Src const& source, int sx0, float sy0, int sx1, float sy1,
-                          Op op) noexcept
+void NBitmap::StretchBltV(NRectT<int> dest, Src const& source, int sx0, float sy0, int sx1, float sy1, Op op) noexcept
 {
     NBitmapTransfer::StretchOneWay(*this, dest, source, sx0, sy0, sx1, sy1, op);
 }

@@ -83,6 +83,48 @@ TEST(NBitmapSpans, BitBltRowsEqualThePixelStep)
         }
 }
 
+// Stretches sample a run of a row before blending it: runs cut at their buffer's length,
+// clipped rows and every quality give the pixel steps' bytes; a stretch of a bitmap into
+// itself still reads each source pixel after the writes before it.
+TEST(NBitmapSpans, StretchRunsEqualThePixelStep)
+{
+    NBitmap const source = Random(90, 7, 4);
+    NBitmap const background = Random(700, 9, 5);
+    struct Case
+    {
+        NRectT<int> dest, clip;
+        float sx0, sy0, sx1, sy1;
+    } const cases[] = {
+        {NRectT<int>(0, 0, 699, 8), NRectT<int>(0, 0, 699, 8), 0.f, 0.f, 89.f, 6.f},
+        {NRectT<int>(-40, 1, 650, 7), NRectT<int>(3, 0, 612, 8), 0.5f, 0.25f, 88.5f, 6.f},
+        {NRectT<int>(5, 0, 260, 8), NRectT<int>(0, 0, 699, 8), 10.f, 1.f, 30.f, 5.f},
+        {NRectT<int>(2, 2, 44, 6), NRectT<int>(0, 0, 699, 8), 0.f, 0.f, 89.f, 6.f},
+    };
+    for (int op = 1; op < NColorOp::Count; ++op)
+        for (int quality = 0; quality < 3; ++quality)
+            for (Case const& k : cases)
+            {
+                NBitmap rows(background), pixels(background);
+                rows.SetClipRect(k.clip);
+                pixels.SetClipRect(k.clip);
+                NColorOp::Dispatch(op, NColor(255, 255, 255, 200), [&](auto f) {
+                    rows.StretchBlt(k.dest, source, k.sx0, k.sy0, k.sx1, k.sy1, f, quality);
+                    pixels.StretchBlt(k.dest, source, k.sx0, k.sy0, k.sx1, k.sy1, PixelByPixel<decltype(f)>{f}, quality);
+                });
+                ASSERT_TRUE(Same(rows, pixels)) << NColorOp::Names[op] << " quality " << quality << " into "
+                                                << k.dest.left << ".." << k.dest.right;
+            }
+    for (int quality = 0; quality < 3; ++quality)
+    {
+        NBitmap rows = Random(300, 6, 6), pixels(rows);
+        NColorOp::AlphaBlendOp const f{NColor(255, 255, 255, 230)};
+        rows.StretchBlt(NRectT<int>(0, 0, 299, 5), rows, 1.f, 0.f, 150.f, 5.f, f, quality);
+        pixels.StretchBlt(NRectT<int>(0, 0, 299, 5), pixels, 1.f, 0.f, 150.f, 5.f, PixelByPixel<NColorOp::AlphaBlendOp>{f},
+                          quality);
+        ASSERT_TRUE(Same(rows, pixels)) << "into itself at quality " << quality;
+    }
+}
+
 // A bitmap copied onto itself reads pixels the transfer has already written when the
 // source lies just left of the target: the rows keep that order.
 TEST(NBitmapSpans, SelfTransfersEqualThePixelStep)
