@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <new>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -14,8 +15,15 @@
 FT_Library NFont::Library = nullptr;
 std::atomic<int> NFont::Initialized{0};
 uint32_t NFont::LibraryGeneration = 0;
-NListT<NFontDescriptor, NItemType::Owned, 0, 0>& NFont::SystemFonts =
-    *new NListT<NFontDescriptor, NItemType::Owned, 0, 0>();
+namespace
+{
+using SystemFontList = NListT<NFontDescriptor, NItemType::Owned, 0, 0>;
+// The list lives in static storage and is never destroyed, so a Close during static
+// destruction still finds it; being no heap object, it leaves nothing behind when the
+// library is unloaded. Close empties it.
+alignas(SystemFontList) unsigned char systemFontStorage[sizeof(SystemFontList)];
+} // namespace
+NListT<NFontDescriptor, NItemType::Owned, 0, 0>& NFont::SystemFonts = *new (systemFontStorage) SystemFontList();
 bool NFont::SystemFontsScanned = false;
 std::atomic<int> NFont::ScanOpenedFiles{0};
 

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
+#include "base/core/NException.h"
 #include "base/streams/NMemoryStream.h"
 #include "graphics/NBitmap.h"
 
@@ -60,5 +63,41 @@ inline void UseWhole(NBitmap const& bitmap)
         if (back.pixels[i] != flat.pixels[i])
             std::abort();
     (void)sum;
+}
+
+// Runs one reader on its own exact copy of the bytes (so reads past them show): a failure
+// must leave the bitmap empty, a success must be usable whole. load(bitmap, bytes, count).
+template <class Load>
+int LoadWhole(unsigned char const* data, size_t size, Load load)
+{
+    std::vector<unsigned char> bytes(data, data + size);
+    NBitmap bitmap;
+    try
+    {
+        load(bitmap, bytes.data(), (long long)bytes.size());
+    }
+    catch (NException&)
+    {
+        if (bitmap.pixels != nullptr)
+            __builtin_trap();
+        return 0;
+    }
+    catch (std::bad_alloc&)
+    {
+        return 0;
+    }
+    UseWhole(bitmap);
+    return 0;
+}
+
+// The same for a reader of a stream over the bytes.
+template <class Read>
+int ReadWhole(unsigned char const* data, size_t size, Read read)
+{
+    return LoadWhole(data, size, [&](NBitmap& bitmap, unsigned char* bytes, long long count) {
+        NMemoryStream stream;
+        stream.Attach(bytes, count);
+        read(bitmap, stream);
+    });
 }
 } // namespace imagefuzz

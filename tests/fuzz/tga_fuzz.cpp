@@ -2,35 +2,14 @@
 // maps are expanded.
 #include <cstddef>
 #include <cstdint>
-#include <new>
-#include <vector>
 
-#include "base/core/NException.h"
-#include "base/streams/NMemoryStream.h"
 #include "tests/fuzz/image_fuzz_limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     if (size < 1)
         return 0;
-    std::vector<unsigned char> bytes(data + 1, data + size);
-    NMemoryStream stream;
-    stream.Attach(bytes.data(), (long long)bytes.size());
-    NBitmap bitmap;
-    try
-    {
-        bitmap.LoadTGA(stream, char(data[0] & 1));
-    }
-    catch (NException&)
-    {
-        if (bitmap.pixels != nullptr)
-            __builtin_trap();
-        return 0;
-    }
-    catch (std::bad_alloc&)
-    {
-        return 0;
-    }
-    imagefuzz::UseWhole(bitmap);
-    return 0;
+    char const expand = char(data[0] & 1);
+    return imagefuzz::ReadWhole(data + 1, size - 1,
+                                [expand](NBitmap& bitmap, NStream& stream) { bitmap.LoadTGA(stream, expand); });
 }
