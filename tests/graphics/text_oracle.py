@@ -8,6 +8,10 @@
     text_oracle.py layout FONT SIZE X1 Y1 X2 Y2 FLAGS TEXT_HEX [options]
         prints "lines N total T widest W", then one "line TOP PENX WIDTH ITEMS ADVANCE" per
         line shown and one "glyph CODE X Y WIDTH HEIGHT" per glyph drawn.
+    text_oracle.py paint-list LIST PREFIX
+        one picture PREFIX<i>.rgba per line i of LIST (counting from 0), each line a case
+        "TX TY FONT SIZE W H X1 Y1 X2 Y2 FLAGS RRGGBBAA TEXT_HEX [options]"; (TX, TY) is
+        where the case's picture goes on a sheet (sheet(), for text_display_check.py).
     text_oracle.py selftest
         checks the layout against known answers and single words against FreeType's own
         pen positions; prints the faults, exit 1 when there are any.
@@ -285,6 +289,32 @@ def open_font(path, size, options):
                 options["uppercase"])
 
 
+def case_picture(fields):
+    """(TX, TY, picture) of one line of a case list."""
+    tx, ty, path, size, w, h, x1, y1, x2, y2, flags, color, text = fields[:13]
+    options = parse_options(fields[13:])
+    font = open_font(path, size, options)
+    picture = paint(int(w), int(h), bytes.fromhex(text).decode("utf-8"), (int(x1), int(y1), int(x2), int(y2)),
+                    int(flags), tuple(bytes.fromhex(color)), font, options["shadow"])
+    return int(tx), int(ty), picture
+
+
+def read_cases(path):
+    with open(path) as f:
+        return [line.split() for line in f if line.strip()]
+
+
+def sheet(path, width, height):
+    """Every case of the list at its place on one picture over the background."""
+    out = np.empty((height, width, 4), dtype=np.uint8)
+    out[...] = BACKGROUND
+    for fields in read_cases(path):
+        tx, ty, picture = case_picture(fields)
+        h, w = picture.shape[:2]
+        out[ty:ty + h, tx:tx + w] = picture[:height - ty, :width - tx]
+    return out
+
+
 def selftest():
     faults = []
 
@@ -384,6 +414,11 @@ def main():
     command = sys.argv[1]
     if command == "selftest":
         return selftest()
+    if command == "paint-list":
+        for i, fields in enumerate(read_cases(sys.argv[2])):
+            with open("%s%d.rgba" % (sys.argv[3], i), "wb") as f:
+                f.write(case_picture(fields)[2].tobytes())
+        return 0
     if command == "paint":
         path, size, w, h, x1, y1, x2, y2, flags, color, text, out = sys.argv[2:14]
         options = parse_options(sys.argv[14:])
