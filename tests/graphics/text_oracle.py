@@ -290,8 +290,9 @@ def open_font(path, size, options):
 
 
 def case_picture(fields):
-    """(TX, TY, picture) of one line of a case list."""
+    """(TX, TY, picture) of one line of a case list; the text "-" is the empty text."""
     tx, ty, path, size, w, h, x1, y1, x2, y2, flags, color, text = fields[:13]
+    text = "" if text == "-" else text
     options = parse_options(fields[13:])
     font = open_font(path, size, options)
     picture = paint(int(w), int(h), bytes.fromhex(text).decode("utf-8"), (int(x1), int(y1), int(x2), int(y2)),
