@@ -122,6 +122,9 @@ std::vector<Paragraph> Paragraphs()
          0, 0, 0, false, 255},
         {"tabs and control characters", true, 12, 220, 60, {6, 4, 205, 55}, kJustified, ink,
          "tab\tstop \x01\x02 bell\x07 and more words to wrap"},
+        {"an empty line between two", false, 12, 160, 80, {4, 4, 155, 75}, kLeft, ink, "First line\n\nthird line"},
+        {"single line ending on a space", true, 12, 160, 30, {4, 4, 155, 25}, kSingleLine | kRight, ink,
+         "Right aligned "},
         {"colour of alpha 0", true, 12, 120, 40, {0, 0, 119, 39}, kLeft, NColor(255, 255, 255, 0), "Nothing"},
         {"empty text", true, 12, 60, 30, {0, 0, 59, 29}, kCentre, ink, ""},
     };

@@ -142,15 +142,16 @@ def wrapped_line(text, start, width, font):
 
 
 def single_line(text, font):
-    """The text up to its first line feed, without a width limit."""
+    """The text up to its first line feed, without a width limit; a trailing break
+    character at the end of the text is not drawn but keeps its width."""
     end = text.find("\n")
     hard = end >= 0
     if not hard:
         end = len(text)
     items = end
+    w = sum(font.advance(ch) for ch in text[:items] if not is_skipped(ch))
     if not hard and items > 0 and is_break(text[items - 1]):
         items -= 1
-    w = sum(font.advance(ch) for ch in text[:items] if not is_skipped(ch))
     spaces = sum(1 for ch in text[:items] if is_space(ch))
     return Line(0, items, items + (1 if hard else 0), w, True, not hard, spaces)
 
