@@ -19,6 +19,7 @@
 #include "graphics/NColorOp.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NFont.h"
+#include "graphics/NRenderingDrawer.h"
 #include "system/module/NModule.h"
 #include "tests/support/NToolTestSupport.h"
 
@@ -108,24 +109,86 @@ std::vector<Paragraph> Paragraphs()
         {"middle wins over bottom", false, 12, 200, 120, {0, 0, 199, 119}, kMiddle | kBottom, red, kShort},
         // Taller than its rectangle: starts at the top; lines below the rectangle are left out.
         {"middle and too tall", true, 17, 200, 120, {10, 30, 190, 70}, kMiddle | kJustified, ink, kProse},
-        {"single line with a line feed", true, 17, 240, 50, {0, 0, 239, 49}, kSingleLine | kMiddle | kCentre, ink,
+        {"single line with a line feed",
+         true,
+         17,
+         240,
+         50,
+         {0, 0, 239, 49},
+         kSingleLine | kMiddle | kCentre,
+         ink,
          "One line only\nnot this one"},
-        {"single line wider than its rectangle", false, 12, 160, 30, {20, 5, 100, 25}, kSingleLine | kRight, green,
+        {"single line wider than its rectangle",
+         false,
+         12,
+         160,
+         30,
+         {20, 5, 100, 25},
+         kSingleLine | kRight,
+         green,
          "A single line runs past both ends of its box"},
         // Glyphs beyond the picture are cut by the bitmap, nothing else.
         {"cut by the picture's edges", false, 17, 120, 40, {-25, -9, 150, 60}, kLeft, ink, kShort, Via::Core},
-        {"spacing, shift, line spacing, uppercase", true, 12, 220, 160, {6, 4, 205, 155}, kCentre, ink, kShort,
-         Via::Drawer, 45, 3, 4, true},
+        {"spacing, shift, line spacing, uppercase",
+         true,
+         12,
+         220,
+         160,
+         {6, 4, 205, 155},
+         kCentre,
+         ink,
+         kShort,
+         Via::Drawer,
+         45,
+         3,
+         4,
+         true},
         {"negative spacing", false, 12, 220, 90, {6, 4, 205, 85}, kJustified, ink, kShort, Via::Drawer, -40},
         {"shadow", true, 17, 220, 120, {6, 4, 205, 115}, kLeft, ink, kShort, Via::Drawer, 0, 0, 0, false, 170},
-        {"shadow of a translucent colour", false, 12, 220, 90, {6, 4, 205, 85}, kCentre, green, kShort, Via::Drawer,
-         0, 0, 0, false, 255},
-        {"tabs and control characters", true, 12, 220, 60, {6, 4, 205, 55}, kJustified, ink,
+        {"shadow of a translucent colour",
+         false,
+         12,
+         220,
+         90,
+         {6, 4, 205, 85},
+         kCentre,
+         green,
+         kShort,
+         Via::Drawer,
+         0,
+         0,
+         0,
+         false,
+         255},
+        {"tabs and control characters",
+         true,
+         12,
+         220,
+         60,
+         {6, 4, 205, 55},
+         kJustified,
+         ink,
          "tab\tstop \x01\x02 bell\x07 and more words to wrap"},
         {"an empty line between two", false, 12, 160, 80, {4, 4, 155, 75}, kLeft, ink, "First line\n\nthird line"},
-        {"single line ending on a space", true, 12, 160, 30, {4, 4, 155, 25}, kSingleLine | kRight, ink,
+        {"single line ending on a space",
+         true,
+         12,
+         160,
+         30,
+         {4, 4, 155, 25},
+         kSingleLine | kRight,
+         ink,
          "Right aligned "},
-        {"colour of alpha 0", true, 12, 120, 40, {0, 0, 119, 39}, kLeft, NColor(255, 255, 255, 0), "Nothing"},
+        {"colour of alpha 0",
+         true,
+         12,
+         120,
+         40,
+         {0, 0, 119, 39},
+         kLeft,
+         NColor(255, 255, 255, 0),
+         "Nothing",
+         Via::Core},
         {"empty text", true, 12, 60, 30, {0, 0, 59, 29}, kCentre, ink, ""},
     };
     return p;
@@ -176,14 +239,8 @@ protected:
     }
     void TearDown() override { NFont::Close(); }
 
-    // The paragraph drawn by its entry over the background.
-    NBitmap Draw(Paragraph const& p)
+    static void LoadFont(Paragraph const& p, NFont& font)
     {
-        NBitmap b(NVector2DT<int>(p.width, p.height));
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x)
-                b.Pixel(x, y) = kBackground;
-        NFont font;
         NFontStyle style;
         style.faceName = NStringT<60>(p.roboto ? "Roboto" : "DejaVu Sans Book");
         style.size = p.size;
@@ -192,6 +249,16 @@ protected:
         font.baselineShift = p.shift;
         font.extraLineSpacing = p.lineSpacing;
         font.uppercase = p.uppercase;
+    }
+    // The paragraph drawn by its entry over the background.
+    NBitmap Draw(Paragraph const& p)
+    {
+        NBitmap b(NVector2DT<int>(p.width, p.height));
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                b.Pixel(x, y) = kBackground;
+        NFont font;
+        LoadFont(p, font);
         NStringT<60> const text = Text(p.text);
         NSet<char> const flags(char(p.flags));
         NDrawerToNBitmap drawer(&b);
@@ -201,14 +268,48 @@ protected:
             drawer.textShadowAlpha = p.shadow;
             drawer.AlignedTextOut(font, p.rect, text, flags, p.color, NColorOp::AlphaBlend);
             break;
-        case Via::Core:
-            drawer.AlignedTextOutCore(font, p.rect, text, flags, p.color, NColorOp::AlphaBlend);
-            break;
-        case Via::Bitmap:
-            b.AlignedTextOut(p.rect, text, font, flags, NColorOp::AlphaBlendOp{p.color});
-            break;
+        case Via::Core: drawer.AlignedTextOutCore(font, p.rect, text, flags, p.color, NColorOp::AlphaBlend); break;
+        case Via::Bitmap: b.AlignedTextOut(p.rect, text, font, flags, NColorOp::AlphaBlendOp{p.color}); break;
         }
         return b;
+    }
+
+    // Where the first glyph lies that the layout places elsewhere than the reference does.
+    std::string FirstMisplacedGlyph(Paragraph const& p)
+    {
+        NFont font;
+        LoadFont(p, font);
+        NRenderingStringSource source(Text(p.text), &font);
+        NRenderingDrawer layout(p.rect, source, NSet<char>(char(p.flags)));
+        std::vector<std::string> ours;
+        for (NRenderingNextParams item; layout.GetNext(item);)
+            if (item.mask != nullptr)
+                ours.push_back("glyph " + std::to_string(source.text[source.position - 1].value) + ' ' +
+                               std::to_string(item.glyphX) + ' ' + std::to_string(item.glyphY) + ' ' +
+                               std::to_string(item.mask->GetWidth()) + ' ' + std::to_string(item.mask->GetHeight()));
+        std::istringstream fields(CaseLine(p, 0, 0));
+        std::vector<std::string> argv{tooltest::kPython, Script("text_oracle.py"), "layout"};
+        std::vector<std::string> words;
+        for (std::string w; fields >> w;)
+            words.push_back(w);
+        // the case line without its sheet place, picture size and colour
+        for (size_t k = 2; k < words.size(); ++k)
+            if (k != 4 && k != 5 && k != 11)
+                argv.push_back(words[k]);
+        tooltest::ToolResult const r = tooltest::CaptureTool(argv, std::string(), "/dev/null");
+        std::vector<std::string> theirs;
+        std::istringstream in(r.output);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("glyph ", 0) == 0)
+                theirs.push_back(line);
+        for (size_t k = 0; k < std::max(ours.size(), theirs.size()); ++k)
+        {
+            std::string const a = k < ours.size() ? ours[k] : "none";
+            std::string const b = k < theirs.size() ? theirs[k] : "none";
+            if (a != b)
+                return "glyph " + std::to_string(k) + " (code x y width height): " + a + ", reference " + b;
+        }
+        return "every glyph where the reference puts it";
     }
 
     tooltest::TempFolder folder{"zn_text_picture"};
@@ -268,7 +369,8 @@ TEST_F(TextPicture, ParagraphsEqualTheReferenceWithinOnePerChannel)
         SCOPED_TRACE(p.name);
         NBitmap const drawn = Draw(p);
         tooltest::Bytes const reference = tooltest::ReadFile(prefix + std::to_string(i) + ".rgba");
-        EXPECT_EQ(Compare(drawn, reference), "") << CaseLine(p, 0, 0);
+        std::string const difference = Compare(drawn, reference);
+        EXPECT_EQ(difference, "") << CaseLine(p, 0, 0) << (difference.empty() ? "" : FirstMisplacedGlyph(p));
     }
 }
 

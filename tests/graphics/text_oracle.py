@@ -435,7 +435,7 @@ def main():
         path, size, x1, y1, x2, y2, flags, text = sys.argv[2:10]
         options = parse_options(sys.argv[10:])
         font = open_font(path, size, options)
-        text = bytes.fromhex(text).decode("utf-8")
+        text = "" if text == "-" else bytes.fromhex(text).decode("utf-8")
         rect = (int(x1), int(y1), int(x2), int(y2))
         lines, total, widest, placed = lay_out(text, rect, int(flags), font)
         print("lines %d total %d widest %d" % (len(lines), total, widest))
