@@ -72,6 +72,15 @@ enum Flags : char
     kSingleLine = 16,
 };
 
+// What the font's owner and the drawer add to a paragraph.
+struct Extras
+{
+    int spacing = 0, shift = 0, lineSpacing = 0;
+    bool uppercase = false;
+    uint8_t shadow = 0;             // the drawer's text-shadow alpha
+    NRectT<int> clip{0, 0, -1, -1}; // none when empty
+};
+
 struct Paragraph
 {
     char const* name;
@@ -83,115 +92,55 @@ struct Paragraph
     NColor color;
     char const* text; // UTF-8
     Via via = Via::Drawer;
-    int spacing = 0, shift = 0, lineSpacing = 0;
-    bool uppercase = false;
-    uint8_t shadow = 0;
+    Extras extras = {};
 };
 
 char const kProse[] = "Text is laid out in a rectangle, wrapped after spaces and aligned line by line.\n"
                       "A line feed starts a new line; an overlongwordthatcannotfitonaline is cut.";
 char const kShort[] = "Wrapped, centred and justified paragraphs of text, W\xc3\xb6rld \xe2\x82\xac 42.";
+char const kOneLine[] = "One line only\nnot this one";
+char const kPastTheEnds[] = "A single line runs past both ends of its box";
+char const kControls[] = "tab\tstop \x01\x02 bell\x07 and more words to wrap";
 
 std::vector<Paragraph> Paragraphs()
 {
-    NColor const ink(250, 240, 200, 255), green(60, 255, 130, 200), red(255, 40, 60, 150);
-    std::vector<Paragraph> p = {
+    NColor const ink(250, 240, 200, 255), green(60, 255, 130, 200), red(255, 40, 60, 150), clear(255, 255, 255, 0);
+    Extras const spaced{45, 3, 4, true}, tight{-40}, shadow{0, 0, 0, false, 170}, fullShadow{0, 0, 0, false, 255};
+    Extras const clipped{0, 0, 0, false, 0, {30, 12, 170, 40}}, clippedLow{0, 0, 0, false, 0, {-10, 20, 120, 300}};
+    Extras const clippedShadow{0, 0, 0, false, 255, {50, 0, 150, 33}};
+    int const single = kSingleLine;
+    Via const core = Via::Core, bitmap = Via::Bitmap, drawer = Via::Drawer;
+    return {
         {"left Roboto 12", true, 12, 220, 130, {6, 4, 205, 125}, kLeft, ink, kProse},
-        {"left DejaVu 12", false, 12, 220, 150, {6, 4, 205, 145}, kLeft, ink, kProse, Via::Core},
-        {"centred Roboto 17", true, 17, 260, 180, {4, 4, 255, 175}, kCentre, green, kProse, Via::Bitmap},
+        {"left DejaVu 12", false, 12, 220, 150, {6, 4, 205, 145}, kLeft, ink, kProse, core},
+        {"centred Roboto 17", true, 17, 260, 180, {4, 4, 255, 175}, kCentre, green, kProse, bitmap},
         {"centred DejaVu 17", false, 17, 260, 200, {4, 4, 255, 195}, kCentre, ink, kProse},
         {"justified Roboto 12", true, 12, 220, 130, {6, 4, 205, 125}, kJustified, ink, kProse},
-        {"justified DejaVu 17", false, 17, 260, 200, {4, 4, 255, 195}, kJustified, red, kProse, Via::Core},
+        {"justified DejaVu 17", false, 17, 260, 200, {4, 4, 255, 195}, kJustified, red, kProse, core},
         {"right Roboto 17", true, 17, 240, 120, {2, 2, 237, 117}, kRight, ink, kShort},
-        {"right DejaVu 12", false, 12, 220, 100, {6, 4, 205, 95}, kRight, green, kShort, Via::Bitmap},
+        {"right DejaVu 12", false, 12, 220, 100, {6, 4, 205, 95}, kRight, green, kShort, bitmap},
         {"middle centred Roboto 12", true, 12, 200, 120, {0, 0, 199, 119}, kMiddle | kCentre, ink, kShort},
         {"bottom right DejaVu 17", false, 17, 220, 160, {3, 3, 216, 156}, kBottom | kRight, ink, kShort},
         {"middle wins over bottom", false, 12, 200, 120, {0, 0, 199, 119}, kMiddle | kBottom, red, kShort},
         // Taller than its rectangle: starts at the top; lines below the rectangle are left out.
         {"middle and too tall", true, 17, 200, 120, {10, 30, 190, 70}, kMiddle | kJustified, ink, kProse},
-        {"single line with a line feed",
-         true,
-         17,
-         240,
-         50,
-         {0, 0, 239, 49},
-         kSingleLine | kMiddle | kCentre,
-         ink,
-         "One line only\nnot this one"},
-        {"single line wider than its rectangle",
-         false,
-         12,
-         160,
-         30,
-         {20, 5, 100, 25},
-         kSingleLine | kRight,
-         green,
-         "A single line runs past both ends of its box"},
-        // Glyphs beyond the picture are cut by the bitmap, nothing else.
-        {"cut by the picture's edges", false, 17, 120, 40, {-25, -9, 150, 60}, kLeft, ink, kShort, Via::Core},
-        {"spacing, shift, line spacing, uppercase",
-         true,
-         12,
-         220,
-         160,
-         {6, 4, 205, 155},
-         kCentre,
-         ink,
-         kShort,
-         Via::Drawer,
-         45,
-         3,
-         4,
-         true},
-        {"negative spacing", false, 12, 220, 90, {6, 4, 205, 85}, kJustified, ink, kShort, Via::Drawer, -40},
-        {"shadow", true, 17, 220, 120, {6, 4, 205, 115}, kLeft, ink, kShort, Via::Drawer, 0, 0, 0, false, 170},
-        {"shadow of a translucent colour",
-         false,
-         12,
-         220,
-         90,
-         {6, 4, 205, 85},
-         kCentre,
-         green,
-         kShort,
-         Via::Drawer,
-         0,
-         0,
-         0,
-         false,
-         255},
-        {"tabs and control characters",
-         true,
-         12,
-         220,
-         60,
-         {6, 4, 205, 55},
-         kJustified,
-         ink,
-         "tab\tstop \x01\x02 bell\x07 and more words to wrap"},
+        {"single line with a line feed", true, 17, 240, 50, {0, 0, 239, 49}, single | kMiddle | kCentre, ink, kOneLine},
+        {"single line past both ends", false, 12, 160, 30, {20, 5, 100, 25}, single | kRight, green, kPastTheEnds},
+        {"single line ending on a space", true, 12, 160, 30, {4, 4, 155, 25}, single | kRight, ink, "Right aligned "},
         {"an empty line between two", false, 12, 160, 80, {4, 4, 155, 75}, kLeft, ink, "First line\n\nthird line"},
-        {"single line ending on a space",
-         true,
-         12,
-         160,
-         30,
-         {4, 4, 155, 25},
-         kSingleLine | kRight,
-         ink,
-         "Right aligned "},
-        {"colour of alpha 0",
-         true,
-         12,
-         120,
-         40,
-         {0, 0, 119, 39},
-         kLeft,
-         NColor(255, 255, 255, 0),
-         "Nothing",
-         Via::Core},
+        // Glyphs beyond the picture are cut by the bitmap, nothing else.
+        {"cut by the picture's edges", false, 17, 120, 40, {-25, -9, 150, 60}, kLeft, ink, kShort, core},
+        {"spacing, shift, leading, caps", true, 12, 220, 160, {6, 4, 205, 155}, kCentre, ink, kShort, drawer, spaced},
+        {"negative spacing", false, 12, 220, 90, {6, 4, 205, 85}, kJustified, ink, kShort, drawer, tight},
+        {"shadow", true, 17, 220, 120, {6, 4, 205, 115}, kLeft, ink, kShort, drawer, shadow},
+        {"shadow of translucent ink", false, 12, 220, 90, {6, 4, 205, 85}, kCentre, green, kShort, drawer, fullShadow},
+        {"tabs and control characters", true, 12, 220, 60, {6, 4, 205, 55}, kJustified, ink, kControls},
+        {"clipped by the drawer", false, 17, 200, 70, {4, 4, 195, 65}, kCentre, ink, kShort, core, clipped},
+        {"clipped bitmap", true, 12, 200, 70, {4, 4, 195, 65}, kLeft, green, kShort, bitmap, clippedLow},
+        {"clipped shadow", true, 17, 200, 70, {4, 4, 195, 65}, kRight, ink, kShort, drawer, clippedShadow},
+        {"colour of alpha 0", true, 12, 120, 40, {0, 0, 119, 39}, kLeft, clear, "Nothing", core},
         {"empty text", true, 12, 60, 30, {0, 0, 59, 29}, kCentre, ink, ""},
     };
-    return p;
 }
 
 std::string Hex(std::string const& bytes)
@@ -218,10 +167,15 @@ std::string CaseLine(Paragraph const& p, int tx, int ty)
     out << tx << ' ' << ty << ' ' << (p.roboto ? kRobotoFile : kDejaVuFile) << ' ' << p.size << ' ' << p.width << ' '
         << p.height << ' ' << p.rect.left << ' ' << p.rect.top << ' ' << p.rect.right << ' ' << p.rect.bottom << ' '
         << p.flags << ' ' << ColorHex(p.color) << ' ' << (p.text[0] != 0 ? Hex(p.text) : "-");
-    out << " --spacing " << p.spacing << " --shift " << p.shift << " --line-spacing " << p.lineSpacing;
-    if (p.uppercase)
+    out << " --spacing " << p.extras.spacing << " --shift " << p.extras.shift << " --line-spacing "
+        << p.extras.lineSpacing;
+    if (p.extras.uppercase)
         out << " --uppercase";
-    out << " --shadow " << int(p.shadow) << '\n';
+    out << " --shadow " << int(p.extras.shadow);
+    if (p.extras.clip.right >= p.extras.clip.left)
+        out << " --clip " << p.extras.clip.left << ',' << p.extras.clip.top << ',' << p.extras.clip.right << ','
+            << p.extras.clip.bottom;
+    out << '\n';
     return out.str();
 }
 
@@ -245,10 +199,10 @@ protected:
         style.faceName = NStringT<60>(p.roboto ? "Roboto" : "DejaVu Sans Book");
         style.size = p.size;
         font.Load(style);
-        font.characterSpacing = p.spacing;
-        font.baselineShift = p.shift;
-        font.extraLineSpacing = p.lineSpacing;
-        font.uppercase = p.uppercase;
+        font.characterSpacing = p.extras.spacing;
+        font.baselineShift = p.extras.shift;
+        font.extraLineSpacing = p.extras.lineSpacing;
+        font.uppercase = p.extras.uppercase;
     }
     // The paragraph drawn by its entry over the background.
     NBitmap Draw(Paragraph const& p)
@@ -262,10 +216,14 @@ protected:
         NStringT<60> const text = Text(p.text);
         NSet<char> const flags(char(p.flags));
         NDrawerToNBitmap drawer(&b);
+        if (p.extras.clip.right >= p.extras.clip.left && p.via == Via::Bitmap)
+            b.SetClipRect(p.extras.clip);
+        else if (p.extras.clip.right >= p.extras.clip.left)
+            drawer.SetClipRect(p.extras.clip);
         switch (p.via)
         {
         case Via::Drawer:
-            drawer.textShadowAlpha = p.shadow;
+            drawer.textShadowAlpha = p.extras.shadow;
             drawer.AlignedTextOut(font, p.rect, text, flags, p.color, NColorOp::AlphaBlend);
             break;
         case Via::Core: drawer.AlignedTextOutCore(font, p.rect, text, flags, p.color, NColorOp::AlphaBlend); break;

@@ -18,7 +18,7 @@
 
 Options: --spacing N (1/64 pixel after every character), --shift N (baseline shift),
 --line-spacing N (extra pixels between lines), --uppercase, --shadow A (the drawer's
-text-shadow alpha). FONT is a file, SIZE the size in points (negative: pixels). Only the
+text-shadow alpha), --clip L,T,R,B (the picture's clip rectangle, inclusive, clamped to it). FONT is a file, SIZE the size in points (negative: pixels). Only the
 first face of FONT is used, sized and rendered as font_oracle.py does.
 """
 import os
@@ -234,12 +234,11 @@ def glyphs(text, rect, flags, font):
     return out
 
 
-def blend_mask(picture, mask, gx, gy, color):
+def blend_mask(picture, mask, gx, gy, color, clip):
     """The mask over the picture at (gx, gy) through AlphaBlend's shape step, clipped."""
-    h, w = picture.shape[:2]
     mh, mw = mask.shape
-    left, top = max(gx, 0), max(gy, 0)
-    right, bottom = min(gx + mw, w), min(gy + mh, h)
+    left, top = max(gx, clip[0]), max(gy, clip[1])
+    right, bottom = min(gx + mw, clip[2] + 1), min(gy + mh, clip[3] + 1)
     if right <= left or bottom <= top:
         return
     cov = mask[top - gy:bottom - gy, left - gx:right - gx].astype(np.int64)
@@ -249,34 +248,39 @@ def blend_mask(picture, mask, gx, gy, color):
     picture[top:bottom, left:right] = colorops_oracle.apply(ALPHA_BLEND, d, c, q)
 
 
-def draw(picture, text, rect, flags, color, font):
+def draw(picture, text, rect, flags, color, font, clip):
     for _, gx, gy, mask in glyphs(text, rect, flags, font):
-        blend_mask(picture, mask, gx, gy, color)
+        blend_mask(picture, mask, gx, gy, color, clip)
 
 
-def paint(width, height, text, rect, flags, color, font, shadow=0):
+def paint(width, height, text, rect, flags, color, font, shadow=0, clip=None):
     """The drawer's AlignedTextOut over the background, with its shadow rule."""
     picture = np.empty((height, width, 4), dtype=np.uint8)
     picture[...] = BACKGROUND
+    clip = (0, 0, width - 1, height - 1) if clip is None else (
+        max(clip[0], 0), max(clip[1], 0), min(clip[2], width - 1), min(clip[3], height - 1))
     if color[3] == 0:
         return picture
     s = shadow * (color[3] + 1)
     if font.line_height >= 11 and s >> 8:
         x1, y1, x2, y2 = rect
         inverted = (255 - color[0], 255 - color[1], 255 - color[2], s >> 8)
-        draw(picture, text, (x1 + 1, y1 + 1, x2 + 1, y2 + 1), flags, inverted, font)
-    draw(picture, text, rect, flags, color, font)
+        draw(picture, text, (x1 + 1, y1 + 1, x2 + 1, y2 + 1), flags, inverted, font, clip)
+    draw(picture, text, rect, flags, color, font, clip)
     return picture
 
 
 def parse_options(args):
-    options = {"spacing": 0, "shift": 0, "line_spacing": 0, "uppercase": False, "shadow": 0}
+    options = {"spacing": 0, "shift": 0, "line_spacing": 0, "uppercase": False, "shadow": 0, "clip": None}
     i = 0
     while i < len(args):
         name = args[i][2:].replace("-", "_")
         if name == "uppercase":
             options[name] = True
             i += 1
+        elif name == "clip":
+            options[name] = tuple(int(v) for v in args[i + 1].split(","))
+            i += 2
         elif name in options:
             options[name] = int(args[i + 1])
             i += 2
@@ -297,7 +301,7 @@ def case_picture(fields):
     options = parse_options(fields[13:])
     font = open_font(path, size, options)
     picture = paint(int(w), int(h), bytes.fromhex(text).decode("utf-8"), (int(x1), int(y1), int(x2), int(y2)),
-                    int(flags), tuple(bytes.fromhex(color)), font, options["shadow"])
+                    int(flags), tuple(bytes.fromhex(color)), font, options["shadow"], options["clip"])
     return int(tx), int(ty), picture
 
 
@@ -427,7 +431,7 @@ def main():
         font = open_font(path, size, options)
         rgba = tuple(bytes.fromhex(color))
         picture = paint(int(w), int(h), bytes.fromhex(text).decode("utf-8"), (int(x1), int(y1), int(x2), int(y2)),
-                        int(flags), rgba, font, options["shadow"])
+                        int(flags), rgba, font, options["shadow"], options["clip"])
         with open(out, "wb") as f:
             f.write(picture.tobytes())
         return 0
