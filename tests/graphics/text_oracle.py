@@ -18,8 +18,9 @@
 
 Options: --spacing N (1/64 pixel after every character), --shift N (baseline shift),
 --line-spacing N (extra pixels between lines), --uppercase, --shadow A (the drawer's
-text-shadow alpha), --clip L,T,R,B (the picture's clip rectangle, inclusive, clamped to it). FONT is a file, SIZE the size in points (negative: pixels). Only the
-first face of FONT is used, sized and rendered as font_oracle.py does.
+text-shadow alpha), --clip L,T,R,B (the picture's clip rectangle, inclusive, clamped to
+the picture). FONT is a file, SIZE the size in points (negative: pixels). Only the first
+face of FONT is used, sized and rendered as font_oracle.py does.
 """
 import os
 import sys
@@ -37,7 +38,6 @@ ALPHA_BLEND = 1
 
 LEFT, CENTRE, RIGHT, JUSTIFIED = 0, 1, 2, 3
 BOTTOM, MIDDLE, SINGLE_LINE = 4, 8, 16
-LINE_FEED = 10
 
 
 def tdiv(a, b):
