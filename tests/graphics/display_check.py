@@ -12,6 +12,7 @@ byte for byte. Exit 0 when they do, 1 when not, 77 when a tool is missing.
 
 require_tools and show_and_capture serve the other display checks (text_display_check.py).
 """
+import importlib.util
 import os
 import select
 import shutil
@@ -102,9 +103,7 @@ def require_tools():
     for tool in ("Xvfb", "display", "import"):
         if shutil.which(tool) is None:
             skip(f"'{tool}' is not installed (xvfb and imagemagick; see scripts/install-deps.sh)")
-    try:
-        from PIL import Image  # noqa: F401
-    except ImportError:
+    if importlib.util.find_spec("PIL") is None:
         skip("Python's PIL is not installed (python3-pil)")
 
 
