@@ -202,8 +202,9 @@ def lay_out(text, rect, flags, font):
             pen = x1
             last = i == len(lines) - 1 or line.hard_end or flags & SINGLE_LINE
             if align == JUSTIFIED and not last:
+                # Spread between the line's own items, so its last glyph meets the right edge.
                 extra = width - line.width
-                n = line.advance
+                n = line.items
                 spacing = tdiv(extra, n - 1) if n >= 2 else 0
                 remainder = extra - spacing * (n - 1)
         placed.append((line, top, pen, spacing, remainder))
@@ -393,14 +394,14 @@ def selftest():
         # Lines whose top lies below the rectangle are not visited.
         placed = lay_out("a b c d", (0, 0, a("a"), font.line_height), LEFT, font)[3]
         expect("lines inside", len(placed), 2)
-        # Justified: the first line reaches the width less one letter spacing.
+        # Justified: the first line reaches the full width.
         text, w = "ab cd ef", a("a") + a("b") + a(" ") + a("c") + a("d") + a(" ") + a("e") + 3
         marks = glyphs(text, (0, 0, w - 1, 999), JUSTIFIED, font)
         line = lay_out(text, (0, 0, w - 1, 999), JUSTIFIED, font)[0][0]
         extra = w - line.width
-        spacing = extra // (line.advance - 1)
+        spacing = extra // (line.items - 1)
         d_x = [x for c, x, _, _ in marks if c == ord("d")][0] - font.glyph("d").left
-        want = a("a") + a("b") + a(" ") + a("c") + 4 * spacing + (extra - spacing * (line.advance - 1))
+        want = a("a") + a("b") + a(" ") + a("c") + 4 * spacing + (extra - spacing * (line.items - 1))
         expect("justified d", d_x, want)
         # Centre and right.
         placed = lay_out("ab", (10, 0, 109, 99), CENTRE, font)[3]
