@@ -23,7 +23,7 @@
 namespace
 {
 std::string const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-std::string const kCharacters = "abcdefghijklmnopqrstuvwxyzHW ";
+std::string const kCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ";
 
 std::string Oracle()
 {
@@ -548,6 +548,32 @@ std::vector<int> OracleMask(OracleFace const& f, std::string const& text, int wi
     return out;
 }
 
+TEST_F(TextLayoutTest, AdvancesTakeTheSpacingAndUppercasePerCharacter)
+{
+    // Each character's advance is (spacing + FreeType's advance) / 64, truncated on its own.
+    for (int spacing : {0, 100, -100, 63})
+    {
+        font.characterSpacing = spacing;
+        int expected = 0;
+        for (char c : std::string("hello world"))
+            expected += (spacing + face->glyphs.at(c).advanceX) / 64;
+        EXPECT_EQ(font.GetTextSize(NStringT<60>("hello world")).x, expected) << spacing;
+        NRenderingStringSource s(NStringT<60>("hello world"), &font);
+        EXPECT_EQ(NRenderingDrawer::ComputeLongestWordWidth(s),
+                  (spacing + face->glyphs.at('w').advanceX) / 64 + (spacing + face->glyphs.at('o').advanceX) / 64 +
+                      (spacing + face->glyphs.at('r').advanceX) / 64 + (spacing + face->glyphs.at('l').advanceX) / 64 +
+                      (spacing + face->glyphs.at('d').advanceX) / 64)
+            << spacing;
+    }
+    font.characterSpacing = 0;
+    font.uppercase = true;
+    EXPECT_EQ(font.GetTextSize(NStringT<60>("hello")).x, face->Width("HELLO"));
+    Laid const laid = LayoutText("ab", NRectT<int>(0, 0, 99, 99), 0);
+    ASSERT_EQ(laid.Items(), 2u);
+    EXPECT_EQ(laid.lines[0][1].cell.left, face->Advance('A'));
+    font.uppercase = false;
+}
+
 TEST_F(TextLayoutTest, VerticalMaskIsTheHorizontalTextTurned)
 {
     std::string const text = "Hello";
@@ -571,6 +597,10 @@ TEST_F(TextLayoutTest, VerticalMaskIsTheHorizontalTextTurned)
             }
         EXPECT_EQ(differing, 0) << "left " << int(left);
     }
+    NAlphaMask empty;
+    font.GetVerticalTextAlphaMask(NStringT<60>(""), empty, 1);
+    EXPECT_EQ(empty.GetWidth(), 0);
+    EXPECT_EQ(empty.GetHeight(), 0);
 }
 
 // Logs the text calls that reach it; may raise from them.
