@@ -45,4 +45,5 @@ list(APPEND ZN_TEST_SOURCES
 # text layout and drawing
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTextLayoutTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTextDrawingTest.cpp
 )
