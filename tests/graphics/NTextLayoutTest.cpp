@@ -4,6 +4,7 @@
 // and the faults the layout must survive (huge rectangles, allocation).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,8 @@ public:
     {
         char c;
         NVector2DT<int> size;
+        // Null: the source's font.
+        NFont* font = nullptr;
     };
     MixedSource(NFont* font_, std::vector<Entry> entries_) : font(font_), entries(std::move(entries_)) {}
 
@@ -244,8 +247,9 @@ public:
     bool IsCharacter() override { return entries[size_t(position)].c != 0; }
     NFont* GetNextCharacter(NChar* out) override
     {
-        *out = NChar(uint16_t(static_cast<unsigned char>(entries[size_t(position++)].c)));
-        return font;
+        Entry const& e = entries[size_t(position++)];
+        *out = NChar(uint16_t(static_cast<unsigned char>(e.c)));
+        return e.font != nullptr ? e.font : font;
     }
     NVector2DT<int> GetNextObjectSize() override { return entries[size_t(position++)].size; }
     void SeekToCharacter(int p) override { position = p; }
@@ -264,6 +268,35 @@ std::vector<MixedSource::Entry> Mixed(std::string const& before, NVector2DT<int>
     for (char c : after)
         entries.push_back({c, {}});
     return entries;
+}
+
+TEST_F(TextLayoutTest, FontsOfOneLineShareTheLargestAscentAndAdvance)
+{
+    OracleFace const& f = *face;
+    OracleFace const large = ReadOracle(kDejaVuSans, 20, "b");
+    NFont big;
+    LoadFont(big, kDejaVuSans, 20);
+    ASSERT_GT(large.ascent, f.ascent);
+    font.extraLineSpacing = 9;
+    big.extraLineSpacing = -2;
+    // a in the small font, b in the large one, a line feed, then a again.
+    MixedSource s(&font, {{'a', {}}, {'b', {}, &big}, {'\n', {}}, {'a', {}}});
+    Laid const laid = Layout(s, NRectT<int>(0, 0, 999, 999), 0);
+    ASSERT_EQ(laid.lines.size(), 2u);
+    ASSERT_EQ(laid.lines[0].size(), 2u);
+    // One baseline at the larger ascent; the line as high as the larger font.
+    EXPECT_EQ(laid.lines[0][0].glyphY, large.ascent - f.glyphs.at('a').top);
+    EXPECT_EQ(laid.lines[0][1].glyphY, large.ascent - large.glyphs.at('b').top);
+    EXPECT_EQ(laid.lines[0][1].glyphX, f.Advance('a') + large.glyphs.at('b').left);
+    EXPECT_EQ(laid.lines[0][0].cell.bottom, large.lineHeight - 1);
+    // The next line starts at the larger of the fonts' line height plus extra spacing.
+    int const advance = std::max(f.lineHeight + 9, large.lineHeight - 2);
+    EXPECT_EQ(laid.tops[1], advance);
+    EXPECT_EQ(laid.totalHeight, advance + f.lineHeight);
+    // A string in one font: lines advance by its height plus its extra spacing.
+    EXPECT_EQ(font.GetTextSize(NStringT<60>("a\na\na")).y, 2 * (f.lineHeight + 9) + f.lineHeight);
+    font.extraLineSpacing = 0;
+    big.Clear();
 }
 
 TEST_F(TextLayoutTest, ObjectsWrapLikeWordsAndGetCellsOfTheirLine)
