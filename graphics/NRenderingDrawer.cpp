@@ -25,13 +25,6 @@ bool IsSilent(uint16_t c) noexcept
     return c < 32 && c != 9;
 }
 
-NFontCharacter* Glyph(NFont& font, NChar c)
-{
-    if (font.uppercase && c.value >= 'a' && c.value <= 'z')
-        c = NChar(uint16_t(c.value - 32));
-    return font.processor->GetCharacter(c);
-}
-
 long long Advance(NFont const& font, NFontCharacter const& glyph) noexcept
 {
     return ((long long)font.characterSpacing + glyph.advanceX) / 64;
@@ -58,6 +51,21 @@ struct LineMetrics
     void AddObject(int height) noexcept { lineHeight = lineHeight > height ? lineHeight : height; }
 };
 } // namespace
+
+NFontCharacter* NRenderingLineDrawer::Glyph(NFont& font, NChar c)
+{
+    if (font.uppercase && c.value >= 'a' && c.value <= 'z')
+        c = NChar(uint16_t(c.value - 32));
+    NFontProcessor& processor = *font.processor;
+    if (c.value >= 256)
+        return processor.GetCharacter(c);
+    // The processor hands out its own table entry for these, so a remembered pointer
+    // is that processor's exactly when it is the entry's address.
+    NFontCharacter*& entry = glyphs[c.value];
+    if (entry != &processor.characterTable[c.value])
+        entry = processor.GetCharacter(c);
+    return entry;
+}
 
 bool NRenderingSource::IsCharacter()
 {
@@ -369,7 +377,7 @@ int NRenderingDrawer::ComputeLongestWordWidth(NRenderingSource& source)
                 continue;
             }
             if (font != nullptr && font->processor != nullptr)
-                run += Advance(*font, *Glyph(*font, c));
+                run += font->GetCharacterAdvance(c);
         }
         longest = run > longest ? run : longest;
     }

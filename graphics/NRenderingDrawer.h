@@ -127,6 +127,16 @@ public:
     int32_t remainder = 0;
     // Added after every item of a justified line.
     int32_t letterSpacing = 0;
+
+protected:
+    // The entry of the character (uppercase applied) in the font's processor.
+    NFontCharacter* Glyph(NFont& font, NChar c);
+
+private:
+    // Entries of characters 0..255 met by this layout. A rendered entry stays as it is
+    // for its processor's life, so each is looked up under the processor's lock once
+    // instead of at every pass over every line.
+    NFontCharacter* glyphs[256] = {};
 };
 
 // A layout of a whole source in a rectangle (inclusive). Built on the stack for one
