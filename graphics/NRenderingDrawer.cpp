@@ -161,7 +161,7 @@ void NRenderingLineDrawer::PreCompute(int width)
 void NRenderingLineDrawer::PreCompute()
 {
     LineMetrics m;
-    long long w = 0, widthBeforeLast = 0;
+    long long w = 0;
     int count = 0, spaceCount = 0, spacesBeforeLast = 0;
     bool lastIsBreak = false;
     hardEnd = true;
@@ -193,7 +193,6 @@ void NRenderingLineDrawer::PreCompute()
             StoreLine(*this, m, w, count, count + 1, spaceCount);
             return;
         }
-        widthBeforeLast = w;
         spacesBeforeLast = spaceCount;
         lastIsBreak = IsBreak(c.value);
         if (measured && !IsSilent(c.value))
@@ -202,9 +201,10 @@ void NRenderingLineDrawer::PreCompute()
         if (IsSpace(c.value))
             ++spaceCount;
     }
-    // A break character ending the text is not part of the line.
+    // A break character ending the text is not handed out, but its width stays, as
+    // where a wrapped line meets the end of the text.
     if (lastIsBreak)
-        StoreLine(*this, m, widthBeforeLast, count - 1, count, spacesBeforeLast);
+        StoreLine(*this, m, w, count - 1, count, spacesBeforeLast);
     else
         StoreLine(*this, m, w, count, count, spaceCount);
 }

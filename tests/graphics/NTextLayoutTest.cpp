@@ -197,9 +197,11 @@ TEST_F(TextLayoutTest, SingleLineDropsOnlyTheLineFeed)
     EXPECT_EQ(fed.widestLine, f.Width("ab"));
     EXPECT_EQ(fed.totalHeight, f.lineHeight);
     ExpectLines(fed, {"ab"}, 0, 0);
-    // No wrapping however narrow; a break character ending the text is not counted.
+    // No wrapping however narrow; a break character ending the text is not handed out
+    // but keeps its width, as it does at the end of a wrapped text.
     Laid const narrow = LayoutText("abc def ", NRectT<int>(0, 0, 5, 100), 16);
-    EXPECT_EQ(narrow.widestLine, f.Width("abc def"));
+    EXPECT_EQ(narrow.widestLine, f.Width("abc def "));
+    EXPECT_EQ(LayoutText("abc def ", NRectT<int>(0, 0, 500, 100), 0).widestLine, f.Width("abc def "));
     ExpectLines(narrow, {"abc def"}, 0, 0);
 }
 
