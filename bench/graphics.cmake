@@ -11,3 +11,5 @@ zn_add_bench(zn_bench_graphics_images ${CMAKE_CURRENT_LIST_DIR}/graphics_images.
              ${CMAKE_CURRENT_LIST_DIR}/graphics_colorize.cpp)
 # fonts: our glyph cache beside FreeType's own loop, measuring, the font scan
 zn_add_bench(zn_bench_graphics_fonts ${CMAKE_CURRENT_LIST_DIR}/graphics_fonts.cpp)
+# text: layout and drawing of a wrapped paragraph, warm and cold, beside FreeType's loop
+zn_add_bench(zn_bench_graphics_text ${CMAKE_CURRENT_LIST_DIR}/graphics_text.cpp)

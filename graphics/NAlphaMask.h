@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "base/core/NColor.h"
+#include "base/core/NSet.h"
+#include "base/strings/NString.h"
 #include "graphics/NAlphaOp.h"
 #include "graphics/NBaseBitmap.h"
 
 class NBitmap;
+class NFont;
 class NStream;
 
 // An 8-bit coverage image (0 nothing, 255 full), row-major, drawn in a colour.
@@ -78,6 +81,15 @@ public:
                 out[x] = op(out[x], invert != 0 ? 255u - in[sx] : unsigned(in[sx]));
         }
     }
+
+    // Adds the text's coverage, laid out in the rectangle with the text flags; nothing
+    // when the font has no processor. Defined for NAlphaOp::Add.
+    template <class Op>
+    void AlignedTextOut(NRectT<int> r, NStringT<60> const& text, NFont& font, NSet<char> textFlags, Op op);
+    // Every glyph of the layout through the operation. Defined for NAlphaOp::Add with
+    // NRenderingDrawer.
+    template <class Op, class Drawer>
+    void TextOut(Drawer drawer, Op& op);
 
     // An anti-aliased disc through the operation: the outermost pixel of each row, and
     // every pixel of the top and bottom rows, by their distance from the rim, the rest

@@ -6,10 +6,13 @@
 #include "base/core/NColor.h"
 #include "base/core/NListT.h"
 #include "base/core/NPolygonT.h"
+#include "base/core/NSet.h"
+#include "base/strings/NString.h"
 #include "graphics/NBaseBitmap.h"
 
 class NAlphaMask;
 class NColorizationSettings;
+class NFont;
 class NStream;
 // ---- image files ----
 #include "system/resource_libraries/NResourceLibrary.h"
@@ -186,6 +189,13 @@ public:
     // Fills from the edges (sorted here).
     template <class Op>
     void FillPolygonProcessing(PolygonEdgeList& edges, Op op);
+
+    // ---- text ----
+    // The text laid out in the rectangle with the text flags, every glyph's mask drawn
+    // through the operation's shape step. Nothing when the font has no face. One instance
+    // per colour operation; glyph rendering may raise.
+    template <class Op>
+    void AlignedTextOut(NRectT<int> r, NStringT<60> const& text, NFont& font, NSet<char> textFlags, Op op);
 
     // ---- image files ----
     // Every reader replaces the contents and raises NException on bad data, leaving the

@@ -1,5 +1,7 @@
 #include "graphics/NDrawer.h"
 
+#include "base/core/NException.h"
+#include "base/strings/NStringFormatter.h"
 #include "graphics/NAlphaMask.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NFont.h"
@@ -174,6 +176,42 @@ void NDrawer::StretchBltArc(NRectT<int> r, NBitmap& source, NRectT<int> sourceRe
 {
     if (innerDrawer != nullptr)
         innerDrawer->StretchBltArc(Shift(r), source, sourceRect, angle0, angle1, alpha, op);
+}
+
+void NDrawer::AlignedTextOut(NFont& font, NRectT<int> r, NStringT<60> const& text, NSet<char> alignment, NColor color,
+                             NColorOp::Enum op)
+{
+    try
+    {
+        if (color.a == 0 || font.processor == nullptr)
+            return;
+        NRectT<int> const at = Shift(r);
+        unsigned const s = unsigned(textShadowAlpha) * (unsigned(color.a) + 1u);
+        // Small fonts get no shadow: one pixel would swamp their strokes.
+        if (font.processor->lineHeight >= 11 && (s >> 8) != 0)
+        {
+            NColor const shadow(uint8_t(255 - color.r), uint8_t(255 - color.g), uint8_t(255 - color.b),
+                                uint8_t(s >> 8));
+            AlignedTextOutCore(font, NRectT<int>(Add(at.left, 1), Add(at.top, 1), Add(at.right, 1), Add(at.bottom, 1)),
+                               text, alignment, shadow, op);
+        }
+        AlignedTextOutCore(font, at, text, alignment, color, op);
+    }
+    catch (NException&)
+    {
+    }
+    catch (...)
+    {
+        // Formatting may fail in turn (memory); the call returns regardless.
+        try
+        {
+            NFATALEXCEPTION(NStringT<60>(
+                NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(NStringT<60>("NDrawer::AlignedTextOut"))));
+        }
+        catch (...)
+        {
+        }
+    }
 }
 
 void NDrawer::AlignedTextOutCore(NFont& font, NRectT<int> r, NStringT<60> const& text, NSet<char> alignment,

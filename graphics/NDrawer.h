@@ -110,6 +110,11 @@ public:
     virtual void StretchBltArc(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, double angle0,
                                double angle1, uint8_t alpha, NColorOp::Enum op);
 
+    // The text laid out in r with the text flags, in this drawer's coordinates, through
+    // AlignedTextOutCore; with the drawer's text-shadow alpha, first one pixel right and
+    // down in the inverted colour. Never raises.
+    void AlignedTextOut(NFont& font, NRectT<int> r, NStringT<60> const& text, NSet<char> alignment, NColor color,
+                        NColorOp::Enum op);
     // In the coordinates of the drawer that finally draws: forwarded unchanged.
     virtual void AlignedTextOutCore(NFont& font, NRectT<int> r, NStringT<60> const& text, NSet<char> alignment,
                                     NColor color, NColorOp::Enum op);

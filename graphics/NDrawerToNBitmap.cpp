@@ -7,6 +7,7 @@
 #include "base/strings/NStringFormatter.h"
 #include "graphics/NAlphaMask.h"
 #include "graphics/NBitmap.h"
+#include "graphics/NFont.h"
 #include "graphics/NGraphColors.h"
 #include "graphics/NLineParams.h"
 
@@ -161,13 +162,13 @@ void NDrawerToNBitmap::StretchBltArc(NRectT<int> r, NBitmap& source, NRectT<int>
     });
 }
 
-void NDrawerToNBitmap::AlignedTextOutCore(NFont&, NRectT<int>, NStringT<60> const&, NSet<char>, NColor,
-                                          NColorOp::Enum op)
+void NDrawerToNBitmap::AlignedTextOutCore(NFont& font, NRectT<int> r, NStringT<60> const& text, NSet<char> alignment,
+                                          NColor color, NColorOp::Enum op)
 {
-    Guarded("NDrawerToNBitmap::AlignedTextOut", [&] {
-        if (target == nullptr || !IsDrawingOp(op))
+    Draw("NDrawerToNBitmap::AlignedTextOut", color, op, [&](NBitmap& into, auto functor) {
+        if (font.processor == nullptr || font.processor->face == nullptr)
             return;
-        // Text drawing comes with the fonts: nothing is drawn yet.
+        into.AlignedTextOut(r, text, font, alignment, functor);
     });
 }
 

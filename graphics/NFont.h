@@ -198,6 +198,9 @@ public:
     int GetTextLengthToFit(NStringT<60> const& text, int width, int* usedWidth);
     // The same without word breaking; defined with the text layout.
     int GetTextLengthToFitNWA(NStringT<60> const& text, int width, int* usedWidth);
+    // The text on one line, centred, turned a quarter to the left (left non-zero) or to
+    // the right: a mask of the text's height x width.
+    void GetVerticalTextAlphaMask(NStringT<60> text, NAlphaMask& out, char left);
 
     // The advance of one character in pixels, uppercase and spacing applied.
     int GetCharacterAdvance(NChar c);

@@ -329,7 +329,18 @@ NFontCharacter* NFontProcessor::GetCharacter(NChar c)
     {
         NFontCharacter& entry = characterTable[code];
         if (!entry.grabbed)
-            GrabCharacter(c, entry);
+        {
+            try
+            {
+                GrabCharacter(c, entry);
+            }
+            catch (...)
+            {
+                // A render that ran out of memory is tried again on the next use.
+                entry.grabbed = false;
+                throw;
+            }
+        }
         return &entry;
     }
     NFontCharacterCode const key{code};

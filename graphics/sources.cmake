@@ -27,3 +27,9 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSystemFonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFontTextSize.cpp
 )
+# text layout and drawing
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NRenderingDrawer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAlphaMaskText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBitmapText.cpp
+)

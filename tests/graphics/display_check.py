@@ -9,7 +9,10 @@ free display number itself; no other display is touched). import reads the root 
 back into FOLDER/captured.png until two reads in a row agree and differ from the empty
 screen. The capture must equal the shown picture and the reference's own gallery over black,
 byte for byte. Exit 0 when they do, 1 when not, 77 when a tool is missing.
+
+require_tools and show_and_capture serve the other display checks (text_display_check.py).
 """
+import importlib.util
 import os
 import select
 import shutil
@@ -91,31 +94,32 @@ def stop(process):
         process.wait()
 
 
-def main():
-    source, width, height, folder = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+class DisplayFault(Exception):
+    """The server or the viewer did not show a picture."""
+
+
+def require_tools():
+    """Exits with SKIP, saying why, when a tool the check needs is missing."""
     for tool in ("Xvfb", "display", "import"):
         if shutil.which(tool) is None:
             skip(f"'{tool}' is not installed (xvfb and imagemagick; see scripts/install-deps.sh)")
-    try:
-        from PIL import Image
-    except ImportError:
+    if importlib.util.find_spec("PIL") is None:
         skip("Python's PIL is not installed (python3-pil)")
-    import graphs_oracle
 
-    with open(source, "rb") as f:
-        drawn = np.frombuffer(f.read(), dtype=np.uint8).reshape(height, width, 4)
-    shown = graphs_oracle.over_black(drawn)
-    reference = graphs_oracle.over_black(graphs_oracle.draw(graphs_oracle.gallery()))
+
+def show_and_capture(shown, folder):
+    """Shows an RGB picture on the root window of a private Xvfb; what the server then shows."""
+    from PIL import Image
+
+    height, width = shown.shape[:2]
     shown_path = os.path.join(folder, "shown.png")
     captured_path = os.path.join(folder, "captured.png")
     Image.fromarray(shown, "RGB").save(shown_path)
-
     server = viewer = None
     try:
         server, name = start_server(width + 64, height + 48)
         if name is None:
-            print("Xvfb did not report a display number")
-            return 1
+            raise DisplayFault("Xvfb did not report a display number")
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")}
         env["DISPLAY"] = name
         empty = capture(env, width, height, captured_path)
@@ -129,15 +133,29 @@ def main():
             same = previous is not None and np.array_equal(got, previous) and not np.array_equal(got, empty)
             alike = alike + 1 if same else 1
             if alike >= (2 if viewer.poll() is not None else 4):
-                break
+                return got
             previous = got
             time.sleep(0.05)
-        else:
-            print("the root window did not settle on a picture within", DEADLINE, "s")
-            return 1
+        raise DisplayFault(f"the root window did not settle on a picture within {DEADLINE} s")
     finally:
         stop(viewer)
         stop(server)
+
+
+def main():
+    source, width, height, folder = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+    require_tools()
+    import graphs_oracle
+
+    with open(source, "rb") as f:
+        drawn = np.frombuffer(f.read(), dtype=np.uint8).reshape(height, width, 4)
+    shown = graphs_oracle.over_black(drawn)
+    reference = graphs_oracle.over_black(graphs_oracle.draw(graphs_oracle.gallery()))
+    try:
+        got = show_and_capture(shown, folder)
+    except DisplayFault as fault:
+        print(fault)
+        return 1
     faults = [d for d in (first_difference(got, shown, "capture against the drawer's picture"),
                           first_difference(got, reference, "capture against the reference")) if d]
     for fault in faults:

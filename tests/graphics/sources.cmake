@@ -42,3 +42,12 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NFileIconsTest.cpp)
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFontTest.cpp
 )
+# text layout and drawing
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTextLayoutTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTextDrawingTest.cpp
+)
+# laid-out text against its reference pictures, also on a real X server
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTextPictureTest.cpp
+)
