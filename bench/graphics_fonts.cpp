@@ -14,12 +14,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "base/streams/NMemoryStream.h"
+#include "bench/support/NBenchFonts.h"
 #include "graphics/NFont.h"
 
 namespace
 {
-char const* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using namespace fontbench;
 
 struct Sandbox
 {
@@ -42,38 +42,6 @@ struct Sandbox
     std::string root;
 };
 Sandbox sandbox;
-
-std::vector<unsigned char> const& FontBytes()
-{
-    static std::vector<unsigned char> const bytes = [] {
-        std::ifstream in(kFontPath, std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
-    return bytes;
-}
-
-// A 2000-character paragraph of Latin text with a few accented letters.
-NStringT<60> Paragraph()
-{
-    std::string text;
-    char const* const words[] = {"Lorem", "ipsum", "dolor", "sit",     "amet,",  "consectetur", "adipiscing",
-                                 "elit;", "sed",   "do",    "eiusmod", "tempor", "Wörld",       "Éclair"};
-    for (int i = 0; text.size() < 2000; ++i)
-        text += std::string(words[i % 14]) + " ";
-    text.resize(2000);
-    NStringT<60> s;
-    for (unsigned char c : text)
-        s.AppendCharacters(NChar(c), 1);
-    return s;
-}
-
-void LoadPrivate(NFont& font, double size)
-{
-    NMemoryStream stream;
-    stream.Write(FontBytes().data(), (long long)FontBytes().size());
-    stream.Seek(0, NStream::FromBeginning);
-    font.LoadFile(stream, 0, 0, size, 0);
-}
 
 void BM_GetTextWidthWarm(benchmark::State& state)
 {

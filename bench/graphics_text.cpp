@@ -13,7 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "base/streams/NMemoryStream.h"
+#include "bench/support/NBenchFonts.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NColorOp.h"
 #include "graphics/NDrawerToNBitmap.h"
@@ -22,7 +22,8 @@
 
 namespace
 {
-char const* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using namespace fontbench;
+
 NRectT<int> const kRect(10, 10, 629, 469);
 
 // The library stays open for the whole program: the globals may be gone at exit.
@@ -31,56 +32,6 @@ struct Library
     Library() { NFont::Init(); }
 };
 Library library;
-
-std::vector<unsigned char> const& FontBytes()
-{
-    static std::vector<unsigned char> const bytes = [] {
-        std::ifstream in(kFontPath, std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
-    return bytes;
-}
-
-// A 2000-character paragraph of Latin text with a few accented letters.
-std::string ParagraphBytes()
-{
-    std::string text;
-    char const* const words[] = {"Lorem",
-                                 "ipsum",
-                                 "dolor",
-                                 "sit",
-                                 "amet,",
-                                 "consectetur",
-                                 "adipiscing",
-                                 "elit;",
-                                 "sed",
-                                 "do",
-                                 "eiusmod",
-                                 "tempor",
-                                 "W\xf6rld",
-                                 "\xc9"
-                                 "clair"};
-    for (int i = 0; text.size() < 2000; ++i)
-        text += std::string(words[i % 14]) + " ";
-    text.resize(2000);
-    return text;
-}
-
-NStringT<60> Paragraph()
-{
-    NStringT<60> s;
-    for (unsigned char c : ParagraphBytes())
-        s.AppendCharacters(NChar(c), 1);
-    return s;
-}
-
-void LoadPrivate(NFont& font, double size)
-{
-    NMemoryStream stream;
-    stream.Write(FontBytes().data(), (long long)FontBytes().size());
-    stream.Seek(0, NStream::FromBeginning);
-    font.LoadFile(stream, 0, 0, size, 0);
-}
 
 // Glyphs handed out by the layout in the rectangle.
 int CountGlyphs(NFont& font, NStringT<60> const& text)
@@ -153,10 +104,20 @@ void BM_TextDrawCold(benchmark::State& state)
 }
 BENCHMARK(BM_TextDrawCold)->Arg(0)->Arg(1);
 
-// FreeType alone: open the face, then load and render every character of the paragraph.
+// FreeType alone: open the face, then load and render the paragraph's characters.
+// range(0): 0 every character of the paragraph; 1 each distinct character once, the
+// work a fresh glyph cache does.
 void BM_TextFreeTypeLoadChar(benchmark::State& state)
 {
-    std::string const text = ParagraphBytes();
+    std::string text = ParagraphBytes();
+    if (state.range(0) == 1)
+    {
+        std::string distinct;
+        for (unsigned char c : text)
+            if (distinct.find(char(c)) == std::string::npos)
+                distinct += char(c);
+        text = distinct;
+    }
     for (auto _ : state)
     {
         FT_Face face = nullptr;
@@ -170,8 +131,9 @@ void BM_TextFreeTypeLoadChar(benchmark::State& state)
         FT_Done_Face(face);
     }
     state.SetItemsProcessed(state.iterations() * (long long)text.size());
+    state.counters["characters"] = double(text.size());
 }
-BENCHMARK(BM_TextFreeTypeLoadChar);
+BENCHMARK(BM_TextFreeTypeLoadChar)->Arg(0)->Arg(1);
 
 void BM_TextMinimalWidth(benchmark::State& state)
 {

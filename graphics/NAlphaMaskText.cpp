@@ -9,13 +9,8 @@ void NAlphaMask::TextOut(Drawer drawer, Op& op)
     NRenderingNextParams item;
     while (drawer.GetNext(item))
     {
-        if (item.mask == nullptr)
-            continue;
-        NAlphaMask const& glyph = *item.mask;
-        NRectT<int> const at(item.glyphX, item.glyphY,
-                             NRenderingSaturate((long long)item.glyphX + glyph.GetWidth() - 1),
-                             NRenderingSaturate((long long)item.glyphY + glyph.GetHeight() - 1));
-        AlphaMask(at, glyph, NVector2DT<int>(0, 0), op, 0);
+        if (item.mask != nullptr)
+            AlphaMask(item.GlyphRect(), *item.mask, NVector2DT<int>(0, 0), op, 0);
     }
 }
 

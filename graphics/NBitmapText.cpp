@@ -15,13 +15,8 @@ void NBitmap::AlignedTextOut(NRectT<int> r, NStringT<60> const& text, NFont& fon
     NRenderingNextParams item;
     while (layout.GetNext(item))
     {
-        if (item.mask == nullptr)
-            continue;
-        NAlphaMask const& glyph = *item.mask;
-        NRectT<int> const at(item.glyphX, item.glyphY,
-                             NRenderingSaturate((long long)item.glyphX + glyph.GetWidth() - 1),
-                             NRenderingSaturate((long long)item.glyphY + glyph.GetHeight() - 1));
-        AlphaMask(at, glyph, NVector2DT<int>(0, 0), op, 0);
+        if (item.mask != nullptr)
+            AlphaMask(item.GlyphRect(), *item.mask, NVector2DT<int>(0, 0), op, 0);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "graphics/NRenderingDrawer.h"
 
+#include "graphics/NAlphaMask.h"
 #include "graphics/NFont.h"
 
 namespace
@@ -65,6 +66,12 @@ NFontCharacter* NRenderingLineDrawer::Glyph(NFont& font, NChar c)
     if (entry != &processor.characterTable[c.value])
         entry = processor.GetCharacter(c);
     return entry;
+}
+
+NRectT<int> NRenderingNextParams::GlyphRect() const noexcept
+{
+    return NRectT<int>(glyphX, glyphY, NRenderingSaturate((long long)glyphX + mask->GetWidth() - 1),
+                       NRenderingSaturate((long long)glyphY + mask->GetHeight() - 1));
 }
 
 bool NRenderingSource::IsCharacter()

@@ -88,6 +88,9 @@ struct NRenderingNextParams
     NAlphaMask* mask = nullptr;
     // The item's box from the pen position: as wide as its advance, as high as the line.
     NRectT<int> cell;
+
+    // Where the glyph's mask lands (inclusive); only for an item with a mask.
+    NRectT<int> GlyphRect() const noexcept;
 };
 
 // The state of one line.

@@ -123,20 +123,6 @@ TEST_F(TextDrawingTest, ShadowNeedsItsAlphaAndALineHeightOfEleven)
     smallFont.Clear();
 }
 
-bool SameBitmaps(NBitmap const& a, NBitmap const& b)
-{
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
-        return false;
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = 0; x < a.GetWidth(); ++x)
-        {
-            NColor const p = a.Pixel(x, y), q = b.Pixel(x, y);
-            if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a)
-                return false;
-        }
-    return true;
-}
-
 TEST_F(TextDrawingTest, TheSoftwareDrawerDrawsFreeTypeGlyphsAtThePenPositions)
 {
     NColor const background(10, 20, 30, 255);
