@@ -389,3 +389,29 @@ TEST(NContent, ARectangleOutsideTheClipPaintsNothing)
     EXPECT_TRUE(Painted(canvas.bitmap) == NRectT<int>(0, 0, -1, -1));
     EXPECT_TRUE(canvas.drawer.GetClipRect() == clip);
 }
+
+// Opacities scale the alpha: a weight of two bytes is (a x (b + 1)) >> 8 and a blend over
+// black of t with weight q gives (q x t) >> 8.
+TEST(NContent, OpacityAndPaintAlphaScaleTheImage)
+{
+    TestStyle style;
+    NBitmap block(NVector2DT<int>(4, 4));
+    block.Fill(NColor(0, 255, 0, 255));
+    block.SetFlag(NBaseBitmap::ScaleToDisplay, false);
+    struct Case
+    {
+        int imageOpacity;
+        int alpha;
+    } const cases[] = {{255, 255}, {128, 255}, {255, 64}, {128, 128}};
+    for (Case const& c : cases)
+    {
+        NContent content(block, NSet<unsigned char>());
+        content.Modify().imageOpacity = uint8_t(c.imageOpacity);
+        Canvas canvas(style, 4, 4);
+        NContentPainter::Paint(content, canvas.drawer, NRectT<int>(0, 0, 3, 3), nullptr, uint8_t(c.alpha));
+        int const q1 = (c.imageOpacity * (c.alpha + 1)) >> 8;
+        int const q = (q1 * (255 + 1)) >> 8; // the shape colour's alpha is 255
+        int const expected = q == 255 ? 255 : (q * 255) >> 8;
+        EXPECT_EQ(int(canvas.bitmap.Pixel(1, 1).g), expected) << c.imageOpacity << " " << c.alpha;
+    }
+}
