@@ -15,12 +15,6 @@ namespace
 {
 std::atomic<NContentPainter::STMLFactory> Factory{nullptr};
 
-// The values' handle reads layout keys through this reader once the GUI is linked.
-bool const ReaderRegistered = [] {
-    NContent::SetDefinitionReader(&NContentPainter::LoadDefinition);
-    return true;
-}();
-
 uint8_t Weight(int a, int b) noexcept
 {
     return uint8_t((a * (b + 1)) >> 8);
@@ -431,6 +425,11 @@ void NContentPainter::LoadDefinition(NContentData& data, NXmlItem& item)
     }
     if (item.HasAttribute("spacebetweentextandbitmap"))
         data.spacing = item.GetAttribute().GetInt32();
+}
+
+void NRegisterContentPainter()
+{
+    NContent::SetDefinitionReader(&NContentPainter::LoadDefinition);
 }
 
 void NContentPainter::SetSTMLFactory(STMLFactory factory) noexcept

@@ -74,3 +74,7 @@ public:
     // Keeps the image alive with the content's data.
     static void SetOwnedImage(NContentData& data, std::shared_ptr<NBaseBitmap> image);
 };
+
+// The start function calls it (tests too): the values' handle then reads layout keys
+// through NContentPainter::LoadDefinition. Idempotent.
+void NRegisterContentPainter();

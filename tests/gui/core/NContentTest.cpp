@@ -134,6 +134,7 @@ std::string Str(NStringT<60> const& s)
 
 NContent Loaded(std::vector<std::pair<char const*, char const*> > const& keys)
 {
+    NRegisterContentPainter();
     NXmlItem item;
     for (auto const& k : keys)
         item.SetAttribute(NStringAndHashT<24>(NStringT<60>(k.first)), NVariant(NStringT<60>(k.second)));
@@ -414,4 +415,25 @@ TEST(NContent, OpacityAndPaintAlphaScaleTheImage)
         int const expected = q == 255 ? 255 : (q * 255) >> 8;
         EXPECT_EQ(int(canvas.bitmap.Pixel(1, 1).g), expected) << c.imageOpacity << " " << c.alpha;
     }
+}
+
+// Text above an icon: the icon against the bottom edge, the text box YSpaceInNContent
+// above it, the same spacing GetHeight counts once.
+TEST(NContent, TextAboveAnIconLeavesTheSpacingOnce)
+{
+    TestStyle style;
+    int const W = 40, H = 40, textHeight = H - 8 - 3;
+    Canvas textOnly(style, W, textHeight);
+    NContentPainter::Paint(NContent("OK", NSet<char>(8)), textOnly.drawer, NRectT<int>(0, 0, W - 1, textHeight - 1),
+                           nullptr, 255);
+    Canvas above(style, W, H);
+    NContentPainter::Paint(NContent("OK", NStdIcon::kUp, NSide::kTop), above.drawer, NRectT<int>(0, 0, W - 1, H - 1),
+                           nullptr, 255);
+    bool same = true;
+    for (int y = 0; y < textHeight; ++y)
+        for (int x = 0; x < W; ++x)
+            same = same && above.bitmap.Pixel(x, y).r == textOnly.bitmap.Pixel(x, y).r;
+    EXPECT_TRUE(same) << "the text box ends 3 + ih above the bottom";
+    for (int y = textHeight; y < H; ++y)
+        EXPECT_EQ(above.bitmap.Pixel(W / 2, y).b, y < textHeight + 3 ? 0 : kShapeColor.b) << "row " << y;
 }
