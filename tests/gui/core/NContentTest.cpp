@@ -437,3 +437,26 @@ TEST(NContent, TextAboveAnIconLeavesTheSpacingOnce)
     for (int y = textHeight; y < H; ++y)
         EXPECT_EQ(above.bitmap.Pixel(W / 2, y).b, y < textHeight + 3 ? 0 : kShapeColor.b) << "row " << y;
 }
+
+// Wrapped text against FreeType's advances: the greedy wrap's line count at a width, and
+// the longest word as the least width, each plus the borders.
+TEST(NContent, WrappedTextMeasuresAsTheReferenceWrap)
+{
+    TestStyle style;
+    style.xBorder = 2;
+    style.yBorder = 1;
+    NDrawerUsingStyle<NDrawer> drawer(nullptr, &style);
+    texttest::OracleFace const face = texttest::ReadOracle(kRoboto, kSize, texttest::kCharacters);
+    std::string const text = "alpha beta gamma delta epsilon";
+    NContent const content(text.c_str(), NSet<char>(8));
+    for (int width : {60, 90, 140, 400})
+    {
+        size_t const lines = texttest::GreedyWrap(face, text, width).size();
+        EXPECT_EQ(NContentPainter::GetHeight(content, drawer, width + 4, nullptr), int(lines) * face.lineHeight + 2)
+            << "width " << width;
+    }
+    int longest = 0;
+    for (char const* word : {"alpha", "beta", "gamma", "delta", "epsilon"})
+        longest = std::max(longest, face.Width(word));
+    EXPECT_EQ(NContentPainter::GetMinimalWidth(content, drawer), longest + 4);
+}
