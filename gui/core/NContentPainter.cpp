@@ -38,9 +38,7 @@ struct Measure
             ih = size.y;
             withImage = true;
         }
-        int const metric = drawer.GetMetrics(horizontal ? NStyleMetrics::kXSpaceInNContent
-                                                        : NStyleMetrics::kYSpaceInNContent);
-        s = std::max(data.spacing, metric);
+        s = NContentPainter::EffectiveSpacing(data, drawer, horizontal);
     }
 
     NContentData const& data;
@@ -88,6 +86,16 @@ int NContentPainter::GetBorderSizeX(NContentData const& data, NDrawer& drawer)
 int NContentPainter::GetBorderSizeY(NContentData const& data, NDrawer& drawer)
 {
     return data.Has(NContentData::borderYSet) ? data.borderY : drawer.GetMetrics(NStyleMetrics::kYBorderInNContent);
+}
+
+int NContentPainter::EffectiveSpacing(NContentData const& data, NDrawer& drawer, bool horizontal)
+{
+    int const metric =
+        drawer.GetMetrics(horizontal ? NStyleMetrics::kXSpaceInNContent : NStyleMetrics::kYSpaceInNContent);
+    // The spacing comes from layout files: held to a size that keeps every sum of
+    // lengths below inside an int.
+    constexpr int kLimit = 1 << 24;
+    return std::clamp(std::max(data.spacing, metric), -kLimit, kLimit);
 }
 
 NVector2DT<int> NContentPainter::DisplaySize(NBaseBitmap const& image, NDrawer& drawer)
@@ -194,8 +202,7 @@ void NContentPainter::Paint(NContent const& content, NDrawer& drawer, NRectT<int
     NVector2DT<int> const display = DisplaySize(*image, drawer);
     int const iw = display.x, ih = display.y;
     bool const horizontal = d->side == NSide::kLeft || d->side == NSide::kRight;
-    int const s = std::max(d->spacing, drawer.GetMetrics(horizontal ? NStyleMetrics::kXSpaceInNContent
-                                                                     : NStyleMetrics::kYSpaceInNContent));
+    int const s = EffectiveSpacing(*d, drawer, horizontal);
     NRectT<int> textBox = r, imageBox = r;
     switch (d->side)
     {

@@ -48,6 +48,8 @@ public:
     static NBaseBitmap* GetBitmap(NContent const& content, NDrawer& drawer);
     static int GetBorderSizeX(NContentData const& data, NDrawer& drawer);
     static int GetBorderSizeY(NContentData const& data, NDrawer& drawer);
+    // The gap between text and image: the spacing or the style's, whichever is larger.
+    static int EffectiveSpacing(NContentData const& data, NDrawer& drawer, bool horizontal);
     // Alignment null: the content's own.
     static void Paint(NContent const& content, NDrawer& drawer, NRectT<int> const& r, NSet<char> const* alignment,
                       unsigned char alpha);

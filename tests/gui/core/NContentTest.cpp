@@ -460,3 +460,19 @@ TEST(NContent, WrappedTextMeasuresAsTheReferenceWrap)
         longest = std::max(longest, face.Width(word));
     EXPECT_EQ(NContentPainter::GetMinimalWidth(content, drawer), longest + 4);
 }
+
+// A spacing from a layout file is untrusted: the largest one still measures and paints
+// as a very wide gap, never as a wrapped-around negative size.
+TEST(NContent, AHugeSpacingStaysAWideGap)
+{
+    TestStyle style;
+    NContent const content = Loaded({{"text", "OK"}, {"icon", "up"}, {"spacebetweentextandbitmap", "2147483647"}});
+    NDrawerUsingStyle<NDrawer> drawer(nullptr, &style);
+    int w = 0, h = 0;
+    NContentPainter::GetSize(content, drawer, w, h);
+    EXPECT_GT(w, 1 << 24);
+    EXPECT_GT(NContentPainter::GetMinimalWidth(content, drawer), 1 << 24);
+    Canvas canvas(style, 40, 20);
+    NContentPainter::Paint(content, canvas.drawer, NRectT<int>(0, 0, 39, 19), nullptr, 255);
+    EXPECT_EQ(canvas.bitmap.Pixel(5, 10).b, kShapeColor.b) << "the icon still stands at the left edge";
+}
