@@ -1,6 +1,7 @@
 # value types
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NValueSignalGeneratorShape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NContent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueNumber.cpp

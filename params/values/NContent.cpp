@@ -1,0 +1,244 @@
+#include "params/values/NContent.h"
+
+#include "base/strings/NStringFormatter.h"
+
+namespace
+{
+std::atomic<NContent::DefinitionReader> Reader{nullptr};
+}
+
+NContentData::NContentData(NContentData const& o)
+    : flags(o.flags), text(o.text), textFlags(o.textFlags), opacity(o.opacity), textColor(o.textColor),
+      color(o.color), font(o.font), imagePlacement(o.imagePlacement), imageOpacity(o.imageOpacity),
+      imageColor(o.imageColor), imageKind(o.imageKind), image(o.image), imageIndex(o.imageIndex), side(o.side),
+      spacing(o.spacing), borderX(o.borderX), borderY(o.borderY), alignment(o.alignment),
+      payload(o.payload != nullptr ? o.payload->Clone() : nullptr)
+{
+}
+
+NContentData::~NContentData()
+{
+    delete payload;
+}
+
+void NContentData::SetDefaults()
+{
+    flags = NSet<uint16_t>();
+    text = NStringT<60>();
+    textFlags = NSet<char>(char(8));
+    opacity = 255;
+    textColor = NStdColor::kText;
+    font = NStdFont::Enum(-1);
+    imagePlacement = NSet<unsigned char>();
+    imageOpacity = 255;
+    imageColor = NStdColor::kShape;
+    imageKind = kBitmap;
+    image = nullptr;
+    imageIndex = 0;
+    side = NSide::kRight;
+    spacing = 0;
+    borderX = borderY = 0;
+    SetPayload(nullptr);
+}
+
+void NContentData::Set(NStringT<60> const& value)
+{
+    text = value;
+    SetFlag(hasText);
+}
+
+void NContentData::Set(NBitmap& bitmap)
+{
+    imageKind = kBitmap;
+    image = &bitmap;
+    SetFlag(hasImage);
+}
+
+void NContentData::Set(NAlphaMask& mask, NStdColor::Enum c)
+{
+    imageKind = kAlphaMask;
+    image = &mask;
+    imageColor = c;
+    SetFlag(hasImage);
+}
+
+void NContentData::Set(NStdIcon::Enum icon)
+{
+    imageKind = kStdIcon;
+    image = nullptr;
+    imageIndex = int32_t(icon);
+    SetFlag(hasImage);
+}
+
+void NContentData::Set(NStdBitmap::Enum bitmap)
+{
+    imageKind = kStdBitmap;
+    image = nullptr;
+    imageIndex = int32_t(bitmap);
+    SetFlag(hasImage);
+}
+
+void NContentData::SetBorderSize(int x, int y)
+{
+    borderX = int16_t(x);
+    borderY = int16_t(y);
+    SetFlag(borderXSet);
+    SetFlag(borderYSet);
+}
+
+void NContentData::SetPayload(NContentPayload* p)
+{
+    if (p == payload)
+        return;
+    delete payload;
+    payload = p;
+}
+
+NContentData& NContent::Fresh(NContent& c)
+{
+    c.block = new Block();
+    return c.block->data;
+}
+
+NContent::NContent(NStringT<60> const& contentText, NSet<char> textFlags)
+{
+    NContentData& d = Fresh(*this);
+    d.Set(contentText);
+    d.textFlags = textFlags;
+}
+
+NContent::NContent(NStringFormatter const& formatter, NSet<char> textFlags)
+    : NContent(formatter.GetString(), textFlags)
+{
+}
+
+NContent::NContent(char const* contentText, NSet<char> textFlags)
+    : NContent(NStringT<60>(contentText != nullptr ? contentText : ""), textFlags)
+{
+}
+
+NContent::NContent(NBitmap& bitmap, NSet<unsigned char> placement)
+{
+    NContentData& d = Fresh(*this);
+    d.Set(bitmap);
+    d.imagePlacement = placement;
+}
+
+NContent::NContent(NAlphaMask& mask, NStdColor::Enum color, NSet<unsigned char> placement)
+{
+    NContentData& d = Fresh(*this);
+    d.Set(mask, color);
+    d.imagePlacement = placement;
+}
+
+NContent::NContent(NStdIcon::Enum icon, NSet<unsigned char> placement)
+{
+    NContentData& d = Fresh(*this);
+    d.Set(icon);
+    d.imagePlacement = placement;
+}
+
+NContent::NContent(NStringT<60> const& contentText, NStdIcon::Enum icon, NSide::Enum side)
+{
+    NContentData& d = Fresh(*this);
+    d.Set(contentText);
+    d.Set(icon);
+    d.side = side;
+}
+
+NContent::NContent(char const* contentText, NStdIcon::Enum icon, NSide::Enum side)
+    : NContent(NStringT<60>(contentText != nullptr ? contentText : ""), icon, side)
+{
+}
+
+NContent::NContent(char const* contentText, NAlphaMask& mask, NStdColor::Enum color, NSide::Enum side)
+{
+    NContentData& d = Fresh(*this);
+    d.Set(NStringT<60>(contentText != nullptr ? contentText : ""));
+    d.Set(mask, color);
+    d.side = side;
+}
+
+NContent::NContent(NContent const& other) noexcept : block(other.block)
+{
+    if (block != nullptr)
+        block->count.fetch_add(1, std::memory_order_relaxed);
+}
+
+NContent& NContent::operator=(NContent const& other) noexcept
+{
+    if (other.block != nullptr)
+        other.block->count.fetch_add(1, std::memory_order_relaxed);
+    Release();
+    block = other.block;
+    return *this;
+}
+
+NContent& NContent::operator=(NContent&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        block = other.block;
+        other.block = nullptr;
+    }
+    return *this;
+}
+
+void NContent::Release() noexcept
+{
+    // acq_rel: the last holder must see every other holder's reads finished.
+    if (block != nullptr && block->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete block;
+    block = nullptr;
+}
+
+NContentData& NContent::Modify()
+{
+    if (block == nullptr)
+        return Fresh(*this);
+    if (block->count.load(std::memory_order_acquire) != 1)
+    {
+        Block* const own = new Block(block->data);
+        Release();
+        block = own;
+    }
+    return block->data;
+}
+
+NStringT<60> NContent::GetText() const
+{
+    return block != nullptr ? block->data.text : NStringT<60>();
+}
+
+NSet<char> NContent::GetFlags() const
+{
+    return block != nullptr ? block->data.textFlags : NSet<char>();
+}
+
+void NContent::SetTextValue(NStringT<60> const& value)
+{
+    Modify().Set(value);
+}
+
+void NContent::LoadDefinition(NXmlItem& item)
+{
+    NContentData& d = Modify();
+    if (DefinitionReader const r = Reader.load(std::memory_order_acquire))
+        r(d, item);
+}
+
+void NContent::ProcessText(NStringT<60>& text)
+{
+    text.ReplaceAllT(NStringT<60>(" # "), NStringT<60>(" "), 1);
+}
+
+void NContent::SetDefinitionReader(DefinitionReader reader) noexcept
+{
+    Reader.store(reader, std::memory_order_release);
+}
+
+int NContent::GetShareCount() const noexcept
+{
+    return block != nullptr ? int(block->count.load(std::memory_order_acquire)) : 0;
+}

@@ -1,0 +1,4 @@
+# content
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NContentTest.cpp
+)
