@@ -16,7 +16,14 @@ namespace
 std::string Parsed(char const* text)
 {
     NSTML document;
-    document.Load(NStringT<60>(text));
+    try
+    {
+        document.Load(NStringT<60>(text));
+    }
+    catch (NException const& e)
+    {
+        return "error: " + Narrow(e.message);
+    }
     return stmltest::Dump(document);
 }
 
@@ -94,6 +101,10 @@ ParseCase const kParseCases[] = {
     {"td outside any row", "<td>a", "<stml><p><w>a</w></p></stml>"},
     {"elements with no container are dropped", "<tr><img><hline><rectangle><indicator><p>x<td>y",
      "<stml><tr><td><p><w>y</w></p></td></tr></stml>"},
+    {"last of a repeated attribute wins, unknown names fall back",
+     "<hline size=1 size=3 color=purple align=nowhere valign=\"\"><img icon=nosuch><img bitmap=\"\"><img icon=ok number=5>",
+     "<stml><hline align=\"1\" size=\"3\"/><p><w> <img kind=\"1\" value=\"0\"/></w>"
+     "<w> <img kind=\"2\" value=\"0\"/></w><w> <img kind=\"0\" value=\"5\"/></w><w/></p></stml>"},
     {"entities", "a &amp; b &lt;c&gt;", "<stml><p><w>a &amp; b &lt;c&gt;</w></p></stml>"},
 };
 
