@@ -184,7 +184,7 @@ void NSTML::ProcessTableRow(NAttributeList& attributes, char closing)
         return;
     }
     // Between a row's start and its first cell there is nowhere to put a row.
-    if (container == nullptr)
+    if (container == nullptr || rowStack.GetCount() >= kMaxRowDepth)
         return;
     NSTMLTableRow* const row = new NSTMLTableRow;
     container->items.Add(row);
@@ -238,7 +238,7 @@ void NSTML::ProcessBullet(NAttributeList& attributes, char closing)
             EndRow();
         return;
     }
-    if (container == nullptr)
+    if (container == nullptr || rowStack.GetCount() >= kMaxRowDepth)
         return;
     int size = 2;
     for (NAttribute* a = attributes.first; a != nullptr; a = a->next)

@@ -238,6 +238,9 @@ public:
     // Tags replayed in one Load at most; sets that name each other several
     // times grow exponentially even within the depth limit.
     static constexpr int kMaxReplayedTags = 65536;
+    // Rows open inside each other at most; deeper tr and li start tags are
+    // ignored, so copying, layout and destruction stay within the stack.
+    static constexpr int kMaxRowDepth = 64;
     static constexpr int kImageSlots = 64;
 
     struct TagSet

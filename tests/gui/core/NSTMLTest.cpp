@@ -170,6 +170,32 @@ TEST(NSTMLMendedFaults, BranchingReplaysStopAtTheTagBudget)
     EXPECT_GT(document.items.GetCount(), 1000);
 }
 
+// Deeply nested rows overflowed the stack when the document was destroyed.
+TEST(NSTMLMendedFaults, RowsNestAtMostSixtyFourDeep)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += i % 2 == 0 ? "<tr><td>" : "<li>";
+    text += "deep";
+    NSTML document;
+    document.Load(NStringT<60>(text.c_str()));
+    EXPECT_EQ(document.rowStack.GetCount(), NSTML::kMaxRowDepth);
+    NSTMLItem const* item = &document;
+    int depth = 0;
+    while (auto const* c = dynamic_cast<NSTMLContainer const*>(item))
+    {
+        if (c->items.GetCount() == 0)
+            break;
+        item = c->items[c->items.GetCount() - 1];
+        if (dynamic_cast<NSTMLTableRow const*>(item) != nullptr)
+            ++depth;
+    }
+    EXPECT_EQ(depth, NSTML::kMaxRowDepth);
+    auto const* paragraph = dynamic_cast<NSTMLParagraph const*>(item);
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(Narrow(paragraph->words[0]->text), "deep");
+}
+
 TEST(NSTMLDocument, LoadAppendsAndKeepsOpenRows)
 {
     NSTML document;
