@@ -11,16 +11,15 @@ namespace
 {
 std::string HelpText()
 {
-    std::string text =
-        "<tagset name=name><b><cblue></tagset><tagset name=shortcut><p><cgreen></tagset>"
-        "<tagset name=control><i></tagset><tagset name=value><b></tagset>"
-        "<header1>Gain</header1><center><name>Output gain</name></center>"
-        "<p>Sets the level of the processed signal before it leaves the plug-in. "
-        "Drag the <control>knob</control> or type a <value>value</value> in decibels.</p>"
-        "<shortcut>Ctrl+click resets the value.</shortcut>";
+    std::string text = "<tagset name=name><b><cblue></tagset><tagset name=shortcut><p><cgreen></tagset>"
+                       "<tagset name=control><i></tagset><tagset name=value><b></tagset>"
+                       "<header1>Gain</header1><center><name>Output gain</name></center>"
+                       "<p>Sets the level of the processed signal before it leaves the plug-in. "
+                       "Drag the <control>knob</control> or type a <value>value</value> in decibels.</p>"
+                       "<shortcut>Ctrl+click resets the value.</shortcut>";
     for (int i = 0; i < 6; ++i)
-        text += "<li size=1>Bullet item with <b>bold</b> and <i>italic</i> words number " + std::to_string(i) +
-                ".</li>";
+        text +=
+            "<li size=1>Bullet item with <b>bold</b> and <i>italic</i> words number " + std::to_string(i) + ".</li>";
     text += "<tr padding=0 cellspaces=2 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
             "padding=3><center><img icon=help></center></td><td valign=center autosize=1><left><b>Help</b><p>"
             "<alpha value=128>Displays information about the control.</td></tr>"

@@ -8,18 +8,43 @@ namespace
 {
 enum Tag : int
 {
-    kB, kI, kS, kL1, kL2, kL3, kL4, kNormal,
-    kCd, kCred, kCgreen, kCblue, kCi, kC, kAlpha,
-    kLeft, kCenter, kRight, kJustify, kP, kHeader1, kHeader2,
-    kTr, kTd, kImg, kHline, kRectangle, kIndicator, kLi, kSpacer,
+    kB,
+    kI,
+    kS,
+    kL1,
+    kL2,
+    kL3,
+    kL4,
+    kNormal,
+    kCd,
+    kCred,
+    kCgreen,
+    kCblue,
+    kCi,
+    kC,
+    kAlpha,
+    kLeft,
+    kCenter,
+    kRight,
+    kJustify,
+    kP,
+    kHeader1,
+    kHeader2,
+    kTr,
+    kTd,
+    kImg,
+    kHline,
+    kRectangle,
+    kIndicator,
+    kLi,
+    kSpacer,
     kTagCount
 };
 
 char const* const TagNames[kTagCount] = {
-    "b", "i", "s", "l1", "l2", "l3", "l4", "normal",
-    "cd", "cred", "cgreen", "cblue", "ci", "c", "alpha",
-    "left", "center", "right", "justify", "p", "header1", "header2",
-    "tr", "td", "img", "hline", "rectangle", "indicator", "li", "spacer",
+    "b",       "i",       "s",  "l1", "l2",    "l3",    "l4",        "normal",    "cd",      "cred",
+    "cgreen",  "cblue",   "ci", "c",  "alpha", "left",  "center",    "right",     "justify", "p",
+    "header1", "header2", "tr", "td", "img",   "hline", "rectangle", "indicator", "li",      "spacer",
 };
 
 int FindTag(NStringT<60> const& name)
@@ -41,7 +66,10 @@ void Pop(NStaticList<T, 0>& stack)
 }
 } // namespace
 
-NSTML::NSTML() { InitializeState(); }
+NSTML::NSTML()
+{
+    InitializeState();
+}
 
 void NSTML::Load(NStringT<60> const& text)
 {

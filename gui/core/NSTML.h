@@ -33,7 +33,12 @@ struct NSTMLState
 // A width or height: absolute standard units, a percentage of the room, or a style metric.
 struct NSTMLSize
 {
-    enum Kind : int32_t { kAbsolute = 0, kPercent = 1, kMetric = 2 };
+    enum Kind : int32_t
+    {
+        kAbsolute = 0,
+        kPercent = 1,
+        kMetric = 2
+    };
 
     // Allocates nothing.
     void ParseString(NStringT<60> const& text);
@@ -141,7 +146,12 @@ private:
 class NSTMLImage : public NSTMLObject
 {
 public:
-    enum Kind : int32_t { kTable = 0, kStdIcon = 1, kStdBitmap = 2 };
+    enum Kind : int32_t
+    {
+        kTable = 0,
+        kStdIcon = 1,
+        kStdBitmap = 2
+    };
 
     NSTMLImage() noexcept = default;
     NSTMLItem* Duplicate() const override;

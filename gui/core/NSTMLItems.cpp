@@ -37,17 +37,34 @@ void NSTMLSize::ParseString(NStringT<60> const& text)
     metric = NStyleMetrics::ParseString(text);
 }
 
-NSTMLItem* NSTMLItem::Duplicate() const { return nullptr; }
-int NSTMLItem::Prepare(NSTMLState&, NVector2DT<int>) { return 0; }
+NSTMLItem* NSTMLItem::Duplicate() const
+{
+    return nullptr;
+}
+int NSTMLItem::Prepare(NSTMLState&, NVector2DT<int>)
+{
+    return 0;
+}
 int NSTMLItem::ComputeMinimalHeight(NSTMLState&, int, int& usedWidth)
 {
     usedWidth = 0;
     return 0;
 }
-int NSTMLItem::ComputeTotallyMinimalWidth(NSTMLState&) { return 0; }
-int NSTMLItem::ComputeTotallyMinimalHeight(NSTMLState&) { return 0; }
-void NSTMLItem::Paint(NSTMLState&, NRectT<int>, char) {}
-bool NSTMLItem::IsPlastic() { return false; }
+int NSTMLItem::ComputeTotallyMinimalWidth(NSTMLState&)
+{
+    return 0;
+}
+int NSTMLItem::ComputeTotallyMinimalHeight(NSTMLState&)
+{
+    return 0;
+}
+void NSTMLItem::Paint(NSTMLState&, NRectT<int>, char)
+{
+}
+bool NSTMLItem::IsPlastic()
+{
+    return false;
+}
 
 void NSTMLItem::ProcessAttributes(NAttributeList& attributes)
 {
@@ -68,12 +85,26 @@ NSTMLContainer::NSTMLContainer(NSTMLContainer const& other) : NSTMLItem(other)
     DuplicateItems(other.items, items);
 }
 
-NSTMLItem* NSTMLContainer::Duplicate() const { return new NSTMLContainer(*this); }
+NSTMLItem* NSTMLContainer::Duplicate() const
+{
+    return new NSTMLContainer(*this);
+}
 
-NSTMLItem* NSTMLObject::Duplicate() const { return new NSTMLObject(*this); }
-bool NSTMLObject::IsPlastic() { return false; }
-NVector2DT<int> NSTMLObject::GetObjectSize(NSTMLState&) { return NVector2DT<int>(1, 1); }
-void NSTMLObject::PaintObject(NSTMLState&, NRectT<int>, char) {}
+NSTMLItem* NSTMLObject::Duplicate() const
+{
+    return new NSTMLObject(*this);
+}
+bool NSTMLObject::IsPlastic()
+{
+    return false;
+}
+NVector2DT<int> NSTMLObject::GetObjectSize(NSTMLState&)
+{
+    return NVector2DT<int>(1, 1);
+}
+void NSTMLObject::PaintObject(NSTMLState&, NRectT<int>, char)
+{
+}
 
 void NSTMLObject::ProcessAttributes(NAttributeList& attributes)
 {
@@ -93,12 +124,19 @@ void NSTMLObject::ProcessAttributes(NAttributeList& attributes)
 
 NSTMLWord::NSTMLWord(NSTMLWord const& other)
     : object(other.object != nullptr ? static_cast<NSTMLObject*>(other.object->Duplicate()) : nullptr),
-      text(other.text), font(other.font), stdColor(other.stdColor), color(other.color), alpha(other.alpha),
+      text(other.text),
+      font(other.font),
+      stdColor(other.stdColor),
+      color(other.color),
+      alpha(other.alpha),
       inverse(other.inverse)
 {
 }
 
-NSTMLWord::~NSTMLWord() { delete object; }
+NSTMLWord::~NSTMLWord()
+{
+    delete object;
+}
 
 NSTMLParagraph::NSTMLParagraph(NSTMLParagraph const& other) : NSTMLItem(other), flags(other.flags)
 {
@@ -106,7 +144,10 @@ NSTMLParagraph::NSTMLParagraph(NSTMLParagraph const& other) : NSTMLItem(other), 
         words.Add(new NSTMLWord(*word));
 }
 
-NSTMLItem* NSTMLParagraph::Duplicate() const { return new NSTMLParagraph(*this); }
+NSTMLItem* NSTMLParagraph::Duplicate() const
+{
+    return new NSTMLParagraph(*this);
+}
 
 void NSTMLParagraph::ProcessAttributes(NAttributeList& attributes)
 {
@@ -121,7 +162,10 @@ void NSTMLParagraph::ProcessAttributes(NAttributeList& attributes)
     NSTMLItem::ProcessAttributes(attributes);
 }
 
-NSTMLItem* NSTMLImage::Duplicate() const { return new NSTMLImage(*this); }
+NSTMLItem* NSTMLImage::Duplicate() const
+{
+    return new NSTMLImage(*this);
+}
 
 void NSTMLImage::ProcessAttributes(NAttributeList& attributes)
 {
@@ -154,9 +198,15 @@ void NSTMLImage::ProcessAttributes(NAttributeList& attributes)
     }
 }
 
-NSTMLLine::NSTMLLine() noexcept { width.kind = NSTMLSize::kPercent, width.value = 100; }
+NSTMLLine::NSTMLLine() noexcept
+{
+    width.kind = NSTMLSize::kPercent, width.value = 100;
+}
 
-NSTMLItem* NSTMLLine::Duplicate() const { return new NSTMLLine(*this); }
+NSTMLItem* NSTMLLine::Duplicate() const
+{
+    return new NSTMLLine(*this);
+}
 
 void NSTMLLine::ProcessAttributes(NAttributeList& attributes)
 {
@@ -177,7 +227,10 @@ void NSTMLLine::ProcessAttributes(NAttributeList& attributes)
     }
 }
 
-NSTMLItem* NSTMLRectangle::Duplicate() const { return new NSTMLRectangle(*this); }
+NSTMLItem* NSTMLRectangle::Duplicate() const
+{
+    return new NSTMLRectangle(*this);
+}
 
 void NSTMLRectangle::ProcessAttributes(NAttributeList& attributes)
 {
@@ -191,7 +244,10 @@ void NSTMLRectangle::ProcessAttributes(NAttributeList& attributes)
     }
 }
 
-NSTMLItem* NSTMLIndicator::Duplicate() const { return new NSTMLIndicator(*this); }
+NSTMLItem* NSTMLIndicator::Duplicate() const
+{
+    return new NSTMLIndicator(*this);
+}
 
 void NSTMLIndicator::ProcessAttributes(NAttributeList& attributes)
 {
@@ -214,7 +270,10 @@ void NSTMLIndicator::ProcessAttributes(NAttributeList& attributes)
     }
 }
 
-NSTMLItem* NSTMLTableCell::Duplicate() const { return new NSTMLTableCell(*this); }
+NSTMLItem* NSTMLTableCell::Duplicate() const
+{
+    return new NSTMLTableCell(*this);
+}
 
 void NSTMLTableCell::ProcessAttributes(NAttributeList& attributes)
 {
@@ -237,7 +296,10 @@ void NSTMLTableCell::ProcessAttributes(NAttributeList& attributes)
     NSTMLItem::ProcessAttributes(attributes);
 }
 
-NSTMLItem* NSTMLTableRow::Duplicate() const { return new NSTMLTableRow(*this); }
+NSTMLItem* NSTMLTableRow::Duplicate() const
+{
+    return new NSTMLTableRow(*this);
+}
 
 void NSTMLTableRow::ProcessAttributes(NAttributeList& attributes)
 {

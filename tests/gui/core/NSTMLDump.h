@@ -31,7 +31,10 @@ inline void Escape(std::string& out, NStringT<60> const& text)
     }
 }
 
-inline std::string Hex(NColor c) { return Narrow(c.GetString()); }
+inline std::string Hex(NColor c)
+{
+    return Narrow(c.GetString());
+}
 
 inline std::string SizeText(NSTMLSize const& s)
 {
@@ -47,7 +50,10 @@ inline bool SameSize(NSTMLSize const& a, NSTMLSize const& b)
     return a.kind == b.kind && a.value == b.value && a.metric == b.metric;
 }
 
-inline bool SameColor(NColor a, NColor b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+inline bool SameColor(NColor a, NColor b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 inline void Attr(std::string& out, char const* name, std::string const& value)
 {

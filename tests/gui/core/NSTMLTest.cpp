@@ -34,7 +34,10 @@ struct ParseCase
     char const* dump;
 };
 
-void PrintTo(ParseCase const& c, std::ostream* os) { *os << c.text; }
+void PrintTo(ParseCase const& c, std::ostream* os)
+{
+    *os << c.text;
+}
 
 // Fonts: 1 bold, 4 large1, 5 large2; standard colours: 0 text, 2 red, 3 green.
 ParseCase const kParseCases[] = {
@@ -102,7 +105,8 @@ ParseCase const kParseCases[] = {
     {"elements with no container are dropped", "<tr><img><hline><rectangle><indicator><p>x<td>y",
      "<stml><tr><td><p><w>y</w></p></td></tr></stml>"},
     {"last of a repeated attribute wins, unknown names fall back",
-     "<hline size=1 size=3 color=purple align=nowhere valign=\"\"><img icon=nosuch><img bitmap=\"\"><img icon=ok number=5>",
+     "<hline size=1 size=3 color=purple align=nowhere valign=\"\"><img icon=nosuch><img bitmap=\"\"><img icon=ok "
+     "number=5>",
      "<stml><hline align=\"1\" size=\"3\"/><p><w> <img kind=\"1\" value=\"0\"/></w>"
      "<w> <img kind=\"2\" value=\"0\"/></w><w> <img kind=\"0\" value=\"5\"/></w><w/></p></stml>"},
     {"entities", "a &amp; b &lt;c&gt;", "<stml><p><w>a &amp; b &lt;c&gt;</w></p></stml>"},
@@ -125,14 +129,12 @@ TEST_P(NSTMLParse, GivesTheDocument)
     EXPECT_EQ(Parsed(GetParam().text), GetParam().dump) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NSTMLParse, testing::ValuesIn(kParseCases),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, NSTMLParse, testing::ValuesIn(kParseCases), CaseName);
 
 // Faults mended: each of these either recursed, had no defined result or lost the text.
 ParseCase const kMendedCases[] = {
     // A set that replays itself stops at 16 nested replays.
-    {"self replay", "<tagset name=x><alpha value=1><x></tagset><x>y",
-     "<stml><p><w alpha=\"1\">y</w></p></stml>"},
+    {"self replay", "<tagset name=x><alpha value=1><x></tagset><x>y", "<stml><p><w alpha=\"1\">y</w></p></stml>"},
     {"mutual replay", "<tagset name=x><b><y></tagset><tagset name=y><x></tagset><x>a</x>b",
      "<stml><p><w font=\"1\">a</w><w>b</w></p></stml>"},
     // tr or li where no container is current are ignored.
@@ -151,8 +153,7 @@ TEST_P(NSTMLMended, GivesTheDocument)
     EXPECT_EQ(Parsed(GetParam().text), GetParam().dump) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, NSTMLMended, testing::ValuesIn(kMendedCases),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Faults, NSTMLMended, testing::ValuesIn(kMendedCases), CaseName);
 
 TEST(NSTMLMendedFaults, SelfReplayStopsAtSixteenLevels)
 {
@@ -306,12 +307,11 @@ TEST(NSTMLDump, ReadsBackInPython)
     tooltest::ToolResult const result = tooltest::CaptureTool({tooltest::kPython, script, folder + "/dump.xml"});
     tooltest::RemoveTree(folder);
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(result.output,
-              "items 7\n"
-              "p 6\n"
-              "tr 2\n"
-              "td 4\n"
-              "img 2\n"
-              "texts Title & <more> \"q\"|one| |r|s\n");
+    EXPECT_EQ(result.output, "items 7\n"
+                             "p 6\n"
+                             "tr 2\n"
+                             "td 4\n"
+                             "img 2\n"
+                             "texts Title & <more> \"q\"|one| |r|s\n");
 }
 } // namespace
