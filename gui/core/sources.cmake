@@ -2,3 +2,8 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NContentPainter.cpp
 )
+# rich text: the document model and the mark-up parse
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSTML.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSTMLItems.cpp
+)
