@@ -79,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     catch (std::bad_alloc&)
     {
     }
+    // Read back, so the coverage reads above are neither dropped nor warned about.
     static volatile unsigned sink;
     sink = sum;
+    (void)sink;
     return 0;
 }
