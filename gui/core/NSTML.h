@@ -280,6 +280,13 @@ public:
     // already held. Malformed mark-up raises NException.
     void Load(NStringT<60> const& text);
 
+    using NSTMLContainer::Paint;
+    // Lays the document out in r (inclusive) and paints it. Font -1 means normal; a
+    // colour of alpha 0 means the style's text colour. Main thread; allocates nothing.
+    void Paint(NDrawer& drawer, NRectT<int> r, char inverse, NStdFont::Enum font, NColor color);
+    // The narrowest width at which the document's minimal height fits the height.
+    int GetWidth(NDrawer& drawer, int height, NStdFont::Enum font);
+
     char ProcessTag(NStringT<60> name, NAttributeList& attributes, char closing) override;
     char ProcessText(NStringT<60> text) override;
 

@@ -7,3 +7,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSTML.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSTMLItems.cpp
 )
+# rich text: layout and painting
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSTMLLayout.cpp
+)

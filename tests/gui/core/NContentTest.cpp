@@ -18,77 +18,15 @@
 #include "params/values/NValueEnumT.h"
 #include "params/values/NValuePercents.h"
 #include "tests/graphics/NTextTestSupport.h"
+#include "tests/gui/core/NGuiTestStyle.h"
 
 namespace
 {
-std::string const kRoboto = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
-constexpr double kSize = 14;
-NColor const kTextColor(200, 10, 10, 255);
+using guitest::Canvas;
+using guitest::kRoboto;
+using guitest::TestStyle;
+constexpr double kSize = guitest::kFontSize;
 NColor const kShapeColor(10, 10, 200, 255);
-
-// One font for every standard font, a 10 x 8 solid icon, fixed metrics; counts font
-// requests, which tell whether content measured itself.
-class TestStyle : public NStyleLookup
-{
-public:
-    TestStyle()
-    {
-        NFont::Init();
-        texttest::LoadFont(font, kRoboto, kSize);
-        icon.Create(NVector2DT<int>(10, 8));
-        icon.Fill(255);
-        icon.SetFlag(NBaseBitmap::ScaleToDisplay, false);
-    }
-    ~TestStyle() override
-    {
-        font.Clear();
-        NFont::Close();
-    }
-    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { return icon; }
-    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { return bitmap; }
-    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override
-    {
-        ++fontRequests;
-        return font;
-    }
-    NColor GetColor(NStdColor::Enum c, NControl*, NControlState::Set) override
-    {
-        return c == NStdColor::kText ? kTextColor : kShapeColor;
-    }
-    NColor AdjustColor(NColor c, NControl*, NControlState::Set) override { return c; }
-    int GetMetrics(NStyleMetrics::Enum m) override
-    {
-        switch (m)
-        {
-        case NStyleMetrics::kXSpaceInNContent: return xSpace;
-        case NStyleMetrics::kYSpaceInNContent: return ySpace;
-        case NStyleMetrics::kXBorderInNContent: return xBorder;
-        case NStyleMetrics::kYBorderInNContent: return yBorder;
-        default: return 0;
-        }
-    }
-    int ConvertStandardX(int v) override { return v; }
-    int ConvertStandardY(int v) override { return v; }
-    NControlState::Set GetControlState(NControl&) override { return 0; }
-    NStdFont::Enum GetControlFont(NControl&) override { return NStdFont::kNormal; }
-    uint8_t GetTextShadowAlpha(NControl&) override { return 0; }
-
-    NFont font;
-    NAlphaMask icon;
-    NBitmap bitmap;
-    int xSpace = 4, ySpace = 3, xBorder = 0, yBorder = 0;
-    int fontRequests = 0;
-};
-
-struct Canvas
-{
-    Canvas(TestStyle& style, int w, int h) : bitmap(NVector2DT<int>(w, h)), drawer(nullptr, &style, &bitmap)
-    {
-        bitmap.Fill(NColor(0, 0, 0, 255));
-    }
-    NBitmap bitmap;
-    NDrawerUsingStyle<NDrawerToNBitmap> drawer;
-};
 
 bool IsBlack(NColor c)
 {
