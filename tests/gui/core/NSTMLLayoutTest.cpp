@@ -2,6 +2,8 @@
 // and the fitting width, through a style over Roboto.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "graphics/NBitmap.h"
 #include "gui/core/NSTML.h"
 #include "tests/gui/core/NGuiTestStyle.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
@@ -243,5 +246,180 @@ TEST_F(STMLLayout, IndicatorBarAndMark)
                 EXPECT_TRUE(Same(p, kBackground)) << c.values << " x " << x;
         }
     }
+}
+// The brightest glyph pixel of a one-character document painted on grey, and the
+// colour of the top-left corner of its cell.
+struct Glyph
+{
+    NColor ink;
+    NColor corner;
+};
+
+Glyph PaintOne(TestStyle& style, char const* markup, char inverse)
+{
+    Canvas canvas(style, 40, 30);
+    NColor const grey(128, 128, 128, 255);
+    canvas.bitmap.Fill(grey);
+    Document doc(markup);
+    doc.stml.Paint(canvas.drawer, NRectT<int>(0, 0, 39, 29), inverse, NStdFont::kNormal, NColor());
+    // The pixel differing most from the fill's shade on its row (the right column, which
+    // the glyph does not reach) is where the glyph covers most.
+    Glyph g{grey, canvas.bitmap.Pixel(0, 0)};
+    int best = -1;
+    for (int y = 0; y < 30; ++y)
+    {
+        NColor const fill = canvas.bitmap.Pixel(39, y);
+        for (int x = 0; x < 40; ++x)
+        {
+            NColor const p = canvas.bitmap.Pixel(x, y);
+            int const d = std::abs(p.r - fill.r) + std::abs(p.g - fill.g) + std::abs(p.b - fill.b);
+            if (d > best)
+            {
+                best = d;
+                g.ink = p;
+            }
+        }
+    }
+    return g;
+}
+
+// Inverse video, `c` hues and fills, read from the fullest glyph pixel (a solid stem of
+// "H" reaches full coverage) and from the cell's corner.
+TEST_F(STMLLayout, ColoursAndInverseVideo)
+{
+    struct Case
+    {
+        char const* name;
+        NColor text; // the style's text colour
+        char const* markup;
+        char inverse;
+        NColor ink, corner;
+    };
+    NColor const grey(128, 128, 128, 255);
+    Case const cases[] = {
+        {"plain", NColor(40, 0, 0, 255), "H", 0, NColor(40, 0, 0, 255), grey},
+        {"dark text inverted turns to its full-brightness hue", NColor(40, 0, 0, 255), "H", 1,
+         NColor(255, 0, 0, 255), grey},
+        {"bright text inverted turns black", NColor(200, 10, 10, 255), "H", 1, NColor(0, 0, 0, 255), grey},
+        {"c keeps its hue at the text colour's brightness", NColor(200, 10, 10, 255), "<c color=0000FF>H", 0,
+         NColor(0, 0, 200, 255), grey},
+        {"c of black is grey of the text's level", NColor(90, 10, 10, 255), "<c color=000000>H", 0,
+         NColor(90, 90, 90, 255), grey},
+        {"a ci box in the text colour, its glyph inverted", NColor(200, 10, 10, 255), "<ci>H", 0,
+         NColor(0, 0, 0, 255), NColor(200, 10, 10, 255)},
+        {"a ci box when inverted: channels inverted, glyph plain", NColor(40, 0, 0, 255), "<ci>H", 1,
+         NColor(40, 0, 0, 255), NColor(215, 255, 255, 255)},
+        {"an own fill shows its contents uninverted", NColor(40, 0, 0, 255), "<p fill=00FF00>H", 1,
+         NColor(40, 0, 0, 255), NColor(0, 0, 0, 255)},
+        {"an own fill, not inverted", NColor(40, 0, 0, 255), "<p fill=00FF00>H", 0, NColor(40, 0, 0, 255),
+         NColor(0, 255, 0, 255)},
+    };
+    for (Case const& c : cases)
+    {
+        style.colors[NStdColor::kText] = c.text;
+        Glyph const g = PaintOne(style, c.markup, c.inverse);
+        EXPECT_TRUE(Same(g.ink, c.ink)) << c.name << ": ink " << Narrow(g.ink.GetString());
+        EXPECT_TRUE(Same(g.corner, c.corner)) << c.name << ": corner " << Narrow(g.corner.GetString());
+    }
+}
+
+// An object wider than its box starts at the box's left whatever its alignment, and is
+// cut at the box's right.
+TEST_F(STMLLayout, AnObjectWiderThanItsBoxStartsAtTheLeftAndIsClipped)
+{
+    struct Case
+    {
+        char const* markup;
+        std::pair<int, int> columns;
+    };
+    Case const cases[] = {
+        {"<rectangle width=300% height=10 align=right color=FF0000>", {10, 59}},
+        {"<rectangle width=20 height=10 align=right color=FF0000>", {40, 59}},
+        {"<rectangle width=20 height=10 align=center color=FF0000>", {25, 44}},
+        {"<rectangle width=20 height=10 color=FF0000>", {10, 29}},
+    };
+    for (Case const& c : cases)
+    {
+        Canvas canvas(style, 100, 20);
+        Document doc(c.markup);
+        doc.stml.Paint(canvas.drawer, NRectT<int>(10, 0, 59, 19), 0, NStdFont::kNormal, NColor());
+        EXPECT_EQ(Columns(canvas.bitmap, 5, NColor(255, 0, 0, 255)), c.columns) << c.markup;
+    }
+}
+
+// The bisection finds the narrowest width at which the text fits, as a scan of every
+// width does.
+TEST_F(STMLLayout, TheFittingWidthIsTheNarrowestThatFits)
+{
+    Canvas canvas(style, 10, 10);
+    Document doc("Rich text wraps between its words, and a table row <tr><td width=40%>shares<td>what is "
+                 "left</tr>after it.");
+    NSTMLState state = State(doc.stml, canvas.drawer);
+    auto const minimal = [&](int w) {
+        int used = 0;
+        return doc.stml.ComputeMinimalHeight(state, w, used);
+    };
+    int const line = LineHeight(style.fonts[0]);
+    // From 4 lines on every item has room for a line of its own.
+    for (int lines = 4; lines <= 12; ++lines)
+    {
+        int const h = lines * line + 8;
+        int const got = doc.stml.GetWidth(canvas.drawer, h, NStdFont::Enum(-1));
+        EXPECT_LE(minimal(got), h) << lines << " lines";
+        int lo = doc.stml.ComputeTotallyMinimalWidth(state);
+        int scan = lo;
+        while (minimal(scan) > h && scan < 4000)
+            ++scan;
+        ASSERT_LT(scan, 4000) << lines << " lines";
+        EXPECT_EQ(got, std::max(scan, lo + 1)) << lines << " lines";
+    }
+}
+
+// Entries of the image table are found by probing from the key's hashed slot; with no
+// entry an image measures 0 by 0.
+TEST_F(STMLLayout, ImagesFromTheTableAndTheStyle)
+{
+    Canvas canvas(style, 10, 10);
+    Document doc("<img number=16909060><img number=7><img icon=help>");
+    NSTMLState state = State(doc.stml, canvas.drawer);
+    NSTMLParagraph& p = Item<NSTMLParagraph>(doc.stml, 0);
+    auto const size = [&](int word) { return p.words[word]->object->GetObjectSize(state); };
+    EXPECT_EQ(size(0), NVector2DT<int>(0, 0));
+    EXPECT_EQ(size(2), NVector2DT<int>(10, 8)) << "the style's icon";
+
+    // 0x01020304 hashes to slot 4; an entry of another key there sends the probe on.
+    NAlphaMask other, mask;
+    other.Create(NVector2DT<int>(3, 3));
+    mask.Create(NVector2DT<int>(7, 5));
+    doc.stml.images[4] = NSTML::ImageSlot{99, nullptr, &other};
+    doc.stml.images[5] = NSTML::ImageSlot{0x01020304, nullptr, &mask};
+    EXPECT_EQ(size(0), NVector2DT<int>(7, 5));
+    EXPECT_EQ(size(1), NVector2DT<int>(0, 0));
+}
+
+// Cells place their children at the top, the bottom or the centre of the row's height.
+TEST_F(STMLLayout, CellsAlignTheirContentsVertically)
+{
+    Canvas canvas(style, 120, 60);
+    Document doc("<tr height=60 padding=0><td padding=0 width=30><rectangle width=30 height=40 color=FF0000>"
+                 "<td padding=0 width=30 valign=top><rectangle width=30 height=10 color=00FF00>"
+                 "<td padding=0 width=30 valign=bottom><rectangle width=30 height=10 color=0000FF>"
+                 "<td padding=0 width=30 valign=center><rectangle width=30 height=10 color=FFFF00>");
+    doc.stml.Paint(canvas.drawer, NRectT<int>(0, 0, 119, 59), 0, NStdFont::kNormal, NColor());
+    auto const rows = [&](int x, NColor c) {
+        int first = -1, last = -1;
+        for (int y = 0; y < 60; ++y)
+            if (Same(canvas.bitmap.Pixel(x, y), c))
+            {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        return std::make_pair(first, last);
+    };
+    // Each cell's stored height is its own content's; the row is 60 high.
+    EXPECT_EQ(rows(45, NColor(0, 255, 0, 255)), std::make_pair(0, 9));
+    EXPECT_EQ(rows(75, NColor(0, 0, 255, 255)), std::make_pair(50, 59));
+    EXPECT_EQ(rows(105, NColor(255, 255, 0, 255)), std::make_pair(25, 34));
 }
 } // namespace
