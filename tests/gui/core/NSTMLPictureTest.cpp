@@ -1,0 +1,151 @@
+// A help page of rich text painted over black, checked three ways: against its golden
+// picture, against stml_shapes_reference.py (frames, fills, gradients, the rule and the
+// indicator drawn with PIL from the layout rules, glyphs placed by text_oracle.py), and
+// shown on a private X server.
+//
+// Regenerate the golden picture after a reviewed change of the painting:
+//   ZN_UPDATE_GOLDEN=1 ctest --test-dir build/release -R STMLPicture.MatchesTheGoldenPicture
+// which rewrites tests/gui/core/pictures/stml_help.png; look at the new picture before
+// committing it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+#include <string>
+#include <sys/wait.h>
+
+#include "gui/core/NSTML.h"
+#include "tests/gui/core/NGuiTestStyle.h"
+#include "tests/gui/core/NSTMLDump.h"
+#include "tests/support/NToolTestSupport.h"
+
+namespace
+{
+// The mark-up has no blanks between elements: a line break there would start an empty
+// paragraph one line high.
+char const kHelpPage[] = "<tagset name=hue><c color=00FA7D></tagset>"
+                         "<center><l3>Delay time</l3></center>"
+                         "<left>Sets how long the echo waits before it repeats. <hue>Longer</hue> times give a "
+                         "wider room.</left>"
+                         "<tr border=1 padding=2 cellspaces=4>"
+                         "<td autosize=1 border=1 valign=center fill=2850A0><b>Range</b></td>"
+                         "<td width=64 fillalpha=40>1 ms to 2 s in sample steps</td>"
+                         "<td border=1 borderalpha=80 valign=bottom>Hold Shift while dragging for fine steps</td>"
+                         "</tr>"
+                         "<li>Drag up or down to change</li>"
+                         "<li size=1>Double-click to reset</li>"
+                         "<indicator width=100% height=14 value=0.7 middle=0.25 color=E0A838 bordercolor=F0F0F0>"
+                         "<hline size=2 color=green hspace=10>"
+                         "<p><s>Right-click for more choices</s></p>";
+
+// What stml_shapes_reference.py builds its page from: the picture, the page's rectangle in
+// it and the style's text colour (channels whose pillow shade divides exactly).
+constexpr int kWidth = 320, kHeight = 240;
+NRectT<int> const kPage(4, 4, 315, 235);
+NColor const kTextColor(240, 225, 210, 255);
+
+std::string Source(std::string const& file)
+{
+    char const* root = std::getenv("ZN_SOURCE_DIR");
+    return std::string(root != nullptr ? root : ".") + "/" + file;
+}
+
+std::string const kReference = Source("tests/gui/core/stml_shapes_reference.py");
+std::string const kGolden = Source("tests/gui/core/pictures/stml_help.png");
+
+class STMLPicture : public ::testing::Test
+{
+protected:
+    STMLPicture()
+    {
+        style.LoadAllFonts();
+        style.colors[NStdColor::kText] = kTextColor;
+    }
+
+    // The page as a help window paints it: its own font and colour (-1 and none).
+    std::string PaintPage()
+    {
+        guitest::Canvas canvas(style, kWidth, kHeight);
+        NSTML document;
+        document.Load(NStringT<60>(kHelpPage));
+        document.Paint(canvas.drawer, kPage, 0, NStdFont::Enum(-1), NColor(0, 0, 0, 0));
+        std::string const path = folder.File("drawn.rgba");
+        tooltest::WriteFile(path, canvas.bitmap.pixels, size_t(kWidth) * kHeight * 4);
+        return path;
+    }
+
+    static int Run(std::vector<std::string> const& argv, std::string& output)
+    {
+        tooltest::ToolResult const r = tooltest::CaptureTool(argv);
+        output = r.output;
+        return WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -1;
+    }
+
+    guitest::TestStyle style;
+    tooltest::TempFolder folder{"zn_stml_picture"};
+};
+
+// The reference script describes this tree item by item; a change of the mark-up or of
+// the parse that it does not follow shows here first.
+TEST_F(STMLPicture, ThePageParsesIntoTheTreeTheReferenceDraws)
+{
+    NSTML document;
+    document.Load(NStringT<60>(kHelpPage));
+    EXPECT_EQ(stmltest::Dump(document),
+              "<stml><p flags=\"1\"><w font=\"6\">Delay time</w><w/></p>"
+              "<p><w>Sets how long the echo waits before it repeats. </w>"
+              "<w stdcolor=\"0\" color=\"00FA7DFF\">Longer</w><w> times give a wider room.</w></p>"
+              "<tr padding=\"2\" border=\"1\" cellspaces=\"4\">"
+              "<td border=\"1\" valign=\"1\" autosize=\"1\" fill=\"2850A0FF\"><p><w font=\"1\">Range</w><w/></p></td>"
+              "<td width=\"64\" fillalpha=\"64\"><p><w>1 ms to 2 s in sample steps</w></p></td>"
+              "<td borderalpha=\"128\" border=\"1\" valign=\"2\"><p><w>Hold Shift while dragging for fine steps</w></p>"
+              "</td></tr>"
+              "<tr><td valign=\"1\" autosize=\"1\"><img kind=\"1\" value=\"90\"/></td>"
+              "<td><p><w>Drag up or down to change</w></p></td></tr>"
+              "<tr><td valign=\"1\" autosize=\"1\"><img kind=\"1\" value=\"89\"/></td>"
+              "<td><p><w>Double-click to reset</w></p></td></tr>"
+              "<indicator width=\"100%\" height=\"14\" color=\"E0A838FF\" bordercolor=\"F0F0F0FF\" value=\"0.7\" "
+              "min=\"0\" max=\"1\" middle=\"0.25\"/>"
+              "<hline size=\"2\" color=\"3\" hspace=\"10\"/>"
+              "<p><w font=\"3\">Right-click for more choices</w><w/></p></stml>");
+}
+
+TEST_F(STMLPicture, MatchesTheGoldenPicture)
+{
+    std::string const drawn = PaintPage();
+    std::vector<std::string> argv{tooltest::kPython, kReference, "golden", drawn, std::to_string(kWidth),
+                                  std::to_string(kHeight), kGolden, folder.path};
+    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1")
+        argv.push_back("--update");
+    std::string output;
+    int const status = Run(argv, output);
+    if (status == 77)
+        GTEST_SKIP() << output;
+    EXPECT_EQ(status, 0) << output;
+}
+
+TEST_F(STMLPicture, MatchesTheShapesAndGlyphsOfTheLayoutRules)
+{
+    std::string const drawn = PaintPage();
+    std::string output;
+    int const status = Run({tooltest::kPython, kReference, "check", drawn, std::to_string(kWidth),
+                            std::to_string(kHeight), folder.path},
+                           output);
+    if (status == 77)
+        GTEST_SKIP() << output;
+    EXPECT_EQ(status, 0) << output;
+}
+
+TEST_F(STMLPicture, TheServerShowsThePage)
+{
+    std::string const drawn = PaintPage();
+    std::string output;
+    int const status = Run({tooltest::kPython, Source("tests/gui/core/stml_display_check.py"), drawn,
+                            std::to_string(kWidth), std::to_string(kHeight), kGolden, folder.path},
+                           output);
+    if (status == 77)
+        GTEST_SKIP() << output;
+    EXPECT_EQ(status, 0) << output;
+}
+} // namespace
