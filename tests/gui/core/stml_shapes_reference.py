@@ -29,6 +29,8 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "graphics"))
 
+import colorops_oracle  # noqa: E402
+
 SKIP = 77
 ALPHA_BLEND = 1
 BIG = 2147483647
@@ -71,12 +73,16 @@ class Canvas:
         """AlphaBlend of the colour where the PIL mask is set; q is the colour's alpha."""
         if color[3] == 0:
             return
-        sel = np.array(mask, dtype=np.uint8) == 255
-        d = self.px.astype(np.int64)
+        box = mask.getbbox()
+        if box is None:
+            return
+        left, top, right, bottom = box
+        sel = np.array(mask, dtype=np.uint8)[top:bottom, left:right] == 255
+        d = self.px[top:bottom, left:right].astype(np.int64)
         c = np.broadcast_to(np.array(color[:3], dtype=np.int64), d.shape[:2] + (3,))
         q = np.full(d.shape[:2], color[3], dtype=np.int64)
-        blended = __import__("colorops_oracle").apply(ALPHA_BLEND, d, c, q)
-        self.px[sel] = blended[sel]
+        blended = colorops_oracle.apply(ALPHA_BLEND, d, c, q)
+        self.px[top:bottom, left:right][sel] = blended[sel]
 
     def new_mask(self):
         from PIL import Image
@@ -453,19 +459,20 @@ def first_off(a, b, sel, tolerance):
     return f"pixel ({x}, {y}) is {tuple(int(v) for v in a[y, x])}, expected {tuple(int(v) for v in b[y, x])}"
 
 
-def differences(ours, theirs, folder, name, exact, within_one):
-    """Faults of ours against theirs (RGB): exact where exact is set, within 1 where within_one is."""
+def differences(ours, theirs, folder, name, stem, exact, within_one):
+    """Faults of ours against theirs (RGB): exact where exact is set, within 1 where within_one is;
+    compare's files go to FOLDER/STEM-*.png."""
     faults = []
     a, b = ours.copy(), theirs.copy()
     a[~exact] = 0
     b[~exact] = 0
-    n = compare_count(a, b, folder, name + "-exact")
+    n = compare_count(a, b, folder, stem + "-exact")
     if n:
         faults.append(f"{name}: {n} pixels differ where they must be equal; {first_off(ours, theirs, exact, 0)}")
     a, b = ours.copy(), theirs.copy()
     a[~within_one] = 0
     b[~within_one] = 0
-    n = sum(compare_count(a, b, folder, name + "-" + ch.lower(), ch) for ch in ("Red", "Green", "Blue"))
+    n = sum(compare_count(a, b, folder, stem + "-" + ch.lower(), ch) for ch in ("Red", "Green", "Blue"))
     if n:
         faults.append(f"{name}: {n} channels differ by more than 1; {first_off(ours, theirs, within_one, 1)}")
     return faults
@@ -474,7 +481,7 @@ def differences(ours, theirs, folder, name, exact, within_one):
 def check_reference(ours_rgb, folder):
     """Faults of a picture (RGB, as painted over black) against the reference."""
     canvas = reference(ours_rgb.shape[1], ours_rgb.shape[0])
-    return differences(ours_rgb, canvas.px[..., :3], folder, "against the layout rules", ~canvas.glyphs,
+    return differences(ours_rgb, canvas.px[..., :3], folder, "against the layout rules", "rules", ~canvas.glyphs,
                        canvas.glyphs)
 
 
@@ -488,7 +495,7 @@ def check_golden(ours_rgb, golden_path, folder):
     if golden.shape != ours_rgb.shape:
         return [f"the golden picture is {golden.shape[1]} x {golden.shape[0]}"]
     nothing = np.zeros(golden.shape[:2], dtype=bool)
-    return differences(ours_rgb, golden, folder, "against the golden picture", nothing, ~nothing)
+    return differences(ours_rgb, golden, folder, "against the golden picture", "golden", nothing, ~nothing)
 
 
 def main():
