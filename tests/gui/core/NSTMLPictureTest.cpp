@@ -36,7 +36,7 @@ char const kHelpPage[] = "<tagset name=hue><c color=00FA7D></tagset>"
                          "<li size=1>Double-click to reset</li>"
                          "<indicator width=100% height=14 value=0.7 middle=0.25 color=E0A838 bordercolor=F0F0F0>"
                          "<hline size=2 color=green hspace=10>"
-                         "<p><s>Right-click for more choices</s></p>";
+                         "<p fill=604830><s>Right-click for <ci>more</ci> <alpha value=128>choices</alpha></s></p>";
 
 // What stml_shapes_reference.py builds its page from: the picture, the page's rectangle in
 // it and the style's text colour (channels whose pillow shade divides exactly).
@@ -107,7 +107,8 @@ TEST_F(STMLPicture, ThePageParsesIntoTheTreeTheReferenceDraws)
               "<indicator width=\"100%\" height=\"14\" color=\"E0A838FF\" bordercolor=\"F0F0F0FF\" value=\"0.7\" "
               "min=\"0\" max=\"1\" middle=\"0.25\"/>"
               "<hline size=\"2\" color=\"3\" hspace=\"10\"/>"
-              "<p><w font=\"3\">Right-click for more choices</w><w/></p></stml>");
+              "<p fill=\"604830FF\"><w font=\"3\">Right-click for </w><w font=\"3\" inverse=\"1\">more</w>"
+              "<w font=\"3\"> </w><w font=\"3\" alpha=\"128\">choices</w><w/></p></stml>");
 }
 
 TEST_F(STMLPicture, MatchesTheGoldenPicture)

@@ -192,13 +192,24 @@ def large3():
     return Font.get("Roboto-Regular.ttf", 20)
 
 
-class Paragraph:
-    """Words of one font; each run of text has its colour."""
+def contrast_inverted(color):
+    """Dark colours to their hue at full brightness, bright ones to black."""
+    m = max(color[:3])
+    t = 0 if m >= 128 else 255
+    if m == 0:
+        return (t, t, t, color[3])
+    return tuple(ch * t // m for ch in color[:3]) + (color[3],)
 
-    def __init__(self, font, flags, runs):
-        self.font, self.flags, self.runs = font, flags, runs
-        self.text = "".join(text for text, _ in runs)
-        self.colors = [color for text, color in runs for _ in text]
+
+class Paragraph:
+    """Words of one font; each run of text has its colour and may be in inverse video
+    (a third field, True). Never justified here."""
+
+    def __init__(self, font, flags, runs, fill_color=(255, 255, 255, 0)):
+        self.font, self.flags, self.fill_color = font, flags, fill_color
+        self.text = "".join(run[0] for run in runs)
+        self.colors = [run[1] for run in runs for _ in run[0]]
+        self.inverse = [len(run) > 2 and run[2] for run in runs for _ in run[0]]
         self.height = 0
 
     def lay_out(self, rect):
@@ -217,14 +228,28 @@ class Paragraph:
     def paint(self, canvas, rect):
         import text_oracle
 
+        assert self.flags & 3 != text_oracle.JUSTIFIED
+        # a fill colour of its own: the words are painted as they are, not inverted
+        invert_rect(canvas, rect, fill_color=self.fill_color)
         font = self.font()
-        glyphs = text_oracle.glyphs(self.text, rect, self.flags, font)
-        # glyphs come in text order, one for each drawn character that has a mask
-        drawn = [i for line, _, _, _, _ in self.lay_out(rect)[3] for i in range(line.start, line.start + line.items)
-                 if not text_oracle.is_skipped(self.text[i]) and font.glyph(self.text[i]).mask is not None]
-        assert len(drawn) == len(glyphs)
-        for i, (_, gx, gy, mask) in zip(drawn, glyphs):
-            canvas.glyph(mask, gx, gy, self.colors[i])
+        glyphs = iter(text_oracle.glyphs(self.text, rect, self.flags, font))
+        for line, top, pen, _, _ in self.lay_out(rect)[3]:
+            x = pen
+            for i in range(line.start, line.start + line.items):
+                ch = self.text[i]
+                if text_oracle.is_skipped(ch):
+                    continue
+                advance = font.advance(ch)
+                # an inverse word's box, character by character, goes below its glyph
+                if self.inverse[i]:
+                    canvas.fill((x, top, x + advance - 1, top + font.line_height - 1), TEXT)
+                # glyphs come in text order, one for each drawn character with a mask
+                if font.glyph(ch).mask is not None:
+                    _, gx, gy, mask = next(glyphs)
+                    color = contrast_inverted(self.colors[i]) if self.inverse[i] else self.colors[i]
+                    canvas.glyph(mask, gx, gy, color)
+                x += advance
+        assert next(glyphs, None) is None
 
 
 class Bullet:
@@ -412,7 +437,8 @@ def page():
              Cell([Paragraph(normal, LEFT, [("Double-click to reset", TEXT)])])]),
         Indicator(14, 0.7, 0.0, 1.0, 0.25, (224, 168, 56, 255), (240, 240, 240, 255)),
         Rule(2, GREEN, 200, 10, 6),
-        Paragraph(small, LEFT, [("Right-click for more choices", TEXT)]),
+        Paragraph(small, LEFT, [("Right-click for ", TEXT), ("more", TEXT, True), (" ", TEXT),
+                                ("choices", with_alpha(TEXT, 128))], fill_color=(96, 72, 48, 255)),
     ]
 
 
