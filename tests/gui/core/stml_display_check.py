@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """Shows the rich-text help page on a private X server and reads it back.
 
-    stml_display_check.py RGBA W H GOLDEN.png FOLDER
+    stml_display_check.py RGBA W H GOLDEN.png FOLDER [--inverse] [--background RRGGBB]
 
 RGBA holds the W x H page the drawer painted (opaque). display_check.py's server shows it
 with display and reads the root window back with import. The capture must equal the
 drawer's page byte for byte, the golden picture within 1 per channel, and the reference of
 stml_shapes_reference.py exactly off the glyphs and within 1 on them. Exit 0 when it does,
-1 when not, 77 when a tool is missing.
+1 when not, 77 when a tool is missing. The options say how the page was painted, as
+stml_shapes_reference.py's check takes them.
 """
 import os
 import sys
@@ -37,7 +38,8 @@ def main():
     if exact:
         faults.append(exact)
     faults += stml_shapes_reference.check_golden(got, golden, folder)
-    faults += stml_shapes_reference.check_reference(np.ascontiguousarray(got), folder)
+    faults += stml_shapes_reference.check_reference(np.ascontiguousarray(got), folder,
+                                                    *stml_shapes_reference.options(sys.argv[6:]))
     for fault in faults:
         print("capture " + fault)
     return 1 if faults else 0

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """Reference picture of the rich-text help page of tests/gui/core/NSTMLPictureTest.cpp.
 
-    stml_shapes_reference.py check RGBA W H FOLDER
+    stml_shapes_reference.py check RGBA W H FOLDER [--inverse] [--background RRGGBB]
         compares the W x H RGBA picture the drawer painted with the reference: exact on
-        every pixel no glyph covers, within 1 per channel where glyphs lie.
+        every pixel no glyph covers, within 1 per channel where glyphs lie. --inverse: the
+        page was painted in inverse video; the background is black unless given.
     stml_shapes_reference.py golden RGBA W H GOLDEN.png FOLDER [--update]
         compares the picture with the golden one within 1 per channel; --update writes
         the picture as the new golden one instead (look at it before committing it).
-    stml_shapes_reference.py picture OUT.png
+    stml_shapes_reference.py picture OUT.png [--inverse] [--background RRGGBB]
         writes the reference itself, to look at.
 
 The page is described here item by item as the mark-up builds it; heights, cell widths
@@ -62,11 +63,11 @@ def tdiv(a, b):
 
 
 class Canvas:
-    """The picture over opaque black, with the pixels glyphs cover."""
+    """The picture over an opaque background, with the pixels glyphs cover."""
 
-    def __init__(self, width, height):
+    def __init__(self, width, height, background):
         self.px = np.zeros((height, width, 4), dtype=np.uint8)
-        self.px[..., 3] = 255
+        self.px[...] = background[:3] + (255,)
         self.glyphs = np.zeros((height, width), dtype=bool)
 
     def blend_mask(self, mask, color):
@@ -150,17 +151,34 @@ def with_alpha(color, alpha):
     return color[:3] + (alpha * (color[3] + 1) // 256,)
 
 
-def invert_rect(canvas, rect, border=0, border_alpha=255, fill_alpha=0, fill_color=(255, 255, 255, 0)):
-    """An item's frame and fill, never inverted on this page."""
+def channels_inverted(color, inv):
+    return tuple(255 - ch for ch in color[:3]) + (color[3],) if inv else color
+
+
+def contrast_inverted(color):
+    """Dark colours to their hue at full brightness, bright ones to black."""
+    m = max(color[:3])
+    t = 0 if m >= 128 else 255
+    if m == 0:
+        return (t, t, t, color[3])
+    return tuple(ch * t // m for ch in color[:3]) + (color[3],)
+
+
+def invert_rect(canvas, rect, inv, border=0, border_alpha=255, fill_alpha=0, fill_color=(255, 255, 255, 0)):
+    """An item's frame and fill (no item of the page sets its own invert flag); the
+    inverse-video flag for its contents."""
     x1, y1, x2, y2 = rect
+    text = channels_inverted(TEXT, inv)
     if border >= 1:
         for _ in range(border):
-            canvas.frame((x1, y1, x2, y2), with_alpha(TEXT, border_alpha))
+            canvas.frame((x1, y1, x2, y2), with_alpha(text, border_alpha))
             x1, y1, x2, y2 = x1 + 1, y1 + 1, x2 - 1, y2 - 1
     if fill_alpha != 0:
-        canvas.pillow((x1, y1, x2, y2), with_alpha(TEXT, fill_alpha))
+        canvas.pillow((x1, y1, x2, y2), with_alpha(text, fill_alpha))
     elif fill_color[3] != 0:
-        canvas.pillow((x1, y1, x2, y2), fill_color)
+        canvas.pillow((x1, y1, x2, y2), contrast_inverted(fill_color) if inv else fill_color)
+        return False
+    return inv
 
 
 class Font:
@@ -192,15 +210,6 @@ def large3():
     return Font.get("Roboto-Regular.ttf", 20)
 
 
-def contrast_inverted(color):
-    """Dark colours to their hue at full brightness, bright ones to black."""
-    m = max(color[:3])
-    t = 0 if m >= 128 else 255
-    if m == 0:
-        return (t, t, t, color[3])
-    return tuple(ch * t // m for ch in color[:3]) + (color[3],)
-
-
 class Paragraph:
     """Words of one font; each run of text has its colour and may be in inverse video
     (a third field, True). Never justified here."""
@@ -225,12 +234,12 @@ class Paragraph:
         _, total, widest, _ = self.lay_out((0, 0, width - 1, BIG - 1))
         return total, widest
 
-    def paint(self, canvas, rect):
+    def paint(self, canvas, rect, inv):
         import text_oracle
 
         assert self.flags & 3 != text_oracle.JUSTIFIED
-        # a fill colour of its own: the words are painted as they are, not inverted
-        invert_rect(canvas, rect, fill_color=self.fill_color)
+        box = channels_inverted(TEXT, inv)
+        inv = invert_rect(canvas, rect, inv, fill_color=self.fill_color)
         font = self.font()
         glyphs = iter(text_oracle.glyphs(self.text, rect, self.flags, font))
         for line, top, pen, _, _ in self.lay_out(rect)[3]:
@@ -242,11 +251,11 @@ class Paragraph:
                 advance = font.advance(ch)
                 # an inverse word's box, character by character, goes below its glyph
                 if self.inverse[i]:
-                    canvas.fill((x, top, x + advance - 1, top + font.line_height - 1), TEXT)
+                    canvas.fill((x, top, x + advance - 1, top + font.line_height - 1), box)
                 # glyphs come in text order, one for each drawn character with a mask
                 if font.glyph(ch).mask is not None:
                     _, gx, gy, mask = next(glyphs)
-                    color = contrast_inverted(self.colors[i]) if self.inverse[i] else self.colors[i]
+                    color = contrast_inverted(self.colors[i]) if self.inverse[i] != inv else self.colors[i]
                     canvas.glyph(mask, gx, gy, color)
                 x += advance
         assert next(glyphs, None) is None
@@ -266,9 +275,9 @@ class Bullet:
     def minimal(self, width):
         return ICON[1], ICON[0]
 
-    def paint(self, canvas, rect):
+    def paint(self, canvas, rect, inv):
         x1, y1 = rect[0], rect[1]
-        canvas.fill((x1, y1, x1 + ICON[0] - 1, y1 + ICON[1] - 1), TEXT)
+        canvas.fill((x1, y1, x1 + ICON[0] - 1, y1 + ICON[1] - 1), contrast_inverted(TEXT) if inv else TEXT)
 
 
 class Cell:
@@ -297,9 +306,9 @@ class Cell:
         results = [child.minimal(width - c) for child in self.children]
         return sum(h for h, _ in results) + c, max((u for _, u in results), default=0) + c
 
-    def paint(self, canvas, rect):
+    def paint(self, canvas, rect, inv):
         x1, y1, x2, y2 = rect
-        invert_rect(canvas, rect, self.border, self.border_alpha, self.fill_alpha, self.fill_color)
+        inv = invert_rect(canvas, rect, inv, self.border, self.border_alpha, self.fill_alpha, self.fill_color)
         pb = self.padding + self.border
         if self.valign == "top":
             top = y1 + pb
@@ -308,7 +317,7 @@ class Cell:
         else:
             top = max(y1 + pb, tdiv(y1 + y2 + 2 * pb + 2 - self.height, 2))
         for child in self.children:
-            child.paint(canvas, (x1 + pb, top, x2 - pb, top + child.height - 1))
+            child.paint(canvas, (x1 + pb, top, x2 - pb, top + child.height - 1), inv)
             top += child.height
 
 
@@ -353,14 +362,14 @@ class Row:
         self.height = max((cell.prepare(cell.width, inner) for cell in self.cells), default=0) + self.inset()
         return self.height
 
-    def paint(self, canvas, rect):
+    def paint(self, canvas, rect, inv):
         x1, y1, x2, y2 = rect
-        invert_rect(canvas, rect, self.border, self.border_alpha)
+        inv = invert_rect(canvas, rect, inv, self.border, self.border_alpha)
         self.share(x2 - x1 + 1)
         pb = self.padding + self.border
         x = x1 + pb
         for cell in self.cells:
-            cell.paint(canvas, (x, y1 + pb, x + cell.width - 1, y2 - pb))
+            cell.paint(canvas, (x, y1 + pb, x + cell.width - 1, y2 - pb), inv)
             x += cell.width + self.spaces
 
 
@@ -376,7 +385,8 @@ class Indicator:
         self.height = max(1, self.spec_height)
         return self.height
 
-    def paint(self, canvas, rect):
+    def paint(self, canvas, rect, inv):
+        # its colours stand in inverse video too
         x1, y1, x2, y2 = rect
         # natural size 1 x 1: the width spreads to the box, the height to the specified one
         h = max(1, min(self.spec_height, y2 - y1 + 1))
@@ -405,11 +415,12 @@ class Rule:
         self.height = self.thickness + 2 * self.vspace
         return self.height
 
-    def paint(self, canvas, rect):
+    def paint(self, canvas, rect, inv):
         x1, y1, x2, y2 = rect
         color = with_alpha(self.color, self.alpha)
         if color[3] == 0:
             return
+        color = channels_inverted(color, inv)
         y = tdiv(y1 + y2 - self.thickness + 1, 2)
         canvas.fill((x1 + self.hspace, y, x2 - self.hspace, y + self.thickness - 1), color)
 
@@ -438,21 +449,22 @@ def page():
         Indicator(14, 0.7, 0.0, 1.0, 0.25, (224, 168, 56, 255), (240, 240, 240, 255)),
         Rule(2, GREEN, 200, 10, 6),
         Paragraph(small, LEFT, [("Right-click for ", TEXT), ("more", TEXT, True), (" ", TEXT),
-                                ("choices", with_alpha(TEXT, 128))], fill_color=(96, 72, 48, 255)),
+                                ("choices", with_alpha(TEXT, 128))], fill_color=(0, 96, 96, 255)),
     ]
 
 
-def reference(width, height):
-    canvas = Canvas(width, height)
+def reference(width, height, inverse=False, background=(0, 0, 0)):
+    canvas = Canvas(width, height, background)
     items = page()
     x1, y1, x2, y2 = PAGE
     w, h = x2 - x1 + 1, y2 - y1 + 1
     used = 0
     for item in items:
         used += item.prepare(w, h - used)
+    # the document's own frame and fill are off: its items get the flag as it is
     top = y1
     for item in items:
-        item.paint(canvas, (x1, top, x2, top + item.height - 1))
+        item.paint(canvas, (x1, top, x2, top + item.height - 1), inverse)
         top += item.height
     return canvas
 
@@ -504,9 +516,9 @@ def differences(ours, theirs, folder, name, stem, exact, within_one):
     return faults
 
 
-def check_reference(ours_rgb, folder):
-    """Faults of a picture (RGB, as painted over black) against the reference."""
-    canvas = reference(ours_rgb.shape[1], ours_rgb.shape[0])
+def check_reference(ours_rgb, folder, inverse=False, background=(0, 0, 0)):
+    """Faults of a picture (RGB, as painted over the background) against the reference."""
+    canvas = reference(ours_rgb.shape[1], ours_rgb.shape[0], inverse, background)
     return differences(ours_rgb, canvas.px[..., :3], folder, "against the layout rules", "rules", ~canvas.glyphs,
                        canvas.glyphs)
 
@@ -524,23 +536,33 @@ def check_golden(ours_rgb, golden_path, folder):
     return differences(ours_rgb, golden, folder, "against the golden picture", "golden", nothing, ~nothing)
 
 
+def options(args):
+    """--inverse (the page painted in inverse video) and --background RRGGBB (else black)."""
+    inverse = "--inverse" in args
+    background = (0, 0, 0)
+    if "--background" in args:
+        background = tuple(bytes.fromhex(args[args.index("--background") + 1]))
+    return inverse, background
+
+
 def main():
     command = sys.argv[1]
     require_tools()
     if command == "picture":
         from PIL import Image
 
-        Image.fromarray(reference(320, 240).px[..., :3], "RGB").save(sys.argv[2])
+        inverse, background = options(sys.argv[3:])
+        Image.fromarray(reference(320, 240, inverse, background).px[..., :3], "RGB").save(sys.argv[2])
         return 0
     source, width, height = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-    # the page is painted over opaque black and stays opaque
+    # the page is painted over an opaque background and stays opaque
     ours = read_rgba(source, width, height)
     if not (ours[..., 3] == 255).all():
         print("the painted page is not opaque")
         return 1
     ours = ours[..., :3]
     if command == "check":
-        faults = check_reference(ours, sys.argv[5])
+        faults = check_reference(ours, sys.argv[5], *options(sys.argv[6:]))
     elif command == "golden":
         golden, folder = sys.argv[5], sys.argv[6]
         if "--update" in sys.argv[7:]:
