@@ -486,6 +486,9 @@ def compare_count(a, b, folder, name, channel=None):
         argv += ["-channel", channel, "-fuzz", "0.5%"]  # 1.275 of 255: off by one passes, two fails
     argv += [pa, pb, os.path.join(folder, name + "-difference.png")]
     r = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+    # exit 0: alike, 1: different, anything else: compare itself failed
+    if r.returncode not in (0, 1):
+        raise SystemExit(f"compare failed ({r.returncode}): {r.stderr.strip()}")
     return int(float(r.stderr.split()[0]))
 
 
