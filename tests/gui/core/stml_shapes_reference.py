@@ -323,7 +323,8 @@ class Cell:
 
 class Row:
     def __init__(self, cells, padding=0, border=0, spaces=0, border_alpha=255):
-        self.cells, self.padding, self.border, self.spaces, self.border_alpha = cells, padding, border, spaces, border_alpha
+        self.cells, self.padding, self.border = cells, padding, border
+        self.spaces, self.border_alpha = spaces, border_alpha
         self.height = 0
 
     def inset(self):
