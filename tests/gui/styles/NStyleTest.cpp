@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/core/NException.h"
+#include "base/xml/NXmlItem.h"
 #include "graphics/NDrawer.h"
 #include "graphics/NDrawerUsingStyle.h"
 #include "gui/core/NControl.h"
@@ -57,8 +58,8 @@ public:
     NStyleInfo GetInfo() const override { return NStyleInfo(); }
 };
 
-// Widgets the defaults take by reference but never read; the widgets are built
-// above the core, so here they are only addresses.
+// Widgets the defaults take by reference but never read. They are built above the
+// core and are incomplete here, so they are only addresses.
 template <class T>
 T& Unread()
 {
@@ -133,7 +134,8 @@ TEST(NStyleDefaults, OverridingNothingKeepsSizesAndGivesColorZero)
     EXPECT_EQ(style.GetTextShadowAlpha(control), 255);
 
     EXPECT_EQ(style.ShowConfiguration(control), nullptr);
-    EXPECT_FALSE(style.IsSameConfiguration(Unread<NXmlItem>()));
+    NXmlItem settings;
+    EXPECT_FALSE(style.IsSameConfiguration(settings));
     NDrawer drawer;
     EXPECT_TRUE(style.PaintBackground(control, drawer));
 
