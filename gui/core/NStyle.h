@@ -162,8 +162,8 @@ public:
                                    NRectT<int> const& rectangle);
     virtual void PaintControlItem(NControl& control, NDrawer& drawer, NRectT<int> const& rectangle,
                                   NListItemState::Set state, char current);
-    virtual void PaintTreeControlParentCross(NControl& control, NDrawer& drawer, NRectT<int> const& rectangle,
-                                             int x, int y, char open);
+    virtual void PaintTreeControlParentCross(NControl& control, NDrawer& drawer, NRectT<int> const& rectangle, int x,
+                                             int y, char open);
     virtual void PaintTreeControlLine(NControl& control, NDrawer& drawer, int x0, int y0, int x1, int y1);
     virtual void PaintTabSetButton(NControl& control, NDrawer& drawer, NRectT<int> rectangle, char selected);
     virtual void PaintMenuBarItem(NControl& control, NDrawer& drawer, NRectT<int> rectangle, char selected,

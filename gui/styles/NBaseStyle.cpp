@@ -13,26 +13,38 @@ T& Entry(T (&table)[N], int index)
 
 // The control carries no type yet: every control reads as a plain control. The control
 // tree answers its own type here once it keeps one.
-NControlType::Enum TypeOf(NControl&) { return NControlType::kControl; }
+NControlType::Enum TypeOf(NControl&)
+{
+    return NControlType::kControl;
+}
 } // namespace
 
 NBaseStyle::~NBaseStyle() = default;
 
-NAlphaMask& NBaseStyle::GetIcon(NStdIcon::Enum icon, NControl*, NControlState::Set) { return Entry(icons, icon); }
+NAlphaMask& NBaseStyle::GetIcon(NStdIcon::Enum icon, NControl*, NControlState::Set)
+{
+    return Entry(icons, icon);
+}
 
 NBitmap& NBaseStyle::GetBitmap(NStdBitmap::Enum bitmap, NControl*, NControlState::Set)
 {
     return Entry(bitmaps, bitmap);
 }
 
-NFont& NBaseStyle::GetFont(NStdFont::Enum font, NControl*, NControlState::Set) { return Entry(fonts, font); }
+NFont& NBaseStyle::GetFont(NStdFont::Enum font, NControl*, NControlState::Set)
+{
+    return Entry(fonts, font);
+}
 
 NCursor& NBaseStyle::GetCursor(NStdCursor::Enum cursor, NControl*, NControlState::Set)
 {
     return Entry(cursors, cursor);
 }
 
-NControl* NBaseStyle::ShowConfiguration(NControl&) { return nullptr; }
+NControl* NBaseStyle::ShowConfiguration(NControl&)
+{
+    return nullptr;
+}
 
 NColor NBaseStyle::GetInactiveColor(NControl*)
 {
@@ -41,14 +53,20 @@ NColor NBaseStyle::GetInactiveColor(NControl*)
     return color;
 }
 
-uint8_t NBaseStyle::GetTextShadowAlpha(NControl& control) { return GetTextShadowAlpha(TypeOf(control)); }
+uint8_t NBaseStyle::GetTextShadowAlpha(NControl& control)
+{
+    return GetTextShadowAlpha(TypeOf(control));
+}
 
 uint8_t NBaseStyle::GetTextShadowAlpha(NControlType::Enum type) const
 {
     return type >= 0 && type < NControlType::KeywordCount ? textShadowAlpha[type] : 0;
 }
 
-NControl* NBaseStyle::GetCaptionButtonControl(NControl&, NCaptionButton&) { return nullptr; }
+NControl* NBaseStyle::GetCaptionButtonControl(NControl&, NCaptionButton&)
+{
+    return nullptr;
+}
 
 int NBaseStyle::Convert(int value) const
 {
@@ -57,14 +75,32 @@ int NBaseStyle::Convert(int value) const
     return int(std::nearbyint(resizeFactor * value));
 }
 
-int NBaseStyle::ConvertStandardX(int value) { return Convert(value); }
+int NBaseStyle::ConvertStandardX(int value)
+{
+    return Convert(value);
+}
 
-int NBaseStyle::ConvertStandardY(int value) { return Convert(value); }
+int NBaseStyle::ConvertStandardY(int value)
+{
+    return Convert(value);
+}
 
-double NBaseStyle::GetResizeFactor() { return resizeFactor; }
+double NBaseStyle::GetResizeFactor()
+{
+    return resizeFactor;
+}
 
-bool NBaseStyle::IsInverted(NControl&, NControlState::Set) { return false; }
+bool NBaseStyle::IsInverted(NControl&, NControlState::Set)
+{
+    return false;
+}
 
-int NBaseStyle::GetCaptionHeight(NControlType::Enum, NCaptionType::Enum, char) { return 0; }
+int NBaseStyle::GetCaptionHeight(NControlType::Enum, NCaptionType::Enum, char)
+{
+    return 0;
+}
 
-NVector2DT<int> NBaseStyle::GetBorderSize(NControlType::Enum, char) { return NVector2DT<int>(0, 0); }
+NVector2DT<int> NBaseStyle::GetBorderSize(NControlType::Enum, char)
+{
+    return NVector2DT<int>(0, 0);
+}

@@ -13,4 +13,7 @@ NStyleInfo NTexturedStyle::GetInfo() const
     return info;
 }
 
-NStyle* NTexturedStyle::Duplicate() { return new NTexturedStyle(); }
+NStyle* NTexturedStyle::Duplicate()
+{
+    return new NTexturedStyle();
+}

@@ -81,7 +81,10 @@ void ExpectRaisesCloneStyle(NStyle& style)
     }
 }
 
-bool SameColor(NColor a, NColor b) { return a == b; }
+bool SameColor(NColor a, NColor b)
+{
+    return a == b;
+}
 
 // f * v rounded to nearest with ties to even, for f = quarters / 4, in integers only.
 int QuartersTiesToEven(int quarters, int v)
