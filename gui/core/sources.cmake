@@ -16,4 +16,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRenderer.cpp
 )
-
+# the style interface and its default answers
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStyle.cpp
+)
