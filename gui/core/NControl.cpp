@@ -522,6 +522,8 @@ bool NControl::DestroyControls(int start)
         if (NStyle* const s = GetWindowStyle())
             s->DestroyControl(*this);
     }
+    // Emptying a child clears the window's focus, so the focused control is noted first.
+    NControl* const focused = topLevel->focusedControl;
     bool focusedDeleted = false;
     int i = start;
     while (i < subControls.GetCount())
@@ -534,18 +536,9 @@ bool NControl::DestroyControls(int start)
         }
         if (captureChild == child)
             ClearCapturePath();
+        for (NControl* f = focused; f != nullptr && !focusedDeleted; f = f->parent)
+            focusedDeleted = f == child;
         child->DestroyControls(0);
-        if (topLevel->focusedControl == child)
-            focusedDeleted = true;
-        if (topLevel->focusedControl != nullptr)
-            for (NControl* f = topLevel->focusedControl; f != nullptr; f = f->parent)
-                if (f == child)
-                {
-                    focusedDeleted = true;
-                    break;
-                }
-        if (focusedDeleted)
-            topLevel->focusedControl = nullptr;
         delete child;
     }
     topLevel->focusedControl = nullptr;

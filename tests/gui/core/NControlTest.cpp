@@ -12,6 +12,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NStyle.h"
+#include "gui/core/NWindowManager.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
