@@ -1,5 +1,7 @@
 #include "gui/core/NStyle.h"
 
+#include "gui/core/NControl.h"
+
 #include "base/core/NException.h"
 #include "system/module/NModule.h"
 
@@ -253,12 +255,12 @@ void NStyle::PaintSplitter(NControl&, NDrawer&, NRectT<int>, NOrientation::Enum,
 {
 }
 
-NControlState::Set NStyle::GetControlState(NControl&)
+NControlState::Set NStyle::GetControlState(NControl& control)
 {
-    return 0;
+    return control.GetControlState();
 }
 
-NStdFont::Enum NStyle::GetControlFont(NControl&)
+NStdFont::Enum NStyle::GetControlFont(NControl& control)
 {
-    return NStdFont::kNormal;
+    return control.font;
 }

@@ -1,5 +1,7 @@
 #include "gui/styles/NBaseStyle.h"
 
+#include "gui/core/NControl.h"
+
 #include <cmath>
 
 namespace
@@ -11,11 +13,9 @@ T& Entry(T (&table)[N], int index)
     return table[index >= 0 && index < N ? index : 0];
 }
 
-// The control carries no type yet: every control reads as a plain control. The control
-// tree answers its own type here once it keeps one.
-NControlType::Enum TypeOf(NControl&)
+NControlType::Enum TypeOf(NControl& control)
 {
-    return NControlType::kControl;
+    return control.controlType;
 }
 } // namespace
 
