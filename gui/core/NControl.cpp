@@ -164,7 +164,7 @@ NControl::~NControl()
         OrTerminate([&] {
             NOnNotifyParams record(this, 0);
             OnDestroy.ExecuteImmediately(record);
-            if (HasA(kKnownToWindowManager))
+            if (HasA(kKnownToWindowManager) || (threadSafeMarks.load() & kMarkKnown) != 0)
                 if (NWindowManager* const m = NWindowManager::Get())
                     m->NotifyDestroyControl(*this);
             for (NControl* child : subControls)
@@ -306,12 +306,6 @@ char NControl::PaintBackground(NDrawer& drawer)
 
 void NControl::Paint(NDrawer&) {}
 
-void NControl::Invalidate(NRectT<int> const&) {}
-
-void NControl::Invalidate()
-{
-    Invalidate(hitRect);
-}
 
 void NControl::Actualise()
 {

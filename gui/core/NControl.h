@@ -16,6 +16,7 @@
 #include "base/core/NVector2DT.h"
 #include "base/events/NEvent.h"
 #include "base/events/NEventParams.h"
+#include "base/locks/NLock.h"
 #include "base/keywords/NControlKeywords.h"
 #include "base/strings/NString.h"
 #include "graphics/NControlState.h"
@@ -259,8 +260,32 @@ public:
     void DetectMinimalSize();
     void SetDefaultSize();
 
-    // ---- paint requests; painting completes these ----
+    // ---- repaint requests and the paint pass ----
+    // The process-wide lock of every repaint rectangle and flag; recursive, waited for.
+    struct NPaintingInfo
+    {
+        static inline NLock Lock;
+    };
+    // Invalidate with the hit rectangle.
     void Invalidate();
+    // Adds to the pending repaint rectangle through the window's renderer, without
+    // telling the window system.
+    void InvalidateControl(NRectT<int> const& r);
+    void InvalidateControl();
+    // Any thread; never waits. The next heartbeat repaints the control.
+    void InvalidateThreadSafe();
+    // On a window: hands the collected region to the window system.
+    void PerformInvalidate();
+    // Paints now what is pending.
+    void Update();
+    // On a window: one paint pass; never raises.
+    void PerformPaintDispatch();
+    // Turns pending into current rectangles over the sub-tree, with r added when given.
+    void AcquireRepaintRectangle(NRectT<int> const* r);
+    void PaintDispatch();
+    // In the parent's coordinates, by the corner rule of layouts.
+    NRectT<int> GetRect() const;
+    NVector2DT<int> GetCorner() const;
 
     // ---- flags ----
     bool HasA(int bit) const noexcept { return (flagsA >> bit & 1u) != 0; }
@@ -347,6 +372,11 @@ public:
     int8_t resizingBorder = 24;
     uint8_t resizingSides = 0;
     int32_t resizeRect[4] = {};
+    // Written by any thread: bit 0 known to the window manager, bit 1 queued for the
+    // heartbeat's repaint. Word A bit 8 mirrors bit 0 on the main thread.
+    std::atomic<uint8_t> threadSafeMarks{0};
+    static constexpr uint8_t kMarkKnown = 1;
+    static constexpr uint8_t kMarkQueued = 2;
 
 private:
     void SetupStateDefaults();
