@@ -1,3 +1,5 @@
 # Benchmark programs of gui/
 # rich text: parsing and copying a help document
 zn_add_bench(zn_bench_gui_stml ${CMAKE_CURRENT_LIST_DIR}/gui_stml.cpp)
+# controls: a paint pass of 200 controls, one dirty control, invalidation merging
+zn_add_bench(zn_bench_gui_controls ${CMAKE_CURRENT_LIST_DIR}/gui_controls.cpp)

@@ -18,6 +18,7 @@
 #include "gui/core/NStyle.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NFatalReports.h"
 
 namespace
@@ -402,6 +403,22 @@ TEST(ControlPainting, OnlyWhatWasInvalidatedIsRepaintedAndHiddenPendingIsDropped
     w.top.PerformPaintDispatch();
     EXPECT_EQ(scene.overdraw->painted, before + 1);
     EXPECT_GT(w.style.prepared, prepared) << "shown controls are still visited";
+}
+
+// Each control's drawer lives on the stack: invalidating and painting allocate nothing
+// (handing the region to the window system is the platform's business).
+TEST(ControlPainting, APassAllocatesNothing)
+{
+    Scene scene;
+    scene.window.top.PerformPaintDispatch();
+    zntest::AllocationScope scope;
+    for (int i = 0; i < 3; ++i)
+    {
+        scene.window.top.Invalidate();
+        scene.overdraw->Invalidate(NRectT<int>(0, 0, 5, 5));
+        scene.window.top.PerformPaintDispatch();
+    }
+    EXPECT_EQ(scope.Count(), 0);
 }
 
 TEST(ControlPainting, AForeignFailureEndsThePassAndIsReported)
