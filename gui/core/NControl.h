@@ -194,6 +194,8 @@ public:
     void SetEnabled(char enabled) override;
     bool SetVisible(char visible) override;
     void OnPerformActualise(NOnNotifyParams&) override;
+    // A handler that repaints the control.
+    void OnPerformInvalidate(NOnNotifyParams&) { Invalidate(); }
 
     // ---- tree ----
     void SetParent(NControl* newParent);

@@ -236,6 +236,24 @@ TEST(ControlInvalidation, InsideThePendingRectangleNothingChanges)
     EXPECT_EQ(w.top.pendingRepaint, NRectT<int>(0, 0, 1, 1));
 }
 
+// The repaint and refresh handlers that other objects' change events call.
+TEST(ControlInvalidation, ChangeHandlersRepaintTheControl)
+{
+    Window w;
+    NControl* const child = new NControl(w.top, S("child"));
+    Place(*child, 10, 10, 40, 30);
+    w.Initialize();
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> changed;
+    changed.Add(child, &NControl::OnPerformInvalidate);
+    changed.ExecuteImmediately(NOnNotifyParams(nullptr, 0));
+    EXPECT_EQ(child->pendingRepaint, NRectT<int>(0, 0, 39, 29));
+    child->pendingRepaint = kEmpty;
+    child->pendingRepaintSet = 0;
+    changed.Add(child, &NControl::OnPerformActualise);
+    changed.ExecuteImmediately(NOnNotifyParams(nullptr, 0));
+    EXPECT_EQ(child->pendingRepaint, NRectT<int>(0, 0, 39, 29)) << "the base refresh repaints";
+}
+
 // A tree of 30 controls: nested panels, overlapping siblings, a collapsed control, an
 // "empty" one with painting children, a hidden one, and one that draws far past itself.
 struct Scene
