@@ -15,6 +15,7 @@
 #include "base/strings/NString.h"
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlReader.h"
+#include "graphics/NRenderingDrawer.h"
 
 class NAlphaMask;
 class NBitmap;
@@ -68,6 +69,10 @@ public:
     // invert, fillalpha and fill.
     void ProcessAttributes(NAttributeList& attributes);
 
+    // Draws the item's frame and fill; returns the inverse-video flag for its contents.
+    char InvertRect(NSTMLState& state, NRectT<int> rect, char inverse, int border, unsigned char borderAlpha);
+
+    // Laid out by Prepare.
     int32_t height = 0;
     uint8_t invert = 0;
     uint8_t fillAlpha = 0;
@@ -79,6 +84,12 @@ class NSTMLContainer : public NSTMLItem
 public:
     NSTMLContainer() noexcept = default;
     NSTMLItem* Duplicate() const override;
+    int Prepare(NSTMLState& state, NVector2DT<int> size) override;
+    int ComputeMinimalHeight(NSTMLState& state, int width, int& usedWidth) override;
+    int ComputeTotallyMinimalWidth(NSTMLState& state) override;
+    int ComputeTotallyMinimalHeight(NSTMLState& state) override;
+    void Paint(NSTMLState& state, NRectT<int> rect, char inverse) override;
+    bool IsPlastic() override;
 
     NList<NSTMLItem, 0> items;
 
@@ -91,6 +102,11 @@ class NSTMLObject : public NSTMLItem
 public:
     NSTMLObject() noexcept = default;
     NSTMLItem* Duplicate() const override;
+    int Prepare(NSTMLState& state, NVector2DT<int> size) override;
+    int ComputeMinimalHeight(NSTMLState& state, int width, int& usedWidth) override;
+    int ComputeTotallyMinimalWidth(NSTMLState& state) override;
+    int ComputeTotallyMinimalHeight(NSTMLState& state) override;
+    void Paint(NSTMLState& state, NRectT<int> rect, char inverse) override;
     bool IsPlastic() override;
     // The natural size; 1 by 1 here.
     virtual NVector2DT<int> GetObjectSize(NSTMLState& state);
@@ -129,8 +145,39 @@ public:
 class NSTMLParagraph : public NSTMLItem
 {
 public:
+    // Hands the words' characters and objects to the text layout; built on the stack
+    // for each pass.
+    class NSTMLParagraphDataSource final : public NRenderingSource
+    {
+    public:
+        NSTMLParagraphDataSource(NSTMLState& state, NSTMLParagraph& paragraph);
+
+        bool IsFinished() override;
+        bool IsCharacter() override;
+        NFont* GetNextCharacter(NChar* out) override;
+        NVector2DT<int> GetNextObjectSize() override;
+        void SeekToCharacter(int position) override;
+        // The current word's font, colour and inverse-video flag.
+        void FillState();
+        NSTMLWord* CurrentWord() const noexcept;
+
+        NSTMLState& state;
+        NSTMLParagraph& paragraph;
+        int32_t position = 0;
+        int32_t word = 0;
+        NFont* font = nullptr;
+        NColor color;
+        uint8_t inverse = 0;
+    };
+
     NSTMLParagraph() = default;
     NSTMLItem* Duplicate() const override;
+    int Prepare(NSTMLState& state, NVector2DT<int> size) override;
+    int ComputeMinimalHeight(NSTMLState& state, int width, int& usedWidth) override;
+    int ComputeTotallyMinimalWidth(NSTMLState& state) override;
+    int ComputeTotallyMinimalHeight(NSTMLState& state) override;
+    void Paint(NSTMLState& state, NRectT<int> rect, char inverse) override;
+    bool IsPlastic() override;
 
     // singleline, then the item's.
     void ProcessAttributes(NAttributeList& attributes);
@@ -156,6 +203,8 @@ public:
     NSTMLImage() noexcept = default;
     NSTMLItem* Duplicate() const override;
     void ProcessAttributes(NAttributeList& attributes);
+    NVector2DT<int> GetObjectSize(NSTMLState& state) override;
+    void PaintObject(NSTMLState& state, NRectT<int> rect, char inverse) override;
 
     int32_t kind = kTable;
     uint32_t value = 0;
@@ -167,6 +216,8 @@ public:
     NSTMLLine() noexcept;
     NSTMLItem* Duplicate() const override;
     void ProcessAttributes(NAttributeList& attributes);
+    NVector2DT<int> GetObjectSize(NSTMLState& state) override;
+    void PaintObject(NSTMLState& state, NRectT<int> rect, char inverse) override;
 
     int32_t thickness = 1;
     NStdColor::Enum color = NStdColor::kShape;
@@ -181,6 +232,8 @@ public:
     NSTMLRectangle() noexcept = default;
     NSTMLItem* Duplicate() const override;
     void ProcessAttributes(NAttributeList& attributes);
+    NVector2DT<int> GetObjectSize(NSTMLState& state) override;
+    void PaintObject(NSTMLState& state, NRectT<int> rect, char inverse) override;
 
     NColor color{255, 0, 0, 255};
     NColor borderColor;
@@ -192,6 +245,8 @@ public:
     NSTMLIndicator() noexcept = default;
     NSTMLItem* Duplicate() const override;
     void ProcessAttributes(NAttributeList& attributes);
+    NVector2DT<int> GetObjectSize(NSTMLState& state) override;
+    void PaintObject(NSTMLState& state, NRectT<int> rect, char inverse) override;
 
     NColor color{255, 0, 0, 255};
     NColor borderColor{0, 0, 0, 255};
@@ -206,6 +261,13 @@ class NSTMLTableCell : public NSTMLContainer
 public:
     NSTMLTableCell() noexcept = default;
     NSTMLItem* Duplicate() const override;
+    int Prepare(NSTMLState& state, NVector2DT<int> size) override;
+    int ComputeMinimalHeight(NSTMLState& state, int width, int& usedWidth) override;
+    int ComputeTotallyMinimalWidth(NSTMLState& state) override;
+    int ComputeTotallyMinimalHeight(NSTMLState& state) override;
+    void Paint(NSTMLState& state, NRectT<int> rect, char inverse) override;
+    // 2 x (padding + border) in pixels.
+    int Inset(NSTMLState& state) const;
     // width, valign, padding, border, autosize, borderalpha, then the item's.
     void ProcessAttributes(NAttributeList& attributes);
 
@@ -228,6 +290,13 @@ public:
     NSTMLTableRow() noexcept = default;
     NSTMLItem* Duplicate() const override;
     void ProcessAttributes(NAttributeList& attributes);
+    int Prepare(NSTMLState& state, NVector2DT<int> size) override;
+    int ComputeMinimalHeight(NSTMLState& state, int width, int& usedWidth) override;
+    int ComputeTotallyMinimalWidth(NSTMLState& state) override;
+    int ComputeTotallyMinimalHeight(NSTMLState& state) override;
+    void Paint(NSTMLState& state, NRectT<int> rect, char inverse) override;
+    // The fixed cells' widths (stored in the cells); shares the rest among open cells.
+    int GetConstantWidthCellSum(NSTMLState& state);
 
     NSTMLSize height;
     int16_t padding = 0;

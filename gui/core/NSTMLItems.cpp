@@ -41,31 +41,6 @@ NSTMLItem* NSTMLItem::Duplicate() const
 {
     return nullptr;
 }
-int NSTMLItem::Prepare(NSTMLState&, NVector2DT<int>)
-{
-    return 0;
-}
-int NSTMLItem::ComputeMinimalHeight(NSTMLState&, int, int& usedWidth)
-{
-    usedWidth = 0;
-    return 0;
-}
-int NSTMLItem::ComputeTotallyMinimalWidth(NSTMLState&)
-{
-    return 0;
-}
-int NSTMLItem::ComputeTotallyMinimalHeight(NSTMLState&)
-{
-    return 0;
-}
-void NSTMLItem::Paint(NSTMLState&, NRectT<int>, char)
-{
-}
-bool NSTMLItem::IsPlastic()
-{
-    return false;
-}
-
 void NSTMLItem::ProcessAttributes(NAttributeList& attributes)
 {
     for (NAttribute* a = attributes.first; a != nullptr; a = a->next)
@@ -93,17 +68,6 @@ NSTMLItem* NSTMLContainer::Duplicate() const
 NSTMLItem* NSTMLObject::Duplicate() const
 {
     return new NSTMLObject(*this);
-}
-bool NSTMLObject::IsPlastic()
-{
-    return false;
-}
-NVector2DT<int> NSTMLObject::GetObjectSize(NSTMLState&)
-{
-    return NVector2DT<int>(1, 1);
-}
-void NSTMLObject::PaintObject(NSTMLState&, NRectT<int>, char)
-{
 }
 
 void NSTMLObject::ProcessAttributes(NAttributeList& attributes)
