@@ -161,8 +161,8 @@ TEST_P(NContentSTMLTest, MeasuresAsItsDocument)
     }
 }
 
-// Painting: the document drawn by itself into the working rectangle gives the same
-// pixels; with the text colour -1 the content's colour reaches the document.
+// Painting: the document drawn by itself into the working rectangle, under the paint
+// rectangle's clip, gives the same pixels; with the text colour -1 the content's colour reaches the document.
 TEST_P(NContentSTMLTest, PaintsAsItsDocument)
 {
     NRectT<int> const rect(6, 4, 193, 155), working(9, 6, 190, 153);
@@ -176,7 +176,11 @@ TEST_P(NContentSTMLTest, PaintsAsItsDocument)
         SCOPED_TRACE(c.how);
         NColor const white(255, 255, 255, 255);
         Canvas direct(style, 200, 160);
-        Parsed(GetParam().markup)->Paint(direct.drawer, working, 0, NStdFont::Enum(-1), c.ownColour ? white : NColor());
+        {
+            // The content clips to its paint rectangle; the document alone does not.
+            NClipRect clip(direct.drawer, rect, 1);
+            Parsed(GetParam().markup)->Paint(direct.drawer, working, 0, NStdFont::Enum(-1), c.ownColour ? white : NColor());
+        }
         ASSERT_GT(CountLit(direct.bitmap), 20) << "the document paints";
 
         for (bool fromKeys : {true, false})
@@ -212,6 +216,39 @@ TEST(NContentSTML, AParagraphMeasuresAsItsWords)
     EXPECT_EQ(h, face.lineHeight);
     EXPECT_EQ(w, face.Width("Gain staging"));
     EXPECT_EQ(NContentPainter::GetHeight(content, drawer, face.Width("staging") + 1, nullptr), 2 * face.lineHeight);
+}
+
+// The content's font is the default of the document's words: their widths, the height
+// of their lines at a width, and the painted text follow it.
+TEST(NContentSTML, TheContentFontIsTheDefaultOfItsWords)
+{
+    TestStyle style;
+    style.LoadAllFonts();
+    NDrawerUsingStyle<NDrawer> drawer(nullptr, &style);
+    struct FontCase
+    {
+        char const* font;
+        double size;
+    };
+    for (FontCase const c : {FontCase{nullptr, guitest::kFontSize}, FontCase{"large2", 18}})
+    {
+        SCOPED_TRACE(c.font != nullptr ? c.font : "none");
+        texttest::OracleFace const face = texttest::ReadOracle(guitest::kRoboto, c.size, texttest::kCharacters);
+        NContent const content = c.font != nullptr ? FromKeys({{"stml", "Gain staging"}, {"font", c.font}})
+                                                   : FromKeys({{"stml", "Gain staging"}});
+        EXPECT_EQ(NContentPainter::GetMinimalWidth(content, drawer), face.Width("staging"));
+        EXPECT_EQ(NContentPainter::GetHeight(content, drawer, 400, nullptr), face.lineHeight);
+        EXPECT_EQ(NContentPainter::GetWidth(content, drawer, face.lineHeight), face.Width("Gain staging"));
+        Canvas canvas(style, 200, 40);
+        NContentPainter::Paint(content, canvas.drawer, NRectT<int>(0, 0, 199, 39), nullptr, 255);
+        int right = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (canvas.bitmap.Pixel(x, y).r != 0)
+                    right = std::max(right, x);
+        EXPECT_LE(right, face.Width("Gain staging")) << "painted in the same font";
+        EXPECT_GE(right, face.Width("Gain staging") - 4);
+    }
 }
 
 // A content's copy owns a document of its own: changing and painting one leaves the other.
