@@ -80,7 +80,8 @@ void Exercise(FuzzStyle& style, NSTML& document, NSTMLItem* copy, uint8_t shape)
     document.ComputeTotallyMinimalHeight(state);
     document.IsPlastic();
     document.GetWidth(drawer, height, NStdFont::Enum(-1));
-    document.Paint(drawer, NRectT<int>(0, 0, width - 1, height - 1), char((shape >> 1) & 1), NStdFont::Enum(-1), NColor());
+    document.Paint(drawer, NRectT<int>(0, 0, width - 1, height - 1), char((shape >> 1) & 1), NStdFont::Enum(-1),
+                   NColor());
     document.Paint(drawer, NRectT<int>(0, 0, kSide - 1, kSide - 1), 0, NStdFont::kBold, NColor(255, 128, 0, 255));
     if (copy != nullptr)
     {

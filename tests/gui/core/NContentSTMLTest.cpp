@@ -25,11 +25,10 @@ using guitest::TestStyle;
 
 // The help page of a control: a header, paragraphs in several fonts and colours, bullets,
 // a table row with an icon, a rule and an indicator.
-char const* const kHelp =
-    "<header1>Output</header1><p>Sets the <b>level</b> of the signal before it leaves the "
-    "plug-in.</p><li size=1>Drag the <i>knob</i>.</li><li>Type a <cgreen>value</cgreen>.</li>"
-    "<tr cellspaces=2><td autosize=1 valign=center><img icon=help></td><td><s>Shown with F1.</s>"
-    "</td></tr><hline size=2><indicator value=0.25 width=50% height=6>";
+char const* const kHelp = "<header1>Output</header1><p>Sets the <b>level</b> of the signal before it leaves the "
+                          "plug-in.</p><li size=1>Drag the <i>knob</i>.</li><li>Type a <cgreen>value</cgreen>.</li>"
+                          "<tr cellspaces=2><td autosize=1 valign=center><img icon=help></td><td><s>Shown with F1.</s>"
+                          "</td></tr><hline size=2><indicator value=0.25 width=50% height=6>";
 
 struct MarkupCase
 {
@@ -48,7 +47,7 @@ MarkupCase const kMarkups[] = {
     {"help", kHelp},
 };
 
-NXmlItem Keys(std::vector<std::pair<char const*, char const*> > const& keys)
+NXmlItem Keys(std::vector<std::pair<char const*, char const*>> const& keys)
 {
     NXmlItem item;
     for (auto const& k : keys)
@@ -56,7 +55,7 @@ NXmlItem Keys(std::vector<std::pair<char const*, char const*> > const& keys)
     return item;
 }
 
-NContent FromKeys(std::vector<std::pair<char const*, char const*> > const& keys)
+NContent FromKeys(std::vector<std::pair<char const*, char const*>> const& keys)
 {
     NRegisterContentPainter();
     NXmlItem item = Keys(keys);
@@ -132,8 +131,8 @@ TEST_P(NContentSTMLTest, MeasuresAsItsDocument)
     };
     std::vector<Made> made;
     made.push_back({"stml key", FromKeys({{"stml", GetParam().markup}}), 0, 0});
-    made.push_back({"stml key with borders",
-                    FromKeys({{"stml", GetParam().markup}, {"borderx", "3"}, {"bordery", "2"}}), 3, 2});
+    made.push_back(
+        {"stml key with borders", FromKeys({{"stml", GetParam().markup}, {"borderx", "3"}, {"bordery", "2"}}), 3, 2});
     made.push_back({"document", NContent(Parsed(GetParam().markup).release()), 0, 0});
     style.xBorder = 0;
     style.yBorder = 0;
@@ -179,7 +178,8 @@ TEST_P(NContentSTMLTest, PaintsAsItsDocument)
         {
             // The content clips to its paint rectangle; the document alone does not.
             NClipRect clip(direct.drawer, rect, 1);
-            Parsed(GetParam().markup)->Paint(direct.drawer, working, 0, NStdFont::Enum(-1), c.ownColour ? white : NColor());
+            Parsed(GetParam().markup)
+                ->Paint(direct.drawer, working, 0, NStdFont::Enum(-1), c.ownColour ? white : NColor());
         }
         ASSERT_GT(CountLit(direct.bitmap), 20) << "the document paints";
 
