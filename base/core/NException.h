@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/strings/NString.h"
@@ -24,6 +25,14 @@ public:
     int32_t code = 0;
 };
 
+// Tests watch the reports through it; null in the product.
+using NFatalExceptionObserverFn = void (*)(NStringT<60> const&);
+inline std::atomic<NFatalExceptionObserverFn> NFatalExceptionObserver{nullptr};
+
 // Any thread. The hook through which entry points and event dispatch report a
-// caught exception's text; it does nothing.
-inline void NFATALEXCEPTION(NStringT<60> const&) {}
+// caught exception's text; it only tells the observer, when one is set.
+inline void NFATALEXCEPTION(NStringT<60> const& message)
+{
+    if (NFatalExceptionObserverFn const f = NFatalExceptionObserver.load(std::memory_order_acquire))
+        f(message);
+}

@@ -1,9 +1,398 @@
 #pragma once
 
-#include "params/parameters/NParameterControl.h"
+// The base of every element of the GUI: windows, panels, buttons, lists and editors.
+// Controls form one tree per window; a window is a control that is its own top-level
+// control, and every window hangs below one hidden desktop control. Everything here runs
+// on the GUI main thread; other threads reach a control only through thread-safe
+// invalidation.
 
-// Least form of the GUI element base: what parameters talk to. The GUI
-// framework core replaces it with the full control. Main thread.
-class NControl : public NParameterControl
+#include <atomic>
+#include <cstdint>
+
+#include "base/core/NColor.h"
+#include "base/core/NListT.h"
+#include "base/core/NRectT.h"
+#include "base/core/NTypeStorage.h"
+#include "base/core/NVector2DT.h"
+#include "base/events/NEvent.h"
+#include "base/events/NEventParams.h"
+#include "base/locks/NLock.h"
+#include "base/keywords/NControlKeywords.h"
+#include "base/strings/NString.h"
+#include "graphics/NControlState.h"
+#include "gui/core/NSystemEventParams.h"
+#include "params/parameters/NParameterControl.h"
+#include "system/presets/NPresetBase.h"
+
+class NCaptionButton;
+class NContent;
+class NControl;
+class NDrawer;
+class NLayout;
+class NRenderer_ToWindow;
+class NStringList;
+class NStyle;
+class NWindowsModuleCore;
+class NXmlItem;
+
+// A click: the control and the mouse position in it.
+struct NOnClickParams : NEventParams
 {
+    NOnClickParams() noexcept = default;
+    NOnClickParams(NControl* control_, NVector2DT<int> position_) noexcept : control(control_), position(position_) {}
+
+    NControl* control = nullptr;
+    intptr_t detail = 0;
+    NVector2DT<int> position;
+};
+
+using NControlPointerList = NListT<NControl, NItemType::Borrowed, 0, 0>;
+
+class NControl : public NPresetBase, public NParameterControl
+{
+public:
+    // Bits of flag word A.
+    enum FlagA : int
+    {
+        kDesktop = 0,
+        kEnabled = 1,
+        kMayBeShown = 2,
+        kVisible = 3,
+        kInitialized = 4,
+        kFirstInitialized = 5,
+        kFirstInitializing = 6,
+        kHasSystemWindow = 7,
+        kKnownToWindowManager = 8,
+        kTabStop = 9,
+        kModal = 10,
+        kActive = 11,
+        kCloseOnEscape = 12,
+        kCollapsable = 13,
+        kMinimalSizeAfterCollapse = 14,
+        kGrewHorizontally = 15,
+        kGrewVertically = 16,
+        kClientLayoutChild = 17,
+        kLayoutSaveRatioX = 18,
+        kLayoutSaveRatioY = 19,
+        kKeptByDestroyControls = 20,
+        kStyleInitialized = 21,
+        kAutoDetectMinimalSizeX = 22,
+        kAutoDetectMinimalSizeY = 23,
+        kConstantSize = 25,
+        kMinimalSizeDetected = 26,
+        kSizeFollowsDetected = 30,
+        // The style's text-shadow alpha applies to the control's drawer.
+        kTextShadow = 31,
+        kClientLayoutWithoutOffset = 33,
+        kOverlayControl = 34,
+        kPlastic = 36,
+        kPlasticAdaptSize = 37,
+        kFrameControl = 38,
+        kPartOfParent = 42,
+        kIgnoredByHitTest = 43,
+        kShowsHover = 44,
+        kShowsPressed = 45,
+        kColorInversion = 46,
+        kSavedColorInversion = 47,
+        kFullRepaint = 50,
+        kHelpKeys = 51,
+        kUseParentHelp = 52,
+        kHelpRoot = 55,
+        kSubControlHelp = 56,
+        kLeftPressed = 58,
+        kMiddlePressed = 59,
+        kRightPressed = 60,
+        kLeftPressEvent = 61,
+        kAskBeforeClose = 63,
+    };
+    // Bits of flag word B.
+    enum FlagB : int
+    {
+        kAcceptsInput = 0,
+        kSubControlsEnabled = 1,
+        kStaysEnabled = 2,
+        kMouseInside = 3,
+        kResizeOrMoveRunning = 4,
+        kLeftPressTakesNoCapture = 5,
+        kWindowOption = 6,
+        kShownModally = 7,
+        kHostedInSystemParent = 8,
+        kMoveRunning = 9,
+        kToBeShown = 10,
+        kResizableX = 11,
+        kResizableY = 12,
+        kMovableByDragging = 14,
+        kMoveInCaptionOnly = 15,
+        kMoveToScreenCenter = 16,
+        kCloseModalOnDeactivation = 19,
+        kAcceptsFiles = 21,
+        kAutoSaveState = 22,
+        kSaveWindowPos = 24,
+        kSaveWindowSize = 25,
+        kEnableSaveState = 26,
+        kSaveSubControlState = 27,
+        kFirstInitializedOnce = 28,
+        kStateLoaded = 29,
+    };
+    static constexpr uint64_t kDefaultFlagsA = 0x016A2301C0C0120EULL;
+    static constexpr uint32_t kDefaultFlagsB = 0x0F51F803U;
+    // The tag under which the window system keeps a window's descriptor.
+    static constexpr int32_t kWindowDescriptorTag = 0x44573357;
+    static constexpr int kNoLimit = 0x7FFFFFFF;
+
+    // Global setting of word B bit 19 for new controls.
+    static inline bool CloseModalWindowsOnDeactivation = true;
+
+    // The desktop control only; the window module marks it.
+    NControl();
+    NControl(NControl& parent, NStringT<60> const& id);
+    // A copy starts outside any tree: no renderer, children, owned windows or modal
+    // buttons, and only the tags that hold plain values.
+    NControl(NControl const& other);
+    NControl& operator=(NControl const&) = delete;
+    ~NControl() override;
+
+    // ---- presets ----
+    bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
+    void LoadPreset(NXmlItem& preset, NControl* control) override;
+
+    // ---- virtual operations ----
+    virtual void LoadDefinition(NXmlItem& item);
+    virtual void BeforeDestruction() {}
+    virtual void DeInitializeStyle();
+    virtual void InitializeState();
+    virtual void PostProcessMinimalSize() {}
+    virtual NVector2DT<int> GetMinimalClientAreaSize();
+    virtual void DetectResizability();
+    virtual NVector2DT<int> GetPlasticClientSize(NVector2DT<int> size);
+    virtual void InitializeControl();
+    virtual void AfterChangeSize(NVector2DT<int> /*oldSize*/, NVector2DT<int> /*newSize*/) {}
+    virtual NControlState::Set GetControlState();
+    virtual char PaintBackground(NDrawer& drawer);
+    virtual void Paint(NDrawer& drawer);
+    virtual void Invalidate(NRectT<int> const& r);
+    virtual void Actualise();
+    virtual void PrepareGenerateDoc();
+    virtual void ForwardGenerateDoc() {}
+    virtual int PreEvent(NControl* target, NSystemEventParams const& event);
+    virtual int PostEvent(NSystemEventParams const& event);
+    virtual int Event(NSystemEventParams const& event);
+    virtual char CanClose();
+    virtual void OnCollapsedChanged() {}
+    virtual int CanDrop(NControl& source, NStringT<60> const& text, NVector2DT<int> position);
+    virtual int ProcessDrop(NControl& source, NStringT<60> const& text, NVector2DT<int> position);
+    virtual void AfterDragDrop(NControl& /*target*/, NStringT<60> const& /*text*/, NVector2DT<int> /*position*/,
+                               char /*dropped*/)
+    {
+    }
+    virtual void Hide();
+    virtual void ExecuteOnClose();
+    virtual int GetCurrentResizingBorderSize() { return resizingBorder; }
+    virtual int AcceptFiles(NStringList& files);
+
+    // What parameters call.
+    void SetEnabled(char enabled) override;
+    bool SetVisible(char visible) override;
+    void OnPerformActualise(NOnNotifyParams&) override;
+
+    // ---- tree ----
+    void SetParent(NControl* newParent);
+    bool IsTopLevel() const noexcept { return topLevel == this; }
+    bool IsDesktop() const noexcept { return HasA(kDesktop); }
+    NControl* GetParent() const noexcept { return parent; }
+    NControl* GetTopLevel() const noexcept { return topLevel; }
+    int GetSubControlCount() const noexcept { return subControls.GetCount(); }
+    NControl* GetSubControl(int i) const noexcept { return subControls[i]; }
+    void ActualiseControlChain();
+    void PropagateWindowToSubControls();
+    int GetSubControlTotalCount() const;
+    void SortBySortIndex();
+    NStringT<60> GetCompoundID(int partLength) const;
+    // Deletes the sub-controls from the index on; true when the window's focused control
+    // was among them.
+    bool DestroyControls(int start);
+    void ReInitialize();
+    bool DetectAcceptFiles();
+
+    // ---- visibility, collapsing, enabling ----
+    void Show();
+    bool IsVisible() const;
+    bool IsVisibleButMayBeEmpty() const;
+    void NotifyHide();
+    void SetCollapsed(NTypeStorage<char, char> storage);
+    bool IsCollapsed() const { return collapsed.Get() != 0; }
+    // The size shown: while collapsed, max(width, collapsed width) by the collapsed height.
+    NVector2DT<int> GetEffectiveSize() const;
+    bool IsEnabled() const;
+
+    // ---- style ----
+    void SetStyle(NStyle* newStyle);
+    void SetStyle(NControl* source);
+    NStyle* GetMainStyle() const;
+    // The main style's style for this control's window.
+    NStyle* GetWindowStyle() const;
+    void PrepareChangeStyle();
+    void PrepareStructuralChange();
+    void DPIChanged(double oldFactor, double newFactor);
+    NColor GetColorizeValue() const;
+    NControlType::Enum GetContainerType() const;
+    NStringT<60> GetCaptionText() const { return captionText; }
+
+    // ---- windows ----
+    void Close();
+    void CloseWindow();
+    void DestroySystemWindow();
+    bool IsWindowVisible() const;
+
+    // ---- focus and the mouse path ----
+    bool IsFocusable() const;
+    void SetFocus();
+    void FocusNextControl();
+    void FocusLastControl();
+    void LetMouseLeave();
+    void Activate();
+
+    // ---- re-initialisation; sizing completes these ----
+    // Re-lays out after a change: nothing before the window's first initialisation.
+    void Initialize();
+    void FirstInitialize();
+    void InitializeAllControls();
+    void DetectMinimalSize();
+    void SetDefaultSize();
+
+    // ---- repaint requests and the paint pass ----
+    // The process-wide lock of every repaint rectangle and flag; recursive, waited for.
+    struct NPaintingInfo
+    {
+        static inline NLock Lock;
+    };
+    // Invalidate with the hit rectangle.
+    void Invalidate();
+    // Adds to the pending repaint rectangle through the window's renderer, without
+    // telling the window system.
+    void InvalidateControl(NRectT<int> const& r);
+    void InvalidateControl();
+    // Any thread; never waits. The next heartbeat repaints the control.
+    void InvalidateThreadSafe();
+    // On a window: hands the collected region to the window system.
+    void PerformInvalidate();
+    // Paints now what is pending.
+    void Update();
+    // On a window: one paint pass; never raises.
+    void PerformPaintDispatch();
+    // Turns pending into current rectangles over the sub-tree, with r added when given.
+    void AcquireRepaintRectangle(NRectT<int> const* r);
+    void PaintDispatch();
+    // In the parent's coordinates, by the corner rule of layouts.
+    NRectT<int> GetRect() const;
+    NVector2DT<int> GetCorner() const;
+
+    // ---- flags ----
+    bool HasA(int bit) const noexcept { return (flagsA >> bit & 1u) != 0; }
+    bool HasB(int bit) const noexcept { return (flagsB >> bit & 1u) != 0; }
+    void SetA(int bit, bool on) noexcept { flagsA = on ? flagsA | uint64_t(1) << bit : flagsA & ~(uint64_t(1) << bit); }
+    void SetB(int bit, bool on) noexcept { flagsB = on ? flagsB | uint32_t(1) << bit : flagsB & ~(uint32_t(1) << bit); }
+
+    // ---- fields ----
+    uint64_t flagsA = kDefaultFlagsA;
+    uint32_t flagsB = kDefaultFlagsB;
+    int8_t sortIndex = 0;
+    NStringT<60> id;
+    NWindowsModuleCore* windowsModule = nullptr;
+    NStyle* style = nullptr;
+    NRenderer_ToWindow* renderer = nullptr;
+    NControlPointerList subControls;
+    NControl* topLevel = nullptr;
+    NControlPointerList modalButtons;
+    NControl* parent = nullptr;
+    NControl* chainNext = nullptr;
+    NControl* chainPrevious = nullptr;
+    NVector2DT<int> position;
+    NVector2DT<int> size;
+    NVector2DT<int> minimalSize;
+    NVector2DT<int> maximalSize{kNoLimit, kNoLimit};
+    NVector2DT<int> minimalClientSize;
+    NVector2DT<int> collapsedSize;
+    NVector2DT<int> offset;
+    NVector2DT<int> originInWindow;
+    NRectT<int> clickRect{0, 0, -1, -1};
+    NRectT<int> clientRect{0, 0, -1, -1};
+    NRectT<int> clientRectBeforeLayouts{0, 0, -1, -1};
+    NRectT<int> hitRect{0, 0, -1, -1};
+    float plasticFactor = 1.0f;
+    NTypeStorage<char, char> collapsed{char(0)};
+    std::atomic<int32_t> counter{0};
+    NControl* collapseGroup = nullptr;
+    int32_t layoutItemData = 0;
+    NVector2DT<int> layoutRatio{100, 100};
+    NVector2DT<int> layoutBorder;
+    NVector2DT<int> effectiveLayoutBorder;
+    NControl* clientLayoutChild = nullptr;
+    NList<NLayout, 0> layouts;
+    NLayout* placingLayout = nullptr;
+    uint8_t layoutPlacement = 1;
+    NRectT<int> pendingRepaint{0, 0, -1, -1};
+    NRectT<int> currentRepaint{0, 0, -1, -1};
+    uint8_t pendingRepaintSet = 0;
+    uint8_t currentRepaintSet = 0;
+    // Exclusive right and bottom.
+    NRectT<int> systemInvalid{0, 0, -1, -1};
+    uint8_t systemInvalidSet = 0;
+    NStringT<60> captionText;
+    NContent* captionContent = nullptr;
+    NCaptionType::Enum captionType = NCaptionType::Enum(0);
+    NControlType::Enum controlType = NControlType::kControl;
+    NStdFont::Enum font = NStdFont::kNormal;
+    uint8_t standardCaptionButtons = 0x1F;
+    NColor colorize{0x80, 0x80, 0x80, 0};
+    NList<NCaptionButton, 0> captionButtons;
+    NStringT<60> helpMessage;
+
+    NEvent<NOnClickParams, NHandlerNoAdditionals> OnLeftClick;
+    NEvent<NOnClickParams, NHandlerNoAdditionals> OnRightClick;
+    NEvent<NOnClickParams, NHandlerNoAdditionals> OnMiddleClick;
+    NEvent<NOnClickParams, NHandlerNoAdditionals> OnLeftPress;
+    NEvent<NOnClickParams, NHandlerNoAdditionals> OnLeftDoubleClick;
+    NEvent<NOnClickParams, NHandlerNoAdditionals> OnRightDoubleClick;
+    NEvent<NOnClickParams, NHandlerNoAdditionals> OnMiddleDoubleClick;
+    // OnChange is the parameter side's.
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnStateRestored;
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnClose;
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnDestroy;
+    NEvent<NOnSystemEventParams, NHandlerNoAdditionals> OnSystemEvent;
+
+    NControl* focusedControl = nullptr;
+    NControl* focusPath = nullptr;
+    NControl* label = nullptr;
+    NControl* mouseOverChild = nullptr;
+    NControl* captureChild = nullptr;
+    NModalValue::Enum modalResult = NModalValue::Enum(0);
+    NControl* ownerWindow = nullptr;
+    NControlPointerList ownedWindows;
+    int8_t resizingBorder = 24;
+    uint8_t resizingSides = 0;
+    int32_t resizeRect[4] = {};
+    // Written by any thread: bit 0 known to the window manager, bit 1 queued for the
+    // heartbeat's repaint. Word A bit 8 mirrors bit 0 on the main thread.
+    std::atomic<uint8_t> threadSafeMarks{0};
+    static constexpr uint8_t kMarkKnown = 1;
+    static constexpr uint8_t kMarkQueued = 2;
+
+private:
+    void SetupStateDefaults();
+    // The window's transient links: focus, chain, offset, hover, capture, modal buttons.
+    void ClearTransientState();
+    void ReInitializeAfterChange();
+    // Leaves the placing layout, or the parent's client-layout link.
+    void LeavePlacingLayout();
+    void MoveFocusOutOf();
+    NControl* FindFocusableAlongChain(bool forward) const;
+    void ClearCapturePath();
+};
+
+// A plain list of controls (not owned) with one group operation.
+class NControlList : public NControlPointerList
+{
+public:
+    void SetEnabled(char enabled);
 };

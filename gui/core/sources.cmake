@@ -13,3 +13,13 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSTMLLayout.cpp
 )
+# controls: the tree, its lifecycle, and the renderer that hands each control a drawer
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlPaint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRenderer.cpp
+)
+# the style interface and its default answers
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStyle.cpp
+)

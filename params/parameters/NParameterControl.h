@@ -16,17 +16,16 @@ public:
     NParameterControl() = default;
     ~NParameterControl() override { Clear(); }
 
-    virtual void SetEnabled(char enabled) { isEnabled = enabled != 0; }
-    virtual void SetVisible(char visible) { isVisible = visible != 0; }
-    // Refreshes the control from its parameter; counts refreshes until painting exists.
-    virtual void OnPerformActualise(NOnNotifyParams&) { ++actualiseCount; }
+    // The control's own settings; the GUI's controls keep them in their flags.
+    virtual void SetEnabled(char) {}
+    // False when nothing changed.
+    virtual bool SetVisible(char) { return false; }
+    // Refreshes the control from its parameter.
+    virtual void OnPerformActualise(NOnNotifyParams&) {}
 
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnChange;
     NEvent<NOnSystemEventParams, NHandlerNoAdditionals> OnTouch;
-    bool isEnabled = true;
-    bool isVisible = true;
-    int actualiseCount = 0;
     // The control's tags; the one that shows a parameter keeps it under
     // NParameter::kControlTag.
-    NTagSet<4> tags;
+    NTagSet<16> tags;
 };

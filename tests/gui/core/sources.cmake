@@ -8,3 +8,15 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSTMLTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSTMLLayoutTest.cpp
 )
+# a rich-text help page against its golden picture, the layout rules' shapes and a real X server
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NSTMLPictureTest.cpp
+)
+# controls
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlTest.cpp
+)
+# controls: repaint requests and the paint pass
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlPaintTest.cpp
+)

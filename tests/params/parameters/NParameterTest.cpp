@@ -136,16 +136,23 @@ TEST(NParameterWithGUITest, EditorStateFollowsFlags)
     p.SetFlag(NParameterFlags::Enabled, false);
     p.guiFlags &= uint16_t(~NParameterGUIFlags::Visible);
     p.SetupGUI();
-    EXPECT_FALSE(control.isEnabled);
-    EXPECT_FALSE(control.isVisible);
+    EXPECT_FALSE(control.IsEnabled());
+    EXPECT_FALSE(control.HasA(NControl::kVisible));
     p.SetFlag(NParameterFlags::Enabled, true);
     p.guiFlags |= NParameterGUIFlags::Visible;
     p.UpdateEditorState();
-    EXPECT_TRUE(control.isEnabled);
-    EXPECT_TRUE(control.isVisible);
+    EXPECT_TRUE(control.IsEnabled());
+    EXPECT_TRUE(control.HasA(NControl::kVisible));
     p.RemoveEditorReferences();
     EXPECT_EQ(p.editor, nullptr);
 }
+
+// Counts the refreshes a parameter asks of its control.
+struct CountingControl : NControl
+{
+    void Actualise() override { ++actualiseCount; }
+    int actualiseCount = 0;
+};
 
 using NParameterEvents = NParameterEventTest;
 
@@ -245,7 +252,7 @@ TEST_F(NParameterEvents, EditorChangeStartsAutomationOrCopiesForDiscrete)
 TEST_F(NParameterEvents, RegisteredEditorForwardsChangesAndTouches)
 {
     NParameterWithGUI p;
-    NControl control;
+    CountingControl control;
     NTestListener edited, touch;
     p.OnChangeEdited.Add(&edited, &NTestListener::On);
     p.OnTouch.Add(&touch, &NTestListener::OnTouch);

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the control tree needs of the one window manager: the window system, the open
+// windows, the drag state, the forced cursor and the global switches. The window code
+// above the core implements it and registers its instance; until one is registered
+// controls have no system windows and these answers are neutral. Main thread, except
+// InvalidateThreadSafe.
+
+#include <cstdint>
+
+#include "base/core/NListT.h"
+#include "base/strings/NString.h"
+
+class NControl;
+class NStyle;
+class NWindowSystem;
+
+class NWindowManager
+{
+public:
+    virtual ~NWindowManager() = default;
+
+    // The registered manager, or null.
+    static NWindowManager* Get() noexcept { return instance; }
+    static void Register(NWindowManager* manager) noexcept { instance = manager; }
+
+    virtual NWindowSystem* GetWindowSystem() { return nullptr; }
+    // A destroyed control that the manager knew (queued for invalidation, or a window).
+    virtual void NotifyDestroyControl(NControl& control);
+    // Any thread: the control is repainted by the next heartbeat.
+    virtual void InvalidateThreadSafe(NControl&) {}
+    bool IsValidWindow(NControl const& control) const;
+    bool IsThereVisibleWindow() const;
+
+    // Every control that got a system window.
+    NListT<NControl, NItemType::Borrowed, 0, 0> windows;
+    // The drag source (null when no drag runs) and the dragged text.
+    NControl* dragSource = nullptr;
+    NStringT<60> dragText;
+    // A forced cursor identifier, -1 for none.
+    int32_t cursor = -1;
+    // Ends the window loop when the last window closes.
+    bool endLoopWithLastWindow = false;
+    bool colorizeControls = false;
+    bool colorizePanels = false;
+    bool tabletMode = false;
+    bool forcedTabletMode = false;
+    bool pluginKeyboardInput = false;
+
+private:
+    static inline NWindowManager* instance = nullptr;
+};
+
+// What the control tree asks of the window module that made a window's desktop.
+class NWindowsModuleCore
+{
+public:
+    virtual ~NWindowsModuleCore() = default;
+
+    // The style of windows without one of their own.
+    virtual NStyle* GetDefaultStyle() { return nullptr; }
+    // Shows the help for a control (reason 0: asked by the user).
+    virtual void DoHelp(NControl&, int /*reason*/) {}
+
+    NControl* desktop = nullptr;
+    NControl* currentPopup = nullptr;
+    // Activation and dropped files go only to it while it is set.
+    NControl* windowToStayActive = nullptr;
+};

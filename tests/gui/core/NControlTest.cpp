@@ -1,0 +1,409 @@
+// The control tree: construction under a desktop, identifiers, sorting, visibility,
+// enabling, collapsing, container types, partial destruction, style changes, copies and
+// the order in which a tree is taken apart.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/core/NException.h"
+#include "gui/core/NControl.h"
+#include "gui/core/NLayout.h"
+#include "gui/core/NStyle.h"
+#include "gui/core/NWindowManager.h"
+#include "tests/support/NStringTestUtil.h"
+
+namespace
+{
+NStringT<60> S(char const* text)
+{
+    return NStringT<60>(text);
+}
+
+// Writes the controls whose OnDestroy ran into a trace.
+struct DestroyListener : NEventTarget
+{
+    void On(NOnNotifyParams& p) { trace->push_back("OnDestroy " + Narrow(p.GetControl()->id)); }
+    std::vector<std::string>* trace = nullptr;
+};
+
+// A control that writes its focus changes and BeforeDestruction into a shared trace.
+class Traced : public NControl
+{
+public:
+    Traced(NControl& parent_, char const* name, std::vector<std::string>* trace_, DestroyListener* listener = nullptr)
+        : NControl(parent_, S(name)), trace(trace_)
+    {
+        if (listener != nullptr)
+            OnDestroy.Add(listener, &DestroyListener::On);
+    }
+    void BeforeDestruction() override
+    {
+        if (trace != nullptr)
+            trace->push_back("before " + Narrow(id));
+    }
+    int Event(NSystemEventParams const& e) override
+    {
+        if (trace != nullptr && (e.type == NSystemEventParams::kFocusReceived || e.type == NSystemEventParams::kFocusLost))
+            trace->push_back((e.type == NSystemEventParams::kFocusReceived ? "focus " : "blur ") + Narrow(id));
+        return 0;
+    }
+
+    std::vector<std::string>* trace;
+};
+
+// A style that counts what the tree tells it.
+class CountingStyle : public NStyle
+{
+public:
+    NStyleInfo GetInfo() const override { return NStyleInfo(); }
+    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { std::abort(); }
+    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { std::abort(); }
+    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { std::abort(); }
+    NCursor& GetCursor(NStdCursor::Enum, NControl*, NControlState::Set) override { std::abort(); }
+    void DestroyControl(NControl&) override { ++destroyed; }
+    int destroyed = 0;
+};
+
+class ModuleWithStyle : public NWindowsModuleCore
+{
+public:
+    NStyle* GetDefaultStyle() override { return defaultStyle; }
+    NStyle* defaultStyle = nullptr;
+};
+
+struct Desktop
+{
+    Desktop() { desktop.SetA(NControl::kDesktop, true); }
+    NControl desktop;
+};
+
+TEST(ControlTree, FlagDefaults)
+{
+    NControl c;
+    EXPECT_EQ(c.flagsA, 0x016A2301C0C0120EULL);
+    EXPECT_EQ(c.flagsB & ~(1u << NControl::kCloseModalOnDeactivation), 0x0F51F803U & ~(1u << 19));
+    EXPECT_EQ(Narrow(c.id), "IDNotDefined");
+    EXPECT_EQ(c.maximalSize, NVector2DT<int>(0x7FFFFFFF, 0x7FFFFFFF));
+    EXPECT_EQ(c.layoutRatio, NVector2DT<int>(100, 100));
+    EXPECT_EQ(c.resizingBorder, 24);
+    EXPECT_EQ(c.controlType, NControlType::kControl);
+    EXPECT_EQ(c.standardCaptionButtons, 0x1F);
+}
+
+TEST(ControlTree, TheGlobalSettingGivesWordBBit19)
+{
+    bool const saved = NControl::CloseModalWindowsOnDeactivation;
+    NControl::CloseModalWindowsOnDeactivation = false;
+    NControl off;
+    NControl::CloseModalWindowsOnDeactivation = true;
+    NControl on;
+    NControl::CloseModalWindowsOnDeactivation = saved;
+    EXPECT_FALSE(off.HasB(NControl::kCloseModalOnDeactivation));
+    EXPECT_TRUE(on.HasB(NControl::kCloseModalOnDeactivation));
+}
+
+TEST(ControlTree, UnderTheDesktopAControlIsItsOwnWindow)
+{
+    Desktop d;
+    auto* const window = new NControl(d.desktop, S("w"));
+    EXPECT_TRUE(window->IsTopLevel());
+    EXPECT_EQ(window->GetParent(), nullptr);
+    EXPECT_EQ(d.desktop.GetSubControlCount(), 0);
+    NControl* const child = new NControl(*window, S("c"));
+    EXPECT_EQ(child->GetTopLevel(), window);
+    EXPECT_EQ(window->GetSubControlCount(), 1);
+    delete window;
+    EXPECT_EQ(d.desktop.GetSubControlCount(), 0);
+}
+
+TEST(ControlTree, CompoundIDsSkipUnnamedControlsAndCutEachPart)
+{
+    NControl a;
+    a.id = S("a");
+    NControl* const panel = new NControl(a, S(""));
+    NControl* const b = new NControl(*panel, S("b"));
+    NControl* const c = new NControl(*b, S("c"));
+    EXPECT_EQ(Narrow(c->GetCompoundID(56)), "a_b_c");
+    std::string const longName(70, 'x');
+    NControl* const d = new NControl(*c, NStringT<60>(longName.c_str()));
+    EXPECT_EQ(Narrow(d->GetCompoundID(56)), "a_b_c_" + std::string(56, 'x'));
+    EXPECT_EQ(a.GetSubControlTotalCount(), 4);
+}
+
+TEST(ControlTree, SortingIsStable)
+{
+    NControl parent;
+    int8_t const indices[4] = {3, -1, 3, 0};
+    NControl* children[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        children[i] = new NControl(parent, S("c"));
+        children[i]->sortIndex = indices[i];
+    }
+    parent.SortBySortIndex();
+    NControl* const expected[4] = {children[1], children[3], children[0], children[2]};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(parent.GetSubControl(i), expected[i]) << i;
+}
+
+TEST(ControlTree, TheChainIsAPreOrderRing)
+{
+    NControl top;
+    NControl* const a = new NControl(top, S("a"));
+    NControl* const a1 = new NControl(*a, S("a1"));
+    NControl* const b = new NControl(top, S("b"));
+    top.ActualiseControlChain();
+    NControl* const order[4] = {&top, a, a1, b};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(order[i]->chainNext, order[(i + 1) % 4]) << i;
+        EXPECT_EQ(order[(i + 1) % 4]->chainPrevious, order[i]) << i;
+    }
+}
+
+TEST(ControlTree, SetVisible)
+{
+    NControl top;
+    top.size = NVector2DT<int>(10, 10);
+    EXPECT_FALSE(top.SetVisible(1)) << "already visible";
+    EXPECT_TRUE(top.SetVisible(0));
+    EXPECT_FALSE(top.IsVisibleButMayBeEmpty());
+    top.SetA(NControl::kMayBeShown, false);
+    EXPECT_FALSE(top.SetVisible(1)) << "may not be shown";
+    EXPECT_FALSE(top.HasA(NControl::kVisible));
+    top.SetA(NControl::kMayBeShown, true);
+    EXPECT_TRUE(top.SetVisible(1));
+    EXPECT_TRUE(top.IsVisible());
+}
+
+// Hiding an ancestor of the focused control moves the focus on along the chain; with no
+// focusable control left it stays.
+TEST(ControlTree, HidingTheFocusedSubtreeMovesTheFocus)
+{
+    std::vector<std::string> trace;
+    NControl top;
+    top.size = NVector2DT<int>(100, 100);
+    auto* const panel = new Traced(top, "panel", &trace);
+    auto* const inner = new Traced(*panel, "inner", &trace);
+    auto* const other = new Traced(top, "other", &trace);
+    for (NControl* c : {static_cast<NControl*>(panel), static_cast<NControl*>(inner), static_cast<NControl*>(other)})
+        c->size = NVector2DT<int>(10, 10);
+    top.FirstInitialize();
+    inner->SetFocus();
+    ASSERT_EQ(top.focusedControl, inner);
+    EXPECT_EQ(top.focusPath, panel);
+    EXPECT_EQ(panel->focusPath, inner);
+
+    EXPECT_TRUE(panel->SetVisible(0));
+    EXPECT_EQ(top.focusedControl, other);
+    EXPECT_EQ(trace, (std::vector<std::string>{"focus inner", "blur inner", "focus other"}));
+
+    // A window without a system window counts hidden controls as focusable: take the
+    // others out of the Tab order to leave nothing to move to.
+    for (NControl* c : {&top, static_cast<NControl*>(panel), static_cast<NControl*>(inner)})
+        c->SetA(NControl::kTabStop, false);
+    other->SetEnabled(0);
+    EXPECT_EQ(top.focusedControl, other) << "nothing else is focusable";
+}
+
+TEST(ControlTree, EnablingFollowsTheParents)
+{
+    NControl top;
+    NControl* const parent = new NControl(top, S("p"));
+    NControl* const plain = new NControl(*parent, S("plain"));
+    NControl* const stays = new NControl(*parent, S("stays"));
+    NControl* const frame = new NControl(*parent, S("frame"));
+    stays->SetB(NControl::kStaysEnabled, true);
+    frame->SetA(NControl::kFrameControl, true);
+    parent->SetB(NControl::kSubControlsEnabled, false);
+    EXPECT_FALSE(plain->IsEnabled());
+    EXPECT_TRUE(stays->IsEnabled());
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_EQ(plain->GetControlState() & 1, 0);
+    parent->SetEnabled(0);
+    EXPECT_FALSE(stays->IsEnabled()) << "a disabled parent disables everything below";
+
+    NControlList list;
+    list.Add(plain);
+    list.Add(stays);
+    list.SetEnabled(0);
+    EXPECT_FALSE(plain->HasA(NControl::kEnabled));
+    EXPECT_FALSE(stays->HasA(NControl::kEnabled));
+}
+
+TEST(ControlTree, ACollapsedControlTakesItsCollapsedHeight)
+{
+    NControl c;
+    c.size = NVector2DT<int>(100, 50);
+    c.SetCollapsed(NTypeStorage<char, char>(char(1)));
+    EXPECT_EQ(c.GetEffectiveSize(), NVector2DT<int>(100, 0));
+    EXPECT_FALSE(c.IsVisible());
+    c.collapsedSize = NVector2DT<int>(120, 8);
+    EXPECT_EQ(c.GetEffectiveSize(), NVector2DT<int>(120, 8));
+    EXPECT_TRUE(c.IsVisible());
+
+    // Bound to an outside variable, a collapse group follows it.
+    char outside = 0;
+    NControl* const a = new NControl(c, S("a"));
+    NControl* const b = new NControl(c, S("b"));
+    a->collapseGroup = b;
+    b->collapseGroup = a;
+    a->SetCollapsed(NTypeStorage<char, char>(&outside));
+    outside = 1;
+    EXPECT_TRUE(a->IsCollapsed());
+    EXPECT_TRUE(b->IsCollapsed());
+}
+
+TEST(ControlTree, ContainerTypes)
+{
+    NControl top;
+    top.controlType = NControlType::kStatic;
+    NControl* const panel = new NControl(top, S("panel"));
+    panel->controlType = NControlType::kPanel;
+    NControl* const button = new NControl(*panel, S("button"));
+    button->controlType = NControlType::kButton;
+    NControl* const inner = new NControl(*button, S("inner"));
+    EXPECT_EQ(inner->GetContainerType(), NControlType::kPanel);
+    EXPECT_EQ(panel->GetContainerType(), NControlType::kWindow) << "no container above";
+}
+
+TEST(ControlTree, DestroyControlsFromAnIndexKeepsMarkedControls)
+{
+    NControl top;
+    NControl* const first = new NControl(top, S("first"));
+    new NControl(top, S("second"));
+    NControl* const kept = new NControl(top, S("kept"));
+    kept->SetA(NControl::kKeptByDestroyControls, true);
+    NControl* const fourth = new NControl(top, S("fourth"));
+    new NControl(*fourth, S("grandchild"));
+    top.FirstInitialize();
+    fourth->SetFocus();
+    EXPECT_TRUE(top.DestroyControls(1));
+    ASSERT_EQ(top.GetSubControlCount(), 2);
+    EXPECT_EQ(top.GetSubControl(0), first);
+    EXPECT_EQ(top.GetSubControl(1), kept);
+    EXPECT_EQ(top.focusedControl, nullptr);
+    EXPECT_FALSE(top.DestroyControls(0));
+    EXPECT_EQ(top.GetSubControlCount(), 0);
+}
+
+TEST(ControlTree, SettingTheStyleInUseDoesNothing)
+{
+    CountingStyle a, b;
+    ModuleWithStyle module;
+    module.defaultStyle = &a;
+    NControl top;
+    top.windowsModule = &module;
+    NControl* const child = new NControl(top, S("child"));
+    top.FirstInitialize();
+    ASSERT_TRUE(child->HasA(NControl::kStyleInitialized));
+    EXPECT_EQ(child->GetWindowStyle(), &a) << "the module's default serves a window without a style";
+    top.size = NVector2DT<int>(30, 20);
+
+    top.SetStyle(&a);
+    EXPECT_EQ(a.destroyed, 0);
+    EXPECT_TRUE(child->HasA(NControl::kStyleInitialized));
+    EXPECT_EQ(top.size, NVector2DT<int>(30, 20)) << "no re-initialisation";
+
+    top.SetStyle(&b);
+    EXPECT_EQ(a.destroyed, 2) << "both controls left the old style";
+    EXPECT_EQ(child->GetWindowStyle(), &b);
+    EXPECT_EQ(top.size, NVector2DT<int>(0, 0)) << "the size follows the detected size";
+}
+
+// A copy owns nothing of the original's: destroying both frees each child once.
+TEST(ControlTree, ACopyStartsWithoutTheOriginalsTree)
+{
+    NControl original;
+    NControl* const child = new NControl(original, S("child"));
+    NControl* const owned = new NControl(original, S("owned"));
+    original.ownedWindows.Add(owned);
+    owned->ownerWindow = &original;
+    original.modalButtons.Add(child);
+    original.tags.slots[0].tag = 7;
+    original.tags.slots[0].kind = 0;
+    original.tags.slots[0].value = 42;
+    original.tags.slots[1].tag = 8;
+    original.tags.slots[1].kind = 2;
+    original.tags.slots[1].object = new NTagObject;
+    original.layouts.Add(new NLayout);
+    original.id = S("orig");
+    original.size = NVector2DT<int>(5, 6);
+
+    auto copy = std::make_unique<NControl>(original);
+    EXPECT_EQ(copy->GetSubControlCount(), 0);
+    EXPECT_EQ(copy->ownedWindows.GetCount(), 0);
+    EXPECT_EQ(copy->modalButtons.GetCount(), 0);
+    EXPECT_EQ(copy->renderer, nullptr);
+    EXPECT_TRUE(copy->IsTopLevel());
+    EXPECT_EQ(copy->tags.slots[0].tag, 7);
+    EXPECT_EQ(copy->tags.slots[0].value, 42);
+    EXPECT_EQ(copy->tags.slots[1].tag, -1) << "an owned object stays with the original";
+    EXPECT_EQ(copy->layouts.GetCount(), 1);
+    EXPECT_EQ(Narrow(copy->id), "orig");
+    EXPECT_EQ(copy->size, NVector2DT<int>(5, 6));
+    copy.reset();
+    EXPECT_EQ(original.GetSubControlCount(), 2);
+    EXPECT_EQ(child->GetParent(), &original);
+}
+
+// A destroyed button leaves its window's modal buttons, so nothing later reaches it.
+TEST(ControlTree, ADestroyedButtonLeavesTheModalButtons)
+{
+    NControl window;
+    NControl* const ok = new NControl(window, S("ok"));
+    NControl* const cancel = new NControl(window, S("cancel"));
+    window.modalButtons.Add(ok);
+    window.modalButtons.Add(cancel);
+    delete ok;
+    ASSERT_EQ(window.modalButtons.GetCount(), 1);
+    EXPECT_EQ(window.modalButtons[0], cancel);
+}
+
+TEST(ControlTree, SetParentMovesASubtree)
+{
+    NControl one, two;
+    NControl* const c = new NControl(one, S("c"));
+    NControl* const gc = new NControl(*c, S("gc"));
+    gc->SetB(NControl::kAcceptsFiles, true);
+    c->SetParent(&two);
+    EXPECT_EQ(one.GetSubControlCount(), 0);
+    EXPECT_EQ(two.GetSubControl(0), c);
+    EXPECT_EQ(gc->GetTopLevel(), &two);
+    EXPECT_TRUE(two.HasB(NControl::kAcceptsFiles));
+    c->SetParent(nullptr);
+    EXPECT_TRUE(c->IsTopLevel());
+    EXPECT_EQ(gc->GetTopLevel(), c);
+    delete c;
+}
+
+// Taking a tree of 1000 controls apart: OnDestroy first, then the children's
+// BeforeDestruction, then the children first to last, each with its own subtree.
+TEST(ControlTree, DestructionOrder)
+{
+    std::vector<std::string> trace;
+    DestroyListener listener;
+    listener.trace = &trace;
+    NControl root;
+    auto* const top = new Traced(root, "t", &trace, &listener);
+    auto* const a = new Traced(*top, "a", &trace, &listener);
+    new Traced(*a, "a1", &trace, &listener);
+    new Traced(*top, "b", &trace, &listener);
+    int made = 4;
+    while (made < 1000)
+    {
+        auto* const group = new NControl(root, S("g"));
+        ++made;
+        for (int k = 0; k < 9 && made < 1000; ++k, ++made)
+            new NControl(*group, S("x"));
+    }
+    EXPECT_EQ(root.GetSubControlTotalCount(), 1000);
+    delete top;
+    EXPECT_EQ(trace, (std::vector<std::string>{"OnDestroy t", "before a", "before b", "OnDestroy a", "before a1",
+                                               "OnDestroy a1", "OnDestroy b"}));
+    EXPECT_EQ(root.GetSubControlTotalCount(), 996);
+}
+} // namespace
