@@ -4,6 +4,7 @@
 // paragraph they measure and draw.
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,23 @@
 namespace fontbench
 {
 inline char const* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The face of the GUI benchmarks, as the GUI tests use it.
+inline char const* const kRobotoPath = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
 
-inline std::vector<unsigned char> const& FontBytes()
+// Read once per path; empty when the file is missing.
+inline std::vector<unsigned char> const& FontBytes(std::string const& path = kFontPath)
 {
-    static std::vector<unsigned char> const bytes = [] {
-        std::ifstream in(kFontPath, std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
-    return bytes;
+    static std::map<std::string, std::vector<unsigned char> > files;
+    auto found = files.find(path);
+    if (found == files.end())
+    {
+        std::ifstream in(path, std::ios::binary);
+        found = files
+                    .emplace(path, std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                                              std::istreambuf_iterator<char>()))
+                    .first;
+    }
+    return found->second;
 }
 
 // A 2000-character paragraph of Latin text with a few accented letters (one byte each).
@@ -45,10 +55,11 @@ inline NStringT<60> Paragraph()
 }
 
 // The face from memory, so no benchmark depends on the system font list.
-inline void LoadPrivate(NFont& font, double size)
+inline void LoadPrivate(NFont& font, double size, std::string const& path = kFontPath)
 {
+    std::vector<unsigned char> const& bytes = FontBytes(path);
     NMemoryStream stream;
-    stream.Write(FontBytes().data(), (long long)FontBytes().size());
+    stream.Write(bytes.data(), (long long)bytes.size());
     stream.Seek(0, NStream::FromBeginning);
     font.LoadFile(stream, 0, 0, size, 0);
 }

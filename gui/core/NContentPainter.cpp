@@ -10,6 +10,7 @@
 #include "graphics/NDrawer.h"
 #include "graphics/NFont.h"
 #include "graphics/NRenderingDrawer.h"
+#include "gui/core/NContentSTMLDocument.h"
 
 namespace
 {
@@ -179,7 +180,7 @@ void NContentPainter::Paint(NContent const& content, NDrawer& drawer, NRectT<int
     if (d->Has(NContentData::isSTML))
     {
         if (NContentSTML* const doc = Document(*d))
-            doc->Paint(drawer, r, font, int(d->textColor) == -1 ? color : NColor(0, 0, 0, 0));
+            doc->Paint(drawer, r, d->font, int(d->textColor) == -1 ? color : NColor(0, 0, 0, 0));
         return;
     }
     NStringT<60> text = content.GetText();
@@ -238,8 +239,8 @@ void NContentPainter::GetSize(NContent const& content, NDrawer& drawer, int& wid
     {
         if (NContentSTML* const doc = Document(m.data))
         {
-            height = doc->GetTotallyMinimalHeight(drawer, m.font);
-            width = doc->GetWidth(drawer, height, m.font);
+            height = doc->GetTotallyMinimalHeight(drawer, m.data.font);
+            width = doc->GetWidth(drawer, height, m.data.font);
         }
     }
     else if (m.data.Has(NContentData::hasText))
@@ -283,7 +284,7 @@ int NContentPainter::GetWidth(NContent const& content, NDrawer& drawer, int heig
     if (m.data.Has(NContentData::isSTML))
     {
         NContentSTML* const doc = Document(m.data);
-        w = doc != nullptr ? doc->GetWidth(drawer, h, m.font) : 0;
+        w = doc != nullptr ? doc->GetWidth(drawer, h, m.data.font) : 0;
     }
     else if (!m.withText)
         w = m.iw;
@@ -314,7 +315,7 @@ int NContentPainter::GetHeight(NContent const& content, NDrawer& drawer, int wid
     if (m.data.Has(NContentData::isSTML))
     {
         if (NContentSTML* const doc = Document(m.data))
-            h = doc->GetMinimalHeight(drawer, m.font, w, &used);
+            h = doc->GetMinimalHeight(drawer, m.data.font, w, &used);
     }
     else if (!m.withText)
     {
@@ -354,7 +355,7 @@ int NContentPainter::GetMinimalWidth(NContent const& content, NDrawer& drawer)
     if (m.data.Has(NContentData::isSTML))
     {
         NContentSTML* const doc = Document(m.data);
-        w = doc != nullptr ? doc->GetTotallyMinimalWidth(drawer, m.font) : 0;
+        w = doc != nullptr ? doc->GetTotallyMinimalWidth(drawer, m.data.font) : 0;
     }
     else if (!m.withText)
         w = m.iw;
@@ -379,7 +380,7 @@ int NContentPainter::GetMinimalHeight(NContent const& content, NDrawer& drawer)
     if (m.data.Has(NContentData::isSTML))
     {
         NContentSTML* const doc = Document(m.data);
-        h = doc != nullptr ? doc->GetTotallyMinimalHeight(drawer, m.font) : 0;
+        h = doc != nullptr ? doc->GetTotallyMinimalHeight(drawer, m.data.font) : 0;
     }
     else if (!m.withText)
         h = m.ih;
@@ -402,10 +403,17 @@ void NContentPainter::LoadDefinition(NContentData& data, NXmlItem& item)
     {
         NStringT<60> const markup = item.GetAttribute().GetString();
         bool const singleLine = (data.textFlags.GetValue() & NTextFlags::SingleLine) != 0;
+        // Parsed before the reset: mark-up that fails to load leaves the content as it was.
+        std::unique_ptr<NContentSTML> document;
+        if (STMLFactory const f = Factory.load(std::memory_order_acquire))
+            document.reset(f(markup, singleLine));
         data.SetDefaults();
         data.SetFlag(NContentData::isSTML);
-        if (STMLFactory const f = Factory.load(std::memory_order_acquire))
-            SetSTML(data, f(markup, singleLine));
+        if (document)
+        {
+            SetSTML(data, document.get());
+            document.release();
+        }
     }
     else
     {
@@ -437,6 +445,7 @@ void NContentPainter::LoadDefinition(NContentData& data, NXmlItem& item)
 void NRegisterContentPainter()
 {
     NContent::SetDefinitionReader(&NContentPainter::LoadDefinition);
+    NContentPainter::SetSTMLFactory(&NContentSTMLDocument::Create);
 }
 
 void NContentPainter::SetSTMLFactory(STMLFactory factory) noexcept

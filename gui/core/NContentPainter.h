@@ -16,19 +16,19 @@ class NBaseBitmap;
 class NDrawer;
 class NFont;
 
-// What content asks of a rich-text document. Until rich text is built nothing
-// implements it: rich-text content then measures 0 and paints nothing.
+// What content asks of a rich-text document (gui/core/NContentSTMLDocument.h). The
+// font is the content's own standard font, -1 included: the document resolves it.
 class NContentSTML
 {
 public:
     virtual ~NContentSTML() = default;
     virtual NContentSTML* Clone() const = 0;
-    virtual void Paint(NDrawer& drawer, NRectT<int> const& r, NFont& font, NColor color) = 0;
-    virtual int GetWidth(NDrawer& drawer, int height, NFont& font) = 0;
+    virtual void Paint(NDrawer& drawer, NRectT<int> const& r, NStdFont::Enum font, NColor color) = 0;
+    virtual int GetWidth(NDrawer& drawer, int height, NStdFont::Enum font) = 0;
     // Sums and maxima over the document's items.
-    virtual int GetMinimalHeight(NDrawer& drawer, NFont& font, int width, int* widthOut) = 0;
-    virtual int GetTotallyMinimalHeight(NDrawer& drawer, NFont& font) = 0;
-    virtual int GetTotallyMinimalWidth(NDrawer& drawer, NFont& font) = 0;
+    virtual int GetMinimalHeight(NDrawer& drawer, NStdFont::Enum font, int width, int* widthOut) = 0;
+    virtual int GetTotallyMinimalHeight(NDrawer& drawer, NStdFont::Enum font) = 0;
+    virtual int GetTotallyMinimalWidth(NDrawer& drawer, NStdFont::Enum font) = 0;
 };
 
 // The GUI's part of a content's data: the rich-text document (owned, copied with the

@@ -1,6 +1,8 @@
 # content: measuring, painting and layout keys
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NContentPainter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NContentSTMLDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVerticalTextCache.cpp
 )
 # rich text: the document model and the mark-up parse
 list(APPEND ZN_AREA_SOURCES

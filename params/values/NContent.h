@@ -11,6 +11,7 @@
 
 class NAlphaMask;
 class NBitmap;
+class NSTML;
 class NStringFormatter;
 class NXmlItem;
 
@@ -112,6 +113,9 @@ public:
     NContent(char const* contentText, NStdIcon::Enum icon, NSide::Enum side);
     NContent(NStringT<60> const& contentText, NStdIcon::Enum icon, NSide::Enum side);
     NContent(char const* contentText, NAlphaMask& mask, NStdColor::Enum color, NSide::Enum side);
+    // Rich text; the content takes ownership of the document. Defined with the GUI, where
+    // the document lives.
+    explicit NContent(NSTML* document);
     NContent(NContent const& other) noexcept;
     NContent(NContent&& other) noexcept : block(other.block) { other.block = nullptr; }
     NContent& operator=(NContent const& other) noexcept;

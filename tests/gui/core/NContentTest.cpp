@@ -194,7 +194,7 @@ TEST(NContent, LayoutKeys)
     EXPECT_EQ(bitmap.GetData()->imageKind, NContentData::kStdBitmap);
     EXPECT_EQ(bitmap.GetData()->imageIndex, 3);
 
-    // Rich text resets everything else; until a document kind registers it paints nothing.
+    // Rich text resets everything else.
     NContent const rich = Loaded({{"stml", "<b>x</b>"}, {"text", "ignored"}});
     EXPECT_TRUE(rich.GetData()->Has(NContentData::isSTML));
     EXPECT_FALSE(rich.GetData()->Has(NContentData::hasText));

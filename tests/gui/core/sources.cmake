@@ -1,6 +1,7 @@
 # content
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NContentTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NContentSTMLTest.cpp
 )
 # rich text
 list(APPEND ZN_TEST_SOURCES
