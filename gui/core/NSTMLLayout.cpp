@@ -292,6 +292,11 @@ void NSTML::Paint(NDrawer& drawer, NRectT<int> r, char inverse, NStdFont::Enum f
     state.defaultFont = font == NStdFont::Enum(-1) ? NStdFont::kNormal : font;
     state.defaultColor = color.a == 0 ? drawer.GetColor(NStdColor::kText) : color;
     Prepare(state, NVector2DT<int>(Sat((long long)r.right - r.left + 1), Sat((long long)r.bottom - r.top + 1)));
+    // Objects keep their own heights even when the room runs out: what does not fit is
+    // cut at the rectangle rather than drawn below it.
+    NClipRect const clip(drawer, r, 1);
+    if (clip.IsEmpty())
+        return;
     NSTMLContainer::Paint(state, r, inverse);
 }
 
@@ -466,9 +471,16 @@ int NSTMLParagraph::ComputeTotallyMinimalWidth(NSTMLState& state)
 
 int NSTMLParagraph::ComputeTotallyMinimalHeight(NSTMLState& state)
 {
+    // A word with text but no font of its own is laid out in the state's default font, so
+    // it is measured in it too: the drawer's own -1 would give a document in a large font
+    // the height of a normal line, and its control would clip it. Empty words keep the
+    // drawer's -1, as an empty paragraph's line does.
     int tallest = 0;
     for (NSTMLWord* w : words)
-        tallest = Max(tallest, LineHeight(state.drawer->GetFont(w->font)));
+    {
+        bool const inDefault = w->font == NStdFont::Enum(-1) && !w->text.IsEmpty();
+        tallest = Max(tallest, LineHeight(state.drawer->GetFont(inDefault ? state.defaultFont : w->font)));
+    }
     return tallest;
 }
 

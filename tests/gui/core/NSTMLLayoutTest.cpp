@@ -216,7 +216,7 @@ TEST_F(STMLLayout, IndicatorBarAndMark)
         char const* values;
         int mid, pos;
     };
-    // The box spans columns 0..100 (D = 100) and rows 0..19.
+    // The box spans columns 0..100 (D = 100) and rows 0..19 of a 200-wide document.
     Case const cases[] = {
         {"value=-1 min=0 max=10 middle=5", 50, 0}, // below min: from min to the middle
         {"value=8 min=0 max=10 middle=5", 50, 80},
@@ -229,9 +229,9 @@ TEST_F(STMLLayout, IndicatorBarAndMark)
     {
         Canvas canvas(style, 200, 30);
         std::string const markup =
-            std::string("<indicator ") + c.values + " width=100% height=20 color=FF0000 bordercolor=00FF00>";
+            std::string("<indicator ") + c.values + " width=101 height=20 color=FF0000 bordercolor=00FF00>";
         Document doc(markup.c_str());
-        doc.stml.Paint(canvas.drawer, NRectT<int>(0, 0, 100, 29), 0, NStdFont::kNormal, NColor());
+        doc.stml.Paint(canvas.drawer, NRectT<int>(0, 0, 199, 29), 0, NStdFont::kNormal, NColor());
         int const y = 5;
         for (int x = 0; x < 200; ++x)
         {
@@ -421,5 +421,36 @@ TEST_F(STMLLayout, CellsAlignTheirContentsVertically)
     EXPECT_EQ(rows(45, NColor(0, 255, 0, 255)), std::make_pair(0, 9));
     EXPECT_EQ(rows(75, NColor(0, 0, 255, 255)), std::make_pair(50, 59));
     EXPECT_EQ(rows(105, NColor(255, 255, 0, 255)), std::make_pair(25, 34));
+}
+// A paragraph's smallest height is a line of the font its text is laid out in: with a
+// large default font, that font's line, as Prepare gives it.
+TEST_F(STMLLayout, TheTotallyMinimalHeightUsesTheDefaultFont)
+{
+    style.LoadAllFonts();
+    Canvas canvas(style, 10, 10);
+    Document doc("Gain staging<p><p>x");
+    NSTMLState state = State(doc.stml, canvas.drawer);
+    state.defaultFont = NStdFont::kLarge2;
+    int const large = LineHeight(style.fonts[NStdFont::kLarge2]);
+    ASSERT_NE(large, LineHeight(style.fonts[NStdFont::kNormal]));
+    NSTMLItem& first = *doc.stml.items[0];
+    EXPECT_EQ(first.ComputeTotallyMinimalHeight(state), large);
+    EXPECT_EQ(first.Prepare(state, NVector2DT<int>(400, 400)), large);
+    EXPECT_EQ(doc.stml.items[1]->ComputeTotallyMinimalHeight(state), LineHeight(style.fonts[NStdFont::kNormal]))
+        << "an empty paragraph keeps the drawer's line";
+}
+
+// Objects keep their heights when the room runs out; the document is cut at its
+// rectangle instead of drawing below it.
+TEST_F(STMLLayout, PaintingStaysInsideTheRectangle)
+{
+    Canvas canvas(style, 100, 60);
+    Document doc("<rectangle width=100% height=15 color=FF0000><hline size=4 vspace=8 color=red>"
+                 "<rectangle width=100% height=15 color=00FF00>");
+    doc.stml.Paint(canvas.drawer, NRectT<int>(0, 0, 99, 19), 0, NStdFont::kNormal, NColor());
+    for (int y = 20; y < 60; ++y)
+        EXPECT_EQ(Columns(canvas.bitmap, y, kBackground), std::make_pair(0, 99)) << "row " << y;
+    EXPECT_EQ(Columns(canvas.bitmap, 5, NColor(255, 0, 0, 255)), std::make_pair(0, 99));
+    EXPECT_EQ(canvas.drawer.GetClipRect(), NRectT<int>(0, 0, 99, 59)) << "the clip is put back";
 }
 } // namespace
