@@ -96,15 +96,7 @@ NContent::NContent(NSTML* document)
     std::unique_ptr<NSTML> owned(document);
     auto rich = std::make_unique<NContentSTMLDocument>(owned.get());
     owned.release();
-    NContentData& data = Fresh(*this);
-    try
-    {
-        NContentPainter::SetSTML(data, rich.get());
-    }
-    catch (...)
-    {
-        Release();
-        throw;
-    }
+    // Should this raise, the handle's base releases the new block and rich the document.
+    NContentPainter::SetSTML(Fresh(*this), rich.get());
     rich.release();
 }

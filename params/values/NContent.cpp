@@ -94,12 +94,6 @@ void NContentData::SetPayload(NContentPayload* p)
     payload = p;
 }
 
-NContentData& NContent::Fresh(NContent& c)
-{
-    c.block = new Block();
-    return c.block->data;
-}
-
 NContent::NContent(NStringT<60> const& contentText, NSet<char> textFlags)
 {
     NContentData& d = Fresh(*this);
@@ -159,61 +153,16 @@ NContent::NContent(char const* contentText, NAlphaMask& mask, NStdColor::Enum co
     d.side = side;
 }
 
-NContent::NContent(NContent const& other) noexcept : block(other.block)
-{
-    if (block != nullptr)
-        block->count.fetch_add(1, std::memory_order_relaxed);
-}
-
-NContent& NContent::operator=(NContent const& other) noexcept
-{
-    if (other.block != nullptr)
-        other.block->count.fetch_add(1, std::memory_order_relaxed);
-    Release();
-    block = other.block;
-    return *this;
-}
-
-NContent& NContent::operator=(NContent&& other) noexcept
-{
-    if (this != &other)
-    {
-        Release();
-        block = other.block;
-        other.block = nullptr;
-    }
-    return *this;
-}
-
-void NContent::Release() noexcept
-{
-    // acq_rel: the last holder must see every other holder's reads finished.
-    if (block != nullptr && block->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete block;
-    block = nullptr;
-}
-
-NContentData& NContent::Modify()
-{
-    if (block == nullptr)
-        return Fresh(*this);
-    if (block->count.load(std::memory_order_acquire) != 1)
-    {
-        Block* const own = new Block(block->data);
-        Release();
-        block = own;
-    }
-    return block->data;
-}
-
 NStringT<60> NContent::GetText() const
 {
-    return block != nullptr ? block->data.text : NStringT<60>();
+    NContentData const* const d = GetData();
+    return d != nullptr ? d->text : NStringT<60>();
 }
 
 NSet<char> NContent::GetFlags() const
 {
-    return block != nullptr ? block->data.textFlags : NSet<char>();
+    NContentData const* const d = GetData();
+    return d != nullptr ? d->textFlags : NSet<char>();
 }
 
 void NContent::SetTextValue(NStringT<60> const& value)
@@ -236,9 +185,4 @@ void NContent::ProcessText(NStringT<60>& text)
 void NContent::SetDefinitionReader(DefinitionReader reader) noexcept
 {
     Reader.store(reader, std::memory_order_release);
-}
-
-int NContent::GetShareCount() const noexcept
-{
-    return block != nullptr ? int(block->count.load(std::memory_order_acquire)) : 0;
 }

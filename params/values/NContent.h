@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/core/NColor.h"
+#include "base/core/NRefCountedObject.h"
 #include "base/core/NSet.h"
 #include "base/keywords/NControlKeywords.h"
 #include "base/keywords/NStyleKeywords.h"
@@ -100,7 +101,7 @@ public:
 
 // What a control shows of a value: a handle sharing one data block between its copies
 // (atomic count), copied on the first change. Value objects use text flags 24.
-class NContent
+class NContent : public NRefCountedObject<NContentData>
 {
 public:
     NContent() noexcept = default;
@@ -116,18 +117,9 @@ public:
     // Rich text; the content takes ownership of the document. Defined with the GUI, where
     // the document lives.
     explicit NContent(NSTML* document);
-    NContent(NContent const& other) noexcept;
-    NContent(NContent&& other) noexcept : block(other.block) { other.block = nullptr; }
-    NContent& operator=(NContent const& other) noexcept;
-    NContent& operator=(NContent&& other) noexcept;
-    virtual ~NContent() { Release(); }
 
     NStringT<60> GetText() const;
     NSet<char> GetFlags() const;
-    // Null for an empty handle.
-    NContentData const* GetData() const noexcept { return block != nullptr ? &block->data : nullptr; }
-    // Makes the block this handle's own (creating default data) and hands it out.
-    NContentData& Modify();
 
     void SetTextValue(NStringT<60> const& value);
     // Reads the layout keys through the reader the GUI registers (nothing without one).
@@ -139,19 +131,7 @@ public:
     using DefinitionReader = void (*)(NContentData& data, NXmlItem& item);
     static void SetDefinitionReader(DefinitionReader reader) noexcept;
 
-    // Handles sharing this block (0 for none); for tests and benchmarks.
-    int GetShareCount() const noexcept;
 
 private:
-    struct Block
-    {
-        std::atomic<int32_t> count{1};
-        NContentData data;
-        Block() = default;
-        explicit Block(NContentData const& d) : data(d) {}
-    };
-    void Release() noexcept;
-    static NContentData& Fresh(NContent& c);
-
-    Block* block = nullptr;
+    static NContentData& Fresh(NContent& c) { return c.NewData(); }
 };
