@@ -25,5 +25,11 @@ public:
 };
 
 // Any thread. The hook through which entry points and event dispatch report a
-// caught exception's text; it does nothing.
-inline void NFATALEXCEPTION(NStringT<60> const&) {}
+// caught exception's text: the registered reporter, nothing while none is registered.
+// Registered once at start-up (tests set it around a case), never while others report.
+inline void (*NFatalExceptionReporter)(NStringT<60> const& text) = nullptr;
+inline void NFATALEXCEPTION(NStringT<60> const& text)
+{
+    if (NFatalExceptionReporter != nullptr)
+        NFatalExceptionReporter(text);
+}
