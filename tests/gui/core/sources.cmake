@@ -15,3 +15,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlTest.cpp
 )
+# events through the control tree: mouse, keys, shortcuts, help keys, windows by mouse, drag and drop
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlEventsTest.cpp
+)
