@@ -15,7 +15,9 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NControlHooks.h"
 #include "gui/core/NKeyboardShortcut.h"
+#include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
+#include "gui/styles/NCursor.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NStringTestUtil.h"
 
@@ -107,6 +109,19 @@ struct Counter : NEventTarget
     Trace clicks;
     Trace shortcuts;
     int consume = -2;
+};
+
+// A style that turns standard sizes into 1.5 times as many pixels.
+class ScalingStyle : public NStyle
+{
+public:
+    NStyleInfo GetInfo() const override { return NStyleInfo(); }
+    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { std::abort(); }
+    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { std::abort(); }
+    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { std::abort(); }
+    NCursor& GetCursor(NStdCursor::Enum, NControl*, NControlState::Set) override { return cursor; }
+    int ConvertStandardX(int value) override { return value * 3 / 2; }
+    NCursor cursor;
 };
 
 std::vector<std::string>* reports = nullptr;
@@ -480,6 +495,10 @@ TEST_F(ControlEvents, HelpKeysAskForHelpOnTheDeepestControlUnderTheMouse)
 
 TEST_F(ControlEvents, ResizeZonesAreWideNearCornersAndNarrowAlongEdges)
 {
+    // 16 standard units that the style turns into 24 pixels: a 6-pixel edge zone.
+    ScalingStyle style;
+    window->style = &style;
+    window->resizingBorder = 16;
     struct Case
     {
         int x, y;
@@ -505,6 +524,22 @@ TEST_F(ControlEvents, ResizeZonesAreWideNearCornersAndNarrowAlongEdges)
     EXPECT_EQ(window->IsResizePoint(NVector2DT<int>(390, 290)), 8);
     window->SetB(NControl::kResizableY, false);
     EXPECT_EQ(window->IsResizePoint(NVector2DT<int>(390, 290)), 0);
+    window->style = nullptr;
+}
+
+TEST_F(ControlEvents, APressInACornerResizesTheWindowUntilTheRelease)
+{
+    wm.system.capabilities = NWindowSystem::kResizesLive;
+    EXPECT_EQ(Send(E::kLeftDown, 395, 295, NSystemEvent::kLeft), 1);
+    EXPECT_EQ(window->resizingSides, 2 | 8);
+    EXPECT_TRUE(window->HasB(NControl::kResizeOrMoveRunning));
+    EXPECT_EQ(Send(E::kMouseMove, 419, 329, NSystemEvent::kLeft), 1);
+    EXPECT_EQ(window->size, NVector2DT<int>(420, 330));
+    EXPECT_EQ(Send(E::kLeftUp, 449, 339), 0 + 1);
+    EXPECT_EQ(window->resizingSides, 0);
+    EXPECT_FALSE(window->HasB(NControl::kResizeOrMoveRunning));
+    EXPECT_EQ(window->size, NVector2DT<int>(420, 330));
+    EXPECT_EQ(Send(E::kMouseMove, 100, 100), 0) << "the resize is over";
 }
 
 TEST_F(ControlEvents, APressOnTheWindowMovesItUnlessHosted)
@@ -531,6 +566,113 @@ TEST_F(ControlEvents, APressOnTheWindowMovesItUnlessHosted)
 
     Send(E::kLeftDown, 395, 295, NSystemEvent::kLeft);
     EXPECT_EQ(window->resizingSides, 2 | 8) << "a hosted window still resizes from its right and bottom";
+}
+
+TEST_F(ControlEvents, ARedispatchedPressTakesNeitherFocusNorCapture)
+{
+    NSystemEventParams e;
+    e.control = window;
+    e.type = E::kLeftDown;
+    e.x = 250;
+    e.y = 60;
+    e.flags = NSystemEvent::kLeft;
+    e.redispatchCount = 1;
+    window->EventDispatcher(e);
+    EXPECT_EQ(window->focusedControl, nullptr);
+    EXPECT_EQ(window->captureChild, nullptr);
+    EXPECT_TRUE(b->HasA(NControl::kLeftPressed));
+    e.redispatchCount = 0;
+    window->EventDispatcher(e);
+    EXPECT_EQ(window->focusedControl, b);
+    EXPECT_EQ(window->captureChild, b);
+}
+
+TEST_F(ControlEvents, TheRightClickHelpMenuOpensOnlyForAChildWithAHelpMessageAndNoRightClickHandler)
+{
+    static Trace menus;
+    static bool chosen = true;
+    menus.clear();
+    NControlHooks::runPopupMenu = [](NControl& c, NVector2DT<int> p, NControlMenuItem const& item) {
+        menus.push_back(Narrow(c.id) + " " + Pos(p) + " " + Narrow(item.text) + " / " + Narrow(item.secondText) + " " +
+                        std::to_string(int(item.icon)) + " " + std::to_string(item.identifier));
+        return chosen;
+    };
+    auto rightClick = [&](int x, int y) {
+        Send(E::kRightDown, x, y, NSystemEvent::kRight);
+        return Send(E::kRightUp, x, y);
+    };
+    rightClick(250, 60);
+    EXPECT_TRUE(menus.empty()) << "no help message";
+    b->helpMessage = S("About b");
+    window->helpMessage = S("About the window");
+    EXPECT_EQ(rightClick(250, 60), 1);
+    EXPECT_EQ(menus, Trace({"b 50,50 Help / Displays information about the control. 30 2"}));
+    EXPECT_EQ(module.helped, Trace({"b 0"}));
+    chosen = false;
+    EXPECT_EQ(rightClick(250, 60), 1);
+    EXPECT_EQ(menus.size(), 2u);
+    EXPECT_EQ(module.helped.size(), 1u) << "not chosen: no help";
+    rightClick(150, 250);
+    EXPECT_EQ(menus.size(), 2u) << "not for the window";
+    Counter counter;
+    b->OnRightClick.Add(&counter, &Counter::OnClick);
+    rightClick(250, 60);
+    EXPECT_EQ(menus.size(), 2u) << "not with a right-click handler";
+    NControlHooks::runPopupMenu = nullptr;
+    b->OnRightClick.Delete(&counter);
+    EXPECT_EQ(rightClick(250, 60), 1);
+    EXPECT_EQ(module.helped.size(), 1u) << "no menus registered: not chosen";
+}
+
+// ---- activation and modal windows ----
+
+TEST_F(ControlEvents, AModalChildTakesTheActivationAndEndsItsLoop)
+{
+    Probe* const dialog = new Probe(desktop, "dialog", &trace);
+    wm.system.MakeWindow(*dialog, NVector2DT<int>(100, 100));
+    dialog->ownerWindow = window;
+    window->ownedWindows.Add(dialog);
+
+    window->Activate();
+    EXPECT_TRUE(SystemTraced("activate w"));
+    EXPECT_TRUE(window->HasA(NControl::kActive));
+    EXPECT_EQ(Of(E::kWindowActivated), Trace({"w"}));
+
+    wm.system.trace.clear();
+    window->SetA(NControl::kActive, false);
+    dialog->SetA(NControl::kModal, true);
+    EXPECT_EQ(window->GetModalChild(), dialog);
+    window->Activate();
+    EXPECT_EQ(wm.system.trace.back(), "activate dialog");
+    EXPECT_FALSE(SystemTraced("activate w"));
+    EXPECT_FALSE(window->HasA(NControl::kActive));
+
+    wm.system.trace.clear();
+    dialog->Activate();
+    EXPECT_TRUE(SystemTraced("activate dialog"));
+    EXPECT_EQ(Of(E::kActivationChanged), Trace({"w", "a", "a1", "b"}))
+        << "the owner is told it loses the activation, and tells its controls";
+    EXPECT_FALSE(window->HasA(NControl::kActive));
+
+    NSystemEventParams deactivated;
+    deactivated.control = dialog;
+    deactivated.type = E::kActivationChanged;
+    dialog->EventDispatcher(deactivated);
+    EXPECT_TRUE(SystemTraced("endmodal 2 dialog")) << "closes on deactivation";
+    dialog->EndModal(NModalValue::kOk);
+    EXPECT_TRUE(SystemTraced("endmodal 1 dialog"));
+    dialog->SetB(NControl::kShownModally, true);
+    dialog->EndModal(NModalValue::kYes);
+    EXPECT_EQ(dialog->modalResult, NModalValue::kYes);
+    EXPECT_FALSE(dialog->IsWindowVisible());
+
+    module.windowToStayActive = dialog;
+    dialog->SetA(NControl::kModal, false);
+    wm.system.trace.clear();
+    window->Activate();
+    EXPECT_EQ(wm.system.trace.back(), "activate dialog") << "the window that must stay active";
+    module.windowToStayActive = nullptr;
+    delete dialog;
 }
 
 // ---- drag and drop ----
