@@ -101,6 +101,13 @@ struct Counter : NEventTarget
         shortcuts.push_back(std::to_string(p.key) + " " + std::to_string(p.modifiers) + " " +
                             std::to_string(p.userValue));
     }
+    void OnFailingShortcut(NOnKeyboardShortcutParams& p)
+    {
+        shortcuts.push_back("failing " + std::to_string(p.key));
+        if (p.userValue == 1)
+            throw NException(S("test"), S("expected"), 1);
+        throw std::runtime_error("broken");
+    }
     void OnSystem(NOnSystemEventParams& p)
     {
         if (p.event->type == consume)
@@ -449,6 +456,32 @@ TEST_F(ControlEvents, ShortcutsMatchTheirModifiersAndEveryMatchingHandlerRuns)
     EXPECT_TRUE(other.shortcuts.empty());
     EXPECT_EQ(Send(E::kKeyUp, 5, 5, kShift, 75), 1) << "the key-up of a shortcut is swallowed";
     EXPECT_EQ(Send(E::kKeyUp, 5, 5, kShift, 77), 0);
+}
+
+TEST_F(ControlEvents, AFailingShortcutHandlerIsReportedAndTheOthersStillRun)
+{
+    Trace reported;
+    reports = &reported;
+    NFatalExceptionReporter = &RecordReport;
+    Counter counter;
+    window->OnKeyboardShortcut.Add(&counter, &Counter::OnFailingShortcut, NKeyboardShortcut(80, 0, 0, 0, 1));
+    window->OnKeyboardShortcut.Add(&counter, &Counter::OnFailingShortcut, NKeyboardShortcut(80, 0, 0, 0, 2));
+    window->OnKeyboardShortcut.Add(&counter, &Counter::OnShortcut, NKeyboardShortcut(80, 0, 0, 0, 3));
+    Key(80);
+    NEventProcessor::Global.ExecuteEvents();
+    NFatalExceptionReporter = nullptr;
+    EXPECT_EQ(counter.shortcuts, Trace({"failing 80", "failing 80", "80 0 3"}));
+    EXPECT_EQ(reported, Trace({"SYSTEM EXCEPTION! NEvent::ExecutePendingEvent"})) << "the NException is dropped";
+
+    counter.shortcuts.clear();
+    Key(80);
+    EXPECT_EQ(window->OnKeyboardShortcut.GetPendingCount(), 1);
+    window->OnKeyboardShortcut.RemovePendingEvents();
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_TRUE(counter.shortcuts.empty());
+    window->OnKeyboardShortcut.Delete(&counter);
+    EXPECT_EQ(window->OnKeyboardShortcut.GetHandlerCount(), 0);
+    EXPECT_EQ(Key(80), 0);
 }
 
 TEST_F(ControlEvents, AnEarlyShortcutTakesTheKeyBeforeTheFocusedControl)
