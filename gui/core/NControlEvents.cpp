@@ -62,14 +62,11 @@ int PressedBitOf(int type) noexcept
     {
     case E::kLeftDown:
     case E::kLeftUp:
-    case E::kLeftDoubleClick:
-        return NControl::kLeftPressed;
+    case E::kLeftDoubleClick: return NControl::kLeftPressed;
     case E::kRightDown:
     case E::kRightUp:
-    case E::kRightDoubleClick:
-        return NControl::kRightPressed;
-    default:
-        return NControl::kMiddlePressed;
+    case E::kRightDoubleClick: return NControl::kRightPressed;
+    default: return NControl::kMiddlePressed;
     }
 }
 
@@ -226,8 +223,8 @@ int NControl::ResendEvent(NControl& target, NSystemEventParams event)
     {
         NControl const* const fromTop = topLevel;
         NControl const* const toTop = target.topLevel;
-        event.SetPosition(Minus(event.GetPosition() + originInWindow + fromTop->position,
-                                target.originInWindow + toTop->position));
+        event.SetPosition(
+            Minus(event.GetPosition() + originInWindow + fromTop->position, target.originInWindow + toTop->position));
     }
     return target.EventDispatcher(event);
 }
@@ -272,8 +269,7 @@ void NControl::BasicEventProcessing(NSystemEventParams const& event)
         SetCapturePath();
         SetA(PressedBitOf(event.type), true);
         break;
-    case E::kMouseEnter:
-        break;
+    case E::kMouseEnter: break;
     case E::kFocusReceived:
     case E::kFocusLost:
         if (!HasA(kPartOfParent))
@@ -299,8 +295,7 @@ void NControl::BasicEventProcessing(NSystemEventParams const& event)
             Invalidate();
         }
         return;
-    default:
-        return;
+    default: return;
     }
     if (ShowsStateChange(*this))
         Invalidate();
@@ -321,7 +316,9 @@ void NControl::BasicEventPostProcessing(NSystemEventParams const& event, int)
             Invalidate();
         if (Contains(clickRect, local))
         {
-            auto& clicked = event.type == E::kLeftUp ? OnLeftClick : event.type == E::kRightUp ? OnRightClick : OnMiddleClick;
+            auto& clicked = event.type == E::kLeftUp    ? OnLeftClick
+                            : event.type == E::kRightUp ? OnRightClick
+                                                        : OnMiddleClick;
             clicked.Execute(NEventProcessor::Global, click);
         }
         break;
@@ -343,8 +340,7 @@ void NControl::BasicEventPostProcessing(NSystemEventParams const& event, int)
         if (ShowsStateChange(*this))
             Invalidate();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -389,8 +385,7 @@ int NControl::PreEvent(NControl*, NSystemEventParams const& event)
     case E::kKeyUp:
         UpdateCursor();
         return NMatchesKeyboardShortcut(OnKeyboardShortcut, event.key, event.flags, 1) ? 1 : 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -409,13 +404,9 @@ int NControl::Event(NSystemEventParams const& event)
                 FocusNextControl();
             return 1;
         case kLeft:
-        case kUp:
-            FocusLastControl();
-            return 1;
+        case kUp: FocusLastControl(); return 1;
         case kRight:
-        case kDown:
-            FocusNextControl();
-            return 1;
+        case kDown: FocusNextControl(); return 1;
         case kEscape:
         {
             NWindowManager* const m = NWindowManager::Get();
@@ -431,8 +422,7 @@ int NControl::Event(NSystemEventParams const& event)
                 topLevel->Close();
             return 1;
         }
-        default:
-            return 0;
+        default: return 0;
         }
     case E::kKeyUp:
         switch (event.key)
@@ -441,12 +431,9 @@ int NControl::Event(NSystemEventParams const& event)
         case kLeft:
         case kRight:
         case kUp:
-        case kDown:
-            return 1;
-        case kEscape:
-            return topLevel->HasA(kCloseOnEscape) ? 1 : 0;
-        default:
-            return 0;
+        case kDown: return 1;
+        case kEscape: return topLevel->HasA(kCloseOnEscape) ? 1 : 0;
+        default: return 0;
         }
     case E::kRightUp:
         if (!IsTopLevel() && helpMessage.GetLength() > 0 && OnRightClick.GetHandlerCount() == 0)
@@ -469,8 +456,7 @@ int NControl::Event(NSystemEventParams const& event)
         for (int i = 0; i < subControls.GetCount(); ++i)
             subControls[i]->Event(event);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -785,7 +771,8 @@ void NControl::UpdateCursor(NVector2DT<int> const& local)
     NCursor* cursor = nullptr;
     int shape = 0;
     if (manager->dragSource != nullptr)
-        shape = CanDrop(*manager->dragSource, manager->dragText, local) != 0 ? NStdCursor::kUnnamed14 : NStdCursor::kUnnamed15;
+        shape = CanDrop(*manager->dragSource, manager->dragText, local) != 0 ? NStdCursor::kUnnamed14
+                                                                             : NStdCursor::kUnnamed15;
     else if (manager->cursor >= 0)
         shape = manager->cursor;
     else if (!top->HasA(kActive) && (manager->pluginKeyboardInput || !top->HasB(kWindowOption)))
@@ -837,8 +824,8 @@ void NControl::UpdateCursor()
         bool const horizontal = (resizingSides & 3) != 0;
         bool const vertical = (resizingSides & 12) != 0;
         NStdCursor::Enum const shape = horizontal && vertical ? NStdCursor::kSize
-                                    : vertical             ? NStdCursor::kArrowud
-                                                           : NStdCursor::kArrowlr;
+                                       : vertical             ? NStdCursor::kArrowud
+                                                              : NStdCursor::kArrowlr;
         if (NStyle* const s = GetWindowStyle())
             system->SetMouseCursor(*topLevel, s->GetCursor(shape, this, GetControlState()), shape);
         return;

@@ -27,7 +27,8 @@ struct NControlHooks
     static inline bool (*askYesNo)(NControl& control, NStringT<60> const& question) = nullptr;
     // Runs a one-item popup menu modally at the position in the control; true when its
     // item was chosen. None registered: not chosen.
-    static inline bool (*runPopupMenu)(NControl& control, NVector2DT<int> position, NControlMenuItem const& item) = nullptr;
+    static inline bool (*runPopupMenu)(NControl& control, NVector2DT<int> position,
+                                       NControlMenuItem const& item) = nullptr;
 
     static bool AskYesNo(NControl& control, NStringT<60> const& question)
     {

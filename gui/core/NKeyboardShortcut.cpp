@@ -34,7 +34,8 @@ bool NEvent<NOnKeyboardShortcutParams, NKeyboardShortcut>::Execute(NEventProcess
     record.modifiers &= NKeyboardShortcut::kModifierMask;
     if (!NMatchesKeyboardShortcut(*this, record.key, record.modifiers, record.phase))
         return false;
-    PendingShortcut const pending{&processor, record.control, record.position, record.key, record.modifiers, record.phase};
+    PendingShortcut const pending{&processor, record.control,   record.position,
+                                  record.key, record.modifiers, record.phase};
     processor.ExecuteEvent(*this, &pending, sizeof(pending));
     return true;
 }

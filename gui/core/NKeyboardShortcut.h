@@ -20,8 +20,12 @@ struct NKeyboardShortcut
     NKeyboardShortcut() noexcept = default;
     NKeyboardShortcut(int32_t key_, uint8_t modifiers_, uint8_t moreModifiersAllowed_, uint8_t phase_,
                       int32_t userValue_ = 0, uint64_t userData_ = 0) noexcept
-        : key(key_), modifiers(modifiers_), moreModifiersAllowed(moreModifiersAllowed_), phase(phase_),
-          userValue(userValue_), userData(userData_)
+        : key(key_),
+          modifiers(modifiers_),
+          moreModifiersAllowed(moreModifiersAllowed_),
+          phase(phase_),
+          userValue(userValue_),
+          userData(userData_)
     {
     }
     // Any thread. The event's modifiers are flags & kModifierMask.

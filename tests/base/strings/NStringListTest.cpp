@@ -233,9 +233,9 @@ TEST(NStringList, BinarySearchForInsertPlacesAGreaterStringAfterTheLast)
         char const* key;
         int last, insert, below;
     } const cases[] = {
-        {"alpha", 2, 0, 0},   {"bravo", 2, 0, 0},   {"charlie", 2, 1, 0}, {"delta", 2, 1, 1},
-        {"echo", 2, 2, 1},    {"foxtrot", 2, 2, 2}, {"golf", 2, 3, 2},    {"alpha", 0, 0, 0},
-        {"bravo", 0, 0, 0},   {"charlie", 0, 1, 0}, {"zulu", 1, 2, 1},    {"alpha", -1, -1, -1},
+        {"alpha", 2, 0, 0}, {"bravo", 2, 0, 0},   {"charlie", 2, 1, 0}, {"delta", 2, 1, 1},
+        {"echo", 2, 2, 1},  {"foxtrot", 2, 2, 2}, {"golf", 2, 3, 2},    {"alpha", 0, 0, 0},
+        {"bravo", 0, 0, 0}, {"charlie", 0, 1, 0}, {"zulu", 1, 2, 1},    {"alpha", -1, -1, -1},
     };
     for (Case const& c : cases)
     {
@@ -253,7 +253,9 @@ TEST(NStringList, BinarySearchForInsertPlacesAGreaterStringAfterTheLast)
     for (std::string const& w : words)
     {
         NStringT<60> const s(w.c_str());
-        int const at = sorted.GetCount() == 0 ? 0 : NAlgorithms::BinarySearch<0>(sorted, 0, sorted.GetCount() - 1, cmp, s, char(1));
+        int const at = sorted.GetCount() == 0
+                           ? 0
+                           : NAlgorithms::BinarySearch<0>(sorted, 0, sorted.GetCount() - 1, cmp, s, char(1));
         sorted.Insert(at, s);
     }
     std::vector<std::string> got;

@@ -270,8 +270,8 @@ TEST_F(ControlEvents, TheCaptureHolderGetsEveryMouseEventOverItsChildrenAndOutsi
     Send(E::kLeftDown, 15, 15, NSystemEvent::kLeft); // on a, beside a1
     ASSERT_EQ(window->captureChild, a);
     trace.clear();
-    Send(E::kMouseMove, 45, 45, NSystemEvent::kLeft); // over a1
-    Send(E::kMouseMove, 250, 60, NSystemEvent::kLeft); // over b
+    Send(E::kMouseMove, 45, 45, NSystemEvent::kLeft);   // over a1
+    Send(E::kMouseMove, 250, 60, NSystemEvent::kLeft);  // over b
     Send(E::kMouseMove, -50, 900, NSystemEvent::kLeft); // outside the window
     EXPECT_EQ(Of(E::kMouseMove), Trace({"a", "a", "a"}));
 }
@@ -306,9 +306,8 @@ TEST_F(ControlEvents, ControlDirectlyAtPosDescendsToTheDeepestControlHit)
         char enabledOnly;
         NControl* expected;
     } const cases[] = {
-        {45, 45, 0, a1},      {45, 45, 1, a},       {15, 15, 0, a},       {205, 15, 0, b},
-        {260, 15, 0, b},      {5, 5, 0, window},    {399, 299, 0, window}, {110, 60, 0, window},
-        {109, 109, 0, a},     {110, 110, 0, window},
+        {45, 45, 0, a1},   {45, 45, 1, a},        {15, 15, 0, a},       {205, 15, 0, b},  {260, 15, 0, b},
+        {5, 5, 0, window}, {399, 299, 0, window}, {110, 60, 0, window}, {109, 109, 0, a}, {110, 110, 0, window},
     };
     for (Case const& c : cases)
         EXPECT_EQ(window->ControlDirectlyAtPos(NVector2DT<int>(c.x, c.y), c.enabledOnly), c.expected)
@@ -438,7 +437,8 @@ TEST_F(ControlEvents, ShortcutsMatchTheirModifiersAndEveryMatchingHandlerRuns)
     for (Case const& c : cases)
     {
         Counter counter;
-        window->OnKeyboardShortcut.Add(&counter, &Counter::OnShortcut, NKeyboardShortcut(75, c.modifiers, c.more, 0, 5));
+        window->OnKeyboardShortcut.Add(&counter, &Counter::OnShortcut,
+                                       NKeyboardShortcut(75, c.modifiers, c.more, 0, 5));
         EXPECT_EQ(Key(75, c.flags) != 0, c.fires) << c.name;
         NEventProcessor::Global.ExecuteEvents();
         EXPECT_EQ(counter.shortcuts.size(), c.fires ? 1u : 0u) << c.name;
@@ -538,10 +538,10 @@ TEST_F(ControlEvents, ResizeZonesAreWideNearCornersAndNarrowAlongEdges)
         bool hosted;
         int sides;
     } const cases[] = {
-        {390, 100, false, 0}, {390, 290, false, 2 | 8}, {395, 100, false, 2}, {4, 150, false, 1},
-        {150, 4, false, 4},   {150, 295, false, 8},     {5, 5, false, 1 | 4}, {200, 150, false, 0},
-        {390, 290, true, 2 | 8}, {395, 100, true, 2},   {4, 150, true, 0},    {150, 4, true, 0},
-        {5, 5, true, 0},      {150, 295, true, 8},
+        {390, 100, false, 0},    {390, 290, false, 2 | 8}, {395, 100, false, 2}, {4, 150, false, 1},
+        {150, 4, false, 4},      {150, 295, false, 8},     {5, 5, false, 1 | 4}, {200, 150, false, 0},
+        {390, 290, true, 2 | 8}, {395, 100, true, 2},      {4, 150, true, 0},    {150, 4, true, 0},
+        {5, 5, true, 0},         {150, 295, true, 8},
     };
     for (Case const& c : cases)
     {
