@@ -355,6 +355,60 @@ TEST_F(ControlEvents, AnOnSystemEventHandlerWritingMinusOneStopsTheEvent)
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "w post 3"), 1);
 }
 
+TEST_F(ControlEvents, TheCursorFollowsTheControlTheDragAndTheResizeZones)
+{
+    ScalingStyle style;
+    window->style = &style;
+    window->resizingBorder = 16;
+    window->SetA(NControl::kActive, true);
+    b->SetA(NControl::kLeftPressEvent, true);
+    auto cursorAt = [&](int x, int y) {
+        wm.system.trace.clear();
+        Send(E::kMouseMove, x, y);
+        std::string last;
+        for (std::string const& line : wm.system.trace)
+            if (line.rfind("cursor ", 0) == 0)
+                last = line;
+        return last;
+    };
+    EXPECT_EQ(cursorAt(250, 60), "cursor 4 w") << "a control with a press event shows the link";
+    EXPECT_EQ(cursorAt(50, 150), "cursor 0 w");
+    EXPECT_EQ(cursorAt(395, 295), "cursor 10 w");
+    EXPECT_EQ(cursorAt(395, 150), "cursor 12 w");
+    EXPECT_EQ(cursorAt(150, 297), "cursor 11 w");
+    a->StartDragDrop(S("item"));
+    EXPECT_EQ(cursorAt(250, 60), "cursor 14 w");
+    b->accepts = false;
+    EXPECT_EQ(cursorAt(250, 60), "cursor 15 w");
+    wm.dragSource = nullptr;
+    wm.cursor = NStdCursor::kWait;
+    EXPECT_EQ(cursorAt(250, 60), "cursor 1 w") << "the forced cursor";
+    wm.cursor = -1;
+    window->SetA(NControl::kActive, false);
+    EXPECT_EQ(cursorAt(250, 60), "cursor 0 w") << "an inactive window shows the arrow";
+    window->style = nullptr;
+}
+
+TEST_F(ControlEvents, AResentMouseEventIsMovedIntoTheTargetsWindow)
+{
+    Probe* const other = new Probe(desktop, "other", &trace);
+    wm.system.MakeWindow(*other, NVector2DT<int>(200, 200));
+    other->hitRect = NRectT<int>(0, 0, 199, 199);
+    window->position = NVector2DT<int>(100, 50);
+    other->position = NVector2DT<int>(300, 80);
+    NSystemEventParams e;
+    e.type = E::kMouseMove;
+    e.x = 5;
+    e.y = 6;
+    a->ResendEvent(*other, e); // a at (10,10) of w at (100,50): screen (115,66)
+    EXPECT_EQ(trace.back(), "other 9 -185,-14");
+    e.type = E::kKeyDown;
+    e.key = 65;
+    a->ResendEvent(*other, e);
+    EXPECT_EQ(trace.back(), "other 13 5,6") << "key events keep their position";
+    delete other;
+}
+
 // ---- keys ----
 
 TEST_F(ControlEvents, TabWalksTheFocusRingBothWays)
