@@ -52,18 +52,20 @@ struct NAlgorithms
     }
 
     // Bracketing search: an equal item's index; otherwise the insert position
-    // (forInsert) or the item just below.
+    // (forInsert) or the item just below. An item greater than the last one
+    // inserts one past it, so a sorted insertion never puts it before the old last.
     template <int Exact, class L, class Cmp, class Item>
         requires(Exact == 0)
     static int BinarySearch(L const& list, int first, int last, Cmp cmp, Item const& item, char forInsert)
     {
         if (last < first)
             return -1;
-        if (first == last)
-            return first;
         if (cmp(list.data[first], item) >= 0)
             return first;
-        if (cmp(list.data[last], item) <= 0)
+        int const atLast = cmp(list.data[last], item);
+        if (atLast < 0 && forInsert)
+            return last + 1;
+        if (atLast <= 0)
             return last;
         while (last - first > 1)
         {

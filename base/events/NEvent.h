@@ -102,7 +102,7 @@ public:
     bool Execute(NEventProcessor& processor, P record);
     // Any thread, the audio thread included: no lock, no allocation unless a
     // handler throws. Runs every handler now; true when one returned normally.
-    bool ExecuteImmediately(P record) { return Dispatch(record, "NEvent::ExecuteImmediately"); }
+    bool ExecuteImmediately(P record) { return Dispatch(record, "NEvent::ExecuteImmediately", AllHandlers()); }
     // Forwards a raise: at once when the record came at once, else queued on
     // the same processor. Used as another event's handler.
     void OnEvent(P& record)
@@ -141,6 +141,23 @@ public:
             }
         }
         return nullptr;
+    }
+
+    // Any thread; takes the event lock. True when the additionals of a handler
+    // attached now satisfy pred.
+    template <class Pred>
+    bool AnyHandler(Pred const& pred) const
+    {
+        NEventSynchronizer sync;
+        if (Snapshot const* s = live.load(std::memory_order_acquire))
+        {
+            for (Entry const& e : s->Entries())
+            {
+                if (pred(e.handler.additionals))
+                    return true;
+            }
+        }
+        return false;
     }
 
     // Any thread; no lock. The handlers as currently published.
@@ -302,7 +319,15 @@ private:
         s.Append(entry);
         return &s;
     }
-    bool Dispatch(P& record, char const* where) noexcept;
+    // Every handler is called: the filter of plain events.
+    struct AllHandlers
+    {
+        bool operator()(A const&, P&) const noexcept { return true; }
+    };
+    // Calls the handlers for which filter(additionals, record) holds; the filter
+    // may complete the record for that handler.
+    template <class Filter>
+    bool Dispatch(P& record, char const* where, Filter const& filter) noexcept;
 
     // Tells handlers apart across every event of the process: one counter
     // instead of one in each of the many events of every parameter.
@@ -401,7 +426,7 @@ void NEvent<P, A>::ExecutePendingRecord(void const* stored)
 {
     P record;
     std::memcpy(static_cast<void*>(&record), stored, sizeof(P));
-    Dispatch(record, "NEvent::ExecutePendingEvent");
+    Dispatch(record, "NEvent::ExecutePendingEvent", AllHandlers());
 }
 
 template <class P, class A>
@@ -492,7 +517,8 @@ void NEvent<P, A>::DeleteTargetsOf(Pred remove)
 
 // Never touches the event after the first handler call: a handler may destroy it.
 template <class P, class A>
-bool NEvent<P, A>::Dispatch(P& record, char const* where) noexcept
+template <class Filter>
+bool NEvent<P, A>::Dispatch(P& record, char const* where, Filter const& filter) noexcept
 {
     NEventDispatchGuard guard;
     Snapshot* s = live.load(std::memory_order_seq_cst);
@@ -515,6 +541,8 @@ bool NEvent<P, A>::Dispatch(P& record, char const* where) noexcept
         }
         try
         {
+            if (!filter(e.handler.additionals, record))
+                continue;
             e.handler.caller(e.handler.target, e.handler.method, record);
             isAnyDone = true;
         }

@@ -328,26 +328,6 @@ void NControl::PrepareGenerateDoc()
         child->PrepareGenerateDoc();
 }
 
-int NControl::PreEvent(NControl*, NSystemEventParams const&)
-{
-    return 0;
-}
-
-int NControl::PostEvent(NSystemEventParams const&)
-{
-    return 0;
-}
-
-int NControl::Event(NSystemEventParams const&)
-{
-    return 0;
-}
-
-char NControl::CanClose()
-{
-    return 1;
-}
-
 int NControl::CanDrop(NControl& source, NStringT<60> const& text, NVector2DT<int> p)
 {
     return parent != nullptr ? parent->CanDrop(source, text, p + position) : 0;
@@ -999,35 +979,6 @@ bool NControl::IsFocusable() const
     return system == nullptr || !system->IsVisible(*top);
 }
 
-void NControl::SetFocus()
-{
-    NControl* const top = topLevel;
-    if (IsTopLevel())
-    {
-        Activate();
-        if (top->focusedControl == this)
-            return;
-    }
-    if (top->focusedControl == this || !IsFocusable())
-        return;
-    NControl* const former = top->focusedControl;
-    top->focusedControl = this;
-    focusPath = nullptr;
-    for (NControl* c = this; c->parent != nullptr; c = c->parent)
-        c->parent->focusPath = c;
-    if (former != nullptr)
-    {
-        NSystemEventParams lost;
-        lost.control = former;
-        lost.type = NSystemEventParams::kFocusLost;
-        former->Event(lost);
-    }
-    NSystemEventParams received;
-    received.control = this;
-    received.type = NSystemEventParams::kFocusReceived;
-    Event(received);
-}
-
 NControl* NControl::FindFocusableAlongChain(bool forward) const
 {
     NControl const* const start = this;
@@ -1056,41 +1007,6 @@ void NControl::FocusLastControl()
         c->SetFocus();
     else
         SetFocus();
-}
-
-void NControl::LetMouseLeave()
-{
-    NWindowSystem* const system = System();
-    if (IsTopLevel() && HasA(kHasSystemWindow) && system != nullptr)
-        system->ProcessMouseEnterLeave(*this, 0);
-    if (mouseOverChild != nullptr)
-    {
-        NControl* const child = mouseOverChild;
-        mouseOverChild = nullptr;
-        child->LetMouseLeave();
-    }
-    SetB(kMouseInside, false);
-    captureChild = nullptr;
-    if (parent != nullptr && parent->mouseOverChild == this)
-        parent->mouseOverChild = nullptr;
-    NSystemEventParams leave;
-    leave.control = this;
-    leave.type = NSystemEventParams::kMouseLeave;
-    if (topLevel->HasA(kHasSystemWindow) && system != nullptr)
-    {
-        leave.SetPosition(system->GetWindowMouseCursorPos(*topLevel));
-        leave.flags = uint8_t(system->GetButtons());
-    }
-    Event(leave);
-}
-
-void NControl::Activate()
-{
-    if (!topLevel->HasA(kHasSystemWindow))
-        return;
-    if (NWindowSystem* const system = System())
-        system->Activate(*topLevel);
-    topLevel->SetA(kActive, true);
 }
 
 // ---- re-initialisation (least forms until sizing fills them) ----

@@ -12,6 +12,7 @@
 #include "base/core/NColor.h"
 #include "base/core/NListT.h"
 #include "base/core/NRectT.h"
+#include "base/core/NSet.h"
 #include "base/core/NTypeStorage.h"
 #include "base/core/NVector2DT.h"
 #include "base/events/NEvent.h"
@@ -20,6 +21,7 @@
 #include "base/keywords/NControlKeywords.h"
 #include "base/strings/NString.h"
 #include "graphics/NControlState.h"
+#include "gui/core/NKeyboardShortcut.h"
 #include "gui/core/NSystemEventParams.h"
 #include "params/parameters/NParameterControl.h"
 #include "system/presets/NPresetBase.h"
@@ -27,6 +29,7 @@
 class NCaptionButton;
 class NContent;
 class NControl;
+class NCursor;
 class NDrawer;
 class NLayout;
 class NRenderer_ToWindow;
@@ -189,6 +192,13 @@ public:
     virtual void ExecuteOnClose();
     virtual int GetCurrentResizingBorderSize() { return resizingBorder; }
     virtual int AcceptFiles(NStringList& files);
+    // A cursor identifier, -1 when not decided here (the control beneath is asked); a
+    // control with a cursor object of its own writes it to cursor.
+    virtual int GetCursor(NVector2DT<int> position, NCursor** cursor);
+    // Sets the resizing sides (1 left, 2 right, 4 top, 8 bottom) and marks a resize.
+    virtual int StartResize(NVector2DT<int> position, NSet<char> sides);
+    // The size a resize may take: unchanged here.
+    virtual NVector2DT<int> ModifyResize(NVector2DT<int> newSize) { return newSize; }
 
     // What parameters call.
     void SetEnabled(char enabled) override;
@@ -246,13 +256,57 @@ public:
     void DestroySystemWindow();
     bool IsWindowVisible() const;
 
-    // ---- focus and the mouse path ----
+    // ---- event dispatch ----
+    // The entry for every event of the window system; non-zero when handled.
+    int EventDispatcher(NSystemEventParams const& event);
+    int SendEvent(NSystemEventParams const& event) { return EventDispatcher(event); }
+    // Mouse events are moved from this control's window to the target's.
+    int ResendEvent(NControl& target, NSystemEventParams event);
+    // The control's own processing; unhandled events go to the window when toTopLevel.
+    int PerformEvent(NSystemEventParams const& event, char toTopLevel);
+    void BasicEventProcessing(NSystemEventParams const& event);
+    void BasicEventPostProcessing(NSystemEventParams const& event, int handled);
+
+    // ---- hit testing; positions in window coordinates ----
+    NControl* ControlAtPos(NVector2DT<int> const& position, char enabledOnly);
+    NControl* ControlDirectlyAtPos(NVector2DT<int> const& position, char enabledOnly);
+    NControl* NextControlAtPos(NVector2DT<int> const& position, char enabledOnly);
+
+    // ---- focus, the mouse path and activation ----
+    void SetCapture();
+    void ActualiseCapture(NVector2DT<int> const& position, NControl* hit);
+    void LetMouseEnter();
     bool IsFocusable() const;
     void SetFocus();
     void FocusNextControl();
     void FocusLastControl();
     void LetMouseLeave();
     void Activate();
+    NControl* GetModalChild() const;
+    void EndModal(NModalValue::Enum result);
+
+    // ---- cursors and the pointer ----
+    void UpdateCursor();
+    // The position is local to the control.
+    void UpdateCursor(NVector2DT<int> const& position);
+    NVector2DT<int> GetGlobalCursorPos() const;
+    NVector2DT<int> GetLocalCursorPos() const;
+    // The new local position when the pointer moved, else current.
+    NVector2DT<int> SetCursorPos(NVector2DT<int> position, NVector2DT<int> const& current, char keep);
+
+    // ---- windows moved and resized by the mouse ----
+    bool IsResizable(char both);
+    // The sides whose resize zone holds the local point; 0 for none.
+    int IsResizePoint(NVector2DT<int> const& position);
+    void StartMove(NVector2DT<int> position);
+    int ProcessMouseMoveForResizeMove(NVector2DT<int> position);
+    int FinishResizeMove(NVector2DT<int> position);
+
+    // ---- drag and drop ----
+    void StartDragDrop(NStringT<60> const& text);
+    void FinishDragDrop(NSystemEventParams const& event);
+    // Files dropped on the window by the system.
+    int PerformAcceptFiles(NStringList& files);
 
     // ---- re-initialisation; sizing completes these ----
     // Re-lays out after a change: nothing before the window's first initialisation.
@@ -362,6 +416,7 @@ public:
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnClose;
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnDestroy;
     NEvent<NOnSystemEventParams, NHandlerNoAdditionals> OnSystemEvent;
+    NOnKeyboardShortcut OnKeyboardShortcut;
 
     NControl* focusedControl = nullptr;
     NControl* focusPath = nullptr;
@@ -390,6 +445,14 @@ private:
     void MoveFocusOutOf();
     NControl* FindFocusableAlongChain(bool forward) const;
     void ClearCapturePath();
+    // Links each ancestor's capture child up to this control and takes the system capture.
+    void SetCapturePath();
+    // Runs OnSystemEvent with a copy; true when a handler consumed the event.
+    bool ConsumedBySystemEventHandlers(NSystemEventParams const& event);
+    // The window's modal chain: the deepest modal child, null when none.
+    NControl* GetDeepestModalChildOfChain() const;
+    // The resize frame follows the mouse; the new size is applied when live.
+    void ApplyResize(bool live);
 };
 
 // A plain list of controls (not owned) with one group operation.

@@ -16,6 +16,8 @@ list(APPEND ZN_AREA_SOURCES
 # controls: the tree, its lifecycle, and the renderer that hands each control a drawer
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlEvents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NKeyboardShortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlPaint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRenderer.cpp
 )

@@ -394,7 +394,7 @@ TEST(NAlgorithms, SearchesOverSortedInts)
         {"inner", 40, 3, 3, 3, 3},
         {"last", 60, 5, 5, 5, 6},
         {"below all", 5, -1, 0, 0, 0},
-        {"above all", 70, -1, 5, 5, 6},
+        {"above all", 70, -1, 6, 5, 6},
         {"between", 35, -1, 3, 2, 3},
     };
     for (Case const& c : cases)

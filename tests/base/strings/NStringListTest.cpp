@@ -219,6 +219,52 @@ TEST(NStringList, InsertSortedShortListGoesBeforeEqual)
     EXPECT_EQ(list.InsertSorted(NStringT<60>("z")), 4);
 }
 
+// Fault: a key greater than the last string bracketed to the last index, and a
+// one-element range to 0 whatever the key, so a sorted insertion put the new last
+// string before the old one.
+TEST(NStringList, BinarySearchForInsertPlacesAGreaterStringAfterTheLast)
+{
+    NStringList const list = ListOf({u"bravo", u"delta", u"foxtrot"});
+    auto const cmp = [](NStringT<60> const& a, NStringT<60> const& b) {
+        return NStringT<60>::CompareStrings(a, 0, b, 0, 0x7fffffff);
+    };
+    struct Case
+    {
+        char const* key;
+        int last, insert, below;
+    } const cases[] = {
+        {"alpha", 2, 0, 0}, {"bravo", 2, 0, 0},   {"charlie", 2, 1, 0}, {"delta", 2, 1, 1},
+        {"echo", 2, 2, 1},  {"foxtrot", 2, 2, 2}, {"golf", 2, 3, 2},    {"alpha", 0, 0, 0},
+        {"bravo", 0, 0, 0}, {"charlie", 0, 1, 0}, {"zulu", 1, 2, 1},    {"alpha", -1, -1, -1},
+    };
+    for (Case const& c : cases)
+    {
+        NStringT<60> const key(c.key);
+        EXPECT_EQ(NAlgorithms::BinarySearch<0>(list, 0, c.last, cmp, key, char(1)), c.insert) << c.key << " " << c.last;
+        EXPECT_EQ(NAlgorithms::BinarySearch<0>(list, 0, c.last, cmp, key, char(0)), c.below) << c.key << " " << c.last;
+    }
+
+    // Inserting at the position found keeps a list sorted as std::sort sorts the same words.
+    std::vector<std::string> words;
+    std::mt19937 random(7);
+    for (int i = 0; i < 200; ++i)
+        words.push_back(std::string(1, char('a' + random() % 26)) + char('a' + random() % 26));
+    NStringList sorted;
+    for (std::string const& w : words)
+    {
+        NStringT<60> const s(w.c_str());
+        int const at = sorted.GetCount() == 0
+                           ? 0
+                           : NAlgorithms::BinarySearch<0>(sorted, 0, sorted.GetCount() - 1, cmp, s, char(1));
+        sorted.Insert(at, s);
+    }
+    std::vector<std::string> got;
+    for (int i = 0; i < sorted.GetCount(); ++i)
+        got.push_back(Narrow(sorted[i]));
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(got, words);
+}
+
 TEST(NStringList, BinarySearchFindsEqualKey)
 {
     NStringList list = ListOf({u"alpha", u"Beta", u"d\u00e9lta", u"gamma", u"omega"});

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the control tree asks of the message windows and menus above the core. Those
+// areas register their functions at start-up; until then the answers below hold. Main
+// thread.
+
+#include <cstdint>
+
+#include "base/core/NVector2DT.h"
+#include "base/keywords/NControlKeywords.h"
+#include "base/strings/NString.h"
+
+class NControl;
+
+// One item of a popup menu run modally for a control.
+struct NControlMenuItem
+{
+    NStringT<60> text;
+    NStringT<60> secondText;
+    NStdIcon::Enum icon = NStdIcon::Enum(0);
+    int32_t identifier = 0;
+};
+
+struct NControlHooks
+{
+    // A yes/no question about the control's window; true for yes. None registered: yes.
+    static inline bool (*askYesNo)(NControl& control, NStringT<60> const& question) = nullptr;
+    // Runs a one-item popup menu modally at the position in the control; true when its
+    // item was chosen. None registered: not chosen.
+    static inline bool (*runPopupMenu)(NControl& control, NVector2DT<int> position,
+                                       NControlMenuItem const& item) = nullptr;
+
+    static bool AskYesNo(NControl& control, NStringT<60> const& question)
+    {
+        return askYesNo == nullptr || askYesNo(control, question);
+    }
+    static bool RunPopupMenu(NControl& control, NVector2DT<int> position, NControlMenuItem const& item)
+    {
+        return runPopupMenu != nullptr && runPopupMenu(control, position, item);
+    }
+};

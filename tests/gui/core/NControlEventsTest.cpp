@@ -1,0 +1,829 @@
+// Events through a window's control tree: clicks, capture, hover, hit testing, the
+// pointer, the focus ring, Escape, shortcuts, help keys, resize zones, moving by mouse,
+// drag and drop and dropped files. Events are injected as the window system would hand
+// them over, and each control writes what it received into a shared trace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/core/NException.h"
+#include "base/strings/NStringList.h"
+#include "gui/core/NControl.h"
+#include "gui/core/NControlHooks.h"
+#include "gui/core/NKeyboardShortcut.h"
+#include "gui/core/NStyle.h"
+#include "gui/core/NWindowManager.h"
+#include "gui/styles/NCursor.h"
+#include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/support/NFatalReports.h"
+#include "tests/support/NStringTestUtil.h"
+
+namespace
+{
+using E = NSystemEventParams;
+using Trace = std::vector<std::string>;
+
+NStringT<60> S(char const* text)
+{
+    return NStringT<60>(text);
+}
+
+std::string Pos(NVector2DT<int> p)
+{
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+
+// A control that writes every event its Event sees, and its drop calls, into a trace.
+class Probe : public NControl
+{
+public:
+    Probe(NControl& parent_, char const* name, Trace* trace_) : NControl(parent_, S(name)), trace(trace_) {}
+
+    int Event(NSystemEventParams const& e) override
+    {
+        trace->push_back(Narrow(id) + " " + std::to_string(e.type) + " " + Pos(e.GetPosition()));
+        return NControl::Event(e);
+    }
+    int PostEvent(NSystemEventParams const& e) override
+    {
+        if (e.type == E::kLeftUp)
+            trace->push_back(Narrow(id) + " post " + std::to_string(e.type));
+        return NControl::PostEvent(e);
+    }
+    char CanClose() override
+    {
+        trace->push_back(Narrow(id) + " canclose");
+        return NControl::CanClose();
+    }
+    int CanDrop(NControl& source, NStringT<60> const& text, NVector2DT<int> p) override
+    {
+        trace->push_back(Narrow(id) + " candrop " + Narrow(source.id) + " " + Narrow(text) + " " + Pos(p));
+        return accepts ? 1 : 0;
+    }
+    int ProcessDrop(NControl& source, NStringT<60> const& text, NVector2DT<int> p) override
+    {
+        trace->push_back(Narrow(id) + " drop " + Narrow(source.id) + " " + Narrow(text) + " " + Pos(p));
+        if (failDrop)
+            throw std::runtime_error("broken");
+        return accepts ? 1 : 0;
+    }
+    void AfterDragDrop(NControl& target, NStringT<60> const& text, NVector2DT<int> p, char dropped) override
+    {
+        trace->push_back(Narrow(id) + " after " + Narrow(target.id) + " " + Narrow(text) + " " + Pos(p) + " " +
+                         std::to_string(int(dropped)));
+    }
+    int AcceptFiles(NStringList& files) override
+    {
+        trace->push_back(Narrow(id) + " files " + std::to_string(files.GetCount()));
+        return 7;
+    }
+
+    Trace* trace;
+    bool accepts = true;
+    bool failDrop = false;
+};
+
+class HelpModule : public NWindowsModuleCore
+{
+public:
+    void DoHelp(NControl& c, int reason) override { helped.push_back(Narrow(c.id) + " " + std::to_string(reason)); }
+    Trace helped;
+};
+
+struct Counter : NEventTarget
+{
+    void OnClick(NOnClickParams& p) { clicks.push_back(Narrow(p.control->id) + " " + Pos(p.position)); }
+    void OnShortcut(NOnKeyboardShortcutParams& p)
+    {
+        shortcuts.push_back(std::to_string(p.key) + " " + std::to_string(p.modifiers) + " " +
+                            std::to_string(p.userValue));
+    }
+    void OnFailingShortcut(NOnKeyboardShortcutParams& p)
+    {
+        shortcuts.push_back("failing " + std::to_string(p.key));
+        if (p.userValue == 1)
+            throw NException(S("test"), S("expected"), 1);
+        throw std::runtime_error("broken");
+    }
+    void OnSystem(NOnSystemEventParams& p)
+    {
+        if (p.event->type == consume)
+            p.event->type = E::kConsumed;
+    }
+    Trace clicks;
+    Trace shortcuts;
+    int consume = -2;
+};
+
+// A style that turns standard sizes into 1.5 times as many pixels.
+class ScalingStyle : public NStyle
+{
+public:
+    NStyleInfo GetInfo() const override { return NStyleInfo(); }
+    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { std::abort(); }
+    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { std::abort(); }
+    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { std::abort(); }
+    NCursor& GetCursor(NStdCursor::Enum, NControl*, NControlState::Set) override { return cursor; }
+    int ConvertStandardX(int value) override { return value * 3 / 2; }
+    NCursor cursor;
+};
+
+// Places a control at (x, y) of its parent with the size, hit and click rectangles a
+// layout would give it.
+void Place(NControl& c, int x, int y, int w, int h)
+{
+    c.position = NVector2DT<int>(x, y);
+    c.size = NVector2DT<int>(w, h);
+    NVector2DT<int> const parentOrigin = c.GetParent() != nullptr ? c.GetParent()->originInWindow : NVector2DT<int>();
+    c.originInWindow = parentOrigin + c.position;
+    c.hitRect = NRectT<int>(0, 0, w - 1, h - 1);
+    c.clickRect = c.hitRect;
+}
+
+// A 400 x 300 window with a system window; children A at (10,10) and B at (200,10),
+// 100 x 100 each; A holds A1 at (20,20) of A, 30 x 30.
+class ControlEvents : public ::testing::Test
+{
+protected:
+    ControlEvents()
+    {
+        desktop.SetA(NControl::kDesktop, true);
+        desktop.windowsModule = &module;
+        window = new Probe(desktop, "w", &trace);
+        wm.system.MakeWindow(*window, NVector2DT<int>(400, 300));
+        wm.system.Get(*window).visible = true;
+        window->hitRect = NRectT<int>(0, 0, 399, 299);
+        window->clickRect = window->hitRect;
+        a = new Probe(*window, "a", &trace);
+        b = new Probe(*window, "b", &trace);
+        a1 = new Probe(*a, "a1", &trace);
+        Place(*a, 10, 10, 100, 100);
+        Place(*b, 200, 10, 100, 100);
+        Place(*a1, 20, 20, 30, 30);
+        window->ActualiseControlChain();
+        wm.system.capabilities = 0;
+        wm.system.trace.clear();
+        NEventProcessor::Global.ExecuteEvents();
+    }
+    ~ControlEvents() override
+    {
+        NEventProcessor::Global.ExecuteEvents();
+        delete window;
+    }
+
+    int Send(int type, int x, int y, int flags = 0, int key = 0)
+    {
+        NSystemEventParams e;
+        e.control = window;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        e.flags = uint8_t(flags);
+        e.key = key;
+        wm.system.windowMouse = NVector2DT<int>(x, y);
+        return window->EventDispatcher(e);
+    }
+    int Key(int key, int flags = 0) { return Send(E::kKeyDown, mouse.x, mouse.y, flags, key); }
+    // The trace lines of one event type.
+    Trace Of(int type) const
+    {
+        Trace out;
+        std::string const t = " " + std::to_string(type) + " ";
+        for (std::string const& line : trace)
+            if (line.find(t) != std::string::npos)
+                out.push_back(line.substr(0, line.find(' ')));
+        return out;
+    }
+    bool SystemTraced(std::string const& line) const
+    {
+        auto const& t = wm.system.trace;
+        return std::find(t.begin(), t.end(), line) != t.end();
+    }
+
+    guitest::ScriptedWindowManager wm;
+    HelpModule module;
+    NControl desktop;
+    Trace trace;
+    Probe* window = nullptr;
+    Probe* a = nullptr;
+    Probe* b = nullptr;
+    Probe* a1 = nullptr;
+    NVector2DT<int> mouse{5, 5};
+};
+
+// ---- mouse ----
+
+TEST_F(ControlEvents, APressAndReleaseInsideQueueOneClickRunOnTheHeartbeat)
+{
+    Counter counter;
+    b->OnLeftClick.Add(&counter, &Counter::OnClick);
+    Send(E::kLeftDown, 250, 60, NSystemEvent::kLeft);
+    EXPECT_TRUE(b->HasA(NControl::kLeftPressed));
+    EXPECT_EQ(window->captureChild, b);
+    EXPECT_TRUE(SystemTraced("capture w"));
+    Send(E::kLeftUp, 251, 61);
+    EXPECT_TRUE(counter.clicks.empty()) << "queued, not run inside the dispatch";
+    EXPECT_EQ(NEventProcessor::Global.GetCount(), 1);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(counter.clicks, Trace({"b 51,51"}));
+    EXPECT_FALSE(b->HasA(NControl::kLeftPressed));
+    EXPECT_EQ(window->captureChild, nullptr);
+    EXPECT_TRUE(SystemTraced("release w"));
+}
+
+TEST_F(ControlEvents, AReleaseOutsideRaisesNoClickButEndsThePressAndTheCapture)
+{
+    Counter counter;
+    b->OnLeftClick.Add(&counter, &Counter::OnClick);
+    Send(E::kLeftDown, 250, 60, NSystemEvent::kLeft);
+    trace.clear();
+    Send(E::kLeftUp, 900, 700);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_TRUE(counter.clicks.empty());
+    EXPECT_EQ(Of(E::kLeftUp), Trace({"b"})) << "the capture holder gets the release outside the window";
+    EXPECT_FALSE(b->HasA(NControl::kLeftPressed));
+    EXPECT_EQ(window->captureChild, nullptr);
+}
+
+TEST_F(ControlEvents, AReleaseOfAPressMadeElsewhereIsIgnored)
+{
+    Counter counter;
+    b->OnLeftClick.Add(&counter, &Counter::OnClick);
+    Send(E::kLeftUp, 250, 60);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_TRUE(counter.clicks.empty());
+    Trace const released = Of(E::kLeftUp);
+    EXPECT_EQ(std::count(released.begin(), released.end(), "b"), 0);
+}
+
+TEST_F(ControlEvents, TheCaptureHolderGetsEveryMouseEventOverItsChildrenAndOutside)
+{
+    Send(E::kLeftDown, 15, 15, NSystemEvent::kLeft); // on a, beside a1
+    ASSERT_EQ(window->captureChild, a);
+    trace.clear();
+    Send(E::kMouseMove, 45, 45, NSystemEvent::kLeft);   // over a1
+    Send(E::kMouseMove, 250, 60, NSystemEvent::kLeft);  // over b
+    Send(E::kMouseMove, -50, 900, NSystemEvent::kLeft); // outside the window
+    EXPECT_EQ(Of(E::kMouseMove), Trace({"a", "a", "a"}));
+}
+
+TEST_F(ControlEvents, HoverEnterAndLeaveReachTheControlsUnderTheMouse)
+{
+    Send(E::kMouseMove, 15, 15);
+    Send(E::kMouseMove, 45, 45);
+    Send(E::kMouseMove, 250, 60);
+    Send(E::kMouseMove, 390, 290);
+    Trace hover;
+    for (std::string const& line : trace)
+        if (line.find(" 11 ") != std::string::npos || line.find(" 12 ") != std::string::npos)
+            hover.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
+    EXPECT_EQ(hover, Trace({"w 11", "a 11", "a1 11", "a1 12", "a 12", "b 11", "b 12"}));
+    EXPECT_EQ(window->mouseOverChild, nullptr);
+    EXPECT_TRUE(window->HasB(NControl::kMouseInside));
+}
+
+TEST_F(ControlEvents, ControlDirectlyAtPosDescendsToTheDeepestControlHit)
+{
+    NControl* const hidden = new NControl(*b, S("hidden"));
+    Place(*hidden, 0, 0, 50, 50);
+    hidden->SetA(NControl::kVisible, false);
+    NControl* const ignored = new NControl(*b, S("ignored"));
+    Place(*ignored, 50, 0, 50, 50);
+    ignored->SetA(NControl::kIgnoredByHitTest, true);
+    a1->SetA(NControl::kEnabled, false);
+    struct Case
+    {
+        int x, y;
+        char enabledOnly;
+        NControl* expected;
+    } const cases[] = {
+        {45, 45, 0, a1},   {45, 45, 1, a},        {15, 15, 0, a},       {205, 15, 0, b},  {260, 15, 0, b},
+        {5, 5, 0, window}, {399, 299, 0, window}, {110, 60, 0, window}, {109, 109, 0, a}, {110, 110, 0, window},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(window->ControlDirectlyAtPos(NVector2DT<int>(c.x, c.y), c.enabledOnly), c.expected)
+            << c.x << "," << c.y << " " << int(c.enabledOnly);
+}
+
+TEST_F(ControlEvents, SetCursorPosMovesThePointerOrReturnsTheCurrentPosition)
+{
+    NVector2DT<int> const current(3, 4);
+    EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(5, 6), current, 0), NVector2DT<int>(5, 6));
+    EXPECT_TRUE(SystemTraced("pointer 15,16 w")) << "moved in window coordinates";
+    EXPECT_EQ(a->GetLocalCursorPos(), NVector2DT<int>(5, 6));
+    EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(7, 8), current, 1), current) << "keep";
+    wm.tabletMode = true;
+    EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(7, 8), current, 0), current) << "tablet mode";
+    wm.tabletMode = false;
+    wm.forcedTabletMode = true;
+    EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(7, 8), current, 0), current) << "forced tablet mode";
+    wm.forcedTabletMode = false;
+    wm.system.pointerMoves = false;
+    EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(7, 8), current, 0), current) << "refused";
+    NControl loose;
+    wm.system.pointerMoves = true;
+    EXPECT_EQ(loose.SetCursorPos(NVector2DT<int>(7, 8), current, 0), current) << "no system window";
+    EXPECT_EQ(loose.GetLocalCursorPos(), NVector2DT<int>());
+}
+
+TEST_F(ControlEvents, AnOnSystemEventHandlerWritingMinusOneStopsTheEvent)
+{
+    Counter counter;
+    window->OnSystemEvent.Add(&counter, &Counter::OnSystem);
+    counter.consume = E::kLeftDown;
+    EXPECT_EQ(Send(E::kLeftDown, 250, 60, NSystemEvent::kLeft), 1);
+    EXPECT_TRUE(Of(E::kLeftDown).empty()) << "no control saw the press";
+    EXPECT_FALSE(b->HasA(NControl::kLeftPressed));
+
+    counter.consume = E::kLeftUp;
+    b->SetA(NControl::kLeftPressed, true);
+    EXPECT_EQ(Send(E::kLeftUp, 250, 60), 1);
+    EXPECT_EQ(Of(E::kLeftUp), Trace({"b"})) << "a release is seen by the controls first";
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "w post 3"), 0) << "the tail is skipped";
+    counter.consume = -2;
+    b->SetA(NControl::kLeftPressed, true);
+    Send(E::kLeftUp, 250, 60);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "w post 3"), 1);
+}
+
+TEST_F(ControlEvents, TheCursorFollowsTheControlTheDragAndTheResizeZones)
+{
+    ScalingStyle style;
+    window->style = &style;
+    window->resizingBorder = 16;
+    window->SetA(NControl::kActive, true);
+    b->SetA(NControl::kLeftPressEvent, true);
+    auto cursorAt = [&](int x, int y) {
+        wm.system.trace.clear();
+        Send(E::kMouseMove, x, y);
+        std::string last;
+        for (std::string const& line : wm.system.trace)
+            if (line.rfind("cursor ", 0) == 0)
+                last = line;
+        return last;
+    };
+    EXPECT_EQ(cursorAt(250, 60), "cursor 4 w") << "a control with a press event shows the link";
+    EXPECT_EQ(cursorAt(50, 150), "cursor 0 w");
+    EXPECT_EQ(cursorAt(395, 295), "cursor 10 w");
+    EXPECT_EQ(cursorAt(395, 150), "cursor 12 w");
+    EXPECT_EQ(cursorAt(150, 297), "cursor 11 w");
+    a->StartDragDrop(S("item"));
+    EXPECT_EQ(cursorAt(250, 60), "cursor 14 w");
+    b->accepts = false;
+    EXPECT_EQ(cursorAt(250, 60), "cursor 15 w");
+    wm.dragSource = nullptr;
+    wm.cursor = NStdCursor::kWait;
+    EXPECT_EQ(cursorAt(250, 60), "cursor 1 w") << "the forced cursor";
+    wm.cursor = -1;
+    window->SetA(NControl::kActive, false);
+    EXPECT_EQ(cursorAt(250, 60), "cursor 0 w") << "an inactive window shows the arrow";
+    window->style = nullptr;
+}
+
+TEST_F(ControlEvents, AResentMouseEventIsMovedIntoTheTargetsWindow)
+{
+    Probe* const other = new Probe(desktop, "other", &trace);
+    wm.system.MakeWindow(*other, NVector2DT<int>(200, 200));
+    other->hitRect = NRectT<int>(0, 0, 199, 199);
+    window->position = NVector2DT<int>(100, 50);
+    other->position = NVector2DT<int>(300, 80);
+    NSystemEventParams e;
+    e.type = E::kMouseMove;
+    e.x = 5;
+    e.y = 6;
+    a->ResendEvent(*other, e); // a at (10,10) of w at (100,50): screen (115,66)
+    EXPECT_EQ(trace.back(), "other 9 -185,-14");
+    e.type = E::kKeyDown;
+    e.key = 65;
+    a->ResendEvent(*other, e);
+    EXPECT_EQ(trace.back(), "other 13 5,6") << "key events keep their position";
+    delete other;
+}
+
+// ---- keys ----
+
+TEST_F(ControlEvents, TabWalksTheFocusRingBothWays)
+{
+    window->SetA(NControl::kTabStop, false);
+    a->SetFocus();
+    ASSERT_EQ(window->focusedControl, a);
+    std::vector<NControl*> forward;
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Key(9), 1);
+        forward.push_back(window->focusedControl);
+    }
+    EXPECT_EQ(forward, (std::vector<NControl*>{a1, b, a}));
+    std::vector<NControl*> backward;
+    for (int i = 0; i < 3; ++i)
+    {
+        Key(9, NSystemEvent::kShift);
+        backward.push_back(window->focusedControl);
+    }
+    EXPECT_EQ(backward, (std::vector<NControl*>{b, a1, a}));
+    EXPECT_EQ(Of(E::kFocusLost).front(), "a");
+    EXPECT_EQ(Of(E::kFocusReceived).back(), "a");
+}
+
+TEST_F(ControlEvents, AWindowWithoutFocusableControlsKeepsItsFocus)
+{
+    window->SetA(NControl::kTabStop, false);
+    for (NControl* c : {static_cast<NControl*>(a), static_cast<NControl*>(b), static_cast<NControl*>(a1)})
+        c->SetA(NControl::kTabStop, false);
+    EXPECT_EQ(Key(9), 1);
+    EXPECT_EQ(window->focusedControl, nullptr);
+    a->SetA(NControl::kTabStop, true);
+    a->SetFocus();
+    EXPECT_EQ(Key(9), 1);
+    EXPECT_EQ(window->focusedControl, a);
+}
+
+TEST_F(ControlEvents, EscapeClosesOnlyWithCloseOnEscapeAndTheWindowsConsent)
+{
+    window->SetA(NControl::kCloseOnEscape, false);
+    EXPECT_EQ(Key(27), 0) << "not handled: the host gets it";
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "w canclose"), 0);
+
+    window->SetA(NControl::kCloseOnEscape, true);
+    window->SetA(NControl::kAskBeforeClose, true);
+    static bool answer = false;
+    NControlHooks::askYesNo = [](NControl&, NStringT<60> const& q) {
+        EXPECT_EQ(Narrow(q), "Are you sure you want to close the application?");
+        return answer;
+    };
+    EXPECT_EQ(Key(27), 1);
+    EXPECT_FALSE(SystemTraced("hide w")) << "the window stays";
+    EXPECT_TRUE(window->IsWindowVisible());
+    answer = true;
+    EXPECT_EQ(Key(27), 1);
+    EXPECT_TRUE(SystemTraced("hide w"));
+    NControlHooks::askYesNo = nullptr;
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "w canclose"), 2);
+}
+
+TEST_F(ControlEvents, ShortcutsMatchTheirModifiersAndEveryMatchingHandlerRuns)
+{
+    constexpr int kShift = NSystemEvent::kShift, kCommand = NSystemEvent::kCommand;
+    struct Case
+    {
+        char const* name;
+        uint8_t modifiers, more;
+        int flags;
+        bool fires;
+    } const cases[] = {
+        {"shift, more allowed, shift+command", kShift, 1, kShift | kCommand, true},
+        {"shift, more allowed, shift", kShift, 1, kShift, true},
+        {"shift, more allowed, command", kShift, 1, kCommand, false},
+        {"shift, exact, shift+command", kShift, 0, kShift | kCommand, false},
+        {"shift, exact, shift", kShift, 0, kShift, true},
+        {"shift, exact, shift with a button held", kShift, 0, kShift | NSystemEvent::kLeft, true},
+        {"none, exact, none", 0, 0, 0, true},
+    };
+    for (Case const& c : cases)
+    {
+        Counter counter;
+        window->OnKeyboardShortcut.Add(&counter, &Counter::OnShortcut,
+                                       NKeyboardShortcut(75, c.modifiers, c.more, 0, 5));
+        EXPECT_EQ(Key(75, c.flags) != 0, c.fires) << c.name;
+        NEventProcessor::Global.ExecuteEvents();
+        EXPECT_EQ(counter.shortcuts.size(), c.fires ? 1u : 0u) << c.name;
+        window->OnKeyboardShortcut.Delete(&counter);
+    }
+
+    Counter first, second, other;
+    window->OnKeyboardShortcut.Add(&first, &Counter::OnShortcut, NKeyboardShortcut(75, kShift, 0, 0, 1));
+    window->OnKeyboardShortcut.Add(&other, &Counter::OnShortcut, NKeyboardShortcut(76, kShift, 0, 0, 9));
+    window->OnKeyboardShortcut.Add(&second, &Counter::OnShortcut, NKeyboardShortcut(75, kShift, 0, 0, 2));
+    EXPECT_EQ(Key(75, kShift), 1);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(first.shortcuts, Trace({"75 64 1"}));
+    EXPECT_EQ(second.shortcuts, Trace({"75 64 2"}));
+    EXPECT_TRUE(other.shortcuts.empty());
+    EXPECT_EQ(Send(E::kKeyUp, 5, 5, kShift, 75), 1) << "the key-up of a shortcut is swallowed";
+    EXPECT_EQ(Send(E::kKeyUp, 5, 5, kShift, 77), 0);
+}
+
+TEST_F(ControlEvents, AFailingShortcutHandlerIsReportedAndTheOthersStillRun)
+{
+    tooltest::FatalReports reports;
+    Counter counter;
+    window->OnKeyboardShortcut.Add(&counter, &Counter::OnFailingShortcut, NKeyboardShortcut(80, 0, 0, 0, 1));
+    window->OnKeyboardShortcut.Add(&counter, &Counter::OnFailingShortcut, NKeyboardShortcut(80, 0, 0, 0, 2));
+    window->OnKeyboardShortcut.Add(&counter, &Counter::OnShortcut, NKeyboardShortcut(80, 0, 0, 0, 3));
+    Key(80);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(counter.shortcuts, Trace({"failing 80", "failing 80", "80 0 3"}));
+    EXPECT_EQ(reports.messages, Trace({"SYSTEM EXCEPTION! NEvent::ExecutePendingEvent"})) << "the NException is dropped";
+
+    counter.shortcuts.clear();
+    Key(80);
+    EXPECT_EQ(window->OnKeyboardShortcut.GetPendingCount(), 1);
+    window->OnKeyboardShortcut.RemovePendingEvents();
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_TRUE(counter.shortcuts.empty());
+    window->OnKeyboardShortcut.Delete(&counter);
+    EXPECT_EQ(window->OnKeyboardShortcut.GetHandlerCount(), 0);
+    EXPECT_EQ(Key(80), 0);
+}
+
+TEST_F(ControlEvents, AnEarlyShortcutTakesTheKeyBeforeTheFocusedControl)
+{
+    Counter counter;
+    window->OnKeyboardShortcut.Add(&counter, &Counter::OnShortcut, NKeyboardShortcut(9, 0, 0, 1));
+    a->SetFocus();
+    trace.clear();
+    EXPECT_EQ(Key(9), 1);
+    EXPECT_EQ(window->focusedControl, a);
+    EXPECT_TRUE(Of(E::kKeyDown).empty());
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(counter.shortcuts, Trace({"9 0 0"}));
+}
+
+TEST_F(ControlEvents, HelpKeysAskForHelpOnTheDeepestControlUnderTheMouse)
+{
+    a1->SetA(NControl::kEnabled, false);
+    mouse = NVector2DT<int>(45, 45);
+    struct Case
+    {
+        char const* name;
+        bool helpKeys;
+        int key, flags;
+        char const* helped;
+    } const cases[] = {
+        {"F1", true, 300, 0, "a1 0"},
+        {"Shift+Option+F1", true, 300, NSystemEvent::kShift | NSystemEvent::kOption, "a1 0"},
+        {"Command+H", true, 72, NSystemEvent::kCommand, "a1 0"},
+        {"H", true, 72, 0, nullptr},
+        {"F2", true, 301, 0, nullptr},
+        {"F1 without word A bit 51", false, 300, 0, nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        module.helped.clear();
+        window->SetA(NControl::kHelpKeys, c.helpKeys);
+        Key(c.key, c.flags);
+        EXPECT_EQ(module.helped, c.helped != nullptr ? Trace({c.helped}) : Trace()) << c.name;
+    }
+}
+
+// ---- windows by mouse ----
+
+TEST_F(ControlEvents, ResizeZonesAreWideNearCornersAndNarrowAlongEdges)
+{
+    // 16 standard units that the style turns into 24 pixels: a 6-pixel edge zone.
+    ScalingStyle style;
+    window->style = &style;
+    window->resizingBorder = 16;
+    struct Case
+    {
+        int x, y;
+        bool hosted;
+        int sides;
+    } const cases[] = {
+        {390, 100, false, 0},    {390, 290, false, 2 | 8}, {395, 100, false, 2}, {4, 150, false, 1},
+        {150, 4, false, 4},      {150, 295, false, 8},     {5, 5, false, 1 | 4}, {200, 150, false, 0},
+        {390, 290, true, 2 | 8}, {395, 100, true, 2},      {4, 150, true, 0},    {150, 4, true, 0},
+        {5, 5, true, 0},         {150, 295, true, 8},
+    };
+    for (Case const& c : cases)
+    {
+        window->SetB(NControl::kHostedInSystemParent, c.hosted);
+        EXPECT_EQ(window->IsResizePoint(NVector2DT<int>(c.x, c.y)), c.sides) << c.x << "," << c.y << " " << c.hosted;
+    }
+    window->SetB(NControl::kHostedInSystemParent, false);
+    EXPECT_EQ(window->IsResizePoint(NVector2DT<int>(105, 105)), 0) << "a sub-control lies there";
+    wm.system.Get(*window).maximized = true;
+    EXPECT_EQ(window->IsResizePoint(NVector2DT<int>(390, 290)), 0) << "maximized";
+    wm.system.Get(*window).maximized = false;
+    window->SetB(NControl::kResizableX, false);
+    EXPECT_EQ(window->IsResizePoint(NVector2DT<int>(390, 290)), 8);
+    window->SetB(NControl::kResizableY, false);
+    EXPECT_EQ(window->IsResizePoint(NVector2DT<int>(390, 290)), 0);
+    window->style = nullptr;
+}
+
+TEST_F(ControlEvents, APressInACornerResizesTheWindowUntilTheRelease)
+{
+    wm.system.capabilities = NWindowSystem::kResizesLive;
+    EXPECT_EQ(Send(E::kLeftDown, 395, 295, NSystemEvent::kLeft), 1);
+    EXPECT_EQ(window->resizingSides, 2 | 8);
+    EXPECT_TRUE(window->HasB(NControl::kResizeOrMoveRunning));
+    EXPECT_EQ(Send(E::kMouseMove, 419, 329, NSystemEvent::kLeft), 1);
+    EXPECT_EQ(window->size, NVector2DT<int>(420, 330));
+    EXPECT_EQ(Send(E::kLeftUp, 449, 339), 0 + 1);
+    EXPECT_EQ(window->resizingSides, 0);
+    EXPECT_FALSE(window->HasB(NControl::kResizeOrMoveRunning));
+    EXPECT_EQ(window->size, NVector2DT<int>(420, 330));
+    EXPECT_EQ(Send(E::kMouseMove, 100, 100), 0) << "the resize is over";
+}
+
+TEST_F(ControlEvents, APressOnTheWindowMovesItUnlessHosted)
+{
+    window->SetB(NControl::kMoveInCaptionOnly, false);
+    wm.system.Get(*window).placement = NRectT<int>(100, 50, 499, 349);
+    Send(E::kLeftDown, 150, 200, NSystemEvent::kLeft);
+    EXPECT_TRUE(window->HasB(NControl::kMoveRunning));
+    wm.system.screenMouse = NVector2DT<int>(300, 260);
+    EXPECT_EQ(Send(E::kMouseMove, 150, 200, NSystemEvent::kLeft), 1);
+    EXPECT_TRUE(SystemTraced("position 150,60 w")) << "the screen mouse minus the anchor";
+    EXPECT_EQ(Send(E::kLeftUp, 150, 200), 1);
+    EXPECT_FALSE(window->HasB(NControl::kMoveRunning));
+    EXPECT_FALSE(window->HasB(NControl::kResizeOrMoveRunning));
+
+    wm.system.trace.clear();
+    window->SetB(NControl::kHostedInSystemParent, true);
+    Send(E::kLeftDown, 150, 200, NSystemEvent::kLeft);
+    EXPECT_FALSE(window->HasB(NControl::kMoveRunning));
+    Send(E::kMouseMove, 160, 210, NSystemEvent::kLeft);
+    for (std::string const& line : wm.system.trace)
+        EXPECT_EQ(line.rfind("position", 0), std::string::npos) << line;
+    Send(E::kLeftUp, 160, 210);
+
+    Send(E::kLeftDown, 395, 295, NSystemEvent::kLeft);
+    EXPECT_EQ(window->resizingSides, 2 | 8) << "a hosted window still resizes from its right and bottom";
+}
+
+TEST_F(ControlEvents, ARedispatchedPressTakesNeitherFocusNorCapture)
+{
+    NSystemEventParams e;
+    e.control = window;
+    e.type = E::kLeftDown;
+    e.x = 250;
+    e.y = 60;
+    e.flags = NSystemEvent::kLeft;
+    e.redispatchCount = 1;
+    window->EventDispatcher(e);
+    EXPECT_EQ(window->focusedControl, nullptr);
+    EXPECT_EQ(window->captureChild, nullptr);
+    EXPECT_TRUE(b->HasA(NControl::kLeftPressed));
+    e.redispatchCount = 0;
+    window->EventDispatcher(e);
+    EXPECT_EQ(window->focusedControl, b);
+    EXPECT_EQ(window->captureChild, b);
+}
+
+TEST_F(ControlEvents, TheRightClickHelpMenuOpensOnlyForAChildWithAHelpMessageAndNoRightClickHandler)
+{
+    static Trace menus;
+    static bool chosen = true;
+    menus.clear();
+    NControlHooks::runPopupMenu = [](NControl& c, NVector2DT<int> p, NControlMenuItem const& item) {
+        menus.push_back(Narrow(c.id) + " " + Pos(p) + " " + Narrow(item.text) + " / " + Narrow(item.secondText) + " " +
+                        std::to_string(int(item.icon)) + " " + std::to_string(item.identifier));
+        return chosen;
+    };
+    auto rightClick = [&](int x, int y) {
+        Send(E::kRightDown, x, y, NSystemEvent::kRight);
+        return Send(E::kRightUp, x, y);
+    };
+    rightClick(250, 60);
+    EXPECT_TRUE(menus.empty()) << "no help message";
+    b->helpMessage = S("About b");
+    window->helpMessage = S("About the window");
+    EXPECT_EQ(rightClick(250, 60), 1);
+    EXPECT_EQ(menus, Trace({"b 50,50 Help / Displays information about the control. 30 2"}));
+    EXPECT_EQ(module.helped, Trace({"b 0"}));
+    chosen = false;
+    EXPECT_EQ(rightClick(250, 60), 1);
+    EXPECT_EQ(menus.size(), 2u);
+    EXPECT_EQ(module.helped.size(), 1u) << "not chosen: no help";
+    rightClick(150, 250);
+    EXPECT_EQ(menus.size(), 2u) << "not for the window";
+    Counter counter;
+    b->OnRightClick.Add(&counter, &Counter::OnClick);
+    rightClick(250, 60);
+    EXPECT_EQ(menus.size(), 2u) << "not with a right-click handler";
+    NControlHooks::runPopupMenu = nullptr;
+    b->OnRightClick.Delete(&counter);
+    EXPECT_EQ(rightClick(250, 60), 1);
+    EXPECT_EQ(module.helped.size(), 1u) << "no menus registered: not chosen";
+}
+
+// ---- activation and modal windows ----
+
+TEST_F(ControlEvents, AModalChildTakesTheActivationAndEndsItsLoop)
+{
+    Probe* const dialog = new Probe(desktop, "dialog", &trace);
+    wm.system.MakeWindow(*dialog, NVector2DT<int>(100, 100));
+    dialog->ownerWindow = window;
+    window->ownedWindows.Add(dialog);
+
+    window->Activate();
+    EXPECT_TRUE(SystemTraced("activate w"));
+    EXPECT_TRUE(window->HasA(NControl::kActive));
+    EXPECT_EQ(Of(E::kWindowActivated), Trace({"w"}));
+
+    wm.system.trace.clear();
+    window->SetA(NControl::kActive, false);
+    dialog->SetA(NControl::kModal, true);
+    EXPECT_EQ(window->GetModalChild(), dialog);
+    window->Activate();
+    EXPECT_EQ(wm.system.trace.back(), "activate dialog");
+    EXPECT_FALSE(SystemTraced("activate w"));
+    EXPECT_FALSE(window->HasA(NControl::kActive));
+
+    wm.system.trace.clear();
+    dialog->Activate();
+    EXPECT_TRUE(SystemTraced("activate dialog"));
+    EXPECT_EQ(Of(E::kActivationChanged), Trace({"w", "a", "a1", "b"}))
+        << "the owner is told it loses the activation, and tells its controls";
+    EXPECT_FALSE(window->HasA(NControl::kActive));
+
+    NSystemEventParams deactivated;
+    deactivated.control = dialog;
+    deactivated.type = E::kActivationChanged;
+    dialog->EventDispatcher(deactivated);
+    EXPECT_TRUE(SystemTraced("endmodal 2 dialog")) << "closes on deactivation";
+    dialog->EndModal(NModalValue::kOk);
+    EXPECT_TRUE(SystemTraced("endmodal 1 dialog"));
+    dialog->SetB(NControl::kShownModally, true);
+    dialog->EndModal(NModalValue::kYes);
+    EXPECT_EQ(dialog->modalResult, NModalValue::kYes);
+    EXPECT_FALSE(dialog->IsWindowVisible());
+
+    module.windowToStayActive = dialog;
+    dialog->SetA(NControl::kModal, false);
+    wm.system.trace.clear();
+    window->Activate();
+    EXPECT_EQ(wm.system.trace.back(), "activate dialog") << "the window that must stay active";
+    module.windowToStayActive = nullptr;
+    delete dialog;
+}
+
+// ---- drag and drop ----
+
+TEST_F(ControlEvents, ADragAsksCanDropThenDropsAndTellsTheSource)
+{
+    a->StartDragDrop(S("item"));
+    EXPECT_EQ(wm.dragSource, a);
+    trace.clear();
+    Send(E::kMouseMove, 250, 60);
+    Send(E::kLeftUp, 250, 60);
+    Trace drops;
+    for (std::string const& line : trace)
+        if (line.find(" candrop ") != std::string::npos || line.find(" drop ") != std::string::npos ||
+            line.find(" after ") != std::string::npos)
+            drops.push_back(line);
+    // The move asks b on its way and again for the cursor, then the window on its own way
+    // back; the release drops on b alone.
+    EXPECT_EQ(drops, Trace({"b candrop a item 50,50", "b candrop a item 50,50", "w candrop a item 250,60",
+                            "b drop a item 50,50", "a after b item 50,50 1"}));
+    EXPECT_EQ(wm.dragSource, nullptr);
+}
+
+TEST_F(ControlEvents, ARefusedDropStillTellsTheSourceNotDropped)
+{
+    b->accepts = false;
+    a->StartDragDrop(S("item"));
+    Send(E::kLeftUp, 250, 60);
+    EXPECT_EQ(trace.back(), "a after b item 50,50 0");
+}
+
+TEST_F(ControlEvents, AForeignFailureInADropIsReportedAndEndsTheDrop)
+{
+    tooltest::FatalReports reports;
+    b->failDrop = true;
+    a->StartDragDrop(S("item"));
+    EXPECT_NO_THROW(Send(E::kLeftUp, 250, 60));
+    EXPECT_EQ(reports.messages, Trace({"SYSTEM EXCEPTION! NControl::FinishDragDrop"}));
+    for (std::string const& line : trace)
+        EXPECT_EQ(line.find(" after "), std::string::npos) << line;
+    EXPECT_EQ(wm.dragSource, nullptr);
+}
+
+TEST_F(ControlEvents, EscapeAndPressesEndADrag)
+{
+    a->SetFocus();
+    a->StartDragDrop(S("item"));
+    EXPECT_EQ(Key(27), 1);
+    EXPECT_EQ(wm.dragSource, nullptr);
+    EXPECT_EQ(trace.back(), "a after a item 0,0 0");
+    a->StartDragDrop(S("item"));
+    Send(E::kRightDown, 250, 60, NSystemEvent::kRight);
+    EXPECT_EQ(wm.dragSource, nullptr);
+}
+
+TEST_F(ControlEvents, DroppedFilesGoToTheNearestAcceptingControlUnlessAModalWindowBlocks)
+{
+    a->SetB(NControl::kAcceptsFiles, true);
+    NStringList files;
+    files.Add(S("one.wav"));
+    wm.system.windowMouse = NVector2DT<int>(45, 45); // over a1
+    EXPECT_EQ(window->PerformAcceptFiles(files), 7);
+    EXPECT_EQ(trace.back(), "a files 1");
+
+    Probe* const dialog = new Probe(desktop, "dialog", &trace);
+    wm.system.MakeWindow(*dialog, NVector2DT<int>(100, 100));
+    dialog->SetA(NControl::kModal, true);
+    dialog->ownerWindow = window;
+    window->ownedWindows.Add(dialog);
+    EXPECT_EQ(window->PerformAcceptFiles(files), 0);
+    dialog->SetA(NControl::kVisible, false);
+    EXPECT_EQ(window->PerformAcceptFiles(files), 7);
+    delete dialog;
+}
+} // namespace
