@@ -19,6 +19,7 @@ list(APPEND ZN_TEST_SOURCES
 # controls: repaint requests and the paint pass
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlPaintTest.cpp
+)
 # events through the control tree: mouse, keys, shortcuts, help keys, windows by mouse, drag and drop
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlEventsTest.cpp
