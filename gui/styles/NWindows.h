@@ -49,6 +49,8 @@ public:
 
     // Controls in the hand-off now; any thread (takes the lock, waiting).
     int GetQueuedCount();
+    // Controls asked for and not yet repainted, wherever they wait; any thread.
+    int GetPendingCount() const noexcept { return marked.load(std::memory_order_relaxed); }
 
     // A window size step of 2 or more rounds window widths and heights up to a multiple of it.
     int windowSizeStep = 0;
