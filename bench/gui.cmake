@@ -1,3 +1,5 @@
 # Benchmark programs of gui/
 # rich text: parsing and copying a help document
 zn_add_bench(zn_bench_gui_stml ${CMAKE_CURRENT_LIST_DIR}/gui_stml.cpp)
+# window manager: thread-safe repaint requests from 8 threads and the heartbeat taking them
+zn_add_bench(zn_bench_gui_windows ${CMAKE_CURRENT_LIST_DIR}/gui_windows.cpp)
