@@ -10,7 +10,7 @@
 #include "gui/core/NControl.h"
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NWindowsModule.h"
-#include "tests/gui/core/NScriptedWindowSystem.h"
+#include "gui/core/NRenderer.h"
 
 namespace
 {
@@ -19,7 +19,10 @@ struct Setup
     Setup()
     {
         window = std::make_unique<NControl>(*module.desktop, NStringT<60>("w"));
-        system.MakeWindow(*window, NVector2DT<int>(1000, 700));
+        // A window without a window system: the requests go as far as the window's region.
+        window->size = NVector2DT<int>(1000, 700);
+        window->SetA(NControl::kHasSystemWindow, true);
+        window->renderer = new NRenderer_ToWindow;
         window->SetA(NControl::kFirstInitialized, true);
         window->hitRect = NRectT<int>(0, 0, 999, 699);
         windows.windows.Add(window.get());
@@ -35,8 +38,7 @@ struct Setup
     }
     ~Setup() { windows.NotifyDestroyControl(*window); }
 
-    guitest::ScriptedWindowSystem system;
-    NWindows windows{&system};
+    NWindows windows;
     NWindowsModule module;
     std::unique_ptr<NControl> window;
     std::vector<NControl*> controls;
@@ -58,7 +60,6 @@ void BM_HeartbeatWith200Requests(benchmark::State& state)
         for (NControl* c : s.controls)
             c->InvalidateThreadSafe();
         s.windows.OnTimer();
-        s.system.invalidated.clear();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(s.controls.size()));
 }
