@@ -2,7 +2,11 @@
 // rectangles, its metrics against the published defaults, its fonts against FreeType.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,36 +42,45 @@ struct Placed
     int x, y, w, h; // in the parent
 };
 
-TEST(NPlainStyleTest, PaintPassFillsEachControlWithItsTypeColourAsPILDraws)
+constexpr int kW = 120, kH = 80;
+
+// One full paint pass of a window of flat controls through the module's default style;
+// the painted RGBA bytes and PIL's rectangles for the same placements.
+struct Painted
+{
+    std::string rgba;
+    std::vector<std::string> rectangles;
+};
+
+Painted PaintWindow()
 {
     guitest::ScriptedWindowSystem system;
     NWindows windows(&system);
     NWindowsModule module;
-    int const W = 120, H = 80;
     Placed const placed[] = {
-        {-1, NControlType::kPanel, 10, 10, 50, 40},   // 0
-        {0, NControlType::kButton, 5, 5, 20, 10},     // 1 inside the panel
-        {0, NControlType::kKnob, 30, 20, 30, 30},     // 2 reaches past the panel
-        {-1, NControlType::kEmpty, 70, 10, 40, 30},   // 3 paints nothing
-        {3, NControlType::kSelector, 5, 5, 10, 10},   // 4 its child paints
+        {-1, NControlType::kPanel, 10, 10, 50, 40},        // 0
+        {0, NControlType::kButton, 5, 5, 20, 10},          // 1 inside the panel
+        {0, NControlType::kKnob, 30, 20, 30, 30},          // 2 reaches past the panel
+        {-1, NControlType::kEmpty, 70, 10, 40, 30},        // 3 paints nothing
+        {3, NControlType::kSelector, 5, 5, 10, 10},        // 4 its child paints
         {-1, NControlType::kNobackground, 70, 50, 40, 20}, // 5
-        {-1, NControlType::kDisplay, 2, 60, 60, 15},  // 6
+        {-1, NControlType::kDisplay, 2, 60, 60, 15},       // 6
     };
-    NControl* window = new NControl(*module.desktop, NStringT<60>("w"));
+    Painted out;
+    std::unique_ptr<NControl> window = std::make_unique<NControl>(*module.desktop, NStringT<60>("w"));
     window->controlType = NControlType::kWindow;
-    window->hitRect = NRectT<int>(0, 0, W - 1, H - 1);
-    system.MakeWindow(*window, NVector2DT<int>(W, H), true);
+    window->hitRect = NRectT<int>(0, 0, kW - 1, kH - 1);
+    system.MakeWindow(*window, NVector2DT<int>(kW, kH), true);
     window->SetA(NControl::kFirstInitialized, true);
     std::vector<NControl*> controls;
-    std::vector<std::string> args = {std::to_string(W), std::to_string(H)};
     auto Add = [&](int x0, int y0, int x1, int y1, NControlType::Enum type) {
         NColor const c = NPlainStyle::Fills[type];
         if (c.a == 0)
             return;
         for (int v : {x0, y0, x1, y1, int(c.r), int(c.g), int(c.b), int(c.a)})
-            args.push_back(std::to_string(v));
+            out.rectangles.push_back(std::to_string(v));
     };
-    Add(0, 0, W - 1, H - 1, NControlType::kWindow);
+    Add(0, 0, kW - 1, kH - 1, NControlType::kWindow);
     for (Placed const& p : placed)
     {
         NControl& parent = p.parent < 0 ? *window : *controls[size_t(p.parent)];
@@ -75,7 +88,6 @@ TEST(NPlainStyleTest, PaintPassFillsEachControlWithItsTypeColourAsPILDraws)
         c->controlType = p.type;
         c->position = NVector2DT<int>(p.x, p.y);
         c->size = NVector2DT<int>(p.w, p.h);
-        c->hitRect = NRectT<int>(0, 0, p.w - 1, p.h - 1);
         c->originInWindow = parent.originInWindow + c->position;
         controls.push_back(c);
         // PIL gets the part inside every ancestor, worked out from the placements.
@@ -96,22 +108,48 @@ TEST(NPlainStyleTest, PaintPassFillsEachControlWithItsTypeColourAsPILDraws)
 
     window->PerformPaintDispatch();
     NBitmap& back = system.Get(*window).backBuffer;
-    ASSERT_EQ(back.width, W);
-    std::string const painted(reinterpret_cast<char const*>(back.GetPixels()), size_t(W * H * 4));
+    EXPECT_EQ(back.width, kW);
+    out.rgba.assign(reinterpret_cast<char const*>(back.GetPixels()), size_t(kW * kH * 4));
+    windows.NotifyDestroyControl(*window);
+    return out;
+}
+
+TEST(NPlainStyleTest, PaintPassFillsEachControlWithItsTypeColourAsPILDraws)
+{
+    Painted const painted = PaintWindow();
+    std::vector<std::string> args = {std::to_string(kW), std::to_string(kH)};
+    args.insert(args.end(), painted.rectangles.begin(), painted.rectangles.end());
     tooltest::ToolResult const reference = tooltest::RunPython(kPilRectangles, args);
     ASSERT_EQ(reference.status, 0) << "PIL (python3-pil) is needed";
-    ASSERT_EQ(reference.output.size(), painted.size());
+    ASSERT_EQ(reference.output.size(), painted.rgba.size());
     int differing = 0, first = -1;
-    for (size_t i = 0; i < painted.size(); ++i)
-        if (painted[i] != reference.output[i])
+    for (size_t i = 0; i < painted.rgba.size(); ++i)
+        if (painted.rgba[i] != reference.output[i])
         {
             ++differing;
             if (first < 0)
                 first = int(i / 4);
         }
-    EXPECT_EQ(differing, 0) << "first at (" << first % W << ", " << first / W << ")";
-    windows.NotifyDestroyControl(*window);
-    delete window;
+    EXPECT_EQ(differing, 0) << "first at (" << first % kW << ", " << first / kW << ")";
+}
+
+// What a person sees: the painted window shown on an X server and read back equals PIL's.
+TEST(NPlainStyleTest, TheServerShowsThePaintedWindow)
+{
+    Painted const painted = PaintWindow();
+    tooltest::TempFolder folder("zn_plain_display");
+    std::string const rgba = folder.path + "/painted.rgba";
+    tooltest::WriteFile(rgba, painted.rgba.data(), painted.rgba.size());
+    char const* source = std::getenv("ZN_SOURCE_DIR");
+    std::vector<std::string> argv = {tooltest::kPython,
+                                     std::string(source != nullptr ? source : ".") +
+                                         "/tests/gui/styles/plain_display_check.py",
+                                     rgba, std::to_string(kW), std::to_string(kH), folder.path};
+    argv.insert(argv.end(), painted.rectangles.begin(), painted.rectangles.end());
+    tooltest::ToolResult const r = tooltest::CaptureTool(argv);
+    if (WIFEXITED(r.status) && WEXITSTATUS(r.status) == 77)
+        GTEST_SKIP() << r.output;
+    EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(NPlainStyleTest, MetricsAreThePublishedDefaultsConvertedByTheirMark)
