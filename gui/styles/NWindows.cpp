@@ -46,10 +46,9 @@ NWindows::~NWindows()
 
 void NWindows::InvalidateThreadSafe(NControl& control)
 {
-    // The mark makes a control wait in one place only, however many threads ask; a
-    // plain read first spares the write when it waits already.
-    if ((control.threadSafeMarks.load(std::memory_order_acquire) & NControl::kMarkQueued) != 0)
-        return;
+    // The mark makes a control wait in one place only, however many threads ask. Always
+    // a read-modify-write, never a plain read first: the heartbeat's taking of the mark
+    // then orders what the caller wrote before asking ahead of the repaint.
     if ((control.threadSafeMarks.fetch_or(NControl::kMarkQueued, std::memory_order_acq_rel) &
          NControl::kMarkQueued) != 0)
         return;
