@@ -1,5 +1,5 @@
 // Thread-safe repaint requests: one heartbeat taking 200 requests into a window, eight
-// threads asking for controls already waiting (one atomic step), and eight threads
+// threads asking for controls already waiting (atomic steps only), and eight threads
 // making fresh requests (the tried lock of the hand-off, contended). The heartbeat runs
 // first: the fresh requests leave marks only a heartbeat's walk would clear.
 #include <benchmark/benchmark.h>
