@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/core/NListT.h"
+#include "base/locks/NLock.h"
 #include "base/strings/NString.h"
 
 class NControl;
@@ -34,6 +35,8 @@ public:
 
     // Every control that got a system window.
     NListT<NControl, NItemType::Borrowed, 0, 0> windows;
+    // Guards the hand-off of thread-safe invalidation; other threads only try it.
+    NLock windowsLock;
     // The drag source (null when no drag runs) and the dragged text.
     NControl* dragSource = nullptr;
     NStringT<60> dragText;

@@ -6,16 +6,6 @@
 #include "graphics/NBitmapRepository.h"
 #include "gui/custom/NCustomEditor.h"
 
-NXmlItem* NWindowsModule::mainColours = nullptr;
-
-void NWindowsModule::InitMWindows(NXmlItem* definition, NStyle*, NWindowSystem*)
-{
-    static NXmlItem kept;
-    if (definition != nullptr)
-        kept = *definition;
-    mainColours = &kept;
-}
-
 namespace
 {
 class NGuiEditorHooks final : public NProductEditorHooks

@@ -1,5 +1,8 @@
-# styles: the base look's settings and the textured style
+# styles: the base look's settings, the plain and textured styles, the window manager and module
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NBaseStyle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPlainStyle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTexturedStyle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NWindows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowsModule.cpp
 )

@@ -1,4 +1,7 @@
-# style defaults: the interface's answers, the base style's settings, the textured style
+# style defaults: the interface's answers, the base style's settings, the textured style;
+# the plain style, the window manager's heartbeat and repaint queue
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPlainStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStyleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowsTest.cpp
 )

@@ -1,0 +1,188 @@
+#include "gui/styles/NWindows.h"
+
+#include "base/core/NException.h"
+#include "base/events/NEventProcessor.h"
+#include "base/strings/NStringFormatter.h"
+#include "gui/core/NControl.h"
+
+namespace
+{
+struct TryLock
+{
+    explicit TryLock(NLock& lock_) noexcept : lock(lock_), held(lock_.Enter(false, 0, false)) {}
+    ~TryLock()
+    {
+        if (held)
+            lock.Exit(0);
+    }
+    TryLock(TryLock const&) = delete;
+    TryLock& operator=(TryLock const&) = delete;
+
+    NLock& lock;
+    bool const held;
+};
+
+struct WaitLock
+{
+    explicit WaitLock(NLock& lock_) noexcept : lock(lock_) { lock.Enter(true, 0, false); }
+    ~WaitLock() { lock.Exit(0); }
+    WaitLock(WaitLock const&) = delete;
+    WaitLock& operator=(WaitLock const&) = delete;
+
+    NLock& lock;
+};
+} // namespace
+
+NWindows::NWindows(NWindowSystem* system) : windowSystem(system), previous(NWindowManager::Get())
+{
+    NWindowManager::Register(this);
+}
+
+NWindows::~NWindows()
+{
+    heartbeat.Stop();
+    NWindowManager::Register(previous);
+}
+
+void NWindows::InvalidateThreadSafe(NControl& control)
+{
+    // The mark makes a control wait in one place only, however many threads ask. Always
+    // a read-modify-write, never a plain read first: the heartbeat's taking of the mark
+    // then orders what the caller wrote before asking ahead of the repaint.
+    if ((control.threadSafeMarks.fetch_or(NControl::kMarkQueued, std::memory_order_acq_rel) &
+         NControl::kMarkQueued) != 0)
+        return;
+    marked.fetch_add(1, std::memory_order_relaxed);
+    {
+        TryLock lock(windowsLock);
+        if (lock.held && queueCount < kQueueCapacity)
+        {
+            queue[queueCount++] = &control;
+            return;
+        }
+    }
+    // The mark is set before the flag is raised, so a heartbeat that sees the flag
+    // also sees the mark.
+    missed.store(true, std::memory_order_release);
+}
+
+void NWindows::NotifyDestroyControl(NControl& control)
+{
+    NWindowManager::NotifyDestroyControl(control);
+    {
+        WaitLock lock(windowsLock);
+        for (int i = 0; i < queueCount; ++i)
+            if (queue[i] == &control)
+            {
+                queue[i] = queue[--queueCount];
+                break;
+            }
+    }
+    TakeMark(control);
+}
+
+bool NWindows::TakeMark(NControl& control) noexcept
+{
+    uint8_t const before =
+        control.threadSafeMarks.fetch_and(uint8_t(~NControl::kMarkQueued), std::memory_order_acq_rel);
+    // The core reads word A bit 8 on the main thread when the control is destroyed.
+    if ((before & NControl::kMarkKnown) != 0)
+        control.SetA(NControl::kKnownToWindowManager, true);
+    if ((before & NControl::kMarkQueued) == 0)
+        return false;
+    marked.fetch_sub(1, std::memory_order_relaxed);
+    return true;
+}
+
+int NWindows::GetQueuedCount()
+{
+    WaitLock lock(windowsLock);
+    return queueCount;
+}
+
+void NWindows::StartHeartbeat()
+{
+    int const fps = FPS > 0 ? FPS : 40;
+    heartbeat.Start(1000 / fps, [this] { OnTimer(); });
+}
+
+void NWindows::RepaintMarkedIn(NControl& control)
+{
+    if (TakeMark(control))
+        control.Invalidate();
+    for (NControl* child : control.subControls)
+        RepaintMarkedIn(*child);
+}
+
+void NWindows::RepaintQueued()
+{
+    // Copied out under the lock and repainted outside it, so a request made while a
+    // control repaints never waits for the heartbeat.
+    NControl* taken[kQueueCapacity];
+    int count = 0;
+    {
+        WaitLock lock(windowsLock);
+        count = queueCount;
+        for (int i = 0; i < count; ++i)
+            taken[i] = queue[i];
+        queueCount = 0;
+    }
+    int done = 0;
+    try
+    {
+        for (; done < count; ++done)
+            if (TakeMark(*taken[done]))
+                taken[done]->Invalidate();
+    }
+    catch (...)
+    {
+        // The ones not reached keep their marks; the next heartbeat looks for them.
+        missed.store(true, std::memory_order_release);
+        throw;
+    }
+    if (missed.exchange(false, std::memory_order_acq_rel))
+    {
+        try
+        {
+            for (int i = 0; i < windows.GetCount(); ++i)
+                RepaintMarkedIn(*windows[i]);
+        }
+        catch (...)
+        {
+            missed.store(true, std::memory_order_release);
+            throw;
+        }
+        // A marked control outside every open window is looked for again until its
+        // window opens; otherwise its mark would swallow every later request.
+        if (marked.load(std::memory_order_relaxed) > GetQueuedCount())
+            missed.store(true, std::memory_order_release);
+    }
+}
+
+void NWindows::OnTimer()
+{
+    if (eventProcessingStopped)
+        return;
+    try
+    {
+        NEventProcessor::Global.ExecuteEvents();
+        RepaintQueued();
+        for (int i = 0; i < windows.GetCount(); ++i)
+            windows[i]->PerformInvalidate();
+    }
+    catch (...)
+    {
+        try
+        {
+            ReportFailure(NStringT<60>(NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(NStringT<60>("NWindows::OnTimer"))));
+        }
+        catch (...)
+        {
+        }
+    }
+}
+
+void NWindows::ReportFailure(NStringT<60> const& text)
+{
+    NFATALEXCEPTION(text);
+}
