@@ -17,8 +17,7 @@ namespace
 {
 NWindowSystem* System() noexcept
 {
-    NWindowManager* const m = NWindowManager::Get();
-    return m != nullptr ? m->GetWindowSystem() : nullptr;
+    return NWindowManager::System();
 }
 
 // Destructors do not throw: a failure while a control is taken apart ends the program.

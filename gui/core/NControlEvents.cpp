@@ -19,8 +19,7 @@ using E = NSystemEventParams;
 
 NWindowSystem* System() noexcept
 {
-    NWindowManager* const m = NWindowManager::Get();
-    return m != nullptr ? m->GetWindowSystem() : nullptr;
+    return NWindowManager::System();
 }
 
 // The window system, when the control's window has a system window.

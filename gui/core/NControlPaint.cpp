@@ -5,6 +5,7 @@
 #include "base/core/NException.h"
 #include "base/events/NEvent.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NControlRects.h"
 #include "gui/core/NRenderer.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
@@ -12,27 +13,12 @@
 
 namespace
 {
+using NControlRects::Intersection;
+using NControlRects::IsValid;
+using NControlRects::Union;
 NWindowSystem* System() noexcept
 {
-    NWindowManager* const m = NWindowManager::Get();
-    return m != nullptr ? m->GetWindowSystem() : nullptr;
-}
-
-bool IsValid(NRectT<int> const& r) noexcept
-{
-    return r.right >= r.left && r.bottom >= r.top;
-}
-
-NRectT<int> Intersection(NRectT<int> const& a, NRectT<int> const& b) noexcept
-{
-    return NRectT<int>(a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-                       a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom);
-}
-
-NRectT<int> Union(NRectT<int> const& a, NRectT<int> const& b) noexcept
-{
-    return NRectT<int>(a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-                       a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom);
+    return NWindowManager::System();
 }
 
 NRectT<int> const kEmpty(0, 0, -1, -1);

@@ -2,35 +2,17 @@
 
 #include "graphics/NDrawerUsingStyle.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NControlRects.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 
 namespace
 {
-bool IsValid(NRectT<int> const& r) noexcept
-{
-    return r.right >= r.left && r.bottom >= r.top;
-}
-
-bool Contains(NRectT<int> const& outer, NRectT<int> const& inner) noexcept
-{
-    return IsValid(outer) && inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-NRectT<int> Union(NRectT<int> const& a, NRectT<int> const& b) noexcept
-{
-    return NRectT<int>(a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-                       a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom);
-}
-
-NRectT<int> Intersection(NRectT<int> const& a, NRectT<int> const& b) noexcept
-{
-    return NRectT<int>(a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-                       a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom);
-}
-
+using NControlRects::Contains;
+using NControlRects::Intersection;
+using NControlRects::IsValid;
+using NControlRects::Union;
 // Merges r into a pending rectangle: an invalid r leaves a valid one as it is.
 void Merge(NRectT<int>& pending, NRectT<int> const& r) noexcept
 {
@@ -74,8 +56,7 @@ void NRenderer_ToWindow::PaintControl(NControl& control, NRectT<int> const& r)
     if (control.controlType == NControlType::kEmpty)
         return;
     NControl& window = *control.GetTopLevel();
-    NWindowManager* const manager = NWindowManager::Get();
-    NWindowSystem* const system = manager != nullptr ? manager->GetWindowSystem() : nullptr;
+    NWindowSystem* const system = NWindowManager::System();
     NDrawer* const target = system != nullptr ? system->GetDrawer(window) : nullptr;
     if (target == nullptr)
         return;

@@ -24,6 +24,8 @@ public:
     // The registered manager, or null.
     static NWindowManager* Get() noexcept { return instance; }
     static void Register(NWindowManager* manager) noexcept { instance = manager; }
+    // The registered manager's window system, or null.
+    static NWindowSystem* System() noexcept { return instance != nullptr ? instance->GetWindowSystem() : nullptr; }
 
     virtual NWindowSystem* GetWindowSystem() { return nullptr; }
     // A destroyed control that the manager knew (queued for invalidation, or a window).
