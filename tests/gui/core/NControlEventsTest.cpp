@@ -16,6 +16,7 @@
 #include "gui/core/NControlHooks.h"
 #include "gui/core/NKeyboardShortcut.h"
 #include "gui/core/NStyle.h"
+#include "tests/gui/core/NStubStyle.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/styles/NCursor.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
@@ -120,16 +121,10 @@ struct Counter : NEventTarget
 };
 
 // A style that turns standard sizes into 1.5 times as many pixels.
-class ScalingStyle : public NStyle
+class ScalingStyle : public guitest::StubStyle
 {
 public:
-    NStyleInfo GetInfo() const override { return NStyleInfo(); }
-    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NCursor& GetCursor(NStdCursor::Enum, NControl*, NControlState::Set) override { return cursor; }
     int ConvertStandardX(int value) override { return value * 3 / 2; }
-    NCursor cursor;
 };
 
 // Places a control at (x, y) of its parent with the size, hit and click rectangles a

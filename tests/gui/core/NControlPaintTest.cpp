@@ -16,6 +16,7 @@
 #include "graphics/NDrawer.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NStyle.h"
+#include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NCountingAllocator.h"
@@ -43,14 +44,9 @@ NColor TypeColor(NControlType::Enum t)
 }
 NColor const kFrame(250, 250, 250, 255);
 
-class FlatStyle : public NStyle
+class FlatStyle : public guitest::StubStyle
 {
 public:
-    NStyleInfo GetInfo() const override { return NStyleInfo(); }
-    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NCursor& GetCursor(NStdCursor::Enum, NControl*, NControlState::Set) override { std::abort(); }
     bool PaintBackground(NControl& c, NDrawer& d) override
     {
         NVector2DT<int> const s = c.GetEffectiveSize();

@@ -12,6 +12,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NStyle.h"
+#include "tests/gui/core/NStubStyle.h"
 #include "gui/core/NWindowManager.h"
 #include "tests/support/NStringTestUtil.h"
 
@@ -55,14 +56,9 @@ public:
 };
 
 // A style that counts what the tree tells it.
-class CountingStyle : public NStyle
+class CountingStyle : public guitest::StubStyle
 {
 public:
-    NStyleInfo GetInfo() const override { return NStyleInfo(); }
-    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { std::abort(); }
-    NCursor& GetCursor(NStdCursor::Enum, NControl*, NControlState::Set) override { std::abort(); }
     void DestroyControl(NControl&) override { ++destroyed; }
     int destroyed = 0;
 };
