@@ -551,15 +551,15 @@ void NSTMLObject::PaintObject(NSTMLState&, NRectT<int>, char) {}
 namespace
 {
 // The object's extent on one axis in a room of the given size.
-int ObjectExtent(NSTMLState& state, NSTMLSize const& spec, int natural, int room, bool horizontal)
+int ObjectExtent(NSTMLState& state, NSTMLSize const& wanted, int natural, int room, bool horizontal)
 {
-    if (spec.kind == NSTMLSize::kMetric)
-        return Max(natural, Min(state.drawer->GetMetrics(spec.metric), room));
-    if (spec.value == 0)
+    if (wanted.kind == NSTMLSize::kMetric)
+        return Max(natural, Min(state.drawer->GetMetrics(wanted.metric), room));
+    if (wanted.value == 0)
         return natural;
-    if (spec.kind == NSTMLSize::kAbsolute)
-        return Max(natural, Min(Length(state, spec, horizontal), room));
-    return Max(natural, PercentOf(spec.value, room));
+    if (wanted.kind == NSTMLSize::kAbsolute)
+        return Max(natural, Min(Length(state, wanted, horizontal), room));
+    return Max(natural, PercentOf(wanted.value, room));
 }
 
 // Where an extent starts in [low, high]: 0 start, 1 centre, 2 end.
