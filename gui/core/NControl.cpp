@@ -903,13 +903,10 @@ NControlType::Enum NControl::GetContainerType() const
 
 void NControl::Close()
 {
-    while (ownedWindows.GetCount() > 0)
-    {
-        int const before = ownedWindows.GetCount();
-        ownedWindows[before - 1]->Close();
-        if (ownedWindows.GetCount() == before)
-            break;
-    }
+    // Closing keeps a window in its owner's list; a window destroyed meanwhile leaves it.
+    for (int i = ownedWindows.GetCount() - 1; i >= 0; --i)
+        if (i < ownedWindows.GetCount())
+            ownedWindows[i]->Close();
     NWindowSystem* const system = System();
     if (HasA(kModal) && HasA(kHasSystemWindow))
     {
@@ -928,7 +925,9 @@ void NControl::CloseWindow()
     for (int i = ownedWindows.GetCount() - 1; i >= 0; --i)
         if (i < ownedWindows.GetCount())
             ownedWindows[i]->CloseWindow();
-    if (!IsVisible())
+    // A window is visible when the window system shows it: hiding does not clear the
+    // visible bit, and a window closed once is not hidden and reported again.
+    if (HasA(kHasSystemWindow) ? !IsWindowVisible() : !IsVisible())
         return;
     Hide();
     SetB(kToBeShown, false);

@@ -12,6 +12,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NStyle.h"
+#include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/core/NStubStyle.h"
 #include "gui/core/NWindowManager.h"
 #include "tests/support/NStringTestUtil.h"
@@ -401,5 +402,31 @@ TEST(ControlTree, DestructionOrder)
     EXPECT_EQ(trace, (std::vector<std::string>{"OnDestroy t", "before a", "before b", "OnDestroy a", "before a1",
                                                "OnDestroy a1", "OnDestroy b"}));
     EXPECT_EQ(root.GetSubControlTotalCount(), 996);
+}
+// Closing a window closes every window it owns first, and each is hidden once.
+TEST(ControlTree, CloseClosesEveryOwnedWindow)
+{
+    guitest::ScriptedWindowManager wm;
+    NControl owner, first, second;
+    owner.id = S("owner");
+    first.id = S("first");
+    second.id = S("second");
+    for (NControl* w : {&owner, &first, &second})
+    {
+        wm.system.MakeWindow(*w, NVector2DT<int>(50, 40));
+        wm.system.Get(*w).visible = true;
+    }
+    for (NControl* w : {&first, &second})
+    {
+        w->ownerWindow = &owner;
+        owner.ownedWindows.Add(w);
+    }
+    owner.Close();
+    std::vector<std::string> hidden;
+    for (std::string const& line : wm.system.trace)
+        if (line.rfind("hide ", 0) == 0)
+            hidden.push_back(line);
+    EXPECT_EQ(hidden, (std::vector<std::string>{"hide second", "hide first", "hide owner"}));
+    EXPECT_EQ(owner.ownedWindows.GetCount(), 2) << "closed windows stay owned";
 }
 } // namespace
