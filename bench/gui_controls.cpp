@@ -30,9 +30,10 @@ public:
     {
         NVector2DT<int> const s = c.GetEffectiveSize();
         int const k = int(c.controlType);
-        d.FillRectangle(NRectT<int>(0, 0, s.x - 1, s.y - 1),
-                        NColor(uint8_t(40 + 37 * k % 200), uint8_t(200 - 23 * k % 180), uint8_t(90 + 53 * k % 160), 255),
-                        NColorOp::AlphaBlend);
+        d.FillRectangle(
+            NRectT<int>(0, 0, s.x - 1, s.y - 1),
+            NColor(uint8_t(40 + 37 * k % 200), uint8_t(200 - 23 * k % 180), uint8_t(90 + 53 * k % 160), 255),
+            NColorOp::AlphaBlend);
         return true;
     }
 };
@@ -153,7 +154,8 @@ struct DispatchWindow
         for (int p = 0; p < 25; ++p)
         {
             auto* const panel = new NControl(top, NStringT<60>("panel"));
-            Window::Place(*panel, NVector2DT<int>(8 + (p % 5) * 198, 8 + (p / 5) * 138), NVector2DT<int>(190, 130), top);
+            Window::Place(*panel, NVector2DT<int>(8 + (p % 5) * 198, 8 + (p / 5) * 138), NVector2DT<int>(190, 130),
+                          top);
             panel->clickRect = panel->hitRect;
             for (int i = 0; i < 19; ++i)
             {

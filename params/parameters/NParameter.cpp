@@ -118,7 +118,8 @@ NStringT<60> NParameterWithGUI::GetParameterName(char alternative)
     return name;
 }
 
-NControl* NParameterWithGUI::CreateParameterEditorNoLabel(NControl&, NPtr<NControl, false>&, NParameterControlType::Enum*)
+NControl* NParameterWithGUI::CreateParameterEditorNoLabel(NControl&, NPtr<NControl, false>&,
+                                                          NParameterControlType::Enum*)
 {
     return nullptr;
 }

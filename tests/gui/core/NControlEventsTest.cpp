@@ -312,12 +312,12 @@ TEST_F(ControlEvents, SetCursorPosMovesThePointerOrReturnsTheCurrentPosition)
     EXPECT_TRUE(SystemTraced("pointer 15,16 w")) << "moved in window coordinates";
     EXPECT_EQ(a->GetLocalCursorPos(), NVector2DT<int>(5, 6));
     EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(7, 8), current, 1), current) << "keep";
-    wm.tabletMode = true;
+    NWindowSwitches::EnableTabletMode = 1;
     EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(7, 8), current, 0), current) << "tablet mode";
-    wm.tabletMode = false;
-    wm.forcedTabletMode = true;
+    NWindowSwitches::EnableTabletMode = 0;
+    NWindowSwitches::ForceEnableTabletMode = 1;
     EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(7, 8), current, 0), current) << "forced tablet mode";
-    wm.forcedTabletMode = false;
+    NWindowSwitches::ForceEnableTabletMode = 0;
     wm.system.pointerMoves = false;
     EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(7, 8), current, 0), current) << "refused";
     NControl loose;
@@ -513,7 +513,8 @@ TEST_F(ControlEvents, AFailingShortcutHandlerIsReportedAndTheOthersStillRun)
     Key(80);
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_EQ(counter.shortcuts, Trace({"failing 80", "failing 80", "80 0 3"}));
-    EXPECT_EQ(reports.messages, Trace({"SYSTEM EXCEPTION! NEvent::ExecutePendingEvent"})) << "the NException is dropped";
+    EXPECT_EQ(reports.messages, Trace({"SYSTEM EXCEPTION! NEvent::ExecutePendingEvent"}))
+        << "the NException is dropped";
 
     counter.shortcuts.clear();
     Key(80);
