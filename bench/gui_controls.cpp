@@ -1,5 +1,6 @@
 // Controls: a paint pass of a window of 200 flat controls into a 1000 x 700 back
-// buffer, a repaint of one dirty control, and merging invalidations.
+// buffer, a repaint of one dirty control, merging invalidations, and events dispatched
+// through a window of 500 controls.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NKeyboardShortcut.h"
 #include "gui/core/NRenderer.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
@@ -28,9 +30,10 @@ public:
     {
         NVector2DT<int> const s = c.GetEffectiveSize();
         int const k = int(c.controlType);
-        d.FillRectangle(NRectT<int>(0, 0, s.x - 1, s.y - 1),
-                        NColor(uint8_t(40 + 37 * k % 200), uint8_t(200 - 23 * k % 180), uint8_t(90 + 53 * k % 160), 255),
-                        NColorOp::AlphaBlend);
+        d.FillRectangle(
+            NRectT<int>(0, 0, s.x - 1, s.y - 1),
+            NColor(uint8_t(40 + 37 * k % 200), uint8_t(200 - 23 * k % 180), uint8_t(90 + 53 * k % 160), 255),
+            NColorOp::AlphaBlend);
         return true;
     }
 };
@@ -132,4 +135,95 @@ void BM_InvalidationMerging(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InvalidationMerging);
+// 500 controls: 25 panels of 19, each control hit-testable and a tab stop; the window
+// has a shortcut of its own. Positions and hit rectangles are set by hand.
+struct DispatchWindow
+{
+    struct Sink : NEventTarget
+    {
+        void On(NOnKeyboardShortcutParams&) { ++runs; }
+        int runs = 0;
+    };
+
+    DispatchWindow()
+    {
+        top.windowsModule = &module;
+        top.size = NVector2DT<int>(1000, 700);
+        top.hitRect = NRectT<int>(0, 0, 999, 699);
+        top.clickRect = top.hitRect;
+        for (int p = 0; p < 25; ++p)
+        {
+            auto* const panel = new NControl(top, NStringT<60>("panel"));
+            Window::Place(*panel, NVector2DT<int>(8 + (p % 5) * 198, 8 + (p / 5) * 138), NVector2DT<int>(190, 130),
+                          top);
+            panel->clickRect = panel->hitRect;
+            for (int i = 0; i < 19; ++i)
+            {
+                auto* const c = new NControl(*panel, NStringT<60>("c"));
+                Window::Place(*c, NVector2DT<int>(4 + (i % 5) * 37, 4 + (i / 5) * 31), NVector2DT<int>(34, 28), *panel);
+                c->clickRect = c->hitRect;
+                last = c;
+            }
+        }
+        top.FirstInitialize();
+        last->SetFocus();
+        top.OnKeyboardShortcut.Add(&sink, &Sink::On, NKeyboardShortcut(75, 16, 0, 0, 1));
+    }
+    int Send(int type, int x, int y, int flags = 0, int key = 0)
+    {
+        NSystemEventParams e;
+        e.control = &top;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        e.flags = uint8_t(flags);
+        e.key = key;
+        return top.EventDispatcher(e);
+    }
+    Module module;
+    NControl top;
+    NControl* last = nullptr;
+    Sink sink;
+};
+
+// A move over the last panel's controls: hit testing down two levels and hover changes.
+void BM_DispatchMouseMove(benchmark::State& state)
+{
+    DispatchWindow w;
+    int i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(w.Send(NSystemEventParams::kMouseMove, 800 + (i % 180), 560 + (i % 120)));
+        ++i;
+    }
+    state.counters["controls"] = double(w.top.GetSubControlTotalCount() + 1);
+}
+BENCHMARK(BM_DispatchMouseMove);
+
+// A press and its release on a control: focus, capture, the pressed bit and the queued click.
+void BM_DispatchClick(benchmark::State& state)
+{
+    DispatchWindow w;
+    for (auto _ : state)
+    {
+        w.Send(NSystemEventParams::kLeftDown, 820, 575, 1);
+        w.Send(NSystemEventParams::kLeftUp, 820, 575, 1);
+        NEventProcessor::Global.ExecuteEvents();
+    }
+}
+BENCHMARK(BM_DispatchClick);
+
+// A key down the focus path that no control takes, then the window's shortcut matched on
+// the way back and run from the queue.
+void BM_DispatchShortcut(benchmark::State& state)
+{
+    DispatchWindow w;
+    for (auto _ : state)
+    {
+        w.Send(NSystemEventParams::kKeyDown, 10, 10, 16, 75);
+        NEventProcessor::Global.ExecuteEvents();
+    }
+    state.counters["runs"] = double(w.sink.runs);
+}
+BENCHMARK(BM_DispatchShortcut);
 } // namespace

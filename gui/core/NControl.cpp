@@ -114,18 +114,42 @@ NControl::NControl(NControl& parent_, NStringT<60> const& id_)
 }
 
 NControl::NControl(NControl const& other)
-    : NPresetBase(other), NParameterControl(), flagsA(other.flagsA), flagsB(other.flagsB), sortIndex(other.sortIndex),
-      id(other.id), windowsModule(other.windowsModule), style(other.style), position(other.position),
-      size(other.size), minimalSize(other.minimalSize), maximalSize(other.maximalSize),
-      minimalClientSize(other.minimalClientSize), collapsedSize(other.collapsedSize), offset(other.offset),
-      originInWindow(other.originInWindow), clickRect(other.clickRect), clientRect(other.clientRect),
-      clientRectBeforeLayouts(other.clientRectBeforeLayouts), hitRect(other.hitRect),
-      plasticFactor(other.plasticFactor), collapsed(other.collapsed), layoutItemData(other.layoutItemData),
-      layoutRatio(other.layoutRatio), layoutBorder(other.layoutBorder),
-      effectiveLayoutBorder(other.effectiveLayoutBorder), layoutPlacement(other.layoutPlacement),
-      captionText(other.captionText), captionType(other.captionType), controlType(other.controlType),
-      font(other.font), standardCaptionButtons(other.standardCaptionButtons), colorize(other.colorize),
-      helpMessage(other.helpMessage), resizingBorder(other.resizingBorder), resizingSides(other.resizingSides)
+    : NPresetBase(other),
+      NParameterControl(),
+      flagsA(other.flagsA),
+      flagsB(other.flagsB),
+      sortIndex(other.sortIndex),
+      id(other.id),
+      windowsModule(other.windowsModule),
+      style(other.style),
+      position(other.position),
+      size(other.size),
+      minimalSize(other.minimalSize),
+      maximalSize(other.maximalSize),
+      minimalClientSize(other.minimalClientSize),
+      collapsedSize(other.collapsedSize),
+      offset(other.offset),
+      originInWindow(other.originInWindow),
+      clickRect(other.clickRect),
+      clientRect(other.clientRect),
+      clientRectBeforeLayouts(other.clientRectBeforeLayouts),
+      hitRect(other.hitRect),
+      plasticFactor(other.plasticFactor),
+      collapsed(other.collapsed),
+      layoutItemData(other.layoutItemData),
+      layoutRatio(other.layoutRatio),
+      layoutBorder(other.layoutBorder),
+      effectiveLayoutBorder(other.effectiveLayoutBorder),
+      layoutPlacement(other.layoutPlacement),
+      captionText(other.captionText),
+      captionType(other.captionType),
+      controlType(other.controlType),
+      font(other.font),
+      standardCaptionButtons(other.standardCaptionButtons),
+      colorize(other.colorize),
+      helpMessage(other.helpMessage),
+      resizingBorder(other.resizingBorder),
+      resizingSides(other.resizingSides)
 {
     // The copy is a control of its own: it starts as its own top-level control, outside
     // the source's tree, with no renderer, children, owned windows or modal buttons
@@ -237,11 +261,15 @@ bool NControl::SavePreset(NXmlItem&, int, NControl&, char, NStringT<60> const&)
     return false;
 }
 
-void NControl::LoadPreset(NXmlItem&, NControl*) {}
+void NControl::LoadPreset(NXmlItem&, NControl*)
+{
+}
 
 // ---- virtual defaults ----
 
-void NControl::LoadDefinition(NXmlItem&) {}
+void NControl::LoadDefinition(NXmlItem&)
+{
+}
 
 void NControl::DeInitializeStyle()
 {
@@ -270,7 +298,9 @@ NVector2DT<int> NControl::GetMinimalClientAreaSize()
     return NVector2DT<int>();
 }
 
-void NControl::DetectResizability() {}
+void NControl::DetectResizability()
+{
+}
 
 NVector2DT<int> NControl::GetPlasticClientSize(NVector2DT<int> size_)
 {
@@ -303,8 +333,9 @@ char NControl::PaintBackground(NDrawer& drawer)
     return s != nullptr && s->PaintBackground(*this, drawer) ? 1 : 0;
 }
 
-void NControl::Paint(NDrawer&) {}
-
+void NControl::Paint(NDrawer&)
+{
+}
 
 void NControl::Actualise()
 {
@@ -881,8 +912,8 @@ void NControl::DPIChanged(double oldFactor, double newFactor)
 NColor NControl::GetColorizeValue() const
 {
     NColor c = colorize;
-    NWindowManager const* const m = NWindowManager::Get();
-    bool const on = m != nullptr && (controlType > NControlType::kEditor ? m->colorizeControls : m->colorizePanels);
+    bool const on =
+        controlType > NControlType::kEditor ? NWindowSwitches::ColorizeControls : NWindowSwitches::ColorizePanels;
     if (!on)
         c.a = 0;
     return c;

@@ -415,7 +415,9 @@ public:
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnStateRestored;
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnClose;
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnDestroy;
-    NEvent<NOnSystemEventParams, NHandlerNoAdditionals> OnSystemEvent;
+    // Every event dispatched into the control's window, a copy each time: the parameter
+    // side's touch event, so a parameter that edits the control hears its touches.
+    NEvent<NOnSystemEventParams, NHandlerNoAdditionals>& OnSystemEvent = OnTouch;
     NOnKeyboardShortcut OnKeyboardShortcut;
 
     NControl* focusedControl = nullptr;

@@ -774,7 +774,7 @@ void NControl::UpdateCursor(NVector2DT<int> const& local)
                                                                              : NStdCursor::kUnnamed15;
     else if (manager->cursor >= 0)
         shape = manager->cursor;
-    else if (!top->HasA(kActive) && (manager->pluginKeyboardInput || !top->HasB(kWindowOption)))
+    else if (!top->HasA(kActive) && (NWindowSwitches::EnablePluginKeyboardInput != 0 || !top->HasB(kWindowOption)))
         shape = NStdCursor::kArrow;
     else
     {
@@ -848,7 +848,8 @@ NVector2DT<int> NControl::SetCursorPos(NVector2DT<int> p, NVector2DT<int> const&
 {
     NWindowManager* const manager = NWindowManager::Get();
     NWindowSystem* const system = SystemOf(*this);
-    if (manager == nullptr || system == nullptr || manager->tabletMode || manager->forcedTabletMode || keep != 0)
+    if (manager == nullptr || system == nullptr || NWindowSwitches::EnableTabletMode != 0 ||
+        NWindowSwitches::ForceEnableTabletMode != 0 || keep != 0)
         return current;
     if (!system->SetWindowMouseCursorPos(*topLevel, p + originInWindow))
         return current;

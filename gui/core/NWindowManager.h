@@ -16,6 +16,28 @@ class NControl;
 class NStyle;
 class NWindowSystem;
 
+// The process-wide window switches, read and written on the main thread. The control
+// tree reads them here; the window manager above names them as its own.
+struct NWindowSwitches
+{
+    static inline int32_t EnableGPU = 2;
+    static inline uint8_t EnableHDPI = 1;
+    static inline int32_t FPS = 40;
+    // Event pumping runs only while it is non-zero.
+    static inline int32_t FlushMessagesEnabled = 1;
+    static inline uint8_t EnablePluginKeyboardInput = 0;
+    static inline uint8_t EnableTabletMode = 0;
+    // 0 off, 1 on, 2 on with the cursor possibly hidden.
+    static inline uint8_t ForceEnableTabletMode = 0;
+    // A plain right click on a value control resets it to its default.
+    static inline uint8_t RightClickDefault = 0;
+    // When false, window sizes and rectangles are clipped to the screen.
+    static inline bool AllowWindowsBiggerThanScreen = false;
+    // Colorising of controls (types above 6) and of panels (types 0 to 6).
+    static inline bool ColorizeControls = false;
+    static inline bool ColorizePanels = false;
+};
+
 class NWindowManager
 {
 public:
@@ -46,11 +68,6 @@ public:
     int32_t cursor = -1;
     // Ends the window loop when the last window closes.
     bool endLoopWithLastWindow = false;
-    bool colorizeControls = false;
-    bool colorizePanels = false;
-    bool tabletMode = false;
-    bool forcedTabletMode = false;
-    bool pluginKeyboardInput = false;
 
 private:
     static inline NWindowManager* instance = nullptr;

@@ -57,20 +57,19 @@ public:
     // While set the heartbeat does nothing.
     bool eventProcessingStopped = false;
 
-    // Process-wide switches, read and written on the main thread.
-    static inline int32_t EnableGPU = 2;
-    static inline uint8_t EnableHDPI = 1;
-    static inline int32_t FPS = 40;
-    // Event pumping runs only while it is non-zero.
-    static inline int32_t FlushMessagesEnabled = 1;
-    static inline uint8_t EnablePluginKeyboardInput = 0;
-    static inline uint8_t EnableTabletMode = 0;
-    // 0 off, 1 on, 2 on with the cursor possibly hidden.
-    static inline uint8_t ForceEnableTabletMode = 0;
-    // A plain right click on a value control resets it to its default.
-    static inline uint8_t RightClickDefault = 0;
-    // When false, window sizes and rectangles are clipped to the screen.
-    static inline bool AllowWindowsBiggerThanScreen = false;
+    // Process-wide switches, read and written on the main thread; the control tree's
+    // record holds them.
+    static inline int32_t& EnableGPU = NWindowSwitches::EnableGPU;
+    static inline uint8_t& EnableHDPI = NWindowSwitches::EnableHDPI;
+    static inline int32_t& FPS = NWindowSwitches::FPS;
+    static inline int32_t& FlushMessagesEnabled = NWindowSwitches::FlushMessagesEnabled;
+    static inline uint8_t& EnablePluginKeyboardInput = NWindowSwitches::EnablePluginKeyboardInput;
+    static inline uint8_t& EnableTabletMode = NWindowSwitches::EnableTabletMode;
+    static inline uint8_t& ForceEnableTabletMode = NWindowSwitches::ForceEnableTabletMode;
+    static inline uint8_t& RightClickDefault = NWindowSwitches::RightClickDefault;
+    static inline bool& AllowWindowsBiggerThanScreen = NWindowSwitches::AllowWindowsBiggerThanScreen;
+    static inline bool& ColorizeControls = NWindowSwitches::ColorizeControls;
+    static inline bool& ColorizePanels = NWindowSwitches::ColorizePanels;
     // Enables the anti-aliased saturation curves everywhere; stored as "SaturationAntialiasing"
     // only when off, and on when the key is missing. The DSP layer owns the switch.
     static inline std::atomic<uint8_t>& SaturationAntialiasing = NSaturationSettings::Antialiasing;

@@ -54,6 +54,25 @@ void NParameter::RegisterEditor(NParameterControl& control)
     if ((flags & NParameterFlags::ForwardTouch) != 0)
         control.OnTouch.Add(this, &NParameter::OnParameterTouchHandler);
     OnChange.Add(&control, &NParameterControl::OnPerformActualise);
+    // The control names its parameter under the parameter tag: the slot that has it, or
+    // the first free one. A control with every slot taken keeps its tags.
+    auto* free = static_cast<NTagSet<16>::Slot*>(nullptr);
+    for (auto& slot : control.tags.slots)
+    {
+        if (slot.tag == kControlTag)
+        {
+            free = &slot;
+            break;
+        }
+        if (slot.tag == -1 && free == nullptr)
+            free = &slot;
+    }
+    if (free != nullptr)
+    {
+        free->tag = kControlTag;
+        free->kind = 0;
+        free->value = static_cast<int64_t>(reinterpret_cast<intptr_t>(this));
+    }
 }
 
 void NParameter::OnParameterChangeHandler(NOnNotifyParams&)
@@ -99,7 +118,8 @@ NStringT<60> NParameterWithGUI::GetParameterName(char alternative)
     return name;
 }
 
-NControl* NParameterWithGUI::CreateParameterEditorNoLabel(NControl&, NPtr<NControl, false>&, NParameterControlType::Enum*)
+NControl* NParameterWithGUI::CreateParameterEditorNoLabel(NControl&, NPtr<NControl, false>&,
+                                                          NParameterControlType::Enum*)
 {
     return nullptr;
 }

@@ -18,6 +18,7 @@
 #include "gui/core/NStyle.h"
 #include "tests/gui/core/NStubStyle.h"
 #include "gui/core/NWindowManager.h"
+#include "params/parameters/NParameter.h"
 #include "gui/styles/NCursor.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NFatalReports.h"
@@ -311,12 +312,12 @@ TEST_F(ControlEvents, SetCursorPosMovesThePointerOrReturnsTheCurrentPosition)
     EXPECT_TRUE(SystemTraced("pointer 15,16 w")) << "moved in window coordinates";
     EXPECT_EQ(a->GetLocalCursorPos(), NVector2DT<int>(5, 6));
     EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(7, 8), current, 1), current) << "keep";
-    wm.tabletMode = true;
+    NWindowSwitches::EnableTabletMode = 1;
     EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(7, 8), current, 0), current) << "tablet mode";
-    wm.tabletMode = false;
-    wm.forcedTabletMode = true;
+    NWindowSwitches::EnableTabletMode = 0;
+    NWindowSwitches::ForceEnableTabletMode = 1;
     EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(7, 8), current, 0), current) << "forced tablet mode";
-    wm.forcedTabletMode = false;
+    NWindowSwitches::ForceEnableTabletMode = 0;
     wm.system.pointerMoves = false;
     EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(7, 8), current, 0), current) << "refused";
     NControl loose;
@@ -512,7 +513,8 @@ TEST_F(ControlEvents, AFailingShortcutHandlerIsReportedAndTheOthersStillRun)
     Key(80);
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_EQ(counter.shortcuts, Trace({"failing 80", "failing 80", "80 0 3"}));
-    EXPECT_EQ(reports.messages, Trace({"SYSTEM EXCEPTION! NEvent::ExecutePendingEvent"})) << "the NException is dropped";
+    EXPECT_EQ(reports.messages, Trace({"SYSTEM EXCEPTION! NEvent::ExecutePendingEvent"}))
+        << "the NException is dropped";
 
     counter.shortcuts.clear();
     Key(80);
@@ -820,5 +822,37 @@ TEST_F(ControlEvents, DroppedFilesGoToTheNearestAcceptingControlUnlessAModalWind
     dialog->SetA(NControl::kVisible, false);
     EXPECT_EQ(window->PerformAcceptFiles(files), 7);
     delete dialog;
+}
+// What a face reads of a touch: a parameter registered on a control hears every event
+// dispatched into it, and the event it reads as the plug-in's own event record has the
+// dispatched type, window position and flags. The control names its parameter in its
+// tag set.
+TEST_F(ControlEvents, AParameterHearsTheDispatchedEventAsTheFaceReadsIt)
+{
+    struct Face : NEventTarget
+    {
+        void On(NOnSystemEventParams& r)
+        {
+            NSystemEvent const& e = *r.event;
+            seen.push_back(std::to_string(e.type) + " " + std::to_string(e.x) + "," + std::to_string(e.y) + " " +
+                           std::to_string(int(e.flags)));
+        }
+        Trace seen;
+    } face;
+    NParameterWithGUI parameter;
+    a1->tags.slots[0].tag = 7; // a tag of the control's own stays where it is
+    parameter.RegisterEditor(*a1);
+    EXPECT_EQ(NParameter::GetParameterByControl(a1), &parameter);
+    EXPECT_EQ(a1->tags.slots[0].tag, 7);
+    EXPECT_EQ(NParameter::GetParameterByControl(a), nullptr);
+    parameter.OnTouch.Add(&face, &Face::On);
+
+    Send(E::kLeftDown, 35, 36, NSystemEvent::kLeft | NSystemEvent::kShift);
+    Send(E::kMouseMove, 40, 41, NSystemEvent::kLeft);
+    Send(E::kLeftUp, 41, 42);
+    ASSERT_EQ(face.seen.size(), 3u);
+    EXPECT_EQ(face.seen[0], "0 35,36 65");
+    EXPECT_EQ(face.seen[1], "9 40,41 1");
+    EXPECT_EQ(face.seen[2].substr(0, 8), "3 41,42 ") << "the release carries the buttons the control saw";
 }
 } // namespace
