@@ -32,6 +32,7 @@ class NControl;
 class NCursor;
 class NDrawer;
 class NLayout;
+class NOpenGLWindowDrawer;
 class NRenderer_ToWindow;
 class NStringList;
 class NStyle;
@@ -336,6 +337,9 @@ public:
     void Update();
     // On a window: one paint pass; never raises.
     void PerformPaintDispatch();
+    // On a window, before its first OpenGL frame: a fresh renderer, the drawer bound to
+    // the window with its texture limits read, and whole repaints from then on.
+    void InitializeOpenGL(NOpenGLWindowDrawer& drawer);
     // Turns pending into current rectangles over the sub-tree, with r added when given.
     void AcquireRepaintRectangle(NRectT<int> const* r);
     void PaintDispatch();
