@@ -68,6 +68,9 @@ public:
     int32_t cursor = -1;
     // Ends the window loop when the last window closes.
     bool endLoopWithLastWindow = false;
+    // A step of 2 or more rounds window widths and heights up to a multiple of it; the
+    // window system writes its integer DPI factor here.
+    int windowSizeStep = 0;
 
 private:
     static inline NWindowManager* instance = nullptr;

@@ -52,8 +52,6 @@ public:
     // Controls asked for and not yet repainted, wherever they wait; any thread.
     int GetPendingCount() const noexcept { return marked.load(std::memory_order_relaxed); }
 
-    // A window size step of 2 or more rounds window widths and heights up to a multiple of it.
-    int windowSizeStep = 0;
     // While set the heartbeat does nothing.
     bool eventProcessingStopped = false;
 

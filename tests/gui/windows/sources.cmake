@@ -1,0 +1,4 @@
+# the window system on the headless backend: screens, placement, presentation, cursors
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowSystemCocoaTest.cpp
+)
