@@ -10,8 +10,11 @@
 #include "base/core/NTagSet.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
+#include "gui/core/NControl.h"
+#include "gui/core/NSystemEventParams.h"
 #include "gui/core/NWindowSystem.h"
 #include "gui/windows/NHeadlessBackend.h"
+#include "platform/layers/appkit/ZnNativeEvent.h"
 
 // A window control's record, owned by the control's tags under kWindowDescriptorTag.
 struct NCocoaWindowDescriptor : NTagObject
@@ -30,6 +33,8 @@ struct NCocoaWindowDescriptor : NTagObject
     int64_t shownAtMs = 0;
     NRectT<int> restoreRect{0, 0, -1, -1};
     bool maximized = false;
+    // The mouse-down event being dispatched, only during that dispatch.
+    zn::appkit::ZnNativeEvent const* lastMouseDown = nullptr;
 };
 
 // A native cursor made once from a style's cursor, kept in that cursor's tags.
@@ -85,6 +90,11 @@ public:
     bool SetWindowMouseCursorPos(NControl& control, NVector2DT<int> position) override;
     int GetButtons() override;
 
+    // The editor view's handling of one native event; true when it was handled (false
+    // passes a key on to the embedding program).
+    bool HandleNativeEvent(zn::appkit::ZnNativeEvent const& event);
+    // Handles every event waiting in the application's queue; returns how many.
+    int PumpEvents();
     // The software presentation of a view's marked area (the view's drawRect:).
     void DrawRect(NHeadlessView& view, NPointFrame const& rect);
     // Paints the window and presents the dirty area; a null context is the GPU path,
@@ -102,11 +112,23 @@ public:
     int EntryDepth() const noexcept { return entryDepth; }
     uint8_t EventSwitches() const noexcept { return eventSwitches; }
 
+protected:
+    // Where the view's records go: the control's dispatcher.
+    virtual int DispatchRecord(NControl& control, NSystemEventParams const& record)
+    {
+        return control.EventDispatcher(record);
+    }
+
 private:
+    int Dispatch(NHeadlessView& view, NSystemEventParams& record);
     struct Entry;
     void MakeView(NCocoaWindowDescriptor& d, NControl& control);
     void DestroyView(NCocoaWindowDescriptor& d);
     NRectT<int> MainWorkArea(double descriptorScale) const;
+    NVector2DT<int> MouseXY(NHeadlessView const& view, zn::appkit::ZnNativeEvent const& event);
+    int Flags(int type, uint32_t modifiers) const;
+    bool ProcessMouseEvent(NHeadlessView& view, zn::appkit::ZnNativeEvent const& event, int type);
+    bool ProcessKeyEvent(NHeadlessView& view, zn::appkit::ZnNativeEvent const& event, int type);
 
     NWindowManager* windows = nullptr;
     double systemScale = 1.0;

@@ -11,3 +11,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWindowSystemCocoaCursors.cpp
 )
+# input: the editor view's translation of native events
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowSystemCocoaInput.cpp
+)

@@ -2,3 +2,7 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ZnAppKitViews.cpp
 )
+# the native input record and the application's event queue
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ZnNativeEvent.cpp
+)

@@ -2,3 +2,7 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWindowSystemCocoaTest.cpp
 )
+# input: native events through the editor view's translation
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditorViewInputTest.cpp
+)
