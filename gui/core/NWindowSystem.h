@@ -68,7 +68,8 @@ public:
     virtual void Hide(NControl&) {}
     virtual void Activate(NControl&) {}
     virtual NControl* GetActiveWindow() { return nullptr; }
-    virtual void FlushMessages(NControl&) {}
+    // Handles pending system events; returns how many.
+    virtual int FlushMessages(NControl&) { return 0; }
     virtual void DoModal(NControl&) {}
     virtual void EndModal(NControl&, NModalValue::Enum) {}
     virtual void DoNWindows() {}

@@ -79,6 +79,9 @@ public:
     void Show(NControl& control) override;
     void Hide(NControl& control) override;
     void Activate(NControl& control) override;
+    // At most 100 pending events, none while event pumping is off.
+    int FlushMessages(NControl& control) override;
+    void EndModal(NControl& control, NModalValue::Enum value) override;
     void Invalidate(NControl& control, NRectT<int> rect) override;
     void Update(NControl& control) override;
     NDrawer* GetDrawer(NControl& control) override;

@@ -15,3 +15,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWindowSystemCocoaInput.cpp
 )
+# ending modal windows and pumping pending events
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowSystemCocoaLoops.cpp
+)

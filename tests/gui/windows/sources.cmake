@@ -6,3 +6,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditorViewInputTest.cpp
 )
+# ending modal windows and pumping pending events
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowSystemLoopsTest.cpp
+)
