@@ -1,0 +1,128 @@
+// The layout loader: a creator looked up by name (hash, bucket, binary search) beside a
+// plain case-insensitive scan of the same 77 names, and a 200-element definition
+// document read into a window through the test vocabulary.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui/loader/NControlXmlLoader.h"
+#include "tests/gui/loader/NLoaderTestSupport.h"
+
+namespace
+{
+constexpr int kControlNames = 47, kValueNames = 30;
+
+NStringT<60> Owned(std::string const& text)
+{
+    NStringT<60> s;
+    s.AppendString(text.data(), int(text.size()));
+    return s;
+}
+
+// 77 lower-case names of 3 to 12 letters, as the vocabulary's are; fixed seed.
+std::vector<NStringT<60>> Names()
+{
+    uint64_t x = 77;
+    std::vector<NStringT<60>> names;
+    while (names.size() < size_t(kControlNames + kValueNames))
+    {
+        x = (x * 0x5DEECE66DULL + 11) & ((1ULL << 48) - 1);
+        std::string n;
+        for (int k = 3 + int(x >> 44) % 10; k > 0; --k)
+        {
+            x = (x * 0x5DEECE66DULL + 11) & ((1ULL << 48) - 1);
+            n += char('a' + (x >> 24) % 26);
+        }
+        names.push_back(Owned(n));
+    }
+    return names;
+}
+
+// What an element carries: its own text object, written in another case.
+std::vector<NStringT<60>> Wanted(std::vector<NStringT<60>> const& names)
+{
+    std::vector<NStringT<60>> out;
+    for (NStringT<60> const& n : names)
+    {
+        std::string s = loadertest::Utf8(n);
+        s[0] = char(s[0] - 'a' + 'A');
+        out.push_back(Owned(s));
+    }
+    return out;
+}
+
+void BM_LookupHashed(benchmark::State& state)
+{
+    std::vector<NStringT<60>> const names = Names();
+    NControlXmlLoader loader;
+    for (int i = 0; i < kControlNames + kValueNames; ++i)
+        if (i < kControlNames)
+            loader.RegisterControl<loadertest::TestPanel>(names[size_t(i)]);
+        else
+            loader.RegisterValue<loadertest::TestDouble>(names[size_t(i)]);
+    std::vector<NStringT<60>> const wanted = Wanted(names);
+    for (auto _ : state)
+        for (int i = 0; i < kControlNames + kValueNames; ++i)
+        {
+            void const* found = i < kControlNames ? static_cast<void const*>(loader.FindCreator(wanted[size_t(i)]))
+                                                  : loader.FindValueCreator(wanted[size_t(i)]);
+            benchmark::DoNotOptimize(found);
+        }
+    state.SetItemsProcessed(state.iterations() * (kControlNames + kValueNames));
+}
+BENCHMARK(BM_LookupHashed);
+
+// The baseline: every name compared in turn with the framework's comparison.
+void BM_LookupLinearScan(benchmark::State& state)
+{
+    std::vector<NStringT<60>> const names = Names();
+    std::vector<NStringT<60>> const wanted = Wanted(names);
+    for (auto _ : state)
+        for (NStringT<60> const& w : wanted)
+        {
+            int found = -1;
+            for (size_t k = 0; k < names.size() && found < 0; ++k)
+                if (NControlXmlLoader::CompareNames(names[k], w) == 0)
+                    found = int(k);
+            benchmark::DoNotOptimize(found);
+        }
+    state.SetItemsProcessed(state.iterations() * int64_t(names.size()));
+}
+BENCHMARK(BM_LookupLinearScan);
+
+// 200 elements: 20 panels, each with a layout holding 8 controls and a loose control.
+std::string Document200()
+{
+    std::string doc = "<window controltype=\"window\">";
+    int elements = 0;
+    for (int p = 0; p < 20; ++p)
+    {
+        doc += "<panel id=\"p" + std::to_string(p) + "\" colorize=\"203040\" layoutratiox=\"0\"><top>";
+        for (int c = 0; c < 7; ++c)
+            doc += "<control id=\"c" + std::to_string(c) + "\" posx=\"" + std::to_string(c * 10) +
+                   "\" sizex=\"20\" sizey=\"12\" help=\"Turn it\" layoutplacement=\"right,center\"/>";
+        doc += "</top><control tabstop=\"0\" font=\"bold\"/></panel>";
+        elements += 10;
+    }
+    doc += "</window>";
+    return elements == 200 ? doc : std::string();
+}
+
+void BM_ReadDefinition200(benchmark::State& state)
+{
+    loadertest::ScopedTestLoader scoped;
+    std::unique_ptr<NXmlItem> const item = loadertest::ParseXml(Document200());
+    NControl desktop;
+    desktop.SetA(NControl::kDesktop, true);
+    for (auto _ : state)
+    {
+        loadertest::TestPanel window(desktop, NStringT<60>("w"));
+        window.LoadDefinition(*item);
+        benchmark::DoNotOptimize(window.GetSubControlCount());
+    }
+    state.SetItemsProcessed(state.iterations() * 200);
+}
+BENCHMARK(BM_ReadDefinition200);
+} // namespace
