@@ -7,11 +7,38 @@
 #include <string>
 #include <vector>
 
+#include "base/streams/NMemoryStream.h"
 #include "gui/loader/NControlXmlLoader.h"
-#include "tests/gui/loader/NLoaderTestSupport.h"
+#include "params/values/NValueNumber.h"
+#include "system/module/NGlobals.h"
 
 namespace
 {
+// The vocabulary of the benchmark: a plain control, a layout and a number value.
+class Panel : public NControl
+{
+public:
+    Panel(NControl& parent_, NStringT<60> const& id_) : NControl(parent_, id_) {}
+};
+class Layout : public NLayout
+{
+public:
+    explicit Layout(NControl& owner) : NLayout(owner) {}
+};
+class Number : public NValueNumber<double, double, 0, 0>
+{
+public:
+    Number() : NValueNumber<double, double, 0, 0>(NTypeStorage<double, double>(0.0), 0.0, 1.0) {}
+};
+
+std::string Utf8(NStringT<60> const& s)
+{
+    std::string out;
+    for (int i = 0; i < s.GetLength(); ++i)
+        out += char(s[i]);
+    return out;
+}
+
 constexpr int kControlNames = 47, kValueNames = 30;
 
 NStringT<60> Owned(std::string const& text)
@@ -46,7 +73,7 @@ std::vector<NStringT<60>> Wanted(std::vector<NStringT<60>> const& names)
     std::vector<NStringT<60>> out;
     for (NStringT<60> const& n : names)
     {
-        std::string s = loadertest::Utf8(n);
+        std::string s = Utf8(n);
         s[0] = char(s[0] - 'a' + 'A');
         out.push_back(Owned(s));
     }
@@ -59,9 +86,9 @@ void BM_LookupHashed(benchmark::State& state)
     NControlXmlLoader loader;
     for (int i = 0; i < kControlNames + kValueNames; ++i)
         if (i < kControlNames)
-            loader.RegisterControl<loadertest::TestPanel>(names[size_t(i)]);
+            loader.RegisterControl<Panel>(names[size_t(i)]);
         else
-            loader.RegisterValue<loadertest::TestDouble>(names[size_t(i)]);
+            loader.RegisterValue<Number>(names[size_t(i)]);
     std::vector<NStringT<60>> const wanted = Wanted(names);
     for (auto _ : state)
         for (int i = 0; i < kControlNames + kValueNames; ++i)
@@ -110,16 +137,34 @@ std::string Document200()
     return elements == 200 ? doc : std::string();
 }
 
+NGlobalsOwned* MakeLoader()
+{
+    auto* loader = new NControlXmlLoader();
+    loader->RegisterControl<Panel>(NStringT<60>("panel"));
+    loader->RegisterControl<Panel>(NStringT<60>("control"));
+    loader->RegisterLayout<Layout>(NStringT<60>("top"));
+    loader->RegisterValue<Number>(NStringT<60>("double"));
+    return loader;
+}
+
 void BM_ReadDefinition200(benchmark::State& state)
 {
-    loadertest::ScopedTestLoader scoped;
-    std::unique_ptr<NXmlItem> const item = loadertest::ParseXml(Document200());
+    NGlobals& globals = NGetGlobals();
+    delete globals.controlXmlLoader;
+    globals.controlXmlLoader = nullptr;
+    globals.controlXmlLoaderFactory = &MakeLoader;
+    std::string const text = Document200();
+    NMemoryStream in;
+    in.Write(text.data(), (long long)text.size());
+    in.Seek(0, NStream::FromBeginning);
+    NXmlItem item;
+    item.LoadXML(in);
     NControl desktop;
     desktop.SetA(NControl::kDesktop, true);
     for (auto _ : state)
     {
-        loadertest::TestPanel window(desktop, NStringT<60>("w"));
-        window.LoadDefinition(*item);
+        Panel window(desktop, NStringT<60>("w"));
+        window.LoadDefinition(item);
         benchmark::DoNotOptimize(window.GetSubControlCount());
     }
     state.SetItemsProcessed(state.iterations() * 200);
