@@ -1,5 +1,6 @@
 #include "gui/core/NClipboard.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -36,9 +37,21 @@ struct OpenPasteboard
     pb::PasteboardRef ref = nullptr;
 };
 
-// An 8-bit literal goes as it is, other text as UTF-8.
+// The type as UTF-8. An 8-bit literal's bytes would go as they are, which is
+// not UTF-8 once a byte is above 127: such a literal is widened first.
 std::string TypeName(NStringT<60> const& type)
 {
+    if (type.GetStorageKind() == NStringT<60>::kLiteral)
+    {
+        std::string const literal = type.GetLiteral() == nullptr ? std::string() : std::string(type.GetLiteral());
+        bool const ascii = std::all_of(literal.begin(), literal.end(), [](char c) { return (unsigned char)c < 0x80; });
+        if (!ascii)
+        {
+            std::string copy = literal;
+            return TypeName(NStringT<60>(copy.data()));
+        }
+        return literal;
+    }
     NBuffer const bytes = type.GetUTF8(0);
     return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
 }

@@ -177,6 +177,12 @@ TEST_F(NClipboardTest, TypedDataGoesAsOneItemAndComesBackByConformance)
     EXPECT_EQ(contents[0].flavors[0].first, utf8Type) << "the type name goes as UTF-8";
     EXPECT_EQ(contents[0].flavors[0].second, (Bytes{0x00, 0x01, 0xFF, 'z', 'z'}));
 
+    // An 8-bit literal above 127 is Latin-1, not UTF-8: it goes encoded.
+    NClipboard::Set(NStringT<60>("caf\xE9.type"), data);
+    contents = ZnPasteboardContents(kPasteboardClipboard);
+    ASSERT_EQ(contents.size(), 1u);
+    EXPECT_EQ(contents[0].flavors[0].first, "café.type");
+
     Bytes const png = {0x89, 'P', 'N', 'G'};
     Bytes const u16 = Utf16Bytes(u"16", true);
     PutForeign({{{"public.png", png}, {"public.utf8-plain-text", {'u', '8'}}, {kText, u16}}});
