@@ -6,6 +6,7 @@
 #include "base/core/NException.h"
 #include "base/strings/NStringList.h"
 #include "base/xml/NXmlItem.h"
+#include "graphics/NFont.h"
 #include "gui/core/NCaptionButton.h"
 #include "gui/core/NControlBuilder.h"
 #include "gui/core/NLayout.h"
@@ -56,6 +57,14 @@ void RemoveIfPresent(NControlPointerList& list, NControl const* c) noexcept
     if (i >= 0)
         list.Delete(i);
 }
+
+bool IsInside(NControl const* c, NControl const& root) noexcept
+{
+    for (; c != nullptr; c = c->parent)
+        if (c == &root)
+            return true;
+    return false;
+}
 } // namespace
 
 NLayout::NLayout(NControl& owner)
@@ -77,6 +86,64 @@ NLayout::~NLayout()
     // a layout that is gone.
     while (controls.GetCount() > 0)
         Delete(*controls[0]);
+}
+
+namespace
+{
+// The root of the sub-tree being destroyed; its children need not look outside again.
+NControl* destroyingRoot = nullptr;
+
+void ForgetLinksFromOutside(NControl& c, NControl const& root)
+{
+    if (&c == &root)
+        return;
+    if (IsInside(c.label, root))
+        c.label = nullptr;
+    if (IsInside(c.collapseGroup, root))
+        c.collapseGroup = nullptr;
+    for (NControl* child : c.subControls)
+        ForgetLinksFromOutside(*child, root);
+}
+} // namespace
+
+void NControl::ForgetOutsideLinks()
+{
+    if (windowsModule != nullptr)
+    {
+        if (windowsModule->currentPopup == this)
+            windowsModule->currentPopup = nullptr;
+        if (windowsModule->windowToStayActive == this)
+            windowsModule->windowToStayActive = nullptr;
+    }
+    if (collapseGroup != nullptr)
+    {
+        NControl* before = collapseGroup;
+        while (before->collapseGroup != nullptr && before->collapseGroup != this)
+            before = before->collapseGroup;
+        if (before->collapseGroup == this)
+            before->collapseGroup = collapseGroup != before ? collapseGroup : nullptr;
+        collapseGroup = nullptr;
+    }
+    if (destroyingRoot != nullptr)
+        return;
+    destroyingRoot = this;
+    if (topLevel != nullptr && topLevel != this)
+        ForgetLinksFromOutside(*topLevel, *this);
+}
+
+void NControl::ForgetLinksInto(NControl& oldParent, NControl& oldTop)
+{
+    if (oldParent.focusPath == this)
+        oldParent.focusPath = nullptr;
+    if (oldParent.mouseOverChild == this)
+        oldParent.mouseOverChild = nullptr;
+    if (oldParent.captureChild == this)
+        oldParent.captureChild = nullptr;
+    if (IsInside(oldTop.focusedControl, *this))
+        oldTop.focusedControl = nullptr;
+    for (int i = oldTop.modalButtons.GetCount() - 1; i >= 0; --i)
+        if (IsInside(oldTop.modalButtons[i], *this))
+            oldTop.modalButtons.Delete(i);
 }
 
 void NLayout::Delete(NControl& control)
@@ -215,9 +282,10 @@ NControl::~NControl()
         OrTerminate([&] {
             NOnNotifyParams record(this, 0);
             OnDestroy.ExecuteImmediately(record);
-            if (HasA(kKnownToWindowManager) || (threadSafeMarks.load() & kMarkKnown) != 0)
-                if (NWindowManager* const m = NWindowManager::Get())
+            if (NWindowManager* const m = NWindowManager::Get())
+                if (HasA(kKnownToWindowManager) || (threadSafeMarks.load() & kMarkKnown) != 0 || m->dragSource == this)
                     m->NotifyDestroyControl(*this);
+            ForgetOutsideLinks();
             for (NControl* child : subControls)
                 child->BeforeDestruction();
             if (top != nullptr && top != this && top->focusedControl != nullptr)
@@ -280,6 +348,8 @@ NControl::~NControl()
         if (top != nullptr && top != this)
             top->SetA(kFirstInitialized, wasFirstInitialized);
     }
+    if (destroyingRoot == this)
+        destroyingRoot = nullptr;
     delete renderer;
     renderer = nullptr;
 }
@@ -438,12 +508,18 @@ void NControl::ClearTransientState()
 
 void NControl::SetParent(NControl* newParent)
 {
+    // As at construction, the desktop makes a top-level control, not a desktop child.
+    if (newParent != nullptr && newParent->IsDesktop())
+        newParent = nullptr;
     if (newParent == parent)
         return;
     LeavePlacingLayout();
     DeInitializeStyle();
     if (parent != nullptr)
         Remove(parent->subControls, this, true);
+    // The old window must not keep links into the moved sub-tree.
+    if (parent != nullptr)
+        ForgetLinksInto(*parent, *topLevel);
     parent = newParent;
     if (parent != nullptr)
     {
@@ -695,9 +771,10 @@ void NControl::NotifyHide()
     NSystemEventParams e;
     e.control = this;
     e.type = NSystemEventParams::kHidden;
-    Event(e);
+    EventDispatcher(e);
+    // The hidden ancestor makes every child invisible on screen: its own bit decides.
     for (NControl* child : subControls)
-        if (child->IsVisible())
+        if (child->HasA(kVisible))
             child->NotifyHide();
 }
 
@@ -785,6 +862,8 @@ void NControl::SetCollapsed(NTypeStorage<char, char> storage)
     {
         SetA(kMinimalSizeDetected, false);
         FirstInitialize();
+        if (HasA(kHasSystemWindow))
+            UpdateSystemWindowPositionAndSize();
         return;
     }
     NControl* const window = topLevel;
@@ -913,8 +992,14 @@ void NControl::DPIChanged(double oldFactor, double newFactor)
     NVector2DT<int> const before = GetEffectiveSize();
     if (oldFactor != 0.0)
     {
+        // Both sizes scale, so the shown size does and the expanded one is kept.
         size.x = int(size.x * newFactor / oldFactor);
         size.y = int(size.y * newFactor / oldFactor);
+        if (IsCollapsed())
+        {
+            collapsedSize.x = int(collapsedSize.x * newFactor / oldFactor);
+            collapsedSize.y = int(collapsedSize.y * newFactor / oldFactor);
+        }
     }
     if (HasA(kHasSystemWindow))
         if (NWindowSystem* const system = System())
@@ -931,6 +1016,21 @@ void NControl::DPIChanged(double oldFactor, double newFactor)
         InitializeAllControls();
     }
     AfterChangeSize(before, GetEffectiveSize());
+}
+
+NFont& NControl::GetFontObject()
+{
+    if (NStyle* const s = GetWindowStyle())
+        return s->GetFont(font, this, GetControlState());
+    static NFont none;
+    return none;
+}
+
+NColor NControl::GetColor(NStdColor::Enum color)
+{
+    if (NStyle* const s = GetWindowStyle())
+        return s->GetColor(color, this, GetControlState());
+    return NColor();
 }
 
 NColor NControl::GetColorizeValue() const
@@ -973,6 +1073,18 @@ void NControl::Close()
         return;
     }
     CloseWindow();
+}
+
+void NControl::UpdateSystemWindowPositionAndSize()
+{
+    if (!HasA(kHasSystemWindow))
+        return;
+    NWindowSystem* const system = System();
+    if (system == nullptr)
+        return;
+    NVector2DT<int> const shown = GetEffectiveSize();
+    system->SetPositionAndSize(*this,
+                               NRectT<int>(position.x, position.y, position.x + shown.x - 1, position.y + shown.y - 1));
 }
 
 void NControl::CloseWindow()

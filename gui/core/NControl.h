@@ -31,7 +31,9 @@ class NContent;
 class NControl;
 class NCursor;
 class NDrawer;
+class NFont;
 class NLayout;
+class NOpenGLWindowDrawer;
 class NRenderer_ToWindow;
 class NStringList;
 class NStyle;
@@ -248,6 +250,10 @@ public:
     void PrepareChangeStyle();
     void PrepareStructuralChange();
     void DPIChanged(double oldFactor, double newFactor);
+    // The window style's font and standard colour in the control's state; an empty font
+    // and colour 0 without a style.
+    NFont& GetFontObject();
+    NColor GetColor(NStdColor::Enum color);
     NColor GetColorizeValue() const;
     NControlType::Enum GetContainerType() const;
     NStringT<60> GetCaptionText() const { return captionText; }
@@ -255,6 +261,8 @@ public:
     // ---- windows ----
     void Close();
     void CloseWindow();
+    // Hands the window's position and shown size to the window system.
+    void UpdateSystemWindowPositionAndSize();
     void DestroySystemWindow();
     bool IsWindowVisible() const;
 
@@ -346,6 +354,9 @@ public:
     void Update();
     // On a window: one paint pass; never raises.
     void PerformPaintDispatch();
+    // On a window, before its first OpenGL frame: a fresh renderer, the drawer bound to
+    // the window with its texture limits read, and whole repaints from then on.
+    void InitializeOpenGL(NOpenGLWindowDrawer& drawer);
     // Turns pending into current rectangles over the sub-tree, with r added when given.
     void AcquireRepaintRectangle(NRectT<int> const* r);
     void PaintDispatch();
@@ -451,6 +462,11 @@ private:
     void SetupStateDefaults();
     // The window's transient links: focus, chain, offset, hover, capture, modal buttons.
     void ClearTransientState();
+    // Clears the old parent's and window's links into this sub-tree.
+    void ForgetLinksInto(NControl& oldParent, NControl& oldTop);
+    // Clears what controls outside this sub-tree, the window module and the collapse
+    // ring still point at in it; once per destroyed sub-tree.
+    void ForgetOutsideLinks();
     void ReInitializeAfterChange();
     // Leaves the placing layout, or the parent's client-layout link.
     void LeavePlacingLayout();

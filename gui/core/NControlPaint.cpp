@@ -6,6 +6,7 @@
 #include "base/events/NEvent.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NControlRects.h"
+#include "gui/core/NOpenGLWindowDrawer.h"
 #include "gui/core/NRenderer.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
@@ -151,6 +152,21 @@ void NControl::PerformPaintDispatch()
     {
         NEventReportHandlerException("NControl::PerformPaintDispatch");
     }
+}
+
+void NControl::InitializeOpenGL(NOpenGLWindowDrawer& drawer)
+{
+    auto* const fresh = new NRenderer_ToWindow;
+    fresh->propagateToWindow = 1;
+    delete renderer;
+    renderer = fresh;
+    drawer.SetControl(*this);
+    drawer.ReleaseTextures();
+    drawer.ReadTextureLimits();
+    // The frame buffer is not known to keep the last frame.
+    SetA(kFullRepaint, true);
+    if (drawer.DrawsThroughFrameBuffer())
+        drawer.BindDefaultFrameBuffer();
 }
 
 void NControl::AcquireRepaintRectangle(NRectT<int> const* r)

@@ -4,6 +4,7 @@
 #include "base/events/NEventProcessor.h"
 #include "base/strings/NStringFormatter.h"
 #include "gui/core/NControl.h"
+#include "system/module/NGlobals.h"
 
 namespace
 {
@@ -49,8 +50,8 @@ void NWindows::InvalidateThreadSafe(NControl& control)
     // The mark makes a control wait in one place only, however many threads ask. Always
     // a read-modify-write, never a plain read first: the heartbeat's taking of the mark
     // then orders what the caller wrote before asking ahead of the repaint.
-    if ((control.threadSafeMarks.fetch_or(NControl::kMarkQueued, std::memory_order_acq_rel) &
-         NControl::kMarkQueued) != 0)
+    if ((control.threadSafeMarks.fetch_or(NControl::kMarkQueued, std::memory_order_acq_rel) & NControl::kMarkQueued) !=
+        0)
         return;
     marked.fetch_add(1, std::memory_order_relaxed);
     {
@@ -103,7 +104,8 @@ int NWindows::GetQueuedCount()
 void NWindows::StartHeartbeat()
 {
     int const fps = FPS > 0 ? FPS : 40;
-    heartbeat.Start(1000 / fps, [this] { OnTimer(); });
+    // Above 1000 frames a second the period would be 0, which ticks only once.
+    heartbeat.Start(fps < 1000 ? 1000 / fps : 1, [this] { OnTimer(); });
 }
 
 void NWindows::RepaintMarkedIn(NControl& control)
@@ -165,6 +167,9 @@ void NWindows::OnTimer()
         return;
     try
     {
+        // Held for the whole beat, so work that must not run beside the heartbeat can
+        // take the same lock.
+        WaitLock globalLock(NGetGlobals().windowTimerLock);
         NEventProcessor::Global.ExecuteEvents();
         RepaintQueued();
         for (int i = 0; i < windows.GetCount(); ++i)
@@ -174,7 +179,8 @@ void NWindows::OnTimer()
     {
         try
         {
-            ReportFailure(NStringT<60>(NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(NStringT<60>("NWindows::OnTimer"))));
+            ReportFailure(
+                NStringT<60>(NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(NStringT<60>("NWindows::OnTimer"))));
         }
         catch (...)
         {

@@ -2,3 +2,7 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ZnAppKitViews.cpp
 )
+# the in-process pasteboard the clipboard uses
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ZnPasteboard.cpp
+)

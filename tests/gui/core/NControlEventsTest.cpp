@@ -527,6 +527,57 @@ TEST_F(ControlEvents, AFailingShortcutHandlerIsReportedAndTheOthersStillRun)
     EXPECT_EQ(Key(80), 0);
 }
 
+TEST_F(ControlEvents, AShortcutOwningAnObjectKeepsItUntilItsHandlerGoes)
+{
+    struct Owned : NKeyboardShortcutObject
+    {
+        explicit Owned(int& deleted_) : deleted(deleted_) {}
+        ~Owned() override { ++deleted; }
+        int& deleted;
+    };
+    struct Reader : NEventTarget
+    {
+        void OnShortcut(NOnKeyboardShortcutParams& p)
+        {
+            seen.push_back(p.userValue == NKeyboardShortcut::kOwnsObject
+                               ? reinterpret_cast<NKeyboardShortcutObject*>(static_cast<uintptr_t>(p.userData))
+                               : nullptr);
+        }
+        std::vector<NKeyboardShortcutObject*> seen;
+    };
+    int deleted = 0;
+    auto* first = new Owned(deleted);
+    auto* second = new Owned(deleted);
+    Reader reader, other;
+    window->OnKeyboardShortcut.Add(&reader, &Reader::OnShortcut, NKeyboardShortcut(75, 0, 0, 0, first));
+    window->OnKeyboardShortcut.Add(&other, &Reader::OnShortcut, NKeyboardShortcut(75, 0, 0, 0, second));
+    // A third handler copies the list the first two live in.
+    Reader plain;
+    window->OnKeyboardShortcut.Add(&plain, &Reader::OnShortcut, NKeyboardShortcut(75, 0, 0, 0, 5, 77));
+    EXPECT_EQ(deleted, 0) << "copies of the handler lists keep the objects";
+
+    EXPECT_EQ(Key(75), 1);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(reader.seen, std::vector<NKeyboardShortcutObject*>({first})) << "the handler reads its own object";
+    EXPECT_EQ(other.seen, std::vector<NKeyboardShortcutObject*>({second}));
+    EXPECT_EQ(plain.seen, std::vector<NKeyboardShortcutObject*>({nullptr})) << "other user values own nothing";
+
+    window->OnKeyboardShortcut.Delete(&other);
+    EXPECT_EQ(deleted, 1) << "the removed handler's object goes with it";
+    EXPECT_EQ(Key(75), 1);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(reader.seen.size(), 2u) << "the other handler keeps its own";
+    EXPECT_EQ(other.seen.size(), 1u);
+
+    // The event's destruction deletes what its handlers still own; the event's first
+    // handler sits in the event itself, so its copy goes at the latest with the event.
+    window->OnKeyboardShortcut.Delete(&reader);
+    window->OnKeyboardShortcut.Delete(&plain);
+    delete window;
+    window = nullptr;
+    EXPECT_EQ(deleted, 2);
+}
+
 TEST_F(ControlEvents, AnEarlyShortcutTakesTheKeyBeforeTheFocusedControl)
 {
     Counter counter;

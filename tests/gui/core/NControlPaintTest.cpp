@@ -15,6 +15,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawer.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NOpenGLWindowDrawer.h"
 #include "gui/core/NStyle.h"
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
@@ -152,8 +153,8 @@ TEST(ControlInvalidation, PendingAndSystemRectangles)
     {
         char const* name;
         void (*act)(NControl& child, NControl& top);
-        NRectT<int> pending;      // the child's, after the action
-        NRectT<int> handedOver;   // what PerformInvalidate gives the window system
+        NRectT<int> pending;    // the child's, after the action
+        NRectT<int> handedOver; // what PerformInvalidate gives the window system
     };
     Case const cases[] = {
         {"two rectangles become their bounding box",
@@ -165,30 +166,34 @@ TEST(ControlInvalidation, PendingAndSystemRectangles)
         {"exclusive edges at the control's origin",
          [](NControl& c, NControl&) { c.Invalidate(NRectT<int>(0, 0, 9, 9)); }, NRectT<int>(0, 0, 9, 9),
          NRectT<int>(5, 5, 15, 15)},
-        {"clipped to the hit rectangle",
-         [](NControl& c, NControl&) { c.Invalidate(NRectT<int>(-10, -10, 100, 100)); }, NRectT<int>(0, 0, 39, 29),
-         NRectT<int>(5, 5, 45, 35)},
-        {"hidden", [](NControl& c, NControl&) {
+        {"clipped to the hit rectangle", [](NControl& c, NControl&) { c.Invalidate(NRectT<int>(-10, -10, 100, 100)); },
+         NRectT<int>(0, 0, 39, 29), NRectT<int>(5, 5, 45, 35)},
+        {"hidden",
+         [](NControl& c, NControl&) {
              c.SetA(NControl::kVisible, false);
              c.Invalidate(NRectT<int>(0, 0, 9, 9));
          },
          kEmpty, kEmpty},
-        {"zero height", [](NControl& c, NControl&) {
+        {"zero height",
+         [](NControl& c, NControl&) {
              c.size.y = 0;
              c.Invalidate(NRectT<int>(0, 0, 9, 9));
          },
          kEmpty, kEmpty},
-        {"under a hidden ancestor", [](NControl& c, NControl&) {
+        {"under a hidden ancestor",
+         [](NControl& c, NControl&) {
              c.GetParent()->SetA(NControl::kVisible, false);
              c.Invalidate(NRectT<int>(0, 0, 9, 9));
          },
          kEmpty, kEmpty},
-        {"window not initialised", [](NControl& c, NControl& top) {
+        {"window not initialised",
+         [](NControl& c, NControl& top) {
              top.SetA(NControl::kFirstInitialized, false);
              c.Invalidate(NRectT<int>(0, 0, 9, 9));
          },
          kEmpty, kEmpty},
-        {"full repaint hands over the whole window", [](NControl& c, NControl& top) {
+        {"full repaint hands over the whole window",
+         [](NControl& c, NControl& top) {
              top.SetA(NControl::kFullRepaint, true);
              c.Invalidate(NRectT<int>(0, 0, 9, 9));
          },
@@ -449,5 +454,43 @@ TEST(ControlPainting, AForeignFailureEndsThePassAndIsReported)
     EXPECT_EQ(second->painted, 0) << "the pass ended";
     ASSERT_EQ(reports.messages.size(), 1u);
     EXPECT_EQ(reports.messages[0], "SYSTEM EXCEPTION! NControl::PerformPaintDispatch");
+}
+// The first OpenGL frame gives the window a fresh renderer, binds the drawer to it with
+// its limits read, and asks for whole repaints; only a frame-buffer drawer rebinds.
+TEST(ControlPainting, TheFirstOpenGLFrameRenewsTheRendererAndRepaintsWhole)
+{
+    struct Drawer : NOpenGLWindowDrawer
+    {
+        void SetControl(NControl& w) override { calls.push_back("control " + Narrow(w.id)); }
+        void ReleaseTextures() override { calls.push_back("release"); }
+        void ReadTextureLimits() override { calls.push_back("limits"); }
+        bool DrawsThroughFrameBuffer() const override { return frameBuffer; }
+        void BindDefaultFrameBuffer() override { calls.push_back("bind 0"); }
+        bool frameBuffer = false;
+        std::vector<std::string> calls;
+    };
+    for (bool const frameBuffer : {false, true})
+    {
+        Window w(60, 40, false);
+        auto* const child = new Painter(w.top, "child");
+        Place(*child, 0, 0, 20, 20);
+        w.Initialize();
+        NRenderer_ToWindow const* const before = w.top.renderer;
+        Drawer drawer;
+        drawer.frameBuffer = frameBuffer;
+        w.top.InitializeOpenGL(drawer);
+        ASSERT_NE(w.top.renderer, nullptr);
+        EXPECT_NE(w.top.renderer, before) << "the old one is deleted (the sanitizer run checks)";
+        EXPECT_EQ(w.top.renderer->propagateToWindow, 1);
+        std::vector<std::string> expected = {"control win", "release", "limits"};
+        if (frameBuffer)
+            expected.push_back("bind 0");
+        EXPECT_EQ(drawer.calls, expected);
+        EXPECT_TRUE(w.top.HasA(NControl::kFullRepaint));
+        // Whole repaints: a pass paints every shown control though none asked.
+        int const painted = child->painted;
+        w.top.PerformPaintDispatch();
+        EXPECT_EQ(child->painted, painted + 1);
+    }
 }
 } // namespace

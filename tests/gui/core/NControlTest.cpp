@@ -48,8 +48,11 @@ public:
     }
     int Event(NSystemEventParams const& e) override
     {
-        if (trace != nullptr && (e.type == NSystemEventParams::kFocusReceived || e.type == NSystemEventParams::kFocusLost))
+        if (trace != nullptr &&
+            (e.type == NSystemEventParams::kFocusReceived || e.type == NSystemEventParams::kFocusLost))
             trace->push_back((e.type == NSystemEventParams::kFocusReceived ? "focus " : "blur ") + Narrow(id));
+        if (trace != nullptr && e.type == NSystemEventParams::kHidden)
+            trace->push_back("hidden " + Narrow(id));
         return 0;
     }
 
@@ -196,7 +199,9 @@ TEST(ControlTree, HidingTheFocusedSubtreeMovesTheFocus)
 
     EXPECT_TRUE(panel->SetVisible(0));
     EXPECT_EQ(top.focusedControl, other);
-    EXPECT_EQ(trace, (std::vector<std::string>{"focus inner", "blur inner", "focus other"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"focus inner", "hidden panel", "hidden inner", "blur inner", "focus other"}))
+        << "told of the hiding before the focus moves on";
 
     // A window without a system window counts hidden controls as focusable: take the
     // others out of the Tab order to leave nothing to move to.
@@ -375,6 +380,185 @@ TEST(ControlTree, SetParentMovesASubtree)
     EXPECT_TRUE(c->IsTopLevel());
     EXPECT_EQ(gc->GetTopLevel(), c);
     delete c;
+}
+
+// Hiding a panel tells every descendant that is shown by its own bit, however deep.
+TEST(ControlTree, HidingTellsEveryShownDescendant)
+{
+    std::vector<std::string> trace;
+    NControl top;
+    top.size = NVector2DT<int>(100, 100);
+    auto* const panel = new Traced(top, "panel", &trace);
+    auto* const inner = new Traced(*panel, "inner", &trace);
+    new Traced(*inner, "deep", &trace);
+    auto* const off = new Traced(*panel, "off", &trace);
+    for (NControl* c : top.subControls)
+        c->size = NVector2DT<int>(10, 10);
+    for (NControl* c : {static_cast<NControl*>(inner), inner->subControls[0], static_cast<NControl*>(off)})
+        c->size = NVector2DT<int>(10, 10);
+    off->SetVisible(0);
+    top.FirstInitialize();
+    trace.clear();
+    EXPECT_TRUE(panel->SetVisible(0));
+    EXPECT_EQ(trace, (std::vector<std::string>{"hidden panel", "hidden inner", "hidden deep"}));
+    trace.clear();
+    EXPECT_TRUE(panel->SetVisible(1));
+    EXPECT_TRUE(trace.empty()) << "showing sends nothing";
+}
+
+// Moving a control out of a window takes the window's links into it along: its focus,
+// hover, capture and default buttons; the desktop as the new parent makes a window.
+TEST(ControlTree, MovingASubtreeLeavesNoLinkInTheOldWindow)
+{
+    Desktop d;
+    auto* const one = new NControl(d.desktop, S("one"));
+    auto* const two = new NControl(d.desktop, S("two"));
+    auto* const panel = new NControl(*one, S("panel"));
+    auto* const field = new NControl(*panel, S("field"));
+    auto* const stay = new NControl(*one, S("stay"));
+    one->focusedControl = field;
+    one->focusPath = panel;
+    panel->focusPath = field;
+    one->mouseOverChild = panel;
+    one->captureChild = panel;
+    one->modalButtons.Add(stay);
+    one->modalButtons.Add(field);
+
+    panel->SetParent(two);
+    EXPECT_EQ(one->focusedControl, nullptr);
+    EXPECT_EQ(one->focusPath, nullptr);
+    EXPECT_EQ(one->mouseOverChild, nullptr);
+    EXPECT_EQ(one->captureChild, nullptr);
+    ASSERT_EQ(one->modalButtons.GetCount(), 1);
+    EXPECT_EQ(one->modalButtons[0], stay);
+    delete panel;
+    // The old window's key path no longer leads to freed controls (the sanitizer run).
+    NSystemEventParams key;
+    key.type = NSystemEventParams::kKeyDown;
+    key.key = 65;
+    key.control = one;
+    one->EventDispatcher(key);
+
+    auto* const moved = new NControl(*two, S("moved"));
+    moved->SetParent(&d.desktop);
+    EXPECT_TRUE(moved->IsTopLevel());
+    EXPECT_EQ(moved->GetParent(), nullptr);
+    EXPECT_EQ(d.desktop.GetSubControlCount(), 0);
+    delete moved;
+    delete two;
+    delete one;
+}
+
+// A destroyed control leaves nothing pointing at it: the drag it started, a label
+// link, its collapse ring, and the window module's popup and active window.
+TEST(ControlTree, ADestroyedControlLeavesNoLinkBehind)
+{
+    guitest::ScriptedWindowManager wm;
+    ModuleWithStyle module;
+    Desktop d;
+    d.desktop.windowsModule = &module;
+    auto* const window = new NControl(d.desktop, S("w"));
+    auto* const source = new NControl(*window, S("source"));
+    auto* const labelled = new NControl(*window, S("labelled"));
+    auto* const label = new NControl(*window, S("label"));
+    labelled->label = label;
+    NControl* ring[3];
+    for (int i = 0; i < 3; ++i)
+        ring[i] = new NControl(*window, S("ring"));
+    for (int i = 0; i < 3; ++i)
+        ring[i]->collapseGroup = ring[(i + 1) % 3];
+    auto* const group = new NControl(*window, S("group"));
+    auto* const grouped = new NControl(*group, S("grouped"));
+    labelled->collapseGroup = grouped; // a chain into a sub-tree that goes
+    module.currentPopup = source;
+    module.windowToStayActive = source;
+
+    wm.dragSource = source;
+    delete source;
+    EXPECT_EQ(wm.dragSource, nullptr) << "a drag started by a destroyed control ends";
+    EXPECT_EQ(module.currentPopup, nullptr);
+    EXPECT_EQ(module.windowToStayActive, nullptr);
+
+    delete label;
+    EXPECT_EQ(labelled->label, nullptr);
+    delete ring[1];
+    EXPECT_EQ(ring[0]->collapseGroup, ring[2]) << "the ring closes over the gap";
+    EXPECT_EQ(ring[2]->collapseGroup, ring[0]);
+    delete ring[2];
+    EXPECT_EQ(ring[0]->collapseGroup, nullptr) << "a ring of one is no ring";
+    delete group;
+    EXPECT_EQ(labelled->collapseGroup, nullptr);
+    delete window;
+}
+
+// The shown size follows a scale change whether or not the control is collapsed, and
+// the expanded size scales with it.
+TEST(ControlTree, ADPIChangeScalesTheShownSize)
+{
+    NControl top;
+    auto* const c = new NControl(top, S("c"));
+    c->size = NVector2DT<int>(101, 51);
+    c->collapsedSize = NVector2DT<int>(0, 21);
+    NTypeStorage<char, char> on(char(1));
+    c->SetCollapsed(on);
+    ASSERT_EQ(c->GetEffectiveSize(), NVector2DT<int>(101, 21));
+    c->DPIChanged(1.0, 1.5);
+    EXPECT_EQ(c->GetEffectiveSize(), NVector2DT<int>(151, 31)) << "truncated towards zero";
+    NTypeStorage<char, char> off(char(0));
+    c->SetCollapsed(off);
+    EXPECT_EQ(c->GetEffectiveSize(), NVector2DT<int>(151, 76));
+}
+
+// Collapsing a window after its first initialisation gives the system window the
+// window's new shown size.
+TEST(ControlTree, CollapsingAWindowResizesItsSystemWindow)
+{
+    guitest::ScriptedWindowManager wm;
+    Desktop d;
+    auto* const window = new NControl(d.desktop, S("w"));
+    wm.system.MakeWindow(*window, NVector2DT<int>(200, 120));
+    window->position = NVector2DT<int>(30, 40);
+    window->collapsedSize = NVector2DT<int>(0, 20);
+    window->FirstInitialize();
+    NTypeStorage<char, char> on(char(1));
+    window->SetCollapsed(on);
+    EXPECT_EQ(wm.system.Get(*window).placement, NRectT<int>(30, 40, 229, 59));
+    delete window;
+}
+
+TEST(ControlTree, FontAndColourComeFromTheWindowStyleInTheControlsState)
+{
+    struct StateStyle : guitest::StubStyle
+    {
+        NColor GetColor(NStdColor::Enum color, NControl*, NControlState::Set state) override
+        {
+            return NColor(uint8_t(color), uint8_t(state), 0, 255);
+        }
+        NFont& GetFont(NStdFont::Enum f, NControl*, NControlState::Set) override
+        {
+            asked = f;
+            return font;
+        }
+        NStdFont::Enum asked = NStdFont::kNormal;
+    } style;
+    ModuleWithStyle module;
+    module.defaultStyle = &style;
+    Desktop d;
+    d.desktop.windowsModule = &module;
+    auto* const window = new NControl(d.desktop, S("w"));
+    auto* const c = new NControl(*window, S("c"));
+    c->font = NStdFont::kLarge2;
+    EXPECT_EQ(&c->GetFontObject(), &style.font);
+    EXPECT_EQ(style.asked, NStdFont::kLarge2);
+    NColor const enabled = c->GetColor(NStdColor::Enum(3));
+    EXPECT_EQ(enabled.r, 3);
+    EXPECT_EQ(enabled.g, uint8_t(c->GetControlState()));
+    c->SetEnabled(0);
+    EXPECT_NE(c->GetColor(NStdColor::Enum(3)).g, enabled.g) << "the state goes with the question";
+    delete window;
+
+    NControl lone;
+    EXPECT_EQ(lone.GetColor(NStdColor::Enum(3)).a, 0) << "no style: colour 0";
 }
 
 // Taking a tree of 1000 controls apart: OnDestroy first, then the children's

@@ -34,8 +34,8 @@ public:
     unsigned GetCapabilities() const override { return capabilities; }
     NRectT<int> GetControlScreenRect(NControl&) override { return screen; }
     NRectT<int> GetScreenRect(NVector2DT<int> const*) override { return screen; }
-    void CreateWindowControl(NControl& c, NStringT<60> const&, char, NVector2DT<int> const& p,
-                             NVector2DT<int> const& s, char) override
+    void CreateWindowControl(NControl& c, NStringT<60> const&, char, NVector2DT<int> const& p, NVector2DT<int> const& s,
+                             char) override
     {
         Window& w = windows[&c];
         w.placement = NRectT<int>(p.x, p.y, p.x + s.x - 1, p.y + s.y - 1);
@@ -71,6 +71,7 @@ public:
         Log("hide", c);
     }
     void Activate(NControl& c) override { Log("activate", c); }
+    NControl* GetActiveWindow() override { return activeWindow; }
     void EndModal(NControl& c, NModalValue::Enum v) override { Log("endmodal " + std::to_string(int(v)), c); }
     void EndNWindows() override { trace.push_back("endwindows"); }
     void Invalidate(NControl& c, NRectT<int> r) override
@@ -128,6 +129,7 @@ public:
     NVector2DT<int> screenMouse;
     NVector2DT<int> windowMouse;
     int buttons = 0;
+    NControl* activeWindow = nullptr;
     std::map<NControl*, Window> windows;
     std::vector<std::string> trace;
     std::vector<NRectT<int>> invalidated;

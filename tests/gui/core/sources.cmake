@@ -28,3 +28,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlEventsTest.cpp
 )
+# the system clipboard over the in-process pasteboard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NClipboardTest.cpp
+)

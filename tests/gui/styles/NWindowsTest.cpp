@@ -16,6 +16,7 @@
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NWindowsModule.h"
 #include "params/parameters/NParameter.h"
+#include "system/module/NGlobals.h"
 #include "system/timers/NTimer.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 
@@ -111,8 +112,8 @@ protected:
     {
         std::vector<CountingControl*> row;
         for (int i = 0; i < n; ++i)
-            row.push_back(Make(*window, "c", NVector2DT<int>(10 + 12 * (i % 15), 10 + 12 * (i / 15)),
-                               NVector2DT<int>(10, 10)));
+            row.push_back(
+                Make(*window, "c", NVector2DT<int>(10 + 12 * (i % 15), 10 + 12 * (i / 15)), NVector2DT<int>(10, 10)));
         return row;
     }
     // The one rectangle the window system got since the last call (exclusive edges).
@@ -145,6 +146,8 @@ TEST_F(WindowsTest, HeartbeatFiresEveryThousandOverFPSMilliseconds)
         {40, {{24, 0}, {25, 1}, {49, 1}, {50, 2}, {100, 4}}},
         {20, {{49, 0}, {50, 1}, {99, 1}, {150, 3}}},
         {60, {{15, 0}, {16, 1}, {32, 2}}},
+        // Past 1000 a beat every millisecond, not a single one.
+        {2000, {{1, 1}, {2, 2}, {5, 5}}},
     };
     NTimer::SetClock(&VirtualClock);
     for (Case const& c : cases)
@@ -210,6 +213,34 @@ TEST_F(WindowsTest, HeartbeatRunsQueuedEventsThenQueuedRepaintsAndHandsThemOn)
     EXPECT_EQ(listener.count, 2);
     EXPECT_EQ(row[0]->invalidations, 1);
     EXPECT_EQ(TakeInvalidated().size(), 1u);
+}
+
+// Whatever the heartbeat runs, it runs holding the window timer lock.
+TEST_F(WindowsTest, HeartbeatWorkRunsUnderTheWindowTimerLock)
+{
+    struct Prober : NEventTarget
+    {
+        ~Prober() override { Clear(); }
+        static bool OtherThreadGets()
+        {
+            bool got = false;
+            std::thread([&] {
+                NLock& lock = NGetGlobals().windowTimerLock;
+                got = lock.Enter(false, 0, false);
+                if (got)
+                    lock.Exit(0);
+            }).join();
+            return got;
+        }
+        void On(NOnNotifyParams&) { heldDuringEvent = !OtherThreadGets(); }
+        bool heldDuringEvent = false;
+    } prober;
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> event;
+    event.Add(&prober, &Prober::On);
+    event.Execute(NEventProcessor::Global, NOnNotifyParams(nullptr, 0));
+    windows.OnTimer();
+    EXPECT_TRUE(prober.heldDuringEvent);
+    EXPECT_TRUE(Prober::OtherThreadGets()) << "and lets it go after the beat";
 }
 
 // Eight threads ask for every control a thousand times before one heartbeat: each

@@ -1,0 +1,29 @@
+#include "gui/lists/NWaitCursor.h"
+
+#include "gui/core/NControl.h"
+#include "gui/core/NWindowManager.h"
+#include "gui/core/NWindowSystem.h"
+
+namespace
+{
+void Force(int cursor)
+{
+    NWindowManager* const manager = NWindowManager::Get();
+    if (manager == nullptr)
+        return;
+    manager->cursor = cursor;
+    if (NWindowSystem* const system = manager->GetWindowSystem())
+        if (NControl* const active = system->GetActiveWindow())
+            active->UpdateCursor();
+}
+} // namespace
+
+void NWaitCursor::SetWait()
+{
+    Force(kWaitCursor);
+}
+
+void NWaitCursor::SetNormal()
+{
+    Force(-1);
+}

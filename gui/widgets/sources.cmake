@@ -1,0 +1,5 @@
+# widgets: buttons and knobs in the forms the control tree and its windows use
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NKnob.cpp
+)

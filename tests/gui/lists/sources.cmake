@@ -1,0 +1,4 @@
+# lists: the wait cursor and the message windows' registration
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWaitCursorTest.cpp
+)
