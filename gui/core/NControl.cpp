@@ -5,8 +5,10 @@
 
 #include "base/core/NException.h"
 #include "base/strings/NStringList.h"
+#include "base/xml/NXmlItem.h"
 #include "graphics/NFont.h"
 #include "gui/core/NCaptionButton.h"
+#include "gui/core/NControlBuilder.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NRenderer.h"
 #include "gui/core/NStyle.h"
@@ -64,6 +66,27 @@ bool IsInside(NControl const* c, NControl const& root) noexcept
     return false;
 }
 } // namespace
+
+NLayout::NLayout(NControl& owner)
+{
+    owner.layouts.Add(this);
+}
+
+void NLayout::Add(NControl& control)
+{
+    control.SetA(NControl::kClientLayoutChild, true);
+    control.placingLayout = this;
+    controls.Add(&control);
+    control.layoutItemData = 0;
+}
+
+NLayout::~NLayout()
+{
+    // The owner deletes its layouts before its sub-controls, which would otherwise leave
+    // a layout that is gone.
+    while (controls.GetCount() > 0)
+        Delete(*controls[0]);
+}
 
 namespace
 {
@@ -126,6 +149,11 @@ void NControl::ForgetLinksInto(NControl& oldParent, NControl& oldTop)
 void NLayout::Delete(NControl& control)
 {
     RemoveIfPresent(controls, &control);
+    if (control.placingLayout == this)
+    {
+        control.placingLayout = nullptr;
+        control.SetA(NControl::kClientLayoutChild, false);
+    }
 }
 
 void NWindowManager::NotifyDestroyControl(NControl& control)
@@ -336,10 +364,6 @@ void NControl::LoadPreset(NXmlItem&, NControl*)
 }
 
 // ---- virtual defaults ----
-
-void NControl::LoadDefinition(NXmlItem&)
-{
-}
 
 void NControl::DeInitializeStyle()
 {

@@ -162,6 +162,8 @@ public:
     void LoadPreset(NXmlItem& preset, NControl* control) override;
 
     // ---- virtual operations ----
+    // Main thread; allocates. Reads the common attributes of a definition element, then
+    // builds its child elements through the layout loader. An override calls it first.
     virtual void LoadDefinition(NXmlItem& item);
     virtual void BeforeDestruction() {}
     virtual void DeInitializeStyle();
@@ -317,12 +319,20 @@ public:
     int PerformAcceptFiles(NStringList& files);
 
     // ---- re-initialisation; sizing completes these ----
-    // Re-lays out after a change: nothing before the window's first initialisation.
+    // Re-lays out after a change: nothing before the window's first initialisation; then
+    // the window itself initialises again, and any other control only while visible.
     void Initialize();
     void FirstInitialize();
     void InitializeAllControls();
     void DetectMinimalSize();
     void SetDefaultSize();
+
+    // ---- definitions ----
+    // The sub-control that fills the client area, marked layout-managed; the previous one
+    // loses the mark. Null only clears.
+    void SetClientLayout(NControl* control);
+    // Stores the standard font; repaints nothing and does not re-lay out.
+    void SetFont(NStdFont::Enum newFont);
 
     // ---- repaint requests and the paint pass ----
     // The process-wide lock of every repaint rectangle and flag; recursive, waited for.

@@ -17,6 +17,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlEvents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlDefinition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKeyboardShortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlPaint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRenderer.cpp
