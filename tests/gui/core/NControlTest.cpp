@@ -810,6 +810,7 @@ TEST(ControlTree, CollapsingInALaidOutWindow)
     }
 
     // The same own value, or the same outside variable, changes nothing.
+    char outside = 1;
     GrowingWindow window;
     auto* const c = new Collapsing(window, S("c"));
     c->size = NVector2DT<int>(10, 10);
@@ -817,7 +818,6 @@ TEST(ControlTree, CollapsingInALaidOutWindow)
     int const laidOut = window.layouts;
     c->SetCollapsed(NTypeStorage<char, char>(char(0)));
     EXPECT_EQ(c->changes, 0);
-    char outside = 1;
     c->SetCollapsed(NTypeStorage<char, char>(&outside));
     EXPECT_EQ(c->changes, 1);
     int const afterBinding = window.layouts;
