@@ -474,6 +474,67 @@ void NControl::ExecuteOnClose()
     OnClose.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
 }
 
+void NControl::GetHelpInfo(NXmlItem& item)
+{
+    if (helpMessage.GetLength() > 0)
+        item.SetAttribute(NStringAndHashT<24>(NStringT<60>("info")), NVariant(helpMessage));
+}
+
+NModalValue::Enum NControl::DoModal()
+{
+    if (!HasA(kHasSystemWindow))
+        return NModalValue::kCancel;
+    NControl* const savedPopup = windowsModule != nullptr ? windowsModule->currentPopup : nullptr;
+    if (windowsModule != nullptr)
+        windowsModule->currentPopup = nullptr;
+    SetA(kModal, true);
+    SetB(kShownModally, false);
+    bool const closeOnDeactivation = HasB(kCloseModalOnDeactivation);
+    SetB(kCloseModalOnDeactivation, false);
+    modalResult = NModalValue::kNone;
+    Show();
+    SetB(kCloseModalOnDeactivation, closeOnDeactivation);
+    if (NWindowSystem* const system = System())
+        system->DoModal(*this);
+    SetA(kModal, false);
+    Hide();
+    if (ownerWindow != nullptr)
+    {
+        ownerWindow->modalResult = NModalValue::kNone;
+        ownerWindow->Activate();
+    }
+    if (windowsModule != nullptr)
+        windowsModule->currentPopup = savedPopup;
+    return modalResult;
+}
+
+void NControl::ShowModal()
+{
+    SetA(kModal, true);
+    SetB(kShownModally, true);
+    bool const closeOnDeactivation = HasB(kCloseModalOnDeactivation);
+    SetB(kCloseModalOnDeactivation, false);
+    Show();
+    SetB(kCloseModalOnDeactivation, closeOnDeactivation);
+    modalResult = NModalValue::kNone;
+}
+
+bool NControl::SaveState(NXmlItem&)
+{
+    return false;
+}
+
+void NControl::LoadState(NXmlItem&)
+{
+}
+
+void NControl::SetDefaultState()
+{
+    for (NControl* child : subControls)
+        if (child->HasB(kEnableSaveState) && child->id.GetLength() > 0)
+            child->SetDefaultState();
+}
+
 int NControl::AcceptFiles(NStringList& files)
 {
     return parent != nullptr ? parent->AcceptFiles(files) : 0;

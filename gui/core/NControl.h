@@ -194,6 +194,19 @@ public:
     }
     virtual void Hide();
     virtual void ExecuteOnClose();
+    // Help: the help message as the item's "info" when there is one.
+    virtual void GetHelpInfo(NXmlItem& item);
+    virtual bool HasHelpInfo() { return false; }
+    // Runs the window modally and returns its result; "cancel" without a system window.
+    virtual NModalValue::Enum DoModal();
+    // Shows the window modally without a loop of its own; EndModal closes it.
+    virtual void ShowModal();
+    // Window state: the state issue stores and restores each control's own part; here
+    // a control stores nothing and restores nothing.
+    virtual bool SaveState(NXmlItem& item);
+    virtual void LoadState(NXmlItem& item);
+    // Resets every sub-control that takes part in the saved state.
+    virtual void SetDefaultState();
     virtual int GetCurrentResizingBorderSize() { return resizingBorder; }
     virtual int AcceptFiles(NStringList& files);
     // A cursor identifier, -1 when not decided here (the control beneath is asked); a

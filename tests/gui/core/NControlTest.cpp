@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/core/NException.h"
+#include "base/xml/NXmlItem.h"
 #include "base/events/NEventProcessor.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NLayout.h"
@@ -527,6 +528,93 @@ TEST(ControlTree, CollapsingAWindowResizesItsSystemWindow)
     window->SetCollapsed(on);
     EXPECT_EQ(wm.system.Get(*window).placement, NRectT<int>(30, 40, 229, 59));
     delete window;
+}
+
+// A modal window: the popup is set aside while it runs, the loop's result comes back,
+// and the window is hidden and its owner activated after; without a system window
+// "cancel" at once. Showing modally without a loop leaves it open.
+TEST(ControlTree, ModalWindowsRunTheSystemLoopAndGiveItsResult)
+{
+    guitest::ScriptedWindowManager wm;
+    ModuleWithStyle module;
+    Desktop d;
+    d.desktop.windowsModule = &module;
+    NControl lone(d.desktop, S("lone"));
+    EXPECT_EQ(lone.DoModal(), NModalValue::kCancel);
+
+    auto* const owner = new NControl(d.desktop, S("owner"));
+    auto* const dialog = new NControl(d.desktop, S("dialog"));
+    wm.system.MakeWindow(*owner, NVector2DT<int>(100, 100));
+    wm.system.MakeWindow(*dialog, NVector2DT<int>(50, 40));
+    dialog->ownerWindow = owner;
+    NControl popup(d.desktop, S("popup"));
+    module.currentPopup = &popup;
+    NControl* popupSeen = &popup;
+    bool closeSeen = true;
+    wm.system.modalBody = [&](NControl& c) {
+        popupSeen = module.currentPopup;
+        closeSeen = c.HasB(NControl::kCloseModalOnDeactivation);
+        EXPECT_TRUE(c.HasA(NControl::kModal));
+        c.modalResult = NModalValue::kYes;
+    };
+    dialog->SetB(NControl::kCloseModalOnDeactivation, true);
+    wm.system.trace.clear();
+    EXPECT_EQ(dialog->DoModal(), NModalValue::kYes);
+    EXPECT_EQ(popupSeen, nullptr) << "no popup while the loop runs";
+    EXPECT_TRUE(closeSeen) << "restored once shown";
+    EXPECT_EQ(module.currentPopup, &popup);
+    EXPECT_FALSE(dialog->HasA(NControl::kModal));
+    auto const& t = wm.system.trace;
+    auto const at = [&](std::string const& line) { return std::find(t.begin(), t.end(), line) - t.begin(); };
+    ASSERT_LT(at("show dialog"), at("domodal dialog"));
+    ASSERT_LT(at("domodal dialog"), at("hide dialog"));
+    EXPECT_LT(at("hide dialog"), at("activate owner"));
+    EXPECT_LT(at("activate owner"), std::ptrdiff_t(t.size()));
+
+    wm.system.modalBody = nullptr;
+    dialog->ShowModal();
+    EXPECT_TRUE(dialog->HasA(NControl::kModal));
+    EXPECT_TRUE(dialog->HasB(NControl::kShownModally));
+    EXPECT_EQ(dialog->modalResult, NModalValue::kNone);
+    dialog->EndModal(NModalValue::kOk);
+    EXPECT_EQ(dialog->modalResult, NModalValue::kOk) << "no loop: the result is kept and the window closed";
+    delete dialog;
+    delete owner;
+}
+
+TEST(ControlTree, HelpInfoAndDefaultState)
+{
+    struct Resetting : NControl
+    {
+        using NControl::NControl;
+        void SetDefaultState() override
+        {
+            ++resets;
+            NControl::SetDefaultState();
+        }
+        int resets = 0;
+    };
+    NControl top;
+    auto* const saved = new Resetting(top, S("saved"));
+    auto* const inner = new Resetting(*saved, S("inner"));
+    auto* const unnamed = new Resetting(top, S(""));
+    auto* const off = new Resetting(top, S("off"));
+    for (NControl* c : {static_cast<NControl*>(saved), static_cast<NControl*>(inner), static_cast<NControl*>(unnamed)})
+        c->SetB(NControl::kEnableSaveState, true);
+    off->SetB(NControl::kEnableSaveState, false);
+    top.SetDefaultState();
+    EXPECT_EQ(saved->resets, 1);
+    EXPECT_EQ(inner->resets, 1) << "down the tree";
+    EXPECT_EQ(unnamed->resets, 0) << "a control without an ID keeps no state";
+    EXPECT_EQ(off->resets, 0);
+
+    NXmlItem item;
+    top.GetHelpInfo(item);
+    EXPECT_EQ(Narrow(item.GetAttribute(NStringAndHashT<24>(S("info")), S("none"))), "none");
+    top.helpMessage = S("Turns the rate");
+    top.GetHelpInfo(item);
+    EXPECT_EQ(Narrow(item.GetAttribute(NStringAndHashT<24>(S("info")), S("none"))), "Turns the rate");
+    EXPECT_FALSE(top.HasHelpInfo());
 }
 
 TEST(ControlTree, FontAndColourComeFromTheWindowStyleInTheControlsState)
