@@ -7,3 +7,7 @@ zn_add_bench(zn_bench_gui_controls ${CMAKE_CURRENT_LIST_DIR}/gui_controls.cpp)
 zn_add_bench(zn_bench_gui_windows ${CMAKE_CURRENT_LIST_DIR}/gui_windows.cpp)
 # window system: presenting a 1000 x 700 back buffer on the headless backend
 zn_add_bench(zn_bench_gui_windows_system ${CMAKE_CURRENT_LIST_DIR}/gui_windows_system.cpp)
+# clipboard: a text round trip of 1 MB
+zn_add_bench(zn_bench_gui_clipboard ${CMAKE_CURRENT_LIST_DIR}/gui_clipboard.cpp)
+# layout loader: creator lookup against a linear scan of 77 names, a 200-element definition read
+zn_add_bench(zn_bench_gui_loader ${CMAKE_CURRENT_LIST_DIR}/gui_loader.cpp)

@@ -13,3 +13,5 @@ zn_add_bench(zn_bench_system_pool ${CMAKE_CURRENT_LIST_DIR}/system_pool.cpp)
 zn_add_bench(zn_bench_system_audio ${CMAKE_CURRENT_LIST_DIR}/system_audio.cpp)
 # audio files
 zn_add_bench(zn_bench_system_audio_files ${CMAKE_CURRENT_LIST_DIR}/system_audio_files.cpp)
+# main-loop timers: the queue with 1000 timers
+zn_add_bench(zn_bench_system_timers ${CMAKE_CURRENT_LIST_DIR}/system_timers.cpp)

@@ -5,7 +5,10 @@
 
 #include "base/core/NException.h"
 #include "base/strings/NStringList.h"
+#include "base/xml/NXmlItem.h"
+#include "graphics/NFont.h"
 #include "gui/core/NCaptionButton.h"
+#include "gui/core/NControlBuilder.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NRenderer.h"
 #include "gui/core/NStyle.h"
@@ -54,11 +57,103 @@ void RemoveIfPresent(NControlPointerList& list, NControl const* c) noexcept
     if (i >= 0)
         list.Delete(i);
 }
+
+bool IsInside(NControl const* c, NControl const& root) noexcept
+{
+    for (; c != nullptr; c = c->parent)
+        if (c == &root)
+            return true;
+    return false;
+}
 } // namespace
+
+NLayout::NLayout(NControl& owner)
+{
+    owner.layouts.Add(this);
+}
+
+void NLayout::Add(NControl& control)
+{
+    control.SetA(NControl::kClientLayoutChild, true);
+    control.placingLayout = this;
+    controls.Add(&control);
+    control.layoutItemData = 0;
+}
+
+NLayout::~NLayout()
+{
+    // The owner deletes its layouts before its sub-controls, which would otherwise leave
+    // a layout that is gone.
+    while (controls.GetCount() > 0)
+        Delete(*controls[0]);
+}
+
+namespace
+{
+// The root of the sub-tree being destroyed; its children need not look outside again.
+NControl* destroyingRoot = nullptr;
+
+void ForgetLinksFromOutside(NControl& c, NControl const& root)
+{
+    if (&c == &root)
+        return;
+    if (IsInside(c.label, root))
+        c.label = nullptr;
+    if (IsInside(c.collapseGroup, root))
+        c.collapseGroup = nullptr;
+    for (NControl* child : c.subControls)
+        ForgetLinksFromOutside(*child, root);
+}
+} // namespace
+
+void NControl::ForgetOutsideLinks()
+{
+    if (windowsModule != nullptr)
+    {
+        if (windowsModule->currentPopup == this)
+            windowsModule->currentPopup = nullptr;
+        if (windowsModule->windowToStayActive == this)
+            windowsModule->windowToStayActive = nullptr;
+    }
+    if (collapseGroup != nullptr)
+    {
+        NControl* before = collapseGroup;
+        while (before->collapseGroup != nullptr && before->collapseGroup != this)
+            before = before->collapseGroup;
+        if (before->collapseGroup == this)
+            before->collapseGroup = collapseGroup != before ? collapseGroup : nullptr;
+        collapseGroup = nullptr;
+    }
+    if (destroyingRoot != nullptr)
+        return;
+    destroyingRoot = this;
+    if (topLevel != nullptr && topLevel != this)
+        ForgetLinksFromOutside(*topLevel, *this);
+}
+
+void NControl::ForgetLinksInto(NControl& oldParent, NControl& oldTop)
+{
+    if (oldParent.focusPath == this)
+        oldParent.focusPath = nullptr;
+    if (oldParent.mouseOverChild == this)
+        oldParent.mouseOverChild = nullptr;
+    if (oldParent.captureChild == this)
+        oldParent.captureChild = nullptr;
+    if (IsInside(oldTop.focusedControl, *this))
+        oldTop.focusedControl = nullptr;
+    for (int i = oldTop.modalButtons.GetCount() - 1; i >= 0; --i)
+        if (IsInside(oldTop.modalButtons[i], *this))
+            oldTop.modalButtons.Delete(i);
+}
 
 void NLayout::Delete(NControl& control)
 {
     RemoveIfPresent(controls, &control);
+    if (control.placingLayout == this)
+    {
+        control.placingLayout = nullptr;
+        control.SetA(NControl::kClientLayoutChild, false);
+    }
 }
 
 void NWindowManager::NotifyDestroyControl(NControl& control)
@@ -187,9 +282,10 @@ NControl::~NControl()
         OrTerminate([&] {
             NOnNotifyParams record(this, 0);
             OnDestroy.ExecuteImmediately(record);
-            if (HasA(kKnownToWindowManager) || (threadSafeMarks.load() & kMarkKnown) != 0)
-                if (NWindowManager* const m = NWindowManager::Get())
+            if (NWindowManager* const m = NWindowManager::Get())
+                if (HasA(kKnownToWindowManager) || (threadSafeMarks.load() & kMarkKnown) != 0 || m->dragSource == this)
                     m->NotifyDestroyControl(*this);
+            ForgetOutsideLinks();
             for (NControl* child : subControls)
                 child->BeforeDestruction();
             if (top != nullptr && top != this && top->focusedControl != nullptr)
@@ -252,6 +348,8 @@ NControl::~NControl()
         if (top != nullptr && top != this)
             top->SetA(kFirstInitialized, wasFirstInitialized);
     }
+    if (destroyingRoot == this)
+        destroyingRoot = nullptr;
     delete renderer;
     renderer = nullptr;
 }
@@ -266,10 +364,6 @@ void NControl::LoadPreset(NXmlItem&, NControl*)
 }
 
 // ---- virtual defaults ----
-
-void NControl::LoadDefinition(NXmlItem&)
-{
-}
 
 void NControl::DeInitializeStyle()
 {
@@ -380,6 +474,67 @@ void NControl::ExecuteOnClose()
     OnClose.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
 }
 
+void NControl::GetHelpInfo(NXmlItem& item)
+{
+    if (helpMessage.GetLength() > 0)
+        item.SetAttribute(NStringAndHashT<24>(NStringT<60>("info")), NVariant(helpMessage));
+}
+
+NModalValue::Enum NControl::DoModal()
+{
+    if (!HasA(kHasSystemWindow))
+        return NModalValue::kCancel;
+    NControl* const savedPopup = windowsModule != nullptr ? windowsModule->currentPopup : nullptr;
+    if (windowsModule != nullptr)
+        windowsModule->currentPopup = nullptr;
+    SetA(kModal, true);
+    SetB(kShownModally, false);
+    bool const closeOnDeactivation = HasB(kCloseModalOnDeactivation);
+    SetB(kCloseModalOnDeactivation, false);
+    modalResult = NModalValue::kNone;
+    Show();
+    SetB(kCloseModalOnDeactivation, closeOnDeactivation);
+    if (NWindowSystem* const system = System())
+        system->DoModal(*this);
+    SetA(kModal, false);
+    Hide();
+    if (ownerWindow != nullptr)
+    {
+        ownerWindow->modalResult = NModalValue::kNone;
+        ownerWindow->Activate();
+    }
+    if (windowsModule != nullptr)
+        windowsModule->currentPopup = savedPopup;
+    return modalResult;
+}
+
+void NControl::ShowModal()
+{
+    SetA(kModal, true);
+    SetB(kShownModally, true);
+    bool const closeOnDeactivation = HasB(kCloseModalOnDeactivation);
+    SetB(kCloseModalOnDeactivation, false);
+    Show();
+    SetB(kCloseModalOnDeactivation, closeOnDeactivation);
+    modalResult = NModalValue::kNone;
+}
+
+bool NControl::SaveState(NXmlItem&)
+{
+    return false;
+}
+
+void NControl::LoadState(NXmlItem&)
+{
+}
+
+void NControl::SetDefaultState()
+{
+    for (NControl* child : subControls)
+        if (child->HasB(kEnableSaveState) && child->id.GetLength() > 0)
+            child->SetDefaultState();
+}
+
 int NControl::AcceptFiles(NStringList& files)
 {
     return parent != nullptr ? parent->AcceptFiles(files) : 0;
@@ -414,12 +569,18 @@ void NControl::ClearTransientState()
 
 void NControl::SetParent(NControl* newParent)
 {
+    // As at construction, the desktop makes a top-level control, not a desktop child.
+    if (newParent != nullptr && newParent->IsDesktop())
+        newParent = nullptr;
     if (newParent == parent)
         return;
     LeavePlacingLayout();
     DeInitializeStyle();
     if (parent != nullptr)
         Remove(parent->subControls, this, true);
+    // The old window must not keep links into the moved sub-tree.
+    if (parent != nullptr)
+        ForgetLinksInto(*parent, *topLevel);
     parent = newParent;
     if (parent != nullptr)
     {
@@ -671,9 +832,10 @@ void NControl::NotifyHide()
     NSystemEventParams e;
     e.control = this;
     e.type = NSystemEventParams::kHidden;
-    Event(e);
+    EventDispatcher(e);
+    // The hidden ancestor makes every child invisible on screen: its own bit decides.
     for (NControl* child : subControls)
-        if (child->IsVisible())
+        if (child->HasA(kVisible))
             child->NotifyHide();
 }
 
@@ -761,6 +923,8 @@ void NControl::SetCollapsed(NTypeStorage<char, char> storage)
     {
         SetA(kMinimalSizeDetected, false);
         FirstInitialize();
+        if (HasA(kHasSystemWindow))
+            UpdateSystemWindowPositionAndSize();
         return;
     }
     NControl* const window = topLevel;
@@ -889,8 +1053,14 @@ void NControl::DPIChanged(double oldFactor, double newFactor)
     NVector2DT<int> const before = GetEffectiveSize();
     if (oldFactor != 0.0)
     {
+        // Both sizes scale, so the shown size does and the expanded one is kept.
         size.x = int(size.x * newFactor / oldFactor);
         size.y = int(size.y * newFactor / oldFactor);
+        if (IsCollapsed())
+        {
+            collapsedSize.x = int(collapsedSize.x * newFactor / oldFactor);
+            collapsedSize.y = int(collapsedSize.y * newFactor / oldFactor);
+        }
     }
     if (HasA(kHasSystemWindow))
         if (NWindowSystem* const system = System())
@@ -907,6 +1077,21 @@ void NControl::DPIChanged(double oldFactor, double newFactor)
         InitializeAllControls();
     }
     AfterChangeSize(before, GetEffectiveSize());
+}
+
+NFont& NControl::GetFontObject()
+{
+    if (NStyle* const s = GetWindowStyle())
+        return s->GetFont(font, this, GetControlState());
+    static NFont none;
+    return none;
+}
+
+NColor NControl::GetColor(NStdColor::Enum color)
+{
+    if (NStyle* const s = GetWindowStyle())
+        return s->GetColor(color, this, GetControlState());
+    return NColor();
 }
 
 NColor NControl::GetColorizeValue() const
@@ -949,6 +1134,18 @@ void NControl::Close()
         return;
     }
     CloseWindow();
+}
+
+void NControl::UpdateSystemWindowPositionAndSize()
+{
+    if (!HasA(kHasSystemWindow))
+        return;
+    NWindowSystem* const system = System();
+    if (system == nullptr)
+        return;
+    NVector2DT<int> const shown = GetEffectiveSize();
+    system->SetPositionAndSize(*this,
+                               NRectT<int>(position.x, position.y, position.x + shown.x - 1, position.y + shown.y - 1));
 }
 
 void NControl::CloseWindow()

@@ -31,6 +31,7 @@ class NContent;
 class NControl;
 class NCursor;
 class NDrawer;
+class NFont;
 class NLayout;
 class NOpenGLWindowDrawer;
 class NRenderer_ToWindow;
@@ -161,6 +162,8 @@ public:
     void LoadPreset(NXmlItem& preset, NControl* control) override;
 
     // ---- virtual operations ----
+    // Main thread; allocates. Reads the common attributes of a definition element, then
+    // builds its child elements through the layout loader. An override calls it first.
     virtual void LoadDefinition(NXmlItem& item);
     virtual void BeforeDestruction() {}
     virtual void DeInitializeStyle();
@@ -191,6 +194,19 @@ public:
     }
     virtual void Hide();
     virtual void ExecuteOnClose();
+    // Help: the help message as the item's "info" when there is one.
+    virtual void GetHelpInfo(NXmlItem& item);
+    virtual bool HasHelpInfo() { return false; }
+    // Runs the window modally and returns its result; "cancel" without a system window.
+    virtual NModalValue::Enum DoModal();
+    // Shows the window modally without a loop of its own; EndModal closes it.
+    virtual void ShowModal();
+    // Window state: the state issue stores and restores each control's own part; here
+    // a control stores nothing and restores nothing.
+    virtual bool SaveState(NXmlItem& item);
+    virtual void LoadState(NXmlItem& item);
+    // Resets every sub-control that takes part in the saved state.
+    virtual void SetDefaultState();
     virtual int GetCurrentResizingBorderSize() { return resizingBorder; }
     virtual int AcceptFiles(NStringList& files);
     // A cursor identifier, -1 when not decided here (the control beneath is asked); a
@@ -247,6 +263,10 @@ public:
     void PrepareChangeStyle();
     void PrepareStructuralChange();
     void DPIChanged(double oldFactor, double newFactor);
+    // The window style's font and standard colour in the control's state; an empty font
+    // and colour 0 without a style.
+    NFont& GetFontObject();
+    NColor GetColor(NStdColor::Enum color);
     NColor GetColorizeValue() const;
     NControlType::Enum GetContainerType() const;
     NStringT<60> GetCaptionText() const { return captionText; }
@@ -254,6 +274,8 @@ public:
     // ---- windows ----
     void Close();
     void CloseWindow();
+    // Hands the window's position and shown size to the window system.
+    void UpdateSystemWindowPositionAndSize();
     void DestroySystemWindow();
     bool IsWindowVisible() const;
 
@@ -310,12 +332,20 @@ public:
     int PerformAcceptFiles(NStringList& files);
 
     // ---- re-initialisation; sizing completes these ----
-    // Re-lays out after a change: nothing before the window's first initialisation.
+    // Re-lays out after a change: nothing before the window's first initialisation; then
+    // the window itself initialises again, and any other control only while visible.
     void Initialize();
     void FirstInitialize();
     void InitializeAllControls();
     void DetectMinimalSize();
     void SetDefaultSize();
+
+    // ---- definitions ----
+    // The sub-control that fills the client area, marked layout-managed; the previous one
+    // loses the mark. Null only clears.
+    void SetClientLayout(NControl* control);
+    // Stores the standard font; repaints nothing and does not re-lay out.
+    void SetFont(NStdFont::Enum newFont);
 
     // ---- repaint requests and the paint pass ----
     // The process-wide lock of every repaint rectangle and flag; recursive, waited for.
@@ -445,6 +475,11 @@ private:
     void SetupStateDefaults();
     // The window's transient links: focus, chain, offset, hover, capture, modal buttons.
     void ClearTransientState();
+    // Clears the old parent's and window's links into this sub-tree.
+    void ForgetLinksInto(NControl& oldParent, NControl& oldTop);
+    // Clears what controls outside this sub-tree, the window module and the collapse
+    // ring still point at in it; once per destroyed sub-tree.
+    void ForgetOutsideLinks();
     void ReInitializeAfterChange();
     // Leaves the placing layout, or the parent's client-layout link.
     void LeavePlacingLayout();

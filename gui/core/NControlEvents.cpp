@@ -769,6 +769,8 @@ void NControl::UpdateCursor(NVector2DT<int> const& local)
     NControl* const top = topLevel;
     NCursor* cursor = nullptr;
     int shape = 0;
+    // The style's cursor comes in the state of the control that chose it.
+    NControl* decider = this;
     if (manager->dragSource != nullptr)
         shape = CanDrop(*manager->dragSource, manager->dragText, local) != 0 ? NStdCursor::kUnnamed14
                                                                              : NStdCursor::kUnnamed15;
@@ -791,6 +793,7 @@ void NControl::UpdateCursor(NVector2DT<int> const& local)
             q = Minus(inWindow, c->originInWindow);
             shape = c->GetCursor(q, &cursor);
         }
+        decider = c;
         if (cursor == nullptr && shape < 0)
             shape = NStdCursor::kArrow;
     }
@@ -799,7 +802,7 @@ void NControl::UpdateCursor(NVector2DT<int> const& local)
         NStyle* const s = GetWindowStyle();
         if (s == nullptr)
             return;
-        cursor = &s->GetCursor(NStdCursor::Enum(shape), this, GetControlState());
+        cursor = &s->GetCursor(NStdCursor::Enum(shape), decider, decider->GetControlState());
     }
     system->SetMouseCursor(*top, *cursor, NStdCursor::Enum(shape));
 }

@@ -63,6 +63,10 @@ void NControl::Invalidate(NRectT<int> const& r)
         return;
     }
     NRectT<int> const clipped = Intersection(r, hitRect);
+    // Nothing of the control is asked for: the window system must not get an empty
+    // region, nor may it replace an empty stored one.
+    if (!IsValid(clipped))
+        return;
     InvalidateControl(clipped);
     // The window system's rectangle has exclusive right and bottom edges.
     NRectT<int> const system(clipped.left + originInWindow.x, clipped.top + originInWindow.y,

@@ -17,6 +17,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlEvents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlDefinition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKeyboardShortcut.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlPaint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRenderer.cpp
@@ -24,4 +25,8 @@ list(APPEND ZN_AREA_SOURCES
 # the style interface and its default answers
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStyle.cpp
+)
+# the system clipboard
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NClipboard.cpp
 )

@@ -104,7 +104,8 @@ int NWindows::GetQueuedCount()
 void NWindows::StartHeartbeat()
 {
     int const fps = FPS > 0 ? FPS : 40;
-    heartbeat.Start(1000 / fps, [this] { OnTimer(); });
+    // Above 1000 frames a second the period would be 0, which ticks only once.
+    heartbeat.Start(fps < 1000 ? 1000 / fps : 1, [this] { OnTimer(); });
 }
 
 void NWindows::RepaintMarkedIn(NControl& control)

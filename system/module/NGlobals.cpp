@@ -137,6 +137,9 @@ void NGlobals::DestroyContents(bool clearsCodecs)
 
 void NGlobals::CreateControlXmlLoader()
 {
+    // Two hosts may open editors from two threads: the loader is made once, under the
+    // lock that also orders it with Destroy.
+    NLockerT<1> lock(moduleRegistryLock, true, 1);
     if (controlXmlLoader == nullptr && controlXmlLoaderFactory != nullptr)
         controlXmlLoader = controlXmlLoaderFactory();
 }

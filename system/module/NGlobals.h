@@ -60,8 +60,9 @@ public:
     // Missing keys give the empty text; nesting stops at kDocumentationDepth.
     NStringT<60> LoadDocumentation(NStringT<60> key) const;
 
-    // Main thread. Creates the control layout loader when there is none,
-    // through the factory the editor layer registers (nothing without one).
+    // Any thread; waits for the module registry lock. Creates the control
+    // layout loader when there is none, through the factory the editor layer
+    // registers (nothing without one); later calls find it.
     void CreateControlXmlLoader();
     // Window-system hooks of Destroy; both do nothing.
     void DestroyMWindows() {}

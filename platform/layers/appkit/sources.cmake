@@ -2,7 +2,9 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ZnAppKitViews.cpp
 )
-# the native input record and the application's event queue
+# the native input record and the application's event queue; the in-process pasteboard
+# the clipboard uses
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ZnNativeEvent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZnPasteboard.cpp
 )

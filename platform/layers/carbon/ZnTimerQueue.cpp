@@ -1,27 +1,37 @@
 #include "platform/layers/carbon/ZnTimerQueue.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <mutex>
-#include <vector>
+#include <set>
+#include <tuple>
+#include <unordered_map>
 
 namespace
 {
 struct Timer
 {
-    int id;
-    int64_t interval;
     int64_t due;
+    int64_t interval; // 0: one-shot
+    uint64_t seq;     // installation order, for ties and for telling new timers in a pump
     ZnTimerCallback callback;
+    zn::carbon::EventLoopTimerUPP proc;
     void* context;
+    bool queued; // false once a one-shot has fired
 };
+
+using Key = std::tuple<int64_t, uint64_t, int>; // due, seq, id
 
 struct Queue
 {
     std::mutex mutex;
-    std::vector<Timer> timers;
+    std::unordered_map<int, Timer> timers;
+    std::set<Key> byDue;
     int nextId = 1;
+    uint64_t nextSeq = 0;
 };
 
 Queue& TheQueue()
@@ -37,6 +47,39 @@ int64_t SteadyNow()
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// Under the lock. Ids wrap around, never to 0 nor to one still installed.
+int TakeId(Queue& q)
+{
+    for (;;)
+    {
+        int const id = q.nextId;
+        q.nextId = id == INT_MAX ? 1 : id + 1;
+        if (q.timers.find(id) == q.timers.end())
+            return id;
+    }
+}
+
+int Add(int64_t delayMs, int64_t intervalMs, ZnTimerCallback callback, zn::carbon::EventLoopTimerUPP proc,
+        void* context)
+{
+    Queue& q = TheQueue();
+    int64_t const delay = delayMs < 0 ? 0 : delayMs;
+    int64_t const interval = intervalMs < 0 ? 0 : intervalMs;
+    int64_t const now = ZnTimerQueueNow();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    int const id = TakeId(q);
+    uint64_t const seq = q.nextSeq++;
+    int64_t const due = now > INT64_MAX - delay ? INT64_MAX : now + delay;
+    q.timers.emplace(id, Timer{due, interval, seq, callback, proc, context, true});
+    q.byDue.emplace(due, seq, id);
+    return id;
+}
+
+zn::carbon::EventLoopTimerRef RefOf(int id)
+{
+    return reinterpret_cast<zn::carbon::EventLoopTimerRef>(static_cast<uintptr_t>(id));
+}
 } // namespace
 
 int64_t ZnTimerQueueNow()
@@ -50,47 +93,107 @@ void ZnTimerQueueSetClock(ZnTimerClock clock)
     injectedClock.store(clock, std::memory_order_release);
 }
 
-int ZnTimerQueueAdd(int64_t intervalMs, ZnTimerCallback callback, void* context)
+int ZnTimerQueueAdd(int64_t delayMs, int64_t intervalMs, ZnTimerCallback callback, void* context)
 {
-    Queue& q = TheQueue();
-    int64_t const interval = intervalMs < 1 ? 1 : intervalMs;
-    int64_t const now = ZnTimerQueueNow();
-    std::lock_guard<std::mutex> lock(q.mutex);
-    int const id = q.nextId++;
-    q.timers.push_back(Timer{id, interval, now + interval, callback, context});
-    return id;
+    return Add(delayMs, intervalMs, callback, nullptr, context);
 }
 
 void ZnTimerQueueRemove(int id)
 {
     Queue& q = TheQueue();
     std::lock_guard<std::mutex> lock(q.mutex);
-    q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(), [id](Timer const& t) { return t.id == id; }),
-                   q.timers.end());
+    auto const it = q.timers.find(id);
+    if (it == q.timers.end())
+        return;
+    if (it->second.queued)
+        q.byDue.erase(Key{it->second.due, it->second.seq, id});
+    q.timers.erase(it);
+}
+
+int ZnTimerQueueCount()
+{
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    return static_cast<int>(q.timers.size());
 }
 
 int ZnTimerQueuePump()
 {
     Queue& q = TheQueue();
+    // One reading of the clock: a callback slower than its interval must not
+    // keep the pump catching up for ever.
+    int64_t const now = ZnTimerQueueNow();
+    uint64_t firstNew = 0;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        firstNew = q.nextSeq;
+    }
     int ran = 0;
     for (;;)
     {
         // One callback at a time, outside the lock, so a callback may add or
         // remove timers (itself included).
         Timer next{};
+        int id = 0;
         {
             std::lock_guard<std::mutex> lock(q.mutex);
-            int64_t const now = ZnTimerQueueNow();
-            Timer* earliest = nullptr;
-            for (Timer& t : q.timers)
-                if (t.due <= now && (earliest == nullptr || t.due < earliest->due))
-                    earliest = &t;
-            if (earliest == nullptr)
+            auto it = q.byDue.begin();
+            while (it != q.byDue.end() && std::get<0>(*it) <= now && std::get<1>(*it) >= firstNew)
+                ++it;
+            if (it == q.byDue.end() || std::get<0>(*it) > now)
                 return ran;
-            next = *earliest;
-            earliest->due += earliest->interval;
+            id = std::get<2>(*it);
+            q.byDue.erase(it);
+            Timer& t = q.timers.at(id);
+            if (t.interval > 0)
+            {
+                t.due = t.due > INT64_MAX - t.interval ? INT64_MAX : t.due + t.interval;
+                q.byDue.emplace(t.due, t.seq, id);
+            }
+            else
+            {
+                t.queued = false;
+            }
+            next = t;
         }
-        next.callback(next.context);
+        if (next.proc != nullptr)
+            next.proc(RefOf(id), next.context);
+        else
+            next.callback(next.context);
         ++ran;
     }
 }
+
+namespace zn::carbon
+{
+
+EventLoopRef GetMainEventLoop() noexcept
+{
+    static char mainLoop;
+    return reinterpret_cast<EventLoopRef>(&mainLoop);
+}
+
+OSStatus InstallEventLoopTimer(EventLoopRef loop, double delaySeconds, double intervalSeconds,
+                               EventLoopTimerUPP callback, void* userData, EventLoopTimerRef* outTimer)
+{
+    if (loop != GetMainEventLoop() || callback == nullptr || outTimer == nullptr || !std::isfinite(delaySeconds) ||
+        !std::isfinite(intervalSeconds))
+        return paramErr;
+    // Whole milliseconds, clamped far beyond any timer a person waits for.
+    auto const toMs = [](double seconds) {
+        double const ms = std::round(seconds * 1000.0);
+        return ms <= 0.0 ? int64_t(0) : ms >= 9.0e15 ? int64_t(9'000'000'000'000'000) : int64_t(ms);
+    };
+    *outTimer = RefOf(Add(toMs(delaySeconds), toMs(intervalSeconds), nullptr, callback, userData));
+    return noErr;
+}
+
+OSStatus RemoveEventLoopTimer(EventLoopTimerRef timer)
+{
+    if (timer == nullptr)
+        return paramErr;
+    ZnTimerQueueRemove(static_cast<int>(reinterpret_cast<uintptr_t>(timer)));
+    return noErr;
+}
+
+} // namespace zn::carbon

@@ -906,4 +906,311 @@ TEST_F(ControlEvents, AParameterHearsTheDispatchedEventAsTheFaceReadsIt)
     EXPECT_EQ(face.seen[1], "9 40,41 1");
     EXPECT_EQ(face.seen[2].substr(0, 8), "3 41,42 ") << "the release carries the buttons the control saw";
 }
+// ---- double clicks, presses and the handled result ----
+
+TEST_F(ControlEvents, DoubleClicksSetTheCapturePathAndFireOnlyInsideTheClickRectangle)
+{
+    struct Case
+    {
+        char const* name;
+        int type, redispatch;
+        bool narrowClickRect;
+        int pressedBit;
+        bool capture;
+        Trace left, right, middle;
+    };
+    Case const cases[] = {
+        {"left", E::kLeftDoubleClick, 0, false, NControl::kLeftPressed, true, {"b 50,50"}, {}, {}},
+        {"left outside the click rectangle", E::kLeftDoubleClick, 0, true, NControl::kLeftPressed, true, {}, {}, {}},
+        {"left re-dispatched", E::kLeftDoubleClick, 1, false, NControl::kLeftPressed, false, {"b 50,50"}, {}, {}},
+        {"right", E::kRightDoubleClick, 0, false, NControl::kRightPressed, true, {}, {"b 50,50"}, {}},
+        {"middle", E::kMiddleDoubleClick, 0, false, NControl::kMiddlePressed, true, {}, {}, {"b 50,50"}},
+        {"middle outside", E::kMiddleDoubleClick, 0, true, NControl::kMiddlePressed, true, {}, {}, {}},
+    };
+    for (Case const& k : cases)
+    {
+        Counter left, right, middle;
+        b->OnLeftDoubleClick.Add(&left, &Counter::OnClick);
+        b->OnRightDoubleClick.Add(&right, &Counter::OnClick);
+        b->OnMiddleDoubleClick.Add(&middle, &Counter::OnClick);
+        b->clickRect = k.narrowClickRect ? NRectT<int>(0, 0, 9, 9) : b->hitRect;
+        NSystemEventParams e;
+        e.control = window;
+        e.type = k.type;
+        e.x = 250;
+        e.y = 60;
+        e.redispatchCount = k.redispatch;
+        window->EventDispatcher(e);
+        NEventProcessor::Global.ExecuteEvents();
+        EXPECT_TRUE(b->HasA(k.pressedBit)) << k.name;
+        EXPECT_EQ(window->captureChild, k.capture ? b : nullptr) << k.name;
+        EXPECT_EQ(left.clicks, k.left) << k.name;
+        EXPECT_EQ(right.clicks, k.right) << k.name;
+        EXPECT_EQ(middle.clicks, k.middle) << k.name;
+        window->captureChild = nullptr;
+        for (int bit : {NControl::kLeftPressed, NControl::kRightPressed, NControl::kMiddlePressed})
+            b->SetA(bit, false);
+        b->OnLeftDoubleClick.Delete(&left);
+        b->OnRightDoubleClick.Delete(&right);
+        b->OnMiddleDoubleClick.Delete(&middle);
+    }
+}
+
+TEST_F(ControlEvents, TheLeftPressEventNeedsItsBitAndTheClickRectangle)
+{
+    struct Case
+    {
+        char const* name;
+        bool bit;
+        int x, y;
+        Trace presses;
+    };
+    Case const cases[] = {
+        {"inside", true, 220, 30, {"b 20,20"}},
+        {"hit but outside the click rectangle", true, 260, 70, {}},
+        {"without the bit", false, 220, 30, {}},
+    };
+    for (Case const& k : cases)
+    {
+        Counter counter;
+        b->OnLeftPress.Add(&counter, &Counter::OnClick);
+        b->SetA(NControl::kLeftPressEvent, k.bit);
+        b->clickRect = NRectT<int>(0, 0, 49, 49);
+        Send(E::kLeftDown, k.x, k.y, NSystemEvent::kLeft);
+        NEventProcessor::Global.ExecuteEvents();
+        EXPECT_EQ(counter.clicks, k.presses) << k.name;
+        Send(E::kLeftUp, k.x, k.y);
+        NEventProcessor::Global.ExecuteEvents();
+        b->OnLeftPress.Delete(&counter);
+    }
+}
+
+// Presses are reported handled to the window system unless the control is a frame
+// control; left presses only when the window limits moving to its caption.
+TEST_F(ControlEvents, WhichPressesAreReportedHandled)
+{
+    struct Case
+    {
+        int type;
+        bool frame, captionOnly;
+        int result;
+    };
+    Case const cases[] = {
+        {E::kRightDown, false, false, 1}, {E::kMiddleDown, false, false, 1}, {E::kRightDown, true, false, 0},
+        {E::kMiddleDown, true, true, 0},  {E::kLeftDown, false, false, 0},   {E::kLeftDown, false, true, 1},
+        {E::kLeftDown, true, true, 0},    {E::kMouseMove, false, true, 0},
+    };
+    window->SetB(NControl::kMovableByDragging, false);
+    for (Case const& k : cases)
+    {
+        window->SetA(NControl::kFrameControl, k.frame);
+        window->SetB(NControl::kMoveInCaptionOnly, k.captionOnly);
+        EXPECT_EQ(Send(k.type, 50, 150, k.type == E::kMouseMove ? 0 : NSystemEvent::kLeft), k.result)
+            << k.type << " frame " << k.frame << " caption only " << k.captionOnly;
+        for (int release : {E::kLeftUp, E::kRightUp, E::kMiddleUp})
+            Send(release, 50, 150);
+    }
+    window->SetA(NControl::kFrameControl, false);
+}
+
+// ---- keys ----
+
+TEST_F(ControlEvents, ArrowKeysMoveTheFocusAlongTheChain)
+{
+    a->SetFocus();
+    int const keys[] = {29, 31, 31, 28, 30};
+    Probe* const expected[] = {a1, b, window, b, a1};
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(Key(keys[i]), 1) << i;
+        EXPECT_EQ(window->focusedControl, expected[i]) << i << " key " << keys[i];
+        EXPECT_EQ(Send(E::kKeyUp, 5, 5, 0, keys[i]), 1) << "the key-up is handled too";
+    }
+}
+
+// A key goes down the focus path, each ancestor's pre-event first, to the focused
+// control; unhandled, it comes back up through each level's late shortcuts.
+TEST_F(ControlEvents, AKeyGoesDownTheFocusPathAndBackUpThroughLateShortcuts)
+{
+    a1->SetFocus();
+    NEventProcessor::Global.ExecuteEvents();
+    Counter atA, atWindow;
+    a->OnKeyboardShortcut.Add(&atA, &Counter::OnShortcut, NKeyboardShortcut(75, 0, 0, 0, 1));
+    window->OnKeyboardShortcut.Add(&atWindow, &Counter::OnShortcut, NKeyboardShortcut(75, 0, 0, 0, 2));
+    window->OnKeyboardShortcut.Add(&atWindow, &Counter::OnShortcut, NKeyboardShortcut(76, 0, 0, 0, 3));
+    trace.clear();
+    EXPECT_EQ(Key(75), 1);
+    EXPECT_EQ(Of(E::kKeyDown), Trace({"a1"})) << "only the focused control processes the key";
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(atA.shortcuts, Trace({"75 0 1"}));
+    EXPECT_TRUE(atWindow.shortcuts.empty()) << "taken on the way up, below the window";
+    EXPECT_EQ(Key(76), 1);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(atWindow.shortcuts, Trace({"76 0 3"}));
+    EXPECT_EQ(Send(E::kKeyUp, 5, 5, 0, 75), 1) << "a late shortcut's key-up is swallowed where it matched";
+    EXPECT_EQ(Send(E::kKeyUp, 5, 5, 0, 77), 0);
+    a->OnKeyboardShortcut.Delete(&atA);
+    window->OnKeyboardShortcut.Delete(&atWindow);
+}
+
+// ---- hover repaint and activation ----
+
+TEST_F(ControlEvents, HoverRepaintsOnlyAControlThatShowsItAndIsNotPartOfItsParent)
+{
+    struct Case
+    {
+        char const* name;
+        bool showsHover, partOfParent, repainted;
+    };
+    Case const cases[] = {
+        {"shows hover", true, false, true},
+        {"no hover state", false, false, false},
+        {"part of its parent", true, true, false},
+    };
+    window->SetA(NControl::kFirstInitialized, true);
+    for (Case const& k : cases)
+    {
+        b->SetA(NControl::kShowsHover, k.showsHover);
+        b->SetA(NControl::kPartOfParent, k.partOfParent);
+        b->pendingRepaint = NRectT<int>(0, 0, -1, -1);
+        b->pendingRepaintSet = 0;
+        Send(E::kMouseMove, 250, 60);
+        EXPECT_EQ(b->pendingRepaintSet != 0, k.repainted) << k.name << ": entering";
+        b->pendingRepaint = NRectT<int>(0, 0, -1, -1);
+        b->pendingRepaintSet = 0;
+        Send(E::kMouseMove, 390, 290);
+        EXPECT_EQ(b->pendingRepaintSet != 0, k.repainted) << k.name << ": leaving";
+    }
+}
+
+TEST_F(ControlEvents, DeactivationTellsTheFocusedControlItLostTheFocus)
+{
+    a1->SetFocus();
+    window->SetA(NControl::kActive, true);
+    trace.clear();
+    NSystemEventParams e;
+    e.control = window;
+    e.type = E::kActivationChanged;
+    e.extraPointer = 0;
+    window->EventDispatcher(e);
+    EXPECT_EQ(Of(E::kFocusLost), Trace({"a1"}));
+    EXPECT_FALSE(window->HasA(NControl::kActive));
+    trace.clear();
+    e.extraPointer = 1;
+    window->EventDispatcher(e);
+    EXPECT_TRUE(Of(E::kFocusLost).empty());
+    EXPECT_TRUE(window->HasA(NControl::kActive));
+}
+
+// ---- cursors ----
+
+// A style that notes which control, in which state, each cursor was asked for.
+class CursorNoting : public guitest::StubStyle
+{
+public:
+    NCursor& GetCursor(NStdCursor::Enum id, NControl* c, NControlState::Set state) override
+    {
+        asked.push_back({int(id), c, int(state)});
+        return cursor;
+    }
+    struct Ask
+    {
+        int id;
+        NControl* control;
+        int state;
+    };
+    std::vector<Ask> asked;
+};
+
+class Undecided : public NControl
+{
+public:
+    using NControl::NControl;
+    int GetCursor(NVector2DT<int>, NCursor**) override { return -1; }
+};
+
+TEST_F(ControlEvents, CursorResolution)
+{
+    CursorNoting style;
+    window->style = &style;
+    b->SetA(NControl::kLeftPressEvent, true);
+    auto cursorAt = [&](int x, int y) {
+        wm.system.trace.clear();
+        wm.system.windowMouse = NVector2DT<int>(x, y);
+        NVector2DT<int> const p(x, y);
+        NControl* c = window;
+        while (NControl* const next = c->ControlAtPos(p, 1))
+            c = next;
+        c->UpdateCursor(NVector2DT<int>(p.x - c->originInWindow.x, p.y - c->originInWindow.y));
+        std::string last;
+        for (std::string const& line : wm.system.trace)
+            if (line.rfind("cursor ", 0) == 0)
+                last = line;
+        return last;
+    };
+
+    // An inactive window keeps its controls' cursors only with its option bit and
+    // without plug-in keyboard input.
+    struct Case
+    {
+        bool active, option, pluginInput;
+        char const* cursor;
+    };
+    Case const cases[] = {
+        {true, false, false, "cursor 4 w"}, {false, false, false, "cursor 0 w"}, {false, true, false, "cursor 4 w"},
+        {false, true, true, "cursor 0 w"},  {true, true, true, "cursor 4 w"},
+    };
+    uint8_t const savedInput = NWindowSwitches::EnablePluginKeyboardInput;
+    for (Case const& k : cases)
+    {
+        window->SetA(NControl::kActive, k.active);
+        window->SetB(NControl::kWindowOption, k.option);
+        NWindowSwitches::EnablePluginKeyboardInput = k.pluginInput ? 1 : 0;
+        EXPECT_EQ(cursorAt(250, 60), k.cursor) << k.active << k.option << k.pluginInput;
+    }
+    NWindowSwitches::EnablePluginKeyboardInput = savedInput;
+    window->SetA(NControl::kActive, true);
+
+    // A part of its parent shows the parent's cursor.
+    auto* const inner = new NControl(*b, S("inner"));
+    Place(*inner, 10, 10, 20, 20);
+    EXPECT_EQ(cursorAt(215, 25), "cursor 0 w");
+    inner->SetA(NControl::kPartOfParent, true);
+    EXPECT_EQ(cursorAt(215, 25), "cursor 4 w");
+
+    // An undecided control on top leaves the cursor to the one beneath, whose state
+    // the style is asked in.
+    auto* const top = new Undecided(*window, S("undecided"));
+    top->sortIndex = -1;
+    window->SortBySortIndex();
+    Place(*top, 240, 50, 30, 30);
+    window->focusedControl = b;
+    style.asked.clear();
+    EXPECT_EQ(cursorAt(250, 60), "cursor 4 w");
+    ASSERT_EQ(style.asked.size(), 1u);
+    EXPECT_EQ(style.asked[0].control, b);
+    EXPECT_EQ(style.asked[0].state, int(b->GetControlState()));
+    b->SetA(NControl::kLeftPressEvent, false);
+    window->focusedControl = nullptr;
+    delete top;
+
+    // Outside the window a running resize shows its sides, otherwise the default.
+    struct Sides
+    {
+        uint8_t sides;
+        char const* line;
+    };
+    for (Sides const& k :
+         {Sides{1 | 8, "cursor 10 w"}, Sides{2, "cursor 12 w"}, Sides{4, "cursor 11 w"}, Sides{0, "default cursor w"}})
+    {
+        window->resizingSides = k.sides;
+        wm.system.trace.clear();
+        wm.system.windowMouse = NVector2DT<int>(500, 400);
+        window->UpdateCursor();
+        ASSERT_FALSE(wm.system.trace.empty());
+        EXPECT_EQ(wm.system.trace.back(), k.line) << int(k.sides);
+    }
+    window->resizingSides = 0;
+    window->style = nullptr;
+}
 } // namespace

@@ -493,4 +493,90 @@ TEST(ControlPainting, TheFirstOpenGLFrameRenewsTheRendererAndRepaintsWhole)
         EXPECT_EQ(child->painted, painted + 1);
     }
 }
+// Update paints what is pending only in an initialised window with a system window.
+TEST(ControlPainting, UpdateNeedsAnInitialisedSystemWindow)
+{
+    struct Case
+    {
+        char const* name;
+        bool initialised, systemWindow;
+        std::vector<std::string> trace;
+    };
+    Case const cases[] = {
+        {"both", true, true, {"invalidate win", "update win"}},
+        {"not initialised", false, true, {}},
+        {"no system window", true, false, {}},
+    };
+    for (Case const& k : cases)
+    {
+        Window w;
+        NControl* const child = new NControl(w.top, S("child"));
+        Place(*child, 10, 10, 20, 20);
+        w.Initialize();
+        child->Invalidate();
+        w.top.SetA(NControl::kFirstInitialized, k.initialised);
+        w.top.SetA(NControl::kHasSystemWindow, k.systemWindow);
+        w.manager.system.trace.clear();
+        child->Update();
+        EXPECT_EQ(w.manager.system.trace, k.trace) << k.name;
+        w.top.SetA(NControl::kHasSystemWindow, true);
+    }
+}
+
+// The drawer a control paints with carries the style's text-shadow alpha only when the
+// control asks for text shadows.
+TEST(ControlPainting, TextShadowAlphaFollowsTheFlag)
+{
+    class ShadowStyle : public FlatStyle
+    {
+    public:
+        uint8_t GetTextShadowAlpha(NControl&) override { return 77; }
+    };
+    class ShadowNoting : public NControl
+    {
+    public:
+        using NControl::NControl;
+        void Paint(NDrawer& d) override { seen.push_back(d.textShadowAlpha); }
+        std::vector<int> seen;
+    };
+    for (bool shadow : {true, false})
+    {
+        ShadowStyle style;
+        Window w;
+        w.module.style = &style;
+        auto* const c = new ShadowNoting(w.top, S("c"));
+        Place(*c, 0, 0, 20, 20);
+        c->SetA(NControl::kTextShadow, shadow);
+        w.Initialize();
+        c->Invalidate();
+        w.top.PerformPaintDispatch();
+        int const expected = shadow ? 77 : 0;
+        EXPECT_EQ(c->seen, std::vector<int>{expected}) << shadow;
+        NDrawer* const d = w.top.renderer->GetControlDrawer(*c);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(int(d->textShadowAlpha), expected) << shadow;
+        w.top.renderer->ReleaseControlDrawer(*c, *d);
+    }
+}
+
+// A rectangle that misses the hit rectangle leaves nothing to repaint and nothing for
+// the window system, and does not spoil what a later request hands over.
+TEST(ControlInvalidation, ARectangleOutsideTheControlHandsNothingOver)
+{
+    Window w;
+    NControl* const child = new NControl(w.top, S("child"));
+    Place(*child, 10, 10, 20, 20);
+    w.Initialize();
+    child->Invalidate(NRectT<int>(30, 30, 40, 40));
+    EXPECT_EQ(child->pendingRepaint, kEmpty);
+    w.top.PerformInvalidate();
+    EXPECT_TRUE(w.manager.system.invalidated.empty());
+
+    child->Invalidate(NRectT<int>(30, 30, 40, 40));
+    child->Invalidate(NRectT<int>(0, 0, 4, 4));
+    child->Invalidate(NRectT<int>(-9, -9, -1, -1));
+    w.top.PerformInvalidate();
+    ASSERT_EQ(w.manager.system.invalidated.size(), 1u);
+    EXPECT_EQ(w.manager.system.invalidated[0], NRectT<int>(10, 10, 15, 15));
+}
 } // namespace

@@ -5,6 +5,7 @@
 // visibility and invalidation call is written into a trace. Registered through a window
 // manager that the test owns.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +74,14 @@ public:
     void Activate(NControl& c) override { Log("activate", c); }
     NControl* GetActiveWindow() override { return activeWindow; }
     void EndModal(NControl& c, NModalValue::Enum v) override { Log("endmodal " + std::to_string(int(v)), c); }
+    // The nested loop: runs the scripted body, which may end it with a result.
+    void DoModal(NControl& c) override
+    {
+        Log("domodal", c);
+        if (modalBody)
+            modalBody(c);
+    }
+    std::function<void(NControl&)> modalBody;
     void EndNWindows() override { trace.push_back("endwindows"); }
     void Invalidate(NControl& c, NRectT<int> r) override
     {

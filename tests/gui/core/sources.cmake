@@ -16,6 +16,10 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlTest.cpp
 )
+# controls: the common definition reader and what it drives, and a window read from a document on a real X server
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlDefinitionTest.cpp
+)
 # controls: repaint requests and the paint pass
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlPaintTest.cpp
@@ -23,4 +27,8 @@ list(APPEND ZN_TEST_SOURCES
 # events through the control tree: mouse, keys, shortcuts, help keys, windows by mouse, drag and drop
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlEventsTest.cpp
+)
+# the system clipboard over the in-process pasteboard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NClipboardTest.cpp
 )

@@ -146,6 +146,8 @@ TEST_F(WindowsTest, HeartbeatFiresEveryThousandOverFPSMilliseconds)
         {40, {{24, 0}, {25, 1}, {49, 1}, {50, 2}, {100, 4}}},
         {20, {{49, 0}, {50, 1}, {99, 1}, {150, 3}}},
         {60, {{15, 0}, {16, 1}, {32, 2}}},
+        // Past 1000 a beat every millisecond, not a single one.
+        {2000, {{1, 1}, {2, 2}, {5, 5}}},
     };
     NTimer::SetClock(&VirtualClock);
     for (Case const& c : cases)
