@@ -8,3 +8,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ZnNativeEvent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZnPasteboard.cpp
 )
+# the main thread's run loop: display descriptors, the event queue, timers, the virtual clock
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ZnRunLoop.cpp
+)
