@@ -54,6 +54,8 @@ public:
     virtual void NotifyDestroyControl(NControl& control);
     // Any thread: the control is repainted by the next heartbeat.
     virtual void InvalidateThreadSafe(NControl&) {}
+    // The heartbeat; modal loops of the window system beat it with their own timer.
+    virtual void OnTimer() {}
     bool IsValidWindow(NControl const& control) const;
     bool IsThereVisibleWindow() const;
 

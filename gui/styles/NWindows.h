@@ -45,7 +45,7 @@ public:
     // The heartbeat: queued events, then the repaints asked from other threads, then
     // every open window's region to the window system. Nothing while event processing
     // is stopped. Never raises: a failure is reported.
-    virtual void OnTimer();
+    void OnTimer() override;
 
     // Controls in the hand-off now; any thread (takes the lock, waiting).
     int GetQueuedCount();

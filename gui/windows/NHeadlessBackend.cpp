@@ -13,6 +13,35 @@ NHeadlessScreen NHeadlessScreen::Make(NPointFrame frame, double backingScale, do
     return s;
 }
 
+void NHeadlessPanel::MakeKey()
+{
+    if (key)
+        return;
+    for (NHeadlessPanel* other : NHeadlessBackend::Get().panels)
+        if (other != this && other->key)
+            other->ResignKey();
+    key = true;
+    if (observer != nullptr)
+        observer->PanelDidBecomeKey(*this);
+}
+
+void NHeadlessPanel::ResignKey()
+{
+    if (!key)
+        return;
+    key = false;
+    if (observer != nullptr)
+        observer->PanelDidResignKey(*this);
+}
+
+void NHeadlessPanel::SetFrame(NPointFrame const& f)
+{
+    bool const moved = f.x != frame.x || f.y != frame.y;
+    frame = f;
+    if (moved && observer != nullptr)
+        observer->PanelDidMove(*this);
+}
+
 NHeadlessBackend& NHeadlessBackend::Get()
 {
     static NHeadlessBackend backend;

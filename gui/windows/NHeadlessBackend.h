@@ -85,6 +85,15 @@ public:
 class NHeadlessPanel
 {
 public:
+    // Makes the panel the key window (the one key window resigns first) or resigns it;
+    // each change posts the panel's notification to its observer.
+    void MakeKey();
+    void ResignKey();
+    // Moves the frame's origin; a change posts the move notification.
+    void SetFrame(NPointFrame const& f);
+
+    // Receives the panel's own notifications; registered with the panel's control.
+    NWindowSystemCocoa* observer = nullptr;
     NPointFrame frame;
     NStringT<60> title;
     NHeadlessView* contentView = nullptr;

@@ -138,6 +138,7 @@ void NWindowSystemCocoa::CreateWindowControl(NControl& control, NStringT<60> con
         panel->frame =
             NPointFrame{double(Rnd(position.x / s)), double(Rnd(position.y / s)), Trunc(size.x / s), Trunc(size.y / s)};
         panel->control = &control;
+        panel->observer = this;
         panel->level = 8;
         panel->title = caption;
         panel->contentView = d->view;
@@ -157,8 +158,11 @@ void NWindowSystemCocoa::DestroyWindowControl(NControl& control)
     NCocoaWindowDescriptor* const d = Find(control);
     if (d == nullptr)
         return;
+    EndModalLoopsOf(control);
     if (d->window != nullptr)
     {
+        // Detached first: a notification from here on finds no control.
+        d->window->control = nullptr;
         auto& panels = NHeadlessBackend::Get().panels;
         panels.erase(std::remove(panels.begin(), panels.end(), d->window), panels.end());
         delete d->window;
@@ -223,10 +227,13 @@ void NWindowSystemCocoa::SetPosition(NControl& control, NVector2DT<int> const& p
     if (d != nullptr && d->window != nullptr)
     {
         // The frame's top-left corner; the frame's origin is its bottom-left.
-        NPointFrame& f = d->window->frame;
+        NPointFrame f = d->window->frame;
         double const top = screenRect.bottom - Rnd(position.y / systemScale);
         f.x = Rnd(position.x / systemScale);
         f.y = top - f.height + 1;
+        control.position = position;
+        d->window->SetFrame(f);
+        return;
     }
     control.position = position;
 }
@@ -246,7 +253,7 @@ void NWindowSystemCocoa::SetPositionAndSize(NControl& control, NRectT<int> const
         NPointFrame const target{x, screenRect.bottom - (y + height - 1), width, height};
         if (!(target == d->window->frame))
         {
-            d->window->frame = target;
+            d->window->SetFrame(target);
             if (d->view != nullptr)
             {
                 d->view->frameWidth = width;
@@ -301,7 +308,7 @@ void NWindowSystemCocoa::UnMaximize(NControl& control)
     if (d->window->miniaturised)
     {
         d->window->miniaturised = false;
-        d->window->key = true;
+        d->window->MakeKey();
         d->maximized = false;
         return;
     }
@@ -347,7 +354,7 @@ void NWindowSystemCocoa::Show(NControl& control)
     if (d->window != nullptr)
     {
         d->window->visible = true;
-        d->window->key = true;
+        d->window->MakeKey();
     }
 }
 
@@ -360,7 +367,7 @@ void NWindowSystemCocoa::Hide(NControl& control)
     if (d->window != nullptr)
     {
         d->window->visible = false;
-        d->window->key = false;
+        d->window->ResignKey();
     }
     d->scaleFix = true;
 }
@@ -368,8 +375,12 @@ void NWindowSystemCocoa::Hide(NControl& control)
 void NWindowSystemCocoa::Activate(NControl& control)
 {
     NCocoaWindowDescriptor* const d = Find(control);
-    if (d != nullptr && d->window != nullptr)
-        d->window->key = true;
+    // A panel that becomes key says so itself.
+    if (d != nullptr && d->window != nullptr && !d->window->key)
+    {
+        d->window->MakeKey();
+        return;
+    }
     NSystemEventParams event;
     event.type = NSystemEventParams::kActivationChanged;
     event.extraPointer = 1;

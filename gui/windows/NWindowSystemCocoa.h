@@ -81,7 +81,13 @@ public:
     void Activate(NControl& control) override;
     // At most 100 pending events, none while event pumping is off.
     int FlushMessages(NControl& control) override;
+    // Runs the panel's modal loop on the main run loop, beating the window manager's
+    // heartbeat every 1000 / FPS ms, until the control has a result.
+    void DoModal(NControl& control) override;
     void EndModal(NControl& control, NModalValue::Enum value) override;
+    // Runs the main run loop until EndNWindows, or until nothing can wake it.
+    void DoNWindows() override;
+    void EndNWindows() override;
     void Invalidate(NControl& control, NRectT<int> rect) override;
     void Update(NControl& control) override;
     NDrawer* GetDrawer(NControl& control) override;
@@ -103,6 +109,13 @@ public:
     // Paints the window and presents the dirty area; a null context is the GPU path,
     // which this window system does not offer yet.
     void PaintWindow(NControl& control, NRectT<int> dirty, NHeadlessView* context);
+
+    // The panel's notifications: activation events and the moved position.
+    void PanelDidBecomeKey(NHeadlessPanel& panel);
+    void PanelDidResignKey(NHeadlessPanel& panel);
+    void PanelDidMove(NHeadlessPanel& panel);
+    // Modal loops running now, nested ones included.
+    int ModalDepth() const noexcept;
 
     static NCocoaWindowDescriptor* Find(NControl& control);
     double GetSystemScale() const noexcept { return systemScale; }
@@ -133,7 +146,18 @@ private:
     bool ProcessMouseEvent(NHeadlessView& view, zn::appkit::ZnNativeEvent const& event, int type);
     bool ProcessKeyEvent(NHeadlessView& view, zn::appkit::ZnNativeEvent const& event, int type);
 
+    struct ModalLoop
+    {
+        // Null once the control's window is destroyed.
+        NControl* control;
+        ModalLoop* outer;
+    };
+    void EndModalLoopsOf(NControl& control) noexcept;
+
     NWindowManager* windows = nullptr;
+    ModalLoop* innermostModal = nullptr;
+    bool windowsLoopRunning = false;
+    bool endWindowsRequested = false;
     double systemScale = 1.0;
     uint32_t mainThread = 0;
     uint8_t eventSwitches = 0;
