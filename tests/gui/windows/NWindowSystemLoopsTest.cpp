@@ -241,6 +241,33 @@ TEST(HeadlessLoops, ApplicationLoopRunsUntilEndNWindows)
     m.system.DoNWindows();
 }
 
+TEST(HeadlessLoops, OneKeyPanelAndItsControlsActivation)
+{
+    Manager m;
+    Panel a(m);
+    Panel b(m);
+    struct Step
+    {
+        char const* name;
+        std::function<void()> run;
+        bool aKey, bKey;
+    };
+    Step const steps[] = {
+        {"show a", [&] { m.system.Show(a.control); }, true, false},
+        {"show b", [&] { m.system.Show(b.control); }, false, true},
+        {"activate a", [&] { m.system.Activate(a.control); }, true, false},
+        {"hide a", [&] { m.system.Hide(a.control); }, false, false},
+    };
+    for (Step const& k : steps)
+    {
+        k.run();
+        EXPECT_EQ(a.Key(), k.aKey) << k.name;
+        EXPECT_EQ(b.Key(), k.bKey) << k.name;
+        EXPECT_EQ(a.control.HasA(NControl::kActive), k.aKey) << k.name;
+        EXPECT_EQ(b.control.HasA(NControl::kActive), k.bKey) << k.name;
+    }
+}
+
 TEST(HeadlessLoops, MovingAPanelReadsThePositionBack)
 {
     Manager m;
