@@ -5,6 +5,8 @@ zn_add_bench(zn_bench_gui_stml ${CMAKE_CURRENT_LIST_DIR}/gui_stml.cpp)
 zn_add_bench(zn_bench_gui_controls ${CMAKE_CURRENT_LIST_DIR}/gui_controls.cpp)
 # window manager: thread-safe repaint requests from 8 threads and the heartbeat taking them
 zn_add_bench(zn_bench_gui_windows ${CMAKE_CURRENT_LIST_DIR}/gui_windows.cpp)
+# window system: presenting a 1000 x 700 back buffer on the headless backend
+zn_add_bench(zn_bench_gui_windows_system ${CMAKE_CURRENT_LIST_DIR}/gui_windows_system.cpp)
 # clipboard: a text round trip of 1 MB
 zn_add_bench(zn_bench_gui_clipboard ${CMAKE_CURRENT_LIST_DIR}/gui_clipboard.cpp)
 # layout loader: creator lookup against a linear scan of 77 names, a 200-element definition read

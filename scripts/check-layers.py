@@ -16,14 +16,16 @@ import sys
 
 # Layer -> the layers it may include (itself always). Bottom to top:
 # platform/layers, base, system, dsp, audio, params, plugin, modules, hosts, hosts/test;
-# graphics above system and audio; gui above graphics, params and plugin.
+# graphics above system and audio; gui above graphics, params and plugin. Inside gui the core
+# comes first, then the window system, then every other area (widgets, lists, loader, styles ...).
 ENGINE = ["platform/layers", "base", "system", "dsp", "audio", "params", "plugin", "modules", "hosts"]
 LAYERS = {}
 for i, name in enumerate(ENGINE):
     LAYERS[name] = set(ENGINE[: i + 1])
 LAYERS["graphics"] = {"platform/layers", "base", "system", "dsp", "audio", "graphics"}
-LAYERS["platform/macos"] = LAYERS["graphics"] | {"params", "plugin", "platform/macos"}
-LAYERS["gui"] = LAYERS["platform/macos"] | {"gui"}
+LAYERS["gui/core"] = LAYERS["graphics"] | {"params", "plugin", "gui/core"}
+LAYERS["gui/windows"] = LAYERS["gui/core"] | {"gui/windows"}
+LAYERS["gui"] = LAYERS["gui/windows"] | {"gui"}
 # The test host sits above the faces it drives and is never part of the shipped library, so no
 # face may include it.
 LAYERS["hosts/test"] = LAYERS["hosts"] | {"hosts/test"}
@@ -38,6 +40,9 @@ LIBRARY = set(LAYERS)
 # Folders outside the library: each may include the library and itself.
 OUTSIDE = ["tests", "bench", "tools"]
 ALLOWED = []  # stays empty
+# Folders that are no layer at all: the window system lives in gui/windows, so any include of
+# these is an error wherever it comes from.
+FORBIDDEN = ["platform/macos"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
@@ -72,6 +77,11 @@ def check(root):
                     text = f.read()
                 for match in INCLUDE.finditer(text):
                     target_path = match.group(1)
+                    gone = [f for f in FORBIDDEN if target_path.startswith(f + "/")]
+                    if gone:
+                        line = text.count("\n", 0, match.start()) + 1
+                        edges.append(f"{path}:{line}: {source} includes {target_path} ({gone[0]} is no layer)")
+                        continue
                     target = layer_of(target_path)
                     if target is None:
                         continue  # generated headers and local includes

@@ -54,6 +54,8 @@ public:
     virtual void NotifyDestroyControl(NControl& control);
     // Any thread: the control is repainted by the next heartbeat.
     virtual void InvalidateThreadSafe(NControl&) {}
+    // The heartbeat; modal loops of the window system beat it with their own timer.
+    virtual void OnTimer() {}
     bool IsValidWindow(NControl const& control) const;
     bool IsThereVisibleWindow() const;
 
@@ -68,6 +70,9 @@ public:
     int32_t cursor = -1;
     // Ends the window loop when the last window closes.
     bool endLoopWithLastWindow = false;
+    // A step of 2 or more rounds window widths and heights up to a multiple of it; the
+    // window system writes its integer DPI factor here.
+    int windowSizeStep = 0;
 
 private:
     static inline NWindowManager* instance = nullptr;

@@ -17,7 +17,7 @@ class NBitmap;
 class NControl;
 class NCursor;
 class NDrawer;
-class NWindows;
+class NWindowManager;
 
 class NWindowSystem
 {
@@ -30,7 +30,8 @@ public:
 
     virtual unsigned GetCapabilities() const { return 0; }
     virtual NStringT<60> GetInfo() const { return NStringT<60>(); }
-    virtual void Initialize(NWindows&) {}
+    // Once, before any window; writes the manager's window size step.
+    virtual void Initialize(NWindowManager&) {}
     // Inclusive screen pixels.
     virtual NRectT<int> GetControlScreenRect(NControl&) { return NRectT<int>(0, 0, -1, -1); }
     virtual NRectT<int> GetScreenRect(NVector2DT<int> const*) { return NRectT<int>(0, 0, -1, -1); }
@@ -67,7 +68,8 @@ public:
     virtual void Hide(NControl&) {}
     virtual void Activate(NControl&) {}
     virtual NControl* GetActiveWindow() { return nullptr; }
-    virtual void FlushMessages(NControl&) {}
+    // Handles pending system events; returns how many.
+    virtual int FlushMessages(NControl&) { return 0; }
     virtual void DoModal(NControl&) {}
     virtual void EndModal(NControl&, NModalValue::Enum) {}
     virtual void DoNWindows() {}
@@ -77,7 +79,8 @@ public:
     virtual void Invalidate(NControl&, NRectT<int>) {}
     virtual void Update(NControl&) {}
     virtual NDrawer* GetDrawer(NControl&) { return nullptr; }
-    virtual void GetScreenshot(NControl&, NBitmap&) {}
+    // The window's whole image; false when it cannot be taken.
+    virtual bool GetScreenshot(NControl&, NBitmap&) { return false; }
     virtual void SetMouseCapture(NControl&, char) {}
     virtual void SetMouseCursor(NControl&, NCursor&, NStdCursor::Enum) {}
     virtual void SetDefaultMouseCursor(NControl&) {}

@@ -10,7 +10,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NFont.h"
 #include "gui/core/NStyle.h"
-#include "gui/styles/NCursor.h"
+#include "gui/core/NCursor.h"
 
 // Main thread. Loading the package and the settings fills the members below; until
 // then the tables are empty and the settings hold their defaults.

@@ -45,15 +45,13 @@ public:
     // The heartbeat: queued events, then the repaints asked from other threads, then
     // every open window's region to the window system. Nothing while event processing
     // is stopped. Never raises: a failure is reported.
-    virtual void OnTimer();
+    void OnTimer() override;
 
     // Controls in the hand-off now; any thread (takes the lock, waiting).
     int GetQueuedCount();
     // Controls asked for and not yet repainted, wherever they wait; any thread.
     int GetPendingCount() const noexcept { return marked.load(std::memory_order_relaxed); }
 
-    // A window size step of 2 or more rounds window widths and heights up to a multiple of it.
-    int windowSizeStep = 0;
     // While set the heartbeat does nothing.
     bool eventProcessingStopped = false;
 

@@ -27,6 +27,18 @@ CASES = [
                                     "modules/delay/d.cpp": ["plugin/modulators/NLFO.h"]}, 0, ""),
     ("plugin core reaches the modulators", {"plugin/core/c.cpp": ["plugin/core/a.h", "plugin/modulators/NLFO.h"]}, 1,
      "plugin/core/c.cpp:2: plugin/core includes plugin/modulators/NLFO.h (plugin/modulators)"),
+    ("gui areas in order", {"gui/windows/w.cpp": ["gui/core/NControl.h", "graphics/g.h", "plugin/p.h"],
+                            "gui/widgets/b.cpp": ["gui/windows/w.h", "gui/core/c.h", "gui/lists/l.h"],
+                            "gui/styles/s.cpp": ["gui/widgets/b.h", "gui/windows/w.h"]}, 0, ""),
+    ("gui core reaches the window system", {"gui/core/c.cpp": ["gui/core/a.h", "gui/windows/NWindowSystemCocoa.h"]}, 1,
+     "gui/core/c.cpp:2: gui/core includes gui/windows/NWindowSystemCocoa.h (gui/windows)"),
+    ("gui core reaches the widgets", {"gui/core/c.cpp": ["gui/widgets/NButton.h"]}, 1,
+     "gui/core/c.cpp:1: gui/core includes gui/widgets/NButton.h (gui)"),
+    ("window system reaches the styles", {"gui/windows/w.cpp": ["gui/core/c.h", "gui/styles/NWindows.h"]}, 1,
+     "gui/windows/w.cpp:2: gui/windows includes gui/styles/NWindows.h (gui)"),
+    ("old macOS folder", {"gui/widgets/b.cpp": ["platform/macos/NWindowSystemCocoa.h"],
+                          "platform/macos/m.cpp": ["base/a.h"]}, 1,
+     "gui/widgets/b.cpp:1: gui includes platform/macos/NWindowSystemCocoa.h (platform/macos is no layer)"),
     ("platform layer reaches base", {"platform/layers/vdsp/v.cpp": ["base/core/NException.h"]}, 1, "platform/layers includes"),
 ]
 

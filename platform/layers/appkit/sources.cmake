@@ -2,7 +2,13 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ZnAppKitViews.cpp
 )
-# the in-process pasteboard the clipboard uses
+# the native input record and the application's event queue; the in-process pasteboard
+# the clipboard uses
 list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ZnNativeEvent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZnPasteboard.cpp
+)
+# the main thread's run loop: display descriptors, the event queue, timers, the virtual clock
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ZnRunLoop.cpp
 )

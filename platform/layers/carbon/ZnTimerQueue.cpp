@@ -117,6 +117,13 @@ int ZnTimerQueueCount()
     return static_cast<int>(q.timers.size());
 }
 
+int64_t ZnTimerQueueNextDue()
+{
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    return q.byDue.empty() ? INT64_MAX : std::get<0>(*q.byDue.begin());
+}
+
 int ZnTimerQueuePump()
 {
     Queue& q = TheQueue();

@@ -29,6 +29,9 @@ int64_t ZnTimerQueueNow();
 void ZnTimerQueueSetClock(ZnTimerClock clock);
 // Installed timers, fired one-shots included. Any thread.
 int ZnTimerQueueCount();
+// When the earliest queued timer is due on the queue's clock; INT64_MAX when none is.
+// Any thread.
+int64_t ZnTimerQueueNextDue();
 
 // The event-loop timer calls of the main loop, in their platform shape, over
 // the queue above. Delays and intervals are seconds, kept to whole milliseconds.

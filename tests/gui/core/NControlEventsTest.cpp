@@ -19,7 +19,7 @@
 #include "tests/gui/core/NStubStyle.h"
 #include "gui/core/NWindowManager.h"
 #include "params/parameters/NParameter.h"
-#include "gui/styles/NCursor.h"
+#include "gui/core/NCursor.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NFatalReports.h"
 #include "tests/support/NStringTestUtil.h"

@@ -8,7 +8,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NFont.h"
 #include "gui/core/NStyle.h"
-#include "gui/styles/NCursor.h"
+#include "gui/core/NCursor.h"
 
 namespace guitest
 {

@@ -1,0 +1,170 @@
+#pragma once
+
+// The headless face of the window system: screens, panels, views and the pointer kept in
+// memory, with the native system's conventions (points, y upwards from the bottom of the
+// main screen, backing scales). Tests and tools configure the screens and move the
+// pointer; the window system reads and writes it as it would the native one. One per
+// process; main thread.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/core/NRectT.h"
+#include "base/core/NVector2DT.h"
+#include "base/strings/NString.h"
+#include "graphics/NBitmap.h"
+#include "gui/core/NWindowManager.h"
+
+class NControl;
+class NWindowSystemCocoa;
+struct NCocoaWindowDescriptor;
+
+// A rectangle in system points: origin at the bottom-left, y upwards.
+struct NPointFrame
+{
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+
+    bool operator==(NPointFrame const&) const = default;
+};
+
+struct NHeadlessScreen
+{
+    NPointFrame frame;
+    // The frame without the menu bar (and a dock, when configured).
+    NPointFrame visibleFrame;
+    double backingScale = 1.0;
+    // False for a screen that does not answer the backing-scale query.
+    bool answersScale = true;
+
+    // A screen whose work area lies under a top bar of the given height.
+    static NHeadlessScreen Make(NPointFrame frame, double backingScale, double topBar = 25.0);
+};
+
+class NHeadlessPanel;
+
+// A view: its frame size in points, the area marked for redisplay and what the screen
+// shows of it (device pixels, alpha as presented).
+class NHeadlessView
+{
+public:
+    NHeadlessView(NCocoaWindowDescriptor* descriptor_, NControl* control_, NWindowSystemCocoa* system_)
+        : descriptor(descriptor_), control(control_), windowSystem(system_)
+    {
+    }
+
+    // Marks a rectangle in view points (y upwards) or the whole view.
+    void SetNeedsDisplayInRect(NPointFrame const& r);
+    void SetNeedsDisplay();
+    // Redisplays what is marked now.
+    void DisplayIfNeeded();
+    // The window's backing scale, or the window system's scale without a window.
+    double Scale() const;
+
+    NCocoaWindowDescriptor* descriptor;
+    NControl* control;
+    NWindowSystemCocoa* windowSystem;
+    NHeadlessPanel* window = nullptr;
+    // The parent view of the embedding program; null when detached.
+    void* superview = nullptr;
+    double frameWidth = 0.0;
+    double frameHeight = 0.0;
+    bool needsDisplay = false;
+    NPointFrame dirty;
+    // The screen's copy of the view, written by each presentation.
+    NBitmap surface;
+    // The shown cursor: a native cursor made from a style's, else a system cursor.
+    void const* cursor = nullptr;
+    int systemCursor = 0;
+    bool acceptsFiles = false;
+};
+
+class NHeadlessPanel
+{
+public:
+    // Makes the panel the key window (the one key window resigns first) or resigns it;
+    // each change posts the panel's notification to its observer.
+    void MakeKey();
+    void ResignKey();
+    // Moves the frame's origin; a change posts the move notification.
+    void SetFrame(NPointFrame const& f);
+
+    // Receives the panel's own notifications; registered with the panel's control.
+    NWindowSystemCocoa* observer = nullptr;
+    NPointFrame frame;
+    NStringT<60> title;
+    NHeadlessView* contentView = nullptr;
+    NControl* control = nullptr;
+    int level = 0;
+    bool visible = false;
+    bool key = false;
+    bool miniaturised = false;
+};
+
+// A native cursor: the image in points and the hot spot in points.
+struct NHeadlessCursor
+{
+    NBitmap image;
+    NVector2DT<int> sizeInPoints;
+    NVector2DT<int> hotSpot;
+};
+
+class NHeadlessBackend
+{
+public:
+    // System cursors by their native name.
+    enum SystemCursor : int
+    {
+        kNoCursor = 0,
+        kArrow,
+        kCrosshair,
+        kIBeam,
+        kPointingHand,
+        kClosedHand,
+        kResizeLeftRight,
+        kResizeUpDown,
+    };
+
+    static NHeadlessBackend& Get();
+
+    // Back to one 1440 x 900 screen of scale 1 with the pointer at its centre.
+    void Reset();
+
+    // The first screen is the main screen unless mainScreen says otherwise.
+    std::vector<NHeadlessScreen> screens;
+    int mainScreen = 0;
+    // True while the system answers the screen list (false: only the main screen).
+    bool hasScreenList = true;
+    NHeadlessScreen const* MainScreen() const;
+    // The screen that holds most of the frame; null when none does.
+    NHeadlessScreen const* ScreenOf(NPointFrame const& frame) const;
+
+    // The pointer in system points; moved by tests and by warps.
+    NVector2DT<double> pointer;
+    // Pressed buttons (bit 0 left, 1 right, 2 middle) and the current event's modifiers
+    // as a Linux keyboard has them.
+    int pressedButtons = 0;
+    int modifiers = 0;
+    static constexpr int kCtrl = 1;
+    static constexpr int kShift = 2;
+    static constexpr int kAlt = 4;
+    // Hidden while above zero, as the system's hide and unhide calls nest.
+    int cursorHideCount = 0;
+    bool pointerAttached = true;
+    // Warps fail while set (the pointer stays where it is).
+    bool warpsFail = false;
+    int warps = 0;
+    // Mouse-moved events waiting in the application's queue.
+    int pendingMouseMoves = 0;
+
+    // Redisplays every view that is marked, as the system's display cycle does.
+    void DisplayAll();
+    std::vector<NHeadlessView*> views;
+    std::vector<NHeadlessPanel*> panels;
+
+private:
+    NHeadlessBackend() { Reset(); }
+};

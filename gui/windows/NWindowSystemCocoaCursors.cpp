@@ -1,0 +1,164 @@
+// Cursors, the pointer position, the pointer lock of relative drags and the button query.
+
+#include <cmath>
+
+#include "gui/core/NControl.h"
+#include "gui/core/NCursor.h"
+#include "gui/windows/NWindowSystemCocoa.h"
+
+namespace
+{
+int Rnd(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+// The system cursor of each standard cursor without an image of its own; 16 and above set
+// nothing.
+constexpr int kStandardCursors[16] = {
+    NHeadlessBackend::kArrow,           NHeadlessBackend::kArrow,           NHeadlessBackend::kCrosshair,
+    NHeadlessBackend::kIBeam,           NHeadlessBackend::kPointingHand,    NHeadlessBackend::kClosedHand,
+    NHeadlessBackend::kArrow,           NHeadlessBackend::kArrow,           NHeadlessBackend::kArrow,
+    NHeadlessBackend::kArrow,           NHeadlessBackend::kResizeLeftRight, NHeadlessBackend::kResizeUpDown,
+    NHeadlessBackend::kResizeLeftRight, NHeadlessBackend::kArrow,           NHeadlessBackend::kArrow,
+    NHeadlessBackend::kArrow,
+};
+} // namespace
+
+NCocoaCursor::NCocoaCursor(NCursor& cursor)
+{
+    NBitmap* const image = cursor.image.get();
+    if (image == nullptr || image->IsEmpty())
+        return;
+    int const s = image->resolutionFactor;
+    auto made = std::make_unique<NHeadlessCursor>();
+    made->image.Duplicate(*image);
+    made->sizeInPoints = s != 0 ? NVector2DT<int>(image->GetWidth() / s, image->GetHeight() / s) : NVector2DT<int>();
+    made->hotSpot = s != 0 ? NVector2DT<int>(cursor.hotSpotX / s, cursor.hotSpotY / s) : NVector2DT<int>();
+    if (made->sizeInPoints.x < 1 || made->sizeInPoints.y < 1)
+        return;
+    native = std::move(made);
+}
+
+void NWindowSystemCocoa::SetMouseCursor(NControl& control, NCursor& cursor, NStdCursor::Enum standard)
+{
+    NControl* const top = control.GetTopLevel();
+    NCocoaWindowDescriptor* const d = top != nullptr ? Find(*top) : nullptr;
+    if (d == nullptr || d->view == nullptr)
+        return;
+    NCocoaCursor* record = nullptr;
+    for (auto& slot : cursor.tags.slots)
+        if (slot.tag == NCocoaCursor::kTag && slot.kind == 2)
+            record = static_cast<NCocoaCursor*>(slot.object);
+    if (record == nullptr)
+    {
+        for (auto& slot : cursor.tags.slots)
+            if (slot.tag == -1)
+            {
+                record = new NCocoaCursor(cursor);
+                slot.tag = NCocoaCursor::kTag;
+                slot.kind = 2;
+                slot.object = record;
+                break;
+            }
+    }
+    if (record != nullptr && record->native)
+    {
+        d->view->cursor = record->native.get();
+        return;
+    }
+    int const value = int(standard);
+    if (value >= 0 && value < 16)
+    {
+        d->view->cursor = nullptr;
+        d->view->systemCursor = kStandardCursors[value];
+    }
+}
+
+NVector2DT<int> NWindowSystemCocoa::GetMouseCursorPos()
+{
+    NVector2DT<double> const p = NHeadlessBackend::Get().pointer;
+    return NVector2DT<int>(Rnd(systemScale * p.x), Rnd(systemScale * (screenRect.bottom - p.y)));
+}
+
+NVector2DT<int> NWindowSystemCocoa::ViewPointToPixel(NVector2DT<double> p, double scale, int height)
+{
+    // Point y 0 is the view's bottom edge, which lies on the last pixel row.
+    return NVector2DT<int>(Rnd(scale * std::trunc(p.x)), height - 1 - Rnd(scale * std::trunc(p.y)));
+}
+
+NVector2DT<int> NWindowSystemCocoa::GetWindowMouseCursorPos(NControl& control)
+{
+    NCocoaWindowDescriptor* const d = Find(control);
+    if (d == nullptr)
+        return NVector2DT<int>();
+    NVector2DT<double> p = NHeadlessBackend::Get().pointer;
+    NHeadlessPanel const* window = d->view != nullptr ? d->view->window : nullptr;
+    if (window != nullptr)
+        p = NVector2DT<double>(p.x - window->frame.x, p.y - window->frame.y);
+    else
+        p = NVector2DT<double>(p.x - control.position.x, p.y - control.position.y);
+    NVector2DT<int> const r = ViewPointToPixel(p, d->scale, control.GetEffectiveSize().y);
+    if (r.x < -10000 || r.x > 10000)
+        return NVector2DT<int>();
+    return r;
+}
+
+bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
+{
+    // The pointer is held where the lock began; the control and position are not used.
+    NHeadlessBackend& b = NHeadlessBackend::Get();
+    if (savedPointer == NVector2DT<double>())
+    {
+        savedPointer = b.pointer;
+        ++b.cursorHideCount;
+    }
+    if (b.pointer != savedPointer)
+    {
+        b.pointerAttached = false;
+        if (!b.warpsFail)
+        {
+            b.pointer = savedPointer;
+            ++b.warps;
+            b.pointerAttached = true;
+            // The warp's own motion is no movement of the user's.
+            b.pendingMouseMoves = 0;
+            return true;
+        }
+        b.pointerAttached = true;
+    }
+    return false;
+}
+
+void NWindowSystemCocoa::SetMouseCapture(NControl&, char)
+{
+    if (NWindowSwitches::ForceEnableTabletMode != 0)
+        NWindowSwitches::ForceEnableTabletMode = 2;
+    if (savedPointer != NVector2DT<double>())
+    {
+        savedPointer = NVector2DT<double>();
+        NHeadlessBackend& b = NHeadlessBackend::Get();
+        if (b.cursorHideCount > 0)
+            --b.cursorHideCount;
+    }
+}
+
+int NWindowSystemCocoa::GetButtons()
+{
+    // Ctrl is Command (16) and Alt is Option (32); a Ctrl+left press stays a left press.
+    NHeadlessBackend const& b = NHeadlessBackend::Get();
+    int flags = 0;
+    if (b.pressedButtons & 1)
+        flags |= NSystemEvent::kLeft;
+    if (b.pressedButtons & 2)
+        flags |= NSystemEvent::kRight;
+    if (b.pressedButtons & 4)
+        flags |= NSystemEvent::kMiddle;
+    if (b.modifiers & NHeadlessBackend::kCtrl)
+        flags |= NSystemEvent::kCommand;
+    if (b.modifiers & NHeadlessBackend::kAlt)
+        flags |= NSystemEvent::kOption;
+    if (b.modifiers & NHeadlessBackend::kShift)
+        flags |= NSystemEvent::kShift;
+    return flags;
+}

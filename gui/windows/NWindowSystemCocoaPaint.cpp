@@ -1,0 +1,188 @@
+// The software painting path: back buffers, invalidation, redisplay, drawers, scales and
+// screenshots.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gui/core/NControl.h"
+#include "gui/windows/NWindowSystemCocoa.h"
+
+namespace
+{
+int Trunc(double v)
+{
+    return int(std::trunc(v));
+}
+
+// Copies the back buffer's rows into what the screen shows, opaque: the presentation
+// ignores alpha. Clipped to both images; no allocation.
+void Present(NBitmap& from, NBitmap& to, NRectT<int> r)
+{
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min({r.right, from.GetWidth() - 1, to.GetWidth() - 1});
+    r.bottom = std::min({r.bottom, from.GetHeight() - 1, to.GetHeight() - 1});
+    if (r.right < r.left || r.bottom < r.top)
+        return;
+    for (int y = r.top; y <= r.bottom; ++y)
+    {
+        NColor const* s = &from.Pixel(r.left, y);
+        NColor* d = &to.Pixel(r.left, y);
+        for (int x = r.left; x <= r.right; ++x, ++s, ++d)
+        {
+            *d = *s;
+            d->a = 255;
+        }
+    }
+}
+} // namespace
+
+void NWindowSystemCocoa::DrawRect(NHeadlessView& view, NPointFrame const& r)
+{
+    // Layer-backed views (the GPU path) are not made yet, so every view draws itself.
+    if (view.control == nullptr)
+        return;
+    int const H = view.control->GetEffectiveSize().y;
+    NRectT<int> const dirty(Trunc(r.x), Trunc(H + 1 - (r.y + r.height)), Trunc(r.x + r.width - 1), Trunc(H - r.y));
+    PaintWindow(*view.control, dirty, &view);
+}
+
+void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHeadlessView* context)
+{
+    NCocoaWindowDescriptor* const d = Find(control);
+    if (d == nullptr || context == nullptr)
+        return;
+    NVector2DT<int> const size = control.GetEffectiveSize();
+    int const w = size.x;
+    int const h = size.y;
+    bool whole = false;
+    if (d->backBuffer.GetSize() != size)
+    {
+        d->backBuffer.Create(size);
+        d->softwareDrawer.target = &d->backBuffer;
+        control.InvalidateControl();
+        whole = true;
+    }
+    if (context->surface.GetSize() != size)
+    {
+        context->surface.Create(size);
+        whole = true;
+    }
+    control.PerformPaintDispatch();
+    if (whole)
+    {
+        // The whole image, not the dirty rectangle's turned form, which would leave out
+        // the bottom row.
+        Present(d->backBuffer, context->surface, NRectT<int>(0, 0, w - 1, h - 1));
+        return;
+    }
+    // The clip in the context's points (y upwards over an image of h / scale points),
+    // turned into the image's pixel rows.
+    double const s = d->scale > 0 ? d->scale : 1.0;
+    double const cx = dirty.left;
+    double const cy = h - dirty.bottom;
+    double const cw = dirty.right - dirty.left + 1;
+    double const ch = dirty.bottom - dirty.top + 1;
+    double const heightPoints = h / s;
+    NRectT<int> const pixels(int(std::floor(cx * s)), int(std::floor((heightPoints - (cy + ch)) * s)),
+                             int(std::ceil((cx + cw) * s)) - 1, int(std::ceil((heightPoints - cy) * s)) - 1);
+    Present(d->backBuffer, context->surface, pixels);
+}
+
+void NWindowSystemCocoa::Invalidate(NControl& control, NRectT<int> r)
+{
+    NCocoaWindowDescriptor* const d = Find(control);
+    if (d == nullptr || d->view == nullptr)
+        return;
+    NControl* const top = control.GetTopLevel();
+    if (top != nullptr && top->HasA(NControl::kFullRepaint))
+    {
+        d->view->SetNeedsDisplay();
+        return;
+    }
+    int const s = Trunc(systemScale);
+    if (s == 0)
+        return;
+    int const H = d->control->GetEffectiveSize().y;
+    d->view->SetNeedsDisplayInRect(NPointFrame{double(r.left / s), double((H - r.bottom) / s),
+                                               double((r.right - r.left + 1) / s), double((r.bottom - r.top + 1) / s)});
+}
+
+void NWindowSystemCocoa::Update(NControl& control)
+{
+    NCocoaWindowDescriptor* const d = Find(control);
+    if (d != nullptr && d->view != nullptr)
+        d->view->DisplayIfNeeded();
+}
+
+NDrawer* NWindowSystemCocoa::GetDrawer(NControl& control)
+{
+    NCocoaWindowDescriptor* const d = Find(control);
+    if (d == nullptr)
+        return nullptr;
+    NVector2DT<int> const s = d->backBuffer.GetSize();
+    d->softwareDrawer.SetClipRect(NRectT<int>(0, 0, s.x - 1, s.y - 1));
+    return &d->softwareDrawer;
+}
+
+double NWindowSystemCocoa::GetDPIFactor(NControl& control)
+{
+    NCocoaWindowDescriptor* const d = Find(control);
+    return NWindowSwitches::EnableHDPI != 0 && d != nullptr ? d->scale : systemScale;
+}
+
+double NWindowSystemCocoa::GetDPIFactorOfCurrentScreen()
+{
+    NHeadlessScreen const* main = NHeadlessBackend::Get().MainScreen();
+    return main != nullptr ? main->backingScale : 1.0;
+}
+
+void NWindowSystemCocoa::UpdateDPIFactor(NControl& control)
+{
+    NCocoaWindowDescriptor* const d = Find(control);
+    if (NWindowSwitches::EnableHDPI == 0 || d == nullptr || d->view == nullptr)
+        return;
+    double const old = d->scale;
+    double const now = d->view->Scale();
+    if (std::fabs(now - old) < 1e-10)
+        return;
+    d->scale = now;
+    d->dpiChanging = true;
+    try
+    {
+        control.DPIChanged(old, now);
+    }
+    catch (...)
+    {
+        d->dpiChanging = false;
+        throw;
+    }
+    d->dpiChanging = false;
+}
+
+void NWindowSystemCocoa::PrepareChangeStyle(NControl& control)
+{
+    // Cursors made from the old style must not stay in use.
+    NCocoaWindowDescriptor* const d = Find(control);
+    if (d != nullptr && d->view != nullptr)
+    {
+        d->view->cursor = nullptr;
+        d->view->systemCursor = NHeadlessBackend::kArrow;
+    }
+}
+
+bool NWindowSystemCocoa::GetScreenshot(NControl& control, NBitmap& bitmap)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        control.Invalidate(control.hitRect);
+        control.Update();
+    }
+    NCocoaWindowDescriptor* const d = Find(control);
+    if (d == nullptr)
+        return false;
+    bitmap.Duplicate(d->backBuffer);
+    bitmap.SetAlpha(255);
+    return true;
+}

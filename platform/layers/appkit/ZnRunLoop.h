@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/layers/appkit/ZnNativeEvent.h"
+
+// The main thread's run loop: descriptors of a display connection with their pumps, the
+// application's event queue and the timer queue, and the wait between them. Standalone
+// it sleeps until the next timer or a ready descriptor; on the virtual clock a wait moves
+// the clock to the next timer instead, so modal loops run in tests without sleeping.
+// Main thread.
+namespace zn::appkit
+{
+// Reads what is ready on a descriptor and pushes the native events it makes.
+using ZnRunLoopPump = void (*)(void* context);
+// Handles one event of the application's queue.
+using ZnRunLoopHandler = void (*)(ZnNativeEvent const& event, void* context);
+
+constexpr int kRunLoopMaxSources = 8;
+
+// Returns the source's id (> 0), or 0 when the descriptor is negative, the pump is null
+// or every slot is taken.
+int ZnRunLoopAddSource(int fd, ZnRunLoopPump pump, void* context) noexcept;
+// Unknown ids are ignored.
+void ZnRunLoopRemoveSource(int id) noexcept;
+int ZnRunLoopSourceCount() noexcept;
+
+// One pass: pumps ready sources, hands every queued event to the handler and runs the
+// due timers; when none of that did anything, waits for the next timer or descriptor.
+// False when nothing could ever wake the loop (no timer, no source, no event).
+bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context);
+
+// The virtual clock: installed into the timer queue from the given time, or removed.
+void ZnRunLoopUseVirtualClock(bool on, int64_t startMs = 0) noexcept;
+bool ZnRunLoopHasVirtualClock() noexcept;
+// Moves the virtual clock on (never back).
+void ZnRunLoopAdvanceVirtualClock(int64_t ms) noexcept;
+} // namespace zn::appkit

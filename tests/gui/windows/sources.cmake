@@ -1,0 +1,12 @@
+# the window system on the headless backend: screens, placement, presentation, cursors
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowSystemCocoaTest.cpp
+)
+# input: native events through the editor view's translation
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditorViewInputTest.cpp
+)
+# ending modal windows and pumping pending events
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowSystemLoopsTest.cpp
+)

@@ -1,0 +1,91 @@
+// The main run loop: descriptors with their pumps, queued events and the virtual clock.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/layers/appkit/ZnRunLoop.h"
+#include "platform/layers/carbon/ZnTimerQueue.h"
+
+namespace
+{
+using namespace zn::appkit;
+
+struct Pipe
+{
+    Pipe() { EXPECT_EQ(pipe(fd), 0); }
+    ~Pipe()
+    {
+        close(fd[0]);
+        close(fd[1]);
+    }
+    Pipe(Pipe const&) = delete;
+    Pipe& operator=(Pipe const&) = delete;
+    int fd[2] = {-1, -1};
+};
+
+// Reads one byte and turns it into a key event, as a display connection's pump would.
+void PumpByte(void* context)
+{
+    int const fd = *static_cast<int*>(context);
+    char c = 0;
+    if (read(fd, &c, 1) == 1)
+    {
+        ZnNativeEvent e;
+        e.kind = ZnEventKind::kKeyDown;
+        e.keyCode = uint16_t(c);
+        ZnMainEventQueue().Push(e);
+    }
+}
+
+TEST(ZnRunLoop, ReadySourcesBecomeHandledEvents)
+{
+    Pipe p;
+    int readEnd = p.fd[0];
+    int const id = ZnRunLoopAddSource(readEnd, &PumpByte, &readEnd);
+    ASSERT_GT(id, 0);
+    std::vector<uint16_t> keys;
+    auto handler = [](ZnNativeEvent const& e, void* c) {
+        static_cast<std::vector<uint16_t>*>(c)->push_back(e.keyCode);
+    };
+    ASSERT_EQ(write(p.fd[1], "A", 1), 1);
+    EXPECT_TRUE(ZnRunLoopRunOnce(handler, &keys));
+    EXPECT_EQ(keys, std::vector<uint16_t>{65});
+    ZnRunLoopRemoveSource(id);
+    EXPECT_EQ(ZnRunLoopSourceCount(), 0);
+    // With no source, no timer and no event nothing could wake it.
+    EXPECT_FALSE(ZnRunLoopRunOnce(handler, &keys));
+}
+
+TEST(ZnRunLoop, RejectsBadSourcesAndKeepsAtMostItsSlots)
+{
+    auto pump = [](void*) {};
+    EXPECT_EQ(ZnRunLoopAddSource(-1, pump, nullptr), 0);
+    EXPECT_EQ(ZnRunLoopAddSource(0, nullptr, nullptr), 0);
+    int ids[kRunLoopMaxSources];
+    for (int& id : ids)
+    {
+        id = ZnRunLoopAddSource(0, pump, nullptr);
+        EXPECT_GT(id, 0);
+    }
+    EXPECT_EQ(ZnRunLoopAddSource(0, pump, nullptr), 0) << "every slot taken";
+    for (int id : ids)
+        ZnRunLoopRemoveSource(id);
+    ZnRunLoopRemoveSource(12345);
+    EXPECT_EQ(ZnRunLoopSourceCount(), 0);
+}
+
+TEST(ZnRunLoop, WaitingOnTheVirtualClockMovesItToTheNextTimer)
+{
+    ZnRunLoopUseVirtualClock(true, 500);
+    int fired = 0;
+    int const id = ZnTimerQueueAdd(
+        40, 0, [](void* c) { ++*static_cast<int*>(c); }, &fired);
+    EXPECT_TRUE(ZnRunLoopRunOnce(nullptr, nullptr)) << "waits";
+    EXPECT_EQ(ZnTimerQueueNow(), 540);
+    EXPECT_EQ(fired, 0);
+    EXPECT_TRUE(ZnRunLoopRunOnce(nullptr, nullptr));
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(ZnRunLoopRunOnce(nullptr, nullptr)) << "a fired one-shot wakes nothing";
+    ZnTimerQueueRemove(id);
+    ZnRunLoopUseVirtualClock(false);
+}
+} // namespace
