@@ -10,6 +10,7 @@
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NSignalMeasures.h"
 #include "tests/support/NTestData.h"
+#include "tests/support/NXvfb.h"
 
 namespace
 {
@@ -26,8 +27,7 @@ void AllocateOnce()
 zntest::InPlaceProcessor OnePole()
 {
     auto state = std::make_shared<std::vector<float>>(8, 0.0f);
-    return [state](float* const* io, int channels, int n)
-    {
+    return [state](float* const* io, int channels, int n) {
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < n; ++i)
                 io[c][i] = (*state)[size_t(c)] += 0.1f * (io[c][i] - (*state)[size_t(c)]);
@@ -37,8 +37,7 @@ zntest::InPlaceProcessor OnePole()
 // Restarts at every block: the fault the harness exists to catch.
 zntest::InPlaceProcessor ForgetsBetweenBlocks()
 {
-    return [](float* const* io, int channels, int n)
-    {
+    return [](float* const* io, int channels, int n) {
         for (int c = 0; c < channels; ++c)
         {
             float z = 0.0f;
@@ -119,4 +118,14 @@ TEST(NSignalMeasures, MatchClosedForms)
     EXPECT_EQ(zntest::PeakIndex(spike), 37);
     EXPECT_EQ(zntest::Peak(spike, 0, 37), 0.0);
     EXPECT_EQ(zntest::Peak(spike), 0.75);
+}
+
+TEST(NXvfbTest, StartsAPrivateServerThatToolsReach)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({"xwininfo"}));
+    EXPECT_EQ(tooltest::Xvfb::Shared().Name().rfind(':', 0), 0u);
+    tooltest::ToolResult const r = tooltest::RunOnXvfb({"xwininfo", "-root"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Width: 1280"), std::string::npos) << r.output;
+    EXPECT_FALSE(tooltest::HasTool("zn-no-such-tool"));
 }

@@ -1,0 +1,4 @@
+# the X11 backend: X events turned into the native input records
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11Input.cpp
+)

@@ -1,0 +1,4 @@
+# the X11 backend under a private Xvfb
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11InputTest.cpp
+)
