@@ -109,6 +109,20 @@ void NX11ConvertRect(NBitmap const& surface, NRectT<int> r, NX11PixelFormat cons
     r.bottom = std::min({r.bottom, surface.GetHeight() - 1, height - 1});
     if (r.right < r.left || r.bottom < r.top)
         return;
+    if (format.redMask == 0xFF0000 && format.greenMask == 0xFF00 && format.blueMask == 0xFF && strideBytes % 4 == 0 &&
+        reinterpret_cast<uintptr_t>(image) % alignof(uint32_t) == 0)
+    {
+        // The common visual (BGRX in memory): one loop the compiler widens.
+        for (int y = r.top; y <= r.bottom; ++y)
+        {
+            NColor const* s = &surface.GetPixels()[(long long)y * surface.GetWidth() + r.left];
+            uint32_t* row = reinterpret_cast<uint32_t*>(image + (long long)y * strideBytes) + r.left;
+            int const n = r.right - r.left + 1;
+            for (int i = 0; i < n; ++i)
+                row[i] = uint32_t(s[i].r) << 16 | uint32_t(s[i].g) << 8 | uint32_t(s[i].b);
+        }
+        return;
+    }
     Channel const red = ChannelOf(format.redMask);
     Channel const green = ChannelOf(format.greenMask);
     Channel const blue = ChannelOf(format.blueMask);

@@ -249,6 +249,51 @@ std::string Hex(Window w)
     return id;
 }
 
+// The conversion into the visual's pixels, worked out by hand from the masks; only the
+// rectangle's pixels inside both images are written.
+TEST(NX11Present, ConversionFollowsTheMasksAndStaysInside)
+{
+    NBitmap surface;
+    surface.Create(NVector2DT<int>(3, 2));
+    surface.Fill(NColor(0, 0, 0, 0));
+    surface.Pixel(0, 0) = NColor(0x12, 0x34, 0x56, 0x00);
+    surface.Pixel(1, 0) = NColor(0xFF, 0x80, 0x01, 0xFF);
+    surface.Pixel(2, 1) = NColor(0xF8, 0xFC, 0xF8, 0x7F);
+    struct Case
+    {
+        char const* name;
+        NX11PixelFormat format;
+        NRectT<int> rect;
+        int stride;                                    // bytes of a 4 x 3 image's row
+        std::vector<std::pair<int, uint32_t>> written; // pixel index (row * 4 + column), value
+    };
+    uint32_t const kUntouched = 0xAAAAAAAA;
+    Case const cases[] = {
+        {"BGRX", {}, NRectT<int>(0, 0, 1, 0), 16, {{0, 0x123456}, {1, 0xFF8001}}},
+        {"RGBX (masks swapped)", {0xFF, 0xFF00, 0xFF0000}, NRectT<int>(0, 0, 0, 0), 16, {{0, 0x563412}}},
+        {"5-6-5", {0xF800, 0x7E0, 0x1F}, NRectT<int>(2, 1, 2, 1), 16, {{6, 0xFFFF}}},
+        {"clipped to the surface",
+         {},
+         NRectT<int>(-5, -5, 10, 10),
+         16,
+         {{0, 0x123456}, {1, 0xFF8001}, {2, 0}, {4, 0}, {5, 0}, {6, 0xF8FCF8}}},
+        {"a padded stride", {}, NRectT<int>(2, 1, 2, 1), 20, {{-1, 0}}},
+        {"empty", {}, NRectT<int>(2, 0, 1, 0), 16, {}},
+    };
+    for (Case const& k : cases)
+    {
+        std::vector<uint32_t> image(size_t(k.stride / 4) * 3, kUntouched);
+        NX11ConvertRect(surface, k.rect, k.format, reinterpret_cast<char*>(image.data()), 4, 3, k.stride);
+        std::vector<uint32_t> expected(image.size(), kUntouched);
+        for (auto const& [at, value] : k.written)
+            if (at >= 0)
+                expected[size_t(at)] = value;
+        if (k.stride == 20)
+            expected[size_t(1 * 5 + 2)] = 0xF8FCF8;
+        EXPECT_EQ(image, expected) << k.name;
+    }
+}
+
 TEST(NX11Display, TheTrapRecordsErrorsAndPutsTheHandlerBack)
 {
     ASSERT_TRUE(tooltest::XvfbWith({}));
