@@ -11,3 +11,5 @@ zn_add_bench(zn_bench_gui_windows_system ${CMAKE_CURRENT_LIST_DIR}/gui_windows_s
 zn_add_bench(zn_bench_gui_clipboard ${CMAKE_CURRENT_LIST_DIR}/gui_clipboard.cpp)
 # layout loader: creator lookup against a linear scan of 77 names, a 200-element definition read
 zn_add_bench(zn_bench_gui_loader ${CMAKE_CURRENT_LIST_DIR}/gui_loader.cpp)
+# X11 backend: presenting a 1000 x 700 back buffer with XPutImage and MIT-SHM under a private Xvfb
+zn_add_bench(zn_bench_gui_windows_x11 ${CMAKE_CURRENT_LIST_DIR}/gui_windows_x11.cpp)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 
 NHeadlessScreen NHeadlessScreen::Make(NPointFrame frame, double backingScale, double topBar)
@@ -21,6 +22,8 @@ void NHeadlessPanel::MakeKey()
         if (other != this && other->key)
             other->ResignKey();
     key = true;
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display)
+        d->PanelKeyChanged(*this);
     if (observer != nullptr)
         observer->PanelDidBecomeKey(*this);
 }
@@ -30,6 +33,8 @@ void NHeadlessPanel::ResignKey()
     if (!key)
         return;
     key = false;
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display)
+        d->PanelKeyChanged(*this);
     if (observer != nullptr)
         observer->PanelDidResignKey(*this);
 }
@@ -37,9 +42,28 @@ void NHeadlessPanel::ResignKey()
 void NHeadlessPanel::SetFrame(NPointFrame const& f)
 {
     bool const moved = f.x != frame.x || f.y != frame.y;
+    bool const changed = !(f == frame);
     frame = f;
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display; d != nullptr && changed)
+        d->PanelFrameChanged(*this);
     if (moved && observer != nullptr)
         observer->PanelDidMove(*this);
+}
+
+void NHeadlessPanel::SetVisible(bool on)
+{
+    if (visible == on)
+        return;
+    visible = on;
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display)
+        d->PanelVisibilityChanged(*this);
+}
+
+void NHeadlessPanel::SetTitle(NStringT<60> const& text)
+{
+    title = text;
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display)
+        d->PanelTitleChanged(*this);
 }
 
 NHeadlessBackend& NHeadlessBackend::Get()
@@ -87,6 +111,15 @@ NHeadlessScreen const* NHeadlessBackend::ScreenOf(NPointFrame const& f) const
     return best;
 }
 
+void NHeadlessBackend::SetCursorHideCount(int count)
+{
+    if (count == cursorHideCount)
+        return;
+    cursorHideCount = count;
+    if (display != nullptr)
+        display->CursorHideCountChanged(count);
+}
+
 void NHeadlessBackend::DisplayAll()
 {
     // A view may go away while another paints (a modal window closing): walk a copy.
@@ -126,6 +159,16 @@ void NHeadlessView::DisplayIfNeeded()
     needsDisplay = false;
     if (windowSystem != nullptr && control != nullptr)
         windowSystem->DrawRect(*this, dirty);
+}
+
+void NHeadlessView::SetCursor(void const* native, int system)
+{
+    if (cursor == native && systemCursor == system)
+        return;
+    cursor = native;
+    systemCursor = system;
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display)
+        d->ViewCursorChanged(*this);
 }
 
 double NHeadlessView::Scale() const

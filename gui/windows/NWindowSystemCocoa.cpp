@@ -9,6 +9,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NRenderer.h"
 #include "gui/core/NWindowManager.h"
+#include "gui/windows/NNativeDisplay.h"
 
 namespace
 {
@@ -100,19 +101,23 @@ void NWindowSystemCocoa::MakeView(NCocoaWindowDescriptor& d, NControl& control)
     view->frameWidth = size.x;
     view->frameHeight = size.y;
     NHeadlessBackend::Get().views.push_back(view);
+    if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+        display->ViewMade(*view);
 }
 
 void NWindowSystemCocoa::DestroyView(NCocoaWindowDescriptor& d)
 {
     if (d.view == nullptr)
         return;
+    if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+        display->ViewDestroyed(*d.view);
     auto& views = NHeadlessBackend::Get().views;
     views.erase(std::remove(views.begin(), views.end(), d.view), views.end());
     delete d.view;
     d.view = nullptr;
 }
 
-void NWindowSystemCocoa::CreateWindowControl(NControl& control, NStringT<60> const& caption, char,
+void NWindowSystemCocoa::CreateWindowControl(NControl& control, NStringT<60> const& caption, char hint,
                                              NVector2DT<int> const& position, NVector2DT<int> const& size,
                                              char embedded)
 {
@@ -140,11 +145,14 @@ void NWindowSystemCocoa::CreateWindowControl(NControl& control, NStringT<60> con
         panel->control = &control;
         panel->observer = this;
         panel->level = 8;
+        panel->popup = hint != 0;
         panel->title = caption;
         panel->contentView = d->view;
         d->view->window = panel;
         d->window = panel;
         NHeadlessBackend::Get().panels.push_back(panel);
+        if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+            display->PanelMade(*panel);
     }
     d->control = &control;
     control.SetA(NControl::kHasSystemWindow, true);
@@ -163,6 +171,8 @@ void NWindowSystemCocoa::DestroyWindowControl(NControl& control)
     {
         // Detached first: a notification from here on finds no control.
         d->window->control = nullptr;
+        if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+            display->PanelDestroyed(*d->window);
         auto& panels = NHeadlessBackend::Get().panels;
         panels.erase(std::remove(panels.begin(), panels.end(), d->window), panels.end());
         delete d->window;
@@ -187,8 +197,12 @@ void NWindowSystemCocoa::SetSystemParent(NControl& control, void* parent, void*)
         return;
     if (parent != nullptr && d->view == nullptr)
         MakeView(*d, control);
-    if (d->view != nullptr)
+    if (d->view != nullptr && d->view->superview != parent)
+    {
         d->view->superview = parent;
+        if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+            display->ViewSuperviewChanged(*d->view);
+    }
 }
 
 void* NWindowSystemCocoa::GetSystemHandle(NControl& control)
@@ -217,7 +231,7 @@ void NWindowSystemCocoa::SetCaption(NControl& control)
 {
     NCocoaWindowDescriptor* const d = Find(control);
     if (d != nullptr && d->window != nullptr)
-        d->window->title = control.GetCaptionText();
+        d->window->SetTitle(control.GetCaptionText());
 }
 
 void NWindowSystemCocoa::SetPosition(NControl& control, NVector2DT<int> const& position)
@@ -258,6 +272,8 @@ void NWindowSystemCocoa::SetPositionAndSize(NControl& control, NRectT<int> const
             {
                 d->view->frameWidth = width;
                 d->view->frameHeight = height;
+                if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+                    display->ViewResized(*d->view);
                 d->view->SetNeedsDisplay();
             }
         }
@@ -266,6 +282,8 @@ void NWindowSystemCocoa::SetPositionAndSize(NControl& control, NRectT<int> const
     {
         d->view->frameWidth = width;
         d->view->frameHeight = height;
+        if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+            display->ViewResized(*d->view);
     }
 }
 
@@ -353,7 +371,7 @@ void NWindowSystemCocoa::Show(NControl& control)
     // Sheets are plain modal panels here: there is no sheet to begin.
     if (d->window != nullptr)
     {
-        d->window->visible = true;
+        d->window->SetVisible(true);
         d->window->MakeKey();
     }
 }
@@ -366,7 +384,7 @@ void NWindowSystemCocoa::Hide(NControl& control)
         return;
     if (d->window != nullptr)
     {
-        d->window->visible = false;
+        d->window->SetVisible(false);
         d->window->ResignKey();
     }
     d->scaleFix = true;

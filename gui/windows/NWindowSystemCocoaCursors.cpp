@@ -4,6 +4,7 @@
 
 #include "gui/core/NControl.h"
 #include "gui/core/NCursor.h"
+#include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 
 namespace
@@ -64,14 +65,13 @@ void NWindowSystemCocoa::SetMouseCursor(NControl& control, NCursor& cursor, NStd
     }
     if (record != nullptr && record->native)
     {
-        d->view->cursor = record->native.get();
+        d->view->SetCursor(record->native.get(), d->view->systemCursor);
         return;
     }
     int const value = int(standard);
     if (value >= 0 && value < 16)
     {
-        d->view->cursor = nullptr;
-        d->view->systemCursor = kStandardCursors[value];
+        d->view->SetCursor(nullptr, kStandardCursors[value]);
     }
 }
 
@@ -111,7 +111,7 @@ bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
     if (savedPointer == NVector2DT<double>())
     {
         savedPointer = b.pointer;
-        ++b.cursorHideCount;
+        b.SetCursorHideCount(b.cursorHideCount + 1);
     }
     if (b.pointer != savedPointer)
     {
@@ -120,6 +120,8 @@ bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
         {
             b.pointer = savedPointer;
             ++b.warps;
+            if (b.display != nullptr)
+                b.display->PointerWarped(savedPointer);
             b.pointerAttached = true;
             // The warp's own motion is no movement of the user's.
             b.pendingMouseMoves = 0;
@@ -130,8 +132,14 @@ bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
     return false;
 }
 
-void NWindowSystemCocoa::SetMouseCapture(NControl&, char)
+void NWindowSystemCocoa::SetMouseCapture(NControl& control, char on)
 {
+    if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+    {
+        NControl* const top = control.GetTopLevel();
+        NCocoaWindowDescriptor* const d = top != nullptr ? Find(*top) : Find(control);
+        display->CaptureChanged(d != nullptr ? d->view : nullptr, on != 0);
+    }
     if (NWindowSwitches::ForceEnableTabletMode != 0)
         NWindowSwitches::ForceEnableTabletMode = 2;
     if (savedPointer != NVector2DT<double>())
@@ -139,7 +147,7 @@ void NWindowSystemCocoa::SetMouseCapture(NControl&, char)
         savedPointer = NVector2DT<double>();
         NHeadlessBackend& b = NHeadlessBackend::Get();
         if (b.cursorHideCount > 0)
-            --b.cursorHideCount;
+            b.SetCursorHideCount(b.cursorHideCount - 1);
     }
 }
 

@@ -218,10 +218,8 @@ bool NWindowSystemCocoa::HandleNativeEvent(ZnNativeEvent const& event)
         if (NWindowSwitches::ForceEnableTabletMode == 2)
         {
             NWindowSwitches::ForceEnableTabletMode = 1;
-            view.cursor = nullptr;
-            view.systemCursor = NHeadlessBackend::kArrow;
-            NHeadlessBackend& b = NHeadlessBackend::Get();
-            b.cursorHideCount = 0;
+            view.SetCursor(nullptr, NHeadlessBackend::kArrow);
+            NHeadlessBackend::Get().SetCursorHideCount(0);
         }
         return ProcessMouseEvent(view, event, E::kMouseMove);
     case ZnEventKind::kScroll: return ProcessMouseEvent(view, event, E::kWheel);
@@ -231,10 +229,7 @@ bool NWindowSystemCocoa::HandleNativeEvent(ZnNativeEvent const& event)
         if (view.control != nullptr && view.control->GetModalChild() == nullptr)
             view.control->UpdateCursor();
         return true;
-    case ZnEventKind::kExited:
-        view.cursor = nullptr;
-        view.systemCursor = NHeadlessBackend::kArrow;
-        return true;
+    case ZnEventKind::kExited: view.SetCursor(nullptr, NHeadlessBackend::kArrow); return true;
     }
     return false;
 }

@@ -83,7 +83,7 @@ void NWindowSystemCocoa::DoModal(NControl& control)
 
     if (NCocoaWindowDescriptor* const d = Find(control); d != nullptr && d->window != nullptr)
     {
-        d->window->visible = true;
+        d->window->SetVisible(true);
         d->window->MakeKey();
     }
     // Each loop ends with its own control's result, so an outer window ended while an
@@ -108,7 +108,7 @@ void NWindowSystemCocoa::EndModal(NControl& control, NModalValue::Enum value)
     NCocoaWindowDescriptor* const d = Find(control);
     if (d != nullptr && d->window != nullptr)
     {
-        d->window->visible = false;
+        d->window->SetVisible(false);
         d->window->ResignKey();
     }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gui/core/NControl.h"
+#include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 
 namespace
@@ -16,9 +17,11 @@ int Trunc(double v)
 }
 
 // Copies the back buffer's rows into what the screen shows, opaque: the presentation
-// ignores alpha. Clipped to both images; no allocation.
-void Present(NBitmap& from, NBitmap& to, NRectT<int> r)
+// ignores alpha. Clipped to both images; no allocation. A real display then shows the
+// copied rows.
+void Present(NBitmap& from, NHeadlessView& view, NRectT<int> r)
 {
+    NBitmap& to = view.surface;
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min({r.right, from.GetWidth() - 1, to.GetWidth() - 1});
@@ -35,6 +38,8 @@ void Present(NBitmap& from, NBitmap& to, NRectT<int> r)
             d->a = 255;
         }
     }
+    if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+        display->ViewPresented(view, r);
 }
 } // namespace
 
@@ -74,7 +79,7 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
     {
         // The whole image, not the dirty rectangle's turned form, which would leave out
         // the bottom row.
-        Present(d->backBuffer, context->surface, NRectT<int>(0, 0, w - 1, h - 1));
+        Present(d->backBuffer, *context, NRectT<int>(0, 0, w - 1, h - 1));
         return;
     }
     // The clip in the context's points (y upwards over an image of h / scale points),
@@ -87,7 +92,7 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
     double const heightPoints = h / s;
     NRectT<int> const pixels(int(std::floor(cx * s)), int(std::floor((heightPoints - (cy + ch)) * s)),
                              int(std::ceil((cx + cw) * s)) - 1, int(std::ceil((heightPoints - cy) * s)) - 1);
-    Present(d->backBuffer, context->surface, pixels);
+    Present(d->backBuffer, *context, pixels);
 }
 
 void NWindowSystemCocoa::Invalidate(NControl& control, NRectT<int> r)
@@ -167,8 +172,7 @@ void NWindowSystemCocoa::PrepareChangeStyle(NControl& control)
     NCocoaWindowDescriptor* const d = Find(control);
     if (d != nullptr && d->view != nullptr)
     {
-        d->view->cursor = nullptr;
-        d->view->systemCursor = NHeadlessBackend::kArrow;
+        d->view->SetCursor(nullptr, NHeadlessBackend::kArrow);
     }
 }
 

@@ -2,3 +2,9 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11Input.cpp
 )
+# the X11 backend: the display connection, its error trap, and views, panels and
+# presentation mirrored onto it
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11Display.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NX11Backend.cpp
+)

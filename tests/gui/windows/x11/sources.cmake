@@ -2,3 +2,7 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11InputTest.cpp
 )
+# the X11 backend's display, windows and presentation under a private Xvfb
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11BackendTest.cpp
+)
