@@ -1175,8 +1175,10 @@ void NControl::DestroySystemWindow()
     SetA(kHasSystemWindow, false);
     if (NWindowManager* const m = NWindowManager::Get())
         RemoveIfPresent(m->windows, this);
+    // Out of the owner's list, so the owner would no longer clear the link when it goes.
     if (ownerWindow != nullptr)
         RemoveIfPresent(ownerWindow->ownedWindows, this);
+    ownerWindow = nullptr;
     if (NWindowSystem* const system = System())
         system->DestroyWindowControl(*this);
 }
