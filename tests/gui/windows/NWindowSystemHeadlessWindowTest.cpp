@@ -239,6 +239,37 @@ TEST(HeadlessMakeWindow, OwnersAndStyles)
     EXPECT_EQ(NHeadlessBackend::Get().panels.size(), 1u);
 }
 
+// A scale change reaches the control, which lets its focus go; an unchanged scale does not.
+TEST(HeadlessMakeWindow, AnUnchangedScaleLeavesTheControlAlone)
+{
+    struct Case
+    {
+        char const* name;
+        double panelOn; // the panel's x in points: the first screen has scale 2, the second 1
+        bool called;
+        NVector2DT<int> size;
+    };
+    Case const cases[] = {
+        {"the same screen", 100, false, {200, 100}},
+        {"moved to the scale 1 screen", 1500, true, {100, 50}},
+    };
+    for (Case const& k : cases)
+    {
+        Backend backend(2.0);
+        NHeadlessBackend::Get().screens.push_back(NHeadlessScreen::Make(NPointFrame{1440, 0, 1000, 800}, 1.0));
+        NWindows windows;
+        windows.Initialize();
+        NControl c;
+        c.MakeWindow(nullptr, S("w"), 0, NVector2DT<int>(10, 10), NVector2DT<int>(200, 100), 0);
+        NControl* const child = new NControl(c, S("child"));
+        c.focusedControl = child;
+        NWindowSystemCocoa::Find(c)->window->frame.x = k.panelOn;
+        windows.GetWindowSystem()->UpdateDPIFactor(c);
+        EXPECT_EQ(c.focusedControl == nullptr, k.called) << k.name;
+        EXPECT_EQ(c.size, k.size) << k.name;
+    }
+}
+
 // --- the window manager's start of the window system ---
 
 class CountingSystem : public NWindowSystem
