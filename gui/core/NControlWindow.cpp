@@ -25,7 +25,10 @@ void Forget(NControlPointerList& list, NControl const* c) noexcept
 
 int RoundUpTo(int value, int step)
 {
-    return step >= 2 ? (value + step - 1) / step * step : value;
+    // A size at the top of the range stays as it is rather than overflow.
+    if (step < 2 || value > NControl::kNoLimit - step)
+        return value;
+    return (value + step - 1) / step * step;
 }
 } // namespace
 

@@ -113,6 +113,16 @@ TEST(HeadlessMakeWindow, SizesAndPositions)
         c.DestroySystemWindow();
     }
     EXPECT_EQ(NControl::WindowSizeFor(NVector2DT<int>(0, -3)), NVector2DT<int>(16, 16)) << "no manager: no step";
+    {
+        Backend backend(2.0);
+        NWindows windows;
+        windows.Initialize();
+        EXPECT_EQ(NControl::WindowSizeFor(NVector2DT<int>(NControl::kNoLimit, NControl::kNoLimit - 2)),
+                  NVector2DT<int>(NControl::kNoLimit, NControl::kNoLimit - 1))
+            << "no overflow at the top of the range";
+        EXPECT_EQ(NControl::WindowSizeFor(NVector2DT<int>(33, NControl::kNoLimit - 1)),
+                  NVector2DT<int>(34, NControl::kNoLimit - 1));
+    }
 }
 
 TEST(HeadlessMakeWindow, FlagsTypesAndTheWindowList)
