@@ -464,9 +464,13 @@ int NControl::ProcessDrop(NControl& source, NStringT<60> const& text, NVector2DT
 
 void NControl::Hide()
 {
-    if (HasA(kHasSystemWindow))
-        if (NWindowSystem* const system = System())
-            system->Hide(*this);
+    if (!HasA(kHasSystemWindow))
+        return;
+    // No longer modal before the system hides it: the deactivation that hiding brings
+    // must not end the window again with "cancel".
+    SetA(kModal, false);
+    if (NWindowSystem* const system = System())
+        system->Hide(*this);
 }
 
 void NControl::ExecuteOnClose()
@@ -1175,8 +1179,10 @@ void NControl::DestroySystemWindow()
     SetA(kHasSystemWindow, false);
     if (NWindowManager* const m = NWindowManager::Get())
         RemoveIfPresent(m->windows, this);
+    // Out of the owner's list, so the owner would no longer clear the link when it goes.
     if (ownerWindow != nullptr)
         RemoveIfPresent(ownerWindow->ownedWindows, this);
+    ownerWindow = nullptr;
     if (NWindowSystem* const system = System())
         system->DestroyWindowControl(*this);
 }
