@@ -274,6 +274,7 @@ TEST(NX11InputXvfb, XdotoolInputGivesTheHeadlessTrace)
           KeyEvent(K::kKeyUp, 'a'), KeyEvent(K::kKeyDown, 'a', 0, opt), KeyEvent(K::kKeyUp, 'a'),
           KeyEvent(K::kKeyDown, 'A', 0, shift), KeyEvent(K::kKeyUp, 'a'), KeyEvent(K::kKeyDown, '7'),
           KeyEvent(K::kKeyUp, '7')}},
+        // Help by its keysym's number: xdotool takes the name for its help command.
         {"function keys",
          {"key", "Up", "F1", "F12", "Delete", "BackSpace", "Home", "End", "Prior", "Next", "Insert", "0xff6a", "Print"},
          Typed({{ak::kUpArrowKey, 0},
