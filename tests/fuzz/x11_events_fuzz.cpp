@@ -6,8 +6,6 @@
 // type (mostly the input kinds), the other 48 land on the fields from the time on (time,
 // positions, state, button, keycode, the crossing's mode and state). Every other byte of
 // the event, the display pointer included, is garbage the translation must never read.
-#include <X11/Xlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +14,10 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+
+// Xlib last: its macros clash with names of ours.
+#include <X11/Xlib.h>
+
 #include "gui/windows/x11/NX11Input.h"
 
 namespace
@@ -73,6 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
             e.type = kTypes[data[at] % (sizeof kTypes / sizeof kTypes[0])];
             std::memcpy(reinterpret_cast<unsigned char*>(&e) + offsetof(XButtonEvent, time), data + at + 1,
                         kRecord - 1);
+            // The protocol carries positions as 16 bits; Xlib widens them.
+            e.xbutton.x = int16_t(e.xbutton.x);
+            e.xbutton.y = int16_t(e.xbutton.y);
             zn::appkit::ZnNativeEvent out;
             if (NX11TranslateEvent(e, geometry, state, out))
             {

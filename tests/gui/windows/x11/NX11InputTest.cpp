@@ -475,4 +475,30 @@ TEST(NX11Input, TranslatingAndDispatchingAllocatesNothing)
     EXPECT_GT(top.events, before);
     m.system.DestroyWindowControl(top);
 }
+// A drag from the window's corner to the far end of X's 16-bit range resizes it beyond any
+// buffer: the paint is dropped, and the process goes on.
+TEST(NX11Input, ADragBeyondAnyScreenDoesNotEndTheProcess)
+{
+    Manager m;
+    NControl top;
+    top.size = NVector2DT<int>(200, 100);
+    m.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
+    top.FirstInitialize();
+    top.hitRect = NRectT<int>(0, 0, 199, 99);
+    NX11ViewGeometry geometry;
+    geometry.view = NWindowSystemCocoa::Find(top)->view;
+    geometry.heightPixels = 100;
+    NX11InputState state;
+    for (XEvent const& e :
+         {Press(1, 199, 99), Motion(32767, 32767, Button1Mask), Release(1, 32767, 32767, Button1Mask)})
+    {
+        ZnNativeEvent out;
+        ASSERT_TRUE(NX11TranslateEvent(e, geometry, state, out));
+        NHeadlessBackend::Get().pressedButtons = state.pressedButtons;
+        EXPECT_NO_THROW(m.system.HandleNativeEvent(out));
+    }
+    EXPECT_GT(top.size.x, 30000);
+    EXPECT_EQ(NWindowSystemCocoa::Find(top)->backBuffer.GetSize(), NVector2DT<int>());
+    m.system.DestroyWindowControl(top);
+}
 } // namespace
