@@ -1,5 +1,6 @@
 // Cursors, the pointer position, the pointer lock of relative drags and the button query.
 
+#include <algorithm>
 #include <cmath>
 
 #include "gui/core/NControl.h"
@@ -83,8 +84,11 @@ NVector2DT<int> NWindowSystemCocoa::GetMouseCursorPos()
 
 NVector2DT<int> NWindowSystemCocoa::ViewPointToPixel(NVector2DT<double> p, double scale, int height)
 {
-    // Point y 0 is the view's bottom edge, which lies on the last pixel row.
-    return NVector2DT<int>(Rnd(scale * std::trunc(p.x)), height - 1 - Rnd(scale * std::trunc(p.y)));
+    // Point y 0 is the view's bottom edge, which lies on the last pixel row. Scaled before
+    // flooring, so at scale 2 the odd pixels are reached too and a point just left of the
+    // view is column -1, not 0.
+    auto const pixel = [](double v) { return std::isnan(v) ? 0 : int(std::clamp(std::floor(v), -1e9, 1e9)); };
+    return NVector2DT<int>(pixel(scale * p.x), height - 1 - pixel(scale * p.y));
 }
 
 NVector2DT<int> NWindowSystemCocoa::GetWindowMouseCursorPos(NControl& control)

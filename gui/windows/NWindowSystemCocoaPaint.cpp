@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
+#include "base/core/NException.h"
 #include "gui/core/NControl.h"
 #include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
@@ -62,17 +64,27 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
     int const w = size.x;
     int const h = size.y;
     bool whole = false;
-    if (d->backBuffer.GetSize() != size)
+    try
     {
-        d->backBuffer.Create(size);
-        d->softwareDrawer.target = &d->backBuffer;
-        control.InvalidateControl();
-        whole = true;
+        if (d->backBuffer.GetSize() != size)
+        {
+            d->backBuffer.Create(size);
+            d->softwareDrawer.target = &d->backBuffer;
+            control.InvalidateControl();
+            whole = true;
+        }
+        if (context->surface.GetSize() != size)
+        {
+            context->surface.Create(size);
+            whole = true;
+        }
     }
-    if (context->surface.GetSize() != size)
+    catch (std::bad_alloc const&)
     {
-        context->surface.Create(size);
-        whole = true;
+        // A size no buffer can hold (a window dragged far beyond any screen): nothing is
+        // painted until the window has a size again.
+        NFATALEXCEPTION(NStringT<60>("SYSTEM EXCEPTION! NWindowSystemCocoa::PaintWindow"));
+        return;
     }
     control.PerformPaintDispatch();
     if (whole)

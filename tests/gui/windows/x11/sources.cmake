@@ -6,3 +6,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11BackendTest.cpp
 )
+# X input from xdotool under Xvfb against the headless injection of the same input
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11InputXvfbTest.cpp
+)
