@@ -8,3 +8,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11Display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NX11Backend.cpp
 )
+# the X11 backend's pointer: cursors, hiding, the lock of relative drags, capture
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11Pointer.cpp
+)

@@ -10,3 +10,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11InputXvfbTest.cpp
 )
+# the X11 backend's pointer under a private Xvfb: cursors, the drag lock, capture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11PointerTest.cpp
+)
