@@ -2,3 +2,8 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11Input.cpp
 )
+# the X11 backend: the CLIPBOARD bridge and XDND file drops
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11Clipboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NX11Drop.cpp
+)
