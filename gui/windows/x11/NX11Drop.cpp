@@ -1,8 +1,6 @@
 #include "gui/windows/x11/NX11Drop.h"
 
 #include <algorithm>
-#include <cstring>
-#include <strings.h>
 
 #include "base/core/NBuffer.h"
 #include "base/strings/NStringList.h"
@@ -24,88 +22,7 @@ constexpr long kOldestVersion = 3;
 // Far above any list of dropped files; a larger one fails the drop.
 constexpr size_t kMaxListBytes = size_t(4) << 20;
 constexpr unsigned long kMaxTypes = 1024;
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// What a URL's path may hold unescaped: unreserved, sub-delims, ':' '@' and '/'.
-bool RawInPath(unsigned char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return std::strchr("-._~!$&'()*+,;=:@/", c) != nullptr && c != 0;
-}
-
-bool DecodeFileUrl(char const* p, size_t n, std::string& path)
-{
-    constexpr size_t kScheme = 7; // "file://"
-    if (n < kScheme || ::strncasecmp(p, "file://", kScheme) != 0)
-        return false;
-    char const* const host = p + kScheme;
-    char const* const end = p + n;
-    char const* const slash = static_cast<char const*>(std::memchr(host, '/', size_t(end - host)));
-    if (slash == nullptr)
-        return false;
-    size_t const hostLength = size_t(slash - host);
-    if (hostLength != 0 && !(hostLength == 9 && ::strncasecmp(host, "localhost", 9) == 0))
-        return false;
-    path.clear();
-    for (char const* c = slash; c < end; ++c)
-    {
-        unsigned char byte;
-        if (*c == '%')
-        {
-            if (end - c < 3)
-                return false;
-            int const hi = HexValue(c[1]), lo = HexValue(c[2]);
-            if (hi < 0 || lo < 0)
-                return false;
-            byte = (unsigned char)(hi * 16 + lo);
-            c += 2;
-        }
-        else if (RawInPath((unsigned char)*c))
-            byte = (unsigned char)*c;
-        else
-            return false;
-        if (byte < 0x20 || byte == 0x7F)
-            return false;
-        path.push_back(char(byte));
-    }
-    std::u16string units;
-    return NX11Utf8ToUtf16(path.data(), path.size(), units);
-}
 } // namespace
-
-bool NX11DecodeUriList(char const* data, size_t size, std::vector<std::string>& paths)
-{
-    paths.clear();
-    if (data == nullptr)
-        return false;
-    size_t start = 0;
-    std::string path;
-    while (start < size)
-    {
-        char const* const line = data + start;
-        char const* const lf = static_cast<char const*>(std::memchr(line, '\n', size - start));
-        size_t length = lf != nullptr ? size_t(lf - line) : size - start;
-        start += length + (lf != nullptr ? 1 : 0);
-        if (length > 0 && line[length - 1] == '\r')
-            --length;
-        if (length == 0 || line[0] == '#')
-            continue;
-        if (DecodeFileUrl(line, length, path))
-            paths.push_back(path);
-    }
-    return !paths.empty();
-}
 
 NX11Drop::NX11Drop(Display* display_, int timeoutMs_, NX11Clipboard* clipboard_)
     : display(display_), timeoutMs(timeoutMs_), clipboard(clipboard_)

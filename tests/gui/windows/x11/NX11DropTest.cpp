@@ -207,6 +207,8 @@ struct Source
     int rootX, rootY;
     std::string list;
     Answer answer = kList;
+    // Leaves after the first status, then drops anyway (a drop the target must ignore).
+    bool leaves = false;
 
     // What the target said.
     long awareVersion = -1;
@@ -259,6 +261,8 @@ struct Source
                 return true;
             },
             [&] { return statusSeen; }, 5000);
+        if (leaves)
+            Send(d, target, atom("XdndLeave"), long(w), 0, 0, 0, 0);
         Send(d, target, atom("XdndDrop"), long(w), 0, CurrentTime, 0, 0);
         x11test::PumpUntil(
             d,
@@ -273,7 +277,7 @@ struct Source
                 }
                 return true;
             },
-            [&] { return finishedSeen; }, 5000);
+            [&] { return finishedSeen; }, leaves ? 300 : 5000);
         XDestroyWindow(d, w);
         XSync(d, False);
         done.store(true);
@@ -334,6 +338,7 @@ TEST(NX11Drop, DropsFromASourceReachTheControlUnderThePoint)
         bool accepts;
         std::vector<std::string> log;
         std::vector<std::string> messages;
+        bool leaves = false;
     };
     std::vector<Case> const cases = {
         {"two files on the left half",
@@ -376,6 +381,7 @@ TEST(NX11Drop, DropsFromASourceReachTheControlUnderThePoint)
         {"the source refuses the list", {"text/uri-list"}, 30, 40, twoFiles, Source::kRefuse, true, {}, {failed}},
         {"the list comes as another type", {"text/uri-list"}, 30, 40, twoFiles, Source::kWrongType, true, {}, {failed}},
         {"no list offered", {"text/plain"}, 30, 40, twoFiles, Source::kList, false, {}, {}},
+        {"a drop after leaving", {"text/uri-list"}, 30, 40, twoFiles, Source::kList, true, {}, {}, true},
     };
     auto const saved = NControlHooks::showMessage;
     NControlHooks::showMessage = &NoteMessage;
@@ -403,6 +409,7 @@ TEST(NX11Drop, DropsFromASourceReachTheControlUnderThePoint)
         source.rootY = windowY + k.y;
         source.list = k.list;
         source.answer = k.answer;
+        source.leaves = k.leaves;
         std::thread peer([&] { source.Run(theirs.display, window); });
         bool const ended = x11test::PumpUntil(
             d, [&](XEvent& e) { return drop.Filter(e); }, [&] { return source.done.load(); }, 10000);
@@ -412,17 +419,21 @@ TEST(NX11Drop, DropsFromASourceReachTheControlUnderThePoint)
         EXPECT_TRUE(source.statusSeen) << k.name;
         EXPECT_EQ(source.statusAccepts, k.accepts ? 1 : 0) << k.name;
         EXPECT_EQ(source.statusAction, k.accepts ? XInternAtom(d, "XdndActionCopy", False) : None) << k.name;
-        EXPECT_TRUE(source.finishedSeen) << k.name;
+        // After a leave the drop is no drop of ours: nothing is finished.
+        EXPECT_EQ(source.finishedSeen, !k.leaves) << k.name;
         bool const delivered = !k.log.empty();
-        EXPECT_EQ(source.finishedAccepted, delivered ? 1 : 0) << k.name;
-        EXPECT_EQ(source.finishedAction, delivered ? XInternAtom(d, "XdndActionCopy", False) : None) << k.name;
+        if (!k.leaves)
+        {
+            EXPECT_EQ(source.finishedAccepted, delivered ? 1 : 0) << k.name;
+            EXPECT_EQ(source.finishedAction, delivered ? XInternAtom(d, "XdndActionCopy", False) : None) << k.name;
+        }
         EXPECT_EQ(tree.log, k.log) << k.name;
         EXPECT_EQ(messages, k.messages) << k.name;
         drop.RemoveTarget(window);
         h.system.DestroyWindowControl(tree.top);
         ++checked;
     }
-    EXPECT_EQ(checked, 8);
+    EXPECT_EQ(checked, 9);
     // The window is no target once removed.
     Atom type = None;
     int format = 0;
