@@ -1,10 +1,13 @@
 // Cursors, the pointer position, the pointer lock of relative drags and the button query.
 
 #include <cmath>
+#include <initializer_list>
 
 #include "gui/core/NControl.h"
 #include "gui/core/NCursor.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+
+using zn::appkit::ZnEventKind;
 
 namespace
 {
@@ -83,8 +86,10 @@ NVector2DT<int> NWindowSystemCocoa::GetMouseCursorPos()
 
 NVector2DT<int> NWindowSystemCocoa::ViewPointToPixel(NVector2DT<double> p, double scale, int height)
 {
-    // Point y 0 is the view's bottom edge, which lies on the last pixel row.
-    return NVector2DT<int>(Rnd(scale * std::trunc(p.x)), height - 1 - Rnd(scale * std::trunc(p.y)));
+    // The pixel the point falls in, from the unrounded point: truncating first loses
+    // every odd column at scale 2 and maps points just left of or below the view inside
+    // it. Point y 0 is the view's bottom edge, which lies on the last pixel row.
+    return NVector2DT<int>(int(std::floor(scale * p.x)), height - 1 - int(std::floor(scale * p.y)));
 }
 
 NVector2DT<int> NWindowSystemCocoa::GetWindowMouseCursorPos(NControl& control)
@@ -94,8 +99,12 @@ NVector2DT<int> NWindowSystemCocoa::GetWindowMouseCursorPos(NControl& control)
         return NVector2DT<int>();
     NVector2DT<double> p = NHeadlessBackend::Get().pointer;
     NHeadlessPanel const* window = d->view != nullptr ? d->view->window : nullptr;
+    // An embedded view's own screen origin: the control's position is in top-down device
+    // pixels, which a bottom-up screen point cannot be measured from.
     if (window != nullptr)
         p = NVector2DT<double>(p.x - window->frame.x, p.y - window->frame.y);
+    else if (d->view != nullptr)
+        p = NVector2DT<double>(p.x - d->view->screenOrigin.x, p.y - d->view->screenOrigin.y);
     else
         p = NVector2DT<double>(p.x - control.position.x, p.y - control.position.y);
     NVector2DT<int> const r = ViewPointToPixel(p, d->scale, control.GetEffectiveSize().y);
@@ -108,9 +117,11 @@ bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
 {
     // The pointer is held where the lock began; the control and position are not used.
     NHeadlessBackend& b = NHeadlessBackend::Get();
-    if (savedPointer == NVector2DT<double>())
+    // A flag of its own: a lock may begin at the screen point (0, 0).
+    if (!pointerSaved)
     {
         savedPointer = b.pointer;
+        pointerSaved = true;
         ++b.cursorHideCount;
     }
     if (b.pointer != savedPointer)
@@ -121,8 +132,12 @@ bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
             b.pointer = savedPointer;
             ++b.warps;
             b.pointerAttached = true;
-            // The warp's own motion is no movement of the user's.
-            b.pendingMouseMoves = 0;
+            // The warp's own motion is no movement of the user's; on X11 it comes as a
+            // drag while a button is held.
+            zn::appkit::ZnEventQueue& queue = zn::appkit::ZnMainEventQueue();
+            for (auto const kind : {ZnEventKind::kMoved, ZnEventKind::kLeftDragged, ZnEventKind::kRightDragged,
+                                    ZnEventKind::kOtherDragged})
+                queue.Remove(kind);
             return true;
         }
         b.pointerAttached = true;
@@ -134,9 +149,10 @@ void NWindowSystemCocoa::SetMouseCapture(NControl&, char)
 {
     if (NWindowSwitches::ForceEnableTabletMode != 0)
         NWindowSwitches::ForceEnableTabletMode = 2;
-    if (savedPointer != NVector2DT<double>())
+    if (pointerSaved)
     {
         savedPointer = NVector2DT<double>();
+        pointerSaved = false;
         NHeadlessBackend& b = NHeadlessBackend::Get();
         if (b.cursorHideCount > 0)
             --b.cursorHideCount;
