@@ -74,8 +74,8 @@ void NWindowSystemCocoa::DoModal(NControl& control)
 
     ModalLoop loop{&control, innermostModal};
     innermostModal = &loop;
-    // While the loop runs its timer is the heartbeat; the manager's own one pauses. The
-    // manager the loop began with is the one given back.
+    // While the loop runs its timer is the heartbeat; the manager's own one pauses. Only
+    // the manager counted here, while it is still the registered one, is counted down.
     NWindowManager* const manager = NWindowManager::Get();
     if (manager != nullptr)
         ++manager->modalHeartbeats;
