@@ -1,5 +1,6 @@
 #include "gui/core/NControl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -1079,6 +1080,27 @@ void NControl::DPIChanged(double oldFactor, double newFactor)
     {
         Invalidate();
         InitializeAllControls();
+    }
+    AfterChangeSize(before, GetEffectiveSize());
+}
+
+void NControl::AcceptResize(NVector2DT<int> newSize)
+{
+    NVector2DT<int> const accepted(std::max(newSize.x, minimalSize.x), std::max(newSize.y, minimalSize.y));
+    NVector2DT<int> const before = GetEffectiveSize();
+    // The window system echoes the size the tree asked for: nothing to do.
+    if (accepted == before)
+        return;
+    size = accepted;
+    hitRect = NRectT<int>(0, 0, accepted.x - 1, accepted.y - 1);
+    if (topLevel->HasA(kFirstInitialized))
+    {
+        SetA(kMinimalSizeDetected, false);
+        Invalidate();
+        if (IsTopLevel())
+            FirstInitialize();
+        else if (IsVisible())
+            InitializeAllControls();
     }
     AfterChangeSize(before, GetEffectiveSize());
 }

@@ -343,6 +343,9 @@ public:
     // The sides whose resize zone holds the local point; 0 for none.
     int IsResizePoint(NVector2DT<int> const& position);
     void StartMove(NVector2DT<int> position);
+    // The window system set the window's frame: the control takes the size (at least its
+    // minimal size) and is laid out again. The least form; the sizing work completes it.
+    void AcceptResize(NVector2DT<int> newSize);
     int ProcessMouseMoveForResizeMove(NVector2DT<int> position);
     int FinishResizeMove(NVector2DT<int> position);
 

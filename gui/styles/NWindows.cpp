@@ -164,7 +164,10 @@ void NWindows::StartHeartbeat()
 {
     int const fps = FPS > 0 ? FPS : 40;
     // Above 1000 frames a second the period would be 0, which ticks only once.
-    heartbeat.Start(fps < 1000 ? 1000 / fps : 1, [this] { OnTimer(); });
+    heartbeat.Start(fps < 1000 ? 1000 / fps : 1, [this] {
+        if (modalHeartbeats == 0)
+            OnTimer();
+    });
 }
 
 void NWindows::RepaintMarkedIn(NControl& control)

@@ -43,11 +43,14 @@ void NHeadlessPanel::SetFrame(NPointFrame const& f)
 {
     bool const moved = f.x != frame.x || f.y != frame.y;
     bool const changed = !(f == frame);
+    double const scaleBefore = contentView != nullptr ? contentView->Scale() : 0.0;
     frame = f;
     if (NNativeDisplay* const d = NHeadlessBackend::Get().display; d != nullptr && changed)
         d->PanelFrameChanged(*this);
     if (moved && observer != nullptr)
         observer->PanelDidMove(*this);
+    if (contentView != nullptr && observer != nullptr && contentView->Scale() != scaleBefore)
+        observer->ViewDidChangeBackingProperties(*contentView);
 }
 
 void NHeadlessPanel::SetVisible(bool on)
@@ -84,7 +87,6 @@ void NHeadlessBackend::Reset()
     pointerAttached = true;
     warpsFail = false;
     warps = 0;
-    pendingMouseMoves = 0;
 }
 
 NHeadlessScreen const* NHeadlessBackend::MainScreen() const
@@ -122,11 +124,20 @@ void NHeadlessBackend::SetCursorHideCount(int count)
 
 void NHeadlessBackend::DisplayAll()
 {
-    // A view may go away while another paints (a modal window closing): walk a copy.
-    std::vector<NHeadlessView*> const now = views;
-    for (NHeadlessView* v : now)
-        if (std::find(views.begin(), views.end(), v) != views.end())
-            v->DisplayIfNeeded();
+    // A view may come or go while another paints (a modal window closing): the list is
+    // read again after each view, and walked again from the start when it changed. Views
+    // already shown are no longer marked, so a new walk only shows what is still marked.
+    size_t i = 0;
+    while (i < views.size())
+    {
+        NHeadlessView* const v = views[i];
+        size_t const count = views.size();
+        v->DisplayIfNeeded();
+        if (views.size() != count || views[i] != v)
+            i = 0;
+        else
+            ++i;
+    }
 }
 
 void NHeadlessView::SetNeedsDisplayInRect(NPointFrame const& r)

@@ -73,6 +73,9 @@ public:
     NHeadlessPanel* window = nullptr;
     // The parent view of the embedding program; null when detached.
     void* superview = nullptr;
+    // Without a panel: the view's bottom-left corner on the screen in system points, set
+    // by whoever places the embedded view (tests; on X11 from XTranslateCoordinates).
+    NVector2DT<double> screenOrigin;
     double frameWidth = 0.0;
     double frameHeight = 0.0;
     bool needsDisplay = false;
@@ -92,7 +95,8 @@ public:
     // each change posts the panel's notification to its observer.
     void MakeKey();
     void ResignKey();
-    // Moves the frame's origin; a change posts the move notification.
+    // Moves the frame's origin; a change posts the move notification, and a change of
+    // the backing scale (another screen) the content view's.
     void SetFrame(NPointFrame const& f);
     void SetVisible(bool on);
     void SetTitle(NStringT<60> const& text);
@@ -165,10 +169,9 @@ public:
     // Warps fail while set (the pointer stays where it is).
     bool warpsFail = false;
     int warps = 0;
-    // Mouse-moved events waiting in the application's queue.
-    int pendingMouseMoves = 0;
 
-    // Redisplays every view that is marked, as the system's display cycle does.
+    // Redisplays every view that is marked, as the system's display cycle does; a view
+    // destroyed while another paints is not touched. Allocates nothing.
     void DisplayAll();
     std::vector<NHeadlessView*> views;
     std::vector<NHeadlessPanel*> panels;

@@ -10,6 +10,7 @@
 #include "gui/core/NRenderer.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NNativeDisplay.h"
+#include "platform/layers/appkit/ZnRunLoop.h"
 
 namespace
 {
@@ -55,12 +56,19 @@ NCocoaWindowDescriptor* NWindowSystemCocoa::Find(NControl& control)
     return nullptr;
 }
 
+NWindowSystemCocoa::~NWindowSystemCocoa()
+{
+    zn::appkit::ZnRunLoopRemovePassObserver(this);
+}
+
 void NWindowSystemCocoa::Initialize(NWindowManager& manager)
 {
     try
     {
         Entry entry(*this);
         windows = &manager;
+        // Each run-loop pass that did something ends by showing the marked views.
+        zn::appkit::ZnRunLoopSetPassObserver([](void*) { NHeadlessBackend::Get().DisplayAll(); }, this);
         eventSwitches = 3;
         mainThread = CallingThread();
         NHeadlessBackend const& backend = NHeadlessBackend::Get();
@@ -140,8 +148,11 @@ void NWindowSystemCocoa::CreateWindowControl(NControl& control, NStringT<60> con
     {
         auto* panel = new NHeadlessPanel;
         double const s = d->scale;
-        panel->frame =
-            NPointFrame{double(Rnd(position.x / s)), double(Rnd(position.y / s)), Trunc(size.x / s), Trunc(size.y / s)};
+        // The position's y is turned as SetPosition turns it: the frame's origin is its
+        // bottom-left corner, y upwards.
+        double const height = Trunc(size.y / s);
+        double const top = screenRect.bottom - Rnd(position.y / s);
+        panel->frame = NPointFrame{double(Rnd(position.x / s)), top - height + 1, Trunc(size.x / s), height};
         panel->control = &control;
         panel->observer = this;
         panel->level = 8;
@@ -285,6 +296,17 @@ void NWindowSystemCocoa::SetPositionAndSize(NControl& control, NRectT<int> const
         if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
             display->ViewResized(*d->view);
     }
+    if (d->view != nullptr)
+        ViewFrameChanged(*d->view);
+}
+
+void NWindowSystemCocoa::ViewFrameChanged(NHeadlessView& view)
+{
+    // The view's setFrame: the control takes the frame's size in its own pixels.
+    if (view.control == nullptr)
+        return;
+    double const f = NWindowSwitches::EnableHDPI != 0 ? GetDPIFactor(*view.control) : 1.0;
+    view.control->AcceptResize(NVector2DT<int>(Rnd(f * Trunc(view.frameWidth)), Rnd(f * Trunc(view.frameHeight))));
 }
 
 NRectT<int> NWindowSystemCocoa::GetPositionAndSize(NControl& control)
@@ -447,8 +469,12 @@ NRectT<int> NWindowSystemCocoa::GetScreenRect(NVector2DT<int> const* point)
     double const s = systemScale;
     auto area = [&](NPointFrame const& v) {
         double const t = screenRect.bottom + 1 - (v.y + v.height);
-        return NRectT<int>(Rnd(s * Trunc(v.x)), Rnd(s * Trunc(t)), Rnd(s * Trunc(v.x + v.width - 1)),
-                           Rnd(s * Trunc(v.height - 1 + Trunc(t))));
+        // The far edges from the extent, as GetControlScreenRect has them: scaling the
+        // last point instead would leave the last pixel column and row outside.
+        int const left = Rnd(s * Trunc(v.x));
+        int const top = Rnd(s * Trunc(t));
+        return NRectT<int>(left, top, left + Rnd(s * (Trunc(v.x + v.width - 1) - Trunc(v.x) + 1)) - 1,
+                           top + Rnd(s * (Trunc(v.height - 1 + Trunc(t)) - Trunc(t) + 1)) - 1);
     };
     if (point != nullptr && backend.hasScreenList)
     {

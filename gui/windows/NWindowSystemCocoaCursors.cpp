@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "gui/core/NControl.h"
 #include "gui/core/NCursor.h"
 #include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+
+using zn::appkit::ZnEventKind;
 
 namespace
 {
@@ -84,9 +87,10 @@ NVector2DT<int> NWindowSystemCocoa::GetMouseCursorPos()
 
 NVector2DT<int> NWindowSystemCocoa::ViewPointToPixel(NVector2DT<double> p, double scale, int height)
 {
-    // Point y 0 is the view's bottom edge, which lies on the last pixel row. Scaled before
-    // flooring, so at scale 2 the odd pixels are reached too and a point just left of the
-    // view is column -1, not 0.
+    // The pixel the point falls in, from the unrounded point: truncating first loses
+    // every odd column at scale 2 and maps points just left of or below the view inside
+    // it. Point y 0 is the view's bottom edge, which lies on the last pixel row. Points
+    // from outside (a fuzzed or far-off pointer) are clamped before the conversion.
     auto const pixel = [](double v) { return std::isnan(v) ? 0 : int(std::clamp(std::floor(v), -1e9, 1e9)); };
     return NVector2DT<int>(pixel(scale * p.x), height - 1 - pixel(scale * p.y));
 }
@@ -98,8 +102,12 @@ NVector2DT<int> NWindowSystemCocoa::GetWindowMouseCursorPos(NControl& control)
         return NVector2DT<int>();
     NVector2DT<double> p = NHeadlessBackend::Get().pointer;
     NHeadlessPanel const* window = d->view != nullptr ? d->view->window : nullptr;
+    // An embedded view's own screen origin: the control's position is in top-down device
+    // pixels, which a bottom-up screen point cannot be measured from.
     if (window != nullptr)
         p = NVector2DT<double>(p.x - window->frame.x, p.y - window->frame.y);
+    else if (d->view != nullptr)
+        p = NVector2DT<double>(p.x - d->view->screenOrigin.x, p.y - d->view->screenOrigin.y);
     else
         p = NVector2DT<double>(p.x - control.position.x, p.y - control.position.y);
     NVector2DT<int> const r = ViewPointToPixel(p, d->scale, control.GetEffectiveSize().y);
@@ -112,9 +120,11 @@ bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
 {
     // The pointer is held where the lock began; the control and position are not used.
     NHeadlessBackend& b = NHeadlessBackend::Get();
-    if (savedPointer == NVector2DT<double>())
+    // A flag of its own: a lock may begin at the screen point (0, 0).
+    if (!pointerSaved)
     {
         savedPointer = b.pointer;
+        pointerSaved = true;
         b.SetCursorHideCount(b.cursorHideCount + 1);
     }
     if (b.pointer != savedPointer)
@@ -127,8 +137,12 @@ bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
             if (b.display != nullptr)
                 b.display->PointerWarped(savedPointer);
             b.pointerAttached = true;
-            // The warp's own motion is no movement of the user's.
-            b.pendingMouseMoves = 0;
+            // The warp's own motion is no movement of the user's; on X11 it comes as a
+            // drag while a button is held.
+            zn::appkit::ZnEventQueue& queue = zn::appkit::ZnMainEventQueue();
+            for (auto const kind : {ZnEventKind::kMoved, ZnEventKind::kLeftDragged, ZnEventKind::kRightDragged,
+                                    ZnEventKind::kOtherDragged})
+                queue.Remove(kind);
             return true;
         }
         b.pointerAttached = true;
@@ -146,9 +160,10 @@ void NWindowSystemCocoa::SetMouseCapture(NControl& control, char on)
     }
     if (NWindowSwitches::ForceEnableTabletMode != 0)
         NWindowSwitches::ForceEnableTabletMode = 2;
-    if (savedPointer != NVector2DT<double>())
+    if (pointerSaved)
     {
         savedPointer = NVector2DT<double>();
+        pointerSaved = false;
         NHeadlessBackend& b = NHeadlessBackend::Get();
         if (b.cursorHideCount > 0)
             b.SetCursorHideCount(b.cursorHideCount - 1);

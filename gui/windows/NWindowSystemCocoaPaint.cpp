@@ -118,12 +118,18 @@ void NWindowSystemCocoa::Invalidate(NControl& control, NRectT<int> r)
         d->view->SetNeedsDisplay();
         return;
     }
-    int const s = Trunc(systemScale);
-    if (s == 0)
+    // In the window's own scale, which presentation uses too, rounded outwards: the
+    // system scale truncated marks the wrong points at 1.5, or when the window lies on a
+    // screen of another scale.
+    double const s = d->scale;
+    if (!(s > 0))
         return;
     int const H = d->control->GetEffectiveSize().y;
-    d->view->SetNeedsDisplayInRect(NPointFrame{double(r.left / s), double((H - r.bottom) / s),
-                                               double((r.right - r.left + 1) / s), double((r.bottom - r.top + 1) / s)});
+    double const x0 = std::floor(r.left / s);
+    double const x1 = std::ceil((r.right + 1) / s);
+    double const y0 = std::floor((H - r.bottom - 1) / s);
+    double const y1 = std::ceil((H - r.top) / s);
+    d->view->SetNeedsDisplayInRect(NPointFrame{x0, y0, x1 - x0, y1 - y0});
 }
 
 void NWindowSystemCocoa::Update(NControl& control)
@@ -152,7 +158,13 @@ double NWindowSystemCocoa::GetDPIFactor(NControl& control)
 double NWindowSystemCocoa::GetDPIFactorOfCurrentScreen()
 {
     NHeadlessScreen const* main = NHeadlessBackend::Get().MainScreen();
-    return main != nullptr ? main->backingScale : 1.0;
+    return main != nullptr && main->answersScale ? main->backingScale : 1.0;
+}
+
+void NWindowSystemCocoa::ViewDidChangeBackingProperties(NHeadlessView& view)
+{
+    if (view.windowSystem != nullptr && view.control != nullptr)
+        view.windowSystem->UpdateDPIFactor(*view.control);
 }
 
 void NWindowSystemCocoa::UpdateDPIFactor(NControl& control)
