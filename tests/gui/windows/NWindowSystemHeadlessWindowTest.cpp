@@ -273,7 +273,10 @@ TEST(HeadlessMakeWindow, AnUnchangedScaleLeavesTheControlAlone)
         c.MakeWindow(nullptr, S("w"), 0, NVector2DT<int>(10, 10), NVector2DT<int>(200, 100), 0);
         NControl* const child = new NControl(c, S("child"));
         c.focusedControl = child;
-        NWindowSystemCocoa::Find(c)->window->frame.x = k.panelOn;
+        // Within both screens' heights, so only x decides which screen holds the panel.
+        NPointFrame& frame = NWindowSystemCocoa::Find(c)->window->frame;
+        frame.x = k.panelOn;
+        frame.y = 100;
         windows.GetWindowSystem()->UpdateDPIFactor(c);
         EXPECT_EQ(c.focusedControl == nullptr, k.called) << k.name;
         EXPECT_EQ(c.size, k.size) << k.name;

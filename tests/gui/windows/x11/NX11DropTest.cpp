@@ -176,10 +176,10 @@ TEST(NX11Drop, DropPointsAreThePixelsThePointerIsIn)
         NVector2DT<int> pixel;
     };
     // Before the pixel-centre rule a pointer on the bottom edge gave y = 100, a row
-    // outside the control.
+    // outside the control; every pixel is its own drop point at any scale.
     Case const cases[] = {
         {1.0, 0, 0, {0, 0}}, {1.0, 199, 99, {199, 99}}, {1.0, 37, 50, {37, 50}},
-        {2.0, 0, 0, {0, 1}}, {2.0, 199, 99, {198, 99}}, {2.0, 37, 50, {36, 51}},
+        {2.0, 0, 0, {0, 0}}, {2.0, 199, 99, {199, 99}}, {2.0, 37, 50, {37, 50}},
     };
     for (Case const& k : cases)
     {
