@@ -7,7 +7,11 @@ zn_add_bench(zn_bench_gui_controls ${CMAKE_CURRENT_LIST_DIR}/gui_controls.cpp)
 zn_add_bench(zn_bench_gui_windows ${CMAKE_CURRENT_LIST_DIR}/gui_windows.cpp)
 # window system: presenting a 1000 x 700 back buffer on the headless backend
 zn_add_bench(zn_bench_gui_windows_system ${CMAKE_CURRENT_LIST_DIR}/gui_windows_system.cpp)
+# X11 input: one X event translated, and translated and dispatched into a control
+zn_add_bench(zn_bench_gui_windows_x11_input ${CMAKE_CURRENT_LIST_DIR}/gui_windows_x11_input.cpp)
 # clipboard: a text round trip of 1 MB
 zn_add_bench(zn_bench_gui_clipboard ${CMAKE_CURRENT_LIST_DIR}/gui_clipboard.cpp)
 # layout loader: creator lookup against a linear scan of 77 names, a 200-element definition read
 zn_add_bench(zn_bench_gui_loader ${CMAKE_CURRENT_LIST_DIR}/gui_loader.cpp)
+# X11 backend: presenting a 1000 x 700 back buffer with XPutImage and MIT-SHM under a private Xvfb
+zn_add_bench(zn_bench_gui_windows_x11 ${CMAKE_CURRENT_LIST_DIR}/gui_windows_x11.cpp)

@@ -36,6 +36,8 @@ PKGS=(
   python3-cairo python3-pil xvfb
   # the X11 window system: its libraries, and real input, captures, clipboard and resources under Xvfb
   libx11-dev libxcursor-dev libxext-dev xdotool x11-apps x11-utils xclip x11-xserver-utils
+  # the cursor the server shows, read back by the pointer tests
+  libxfixes-dev
   # fonts the text tests render, and the glyph reference they are checked against
   fonts-roboto fonts-roboto-unhinted fonts-dejavu-core python3-freetype
   # peers of the drawing benchmarks

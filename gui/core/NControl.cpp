@@ -1,5 +1,6 @@
 #include "gui/core/NControl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -464,9 +465,13 @@ int NControl::ProcessDrop(NControl& source, NStringT<60> const& text, NVector2DT
 
 void NControl::Hide()
 {
-    if (HasA(kHasSystemWindow))
-        if (NWindowSystem* const system = System())
-            system->Hide(*this);
+    if (!HasA(kHasSystemWindow))
+        return;
+    // No longer modal before the system hides it: the deactivation that hiding brings
+    // must not end the window again with "cancel".
+    SetA(kModal, false);
+    if (NWindowSystem* const system = System())
+        system->Hide(*this);
 }
 
 void NControl::ExecuteOnClose()
@@ -1079,6 +1084,27 @@ void NControl::DPIChanged(double oldFactor, double newFactor)
     AfterChangeSize(before, GetEffectiveSize());
 }
 
+void NControl::AcceptResize(NVector2DT<int> newSize)
+{
+    NVector2DT<int> const accepted(std::max(newSize.x, minimalSize.x), std::max(newSize.y, minimalSize.y));
+    NVector2DT<int> const before = GetEffectiveSize();
+    // The window system echoes the size the tree asked for: nothing to do.
+    if (accepted == before)
+        return;
+    size = accepted;
+    hitRect = NRectT<int>(0, 0, accepted.x - 1, accepted.y - 1);
+    if (topLevel->HasA(kFirstInitialized))
+    {
+        SetA(kMinimalSizeDetected, false);
+        Invalidate();
+        if (IsTopLevel())
+            FirstInitialize();
+        else if (IsVisible())
+            InitializeAllControls();
+    }
+    AfterChangeSize(before, GetEffectiveSize());
+}
+
 NFont& NControl::GetFontObject()
 {
     if (NStyle* const s = GetWindowStyle())
@@ -1175,8 +1201,10 @@ void NControl::DestroySystemWindow()
     SetA(kHasSystemWindow, false);
     if (NWindowManager* const m = NWindowManager::Get())
         RemoveIfPresent(m->windows, this);
+    // Out of the owner's list, so the owner would no longer clear the link when it goes.
     if (ownerWindow != nullptr)
         RemoveIfPresent(ownerWindow->ownedWindows, this);
+    ownerWindow = nullptr;
     if (NWindowSystem* const system = System())
         system->DestroyWindowControl(*this);
 }

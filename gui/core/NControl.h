@@ -126,9 +126,13 @@ public:
         kToBeShown = 10,
         kResizableX = 11,
         kResizableY = 12,
+        // Windows made by MakeWindow take their resizability from it.
+        kDetectResizability = 13,
         kMovableByDragging = 14,
         kMoveInCaptionOnly = 15,
         kMoveToScreenCenter = 16,
+        // The system window is a view without a top-level window of its own.
+        kViewOnly = 17,
         kCloseModalOnDeactivation = 19,
         kAcceptsFiles = 21,
         kAutoSaveState = 22,
@@ -272,6 +276,23 @@ public:
     NStringT<60> GetCaptionText() const { return captionText; }
 
     // ---- windows ----
+    // Makes the control a top-level window with a system window: the owner's window (when
+    // it has one) owns it and lends its style; control type "window" unless empty,
+    // nobackground or menu; caption type "none" becomes "large". A position with no
+    // coordinate above 0 keeps the control's position and size; otherwise the position
+    // is taken and a width above 1 gives the size in standard units. Raises what the
+    // window system raises.
+    void MakeWindow(NControl* owner, NStringT<60> const& caption, char hint, NVector2DT<int> const& position,
+                    NVector2DT<int> const& size, char viewOnly);
+    // Creates the system window hidden, at least 16 x 16 and rounded up to the window
+    // manager's size step, with a renderer (whole repaints when it is new), and lists
+    // the control among the manager's windows.
+    void CreateSystemWindow(NStringT<60> const& caption, char hint, NVector2DT<int> position, NVector2DT<int> size,
+                            NControl* owner, char viewOnly);
+    // The window that owns this one (the owner's window is taken); null for none.
+    void SetParentWindow(NControl* owner);
+    // The size a new system window gets for a wanted size.
+    static NVector2DT<int> WindowSizeFor(NVector2DT<int> wanted);
     void Close();
     void CloseWindow();
     // Hands the window's position and shown size to the window system.
@@ -322,6 +343,9 @@ public:
     // The sides whose resize zone holds the local point; 0 for none.
     int IsResizePoint(NVector2DT<int> const& position);
     void StartMove(NVector2DT<int> position);
+    // The window system set the window's frame: the control takes the size (at least its
+    // minimal size) and is laid out again. The least form; the sizing work completes it.
+    void AcceptResize(NVector2DT<int> newSize);
     int ProcessMouseMoveForResizeMove(NVector2DT<int> position);
     int FinishResizeMove(NVector2DT<int> position);
 

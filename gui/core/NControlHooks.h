@@ -30,9 +30,19 @@ struct NControlHooks
     static inline bool (*runPopupMenu)(NControl& control, NVector2DT<int> position,
                                        NControlMenuItem const& item) = nullptr;
 
+    // Shows a message box with a title and a text for the control's window (the window
+    // system's alerts go here, as it may not reach the message windows). None
+    // registered: nothing is shown.
+    static inline void (*showMessage)(NControl* control, NStringT<60> const& title, NStringT<60> const& text) = nullptr;
+
     static bool AskYesNo(NControl& control, NStringT<60> const& question)
     {
         return askYesNo == nullptr || askYesNo(control, question);
+    }
+    static void ShowMessage(NControl* control, NStringT<60> const& title, NStringT<60> const& text)
+    {
+        if (showMessage != nullptr)
+            showMessage(control, title, text);
     }
     static bool RunPopupMenu(NControl& control, NVector2DT<int> position, NControlMenuItem const& item)
     {

@@ -56,6 +56,9 @@ public:
     virtual void InvalidateThreadSafe(NControl&) {}
     // The heartbeat; modal loops of the window system beat it with their own timer.
     virtual void OnTimer() {}
+    // Above zero while a modal loop's timer beats the heartbeat: the manager's own timer
+    // skips its beats meanwhile, so the heartbeat keeps its rate.
+    int modalHeartbeats = 0;
     bool IsValidWindow(NControl const& control) const;
     bool IsThereVisibleWindow() const;
 

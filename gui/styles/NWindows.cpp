@@ -4,10 +4,30 @@
 #include "base/events/NEventProcessor.h"
 #include "base/strings/NStringFormatter.h"
 #include "gui/core/NControl.h"
+#include "gui/windows/NHeadlessBackend.h"
+#include "gui/windows/NWindowSystemCocoa.h"
+#include "platform/layers/appkit/ZnNativeEvent.h"
 #include "system/module/NGlobals.h"
 
 namespace
 {
+// The hook leaves the globals before the backend's statics are destroyed at unload: the
+// guard is made after them, so it goes first.
+struct BackendReleaseGuard
+{
+    BackendReleaseGuard() { NGetGlobals().AddWindowReleaseHook(&NWindows::ReleaseBackendState, false); }
+    ~BackendReleaseGuard() { NGetGlobals().RemoveWindowReleaseHook(&NWindows::ReleaseBackendState); }
+    BackendReleaseGuard(BackendReleaseGuard const&) = delete;
+    BackendReleaseGuard& operator=(BackendReleaseGuard const&) = delete;
+};
+
+void RegisterBackendRelease()
+{
+    NHeadlessBackend::Get();
+    zn::appkit::ZnMainEventQueue();
+    static BackendReleaseGuard guard;
+}
+
 struct TryLock
 {
     explicit TryLock(NLock& lock_) noexcept : lock(lock_), held(lock_.Enter(false, 0, false)) {}
@@ -43,6 +63,45 @@ NWindows::~NWindows()
 {
     heartbeat.Stop();
     NWindowManager::Register(previous);
+    windowSystem = nullptr;
+    ownedSystem.reset();
+}
+
+void NWindows::Initialize(NWindowSystem* system)
+{
+    if (windowSystem == nullptr)
+    {
+        if (system != nullptr)
+            windowSystem = system;
+        else
+        {
+            if (ownedSystem == nullptr)
+                ownedSystem = std::make_unique<NWindowSystemCocoa>();
+            windowSystem = ownedSystem.get();
+        }
+    }
+    RegisterBackendRelease();
+    try
+    {
+        windowSystem->Initialize(*this);
+    }
+    catch (...)
+    {
+        if (windowSystem == ownedSystem.get())
+            ownedSystem.reset();
+        windowSystem = nullptr;
+        throw;
+    }
+}
+
+void NWindows::ReleaseBackendState() noexcept
+{
+    // The views and panels belong to their windows' descriptors; only the lists go.
+    NHeadlessBackend& backend = NHeadlessBackend::Get();
+    std::vector<NHeadlessView*>().swap(backend.views);
+    std::vector<NHeadlessPanel*>().swap(backend.panels);
+    backend.Reset();
+    zn::appkit::ZnMainEventQueue().Clear();
 }
 
 void NWindows::InvalidateThreadSafe(NControl& control)
@@ -105,7 +164,10 @@ void NWindows::StartHeartbeat()
 {
     int const fps = FPS > 0 ? FPS : 40;
     // Above 1000 frames a second the period would be 0, which ticks only once.
-    heartbeat.Start(fps < 1000 ? 1000 / fps : 1, [this] { OnTimer(); });
+    heartbeat.Start(fps < 1000 ? 1000 / fps : 1, [this] {
+        if (modalHeartbeats == 0)
+            OnTimer();
+    });
 }
 
 void NWindows::RepaintMarkedIn(NControl& control)

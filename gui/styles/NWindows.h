@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "base/strings/NString.h"
 #include "dsp/saturation/NSaturationSettings.h"
@@ -30,6 +31,14 @@ public:
     NWindows& operator=(NWindows const&) = delete;
 
     NWindowSystem* GetWindowSystem() override { return windowSystem; }
+    // Without a window system yet: takes the given one, else the one it made before, else
+    // makes the Linux one, which it owns. Then initialises it with itself and registers
+    // the release of the backend's per-process state with the globals. A failure there
+    // destroys a window system it owns and passes the exception on.
+    void Initialize(NWindowSystem* system = nullptr);
+    // The headless backend's lists and the application's event queue emptied; registered
+    // by Initialize for the globals' window-system release.
+    static void ReleaseBackendState() noexcept;
     // Forgets a destroyed control: a queued one is never touched again.
     void NotifyDestroyControl(NControl& control) override;
     // Any thread, the audio thread included: never waits and never allocates. Marks the
@@ -83,6 +92,7 @@ private:
     bool TakeMark(NControl& control) noexcept;
 
     NWindowSystem* windowSystem;
+    std::unique_ptr<NWindowSystem> ownedSystem;
     NWindowManager* previous;
     NTimer heartbeat;
     // Under windowsLock.

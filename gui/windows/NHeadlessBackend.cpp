@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 
 NHeadlessScreen NHeadlessScreen::Make(NPointFrame frame, double backingScale, double topBar)
@@ -21,6 +22,8 @@ void NHeadlessPanel::MakeKey()
         if (other != this && other->key)
             other->ResignKey();
     key = true;
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display)
+        d->PanelKeyChanged(*this);
     if (observer != nullptr)
         observer->PanelDidBecomeKey(*this);
 }
@@ -30,6 +33,8 @@ void NHeadlessPanel::ResignKey()
     if (!key)
         return;
     key = false;
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display)
+        d->PanelKeyChanged(*this);
     if (observer != nullptr)
         observer->PanelDidResignKey(*this);
 }
@@ -37,9 +42,31 @@ void NHeadlessPanel::ResignKey()
 void NHeadlessPanel::SetFrame(NPointFrame const& f)
 {
     bool const moved = f.x != frame.x || f.y != frame.y;
+    bool const changed = !(f == frame);
+    double const scaleBefore = contentView != nullptr ? contentView->Scale() : 0.0;
     frame = f;
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display; d != nullptr && changed)
+        d->PanelFrameChanged(*this);
     if (moved && observer != nullptr)
         observer->PanelDidMove(*this);
+    if (contentView != nullptr && observer != nullptr && contentView->Scale() != scaleBefore)
+        observer->ViewDidChangeBackingProperties(*contentView);
+}
+
+void NHeadlessPanel::SetVisible(bool on)
+{
+    if (visible == on)
+        return;
+    visible = on;
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display)
+        d->PanelVisibilityChanged(*this);
+}
+
+void NHeadlessPanel::SetTitle(NStringT<60> const& text)
+{
+    title = text;
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display)
+        d->PanelTitleChanged(*this);
 }
 
 NHeadlessBackend& NHeadlessBackend::Get()
@@ -60,7 +87,6 @@ void NHeadlessBackend::Reset()
     pointerAttached = true;
     warpsFail = false;
     warps = 0;
-    pendingMouseMoves = 0;
 }
 
 NHeadlessScreen const* NHeadlessBackend::MainScreen() const
@@ -87,13 +113,31 @@ NHeadlessScreen const* NHeadlessBackend::ScreenOf(NPointFrame const& f) const
     return best;
 }
 
+void NHeadlessBackend::SetCursorHideCount(int count)
+{
+    if (count == cursorHideCount)
+        return;
+    cursorHideCount = count;
+    if (display != nullptr)
+        display->CursorHideCountChanged(count);
+}
+
 void NHeadlessBackend::DisplayAll()
 {
-    // A view may go away while another paints (a modal window closing): walk a copy.
-    std::vector<NHeadlessView*> const now = views;
-    for (NHeadlessView* v : now)
-        if (std::find(views.begin(), views.end(), v) != views.end())
-            v->DisplayIfNeeded();
+    // A view may come or go while another paints (a modal window closing): the list is
+    // read again after each view, and walked again from the start when it changed. Views
+    // already shown are no longer marked, so a new walk only shows what is still marked.
+    size_t i = 0;
+    while (i < views.size())
+    {
+        NHeadlessView* const v = views[i];
+        size_t const count = views.size();
+        v->DisplayIfNeeded();
+        if (views.size() != count || views[i] != v)
+            i = 0;
+        else
+            ++i;
+    }
 }
 
 void NHeadlessView::SetNeedsDisplayInRect(NPointFrame const& r)
@@ -126,6 +170,16 @@ void NHeadlessView::DisplayIfNeeded()
     needsDisplay = false;
     if (windowSystem != nullptr && control != nullptr)
         windowSystem->DrawRect(*this, dirty);
+}
+
+void NHeadlessView::SetCursor(void const* native, int system)
+{
+    if (cursor == native && systemCursor == system)
+        return;
+    cursor = native;
+    systemCursor = system;
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display)
+        d->ViewCursorChanged(*this);
 }
 
 double NHeadlessView::Scale() const

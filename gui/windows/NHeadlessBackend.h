@@ -17,6 +17,7 @@
 #include "gui/core/NWindowManager.h"
 
 class NControl;
+class NNativeDisplay;
 class NWindowSystemCocoa;
 struct NCocoaWindowDescriptor;
 
@@ -61,6 +62,8 @@ public:
     void SetNeedsDisplay();
     // Redisplays what is marked now.
     void DisplayIfNeeded();
+    // Shows a native cursor made from a style's (null: the system cursor).
+    void SetCursor(void const* native, int system);
     // The window's backing scale, or the window system's scale without a window.
     double Scale() const;
 
@@ -70,6 +73,9 @@ public:
     NHeadlessPanel* window = nullptr;
     // The parent view of the embedding program; null when detached.
     void* superview = nullptr;
+    // Without a panel: the view's bottom-left corner on the screen in system points, set
+    // by whoever places the embedded view (tests; on X11 from XTranslateCoordinates).
+    NVector2DT<double> screenOrigin;
     double frameWidth = 0.0;
     double frameHeight = 0.0;
     bool needsDisplay = false;
@@ -89,8 +95,11 @@ public:
     // each change posts the panel's notification to its observer.
     void MakeKey();
     void ResignKey();
-    // Moves the frame's origin; a change posts the move notification.
+    // Moves the frame's origin; a change posts the move notification, and a change of
+    // the backing scale (another screen) the content view's.
     void SetFrame(NPointFrame const& f);
+    void SetVisible(bool on);
+    void SetTitle(NStringT<60> const& text);
 
     // Receives the panel's own notifications; registered with the panel's control.
     NWindowSystemCocoa* observer = nullptr;
@@ -99,6 +108,8 @@ public:
     NHeadlessView* contentView = nullptr;
     NControl* control = nullptr;
     int level = 0;
+    // Made with the caller's hint: a pop-up (menu, tip) outside the window manager's care.
+    bool popup = false;
     bool visible = false;
     bool key = false;
     bool miniaturised = false;
@@ -153,17 +164,21 @@ public:
     static constexpr int kAlt = 4;
     // Hidden while above zero, as the system's hide and unhide calls nest.
     int cursorHideCount = 0;
+    void SetCursorHideCount(int count);
     bool pointerAttached = true;
     // Warps fail while set (the pointer stays where it is).
     bool warpsFail = false;
     int warps = 0;
-    // Mouse-moved events waiting in the application's queue.
-    int pendingMouseMoves = 0;
 
-    // Redisplays every view that is marked, as the system's display cycle does.
+    // Redisplays every view that is marked, as the system's display cycle does; a view
+    // destroyed while another paints is not touched. Allocates nothing.
     void DisplayAll();
     std::vector<NHeadlessView*> views;
     std::vector<NHeadlessPanel*> panels;
+
+    // The real display that follows the native objects; null when headless only. Kept
+    // by Reset: the display sets and clears it itself.
+    NNativeDisplay* display = nullptr;
 
 private:
     NHeadlessBackend() { Reset(); }

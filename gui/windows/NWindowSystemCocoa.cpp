@@ -9,6 +9,8 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NRenderer.h"
 #include "gui/core/NWindowManager.h"
+#include "gui/windows/NNativeDisplay.h"
+#include "platform/layers/appkit/ZnRunLoop.h"
 
 namespace
 {
@@ -54,12 +56,19 @@ NCocoaWindowDescriptor* NWindowSystemCocoa::Find(NControl& control)
     return nullptr;
 }
 
+NWindowSystemCocoa::~NWindowSystemCocoa()
+{
+    zn::appkit::ZnRunLoopRemovePassObserver(this);
+}
+
 void NWindowSystemCocoa::Initialize(NWindowManager& manager)
 {
     try
     {
         Entry entry(*this);
         windows = &manager;
+        // Each run-loop pass that did something ends by showing the marked views.
+        zn::appkit::ZnRunLoopSetPassObserver([](void*) { NHeadlessBackend::Get().DisplayAll(); }, this);
         eventSwitches = 3;
         mainThread = CallingThread();
         NHeadlessBackend const& backend = NHeadlessBackend::Get();
@@ -100,19 +109,23 @@ void NWindowSystemCocoa::MakeView(NCocoaWindowDescriptor& d, NControl& control)
     view->frameWidth = size.x;
     view->frameHeight = size.y;
     NHeadlessBackend::Get().views.push_back(view);
+    if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+        display->ViewMade(*view);
 }
 
 void NWindowSystemCocoa::DestroyView(NCocoaWindowDescriptor& d)
 {
     if (d.view == nullptr)
         return;
+    if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+        display->ViewDestroyed(*d.view);
     auto& views = NHeadlessBackend::Get().views;
     views.erase(std::remove(views.begin(), views.end(), d.view), views.end());
     delete d.view;
     d.view = nullptr;
 }
 
-void NWindowSystemCocoa::CreateWindowControl(NControl& control, NStringT<60> const& caption, char,
+void NWindowSystemCocoa::CreateWindowControl(NControl& control, NStringT<60> const& caption, char hint,
                                              NVector2DT<int> const& position, NVector2DT<int> const& size,
                                              char embedded)
 {
@@ -135,16 +148,22 @@ void NWindowSystemCocoa::CreateWindowControl(NControl& control, NStringT<60> con
     {
         auto* panel = new NHeadlessPanel;
         double const s = d->scale;
-        panel->frame =
-            NPointFrame{double(Rnd(position.x / s)), double(Rnd(position.y / s)), Trunc(size.x / s), Trunc(size.y / s)};
+        // The position's y is turned as SetPosition turns it: the frame's origin is its
+        // bottom-left corner, y upwards.
+        double const height = Trunc(size.y / s);
+        double const top = screenRect.bottom - Rnd(position.y / s);
+        panel->frame = NPointFrame{double(Rnd(position.x / s)), top - height + 1, Trunc(size.x / s), height};
         panel->control = &control;
         panel->observer = this;
         panel->level = 8;
+        panel->popup = hint != 0;
         panel->title = caption;
         panel->contentView = d->view;
         d->view->window = panel;
         d->window = panel;
         NHeadlessBackend::Get().panels.push_back(panel);
+        if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+            display->PanelMade(*panel);
     }
     d->control = &control;
     control.SetA(NControl::kHasSystemWindow, true);
@@ -163,6 +182,8 @@ void NWindowSystemCocoa::DestroyWindowControl(NControl& control)
     {
         // Detached first: a notification from here on finds no control.
         d->window->control = nullptr;
+        if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+            display->PanelDestroyed(*d->window);
         auto& panels = NHeadlessBackend::Get().panels;
         panels.erase(std::remove(panels.begin(), panels.end(), d->window), panels.end());
         delete d->window;
@@ -187,8 +208,12 @@ void NWindowSystemCocoa::SetSystemParent(NControl& control, void* parent, void*)
         return;
     if (parent != nullptr && d->view == nullptr)
         MakeView(*d, control);
-    if (d->view != nullptr)
+    if (d->view != nullptr && d->view->superview != parent)
+    {
         d->view->superview = parent;
+        if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+            display->ViewSuperviewChanged(*d->view);
+    }
 }
 
 void* NWindowSystemCocoa::GetSystemHandle(NControl& control)
@@ -217,7 +242,7 @@ void NWindowSystemCocoa::SetCaption(NControl& control)
 {
     NCocoaWindowDescriptor* const d = Find(control);
     if (d != nullptr && d->window != nullptr)
-        d->window->title = control.GetCaptionText();
+        d->window->SetTitle(control.GetCaptionText());
 }
 
 void NWindowSystemCocoa::SetPosition(NControl& control, NVector2DT<int> const& position)
@@ -258,6 +283,8 @@ void NWindowSystemCocoa::SetPositionAndSize(NControl& control, NRectT<int> const
             {
                 d->view->frameWidth = width;
                 d->view->frameHeight = height;
+                if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+                    display->ViewResized(*d->view);
                 d->view->SetNeedsDisplay();
             }
         }
@@ -266,7 +293,20 @@ void NWindowSystemCocoa::SetPositionAndSize(NControl& control, NRectT<int> const
     {
         d->view->frameWidth = width;
         d->view->frameHeight = height;
+        if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+            display->ViewResized(*d->view);
     }
+    if (d->view != nullptr)
+        ViewFrameChanged(*d->view);
+}
+
+void NWindowSystemCocoa::ViewFrameChanged(NHeadlessView& view)
+{
+    // The view's setFrame: the control takes the frame's size in its own pixels.
+    if (view.control == nullptr)
+        return;
+    double const f = NWindowSwitches::EnableHDPI != 0 ? GetDPIFactor(*view.control) : 1.0;
+    view.control->AcceptResize(NVector2DT<int>(Rnd(f * Trunc(view.frameWidth)), Rnd(f * Trunc(view.frameHeight))));
 }
 
 NRectT<int> NWindowSystemCocoa::GetPositionAndSize(NControl& control)
@@ -353,7 +393,7 @@ void NWindowSystemCocoa::Show(NControl& control)
     // Sheets are plain modal panels here: there is no sheet to begin.
     if (d->window != nullptr)
     {
-        d->window->visible = true;
+        d->window->SetVisible(true);
         d->window->MakeKey();
     }
 }
@@ -366,7 +406,7 @@ void NWindowSystemCocoa::Hide(NControl& control)
         return;
     if (d->window != nullptr)
     {
-        d->window->visible = false;
+        d->window->SetVisible(false);
         d->window->ResignKey();
     }
     d->scaleFix = true;
@@ -429,8 +469,12 @@ NRectT<int> NWindowSystemCocoa::GetScreenRect(NVector2DT<int> const* point)
     double const s = systemScale;
     auto area = [&](NPointFrame const& v) {
         double const t = screenRect.bottom + 1 - (v.y + v.height);
-        return NRectT<int>(Rnd(s * Trunc(v.x)), Rnd(s * Trunc(t)), Rnd(s * Trunc(v.x + v.width - 1)),
-                           Rnd(s * Trunc(v.height - 1 + Trunc(t))));
+        // The far edges from the extent, as GetControlScreenRect has them: scaling the
+        // last point instead would leave the last pixel column and row outside.
+        int const left = Rnd(s * Trunc(v.x));
+        int const top = Rnd(s * Trunc(t));
+        return NRectT<int>(left, top, left + Rnd(s * (Trunc(v.x + v.width - 1) - Trunc(v.x) + 1)) - 1,
+                           top + Rnd(s * (Trunc(v.height - 1 + Trunc(t)) - Trunc(t) + 1)) - 1);
     };
     if (point != nullptr && backend.hasScreenList)
     {

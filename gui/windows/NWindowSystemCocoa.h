@@ -49,6 +49,10 @@ struct NCocoaCursor : NTagObject
 class NWindowSystemCocoa : public NWindowSystem
 {
 public:
+    NWindowSystemCocoa() = default;
+    ~NWindowSystemCocoa() override;
+    NWindowSystemCocoa(NWindowSystemCocoa const&) = delete;
+    NWindowSystemCocoa& operator=(NWindowSystemCocoa const&) = delete;
     unsigned GetCapabilities() const override { return 3; }
     NStringT<60> GetInfo() const override;
     void Initialize(NWindowManager& windows) override;
@@ -70,7 +74,9 @@ public:
     void SetPosition(NControl& control, NVector2DT<int> const& position) override;
     void SetPositionAndSize(NControl& control, NRectT<int> const& rect) override;
     NRectT<int> GetPositionAndSize(NControl& control) override;
-    bool StartWindowMoving(NControl& control) override { return Find(control) != nullptr; }
+    // False: a borderless panel has no system drag to start here, so the control tree
+    // moves the window itself.
+    bool StartWindowMoving(NControl&) override { return false; }
     void Maximize(NControl& control) override;
     void UnMaximize(NControl& control) override;
     void Minimize(NControl& control) override;
@@ -114,10 +120,17 @@ public:
     void PanelDidBecomeKey(NHeadlessPanel& panel);
     void PanelDidResignKey(NHeadlessPanel& panel);
     void PanelDidMove(NHeadlessPanel& panel);
+    // The view's window now lies on a screen of another backing scale.
+    void ViewDidChangeBackingProperties(NHeadlessView& view);
+    // The view's frame was set by the window system (or, embedded, by its host): the
+    // control accepts the new size.
+    void ViewFrameChanged(NHeadlessView& view);
     // Modal loops running now, nested ones included.
     int ModalDepth() const noexcept;
 
     static NCocoaWindowDescriptor* Find(NControl& control);
+    // True while the view is one of the backend's (not destroyed).
+    static bool ViewExists(void const* view);
     double GetSystemScale() const noexcept { return systemScale; }
     NRectT<int> const& GetMainScreenRect() const noexcept { return screenRect; }
     // A point of a view (points, y upwards from its bottom) as the pixel it falls in,
@@ -166,4 +179,5 @@ private:
     int entryDepth = 0;
     uint32_t lastCaller = 0;
     NVector2DT<double> savedPointer;
+    bool pointerSaved = false;
 };

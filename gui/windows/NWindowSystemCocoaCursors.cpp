@@ -1,16 +1,31 @@
 // Cursors, the pointer position, the pointer lock of relative drags and the button query.
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "gui/core/NControl.h"
 #include "gui/core/NCursor.h"
+#include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+
+using zn::appkit::ZnEventKind;
 
 namespace
 {
+// Pointer pixels are kept within 2^24 of the origin, far beyond any screen: a pointer
+// from a broken or hostile source must not overflow the control tree's arithmetic on
+// positions and drag rectangles.
+constexpr double kPixelLimit = 16777216.0;
+
+int ClampPixel(double v)
+{
+    return std::isnan(v) ? 0 : int(std::clamp(v, -kPixelLimit, kPixelLimit));
+}
+
 int Rnd(double v)
 {
-    return int(std::nearbyint(v));
+    return ClampPixel(std::nearbyint(v));
 }
 
 // The system cursor of each standard cursor without an image of its own; 16 and above set
@@ -64,14 +79,13 @@ void NWindowSystemCocoa::SetMouseCursor(NControl& control, NCursor& cursor, NStd
     }
     if (record != nullptr && record->native)
     {
-        d->view->cursor = record->native.get();
+        d->view->SetCursor(record->native.get(), d->view->systemCursor);
         return;
     }
     int const value = int(standard);
     if (value >= 0 && value < 16)
     {
-        d->view->cursor = nullptr;
-        d->view->systemCursor = kStandardCursors[value];
+        d->view->SetCursor(nullptr, kStandardCursors[value]);
     }
 }
 
@@ -83,8 +97,11 @@ NVector2DT<int> NWindowSystemCocoa::GetMouseCursorPos()
 
 NVector2DT<int> NWindowSystemCocoa::ViewPointToPixel(NVector2DT<double> p, double scale, int height)
 {
-    // Point y 0 is the view's bottom edge, which lies on the last pixel row.
-    return NVector2DT<int>(Rnd(scale * std::trunc(p.x)), height - 1 - Rnd(scale * std::trunc(p.y)));
+    // The pixel the point falls in, from the unrounded point: truncating first loses
+    // every odd column at scale 2 and maps points just left of or below the view inside
+    // it. Point y 0 is the view's bottom edge, which lies on the last pixel row. Points
+    // from outside (a fuzzed or far-off pointer) are clamped before the conversion.
+    return NVector2DT<int>(ClampPixel(std::floor(scale * p.x)), height - 1 - ClampPixel(std::floor(scale * p.y)));
 }
 
 NVector2DT<int> NWindowSystemCocoa::GetWindowMouseCursorPos(NControl& control)
@@ -94,8 +111,12 @@ NVector2DT<int> NWindowSystemCocoa::GetWindowMouseCursorPos(NControl& control)
         return NVector2DT<int>();
     NVector2DT<double> p = NHeadlessBackend::Get().pointer;
     NHeadlessPanel const* window = d->view != nullptr ? d->view->window : nullptr;
+    // An embedded view's own screen origin: the control's position is in top-down device
+    // pixels, which a bottom-up screen point cannot be measured from.
     if (window != nullptr)
         p = NVector2DT<double>(p.x - window->frame.x, p.y - window->frame.y);
+    else if (d->view != nullptr)
+        p = NVector2DT<double>(p.x - d->view->screenOrigin.x, p.y - d->view->screenOrigin.y);
     else
         p = NVector2DT<double>(p.x - control.position.x, p.y - control.position.y);
     NVector2DT<int> const r = ViewPointToPixel(p, d->scale, control.GetEffectiveSize().y);
@@ -108,10 +129,12 @@ bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
 {
     // The pointer is held where the lock began; the control and position are not used.
     NHeadlessBackend& b = NHeadlessBackend::Get();
-    if (savedPointer == NVector2DT<double>())
+    // A flag of its own: a lock may begin at the screen point (0, 0).
+    if (!pointerSaved)
     {
         savedPointer = b.pointer;
-        ++b.cursorHideCount;
+        pointerSaved = true;
+        b.SetCursorHideCount(b.cursorHideCount + 1);
     }
     if (b.pointer != savedPointer)
     {
@@ -120,9 +143,15 @@ bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
         {
             b.pointer = savedPointer;
             ++b.warps;
+            if (b.display != nullptr)
+                b.display->PointerWarped(savedPointer);
             b.pointerAttached = true;
-            // The warp's own motion is no movement of the user's.
-            b.pendingMouseMoves = 0;
+            // The warp's own motion is no movement of the user's; on X11 it comes as a
+            // drag while a button is held.
+            zn::appkit::ZnEventQueue& queue = zn::appkit::ZnMainEventQueue();
+            for (auto const kind : {ZnEventKind::kMoved, ZnEventKind::kLeftDragged, ZnEventKind::kRightDragged,
+                                    ZnEventKind::kOtherDragged})
+                queue.Remove(kind);
             return true;
         }
         b.pointerAttached = true;
@@ -130,16 +159,23 @@ bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
     return false;
 }
 
-void NWindowSystemCocoa::SetMouseCapture(NControl&, char)
+void NWindowSystemCocoa::SetMouseCapture(NControl& control, char on)
 {
+    if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+    {
+        NControl* const top = control.GetTopLevel();
+        NCocoaWindowDescriptor* const d = top != nullptr ? Find(*top) : Find(control);
+        display->CaptureChanged(d != nullptr ? d->view : nullptr, on != 0);
+    }
     if (NWindowSwitches::ForceEnableTabletMode != 0)
         NWindowSwitches::ForceEnableTabletMode = 2;
-    if (savedPointer != NVector2DT<double>())
+    if (pointerSaved)
     {
         savedPointer = NVector2DT<double>();
+        pointerSaved = false;
         NHeadlessBackend& b = NHeadlessBackend::Get();
         if (b.cursorHideCount > 0)
-            --b.cursorHideCount;
+            b.SetCursorHideCount(b.cursorHideCount - 1);
     }
 }
 

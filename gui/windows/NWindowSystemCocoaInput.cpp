@@ -161,6 +161,9 @@ bool NWindowSystemCocoa::ProcessKeyEvent(NHeadlessView& view, ZnNativeEvent cons
         character.character = row.route == Route::kCharacterFirst && row.key == 9 ? 9 : int32_t(c);
         if (Dispatch(view, character) != 0)
             return true;
+        // A handler may have closed the window and answered not handled.
+        if (!ViewExists(&view))
+            return false;
     }
     record.type = type;
     int key = row.key;
@@ -177,13 +180,17 @@ bool NWindowSystemCocoa::ProcessKeyEvent(NHeadlessView& view, ZnNativeEvent cons
     return row.route == Route::kPlain && c >= '0' && c <= '9';
 }
 
+bool NWindowSystemCocoa::ViewExists(void const* view)
+{
+    auto const& views = NHeadlessBackend::Get().views;
+    return std::find(views.begin(), views.end(), view) != views.end();
+}
+
 bool NWindowSystemCocoa::HandleNativeEvent(ZnNativeEvent const& event)
 {
-    auto& views = NHeadlessBackend::Get().views;
-    auto const found = std::find(views.begin(), views.end(), static_cast<NHeadlessView*>(event.view));
-    if (found == views.end())
+    if (!ViewExists(event.view))
         return false;
-    NHeadlessView& view = **found;
+    NHeadlessView& view = *static_cast<NHeadlessView*>(event.view);
     switch (event.kind)
     {
     case ZnEventKind::kLeftDown:
@@ -193,10 +200,10 @@ bool NWindowSystemCocoa::HandleNativeEvent(ZnNativeEvent const& event)
         bool handled = false;
         if (event.clickCount == 2)
             handled = ProcessMouseEvent(view, event, E::kLeftDoubleClick);
-        if (!handled)
+        // The view may be gone after a dispatch (a window closed by the click).
+        if (!handled && ViewExists(&view))
             handled = ProcessMouseEvent(view, event, E::kLeftDown);
-        // The view may be gone after the dispatch (a window closed by the click).
-        if (std::find(views.begin(), views.end(), &view) != views.end() && view.descriptor != nullptr)
+        if (ViewExists(&view) && view.descriptor != nullptr)
             view.descriptor->lastMouseDown = nullptr;
         return handled;
     }
@@ -204,12 +211,12 @@ bool NWindowSystemCocoa::HandleNativeEvent(ZnNativeEvent const& event)
     case ZnEventKind::kRightDown:
         if (event.clickCount == 2 && ProcessMouseEvent(view, event, E::kRightDoubleClick))
             return true;
-        return ProcessMouseEvent(view, event, E::kRightDown);
+        return ViewExists(&view) && ProcessMouseEvent(view, event, E::kRightDown);
     case ZnEventKind::kRightUp: return ProcessMouseEvent(view, event, E::kRightUp);
     case ZnEventKind::kOtherDown:
         if (event.clickCount == 2 && ProcessMouseEvent(view, event, E::kMiddleDoubleClick))
             return true;
-        return ProcessMouseEvent(view, event, E::kMiddleDown);
+        return ViewExists(&view) && ProcessMouseEvent(view, event, E::kMiddleDown);
     case ZnEventKind::kOtherUp: return ProcessMouseEvent(view, event, E::kMiddleUp);
     case ZnEventKind::kLeftDragged:
     case ZnEventKind::kRightDragged:
@@ -218,10 +225,11 @@ bool NWindowSystemCocoa::HandleNativeEvent(ZnNativeEvent const& event)
         if (NWindowSwitches::ForceEnableTabletMode == 2)
         {
             NWindowSwitches::ForceEnableTabletMode = 1;
-            view.cursor = nullptr;
-            view.systemCursor = NHeadlessBackend::kArrow;
+            view.SetCursor(nullptr, NHeadlessBackend::kArrow);
+            // One unhide, as the system's calls nest: a pointer lock's hide stays.
             NHeadlessBackend& b = NHeadlessBackend::Get();
-            b.cursorHideCount = 0;
+            if (b.cursorHideCount > 0)
+                b.SetCursorHideCount(b.cursorHideCount - 1);
         }
         return ProcessMouseEvent(view, event, E::kMouseMove);
     case ZnEventKind::kScroll: return ProcessMouseEvent(view, event, E::kWheel);
@@ -231,10 +239,7 @@ bool NWindowSystemCocoa::HandleNativeEvent(ZnNativeEvent const& event)
         if (view.control != nullptr && view.control->GetModalChild() == nullptr)
             view.control->UpdateCursor();
         return true;
-    case ZnEventKind::kExited:
-        view.cursor = nullptr;
-        view.systemCursor = NHeadlessBackend::kArrow;
-        return true;
+    case ZnEventKind::kExited: view.SetCursor(nullptr, NHeadlessBackend::kArrow); return true;
     }
     return false;
 }

@@ -74,16 +74,27 @@ void NWindowSystemCocoa::DoModal(NControl& control)
 
     ModalLoop loop{&control, innermostModal};
     innermostModal = &loop;
+    // While the loop runs its timer is the heartbeat; the manager's own one pauses. Only
+    // the manager counted here, while it is still the registered one, is counted down.
+    NWindowManager* const manager = NWindowManager::Get();
+    if (manager != nullptr)
+        ++manager->modalHeartbeats;
     struct Unlink
     {
         NWindowSystemCocoa& system;
         ModalLoop& loop;
-        ~Unlink() { system.innermostModal = loop.outer; }
-    } const unlink{*this, loop};
+        NWindowManager* manager;
+        ~Unlink()
+        {
+            system.innermostModal = loop.outer;
+            if (manager != nullptr && NWindowManager::Get() == manager)
+                --manager->modalHeartbeats;
+        }
+    } const unlink{*this, loop, manager};
 
     if (NCocoaWindowDescriptor* const d = Find(control); d != nullptr && d->window != nullptr)
     {
-        d->window->visible = true;
+        d->window->SetVisible(true);
         d->window->MakeKey();
     }
     // Each loop ends with its own control's result, so an outer window ended while an
@@ -108,7 +119,7 @@ void NWindowSystemCocoa::EndModal(NControl& control, NModalValue::Enum value)
     NCocoaWindowDescriptor* const d = Find(control);
     if (d != nullptr && d->window != nullptr)
     {
-        d->window->visible = false;
+        d->window->SetVisible(false);
         d->window->ResignKey();
     }
 }
@@ -144,5 +155,8 @@ int NWindowSystemCocoa::FlushMessages(NControl&)
         HandleNativeEvent(event);
         ++sent;
     }
+    // The pass ends as a run-loop pass does: what the events marked is shown.
+    if (sent > 0)
+        NHeadlessBackend::Get().DisplayAll();
     return sent;
 }

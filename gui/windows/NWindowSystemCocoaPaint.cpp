@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
+#include "base/core/NException.h"
 #include "gui/core/NControl.h"
+#include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 
 namespace
@@ -16,9 +19,11 @@ int Trunc(double v)
 }
 
 // Copies the back buffer's rows into what the screen shows, opaque: the presentation
-// ignores alpha. Clipped to both images; no allocation.
-void Present(NBitmap& from, NBitmap& to, NRectT<int> r)
+// ignores alpha. Clipped to both images; no allocation. A real display then shows the
+// copied rows.
+void Present(NBitmap& from, NHeadlessView& view, NRectT<int> r)
 {
+    NBitmap& to = view.surface;
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min({r.right, from.GetWidth() - 1, to.GetWidth() - 1});
@@ -35,6 +40,8 @@ void Present(NBitmap& from, NBitmap& to, NRectT<int> r)
             d->a = 255;
         }
     }
+    if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+        display->ViewPresented(view, r);
 }
 } // namespace
 
@@ -57,24 +64,34 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
     int const w = size.x;
     int const h = size.y;
     bool whole = false;
-    if (d->backBuffer.GetSize() != size)
+    try
     {
-        d->backBuffer.Create(size);
-        d->softwareDrawer.target = &d->backBuffer;
-        control.InvalidateControl();
-        whole = true;
+        if (d->backBuffer.GetSize() != size)
+        {
+            d->backBuffer.Create(size);
+            d->softwareDrawer.target = &d->backBuffer;
+            control.InvalidateControl();
+            whole = true;
+        }
+        if (context->surface.GetSize() != size)
+        {
+            context->surface.Create(size);
+            whole = true;
+        }
     }
-    if (context->surface.GetSize() != size)
+    catch (std::bad_alloc const&)
     {
-        context->surface.Create(size);
-        whole = true;
+        // A size no buffer can hold (a window dragged far beyond any screen): nothing is
+        // painted until the window has a size again.
+        NFATALEXCEPTION(NStringT<60>("SYSTEM EXCEPTION! NWindowSystemCocoa::PaintWindow"));
+        return;
     }
     control.PerformPaintDispatch();
     if (whole)
     {
         // The whole image, not the dirty rectangle's turned form, which would leave out
         // the bottom row.
-        Present(d->backBuffer, context->surface, NRectT<int>(0, 0, w - 1, h - 1));
+        Present(d->backBuffer, *context, NRectT<int>(0, 0, w - 1, h - 1));
         return;
     }
     // The clip in the context's points (y upwards over an image of h / scale points),
@@ -87,7 +104,7 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
     double const heightPoints = h / s;
     NRectT<int> const pixels(int(std::floor(cx * s)), int(std::floor((heightPoints - (cy + ch)) * s)),
                              int(std::ceil((cx + cw) * s)) - 1, int(std::ceil((heightPoints - cy) * s)) - 1);
-    Present(d->backBuffer, context->surface, pixels);
+    Present(d->backBuffer, *context, pixels);
 }
 
 void NWindowSystemCocoa::Invalidate(NControl& control, NRectT<int> r)
@@ -101,12 +118,18 @@ void NWindowSystemCocoa::Invalidate(NControl& control, NRectT<int> r)
         d->view->SetNeedsDisplay();
         return;
     }
-    int const s = Trunc(systemScale);
-    if (s == 0)
+    // In the window's own scale, which presentation uses too, rounded outwards: the
+    // system scale truncated marks the wrong points at 1.5, or when the window lies on a
+    // screen of another scale.
+    double const s = d->scale;
+    if (!(s > 0))
         return;
     int const H = d->control->GetEffectiveSize().y;
-    d->view->SetNeedsDisplayInRect(NPointFrame{double(r.left / s), double((H - r.bottom) / s),
-                                               double((r.right - r.left + 1) / s), double((r.bottom - r.top + 1) / s)});
+    double const x0 = std::floor(r.left / s);
+    double const x1 = std::ceil((r.right + 1) / s);
+    double const y0 = std::floor((H - r.bottom - 1) / s);
+    double const y1 = std::ceil((H - r.top) / s);
+    d->view->SetNeedsDisplayInRect(NPointFrame{x0, y0, x1 - x0, y1 - y0});
 }
 
 void NWindowSystemCocoa::Update(NControl& control)
@@ -135,7 +158,13 @@ double NWindowSystemCocoa::GetDPIFactor(NControl& control)
 double NWindowSystemCocoa::GetDPIFactorOfCurrentScreen()
 {
     NHeadlessScreen const* main = NHeadlessBackend::Get().MainScreen();
-    return main != nullptr ? main->backingScale : 1.0;
+    return main != nullptr && main->answersScale ? main->backingScale : 1.0;
+}
+
+void NWindowSystemCocoa::ViewDidChangeBackingProperties(NHeadlessView& view)
+{
+    if (view.windowSystem != nullptr && view.control != nullptr)
+        view.windowSystem->UpdateDPIFactor(*view.control);
 }
 
 void NWindowSystemCocoa::UpdateDPIFactor(NControl& control)
@@ -167,8 +196,7 @@ void NWindowSystemCocoa::PrepareChangeStyle(NControl& control)
     NCocoaWindowDescriptor* const d = Find(control);
     if (d != nullptr && d->view != nullptr)
     {
-        d->view->cursor = nullptr;
-        d->view->systemCursor = NHeadlessBackend::kArrow;
+        d->view->SetCursor(nullptr, NHeadlessBackend::kArrow);
     }
 }
 

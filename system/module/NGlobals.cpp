@@ -16,7 +16,8 @@ int32_t NModuleTranslationBufferSize = 0;
 char const* const* NModuleDocumentation = nullptr;
 std::atomic<int32_t> NGlobalCounter{0};
 
-namespace {
+namespace
+{
 
 // Runs while the library loads, before any host call: the globals first,
 // then the module registry, so that the registry is destroyed before them.
@@ -133,6 +134,50 @@ void NGlobals::DestroyContents(bool clearsCodecs)
     // Pooled texts nobody holds any more go with the library; held ones go
     // with their last holder.
     NTextPool::Purge();
+}
+
+bool NGlobals::AddWindowReleaseHook(ReleaseHook hook, bool afterModules) noexcept
+{
+    if (hook == nullptr)
+        return false;
+    auto& list = releaseHooks[afterModules ? 1 : 0];
+    for (auto& slot : list)
+        if (slot.load() == hook)
+            return true;
+    for (auto& slot : list)
+    {
+        ReleaseHook expected = nullptr;
+        if (slot.compare_exchange_strong(expected, hook))
+            return true;
+    }
+    return false;
+}
+
+bool NGlobals::RemoveWindowReleaseHook(ReleaseHook hook) noexcept
+{
+    bool found = false;
+    for (auto& list : releaseHooks)
+        for (auto& slot : list)
+        {
+            ReleaseHook expected = hook;
+            found = slot.compare_exchange_strong(expected, nullptr) || found;
+        }
+    return found;
+}
+
+void NGlobals::RunReleaseHooks(int list) noexcept
+{
+    for (auto& slot : releaseHooks[list])
+        if (ReleaseHook const hook = slot.load())
+        {
+            try
+            {
+                hook();
+            }
+            catch (...)
+            {
+            }
+        }
 }
 
 void NGlobals::CreateControlXmlLoader()

@@ -64,9 +64,17 @@ public:
     // layout loader when there is none, through the factory the editor layer
     // registers (nothing without one); later calls find it.
     void CreateControlXmlLoader();
-    // Window-system hooks of Destroy; both do nothing.
-    void DestroyMWindows() {}
-    void DestroyMWindowsAfterModules() {}
+    // Window-system hooks of Destroy, in this order: each runs the release functions the
+    // window layers registered for it (this layer cannot name them), in the order they
+    // came. A failing release is dropped and the others still run.
+    void DestroyMWindows() noexcept { RunReleaseHooks(0); }
+    void DestroyMWindowsAfterModules() noexcept { RunReleaseHooks(1); }
+    using ReleaseHook = void (*)();
+    static constexpr int kReleaseHookCount = 8;
+    // Any thread. A hook given twice is kept once; false when the list is full. Hooks
+    // stay registered for every later Destroy (the code they name stays loaded).
+    bool AddWindowReleaseHook(ReleaseHook hook, bool afterModules) noexcept;
+    bool RemoveWindowReleaseHook(ReleaseHook hook) noexcept;
 
     static constexpr int kDocumentationDepth = 16;
 
@@ -94,6 +102,8 @@ public:
 
 private:
     NStringT<60> LoadDocumentation(NStringT<60> const& key, int depth) const;
+    void RunReleaseHooks(int list) noexcept;
+    std::atomic<ReleaseHook> releaseHooks[2][kReleaseHookCount] = {};
     void DestroyContents(bool clearsCodecs);
 };
 

@@ -25,6 +25,7 @@ struct Item
 
 struct Board
 {
+    std::string name;
     std::vector<Item> items;
     uint64_t changeCount = 0;
     bool ownedHere = false;
@@ -44,6 +45,7 @@ Pasteboards& ThePasteboards()
 
 std::atomic<ZnPasteboardFault> fault{ZnPasteboardFault::None};
 std::atomic<int> liveReferences{0};
+std::atomic<ZnPasteboardProvider*> provider{nullptr};
 
 bool Failing(ZnPasteboardFault f) noexcept
 {
@@ -87,6 +89,7 @@ OSStatus PasteboardCreate(char const* name, PasteboardRef* outPasteboard)
     Pasteboards& p = ThePasteboards();
     std::lock_guard<std::mutex> lock(p.mutex);
     Board& board = p.boards[name]; // std::map keeps the board where it is
+    board.name = name;
     *outPasteboard = new ZnPasteboardRef{&board, board.changeCount};
     liveReferences.fetch_add(1, std::memory_order_relaxed);
     return noErr;
@@ -106,11 +109,18 @@ OSStatus PasteboardClear(PasteboardRef pasteboard)
         return paramErr;
     if (Failing(ZnPasteboardFault::Clear))
         return badPasteboardSyncErr;
-    std::lock_guard<std::mutex> lock(ThePasteboards().mutex);
-    Board& board = *pasteboard->board;
-    board.items.clear();
-    board.ownedHere = true;
-    pasteboard->seenChange = ++board.changeCount;
+    std::string name;
+    {
+        std::lock_guard<std::mutex> lock(ThePasteboards().mutex);
+        Board& board = *pasteboard->board;
+        board.items.clear();
+        board.ownedHere = true;
+        pasteboard->seenChange = ++board.changeCount;
+        name = board.name;
+    }
+    // Outside the lock: the provider reads and puts contents itself.
+    if (ZnPasteboardProvider* const p = provider.load(std::memory_order_acquire))
+        p->PasteboardCleared(name.c_str());
     return noErr;
 }
 
@@ -118,6 +128,15 @@ uint32_t PasteboardSynchronize(PasteboardRef pasteboard)
 {
     if (pasteboard == nullptr)
         return 0;
+    if (ZnPasteboardProvider* const p = provider.load(std::memory_order_acquire))
+    {
+        std::string name;
+        {
+            std::lock_guard<std::mutex> lock(ThePasteboards().mutex);
+            name = pasteboard->board->name;
+        }
+        p->PasteboardWillSynchronize(name.c_str());
+    }
     std::lock_guard<std::mutex> lock(ThePasteboards().mutex);
     Board const& board = *pasteboard->board;
     uint32_t flags = 0;
@@ -225,6 +244,8 @@ OSStatus PasteboardCopyItemFlavorData(PasteboardRef pasteboard, PasteboardItemID
     {
         if (f.type == type)
         {
+            if (f.data == nullptr)
+                return badPasteboardFlavorErr;
             *outData = f.data;
             return noErr;
         }
@@ -251,6 +272,7 @@ void ZnPasteboardPutForeign(char const* name, std::vector<ZnPasteboardItem> cons
         return;
     std::lock_guard<std::mutex> lock(ThePasteboards().mutex);
     Board& board = ThePasteboards().boards[name];
+    board.name = name;
     board.items.clear();
     for (ZnPasteboardItem const& in : items)
     {
@@ -259,6 +281,19 @@ void ZnPasteboardPutForeign(char const* name, std::vector<ZnPasteboardItem> cons
             item.flavors.push_back(Flavor{type, std::make_shared<std::vector<uint8_t> const>(bytes)});
         board.items.push_back(std::move(item));
     }
+    board.ownedHere = false;
+    ++board.changeCount;
+}
+
+void ZnPasteboardPutForeignUnreadable(char const* name, std::string const& type)
+{
+    if (name == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(ThePasteboards().mutex);
+    Board& board = ThePasteboards().boards[name];
+    board.name = name;
+    board.items.clear();
+    board.items.push_back(Item{1, {Flavor{type, nullptr}}});
     board.ownedHere = false;
     ++board.changeCount;
 }
@@ -276,7 +311,7 @@ std::vector<ZnPasteboardItem> ZnPasteboardContents(char const* name)
     {
         ZnPasteboardItem copy{item.id, {}};
         for (Flavor const& f : item.flavors)
-            copy.flavors.emplace_back(f.type, *f.data);
+            copy.flavors.emplace_back(f.type, f.data != nullptr ? *f.data : std::vector<uint8_t>());
         out.push_back(std::move(copy));
     }
     return out;
@@ -285,6 +320,16 @@ std::vector<ZnPasteboardItem> ZnPasteboardContents(char const* name)
 int ZnPasteboardLiveReferences() noexcept
 {
     return liveReferences.load(std::memory_order_relaxed);
+}
+
+void ZnSetPasteboardProvider(ZnPasteboardProvider* p) noexcept
+{
+    provider.store(p, std::memory_order_release);
+}
+
+ZnPasteboardProvider* ZnGetPasteboardProvider() noexcept
+{
+    return provider.load(std::memory_order_acquire);
 }
 
 void ZnSetPasteboardFault(ZnPasteboardFault f) noexcept

@@ -68,6 +68,25 @@ OSStatus PasteboardCopyItemFlavorData(PasteboardRef pasteboard, PasteboardItemID
 // plain text is text, "public.png" and "public.tiff" are images).
 bool UTTypeConformsTo(std::string const& type, std::string const& conformsTo);
 
+// ---- the bridge to another clipboard (the X11 CLIPBOARD selection) ----
+
+// Another clipboard kept in step with the pasteboards. Called on the thread of the
+// pasteboard call, outside the pasteboard's lock, so it may put foreign contents.
+class ZnPasteboardProvider
+{
+public:
+    virtual ~ZnPasteboardProvider() = default;
+    // This process cleared the named pasteboard and owns it now: the other clipboard
+    // should be claimed, its contents served from ZnPasteboardContents when asked.
+    virtual void PasteboardCleared(char const* name) = 0;
+    // About to report the named pasteboard's flags: when another client owns the other
+    // clipboard, its contents replace ours (ZnPasteboardPutForeign).
+    virtual void PasteboardWillSynchronize(char const* name) = 0;
+};
+// The one provider, or null for none (the pasteboards stay in-process).
+void ZnSetPasteboardProvider(ZnPasteboardProvider* provider) noexcept;
+ZnPasteboardProvider* ZnGetPasteboardProvider() noexcept;
+
 // ---- for tests, and for the bridge to another clipboard ----
 
 struct ZnPasteboardItem
@@ -78,7 +97,12 @@ struct ZnPasteboardItem
 // Replaces the named pasteboard's contents as another client would: that
 // client owns it afterwards and every reference sees it modified.
 void ZnPasteboardPutForeign(char const* name, std::vector<ZnPasteboardItem> const& items);
-// The named pasteboard's items as they stand (none for an unknown name).
+// Replaces the contents as ZnPasteboardPutForeign does with one item whose one flavour
+// of that type cannot be read (another client offered it and failed to deliver it):
+// reading that flavour's data answers badPasteboardFlavorErr.
+void ZnPasteboardPutForeignUnreadable(char const* name, std::string const& type);
+// The named pasteboard's items as they stand (none for an unknown name); an
+// unreadable flavour shows no bytes.
 std::vector<ZnPasteboardItem> ZnPasteboardContents(char const* name);
 // References made and not yet released.
 int ZnPasteboardLiveReferences() noexcept;

@@ -22,6 +22,8 @@ struct Source
 
 Source sources[kRunLoopMaxSources];
 int nextId = 1;
+ZnRunLoopObserver passObserver = nullptr;
+void* passObserverContext = nullptr;
 
 std::atomic<int64_t> virtualNow{0};
 bool virtualClock = false;
@@ -65,6 +67,9 @@ bool PollSources(int timeoutMs)
         {
             s.pump(s.context);
             any = true;
+            // Closed, hung up or broken: the descriptor stays ready for ever.
+            if ((fds[k].revents & (POLLNVAL | POLLHUP | POLLERR)) != 0)
+                ZnRunLoopRemoveSource(s.id);
         }
     }
     return any;
@@ -125,7 +130,12 @@ bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context)
     int const handled = HandleQueued(handler, context);
     int const ran = ZnTimerQueuePump();
     if (ready || handled > 0 || ran > 0)
+    {
+        // Before the loop waits again, as the system's display cycle runs.
+        if (passObserver != nullptr)
+            passObserver(passObserverContext);
         return true;
+    }
     int64_t const due = ZnTimerQueueNextDue();
     if (virtualClock)
     {
@@ -141,6 +151,18 @@ bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context)
     int64_t const wait = due == INT64_MAX ? -1 : due - ZnTimerQueueNow();
     PollSources(wait < 0 ? (due == INT64_MAX ? -1 : 0) : wait > INT_MAX ? INT_MAX : int(wait));
     return true;
+}
+
+void ZnRunLoopSetPassObserver(ZnRunLoopObserver observer, void* context) noexcept
+{
+    passObserver = observer;
+    passObserverContext = observer != nullptr ? context : nullptr;
+}
+
+void ZnRunLoopRemovePassObserver(void* context) noexcept
+{
+    if (passObserverContext == context)
+        ZnRunLoopSetPassObserver(nullptr, nullptr);
 }
 
 void ZnRunLoopUseVirtualClock(bool on, int64_t startMs) noexcept

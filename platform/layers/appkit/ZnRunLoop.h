@@ -16,10 +16,14 @@ using ZnRunLoopPump = void (*)(void* context);
 // Handles one event of the application's queue.
 using ZnRunLoopHandler = void (*)(ZnNativeEvent const& event, void* context);
 
+// Runs at the end of each pass that did something: the display cycle of marked views.
+using ZnRunLoopObserver = void (*)(void* context);
+
 constexpr int kRunLoopMaxSources = 8;
 
 // Returns the source's id (> 0), or 0 when the descriptor is negative, the pump is null
-// or every slot is taken.
+// or every slot is taken. A source whose descriptor is closed, hung up or in error gets
+// one last call of its pump and is then removed, so the loop never spins on it.
 int ZnRunLoopAddSource(int fd, ZnRunLoopPump pump, void* context) noexcept;
 // Unknown ids are ignored.
 void ZnRunLoopRemoveSource(int id) noexcept;
@@ -29,6 +33,10 @@ int ZnRunLoopSourceCount() noexcept;
 // due timers; when none of that did anything, waits for the next timer or descriptor.
 // False when nothing could ever wake the loop (no timer, no source, no event).
 bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context);
+
+// One observer; null removes it. Removing with a context removes only that context's.
+void ZnRunLoopSetPassObserver(ZnRunLoopObserver observer, void* context) noexcept;
+void ZnRunLoopRemovePassObserver(void* context) noexcept;
 
 // The virtual clock: installed into the timer queue from the given time, or removed.
 void ZnRunLoopUseVirtualClock(bool on, int64_t startMs = 0) noexcept;

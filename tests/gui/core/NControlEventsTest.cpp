@@ -20,6 +20,7 @@
 #include "gui/core/NWindowManager.h"
 #include "params/parameters/NParameter.h"
 #include "gui/core/NCursor.h"
+#include "tests/gui/core/NBothWindowSystems.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NFatalReports.h"
 #include "tests/support/NStringTestUtil.h"
@@ -142,7 +143,7 @@ void Place(NControl& c, int x, int y, int w, int h)
 
 // A 400 x 300 window with a system window; children A at (10,10) and B at (200,10),
 // 100 x 100 each; A holds A1 at (20,20) of A, 30 x 30.
-class ControlEvents : public ::testing::Test
+class ControlEvents : public guitest::BothWindowSystems
 {
 protected:
     ControlEvents()
@@ -194,6 +195,15 @@ protected:
                 out.push_back(line.substr(0, line.find(' ')));
         return out;
     }
+    // The last activation the control tree asked of the window system.
+    std::string LastActivation() const
+    {
+        auto const& t = wm.system.trace;
+        for (auto i = t.rbegin(); i != t.rend(); ++i)
+            if (i->rfind("activate ", 0) == 0)
+                return *i;
+        return std::string();
+    }
     bool SystemTraced(std::string const& line) const
     {
         auto const& t = wm.system.trace;
@@ -211,9 +221,11 @@ protected:
     NVector2DT<int> mouse{5, 5};
 };
 
+ZN_ON_BOTH_WINDOW_SYSTEMS(ControlEvents);
+
 // ---- mouse ----
 
-TEST_F(ControlEvents, APressAndReleaseInsideQueueOneClickRunOnTheHeartbeat)
+TEST_P(ControlEvents, APressAndReleaseInsideQueueOneClickRunOnTheHeartbeat)
 {
     Counter counter;
     b->OnLeftClick.Add(&counter, &Counter::OnClick);
@@ -231,7 +243,7 @@ TEST_F(ControlEvents, APressAndReleaseInsideQueueOneClickRunOnTheHeartbeat)
     EXPECT_TRUE(SystemTraced("release w"));
 }
 
-TEST_F(ControlEvents, AReleaseOutsideRaisesNoClickButEndsThePressAndTheCapture)
+TEST_P(ControlEvents, AReleaseOutsideRaisesNoClickButEndsThePressAndTheCapture)
 {
     Counter counter;
     b->OnLeftClick.Add(&counter, &Counter::OnClick);
@@ -245,7 +257,7 @@ TEST_F(ControlEvents, AReleaseOutsideRaisesNoClickButEndsThePressAndTheCapture)
     EXPECT_EQ(window->captureChild, nullptr);
 }
 
-TEST_F(ControlEvents, AReleaseOfAPressMadeElsewhereIsIgnored)
+TEST_P(ControlEvents, AReleaseOfAPressMadeElsewhereIsIgnored)
 {
     Counter counter;
     b->OnLeftClick.Add(&counter, &Counter::OnClick);
@@ -256,7 +268,7 @@ TEST_F(ControlEvents, AReleaseOfAPressMadeElsewhereIsIgnored)
     EXPECT_EQ(std::count(released.begin(), released.end(), "b"), 0);
 }
 
-TEST_F(ControlEvents, TheCaptureHolderGetsEveryMouseEventOverItsChildrenAndOutside)
+TEST_P(ControlEvents, TheCaptureHolderGetsEveryMouseEventOverItsChildrenAndOutside)
 {
     Send(E::kLeftDown, 15, 15, NSystemEvent::kLeft); // on a, beside a1
     ASSERT_EQ(window->captureChild, a);
@@ -267,7 +279,7 @@ TEST_F(ControlEvents, TheCaptureHolderGetsEveryMouseEventOverItsChildrenAndOutsi
     EXPECT_EQ(Of(E::kMouseMove), Trace({"a", "a", "a"}));
 }
 
-TEST_F(ControlEvents, HoverEnterAndLeaveReachTheControlsUnderTheMouse)
+TEST_P(ControlEvents, HoverEnterAndLeaveReachTheControlsUnderTheMouse)
 {
     Send(E::kMouseMove, 15, 15);
     Send(E::kMouseMove, 45, 45);
@@ -282,7 +294,7 @@ TEST_F(ControlEvents, HoverEnterAndLeaveReachTheControlsUnderTheMouse)
     EXPECT_TRUE(window->HasB(NControl::kMouseInside));
 }
 
-TEST_F(ControlEvents, ControlDirectlyAtPosDescendsToTheDeepestControlHit)
+TEST_P(ControlEvents, ControlDirectlyAtPosDescendsToTheDeepestControlHit)
 {
     NControl* const hidden = new NControl(*b, S("hidden"));
     Place(*hidden, 0, 0, 50, 50);
@@ -305,9 +317,18 @@ TEST_F(ControlEvents, ControlDirectlyAtPosDescendsToTheDeepestControlHit)
             << c.x << "," << c.y << " " << int(c.enabledOnly);
 }
 
-TEST_F(ControlEvents, SetCursorPosMovesThePointerOrReturnsTheCurrentPosition)
+TEST_P(ControlEvents, SetCursorPosMovesThePointerOrReturnsTheCurrentPosition)
 {
     NVector2DT<int> const current(3, 4);
+    if (GetParam())
+    {
+        // The native system holds the pointer where its lock began: the first call only
+        // hides the cursor, later ones bring the pointer back there.
+        wm.system.windowMouse = NVector2DT<int>(15, 16);
+        EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(5, 6), current, 0), current);
+        EXPECT_EQ(NHeadlessBackend::Get().cursorHideCount, 1);
+        wm.system.windowMouse = NVector2DT<int>(40, 40);
+    }
     EXPECT_EQ(a->SetCursorPos(NVector2DT<int>(5, 6), current, 0), NVector2DT<int>(5, 6));
     EXPECT_TRUE(SystemTraced("pointer 15,16 w")) << "moved in window coordinates";
     EXPECT_EQ(a->GetLocalCursorPos(), NVector2DT<int>(5, 6));
@@ -326,7 +347,7 @@ TEST_F(ControlEvents, SetCursorPosMovesThePointerOrReturnsTheCurrentPosition)
     EXPECT_EQ(loose.GetLocalCursorPos(), NVector2DT<int>());
 }
 
-TEST_F(ControlEvents, AnOnSystemEventHandlerWritingMinusOneStopsTheEvent)
+TEST_P(ControlEvents, AnOnSystemEventHandlerWritingMinusOneStopsTheEvent)
 {
     Counter counter;
     window->OnSystemEvent.Add(&counter, &Counter::OnSystem);
@@ -346,7 +367,7 @@ TEST_F(ControlEvents, AnOnSystemEventHandlerWritingMinusOneStopsTheEvent)
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "w post 3"), 1);
 }
 
-TEST_F(ControlEvents, TheCursorFollowsTheControlTheDragAndTheResizeZones)
+TEST_P(ControlEvents, TheCursorFollowsTheControlTheDragAndTheResizeZones)
 {
     ScalingStyle style;
     window->style = &style;
@@ -380,7 +401,7 @@ TEST_F(ControlEvents, TheCursorFollowsTheControlTheDragAndTheResizeZones)
     window->style = nullptr;
 }
 
-TEST_F(ControlEvents, AResentMouseEventIsMovedIntoTheTargetsWindow)
+TEST_P(ControlEvents, AResentMouseEventIsMovedIntoTheTargetsWindow)
 {
     Probe* const other = new Probe(desktop, "other", &trace);
     wm.system.MakeWindow(*other, NVector2DT<int>(200, 200));
@@ -402,7 +423,7 @@ TEST_F(ControlEvents, AResentMouseEventIsMovedIntoTheTargetsWindow)
 
 // ---- keys ----
 
-TEST_F(ControlEvents, TabWalksTheFocusRingBothWays)
+TEST_P(ControlEvents, TabWalksTheFocusRingBothWays)
 {
     window->SetA(NControl::kTabStop, false);
     a->SetFocus();
@@ -425,7 +446,7 @@ TEST_F(ControlEvents, TabWalksTheFocusRingBothWays)
     EXPECT_EQ(Of(E::kFocusReceived).back(), "a");
 }
 
-TEST_F(ControlEvents, AWindowWithoutFocusableControlsKeepsItsFocus)
+TEST_P(ControlEvents, AWindowWithoutFocusableControlsKeepsItsFocus)
 {
     window->SetA(NControl::kTabStop, false);
     for (NControl* c : {static_cast<NControl*>(a), static_cast<NControl*>(b), static_cast<NControl*>(a1)})
@@ -438,7 +459,7 @@ TEST_F(ControlEvents, AWindowWithoutFocusableControlsKeepsItsFocus)
     EXPECT_EQ(window->focusedControl, a);
 }
 
-TEST_F(ControlEvents, EscapeClosesOnlyWithCloseOnEscapeAndTheWindowsConsent)
+TEST_P(ControlEvents, EscapeClosesOnlyWithCloseOnEscapeAndTheWindowsConsent)
 {
     window->SetA(NControl::kCloseOnEscape, false);
     EXPECT_EQ(Key(27), 0) << "not handled: the host gets it";
@@ -446,7 +467,9 @@ TEST_F(ControlEvents, EscapeClosesOnlyWithCloseOnEscapeAndTheWindowsConsent)
 
     window->SetA(NControl::kCloseOnEscape, true);
     window->SetA(NControl::kAskBeforeClose, true);
-    static bool answer = false;
+    // Static for the capture-less hook; set here, as each run of the test starts anew.
+    static bool answer;
+    answer = false;
     NControlHooks::askYesNo = [](NControl&, NStringT<60> const& q) {
         EXPECT_EQ(Narrow(q), "Are you sure you want to close the application?");
         return answer;
@@ -461,7 +484,7 @@ TEST_F(ControlEvents, EscapeClosesOnlyWithCloseOnEscapeAndTheWindowsConsent)
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "w canclose"), 2);
 }
 
-TEST_F(ControlEvents, ShortcutsMatchTheirModifiersAndEveryMatchingHandlerRuns)
+TEST_P(ControlEvents, ShortcutsMatchTheirModifiersAndEveryMatchingHandlerRuns)
 {
     constexpr int kShift = NSystemEvent::kShift, kCommand = NSystemEvent::kCommand;
     struct Case
@@ -503,7 +526,7 @@ TEST_F(ControlEvents, ShortcutsMatchTheirModifiersAndEveryMatchingHandlerRuns)
     EXPECT_EQ(Send(E::kKeyUp, 5, 5, kShift, 77), 0);
 }
 
-TEST_F(ControlEvents, AFailingShortcutHandlerIsReportedAndTheOthersStillRun)
+TEST_P(ControlEvents, AFailingShortcutHandlerIsReportedAndTheOthersStillRun)
 {
     tooltest::FatalReports reports;
     Counter counter;
@@ -527,7 +550,7 @@ TEST_F(ControlEvents, AFailingShortcutHandlerIsReportedAndTheOthersStillRun)
     EXPECT_EQ(Key(80), 0);
 }
 
-TEST_F(ControlEvents, AShortcutOwningAnObjectKeepsItUntilItsHandlerGoes)
+TEST_P(ControlEvents, AShortcutOwningAnObjectKeepsItUntilItsHandlerGoes)
 {
     struct Owned : NKeyboardShortcutObject
     {
@@ -578,7 +601,7 @@ TEST_F(ControlEvents, AShortcutOwningAnObjectKeepsItUntilItsHandlerGoes)
     EXPECT_EQ(deleted, 2);
 }
 
-TEST_F(ControlEvents, AnEarlyShortcutTakesTheKeyBeforeTheFocusedControl)
+TEST_P(ControlEvents, AnEarlyShortcutTakesTheKeyBeforeTheFocusedControl)
 {
     Counter counter;
     window->OnKeyboardShortcut.Add(&counter, &Counter::OnShortcut, NKeyboardShortcut(9, 0, 0, 1));
@@ -591,7 +614,7 @@ TEST_F(ControlEvents, AnEarlyShortcutTakesTheKeyBeforeTheFocusedControl)
     EXPECT_EQ(counter.shortcuts, Trace({"9 0 0"}));
 }
 
-TEST_F(ControlEvents, HelpKeysAskForHelpOnTheDeepestControlUnderTheMouse)
+TEST_P(ControlEvents, HelpKeysAskForHelpOnTheDeepestControlUnderTheMouse)
 {
     a1->SetA(NControl::kEnabled, false);
     mouse = NVector2DT<int>(45, 45);
@@ -620,7 +643,7 @@ TEST_F(ControlEvents, HelpKeysAskForHelpOnTheDeepestControlUnderTheMouse)
 
 // ---- windows by mouse ----
 
-TEST_F(ControlEvents, ResizeZonesAreWideNearCornersAndNarrowAlongEdges)
+TEST_P(ControlEvents, ResizeZonesAreWideNearCornersAndNarrowAlongEdges)
 {
     // 16 standard units that the style turns into 24 pixels: a 6-pixel edge zone.
     ScalingStyle style;
@@ -654,7 +677,7 @@ TEST_F(ControlEvents, ResizeZonesAreWideNearCornersAndNarrowAlongEdges)
     window->style = nullptr;
 }
 
-TEST_F(ControlEvents, APressInACornerResizesTheWindowUntilTheRelease)
+TEST_P(ControlEvents, APressInACornerResizesTheWindowUntilTheRelease)
 {
     wm.system.capabilities = NWindowSystem::kResizesLive;
     EXPECT_EQ(Send(E::kLeftDown, 395, 295, NSystemEvent::kLeft), 1);
@@ -669,7 +692,7 @@ TEST_F(ControlEvents, APressInACornerResizesTheWindowUntilTheRelease)
     EXPECT_EQ(Send(E::kMouseMove, 100, 100), 0) << "the resize is over";
 }
 
-TEST_F(ControlEvents, APressOnTheWindowMovesItUnlessHosted)
+TEST_P(ControlEvents, APressOnTheWindowMovesItUnlessHosted)
 {
     window->SetB(NControl::kMoveInCaptionOnly, false);
     wm.system.Get(*window).placement = NRectT<int>(100, 50, 499, 349);
@@ -695,7 +718,7 @@ TEST_F(ControlEvents, APressOnTheWindowMovesItUnlessHosted)
     EXPECT_EQ(window->resizingSides, 2 | 8) << "a hosted window still resizes from its right and bottom";
 }
 
-TEST_F(ControlEvents, ARedispatchedPressTakesNeitherFocusNorCapture)
+TEST_P(ControlEvents, ARedispatchedPressTakesNeitherFocusNorCapture)
 {
     NSystemEventParams e;
     e.control = window;
@@ -714,10 +737,11 @@ TEST_F(ControlEvents, ARedispatchedPressTakesNeitherFocusNorCapture)
     EXPECT_EQ(window->captureChild, b);
 }
 
-TEST_F(ControlEvents, TheRightClickHelpMenuOpensOnlyForAChildWithAHelpMessageAndNoRightClickHandler)
+TEST_P(ControlEvents, TheRightClickHelpMenuOpensOnlyForAChildWithAHelpMessageAndNoRightClickHandler)
 {
     static Trace menus;
-    static bool chosen = true;
+    static bool chosen;
+    chosen = true;
     menus.clear();
     NControlHooks::runPopupMenu = [](NControl& c, NVector2DT<int> p, NControlMenuItem const& item) {
         menus.push_back(Narrow(c.id) + " " + Pos(p) + " " + Narrow(item.text) + " / " + Narrow(item.secondText) + " " +
@@ -753,7 +777,7 @@ TEST_F(ControlEvents, TheRightClickHelpMenuOpensOnlyForAChildWithAHelpMessageAnd
 
 // ---- activation and modal windows ----
 
-TEST_F(ControlEvents, AModalChildTakesTheActivationAndEndsItsLoop)
+TEST_P(ControlEvents, AModalChildTakesTheActivationAndEndsItsLoop)
 {
     Probe* const dialog = new Probe(desktop, "dialog", &trace);
     wm.system.MakeWindow(*dialog, NVector2DT<int>(100, 100));
@@ -770,15 +794,28 @@ TEST_F(ControlEvents, AModalChildTakesTheActivationAndEndsItsLoop)
     dialog->SetA(NControl::kModal, true);
     EXPECT_EQ(window->GetModalChild(), dialog);
     window->Activate();
-    EXPECT_EQ(wm.system.trace.back(), "activate dialog");
+    EXPECT_EQ(LastActivation(), "activate dialog");
     EXPECT_FALSE(SystemTraced("activate w"));
     EXPECT_FALSE(window->HasA(NControl::kActive));
 
     wm.system.trace.clear();
     dialog->Activate();
     EXPECT_TRUE(SystemTraced("activate dialog"));
-    EXPECT_EQ(Of(E::kActivationChanged), Trace({"w", "a", "a1", "b"}))
-        << "the owner is told it loses the activation, and tells its controls";
+    Trace const activations = Of(E::kActivationChanged);
+    if (GetParam())
+    {
+        // The native system answers a panel made key with records of its own: the owner's
+        // panel resigns and the dialog's becomes key, so more follow the core's own.
+        ASSERT_GE(activations.size(), 4u);
+        EXPECT_EQ(Trace(activations.begin(), activations.begin() + 4), Trace({"w", "a", "a1", "b"}));
+        EXPECT_TRUE(NWindowSystemCocoa::Find(*dialog)->window->key);
+        EXPECT_FALSE(NWindowSystemCocoa::Find(*window)->window->key);
+    }
+    else
+    {
+        EXPECT_EQ(activations, Trace({"w", "a", "a1", "b"}))
+            << "the owner is told it loses the activation, and tells its controls";
+    }
     EXPECT_FALSE(window->HasA(NControl::kActive));
 
     NSystemEventParams deactivated;
@@ -797,14 +834,14 @@ TEST_F(ControlEvents, AModalChildTakesTheActivationAndEndsItsLoop)
     dialog->SetA(NControl::kModal, false);
     wm.system.trace.clear();
     window->Activate();
-    EXPECT_EQ(wm.system.trace.back(), "activate dialog") << "the window that must stay active";
+    EXPECT_EQ(LastActivation(), "activate dialog") << "the window that must stay active";
     module.windowToStayActive = nullptr;
     delete dialog;
 }
 
 // ---- drag and drop ----
 
-TEST_F(ControlEvents, ADragAsksCanDropThenDropsAndTellsTheSource)
+TEST_P(ControlEvents, ADragAsksCanDropThenDropsAndTellsTheSource)
 {
     a->StartDragDrop(S("item"));
     EXPECT_EQ(wm.dragSource, a);
@@ -823,7 +860,7 @@ TEST_F(ControlEvents, ADragAsksCanDropThenDropsAndTellsTheSource)
     EXPECT_EQ(wm.dragSource, nullptr);
 }
 
-TEST_F(ControlEvents, ARefusedDropStillTellsTheSourceNotDropped)
+TEST_P(ControlEvents, ARefusedDropStillTellsTheSourceNotDropped)
 {
     b->accepts = false;
     a->StartDragDrop(S("item"));
@@ -831,7 +868,7 @@ TEST_F(ControlEvents, ARefusedDropStillTellsTheSourceNotDropped)
     EXPECT_EQ(trace.back(), "a after b item 50,50 0");
 }
 
-TEST_F(ControlEvents, AForeignFailureInADropIsReportedAndEndsTheDrop)
+TEST_P(ControlEvents, AForeignFailureInADropIsReportedAndEndsTheDrop)
 {
     tooltest::FatalReports reports;
     b->failDrop = true;
@@ -843,7 +880,7 @@ TEST_F(ControlEvents, AForeignFailureInADropIsReportedAndEndsTheDrop)
     EXPECT_EQ(wm.dragSource, nullptr);
 }
 
-TEST_F(ControlEvents, EscapeAndPressesEndADrag)
+TEST_P(ControlEvents, EscapeAndPressesEndADrag)
 {
     a->SetFocus();
     a->StartDragDrop(S("item"));
@@ -855,7 +892,7 @@ TEST_F(ControlEvents, EscapeAndPressesEndADrag)
     EXPECT_EQ(wm.dragSource, nullptr);
 }
 
-TEST_F(ControlEvents, DroppedFilesGoToTheNearestAcceptingControlUnlessAModalWindowBlocks)
+TEST_P(ControlEvents, DroppedFilesGoToTheNearestAcceptingControlUnlessAModalWindowBlocks)
 {
     a->SetB(NControl::kAcceptsFiles, true);
     NStringList files;
@@ -878,7 +915,7 @@ TEST_F(ControlEvents, DroppedFilesGoToTheNearestAcceptingControlUnlessAModalWind
 // dispatched into it, and the event it reads as the plug-in's own event record has the
 // dispatched type, window position and flags. The control names its parameter in its
 // tag set.
-TEST_F(ControlEvents, AParameterHearsTheDispatchedEventAsTheFaceReadsIt)
+TEST_P(ControlEvents, AParameterHearsTheDispatchedEventAsTheFaceReadsIt)
 {
     struct Face : NEventTarget
     {
@@ -908,7 +945,7 @@ TEST_F(ControlEvents, AParameterHearsTheDispatchedEventAsTheFaceReadsIt)
 }
 // ---- double clicks, presses and the handled result ----
 
-TEST_F(ControlEvents, DoubleClicksSetTheCapturePathAndFireOnlyInsideTheClickRectangle)
+TEST_P(ControlEvents, DoubleClicksSetTheCapturePathAndFireOnlyInsideTheClickRectangle)
 {
     struct Case
     {
@@ -956,7 +993,7 @@ TEST_F(ControlEvents, DoubleClicksSetTheCapturePathAndFireOnlyInsideTheClickRect
     }
 }
 
-TEST_F(ControlEvents, TheLeftPressEventNeedsItsBitAndTheClickRectangle)
+TEST_P(ControlEvents, TheLeftPressEventNeedsItsBitAndTheClickRectangle)
 {
     struct Case
     {
@@ -987,7 +1024,7 @@ TEST_F(ControlEvents, TheLeftPressEventNeedsItsBitAndTheClickRectangle)
 
 // Presses are reported handled to the window system unless the control is a frame
 // control; left presses only when the window limits moving to its caption.
-TEST_F(ControlEvents, WhichPressesAreReportedHandled)
+TEST_P(ControlEvents, WhichPressesAreReportedHandled)
 {
     struct Case
     {
@@ -1015,7 +1052,7 @@ TEST_F(ControlEvents, WhichPressesAreReportedHandled)
 
 // ---- keys ----
 
-TEST_F(ControlEvents, ArrowKeysMoveTheFocusAlongTheChain)
+TEST_P(ControlEvents, ArrowKeysMoveTheFocusAlongTheChain)
 {
     a->SetFocus();
     int const keys[] = {29, 31, 31, 28, 30};
@@ -1030,7 +1067,7 @@ TEST_F(ControlEvents, ArrowKeysMoveTheFocusAlongTheChain)
 
 // A key goes down the focus path, each ancestor's pre-event first, to the focused
 // control; unhandled, it comes back up through each level's late shortcuts.
-TEST_F(ControlEvents, AKeyGoesDownTheFocusPathAndBackUpThroughLateShortcuts)
+TEST_P(ControlEvents, AKeyGoesDownTheFocusPathAndBackUpThroughLateShortcuts)
 {
     a1->SetFocus();
     NEventProcessor::Global.ExecuteEvents();
@@ -1055,7 +1092,7 @@ TEST_F(ControlEvents, AKeyGoesDownTheFocusPathAndBackUpThroughLateShortcuts)
 
 // ---- hover repaint and activation ----
 
-TEST_F(ControlEvents, HoverRepaintsOnlyAControlThatShowsItAndIsNotPartOfItsParent)
+TEST_P(ControlEvents, HoverRepaintsOnlyAControlThatShowsItAndIsNotPartOfItsParent)
 {
     struct Case
     {
@@ -1083,7 +1120,7 @@ TEST_F(ControlEvents, HoverRepaintsOnlyAControlThatShowsItAndIsNotPartOfItsParen
     }
 }
 
-TEST_F(ControlEvents, DeactivationTellsTheFocusedControlItLostTheFocus)
+TEST_P(ControlEvents, DeactivationTellsTheFocusedControlItLostTheFocus)
 {
     a1->SetFocus();
     window->SetA(NControl::kActive, true);
@@ -1129,7 +1166,7 @@ public:
     int GetCursor(NVector2DT<int>, NCursor**) override { return -1; }
 };
 
-TEST_F(ControlEvents, CursorResolution)
+TEST_P(ControlEvents, CursorResolution)
 {
     CursorNoting style;
     window->style = &style;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/wait.h>
 #include <fstream>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "gui/core/NOpenGLWindowDrawer.h"
 #include "gui/core/NStyle.h"
 #include "tests/gui/core/NStubStyle.h"
+#include "tests/gui/core/NBothWindowSystems.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NCountingAllocator.h"
@@ -137,7 +139,7 @@ struct Window
         top.FirstInitialize();
         LayOut(top);
     }
-    NBitmap& Buffer() { return manager.system.Get(top).backBuffer; }
+    NBitmap& Buffer() { return manager.system.BackBuffer(top); }
 
     guitest::ScriptedWindowManager manager;
     FlatStyle style;
@@ -145,9 +147,18 @@ struct Window
     NControl top;
 };
 
+class ControlInvalidation : public guitest::BothWindowSystems
+{
+};
+ZN_ON_BOTH_WINDOW_SYSTEMS(ControlInvalidation);
+class ControlPainting : public guitest::BothWindowSystems
+{
+};
+ZN_ON_BOTH_WINDOW_SYSTEMS(ControlPainting);
+
 NRectT<int> const kEmpty(0, 0, -1, -1);
 
-TEST(ControlInvalidation, PendingAndSystemRectangles)
+TEST_P(ControlInvalidation, PendingAndSystemRectangles)
 {
     struct Case
     {
@@ -224,7 +235,7 @@ TEST(ControlInvalidation, PendingAndSystemRectangles)
 }
 
 // A rectangle inside the pending one changes nothing, not even the window's.
-TEST(ControlInvalidation, InsideThePendingRectangleNothingChanges)
+TEST_P(ControlInvalidation, InsideThePendingRectangleNothingChanges)
 {
     Window w;
     NControl* const child = new NControl(w.top, S("child"));
@@ -238,7 +249,7 @@ TEST(ControlInvalidation, InsideThePendingRectangleNothingChanges)
 }
 
 // The repaint and refresh handlers that other objects' change events call.
-TEST(ControlInvalidation, ChangeHandlersRepaintTheControl)
+TEST_P(ControlInvalidation, ChangeHandlersRepaintTheControl)
 {
     Window w;
     NControl* const child = new NControl(w.top, S("child"));
@@ -332,7 +343,7 @@ struct Scene
     }
 };
 
-TEST(ControlPainting, OnePassPaintsEveryShownControlInsideItself)
+TEST_P(ControlPainting, OnePassPaintsEveryShownControlInsideItself)
 {
     Scene scene;
     EXPECT_EQ(scene.window.top.GetSubControlTotalCount(), 29);
@@ -359,13 +370,15 @@ TEST(ControlPainting, OnePassPaintsEveryShownControlInsideItself)
 }
 
 // The picture against PIL's drawing of the same tree, and against the committed golden.
-TEST(ControlPainting, TheWindowEqualsThePILReferenceAndTheGolden)
+TEST_P(ControlPainting, TheWindowEqualsThePILReferenceAndTheGolden)
 {
     Scene scene;
     scene.window.top.PerformPaintDispatch();
     NBitmap& b = scene.window.Buffer();
     std::string const dir = ::testing::TempDir();
-    std::string const tree = dir + "/paint_tree.txt", ours = dir + "/paint_ours.png";
+    // One file per window system: both runs may go at once.
+    std::string const v = GetParam() ? "_headless" : "_scripted";
+    std::string const tree = dir + "/paint_tree" + v + ".txt", ours = dir + "/paint_ours" + v + ".png";
     {
         std::ofstream out(tree);
         out << scene.Describe();
@@ -380,12 +393,16 @@ TEST(ControlPainting, TheWindowEqualsThePILReferenceAndTheGolden)
 }
 
 // What a person sees: the same picture shown on a private X server and read back.
-TEST(ControlPainting, TheXServerShowsThePicture)
+TEST_P(ControlPainting, TheXServerShowsThePicture)
 {
     Scene scene;
     scene.window.top.PerformPaintDispatch();
     std::string const dir = ::testing::TempDir();
-    std::string const tree = dir + "/paint_tree_x.txt", ours = dir + "/paint_ours_x.png";
+    std::string const v = GetParam() ? "_headless" : "_scripted";
+    std::string const tree = dir + "/paint_tree_x" + v + ".txt", ours = dir + "/paint_ours_x" + v + ".png";
+    // The capture's own files, apart from the other run's.
+    std::string const shown = dir + "/paint_shown" + v;
+    std::filesystem::create_directories(shown);
     {
         std::ofstream out(tree);
         out << scene.Describe();
@@ -394,13 +411,13 @@ TEST(ControlPainting, TheXServerShowsThePicture)
     std::string const script = Source("tests/gui/core/control_paint_reference.py");
     std::string const golden = Source("tests/gui/core/pictures/control_paint.png");
     int const rc = std::system(
-        ("/usr/bin/python3 " + script + " " + tree + " " + ours + " " + golden + " --display " + dir).c_str());
+        ("/usr/bin/python3 " + script + " " + tree + " " + ours + " " + golden + " --display " + shown).c_str());
     if (WIFEXITED(rc) && WEXITSTATUS(rc) == 77)
         GTEST_SKIP() << "no X server tools";
     EXPECT_EQ(rc, 0);
 }
 
-TEST(ControlPainting, OnlyWhatWasInvalidatedIsRepaintedAndHiddenPendingIsDropped)
+TEST_P(ControlPainting, OnlyWhatWasInvalidatedIsRepaintedAndHiddenPendingIsDropped)
 {
     Scene scene;
     Window& w = scene.window;
@@ -426,7 +443,7 @@ TEST(ControlPainting, OnlyWhatWasInvalidatedIsRepaintedAndHiddenPendingIsDropped
 
 // Each control's drawer lives on the stack: invalidating and painting allocate nothing
 // (handing the region to the window system is the platform's business).
-TEST(ControlPainting, APassAllocatesNothing)
+TEST_P(ControlPainting, APassAllocatesNothing)
 {
     Scene scene;
     scene.window.top.PerformPaintDispatch();
@@ -440,7 +457,7 @@ TEST(ControlPainting, APassAllocatesNothing)
     EXPECT_EQ(scope.Count(), 0);
 }
 
-TEST(ControlPainting, AForeignFailureEndsThePassAndIsReported)
+TEST_P(ControlPainting, AForeignFailureEndsThePassAndIsReported)
 {
     Window w(60, 40, true);
     auto* const first = new Painter(w.top, "first", Painter::kThrows);
@@ -457,7 +474,7 @@ TEST(ControlPainting, AForeignFailureEndsThePassAndIsReported)
 }
 // The first OpenGL frame gives the window a fresh renderer, binds the drawer to it with
 // its limits read, and asks for whole repaints; only a frame-buffer drawer rebinds.
-TEST(ControlPainting, TheFirstOpenGLFrameRenewsTheRendererAndRepaintsWhole)
+TEST_P(ControlPainting, TheFirstOpenGLFrameRenewsTheRendererAndRepaintsWhole)
 {
     struct Drawer : NOpenGLWindowDrawer
     {
@@ -494,7 +511,7 @@ TEST(ControlPainting, TheFirstOpenGLFrameRenewsTheRendererAndRepaintsWhole)
     }
 }
 // Update paints what is pending only in an initialised window with a system window.
-TEST(ControlPainting, UpdateNeedsAnInitialisedSystemWindow)
+TEST_P(ControlPainting, UpdateNeedsAnInitialisedSystemWindow)
 {
     struct Case
     {
@@ -525,7 +542,7 @@ TEST(ControlPainting, UpdateNeedsAnInitialisedSystemWindow)
 
 // The drawer a control paints with carries the style's text-shadow alpha only when the
 // control asks for text shadows.
-TEST(ControlPainting, TextShadowAlphaFollowsTheFlag)
+TEST_P(ControlPainting, TextShadowAlphaFollowsTheFlag)
 {
     class ShadowStyle : public FlatStyle
     {
@@ -561,7 +578,7 @@ TEST(ControlPainting, TextShadowAlphaFollowsTheFlag)
 
 // A rectangle that misses the hit rectangle leaves nothing to repaint and nothing for
 // the window system, and does not spoil what a later request hands over.
-TEST(ControlInvalidation, ARectangleOutsideTheControlHandsNothingOver)
+TEST_P(ControlInvalidation, ARectangleOutsideTheControlHandsNothingOver)
 {
     Window w;
     NControl* const child = new NControl(w.top, S("child"));

@@ -16,6 +16,7 @@
 #include "gui/core/NLayout.h"
 #include "gui/core/NStyle.h"
 #include "tests/base/core/NCoreTestUtil.h"
+#include "tests/gui/core/NBothWindowSystems.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/core/NStubStyle.h"
 #include "gui/core/NWindowManager.h"
@@ -513,9 +514,15 @@ TEST(ControlTree, ADPIChangeScalesTheShownSize)
     EXPECT_EQ(c->GetEffectiveSize(), NVector2DT<int>(151, 76));
 }
 
+// Window scenarios run on the scripted window system and on the headless one.
+class ControlWindows : public guitest::BothWindowSystems
+{
+};
+ZN_ON_BOTH_WINDOW_SYSTEMS(ControlWindows);
+
 // Collapsing a window after its first initialisation gives the system window the
 // window's new shown size.
-TEST(ControlTree, CollapsingAWindowResizesItsSystemWindow)
+TEST_P(ControlWindows, CollapsingAWindowResizesItsSystemWindow)
 {
     guitest::ScriptedWindowManager wm;
     Desktop d;
@@ -533,7 +540,7 @@ TEST(ControlTree, CollapsingAWindowResizesItsSystemWindow)
 // A modal window: the popup is set aside while it runs, the loop's result comes back,
 // and the window is hidden and its owner activated after; without a system window
 // "cancel" at once. Showing modally without a loop leaves it open.
-TEST(ControlTree, ModalWindowsRunTheSystemLoopAndGiveItsResult)
+TEST_P(ControlWindows, ModalWindowsRunTheSystemLoopAndGiveItsResult)
 {
     guitest::ScriptedWindowManager wm;
     ModuleWithStyle module;
@@ -679,7 +686,7 @@ TEST(ControlTree, DestructionOrder)
     EXPECT_EQ(root.GetSubControlTotalCount(), 996);
 }
 // Closing a window closes every window it owns first, and each is hidden once.
-TEST(ControlTree, CloseClosesEveryOwnedWindow)
+TEST_P(ControlWindows, CloseClosesEveryOwnedWindow)
 {
     guitest::ScriptedWindowManager wm;
     NControl owner, first, second;
@@ -938,7 +945,7 @@ public:
     std::vector<std::pair<NVector2DT<int>, NVector2DT<int>>> changes;
 };
 
-TEST(ControlTree, ADPIChangeOfAWindow)
+TEST_P(ControlWindows, ADPIChangeOfAWindow)
 {
     guitest::ScriptedWindowManager wm;
     SizeNoting window;
@@ -1145,7 +1152,7 @@ struct CloseListener : NEventTarget
     std::vector<NControl*> closed;
 };
 
-TEST(ControlTree, ClosingAndDestroyingWindows)
+TEST_P(ControlWindows, ClosingAndDestroyingWindows)
 {
     for (bool endLoop : {false, true})
     {

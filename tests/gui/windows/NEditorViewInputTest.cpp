@@ -2,8 +2,10 @@
 // tree's records by the editor view: one table of inputs and the records they give.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/core/NControl.h"
@@ -32,18 +34,22 @@ public:
         if (e.type == NSystemEventParams::kCharacter)
             r += " c" + std::to_string(e.character);
         trace.push_back(r);
+        if (onRecord)
+            onRecord(e);
         return handles.count(e.type) != 0 ? 1 : 0;
     }
     std::vector<std::string> trace;
     std::set<int> handles;
+    std::function<void(NSystemEventParams const&)> onRecord;
 };
 
 class Manager : public NWindowManager
 {
 public:
-    Manager() : previous(NWindowManager::Get())
+    explicit Manager(double scale = 1.0) : previous(NWindowManager::Get())
     {
         NHeadlessBackend::Get().Reset();
+        NHeadlessBackend::Get().screens[0].backingScale = scale;
         NWindowManager::Register(this);
         system.Initialize(*this);
     }
@@ -323,5 +329,86 @@ TEST(EditorViewInput, TheQueueCarriesInjectedEvents)
     ASSERT_TRUE(q.Pop(first));
     EXPECT_EQ(first.kind, ZnEventKind::kLeftUp);
     q.Clear();
+}
+// At scale 2 the pointer reaches every pixel: the odd columns and even rows, the top row
+// and the right column (the window is 200 x 100 pixels, 100 x 50 points).
+TEST(EditorViewInput, AtScale2EveryPixelIsReached)
+{
+    Manager m(2.0);
+    Window w(m);
+    ASSERT_DOUBLE_EQ(m.system.GetDPIFactor(w.top), 2.0);
+    ak::ZnEventQueue& q = ak::ZnMainEventQueue();
+    std::pair<double, double> const points[] = {{0.0, 0.0}, {0.5, 0.5}, {99.75, 49.75}, {50.25, 24.75}, {0.25, 49.9}};
+    for (auto [x, y] : points)
+    {
+        ZnNativeEvent e = Mouse(ZnEventKind::kMoved, x, y);
+        e.view = w.view;
+        q.Push(e);
+    }
+    m.system.PumpEvents();
+    EXPECT_EQ(m.system.trace, (std::vector<std::string>{"t9 (0,99) f0", "t9 (1,98) f0", "t9 (199,0) f0",
+                                                        "t9 (100,50) f0", "t9 (0,0) f0"}));
+}
+
+// A handler that closes its window and answers not handled: nothing more is sent to the
+// view that went with it.
+TEST(EditorViewInput, NoSecondDispatchToAClosedWindow)
+{
+    struct Case
+    {
+        char const* name;
+        ZnNativeEvent input;
+        int closingType;
+        std::vector<std::string> records;
+    };
+    Case const cases[] = {
+        {"a double click",
+         Mouse(ZnEventKind::kLeftDown, 3, 3, 2),
+         NSystemEventParams::kLeftDoubleClick,
+         {"t6 (3,96) f1"}},
+        {"a right double click",
+         Mouse(ZnEventKind::kRightDown, 3, 3, 2),
+         NSystemEventParams::kRightDoubleClick,
+         {"t7 (3,96) f4"}},
+        {"a middle double click",
+         Mouse(ZnEventKind::kOtherDown, 3, 3, 2),
+         NSystemEventParams::kMiddleDoubleClick,
+         {"t8 (3,96) f2"}},
+        {"a character", Key(ZnEventKind::kKeyDown, 'a'), NSystemEventParams::kCharacter, {"t15 (10,89) f0 c97"}},
+    };
+    for (Case const& k : cases)
+    {
+        Manager m;
+        Window w(m);
+        m.system.onRecord = [&](NSystemEventParams const& e) {
+            if (e.type == k.closingType)
+                m.system.DestroyWindowControl(w.top);
+        };
+        ZnNativeEvent e = k.input;
+        e.view = w.view;
+        EXPECT_FALSE(m.system.HandleNativeEvent(e)) << k.name;
+        EXPECT_EQ(m.system.trace, k.records) << k.name;
+        EXPECT_TRUE(NHeadlessBackend::Get().views.empty()) << k.name;
+    }
+}
+
+// In tablet mode value 2 a move unhides the cursor once, as the system's calls nest; a
+// pointer lock's own hide stays.
+TEST(EditorViewInput, ATabletMoveUnhidesOnce)
+{
+    Manager m;
+    Window w(m);
+    NHeadlessBackend& b = NHeadlessBackend::Get();
+    b.cursorHideCount = 2;
+    uint8_t const saved = NWindowSwitches::ForceEnableTabletMode;
+    NWindowSwitches::ForceEnableTabletMode = 2;
+    ZnNativeEvent e = Mouse(ZnEventKind::kMoved, 1, 1);
+    e.view = w.view;
+    m.system.HandleNativeEvent(e);
+    EXPECT_EQ(NWindowSwitches::ForceEnableTabletMode, 1);
+    EXPECT_EQ(b.cursorHideCount, 1);
+    m.system.HandleNativeEvent(e);
+    EXPECT_EQ(b.cursorHideCount, 1) << "only while the value is 2";
+    NWindowSwitches::ForceEnableTabletMode = saved;
 }
 } // namespace

@@ -4,7 +4,9 @@
 // the main screen) and the system's own figures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "gui/core/NCursor.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "platform/layers/appkit/ZnNativeEvent.h"
+#include "platform/layers/appkit/ZnRunLoop.h"
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
@@ -80,9 +84,20 @@ public:
         ++painted;
         NVector2DT<int> const s = GetEffectiveSize();
         d.FillRectangle(NRectT<int>(0, 0, s.x - 1, s.y - 1), color, NColorOp::Copy);
+        if (onPaint)
+            onPaint();
     }
     NColor color;
     int painted = 0;
+    std::function<void()> onPaint;
+};
+
+// A window that counts the size changes the control tree reports (DPIChanged ends with one).
+class Top : public NControl
+{
+public:
+    void AfterChangeSize(NVector2DT<int>, NVector2DT<int>) override { ++sizeChanges; }
+    int sizeChanges = 0;
 };
 
 class Module : public NWindowsModuleCore
@@ -122,7 +137,7 @@ struct Window
 
     FillStyle style;
     Module module;
-    NControl top;
+    Top top;
     Filled* child;
 };
 
@@ -194,8 +209,15 @@ TEST(HeadlessWindowSystem, WorkAreas)
          NRectT<int>(0, 25, 1439, 899)},
         {"a point on the second screen", two, [&](Headless& h) { return h.system.GetScreenRect(&inSecond); },
          NRectT<int>(1440, -155, 3359, 899)},
+        // The same edges as the panel's below: the last pixel column and row belong to it.
         {"scale 2", retina, [](Headless& h) { return h.system.GetScreenRect(nullptr); },
-         NRectT<int>(0, 50, 2878, 1798)},
+         NRectT<int>(0, 50, 2879, 1799)},
+        {"scale 2, the last pixel of the screen", retina,
+         [](Headless& h) {
+             NVector2DT<int> const last(2879, 1799);
+             return h.system.GetScreenRect(&last);
+         },
+         NRectT<int>(0, 50, 2879, 1799)},
         {"a control without a window", one,
          [](Headless& h) {
              NControl c;
@@ -238,16 +260,36 @@ TEST(HeadlessWindowSystem, Placement)
         std::function<void(Headless&, Window&)> act;
         NRectT<int> placement; // GetPositionAndSize afterwards
         NPointFrame frame;     // the panel's frame in points
+        NVector2DT<int> size;  // the control's size: the frame's reaches it
     };
     Case const cases[] = {
-        // Created from the position as given (not turned), read back turned.
-        {"as created", 1, [](Headless&, Window&) {}, NRectT<int>(100, 650, 399, 849), NPointFrame{100, 50, 300, 200}},
-        {"moved", 1, [](Headless& h, Window& w) { h.system.SetPosition(w.top, NVector2DT<int>(100, 50)); },
-         NRectT<int>(100, 50, 399, 249), NPointFrame{100, 650, 300, 200}},
-        {"placed at scale 2", 2,
+        // Created at (100, 50) top-down, turned as SetPosition turns it: it reads back so.
+        {"as created",
+         1,
+         [](Headless&, Window&) {},
+         NRectT<int>(100, 50, 399, 249),
+         NPointFrame{100, 650, 300, 200},
+         {300, 200}},
+        {"created at scale 2",
+         2,
+         [](Headless&, Window&) {},
+         NRectT<int>(100, 50, 699, 449),
+         NPointFrame{50, 675, 300, 200},
+         {600, 400}},
+        {"moved",
+         1,
+         [](Headless& h, Window& w) { h.system.SetPosition(w.top, NVector2DT<int>(100, 150)); },
+         NRectT<int>(100, 150, 399, 349),
+         NPointFrame{100, 550, 300, 200},
+         {300, 200}},
+        {"placed at scale 2",
+         2,
          [](Headless& h, Window& w) { h.system.SetPositionAndSize(w.top, NRectT<int>(10, 20, 409, 319)); },
-         NRectT<int>(10, 20, 409, 319), NPointFrame{5, 740, 200, 150}},
-        {"maximised twice, then restored", 1,
+         NRectT<int>(10, 20, 409, 319),
+         NPointFrame{5, 740, 200, 150},
+         {400, 300}},
+        {"maximised twice, then restored",
+         1,
          [](Headless& h, Window& w) {
              h.system.SetPositionAndSize(w.top, NRectT<int>(10, 20, 409, 319));
              h.system.Maximize(w.top);
@@ -255,21 +297,33 @@ TEST(HeadlessWindowSystem, Placement)
              h.system.Maximize(w.top);
              h.system.UnMaximize(w.top);
          },
-         NRectT<int>(10, 20, 409, 319), NPointFrame{10, 580, 400, 300}},
-        {"maximised", 1, [](Headless& h, Window& w) { h.system.Maximize(w.top); }, NRectT<int>(0, 25, 1439, 899),
-         NPointFrame{0, 0, 1440, 875}},
-        {"never maximised, un-maximised", 1,
+         NRectT<int>(10, 20, 409, 319),
+         NPointFrame{10, 580, 400, 300},
+         {400, 300}},
+        {"maximised",
+         1,
+         [](Headless& h, Window& w) { h.system.Maximize(w.top); },
+         NRectT<int>(0, 25, 1439, 899),
+         NPointFrame{0, 0, 1440, 875},
+         {1440, 875}},
+        {"never maximised, un-maximised",
+         1,
          [](Headless& h, Window& w) {
              h.system.SetPositionAndSize(w.top, NRectT<int>(10, 20, 409, 319));
              h.system.UnMaximize(w.top);
          },
-         NRectT<int>(10, 20, 409, 319), NPointFrame{10, 580, 400, 300}},
-        {"miniaturised, un-maximised", 1,
+         NRectT<int>(10, 20, 409, 319),
+         NPointFrame{10, 580, 400, 300},
+         {400, 300}},
+        {"miniaturised, un-maximised",
+         1,
          [](Headless& h, Window& w) {
              h.system.Minimize(w.top);
              h.system.UnMaximize(w.top);
          },
-         NRectT<int>(100, 650, 399, 849), NPointFrame{100, 50, 300, 200}},
+         NRectT<int>(100, 50, 399, 249),
+         NPointFrame{100, 650, 300, 200},
+         {300, 200}},
     };
     for (Case const& k : cases)
     {
@@ -278,6 +332,8 @@ TEST(HeadlessWindowSystem, Placement)
         k.act(h, w);
         EXPECT_EQ(h.system.GetPositionAndSize(w.top), k.placement) << k.name;
         EXPECT_EQ(w.D().window->frame, k.frame) << k.name;
+        EXPECT_EQ(w.top.size, k.size) << k.name;
+        EXPECT_EQ(w.top.hitRect, NRectT<int>(0, 0, k.size.x - 1, k.size.y - 1)) << k.name;
         EXPECT_FALSE(h.system.IsMinimized(w.top)) << k.name;
         EXPECT_EQ(h.system.EntryDepth(), 0) << k.name;
     }
@@ -292,6 +348,10 @@ TEST(HeadlessWindowSystem, EmbeddedViewAndLifecycle)
     h.system.SetPosition(w.top, NVector2DT<int>(40, 30));
     EXPECT_EQ(w.top.position, NVector2DT<int>(40, 30)) << "only stored";
     EXPECT_EQ(h.system.GetPositionAndSize(w.top), NRectT<int>(0, 0, 299, 199));
+    // The host resizes the view: the control follows.
+    h.system.SetPositionAndSize(w.top, NRectT<int>(0, 0, 399, 249));
+    EXPECT_EQ(w.top.size, NVector2DT<int>(400, 250));
+    EXPECT_EQ(h.system.GetPositionAndSize(w.top), NRectT<int>(0, 0, 399, 249));
     int host = 0;
     h.system.SetSystemParent(w.top, &host, nullptr);
     EXPECT_EQ(w.D().view->superview, &host);
@@ -326,6 +386,21 @@ TEST(HeadlessWindowSystem, PanelShowHideAndCaption)
     EXPECT_EQ(h.system.GetCapabilities(), 3u);
 }
 
+// A borderless panel has no system drag: the control tree moves it.
+TEST(HeadlessWindowSystem, ThePanelIsMovedByTheControlTree)
+{
+    Headless h;
+    Window w(h, 300, 200);
+    EXPECT_FALSE(h.system.StartWindowMoving(w.top));
+    w.top.StartMove(NVector2DT<int>(5, 5));
+    EXPECT_TRUE(w.top.HasB(NControl::kMoveRunning));
+    EXPECT_EQ(w.top.position, NVector2DT<int>(100, 50)) << "read back as created";
+    NHeadlessBackend::Get().pointer = NVector2DT<double>(125, 629); // (125, 270) top-down
+    w.top.ProcessMouseMoveForResizeMove(NVector2DT<int>(30, 225));
+    EXPECT_EQ(h.system.GetPositionAndSize(w.top), NRectT<int>(120, 265, 419, 464));
+    w.top.FinishResizeMove(NVector2DT<int>());
+}
+
 // --- the software presentation ---
 
 TEST(HeadlessPresentation, InvalidationMarksViewPoints)
@@ -340,7 +415,11 @@ TEST(HeadlessPresentation, InvalidationMarksViewPoints)
     };
     Case const cases[] = {
         {"integer scale 2", 2, false, NRectT<int>(10, 10, 19, 19), NPointFrame{5, 190, 5, 5}},
-        {"scale 1", 1, false, NRectT<int>(10, 10, 19, 19), NPointFrame{10, 381, 10, 10}},
+        // Rows 10 to 19 of 400 lie from 380 to 390 counted upwards.
+        {"scale 1", 1, false, NRectT<int>(10, 10, 19, 19), NPointFrame{10, 380, 10, 10}},
+        // Pixels 10 to 20 are points 6.67 to 13.33, rows 380 to 390 are 253.33 to 260:
+        // rounded outwards.
+        {"scale 1.5", 1.5, false, NRectT<int>(10, 10, 19, 19), NPointFrame{6, 253, 8, 7}},
         {"whole-window flag", 2, true, NRectT<int>(10, 10, 19, 19), NPointFrame{0, 0, 200, 400}},
     };
     for (Case const& k : cases)
@@ -370,10 +449,29 @@ bool SameOpaque(NBitmap& a, NBitmap& b, NRectT<int> r)
 
 TEST(HeadlessPresentation, OnlyTheMarkedAreaReachesTheScreen)
 {
-    for (double scale : {1.0, 2.0})
+    struct Case
     {
-        Headless h({Screen(0, 0, 1440, 900, scale)});
-        Window w(h, 200, 400);
+        char const* scale;
+        std::vector<NHeadlessScreen> screens;
+        double windowScale;
+    };
+    // The last: system scale 2, the window on the screen of scale 1.
+    Case const cases[] = {
+        {"1", {Screen(0, 0, 1440, 900, 1)}, 1},
+        {"1.5", {Screen(0, 0, 1440, 900, 1.5)}, 1.5},
+        {"2", {Screen(0, 0, 1440, 900, 2)}, 2},
+        {"2 and 1", {Screen(0, 0, 1440, 900, 1), Screen(1440, 0, 1000, 800, 2)}, 1},
+    };
+    for (Case const& k : cases)
+    {
+        auto const& scale = k.scale;
+        Headless h(k.screens);
+        double const grow = h.system.GetSystemScale() / k.windowScale;
+        Window w(h, int(200 * grow), int(400 * grow));
+        h.system.UpdateDPIFactor(w.top);
+        ASSERT_DOUBLE_EQ(w.D().scale, k.windowScale) << scale;
+        ASSERT_EQ(w.top.size, NVector2DT<int>(200, 400)) << scale;
+        Window::LayOut(w.top);
         w.top.Invalidate();
         w.top.Update();
         NBitmap& surface = w.D().view->surface;
@@ -387,8 +485,8 @@ TEST(HeadlessPresentation, OnlyTheMarkedAreaReachesTheScreen)
         w.top.Update();
         EXPECT_EQ(w.child->painted, 2);
         EXPECT_TRUE(SameOpaque(w.D().backBuffer, surface, NRectT<int>(10, 10, 19, 19))) << scale;
-        EXPECT_NE(surface.Pixel(9, 9), NColor(1, 2, 3, 255)) << scale << ": outside kept";
-        EXPECT_NE(surface.Pixel(20, 20), NColor(1, 2, 3, 255)) << scale << ": outside kept";
+        EXPECT_NE(surface.Pixel(5, 5), NColor(1, 2, 3, 255)) << scale << ": outside kept";
+        EXPECT_NE(surface.Pixel(30, 30), NColor(1, 2, 3, 255)) << scale << ": outside kept";
     }
 }
 
@@ -399,7 +497,9 @@ TEST(HeadlessPresentation, ResizingRecreatesTheBackBufferAndRepaintsAll)
     w.top.Invalidate();
     w.top.Update();
     EXPECT_EQ(w.D().backBuffer.GetSize(), NVector2DT<int>(100, 80));
-    w.top.size = NVector2DT<int>(120, 90);
+    // Resized by the window system; the child is laid out by hand.
+    h.system.SetPositionAndSize(w.top, NRectT<int>(100, 50, 219, 139));
+    ASSERT_EQ(w.top.size, NVector2DT<int>(120, 90));
     w.child->size = NVector2DT<int>(120, 90);
     Window::LayOut(w.top);
     int const before = w.child->painted;
@@ -437,16 +537,22 @@ TEST(HeadlessPresentation, DrawerScalesAndStyleChange)
     EXPECT_EQ(w.D().softwareDrawer.target, &w.D().backBuffer);
     EXPECT_DOUBLE_EQ(h.system.GetDPIFactor(w.top), 2.0);
     EXPECT_DOUBLE_EQ(h.system.GetDPIFactorOfCurrentScreen(), 2.0);
-    // Unchanged scale: the control is not called (its size stays).
+    // Unchanged scale: the control is not called.
+    int const changes = w.top.sizeChanges;
     h.system.UpdateDPIFactor(w.top);
-    EXPECT_EQ(w.top.size, NVector2DT<int>(200, 100));
-    // The panel moves to a screen of scale 1: the control follows.
+    EXPECT_EQ(w.top.sizeChanges, changes);
+    // The panel moves to a screen of scale 1: the frame change itself rescales.
     NHeadlessBackend::Get().screens.push_back(Screen(1440, 0, 1000, 800, 1));
-    w.D().window->frame.x = 1500;
-    h.system.UpdateDPIFactor(w.top);
+    h.system.SetPosition(w.top, NVector2DT<int>(3000, 400));
     EXPECT_DOUBLE_EQ(w.D().scale, 1.0);
     EXPECT_EQ(w.top.size, NVector2DT<int>(100, 50));
+    EXPECT_EQ(w.top.sizeChanges, changes + 1) << "DPIChanged once";
     EXPECT_FALSE(w.D().dpiChanging);
+    h.system.UpdateDPIFactor(w.top);
+    EXPECT_EQ(w.top.sizeChanges, changes + 1);
+    NHeadlessBackend::Get().screens[0].answersScale = false;
+    EXPECT_DOUBLE_EQ(h.system.GetDPIFactorOfCurrentScreen(), 1.0) << "a main screen that does not answer";
+    NHeadlessBackend::Get().screens[0].answersScale = true;
     w.D().view->systemCursor = NHeadlessBackend::kIBeam;
     h.system.PrepareChangeStyle(w.top);
     EXPECT_EQ(w.D().view->systemCursor, NHeadlessBackend::kArrow);
@@ -467,8 +573,75 @@ TEST(HeadlessPresentation, PresentingAllocatesNothingAfterTheFirstFrame)
         w.top.Update();
         w.D().view->SetNeedsDisplay();
         w.top.Update();
+        // The display cycle of a run-loop pass.
+        w.child->Invalidate();
+        w.top.PerformInvalidate();
+        NHeadlessBackend::Get().DisplayAll();
     }
     EXPECT_EQ(scope.Count(), 0);
+    EXPECT_FALSE(w.D().view->needsDisplay);
+}
+
+// Windows shown by the display cycle: one closes another while it paints.
+TEST(HeadlessPresentation, TheDisplayCycleSurvivesAWindowClosedWhilePainting)
+{
+    Headless h;
+    Window a(h, 40, 40);
+    auto b = std::make_unique<Window>(h, 40, 40);
+    Window c(h, 40, 40);
+    for (Window* w : {&a, b.get(), &c})
+    {
+        w->top.Invalidate();
+        w->top.PerformInvalidate();
+    }
+    a.child->onPaint = [&] {
+        if (NWindowSystemCocoa::Find(b->top) != nullptr)
+            h.system.DestroyWindowControl(b->top);
+    };
+    NHeadlessBackend::Get().DisplayAll();
+    EXPECT_EQ(a.child->painted, 1);
+    EXPECT_EQ(b->child->painted, 0);
+    EXPECT_EQ(c.child->painted, 1) << "the views after the closed one are still shown";
+    EXPECT_EQ(NHeadlessBackend::Get().views.size(), 2u);
+}
+
+// The heartbeat marks; the end of the run loop's pass shows it, inside a modal loop too.
+TEST(HeadlessPresentation, AHeartbeatRepaintReachesTheScreenInsideDoModal)
+{
+    struct Beating : Headless
+    {
+        void OnTimer() override
+        {
+            if (onBeat)
+                onBeat();
+        }
+        std::function<void()> onBeat;
+    } h;
+    zn::appkit::ZnRunLoopUseVirtualClock(true, 0);
+    Window w(h, 60, 40);
+    w.top.Invalidate();
+    w.top.Update();
+    int beats = 0;
+    NColor seen;
+    h.onBeat = [&] {
+        ++beats;
+        if (beats == 1)
+        {
+            w.child->color = NColor(0, 250, 0, 255);
+            w.child->Invalidate();
+        }
+        // As the window manager's heartbeat passes the collected rectangles on.
+        w.top.PerformInvalidate();
+        if (beats == 2)
+        {
+            seen = w.D().view->surface.Pixel(15, 15);
+            h.system.EndModal(w.top, NModalValue::kOk);
+        }
+    };
+    h.system.DoModal(w.top);
+    zn::appkit::ZnRunLoopUseVirtualClock(false);
+    EXPECT_EQ(seen, NColor(0, 250, 0, 255));
+    EXPECT_FALSE(w.D().view->needsDisplay);
 }
 
 // --- cursors and the pointer ---
@@ -528,10 +701,22 @@ TEST(HeadlessCursors, PointerLockForRelativeDrags)
     EXPECT_EQ(b.cursorHideCount, 1) << "the first call only hides";
     EXPECT_EQ(b.warps, 0);
     b.pointer = NVector2DT<double>(310, 395);
-    b.pendingMouseMoves = 3;
+    zn::appkit::ZnEventQueue& queue = zn::appkit::ZnMainEventQueue();
+    queue.Clear();
+    for (auto kind : {zn::appkit::ZnEventKind::kMoved, zn::appkit::ZnEventKind::kKeyDown,
+                      zn::appkit::ZnEventKind::kMoved, zn::appkit::ZnEventKind::kLeftDragged,
+                      zn::appkit::ZnEventKind::kRightDragged, zn::appkit::ZnEventKind::kOtherDragged})
+    {
+        zn::appkit::ZnNativeEvent e;
+        e.kind = kind;
+        queue.Push(e);
+    }
     EXPECT_TRUE(h.system.SetWindowMouseCursorPos(w.top, NVector2DT<int>()));
     EXPECT_EQ(b.pointer, NVector2DT<double>(300, 400)) << "warped back";
-    EXPECT_EQ(b.pendingMouseMoves, 0) << "the warp's motion dropped";
+    ASSERT_EQ(queue.Count(), 1u) << "the warp's motion dropped, moves and drags";
+    zn::appkit::ZnNativeEvent left;
+    queue.Pop(left);
+    EXPECT_EQ(left.kind, zn::appkit::ZnEventKind::kKeyDown);
     EXPECT_TRUE(b.pointerAttached);
     b.pointer = NVector2DT<double>(320, 390);
     b.warpsFail = true;
@@ -545,6 +730,18 @@ TEST(HeadlessCursors, PointerLockForRelativeDrags)
     EXPECT_EQ(b.cursorHideCount, 0) << "the lock ends, the cursor shows";
     h.system.SetMouseCapture(w.top, 0);
     EXPECT_EQ(b.cursorHideCount, 0);
+
+    // A lock that begins at the screen point (0, 0) is a lock like any other.
+    b.warpsFail = false;
+    b.pointer = NVector2DT<double>(0, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(h.system.SetWindowMouseCursorPos(w.top, NVector2DT<int>()));
+    EXPECT_EQ(b.cursorHideCount, 1) << "hidden once";
+    b.pointer = NVector2DT<double>(4, 4);
+    EXPECT_TRUE(h.system.SetWindowMouseCursorPos(w.top, NVector2DT<int>()));
+    EXPECT_EQ(b.pointer, NVector2DT<double>(0, 0)) << "held at (0, 0)";
+    h.system.SetMouseCapture(w.top, 0);
+    EXPECT_EQ(b.cursorHideCount, 0) << "shown again";
 }
 
 TEST(HeadlessCursors, PointerPositions)
@@ -557,13 +754,16 @@ TEST(HeadlessCursors, PointerPositions)
         NVector2DT<int> screen;     // GetMouseCursorPos
         NVector2DT<int> window;     // GetWindowMouseCursorPos; the panel's frame is at (100, 50) / scale
     };
+    // The panel, created at (100, 50) top-down, has its bottom-left corner at (100, 650)
+    // at scale 1 and at (50, 675) at scale 2.
     Case const cases[] = {
         // The bottom edge is the last row (height - 1), not one row below the control.
-        {"bottom-left corner", 1, {100, 50}, {100, 849}, {0, 199}},
-        {"top-left pixel", 1, {100, 249}, {100, 650}, {0, 0}},
-        {"inside", 1, {150.7, 120.2}, {151, 779}, {50, 129}},
-        {"scale 2", 2, {51, 26}, {102, 1746}, {2, 397}},
-        {"far outside", 1, {20200, 120}, {20200, 779}, {0, 0}},
+        {"bottom-left corner", 1, {100, 650}, {100, 249}, {0, 199}},
+        {"top-left pixel", 1, {100, 849.2}, {100, 50}, {0, 0}},
+        {"inside", 1, {150.7, 720.2}, {151, 179}, {50, 129}},
+        {"scale 2", 2, {51, 676}, {102, 446}, {2, 397}},
+        {"scale 2, an odd pixel", 2, {51.75, 676.75}, {104, 444}, {3, 396}},
+        {"far outside", 1, {20200, 720}, {20200, 179}, {0, 0}},
     };
     for (Case const& k : cases)
     {
@@ -573,8 +773,68 @@ TEST(HeadlessCursors, PointerPositions)
         EXPECT_EQ(h.system.GetMouseCursorPos(), k.screen) << k.name;
         EXPECT_EQ(h.system.GetWindowMouseCursorPos(w.top), k.window) << k.name;
     }
-    EXPECT_EQ(NWindowSystemCocoa::ViewPointToPixel({0, 0}, 1, 10), NVector2DT<int>(0, 9));
-    EXPECT_EQ(NWindowSystemCocoa::ViewPointToPixel({0, 9.5}, 1, 10), NVector2DT<int>(0, 0));
+}
+
+// Every pixel of the edge is reachable, and points just outside fall outside.
+TEST(HeadlessCursors, ViewPointsToPixels)
+{
+    struct Case
+    {
+        double scale;
+        NVector2DT<double> point; // view points, y upwards
+        NVector2DT<int> pixel;    // of a 400 x 400 pixel view
+    };
+    Case const cases[] = {
+        {1, {0, 0}, {0, 399}},
+        {1, {399.9, 399.9}, {399, 0}},
+        {1, {0, 399.5}, {0, 0}},
+        {1, {-0.25, -0.25}, {-1, 400}},
+        {1, {400, 400}, {400, -1}},
+        {2, {0, 0}, {0, 399}},
+        {2, {0.25, 0.25}, {0, 399}},
+        {2, {0.5, 0.5}, {1, 398}},
+        {2, {199.75, 199.75}, {399, 0}},
+        {2, {199.75, 0.1}, {399, 399}},
+        {2, {0.1, 199.75}, {0, 0}},
+        {2, {-0.1, 100}, {-1, 199}},
+        {2, {100, -0.1}, {200, 400}},
+        {2, {200, 200}, {400, -1}},
+        // A far-off or broken pointer is held within 2^24 pixels, so the control tree's
+        // drag arithmetic cannot overflow.
+        {1, {1e12, -1e12}, {16777216, 399 + 16777216}},
+        {1, {-1e12, 1e12}, {-16777216, 399 - 16777216}},
+        {1, {std::nan(""), std::nan("")}, {0, 399}},
+    };
+    for (Case const& k : cases)
+        EXPECT_EQ(NWindowSystemCocoa::ViewPointToPixel(k.point, k.scale, 400), k.pixel)
+            << k.scale << " (" << k.point.x << ", " << k.point.y << ")";
+}
+
+// An embedded view has no panel: the pointer is measured from the view's own place on
+// the screen, not from the control's top-down position.
+TEST(HeadlessCursors, AnEmbeddedViewMeasuresFromItsScreenOrigin)
+{
+    struct Case
+    {
+        double scale;
+        NVector2DT<double> origin;
+        NVector2DT<double> pointer;
+        NVector2DT<int> window;
+    };
+    Case const cases[] = {
+        {1, {200, 300}, {250.5, 310.2}, {50, 189}},
+        {1, {200, 300}, {200, 499.5}, {0, 0}},
+        {2, {200, 300}, {250.5, 310.2}, {101, 379}},
+    };
+    for (Case const& k : cases)
+    {
+        Headless h({Screen(0, 0, 1440, 900, k.scale)});
+        Window w(h, int(300 * k.scale), int(200 * k.scale), NRectT<int>(10, 10, 19, 19), true);
+        w.top.position = NVector2DT<int>(40, 30);
+        w.D().view->screenOrigin = k.origin;
+        NHeadlessBackend::Get().pointer = k.pointer;
+        EXPECT_EQ(h.system.GetWindowMouseCursorPos(w.top), k.window) << k.scale;
+    }
 }
 
 TEST(HeadlessCursors, ButtonsAndModifiers)

@@ -6,6 +6,7 @@
 
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
+#include "gui/styles/NWindows.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "platform/layers/appkit/ZnNativeEvent.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
@@ -144,6 +145,59 @@ TEST(HeadlessLoops, ModalHeartbeatBeatsEvery1000OverFpsMs)
         EXPECT_EQ(m.beats, k.beats) << k.fps;
         EXPECT_EQ(m.system.ModalDepth(), 0);
     }
+}
+
+// The window manager's own heartbeat pauses while a modal loop's timer beats it: 40
+// beats a second at FPS 40, not twice as many.
+TEST(HeadlessLoops, TheHeartbeatKeepsItsRateDuringAModalLoop)
+{
+    NHeadlessBackend::Get().Reset();
+    zn::appkit::ZnRunLoopUseVirtualClock(true, 0);
+    int32_t const saved = NWindowSwitches::FPS;
+    NWindowSwitches::FPS = 40;
+    {
+        NWindowSystemCocoa system;
+        struct Counting : NWindows
+        {
+            using NWindows::NWindows;
+            void OnTimer() override
+            {
+                ++beats;
+                if (onBeat)
+                    onBeat();
+                NWindows::OnTimer();
+            }
+            int beats = 0;
+            std::function<void()> onBeat;
+        } windows(&system);
+        system.Initialize(windows);
+        windows.StartHeartbeat();
+        NControl w;
+        w.size = NVector2DT<int>(50, 40);
+        system.CreateWindowControl(w, NStringT<60>(), 0, NVector2DT<int>(), w.size, 0);
+        int atEnd = -1;
+        windows.onBeat = [&] {
+            if (NTimer::Now() >= 1000 && atEnd < 0)
+            {
+                atEnd = windows.beats;
+                system.EndModal(w, NModalValue::kOk);
+            }
+        };
+        system.DoModal(w);
+        EXPECT_EQ(atEnd, 40);
+        EXPECT_EQ(windows.modalHeartbeats, 0);
+        // After the loop the manager's own timer beats again.
+        windows.onBeat = nullptr;
+        int const before = windows.beats;
+        for (int i = 0; i < 8; ++i)
+            zn::appkit::ZnRunLoopRunOnce(nullptr, nullptr);
+        EXPECT_GT(windows.beats, before);
+        windows.StopHeartbeat();
+        system.DestroyWindowControl(w);
+    }
+    NWindowSwitches::FPS = saved;
+    zn::appkit::ZnRunLoopUseVirtualClock(false);
+    NHeadlessBackend::Get().Reset();
 }
 
 TEST(HeadlessLoops, NestedModalLoopsReturnTheirOwnResults)

@@ -10,3 +10,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWindowSystemLoopsTest.cpp
 )
+# controls made windows, the window manager's start, the globals' release, panel cycles
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowSystemHeadlessWindowTest.cpp
+)

@@ -2,3 +2,20 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11InputTest.cpp
 )
+# the X11 backend's display, windows and presentation under a private Xvfb
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11BackendTest.cpp
+)
+# X input from xdotool under Xvfb against the headless injection of the same input
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11InputXvfbTest.cpp
+)
+# the X11 backend's pointer under a private Xvfb: cursors, the drag lock, capture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11PointerTest.cpp
+)
+# the CLIPBOARD bridge and XDND file drops, against xclip and a source of our own
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11ClipboardTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NX11DropTest.cpp
+)

@@ -55,6 +55,67 @@ TEST(ZnRunLoop, ReadySourcesBecomeHandledEvents)
     EXPECT_FALSE(ZnRunLoopRunOnce(handler, &keys));
 }
 
+// A descriptor that is hung up or closed stays ready for ever; its source gets one last
+// pump and goes, so the loop ends instead of spinning.
+TEST(ZnRunLoop, DropsASourceWhoseDescriptorIsDead)
+{
+    struct Case
+    {
+        char const* name;
+        bool closeReadEnd; // else the writer goes (a hang-up)
+    };
+    for (Case const k : {Case{"the writer closed", false}, Case{"the descriptor itself closed", true}})
+    {
+        int fd[2] = {-1, -1};
+        ASSERT_EQ(pipe(fd), 0);
+        struct Counted
+        {
+            int fd;
+            int pumps = 0;
+        } counted{fd[0]};
+        auto pump = [](void* c) {
+            auto* s = static_cast<Counted*>(c);
+            ++s->pumps;
+            char b = 0;
+            (void)!read(s->fd, &b, 1);
+        };
+        ASSERT_GT(ZnRunLoopAddSource(fd[0], pump, &counted), 0) << k.name;
+        close(fd[1]);
+        if (k.closeReadEnd)
+            close(fd[0]);
+        int passes = 0;
+        while (passes < 10 && ZnRunLoopRunOnce(nullptr, nullptr))
+            ++passes;
+        EXPECT_EQ(counted.pumps, 1) << k.name;
+        EXPECT_EQ(ZnRunLoopSourceCount(), 0) << k.name;
+        EXPECT_LT(passes, 10) << k.name << ": the loop ended";
+        if (!k.closeReadEnd)
+            close(fd[0]);
+    }
+}
+
+// The observer runs after each pass that did something, never after an idle one.
+TEST(ZnRunLoop, PassObserverFollowsBusyPasses)
+{
+    int passes = 0;
+    ZnRunLoopSetPassObserver([](void* c) { ++*static_cast<int*>(c); }, &passes);
+    ZnNativeEvent e;
+    ZnMainEventQueue().Push(e);
+    EXPECT_TRUE(ZnRunLoopRunOnce(nullptr, nullptr));
+    EXPECT_EQ(passes, 1);
+    EXPECT_FALSE(ZnRunLoopRunOnce(nullptr, nullptr)) << "idle";
+    EXPECT_EQ(passes, 1);
+    int other = 0;
+    ZnRunLoopRemovePassObserver(&other);
+    ZnMainEventQueue().Push(e);
+    ZnRunLoopRunOnce(nullptr, nullptr);
+    EXPECT_EQ(passes, 2) << "another context removes nothing";
+    ZnRunLoopRemovePassObserver(&passes);
+    ZnMainEventQueue().Push(e);
+    ZnRunLoopRunOnce(nullptr, nullptr);
+    EXPECT_EQ(passes, 2);
+}
+
 TEST(ZnRunLoop, RejectsBadSourcesAndKeepsAtMostItsSlots)
 {
     auto pump = [](void*) {};

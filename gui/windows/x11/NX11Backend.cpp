@@ -1,0 +1,931 @@
+#include "gui/windows/x11/NX11Backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <sys/eventfd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include "gui/core/NControl.h"
+#include "platform/layers/appkit/ZnRunLoop.h"
+
+namespace
+{
+constexpr long kViewEvents = ExposureMask | StructureNotifyMask | FocusChangeMask | ButtonPressMask |
+                             ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask | EnterWindowMask |
+                             LeaveWindowMask;
+constexpr int kMaxSide = 32767;
+
+int Rnd(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+bool IsInput(int type)
+{
+    switch (type)
+    {
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+    case KeyPress:
+    case KeyRelease:
+    case EnterNotify:
+    case LeaveNotify: return true;
+    default: return false;
+    }
+}
+
+std::string Utf8(NStringT<60> const& text)
+{
+    std::string out;
+    int const n = text.GetLength();
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t c = uint16_t(text[i]);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && uint16_t(text[i + 1]) >= 0xDC00 && uint16_t(text[i + 1]) < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (uint16_t(text[++i]) - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        if (c < 0x80)
+            out += char(c);
+        else if (c < 0x800)
+            out += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+        else if (c < 0x10000)
+            out += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+        else
+            out += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
+                    char(0x80 | (c & 0x3F))};
+    }
+    return out;
+}
+
+// WM_NAME is Latin-1 text; what it cannot hold becomes '?'.
+std::string Latin1(NStringT<60> const& text)
+{
+    std::string out;
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
+        uint16_t const c = uint16_t(text[i]);
+        out += c < 0x100 ? char(c) : '?';
+    }
+    return out;
+}
+
+// A channel mask's position and width (an 8-bit channel narrowed to it).
+struct Channel
+{
+    int shift = 0;
+    int bits = 0;
+};
+Channel ChannelOf(unsigned long mask)
+{
+    int const shift = mask != 0 ? std::countr_zero(mask) : 0;
+    if (mask == 0 || shift >= 32)
+        return {};
+    return Channel{shift, std::min(8, std::popcount(mask))};
+}
+uint32_t Place(uint8_t v, Channel c)
+{
+    return c.bits == 0 ? 0u : (uint32_t(v) >> (8 - c.bits)) << c.shift;
+}
+} // namespace
+
+void NX11ConvertRect(NBitmap const& surface, NRectT<int> r, NX11PixelFormat const& format, char* image, int width,
+                     int height, int strideBytes) noexcept
+{
+    if (image == nullptr || surface.GetPixels() == nullptr || strideBytes < width * 4)
+        return;
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min({r.right, surface.GetWidth() - 1, width - 1});
+    r.bottom = std::min({r.bottom, surface.GetHeight() - 1, height - 1});
+    if (r.right < r.left || r.bottom < r.top)
+        return;
+    if (format.redMask == 0xFF0000 && format.greenMask == 0xFF00 && format.blueMask == 0xFF && strideBytes % 4 == 0 &&
+        reinterpret_cast<uintptr_t>(image) % alignof(uint32_t) == 0)
+    {
+        // The common visual (BGRX in memory): one loop the compiler widens.
+        for (int y = r.top; y <= r.bottom; ++y)
+        {
+            NColor const* s = &surface.GetPixels()[(long long)y * surface.GetWidth() + r.left];
+            uint32_t* row = reinterpret_cast<uint32_t*>(image + (long long)y * strideBytes) + r.left;
+            int const n = r.right - r.left + 1;
+            for (int i = 0; i < n; ++i)
+                row[i] = uint32_t(s[i].r) << 16 | uint32_t(s[i].g) << 8 | uint32_t(s[i].b);
+        }
+        return;
+    }
+    Channel const red = ChannelOf(format.redMask);
+    Channel const green = ChannelOf(format.greenMask);
+    Channel const blue = ChannelOf(format.blueMask);
+    for (int y = r.top; y <= r.bottom; ++y)
+    {
+        NColor const* s = &surface.GetPixels()[(long long)y * surface.GetWidth() + r.left];
+        char* row = image + (long long)y * strideBytes + (long long)r.left * 4;
+        for (int x = r.left; x <= r.right; ++x, ++s, row += 4)
+        {
+            uint32_t const p = Place(s->r, red) | Place(s->g, green) | Place(s->b, blue);
+            std::memcpy(row, &p, 4);
+        }
+    }
+}
+
+struct NX11Backend::ViewWindow
+{
+    NHeadlessView* view = nullptr;
+    Window window = None;
+    // The embedding program's window whose destruction we watch; None when not embedded.
+    Window parent = None;
+    NVector2DT<int> size;
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool shmAttached = false;
+    // A shared-memory frame the server has not yet said it read.
+    bool shmPending = false;
+    std::vector<char> pixels;
+    NX11InputState input;
+    // Where we last placed the panel, so the server's echo of it is no move.
+    int placedX = INT_MIN;
+    int placedY = INT_MIN;
+};
+
+NX11Backend& NX11Backend::Get()
+{
+    static NX11Backend backend;
+    return backend;
+}
+
+NX11Backend::~NX11Backend()
+{
+    Stop();
+}
+
+bool NX11Backend::Start(char const* displayName, NX11Presentation how)
+{
+    if (display != nullptr)
+        return true;
+    reason.clear();
+    NX11Display* const opened = NX11Display::Open(displayName, reason);
+    if (opened == nullptr)
+        return false;
+    display.reset(opened);
+    Display* const x = display->Get();
+    visual = DefaultVisual(x, display->Screen());
+    depth = DefaultDepth(x, display->Screen());
+    int bitsPerPixel = 0;
+    int formats = 0;
+    if (XPixmapFormatValues* const list = XListPixmapFormats(x, &formats))
+    {
+        for (int i = 0; i < formats; ++i)
+            if (list[i].depth == depth)
+                bitsPerPixel = list[i].bits_per_pixel;
+        XFree(list);
+    }
+    if (visual == nullptr || visual->c_class != TrueColor || bitsPerPixel != 32)
+    {
+        // The conversion writes 32-bit TrueColor pixels only.
+        reason = "the X screen's default visual is not TrueColor with 32-bit pixels";
+        display.reset();
+        return false;
+    }
+    format = NX11PixelFormat{visual->red_mask, visual->green_mask, visual->blue_mask};
+    presentation = how;
+    int major = 0;
+    int minor = 0;
+    Bool sharedPixmaps = False;
+    // Shared memory holds the server's byte order; ours must be the same.
+    bool const sameOrder = (ImageByteOrder(x) == LSBFirst) == (std::endian::native == std::endian::little);
+    shmOffered = XShmQueryVersion(x, &major, &minor, &sharedPixmaps) != 0 && sameOrder;
+    shmUsable = shmOffered && how == NX11Presentation::kBest;
+    shmCompletionType = shmOffered ? XShmGetEventBase(x) + ShmCompletion : -1;
+    gc = XCreateGC(x, display->Root(), 0, nullptr);
+    wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    sourceId = zn::appkit::ZnRunLoopAddSource(ConnectionNumber(x), &PumpSource, this);
+    wakeSourceId = wakeFd >= 0 ? zn::appkit::ZnRunLoopAddSource(wakeFd, &WakeSource, this) : 0;
+    if (sourceId == 0 || wakeSourceId == 0)
+    {
+        reason = "the main run loop has no free source for the X connection";
+        Stop();
+        return false;
+    }
+    windows.reserve(16);
+    filters.reserve(8);
+    FillScreens();
+    NHeadlessBackend::Get().display = this;
+    return true;
+}
+
+void NX11Backend::Stop()
+{
+    if (NHeadlessBackend::Get().display == this)
+        NHeadlessBackend::Get().display = nullptr;
+    if (sourceId != 0)
+        zn::appkit::ZnRunLoopRemoveSource(sourceId);
+    if (wakeSourceId != 0)
+        zn::appkit::ZnRunLoopRemoveSource(wakeSourceId);
+    sourceId = wakeSourceId = 0;
+    if (wakeFd >= 0)
+        ::close(wakeFd);
+    wakeFd = -1;
+    if (display == nullptr)
+        return;
+    {
+        NX11ErrorTrap trap(*display);
+        for (auto& v : windows)
+        {
+            FreeImage(*v);
+            if (v->parent != None)
+                XSelectInput(display->Get(), v->parent, NoEventMask);
+            if (v->window != None)
+                XDestroyWindow(display->Get(), v->window);
+        }
+    }
+    windows.clear();
+    filters.clear();
+    if (gc != nullptr)
+        XFreeGC(display->Get(), gc);
+    gc = nullptr;
+    shmOffered = shmUsable = false;
+    pointerPart = nullptr;
+    display.reset();
+}
+
+void NX11Backend::FillScreens()
+{
+    Display* const x = display->Get();
+    screenWidth = DisplayWidth(x, display->Screen());
+    screenHeight = DisplayHeight(x, display->Screen());
+    screenScale = display->ResourceScale();
+    double const s = screenScale;
+    NPointFrame const frame{0, 0, screenWidth / s, screenHeight / s};
+    NPointFrame visible = frame;
+    Atom type = None;
+    int bits = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    // The work area is the window manager's word: four cardinals, kept only when they lie
+    // on the screen.
+    if (XGetWindowProperty(x, display->Root(), display->atoms().netWorkArea, 0, 4, False, XA_CARDINAL, &type, &bits,
+                           &count, &after, &data) == Success &&
+        data != nullptr && type == XA_CARDINAL && bits == 32 && count >= 4)
+    {
+        long const* v = reinterpret_cast<long const*>(data);
+        if (v[0] >= 0 && v[1] >= 0 && v[2] > 0 && v[3] > 0 && v[0] + v[2] <= screenWidth && v[1] + v[3] <= screenHeight)
+            visible = NPointFrame{v[0] / s, (screenHeight - (v[1] + v[3])) / s, v[2] / s, v[3] / s};
+    }
+    if (data != nullptr)
+        XFree(data);
+    NHeadlessScreen screen;
+    screen.frame = frame;
+    screen.visibleFrame = visible;
+    screen.backingScale = s;
+    NHeadlessBackend& b = NHeadlessBackend::Get();
+    b.screens.assign(1, screen);
+    b.mainScreen = 0;
+    b.hasScreenList = true;
+}
+
+double NX11Backend::Scale() const
+{
+    return screenScale;
+}
+
+NVector2DT<int> NX11Backend::PixelSize(NHeadlessView const& view)
+{
+    NVector2DT<int> s = view.control != nullptr ? view.control->GetEffectiveSize()
+                                                : NVector2DT<int>(int(view.frameWidth), int(view.frameHeight));
+    return NVector2DT<int>(std::clamp(s.x, 1, kMaxSide), std::clamp(s.y, 1, kMaxSide));
+}
+
+NX11Backend::ViewWindow* NX11Backend::Find(NHeadlessView const& view) const
+{
+    for (auto const& v : windows)
+        if (v->view == &view)
+            return v.get();
+    return nullptr;
+}
+
+NX11Backend::ViewWindow* NX11Backend::FindWindow(Window w) const
+{
+    if (w == None)
+        return nullptr;
+    for (auto const& v : windows)
+        if (v->window == w)
+            return v.get();
+    return nullptr;
+}
+
+NHeadlessPanel* NX11Backend::PanelOf(Window w) const
+{
+    ViewWindow const* const v = FindWindow(w);
+    return v != nullptr && v->view != nullptr && v->view->window != nullptr && v->view->window->contentView == v->view
+               ? v->view->window
+               : nullptr;
+}
+
+Window NX11Backend::WindowOf(NHeadlessView const& view) const
+{
+    ViewWindow const* const v = Find(view);
+    return v != nullptr ? v->window : None;
+}
+
+NHeadlessView* NX11Backend::ViewOf(Window window) const
+{
+    ViewWindow const* const v = FindWindow(window);
+    return v != nullptr ? v->view : nullptr;
+}
+
+void NX11Backend::AddFilter(NX11EventFilter* filter)
+{
+    if (filter != nullptr && std::find(filters.begin(), filters.end(), filter) == filters.end())
+        filters.push_back(filter);
+}
+
+void NX11Backend::RemoveFilter(NX11EventFilter* filter)
+{
+    filters.erase(std::remove(filters.begin(), filters.end(), filter), filters.end());
+}
+
+// --- views ---
+
+void NX11Backend::ViewMade(NHeadlessView& view)
+{
+    auto v = std::make_unique<ViewWindow>();
+    v->view = &view;
+    NVector2DT<int> const size = PixelSize(view);
+    XSetWindowAttributes a{};
+    // No background: the server leaves exposed areas for our presentation to fill.
+    a.background_pixmap = None;
+    a.bit_gravity = NorthWestGravity;
+    a.event_mask = kViewEvents;
+    {
+        NX11ErrorTrap trap(*display);
+        // Unparented views wait under the root window, unmapped.
+        v->window = XCreateWindow(display->Get(), display->Root(), 0, 0, unsigned(size.x), unsigned(size.y), 0, depth,
+                                  InputOutput, visual, CWBackPixmap | CWBitGravity | CWEventMask, &a);
+        trap.Sync();
+        if (trap.Errors() != 0)
+            v->window = None;
+    }
+    v->size = size;
+    if (v->window != None)
+        MakeImage(*v, size.x, size.y);
+    windows.push_back(std::move(v));
+    Wake();
+}
+
+void NX11Backend::ViewDestroyed(NHeadlessView& view)
+{
+    auto const it = std::find_if(windows.begin(), windows.end(), [&](auto const& v) { return v->view == &view; });
+    if (it == windows.end())
+        return;
+    ViewWindow& v = **it;
+    {
+        // The embedding program may have destroyed its window, and ours with it, first.
+        NX11ErrorTrap trap(*display);
+        FreeImage(v);
+        if (v.parent != None)
+            XSelectInput(display->Get(), v.parent, NoEventMask);
+        if (v.window != None)
+            XDestroyWindow(display->Get(), v.window);
+    }
+    windows.erase(it);
+    Wake();
+}
+
+void NX11Backend::ViewResized(NHeadlessView& view)
+{
+    if (ViewWindow* const v = Find(view))
+        SizeWindow(*v, PixelSize(view));
+    Wake();
+}
+
+void NX11Backend::SizeWindow(ViewWindow& v, NVector2DT<int> size)
+{
+    size = NVector2DT<int>(std::clamp(size.x, 1, kMaxSide), std::clamp(size.y, 1, kMaxSide));
+    if (size == v.size && v.image != nullptr)
+        return;
+    if (v.window != None && size != v.size)
+    {
+        NX11ErrorTrap trap(*display);
+        XResizeWindow(display->Get(), v.window, unsigned(size.x), unsigned(size.y));
+    }
+    v.size = size;
+    if (v.window != None)
+        MakeImage(v, size.x, size.y);
+}
+
+void NX11Backend::ViewSuperviewChanged(NHeadlessView& view)
+{
+    ViewWindow* const v = Find(view);
+    if (v == nullptr || v->window == None)
+        return;
+    Display* const x = display->Get();
+    Window const parent = Window(reinterpret_cast<uintptr_t>(view.superview));
+    NX11ErrorTrap trap(*display);
+    if (v->parent != None)
+        XSelectInput(x, v->parent, NoEventMask);
+    v->parent = None;
+    if (parent != None)
+    {
+        // Another program's window: we watch for its end. Our own windows keep their mask.
+        bool const ours = FindWindow(parent) != nullptr;
+        if (!ours)
+            XSelectInput(x, parent, StructureNotifyMask);
+        XReparentWindow(x, v->window, parent, 0, 0);
+        XMapWindow(x, v->window);
+        trap.Sync();
+        if (trap.Errors() == 0)
+            v->parent = ours ? None : parent;
+    }
+    else
+    {
+        XUnmapWindow(x, v->window);
+        XReparentWindow(x, v->window, display->Root(), 0, 0);
+    }
+}
+
+// --- presentation ---
+
+void NX11Backend::FreeImage(ViewWindow& v)
+{
+    if (v.image == nullptr)
+        return;
+    if (v.shmAttached)
+    {
+        XShmDetach(display->Get(), &v.shm);
+        XSync(display->Get(), False);
+        shmdt(v.shm.shmaddr);
+        v.shmAttached = false;
+        v.shmPending = false;
+    }
+    // The image's memory is ours (the segment or the vector), not Xlib's to free.
+    v.image->data = nullptr;
+    XDestroyImage(v.image);
+    v.image = nullptr;
+    v.shm = XShmSegmentInfo{};
+}
+
+void NX11Backend::MakeImage(ViewWindow& v, int width, int height)
+{
+    FreeImage(v);
+    Display* const x = display->Get();
+    if (shmUsable)
+    {
+        XImage* const image =
+            XShmCreateImage(x, visual, unsigned(depth), ZPixmap, nullptr, &v.shm, unsigned(width), unsigned(height));
+        if (image != nullptr)
+        {
+            size_t const bytes = size_t(image->bytes_per_line) * size_t(height);
+            v.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+            void* const address = v.shm.shmid >= 0 ? shmat(v.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+            bool attached = false;
+            if (address != reinterpret_cast<void*>(-1))
+            {
+                v.shm.shmaddr = image->data = static_cast<char*>(address);
+                v.shm.readOnly = False;
+                NX11ErrorTrap trap(*display);
+                XShmAttach(x, &v.shm);
+                trap.Sync();
+                attached = trap.Errors() == 0;
+            }
+            if (v.shm.shmid >= 0)
+                // Gone once both sides detach; a crash leaves no segment behind.
+                shmctl(v.shm.shmid, IPC_RMID, nullptr);
+            if (attached)
+            {
+                v.image = image;
+                v.shmAttached = true;
+                return;
+            }
+            // A server that cannot reach our memory (another host): XPutImage from now on.
+            if (address != reinterpret_cast<void*>(-1))
+                shmdt(address);
+            image->data = nullptr;
+            XDestroyImage(image);
+            v.shm = XShmSegmentInfo{};
+            shmUsable = false;
+        }
+        else
+            shmUsable = false;
+    }
+    XImage* const image =
+        XCreateImage(x, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32, 0);
+    if (image == nullptr)
+        return;
+    // The converted rows are 32-bit values in our own order; Xlib swaps them when the
+    // server's differs.
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    v.pixels.assign(size_t(image->bytes_per_line) * size_t(height), 0);
+    image->data = v.pixels.data();
+    v.image = image;
+}
+
+void NX11Backend::ViewPresented(NHeadlessView& view, NRectT<int> const& presented)
+{
+    ViewWindow* const v = Find(view);
+    if (v == nullptr || v->window == None)
+        return;
+    NVector2DT<int> const size = view.surface.GetSize();
+    if (size.x < 1 || size.y < 1)
+        return;
+    // A resize shows up here first when the control's size changed without the frame's.
+    SizeWindow(*v, size);
+    if (v->image == nullptr)
+        return;
+    NRectT<int> r = presented;
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, std::min(size.x, v->image->width) - 1);
+    r.bottom = std::min(r.bottom, std::min(size.y, v->image->height) - 1);
+    if (r.right < r.left || r.bottom < r.top)
+        return;
+    if (v->shmPending)
+    {
+        // The server may still be reading the segment: wait before writing it again.
+        // Frames far enough apart find the completion already pumped.
+        NX11ErrorTrap trap(*display);
+        v->shmPending = false;
+    }
+    NX11ConvertRect(view.surface, r, format, v->image->data, v->image->width, v->image->height,
+                    v->image->bytes_per_line);
+    unsigned const w = unsigned(r.right - r.left + 1);
+    unsigned const h = unsigned(r.bottom - r.top + 1);
+    {
+        // A panel's window is ours: no round trip, and an error (someone destroyed it) is
+        // recorded by the pump. An embedded view's window goes whenever the embedding
+        // program destroys its own, so its frames wait for the server's answer: an error
+        // must not reach a reader outside our traps, where the default handler would end
+        // the process.
+        bool const foreign = v->parent != None;
+        NX11ErrorTrap trap(*display, foreign);
+        if (v->shmAttached)
+        {
+            XShmPutImage(display->Get(), v->window, gc, v->image, r.left, r.top, r.left, r.top, w, h, True);
+            v->shmPending = true;
+        }
+        else
+            XPutImage(display->Get(), v->window, gc, v->image, r.left, r.top, r.left, r.top, w, h);
+        if (foreign)
+        {
+            trap.Sync();
+            if (trap.Errors() != 0 && (trap.LastCode() == BadWindow || trap.LastCode() == BadDrawable))
+                v->window = None;
+        }
+    }
+    // A panel's frame is not flushed here: Xlib's flush also reads what the server sent,
+    // and reading allocates (in libxcb). The pump, woken at once, flushes and reads.
+    Wake(true);
+}
+
+// --- panels ---
+
+void NX11Backend::PlacePanel(NHeadlessPanel& panel, ViewWindow& v)
+{
+    if (v.window == None)
+        return;
+    double const s = Scale();
+    // The frame is in points, y upwards from the main screen's bottom row B.
+    int const B = int(screenHeight / s - 1);
+    int const px = Rnd(panel.frame.x * s);
+    int const py = Rnd((B + 1 - (panel.frame.y + panel.frame.height)) * s);
+    NVector2DT<int> const size = PixelSize(*v.view);
+    NX11ErrorTrap trap(*display);
+    XMoveResizeWindow(display->Get(), v.window, px, py, unsigned(size.x), unsigned(size.y));
+    if (!panel.popup)
+    {
+        XSizeHints hints{};
+        hints.flags = USPosition | USSize | PPosition | PSize;
+        hints.x = px;
+        hints.y = py;
+        hints.width = size.x;
+        hints.height = size.y;
+        XSetWMNormalHints(display->Get(), v.window, &hints);
+    }
+    v.placedX = px;
+    v.placedY = py;
+    if (size != v.size)
+    {
+        v.size = size;
+        MakeImage(v, size.x, size.y);
+    }
+}
+
+void NX11Backend::PanelMade(NHeadlessPanel& panel)
+{
+    ViewWindow* const v = panel.contentView != nullptr ? Find(*panel.contentView) : nullptr;
+    if (v == nullptr || v->window == None)
+        return;
+    Display* const x = display->Get();
+    {
+        NX11ErrorTrap trap(*display);
+        if (panel.popup)
+        {
+            XSetWindowAttributes a{};
+            a.override_redirect = True;
+            XChangeWindowAttributes(x, v->window, CWOverrideRedirect, &a);
+        }
+        else
+        {
+            Atom protocols[1] = {display->atoms().wmDeleteWindow};
+            XSetWMProtocols(x, v->window, protocols, 1);
+            // Transient for the embedding program's window when an editor is embedded,
+            // else for the root (a panel of the whole application).
+            Window owner = display->Root();
+            for (auto const& other : windows)
+                if (other->parent != None)
+                {
+                    owner = other->parent;
+                    break;
+                }
+            XSetTransientForHint(x, v->window, owner);
+        }
+    }
+    PanelTitleChanged(panel);
+    PlacePanel(panel, *v);
+    Wake();
+}
+
+void NX11Backend::PanelDestroyed(NHeadlessPanel& panel)
+{
+    ViewWindow* const v = panel.contentView != nullptr ? Find(*panel.contentView) : nullptr;
+    if (v == nullptr || v->window == None)
+        return;
+    NX11ErrorTrap trap(*display);
+    XUnmapWindow(display->Get(), v->window);
+}
+
+void NX11Backend::PanelVisibilityChanged(NHeadlessPanel& panel)
+{
+    ViewWindow* const v = panel.contentView != nullptr ? Find(*panel.contentView) : nullptr;
+    if (v == nullptr || v->window == None)
+        return;
+    if (panel.visible)
+    {
+        PlacePanel(panel, *v);
+        NX11ErrorTrap trap(*display);
+        XMapRaised(display->Get(), v->window);
+    }
+    else
+    {
+        NX11ErrorTrap trap(*display);
+        XUnmapWindow(display->Get(), v->window);
+    }
+    Wake();
+}
+
+void NX11Backend::PanelFrameChanged(NHeadlessPanel& panel)
+{
+    if (fromServer)
+        return;
+    if (ViewWindow* const v = panel.contentView != nullptr ? Find(*panel.contentView) : nullptr)
+        PlacePanel(panel, *v);
+    Wake();
+}
+
+void NX11Backend::PanelTitleChanged(NHeadlessPanel& panel)
+{
+    ViewWindow* const v = panel.contentView != nullptr ? Find(*panel.contentView) : nullptr;
+    if (v == nullptr || v->window == None)
+        return;
+    Display* const x = display->Get();
+    std::string const utf8 = Utf8(panel.title);
+    std::string const latin1 = Latin1(panel.title);
+    NX11ErrorTrap trap(*display);
+    XChangeProperty(x, v->window, display->atoms().netWmName, display->atoms().utf8String, 8, PropModeReplace,
+                    reinterpret_cast<unsigned char const*>(utf8.data()), int(utf8.size()));
+    XChangeProperty(x, v->window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<unsigned char const*>(latin1.data()), int(latin1.size()));
+}
+
+void NX11Backend::PanelKeyChanged(NHeadlessPanel& panel)
+{
+    if (fromServer || !panel.key || !panel.visible)
+        return;
+    ViewWindow* const v = panel.contentView != nullptr ? Find(*panel.contentView) : nullptr;
+    if (v == nullptr || v->window == None)
+        return;
+    // Under a window manager the panel may not be viewable yet; the error is only recorded.
+    NX11ErrorTrap trap(*display);
+    XSetInputFocus(display->Get(), v->window, RevertToParent, CurrentTime);
+}
+
+// --- pointer ---
+
+void NX11Backend::ViewCursorChanged(NHeadlessView& view)
+{
+    if (pointerPart != nullptr)
+        pointerPart->ViewCursorChanged(view);
+}
+
+void NX11Backend::CursorHideCountChanged(int count)
+{
+    if (pointerPart != nullptr)
+        pointerPart->CursorHideCountChanged(count);
+}
+
+void NX11Backend::PointerWarped(NVector2DT<double> p)
+{
+    if (pointerPart != nullptr)
+    {
+        pointerPart->PointerWarped(p);
+        return;
+    }
+    double const s = Scale();
+    int const B = int(screenHeight / s - 1);
+    NX11ErrorTrap trap(*display);
+    XWarpPointer(display->Get(), None, display->Root(), 0, 0, 0, 0, Rnd(p.x * s), Rnd((B - p.y) * s));
+}
+
+void NX11Backend::CaptureChanged(NHeadlessView* view, bool on)
+{
+    if (pointerPart != nullptr)
+    {
+        pointerPart->CaptureChanged(view, on);
+        return;
+    }
+    ViewWindow* const v = view != nullptr ? Find(*view) : nullptr;
+    NX11ErrorTrap trap(*display);
+    if (on && v != nullptr && v->window != None)
+        XGrabPointer(display->Get(), v->window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    else if (!on)
+        XUngrabPointer(display->Get(), CurrentTime);
+}
+
+// --- the pump ---
+
+void NX11Backend::Wake(bool always)
+{
+    // Events a trap's sync read sit in Xlib's queue, where the run loop's poll cannot see
+    // them, and requests wait in its buffer: the wake descriptor brings the pump round.
+    if (display != nullptr && wakeFd >= 0 && (always || XQLength(display->Get()) > 0))
+    {
+        uint64_t const one = 1;
+        [[maybe_unused]] ssize_t const written = ::write(wakeFd, &one, sizeof one);
+    }
+}
+
+void NX11Backend::PumpSource(void* context)
+{
+    static_cast<NX11Backend*>(context)->Pump();
+}
+
+void NX11Backend::WakeSource(void* context)
+{
+    auto* const self = static_cast<NX11Backend*>(context);
+    uint64_t count = 0;
+    [[maybe_unused]] ssize_t const got = ::read(self->wakeFd, &count, sizeof count);
+    self->Pump();
+}
+
+void NX11Backend::Pump()
+{
+    bool exposed = false;
+    while (display != nullptr)
+    {
+        XEvent event;
+        {
+            // Reading delivers the errors of earlier unsynced requests: ours to record.
+            NX11ErrorTrap trap(*display, false);
+            if (XPending(display->Get()) <= 0)
+                break;
+            XNextEvent(display->Get(), &event);
+        }
+        exposed = exposed || event.type == Expose;
+        bool taken = false;
+        // A filter may remove itself (or another) while it runs.
+        for (size_t i = 0; i < filters.size() && !taken; ++i)
+            taken = filters[i]->Filter(event);
+        if (!taken)
+            Handle(event);
+    }
+    if (exposed)
+        NHeadlessBackend::Get().DisplayAll();
+}
+
+void NX11Backend::Handle(XEvent& event)
+{
+    Display* const x = display->Get();
+    if (event.type == shmCompletionType)
+    {
+        XShmCompletionEvent done;
+        std::memcpy(&done, &event, sizeof done);
+        if (ViewWindow* const v = FindWindow(done.drawable))
+            v->shmPending = false;
+        return;
+    }
+    switch (event.type)
+    {
+    case Expose:
+    {
+        ViewWindow* const v = FindWindow(event.xexpose.window);
+        if (v == nullptr || v->view == nullptr)
+            return;
+        // Device pixels, y downwards, into the view's points, y upwards.
+        double const s = Scale();
+        XExposeEvent const& e = event.xexpose;
+        double const heightPoints = v->size.y / s;
+        v->view->SetNeedsDisplayInRect(
+            NPointFrame{e.x / s, heightPoints - (e.y + e.height) / s, e.width / s, e.height / s});
+        return;
+    }
+    case ConfigureNotify:
+    {
+        NHeadlessPanel* const panel = PanelOf(event.xconfigure.window);
+        ViewWindow* const v = FindWindow(event.xconfigure.window);
+        if (panel == nullptr || v == nullptr)
+            return;
+        int px = event.xconfigure.x;
+        int py = event.xconfigure.y;
+        if (event.xconfigure.send_event == 0)
+        {
+            // A real event is relative to the parent (a window manager's frame, perhaps).
+            NX11ErrorTrap trap(*display);
+            Window child = None;
+            if (!XTranslateCoordinates(x, v->window, display->Root(), 0, 0, &px, &py, &child))
+                return;
+            trap.Sync();
+            if (trap.Errors() != 0)
+                return;
+        }
+        if (px == v->placedX && py == v->placedY)
+            return;
+        v->placedX = px;
+        v->placedY = py;
+        double const s = Scale();
+        int const B = int(screenHeight / s - 1);
+        NPointFrame f = panel->frame;
+        f.x = px / s;
+        f.y = B + 1 - py / s - f.height;
+        fromServer = true;
+        panel->SetFrame(f);
+        fromServer = false;
+        return;
+    }
+    case FocusIn:
+    case FocusOut:
+    {
+        NHeadlessPanel* const panel = PanelOf(event.xfocus.window);
+        if (panel == nullptr || event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
+            event.xfocus.detail == NotifyPointer)
+            return;
+        fromServer = true;
+        if (event.type == FocusIn)
+            panel->MakeKey();
+        else
+            panel->ResignKey();
+        fromServer = false;
+        return;
+    }
+    case ClientMessage:
+    {
+        XClientMessageEvent const& m = event.xclient;
+        if (m.message_type != display->atoms().wmProtocols || m.format != 32 ||
+            Atom(m.data.l[0]) != display->atoms().wmDeleteWindow)
+            return;
+        NHeadlessPanel* const panel = PanelOf(m.window);
+        // As the close box would: the control may refuse.
+        if (panel != nullptr && panel->control != nullptr && panel->control->CanClose() != 0)
+            panel->control->Close();
+        return;
+    }
+    case DestroyNotify:
+    {
+        Window const gone = event.xdestroywindow.window;
+        for (auto const& v : windows)
+        {
+            if (v->parent == gone)
+            {
+                // The embedding program's window went, and our view's window with it.
+                v->parent = None;
+                if (v->view != nullptr)
+                    v->view->superview = nullptr;
+            }
+            if (v->window == gone)
+                v->window = None;
+        }
+        return;
+    }
+    case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); return;
+    default: break;
+    }
+    if (!IsInput(event.type))
+        return;
+    ViewWindow* const v = FindWindow(event.xany.window);
+    if (v == nullptr || v->view == nullptr)
+        return;
+    NX11ViewGeometry const geometry{v->view, v->size.y, Scale()};
+    zn::appkit::ZnNativeEvent native;
+    if (NX11TranslateEvent(event, geometry, v->input, native))
+        zn::appkit::ZnMainEventQueue().Push(native);
+}

@@ -1,0 +1,121 @@
+#include "gui/windows/x11/NX11Display.h"
+
+#include <X11/Xresource.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// The innermost trap; traps run on the main thread only.
+NX11ErrorTrap* innermost = nullptr;
+} // namespace
+
+NX11Display* NX11Display::Open(char const* name, std::string& reason)
+{
+    Display* const d = XOpenDisplay(name);
+    if (d == nullptr)
+    {
+        char const* shown = name != nullptr ? name : std::getenv("DISPLAY");
+        reason = std::string("cannot open the X display \"") + (shown != nullptr ? shown : "") + "\"";
+        return nullptr;
+    }
+    return new NX11Display(d);
+}
+
+NX11Display::NX11Display(Display* d) : display(d), screen(DefaultScreen(d)), root(RootWindow(d, DefaultScreen(d)))
+{
+    char names[][20] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_NAME",         "_NET_WM_NAME",
+                        "UTF8_STRING",  "_NET_WORKAREA",    "WM_TRANSIENT_FOR"};
+    char* list[7];
+    for (int i = 0; i < 7; ++i)
+        list[i] = names[i];
+    Atom got[7] = {};
+    XInternAtoms(display, list, 7, False, got);
+    atomTable = Atoms{got[0], got[1], got[2], got[3], got[4], got[5], got[6]};
+}
+
+NX11Display::~NX11Display()
+{
+    XCloseDisplay(display);
+}
+
+double NX11Display::ResourceScale() const
+{
+    char const* const text = XResourceManagerString(display);
+    if (text == nullptr)
+        return 1.0;
+    XrmInitialize();
+    XrmDatabase const db = XrmGetStringDatabase(text);
+    if (db == nullptr)
+        return 1.0;
+    double scale = 1.0;
+    char* type = nullptr;
+    XrmValue value{};
+    if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr && value.size > 0)
+    {
+        // The resource is another program's text: a number of dots per inch and nothing more.
+        std::string const s(value.addr, strnlen(value.addr, value.size));
+        char* end = nullptr;
+        errno = 0;
+        double const dpi = std::strtod(s.c_str(), &end);
+        while (end != nullptr && (*end == ' ' || *end == '\t'))
+            ++end;
+        if (errno == 0 && end != s.c_str() && end != nullptr && *end == '\0' && std::isfinite(dpi) && dpi >= 24.0 &&
+            dpi <= 960.0)
+            scale = dpi / 96.0;
+    }
+    XrmDestroyDatabase(db);
+    return scale;
+}
+
+NX11ErrorTrap::NX11ErrorTrap(NX11Display& display, bool synced_) : owner(display), outer(innermost), synced(synced_)
+{
+    // Handler first: an unsynced request's error may arrive in the entry sync. It is
+    // recorded on the display, not taken for this trap's.
+    previous = XSetErrorHandler(&Handler);
+    innermost = this;
+    if (synced)
+    {
+        entering = true;
+        XSync(owner.display, False);
+        entering = false;
+    }
+}
+
+NX11ErrorTrap::~NX11ErrorTrap()
+{
+    if (synced)
+        XSync(owner.display, False);
+    innermost = outer;
+    XSetErrorHandler(previous);
+}
+
+void NX11ErrorTrap::Sync()
+{
+    XSync(owner.display, False);
+}
+
+int NX11ErrorTrap::Handler(Display* display, XErrorEvent* error)
+{
+    NX11ErrorTrap* const trap = innermost;
+    if (trap == nullptr || display != trap->owner.display)
+    {
+        // Another connection's error (another program's, in one process): theirs to handle.
+        NX11ErrorTrap const* first = trap;
+        while (first != nullptr && first->outer != nullptr)
+            first = first->outer;
+        XErrorHandler const before = first != nullptr ? first->previous : nullptr;
+        return before != nullptr ? before(display, error) : 0;
+    }
+    if (!trap->entering)
+    {
+        ++trap->errors;
+        trap->lastCode = error->error_code;
+    }
+    ++trap->owner.errorCount;
+    trap->owner.lastErrorCode = error->error_code;
+    return 0;
+}
