@@ -8,53 +8,17 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "bench/gui_windows_fixture.h"
 
 namespace
 {
-class Manager : public NWindowManager
-{
-public:
-    Manager() { NWindowManager::Register(this); }
-    ~Manager() override { NWindowManager::Register(nullptr); }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    NWindowSystemCocoa system;
-};
-
-class Filled : public NControl
-{
-public:
-    Filled(NControl& parent_) : NControl(parent_, NStringT<60>("fill")) {}
-    void Paint(NDrawer& d) override
-    {
-        d.FillRectangle(NRectT<int>(0, 0, size.x - 1, size.y - 1), NColor(30, 90, 200, 180), NColorOp::Copy);
-    }
-};
-
-struct Setup
+struct Setup : benchwindows::Window
 {
     Setup()
     {
         NHeadlessBackend::Get().Reset();
-        manager.system.Initialize(manager);
-        top.size = NVector2DT<int>(1000, 700);
-        top.hitRect = NRectT<int>(0, 0, 999, 699);
-        child = new Filled(top);
-        child->size = top.size;
-        child->hitRect = top.hitRect;
-        manager.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
-        top.FirstInitialize();
-        top.hitRect = NRectT<int>(0, 0, 999, 699);
-        child->hitRect = top.hitRect;
-        top.Invalidate();
-        top.Update();
-        view = NWindowSystemCocoa::Find(top)->view;
+        Make(false);
     }
-    Manager manager;
-    NControl top;
-    Filled* child = nullptr;
-    NHeadlessView* view = nullptr;
 };
 
 void BM_PresentWhole(benchmark::State& state)

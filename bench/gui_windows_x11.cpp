@@ -16,6 +16,7 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Backend.h"
+#include "bench/gui_windows_fixture.h"
 
 namespace
 {
@@ -65,49 +66,15 @@ private:
     pid_t pid = -1;
 };
 
-class Manager : public NWindowManager
-{
-public:
-    Manager() { NWindowManager::Register(this); }
-    ~Manager() override { NWindowManager::Register(nullptr); }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    NWindowSystemCocoa system;
-};
-
-class Filled : public NControl
-{
-public:
-    Filled(NControl& parent_) : NControl(parent_, NStringT<60>("fill")) {}
-    void Paint(NDrawer& d) override
-    {
-        d.FillRectangle(NRectT<int>(0, 0, size.x - 1, size.y - 1), NColor(30, 90, 200, 180), NColorOp::Copy);
-    }
-};
-
-struct Setup
+struct Setup : benchwindows::Window
 {
     explicit Setup(NX11Presentation how)
     {
         static Server server;
         NHeadlessBackend::Get().Reset();
         started = server.ok && NX11Backend::Get().Start(nullptr, how);
-        manager.system.Initialize(manager);
-        top.size = NVector2DT<int>(1000, 700);
-        top.hitRect = NRectT<int>(0, 0, 999, 699);
-        child = new Filled(top);
-        child->size = top.size;
-        child->hitRect = top.hitRect;
-        manager.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
-        top.FirstInitialize();
-        top.hitRect = NRectT<int>(0, 0, 999, 699);
-        child->hitRect = top.hitRect;
-        manager.system.Show(top);
-        top.Invalidate();
-        top.Update();
+        Make(true);
         NX11Backend::Get().Pump();
-        view = NWindowSystemCocoa::Find(top)->view;
     }
     ~Setup()
     {
@@ -116,10 +83,6 @@ struct Setup
     }
     Setup(Setup const&) = delete;
     Setup& operator=(Setup const&) = delete;
-    Manager manager;
-    NControl top;
-    Filled* child = nullptr;
-    NHeadlessView* view = nullptr;
     bool started = false;
 };
 

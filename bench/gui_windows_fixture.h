@@ -1,0 +1,61 @@
+#pragma once
+
+// A 1000 x 700 window of one filled control on the Linux window system, shared by the
+// window-system benchmarks: the manager that hands out the system, the control, and the
+// window made, laid out and painted once.
+
+#include "graphics/NDrawer.h"
+#include "gui/core/NControl.h"
+#include "gui/core/NWindowManager.h"
+#include "gui/windows/NWindowSystemCocoa.h"
+
+namespace benchwindows
+{
+class Manager : public NWindowManager
+{
+public:
+    Manager() { NWindowManager::Register(this); }
+    ~Manager() override { NWindowManager::Register(nullptr); }
+    Manager(Manager const&) = delete;
+    Manager& operator=(Manager const&) = delete;
+    NWindowSystem* GetWindowSystem() override { return &system; }
+    NWindowSystemCocoa system;
+};
+
+class Filled : public NControl
+{
+public:
+    Filled(NControl& parent_) : NControl(parent_, NStringT<60>("fill")) {}
+    void Paint(NDrawer& d) override
+    {
+        d.FillRectangle(NRectT<int>(0, 0, size.x - 1, size.y - 1), NColor(30, 90, 200, 180), NColorOp::Copy);
+    }
+};
+
+// Builds the window; show it on screen (the X11 path) or keep it as a headless view.
+struct Window
+{
+    void Make(bool show)
+    {
+        manager.system.Initialize(manager);
+        top.size = NVector2DT<int>(1000, 700);
+        top.hitRect = NRectT<int>(0, 0, 999, 699);
+        child = new Filled(top);
+        child->size = top.size;
+        child->hitRect = top.hitRect;
+        manager.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
+        top.FirstInitialize();
+        top.hitRect = NRectT<int>(0, 0, 999, 699);
+        child->hitRect = top.hitRect;
+        if (show)
+            manager.system.Show(top);
+        top.Invalidate();
+        top.Update();
+        view = NWindowSystemCocoa::Find(top)->view;
+    }
+    Manager manager;
+    NControl top;
+    Filled* child = nullptr;
+    NHeadlessView* view = nullptr;
+};
+} // namespace benchwindows
