@@ -31,6 +31,12 @@
 #include "tests/gui/windows/x11/NX11SelectionPeers.h"
 #include <X11/extensions/Xfixes.h>
 
+// Positions print as positions in failure messages.
+static void PrintTo(NVector2DT<int> const& v, std::ostream* os)
+{
+    *os << "(" << v.x << ", " << v.y << ")";
+}
+
 namespace
 {
 using namespace x11input;
@@ -508,5 +514,75 @@ TEST(NX11Wired, AFileDropReachesTheControlThatAcceptsFiles)
     EXPECT_EQ(type, Atom(None));
     if (data != nullptr)
         XFree(data);
+}
+TEST(NX11Wired, TheServerResizingAndMovingWindowsReachesTheTree)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({"xdotool"}));
+    Wired<NWindowSystemCocoa> s;
+    ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();
+    x11test::Connection host;
+    ASSERT_NE(host.display, nullptr);
+    Display* const h = host.display;
+    {
+        Panel p(s.system);
+        ASSERT_TRUE(p.mapped);
+        // Another client resizes the panel: the control takes the size, the frame keeps its
+        // top-left corner.
+        XResizeWindow(h, p.XWindow(), 260, 140);
+        XSync(h, False);
+        EXPECT_TRUE(RunUntil(s.system, [&] { return p.top.GetEffectiveSize() == NVector2DT<int>(260, 140); }));
+        EXPECT_EQ(s.system.GetPositionAndSize(p.top), NRectT<int>(kLeft, kTop, kLeft + 259, kTop + 139));
+        // A resize of another client's that the server ran before ours is no change after it.
+        XResizeWindow(h, p.XWindow(), 180, 90);
+        XSync(h, False);
+        s.system.SetPositionAndSize(p.top, NRectT<int>(kLeft, kTop, kLeft + 299, kTop + 119));
+        Settle(s.system);
+        EXPECT_EQ(p.top.GetEffectiveSize(), NVector2DT<int>(300, 120));
+        XWindowAttributes a{};
+        ASSERT_NE(XGetWindowAttributes(h, p.XWindow(), &a), 0);
+        EXPECT_EQ(NVector2DT<int>(a.width, a.height), NVector2DT<int>(300, 120));
+    }
+
+    // An embedded view: its window lies in the host's, wherever the host moves it.
+    Window const parent = XCreateSimpleWindow(h, DefaultRootWindow(h), 300, 200, 400, 300, 0, 0, 0);
+    XMapWindow(h, parent);
+    XSync(h, False);
+    Module module;
+    NControl top;
+    top.windowsModule = &module;
+    top.size = NVector2DT<int>(kWidth, kHeight);
+    s.system.CreateWindowControl(top, S("embedded"), 0, NVector2DT<int>(), top.size, 1);
+    top.FirstInitialize();
+    top.hitRect = NRectT<int>(0, 0, kWidth - 1, kHeight - 1);
+    s.system.SetSystemParent(top, reinterpret_cast<void*>(uintptr_t(parent)), nullptr);
+    Settle(s.system);
+    struct Place
+    {
+        char const* name;
+        int x, y; // the host's window on the screen
+    };
+    for (Place const& k : {Place{"placed", 300, 200}, Place{"moved by the host", 350, 260}})
+    {
+        // The pointer outside the view, so no crossing tells us of the move.
+        ASSERT_TRUE(Xdo({"mousemove", "0", "0"}));
+        Settle(s.system);
+        XMoveWindow(h, parent, k.x, k.y);
+        XSync(h, False);
+        Settle(s.system);
+        EXPECT_EQ(s.system.GetWindowMouseCursorPos(top), NVector2DT<int>(-k.x, -k.y)) << k.name;
+        for (NVector2DT<int> const at : {NVector2DT<int>(25, 35), NVector2DT<int>(0, 0), NVector2DT<int>(199, 99)})
+        {
+            ASSERT_TRUE(Xdo({"mousemove", std::to_string(k.x + at.x), std::to_string(k.y + at.y)}));
+            EXPECT_EQ(s.system.GetWindowMouseCursorPos(top), at) << k.name;
+        }
+    }
+    Window const ours = NX11Backend::Get().WindowOf(*NWindowSystemCocoa::Find(top)->view);
+    XResizeWindow(h, ours, 220, 130);
+    XSync(h, False);
+    EXPECT_TRUE(RunUntil(s.system, [&] { return top.GetEffectiveSize() == NVector2DT<int>(220, 130); }))
+        << "the host resized the view";
+    s.system.DestroyWindowControl(top);
+    XDestroyWindow(h, parent);
+    XSync(h, False);
 }
 } // namespace
