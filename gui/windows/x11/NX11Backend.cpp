@@ -1,5 +1,6 @@
 #include "gui/windows/x11/NX11Backend.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -259,6 +260,19 @@ bool NX11Backend::Start(char const* displayName, NX11Presentation how)
     filters.reserve(8);
     FillScreens();
     keymap.Load(x);
+    // Xlib speaks XKB with the server, which then tells it of a changed map with XKB's
+    // notifications instead of MappingNotify: they are asked for by name.
+    int xkbError = 0;
+    int xkbMajor = XkbMajorVersion;
+    int xkbMinor = XkbMinorVersion;
+    xkbEventType = -1;
+    if (XkbQueryExtension(x, nullptr, &xkbEventType, &xkbError, &xkbMajor, &xkbMinor))
+    {
+        XkbSelectEventDetails(x, XkbUseCoreKbd, XkbMapNotify, XkbKeySymsMask, XkbKeySymsMask);
+        XkbSelectEventDetails(x, XkbUseCoreKbd, XkbNewKeyboardNotify, XkbNKN_KeycodesMask, XkbNKN_KeycodesMask);
+    }
+    else
+        xkbEventType = -1;
     // The pointer's filter first: a warp's motion must not reach the translation.
     ownPointer = std::make_unique<NX11PointerPart>(*this, x);
     pointerPart = ownPointer.get();
@@ -917,6 +931,13 @@ void NX11Backend::Dispatch(XEvent& event)
 void NX11Backend::Handle(XEvent& event)
 {
     Display* const x = display->Get();
+    if (event.type == xkbEventType && xkbEventType >= 0)
+    {
+        int const kind = reinterpret_cast<XkbAnyEvent const&>(event).xkb_type;
+        if (kind == XkbMapNotify || kind == XkbNewKeyboardNotify)
+            keymap.Load(x);
+        return;
+    }
     if (event.type == shmCompletionType)
     {
         XShmCompletionEvent done;

@@ -158,6 +158,8 @@ private:
     NX11Presentation presentation = NX11Presentation::kBest;
     bool shmOffered = false;
     int shmCompletionType = -1;
+    // The XKB extension's event type; -1 without it.
+    int xkbEventType = -1;
     bool shmUsable = false;
     NX11PixelFormat format;
     int depth = 24;

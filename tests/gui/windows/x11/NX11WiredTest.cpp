@@ -24,12 +24,14 @@
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/windows/x11/NX11InputScript.h"
 #include "tests/support/NStringTestUtil.h"
+#include "system/module/NGlobals.h"
 #include "tests/support/NXvfb.h"
 
 // Xlib's last: its macros would break the headers above.
 #include "tests/gui/windows/x11/NX11DndSource.h"
 #include "tests/gui/windows/x11/NX11SelectionPeers.h"
 #include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
 
 // Positions print as positions in failure messages.
 static void PrintTo(NVector2DT<int> const& v, std::ostream* os)
@@ -584,5 +586,106 @@ TEST(NX11Wired, TheServerResizingAndMovingWindowsReachesTheTree)
     s.system.DestroyWindowControl(top);
     XDestroyWindow(h, parent);
     XSync(h, False);
+}
+TEST(NX11Wired, OneTrapServesEveryConnection)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({}));
+    Wired<NWindowSystemCocoa> s;
+    ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();
+    NX11Display& ours = *NX11Backend::Get().GetDisplay();
+    x11test::Connection other;
+    ASSERT_NE(other.display, nullptr);
+    static int theirs = 0;
+    theirs = 0;
+    XErrorHandler const mine = [](Display*, XErrorEvent*) -> int {
+        ++theirs;
+        return 0;
+    };
+    XErrorHandler const before = XSetErrorHandler(mine);
+    int const counted = ours.ErrorCount();
+    {
+        // A part's trap on the bare connection records on our display too.
+        NX11ErrorTrap outer(ours.Get());
+        {
+            // Inside a trap of another connection an error of ours still reaches our trap,
+            // not the handler of the program.
+            NX11ErrorTrap inner(other.display);
+            XMapWindow(ours.Get(), 0x1);
+            XSync(ours.Get(), False);
+            XUnmapWindow(other.display, 0x2);
+            EXPECT_EQ(inner.SyncedErrors(), 1);
+        }
+        EXPECT_EQ(outer.SyncedErrors(), 1);
+        EXPECT_EQ(outer.LastCode(), BadWindow);
+    }
+    EXPECT_EQ(theirs, 0);
+    EXPECT_EQ(ours.ErrorCount() - counted, 1);
+    EXPECT_EQ(XSetErrorHandler(before), mine) << "the program's handler is back";
+}
+
+TEST(NX11Wired, TheGlobalsReleaseClosesTheConnection)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({}));
+    Wired<NWindowSystemCocoa> s;
+    ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();
+    NGetGlobals().DestroyMWindowsAfterModules();
+    EXPECT_FALSE(NX11Backend::Get().Started());
+    EXPECT_EQ(NHeadlessBackend::Get().display, nullptr);
+    EXPECT_EQ(zn::appkit::ZnGetPasteboardProvider(), nullptr);
+    // Started again, the next release closes it again.
+    ASSERT_TRUE(NX11Backend::Get().Start(nullptr));
+    NGetGlobals().DestroyMWindowsAfterModules();
+    EXPECT_FALSE(NX11Backend::Get().Started());
+}
+
+TEST(NX11Wired, AChangedKeyboardMappingIsReadAgain)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({"xdotool"}));
+    ASSERT_TRUE(Xdo({"mousemove", "0", "0"}));
+    Wired<RecordingSystem> s;
+    ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();
+    Panel p(s.system);
+    ASSERT_TRUE(p.mapped);
+    ASSERT_TRUE(Xdo({"mousemove", "--window", p.Id(), "10", "10"}));
+    Take();
+    // Another client binds a free key code to a letter the map lacks (the server tells an
+    // XKB client through XKB's notifications, not MappingNotify).
+    x11test::Connection other;
+    ASSERT_NE(other.display, nullptr);
+    Display* const o = other.display;
+    int low = 0;
+    int high = 0;
+    XDisplayKeycodes(o, &low, &high);
+    int per = 0;
+    KeySym* const map = XGetKeyboardMapping(o, KeyCode(low), high - low + 1, &per);
+    ASSERT_NE(map, nullptr);
+    int spare = 0;
+    bool mapped = false;
+    for (int code = high; code >= low && spare == 0; --code)
+    {
+        bool empty = true;
+        for (int level = 0; level < per; ++level)
+        {
+            empty = empty && map[(code - low) * per + level] == NoSymbol;
+            mapped = mapped || map[(code - low) * per + level] == XK_thorn;
+        }
+        if (empty)
+            spare = code;
+    }
+    XFree(map);
+    ASSERT_NE(spare, 0) << "no free key code";
+    ASSERT_FALSE(mapped) << "the letter is mapped already";
+    KeySym thorn[2] = {XK_thorn, XK_THORN};
+    XChangeKeyboardMapping(o, spare, 2, thorn, 1);
+    XSync(o, False);
+    Take();
+    ASSERT_TRUE(Xdo({"key", "thorn"}));
+    Side const typed = Deliver(s.system, p.View(), Take());
+    EXPECT_EQ(typed.trace,
+              (std::vector<std::string>{"t15 (10,10) f0 c254", "t13 (10,10) f0 k254", "t14 (10,10) f0 k254"}));
+    KeySym none[2] = {NoSymbol, NoSymbol};
+    XChangeKeyboardMapping(o, spare, 2, none, 1);
+    XSync(o, False);
+    Take();
 }
 } // namespace
