@@ -23,6 +23,7 @@
 #include "gui/windows/x11/NX11Pointer.h"
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/windows/x11/NX11InputScript.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 #include "system/module/NGlobals.h"
 #include "tests/support/NXvfb.h"
@@ -687,5 +688,89 @@ TEST(NX11Wired, AChangedKeyboardMappingIsReadAgain)
     XChangeKeyboardMapping(o, spare, 2, none, 1);
     XSync(o, False);
     Take();
+}
+// Counts the records and hands them to the control tree.
+class CountingSystem : public NWindowSystemCocoa
+{
+public:
+    int DispatchRecord(NControl& c, NSystemEventParams const& e) override
+    {
+        ++records;
+        return NWindowSystemCocoa::DispatchRecord(c, e);
+    }
+    int records = 0;
+};
+
+TEST(NX11Wired, ThePumpAllocatesNothing)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({}));
+    Wired<CountingSystem> s;
+    ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();
+    Panel p(s.system);
+    ASSERT_TRUE(p.mapped);
+    Display* const x = Server();
+    Window const w = p.XWindow();
+    auto const event = [&](int type, int px, int py, unsigned state = 0, unsigned detail = 0) {
+        XEvent e{};
+        e.type = type;
+        e.xany.display = x;
+        e.xany.window = w;
+        if (type == KeyPress || type == KeyRelease)
+        {
+            e.xkey.root = DefaultRootWindow(x);
+            e.xkey.x = px;
+            e.xkey.y = py;
+            e.xkey.state = state;
+            e.xkey.keycode = detail;
+            e.xkey.same_screen = True;
+        }
+        else if (type == ButtonPress || type == ButtonRelease)
+        {
+            e.xbutton.root = DefaultRootWindow(x);
+            e.xbutton.x = px;
+            e.xbutton.y = py;
+            e.xbutton.state = state;
+            e.xbutton.button = detail;
+            e.xbutton.same_screen = True;
+        }
+        else
+        {
+            e.xmotion.root = DefaultRootWindow(x);
+            e.xmotion.x = px;
+            e.xmotion.y = py;
+            e.xmotion.state = state;
+            e.xmotion.same_screen = True;
+        }
+        return e;
+    };
+    unsigned const a = XKeysymToKeycode(x, XK_a);
+    std::vector<XEvent> const input = {event(MotionNotify, 100, 50),
+                                       event(ButtonPress, 100, 50, 0, Button1),
+                                       event(MotionNotify, 102, 51, Button1Mask),
+                                       event(ButtonRelease, 102, 51, Button1Mask, Button1),
+                                       event(ButtonPress, 102, 51, 0, 4),
+                                       event(KeyPress, 102, 51, 0, a),
+                                       event(KeyRelease, 102, 51, 0, a)};
+    // Xlib's own queue, as a read fills it; the pump takes them from there. What the
+    // control tree then does with the records (a click activates the panel) is its own.
+    auto const pump = [&] {
+        for (XEvent e : input)
+            XPutBackEvent(x, &e);
+        NX11Backend::Get().Pump();
+    };
+    XSync(x, False);
+    pump(); // the first pass may set up what Xlib keeps
+    s.system.PumpEvents();
+    // What the server sent meanwhile (the panel's focus) is no part of the measure.
+    Take();
+    s.system.records = 0;
+    {
+        zntest::AllocationScope scope;
+        pump();
+        EXPECT_EQ(scope.Count(), 0) << "filters, translation and the queue";
+    }
+    EXPECT_EQ(zn::appkit::ZnMainEventQueue().Count(), 7u);
+    s.system.PumpEvents();
+    EXPECT_EQ(s.system.records, 9) << "seven events, the key's character and its key down";
 }
 } // namespace
