@@ -13,9 +13,19 @@ using zn::appkit::ZnEventKind;
 
 namespace
 {
+// Pointer pixels are kept within 2^24 of the origin, far beyond any screen: a pointer
+// from a broken or hostile source must not overflow the control tree's arithmetic on
+// positions and drag rectangles.
+constexpr double kPixelLimit = 16777216.0;
+
+int ClampPixel(double v)
+{
+    return std::isnan(v) ? 0 : int(std::clamp(v, -kPixelLimit, kPixelLimit));
+}
+
 int Rnd(double v)
 {
-    return int(std::nearbyint(v));
+    return ClampPixel(std::nearbyint(v));
 }
 
 // The system cursor of each standard cursor without an image of its own; 16 and above set
@@ -114,8 +124,7 @@ NVector2DT<int> NWindowSystemCocoa::ViewPointToPixel(NVector2DT<double> p, doubl
     // every odd column at scale 2 and maps points just left of or below the view inside
     // it. Point y 0 is the view's bottom edge, which lies on the last pixel row. Points
     // from outside (a fuzzed or far-off pointer) are clamped before the conversion.
-    auto const pixel = [](double v) { return std::isnan(v) ? 0 : int(std::clamp(std::floor(v), -1e9, 1e9)); };
-    return NVector2DT<int>(pixel(scale * p.x), height - 1 - pixel(scale * p.y));
+    return NVector2DT<int>(ClampPixel(std::floor(scale * p.x)), height - 1 - ClampPixel(std::floor(scale * p.y)));
 }
 
 NVector2DT<int> NWindowSystemCocoa::GetWindowMouseCursorPos(NControl& control)
