@@ -1025,9 +1025,24 @@ void NX11Backend::Handle(XEvent& event)
     ViewWindow* const v = FindWindow(event.xany.window);
     if (v == nullptr || v->view == nullptr)
         return;
-    // The program that embeds the view may have moved its own window since.
-    if (event.type == EnterNotify && v->view->window == nullptr)
-        PlaceOrigin(*v);
+    // The program that embeds the view may have moved its own window since: each pointer
+    // and key event says where the window is, with no round trip.
+    if (v->view->window == nullptr)
+    {
+        auto const follow = [&](auto const& e) {
+            if (e.same_screen)
+                SetOrigin(*v, e.x_root - e.x, e.y_root - e.y);
+        };
+        switch (event.type)
+        {
+        case ButtonPress:
+        case ButtonRelease: follow(event.xbutton); break;
+        case MotionNotify: follow(event.xmotion); break;
+        case EnterNotify:
+        case LeaveNotify: follow(event.xcrossing); break;
+        default: follow(event.xkey); break;
+        }
+    }
     NX11ViewGeometry const geometry{v->view, v->size.y, Scale(), &keymap};
     zn::appkit::ZnNativeEvent native;
     if (!NX11TranslateEvent(event, geometry, v->input, native))
@@ -1055,9 +1070,14 @@ void NX11Backend::PlaceOrigin(ViewWindow& v)
     if (!XTranslateCoordinates(display->Get(), v.window, display->Root(), 0, 0, &rx, &ry, &child) ||
         trap.SyncedErrors() != 0)
         return;
+    SetOrigin(v, rx, ry);
+}
+
+void NX11Backend::SetOrigin(ViewWindow& v, int rootX, int rootY)
+{
     // The bottom-left corner in points, y upwards: the pixel rows above the view's bottom.
     double const s = Scale();
-    v.view->screenOrigin = NVector2DT<double>(rx / s, (screenHeight - ry - v.size.y) / s);
+    v.view->screenOrigin = NVector2DT<double>(rootX / s, (double(screenHeight) - rootY - v.size.y) / s);
 }
 
 void NX11Backend::Configured(XConfigureEvent const& c)

@@ -146,6 +146,8 @@ private:
     void PlacePanel(NHeadlessPanel& panel, ViewWindow& v);
     // An embedded view's screen origin from where the server has its window.
     void PlaceOrigin(ViewWindow& v);
+    // The same from the root position of its window's top-left pixel.
+    void SetOrigin(ViewWindow& v, int rootX, int rootY);
     void Configured(XConfigureEvent const& c);
     void Handle(XEvent& event);
     static void Release() noexcept;

@@ -709,7 +709,23 @@ TEST(NX11Wired, ThePumpAllocatesNothing)
     Panel p(s.system);
     ASSERT_TRUE(p.mapped);
     Display* const x = Server();
-    Window const w = p.XWindow();
+    // And a view embedded in another client's window, whose events also say where it is.
+    x11test::Connection host;
+    ASSERT_NE(host.display, nullptr);
+    Window const parent =
+        XCreateSimpleWindow(host.display, DefaultRootWindow(host.display), 300, 200, 300, 200, 0, 0, 0);
+    XMapWindow(host.display, parent);
+    XSync(host.display, False);
+    Module module;
+    NControl embedded;
+    embedded.windowsModule = &module;
+    embedded.size = NVector2DT<int>(kWidth, kHeight);
+    s.system.CreateWindowControl(embedded, S("embedded"), 0, NVector2DT<int>(), embedded.size, 1);
+    embedded.FirstInitialize();
+    embedded.hitRect = NRectT<int>(0, 0, kWidth - 1, kHeight - 1);
+    s.system.SetSystemParent(embedded, reinterpret_cast<void*>(uintptr_t(parent)), nullptr);
+    Settle(s.system);
+    Window w = p.XWindow();
     auto const event = [&](int type, int px, int py, unsigned state = 0, unsigned detail = 0) {
         XEvent e{};
         e.type = type;
@@ -751,11 +767,19 @@ TEST(NX11Wired, ThePumpAllocatesNothing)
                                        event(ButtonPress, 102, 51, 0, 4),
                                        event(KeyPress, 102, 51, 0, a),
                                        event(KeyRelease, 102, 51, 0, a)};
+    w = NX11Backend::Get().WindowOf(*NWindowSystemCocoa::Find(embedded)->view);
+    std::vector<XEvent> const inner = {event(EnterNotify, 10, 10), event(MotionNotify, 12, 11),
+                                       event(LeaveNotify, 250, 11)};
     // Xlib's own queue, as a read fills it; the pump takes them from there. What the
     // control tree then does with the records (a click activates the panel) is its own.
     auto const pump = [&] {
-        for (XEvent e : input)
-            XPutBackEvent(x, &e);
+        // Each goes to the queue's front: the last first.
+        for (std::vector<XEvent> const* list : {&inner, &input})
+            for (auto e = list->rbegin(); e != list->rend(); ++e)
+            {
+                XEvent copy = *e;
+                XPutBackEvent(x, &copy);
+            }
         NX11Backend::Get().Pump();
     };
     XSync(x, False);
@@ -769,8 +793,11 @@ TEST(NX11Wired, ThePumpAllocatesNothing)
         pump();
         EXPECT_EQ(scope.Count(), 0) << "filters, translation and the queue";
     }
-    EXPECT_EQ(zn::appkit::ZnMainEventQueue().Count(), 7u);
+    EXPECT_EQ(zn::appkit::ZnMainEventQueue().Count(), 10u);
     s.system.PumpEvents();
-    EXPECT_EQ(s.system.records, 9) << "seven events, the key's character and its key down";
+    EXPECT_EQ(s.system.records, 10) << "the records reached the control tree";
+    s.system.DestroyWindowControl(embedded);
+    XDestroyWindow(host.display, parent);
+    XSync(host.display, False);
 }
 } // namespace
