@@ -15,3 +15,5 @@ zn_add_bench(zn_bench_gui_clipboard ${CMAKE_CURRENT_LIST_DIR}/gui_clipboard.cpp)
 zn_add_bench(zn_bench_gui_loader ${CMAKE_CURRENT_LIST_DIR}/gui_loader.cpp)
 # X11 backend: presenting a 1000 x 700 back buffer with XPutImage and MIT-SHM under a private Xvfb
 zn_add_bench(zn_bench_gui_windows_x11 ${CMAKE_CURRENT_LIST_DIR}/gui_windows_x11.cpp)
+# X11 backend started whole: an open panel's idle cost at FPS 40, one X event through the pump
+zn_add_bench(zn_bench_gui_windows_x11_wired ${CMAKE_CURRENT_LIST_DIR}/gui_windows_x11_wired.cpp)

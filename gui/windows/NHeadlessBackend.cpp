@@ -69,6 +69,16 @@ void NHeadlessPanel::SetTitle(NStringT<60> const& text)
         d->PanelTitleChanged(*this);
 }
 
+NHeadlessCursor::~NHeadlessCursor()
+{
+    // A view showing it shows its system cursor instead: no view names a cursor that went.
+    for (NHeadlessView* view : NHeadlessBackend::Get().views)
+        if (view->cursor == this)
+            view->SetCursor(nullptr, view->systemCursor);
+    if (NNativeDisplay* const d = NHeadlessBackend::Get().display)
+        d->CursorDestroyed(*this);
+}
+
 NHeadlessBackend& NHeadlessBackend::Get()
 {
     static NHeadlessBackend backend;

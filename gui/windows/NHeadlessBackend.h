@@ -118,6 +118,12 @@ public:
 // A native cursor: the image in points and the hot spot in points.
 struct NHeadlessCursor
 {
+    NHeadlessCursor() = default;
+    // Tells the real display, which may have made its own cursor of it.
+    ~NHeadlessCursor();
+    NHeadlessCursor(NHeadlessCursor const&) = delete;
+    NHeadlessCursor& operator=(NHeadlessCursor const&) = delete;
+
     NBitmap image;
     NVector2DT<int> sizeInPoints;
     NVector2DT<int> hotSpot;

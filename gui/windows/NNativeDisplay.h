@@ -10,6 +10,7 @@
 
 class NHeadlessView;
 class NHeadlessPanel;
+struct NHeadlessCursor;
 
 class NNativeDisplay
 {
@@ -26,6 +27,8 @@ public:
     // what the screen is to show.
     virtual void ViewPresented(NHeadlessView&, NRectT<int> const&) {}
     virtual void ViewCursorChanged(NHeadlessView&) {}
+    // The view's control takes dropped files from now on.
+    virtual void ViewAcceptsFiles(NHeadlessView&) {}
 
     // The panel exists with its content view set.
     virtual void PanelMade(NHeadlessPanel&) {}
@@ -40,4 +43,9 @@ public:
     virtual void CursorHideCountChanged(int) {}
     // The pointer is held by the view (or released: view null).
     virtual void CaptureChanged(NHeadlessView*, bool) {}
+    // Where the pointer really is: in system points (the pixel's centre, y upwards) and in
+    // the screen's device pixels (y downwards). False when the display cannot tell.
+    virtual bool QueryPointer(NVector2DT<double>&, NVector2DT<int>&) { return false; }
+    // A native cursor goes; nothing the display made from it may be shown after.
+    virtual void CursorDestroyed(NHeadlessCursor const&) {}
 };

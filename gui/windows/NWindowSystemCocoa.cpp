@@ -388,8 +388,12 @@ void NWindowSystemCocoa::Show(NControl& control)
     d->shownAtMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
-    if (control.HasB(NControl::kAcceptsFiles) && d->view != nullptr)
+    if (control.HasB(NControl::kAcceptsFiles) && d->view != nullptr && !d->view->acceptsFiles)
+    {
         d->view->acceptsFiles = true;
+        if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+            display->ViewAcceptsFiles(*d->view);
+    }
     // Sheets are plain modal panels here: there is no sheet to begin.
     if (d->window != nullptr)
     {

@@ -89,8 +89,31 @@ void NWindowSystemCocoa::SetMouseCursor(NControl& control, NCursor& cursor, NStd
     }
 }
 
+namespace
+{
+// With a real display the model's pointer is where the display says; its pixels, when it
+// answers.
+bool RefreshPointer(NVector2DT<int>* pixels = nullptr)
+{
+    NHeadlessBackend& b = NHeadlessBackend::Get();
+    NVector2DT<double> points;
+    NVector2DT<int> at;
+    if (b.display == nullptr || !b.display->QueryPointer(points, at))
+        return false;
+    b.pointer = points;
+    if (pixels != nullptr)
+        *pixels = at;
+    return true;
+}
+} // namespace
+
 NVector2DT<int> NWindowSystemCocoa::GetMouseCursorPos()
 {
+    // The display's own pixels when they are the system's: the points of a pixel's centre
+    // would round half of them to the next one.
+    NHeadlessScreen const* const main = NHeadlessBackend::Get().MainScreen();
+    if (NVector2DT<int> at; RefreshPointer(&at) && main != nullptr && main->backingScale == systemScale)
+        return at;
     NVector2DT<double> const p = NHeadlessBackend::Get().pointer;
     return NVector2DT<int>(Rnd(systemScale * p.x), Rnd(systemScale * (screenRect.bottom - p.y)));
 }
@@ -109,6 +132,7 @@ NVector2DT<int> NWindowSystemCocoa::GetWindowMouseCursorPos(NControl& control)
     NCocoaWindowDescriptor* const d = Find(control);
     if (d == nullptr)
         return NVector2DT<int>();
+    RefreshPointer();
     NVector2DT<double> p = NHeadlessBackend::Get().pointer;
     NHeadlessPanel const* window = d->view != nullptr ? d->view->window : nullptr;
     // An embedded view's own screen origin: the control's position is in top-down device
@@ -129,6 +153,7 @@ bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
 {
     // The pointer is held where the lock began; the control and position are not used.
     NHeadlessBackend& b = NHeadlessBackend::Get();
+    RefreshPointer();
     // A flag of its own: a lock may begin at the screen point (0, 0).
     if (!pointerSaved)
     {

@@ -191,6 +191,16 @@ bool NWindowSystemCocoa::HandleNativeEvent(ZnNativeEvent const& event)
     if (!ViewExists(event.view))
         return false;
     NHeadlessView& view = *static_cast<NHeadlessView*>(event.view);
+    if (event.heldButtons >= 0)
+    {
+        // The state as of this event, not of the last one queued: the button query (and
+        // the records' flags) answer for the event being handled.
+        NHeadlessBackend& b = NHeadlessBackend::Get();
+        b.pressedButtons = event.heldButtons & 7;
+        b.modifiers = ((event.modifierFlags & zn::appkit::kCommandFlag) != 0 ? NHeadlessBackend::kCtrl : 0) |
+                      ((event.modifierFlags & zn::appkit::kOptionFlag) != 0 ? NHeadlessBackend::kAlt : 0) |
+                      ((event.modifierFlags & zn::appkit::kShiftFlag) != 0 ? NHeadlessBackend::kShift : 0);
+    }
     switch (event.kind)
     {
     case ZnEventKind::kLeftDown:

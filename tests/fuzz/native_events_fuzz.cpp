@@ -2,8 +2,9 @@
 // X server's events become), 16 bytes each, injected into the application's queue and
 // translated by the editor view of a 200 x 100 window with an owned pop-up that is
 // sometimes open. Byte 0 of each record picks the kind and whether the event names our
-// view, none or a stranger; the rest are position, clicks, modifiers, scroll, characters
-// and the virtual key.
+// view, none or a stranger; the rest are position, clicks and the buttons the event
+// carries (none when negative, any bits otherwise), modifiers, scroll, characters and the
+// virtual key.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -64,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
             e.x = I16(r + 1) / 8.0;
             e.y = I16(r + 3) / 8.0;
             e.clickCount = r[5] % 4;
+            e.heldButtons = int8_t(int8_t(r[5]) >> 2);
             e.modifierFlags = uint32_t(r[6]) << 16;
             e.scrollDeltaX = int8_t(r[7]) / 16.0;
             e.scrollDeltaY = int8_t(r[8]) / 16.0;

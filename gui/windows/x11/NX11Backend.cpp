@@ -1,5 +1,6 @@
 #include "gui/windows/x11/NX11Backend.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -8,13 +9,16 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <sys/eventfd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
 #include "gui/core/NControl.h"
+#include "gui/windows/x11/NX11PointerPart.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
+#include "system/module/NGlobals.h"
 
 namespace
 {
@@ -155,7 +159,20 @@ struct NX11Backend::ViewWindow
     // Where we last placed the panel, so the server's echo of it is no move.
     int placedX = INT_MIN;
     int placedY = INT_MIN;
+    // The request of our last resize: a configuration the server made before it is old.
+    unsigned long resizeSerial = 0;
+    bool dropTarget = false;
 };
+
+// Hands the events to a part whose filter is no NX11EventFilter.
+struct NX11Backend::PartFilter : NX11EventFilter
+{
+    explicit PartFilter(std::function<bool(XEvent&)> f) : filter(std::move(f)) {}
+    bool Filter(XEvent& event) override { return filter(event); }
+    std::function<bool(XEvent&)> filter;
+};
+
+NX11Backend::NX11Backend() = default;
 
 NX11Backend& NX11Backend::Get()
 {
@@ -166,6 +183,29 @@ NX11Backend& NX11Backend::Get()
 NX11Backend::~NX11Backend()
 {
     Stop();
+}
+
+void NX11Backend::Release() noexcept
+{
+    Get().Stop();
+}
+
+NX11Pointer* NX11Backend::GetPointer() const noexcept
+{
+    return ownPointer != nullptr ? &ownPointer->GetPointer() : nullptr;
+}
+
+NVector2DT<double> NX11Backend::ScreenPoint(NVector2DT<int> pixel) const noexcept
+{
+    double const s = Scale();
+    return NVector2DT<double>((pixel.x + 0.5) / s, (screenHeight - pixel.y - 0.5) / s);
+}
+
+NVector2DT<int> NX11Backend::ScreenPixel(NVector2DT<double> p) const noexcept
+{
+    double const s = Scale();
+    auto const pixel = [](double v) { return std::isnan(v) ? 0 : int(std::clamp(std::floor(v), -1e9, 1e9)); };
+    return NVector2DT<int>(pixel(s * p.x), screenHeight - 1 - pixel(s * p.y));
 }
 
 bool NX11Backend::Start(char const* displayName, NX11Presentation how)
@@ -219,7 +259,33 @@ bool NX11Backend::Start(char const* displayName, NX11Presentation how)
     windows.reserve(16);
     filters.reserve(8);
     FillScreens();
+    keymap.Load(x);
+    // Xlib speaks XKB with the server, which then tells it of a changed map with XKB's
+    // notifications instead of MappingNotify: they are asked for by name.
+    int xkbError = 0;
+    int xkbMajor = XkbMajorVersion;
+    int xkbMinor = XkbMinorVersion;
+    xkbEventType = -1;
+    if (XkbQueryExtension(x, nullptr, &xkbEventType, &xkbError, &xkbMajor, &xkbMinor))
+    {
+        XkbSelectEventDetails(x, XkbUseCoreKbd, XkbMapNotify, XkbKeySymsMask, XkbKeySymsMask);
+        XkbSelectEventDetails(x, XkbUseCoreKbd, XkbNewKeyboardNotify, XkbNKN_KeycodesMask, XkbNKN_KeycodesMask);
+    }
+    else
+        xkbEventType = -1;
+    // The pointer's filter first: a warp's motion must not reach the translation.
+    ownPointer = std::make_unique<NX11PointerPart>(*this, x);
+    pointerPart = ownPointer.get();
+    AddFilter(ownPointer.get());
+    clipboard = std::make_unique<NX11Clipboard>(x);
+    clipboardFilter = std::make_unique<PartFilter>([this](XEvent& e) { return clipboard->Filter(e); });
+    AddFilter(clipboardFilter.get());
+    drop = std::make_unique<NX11Drop>(x, 2000, clipboard.get());
+    dropFilter = std::make_unique<PartFilter>([this](XEvent& e) { return drop->Filter(e); });
+    AddFilter(dropFilter.get());
     NHeadlessBackend::Get().display = this;
+    // Library unload (the globals' Destroy) closes the connection.
+    NGetGlobals().AddWindowReleaseHook(&Release, true);
     return true;
 }
 
@@ -237,6 +303,16 @@ void NX11Backend::Stop()
     wakeFd = -1;
     if (display == nullptr)
         return;
+    NGetGlobals().RemoveWindowReleaseHook(&Release);
+    filters.clear();
+    // Before the windows: each part forgets them (a drop target's mark, a window's cursor
+    // and the capture) while they exist.
+    drop.reset();
+    dropFilter.reset();
+    pointerPart = nullptr;
+    ownPointer.reset();
+    clipboard.reset();
+    clipboardFilter.reset();
     {
         NX11ErrorTrap trap(*display);
         for (auto& v : windows)
@@ -249,12 +325,10 @@ void NX11Backend::Stop()
         }
     }
     windows.clear();
-    filters.clear();
     if (gc != nullptr)
         XFreeGC(display->Get(), gc);
     gc = nullptr;
     shmOffered = shmUsable = false;
-    pointerPart = nullptr;
     display.reset();
 }
 
@@ -380,7 +454,18 @@ void NX11Backend::ViewMade(NHeadlessView& view)
     if (v->window != None)
         MakeImage(*v, size.x, size.y);
     windows.push_back(std::move(v));
+    if (view.acceptsFiles)
+        ViewAcceptsFiles(view);
     Wake();
+}
+
+void NX11Backend::ViewAcceptsFiles(NHeadlessView& view)
+{
+    ViewWindow* const v = Find(view);
+    if (v == nullptr || v->window == None || view.control == nullptr || drop == nullptr)
+        return;
+    drop->AddTarget(v->window, *view.control);
+    v->dropTarget = true;
 }
 
 void NX11Backend::ViewDestroyed(NHeadlessView& view)
@@ -389,6 +474,13 @@ void NX11Backend::ViewDestroyed(NHeadlessView& view)
     if (it == windows.end())
         return;
     ViewWindow& v = **it;
+    if (v.window != None)
+    {
+        if (v.dropTarget && drop != nullptr)
+            drop->RemoveTarget(v.window);
+        if (pointerPart != nullptr)
+            pointerPart->ViewDestroyed(view);
+    }
     {
         // The embedding program may have destroyed its window, and ours with it, first.
         NX11ErrorTrap trap(*display);
@@ -417,6 +509,7 @@ void NX11Backend::SizeWindow(ViewWindow& v, NVector2DT<int> size)
     if (v.window != None && size != v.size)
     {
         NX11ErrorTrap trap(*display);
+        v.resizeSerial = NextRequest(display->Get());
         XResizeWindow(display->Get(), v.window, unsigned(size.x), unsigned(size.y));
     }
     v.size = size;
@@ -446,6 +539,7 @@ void NX11Backend::ViewSuperviewChanged(NHeadlessView& view)
         trap.Sync();
         if (trap.Errors() == 0)
             v->parent = ours ? None : parent;
+        PlaceOrigin(*v);
     }
     else
     {
@@ -600,6 +694,7 @@ void NX11Backend::PlacePanel(NHeadlessPanel& panel, ViewWindow& v)
     int const py = Rnd((B + 1 - (panel.frame.y + panel.frame.height)) * s);
     NVector2DT<int> const size = PixelSize(*v.view);
     NX11ErrorTrap trap(*display);
+    v.resizeSerial = NextRequest(display->Get());
     XMoveResizeWindow(display->Get(), v.window, px, py, unsigned(size.x), unsigned(size.y));
     if (!panel.popup)
     {
@@ -740,10 +835,23 @@ void NX11Backend::PointerWarped(NVector2DT<double> p)
         pointerPart->PointerWarped(p);
         return;
     }
-    double const s = Scale();
-    int const B = int(screenHeight / s - 1);
+    NVector2DT<int> const at = ScreenPixel(p);
     NX11ErrorTrap trap(*display);
-    XWarpPointer(display->Get(), None, display->Root(), 0, 0, 0, 0, Rnd(p.x * s), Rnd((B - p.y) * s));
+    XWarpPointer(display->Get(), None, display->Root(), 0, 0, 0, 0, at.x, at.y);
+}
+
+bool NX11Backend::QueryPointer(NVector2DT<double>& points, NVector2DT<int>& pixels)
+{
+    if (display == nullptr || !NX11QueryPointer(display->Get(), pixels))
+        return false;
+    points = ScreenPoint(pixels);
+    return true;
+}
+
+void NX11Backend::CursorDestroyed(NHeadlessCursor const& cursor)
+{
+    if (pointerPart != nullptr)
+        pointerPart->CursorDestroyed(cursor);
 }
 
 void NX11Backend::CaptureChanged(NHeadlessView* view, bool on)
@@ -802,20 +910,34 @@ void NX11Backend::Pump()
             XNextEvent(display->Get(), &event);
         }
         exposed = exposed || event.type == Expose;
-        bool taken = false;
-        // A filter may remove itself (or another) while it runs.
-        for (size_t i = 0; i < filters.size() && !taken; ++i)
-            taken = filters[i]->Filter(event);
-        if (!taken)
-            Handle(event);
+        Dispatch(event);
     }
     if (exposed)
         NHeadlessBackend::Get().DisplayAll();
 }
 
+void NX11Backend::Dispatch(XEvent& event)
+{
+    if (display == nullptr)
+        return;
+    bool taken = false;
+    // A filter may remove itself (or another) while it runs.
+    for (size_t i = 0; i < filters.size() && !taken; ++i)
+        taken = filters[i]->Filter(event);
+    if (!taken)
+        Handle(event);
+}
+
 void NX11Backend::Handle(XEvent& event)
 {
     Display* const x = display->Get();
+    if (event.type == xkbEventType && xkbEventType >= 0)
+    {
+        int const kind = reinterpret_cast<XkbAnyEvent const&>(event).xkb_type;
+        if (kind == XkbMapNotify || kind == XkbNewKeyboardNotify)
+            keymap.Load(x);
+        return;
+    }
     if (event.type == shmCompletionType)
     {
         XShmCompletionEvent done;
@@ -839,39 +961,7 @@ void NX11Backend::Handle(XEvent& event)
             NPointFrame{e.x / s, heightPoints - (e.y + e.height) / s, e.width / s, e.height / s});
         return;
     }
-    case ConfigureNotify:
-    {
-        NHeadlessPanel* const panel = PanelOf(event.xconfigure.window);
-        ViewWindow* const v = FindWindow(event.xconfigure.window);
-        if (panel == nullptr || v == nullptr)
-            return;
-        int px = event.xconfigure.x;
-        int py = event.xconfigure.y;
-        if (event.xconfigure.send_event == 0)
-        {
-            // A real event is relative to the parent (a window manager's frame, perhaps).
-            NX11ErrorTrap trap(*display);
-            Window child = None;
-            if (!XTranslateCoordinates(x, v->window, display->Root(), 0, 0, &px, &py, &child))
-                return;
-            trap.Sync();
-            if (trap.Errors() != 0)
-                return;
-        }
-        if (px == v->placedX && py == v->placedY)
-            return;
-        v->placedX = px;
-        v->placedY = py;
-        double const s = Scale();
-        int const B = int(screenHeight / s - 1);
-        NPointFrame f = panel->frame;
-        f.x = px / s;
-        f.y = B + 1 - py / s - f.height;
-        fromServer = true;
-        panel->SetFrame(f);
-        fromServer = false;
-        return;
-    }
+    case ConfigureNotify: Configured(event.xconfigure); return;
     case FocusIn:
     case FocusOut:
     {
@@ -912,11 +1002,22 @@ void NX11Backend::Handle(XEvent& event)
                     v->view->superview = nullptr;
             }
             if (v->window == gone)
+            {
+                if (v->dropTarget && drop != nullptr)
+                    drop->RemoveTarget(gone);
+                v->dropTarget = false;
+                if (ownPointer != nullptr)
+                    ownPointer->Forget(gone);
                 v->window = None;
+            }
         }
         return;
     }
-    case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); return;
+    case MappingNotify:
+        XRefreshKeyboardMapping(&event.xmapping);
+        if (event.xmapping.request != MappingPointer)
+            keymap.Load(x);
+        return;
     default: break;
     }
     if (!IsInput(event.type))
@@ -924,8 +1025,128 @@ void NX11Backend::Handle(XEvent& event)
     ViewWindow* const v = FindWindow(event.xany.window);
     if (v == nullptr || v->view == nullptr)
         return;
-    NX11ViewGeometry const geometry{v->view, v->size.y, Scale()};
+    // The program that embeds the view may have moved its own window since: each pointer
+    // and key event says where the window is, with no round trip.
+    if (v->view->window == nullptr)
+    {
+        auto const follow = [&](auto const& e) {
+            if (e.same_screen)
+                SetOrigin(*v, e.x_root - e.x, e.y_root - e.y);
+        };
+        switch (event.type)
+        {
+        case ButtonPress:
+        case ButtonRelease: follow(event.xbutton); break;
+        case MotionNotify: follow(event.xmotion); break;
+        case EnterNotify:
+        case LeaveNotify: follow(event.xcrossing); break;
+        default: follow(event.xkey); break;
+        }
+    }
+    NX11ViewGeometry const geometry{v->view, v->size.y, Scale(), &keymap};
     zn::appkit::ZnNativeEvent native;
-    if (NX11TranslateEvent(event, geometry, v->input, native))
-        zn::appkit::ZnMainEventQueue().Push(native);
+    if (!NX11TranslateEvent(event, geometry, v->input, native))
+        return;
+    // The button query answers as the headless backend's does: the state once this event
+    // happened, also when several wait in the queue (the record carries it).
+    NHeadlessBackend& b = NHeadlessBackend::Get();
+    b.pressedButtons = v->input.pressedButtons & 7;
+    uint32_t const m = v->input.modifierFlags;
+    b.modifiers = ((m & zn::appkit::kCommandFlag) != 0 ? NHeadlessBackend::kCtrl : 0) |
+                  ((m & zn::appkit::kOptionFlag) != 0 ? NHeadlessBackend::kAlt : 0) |
+                  ((m & zn::appkit::kShiftFlag) != 0 ? NHeadlessBackend::kShift : 0);
+    native.heldButtons = int8_t(b.pressedButtons);
+    zn::appkit::ZnMainEventQueue().Push(native);
+}
+
+void NX11Backend::PlaceOrigin(ViewWindow& v)
+{
+    if (v.window == None || v.view == nullptr || v.view->window != nullptr)
+        return;
+    int rx = 0;
+    int ry = 0;
+    Window child = None;
+    NX11ErrorTrap trap(*display);
+    if (!XTranslateCoordinates(display->Get(), v.window, display->Root(), 0, 0, &rx, &ry, &child) ||
+        trap.SyncedErrors() != 0)
+        return;
+    SetOrigin(v, rx, ry);
+}
+
+void NX11Backend::SetOrigin(ViewWindow& v, int rootX, int rootY)
+{
+    // The bottom-left corner in points, y upwards: the pixel rows above the view's bottom.
+    double const s = Scale();
+    v.view->screenOrigin = NVector2DT<double>(rootX / s, (double(screenHeight) - rootY - v.size.y) / s);
+}
+
+void NX11Backend::Configured(XConfigureEvent const& c)
+{
+    ViewWindow* const v = FindWindow(c.window);
+    if (v == nullptr)
+    {
+        // A parent we watch moved or changed: the views in it are elsewhere on the screen.
+        for (auto const& w : windows)
+            if (w->parent == c.window)
+                PlaceOrigin(*w);
+        return;
+    }
+    if (v->view == nullptr)
+        return;
+    double const s = Scale();
+    // The server's answers to our own resizes, and anything it sent before the last one,
+    // are no change of the server's.
+    NVector2DT<int> const size(std::clamp(c.width, 1, kMaxSide), std::clamp(c.height, 1, kMaxSide));
+    bool const resized = long(c.serial - v->resizeSerial) >= 0 && size != v->size;
+    NHeadlessPanel* const panel = PanelOf(c.window);
+    if (panel == nullptr)
+        PlaceOrigin(*v);
+    else
+    {
+        int px = c.x;
+        int py = c.y;
+        bool placed = true;
+        if (c.send_event == 0)
+        {
+            // A real event is relative to the parent (a window manager's frame, perhaps).
+            NX11ErrorTrap trap(*display);
+            Window child = None;
+            placed = XTranslateCoordinates(display->Get(), v->window, display->Root(), 0, 0, &px, &py, &child) &&
+                     trap.SyncedErrors() == 0;
+        }
+        bool const moved = placed && (px != v->placedX || py != v->placedY);
+        if (moved || resized)
+        {
+            if (placed)
+            {
+                v->placedX = px;
+                v->placedY = py;
+            }
+            int const B = int(screenHeight / s - 1);
+            NPointFrame f = panel->frame;
+            if (resized)
+            {
+                f.width = size.x / s;
+                f.height = size.y / s;
+            }
+            f.x = v->placedX / s;
+            f.y = B + 1 - v->placedY / s - f.height;
+            fromServer = true;
+            panel->SetFrame(f);
+            fromServer = false;
+        }
+    }
+    if (!resized || !NWindowSystemCocoa::ViewExists(v->view))
+        return;
+    // The window manager, or the program that embeds the view, resized it: the control
+    // accepts the size as it would a frame the window system set.
+    NHeadlessView& view = *v->view;
+    v->size = size;
+    MakeImage(*v, size.x, size.y);
+    view.frameWidth = size.x / s;
+    view.frameHeight = size.y / s;
+    if (view.windowSystem != nullptr)
+        view.windowSystem->ViewFrameChanged(view);
+    view.SetNeedsDisplay();
+    Wake(true);
 }

@@ -6,7 +6,10 @@
 // presented rectangle of a view's surface goes to its window (MIT-SHM when the server
 // offers it and it works, XPutImage of a converted copy otherwise); the connection is a
 // source of the main run loop whose pump turns X events into native events, panel moves,
-// key changes, closes and exposures. One per copy of the library; main thread.
+// resizes, key changes, closes and exposures. Started, it is the whole X face: the pointer
+// part (cursors, hiding, warps, capture), the CLIPBOARD bridge as the pasteboard's
+// provider and XDND drops onto views whose controls accept files; the globals' window
+// release closes it. One per copy of the library; main thread.
 
 #include <memory>
 #include <string>
@@ -15,12 +18,18 @@
 // Ours before Xlib's: its global names (Drawable, None) must not meet the templates'.
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NNativeDisplay.h"
+#include "gui/windows/NWindowSystemCocoa.h"
+#include "gui/windows/x11/NX11Clipboard.h"
+#include "gui/windows/x11/NX11Drop.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
 #include "gui/windows/x11/NX11Display.h"
 #include "gui/windows/x11/NX11Input.h"
+
+class NX11Pointer;
+class NX11PointerPart;
 
 // Another X11 part (clipboard, drops, pointer) sees every X event before the backend.
 class NX11EventFilter
@@ -70,6 +79,8 @@ public:
 
     // Reads every pending X event: filters first, then the backend's own handling.
     void Pump();
+    // One event read elsewhere, as the pump would handle it.
+    void Dispatch(XEvent& event);
     // Filters are kept in the order added; removing an unknown filter does nothing.
     void AddFilter(NX11EventFilter* filter);
     void RemoveFilter(NX11EventFilter* filter);
@@ -78,6 +89,18 @@ public:
     Window WindowOf(NHeadlessView const& view) const;
     // The view an X window belongs to; null for other windows.
     NHeadlessView* ViewOf(Window window) const;
+
+    // The parts made on Start; null while stopped.
+    NX11Clipboard* GetClipboard() const noexcept { return clipboard.get(); }
+    NX11Drop* GetDrop() const noexcept { return drop.get(); }
+    NX11Pointer* GetPointer() const noexcept;
+    NX11Keymap const& GetKeymap() const noexcept { return keymap; }
+
+    // The screen's device pixels (y downwards) and system points (y upwards) by the pixel
+    // centre rule: a pixel is the point of its centre, a point lies in the pixel that
+    // holds it, so each pixel maps back to itself at any scale.
+    NVector2DT<double> ScreenPoint(NVector2DT<int> pixel) const noexcept;
+    NVector2DT<int> ScreenPixel(NVector2DT<double> point) const noexcept;
 
     // NNativeDisplay
     void ViewMade(NHeadlessView& view) override;
@@ -95,15 +118,19 @@ public:
     void CursorHideCountChanged(int count) override;
     void PointerWarped(NVector2DT<double> p) override;
     void CaptureChanged(NHeadlessView* view, bool on) override;
+    void ViewAcceptsFiles(NHeadlessView& view) override;
+    bool QueryPointer(NVector2DT<double>& points, NVector2DT<int>& pixels) override;
+    void CursorDestroyed(NHeadlessCursor const& cursor) override;
 
     // The pointer part's display: it takes cursors, hiding, warps and capture in place of
-    // the backend's plain warp and grab. Null: the backend's own.
+    // the backend's plain warp and grab. Start installs the backend's own (NX11PointerPart);
+    // null: the plain warp and grab.
     void SetPointerPart(NNativeDisplay* part) noexcept { pointerPart = part; }
 
     ~NX11Backend() override;
 
 private:
-    NX11Backend() = default;
+    NX11Backend();
 
     struct ViewWindow;
     ViewWindow* Find(NHeadlessView const& view) const;
@@ -117,7 +144,13 @@ private:
     void MakeImage(ViewWindow& v, int width, int height);
     void FreeImage(ViewWindow& v);
     void PlacePanel(NHeadlessPanel& panel, ViewWindow& v);
+    // An embedded view's screen origin from where the server has its window.
+    void PlaceOrigin(ViewWindow& v);
+    // The same from the root position of its window's top-left pixel.
+    void SetOrigin(ViewWindow& v, int rootX, int rootY);
+    void Configured(XConfigureEvent const& c);
     void Handle(XEvent& event);
+    static void Release() noexcept;
     void Wake(bool always = false);
     static void PumpSource(void* context);
     static void WakeSource(void* context);
@@ -127,6 +160,8 @@ private:
     NX11Presentation presentation = NX11Presentation::kBest;
     bool shmOffered = false;
     int shmCompletionType = -1;
+    // The XKB extension's event type; -1 without it.
+    int xkbEventType = -1;
     bool shmUsable = false;
     NX11PixelFormat format;
     int depth = 24;
@@ -144,4 +179,11 @@ private:
     double screenScale = 1.0;
     std::vector<std::unique_ptr<ViewWindow>> windows;
     std::vector<NX11EventFilter*> filters;
+    NX11Keymap keymap;
+    std::unique_ptr<NX11PointerPart> ownPointer;
+    std::unique_ptr<NX11Clipboard> clipboard;
+    std::unique_ptr<NX11Drop> drop;
+    struct PartFilter;
+    std::unique_ptr<PartFilter> clipboardFilter;
+    std::unique_ptr<PartFilter> dropFilter;
 };

@@ -8,6 +8,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "gui/windows/x11/NX11Display.h"
+
 namespace ak = zn::appkit;
 using Clock = std::chrono::steady_clock;
 
@@ -16,15 +18,6 @@ namespace
 char const* const kTextType = "public.utf16-plain-text";
 // Far above any text an edit field copies; a larger offer is refused, not truncated.
 constexpr size_t kMaxTextBytes = size_t(16) << 20;
-
-NX11TransferTrap* currentTrap = nullptr;
-
-int CountingHandler(Display*, XErrorEvent*)
-{
-    if (currentTrap != nullptr)
-        currentTrap->CountError();
-    return 0;
-}
 
 // What a wait takes from the queue.
 struct Match
@@ -185,27 +178,6 @@ void NX11Utf16ToUtf8(char16_t const* units, size_t count, std::string& out)
     }
 }
 
-NX11TransferTrap::NX11TransferTrap(Display* display_) : display(display_), outer(currentTrap)
-{
-    // Errors of earlier requests belong to whoever made them.
-    XSync(display, False);
-    previous = reinterpret_cast<void (*)()>(XSetErrorHandler(&CountingHandler));
-    currentTrap = this;
-}
-
-NX11TransferTrap::~NX11TransferTrap()
-{
-    XSync(display, False);
-    currentTrap = outer;
-    XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous));
-}
-
-int NX11TransferTrap::Errors()
-{
-    XSync(display, False);
-    return errors;
-}
-
 NX11Transfer NX11FetchSelection(Display* display, NX11Id requestor, NX11Id selection, NX11Id target, NX11Id time,
                                 int timeoutMs, size_t maxBytes, std::vector<char>& out, NX11Clipboard* ownedBy)
 {
@@ -213,7 +185,7 @@ NX11Transfer NX11FetchSelection(Display* display, NX11Id requestor, NX11Id selec
     auto const deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     Atom const property = XInternAtom(display, "ZN_SELECTION", False);
     Atom const incremental = XInternAtom(display, "INCR", False);
-    NX11TransferTrap trap(display);
+    NX11ErrorTrap trap(display);
     // An incremental transfer is paced by property notifications of the requestor.
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, requestor, &attributes) == 0)
@@ -241,7 +213,7 @@ NX11Transfer NX11FetchSelection(Display* display, NX11Id requestor, NX11Id selec
     }
     XDeleteProperty(display, requestor, property);
     XConvertSelection(display, selection, target, property, requestor, time);
-    if (trap.Errors() != 0)
+    if (trap.SyncedErrors() != 0)
         return NX11Transfer::kFailed;
 
     Window const served = ownedBy != nullptr ? ownedBy->GetWindow() : 0;
@@ -306,7 +278,7 @@ NX11Clipboard::~NX11Clipboard()
     if (ak::ZnGetPasteboardProvider() == this)
         ak::ZnSetPasteboardProvider(nullptr);
     // Ownership ends with the window.
-    NX11TransferTrap trap(display);
+    NX11ErrorTrap trap(display);
     XDestroyWindow(display, window);
 }
 
@@ -461,7 +433,7 @@ void NX11Clipboard::Serve(XEvent const& event)
     // Obsolete clients name no property: the target stands for it.
     Atom const into = request.property != None ? request.property : request.target;
     bool const current = request.time == CurrentTime || ownedSince == CurrentTime || request.time >= ownedSince;
-    NX11TransferTrap trap(display);
+    NX11ErrorTrap trap(display);
     Atom type = None;
     int format = 8;
     std::vector<unsigned char> data;
@@ -482,7 +454,7 @@ void NX11Clipboard::Serve(XEvent const& event)
     }
     XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     // A requestor gone meanwhile is no error of ours.
-    trap.Errors();
+    trap.SyncedErrors();
 }
 
 bool NX11Clipboard::Filter(XEvent& event)

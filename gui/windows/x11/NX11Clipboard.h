@@ -25,29 +25,6 @@ bool NX11Utf8ToUtf16(char const* bytes, size_t size, std::u16string& out);
 // UTF-16 units to UTF-8; an unpaired surrogate becomes U+FFFD.
 void NX11Utf16ToUtf8(char16_t const* units, size_t count, std::string& out);
 
-// Runs the calls of its scope under an error handler of its own, restoring the previous
-// one on leaving (Xlib's handler is process-wide; the default one ends the process).
-// Errors of the scope are counted, never fatal. Not nestable across threads.
-class NX11TransferTrap
-{
-public:
-    explicit NX11TransferTrap(Display* display);
-    ~NX11TransferTrap();
-    NX11TransferTrap(NX11TransferTrap const&) = delete;
-    NX11TransferTrap& operator=(NX11TransferTrap const&) = delete;
-    // Errors so far in the scope (syncs first).
-    int Errors();
-    // The handler's count of one more error.
-    void CountError() noexcept { ++errors; }
-
-private:
-    Display* display;
-    // Xlib's handler type, held as another function pointer type (cast back to call).
-    void (*previous)();
-    NX11TransferTrap* outer;
-    int errors = 0;
-};
-
 enum class NX11Transfer
 {
     kOk,

@@ -11,7 +11,14 @@ namespace
 {
 // The innermost trap; traps run on the main thread only.
 NX11ErrorTrap* innermost = nullptr;
+// One connection per copy of the library.
+NX11Display* openDisplay = nullptr;
 } // namespace
+
+NX11Display* NX11Display::Of(Display* d) noexcept
+{
+    return openDisplay != nullptr && openDisplay->display == d ? openDisplay : nullptr;
+}
 
 NX11Display* NX11Display::Open(char const* name, std::string& reason)
 {
@@ -35,10 +42,13 @@ NX11Display::NX11Display(Display* d) : display(d), screen(DefaultScreen(d)), roo
     Atom got[7] = {};
     XInternAtoms(display, list, 7, False, got);
     atomTable = Atoms{got[0], got[1], got[2], got[3], got[4], got[5], got[6]};
+    openDisplay = this;
 }
 
 NX11Display::~NX11Display()
 {
+    if (openDisplay == this)
+        openDisplay = nullptr;
     XCloseDisplay(display);
 }
 
@@ -71,7 +81,16 @@ double NX11Display::ResourceScale() const
     return scale;
 }
 
-NX11ErrorTrap::NX11ErrorTrap(NX11Display& display, bool synced_) : owner(display), outer(innermost), synced(synced_)
+NX11ErrorTrap::NX11ErrorTrap(NX11Display& d, bool synced_) : NX11ErrorTrap(d.Get(), &d, synced_)
+{
+}
+
+NX11ErrorTrap::NX11ErrorTrap(Display* d, bool synced_) : NX11ErrorTrap(d, NX11Display::Of(d), synced_)
+{
+}
+
+NX11ErrorTrap::NX11ErrorTrap(Display* d, NX11Display* owner_, bool synced_)
+    : display(d), owner(owner_), outer(innermost), synced(synced_)
 {
     // Handler first: an unsynced request's error may arrive in the entry sync. It is
     // recorded on the display, not taken for this trap's.
@@ -80,7 +99,7 @@ NX11ErrorTrap::NX11ErrorTrap(NX11Display& display, bool synced_) : owner(display
     if (synced)
     {
         entering = true;
-        XSync(owner.display, False);
+        XSync(display, False);
         entering = false;
     }
 }
@@ -88,34 +107,39 @@ NX11ErrorTrap::NX11ErrorTrap(NX11Display& display, bool synced_) : owner(display
 NX11ErrorTrap::~NX11ErrorTrap()
 {
     if (synced)
-        XSync(owner.display, False);
+        XSync(display, False);
     innermost = outer;
     XSetErrorHandler(previous);
 }
 
 void NX11ErrorTrap::Sync()
 {
-    XSync(owner.display, False);
+    XSync(display, False);
 }
 
-int NX11ErrorTrap::Handler(Display* display, XErrorEvent* error)
+int NX11ErrorTrap::Handler(Display* d, XErrorEvent* error)
 {
-    NX11ErrorTrap* const trap = innermost;
-    if (trap == nullptr || display != trap->owner.display)
+    NX11ErrorTrap* trap = innermost;
+    while (trap != nullptr && trap->display != d)
+        trap = trap->outer;
+    if (trap == nullptr)
     {
         // Another connection's error (another program's, in one process): theirs to handle.
-        NX11ErrorTrap const* first = trap;
+        NX11ErrorTrap const* first = innermost;
         while (first != nullptr && first->outer != nullptr)
             first = first->outer;
         XErrorHandler const before = first != nullptr ? first->previous : nullptr;
-        return before != nullptr ? before(display, error) : 0;
+        return before != nullptr ? before(d, error) : 0;
     }
     if (!trap->entering)
     {
         ++trap->errors;
         trap->lastCode = error->error_code;
     }
-    ++trap->owner.errorCount;
-    trap->owner.lastErrorCode = error->error_code;
+    if (trap->owner != nullptr)
+    {
+        ++trap->owner->errorCount;
+        trap->owner->lastErrorCode = error->error_code;
+    }
     return 0;
 }

@@ -42,6 +42,9 @@ public:
     // without the resource or with a value no screen has.
     double ResourceScale() const;
 
+    // The open connection whose Xlib display this is; null for another program's.
+    static NX11Display* Of(Display* display) noexcept;
+
 private:
     explicit NX11Display(Display* d);
     friend class NX11ErrorTrap;
@@ -56,14 +59,20 @@ private:
 
 // While alive, errors of the display's requests are recorded instead of ending the
 // process. A synced trap first waits for the requests before it, so their errors are not
-// taken for its own (the display still records them), and leaving waits for the server's answer to every request made
-// under it. An unsynced trap only holds the handler while it runs: the errors of its requests arrive later, where the
-// pump (which reads under a trap) records them; it makes no round trip, which is what lets a frame be sent without
-// allocating. Traps nest.
+// taken for its own (the display still records them), and leaving waits for the server's
+// answer to every request made under it. An unsynced trap only holds the handler while it
+// runs: the errors of its requests arrive later, where the pump (which reads under a trap)
+// records them; it makes no round trip, which is what lets a frame be sent without
+// allocating. Traps nest, also on different connections: an error goes to the innermost
+// trap of its own connection, and errors of a connection no trap holds go to the handler
+// that was there before the outermost trap.
 class NX11ErrorTrap
 {
 public:
     explicit NX11ErrorTrap(NX11Display& display, bool synced = true);
+    // On a bare Xlib connection (the parts also run on connections of their own); the
+    // errors are also recorded on our open display when it is that connection.
+    explicit NX11ErrorTrap(Display* display, bool synced = true);
     ~NX11ErrorTrap();
     NX11ErrorTrap(NX11ErrorTrap const&) = delete;
     NX11ErrorTrap& operator=(NX11ErrorTrap const&) = delete;
@@ -73,11 +82,19 @@ public:
     int LastCode() const noexcept { return lastCode; }
     // Waits for the answers to the requests made so far.
     void Sync();
+    // Sync, then Errors.
+    int SyncedErrors()
+    {
+        Sync();
+        return errors;
+    }
 
 private:
+    NX11ErrorTrap(Display* display, NX11Display* owner, bool synced);
     static int Handler(Display* display, XErrorEvent* error);
 
-    NX11Display& owner;
+    Display* display;
+    NX11Display* owner;
     XErrorHandler previous;
     NX11ErrorTrap* outer;
     bool synced;

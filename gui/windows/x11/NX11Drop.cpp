@@ -14,6 +14,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "gui/windows/x11/NX11Display.h"
+
 namespace
 {
 constexpr long kVersion = 5;
@@ -54,7 +56,7 @@ void NX11Drop::AddTarget(NX11Id window, NControl& control)
         return;
     }
     targets.push_back(Target{window, &control});
-    NX11TransferTrap trap(display);
+    NX11ErrorTrap trap(display);
     long const v = kVersion;
     XChangeProperty(display, window, aware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char const*>(&v),
                     1);
@@ -70,7 +72,7 @@ void NX11Drop::RemoveTarget(NX11Id window)
     if (dragWindow == window)
         dragWindow = 0;
     // The window may be gone already.
-    NX11TransferTrap trap(display);
+    NX11ErrorTrap trap(display);
     XDeleteProperty(display, window, aware);
 }
 
@@ -124,7 +126,7 @@ void NX11Drop::Enter(Target& target, long const* l)
         return;
     }
     // More than three types: the source's list, read as far as it is an atom list.
-    NX11TransferTrap trap(display);
+    NX11ErrorTrap trap(display);
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -149,12 +151,12 @@ void NX11Drop::Position(Target& target, long const* l)
     int const rootY = int((unsigned long)(l[2]) & 0xFFFF);
     accepted = false;
     {
-        NX11TransferTrap trap(display);
+        NX11ErrorTrap trap(display);
         XWindowAttributes a;
         Window child = 0;
         if (XGetWindowAttributes(display, target.window, &a) != 0 &&
             XTranslateCoordinates(display, a.root, target.window, rootX, rootY, &x, &y, &child) != 0 &&
-            trap.Errors() == 0)
+            trap.SyncedErrors() == 0)
             accepted = offersUriList && x >= 0 && y >= 0 && x < a.width && y < a.height;
     }
     // Every move is reported (an empty rectangle), the files are opened as a copy.
@@ -234,7 +236,7 @@ void NX11Drop::Send(NX11Id to, NX11Id type, long l0, long l1, long l2, long l3, 
     e.xclient.data.l[3] = l3;
     e.xclient.data.l[4] = l4;
     // The source may be gone.
-    NX11TransferTrap trap(display);
+    NX11ErrorTrap trap(display);
     XSendEvent(display, to, False, NoEventMask, &e);
 }
 

@@ -6,65 +6,14 @@
 
 #include <X11/cursorfont.h>
 
+#include "gui/windows/x11/NX11Display.h"
+
 namespace
 {
 int Rnd(double v)
 {
     return int(std::nearbyint(v));
 }
-
-// Xlib's error handler is process-wide and its default ends the process. This one is
-// installed for the calls in its scope and the previous one is put back after them;
-// errors of other connections still go to the previous handler.
-class ErrorTrap
-{
-public:
-    explicit ErrorTrap(Display* display_) : display(display_)
-    {
-        // Errors of earlier requests belong to whoever made them.
-        XSync(display, False);
-        outer = current;
-        current = this;
-        previous = XSetErrorHandler(&Handle);
-    }
-    ~ErrorTrap()
-    {
-        XSync(display, False);
-        XSetErrorHandler(previous);
-        current = outer;
-    }
-    ErrorTrap(ErrorTrap const&) = delete;
-    ErrorTrap& operator=(ErrorTrap const&) = delete;
-
-    // Errors of the requests made so far in the scope.
-    int Count()
-    {
-        XSync(display, False);
-        return count;
-    }
-
-private:
-    static int Handle(Display* d, XErrorEvent* e)
-    {
-        for (ErrorTrap* t = current; t != nullptr; t = t->outer)
-            if (t->display == d)
-            {
-                ++t->count;
-                return 0;
-            }
-        // Nested traps each installed this handler; the one before the outermost decides.
-        ErrorTrap const* first = current;
-        while (first != nullptr && first->outer != nullptr)
-            first = first->outer;
-        return first != nullptr && first->previous != nullptr ? first->previous(d, e) : 0;
-    }
-
-    static inline ErrorTrap* current = nullptr;
-    Display* display;
-    ErrorTrap* outer = nullptr;
-    XErrorHandler previous = nullptr;
-    int count = 0;
-};
 
 // A pixel with its colour times its alpha / 255, so that filtering pulls no colour out of
 // transparent pixels into the edges.
@@ -199,9 +148,9 @@ NX11Cursor::NX11Cursor(Display* display_, NHeadlessCursor const& image, double s
     if (made == nullptr)
         return;
     {
-        ErrorTrap trap(display);
+        NX11ErrorTrap trap(display);
         cursor = XcursorImageLoadCursor(display, made);
-        if (trap.Count() != 0 && cursor != 0)
+        if (trap.SyncedErrors() != 0 && cursor != 0)
         {
             XFreeCursor(display, cursor);
             cursor = 0;
@@ -217,7 +166,7 @@ NX11Cursor::NX11Cursor(Display* display_, NHeadlessBackend::SystemCursor which, 
     Names const names = NamesOf(which);
     if (names.themeName == nullptr)
         return;
-    ErrorTrap trap(display);
+    NX11ErrorTrap trap(display);
     if (useTheme)
     {
         cursor = XcursorLibraryLoadCursor(display, names.themeName);
@@ -230,7 +179,7 @@ NX11Cursor::NX11Cursor(Display* display_, NHeadlessBackend::SystemCursor which, 
         }
     }
     cursor = XCreateFontCursor(display, names.fontShape);
-    if (trap.Count() != 0)
+    if (trap.SyncedErrors() != 0)
     {
         // A server without the cursor font: the window keeps its parent's cursor.
         if (cursor != 0)
@@ -291,9 +240,9 @@ NX11Pointer::~NX11Pointer()
 
 void NX11Pointer::Apply(Window window, ::Cursor shown)
 {
-    ErrorTrap trap(display);
+    NX11ErrorTrap trap(display);
     XDefineCursor(display, window, shown);
-    errors += trap.Count();
+    errors += trap.SyncedErrors();
 }
 
 void NX11Pointer::SetCursor(Window window, ::Cursor shown)
@@ -363,10 +312,20 @@ bool NX11Pointer::Hold()
     }
     if (root == savedRoot && NVector2DT<int>(x, y) == saved)
         return false;
-    ErrorTrap trap(display);
+    return Warp(savedRoot, saved);
+}
+
+bool NX11Pointer::WarpTo(NVector2DT<int> position)
+{
+    return Warp(DefaultRootWindow(display), position);
+}
+
+bool NX11Pointer::Warp(Window root, NVector2DT<int> position)
+{
+    NX11ErrorTrap trap(display);
     unsigned long const serial = NextRequest(display);
-    XWarpPointer(display, 0, savedRoot, 0, 0, 0, 0, saved.x, saved.y);
-    if (trap.Count() != 0)
+    XWarpPointer(display, 0, root, 0, 0, 0, 0, position.x, position.y);
+    if (trap.SyncedErrors() != 0)
     {
         ++errors;
         return false;
@@ -374,6 +333,8 @@ bool NX11Pointer::Hold()
     warpSerial = serial;
     hasWarped = true;
     echoPending = true;
+    echoRoot = root;
+    echoAt = position;
     ++warps;
     return true;
 }
@@ -406,7 +367,7 @@ bool NX11Pointer::Filter(XEvent& event) noexcept
         echoPending = false;
         // A warp that found the pointer already back makes no motion; then this is the
         // user's.
-        if (sinceWarp == 0 && m.root == savedRoot && m.x_root == saved.x && m.y_root == saved.y)
+        if (sinceWarp == 0 && m.root == echoRoot && m.x_root == echoAt.x && m.y_root == echoAt.y)
         {
             ++dropped;
             return false;
@@ -417,16 +378,16 @@ bool NX11Pointer::Filter(XEvent& event) noexcept
 
 bool NX11Pointer::Capture(Window window)
 {
-    ErrorTrap trap(display);
+    NX11ErrorTrap trap(display);
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, window, &attributes) == 0 || trap.Count() != 0)
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || trap.SyncedErrors() != 0)
     {
         ++errors;
         return false;
     }
     int const grabbed = XGrabPointer(display, window, False, unsigned(attributes.your_event_mask & kPointerGrabMask),
                                      GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
-    if (trap.Count() != 0)
+    if (trap.SyncedErrors() != 0)
     {
         ++errors;
         return false;

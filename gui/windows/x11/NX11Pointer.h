@@ -97,6 +97,10 @@ public:
     // hides it; each call after the pointer moved away warps it back and answers true.
     // False when the pointer had not moved or the warp failed.
     bool Hold();
+    // A warp of the whole window system's own lock (it keeps the saved position itself) to
+    // a point of the default screen in root-window pixels, its motion dropped as Hold's
+    // is. False when the warp failed.
+    bool WarpTo(NVector2DT<int> position);
     // Ends the lock: the saved position is forgotten and the pointer shows again. Nothing
     // without a lock.
     void Release();
@@ -125,6 +129,7 @@ public:
 
 private:
     void Apply(Window window, ::Cursor shown);
+    bool Warp(Window root, NVector2DT<int> position);
 
     struct Shows
     {
@@ -144,6 +149,8 @@ private:
     unsigned long warpSerial = 0;
     bool hasWarped = false;
     bool echoPending = false;
+    Window echoRoot = 0;
+    NVector2DT<int> echoAt;
     int dropped = 0;
     Window captured = 0;
     int errors = 0;

@@ -18,3 +18,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11Drop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NX11UriList.cpp
 )
+# the X11 backend's parts wired together: the pointer part the backend installs
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11PointerPart.cpp
+)

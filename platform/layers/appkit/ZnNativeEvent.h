@@ -67,6 +67,10 @@ struct ZnNativeEvent
     int characterCount = 0;
     // The virtual key code (the keypad's numbers of the native table).
     uint16_t keyCode = 0;
+    // The buttons held once the event happened (bit 0 left, 1 right, 2 middle), so the
+    // button query answers for this event when several wait in the queue; -1 when the
+    // producer keeps the backend's state itself (injection).
+    int8_t heldButtons = -1;
 };
 
 // A fixed ring of events: pushing never allocates; a full queue drops the new event.

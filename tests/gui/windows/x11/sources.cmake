@@ -19,3 +19,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11ClipboardTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NX11DropTest.cpp
 )
+# the X11 backend started as a whole: input, cursors, the drag lock, clipboard and drops
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11WiredTest.cpp
+)
