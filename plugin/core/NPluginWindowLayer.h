@@ -100,6 +100,9 @@ public:
     // Clears the window module's pending style-save switch, so that building
     // an editor window does not write the style settings.
     virtual void ClearStyleSavePending() {}
+    // Writes the window's back buffer (alpha 255) to a PNG file at the given UTF-8 path, after
+    // painting what is pending; false when there is no picture or the file cannot be written.
+    virtual bool SaveScreenshot(NControl&, char const*) { return false; }
 };
 
 // Reports a caught failure as "SYSTEM EXCEPTION! {0}" with the function's

@@ -39,6 +39,16 @@ CASES = [
     ("old macOS folder", {"gui/widgets/b.cpp": ["platform/macos/NWindowSystemCocoa.h"],
                           "platform/macos/m.cpp": ["base/a.h"]}, 1,
      "gui/widgets/b.cpp:1: gui includes platform/macos/NWindowSystemCocoa.h (platform/macos is no layer)"),
+    ("library over every layer", {"library/e.cpp": ["hosts/vst3/f.h", "gui/windows/w.h", "gui/custom/c.h", "plugin/p.h"],
+                                  "tests/library/t.cpp": ["library/e.h"], "tools/zn-host/m.cpp": ["library/NStartLibrary.h"]}, 0, ""),
+    ("face reaches the library", {"hosts/vst3/f.cpp": ["library/NStartLibrary.h"]}, 1,
+     "hosts/vst3/f.cpp:1: hosts includes library/NStartLibrary.h (library)"),
+    ("gui reaches the library", {"gui/custom/c.cpp": ["gui/core/a.h", "library/NStartLibrary.h"]}, 1,
+     "gui/custom/c.cpp:2: gui includes library/NStartLibrary.h (library)"),
+    ("test host reaches the library", {"hosts/test/t.cpp": ["library/NStartLibrary.h"]}, 1,
+     "hosts/test/t.cpp:1: hosts/test includes library/NStartLibrary.h (library)"),
+    ("library reaches the test host", {"library/e.cpp": ["hosts/test/NTestHost.h"]}, 1,
+     "library/e.cpp:1: library includes hosts/test/NTestHost.h (hosts/test)"),
     ("platform layer reaches base", {"platform/layers/vdsp/v.cpp": ["base/core/NException.h"]}, 1, "platform/layers includes"),
 ]
 

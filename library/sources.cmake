@@ -1,0 +1,3 @@
+# The start function every exported entry runs first.
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStartLibrary.cpp)
