@@ -583,6 +583,29 @@ TEST(NX11EndToEnd, AScreenOfScaleTwoReachesCursorsAndDrags)
     EXPECT_EQ(target->drops, std::vector<NVector2DT<int>>{NVector2DT<int>(51, 81)}) << "the drop at its device pixel";
     EXPECT_EQ(target->texts, 4);
     EXPECT_EQ(source->dropped, 1);
+
+    // A relative drag's lock from an odd device pixel holds the pointer on that very pixel,
+    // not on the point's first pixel.
+    ASSERT_TRUE(Xdo({"mousemove", "--window", p.Id(), "101", "51"}));
+    ASSERT_TRUE(
+        RunUntil(s.system, [&] { return source->Last(NSystemEventParams::kMouseMove) == NVector2DT<int>(101, 51); }));
+    EXPECT_FALSE(s.system.SetWindowMouseCursorPos(p.top, NVector2DT<int>(101, 51))) << "the first call only hides";
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(Xdo({"mousemove_relative", "--", "7", "3"}));
+        ASSERT_TRUE(RunUntil(s.system,
+                             [&] { return source->Last(NSystemEventParams::kMouseMove) == NVector2DT<int>(108, 54); }))
+            << "step " << i << ": the move in device pixels";
+        EXPECT_TRUE(s.system.SetWindowMouseCursorPos(p.top, NVector2DT<int>(101, 51)));
+        Settle(s.system);
+        NVector2DT<int> held;
+        ASSERT_TRUE(NX11QueryPointer(reader.display, held));
+        EXPECT_EQ(held, RootOrigin(p.XWindow()) + NVector2DT<int>(101, 51)) << "step " << i;
+        source->types.clear();
+        source->at.clear();
+    }
+    s.system.SetMouseCapture(p.top, 0);
+    EXPECT_EQ(NX11Backend::Get().GetPointer()->GetHideCount(), 0);
     EXPECT_EQ(NX11Backend::Get().GetPointer()->GetErrors(), 0);
 }
 
