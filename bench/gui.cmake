@@ -17,3 +17,5 @@ zn_add_bench(zn_bench_gui_loader ${CMAKE_CURRENT_LIST_DIR}/gui_loader.cpp)
 zn_add_bench(zn_bench_gui_windows_x11 ${CMAKE_CURRENT_LIST_DIR}/gui_windows_x11.cpp)
 # X11 backend started whole: an open panel's idle cost at FPS 40, one X event through the pump
 zn_add_bench(zn_bench_gui_windows_x11_wired ${CMAKE_CURRENT_LIST_DIR}/gui_windows_x11_wired.cpp)
+# input: each kind of native event through a styled window, with its heap calls per event
+zn_add_bench(zn_bench_gui_windows_input ${CMAKE_CURRENT_LIST_DIR}/gui_windows_input.cpp)

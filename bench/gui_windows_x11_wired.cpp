@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include "bench/NXvfbServer.h"
+#include "bench/support/NBenchAllocations.h"
 #include "gui/core/NControl.h"
 #include "gui/styles/NWindows.h"
 #include "gui/windows/NWindowSystemCocoa.h"
@@ -130,6 +131,7 @@ void BM_XEventThroughThePump(benchmark::State& state)
     motion.xmotion.root = DefaultRootWindow(x);
     motion.xmotion.same_screen = True;
     int i = 0;
+    long long const before = gAllocations.load();
     for (auto _ : state)
     {
         // Xlib's own queue, as a read would fill it: no round trip to the server.
@@ -141,7 +143,61 @@ void BM_XEventThroughThePump(benchmark::State& state)
         NX11Backend::Get().Pump();
         benchmark::DoNotOptimize(s.system.PumpEvents());
     }
+    CountAllocations(state, before);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_XEventThroughThePump);
+
+// A left press and release and a key down and up ("a") through the pump into the panel:
+// the capture, focus and activation they cause included. Heap calls per event.
+void BM_XPressAndKeyThroughThePump(benchmark::State& state, bool press)
+{
+    Setup s;
+    if (!s.started)
+    {
+        state.SkipWithError("no Xvfb (install xvfb)");
+        return;
+    }
+    Display* const x = NX11Backend::Get().GetDisplay()->Get();
+    Window const w = NX11Backend::Get().WindowOf(*NWindowSystemCocoa::Find(s.top)->view);
+    unsigned const a = XKeysymToKeycode(x, 'a');
+    auto const make = [&](int type, unsigned detail, unsigned held, Time t) {
+        XEvent e{};
+        e.type = type;
+        e.xany.display = x;
+        e.xany.window = w;
+        e.xbutton.root = DefaultRootWindow(x);
+        e.xbutton.x = 40;
+        e.xbutton.y = 30;
+        e.xbutton.x_root = 90;
+        e.xbutton.y_root = 80;
+        e.xbutton.same_screen = True;
+        e.xbutton.state = held;
+        e.xbutton.time = t;
+        if (type == KeyPress || type == KeyRelease)
+            e.xkey.keycode = detail;
+        else
+            e.xbutton.button = detail;
+        return e;
+    };
+    Time t = 0;
+    auto const step = [&] {
+        t += 1000; // a second apart: no double clicks
+        XEvent second = press ? make(ButtonRelease, Button1, Button1Mask, t) : make(KeyRelease, a, 0, t);
+        XEvent first = press ? make(ButtonPress, Button1, 0, t) : make(KeyPress, a, 0, t);
+        XPutBackEvent(x, &second);
+        XPutBackEvent(x, &first);
+        NX11Backend::Get().Pump();
+        s.system.PumpEvents();
+        NHeadlessBackend::Get().DisplayAll();
+    };
+    step();
+    long long const before = gAllocations.load();
+    for (auto _ : state)
+        step();
+    state.counters["allocs/event"] = double(gAllocations.load() - before) / double(2 * state.iterations());
+    state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK_CAPTURE(BM_XPressAndKeyThroughThePump, press_release, true);
+BENCHMARK_CAPTURE(BM_XPressAndKeyThroughThePump, key_down_up, false);
 } // namespace

@@ -93,6 +93,9 @@ void NHeadlessBackend::Reset()
     pointer = NVector2DT<double>(720, 450);
     pressedButtons = 0;
     modifiers = 0;
+    eventPixelKnown = false;
+    eventPixel = NVector2DT<int>();
+    eventView = nullptr;
     cursorHideCount = 0;
     pointerAttached = true;
     warpsFail = false;

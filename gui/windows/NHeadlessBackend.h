@@ -165,6 +165,12 @@ public:
     // as a Linux keyboard has them.
     int pressedButtons = 0;
     int modifiers = 0;
+    // While an event that knows the pointer's screen pixel is handled: that pixel, which
+    // the display answers pointer queries with (no round trip on the input path).
+    bool eventPixelKnown = false;
+    NVector2DT<int> eventPixel;
+    // The view of that event.
+    void const* eventView = nullptr;
     static constexpr int kCtrl = 1;
     static constexpr int kShift = 2;
     static constexpr int kAlt = 4;

@@ -186,11 +186,46 @@ bool NWindowSystemCocoa::ViewExists(void const* view)
     return std::find(views.begin(), views.end(), view) != views.end();
 }
 
+namespace
+{
+// The pointer as of the event being handled, for the pointer queries the dispatch makes;
+// what was known before comes back afterwards (a modal loop handles events inside one).
+class EventPixelScope
+{
+public:
+    explicit EventPixelScope(ZnNativeEvent const& event)
+        : b(NHeadlessBackend::Get()), wasKnown(b.eventPixelKnown), was(b.eventPixel), wasView(b.eventView)
+    {
+        if (event.hasScreenPixel)
+        {
+            b.eventPixelKnown = true;
+            b.eventPixel = NVector2DT<int>(event.screenPixelX, event.screenPixelY);
+            b.eventView = event.view;
+        }
+    }
+    ~EventPixelScope()
+    {
+        b.eventPixelKnown = wasKnown;
+        b.eventPixel = was;
+        b.eventView = wasView;
+    }
+    EventPixelScope(EventPixelScope const&) = delete;
+    EventPixelScope& operator=(EventPixelScope const&) = delete;
+
+private:
+    NHeadlessBackend& b;
+    bool wasKnown;
+    NVector2DT<int> was;
+    void const* wasView;
+};
+} // namespace
+
 bool NWindowSystemCocoa::HandleNativeEvent(ZnNativeEvent const& event)
 {
     if (!ViewExists(event.view))
         return false;
     NHeadlessView& view = *static_cast<NHeadlessView*>(event.view);
+    EventPixelScope const pointerOfTheEvent(event);
     if (event.heldButtons >= 0)
     {
         // The state as of this event, not of the last one queued: the button query (and

@@ -73,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
             std::memcpy(&e.characters[0], r + 10, 2);
             std::memcpy(&e.characters[1], r + 12, 2);
             e.keyCode = uint16_t(r[14] | r[15] << 8);
+            // The pointer's screen pixel, anywhere a producer could put it.
+            e.hasScreenPixel = (r[14] & 1) != 0;
+            e.screenPixelX = int32_t(I16(r + 1)) * 64;
+            e.screenPixelY = int32_t(I16(r + 3)) * 64;
             queue.Push(e);
         }
         m.system.PumpEvents();

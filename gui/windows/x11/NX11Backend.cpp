@@ -337,7 +337,10 @@ void NX11Backend::FillScreens()
     Display* const x = display->Get();
     screenWidth = DisplayWidth(x, display->Screen());
     screenHeight = DisplayHeight(x, display->Screen());
-    screenScale = display->ResourceScale();
+    // Without high-DPI support a window is drawn at one pixel per point, and nothing on X
+    // scales it up as a system compositor would: the screen's points are then its pixels,
+    // so the pointer, the records and the window's pixels agree.
+    screenScale = NWindowSwitches::EnableHDPI != 0 ? display->ResourceScale() : 1.0;
     double const s = screenScale;
     NPointFrame const frame{0, 0, screenWidth / s, screenHeight / s};
     NPointFrame visible = frame;
@@ -830,6 +833,9 @@ void NX11Backend::CursorHideCountChanged(int count)
 
 void NX11Backend::PointerWarped(NVector2DT<double> p)
 {
+    // The event being handled no longer says where the pointer is: the warp does.
+    if (NHeadlessBackend& b = NHeadlessBackend::Get(); b.eventPixelKnown)
+        b.eventPixel = ScreenPixel(p);
     if (pointerPart != nullptr)
     {
         pointerPart->PointerWarped(p);
@@ -842,7 +848,13 @@ void NX11Backend::PointerWarped(NVector2DT<double> p)
 
 bool NX11Backend::QueryPointer(NVector2DT<double>& points, NVector2DT<int>& pixels)
 {
-    if (display == nullptr || !NX11QueryPointer(display->Get(), pixels))
+    if (display == nullptr)
+        return false;
+    // While an event is handled, the pointer is where that event says; a round trip
+    // would allocate (in libxcb) on the input path.
+    if (NHeadlessBackend const& b = NHeadlessBackend::Get(); b.eventPixelKnown)
+        pixels = b.eventPixel;
+    else if (!NX11QueryPointer(display->Get(), pixels))
         return false;
     points = ScreenPoint(pixels);
     return true;
@@ -1056,6 +1068,21 @@ void NX11Backend::Handle(XEvent& event)
                   ((m & zn::appkit::kOptionFlag) != 0 ? NHeadlessBackend::kAlt : 0) |
                   ((m & zn::appkit::kShiftFlag) != 0 ? NHeadlessBackend::kShift : 0);
     native.heldButtons = int8_t(b.pressedButtons);
+    // Every pointer and key event says where the pointer is on the screen.
+    auto const at = [&](auto const& e) {
+        native.hasScreenPixel = e.same_screen != 0;
+        native.screenPixelX = int32_t(std::clamp(e.x_root, -kMaxSide, kMaxSide));
+        native.screenPixelY = int32_t(std::clamp(e.y_root, -kMaxSide, kMaxSide));
+    };
+    switch (event.type)
+    {
+    case ButtonPress:
+    case ButtonRelease: at(event.xbutton); break;
+    case MotionNotify: at(event.xmotion); break;
+    case EnterNotify:
+    case LeaveNotify: at(event.xcrossing); break;
+    default: at(event.xkey); break;
+    }
     zn::appkit::ZnMainEventQueue().Push(native);
 }
 

@@ -126,6 +126,8 @@ public:
     // the backend's plain warp and grab. Start installs the backend's own (NX11PointerPart);
     // null: the plain warp and grab.
     void SetPointerPart(NNativeDisplay* part) noexcept { pointerPart = part; }
+    // Requests were queued without waiting for answers: the pump, woken at once, flushes.
+    void FlushSoon() { Wake(true); }
 
     ~NX11Backend() override;
 

@@ -217,6 +217,8 @@ NX11Cursor::Names NX11Cursor::NamesOf(NHeadlessBackend::SystemCursor which) noex
 
 NX11Pointer::NX11Pointer(Display* display_) : display(display_)
 {
+    // A window's first cursor comes on the input path.
+    windows.reserve(16);
     // A one-pixel cursor whose mask shows nothing; the core protocol has it on every server.
     static char const clear[1] = {0};
     Pixmap const bits = XCreateBitmapFromData(display, DefaultRootWindow(display), clear, 1, 1);
@@ -240,9 +242,10 @@ NX11Pointer::~NX11Pointer()
 
 void NX11Pointer::Apply(Window window, ::Cursor shown)
 {
-    NX11ErrorTrap trap(display);
+    NX11ErrorTrap trap(display, !asynchronous);
     XDefineCursor(display, window, shown);
-    errors += trap.SyncedErrors();
+    if (!asynchronous)
+        errors += trap.SyncedErrors();
 }
 
 void NX11Pointer::SetCursor(Window window, ::Cursor shown)
@@ -322,14 +325,17 @@ bool NX11Pointer::WarpTo(NVector2DT<int> position)
 
 bool NX11Pointer::Warp(Window root, NVector2DT<int> position)
 {
-    NX11ErrorTrap trap(display);
+    NX11ErrorTrap trap(display, !asynchronous);
     unsigned long const serial = NextRequest(display);
     XWarpPointer(display, 0, root, 0, 0, 0, 0, position.x, position.y);
-    if (trap.SyncedErrors() != 0)
+    if (!asynchronous && trap.SyncedErrors() != 0)
     {
         ++errors;
         return false;
     }
+    // Out at once: motion the server makes before it runs the warp is undone by it.
+    if (asynchronous)
+        XFlush(display);
     warpSerial = serial;
     hasWarped = true;
     echoPending = true;
@@ -403,6 +409,7 @@ void NX11Pointer::ReleaseCapture()
     if (captured == 0)
         return;
     captured = 0;
+    // At once, also when asynchronous: another client may be waiting for the pointer.
     XUngrabPointer(display, CurrentTime);
     XFlush(display);
 }

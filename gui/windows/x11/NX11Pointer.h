@@ -121,11 +121,20 @@ public:
     // capture is released. Grabs with the window's own pointer event mask. False when the
     // server refused the grab (another client holds one) or the window is gone.
     bool Capture(Window window);
+    // The server's own grab of a press (held for the window the press was in until the
+    // last button comes up) taken as the capture: nothing is sent.
+    void AdoptPressGrab(Window window) noexcept { captured = window; }
     void ReleaseCapture();
     Window GetCaptureWindow() const noexcept { return captured; }
 
     // X errors recorded from calls on windows that had gone.
     int GetErrors() const noexcept { return errors; }
+
+    // Asynchronous: cursor changes and warps wait for no answer (a round trip allocates in
+    // libxcb, and the window system makes them on the input path); their errors (a window
+    // gone) are recorded on the display where the pump reads them, not here. The caller
+    // has the requests flushed.
+    void SetAsynchronous(bool on) noexcept { asynchronous = on; }
 
 private:
     void Apply(Window window, ::Cursor shown);
@@ -154,6 +163,7 @@ private:
     int dropped = 0;
     Window captured = 0;
     int errors = 0;
+    bool asynchronous = false;
 };
 
 // Where the pointer is on its screen, in root-window (screen) pixels, and the buttons and

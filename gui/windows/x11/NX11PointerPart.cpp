@@ -6,6 +6,11 @@ NX11PointerPart::NX11PointerPart(NX11Backend& backend_, Display* display_)
     : backend(backend_), display(display_), pointer(display_)
 {
     made.reserve(8);
+    pointer.SetAsynchronous(true);
+    // The system cursors are read from the theme now: a first use on the input path would
+    // load files and allocate.
+    for (int which = NHeadlessBackend::kArrow; which <= NHeadlessBackend::kResizeUpDown; ++which)
+        SystemCursor(which);
 }
 
 NX11PointerPart::~NX11PointerPart()
@@ -53,6 +58,7 @@ void NX11PointerPart::ViewCursorChanged(NHeadlessView& view)
     if (shown == None)
         shown = SystemCursor(view.systemCursor);
     pointer.SetCursor(w, shown);
+    backend.FlushSoon();
 }
 
 void NX11PointerPart::CursorHideCountChanged(int count)
@@ -62,20 +68,34 @@ void NX11PointerPart::CursorHideCountChanged(int count)
         pointer.Hide();
     while (pointer.GetHideCount() > count)
         pointer.Unhide();
+    backend.FlushSoon();
 }
 
 void NX11PointerPart::PointerWarped(NVector2DT<double> p)
 {
     pointer.WarpTo(backend.ScreenPixel(p));
+    backend.FlushSoon();
 }
 
 void NX11PointerPart::CaptureChanged(NHeadlessView* view, bool on)
 {
     Window const w = on && view != nullptr ? backend.WindowOf(*view) : None;
     if (w != None)
-        pointer.Capture(w);
+    {
+        // A press from the server, with its buttons still held as of the event being
+        // handled: the server holds the pointer for that press's window until the last
+        // button comes up, so a grab (a round trip) would change nothing.
+        NHeadlessBackend const& b = NHeadlessBackend::Get();
+        if (b.eventPixelKnown && b.eventView == view && b.pressedButtons != 0)
+            pointer.AdoptPressGrab(w);
+        else
+            pointer.Capture(w);
+    }
     else if (!on)
+    {
         pointer.ReleaseCapture();
+        backend.FlushSoon();
+    }
 }
 
 void NX11PointerPart::CursorDestroyed(NHeadlessCursor const& cursor)

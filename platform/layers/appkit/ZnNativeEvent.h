@@ -71,6 +71,12 @@ struct ZnNativeEvent
     // button query answers for this event when several wait in the queue; -1 when the
     // producer keeps the backend's state itself (injection).
     int8_t heldButtons = -1;
+    // Where the pointer was on the screen when the event happened, in device pixels
+    // (top-down), when the producer knows it: the pointer queries then answer for the
+    // event being handled without asking the display.
+    bool hasScreenPixel = false;
+    int32_t screenPixelX = 0;
+    int32_t screenPixelY = 0;
 };
 
 // A fixed ring of events: pushing never allocates; a full queue drops the new event.

@@ -14,3 +14,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWindowSystemHeadlessWindowTest.cpp
 )
+# every kind of input into a styled window allocates nothing after the first frame
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NInputAllocationTest.cpp
+)

@@ -23,3 +23,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11WiredTest.cpp
 )
+# the started X11 backend end to end: input allocations, capture, a screen of scale 2, no high-DPI support
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11EndToEndTest.cpp
+)
