@@ -120,9 +120,11 @@ void NAudioPluginVSTAdapter::NEditor::idle()
     {
         if (adapter->plugin != nullptr)
             adapter->plugin->ProcessUpdate();
-        // Decided: VST2 hosts only call effEditIdle, so the window system's display
-        // connection is pumped here (never waiting); the dispatcher runs the main loop's
-        // timers, the heartbeat among them, after it.
+        // Decided: VST2 hosts only call effEditIdle, so it drives the window system: the
+        // main loop's timers first (the heartbeat marks what to repaint), then one pass over
+        // the display connection and the display cycle, never waiting. The dispatcher's own
+        // run of the main loop afterwards finds nothing due.
+        RunMainLoop();
         PumpWindowSystem();
         update();
     }

@@ -164,6 +164,14 @@ void ZnRunLoopSetPassHandler(ZnRunLoopHandler handler, void* context) noexcept
 bool ZnRunLoopPoll()
 {
     bool const ready = PollSources(0);
+    // A connection library may already hold events it read while answering a request,
+    // which no descriptor shows any more: the host-driven pass pumps every source.
+    for (int i = 0; i < kRunLoopMaxSources; ++i)
+    {
+        Source const s = sources[i];
+        if (s.id != 0)
+            s.pump(s.context);
+    }
     int const handled = HandleQueued(passHandler, passHandlerContext);
     // Always: the host's timer may just have run ours, which mark views for display.
     if (passObserver != nullptr)

@@ -11,7 +11,8 @@
 // Main thread.
 namespace zn::appkit
 {
-// Reads what is ready on a descriptor and pushes the native events it makes.
+// Reads what is ready on a descriptor and pushes the native events it makes; it must not
+// block when nothing is ready (a host-driven pass calls it regardless).
 using ZnRunLoopPump = void (*)(void* context);
 // Handles one event of the application's queue.
 using ZnRunLoopHandler = void (*)(ZnNativeEvent const& event, void* context);
@@ -37,8 +38,8 @@ bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context);
 // Hosts that run their own loop: the handler a host-driven pass hands queued events to (the
 // window system sets it when it starts; null removes it).
 void ZnRunLoopSetPassHandler(ZnRunLoopHandler handler, void* context) noexcept;
-// One pass that never waits, for a host's timer or descriptor callback: pumps the ready
-// sources, hands the queued events to the pass handler and runs the pass observer. The
+// One pass that never waits, for a host's timer or descriptor callback: pumps every
+// source (ready or not: a connection may hold events it has already read), hands the queued events to the pass handler and runs the pass observer. The
 // timers stay with whoever runs the main loop's timer queue. True when a source was ready
 // or an event handled.
 bool ZnRunLoopPoll();
