@@ -1,5 +1,6 @@
 #include "library/NStartLibrary.h"
 
+#include "library/NLibraryAUWindowSystem.h"
 #include "library/NLibraryWindowLayer.h"
 
 #include <atomic>
@@ -14,6 +15,7 @@ void Start()
 {
     // Registrations of the editor layers go here, lowest first.
     NLibraryWindowLayer::Register();
+    NLibraryAUWindowSystem::Register();
     runs.fetch_add(1, std::memory_order_release);
 }
 } // namespace

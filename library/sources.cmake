@@ -4,3 +4,6 @@ list(APPEND ZN_AREA_SOURCES
 # The window layer: editor windows on the window system, embedded in a host's X11 window
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLibraryWindowLayer.cpp)
+# The Audio Unit editor factory's window-system slot on the window layer
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLibraryAUWindowSystem.cpp)
