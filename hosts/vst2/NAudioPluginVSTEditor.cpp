@@ -125,7 +125,7 @@ void NAudioPluginVSTAdapter::NEditor::idle()
         // the display connection and the display cycle, never waiting. The dispatcher's own
         // run of the main loop afterwards finds nothing due.
         RunMainLoop();
-        PumpWindowSystem();
+        PumpWindowSystem(true);
         update();
     }
     catch (NException const&)

@@ -158,7 +158,7 @@ bool NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::isTypeOf(FClassID s, bool 
 void NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::onTimer()
 {
     RunMainLoop();
-    PumpWindowSystem();
+    PumpWindowSystem(true);
 }
 
 void NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::onFDIsSet(Linux::FileDescriptor)

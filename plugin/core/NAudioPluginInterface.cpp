@@ -366,7 +366,7 @@ void NAudioPluginInterface::RunMainLoop() noexcept
     mainLoopRunning.store(false, std::memory_order_release);
 }
 
-void NAudioPluginInterface::PumpWindowSystem() noexcept
+void NAudioPluginInterface::PumpWindowSystem(bool display) noexcept
 {
     // Main thread only, so a plain flag keeps a handler that calls back into a face from
     // pumping again inside its own pass.
@@ -376,7 +376,7 @@ void NAudioPluginInterface::PumpWindowSystem() noexcept
     pumping = true;
     try
     {
-        zn::appkit::ZnRunLoopPoll();
+        zn::appkit::ZnRunLoopPoll(display);
     }
     catch (NException const&)
     {

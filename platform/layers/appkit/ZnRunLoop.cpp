@@ -161,7 +161,7 @@ void ZnRunLoopSetPassHandler(ZnRunLoopHandler handler, void* context) noexcept
     passHandlerContext = handler != nullptr ? context : nullptr;
 }
 
-bool ZnRunLoopPoll()
+bool ZnRunLoopPoll(bool display)
 {
     bool const ready = PollSources(0);
     // A connection library may already hold events it read while answering a request,
@@ -173,10 +173,10 @@ bool ZnRunLoopPoll()
             s.pump(s.context);
     }
     int const handled = HandleQueued(passHandler, passHandlerContext);
-    // Always: the host's timer may just have run ours, which mark views for display.
-    if (passObserver != nullptr)
+    bool const any = ready || handled > 0;
+    if ((any || display) && passObserver != nullptr)
         passObserver(passObserverContext);
-    return ready || handled > 0;
+    return any;
 }
 
 int ZnRunLoopSourceDescriptors(int* fds, int capacity) noexcept

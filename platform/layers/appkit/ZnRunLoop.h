@@ -39,10 +39,12 @@ bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context);
 // window system sets it when it starts; null removes it).
 void ZnRunLoopSetPassHandler(ZnRunLoopHandler handler, void* context) noexcept;
 // One pass that never waits, for a host's timer or descriptor callback: pumps every
-// source (ready or not: a connection may hold events it has already read), hands the queued events to the pass handler and runs the pass observer. The
+// source (ready or not: a connection may hold events it has already read) and hands the
+// queued events to the pass handler; the pass observer runs when that did something, or
+// always with display (a host's timer, after the main loop's timers marked views). The
 // timers stay with whoever runs the main loop's timer queue. True when a source was ready
 // or an event handled.
-bool ZnRunLoopPoll();
+bool ZnRunLoopPoll(bool display = false);
 // The descriptors of the sources now, for a host's loop to watch; returns how many were
 // written (at most capacity).
 int ZnRunLoopSourceDescriptors(int* fds, int capacity) noexcept;

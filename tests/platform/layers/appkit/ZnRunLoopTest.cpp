@@ -154,7 +154,7 @@ TEST(ZnRunLoop, WaitingOnTheVirtualClockMovesItToTheNextTimer)
 
 // A host's timer or descriptor callback runs one pass that never waits: every source is
 // pumped (a connection may hold events it already read), queued events go to the pass
-// handler, and the display cycle runs each time.
+// handler, and the display cycle runs when something came in or the timer asks.
 TEST(ZnRunLoop, AHostDrivenPassNeverWaits)
 {
     Pipe p;
@@ -173,7 +173,9 @@ TEST(ZnRunLoop, AHostDrivenPassNeverWaits)
     ZnRunLoopSetPassObserver([](void* c) { ++*static_cast<int*>(c); }, &passes);
     EXPECT_FALSE(ZnRunLoopPoll()) << "nothing ready, nothing waited for";
     EXPECT_TRUE(keys.empty());
-    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(passes, 0) << "no display cycle when nothing came in";
+    EXPECT_FALSE(ZnRunLoopPoll(true));
+    EXPECT_EQ(passes, 1) << "a host's timer asks for it";
     ASSERT_EQ(write(p.fd[1], "BC", 2), 2);
     EXPECT_TRUE(ZnRunLoopPoll());
     EXPECT_EQ(keys, (std::vector<uint16_t>{66, 67}));
