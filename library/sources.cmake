@@ -1,3 +1,9 @@
 # The start function every exported entry runs first.
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStartLibrary.cpp)
+# The window layer: editor windows on the window system, embedded in a host's X11 window
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLibraryWindowLayer.cpp)
+# The Audio Unit editor factory's window-system slot on the window layer
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLibraryAUWindowSystem.cpp)

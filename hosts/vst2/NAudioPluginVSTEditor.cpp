@@ -120,6 +120,12 @@ void NAudioPluginVSTAdapter::NEditor::idle()
     {
         if (adapter->plugin != nullptr)
             adapter->plugin->ProcessUpdate();
+        // Decided: VST2 hosts only call effEditIdle, so it drives the window system: the
+        // main loop's timers first (the heartbeat marks what to repaint), then one pass over
+        // the display connection and the display cycle, never waiting. The dispatcher's own
+        // run of the main loop afterwards finds nothing due.
+        RunMainLoop();
+        PumpWindowSystem(true);
         update();
     }
     catch (NException const&)

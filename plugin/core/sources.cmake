@@ -36,3 +36,6 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginVoices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginAnalyzers.cpp
 )
+# The Audio Unit editor factory's slot of the window system, with its headless body
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NAUWindowSystem.cpp)

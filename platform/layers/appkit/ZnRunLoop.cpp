@@ -23,6 +23,8 @@ struct Source
 Source sources[kRunLoopMaxSources];
 int nextId = 1;
 ZnRunLoopObserver passObserver = nullptr;
+ZnRunLoopHandler passHandler = nullptr;
+void* passHandlerContext = nullptr;
 void* passObserverContext = nullptr;
 
 std::atomic<int64_t> virtualNow{0};
@@ -151,6 +153,39 @@ bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context)
     int64_t const wait = due == INT64_MAX ? -1 : due - ZnTimerQueueNow();
     PollSources(wait < 0 ? (due == INT64_MAX ? -1 : 0) : wait > INT_MAX ? INT_MAX : int(wait));
     return true;
+}
+
+void ZnRunLoopSetPassHandler(ZnRunLoopHandler handler, void* context) noexcept
+{
+    passHandler = handler;
+    passHandlerContext = handler != nullptr ? context : nullptr;
+}
+
+bool ZnRunLoopPoll(bool display)
+{
+    bool const ready = PollSources(0);
+    // A connection library may already hold events it read while answering a request,
+    // which no descriptor shows any more: the host-driven pass pumps every source.
+    for (int i = 0; i < kRunLoopMaxSources; ++i)
+    {
+        Source const s = sources[i];
+        if (s.id != 0)
+            s.pump(s.context);
+    }
+    int const handled = HandleQueued(passHandler, passHandlerContext);
+    bool const any = ready || handled > 0;
+    if ((any || display) && passObserver != nullptr)
+        passObserver(passObserverContext);
+    return any;
+}
+
+int ZnRunLoopSourceDescriptors(int* fds, int capacity) noexcept
+{
+    int n = 0;
+    for (Source const& s : sources)
+        if (s.id != 0 && n < capacity && fds != nullptr)
+            fds[n++] = s.fd;
+    return n;
 }
 
 void ZnRunLoopSetPassObserver(ZnRunLoopObserver observer, void* context) noexcept

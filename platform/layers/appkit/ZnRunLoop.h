@@ -11,7 +11,8 @@
 // Main thread.
 namespace zn::appkit
 {
-// Reads what is ready on a descriptor and pushes the native events it makes.
+// Reads what is ready on a descriptor and pushes the native events it makes; it must not
+// block when nothing is ready (a host-driven pass calls it regardless).
 using ZnRunLoopPump = void (*)(void* context);
 // Handles one event of the application's queue.
 using ZnRunLoopHandler = void (*)(ZnNativeEvent const& event, void* context);
@@ -33,6 +34,20 @@ int ZnRunLoopSourceCount() noexcept;
 // due timers; when none of that did anything, waits for the next timer or descriptor.
 // False when nothing could ever wake the loop (no timer, no source, no event).
 bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context);
+
+// Hosts that run their own loop: the handler a host-driven pass hands queued events to (the
+// window system sets it when it starts; null removes it).
+void ZnRunLoopSetPassHandler(ZnRunLoopHandler handler, void* context) noexcept;
+// One pass that never waits, for a host's timer or descriptor callback: pumps every
+// source (ready or not: a connection may hold events it has already read) and hands the
+// queued events to the pass handler; the pass observer runs when that did something, or
+// always with display (a host's timer, after the main loop's timers marked views). The
+// timers stay with whoever runs the main loop's timer queue. True when a source was ready
+// or an event handled.
+bool ZnRunLoopPoll(bool display = false);
+// The descriptors of the sources now, for a host's loop to watch; returns how many were
+// written (at most capacity).
+int ZnRunLoopSourceDescriptors(int* fds, int capacity) noexcept;
 
 // One observer; null removes it. Removing with a context removes only that context's.
 void ZnRunLoopSetPassObserver(ZnRunLoopObserver observer, void* context) noexcept;

@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "hosts/au/NAUWindowSystem.h"
+#include "plugin/core/NAUWindowSystem.h"
 #include "hosts/test/NTestHostAU.h"
 #include "platform/layers/appkit/ZnAppKitViews.h"
 #include "tests/hosts/NEditorWindowSupport.h"

@@ -27,3 +27,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11EndToEndTest.cpp
 )
+# the faces' editors embedded in a host's X11 window through the library's window layer
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11HostEmbedTest.cpp
+)

@@ -1,5 +1,6 @@
 // The main run loop: descriptors with their pumps, queued events and the virtual clock.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/layers/appkit/ZnRunLoop.h"
@@ -150,3 +151,38 @@ TEST(ZnRunLoop, WaitingOnTheVirtualClockMovesItToTheNextTimer)
     ZnRunLoopUseVirtualClock(false);
 }
 } // namespace
+
+// A host's timer or descriptor callback runs one pass that never waits: every source is
+// pumped (a connection may hold events it already read), queued events go to the pass
+// handler, and the display cycle runs when something came in or the timer asks.
+TEST(ZnRunLoop, AHostDrivenPassNeverWaits)
+{
+    Pipe p;
+    ASSERT_EQ(fcntl(p.fd[0], F_SETFL, O_NONBLOCK), 0);
+    int readEnd = p.fd[0];
+    int const id = ZnRunLoopAddSource(readEnd, &PumpByte, &readEnd);
+    ASSERT_GT(id, 0);
+    int fds[kRunLoopMaxSources] = {};
+    ASSERT_EQ(ZnRunLoopSourceDescriptors(fds, kRunLoopMaxSources), 1);
+    EXPECT_EQ(fds[0], readEnd);
+    EXPECT_EQ(ZnRunLoopSourceDescriptors(fds, 0), 0);
+    std::vector<uint16_t> keys;
+    int passes = 0;
+    ZnRunLoopSetPassHandler(
+        [](ZnNativeEvent const& e, void* c) { static_cast<std::vector<uint16_t>*>(c)->push_back(e.keyCode); }, &keys);
+    ZnRunLoopSetPassObserver([](void* c) { ++*static_cast<int*>(c); }, &passes);
+    EXPECT_FALSE(ZnRunLoopPoll()) << "nothing ready, nothing waited for";
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(passes, 0) << "no display cycle when nothing came in";
+    EXPECT_FALSE(ZnRunLoopPoll(true));
+    EXPECT_EQ(passes, 1) << "a host's timer asks for it";
+    ASSERT_EQ(write(p.fd[1], "BC", 2), 2);
+    EXPECT_TRUE(ZnRunLoopPoll());
+    EXPECT_EQ(keys, (std::vector<uint16_t>{66, 67}));
+    EXPECT_EQ(passes, 2);
+    ZnRunLoopSetPassHandler(nullptr, nullptr);
+    ZnRunLoopSetPassObserver(nullptr, nullptr);
+    ZnRunLoopRemoveSource(id);
+    ZnMainEventQueue().Clear();
+    EXPECT_EQ(ZnRunLoopSourceDescriptors(fds, kRunLoopMaxSources), 0);
+}

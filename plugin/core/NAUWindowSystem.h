@@ -6,9 +6,10 @@ class NControl;
 // What the Audio Unit editor factory needs of the window system beyond the
 // core's window layer: laying a window out the first time, its native view
 // and that view's plug-in field, and two process-wide settings of the
-// window system. The window system registers its implementation; without
-// one the headless body here runs the factory's logic: views are plain
-// records (ZentraveView) and the settings are kept here. Main thread.
+// window system. It lives beside the window layer because the window system
+// cannot include the faces; the editor layers register their implementation,
+// and without one the headless body here runs the factory's logic: views are
+// plain records (ZentraveView) and the settings are kept here. Main thread.
 class NAUWindowSystem
 {
 public:
