@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <mutex>
 
+#include "gui/core/NContentPainter.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 #include "gui/custom/NCustomEditorStart.h"
+#include "gui/lists/NMessageWindows.h"
 #include "gui/loader/NControlXmlLoader.h"
 #include "gui/loader/NValueFrequencyTextEditorPiano.h"
 #include "gui/loader/NValueTimeMSTextEditor.h"
@@ -31,6 +33,8 @@ uint32_t HeldButtons(NAudioPlugin&)
 void Start()
 {
     // Registrations of the editor layers go here, lowest first.
+    NRegisterContentPainter();
+    NRegisterMessageWindows();
     NRegisterControlXmlLoader(NGetGlobals());
     NRegisterValueTimeMSTextEditor();
     NRegisterValueFrequencyTextEditorPiano();

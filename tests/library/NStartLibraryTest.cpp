@@ -17,9 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/core/NVariant.h"
+#include "base/xml/NXmlItem.h"
 #include "graphics/NBitmapRepository.h"
+#include "gui/core/NControlHooks.h"
 #include "library/NLibraryExports.h"
 #include "library/NStartLibrary.h"
+#include "params/values/NContent.h"
 #include "params/values/NValueEditorPanels.h"
 #include "plugin/core/NPluginWindowLayer.h"
 #include "plugin/multiband/NAudioPluginMB.h"
@@ -65,10 +69,22 @@ Entry const* FindEntry(std::string const& name)
     return nullptr;
 }
 
+// Whether content reads its layout keys: only through the reader the GUI registers.
+bool ContentReadsLayoutKeys()
+{
+    NXmlItem item;
+    item.SetAttribute(NStringAndHashT<24>(NStringT<60>("bordery")), NVariant(NStringT<60>("3")));
+    NContent content;
+    content.LoadDefinition(item);
+    return content.GetData() != nullptr && content.GetData()->borderY == 3;
+}
+
 // The editor layers the start registers, each with whether it is there now.
 std::vector<std::pair<char const*, bool>> EditorLayers()
 {
     return {
+        {"content painter", ContentReadsLayoutKeys()},
+        {"message windows", NControlHooks::askYesNo != nullptr},
         {"control-loader factory", NGetGlobals().controlXmlLoaderFactory != nullptr},
         {"time panel", NGetValueEditorPanels().addTimePanel != nullptr},
         {"frequency piano panel", NGetValueEditorPanels().addFrequencyPiano != nullptr},
