@@ -17,3 +17,5 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 # the GUI script of the screenshot verb
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostGuiScript.cpp)
+# the screenshot verb's engine: the editor through the window layer, the script into the event queue
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostScreenshot.cpp)

@@ -23,6 +23,8 @@ struct Source
 Source sources[kRunLoopMaxSources];
 int nextId = 1;
 ZnRunLoopObserver passObserver = nullptr;
+ZnRunLoopHandler passHandler = nullptr;
+void* passHandlerContext = nullptr;
 void* passObserverContext = nullptr;
 
 std::atomic<int64_t> virtualNow{0};
@@ -151,6 +153,33 @@ bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context)
     int64_t const wait = due == INT64_MAX ? -1 : due - ZnTimerQueueNow();
     PollSources(wait < 0 ? (due == INT64_MAX ? -1 : 0) : wait > INT_MAX ? INT_MAX : int(wait));
     return true;
+}
+
+void ZnRunLoopSetPassHandler(ZnRunLoopHandler handler, void* context) noexcept
+{
+    passHandler = handler;
+    passHandlerContext = handler != nullptr ? context : nullptr;
+}
+
+bool ZnRunLoopPoll()
+{
+    bool const ready = PollSources(0);
+    int const handled = HandleQueued(passHandler, passHandlerContext);
+    int const ran = ZnTimerQueuePump();
+    if (!ready && handled == 0 && ran == 0)
+        return false;
+    if (passObserver != nullptr)
+        passObserver(passObserverContext);
+    return true;
+}
+
+int ZnRunLoopSourceDescriptors(int* fds, int capacity) noexcept
+{
+    int n = 0;
+    for (Source const& s : sources)
+        if (s.id != 0 && n < capacity && fds != nullptr)
+            fds[n++] = s.fd;
+    return n;
 }
 
 void ZnRunLoopSetPassObserver(ZnRunLoopObserver observer, void* context) noexcept

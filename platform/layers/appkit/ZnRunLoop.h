@@ -34,6 +34,17 @@ int ZnRunLoopSourceCount() noexcept;
 // False when nothing could ever wake the loop (no timer, no source, no event).
 bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context);
 
+// Hosts that run their own loop: the handler a host-driven pass hands queued events to (the
+// window system sets it when it starts; null removes it).
+void ZnRunLoopSetPassHandler(ZnRunLoopHandler handler, void* context) noexcept;
+// One pass that never waits, for a host's timer or descriptor callback: pumps the ready
+// sources, hands the queued events to the pass handler, runs the due timers and, when
+// anything happened, the pass observer. True when anything happened.
+bool ZnRunLoopPoll();
+// The descriptors of the sources now, for a host's loop to watch; returns how many were
+// written (at most capacity).
+int ZnRunLoopSourceDescriptors(int* fds, int capacity) noexcept;
+
 // One observer; null removes it. Removing with a context removes only that context's.
 void ZnRunLoopSetPassObserver(ZnRunLoopObserver observer, void* context) noexcept;
 void ZnRunLoopRemovePassObserver(void* context) noexcept;
