@@ -215,7 +215,9 @@ bool NTestHostParseGuiScript(std::string const& text, std::vector<NTestHostGuiEv
             if (hash != std::string::npos && (!freeText || line.find_first_not_of(" \t") == hash))
                 probe = line.substr(0, hash);
         }
-        if (probe.find_first_not_of(" \t") == std::string::npos)
+        // Blank by the same rule the words are split by (a vertical tab is white space too).
+        std::string first;
+        if (!(std::stringstream(probe) >> first))
             continue;
         NTestHostGuiEvent e;
         e.line = number;

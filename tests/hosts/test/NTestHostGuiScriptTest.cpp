@@ -26,6 +26,8 @@ TEST(NTestHostGuiScriptTest, EveryVerbParsesAndEventsComeInTimeOrder)
                                "e.xml\n"
                                "130 answer\n"
                                "\n"
+                               // Found by fuzzing: a line of other white space is blank too.
+                               "\x0b \f\n"
                                "40 move 1 1\n";
     std::vector<NTestHostGuiEvent> events;
     std::string error;
@@ -36,7 +38,7 @@ TEST(NTestHostGuiScriptTest, EveryVerbParsesAndEventsComeInTimeOrder)
         GuiVerb verb;
         int line;
     } const expected[] = {
-        {0, GuiVerb::Move, 3},      {40, GuiVerb::Press, 2},  {40, GuiVerb::Move, 18},    {50, GuiVerb::Release, 4},
+        {0, GuiVerb::Move, 3},      {40, GuiVerb::Press, 2},  {40, GuiVerb::Move, 19},    {50, GuiVerb::Release, 4},
         {60, GuiVerb::DblClick, 5}, {70, GuiVerb::Wheel, 6},  {80, GuiVerb::Key, 7},      {81, GuiVerb::Key, 8},
         {82, GuiVerb::Key, 9},      {83, GuiVerb::KeyUp, 10}, {90, GuiVerb::Type, 11},    {100, GuiVerb::Drop, 12},
         {110, GuiVerb::Resize, 13}, {120, GuiVerb::Shot, 14}, {130, GuiVerb::Answer, 15}, {130, GuiVerb::Answer, 16},
