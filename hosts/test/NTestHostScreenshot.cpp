@@ -239,7 +239,6 @@ bool NTestHostScreenshot(NTestHostScreenshotOptions const& options, std::vector<
         {
             NControl& window = *plugin->editor;
             plugin->CreatePluginSystemWindow(false);
-            layer->SetSystemParent(window, nullptr);
             plugin->SetPluginWindowDisplayed(1);
             plugin->ActualisePluginWindowSize(true);
             if (options.width > 0 && options.height > 0)
