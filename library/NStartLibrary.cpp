@@ -1,5 +1,7 @@
 #include "library/NStartLibrary.h"
 
+#include "library/NLibraryWindowLayer.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -11,6 +13,7 @@ std::atomic<int> runs{0};
 void Start()
 {
     // Registrations of the editor layers go here, lowest first.
+    NLibraryWindowLayer::Register();
     runs.fetch_add(1, std::memory_order_release);
 }
 } // namespace

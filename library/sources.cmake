@@ -4,3 +4,6 @@ list(APPEND ZN_AREA_SOURCES
 # the editor layers' message-box presenter
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditorMessageBox.cpp)
+# The window layer: editor windows on the window system, embedded in a host's X11 window
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLibraryWindowLayer.cpp)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -195,8 +197,45 @@ public:
         ++resizeRequests;
         return kResultOk;
     }
-    tresult registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override { return kNotImplemented; }
-    tresult unregisterEventHandler(Linux::IEventHandler*) override { return kNotImplemented; }
+    tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    {
+        if (handler == nullptr || fd < 0)
+            return kInvalidArgument;
+        if (!watchesDescriptors)
+            return kNotImplemented;
+        handler->addRef();
+        handlers.push_back({handler, fd});
+        return kResultOk;
+    }
+    tresult unregisterEventHandler(Linux::IEventHandler* handler) override
+    {
+        bool found = false;
+        for (size_t i = handlers.size(); i-- > 0;)
+            if (handlers[i].handler == handler)
+            {
+                handlers.erase(handlers.begin() + long(i));
+                handler->release();
+                found = true;
+            }
+        return found ? kResultOk : kInvalidArgument;
+    }
+    // Calls the handler of every watched descriptor that is readable now, as the host's
+    // loop would after its poll; returns how many were called.
+    int FireReady()
+    {
+        std::vector<Handler> const now = handlers;
+        int called = 0;
+        for (Handler const& h : now)
+        {
+            pollfd p{h.fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0)
+            {
+                h.handler->onFDIsSet(h.fd);
+                ++called;
+            }
+        }
+        return called;
+    }
     tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
     {
         if (handler == nullptr)
@@ -230,7 +269,17 @@ public:
     {
         for (Timer const& t : timers)
             t.handler->release();
+        for (Handler const& h : handlers)
+            h.handler->release();
     }
+    struct Handler
+    {
+        Linux::IEventHandler* handler;
+        Linux::FileDescriptor fd;
+    };
+    // Without it the frame's loop watches no descriptors, as some hosts' do not.
+    bool watchesDescriptors = true;
+    std::vector<Handler> handlers;
     struct Timer
     {
         Linux::ITimerHandler* handler;

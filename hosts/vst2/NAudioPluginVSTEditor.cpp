@@ -120,6 +120,10 @@ void NAudioPluginVSTAdapter::NEditor::idle()
     {
         if (adapter->plugin != nullptr)
             adapter->plugin->ProcessUpdate();
+        // Decided: VST2 hosts only call effEditIdle, so the window system's display
+        // connection is pumped here (never waiting); the dispatcher runs the main loop's
+        // timers, the heartbeat among them, after it.
+        PumpWindowSystem();
         update();
     }
     catch (NException const&)

@@ -226,11 +226,15 @@ private:
     NAudioPluginVST3Adapter* adapter;
     Steinberg::Linux::IRunLoop* runLoop = nullptr;
     NRunLoopTimer* runLoopTimer = nullptr;
+    // The timer also watches the window system's descriptors through the run loop.
+    bool eventHandlerRegistered = false;
 };
 
-// The host's run-loop timer: runs the main loop. It refers to nothing of the
-// view, so a host that fires it late reaches nothing that is gone.
+// The host's run-loop timer and descriptor handler: the timer runs the main loop, and
+// both pump the window system's sources (the display connection) without waiting. It
+// refers to nothing of the view, so a host that fires it late reaches nothing that is gone.
 class NAudioPluginVST3Adapter::NEditor::NRunLoopTimer : public Steinberg::Linux::ITimerHandler,
+                                                        public Steinberg::Linux::IEventHandler,
                                                         public Steinberg::FObject
 {
 public:
@@ -238,6 +242,7 @@ public:
     Steinberg::uint32 addRef() override { return FObject::addRef(); }
     Steinberg::uint32 release() override { return FObject::release(); }
     void onTimer() override;
+    void onFDIsSet(Steinberg::Linux::FileDescriptor fd) override;
     Steinberg::FClassID isA() const override { return "NRunLoopTimer"; }
     bool isA(Steinberg::FClassID s) const override { return isTypeOf(s, false); }
     bool isTypeOf(Steinberg::FClassID s, bool askBaseClass = true) const override;
@@ -248,8 +253,7 @@ class NAudioPluginVST3Adapter::NPluginContextMenuTarget : public Steinberg::Vst:
                                                           public Steinberg::FObject
 {
 public:
-    NPluginContextMenuTarget(NAudioPluginVST3Adapter* owner, int parameterIndex)
-        : adapter(owner), index(parameterIndex)
+    NPluginContextMenuTarget(NAudioPluginVST3Adapter* owner, int parameterIndex) : adapter(owner), index(parameterIndex)
     {
     }
     Steinberg::tresult queryInterface(Steinberg::TUID const _iid, void** obj) override;

@@ -11,6 +11,7 @@
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindowLayer.h"
 #include "plugin/core/NSystemEvent.h"
+#include "platform/layers/appkit/ZnRunLoop.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -92,6 +93,15 @@ void NAudioPluginVST3Adapter::NEditor::StartRunLoopTimer() noexcept
         }
         runLoop = loop;
         runLoopTimer = timer;
+        // Decided: hosts own the loop, so the window system's descriptors (the display
+        // connection and its wake-up) are watched by the host's run loop and pumped here
+        // as soon as they are ready; the timer pumps them too, for a host that watches no
+        // descriptors. Headless there are none.
+        int fds[zn::appkit::kRunLoopMaxSources];
+        int const n = zn::appkit::ZnRunLoopSourceDescriptors(fds, zn::appkit::kRunLoopMaxSources);
+        for (int i = 0; i < n; ++i)
+            if (loop->registerEventHandler(timer, fds[i]) == kResultOk)
+                eventHandlerRegistered = true;
     }
     catch (NException const&)
     {
@@ -106,10 +116,14 @@ void NAudioPluginVST3Adapter::NEditor::StopRunLoopTimer() noexcept
 {
     Linux::IRunLoop* loop = runLoop;
     NRunLoopTimer* timer = runLoopTimer;
+    bool const handlerRegistered = eventHandlerRegistered;
     runLoop = nullptr;
     runLoopTimer = nullptr;
+    eventHandlerRegistered = false;
     try
     {
+        if (loop != nullptr && timer != nullptr && handlerRegistered)
+            loop->unregisterEventHandler(timer);
         if (loop != nullptr && timer != nullptr)
             loop->unregisterTimer(timer);
     }
@@ -127,7 +141,7 @@ tresult NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::queryInterface(TUID con
 {
     if (!obj)
         return kInvalidArgument;
-    if (ZnQueryAs<Linux::ITimerHandler>(this, _iid, obj))
+    if (ZnQueryAs<Linux::ITimerHandler>(this, _iid, obj) || ZnQueryAs<Linux::IEventHandler>(this, _iid, obj))
         return kResultOk;
     return FObject::queryInterface(_iid, obj);
 }
@@ -144,6 +158,12 @@ bool NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::isTypeOf(FClassID s, bool 
 void NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::onTimer()
 {
     RunMainLoop();
+    PumpWindowSystem();
+}
+
+void NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::onFDIsSet(Linux::FileDescriptor)
+{
+    PumpWindowSystem();
 }
 
 tresult NAudioPluginVST3Adapter::NEditor::queryInterface(TUID const _iid, void** obj)

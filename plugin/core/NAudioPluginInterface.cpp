@@ -11,6 +11,7 @@
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NAudioPluginArp.h"
 #include "plugin/core/NPluginWindowLayer.h"
+#include "platform/layers/appkit/ZnRunLoop.h"
 #include "system/module/NMessageBox.h"
 
 NAudioPluginInterface::NAudioPluginInterface()
@@ -363,4 +364,26 @@ void NAudioPluginInterface::RunMainLoop() noexcept
         NReportSystemException("NAudioPluginInterface::RunMainLoop");
     }
     mainLoopRunning.store(false, std::memory_order_release);
+}
+
+void NAudioPluginInterface::PumpWindowSystem() noexcept
+{
+    // Main thread only, so a plain flag keeps a handler that calls back into a face from
+    // pumping again inside its own pass.
+    static bool pumping = false;
+    if (pumping)
+        return;
+    pumping = true;
+    try
+    {
+        zn::appkit::ZnRunLoopPoll();
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("NAudioPluginInterface::PumpWindowSystem");
+    }
+    pumping = false;
 }

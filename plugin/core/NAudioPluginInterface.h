@@ -141,6 +141,11 @@ public:
     static void RunMainLoop() noexcept;
     // Whether RunMainLoop is running now.
     static bool IsRunningMainLoop() noexcept;
+    // One pass of the window system's run loop that never waits: the ready descriptors
+    // (the editor's display connection), the queued native events and the display cycle;
+    // the timers stay with RunMainLoop. The faces call it from the host's timers, descriptor handlers and
+    // idle calls; nested calls do nothing. Main thread; failures are reported.
+    static void PumpWindowSystem() noexcept;
     // Runs the main loop as its scope ends: declared first in a face's entry,
     // the loop runs after the entry's work and its locks are released.
     struct NMainLoopOnExit

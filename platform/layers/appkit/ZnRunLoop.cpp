@@ -165,12 +165,10 @@ bool ZnRunLoopPoll()
 {
     bool const ready = PollSources(0);
     int const handled = HandleQueued(passHandler, passHandlerContext);
-    int const ran = ZnTimerQueuePump();
-    if (!ready && handled == 0 && ran == 0)
-        return false;
+    // Always: the host's timer may just have run ours, which mark views for display.
     if (passObserver != nullptr)
         passObserver(passObserverContext);
-    return true;
+    return ready || handled > 0;
 }
 
 int ZnRunLoopSourceDescriptors(int* fds, int capacity) noexcept

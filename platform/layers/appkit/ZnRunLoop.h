@@ -38,8 +38,9 @@ bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context);
 // window system sets it when it starts; null removes it).
 void ZnRunLoopSetPassHandler(ZnRunLoopHandler handler, void* context) noexcept;
 // One pass that never waits, for a host's timer or descriptor callback: pumps the ready
-// sources, hands the queued events to the pass handler, runs the due timers and, when
-// anything happened, the pass observer. True when anything happened.
+// sources, hands the queued events to the pass handler and runs the pass observer. The
+// timers stay with whoever runs the main loop's timer queue. True when a source was ready
+// or an event handled.
 bool ZnRunLoopPoll();
 // The descriptors of the sources now, for a host's loop to watch; returns how many were
 // written (at most capacity).

@@ -13,3 +13,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3ProductRowsTest.cpp)
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3LatencyRestartTest.cpp)
 # Every product parameter, the bypass and the state through the VST3 face
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3ProductParametersTest.cpp)
+# The VST3 editor on the library's window layer, headless
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3LibraryEditorTest.cpp)

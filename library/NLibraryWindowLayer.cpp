@@ -1,0 +1,246 @@
+#include "library/NLibraryWindowLayer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/core/NBuffer.h"
+#include "base/core/NException.h"
+#include "graphics/NBitmap.h"
+#include "gui/core/NControl.h"
+#include "gui/styles/NWindows.h"
+#include "gui/styles/NWindowsModule.h"
+#include "gui/windows/NHeadlessBackend.h"
+#include "gui/windows/NWindowSystemCocoa.h"
+#include "gui/windows/x11/NX11Backend.h"
+#include "platform/layers/appkit/ZnRunLoop.h"
+#include "system/module/NMessageBox.h"
+
+namespace
+{
+NWindowSystemCocoa* Cocoa()
+{
+    return dynamic_cast<NWindowSystemCocoa*>(NWindowManager::System());
+}
+
+bool DisplayNamed()
+{
+    char const* name = std::getenv("DISPLAY");
+    return name != nullptr && name[0] != 0;
+}
+
+// What a host's run loop calls for the window system: queued native events to the views.
+void HandleNative(zn::appkit::ZnNativeEvent const& event, void*)
+{
+    if (NWindowSystemCocoa* system = Cocoa())
+        system->HandleNativeEvent(event);
+}
+
+NStringT<60> FromUtf8(char const* text)
+{
+    NBuffer bytes;
+    bytes.Attach(const_cast<char*>(text), (long long)std::strlen(text));
+    NStringT<60> s;
+    s.SetUTF8(bytes);
+    return s;
+}
+} // namespace
+
+NLibraryWindowLayer::NLibraryWindowLayer() = default;
+
+NLibraryWindowLayer::~NLibraryWindowLayer()
+{
+    if (NPluginWindowLayer::Get() == this)
+        NPluginWindowLayer::Register(nullptr);
+}
+
+NLibraryWindowLayer& NLibraryWindowLayer::Get()
+{
+    // Never destroyed: hosts unload the library in any order with other statics, and the
+    // window system's objects must not be torn down from an exit handler.
+    static NLibraryWindowLayer* const layer = new NLibraryWindowLayer;
+    return *layer;
+}
+
+void NLibraryWindowLayer::Register()
+{
+    NPluginWindowLayer::Register(&Get());
+}
+
+bool NLibraryWindowLayer::UsesDisplay() const noexcept
+{
+    return windows != nullptr && NX11Backend::Get().Started();
+}
+
+void NLibraryWindowLayer::Start()
+{
+    if (windows != nullptr)
+        return;
+    // Decided: the window system starts with the first editor window of the process, not at
+    // load. Inside a host under a display the editor must be a real child of the host's X
+    // window, so the X11 backend starts here, before any view exists (it mirrors only views
+    // made after it). A server that does not answer leaves the editor headless: the host
+    // still gets its view and sizes, it just shows nothing.
+    if (displayUse == DisplayUse::kAuto && DisplayNamed() && !NX11Backend::Get().Started())
+    {
+        if (!NX11Backend::Get().Start(nullptr))
+            NShowMessageBox(NStringT<60>("No X display: ") << FromUtf8(NX11Backend::Get().Reason().c_str()));
+    }
+    auto manager = std::make_unique<NWindows>();
+    manager->Initialize();
+    // The heartbeat's timer runs on the main loop's timer queue, which the hosts' run loops
+    // pump (the VST3 timer and the VST2 idle).
+    manager->StartHeartbeat();
+    zn::appkit::ZnRunLoopSetPassHandler(&HandleNative, nullptr);
+    module = std::make_unique<NWindowsModule>();
+    windows = std::move(manager);
+}
+
+void NLibraryWindowLayer::Shutdown()
+{
+    zn::appkit::ZnRunLoopSetPassHandler(nullptr, nullptr);
+    if (NX11Backend::Get().Started())
+        NX11Backend::Get().Stop();
+    module.reset();
+    windows.reset();
+}
+
+bool NLibraryWindowLayer::InitializeNWindows(NAudioPlugin&)
+{
+    try
+    {
+        Start();
+        return true;
+    }
+    catch (NException const& e)
+    {
+        NShowMessageBox(NStringT<60>("Could not initialize the GUI subsystem.\n\nError: ") << e.message);
+        return false;
+    }
+}
+
+NControl* NLibraryWindowLayer::GetRootControl(NAudioPlugin& plugin)
+{
+    // The product starts its own editor resources without asking for the window system.
+    if (windows == nullptr && !InitializeNWindows(plugin))
+        return nullptr;
+    return module->desktop;
+}
+
+bool NLibraryWindowLayer::CreateSystemWindow(NControl& window, bool standalone)
+{
+    if (window.HasA(NControl::kHasSystemWindow))
+        return false;
+    // A host's editor is a view inside the host's window; only a stand-alone editor gets a
+    // panel of its own.
+    window.CreateSystemWindow(window.GetCaptionText(), 0, window.position, window.size, nullptr, standalone ? 0 : 1);
+    if (!window.HasA(NControl::kFirstInitialized))
+        window.FirstInitialize();
+    return true;
+}
+
+bool NLibraryWindowLayer::HasSystemWindow(NControl& window)
+{
+    return window.HasA(NControl::kHasSystemWindow);
+}
+
+void NLibraryWindowLayer::Hide(NControl& window)
+{
+    window.Hide();
+}
+
+void NLibraryWindowLayer::SetSystemParent(NControl& window, void* systemParent)
+{
+    NWindowSystem* system = NWindowManager::System();
+    if (system == nullptr || !window.HasA(NControl::kHasSystemWindow))
+        return;
+    // With the X11 backend started the parent is the host's X window id and our view's X
+    // window becomes its child; every request on that window runs under the backend's
+    // call-scoped error trap, so a host that destroyed it first costs a recorded error.
+    // Headless the handle is only kept.
+    system->SetSystemParent(window, systemParent, nullptr);
+    window.SetB(NControl::kHostedInSystemParent, systemParent != nullptr);
+}
+
+void NLibraryWindowLayer::DestroySystemWindow(NControl& window)
+{
+    window.DestroySystemWindow();
+}
+
+void NLibraryWindowLayer::DestroyWindow(NControl* window)
+{
+    if (window == nullptr)
+        return;
+    window->DestroySystemWindow();
+    delete window;
+}
+
+void NLibraryWindowLayer::InvalidateWindow(NControl& window)
+{
+    window.Invalidate();
+}
+
+void NLibraryWindowLayer::ShowError(NStringT<60> const& text)
+{
+    NShowMessageBox(text);
+}
+
+void NLibraryWindowLayer::ReportException(NStringT<60> const& text)
+{
+    // A failure caught at an entry point: the user sees it as an alert; headless and on a
+    // host's thread the message box records it and returns.
+    NShowMessageBox(text);
+}
+
+void NLibraryWindowLayer::Show(NControl& window)
+{
+    window.Show();
+}
+
+NParameterControl* NLibraryWindowLayer::ControlDirectlyAtPos(NControl& window, int x, int y)
+{
+    NVector2DT<int> const p(x, y);
+    if (window.ControlAtPos(p, 0) == nullptr)
+        return nullptr;
+    return window.ControlDirectlyAtPos(p, 0);
+}
+
+double NLibraryWindowLayer::GetDPIFactor(NControl& window)
+{
+    NWindowSystem* system = NWindowManager::System();
+    return system != nullptr && window.HasA(NControl::kHasSystemWindow) ? system->GetDPIFactor(window) : 1.0;
+}
+
+double NLibraryWindowLayer::GetDPIFactorOfCurrentScreen(NControl&)
+{
+    NWindowSystem* system = NWindowManager::System();
+    return system != nullptr ? system->GetDPIFactorOfCurrentScreen() : 1.0;
+}
+
+double NLibraryWindowLayer::GetMainDPIFactor()
+{
+    if (NWindowSwitches::EnableHDPI == 0)
+        return 1.0;
+    NHeadlessScreen const* main = NHeadlessBackend::Get().MainScreen();
+    return main != nullptr && main->answersScale && main->backingScale > 0.0 ? main->backingScale : 1.0;
+}
+
+bool NLibraryWindowLayer::SaveScreenshot(NControl& window, char const* path)
+{
+    NWindowSystem* system = NWindowManager::System();
+    if (system == nullptr || path == nullptr || path[0] == 0 || !window.HasA(NControl::kHasSystemWindow))
+        return false;
+    try
+    {
+        NBitmap picture;
+        // Paints what is pending first and gives the back buffer with alpha 255.
+        if (!system->GetScreenshot(window, picture) || picture.GetWidth() < 1 || picture.GetHeight() < 1)
+            return false;
+        picture.SavePNG(FromUtf8(path));
+        return true;
+    }
+    catch (NException const&)
+    {
+        return false;
+    }
+}

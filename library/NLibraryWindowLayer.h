@@ -1,0 +1,85 @@
+#pragma once
+
+// The plug-in core's window layer on the Linux window system: editor windows become views of
+// NWindowSystemCocoa on the headless backend, mirrored onto X11 when a display is used. The
+// window-manager and sizing slots keep their least answers on a plain NWindows until their
+// own layers arrive. Main thread.
+
+#include <memory>
+
+#include "plugin/core/NPluginWindowLayer.h"
+
+class NWindows;
+struct NWindowsModule;
+
+class NLibraryWindowLayer : public NPluginWindowLayer
+{
+public:
+    // Whether editors may use a real display.
+    enum class DisplayUse
+    {
+        // X11 when $DISPLAY names a server that answers, headless otherwise.
+        kAuto,
+        // Never a display: tools and tests that draw off screen.
+        kHeadless,
+    };
+
+    // The one instance of this copy of the library; made on first use, never destroyed
+    // before the process ends.
+    static NLibraryWindowLayer& Get();
+    // Registers the instance with the plug-in core.
+    static void Register();
+
+    // Takes effect when the window system starts, before the first editor window.
+    void SetDisplayUse(DisplayUse use) noexcept { displayUse = use; }
+    DisplayUse GetDisplayUse() const noexcept { return displayUse; }
+    // True once the window system runs on X11.
+    bool UsesDisplay() const noexcept;
+    // The window manager and module of editor windows; null before the first editor.
+    NWindows* GetWindows() const noexcept { return windows.get(); }
+    // Stops the heartbeat, closes the display and forgets the window system; the next
+    // editor starts it again. Only without open editor windows; tests and tools.
+    void Shutdown();
+
+    bool InitializeNWindows(NAudioPlugin& plugin) override;
+    NControl* GetRootControl(NAudioPlugin& plugin) override;
+    bool HasPerModuleStyleSettings(NAudioPlugin&) override { return false; }
+    void EnsureWindowFitsTheScreen(NControl&, bool, int, int) override {}
+    bool CreateSystemWindow(NControl& window, bool standalone) override;
+    bool HasSystemWindow(NControl& window) override;
+    void CloseEditorPopups(NAudioPlugin&) override {}
+    void Hide(NControl& window) override;
+    void SetSystemParent(NControl& window, void* systemParent) override;
+    void DestroySystemWindow(NControl& window) override;
+    void DestroyWindow(NControl* window) override;
+    void InitializeWindow(NControl&) override {}
+    void InvalidateWindow(NControl& window) override;
+    void FitWindow(NControl&, bool) override {}
+    void ShowText(NStringT<60> const&, NStringT<60> const&) override {}
+    void ShowError(NStringT<60> const& text) override;
+    void ShowHelp(NStringT<60> const&) override {}
+    void ReportException(NStringT<60> const& text) override;
+    void AttachWindowTimer(NAudioPlugin&, NControl&) override {}
+    void DetachWindowTimer(NAudioPlugin&, NControl&) override {}
+    void SetCloseModalWindowsOnDeactivation(bool) override {}
+    void SetPluginKeyboardInput(bool) override {}
+
+    void Show(NControl& window) override;
+    NParameterControl* ControlDirectlyAtPos(NControl& window, int x, int y) override;
+    double GetDPIFactor(NControl& window) override;
+    double GetDPIFactorOfCurrentScreen(NControl& window) override;
+    double GetMainDPIFactor() override;
+    bool SaveScreenshot(NControl& window, char const* path) override;
+
+    ~NLibraryWindowLayer() override;
+
+private:
+    NLibraryWindowLayer();
+    // Starts the window system once: the display when it may be used, the window manager
+    // with its heartbeat, the window module whose desktop holds the editors.
+    void Start();
+
+    DisplayUse displayUse = DisplayUse::kAuto;
+    std::unique_ptr<NWindows> windows;
+    std::unique_ptr<NWindowsModule> module;
+};

@@ -1,0 +1,203 @@
+#pragma once
+
+// A face plug-in whose editor is a real control tree on the library's window layer: a
+// background, a knob bound to the plug-in's parameter and a marker square, each a solid
+// colour, so pictures of it are known pixel by pixel. The editor counts the presses the
+// window system hands its controls.
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "graphics/NDrawer.h"
+#include "gui/core/NControl.h"
+#include "gui/core/NSystemEventParams.h"
+#include "library/NLibraryWindowLayer.h"
+#include "library/NStartLibrary.h"
+#include "system/module/NMessageBox.h"
+#include "tests/hosts/NEditorWindowSupport.h"
+#include "tests/support/NFacePluginSupport.h"
+
+namespace libtest
+{
+constexpr int kWidth = 200;
+constexpr int kHeight = 120;
+// The knob's rectangle in window pixels.
+constexpr int kKnobX = 40, kKnobY = 30, kKnobW = 50, kKnobH = 40;
+constexpr int kMarkX = 150, kMarkY = 80, kMarkW = 20, kMarkH = 10;
+inline NColor const kBackground(30, 60, 90, 255);
+inline NColor const kKnob(220, 120, 20, 255);
+inline NColor const kMark(10, 240, 60, 255);
+
+// Presses seen by any control of the editor, in window pixels.
+struct Presses
+{
+    std::vector<NVector2DT<int>> at;
+    std::vector<std::string> targets;
+};
+
+class Filled : public NControl
+{
+public:
+    Filled(NControl& parent_, char const* id_, NColor color_, Presses& seen_)
+        : NControl(parent_, NStringT<60>(id_)), color(color_), seen(seen_), name(id_)
+    {
+    }
+    void Paint(NDrawer& d) override
+    {
+        NVector2DT<int> const s = GetEffectiveSize();
+        d.FillRectangle(NRectT<int>(0, 0, s.x - 1, s.y - 1), color, NColorOp::Copy);
+    }
+    int Event(NSystemEventParams const& e) override
+    {
+        if (e.type == NSystemEventParams::kLeftDown)
+        {
+            seen.at.push_back(NVector2DT<int>(e.x, e.y));
+            seen.targets.push_back(name);
+        }
+        return NControl::Event(e);
+    }
+    NColor color;
+    Presses& seen;
+    std::string name;
+};
+
+class Editor : public NControl
+{
+public:
+    Editor(NControl& root, NParameter& level, Presses& seen_) : NControl(root, NStringT<60>("editor")), seen(seen_)
+    {
+        size = NVector2DT<int>(kWidth, kHeight);
+        auto add = [&](char const* name, int x, int y, int w, int h, NColor c) {
+            Filled* f = new Filled(*this, name, c, seen);
+            f->position = NVector2DT<int>(x, y);
+            f->size = NVector2DT<int>(w, h);
+            return f;
+        };
+        knob = add("knob", kKnobX, kKnobY, kKnobW, kKnobH, kKnob);
+        add("mark", kMarkX, kMarkY, kMarkW, kMarkH, kMark);
+        NBindControl(*knob, level);
+        LayOut(*this);
+    }
+    int Event(NSystemEventParams const& e) override
+    {
+        if (e.type == NSystemEventParams::kLeftDown)
+        {
+            seen.at.push_back(NVector2DT<int>(e.x, e.y));
+            seen.targets.push_back("editor");
+        }
+        return NControl::Event(e);
+    }
+    // The window paints the background itself: hit tests take the first child that holds
+    // a point, so no child may cover the others.
+    void Paint(NDrawer& d) override
+    {
+        ++paints;
+        d.FillRectangle(NRectT<int>(0, 0, kWidth - 1, kHeight - 1), kBackground, NColorOp::Copy);
+    }
+    // Positions in the window and hit rectangles, as the layout will once sizing is real.
+    static void LayOut(NControl& c)
+    {
+        NVector2DT<int> const s = c.GetEffectiveSize();
+        if (!c.IsTopLevel() && c.GetParent() != nullptr)
+            c.originInWindow = c.GetParent()->originInWindow + c.position;
+        c.hitRect = NRectT<int>(0, 0, s.x - 1, s.y - 1);
+        for (int i = 0; i < c.GetSubControlCount(); ++i)
+            LayOut(*c.GetSubControl(i));
+    }
+    Presses& seen;
+    Filled* knob = nullptr;
+    int paints = 0;
+};
+
+// The face plug-in with that editor; failEditor makes creating it raise.
+class EditorPlugin : public NFacePlugin
+{
+public:
+    NControl* CreatePluginWindowObject(NControl& root, NStringT<60> const&) override
+    {
+        if (failEditor)
+            throw std::runtime_error("no editor");
+        auto* e = new Editor(root, level, presses);
+        editorControl = e;
+        return e;
+    }
+    Presses presses;
+    Editor* editorControl = nullptr;
+    bool failEditor = false;
+};
+
+// What the message box was given while a test runs.
+inline std::vector<std::string>& Messages()
+{
+    static std::vector<std::string> shown;
+    return shown;
+}
+inline void RecordMessage(NStringT<60> const& text)
+{
+    NBuffer const bytes = text.GetUTF8(1);
+    Messages().push_back(bytes.data != nullptr ? reinterpret_cast<char const*>(bytes.data) : "");
+}
+
+// The library started as a host's first entry starts it, headless or on the display.
+inline void StartLibrary(NLibraryWindowLayer::DisplayUse use)
+{
+    NLibraryWindowLayer::Get().SetDisplayUse(use);
+    NStartLibrary();
+    NPluginWindowLayer::Register(&NLibraryWindowLayer::Get());
+    Messages().clear();
+    NSetMessageBoxPresenter(&RecordMessage);
+}
+inline void StopLibrary()
+{
+    NSetMessageBoxPresenter(nullptr);
+    NLibraryWindowLayer::Get().Shutdown();
+    NPluginWindowLayer::Register(nullptr);
+}
+
+// Pixels of a PNG as python3 with PIL reads them: "W H" then one "R,G,B,A" per pixel
+// asked for; empty when the file cannot be read.
+inline std::string ReadPng(std::string const& path, std::vector<std::pair<int, int>> const& points)
+{
+    std::string script =
+        "from PIL import Image; im = Image.open('" + path + "').convert('RGBA'); print(im.size[0], im.size[1]); ";
+    for (auto const& p : points)
+        script += "print(','.join(str(v) for v in im.getpixel((" + std::to_string(p.first) + "," +
+                  std::to_string(p.second) + "))));";
+    std::string const command = "/usr/bin/python3 -c \"" + script + "\" 2>&1";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// What the picture must hold at those points, in the same form.
+inline std::string Expected(std::vector<std::pair<int, int>> const& points)
+{
+    std::string out = std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n";
+    for (auto const& p : points)
+    {
+        auto inside = [&](int x, int y, int w, int h) {
+            return p.first >= x && p.first < x + w && p.second >= y && p.second < y + h;
+        };
+        NColor c = inside(kKnobX, kKnobY, kKnobW, kKnobH)   ? kKnob
+                   : inside(kMarkX, kMarkY, kMarkW, kMarkH) ? kMark
+                                                            : kBackground;
+        out += std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ",255\n";
+    }
+    return out;
+}
+
+// Points on every edge of every rectangle and inside them.
+inline std::vector<std::pair<int, int>> ProbePoints()
+{
+    return {{0, 0},   {199, 0},  {0, 119},  {199, 119}, {40, 30},  {89, 69},  {39, 30},   {90, 69},
+            {65, 50}, {150, 80}, {169, 89}, {149, 80},  {170, 89}, {160, 85}, {100, 100}, {20, 110}};
+}
+} // namespace libtest

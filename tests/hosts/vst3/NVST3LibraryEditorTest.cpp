@@ -1,0 +1,180 @@
+// The VST3 face's editor on the library's window layer, headless: the view is made a child of
+// the host's window handle, its picture is the editor's, the host's run loop drives the
+// heartbeat, and nothing of it is left after removed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "gui/styles/NWindows.h"
+#include "gui/windows/NHeadlessBackend.h"
+#include "gui/windows/NWindowSystemCocoa.h"
+#include "hosts/test/NTestHostVST3Objects.h"
+#include "hosts/vst3/NAudioPluginVST3Adapter.h"
+#include "tests/hosts/NLibraryEditorSupport.h"
+#include "tests/hosts/vst3/NVST3TestHost.h"
+#include "tests/plugin/core/NPluginCoreTestClock.h"
+#include "tests/plugin/core/NPluginTestSupport.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+void* const kParent = reinterpret_cast<void*>(uintptr_t(0x4242));
+
+class NVST3LibraryEditorTest : public NPluginTest
+{
+protected:
+    void SetUp() override
+    {
+        NPluginTest::SetUp();
+        libtest::StartLibrary(NLibraryWindowLayer::DisplayUse::kHeadless);
+        plugin = new libtest::EditorPlugin;
+        adapter = new NAudioPluginVST3Adapter(*plugin);
+        ASSERT_EQ(adapter->initialize(&app), kResultOk);
+        view = adapter->createView("editor");
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override
+    {
+        if (view != nullptr)
+            view->release();
+        adapter->terminate();
+        adapter->release();
+        libtest::StopLibrary();
+        NPluginTest::TearDown();
+    }
+    NCocoaWindowDescriptor* Descriptor()
+    {
+        return plugin->editor != nullptr ? NWindowSystemCocoa::Find(*plugin->editor) : nullptr;
+    }
+
+    vst3test::HostApp app{"Test"};
+    vst3test::RunLoopFrame frame;
+    libtest::EditorPlugin* plugin = nullptr;
+    NAudioPluginVST3Adapter* adapter = nullptr;
+    IPlugView* view = nullptr;
+};
+} // namespace
+
+TEST_F(NVST3LibraryEditorTest, AttachedEmbedsTheViewAndItsPictureIsTheEditors)
+{
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(kParent, kPlatformTypeX11EmbedWindowID), kResultOk);
+    NLibraryWindowLayer& layer = NLibraryWindowLayer::Get();
+    ASSERT_NE(plugin->editor, nullptr);
+    EXPECT_FALSE(layer.UsesDisplay());
+    EXPECT_TRUE(layer.HasSystemWindow(*plugin->editor));
+    ASSERT_NE(Descriptor(), nullptr);
+    ASSERT_NE(Descriptor()->view, nullptr);
+    EXPECT_EQ(Descriptor()->view->superview, kParent) << "the host's window holds our view";
+    EXPECT_TRUE(plugin->editor->HasA(NControl::kVisible));
+
+    std::string const path = testing::TempDir() + "/vst3-editor-\xC3\xA9.png";
+    ASSERT_TRUE(layer.SaveScreenshot(*plugin->editor, path.c_str()));
+    EXPECT_EQ(libtest::ReadPng(path, libtest::ProbePoints()), libtest::Expected(libtest::ProbePoints()));
+    std::remove(path.c_str());
+    EXPECT_FALSE(layer.SaveScreenshot(*plugin->editor, "/nonexistent-folder/x.png"));
+
+    // The host's position of the knob finds the knob's parameter.
+    ParamID id = 99;
+    auto* finder = ZnQuery<IParameterFinder>(view);
+    ASSERT_NE(finder, nullptr);
+    EXPECT_EQ(finder->findParameter(libtest::kKnobX + 3, libtest::kKnobY + 3, id), kResultOk);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(finder->findParameter(libtest::kMarkX + 1, libtest::kMarkY + 1, id), kResultFalse);
+    EXPECT_EQ(finder->findParameter(-5, 500, id), kResultFalse);
+    finder->release();
+
+    EXPECT_EQ(view->removed(), kResultFalse);
+    EXPECT_FALSE(layer.HasSystemWindow(*plugin->editor)) << "removed destroys the system window";
+    EXPECT_EQ(Descriptor(), nullptr);
+    EXPECT_TRUE(NHeadlessBackend::Get().views.empty());
+    EXPECT_FALSE(layer.SaveScreenshot(*plugin->editor, path.c_str())) << "no picture without a window";
+}
+
+// Until the sizing slots are filled the faces pass the headless answers on unchanged.
+TEST_F(NVST3LibraryEditorTest, SizesAreTheHeadlessAnswers)
+{
+    ASSERT_EQ(view->attached(kParent, kPlatformTypeX11EmbedWindowID), kResultOk);
+    ViewRect size{1, 2, 3, 4};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.left, 0);
+    EXPECT_EQ(size.top, 0);
+    EXPECT_EQ(size.right, 0);
+    EXPECT_EQ(size.bottom, 0);
+    ViewRect proposal{0, 0, 300, 200};
+    ASSERT_EQ(view->checkSizeConstraint(&proposal), kResultOk);
+    EXPECT_EQ(proposal.right, 300);
+    EXPECT_EQ(proposal.bottom, 200);
+    ViewRect wanted{0, 0, 320, 240};
+    EXPECT_EQ(view->onSize(&wanted), kResultFalse);
+    EXPECT_EQ(NLibraryWindowLayer::Get().GetDPIFactor(*plugin->editor), 1.0);
+    EXPECT_EQ(NLibraryWindowLayer::Get().GetMainDPIFactor(), 1.0);
+    view->removed();
+}
+
+// The heartbeat runs on the host's run-loop timer only: each tick of the host repaints what
+// was asked for since, and nothing moves without it.
+TEST_F(NVST3LibraryEditorTest, HeartbeatTicksComeThroughTheHostsRunLoop)
+{
+    NTestClock clock;
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(kParent, kPlatformTypeX11EmbedWindowID), kResultOk);
+    ASSERT_EQ(frame.timers.size(), 1u);
+    EXPECT_TRUE(frame.handlers.empty()) << "headless there is no descriptor to watch";
+    NWindows* windows = NLibraryWindowLayer::Get().GetWindows();
+    ASSERT_NE(windows, nullptr);
+    EXPECT_TRUE(windows->IsHeartbeatRunning());
+    libtest::Editor& editor = *plugin->editorControl;
+    frame.Fire();
+    int const before = editor.paints;
+    int painted = 0;
+    for (int tick = 1; tick <= 5; ++tick)
+    {
+        editor.InvalidateThreadSafe();
+        clock.now += 1000 / NWindows::FPS + 1;
+        EXPECT_EQ(editor.paints, before + painted) << "nothing paints between the host's ticks";
+        frame.Fire();
+        painted = editor.paints - before;
+        EXPECT_GE(painted, tick) << "tick " << tick;
+    }
+    view->removed();
+    EXPECT_TRUE(frame.timers.empty()) << "removed unregisters the timer";
+    EXPECT_TRUE(frame.handlers.empty());
+}
+
+TEST_F(NVST3LibraryEditorTest, TwentyOpenAndCloseCyclesLeaveNothing)
+{
+    view->setFrame(&frame);
+    for (int i = 0; i < 20; ++i)
+    {
+        ASSERT_EQ(view->attached(kParent, kPlatformTypeX11EmbedWindowID), kResultOk) << i;
+        frame.Fire();
+        ASSERT_EQ(NHeadlessBackend::Get().views.size(), 1u) << i;
+        view->removed();
+        ASSERT_TRUE(NHeadlessBackend::Get().views.empty()) << i;
+        ASSERT_TRUE(frame.timers.empty()) << i;
+        // Every other cycle the host also releases the view and asks for a new one.
+        if (i % 2 == 1)
+        {
+            view->release();
+            plugin->DestroyPluginWindow();
+            view = adapter->createView("editor");
+            view->setFrame(&frame);
+        }
+    }
+    EXPECT_TRUE(NHeadlessBackend::Get().panels.empty());
+}
+
+TEST_F(NVST3LibraryEditorTest, AFailingEditorIsReportedThroughTheLayer)
+{
+    plugin->failEditor = true;
+    EXPECT_EQ(view->attached(kParent, kPlatformTypeX11EmbedWindowID), kResultFalse);
+    ASSERT_EQ(libtest::Messages().size(), 1u);
+    EXPECT_EQ(libtest::Messages()[0], "SYSTEM EXCEPTION! NAudioPlugin::CreateEditor");
+    EXPECT_EQ(plugin->editor, nullptr);
+    EXPECT_TRUE(NHeadlessBackend::Get().views.empty());
+}
