@@ -6,7 +6,7 @@ set(_zn_plugin_objects "")
 foreach(area IN LISTS ZN_AREAS)
   list(APPEND _zn_plugin_objects $<TARGET_OBJECTS:${area}>)
 endforeach()
-set(ZN_PLUGIN_EXPORTS ${PROJECT_SOURCE_DIR}/hosts/exports.map)
+set(ZN_PLUGIN_EXPORTS ${PROJECT_SOURCE_DIR}/library/exports.map)
 add_library(zentrave_plugin SHARED ${_zn_plugin_objects})
 target_link_libraries(zentrave_plugin PRIVATE zn_common)
 set_target_properties(zentrave_plugin PROPERTIES

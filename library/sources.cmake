@@ -7,3 +7,9 @@ list(APPEND ZN_AREA_SOURCES
 # The window layer: editor windows on the window system, embedded in a host's X11 window
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLibraryWindowLayer.cpp)
+# The exported entries, one file per host format.
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NVST3Exports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVST2Exports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAUExports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAAXExports.cpp)

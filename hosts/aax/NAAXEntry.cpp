@@ -10,8 +10,6 @@
 #include "system/files/NCompany.h"
 #include "system/module/NModule.h"
 
-#define ZN_AAX_EXPORT __attribute__((visibility("default")))
-
 namespace
 {
 
@@ -56,12 +54,12 @@ void DestroyQuietly(NAudioPlugin* plugin) noexcept
 
 AAX_CEffectParameters* NAAXCreateInstance()
 {
-    return NAAXDispatchCreateInstance(kProductName, "");
+    return NAAXDispatchCreateInstanceFace(kProductName, "");
 }
 
 AAX_CEffectGUI* NAAXCreateGUI()
 {
-    return NAAXDispatchCreateGUI(kProductName);
+    return NAAXDispatchCreateGUIFace(kProductName);
 }
 
 } // namespace
@@ -112,7 +110,7 @@ void NAAXDescribeAlgorithmComponent(AAX_IEffectDescriptor& effect, NAAXPluginInf
 AAX_Result NAAXGetPlugInDescription(AAX_IEffectDescriptor& effect)
 {
     NAAXPluginInformation info;
-    AAX_Result const r = NAAXDispatchGetPluginInformation(kProductName, "", &info);
+    AAX_Result const r = NAAXDispatchGetPluginInformationFace(kProductName, "", &info);
     if (r != AAX_SUCCESS)
         return r;
     effect.AddName(kProductName);
@@ -123,7 +121,7 @@ AAX_Result NAAXGetPlugInDescription(AAX_IEffectDescriptor& effect)
     return AAX_SUCCESS;
 }
 
-extern "C" ZN_AAX_EXPORT AAX_Result GetEffectDescriptions(AAX_ICollection* collection)
+extern "C" AAX_Result NAAXGetEffectDescriptionsFace(AAX_ICollection* collection)
 {
     try
     {
@@ -186,8 +184,8 @@ AAX_Result NAAXReadPluginInformation(NAudioPlugin* plugin, NAAXPluginInformation
     return AAX_ERROR_NULL_OBJECT;
 }
 
-extern "C" ZN_AAX_EXPORT AAX_Result NAAXDispatchGetPluginInformation(char const* name, char const* subName,
-                                                                     NAAXPluginInformation* info)
+extern "C" AAX_Result NAAXDispatchGetPluginInformationFace(char const* name, char const* subName,
+                                                           NAAXPluginInformation* info)
 {
     try
     {
@@ -231,7 +229,7 @@ NAudioPluginAAXAdapter* NAAXCreateAdapter(NAudioPlugin& plugin)
     return adapter;
 }
 
-extern "C" ZN_AAX_EXPORT NAudioPluginAAXAdapter* NAAXDispatchCreateInstance(char const* name, char const* subName)
+extern "C" NAudioPluginAAXAdapter* NAAXDispatchCreateInstanceFace(char const* name, char const* subName)
 {
     try
     {
@@ -251,7 +249,7 @@ extern "C" ZN_AAX_EXPORT NAudioPluginAAXAdapter* NAAXDispatchCreateInstance(char
     return nullptr;
 }
 
-extern "C" ZN_AAX_EXPORT NAAXGUI* NAAXDispatchCreateGUI(char const* name)
+extern "C" NAAXGUI* NAAXDispatchCreateGUIFace(char const* name)
 {
     try
     {

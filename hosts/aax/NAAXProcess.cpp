@@ -20,7 +20,7 @@ AAX_Result NAudioPluginAAXAdapter::ResetFieldData(AAX_CFieldIndex index, void* d
     return AAX_SUCCESS;
 }
 
-extern "C" __attribute__((visibility("default"))) void NAAXProcessCallback(void* const* first, void* const* last)
+extern "C" void NAAXProcessCallback(void* const* first, void* const* last)
 {
     try
     {

@@ -187,10 +187,10 @@ AAX_Point NAAXViewPoint(int width, int height, double factor) noexcept;
 // Entry points of the library.
 extern "C"
 {
-    AAX_Result GetEffectDescriptions(AAX_ICollection* collection);
-    NAudioPluginAAXAdapter* NAAXDispatchCreateInstance(char const* name, char const* subName);
-    AAX_Result NAAXDispatchGetPluginInformation(char const* name, char const* subName, NAAXPluginInformation* info);
-    NAAXGUI* NAAXDispatchCreateGUI(char const* name);
+    AAX_Result NAAXGetEffectDescriptionsFace(AAX_ICollection* collection);
+    NAudioPluginAAXAdapter* NAAXDispatchCreateInstanceFace(char const* name, char const* subName);
+    AAX_Result NAAXDispatchGetPluginInformationFace(char const* name, char const* subName, NAAXPluginInformation* info);
+    NAAXGUI* NAAXDispatchCreateGUIFace(char const* name);
     void NAAXProcessCallback(void* const* first, void* const* last);
 }
 

@@ -241,9 +241,10 @@ NStringT<60> FromC(char const* text)
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) NAudioPluginAUAdapter*
-NAUDispatchCreateInstance(void* memory, AudioComponentInstance instance, char const* name, char const* subName,
-                          char instrument, int subType, NAudioPluginAUAdapter::CocoaViewFunction view)
+extern "C" NAudioPluginAUAdapter* NAUDispatchCreateInstanceFace(void* memory, AudioComponentInstance instance,
+                                                                char const* name, char const* subName, char instrument,
+                                                                int subType,
+                                                                NAudioPluginAUAdapter::CocoaViewFunction view)
 {
     if (!memory)
         return nullptr;
@@ -278,7 +279,7 @@ NAUDispatchCreateInstance(void* memory, AudioComponentInstance instance, char co
     return nullptr;
 }
 
-extern "C" __attribute__((visibility("default"))) void NAUDispatchDestroyInstance(NAudioPluginAUAdapter* instance)
+extern "C" void NAUDispatchDestroyInstanceFace(NAudioPluginAUAdapter* instance)
 {
     if (instance)
         instance->~NAudioPluginAUAdapter();
@@ -286,20 +287,18 @@ extern "C" __attribute__((visibility("default"))) void NAUDispatchDestroyInstanc
 
 void* NAUDeviceFactory::Construct(void* memory, AudioComponentInstance instance)
 {
-    NAudioPluginAUAdapter* a = NAUDispatchCreateInstance(memory, instance, "Zentrave", "", 0,
-                                                         int(NAudioPluginAUAdapter::kSubType),
-                                                         &NCreateAudioUnitCocoaViewInfo);
+    NAudioPluginAUAdapter* a = NAUDispatchCreateInstanceFace(
+        memory, instance, "Zentrave", "", 0, int(NAudioPluginAUAdapter::kSubType), &NCreateAudioUnitCocoaViewInfo);
     return a ? static_cast<zn::au::MusicDeviceBase*>(a) : nullptr;
 }
 
 void NAUDeviceFactory::Destruct(void* memory)
 {
     // The unit stands at the start of the storage (its first base).
-    NAUDispatchDestroyInstance(
-        static_cast<NAudioPluginAUAdapter*>(static_cast<zn::au::MusicDeviceBase*>(memory)));
+    NAUDispatchDestroyInstanceFace(static_cast<NAudioPluginAUAdapter*>(static_cast<zn::au::MusicDeviceBase*>(memory)));
 }
 
-extern "C" __attribute__((visibility("default"))) AudioComponentPlugInInterface* NAUDispatchGetFactory(void const*)
+extern "C" AudioComponentPlugInInterface* NAUDispatchGetFactoryFace(void const*)
 {
     try
     {
@@ -311,8 +310,7 @@ extern "C" __attribute__((visibility("default"))) AudioComponentPlugInInterface*
     }
 }
 
-extern "C" __attribute__((visibility("default"))) AudioComponentPlugInInterface*
-NAudioPluginAUAdapterFactory(void const*)
+extern "C" AudioComponentPlugInInterface* NAudioPluginAUAdapterFactoryFace(void const*)
 {
     try
     {
@@ -325,9 +323,9 @@ NAudioPluginAUAdapterFactory(void const*)
     }
 }
 
-extern "C" __attribute__((visibility("default"))) OSStatus
-NAUDispatchComponentDispatch(ComponentParameters* params, void* storage, char const* name, char const* subName,
-                             char instrument, int subType, NAudioPluginAUAdapter::CocoaViewFunction view)
+extern "C" OSStatus NAUDispatchComponentDispatchFace(ComponentParameters* params, void* storage, char const* name,
+                                                     char const* subName, char instrument, int subType,
+                                                     NAudioPluginAUAdapter::CocoaViewFunction view)
 {
     if (!params)
         return paramErr;
@@ -363,9 +361,8 @@ NAUDispatchComponentDispatch(ComponentParameters* params, void* storage, char co
     });
 }
 
-extern "C" __attribute__((visibility("default"))) OSStatus NAudioPluginAUAdapterEntry(ComponentParameters* params,
-                                                                                      void* storage)
+extern "C" OSStatus NAudioPluginAUAdapterEntryFace(ComponentParameters* params, void* storage)
 {
-    return NAUDispatchComponentDispatch(params, storage, "Zentrave", "", 0, int(NAudioPluginAUAdapter::kSubType),
-                                        &NCreateAudioUnitCocoaViewInfo);
+    return NAUDispatchComponentDispatchFace(params, storage, "Zentrave", "", 0, int(NAudioPluginAUAdapter::kSubType),
+                                            &NCreateAudioUnitCocoaViewInfo);
 }

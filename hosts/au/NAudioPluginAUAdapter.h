@@ -194,15 +194,18 @@ struct NAUDeviceFactory
 
 extern "C"
 {
-zn::audiotoolbox::OSStatus NAudioPluginAUAdapterEntry(zn::audiotoolbox::ComponentParameters* params, void* storage);
-zn::audiotoolbox::AudioComponentPlugInInterface* NAudioPluginAUAdapterFactory(void const* description);
-zn::audiotoolbox::AudioComponentPlugInInterface* NAUDispatchGetFactory(void const* description);
-zn::audiotoolbox::OSStatus NAUDispatchComponentDispatch(zn::audiotoolbox::ComponentParameters* params, void* storage,
-                                                        char const* name, char const* subName, char instrument,
-                                                        int subType, NAudioPluginAUAdapter::CocoaViewFunction view);
-NAudioPluginAUAdapter* NAUDispatchCreateInstance(void* memory, zn::audiotoolbox::AudioComponentInstance instance,
-                                                 char const* name, char const* subName, char instrument, int subType,
-                                                 NAudioPluginAUAdapter::CocoaViewFunction view);
-void NAUDispatchDestroyInstance(NAudioPluginAUAdapter* instance);
-void* NAUDispatchCreateCocoaGUI(zn::audiotoolbox::AudioUnit unit);
+    zn::audiotoolbox::OSStatus NAudioPluginAUAdapterEntryFace(zn::audiotoolbox::ComponentParameters* params,
+                                                              void* storage);
+    zn::audiotoolbox::AudioComponentPlugInInterface* NAudioPluginAUAdapterFactoryFace(void const* description);
+    zn::audiotoolbox::AudioComponentPlugInInterface* NAUDispatchGetFactoryFace(void const* description);
+    zn::audiotoolbox::OSStatus NAUDispatchComponentDispatchFace(zn::audiotoolbox::ComponentParameters* params,
+                                                                void* storage, char const* name, char const* subName,
+                                                                char instrument, int subType,
+                                                                NAudioPluginAUAdapter::CocoaViewFunction view);
+    NAudioPluginAUAdapter* NAUDispatchCreateInstanceFace(void* memory,
+                                                         zn::audiotoolbox::AudioComponentInstance instance,
+                                                         char const* name, char const* subName, char instrument,
+                                                         int subType, NAudioPluginAUAdapter::CocoaViewFunction view);
+    void NAUDispatchDestroyInstanceFace(NAudioPluginAUAdapter* instance);
+    void* NAUDispatchCreateCocoaGUIFace(zn::audiotoolbox::AudioUnit unit);
 }

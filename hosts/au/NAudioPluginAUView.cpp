@@ -197,7 +197,7 @@ void* NAUCreateCocoaGUIImplementation(NAudioPluginAUAdapter* adapter)
     });
 }
 
-extern "C" __attribute__((visibility("default"))) void* NAUDispatchCreateCocoaGUI(AudioUnit unit)
+extern "C" void* NAUDispatchCreateCocoaGUIFace(AudioUnit unit)
 {
     void* adapter = nullptr;
     UInt32 size = sizeof adapter;
@@ -224,7 +224,7 @@ void* CocoaViewCreate()
 
 void* CocoaViewForUnit(void*, void* unit, double, double)
 {
-    return NAUDispatchCreateCocoaGUI(static_cast<AudioUnit>(unit));
+    return NAUDispatchCreateCocoaGUIFace(static_cast<AudioUnit>(unit));
 }
 
 unsigned CocoaViewInterfaceVersion(void*)

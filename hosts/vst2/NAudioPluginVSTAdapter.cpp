@@ -475,8 +475,8 @@ VstIntPtr NAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, Vs
 
 // ---- creation ----
 
-extern "C" __attribute__((visibility("default"))) NAudioPluginVSTAdapter*
-NVST2DispatchCreateInstance(char const* name, char const* subName, VstInt32 uniqueId, audioMasterCallback master)
+extern "C" NAudioPluginVSTAdapter* NVST2DispatchCreateInstanceFace(char const* name, char const* subName,
+                                                                   VstInt32 uniqueId, audioMasterCallback master)
 {
     try
     {
@@ -519,11 +519,11 @@ NVST2DispatchCreateInstance(char const* name, char const* subName, VstInt32 uniq
 
 } // namespace Vst2
 
-extern "C" __attribute__((visibility("default"))) Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master)
+extern "C" Vst2::AEffect* NVST2PluginMainFace(Vst2::audioMasterCallback master)
 {
     if (!master || master(nullptr, Vst2::audioMasterVersion, 0, 0, nullptr, 0) == 0)
         return nullptr;
     Vst2::NAudioPluginVSTAdapter* adapter =
-        Vst2::NVST2DispatchCreateInstance("Zentrave", "", Vst2::ZnFourCC('Z', 'e', 'n', 't'), master);
+        Vst2::NVST2DispatchCreateInstanceFace("Zentrave", "", Vst2::ZnFourCC('Z', 'e', 'n', 't'), master);
     return adapter ? adapter->getAeffect() : nullptr;
 }

@@ -159,7 +159,12 @@ private:
 
 // Creation: the adapter, or null when the plug-in or the adapter could not
 // be built whole.
-extern "C" NAudioPluginVSTAdapter* NVST2DispatchCreateInstance(char const* name, char const* subName,
-                                                               VstInt32 uniqueId, audioMasterCallback master);
+extern "C" NAudioPluginVSTAdapter* NVST2DispatchCreateInstanceFace(char const* name, char const* subName,
+                                                                   VstInt32 uniqueId, audioMasterCallback master);
 
 } // namespace Vst2
+
+// The face behind the library's exported VSTPluginMain (library/), which starts
+// the editor layers first: the instance's effect record, or null when the host
+// answers the version request with 0 or the instance could not be built.
+extern "C" Vst2::AEffect* NVST2PluginMainFace(Vst2::audioMasterCallback master);

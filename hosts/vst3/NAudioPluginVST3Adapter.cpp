@@ -521,7 +521,7 @@ tresult NAudioPluginVST3Adapter::setChannelContextInfos(IAttributeList* list)
 
 // ---- creation ----
 
-extern "C" __attribute__((visibility("default"))) FUnknown* NVST3DispatchCreateInstance(void*, char const* name, char const* subName)
+extern "C" FUnknown* NVST3DispatchCreateInstanceFace(void*, char const* name, char const* subName)
 {
     try
     {

@@ -271,4 +271,11 @@ private:
 
 // Creation: the adapter's audio-processor face, or null when the plug-in or
 // the adapter could not be built.
-extern "C" Steinberg::FUnknown* NVST3DispatchCreateInstance(void* context, char const* name, char const* subName);
+extern "C" Steinberg::FUnknown* NVST3DispatchCreateInstanceFace(void* context, char const* name, char const* subName);
+
+// The module's entries behind the library's exported ones (library/), which
+// start the editor layers first: the process-wide factory (a new reference
+// each call, null on failure) and the Linux module entry and exit.
+extern "C" Steinberg::IPluginFactory* NVST3GetPluginFactoryFace();
+extern "C" bool NVST3ModuleEntryFace(void* sharedLibraryHandle);
+extern "C" bool NVST3ModuleExitFace();

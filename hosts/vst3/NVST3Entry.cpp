@@ -24,19 +24,22 @@ void ReleaseFactory()
     gFactory = nullptr;
 }
 
-// A library closed without ModuleExit must not leave its factory behind.
+// A library closed without NVST3ModuleExitFace must not leave its factory behind.
 struct NFactoryKeeper
 {
     ~NFactoryKeeper() { ReleaseFactory(); }
 } gFactoryKeeper;
 
-FUnknown* NVST3CreateInstance(void* context) { return NVST3DispatchCreateInstance(context, "Zentrave", ""); }
+FUnknown* NVST3CreateInstance(void* context)
+{
+    return NVST3DispatchCreateInstanceFace(context, "Zentrave", "");
+}
 
 } // namespace
 
 // The process-wide factory; built on the first call, which hands out its
 // first reference; every later call adds one.
-extern "C" __attribute__((visibility("default"))) IPluginFactory* GetPluginFactory()
+extern "C" IPluginFactory* NVST3GetPluginFactoryFace()
 {
     std::lock_guard<std::mutex> hold(gFactoryLock);
     if (gFactory)
@@ -63,7 +66,7 @@ extern "C" __attribute__((visibility("default"))) IPluginFactory* GetPluginFacto
         ZnCopyString(cls.version, PClassInfo2::kVersionSize, NVersion);
         ZnCopyString(cls.sdkVersion, PClassInfo2::kVersionSize, "VST 3.6.5");
         factory->registerClass(&cls, NVST3CreateInstance, nullptr);
-        // The module keeps its own reference until ModuleExit (or unloading):
+        // The module keeps its own reference until NVST3ModuleExitFace (or unloading):
         // hosts may release theirs and ask again.
         factory->addRef();
         gFactory = factory;
@@ -77,8 +80,11 @@ extern "C" __attribute__((visibility("default"))) IPluginFactory* GetPluginFacto
 }
 
 // The Linux module entries: nothing to set up; leaving drops the factory.
-extern "C" __attribute__((visibility("default"))) bool ModuleEntry(void*) { return true; }
-extern "C" __attribute__((visibility("default"))) bool ModuleExit()
+extern "C" bool NVST3ModuleEntryFace(void*)
+{
+    return true;
+}
+extern "C" bool NVST3ModuleExitFace()
 {
     ReleaseFactory();
     return true;

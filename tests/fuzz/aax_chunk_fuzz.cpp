@@ -16,7 +16,7 @@ namespace
 NAudioPluginAAXAdapter* Effect()
 {
     static NAudioPluginAAXAdapter* effect = [] {
-        NAudioPluginAAXAdapter* e = NAAXDispatchCreateInstance("Zentrave", "");
+        NAudioPluginAAXAdapter* e = NAAXDispatchCreateInstanceFace("Zentrave", "");
         if (!e)
             std::abort();
         e->Initialize(nullptr, nullptr, nullptr);

@@ -11,7 +11,7 @@
 using namespace zn::audiotoolbox;
 using namespace zn::corefoundation;
 
-extern "C" AudioComponentPlugInInterface* NAudioPluginAUAdapterFactory(void const* description);
+extern "C" AudioComponentPlugInInterface* NAudioPluginAUAdapterFactoryFace(void const* description);
 
 namespace
 {
@@ -20,7 +20,7 @@ AudioUnit Unit()
 {
     static OpaqueAudioComponentInstance instance;
     static AudioUnit unit = [] {
-        AudioComponentPlugInInterface* plugIn = NAudioPluginAUAdapterFactory(nullptr);
+        AudioComponentPlugInInterface* plugIn = NAudioPluginAUAdapterFactoryFace(nullptr);
         if (!plugIn)
             std::abort();
         instance.plugIn = plugIn;

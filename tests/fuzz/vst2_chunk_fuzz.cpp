@@ -8,7 +8,7 @@
 
 #include "platform/layers/sdk/vst2/ZnVst2Types.h"
 
-extern "C" Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master);
+extern "C" Vst2::AEffect* NVST2PluginMainFace(Vst2::audioMasterCallback master);
 
 namespace
 {
@@ -21,7 +21,7 @@ Vst2::VstIntPtr Master(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vs
 Vst2::AEffect* Effect()
 {
     static Vst2::AEffect* effect = [] {
-        Vst2::AEffect* e = VSTPluginMain(Master);
+        Vst2::AEffect* e = NVST2PluginMainFace(Master);
         if (!e)
             std::abort();
         e->dispatcher(e, Vst2::effOpen, 0, 0, nullptr, 0);

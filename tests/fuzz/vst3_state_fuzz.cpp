@@ -10,7 +10,7 @@
 
 #include "platform/layers/sdk/vst3/ZnVst3Component.h"
 
-extern "C" Steinberg::IPluginFactory* GetPluginFactory();
+extern "C" Steinberg::IPluginFactory* NVST3GetPluginFactoryFace();
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -58,7 +58,7 @@ private:
 IComponent* Component()
 {
     static IComponent* component = [] {
-        IPluginFactory* factory = GetPluginFactory();
+        IPluginFactory* factory = NVST3GetPluginFactoryFace();
         void* obj = nullptr;
         if (!factory || factory->createInstance("TsynaproZentZent", IComponent::iid.bytes, &obj) != kResultOk)
             std::abort();

@@ -2,11 +2,14 @@
 """The plug-in library exports its entry points and nothing else of ours, and holds
 none of the test host.
 
-    plugin_exports_test.py [--map EXPORTS.map] [--absent ARCHIVE_OR_OBJECT ...] LIBRARY.so ...
+    plugin_exports_test.py [--map EXPORTS.map] [--entries-in OBJECT ...] [--absent ARCHIVE_OR_OBJECT ...]
+                           LIBRARY.so ...
 
 Reads each library's dynamic symbol table with `nm -D --defined-only`; every defined
 symbol must be one of the entry points, and every entry point must be there. With
---map, the version script's global list must be those entry points too. Every symbol of
+--map, the version script's global list must be those entry points too. With --entries-in,
+those objects (the composition root's) define every entry point, each as a strong global
+symbol, so that no exported name is a face's own. Every symbol of
 the library (`nm -C`, local ones included) is then checked against the test host: no
 name of it (NTestHost...), and none of the global symbols the archives or objects after
 --absent define (the test host library, zn-host's own object).
@@ -24,7 +27,7 @@ ENTRIES |= {"NAudioPluginAUAdapterEntry", "NAudioPluginAUAdapterFactory", "NAUDi
             "NAUDispatchCreateCocoaGUI"}
 # The AAX face's entry points.
 ENTRIES |= {"GetEffectDescriptions", "NAAXDispatchCreateInstance", "NAAXDispatchGetPluginInformation",
-            "NAAXDispatchCreateGUI", "NAAXProcessCallback"}
+            "NAAXDispatchCreateGUI"}
 
 # Strong definitions: text, data, bss, read-only, small data. Weak ones (inline functions,
 # template instances) may be shared with the faces and are left out.
@@ -86,6 +89,7 @@ def main(argv):
     args = argv[1:]
     exports_map = None
     absent_paths = []
+    entry_paths = []
     libraries = []
     mode = None
     for arg in args:
@@ -93,17 +97,21 @@ def main(argv):
             mode = "map"
         elif arg == "--absent":
             mode = "absent"
+        elif arg == "--entries-in":
+            mode = "entries"
         elif mode == "map":
             exports_map, mode = arg, None
         elif mode == "absent" and not arg.endswith(".so"):
             absent_paths.append(arg)
+        elif mode == "entries" and not arg.endswith(".so"):
+            entry_paths.append(arg)
         else:
             mode = None
             libraries.append(arg)
     if not libraries or mode == "map":
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    problems = [f"{path}: not built" for path in libraries + absent_paths if not os.path.exists(path)]
+    problems = [f"{path}: not built" for path in libraries + absent_paths + entry_paths if not os.path.exists(path)]
     if problems:
         for problem in problems:
             print(problem, file=sys.stderr)
@@ -116,6 +124,13 @@ def main(argv):
             for name in sorted(listed ^ ENTRIES):
                 problems.append(f"{exports_map}: {name} " + ("is not an entry point" if name in listed
                                                             else "is not exported"))
+    if entry_paths:
+        defined = set()
+        for path in entry_paths:
+            defined |= {name for kind, name in symbols(nm(["--defined-only", "--extern-only", path]))
+                        if kind in STRONG}
+        for name in sorted(ENTRIES - defined):
+            problems.append(f"{name} is not defined by the entry objects")
     absent = test_host_names(absent_paths)
     if absent_paths and not absent:
         problems.append("the test host's archives and objects define nothing: wrong paths?")

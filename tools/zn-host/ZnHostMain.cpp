@@ -23,6 +23,7 @@
 #include "tools/zn-host/ZnHostScreenshot.h"
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
+#include "library/NStartLibrary.h"
 #include "plugin/core/NAudioPlugin.h"
 
 namespace
@@ -142,6 +143,7 @@ bool ReadText(std::string const& path, std::string& text)
 
 int main(int argc, char** argv)
 {
+    NStartLibrary();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
         return Usage("missing command");

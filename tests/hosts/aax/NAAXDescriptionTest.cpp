@@ -187,8 +187,8 @@ TEST_F(NAAXDescriptionTest, MissingDescriptorsAnswerNullObject)
         AAX_Result AddPackageName(char const*) override { return 0; }
         AAX_Result SetPackageVersion(uint32_t) override { return 0; }
     } none;
-    EXPECT_EQ(GetEffectDescriptions(&none), AAX_ERROR_NULL_OBJECT);
-    EXPECT_EQ(GetEffectDescriptions(nullptr), AAX_ERROR_NULL_OBJECT);
+    EXPECT_EQ(NAAXGetEffectDescriptionsFace(&none), AAX_ERROR_NULL_OBJECT);
+    EXPECT_EQ(NAAXGetEffectDescriptionsFace(nullptr), AAX_ERROR_NULL_OBJECT);
 
     class NoComponents : public AAX_IEffectDescriptor
     {

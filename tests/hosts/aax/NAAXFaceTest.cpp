@@ -36,7 +36,7 @@ AAX_Result DescribeTestEffect(AAX_ICollection* collection)
     info.maxChannels = 2;
     info.midiInput = info.midiOutput = true;
     effect->AddName("Test");
-    AAX_CCreateEffectGUI const gui = [] { return static_cast<AAX_CEffectGUI*>(NAAXDispatchCreateGUI("Test")); };
+    AAX_CCreateEffectGUI const gui = [] { return static_cast<AAX_CEffectGUI*>(NAAXDispatchCreateGUIFace("Test")); };
     effect->AddProcPtr(reinterpret_cast<void*>(gui), AAX_ProcPtrID_Create_EffectGUI);
     NAAXForEachLayout(1, 2,
                       [&](int i, int o, int k, char a) { NAAXDescribeAlgorithmComponent(*effect, info, i, o, k, a); });
@@ -274,7 +274,7 @@ TEST_F(NAAXFaceTest, FuzzedValuesStayInRange)
     std::string error;
     NTestHostAAX host;
     host.instanceCount = 3;
-    ASSERT_TRUE(host.Attach(&GetEffectDescriptions, error)) << error;
+    ASSERT_TRUE(host.Attach(&NAAXGetEffectDescriptionsFace, error)) << error;
     ASSERT_TRUE(host.Start(48000.0, 2, 512, false, error)) << error;
     AAX_CEffectParameters* e = host.Effect(0);
     int32_t count = 0;
@@ -396,7 +396,7 @@ TEST_F(NAAXFaceTest, BusLayouts)
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
     std::string error;
     NTestHostAAX host;
-    ASSERT_TRUE(host.Attach(&GetEffectDescriptions, error)) << error;
+    ASSERT_TRUE(host.Attach(&NAAXGetEffectDescriptionsFace, error)) << error;
     EXPECT_EQ(host.FindComponent(1, 1), 0);
     EXPECT_EQ(host.FindComponent(1, 2), 1);
     EXPECT_EQ(host.FindComponent(2, 2), 2);
@@ -404,7 +404,7 @@ TEST_F(NAAXFaceTest, BusLayouts)
     for (int channels : {1, 2})
     {
         NTestHostAAX one;
-        ASSERT_TRUE(one.Attach(&GetEffectDescriptions, error)) << error;
+        ASSERT_TRUE(one.Attach(&NAAXGetEffectDescriptionsFace, error)) << error;
         NTestHostAudio in;
         in.rate = 48000.0;
         for (int c = 0; c < channels; ++c)
@@ -414,7 +414,7 @@ TEST_F(NAAXFaceTest, BusLayouts)
         EXPECT_EQ(int(out.channels.size()), channels);
     }
     NTestHostAAX three;
-    ASSERT_TRUE(three.Attach(&GetEffectDescriptions, error)) << error;
+    ASSERT_TRUE(three.Attach(&NAAXGetEffectDescriptionsFace, error)) << error;
     EXPECT_FALSE(three.Start(48000.0, 3, 256, false, error));
 }
 

@@ -119,7 +119,7 @@ public:
     {
         NRegisterModules();
         std::string error;
-        EXPECT_TRUE(host.Attach(&GetEffectDescriptions, error)) << error;
+        EXPECT_TRUE(host.Attach(&NAAXGetEffectDescriptionsFace, error)) << error;
         EXPECT_TRUE(host.Start(48000.0, 2, 512, false, error)) << error;
     }
 
@@ -195,7 +195,7 @@ TEST_F(NAAXProductParametersTest, ChunkIsStableAndRoundTripsByteForByte)
     NFaceGlobalsScope globals;
     NTestHostAAX other;
     std::string error;
-    ASSERT_TRUE(other.Attach(&GetEffectDescriptions, error)) << error;
+    ASSERT_TRUE(other.Attach(&NAAXGetEffectDescriptionsFace, error)) << error;
     ASSERT_TRUE(other.Start(48000.0, 2, 512, false, error)) << error;
     std::vector<uint8_t> defaults;
     ASSERT_TRUE(other.SaveState(defaults, error)) << error;

@@ -17,7 +17,7 @@ public:
     {
         NRegisterModules();
         std::string error;
-        EXPECT_TRUE(host.Attach(&GetEffectDescriptions, error)) << error;
+        EXPECT_TRUE(host.Attach(&NAAXGetEffectDescriptionsFace, error)) << error;
         EXPECT_TRUE(host.Start(48000.0, 2, 512, false, error)) << error;
     }
 };

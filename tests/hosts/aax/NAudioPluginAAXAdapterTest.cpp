@@ -425,7 +425,7 @@ TEST_F(NAudioPluginAAXAdapterTest, GesturesTouchesAndLatency)
     e.type = 1;
     a.TouchAutomation(0, &e);
     EXPECT_TRUE(rig.log.empty());
-    NAAXGUI* gui = NAAXDispatchCreateGUI("Zentrave");
+    NAAXGUI* gui = NAAXDispatchCreateGUIFace("Zentrave");
     ASSERT_NE(gui, nullptr);
     gui->Initialize(&a);
     NTestHostAAX::ViewContainer container(rig.log);
@@ -474,10 +474,10 @@ TEST_F(NAudioPluginAAXAdapterTest, EditorView)
     container.view = &view;
 
     // A GUI never bound touches no plug-in.
-    delete NAAXDispatchCreateGUI("Zentrave");
+    delete NAAXDispatchCreateGUIFace("Zentrave");
     EXPECT_EQ(rig.Plugin().editor, nullptr);
 
-    NAAXGUI* gui = NAAXDispatchCreateGUI("Zentrave");
+    NAAXGUI* gui = NAAXDispatchCreateGUIFace("Zentrave");
     AAX_Point p;
     EXPECT_EQ(gui->GetViewSize(&p), AAX_ERROR_NULL_OBJECT);
     gui->Initialize(&a);

@@ -106,30 +106,30 @@ TEST_F(NAUViewTest, TheFactoryClassMakesTheEditorView)
     ASSERT_FALSE(windows.calls.empty());
     EXPECT_EQ(windows.calls.back(), "Show");
     // A second request reuses the window.
-    EXPECT_EQ(NAUDispatchCreateCocoaGUI(host.Unit()), view);
+    EXPECT_EQ(NAUDispatchCreateCocoaGUIFace(host.Unit()), view);
 
     // A unit without the property, or with an address that is no live adapter: no view.
     OpaqueAudioComponentInstance refusing;
     refusing.entry = &Refusing;
-    EXPECT_EQ(NAUDispatchCreateCocoaGUI(&refusing), nullptr);
+    EXPECT_EQ(NAUDispatchCreateCocoaGUIFace(&refusing), nullptr);
     OpaqueAudioComponentInstance lying;
     lying.entry = &Answering;
     int notAnAdapter = 0;
     answered = &notAnAdapter;
-    EXPECT_EQ(NAUDispatchCreateCocoaGUI(&lying), nullptr);
+    EXPECT_EQ(NAUDispatchCreateCocoaGUIFace(&lying), nullptr);
     NAudioPluginAUAdapter* live = host.Adapter();
     answered = live;
-    EXPECT_EQ(NAUDispatchCreateCocoaGUI(&lying), view);
+    EXPECT_EQ(NAUDispatchCreateCocoaGUIFace(&lying), view);
     host.Close();
     // Closed: the address is no longer accepted.
-    EXPECT_EQ(NAUDispatchCreateCocoaGUI(&lying), nullptr);
+    EXPECT_EQ(NAUDispatchCreateCocoaGUIFace(&lying), nullptr);
     EXPECT_EQ(NAUCreateCocoaGUIImplementation(nullptr), nullptr);
 
     // No editor window: no view.
     windows.available = false;
     NTestHostAU second;
     ASSERT_TRUE(second.AttachPlugin(new NEditorFacePlugin(windows), NTestHostAU::Way::Factory, error)) << error;
-    EXPECT_EQ(NAUDispatchCreateCocoaGUI(second.Unit()), nullptr);
+    EXPECT_EQ(NAUDispatchCreateCocoaGUIFace(second.Unit()), nullptr);
 }
 
 // The window settings for two hosts, by processor translation and system version.

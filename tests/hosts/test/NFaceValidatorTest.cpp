@@ -19,9 +19,9 @@
 #include "tests/support/NSanitizerBudget.h"
 #include "tests/support/NTestData.h"
 
-extern "C" Steinberg::IPluginFactory* GetPluginFactory();
-extern "C" bool ModuleExit();
-extern "C" Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master);
+extern "C" Steinberg::IPluginFactory* NVST3GetPluginFactoryFace();
+extern "C" bool NVST3ModuleExitFace();
+extern "C" Vst2::AEffect* NVST2PluginMainFace(Vst2::audioMasterCallback master);
 
 using namespace vst3test;
 
@@ -117,7 +117,7 @@ TEST_F(NFaceValidatorTest, FuzzedValuesStayInRange)
 
     // VST3: the class the factory makes, given every value as a host edit
     // and as parameter points at sample offsets.
-    IPluginFactory* factory = GetPluginFactory();
+    IPluginFactory* factory = NVST3GetPluginFactoryFace();
     ASSERT_NE(factory, nullptr);
     PClassInfo info{};
     ASSERT_EQ(factory->getClassInfo(0, &info), kResultOk);
@@ -161,13 +161,13 @@ TEST_F(NFaceValidatorTest, FuzzedValuesStayInRange)
     component->release();
     factory->release();
     // The module lets its own factory reference go, as a host unloading it.
-    ModuleExit();
+    NVST3ModuleExitFace();
 
     // VST2: setParameter with every value between blocks.
     std::string error;
     NTestHostVST2 vst2;
     ASSERT_TRUE(vst2.AttachEffect(
-        [](void* master) { return VSTPluginMain(reinterpret_cast<Vst2::audioMasterCallback>(master)); }, error))
+        [](void* master) { return NVST2PluginMainFace(reinterpret_cast<Vst2::audioMasterCallback>(master)); }, error))
         << error;
     ASSERT_TRUE(vst2.Start(48000.0, 2, 512, false, error)) << error;
     Vst2::AEffect* e = vst2.Effect();

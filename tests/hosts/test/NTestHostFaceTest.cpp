@@ -18,7 +18,7 @@
 #include "tests/support/NSanitizerBudget.h"
 #include "tests/support/NTestData.h"
 
-extern "C" Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master);
+extern "C" Vst2::AEffect* NVST2PluginMainFace(Vst2::audioMasterCallback master);
 
 namespace
 {
@@ -280,7 +280,7 @@ TEST_F(NTestHostFaceTest, VerbsWithoutAHostCallAreRefused)
     NTestHostOptions options;
     NTestHostVST2 vst2;
     ASSERT_TRUE(vst2.AttachEffect(
-        [](void* master) { return VSTPluginMain(reinterpret_cast<Vst2::audioMasterCallback>(master)); }, error))
+        [](void* master) { return NVST2PluginMainFace(reinterpret_cast<Vst2::audioMasterCallback>(master)); }, error))
         << error;
     NTestHostAudio out;
     EXPECT_FALSE(NTestHostRenderFace(vst2, in, events, options, out, error));

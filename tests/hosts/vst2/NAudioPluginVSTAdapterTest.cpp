@@ -13,7 +13,7 @@
 #include "tests/support/NFacePluginSupport.h"
 #include "tests/support/NSanitizerBudget.h"
 
-extern "C" Vst2::AEffect* VSTPluginMain(Vst2::audioMasterCallback master);
+extern "C" Vst2::AEffect* NVST2PluginMainFace(Vst2::audioMasterCallback master);
 
 using namespace Vst2;
 
@@ -104,7 +104,7 @@ protected:
 TEST_F(NVST2AdapterTest, EntryAnnouncesTheEffect)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
-    AEffect* e = VSTPluginMain(Master);
+    AEffect* e = NVST2PluginMainFace(Master);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->magic, kEffectMagic);
     EXPECT_EQ(e->uniqueID, 1516596852);
@@ -124,7 +124,7 @@ TEST_F(NVST2AdapterTest, EntryAnnouncesTheEffect)
     e->dispatcher(e, effClose, 0, 0, nullptr, 0);
 
     host.version = 0; // no VST2 host
-    EXPECT_EQ(VSTPluginMain(Master), nullptr);
+    EXPECT_EQ(NVST2PluginMainFace(Master), nullptr);
 }
 
 TEST_F(NVST2AdapterTest, CanDoTable)
@@ -335,7 +335,7 @@ TEST_F(NVST2AdapterTest, ConstructionThatFailsPartWayGivesNoInstance)
     auto* a = new NAudioPluginVSTAdapter(Master, *plugin, 1);
     EXPECT_FALSE(a->Valid());
     delete a;
-    auto* created = NVST2DispatchCreateInstance("Zentrave", "", 1, Master);
+    auto* created = NVST2DispatchCreateInstanceFace("Zentrave", "", 1, Master);
     NAudioPlugin::SurroundActivated = false;
     EXPECT_NE(created, nullptr); // the product itself builds whole
     if (created)

@@ -12,7 +12,7 @@
 #include "tests/support/NFacePluginSupport.h"
 #include "tests/support/NSanitizerBudget.h"
 
-extern "C" Steinberg::IPluginFactory* GetPluginFactory();
+extern "C" Steinberg::IPluginFactory* NVST3GetPluginFactoryFace();
 
 using namespace vst3test;
 
@@ -47,7 +47,7 @@ protected:
 TEST_F(NVST3AdapterTest, FactoryCreatesTheOneClass)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
-    IPluginFactory* factory = GetPluginFactory();
+    IPluginFactory* factory = NVST3GetPluginFactoryFace();
     ASSERT_NE(factory, nullptr);
     PFactoryInfo info{};
     ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);

@@ -1,0 +1,3 @@
+# The start function and the exported entries that run it.
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NStartLibraryTest.cpp)
