@@ -214,5 +214,7 @@ bool NWindowSystemCocoa::GetScreenshot(NControl& control, NBitmap& bitmap)
         return false;
     bitmap.Duplicate(d->backBuffer);
     bitmap.SetAlpha(255);
+    NVector2DT<int> const size = control.GetEffectiveSize();
+    zn::appkit::ZnTraceEvent("screenshot window %dx%d", size.x, size.y);
     return true;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "hosts/au/NAUWindowSystem.h"
 #include "hosts/test/NTestHost.h"
 #include "platform/layers/appkit/ZnEventTrace.h"
 #include "platform/layers/appkit/ZnNativeEvent.h"
@@ -130,7 +129,7 @@ private:
         NControl& window = *plugin.editor;
         ak::ZnNativeEvent n;
         n.kind = kind;
-        n.view = NAUWindowSystem::Get().GetSystemView(window);
+        n.view = layer.GetSystemViewHandle(window);
         int const h = layer.GetWindowGeometry(window).DisplayedHeight();
         NTestHostPixelToPoint(e.x, e.y, h, layer.GetDPIFactor(window), n.x, n.y);
         n.clickCount = clicks;

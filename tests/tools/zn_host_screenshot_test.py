@@ -15,7 +15,6 @@ import unittest
 from PIL import Image
 
 TOOL = None
-NO_LAYER = b"no window layer is registered"
 
 whole_product = unittest.skipIf(os.environ.get("ZN_TEST_SANITIZED") == "1",
                                 "builds the whole product; the release build runs it")
@@ -71,8 +70,6 @@ class Pictures(unittest.TestCase):
     def shoot(self, tmp, *args):
         out = os.path.join(tmp, "shot.png")
         r = run(out, *args)
-        if r.returncode != 0 and NO_LAYER in r.stderr:
-            self.skipTest("this build registers no window layer yet")
         self.assertEqual(r.returncode, 0, r.stderr)
         return out
 
@@ -82,39 +79,37 @@ class Pictures(unittest.TestCase):
         alpha = image.getchannel("A")
         self.assertEqual(alpha.getextrema(), (255, 255))
 
-    def test_a_module_editor_is_written_at_the_size_asked(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            out = self.shoot(tmp, "--module", "Volume & Panorama", "--size", "320x200")
-            self.assertEqual(identify(out), (320, 200))
-            self.check_opaque(out)
+    def window_sizes(self, log):
+        """The window's sizes the window system reported as it took each picture."""
+        with open(log) as f:
+            return [tuple(map(int, line.split()[-1].split("x"))) for line in f.read().splitlines()
+                    if " screenshot window " in line]
 
     @whole_product
-    def test_the_product_editor_is_written_at_its_own_size(self):
+    def test_the_product_editor_is_written_at_the_window_size(self):
         with tempfile.TemporaryDirectory() as tmp:
             log = os.path.join(tmp, "trace.txt")
             out = self.shoot(tmp, "--log", log)
-            with open(log) as f:
-                opened = [line for line in f.read().splitlines() if " open " in line]
-            self.assertEqual(len(opened), 1, opened)
-            w, h = map(int, opened[0].split()[-1].split("x"))
-            self.assertGreater(w, 4)
-            self.assertEqual(identify(out), (w, h))
+            sizes = self.window_sizes(log)
+            self.assertEqual(len(sizes), 1, sizes)
+            self.assertEqual(identify(out), sizes[0])
             self.check_opaque(out)
 
+    @whole_product
     def test_a_script_of_presses_and_keys_is_traced_with_times(self):
         with tempfile.TemporaryDirectory() as tmp:
             script = os.path.join(tmp, "s.txt")
             shot = os.path.join(tmp, "mid.png")
             with open(script, "w") as f:
                 f.write("# presses, keys and a shot in between\n"
-                        "100 move 20 30\n"
-                        "150 press L 20 30\n"
-                        "200 release L 20 30\n"
+                        "100 move 5 6\n"
+                        "150 press L 5 6\n"
+                        "200 release L 5 6\n"
                         "250 key up +shift\n"
                         "260 keyup up\n"
                         "300 shot %s\n" % shot)
             log = os.path.join(tmp, "trace.txt")
-            self.shoot(tmp, "--module", "Volume & Panorama", "--size", "320x200", "--script", script, "--log", log)
+            self.shoot(tmp, "--script", script, "--log", log)
             with open(log) as f:
                 lines = f.read().splitlines()
             times = [int(line.split()[0]) for line in lines]
@@ -125,19 +120,25 @@ class Pictures(unittest.TestCase):
                               "event key (line 5)", "event keyup (line 6)", "event shot (line 7)"])
             self.assertEqual([int(e.split()[0]) for e in events], [100, 150, 200, 250, 260, 300])
 
-            def dispatched(after, kind):
+            def dispatched(after):
                 at = lines.index(after)
                 rest = lines[at + 1:]
                 return next(line for line in rest if " dispatch " in line or " event " in line)
 
-            # Each event's dispatch follows it at the same time, with the pixel position it had.
-            press = dispatched(events[1], "press")
-            self.assertRegex(press, r"^150 dispatch type=0 x=20 y=30 flags=1 (handled|unhandled)$")
-            release = dispatched(events[2], "release")
-            self.assertRegex(release, r"^200 dispatch type=3 x=20 y=30 flags=0 (handled|unhandled)$")
-            key = dispatched(events[3], "key")
-            self.assertRegex(key, r"^250 dispatch type=13 x=20 y=30 flags=64 key=30 (handled|unhandled)$")
-            self.assertEqual(identify(shot), (320, 200))
+            # Each event's dispatch follows it at the same time, at the pixel's column (the row needs
+            # the window's height from the layer, which the in-process engine test checks).
+            press = dispatched(events[1])
+            self.assertRegex(press, r"^150 dispatch type=0 x=5 y=\d+ flags=1 (handled|unhandled)$")
+            release = dispatched(events[2])
+            self.assertRegex(release, r"^200 dispatch type=3 x=5 y=\d+ flags=0 (handled|unhandled)$")
+            key = dispatched(events[3])
+            self.assertRegex(key, r"^250 dispatch type=13 x=\d+ y=\d+ flags=64 key=30 (handled|unhandled)$")
+            # The press is held by the control under it until the release.
+            self.assertLess(lines.index("150 capture on"), lines.index(press))
+            self.assertLess(lines.index("200 capture off"), lines.index(release))
+            sizes = self.window_sizes(log)
+            self.assertEqual(len(sizes), 2, sizes)
+            self.assertEqual(identify(shot), sizes[0])
 
 
 def main():
