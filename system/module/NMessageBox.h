@@ -15,6 +15,8 @@ using NMessageBoxPresenter = void (*)(NStringT<60> const& text);
 void NShowMessageBox(NStringT<60> const& text);
 // Any thread, at start-up; null leaves only the record and stderr.
 void NSetMessageBoxPresenter(NMessageBoxPresenter presenter) noexcept;
+// The registered presenter; null when none.
+NMessageBoxPresenter NGetMessageBoxPresenter() noexcept;
 
 // The last messages shown (UTF-8, oldest first, at most kMessageBoxRecordSize). Any thread.
 constexpr size_t kMessageBoxRecordSize = 32;

@@ -63,6 +63,7 @@ TEST_F(MessageBoxTest, EveryCallIsRecordedAndWrittenToStderrAndReturns)
             NRegisterEditorMessageBox();
         else
             NSetMessageBoxPresenter(nullptr);
+        EXPECT_EQ(NGetMessageBoxPresenter() != nullptr, c.editorPresenter);
         NStringT<60> text;
         NBuffer bytes;
         std::string const utf8 = c.text;
