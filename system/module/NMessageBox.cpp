@@ -57,3 +57,8 @@ void NClearRecordedMessageBoxes()
     std::lock_guard<std::mutex> const guard(RecordLock());
     Record().clear();
 }
+
+NMessageBoxPresenter NGetMessageBoxPresenter() noexcept
+{
+    return gPresenter.load();
+}
