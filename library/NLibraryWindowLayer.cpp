@@ -244,3 +244,9 @@ bool NLibraryWindowLayer::SaveScreenshot(NControl& window, char const* path)
         return false;
     }
 }
+
+void* NLibraryWindowLayer::GetSystemViewHandle(NControl& window)
+{
+    NWindowSystem* const system = NWindowManager::System();
+    return system != nullptr && window.HasA(NControl::kHasSystemWindow) ? system->GetSystemViewHandle(window) : nullptr;
+}

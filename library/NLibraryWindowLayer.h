@@ -70,6 +70,7 @@ public:
     double GetDPIFactorOfCurrentScreen(NControl& window) override;
     double GetMainDPIFactor() override;
     bool SaveScreenshot(NControl& window, char const* path) override;
+    void* GetSystemViewHandle(NControl& window) override;
 
     ~NLibraryWindowLayer() override;
 

@@ -12,6 +12,7 @@
 #include "gui/loader/NControlXmlLoader.h"
 #include "gui/loader/NValueFrequencyTextEditorPiano.h"
 #include "gui/loader/NValueTimeMSTextEditor.h"
+#include "library/NEditorMessageBox.h"
 #include "library/NLibraryAUWindowSystem.h"
 #include "library/NLibraryWindowLayer.h"
 #include "plugin/core/NPluginWindowLayer.h"
@@ -37,6 +38,7 @@ void Start()
     // Registrations of the editor layers go here, lowest first.
     NLibraryWindowLayer::Register();
     NLibraryAUWindowSystem::Register();
+    NRegisterEditorMessageBox();
     NRegisterContentPainter();
     NRegisterMessageWindows();
     NRegisterControlXmlLoader(NGetGlobals());

@@ -7,6 +7,9 @@ list(APPEND ZN_AREA_SOURCES
 # The Audio Unit editor factory's window-system slot on the window layer
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLibraryAUWindowSystem.cpp)
+# the editor layers' message-box presenter
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditorMessageBox.cpp)
 # The exported entries, one file per host format.
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVST3Exports.cpp

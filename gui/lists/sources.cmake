@@ -4,3 +4,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMessageWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWaitCursor.cpp
 )
+# the file dialog's system-panel entry
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NFileDialog.cpp
+)

@@ -8,6 +8,7 @@
 #include "gui/core/NCursor.h"
 #include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "platform/layers/appkit/ZnEventTrace.h"
 
 using zn::appkit::ZnEventKind;
 
@@ -57,6 +58,7 @@ NCocoaCursor::NCocoaCursor(NCursor& cursor)
 
 void NWindowSystemCocoa::SetMouseCursor(NControl& control, NCursor& cursor, NStdCursor::Enum standard)
 {
+    zn::appkit::ZnTraceEvent("cursor %d", int(standard));
     NControl* const top = control.GetTopLevel();
     NCocoaWindowDescriptor* const d = top != nullptr ? Find(*top) : nullptr;
     if (d == nullptr || d->view == nullptr)
@@ -186,6 +188,7 @@ bool NWindowSystemCocoa::SetWindowMouseCursorPos(NControl&, NVector2DT<int>)
 
 void NWindowSystemCocoa::SetMouseCapture(NControl& control, char on)
 {
+    zn::appkit::ZnTraceEvent("capture %s", on != 0 ? "on" : "off");
     if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
     {
         NControl* const top = control.GetTopLevel();

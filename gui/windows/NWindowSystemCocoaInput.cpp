@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "gui/core/NControl.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "platform/layers/appkit/ZnEventTrace.h"
 
 using zn::appkit::ZnEventKind;
 using zn::appkit::ZnNativeEvent;
@@ -107,7 +109,20 @@ int NWindowSystemCocoa::Flags(int type, uint32_t modifiers) const
 int NWindowSystemCocoa::Dispatch(NHeadlessView& view, NSystemEventParams& record)
 {
     record.control = view.control;
-    return DispatchRecord(*view.control, record);
+    int const handled = DispatchRecord(*view.control, record);
+    if (zn::appkit::ZnEventTrace() != nullptr)
+    {
+        char extra[48] = "";
+        if (record.type == E::kKeyDown || record.type == E::kKeyUp)
+            std::snprintf(extra, sizeof extra, " key=%d", int(record.key));
+        else if (record.type == E::kCharacter)
+            std::snprintf(extra, sizeof extra, " char=%d", int(record.character));
+        else if (record.type == E::kWheel)
+            std::snprintf(extra, sizeof extra, " wheel=%d", int(record.wheel));
+        zn::appkit::ZnTraceEvent("dispatch type=%d x=%d y=%d flags=%d%s %s", int(record.type), int(record.x),
+                                 int(record.y), int(record.flags), extra, handled != 0 ? "handled" : "unhandled");
+    }
+    return handled;
 }
 
 bool NWindowSystemCocoa::ProcessMouseEvent(NHeadlessView& view, ZnNativeEvent const& event, int type)

@@ -4,6 +4,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "platform/layers/appkit/ZnEventTrace.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "system/timers/NTimer.h"
 
@@ -74,6 +75,7 @@ void NWindowSystemCocoa::DoModal(NControl& control)
 
     ModalLoop loop{&control, innermostModal};
     innermostModal = &loop;
+    zn::appkit::ZnTraceEvent("modal start");
     // While the loop runs its timer is the heartbeat; the manager's own one pauses. Only
     // the manager counted here, while it is still the registered one, is counted down.
     NWindowManager* const manager = NWindowManager::Get();
@@ -86,6 +88,7 @@ void NWindowSystemCocoa::DoModal(NControl& control)
         NWindowManager* manager;
         ~Unlink()
         {
+            zn::appkit::ZnTraceEvent("modal end");
             system.innermostModal = loop.outer;
             if (manager != nullptr && NWindowManager::Get() == manager)
                 --manager->modalHeartbeats;

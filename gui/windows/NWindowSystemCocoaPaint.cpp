@@ -10,6 +10,7 @@
 #include "gui/core/NControl.h"
 #include "gui/windows/NNativeDisplay.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "platform/layers/appkit/ZnEventTrace.h"
 
 namespace
 {
@@ -109,6 +110,7 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
 
 void NWindowSystemCocoa::Invalidate(NControl& control, NRectT<int> r)
 {
+    zn::appkit::ZnTraceEvent("invalidate %d %d %d %d", r.left, r.top, r.right, r.bottom);
     NCocoaWindowDescriptor* const d = Find(control);
     if (d == nullptr || d->view == nullptr)
         return;
@@ -212,5 +214,7 @@ bool NWindowSystemCocoa::GetScreenshot(NControl& control, NBitmap& bitmap)
         return false;
     bitmap.Duplicate(d->backBuffer);
     bitmap.SetAlpha(255);
+    NVector2DT<int> const size = control.GetEffectiveSize();
+    zn::appkit::ZnTraceEvent("screenshot window %dx%d", size.x, size.y);
     return true;
 }

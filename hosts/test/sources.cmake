@@ -15,3 +15,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/NTestHostAudioFile.cpp
                               PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
 endif()
+# the GUI script of the screenshot verb
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostGuiScript.cpp)
+# the screenshot verb's engine: the editor through the window layer, the script into the event queue
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostScreenshot.cpp)

@@ -103,6 +103,8 @@ public:
     // Writes the window's back buffer (alpha 255) to a PNG file at the given UTF-8 path, after
     // painting what is pending; false when there is no picture or the file cannot be written.
     virtual bool SaveScreenshot(NControl&, char const*) { return false; }
+    // The window's native view (what native events name as their view); null when none.
+    virtual void* GetSystemViewHandle(NControl&) { return nullptr; }
 };
 
 // Reports a caught failure as "SYSTEM EXCEPTION! {0}" with the function's

@@ -32,6 +32,7 @@
 #include "plugin/product/NCustomPluginImages.h"
 #include "plugin/product/NProductEditorHooks.h"
 #include "system/module/NGlobals.h"
+#include "system/module/NMessageBox.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -92,6 +93,7 @@ std::vector<std::pair<char const*, bool>> EditorLayers()
         {"frequency piano panel", NGetValueEditorPanels().addFrequencyPiano != nullptr},
         {"editor-buttons hook", NAudioPluginMB::EditorButtonsHook != nullptr},
         {"product editor hooks", NProductEditorHooks::Get() != nullptr},
+        {"message-box presenter", NGetMessageBoxPresenter() != nullptr},
         {"window layer", NPluginWindowLayer::Get() != nullptr},
         {"Audio Unit view slot", dynamic_cast<NLibraryAUWindowSystem*>(&NAUWindowSystem::Get()) != nullptr},
         {"product images",

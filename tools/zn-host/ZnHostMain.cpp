@@ -20,6 +20,7 @@
 #include "hosts/test/NTestHostAAX.h"
 #include "hosts/test/NTestHostVST2.h"
 #include "hosts/test/NTestHostVST3.h"
+#include "tools/zn-host/ZnHostScreenshot.h"
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "library/NStartLibrary.h"
@@ -43,7 +44,7 @@ char const kUsage[] =
 
 int Usage(std::string const& problem)
 {
-    std::fprintf(stderr, "zn-host: %s\n%s", problem.c_str(), kUsage);
+    std::fprintf(stderr, "zn-host: %s\n%s%s", problem.c_str(), kUsage, kZnHostScreenshotUsage);
     return 2;
 }
 
@@ -147,6 +148,8 @@ int main(int argc, char** argv)
     if (args.empty())
         return Usage("missing command");
     std::string const command = args[0];
+    if (command == "screenshot")
+        return ZnHostScreenshotMain(args);
     std::vector<std::string> positional;
     std::string module, scriptPath, logPath, vst3Path, vst2Path, auPath, auOpen = "factory", aaxPath, input2Path;
     long instances = 1;
@@ -265,8 +268,9 @@ int main(int argc, char** argv)
         return Usage("unknown command " + command);
 
     bool const auInProcess = auPath == "-";
-    if (int(!module.empty() && !auInProcess) + int(!vst3Path.empty()) + int(!vst2Path.empty()) +
-            int(!auPath.empty()) + int(!aaxPath.empty()) > 1)
+    if (int(!module.empty() && !auInProcess) + int(!vst3Path.empty()) + int(!vst2Path.empty()) + int(!auPath.empty()) +
+            int(!aaxPath.empty()) >
+        1)
         return Usage("--module, --vst3, --vst2, --au and --aax exclude each other");
     if (instances != 1 && aaxPath.empty())
         return Usage("--instances needs --aax");
@@ -376,8 +380,8 @@ int main(int argc, char** argv)
     catch (NException const& e)
     {
         NBuffer const text = e.message.GetUTF8(0);
-        return Fail("could not create the plug-in: "
-                    + std::string(reinterpret_cast<char const*>(text.data), size_t(text.size)));
+        return Fail("could not create the plug-in: " +
+                    std::string(reinterpret_cast<char const*>(text.data), size_t(text.size)));
     }
     catch (...)
     {

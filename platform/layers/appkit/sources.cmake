@@ -12,3 +12,8 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ZnRunLoop.cpp
 )
+# the stand-in answers of the open and save panels; the input trace tools install
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ZnPanelAnswers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZnEventTrace.cpp
+)

@@ -2,3 +2,7 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWaitCursorTest.cpp
 )
+# the system file dialog's headless answers
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NFileDialogTest.cpp
+)

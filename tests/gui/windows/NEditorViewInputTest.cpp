@@ -11,6 +11,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "platform/layers/appkit/ZnEventTrace.h"
 #include "platform/layers/appkit/ZnNativeEvent.h"
 
 namespace
@@ -412,3 +413,40 @@ TEST(EditorViewInput, ATabletMoveUnhidesOnce)
     NWindowSwitches::ForceEnableTabletMode = saved;
 }
 } // namespace
+
+// The trace a tool installs sees each dispatched record with its answer, captures and
+// cursors, invalidations and modal loops; without a sink nothing is formatted.
+TEST(EditorViewInput, TheTraceSinkSeesDispatchesAndTheirAnswers)
+{
+    struct Sink : ak::ZnEventTraceSink
+    {
+        void Trace(char const* line) override { lines.emplace_back(line); }
+        std::vector<std::string> lines;
+    } sink;
+    Manager m;
+    Window w(m);
+    m.system.handles = {0};
+    ak::ZnSetEventTraceSink(&sink);
+    ZnNativeEvent press = Mouse(ZnEventKind::kLeftDown, 20, 30);
+    press.view = w.view;
+    ZnNativeEvent up = Mouse(ZnEventKind::kLeftUp, 20, 30);
+    up.view = w.view;
+    ZnNativeEvent key = Key(ZnEventKind::kKeyDown, ak::kUpArrowKey, 0, ak::kShiftFlag);
+    key.view = w.view;
+    EXPECT_TRUE(m.system.HandleNativeEvent(press));
+    EXPECT_FALSE(m.system.HandleNativeEvent(up));
+    EXPECT_FALSE(m.system.HandleNativeEvent(key));
+    m.system.SetMouseCapture(w.top, 1);
+    m.system.SetMouseCapture(w.top, 0);
+    m.system.Invalidate(w.top, NRectT<int>(1, 2, 30, 40));
+    ak::ZnSetEventTraceSink(nullptr);
+    m.system.HandleNativeEvent(press);
+    EXPECT_EQ(sink.lines, (std::vector<std::string>{
+                              "dispatch type=0 x=20 y=69 flags=1 handled",
+                              "dispatch type=3 x=20 y=69 flags=0 unhandled",
+                              "dispatch type=13 x=10 y=89 flags=64 key=30 unhandled",
+                              "capture on",
+                              "capture off",
+                              "invalidate 1 2 30 40",
+                          }));
+}

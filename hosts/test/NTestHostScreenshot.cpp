@@ -1,0 +1,285 @@
+#include "hosts/test/NTestHostScreenshot.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "hosts/test/NTestHost.h"
+#include "platform/layers/appkit/ZnEventTrace.h"
+#include "platform/layers/appkit/ZnNativeEvent.h"
+#include "platform/layers/appkit/ZnPanelAnswers.h"
+#include "platform/layers/appkit/ZnRunLoop.h"
+#include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NPluginWindowLayer.h"
+
+namespace
+{
+namespace ak = zn::appkit;
+using Verb = NTestHostGuiEvent::Verb;
+
+// One heartbeat at 40 frames a second: the clock moves in such steps so timers run between
+// the script's events as they would in real time.
+constexpr int64_t kStepMs = 25;
+
+class TraceLog : public ak::ZnEventTraceSink
+{
+public:
+    explicit TraceLog(std::vector<std::string>& lines_) : lines(lines_) { ak::ZnSetEventTraceSink(this); }
+    ~TraceLog() override { ak::ZnSetEventTraceSink(nullptr); }
+    TraceLog(TraceLog const&) = delete;
+    TraceLog& operator=(TraceLog const&) = delete;
+    void Trace(char const* line) override { lines.push_back(std::to_string(now) + " " + line); }
+    int64_t now = 0;
+
+private:
+    std::vector<std::string>& lines;
+};
+
+uint32_t NativeModifiers(int mods)
+{
+    return ((mods & kGuiModCommand) != 0 ? ak::kCommandFlag : 0u) |
+           ((mods & kGuiModOption) != 0 ? ak::kOptionFlag : 0u) | ((mods & kGuiModShift) != 0 ? ak::kShiftFlag : 0u);
+}
+
+// Runs the loop until the clock reaches the time, a heartbeat at a time.
+void RunUntil(TraceLog& trace, int64_t ms)
+{
+    while (trace.now < ms)
+    {
+        int64_t const step = ms - trace.now < kStepMs ? ms - trace.now : kStepMs;
+        ak::ZnRunLoopAdvanceVirtualClock(step);
+        trace.now += step;
+        while (ak::ZnRunLoopPoll())
+        {
+        }
+    }
+    while (ak::ZnRunLoopPoll())
+    {
+    }
+}
+
+class Session
+{
+public:
+    Session(NAudioPlugin& plugin_, NPluginWindowLayer& layer_, TraceLog& trace_)
+        : plugin(plugin_), layer(layer_), trace(trace_)
+    {
+    }
+
+    bool Play(NTestHostGuiEvent const& e, std::string& error)
+    {
+        NControl& window = *plugin.editor;
+        switch (e.verb)
+        {
+        case Verb::Move:
+            Push(held == 0         ? ak::ZnEventKind::kMoved
+                 : (held & 1) != 0 ? ak::ZnEventKind::kLeftDragged
+                 : (held & 2) != 0 ? ak::ZnEventKind::kRightDragged
+                                   : ak::ZnEventKind::kOtherDragged,
+                 e, 0);
+            return true;
+        case Verb::Press:
+        case Verb::DblClick:
+        {
+            held |= 1 << e.button;
+            static constexpr ak::ZnEventKind kDown[] = {ak::ZnEventKind::kLeftDown, ak::ZnEventKind::kRightDown,
+                                                        ak::ZnEventKind::kOtherDown};
+            Push(kDown[e.button], e, e.verb == Verb::DblClick ? 2 : 1);
+            return true;
+        }
+        case Verb::Release:
+        {
+            held &= ~(1 << e.button);
+            static constexpr ak::ZnEventKind kUp[] = {ak::ZnEventKind::kLeftUp, ak::ZnEventKind::kRightUp,
+                                                      ak::ZnEventKind::kOtherUp};
+            Push(kUp[e.button], e, 1);
+            return true;
+        }
+        case Verb::Wheel:
+        {
+            ak::ZnNativeEvent n = Make(ak::ZnEventKind::kScroll, e, 0);
+            n.scrollDeltaY = e.delta;
+            Queue(n);
+            return true;
+        }
+        case Verb::Key:
+        case Verb::KeyUp: Key(e.verb == Verb::Key, e.key, e.modifiers, e); return true;
+        case Verb::Type:
+            for (unsigned char c : e.text)
+            {
+                Key(true, c, 0, e);
+                Key(false, c, 0, e);
+            }
+            return true;
+        case Verb::Drop: error = "line " + std::to_string(e.line) + ": drop needs a display"; return false;
+        case Verb::Resize: layer.SetWindowSize(window, e.x, e.y); return true;
+        case Verb::Shot:
+            RunUntil(trace, trace.now);
+            if (!layer.SaveScreenshot(window, e.text.c_str()))
+                return (error = "could not write " + e.text), false;
+            ak::ZnTraceEvent("shot %s", e.text.c_str());
+            return true;
+        case Verb::Answer: ak::ZnPushPanelAnswer(e.text); return true;
+        }
+        return true;
+    }
+
+private:
+    ak::ZnNativeEvent Make(ak::ZnEventKind kind, NTestHostGuiEvent const& e, int clicks)
+    {
+        NControl& window = *plugin.editor;
+        ak::ZnNativeEvent n;
+        n.kind = kind;
+        n.view = layer.GetSystemViewHandle(window);
+        int const h = layer.GetWindowGeometry(window).DisplayedHeight();
+        NTestHostPixelToPoint(e.x, e.y, h, layer.GetDPIFactor(window), n.x, n.y);
+        n.clickCount = clicks;
+        n.modifierFlags = NativeModifiers(e.modifiers);
+        n.heldButtons = int8_t(held);
+        lastX = e.x;
+        lastY = e.y;
+        return n;
+    }
+
+    void Push(ak::ZnEventKind kind, NTestHostGuiEvent const& e, int clicks) { Queue(Make(kind, e, clicks)); }
+
+    void Key(bool down, int key, int mods, NTestHostGuiEvent const& e)
+    {
+        NTestHostGuiEvent at = e;
+        at.x = lastX;
+        at.y = lastY;
+        at.modifiers = mods;
+        ak::ZnNativeEvent n = Make(down ? ak::ZnEventKind::kKeyDown : ak::ZnEventKind::kKeyUp, at, 0);
+        n.characters[0] = NTestHostNativeKey(key);
+        n.characterCount = 1;
+        Queue(n);
+    }
+
+    void Queue(ak::ZnNativeEvent const& n)
+    {
+        if (!ak::ZnMainEventQueue().Push(n))
+            ak::ZnTraceEvent("queue full");
+    }
+
+    NAudioPlugin& plugin;
+    NPluginWindowLayer& layer;
+    TraceLog& trace;
+    int held = 0;
+    int lastX = 0;
+    int lastY = 0;
+};
+
+char const* VerbName(Verb verb)
+{
+    switch (verb)
+    {
+    case Verb::Move: return "move";
+    case Verb::Press: return "press";
+    case Verb::Release: return "release";
+    case Verb::DblClick: return "dblclick";
+    case Verb::Wheel: return "wheel";
+    case Verb::Key: return "key";
+    case Verb::KeyUp: return "keyup";
+    case Verb::Type: return "type";
+    case Verb::Drop: return "drop";
+    case Verb::Resize: return "resize";
+    case Verb::Shot: return "shot";
+    case Verb::Answer: return "answer";
+    }
+    return "?";
+}
+} // namespace
+
+void NTestHostPixelToPoint(int x, int y, int heightPixels, double scale, double& px, double& py) noexcept
+{
+    double const s = scale > 0.0 ? scale : 1.0;
+    px = (x + 0.5) / s;
+    py = (heightPixels - y - 0.5) / s;
+}
+
+char16_t NTestHostNativeKey(int key) noexcept
+{
+    if (key >= 300 && key <= 311)
+        return char16_t(ak::kF1Key + (key - 300));
+    switch (key)
+    {
+    case 1: return ak::kHomeKey;
+    case 4: return ak::kEndKey;
+    case 11: return ak::kPageUpKey;
+    case 12: return ak::kPageDownKey;
+    case 28: return ak::kLeftArrowKey;
+    case 29: return ak::kRightArrowKey;
+    case 30: return ak::kUpArrowKey;
+    case 31: return ak::kDownArrowKey;
+    case 127: return ak::kDeleteKey;
+    default: return char16_t(key);
+    }
+}
+
+bool NTestHostScreenshot(NTestHostScreenshotOptions const& options, std::vector<std::string>& lines, std::string& error)
+{
+    lines.clear();
+    NPluginWindowLayer* const layer = NPluginWindowLayer::Get();
+    if (layer == nullptr)
+        return (error = "no window layer is registered"), false;
+    NAudioPlugin* const plugin = NTestHostCreatePlugin(options.kind);
+    if (plugin == nullptr)
+        return (error = options.kind.empty() ? "could not create the plug-in" : "unknown module kind " + options.kind),
+               false;
+    bool done = false;
+    {
+        NTestHost host(plugin);
+        if (!host.initialized)
+            return (error = "the plug-in could not be initialised"), false;
+        ak::ZnRunLoopUseVirtualClock(true, 0);
+        TraceLog trace(lines);
+        if (!plugin->CreatePluginWindow() || plugin->editor == nullptr)
+            error = "the editor could not be opened";
+        else
+        {
+            NControl& window = *plugin->editor;
+            plugin->CreatePluginSystemWindow(false);
+            plugin->SetPluginWindowDisplayed(1);
+            plugin->ActualisePluginWindowSize(true);
+            if (options.width > 0 && options.height > 0)
+                layer->SetWindowSize(window, options.width, options.height);
+            layer->Show(window);
+            NPluginWindowGeometry const g = layer->GetWindowGeometry(window);
+            ak::ZnTraceEvent("open %dx%d", g.DisplayedWidth(), g.DisplayedHeight());
+            RunUntil(trace, 0);
+            Session session(*plugin, *layer, trace);
+            done = true;
+            for (NTestHostGuiEvent const& e : options.events)
+            {
+                RunUntil(trace, e.ms);
+                ak::ZnTraceEvent("event %s (line %d)", VerbName(e.verb), e.line);
+                if (!session.Play(e, error))
+                {
+                    done = false;
+                    break;
+                }
+                RunUntil(trace, trace.now);
+            }
+            if (done)
+            {
+                RunUntil(trace, trace.now + kStepMs);
+                if (!layer->SaveScreenshot(window, options.out.c_str()))
+                {
+                    error = "could not write " + options.out;
+                    done = false;
+                }
+            }
+            plugin->SetPluginWindowDisplayed(0);
+            ak::ZnMainEventQueue().Clear();
+        }
+        ak::ZnRunLoopUseVirtualClock(false);
+    }
+    if (!options.logPath.empty())
+    {
+        std::ofstream log(options.logPath, std::ios::binary);
+        for (std::string const& line : lines)
+            log << line << '\n';
+        if (!log)
+            return (error = "cannot write " + options.logPath), false;
+    }
+    return done;
+}

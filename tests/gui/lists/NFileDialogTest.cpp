@@ -1,0 +1,88 @@
+// The system panel's entry: headless the stand-in queue answers, in order, open and save
+// alike; an unanswered panel is a cancel; UTF-8 paths come back byte for byte; over a
+// display the framework's dialog is asked and the queue is left alone.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/core/NBuffer.h"
+#include "base/core/NFileFilter.h"
+#include "gui/core/NControl.h"
+#include "gui/lists/NFileDialog.h"
+#include "gui/windows/NHeadlessBackend.h"
+#include "gui/windows/NNativeDisplay.h"
+#include "platform/layers/appkit/ZnPanelAnswers.h"
+
+namespace
+{
+std::string Utf8(NStringT<60> const& text)
+{
+    NBuffer const bytes = text.GetUTF8(1);
+    return bytes.data != nullptr ? std::string(reinterpret_cast<char const*>(bytes.data)) : std::string();
+}
+
+struct FileDialogTest : ::testing::Test
+{
+    void SetUp() override { zn::appkit::ZnClearPanelAnswers(); }
+    void TearDown() override
+    {
+        zn::appkit::ZnClearPanelAnswers();
+        NHeadlessBackend::Get().display = nullptr;
+    }
+    NControl control;
+};
+} // namespace
+
+TEST_F(FileDialogTest, HeadlessPanelsTakeTheQueuedAnswersInOrder)
+{
+    struct Case
+    {
+        char const* what;
+        char save;
+        char const* queued; // nullptr: nothing queued
+        char const* expected;
+    } const cases[] = {
+        {"open panel", 0, "/tmp/in/take.wav", "/tmp/in/take.wav"},
+        {"save panel", 1, "/tmp/out/settings.xml", "/tmp/out/settings.xml"},
+        {"unanswered open panel cancels", 0, nullptr, ""},
+        {"unanswered save panel cancels", 1, nullptr, ""},
+        {"explicit cancel", 1, "", ""},
+        // "Grüße/日本語 ♫.png": two-, three- and four-byte sequences besides ASCII.
+        {"non-ASCII path", 1,
+         "/tmp/Gr\xC3\xBC\xC3\x9F"
+         "e/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x8E\xB5.png",
+         "/tmp/Gr\xC3\xBC\xC3\x9F"
+         "e/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x8E\xB5.png"},
+    };
+    NFileFilter filter(NStringT<60>("png"));
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.queued != nullptr)
+            zn::appkit::ZnPushPanelAnswer(c.queued);
+        EXPECT_EQ(Utf8(NFileDialog::ShowSystemFileDialog(control, c.save, NStringT<60>("Save screenshot"), &filter)),
+                  c.expected);
+    }
+    EXPECT_EQ(zn::appkit::ZnPanelsAsked(), 6);
+}
+
+TEST_F(FileDialogTest, AnswersAreUsedOnceEachAndTheFilterDoesNotRestrictThem)
+{
+    zn::appkit::ZnPushPanelAnswer("/tmp/a.txt");
+    zn::appkit::ZnPushPanelAnswer("/tmp/b.png");
+    NFileFilter pngOnly(NStringT<60>("png"));
+    EXPECT_EQ(Utf8(NFileDialog::ShowSystemFileDialog(control, 0, NStringT<60>("Open"), &pngOnly)), "/tmp/a.txt");
+    EXPECT_EQ(Utf8(NFileDialog::ShowSystemFileDialog(control, 0, NStringT<60>("Open"), nullptr)), "/tmp/b.png");
+    EXPECT_EQ(Utf8(NFileDialog::ShowSystemFileDialog(control, 0, NStringT<60>("Open"), nullptr)), "");
+}
+
+TEST_F(FileDialogTest, OverADisplayTheQueueIsNotAskedAndTheDialogCancelsForNow)
+{
+    NNativeDisplay display;
+    NHeadlessBackend::Get().display = &display;
+    zn::appkit::ZnPushPanelAnswer("/tmp/kept.png");
+    EXPECT_EQ(Utf8(NFileDialog::ShowSystemFileDialog(control, 1, NStringT<60>("Save"), nullptr)), "");
+    NHeadlessBackend::Get().display = nullptr;
+    EXPECT_EQ(Utf8(NFileDialog::ShowSystemFileDialog(control, 1, NStringT<60>("Save"), nullptr)), "/tmp/kept.png");
+}

@@ -1,0 +1,191 @@
+// The screenshot verb's engine on a window layer that records: the script's events reach the
+// native event queue as the view would get them from a display (points from the bottom at
+// pixel centres, held buttons, click counts, modifiers, key characters), at their times on
+// the virtual clock; pictures go through the layer's screenshot slot; answers queue for
+// the file panels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/test/NTestHost.h"
+#include "hosts/test/NTestHostGuiScript.h"
+#include "hosts/test/NTestHostScreenshot.h"
+#include "platform/layers/appkit/ZnNativeEvent.h"
+#include "platform/layers/appkit/ZnPanelAnswers.h"
+#include "platform/layers/appkit/ZnRunLoop.h"
+#include "tests/hosts/NEditorWindowSupport.h"
+
+namespace
+{
+namespace ak = zn::appkit;
+
+class PictureLayer : public NHeadlessWindowLayer
+{
+public:
+    bool SaveScreenshot(NControl&, char const* path) override
+    {
+        pictures.emplace_back(path);
+        return true;
+    }
+    std::vector<std::string> pictures;
+};
+
+PictureLayer* gLayer = nullptr;
+
+struct Seen
+{
+    ak::ZnEventKind kind;
+    double x, y;
+    int clicks;
+    uint32_t mods;
+    int held;
+    char16_t character;
+    double scroll;
+};
+std::vector<Seen> gSeen;
+
+void Record(ak::ZnNativeEvent const& e, void*)
+{
+    gSeen.push_back({e.kind, e.x, e.y, e.clickCount, e.modifierFlags, e.heldButtons,
+                     e.characterCount > 0 ? e.characters[0] : u'\0', e.scrollDeltaY});
+}
+
+struct ScreenshotEngine : ::testing::Test
+{
+    void SetUp() override
+    {
+        gLayer = &layer;
+        layer.geometry.width = 200;
+        layer.geometry.height = 100;
+        layer.windowFactor = 2.0;
+        NTestHostRegisterModule("picture face",
+                                [] { return static_cast<NAudioPlugin*>(new NEditorFacePlugin(*gLayer)); });
+        gSeen.clear();
+        ak::ZnClearPanelAnswers();
+        ak::ZnRunLoopSetPassHandler(&Record, nullptr);
+    }
+    void TearDown() override
+    {
+        ak::ZnRunLoopSetPassHandler(nullptr, nullptr);
+        ak::ZnClearPanelAnswers();
+        gLayer = nullptr;
+    }
+    PictureLayer layer;
+};
+
+std::vector<NTestHostGuiEvent> Script(std::string const& text)
+{
+    std::vector<NTestHostGuiEvent> events;
+    std::string error;
+    EXPECT_TRUE(NTestHostParseGuiScript(text, events, error)) << error;
+    return events;
+}
+} // namespace
+
+TEST_F(ScreenshotEngine, ScriptEventsReachTheQueueAsTheViewGetsThem)
+{
+    NTestHostScreenshotOptions options;
+    options.kind = "picture face";
+    options.out = "/tmp/final.png";
+    options.events = Script("0 move 20 30\n"
+                            "40 press L 20 30 +cmd\n"
+                            "50 move 25 30\n"
+                            "60 release L 25 30\n"
+                            "70 dblclick R 5 5 +opt+shift\n"
+                            "75 release R 5 5\n"
+                            "80 wheel 1 2 -3\n"
+                            "90 key up +shift\n"
+                            "95 keyup f1\n"
+                            "100 type ab\n"
+                            "110 answer /tmp/x.xml\n"
+                            "120 shot /tmp/mid.png\n");
+    std::vector<std::string> trace;
+    std::string error;
+    ASSERT_TRUE(NTestHostScreenshot(options, trace, error)) << error;
+
+    using K = ak::ZnEventKind;
+    uint32_t const cmd = ak::kCommandFlag, opt = ak::kOptionFlag, shift = ak::kShiftFlag;
+    // Height 100 at scale 2: pixel (x, y) is the point ((x + 0.5) / 2, (100 - y - 0.5) / 2).
+    std::vector<Seen> const expected = {
+        {K::kMoved, 10.25, 34.75, 0, 0, 0, 0, 0},
+        {K::kLeftDown, 10.25, 34.75, 1, cmd, 1, 0, 0},
+        {K::kLeftDragged, 12.75, 34.75, 0, 0, 1, 0, 0},
+        {K::kLeftUp, 12.75, 34.75, 1, 0, 0, 0, 0},
+        {K::kRightDown, 2.75, 47.25, 2, opt | shift, 2, 0, 0},
+        {K::kRightUp, 2.75, 47.25, 1, 0, 0, 0, 0},
+        {K::kScroll, 0.75, 48.75, 0, 0, 0, 0, -3},
+        // Keys go where the pointer last was.
+        {K::kKeyDown, 0.75, 48.75, 0, shift, 0, ak::kUpArrowKey, 0},
+        {K::kKeyUp, 0.75, 48.75, 0, 0, 0, ak::kF1Key, 0},
+        {K::kKeyDown, 0.75, 48.75, 0, 0, 0, u'a', 0},
+        {K::kKeyUp, 0.75, 48.75, 0, 0, 0, u'a', 0},
+        {K::kKeyDown, 0.75, 48.75, 0, 0, 0, u'b', 0},
+        {K::kKeyUp, 0.75, 48.75, 0, 0, 0, u'b', 0},
+    };
+    ASSERT_EQ(gSeen.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(gSeen[i].kind, expected[i].kind);
+        EXPECT_DOUBLE_EQ(gSeen[i].x, expected[i].x);
+        EXPECT_DOUBLE_EQ(gSeen[i].y, expected[i].y);
+        EXPECT_EQ(gSeen[i].clicks, expected[i].clicks);
+        EXPECT_EQ(gSeen[i].mods, expected[i].mods);
+        EXPECT_EQ(gSeen[i].held, expected[i].held);
+        EXPECT_EQ(gSeen[i].character, expected[i].character);
+        EXPECT_DOUBLE_EQ(gSeen[i].scroll, expected[i].scroll);
+    }
+    EXPECT_EQ(layer.pictures, (std::vector<std::string>{"/tmp/mid.png", "/tmp/final.png"}));
+    std::string answer;
+    EXPECT_TRUE(ak::ZnPopPanelAnswer(answer));
+    EXPECT_EQ(answer, "/tmp/x.xml");
+
+    // The trace: the editor's size, then each event at its time, and the picture.
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "0 open 200x100");
+    std::vector<std::string> events;
+    for (std::string const& line : trace)
+        if (line.find(" event ") != std::string::npos || line.find(" shot ") != std::string::npos)
+            events.push_back(line);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "0 event move (line 1)", "40 event press (line 2)", "50 event move (line 3)",
+                          "60 event release (line 4)", "70 event dblclick (line 5)", "75 event release (line 6)",
+                          "80 event wheel (line 7)", "90 event key (line 8)", "95 event keyup (line 9)",
+                          "100 event type (line 10)", "110 event answer (line 11)", "120 event shot (line 12)",
+                          "120 shot /tmp/mid.png"}));
+    // Opened as a host opens it (headless without a parent) and closed as a host closes it.
+    std::string calls;
+    for (std::string const& call : layer.calls)
+        calls += call + "; ";
+    EXPECT_EQ(calls, "Fit now; Show; Hide; Detach; ");
+}
+
+TEST_F(ScreenshotEngine, FailuresNameTheirCause)
+{
+    struct Case
+    {
+        char const* what;
+        char const* kind;
+        char const* script;
+        bool available;
+        char const* error;
+    } const cases[] = {
+        {"unknown kind", "no such kind", "", true, "unknown module kind no such kind"},
+        {"no editor", "picture face", "", false, "the editor could not be opened"},
+        {"drop headless", "picture face", "10 drop 1 2 /tmp/a.wav\n", true, "line 1: drop needs a display"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        layer.available = c.available;
+        NTestHostScreenshotOptions options;
+        options.kind = c.kind;
+        options.out = "/tmp/never.png";
+        options.events = Script(c.script);
+        std::vector<std::string> trace;
+        std::string error;
+        EXPECT_FALSE(NTestHostScreenshot(options, trace, error));
+        EXPECT_EQ(error, c.error);
+    }
+}

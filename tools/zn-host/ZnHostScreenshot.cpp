@@ -1,0 +1,132 @@
+#include "tools/zn-host/ZnHostScreenshot.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "hosts/test/NTestHostGuiScript.h"
+#include "hosts/test/NTestHostScreenshot.h"
+
+char const kZnHostScreenshotUsage[] =
+    "       zn-host screenshot [--module KIND] OUT.png [--size WxH] [--scale F] [--script FILE] [--log FILE]\n"
+    "                          [--vst3 BUNDLE | --vst2 LIB]\n"
+    "GUI script lines: MS move X Y | press|release|dblclick L|R|M X Y [+cmd+opt+shift] | wheel X Y DELTA |\n"
+    "                  key CODE [+mods] | keyup CODE | type TEXT | drop X Y PATH... | resize W H | shot FILE |\n"
+    "                  answer [PATH]   (the next file panel's answer; none cancels; '#' comments)\n";
+
+namespace
+{
+int Usage(std::string const& problem)
+{
+    std::fprintf(stderr, "zn-host: %s\nusage:\n%s", problem.c_str(), kZnHostScreenshotUsage);
+    return 2;
+}
+
+int Fail(std::string const& message)
+{
+    std::fprintf(stderr, "zn-host: %s\n", message.c_str());
+    return 1;
+}
+
+bool ParseSize(std::string const& text, int& width, int& height)
+{
+    size_t const x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    char* end = nullptr;
+    long const w = std::strtol(text.substr(0, x).c_str(), &end, 10);
+    if (x == 0 || *end != '\0')
+        return false;
+    std::string const hs = text.substr(x + 1);
+    long const h = std::strtol(hs.c_str(), &end, 10);
+    if (hs.empty() || *end != '\0' || w < 1 || h < 1 || w > 16384 || h > 16384)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+} // namespace
+
+int ZnHostScreenshotMain(std::vector<std::string> const& args)
+{
+    NTestHostScreenshotOptions options;
+    std::string scriptPath, vst3Path, vst2Path;
+    double scale = 1.0;
+    std::vector<std::string> positional;
+    for (size_t i = 1; i < args.size(); ++i)
+    {
+        std::string const& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return !out.empty();
+        };
+        std::string v;
+        if (a == "--module")
+        {
+            if (!value(options.kind))
+                return Usage("--module needs KIND");
+        }
+        else if (a == "--size")
+        {
+            if (!value(v) || !ParseSize(v, options.width, options.height))
+                return Usage("--size needs WxH (1..16384 each)");
+        }
+        else if (a == "--scale")
+        {
+            char* end = nullptr;
+            if (!value(v) || (scale = std::strtod(v.c_str(), &end), *end != '\0') || !(scale >= 0.5 && scale <= 4.0))
+                return Usage("--scale needs F (0.5..4)");
+        }
+        else if (a == "--script")
+        {
+            if (!value(scriptPath))
+                return Usage("--script needs FILE");
+        }
+        else if (a == "--log")
+        {
+            if (!value(options.logPath))
+                return Usage("--log needs FILE");
+        }
+        else if (a == "--vst3")
+        {
+            if (!value(vst3Path))
+                return Usage("--vst3 needs BUNDLE");
+        }
+        else if (a == "--vst2")
+        {
+            if (!value(vst2Path))
+                return Usage("--vst2 needs LIB");
+        }
+        else if (a.size() > 1 && a[0] == '-')
+            return Usage("unknown option " + a);
+        else
+            positional.push_back(a);
+    }
+    if (positional.size() != 1)
+        return Usage("screenshot needs one OUT.png");
+    options.out = positional[0];
+    if (int(!options.kind.empty()) + int(!vst3Path.empty()) + int(!vst2Path.empty()) > 1)
+        return Usage("--module, --vst3 and --vst2 exclude each other");
+    if (!scriptPath.empty())
+    {
+        std::ifstream file(scriptPath, std::ios::binary);
+        if (!file)
+            return Fail("cannot read " + scriptPath);
+        std::string const text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string error;
+        if (!NTestHostParseGuiScript(text, options.events, error))
+            return Fail(scriptPath + ": " + error);
+    }
+    if (!vst3Path.empty() || !vst2Path.empty())
+        return Fail("screenshot through a built plug-in's editor is not available yet");
+    if (scale != 1.0)
+        return Fail("screenshot at a scale other than 1 is not available yet");
+    std::vector<std::string> trace;
+    std::string error;
+    if (!NTestHostScreenshot(options, trace, error))
+        return Fail(error);
+    return 0;
+}
