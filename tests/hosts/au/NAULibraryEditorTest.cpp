@@ -42,7 +42,7 @@ TEST_F(NAULibraryEditor, ViewForUnitGivesARecordWithTheUnitsPlugin)
         EXPECT_TRUE(plugin->editor->HasA(NControl::kVisible));
         EXPECT_EQ(NAUWindowSystem::Get().ResizeFixActive(), 0) << "as the factory wrote it on Linux";
         NAUWindowSystem::Get().SetResizeFixActive(2);
-        EXPECT_EQ(NAUDispatchCreateCocoaGUI(host.Unit()), view) << "a second request reuses the window";
+        EXPECT_EQ(NAUDispatchCreateCocoaGUIFace(host.Unit()), view) << "a second request reuses the window";
         EXPECT_EQ(NAUWindowSystem::Get().ResizeFixActive(), 2) << "kept for the process";
         NAUWindowSystem::Get().SetResizeFixActive(0);
     }
