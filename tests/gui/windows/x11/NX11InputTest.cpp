@@ -12,6 +12,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 #include "gui/windows/x11/NX11Input.h"
 #include "tests/support/NCountingAllocator.h"
 
@@ -394,28 +395,7 @@ TEST(NX11Input, EveryPixelMapsBackToItself)
         EXPECT_EQ(NWindowSystemCocoa::ViewPointToPixel(o.point, 1.0, 10), o.pixel) << o.point.x << "," << o.point.y;
 }
 
-class Manager : public NWindowManager
-{
-public:
-    Manager() : previous(NWindowManager::Get())
-    {
-        NHeadlessBackend::Get().Reset();
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Manager() override
-    {
-        NWindowManager::Register(previous);
-        NHeadlessBackend::Get().Reset();
-    }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    NWindowSystemCocoa system;
-
-private:
-    NWindowManager* previous;
-};
+using windowstest::Headless;
 
 class Counter : public NControl
 {
@@ -431,14 +411,10 @@ public:
 // An X event becomes a dispatched record without touching the heap.
 TEST(NX11Input, TranslatingAndDispatchingAllocatesNothing)
 {
-    Manager m;
+    Headless m;
     Counter top;
-    top.size = NVector2DT<int>(200, 100);
-    m.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
-    top.FirstInitialize();
-    top.hitRect = NRectT<int>(0, 0, 199, 99);
     NX11ViewGeometry geometry;
-    geometry.view = NWindowSystemCocoa::Find(top)->view;
+    geometry.view = windowstest::MakeWindow(m.system, top, 200, 100);
     geometry.heightPixels = 100;
     geometry.keymap = &Keyboard();
     NX11InputState state;
@@ -479,14 +455,10 @@ TEST(NX11Input, TranslatingAndDispatchingAllocatesNothing)
 // buffer: the paint is dropped, and the process goes on.
 TEST(NX11Input, ADragBeyondAnyScreenDoesNotEndTheProcess)
 {
-    Manager m;
+    Headless m;
     NControl top;
-    top.size = NVector2DT<int>(200, 100);
-    m.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
-    top.FirstInitialize();
-    top.hitRect = NRectT<int>(0, 0, 199, 99);
     NX11ViewGeometry geometry;
-    geometry.view = NWindowSystemCocoa::Find(top)->view;
+    geometry.view = windowstest::MakeWindow(m.system, top, 200, 100);
     geometry.heightPixels = 100;
     NX11InputState state;
     for (XEvent const& e :
