@@ -29,6 +29,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "tests/gui/windows/x11/NX11TestSupport.h"
+
 namespace
 {
 NStringT<60> S(char const* text)
@@ -258,13 +260,7 @@ TEST(NX11Display, TheTrapRecordsErrorsAndPutsTheHandlerBack)
     std::unique_ptr<NX11Display> d(NX11Display::Open(nullptr, reason));
     ASSERT_NE(d, nullptr) << reason;
     // The handler another part of the process has installed.
-    static int theirs = 0;
-    theirs = 0;
-    XErrorHandler const mine = [](Display*, XErrorEvent*) -> int {
-        ++theirs;
-        return 0;
-    };
-    XErrorHandler const before = XSetErrorHandler(mine);
+    x11test::ProgramHandler theirs;
     {
         NX11ErrorTrap trap(*d);
         XMapWindow(d->Get(), 0x1); // no such window
@@ -285,9 +281,9 @@ TEST(NX11Display, TheTrapRecordsErrorsAndPutsTheHandlerBack)
         XMapWindow(other, 0x4);
         XSync(other, False);
         XCloseDisplay(other);
-        EXPECT_EQ(theirs, 1);
+        EXPECT_EQ(theirs.Errors(), 1);
     }
-    EXPECT_EQ(XSetErrorHandler(before), mine) << "the previous handler is back";
+    EXPECT_TRUE(theirs.Restore()) << "the previous handler is back";
     EXPECT_EQ(d->ErrorCount(), 3);
     EXPECT_EQ(d->LastErrorCode(), BadWindow);
 }

@@ -408,6 +408,18 @@ public:
     int events = 0;
 };
 
+// Translates the event and dispatches its record with the buttons it holds, as the
+// backend's pump does; false when it gives no record.
+bool Dispatch(NWindowSystemCocoa& system, XEvent const& e, NX11ViewGeometry const& geometry, NX11InputState& state)
+{
+    ZnNativeEvent out;
+    if (!NX11TranslateEvent(e, geometry, state, out))
+        return false;
+    NHeadlessBackend::Get().pressedButtons = state.pressedButtons;
+    system.HandleNativeEvent(out);
+    return true;
+}
+
 // An X event becomes a dispatched record without touching the heap.
 TEST(NX11Input, TranslatingAndDispatchingAllocatesNothing)
 {
@@ -432,14 +444,7 @@ TEST(NX11Input, TranslatingAndDispatchingAllocatesNothing)
                                        Crossing(LeaveNotify, 300, 5)};
     auto const run = [&] {
         for (XEvent const& e : input)
-        {
-            ZnNativeEvent out;
-            if (NX11TranslateEvent(e, geometry, state, out))
-            {
-                NHeadlessBackend::Get().pressedButtons = state.pressedButtons;
-                m.system.HandleNativeEvent(out);
-            }
-        }
+            Dispatch(m.system, e, geometry, state);
     };
     run(); // the first pass may set up what the control tree keeps
     int const before = top.events;
@@ -464,10 +469,9 @@ TEST(NX11Input, ADragBeyondAnyScreenDoesNotEndTheProcess)
     for (XEvent const& e :
          {Press(1, 199, 99), Motion(32767, 32767, Button1Mask), Release(1, 32767, 32767, Button1Mask)})
     {
-        ZnNativeEvent out;
-        ASSERT_TRUE(NX11TranslateEvent(e, geometry, state, out));
-        NHeadlessBackend::Get().pressedButtons = state.pressedButtons;
-        EXPECT_NO_THROW(m.system.HandleNativeEvent(out));
+        bool translated = false;
+        EXPECT_NO_THROW(translated = Dispatch(m.system, e, geometry, state));
+        ASSERT_TRUE(translated);
     }
     EXPECT_GT(top.size.x, 30000);
     EXPECT_EQ(NWindowSystemCocoa::Find(top)->backBuffer.GetSize(), NVector2DT<int>());

@@ -326,14 +326,7 @@ TEST(NX11Pointer, ARelativeDragIsHeldInPlaceWithNoEchoOfTheWarps)
     EXPECT_EQ(pointer.GetSavedPosition(), NVector2DT<int>(400, 300));
     EXPECT_FALSE(pointer.Hold()) << "the pointer has not moved";
 
-    struct Drag
-    {
-        char const* name;
-        NVector2DT<int> step;
-        int steps; // 300 pixels of travel each
-    };
-    Drag const drags[] = {{"right", {10, 0}, 30}, {"down and left", {-6, 8}, 30}, {"up in big steps", {0, -50}, 6}};
-    for (Drag const& k : drags)
+    for (x11test::Drag const& k : x11test::kRelativeDrags)
     {
         int const warpsBefore = pointer.GetWarps();
         int const droppedBefore = pointer.GetDroppedMotions();

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the X11 pointer tests share: xdotool runs on the private server, the cursor the
-// server shows (read back through XFixes), and positions printed as positions.
+// What the X11 tests share: xdotool runs on the private server, the cursor the server
+// shows (read back through XFixes), another part's error handler, and positions printed
+// as positions.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,17 @@ inline ::testing::AssertionResult Xdo(std::vector<std::string> args)
         return ::testing::AssertionFailure() << "xdotool failed: " << r.output;
     return ::testing::AssertionSuccess();
 }
+
+// The relative drags of the pointer-lock tests: 300 pixels of travel each, in steps of
+// one size.
+struct Drag
+{
+    char const* name;
+    NVector2DT<int> step;
+    int steps;
+};
+inline constexpr Drag kRelativeDrags[] = {
+    {"right", {10, 0}, 30}, {"down and left", {-6, 8}, 30}, {"up in big steps", {0, -50}, 6}};
 
 // The cursor the server shows now.
 struct ShownCursor
@@ -72,6 +84,38 @@ inline ShownCursor ReadShown(Display* reader, Display* setter = nullptr)
     XFree(c);
     return s;
 }
+
+// The error handler another part of the program installed, counting what it is given,
+// while it lives; Restore puts the one before back and says whether this one was still
+// in place.
+class ProgramHandler
+{
+public:
+    ProgramHandler() : before(XSetErrorHandler(&Count)) { count = 0; }
+    ~ProgramHandler()
+    {
+        if (!restored)
+            Restore();
+    }
+    ProgramHandler(ProgramHandler const&) = delete;
+    ProgramHandler& operator=(ProgramHandler const&) = delete;
+    bool Restore()
+    {
+        restored = true;
+        return XSetErrorHandler(before) == &Count;
+    }
+    static int Errors() { return count; }
+
+private:
+    static int Count(Display*, XErrorEvent*)
+    {
+        ++count;
+        return 0;
+    }
+    static inline int count = 0;
+    XErrorHandler before;
+    bool restored = false;
+};
 
 inline ::testing::AssertionResult HasXFixes(Display* d)
 {

@@ -325,14 +325,7 @@ TEST(NX11Wired, ARelativeDragIsHeldInPlaceThroughTheWholePath)
     NX11Pointer const& pointer = *NX11Backend::Get().GetPointer();
     NVector2DT<int> const lockedAt(kLeft + 100, kTop + 50);
 
-    struct Drag
-    {
-        char const* name;
-        NVector2DT<int> step;
-        int steps; // 300 pixels of travel each
-    };
-    Drag const drags[] = {{"right", {10, 0}, 30}, {"down and left", {-6, 8}, 30}, {"up in big steps", {0, -50}, 6}};
-    for (Drag const& k : drags)
+    for (x11test::Drag const& k : x11test::kRelativeDrags)
     {
         s.system.steps.clear();
         s.system.warped.clear();
@@ -510,13 +503,7 @@ TEST(NX11Wired, OneTrapServesEveryConnection)
     NX11Display& ours = *NX11Backend::Get().GetDisplay();
     x11test::Connection other;
     ASSERT_NE(other.display, nullptr);
-    static int theirs = 0;
-    theirs = 0;
-    XErrorHandler const mine = [](Display*, XErrorEvent*) -> int {
-        ++theirs;
-        return 0;
-    };
-    XErrorHandler const before = XSetErrorHandler(mine);
+    x11test::ProgramHandler theirs;
     int const counted = ours.ErrorCount();
     {
         // A part's trap on the bare connection records on our display too.
@@ -533,9 +520,9 @@ TEST(NX11Wired, OneTrapServesEveryConnection)
         EXPECT_EQ(outer.SyncedErrors(), 1);
         EXPECT_EQ(outer.LastCode(), BadWindow);
     }
-    EXPECT_EQ(theirs, 0);
+    EXPECT_EQ(theirs.Errors(), 0);
     EXPECT_EQ(ours.ErrorCount() - counted, 1);
-    EXPECT_EQ(XSetErrorHandler(before), mine) << "the program's handler is back";
+    EXPECT_TRUE(theirs.Restore()) << "the program's handler is back";
 }
 
 TEST(NX11Wired, TheGlobalsReleaseClosesTheConnection)
