@@ -22,14 +22,19 @@ public:
     NWindowSystemCocoa system;
 };
 
+// A control filled with one colour (translucent by default, so the opaque copy has work).
 class Filled : public NControl
 {
 public:
-    Filled(NControl& parent_) : NControl(parent_, NStringT<60>("fill")) {}
+    explicit Filled(NControl& parent_, NColor color_ = NColor(30, 90, 200, 180))
+        : NControl(parent_, NStringT<60>("fill")), color(color_)
+    {
+    }
     void Paint(NDrawer& d) override
     {
-        d.FillRectangle(NRectT<int>(0, 0, size.x - 1, size.y - 1), NColor(30, 90, 200, 180), NColorOp::Copy);
+        d.FillRectangle(NRectT<int>(0, 0, size.x - 1, size.y - 1), color, NColorOp::Copy);
     }
+    NColor color;
 };
 
 // Builds the window; show it on screen (the X11 path) or keep it as a headless view.

@@ -39,14 +39,20 @@ struct Setup : benchwindows::Window
     bool started = false;
 };
 
+// False (and the benchmark skipped) when the server or the asked presentation is missing.
+bool Ready(benchmark::State& state, Setup const& s, NX11Presentation how)
+{
+    if (s.started && NX11Backend::Get().UsesShm() == (how == NX11Presentation::kBest))
+        return true;
+    state.SkipWithError("no Xvfb with MIT-SHM (install xvfb)");
+    return false;
+}
+
 void PresentWhole(benchmark::State& state, NX11Presentation how)
 {
     Setup s(how);
-    if (!s.started || NX11Backend::Get().UsesShm() != (how == NX11Presentation::kBest))
-    {
-        state.SkipWithError("no Xvfb with MIT-SHM (install xvfb)");
+    if (!Ready(state, s, how))
         return;
-    }
     for (auto _ : state)
     {
         s.child->Invalidate();
@@ -59,11 +65,8 @@ void PresentWhole(benchmark::State& state, NX11Presentation how)
 void PresentXOnly(benchmark::State& state, NX11Presentation how)
 {
     Setup s(how);
-    if (!s.started || NX11Backend::Get().UsesShm() != (how == NX11Presentation::kBest))
-    {
-        state.SkipWithError("no Xvfb with MIT-SHM (install xvfb)");
+    if (!Ready(state, s, how))
         return;
-    }
     for (auto _ : state)
         NX11Backend::Get().ViewPresented(*s.view, NRectT<int>(0, 0, 999, 699));
     state.SetItemsProcessed(state.iterations() * 1000 * 700);

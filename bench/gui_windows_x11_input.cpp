@@ -9,20 +9,10 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Input.h"
+#include "bench/gui_windows_fixture.h"
 
 namespace
 {
-class Manager : public NWindowManager
-{
-public:
-    Manager() { NWindowManager::Register(this); }
-    ~Manager() override { NWindowManager::Register(nullptr); }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    NWindowSystemCocoa system;
-};
-
 struct Setup
 {
     Setup()
@@ -55,7 +45,7 @@ struct Setup
         return manager.system.HandleNativeEvent(out);
     }
 
-    Manager manager;
+    benchwindows::Manager manager;
     NControl top;
     NX11Keymap keymap;
     NX11ViewGeometry geometry;

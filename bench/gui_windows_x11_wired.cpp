@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include "bench/NXvfbServer.h"
+#include "bench/gui_windows_fixture.h"
 #include "bench/support/NBenchAllocations.h"
 #include "gui/core/NControl.h"
 #include "gui/styles/NWindows.h"
@@ -24,16 +25,6 @@ double CpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-class Filled : public NControl
-{
-public:
-    explicit Filled(NControl& parent_) : NControl(parent_, NStringT<60>("fill")) {}
-    void Paint(NDrawer& d) override
-    {
-        d.FillRectangle(NRectT<int>(0, 0, size.x - 1, size.y - 1), NColor(30, 90, 200, 255), NColorOp::Copy);
-    }
-};
-
 // An open 400 x 300 panel on the started backend, with the window manager's heartbeat.
 struct Setup
 {
@@ -44,7 +35,7 @@ struct Setup
         started = server.ok && NX11Backend::Get().Start(nullptr);
         windows.Initialize(&system);
         top.size = NVector2DT<int>(400, 300);
-        child = new Filled(top);
+        child = new benchwindows::Filled(top, NColor(30, 90, 200, 255));
         child->size = top.size;
         system.CreateWindowControl(top, NStringT<60>("idle"), 0, NVector2DT<int>(50, 50), top.size, 0);
         system.SetPosition(top, NVector2DT<int>(50, 50));
@@ -77,7 +68,7 @@ struct Setup
     NWindowSystemCocoa system;
     NWindows windows{&system};
     NControl top;
-    Filled* child = nullptr;
+    benchwindows::Filled* child = nullptr;
     bool started = false;
 };
 

@@ -12,17 +12,11 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 #include "platform/layers/appkit/ZnNativeEvent.h"
 
 namespace
 {
-class Manager : public NWindowManager
-{
-public:
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    NWindowSystemCocoa system;
-};
-
 int16_t I16(uint8_t const* p)
 {
     int16_t v;
@@ -34,16 +28,10 @@ int16_t I16(uint8_t const* p)
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     using namespace zn::appkit;
-    NHeadlessBackend::Get().Reset();
-    Manager m;
-    NWindowManager::Register(&m);
-    m.system.Initialize(m);
+    windowstest::Headless m;
     {
         NControl top;
-        top.size = NVector2DT<int>(200, 100);
-        m.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
-        top.FirstInitialize();
-        top.hitRect = NRectT<int>(0, 0, 199, 99);
+        void* const view = windowstest::MakeWindow(m.system, top, 200, 100);
         NControl popup;
         popup.size = NVector2DT<int>(50, 50);
         m.system.CreateWindowControl(popup, NStringT<60>(), 0, NVector2DT<int>(), popup.size, 0);
@@ -53,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         popup.SetA(NControl::kVisible, size > 0 && (data[0] & 0x80) != 0);
         popup.ownerWindow = &top;
         top.ownedWindows.Add(&popup);
-        void* const view = NWindowSystemCocoa::Find(top)->view;
         int stranger = 0;
         ZnEventQueue& queue = ZnMainEventQueue();
         for (size_t at = 0; at + 16 <= size; at += 16)
@@ -85,6 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         m.system.DestroyWindowControl(popup);
         m.system.DestroyWindowControl(top);
     }
-    NWindowManager::Register(nullptr);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 
 // Xlib last: its macros clash with names of ours.
 #include <X11/Xlib.h>
@@ -22,13 +23,6 @@
 
 namespace
 {
-class Manager : public NWindowManager
-{
-public:
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    NWindowSystemCocoa system;
-};
-
 constexpr size_t kHeader = 67;
 constexpr size_t kRecord = 49;
 constexpr int kTypes[] = {ButtonPress, ButtonRelease, MotionNotify, EnterNotify,  LeaveNotify,
@@ -40,16 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     if (size < kHeader)
         return 0;
-    NHeadlessBackend::Get().Reset();
-    Manager m;
-    NWindowManager::Register(&m);
-    m.system.Initialize(m);
+    windowstest::Headless m;
     {
         NControl top;
-        top.size = NVector2DT<int>(200, 100);
-        m.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
-        top.FirstInitialize();
-        top.hitRect = NRectT<int>(0, 0, 199, 99);
+        void* const view = windowstest::MakeWindow(m.system, top, 200, 100);
 
         std::vector<KeySym> syms(16);
         for (size_t i = 0; i < 16; ++i)
@@ -63,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         int16_t height;
         std::memcpy(&height, data + 1, 2);
         NX11ViewGeometry geometry;
-        geometry.view = NWindowSystemCocoa::Find(top)->view;
+        geometry.view = view;
         geometry.heightPixels = height;
         geometry.scale = kScales[data[0] % (sizeof kScales / sizeof kScales[0])];
         geometry.keymap = (data[0] & 0x80) != 0 ? nullptr : &keymap;
@@ -87,6 +75,5 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         }
         m.system.DestroyWindowControl(top);
     }
-    NWindowManager::Register(nullptr);
     return 0;
 }

@@ -17,6 +17,7 @@
 
 #include "gui/core/NControl.h"
 #include "gui/windows/x11/NX11PointerPart.h"
+#include "gui/windows/x11/NX11Properties.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "system/module/NGlobals.h"
 
@@ -344,23 +345,14 @@ void NX11Backend::FillScreens()
     double const s = screenScale;
     NPointFrame const frame{0, 0, screenWidth / s, screenHeight / s};
     NPointFrame visible = frame;
-    Atom type = None;
-    int bits = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
     // The work area is the window manager's word: four cardinals, kept only when they lie
     // on the screen.
-    if (XGetWindowProperty(x, display->Root(), display->atoms().netWorkArea, 0, 4, False, XA_CARDINAL, &type, &bits,
-                           &count, &after, &data) == Success &&
-        data != nullptr && type == XA_CARDINAL && bits == 32 && count >= 4)
+    NX11WindowProperty const area(x, display->Root(), display->atoms().netWorkArea, 4, XA_CARDINAL);
+    if (long const* const v = area.Longs(XA_CARDINAL, 4))
     {
-        long const* v = reinterpret_cast<long const*>(data);
         if (v[0] >= 0 && v[1] >= 0 && v[2] > 0 && v[3] > 0 && v[0] + v[2] <= screenWidth && v[1] + v[3] <= screenHeight)
             visible = NPointFrame{v[0] / s, (screenHeight - (v[1] + v[3])) / s, v[2] / s, v[3] / s};
     }
-    if (data != nullptr)
-        XFree(data);
     NHeadlessScreen screen;
     screen.frame = frame;
     screen.visibleFrame = visible;

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include "gui/windows/x11/NX11Display.h"
+#include "gui/windows/x11/NX11Properties.h"
 
 namespace ak = zn::appkit;
 using Clock = std::chrono::steady_clock;
@@ -76,23 +77,20 @@ bool ReadProperty(Display* display, Window w, Atom property, size_t maxBytes, At
                   std::vector<char>& bytes, bool& tooLarge)
 {
     tooLarge = false;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    long const longs = long(maxBytes / 4 + 1);
-    if (XGetWindowProperty(display, w, property, 0, longs, True, AnyPropertyType, &type, &format, &items, &after,
-                           &data) != Success)
+    NX11WindowProperty const read(display, w, property, long(maxBytes / 4 + 1), AnyPropertyType, true);
+    if (!read.Ok())
         return false;
-    if (after != 0 || (format == 8 && items > maxBytes))
+    type = read.Type();
+    format = read.Format();
+    if (read.BytesAfter() != 0 || (format == 8 && read.Items() > maxBytes))
     {
         tooLarge = true;
         XDeleteProperty(display, w, property);
     }
-    else if (format == 8 && data != nullptr)
-        bytes.assign(reinterpret_cast<char*>(data), reinterpret_cast<char*>(data) + items);
+    else if (char const* const data = read.Bytes())
+        bytes.assign(data, data + read.Items());
     else
         bytes.clear();
-    if (data != nullptr)
-        XFree(data);
     return true;
 }
 } // namespace
@@ -263,13 +261,13 @@ NX11Clipboard::NX11Clipboard(Display* display_, int timeoutMs_) : display(displa
     a.override_redirect = True;
     window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
                            CWEventMask | CWOverrideRedirect, &a);
-    clipboard = XInternAtom(display, "CLIPBOARD", False);
-    targets = XInternAtom(display, "TARGETS", False);
-    timestamp = XInternAtom(display, "TIMESTAMP", False);
-    utf8 = XInternAtom(display, "UTF8_STRING", False);
-    text = XInternAtom(display, "TEXT", False);
-    property = XInternAtom(display, "ZN_SELECTION", False);
-    stamp = XInternAtom(display, "ZN_TIMESTAMP", False);
+    NX11InternAtoms(display, {{"CLIPBOARD", &clipboard},
+                              {"TARGETS", &targets},
+                              {"TIMESTAMP", &timestamp},
+                              {"UTF8_STRING", &utf8},
+                              {"TEXT", &text},
+                              {"ZN_SELECTION", &property},
+                              {"ZN_TIMESTAMP", &stamp}});
     ak::ZnSetPasteboardProvider(this);
 }
 

@@ -1,4 +1,5 @@
 #include "gui/windows/x11/NX11Display.h"
+#include "gui/windows/x11/NX11Properties.h"
 
 #include <X11/Xresource.h>
 
@@ -34,14 +35,13 @@ NX11Display* NX11Display::Open(char const* name, std::string& reason)
 
 NX11Display::NX11Display(Display* d) : display(d), screen(DefaultScreen(d)), root(RootWindow(d, DefaultScreen(d)))
 {
-    char names[][20] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_NAME",         "_NET_WM_NAME",
-                        "UTF8_STRING",  "_NET_WORKAREA",    "WM_TRANSIENT_FOR"};
-    char* list[7];
-    for (int i = 0; i < 7; ++i)
-        list[i] = names[i];
-    Atom got[7] = {};
-    XInternAtoms(display, list, 7, False, got);
-    atomTable = Atoms{got[0], got[1], got[2], got[3], got[4], got[5], got[6]};
+    NX11InternAtoms(display, {{"WM_PROTOCOLS", &atomTable.wmProtocols},
+                              {"WM_DELETE_WINDOW", &atomTable.wmDeleteWindow},
+                              {"WM_NAME", &atomTable.wmName},
+                              {"_NET_WM_NAME", &atomTable.netWmName},
+                              {"UTF8_STRING", &atomTable.utf8String},
+                              {"_NET_WORKAREA", &atomTable.netWorkArea},
+                              {"WM_TRANSIENT_FOR", &atomTable.wmTransientFor}});
     openDisplay = this;
 }
 

@@ -15,6 +15,7 @@
 #include <X11/Xlib.h>
 
 #include "gui/windows/x11/NX11Display.h"
+#include "gui/windows/x11/NX11Properties.h"
 
 namespace
 {
@@ -29,17 +30,17 @@ constexpr unsigned long kMaxTypes = 1024;
 NX11Drop::NX11Drop(Display* display_, int timeoutMs_, NX11Clipboard* clipboard_)
     : display(display_), timeoutMs(timeoutMs_), clipboard(clipboard_)
 {
-    aware = XInternAtom(display, "XdndAware", False);
-    enter = XInternAtom(display, "XdndEnter", False);
-    position = XInternAtom(display, "XdndPosition", False);
-    status = XInternAtom(display, "XdndStatus", False);
-    leave = XInternAtom(display, "XdndLeave", False);
-    drop = XInternAtom(display, "XdndDrop", False);
-    finished = XInternAtom(display, "XdndFinished", False);
-    selection = XInternAtom(display, "XdndSelection", False);
-    typeList = XInternAtom(display, "XdndTypeList", False);
-    uriList = XInternAtom(display, "text/uri-list", False);
-    actionCopy = XInternAtom(display, "XdndActionCopy", False);
+    NX11InternAtoms(display, {{"XdndAware", &aware},
+                              {"XdndEnter", &enter},
+                              {"XdndPosition", &position},
+                              {"XdndStatus", &status},
+                              {"XdndLeave", &leave},
+                              {"XdndDrop", &drop},
+                              {"XdndFinished", &finished},
+                              {"XdndSelection", &selection},
+                              {"XdndTypeList", &typeList},
+                              {"text/uri-list", &uriList},
+                              {"XdndActionCopy", &actionCopy}});
 }
 
 NX11Drop::~NX11Drop()
@@ -127,20 +128,10 @@ void NX11Drop::Enter(Target& target, long const* l)
     }
     // More than three types: the source's list, read as far as it is an atom list.
     NX11ErrorTrap trap(display);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, source, typeList, 0, long(kMaxTypes), False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success &&
-        type == XA_ATOM && format == 32 && data != nullptr)
-    {
-        auto const* atoms = reinterpret_cast<unsigned long const*>(data);
-        for (unsigned long i = 0; i < count; ++i)
+    NX11WindowProperty const types(display, source, typeList, long(kMaxTypes), XA_ATOM);
+    if (long const* const atoms = types.Longs(XA_ATOM))
+        for (unsigned long i = 0; i < types.Items(); ++i)
             offersUriList = offersUriList || Atom(atoms[i]) == uriList;
-    }
-    if (data != nullptr)
-        XFree(data);
 }
 
 void NX11Drop::Position(Target& target, long const* l)

@@ -83,11 +83,20 @@ int HeldButtons(unsigned state)
            ((state & Button2Mask) != 0 ? 4 : 0);
 }
 
-// X gives pixels from the window's top-left corner; the record wants points from the
-// bottom-left. The pixel's centre is sent, so the view's conversion back to pixels lands
-// on the same pixel at any scale, and the bottom row is height - 1.
-void Place(int x, int y, NX11ViewGeometry const& view, ak::ZnNativeEvent& out)
+// The modifiers and buttons an event's state holds, kept for the system's queries.
+void KeepHeld(unsigned xState, NX11InputState& state)
 {
+    state.modifierFlags = NativeModifiers(xState);
+    state.pressedButtons = HeldButtons(xState);
+}
+
+// The record carries the kept modifiers and the point. X gives pixels from the window's
+// top-left corner; the record wants points from the bottom-left. The pixel's centre is
+// sent, so the view's conversion back to pixels lands on the same pixel at any scale,
+// and the bottom row is height - 1.
+void Place(int x, int y, NX11ViewGeometry const& view, NX11InputState const& state, ak::ZnNativeEvent& out)
+{
+    out.modifierFlags = state.modifierFlags;
     out.x = (double(x) + 0.5) / view.scale;
     out.y = (double(view.heightPixels) - double(y) - 0.5) / view.scale;
 }
@@ -280,19 +289,15 @@ bool NX11TranslateEvent(XEvent const& event, NX11ViewGeometry const& view, NX11I
     case ButtonRelease:
     {
         XButtonEvent const& b = event.xbutton;
-        state.modifierFlags = NativeModifiers(b.state);
-        state.pressedButtons = HeldButtons(b.state);
-        out.modifierFlags = state.modifierFlags;
-        Place(b.x, b.y, view, out);
+        KeepHeld(b.state, state);
+        Place(b.x, b.y, view, state, out);
         return Button(b, event.type == ButtonPress, state, out);
     }
     case MotionNotify:
     {
         XMotionEvent const& m = event.xmotion;
-        state.modifierFlags = NativeModifiers(m.state);
-        state.pressedButtons = HeldButtons(m.state);
-        out.modifierFlags = state.modifierFlags;
-        Place(m.x, m.y, view, out);
+        KeepHeld(m.state, state);
+        Place(m.x, m.y, view, state, out);
         if ((m.state & Button1Mask) != 0)
             out.kind = ZnEventKind::kLeftDragged;
         else if ((m.state & Button3Mask) != 0)
@@ -310,10 +315,8 @@ bool NX11TranslateEvent(XEvent const& event, NX11ViewGeometry const& view, NX11I
         // A grab's crossings are no move of the pointer.
         if (c.mode != NotifyNormal)
             return false;
-        state.modifierFlags = NativeModifiers(c.state);
-        state.pressedButtons = HeldButtons(c.state);
-        out.modifierFlags = state.modifierFlags;
-        Place(c.x, c.y, view, out);
+        KeepHeld(c.state, state);
+        Place(c.x, c.y, view, state, out);
         out.kind = event.type == EnterNotify ? ZnEventKind::kEntered : ZnEventKind::kExited;
         return true;
     }
@@ -321,12 +324,10 @@ bool NX11TranslateEvent(XEvent const& event, NX11ViewGeometry const& view, NX11I
     case KeyRelease:
     {
         XKeyEvent const& k = event.xkey;
-        state.modifierFlags = NativeModifiers(k.state);
-        state.pressedButtons = HeldButtons(k.state);
+        KeepHeld(k.state, state);
         if (view.keymap == nullptr || !Characters(KeyOf(*view.keymap, k.keycode, k.state), out))
             return false;
-        out.modifierFlags = state.modifierFlags;
-        Place(k.x, k.y, view, out);
+        Place(k.x, k.y, view, state, out);
         out.kind = event.type == KeyPress ? ZnEventKind::kKeyDown : ZnEventKind::kKeyUp;
         return true;
     }

@@ -90,6 +90,19 @@ constexpr long kPointerGrabMask = ButtonPressMask | ButtonReleaseMask | EnterWin
                                   PointerMotionMask | PointerMotionHintMask | Button1MotionMask | Button2MotionMask |
                                   Button3MotionMask | Button4MotionMask | Button5MotionMask | ButtonMotionMask |
                                   KeymapStateMask;
+// The pointer in the coordinates of the root it is on, and the buttons and modifiers held;
+// false when that root is not the default screen's (the rest is still answered).
+bool QueryRoot(Display* display, Window& root, NVector2DT<int>& at, unsigned& mask)
+{
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    int wx = 0;
+    int wy = 0;
+    bool const here = XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+    at = NVector2DT<int>(x, y);
+    return here;
+}
 } // namespace
 
 XcursorImage* NX11MakeCursorImage(NHeadlessCursor const& cursor, double scale)
@@ -298,22 +311,18 @@ void NX11Pointer::Unhide()
 bool NX11Pointer::Hold()
 {
     Window root = 0;
-    Window child = 0;
-    int x = 0;
-    int y = 0;
-    int wx = 0;
-    int wy = 0;
+    NVector2DT<int> at;
     unsigned mask = 0;
     // The root it answers is the one the pointer is on, also on another screen.
-    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+    QueryRoot(display, root, at, mask);
     if (!locked)
     {
         locked = true;
-        saved = NVector2DT<int>(x, y);
+        saved = at;
         savedRoot = root;
         Hide();
     }
-    if (root == savedRoot && NVector2DT<int>(x, y) == saved)
+    if (root == savedRoot && at == saved)
         return false;
     return Warp(savedRoot, saved);
 }
@@ -417,15 +426,11 @@ void NX11Pointer::ReleaseCapture()
 bool NX11QueryPointer(Display* display, NVector2DT<int>& position, unsigned* mask)
 {
     Window root = 0;
-    Window child = 0;
-    int x = 0;
-    int y = 0;
-    int wx = 0;
-    int wy = 0;
+    NVector2DT<int> at;
     unsigned state = 0;
-    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &state))
+    if (!QueryRoot(display, root, at, state))
         return false;
-    position = NVector2DT<int>(x, y);
+    position = at;
     if (mask != nullptr)
         *mask = state;
     return true;

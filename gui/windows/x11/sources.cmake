@@ -22,3 +22,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11PointerPart.cpp
 )
+# the X11 backend: bounded property reads and atoms the parts share
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11Properties.cpp
+)

@@ -266,36 +266,40 @@ bool UTTypeConformsTo(std::string const& type, std::string const& conformsTo)
     return false;
 }
 
+namespace
+{
+// Another program's items take the board's place: a change this process does not own.
+void PutForeignItems(char const* name, std::vector<Item> items)
+{
+    std::lock_guard<std::mutex> lock(ThePasteboards().mutex);
+    Board& board = ThePasteboards().boards[name];
+    board.name = name;
+    board.items = std::move(items);
+    board.ownedHere = false;
+    ++board.changeCount;
+}
+} // namespace
+
 void ZnPasteboardPutForeign(char const* name, std::vector<ZnPasteboardItem> const& items)
 {
     if (name == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(ThePasteboards().mutex);
-    Board& board = ThePasteboards().boards[name];
-    board.name = name;
-    board.items.clear();
+    std::vector<Item> copies;
     for (ZnPasteboardItem const& in : items)
     {
         Item item{in.id, {}};
         for (auto const& [type, bytes] : in.flavors)
             item.flavors.push_back(Flavor{type, std::make_shared<std::vector<uint8_t> const>(bytes)});
-        board.items.push_back(std::move(item));
+        copies.push_back(std::move(item));
     }
-    board.ownedHere = false;
-    ++board.changeCount;
+    PutForeignItems(name, std::move(copies));
 }
 
 void ZnPasteboardPutForeignUnreadable(char const* name, std::string const& type)
 {
     if (name == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(ThePasteboards().mutex);
-    Board& board = ThePasteboards().boards[name];
-    board.name = name;
-    board.items.clear();
-    board.items.push_back(Item{1, {Flavor{type, nullptr}}});
-    board.ownedHere = false;
-    ++board.changeCount;
+    PutForeignItems(name, {Item{1, {Flavor{type, nullptr}}}});
 }
 
 std::vector<ZnPasteboardItem> ZnPasteboardContents(char const* name)

@@ -13,6 +13,7 @@
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "platform/layers/appkit/ZnEventTrace.h"
 #include "platform/layers/appkit/ZnNativeEvent.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 
 namespace
 {
@@ -20,54 +21,8 @@ using zn::appkit::ZnEventKind;
 using zn::appkit::ZnNativeEvent;
 namespace ak = zn::appkit;
 
-// Records every record the view hands to the control tree, handled for the types asked.
-class RecordingSystem : public NWindowSystemCocoa
-{
-public:
-    int DispatchRecord(NControl&, NSystemEventParams const& e) override
-    {
-        std::string r = "t" + std::to_string(e.type) + " (" + std::to_string(e.x) + "," + std::to_string(e.y) + ") f" +
-                        std::to_string(int(e.flags));
-        if (e.type == NSystemEventParams::kWheel)
-            r += " w" + std::to_string(e.wheel);
-        if (e.type == NSystemEventParams::kKeyDown || e.type == NSystemEventParams::kKeyUp)
-            r += " k" + std::to_string(e.key);
-        if (e.type == NSystemEventParams::kCharacter)
-            r += " c" + std::to_string(e.character);
-        trace.push_back(r);
-        if (onRecord)
-            onRecord(e);
-        return handles.count(e.type) != 0 ? 1 : 0;
-    }
-    std::vector<std::string> trace;
-    std::set<int> handles;
-    std::function<void(NSystemEventParams const&)> onRecord;
-};
-
-class Manager : public NWindowManager
-{
-public:
-    explicit Manager(double scale = 1.0) : previous(NWindowManager::Get())
-    {
-        NHeadlessBackend::Get().Reset();
-        NHeadlessBackend::Get().screens[0].backingScale = scale;
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Manager() override
-    {
-        NWindowManager::Register(previous);
-        NHeadlessBackend::Get().Reset();
-        ak::ZnMainEventQueue().Clear();
-    }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    RecordingSystem system;
-
-private:
-    NWindowManager* previous;
-};
+using windowstest::RecordingSystem;
+using Manager = windowstest::HeadlessT<RecordingSystem>;
 
 // The window: counts the presses the control tree hands it.
 class Recorder : public NControl
@@ -120,11 +75,7 @@ struct Window
     explicit Window(Manager& m, bool withPopup = false)
     {
         top.id = NStringT<60>("win");
-        top.size = NVector2DT<int>(200, 100);
-        m.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
-        top.FirstInitialize();
-        top.hitRect = NRectT<int>(0, 0, 199, 99);
-        view = NWindowSystemCocoa::Find(top)->view;
+        view = windowstest::MakeWindow(m.system, top, 200, 100);
         if (withPopup)
         {
             popup.id = NStringT<60>("popup");
@@ -278,29 +229,16 @@ TEST(EditorViewInput, NativeEventsToRecords)
 // The records reach the control tree itself.
 TEST(EditorViewInput, APressReachesTheWindow)
 {
-    NHeadlessBackend::Get().Reset();
-    class Plain : public NWindowManager
-    {
-    public:
-        NWindowSystem* GetWindowSystem() override { return &system; }
-        NWindowSystemCocoa system;
-    } m;
-    NWindowManager* const previous = NWindowManager::Get();
-    NWindowManager::Register(&m);
-    m.system.Initialize(m);
+    windowstest::Headless m;
     {
         Recorder top;
-        top.size = NVector2DT<int>(200, 100);
-        m.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
-        top.FirstInitialize();
-        top.hitRect = NRectT<int>(0, 0, 199, 99);
+        windowstest::MakeWindow(m.system, top, 200, 100);
         ZnNativeEvent e = Mouse(ZnEventKind::kLeftDown, 20, 30);
         e.view = NWindowSystemCocoa::Find(top)->view;
         m.system.HandleNativeEvent(e);
         EXPECT_EQ(top.presses, 1);
         m.system.DestroyWindowControl(top);
     }
-    NWindowManager::Register(previous);
 }
 
 TEST(EditorViewInput, TheQueueCarriesInjectedEvents)

@@ -18,6 +18,7 @@
 #include "platform/layers/appkit/ZnNativeEvent.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "tests/gui/core/NStubStyle.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 
@@ -28,69 +29,11 @@ NStringT<60> S(char const* text)
     return NStringT<60>(text);
 }
 
-// A window manager over one headless window system, registered while it lives; the
-// backend and the switches come back to their defaults.
-class Headless : public NWindowManager
-{
-public:
-    explicit Headless(std::vector<NHeadlessScreen> screens = {}, int main = 0, bool hdpi = true, bool screenList = true)
-        : previous(NWindowManager::Get()), savedHDPI(NWindowSwitches::EnableHDPI)
-    {
-        NHeadlessBackend& b = NHeadlessBackend::Get();
-        b.Reset();
-        if (!screens.empty())
-            b.screens = screens;
-        b.mainScreen = main;
-        b.hasScreenList = screenList;
-        NWindowSwitches::EnableHDPI = hdpi ? 1 : 0;
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Headless() override
-    {
-        NWindowManager::Register(previous);
-        NWindowSwitches::EnableHDPI = savedHDPI;
-        NHeadlessBackend::Get().Reset();
-    }
-    Headless(Headless const&) = delete;
-    Headless& operator=(Headless const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-
-    NWindowSystemCocoa system;
-
-private:
-    NWindowManager* previous;
-    uint8_t savedHDPI;
-};
-
-NHeadlessScreen Screen(double x, double y, double w, double h, double scale)
-{
-    return NHeadlessScreen::Make(NPointFrame{x, y, w, h}, scale);
-}
-
-// Paints its whole rectangle in one colour, copied with its alpha.
-class FillStyle : public guitest::StubStyle
-{
-public:
-    bool PaintBackground(NControl&, NDrawer&) override { return true; }
-};
-
-class Filled : public NControl
-{
-public:
-    Filled(NControl& parent_, char const* name, NColor color_) : NControl(parent_, S(name)), color(color_) {}
-    void Paint(NDrawer& d) override
-    {
-        ++painted;
-        NVector2DT<int> const s = GetEffectiveSize();
-        d.FillRectangle(NRectT<int>(0, 0, s.x - 1, s.y - 1), color, NColorOp::Copy);
-        if (onPaint)
-            onPaint();
-    }
-    NColor color;
-    int painted = 0;
-    std::function<void()> onPaint;
-};
+using windowstest::Filled;
+using windowstest::FillStyle;
+using windowstest::Headless;
+using windowstest::Module;
+using windowstest::Screen;
 
 // A window that counts the size changes the control tree reports (DPIChanged ends with one).
 class Top : public NControl
@@ -98,13 +41,6 @@ class Top : public NControl
 public:
     void AfterChangeSize(NVector2DT<int>, NVector2DT<int>) override { ++sizeChanges; }
     int sizeChanges = 0;
-};
-
-class Module : public NWindowsModuleCore
-{
-public:
-    NStyle* GetDefaultStyle() override { return style; }
-    NStyle* style = nullptr;
 };
 
 // A window of the given size whose child fills a rectangle; laid out by hand.
@@ -117,21 +53,12 @@ struct Window
         top.windowsModule = &module;
         top.id = S("win");
         top.size = NVector2DT<int>(w, ht);
-        child = new Filled(top, "child", NColor(200, 40, 30, 100));
+        child = new Filled(top, NColor(200, 40, 30, 100), "child");
         child->position = NVector2DT<int>(childRect.left, childRect.top);
         child->size = NVector2DT<int>(childRect.right - childRect.left + 1, childRect.bottom - childRect.top + 1);
         h.system.CreateWindowControl(top, S("caption"), 0, NVector2DT<int>(100, 50), top.size, embedded ? 1 : 0);
         top.FirstInitialize();
-        LayOut(top);
-    }
-    static void LayOut(NControl& c)
-    {
-        NVector2DT<int> const s = c.GetEffectiveSize();
-        if (!c.IsTopLevel())
-            c.originInWindow = c.GetParent()->originInWindow + c.position;
-        c.hitRect = NRectT<int>(0, 0, s.x - 1, s.y - 1);
-        for (int i = 0; i < c.GetSubControlCount(); ++i)
-            LayOut(*c.GetSubControl(i));
+        windowstest::LayOut(top);
     }
     NCocoaWindowDescriptor& D() { return *NWindowSystemCocoa::Find(top); }
 
@@ -177,7 +104,7 @@ TEST(HeadlessWindowSystem, SystemScaleFromTheScreens)
     };
     for (Case const& k : cases)
     {
-        Headless h(k.screens, k.main, k.hdpi, k.screenList);
+        Headless h({k.screens, k.main, k.hdpi, k.screenList});
         EXPECT_DOUBLE_EQ(h.system.GetSystemScale(), k.scale) << k.name;
         EXPECT_EQ(h.windowSizeStep, k.sizeStep) << k.name;
         EXPECT_EQ(h.system.EventSwitches(), 3) << k.name;
@@ -246,7 +173,7 @@ TEST(HeadlessWindowSystem, WorkAreas)
     };
     for (Case const& k : cases)
     {
-        Headless h(k.screens);
+        Headless h({k.screens});
         EXPECT_EQ(k.ask(h), k.expected) << k.name;
     }
 }
@@ -327,7 +254,7 @@ TEST(HeadlessWindowSystem, Placement)
     };
     for (Case const& k : cases)
     {
-        Headless h({Screen(0, 0, 1440, 900, k.scale)});
+        Headless h(k.scale);
         Window w(h, int(300 * k.scale), int(200 * k.scale));
         k.act(h, w);
         EXPECT_EQ(h.system.GetPositionAndSize(w.top), k.placement) << k.name;
@@ -424,7 +351,7 @@ TEST(HeadlessPresentation, InvalidationMarksViewPoints)
     };
     for (Case const& k : cases)
     {
-        Headless h({Screen(0, 0, 1440, 900, k.scale)});
+        Headless h(k.scale);
         Window w(h, 200, 400);
         w.D().view->needsDisplay = false;
         w.top.SetA(NControl::kFullRepaint, k.fullRepaint);
@@ -465,13 +392,13 @@ TEST(HeadlessPresentation, OnlyTheMarkedAreaReachesTheScreen)
     for (Case const& k : cases)
     {
         auto const& scale = k.scale;
-        Headless h(k.screens);
+        Headless h({k.screens});
         double const grow = h.system.GetSystemScale() / k.windowScale;
         Window w(h, int(200 * grow), int(400 * grow));
         h.system.UpdateDPIFactor(w.top);
         ASSERT_DOUBLE_EQ(w.D().scale, k.windowScale) << scale;
         ASSERT_EQ(w.top.size, NVector2DT<int>(200, 400)) << scale;
-        Window::LayOut(w.top);
+        windowstest::LayOut(w.top);
         w.top.Invalidate();
         w.top.Update();
         NBitmap& surface = w.D().view->surface;
@@ -501,7 +428,7 @@ TEST(HeadlessPresentation, ResizingRecreatesTheBackBufferAndRepaintsAll)
     h.system.SetPositionAndSize(w.top, NRectT<int>(100, 50, 219, 139));
     ASSERT_EQ(w.top.size, NVector2DT<int>(120, 90));
     w.child->size = NVector2DT<int>(120, 90);
-    Window::LayOut(w.top);
+    windowstest::LayOut(w.top);
     int const before = w.child->painted;
     // A one-pixel system rectangle still repaints and presents everything.
     h.system.Invalidate(w.top, NRectT<int>(0, 0, 0, 0));
@@ -528,7 +455,7 @@ TEST(HeadlessPresentation, ScreenshotIsTheBackBufferOpaque)
 
 TEST(HeadlessPresentation, DrawerScalesAndStyleChange)
 {
-    Headless h({Screen(0, 0, 1440, 900, 2)});
+    Headless h(2.0);
     Window w(h, 200, 100);
     w.top.Invalidate();
     w.top.Update();
@@ -767,7 +694,7 @@ TEST(HeadlessCursors, PointerPositions)
     };
     for (Case const& k : cases)
     {
-        Headless h({Screen(0, 0, 1440, 900, k.scale)});
+        Headless h(k.scale);
         Window w(h, int(300 * k.scale), int(200 * k.scale));
         NHeadlessBackend::Get().pointer = k.pointer;
         EXPECT_EQ(h.system.GetMouseCursorPos(), k.screen) << k.name;
@@ -828,7 +755,7 @@ TEST(HeadlessCursors, AnEmbeddedViewMeasuresFromItsScreenOrigin)
     };
     for (Case const& k : cases)
     {
-        Headless h({Screen(0, 0, 1440, 900, k.scale)});
+        Headless h(k.scale);
         Window w(h, int(300 * k.scale), int(200 * k.scale), NRectT<int>(10, 10, 19, 19), true);
         w.top.position = NVector2DT<int>(40, 30);
         w.D().view->screenOrigin = k.origin;

@@ -16,6 +16,7 @@
 #include "platform/layers/appkit/ZnNativeEvent.h"
 #include "system/module/NGlobals.h"
 #include "tests/gui/core/NStubStyle.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
@@ -51,12 +52,7 @@ public:
     int ConvertStandardY(int v) override { return 3 * v; }
 };
 
-class Module : public NWindowsModuleCore
-{
-public:
-    NStyle* GetDefaultStyle() override { return style; }
-    NStyle* style = nullptr;
-};
+using windowstest::Module;
 
 TEST(HeadlessMakeWindow, SizesAndPositions)
 {

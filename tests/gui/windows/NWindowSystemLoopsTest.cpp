@@ -11,28 +11,14 @@
 #include "platform/layers/appkit/ZnNativeEvent.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "system/timers/NTimer.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 
 namespace
 {
-class Manager : public NWindowManager
+// Notes the heartbeats of the window manager.
+class Manager : public windowstest::Headless
 {
 public:
-    Manager() : previous(NWindowManager::Get())
-    {
-        NHeadlessBackend::Get().Reset();
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Manager() override
-    {
-        zn::appkit::ZnRunLoopUseVirtualClock(false);
-        NWindowManager::Register(previous);
-        zn::appkit::ZnMainEventQueue().Clear();
-        NHeadlessBackend::Get().Reset();
-    }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
     // Each heartbeat: its time on the virtual clock, then the test's step.
     void OnTimer() override
     {
@@ -40,12 +26,8 @@ public:
         if (onBeat)
             onBeat();
     }
-    NWindowSystemCocoa system;
     std::vector<int64_t> beats;
     std::function<void()> onBeat;
-
-private:
-    NWindowManager* previous;
 };
 
 TEST(HeadlessLoops, TheFirstModalResultWins)

@@ -18,6 +18,7 @@
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Backend.h"
 #include "tests/gui/core/NStubStyle.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
@@ -28,6 +29,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "tests/gui/windows/x11/NX11TestSupport.h"
+
 namespace
 {
 NStringT<60> S(char const* text)
@@ -37,75 +40,31 @@ NStringT<60> S(char const* text)
 
 // A window manager over the window system; with x11 set, the X11 backend mirrors the
 // headless objects onto the program's Xvfb.
-class Session : public NWindowManager
+class Session : public windowstest::Headless
 {
 public:
     explicit Session(bool x11, NX11Presentation how = NX11Presentation::kBest, double headlessScale = 1.0)
-        : previous(NWindowManager::Get()), savedHDPI(NWindowSwitches::EnableHDPI)
+        : windowstest::Headless(Setup(x11, how, headlessScale))
     {
-        NHeadlessBackend& b = NHeadlessBackend::Get();
-        b.Reset();
-        if (headlessScale != 1.0)
-            b.screens.assign(1, NHeadlessScreen::Make(NPointFrame{0, 0, 1440, 900}, headlessScale));
-        if (x11)
-            started = NX11Backend::Get().Start(nullptr, how);
-        NWindowSwitches::EnableHDPI = 1;
-        NWindowManager::Register(this);
-        system.Initialize(*this);
     }
-    ~Session() override
-    {
-        NX11Backend::Get().Stop();
-        NWindowManager::Register(previous);
-        NWindowSwitches::EnableHDPI = savedHDPI;
-        NHeadlessBackend::Get().Reset();
-    }
-    Session(Session const&) = delete;
-    Session& operator=(Session const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-
-    NWindowSystemCocoa system;
-    bool started = false;
+    ~Session() override { NX11Backend::Get().Stop(); }
 
 private:
-    NWindowManager* previous;
-    uint8_t savedHDPI;
-};
-
-class FillStyle : public guitest::StubStyle
-{
-public:
-    bool PaintBackground(NControl&, NDrawer&) override { return true; }
-};
-
-class Filled : public NControl
-{
-public:
-    Filled(NControl& parent_, NColor color_) : NControl(parent_, S("fill")), color(color_) {}
-    void Paint(NDrawer& d) override
+    static windowstest::HeadlessSetup Setup(bool x11, NX11Presentation how, double headlessScale)
     {
-        NVector2DT<int> const s = GetEffectiveSize();
-        d.FillRectangle(NRectT<int>(0, 0, s.x - 1, s.y - 1), color, NColorOp::Copy);
+        windowstest::HeadlessSetup setup;
+        if (headlessScale != 1.0)
+            setup.screens.push_back(windowstest::Screen(0, 0, 1440, 900, headlessScale));
+        if (x11)
+            setup.start = [how] { return NX11Backend::Get().Start(nullptr, how); };
+        return setup;
     }
-    NColor color;
 };
 
-class Module : public NWindowsModuleCore
-{
-public:
-    NStyle* GetDefaultStyle() override { return style; }
-    NStyle* style = nullptr;
-};
-
-void LayOut(NControl& c)
-{
-    NVector2DT<int> const s = c.GetEffectiveSize();
-    if (!c.IsTopLevel())
-        c.originInWindow = c.GetParent()->originInWindow + c.position;
-    c.hitRect = NRectT<int>(0, 0, s.x - 1, s.y - 1);
-    for (int i = 0; i < c.GetSubControlCount(); ++i)
-        LayOut(*c.GetSubControl(i));
-}
+using windowstest::Filled;
+using windowstest::FillStyle;
+using windowstest::LayOut;
+using windowstest::Module;
 
 // One tree at a pixel factor k: a background, stripes of colours with alpha (which the
 // screen drops) and small squares, so rows, columns and both edges all matter.
@@ -301,13 +260,7 @@ TEST(NX11Display, TheTrapRecordsErrorsAndPutsTheHandlerBack)
     std::unique_ptr<NX11Display> d(NX11Display::Open(nullptr, reason));
     ASSERT_NE(d, nullptr) << reason;
     // The handler another part of the process has installed.
-    static int theirs = 0;
-    theirs = 0;
-    XErrorHandler const mine = [](Display*, XErrorEvent*) -> int {
-        ++theirs;
-        return 0;
-    };
-    XErrorHandler const before = XSetErrorHandler(mine);
+    x11test::ProgramHandler theirs;
     {
         NX11ErrorTrap trap(*d);
         XMapWindow(d->Get(), 0x1); // no such window
@@ -328,9 +281,9 @@ TEST(NX11Display, TheTrapRecordsErrorsAndPutsTheHandlerBack)
         XMapWindow(other, 0x4);
         XSync(other, False);
         XCloseDisplay(other);
-        EXPECT_EQ(theirs, 1);
+        EXPECT_EQ(theirs.Errors(), 1);
     }
-    EXPECT_EQ(XSetErrorHandler(before), mine) << "the previous handler is back";
+    EXPECT_TRUE(theirs.Restore()) << "the previous handler is back";
     EXPECT_EQ(d->ErrorCount(), 3);
     EXPECT_EQ(d->LastErrorCode(), BadWindow);
 }

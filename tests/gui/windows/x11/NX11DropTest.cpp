@@ -15,6 +15,7 @@
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Drop.h"
 #include "tests/gui/core/NStubStyle.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 
 // Last: Xlib's macros would break the headers above.
@@ -83,39 +84,8 @@ TEST(NX11Drop, UriListsDecodeStrictly)
     EXPECT_EQ(paths, Paths({"/a"}));
 }
 
-// A window manager over the headless window system, registered while it lives.
-class Headless : public NWindowManager
-{
-public:
-    explicit Headless(double scale = 1.0) : previous(NWindowManager::Get())
-    {
-        NHeadlessBackend& b = NHeadlessBackend::Get();
-        b.Reset();
-        b.screens = {NHeadlessScreen::Make(NPointFrame{0, 0, 1440, 900}, scale)};
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Headless() override
-    {
-        NWindowManager::Register(previous);
-        NHeadlessBackend::Get().Reset();
-    }
-    Headless(Headless const&) = delete;
-    Headless& operator=(Headless const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-
-    NWindowSystemCocoa system;
-
-private:
-    NWindowManager* previous;
-};
-
-class Module : public NWindowsModuleCore
-{
-public:
-    NStyle* GetDefaultStyle() override { return &style; }
-    guitest::StubStyle style;
-};
+using windowstest::Headless;
+using windowstest::Module;
 
 // A control that takes dropped files and notes them with its name.
 class Taker : public NControl
@@ -153,16 +123,7 @@ struct Tree
         new Taker(top, "bottom", &log, NRectT<int>(0, 99, 199, 99));
         h.system.CreateWindowControl(top, NStringT<60>("drop"), 0, NVector2DT<int>(100, 50), top.size, 0);
         top.FirstInitialize();
-        LayOut(top);
-    }
-    static void LayOut(NControl& c)
-    {
-        NVector2DT<int> const s = c.GetEffectiveSize();
-        if (!c.IsTopLevel())
-            c.originInWindow = c.GetParent()->originInWindow + c.position;
-        c.hitRect = NRectT<int>(0, 0, s.x - 1, s.y - 1);
-        for (int i = 0; i < c.GetSubControlCount(); ++i)
-            LayOut(*c.GetSubControl(i));
+        windowstest::LayOut(top);
     }
     Module module;
     NControl top;

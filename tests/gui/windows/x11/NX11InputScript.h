@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "gui/core/NControl.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 
 namespace x11input
 {
@@ -27,24 +29,7 @@ constexpr int kLeft = 50;
 constexpr int kTop = 50;
 
 // Records every record the view hands to the control tree; handles none.
-class RecordingSystem : public NWindowSystemCocoa
-{
-public:
-    int DispatchRecord(NControl&, NSystemEventParams const& e) override
-    {
-        std::string r = "t" + std::to_string(e.type) + " (" + std::to_string(e.x) + "," + std::to_string(e.y) + ") f" +
-                        std::to_string(int(e.flags));
-        if (e.type == NSystemEventParams::kWheel)
-            r += " w" + std::to_string(e.wheel);
-        if (e.type == NSystemEventParams::kKeyDown || e.type == NSystemEventParams::kKeyUp)
-            r += " k" + std::to_string(e.key);
-        if (e.type == NSystemEventParams::kCharacter)
-            r += " c" + std::to_string(e.character);
-        trace.push_back(r);
-        return 0;
-    }
-    std::vector<std::string> trace;
-};
+using windowstest::RecordingSystem;
 
 inline char const* KindName(ZnEventKind k)
 {
@@ -232,12 +217,27 @@ inline Side DeliverInjected(RecordingSystem& system, void* view, Step const& ste
     return Deliver(system, view, events, buttons);
 }
 
-// A few records of the whole script as the control tree sees them.
-inline std::vector<std::string> SampleRecords()
+// The step injected after its X input was delivered gives the same kinds, records and
+// answers; the X side's records join the whole script's.
+inline void ExpectTheInjectedSide(RecordingSystem& system, void* view, Step const& step, Side const& fromX,
+                                  std::vector<std::string>& whole)
 {
-    return {"t0 (20,30) f1",        "t6 (199,99) f1",     "t9 (120,60) f1",      "t1 (5,5) f4",
-            "t2 (5,5) f2",          "t0 (40,20) f17",     "t9 (41,21) f96",      "t10 (41,21) f0 w120",
-            "t10 (41,21) f0 w-120", "t15 (41,21) f0 c97", "t13 (41,21) f16 k65", "t13 (41,21) f0 k30",
-            "t13 (41,21) f0 k311",  "t13 (41,21) f0 k13", "t13 (41,21) f0 k257", "t14 (41,21) f0 k270"};
+    Side const injected = DeliverInjected(system, view, step);
+    EXPECT_EQ(fromX.kinds, injected.kinds) << step.name;
+    EXPECT_EQ(fromX.trace, injected.trace) << step.name;
+    EXPECT_EQ(fromX.answers, injected.answers) << step.name;
+    whole.insert(whole.end(), fromX.trace.begin(), fromX.trace.end());
+}
+
+// A few records of the whole script as the control tree sees them.
+inline void ExpectTheSampleRecords(std::vector<std::string> const& whole)
+{
+    std::vector<std::string> const samples = {
+        "t0 (20,30) f1",        "t6 (199,99) f1",     "t9 (120,60) f1",      "t1 (5,5) f4",
+        "t2 (5,5) f2",          "t0 (40,20) f17",     "t9 (41,21) f96",      "t10 (41,21) f0 w120",
+        "t10 (41,21) f0 w-120", "t15 (41,21) f0 c97", "t13 (41,21) f16 k65", "t13 (41,21) f0 k30",
+        "t13 (41,21) f0 k311",  "t13 (41,21) f0 k13", "t13 (41,21) f0 k257", "t14 (41,21) f0 k270"};
+    for (std::string const& r : samples)
+        EXPECT_NE(std::find(whole.begin(), whole.end(), r), whole.end()) << r;
 }
 } // namespace x11input

@@ -12,6 +12,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 #include "gui/windows/x11/NX11Input.h"
 #include "tests/support/NCountingAllocator.h"
 
@@ -394,28 +395,7 @@ TEST(NX11Input, EveryPixelMapsBackToItself)
         EXPECT_EQ(NWindowSystemCocoa::ViewPointToPixel(o.point, 1.0, 10), o.pixel) << o.point.x << "," << o.point.y;
 }
 
-class Manager : public NWindowManager
-{
-public:
-    Manager() : previous(NWindowManager::Get())
-    {
-        NHeadlessBackend::Get().Reset();
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Manager() override
-    {
-        NWindowManager::Register(previous);
-        NHeadlessBackend::Get().Reset();
-    }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    NWindowSystemCocoa system;
-
-private:
-    NWindowManager* previous;
-};
+using windowstest::Headless;
 
 class Counter : public NControl
 {
@@ -428,17 +408,25 @@ public:
     int events = 0;
 };
 
+// Translates the event and dispatches its record with the buttons it holds, as the
+// backend's pump does; false when it gives no record.
+bool Dispatch(NWindowSystemCocoa& system, XEvent const& e, NX11ViewGeometry const& geometry, NX11InputState& state)
+{
+    ZnNativeEvent out;
+    if (!NX11TranslateEvent(e, geometry, state, out))
+        return false;
+    NHeadlessBackend::Get().pressedButtons = state.pressedButtons;
+    system.HandleNativeEvent(out);
+    return true;
+}
+
 // An X event becomes a dispatched record without touching the heap.
 TEST(NX11Input, TranslatingAndDispatchingAllocatesNothing)
 {
-    Manager m;
+    Headless m;
     Counter top;
-    top.size = NVector2DT<int>(200, 100);
-    m.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
-    top.FirstInitialize();
-    top.hitRect = NRectT<int>(0, 0, 199, 99);
     NX11ViewGeometry geometry;
-    geometry.view = NWindowSystemCocoa::Find(top)->view;
+    geometry.view = windowstest::MakeWindow(m.system, top, 200, 100);
     geometry.heightPixels = 100;
     geometry.keymap = &Keyboard();
     NX11InputState state;
@@ -456,14 +444,7 @@ TEST(NX11Input, TranslatingAndDispatchingAllocatesNothing)
                                        Crossing(LeaveNotify, 300, 5)};
     auto const run = [&] {
         for (XEvent const& e : input)
-        {
-            ZnNativeEvent out;
-            if (NX11TranslateEvent(e, geometry, state, out))
-            {
-                NHeadlessBackend::Get().pressedButtons = state.pressedButtons;
-                m.system.HandleNativeEvent(out);
-            }
-        }
+            Dispatch(m.system, e, geometry, state);
     };
     run(); // the first pass may set up what the control tree keeps
     int const before = top.events;
@@ -479,23 +460,18 @@ TEST(NX11Input, TranslatingAndDispatchingAllocatesNothing)
 // buffer: the paint is dropped, and the process goes on.
 TEST(NX11Input, ADragBeyondAnyScreenDoesNotEndTheProcess)
 {
-    Manager m;
+    Headless m;
     NControl top;
-    top.size = NVector2DT<int>(200, 100);
-    m.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
-    top.FirstInitialize();
-    top.hitRect = NRectT<int>(0, 0, 199, 99);
     NX11ViewGeometry geometry;
-    geometry.view = NWindowSystemCocoa::Find(top)->view;
+    geometry.view = windowstest::MakeWindow(m.system, top, 200, 100);
     geometry.heightPixels = 100;
     NX11InputState state;
     for (XEvent const& e :
          {Press(1, 199, 99), Motion(32767, 32767, Button1Mask), Release(1, 32767, 32767, Button1Mask)})
     {
-        ZnNativeEvent out;
-        ASSERT_TRUE(NX11TranslateEvent(e, geometry, state, out));
-        NHeadlessBackend::Get().pressedButtons = state.pressedButtons;
-        EXPECT_NO_THROW(m.system.HandleNativeEvent(out));
+        bool translated = false;
+        EXPECT_NO_THROW(translated = Dispatch(m.system, e, geometry, state));
+        ASSERT_TRUE(translated);
     }
     EXPECT_GT(top.size.x, 30000);
     EXPECT_EQ(NWindowSystemCocoa::Find(top)->backBuffer.GetSize(), NVector2DT<int>());

@@ -23,28 +23,7 @@ namespace
 {
 using namespace x11input;
 
-class Manager : public NWindowManager
-{
-public:
-    Manager() : previous(NWindowManager::Get())
-    {
-        NHeadlessBackend::Get().Reset();
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Manager() override
-    {
-        NWindowManager::Register(previous);
-        NHeadlessBackend::Get().Reset();
-    }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    RecordingSystem system;
-
-private:
-    NWindowManager* previous;
-};
+using Manager = windowstest::HeadlessT<RecordingSystem>;
 
 // A plain X window of the view's size, focused, with the pointer outside it.
 class XWindow
@@ -116,11 +95,7 @@ TEST(NX11InputXvfb, XdotoolInputGivesTheHeadlessTrace)
     x.Take();
     Manager m;
     NControl top;
-    top.size = NVector2DT<int>(kWidth, kHeight);
-    m.system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
-    top.FirstInitialize();
-    top.hitRect = NRectT<int>(0, 0, kWidth - 1, kHeight - 1);
-    void* const view = NWindowSystemCocoa::Find(top)->view;
+    void* const view = windowstest::MakeWindow(m.system, top, kWidth, kHeight);
 
     std::string const w = std::to_string(x.window);
     std::vector<Step> const steps = Script(w);
@@ -148,16 +123,9 @@ TEST(NX11InputXvfb, XdotoolInputGivesTheHeadlessTrace)
                 xButtons.push_back(state.pressedButtons);
             }
         }
-        Side const a = Deliver(m.system, view, fromX, xButtons);
-        Side const b = DeliverInjected(m.system, view, step);
-        EXPECT_EQ(a.kinds, b.kinds) << step.name;
-        EXPECT_EQ(a.trace, b.trace) << step.name;
-        EXPECT_EQ(a.answers, b.answers) << step.name;
-        whole.insert(whole.end(), a.trace.begin(), a.trace.end());
+        ExpectTheInjectedSide(m.system, view, step, Deliver(m.system, view, fromX, xButtons), whole);
     }
-    // A few records as the control tree sees them.
-    for (std::string const& r : SampleRecords())
-        EXPECT_NE(std::find(whole.begin(), whole.end(), r), whole.end()) << r;
+    ExpectTheSampleRecords(whole);
     m.system.DestroyWindowControl(top);
 }
 } // namespace

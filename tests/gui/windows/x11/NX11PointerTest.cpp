@@ -20,13 +20,7 @@
 #include "gui/windows/x11/NX11Pointer.h"
 #include "tests/support/NXvfb.h"
 
-#include <X11/extensions/Xfixes.h>
-
-// Positions print as positions in failure messages.
-static void PrintTo(NVector2DT<int> const& v, std::ostream* os)
-{
-    *os << "(" << v.x << ", " << v.y << ")";
-}
+#include "tests/gui/windows/x11/NX11TestSupport.h"
 
 namespace
 {
@@ -42,14 +36,10 @@ struct DestroyImage
 };
 using ImagePtr = std::unique_ptr<XcursorImage, DestroyImage>;
 
-::testing::AssertionResult Xdo(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "xdotool");
-    tooltest::ToolResult const r = tooltest::RunOnXvfb(args);
-    if (r.status != 0)
-        return ::testing::AssertionFailure() << "xdotool failed: " << r.output;
-    return ::testing::AssertionSuccess();
-}
+using x11test::HasXFixes;
+using x11test::ReadShown;
+using x11test::ShownCursor;
+using x11test::Xdo;
 
 // Reads events, through the filter when there is one, handing each passed event to seen
 // until it answers true. False after five seconds without that, so a lost event fails the
@@ -149,52 +139,6 @@ uint32_t ExpectedPixel(int x, int y, int w, int h)
     double const* k = c[(bottom ? 2 : 0) + (right ? 1 : 0)];
     auto const channel = [&](double v) { return uint32_t(std::lround(v * k[3] / 255.0)); };
     return uint32_t(k[3]) << 24 | channel(k[0]) << 16 | channel(k[1]) << 8 | channel(k[2]);
-}
-
-// The cursor the server shows now.
-struct ShownCursor
-{
-    int width = 0;
-    int height = 0;
-    int xhot = 0;
-    int yhot = 0;
-    std::vector<uint32_t> pixels;
-
-    bool Invisible() const
-    {
-        for (uint32_t p : pixels)
-            if ((p >> 24) != 0)
-                return false;
-        return true;
-    }
-};
-
-ShownCursor ReadShown(Display* d)
-{
-    ShownCursor s;
-    XSync(d, False);
-    XFixesCursorImage* const c = XFixesGetCursorImage(d);
-    if (c == nullptr)
-        return s;
-    s.width = c->width;
-    s.height = c->height;
-    s.xhot = c->xhot;
-    s.yhot = c->yhot;
-    for (int i = 0; i < c->width * c->height; ++i)
-        s.pixels.push_back(uint32_t(c->pixels[i]));
-    XFree(c);
-    return s;
-}
-
-::testing::AssertionResult HasXFixes(Display* d)
-{
-    int event = 0;
-    int error = 0;
-    int major = 5;
-    int minor = 0;
-    if (!XFixesQueryExtension(d, &event, &error) || !XFixesQueryVersion(d, &major, &minor))
-        return ::testing::AssertionFailure() << "the X server offers no XFixes";
-    return ::testing::AssertionSuccess();
 }
 
 TEST(NX11Cursor, ImagesAtEachWindowScale)
@@ -382,14 +326,7 @@ TEST(NX11Pointer, ARelativeDragIsHeldInPlaceWithNoEchoOfTheWarps)
     EXPECT_EQ(pointer.GetSavedPosition(), NVector2DT<int>(400, 300));
     EXPECT_FALSE(pointer.Hold()) << "the pointer has not moved";
 
-    struct Drag
-    {
-        char const* name;
-        NVector2DT<int> step;
-        int steps; // 300 pixels of travel each
-    };
-    Drag const drags[] = {{"right", {10, 0}, 30}, {"down and left", {-6, 8}, 30}, {"up in big steps", {0, -50}, 6}};
-    for (Drag const& k : drags)
+    for (x11test::Drag const& k : x11test::kRelativeDrags)
     {
         int const warpsBefore = pointer.GetWarps();
         int const droppedBefore = pointer.GetDroppedMotions();

@@ -22,6 +22,7 @@
 #include "gui/windows/x11/NX11Backend.h"
 #include "gui/windows/x11/NX11Pointer.h"
 #include "tests/gui/core/NStubStyle.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
 #include "tests/gui/windows/x11/NX11InputScript.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
@@ -31,14 +32,8 @@
 // Xlib's last: its macros would break the headers above.
 #include "tests/gui/windows/x11/NX11DndSource.h"
 #include "tests/gui/windows/x11/NX11SelectionPeers.h"
-#include <X11/extensions/Xfixes.h>
+#include "tests/gui/windows/x11/NX11TestSupport.h"
 #include <X11/keysym.h>
-
-// Positions print as positions in failure messages.
-static void PrintTo(NVector2DT<int> const& v, std::ostream* os)
-{
-    *os << "(" << v.x << ", " << v.y << ")";
-}
 
 namespace
 {
@@ -60,36 +55,11 @@ NStringT<60> FromUtf8(std::string text)
 
 // A window manager over a window system of the given kind, with the X11 backend started.
 template <class Kind>
-class Wired : public NWindowManager
+class Wired : public windowstest::HeadlessT<Kind>
 {
 public:
-    Wired() : previous(NWindowManager::Get()), savedHDPI(NWindowSwitches::EnableHDPI)
-    {
-        NHeadlessBackend::Get().Reset();
-        zn::appkit::ZnMainEventQueue().Clear();
-        started = NX11Backend::Get().Start(nullptr);
-        NWindowSwitches::EnableHDPI = 1;
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Wired() override
-    {
-        NX11Backend::Get().Stop();
-        NWindowManager::Register(previous);
-        NWindowSwitches::EnableHDPI = savedHDPI;
-        NHeadlessBackend::Get().Reset();
-        zn::appkit::ZnMainEventQueue().Clear();
-    }
-    Wired(Wired const&) = delete;
-    Wired& operator=(Wired const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-
-    Kind system;
-    bool started = false;
-
-private:
-    NWindowManager* previous;
-    uint8_t savedHDPI;
+    Wired() : windowstest::HeadlessT<Kind>({.start = [] { return NX11Backend::Get().Start(nullptr); }}) {}
+    ~Wired() override { NX11Backend::Get().Stop(); }
 };
 
 Display* Server()
@@ -135,21 +105,9 @@ void Settle(NWindowSystemCocoa& system)
     RunUntil(system, [] { return true; });
 }
 
-::testing::AssertionResult Xdo(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "xdotool");
-    tooltest::ToolResult const r = tooltest::RunOnXvfb(args);
-    if (r.status != 0)
-        return ::testing::AssertionFailure() << "xdotool failed: " << r.output;
-    return ::testing::AssertionSuccess();
-}
+using x11test::Xdo;
 
-class Module : public NWindowsModuleCore
-{
-public:
-    NStyle* GetDefaultStyle() override { return &style; }
-    guitest::StubStyle style;
-};
+using windowstest::Module;
 
 // A control that takes dropped files and notes them.
 class Taker : public NControl
@@ -231,62 +189,18 @@ TEST(NX11Wired, XdotoolInputThroughTheBackendGivesTheHeadlessTrace)
     {
         ASSERT_TRUE(Xdo(step.xdotool)) << step.name;
         // The records carry the buttons held, so a step's events may wait together.
-        Side const a = Deliver(s.system, p.View(), Take());
-        Side const b = DeliverInjected(s.system, p.View(), step);
-        EXPECT_EQ(a.kinds, b.kinds) << step.name;
-        EXPECT_EQ(a.trace, b.trace) << step.name;
-        EXPECT_EQ(a.answers, b.answers) << step.name;
-        whole.insert(whole.end(), a.trace.begin(), a.trace.end());
+        ExpectTheInjectedSide(s.system, p.View(), step, Deliver(s.system, p.View(), Take()), whole);
     }
-    for (std::string const& r : SampleRecords())
-        EXPECT_NE(std::find(whole.begin(), whole.end(), r), whole.end()) << r;
+    ExpectTheSampleRecords(whole);
 }
+
+using Shown = x11test::ShownCursor;
+using x11test::HasXFixes;
 
 // The cursor the server shows now, read on a connection of its own.
-struct Shown
-{
-    int width = 0;
-    int height = 0;
-    int xhot = 0;
-    int yhot = 0;
-    std::vector<uint32_t> pixels;
-    bool operator==(Shown const&) const = default;
-
-    bool Invisible() const
-    {
-        for (uint32_t p : pixels)
-            if ((p >> 24) != 0)
-                return false;
-        return true;
-    }
-};
-
 Shown ReadShown(Display* d)
 {
-    Shown s;
-    XSync(Server(), False);
-    XFixesCursorImage* const c = XFixesGetCursorImage(d);
-    if (c == nullptr)
-        return s;
-    s.width = c->width;
-    s.height = c->height;
-    s.xhot = c->xhot;
-    s.yhot = c->yhot;
-    for (int i = 0; i < c->width * c->height; ++i)
-        s.pixels.push_back(uint32_t(c->pixels[i]));
-    XFree(c);
-    return s;
-}
-
-::testing::AssertionResult HasXFixes(Display* d)
-{
-    int event = 0;
-    int error = 0;
-    int major = 5;
-    int minor = 0;
-    if (d == nullptr || !XFixesQueryExtension(d, &event, &error) || !XFixesQueryVersion(d, &major, &minor))
-        return ::testing::AssertionFailure() << "the X server offers no XFixes";
-    return ::testing::AssertionSuccess();
+    return x11test::ReadShown(d, Server());
 }
 
 TEST(NX11Wired, AStyleCursorShowsOnThePanel)
@@ -411,14 +325,7 @@ TEST(NX11Wired, ARelativeDragIsHeldInPlaceThroughTheWholePath)
     NX11Pointer const& pointer = *NX11Backend::Get().GetPointer();
     NVector2DT<int> const lockedAt(kLeft + 100, kTop + 50);
 
-    struct Drag
-    {
-        char const* name;
-        NVector2DT<int> step;
-        int steps; // 300 pixels of travel each
-    };
-    Drag const drags[] = {{"right", {10, 0}, 30}, {"down and left", {-6, 8}, 30}, {"up in big steps", {0, -50}, 6}};
-    for (Drag const& k : drags)
+    for (x11test::Drag const& k : x11test::kRelativeDrags)
     {
         s.system.steps.clear();
         s.system.warped.clear();
@@ -596,13 +503,7 @@ TEST(NX11Wired, OneTrapServesEveryConnection)
     NX11Display& ours = *NX11Backend::Get().GetDisplay();
     x11test::Connection other;
     ASSERT_NE(other.display, nullptr);
-    static int theirs = 0;
-    theirs = 0;
-    XErrorHandler const mine = [](Display*, XErrorEvent*) -> int {
-        ++theirs;
-        return 0;
-    };
-    XErrorHandler const before = XSetErrorHandler(mine);
+    x11test::ProgramHandler theirs;
     int const counted = ours.ErrorCount();
     {
         // A part's trap on the bare connection records on our display too.
@@ -619,9 +520,9 @@ TEST(NX11Wired, OneTrapServesEveryConnection)
         EXPECT_EQ(outer.SyncedErrors(), 1);
         EXPECT_EQ(outer.LastCode(), BadWindow);
     }
-    EXPECT_EQ(theirs, 0);
+    EXPECT_EQ(theirs.Errors(), 0);
     EXPECT_EQ(ours.ErrorCount() - counted, 1);
-    EXPECT_EQ(XSetErrorHandler(before), mine) << "the program's handler is back";
+    EXPECT_TRUE(theirs.Restore()) << "the program's handler is back";
 }
 
 TEST(NX11Wired, TheGlobalsReleaseClosesTheConnection)

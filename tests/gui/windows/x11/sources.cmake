@@ -31,3 +31,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11HostEmbedTest.cpp
 )
+# the X11 parts' shared property reads and atoms on a private Xvfb
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11PropertiesTest.cpp
+)

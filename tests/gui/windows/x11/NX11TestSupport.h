@@ -1,0 +1,130 @@
+#pragma once
+
+// What the X11 tests share: xdotool runs on the private server, the cursor the server
+// shows (read back through XFixes), another part's error handler, and positions printed
+// as positions.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "base/core/NVector2DT.h"
+#include "tests/support/NToolTestSupport.h"
+#include "tests/support/NXvfb.h"
+
+// Last: Xlib's macros would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+// Positions print as positions in failure messages.
+inline void PrintTo(NVector2DT<int> const& v, std::ostream* os)
+{
+    *os << "(" << v.x << ", " << v.y << ")";
+}
+
+namespace x11test
+{
+inline ::testing::AssertionResult Xdo(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "xdotool");
+    tooltest::ToolResult const r = tooltest::RunOnXvfb(args);
+    if (r.status != 0)
+        return ::testing::AssertionFailure() << "xdotool failed: " << r.output;
+    return ::testing::AssertionSuccess();
+}
+
+// The relative drags of the pointer-lock tests: 300 pixels of travel each, in steps of
+// one size.
+struct Drag
+{
+    char const* name;
+    NVector2DT<int> step;
+    int steps;
+};
+inline constexpr Drag kRelativeDrags[] = {
+    {"right", {10, 0}, 30}, {"down and left", {-6, 8}, 30}, {"up in big steps", {0, -50}, 6}};
+
+// The cursor the server shows now.
+struct ShownCursor
+{
+    int width = 0;
+    int height = 0;
+    int xhot = 0;
+    int yhot = 0;
+    std::vector<uint32_t> pixels;
+    bool operator==(ShownCursor const&) const = default;
+
+    bool Invisible() const
+    {
+        for (uint32_t p : pixels)
+            if ((p >> 24) != 0)
+                return false;
+        return true;
+    }
+};
+
+// Read on reader once the requests of the connection that set the cursor reached the
+// server (reader's own when it set it).
+inline ShownCursor ReadShown(Display* reader, Display* setter = nullptr)
+{
+    ShownCursor s;
+    XSync(setter != nullptr ? setter : reader, False);
+    XFixesCursorImage* const c = XFixesGetCursorImage(reader);
+    if (c == nullptr)
+        return s;
+    s.width = c->width;
+    s.height = c->height;
+    s.xhot = c->xhot;
+    s.yhot = c->yhot;
+    for (int i = 0; i < c->width * c->height; ++i)
+        s.pixels.push_back(uint32_t(c->pixels[i]));
+    XFree(c);
+    return s;
+}
+
+// The error handler another part of the program installed, counting what it is given,
+// while it lives; Restore puts the one before back and says whether this one was still
+// in place.
+class ProgramHandler
+{
+public:
+    ProgramHandler() : before(XSetErrorHandler(&Count)) { count = 0; }
+    ~ProgramHandler()
+    {
+        if (!restored)
+            Restore();
+    }
+    ProgramHandler(ProgramHandler const&) = delete;
+    ProgramHandler& operator=(ProgramHandler const&) = delete;
+    bool Restore()
+    {
+        restored = true;
+        return XSetErrorHandler(before) == &Count;
+    }
+    static int Errors() { return count; }
+
+private:
+    static int Count(Display*, XErrorEvent*)
+    {
+        ++count;
+        return 0;
+    }
+    static inline int count = 0;
+    XErrorHandler before;
+    bool restored = false;
+};
+
+inline ::testing::AssertionResult HasXFixes(Display* d)
+{
+    int event = 0;
+    int error = 0;
+    int major = 5;
+    int minor = 0;
+    if (d == nullptr || !XFixesQueryExtension(d, &event, &error) || !XFixesQueryVersion(d, &major, &minor))
+        return ::testing::AssertionFailure() << "the X server offers no XFixes";
+    return ::testing::AssertionSuccess();
+}
+} // namespace x11test
