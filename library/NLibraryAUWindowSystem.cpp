@@ -4,11 +4,17 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 
+NLibraryAUWindowSystem::~NLibraryAUWindowSystem()
+{
+    if (&NAUWindowSystem::Get() == this)
+        NAUWindowSystem::Register(nullptr);
+}
+
 NLibraryAUWindowSystem& NLibraryAUWindowSystem::Get()
 {
-    // Never destroyed, as the window layer: hosts unload in any order.
-    static NLibraryAUWindowSystem* const system = new NLibraryAUWindowSystem;
-    return *system;
+    // A static object, as the window layer: unloading the library takes the records with it.
+    static NLibraryAUWindowSystem system;
+    return system;
 }
 
 void NLibraryAUWindowSystem::Register()

@@ -12,6 +12,10 @@
 class NLibraryAUWindowSystem : public NAUWindowSystem
 {
 public:
+    ~NLibraryAUWindowSystem() override;
+    NLibraryAUWindowSystem(NLibraryAUWindowSystem const&) = delete;
+    NLibraryAUWindowSystem& operator=(NLibraryAUWindowSystem const&) = delete;
+
     static NLibraryAUWindowSystem& Get();
     static void Register();
 

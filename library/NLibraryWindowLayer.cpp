@@ -18,6 +18,10 @@
 
 namespace
 {
+// What the layer's destructor leaves behind when the window system still runs.
+NWindows* abandonedWindows = nullptr;
+NWindowsModule* abandonedModule = nullptr;
+
 NWindowSystemCocoa* Cocoa()
 {
     return dynamic_cast<NWindowSystemCocoa*>(NWindowManager::System());
@@ -52,14 +56,18 @@ NLibraryWindowLayer::~NLibraryWindowLayer()
 {
     if (NPluginWindowLayer::Get() == this)
         NPluginWindowLayer::Register(nullptr);
+    // A window system still running at unload or exit is left as it is: tearing it down from
+    // an exit handler would reach statics already destroyed. Held here, it stays reachable.
+    abandonedModule = module.release();
+    abandonedWindows = windows.release();
 }
 
 NLibraryWindowLayer& NLibraryWindowLayer::Get()
 {
-    // Never destroyed: hosts unload the library in any order with other statics, and the
-    // window system's objects must not be torn down from an exit handler.
-    static NLibraryWindowLayer* const layer = new NLibraryWindowLayer;
-    return *layer;
+    // A static object, not a heap one: a library unloaded by its host must take the layer
+    // with it rather than leave it behind unreachable.
+    static NLibraryWindowLayer layer;
+    return layer;
 }
 
 void NLibraryWindowLayer::Register()
