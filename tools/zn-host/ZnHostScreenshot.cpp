@@ -35,7 +35,9 @@ bool ParseSize(std::string const& text, int& width, int& height)
     if (x == std::string::npos)
         return false;
     char* end = nullptr;
-    long const w = std::strtol(text.substr(0, x).c_str(), &end, 10);
+    // Kept in a named string: strtol's end pointer points into it.
+    std::string const ws = text.substr(0, x);
+    long const w = std::strtol(ws.c_str(), &end, 10);
     if (x == 0 || *end != '\0')
         return false;
     std::string const hs = text.substr(x + 1);
