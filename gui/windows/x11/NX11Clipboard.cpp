@@ -64,7 +64,8 @@ bool WaitFor(Display* display, Match const& match, Clock::time_point deadline, N
         auto const now = Clock::now();
         if (now >= deadline)
             return false;
-        XFlush(display);
+        // No flush here: XCheckIfEvent flushed and looked at all it read. A flush now
+        // could read the awaited event into the queue, where poll would never see it.
         auto const ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
         pollfd p{ConnectionNumber(display), POLLIN, 0};
         ::poll(&p, 1, int(ms) + 1);

@@ -77,6 +77,17 @@ bool PollSources(int timeoutMs)
     return any;
 }
 
+// Every source's pump, ready or not: a pump takes only what its connection holds.
+void PumpAll()
+{
+    for (int i = 0; i < kRunLoopMaxSources; ++i)
+    {
+        Source const s = sources[i];
+        if (s.id != 0)
+            s.pump(s.context);
+    }
+}
+
 int HandleQueued(ZnRunLoopHandler handler, void* context)
 {
     ZnEventQueue& queue = ZnMainEventQueue();
@@ -150,6 +161,11 @@ bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context)
     }
     if (due == INT64_MAX && ZnRunLoopSourceCount() == 0)
         return ZnMainEventQueue().Count() > 0;
+    // A connection library may hold events it read while answering a request made in this
+    // pass; no descriptor shows them any more, so each source looks before the wait.
+    PumpAll();
+    if (ZnMainEventQueue().Count() > 0)
+        return true;
     int64_t const wait = due == INT64_MAX ? -1 : due - ZnTimerQueueNow();
     PollSources(wait < 0 ? (due == INT64_MAX ? -1 : 0) : wait > INT_MAX ? INT_MAX : int(wait));
     return true;
@@ -166,12 +182,7 @@ bool ZnRunLoopPoll(bool display)
     bool const ready = PollSources(0);
     // A connection library may already hold events it read while answering a request,
     // which no descriptor shows any more: the host-driven pass pumps every source.
-    for (int i = 0; i < kRunLoopMaxSources; ++i)
-    {
-        Source const s = sources[i];
-        if (s.id != 0)
-            s.pump(s.context);
-    }
+    PumpAll();
     int const handled = HandleQueued(passHandler, passHandlerContext);
     bool const any = ready || handled > 0;
     if ((any || display) && passObserver != nullptr)

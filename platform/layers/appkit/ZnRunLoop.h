@@ -31,7 +31,8 @@ void ZnRunLoopRemoveSource(int id) noexcept;
 int ZnRunLoopSourceCount() noexcept;
 
 // One pass: pumps ready sources, hands every queued event to the handler and runs the
-// due timers; when none of that did anything, waits for the next timer or descriptor.
+// due timers; when none of that did anything and no source holds events already read,
+// waits for the next timer or descriptor.
 // False when nothing could ever wake the loop (no timer, no source, no event).
 bool ZnRunLoopRunOnce(ZnRunLoopHandler handler, void* context);
 

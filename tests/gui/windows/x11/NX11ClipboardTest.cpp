@@ -37,7 +37,7 @@ std::string Hex(std::string const& bytes)
 // Our side: a connection and the bridge on it, short waits for other clients.
 struct Bridge
 {
-    Bridge() : clipboard(connection.display, 400) {}
+    explicit Bridge(int timeoutMs = 400) : clipboard(connection.display, timeoutMs) {}
     x11test::Filter Pump()
     {
         return [this](XEvent& e) { return clipboard.Filter(e); };
@@ -318,11 +318,14 @@ TEST(NX11Clipboard, OwnersThatMisbehaveFailCleanly)
          u"ab\u00E7!"},
         {"an empty text", Owner::kAnswer, "UTF8_STRING", 8, {""}, nullptr, u""},
     };
-    Bridge ours;
-    ASSERT_NE(ours.connection.display, nullptr);
     int checked = 0;
     for (Case const& k : cases)
     {
+        // Only the silent owners are waited out; the others answer, however slowly a busy
+        // machine runs their thread.
+        bool const waitedOut = k.kind == Owner::kSilent || k.kind == Owner::kIncrementalHalt;
+        Bridge ours(waitedOut ? 400 : 10000);
+        ASSERT_NE(ours.connection.display, nullptr);
         Owner const owner{k.kind, k.type, k.format, k.chunks};
         Connection theirs;
         ASSERT_NE(theirs.display, nullptr);
@@ -346,6 +349,7 @@ TEST(NX11Clipboard, OwnersThatMisbehaveFailCleanly)
     }
     EXPECT_EQ(checked, 12);
     // A copy afterwards makes CLIPBOARD ours again.
+    Bridge ours;
     NClipboard::Set(Text("again"));
     EXPECT_TRUE(ours.clipboard.IsOwner());
     EXPECT_EQ(Utf16(NClipboard::Get()), u"again");

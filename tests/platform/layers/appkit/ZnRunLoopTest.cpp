@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "platform/layers/carbon/ZnTimerQueue.h"
 
@@ -54,6 +56,45 @@ TEST(ZnRunLoop, ReadySourcesBecomeHandledEvents)
     EXPECT_EQ(ZnRunLoopSourceCount(), 0);
     // With no source, no timer and no event nothing could wake it.
     EXPECT_FALSE(ZnRunLoopRunOnce(handler, &keys));
+}
+
+// A connection library reads events while it waits for a reply, so they can sit in its
+// queue with nothing left on the descriptor: a pass looks at every source before it waits.
+TEST(ZnRunLoop, EventsAConnectionAlreadyHoldsAreHandledBeforeTheWait)
+{
+    Pipe p; // never written: the descriptor is never ready
+    struct Held
+    {
+        int events = 0;
+    } held;
+    auto pump = [](void* c) {
+        auto* h = static_cast<Held*>(c);
+        for (; h->events > 0; --h->events)
+        {
+            ZnNativeEvent e;
+            e.kind = ZnEventKind::kKeyDown;
+            e.keyCode = 72;
+            ZnMainEventQueue().Push(e);
+        }
+    };
+    int const source = ZnRunLoopAddSource(p.fd[0], pump, &held);
+    ASSERT_GT(source, 0);
+    // A timer's work made a round trip, and the reply came after an event.
+    int const timer = ZnTimerQueueAdd(
+        0, 0, [](void* c) { static_cast<Held*>(c)->events = 1; }, &held);
+    int const later = ZnTimerQueueAdd(
+        3000, 0, [](void*) {}, nullptr);
+    std::vector<uint16_t> keys;
+    auto handler = [](ZnNativeEvent const& e, void* c) {
+        static_cast<std::vector<uint16_t>*>(c)->push_back(e.keyCode);
+    };
+    EXPECT_TRUE(ZnRunLoopRunOnce(handler, &keys)) << "the timer";
+    EXPECT_TRUE(ZnRunLoopRunOnce(handler, &keys));
+    EXPECT_TRUE(ZnRunLoopRunOnce(handler, &keys));
+    EXPECT_EQ(keys, std::vector<uint16_t>{72});
+    ZnTimerQueueRemove(timer);
+    ZnTimerQueueRemove(later);
+    ZnRunLoopRemoveSource(source);
 }
 
 // A descriptor that is hung up or closed stays ready for ever; its source gets one last
