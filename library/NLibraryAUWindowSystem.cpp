@@ -1,13 +1,17 @@
 #include "library/NLibraryAUWindowSystem.h"
 
+#include <new>
+
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 
 NLibraryAUWindowSystem& NLibraryAUWindowSystem::Get()
 {
-    // Never destroyed, as the window layer: hosts unload in any order.
-    static NLibraryAUWindowSystem* const system = new NLibraryAUWindowSystem;
+    // Never destroyed, as the window layer: hosts unload in any order. It lives in the
+    // library's own storage, so a host unloading the library takes it away with the image.
+    alignas(NLibraryAUWindowSystem) static unsigned char storage[sizeof(NLibraryAUWindowSystem)];
+    static NLibraryAUWindowSystem* const system = new (storage) NLibraryAUWindowSystem;
     return *system;
 }
 

@@ -1,6 +1,7 @@
 #include "library/NLibraryWindowLayer.h"
 
 #include <cmath>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,8 +58,10 @@ NLibraryWindowLayer::~NLibraryWindowLayer()
 NLibraryWindowLayer& NLibraryWindowLayer::Get()
 {
     // Never destroyed: hosts unload the library in any order with other statics, and the
-    // window system's objects must not be torn down from an exit handler.
-    static NLibraryWindowLayer* const layer = new NLibraryWindowLayer;
+    // window system's objects must not be torn down from an exit handler. It lives in the
+    // library's own storage, so a host unloading the library takes it away with the image.
+    alignas(NLibraryWindowLayer) static unsigned char storage[sizeof(NLibraryWindowLayer)];
+    static NLibraryWindowLayer* const layer = new (storage) NLibraryWindowLayer;
     return *layer;
 }
 

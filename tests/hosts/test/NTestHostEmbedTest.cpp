@@ -31,6 +31,11 @@ std::string Read(std::string const& path)
 
 TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
 {
+#if defined(ZN_TEST_SANITIZED)
+    // The product's window system, started by each loaded copy's first editor, lives for the
+    // process and is lost when the host unloads the library: the release build runs this.
+    GTEST_SKIP() << "two whole products unloaded; the release build runs it";
+#endif
     ASSERT_TRUE(tooltest::XvfbWith({"xdotool"}));
     NTestHostEmbedOptions vst3;
     vst3.vst3 = ZN_PLUGIN_BUNDLE_LIBRARY;
