@@ -1,7 +1,14 @@
 #include "library/NStartLibrary.h"
 
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "gui/core/NContentPainter.h"
@@ -15,6 +22,7 @@
 #include "library/NEditorMessageBox.h"
 #include "library/NLibraryAUWindowSystem.h"
 #include "library/NLibraryWindowLayer.h"
+#include "platform/layers/appkit/ZnEventTrace.h"
 #include "plugin/core/NPluginWindowLayer.h"
 #include "plugin/multiband/NAudioPluginMB.h"
 #include "plugin/product/NCustomPlugin.h"
@@ -33,8 +41,63 @@ uint32_t HeldButtons(NAudioPlugin&)
     return system != nullptr ? uint32_t(system->GetButtons()) : 0;
 }
 
+bool ParseWhole(char const* text, long long& value)
+{
+    if (text == nullptr || *text == 0)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text, &end, 10);
+    return errno == 0 && *end == 0;
+}
+
+// zn-host's --log through a loaded build: the tool names its log and its clock's start in the
+// environment, and our input trace is appended to that file (one write a line, so the tool's
+// lines and ours interleave whole). Nothing otherwise.
+class HostLogSink : public zn::appkit::ZnEventTraceSink
+{
+public:
+    HostLogSink(int fd_, long long epoch_) : fd(fd_), epoch(epoch_) {}
+    void Trace(char const* line) override
+    {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        long long const ms = (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000 - epoch;
+        char text[512];
+        int n = std::snprintf(text, sizeof text, "%lld %s\n", ms, line);
+        if (n <= 0)
+            return;
+        if (n >= int(sizeof text))
+        {
+            n = int(sizeof text) - 1;
+            text[n - 1] = '\n';
+        }
+        ssize_t const written = ::write(fd, text, size_t(n));
+        (void)written;
+    }
+
+private:
+    int fd;
+    long long epoch;
+};
+
+void TraceToHostLog()
+{
+    char const* const path = std::getenv("ZN_EVENT_TRACE_FILE");
+    long long epoch = 0;
+    if (path == nullptr || path[0] == 0 || !ParseWhole(std::getenv("ZN_EVENT_TRACE_EPOCH"), epoch))
+        return;
+    // The tool made the file; we only append.
+    int const fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    static HostLogSink sink(fd, epoch);
+    zn::appkit::ZnSetEventTraceSink(&sink);
+}
+
 void Start()
 {
+    TraceToHostLog();
     // Registrations of the editor layers go here, lowest first.
     NLibraryWindowLayer::Register();
     NLibraryAUWindowSystem::Register();

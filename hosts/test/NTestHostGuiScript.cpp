@@ -234,3 +234,11 @@ bool NTestHostParseGuiScript(std::string const& text, std::vector<NTestHostGuiEv
                      [](NTestHostGuiEvent const& a, NTestHostGuiEvent const& b) { return a.ms < b.ms; });
     return true;
 }
+
+char const* NTestHostGuiVerbName(NTestHostGuiEvent::Verb verb) noexcept
+{
+    for (VerbName const& v : kVerbs)
+        if (v.verb == verb)
+            return v.name;
+    return "?";
+}

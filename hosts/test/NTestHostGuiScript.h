@@ -46,3 +46,6 @@ constexpr int kGuiModShift = 4;
 // shot or answer argument), blank lines skipped. Events come back in time order (equal times
 // in line order). False with "line N: reason" on the first fault.
 bool NTestHostParseGuiScript(std::string const& text, std::vector<NTestHostGuiEvent>& events, std::string& error);
+
+// The verb's name as scripts spell it.
+char const* NTestHostGuiVerbName(NTestHostGuiEvent::Verb verb) noexcept;

@@ -168,25 +168,6 @@ private:
     int lastY = 0;
 };
 
-char const* VerbName(Verb verb)
-{
-    switch (verb)
-    {
-    case Verb::Move: return "move";
-    case Verb::Press: return "press";
-    case Verb::Release: return "release";
-    case Verb::DblClick: return "dblclick";
-    case Verb::Wheel: return "wheel";
-    case Verb::Key: return "key";
-    case Verb::KeyUp: return "keyup";
-    case Verb::Type: return "type";
-    case Verb::Drop: return "drop";
-    case Verb::Resize: return "resize";
-    case Verb::Shot: return "shot";
-    case Verb::Answer: return "answer";
-    }
-    return "?";
-}
 } // namespace
 
 void NTestHostPixelToPoint(int x, int y, int heightPixels, double scale, double& px, double& py) noexcept
@@ -251,7 +232,7 @@ bool NTestHostScreenshot(NTestHostScreenshotOptions const& options, std::vector<
             for (NTestHostGuiEvent const& e : options.events)
             {
                 RunUntil(trace, e.ms);
-                ak::ZnTraceEvent("event %s (line %d)", VerbName(e.verb), e.line);
+                ak::ZnTraceEvent("event %s (line %d)", NTestHostGuiVerbName(e.verb), e.line);
                 if (!session.Play(e, error))
                 {
                     done = false;

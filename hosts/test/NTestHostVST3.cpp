@@ -852,6 +852,11 @@ std::string NTestHostVST3::Announcement()
     return out;
 }
 
+IPlugView* NTestHostVST3::CreateView()
+{
+    return session && session->controller != nullptr ? session->controller->createView("editor") : nullptr;
+}
+
 void NTestHostVST3::Close()
 {
     if (!session)

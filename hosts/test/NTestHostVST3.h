@@ -9,6 +9,7 @@
 namespace Steinberg
 {
 class FUnknown;
+class IPlugView;
 class IPluginFactory;
 } // namespace Steinberg
 
@@ -47,6 +48,8 @@ public:
     std::string Announcement() override;
     // The host parameter id of "#N" or of a parameter's title; -1 when none.
     long ResolveParameter(std::string const& target);
+    // The controller's editor view (one reference for the caller); null when it has none.
+    Steinberg::IPlugView* CreateView();
     // Ends the session and unloads the module; the destructor calls it.
     void Close();
 

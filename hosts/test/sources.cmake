@@ -19,3 +19,5 @@ endif()
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostGuiScript.cpp)
 # the screenshot verb's engine: the editor through the window layer, the script into the event queue
 list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostScreenshot.cpp)
+# the screenshot verb through a built plug-in: its editor in zn-host's X11 window, zn-host's run loop
+list(APPEND ZN_AREA_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostEmbed.cpp)

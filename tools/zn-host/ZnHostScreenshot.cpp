@@ -5,6 +5,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/core/NBuffer.h"
+#include "base/core/NException.h"
+#include "graphics/NBitmap.h"
+#include "gui/windows/NHeadlessBackend.h"
+#include "hosts/test/NTestHostEmbed.h"
 #include "hosts/test/NTestHostGuiScript.h"
 #include "hosts/test/NTestHostScreenshot.h"
 
@@ -47,6 +52,34 @@ bool ParseSize(std::string const& text, int& width, int& height)
     width = int(w);
     height = int(h);
     return true;
+}
+NStringT<60> FromUtf8(std::string const& text)
+{
+    NBuffer bytes;
+    bytes.Attach(const_cast<char*>(text.data()), (long long)text.size());
+    NStringT<60> s;
+    s.SetUTF8(bytes);
+    return s;
+}
+
+bool WritePng(std::string const& path, int width, int height, std::vector<uint8_t> const& rgba)
+{
+    try
+    {
+        NBitmap picture(NVector2DT<int>(width, height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                uint8_t const* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                picture.SetPixel(NVector2DT<int>(x, y), NColor(p[0], p[1], p[2], p[3]));
+            }
+        picture.SavePNG(FromUtf8(path));
+        return true;
+    }
+    catch (NException const&)
+    {
+        return false;
+    }
 }
 } // namespace
 
@@ -123,9 +156,26 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
             return Fail(scriptPath + ": " + error);
     }
     if (!vst3Path.empty() || !vst2Path.empty())
-        return Fail("screenshot through a built plug-in's editor is not available yet");
-    if (scale != 1.0)
-        return Fail("screenshot at a scale other than 1 is not available yet");
+    {
+        if (scale != 1.0)
+            return Fail("--scale is for the headless editor; a host's screen has its own");
+        NTestHostEmbedOptions embed;
+        embed.vst3 = vst3Path;
+        embed.vst2 = vst2Path;
+        embed.out = options.out;
+        embed.width = options.width;
+        embed.height = options.height;
+        embed.events = options.events;
+        embed.logPath = options.logPath;
+        embed.writePng = &WritePng;
+        std::string error;
+        if (!NTestHostEmbeddedScreenshot(embed, error))
+            return Fail(error);
+        return 0;
+    }
+    // The headless screen the editor opens on, at the backing scale asked for; the window
+    // system reads it when it starts, with the first editor.
+    NHeadlessBackend::Get().screens.assign(1, NHeadlessScreen::Make(NPointFrame{0, 0, 1440, 900}, scale));
     std::vector<std::string> trace;
     std::string error;
     if (!NTestHostScreenshot(options, trace, error))

@@ -13,3 +13,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFaceValidatorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDamagedStateTest.cpp
 )
+# the built library's two layouts embedded by zn-host's X11 hosts in one process
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NTestHostEmbedTest.cpp)

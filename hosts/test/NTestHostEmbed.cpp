@@ -1,0 +1,742 @@
+#include "hosts/test/NTestHostEmbed.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+
+#include "hosts/test/NTestHostVST2.h"
+#include "hosts/test/NTestHostVST3.h"
+#include "hosts/test/NTestHostVST3Objects.h"
+#include "platform/layers/sdk/vst2/ZnVst2Types.h"
+#include "platform/layers/sdk/vst3/ZnVst3Controller.h"
+
+// Xlib's last: its macros would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+char const kNTestHostTraceFileVariable[] = "ZN_EVENT_TRACE_FILE";
+char const kNTestHostTraceEpochVariable[] = "ZN_EVENT_TRACE_EPOCH";
+
+namespace
+{
+using Verb = NTestHostGuiEvent::Verb;
+using namespace Steinberg;
+
+// A heartbeat at 40 frames a second: the VST2 idle rate, and the wait before a picture is
+// grabbed so what the script changed has been painted and presented.
+constexpr int64_t kStepMs = 25;
+constexpr int64_t kSettleMs = 4 * kStepMs;
+constexpr int64_t kEmbedTimeoutMs = 5000;
+
+int64_t NowMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Our calls on the plug-in's windows run under this handler, installed for the call: those
+// windows may be gone at any moment.
+int lastXError = 0;
+int KeepXError(Display*, XErrorEvent* e)
+{
+    lastXError = e->error_code;
+    return 0;
+}
+
+class ScopedXErrors
+{
+public:
+    explicit ScopedXErrors(Display* display_) : display(display_)
+    {
+        XSync(display, False);
+        lastXError = 0;
+        previous = XSetErrorHandler(&KeepXError);
+    }
+    ~ScopedXErrors() { XSetErrorHandler(previous); }
+    ScopedXErrors(ScopedXErrors const&) = delete;
+    ScopedXErrors& operator=(ScopedXErrors const&) = delete;
+    // Waits for the server's answers; true when none was an error.
+    bool Ok()
+    {
+        XSync(display, False);
+        return lastXError == 0;
+    }
+
+private:
+    Display* display;
+    int (*previous)(Display*, XErrorEvent*) = nullptr;
+};
+
+class Log
+{
+public:
+    Log(std::string const& path, int64_t epoch_) : epoch(epoch_)
+    {
+        if (!path.empty())
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    }
+    ~Log()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Log(Log const&) = delete;
+    Log& operator=(Log const&) = delete;
+    bool Failed(std::string const& path) const { return !path.empty() && fd < 0; }
+    void Line(char const* format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        if (fd < 0)
+            return;
+        char text[512];
+        int n = std::snprintf(text, sizeof text, "%lld ", static_cast<long long>(NowMs() - epoch));
+        va_list args;
+        va_start(args, format);
+        int const m = std::vsnprintf(text + n, sizeof text - size_t(n) - 1, format, args);
+        va_end(args);
+        n += m < 0 ? 0 : (m < int(sizeof text) - n - 1 ? m : int(sizeof text) - n - 2);
+        text[n++] = '\n';
+        // One write a line: the library appends its lines to the same file.
+        ssize_t const written = ::write(fd, text, size_t(n));
+        (void)written;
+    }
+
+private:
+    int fd = -1;
+    int64_t epoch;
+};
+
+} // namespace
+
+// The host: its connection, its window, its loop and the face it drives.
+struct NTestHostEmbeddedEditor::Impl
+{
+    explicit Impl(NTestHostEmbedOptions const& options_)
+        : options(options_), epoch(NowMs()), log(options_.logPath, epoch)
+    {
+    }
+    ~Impl() { Close(); }
+    Impl(Impl const&) = delete;
+    Impl& operator=(Impl const&) = delete;
+
+    bool Open(std::string& error)
+    {
+        if (log.Failed(options.logPath))
+            return (error = "cannot write " + options.logPath), false;
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return (error = "--vst3 and --vst2 need a display (DISPLAY)"), false;
+        // As hosts do, the window is made large enough before the editor comes and then fits it:
+        // it only shrinks, so nothing of the editor is exposed anew after it painted.
+        int const screenW = DisplayWidth(display, DefaultScreen(display));
+        int const screenH = DisplayHeight(display, DefaultScreen(display));
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), options.parentX, options.parentY,
+                                     unsigned(std::max(1, screenW - options.parentX)),
+                                     unsigned(std::max(1, screenH - options.parentY)), 0, 0, 0);
+        XStoreName(display, parent, "zn-host");
+        XMapWindow(display, parent);
+        XSync(display, False);
+        log.Line("parent 0x%lx", static_cast<unsigned long>(parent));
+        // The library's trace joins ours in the same file, on the same clock: it reads these
+        // as its entry first runs.
+        if (!options.logPath.empty())
+        {
+            setenv(kNTestHostTraceFileVariable, options.logPath.c_str(), 1);
+            setenv(kNTestHostTraceEpochVariable, std::to_string(epoch).c_str(), 1);
+        }
+        bool const loaded = Load(error);
+        unsetenv(kNTestHostTraceFileVariable);
+        unsetenv(kNTestHostTraceEpochVariable);
+        if (!loaded)
+            return false;
+        opened = true;
+        if (!WaitForEditor(error))
+            return false;
+        if (options.width > 0 && options.height > 0 && !Resize(options.width, options.height, error))
+            return false;
+        FitParent();
+        log.Line("open %dx%d", width, height);
+        return true;
+    }
+
+    bool Load(std::string& error)
+    {
+        if (!options.vst3.empty())
+        {
+            vst3 = std::make_unique<NTestHostVST3>();
+            if (!vst3->Load(options.vst3, error))
+                return false;
+            view = vst3->CreateView();
+            if (view == nullptr)
+                return (error = "the plug-in has no editor view"), false;
+            view->setFrame(&frame);
+            if (view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue)
+                return (error = "the editor view does not take X11EmbedWindowID"), false;
+            if (view->attached(reinterpret_cast<void*>(uintptr_t(parent)), kPlatformTypeX11EmbedWindowID) != kResultOk)
+                return (error = "the editor view refused the host's window"), false;
+            log.Line("attached X11EmbedWindowID");
+        }
+        else
+        {
+            vst2 = std::make_unique<NTestHostVST2>();
+            if (!vst2->Load(options.vst2, error))
+                return false;
+            if (Dispatch(Vst2::effEditOpen, reinterpret_cast<void*>(uintptr_t(parent))) == 0)
+                return (error = "effEditOpen failed"), false;
+            log.Line("effEditOpen");
+        }
+        return true;
+    }
+
+    // Runs the host's loop until the time (ms since the epoch).
+    void RunUntil(int64_t until)
+    {
+        for (;;)
+        {
+            int64_t const now = NowMs() - epoch;
+            int64_t wait = until - now;
+            if (wait <= 0)
+                break;
+            wait = std::min(wait, FireTimers(now));
+            std::vector<pollfd> fds;
+            fds.push_back({ConnectionNumber(display), POLLIN, 0});
+            for (vst3test::RunLoopFrame::Handler const& h : frame.handlers)
+                fds.push_back({h.fd, POLLIN, 0});
+            int const ready = ::poll(fds.data(), nfds_t(fds.size()), int(wait));
+            DrainOwnEvents();
+            if (ready <= 0)
+                continue;
+            // The handler list may change in a handler: call those registered now whose
+            // descriptor is readable.
+            std::vector<vst3test::RunLoopFrame::Handler> const now2 = frame.handlers;
+            for (size_t i = 1; i < fds.size(); ++i)
+                if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+                    for (vst3test::RunLoopFrame::Handler const& h : now2)
+                        if (h.fd == fds[i].fd && Registered(h.handler))
+                        {
+                            h.handler->onFDIsSet(h.fd);
+                            ++descriptorCalls;
+                        }
+        }
+        FireTimers(NowMs() - epoch);
+        DrainOwnEvents();
+    }
+
+    int64_t Now() const { return NowMs() - epoch; }
+
+    bool Play(NTestHostGuiEvent const& e, std::string& error)
+    {
+        std::string const at = "line " + std::to_string(e.line) + ": ";
+        switch (e.verb)
+        {
+        case Verb::Move: Pointer(MotionNotify, 0, e.x, e.y, e.modifiers); return Sent(error);
+        case Verb::Press:
+        case Verb::Release:
+        {
+            unsigned const button = ButtonOf(e.button);
+            Pointer(e.verb == Verb::Press ? ButtonPress : ButtonRelease, button, e.x, e.y, e.modifiers);
+            return Sent(error);
+        }
+        case Verb::DblClick:
+        {
+            // A second press soon after a click at the same place: the window system counts it.
+            unsigned const button = ButtonOf(e.button);
+            Pointer(ButtonPress, button, e.x, e.y, e.modifiers);
+            Pointer(ButtonRelease, button, e.x, e.y, e.modifiers);
+            Pointer(ButtonPress, button, e.x, e.y, e.modifiers);
+            return Sent(error);
+        }
+        case Verb::Wheel:
+        {
+            // One notch a press: up for positive deltas.
+            unsigned const button = e.delta > 0 ? 4 : 5;
+            long const notches = std::max(1L, std::lround(std::fabs(e.delta)));
+            for (long i = 0; i < notches && i < 100; ++i)
+            {
+                Pointer(ButtonPress, button, lastX, lastY, 0, e.x, e.y);
+                Pointer(ButtonRelease, button, lastX, lastY, 0, e.x, e.y);
+            }
+            return Sent(error);
+        }
+        case Verb::Key:
+        case Verb::KeyUp:
+            if (!Key(e.verb == Verb::Key, e.key, e.modifiers))
+                return (error = at + "no X key for code " + std::to_string(e.key)), false;
+            return Sent(error);
+        case Verb::Type:
+            for (unsigned char c : e.text)
+                if (!Key(true, c, 0) || !Key(false, c, 0))
+                    return (error = at + "no X key for " + std::string(1, char(c))), false;
+            return Sent(error);
+        case Verb::Drop: return (error = at + "drop needs the headless editor"), false;
+        case Verb::Answer: return (error = at + "answer needs the headless editor"), false;
+        case Verb::Resize:
+            if (!Resize(e.x, e.y, error))
+                return (error = at + error), false;
+            FitParent();
+            return true;
+        case Verb::Shot: return Shot(e.text, error);
+        }
+        return true;
+    }
+
+    bool Shot(std::string const& path, std::string& error)
+    {
+        RunUntil(Now() + kSettleMs);
+        XImage* image = nullptr;
+        {
+            ScopedXErrors guard(display);
+            image = XGetImage(display, parent, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+            guard.Ok();
+        }
+        if (image == nullptr)
+            return (error = "could not grab the host's window"), false;
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        auto channel = [](unsigned long pixel, unsigned long mask) {
+            if (mask == 0)
+                return uint8_t(0);
+            int shift = 0;
+            while (((mask >> shift) & 1) == 0)
+                ++shift;
+            unsigned long const top = mask >> shift;
+            return uint8_t(((pixel & mask) >> shift) * 255 / top);
+        };
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                unsigned long const p = XGetPixel(image, x, y);
+                uint8_t* const out = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                out[0] = channel(p, image->red_mask);
+                out[1] = channel(p, image->green_mask);
+                out[2] = channel(p, image->blue_mask);
+                out[3] = 255;
+            }
+        XDestroyImage(image);
+        if (!options.writePng || !options.writePng(path, width, height, rgba))
+            return (error = "could not write " + path), false;
+        log.Line("shot %s %dx%d", path.c_str(), width, height);
+        return true;
+    }
+
+    // Closes the editor as the host does and reports what is left of it.
+    void CloseEditor()
+    {
+        if (!opened)
+            return;
+        opened = false;
+        if (view != nullptr)
+        {
+            view->removed();
+            view->setFrame(nullptr);
+            view->release();
+            view = nullptr;
+            log.Line("removed");
+        }
+        else if (vst2)
+        {
+            Dispatch(Vst2::effEditClose, nullptr);
+            log.Line("effEditClose");
+        }
+        log.Line("closed, %zu windows left", Children().size());
+    }
+
+    void Close()
+    {
+        CloseEditor();
+        if (vst3)
+            vst3->Close();
+        if (vst2)
+            vst2->Close();
+        vst3.reset();
+        vst2.reset();
+        if (display != nullptr)
+        {
+            XDestroyWindow(display, parent);
+            XCloseDisplay(display);
+            display = nullptr;
+        }
+    }
+
+    int descriptorCalls = 0;
+    int timerCalls = 0;
+    int idleCalls = 0;
+
+    intptr_t Dispatch(int32_t opcode, void* ptr)
+    {
+        Vst2::AEffect* const effect = vst2 ? vst2->Effect() : nullptr;
+        return effect != nullptr ? effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f) : 0;
+    }
+
+    bool Registered(Linux::IEventHandler* handler) const
+    {
+        for (vst3test::RunLoopFrame::Handler const& h : frame.handlers)
+            if (h.handler == handler)
+                return true;
+        return false;
+    }
+
+    // Fires what is due at the time; gives the wait until the next one.
+    int64_t FireTimers(int64_t now)
+    {
+        int64_t next = kStepMs;
+        if (vst2)
+        {
+            if (now >= nextIdle)
+            {
+                Dispatch(Vst2::effEditIdle, nullptr);
+                ++idleCalls;
+                nextIdle = now + kStepMs;
+            }
+            return std::max<int64_t>(0, nextIdle - now);
+        }
+        std::vector<vst3test::RunLoopFrame::Timer> const timers = frame.timers;
+        for (vst3test::RunLoopFrame::Timer const& t : timers)
+        {
+            int64_t const interval = std::max<int64_t>(1, int64_t(t.ms));
+            auto [it, added] = due.emplace(t.handler, now + interval);
+            if (!added && now >= it->second)
+            {
+                bool live = false;
+                for (vst3test::RunLoopFrame::Timer const& u : frame.timers)
+                    live = live || u.handler == t.handler;
+                if (live)
+                {
+                    t.handler->onTimer();
+                    ++timerCalls;
+                }
+                it->second = now + interval;
+            }
+            next = std::min(next, std::max<int64_t>(0, it->second - now));
+        }
+        return next;
+    }
+
+    void DrainOwnEvents()
+    {
+        while (XPending(display) > 0)
+        {
+            XEvent e;
+            XNextEvent(display, &e);
+        }
+    }
+
+    std::vector<Window> Children()
+    {
+        ScopedXErrors guard(display);
+        Window root = None, up = None;
+        Window* kids = nullptr;
+        unsigned count = 0;
+        std::vector<Window> out;
+        if (XQueryTree(display, parent, &root, &up, &kids, &count) != 0 && kids != nullptr)
+            out.assign(kids, kids + count);
+        if (kids != nullptr)
+            XFree(kids);
+        guard.Ok();
+        return out;
+    }
+
+    // Waits until our window holds the editor's, mapped; takes its size.
+    bool WaitForEditor(std::string& error)
+    {
+        int64_t const end = Now() + kEmbedTimeoutMs;
+        for (;;)
+        {
+            std::vector<Window> const kids = Children();
+            if (kids.size() == 1)
+            {
+                XWindowAttributes a{};
+                ScopedXErrors guard(display);
+                if (XGetWindowAttributes(display, kids[0], &a) != 0 && guard.Ok() && a.map_state != IsUnmapped &&
+                    a.width > 0 && a.height > 0)
+                {
+                    editor = kids[0];
+                    width = a.width;
+                    height = a.height;
+                    log.Line("embedded 0x%lx %dx%d", static_cast<unsigned long>(editor), width, height);
+                    return true;
+                }
+            }
+            if (Now() >= end)
+                return (error = "the editor never showed in the host's window"), false;
+            RunUntil(Now() + 5);
+        }
+    }
+
+    bool Resize(int w, int h, std::string& error)
+    {
+        if (view == nullptr)
+            return (error = "resize needs --vst3 (VST2 has no host-side resize)"), false;
+        ViewRect rect{0, 0, w, h};
+        if (view->onSize(&rect) != kResultOk)
+            return (error = "onSize refused " + std::to_string(w) + "x" + std::to_string(h)), false;
+        RunUntil(Now() + kSettleMs);
+        XWindowAttributes a{};
+        ScopedXErrors guard(display);
+        if (XGetWindowAttributes(display, editor, &a) == 0 || !guard.Ok())
+            return (error = "the editor's window is gone"), false;
+        width = a.width;
+        height = a.height;
+        log.Line("resized %dx%d", width, height);
+        return true;
+    }
+
+    void FitParent()
+    {
+        XResizeWindow(display, parent, unsigned(width), unsigned(height));
+        XSync(display, False);
+        RunUntil(Now() + kSettleMs);
+    }
+
+    // X times in milliseconds, never going back: presses far apart in the script are no
+    // double click.
+    Time NextTime()
+    {
+        unsigned long const now = static_cast<unsigned long>(Now()) + 1;
+        lastTime = now > lastTime ? now : lastTime + 1;
+        return Time(lastTime);
+    }
+
+    static unsigned ButtonOf(int button) { return button == 1 ? Button3 : (button == 2 ? Button2 : Button1); }
+
+    unsigned State(int mods) const
+    {
+        return ((mods & kGuiModCommand) != 0 ? ControlMask : 0u) | ((mods & kGuiModOption) != 0 ? Mod1Mask : 0u) |
+               ((mods & kGuiModShift) != 0 ? ShiftMask : 0u) | ((held & 1) != 0 ? Button1Mask : 0u) |
+               ((held & 2) != 0 ? Button2Mask : 0u) | ((held & 4) != 0 ? Button3Mask : 0u);
+    }
+
+    // An input event into the editor's window, as the server would deliver the user's: the
+    // state is what was held before it.
+    void Pointer(int type, unsigned button, int x, int y, int mods, int wx = -1, int wy = -1)
+    {
+        if (wx >= 0)
+        {
+            x = wx;
+            y = wy;
+        }
+        XEvent ev{};
+        ev.type = type;
+        XButtonEvent& b = ev.xbutton; // shares its layout with XMotionEvent's fields used here
+        if (type == MotionNotify)
+        {
+            XMotionEvent& m = ev.xmotion;
+            m.window = editor;
+            m.root = DefaultRootWindow(display);
+            m.time = NextTime();
+            m.x = x;
+            m.y = y;
+            m.x_root = x;
+            m.y_root = y;
+            m.state = State(mods);
+            m.same_screen = True;
+            m.is_hint = NotifyNormal;
+        }
+        else
+        {
+            b.window = editor;
+            b.root = DefaultRootWindow(display);
+            b.time = NextTime();
+            b.x = x;
+            b.y = y;
+            b.x_root = x;
+            b.y_root = y;
+            b.state = State(mods);
+            b.button = button;
+            b.same_screen = True;
+            int const bit = button == Button1 ? 1 : (button == Button2 ? 2 : (button == Button3 ? 4 : 0));
+            if (type == ButtonPress)
+                held |= bit;
+            else
+                held &= ~bit;
+        }
+        long const mask =
+            type == MotionNotify ? PointerMotionMask : (type == ButtonPress ? ButtonPressMask : ButtonReleaseMask);
+        Send(ev, mask);
+        log.Line("x %s %u %d %d", type == MotionNotify ? "motion" : (type == ButtonPress ? "press" : "release"), button,
+                 x, y);
+        lastX = x;
+        lastY = y;
+    }
+
+    bool Key(bool down, int key, int mods)
+    {
+        bool shifted = false;
+        KeySym const sym = NTestHostKeySym(key, shifted);
+        KeyCode const code = sym != 0 ? XKeysymToKeycode(display, sym) : 0;
+        if (code == 0)
+            return false;
+        XEvent ev{};
+        ev.type = down ? KeyPress : KeyRelease;
+        XKeyEvent& k = ev.xkey;
+        k.window = editor;
+        k.root = DefaultRootWindow(display);
+        k.time = NextTime();
+        k.x = lastX;
+        k.y = lastY;
+        k.x_root = lastX;
+        k.y_root = lastY;
+        k.state = State(mods) | (shifted ? ShiftMask : 0u);
+        k.keycode = code;
+        k.same_screen = True;
+        Send(ev, down ? KeyPressMask : KeyReleaseMask);
+        log.Line("x %s 0x%lx", down ? "key" : "keyup", static_cast<unsigned long>(sym));
+        return true;
+    }
+
+    void Send(XEvent& ev, long mask)
+    {
+        ScopedXErrors guard(display);
+        ev.xany.display = display;
+        if (XSendEvent(display, editor, False, mask, &ev) == 0 || !guard.Ok())
+            sendFailed = true;
+    }
+
+    bool Sent(std::string& error)
+    {
+        XFlush(display);
+        if (sendFailed)
+            return (error = "the editor's window took no event"), false;
+        return true;
+    }
+
+    NTestHostEmbedOptions const& options;
+    int64_t epoch;
+    Log log;
+    Display* display = nullptr;
+    Window parent = None;
+    Window editor = None;
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<NTestHostVST3> vst3;
+    std::unique_ptr<NTestHostVST2> vst2;
+    vst3test::RunLoopFrame frame;
+    IPlugView* view = nullptr;
+    bool opened = false;
+    std::map<Linux::ITimerHandler*, int64_t> due;
+    int64_t nextIdle = 0;
+    unsigned long lastTime = 0;
+    int held = 0;
+    int lastX = 0;
+    int lastY = 0;
+    bool sendFailed = false;
+};
+
+NTestHostEmbeddedEditor::NTestHostEmbeddedEditor(NTestHostEmbedOptions const& options)
+    : impl(std::make_unique<Impl>(options))
+{
+}
+NTestHostEmbeddedEditor::~NTestHostEmbeddedEditor() = default;
+bool NTestHostEmbeddedEditor::Open(std::string& error)
+{
+    return impl->Open(error);
+}
+int64_t NTestHostEmbeddedEditor::Now() const
+{
+    return impl->Now();
+}
+void NTestHostEmbeddedEditor::RunUntil(int64_t ms)
+{
+    impl->RunUntil(ms);
+}
+bool NTestHostEmbeddedEditor::Play(NTestHostGuiEvent const& e, std::string& error)
+{
+    return impl->Play(e, error);
+}
+bool NTestHostEmbeddedEditor::Shot(std::string const& path, std::string& error)
+{
+    return impl->Shot(path, error);
+}
+void NTestHostEmbeddedEditor::CloseEditor()
+{
+    impl->CloseEditor();
+}
+unsigned long NTestHostEmbeddedEditor::ParentWindow() const
+{
+    return impl->parent;
+}
+unsigned long NTestHostEmbeddedEditor::EditorWindow() const
+{
+    return impl->editor;
+}
+size_t NTestHostEmbeddedEditor::WindowsLeft()
+{
+    return impl->display != nullptr ? impl->Children().size() : 0;
+}
+int NTestHostEmbeddedEditor::DescriptorCalls() const
+{
+    return impl->descriptorCalls;
+}
+int NTestHostEmbeddedEditor::TimerCalls() const
+{
+    return impl->timerCalls;
+}
+int NTestHostEmbeddedEditor::IdleCalls() const
+{
+    return impl->idleCalls;
+}
+void NTestHostEmbeddedEditor::Note(std::string const& text)
+{
+    impl->log.Line("%s", text.c_str());
+}
+
+unsigned long NTestHostKeySym(int key, bool& shifted) noexcept
+{
+    shifted = false;
+    if (key >= 300 && key <= 311)
+        return XK_F1 + unsigned(key - 300);
+    switch (key)
+    {
+    case 1: return XK_Home;
+    case 4: return XK_End;
+    case 8: return XK_BackSpace;
+    case 9: return XK_Tab;
+    case 11: return XK_Prior;
+    case 12: return XK_Next;
+    case 13: return XK_Return;
+    case 27: return XK_Escape;
+    case 28: return XK_Left;
+    case 29: return XK_Right;
+    case 30: return XK_Up;
+    case 31: return XK_Down;
+    case 127: return XK_Delete;
+    default: break;
+    }
+    if (key < 0x20 || key > 0x7e)
+        return 0;
+    // Latin-1 symbols are their characters; upper case and the shifted punctuation of a US
+    // keyboard take Shift.
+    static char const kShifted[] = "~!@#$%^&*()_+{}|:\"<>?";
+    shifted = (key >= 'A' && key <= 'Z');
+    for (char const* c = kShifted; *c != 0; ++c)
+        shifted = shifted || *c == key;
+    return (key >= 'A' && key <= 'Z') ? unsigned(key - 'A' + 'a') : unsigned(key);
+}
+
+bool NTestHostEmbeddedScreenshot(NTestHostEmbedOptions const& options, std::string& error)
+{
+    NTestHostEmbeddedEditor host(options);
+    bool done = host.Open(error);
+    for (size_t i = 0; done && i < options.events.size(); ++i)
+    {
+        NTestHostGuiEvent const& e = options.events[i];
+        host.RunUntil(e.ms);
+        host.Note("event " + std::string(NTestHostGuiVerbName(e.verb)) + " (line " + std::to_string(e.line) + ")");
+        done = host.Play(e, error);
+    }
+    if (done)
+        done = host.Shot(options.out, error);
+    host.CloseEditor();
+    host.Note("pumped descriptors " + std::to_string(host.DescriptorCalls()) + " timers " +
+              std::to_string(host.TimerCalls()) + " idle " + std::to_string(host.IdleCalls()));
+    return done;
+}

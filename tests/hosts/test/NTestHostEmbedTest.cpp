@@ -1,0 +1,93 @@
+// The VST3 bundle's and the plain VST2 build of the library loaded into one process, each
+// editor embedded in a window of its own host under the program's private Xvfb: both answer
+// a click of xdotool (their traces), and both close without leaving a window.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "hosts/test/NTestHostEmbed.h"
+#include "tests/support/NXvfb.h"
+
+namespace
+{
+std::string Hex(unsigned long w)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", w);
+    return text;
+}
+
+std::string Read(std::string const& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+} // namespace
+
+TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
+{
+#if defined(ZN_TEST_SANITIZED)
+    // The product's window system, started by each loaded copy's first editor, lives for the
+    // process and is lost when the host unloads the library: the release build runs this.
+    GTEST_SKIP() << "two whole products unloaded; the release build runs it";
+#endif
+    ASSERT_TRUE(tooltest::XvfbWith({"xdotool"}));
+    NTestHostEmbedOptions vst3;
+    vst3.vst3 = ZN_PLUGIN_BUNDLE_LIBRARY;
+    vst3.logPath = testing::TempDir() + "/both-vst3.log";
+    NTestHostEmbedOptions vst2;
+    vst2.vst2 = ZN_PLUGIN_PLAIN_LIBRARY;
+    vst2.logPath = testing::TempDir() + "/both-vst2.log";
+    // Apart on the screen, so each click lands on its own editor.
+    vst2.parentX = tooltest::Xvfb::kWidth - 100;
+    vst2.parentY = tooltest::Xvfb::kHeight - 100;
+    struct Case
+    {
+        NTestHostEmbedOptions const& options;
+        int x, y;
+    };
+    Case const cases[] = {{vst3, 11, 13}, {vst2, 7, 9}};
+    {
+        NTestHostEmbeddedEditor first(vst3);
+        NTestHostEmbeddedEditor second(vst2);
+        NTestHostEmbeddedEditor* const editors[] = {&first, &second};
+        std::string error;
+        ASSERT_TRUE(first.Open(error)) << error;
+        ASSERT_TRUE(second.Open(error)) << error;
+        auto pump = [&] {
+            for (NTestHostEmbeddedEditor* e : editors)
+                e->RunUntil(e->Now() + 10);
+        };
+        for (int i = 0; i < 2; ++i)
+        {
+            tooltest::ToolResult const click =
+                tooltest::RunOnXvfb({"xdotool", "mousemove", "--window", Hex(editors[i]->EditorWindow()),
+                                     std::to_string(cases[i].x), std::to_string(cases[i].y), "click", "1"});
+            ASSERT_EQ(click.status, 0) << click.output;
+        }
+        // Each library traces into its own host's log: the click at its own place.
+        for (int i = 0; i < 2; ++i)
+        {
+            std::string const wanted = "dispatch type=0 x=" + std::to_string(cases[i].x) + " ";
+            for (int pass = 0; pass < 1000 && Read(cases[i].options.logPath).find(wanted) == std::string::npos; ++pass)
+                pump();
+            EXPECT_NE(Read(cases[i].options.logPath).find(wanted), std::string::npos)
+                << i << ": " << Read(cases[i].options.logPath);
+            EXPECT_EQ(Read(cases[1 - i].options.logPath).find(wanted), std::string::npos) << "no clash: " << i;
+        }
+        for (NTestHostEmbeddedEditor* e : editors)
+        {
+            e->CloseEditor();
+            EXPECT_EQ(e->WindowsLeft(), 0u);
+        }
+        EXPECT_GT(first.DescriptorCalls() + first.TimerCalls(), 0);
+        EXPECT_GT(second.IdleCalls(), 0);
+    }
+    std::remove(vst3.logPath.c_str());
+    std::remove(vst2.logPath.c_str());
+}
