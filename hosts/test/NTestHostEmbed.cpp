@@ -274,9 +274,14 @@ struct NTestHostEmbeddedEditor::Impl
                 return (error = at + "no X key for code " + std::to_string(e.key)), false;
             return Sent(error);
         case Verb::Type:
-            for (unsigned char c : e.text)
-                if (!Key(true, c, 0) || !Key(false, c, 0))
-                    return (error = at + "no X key for " + std::string(1, char(c))), false;
+            // One key per character; a keyboard of a US layout has no key for the rest.
+            for (char32_t c : e.chars)
+                if (!Key(true, int(c), 0) || !Key(false, int(c), 0))
+                {
+                    char code[16];
+                    std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+                    return (error = at + "no X key for " + code), false;
+                }
             return Sent(error);
         case Verb::Drop: return (error = at + "drop needs the headless editor"), false;
         case Verb::Answer: return (error = at + "answer needs the headless editor"), false;

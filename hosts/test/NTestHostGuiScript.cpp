@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 namespace
 {
@@ -31,6 +32,10 @@ constexpr KeyName kKeys[] = {
     {"enter", 13}, {"return", 13}, {"escape", 27},   {"esc", 27},     {"left", 28},   {"right", 29},
     {"up", 30},    {"down", 31},   {"space", 32},    {"delete", 127},
 };
+
+// What the words are split by (std::isspace in the C locale), so the rest of a line starts
+// where its words say.
+constexpr char kBlanks[] = " \t\n\v\f\r";
 
 bool Integer(std::string const& word, long lo, long hi, long& out)
 {
@@ -84,18 +89,85 @@ bool Key(std::string const& word, int& out)
     return false;
 }
 
+// Strict UTF-8: no overlong forms, surrogates, code points above U+10FFFF or cut sequences.
+bool DecodeUtf8(std::string const& text, std::u32string& out, size_t& badAt)
+{
+    out.clear();
+    for (size_t i = 0; i < text.size();)
+    {
+        unsigned char const b = (unsigned char)text[i];
+        size_t const n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        badAt = i;
+        if (n == 0 || i + n > text.size())
+            return false;
+        char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+        for (size_t k = 1; k < n; ++k)
+        {
+            unsigned char const t = (unsigned char)text[i + k];
+            if ((t & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (t & 0x3F);
+        }
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        out.push_back(c);
+        i += n;
+    }
+    return true;
+}
+
+// Blank-separated paths; a double-quoted one keeps its blanks, with \" and \\ inside.
+bool SplitPaths(std::string const& text, std::vector<std::string>& out, std::string& why)
+{
+    out.clear();
+    size_t i = 0;
+    while (true)
+    {
+        i = text.find_first_not_of(kBlanks, i);
+        if (i == std::string::npos)
+            return !out.empty() || ((why = "drop needs X Y PATH..."), false);
+        std::string path;
+        if (text[i] == '"')
+        {
+            for (++i;; ++i)
+            {
+                if (i >= text.size())
+                    return (why = "drop: a quoted path has no closing quote"), false;
+                if (text[i] == '"')
+                    break;
+                if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\'))
+                    ++i;
+                path += text[i];
+            }
+            ++i;
+            if (i < text.size() && std::string_view(kBlanks).find(text[i]) == std::string_view::npos)
+                return (why = "drop: a blank must follow a quoted path"), false;
+            if (path.empty())
+                return (why = "drop: an empty path"), false;
+        }
+        else
+        {
+            size_t const end = text.find_first_of(kBlanks, i);
+            path = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            i = end == std::string::npos ? text.size() : end;
+        }
+        out.push_back(std::move(path));
+    }
+}
+
 // The rest of the line after the verb's words, leading blanks skipped.
 std::string Rest(std::string const& line, size_t wordsBefore)
 {
     size_t pos = 0;
     for (size_t w = 0; w < wordsBefore; ++w)
     {
-        pos = line.find_first_not_of(" \t", pos);
-        pos = line.find_first_of(" \t", pos);
+        pos = line.find_first_not_of(kBlanks, pos);
+        pos = line.find_first_of(kBlanks, pos);
         if (pos == std::string::npos)
             return "";
     }
-    pos = line.find_first_not_of(" \t", pos);
+    pos = line.find_first_not_of(kBlanks, pos);
     return pos == std::string::npos ? "" : line.substr(pos);
 }
 
@@ -161,15 +233,19 @@ bool ParseLine(std::string line, NTestHostGuiEvent& e, std::string& why)
             return (why = "keyup needs CODE"), false;
         return true;
     case Verb::Type:
+    {
         e.text = Rest(line, 2);
         if (e.text.empty())
             return (why = "type needs TEXT"), false;
+        size_t bad = 0;
+        if (!DecodeUtf8(e.text, e.chars, bad))
+            return (why = "type: bad UTF-8 at byte " + std::to_string(bad + 1) + " of the text"), false;
         return true;
+    }
     case Verb::Drop:
         if (n < 5 || !point(2))
             return (why = "drop needs X Y PATH..."), false;
-        e.paths.assign(words.begin() + 4, words.end());
-        return true;
+        return SplitPaths(Rest(line, 4), e.paths, why);
     case Verb::Resize:
     {
         long w = 0, h = 0;
@@ -212,7 +288,7 @@ bool NTestHostParseGuiScript(std::string const& text, std::vector<NTestHostGuiEv
             words >> t >> verb;
             bool const freeText = verb == "type" || verb == "drop" || verb == "shot" || verb == "answer";
             size_t const hash = line.find('#');
-            if (hash != std::string::npos && (!freeText || line.find_first_not_of(" \t") == hash))
+            if (hash != std::string::npos && (!freeText || line.find_first_not_of(kBlanks) == hash))
                 probe = line.substr(0, hash);
         }
         // Blank by the same rule the words are split by (a vertical tab is white space too).

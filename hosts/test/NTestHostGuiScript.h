@@ -16,8 +16,8 @@ struct NTestHostGuiEvent
         Wheel,    // x y delta
         Key,      // key mods
         KeyUp,    // key
-        Type,     // text
-        Drop,     // x y paths
+        Type,     // text (its characters in chars)
+        Drop,     // x y paths ("..." keeps blanks)
         Resize,   // width height
         Shot,     // file
         Answer,   // the next file panel's answer: path ("" cancels)
@@ -34,6 +34,8 @@ struct NTestHostGuiEvent
     // A character's code or a named key's (see the parser's table).
     int key = 0;
     std::string text;
+    // A type's characters, decoded from its UTF-8 text.
+    std::u32string chars;
     std::vector<std::string> paths;
     int line = 0;
 };
@@ -43,8 +45,9 @@ constexpr int kGuiModOption = 2;
 constexpr int kGuiModShift = 4;
 
 // Parses a whole script: one event a line, '#' starts a comment (except inside a type, drop,
-// shot or answer argument), blank lines skipped. Events come back in time order (equal times
-// in line order). False with "line N: reason" on the first fault.
+// shot or answer argument), blank lines skipped. A type's text must be valid UTF-8; a drop's
+// paths are split on blanks unless in double quotes (\" and \\ inside them). Events come back in time order (equal
+// times in line order). False with "line N: reason" on the first fault.
 bool NTestHostParseGuiScript(std::string const& text, std::vector<NTestHostGuiEvent>& events, std::string& error);
 
 // The verb's name as scripts spell it.

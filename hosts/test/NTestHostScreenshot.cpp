@@ -8,6 +8,7 @@
 #include "platform/layers/appkit/ZnNativeEvent.h"
 #include "platform/layers/appkit/ZnPanelAnswers.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
+#include "platform/layers/carbon/ZnTimerQueue.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindowLayer.h"
 
@@ -40,6 +41,19 @@ uint32_t NativeModifiers(int mods)
            ((mods & kGuiModOption) != 0 ? ak::kOptionFlag : 0u) | ((mods & kGuiModShift) != 0 ? ak::kShiftFlag : 0u);
 }
 
+// What a pass of the main loop does at the clock's time: the due timers (heartbeat, change
+// timers, the event processor), the queued events, and the display cycle after timers ran
+// (they mark views). Bounded: a timer that keeps itself due cannot hold the clock.
+void Pass()
+{
+    for (int i = 0; i < 1000; ++i)
+    {
+        int const ran = ZnTimerQueuePump();
+        if (!ak::ZnRunLoopPoll(ran > 0) && ran == 0)
+            return;
+    }
+}
+
 // Runs the loop until the clock reaches the time, a heartbeat at a time.
 void RunUntil(TraceLog& trace, int64_t ms)
 {
@@ -48,20 +62,28 @@ void RunUntil(TraceLog& trace, int64_t ms)
         int64_t const step = ms - trace.now < kStepMs ? ms - trace.now : kStepMs;
         ak::ZnRunLoopAdvanceVirtualClock(step);
         trace.now += step;
-        while (ak::ZnRunLoopPoll())
-        {
-        }
+        Pass();
     }
-    while (ak::ZnRunLoopPoll())
-    {
-    }
+    Pass();
+}
+
+// The window's size in pixels: the caller's answer, else the layer's geometry.
+void WindowPixels(NTestHostScreenshotOptions const& options, NPluginWindowLayer& layer, NControl& window, int& w,
+                  int& h)
+{
+    if (options.windowPixels && options.windowPixels(window, w, h) && w > 0 && h > 0)
+        return;
+    NPluginWindowGeometry const g = layer.GetWindowGeometry(window);
+    w = g.DisplayedWidth();
+    h = g.DisplayedHeight();
 }
 
 class Session
 {
 public:
-    Session(NAudioPlugin& plugin_, NPluginWindowLayer& layer_, TraceLog& trace_)
-        : plugin(plugin_), layer(layer_), trace(trace_)
+    Session(NTestHostScreenshotOptions const& options_, NAudioPlugin& plugin_, NPluginWindowLayer& layer_,
+            TraceLog& trace_)
+        : options(options_), plugin(plugin_), layer(layer_), trace(trace_)
     {
     }
 
@@ -104,13 +126,24 @@ public:
         case Verb::Key:
         case Verb::KeyUp: Key(e.verb == Verb::Key, e.key, e.modifiers, e); return true;
         case Verb::Type:
-            for (unsigned char c : e.text)
+            // One key down and up per character, not per UTF-8 byte.
+            for (char32_t c : e.chars)
             {
-                Key(true, c, 0, e);
-                Key(false, c, 0, e);
+                Typed(true, c, e);
+                Typed(false, c, e);
             }
             return true;
-        case Verb::Drop: error = "line " + std::to_string(e.line) + ": drop needs a display"; return false;
+        case Verb::Drop:
+        {
+            if (!options.dropFiles)
+                return (error = "line " + std::to_string(e.line) + ": drop is not available here"), false;
+            lastX = e.x;
+            lastY = e.y;
+            bool const taken = options.dropFiles(window, e.x, e.y, e.paths);
+            ak::ZnTraceEvent("drop %d file%s at %d %d %s", int(e.paths.size()), e.paths.size() == 1 ? "" : "s", e.x,
+                             e.y, taken ? "taken" : "refused");
+            return true;
+        }
         case Verb::Resize: layer.SetWindowSize(window, e.x, e.y); return true;
         case Verb::Shot:
             RunUntil(trace, trace.now);
@@ -130,7 +163,8 @@ private:
         ak::ZnNativeEvent n;
         n.kind = kind;
         n.view = layer.GetSystemViewHandle(window);
-        int const h = layer.GetWindowGeometry(window).DisplayedHeight();
+        int w = 0, h = 0;
+        WindowPixels(options, layer, window, w, h);
         NTestHostPixelToPoint(e.x, e.y, h, layer.GetDPIFactor(window), n.x, n.y);
         n.clickCount = clicks;
         n.modifierFlags = NativeModifiers(e.modifiers);
@@ -154,12 +188,24 @@ private:
         Queue(n);
     }
 
+    void Typed(bool down, char32_t c, NTestHostGuiEvent const& e)
+    {
+        NTestHostGuiEvent at = e;
+        at.x = lastX;
+        at.y = lastY;
+        at.modifiers = 0;
+        ak::ZnNativeEvent n = Make(down ? ak::ZnEventKind::kKeyDown : ak::ZnEventKind::kKeyUp, at, 0);
+        n.characterCount = NTestHostTypedCharacters(c, n.characters);
+        Queue(n);
+    }
+
     void Queue(ak::ZnNativeEvent const& n)
     {
         if (!ak::ZnMainEventQueue().Push(n))
             ak::ZnTraceEvent("queue full");
     }
 
+    NTestHostScreenshotOptions const& options;
     NAudioPlugin& plugin;
     NPluginWindowLayer& layer;
     TraceLog& trace;
@@ -196,6 +242,16 @@ char16_t NTestHostNativeKey(int key) noexcept
     }
 }
 
+int NTestHostTypedCharacters(char32_t c, char16_t (&out)[4]) noexcept
+{
+    if (c < 0x10000)
+        return (out[0] = char16_t(c)), 1;
+    c -= 0x10000;
+    out[0] = char16_t(0xD800 + (c >> 10));
+    out[1] = char16_t(0xDC00 + (c & 0x3FF));
+    return 2;
+}
+
 bool NTestHostScreenshot(NTestHostScreenshotOptions const& options, std::vector<std::string>& lines, std::string& error)
 {
     lines.clear();
@@ -224,10 +280,11 @@ bool NTestHostScreenshot(NTestHostScreenshotOptions const& options, std::vector<
             if (options.width > 0 && options.height > 0)
                 layer->SetWindowSize(window, options.width, options.height);
             layer->Show(window);
-            NPluginWindowGeometry const g = layer->GetWindowGeometry(window);
-            ak::ZnTraceEvent("open %dx%d", g.DisplayedWidth(), g.DisplayedHeight());
+            int w = 0, h = 0;
+            WindowPixels(options, *layer, window, w, h);
+            ak::ZnTraceEvent("open %dx%d", w, h);
             RunUntil(trace, 0);
-            Session session(*plugin, *layer, trace);
+            Session session(options, *plugin, *layer, trace);
             done = true;
             for (NTestHostGuiEvent const& e : options.events)
             {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "hosts/test/NTestHostGuiScript.h"
+
+class NControl;
 
 // zn-host's screenshot run: the plug-in's editor opened through the core's window layer,
 // the GUI script played into the native event queue on the run loop's virtual clock, and
@@ -19,6 +22,12 @@ struct NTestHostScreenshotOptions
     std::vector<NTestHostGuiEvent> events;
     // Where the trace goes; empty: nowhere.
     std::string logPath;
+    // What the engine cannot ask the window layer, given by the caller above the editor
+    // layers. The window's pixel size as the window system has it (the row a script's y
+    // names is counted from its bottom); unset or false: the layer's geometry.
+    std::function<bool(NControl& window, int& width, int& height)> windowPixels;
+    // Files dropped at a window pixel; true when a control took them. Unset: drop fails.
+    std::function<bool(NControl& window, int x, int y, std::vector<std::string> const& paths)> dropFiles;
 };
 
 // The trace's lines ("MS what ..."), in order; also written to options.logPath.
@@ -30,3 +39,6 @@ bool NTestHostScreenshot(NTestHostScreenshotOptions const& options, std::vector<
 void NTestHostPixelToPoint(int x, int y, int heightPixels, double scale, double& px, double& py) noexcept;
 // A framework key code as the native key character the view turns back into it.
 char16_t NTestHostNativeKey(int key) noexcept;
+// A typed character as the native event's characters (a surrogate pair above U+FFFF);
+// returns how many were written (1 or 2).
+int NTestHostTypedCharacters(char32_t c, char16_t (&out)[4]) noexcept;

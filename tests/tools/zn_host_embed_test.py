@@ -76,6 +76,15 @@ def wait_for(path, pattern, process):
     raise AssertionError("no %r in the log: %s" % (pattern, "\n".join(read_log(path))))
 
 
+def window_size(window):
+    """A window's width and height as xwininfo reads them from the server."""
+    r = x_tool("xwininfo", "-id", window)
+    if r.returncode != 0:
+        raise AssertionError(r.stderr.decode())
+    fields = dict(line.strip().split(": ", 1) for line in r.stdout.decode().splitlines() if ": " in line)
+    return int(fields["Width"]), int(fields["Height"])
+
+
 def same_pixels(a, b):
     first = Image.open(a).convert("RGB")
     second = Image.open(b).convert("RGB")
@@ -110,6 +119,8 @@ class Embedded(unittest.TestCase):
             tree = x_tool("xwininfo", "-tree", "-id", parent).stdout.decode()
             self.assertIn("1 child:", tree)
             self.assertIn(editor, tree)
+            # The sizes as the server holds them: the editor's window and the host's around it.
+            server_sizes = (window_size(editor), window_size(parent))
             # The click after zn-host's own grab, which must show no press either.
             wait_for(log, r" shot \S+-mid\.png ", process)
             r = x_tool("xdotool", "mousemove", "--window", editor, "7", "9", "click", "1")
@@ -123,7 +134,7 @@ class Embedded(unittest.TestCase):
         tree = x_tool("xwininfo", "-root", "-tree").stdout.decode()
         self.assertNotIn(parent, tree)
         self.assertNotIn(editor, tree)
-        return read_log(log), out, grab, (int(size.group(1)), int(size.group(2)))
+        return read_log(log), out, grab, (int(size.group(1)), int(size.group(2))), server_sizes
 
     def check_face(self, flag, path):
         with tempfile.TemporaryDirectory() as tmp:
@@ -132,14 +143,19 @@ class Embedded(unittest.TestCase):
             self.assertEqual(r.returncode, 0, r.stderr)
             mid = os.path.join(tmp, flag + "-mid.png")
             # Long waits: the test grabs and clicks in between.
-            lines, out, grab, size = self.face(flag, path, tmp,
+            lines, out, grab, size, (editor_size, parent_size) = self.face(flag, path, tmp,
                                                "300 move 3 4\n"
                                                "400 shot %s\n"
                                                "2500 press L 5 6\n"
                                                "2600 release L 5 6\n"
                                                "4000 move 3 4\n" % mid)
-            self.assertEqual(Image.open(out).size, size)
-            self.assertEqual(Image.open(headless).size, size, "the editor opens at its own size")
+            # The server's size of the embedded editor is the independent answer: zn-host's
+            # log, its pictures, the grab and the headless picture all have it.
+            self.assertEqual(parent_size, editor_size, "the host's window fits the editor")
+            self.assertEqual(size, editor_size, "the size zn-host logged")
+            self.assertEqual(Image.open(out).size, editor_size)
+            self.assertEqual(Image.open(grab).size, editor_size)
+            self.assertEqual(Image.open(headless).size, editor_size, "the editor opens at its own size")
             self.assertIsNone(same_pixels(grab, headless), "import -window of the host's window")
             self.assertIsNone(same_pixels(mid, headless), "zn-host's own grab")
             r = x_tool("compare", "-metric", "AE", grab, headless, "null:")
@@ -147,8 +163,8 @@ class Embedded(unittest.TestCase):
 
             text = "\n".join(lines)
             # The script's press and the xdotool click, as the editor dispatched them.
-            self.assertRegex(text, r"\n\d+ dispatch type=0 x=5 y=\d+ flags=1 (handled|unhandled)\n")
-            self.assertRegex(text, r"\n\d+ dispatch type=0 x=7 y=\d+ flags=1 (handled|unhandled)\n")
+            self.assertRegex(text, r"\n\d+ dispatch type=0 x=5 y=6 flags=1 (handled|unhandled)\n")
+            self.assertRegex(text, r"\n\d+ dispatch type=0 x=7 y=9 flags=1 (handled|unhandled)\n")
             times = [int(line.split()[0]) for line in lines]
             self.assertEqual(times, sorted(times), "times never go back")
             self.assertIn("closed, 0 windows left", [line.split(" ", 1)[1] for line in lines])

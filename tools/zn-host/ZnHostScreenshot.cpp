@@ -7,11 +7,15 @@
 
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
+#include "base/strings/NStringList.h"
 #include "graphics/NBitmap.h"
+#include "gui/core/NControl.h"
 #include "gui/windows/NHeadlessBackend.h"
+#include "gui/windows/x11/NX11Drop.h"
 #include "hosts/test/NTestHostEmbed.h"
 #include "hosts/test/NTestHostGuiScript.h"
 #include "hosts/test/NTestHostScreenshot.h"
+#include "library/NLibraryWindowLayer.h"
 
 char const kZnHostScreenshotUsage[] =
     "       zn-host screenshot [--module KIND] OUT.png [--size WxH] [--scale F] [--script FILE] [--log FILE]\n"
@@ -60,6 +64,25 @@ NStringT<60> FromUtf8(std::string const& text)
     NStringT<60> s;
     s.SetUTF8(bytes);
     return s;
+}
+
+bool WindowPixels(NControl& window, int& width, int& height)
+{
+    NVector2DT<int> const size = window.GetEffectiveSize();
+    width = size.x;
+    height = size.y;
+    return width > 0 && height > 0;
+}
+
+// As a drop from another program arrives: the pointer placed at the drop's pixel, the
+// list handed to the control under it.
+bool DropFiles(NControl& window, int x, int y, std::vector<std::string> const& paths)
+{
+    NStringList files;
+    for (std::string const& p : paths)
+        files.Add(FromUtf8(p));
+    NX11Drop::PlaceDropPoint(window, x, y);
+    return window.PerformAcceptFiles(files) != 0;
 }
 
 bool WritePng(std::string const& path, int width, int height, std::vector<uint8_t> const& rgba)
@@ -173,6 +196,10 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
             return Fail(error);
         return 0;
     }
+    // Headless even when $DISPLAY names a server: this run must never open an X window.
+    NLibraryWindowLayer::Get().SetDisplayUse(NLibraryWindowLayer::DisplayUse::kHeadless);
+    options.windowPixels = &WindowPixels;
+    options.dropFiles = &DropFiles;
     // The headless screen the editor opens on, at the backing scale asked for; the window
     // system reads it when it starts, with the first editor.
     NHeadlessBackend::Get().screens.assign(1, NHeadlessScreen::Make(NPointFrame{0, 0, 1440, 900}, scale));

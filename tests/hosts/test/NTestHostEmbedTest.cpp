@@ -1,12 +1,15 @@
 // The VST3 bundle's and the plain VST2 build of the library loaded into one process, each
 // editor embedded in a window of its own host under the program's private Xvfb: both answer
-// a click of xdotool (their traces), and both close without leaving a window.
+// a click of xdotool (their traces) at the pixel clicked, the two hosts' windows as the server
+// holds them are the same picture, and both close without leaving a window.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "hosts/test/NTestHostEmbed.h"
 #include "tests/support/NXvfb.h"
@@ -37,12 +40,24 @@ TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
     GTEST_SKIP() << "two whole products unloaded; the release build runs it";
 #endif
     ASSERT_TRUE(tooltest::XvfbWith({"xdotool"}));
+    struct Picture
+    {
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
+    std::map<std::string, Picture> pictures;
+    auto keep = [&pictures](std::string const& path, int w, int h, std::vector<uint8_t> const& rgba) {
+        pictures[path] = Picture{w, h, rgba};
+        return true;
+    };
     NTestHostEmbedOptions vst3;
+    vst3.writePng = keep;
     vst3.vst3 = ZN_PLUGIN_BUNDLE_LIBRARY;
     vst3.logPath = testing::TempDir() + "/both-vst3.log";
     NTestHostEmbedOptions vst2;
     vst2.vst2 = ZN_PLUGIN_PLAIN_LIBRARY;
     vst2.logPath = testing::TempDir() + "/both-vst2.log";
+    vst2.writePng = keep;
     // Apart on the screen, so each click lands on its own editor.
     vst2.parentX = tooltest::Xvfb::kWidth - 100;
     vst2.parentY = tooltest::Xvfb::kHeight - 100;
@@ -63,6 +78,20 @@ TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
             for (NTestHostEmbeddedEditor* e : editors)
                 e->RunUntil(e->Now() + 10);
         };
+        // Before any click: the host's window grabbed from the server, the same editor in both.
+        for (int pass = 0; pass < 30; ++pass)
+            pump();
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(editors[i]->Shot(i == 0 ? "vst3" : "vst2", error)) << error;
+        }
+        ASSERT_EQ(pictures.size(), 2u);
+        Picture const& a = pictures["vst3"];
+        Picture const& b = pictures["vst2"];
+        EXPECT_GT(a.width, 0);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_TRUE(a.rgba == b.rgba) << "the VST3 and the VST2 host show the same editor";
         for (int i = 0; i < 2; ++i)
         {
             tooltest::ToolResult const click =
@@ -73,7 +102,8 @@ TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
         // Each library traces into its own host's log: the click at its own place.
         for (int i = 0; i < 2; ++i)
         {
-            std::string const wanted = "dispatch type=0 x=" + std::to_string(cases[i].x) + " ";
+            std::string const wanted =
+                "dispatch type=0 x=" + std::to_string(cases[i].x) + " y=" + std::to_string(cases[i].y) + " ";
             for (int pass = 0; pass < 1000 && Read(cases[i].options.logPath).find(wanted) == std::string::npos; ++pass)
                 pump();
             EXPECT_NE(Read(cases[i].options.logPath).find(wanted), std::string::npos)

@@ -100,6 +100,17 @@ TEST(NTestHostGuiScriptTest, RefusedLinesNameTheirLine)
         {"10 keyup a b", "keyup needs CODE"},
         {"10 type", "type needs TEXT"},
         {"10 drop 1 2", "drop needs X Y PATH"},
+        {"10 drop 1 2 \"/tmp/a b.wav", "drop: a quoted path has no closing quote"},
+        {"10 drop 1 2 \"/tmp/a\"b", "drop: a blank must follow a quoted path"},
+        {"10 drop 1 2 \"\"", "drop: an empty path"},
+        // Strict UTF-8: a lone continuation byte, a cut sequence, an overlong slash, a
+        // surrogate, a code point above U+10FFFF, a byte no sequence starts with.
+        {"10 type a\x80", "type: bad UTF-8 at byte 2 of the text"},
+        {"10 type ab\xc3", "type: bad UTF-8 at byte 3 of the text"},
+        {"10 type \xc0\xaf", "type: bad UTF-8 at byte 1 of the text"},
+        {"10 type \xed\xa0\x80", "type: bad UTF-8 at byte 1 of the text"},
+        {"10 type \xf4\x90\x80\x80", "type: bad UTF-8 at byte 1 of the text"},
+        {"10 type x\xff", "type: bad UTF-8 at byte 2 of the text"},
         {"10 resize 0 10", "resize needs W H"},
         {"10 resize 10 99999", "resize needs W H"},
         {"10 shot", "shot needs FILE"},
@@ -113,5 +124,33 @@ TEST(NTestHostGuiScriptTest, RefusedLinesNameTheirLine)
         EXPECT_FALSE(NTestHostParseGuiScript(std::string("0 move 1 1\n") + c.line + "\n", events, error));
         EXPECT_EQ(error.rfind(std::string("line 2: ") + c.reason, 0), 0u) << error;
         EXPECT_TRUE(events.empty());
+    }
+}
+
+TEST(NTestHostGuiScriptTest, TypeDecodesCharactersAndDropKeepsQuotedPaths)
+{
+    struct Case
+    {
+        char const* line;
+        std::u32string chars;
+        std::vector<std::string> paths;
+    } const cases[] = {
+        {"0 type a\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5 z", U"a\u00e9\u20ac\U0001F3B5 z", {}},
+        {"0 drop 1 2 /tmp/a.wav", U"", {"/tmp/a.wav"}},
+        {"0 drop 1 2 \"/tmp/my songs/a b.wav\"  /tmp/c.wav", U"", {"/tmp/my songs/a b.wav", "/tmp/c.wav"}},
+        {"0 drop 1 2 \"/tmp/say \\\"hi\\\".wav\" \"/tmp/back\\\\slash\"",
+         U"",
+         {"/tmp/say \"hi\".wav", "/tmp/back\\slash"}},
+        {"0 drop 1 2 /tmp/caf\xc3\xa9 #1.wav", U"", {"/tmp/caf\xc3\xa9", "#1.wav"}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        std::vector<NTestHostGuiEvent> events;
+        std::string error;
+        ASSERT_TRUE(NTestHostParseGuiScript(std::string(c.line) + "\n", events, error)) << error;
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].chars, c.chars);
+        EXPECT_EQ(events[0].paths, c.paths);
     }
 }

@@ -14,7 +14,9 @@
 #include "platform/layers/appkit/ZnNativeEvent.h"
 #include "platform/layers/appkit/ZnPanelAnswers.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
+#include "platform/layers/carbon/ZnTimerQueue.h"
 #include "tests/hosts/NEditorWindowSupport.h"
+#include "tests/hosts/NLibraryEditorSupport.h"
 
 namespace
 {
@@ -173,7 +175,7 @@ TEST_F(ScreenshotEngine, FailuresNameTheirCause)
     } const cases[] = {
         {"unknown kind", "no such kind", "", true, "unknown module kind no such kind"},
         {"no editor", "picture face", "", false, "the editor could not be opened"},
-        {"drop headless", "picture face", "10 drop 1 2 /tmp/a.wav\n", true, "line 1: drop needs a display"},
+        {"drop without a hook", "picture face", "10 drop 1 2 /tmp/a.wav\n", true, "line 1: drop is not available here"},
     };
     for (Case const& c : cases)
     {
@@ -188,4 +190,122 @@ TEST_F(ScreenshotEngine, FailuresNameTheirCause)
         EXPECT_FALSE(NTestHostScreenshot(options, trace, error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST_F(ScreenshotEngine, TheMainLoopsTimersRunOnTheVirtualClockBetweenEvents)
+{
+    // A heartbeat of 25 ms installed as the window manager installs its own.
+    struct Beat
+    {
+        std::vector<int64_t> at;
+        static void Tick(void* self) { static_cast<Beat*>(self)->at.push_back(ZnTimerQueueNow()); }
+    } beat;
+    ak::ZnRunLoopUseVirtualClock(true, 0);
+    int const id = ZnTimerQueueAdd(25, 25, &Beat::Tick, &beat);
+    NTestHostScreenshotOptions options;
+    options.kind = "picture face";
+    options.out = "/tmp/final.png";
+    options.events = Script("1000 move 1 1\n");
+    std::vector<std::string> trace;
+    std::string error;
+    bool const ok = NTestHostScreenshot(options, trace, error);
+    ZnTimerQueueRemove(id);
+    ak::ZnRunLoopUseVirtualClock(false);
+    ASSERT_TRUE(ok) << error;
+    // 1000 ms of beats before the event, one more before the final picture, each on time.
+    ASSERT_EQ(beat.at.size(), 41u);
+    for (size_t i = 0; i < beat.at.size(); ++i)
+        EXPECT_EQ(beat.at[i], int64_t(25 * (i + 1))) << i;
+}
+
+TEST_F(ScreenshotEngine, TypeSendsAKeyPerCharacterAndDropHandsItsPathsOn)
+{
+    struct Drop
+    {
+        int x, y;
+        std::vector<std::string> paths;
+    };
+    std::vector<Drop> drops;
+    NTestHostScreenshotOptions options;
+    options.kind = "picture face";
+    options.out = "/tmp/final.png";
+    options.dropFiles = [&](NControl&, int x, int y, std::vector<std::string> const& paths) {
+        drops.push_back({x, y, paths});
+        return drops.size() == 1;
+    };
+    options.events = Script("10 type \xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5\n"
+                            "20 drop 3 4 \"/tmp/my songs/a b.wav\" /tmp/c.wav\n"
+                            "30 drop 5 6 /tmp/d.wav\n");
+    std::vector<std::string> trace;
+    std::string error;
+    ASSERT_TRUE(NTestHostScreenshot(options, trace, error)) << error;
+    // Three characters, three downs and three ups; the last one a surrogate pair.
+    std::vector<char16_t> const expected = {u'\u00e9', u'\u00e9', u'\u20ac', u'\u20ac', 0xD83C, 0xD83C};
+    ASSERT_EQ(gSeen.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(gSeen[i].kind, i % 2 == 0 ? ak::ZnEventKind::kKeyDown : ak::ZnEventKind::kKeyUp) << i;
+        EXPECT_EQ(gSeen[i].character, expected[i]) << i;
+    }
+    char16_t pair[4] = {};
+    EXPECT_EQ(NTestHostTypedCharacters(U'\U0001F3B5', pair), 2);
+    EXPECT_EQ(pair[1], char16_t(0xDFB5));
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[0].x, 3);
+    EXPECT_EQ(drops[0].y, 4);
+    EXPECT_EQ(drops[0].paths, (std::vector<std::string>{"/tmp/my songs/a b.wav", "/tmp/c.wav"}));
+    EXPECT_EQ(drops[1].paths, (std::vector<std::string>{"/tmp/d.wav"}));
+    std::vector<std::string> dropLines;
+    for (std::string const& line : trace)
+        if (line.find(" drop ") != std::string::npos && line.find(" event ") == std::string::npos)
+            dropLines.push_back(line);
+    EXPECT_EQ(dropLines, (std::vector<std::string>{"20 drop 2 files at 3 4 taken", "30 drop 1 file at 5 6 refused"}));
+}
+
+// On the library's own window layer, whose geometry answers are still 0: the script's rows
+// count from the window's real bottom, so presses land on the pixels they name.
+TEST(ScreenshotEngineOnTheLibraryLayer, PressesLandOnThePixelsTheScriptNames)
+{
+    struct Started
+    {
+        Started() { libtest::StartLibrary(NLibraryWindowLayer::DisplayUse::kHeadless); }
+        ~Started() { libtest::StopLibrary(); }
+    } const started;
+    static libtest::EditorPlugin* plugin = nullptr;
+    plugin = nullptr;
+    NTestHostRegisterModule("library editor", [] {
+        plugin = new libtest::EditorPlugin;
+        return static_cast<NAudioPlugin*>(plugin);
+    });
+    NTestHostScreenshotOptions options;
+    options.kind = "library editor";
+    options.out = testing::TempDir() + "/library-editor.png";
+    options.windowPixels = [](NControl& window, int& w, int& h) {
+        NVector2DT<int> const s = window.GetEffectiveSize();
+        w = s.x;
+        h = s.y;
+        return true;
+    };
+    // The knob's corner pixels and the mark's last row.
+    options.events = Script("10 press L 40 30\n20 release L 40 30\n"
+                            "30 press L 89 69\n40 release L 89 69\n"
+                            "50 press L 150 89\n60 release L 150 89\n"
+                            "70 shot " +
+                            testing::TempDir() + "/library-editor-mid.png\n");
+    std::vector<std::string> trace;
+    std::string error;
+    bool const ok = NTestHostScreenshot(options, trace, error);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(ok) << error;
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "0 open 200x120");
+    std::vector<std::string> dispatched;
+    for (std::string const& line : trace)
+        if (line.find(" dispatch type=0 ") != std::string::npos)
+            dispatched.push_back(line.substr(0, line.find(" flags=")));
+    EXPECT_EQ(dispatched, (std::vector<std::string>{"10 dispatch type=0 x=40 y=30", "30 dispatch type=0 x=89 y=69",
+                                                    "50 dispatch type=0 x=150 y=89"}));
+    EXPECT_EQ(libtest::ReadPng(options.out, libtest::ProbePoints()), libtest::Expected(libtest::ProbePoints()));
+    std::remove(options.out.c_str());
+    std::remove((testing::TempDir() + "/library-editor-mid.png").c_str());
 }
