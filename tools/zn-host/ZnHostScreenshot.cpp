@@ -78,11 +78,19 @@ bool WindowPixels(NControl& window, int& width, int& height)
 // list handed to the control under it.
 bool DropFiles(NControl& window, int x, int y, std::vector<std::string> const& paths)
 {
-    NStringList files;
-    for (std::string const& p : paths)
-        files.Add(FromUtf8(p));
-    NX11Drop::PlaceDropPoint(window, x, y);
-    return window.PerformAcceptFiles(files) != 0;
+    try
+    {
+        NStringList files;
+        for (std::string const& p : paths)
+            files.Add(FromUtf8(p));
+        NX11Drop::PlaceDropPoint(window, x, y);
+        return window.PerformAcceptFiles(files) != 0;
+    }
+    catch (NException const&)
+    {
+        // A control that fails to take the files refuses them, as a drop from a program would.
+        return false;
+    }
 }
 
 bool WritePng(std::string const& path, int width, int height, std::vector<uint8_t> const& rgba)
