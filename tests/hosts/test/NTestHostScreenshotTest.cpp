@@ -263,7 +263,8 @@ TEST_F(ScreenshotEngine, TypeSendsAKeyPerCharacterAndDropHandsItsPathsOn)
 }
 
 // On the library's own window layer, whose geometry answers are still 0: the script's rows
-// count from the window's real bottom, so presses land on the pixels they name.
+// count from the window's real bottom, so presses land on the pixels they name; the window
+// manager's heartbeat runs between events.
 TEST(ScreenshotEngineOnTheLibraryLayer, PressesLandOnThePixelsTheScriptNames)
 {
     struct Started
@@ -291,12 +292,33 @@ TEST(ScreenshotEngineOnTheLibraryLayer, PressesLandOnThePixelsTheScriptNames)
                             "30 press L 89 69\n40 release L 89 69\n"
                             "50 press L 150 89\n60 release L 150 89\n"
                             "70 shot " +
-                            testing::TempDir() + "/library-editor-mid.png\n");
+                            testing::TempDir() + "/library-editor-mid.png\n1000 move 1 1\n");
+    // The window manager's heartbeat between events: a change marked at 500 ms is painted
+    // by 900 ms, with no event in between.
+    struct Probe
+    {
+        int paintsAtMark = -1;
+        int paintsLater = -1;
+        static void Mark(void* self)
+        {
+            static_cast<Probe*>(self)->paintsAtMark = plugin->editorControl->paints;
+            plugin->editorControl->InvalidateThreadSafe();
+        }
+        static void Later(void* self) { static_cast<Probe*>(self)->paintsLater = plugin->editorControl->paints; }
+    } probe;
+    ak::ZnRunLoopUseVirtualClock(true, 0);
+    int const mark = ZnTimerQueueAdd(500, 0, &Probe::Mark, &probe);
+    int const later = ZnTimerQueueAdd(900, 0, &Probe::Later, &probe);
     std::vector<std::string> trace;
     std::string error;
     bool const ok = NTestHostScreenshot(options, trace, error);
+    ZnTimerQueueRemove(mark);
+    ZnTimerQueueRemove(later);
+    ak::ZnRunLoopUseVirtualClock(false);
     ASSERT_NE(plugin, nullptr);
     ASSERT_TRUE(ok) << error;
+    ASSERT_GE(probe.paintsAtMark, 0) << "the main loop's timers ran";
+    EXPECT_GT(probe.paintsLater, probe.paintsAtMark) << "the heartbeat painted the change";
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.front(), "0 open 200x120");
     std::vector<std::string> dispatched;
