@@ -46,8 +46,9 @@ constexpr int kGuiModShift = 4;
 
 // Parses a whole script: one event a line, '#' starts a comment (except inside a type, drop,
 // shot or answer argument), blank lines skipped. A type's text must be valid UTF-8; a drop's
-// paths are split on blanks unless in double quotes (\" and \\ inside them). Events come back in time order (equal
-// times in line order). False with "line N: reason" on the first fault.
+// paths are split on blanks unless in double quotes (\" and \\ inside them). Events come
+// back in time order (equal times in line order). False with "line N: reason" on the first
+// fault.
 bool NTestHostParseGuiScript(std::string const& text, std::vector<NTestHostGuiEvent>& events, std::string& error);
 
 // The verb's name as scripts spell it.

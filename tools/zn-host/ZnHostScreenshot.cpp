@@ -22,7 +22,8 @@ char const kZnHostScreenshotUsage[] =
     "                          [--vst3 BUNDLE | --vst2 LIB]\n"
     "GUI script lines: MS move X Y | press|release|dblclick L|R|M X Y [+cmd+opt+shift] | wheel X Y DELTA |\n"
     "                  key CODE [+mods] | keyup CODE | type TEXT | drop X Y PATH... | resize W H | shot FILE |\n"
-    "                  answer [PATH]   (the next file panel's answer; none cancels; '#' comments)\n";
+    "                  answer [PATH]   (the next file panel's answer; none cancels; '#' comments;\n"
+    "                  a drop's \"PATH\" in double quotes keeps its blanks)\n";
 
 namespace
 {
