@@ -214,7 +214,11 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
     NHeadlessBackend::Get().screens.assign(1, NHeadlessScreen::Make(NPointFrame{0, 0, 1440, 900}, scale));
     std::vector<std::string> trace;
     std::string error;
-    if (!NTestHostScreenshot(options, trace, error))
+    bool const done = NTestHostScreenshot(options, trace, error);
+    // The editor is closed: the window system it started goes with it, so the process ends
+    // with nothing of it left.
+    NLibraryWindowLayer::Get().Shutdown();
+    if (!done)
         return Fail(error);
     return 0;
 }
