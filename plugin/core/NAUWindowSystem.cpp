@@ -30,8 +30,16 @@ void NAUWindowSystem::FirstInitialize(NControl& window)
         layer->InitializeWindow(window);
 }
 
+NAUWindowSystem::Views& NAUWindowSystem::Store()
+{
+    // A static object: unloading the library takes the views with it.
+    static Views views;
+    return views;
+}
+
 ZentraveView* NAUWindowSystem::Find(void* view) const
 {
+    std::map<ZentraveView const*, std::unique_ptr<ZentraveView>> const& views = Store().all;
     auto const it = views.find(static_cast<ZentraveView const*>(view));
     return it == views.end() ? nullptr : it->second.get();
 }
@@ -40,6 +48,7 @@ void NAUWindowSystem::Forget(ZentraveView& view)
 {
     if (view.window != nullptr)
     {
+        std::map<NControl const*, ZentraveView*>& showing = Store().showing;
         auto const it = showing.find(view.window);
         if (it != showing.end() && it->second == &view)
             showing.erase(it);
@@ -54,8 +63,9 @@ void* NAUWindowSystem::GetSystemView(NControl& window, bool* made)
     if (made != nullptr)
         *made = false;
     void* const native = NativeView(window);
-    auto const it = showing.find(&window);
-    if (it != showing.end())
+    Views& store = Store();
+    auto const it = store.showing.find(&window);
+    if (it != store.showing.end())
     {
         if (it->second->native == native)
             return it->second;
@@ -65,8 +75,8 @@ void* NAUWindowSystem::GetSystemView(NControl& window, bool* made)
     view->window = &window;
     view->native = native;
     ZentraveView* const record = view.get();
-    views.emplace(record, std::move(view));
-    showing[&window] = record;
+    store.all.emplace(record, std::move(view));
+    store.showing[&window] = record;
     if (made != nullptr)
         *made = true;
     return record;
@@ -103,6 +113,7 @@ void NAUWindowSystem::ReleaseView(void* view)
         return;
     // Dealloc: the record goes before the plug-in hears of it, so nothing the plug-in does
     // in return finds it.
+    std::map<ZentraveView const*, std::unique_ptr<ZentraveView>>& views = Store().all;
     std::unique_ptr<ZentraveView> gone = std::move(views.find(record)->second);
     views.erase(record);
     NAudioPlugin* const plugin = record->window != nullptr ? record->Plugin : nullptr;
@@ -125,7 +136,7 @@ void NAUWindowSystem::ReleaseView(void* view)
 
 void NAUWindowSystem::PluginDestroyed(NAudioPlugin& plugin)
 {
-    for (auto& [key, view] : views)
+    for (auto& [key, view] : Store().all)
         if (view->Plugin == &plugin || (plugin.editor != nullptr && view->window == plugin.editor))
             Forget(*view);
 }

@@ -59,7 +59,7 @@ public:
     // until their last release.
     void PluginDestroyed(NAudioPlugin& plugin);
     // Views alive (held by someone), destroyed or not.
-    size_t ViewCount() const { return views.size(); }
+    size_t ViewCount() const { return Store().all.size(); }
 
     // The window system's resize fix (0 off, 1 and 2 the two fixes) and
     // forced tablet mode; both keep the last value for the whole process.
@@ -77,9 +77,15 @@ private:
     // The window system's destroy: the record forgets its window and plug-in.
     void Forget(ZentraveView& view);
 
-    std::map<ZentraveView const*, std::unique_ptr<ZentraveView>> views;
-    // The view currently showing each window.
-    std::map<NControl const*, ZentraveView*> showing;
+    // The views are the process's, whichever body is registered, so a pool's or a host's
+    // release and a closing unit always find them.
+    struct Views
+    {
+        std::map<ZentraveView const*, std::unique_ptr<ZentraveView>> all;
+        // The view currently showing each window.
+        std::map<NControl const*, ZentraveView*> showing;
+    };
+    static Views& Store();
 
     static int resizeFixActive;
     static bool forceEnableTabletMode;

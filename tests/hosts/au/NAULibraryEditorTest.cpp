@@ -28,6 +28,7 @@ protected:
         libtest::StartLibrary(NLibraryWindowLayer::DisplayUse::kHeadless);
         // The start ran once for the process; the slot is registered again as the layer is.
         NLibraryAUWindowSystem::Register();
+        zn::appkit::ZnDrainAutoreleasePool();
     }
     void TearDown() override
     {

@@ -28,6 +28,7 @@ protected:
     {
         NPluginTest::SetUp();
         NAURegisterCocoaViewClass();
+        zn::appkit::ZnDrainAutoreleasePool();
     }
     void TearDown() override
     {
