@@ -12,7 +12,7 @@ NLibraryAUWindowSystem::~NLibraryAUWindowSystem()
 
 NLibraryAUWindowSystem& NLibraryAUWindowSystem::Get()
 {
-    // A static object, as the window layer: unloading the library takes the records with it.
+    // A static object, as the window layer: unloading the library takes the views with it.
     static NLibraryAUWindowSystem system;
     return system;
 }
@@ -29,15 +29,20 @@ void NLibraryAUWindowSystem::FirstInitialize(NControl& window)
     NAUWindowSystem::FirstInitialize(window);
 }
 
-void* NLibraryAUWindowSystem::GetSystemView(NControl& window)
+void NLibraryAUWindowSystem::SetForceEnableTabletMode(bool on)
 {
-    std::unique_ptr<ZentraveView>& view = views[&window];
-    if (!view)
-    {
-        view = std::make_unique<ZentraveView>();
-        view->window = &window;
-    }
-    if (NWindowSystem* system = NWindowManager::System(); system != nullptr && window.HasA(NControl::kHasSystemWindow))
-        system->GetSystemViewHandle(window);
-    return view.get();
+    NWindowSwitches::ForceEnableTabletMode = on ? 1 : 0;
+}
+
+bool NLibraryAUWindowSystem::ForceEnableTabletMode()
+{
+    return NWindowSwitches::ForceEnableTabletMode != 0;
+}
+
+void* NLibraryAUWindowSystem::NativeView(NControl& window)
+{
+    NWindowSystem* const system = NWindowManager::System();
+    if (system == nullptr || !window.HasA(NControl::kHasSystemWindow))
+        return nullptr;
+    return system->GetSystemViewHandle(window);
 }

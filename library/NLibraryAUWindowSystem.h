@@ -1,12 +1,11 @@
 #pragma once
 
 // The Audio Unit editor factory's window-system slot on the library's window layer: the
-// view record a host gets is the framework's view class, kept per editor window with the
-// window system's own view made for it. Main thread.
+// view a host gets stands for the window system's own view made for the window, and the
+// forced tablet mode is the window switches' own. Main thread.
 
-#include <map>
-#include <memory>
-
+// The view-factory class is registered beside this slot.
+#include "hosts/au/NAUCocoaViewClass.h"
 #include "plugin/core/NAUWindowSystem.h"
 
 class NLibraryAUWindowSystem : public NAUWindowSystem
@@ -20,12 +19,13 @@ public:
     static void Register();
 
     void FirstInitialize(NControl& window) override;
-    // The record of the window's view; the window system's view exists once it is asked.
-    // Records stay for the process (the host may hold one after the pool's release), one
-    // per editor window address.
-    void* GetSystemView(NControl& window) override;
+    // Off is 0; on is 1, which the window system may raise to 2 (cursor hidden) itself.
+    void SetForceEnableTabletMode(bool on) override;
+    bool ForceEnableTabletMode() override;
+
+protected:
+    void* NativeView(NControl& window) override;
 
 private:
     NLibraryAUWindowSystem() = default;
-    std::map<NControl*, std::unique_ptr<ZentraveView>> views;
 };

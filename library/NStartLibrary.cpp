@@ -101,6 +101,7 @@ void Start()
     // Registrations of the editor layers go here, lowest first.
     NLibraryWindowLayer::Register();
     NLibraryAUWindowSystem::Register();
+    NAURegisterCocoaViewClass();
     NRegisterEditorMessageBox();
     NRegisterContentPainter();
     NRegisterMessageWindows();

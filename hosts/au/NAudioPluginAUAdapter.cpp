@@ -11,6 +11,7 @@
 #include "base/core/NLockerT.h"
 #include "hosts/au/NAUText.h"
 #include "modules/registry/NModules.h"
+#include "plugin/core/NAUWindowSystem.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindowLayer.h"
 #include "system/module/NModule.h"
@@ -171,7 +172,10 @@ NAudioPluginAUAdapter::~NAudioPluginAUAdapter()
     }
     try
     {
-        // The editor refers to the plug-in: it goes first.
+        // The editor refers to the plug-in: it goes first, and views the host still holds
+        // let go of both.
+        if (plugin)
+            NAUWindowSystem::Get().PluginDestroyed(*plugin);
         if (plugin && plugin->editor)
             plugin->DestroyPluginWindow();
     }

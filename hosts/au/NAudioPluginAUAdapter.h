@@ -125,8 +125,6 @@ public:
     bool InPlace() const noexcept { return inPlace; }
     uint32_t ComponentType() const noexcept { return componentType; }
     uint32_t ComponentSubType() const noexcept { return componentSubType; }
-    // The editor's view made by the view factory, kept for the window's life.
-    void* editorView = nullptr;
 
 private:
     void Construct(NPluginCreateParams& params, NAudioPlugin* made);

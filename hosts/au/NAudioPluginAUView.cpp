@@ -2,6 +2,7 @@
 
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
+#include "hosts/au/NAUCocoaViewClass.h"
 #include "hosts/au/NAUText.h"
 #include "hosts/au/NAudioPluginAUAdapter.h"
 #include "platform/layers/appkit/ZnAppKitViews.h"
@@ -75,6 +76,7 @@ bool Contains(NStringT<60> const& text, char const* word)
     return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size)).find(word) != std::string::npos;
 }
 
+// The pool's release of the reference the view was made with.
 void ReleaseViewLater(void* view)
 {
     NAUWindowSystem::Get().ReleaseView(view);
@@ -119,13 +121,16 @@ void* NAUCreateCocoaGUIImplementation(NAudioPluginAUAdapter* adapter)
         NAudioPlugin* plugin = adapter->plugin;
         if (!plugin || !plugin->CreatePluginWindow() || !plugin->editor)
             return nullptr;
-        bool const newView = plugin->CreatePluginSystemWindow(false);
+        plugin->CreatePluginSystemWindow(false);
         plugin->ActualisePluginWindowSize(true);
         NAUWindowSystem& ws = NAUWindowSystem::Get();
         NControl& window = *plugin->editor;
         ws.FirstInitialize(window);
-        void* view = ws.GetSystemView(window);
-        if (newView && view)
+        // A view made now is the pool's until the host retains it; the host does not own
+        // it. The view record is the native view, so "made now" is the record's own answer.
+        bool made = false;
+        void* view = ws.GetSystemView(window, &made);
+        if (made && view)
             zn::appkit::ZnAutorelease(view, &ReleaseViewLater);
         plugin->SetPluginWindowDisplayed(1);
         ws.SetViewPlugin(view, plugin);
@@ -133,7 +138,6 @@ void* NAUCreateCocoaGUIImplementation(NAudioPluginAUAdapter* adapter)
             AdjustWindowSettings();
         if (NPluginWindowLayer* layer = NPluginWindowLayer::Get())
             layer->Show(window);
-        adapter->editorView = view;
         return view;
     });
 }
@@ -187,10 +191,9 @@ zn::appkit::ZnViewFactoryClass const kZentraveCocoaView{&CocoaViewCreate, &Cocoa
                                                         &CocoaViewInterfaceVersion, &CocoaViewDescription,
                                                         &CocoaViewDestroy};
 
-// The class exists as soon as the library is loaded, as a runtime class would.
-struct RegisterCocoaView
-{
-    RegisterCocoaView() { zn::appkit::ZnRegisterViewFactoryClass("ZentraveCocoaView", &kZentraveCocoaView); }
-} const registerCocoaView;
-
 } // namespace
+
+void NAURegisterCocoaViewClass()
+{
+    zn::appkit::ZnRegisterViewFactoryClass("ZentraveCocoaView", &kZentraveCocoaView);
+}

@@ -1,8 +1,8 @@
 #include "plugin/core/NAUWindowSystem.h"
 
-#include <map>
-#include <memory>
+#include "base/core/NException.h"
 
+#include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindowLayer.h"
 
 int NAUWindowSystem::resizeFixActive = 0;
@@ -10,15 +10,7 @@ bool NAUWindowSystem::forceEnableTabletMode = false;
 
 namespace
 {
-
 NAUWindowSystem* registered = nullptr;
-
-std::map<NControl*, std::unique_ptr<ZentraveView>>& HeadlessViews()
-{
-    static std::map<NControl*, std::unique_ptr<ZentraveView>> views;
-    return views;
-}
-
 } // namespace
 
 void NAUWindowSystem::Register(NAUWindowSystem* system) noexcept
@@ -38,24 +30,113 @@ void NAUWindowSystem::FirstInitialize(NControl& window)
         layer->InitializeWindow(window);
 }
 
-void* NAUWindowSystem::GetSystemView(NControl& window)
+NAUWindowSystem::Views& NAUWindowSystem::Store()
 {
-    std::unique_ptr<ZentraveView>& view = HeadlessViews()[&window];
-    if (!view)
+    // A static object: unloading the library takes the views with it.
+    static Views views;
+    return views;
+}
+
+ZentraveView* NAUWindowSystem::Find(void* view) const
+{
+    std::map<ZentraveView const*, std::unique_ptr<ZentraveView>> const& views = Store().all;
+    auto const it = views.find(static_cast<ZentraveView const*>(view));
+    return it == views.end() ? nullptr : it->second.get();
+}
+
+void NAUWindowSystem::Forget(ZentraveView& view)
+{
+    if (view.window != nullptr)
     {
-        view = std::make_unique<ZentraveView>();
-        view->window = &window;
+        std::map<NControl const*, ZentraveView*>& showing = Store().showing;
+        auto const it = showing.find(view.window);
+        if (it != showing.end() && it->second == &view)
+            showing.erase(it);
     }
-    return view.get();
+    view.Plugin = nullptr;
+    view.window = nullptr;
+    view.native = nullptr;
+}
+
+void* NAUWindowSystem::GetSystemView(NControl& window, bool* made)
+{
+    if (made != nullptr)
+        *made = false;
+    void* const native = NativeView(window);
+    Views& store = Store();
+    auto const it = store.showing.find(&window);
+    if (it != store.showing.end())
+    {
+        if (it->second->native == native)
+            return it->second;
+        Forget(*it->second);
+    }
+    auto view = std::make_unique<ZentraveView>();
+    view->window = &window;
+    view->native = native;
+    ZentraveView* const record = view.get();
+    store.all.emplace(record, std::move(view));
+    store.showing[&window] = record;
+    if (made != nullptr)
+        *made = true;
+    return record;
 }
 
 void NAUWindowSystem::SetViewPlugin(void* view, NAudioPlugin* plugin)
 {
-    if (view)
-        static_cast<ZentraveView*>(view)->Plugin = plugin;
+    if (ZentraveView* record = Find(view); record != nullptr && record->window != nullptr)
+        record->Plugin = plugin;
 }
 
-NAudioPlugin* NAUWindowSystem::GetViewPlugin(void* view)
+NAudioPlugin* NAUWindowSystem::GetViewPlugin(void* view) const
 {
-    return view ? static_cast<ZentraveView*>(view)->Plugin : nullptr;
+    ZentraveView const* record = Find(view);
+    return record != nullptr ? record->Plugin : nullptr;
+}
+
+NControl* NAUWindowSystem::GetViewWindow(void* view) const
+{
+    ZentraveView const* record = Find(view);
+    return record != nullptr ? record->window : nullptr;
+}
+
+void NAUWindowSystem::RetainView(void* view)
+{
+    if (ZentraveView* record = Find(view))
+        ++record->references;
+}
+
+void NAUWindowSystem::ReleaseView(void* view)
+{
+    ZentraveView* const record = Find(view);
+    if (record == nullptr || --record->references > 0)
+        return;
+    // Dealloc: the record goes before the plug-in hears of it, so nothing the plug-in does
+    // in return finds it.
+    std::map<ZentraveView const*, std::unique_ptr<ZentraveView>>& views = Store().all;
+    std::unique_ptr<ZentraveView> gone = std::move(views.find(record)->second);
+    views.erase(record);
+    NAudioPlugin* const plugin = record->window != nullptr ? record->Plugin : nullptr;
+    Forget(*record);
+    if (plugin == nullptr)
+        return;
+    // The host's release runs on its main loop; nothing may escape into it.
+    try
+    {
+        plugin->SetPluginWindowDisplayed(0);
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        NReportSystemException("ZentraveView::dealloc");
+    }
+}
+
+void NAUWindowSystem::PluginDestroyed(NAudioPlugin& plugin)
+{
+    for (auto& [key, view] : Store().all)
+        if (view->Plugin == &plugin || (plugin.editor != nullptr && view->window == plugin.editor))
+            Forget(*view);
 }

@@ -1,3 +1,5 @@
 # The start function and the exported entries that run it.
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStartLibraryTest.cpp)
+# The Audio Unit view class registered by the start function, not at load
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAUViewClassStartTest.cpp)

@@ -6,8 +6,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "plugin/core/NAUWindowSystem.h"
+#include "hosts/au/NAUCocoaViewClass.h"
 #include "hosts/test/NTestHostAU.h"
+#include "plugin/core/NAUWindowSystem.h"
 #include "platform/layers/appkit/ZnAppKitViews.h"
 #include "tests/hosts/NEditorWindowSupport.h"
 #include "tests/hosts/au/NAUTestSupport.h"
@@ -22,6 +23,13 @@ namespace
 class NAUViewTest : public NPluginTest
 {
 protected:
+    // The library's start registers the class; these tests run the face alone.
+    void SetUp() override
+    {
+        NPluginTest::SetUp();
+        NAURegisterCocoaViewClass();
+        zn::appkit::ZnDrainAutoreleasePool();
+    }
     void TearDown() override
     {
         zn::appkit::ZnSetSysctlProcTranslated(ENOENT, 0);
@@ -120,6 +128,17 @@ TEST_F(NAUViewTest, TheFactoryClassMakesTheEditorView)
     NAudioPluginAUAdapter* live = host.Adapter();
     answered = live;
     EXPECT_EQ(NAUDispatchCreateCocoaGUIFace(&lying), view);
+    // The host keeps the view past the pool's release; its own last release is the
+    // view's destroy: the editor is no longer displayed and its system window goes.
+    NAUWindowSystem::Get().RetainView(view);
+    zn::appkit::ZnDrainAutoreleasePool();
+    EXPECT_TRUE(windows.systemWindow);
+    windows.calls.clear();
+    NAUWindowSystem::Get().ReleaseView(view);
+    EXPECT_FALSE(plugin->editorDisplayed);
+    EXPECT_FALSE(windows.systemWindow);
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"Hide", "Detach"}));
+    EXPECT_EQ(NAUWindowSystem::Get().ViewCount(), 0u);
     host.Close();
     // Closed: the address is no longer accepted.
     EXPECT_EQ(NAUDispatchCreateCocoaGUIFace(&lying), nullptr);
