@@ -62,7 +62,9 @@ TEST_F(NVST3MainLoopTest, AGestureEndsOnTheHostsRunLoopTimerAlone)
 {
     Attach(&frame);
     ASSERT_EQ(frame.timers.size(), 1u);
-    EXPECT_EQ(frame.timers[0].ms, NAudioPluginVST3Adapter::NEditor::kRunLoopTimerMs);
+    // The heartbeat's period at 40 frames a second, so no heartbeat waits for a late tick.
+    EXPECT_EQ(frame.timers[0].ms, 25);
+    EXPECT_EQ(NAudioPluginVST3Adapter::NEditor::RunLoopTimerMs(), 25);
 
     adapter->SendAutomation(0, 0.5);
     ASSERT_EQ(handler.calls, (std::vector<std::string>{"begin 0", "perform 0 0.500000"}));
@@ -170,7 +172,7 @@ TEST_F(NVST3MainLoopTest, TheTimerIsUnregisteredOnRemovedOnANewFrameAndWithTheVi
     EXPECT_EQ(frame.timers.size(), 1u);
     EXPECT_EQ(view->removed(), kResultFalse);
     EXPECT_TRUE(frame.timers.empty());
-    EXPECT_EQ(frame.log, (std::vector<std::string>{"register 30", "unregister"}));
+    EXPECT_EQ(frame.log, (std::vector<std::string>{"register 25", "unregister"}));
     Attach(&frame);
     EXPECT_EQ(frame.timers.size(), 1u);
 

@@ -26,15 +26,14 @@ struct MessageBoxTest : ::testing::Test
     }
 };
 
-void ShowOn(bool otherThread, NStringT<60> const& text)
+NMessageBoxResponse ShowOn(bool otherThread, NStringT<60> const& text)
 {
     if (!otherThread)
-    {
-        NShowMessageBox(text);
-        return;
-    }
-    std::thread worker([&text] { NShowMessageBox(text); });
+        return NShowMessageBox(text);
+    NMessageBoxResponse response = 0;
+    std::thread worker([&text, &response] { response = NShowMessageBox(text); });
     worker.join();
+    return response;
 }
 } // namespace
 
@@ -71,7 +70,8 @@ TEST_F(MessageBoxTest, EveryCallIsRecordedAndWrittenToStderrAndReturns)
         std::copy(utf8.begin(), utf8.end(), bytes.data);
         text.SetUTF8(bytes);
         ::testing::internal::CaptureStderr();
-        ShowOn(c.otherThread, text);
+        // Nothing is shown, so the answer is the default button's, as if dismissed at once.
+        EXPECT_EQ(ShowOn(c.otherThread, text), 1000);
         std::string const written = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(written, utf8 + "\n");
         EXPECT_EQ(NRecordedMessageBoxes(), std::vector<std::string>{utf8});
