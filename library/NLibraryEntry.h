@@ -8,11 +8,11 @@
 #include "plugin/core/NPluginWindowLayer.h"
 
 template <typename Result, typename Face>
-Result NLibraryEntry(char const* name, Result failed, Face&& face) noexcept
+Result NLibraryEntryWith(void (*start)(), char const* name, Result failed, Face&& face) noexcept
 {
     try
     {
-        NStartLibrary();
+        start();
         return face();
     }
     catch (...)
@@ -22,16 +22,17 @@ Result NLibraryEntry(char const* name, Result failed, Face&& face) noexcept
     return failed;
 }
 
+template <typename Result, typename Face>
+Result NLibraryEntry(char const* name, Result failed, Face&& face) noexcept
+{
+    return NLibraryEntryWith<Result>(&NStartLibrary, name, failed, static_cast<Face&&>(face));
+}
+
 template <typename Face>
 void NLibraryEntryVoid(char const* name, Face&& face) noexcept
 {
-    try
-    {
-        NStartLibrary();
+    NLibraryEntryWith<int>(&NStartLibrary, name, 0, [&] {
         face();
-    }
-    catch (...)
-    {
-        NReportSystemException(name);
-    }
+        return 0;
+    });
 }
