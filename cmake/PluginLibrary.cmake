@@ -6,6 +6,8 @@ set(_zn_plugin_objects "")
 foreach(area IN LISTS ZN_AREAS)
   list(APPEND _zn_plugin_objects $<TARGET_OBJECTS:${area}>)
 endforeach()
+# VST2's old entry name, main, for the library alone.
+list(APPEND _zn_plugin_objects $<TARGET_OBJECTS:zn_library_main>)
 set(ZN_PLUGIN_EXPORTS ${PROJECT_SOURCE_DIR}/library/exports.map)
 add_library(zentrave_plugin SHARED ${_zn_plugin_objects})
 target_link_libraries(zentrave_plugin PRIVATE zn_common)

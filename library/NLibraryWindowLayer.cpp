@@ -1,5 +1,6 @@
 #include "library/NLibraryWindowLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -87,13 +88,10 @@ void NLibraryWindowLayer::Start()
     // Decided: the window system starts with the first editor window of the process, not at
     // load. Inside a host under a display the editor must be a real child of the host's X
     // window, so the X11 backend starts here, before any view exists (it mirrors only views
-    // made after it). A server that does not answer leaves the editor headless: the host
-    // still gets its view and sizes, it just shows nothing.
+    // made after it). A server that does not answer leaves the editor headless, quietly: the
+    // host still gets its view and sizes, it just shows nothing.
     if (displayUse == DisplayUse::kAuto && DisplayNamed() && !NX11Backend::Get().Started())
-    {
-        if (!NX11Backend::Get().Start(nullptr))
-            NShowMessageBox(NStringT<60>("No X display: ") << FromUtf8(NX11Backend::Get().Reason().c_str()));
-    }
+        ownsDisplay = NX11Backend::Get().Start(nullptr);
     auto manager = std::make_unique<NWindows>();
     manager->Initialize();
     // The heartbeat's timer runs on the main loop's timer queue, which the hosts' run loops
@@ -109,8 +107,37 @@ void NLibraryWindowLayer::Shutdown()
     zn::appkit::ZnRunLoopSetPassHandler(nullptr, nullptr);
     if (NX11Backend::Get().Started())
         NX11Backend::Get().Stop();
+    ownsDisplay = false;
     module.reset();
     windows.reset();
+}
+
+bool NLibraryWindowLayer::InUse() const noexcept
+{
+    if (windows == nullptr)
+        return false;
+    if (windows->windows.GetCount() > 0)
+        return true;
+    return module != nullptr && module->desktop != nullptr && module->desktop->subControls.GetCount() > 0;
+}
+
+void NLibraryWindowLayer::ShutdownUnlessInUse() noexcept
+{
+    if (windows == nullptr || InUse())
+        return;
+    try
+    {
+        zn::appkit::ZnRunLoopSetPassHandler(nullptr, nullptr);
+        if (ownsDisplay && NX11Backend::Get().Started())
+            NX11Backend::Get().Stop();
+        ownsDisplay = false;
+        module.reset();
+        windows.reset();
+    }
+    catch (...)
+    {
+        NReportSystemException("NLibraryWindowLayer::ShutdownUnlessInUse");
+    }
 }
 
 bool NLibraryWindowLayer::InitializeNWindows(NAudioPlugin&)
@@ -181,6 +208,7 @@ void NLibraryWindowLayer::DestroyWindow(NControl* window)
         return;
     window->DestroySystemWindow();
     delete window;
+    ShutdownUnlessInUse();
 }
 
 void NLibraryWindowLayer::InvalidateWindow(NControl& window)
@@ -231,6 +259,12 @@ double NLibraryWindowLayer::GetMainDPIFactor()
         return 1.0;
     NHeadlessScreen const* main = NHeadlessBackend::Get().MainScreen();
     return main != nullptr && main->answersScale && main->backingScale > 0.0 ? main->backingScale : 1.0;
+}
+
+int NLibraryWindowLayer::GetHeartbeatMs()
+{
+    int32_t const fps = NWindowSwitches::FPS;
+    return fps > 0 ? std::max(1, int(1000 / fps)) : 25;
 }
 
 bool NLibraryWindowLayer::SaveScreenshot(NControl& window, char const* path)

@@ -40,6 +40,12 @@ public:
     // Stops the heartbeat, closes the display and forgets the window system; the next
     // editor starts it again. Only without open editor windows; tests and tools.
     void Shutdown();
+    // Whether an editor window or another control still hangs below the desktop.
+    bool InUse() const noexcept;
+    // Shuts the window system down when it runs and nothing uses it: after the last editor
+    // window is destroyed and at the module's exit entry, so a host that unloads the
+    // library next leaves nothing of it behind. A display started by someone else stays.
+    void ShutdownUnlessInUse() noexcept;
 
     bool InitializeNWindows(NAudioPlugin& plugin) override;
     NControl* GetRootControl(NAudioPlugin& plugin) override;
@@ -71,6 +77,7 @@ public:
     double GetMainDPIFactor() override;
     bool SaveScreenshot(NControl& window, char const* path) override;
     void* GetSystemViewHandle(NControl& window) override;
+    int GetHeartbeatMs() override;
 
     ~NLibraryWindowLayer() override;
 
@@ -81,6 +88,8 @@ private:
     void Start();
 
     DisplayUse displayUse = DisplayUse::kAuto;
+    // The display connection was opened by Start, not by a tool or test before it.
+    bool ownsDisplay = false;
     std::unique_ptr<NWindows> windows;
     std::unique_ptr<NWindowsModule> module;
 };

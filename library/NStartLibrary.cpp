@@ -1,6 +1,7 @@
 #include "library/NStartLibrary.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -51,8 +52,10 @@ bool ParseWhole(char const* text, long long& value)
     return errno == 0 && *end == 0;
 }
 
-// zn-host's --log through a loaded build: the tool names its log and its clock's start in the
-// environment, and our input trace is appended to that file (one write a line, so the tool's
+// Why the library has a trace: zn-host's --log records what the editor dispatched and
+// whether it was handled, and with --vst3/--vst2 the editor runs inside the loaded build,
+// where the tool cannot see. So the tool names its log and its clock's start in the
+// environment and our input trace is appended to that file (one write a line, so the tool's
 // lines and ours interleave whole). Nothing otherwise.
 class HostLogSink : public zn::appkit::ZnEventTraceSink
 {
@@ -87,10 +90,21 @@ void TraceToHostLog()
     long long epoch = 0;
     if (path == nullptr || path[0] == 0 || !ParseWhole(std::getenv("ZN_EVENT_TRACE_EPOCH"), epoch))
         return;
-    // The tool made the file; we only append.
-    int const fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+    // The environment is not ours to trust: only a regular file the tool already made is
+    // appended to. Nothing is created, a symbolic link is not followed, and a FIFO or device
+    // is refused before anything waits on it (O_NONBLOCK keeps the open itself from waiting
+    // for a FIFO's reader); a write to a regular file does not wait for a reader.
+    int const fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return;
+    }
     static HostLogSink sink(fd, epoch);
     zn::appkit::ZnSetEventTraceSink(&sink);
 }

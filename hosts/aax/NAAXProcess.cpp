@@ -22,6 +22,8 @@ AAX_Result NAudioPluginAAXAdapter::ResetFieldData(AAX_CFieldIndex index, void* d
 
 extern "C" void NAAXProcessCallback(void* const* first, void* const* last)
 {
+    // Failures caught in the block are recorded and shown by the next main pass.
+    NAudioThreadScope const audio;
     try
     {
         for (void* const* at = first; at != nullptr && at < last; ++at)

@@ -236,6 +236,8 @@ void NAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, V
 {
     if (!outputs || frames <= 0 || !plugin)
         return;
+    // Failures caught in the block are recorded and shown by the next main pass.
+    NAudioThreadScope const audio;
     try
     {
         SetOfflineAndInitialize(IsOffline());

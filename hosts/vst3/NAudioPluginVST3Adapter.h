@@ -212,11 +212,16 @@ public:
     // The adapter went first: the view stays inert until the host releases it.
     void Detach() noexcept;
 
-    // How often the host's run loop drives the main loop while the view is attached.
-    static constexpr Steinberg::Linux::TimerInterval kRunLoopTimerMs = 30;
+    // How often the host's run loop drives the main loop while the view is attached: the
+    // window manager's heartbeat period, so no heartbeat waits for a late tick.
+    static Steinberg::Linux::TimerInterval RunLoopTimerMs() noexcept;
     class NRunLoopTimer;
+    class NRunLoopEventHandler;
     // The run loop the timer is registered with; null when none.
     Steinberg::Linux::IRunLoop* GetRunLoop() const noexcept { return runLoop; }
+    // How many descriptors of the window system the host's loop watches for the view.
+    int GetEventHandlerCount() const noexcept { return eventHandlerCount; }
+    static constexpr int kMaxEventHandlers = 8;
 
 private:
     // Registers the main-loop timer with the frame's run loop, when it offers one.
@@ -226,15 +231,17 @@ private:
     NAudioPluginVST3Adapter* adapter;
     Steinberg::Linux::IRunLoop* runLoop = nullptr;
     NRunLoopTimer* runLoopTimer = nullptr;
-    // The timer also watches the window system's descriptors through the run loop.
-    bool eventHandlerRegistered = false;
+    // One handler object for each of the window system's descriptors the run loop watches:
+    // a host may keep one registration per handler object, so one object for several
+    // descriptors could leave all but the last unwatched.
+    NRunLoopEventHandler* eventHandlers[kMaxEventHandlers] = {};
+    int eventHandlerCount = 0;
 };
 
-// The host's run-loop timer and descriptor handler: the timer runs the main loop, and
-// both pump the window system's sources (the display connection) without waiting. It
-// refers to nothing of the view, so a host that fires it late reaches nothing that is gone.
+// The host's run-loop timer: it runs the main loop and pumps the window system's sources
+// (the display connection) without waiting. It refers to nothing of the view, so a host that
+// fires it late reaches nothing that is gone.
 class NAudioPluginVST3Adapter::NEditor::NRunLoopTimer : public Steinberg::Linux::ITimerHandler,
-                                                        public Steinberg::Linux::IEventHandler,
                                                         public Steinberg::FObject
 {
 public:
@@ -242,8 +249,22 @@ public:
     Steinberg::uint32 addRef() override { return FObject::addRef(); }
     Steinberg::uint32 release() override { return FObject::release(); }
     void onTimer() override;
-    void onFDIsSet(Steinberg::Linux::FileDescriptor fd) override;
     Steinberg::FClassID isA() const override { return "NRunLoopTimer"; }
+    bool isA(Steinberg::FClassID s) const override { return isTypeOf(s, false); }
+    bool isTypeOf(Steinberg::FClassID s, bool askBaseClass = true) const override;
+};
+
+// The handler of one watched descriptor: pumps the window system's sources when it is
+// ready. Like the timer it refers to nothing of the view.
+class NAudioPluginVST3Adapter::NEditor::NRunLoopEventHandler : public Steinberg::Linux::IEventHandler,
+                                                               public Steinberg::FObject
+{
+public:
+    Steinberg::tresult queryInterface(Steinberg::TUID const _iid, void** obj) override;
+    Steinberg::uint32 addRef() override { return FObject::addRef(); }
+    Steinberg::uint32 release() override { return FObject::release(); }
+    void onFDIsSet(Steinberg::Linux::FileDescriptor fd) override;
+    Steinberg::FClassID isA() const override { return "NRunLoopEventHandler"; }
     bool isA(Steinberg::FClassID s) const override { return isTypeOf(s, false); }
     bool isTypeOf(Steinberg::FClassID s, bool askBaseClass = true) const override;
 };

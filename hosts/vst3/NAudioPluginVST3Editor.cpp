@@ -60,7 +60,9 @@ private:
 
 // ---- view ----
 
-NAudioPluginVST3Adapter::NEditor::NEditor(NAudioPluginVST3Adapter* owner) : adapter(owner) {}
+NAudioPluginVST3Adapter::NEditor::NEditor(NAudioPluginVST3Adapter* owner) : adapter(owner)
+{
+}
 
 NAudioPluginVST3Adapter::NEditor::~NEditor()
 {
@@ -75,6 +77,13 @@ void NAudioPluginVST3Adapter::NEditor::Detach() noexcept
     adapter = nullptr;
 }
 
+Steinberg::Linux::TimerInterval NAudioPluginVST3Adapter::NEditor::RunLoopTimerMs() noexcept
+{
+    NPluginWindowLayer* const layer = NPluginWindowLayer::Get();
+    int const ms = layer != nullptr ? layer->GetHeartbeatMs() : 25;
+    return Steinberg::Linux::TimerInterval(ms > 0 ? ms : 25);
+}
+
 void NAudioPluginVST3Adapter::NEditor::StartRunLoopTimer() noexcept
 {
     if (runLoopTimer != nullptr || plugFrame == nullptr || adapter == nullptr)
@@ -85,7 +94,7 @@ void NAudioPluginVST3Adapter::NEditor::StartRunLoopTimer() noexcept
         if (loop == nullptr)
             return;
         auto* timer = new NRunLoopTimer;
-        if (loop->registerTimer(timer, kRunLoopTimerMs) != kResultOk)
+        if (loop->registerTimer(timer, RunLoopTimerMs()) != kResultOk)
         {
             timer->release();
             loop->release();
@@ -97,11 +106,17 @@ void NAudioPluginVST3Adapter::NEditor::StartRunLoopTimer() noexcept
         // connection and its wake-up) are watched by the host's run loop and pumped here
         // as soon as they are ready; the timer pumps them too, for a host that watches no
         // descriptors. Headless there are none.
+        static_assert(kMaxEventHandlers >= zn::appkit::kRunLoopMaxSources);
         int fds[zn::appkit::kRunLoopMaxSources];
         int const n = zn::appkit::ZnRunLoopSourceDescriptors(fds, zn::appkit::kRunLoopMaxSources);
-        for (int i = 0; i < n; ++i)
-            if (loop->registerEventHandler(timer, fds[i]) == kResultOk)
-                eventHandlerRegistered = true;
+        for (int i = 0; i < n && eventHandlerCount < kMaxEventHandlers; ++i)
+        {
+            auto* handler = new NRunLoopEventHandler;
+            if (loop->registerEventHandler(handler, fds[i]) == kResultOk)
+                eventHandlers[eventHandlerCount++] = handler;
+            else
+                handler->release();
+        }
     }
     catch (NException const&)
     {
@@ -116,14 +131,21 @@ void NAudioPluginVST3Adapter::NEditor::StopRunLoopTimer() noexcept
 {
     Linux::IRunLoop* loop = runLoop;
     NRunLoopTimer* timer = runLoopTimer;
-    bool const handlerRegistered = eventHandlerRegistered;
+    NRunLoopEventHandler* handlers[kMaxEventHandlers] = {};
+    int const count = eventHandlerCount;
+    for (int i = 0; i < count; ++i)
+    {
+        handlers[i] = eventHandlers[i];
+        eventHandlers[i] = nullptr;
+    }
     runLoop = nullptr;
     runLoopTimer = nullptr;
-    eventHandlerRegistered = false;
+    eventHandlerCount = 0;
     try
     {
-        if (loop != nullptr && timer != nullptr && handlerRegistered)
-            loop->unregisterEventHandler(timer);
+        if (loop != nullptr)
+            for (int i = 0; i < count; ++i)
+                loop->unregisterEventHandler(handlers[i]);
         if (loop != nullptr && timer != nullptr)
             loop->unregisterTimer(timer);
     }
@@ -131,6 +153,8 @@ void NAudioPluginVST3Adapter::NEditor::StopRunLoopTimer() noexcept
     {
         NReportSystemException("NAudioPluginVST3Adapter::NEditor::removed");
     }
+    for (int i = 0; i < count; ++i)
+        handlers[i]->release();
     if (timer != nullptr)
         timer->release();
     if (loop != nullptr)
@@ -141,7 +165,7 @@ tresult NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::queryInterface(TUID con
 {
     if (!obj)
         return kInvalidArgument;
-    if (ZnQueryAs<Linux::ITimerHandler>(this, _iid, obj) || ZnQueryAs<Linux::IEventHandler>(this, _iid, obj))
+    if (ZnQueryAs<Linux::ITimerHandler>(this, _iid, obj))
         return kResultOk;
     return FObject::queryInterface(_iid, obj);
 }
@@ -161,7 +185,25 @@ void NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::onTimer()
     PumpWindowSystem(true);
 }
 
-void NAudioPluginVST3Adapter::NEditor::NRunLoopTimer::onFDIsSet(Linux::FileDescriptor)
+tresult NAudioPluginVST3Adapter::NEditor::NRunLoopEventHandler::queryInterface(TUID const _iid, void** obj)
+{
+    if (!obj)
+        return kInvalidArgument;
+    if (ZnQueryAs<Linux::IEventHandler>(this, _iid, obj))
+        return kResultOk;
+    return FObject::queryInterface(_iid, obj);
+}
+
+bool NAudioPluginVST3Adapter::NEditor::NRunLoopEventHandler::isTypeOf(FClassID s, bool askBaseClass) const
+{
+    if (!s)
+        return false;
+    if (std::strcmp(s, "NRunLoopEventHandler") == 0)
+        return true;
+    return askBaseClass && std::strcmp(s, "FObject") == 0;
+}
+
+void NAudioPluginVST3Adapter::NEditor::NRunLoopEventHandler::onFDIsSet(Linux::FileDescriptor)
 {
     PumpWindowSystem();
 }

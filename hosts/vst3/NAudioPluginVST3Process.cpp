@@ -178,6 +178,8 @@ void NAudioPluginVST3Adapter::FlushOutputEvents(IEventList& events)
 
 tresult NAudioPluginVST3Adapter::process(ProcessData& data)
 {
+    // Failures caught in the block are recorded and shown by the next main pass.
+    NAudioThreadScope const audio;
     if (data.numSamples < 1)
         return kResultOk;
     try

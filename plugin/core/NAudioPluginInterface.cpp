@@ -180,6 +180,7 @@ void NAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int fr
 {
     if (plugin == nullptr || frames <= 0 || outputs == nullptr)
         return;
+    NAudioThreadScope const audio;
     NAudioPlugin& p = *plugin;
     int const stride = std::min(int(p.channelStride), kMaxPluginChannels / kMaxBuses);
     int const buses = std::clamp(int(p.inputBusCount), 1, kMaxBuses);
@@ -340,6 +341,8 @@ void NAudioPluginInterface::RunMainLoop() noexcept
     bool expected = false;
     if (!mainLoopRunning.compare_exchange_strong(expected, true, std::memory_order_acq_rel))
         return;
+    // What audio blocks caught since the last pass is shown here, on the main thread.
+    NShowDeferredReports();
     // A failing timer leaves the queued events to run all the same.
     try
     {
@@ -374,6 +377,7 @@ void NAudioPluginInterface::PumpWindowSystem(bool display) noexcept
     if (pumping)
         return;
     pumping = true;
+    NShowDeferredReports();
     try
     {
         zn::appkit::ZnRunLoopPoll(display);

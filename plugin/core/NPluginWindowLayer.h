@@ -105,11 +105,32 @@ public:
     virtual bool SaveScreenshot(NControl&, char const*) { return false; }
     // The window's native view (what native events name as their view); null when none.
     virtual void* GetSystemViewHandle(NControl&) { return nullptr; }
+    // The window manager's heartbeat period in ms, at which a host's run-loop timer should
+    // drive the main loop (1000 / 40 frames a second).
+    virtual int GetHeartbeatMs() { return 25; }
 };
 
 // Reports a caught failure as "SYSTEM EXCEPTION! {0}" with the function's
 // name: to the window layer, else to the fatal-exception hook. Never raises.
+// On an audio thread it only records the name in a fixed slot (no allocation,
+// no lock); the next main pass shows it (NShowDeferredReports).
 void NReportSystemException(char const* function) noexcept;
+
+// Marks the calling thread as an audio thread while alive; nests.
+class NAudioThreadScope
+{
+public:
+    NAudioThreadScope() noexcept;
+    ~NAudioThreadScope();
+    NAudioThreadScope(NAudioThreadScope const&) = delete;
+    NAudioThreadScope& operator=(NAudioThreadScope const&) = delete;
+};
+bool NOnAudioThread() noexcept;
+// Main thread: reports the failures recorded on audio threads since the last call,
+// oldest first, then one line for those that found every slot taken.
+void NShowDeferredReports() noexcept;
+// How many recorded failures wait for the main pass. Any thread.
+int NDeferredReportCount() noexcept;
 // Shows an error to the user: the window layer's message box, else the
 // system alert. Never raises.
 void NShowPluginError(NStringT<60> const& text) noexcept;

@@ -24,7 +24,7 @@ std::deque<std::string>& Record()
 }
 } // namespace
 
-void NShowMessageBox(NStringT<60> const& text)
+NMessageBoxResponse NShowMessageBox(NStringT<60> const& text)
 {
     NBuffer const bytes = text.GetUTF8(1);
     std::string const utf8 = bytes.data != nullptr ? std::string(reinterpret_cast<char const*>(bytes.data)) : "";
@@ -39,6 +39,7 @@ void NShowMessageBox(NStringT<60> const& text)
     std::fflush(stderr);
     if (NMessageBoxPresenter presenter = gPresenter.load())
         presenter(text);
+    return kMessageBoxFirstButtonReturn;
 }
 
 void NSetMessageBoxPresenter(NMessageBoxPresenter presenter) noexcept

@@ -10,7 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <latch>
+#include <fstream>
 #include <limits.h>
+#include <new>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -22,7 +27,10 @@
 #include "graphics/NBitmapRepository.h"
 #include "gui/core/NControlHooks.h"
 #include "library/NLibraryAUWindowSystem.h"
+#include "library/NLibraryEntry.h"
 #include "library/NLibraryExports.h"
+#include "library/NLibraryWindowLayer.h"
+#include "platform/layers/appkit/ZnEventTrace.h"
 #include "library/NStartLibrary.h"
 #include "params/values/NContent.h"
 #include "params/values/NValueEditorPanels.h"
@@ -33,6 +41,8 @@
 #include "plugin/product/NProductEditorHooks.h"
 #include "system/module/NGlobals.h"
 #include "system/module/NMessageBox.h"
+#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NFatalReports.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -94,7 +104,7 @@ std::vector<std::pair<char const*, bool>> EditorLayers()
         {"editor-buttons hook", NAudioPluginMB::EditorButtonsHook != nullptr},
         {"product editor hooks", NProductEditorHooks::Get() != nullptr},
         {"message-box presenter", NGetMessageBoxPresenter() != nullptr},
-        {"window layer", NPluginWindowLayer::Get() != nullptr},
+        {"window layer", NPluginWindowLayer::Get() == &NLibraryWindowLayer::Get()},
         {"Audio Unit view slot", dynamic_cast<NLibraryAUWindowSystem*>(&NAUWindowSystem::Get()) != nullptr},
         {"product images",
          NGetGlobals().bitmapRepository != nullptr && NGetBitmapRepository().GetCount() == kProductImageCount},
@@ -205,6 +215,43 @@ void EightThreadsAtOnce()
     ExpectAllRegistered("eight threads");
 }
 
+Vst2::VstIntPtr Master(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
+{
+    return opcode == Vst2::audioMasterVersion ? 2400 : 0;
+}
+
+// Every allocation fails while the first entries run: none lets a failure reach its C
+// caller (the child would end), and the library starts.
+void EntriesUnderFailingAllocationsReturn()
+{
+    bool answered[6] = {};
+    {
+        // Nothing in here may allocate but the entries.
+        zntest::AllocationScope counting;
+        zntest::InjectAllocationFailures(1 << 30);
+        answered[0] = (GetPluginFactory(), true);
+        answered[1] = (ModuleEntry(nullptr), true);
+        answered[2] = (VSTPluginMain(&Master), true);
+        answered[3] = (NAudioPluginAUAdapterFactory(nullptr), true);
+        answered[4] = (NAudioPluginAUAdapterEntry(nullptr, nullptr), true);
+        answered[5] = (NVST3DispatchCreateInstance(nullptr, "Zentrave", ""), true);
+    }
+    for (bool a : answered)
+        EXPECT_TRUE(a);
+    EXPECT_EQ(NStartLibraryCount(), 1);
+    EXPECT_EQ(NPluginWindowLayer::Get(), &NLibraryWindowLayer::Get());
+    ModuleExit();
+}
+
+// The host log named in the environment is appended to only when it is a regular file that
+// already exists; the parent says which kind it made and checks the file afterwards.
+void TraceGoesOnlyToAnExistingRegularFile()
+{
+    GetPluginFactory()->release();
+    zn::appkit::ZnTraceEvent("probe %d", 7);
+    ModuleExit();
+}
+
 class ChildCase : public testing::Test
 {
 public:
@@ -218,9 +265,12 @@ private:
 // Only a child has these cases, so the parent's list (and ctest's) never holds them.
 bool RegisterChildCases()
 {
-    std::pair<char const*, void (*)()> const cases[] = {{"NothingIsRegisteredAtLoad", &NothingIsRegisteredAtLoad},
-                                                        {"EntriesInOrder", &EntriesInOrder},
-                                                        {"EightThreadsAtOnce", &EightThreadsAtOnce}};
+    std::pair<char const*, void (*)()> const cases[] = {
+        {"NothingIsRegisteredAtLoad", &NothingIsRegisteredAtLoad},
+        {"EntriesInOrder", &EntriesInOrder},
+        {"EightThreadsAtOnce", &EightThreadsAtOnce},
+        {"EntriesUnderFailingAllocationsReturn", &EntriesUnderFailingAllocationsReturn},
+        {"TraceGoesOnlyToAnExistingRegularFile", &TraceGoesOnlyToAnExistingRegularFile}};
     for (auto const& [name, body] : cases)
         testing::RegisterTest("LibraryChild", name, nullptr, nullptr, __FILE__, __LINE__,
                               [body = body]() -> testing::Test* { return new ChildCase(body); });
@@ -303,4 +353,114 @@ TEST(LibraryStart, ProductImagesAreRegisteredOnce)
     ASSERT_EQ(repository.GetCount(), int(files.size()));
     for (size_t i = 0; i < files.size(); ++i)
         EXPECT_EQ(repository.Get(NStringT<60>(files[i].stem().string().c_str())), first[i]) << files[i];
+}
+
+TEST(LibraryStart, EntriesUnderFailingAllocationsReturn)
+{
+    RunChild("EntriesUnderFailingAllocationsReturn");
+}
+
+// Mended: an exception of the start or of a face went through the exported C entry into the
+// host. Each format's failure answer comes back instead, and the start is tried again by the
+// next entry (std::call_once leaves a start that threw undone).
+TEST(LibraryEntry, AFailureOfTheStartOrTheFaceGivesTheFormatsFailureAnswer)
+{
+    // Reports go to the fatal-report hook while no window layer is registered.
+    NPluginWindowLayer* const layer = NPluginWindowLayer::Get();
+    NPluginWindowLayer::Register(nullptr);
+    tooltest::FatalReports reports;
+    static int starts = 0;
+    starts = 0;
+    auto throwing = [] {
+        ++starts;
+        throw std::runtime_error("start failed");
+    };
+    auto fine = [] { ++starts; };
+    int faces = 0;
+    auto face = [&] {
+        ++faces;
+        return 7;
+    };
+    auto failingFace = [&]() -> int { throw std::bad_alloc(); };
+    struct Case
+    {
+        char const* what;
+        void (*start)();
+        bool faceThrows;
+        int answer;
+        int facesRun;
+    } const cases[] = {
+        {"the start throws", +throwing, false, -1, 0},
+        {"the face throws", +fine, true, -1, 0},
+        {"both run", +fine, false, 7, 1},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        faces = 0;
+        reports.messages.clear();
+        int const answer = c.faceThrows ? NLibraryEntryWith(c.start, "GetPluginFactory", -1, failingFace)
+                                        : NLibraryEntryWith(c.start, "GetPluginFactory", -1, face);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(faces, c.facesRun);
+        EXPECT_EQ(reports.messages, c.answer == -1 ? std::vector<std::string>{"SYSTEM EXCEPTION! GetPluginFactory"}
+                                                   : std::vector<std::string>{});
+    }
+    EXPECT_EQ(starts, 3);
+    // Pointers and flags, as the exports answer.
+    EXPECT_EQ(NLibraryEntryWith<void*>(+throwing, "x", nullptr, [] { return (void*)&starts; }), nullptr);
+    EXPECT_FALSE(NLibraryEntryWith(+throwing, "x", false, [] { return true; }));
+    NPluginWindowLayer::Register(layer);
+}
+
+namespace
+{
+std::string Contents(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+// Mended: the library opened whatever the environment named (a FIFO without a reader blocked
+// the host's first entry; a symbolic link was followed).
+TEST(LibraryStart, TheHostLogTraceGoesOnlyToAnExistingRegularFile)
+{
+    std::string const dir = testing::TempDir() + "/zn-trace-" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string const regular = dir + "/log.txt";
+    std::string const missing = dir + "/missing.txt";
+    std::string const fifo = dir + "/fifo";
+    std::string const link = dir + "/link.txt";
+    std::string const target = dir + "/target.txt";
+    {
+        std::ofstream(regular) << "tool line\n";
+    }
+    {
+        std::ofstream(target) << "kept\n";
+    }
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(target, link);
+    tooltest::ScopedEnv epoch("ZN_EVENT_TRACE_EPOCH", "0");
+    struct Case
+    {
+        char const* what;
+        std::string path;
+    } const cases[] = {{"regular", regular}, {"missing", missing}, {"fifo", fifo}, {"link", link}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        tooltest::ScopedEnv file("ZN_EVENT_TRACE_FILE", c.path.c_str());
+        // A FIFO without a reader would hold the child forever; the test's timeout shows it.
+        RunChild("TraceGoesOnlyToAnExistingRegularFile");
+    }
+    std::string const log = Contents(regular);
+    EXPECT_EQ(log.rfind("tool line\n", 0), 0u) << log;
+    EXPECT_NE(log.find(" probe 7\n"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "nothing is created";
+    EXPECT_EQ(Contents(target), "kept\n") << "a link is not followed";
+    std::filesystem::remove_all(dir);
 }

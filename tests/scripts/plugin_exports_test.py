@@ -19,7 +19,8 @@ import re
 import subprocess
 import sys
 
-ENTRIES = {"GetPluginFactory", "ModuleEntry", "ModuleExit", "VSTPluginMain",
+# VST2's entry also under its old name, main.
+ENTRIES = {"GetPluginFactory", "ModuleEntry", "ModuleExit", "VSTPluginMain", "main",
            "NVST3DispatchCreateInstance", "NVST2DispatchCreateInstance"}
 # The Audio Unit face.
 ENTRIES |= {"NAudioPluginAUAdapterEntry", "NAudioPluginAUAdapterFactory", "NAUDispatchGetFactory",

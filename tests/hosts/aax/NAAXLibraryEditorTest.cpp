@@ -81,3 +81,27 @@ TEST_F(NAAXLibraryEditorTest, TheViewContainerHoldsTheEditorSizedThroughTheLayer
     EXPECT_EQ(plugin->editor, nullptr);
     EXPECT_TRUE(NHeadlessBackend::Get().views.empty());
 }
+
+// The AAX view has no answer for a failed editor: the report is shown through the layer, the
+// container gets no view and the size is the failure answer.
+TEST_F(NAAXLibraryEditorTest, AFailingEditorIsReportedAndTheContainerStaysEmpty)
+{
+    auto* plugin = new libtest::EditorPlugin;
+    plugin->failEditor = true;
+    NAAXTestRig<> rig(plugin);
+    NTestHostAAX::ViewContainer container(rig.log);
+    int hostView = 0;
+    container.view = &hostView;
+    NAAXGUI* gui = NAAXDispatchCreateGUIFace("Zentrave");
+    ASSERT_NE(gui, nullptr);
+    gui->Initialize(rig.adapter);
+    gui->SetViewContainer(&container);
+    ASSERT_FALSE(libtest::Messages().empty());
+    EXPECT_EQ(libtest::Messages()[0], "SYSTEM EXCEPTION! NAudioPlugin::CreateEditor");
+    EXPECT_EQ(plugin->editor, nullptr);
+    EXPECT_TRUE(NHeadlessBackend::Get().views.empty());
+    AAX_Point p;
+    EXPECT_NE(gui->GetViewSize(&p), AAX_SUCCESS);
+    gui->SetViewContainer(nullptr);
+    delete gui;
+}

@@ -12,3 +12,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2ProductRowsTest.cpp
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2IdentityTest.cpp)
 # Every product parameter and the chunk through the VST2 face
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2ProductParametersTest.cpp)
+# The VST2 editor on the library's window layer, headless
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST2LibraryEditorTest.cpp)

@@ -2,10 +2,15 @@
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
+#include "plugin/core/NAudioPluginInterface.h"
+#include "plugin/core/NPluginWindowLayer.h"
+#include "system/module/NMessageBox.h"
+#include "tests/support/NFatalReports.h"
 #include "tests/hosts/vst3/NVST3TestHost.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NFaceBlock.h"
@@ -302,7 +307,7 @@ TEST_F(NVST3AdapterTest, MIDIOutWaitsForAListAndStaysBounded)
     d.outputEvents = &sink;
     a->process(d);
     EXPECT_EQ(a->PendingEventCount(), 0);
-    EXPECT_EQ(sink.count, 64); // the sink's own room
+    EXPECT_EQ(sink.count, 64);                 // the sink's own room
     EXPECT_EQ(sink.events[0].sampleOffset, 1); // the oldest gave way
     a->release();
 }
@@ -347,17 +352,81 @@ TEST_F(NVST3AdapterTest, AudioPathAllocatesNothing)
     a->release();
 }
 
-TEST_F(NVST3AdapterTest, ABlockEndedByAnExceptionWritesSilence)
+TEST_F(NVST3AdapterTest, ABlockEndedByAnExceptionWritesSilenceAndIsReportedByTheNextMainPass)
 {
-    // Mended: the host's outputs were left as they were.
-    NAudioPluginVST3Adapter* a = Make();
-    plugin->failBlock = true;
+    // Mended: the host's outputs were left as they were, and the report was shown from the
+    // audio thread (formatting, the message box's lock, stderr).
+    tooltest::FatalReports reports;
+    NClearRecordedMessageBoxes();
+    // The plug-in core keeps its own block failures to itself; one that reaches the face:
+    struct Failing : NAudioPluginVST3Adapter
+    {
+        using NAudioPluginVST3Adapter::NAudioPluginVST3Adapter;
+        void RunPlugin(float**, float**, int) override { throw std::runtime_error("block failed"); }
+    };
+    plugin = new NFacePlugin;
+    NAudioPluginVST3Adapter* a = new Failing(*plugin);
+    ASSERT_EQ(a->initialize(&app), kResultOk);
     ProcessData d = Block(32);
-    EXPECT_EQ(a->process(d), kResultOk);
+    std::thread audio([&] { EXPECT_EQ(a->process(d), kResultOk); });
+    audio.join();
     for (auto const& c : block->out)
         for (float v : c)
             ASSERT_EQ(v, 0.0f);
+    EXPECT_TRUE(reports.messages.empty()) << "nothing is reported on the audio thread";
+    EXPECT_TRUE(NRecordedMessageBoxes().empty());
+    EXPECT_EQ(NDeferredReportCount(), 1);
+    NAudioPluginInterface::RunMainLoop();
+    EXPECT_EQ(reports.messages, std::vector<std::string>{"SYSTEM EXCEPTION! NAudioPluginVST3Adapter::process"});
+    EXPECT_EQ(NDeferredReportCount(), 0);
     a->release();
+}
+
+// What an audio block's report costs there: nothing allocated and nothing shown (the message
+// box would lock and write), however many come; the main pass then shows them oldest first,
+// with one line for those that found every slot taken.
+TEST(NAudioThreadReports, AreOnlyRecordedThereAndShownInOrderByTheMainPass)
+{
+    tooltest::FatalReports reports;
+    NShowDeferredReports();
+    reports.messages.clear();
+    struct Case
+    {
+        int reports;
+        int dropped;
+    } const cases[] = {{1, 0}, {16, 0}, {20, 4}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.reports);
+        static char const* const names[] = {"A::process", "B::process", "C::process"};
+        int64_t allocations = -1;
+        std::thread audio([&] {
+            NAudioThreadScope const scope;
+            zntest::AllocationScope counting;
+            for (int i = 0; i < c.reports; ++i)
+                NReportSystemException(names[i % 3]);
+            allocations = counting.Count();
+        });
+        audio.join();
+        EXPECT_EQ(allocations, 0);
+        EXPECT_TRUE(reports.messages.empty());
+        EXPECT_EQ(NDeferredReportCount(), c.reports);
+        // Not on the audio thread: still only recorded while the scope lives.
+        {
+            NAudioThreadScope const scope;
+            NShowDeferredReports();
+            EXPECT_TRUE(reports.messages.empty());
+        }
+        NShowDeferredReports();
+        std::vector<std::string> expected;
+        for (int i = 0; i < c.reports - c.dropped; ++i)
+            expected.push_back(std::string("SYSTEM EXCEPTION! ") + names[i % 3]);
+        if (c.dropped > 0)
+            expected.push_back("SYSTEM EXCEPTION! " + std::to_string(c.dropped) + " more on the audio thread");
+        EXPECT_EQ(reports.messages, expected);
+        EXPECT_EQ(NDeferredReportCount(), 0);
+        reports.messages.clear();
+    }
 }
 
 TEST_F(NVST3AdapterTest, BypassAndGesturesReachTheHandler)

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/layers/sdk/vst3/ZnVst3Component.h"
 #include "tests/support/NFaceBlock.h"
 #include "tests/support/NSanitizerBudget.h"
+#include "tests/support/NToolTestSupport.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -33,7 +35,10 @@ int ThreadCount()
 }
 
 // The bundle's library of this build (set by tests/hosts/CMakeLists.txt).
-std::string Library() { return ZN_PLUGIN_BUNDLE_LIBRARY; }
+std::string Library()
+{
+    return ZN_PLUGIN_BUNDLE_LIBRARY;
+}
 
 Vst2::VstIntPtr Master(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
 {
@@ -42,7 +47,7 @@ Vst2::VstIntPtr Master(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vs
 
 // One cold or warm open of the library: both faces create, process a few
 // blocks and close, then the library is closed again.
-void Cycle(std::string const& path)
+void Cycle(std::string const& path, bool withEditor)
 {
     void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
@@ -85,6 +90,14 @@ void Cycle(std::string const& path)
     for (int i = 0; i < 4; ++i)
         block.Process(e, 256);
     e->dispatcher(e, Vst2::effMainsChanged, 0, 0, nullptr, 0);
+    if (withEditor)
+    {
+        // The editor in a host's window handle, headless; the window system it starts must
+        // go with the library.
+        ASSERT_EQ(e->dispatcher(e, Vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(0x4242)), 0), 1);
+        e->dispatcher(e, Vst2::effEditIdle, 0, 0, nullptr, 0);
+        e->dispatcher(e, Vst2::effEditClose, 0, 0, nullptr, 0);
+    }
     e->dispatcher(e, Vst2::effClose, 0, 0, nullptr, 0);
     for (float v : block.in[0])
         ASSERT_TRUE(std::isfinite(v));
@@ -106,9 +119,38 @@ TEST(NLibraryCycles, TwentyOpensAndClosesLeaveNothingBehind)
     int const cycles = zntest::kSanitized ? 5 : 20;
     for (int i = 0; i < cycles; ++i)
     {
-        Cycle(path);
+        Cycle(path, false);
         if (HasFatalFailure())
             return;
     }
     EXPECT_EQ(ThreadCount(), before);
+}
+
+// Mended: about 70 KB of the window system stayed behind each time the library was unloaded
+// after an editor had been open. Warm cycles with an editor keep no more of the heap than
+// cycles without one (the address sanitizer's leak check at exit sees the rest).
+TEST(NLibraryCycles, UnloadingAfterAnEditorLeavesNothingBehind)
+{
+    ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
+    tooltest::ScopedEnv display("DISPLAY", nullptr);
+    std::string const path = Library();
+    int const cycles = zntest::kSanitized ? 2 : 6;
+    double kept[2] = {};
+    for (bool withEditor : {false, true})
+    {
+        Cycle(path, withEditor);
+        ASSERT_FALSE(HasFatalFailure());
+        size_t const before = mallinfo2().uordblks;
+        for (int i = 0; i < cycles; ++i)
+        {
+            Cycle(path, withEditor);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        kept[withEditor] = double(mallinfo2().uordblks) - double(before);
+    }
+    if (!zntest::kSanitized)
+    {
+        EXPECT_LT(kept[1] - kept[0], 4.0 * 1024 * cycles)
+            << "bytes kept: " << kept[1] << " with an editor, " << kept[0] << " without";
+    }
 }

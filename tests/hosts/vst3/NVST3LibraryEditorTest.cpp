@@ -16,6 +16,7 @@
 #include "tests/hosts/vst3/NVST3TestHost.h"
 #include "tests/plugin/core/NPluginCoreTestClock.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -177,4 +178,20 @@ TEST_F(NVST3LibraryEditorTest, AFailingEditorIsReportedThroughTheLayer)
     EXPECT_EQ(libtest::Messages()[0], "SYSTEM EXCEPTION! NAudioPlugin::CreateEditor");
     EXPECT_EQ(plugin->editor, nullptr);
     EXPECT_TRUE(NHeadlessBackend::Get().views.empty());
+}
+
+// Mended: a display that does not answer gave an alert of its own ("No X display"); the
+// editor falls back to headless quietly and still opens.
+TEST_F(NVST3LibraryEditorTest, ADisplayThatDoesNotAnswerFallsBackQuietly)
+{
+    tooltest::ScopedEnv display("DISPLAY", ":987654");
+    NLibraryWindowLayer& layer = NLibraryWindowLayer::Get();
+    layer.SetDisplayUse(NLibraryWindowLayer::DisplayUse::kAuto);
+    ASSERT_EQ(view->attached(kParent, kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_FALSE(layer.UsesDisplay());
+    EXPECT_TRUE(libtest::Messages().empty()) << libtest::Messages()[0];
+    ASSERT_NE(Descriptor(), nullptr);
+    EXPECT_EQ(Descriptor()->view->superview, kParent);
+    view->removed();
+    layer.SetDisplayUse(NLibraryWindowLayer::DisplayUse::kHeadless);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -8,6 +10,7 @@
 
 #include "base/events/NEvent.h"
 #include "hosts/vst3/NAudioPluginVST3Adapter.h"
+#include "platform/layers/appkit/ZnRunLoop.h"
 #include "system/timers/NTimer.h"
 #include "tests/hosts/NEditorWindowSupport.h"
 #include "tests/hosts/vst3/NVST3EditorFixture.h"
@@ -62,7 +65,9 @@ TEST_F(NVST3MainLoopTest, AGestureEndsOnTheHostsRunLoopTimerAlone)
 {
     Attach(&frame);
     ASSERT_EQ(frame.timers.size(), 1u);
-    EXPECT_EQ(frame.timers[0].ms, NAudioPluginVST3Adapter::NEditor::kRunLoopTimerMs);
+    // The heartbeat's period at 40 frames a second, so no heartbeat waits for a late tick.
+    EXPECT_EQ(frame.timers[0].ms, 25);
+    EXPECT_EQ(NAudioPluginVST3Adapter::NEditor::RunLoopTimerMs(), 25);
 
     adapter->SendAutomation(0, 0.5);
     ASSERT_EQ(handler.calls, (std::vector<std::string>{"begin 0", "perform 0 0.500000"}));
@@ -170,7 +175,7 @@ TEST_F(NVST3MainLoopTest, TheTimerIsUnregisteredOnRemovedOnANewFrameAndWithTheVi
     EXPECT_EQ(frame.timers.size(), 1u);
     EXPECT_EQ(view->removed(), kResultFalse);
     EXPECT_TRUE(frame.timers.empty());
-    EXPECT_EQ(frame.log, (std::vector<std::string>{"register 30", "unregister"}));
+    EXPECT_EQ(frame.log, (std::vector<std::string>{"register 25", "unregister"}));
     Attach(&frame);
     EXPECT_EQ(frame.timers.size(), 1u);
 
@@ -267,4 +272,36 @@ TEST_F(NVST3MainLoopTest, AFailingHandlerIsReportedAndTheLoopGoesOn)
     EXPECT_NO_THROW(frame.Fire());
     EXPECT_EQ(runs, 2);
     timer.Stop();
+}
+
+// Hosts may keep one registration per handler object (a second descriptor for the same object
+// replaces the first), so each watched descriptor gets a handler of its own.
+TEST_F(NVST3MainLoopTest, EachWatchedDescriptorHasAHandlerOfItsOwn)
+{
+    int first[2] = {-1, -1};
+    int second[2] = {-1, -1};
+    ASSERT_EQ(::pipe(first), 0);
+    ASSERT_EQ(::pipe(second), 0);
+    int pumped[2] = {};
+    auto pump = [](void* context) { ++*static_cast<int*>(context); };
+    int const ids[2] = {zn::appkit::ZnRunLoopAddSource(first[0], pump, &pumped[0]),
+                        zn::appkit::ZnRunLoopAddSource(second[0], pump, &pumped[1])};
+    ASSERT_GT(ids[0], 0);
+    ASSERT_GT(ids[1], 0);
+    Attach(&frame);
+    ASSERT_EQ(frame.handlers.size(), 2u);
+    EXPECT_NE(frame.handlers[0].handler, frame.handlers[1].handler);
+    EXPECT_NE(static_cast<void*>(frame.handlers[0].handler), static_cast<void*>(frame.timers[0].handler));
+    EXPECT_EQ(frame.handlers[0].fd, first[0]);
+    EXPECT_EQ(frame.handlers[1].fd, second[0]);
+    // The second descriptor alone is ready: its own handler pumps the sources.
+    ASSERT_EQ(::write(second[1], "x", 1), 1);
+    EXPECT_EQ(frame.FireReady(), 1);
+    EXPECT_GT(pumped[1], 0);
+    EXPECT_EQ(view->removed(), kResultFalse);
+    EXPECT_TRUE(frame.handlers.empty()) << "removed unregisters every handler";
+    for (int id : ids)
+        zn::appkit::ZnRunLoopRemoveSource(id);
+    for (int fd : {first[0], first[1], second[0], second[1]})
+        ::close(fd);
 }

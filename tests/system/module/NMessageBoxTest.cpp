@@ -11,6 +11,7 @@
 
 #include "base/core/NBuffer.h"
 #include "base/strings/NStringFormatter.h"
+#include "gui/windows/NHeadlessBackend.h"
 #include "library/NEditorMessageBox.h"
 #include "system/module/NMessageBox.h"
 
@@ -26,32 +27,53 @@ struct MessageBoxTest : ::testing::Test
     }
 };
 
-void ShowOn(bool otherThread, NStringT<60> const& text)
+// A presenter that keeps what it was handed, and from which thread.
+std::vector<std::string>& Handed()
+{
+    static std::vector<std::string> handed;
+    return handed;
+}
+void RecordingPresenter(NStringT<60> const& text)
+{
+    NBuffer const bytes = text.GetUTF8(1);
+    Handed().push_back(bytes.data != nullptr ? reinterpret_cast<char const*>(bytes.data) : "");
+}
+
+NMessageBoxResponse ShowOn(bool otherThread, NStringT<60> const& text)
 {
     if (!otherThread)
-    {
-        NShowMessageBox(text);
-        return;
-    }
-    std::thread worker([&text] { NShowMessageBox(text); });
+        return NShowMessageBox(text);
+    NMessageBoxResponse response = 0;
+    std::thread worker([&text, &response] { response = NShowMessageBox(text); });
     worker.join();
+    return response;
 }
 } // namespace
 
 TEST_F(MessageBoxTest, EveryCallIsRecordedAndWrittenToStderrAndReturns)
 {
+    enum class Presenter
+    {
+        kNone,
+        kEditor,
+        kRecording
+    };
     struct Case
     {
         char const* what;
-        bool editorPresenter;
+        Presenter presenter;
         bool otherThread;
         char const* text;
     } const cases[] = {
-        {"default, main thread", false, false, "Could not acquire lock."},
-        {"default, host thread", false, true, "Error loading plugin settings for Zentravesettings."},
-        {"editor presenter, main thread", true, false, "SYSTEM EXCEPTION! NAudioPlugin::CreateEditor"},
-        {"editor presenter, host thread", true, true, "Ceiling parameter has not been found."},
-        {"non-ASCII text", true, true,
+        {"default, main thread", Presenter::kNone, false, "Could not acquire lock."},
+        {"default, host thread", Presenter::kNone, true, "Error loading plugin settings for Zentravesettings."},
+        {"editor presenter, main thread", Presenter::kEditor, false, "SYSTEM EXCEPTION! NAudioPlugin::CreateEditor"},
+        {"editor presenter, host thread", Presenter::kEditor, true, "Ceiling parameter has not been found."},
+        {"a presenter is handed the text, main thread", Presenter::kRecording, false, "Could not acquire lock."},
+        {"a presenter is handed the text, host thread", Presenter::kRecording, true,
+         "Fehler: \xC3\x9C"
+         "berlauf \xE2\x99\xAB"},
+        {"non-ASCII text", Presenter::kEditor, true,
          "Fehler: \xC3\x9C"
          "berlauf \xE2\x99\xAB"},
     };
@@ -59,11 +81,21 @@ TEST_F(MessageBoxTest, EveryCallIsRecordedAndWrittenToStderrAndReturns)
     {
         SCOPED_TRACE(c.what);
         NClearRecordedMessageBoxes();
-        if (c.editorPresenter)
-            NRegisterEditorMessageBox();
-        else
+        Handed().clear();
+        NHeadlessBackend::Get().Reset();
+        switch (c.presenter)
+        {
+        case Presenter::kNone:
             NSetMessageBoxPresenter(nullptr);
-        EXPECT_EQ(NGetMessageBoxPresenter() != nullptr, c.editorPresenter);
+            EXPECT_EQ(NGetMessageBoxPresenter(), nullptr);
+            break;
+        case Presenter::kEditor:
+            NRegisterEditorMessageBox();
+            EXPECT_NE(NGetMessageBoxPresenter(), nullptr);
+            EXPECT_NE(NGetMessageBoxPresenter(), &RecordingPresenter);
+            break;
+        case Presenter::kRecording: NSetMessageBoxPresenter(&RecordingPresenter); break;
+        }
         NStringT<60> text;
         NBuffer bytes;
         std::string const utf8 = c.text;
@@ -71,10 +103,16 @@ TEST_F(MessageBoxTest, EveryCallIsRecordedAndWrittenToStderrAndReturns)
         std::copy(utf8.begin(), utf8.end(), bytes.data);
         text.SetUTF8(bytes);
         ::testing::internal::CaptureStderr();
-        ShowOn(c.otherThread, text);
+        // Nothing is shown, so the answer is the default button's, as if dismissed at once.
+        EXPECT_EQ(ShowOn(c.otherThread, text), 1000);
         std::string const written = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(written, utf8 + "\n");
         EXPECT_EQ(NRecordedMessageBoxes(), std::vector<std::string>{utf8});
+        // Only a registered presenter is handed the text; the editor's shows no window headless.
+        EXPECT_EQ(Handed(),
+                  c.presenter == Presenter::kRecording ? std::vector<std::string>{utf8} : std::vector<std::string>{});
+        EXPECT_TRUE(NHeadlessBackend::Get().panels.empty());
+        EXPECT_TRUE(NHeadlessBackend::Get().views.empty());
     }
 }
 

@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gui/styles/NWindows.h"
 #include "gui/windows/NHeadlessBackend.h"
@@ -41,6 +43,26 @@ std::string Hex(Window w)
     char text[32];
     std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(w));
     return text;
+}
+
+// The windows of the whole server (xwininfo -root -tree) made by the client that made
+// `sample`: X gives each client ids of its own resource base (the top bits of 0x1fffff).
+// The clipboard's owner window lives with the connection, not with an editor: left out
+// unless asked for.
+std::vector<std::string> WindowsOfClientOf(Window sample, bool withClipboard = false)
+{
+    tooltest::ToolResult const tree = tooltest::RunOnXvfb({"xwininfo", "-root", "-tree"});
+    unsigned long const mask = 0x1ffffful;
+    std::vector<std::string> found;
+    for (size_t at = tree.output.find("0x"); at != std::string::npos; at = tree.output.find("0x", at + 2))
+    {
+        unsigned long const id = std::strtoul(tree.output.c_str() + at, nullptr, 16);
+        std::string const line = tree.output.substr(at, tree.output.find('\n', at) - at);
+        if (id != 0 && (id & ~mask) == (sample & ~mask) &&
+            (withClipboard || line.find(" 1x1+-10+-10 ") == std::string::npos))
+            found.push_back(line);
+    }
+    return found;
 }
 
 // The host's side: its own connection and the window it gives the plug-in.
@@ -204,6 +226,8 @@ TEST_F(NX11VST3EmbedTest, TheEditorIsAChildOfTheHostsWindowAndShowsItsPicture)
     EXPECT_TRUE(host.Children().empty()) << "removed leaves none of our windows";
     tooltest::ToolResult const tree = tooltest::RunOnXvfb({"xwininfo", "-tree", "-id", Hex(host.parent)});
     EXPECT_NE(tree.output.find("0 children"), std::string::npos) << tree.output;
+    // Nowhere else on the server either: not moved to the root, not left unmapped elsewhere.
+    EXPECT_EQ(WindowsOfClientOf(ours), std::vector<std::string>{}) << "our windows left on the server";
     EXPECT_TRUE(frame.handlers.empty()) << "removed unregisters the descriptor handler";
     EXPECT_TRUE(frame.timers.empty());
     std::remove(grab.c_str());
@@ -279,14 +303,19 @@ TEST_F(NX11HostEmbedTest, VST2EditOpenIdleAndCloseWithTheHostsWindow)
         dispatch(Vst2::effEditIdle);
         EXPECT_GE(editor.paints - before, tick) << tick;
     }
+    Window const ours = host.Children()[0];
     tooltest::ToolResult const click =
-        tooltest::RunOnXvfb({"xdotool", "mousemove", "--window", Hex(host.Children()[0]),
-                             std::to_string(libtest::kKnobX + 2), std::to_string(libtest::kKnobY + 2), "click", "1"});
+        tooltest::RunOnXvfb({"xdotool", "mousemove", "--window", Hex(ours), std::to_string(libtest::kKnobX + 2),
+                             std::to_string(libtest::kKnobY + 2), "click", "1"});
     ASSERT_EQ(click.status, 0) << click.output;
     ASSERT_TRUE(RunUntil([&] { dispatch(Vst2::effEditIdle); }, [&] { return !plugin->presses.targets.empty(); }));
     EXPECT_EQ(plugin->presses.targets.front(), "knob");
 
     dispatch(Vst2::effEditClose);
     EXPECT_TRUE(host.Children().empty()) << "effEditClose leaves none of our windows";
+    EXPECT_EQ(WindowsOfClientOf(ours), std::vector<std::string>{}) << "our windows left on the server";
     dispatch(Vst2::effClose);
+    // The plug-in gone with its editor, the window system and its connection go too.
+    EXPECT_FALSE(NX11Backend::Get().Started());
+    EXPECT_EQ(WindowsOfClientOf(ours, true), std::vector<std::string>{}) << "windows left after effClose";
 }
