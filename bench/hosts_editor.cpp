@@ -160,7 +160,7 @@ void BM_IdleEditorVST3At40FpsXvfb(benchmark::State& state)
             if (std::chrono::steady_clock::now() >= nextTimer)
             {
                 frame.Fire();
-                nextTimer += std::chrono::milliseconds(NAudioPluginVST3Adapter::NEditor::kRunLoopTimerMs);
+                nextTimer += std::chrono::milliseconds(NLibraryWindowLayer::Get().GetHeartbeatMs());
             }
         }
         double const wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -7,6 +7,7 @@
 #include "hosts/au/NAUText.h"
 #include "hosts/au/NAudioPluginAUAdapter.h"
 #include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NPluginWindowLayer.h"
 
 using namespace zn::audiotoolbox;
 
@@ -96,6 +97,8 @@ OSStatus NAudioPluginAUAdapter::Render(AudioUnitRenderActionFlags& flags, AudioT
 {
     if (!plugin)
         return kAudioUnitErr_NoConnection;
+    // A failure in the block is only recorded here; the next main pass shows it.
+    NAudioThreadScope const audio;
     NAudioPlugin& p = *plugin;
     try
     {

@@ -221,7 +221,7 @@ Vst2::VstIntPtr Master(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vs
 }
 
 // Every allocation fails while the first entries run: none lets a failure reach its C
-// caller (the child would end), and the library starts.
+// caller (the child would end), and a start that failed is made by the next entry.
 void EntriesUnderFailingAllocationsReturn()
 {
     bool answered[6] = {};
@@ -238,6 +238,9 @@ void EntriesUnderFailingAllocationsReturn()
     }
     for (bool a : answered)
         EXPECT_TRUE(a);
+    EXPECT_LE(NStartLibraryCount(), 1);
+    if (Steinberg::IPluginFactory* const factory = GetPluginFactory())
+        factory->release();
     EXPECT_EQ(NStartLibraryCount(), 1);
     EXPECT_EQ(NPluginWindowLayer::Get(), &NLibraryWindowLayer::Get());
     ModuleExit();
