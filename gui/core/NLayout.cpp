@@ -356,20 +356,23 @@ NRectT<int> NLayoutSide::ExecuteLayout(NControl&, NRectT<int> rect)
     Totals const totals = GetTotals(vertical, t, sizes, gap);
     if (!anyVisible || t < 1)
         return rect;
+    // Plastic controls of fixed length take their room before the shares, as in the
+    // client layouts; left to the shares they would push the strip past its end.
+    int const fixedTotal = Sum(totals.fixed, totals.plasticFixed);
     int const L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
     switch (side)
     {
     case NSide::kLeft:
-        Place(true, NRectT<int>(L, T, Sum(L, t - 1), B), totals.fixed, totals.ratio, gap);
+        Place(true, NRectT<int>(L, T, Sum(L, t - 1), B), fixedTotal, totals.ratio, gap);
         return NRectT<int>(Sum(Sum(L, t), gap), T, R, B);
     case NSide::kRight:
-        Place(true, NRectT<int>(Sum(R, 1 - t), T, R, B), totals.fixed, totals.ratio, gap);
+        Place(true, NRectT<int>(Sum(R, 1 - t), T, R, B), fixedTotal, totals.ratio, gap);
         return NRectT<int>(L, T, Sum(Sum(R, -t), -gap), B);
     case NSide::kTop:
-        Place(false, NRectT<int>(L, T, R, Sum(T, t - 1)), totals.fixed, totals.ratio, gap);
+        Place(false, NRectT<int>(L, T, R, Sum(T, t - 1)), fixedTotal, totals.ratio, gap);
         return NRectT<int>(L, Sum(Sum(T, t), gap), R, B);
     default:
-        Place(false, NRectT<int>(L, Sum(B, 1 - t), R, B), totals.fixed, totals.ratio, gap);
+        Place(false, NRectT<int>(L, Sum(B, 1 - t), R, B), fixedTotal, totals.ratio, gap);
         return NRectT<int>(L, T, R, Sum(Sum(B, -t), -gap));
     }
 }

@@ -52,6 +52,21 @@ TEST(GridFilling, AnHSpanSendsTheNextControlPastTheCoveredCells)
     EXPECT_EQ(grid->GetCell(1, 1), &third);
 }
 
+TEST(GridFilling, AColumnCountFromTheDocumentEmptiesTheCells)
+{
+    Window w;
+    auto* const grid = new NLayoutGrid(w.window, 1, 0);
+    NXmlItem definition = Element({{"columns", NVariant(int32_t(4))}, {"layoutspace", NVariant(int32_t(2))}});
+    grid->LoadDefinition(definition);
+    EXPECT_EQ(grid->columns, 4);
+    EXPECT_EQ(grid->layoutSpace, 2);
+    EXPECT_EQ(grid->cells.GetCount(), 4);
+    Box& a = Fixed(w, *grid, "a", 10, 10);
+    Box& b = Fixed(w, *grid, "b", 10, 10);
+    EXPECT_EQ(grid->GetCell(0, 0), &a);
+    EXPECT_EQ(grid->GetCell(0, 1), &b);
+}
+
 TEST(GridFilling, ALeavingControlEmptiesItsCell)
 {
     Window w;

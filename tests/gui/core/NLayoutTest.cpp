@@ -333,7 +333,6 @@ TEST(SideLayout, APlasticControlTakesTheCrossSizeAndTheLengthThatFollows)
     text.SetA(NControl::kPlastic, true);
     text.area = 1000;
     Box& after = w.Add("after", 10, 10);
-    after.layoutRatio.x = 0;
     layout->Add(text);
     layout->Add(after);
     // A single plastic control takes its minimal length from the strip: 1000 / 40 = 25 wide.
@@ -346,9 +345,10 @@ TEST(SideLayout, APlasticControlTakesTheCrossSizeAndTheLengthThatFollows)
     EXPECT_EQ(alone.minimalSize.x, 25);
     text.layoutRatio.x = 0;
     layout->ExecuteLayout(w.window, NRectT<int>(0, 0, 199, 99));
-    // The row is 10 high, so the plastic control is 1000 / 10 = 100 wide.
+    // The row is 10 high, so the plastic control is 1000 / 10 = 100 wide, and the sharing
+    // box gets the 100 pixels after it, not the whole row.
     EXPECT_EQ(Placed(text), "0,0 100x10");
-    EXPECT_EQ(Placed(after), "100,0 10x10");
+    EXPECT_EQ(Placed(after), "100,0 100x10");
 }
 
 TEST(SideLayout, APlasticControlWithoutItsSizeRuleRaises)
@@ -402,6 +402,20 @@ TEST(LayoutRegistration, DefaultBordersAreLentAndTheMarkIsTakenBack)
     w.window.layouts.Clear();
     EXPECT_FALSE(b.HasA(NControl::kClientLayoutChild));
     EXPECT_EQ(b.placingLayout, nullptr);
+}
+
+TEST(OccupyBorderLayout, ReadsOnlyTheMarginsItIsGiven)
+{
+    Window w;
+    auto* const layout = new NLayoutOccupyBorder(w.window, 1, 2, 3, 4);
+    NXmlItem definition = Element({{"x1", NVariant(int32_t(10))}, {"y2", NVariant(int32_t(20))}});
+    layout->LoadDefinition(definition);
+    EXPECT_EQ(std::vector<int>({layout->x1, layout->y1, layout->x2, layout->y2}), std::vector<int>({10, 2, 3, 20}));
+    // It places no controls.
+    Box& a = w.Add("a", 10, 10);
+    layout->Add(a);
+    EXPECT_EQ(layout->controls.GetCount(), 0);
+    EXPECT_EQ(a.placingLayout, nullptr);
 }
 
 TEST(SwitchLayout, ShowControlShowsOneOrNone)
