@@ -379,6 +379,38 @@ TEST(SideLayout, ReverseOrderFillsFromTheFarEnd)
     EXPECT_EQ(Placed(a), "70,0 10x10");
 }
 
+TEST(SideLayout, AFrameControlFirstInTheRowTakesWhatAReverseFillLeaves)
+{
+    Window w;
+    auto* const layout = new NLayoutTop(w.window);
+    layout->flags = NLayoutSideBase::kReverseOrder;
+    Box& frame = w.Add("frame", 5, 10);
+    frame.SetA(NControl::kFrameControl, true);
+    Box& button = w.Add("button", 20, 10);
+    button.layoutRatio.x = 0;
+    layout->Add(frame);
+    layout->Add(button);
+    layout->ExecuteLayout(w.window, NRectT<int>(0, 0, 99, 9));
+    EXPECT_EQ(Placed(button), "80,0 20x10");
+    EXPECT_EQ(Placed(frame), "0,0 80x10");
+}
+
+TEST(SideLayout, ASaveRatioControlInARowKeepsTheAspectOfItsMinimum)
+{
+    Window w;
+    auto* const layout = new NLayoutTop(w.window);
+    Box& picture = w.Add("picture", 20, 10);
+    picture.SetA(NControl::kLayoutSaveRatioX, true);
+    Box& tall = w.Add("tall", 10, 40);
+    tall.layoutRatio = NVector2DT<int>(0, 0);
+    layout->Add(picture);
+    layout->Add(tall);
+    // The row is 40 high: 20 x 10 scaled to 80 x 40, leaving the tall box its 10.
+    layout->ExecuteLayout(w.window, NRectT<int>(0, 0, 199, 99));
+    EXPECT_EQ(Placed(picture), "0,0 80x40");
+    EXPECT_EQ(Placed(tall), "80,0 10x40");
+}
+
 TEST(LayoutRegistration, DefaultBordersAreLentAndTheMarkIsTakenBack)
 {
     Window w;
