@@ -36,4 +36,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLayoutGridTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLayoutDocumentTest.cpp
 )
