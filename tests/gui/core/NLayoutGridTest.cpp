@@ -159,6 +159,21 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Grids,
                                       {30, 100, 0, 0},
                                       "0,29,199,99",
                                       {"0,0 30x10", "55,0 20x10", "0,10 100x10", "55,20 45x9"}},
+                             // The columns a span covers count as used when measuring, as when placing: the
+                             // gap between them is measured too (58, not 50), so the span's cell fits.
+                             GridCase{"ASpanOverOtherwiseEmptyColumnsMeasuresTheirGap",
+                                      0,
+                                      8,
+                                      [](Window& w) {
+                                          auto* const grid = new NLayoutGrid(w.window, 2, 0);
+                                          Box& c = Fixed(w, *grid, "c", 50, 10);
+                                          grid->SetHSpan(c, 2, 1);
+                                          return std::vector<Box*>{&c};
+                                      },
+                                      NRectT<int>(0, 0, 57, 99),
+                                      {10, 58, 0, 0},
+                                      "0,10,57,99",
+                                      {"0,0 50x10"}},
                              GridCase{"AHiddenRowTakesNoRoomAndNoGap",
                                       5,
                                       0,
