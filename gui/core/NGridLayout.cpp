@@ -13,6 +13,15 @@ namespace
 {
 // Spans are kept as int16; a column count beyond that could never be spanned.
 constexpr int kMostColumns = 32767;
+// Far more than any window shows; a document asking for more is refused before it
+// costs memory and time.
+constexpr int64_t kMostCells = int64_t(1) << 20;
+
+void CheckCells(int64_t cells)
+{
+    if (cells > kMostCells)
+        throw NException(NStringT<60>(), NStringT<60>("The grid layout has too many cells."), 0);
+}
 
 int CheckedColumns(int columns)
 {
@@ -47,6 +56,7 @@ void NLayoutGrid::SetVSpan(NControl& c, int span) noexcept
 
 void NLayoutGrid::AddRow()
 {
+    CheckCells((int64_t(rows.GetCount()) + 1) * columns);
     rows.Add(Row());
     cells.AddMultiple(columns, nullptr);
     currentRow = rows.GetCount() - 1;
@@ -128,7 +138,9 @@ void NLayoutGrid::LoadDefinition(NXmlItem& item)
     NLayout::LoadDefinition(item);
     if (item.HasAttribute(kColumns))
     {
-        columns = CheckedColumns(item.GetAttribute().GetInt32());
+        int const wanted = CheckedColumns(item.GetAttribute().GetInt32());
+        CheckCells(int64_t(rows.GetCount()) * wanted);
+        columns = wanted;
         cells.Clear();
         cells.AddMultiple(rows.GetCount() * columns, nullptr);
     }
@@ -193,7 +205,7 @@ void NLayoutGrid::GetSizeOrMinSize(NControl&, int&, int& borderH, int& clientW, 
     }
     // 2. Columns from their single cells.
     std::vector<Column> cols(static_cast<size_t>(nc));
-    int count = 0, smallest = INT32_MAX, largest = 0;
+    int count = 0, largest = 0;
     for (int r = 0; r < nr; ++r)
     {
         if (rows[r].allPlastic != 0)
@@ -205,7 +217,6 @@ void NLayoutGrid::GetSizeOrMinSize(NControl&, int&, int& borderH, int& clientW, 
                 continue;
             ++count;
             int const s = SpanAt(c, *x);
-            smallest = std::min(smallest, s);
             largest = std::max(largest, s);
             if (s > 1)
             {
@@ -224,55 +235,67 @@ void NLayoutGrid::GetSizeOrMinSize(NControl&, int&, int& borderH, int& clientW, 
     }
     if (count == 0)
         return;
-    // 3. Spanning cells, shortest spans first.
-    for (int s = std::max(2, smallest); s <= largest; ++s)
+    // 3. Spanning cells, shortest spans first, then column by column. Sorting the cells
+    // keeps this linear in the cells even when a document asks for huge spans.
+    struct Spanning
+    {
+        int span, column, row;
+    };
+    std::vector<Spanning> spanning;
+    if (largest >= 2)
         for (int c = 0; c < nc; ++c)
             for (int r = 0; r < nr; ++r)
             {
                 NControl* const x = GetCell(r, c);
-                if (rows[r].allPlastic != 0 || !Shown(x) || SpanAt(c, *x) != s)
-                    continue;
-                int64_t const need = sizes.GetW(*x);
-                int64_t partial = 0;
-                bool sharing = false;
-                for (int k = c; k < c + s && !sharing; ++k)
-                {
-                    partial += cols[size_t(k)].width;
-                    sharing = cols[size_t(k)].ratio != 0;
-                }
-                if (sharing && need > partial)
-                {
-                    int64_t rest = need, ratios = 0;
-                    for (int k = c; k < c + s; ++k)
-                        if (cols[size_t(k)].ratio == 0)
-                            rest -= cols[size_t(k)].width;
-                        else
-                            ratios += cols[size_t(k)].ratio;
-                    for (int k = c; k < c + s; ++k)
-                        if (cols[size_t(k)].ratio != 0 && ratios != 0)
-                            cols[size_t(k)].width =
-                                std::max(cols[size_t(k)].ratio * rest / ratios, cols[size_t(k)].width);
-                }
-                else if (!sharing && need > partial)
-                {
-                    if (partial == 0)
-                    {
-                        cols[size_t(c)].width = need;
-                        cols[size_t(c)].ratio = std::max<int64_t>(cols[size_t(c)].ratio, x->layoutRatio.x);
-                        continue;
-                    }
-                    // In proportion to the widths the columns already have.
-                    int64_t excess = need - partial, remaining = partial;
-                    for (int k = c; k < c + s && remaining > 0; ++k)
-                    {
-                        int64_t const w = cols[size_t(k)].width;
-                        int64_t const add = w * excess / remaining;
-                        cols[size_t(k)].width = w + add;
-                        remaining -= w;
-                        excess -= add;
-                    }
-                }
+                if (rows[r].allPlastic == 0 && Shown(x) && SpanAt(c, *x) >= 2)
+                    spanning.push_back(Spanning{SpanAt(c, *x), c, r});
             }
+    std::stable_sort(spanning.begin(), spanning.end(),
+                     [](Spanning const& a, Spanning const& b) { return a.span < b.span; });
+    for (Spanning const& cell : spanning)
+    {
+        int const s = cell.span, c = cell.column;
+        NControl* const x = GetCell(cell.row, c);
+        int64_t const need = sizes.GetW(*x);
+        int64_t partial = 0;
+        bool sharing = false;
+        for (int k = c; k < c + s && !sharing; ++k)
+        {
+            partial += cols[size_t(k)].width;
+            sharing = cols[size_t(k)].ratio != 0;
+        }
+        if (sharing && need > partial)
+        {
+            int64_t rest = need, ratios = 0;
+            for (int k = c; k < c + s; ++k)
+                if (cols[size_t(k)].ratio == 0)
+                    rest -= cols[size_t(k)].width;
+                else
+                    ratios += cols[size_t(k)].ratio;
+            for (int k = c; k < c + s; ++k)
+                if (cols[size_t(k)].ratio != 0 && ratios != 0)
+                    cols[size_t(k)].width = std::max(cols[size_t(k)].ratio * rest / ratios, cols[size_t(k)].width);
+        }
+        else if (!sharing && need > partial)
+        {
+            if (partial == 0)
+            {
+                cols[size_t(c)].width = need;
+                cols[size_t(c)].ratio = std::max<int64_t>(cols[size_t(c)].ratio, x->layoutRatio.x);
+                continue;
+            }
+            // In proportion to the widths the columns already have.
+            int64_t excess = need - partial, remaining = partial;
+            for (int k = c; k < c + s && remaining > 0; ++k)
+            {
+                int64_t const w = cols[size_t(k)].width;
+                int64_t const add = w * excess / remaining;
+                cols[size_t(k)].width = w + add;
+                remaining -= w;
+                excess -= add;
+            }
+        }
+    }
     // 4. Sharing columns become proportional to their ratios.
     int64_t totalRatio = 0;
     for (Column const& col : cols)

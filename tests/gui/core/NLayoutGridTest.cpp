@@ -270,4 +270,31 @@ TEST(GridDocuments, AbsurdSizesFailClearlyOrAreCut)
     EXPECT_EQ(s.clientW, 10);
     EXPECT_EQ(Text(grid->ExecuteLayout(w.window, NRectT<int>(0, 0, 99, 99))), "0,10,99,99");
 }
+
+// Each span of 32767 in one column opens 32767 rows; the grid refuses to grow past a
+// million cells instead of spending memory and time on them.
+TEST(GridDocuments, AGridThatWouldHoldMoreThanAMillionCellsIsRefused)
+{
+    Window w;
+    auto* const grid = new NLayoutGrid(w.window, 1, 0);
+    NXmlItem huge = Element({{"hspan", NVariant(int32_t(32767))}});
+    std::string message;
+    for (int i = 0; i < 40 && message.empty(); ++i)
+    {
+        Box& b = Fixed(w, *grid, "b", 10, 10);
+        try
+        {
+            grid->LoadControlDefinition(b, huge);
+        }
+        catch (NException const& e)
+        {
+            message = Narrow(e.message);
+        }
+    }
+    EXPECT_EQ(message, "The grid layout has too many cells.");
+    EXPECT_LE(grid->cells.GetCount(), 1 << 20);
+    NXmlItem wide = Element({{"columns", NVariant(int32_t(32767))}});
+    EXPECT_THROW(grid->LoadDefinition(wide), NException);
+    EXPECT_EQ(grid->columns, 1);
+}
 } // namespace
