@@ -274,7 +274,8 @@ void NLayoutGrid::GetSizeOrMinSize(NControl&, int&, int& borderH, int& clientW, 
                     ratios += cols[size_t(k)].ratio;
             for (int k = c; k < c + s; ++k)
                 if (cols[size_t(k)].ratio != 0 && ratios != 0)
-                    cols[size_t(k)].width = std::max(cols[size_t(k)].ratio * rest / ratios, cols[size_t(k)].width);
+                    cols[size_t(k)].width =
+                        std::max(MulDiv(cols[size_t(k)].ratio, rest, ratios), cols[size_t(k)].width);
         }
         else if (!sharing && need > partial)
         {
@@ -289,7 +290,7 @@ void NLayoutGrid::GetSizeOrMinSize(NControl&, int&, int& borderH, int& clientW, 
             for (int k = c; k < c + s && remaining > 0; ++k)
             {
                 int64_t const w = cols[size_t(k)].width;
-                int64_t const add = w * excess / remaining;
+                int64_t const add = MulDiv(w, excess, remaining);
                 cols[size_t(k)].width = w + add;
                 remaining -= w;
                 excess -= add;
@@ -305,10 +306,10 @@ void NLayoutGrid::GetSizeOrMinSize(NControl&, int&, int& borderH, int& clientW, 
         int64_t m = 0;
         for (Column const& col : cols)
             if (col.ratio >= 1)
-                m = std::max(m, col.width * totalRatio / col.ratio);
+                m = std::max(m, MulDiv(col.width, totalRatio, col.ratio));
         for (Column& col : cols)
             if (col.ratio >= 1)
-                col.width = col.ratio * m / totalRatio;
+                col.width = MulDiv(col.ratio, m, totalRatio);
     }
     // 5. Rows of plastic controls follow their columns' widths.
     for (int r = 0; r < nr; ++r)
@@ -416,7 +417,8 @@ NRectT<int> NLayoutGrid::ExecuteLayout(NControl&, NRectT<int> rect)
             {
                 for (int k = c; k < c + s; ++k)
                     if (cols[size_t(k)].ratio != 0)
-                        cols[size_t(k)].width = std::max(cols[size_t(k)].ratio * rest / ratios, cols[size_t(k)].width);
+                        cols[size_t(k)].width =
+                            std::max(MulDiv(cols[size_t(k)].ratio, rest, ratios), cols[size_t(k)].width);
             }
             else
             {
@@ -440,7 +442,7 @@ NRectT<int> NLayoutGrid::ExecuteLayout(NControl&, NRectT<int> rect)
             if (!Shown(x) || GetVSpan(*x) > 1)
                 continue;
             row.height = std::max(
-                row.height, Sum(x->IsCollapsed() ? x->collapsedSize.y : x->size.y, 2 * x->effectiveLayoutBorder.y));
+                row.height, Sum(x->IsCollapsed() ? x->collapsedSize.y : x->size.y, Twice(x->effectiveLayoutBorder.y)));
             row.ratio = std::max(row.ratio, x->layoutRatio.y);
             if (!x->HasA(NControl::kPlastic))
                 row.allPlastic = 0;
@@ -462,7 +464,7 @@ NRectT<int> NLayoutGrid::ExecuteLayout(NControl&, NRectT<int> rect)
         for (int r = 0; r < nr; ++r)
             if (rows[r].ratio != 0 && ratios != 0)
             {
-                int64_t const h = int64_t(rows[r].ratio) * free / ratios;
+                int64_t const h = MulDiv(rows[r].ratio, free, ratios);
                 rows[r].height = Clamp(h);
                 free -= h;
                 ratios -= rows[r].ratio;
@@ -484,7 +486,7 @@ NRectT<int> NLayoutGrid::ExecuteLayout(NControl&, NRectT<int> rect)
     for (Column& col : cols)
         if (col.ratio >= 1 && ratios != 0)
         {
-            col.width = std::max(col.ratio * spare / ratios, col.width);
+            col.width = std::max(MulDiv(col.ratio, spare, ratios), col.width);
             spare -= col.width;
             ratios -= col.ratio;
         }

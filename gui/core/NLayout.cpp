@@ -110,7 +110,7 @@ int NLayout::GetGap() const
 
 int NLayout::CurrentSizeComputer::GetW(NControl& c)
 {
-    int const b = 2 * c.effectiveLayoutBorder.x;
+    int const b = Twice(c.effectiveLayoutBorder.x);
     if (c.HasA(NControl::kPlastic))
         return Sum(c.minimalSize.x, b);
     int w = std::max(c.minimalSize.x, c.size.x);
@@ -121,7 +121,7 @@ int NLayout::CurrentSizeComputer::GetW(NControl& c)
 
 int NLayout::CurrentSizeComputer::GetH(NControl& c)
 {
-    int const b = 2 * c.effectiveLayoutBorder.y;
+    int const b = Twice(c.effectiveLayoutBorder.y);
     bool const collapsed = c.IsCollapsed();
     int const minimum = collapsed ? 0 : c.minimalSize.y;
     if (c.HasA(NControl::kPlastic))
@@ -131,7 +131,7 @@ int NLayout::CurrentSizeComputer::GetH(NControl& c)
 
 int NLayout::MinimalSizeComputer::GetW(NControl& c)
 {
-    int const b = 2 * c.effectiveLayoutBorder.x;
+    int const b = Twice(c.effectiveLayoutBorder.x);
     if (c.IsCollapsed())
         return Sum(c.collapsedSize.x, b);
     if (c.layoutRatio.x != 0 || c.HasA(NControl::kPlastic))
@@ -141,7 +141,7 @@ int NLayout::MinimalSizeComputer::GetW(NControl& c)
 
 int NLayout::MinimalSizeComputer::GetH(NControl& c)
 {
-    int const b = 2 * c.effectiveLayoutBorder.y;
+    int const b = Twice(c.effectiveLayoutBorder.y);
     if (c.IsCollapsed())
         return Sum(c.collapsedSize.y, b);
     if (c.layoutRatio.y != 0 || c.HasA(NControl::kPlastic))
@@ -185,13 +185,13 @@ NLayoutSideBase::Totals NLayoutSideBase::GetTotals(bool column, int cross, SizeC
         {
             if (column)
             {
-                int const length = PlasticLength(style, *c, 0, Sum(cross, -2 * c->effectiveLayoutBorder.x));
+                int const length = PlasticLength(style, *c, 0, Diff(cross, Twice(c->effectiveLayoutBorder.x)));
                 c->size.y = length;
                 (r != 0 ? plasticShare : plasticFixed) += length;
             }
             else
             {
-                int const length = PlasticLength(style, *c, 1, Sum(cross, -2 * c->effectiveLayoutBorder.y));
+                int const length = PlasticLength(style, *c, 1, Diff(cross, Twice(c->effectiveLayoutBorder.y)));
                 c->size.x = length;
                 (r != 0 ? plasticShare : plasticFixed) += length;
             }
@@ -255,14 +255,15 @@ void NLayoutSideBase::Place(bool column, NRectT<int> strip, int fixedTotal, int 
             for (int j = i + 1; j < count; ++j)
                 rest -= controls[j]->minimalSize.x;
             int64_t const height = int64_t(strip.bottom) - strip.top + 1 - 2 * int64_t(c.effectiveLayoutBorder.y);
-            len = std::min(int64_t(c.minimalSize.y) * rest, int64_t(c.minimalSize.x) * height) / c.minimalSize.y;
+            len = std::min(MulDiv(c.minimalSize.y, rest, c.minimalSize.y),
+                           MulDiv(c.minimalSize.x, height, c.minimalSize.y));
             sharing = true;
         }
         else if (!column && i == 0 && c.HasA(NControl::kFrameControl))
             len = position - strip.left + 1; // what a reverse fill leaves at the row's start
         else if (sharing)
         {
-            len = ratios != 0 ? int64_t(ratio) * free / ratios : 0;
+            len = MulDiv(ratio, free, ratios);
             bool const resizable = c.HasB(column ? NControl::kResizableY : NControl::kResizableX);
             int const limit = column ? (resizable ? c.maximalSize.y : c.minimalSize.y)
                                      : (resizable ? c.maximalSize.x : c.minimalSize.x);
@@ -303,7 +304,7 @@ int NLayoutSideBase::GetNeededLength(bool column, int fixedTotal, int ratioTotal
         if (!c->HasA(NControl::kVisible) || c->HasA(NControl::kPlastic) || !IsSharing(*c, column) || ratio < 1)
             continue;
         int64_t const own = column ? sizes.GetH(*c) : sizes.GetW(*c);
-        most = std::max(most, own * ratioTotal / ratio);
+        most = std::max(most, MulDiv(own, ratioTotal, ratio));
     }
     return Clamp(std::max<int64_t>(0, base + most));
 }
@@ -349,7 +350,7 @@ NRectT<int> NLayoutSide::ExecuteLayout(NControl&, NRectT<int> rect)
     CheckSide();
     int const gap = GetGap();
     bool const vertical = side == NSide::kLeft || side == NSide::kRight;
-    SetSinglePlasticMinimum(vertical ? Sum(rect.bottom - rect.top, 1) : Sum(rect.right - rect.left, 1));
+    SetSinglePlasticMinimum(vertical ? Extent(rect.top, rect.bottom) : Extent(rect.left, rect.right));
     CurrentSizeComputer sizes;
     bool anyVisible = false;
     int const t = GetThickness(vertical, sizes, anyVisible);
@@ -452,7 +453,7 @@ NRectT<int> NLayoutClient::ExecuteLayout(NControl&, NRectT<int> rect)
     int const gap = GetGap();
     bool const column = vertical != 0;
     CurrentSizeComputer sizes;
-    int const cross = column ? Sum(rect.right - rect.left, 1) : Sum(rect.bottom - rect.top, 1);
+    int const cross = column ? Extent(rect.left, rect.right) : Extent(rect.top, rect.bottom);
     Totals const totals = GetTotals(column, cross, sizes, gap);
     if (totals.count > 0)
         Place(column, rect, Sum(totals.fixed, totals.plasticFixed), totals.ratio, gap);

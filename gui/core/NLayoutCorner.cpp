@@ -84,17 +84,18 @@ NRectT<int> NLayoutCorner::ExecuteLayout(NControl& owner, NRectT<int> rect)
     GetBorderSizes(owner, l, t, r, b, middleW, middleH);
     int const L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
     int const IL = Sum(L, l), IT = Sum(T, t), IR = Sum(R, -r), IB = Sum(B, -b);
-    NRectT<int> const cells[4] = {NRectT<int>(L, T, IL - 1, IT - 1), NRectT<int>(IR + 1, T, R, IT - 1),
-                                  NRectT<int>(L, IB + 1, IL - 1, B), NRectT<int>(IR + 1, IB + 1, R, B)};
+    NRectT<int> const cells[4] = {
+        NRectT<int>(L, T, Diff(IL, 1), Diff(IT, 1)), NRectT<int>(Sum(IR, 1), T, R, Diff(IT, 1)),
+        NRectT<int>(L, Sum(IB, 1), Diff(IL, 1), B), NRectT<int>(Sum(IR, 1), Sum(IB, 1), R, B)};
     for (int i = 0; i < 4; ++i)
         if (IsShown(i))
             corners[i]->LayoutItself(cells[i]);
     // A strip end that meets a shown corner keeps one gap away from it.
     auto away = [this, g](int corner) { return IsShown(corner) ? g : 0; };
-    leftStrip.ExecuteLayout(owner, NRectT<int>(L, Sum(IT, away(0)), IL - 1, Sum(IB, -away(2))));
-    topStrip.ExecuteLayout(owner, NRectT<int>(Sum(IL, away(0)), T, Sum(IR, -away(1)), IT - 1));
-    rightStrip.ExecuteLayout(owner, NRectT<int>(IR + 1, Sum(IT, away(1)), R, Sum(IB, -away(3))));
-    bottomStrip.ExecuteLayout(owner, NRectT<int>(Sum(IL, away(2)), IB + 1, Sum(IR, -away(3)), B));
+    leftStrip.ExecuteLayout(owner, NRectT<int>(L, Sum(IT, away(0)), Diff(IL, 1), Sum(IB, -away(2))));
+    topStrip.ExecuteLayout(owner, NRectT<int>(Sum(IL, away(0)), T, Sum(IR, -away(1)), Diff(IT, 1)));
+    rightStrip.ExecuteLayout(owner, NRectT<int>(Sum(IR, 1), Sum(IT, away(1)), R, Sum(IB, -away(3))));
+    bottomStrip.ExecuteLayout(owner, NRectT<int>(Sum(IL, away(2)), Sum(IB, 1), Sum(IR, -away(3)), B));
     return NRectT<int>(Sum(IL, l >= 1 ? g : 0), Sum(IT, t >= 1 ? g : 0), Sum(IR, r >= 1 ? -g : 0),
                        Sum(IB, b >= 1 ? -g : 0));
 }

@@ -21,6 +21,32 @@ inline int Sum(int a, int b) noexcept
     return Clamp(int64_t(a) + b);
 }
 
+// a × b / c truncated, without overflow, limited to the 32-bit range; 0 when c is 0.
+inline int64_t MulDiv(int64_t a, int64_t b, int64_t c) noexcept
+{
+    if (c == 0)
+        return 0;
+    __int128 const q = static_cast<__int128>(a) * b / c;
+    return q > INT32_MAX ? INT32_MAX : q < INT32_MIN ? INT32_MIN : int64_t(q);
+}
+
+inline int Diff(int a, int b) noexcept
+{
+    return Clamp(int64_t(a) - b);
+}
+
+// Twice a layout border, the part of an extent borders take.
+inline int Twice(int border) noexcept
+{
+    return Clamp(2 * int64_t(border));
+}
+
+// The number of pixels from low to high, both included.
+inline int Extent(int low, int high) noexcept
+{
+    return Clamp(int64_t(high) - low + 1);
+}
+
 // The style's standard-unit conversions; unchanged without a style.
 inline int ConvertX(NStyle* style, int v)
 {

@@ -109,8 +109,8 @@ NRectT<int> NLayoutOccupyBorder::ExecuteLayout(NControl& owner, NRectT<int> rect
     NStyle* const style = owner.GetWindowStyle();
     int const left = Sum(rect.left, ConvertX(style, x1));
     int const top = Sum(rect.top, ConvertY(style, y1));
-    return NRectT<int>(left, top, std::max(left, Sum(rect.right, -ConvertX(style, x2))),
-                       std::max(top, Sum(rect.bottom, -ConvertY(style, y2))));
+    return NRectT<int>(left, top, std::max(left, Diff(rect.right, ConvertX(style, x2))),
+                       std::max(top, Diff(rect.bottom, ConvertY(style, y2))));
 }
 
 void NLayoutOccupyBorder::GetSizeOrMinSize(NControl& owner, int& borderW, int& borderH, int& clientW, int& clientH,
@@ -121,10 +121,10 @@ void NLayoutOccupyBorder::GetSizeOrMinSize(NControl& owner, int& borderW, int& b
     int const w = ConvertX(style, Sum(x1, x2));
     int const h = ConvertY(style, Sum(y1, y2));
     borderH = Sum(borderH, Sum(h, g));
-    clientH = std::max(0, Sum(clientH, -Sum(h, g)));
+    clientH = std::max(0, Diff(clientH, Sum(h, g)));
     clientW = std::max(clientW, w);
     borderW = Sum(borderW, Sum(w, g));
-    clientW = std::max(0, Sum(clientW, -Sum(w, g)));
+    clientW = std::max(0, Diff(clientW, Sum(w, g)));
     clientH = std::max(clientH, h);
     left = top = right = bottom = 0;
 }

@@ -10,6 +10,7 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NGridLayout.h"
 #include "gui/core/NLayout.h"
+#include "gui/core/NLayoutMath.h"
 #include "gui/loader/NControlXmlLoader.h"
 #include "system/module/NGlobals.h"
 
@@ -58,12 +59,12 @@ void Measure(NControl& c)
         layout->DetectResizability();
     }
     if (c.layouts.GetCount() > 0)
-        c.minimalSize = NVector2DT<int>(bw + cw, bh + ch);
+        c.minimalSize = NVector2DT<int>(NLayoutMath::Sum(bw, cw), NLayoutMath::Sum(bh, ch));
 }
 
 void Place(NControl& c)
 {
-    NRectT<int> rect(0, 0, c.size.x - 1, c.size.y - 1);
+    NRectT<int> rect(0, 0, NLayoutMath::Diff(c.size.x, 1), NLayoutMath::Diff(c.size.y, 1));
     for (NLayout* layout : c.layouts)
         rect = layout->ExecuteLayout(c, rect);
     for (NControl* child : c.subControls)
