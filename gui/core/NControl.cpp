@@ -68,27 +68,6 @@ bool IsInside(NControl const* c, NControl const& root) noexcept
 }
 } // namespace
 
-NLayout::NLayout(NControl& owner)
-{
-    owner.layouts.Add(this);
-}
-
-void NLayout::Add(NControl& control)
-{
-    control.SetA(NControl::kClientLayoutChild, true);
-    control.placingLayout = this;
-    controls.Add(&control);
-    control.layoutItemData = 0;
-}
-
-NLayout::~NLayout()
-{
-    // The owner deletes its layouts before its sub-controls, which would otherwise leave
-    // a layout that is gone.
-    while (controls.GetCount() > 0)
-        Delete(*controls[0]);
-}
-
 namespace
 {
 // The root of the sub-tree being destroyed; its children need not look outside again.
@@ -145,16 +124,6 @@ void NControl::ForgetLinksInto(NControl& oldParent, NControl& oldTop)
     for (int i = oldTop.modalButtons.GetCount() - 1; i >= 0; --i)
         if (IsInside(oldTop.modalButtons[i], *this))
             oldTop.modalButtons.Delete(i);
-}
-
-void NLayout::Delete(NControl& control)
-{
-    RemoveIfPresent(controls, &control);
-    if (control.placingLayout == this)
-    {
-        control.placingLayout = nullptr;
-        control.SetA(NControl::kClientLayoutChild, false);
-    }
 }
 
 void NWindowManager::NotifyDestroyControl(NControl& control)
@@ -393,13 +362,14 @@ NVector2DT<int> NControl::GetMinimalClientAreaSize()
     return NVector2DT<int>();
 }
 
-void NControl::DetectResizability()
+int NControl::DetectResizability()
 {
+    return 0;
 }
 
-NVector2DT<int> NControl::GetPlasticClientSize(NVector2DT<int> size_)
+int NControl::GetPlasticClientSize(char, int)
 {
-    return size_;
+    throw NException(NStringT<60>(), NStringT<60>("Service \"compute plastic control size\" is not implemented."), 1);
 }
 
 void NControl::InitializeControl()

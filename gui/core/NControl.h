@@ -174,8 +174,11 @@ public:
     virtual void InitializeState();
     virtual void PostProcessMinimalSize() {}
     virtual NVector2DT<int> GetMinimalClientAreaSize();
-    virtual void DetectResizability();
-    virtual NVector2DT<int> GetPlasticClientSize(NVector2DT<int> size);
+    // Bit 1 horizontally, bit 2 vertically resizable.
+    virtual int DetectResizability();
+    // Plastic content: the client height for a client width (vertical 0), or the client
+    // width for a client height (vertical 1). Raises unless a plastic control provides it.
+    virtual int GetPlasticClientSize(char vertical, int size);
     virtual void InitializeControl();
     virtual void AfterChangeSize(NVector2DT<int> /*oldSize*/, NVector2DT<int> /*newSize*/) {}
     virtual NControlState::Set GetControlState();
@@ -363,6 +366,12 @@ public:
     void InitializeAllControls();
     void DetectMinimalSize();
     void SetDefaultSize();
+
+    // ---- layouts share: what the layouts call of sizing ----
+    // Places a layout-placed control in rect (parent coordinates), inside its effective
+    // layout border: save-ratio keeps its aspect, a ratio or plasticity fills an axis,
+    // otherwise it keeps its size and follows its layout placement.
+    void LayoutItself(NRectT<int> const& rect);
 
     // ---- definitions ----
     // The sub-control that fills the client area, marked layout-managed; the previous one

@@ -34,3 +34,11 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlWindow.cpp
 )
+# layouts: side, client, switch, occupy-border, corner and grid, and a control's place in them
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLayoutSwitch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLayoutCorner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NGridLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlLayoutItself.cpp
+)

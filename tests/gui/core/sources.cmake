@@ -32,3 +32,9 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NClipboardTest.cpp
 )
+# layouts: side, client, switch, occupy-border, corner and grid placements and measures
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLayoutTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLayoutGridTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLayoutDocumentTest.cpp
+)
