@@ -5,6 +5,7 @@
 // Main thread.
 
 #include "base/core/NListT.h"
+#include "base/core/NRectT.h"
 
 class NControl;
 class NXmlItem;
@@ -30,6 +31,18 @@ public:
     virtual void Add(NControl& control);
     // The control leaves the layout (it is destroyed or re-parented): it is unregistered.
     virtual void Delete(NControl& control);
+
+    // What sizing asks of every layout of a control, in list order; the layouts define
+    // them. The rectangle left for the next layout: all of it here.
+    virtual NRectT<int> ExecuteLayout(NControl&, NRectT<int> rect) { return rect; }
+    // Adds into the accumulators of a measurement: border width and height, client width
+    // and height, left, top, right and bottom margins; nothing here.
+    virtual void GetMinSize(NControl&, int& /*borderW*/, int& /*borderH*/, int& /*clientW*/, int& /*clientH*/,
+                            int& /*left*/, int& /*top*/, int& /*right*/, int& /*bottom*/)
+    {
+    }
+    // Bits 1 horizontally and 2 vertically resizable; neither here.
+    virtual int DetectResizability() { return 0; }
 
     // The placed controls, not owned.
     NListT<NControl, NItemType::Borrowed, 0, 0> controls;

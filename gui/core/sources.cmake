@@ -34,3 +34,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlWindow.cpp
 )
+# controls: measuring, layout execution, size changes and border drags
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlSizing.cpp
+)

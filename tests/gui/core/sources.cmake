@@ -32,3 +32,11 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NClipboardTest.cpp
 )
+# controls: measuring, placing, size changes and border drags of windows
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlSizingTest.cpp
+)
+# controls as windows: placing, hiding with the state, minimising, caption tools, modal loops
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlWindowTest.cpp
+)
