@@ -10,6 +10,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NWindowMenu.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 #include "tests/gui/core/NBothWindowSystems.h"
@@ -273,6 +274,31 @@ TEST_P(Windows, ModalLoopsReturnTheirOwnResults)
     EXPECT_FALSE(outer.HasA(NControl::kModal));
     EXPECT_FALSE(inner.HasA(NControl::kModal));
     EXPECT_EQ(outer.GetTopLevelModalChild(), nullptr);
+}
+
+TEST_P(Windows, AWindowMenuOpensAtThePointerOnTheScreenAndRunsModally)
+{
+    Saving& main = Control("main");
+    main.MakeWindow(nullptr, NStringT<60>(), 0, V(100, 100), V(400, 300), 0);
+    NWindowMenu menu(main, NStringT<60>("menu"));
+    auto* const item = new NControl(menu, NStringT<60>("item"));
+    item->size = V(100, 50);
+    EXPECT_EQ(menu.ownerWindow, &main);
+    EXPECT_EQ(int(menu.captionType), int(NCaptionType::kNone));
+    EXPECT_EQ(int(menu.controlType), int(NControlType::kMenu));
+    EXPECT_FALSE(menu.HasB(NControl::kMoveToScreenCenter));
+    EXPECT_FALSE(menu.HasB(NControl::kAutoSaveState));
+    // The pointer near the bottom-right corner: the 100 x 50 menu moves up and left onto
+    // the screen {0, 0, 1919, 1079}.
+    wm.system.screenMouse = V(1900, 1070);
+    wm.system.modalBody = [](NControl& c) {
+        c.modalResult = NModalValue::kOk;
+        c.EndModal(NModalValue::kOk);
+    };
+    EXPECT_EQ(menu.ExecuteModal(), NModalValue::kOk);
+    EXPECT_EQ(At(menu.position), "1820,1030");
+    EXPECT_EQ(Str(menu.size), "100x50");
+    menu.DestroySystemWindow();
 }
 
 ZN_ON_BOTH_WINDOW_SYSTEMS(Windows);
