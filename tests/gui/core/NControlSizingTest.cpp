@@ -201,6 +201,41 @@ TEST_P(Sizing, MinimalSizesSizesAndPlacesFollowTheRules)
              return Str(w.size) + " " + Str(w.minimalSize) + " " + std::to_string(w.IsResizable(0));
          },
          "64x48 64x48 0"},
+        {"the system's rectangle is taken, at least the minimal size",
+         [](Sizing& t) {
+             Content& w = t.Window(V(120, 80), V(400, 300));
+             w.SetB(NControl::kDetectResizability, false);
+             w.FirstInitialize();
+             t.wm.system.SetPositionAndSize(w, NRectT<int>(300, 200, 349, 249));
+             w.UpdateWindowPositionAndSize(1);
+             return At(w.position) + " " + Str(w.size) + " " + t.Placed(w);
+         },
+         "300,200 120x80 300,200 120x80"},
+        {"a new rectangle for the window",
+         [](Sizing& t) {
+             Content& w = t.Window(V(120, 80), V(200, 100));
+             w.SetB(NControl::kDetectResizability, false);
+             w.FirstInitialize();
+             w.SetWindowPositionAndSize(NRectT<int>(10, 20, 409, 319));
+             return At(w.position) + " " + Str(w.size) + " " + t.Placed(w);
+         },
+         "10,20 400x300 10,20 400x300"},
+        {"resizability: the client child's answer or'ed with the layouts'",
+         [](Sizing& t) {
+             Content& w = t.Window(V(0, 0), V(200, 100));
+             auto* client = new Content(w, "c", V(0, 0));
+             w.SetClientLayout(client);
+             std::string out;
+             for (int answer : {0, 1, 2, 3})
+             {
+                 client->resizable = answer;
+                 out += std::to_string(w.DetectResizability());
+             }
+             client->SetA(NControl::kVisible, false);
+             client->resizable = 3;
+             return out + " hidden " + std::to_string(w.DetectResizability());
+         },
+         "0123 hidden 0"},
     };
     for (Case const& c : cases)
     {
