@@ -121,9 +121,10 @@ TEST_P(Windows, HidingSavesTheStateUnlessOnlyAnAcceptedWindowSaves)
         Saving& w = Control("state");
         w.MakeWindow(nullptr, NStringT<60>(), 0, V(0, 0), V(0, 0), 0);
         w.SetB(NControl::kSaveStateOnlyWhenAccepted, c.onlyWhenAccepted);
-        w.Show();
-        w.modalResult = c.result;
-        w.Hide();
+        // Shown modally without a loop, EndModal stores the result and closes the window.
+        w.ShowModal();
+        w.EndModal(c.result);
+        EXPECT_EQ(w.modalResult, c.result);
         EXPECT_EQ(w.saves, c.saves) << c.onlyWhenAccepted << " " << int(c.result);
         w.SetB(NControl::kAutoSaveState, false);
         w.Hide();
