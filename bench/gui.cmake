@@ -21,3 +21,5 @@ zn_add_bench(zn_bench_gui_windows_x11_wired ${CMAKE_CURRENT_LIST_DIR}/gui_window
 zn_add_bench(zn_bench_gui_windows_input ${CMAKE_CURRENT_LIST_DIR}/gui_windows_input.cpp)
 # layouts: measuring and placing 500 controls through side, grid and client layouts
 zn_add_bench(zn_bench_gui_layouts ${CMAKE_CURRENT_LIST_DIR}/gui_layouts.cpp)
+# sizing: the first initialisation of a 500-control window, the plastic-size search
+zn_add_bench(zn_bench_gui_sizing ${CMAKE_CURRENT_LIST_DIR}/gui_sizing.cpp)

@@ -3,6 +3,8 @@
 // Least form of a caption-bar button record (not a control): the caption code and the
 // widgets fill it. Main thread.
 
+#include "base/core/NColor.h"
+
 class NControl;
 
 class NCaptionButton
@@ -13,5 +15,11 @@ public:
     NCaptionButton& operator=(NCaptionButton const&) = delete;
     virtual ~NCaptionButton() = default;
 
+    // Updates the record from its owner before the owner is laid out; nothing here.
+    virtual void InitializeControl() {}
+
     NControl* owner = nullptr;
+    // Given by the owner's colorize colour unless the record has its own.
+    NColor colorize;
+    bool hasOwnColorize = false;
 };

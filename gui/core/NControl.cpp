@@ -357,26 +357,6 @@ void NControl::InitializeState()
     effectiveLayoutBorder.y = layoutBorder.y > border.y ? layoutBorder.y : border.y;
 }
 
-NVector2DT<int> NControl::GetMinimalClientAreaSize()
-{
-    return NVector2DT<int>();
-}
-
-int NControl::DetectResizability()
-{
-    return 0;
-}
-
-int NControl::GetPlasticClientSize(char, int)
-{
-    throw NException(NStringT<60>(), NStringT<60>("Service \"compute plastic control size\" is not implemented."), 1);
-}
-
-void NControl::InitializeControl()
-{
-    SetA(kStyleInitialized, true);
-}
-
 NControlState::Set NControl::GetControlState()
 {
     NControlState::Set state = 0;
@@ -440,8 +420,18 @@ void NControl::Hide()
     // No longer modal before the system hides it: the deactivation that hiding brings
     // must not end the window again with "cancel".
     SetA(kModal, false);
+    if (HasB(kAutoSaveState) && !(HasB(kSaveStateOnlyWhenAccepted) && modalResult >= NModalValue::kCancel))
+        SaveState();
+    // Owned windows that are already hidden are not hidden again.
+    for (int i = ownedWindows.GetCount() - 1; i >= 0; --i)
+        if (i < ownedWindows.GetCount() && ownedWindows[i]->IsWindowVisible())
+            ownedWindows[i]->Hide();
+    if (parent != nullptr)
+        parent->ClearCapturePath();
+    ClearCapturePath();
     if (NWindowSystem* const system = System())
         system->Hide(*this);
+    NotifyHide();
 }
 
 void NControl::ExecuteOnClose()
@@ -1054,27 +1044,6 @@ void NControl::DPIChanged(double oldFactor, double newFactor)
     AfterChangeSize(before, GetEffectiveSize());
 }
 
-void NControl::AcceptResize(NVector2DT<int> newSize)
-{
-    NVector2DT<int> const accepted(std::max(newSize.x, minimalSize.x), std::max(newSize.y, minimalSize.y));
-    NVector2DT<int> const before = GetEffectiveSize();
-    // The window system echoes the size the tree asked for: nothing to do.
-    if (accepted == before)
-        return;
-    size = accepted;
-    hitRect = NRectT<int>(0, 0, accepted.x - 1, accepted.y - 1);
-    if (topLevel->HasA(kFirstInitialized))
-    {
-        SetA(kMinimalSizeDetected, false);
-        Invalidate();
-        if (IsTopLevel())
-            FirstInitialize();
-        else if (IsVisible())
-            InitializeAllControls();
-    }
-    AfterChangeSize(before, GetEffectiveSize());
-}
-
 NFont& NControl::GetFontObject()
 {
     if (NStyle* const s = GetWindowStyle())
@@ -1130,18 +1099,6 @@ void NControl::Close()
         return;
     }
     CloseWindow();
-}
-
-void NControl::UpdateSystemWindowPositionAndSize()
-{
-    if (!HasA(kHasSystemWindow))
-        return;
-    NWindowSystem* const system = System();
-    if (system == nullptr)
-        return;
-    NVector2DT<int> const shown = GetEffectiveSize();
-    system->SetPositionAndSize(*this,
-                               NRectT<int>(position.x, position.y, position.x + shown.x - 1, position.y + shown.y - 1));
 }
 
 void NControl::CloseWindow()
@@ -1233,7 +1190,7 @@ void NControl::FocusLastControl()
         SetFocus();
 }
 
-// ---- re-initialisation (least forms until sizing fills them) ----
+// ---- re-initialisation ----
 
 void NControl::Initialize()
 {
@@ -1246,39 +1203,4 @@ void NControl::Initialize()
         Invalidate();
         InitializeAllControls();
     }
-}
-
-void NControl::FirstInitialize()
-{
-    SetA(kFirstInitializing, true);
-    DetectMinimalSize();
-    ActualiseControlChain();
-    InitializeAllControls();
-    SetA(kFirstInitializing, false);
-    SetA(kFirstInitialized, true);
-}
-
-void NControl::InitializeAllControls()
-{
-    if (!HasA(kStyleInitialized))
-        InitializeControl();
-    InitializeState();
-    SetA(kInitialized, true);
-    for (NControl* child : subControls)
-        child->InitializeAllControls();
-}
-
-void NControl::DetectMinimalSize()
-{
-    for (NControl* child : subControls)
-        child->DetectMinimalSize();
-    if (!HasA(kConstantSize))
-        minimalSize = GetMinimalClientAreaSize();
-    SetA(kMinimalSizeDetected, true);
-}
-
-void NControl::SetDefaultSize()
-{
-    if (HasA(kSizeFollowsDetected))
-        size = NVector2DT<int>();
 }

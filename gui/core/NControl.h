@@ -172,13 +172,17 @@ public:
     virtual void BeforeDestruction() {}
     virtual void DeInitializeStyle();
     virtual void InitializeState();
-    virtual void PostProcessMinimalSize() {}
-    virtual NVector2DT<int> GetMinimalClientAreaSize();
-    // Bit 1 horizontally, bit 2 vertically resizable.
+    // The detected minimal size may be adjusted here; unchanged by default.
+    virtual void PostProcessMinimalSize(NVector2DT<int>& /*minimal*/) {}
+    // What the control's own content needs inside its client area, in and out; both 0 here.
+    virtual void GetMinimalClientAreaSize(int& width, int& height);
+    // Bits 1 horizontally, 2 vertically resizable, from the layouts and the client child.
     virtual int DetectResizability();
-    // Plastic content: the client height for a client width (vertical 0), or the client
-    // width for a client height (vertical 1). Raises unless a plastic control provides it.
+    // For content whose height follows its width: the client height for a client width
+    // (vertical 0) or the width for a height (vertical 1). Raises here: a plastic
+    // control must answer it.
     virtual int GetPlasticClientSize(char vertical, int size);
+    // Lays the control out: its layouts, then its hit rectangle.
     virtual void InitializeControl();
     virtual void AfterChangeSize(NVector2DT<int> /*oldSize*/, NVector2DT<int> /*newSize*/) {}
     virtual NControlState::Set GetControlState();
@@ -219,7 +223,8 @@ public:
     // A cursor identifier, -1 when not decided here (the control beneath is asked); a
     // control with a cursor object of its own writes it to cursor.
     virtual int GetCursor(NVector2DT<int> position, NCursor** cursor);
-    // Sets the resizing sides (1 left, 2 right, 4 top, 8 bottom) and marks a resize.
+    // Starts a border drag of the window at the local point on the sides (1 left, 2
+    // right, 4 top, 8 bottom); a maximised window does not start. 1 when it started.
     virtual int StartResize(NVector2DT<int> position, NSet<char> sides);
     // The size a resize may take: unchanged here.
     virtual NVector2DT<int> ModifyResize(NVector2DT<int> newSize) { return newSize; }
@@ -346,8 +351,8 @@ public:
     // The sides whose resize zone holds the local point; 0 for none.
     int IsResizePoint(NVector2DT<int> const& position);
     void StartMove(NVector2DT<int> position);
-    // The window system set the window's frame: the control takes the size (at least its
-    // minimal size) and is laid out again. The least form; the sizing work completes it.
+    // A new size from outside: a component below 1 means the minimal size; otherwise at
+    // least the minimal size unless collapsed; an initialised window is laid out again.
     void AcceptResize(NVector2DT<int> newSize);
     int ProcessMouseMoveForResizeMove(NVector2DT<int> position);
     int FinishResizeMove(NVector2DT<int> position);
@@ -358,20 +363,19 @@ public:
     // Files dropped on the window by the system.
     int PerformAcceptFiles(NStringList& files);
 
-    // ---- re-initialisation; sizing completes these ----
+    // ---- re-initialisation ----
     // Re-lays out after a change: nothing before the window's first initialisation; then
     // the window itself initialises again, and any other control only while visible.
     void Initialize();
+    // On a window: measures once, places the window and lays out every control.
     void FirstInitialize();
+    // Lays out the control and its visible sub-tree; nothing before the window's first
+    // initialisation.
     void InitializeAllControls();
+    // Measures the sub-tree bottom-up into minimal sizes; may end in SetSize.
     void DetectMinimalSize();
+    // The size of this control alone goes back to 0 x 0 when it follows its detected size.
     void SetDefaultSize();
-
-    // ---- layouts share: what the layouts call of sizing ----
-    // Places a layout-placed control in rect (parent coordinates), inside its effective
-    // layout border: save-ratio keeps its aspect, a ratio or plasticity fills an axis,
-    // otherwise it keeps its size and follows its layout placement.
-    void LayoutItself(NRectT<int> const& rect);
 
     // ---- definitions ----
     // The sub-control that fills the client area, marked layout-managed; the previous one
@@ -497,6 +501,8 @@ public:
     NControlPointerList ownedWindows;
     int8_t resizingBorder = 24;
     uint8_t resizingSides = 0;
+    // During a resize the window's new position and size (x, y, width, height); during a
+    // move x and y hold the pointer's place in the window at the start.
     int32_t resizeRect[4] = {};
     // Written by any thread: bit 0 known to the window manager, bit 1 queued for the
     // heartbeat's repaint. Word A bit 8 mirrors bit 0 on the main thread.
@@ -504,8 +510,91 @@ public:
     static constexpr uint8_t kMarkKnown = 1;
     static constexpr uint8_t kMarkQueued = 2;
 
+    // ---- sizing and layout execution ----
+    // Flag bits of the sizing work.
+    enum SizingFlagA : int
+    {
+        kShrinkWidth = 27,
+        kShrinkHeight = 28,
+        kKeepResizability = 29,
+        kLayoutsDefineMinimalSize = 32,
+        kLayoutRatioFromMinimalSize = 35,
+        kPositionedWiden = 40,
+    };
+    // Client-layout controls of the sub-tree that follow their detected size go back to
+    // 0 x 0, so that detection gives them exactly their minimal size.
+    void SetupDefaultSize();
+    void RedetectMinimalSizeAndSetSizeToMinimum(char setSize);
+    // Searches a good shape for plastic content; width and height are in and out.
+    void PlasticAdaptSize(int& width, int& height);
+    // The window's screen (or the main screen) in DPI-independent pixels.
+    NVector2DT<int> GetScreenSizeDPI();
+    void ExecuteLayout();
+    // Places the client-layout control in what its parent's layouts left.
+    void LayoutItself(NRectT<int> const& rect);
+    void ClearLayouts();
+    void SetSize(NVector2DT<int> newSize);
+    // A fixed size: no detection, no resizing.
+    void SetConstantSize(NVector2DT<int> newSize);
+    // The resize rectangle follows the local point of a border drag.
+    void ActualiseResizingPos(NVector2DT<int> point);
+    // The window system moved or resized the window: take its rectangle.
+    void UpdateWindowPositionAndSize(char resize);
+    void SetWindowPosition(NVector2DT<int> const& point);
+    void SetWindowPositionAndSize(NRectT<int> const& rect);
+    // From the pointer to the bottom-right corner when a border drag started.
+    NVector2DT<int> resizeDistance;
+    // Where the pointer pressed on a dragged left or top edge: that edge keeps its offset
+    // to the pointer instead of jumping onto it.
+    NVector2DT<int> resizeAnchor;
+    std::atomic<bool> updatingSystemWindow{false};
+    // ---- windows, captions and their tools ----
+    // Word B: hiding saves the window state only when the modal result is none or ok.
+    static constexpr int kSaveStateOnlyWhenAccepted = 23;
+    // What a caption's tools reach above the core: a screenshot of the window, and the
+    // control structure dump. None registered: nothing happens.
+    static inline void (*generateScreenshot)(NControl& window) = nullptr;
+    static inline void (*generateControlStructure)(NControl& window) = nullptr;
+    // Makes a system window again for a control whose window was destroyed, with its
+    // caption, position and size; false when it has one.
+    bool RestoreSystemWindow(char hint, char viewOnly);
+    // Puts the window's view into a host's view (null takes it out).
+    void SetSystemParent(void* parentHandle, void* viewHandle);
+    // The current popup, else the deepest modal child of the owner chain; null for none.
+    NControl* GetTopLevelModalChild();
+    // Places the window centred over the target (below it when below is set), on the
+    // target's screen.
+    void PlaceWindowOverControl(NControl& target, char below);
+    // Places the window at the screen point, moved onto the screen that holds it.
+    void SetMenuPosition(NVector2DT<int> const& point);
+    void Maximize();
+    void UnMaximize();
+    bool IsMaximized();
+    // False when the window or a modal owner up the chain is embedded in a host's view.
+    bool IsMinimizable();
+    // The system's mouse buttons and modifiers; 0 without a system window.
+    int GetButtons();
+    void SetCaption(NStringT<60> const& text, NCaptionType::Enum type);
+    void SetCaptionType(NCaptionType::Enum type);
+    // The caption content when set, else a new single-line text content of the caption.
+    NContent GetCaptionContent();
+    // The control owns the button's record from now on.
+    void AddUserCaptionButton(NCaptionButton* button);
+    bool IsShowCollapseButton() const;
+    void OnMaximizeHandler(NOnNotifyParams&);
+    void OnMinimizeHandler(NOnNotifyParams&);
+    void OnCloseHandler(NOnNotifyParams&);
+    void OnCollapseHandler(NOnNotifyParams&);
+    // Command+Shift right click: a screenshot; with Option the structure dump.
+    void OnControlCaptionRHandler(NOnNotifyParams&);
+    // Window state files, defined with them: the least bodies read and write nothing.
+    void SaveState();
+    void LoadState();
+
 private:
     void SetupStateDefaults();
+    // The re-initialisation after a size change of an initialised window.
+    void ReInitializeAfterResize();
     // The window's transient links: focus, chain, offset, hover, capture, modal buttons.
     void ClearTransientState();
     // Clears the old parent's and window's links into this sub-tree.
@@ -523,10 +612,10 @@ private:
     void SetCapturePath();
     // Runs OnSystemEvent with a copy; true when a handler consumed the event.
     bool ConsumedBySystemEventHandlers(NSystemEventParams const& event);
+    // Applies the resize rectangle: position and size, through ModifyResize.
+    void ApplyResizeRect();
     // The window's modal chain: the deepest modal child, null when none.
     NControl* GetDeepestModalChildOfChain() const;
-    // The resize frame follows the mouse; the new size is applied when live.
-    void ApplyResize(bool live);
 };
 
 // A plain list of controls (not owned) with one group operation.

@@ -907,13 +907,6 @@ int NControl::IsResizePoint(NVector2DT<int> const& p)
     return sides;
 }
 
-int NControl::StartResize(NVector2DT<int>, NSet<char> sides)
-{
-    resizingSides = uint8_t(sides.GetValue());
-    SetB(kResizeOrMoveRunning, true);
-    return 1;
-}
-
 void NControl::StartMove(NVector2DT<int> p)
 {
     NWindowSystem* const system = SystemOf(*this);
@@ -933,16 +926,6 @@ void NControl::StartMove(NVector2DT<int> p)
     SetCapture();
 }
 
-void NControl::ApplyResize(bool live)
-{
-    NVector2DT<int> const requested(resizeRect[2] - resizeRect[0] + 1, resizeRect[3] - resizeRect[1] + 1);
-    NVector2DT<int> const accepted = ModifyResize(requested);
-    if (!live)
-        return;
-    size = accepted;
-    hitRect = NRectT<int>(0, 0, accepted.x - 1, accepted.y - 1);
-}
-
 int NControl::ProcessMouseMoveForResizeMove(NVector2DT<int> p)
 {
     NWindowSystem* const system = SystemOf(*this);
@@ -957,27 +940,18 @@ int NControl::ProcessMouseMoveForResizeMove(NVector2DT<int> p)
     if (resizingSides == 0)
         return 0;
     bool const live = system == nullptr || (system->GetCapabilities() & NWindowSystem::kResizesLive) != 0;
-    if (!live)
-        system->DrawResizeRect(*this, resizeRect[0], resizeRect[1], resizeRect[2], resizeRect[3], 0);
-    if (resizeRect[2] < resizeRect[0])
-    {
-        resizeRect[0] = 0;
-        resizeRect[1] = 0;
-        resizeRect[2] = size.x - 1;
-        resizeRect[3] = size.y - 1;
-    }
-    if ((resizingSides & 1) != 0)
-        resizeRect[0] = p.x;
-    if ((resizingSides & 2) != 0)
-        resizeRect[2] = p.x;
-    if ((resizingSides & 4) != 0)
-        resizeRect[1] = p.y;
-    if ((resizingSides & 8) != 0)
-        resizeRect[3] = p.y;
     if (live)
-        ApplyResize(true);
-    else
-        system->DrawResizeRect(*this, resizeRect[0], resizeRect[1], resizeRect[2], resizeRect[3], 1);
+    {
+        ActualiseResizingPos(p);
+        ApplyResizeRect();
+        return 1;
+    }
+    system->DrawResizeRect(*this, resizeRect[0], resizeRect[1], resizeRect[2], resizeRect[3], 0);
+    ActualiseResizingPos(p);
+    NVector2DT<int> const s = ModifyResize(NVector2DT<int>(resizeRect[2], resizeRect[3]));
+    resizeRect[2] = s.x;
+    resizeRect[3] = s.y;
+    system->DrawResizeRect(*this, resizeRect[0], resizeRect[1], resizeRect[2], resizeRect[3], 1);
     return 1;
 }
 
@@ -996,8 +970,9 @@ int NControl::FinishResizeMove(NVector2DT<int>)
     bool const live = system == nullptr || (system->GetCapabilities() & NWindowSystem::kResizesLive) != 0;
     if (!live)
         system->DrawResizeRect(*this, resizeRect[0], resizeRect[1], resizeRect[2], resizeRect[3], 0);
-    if (resizeRect[2] >= resizeRect[0])
-        ApplyResize(true);
+    // The rectangle holds the window's own place and size from the press on, so a
+    // release without a move keeps the window as it was.
+    ApplyResizeRect();
     Invalidate();
     if (HasA(kFirstInitialized) && system != nullptr)
     {

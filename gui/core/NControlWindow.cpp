@@ -1,10 +1,12 @@
 #include <algorithm>
 
+#include "gui/core/NCaptionButton.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NRenderer.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
+#include "params/values/NContent.h"
 
 namespace
 {
@@ -133,4 +135,276 @@ void NControl::SetParentWindow(NControl* owner)
     if (HasA(kHasSystemWindow))
         if (NWindowSystem* const system = NWindowManager::System())
             system->SetParent(*this, window, 0);
+}
+
+// ---- windows, captions and their tools ----
+
+namespace
+{
+NWindowSystem* System() noexcept
+{
+    return NWindowManager::System();
+}
+
+// Moves the rectangle left and up by what passes the screen's right and bottom edges,
+// then right and down onto its left and top edges.
+NVector2DT<int> OntoScreen(NVector2DT<int> at, NVector2DT<int> size, NRectT<int> const& screen)
+{
+    if (screen.right < screen.left || screen.bottom < screen.top)
+        return at;
+    if (at.x + size.x - 1 > screen.right)
+        at.x -= at.x + size.x - 1 - screen.right;
+    if (at.y + size.y - 1 > screen.bottom)
+        at.y -= at.y + size.y - 1 - screen.bottom;
+    return NVector2DT<int>(std::max(at.x, screen.left), std::max(at.y, screen.top));
+}
+
+void EndMouseResizeOrMove(NControl& c)
+{
+    c.resizingSides = 0;
+    c.SetB(NControl::kResizeOrMoveRunning, false);
+    c.SetB(NControl::kMoveRunning, false);
+}
+} // namespace
+
+bool NControl::RestoreSystemWindow(char hint, char viewOnly)
+{
+    if (HasA(kHasSystemWindow))
+        return false;
+    if (!IsTopLevel())
+        SetParent(nullptr);
+    SetA(kTabStop, false);
+    SetA(kModal, false);
+    bool const resizable = HasB(kDetectResizability);
+    SetB(kResizableX, resizable);
+    SetB(kResizableY, resizable);
+    if (controlType != NControlType::kEmpty && controlType != NControlType::kNobackground &&
+        controlType != NControlType::kMenu)
+        controlType = NControlType::kWindow;
+    size = WindowSizeFor(size);
+    bool const hadRenderer = renderer != nullptr;
+    if (NWindowSystem* const system = System())
+        system->CreateWindowControl(*this, captionText, hint, position, size, viewOnly);
+    SetB(kViewOnly, viewOnly != 0);
+    if (renderer == nullptr)
+        renderer = new NRenderer_ToWindow;
+    if (!hadRenderer)
+        SetA(kFullRepaint, true);
+    SetA(kHasSystemWindow, true);
+    SetA(kVisible, false);
+    if (NWindowManager* const m = NWindowManager::Get(); m != nullptr && Find(m->windows, this) < 0)
+        m->windows.Add(this);
+    return true;
+}
+
+void NControl::SetSystemParent(void* parentHandle, void* viewHandle)
+{
+    if (HasA(kHasSystemWindow))
+        if (NWindowSystem* const system = System())
+            system->SetSystemParent(*this, parentHandle, viewHandle);
+    SetB(kHostedInSystemParent, parentHandle != nullptr);
+}
+
+NControl* NControl::GetTopLevelModalChild()
+{
+    NControl* top = topLevel != nullptr ? topLevel : this;
+    for (NControl* c = top; c != nullptr; c = c->parent)
+        if (c->windowsModule != nullptr && c->windowsModule->currentPopup != nullptr)
+            return c->windowsModule->currentPopup;
+    NControl* w = top;
+    while (!w->HasA(kModal) && w->ownerWindow != nullptr)
+        w = w->ownerWindow;
+    for (NControl* child = w->GetModalChild(); child != nullptr && child != w; child = w->GetModalChild())
+        w = child;
+    return w->HasA(kModal) ? w : nullptr;
+}
+
+void NControl::PlaceWindowOverControl(NControl& target, char below)
+{
+    SetB(kMoveToScreenCenter, false);
+    SetB(kSaveWindowPos, false);
+    DetectMinimalSize();
+    SetA(kMinimalSizeDetected, true);
+    NControl& window = *target.GetTopLevel();
+    NWindowSystem* const system = System();
+    NVector2DT<int> origin;
+    if (system != nullptr && window.HasA(kHasSystemWindow))
+    {
+        NVector2DT<int> const screenMouse = system->GetMouseCursorPos();
+        NVector2DT<int> const windowMouse = system->GetWindowMouseCursorPos(window);
+        origin = NVector2DT<int>(screenMouse.x - windowMouse.x, screenMouse.y - windowMouse.y);
+    }
+    NVector2DT<int> const shown = GetEffectiveSize();
+    int const targetWidth = target.IsCollapsed() ? std::max(target.size.x, target.collapsedSize.x) : target.size.x;
+    int const targetHeight = target.IsCollapsed() ? target.collapsedSize.y : target.size.y;
+    NVector2DT<int> at(origin.x + target.originInWindow.x + targetWidth / 2 - shown.x / 2,
+                       origin.y + target.originInWindow.y + (below != 0 ? targetHeight : 0));
+    NRectT<int> screen(0, 0, -1, -1);
+    if (system != nullptr)
+        screen = window.HasA(kHasSystemWindow) ? system->GetControlScreenRect(window) : system->GetScreenRect(nullptr);
+    at = OntoScreen(at, shown, screen);
+    position = at;
+    NVector2DT<int> cut = size;
+    if (screen.right >= screen.left && screen.bottom >= screen.top)
+        cut = NVector2DT<int>(std::min(cut.x, screen.right - screen.left + 1),
+                              std::min(cut.y, screen.bottom - screen.top + 1));
+    AcceptResize(cut);
+    UpdateSystemWindowPositionAndSize();
+}
+
+void NControl::SetMenuPosition(NVector2DT<int> const& point)
+{
+    NWindowSystem* const system = System();
+    if (system == nullptr)
+        return;
+    position = OntoScreen(point, GetEffectiveSize(), system->GetScreenRect(&point));
+    if (HasA(kHasSystemWindow))
+        system->SetPosition(*this, position);
+}
+
+bool NControl::IsMaximized()
+{
+    NWindowSystem* const system = System();
+    return HasA(kHasSystemWindow) && system != nullptr && system->IsMaximized(*this);
+}
+
+void NControl::Maximize()
+{
+    NWindowSystem* const system = System();
+    if (!HasA(kHasSystemWindow) || system == nullptr || !(HasB(kResizableX) || HasB(kResizableY)))
+        return;
+    ClearCapturePath();
+    system->Maximize(*this);
+    EndMouseResizeOrMove(*this);
+}
+
+void NControl::UnMaximize()
+{
+    NWindowSystem* const system = System();
+    if (!HasA(kHasSystemWindow) || system == nullptr || !(HasB(kResizableX) || HasB(kResizableY)))
+        return;
+    ClearCapturePath();
+    system->UnMaximize(*this);
+    EndMouseResizeOrMove(*this);
+}
+
+void NControl::OnMaximizeHandler(NOnNotifyParams&)
+{
+    NWindowSystem* const system = System();
+    if (HasA(kHasSystemWindow) && system != nullptr && (HasB(kResizableX) || HasB(kResizableY)))
+    {
+        ClearCapturePath();
+        if (system->IsMaximized(*this))
+            system->UnMaximize(*this);
+        else
+            system->Maximize(*this);
+    }
+    EndMouseResizeOrMove(*this);
+}
+
+bool NControl::IsMinimizable()
+{
+    if (!HasA(kHasSystemWindow))
+        return true;
+    for (NControl const* w = this; w != nullptr; w = w->ownerWindow)
+    {
+        if (w->HasB(kHostedInSystemParent))
+            return false;
+        if (!w->HasA(kModal))
+            return true;
+    }
+    return true;
+}
+
+void NControl::OnMinimizeHandler(NOnNotifyParams&)
+{
+    NWindowSystem* const system = System();
+    if (!HasA(kHasSystemWindow) || system == nullptr || !IsMinimizable())
+        return;
+    // A modal window takes its owners down with it, up to the first one that is not modal.
+    for (NControl* w = this; w != nullptr; w = w->ownerWindow)
+    {
+        w->ClearCapturePath();
+        system->Minimize(*w);
+        EndMouseResizeOrMove(*w);
+        if (!w->HasA(kModal))
+            break;
+    }
+}
+
+int NControl::GetButtons()
+{
+    NWindowSystem* const system = System();
+    return HasA(kHasSystemWindow) && system != nullptr ? system->GetButtons() : 0;
+}
+
+void NControl::SetCaption(NStringT<60> const& text, NCaptionType::Enum type)
+{
+    delete captionContent;
+    captionContent = nullptr;
+    if (NStringT<60>::CompareStringsCS(captionText, 0, text, 0, 2147483647) == 0 && captionType == type)
+        return;
+    captionText = text;
+    captionType = type;
+    if (HasA(kHasSystemWindow))
+        if (NWindowSystem* const system = System())
+            system->SetCaption(*this);
+    Initialize();
+}
+
+void NControl::SetCaptionType(NCaptionType::Enum type)
+{
+    captionType = type;
+    Initialize();
+}
+
+NContent NControl::GetCaptionContent()
+{
+    if (captionContent != nullptr)
+        return *captionContent;
+    return NContent(captionText, NSet<char>(char(24)));
+}
+
+void NControl::AddUserCaptionButton(NCaptionButton* button)
+{
+    if (button == nullptr)
+        return;
+    captionButtons.Add(button);
+    button->owner = this;
+    if (!button->hasOwnColorize)
+        button->colorize = colorize;
+}
+
+bool NControl::IsShowCollapseButton() const
+{
+    return HasA(kCollapsable) && (standardCaptionButtons & 16) != 0;
+}
+
+void NControl::OnCollapseHandler(NOnNotifyParams&)
+{
+    SetCollapsed(NTypeStorage<char, char>(char(IsCollapsed() ? 0 : 1)));
+}
+
+void NControl::OnCloseHandler(NOnNotifyParams&)
+{
+    if (CanClose() != 0)
+        Close();
+}
+
+void NControl::OnControlCaptionRHandler(NOnNotifyParams&)
+{
+    NWindowSystem* const system = System();
+    if (!HasA(kHasSystemWindow) || system == nullptr)
+        return;
+    // Modifier bits of the system's button state: Command 16, Option 32, Shift 64.
+    int const held = system->GetButtons();
+    if ((held & 16) == 0 || (held & 64) == 0)
+        return;
+    if ((held & 32) != 0)
+    {
+        if (generateControlStructure != nullptr)
+            generateControlStructure(*this);
+    }
+    else if (generateScreenshot != nullptr)
+        generateScreenshot(*this);
 }

@@ -40,5 +40,12 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLayoutSwitch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLayoutCorner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGridLayout.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NControlLayoutItself.cpp
+)
+# controls: measuring, layout execution, size changes and border drags
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlSizing.cpp
+)
+# windows: the small popup window run modally
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowMenu.cpp
 )

@@ -66,6 +66,12 @@ public:
 class Editor : public NControl
 {
 public:
+    // Its picture fills kWidth x kHeight, so that is what it needs when measured.
+    void GetMinimalClientAreaSize(int& width, int& height) override
+    {
+        width = kWidth;
+        height = kHeight;
+    }
     Editor(NControl& root, NParameter& level, Presses& seen_) : NControl(root, NStringT<60>("editor")), seen(seen_)
     {
         size = NVector2DT<int>(kWidth, kHeight);

@@ -229,7 +229,7 @@ TEST(NControlDefinitionTest, AnElementWithoutAttributesOnlyAddsTheHelpButton)
 }
 
 // "captiontype" runs Initialize: nothing before the window's first initialisation; then
-// the window initialises again, and another control is repainted and re-initialised
+// the window initialises again (and repaints whole), and another control is repainted and re-initialised
 // only while visible.
 TEST(NControlDefinitionTest, CaptionTypeReinitialisesByTheWindowsState)
 {
@@ -242,7 +242,7 @@ TEST(NControlDefinitionTest, CaptionTypeReinitialisesByTheWindowsState)
     Case const cases[] = {
         {"BeforeFirstInitialisation", false, false, true, 0, 0, 0},
         {"WindowBeforeFirstInitialisation", false, true, true, 0, 0, 0},
-        {"WindowAfter", true, true, true, 1, 0, 1},
+        {"WindowAfter", true, true, true, 1, 1, 1},
         {"VisibleControlAfter", true, false, true, 0, 1, 1},
         {"HiddenControlAfter", true, false, false, 0, 0, 0},
     };

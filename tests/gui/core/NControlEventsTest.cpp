@@ -683,12 +683,13 @@ TEST_P(ControlEvents, APressInACornerResizesTheWindowUntilTheRelease)
     EXPECT_EQ(Send(E::kLeftDown, 395, 295, NSystemEvent::kLeft), 1);
     EXPECT_EQ(window->resizingSides, 2 | 8);
     EXPECT_TRUE(window->HasB(NControl::kResizeOrMoveRunning));
+    // The corner keeps its distance of 5 x 5 to the pointer.
     EXPECT_EQ(Send(E::kMouseMove, 419, 329, NSystemEvent::kLeft), 1);
-    EXPECT_EQ(window->size, NVector2DT<int>(420, 330));
+    EXPECT_EQ(window->size, NVector2DT<int>(424, 334));
     EXPECT_EQ(Send(E::kLeftUp, 449, 339), 0 + 1);
     EXPECT_EQ(window->resizingSides, 0);
     EXPECT_FALSE(window->HasB(NControl::kResizeOrMoveRunning));
-    EXPECT_EQ(window->size, NVector2DT<int>(420, 330));
+    EXPECT_EQ(window->size, NVector2DT<int>(424, 334));
     EXPECT_EQ(Send(E::kMouseMove, 100, 100), 0) << "the resize is over";
 }
 

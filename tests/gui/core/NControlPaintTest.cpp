@@ -50,6 +50,8 @@ NColor const kFrame(250, 250, 250, 255);
 class FlatStyle : public guitest::StubStyle
 {
 public:
+    // Collapsed controls keep the size the scene gives them.
+    NVector2DT<int> GetCollapsedControlSize(NControl& c) override { return c.collapsedSize; }
     bool PaintBackground(NControl& c, NDrawer& d) override
     {
         NVector2DT<int> const s = c.GetEffectiveSize();
@@ -138,6 +140,10 @@ struct Window
     {
         top.FirstInitialize();
         LayOut(top);
+        // The first initialisation asks for the whole window; the cases start with
+        // nothing pending.
+        top.pendingRepaint = top.systemInvalid = NRectT<int>(0, 0, -1, -1);
+        top.pendingRepaintSet = top.systemInvalidSet = 0;
     }
     NBitmap& Buffer() { return manager.system.BackBuffer(top); }
 

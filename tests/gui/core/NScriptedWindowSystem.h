@@ -278,9 +278,14 @@ public:
 
     // Makes the control a window with a back buffer of its size and a renderer, as
     // creating a system window does; partial repaint unless asked otherwise.
+    // The window keeps its place and size: it is neither centred nor measured when it is
+    // first initialised, unless the test asks for that.
     void MakeWindow(NControl& c, NVector2DT<int> size, bool fullRepaint = false)
     {
         c.size = size;
+        c.SetB(NControl::kMoveToScreenCenter, false);
+        c.SetA(NControl::kAutoDetectMinimalSizeX, false);
+        c.SetA(NControl::kAutoDetectMinimalSizeY, false);
         CreateWindowControl(c, NStringT<60>(), 0, NVector2DT<int>(), size, 0);
         Window& w = windows[&c];
         w.backBuffer.Create(size);

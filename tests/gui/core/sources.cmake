@@ -38,3 +38,11 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NLayoutGridTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NLayoutDocumentTest.cpp
 )
+# controls: measuring, placing, size changes and border drags of windows
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlSizingTest.cpp
+)
+# controls as windows: placing, hiding with the state, minimising, caption tools, modal loops
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlWindowTest.cpp
+)

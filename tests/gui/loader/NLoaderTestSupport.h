@@ -48,10 +48,11 @@ public:
         ++initialized;
         NControl::InitializeControl();
     }
-    NVector2DT<int> GetMinimalClientAreaSize() override
+    void GetMinimalClientAreaSize(int& width, int& height) override
     {
         ++measured;
-        return NVector2DT<int>();
+        width = 0;
+        height = 0;
     }
     void OnCollapsedChanged() override { ++collapsedChanges; }
     int invalidated = 0;

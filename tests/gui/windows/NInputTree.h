@@ -84,6 +84,10 @@ struct Tree
                                    NKeyboardShortcut('A', NSystemEvent::kCommand, 0, 1));
         system.CreateWindowControl(top, NStringT<60>("Zentrave input"), 0, origin, top.size, 0);
         system.SetPosition(top, origin);
+        // A window of the size given: neither measured nor centred.
+        top.SetA(NControl::kAutoDetectMinimalSizeX, false);
+        top.SetA(NControl::kAutoDetectMinimalSizeY, false);
+        top.SetB(NControl::kMoveToScreenCenter, false);
         top.FirstInitialize();
         top.hitRect = NRectT<int>(0, 0, kWidth - 1, kHeight - 1);
         view = NWindowSystemCocoa::Find(top)->view;

@@ -39,7 +39,12 @@ using windowstest::Screen;
 class Top : public NControl
 {
 public:
-    void AfterChangeSize(NVector2DT<int>, NVector2DT<int>) override { ++sizeChanges; }
+    // Only changes count: handing the size to the window system notes it unchanged too.
+    void AfterChangeSize(NVector2DT<int> before, NVector2DT<int> after) override
+    {
+        if (!(before == after))
+            ++sizeChanges;
+    }
     int sizeChanges = 0;
 };
 
@@ -56,7 +61,12 @@ struct Window
         child = new Filled(top, NColor(200, 40, 30, 100), "child");
         child->position = NVector2DT<int>(childRect.left, childRect.top);
         child->size = NVector2DT<int>(childRect.right - childRect.left + 1, childRect.bottom - childRect.top + 1);
+        top.position = NVector2DT<int>(100, 50);
         h.system.CreateWindowControl(top, S("caption"), 0, NVector2DT<int>(100, 50), top.size, embedded ? 1 : 0);
+        // A window of the size given: neither measured nor centred.
+        top.SetA(NControl::kAutoDetectMinimalSizeX, false);
+        top.SetA(NControl::kAutoDetectMinimalSizeY, false);
+        top.SetB(NControl::kMoveToScreenCenter, false);
         top.FirstInitialize();
         windowstest::LayOut(top);
     }

@@ -267,6 +267,11 @@ TEST(HeadlessMakeWindow, AnUnchangedScaleLeavesTheControlAlone)
         windows.Initialize();
         NControl c;
         c.MakeWindow(nullptr, S("w"), 0, NVector2DT<int>(10, 10), NVector2DT<int>(200, 100), 0);
+        // A window of the size and place given: measuring its empty child would shrink it,
+        // and a first initialisation would centre it.
+        c.SetA(NControl::kAutoDetectMinimalSizeX, false);
+        c.SetA(NControl::kAutoDetectMinimalSizeY, false);
+        c.SetB(NControl::kMoveToScreenCenter, false);
         NControl* const child = new NControl(c, S("child"));
         c.focusedControl = child;
         // Within both screens' heights, so only x decides which screen holds the panel.

@@ -57,6 +57,9 @@ public:
         if (setup.start)
             started = setup.start();
         NWindowSwitches::EnableHDPI = setup.highDpi ? 1 : 0;
+        // Windows stay where the window system puts them: these are tests of its placement,
+        // not of the control tree's fit to the screen.
+        NWindowSwitches::AllowWindowsBiggerThanScreen = true;
         NWindowManager::Register(this);
         system.Initialize(*this);
     }
@@ -67,6 +70,7 @@ public:
         zn::appkit::ZnRunLoopUseVirtualClock(false);
         NWindowManager::Register(previous);
         NWindowSwitches::EnableHDPI = savedHDPI;
+        NWindowSwitches::AllowWindowsBiggerThanScreen = savedBigger;
         zn::appkit::ZnMainEventQueue().Clear();
         NHeadlessBackend::Get().Reset();
     }
@@ -80,6 +84,7 @@ public:
 private:
     NWindowManager* previous;
     uint8_t savedHDPI;
+    bool savedBigger = NWindowSwitches::AllowWindowsBiggerThanScreen;
 };
 using Headless = HeadlessT<>;
 
@@ -166,6 +171,10 @@ inline NHeadlessView* MakeWindow(NWindowSystemCocoa& system, NControl& top, int 
 {
     top.size = NVector2DT<int>(width, height);
     system.CreateWindowControl(top, NStringT<60>(), 0, NVector2DT<int>(), top.size, 0);
+    // A window of the size given: neither measured nor centred.
+    top.SetA(NControl::kAutoDetectMinimalSizeX, false);
+    top.SetA(NControl::kAutoDetectMinimalSizeY, false);
+    top.SetB(NControl::kMoveToScreenCenter, false);
     top.FirstInitialize();
     top.hitRect = NRectT<int>(0, 0, width - 1, height - 1);
     return NWindowSystemCocoa::Find(top)->view;

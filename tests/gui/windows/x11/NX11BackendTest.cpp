@@ -92,6 +92,10 @@ struct Tree
                                      embedded ? 1 : 0);
         // Panels are made at the position in points from the bottom; the tree places them.
         s.system.SetPosition(top, NVector2DT<int>(100 * k, 50 * k));
+        // A window of the size given: neither measured nor centred.
+        top.SetA(NControl::kAutoDetectMinimalSizeX, false);
+        top.SetA(NControl::kAutoDetectMinimalSizeY, false);
+        top.SetB(NControl::kMoveToScreenCenter, false);
         top.FirstInitialize();
         LayOut(top);
     }

@@ -122,6 +122,10 @@ struct Tree
         new Taker(top, "right", &log, NRectT<int>(100, 0, 199, 98));
         new Taker(top, "bottom", &log, NRectT<int>(0, 99, 199, 99));
         h.system.CreateWindowControl(top, NStringT<60>("drop"), 0, NVector2DT<int>(100, 50), top.size, 0);
+        // A window of the size given: neither measured nor centred.
+        top.SetA(NControl::kAutoDetectMinimalSizeX, false);
+        top.SetA(NControl::kAutoDetectMinimalSizeY, false);
+        top.SetB(NControl::kMoveToScreenCenter, false);
         top.FirstInitialize();
         windowstest::LayOut(top);
     }

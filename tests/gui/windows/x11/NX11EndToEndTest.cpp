@@ -314,6 +314,10 @@ struct Panel
     // Once the children are made.
     bool Open()
     {
+        // A window of the size given: neither measured nor centred.
+        top.SetA(NControl::kAutoDetectMinimalSizeX, false);
+        top.SetA(NControl::kAutoDetectMinimalSizeY, false);
+        top.SetB(NControl::kMoveToScreenCenter, false);
         top.FirstInitialize();
         LayOut(top);
         system.Show(top);

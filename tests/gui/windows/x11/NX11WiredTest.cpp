@@ -144,6 +144,10 @@ struct Panel
         }
         system.CreateWindowControl(top, S("Zentrave wired"), 0, NVector2DT<int>(kLeft, kTop), top.size, 0);
         system.SetPosition(top, NVector2DT<int>(kLeft, kTop));
+        // A window of the size given: neither measured nor centred.
+        top.SetA(NControl::kAutoDetectMinimalSizeX, false);
+        top.SetA(NControl::kAutoDetectMinimalSizeY, false);
+        top.SetB(NControl::kMoveToScreenCenter, false);
         top.FirstInitialize();
         top.hitRect = NRectT<int>(0, 0, kWidth - 1, kHeight - 1);
         if (taker != nullptr)
@@ -462,6 +466,10 @@ TEST(NX11Wired, TheServerResizingAndMovingWindowsReachesTheTree)
     top.windowsModule = &module;
     top.size = NVector2DT<int>(kWidth, kHeight);
     s.system.CreateWindowControl(top, S("embedded"), 0, NVector2DT<int>(), top.size, 1);
+    // A window of the size given: neither measured nor centred.
+    top.SetA(NControl::kAutoDetectMinimalSizeX, false);
+    top.SetA(NControl::kAutoDetectMinimalSizeY, false);
+    top.SetB(NControl::kMoveToScreenCenter, false);
     top.FirstInitialize();
     top.hitRect = NRectT<int>(0, 0, kWidth - 1, kHeight - 1);
     s.system.SetSystemParent(top, reinterpret_cast<void*>(uintptr_t(parent)), nullptr);
@@ -622,6 +630,10 @@ TEST(NX11Wired, ThePumpAllocatesNothing)
     embedded.windowsModule = &module;
     embedded.size = NVector2DT<int>(kWidth, kHeight);
     s.system.CreateWindowControl(embedded, S("embedded"), 0, NVector2DT<int>(), embedded.size, 1);
+    // A window of the size given: neither measured nor centred.
+    embedded.SetA(NControl::kAutoDetectMinimalSizeX, false);
+    embedded.SetA(NControl::kAutoDetectMinimalSizeY, false);
+    embedded.SetB(NControl::kMoveToScreenCenter, false);
     embedded.FirstInitialize();
     embedded.hitRect = NRectT<int>(0, 0, kWidth - 1, kHeight - 1);
     s.system.SetSystemParent(embedded, reinterpret_cast<void*>(uintptr_t(parent)), nullptr);
