@@ -378,6 +378,10 @@ void NMenuT<L>::ShowSubMenu(NControl* menu, int index)
     if (sub == nullptr || sub == this || IsInChain(sub) || index < 0 || index >= GetCount())
         return;
     openSubmenu = sub;
+    // Showing the submenu takes the key from this menu for a moment.
+    NMenuT* const root = GetRoot();
+    bool const changing = root->changingSubmenus;
+    root->changingSubmenus = true;
     sub->SetStyle(static_cast<NControl*>(this));
     NRectT<int> const row = GetItemRect(index);
     sub->HideSubMenuChain();
@@ -386,8 +390,17 @@ void NMenuT<L>::ShowSubMenu(NControl* menu, int index)
     sub->parentMenu = this;
     sub->opener = nullptr;
     sub->MeasureAndPlace(NVector2DT<int>(position.x + GetEffectiveSize().x, position.y + row.top));
-    sub->Show();
-    Activate();
+    try
+    {
+        sub->Show();
+        Activate();
+    }
+    catch (...)
+    {
+        root->changingSubmenus = changing;
+        throw;
+    }
+    root->changingSubmenus = changing;
 }
 
 template <class L>
@@ -493,10 +506,17 @@ int NMenuT<L>::Event(NSystemEventParams const& event)
             return 0;
         if (modalResult != NModalValue::kNone || !HasB(kCloseModalOnDeactivation))
             return 0;
-        auto const* const active = reinterpret_cast<NControl const*>(uintptr_t(event.extraValue));
-        if (GetRoot()->opener != nullptr || IsInChain(active))
+        NControl const* active = reinterpret_cast<NControl const*>(uintptr_t(event.extraValue));
+        if (active == nullptr)
+            if (NWindowSystem* const system = NWindowManager::System())
+                active = system->GetActiveWindow();
+        NMenuT* const root = GetRoot();
+        if (root->opener != nullptr || root->changingSubmenus || IsInChain(active))
             return 0;
-        // A window of the chain still shows: the root is the one that was left.
+        // The window system does not always say which window takes over: while submenus
+        // are open, the key moving among them is no loss.
+        if (active == nullptr && (openSubmenu != nullptr || parentMenu != nullptr))
+            return 0;
         if (!HasA(kModal) && parentMenu == nullptr)
             return 0;
         Cancel();

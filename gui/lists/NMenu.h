@@ -93,6 +93,8 @@ public:
     NMenuT* parentMenu = nullptr;
     NControl* opener = nullptr;
     bool variableItemHeights = false;
+    // On the root while a submenu is being shown.
+    bool changingSubmenus = false;
     NButton* closeButton = nullptr;
 
 private:
