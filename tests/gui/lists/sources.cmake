@@ -14,3 +14,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMessageWindowsTest.cpp
 )
+# the list box that menus run on: rows, columns, selection and the provider
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxTest.cpp
+)
