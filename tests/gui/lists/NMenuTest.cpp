@@ -15,6 +15,7 @@
 #include "gui/lists/NMenu.h"
 #include "gui/lists/NParameterMenu.h"
 #include "gui/styles/NWindowsModule.h"
+#include "tests/gui/core/NBothWindowSystems.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
@@ -71,7 +72,7 @@ struct MenuDesk
         return false;
     }
 
-    guitest::ScriptedWindowManager wm{false};
+    guitest::ScriptedWindowManager wm;
     NWindowsModule module;
     std::unique_ptr<NControl> window;
 };
@@ -191,7 +192,11 @@ TEST(NMenuTest, AScreenLowerThanOneRowStillGivesColumns)
     EXPECT_EQ(s.y, (60 + menu->columns - 1) / menu->columns * menu->rowHeight);
 }
 
-TEST(NMenuTest, KeyboardChoosesCancelsAndSkipsDisabledItems)
+class NMenuLoops : public guitest::BothWindowSystems
+{
+};
+
+TEST_P(NMenuLoops, KeyboardChoosesCancelsAndSkipsDisabledItems)
 {
     struct Case
     {
@@ -234,7 +239,7 @@ TEST(NMenuTest, KeyboardChoosesCancelsAndSkipsDisabledItems)
     }
 }
 
-TEST(NMenuTest, ASubmenuOpensBesideItsRowAndStaysOnTheScreen)
+TEST_P(NMenuLoops, ASubmenuOpensBesideItsRowAndStaysOnTheScreen)
 {
     struct Case
     {
@@ -284,7 +289,7 @@ TEST(NMenuTest, ASubmenuOpensBesideItsRowAndStaysOnTheScreen)
     }
 }
 
-TEST(NMenuTest, ADisabledItemOpensNoSubmenuAndLeftClosesTheSubmenu)
+TEST_P(NMenuLoops, ADisabledItemOpensNoSubmenuAndLeftClosesTheSubmenu)
 {
     MenuDesk desk;
     auto menu = desk.Make(3);
@@ -344,7 +349,7 @@ TEST(NMenuTest, AnOpenerHearsTheEndAndTakesTheArrowsOfTheRootMenu)
     desk.wm.system.DestroyWindowControl(bar);
 }
 
-TEST(NMenuTest, TheMouseSelectsByHoverChoosesOnReleaseAndShowsTheLinkCursor)
+TEST_P(NMenuLoops, TheMouseSelectsByHoverChoosesOnReleaseAndShowsTheLinkCursor)
 {
     MenuDesk desk;
     auto menu = desk.Make(5);
@@ -370,7 +375,7 @@ TEST(NMenuTest, TheMouseSelectsByHoverChoosesOnReleaseAndShowsTheLinkCursor)
     EXPECT_EQ(menu->resultID, 102);
 }
 
-TEST(NMenuTest, TheRightClickHelpMenuRunsThroughARealMenu)
+TEST_P(NMenuLoops, TheRightClickHelpMenuRunsThroughARealMenu)
 {
     MenuDesk desk;
     NRegisterMenus();
@@ -394,7 +399,7 @@ TEST(NMenuTest, TheRightClickHelpMenuRunsThroughARealMenu)
     NControlHooks::runPopupMenu = nullptr;
 }
 
-TEST(NMenuTest, AParameterMenuShowsTheCoreEntriesAndHandsTheChoiceBack)
+TEST_P(NMenuLoops, AParameterMenuShowsTheCoreEntriesAndHandsTheChoiceBack)
 {
     MenuDesk desk;
     NTestPlugin plugin;
@@ -434,3 +439,5 @@ TEST(NMenuTest, AParameterMenuShowsTheCoreEntriesAndHandsTheChoiceBack)
     EXPECT_EQ(NContentPainter::GetWidth(first->content, drawer.Get(), 100),
               NContentPainter::GetWidth(same.content, drawer.Get(), 100));
 }
+
+ZN_ON_BOTH_WINDOW_SYSTEMS(NMenuLoops);
