@@ -23,3 +23,5 @@ zn_add_bench(zn_bench_gui_windows_input ${CMAKE_CURRENT_LIST_DIR}/gui_windows_in
 zn_add_bench(zn_bench_gui_layouts ${CMAKE_CURRENT_LIST_DIR}/gui_layouts.cpp)
 # sizing: the first initialisation of a 500-control window, the plastic-size search
 zn_add_bench(zn_bench_gui_sizing ${CMAKE_CURRENT_LIST_DIR}/gui_sizing.cpp)
+# menus: measuring and placing a menu of 1000 items on a 1920 x 1080 screen
+zn_add_bench(zn_bench_gui_menus ${CMAKE_CURRENT_LIST_DIR}/gui_menus.cpp)

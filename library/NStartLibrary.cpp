@@ -16,6 +16,7 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 #include "gui/custom/NCustomEditorStart.h"
+#include "gui/lists/NMenu.h"
 #include "gui/lists/NMessageWindows.h"
 #include "gui/loader/NControlXmlLoader.h"
 #include "gui/loader/NValueFrequencyTextEditorPiano.h"
@@ -119,6 +120,7 @@ void Start()
     NRegisterEditorMessageBox();
     NRegisterContentPainter();
     NRegisterMessageWindows();
+    NRegisterMenus();
     NRegisterControlXmlLoader(NGetGlobals());
     NRegisterValueTimeMSTextEditor();
     NRegisterValueFrequencyTextEditorPiano();

@@ -1,6 +1,7 @@
 #include "gui/core/NSTML.h"
 
 #include "base/keywords/NKeywordResolver.h"
+#include "base/xml/NEscapeConvertor.h"
 #include "base/xml/NWordParser.h"
 #include "gui/core/NSTMLNumbers.h"
 
@@ -446,4 +447,23 @@ char NSTML::ProcessText(NStringT<60> text)
     }
     word->text << text;
     return 0;
+}
+
+NStringT<60> NSTML::GetMenuSTML(NStringT<60> text, NStringT<60> const& second, NStdIcon::Enum icon, char bold)
+{
+    text = NEscapeConvertor::ConvertToXML(text);
+    if (bold != 0)
+    {
+        NStringT<60> wrapped("<b>");
+        wrapped << text << "</b>";
+        text = wrapped;
+    }
+    NStringT<60> cell;
+    if (icon >= 0 && icon < NStdIcon::KeywordCount)
+        cell << "<img icon=" << NStdIcon::Names[icon] << " align=center valign=center>";
+    NStringT<60> out("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
+                     "padding=3><center>");
+    out << cell << "</center></td><td valign=center autosize=1><left><b>" << text << "</b><p><alpha value=128>"
+        << second << "</td></tr>";
+    return out;
 }

@@ -348,6 +348,9 @@ public:
     // Main thread; allocates. Parses the mark-up and appends its items to those
     // already held. Malformed mark-up raises NException.
     void Load(NStringT<60> const& text);
+    // The mark-up of a menu row: an icon cell (empty for icon -1), the text escaped for
+    // XML (in bold when asked) and the second text, inserted as mark-up, dimmed below.
+    static NStringT<60> GetMenuSTML(NStringT<60> text, NStringT<60> const& second, NStdIcon::Enum icon, char bold);
 
     using NSTMLContainer::Paint;
     // Lays the document out in r (inclusive) and paints it. Font -1 means normal; a

@@ -8,3 +8,11 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileDialog.cpp
 )
+# popup menus: items, columns, submenus, keyboard and the opener's notifications
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenu.cpp
+)
+# a parameter's context menu from the plug-in core's entries
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NParameterMenu.cpp
+)

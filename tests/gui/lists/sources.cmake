@@ -6,3 +6,15 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileDialogTest.cpp
 )
+# popup menus on the scripted window system
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuTest.cpp
+)
+# message windows on the headless window system
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMessageWindowsTest.cpp
+)
+# the list box that menus run on: rows, columns, selection and the provider
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxTest.cpp
+)

@@ -35,3 +35,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11PropertiesTest.cpp
 )
+# a popup menu and its submenu driven by xdotool, against the same moves headless
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11MenuXvfbTest.cpp
+)
