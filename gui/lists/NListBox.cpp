@@ -190,14 +190,13 @@ void NListBox::ShowRow(int index)
         scrollOffset = std::max(top + h - visible, 0);
 }
 
-NVector2DT<int> NListBox::GetMinimalClientAreaSize()
+void NListBox::GetMinimalClientAreaSize(int& width, int& height)
 {
-    NVector2DT<int> s = NControl::GetMinimalClientAreaSize();
+    NControl::GetMinimalClientAreaSize(width, height);
     int const h = std::max(itemHeight, 1);
     int const extra = HasListFlag(kItemChecks) ? checkBoxSize + 2 * checkBoxMargin : 0;
-    s.x = std::max(s.x, extra + 1);
-    s.y = std::max(s.y, minVisibleRows * h);
-    return s;
+    width = std::max(width, extra + 1);
+    height = std::max(height, minVisibleRows * h);
 }
 
 void NListBox::PaintItemContent(NDrawer& drawer, NContent& content, NRectT<int> rect, NControlState::Set state,

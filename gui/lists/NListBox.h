@@ -151,7 +151,7 @@ public:
     // "itemchecks", "itemheight" and "minvisiblerows" after the common attributes.
     void LoadDefinition(NXmlItem& item) override;
     // Widest row (with the check box) by minimal visible rows of the item height.
-    NVector2DT<int> GetMinimalClientAreaSize() override;
+    void GetMinimalClientAreaSize(int& width, int& height) override;
     void Paint(NDrawer& drawer) override;
     int Event(NSystemEventParams const& event) override;
 

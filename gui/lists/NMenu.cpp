@@ -242,11 +242,11 @@ int NMenuT<L>::RightColumnWidth(NDrawer& drawer)
 }
 
 template <class L>
-NVector2DT<int> NMenuT<L>::GetMinimalClientAreaSize()
+void NMenuT<L>::GetMinimalClientAreaSize(int& minWidth, int& minHeight)
 {
-    NVector2DT<int> result = NListBox::GetMinimalClientAreaSize();
+    NListBox::GetMinimalClientAreaSize(minWidth, minHeight);
     if (itemProvider == nullptr)
-        return result;
+        return;
     NRectT<int> const screen = ScreenOf(*this, nullptr);
     int const screenWidth = std::max(screen.right - screen.left + 1, 1);
     int const screenHeight = std::max(screen.bottom - screen.top + 1, 1);
@@ -315,9 +315,8 @@ NVector2DT<int> NMenuT<L>::GetMinimalClientAreaSize()
         computed.x = int(std::min<int64_t>(int64_t(columns) * (columnWidth + 4), kNoLimit));
         computed.y = int(std::min<int64_t>(int64_t(CeilDiv(n, columns)) * rowHeight, kNoLimit));
     }
-    result.x = std::max(result.x, computed.x);
-    result.y = std::max(result.y, computed.y);
-    return result;
+    minWidth = std::max(minWidth, computed.x);
+    minHeight = std::max(minHeight, computed.y);
 }
 
 template <class L>

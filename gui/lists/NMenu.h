@@ -68,7 +68,7 @@ public:
     void ShowMenu(int x, int y, NControl* opener);
 
     // Columns and row height for the screen; "rows that fit" is at least one row.
-    NVector2DT<int> GetMinimalClientAreaSize() override;
+    void GetMinimalClientAreaSize(int& width, int& height) override;
     void PaintItemContent(NDrawer& drawer, NContent& content, NRectT<int> rect, NControlState::Set state,
                           int index) override;
     int Event(NSystemEventParams const& event) override;

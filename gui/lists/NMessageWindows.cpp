@@ -43,17 +43,16 @@ NMessageWindow::NMessageWindow(NControl& over_, NContent const& content_, NStrin
     buttons[0]->SetDefault();
 }
 
-NVector2DT<int> NMessageWindow::GetMinimalClientAreaSize()
+void NMessageWindow::GetMinimalClientAreaSize(int& width, int& height)
 {
     NListMeasuringDrawer drawer(*this);
     int w = 0, h = 0;
     NContentPainter::GetSize(content, drawer.Get(), w, h);
     int const count = buttons[1] != nullptr ? 2 : 1;
     int const row = count * kButtonWidth + (count - 1) * kMargin;
-    NVector2DT<int> s = NControl::GetMinimalClientAreaSize();
-    s.x = std::max({s.x, w + 2 * kMargin, row + 2 * kMargin});
-    s.y = std::max(s.y, h + kButtonHeight + 3 * kMargin);
-    return s;
+    NControl::GetMinimalClientAreaSize(width, height);
+    width = std::max({width, w + 2 * kMargin, row + 2 * kMargin});
+    height = std::max(height, h + kButtonHeight + 3 * kMargin);
 }
 
 void NMessageWindow::PlaceButtons()
@@ -97,6 +96,8 @@ NModalValue::Enum NMessageWindow::Run()
     if (area.right >= area.left)
         position = NVector2DT<int>(area.left + (area.right - area.left + 1 - size.x) / 2,
                                    area.top + (area.bottom - area.top + 1 - size.y) / 2);
+    // Placed over its window here: the first show must not move it to the screen's centre.
+    SetB(kMoveToScreenCenter, false);
     UpdateSystemWindowPositionAndSize();
     return DoModal();
 }

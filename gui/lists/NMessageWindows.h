@@ -30,7 +30,7 @@ public:
     NMessageWindow(NControl& over, NContent const& content, NStringT<60> const& caption, Kind kind);
 
     // The content's size with the margins, above the button row.
-    NVector2DT<int> GetMinimalClientAreaSize() override;
+    void GetMinimalClientAreaSize(int& width, int& height) override;
     void Paint(NDrawer& drawer) override;
     // Sized to its measure, centred over the control's window (or its screen), then run.
     NModalValue::Enum Run();

@@ -168,7 +168,8 @@ TEST(NMenuTest, ItemsThatDoNotFitTheScreenHeightGoIntoColumns)
         auto menu = desk.Make(c.items);
         OneLineRows(*menu);
         menu->itemHeight = 20;
-        NVector2DT<int> const s = menu->GetMinimalClientAreaSize();
+        NVector2DT<int> s;
+    menu->GetMinimalClientAreaSize(s.x, s.y);
         ASSERT_EQ(menu->rowHeight, 20) << "one line of the plain style fits in 20 pixels";
         EXPECT_EQ(menu->columns, c.columns) << c.items;
         EXPECT_EQ(s.y, c.height) << c.items;
@@ -185,7 +186,8 @@ TEST(NMenuTest, AScreenLowerThanOneRowStillGivesColumns)
     desk.wm.system.screen = NRectT<int>(0, 0, 1919, 9);
     auto menu = desk.Make(60);
     menu->itemHeight = 20;
-    NVector2DT<int> const s = menu->GetMinimalClientAreaSize();
+    NVector2DT<int> s;
+    menu->GetMinimalClientAreaSize(s.x, s.y);
     ASSERT_GE(menu->columns, 1);
     int const cell = s.x / menu->columns;
     EXPECT_EQ(menu->columns, std::min(60, 1920 / cell));
