@@ -355,15 +355,6 @@ NControl::~NControl()
     renderer = nullptr;
 }
 
-bool NControl::SavePreset(NXmlItem&, int, NControl&, char, NStringT<60> const&)
-{
-    return false;
-}
-
-void NControl::LoadPreset(NXmlItem&, NControl*)
-{
-}
-
 // ---- virtual defaults ----
 
 void NControl::DeInitializeStyle()
@@ -393,8 +384,9 @@ NVector2DT<int> NControl::GetMinimalClientAreaSize()
     return NVector2DT<int>();
 }
 
-void NControl::DetectResizability()
+int NControl::DetectResizability()
 {
+    return 0;
 }
 
 NVector2DT<int> NControl::GetPlasticClientSize(NVector2DT<int> size_)
@@ -482,7 +474,7 @@ void NControl::ExecuteOnClose()
 void NControl::GetHelpInfo(NXmlItem& item)
 {
     if (helpMessage.GetLength() > 0)
-        item.SetAttribute(NStringAndHashT<24>(NStringT<60>("info")), NVariant(helpMessage));
+        item.SetAttribute(HelpInfoInstanceAttribute, NVariant(helpMessage));
 }
 
 NModalValue::Enum NControl::DoModal()
@@ -522,15 +514,6 @@ void NControl::ShowModal()
     Show();
     SetB(kCloseModalOnDeactivation, closeOnDeactivation);
     modalResult = NModalValue::kNone;
-}
-
-bool NControl::SaveState(NXmlItem&)
-{
-    return false;
-}
-
-void NControl::LoadState(NXmlItem&)
-{
 }
 
 void NControl::SetDefaultState()

@@ -174,7 +174,8 @@ public:
     virtual void InitializeState();
     virtual void PostProcessMinimalSize() {}
     virtual NVector2DT<int> GetMinimalClientAreaSize();
-    virtual void DetectResizability();
+    // Bits 1 (may grow horizontally) and 2 (vertically); none here.
+    virtual int DetectResizability();
     virtual NVector2DT<int> GetPlasticClientSize(NVector2DT<int> size);
     virtual void InitializeControl();
     virtual void AfterChangeSize(NVector2DT<int> /*oldSize*/, NVector2DT<int> /*newSize*/) {}
@@ -205,8 +206,8 @@ public:
     virtual NModalValue::Enum DoModal();
     // Shows the window modally without a loop of its own; EndModal closes it.
     virtual void ShowModal();
-    // Window state: the state issue stores and restores each control's own part; here
-    // a control stores nothing and restores nothing.
+    // Window state: the collapse, the window's place and size, the caption buttons and
+    // the sub-controls that take part; true when something was stored.
     virtual bool SaveState(NXmlItem& item);
     virtual void LoadState(NXmlItem& item);
     // Resets every sub-control that takes part in the saved state.
@@ -400,6 +401,33 @@ public:
     // In the parent's coordinates, by the corner rule of layouts.
     NRectT<int> GetRect() const;
     NVector2DT<int> GetCorner() const;
+
+    // ---- help, window state files and the structure dump ----
+    // Keys of a help-information item: the help message, the title, the description, and
+    // the child items that hold one usage line each.
+    static NStringAndHashT<24> const HelpInfoInstanceAttribute;
+    static NStringAndHashT<24> const HelpInfoControlName;
+    static NStringAndHashT<24> const HelpInfoControlAttribute;
+    static NStringT<60> const HelpInfoControlItemElement;
+    // The tag sets that open every help document.
+    static NStringT<60> const HelpInfoTemplate;
+    // A non-empty text clears "useparenthelp" and adds the help caption button.
+    void SetHelpMessage(NStringT<60> const& text);
+    // Asks the outermost window's window module for help on the control.
+    void DoHelp(int reason, NControl* control);
+    // "Window_" + the ID + ".winstate" in the window module's per-user data folder.
+    NStringT<60> GetStateFileName() const;
+    // Main thread; allocates and touches the file system. Failures are swallowed: the
+    // window keeps what it has.
+    void SaveState();
+    void LoadState();
+    // An ID as the name part of a file: the characters a data folder refuses in a name
+    // ("/", "\\", NUL, and both dots of "..") become "_".
+    static NStringT<60> FileNamePart(NStringT<60> const& text);
+    // "ControlStructure_" + the ID + ".xml" in the log folder, under a wait cursor; a
+    // failure is shown to the user.
+    void GenerateControlStructure();
+    void GenerateControlStructure_(NXmlItem& item);
 
     // ---- flags ----
     bool HasA(int bit) const noexcept { return (flagsA >> bit & 1u) != 0; }

@@ -1,6 +1,7 @@
 #include "gui/lists/NMessageWindows.h"
 
 #include "gui/core/NControlHooks.h"
+#include "gui/lists/NWaitCursor.h"
 #include "params/values/NContent.h"
 
 void NShowInfo(NControl&, NContent const&, NStringT<60> const&)
@@ -21,4 +22,7 @@ void NRegisterMessageWindows()
     NControlHooks::askYesNo = [](NControl& control, NStringT<60> const& question) {
         return NShowYesNo(control, NContent(question, NSet<char>()), 0, NStringT<60>());
     };
+    // The structure dump's error window and wait cursor.
+    NControlHooks::showError = &NShowError;
+    NControlHooks::setWaitCursor = [](bool wait) { wait ? NWaitCursor::SetWait() : NWaitCursor::SetNormal(); };
 }
