@@ -19,3 +19,5 @@ zn_add_bench(zn_bench_gui_windows_x11 ${CMAKE_CURRENT_LIST_DIR}/gui_windows_x11.
 zn_add_bench(zn_bench_gui_windows_x11_wired ${CMAKE_CURRENT_LIST_DIR}/gui_windows_x11_wired.cpp)
 # input: each kind of native event through a styled window, with its heap calls per event
 zn_add_bench(zn_bench_gui_windows_input ${CMAKE_CURRENT_LIST_DIR}/gui_windows_input.cpp)
+# window state: saving and loading a window of 200 sub-controls, into an item and through its file
+zn_add_bench(zn_bench_gui_state ${CMAKE_CURRENT_LIST_DIR}/gui_state.cpp)
