@@ -25,3 +25,5 @@ zn_add_bench(zn_bench_gui_layouts ${CMAKE_CURRENT_LIST_DIR}/gui_layouts.cpp)
 zn_add_bench(zn_bench_gui_sizing ${CMAKE_CURRENT_LIST_DIR}/gui_sizing.cpp)
 # menus: measuring and placing a menu of 1000 items on a 1920 x 1080 screen
 zn_add_bench(zn_bench_gui_menus ${CMAKE_CURRENT_LIST_DIR}/gui_menus.cpp)
+# window state: saving and loading a window of 200 sub-controls, into an item and through its file
+zn_add_bench(zn_bench_gui_state ${CMAKE_CURRENT_LIST_DIR}/gui_state.cpp)

@@ -324,15 +324,6 @@ NControl::~NControl()
     renderer = nullptr;
 }
 
-bool NControl::SavePreset(NXmlItem&, int, NControl&, char, NStringT<60> const&)
-{
-    return false;
-}
-
-void NControl::LoadPreset(NXmlItem&, NControl*)
-{
-}
-
 // ---- virtual defaults ----
 
 void NControl::DeInitializeStyle()
@@ -442,7 +433,7 @@ void NControl::ExecuteOnClose()
 void NControl::GetHelpInfo(NXmlItem& item)
 {
     if (helpMessage.GetLength() > 0)
-        item.SetAttribute(NStringAndHashT<24>(NStringT<60>("info")), NVariant(helpMessage));
+        item.SetAttribute(HelpInfoInstanceAttribute, NVariant(helpMessage));
 }
 
 NModalValue::Enum NControl::DoModal()
@@ -482,15 +473,6 @@ void NControl::ShowModal()
     Show();
     SetB(kCloseModalOnDeactivation, closeOnDeactivation);
     modalResult = NModalValue::kNone;
-}
-
-bool NControl::SaveState(NXmlItem&)
-{
-    return false;
-}
-
-void NControl::LoadState(NXmlItem&)
-{
 }
 
 void NControl::SetDefaultState()

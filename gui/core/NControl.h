@@ -212,8 +212,8 @@ public:
     virtual NModalValue::Enum DoModal();
     // Shows the window modally without a loop of its own; EndModal closes it.
     virtual void ShowModal();
-    // Window state: the state issue stores and restores each control's own part; here
-    // a control stores nothing and restores nothing.
+    // Window state: the collapse, the window's place and size, the caption buttons and
+    // the sub-controls that take part; true when something was stored.
     virtual bool SaveState(NXmlItem& item);
     virtual void LoadState(NXmlItem& item);
     // Resets every sub-control that takes part in the saved state.
@@ -414,6 +414,33 @@ public:
     NRectT<int> GetRect() const;
     NVector2DT<int> GetCorner() const;
 
+    // ---- help, window state files and the structure dump ----
+    // Keys of a help-information item: the help message, the title, the description, and
+    // the child items that hold one usage line each.
+    static NStringAndHashT<24> const HelpInfoInstanceAttribute;
+    static NStringAndHashT<24> const HelpInfoControlName;
+    static NStringAndHashT<24> const HelpInfoControlAttribute;
+    static NStringT<60> const HelpInfoControlItemElement;
+    // The tag sets that open every help document.
+    static NStringT<60> const HelpInfoTemplate;
+    // A non-empty text clears "useparenthelp" and adds the help caption button.
+    void SetHelpMessage(NStringT<60> const& text);
+    // Asks the outermost window's window module for help on the control.
+    void DoHelp(int reason, NControl* control);
+    // "Window_" + the ID + ".winstate" in the window module's per-user data folder.
+    NStringT<60> GetStateFileName() const;
+    // Main thread; allocates and touches the file system. Failures are swallowed: the
+    // window keeps what it has.
+    void SaveState();
+    void LoadState();
+    // An ID as the name part of a file: the characters a data folder refuses in a name
+    // ("/", "\\", NUL, and both dots of "..") become "_".
+    static NStringT<60> FileNamePart(NStringT<60> const& text);
+    // "ControlStructure_" + the ID + ".xml" in the log folder, under a wait cursor; a
+    // failure is shown to the user.
+    void GenerateControlStructure();
+    void GenerateControlStructure_(NXmlItem& item);
+
     // ---- flags ----
     bool HasA(int bit) const noexcept { return (flagsA >> bit & 1u) != 0; }
     bool HasB(int bit) const noexcept { return (flagsB >> bit & 1u) != 0; }
@@ -551,10 +578,9 @@ public:
     // ---- windows, captions and their tools ----
     // Word B: hiding saves the window state only when the modal result is none or ok.
     static constexpr int kSaveStateOnlyWhenAccepted = 23;
-    // What a caption's tools reach above the core: a screenshot of the window, and the
-    // control structure dump. None registered: nothing happens.
+    // The documentation's screenshot of a window, registered from above the core; none
+    // registered: the caption's tool does nothing.
     static inline void (*generateScreenshot)(NControl& window) = nullptr;
-    static inline void (*generateControlStructure)(NControl& window) = nullptr;
     // Makes a system window again for a control whose window was destroyed, with its
     // caption, position and size; false when it has one.
     bool RestoreSystemWindow(char hint, char viewOnly);
@@ -587,9 +613,6 @@ public:
     void OnCollapseHandler(NOnNotifyParams&);
     // Command+Shift right click: a screenshot; with Option the structure dump.
     void OnControlCaptionRHandler(NOnNotifyParams&);
-    // Window state files, defined with them: the least bodies read and write nothing.
-    void SaveState();
-    void LoadState();
 
 private:
     void SetupStateDefaults();

@@ -10,6 +10,7 @@
 #include "base/keywords/NControlKeywords.h"
 #include "base/strings/NString.h"
 
+class NContent;
 class NControl;
 
 // One item of a popup menu run modally for a control.
@@ -34,6 +35,11 @@ struct NControlHooks
     // system's alerts go here, as it may not reach the message windows). None
     // registered: nothing is shown.
     static inline void (*showMessage)(NControl* control, NStringT<60> const& title, NStringT<60> const& text) = nullptr;
+
+    // The structure dump's error window and wait cursor. None registered: nothing is
+    // shown and the cursor stays.
+    static inline void (*showError)(NControl& control, NContent const& content, NStringT<60> const& caption) = nullptr;
+    static inline void (*setWaitCursor)(bool wait) = nullptr;
 
     static bool AskYesNo(NControl& control, NStringT<60> const& question)
     {

@@ -849,17 +849,3 @@ void NControl::ApplyResizeRect()
     AcceptResize(s);
     UpdateSystemWindowPositionAndSize();
 }
-
-// ---- window state files: least bodies that the state files replace ----
-
-void NControl::SaveState()
-{
-    // Gathers what would be written, so the controls' own parts run as they will.
-    NXmlItem item;
-    item.name = NStringT<60>("ControlState");
-    SaveState(item);
-}
-
-void NControl::LoadState()
-{
-}

@@ -401,10 +401,7 @@ void NControl::OnControlCaptionRHandler(NOnNotifyParams&)
     if ((held & 16) == 0 || (held & 64) == 0)
         return;
     if ((held & 32) != 0)
-    {
-        if (generateControlStructure != nullptr)
-            generateControlStructure(*this);
-    }
+        GenerateControlStructure();
     else if (generateScreenshot != nullptr)
         generateScreenshot(*this);
 }

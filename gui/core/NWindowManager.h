@@ -13,6 +13,7 @@
 #include "base/strings/NString.h"
 
 class NControl;
+class NModule;
 class NStyle;
 class NWindowSystem;
 
@@ -91,6 +92,16 @@ public:
     virtual NStyle* GetDefaultStyle() { return nullptr; }
     // Shows the help for a control (reason 0: asked by the user).
     virtual void DoHelp(NControl&, int /*reason*/) {}
+
+    // ---- help and window state ----
+    // The whole help document for the control: empty when there is nothing to show.
+    // helpControl gets the control whose window shows it. Allocates.
+    NStringT<60> GetHelpDocument(int reason, NControl& control, NControl*& helpControl);
+    // The help of the control's caption buttons and visible sub-controls.
+    NStringT<60> GetSubControlHelp(int reason, NControl& control);
+    // The module whose per-user data folder keeps window states; null: the data folder
+    // shared by all modules.
+    NModule const* dataModule = nullptr;
 
     NControl* desktop = nullptr;
     NControl* currentPopup = nullptr;

@@ -49,3 +49,9 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWindowMenu.cpp
 )
+# controls: help documents, window state files and the control structure dump
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlHelp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlDump.cpp
+)

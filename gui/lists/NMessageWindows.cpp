@@ -8,6 +8,8 @@
 #include "gui/core/NWindowSystem.h"
 #include "gui/lists/NListBox.h"
 #include "gui/widgets/NButton.h"
+#include "gui/lists/NWaitCursor.h"
+#include "params/values/NContent.h"
 
 namespace
 {
@@ -132,4 +134,7 @@ void NRegisterMessageWindows()
     NControlHooks::askYesNo = [](NControl& control, NStringT<60> const& question) {
         return NShowYesNo(control, NContent(question, NSet<char>()), 0, NStringT<60>());
     };
+    // The structure dump's error window and wait cursor.
+    NControlHooks::showError = &NShowError;
+    NControlHooks::setWaitCursor = [](bool wait) { wait ? NWaitCursor::SetWait() : NWaitCursor::SetNormal(); };
 }

@@ -2,6 +2,9 @@
 
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NSTML.h"
+#include "gui/lists/NMessageWindows.h"
+#include "params/values/NContent.h"
 
 NXmlItem* NWindowsModule::mainColours = nullptr;
 
@@ -20,7 +23,15 @@ NWindowsModule::~NWindowsModule()
 
 void NWindowsModule::DoHelp(NControl& control, int reason)
 {
-    helpRequests.push_back(HelpRequest{&control, reason});
+    NControl* helpControl = nullptr;
+    NStringT<60> const document = GetHelpDocument(reason, control, helpControl);
+    if (document.GetLength() == 0)
+        return;
+    auto* const stml = new NSTML;
+    NContent content(stml);
+    stml->Load(document);
+    NControl* const window = helpControl->GetTopLevel() != nullptr ? helpControl->GetTopLevel() : helpControl;
+    NShowInfo(*window, content, NStringT<60>("Help"));
 }
 
 void NWindowsModule::InitMWindows(NXmlItem* definition, NStyle*, NWindowSystem*)

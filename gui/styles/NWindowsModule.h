@@ -5,7 +5,6 @@
 // active, and the help requests of its windows.
 
 #include <memory>
-#include <vector>
 
 #include "gui/core/NWindowManager.h"
 #include "gui/styles/NPlainStyle.h"
@@ -18,12 +17,6 @@ class NXmlItem;
 // Main thread.
 struct NWindowsModule : NWindowsModuleCore
 {
-    struct HelpRequest
-    {
-        NControl* control;
-        int reason;
-    };
-
     // Makes the desktop control; the plain style is the default style.
     NWindowsModule();
     ~NWindowsModule() override;
@@ -31,7 +24,8 @@ struct NWindowsModule : NWindowsModuleCore
     NWindowsModule& operator=(NWindowsModule const&) = delete;
 
     NStyle* GetDefaultStyle() override { return defaultStyle; }
-    // Recorded until the help system shows them; allocates.
+    // Shows the help document for the control in an information window captioned
+    // "Help"; nothing when no help is found. Runs modally; allocates.
     void DoHelp(NControl& control, int reason) override;
 
     // The window-system start of the product's editor: keeps a copy of the main colours.
@@ -41,7 +35,6 @@ struct NWindowsModule : NWindowsModuleCore
     NPlainStyle plainStyle;
     // Not owned; the plain style unless another is set.
     NStyle* defaultStyle = &plainStyle;
-    std::vector<HelpRequest> helpRequests;
 
 private:
     std::unique_ptr<NControl> desktopControl;

@@ -46,3 +46,9 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlWindowTest.cpp
 )
+# controls: help documents, window state files and the control structure dump
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlHelpTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlStateTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlDumpTest.cpp
+)
