@@ -4,6 +4,7 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,10 @@
 #include "gui/core/NWindowMenu.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
+#include "system/files/NFile.h"
 #include "tests/gui/core/NBothWindowSystems.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
@@ -56,7 +59,6 @@ protected:
         NEventProcessor::Global.ExecuteEvents();
         controls.clear();
         NControl::generateScreenshot = nullptr;
-        NControl::generateControlStructure = nullptr;
     }
     Saving& Control(char const* name)
     {
@@ -224,7 +226,6 @@ TEST_P(Windows, ARightClickOnTheCaptionWithCommandAndShiftTakesAPicture)
     static std::vector<std::string> calls;
     calls.clear();
     NControl::generateScreenshot = [](NControl& c) { calls.push_back("screenshot " + std::to_string(c.size.x)); };
-    NControl::generateControlStructure = [](NControl& c) { calls.push_back("dump " + std::to_string(c.size.x)); };
     Saving& w = Control("w");
     w.MakeWindow(nullptr, NStringT<60>(), 0, V(10, 10), V(300, 200), 0);
     struct Case
@@ -233,13 +234,21 @@ TEST_P(Windows, ARightClickOnTheCaptionWithCommandAndShiftTakesAPicture)
         char const* expected;
     };
     // Command 16, Option 32, Shift 64.
+    // The dump goes to the log folder, which the test binary keeps in a temporary folder.
+    std::string const dump = Utf8(NFile::GetLogPath(NStringT<60>("ControlStructure_w.xml")));
     Case const cases[] = {{16 | 64, "screenshot 300"}, {16 | 32 | 64, "dump 300"}, {16, ""}, {64 | 32, ""}, {0, ""}};
     for (Case const& c : cases)
     {
         calls.clear();
+        std::remove(dump.c_str());
         wm.system.buttons = c.held;
         NOnNotifyParams p(&w, 0);
         w.OnControlCaptionRHandler(p);
+        if (std::FILE* const f = std::fopen(dump.c_str(), "rb"))
+        {
+            calls.push_back("dump 300");
+            std::fclose(f);
+        }
         EXPECT_EQ(calls.empty() ? std::string() : calls.front(), c.expected) << c.held;
         EXPECT_LE(calls.size(), 1u);
     }

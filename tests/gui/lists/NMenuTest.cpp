@@ -13,6 +13,7 @@
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NSTML.h"
 #include "gui/lists/NMenu.h"
+#include "gui/lists/NMessageWindows.h"
 #include "gui/lists/NParameterMenu.h"
 #include "gui/styles/NWindowsModule.h"
 #include "tests/gui/core/NBothWindowSystems.h"
@@ -384,20 +385,27 @@ TEST_P(NMenuLoops, TheRightClickHelpMenuRunsThroughARealMenu)
     auto* knob = new NControl(*desk.window, NStringT<60>("knob"));
     knob->helpMessage = NStringT<60>("Turns the gain.");
     knob->hitRect = NRectT<int>(0, 0, 19, 19);
-    std::string text;
+    std::vector<std::string> shown;
     desk.wm.system.modalBody = [&](NControl& m) {
-        auto& menu = static_cast<NMenu&>(m);
-        ASSERT_EQ(menu.GetCount(), 1);
-        MenuDesk::Key(m, kDown);
-        MenuDesk::Key(m, kReturn);
+        if (auto* const menu = dynamic_cast<NMenu*>(&m))
+        {
+            shown.push_back("menu");
+            ASSERT_EQ(menu->GetCount(), 1);
+            MenuDesk::Key(m, kDown);
+            MenuDesk::Key(m, kReturn);
+            return;
+        }
+        // The chosen entry opens the help window over the knob's window.
+        auto* const help = dynamic_cast<NMessageWindow*>(&m);
+        ASSERT_NE(help, nullptr);
+        shown.push_back(Narrow(help->GetCaptionText()));
+        MenuDesk::Key(m, 27);
     };
     E e;
     e.type = E::kRightUp;
     e.control = knob;
     knob->Event(e);
-    ASSERT_EQ(desk.module.helpRequests.size(), 1u);
-    EXPECT_EQ(desk.module.helpRequests[0].control, knob);
-    EXPECT_EQ(desk.module.helpRequests[0].reason, 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"menu", "Help"}));
     NControlHooks::runPopupMenu = nullptr;
 }
 

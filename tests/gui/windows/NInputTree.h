@@ -55,6 +55,10 @@ struct Tree
     {
         top.windowsModule = &module;
         top.id = NStringT<60>("input");
+        // F1 builds a help document and Escape closes the window, saving its state file:
+        // both allocate by design and have tests of their own.
+        top.SetA(NControl::kHelpKeys, false);
+        top.SetB(NControl::kAutoSaveState, false);
         top.size = NVector2DT<int>(kWidth, kHeight);
         for (int p = 0; p < 20; ++p)
         {

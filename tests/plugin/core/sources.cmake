@@ -4,7 +4,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMIDIControllersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginMacroControlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStorageGrowthTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NPluginSandbox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPluginStoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginBaseTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NParamLockTest.cpp
