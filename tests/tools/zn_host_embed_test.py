@@ -16,6 +16,8 @@ import tempfile
 import time
 import unittest
 
+import zn_private_data  # noqa: F401 (sets the private data folder)
+
 from PIL import Image, ImageChops
 
 TOOL = BUNDLE = LIBRARY = None

@@ -17,6 +17,8 @@ import tempfile
 import threading
 import unittest
 
+import zn_private_data  # noqa: F401 (sets the private data folder)
+
 from PIL import Image, ImageChops
 
 TOOL = None

@@ -14,6 +14,8 @@ import sys
 import tempfile
 import unittest
 
+import zn_private_data  # noqa: F401 (sets the private data folder)
+
 TOOL = None
 BUNDLE = None
 LIBRARY = None
