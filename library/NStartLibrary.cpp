@@ -32,7 +32,10 @@
 
 namespace
 {
-std::once_flag started;
+// Not std::call_once: a start that throws must leave the next entry free to try again, and
+// once-flags do not promise that everywhere (some runtimes leave the flag taken for good).
+std::mutex starting;
+std::atomic<bool> started{false};
 std::atomic<int> runs{0};
 
 // The buttons and modifiers held now, as event flags (Option is 0x20); none without a
@@ -143,7 +146,14 @@ void Start()
 
 void NStartLibrary()
 {
-    std::call_once(started, Start);
+    if (started.load(std::memory_order_acquire))
+        return;
+    // Concurrent first entries wait here until the body has finished.
+    std::lock_guard<std::mutex> const lock(starting);
+    if (started.load(std::memory_order_relaxed))
+        return;
+    Start();
+    started.store(true, std::memory_order_release);
 }
 
 int NStartLibraryCount()
