@@ -170,7 +170,7 @@ TEST(NMenuTest, ItemsThatDoNotFitTheScreenHeightGoIntoColumns)
         OneLineRows(*menu);
         menu->itemHeight = 20;
         NVector2DT<int> s;
-    menu->GetMinimalClientAreaSize(s.x, s.y);
+        menu->GetMinimalClientAreaSize(s.x, s.y);
         ASSERT_EQ(menu->rowHeight, 20) << "one line of the plain style fits in 20 pixels";
         EXPECT_EQ(menu->columns, c.columns) << c.items;
         EXPECT_EQ(s.y, c.height) << c.items;
