@@ -531,33 +531,27 @@ struct NTestHostEmbeddedEditor::Impl
         }
         XEvent ev{};
         ev.type = type;
-        XButtonEvent& b = ev.xbutton; // shares its layout with XMotionEvent's fields used here
+        // Motion and button events share these fields' names, not their layout.
+        auto const fill = [&](auto& e) {
+            e.window = editor;
+            e.root = DefaultRootWindow(display);
+            e.time = NextTime();
+            e.x = x;
+            e.y = y;
+            e.x_root = x;
+            e.y_root = y;
+            e.state = State(mods);
+            e.same_screen = True;
+        };
         if (type == MotionNotify)
         {
-            XMotionEvent& m = ev.xmotion;
-            m.window = editor;
-            m.root = DefaultRootWindow(display);
-            m.time = NextTime();
-            m.x = x;
-            m.y = y;
-            m.x_root = x;
-            m.y_root = y;
-            m.state = State(mods);
-            m.same_screen = True;
-            m.is_hint = NotifyNormal;
+            fill(ev.xmotion);
+            ev.xmotion.is_hint = NotifyNormal;
         }
         else
         {
-            b.window = editor;
-            b.root = DefaultRootWindow(display);
-            b.time = NextTime();
-            b.x = x;
-            b.y = y;
-            b.x_root = x;
-            b.y_root = y;
-            b.state = State(mods);
-            b.button = button;
-            b.same_screen = True;
+            fill(ev.xbutton);
+            ev.xbutton.button = button;
             int const bit = button == Button1 ? 1 : (button == Button2 ? 2 : (button == Button3 ? 4 : 0));
             if (type == ButtonPress)
                 held |= bit;
