@@ -448,10 +448,23 @@ NModalValue::Enum NControl::DoModal()
     bool const closeOnDeactivation = HasB(kCloseModalOnDeactivation);
     SetB(kCloseModalOnDeactivation, false);
     modalResult = NModalValue::kNone;
-    Show();
-    SetB(kCloseModalOnDeactivation, closeOnDeactivation);
-    if (NWindowSystem* const system = System())
-        system->DoModal(*this);
+    try
+    {
+        Show();
+        SetB(kCloseModalOnDeactivation, closeOnDeactivation);
+        if (NWindowSystem* const system = System())
+            system->DoModal(*this);
+    }
+    catch (...)
+    {
+        // A failure on the way out still leaves no modal window behind.
+        SetB(kCloseModalOnDeactivation, closeOnDeactivation);
+        SetA(kModal, false);
+        Hide();
+        if (windowsModule != nullptr)
+            windowsModule->currentPopup = savedPopup;
+        throw;
+    }
     SetA(kModal, false);
     Hide();
     if (ownerWindow != nullptr)

@@ -578,6 +578,9 @@ public:
     // ---- windows, captions and their tools ----
     // Word B: hiding saves the window state only when the modal result is none or ok.
     static constexpr int kSaveStateOnlyWhenAccepted = 23;
+    // Word B: the window state loaded at the first initialisation placed the window, so it
+    // is not centred.
+    static constexpr int kStatePlacedWindow = 30;
     // The documentation's screenshot of a window, registered from above the core; none
     // registered: the caption's tool does nothing.
     static inline void (*generateScreenshot)(NControl& window) = nullptr;

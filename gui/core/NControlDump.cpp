@@ -51,22 +51,29 @@ struct WaitCursor
 
 void NControl::GenerateControlStructure()
 {
-    WaitCursor const wait;
-    try
+    NStringT<60> failure;
+    bool failed = false;
     {
-        NStringT<60> name("ControlStructure_");
-        name << FileNamePart(id) << NStringT<60>(".xml");
-        NStringT<60> const path = NFile::GetLogPath(name);
-        NXmlItem root;
-        root.name = NStringT<60>("ControlStructure");
-        GenerateControlStructure_(root);
-        root.SaveXML(path, 0);
+        WaitCursor const wait;
+        try
+        {
+            NStringT<60> name("ControlStructure_");
+            name << FileNamePart(id) << NStringT<60>(".xml");
+            NStringT<60> const path = NFile::GetLogPath(name);
+            NXmlItem root;
+            root.name = NStringT<60>("ControlStructure");
+            GenerateControlStructure_(root);
+            root.SaveXML(path, 0);
+        }
+        catch (NException const& e)
+        {
+            failure = e.message;
+            failed = true;
+        }
     }
-    catch (NException const& e)
-    {
-        if (NControlHooks::showError != nullptr)
-            NControlHooks::showError(*this, NContent(e.message, NSet<char>()), NStringT<60>());
-    }
+    // Shown with the normal cursor back: the error window waits for the user.
+    if (failed && NControlHooks::showError != nullptr)
+        NControlHooks::showError(*this, NContent(failure, NSet<char>()), NStringT<60>());
 }
 
 void NControl::GenerateControlStructure_(NXmlItem& item)

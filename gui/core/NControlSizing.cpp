@@ -108,8 +108,8 @@ void NControl::SetDefaultSize()
 
 void NControl::SetupDefaultSize()
 {
-    if (HasA(kClientLayoutChild) && HasA(kSizeFollowsDetected) && parent != nullptr &&
-        parent->clientLayoutChild == this)
+    // Every control a layout places carries the client-layout flag.
+    if (HasA(kClientLayoutChild) && HasA(kSizeFollowsDetected) && parent != nullptr)
         size = V();
     for (NControl* child : subControls)
         child->SetupDefaultSize();
@@ -128,7 +128,13 @@ NVector2DT<int> NControl::GetScreenSizeDPI()
 
 void NControl::PlasticAdaptSize(int& width, int& height)
 {
-    bool const wasPlastic = HasA(kPlastic);
+    // Marked plastic for the search only, also when measuring throws.
+    struct PlasticMark
+    {
+        NControl& c;
+        bool was;
+        ~PlasticMark() { c.SetA(NControl::kPlastic, was); }
+    } const mark{*this, HasA(kPlastic)};
     SetA(kPlastic, true);
     struct Point
     {
@@ -178,7 +184,6 @@ void NControl::PlasticAdaptSize(int& width, int& height)
     }
     width = std::max(b.w, width);
     height = std::max(b.h, height);
-    SetA(kPlastic, wasPlastic);
 }
 
 void NControl::DetectMinimalSize()
@@ -371,10 +376,10 @@ void NControl::FirstInitialize()
             bool positionLoaded = false;
             if (HasB(kAutoSaveState) && !HasB(kStateLoaded))
             {
-                V const before = position;
+                SetB(kStatePlacedWindow, false);
                 LoadState();
                 SetB(kStateLoaded, true);
-                positionLoaded = !(position == before);
+                positionLoaded = HasB(kStatePlacedWindow);
             }
             NStyle* const fetched = GetWindowStyle();
             if (IsCollapsed() && fetched != nullptr)
@@ -472,9 +477,8 @@ void NControl::InitializeControl()
     }
     NRectT<int> r = GetRect();
     if (!HasA(kOverlayControl))
-        r = NControlRects::Intersection(r, HasA(kClientLayoutChild) && parent->clientLayoutChild == this
-                                               ? parent->clientRectBeforeLayouts
-                                               : parent->clientRect);
+        r = NControlRects::Intersection(r, HasA(kClientLayoutChild) ? parent->clientRectBeforeLayouts
+                                                                    : parent->clientRect);
     r = NControlRects::Intersection(r, parent->hitRect);
     V const corner = GetCorner();
     hitRect = NRectT<int>(r.left - corner.x, r.top - corner.y, r.right - corner.x, r.bottom - corner.y);
@@ -600,7 +604,7 @@ void NControl::SetSize(NVector2DT<int> newSize)
     }
     if (topLevel == nullptr || !topLevel->HasA(kFirstInitialized))
         return;
-    if (parent != nullptr && parent->clientLayoutChild == this)
+    if (parent != nullptr && HasA(kClientLayoutChild))
     {
         parent->InitializeAllControls();
         parent->Invalidate();
@@ -634,7 +638,9 @@ void NControl::AcceptResize(NVector2DT<int> newSize)
         return;
     size = newSize;
     ReInitializeAfterResize();
-    AfterChangeSize(before, GetEffectiveSize());
+    // A system window hears of its size when its rectangle is updated, once.
+    if (!HasA(kHasSystemWindow))
+        AfterChangeSize(before, GetEffectiveSize());
 }
 
 // ---- the system window's rectangle ----

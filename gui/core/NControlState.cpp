@@ -184,6 +184,10 @@ bool NControl::SaveState(NXmlItem& item)
         {
             if (!child->HasB(kEnableSaveState) || child->id.GetLength() == 0)
                 continue;
+            // A sibling of the same ID that came first keeps its sub-item: removing the
+            // sub-item when this one stores nothing must not take the other's state.
+            if (item.GetExistingSubItem(child->id) != nullptr)
+                continue;
             NXmlItem* const sub = item.GetSubItem(child->id);
             if (child->SaveState(*sub))
                 stored = true;
@@ -218,7 +222,7 @@ void NControl::LoadState(NXmlItem& item)
             }
             SetB(kResizeOrMoveRunning, false);
             SetB(kMoveRunning, false);
-            SetB(kStateLoaded, true);
+            SetB(kStatePlacedWindow, true);
         }
         else if (ReadPair(item, kWindowPos, x, y))
         {
@@ -253,7 +257,7 @@ void NControl::LoadState(NXmlItem& item)
             }
             AcceptResize(next);
             UpdateSystemWindowPositionAndSize();
-            SetB(kStateLoaded, true);
+            SetB(kStatePlacedWindow, true);
         }
     }
     if (HasB(kSaveSubControlState))

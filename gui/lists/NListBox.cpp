@@ -192,6 +192,7 @@ void NListBox::ShowRow(int index)
 
 void NListBox::GetMinimalClientAreaSize(int& width, int& height)
 {
+    ActualiseItemHeight();
     NControl::GetMinimalClientAreaSize(width, height);
     int const h = std::max(itemHeight, 1);
     int const extra = HasListFlag(kItemChecks) ? checkBoxSize + 2 * checkBoxMargin : 0;

@@ -114,8 +114,9 @@ void NShowInfo(NControl& control, NContent const& content, NStringT<60> const& c
 
 bool NShowYesNo(NControl& control, NContent const& content, char, NStringT<60> const& caption)
 {
+    // A question nobody was shown is not answered yes.
     if (NWindowManager::System() == nullptr)
-        return true;
+        return false;
     NMessageWindow window(control, content, caption.GetLength() > 0 ? caption : NStringT<60>("Question"),
                           NMessageWindow::kQuestion);
     return window.Run() == NModalValue::kYes;

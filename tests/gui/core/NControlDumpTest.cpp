@@ -205,7 +205,8 @@ TEST(ControlStructureDump, AFailedWriteShowsAnErrorAndRestoresTheCursor)
     DumpTree t;
     Sized c(t.desktop, "blocked");
     c.GenerateControlStructure();
-    EXPECT_EQ(seen, (std::vector<std::string>{"wait", "error blocked [] 1", "normal"}));
+    // The error window waits for the user under the normal cursor.
+    EXPECT_EQ(seen, (std::vector<std::string>{"wait", "normal", "error blocked [] 1"}));
     ::rmdir(path.c_str());
 
     seen.clear();

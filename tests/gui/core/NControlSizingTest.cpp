@@ -4,6 +4,7 @@
 // content states what it needs, and the numbers come from the rules worked by hand.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "base/core/NException.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NLayout.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 #include "tests/gui/core/NBothWindowSystems.h"
@@ -340,6 +342,76 @@ TEST_P(Sizing, APlasticControlWithoutItsSizeRuleFailsTheMeasurement)
         EXPECT_EQ(e.code, 1);
     }
     EXPECT_FALSE(w.HasA(NControl::kFirstInitializing)) << "a later initialisation may run";
+
+    // The shape search marks its control plastic only while it runs, also when it fails.
+    Content& adapt = Window(V(0, 0), V(300, 200));
+    adapt.SetA(NControl::kPlasticAdaptSize, true);
+    EXPECT_THROW(adapt.DetectMinimalSize(), NException);
+    EXPECT_FALSE(adapt.HasA(NControl::kPlastic));
+}
+
+// A control that counts the presses it receives.
+class Pressed : public Content
+{
+public:
+    using Content::Content;
+    int Event(NSystemEventParams const& event) override
+    {
+        if (event.type == E::kLeftDown)
+            ++presses;
+        return Content::Event(event);
+    }
+    int presses = 0;
+};
+
+TEST_P(Sizing, ControlsPlacedByLayoutsAreHitWhereTheyAre)
+{
+    Content& w = Window(V(0, 0), V(400, 300));
+    auto* const left = new NLayoutLeft(w);
+    auto* const column = new NLayoutVertical(w);
+    std::vector<Pressed*> placed;
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* const c = new Pressed(w, ("c" + std::to_string(i)).c_str(), V(60, 40));
+        (i < 2 ? static_cast<NLayout*>(left) : static_cast<NLayout*>(column))->Add(*c);
+        placed.push_back(c);
+    }
+    w.FirstInitialize();
+    for (Pressed* c : placed)
+    {
+        V const s = c->GetEffectiveSize();
+        ASSERT_GT(s.x, 0) << Utf8(c->id);
+        ASSERT_GT(s.y, 0) << Utf8(c->id);
+        EXPECT_EQ(At(V(c->hitRect.left, c->hitRect.top)) + " " + At(V(c->hitRect.right, c->hitRect.bottom)),
+                  "0,0 " + At(V(s.x - 1, s.y - 1)))
+            << Utf8(c->id);
+        Send(w, E::kLeftDown, c->originInWindow.x + s.x / 2, c->originInWindow.y + s.y / 2);
+        Send(w, E::kLeftUp, c->originInWindow.x + s.x / 2, c->originInWindow.y + s.y / 2);
+        EXPECT_EQ(c->presses, 1) << Utf8(c->id) << " at " << At(c->originInWindow);
+    }
+}
+
+TEST_P(Sizing, AWindowSavedAtTheOriginComesBackThereInsteadOfCentred)
+{
+    Content& saved = Window(V(100, 80), V(300, 200), V(0, 0));
+    std::string const file = Utf8(saved.GetStateFileName());
+    saved.SaveState();
+    struct Case
+    {
+        bool stateFile;
+        char const* expected;
+    };
+    // The scripted screen is 1920 x 1080: its minimal 100 x 80 centred is (909, 499).
+    for (Case const c : {Case{true, "0,0"}, Case{false, "909,499"}})
+    {
+        if (!c.stateFile)
+            std::remove(file.c_str());
+        Content& w = Window(V(100, 80), V(300, 200), V(0, 0));
+        w.SetB(NControl::kMoveToScreenCenter, true);
+        w.FirstInitialize();
+        EXPECT_EQ(At(w.position), c.expected) << "state file " << c.stateFile;
+    }
+    std::remove(file.c_str());
 }
 
 // Text-like plastic content: its area is fixed, so height = area / width.

@@ -181,7 +181,7 @@ TEST(WindowStateFile, SavingWritesACompressedDocumentThatLoadsBack)
         again.window->position = NVector2DT<int>(0, 0);
         again.window->LoadState();
         EXPECT_EQ(again.window->position, NVector2DT<int>(30, 40)) << id;
-        EXPECT_TRUE(again.window->HasB(NControl::kStateLoaded));
+        EXPECT_TRUE(again.window->HasB(NControl::kStatePlacedWindow));
         std::remove(path.c_str());
     }
 }
@@ -198,7 +198,7 @@ TEST(WindowStateFile, ADamagedFileLeavesTheDefaults)
         w.window->LoadState();
         EXPECT_EQ(w.window->position, NVector2DT<int>(30, 40));
         EXPECT_EQ(w.window->size, NVector2DT<int>(300, 200));
-        EXPECT_FALSE(w.window->HasB(NControl::kStateLoaded));
+        EXPECT_FALSE(w.window->HasB(NControl::kStatePlacedWindow));
     }
     std::remove(path.c_str());
     w.window->LoadState();
@@ -331,7 +331,7 @@ TEST_P(WindowStateMaximize, TheMaximisedRule)
     bool const maximised = !w.wm.system.calls.empty() && w.wm.system.calls[0] == "maximize Mixer";
     EXPECT_EQ(maximised, c.expectMaximize);
     EXPECT_EQ(w.window->position, c.expectMaximize ? NVector2DT<int>(30, 40) : NVector2DT<int>(100, 100));
-    EXPECT_TRUE(w.window->HasB(NControl::kStateLoaded));
+    EXPECT_TRUE(w.window->HasB(NControl::kStatePlacedWindow));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowStateMaximize, ::testing::ValuesIn(kMaximizeCases),
@@ -371,6 +371,8 @@ TEST(WindowStateFile, SubControlsKeepTheirOwnSubItems)
     auto* const off = new Valued(*w.window, "off", 3, &w.trace);
     off->SetB(NControl::kEnableSaveState, false);
     new Valued(*w.window, "", 4, &w.trace);
+    // A later sibling of the same ID that stores nothing leaves the first one's state.
+    new Valued(*w.window, "a", -1, &w.trace);
     (void)none;
     NXmlItem item;
     EXPECT_TRUE(w.window->SaveState(item));
@@ -383,7 +385,7 @@ TEST(WindowStateFile, SubControlsKeepTheirOwnSubItems)
     w.window->SetB(NControl::kSaveWindowPos, false);
     w.window->SetB(NControl::kSaveWindowSize, false);
     w.window->LoadState(item);
-    EXPECT_EQ(w.trace, (std::vector<std::string>{"load a 7", "default none"}));
+    EXPECT_EQ(w.trace, (std::vector<std::string>{"load a 7", "default none", "load a 7"}));
 
     // Without "savesubcontrolstate" nothing of them.
     w.trace.clear();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowMenu.h"
@@ -284,6 +285,17 @@ TEST_P(Windows, ModalLoopsReturnTheirOwnResults)
     EXPECT_FALSE(outer.HasA(NControl::kModal));
     EXPECT_FALSE(inner.HasA(NControl::kModal));
     EXPECT_EQ(outer.GetTopLevelModalChild(), nullptr);
+
+    // A loop that fails leaves no modal window and the popup it found.
+    NControl* const popup = new NControl(desktop, NStringT<60>("popup"));
+    module.currentPopup = popup;
+    wm.system.modalBody = [](NControl&) { throw NException(NStringT<60>(), NStringT<60>("loop failed"), 7); };
+    EXPECT_THROW(inner.DoModal(), NException);
+    EXPECT_FALSE(inner.HasA(NControl::kModal));
+    EXPECT_FALSE(inner.IsWindowVisible());
+    EXPECT_EQ(module.currentPopup, popup);
+    module.currentPopup = nullptr;
+    wm.system.modalBody = nullptr;
 }
 
 TEST_P(Windows, AWindowMenuOpensAtThePointerOnTheScreenAndRunsModally)

@@ -8,6 +8,7 @@
 
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NWindowManager.h"
 #include "gui/lists/NListBox.h"
 #include "gui/lists/NMessageWindows.h"
 #include "gui/styles/NWindowsModule.h"
@@ -85,6 +86,13 @@ TEST(NMessageWindowsTest, AQuestionIsAnsweredByItsButtonsOrCancelledByEscape)
         EXPECT_EQ(position.y, 50 + (300 - size.y) / 2) << c.name;
         EXPECT_GE(size.x, 2 * NMessageWindow::kButtonWidth + 3 * NMessageWindow::kMargin);
     }
+}
+
+TEST(NMessageWindowsTest, AQuestionNobodyWasShownIsNotAnsweredYes)
+{
+    ASSERT_EQ(NWindowManager::System(), nullptr);
+    NControl desktop;
+    EXPECT_FALSE(NShowYesNo(desktop, NContent("Delete the preset?", NSet<char>()), 0, NStringT<60>()));
 }
 
 TEST(NMessageWindowsTest, AnInformationWindowFitsItsTextAndClosesWithOk)
