@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "base/core/NColor.h"
+#include "base/events/NEvent.h"
+#include "base/events/NEventParams.h"
 #include "base/strings/NString.h"
 
 class NControl;
@@ -21,6 +23,14 @@ public:
 
     // Updates the record from its owner before the owner is laid out; nothing here.
     virtual void InitializeControl() {}
+    // The control that shows the button refers to the record under kControlTag (a plain
+    // reference: the style that makes the control destroys it with the record).
+    void ShowOn(NControl& control);
+    // The record the control shows; null when it shows none.
+    static NCaptionButton* OfControl(NControl const& control);
+
+    // The tag under which the control showing the button refers to this record.
+    static constexpr int32_t kControlTag = 0x49424343; // 'IBCC'
 
     NControl* owner = nullptr;
     // Given by the owner's colorize colour unless the record has its own.
@@ -42,4 +52,6 @@ public:
     // Where the switched state is also written; none when null.
     char* stateStorage = nullptr;
     bool changed = false;
+    // Raised at once with this record when the button showing it is clicked.
+    NEvent<NOnItemParams<NCaptionButton*>, NHandlerNoAdditionals> OnClick;
 };

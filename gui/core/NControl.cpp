@@ -111,7 +111,7 @@ void NControl::ForgetOutsideLinks()
         ForgetLinksFromOutside(*topLevel, *this);
 }
 
-void NControl::ForgetLinksInto(NControl& oldParent, NControl& oldTop)
+void NControl::ForgetLinksInto(NControl& oldParent, NControl& oldTop, NControlPointerList* moved)
 {
     if (oldParent.focusPath == this)
         oldParent.focusPath = nullptr;
@@ -123,7 +123,11 @@ void NControl::ForgetLinksInto(NControl& oldParent, NControl& oldTop)
         oldTop.focusedControl = nullptr;
     for (int i = oldTop.modalButtons.GetCount() - 1; i >= 0; --i)
         if (IsInside(oldTop.modalButtons[i], *this))
+        {
+            if (moved != nullptr)
+                moved->Insert(0, oldTop.modalButtons[i]);
             oldTop.modalButtons.Delete(i);
+        }
 }
 
 void NWindowManager::NotifyDestroyControl(NControl& control)
@@ -422,6 +426,7 @@ void NControl::Hide()
     ClearCapturePath();
     if (NWindowSystem* const system = System())
         system->Hide(*this);
+    SetA(kVisible, false);
     NotifyHide();
 }
 
@@ -538,9 +543,13 @@ void NControl::SetParent(NControl* newParent)
     DeInitializeStyle();
     if (parent != nullptr)
         Remove(parent->subControls, this, true);
-    // The old window must not keep links into the moved sub-tree.
+    // The old window must not keep links into the moved sub-tree; its default buttons
+    // go with it.
+    NControlPointerList movedButtons;
     if (parent != nullptr)
-        ForgetLinksInto(*parent, *topLevel);
+        ForgetLinksInto(*parent, *topLevel, &movedButtons);
+    else
+        modalButtons.MoveTo(movedButtons);
     parent = newParent;
     if (parent != nullptr)
     {
@@ -550,7 +559,15 @@ void NControl::SetParent(NControl* newParent)
     else
         topLevel = this;
     PropagateWindowToSubControls();
+    // The new window's own default buttons stay: a panel put into a dialog must not take
+    // Enter away from its Ok button.
+    NControlPointerList kept;
+    topLevel->modalButtons.MoveTo(kept);
     topLevel->ClearTransientState();
+    kept.MoveTo(topLevel->modalButtons);
+    for (NControl* button : movedButtons)
+        if (button != topLevel && IndexOf(topLevel->modalButtons, button) < 0)
+            topLevel->modalButtons.Add(button);
     topLevel->DetectAcceptFiles();
 }
 
@@ -1101,8 +1118,8 @@ void NControl::CloseWindow()
     for (int i = ownedWindows.GetCount() - 1; i >= 0; --i)
         if (i < ownedWindows.GetCount())
             ownedWindows[i]->CloseWindow();
-    // A window is visible when the window system shows it: hiding does not clear the
-    // visible bit, and a window closed once is not hidden and reported again.
+    // A window is visible when the window system shows it, so a window closed once is
+    // not hidden and reported again.
     if (HasA(kHasSystemWindow) ? !IsWindowVisible() : !IsVisible())
         return;
     Hide();

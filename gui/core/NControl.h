@@ -26,17 +26,20 @@
 #include "params/parameters/NParameterControl.h"
 #include "system/presets/NPresetBase.h"
 
+class NButton;
 class NCaptionButton;
 class NContent;
 class NControl;
 class NCursor;
 class NDrawer;
 class NFont;
+class NKnob;
 class NLayout;
 class NOpenGLWindowDrawer;
 class NRenderer_ToWindow;
 class NStringList;
 class NStyle;
+class NValue;
 class NWindowsModuleCore;
 class NXmlItem;
 
@@ -616,6 +619,29 @@ public:
     void OnCollapseHandler(NOnNotifyParams&);
     // Command+Shift right click: a screenshot; with Option the structure dump.
     void OnControlCaptionRHandler(NOnNotifyParams&);
+    // The notifying control shows a caption button (its record under
+    // NCaptionButton::kControlTag): the record takes the control's switched state and
+    // raises its click event at once. Defined with the widgets, which know the button.
+    void OnCaptionButtonClickHandler(NOnNotifyParams& params);
+
+    // ---- standard buttons and knobs ----
+    // Defined with the widgets they create; the control owns each new child. A control
+    // without a layout gets a one-column grid for them.
+    // A button with an empty ID, 24 standard units high at least, ending the window with
+    // modalValue; in the last layout.
+    NButton* CreateModalButton(NContent const& content, int modalValue, char isDefault);
+    // "Ok" and "Cancel" in a new bottom layout that runs before the other layouts; a given
+    // content that shows anything replaces the text. The Cancel button; okOut (when not
+    // null) receives the Ok button.
+    NButton* CreateOkCancelButtons(int defaultIndex, NButton** okOut, NContent const& okContent,
+                                   NContent const& cancelContent);
+    // One default "Close" button ending with "ok", laid out as the Ok/Cancel pair.
+    NButton* CreateCloseButton(NContent const& content);
+    NKnob* CreateKnob(NStringT<60> const& id, NStringT<60> const& label, NValue* value, char ownValue);
+    // As CreateKnob, in the last layout.
+    NKnob* CreateKnobAdd(NStringT<60> const& id, NStringT<60> const& label, NValue* value, char ownValue);
+    // In the last layout (a new two-column grid when there is none), spanning 2 columns.
+    NKnob* CreateLabelKnob(NContent const& label, NStringT<60> const& id, NValue* value, char ownValue);
 
 private:
     void SetupStateDefaults();
@@ -624,7 +650,8 @@ private:
     // The window's transient links: focus, chain, offset, hover, capture, modal buttons.
     void ClearTransientState();
     // Clears the old parent's and window's links into this sub-tree.
-    void ForgetLinksInto(NControl& oldParent, NControl& oldTop);
+    // Default buttons inside the sub-tree leave the old window's list for moved, when given.
+    void ForgetLinksInto(NControl& oldParent, NControl& oldTop, NControlPointerList* moved = nullptr);
     // Clears what controls outside this sub-tree, the window module and the collapse
     // ring still point at in it; once per destroyed sub-tree.
     void ForgetOutsideLinks();

@@ -405,3 +405,31 @@ void NControl::OnControlCaptionRHandler(NOnNotifyParams&)
     else if (generateScreenshot != nullptr)
         generateScreenshot(*this);
 }
+
+void NCaptionButton::ShowOn(NControl& control)
+{
+    decltype(&control.tags.slots[0]) free = nullptr;
+    for (auto& slot : control.tags.slots)
+    {
+        if (slot.tag == kControlTag)
+        {
+            free = &slot;
+            break;
+        }
+        if (slot.tag == -1 && free == nullptr)
+            free = &slot;
+    }
+    if (free == nullptr)
+        return;
+    free->tag = kControlTag;
+    free->kind = 1;
+    free->value = static_cast<int64_t>(reinterpret_cast<intptr_t>(this));
+}
+
+NCaptionButton* NCaptionButton::OfControl(NControl const& control)
+{
+    for (auto const& slot : control.tags.slots)
+        if (slot.tag == kControlTag)
+            return reinterpret_cast<NCaptionButton*>(static_cast<intptr_t>(slot.value));
+    return nullptr;
+}

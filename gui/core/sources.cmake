@@ -55,3 +55,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlDump.cpp
 )
+# a control of a tree shown as a window of its own and put back
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NShowControlAsWindow.cpp
+)

@@ -5,7 +5,7 @@
 #include "base/events/NEventProcessor.h"
 #include "gui/core/NSystemEventParams.h"
 
-NButton::NButton(NControl& parent_, NStringT<60> const& id_, Preset::Enum preset) : NControl(parent_, id_)
+NButton::NButton(NControl& parent_, NStringT<60> const& id_, Preset::Enum preset) : NControlContent(parent_, id_)
 {
     Init();
     struct Row
@@ -27,12 +27,30 @@ NButton::NButton(NControl& parent_, NStringT<60> const& id_, Preset::Enum preset
     minimalClientSize.y = std::max(minimalClientSize.y, kPresetMinimalClientHeight);
 }
 
+NButton::NButton(NControl& parent_, NStringT<60> const& id_, NContent const& content_, ClickHandler onClick)
+    : NControlContent(parent_, id_)
+{
+    content = content_;
+    Init();
+    InitContent(content);
+    if (onClick.target != nullptr && onClick.method != nullptr)
+        OnClick.AddHandler(onClick);
+}
+
+bool NButton::IsSwitched() const
+{
+    return valueStorage != nullptr ? *valueStorage == switchedValue : switchedState.Get() != 0;
+}
+
 void NButton::Init()
 {
     buttonFlags = uint16_t(buttonFlags & ~0x07FFu);
     SetFlag(kClicksSwitch, true);
     SetA(kShowsHover, true);
     modalValue = NModalValue::kNone;
+    switchedState = NTypeStorage<char, char>(char(0));
+    valueStorage = nullptr;
+    switchedValue = 0;
     controlType = NControlType::kButton;
 }
 

@@ -6,13 +6,15 @@
 
 #include <cstdint>
 
+#include "base/core/NTypeStorage.h"
 #include "base/events/NEvent.h"
 #include "base/keywords/NControlKeywords.h"
 #include "base/strings/NString.h"
 #include "gui/core/NControl.h"
+#include "gui/widgets/NControlContent.h"
 #include "params/values/NContent.h"
 
-class NButton : public NControl
+class NButton : public NControlContent
 {
 public:
     struct Preset
@@ -45,6 +47,10 @@ public:
     // Content and modal value from the preset; an unknown preset gives neither.
     NButton(NControl& parent, NStringT<60> const& id, Preset::Enum preset);
 
+    using ClickHandler = NHandler<NOnClickParams, NEventTarget, NHandlerNoAdditionals>;
+    // Shows the content; the handler (when it has a target) joins OnClick.
+    NButton(NControl& parent, NStringT<60> const& id, NContent const& content, ClickHandler onClick);
+
     // Display defaults and state; every constructor runs it.
     void Init();
     // The style's button background when on, none otherwise.
@@ -56,6 +62,9 @@ public:
 
     int PostEvent(NSystemEventParams const& event) override;
 
+    // On: a bound value equals the switched value; without one, the state byte is set.
+    bool IsSwitched() const;
+
     bool HasFlag(int bit) const noexcept { return (buttonFlags >> bit & 1u) != 0; }
     void SetFlag(int bit, bool on) noexcept
     {
@@ -63,7 +72,11 @@ public:
     }
 
     NModalValue::Enum modalValue = NModalValue::kNone;
-    NContent content;
+    // The toggle state, inline or bound to an outside char.
+    NTypeStorage<char, char> switchedState;
+    // A value several buttons share as a radio group (not owned); none when null.
+    int32_t* valueStorage = nullptr;
+    int32_t switchedValue = 0;
     NEvent<NOnClickParams, NHandlerNoAdditionals> OnClick;
     uint16_t buttonFlags = 0;
 };

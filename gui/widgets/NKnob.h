@@ -4,6 +4,8 @@
 // value, with the label content the style draws. The widgets add vertical dragging,
 // text editing and the knob's measures.
 
+#include <cstdint>
+
 #include "base/strings/NString.h"
 #include "gui/core/NControl.h"
 #include "params/values/NContent.h"
@@ -21,8 +23,12 @@ public:
 
     NContent GetLabelContent() const { return label; }
     NContent& GetLabelContentRef() noexcept { return label; }
+    // Takes an unshared copy aligned left and bottom (25) and repaints.
     void SetLabelContent(NContent const& content);
     NValue* GetValue() const noexcept { return value; }
+
+    // Drag units per value step (NVerticalDragStep of the value).
+    int32_t dragStep = 1;
 
 private:
     NValue* value;

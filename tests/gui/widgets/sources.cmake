@@ -2,3 +2,7 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NButtonTest.cpp
 )
+# widgets: the standard buttons and knobs a control makes, caption button clicks, a control shown as a window
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlButtonsTest.cpp
+)
