@@ -24,8 +24,7 @@ void NLibraryAUWindowSystem::Register()
 
 void NLibraryAUWindowSystem::FirstInitialize(NControl& window)
 {
-    if (!window.HasA(NControl::kFirstInitialized))
-        window.FirstInitialize();
+    // The window layer measures and lays out.
     NAUWindowSystem::FirstInitialize(window);
 }
 

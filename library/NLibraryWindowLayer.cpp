@@ -9,12 +9,17 @@
 #include "base/core/NException.h"
 #include "graphics/NBitmap.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NSTML.h"
+#include "gui/core/NStyle.h"
+#include "gui/lists/NMessageWindows.h"
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Backend.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
+#include "plugin/core/NAudioPlugin.h"
+#include "plugin/core/NPluginWindow.h"
 #include "system/module/NMessageBox.h"
 
 namespace
@@ -39,6 +44,15 @@ void HandleNative(zn::appkit::ZnNativeEvent const& event, void*)
 {
     if (NWindowSystemCocoa* system = Cocoa())
         system->HandleNativeEvent(event);
+}
+
+// Whether the window is owned by the editor, directly or through other windows.
+bool OwnedBy(NControl const* window, NControl const& editor)
+{
+    for (NControl const* w = window; w != nullptr; w = w->ownerWindow)
+        if (w->ownerWindow == &editor)
+            return true;
+    return false;
 }
 
 NStringT<60> FromUtf8(char const* text)
@@ -169,8 +183,9 @@ bool NLibraryWindowLayer::CreateSystemWindow(NControl& window, bool standalone)
     // A host's editor is a view inside the host's window; only a stand-alone editor gets a
     // panel of its own.
     window.CreateSystemWindow(window.GetCaptionText(), 0, window.position, window.size, nullptr, standalone ? 0 : 1);
-    if (!window.HasA(NControl::kFirstInitialized))
-        window.FirstInitialize();
+    // Again when the host asked for the size first: the window system prepares the new
+    // window; what was measured stays.
+    window.FirstInitialize();
     return true;
 }
 
@@ -291,4 +306,120 @@ void* NLibraryWindowLayer::GetSystemViewHandle(NControl& window)
 {
     NWindowSystem* const system = NWindowManager::System();
     return system != nullptr && window.HasA(NControl::kHasSystemWindow) ? system->GetSystemViewHandle(window) : nullptr;
+}
+
+NPluginWindowGeometry NLibraryWindowLayer::GetWindowGeometry(NControl& window)
+{
+    // Hosts ask for the size before they show the editor: it is measured and laid out then.
+    if (!window.HasA(NControl::kFirstInitialized))
+        window.FirstInitialize();
+    NPluginWindowGeometry g;
+    g.width = window.size.x;
+    g.height = window.size.y;
+    g.collapsedWidth = window.collapsedSize.x;
+    g.collapsedHeight = window.collapsedSize.y;
+    g.collapsed = window.IsCollapsed();
+    g.minWidth = window.minimalSize.x;
+    g.minHeight = window.minimalSize.y;
+    g.initialized = window.HasA(NControl::kInitialized);
+    return g;
+}
+
+void NLibraryWindowLayer::SetWindowSize(NControl& window, int width, int height)
+{
+    NVector2DT<int> const before = window.GetEffectiveSize();
+    NVector2DT<int> wanted(width, height);
+    if (!window.IsCollapsed())
+        wanted = NVector2DT<int>(std::max(wanted.x, window.minimalSize.x), std::max(wanted.y, window.minimalSize.y));
+    if (wanted.x < 1 || wanted.y < 1)
+        return;
+    // Limits the size to the screen and lays an initialised window out again.
+    window.SetSize(wanted);
+    NVector2DT<int> const after = window.GetEffectiveSize();
+    if (!(after == before))
+        window.AfterChangeSize(before, after);
+}
+
+void NLibraryWindowLayer::ModifyResize(NControl& window, int& width, int& height)
+{
+    NVector2DT<int> const minimal = window.minimalSize;
+    NVector2DT<int> const maximal = window.maximalSize;
+    auto limit = [](int value, int least, int most, bool resizable) {
+        if (!resizable)
+            return least;
+        if (most != NControl::kNoLimit)
+            value = std::min(value, most);
+        return std::max(value, least);
+    };
+    // Standard units, as the border drag converts them.
+    NStyle* const style = window.GetWindowStyle();
+    int const mostX =
+        maximal.x == NControl::kNoLimit || style == nullptr ? maximal.x : style->ConvertStandardX(maximal.x);
+    int const mostY =
+        maximal.y == NControl::kNoLimit || style == nullptr ? maximal.y : style->ConvertStandardY(maximal.y);
+    int const w = limit(width, minimal.x, mostX, window.HasB(NControl::kResizableX));
+    int const h = limit(height, minimal.y, mostY, window.HasB(NControl::kResizableY));
+    NVector2DT<int> const s = window.ModifyResize(NVector2DT<int>(w, h));
+    width = s.x;
+    height = s.y;
+}
+
+void NLibraryWindowLayer::FitWindow(NControl& window, bool now)
+{
+    NVector2DT<int> wanted = window.size;
+    if (auto const* editor = dynamic_cast<NAudioPlugin::NPluginWindow const*>(&window);
+        editor != nullptr && editor->plugin != nullptr && editor->plugin->editorWidth >= 1 &&
+        editor->plugin->editorHeight >= 1)
+    {
+        // Remembered in a saved state: any two numbers may come back.
+        wanted = NVector2DT<int>(editor->plugin->editorWidth, editor->plugin->editorHeight);
+        ModifyResize(window, wanted.x, wanted.y);
+    }
+    SetWindowSize(window, wanted.x, wanted.y);
+    if (!window.HasA(NControl::kHasSystemWindow))
+        return;
+    window.UpdateSystemWindowPositionAndSize();
+    if (now)
+        window.Update();
+    else
+        window.Invalidate();
+}
+
+void NLibraryWindowLayer::InitializeWindow(NControl& window)
+{
+    if (!window.HasA(NControl::kFirstInitialized))
+        window.FirstInitialize();
+    else
+        window.Initialize();
+}
+
+void NLibraryWindowLayer::CloseEditorPopups(NAudioPlugin& plugin)
+{
+    NControl* const editor = plugin.editor;
+    if (editor == nullptr)
+        return;
+    // A popup menu over the editor runs under the module's desktop, owned by the editor.
+    if (module != nullptr && module->currentPopup != nullptr && OwnedBy(module->currentPopup, *editor))
+        module->currentPopup->Close();
+    // Close goes down the owned windows first; a window destroyed meanwhile leaves the list.
+    for (int i = editor->ownedWindows.GetCount() - 1; i >= 0; --i)
+        if (i < editor->ownedWindows.GetCount())
+            editor->ownedWindows[i]->Close();
+}
+
+void NLibraryWindowLayer::ShowHelp(NStringT<60> const& text)
+{
+    if (text.GetLength() == 0 || windows == nullptr || module == nullptr || module->desktop == nullptr)
+        return;
+    NStringT<60> document = NControl::HelpInfoTemplate;
+    document << NStringT<60>("<p><s/>") << text;
+    auto* const stml = new NSTML;
+    NContent content(stml);
+    stml->Load(document);
+    // Over the active window, the editor the help was asked in; else centred on the screen.
+    NControl* over = module->desktop;
+    for (int i = 0; i < windows->windows.GetCount(); ++i)
+        if (windows->windows[i]->HasA(NControl::kActive) && windows->windows[i]->IsVisible())
+            over = windows->windows[i];
+    NShowInfo(*over, content, NStringT<60>("Help"));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // The plug-in core's window layer on the Linux window system: editor windows become views of
-// NWindowSystemCocoa on the headless backend, mirrored onto X11 when a display is used. The
-// window-manager and sizing slots keep their least answers on a plain NWindows until their
-// own layers arrive. Main thread.
+// NWindowSystemCocoa on the headless backend, mirrored onto X11 when a display is used. Sizes
+// come from the editor's laid-out control tree. The window-manager slots keep their least
+// answers on a plain NWindows until their own layer arrives. Main thread.
 
 #include <memory>
 
@@ -53,17 +53,25 @@ public:
     void EnsureWindowFitsTheScreen(NControl&, bool, int, int) override {}
     bool CreateSystemWindow(NControl& window, bool standalone) override;
     bool HasSystemWindow(NControl& window) override;
-    void CloseEditorPopups(NAudioPlugin&) override {}
+    // Closes every window the editor owns and the popup opened over it; modal ones end
+    // with "cancel".
+    void CloseEditorPopups(NAudioPlugin& plugin) override;
     void Hide(NControl& window) override;
     void SetSystemParent(NControl& window, void* systemParent) override;
     void DestroySystemWindow(NControl& window) override;
     void DestroyWindow(NControl* window) override;
-    void InitializeWindow(NControl&) override {}
+    // The first initialisation when none ran yet, else the window lays itself out again.
+    void InitializeWindow(NControl& window) override;
     void InvalidateWindow(NControl& window) override;
-    void FitWindow(NControl&, bool) override {}
+    // The editor of a plug-in takes the plug-in's remembered size (limited to the screen and
+    // adjusted as a resize would be); any window at least its minimal size. Now paints at
+    // once, else the heartbeat paints.
+    void FitWindow(NControl& window, bool now) override;
     void ShowText(NStringT<60> const&, NStringT<60> const&) override {}
     void ShowError(NStringT<60> const& text) override;
-    void ShowHelp(NStringT<60> const&) override {}
+    // The text as the help of one control, in the information window captioned "Help";
+    // nothing for an empty text.
+    void ShowHelp(NStringT<60> const& text) override;
     void ReportException(NStringT<60> const& text) override;
     void AttachWindowTimer(NAudioPlugin&, NControl&) override {}
     void DetachWindowTimer(NAudioPlugin&, NControl&) override {}
@@ -71,6 +79,13 @@ public:
     void SetPluginKeyboardInput(bool) override {}
 
     void Show(NControl& window) override;
+    NPluginWindowGeometry GetWindowGeometry(NControl& window) override;
+    // Like a size from the window system: at least the minimal size unless collapsed, the
+    // window laid out again and told of the change.
+    void SetWindowSize(NControl& window, int width, int height) override;
+    // As a border drag limits a size: the minimal size, the fixed axes, the maximal size,
+    // then the window's own ModifyResize.
+    void ModifyResize(NControl& window, int& width, int& height) override;
     NParameterControl* ControlDirectlyAtPos(NControl& window, int x, int y) override;
     double GetDPIFactor(NControl& window) override;
     double GetDPIFactorOfCurrentScreen(NControl& window) override;

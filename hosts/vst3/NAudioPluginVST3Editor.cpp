@@ -394,9 +394,12 @@ tresult NAudioPluginVST3Adapter::NEditor::checkSizeConstraint(ViewRect* proposal
             d = 1.0;
         int w = std::max<int>(proposal->right - proposal->left, Round(g.minWidth / d));
         int h = std::max<int>(proposal->bottom - proposal->top, Round(g.minHeight / d));
-        layer->ModifyResize(window, w, h);
-        proposal->right = proposal->left + w;
-        proposal->bottom = proposal->top + h;
+        // The window adjusts sizes in its own pixels.
+        int pw = Round(w * d);
+        int ph = Round(h * d);
+        layer->ModifyResize(window, pw, ph);
+        proposal->right = proposal->left + Round(pw / d);
+        proposal->bottom = proposal->top + Round(ph / d);
         plugin.ActualisePluginWindowSize(false);
         return kResultOk;
     }

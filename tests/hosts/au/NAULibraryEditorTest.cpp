@@ -182,7 +182,6 @@ TEST_F(NAULibraryEditor, WindowSettingsReachTheWindowSystem)
     ASSERT_EQ(&ws, &NLibraryAUWindowSystem::Get());
     ws.SetResizeFixActive(7);
     NWindowSwitches::ForceEnableTabletMode = 0;
-    int width = -1, height = -1;
     double factor = 0;
     for (Row const& row : rows)
     {
@@ -202,10 +201,11 @@ TEST_F(NAULibraryEditor, WindowSettingsReachTheWindowSystem)
         EXPECT_EQ(ws.ForceEnableTabletMode(), row.tablet);
         NVector2DT<int> const size = plugin->editor->GetEffectiveSize();
         double const dpi = NWindowManager::System()->GetDPIFactor(*plugin->editor);
-        if (width < 0)
-            width = size.x, height = size.y, factor = dpi;
-        EXPECT_EQ(size.x, width);
-        EXPECT_EQ(size.y, height);
+        if (factor == 0)
+            factor = dpi;
+        // The view's first initialisation measured the editor.
+        EXPECT_EQ(size.x, libtest::kWidth);
+        EXPECT_EQ(size.y, libtest::kHeight);
         EXPECT_EQ(dpi, factor);
         ws.ReleaseView(view);
     }

@@ -1,5 +1,5 @@
 // The VST2 face's editor on the library's window layer, headless (no display): effEditOpen
-// embeds it in the host's window handle, effEditGetRect gives the headless answers,
+// embeds it in the host's window handle, effEditGetRect gives the measured size,
 // effEditIdle drives the heartbeat, effEditClose leaves no view; a failing editor creation
 // makes effEditOpen answer 0 with the report shown.
 #include <gtest/gtest.h>
@@ -68,11 +68,11 @@ TEST_F(NVST2LibraryEditorTest, OpenedWithoutADisplayItIsSizedDrivenAndClosed)
     Vst2::ERect* rect = nullptr;
     ASSERT_EQ(Dispatch(Vst2::effEditGetRect, &rect), 1);
     ASSERT_NE(rect, nullptr);
-    // The headless answers' values, unchanged, until the sizing slots are real.
+    // The editor measured before it is opened.
     EXPECT_EQ(rect->left, 0);
     EXPECT_EQ(rect->top, 0);
-    EXPECT_EQ(rect->right, 0);
-    EXPECT_EQ(rect->bottom, 0);
+    EXPECT_EQ(rect->right, libtest::kWidth);
+    EXPECT_EQ(rect->bottom, libtest::kHeight);
 
     ASSERT_EQ(Dispatch(Vst2::effEditOpen, kParent), 1);
     NLibraryWindowLayer& layer = NLibraryWindowLayer::Get();

@@ -294,17 +294,18 @@ TEST_F(NVST3EditorTest, SizeConstraintRaisesToTheMinimumBeforeTheWindowAdjusts)
     windows.calls.clear();
     ViewRect r{10, 20, 110, 120};
     ASSERT_EQ(view->checkSizeConstraint(&r), kResultOk);
-    // 600/2 and 401/2 = 200.5 -> 200 (ties to even), then the window's rounding up to tens.
-    EXPECT_EQ(windows.calls, (std::vector<std::string>{"ModifyResize 300x200", "Fit"}));
+    // 600/2 and 401/2 = 200.5 -> 200 (ties to even), then the window's rounding up to tens
+    // in its own pixels (600 x 400), half of it answered.
+    EXPECT_EQ(windows.calls, (std::vector<std::string>{"ModifyResize 600x400", "Fit"}));
     EXPECT_EQ(r.left, 10);
     EXPECT_EQ(r.top, 20);
     EXPECT_EQ(r.right, 310);
     EXPECT_EQ(r.bottom, 220);
-    // A larger proposal is kept, then adjusted.
+    // A larger proposal is kept, then adjusted: 1110 x 888 pixels become 1110 x 890.
     ViewRect big{0, 0, 555, 444};
     ASSERT_EQ(view->checkSizeConstraint(&big), kResultOk);
-    EXPECT_EQ(big.right, 560);
-    EXPECT_EQ(big.bottom, 450);
+    EXPECT_EQ(big.right, 555);
+    EXPECT_EQ(big.bottom, 445);
 }
 
 TEST_F(NVST3EditorTest, FindParameterNeedsABoundHostParameter)

@@ -96,20 +96,21 @@ TEST_F(NVST3LibraryEditorTest, AttachedEmbedsTheViewAndItsPictureIsTheEditors)
     EXPECT_FALSE(layer.SaveScreenshot(*plugin->editor, path.c_str())) << "no picture without a window";
 }
 
-// Until the sizing slots are filled the faces pass the headless answers on unchanged.
-TEST_F(NVST3LibraryEditorTest, SizesAreTheHeadlessAnswers)
+// The face reports the editor's measured size; the editor sizes itself to its picture and
+// does not grow, so every proposal becomes that size.
+TEST_F(NVST3LibraryEditorTest, SizesAreTheEditorsMeasuredSize)
 {
     ASSERT_EQ(view->attached(kParent, kPlatformTypeX11EmbedWindowID), kResultOk);
     ViewRect size{1, 2, 3, 4};
     ASSERT_EQ(view->getSize(&size), kResultOk);
     EXPECT_EQ(size.left, 0);
     EXPECT_EQ(size.top, 0);
-    EXPECT_EQ(size.right, 0);
-    EXPECT_EQ(size.bottom, 0);
+    EXPECT_EQ(size.right, libtest::kWidth);
+    EXPECT_EQ(size.bottom, libtest::kHeight);
     ViewRect proposal{0, 0, 300, 200};
     ASSERT_EQ(view->checkSizeConstraint(&proposal), kResultOk);
-    EXPECT_EQ(proposal.right, 300);
-    EXPECT_EQ(proposal.bottom, 200);
+    EXPECT_EQ(proposal.right, libtest::kWidth);
+    EXPECT_EQ(proposal.bottom, libtest::kHeight);
     ViewRect wanted{0, 0, 320, 240};
     EXPECT_EQ(view->onSize(&wanted), kResultFalse);
     EXPECT_EQ(NLibraryWindowLayer::Get().GetDPIFactor(*plugin->editor), 1.0);

@@ -15,3 +15,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3LatencyRestartTest.cp
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3ProductParametersTest.cpp)
 # The VST3 editor on the library's window layer, headless
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3LibraryEditorTest.cpp)
+# The editor's measured sizes through the library's window layer and the faces
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NVST3LibrarySizingTest.cpp)

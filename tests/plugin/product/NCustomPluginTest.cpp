@@ -1409,7 +1409,9 @@ TEST_F(NCustomPluginTest, GuiLayerStartsTheEditorWithColoursAndImages)
     auto* custom = dynamic_cast<NAudioPlugin::NCustomEditor*>(editor.get());
     ASSERT_NE(custom, nullptr);
     EXPECT_EQ(custom->plugin, p.get());
-    EXPECT_EQ(custom->parent, &root);
+    EXPECT_EQ(custom->GetParent(), &root);
+    // Its window state and structure dump are named after the plug-in.
+    EXPECT_EQ(Utf8(custom->id), "Zentrave");
     // Registered, each image knows its header's size and holds no pixels.
     NProductImage const* table = NGetProductImages();
     auto headerInt = [](NProductImage const& image, int at) {

@@ -287,8 +287,8 @@ TEST_F(NX11HostEmbedTest, VST2EditOpenIdleAndCloseWithTheHostsWindow)
     Vst2::ERect* rect = nullptr;
     EXPECT_EQ(dispatch(Vst2::effEditGetRect, &rect), 1);
     ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect->right, 0) << "the headless answer until the sizing slots are real";
-    EXPECT_EQ(rect->bottom, 0);
+    EXPECT_EQ(rect->right, libtest::kWidth) << "the editor measured before it is opened";
+    EXPECT_EQ(rect->bottom, libtest::kHeight);
     EXPECT_EQ(dispatch(Vst2::effEditOpen, host.Handle()), 1);
     ASSERT_TRUE(NLibraryWindowLayer::Get().UsesDisplay());
     ASSERT_TRUE(RunUntil([&] { dispatch(Vst2::effEditIdle); }, [&] { return host.Children().size() == 1; }));
@@ -304,6 +304,11 @@ TEST_F(NX11HostEmbedTest, VST2EditOpenIdleAndCloseWithTheHostsWindow)
         EXPECT_GE(editor.paints - before, tick) << tick;
     }
     Window const ours = host.Children()[0];
+    // The server holds our window at the size the host was told.
+    tooltest::ToolResult const info = tooltest::RunOnXvfb({"xwininfo", "-id", Hex(ours)});
+    ASSERT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("Width: " + std::to_string(libtest::kWidth) + "\n"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Height: " + std::to_string(libtest::kHeight) + "\n"), std::string::npos) << info.output;
     tooltest::ToolResult const click =
         tooltest::RunOnXvfb({"xdotool", "mousemove", "--window", Hex(ours), std::to_string(libtest::kKnobX + 2),
                              std::to_string(libtest::kKnobY + 2), "click", "1"});
