@@ -472,9 +472,8 @@ void NControl::InitializeControl()
     }
     NRectT<int> r = GetRect();
     if (!HasA(kOverlayControl))
-        r = NControlRects::Intersection(r, HasA(kClientLayoutChild) && parent->clientLayoutChild == this
-                                               ? parent->clientRectBeforeLayouts
-                                               : parent->clientRect);
+        r = NControlRects::Intersection(r, HasA(kClientLayoutChild) ? parent->clientRectBeforeLayouts
+                                                                    : parent->clientRect);
     r = NControlRects::Intersection(r, parent->hitRect);
     V const corner = GetCorner();
     hitRect = NRectT<int>(r.left - corner.x, r.top - corner.y, r.right - corner.x, r.bottom - corner.y);
