@@ -22,3 +22,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NHelpWindowPictureTest.cpp
 )
+# the menu's Close button strip below the rows
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuCloseButtonTest.cpp
+)
