@@ -37,7 +37,9 @@ NVector2DT<int> NControl::GetCorner() const
 {
     if (HasA(kOverlayControl))
         return position;
-    if (parent != nullptr && parent->clientLayoutChild == this)
+    // Layouts place their controls in the parent's own coordinates, so the client corner
+    // is not added for them either (the flag marks both).
+    if (HasA(kClientLayoutChild))
         return HasA(kClientLayoutWithoutOffset) ? position : position + offset;
     NVector2DT<int> const client =
         parent != nullptr ? NVector2DT<int>(parent->clientRect.left, parent->clientRect.top) : NVector2DT<int>();

@@ -8,6 +8,7 @@
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NContentSTMLDocument.h"
 #include "gui/core/NControlHooks.h"
+#include "gui/core/NLayout.h"
 #include "gui/core/NSTML.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
@@ -129,9 +130,12 @@ NMenuT<L>::NMenuT(NControl& parent_, NStringT<60> const& id_) : NListBox(Desktop
     captionType = NCaptionType::kNone;
     SetA(kHelpKeys, false);
     SetListFlag(kSelectOnHover, true);
-    // The bottom and occupy-border layouts that place it come with the layouts.
+    // The button's strip and the margin above it are taken before the rows: the rows get
+    // the client rectangle the two layouts leave, so the button never covers a row.
     closeButton = new NButton(*this, NStringT<60>("Close"), NButton::Preset::kClose);
     closeButton->SetShowBackground(0);
+    (new NLayoutBottom(*this))->Add(*closeButton);
+    new NLayoutOccupyBorder(*this, 0, 0, 0, 8);
     // The keys are the menu's: nothing inside it takes the focus.
     closeButton->SetA(kTabStop, false);
     verticalScrollBar->SetA(kTabStop, false);

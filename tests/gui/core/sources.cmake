@@ -52,3 +52,11 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlStateTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlDumpTest.cpp
 )
+# laid-out fixture windows against their golden structure dumps and pictures
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLayoutGoldenTest.cpp
+)
+# a saved window state file read back with zn-doc
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowStateDumpTest.cpp
+)

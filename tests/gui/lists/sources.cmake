@@ -18,3 +18,11 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxTest.cpp
 )
+# the help window shown through the message window, against its golden picture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NHelpWindowPictureTest.cpp
+)
+# the menu's Close button strip below the rows
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuCloseButtonTest.cpp
+)

@@ -39,3 +39,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11MenuXvfbTest.cpp
 )
+# the laid-out fixture windows captured from the server against the headless rendering and the golden
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11LayoutPictureXvfbTest.cpp
+)
