@@ -645,6 +645,8 @@ public:
 
 private:
     void SetupStateDefaults();
+    // Out of its parent, not a tab stop or modal, resizable as detection says, a window's type.
+    void BecomeWindow();
     // The re-initialisation after a size change of an initialised window.
     void ReInitializeAfterResize();
     // The window's transient links: focus, chain, offset, hover, capture, modal buttons.

@@ -792,55 +792,46 @@ int NControl::StartResize(NVector2DT<int> point, NSet<char> sides)
 
 void NControl::ActualiseResizingPos(NVector2DT<int> point)
 {
-    int x = position.x;
-    int y = position.y;
-    int w = size.x;
-    int h = size.y;
     StyleOf const look(*this);
-    if ((resizingSides & 1) != 0)
+    // One axis: a dragged low edge keeps its offset to the pointer and stops at the minimal
+    // length, a dragged high edge follows the pointer; then the axis' limits.
+    struct Axis
     {
-        x = position.x + point.x - resizeAnchor.x;
-        w = size.x - (point.x - resizeAnchor.x);
-        if (w < minimalSize.x)
+        int at;
+        int length;
+    };
+    auto const axis = [this](int lowSide, int highSide, int at, int length, int minimal, int maximal, int anchor,
+                             int distance, int pointer, bool resizable) {
+        Axis a{at, length};
+        if ((resizingSides & lowSide) != 0)
         {
-            w = minimalSize.x;
-            x = position.x + size.x - minimalSize.x;
+            a.at = at + pointer - anchor;
+            a.length = length - (pointer - anchor);
+            if (a.length < minimal)
+            {
+                a.length = minimal;
+                a.at = at + length - minimal;
+            }
         }
-    }
-    else if ((resizingSides & 2) != 0)
-        w = resizeDistance.x + point.x;
-    if (HasB(kResizableX))
-    {
-        if (maximalSize.x != kNoLimit)
-            w = std::min(w, look.X(maximalSize.x));
-    }
-    else
-        w = std::min(w, minimalSize.x);
-    w = std::max(w, minimalSize.x);
-    if ((resizingSides & 4) != 0)
-    {
-        y = position.y + point.y - resizeAnchor.y;
-        h = size.y - (point.y - resizeAnchor.y);
-        if (h < minimalSize.y)
-        {
-            h = minimalSize.y;
-            y = position.y + size.y - minimalSize.y;
-        }
-    }
-    else if ((resizingSides & 8) != 0)
-        h = resizeDistance.y + point.y;
-    if (HasB(kResizableY))
-    {
-        if (maximalSize.y != kNoLimit)
-            h = std::min(h, look.Y(maximalSize.y));
-    }
-    else
-        h = std::min(h, minimalSize.y);
-    h = std::max(h, minimalSize.y);
-    resizeRect[0] = x;
-    resizeRect[1] = y;
-    resizeRect[2] = w;
-    resizeRect[3] = h;
+        else if ((resizingSides & highSide) != 0)
+            a.length = distance + pointer;
+        if (!resizable)
+            a.length = std::min(a.length, minimal);
+        else if (maximal != kNoLimit)
+            a.length = std::min(a.length, maximal);
+        a.length = std::max(a.length, minimal);
+        return a;
+    };
+    Axis const x =
+        axis(1, 2, position.x, size.x, minimalSize.x, maximalSize.x != kNoLimit ? look.X(maximalSize.x) : kNoLimit,
+             resizeAnchor.x, resizeDistance.x, point.x, HasB(kResizableX));
+    Axis const y =
+        axis(4, 8, position.y, size.y, minimalSize.y, maximalSize.y != kNoLimit ? look.Y(maximalSize.y) : kNoLimit,
+             resizeAnchor.y, resizeDistance.y, point.y, HasB(kResizableY));
+    resizeRect[0] = x.at;
+    resizeRect[1] = y.at;
+    resizeRect[2] = x.length;
+    resizeRect[3] = y.length;
 }
 
 void NControl::ApplyResizeRect()

@@ -56,16 +56,7 @@ void NControl::MakeWindow(NControl* owner, NStringT<60> const& caption, char hin
             ownerWindow_ = w;
         }
     }
-    if (!IsTopLevel())
-        SetParent(nullptr);
-    SetA(kTabStop, false);
-    SetA(kModal, false);
-    bool const resizable = HasB(kDetectResizability);
-    SetB(kResizableX, resizable);
-    SetB(kResizableY, resizable);
-    if (controlType != NControlType::kEmpty && controlType != NControlType::kNobackground &&
-        controlType != NControlType::kMenu)
-        controlType = NControlType::kWindow;
+    BecomeWindow();
     if (captionType == NCaptionType::kNone)
         captionType = NCaptionType::kLarge;
     // A position with no coordinate above 0 keeps where the control is and how big.
@@ -167,10 +158,8 @@ void EndMouseResizeOrMove(NControl& c)
 }
 } // namespace
 
-bool NControl::RestoreSystemWindow(char hint, char viewOnly)
+void NControl::BecomeWindow()
 {
-    if (HasA(kHasSystemWindow))
-        return false;
     if (!IsTopLevel())
         SetParent(nullptr);
     SetA(kTabStop, false);
@@ -181,6 +170,13 @@ bool NControl::RestoreSystemWindow(char hint, char viewOnly)
     if (controlType != NControlType::kEmpty && controlType != NControlType::kNobackground &&
         controlType != NControlType::kMenu)
         controlType = NControlType::kWindow;
+}
+
+bool NControl::RestoreSystemWindow(char hint, char viewOnly)
+{
+    if (HasA(kHasSystemWindow))
+        return false;
+    BecomeWindow();
     size = WindowSizeFor(size);
     bool const hadRenderer = renderer != nullptr;
     if (NWindowSystem* const system = System())
