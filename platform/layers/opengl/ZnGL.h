@@ -113,6 +113,11 @@ ZnGLTable& GL() noexcept;
 bool LoadGL();
 char const* LoadError() noexcept;
 
+// Tests: while on, the platform table's context creation (eglCreateContext,
+// glXCreateNewContext) answers no context, as a system without a usable driver would.
+void RefuseContexts(bool on) noexcept;
+bool ContextsRefused() noexcept;
+
 // One recorded call. Numbers are the arguments as doubles (pointers as 0); for a draw of
 // vertex arrays the drawn vertices (x, y pairs), texture coordinates (s, t pairs) and
 // colours (R, G, B, A bytes) of the enabled arrays.

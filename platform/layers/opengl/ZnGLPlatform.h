@@ -8,6 +8,8 @@
 #include <EGL/eglext.h>
 #include <GL/glx.h>
 
+#include "platform/layers/opengl/ZnGL.h"
+
 namespace zn::opengl
 {
 
@@ -68,8 +70,5 @@ struct ZnGLPlatformTable
 ZnGLPlatformTable& Platform() noexcept;
 // Any thread, once: opens libEGL and libGLX (either may be missing; true when one is there).
 bool LoadPlatform();
-// Tests: while on, eglCreateContext and glXCreateNewContext answer no context.
-void RefuseContexts(bool on) noexcept;
-bool ContextsRefused() noexcept;
 
 } // namespace zn::opengl
