@@ -2,3 +2,7 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLFrameTest.cpp
 )
+# windows on the GPU path: layers, painting, screenshots and the software fallback
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOpenGLWindowTest.cpp
+)
