@@ -6,3 +6,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOpenGLWindowTest.cpp
 )
+# the reference scene through both drawers, against the committed golden
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NReferenceSceneTest.cpp
+)
