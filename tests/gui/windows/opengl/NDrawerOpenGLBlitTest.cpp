@@ -16,6 +16,7 @@
 #include "gui/windows/opengl/NOpenGLTextureCache.h"
 #include "tests/graphics/NTextTestSupport.h"
 #include "tests/gui/windows/opengl/NOpenGLTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 
 namespace
 {
@@ -427,5 +428,85 @@ TEST(OpenGLBlits, ClipCutsBlits)
     });
     NBitmap const shot = c.frame.Read();
     EXPECT_EQ(c.MaxDifference(shot), 0);
+}
+} // namespace
+
+namespace
+{
+// The drawing calls of the image primitives made into nothing for the scope: the
+// rasteriser's own allocations (Mesa compiles state variants as it draws) stay out of
+// the count of ours.
+struct WithoutRasteriser
+{
+    WithoutRasteriser() : saved(zn::opengl::GL())
+    {
+        auto& t = zn::opengl::GL();
+        t.glColor4ub = [](GLubyte, GLubyte, GLubyte, GLubyte) {};
+        t.glBlendFunc = [](GLenum, GLenum) {};
+        t.glScissor = [](GLint, GLint, GLsizei, GLsizei) {};
+        t.glBindTexture = [](GLenum, GLuint) {};
+        t.glTexParameteri = [](GLenum, GLenum, GLint) {};
+        t.glBegin = [](GLenum) {};
+        t.glEnd = [] {};
+        t.glTexCoord2f = [](GLfloat, GLfloat) {};
+        t.glVertex2f = [](GLfloat, GLfloat) {};
+    }
+    ~WithoutRasteriser() { zn::opengl::GL() = saved; }
+    WithoutRasteriser(WithoutRasteriser const&) = delete;
+    WithoutRasteriser& operator=(WithoutRasteriser const&) = delete;
+    zn::opengl::ZnGLTable const saved;
+};
+
+// Once its textures exist, a frame of image primitives and text allocates nothing: no
+// scratch storage, no temporary images, no report texts.
+TEST(OpenGLBlits, NoAllocationAfterWarmUp)
+{
+    Frame f(96, 64);
+    ZN_REQUIRE_GL(f.context);
+    NBitmap bitmap = Pattern(12, 9);
+    NBitmap large = Pattern(20, 20);
+    NAlphaMask mask;
+    mask.Create(NVector2DT<int>(9, 7));
+    mask.Fill(128);
+    NFont::Init();
+    NFont font;
+    texttest::LoadFont(font, texttest::kDejaVuSans, 12);
+    auto draw = [&] {
+        NDrawer& d = f.drawer;
+        d.BitBlt(NRectT<int>(0, 0, 20, 20), bitmap, NVector2DT<int>(-1, 2), 255, NColorOp::AlphaBlend);
+        d.PatBltFromRect(NRectT<int>(20, 0, 50, 20), bitmap, NRectT<int>(1, 1, 5, 5), 200, NColorOp::Copy);
+        d.StretchBlt(NRectT<int>(0, 20, 30, 40), large, NRectT<int>(2, 2, 9, 9), 255, NColorOp::Add);
+        d.StretchBltF(NRectT<double>(0.5, 20.5, 30.5, 40.5), bitmap, NRectT<int>(0, 0, 11, 8), 255, NColorOp::Modulate);
+        d.StretchBltH(NRectT<int>(30, 20, 40, 60), bitmap, NRectT<int>(0, 0, 11, 8), 255, NColorOp::Copy);
+        d.StretchBltV(NRectT<int>(40, 20, 90, 30), bitmap, NRectT<int>(0, 0, 11, 8), 255, NColorOp::Copy);
+        d.RotatedBlt(NRectT<int>(50, 30, 70, 50), bitmap, NRectT<int>(0, 0, 11, 8), 0.3f, 255, NColorOp::AlphaBlend);
+        d.StretchBltArc(NRectT<int>(70, 30, 90, 50), bitmap, NRectT<int>(0, 0, 11, 8), 0.2, 4.0, 255,
+                        NColorOp::AlphaBlend);
+        d.AlphaMask(NRectT<int>(0, 45, 8, 51), mask, NVector2DT<int>(0, 0), NColor(1, 2, 3, 255), NColorOp::Subtract);
+        d.AlignedTextOut(font, NRectT<int>(0, 50, 95, 63), NStringT<60>("Frame 42"), NSet<char>(),
+                         NColor(200, 200, 200, 255), NColorOp::AlphaBlend);
+    };
+    NDrawerOpenGL::MaxTextureSize = 16; // the large bitmap's rectangles are sub-textures
+    draw();
+    f.drawer.FinishPainting();
+    f.drawer.StartPainting(NVector2DT<int>(96, 64), NVector2DT<double>(1.0, 1.0));
+    int64_t allocations = 0;
+    int calls = 0;
+    {
+        Recording rec;
+        draw();
+        calls = rec.Count("glBegin");
+    }
+    {
+        WithoutRasteriser quiet;
+        zntest::AllocationScope scope;
+        draw();
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(calls, 9 + 7) << "nine image primitives and seven glyphs drawn";
+    NDrawerOpenGL::MaxTextureSize = 2147483647;
+    EXPECT_EQ(allocations, 0);
+    font.Clear();
+    NFont::Close();
 }
 } // namespace
