@@ -50,6 +50,16 @@ public:
 
     bool IsUploaded() const noexcept { return (flags & Uploaded) != 0; }
 
+    // The uploaded descriptor in the other wrap mode: the same texture with its wrap
+    // changed when the storage has the image's size, else a companion record of the
+    // whole image kept among the sub-textures.
+    NOpenGLTextureRecord* InOtherMode(NBitmap& image, char wanted);
+    // Index of the sub-texture of (rect, mode), or where it would go (found false).
+    int FindSubTexture(NRectT<int> const& rect, char mode, bool& found) const noexcept;
+    // The sub-texture of (rect, mode), made from copy (the image itself when null) and
+    // uploaded when there is none; one that fails to upload is removed again.
+    NOpenGLTextureRecord* FindOrMakeSubTexture(NBitmap& image, NRectT<int> const& rect, char mode, NBitmap* copy);
+
     // Not owned: the image whose pixels the texture holds.
     NBitmap* bitmap = nullptr;
     NAlphaMask* mask = nullptr;
@@ -65,6 +75,7 @@ public:
     double extentX = 1.0;
     double extentY = 1.0;
     NRectT<int> sourceRect{0, 0, -1, -1};
-    // Sorted by source rectangle (left, top, right, bottom).
+    // Sorted by source rectangle (left, top, right, bottom), then wrap mode: a rectangle
+    // drawn both clamped and tiled has one of each.
     NList<NOpenGLTextureRecord, 0> subTextures;
 };
