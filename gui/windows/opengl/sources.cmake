@@ -13,3 +13,8 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapes.cpp
 )
+# lines and polylines; triangles, polygons and graphs
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLLines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLPolygons.cpp
+)
