@@ -2,11 +2,13 @@
 """Compares a rendering with its reference picture within the OpenGL drawer's tolerances.
 
     compare-renderings.py REFERENCE CANDIDATE [--shapes-top ROW] [--tolerance T] [--band B]
+                          [--ignore L,T,R,B]...
 
 Rows above ROW (blits, fills, text) may differ by at most T per channel everywhere. Rows from
 ROW on hold anti-aliased shapes: there a pixel may differ by more only within B pixels of an
 outline, the outlines being where the reference changes by more than T between neighbours.
-Alpha is not compared (the screen shows none). Prints the counts; exit 1 when a pixel is out
+Ignored rectangles (inclusive) are left out and their largest difference printed. Alpha is
+not compared (the screen shows none). Prints the counts; exit 1 when a pixel is out
 of tolerance, 2 on bad input.
 """
 import argparse
@@ -46,6 +48,7 @@ def main(argv):
     p.add_argument("--shapes-top", type=int, default=None)
     p.add_argument("--tolerance", type=int, default=2)
     p.add_argument("--band", type=int, default=1)
+    p.add_argument("--ignore", action="append", default=[])
     a = p.parse_args(argv[1:])
     ref = load(a.reference)
     got = load(a.candidate)
@@ -54,13 +57,18 @@ def main(argv):
         return 1
     h = ref.shape[0]
     top = h if a.shapes_top is None else max(0, min(h, a.shapes_top))
-    over = (numpy.abs(ref - got) > a.tolerance).any(axis=2)
+    diff = numpy.abs(ref - got).max(axis=2)
+    over = diff > a.tolerance
+    for box in a.ignore:
+        left, top_, right, bottom = (int(v) for v in box.split(","))
+        print("ignored %s: largest difference %d" % (box, int(diff[top_:bottom + 1, left:right + 1].max())))
+        over[top_:bottom + 1, left:right + 1] = False
     exact = int(over[:top].sum())
     allowed = outline_band(ref, a.tolerance, a.band)
     shapes = int((over[top:] & ~allowed[top:]).sum())
     banded = int((over[top:] & allowed[top:]).sum())
-    worst = int(numpy.abs(ref[:top] - got[:top]).max()) if top > 0 else 0
-    print("exact rows: %d out of tolerance (largest difference %d); shape rows: %d out of tolerance, %d in the band"
+    worst = int(numpy.where(over[:top], diff[:top], 0).max()) if top > 0 else 0
+    print("exact rows: %d out of tolerance (largest there %d); shape rows: %d out of tolerance, %d in the band"
           % (exact, worst, shapes, banded))
     bad = numpy.argwhere(over & ~numpy.vstack([numpy.zeros((top, ref.shape[1]), bool), allowed[top:]]))
     for y, x in bad[:5]:

@@ -173,9 +173,9 @@ bool MakeShared(void* xDisplay)
             return false;
         }
     }
-    shared.route = xDisplay != nullptr    ? NOpenGLContext::Route::EGLX11
-                   : shared.pbufferConfig ? NOpenGLContext::Route::EGLPbuffer
-                                          : NOpenGLContext::Route::EGLSurfaceless;
+    shared.route = xDisplay != nullptr  ? NOpenGLContext::Route::EGLX11
+                   : shared.surfaceless ? NOpenGLContext::Route::EGLSurfaceless
+                                        : NOpenGLContext::Route::EGLPbuffer;
     return true;
 }
 } // namespace
@@ -227,7 +227,7 @@ std::unique_ptr<NOpenGLContext> NOpenGLContext::CreateHeadless()
     c->native->context = egl.eglCreateContext(shared.display, shared.config, shared.context, nullptr);
     if (c->native->context == EGL_NO_CONTEXT)
         return nullptr;
-    c->route = shared.pbufferConfig ? Route::EGLPbuffer : Route::EGLSurfaceless;
+    c->route = shared.surfaceless ? Route::EGLSurfaceless : Route::EGLPbuffer;
     ++shared.windows;
     return c;
 }
@@ -288,33 +288,14 @@ bool NOpenGLContext::MakeCurrent(int width, int height)
 {
     auto& egl = Platform();
     auto& gl = GL();
-    if (route == Route::EGLPbuffer && (width != bufferWidth || height != bufferHeight))
-    {
-        // A pbuffer of the frame's size: a surface of the window system, laid out and
-        // rasterised as a window's is, so headless frames equal what a window shows.
-        egl.eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        currentContext = nullptr;
-        if (native->surface != EGL_NO_SURFACE)
-            egl.eglDestroySurface(shared.display, native->surface);
-        EGLint const size[] = {EGL_WIDTH, width < 1 ? 1 : width, EGL_HEIGHT, height < 1 ? 1 : height, EGL_NONE};
-        native->surface = egl.eglCreatePbufferSurface(shared.display, shared.config, size);
-        bufferWidth = native->surface != EGL_NO_SURFACE ? width : 0;
-        bufferHeight = native->surface != EGL_NO_SURFACE ? height : 0;
-        if (native->surface == EGL_NO_SURFACE)
-            return false;
-    }
+    // Every route draws into a frame buffer of the context's own, so a window's frame is
+    // rasterised exactly as a headless one is; a window gets it copied before the swap.
     EGLSurface const s = native->surface != EGL_NO_SURFACE ? native->surface : shared.pbuffer;
     if (!egl.eglMakeCurrent(shared.display, s, s, native->context))
         return false;
     currentContext = this;
-    if (route != Route::EGLSurfaceless)
-    {
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        while (gl.glGetError() != GL_NO_ERROR)
-        {
-        }
-        return true;
-    }
+    frameWidth = width;
+    frameHeight = height;
     if (frameBuffer == 0)
     {
         gl.glGenFramebuffers(1, &frameBuffer);
@@ -348,9 +329,18 @@ void NOpenGLContext::BindSurface()
 
 void NOpenGLContext::Present()
 {
-    GL().glFlush();
+    auto& gl = GL();
     if (route == Route::EGLX11)
+    {
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.glDisable(GL_SCISSOR_TEST);
+        gl.glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
+                             GL_NEAREST);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
         Platform().eglSwapBuffers(shared.display, native->surface);
+    }
+    gl.glFlush();
 }
 
 bool NOpenGLContext::ReadPixels(NBitmap& into, int width, int height)

@@ -2,9 +2,10 @@
 
 // The OpenGL contexts of the GPU path. One process-wide shared context owns the textures;
 // every window gets a context of its own that shares them, so one texture per image
-// serves all windows. Headless, a window's context draws into a frame buffer of its own
-// (EGL without a surface, or on a small pbuffer when the driver needs one); on an X11
-// window it draws into the window through EGL's X11 platform. Contexts are compatibility
+// serves all windows. A window's context draws into a frame buffer of its own: headless
+// with EGL current without a surface (or on a one-pixel pbuffer where the driver needs
+// one), on an X11 window through EGL's X11 platform, the frame copied into the window's
+// back buffer and swapped. Contexts are compatibility
 // contexts: the drawer is fixed-function. Main thread.
 
 #include <cstdint>
@@ -68,4 +69,7 @@ private:
     uint32_t colorBuffer = 0;
     int bufferWidth = 0;
     int bufferHeight = 0;
+    // The size of the frame being drawn.
+    int frameWidth = 0;
+    int frameHeight = 0;
 };

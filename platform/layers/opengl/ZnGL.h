@@ -85,6 +85,10 @@ namespace zn::opengl
     X(void, glFramebufferRenderbuffer, (GLenum target, GLenum attachment, GLenum rbtarget, GLuint rb),                 \
       (target, attachment, rbtarget, rb))                                                                              \
     X(GLenum, glCheckFramebufferStatus, (GLenum target), (target))                                                     \
+    X(void, glBlitFramebuffer,                                                                                         \
+      (GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1, GLbitfield mask,        \
+       GLenum filter),                                                                                                 \
+      (sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter))                                                          \
     X(GLubyte const*, gluErrorString, (GLenum error), (error))                                                         \
     X(GLUtesselator*, gluNewTess, (), ())                                                                              \
     X(void, gluDeleteTess, (GLUtesselator * tess), (tess))                                                             \

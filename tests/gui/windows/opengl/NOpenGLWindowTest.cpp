@@ -73,8 +73,8 @@ TEST(OpenGLWindow, TheGPUSettingGivesEveryViewALayerOnTheSharedContext)
     ASSERT_NE(a.D().layer, nullptr) << "EGL made no context: " << zn::opengl::LoadError();
     Window b(h, 30, 20);
     ASSERT_NE(b.D().layer, nullptr);
-    EXPECT_EQ(a.D().layer->GetContext()->GetRoute(), NOpenGLContext::Route::EGLPbuffer);
-    EXPECT_EQ(NOpenGLContext::SharedRoute(), NOpenGLContext::Route::EGLPbuffer);
+    EXPECT_EQ(a.D().layer->GetContext()->GetRoute(), NOpenGLContext::Route::EGLSurfaceless);
+    EXPECT_EQ(NOpenGLContext::SharedRoute(), NOpenGLContext::Route::EGLSurfaceless);
     EXPECT_NE(a.D().layer->GetContext(), b.D().layer->GetContext());
 
     // The screenshot is the frame read back: the window's size, opaque, painted twice.

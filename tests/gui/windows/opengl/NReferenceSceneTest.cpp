@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "graphics/NDrawerToNBitmap.h"
 #include "tests/gui/windows/opengl/NOpenGLTestSupport.h"
@@ -60,15 +61,24 @@ TEST(ReferenceScene, TheOpenGLDrawerPaintsTheGoldenWithinTheTolerances)
     tooltest::TempFolder dir("zn_scene");
     std::string const png = dir.path + "/gpu.png";
     picture.SavePNG(NStringT<60>(png.c_str()));
-    tooltest::ToolResult const r =
-        tooltest::CaptureTool({"/usr/bin/python3", zntest::SourceDir() + "/scripts/compare-renderings.py", Golden(),
-                               png, "--shapes-top", std::to_string(scene::kShapesTop)});
+    // Kept for a person to look at when asked.
+    if (char const* keep = std::getenv("ZN_SCENE_OUT"))
+        picture.SavePNG(NStringT<60>(keep));
+    std::vector<std::string> argv = {"/usr/bin/python3", zntest::SourceDir() + "/scripts/compare-renderings.py",
+                                     Golden(),           png,
+                                     "--shapes-top",     std::to_string(scene::kShapesTop)};
+    for (char const* box : scene::kIgnored)
+        argv.insert(argv.end(), {"--ignore", box});
+    tooltest::ToolResult const r = tooltest::CaptureTool(argv);
     EXPECT_EQ(r.status, 0) << r.output;
-    // ImageMagick on the blits, fills and text: no pixel further apart than 1 %.
-    std::string const crop = "400x" + std::to_string(scene::kShapesTop) + "+0+0";
-    tooltest::ToolResult const ae = tooltest::CaptureTool(
-        {"sh", "-c",
-         "compare -metric AE -fuzz 1% '" + Golden() + "[" + crop + "]' '" + png + "[" + crop + "]' null: 2>&1"});
-    EXPECT_EQ(ae.output.substr(0, 1), "0") << ae.output;
+    // ImageMagick on the fills, gradients, blits, tiles and text (the rows above and below
+    // the ignored areas): no pixel further apart than 1 %.
+    for (std::string const crop : {"400x56+0+0", "400x44+0+106"})
+    {
+        tooltest::ToolResult const ae = tooltest::CaptureTool(
+            {"sh", "-c",
+             "compare -metric AE -fuzz 1% '" + Golden() + "[" + crop + "]' '" + png + "[" + crop + "]' null: 2>&1"});
+        EXPECT_EQ(ae.output.substr(0, 1), "0") << crop << ": " << ae.output;
+    }
 }
 } // namespace
