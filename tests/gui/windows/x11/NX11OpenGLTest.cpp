@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "graphics/NBitmap.h"
 #include "gui/core/NControl.h"
@@ -14,6 +15,8 @@
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/windows/NWindowsTestSupport.h"
 #include "tests/gui/windows/opengl/NOpenGLTestSupport.h"
+#include "tests/gui/windows/opengl/NReferenceScene.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 #include "tests/support/NXvfb.h"
 
@@ -53,18 +56,40 @@ public:
     }
 };
 
+// The reference scene as a control paints it.
+class Scene : public NControl
+{
+public:
+    Scene(NControl& owner, scene::Assets& a) : NControl(owner, NStringT<60>("scene")), assets(a) {}
+    void Paint(NDrawer& d) override
+    {
+        // As the golden was painted: without the style's text shadow.
+        d.textShadowAlpha = 0;
+        scene::Paint(d, assets);
+    }
+    scene::Assets& assets;
+};
+
 struct Tree
 {
-    Tree(Session& s, int w, int h) : system(s.system)
+    Tree(Session& s, int w, int h, scene::Assets* assets = nullptr) : system(s.system)
     {
         module.style = &style;
         top.windowsModule = &module;
         top.size = NVector2DT<int>(w, h);
-        auto* dots = new Dots(top);
-        dots->size = top.size;
-        auto* f = new windowstest::Filled(top, NColor(201, 102, 33, 255));
-        f->position = NVector2DT<int>(10, 20);
-        f->size = NVector2DT<int>(30, 40);
+        if (assets != nullptr)
+        {
+            auto* painted = new Scene(top, *assets);
+            painted->size = top.size;
+        }
+        else
+        {
+            auto* dots = new Dots(top);
+            dots->size = top.size;
+            auto* f = new windowstest::Filled(top, NColor(201, 102, 33, 255));
+            f->position = NVector2DT<int>(10, 20);
+            f->size = NVector2DT<int>(30, 40);
+        }
         system.CreateWindowControl(top, NStringT<60>("gl"), 0, NVector2DT<int>(100, 50), top.size, 0);
         system.SetPosition(top, NVector2DT<int>(100, 50));
         top.FirstInitialize();
@@ -189,5 +214,49 @@ TEST(NX11OpenGL, TheWindowDrawnThroughEGLOnX11EqualsTheHeadlessRendering)
     EXPECT_EQ(a.width, w);
     EXPECT_EQ(a.height, h);
     EXPECT_TRUE(CaptureEquals(NX11Backend::Get().WindowOf(*t.D().view), headless, w, h));
+}
+// The reference scene drawn into an X11 window through EGL, captured with import: the
+// headless OpenGL rendering exactly, and the software drawer's golden within the tolerances.
+TEST(NX11OpenGL, TheReferenceSceneOnX11IsTheGoldenWithinTheTolerances)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({"import"}));
+    gltest::UseSoftwareRasteriser();
+    scene::Assets assets;
+    std::string headless;
+    {
+        Session s(false);
+        Tree t(s, scene::kWidth, scene::kHeight, &assets);
+        ASSERT_NE(t.D().layer, nullptr) << "EGL made no context: " << zn::opengl::LoadError();
+        NBitmap shot;
+        ASSERT_TRUE(s.system.GetScreenshot(t.top, shot));
+        headless = Rgb(shot);
+    }
+    Session s(true);
+    ASSERT_TRUE(s.started);
+    Tree t(s, scene::kWidth, scene::kHeight, &assets);
+    ASSERT_NE(t.D().layer, nullptr);
+    s.system.Show(t.top);
+    Settle();
+    NBitmap shot;
+    ASSERT_TRUE(s.system.GetScreenshot(t.top, shot));
+    Settle();
+    Window const window = NX11Backend::Get().WindowOf(*t.D().view);
+    EXPECT_TRUE(CaptureEquals(window, headless, scene::kWidth, scene::kHeight));
+    std::string const dir = tooltest::MakeTempFolder("zn_gl_scene");
+    std::string const png = dir + "/capture.png";
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(window));
+    ASSERT_EQ(tooltest::RunOnXvfb({"import", "-window", id, "-depth", "8", "png:" + png}).status, 0);
+    std::vector<std::string> argv = {"/usr/bin/python3",
+                                     zntest::SourceDir() + "/scripts/compare-renderings.py",
+                                     zntest::SourceDir() + "/tests/gui/windows/opengl/data/reference-scene.png",
+                                     png,
+                                     "--shapes-top",
+                                     std::to_string(scene::kShapesTop)};
+    for (char const* box : scene::kIgnored)
+        argv.insert(argv.end(), {"--ignore", box});
+    tooltest::ToolResult const r = tooltest::CaptureTool(argv);
+    tooltest::RemoveTree(dir);
+    EXPECT_EQ(r.status, 0) << r.output;
 }
 } // namespace
