@@ -21,3 +21,5 @@ zn_add_bench(zn_bench_gui_windows_x11_wired ${CMAKE_CURRENT_LIST_DIR}/gui_window
 zn_add_bench(zn_bench_gui_windows_input ${CMAKE_CURRENT_LIST_DIR}/gui_windows_input.cpp)
 # OpenGL texture cache on Mesa: uploads, the product's images per frame and their texture memory, batched deletion
 zn_add_bench(zn_bench_gui_opengl_textures ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_textures.cpp)
+# OpenGL drawer on Mesa: a scene's frame beside the software drawer's in the same run
+zn_add_bench(zn_bench_gui_opengl_frame ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_frame.cpp)
