@@ -27,3 +27,7 @@ zn_add_bench(zn_bench_gui_sizing ${CMAKE_CURRENT_LIST_DIR}/gui_sizing.cpp)
 zn_add_bench(zn_bench_gui_menus ${CMAKE_CURRENT_LIST_DIR}/gui_menus.cpp)
 # window state: saving and loading a window of 200 sub-controls, into an item and through its file
 zn_add_bench(zn_bench_gui_state ${CMAKE_CURRENT_LIST_DIR}/gui_state.cpp)
+# OpenGL texture cache on Mesa: uploads, the product's images per frame and their texture memory, batched deletion
+zn_add_bench(zn_bench_gui_opengl_textures ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_textures.cpp)
+# OpenGL drawer on Mesa: a scene's frame beside the software drawer's in the same run
+zn_add_bench(zn_bench_gui_opengl_frame ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_frame.cpp)

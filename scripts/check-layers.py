@@ -39,6 +39,12 @@ for allowed in LAYERS.values():
         allowed |= {"plugin/core", "plugin/modulators"}
 LAYERS["plugin/core"] = LAYERS["plugin"] - {"plugin/modulators"}
 LAYERS["plugin/modulators"] = set(LAYERS["plugin"])
+# The OpenGL entry points sit at the bottom beside the other platform layers and include
+# nothing of ours; everything above the platform layers may use them.
+for name, allowed in list(LAYERS.items()):
+    if name != "platform/layers" and "platform/layers" in allowed:
+        allowed.add("platform/layers/opengl")
+LAYERS["platform/layers/opengl"] = {"platform/layers/opengl"}
 LIBRARY = set(LAYERS)
 # Folders outside the library: each may include the library and itself.
 OUTSIDE = ["tests", "bench", "tools"]

@@ -92,7 +92,9 @@ public:
     NLock windowSystemLock;
     NGlobalsOwned* controlXmlLoader = nullptr;
     NGlobalsOwned* (*controlXmlLoaderFactory)() = nullptr;
-    NPointerList<NOpenGLTexture, 0> texturesToRelease;
+    // OpenGL names of destroyed texture records, deleted by the next frame; and every
+    // live record. Both change under textureReleaseLock: images die on any thread.
+    NStaticList<uint32_t, 0> texturesToRelease;
     NLock textureReleaseLock;
     NPointerList<NOpenGLTexture, 0> liveTextures;
     NamedXmlItemMap& namedXmlItems;

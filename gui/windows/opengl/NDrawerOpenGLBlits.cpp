@@ -1,0 +1,410 @@
+// Textured drawing: blits, stretched and tiled images, masks, text, rotated and arc blits.
+// Each image primitive is one bound texture and one quadrilateral (or fan) in immediate
+// mode; the current colour carries the alpha, the blend function the colour operation.
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/core/NException.h"
+#include "base/strings/NStringFormatter.h"
+#include "graphics/NAlphaMask.h"
+#include "graphics/NBitmap.h"
+#include "graphics/NFont.h"
+#include "graphics/NRenderingDrawer.h"
+#include "gui/windows/opengl/NDrawerOpenGL.h"
+#include "gui/windows/opengl/NOpenGLTextureCache.h"
+#include "platform/layers/opengl/ZnGL.h"
+
+using zn::opengl::GL;
+
+namespace
+{
+void Report(char const* operation) noexcept
+{
+    try
+    {
+        NFATALEXCEPTION(NStringT<60>(NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(NStringT<60>(operation))));
+    }
+    catch (...)
+    {
+    }
+}
+
+template <class F>
+void Guarded(char const* operation, F&& body) noexcept
+{
+    try
+    {
+        body();
+    }
+    catch (NException const&)
+    {
+    }
+    catch (...)
+    {
+        Report(operation);
+    }
+}
+
+// None and values past the last operation draw nothing, as in the software drawer.
+bool Draws(NColorOp::Enum op) noexcept
+{
+    return int(op) >= int(NColorOp::AlphaBlend) && int(op) <= int(NColorOp::DarkenByContrast);
+}
+
+void ImageColor(uint8_t alpha) noexcept
+{
+    GL().glColor4ub(255, 255, 255, alpha);
+}
+
+// Cuts a 1:1 transfer to the source as the software drawer's block transfer does: a
+// negative source position moves the destination's left or top edge, and the right and
+// bottom edges stop at the source's last column and row. False when nothing remains.
+bool CutToSource(NRectT<int>& dest, NVector2DT<int>& position, int w, int h) noexcept
+{
+    long long L = dest.left, T = dest.top, R = dest.right, B = dest.bottom;
+    long long x = position.x, y = position.y;
+    if (x < 0)
+        L -= x, x = 0;
+    if (y < 0)
+        T -= y, y = 0;
+    R = std::min(R, L + w - x - 1);
+    B = std::min(B, T + h - y - 1);
+    if (R < L || B < T)
+        return false;
+    // What is left lies inside the original destination and the source.
+    dest = NRectT<int>(int(L), int(T), int(R), int(B));
+    position = NVector2DT<int>(int(x), int(y));
+    return true;
+}
+
+// The part of a source rectangle inside the image; false when none is.
+bool CutToImage(NRectT<int>& r, int w, int h) noexcept
+{
+    r = NRectT<int>(std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w - 1), std::min(r.bottom, h - 1));
+    return r.left <= r.right && r.top <= r.bottom;
+}
+
+template <class Rect>
+void Quad(Rect const& D, NRectT<int> const& S, NOpenGLTextureRecord const& t) noexcept
+{
+    auto& gl = GL();
+    double const du = t.extentX / double(t.imageWidth);
+    double const dv = t.extentY / double(t.imageHeight);
+    double const uL = du * S.left, uR = du * (double(S.right) + 1.0);
+    double const vT = dv * S.top, vB = dv * (double(S.bottom) + 1.0);
+    double const xL = double(D.left) - 0.5, xR = double(D.right) + 0.5;
+    double const yT = double(D.top) - 0.5, yB = double(D.bottom) + 0.5;
+    gl.glBegin(GL_QUADS);
+    gl.glTexCoord2f(float(uL), float(vT));
+    gl.glVertex2f(float(xL), float(yT));
+    gl.glTexCoord2f(float(uR), float(vT));
+    gl.glVertex2f(float(xR), float(yT));
+    gl.glTexCoord2f(float(uR), float(vB));
+    gl.glVertex2f(float(xR), float(yB));
+    gl.glTexCoord2f(float(uL), float(vB));
+    gl.glVertex2f(float(xL), float(yB));
+    gl.glEnd();
+}
+
+void BindLinear(NOpenGLTextureRecord const& t) noexcept
+{
+    auto& gl = GL();
+    gl.glBindTexture(GL_TEXTURE_2D, t.textureName);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
+
+// Border points of the arc blit's fan: entry k is where the border is reached at the
+// angle (k + 1) x pi/4, as a fraction of the destination and the half-pixel step onto
+// its outer pixel edge.
+constexpr double kArcVX[8] = {0, 0, 0, 0.5, 1, 1, 1, 0.5};
+constexpr double kArcVY[8] = {1, 0.5, 0, 0, 0, 0.5, 1, 1};
+constexpr float kArcAddX[8] = {-0.5f, -0.5f, -0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.0f};
+constexpr float kArcAddY[8] = {0.5f, 0.0f, -0.5f, -0.5f, -0.5f, 0.0f, 0.5f, 0.5f};
+
+// Sine and cosine scaled so that the larger of the two is 1 (both when they tie).
+void NormalisedDirection(double angle, double& s, double& c) noexcept
+{
+    s = std::sin(angle);
+    c = std::cos(angle);
+    double const as = std::fabs(s), ac = std::fabs(c);
+    if (std::fabs(as - ac) < 1e-8)
+    {
+        s = s < 0 ? -1.0 : 1.0;
+        c = c < 0 ? -1.0 : 1.0;
+    }
+    else if (as >= ac)
+        c = c / std::max(as, 1e-10);
+    else
+        s = s / std::max(ac, 1e-10);
+}
+
+int Octant(double angle) noexcept
+{
+    double const k = std::floor(angle * 1.2732395447351628);
+    return k < 0.0 ? 0 : k > 7.0 ? 7 : int(k);
+}
+
+struct ArcFrame
+{
+    double L, T, R, B;
+    double uL, vT, uR, vB;
+
+    void Vertex(double u, double v, double x, double y) const noexcept
+    {
+        GL().glTexCoord2f(float(u), float(v));
+        GL().glVertex2f(float(x), float(y));
+    }
+
+    void Border(double angle, int octant) const noexcept
+    {
+        double s, c;
+        NormalisedDirection(angle, s, c);
+        double const t = 0.5 - 0.5 * s, t2 = 0.5 + 0.5 * c;
+        switch (octant)
+        {
+        case 0:
+        case 7: Vertex(uL + t * (uR - uL), vB, L + t * (R - L) + 0.5, B + 0.5); break;
+        case 1:
+        case 2: Vertex(uL, vT + t2 * (vB - vT), L - 0.5, T + t2 * (B - T) + 0.5); break;
+        case 3:
+        case 4: Vertex(uL + t * (uR - uL), vT, L + t * (R - L) - 0.5, T - 0.5); break;
+        default: Vertex(uR, vT + t2 * (vB - vT), R + 0.5, T + t2 * (B - T) - 0.5); break;
+        }
+    }
+
+    void Entry(int k) const noexcept
+    {
+        Vertex(uL + kArcVX[k] * (uR - uL), vT + kArcVY[k] * (vB - vT), L + kArcVX[k] * (R - L) + kArcAddX[k],
+               T + kArcVY[k] * (B - T) + kArcAddY[k]);
+    }
+};
+} // namespace
+
+void NDrawerOpenGL::PaintGLTexture(NRectT<int> const& dest, NRectT<int> const& source, NOpenGLTextureRecord* texture,
+                                   NColorOp::Enum op)
+{
+    if (texture == nullptr || !Draws(op))
+        return;
+    Guarded("NDrawerOpenGL::PaintGLTexture", [&] {
+        UpdateBeforeDrawing();
+        NSetGLOp(op);
+        BindLinear(*texture);
+        Quad(dest, source, *texture);
+        GL().glBindTexture(GL_TEXTURE_2D, 0);
+    });
+}
+
+void NDrawerOpenGL::PaintGLTexture(NRectT<double> const& dest, NRectT<int> const& source, NOpenGLTextureRecord* texture,
+                                   NColorOp::Enum op)
+{
+    if (texture == nullptr || !Draws(op))
+        return;
+    Guarded("NDrawerOpenGL::PaintGLTexture", [&] {
+        UpdateBeforeDrawing();
+        NSetGLOp(op);
+        BindLinear(*texture);
+        Quad(dest, source, *texture);
+        GL().glBindTexture(GL_TEXTURE_2D, 0);
+    });
+}
+
+void NDrawerOpenGL::PatBltFromRect(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                                   NColorOp::Enum op)
+{
+    if (!Draws(op) || source.IsEmpty())
+        return;
+    Guarded("NDrawerOpenGL::PatBlt", [&] {
+        // The pattern is the part of the rectangle inside the image.
+        if (!CutToImage(sourceRect, source.GetWidth(), source.GetHeight()))
+            return;
+        ImageColor(alpha);
+        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, sourceRect, *this, 1);
+        // As many texels as the destination has pixels: the pattern repeats 1:1 from the
+        // destination's top-left corner.
+        PaintGLTexture(r, NRectT<int>(0, 0, r.right - r.left, r.bottom - r.top), texture, op);
+    });
+}
+
+void NDrawerOpenGL::BitBlt(NRectT<int> r, NBitmap& source, NVector2DT<int> sourcePosition, uint8_t alpha,
+                           NColorOp::Enum op)
+{
+    if (!Draws(op) || source.IsEmpty())
+        return;
+    Guarded("NDrawerOpenGL::BitBlt", [&] {
+        if (!CutToSource(r, sourcePosition, source.GetWidth(), source.GetHeight()))
+            return;
+        NRectT<int> s(sourcePosition.x, sourcePosition.y, sourcePosition.x + (r.right - r.left),
+                      sourcePosition.y + (r.bottom - r.top));
+        ImageColor(alpha);
+        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, s, *this, 0);
+        PaintGLTexture(r, s, texture, op);
+    });
+}
+
+void NDrawerOpenGL::AlphaMask(NRectT<int> r, NAlphaMask& mask, NVector2DT<int> maskPosition, NColor color,
+                              NColorOp::Enum op)
+{
+    if (!Draws(op) || mask.IsEmpty())
+        return;
+    Guarded("NDrawerOpenGL::AlphaMask", [&] {
+        if (!CutToSource(r, maskPosition, mask.GetWidth(), mask.GetHeight()))
+            return;
+        // Glyphs outside the clip cost no call at all.
+        if (std::max(r.left, clipRect.left) > std::min(r.right, clipRect.right) ||
+            std::max(r.top, clipRect.top) > std::min(r.bottom, clipRect.bottom))
+            return;
+        NRectT<int> const s(maskPosition.x, maskPosition.y, maskPosition.x + (r.right - r.left),
+                            maskPosition.y + (r.bottom - r.top));
+        GL().glColor4ub(color.r, color.g, color.b, color.a);
+        PaintGLTexture(r, s, NOpenGLTextureRecord::Get(mask, *this), op);
+    });
+}
+
+void NDrawerOpenGL::StretchBlt(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha, NColorOp::Enum op)
+{
+    if (!Draws(op) || source.IsEmpty())
+        return;
+    Guarded("NDrawerOpenGL::StretchBlt", [&] {
+        ImageColor(alpha);
+        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, sourceRect, *this, 0);
+        PaintGLTexture(r, sourceRect, texture, op);
+    });
+}
+
+void NDrawerOpenGL::StretchBltF(NRectT<double> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                                NColorOp::Enum op)
+{
+    if (!Draws(op) || source.IsEmpty())
+        return;
+    Guarded("NDrawerOpenGL::StretchBlt", [&] {
+        ImageColor(alpha);
+        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, sourceRect, *this, 0);
+        PaintGLTexture(r, sourceRect, texture, op);
+    });
+}
+
+void NDrawerOpenGL::StretchBltH(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                                NColorOp::Enum op)
+{
+    if (!Draws(op) || source.IsEmpty())
+        return;
+    Guarded("NDrawerOpenGL::StretchBltH", [&] {
+        if (!CutToImage(sourceRect, source.GetWidth(), source.GetHeight()))
+            return;
+        ImageColor(alpha);
+        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, sourceRect, *this, 1);
+        // Across: the whole source width; down: the destination's height in texels.
+        PaintGLTexture(r, NRectT<int>(0, 0, sourceRect.right - sourceRect.left, r.bottom - r.top), texture, op);
+    });
+}
+
+void NDrawerOpenGL::StretchBltV(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
+                                NColorOp::Enum op)
+{
+    if (!Draws(op) || source.IsEmpty())
+        return;
+    Guarded("NDrawerOpenGL::StretchBltV", [&] {
+        if (!CutToImage(sourceRect, source.GetWidth(), source.GetHeight()))
+            return;
+        ImageColor(alpha);
+        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, sourceRect, *this, 1);
+        PaintGLTexture(r, NRectT<int>(0, 0, r.right - r.left, sourceRect.bottom - sourceRect.top), texture, op);
+    });
+}
+
+void NDrawerOpenGL::RotatedBlt(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, float angle, uint8_t alpha,
+                               NColorOp::Enum op)
+{
+    if (!Draws(op) || source.IsEmpty())
+        return;
+    Guarded("NDrawerOpenGL::RotatedBlt", [&] {
+        ImageColor(alpha);
+        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, sourceRect, *this, 0);
+        if (texture == nullptr)
+            return;
+        UpdateBeforeDrawing();
+        NSetGLOp(op);
+        auto& gl = GL();
+        BindLinear(*texture);
+        double const du = texture->extentX / double(texture->imageWidth);
+        double const dv = texture->extentY / double(texture->imageHeight);
+        NRectT<int> const& S = sourceRect;
+        double const uL = du * S.left, uR = du * (double(S.right) + 1.0);
+        double const vT = dv * S.top, vB = dv * (double(S.bottom) + 1.0);
+        double const s = std::sin(double(angle)), c = std::cos(double(angle));
+        double const cx = (double(r.left) + r.right) * 0.5, cy = (double(r.top) + r.bottom) * 0.5;
+        double const hw = (double(r.right) - r.left + 1.0) * 0.5, hh = (double(r.bottom) - r.top + 1.0) * 0.5;
+        struct Corner
+        {
+            double dx, dy, u, v;
+        } const corners[4] = {{-hw, -hh, uL, vT}, {hw, -hh, uR, vT}, {hw, hh, uR, vB}, {-hw, hh, uL, vB}};
+        gl.glBegin(GL_QUADS);
+        for (Corner const& k : corners)
+        {
+            gl.glTexCoord2f(float(k.u), float(k.v));
+            gl.glVertex2f(float(cx + k.dx * c + k.dy * s), float(cy - k.dx * s + k.dy * c));
+        }
+        gl.glEnd();
+        gl.glBindTexture(GL_TEXTURE_2D, 0);
+    });
+}
+
+void NDrawerOpenGL::StretchBltArc(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, double angle0, double angle1,
+                                  uint8_t alpha, NColorOp::Enum op)
+{
+    if (!Draws(op) || source.IsEmpty() || !std::isfinite(angle0) || !std::isfinite(angle1))
+        return;
+    Guarded("NDrawerOpenGL::StretchBltArc", [&] {
+        ImageColor(alpha);
+        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, sourceRect, *this, 0);
+        if (texture == nullptr)
+            return;
+        UpdateBeforeDrawing();
+        NSetGLOp(op);
+        double const a = std::min(angle0, angle1), b = std::max(angle0, angle1);
+        if (b - a < 1e-10)
+            return;
+        int const ka = Octant(a), kb = Octant(b);
+        double const du = texture->extentX / double(texture->imageWidth);
+        double const dv = texture->extentY / double(texture->imageHeight);
+        NRectT<int> const& S = sourceRect;
+        ArcFrame const f{double(r.left),
+                         double(r.top),
+                         double(r.right),
+                         double(r.bottom),
+                         double(float(du * S.left)),
+                         double(float(dv * S.top)),
+                         double(float(du * (double(S.right) + 1.0))),
+                         double(float(dv * (double(S.bottom) + 1.0)))};
+        auto& gl = GL();
+        BindLinear(*texture);
+        gl.glBegin(GL_TRIANGLE_FAN);
+        f.Vertex(f.uL + (f.uR - f.uL) * 0.5, f.vT + (f.vB - f.vT) * 0.5, f.L + (f.R - f.L) * 0.5,
+                 f.T + (f.B - f.T) * 0.5);
+        f.Border(a, ka);
+        for (int k = ka; k < kb; ++k)
+            f.Entry(k);
+        f.Border(b, kb);
+        gl.glEnd();
+        gl.glBindTexture(GL_TEXTURE_2D, 0);
+    });
+}
+
+void NDrawerOpenGL::AlignedTextOutCore(NFont& font, NRectT<int> r, NStringT<60> const& text, NSet<char> alignment,
+                                       NColor color, NColorOp::Enum op)
+{
+    if (!Draws(op) || font.processor == nullptr || font.processor->face == nullptr)
+        return;
+    Guarded("NDrawerOpenGL::AlignedTextOut", [&] {
+        NRenderingStringSource source(text, &font);
+        NRenderingDrawer layout(r, source, alignment);
+        NRenderingNextParams item;
+        // Every glyph mask keeps its texture: text drawn before costs one quadrilateral
+        // per visible glyph.
+        while (layout.GetNext(item))
+            if (item.mask != nullptr)
+                AlphaMask(item.GlyphRect(), *item.mask, NVector2DT<int>(0, 0), color, op);
+    });
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// A headless OpenGL context for tests (Mesa's software rasteriser through EGL), a drawer
+// framed on it and the frame's pixels read back. Tests that need a context skip with a
+// clear message only when EGL can make none.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "graphics/NBitmap.h"
+#include "gui/windows/opengl/NDrawerOpenGL.h"
+#include "gui/windows/opengl/NOpenGLContext.h"
+#include "platform/layers/opengl/ZnGL.h"
+
+namespace gltest
+{
+// Before the first context: never a hardware driver, so every machine draws alike.
+inline void UseSoftwareRasteriser()
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+}
+
+// A window's headless context, current with a surface of the given size.
+struct Context
+{
+    explicit Context(int width = 64, int height = 64)
+    {
+        UseSoftwareRasteriser();
+        context = NOpenGLContext::CreateHeadless();
+        ok = context != nullptr && context->MakeCurrent(width, height);
+    }
+    std::string Why() const { return std::string("EGL made no OpenGL context (") + zn::opengl::LoadError() + ")"; }
+    std::unique_ptr<NOpenGLContext> context;
+    bool ok = false;
+};
+
+#define ZN_REQUIRE_GL(c)                                                                                               \
+    if (!(c).ok)                                                                                                       \
+    GTEST_SKIP() << (c).Why()
+
+// A drawer in a frame of w x h control pixels at a scale, on its own context. Read()
+// finishes the frame and returns the surface's pixels, top row first.
+struct Frame
+{
+    Frame(int w, int h, double scale = 1.0)
+        : context(int(std::nearbyint(w * scale)), int(std::nearbyint(h * scale))), width(w), height(h)
+    {
+        if (context.ok)
+            drawer.StartPainting(NVector2DT<int>(w, h), NVector2DT<double>(scale, scale));
+    }
+    NBitmap Read()
+    {
+        drawer.FinishPainting();
+        zn::opengl::GL().glFinish();
+        NBitmap pixels;
+        context.context->ReadPixels(pixels, drawer.GetWidth(), drawer.GetHeight());
+        return pixels;
+    }
+    Context context;
+    NDrawerOpenGL drawer;
+    int width;
+    int height;
+};
+
+// Records every OpenGL call for the scope.
+struct Recording
+{
+    Recording() { zn::opengl::ZnGLRecorder::Start(); }
+    ~Recording() { zn::opengl::ZnGLRecorder::Stop(); }
+    Recording(Recording const&) = delete;
+    Recording& operator=(Recording const&) = delete;
+    std::vector<zn::opengl::ZnGLCall> const& Calls() const { return zn::opengl::ZnGLRecorder::Calls(); }
+    int Count(char const* name) const { return zn::opengl::ZnGLRecorder::Count(name); }
+};
+} // namespace gltest
