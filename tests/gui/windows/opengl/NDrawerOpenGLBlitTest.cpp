@@ -17,6 +17,7 @@
 #include "tests/graphics/NTextTestSupport.h"
 #include "tests/gui/windows/opengl/NOpenGLTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NFatalReports.h"
 
 namespace
 {
@@ -506,6 +507,38 @@ TEST(OpenGLBlits, NoAllocationAfterWarmUp)
     EXPECT_EQ(calls, 9 + 7) << "nine image primitives and seven glyphs drawn";
     NDrawerOpenGL::MaxTextureSize = 2147483647;
     EXPECT_EQ(allocations, 0);
+    font.Clear();
+    NFont::Close();
+}
+} // namespace
+
+namespace
+{
+// A failure that is no NException ends the text where it happened, is reported under
+// the primitive's name, and the frame goes on.
+TEST(OpenGLBlits, TextFailuresReachTheFatalReportHook)
+{
+    Frame f(64, 32);
+    ZN_REQUIRE_GL(f.context);
+    NFont::Init();
+    NFont font;
+    texttest::LoadFont(font, texttest::kDejaVuSans, 12);
+    tooltest::FatalReports reports;
+    {
+        zntest::AllocationScope scope;
+        zntest::InjectAllocationFailures(1);
+        f.drawer.AlignedTextOut(font, NRectT<int>(0, 0, 63, 31), NStringT<60>("Wq"), NSet<char>(),
+                                NColor(255, 255, 255, 255), NColorOp::AlphaBlend);
+    }
+    EXPECT_EQ(reports.messages, std::vector<std::string>{"SYSTEM EXCEPTION! NDrawerOpenGL::AlignedTextOut"});
+    f.drawer.AlignedTextOut(font, NRectT<int>(0, 0, 63, 31), NStringT<60>("Wq"), NSet<char>(),
+                            NColor(255, 255, 255, 255), NColorOp::AlphaBlend);
+    NBitmap const shot = f.Read();
+    int lit = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            lit += shot.Pixel(x, y).r > 0;
+    EXPECT_GT(lit, 10) << "drawn once memory is there";
     font.Clear();
     NFont::Close();
 }
