@@ -123,6 +123,77 @@ public:
         }
     }
 
+    // An anti-aliased round rectangle through the operation, its radius limited to half the
+    // shorter side (divisions truncating). The left arcs lie left of the left arc centre and
+    // the right arcs from the right one on, so the shape is one column and one row wider on
+    // the right and at the bottom than the arcs alone suggest, as the OpenGL drawer's corner
+    // masks expect. Clipped pixel by pixel.
+    template <class Op>
+    void FillRoundRectangle(NRectT<int> rect, int radius, Op op) noexcept
+    {
+        if (coverage == nullptr)
+            return;
+        long long const x1 = std::min(rect.left, rect.right), x2 = std::max(rect.left, rect.right);
+        long long const y1 = std::min(rect.top, rect.bottom), y2 = std::max(rect.top, rect.bottom);
+        long long const r = std::max(0LL, std::min({(long long)radius, (x2 - x1) / 2, (y2 - y1) / 2}));
+        long long const xl = x1 + r, xr = x2 - r, yt = y1 + r, yb = y2 - r;
+        float const rf = float(r);
+        auto const put = [&](long long x, long long y, unsigned c) {
+            if (x >= clipRect.left && x <= clipRect.right && y >= clipRect.top && y <= clipRect.bottom)
+                coverage[y * width + x] = op(coverage[y * width + x], c);
+        };
+        auto const span = [&](long long y, long long from, long long to) {
+            if (y < clipRect.top || y > clipRect.bottom)
+                return;
+            from = std::max<long long>(from, clipRect.left);
+            to = std::min<long long>(to, clipRect.right);
+            for (long long x = from; x <= to; ++x)
+                coverage[y * width + x] = op(coverage[y * width + x], 255u);
+        };
+        auto const edge = [rf](long long dx, long long dy) {
+            float const d = rf - std::sqrt(float(dx * dx + dy * dy)) + 1.0f;
+            return unsigned(std::rint((d < 0.0f ? 0.0f : d > 1.0f ? 1.0f : d) * 255.0f));
+        };
+        auto const half = [rf](long long dy) {
+            float const h = float(dy < 0 ? -dy : dy) - 0.5f;
+            float const under = rf * rf - h * h;
+            return under < 0.0f ? 0LL : (long long)std::floor(std::sqrt(under) + 0.99f);
+        };
+        long long const top = std::max<long long>(y1, clipRect.top), bottom = std::min<long long>(y2, clipRect.bottom);
+        for (long long y = top; y <= bottom; ++y)
+            if (r > 0 && (y < yt || y >= yb))
+                span(y, xl, xr - 1);
+            else
+                span(y, x1, x2);
+        if (r == 0)
+            return;
+        auto const outerRow = [&](long long y, long long dy) {
+            if (y < clipRect.top || y > clipRect.bottom)
+                return;
+            long long const e = half(dy);
+            for (long long dx = -e; dx <= -1; ++dx)
+                put(xl + dx, y, edge(dx, dy));
+            for (long long dx = 0; dx <= e; ++dx)
+                put(xr + dx, y, edge(dx, dy));
+        };
+        auto const innerRow = [&](long long y, long long dy) {
+            if (y < clipRect.top || y > clipRect.bottom)
+                return;
+            long long const e = half(dy);
+            unsigned const c = edge(e, dy);
+            put(xl - e, y, c);
+            span(y, xl - e + 1, xl - 1);
+            span(y, xr, xr + e - 1);
+            put(xr + e, y, c);
+        };
+        outerRow(y1, -r);
+        for (long long dy = std::max(1 - r, top - yt); dy <= std::min(-1LL, bottom - yt); ++dy)
+            innerRow(yt + dy, dy);
+        for (long long dy = std::max(0LL, top - yb); dy <= std::min(r - 1, bottom - yb); ++dy)
+            innerRow(yb + dy, dy);
+        outerRow(y2, r);
+    }
+
     uint8_t* GetCoverage() noexcept { return coverage; }
     uint8_t const* GetCoverage() const noexcept { return coverage; }
     uint8_t& At(int x, int y) noexcept { return coverage[(long long)y * width + x]; }

@@ -38,6 +38,9 @@ PKGS=(
   libx11-dev libxcursor-dev libxext-dev xdotool x11-apps x11-utils xclip x11-xserver-utils
   # the cursor the server shows, read back by the pointer tests
   libxfixes-dev
+  # OpenGL presentation: EGL, GLX and GLU, and Mesa's drivers (llvmpipe), which
+  # --no-install-recommends would leave out; OSMesa where EGL cannot be had
+  libegl-dev libgl-dev libegl-mesa0 libglx-mesa0 libgl1-mesa-dri libosmesa6-dev libglu1-mesa-dev
   # fonts the text tests render, and the glyph reference they are checked against
   fonts-roboto fonts-roboto-unhinted fonts-dejavu-core python3-freetype
   # peers of the drawing benchmarks

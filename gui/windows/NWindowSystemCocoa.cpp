@@ -111,12 +111,19 @@ void NWindowSystemCocoa::MakeView(NCocoaWindowDescriptor& d, NControl& control)
     NHeadlessBackend::Get().views.push_back(view);
     if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
         display->ViewMade(*view);
+    // The GPU setting as the view is made chooses its presentation; without a context the
+    // view keeps the software back buffer.
+    if (NWindowSwitches::EnableGPU != 0)
+        d.layer = NOpenGLLayer::Make(*view);
 }
 
 void NWindowSystemCocoa::DestroyView(NCocoaWindowDescriptor& d)
 {
     if (d.view == nullptr)
         return;
+    // The context and its surface go before the window they draw into.
+    d.layer.reset();
+    d.openGLDrawer.Clear();
     if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
         display->ViewDestroyed(*d.view);
     auto& views = NHeadlessBackend::Get().views;

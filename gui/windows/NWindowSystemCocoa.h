@@ -14,6 +14,8 @@
 #include "gui/core/NSystemEventParams.h"
 #include "gui/core/NWindowSystem.h"
 #include "gui/windows/NHeadlessBackend.h"
+#include "gui/windows/opengl/NDrawerOpenGL.h"
+#include "gui/windows/opengl/NOpenGLLayer.h"
 #include "platform/layers/appkit/ZnNativeEvent.h"
 
 // A window control's record, owned by the control's tags under kWindowDescriptorTag.
@@ -23,6 +25,10 @@ struct NCocoaWindowDescriptor : NTagObject
 
     NBitmap backBuffer;
     NDrawerToNBitmap softwareDrawer;
+    // The GPU path: the view's layer (none on the software path, or when no context
+    // could be made) and the drawer its frames paint with.
+    NDrawerOpenGL openGLDrawer;
+    std::unique_ptr<NOpenGLLayer> layer;
     bool openGLPrepared = false;
     NControl* control = nullptr;
     NHeadlessPanel* window = nullptr;
@@ -112,9 +118,15 @@ public:
     int PumpEvents();
     // The software presentation of a view's marked area (the view's drawRect:).
     void DrawRect(NHeadlessView& view, NPointFrame const& rect);
-    // Paints the window and presents the dirty area; a null context is the GPU path,
-    // which this window system does not offer yet.
+    // Paints the window and presents the dirty area; a null context is the GPU path (the
+    // layer's draw callback), which paints the whole window through the OpenGL drawer.
     void PaintWindow(NControl& control, NRectT<int> dirty, NHeadlessView* context);
+    // The paint scale of an OpenGL frame from the system scale, the view's scale, the GPU
+    // setting and the host's resize correction; updates the descriptor's scale-fix flag.
+    static double OpenGLPaintScale(NCocoaWindowDescriptor& d, double systemScale, double viewScale, bool gpu,
+                                   int resizeFix);
+    // The host-specific scale correction (0 off, 1 or 2), set by the Audio Unit editor.
+    static inline uint8_t ResizeFixActive = 0;
 
     // The panel's notifications: activation events and the moved position.
     void PanelDidBecomeKey(NHeadlessPanel& panel);
@@ -150,6 +162,7 @@ protected:
 
 private:
     int Dispatch(NHeadlessView& view, NSystemEventParams& record);
+    void PaintOpenGL(NCocoaWindowDescriptor& d, NControl& control, NRectT<int> dirty);
     struct Entry;
     void MakeView(NCocoaWindowDescriptor& d, NControl& control);
     void DestroyView(NCocoaWindowDescriptor& d);

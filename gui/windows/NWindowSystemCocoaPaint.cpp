@@ -48,7 +48,12 @@ void Present(NBitmap& from, NHeadlessView& view, NRectT<int> r)
 
 void NWindowSystemCocoa::DrawRect(NHeadlessView& view, NPointFrame const& r)
 {
-    // Layer-backed views (the GPU path) are not made yet, so every view draws itself.
+    // A layer-backed view (the GPU path) draws the whole window through its layer.
+    if (view.descriptor != nullptr && view.descriptor->layer != nullptr && view.descriptor->view == &view)
+    {
+        view.descriptor->layer->Draw();
+        return;
+    }
     if (view.control == nullptr)
         return;
     int const H = view.control->GetEffectiveSize().y;
@@ -59,8 +64,13 @@ void NWindowSystemCocoa::DrawRect(NHeadlessView& view, NPointFrame const& r)
 void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHeadlessView* context)
 {
     NCocoaWindowDescriptor* const d = Find(control);
-    if (d == nullptr || context == nullptr)
+    if (d == nullptr)
         return;
+    if (context == nullptr)
+    {
+        PaintOpenGL(*d, control, dirty);
+        return;
+    }
     NVector2DT<int> const size = control.GetEffectiveSize();
     int const w = size.x;
     int const h = size.y;
@@ -108,6 +118,44 @@ void NWindowSystemCocoa::PaintWindow(NControl& control, NRectT<int> dirty, NHead
     Present(d->backBuffer, *context, pixels);
 }
 
+double NWindowSystemCocoa::OpenGLPaintScale(NCocoaWindowDescriptor& d, double systemScale, double viewScale, bool gpu,
+                                            int resizeFix)
+{
+    bool const same = systemScale == viewScale;
+    if (gpu)
+    {
+        if (same)
+        {
+            d.scaleFix = false;
+            return 1.0;
+        }
+        return d.scaleFix && resizeFix != 0 && resizeFix != 2 && viewScale > 0 ? systemScale / viewScale : 1.0;
+    }
+    if (same)
+    {
+        d.scaleFix = true;
+        return resizeFix != 0 && systemScale > 0 ? 1.0 / systemScale : 1.0;
+    }
+    d.scaleFix = false;
+    return 1.0;
+}
+
+void NWindowSystemCocoa::PaintOpenGL(NCocoaWindowDescriptor& d, NControl& control, NRectT<int> dirty)
+{
+    control.InvalidateControl(dirty);
+    if (!d.openGLPrepared)
+    {
+        d.openGLPrepared = true;
+        control.InitializeOpenGL(d.openGLDrawer);
+    }
+    double const viewScale = d.view != nullptr ? d.view->Scale() : systemScale;
+    double const r = OpenGLPaintScale(d, systemScale, viewScale, NWindowSwitches::EnableGPU != 0, ResizeFixActive);
+    NVector2DT<int> const size = control.GetEffectiveSize();
+    d.openGLDrawer.StartPainting(size, NVector2DT<double>(r, r));
+    control.PerformPaintDispatch();
+    d.openGLDrawer.FinishPainting();
+}
+
 void NWindowSystemCocoa::Invalidate(NControl& control, NRectT<int> r)
 {
     zn::appkit::ZnTraceEvent("invalidate %d %d %d %d", r.left, r.top, r.right, r.bottom);
@@ -146,6 +194,11 @@ NDrawer* NWindowSystemCocoa::GetDrawer(NControl& control)
     NCocoaWindowDescriptor* const d = Find(control);
     if (d == nullptr)
         return nullptr;
+    if (d->layer != nullptr && d->layer->GetContext() != nullptr)
+    {
+        d->openGLDrawer.SetClipRect(NRectT<int>(0, 0, d->openGLDrawer.GetWidth() - 1, d->openGLDrawer.GetHeight() - 1));
+        return &d->openGLDrawer;
+    }
     NVector2DT<int> const s = d->backBuffer.GetSize();
     d->softwareDrawer.SetClipRect(NRectT<int>(0, 0, s.x - 1, s.y - 1));
     return &d->softwareDrawer;
@@ -212,6 +265,15 @@ bool NWindowSystemCocoa::GetScreenshot(NControl& control, NBitmap& bitmap)
     NCocoaWindowDescriptor* const d = Find(control);
     if (d == nullptr)
         return false;
+    if (d->layer != nullptr && d->view != nullptr)
+    {
+        // The frame's own pixels, read back by the layer: no crop, no file, nothing lossy.
+        if (d->view->surface.GetWidth() < 1 || d->view->surface.GetHeight() < 1)
+            return false;
+        bitmap.Duplicate(d->view->surface);
+        bitmap.SetAlpha(255);
+        return true;
+    }
     bitmap.Duplicate(d->backBuffer);
     bitmap.SetAlpha(255);
     NVector2DT<int> const size = control.GetEffectiveSize();

@@ -51,3 +51,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTextPictureTest.cpp
 )
+# the alpha mask's round rectangle (corner masks of the OpenGL drawer)
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAlphaMaskRoundRectangleTest.cpp)

@@ -139,7 +139,9 @@ class Embedded(unittest.TestCase):
     def check_face(self, flag, path):
         with tempfile.TemporaryDirectory() as tmp:
             headless = os.path.join(tmp, "headless.png")
-            r = subprocess.run([TOOL, "screenshot", headless], capture_output=True)
+            # The built plug-in's GPU setting is on at start, so its editor is drawn through
+            # OpenGL: the picture it must equal is zn-host's headless OpenGL rendering.
+            r = subprocess.run([TOOL, "screenshot", headless, "--gpu"], capture_output=True)
             self.assertEqual(r.returncode, 0, r.stderr)
             mid = os.path.join(tmp, flag + "-mid.png")
             # Long waits: the test grabs and clicks in between.

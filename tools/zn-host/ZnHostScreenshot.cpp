@@ -10,6 +10,7 @@
 #include "base/strings/NStringList.h"
 #include "graphics/NBitmap.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NWindowManager.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/x11/NX11Drop.h"
 #include "hosts/test/NTestHostEmbed.h"
@@ -19,7 +20,7 @@
 
 char const kZnHostScreenshotUsage[] =
     "       zn-host screenshot [--module KIND] OUT.png [--size WxH] [--scale F] [--script FILE] [--log FILE]\n"
-    "                          [--vst3 BUNDLE | --vst2 LIB]\n"
+    "                          [--gpu] [--vst3 BUNDLE | --vst2 LIB]\n"
     "GUI script lines: MS move X Y | press|release|dblclick L|R|M X Y [+cmd+opt+shift] | wheel X Y DELTA |\n"
     "                  key CODE [+mods] | keyup CODE | type TEXT | drop X Y PATH... | resize W H | shot FILE |\n"
     "                  answer [PATH]   (the next file panel's answer; none cancels; '#' comments;\n"
@@ -120,6 +121,7 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
     NTestHostScreenshotOptions options;
     std::string scriptPath, vst3Path, vst2Path;
     double scale = 1.0;
+    bool gpu = false;
     std::vector<std::string> positional;
     for (size_t i = 1; i < args.size(); ++i)
     {
@@ -157,6 +159,8 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
             if (!value(options.logPath))
                 return Usage("--log needs FILE");
         }
+        else if (a == "--gpu")
+            gpu = true;
         else if (a == "--vst3")
         {
             if (!value(vst3Path))
@@ -187,6 +191,9 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
         if (!NTestHostParseGuiScript(text, options.events, error))
             return Fail(scriptPath + ": " + error);
     }
+    // The editor's windows are made through OpenGL (headless: EGL without a surface, the
+    // frame's pixels read back) or through the software back buffer.
+    NWindowSwitches::EnableGPU = gpu ? 2 : 0;
     if (!vst3Path.empty() || !vst2Path.empty())
     {
         if (scale != 1.0)

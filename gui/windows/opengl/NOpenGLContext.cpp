@@ -30,6 +30,8 @@ struct Shared
     // Made only when contexts cannot be current without a surface.
     EGLSurface pbuffer = EGL_NO_SURFACE;
     bool surfaceless = false;
+    // The config makes pbuffers: headless windows draw into one each.
+    bool pbufferConfig = false;
     NOpenGLContext::Route route = NOpenGLContext::Route::Unavailable;
     int windows = 0;
 };
@@ -150,9 +152,10 @@ bool MakeShared(void* xDisplay)
         return false;
     char const* extensions = egl.eglQueryString(shared.display, EGL_EXTENSIONS);
     shared.surfaceless = HasExtension(extensions, "EGL_KHR_surfaceless_context");
-    shared.config = ChooseConfig(shared.display, xDisplay != nullptr, !shared.surfaceless);
-    if (shared.config == nullptr && xDisplay != nullptr)
-        shared.config = ChooseConfig(shared.display, false, !shared.surfaceless);
+    shared.config = ChooseConfig(shared.display, xDisplay != nullptr, true);
+    shared.pbufferConfig = shared.config != nullptr;
+    if (shared.config == nullptr)
+        shared.config = ChooseConfig(shared.display, xDisplay != nullptr, !shared.surfaceless);
     if (shared.config == nullptr)
         return false;
     // No version asked: a compatibility context, which keeps the fixed-function pipeline.
@@ -170,9 +173,9 @@ bool MakeShared(void* xDisplay)
             return false;
         }
     }
-    shared.route = xDisplay != nullptr  ? NOpenGLContext::Route::EGLX11
-                   : shared.surfaceless ? NOpenGLContext::Route::EGLSurfaceless
-                                        : NOpenGLContext::Route::EGLPbuffer;
+    shared.route = xDisplay != nullptr    ? NOpenGLContext::Route::EGLX11
+                   : shared.pbufferConfig ? NOpenGLContext::Route::EGLPbuffer
+                                          : NOpenGLContext::Route::EGLSurfaceless;
     return true;
 }
 } // namespace
@@ -224,7 +227,7 @@ std::unique_ptr<NOpenGLContext> NOpenGLContext::CreateHeadless()
     c->native->context = egl.eglCreateContext(shared.display, shared.config, shared.context, nullptr);
     if (c->native->context == EGL_NO_CONTEXT)
         return nullptr;
-    c->route = shared.surfaceless ? Route::EGLSurfaceless : Route::EGLPbuffer;
+    c->route = shared.pbufferConfig ? Route::EGLPbuffer : Route::EGLSurfaceless;
     ++shared.windows;
     return c;
 }
@@ -268,23 +271,50 @@ NOpenGLContext::~NOpenGLContext()
     if (native->surface != EGL_NO_SURFACE)
         egl.eglDestroySurface(shared.display, native->surface);
     egl.eglDestroyContext(shared.display, native->context);
-    if (--shared.windows == 0 && shared.context == EGL_NO_CONTEXT)
+    if (--shared.windows > 0)
+        return;
+    if (shared.xDisplay != nullptr)
+    {
+        // The X11 connection may close once its last window is gone: the share group on it
+        // goes now, its texture records with it (images upload again on the next frame).
+        NDrawerOpenGL::ReleaseGlobals();
+        DestroyShared();
+    }
+    else if (shared.context == EGL_NO_CONTEXT)
         DestroyShared();
 }
 
 bool NOpenGLContext::MakeCurrent(int width, int height)
 {
     auto& egl = Platform();
+    auto& gl = GL();
+    if (route == Route::EGLPbuffer && (width != bufferWidth || height != bufferHeight))
+    {
+        // A pbuffer of the frame's size: a surface of the window system, laid out and
+        // rasterised as a window's is, so headless frames equal what a window shows.
+        egl.eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        currentContext = nullptr;
+        if (native->surface != EGL_NO_SURFACE)
+            egl.eglDestroySurface(shared.display, native->surface);
+        EGLint const size[] = {EGL_WIDTH, width < 1 ? 1 : width, EGL_HEIGHT, height < 1 ? 1 : height, EGL_NONE};
+        native->surface = egl.eglCreatePbufferSurface(shared.display, shared.config, size);
+        bufferWidth = native->surface != EGL_NO_SURFACE ? width : 0;
+        bufferHeight = native->surface != EGL_NO_SURFACE ? height : 0;
+        if (native->surface == EGL_NO_SURFACE)
+            return false;
+    }
     EGLSurface const s = native->surface != EGL_NO_SURFACE ? native->surface : shared.pbuffer;
     if (!egl.eglMakeCurrent(shared.display, s, s, native->context))
         return false;
     currentContext = this;
-    if (native->surface != EGL_NO_SURFACE)
+    if (route != Route::EGLSurfaceless)
     {
-        GL().glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        while (gl.glGetError() != GL_NO_ERROR)
+        {
+        }
         return true;
     }
-    auto& gl = GL();
     if (frameBuffer == 0)
     {
         gl.glGenFramebuffers(1, &frameBuffer);
@@ -319,7 +349,7 @@ void NOpenGLContext::BindSurface()
 void NOpenGLContext::Present()
 {
     GL().glFlush();
-    if (native->surface != EGL_NO_SURFACE)
+    if (route == Route::EGLX11)
         Platform().eglSwapBuffers(shared.display, native->surface);
 }
 
@@ -331,8 +361,6 @@ bool NOpenGLContext::ReadPixels(NBitmap& into, int width, int height)
     into.Create(NVector2DT<int>(width, height));
     if (into.GetWidth() != width || into.GetHeight() != height)
         return false;
-    if (native->surface != EGL_NO_SURFACE)
-        gl.glReadBuffer(GL_BACK);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<NColor> rows(size_t(width) * size_t(height));
     gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

@@ -2,6 +2,7 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOpenGLContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGL.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NOpenGLLayer.cpp
 )
 # textured drawing and the texture cache
 list(APPEND ZN_AREA_SOURCES
@@ -11,4 +12,9 @@ list(APPEND ZN_AREA_SOURCES
 # lines, shapes, polygons and graphs
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapes.cpp
+)
+# lines and polylines; triangles, polygons and graphs
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLLines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLPolygons.cpp
 )

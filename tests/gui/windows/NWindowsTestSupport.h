@@ -35,6 +35,9 @@ struct HeadlessSetup
     bool hasScreenList = true;
     // Another backend started over the headless objects; its answer is `started`.
     std::function<bool()> start{};
+    // The GPU setting while the windows are made: off, the software presentation these
+    // tests check; on, the OpenGL path.
+    bool gpu = false;
 };
 
 // A window manager over one window system of the given kind, registered while it lives.
@@ -45,8 +48,9 @@ class HeadlessT : public NWindowManager
 {
 public:
     explicit HeadlessT(HeadlessSetup const& setup = {})
-        : previous(NWindowManager::Get()), savedHDPI(NWindowSwitches::EnableHDPI)
+        : previous(NWindowManager::Get()), savedHDPI(NWindowSwitches::EnableHDPI), savedGPU(NWindowSwitches::EnableGPU)
     {
+        NWindowSwitches::EnableGPU = setup.gpu ? 2 : 0;
         NHeadlessBackend& b = NHeadlessBackend::Get();
         b.Reset();
         if (!setup.screens.empty())
@@ -67,6 +71,7 @@ public:
         zn::appkit::ZnRunLoopUseVirtualClock(false);
         NWindowManager::Register(previous);
         NWindowSwitches::EnableHDPI = savedHDPI;
+        NWindowSwitches::EnableGPU = savedGPU;
         zn::appkit::ZnMainEventQueue().Clear();
         NHeadlessBackend::Get().Reset();
     }
@@ -80,6 +85,7 @@ public:
 private:
     NWindowManager* previous;
     uint8_t savedHDPI;
+    int32_t savedGPU;
 };
 using Headless = HeadlessT<>;
 

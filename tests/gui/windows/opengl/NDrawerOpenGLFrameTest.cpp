@@ -28,11 +28,12 @@ std::vector<double> LastArgs(Recording const& r, char const* name)
     return args;
 }
 
-TEST(OpenGLContext, HeadlessContextIsEGLWithoutSurfaceAndCompatible)
+TEST(OpenGLContext, HeadlessContextIsEGLOnAPbufferAndCompatible)
 {
     gltest::Context c;
     ZN_REQUIRE_GL(c);
-    EXPECT_EQ(c.context->GetRoute(), NOpenGLContext::Route::EGLSurfaceless);
+    // The surfaceless platform, each window on a pbuffer of its own.
+    EXPECT_EQ(c.context->GetRoute(), NOpenGLContext::Route::EGLPbuffer);
     // Fixed function must be there: a compatibility context answers the matrix stack depth.
     GLint depth = 0;
     GL().glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &depth);

@@ -2,6 +2,14 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLFrameTest.cpp
 )
+# windows on the GPU path: layers, painting, screenshots and the software fallback
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOpenGLWindowTest.cpp
+)
+# the reference scene through both drawers, against the committed golden
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NReferenceSceneTest.cpp
+)
 # the texture cache: uploads, layouts, sub-textures, deferred deletion and failures
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOpenGLTextureCacheTest.cpp
@@ -9,4 +17,10 @@ list(APPEND ZN_TEST_SOURCES
 # textured drawing: blit geometry, blend functions and pictures beside the software drawer
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLBlitTest.cpp
+)
+# the OpenGL drawer's lines, shapes, polygons and graphs
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLLineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapePolygonTest.cpp
 )

@@ -35,3 +35,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11PropertiesTest.cpp
 )
+# the GPU path on Xvfb: EGL on X11 windows against the headless OpenGL rendering
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11OpenGLTest.cpp
+)

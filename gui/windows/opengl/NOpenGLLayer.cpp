@@ -1,0 +1,69 @@
+#include "gui/windows/opengl/NOpenGLLayer.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "gui/core/NControl.h"
+#include "gui/windows/NHeadlessBackend.h"
+#include "gui/windows/NNativeDisplay.h"
+#include "gui/windows/NWindowSystemCocoa.h"
+#include "gui/windows/opengl/NDrawerOpenGL.h"
+#include "gui/windows/opengl/NOpenGLContext.h"
+#include "gui/windows/x11/NX11Backend.h"
+#include "platform/layers/opengl/ZnGL.h"
+#include "system/module/NGlobals.h"
+
+std::unique_ptr<NOpenGLLayer> NOpenGLLayer::Make(NHeadlessView& view)
+{
+    std::unique_ptr<NOpenGLLayer> layer(new NOpenGLLayer(view));
+    layer->control = view.control;
+    layer->windowSystem = view.windowSystem;
+    if (auto* x11 = dynamic_cast<NX11Backend*>(NHeadlessBackend::Get().display))
+    {
+        Window const w = x11->WindowOf(view);
+        if (w != None && x11->GetDisplay() != nullptr)
+            layer->context = NOpenGLContext::CreateForWindow(x11->GetDisplay()->Get(), w);
+        layer->onWindow = layer->context != nullptr;
+    }
+    if (layer->context == nullptr)
+        layer->context = NOpenGLContext::CreateHeadless();
+    if (layer->context == nullptr)
+        return nullptr;
+    // The textures and the shared context go when the window manager does.
+    NGetGlobals().AddWindowReleaseHook(&NDrawerOpenGL::ReleaseGlobals, false);
+    return layer;
+}
+
+NOpenGLLayer::NOpenGLLayer(NHeadlessView& v) : view(v)
+{
+}
+
+NOpenGLLayer::~NOpenGLLayer() = default;
+
+void NOpenGLLayer::Draw()
+{
+    NVector2DT<int> const size =
+        control != nullptr ? control->GetEffectiveSize()
+                           : NVector2DT<int>(int(std::lround(view.frameWidth)), int(std::lround(view.frameHeight)));
+    int const w = size.x > 0 ? size.x : 0;
+    int const h = size.y > 0 ? size.y : 0;
+    if (w < 1 || h < 1)
+        return;
+    std::lock_guard<std::recursive_mutex> frame(context->frameLock);
+    if (!context->MakeCurrent(w, h))
+        return;
+    auto& gl = zn::opengl::GL();
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glViewport(0, 0, w, h);
+    gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    if (control != nullptr && windowSystem != nullptr)
+        windowSystem->PaintWindow(*control, NRectT<int>(0, 0, w - 1, h - 1), nullptr);
+    ++frames;
+    // The drawer's surface may differ from the control's size at a paint scale other than 1.
+    bool const read = context->ReadPixels(view.surface, w, h);
+    context->Present();
+    if (read && !onWindow)
+        if (NNativeDisplay* const display = NHeadlessBackend::Get().display)
+            display->ViewPresented(view, NRectT<int>(0, 0, w - 1, h - 1));
+}

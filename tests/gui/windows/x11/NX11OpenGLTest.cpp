@@ -1,0 +1,193 @@
+// The GPU path on the program's private Xvfb: a window made with the GPU setting on draws
+// into its X window through EGL's X11 platform, and what the server shows (captured with
+// import, read with PIL) is exactly the headless OpenGL rendering of the same tree.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "graphics/NBitmap.h"
+#include "gui/core/NControl.h"
+#include "gui/core/NWindowManager.h"
+#include "gui/windows/NWindowSystemCocoa.h"
+#include "gui/windows/x11/NX11Backend.h"
+#include "tests/gui/core/NStubStyle.h"
+#include "tests/gui/windows/NWindowsTestSupport.h"
+#include "tests/gui/windows/opengl/NOpenGLTestSupport.h"
+#include "tests/support/NToolTestSupport.h"
+#include "tests/support/NXvfb.h"
+
+#include <X11/Xlib.h>
+
+namespace
+{
+class Session : public windowstest::Headless
+{
+public:
+    explicit Session(bool x11) : windowstest::Headless(Setup(x11)) {}
+    ~Session() override { NX11Backend::Get().Stop(); }
+
+private:
+    static windowstest::HeadlessSetup Setup(bool x11)
+    {
+        windowstest::HeadlessSetup setup;
+        setup.gpu = true;
+        if (x11)
+            setup.start = [] { return NX11Backend::Get().Start(nullptr, NX11Presentation::kBest); };
+        return setup;
+    }
+};
+
+// Points of several colours and a filled child, so rows, columns and both edges matter.
+class Dots : public NControl
+{
+public:
+    explicit Dots(NControl& owner) : NControl(owner, NStringT<60>("dots")) {}
+    void Paint(NDrawer& d) override
+    {
+        NVector2DT<int> const s = GetEffectiveSize();
+        for (int y = 0; y < s.y; y += 7)
+            for (int x = 0; x < s.x; x += 5)
+                d.SetPixel(NVector2DT<int>(x, y), NColor(uint8_t(x * 3), uint8_t(y * 5), uint8_t(255 - x), 255));
+        d.SetPixel(NVector2DT<int>(s.x - 1, s.y - 1), NColor(255, 255, 255, 255));
+    }
+};
+
+struct Tree
+{
+    Tree(Session& s, int w, int h) : system(s.system)
+    {
+        module.style = &style;
+        top.windowsModule = &module;
+        top.size = NVector2DT<int>(w, h);
+        auto* dots = new Dots(top);
+        dots->size = top.size;
+        auto* f = new windowstest::Filled(top, NColor(201, 102, 33, 255));
+        f->position = NVector2DT<int>(10, 20);
+        f->size = NVector2DT<int>(30, 40);
+        system.CreateWindowControl(top, NStringT<60>("gl"), 0, NVector2DT<int>(100, 50), top.size, 0);
+        system.SetPosition(top, NVector2DT<int>(100, 50));
+        top.FirstInitialize();
+        windowstest::LayOut(top);
+    }
+    ~Tree() { system.DestroyWindowControl(top); }
+    NCocoaWindowDescriptor& D() { return *NWindowSystemCocoa::Find(top); }
+
+    NWindowSystemCocoa& system;
+    windowstest::FillStyle style;
+    windowstest::Module module;
+    NControl top;
+};
+
+std::string Rgb(NBitmap const& b)
+{
+    std::string out;
+    for (int y = 0; y < b.GetHeight(); ++y)
+        for (int x = 0; x < b.GetWidth(); ++x)
+        {
+            NColor const c = b.Pixel(x, y);
+            out += {char(c.r), char(c.g), char(c.b)};
+        }
+    return out;
+}
+
+::testing::AssertionResult CaptureEquals(Window window, std::string const& rgb, int w, int h)
+{
+    std::string const dir = tooltest::MakeTempFolder("zn_gl_x11");
+    std::string const png = dir + "/capture.png";
+    std::string const raw = dir + "/expected.rgb";
+    std::string const script = dir + "/compare.py";
+    tooltest::WriteText(raw, rgb);
+    tooltest::WriteText(script, R"(import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert('RGB')
+w, h = int(sys.argv[3]), int(sys.argv[4])
+ref = Image.frombytes('RGB', (w, h), open(sys.argv[2], 'rb').read())
+if shot.size != ref.size:
+    print('size', shot.size, 'expected', ref.size)
+    sys.exit(1)
+a, b = shot.tobytes(), ref.tobytes()
+bad = [i // 3 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3]]
+if bad:
+    p = bad[0]
+    print(len(bad), 'pixels differ; first at', (p % w, p // w), tuple(a[3 * p:3 * p + 3]), 'expected', tuple(b[3 * p:3 * p + 3]))
+    sys.exit(1)
+print('same')
+)");
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(window));
+    tooltest::ToolResult const shot = tooltest::RunOnXvfb({"import", "-window", id, "-depth", "8", "png:" + png});
+    tooltest::ToolResult cmp{};
+    if (shot.status == 0)
+        cmp = tooltest::CaptureTool({"/usr/bin/python3", script, png, raw, std::to_string(w), std::to_string(h)});
+    tooltest::RemoveTree(dir);
+    if (shot.status != 0)
+        return ::testing::AssertionFailure() << "import failed: " << shot.output;
+    if (cmp.status != 0)
+        return ::testing::AssertionFailure() << "capture differs: " << cmp.output;
+    return ::testing::AssertionSuccess();
+}
+
+// The first differing pixels of two RGB pictures of width w, empty when they are equal.
+std::string Differences(std::string const& a, std::string const& b, int w)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    std::string out;
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.size(); i += 3)
+        if (a.compare(i, 3, b, i, 3) != 0 && ++n <= 5)
+        {
+            size_t const p = i / 3;
+            char text[96];
+            std::snprintf(text, sizeof text, "(%d, %d): %d %d %d, not %d %d %d; ", int(p % size_t(w)),
+                          int(p / size_t(w)), uint8_t(a[i]), uint8_t(a[i + 1]), uint8_t(a[i + 2]), uint8_t(b[i]),
+                          uint8_t(b[i + 1]), uint8_t(b[i + 2]));
+            out += text;
+        }
+    return n == 0 ? out : std::to_string(n) + " pixels differ: " + out;
+}
+
+void Settle()
+{
+    NX11Backend& x = NX11Backend::Get();
+    for (int i = 0; i < 3 && x.Started(); ++i)
+    {
+        XSync(x.GetDisplay()->Get(), False);
+        x.Pump();
+    }
+}
+
+TEST(NX11OpenGL, TheWindowDrawnThroughEGLOnX11EqualsTheHeadlessRendering)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({"import"}));
+    gltest::UseSoftwareRasteriser();
+    int const w = 160;
+    int const h = 100;
+    std::string headless;
+    {
+        Session s(false);
+        Tree t(s, w, h);
+        ASSERT_NE(t.D().layer, nullptr) << "EGL made no context: " << zn::opengl::LoadError();
+        NBitmap shot;
+        ASSERT_TRUE(s.system.GetScreenshot(t.top, shot));
+        headless = Rgb(shot);
+    }
+    Session s(true);
+    ASSERT_TRUE(s.started);
+    Tree t(s, w, h);
+    ASSERT_NE(t.D().layer, nullptr);
+    EXPECT_EQ(t.D().layer->GetContext()->GetRoute(), NOpenGLContext::Route::EGLX11);
+    s.system.Show(t.top);
+    Settle();
+    NBitmap shot;
+    ASSERT_TRUE(s.system.GetScreenshot(t.top, shot));
+    Settle();
+    EXPECT_EQ(Differences(Rgb(shot), headless, w), "") << "the frame read back on X11";
+    XWindowAttributes a{};
+    XGetWindowAttributes(NX11Backend::Get().GetDisplay()->Get(), NX11Backend::Get().WindowOf(*t.D().view), &a);
+    EXPECT_EQ(a.width, w);
+    EXPECT_EQ(a.height, h);
+    EXPECT_TRUE(CaptureEquals(NX11Backend::Get().WindowOf(*t.D().view), headless, w, h));
+}
+} // namespace
