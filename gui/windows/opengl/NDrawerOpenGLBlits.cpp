@@ -85,14 +85,40 @@ bool CutToImage(NRectT<int>& r, int w, int h) noexcept
     return r.left <= r.right && r.top <= r.bottom;
 }
 
+// Source coordinates (in pixels) of a destination span's outer edges. The centres of the
+// first and last destination pixels sample the centres of the first and last source
+// pixels, as the software drawer's stretch does; 1:1, tiled, one pixel wide or flipped,
+// the edges are the source's outer edges.
+void Span(double d0, double d1, int s0, int s1, double& t0, double& t1) noexcept
+{
+    double const span = d1 - d0;
+    double const k = span > 0.0 && std::isfinite(span) ? (double(s1) - double(s0)) / span : 1.0;
+    t0 = double(s0) + 0.5 - 0.5 * k;
+    t1 = double(s1) + 0.5 + 0.5 * k;
+}
+
+struct TexRect
+{
+    double uL, vT, uR, vB;
+};
+
+template <class Rect>
+TexRect Coordinates(Rect const& D, NRectT<int> const& S, NOpenGLTextureRecord const& t) noexcept
+{
+    double const du = t.extentX / double(t.imageWidth);
+    double const dv = t.extentY / double(t.imageHeight);
+    double x0, x1, y0, y1;
+    Span(double(D.left), double(D.right), S.left, S.right, x0, x1);
+    Span(double(D.top), double(D.bottom), S.top, S.bottom, y0, y1);
+    return TexRect{du * x0, dv * y0, du * x1, dv * y1};
+}
+
 template <class Rect>
 void Quad(Rect const& D, NRectT<int> const& S, NOpenGLTextureRecord const& t) noexcept
 {
     auto& gl = GL();
-    double const du = t.extentX / double(t.imageWidth);
-    double const dv = t.extentY / double(t.imageHeight);
-    double const uL = du * S.left, uR = du * (double(S.right) + 1.0);
-    double const vT = dv * S.top, vB = dv * (double(S.bottom) + 1.0);
+    TexRect const c = Coordinates(D, S, t);
+    double const uL = c.uL, uR = c.uR, vT = c.vT, vB = c.vB;
     double const xL = double(D.left) - 0.5, xR = double(D.right) + 0.5;
     double const yT = double(D.top) - 0.5, yB = double(D.bottom) + 0.5;
     gl.glBegin(GL_QUADS);
@@ -328,11 +354,9 @@ void NDrawerOpenGL::RotatedBlt(NRectT<int> r, NBitmap& source, NRectT<int> sourc
         NSetGLOp(op);
         auto& gl = GL();
         BindLinear(*texture);
-        double const du = texture->extentX / double(texture->imageWidth);
-        double const dv = texture->extentY / double(texture->imageHeight);
-        NRectT<int> const& S = sourceRect;
-        double const uL = du * S.left, uR = du * (double(S.right) + 1.0);
-        double const vT = dv * S.top, vB = dv * (double(S.bottom) + 1.0);
+        // The texture coordinates of StretchBlt's quadrilateral, turned with it.
+        TexRect const t = Coordinates(r, sourceRect, *texture);
+        double const uL = t.uL, uR = t.uR, vT = t.vT, vB = t.vB;
         double const s = std::sin(double(angle)), c = std::cos(double(angle));
         double const cx = (double(r.left) + r.right) * 0.5, cy = (double(r.top) + r.bottom) * 0.5;
         double const hw = (double(r.right) - r.left + 1.0) * 0.5, hh = (double(r.bottom) - r.top + 1.0) * 0.5;

@@ -17,6 +17,7 @@
 #include "tests/graphics/NTextTestSupport.h"
 #include "tests/gui/windows/opengl/NOpenGLTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NFatalReports.h"
 
 namespace
 {
@@ -176,6 +177,9 @@ TEST(OpenGLBlits, QuadrilateralsAndTextureCoordinates)
     NBitmap wide = Pattern(20, 10);
     NBitmap tile = Pattern(30, 10);
     NBitmap square = Pattern(10, 10);
+    double const kx = 9.0 / 39.0, ky = 4.0 / 19.0, k49 = 9.0 / 49.0, k19 = 9.0 / 19.0;
+    std::vector<Point> const kStretched =
+        TexRect((5.5 - 0.5 * kx) / 20, (2.5 - 0.5 * ky) / 10, (14.5 + 0.5 * kx) / 20, (6.5 + 0.5 * ky) / 10);
     struct Case
     {
         char const* name;
@@ -196,20 +200,22 @@ TEST(OpenGLBlits, QuadrilateralsAndTextureCoordinates)
              f.drawer.PatBltFromRect(NRectT<int>(0, 0, 24, 9), tile, NRectT<int>(10, 0, 19, 9), 255, NColorOp::Copy);
          },
          QuadOf(0, 0, 24, 9), TexRect(0, 0, 2.5, 1)},
-        {"StretchBlt maps the source's outer edges onto the destination's",
+        // Source pixels 5..14 across 40 pixels, 2..6 down 20: the first and last destination
+        // centres sample the centres of the first and last source pixels.
+        {"StretchBlt maps the first and last pixel centres onto each other",
          [&] { f.drawer.StretchBlt(NRectT<int>(0, 0, 39, 19), wide, NRectT<int>(5, 2, 14, 6), 255, NColorOp::Copy); },
-         QuadOf(0, 0, 39, 19), TexRect(0.25, 0.2, 0.75, 0.7)},
+         QuadOf(0, 0, 39, 19), kStretched},
         {"StretchBltH stretches across and repeats down",
          [&] { f.drawer.StretchBltH(NRectT<int>(0, 0, 49, 24), square, NRectT<int>(0, 0, 9, 9), 255, NColorOp::Copy); },
-         QuadOf(0, 0, 49, 24), TexRect(0, 0, 1, 2.5)},
+         QuadOf(0, 0, 49, 24), TexRect((0.5 - 0.5 * k49) / 10, 0, (9.5 + 0.5 * k49) / 10, 2.5)},
         {"StretchBltV repeats across and stretches down",
          [&] { f.drawer.StretchBltV(NRectT<int>(0, 0, 14, 49), square, NRectT<int>(0, 0, 9, 9), 255, NColorOp::Copy); },
-         QuadOf(0, 0, 14, 49), TexRect(0, 0, 1.5, 1)},
+         QuadOf(0, 0, 14, 49), TexRect(0, (0.5 - 0.5 * k49) / 10, 1.5, (9.5 + 0.5 * k49) / 10)},
         {"RotatedBlt at angle 0 is StretchBlt's quadrilateral",
          [&] {
              f.drawer.RotatedBlt(NRectT<int>(0, 0, 39, 19), wide, NRectT<int>(5, 2, 14, 6), 0.0f, 255, NColorOp::Copy);
          },
-         QuadOf(0, 0, 39, 19), TexRect(0.25, 0.2, 0.75, 0.7)},
+         QuadOf(0, 0, 39, 19), kStretched},
         // Turned a quarter counter-clockwise about (4.5, 9.5): the box (-5.5, 4.5) to
         // (14.5, 14.5), the image's top-left corner at the box's bottom-left.
         {"RotatedBlt by a quarter turn",
@@ -218,7 +224,7 @@ TEST(OpenGLBlits, QuadrilateralsAndTextureCoordinates)
                                  NColorOp::Copy);
          },
          {{-5.5, 14.5}, {-5.5, 4.5}, {14.5, 4.5}, {14.5, 14.5}},
-         TexRect(0, 0, 1, 1)},
+         TexRect(0, (0.5 - 0.5 * k19) / 10, 1, (9.5 + 0.5 * k19) / 10)},
     };
     for (Case const& k : cases)
     {
@@ -369,6 +375,42 @@ TEST(OpenGLBlits, PicturesMatchTheSoftwareDrawer)
     NFont::Close();
 }
 
+// Stretched images sample the same points in both drawers (first and last pixel centres
+// on each other); the filters differ only in how they round their weights, and blending
+// by a translucent alpha adds the blend's own rounding. A smooth image, as skins are,
+// stays within 4 per channel; one whose neighbours jump by up to 255 within 6.
+TEST(OpenGLBlits, StretchedPicturesMatchTheSoftwareDrawer)
+{
+    NBitmap smooth(NVector2DT<int>(12, 9));
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x)
+            smooth.Pixel(x, y) = NColor(uint8_t(40 + 9 * x), uint8_t(200 - 7 * y), uint8_t(90 + 3 * x + 5 * y), 255);
+    smooth.SetChanged();
+    NBitmap harsh = Pattern(12, 9);
+    struct Case
+    {
+        char const* name;
+        NBitmap* image;
+        int tolerance;
+    } const cases[] = {{"smooth", &smooth, 4}, {"harsh", &harsh, 6}};
+    for (Case const& k : cases)
+    {
+        Comparison c(96, 64);
+        ZN_REQUIRE_GL(c.frame.context);
+        NBitmap& b = *k.image;
+        OnBoth(c, [&](NDrawer& d) {
+            d.StretchBlt(NRectT<int>(0, 0, 30, 22), b, NRectT<int>(1, 1, 10, 7), 255, NColorOp::Copy);
+            d.StretchBlt(NRectT<int>(32, 0, 40, 5), b, NRectT<int>(0, 0, 11, 8), 255, NColorOp::Copy);
+            d.StretchBltH(NRectT<int>(0, 25, 38, 35), b, NRectT<int>(0, 2, 11, 5), 255, NColorOp::AlphaBlend);
+            d.StretchBltV(NRectT<int>(42, 25, 60, 63), b, NRectT<int>(3, 0, 8, 8), 255, NColorOp::AlphaBlend);
+            d.StretchBlt(NRectT<int>(62, 0, 95, 63), b, NRectT<int>(0, 0, 11, 8), 160, NColorOp::AlphaBlend);
+        });
+        NBitmap const shot = c.frame.Read();
+        int where = -1;
+        EXPECT_LE(c.MaxDifference(shot, &where), k.tolerance) << k.name << " at " << where % 96 << "," << where / 96;
+    }
+}
+
 // A bitmap drawn clamped and then tiled shows tiles, with exact-size and with padded
 // power-of-two textures; neither frame after the first uploads anything.
 TEST(OpenGLBlits, ClampedThenTiledShowsTiles)
@@ -506,6 +548,38 @@ TEST(OpenGLBlits, NoAllocationAfterWarmUp)
     EXPECT_EQ(calls, 9 + 7) << "nine image primitives and seven glyphs drawn";
     NDrawerOpenGL::MaxTextureSize = 2147483647;
     EXPECT_EQ(allocations, 0);
+    font.Clear();
+    NFont::Close();
+}
+} // namespace
+
+namespace
+{
+// A failure that is no NException ends the text where it happened, is reported under
+// the primitive's name, and the frame goes on.
+TEST(OpenGLBlits, TextFailuresReachTheFatalReportHook)
+{
+    Frame f(64, 32);
+    ZN_REQUIRE_GL(f.context);
+    NFont::Init();
+    NFont font;
+    texttest::LoadFont(font, texttest::kDejaVuSans, 12);
+    tooltest::FatalReports reports;
+    {
+        zntest::AllocationScope scope;
+        zntest::InjectAllocationFailures(1);
+        f.drawer.AlignedTextOut(font, NRectT<int>(0, 0, 63, 31), NStringT<60>("Wq"), NSet<char>(),
+                                NColor(255, 255, 255, 255), NColorOp::AlphaBlend);
+    }
+    EXPECT_EQ(reports.messages, std::vector<std::string>{"SYSTEM EXCEPTION! NDrawerOpenGL::AlignedTextOut"});
+    f.drawer.AlignedTextOut(font, NRectT<int>(0, 0, 63, 31), NStringT<60>("Wq"), NSet<char>(),
+                            NColor(255, 255, 255, 255), NColorOp::AlphaBlend);
+    NBitmap const shot = f.Read();
+    int lit = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            lit += shot.Pixel(x, y).r > 0;
+    EXPECT_GT(lit, 10) << "drawn once memory is there";
     font.Clear();
     NFont::Close();
 }
