@@ -19,3 +19,5 @@ zn_add_bench(zn_bench_gui_windows_x11 ${CMAKE_CURRENT_LIST_DIR}/gui_windows_x11.
 zn_add_bench(zn_bench_gui_windows_x11_wired ${CMAKE_CURRENT_LIST_DIR}/gui_windows_x11_wired.cpp)
 # input: each kind of native event through a styled window, with its heap calls per event
 zn_add_bench(zn_bench_gui_windows_input ${CMAKE_CURRENT_LIST_DIR}/gui_windows_input.cpp)
+# OpenGL lines: polylines thin and thick, graph curves and single segments through llvmpipe, beside the software drawer
+zn_add_bench(zn_bench_gui_opengl_lines ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_lines.cpp)
