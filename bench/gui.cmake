@@ -31,3 +31,5 @@ zn_add_bench(zn_bench_gui_state ${CMAKE_CURRENT_LIST_DIR}/gui_state.cpp)
 zn_add_bench(zn_bench_gui_opengl_textures ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_textures.cpp)
 # OpenGL drawer on Mesa: a scene's frame beside the software drawer's in the same run
 zn_add_bench(zn_bench_gui_opengl_frame ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_frame.cpp)
+# OpenGL lines: polylines thin and thick, graph curves and single segments through llvmpipe, beside the software drawer
+zn_add_bench(zn_bench_gui_opengl_lines ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_lines.cpp)

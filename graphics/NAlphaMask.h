@@ -151,7 +151,8 @@ public:
                 coverage[y * width + x] = op(coverage[y * width + x], 255u);
         };
         auto const edge = [rf](long long dx, long long dy) {
-            float const d = rf - std::sqrt(float(dx * dx + dy * dy)) + 1.0f;
+            // In double: offsets of a huge radius would overflow a 64-bit square sum.
+            float const d = rf - std::sqrt(float(double(dx) * double(dx) + double(dy) * double(dy))) + 1.0f;
             return unsigned(std::rint((d < 0.0f ? 0.0f : d > 1.0f ? 1.0f : d) * 255.0f));
         };
         auto const half = [rf](long long dy) {
@@ -170,10 +171,11 @@ public:
         auto const outerRow = [&](long long y, long long dy) {
             if (y < clipRect.top || y > clipRect.bottom)
                 return;
-            long long const e = half(dy);
-            for (long long dx = -e; dx <= -1; ++dx)
+            // Only the columns inside the clip are walked.
+            long long const e = half(dy), left = clipRect.left, right = clipRect.right;
+            for (long long dx = std::max(-e, left - xl); dx <= std::min(-1LL, right - xl); ++dx)
                 put(xl + dx, y, edge(dx, dy));
-            for (long long dx = 0; dx <= e; ++dx)
+            for (long long dx = std::max(0LL, left - xr); dx <= std::min(e, right - xr); ++dx)
                 put(xr + dx, y, edge(dx, dy));
         };
         auto const innerRow = [&](long long y, long long dy) {

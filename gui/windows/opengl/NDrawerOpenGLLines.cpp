@@ -36,12 +36,12 @@ bool SetUpLine(NDrawerOpenGL& drawer, NLineParams const& params)
     return true;
 }
 
-void Vertex(NVector2DT<int> const& p) noexcept
+void Vertex(NVector2DT<int> const& p)
 {
     // Doubles hold every int exactly.
     GL().glVertex2d(double(p.x), double(p.y));
 }
-void Vertex(NVector2DT<double> const& p) noexcept
+void Vertex(NVector2DT<double> const& p)
 {
     GL().glVertex2f(float(p.x), float(p.y));
 }
@@ -183,10 +183,11 @@ void NDrawerOpenGL::PolyLineF(NPolygonT<NVector2DT<double>>& polygon, NLineParam
             return;
         GL().glVertexPointer(2, GL_FLOAT, 0, v);
         GL().glColorPointer(4, GL_UNSIGNED_BYTE, 0, c);
-        GL().glEnableClientState(GL_COLOR_ARRAY);
-        fringe(1.0);
-        fringe(-1.0);
-        GL().glDisableClientState(GL_COLOR_ARRAY);
+        {
+            ColorArrayOn const on;
+            fringe(1.0);
+            fringe(-1.0);
+        }
         for (int i = 0; i < n; ++i)
         {
             double const x = X(polygon, i, offset), y = Y(polygon, i, offset);
@@ -271,10 +272,11 @@ void NDrawerOpenGL::PaintHorizontalPolyLine(NPolygonT<NVector2DT<double>>& curve
         };
         GL().glVertexPointer(2, GL_FLOAT, 0, edge);
         GL().glColorPointer(4, GL_UNSIGNED_BYTE, 0, c);
-        GL().glEnableClientState(GL_COLOR_ARRAY);
-        fringe(0, -1.0);
-        fringe(2, 1.0);
-        GL().glDisableClientState(GL_COLOR_ARRAY);
+        {
+            ColorArrayOn const on;
+            fringe(0, -1.0);
+            fringe(2, 1.0);
+        }
         GL().glColor4ub(full.r, full.g, full.b, full.a);
         GL().glVertexPointer(2, GL_FLOAT, 0, band);
         GL().glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * n);

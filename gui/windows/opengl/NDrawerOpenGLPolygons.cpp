@@ -276,8 +276,6 @@ void NDrawerOpenGL::PaintHorizontalGraph(NPolygonT<NVector2DT<double>>& curve, i
         float const base = float((long long)offset.y + baseY);
         float const step = 1.0f / float(n);
         bool const constant = scheme.IsConstant();
-        // The scheme is asked before the colour array goes on, so a failing scheme leaves
-        // it off for the primitives after this one.
         for (int i = 0; i < n; ++i)
         {
             float const t = float(i) * step;
@@ -293,9 +291,8 @@ void NDrawerOpenGL::PaintHorizontalGraph(NPolygonT<NVector2DT<double>>& curve, i
             return;
         GL().glVertexPointer(2, GL_FLOAT, 0, v);
         GL().glColorPointer(4, GL_UNSIGNED_BYTE, 0, c);
-        GL().glEnableClientState(GL_COLOR_ARRAY);
+        ColorArrayOn const on;
         GL().glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * n);
-        GL().glDisableClientState(GL_COLOR_ARRAY);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "base/core/NListT.h"
 #include "base/strings/NStringFormatter.h"
 #include "graphics/NColorOp.h"
+#include "platform/layers/opengl/ZnGL.h"
 
 namespace NDrawerOpenGLShapes
 {
@@ -59,6 +60,16 @@ auto* Room(List& list, long long n)
     list.count = int32_t(n);
     return list.data;
 }
+
+// The colour array on for a scope: every other primitive expects it off, also after a
+// failure inside the scope.
+struct ColorArrayOn
+{
+    ColorArrayOn() { zn::opengl::GL().glEnableClientState(GL_COLOR_ARRAY); }
+    ~ColorArrayOn() { zn::opengl::GL().glDisableClientState(GL_COLOR_ARRAY); }
+    ColorArrayOn(ColorArrayOn const&) = delete;
+    ColorArrayOn& operator=(ColorArrayOn const&) = delete;
+};
 
 inline NColor Transparent(NColor c) noexcept
 {

@@ -25,7 +25,7 @@ NRectT<int> Ordered(NRectT<int> r) noexcept
                        std::max(r.top, r.bottom));
 }
 
-void Color(NColor c) noexcept
+void Color(NColor c)
 {
     GL().glColor4ub(c.r, c.g, c.b, c.a);
 }
@@ -350,8 +350,7 @@ void NDrawerOpenGL::FillCircle(NVector2DT<int> centre, int radius, NColor color,
         GL().glDrawArrays(GL_POLYGON, 0, 4 * r + 4);
         GL().glVertexPointer(2, GL_FLOAT, 0, v);
         GL().glColorPointer(4, GL_UNSIGNED_BYTE, 0, c);
-        GL().glEnableClientState(GL_COLOR_ARRAY);
+        ColorArrayOn const on;
         GL().glDrawArrays(GL_TRIANGLE_STRIP, 0, int(2 * pairs));
-        GL().glDisableClientState(GL_COLOR_ARRAY);
     });
 }

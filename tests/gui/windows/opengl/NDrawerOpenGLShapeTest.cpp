@@ -365,7 +365,9 @@ TEST(OpenGLShapes, GeometricShapesMatchTheSoftwareDrawerAwayFromOutlines)
         30000);
 }
 
-// The small round fills, drawn from their cached masks through the drawer's AlphaMask.
+// The small round fills, drawn from their cached masks through the drawer's AlphaMask, in
+// alpha blending (under Copy a mask's texture replaces the colour of its whole square, its
+// transparent corners included).
 TEST(OpenGLShapes, MaskedShapesMatchTheSoftwareDrawerAwayFromOutlines)
 {
     if (!MasksAreDrawn())
@@ -373,10 +375,10 @@ TEST(OpenGLShapes, MaskedShapesMatchTheSoftwareDrawerAwayFromOutlines)
     ExpectSoftwarePicture(
         [](NDrawer& d) {
             NColor const white(255, 255, 255, 255);
-            d.FillCircle(I(40, 40), 12, white, NColorOp::Copy);
+            d.FillCircle(I(40, 40), 12, white, NColorOp::AlphaBlend);
             d.FillCircle(I(100, 40), 64, NColor(200, 40, 200, 255), NColorOp::AlphaBlend);
-            d.FillRoundRectangle(R(70, 120, 150, 150), 8, NColor(40, 200, 40, 255), NColorOp::Copy);
-            d.FillRoundRectangle(R(5, 110, 60, 190), 3, white, NColorOp::Copy);
+            d.FillRoundRectangle(R(70, 120, 150, 150), 8, NColor(40, 200, 40, 255), NColorOp::AlphaBlend);
+            d.FillRoundRectangle(R(5, 110, 60, 190), 3, white, NColorOp::AlphaBlend);
             d.FillRoundRectangle(R(160, 160, 190, 190), 64, white, NColorOp::AlphaBlend);
         },
         25000);

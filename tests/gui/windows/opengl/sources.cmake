@@ -23,4 +23,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLLineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapePolygonTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapeContractTest.cpp
 )
