@@ -75,6 +75,8 @@ public:
         w.position = at;
         wm.system.SetPositionAndSize(w, NRectT<int>(at.x, at.y, at.x + size.x - 1, at.y + size.y - 1));
         w.SetB(NControl::kMoveToScreenCenter, false);
+        // No state files: the sizes come from the rules alone.
+        w.SetB(NControl::kAutoSaveState, false);
         return w;
     }
     NRectT<int> Placement(NControl& w) { return wm.system.GetPositionAndSize(w); }
@@ -370,9 +372,11 @@ TEST_P(Sizing, ControlsPlacedByLayoutsAreHitWhereTheyAre)
     auto* const left = new NLayoutLeft(w);
     auto* const column = new NLayoutVertical(w);
     std::vector<Pressed*> placed;
+    // Literals: a text made from a pointer keeps the pointer.
+    char const* const names[4] = {"c0", "c1", "c2", "c3"};
     for (int i = 0; i < 4; ++i)
     {
-        auto* const c = new Pressed(w, ("c" + std::to_string(i)).c_str(), V(60, 40));
+        auto* const c = new Pressed(w, names[i], V(60, 40));
         (i < 2 ? static_cast<NLayout*>(left) : static_cast<NLayout*>(column))->Add(*c);
         placed.push_back(c);
     }
@@ -394,6 +398,7 @@ TEST_P(Sizing, ControlsPlacedByLayoutsAreHitWhereTheyAre)
 TEST_P(Sizing, AWindowSavedAtTheOriginComesBackThereInsteadOfCentred)
 {
     Content& saved = Window(V(100, 80), V(300, 200), V(0, 0));
+    saved.SetB(NControl::kAutoSaveState, true);
     std::string const file = Utf8(saved.GetStateFileName());
     saved.SaveState();
     struct Case
@@ -407,6 +412,7 @@ TEST_P(Sizing, AWindowSavedAtTheOriginComesBackThereInsteadOfCentred)
         if (!c.stateFile)
             std::remove(file.c_str());
         Content& w = Window(V(100, 80), V(300, 200), V(0, 0));
+        w.SetB(NControl::kAutoSaveState, true);
         w.SetB(NControl::kMoveToScreenCenter, true);
         w.FirstInitialize();
         EXPECT_EQ(At(w.position), c.expected) << "state file " << c.stateFile;

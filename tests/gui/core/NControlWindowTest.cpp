@@ -287,7 +287,7 @@ TEST_P(Windows, ModalLoopsReturnTheirOwnResults)
     EXPECT_EQ(outer.GetTopLevelModalChild(), nullptr);
 
     // A loop that fails leaves no modal window and the popup it found.
-    NControl* const popup = new NControl(desktop, NStringT<60>("popup"));
+    NControl* const popup = &Control("popup");
     module.currentPopup = popup;
     wm.system.modalBody = [](NControl&) { throw NException(NStringT<60>(), NStringT<60>("loop failed"), 7); };
     EXPECT_THROW(inner.DoModal(), NException);

@@ -427,9 +427,11 @@ TEST_F(ControlButtons, AGridCellIsGivenBackToTheControlShownAsAWindow)
     NControl panel(*window, "panel");
     auto* const grid = new NLayoutGrid(panel, 2, 0);
     NControl* cells[4];
+    // Literals: a text made from a pointer keeps the pointer.
+    char const* const names[4] = {"0", "1", "2", "3"};
     for (int i = 0; i < 4; ++i)
     {
-        cells[i] = new NControl(panel, NStringT<60>(std::to_string(i).c_str()));
+        cells[i] = new NControl(panel, NStringT<60>(names[i]));
         cells[i]->size = V(20, 20);
         grid->Add(*cells[i]);
     }
