@@ -42,6 +42,10 @@ struct Window
         child = new Filled(top, NColor(200, 40, 30, 255), "child");
         child->position = NVector2DT<int>(10, 10);
         child->size = NVector2DT<int>(20, 12);
+        // The window keeps the size given: no measuring, no state file.
+        top.SetA(NControl::kAutoDetectMinimalSizeX, false);
+        top.SetA(NControl::kAutoDetectMinimalSizeY, false);
+        top.SetB(NControl::kAutoSaveState, false);
         h.system.CreateWindowControl(top, NStringT<60>("gl"), 0, NVector2DT<int>(100, 50), top.size, 0);
         top.FirstInitialize();
         windowstest::LayOut(top);
@@ -141,16 +145,17 @@ TEST(OpenGLWindow, ALayerWithoutControlPresentsBlack)
 {
     gltest::UseSoftwareRasteriser();
     Headless h(Gpu(true));
-    Window w(h, 12, 8);
+    // Windows are at least 16 x 16.
+    Window w(h, 20, 16);
     ASSERT_NE(w.D().layer, nullptr);
     NHeadlessView& view = *w.D().view;
-    view.surface.Create(NVector2DT<int>(12, 8));
+    view.surface.Create(NVector2DT<int>(20, 16));
     view.surface.Fill(NColor(255, 255, 255, 255));
     w.D().layer->control = nullptr;
     int const before = w.child->painted;
     w.D().layer->Draw();
     EXPECT_EQ(w.child->painted, before);
-    EXPECT_EQ(view.surface.GetSize(), NVector2DT<int>(12, 8));
+    EXPECT_EQ(view.surface.GetSize(), NVector2DT<int>(20, 16));
     EXPECT_TRUE(AllEqual(view.surface, NColor(0, 0, 0, 255)));
 }
 
