@@ -684,30 +684,18 @@ void NControl::UpdateSystemWindowPositionAndSize()
         if (!NWindowSwitches::AllowWindowsBiggerThanScreen && NControlRects::IsValid(screen) &&
             !NControlRects::Contains(screen, r))
         {
-            if (r.right > screen.right)
-            {
-                int const d = r.right - screen.right;
-                r.left -= d;
-                r.right -= d;
-            }
-            if (r.left < screen.left)
-            {
-                int const d = screen.left - r.left;
-                r.left += d;
-                r.right += d;
-            }
-            if (r.bottom > screen.bottom)
-            {
-                int const d = r.bottom - screen.bottom;
-                r.top -= d;
-                r.bottom -= d;
-            }
-            if (r.top < screen.top)
-            {
-                int const d = screen.top - r.top;
-                r.top += d;
-                r.bottom += d;
-            }
+            // Per axis: pulled back from the far edge first, so a window larger than the
+            // screen keeps its near edge on it.
+            auto const pullIn = [](int& low, int& high, int screenLow, int screenHigh) {
+                int const back = std::max(0, high - screenHigh);
+                low -= back;
+                high -= back;
+                int const on = std::max(0, screenLow - low);
+                low += on;
+                high += on;
+            };
+            pullIn(r.left, r.right, screen.left, screen.right);
+            pullIn(r.top, r.bottom, screen.top, screen.bottom);
             r = NControlRects::Intersection(r, screen);
         }
         // Like a new system window, at least 16 x 16: a window measured to nothing stays one

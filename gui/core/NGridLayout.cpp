@@ -181,6 +181,23 @@ int NLayoutGrid::GetColumnGap() const
     return std::max(0, Sum(layoutSpace, standard));
 }
 
+void NLayoutGrid::FitPlasticRows(NStyle* style, std::vector<Column> const& cols)
+{
+    for (int r = 0; r < rows.GetCount(); ++r)
+    {
+        if (rows[r].allPlastic == 0)
+            continue;
+        int height = 0;
+        for (int c = 0; c < columns; ++c)
+        {
+            NControl* const x = GetCell(r, c);
+            if (Shown(x) && x->HasA(NControl::kPlastic) && GetVSpan(*x) < 2)
+                height = std::max(height, PlasticLength(style, *x, 0, Clamp(cols[size_t(c)].width)));
+        }
+        rows[r].height = height;
+    }
+}
+
 void NLayoutGrid::GetSizeOrMinSize(NControl&, int&, int& borderH, int& clientW, int& clientH, int& left, int& top,
                                    int& right, int&, SizeComputer& sizes)
 {
@@ -312,19 +329,7 @@ void NLayoutGrid::GetSizeOrMinSize(NControl&, int&, int& borderH, int& clientW, 
                 col.width = MulDiv(col.ratio, m, totalRatio);
     }
     // 5. Rows of plastic controls follow their columns' widths.
-    for (int r = 0; r < nr; ++r)
-    {
-        if (rows[r].allPlastic == 0)
-            continue;
-        int height = 0;
-        for (int c = 0; c < nc; ++c)
-        {
-            NControl* const x = GetCell(r, c);
-            if (Shown(x) && x->HasA(NControl::kPlastic) && GetVSpan(*x) < 2)
-                height = std::max(height, PlasticLength(style, *x, 0, Clamp(cols[size_t(c)].width)));
-        }
-        rows[r].height = height;
-    }
+    FitPlasticRows(style, cols);
     // 6. and 7.
     int64_t width = 0;
     int used = 0;
@@ -491,19 +496,7 @@ NRectT<int> NLayoutGrid::ExecuteLayout(NControl&, NRectT<int> rect)
             ratios -= col.ratio;
         }
     // 6. Rows of plastic controls follow their columns' widths.
-    for (int r = 0; r < nr; ++r)
-    {
-        if (rows[r].allPlastic == 0)
-            continue;
-        int height = 0;
-        for (int c = 0; c < nc; ++c)
-        {
-            NControl* const x = GetCell(r, c);
-            if (Shown(x) && x->HasA(NControl::kPlastic) && GetVSpan(*x) < 2)
-                height = std::max(height, PlasticLength(style, *x, 0, Clamp(cols[size_t(c)].width)));
-        }
-        rows[r].height = height;
-    }
+    FitPlasticRows(style, cols);
     // 7. Column edges: edge[c + 1] is the right edge of column c plus its gap.
     std::vector<int64_t> edge(static_cast<size_t>(nc) + 1);
     edge[0] = L;

@@ -6,6 +6,7 @@
 // thread; no locks.
 
 #include <cstdint>
+#include <vector>
 
 #include "base/core/NListT.h"
 #include "gui/core/NLayout.h"
@@ -66,4 +67,6 @@ private:
     int SpanAt(int column, NControl const& c) const;
     int VSpanAt(int row, NControl const& c) const;
     int GetColumnGap() const;
+    // Rows of plastic controls only take the height their columns' widths give them.
+    void FitPlasticRows(NStyle* style, std::vector<Column> const& cols);
 };

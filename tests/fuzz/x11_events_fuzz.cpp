@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     if (size < kHeader)
         return 0;
     windowstest::Headless m;
+    // As in the product: the screen bounds a window, so a drag far off it never asks for
+    // a buffer of gigabytes.
+    NWindowSwitches::AllowWindowsBiggerThanScreen = false;
     {
         NControl top;
         void* const view = windowstest::MakeWindow(m.system, top, 200, 100);
