@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/core/NLockerT.h"
+#include "system/module/NGlobals.h"
+
 bool NBaseBitmap::ClipRectangle(NRectT<int>& r) const noexcept
 {
     r.left = std::max(r.left, clipRect.left);
@@ -47,4 +50,23 @@ long long NBaseBitmap::StorageBytes(long long w, long long h, long long bytesPer
         return -1;
     long long const bytes = w * h * bytesPerPixel; // both below 2^31: no overflow in 64 bits
     return bytes > INT32_MAX ? -1 : bytes;
+}
+
+void NBaseBitmap::DeleteTextureDescriptor() noexcept
+{
+    // Images that never met the GPU path (most of them) take no lock, static ones included.
+    if (textureDescriptor == nullptr)
+        return;
+    NOpenGLTexture* victim = nullptr;
+    try
+    {
+        NLockerT<1> lock(NGetGlobals().textureReleaseLock, true, 1);
+        victim = textureDescriptor;
+        textureDescriptor = nullptr;
+        delete victim;
+    }
+    catch (...)
+    {
+        // A waiting enter does not fail; nothing else here throws.
+    }
 }

@@ -43,11 +43,9 @@ public:
     // rectangle and the source's size (not its clip); true when nothing remains.
     bool ClipBlockTransfer(NRectT<int>& dest, NBaseBitmap const& src, NVector2DT<int>& srcPos) const noexcept;
 
-    void DeleteTextureDescriptor() noexcept
-    {
-        delete textureDescriptor;
-        textureDescriptor = nullptr;
-    }
+    // Any thread: the descriptor is taken under the texture lock, which the release of
+    // every record at shutdown holds while it detaches images.
+    void DeleteTextureDescriptor() noexcept;
 
     int32_t width = 0;
     int32_t height = 0;

@@ -122,6 +122,8 @@ public:
         kMouseInside = 3,
         kResizeOrMoveRunning = 4,
         kLeftPressTakesNoCapture = 5,
+        // Given at creation: the system window is a view without a top-level window of its own
+        // (an embedded editor).
         kWindowOption = 6,
         kShownModally = 7,
         kHostedInSystemParent = 8,
@@ -134,8 +136,6 @@ public:
         kMovableByDragging = 14,
         kMoveInCaptionOnly = 15,
         kMoveToScreenCenter = 16,
-        // The system window is a view without a top-level window of its own.
-        kViewOnly = 17,
         kCloseModalOnDeactivation = 19,
         kAcceptsFiles = 21,
         kAutoSaveState = 22,

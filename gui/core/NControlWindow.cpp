@@ -83,7 +83,7 @@ void NControl::CreateSystemWindow(NStringT<60> const& caption, char hint, NVecto
     bool const hadRenderer = renderer != nullptr;
     if (NWindowSystem* const system = NWindowManager::System())
         system->CreateWindowControl(*this, caption, hint, at, size, viewOnly);
-    SetB(kViewOnly, viewOnly != 0);
+    SetB(kWindowOption, viewOnly != 0);
     if (renderer == nullptr)
         renderer = new NRenderer_ToWindow;
     if (!hadRenderer)
@@ -181,7 +181,7 @@ bool NControl::RestoreSystemWindow(char hint, char viewOnly)
     bool const hadRenderer = renderer != nullptr;
     if (NWindowSystem* const system = System())
         system->CreateWindowControl(*this, captionText, hint, position, size, viewOnly);
-    SetB(kViewOnly, viewOnly != 0);
+    SetB(kWindowOption, viewOnly != 0);
     if (renderer == nullptr)
         renderer = new NRenderer_ToWindow;
     if (!hadRenderer)

@@ -125,6 +125,9 @@ public:
     // setting and the host's resize correction; updates the descriptor's scale-fix flag.
     static double OpenGLPaintScale(NCocoaWindowDescriptor& d, double systemScale, double viewScale, bool gpu,
                                    int resizeFix);
+    // The device size of the window's next OpenGL frame: its size at the paint scale, as
+    // the drawer's surface will have it. The layer sizes its buffer and read-back by it.
+    NVector2DT<int> OpenGLSurfaceSize(NControl& control);
     // The host-specific scale correction (0 off, 1 or 2), set by the Audio Unit editor.
     static inline uint8_t ResizeFixActive = 0;
 

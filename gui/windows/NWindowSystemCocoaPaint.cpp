@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "base/core/NException.h"
@@ -140,6 +141,20 @@ double NWindowSystemCocoa::OpenGLPaintScale(NCocoaWindowDescriptor& d, double sy
     return 1.0;
 }
 
+NVector2DT<int> NWindowSystemCocoa::OpenGLSurfaceSize(NControl& control)
+{
+    NVector2DT<int> const size = control.GetEffectiveSize();
+    NCocoaWindowDescriptor* const d = Find(control);
+    if (d == nullptr)
+        return size;
+    double const viewScale = d->view != nullptr ? d->view->Scale() : systemScale;
+    double const r = OpenGLPaintScale(*d, systemScale, viewScale, NWindowSwitches::EnableGPU != 0, ResizeFixActive);
+    auto const device = [r](int v) {
+        return int(std::clamp(std::nearbyint(r * v), 0.0, double(std::numeric_limits<int>::max())));
+    };
+    return NVector2DT<int>(device(size.x), device(size.y));
+}
+
 void NWindowSystemCocoa::PaintOpenGL(NCocoaWindowDescriptor& d, NControl& control, NRectT<int> dirty)
 {
     control.InvalidateControl(dirty);
@@ -265,8 +280,10 @@ bool NWindowSystemCocoa::GetScreenshot(NControl& control, NBitmap& bitmap)
     NCocoaWindowDescriptor* const d = Find(control);
     if (d == nullptr)
         return false;
-    if (d->layer != nullptr && d->view != nullptr)
+    if (d->layer != nullptr)
     {
+        if (d->view == nullptr)
+            return false;
         // The frame's own pixels, read back by the layer: no crop, no file, nothing lossy.
         if (d->view->surface.GetWidth() < 1 || d->view->surface.GetHeight() < 1)
             return false;

@@ -4,6 +4,7 @@
 #include "gui/windows/opengl/NDrawerOpenGL.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "base/core/NLockerT.h"
@@ -19,9 +20,13 @@ using zn::opengl::GL;
 
 namespace
 {
+// Clamped first: a clip or frame far outside any surface must not overflow the conversion.
 int Rnd(double v)
 {
-    return int(std::nearbyint(v));
+    double const r = std::nearbyint(v);
+    if (!(r > double(std::numeric_limits<int>::min())))
+        return std::numeric_limits<int>::min();
+    return r < double(std::numeric_limits<int>::max()) ? int(r) : std::numeric_limits<int>::max();
 }
 } // namespace
 
@@ -208,6 +213,8 @@ void NDrawerOpenGL::StartPainting(NVector2DT<int> size, NVector2DT<double> scale
 
 void NDrawerOpenGL::FinishPainting()
 {
+    // A strip a caller left open would take every call of the next frame into it.
+    LineFinish();
     if (control == nullptr)
         return;
     NControl* const top = control->GetTopLevel() != nullptr ? control->GetTopLevel() : control;
@@ -263,31 +270,28 @@ void NDrawerOpenGL::ReleaseGlobals()
     // From the last record to the first, each detached from its image before it goes, so
     // no image keeps a pointer to a destroyed record. A sub-texture goes with the
     // descriptor that owns it.
-    for (;;)
     {
-        NOpenGLTexture* last = nullptr;
-        {
-            NLockerT<1> lock(g.textureReleaseLock, true, 1);
-            int const n = g.liveTextures.GetCount();
-            if (n == 0)
-                break;
-            last = g.liveTextures[n - 1];
-        }
-        auto* record = static_cast<NOpenGLTextureRecord*>(last);
-        NBaseBitmap* image = record->bitmap != nullptr ? static_cast<NBaseBitmap*>(record->bitmap)
-                                                       : static_cast<NBaseBitmap*>(record->mask);
-        NOpenGLTexture* victim = record;
-        if (image != nullptr && image->textureDescriptor != nullptr)
-        {
-            victim = image->textureDescriptor;
-            image->textureDescriptor = nullptr;
-        }
-        delete victim;
-        // A record that did not take itself off the list must not be met again.
+        // All under the lock images take when they die on another thread, so none is read
+        // after it went; records take the (recursive) lock again as they leave the list.
         NLockerT<1> lock(g.textureReleaseLock, true, 1);
-        for (int i = g.liveTextures.GetCount() - 1; i >= 0; --i)
-            if (g.liveTextures[i] == last || g.liveTextures[i] == victim)
-                g.liveTextures.Delete(i);
+        while (g.liveTextures.GetCount() > 0)
+        {
+            NOpenGLTexture* const last = g.liveTextures[g.liveTextures.GetCount() - 1];
+            auto* record = static_cast<NOpenGLTextureRecord*>(last);
+            NBaseBitmap* image = record->bitmap != nullptr ? static_cast<NBaseBitmap*>(record->bitmap)
+                                                           : static_cast<NBaseBitmap*>(record->mask);
+            NOpenGLTexture* victim = record;
+            if (image != nullptr && image->textureDescriptor != nullptr)
+            {
+                victim = image->textureDescriptor;
+                image->textureDescriptor = nullptr;
+            }
+            delete victim;
+            // A record that did not take itself off the list must not be met again.
+            for (int i = g.liveTextures.GetCount() - 1; i >= 0; --i)
+                if (g.liveTextures[i] == last || g.liveTextures[i] == victim)
+                    g.liveTextures.Delete(i);
+        }
     }
     NOpenGLContext::ReleaseShared();
 }

@@ -246,7 +246,10 @@ std::unique_ptr<NOpenGLContext> NOpenGLContext::CreateForWindow(void* display, u
         egl.eglCreateWindowSurface(shared.display, shared.config, EGLNativeWindowType(window), nullptr);
     if (c->native->surface == EGL_NO_SURFACE)
     {
+        // Gone before it was counted: the destructor must neither destroy it again nor
+        // take it off the shared context's window count.
         egl.eglDestroyContext(shared.display, c->native->context);
+        c->native->context = EGL_NO_CONTEXT;
         return nullptr;
     }
     c->route = Route::EGLX11;
@@ -259,15 +262,20 @@ NOpenGLContext::~NOpenGLContext()
     if (native == nullptr || native->context == EGL_NO_CONTEXT)
         return;
     auto& egl = Platform();
+    bool released = currentContext == this;
     if (frameBuffer != 0 && egl.eglMakeCurrent(shared.display, shared.pbuffer, shared.pbuffer, native->context))
     {
         // Frame buffers belong to this context alone; its renderbuffer is shared.
         GL().glDeleteFramebuffers(1, &frameBuffer);
         GL().glDeleteRenderbuffers(1, &colorBuffer);
+        released = true;
     }
-    egl.eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (currentContext == this)
+    // Another window's context stays current unless this one took its place.
+    if (released)
+    {
+        egl.eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         currentContext = nullptr;
+    }
     if (native->surface != EGL_NO_SURFACE)
         egl.eglDestroySurface(shared.display, native->surface);
     egl.eglDestroyContext(shared.display, native->context);
@@ -307,10 +315,21 @@ bool NOpenGLContext::MakeCurrent(int width, int height)
         // Grown only, so a window resized back and forth keeps its buffer.
         int const w = width > bufferWidth ? width : bufferWidth;
         int const h = height > bufferHeight ? height : bufferHeight;
+        while (gl.glGetError() != GL_NO_ERROR)
+        {
+        }
         gl.glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
         gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w < 1 ? 1 : w, h < 1 ? 1 : h);
+        bool const stored = gl.glGetError() == GL_NO_ERROR;
         gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
         gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        // A size the driver refused is not kept: the next frame asks again instead of
+        // drawing into storage that was never made.
+        if (!stored)
+        {
+            bufferWidth = bufferHeight = 0;
+            return false;
+        }
         bufferWidth = w;
         bufferHeight = h;
     }

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <mutex>
+#include <new>
 
+#include "base/core/NException.h"
 #include "gui/core/NControl.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NNativeDisplay.h"
@@ -42,9 +44,12 @@ NOpenGLLayer::~NOpenGLLayer() = default;
 
 void NOpenGLLayer::Draw()
 {
+    // The surface the drawer paints at the paint scale, which the buffer and the read-back
+    // must match (a view without a control shows its frame's size).
     NVector2DT<int> const size =
-        control != nullptr ? control->GetEffectiveSize()
-                           : NVector2DT<int>(int(std::lround(view.frameWidth)), int(std::lround(view.frameHeight)));
+        control != nullptr && windowSystem != nullptr ? windowSystem->OpenGLSurfaceSize(*control)
+        : control != nullptr                          ? control->GetEffectiveSize()
+                             : NVector2DT<int>(int(std::lround(view.frameWidth)), int(std::lround(view.frameHeight)));
     int const w = size.x > 0 ? size.x : 0;
     int const h = size.y > 0 ? size.y : 0;
     if (w < 1 || h < 1)
@@ -58,10 +63,22 @@ void NOpenGLLayer::Draw()
     gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl.glClear(GL_COLOR_BUFFER_BIT);
     if (control != nullptr && windowSystem != nullptr)
-        windowSystem->PaintWindow(*control, NRectT<int>(0, 0, w - 1, h - 1), nullptr);
+    {
+        NVector2DT<int> const whole = control->GetEffectiveSize();
+        windowSystem->PaintWindow(*control, NRectT<int>(0, 0, whole.x - 1, whole.y - 1), nullptr);
+    }
     ++frames;
-    // The drawer's surface may differ from the control's size at a paint scale other than 1.
-    bool const read = context->ReadPixels(view.surface, w, h);
+    bool read = false;
+    try
+    {
+        read = context->ReadPixels(view.surface, w, h);
+    }
+    catch (std::bad_alloc const&)
+    {
+        // No memory for the read-back: the window shows its last frame, as the software path
+        // does when its back buffer cannot be made.
+        NFATALEXCEPTION(NStringT<60>("SYSTEM EXCEPTION! NOpenGLLayer::Draw"));
+    }
     context->Present();
     if (read && !onWindow)
         if (NNativeDisplay* const display = NHeadlessBackend::Get().display)

@@ -173,7 +173,7 @@ TEST(HeadlessMakeWindow, FlagsTypesAndTheWindowList)
         EXPECT_EQ(c.HasB(NControl::kResizableY), k.detectResizability) << k.name;
         EXPECT_TRUE(c.HasA(NControl::kHasSystemWindow)) << k.name;
         EXPECT_FALSE(c.HasA(NControl::kVisible)) << k.name << ": a new window starts hidden";
-        EXPECT_EQ(c.HasB(NControl::kViewOnly), k.viewOnly != 0) << k.name;
+        EXPECT_EQ(c.HasB(NControl::kWindowOption), k.viewOnly != 0) << k.name;
         ASSERT_NE(c.renderer, nullptr) << k.name;
         if (k.ownRenderer)
         {

@@ -1,8 +1,8 @@
 #pragma once
 
 // A headless OpenGL context for tests (Mesa's software rasteriser through EGL), a drawer
-// framed on it and the frame's pixels read back. Tests that need a context skip with a
-// clear message only when EGL can make none.
+// framed on it and the frame's pixels read back. Tests that need a context fail when EGL
+// can make none, unless told to skip.
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,17 @@ struct Context
     bool ok = false;
 };
 
+// A machine without Mesa fails these tests rather than passing them unseen; ZN_ALLOW_NO_GL=1
+// makes them skip there instead.
 #define ZN_REQUIRE_GL(c)                                                                                               \
-    if (!(c).ok)                                                                                                       \
-    GTEST_SKIP() << (c).Why()
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if ((c).ok)                                                                                                    \
+            break;                                                                                                     \
+        if (std::getenv("ZN_ALLOW_NO_GL") != nullptr)                                                                  \
+            GTEST_SKIP() << (c).Why();                                                                                 \
+        FAIL() << (c).Why() << " (ZN_ALLOW_NO_GL=1 skips)";                                                            \
+    } while (false)
 
 // A drawer in a frame of w x h control pixels at a scale, on its own context. Read()
 // finishes the frame and returns the surface's pixels, top row first.

@@ -25,3 +25,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapePolygonTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapeContractTest.cpp
 )
+# the frame's edges: dimming, open strips, refused buffers, far clips, records released under dying images
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOpenGLFrameEdgesTest.cpp
+)
