@@ -3,6 +3,7 @@
 
 #include "gui/windows/opengl/NDrawerOpenGL.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -140,12 +141,15 @@ void NDrawerOpenGL::UpdateBeforeDrawing()
     bool const toFrame = frameBuffer != 0;
     double const sx = toFrame ? 1.0 : scaleX;
     double const sy = toFrame ? 1.0 : scaleY;
+    int const W = toFrame ? frameWidth : surfaceWidth;
     int const H = toFrame ? frameHeight : surfaceHeight;
     NRectT<int> const& c = clipRect;
-    int const x = Rnd(sx * c.left);
-    int const top = Rnd(sy * c.top);
-    int const right = Rnd(sx * (double(c.right) + 1));
-    int const bottom = Rnd(sy * (double(c.bottom) + 1));
+    // Cut to the surface, so a clip far outside it cannot overflow the box.
+    auto const edge = [](double v, int most) { return int(std::clamp(std::nearbyint(v), 0.0, double(most))); };
+    int const x = edge(sx * c.left, W);
+    int const top = edge(sy * c.top, H);
+    int const right = edge(sx * (double(c.right) + 1), W);
+    int const bottom = edge(sy * (double(c.bottom) + 1), H);
     int const w = right > x ? right - x : 0;
     int const h = bottom > top ? bottom - top : 0;
     GL().glScissor(x, H - bottom, w, h);
