@@ -1,5 +1,8 @@
 #include "gui/windows/opengl/NOpenGLContext.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstring>
 #include <vector>
 
@@ -54,6 +57,22 @@ bool Loaded()
     return zn::opengl::LoadGL() && zn::opengl::LoadPlatform() && Platform().hasEGL;
 }
 
+// The driver EGL loaded for a display stays loaded for the process: an editor opened again
+// does not load it (and its compiler) once more, and its own allocations stay reachable
+// instead of being left behind when the last display goes.
+void KeepDriversLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            char const* path = info->dlpi_name;
+            if (path != nullptr &&
+                (std::strstr(path, "/dri/") != nullptr || std::strstr(path, "libgallium") != nullptr))
+                dlopen(path, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 EGLDisplay OpenDisplay(void* xDisplay)
 {
     auto& egl = Platform();
@@ -74,6 +93,7 @@ EGLDisplay OpenDisplay(void* xDisplay)
     EGLint minor = 0;
     if (!egl.eglInitialize(d, &major, &minor))
         return EGL_NO_DISPLAY;
+    KeepDriversLoaded();
     return d;
 }
 

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -24,13 +22,6 @@ namespace gltest
 inline void UseSoftwareRasteriser()
 {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    // Mesa unloads its driver when the last display goes; kept loaded, the driver's own
-    // allocations stay reachable from its data for the leak check at exit.
-    static void* const resident =
-        dlopen("libgallium_dri.so", RTLD_LAZY | RTLD_NODELETE) != nullptr
-            ? nullptr
-            : dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
-    (void)resident;
 }
 
 // A window's headless context, current with a surface of the given size.
