@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "gui/windows/opengl/NOpenGLContext.h"
 #include "gui/windows/x11/NX11Backend.h"
+#include "platform/layers/opengl/ZnGLPlatform.h"
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/windows/NWindowsTestSupport.h"
 #include "tests/gui/windows/opengl/NOpenGLTestSupport.h"
@@ -260,3 +263,31 @@ TEST(NX11OpenGL, TheReferenceSceneOnX11IsTheGoldenWithinTheTolerances)
     EXPECT_EQ(r.status, 0) << r.output;
 }
 } // namespace
+
+// A second window whose surface cannot be made (a driver refusing the X window) leaves the
+// first one its shared context and its textures: it was never counted as a window.
+TEST(NX11OpenGL, AWindowSurfaceThatCannotBeMadeLeavesTheSharedContextAlone)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({}));
+    gltest::UseSoftwareRasteriser();
+    Session s(true);
+    ASSERT_TRUE(s.started);
+    Tree t(s, 120, 80);
+    ASSERT_NE(t.D().layer, nullptr);
+    ASSERT_EQ(NOpenGLContext::SharedRoute(), NOpenGLContext::Route::EGLX11);
+    NBitmap before;
+    ASSERT_TRUE(s.system.GetScreenshot(t.top, before));
+    auto& egl = zn::opengl::Platform();
+    auto const saved = egl.eglCreateWindowSurface;
+    egl.eglCreateWindowSurface = [](EGLDisplay, EGLConfig, EGLNativeWindowType, EGLint const*) -> EGLSurface {
+        return EGL_NO_SURFACE;
+    };
+    std::unique_ptr<NOpenGLContext> refused = NOpenGLContext::CreateForWindow(NX11Backend::Get().GetDisplay()->Get(),
+                                                                              NX11Backend::Get().WindowOf(*t.D().view));
+    egl.eglCreateWindowSurface = saved;
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(NOpenGLContext::SharedRoute(), NOpenGLContext::Route::EGLX11);
+    NBitmap after;
+    ASSERT_TRUE(s.system.GetScreenshot(t.top, after));
+    EXPECT_EQ(Rgb(after), Rgb(before));
+}
