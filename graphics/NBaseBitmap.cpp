@@ -1,6 +1,7 @@
 #include "graphics/NBaseBitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "base/core/NLockerT.h"
@@ -55,7 +56,8 @@ long long NBaseBitmap::StorageBytes(long long w, long long h, long long bytesPer
 void NBaseBitmap::DeleteTextureDescriptor() noexcept
 {
     // Images that never met the GPU path (most of them) take no lock, static ones included.
-    if (textureDescriptor == nullptr)
+    // Read atomically: the release of every record may be clearing it under the lock.
+    if (std::atomic_ref<NOpenGLTexture*>(textureDescriptor).load(std::memory_order_acquire) == nullptr)
         return;
     NOpenGLTexture* victim = nullptr;
     try

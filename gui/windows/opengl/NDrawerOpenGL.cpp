@@ -4,6 +4,7 @@
 #include "gui/windows/opengl/NDrawerOpenGL.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -288,7 +289,8 @@ void NDrawerOpenGL::ReleaseGlobals()
             if (image != nullptr && image->textureDescriptor != nullptr)
             {
                 victim = image->textureDescriptor;
-                image->textureDescriptor = nullptr;
+                // An image dying on another thread looks at it before it takes the lock.
+                std::atomic_ref<NOpenGLTexture*>(image->textureDescriptor).store(nullptr, std::memory_order_release);
             }
             delete victim;
             // A record that did not take itself off the list must not be met again.
