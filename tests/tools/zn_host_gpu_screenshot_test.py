@@ -54,40 +54,52 @@ def image_magick_count(a, b):
     return float(r.stderr.decode().split()[0])
 
 
+def uniform(picture, colour):
+    return picture.getcolors() == [(picture.width * picture.height, colour)]
+
+
 @whole_product
 class ProductEditor(unittest.TestCase):
+    # The headless screen's backing scales the editor opens on.
+    SCALES = ("1", "2")
+
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="zn_gpu_shot_")
-        cls.software = os.path.join(cls.tmp, "software.png")
-        cls.gpu = os.path.join(cls.tmp, "gpu.png")
-        cls.software_picture, cls.software_traced = shoot(cls.software)
-        cls.gpu_picture, cls.gpu_traced = shoot(cls.gpu, "--gpu")
+        cls.shots = {}
+        for scale in cls.SCALES:
+            for kind, extra in (("software", []), ("gpu", ["--gpu"])):
+                path = os.path.join(cls.tmp, "%s-%s.png" % (kind, scale))
+                cls.shots[kind, scale] = (path,) + shoot(path, "--scale", scale, *extra)
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.tmp, True)
 
     def test_the_gpu_picture_is_the_software_one_within_the_tolerances(self):
-        self.assertEqual(self.gpu_picture.size, self.software_picture.size)
-        if self.software_picture.getcolors() == [(self.software_picture.width * self.software_picture.height,
-                                                  (255, 255, 255))]:
-            # The least form of the editor paints no pixel: the software picture is the back
-            # buffer as made (white), the OpenGL one the frame's clear (opaque black). Which
-            # of the two an unpainted window shows is not the drawers' to settle.
-            self.assertEqual(self.gpu_picture.getcolors(), [(self.gpu_picture.width * self.gpu_picture.height,
-                                                             (0, 0, 0))])
-            self.skipTest("the product's editor paints nothing yet (%dx%d)" % self.software_picture.size)
-        # The software drawer is the reference; every row counts (no shape rows exempt).
-        r = subprocess.run(["/usr/bin/python3", COMPARE, self.software, self.gpu], capture_output=True)
-        self.assertEqual(r.returncode, 0, r.stdout.decode() + r.stderr.decode())
-        self.assertIn("exact rows: 0 out of tolerance", r.stdout.decode())
-        self.assertEqual(image_magick_count(self.software, self.gpu), 0)
+        for scale in self.SCALES:
+            with self.subTest(scale=scale):
+                software, software_picture, _ = self.shots["software", scale]
+                gpu, gpu_picture, _ = self.shots["gpu", scale]
+                self.assertEqual(gpu_picture.size, software_picture.size)
+                if uniform(software_picture, (255, 255, 255)):
+                    # The least form of the editor paints no pixel: the software picture is the
+                    # back buffer as made (white), the OpenGL one the frame's clear (opaque
+                    # black). Which of the two an unpainted window shows is not the drawers'.
+                    self.assertTrue(uniform(gpu_picture, (0, 0, 0)), gpu_picture.getcolors(4))
+                    self.skipTest("the product's editor paints nothing yet (%dx%d)" % software_picture.size)
+                # The software drawer is the reference; every row counts (no shape rows exempt).
+                r = subprocess.run(["/usr/bin/python3", COMPARE, software, gpu], capture_output=True)
+                self.assertEqual(r.returncode, 0, r.stdout.decode() + r.stderr.decode())
+                self.assertIn("exact rows: 0 out of tolerance", r.stdout.decode())
+                self.assertEqual(image_magick_count(software, gpu), 0)
 
     def test_the_gpu_picture_is_drawn_through_opengl(self):
         # Without this the comparison above could pass by a silent fallback.
-        self.assertTrue(self.software_traced)
-        self.assertFalse(self.gpu_traced, "--gpu fell back to the software back buffer")
+        for scale in self.SCALES:
+            with self.subTest(scale=scale):
+                self.assertTrue(self.shots["software", scale][2])
+                self.assertFalse(self.shots["gpu", scale][2], "--gpu fell back to the software back buffer")
 
     def test_without_opengl_the_gpu_run_is_the_software_picture(self):
         # A vendor file that does not exist: the EGL loader finds no driver, no context is
@@ -96,8 +108,9 @@ class ProductEditor(unittest.TestCase):
         picture, software = shoot(out, "--gpu",
                                   env=headless(__EGL_VENDOR_LIBRARY_FILENAMES=os.path.join(self.tmp, "none.json")))
         self.assertTrue(software, "no OpenGL, yet not the software back buffer")
-        self.assertEqual(picture.size, self.software_picture.size)
-        self.assertIsNone(ImageChops.difference(picture, self.software_picture).getbbox())
+        expected = self.shots["software", "1"][1]
+        self.assertEqual(picture.size, expected.size)
+        self.assertIsNone(ImageChops.difference(picture, expected).getbbox())
 
 
 def main():
