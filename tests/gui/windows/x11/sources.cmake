@@ -47,3 +47,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11OpenGLTest.cpp
 )
+# the product's editor embedded by a VST2 host on Xvfb, drawn through OpenGL, against zn-host's headless GPU picture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NX11ProductEditorOpenGLTest.cpp
+)

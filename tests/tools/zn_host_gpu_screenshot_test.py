@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""zn-host screenshot --gpu of the product's editor, headless through Mesa's software
+rasteriser, against the software drawer's screenshot of the same editor: within the OpenGL
+drawer's tolerances as scripts/compare-renderings.py checks them (2 per channel) and as
+ImageMagick's compare counts them (-metric AE -fuzz 1% gives 0); with no OpenGL to be had
+(EGL without a vendor library) --gpu falls back to the software picture exactly.
+
+usage: zn_host_gpu_screenshot_test.py <zn-host> <compare-renderings.py>
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import zn_private_data  # noqa: F401 (sets the private data folder)
+
+from PIL import Image, ImageChops
+
+TOOL = COMPARE = None
+
+# Under the thread sanitizer one product instance takes gigabytes and most of a minute.
+whole_product = unittest.skipIf(os.environ.get("ZN_TEST_THREAD_SANITIZED") == "1",
+                                "builds the whole product; the other builds run it")
+
+
+def headless(**extra):
+    """No display (the run must not need one), never a hardware driver."""
+    e = dict(os.environ)
+    e.pop("DISPLAY", None)
+    e["LIBGL_ALWAYS_SOFTWARE"] = "1"
+    e.update(extra)
+    return e
+
+
+def shoot(out, *args, env=None):
+    """The picture zn-host writes, and whether the window system took it from the software
+    back buffer (its trace names the window it copied only then)."""
+    log = out + ".log"
+    r = subprocess.run([TOOL, "screenshot", out, "--log", log, *args], capture_output=True, env=env or headless())
+    if r.returncode != 0:
+        raise AssertionError("zn-host screenshot %s: %s" % (" ".join(args), r.stderr.decode()))
+    with open(log) as f:
+        software = any(" screenshot window " in line for line in f)
+    return Image.open(out).convert("RGB"), software
+
+
+def image_magick_count(a, b):
+    """Pixels ImageMagick's compare counts as different at a fuzz of 1%."""
+    r = subprocess.run(["compare", "-metric", "AE", "-fuzz", "1%", a, b, "null:"], capture_output=True)
+    if r.returncode not in (0, 1):
+        raise AssertionError("compare failed: %s" % r.stderr.decode())
+    return float(r.stderr.decode().split()[0])
+
+
+def uniform(picture, colour):
+    return picture.getcolors() == [(picture.width * picture.height, colour)]
+
+
+@whole_product
+class ProductEditor(unittest.TestCase):
+    # The headless screen's backing scales the editor opens on.
+    SCALES = ("1", "2")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="zn_gpu_shot_")
+        cls.shots = {}
+        for scale in cls.SCALES:
+            for kind, extra in (("software", []), ("gpu", ["--gpu"])):
+                path = os.path.join(cls.tmp, "%s-%s.png" % (kind, scale))
+                cls.shots[kind, scale] = (path,) + shoot(path, "--scale", scale, *extra)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, True)
+
+    def test_the_gpu_picture_is_the_software_one_within_the_tolerances(self):
+        for scale in self.SCALES:
+            with self.subTest(scale=scale):
+                software, software_picture, _ = self.shots["software", scale]
+                gpu, gpu_picture, _ = self.shots["gpu", scale]
+                self.assertEqual(gpu_picture.size, software_picture.size)
+                if uniform(software_picture, (255, 255, 255)):
+                    # The least form of the editor paints no pixel: the software picture is the
+                    # back buffer as made (white), the OpenGL one the frame's clear (opaque
+                    # black). Which of the two an unpainted window shows is not the drawers'.
+                    self.assertTrue(uniform(gpu_picture, (0, 0, 0)), gpu_picture.getcolors(4))
+                    self.skipTest("the product's editor paints nothing yet (%dx%d)" % software_picture.size)
+                # The software drawer is the reference; every row counts (no shape rows exempt).
+                r = subprocess.run(["/usr/bin/python3", COMPARE, software, gpu], capture_output=True)
+                self.assertEqual(r.returncode, 0, r.stdout.decode() + r.stderr.decode())
+                self.assertIn("exact rows: 0 out of tolerance", r.stdout.decode())
+                self.assertEqual(image_magick_count(software, gpu), 0)
+
+    def test_the_gpu_picture_is_drawn_through_opengl(self):
+        # Without this the comparison above could pass by a silent fallback.
+        for scale in self.SCALES:
+            with self.subTest(scale=scale):
+                self.assertTrue(self.shots["software", scale][2])
+                self.assertFalse(self.shots["gpu", scale][2], "--gpu fell back to the software back buffer")
+
+    def test_without_opengl_the_gpu_run_is_the_software_picture(self):
+        # A vendor file that does not exist: the EGL loader finds no driver, no context is
+        # made and the window paints through its software back buffer.
+        out = os.path.join(self.tmp, "fallback.png")
+        picture, software = shoot(out, "--gpu",
+                                  env=headless(__EGL_VENDOR_LIBRARY_FILENAMES=os.path.join(self.tmp, "none.json")))
+        self.assertTrue(software, "no OpenGL, yet not the software back buffer")
+        expected = self.shots["software", "1"][1]
+        self.assertEqual(picture.size, expected.size)
+        self.assertIsNone(ImageChops.difference(picture, expected).getbbox())
+
+
+def main():
+    global TOOL, COMPARE
+    TOOL, COMPARE = sys.argv[1:3]
+    del sys.argv[1:3]
+    if shutil.which("compare") is None:
+        print("ImageMagick's compare is missing: install it (scripts/install-deps.sh)", file=sys.stderr)
+        sys.exit(1)
+    unittest.main()
+
+
+if __name__ == "__main__":
+    main()
