@@ -37,6 +37,9 @@ using namespace Steinberg;
 constexpr int64_t kStepMs = 25;
 constexpr int64_t kSettleMs = 4 * kStepMs;
 constexpr int64_t kEmbedTimeoutMs = 5000;
+// Magenta, a colour no editor frame clears to: a grab of the host's window shows it where
+// the editor never presented a frame.
+constexpr unsigned long kParentBackground = 0xFF00FF;
 
 int64_t NowMs()
 {
@@ -142,7 +145,7 @@ struct NTestHostEmbeddedEditor::Impl
         int const screenH = DisplayHeight(display, DefaultScreen(display));
         parent = XCreateSimpleWindow(display, DefaultRootWindow(display), options.parentX, options.parentY,
                                      unsigned(std::max(1, screenW - options.parentX)),
-                                     unsigned(std::max(1, screenH - options.parentY)), 0, 0, 0);
+                                     unsigned(std::max(1, screenH - options.parentY)), 0, 0, kParentBackground);
         XStoreName(display, parent, "zn-host");
         XMapWindow(display, parent);
         XSync(display, False);

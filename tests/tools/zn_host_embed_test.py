@@ -50,6 +50,8 @@ def start_xvfb():
 def env():
     e = dict(os.environ)
     e["DISPLAY"] = DISPLAY
+    # The same rasteriser for the embedded editor and the headless picture it must equal.
+    e["LIBGL_ALWAYS_SOFTWARE"] = "1"
     return e
 
 
@@ -143,7 +145,9 @@ class Embedded(unittest.TestCase):
             headless = os.path.join(tmp, "headless.png")
             # The built plug-in's GPU setting is on at start, so its editor is drawn through
             # OpenGL: the picture it must equal is zn-host's headless OpenGL rendering.
-            r = subprocess.run([TOOL, "screenshot", headless, "--gpu"], capture_output=True)
+            headless_env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1")
+            headless_env.pop("DISPLAY", None)
+            r = subprocess.run([TOOL, "screenshot", headless, "--gpu"], capture_output=True, env=headless_env)
             self.assertEqual(r.returncode, 0, r.stderr)
             mid = os.path.join(tmp, flag + "-mid.png")
             # Long waits: the test grabs and clicks in between.

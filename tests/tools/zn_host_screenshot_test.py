@@ -83,6 +83,15 @@ class BadArguments(unittest.TestCase):
                 self.assertIn(b"usage:", r.stderr)
                 self.assertIn(b"zn-host screenshot", r.stderr)
 
+    def test_host_settings_with_a_library_are_refused(self):
+        # A loaded library keeps its own screen scale and GPU setting: asking for them fails.
+        for what, args, text in [("scale", ["--scale", "2"], b"--scale is for the headless editor"),
+                                 ("gpu", ["--gpu"], b"--gpu is for the headless editor")]:
+            with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
+                r = run(os.path.join(tmp, "a.png"), "--vst2", os.path.join(tmp, "none.so"), *args)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(text, r.stderr)
+
     def test_a_bad_script_line_fails_with_its_number(self):
         with tempfile.TemporaryDirectory() as tmp:
             script = os.path.join(tmp, "s.txt")

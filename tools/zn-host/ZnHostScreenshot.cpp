@@ -198,6 +198,9 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
     {
         if (scale != 1.0)
             return Fail("--scale is for the headless editor; a host's screen has its own");
+        // The loaded library keeps its own setting (on at start): ours would change nothing.
+        if (gpu)
+            return Fail("--gpu is for the headless editor; a loaded library draws as its setting says");
         NTestHostEmbedOptions embed;
         embed.vst3 = vst3Path;
         embed.vst2 = vst2Path;

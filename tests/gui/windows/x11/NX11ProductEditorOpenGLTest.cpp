@@ -87,10 +87,6 @@ protected:
 TEST_F(NX11ProductEditorOpenGLTest, TheEditorInAHostsWindowIsItsHeadlessOpenGLPicture)
 {
     ZN_SKIP_WHOLE_PRODUCT_UNDER_TSAN();
-    // Mesa unloads its driver when the last EGL display is terminated, and what the driver's
-    // globals held then counts as leaked; the release build runs this until it stays loaded.
-    if (zntest::kSanitized)
-        GTEST_SKIP() << "the leak check cannot see Mesa's unloaded driver's memory";
     ASSERT_TRUE(tooltest::XvfbWith({"import"}));
     std::string const dir = tooltest::MakeTempFolder("zn_gl_product");
     std::string const headless = dir + "/headless.png";
