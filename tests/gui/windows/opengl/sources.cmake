@@ -25,3 +25,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapePolygonTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapeContractTest.cpp
 )
+# the OpenGL drawer's scratch buffers: no allocation per primitive after warm-up
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLAllocationTest.cpp
+)
