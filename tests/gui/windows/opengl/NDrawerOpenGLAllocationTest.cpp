@@ -316,6 +316,8 @@ TEST(OpenGLDrawer, NoAllocationPerPrimitiveAfterWarmUp)
         family.draw(f.drawer, a);
     f.drawer.FinishPainting();
     f.drawer.StartPainting(I(400, 400), NVector2DT<double>(1.0, 1.0));
+    // Mesa's threads idle before counting starts: they allocate for the frames they draw.
+    zn::opengl::GL().glFinish();
     int64_t const glu = TessellatorAllocations({Outline(a.star), Outline(a.starF)});
     for (auto const& family : families)
     {
