@@ -371,7 +371,7 @@ TEST(OpenGLShapes, GeometricShapesMatchTheSoftwareDrawerAwayFromOutlines)
 }
 
 // The small round fills, drawn from their cached masks through the drawer's AlphaMask, over
-// a grey ground, under each operation that blends as the software drawer does: the pixels
+// a grey ground, under the operations that blend as the software drawer does: the pixels
 // a mask leaves uncovered keep the ground (under Copy the mask's square would otherwise take
 // the colour at alpha 0), and Copy of a transparent colour writes its colour at alpha 0 over
 // the covered pixels, as the software drawer's shapes do.
@@ -394,7 +394,8 @@ TEST(OpenGLShapes, MaskedShapesMatchTheSoftwareDrawerAwayFromOutlines)
                           {"Copy, translucent", NColorOp::Copy, 140},
                           {"Copy, transparent", NColorOp::Copy, 0},
                           {"Add", NColorOp::Add, 255},
-                          {"Add, translucent", NColorOp::Add, 140}};
+                          {"Add, translucent", NColorOp::Add, 140},
+                          {"Modulate", NColorOp::Modulate, 255}};
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
