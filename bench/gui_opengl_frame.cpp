@@ -14,6 +14,7 @@
 
 #include "base/core/NPolygonT.h"
 #include "bench/gui_windows_fixture.h"
+#include "bench/support/NBenchAllocations.h"
 #include "bench/support/NBenchFonts.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
@@ -329,11 +330,13 @@ void BM_EditorFrameSoftware(benchmark::State& state)
 {
     Editor e(false);
     double totalMs = 0.0;
+    long long const allocations = gAllocations.load();
     for (auto _ : state)
     {
         Timed(totalMs, [&e] { e.Frame(); });
         benchmark::DoNotOptimize(e.descriptor->view->surface.Pixel(999, 699));
     }
+    CountAllocations(state, allocations);
     softwareEditorMs = totalMs / double(state.iterations());
     state.counters["controls"] = double(e.Controls());
 }
@@ -350,11 +353,14 @@ void BM_EditorFrameOpenGL(benchmark::State& state)
     }
     int const before = e.descriptor->layer->Frames();
     double totalMs = 0.0;
+    long long const allocations = gAllocations.load();
     for (auto _ : state)
     {
         Timed(totalMs, [&e] { e.Frame(); });
         benchmark::DoNotOptimize(e.descriptor->view->surface.Pixel(999, 699));
     }
+    // Mesa's heap calls included.
+    CountAllocations(state, allocations);
     if (e.descriptor->layer->Frames() - before != int(state.iterations()))
         state.SkipWithError("a repaint drew no OpenGL frame");
     state.counters["controls"] = double(e.Controls());
