@@ -40,6 +40,29 @@ bool SetUp(NDrawerOpenGL& drawer, NColor color, NColorOp::Enum op)
     return NSetGLOp(op);
 }
 
+// A round shape drawn from its mask leaves the pixels the mask does not cover alone, as the
+// software drawer's shapes do: Copy, and the operations whose blend ignores alpha, would
+// otherwise write the mask's whole square. Fragments of alpha 0 are dropped for the scope.
+struct UncoveredPixelsKept
+{
+    UncoveredPixelsKept()
+    {
+        GL().glAlphaFunc(GL_GREATER, 0.0f);
+        GL().glEnable(GL_ALPHA_TEST);
+    }
+    ~UncoveredPixelsKept() { GL().glDisable(GL_ALPHA_TEST); }
+    UncoveredPixelsKept(UncoveredPixelsKept const&) = delete;
+    UncoveredPixelsKept& operator=(UncoveredPixelsKept const&) = delete;
+};
+
+// Whether a round fill may come from a mask. Copy of a transparent colour writes its colour
+// (at alpha 0) over the covered pixels, which the dropped fragments of a mask cannot do: that
+// one goes the geometric way.
+bool FromMask(int radius, NColor color, NColorOp::Enum op) noexcept
+{
+    return radius <= kMaskRadii && !(op == NColorOp::Copy && color.a == 0);
+}
+
 // Half a pixel outside an inclusive pixel edge, in double precision (ints far out stay exact).
 float Outside(int v, double side) noexcept
 {
@@ -199,7 +222,7 @@ void NDrawerOpenGL::FillRoundRectangle(NRectT<int> r, int radius, NColor color, 
             return;
         }
         int const p = int(rho);
-        if (p <= kMaskRadii)
+        if (FromMask(p, color, op))
         {
             NAlphaMask& corner = cornerMasks[p - 1];
             if (corner.IsEmpty())
@@ -209,10 +232,13 @@ void NDrawerOpenGL::FillRoundRectangle(NRectT<int> r, int radius, NColor color, 
                 corner.FillRoundRectangle(NRectT<int>(0, 0, 2 * p - 1, 2 * p - 1), p, NAlphaOp::Set{255});
             }
             int const L = q.left, T = q.top, Rr = q.right, Bb = q.bottom;
-            AlphaMask(NRectT<int>(L, T, L + p - 1, T + p - 1), corner, NVector2DT<int>(0, 0), color, op);
-            AlphaMask(NRectT<int>(L, Bb - p + 1, L + p - 1, Bb), corner, NVector2DT<int>(0, p), color, op);
-            AlphaMask(NRectT<int>(Rr - p + 1, T, Rr, T + p - 1), corner, NVector2DT<int>(p, 0), color, op);
-            AlphaMask(NRectT<int>(Rr - p + 1, Bb - p + 1, Rr, Bb), corner, NVector2DT<int>(p, p), color, op);
+            {
+                UncoveredPixelsKept const kept;
+                AlphaMask(NRectT<int>(L, T, L + p - 1, T + p - 1), corner, NVector2DT<int>(0, 0), color, op);
+                AlphaMask(NRectT<int>(L, Bb - p + 1, L + p - 1, Bb), corner, NVector2DT<int>(0, p), color, op);
+                AlphaMask(NRectT<int>(Rr - p + 1, T, Rr, T + p - 1), corner, NVector2DT<int>(p, 0), color, op);
+                AlphaMask(NRectT<int>(Rr - p + 1, Bb - p + 1, Rr, Bb), corner, NVector2DT<int>(p, p), color, op);
+            }
             FillRectangle(NRectT<int>(L + p, T, Rr - p, T + p - 1), color, op);
             FillRectangle(NRectT<int>(L + p, Bb - p + 1, Rr - p, Bb), color, op);
             FillRectangle(NRectT<int>(L, T + p, Rr, Bb - p), color, op);
@@ -310,7 +336,7 @@ void NDrawerOpenGL::FillCircle(NVector2DT<int> centre, int radius, NColor color,
             return;
         }
         int const r = radius;
-        if (r <= kMaskRadii)
+        if (FromMask(r, color, op))
         {
             NAlphaMask& disc = discMasks[r - 1];
             if (disc.IsEmpty())
@@ -322,6 +348,7 @@ void NDrawerOpenGL::FillCircle(NVector2DT<int> centre, int radius, NColor color,
             long long const cx = centre.x, cy = centre.y;
             if (cx - r < INT32_MIN || cx + r > INT32_MAX || cy - r < INT32_MIN || cy + r > INT32_MAX)
                 return;
+            UncoveredPixelsKept const kept;
             AlphaMask(NRectT<int>(int(cx - r), int(cy - r), int(cx + r), int(cy + r)), disc, NVector2DT<int>(0, 0),
                       color, op);
             return;

@@ -36,6 +36,7 @@ namespace zn::opengl
     X(void, glEnableClientState, (GLenum array), (array))                                                              \
     X(void, glDisableClientState, (GLenum array), (array))                                                             \
     X(void, glBlendFunc, (GLenum s, GLenum d), (s, d))                                                                 \
+    X(void, glAlphaFunc, (GLenum func, GLclampf ref), (func, ref))                                                     \
     X(void, glColor4ub, (GLubyte r, GLubyte g, GLubyte b, GLubyte a), (r, g, b, a))                                    \
     X(void, glColor4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                                     \
     X(void, glBegin, (GLenum mode), (mode))                                                                            \

@@ -340,7 +340,12 @@ void ExpectSoftwarePicture(std::function<void(NDrawer&)> const& scene, int minim
     NBitmap const ours = shapetest::OnOpenGL(200, 200, scene, &ok);
     if (!ok)
         GTEST_SKIP() << "EGL made no OpenGL context";
-    NBitmap const reference = shapetest::Software(200, 200, scene);
+    NBitmap reference = shapetest::Software(200, 200, scene);
+    // Compared as the window shows them: the frame is read back opaque, as the software path
+    // presents its back buffer (a translucent Copy leaves alpha below 255 in the bitmap).
+    for (int y = 0; y < reference.GetHeight(); ++y)
+        for (int x = 0; x < reference.GetWidth(); ++x)
+            reference.Pixel(x, y).a = 255;
     int checked = 0;
     EXPECT_EQ(shapetest::DifferencesAwayFromOutlines(ours, reference, 2, &checked), "none");
     EXPECT_GT(checked, minimumChecked);
@@ -365,23 +370,47 @@ TEST(OpenGLShapes, GeometricShapesMatchTheSoftwareDrawerAwayFromOutlines)
         30000);
 }
 
-// The small round fills, drawn from their cached masks through the drawer's AlphaMask, in
-// alpha blending (under Copy a mask's texture replaces the colour of its whole square, its
-// transparent corners included).
+// The small round fills, drawn from their cached masks through the drawer's AlphaMask, over
+// a grey ground, under the operations that blend as the software drawer does: the pixels
+// a mask leaves uncovered keep the ground (under Copy the mask's square would otherwise take
+// the colour at alpha 0), and Copy of a transparent colour writes its colour at alpha 0 over
+// the covered pixels, as the software drawer's shapes do.
 TEST(OpenGLShapes, MaskedShapesMatchTheSoftwareDrawerAwayFromOutlines)
 {
-    if (!MasksAreDrawn())
-        GTEST_SKIP() << "the drawer's AlphaMask draws nothing in this build (textured drawing missing)";
-    ExpectSoftwarePicture(
-        [](NDrawer& d) {
-            NColor const white(255, 255, 255, 255);
-            d.FillCircle(I(40, 40), 12, white, NColorOp::AlphaBlend);
-            d.FillCircle(I(100, 40), 64, NColor(200, 40, 200, 255), NColorOp::AlphaBlend);
-            d.FillRoundRectangle(R(70, 120, 150, 150), 8, NColor(40, 200, 40, 255), NColorOp::AlphaBlend);
-            d.FillRoundRectangle(R(5, 110, 60, 190), 3, white, NColorOp::AlphaBlend);
-            d.FillRoundRectangle(R(160, 160, 190, 190), 64, white, NColorOp::AlphaBlend);
-        },
-        25000);
+    {
+        gltest::Context probe(4, 4);
+        ZN_REQUIRE_GL(probe);
+    }
+    ASSERT_TRUE(MasksAreDrawn()) << "the drawer's AlphaMask draws nothing";
+    struct Case
+    {
+        char const* name;
+        NColorOp::Enum op;
+        uint8_t alpha;
+    };
+    Case const cases[] = {{"AlphaBlend", NColorOp::AlphaBlend, 255},
+                          {"AlphaBlend, translucent", NColorOp::AlphaBlend, 140},
+                          {"Copy", NColorOp::Copy, 255},
+                          {"Copy, translucent", NColorOp::Copy, 140},
+                          {"Copy, transparent", NColorOp::Copy, 0},
+                          {"Add", NColorOp::Add, 255},
+                          {"Add, translucent", NColorOp::Add, 140},
+                          {"Modulate", NColorOp::Modulate, 255}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectSoftwarePicture(
+            [&c](NDrawer& d) {
+                d.FillRectangle(R(0, 0, 199, 199), NColor(60, 70, 80, 255), NColorOp::Copy);
+                d.FillCircle(I(40, 40), 12, NColor(255, 255, 255, c.alpha), c.op);
+                d.FillCircle(I(100, 40), 2, NColor(200, 140, 40, c.alpha), c.op);
+                d.FillCircle(I(120, 70), 64, NColor(200, 40, 200, c.alpha), c.op);
+                d.FillRoundRectangle(R(70, 120, 150, 150), 8, NColor(40, 200, 40, c.alpha), c.op);
+                d.FillRoundRectangle(R(5, 110, 60, 190), 3, NColor(255, 255, 255, c.alpha), c.op);
+                d.FillRoundRectangle(R(160, 150, 199, 199), 64, NColor(250, 250, 120, c.alpha), c.op);
+            },
+            25000);
+    }
 }
 
 // Operations that draw nothing (None and values past the last) make no drawing call and
