@@ -28,6 +28,7 @@ list(APPEND ZN_TEST_SOURCES
 # the frame's edges: dimming, open strips, refused buffers, far clips, records released under dying images
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NOpenGLFrameEdgesTest.cpp
+)
 # the OpenGL drawer's scratch buffers: no allocation per primitive after warm-up
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLAllocationTest.cpp
