@@ -25,3 +25,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapePolygonTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLShapeContractTest.cpp
 )
+# the OSMesa route: windows, the reference scene and shared textures without EGL
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOpenGLOSMesaTest.cpp
+)
