@@ -22,6 +22,13 @@
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
+// Mesa's OSMesa never frees the buffer records OSMesaMakeCurrent makes: leaks of that
+// library alone are not this program's.
+extern "C" char const* __lsan_default_suppressions()
+{
+    return "leak:libOSMesa.so\n";
+}
+
 namespace
 {
 using windowstest::Filled;
