@@ -125,7 +125,8 @@ using ZnGLLookup = void* (*)(char const* name);
 bool UseGLEntryPoints(ZnGLLookup lookup);
 
 // Tests: while on, the platform table's context creation (eglCreateContext,
-// glXCreateNewContext) answers no context, as a system without a usable driver would.
+// glXCreateNewContext, OSMesaCreateContextExt) answers no context, as a system without a
+// usable driver would.
 void RefuseContexts(bool on) noexcept;
 bool ContextsRefused() noexcept;
 

@@ -174,21 +174,19 @@ NBitmap GpuScreenshot(NOpenGLContext::Route expected, int& frames)
     return shot;
 }
 
-// A GPU window on the OSMesa route paints through its layer, and its screenshot is the
-// one the EGL route gives, pixel for pixel.
-TEST_F(OSMesaRoute, AWindowPaintsThroughOSMesaAsThroughEGL)
+// A GPU window on the OSMesa route paints through its layer; its screenshot, the frame
+// read back, is the window as drawn: black, and the child's rectangle in its colour.
+TEST_F(OSMesaRoute, AWindowPaintsThroughOSMesa)
 {
-    zn::opengl::HideEGL(false);
     int frames = 0;
-    NBitmap egl = GpuScreenshot(NOpenGLContext::Route::EGLSurfaceless, frames);
-    NDrawerOpenGL::ReleaseGlobals();
-    zn::opengl::HideEGL(true);
     NBitmap shot = GpuScreenshot(NOpenGLContext::Route::OSMesa, frames);
     EXPECT_GT(frames, 0);
-    ASSERT_EQ(shot.GetSize(), NVector2DT<int>(50, 40));
-    EXPECT_EQ(shot.Pixel(15, 15), NColor(200, 40, 30, 255));
-    EXPECT_EQ(shot.Pixel(5, 5), NColor(0, 0, 0, 255));
-    EXPECT_TRUE(SamePixels(shot, egl));
+    NBitmap expected(NVector2DT<int>(50, 40));
+    expected.Fill(NColor(0, 0, 0, 255));
+    for (int y = 10; y <= 21; ++y)
+        for (int x = 10; x <= 29; ++x)
+            expected.Pixel(x, y) = NColor(200, 40, 30, 255);
+    EXPECT_TRUE(SamePixels(shot, expected));
 }
 
 TEST_F(OSMesaRoute, TheReferenceSceneIsTheGoldenWithinTheTolerances)

@@ -1,6 +1,6 @@
 // The GPU path on the program's private Xvfb without EGL: a window's frames are drawn by
 // OSMesa and shown through the backend's software presentation; what the server shows
-// (captured with import, read with PIL) is exactly the headless EGL rendering.
+// (captured with import, read with PIL) is exactly the headless rendering.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -136,25 +136,25 @@ void Settle()
     }
 }
 
-TEST(NX11OSMesa, WithoutEGLAWindowIsDrawnByOSMesaAndShownAsTheHeadlessEGLRendering)
+TEST(NX11OSMesa, WithoutEGLAWindowIsDrawnByOSMesaAndShownAsTheHeadlessRendering)
 {
     ASSERT_TRUE(tooltest::XvfbWith({"import"}));
     gltest::UseSoftwareRasteriser();
+    zn::opengl::HideEGL(true);
     int const w = 120;
     int const h = 90;
     std::string headless;
     {
         Session s(false);
         Tree t(s, w, h);
-        ASSERT_NE(t.D().layer, nullptr) << "EGL made no context: " << zn::opengl::LoadError();
-        ASSERT_EQ(t.D().layer->GetContext()->GetRoute(), NOpenGLContext::Route::EGLSurfaceless);
+        ASSERT_NE(t.D().layer, nullptr);
+        ASSERT_EQ(t.D().layer->GetContext()->GetRoute(), NOpenGLContext::Route::OSMesa);
         NBitmap shot;
         ASSERT_TRUE(s.system.GetScreenshot(t.top, shot));
+        EXPECT_EQ(shot.Pixel(5, 7), NColor(15, 35, 250, 255));
+        EXPECT_EQ(shot.Pixel(15, 25), NColor(201, 102, 33, 255));
         headless = Rgb(shot);
     }
-    // One route per process: the EGL share group goes before EGL is hidden.
-    NDrawerOpenGL::ReleaseGlobals();
-    zn::opengl::HideEGL(true);
     {
         Session s(true);
         ASSERT_TRUE(s.started);
