@@ -208,22 +208,32 @@ char const* NOpenGLContext::RouteName(Route r) noexcept
     case Route::EGLPbuffer: return "EGL pbuffer";
     case Route::EGLX11: return "EGL on X11";
     case Route::GLX: return "GLX";
+    case Route::OSMesa: return "OSMesa";
     default: return "none";
     }
 }
 
 bool NOpenGLContext::EnsureShared()
 {
+    if (OSMesaRouteActive())
+        return EnsureOSMesaShared();
     return MakeShared(shared.xDisplay);
 }
 
 NOpenGLContext::Route NOpenGLContext::SharedRoute() noexcept
 {
+    if (OSMesaRouteActive())
+        return OSMesaSharedLive() ? Route::OSMesa : Route::Unavailable;
     return shared.context != EGL_NO_CONTEXT ? shared.route : Route::Unavailable;
 }
 
 bool NOpenGLContext::MakeSharedCurrent()
 {
+    if (OSMesaRouteActive())
+    {
+        currentContext = nullptr;
+        return MakeOSMesaSharedCurrent();
+    }
     if (shared.context == EGL_NO_CONTEXT)
         return false;
     currentContext = nullptr;
@@ -232,6 +242,11 @@ bool NOpenGLContext::MakeSharedCurrent()
 
 void NOpenGLContext::ReleaseShared()
 {
+    if (OSMesaRouteActive())
+    {
+        currentContext = nullptr;
+        ReleaseOSMesaShared();
+    }
     if (shared.context != EGL_NO_CONTEXT && MakeSharedCurrent())
         NDrawerOpenGL::ReleaseQueuedTextures();
     DestroyShared();
@@ -239,8 +254,9 @@ void NOpenGLContext::ReleaseShared()
 
 std::unique_ptr<NOpenGLContext> NOpenGLContext::CreateHeadless()
 {
-    if (!MakeShared(nullptr))
-        return nullptr;
+    // OSMesa only when EGL has no context to give and none of its contexts lives.
+    if (OSMesaRouteActive() || !MakeShared(nullptr))
+        return shared.windows == 0 && shared.context == EGL_NO_CONTEXT ? CreateOSMesa() : nullptr;
     auto& egl = Platform();
     std::unique_ptr<NOpenGLContext> c(new NOpenGLContext);
     c->native = std::make_unique<Native>();
@@ -254,7 +270,8 @@ std::unique_ptr<NOpenGLContext> NOpenGLContext::CreateHeadless()
 
 std::unique_ptr<NOpenGLContext> NOpenGLContext::CreateForWindow(void* display, unsigned long window)
 {
-    if (display == nullptr || window == 0 || !MakeShared(display))
+    // On the OSMesa route a window is drawn headless and its frame presented by the backend.
+    if (display == nullptr || window == 0 || OSMesaRouteActive() || !MakeShared(display))
         return nullptr;
     auto& egl = Platform();
     std::unique_ptr<NOpenGLContext> c(new NOpenGLContext);
@@ -277,8 +294,17 @@ std::unique_ptr<NOpenGLContext> NOpenGLContext::CreateForWindow(void* display, u
     return c;
 }
 
+NOpenGLContext::NOpenGLContext() = default;
+
 NOpenGLContext::~NOpenGLContext()
 {
+    if (osmesaContext != nullptr)
+    {
+        if (currentContext == this)
+            currentContext = nullptr;
+        DestroyOSMesa();
+        return;
+    }
     if (native == nullptr || native->context == EGL_NO_CONTEXT)
         return;
     auto& egl = Platform();
@@ -318,9 +344,17 @@ bool NOpenGLContext::MakeCurrent(int width, int height)
     auto& gl = GL();
     // Every route draws into a frame buffer of the context's own, so a window's frame is
     // rasterised exactly as a headless one is; a window gets it copied before the swap.
-    EGLSurface const s = native->surface != EGL_NO_SURFACE ? native->surface : shared.pbuffer;
-    if (!egl.eglMakeCurrent(shared.display, s, s, native->context))
-        return false;
+    if (osmesaContext != nullptr)
+    {
+        if (!MakeOSMesaCurrent())
+            return false;
+    }
+    else
+    {
+        EGLSurface const s = native->surface != EGL_NO_SURFACE ? native->surface : shared.pbuffer;
+        if (!egl.eglMakeCurrent(shared.display, s, s, native->context))
+            return false;
+    }
     currentContext = this;
     frameWidth = width;
     frameHeight = height;

@@ -5,8 +5,9 @@
 // serves all windows. A window's context draws into a frame buffer of its own: headless
 // with EGL current without a surface (or on a one-pixel pbuffer where the driver needs
 // one), on an X11 window through EGL's X11 platform, the frame copied into the window's
-// back buffer and swapped. Contexts are compatibility
-// contexts: the drawer is fixed-function. Main thread.
+// back buffer and swapped. Without EGL, headless contexts come from OSMesa, drawing into
+// frame buffers the same way. Contexts are compatibility contexts: the drawer is
+// fixed-function. Main thread.
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,7 @@ public:
         EGLPbuffer,     // headless, current on a one-pixel pbuffer
         EGLX11,         // an X11 window through EGL
         GLX,            // an X11 window through GLX
+        OSMesa,         // headless through OSMesa, when EGL has no context to give
     };
     static char const* RouteName(Route route) noexcept;
 
@@ -61,7 +63,22 @@ public:
     static bool MakeSharedCurrent();
 
 private:
-    NOpenGLContext() = default;
+    // Out of line: Native is complete only in NOpenGLContext.cpp.
+    NOpenGLContext();
+    // The OSMesa route (NOpenGLContextOSMesa.cpp). It serves a process only while no EGL
+    // context lives, and EGL none while it does: OpenGL calls go through one table.
+    static bool OSMesaRouteActive() noexcept;
+    static bool OSMesaSharedLive() noexcept;
+    static std::unique_ptr<NOpenGLContext> CreateOSMesa();
+    static bool EnsureOSMesaShared();
+    static bool MakeOSMesaSharedCurrent();
+    static void ReleaseOSMesaShared();
+    bool MakeOSMesaCurrent();
+    void DestroyOSMesa();
+    void* osmesaContext = nullptr;
+    // The context's one-pixel default frame buffer; frames go to frameBuffer.
+    uint32_t osmesaPixel = 0;
+
     struct Native;
     std::unique_ptr<Native> native;
     Route route = Route::Unavailable;

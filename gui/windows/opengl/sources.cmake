@@ -18,3 +18,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLLines.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLPolygons.cpp
 )
+# the headless context route through OSMesa, when EGL gives no context
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOpenGLContextOSMesa.cpp
+)

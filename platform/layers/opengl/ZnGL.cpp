@@ -217,6 +217,40 @@ void* OpenFirst(std::initializer_list<char const*> names)
             return h;
     return nullptr;
 }
+void* glLibrary = nullptr;
+void* gluLibrary = nullptr;
+
+void* FromLibraries(char const* name)
+{
+    void* f = dlsym(glLibrary, name);
+    return f != nullptr ? f : dlsym(gluLibrary, name);
+}
+
+// GL 3.0 frame-buffer functions may carry the extension's suffix on old drivers. GLU's
+// entries always come from GLU.
+void* Find(ZnGLLookup lookup, char const* name)
+{
+    if (std::string_view(name).starts_with("glu"))
+        return dlsym(gluLibrary, name);
+    if (void* f = lookup(name))
+        return f;
+    std::string const ext = std::string(name) + "EXT";
+    return lookup(ext.c_str());
+}
+
+bool Fill(ZnGLTable& t, ZnGLLookup lookup)
+{
+#define ZN_GL_LOAD(ret, name, params, args)                                                                            \
+    t.name = reinterpret_cast<ret(APIENTRY*) params>(Find(lookup, #name));                                             \
+    if (t.name == nullptr)                                                                                             \
+    {                                                                                                                  \
+        loadError = #name;                                                                                             \
+        return false;                                                                                                  \
+    }
+    ZN_GL_FUNCTIONS(ZN_GL_LOAD)
+#undef ZN_GL_LOAD
+    return true;
+}
 } // namespace
 
 ZnGLTable& GL() noexcept
@@ -229,43 +263,35 @@ bool LoadGL()
     static std::once_flag once;
     std::call_once(once, [] {
         // The vendor-neutral library dispatches to whichever context (EGL or GLX) is current.
-        void* gl = OpenFirst({"libOpenGL.so.0", "libGL.so.1"});
-        void* glu = OpenFirst({"libGLU.so.1"});
-        if (gl == nullptr || glu == nullptr)
+        glLibrary = OpenFirst({"libOpenGL.so.0", "libGL.so.1"});
+        gluLibrary = OpenFirst({"libGLU.so.1"});
+        if (glLibrary == nullptr || gluLibrary == nullptr)
         {
-            loadError = gl == nullptr ? "libOpenGL.so.0" : "libGLU.so.1";
+            loadError = glLibrary == nullptr ? "libOpenGL.so.0" : "libGLU.so.1";
             return;
         }
-        // GL 3.0 frame-buffer functions may carry the extension's suffix on old drivers.
-        auto find = [&](char const* name) -> void* {
-            void* f = dlsym(gl, name);
-            if (f == nullptr)
-                f = dlsym(glu, name);
-            if (f == nullptr)
-            {
-                std::string ext = std::string(name) + "EXT";
-                f = dlsym(gl, ext.c_str());
-            }
-            return f;
-        };
         ZnGLTable t;
-        bool ok = true;
-#define ZN_GL_LOAD(ret, name, params, args)                                                                            \
-    t.name = reinterpret_cast<ret(APIENTRY*) params>(find(#name));                                                     \
-    if (t.name == nullptr && ok)                                                                                       \
-    {                                                                                                                  \
-        ok = false;                                                                                                    \
-        loadError = #name;                                                                                             \
-    }
-        ZN_GL_FUNCTIONS(ZN_GL_LOAD)
-#undef ZN_GL_LOAD
-        if (!ok)
+        if (!Fill(t, &FromLibraries))
             return;
         real = t;
         active = t;
         loaded = true;
     });
     return loaded;
+}
+
+bool UseGLEntryPoints(ZnGLLookup lookup)
+{
+    if (!loaded)
+        return false;
+    ZnGLTable t;
+    if (!Fill(t, lookup != nullptr ? lookup : &FromLibraries))
+        return false;
+    real = t;
+    // While recording, the thunks stay and call the new entries.
+    if (!Rec().on)
+        active = real;
+    return true;
 }
 
 char const* LoadError() noexcept

@@ -118,8 +118,16 @@ ZnGLTable& GL() noexcept;
 bool LoadGL();
 char const* LoadError() noexcept;
 
+// Where the table's OpenGL entry points come from (GLU's stay): lookup answers one by
+// name, null the libraries LoadGL opened. Main thread, with no frame being drawn; the
+// recorder keeps recording across it. False, the table unchanged, when LoadGL failed or
+// an entry point is missing.
+using ZnGLLookup = void* (*)(char const* name);
+bool UseGLEntryPoints(ZnGLLookup lookup);
+
 // Tests: while on, the platform table's context creation (eglCreateContext,
-// glXCreateNewContext) answers no context, as a system without a usable driver would.
+// glXCreateNewContext, OSMesaCreateContextExt) answers no context, as a system without a
+// usable driver would.
 void RefuseContexts(bool on) noexcept;
 bool ContextsRefused() noexcept;
 

@@ -33,3 +33,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDrawerOpenGLAllocationTest.cpp
 )
+# the OSMesa route: windows, the reference scene and shared textures without EGL
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NOpenGLOSMesaTest.cpp
+)
