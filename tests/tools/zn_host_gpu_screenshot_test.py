@@ -2,8 +2,8 @@
 """zn-host screenshot --gpu of the product's editor, headless through Mesa's software
 rasteriser, against the software drawer's screenshot of the same editor: within the OpenGL
 drawer's tolerances as scripts/compare-renderings.py checks them (2 per channel) and as
-ImageMagick's compare counts them (-metric AE -fuzz 1% gives 0); with no OpenGL to be had
-(EGL without a vendor library) --gpu falls back to the software picture exactly.
+ImageMagick's compare counts them (-metric AE -fuzz 1% gives 0); with EGL giving no driver
+--gpu draws the same picture through OSMesa.
 
 usage: zn_host_gpu_screenshot_test.py <zn-host> <compare-renderings.py>
 """
@@ -101,17 +101,17 @@ class ProductEditor(unittest.TestCase):
                 self.assertTrue(self.shots["software", scale][2])
                 self.assertFalse(self.shots["gpu", scale][2], "--gpu fell back to the software back buffer")
 
-    def test_without_opengl_the_gpu_run_is_the_software_picture(self):
-        # A vendor file that does not exist: the EGL loader finds no driver, no context is
-        # made and the window paints through its software back buffer.
-        out = os.path.join(self.tmp, "fallback.png")
+    def test_without_egl_the_gpu_run_is_drawn_by_osmesa(self):
+        # A vendor file that does not exist: the EGL loader finds no driver, so the frame is
+        # drawn by OSMesa, still through OpenGL and the same picture. (With every context
+        # refused the window paints its software back buffer: the window tests check that.)
+        out = os.path.join(self.tmp, "osmesa.png")
         picture, software = shoot(out, "--gpu",
                                   env=headless(__EGL_VENDOR_LIBRARY_FILENAMES=os.path.join(self.tmp, "none.json")))
-        self.assertTrue(software, "no OpenGL, yet not the software back buffer")
-        expected = self.shots["software", "1"][1]
+        self.assertFalse(software, "OSMesa drew nothing: the software back buffer was taken")
+        expected = self.shots["gpu", "1"][1]
         self.assertEqual(picture.size, expected.size)
         self.assertIsNone(ImageChops.difference(picture, expected).getbbox())
-
 
 def main():
     global TOOL, COMPARE

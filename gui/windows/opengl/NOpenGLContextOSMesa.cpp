@@ -5,6 +5,8 @@
 // serves the process the OpenGL table calls OSMesa's own functions.
 #include "gui/windows/opengl/NOpenGLContext.h"
 
+#include <cstdlib>
+
 #include "gui/windows/opengl/NDrawerOpenGL.h"
 #include "platform/layers/opengl/ZnGL.h"
 #include "platform/layers/opengl/ZnGLPlatform.h"
@@ -79,6 +81,10 @@ bool NOpenGLContext::EnsureOSMesaShared()
         }
         osm.tableSwitched = true;
     }
+    // OSMesa ends its own threads in an exit handler it registers with its first context;
+    // the textures and the shared context must go before that, so ours is registered after.
+    static bool const releasedAtExit = std::atexit([] { NDrawerOpenGL::ReleaseGlobals(); }) == 0;
+    (void)releasedAtExit;
     return true;
 }
 
