@@ -107,11 +107,16 @@ class ProductEditor(unittest.TestCase):
         # refused the window paints its software back buffer: the window tests check that.)
         out = os.path.join(self.tmp, "osmesa.png")
         picture, software = shoot(out, "--gpu",
-                                  env=headless(__EGL_VENDOR_LIBRARY_FILENAMES=os.path.join(self.tmp, "none.json")))
+                                  env=headless(__EGL_VENDOR_LIBRARY_FILENAMES=os.path.join(self.tmp, "none.json"),
+                                               LSAN_OPTIONS="suppressions=" + OSMESA_LEAKS))
         self.assertFalse(software, "OSMesa drew nothing: the software back buffer was taken")
         expected = self.shots["gpu", "1"][1]
         self.assertEqual(picture.size, expected.size)
         self.assertIsNone(ImageChops.difference(picture, expected).getbbox())
+
+# Leaks of Mesa's OSMesa itself, which a sanitized zn-host would otherwise report at exit.
+OSMESA_LEAKS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "osmesa-leaks.supp")
+
 
 def main():
     global TOOL, COMPARE
