@@ -425,8 +425,9 @@ bool NOpenGLContext::ReadPixels(NBitmap& into, int width, int height)
     if (into.GetWidth() != width || into.GetHeight() != height)
         return false;
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<NColor> rows(size_t(width) * size_t(height));
-    gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    readBack.resize(size_t(width) * size_t(height));
+    std::vector<NColor> const& rows = readBack;
+    gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, readBack.data());
     // OpenGL's rows go upwards from the bottom.
     for (int y = 0; y < height; ++y)
     {

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+#include "base/core/NColor.h"
 
 class NBitmap;
 
@@ -86,6 +89,8 @@ private:
     uint32_t colorBuffer = 0;
     int bufferWidth = 0;
     int bufferHeight = 0;
+    // Kept between frames: a window's read-back would otherwise allocate its size each frame.
+    std::vector<NColor> readBack;
     // The size of the frame being drawn.
     int frameWidth = 0;
     int frameHeight = 0;
