@@ -2,13 +2,14 @@
 """Compares a rendering with its reference picture within the OpenGL drawer's tolerances.
 
     compare-renderings.py REFERENCE CANDIDATE [--shapes-top ROW] [--tolerance T] [--band B]
-                          [--ignore L,T,R,B]...
+                          [--region L,T,R,B[,T]]...
 
 Rows above ROW (blits, fills, text) may differ by at most T per channel everywhere. Rows from
 ROW on hold anti-aliased shapes: there a pixel may differ by more only within B pixels of an
 outline, the outlines being where the reference changes by more than T between neighbours.
-Ignored rectangles (inclusive) are left out and their largest difference printed. Alpha is
-not compared (the screen shows none). Prints the counts; exit 1 when a pixel is out
+A region (inclusive rectangle) is left out of those rules and its largest difference printed;
+given a T of its own, it may differ by at most that much everywhere. Alpha is not compared
+(the screen shows none). Prints the counts; exit 1 when a pixel is out
 of tolerance, 2 on bad input.
 """
 import argparse
@@ -48,7 +49,7 @@ def main(argv):
     p.add_argument("--shapes-top", type=int, default=None)
     p.add_argument("--tolerance", type=int, default=2)
     p.add_argument("--band", type=int, default=1)
-    p.add_argument("--ignore", action="append", default=[])
+    p.add_argument("--region", "--ignore", dest="regions", action="append", default=[])
     a = p.parse_args(argv[1:])
     ref = load(a.reference)
     got = load(a.candidate)
@@ -59,10 +60,23 @@ def main(argv):
     top = h if a.shapes_top is None else max(0, min(h, a.shapes_top))
     diff = numpy.abs(ref - got).max(axis=2)
     over = diff > a.tolerance
-    for box in a.ignore:
-        left, top_, right, bottom = (int(v) for v in box.split(","))
-        print("ignored %s: largest difference %d" % (box, int(diff[top_:bottom + 1, left:right + 1].max())))
-        over[top_:bottom + 1, left:right + 1] = False
+    own = 0
+    for box in a.regions:
+        values = [int(v) for v in box.split(",")]
+        if len(values) not in (4, 5):
+            raise ValueError("a region is L,T,R,B or L,T,R,B,T: %s" % box)
+        left, top_, right, bottom = values[:4]
+        area = diff[max(top_, 0):bottom + 1, max(left, 0):right + 1]
+        if area.size == 0:
+            raise ValueError("region %s lies outside the picture" % box)
+        largest = int(area.max())
+        if len(values) == 5:
+            out = int((area > values[4]).sum())
+            own += out
+            print("region %s: largest difference %d, %d over %d" % (box, largest, out, values[4]))
+        else:
+            print("ignored %s: largest difference %d" % (box, largest))
+        over[max(top_, 0):bottom + 1, max(left, 0):right + 1] = False
     exact = int(over[:top].sum())
     allowed = outline_band(ref, a.tolerance, a.band)
     shapes = int((over[top:] & ~allowed[top:]).sum())
@@ -73,7 +87,7 @@ def main(argv):
     bad = numpy.argwhere(over & ~numpy.vstack([numpy.zeros((top, ref.shape[1]), bool), allowed[top:]]))
     for y, x in bad[:5]:
         print("  (%d, %d): %s, reference %s" % (x, y, tuple(got[y, x]), tuple(ref[y, x])))
-    return 1 if exact or shapes else 0
+    return 1 if exact or shapes or own else 0
 
 
 if __name__ == "__main__":

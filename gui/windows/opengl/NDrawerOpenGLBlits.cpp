@@ -11,6 +11,7 @@
 #include "graphics/NBitmap.h"
 #include "graphics/NFont.h"
 #include "graphics/NRenderingDrawer.h"
+#include "graphics/NStretchAxis.h"
 #include "gui/windows/opengl/NDrawerOpenGL.h"
 #include "gui/windows/opengl/NOpenGLTextureCache.h"
 #include "platform/layers/opengl/ZnGL.h"
@@ -133,12 +134,102 @@ void Quad(Rect const& D, NRectT<int> const& S, NOpenGLTextureRecord const& t) no
     gl.glEnd();
 }
 
-void BindLinear(NOpenGLTextureRecord const& t) noexcept
+void BindFiltered(NOpenGLTextureRecord const& t, GLint filter) noexcept
 {
     auto& gl = GL();
     gl.glBindTexture(GL_TEXTURE_2D, t.textureName);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+}
+
+void BindLinear(NOpenGLTextureRecord const& t) noexcept
+{
+    BindFiltered(t, GL_LINEAR);
+}
+
+// The software drawer gives the nearest pixels of an image too narrow to mix.
+GLint StretchFilter(NBitmap const& image) noexcept
+{
+    return image.GetWidth() < 2 || image.GetHeight() < 2 ? GL_NEAREST : GL_LINEAR;
+}
+
+// Texture coordinates (in pixels of the record's image, whose first pixel is offset in
+// the bitmap) of the outer edges of destination pixels first..last, whose centres sample
+// the source points start + step x i: the pixel centres of a texture sit half a texel in.
+void AxisEdges(NStretch::Axis const& a, int offset, double& t0, double& t1) noexcept
+{
+    double const k = double(a.step);
+    double const p0 = double(a.start) - double(offset);
+    double const p1 = p0 + k * (double(a.last) - double(a.first));
+    t0 = p0 + 0.5 - 0.5 * k;
+    t1 = p1 + 0.5 + 0.5 * k;
+}
+
+// One axis along which a destination span repeats its texture 1:1 from its first pixel.
+NStretch::Axis TiledAxis(int first, int last) noexcept
+{
+    NStretch::Axis a;
+    a.first = first;
+    a.last = last;
+    a.start = 0.0f;
+    a.step = 1.0f;
+    return a;
+}
+
+// The quadrilateral over the destination pixels the two axes span.
+void AxesQuad(NStretch::Axis const& cols, NStretch::Axis const& rows, int offsetX, int offsetY,
+              NOpenGLTextureRecord const& t) noexcept
+{
+    auto& gl = GL();
+    double const du = t.extentX / double(t.imageWidth);
+    double const dv = t.extentY / double(t.imageHeight);
+    double u0, u1, v0, v1;
+    AxisEdges(cols, offsetX, u0, u1);
+    AxisEdges(rows, offsetY, v0, v1);
+    double const xL = double(cols.first) - 0.5, xR = double(cols.last) + 0.5;
+    double const yT = double(rows.first) - 0.5, yB = double(rows.last) + 0.5;
+    gl.glBegin(GL_QUADS);
+    gl.glTexCoord2f(float(du * u0), float(dv * v0));
+    gl.glVertex2f(float(xL), float(yT));
+    gl.glTexCoord2f(float(du * u1), float(dv * v0));
+    gl.glVertex2f(float(xR), float(yT));
+    gl.glTexCoord2f(float(du * u1), float(dv * v1));
+    gl.glVertex2f(float(xR), float(yB));
+    gl.glTexCoord2f(float(du * u0), float(dv * v1));
+    gl.glVertex2f(float(xL), float(yB));
+    gl.glEnd();
+}
+
+// Draws a stretch whose axes were mapped as the software drawer maps them.
+void PaintStretched(NDrawerOpenGL& drawer, NStretch::Axis const& cols, NStretch::Axis const& rows, int offsetX,
+                    int offsetY, NOpenGLTextureRecord* texture, GLint filter, NColorOp::Enum op)
+{
+    if (texture == nullptr)
+        return;
+    drawer.UpdateBeforeDrawing();
+    NSetGLOp(op);
+    BindFiltered(*texture, filter);
+    AxesQuad(cols, rows, offsetX, offsetY, *texture);
+    GL().glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// The software drawer's rounding of a fractional destination; false when a side is no
+// representable pixel.
+bool RoundedRect(NRectT<double> const& r, NRectT<int>& out) noexcept
+{
+    double const v[4] = {r.left, r.top, r.right, r.bottom};
+    int o[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!(v[i] >= -2147483648.0 && v[i] <= 2147483647.0))
+            return false;
+        double const k = std::nearbyint(v[i]);
+        if (!(k >= -2147483648.0 && k <= 2147483647.0))
+            return false;
+        o[i] = int(k);
+    }
+    out = NRectT<int>(o[0], o[1], o[2], o[3]);
+    return true;
 }
 
 // Border points of the arc blit's fan: entry k is where the border is reached at the
@@ -293,22 +384,31 @@ void NDrawerOpenGL::StretchBlt(NRectT<int> r, NBitmap& source, NRectT<int> sourc
     if (!Draws(op) || source.IsEmpty())
         return;
     Guarded("NDrawerOpenGL::StretchBlt", [&] {
+        // The pixels the software drawer writes, and the source point of each: cut to the
+        // clip, and where the source points leave the image.
+        NStretch::Axis cols, rows;
+        if (r.right < r.left || r.bottom < r.top || sourceRect.right < sourceRect.left ||
+            sourceRect.bottom < sourceRect.top ||
+            !NStretch::MapAxes(r, clipRect, float(sourceRect.left), float(sourceRect.top), float(sourceRect.right),
+                               float(sourceRect.bottom), source.GetWidth(), source.GetHeight(), cols, rows))
+            return;
         ImageColor(alpha);
-        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, sourceRect, *this, 0);
-        PaintGLTexture(r, sourceRect, texture, op);
+        NRectT<int> s = sourceRect;
+        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, s, *this, 0);
+        if (texture == nullptr)
+            return;
+        PaintStretched(*this, cols, rows, texture->sourceRect.left, texture->sourceRect.top, texture,
+                       StretchFilter(source), op);
     });
 }
 
 void NDrawerOpenGL::StretchBltF(NRectT<double> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
                                 NColorOp::Enum op)
 {
-    if (!Draws(op) || source.IsEmpty())
-        return;
-    Guarded("NDrawerOpenGL::StretchBlt", [&] {
-        ImageColor(alpha);
-        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, sourceRect, *this, 0);
-        PaintGLTexture(r, sourceRect, texture, op);
-    });
+    // Onto whole pixels, as the software drawer draws it.
+    NRectT<int> rounded;
+    if (RoundedRect(r, rounded))
+        StretchBlt(rounded, source, sourceRect, alpha, op);
 }
 
 void NDrawerOpenGL::StretchBltH(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
@@ -317,12 +417,19 @@ void NDrawerOpenGL::StretchBltH(NRectT<int> r, NBitmap& source, NRectT<int> sour
     if (!Draws(op) || source.IsEmpty())
         return;
     Guarded("NDrawerOpenGL::StretchBltH", [&] {
-        if (!CutToImage(sourceRect, source.GetWidth(), source.GetHeight()))
+        // Across as StretchBlt maps it; down, the rows repeat 1:1 from the destination's top.
+        NStretch::Axis cols;
+        NRectT<int> cut = sourceRect;
+        if (r.right < r.left || r.bottom < r.top || !CutToImage(cut, source.GetWidth(), source.GetHeight()) ||
+            !NStretch::MapAxis(r.left, r.right, clipRect.left, clipRect.right, float(sourceRect.left),
+                               float(sourceRect.right), source.GetWidth(), cols))
             return;
         ImageColor(alpha);
-        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, sourceRect, *this, 1);
-        // Across: the whole source width; down: the destination's height in texels.
-        PaintGLTexture(r, NRectT<int>(0, 0, sourceRect.right - sourceRect.left, r.bottom - r.top), texture, op);
+        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, cut, *this, 1);
+        if (texture == nullptr)
+            return;
+        PaintStretched(*this, cols, TiledAxis(r.top, r.bottom), texture->sourceRect.left, 0, texture,
+                       StretchFilter(source), op);
     });
 }
 
@@ -332,11 +439,18 @@ void NDrawerOpenGL::StretchBltV(NRectT<int> r, NBitmap& source, NRectT<int> sour
     if (!Draws(op) || source.IsEmpty())
         return;
     Guarded("NDrawerOpenGL::StretchBltV", [&] {
-        if (!CutToImage(sourceRect, source.GetWidth(), source.GetHeight()))
+        NStretch::Axis rows;
+        NRectT<int> cut = sourceRect;
+        if (r.right < r.left || r.bottom < r.top || !CutToImage(cut, source.GetWidth(), source.GetHeight()) ||
+            !NStretch::MapAxis(r.top, r.bottom, clipRect.top, clipRect.bottom, float(sourceRect.top),
+                               float(sourceRect.bottom), source.GetHeight(), rows))
             return;
         ImageColor(alpha);
-        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, sourceRect, *this, 1);
-        PaintGLTexture(r, NRectT<int>(0, 0, r.right - r.left, sourceRect.bottom - sourceRect.top), texture, op);
+        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, cut, *this, 1);
+        if (texture == nullptr)
+            return;
+        PaintStretched(*this, TiledAxis(r.left, r.right), rows, 0, texture->sourceRect.top, texture,
+                       StretchFilter(source), op);
     });
 }
 

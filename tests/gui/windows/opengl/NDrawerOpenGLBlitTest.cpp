@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/keywords/NStyleKeywords.h"
 #include "graphics/NAlphaMask.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
@@ -375,39 +376,178 @@ TEST(OpenGLBlits, PicturesMatchTheSoftwareDrawer)
     NFont::Close();
 }
 
-// Stretched images sample the same points in both drawers (first and last pixel centres
-// on each other); the filters differ only in how they round their weights, and blending
-// by a translucent alpha adds the blend's own rounding. A smooth image, as skins are,
-// stays within 4 per channel; one whose neighbours jump by up to 255 within 6.
-TEST(OpenGLBlits, StretchedPicturesMatchTheSoftwareDrawer)
+// The bilinear filter in double precision at the points the software drawer samples along a
+// stretch of source pixels s0..s1 over destination pixels L..R: pixel L + i samples
+// s0 + i x (s1 - s0) / (R - L). Each pass rounds to the nearest byte.
+NColor ExactBilinear(NBitmap const& image, NRectT<int> const& D, NRectT<int> const& S, int x, int y)
 {
-    NBitmap smooth(NVector2DT<int>(12, 9));
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 12; ++x)
-            smooth.Pixel(x, y) = NColor(uint8_t(40 + 9 * x), uint8_t(200 - 7 * y), uint8_t(90 + 3 * x + 5 * y), 255);
-    smooth.SetChanged();
-    NBitmap harsh = Pattern(12, 9);
+    auto point = [](int L, int R, int s0, int s1, int at) {
+        return R == L ? double(s0) : s0 + double(at - L) * (s1 - s0) / double(R - L);
+    };
+    double const px = point(D.left, D.right, S.left, S.right, x), py = point(D.top, D.bottom, S.top, S.bottom, y);
+    int const x0 = std::min(int(std::floor(px)), image.GetWidth() - 2);
+    int const y0 = std::min(int(std::floor(py)), image.GetHeight() - 2);
+    double const fx = px - x0, fy = py - y0;
+    auto channel = [&](auto get) {
+        double const top = std::nearbyint(get(x0, y0) + (get(x0 + 1, y0) - get(x0, y0)) * fx);
+        double const bottom = std::nearbyint(get(x0, y0 + 1) + (get(x0 + 1, y0 + 1) - get(x0, y0 + 1)) * fx);
+        return uint8_t(std::nearbyint(top + (bottom - top) * fy));
+    };
+    return NColor(channel([&](int i, int j) { return double(image.Pixel(i, j).r); }),
+                  channel([&](int i, int j) { return double(image.Pixel(i, j).g); }),
+                  channel([&](int i, int j) { return double(image.Pixel(i, j).b); }), 255);
+}
+
+int ChannelDistance(NColor a, NColor b)
+{
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// Stretches write exactly the pixels the software drawer writes (cut to the clip and to
+// where the source points leave the image, whole pixels for a fractional destination) and
+// sample its points: against the exact filter at those points within 1 (OpenGL's 8-bit
+// weights), nearest pixels for an image one pixel wide or high. Beside the software
+// drawer they differ by its filter alone: its weights sum to 255/256 and each of its two
+// passes truncates, so it comes out up to 2 darker where it mixes along one axis and up to
+// 4 where it mixes along both; and the alpha of an opaque image it mixes falls to 253, so
+// under alpha blending 3/256 of the backdrop shows through (up to 6 on black).
+TEST(OpenGLBlits, StretchesSampleTheSoftwareDrawersPoints)
+{
+    NBitmap harsh = Pattern(8, 6);
+    NBitmap column = Pattern(1, 5);
+    NBitmap row = Pattern(6, 1);
+    NBitmap skin(NVector2DT<int>(24, 24));
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            skin.Pixel(x, y) = x < 6 || y < 6 || x >= 18 || y >= 18
+                                   ? NColor(uint8_t(40 + x * 5), 90, uint8_t(200 - y * 4), 255)
+                                   : NColor(230, 220, 120, 255);
+    skin.SetChanged();
+    enum Kind
+    {
+        kStretch,
+        kFractional,
+        kAcross,
+        kDown,
+        kNineSlice
+    };
+    constexpr NRectT<int> kNoClip(0, 0, 127, 55);
+    // Largest differences from the software drawer: where its filter mixes along one axis,
+    // along both, and where it gives nearest pixels.
+    constexpr int kOne = 2, kBoth = 4, kNearest = 0;
     struct Case
     {
         char const* name;
+        Kind kind;
         NBitmap* image;
-        int tolerance;
-    } const cases[] = {{"smooth", &smooth, 4}, {"harsh", &harsh, 6}};
+        NRectT<int> D;
+        NRectT<int> S;
+        int fromSoftware;
+        // Also within 1 of the exact filter at the software drawer's points.
+        bool exact = false;
+        NColorOp::Enum op = NColorOp::Copy;
+        uint8_t alpha = 255;
+        NRectT<int> clip = kNoClip;
+        int maxTexture = 2147483647;
+    } const cases[] = {
+        {"magnified both ways", kStretch, &harsh, {1, 1, 30, 20}, {0, 0, 7, 5}, kBoth, true},
+        {"magnified across", kStretch, &harsh, {1, 1, 30, 6}, {0, 0, 7, 5}, kOne, true},
+        {"magnified down", kStretch, &harsh, {1, 1, 8, 20}, {0, 0, 7, 5}, kOne, true},
+        {"minified", kStretch, &harsh, {1, 1, 4, 3}, {0, 0, 7, 5}, kBoth, true},
+        {"a sub-rectangle", kStretch, &harsh, {1, 1, 30, 20}, {2, 1, 5, 4}, kBoth, true},
+        {"from an image larger than a texture",
+         kStretch,
+         &harsh,
+         {1, 1, 30, 20},
+         {2, 1, 6, 4},
+         kBoth,
+         true,
+         NColorOp::Copy,
+         255,
+         kNoClip,
+         6},
+        {"the source past the left and top", kStretch, &harsh, {1, 1, 30, 20}, {-2, -1, 5, 4}, kBoth},
+        {"the source past the right and bottom", kStretch, &harsh, {1, 1, 30, 20}, {3, 2, 10, 8}, kBoth},
+        {"the clip and the source past the left",
+         kStretch,
+         &harsh,
+         {1, 1, 30, 20},
+         {-2, -1, 5, 4},
+         kBoth,
+         false,
+         NColorOp::Copy,
+         255,
+         {6, 4, 25, 18}},
+        {"a fractional destination", kFractional, &harsh, {14, 16, 205, 124}, {0, 0, 7, 5}, kBoth},
+        {"a one-pixel column", kStretch, &column, {1, 1, 10, 20}, {0, 0, 0, 4}, kNearest},
+        {"a one-pixel row", kStretch, &row, {1, 1, 20, 5}, {0, 0, 5, 0}, kNearest},
+        {"stretched across, repeated down", kAcross, &harsh, {1, 1, 30, 20}, {1, 1, 6, 4}, kOne},
+        {"repeated across, stretched down", kDown, &harsh, {1, 1, 30, 20}, {1, 1, 6, 4}, kOne},
+        {"stretched across past the right", kAcross, &harsh, {1, 1, 30, 20}, {4, 0, 11, 5}, kOne},
+        {"alpha 128", kStretch, &harsh, {1, 1, 30, 20}, {0, 0, 7, 5}, kBoth, false, NColorOp::AlphaBlend, 128},
+        // The backdrop shows through where the software drawer mixes.
+        {"opaque under alpha blending",
+         kStretch,
+         &harsh,
+         {1, 1, 30, 20},
+         {0, 0, 7, 5},
+         kBoth + 2,
+         false,
+         NColorOp::AlphaBlend},
+        // Corners 1:1; the edges mix along one axis, the centre along both.
+        {"a nine-slice skin", kNineSlice, &skin, {4, 3, 123, 52}, {0, 0, 23, 23}, kBoth, false},
+        {"a nine-slice skin alpha blended",
+         kNineSlice,
+         &skin,
+         {4, 3, 123, 52},
+         {0, 0, 23, 23},
+         kBoth + 2,
+         false,
+         NColorOp::AlphaBlend},
+    };
     for (Case const& k : cases)
     {
-        Comparison c(96, 64);
+        Comparison c(128, 56);
         ZN_REQUIRE_GL(c.frame.context);
-        NBitmap& b = *k.image;
+        NDrawerOpenGL::MaxTextureSize = k.maxTexture;
         OnBoth(c, [&](NDrawer& d) {
-            d.StretchBlt(NRectT<int>(0, 0, 30, 22), b, NRectT<int>(1, 1, 10, 7), 255, NColorOp::Copy);
-            d.StretchBlt(NRectT<int>(32, 0, 40, 5), b, NRectT<int>(0, 0, 11, 8), 255, NColorOp::Copy);
-            d.StretchBltH(NRectT<int>(0, 25, 38, 35), b, NRectT<int>(0, 2, 11, 5), 255, NColorOp::AlphaBlend);
-            d.StretchBltV(NRectT<int>(42, 25, 60, 63), b, NRectT<int>(3, 0, 8, 8), 255, NColorOp::AlphaBlend);
-            d.StretchBlt(NRectT<int>(62, 0, 95, 63), b, NRectT<int>(0, 0, 11, 8), 160, NColorOp::AlphaBlend);
+            d.SetClipRect(k.clip);
+            switch (k.kind)
+            {
+            case kStretch: d.StretchBlt(k.D, *k.image, k.S, k.alpha, k.op); break;
+            case kFractional:
+                d.StretchBltF(NRectT<double>(k.D.left / 10.0, k.D.top / 10.0, k.D.right / 10.0, k.D.bottom / 10.0),
+                              *k.image, k.S, k.alpha, k.op);
+                break;
+            case kAcross: d.StretchBltH(k.D, *k.image, k.S, k.alpha, k.op); break;
+            case kDown: d.StretchBltV(k.D, *k.image, k.S, k.alpha, k.op); break;
+            case kNineSlice:
+                d.StretchBltWithCorners(k.D, *k.image, k.S, NVector2DT<int>(6, 6),
+                                        NSet<char>(char(NBitmapFill::kStretch)),
+                                        NSet<char>(char(NBitmapFill::kStretch)),
+                                        NSet<char>(char(NBitmapFill::kStretch)), k.alpha, k.op, 1.0);
+                break;
+            }
         });
         NBitmap const shot = c.frame.Read();
-        int where = -1;
-        EXPECT_LE(c.MaxDifference(shot, &where), k.tolerance) << k.name << " at " << where % 96 << "," << where / 96;
+        NDrawerOpenGL::MaxTextureSize = 2147483647;
+        int written = 0, worst = 0, worstExact = 0;
+        for (int y = 0; y < 56; ++y)
+            for (int x = 0; x < 128; ++x)
+            {
+                NColor const black(0, 0, 0, 255);
+                NColor const gl = shot.Pixel(x, y), sw = c.reference.Pixel(x, y);
+                // The pattern has no black pixel: black is a pixel left alone.
+                ASSERT_EQ(ChannelDistance(gl, black) == 0, ChannelDistance(sw, black) == 0)
+                    << k.name << ": only one drawer wrote " << x << "," << y;
+                written += ChannelDistance(sw, black) != 0;
+                worst = std::max(worst, ChannelDistance(gl, sw));
+                if (k.exact && ChannelDistance(sw, black) != 0)
+                    worstExact = std::max(worstExact, ChannelDistance(gl, ExactBilinear(*k.image, k.D, k.S, x, y)));
+            }
+        EXPECT_GT(written, 0) << k.name;
+        EXPECT_LE(worst, k.fromSoftware) << k.name;
+        EXPECT_LE(worstExact, 1) << k.name;
     }
 }
 

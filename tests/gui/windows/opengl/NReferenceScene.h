@@ -22,10 +22,14 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 300;
 // Rows above it are compared within 2 per channel; below, outside a band around outlines.
 constexpr int kShapesTop = 150;
-// Left out of the comparison, with their largest difference reported: the nine-slice skin,
-// whose linear filtering reads texels across the slices' edges where the software drawer
-// does not, and the stretched image, filtered differently by the two drawers.
-inline char const* const kIgnored[] = {"4,56,123,105", "130,56,193,103"};
+// Held to their own tolerance (L,T,R,B,T): the nine-slice skin and the stretched image. Both
+// drawers sample the same points, but the software filter's weights sum to 255/256 and it
+// truncates after each pass, so it comes out up to 4 darker where it mixes along both axes;
+// and the alpha of an opaque image it mixes falls to 253, so under alpha blending (the
+// skin) the backdrop shows through by 2 more.
+inline char const* const kOwnTolerance[] = {"4,56,123,105,6", "130,56,193,103,4"};
+// The name the window tests pass on to the comparison script.
+inline auto const& kIgnored = kOwnTolerance;
 
 struct Assets
 {

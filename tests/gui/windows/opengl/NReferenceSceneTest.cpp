@@ -67,8 +67,8 @@ TEST(ReferenceScene, TheOpenGLDrawerPaintsTheGoldenWithinTheTolerances)
     std::vector<std::string> argv = {"/usr/bin/python3", zntest::SourceDir() + "/scripts/compare-renderings.py",
                                      Golden(),           png,
                                      "--shapes-top",     std::to_string(scene::kShapesTop)};
-    for (char const* box : scene::kIgnored)
-        argv.insert(argv.end(), {"--ignore", box});
+    for (char const* box : scene::kOwnTolerance)
+        argv.insert(argv.end(), {"--region", box});
     tooltest::ToolResult const r = tooltest::CaptureTool(argv);
     EXPECT_EQ(r.status, 0) << r.output;
     // ImageMagick on the fills, gradients, blits, tiles and text (the rows above and below
