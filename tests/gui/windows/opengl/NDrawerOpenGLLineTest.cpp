@@ -308,7 +308,7 @@ TEST(OpenGLLines, ThinLinesMatchTheSoftwareDrawerAwayFromTheirEdges)
     bool ok = false;
     NBitmap const ours = shapetest::OnOpenGL(64, 64, scene, &ok);
     if (!ok)
-        GTEST_SKIP() << "EGL made no OpenGL context";
+        ZN_GL_MISSING();
     NBitmap const reference = shapetest::Software(64, 64, scene);
     int checked = 0;
     EXPECT_EQ(shapetest::DifferencesAwayFromOutlines(ours, reference, 2, &checked), "none");

@@ -36,7 +36,7 @@ void ExpectSoftwarePicture(std::function<void(NDrawer&)> const& scene, int minim
     bool ok = false;
     NBitmap const ours = shapetest::OnOpenGL(120, 120, scene, &ok);
     if (!ok)
-        GTEST_SKIP() << "EGL made no OpenGL context";
+        ZN_GL_MISSING();
     NBitmap const reference = shapetest::Software(120, 120, scene);
     int checked = 0;
     EXPECT_EQ(shapetest::DifferencesAwayFromOutlines(ours, reference, 2, &checked), "none");

@@ -131,7 +131,7 @@ TEST(OpenGLShapes, GradientsMatchTheSoftwareDrawer)
         bool ok = false;
         NBitmap const ours = shapetest::OnOpenGL(48, 48, draw, &ok);
         if (!ok)
-            GTEST_SKIP() << "EGL made no OpenGL context";
+            ZN_GL_MISSING();
         NBitmap const reference = shapetest::Software(48, 48, draw);
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 48; ++x)
@@ -339,7 +339,7 @@ void ExpectSoftwarePicture(std::function<void(NDrawer&)> const& scene, int minim
     bool ok = false;
     NBitmap const ours = shapetest::OnOpenGL(200, 200, scene, &ok);
     if (!ok)
-        GTEST_SKIP() << "EGL made no OpenGL context";
+        ZN_GL_MISSING();
     NBitmap reference = shapetest::Software(200, 200, scene);
     // Compared as the window shows them: the frame is read back opaque, as the software path
     // presents its back buffer (a translucent Copy leaves alpha below 255 in the bitmap).

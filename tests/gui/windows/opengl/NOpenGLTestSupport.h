@@ -74,6 +74,15 @@ struct Frame
     int height;
 };
 
+// For tests that find out themselves that no context could be made: as ZN_REQUIRE_GL.
+#define ZN_GL_MISSING()                                                                                                \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (std::getenv("ZN_ALLOW_NO_GL") != nullptr)                                                                  \
+            GTEST_SKIP() << "EGL made no OpenGL context";                                                              \
+        FAIL() << "EGL made no OpenGL context (ZN_ALLOW_NO_GL=1 skips)";                                               \
+    } while (false)
+
 // Records every OpenGL call for the scope.
 struct Recording
 {
