@@ -13,6 +13,7 @@
 #include "graphics/NRenderingDrawer.h"
 #include "graphics/NStretchAxis.h"
 #include "gui/windows/opengl/NDrawerOpenGL.h"
+#include "gui/windows/opengl/NDrawerOpenGLShapeSupport.h"
 #include "gui/windows/opengl/NOpenGLTextureCache.h"
 #include "platform/layers/opengl/ZnGL.h"
 
@@ -20,37 +21,11 @@ using zn::opengl::GL;
 
 namespace
 {
-void Report(char const* operation) noexcept
-{
-    try
-    {
-        NFATALEXCEPTION(NStringT<60>(NStringT<60>::Format("SYSTEM EXCEPTION! {0}").arg(NStringT<60>(operation))));
-    }
-    catch (...)
-    {
-    }
-}
+using NDrawerOpenGLShapes::Guarded;
 
-template <class F>
-void Guarded(char const* operation, F&& body) noexcept
-{
-    try
-    {
-        body();
-    }
-    catch (NException const&)
-    {
-    }
-    catch (...)
-    {
-        Report(operation);
-    }
-}
-
-// None and values past the last operation draw nothing, as in the software drawer.
 bool Draws(NColorOp::Enum op) noexcept
 {
-    return int(op) >= int(NColorOp::AlphaBlend) && int(op) <= int(NColorOp::DarkenByContrast);
+    return NDrawerOpenGLShapes::IsDrawingOp(op);
 }
 
 void ImageColor(uint8_t alpha) noexcept
@@ -411,26 +386,41 @@ void NDrawerOpenGL::StretchBltF(NRectT<double> r, NBitmap& source, NRectT<int> s
         StretchBlt(rounded, source, sourceRect, alpha, op);
 }
 
+namespace
+{
+// One axis stretched as StretchBlt maps it, the other repeated 1:1 from the destination's
+// first row or column.
+void StretchOneAxis(NDrawerOpenGL& d, bool across, NRectT<int> r, NBitmap& source, NRectT<int> sourceRect,
+                    uint8_t alpha, NColorOp::Enum op)
+{
+    NStretch::Axis mapped;
+    NRectT<int> cut = sourceRect;
+    bool const ok = across
+                        ? NStretch::MapAxis(r.left, r.right, d.clipRect.left, d.clipRect.right, float(sourceRect.left),
+                                            float(sourceRect.right), source.GetWidth(), mapped)
+                        : NStretch::MapAxis(r.top, r.bottom, d.clipRect.top, d.clipRect.bottom, float(sourceRect.top),
+                                            float(sourceRect.bottom), source.GetHeight(), mapped);
+    if (r.right < r.left || r.bottom < r.top || !CutToImage(cut, source.GetWidth(), source.GetHeight()) || !ok)
+        return;
+    ImageColor(alpha);
+    NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, cut, d, 1);
+    if (texture == nullptr)
+        return;
+    if (across)
+        PaintStretched(d, mapped, TiledAxis(r.top, r.bottom), texture->sourceRect.left, 0, texture,
+                       StretchFilter(source), op);
+    else
+        PaintStretched(d, TiledAxis(r.left, r.right), mapped, 0, texture->sourceRect.top, texture,
+                       StretchFilter(source), op);
+}
+} // namespace
+
 void NDrawerOpenGL::StretchBltH(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
                                 NColorOp::Enum op)
 {
     if (!Draws(op) || source.IsEmpty())
         return;
-    Guarded("NDrawerOpenGL::StretchBltH", [&] {
-        // Across as StretchBlt maps it; down, the rows repeat 1:1 from the destination's top.
-        NStretch::Axis cols;
-        NRectT<int> cut = sourceRect;
-        if (r.right < r.left || r.bottom < r.top || !CutToImage(cut, source.GetWidth(), source.GetHeight()) ||
-            !NStretch::MapAxis(r.left, r.right, clipRect.left, clipRect.right, float(sourceRect.left),
-                               float(sourceRect.right), source.GetWidth(), cols))
-            return;
-        ImageColor(alpha);
-        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, cut, *this, 1);
-        if (texture == nullptr)
-            return;
-        PaintStretched(*this, cols, TiledAxis(r.top, r.bottom), texture->sourceRect.left, 0, texture,
-                       StretchFilter(source), op);
-    });
+    Guarded("NDrawerOpenGL::StretchBltH", [&] { StretchOneAxis(*this, true, r, source, sourceRect, alpha, op); });
 }
 
 void NDrawerOpenGL::StretchBltV(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, uint8_t alpha,
@@ -438,20 +428,7 @@ void NDrawerOpenGL::StretchBltV(NRectT<int> r, NBitmap& source, NRectT<int> sour
 {
     if (!Draws(op) || source.IsEmpty())
         return;
-    Guarded("NDrawerOpenGL::StretchBltV", [&] {
-        NStretch::Axis rows;
-        NRectT<int> cut = sourceRect;
-        if (r.right < r.left || r.bottom < r.top || !CutToImage(cut, source.GetWidth(), source.GetHeight()) ||
-            !NStretch::MapAxis(r.top, r.bottom, clipRect.top, clipRect.bottom, float(sourceRect.top),
-                               float(sourceRect.bottom), source.GetHeight(), rows))
-            return;
-        ImageColor(alpha);
-        NOpenGLTextureRecord* const texture = NOpenGLTextureRecord::Get(source, cut, *this, 1);
-        if (texture == nullptr)
-            return;
-        PaintStretched(*this, TiledAxis(r.left, r.right), rows, 0, texture->sourceRect.top, texture,
-                       StretchFilter(source), op);
-    });
+    Guarded("NDrawerOpenGL::StretchBltV", [&] { StretchOneAxis(*this, false, r, source, sourceRect, alpha, op); });
 }
 
 void NDrawerOpenGL::RotatedBlt(NRectT<int> r, NBitmap& source, NRectT<int> sourceRect, float angle, uint8_t alpha,

@@ -18,6 +18,7 @@
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/windows/NWindowsTestSupport.h"
 #include "tests/gui/windows/opengl/NOpenGLTestSupport.h"
+#include "tests/gui/windows/opengl/NOpenGLWindowFixture.h"
 #include "tests/gui/windows/opengl/NReferenceScene.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
@@ -67,40 +68,8 @@ std::string LibraryOf(void const* f)
     return info.dli_fname;
 }
 
-HeadlessSetup Gpu(bool on)
-{
-    HeadlessSetup s;
-    s.gpu = on;
-    return s;
-}
-
-// A window whose child fills a rectangle in one colour.
-struct Window
-{
-    Window(Headless& h_, int w, int ht) : h(h_)
-    {
-        module.style = &style;
-        top.windowsModule = &module;
-        top.size = NVector2DT<int>(w, ht);
-        child = new Filled(top, NColor(200, 40, 30, 255), "child");
-        child->position = NVector2DT<int>(10, 10);
-        child->size = NVector2DT<int>(20, 12);
-        top.SetA(NControl::kAutoDetectMinimalSizeX, false);
-        top.SetA(NControl::kAutoDetectMinimalSizeY, false);
-        top.SetB(NControl::kAutoSaveState, false);
-        h.system.CreateWindowControl(top, NStringT<60>("osmesa"), 0, NVector2DT<int>(100, 50), top.size, 0);
-        top.FirstInitialize();
-        windowstest::LayOut(top);
-    }
-    ~Window() { h.system.DestroyWindowControl(top); }
-    NCocoaWindowDescriptor& D() { return *NWindowSystemCocoa::Find(top); }
-
-    Headless& h;
-    FillStyle style;
-    Module module;
-    NControl top;
-    Filled* child;
-};
+using gltest::Gpu;
+using gltest::Window;
 
 NBitmap SoftwareScreenshot(int w, int h)
 {

@@ -1,6 +1,7 @@
 // The GPU path on the program's private Xvfb: a window made with the GPU setting on draws
 // into its X window through EGL's X11 platform, and what the server shows (captured with
-// import, read with PIL) is exactly the headless OpenGL rendering of the same tree.
+// import, read with PIL) is exactly the headless OpenGL rendering of the same tree; without
+// EGL the same holds for frames drawn by OSMesa.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -290,4 +291,43 @@ TEST(NX11OpenGL, AWindowSurfaceThatCannotBeMadeLeavesTheSharedContextAlone)
     NBitmap after;
     ASSERT_TRUE(s.system.GetScreenshot(t.top, after));
     EXPECT_EQ(Rgb(after), Rgb(before));
+}
+
+// Without EGL a window's frames are drawn by OSMesa and shown through the backend's software
+// presentation: what the server shows is exactly the headless rendering.
+TEST(NX11OpenGL, WithoutEGLAWindowIsDrawnByOSMesaAndShownAsTheHeadlessRendering)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({"import"}));
+    gltest::UseSoftwareRasteriser();
+    zn::opengl::HideEGL(true);
+    int const w = 120;
+    int const h = 90;
+    std::string headless;
+    {
+        Session s(false);
+        Tree t(s, w, h);
+        ASSERT_NE(t.D().layer, nullptr);
+        ASSERT_EQ(t.D().layer->GetContext()->GetRoute(), NOpenGLContext::Route::OSMesa);
+        NBitmap shot;
+        ASSERT_TRUE(s.system.GetScreenshot(t.top, shot));
+        EXPECT_EQ(shot.Pixel(5, 7), NColor(15, 35, 250, 255));
+        EXPECT_EQ(shot.Pixel(15, 25), NColor(201, 102, 33, 255));
+        headless = Rgb(shot);
+    }
+    {
+        Session s(true);
+        ASSERT_TRUE(s.started);
+        Tree t(s, w, h);
+        ASSERT_NE(t.D().layer, nullptr);
+        EXPECT_EQ(t.D().layer->GetContext()->GetRoute(), NOpenGLContext::Route::OSMesa);
+        s.system.Show(t.top);
+        Settle();
+        NBitmap shot;
+        ASSERT_TRUE(s.system.GetScreenshot(t.top, shot));
+        Settle();
+        EXPECT_EQ(Rgb(shot), headless) << "the frame read back";
+        EXPECT_TRUE(CaptureEquals(NX11Backend::Get().WindowOf(*t.D().view), headless, w, h));
+    }
+    NDrawerOpenGL::ReleaseGlobals();
+    zn::opengl::HideEGL(false);
 }

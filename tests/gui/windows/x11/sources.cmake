@@ -51,7 +51,3 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NX11ProductEditorOpenGLTest.cpp
 )
-# the GPU path on Xvfb without EGL: frames drawn by OSMesa, shown by the software presentation
-list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NX11OSMesaTest.cpp
-)
