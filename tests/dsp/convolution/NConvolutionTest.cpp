@@ -52,14 +52,14 @@ std::vector<std::vector<float>> const& NumpyReferences()
                          reinterpret_cast<unsigned char const*>(h.data() + h.size()));
             lengths += std::to_string(L) + ",";
         }
-        tooltest::ToolResult const r = tooltest::RunPython(
-            "import sys, numpy as np\n"
-            "data = np.frombuffer(sys.stdin.buffer.read(), dtype='<f4').astype(np.float64)\n"
-            "n = int(sys.argv[1]); x = data[:n]; pos = n\n"
-            "for L in [int(v) for v in sys.argv[2].split(',') if v]:\n"
-            "    h = data[pos:pos + L]; pos += L\n"
-            "    sys.stdout.buffer.write(np.convolve(x, h)[:n].astype('<f4').tobytes())\n",
-            {std::to_string(kInput), lengths}, input);
+        tooltest::ToolResult const r =
+            tooltest::RunPython("import sys, numpy as np\n"
+                                "data = np.frombuffer(sys.stdin.buffer.read(), dtype='<f4').astype(np.float64)\n"
+                                "n = int(sys.argv[1]); x = data[:n]; pos = n\n"
+                                "for L in [int(v) for v in sys.argv[2].split(',') if v]:\n"
+                                "    h = data[pos:pos + L]; pos += L\n"
+                                "    sys.stdout.buffer.write(np.convolve(x, h)[:n].astype('<f4').tobytes())\n",
+                                {std::to_string(kInput), lengths}, input);
         std::vector<std::vector<float>> out;
         EXPECT_EQ(r.status, 0) << "numpy failed";
         size_t const bytes = size_t(kInput) * sizeof(float);
@@ -118,8 +118,8 @@ struct CallCase
     std::vector<int> calls;
 };
 
-CallCase const kCalls[] = {{"one", {1}},          {"seven", {7}},          {"block", {128}}, {"block_plus_one", {129}},
-                           {"thousand", {1000}}, {"large", {4096}},       {"random", {0}}};
+CallCase const kCalls[] = {{"one", {1}},         {"seven", {7}},    {"block", {128}}, {"block_plus_one", {129}},
+                           {"thousand", {1000}}, {"large", {4096}}, {"random", {0}}};
 } // namespace
 
 TEST(NConvolution, EqualsNumpyConvolveForEveryLengthAndCallSize)
@@ -549,9 +549,9 @@ TEST(NProcessorCrossFaded, RebuildFadesInAtABlockFixedByTheCall)
     };
     // The first fade over samples 30 to 79, the second over 80 to 129; each
     // starts at weight 0 and gains 1/50 a sample.
-    for (Row const& row : {Row{29, 1.0}, Row{30, 1.0}, Row{31, 1.0 + 2.0 / 50.0}, Row{79, 3.0 - 2.0 / 50.0},
-                           Row{80, 3.0}, Row{81, 3.0 + 2.0 / 50.0}, Row{129, 5.0 - 2.0 / 50.0}, Row{130, 5.0},
-                           Row{169, 5.0}})
+    for (Row const& row :
+         {Row{29, 1.0}, Row{30, 1.0}, Row{31, 1.0 + 2.0 / 50.0}, Row{79, 3.0 - 2.0 / 50.0}, Row{80, 3.0},
+          Row{81, 3.0 + 2.0 / 50.0}, Row{129, 5.0 - 2.0 / 50.0}, Row{130, 5.0}, Row{169, 5.0}})
         EXPECT_NEAR(y[row.sample], row.value, 1e-5) << "sample " << row.sample;
 }
 
@@ -589,17 +589,25 @@ TEST(NProcessorCrossFaded, InPlaceFadeConvolvesTheUnprocessedInput)
     p.length = 1;
     p.Initialize(1, 1000.0, 1); // a fade of 50 samples
     p.gain = 3.0f;
+    // A slow build, so the fade starts on a block after the first hundred samples.
+    p.delayMs = 20;
     p.RequestUpdate();
     std::vector<float> y;
-    for (int block = 0; block < 2000 && (y.size() < 100 || p.fading || p.buildQueued); ++block)
-    {
+    auto const run = [&] {
         std::vector<float> io(10, 1.0f);
         float* ptr[1] = {io.data()};
         p.ProcessSamples(ptr, ptr, 10);
         y.insert(y.end(), io.begin(), io.end());
+    };
+    for (int block = 0; block < 2000 && (y.size() < 100 || p.fading || p.buildQueued); ++block)
+    {
+        run();
         if (p.buildQueued)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // One block past the fade: its first sample still has the old weight alone, so the new
+    // gain is first whole one sample after the fade's last, whenever a slow build began it.
+    run();
     size_t start = 0;
     while (start < y.size() && y[start] == 1.0f)
         ++start;
