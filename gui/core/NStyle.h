@@ -3,6 +3,7 @@
 // The style interface: what every control asks of the look of its window. Concrete
 // styles live above the core; the core and the widgets know them only through here.
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/core/NColor.h"
@@ -176,6 +177,8 @@ public:
     NControlState::Set GetControlState(NControl& control) override;
     NStdFont::Enum GetControlFont(NControl& control) override;
 
+    // Registrations in the window manager's style registry; changed under its lock.
+    std::atomic<int32_t> referenceCount{0};
     // Empty unless set.
     NStringT<60> resourcePath;
     // Not owned; null before Initialize.
