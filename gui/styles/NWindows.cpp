@@ -254,3 +254,11 @@ void NWindows::ReportFailure(NStringT<60> const& text)
 {
     NFATALEXCEPTION(text);
 }
+
+double NWindows::GetMainDPIFactor()
+{
+    if (EnableHDPI == 0)
+        return 1.0;
+    NHeadlessScreen const* main = NHeadlessBackend::Get().MainScreen();
+    return main != nullptr && main->answersScale && main->backingScale > 0.0 ? main->backingScale : 1.0;
+}

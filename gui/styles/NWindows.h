@@ -56,6 +56,10 @@ public:
     // is stopped. Never raises: a failure is reported.
     void OnTimer() override;
 
+    // The main screen's DPI factor as the window system reports it; 1.0 without high-resolution
+    // backing ("HDPI" off) or a screen that does not answer. Main thread.
+    static double GetMainDPIFactor();
+
     // Controls in the hand-off now; any thread (takes the lock, waiting).
     int GetQueuedCount();
     // Controls asked for and not yet repainted, wherever they wait; any thread.
