@@ -1,8 +1,8 @@
 // The base style's pictures on one contact sheet, drawn by the software drawer as the
-// style hands them out: the 138 icons of both sets in the text colour, the 16 cursors on
-// grey with their hot spots marked in red, the five message bitmaps of the built-in
-// package, and a sample line in each of the package's eight fonts. The sheet must equal
-// the golden picture.
+// base style over the built-in package hands them out: the 138 icons of both sets in the
+// text colour, the 16 cursors on grey with their hot spots marked in red, the five message
+// bitmaps, and a sample line in each of the eight fonts. Each picture is checked for its
+// size on the way; the sheet must equal the golden picture.
 //
 // Regenerate the golden picture after a reviewed change of the pictures or the fonts:
 //   ZN_UPDATE_GOLDEN=1 ctest --test-dir build/release -R NStyleContactSheet
@@ -16,11 +16,12 @@
 #include "base/keywords/NControlKeywords.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NFont.h"
-#include "system/module/NGlobals.h"
-#include "system/resource_libraries/NResourceLibrary.h"
+#include "gui/core/NCursor.h"
+#include "gui/styles/NTexturedStyle.h"
+#include "gui/styles/NWindowsModule.h"
 #include "tests/gui/styles/NStyleResourcesTest.h"
+#include "tests/gui/styles/base/NBaseStyleTestSupport.h"
 #include "tests/support/NBuiltInStylePackage.h"
-#include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
@@ -52,13 +53,19 @@ if diff:
              % (len(diff), diff[0] % im.size[0], diff[0] // im.size[0]))
 )";
 
-// The icons of one set in rows of kColumns, each in a cell of `cell` pixels; the next free y.
-int DrawIcons(NDrawer& drawer, NStyleIconEntry const* table, int size, int cell, int top)
+// Every icon of the style's current set in rows of kColumns, each in a cell of `cell`
+// pixels, after checking it is a drawing of the style's icon size; the next free y.
+int DrawIcons(NDrawer& drawer, NBaseStyle& style, int size, int cell, int top)
 {
     for (int i = 0; i < NStdIcon::KeywordCount; ++i)
     {
-        NAlphaMask mask;
-        styletest::DecodeIcon(table[i], mask);
+        NAlphaMask& mask = style.GetIcon(NStdIcon::Enum(i), nullptr, 0);
+        EXPECT_EQ(mask.GetWidth(), size) << NStdIcon::Names[i];
+        EXPECT_EQ(mask.GetHeight(), size) << NStdIcon::Names[i];
+        int covered = 0;
+        for (int p = 0; p < mask.GetWidth() * mask.GetHeight(); ++p)
+            covered += mask.GetCoverage()[p] != 0;
+        EXPECT_GT(covered, 0) << NStdIcon::Names[i] << " at " << size;
         int const x = kMargin + (i % kColumns) * cell + (cell - size) / 2;
         int const y = top + (i / kColumns) * cell + (cell - size) / 2;
         drawer.AlphaMask(NRectT<int>(x, y, x + size - 1, y + size - 1), mask, NVector2DT<int>(0, 0), kInk,
@@ -67,21 +74,30 @@ int DrawIcons(NDrawer& drawer, NStyleIconEntry const* table, int size, int cell,
     return top + (NStdIcon::KeywordCount + kColumns - 1) / kColumns * cell + kMargin;
 }
 
-// Eight cursors a row on grey, each with a red cross whose gap is the hot spot pixel.
-int DrawCursors(NDrawer& drawer, int top)
+// Eight cursors a row on grey, each with a red cross whose gap is the hot spot pixel,
+// after checking each is a 64 x 64 picture drawn at twice its size.
+int DrawCursors(NDrawer& drawer, NBaseStyle& style, int top)
 {
     int const cell = 72;
     for (int i = 0; i < 16; ++i)
     {
-        NStyleCursorEntry const& entry = NStyleCursorTable[i];
-        NBitmap image;
-        styletest::DecodeCursor(entry, image);
+        NCursor& cursor = style.GetCursor(NStdCursor::Enum(i), nullptr, 0);
+        if (cursor.image == nullptr)
+        {
+            ADD_FAILURE() << "cursor " << i << " has no image";
+            continue;
+        }
+        EXPECT_EQ(cursor.image->GetSize(), NVector2DT<int>(64, 64)) << i;
+        EXPECT_EQ(cursor.image->resolutionFactor, 2) << i;
+        EXPECT_EQ(cursor.hotSpotX, styletest::kHotSpots[i][0]) << i;
+        EXPECT_EQ(cursor.hotSpotY, styletest::kHotSpots[i][1]) << i;
         int const x = kMargin + (i % 8) * (cell + kMargin);
         int const y = top + (i / 8) * (cell + kMargin);
         drawer.FillRectangle(NRectT<int>(x, y, x + cell - 1, y + cell - 1), kCursorGround, NColorOp::Copy);
         int const ox = x + 4, oy = y + 4;
-        drawer.BitBlt(NRectT<int>(ox, oy, ox + 63, oy + 63), image, NVector2DT<int>(0, 0), 255, NColorOp::AlphaBlend);
-        int const hx = ox + entry.hotSpotX, hy = oy + entry.hotSpotY;
+        drawer.BitBlt(NRectT<int>(ox, oy, ox + 63, oy + 63), *cursor.image, NVector2DT<int>(0, 0), 255,
+                      NColorOp::AlphaBlend);
+        int const hx = ox + cursor.hotSpotX, hy = oy + cursor.hotSpotY;
         for (int d = 2; d <= 4; ++d)
         {
             drawer.SetPixel(NVector2DT<int>(hx - d, hy), kHotSpot);
@@ -93,60 +109,58 @@ int DrawCursors(NDrawer& drawer, int top)
     return top + 2 * (cell + kMargin);
 }
 
-int DrawBitmaps(NDrawer& drawer, NResourceLibrary& package, int top)
+int DrawBitmaps(NDrawer& drawer, NBaseStyle& style, int top)
 {
     for (int i = 0; i < NStdBitmap::KeywordCount; ++i)
     {
-        NStringT<60> name("bitmap");
-        name << NStringT<60>(NStdBitmap::Names[i]);
-        NBitmap bitmap;
-        bitmap.LoadTGA(package.Get(name).GetStream(), 0);
+        NBitmap& bitmap = style.GetBitmap(NStdBitmap::Enum(i), nullptr, 0);
+        EXPECT_EQ(bitmap.GetSize(), NVector2DT<int>(48, 48)) << NStdBitmap::Names[i];
         int const x = kMargin + i * (48 + kMargin);
         drawer.BitBlt(NRectT<int>(x, top, x + 47, top + 47), bitmap, NVector2DT<int>(0, 0), 255, NColorOp::AlphaBlend);
     }
     return top + 48 + kMargin;
 }
 
-// A sample line in each font of the package's "fonts" item, loaded as its first face says.
-int DrawFonts(NDrawer& drawer, NResourceLibrary& package, int top)
+// A sample line in each of the style's eight fonts, one line apart.
+int DrawFonts(NDrawer& drawer, NBaseStyle& style, int top)
 {
-    NXmlItem* const fonts = package.GetExistingSubItemOrException(NStringT<60>("fonts"));
-    for (char const* name : NStdFont::Names)
+    for (int i = 0; i < NStdFont::KeywordCount; ++i)
     {
-        NXmlItem* const item = fonts->GetExistingSubItemOrException(NStringT<60>(name));
-        NXmlItem* const face = item->GetExistingSubItemOrException(NStringT<60>("face"));
-        auto flag = [](NXmlItem* on, char const* key) {
-            return Utf8(on->GetAttribute(NStringAndHashT<24>(NStringT<60>(key)), NStringT<60>("0"))) != "0";
-        };
-        NFontStyle style;
-        style.faceName = face->GetAttribute(NStringAndHashT<24>(NStringT<60>("name")), NStringT<60>());
-        style.bold = flag(face, "bold");
-        style.italic = flag(face, "italic");
-        style.anyStyle = true;
-        style.size = std::atof(
-            Utf8(item->GetAttribute(NStringAndHashT<24>(NStringT<60>("height")), NStringT<60>("12"))).c_str());
-        NFont font;
-        font.Load(style);
-        EXPECT_NE(font.processor, nullptr) << name;
-        NStringT<60> line(name);
+        NFont& font = style.GetFont(NStdFont::Enum(i), nullptr, 0);
+        EXPECT_NE(font.processor, nullptr) << NStdFont::Names[i];
+        if (font.processor == nullptr)
+            continue;
+        NStringT<60> line(NStdFont::Names[i]);
         line << NStringT<60>(": The quick brown fox jumps over the lazy dog, 0123456789");
-        int const height = int(style.size) + 10;
+        int const height = font.GetTextSize(line).y + 4;
         drawer.AlignedTextOut(font, NRectT<int>(kMargin, top, kWidth - kMargin - 1, top + height - 1), line,
                               NSet<char>(), kInk, NColorOp::AlphaBlend);
-        font.Clear();
         top += height;
     }
     return top + kMargin;
 }
+
+// The base style over the built-in package at a main-screen DPI factor.
+struct BuiltInStyle
+{
+    explicit BuiltInStyle(double dpi) : screen(dpi)
+    {
+        NInstallBuiltInStylePackage();
+        style.Initialize(module);
+    }
+    styletest::MainDpi screen;
+    NTexturedStyle style;
+    NWindowsModule module;
+};
 } // namespace
 
 TEST(NStyleContactSheet, IconsCursorsBitmapsAndFontsOnOneSheetEqualTheGoldenPicture)
 {
-    NInstallBuiltInStylePackage();
-    NResourceLibrary package;
-    package.Load(NGetGlobals().resourceLibrary.Get(NStringT<60>("nstyle")).GetStream());
+    // At factor 1 the style serves the 13-pixel set and the fonts at their document sizes;
+    // at factor 2 the 26-pixel set.
+    BuiltInStyle standard(1.0);
+    BuiltInStyle doubled(2.0);
 
-    NFont::Init();
     // Drawn twice: once to learn the height, then on a sheet of exactly that size.
     int height = 2000;
     NBitmap sheet;
@@ -156,14 +170,13 @@ TEST(NStyleContactSheet, IconsCursorsBitmapsAndFontsOnOneSheetEqualTheGoldenPict
         sheet.Fill(kPaper);
         NDrawerToNBitmap drawer(&sheet);
         int y = kMargin;
-        y = DrawIcons(drawer, NStyleIconTable13, 13, 20, y);
-        y = DrawIcons(drawer, NStyleIconTable26, 26, 34, y);
-        y = DrawCursors(drawer, y);
-        y = DrawBitmaps(drawer, package, y);
-        y = DrawFonts(drawer, package, y);
+        y = DrawIcons(drawer, standard.style, 13, 20, y);
+        y = DrawIcons(drawer, doubled.style, 26, 34, y);
+        y = DrawCursors(drawer, standard.style, y);
+        y = DrawBitmaps(drawer, standard.style, y);
+        y = DrawFonts(drawer, standard.style, y);
         height = y;
     }
-    NFont::Close();
 
     tooltest::TempFolder folder("zn_style_sheet");
     std::string const picture = folder.path + "/sheet.png";
