@@ -242,3 +242,36 @@ TEST(NBaseStyleInitialize, InvertedMainColoursAndTextShadows)
     EXPECT_EQ(s.style.textShadowAlpha[NControlType::kButton], 0xA0);
     EXPECT_EQ(s.style.textShadowAlpha[NControlType::kPanel], 0);
 }
+
+// A missing font file named by "id" falls through to the fixed faces instead of ending
+// Initialize half done.
+TEST(NBaseStyleInitialize, AMissingPackageFontFileFallsThroughToRoboto)
+{
+    Initialized s;
+    NXmlItem& bold = *s.package.Root().GetSubItem(NStringT<60>("fonts"))->GetSubItem(NStringT<60>("bold"));
+    bold.DeleteAllSubItems();
+    bold.SetAttribute(NStringT<60>("id"), NVariant("nosuchfont"));
+    NXmlItem& italic = *s.package.Root().GetSubItem(NStringT<60>("fonts"))->GetSubItem(NStringT<60>("italic"));
+    italic.DeleteAllSubItems();
+    italic.SetAttribute(NStringT<60>("id"), NVariant("damaged"));
+    s.package.Add("damaged", styletest::Bytes(64, 0x5A));
+    s.Run();
+    EXPECT_EQ(Utf8(s.style.GetFont(NStdFont::kBold, nullptr, 0).style.faceName), "Roboto");
+    EXPECT_EQ(Utf8(s.style.GetFont(NStdFont::kItalic, nullptr, 0).style.faceName), "Roboto");
+    EXPECT_EQ(Utf8(s.style.GetFont(NStdFont::kLarge3, nullptr, 0).style.faceName), "Roboto");
+}
+
+// Settings files are untrusted: an absurd size factor or font size is held in range.
+TEST(NBaseStyleInitialize, AbsurdSizesAreHeldInRange)
+{
+    Initialized s(1.0, "1e9");
+    NXmlItem& normal = *s.package.Root().GetSubItem(NStringT<60>("fonts"))->GetSubItem(NStringT<60>("normal"));
+    normal.SetAttribute(NStringT<60>("height"), NVariant("1e30"));
+    s.package.Root().SetAttribute(NStringT<60>("MaxStdIconSizeX"), NVariant(int32_t(2000000000)));
+    s.Run();
+    EXPECT_DOUBLE_EQ(s.style.resize, NBaseStyle::MaxResize);
+    EXPECT_EQ(s.style.GetMetrics(NStyleMetrics::kMaxStdIconSizeX), INT32_MAX);
+    EXPECT_EQ(s.style.iconSize, NVector2DT<int>(130, 130));
+    EXPECT_DOUBLE_EQ(s.style.GetFont(NStdFont::kNormal, nullptr, 0).style.size,
+                     double(s.style.ConvertStandardY(int(NBaseStyle::MaxFontPixels))));
+}
