@@ -150,6 +150,19 @@ class MaskCanvas(Grid):
         self.px = 13.0 / n  # one pixel in design units
         self.shape = self.empty()
 
+    def orient(self, turn):
+        """Turns what is drawn next: a drawing made pointing right then points "left",
+        "up" or "down" ("right" leaves it)."""
+        x, y = self.X, self.Y
+        if turn == "left":
+            self.X = 13.0 - x
+        elif turn == "down":
+            self.X, self.Y = y, x
+        elif turn == "up":
+            self.X, self.Y = 13.0 - y, x
+        elif turn == "flip":  # upside down
+            self.Y = 13.0 - y
+
     def add(self, *shapes):
         self.shape = union(self.shape, *shapes)
 
