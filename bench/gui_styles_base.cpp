@@ -1,6 +1,6 @@
-// The base style: Initialize of a full package (eight Roboto fonts, five 48 x 48 message
-// bitmaps, colours, text shadows) at size factors 1, 1.5 and 2, and the first use of
-// every icon at 13, 17, 18 and 26 pixels (inflating and scaling the compiled-in masks).
+// The base style: Initialize of the built-in package (eight Roboto fonts, five 48 x 48
+// message bitmaps, colours, text shadows) at size factors 1, 1.5 and 2, and the first use
+// of every icon at 13, 17, 18 and 26 pixels (inflating and scaling the compiled-in masks).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,51 +13,24 @@
 #include "gui/styles/NWindowsModule.h"
 #include "system/resource_libraries/NResourceLibrary.h"
 
+// Embedded into the plug-in layer at build time (plugin/CMakeLists.txt).
+extern unsigned char const NProductResources[];
+extern long long const NProductResourcesSize;
+
 namespace
 {
-std::vector<unsigned char> Tga48()
-{
-    std::vector<unsigned char> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 48, 0, 48, 0, 32, 0x28};
-    for (int i = 0; i < 48 * 48; ++i)
-        out.insert(out.end(), {40, 120, 200, 255});
-    return out;
-}
-
-// The package as a saved blob, so every run loads it as a window module would.
+// The built-in package as the globals hold it when the product's resources are loaded.
 std::vector<unsigned char> PackageBlob()
 {
     NResourceLibrary library;
-    static char const* const Heights[8] = {"12", "12", "12", "10", "14", "16", "20", "26"};
-    NXmlItem& fonts = *library.GetSubItem(NStringT<60>("fonts"));
-    for (int i = 0; i < NStdFont::KeywordCount; ++i)
-    {
-        NXmlItem& item = *fonts.GetSubItem(NStringT<60>(NStdFont::Names[i]));
-        item.SetAttribute(NStringT<60>("height"), NVariant(Heights[i]));
-        NXmlItem& face = *item.GetSubItem(NStringT<60>("face"), NStringT<60>("name"), NVariant("Roboto"));
-        if (i == NStdFont::kBold)
-            face.SetAttribute(NStringT<60>("bold"), NVariant(int32_t(1)));
-    }
-    NXmlItem& colors = *library.GetSubItem(NStringT<60>("colors"));
-    colors.SetAttribute(NStringT<60>("red"), NVariant("E04040FF"));
-    colors.SetAttribute(NStringT<60>("disabledalpha"), NVariant("0.5"));
-    std::vector<unsigned char> data;
-    std::vector<unsigned char> const bitmap = Tga48();
-    NXmlItem& list = *library.GetSubItem(NResourceLibrary::RootName);
-    for (int i = 0; i < NStdBitmap::KeywordCount; ++i)
-    {
-        NStringT<60> id("bitmap");
-        id << NStringT<60>(NStdBitmap::Names[i]);
-        NXmlItem& item = *list.GetSubItem(NResourceLibrary::ItemName, NResourceLibrary::AttributeID, NVariant(id));
-        item.SetAttribute(NResourceLibrary::AttributeOffset, NVariant(int32_t(data.size())));
-        item.SetAttribute(NResourceLibrary::AttributeSize, NVariant(int32_t(bitmap.size())));
-        data.insert(data.end(), bitmap.begin(), bitmap.end());
-    }
-    library.SetData(data.data(), (long long)data.size());
-    NMemoryStream memory;
-    library.Save(memory);
-    std::vector<unsigned char> out(size_t(memory.GetSize()));
-    memory.Seek(0, NStream::FromBeginning);
-    memory.Read(out.data(), (long long)out.size());
+    NMemoryStream embedded;
+    embedded.Attach(const_cast<unsigned char*>(NProductResources), NProductResourcesSize);
+    library.Load(embedded);
+    NStream& entry = library.Get(NStringT<60>("nstyle")).GetStream();
+    std::vector<unsigned char> out;
+    unsigned char chunk[4096];
+    for (long long n; (n = entry.Read(chunk, sizeof chunk)) > 0;)
+        out.insert(out.end(), chunk, chunk + n);
     return out;
 }
 

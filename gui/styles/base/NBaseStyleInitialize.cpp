@@ -147,11 +147,19 @@ void NBaseStyle::LoadFont(NXmlItem& fontItems, int index)
     }
     if (!loaded && item->HasAttribute(NStringT<60>("id")))
     {
-        NStringT<60> const id = item->GetAttribute().GetString();
-        NResourceLibrary::Item& entry = GetResources().Get(id);
-        font.LoadFile(entry.GetStream(), char(IntegerOr(*item, "bold", 0) != 0),
-                      char(IntegerOr(*item, "italic", 0) != 0), height, width);
-        loaded = true;
+        // A missing or damaged font file falls through to the fixed faces, so fonts
+        // never fail while the system has one.
+        try
+        {
+            NStringT<60> const id = item->GetAttribute().GetString();
+            NResourceLibrary::Item& entry = GetResources().Get(id);
+            font.LoadFile(entry.GetStream(), char(IntegerOr(*item, "bold", 0) != 0),
+                          char(IntegerOr(*item, "italic", 0) != 0), height, width);
+            loaded = true;
+        }
+        catch (NException const&)
+        {
+        }
     }
     if (!loaded)
         LoadFontFallback(font, *item, scale, width, height);
@@ -247,8 +255,7 @@ void NBaseStyle::LoadStyleBitmap(NBitmap& bitmap, NStringT<60> const& name, char
     }
     double const f = resizeFactor;
     if (scaleToStyle != 0 && (f < 0.9999999999 || f + 1e-10 >= 1.5))
-        bitmap.ChangeSize(NVector2DT<int>(ConvertStandardX(bitmap.GetWidth()), ConvertStandardY(bitmap.GetHeight())),
-                          0);
+        bitmap.ChangeSize(ScaledImageSize(bitmap.GetSize()), 0);
     bitmap.SetFlag(NBaseBitmap::ScaleToDisplay, false);
 }
 

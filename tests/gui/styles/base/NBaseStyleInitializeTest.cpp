@@ -5,6 +5,7 @@
 
 #include "base/core/NException.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"
+#include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NStringTestUtil.h"
 
 using styletest::MainDpi;
@@ -274,4 +275,35 @@ TEST(NBaseStyleInitialize, AbsurdSizesAreHeldInRange)
     EXPECT_EQ(s.style.iconSize, NVector2DT<int>(130, 130));
     EXPECT_DOUBLE_EQ(s.style.GetFont(NStdFont::kNormal, nullptr, 0).style.size,
                      double(s.style.ConvertStandardY(int(NBaseStyle::MaxFontPixels))));
+}
+
+// Without a package Initialize loads the built-in one from the globals' resource library.
+TEST(NBaseStyleInitialize, TheBuiltInPackageServesEverything)
+{
+    NInstallBuiltInStylePackage();
+    MainDpi screen(2.0);
+    NTexturedStyle style;
+    NWindowsModule module;
+    style.Initialize(module);
+    ASSERT_NE(style.resourceLibrary, nullptr);
+    EXPECT_EQ(style.libraryHandedIn, 0);
+    EXPECT_EQ(style.GetMetrics(NStyleMetrics::kXSpaceInNContent), 8);
+    EXPECT_EQ(style.GetMetrics(NStyleMetrics::kDefLayoutSpace), 3);
+    EXPECT_EQ(style.iconSize, NVector2DT<int>(26, 26));
+    for (int i = 0; i < NStdFont::KeywordCount; ++i)
+        EXPECT_NE(style.GetFont(NStdFont::Enum(i), nullptr, 0).processor, nullptr) << i;
+    for (int i = 0; i < NStdBitmap::KeywordCount; ++i)
+    {
+        NBitmap& b = style.GetBitmap(NStdBitmap::Enum(i), nullptr, 0);
+        EXPECT_EQ(b.GetSize(), NVector2DT<int>(96, 96)) << "48 x 48 at twice the size: " << i;
+    }
+    EXPECT_EQ(style.GetIcon(NStdIcon::Enum(3), nullptr, 0).GetSize(), NVector2DT<int>(26, 26));
+
+    // The same package configured and initialised again at the main screen's factor.
+    NXmlItem config;
+    config.SetAttribute(NStringT<60>("Resize"), NVariant(1.5));
+    style.LoadConfiguration(config);
+    style.Initialize(module);
+    EXPECT_DOUBLE_EQ(style.GetResizeFactor(), 3.0);
+    EXPECT_EQ(style.GetIcon(NStdIcon::Enum(3), nullptr, 0).GetSize(), NVector2DT<int>(39, 39));
 }
