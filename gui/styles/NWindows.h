@@ -12,7 +12,6 @@
 
 #include "base/core/NColor.h"
 #include "base/strings/NString.h"
-#include "base/xml/NXmlItem.h"
 #include "dsp/saturation/NSaturationSettings.h"
 #include "gui/core/NWindowManager.h"
 #include "plugin/core/NPluginGlobalSwitches.h"
@@ -21,6 +20,7 @@
 class NControl;
 class NStyle;
 class NWindowSystem;
+class NXmlItem;
 class NXmlStore;
 struct NWindowsModule;
 
