@@ -4,5 +4,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPlainStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NGPUSettingsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStyleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowsStylesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsTest.cpp
 )
