@@ -38,6 +38,7 @@ public:
     void Invalidate(NRectT<int> const& r) override
     {
         ++invalidations;
+        flushDuring = NWindows::FlushMessagesEnabled;
         if (raise == 1)
             throw std::runtime_error("broken control");
         if (raise == 2)
@@ -47,6 +48,7 @@ public:
 
     int invalidations = 0;
     int raise = 0;
+    int flushDuring = -1;
 };
 
 class TestWindows : public NWindows
@@ -148,6 +150,9 @@ TEST_F(WindowsTest, HeartbeatFiresEveryThousandOverFPSMilliseconds)
         {60, {{15, 0}, {16, 1}, {32, 2}}},
         // Past 1000 a beat every millisecond, not a single one.
         {2000, {{1, 1}, {2, 2}, {5, 5}}},
+        // A rate below 1 counts as 40.
+        {0, {{24, 0}, {25, 1}, {50, 2}}},
+        {-3, {{24, 0}, {25, 1}}},
     };
     NTimer::SetClock(&VirtualClock);
     for (Case const& c : cases)
@@ -359,8 +364,10 @@ TEST_F(WindowsTest, ControlDestroyedWhileQueuedIsForgotten)
             holder.join();
         }
         else
-            for (CountingControl* control : row)
-                control->InvalidateThreadSafe();
+            std::thread([&] {
+                for (CountingControl* control : row)
+                    control->InvalidateThreadSafe();
+            }).join();
         delete row[1];
         EXPECT_EQ(windows.GetPendingCount(), 2);
         EXPECT_EQ(windows.GetQueuedCount(), lockHeld ? 0 : 2);
@@ -373,7 +380,9 @@ TEST_F(WindowsTest, ControlDestroyedWhileQueuedIsForgotten)
     }
 }
 
-TEST_F(WindowsTest, HeartbeatFailureIsReportedAndTheRestWaitsForTheNextOne)
+// A foreign exception is reported, an NException ends the beat silently; either way the
+// rest waits for the next beat.
+TEST_F(WindowsTest, HeartbeatFailureEndsTheBeatAndTheRestWaitsForTheNextOne)
 {
     for (int const raise : {1, 2})
     {
@@ -385,11 +394,13 @@ TEST_F(WindowsTest, HeartbeatFailureIsReportedAndTheRestWaitsForTheNextOne)
         row[1]->InvalidateThreadSafe();
 
         windows.OnTimer();
-        EXPECT_EQ(windows.reports, std::vector<std::string>({"SYSTEM EXCEPTION! NWindows::OnTimer"}));
+        std::vector<std::string> const expected =
+            raise == 1 ? std::vector<std::string>({"SYSTEM EXCEPTION! NWindows::OnTimer"}) : std::vector<std::string>();
+        EXPECT_EQ(windows.reports, expected);
         EXPECT_EQ(row[1]->invalidations, 0);
 
         windows.OnTimer();
-        EXPECT_EQ(windows.reports.size(), 1u);
+        EXPECT_EQ(windows.reports, expected);
         EXPECT_EQ(row[0]->invalidations, 1) << "the failing request is not retried";
         EXPECT_EQ(row[1]->invalidations, 1);
         EXPECT_EQ(TakeInvalidated().size(), 1u);
@@ -425,4 +436,106 @@ TEST_F(WindowsTest, ModuleDesktopHoldsWindowsThatTakeTheDefaultStyle)
     EXPECT_EQ(child->GetWindowStyle(), &module.plainStyle);
     EXPECT_EQ(module.plainStyle.windowsModule, &module);
 }
+TEST(WindowsHeartbeat, PeriodIsThousandOverFPSAndAtLeastOneMillisecond)
+{
+    struct Case
+    {
+        int32_t fps;
+        int periodMs;
+    };
+    // 0 would divide by zero, a negative rate give a negative period, a rate past 1000 a 0.
+    Case const cases[] = {{40, 25}, {60, 16}, {1, 1000}, {1000, 1}, {0, 25}, {-40, 25}, {5000, 1}};
+    int32_t const saved = NWindows::FPS;
+    for (Case const& c : cases)
+    {
+        NWindows::FPS = c.fps;
+        EXPECT_EQ(NWindows::GetHeartbeatPeriod(), c.periodMs) << "FPS " << c.fps;
+    }
+    NWindows::FPS = saved;
+}
+
+TEST(WindowsHeartbeat, TickWithoutWindowsFiresTheTimerEventThenRunsQueuedEvents)
+{
+    guitest::ScriptedWindowSystem system;
+    NWindows windows(&system);
+    std::vector<std::string> order;
+    struct Recorder : NEventTarget
+    {
+        ~Recorder() override { Clear(); }
+        void OnBeat(NOnNotifyParams&) { order->push_back("timer event"); }
+        void OnQueued(NOnNotifyParams&) { order->push_back("queued event"); }
+        std::vector<std::string>* order = nullptr;
+    } recorder;
+    recorder.order = &order;
+    windows.GetHeartbeatEvent().Add(&recorder, &Recorder::OnBeat);
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> queued;
+    queued.Add(&recorder, &Recorder::OnQueued);
+    std::thread([&] { queued.Execute(NEventProcessor::Global, NOnNotifyParams(nullptr, 0)); }).join();
+    EXPECT_TRUE(order.empty());
+
+    windows.OnTimer();
+    EXPECT_EQ(order, std::vector<std::string>({"timer event", "queued event"}));
+    EXPECT_TRUE(system.invalidated.empty());
+    windows.OnTimer();
+    EXPECT_EQ(order.size(), 3u) << "the timer event each beat, the queued one once";
+}
+
+TEST_F(WindowsTest, ControlInvalidatedTwiceByAWorkerBeforeATickIsInvalidatedOnce)
+{
+    CountingControl* const control = Row(1)[0];
+    std::thread([&] {
+        control->InvalidateThreadSafe();
+        control->InvalidateThreadSafe();
+    }).join();
+    EXPECT_EQ(windows.GetQueuedCount(), 1);
+    windows.OnTimer();
+    EXPECT_EQ(control->invalidations, 1);
+    windows.OnTimer();
+    EXPECT_EQ(control->invalidations, 1);
+}
+
+TEST(WindowsColorList, HueStepsDownBy47OfTheSaturationAndValueGiven)
+{
+    struct Case
+    {
+        int n;
+        uint8_t hue;
+    };
+    // 255 - ((max(n, 0) * 47) & 255); n = 6: 282 & 255 = 26.
+    Case const cases[] = {{0, 255}, {1, 208}, {2, 161}, {5, 20}, {6, 229}, {-7, 255}, {0x7fffffff, 255 - 209}};
+    for (Case const& c : cases)
+    {
+        NColor expected;
+        expected.SetHSV(c.hue, uint8_t(128), uint8_t(200));
+        NColor const got = NWindows::GetColorList(c.n, 128, 200);
+        EXPECT_EQ(got.r, expected.r) << c.n;
+        EXPECT_EQ(got.g, expected.g) << c.n;
+        EXPECT_EQ(got.b, expected.b) << c.n;
+        EXPECT_EQ(got.a, 255) << c.n;
+    }
+}
+
+// Windows are initialised again with system events held back; a failure ends the round,
+// reported unless it is an NException, and event pumping comes back either way.
+TEST_F(WindowsTest, UpdateStyleInitialisesEveryWindowWithEventPumpingHeld)
+{
+    for (int const raise : {0, 1, 2})
+    {
+        SCOPED_TRACE(raise);
+        windows.reports.clear();
+        window->invalidations = 0;
+        window->flushDuring = -1;
+        window->raise = raise;
+        windows.UpdateStyle(module.plainStyle);
+        EXPECT_GE(window->invalidations, 1);
+        EXPECT_EQ(window->flushDuring, 0);
+        EXPECT_EQ(NWindows::FlushMessagesEnabled, 1);
+        std::vector<std::string> const expected =
+            raise == 1 ? std::vector<std::string>({"SYSTEM EXCEPTION! NWindows::UpdateStyle"})
+                       : std::vector<std::string>();
+        EXPECT_EQ(windows.reports, expected);
+    }
+    window->raise = 0;
+}
+
 } // namespace
