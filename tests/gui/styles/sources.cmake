@@ -6,6 +6,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStyleContactSheetTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStyleResourcesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStyleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTexturedStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsTest.cpp
 )
 # the base style: resources, geometry, colours, package and configuration, initialisation
