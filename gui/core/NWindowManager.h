@@ -6,6 +6,7 @@
 // controls have no system windows and these answers are neutral. Main thread, except
 // InvalidateThreadSafe.
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/core/NListT.h"
@@ -51,10 +52,14 @@ public:
     virtual ~NWindowManager() = default;
 
     // The registered manager, or null.
-    static NWindowManager* Get() noexcept { return instance; }
-    static void Register(NWindowManager* manager) noexcept { instance = manager; }
+    static NWindowManager* Get() noexcept { return instance.load(std::memory_order_acquire); }
+    static void Register(NWindowManager* manager) noexcept { instance.store(manager, std::memory_order_release); }
     // The registered manager's window system, or null.
-    static NWindowSystem* System() noexcept { return instance != nullptr ? instance->GetWindowSystem() : nullptr; }
+    static NWindowSystem* System() noexcept
+    {
+        NWindowManager* const manager = Get();
+        return manager != nullptr ? manager->GetWindowSystem() : nullptr;
+    }
 
     virtual NWindowSystem* GetWindowSystem() { return nullptr; }
     // A destroyed control that the manager knew (queued for invalidation, or a window).
@@ -85,7 +90,8 @@ public:
     int windowSizeStep = 0;
 
 private:
-    static inline NWindowManager* instance = nullptr;
+    // Read by InvalidateThreadSafe on any thread.
+    static inline std::atomic<NWindowManager*> instance{nullptr};
 };
 
 // What the control tree asks of the window module that made a window's desktop.

@@ -85,6 +85,9 @@ NWindows::~NWindows()
 
 void NWindows::Initialize(NWindowSystem* system)
 {
+    // Every editor of the process passes here: a started window system is never started again.
+    if (windowSystem != nullptr && systemStarted)
+        return;
     if (windowSystem == nullptr)
     {
         if (system != nullptr)
@@ -100,6 +103,7 @@ void NWindows::Initialize(NWindowSystem* system)
     try
     {
         windowSystem->Initialize(*this);
+        systemStarted = true;
     }
     catch (...)
     {
@@ -150,7 +154,10 @@ void NWindows::NotifyDestroyControl(NControl& control)
         for (int i = 0; i < queueCount; ++i)
             if (queue[i] == &control)
             {
-                queue[i] = queue[--queueCount];
+                // The rest keep their order: the heartbeat repaints in queue order.
+                for (int j = i + 1; j < queueCount; ++j)
+                    queue[j - 1] = queue[j];
+                --queueCount;
                 break;
             }
     }

@@ -215,6 +215,8 @@ private:
     void Unlist(NStyle& style);
 
     NWindowSystem* windowSystem;
+    // Set once the window system's own Initialize has run.
+    bool systemStarted = false;
     std::unique_ptr<NWindowSystem> ownedSystem;
     NWindowManager* previous;
     HeartbeatTimer heartbeat{*this};

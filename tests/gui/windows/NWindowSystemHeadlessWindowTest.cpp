@@ -322,7 +322,7 @@ TEST(HeadlessWindowsInitialize, TakesMakesAndKeepsTheWindowSystem)
         windows.Initialize(&given);
         windows.Initialize();
         EXPECT_EQ(windows.GetWindowSystem(), &given);
-        EXPECT_EQ(given.initialized, 2);
+        EXPECT_EQ(given.initialized, 1) << "a started window system is not started again";
         EXPECT_EQ(given.manager, &windows);
     }
     {

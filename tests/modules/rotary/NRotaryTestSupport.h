@@ -12,6 +12,7 @@
 #include "base/events/NEventProcessor.h"
 #include "hosts/test/NTestHost.h"
 #include "modules/rotary/NRotaryPlugin.h"
+#include "plugin/core/NPluginGlobalSwitches.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NDirectModule.h"
 #include "tests/support/NModuleChecks.h"
@@ -24,7 +25,8 @@ class NRotaryTest : public NPluginTest
 struct NRotaryRig
 {
     explicit NRotaryRig(double rate = 48000.0, int channels = 2)
-        : host(std::make_unique<NTestHost>(NTestHostCreatePlugin("Rotary")))
+        : sleepWas(NPluginGlobalSwitches::PluginSleepOnSilence.exchange(false)),
+          host(std::make_unique<NTestHost>(NTestHostCreatePlugin("Rotary")))
     {
         module = dynamic_cast<NRotaryPlugin*>(host->plugin);
         host->SetSampleRate(rate);
@@ -52,6 +54,10 @@ struct NRotaryRig
                                     });
     }
 
+    ~NRotaryRig() { NPluginGlobalSwitches::PluginSleepOnSilence = sleepWas; }
+
+    // The rotors are measured over silence, which a sleeping plug-in would not process.
+    bool sleepWas;
     std::unique_ptr<NTestHost> host;
     NRotaryPlugin* module = nullptr;
 };
