@@ -75,6 +75,11 @@ class BadArguments(unittest.TestCase):
             ("script without file", ["a.png", "--script"]),
             ("module without kind", ["a.png", "--module"]),
             ("log without file", ["a.png", "--log"]),
+            ("screen without value", ["a.png", "--screen"]),
+            ("screen not WxH", ["a.png", "--screen", "1280"]),
+            ("screen scale too large", ["a.png", "--screen", "1280x800@5"]),
+            ("screen scale junk", ["a.png", "--screen", "1280x800@2x"]),
+            ("screen and scale", ["a.png", "--screen", "1280x800@2", "--scale", "2"]),
         ]
         for what, args in cases:
             with self.subTest(what):
@@ -86,6 +91,7 @@ class BadArguments(unittest.TestCase):
     def test_host_settings_with_a_library_are_refused(self):
         # A loaded library keeps its own screen scale and GPU setting: asking for them fails.
         for what, args, text in [("scale", ["--scale", "2"], b"--scale is for the headless editor"),
+                                 ("screen", ["--screen", "1280x800@2"], b"--screen is for the headless editor"),
                                  ("gpu", ["--gpu"], b"--gpu is for the headless editor")]:
             with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
                 r = run(os.path.join(tmp, "a.png"), "--vst2", os.path.join(tmp, "none.so"), *args)

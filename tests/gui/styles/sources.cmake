@@ -4,4 +4,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPlainStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowsModuleTest.cpp
 )
