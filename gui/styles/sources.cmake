@@ -5,4 +5,5 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTexturedStyle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base/NStyleResourceData.cpp
 )

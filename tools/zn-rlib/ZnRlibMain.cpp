@@ -2,6 +2,7 @@
 // formats belong to NResourceLibrary and NLargeResourceLibrary; this only
 // maps the command line onto them.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -24,6 +25,7 @@ namespace
 {
 char const kUsage[] =
     "usage: zn-rlib build OUT FILE... --kind small|large [--base DIR] [--compress] [--flags N] [--ids]\n"
+    "                [--root DOC] [--alias NAME=FILE]...\n"
     "       zn-rlib list LIB --kind small|large\n"
     "       zn-rlib extract LIB DIR --kind small|large\n"
     "FILE names are relative to --base (default: the current folder) and become the\n"
@@ -31,7 +33,10 @@ char const kUsage[] =
     "resources zlib-compressed. --flags is the large library's flag set, 0 to 31:\n"
     "1 compress files, 2 compress definition, 4 bzip2, 8 no thread pool, 16 scramble.\n"
     "--ids lists a large library's files as resources named by their path, for the\n"
-    "resource mapper, instead of as plain \"file\" items.\n";
+    "resource mapper, instead of as plain \"file\" items.\n"
+    "--root (small) makes the document DOC (text or binary XML) the library's root item:\n"
+    "its name, attributes and children; it may not have a \"resources\" child of its own.\n"
+    "--alias (small) adds the resource NAME over the same stored bytes as FILE.\n";
 
 int Usage(std::string const& problem)
 {
@@ -93,11 +98,52 @@ void WriteFile(NStringT<60> const& folder, std::string const& name, NStream& byt
 
 // ---- small libraries ----
 
-int BuildSmall(std::string const& out, std::vector<std::string> const& files, std::string const& base, bool compress)
+struct Alias
+{
+    std::string name;
+    std::string target;
+};
+
+// The document's name, attributes and children become the library's root item;
+// the resource list is added after them.
+void TakeRoot(NResourceLibrary& library, std::string const& path)
+{
+    NXmlItem document;
+    document.Load(FromArgument(path));
+    if (document.GetExistingSubItem(NResourceLibrary::RootName) != nullptr)
+        Fail("\"" + path + "\" has a \"" + Narrow(NResourceLibrary::RootName) + "\" item of its own");
+    library.name = document.name;
+    library += document;
+}
+
+NXmlItem* AddResource(NXmlItem* resources, std::string const& name, int32_t offset, int32_t size, bool compress)
+{
+    auto* const item = new NXmlItem;
+    item->name = NResourceLibrary::ItemName;
+    item->parent = resources;
+    resources->children.Append(item);
+    item->SetAttribute(NStringAndHashT<24>(NResourceLibrary::AttributeID), NVariant(FromArgument(name)));
+    item->SetAttribute(NStringAndHashT<24>(NResourceLibrary::AttributeOffset), NVariant(offset));
+    item->SetAttribute(NStringAndHashT<24>(NResourceLibrary::AttributeSize), NVariant(size));
+    if (compress)
+        item->SetAttribute(NStringAndHashT<24>(NResourceLibrary::AttributeCompressed), NVariant(int32_t(1)));
+    return item;
+}
+
+int BuildSmall(std::string const& out, std::vector<std::string> const& files, std::string const& base, bool compress,
+               std::string const& root, std::vector<Alias> const& aliases)
 {
     NResourceLibrary library;
+    if (!root.empty())
+        TakeRoot(library, root);
     NXmlItem* const resources = library.GetSubItem(NResourceLibrary::RootName);
     NMemoryStream data;
+    struct Stored
+    {
+        std::string name;
+        int32_t offset, size;
+    };
+    std::vector<Stored> stored;
     for (std::string const& name : files)
     {
         NFileStream source(NPathFormat<0>::AppendPath(FromArgument(base), FromArgument(name)), kRead);
@@ -113,16 +159,17 @@ int BuildSmall(std::string const& out, std::vector<std::string> const& files, st
             source.CopyTo(data, INT64_MAX);
         if (data.GetSize() > INT32_MAX)
             Fail("small libraries hold at most 2 GiB; use --kind large");
-        auto* const item = new NXmlItem;
-        item->name = NResourceLibrary::ItemName;
-        item->parent = resources;
-        resources->children.Append(item);
-        item->SetAttribute(NStringAndHashT<24>(NResourceLibrary::AttributeID), NVariant(FromArgument(name)));
-        item->SetAttribute(NStringAndHashT<24>(NResourceLibrary::AttributeOffset), NVariant(int32_t(offset)));
-        item->SetAttribute(NStringAndHashT<24>(NResourceLibrary::AttributeSize),
-                           NVariant(int32_t(data.GetPosition() - offset)));
-        if (compress)
-            item->SetAttribute(NStringAndHashT<24>(NResourceLibrary::AttributeCompressed), NVariant(int32_t(1)));
+        stored.push_back({name, int32_t(offset), int32_t(data.GetPosition() - offset)});
+        AddResource(resources, name, stored.back().offset, stored.back().size, compress);
+    }
+    // An alias is a second entry over the same bytes, so both names cost one copy.
+    for (Alias const& alias : aliases)
+    {
+        auto const target =
+            std::find_if(stored.begin(), stored.end(), [&](Stored const& s) { return s.name == alias.target; });
+        if (target == stored.end())
+            Fail("--alias " + alias.name + "=" + alias.target + ": \"" + alias.target + "\" is not one of the files");
+        AddResource(resources, alias.name, target->offset, target->size, compress);
     }
     library.SetData(data.GetData(), data.GetSize());
     NMemoryStream blob;
@@ -170,10 +217,11 @@ public:
     {
         if (!NXmlItem::NamesMatch(item.name, NStringT<60>("resourcefile")))
             return nullptr;
-        return new NFileStream(NPathFormat<0>::AppendPath(folder, item.GetExistingAttribute(
-                                                                      NStringAndHashT<24>(NLargeResourceLibrary::AttributePath))
-                                                                      .GetString()),
-                               kRead);
+        return new NFileStream(
+            NPathFormat<0>::AppendPath(
+                folder,
+                item.GetExistingAttribute(NStringAndHashT<24>(NLargeResourceLibrary::AttributePath)).GetString()),
+            kRead);
     }
 };
 
@@ -286,6 +334,8 @@ int main(int argc, char** argv)
     bool ids = false;
     bool hasFlags = false;
     int flags = 0;
+    std::string root;
+    std::vector<Alias> aliases;
     for (int i = 2; i < argc; ++i)
     {
         const std::string argument = argv[i];
@@ -307,6 +357,21 @@ int main(int argc, char** argv)
         }
         else if (argument == "--compress")
             compress = true;
+        else if (argument == "--root")
+        {
+            if (!value(root) || root.empty())
+                return Usage("--root needs a document");
+        }
+        else if (argument == "--alias")
+        {
+            std::string text;
+            if (!value(text))
+                return Usage("--alias needs NAME=FILE");
+            const size_t equals = text.find('=');
+            if (equals == 0 || equals == std::string::npos || equals + 1 == text.size())
+                return Usage("--alias needs NAME=FILE");
+            aliases.push_back({text.substr(0, equals), text.substr(equals + 1)});
+        }
         else if (argument == "--ids")
             ids = true;
         else if (argument == "--flags")
@@ -335,6 +400,8 @@ int main(int argc, char** argv)
         return Usage("--flags is for building large libraries");
     if (ids && (!large || command != "build"))
         return Usage("--ids is for building large libraries");
+    if ((!root.empty() || !aliases.empty()) && (large || command != "build"))
+        return Usage("--root and --alias are for building small libraries");
     try
     {
         if (command == "build")
@@ -343,7 +410,7 @@ int main(int argc, char** argv)
                 return Usage("build takes OUT and at least one FILE");
             const std::vector<std::string> files(positional.begin() + 1, positional.end());
             return large ? BuildLarge(positional[0], files, base, flags, ids)
-                         : BuildSmall(positional[0], files, base, compress);
+                         : BuildSmall(positional[0], files, base, compress, root, aliases);
         }
         if (command == "list")
         {
