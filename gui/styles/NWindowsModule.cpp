@@ -33,6 +33,12 @@ void ReportUnexpected(char const* function)
 
 NWindowsModule::NWindowsModule()
 {
+    // As every module does first: the process's globals, with the embedded resources that
+    // hold the built-in style package.
+    {
+        NLockerT<1> registry(NGetGlobals().moduleRegistryLock, true, 1);
+        NGetGlobals().Initialize();
+    }
     MakeRootControl();
     plainStyle.Initialize(*this);
     NLockerT<1> lock(NGetGlobals().windowSystemLock, true, 1);
