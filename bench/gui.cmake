@@ -5,6 +5,8 @@ zn_add_bench(zn_bench_gui_stml ${CMAKE_CURRENT_LIST_DIR}/gui_stml.cpp)
 zn_add_bench(zn_bench_gui_controls ${CMAKE_CURRENT_LIST_DIR}/gui_controls.cpp)
 # window manager: thread-safe repaint requests from 8 threads and the heartbeat taking them
 zn_add_bench(zn_bench_gui_windows ${CMAKE_CURRENT_LIST_DIR}/gui_windows.cpp)
+# window manager: a heartbeat over 20 windows taking 1000 requests, fresh requests from 8 threads at once
+zn_add_bench(zn_bench_gui_styles_windows ${CMAKE_CURRENT_LIST_DIR}/gui_styles_windows.cpp)
 # window system: presenting a 1000 x 700 back buffer on the headless backend
 zn_add_bench(zn_bench_gui_windows_system ${CMAKE_CURRENT_LIST_DIR}/gui_windows_system.cpp)
 # X11 input: one X event translated, and translated and dispatched into a control

@@ -38,7 +38,8 @@ struct Setup
     }
     ~Setup() { windows.NotifyDestroyControl(*window); }
 
-    NWindows windows;
+    // Neither reads the settings file nor starts its own heartbeat: the benchmark beats it.
+    NWindows windows{nullptr};
     NWindowsModule module;
     std::unique_ptr<NControl> window;
     std::vector<NControl*> controls;

@@ -35,8 +35,14 @@ struct NWindowSwitches
     // When false, window sizes and rectangles are clipped to the screen.
     static inline bool AllowWindowsBiggerThanScreen = false;
     // Colorising of controls (types above 6) and of panels (types 0 to 6).
-    static inline bool ColorizeControls = false;
-    static inline bool ColorizePanels = false;
+    static inline bool EnableColorize = true;
+    static inline bool EnableColorizePanels = true;
+    static inline bool& ColorizeControls = EnableColorize;
+    static inline bool& ColorizePanels = EnableColorizePanels;
+    // The documentation mode: 2 makes graph editors leave their graphs out.
+    static inline int32_t EnableDocumentation = 0;
+    // Shows the preset store's hidden folders and commands; nothing turns it on.
+    static inline bool EnableSecretFeatures = false;
 };
 
 class NWindowManager

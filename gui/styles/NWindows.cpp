@@ -54,6 +54,13 @@ struct WaitLock
 };
 } // namespace
 
+NWindows::NWindows() : windowSystem(nullptr), previous(NWindowManager::Get())
+{
+    NWindowManager::Register(this);
+    LoadGPUSettings();
+    StartHeartbeat();
+}
+
 NWindows::NWindows(NWindowSystem* system) : windowSystem(system), previous(NWindowManager::Get())
 {
     NWindowManager::Register(this);
@@ -62,6 +69,8 @@ NWindows::NWindows(NWindowSystem* system) : windowSystem(system), previous(NWind
 NWindows::~NWindows()
 {
     heartbeat.Stop();
+    if (Instance == this)
+        Instance = nullptr;
     NWindowManager::Register(previous);
     windowSystem = nullptr;
     ownedSystem.reset();
@@ -160,14 +169,25 @@ int NWindows::GetQueuedCount()
     return queueCount;
 }
 
+int NWindows::GetHeartbeatPeriod() noexcept
+{
+    // Read once: the settings menu may change it meanwhile on the main thread.
+    int32_t const fps = FPS;
+    if (fps < 1)
+        return 1000 / 40;
+    // Past 1000 frames a second integer division gives 0, which would tick only once.
+    return fps <= 1000 ? 1000 / fps : 1;
+}
+
 void NWindows::StartHeartbeat()
 {
-    int const fps = FPS > 0 ? FPS : 40;
-    // Above 1000 frames a second the period would be 0, which ticks only once.
-    heartbeat.Start(fps < 1000 ? 1000 / fps : 1, [this] {
-        if (modalHeartbeats == 0)
-            OnTimer();
-    });
+    heartbeat.Start(GetHeartbeatPeriod());
+}
+
+void NWindows::HeartbeatTimer::OnTimer()
+{
+    if (owner.modalHeartbeats == 0)
+        owner.OnTimer();
 }
 
 void NWindows::RepaintMarkedIn(NControl& control)
@@ -230,12 +250,17 @@ void NWindows::OnTimer()
     try
     {
         // Held for the whole beat, so work that must not run beside the heartbeat can
-        // take the same lock.
+        // take the same lock. Recursive: a modal loop opened by a handler beats inside.
         WaitLock globalLock(NGetGlobals().windowTimerLock);
+        heartbeat.OnTimerEvent.ExecuteImmediately(NOnNotifyParams());
         NEventProcessor::Global.ExecuteEvents();
         RepaintQueued();
         for (int i = 0; i < windows.GetCount(); ++i)
             windows[i]->PerformInvalidate();
+    }
+    catch (NException const&)
+    {
+        // Ends the beat; the next one runs as usual.
     }
     catch (...)
     {

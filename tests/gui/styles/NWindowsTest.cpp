@@ -12,8 +12,12 @@
 #include "base/core/NException.h"
 #include "base/events/NEvent.h"
 #include "base/events/NEventProcessor.h"
+#include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlStore.h"
 #include "gui/core/NControl.h"
 #include "gui/styles/NWindows.h"
+#include "gui/styles/NPlainStyle.h"
+#include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
 #include "params/parameters/NParameter.h"
 #include "system/module/NGlobals.h"
@@ -148,6 +152,9 @@ TEST_F(WindowsTest, HeartbeatFiresEveryThousandOverFPSMilliseconds)
         {60, {{15, 0}, {16, 1}, {32, 2}}},
         // Past 1000 a beat every millisecond, not a single one.
         {2000, {{1, 1}, {2, 2}, {5, 5}}},
+        // A rate below 1 counts as 40.
+        {0, {{24, 0}, {25, 1}, {50, 2}}},
+        {-3, {{24, 0}, {25, 1}}},
     };
     NTimer::SetClock(&VirtualClock);
     for (Case const& c : cases)
@@ -359,8 +366,10 @@ TEST_F(WindowsTest, ControlDestroyedWhileQueuedIsForgotten)
             holder.join();
         }
         else
-            for (CountingControl* control : row)
-                control->InvalidateThreadSafe();
+            std::thread([&] {
+                for (CountingControl* control : row)
+                    control->InvalidateThreadSafe();
+            }).join();
         delete row[1];
         EXPECT_EQ(windows.GetPendingCount(), 2);
         EXPECT_EQ(windows.GetQueuedCount(), lockHeld ? 0 : 2);
@@ -373,7 +382,9 @@ TEST_F(WindowsTest, ControlDestroyedWhileQueuedIsForgotten)
     }
 }
 
-TEST_F(WindowsTest, HeartbeatFailureIsReportedAndTheRestWaitsForTheNextOne)
+// A foreign exception is reported, an NException ends the beat silently; either way the
+// rest waits for the next beat.
+TEST_F(WindowsTest, HeartbeatFailureEndsTheBeatAndTheRestWaitsForTheNextOne)
 {
     for (int const raise : {1, 2})
     {
@@ -385,11 +396,13 @@ TEST_F(WindowsTest, HeartbeatFailureIsReportedAndTheRestWaitsForTheNextOne)
         row[1]->InvalidateThreadSafe();
 
         windows.OnTimer();
-        EXPECT_EQ(windows.reports, std::vector<std::string>({"SYSTEM EXCEPTION! NWindows::OnTimer"}));
+        std::vector<std::string> const expected =
+            raise == 1 ? std::vector<std::string>({"SYSTEM EXCEPTION! NWindows::OnTimer"}) : std::vector<std::string>();
+        EXPECT_EQ(windows.reports, expected);
         EXPECT_EQ(row[1]->invalidations, 0);
 
         windows.OnTimer();
-        EXPECT_EQ(windows.reports.size(), 1u);
+        EXPECT_EQ(windows.reports, expected);
         EXPECT_EQ(row[0]->invalidations, 1) << "the failing request is not retried";
         EXPECT_EQ(row[1]->invalidations, 1);
         EXPECT_EQ(TakeInvalidated().size(), 1u);
@@ -424,5 +437,260 @@ TEST_F(WindowsTest, ModuleDesktopHoldsWindowsThatTakeTheDefaultStyle)
     CountingControl* const child = Row(1)[0];
     EXPECT_EQ(child->GetWindowStyle(), &module.plainStyle);
     EXPECT_EQ(module.plainStyle.windowsModule, &module);
+}
+TEST(WindowsHeartbeat, PeriodIsThousandOverFPSAndAtLeastOneMillisecond)
+{
+    struct Case
+    {
+        int32_t fps;
+        int periodMs;
+    };
+    // 0 would divide by zero, a negative rate give a negative period, a rate past 1000 a 0.
+    Case const cases[] = {{40, 25}, {60, 16}, {1, 1000}, {1000, 1}, {0, 25}, {-40, 25}, {5000, 1}};
+    int32_t const saved = NWindows::FPS;
+    for (Case const& c : cases)
+    {
+        NWindows::FPS = c.fps;
+        EXPECT_EQ(NWindows::GetHeartbeatPeriod(), c.periodMs) << "FPS " << c.fps;
+    }
+    NWindows::FPS = saved;
+}
+
+TEST(WindowsHeartbeat, TickWithoutWindowsFiresTheTimerEventThenRunsQueuedEvents)
+{
+    guitest::ScriptedWindowSystem system;
+    NWindows windows(&system);
+    std::vector<std::string> order;
+    struct Recorder : NEventTarget
+    {
+        ~Recorder() override { Clear(); }
+        void OnBeat(NOnNotifyParams&) { order->push_back("timer event"); }
+        void OnQueued(NOnNotifyParams&) { order->push_back("queued event"); }
+        std::vector<std::string>* order = nullptr;
+    } recorder;
+    recorder.order = &order;
+    windows.GetHeartbeatEvent().Add(&recorder, &Recorder::OnBeat);
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> queued;
+    queued.Add(&recorder, &Recorder::OnQueued);
+    std::thread([&] { queued.Execute(NEventProcessor::Global, NOnNotifyParams(nullptr, 0)); }).join();
+    EXPECT_TRUE(order.empty());
+
+    windows.OnTimer();
+    EXPECT_EQ(order, std::vector<std::string>({"timer event", "queued event"}));
+    EXPECT_TRUE(system.invalidated.empty());
+    windows.OnTimer();
+    EXPECT_EQ(order.size(), 3u) << "the timer event each beat, the queued one once";
+}
+
+TEST_F(WindowsTest, ControlInvalidatedTwiceByAWorkerBeforeATickIsInvalidatedOnce)
+{
+    CountingControl* const control = Row(1)[0];
+    std::thread([&] {
+        control->InvalidateThreadSafe();
+        control->InvalidateThreadSafe();
+    }).join();
+    EXPECT_EQ(windows.GetQueuedCount(), 1);
+    windows.OnTimer();
+    EXPECT_EQ(control->invalidations, 1);
+    windows.OnTimer();
+    EXPECT_EQ(control->invalidations, 1);
+}
+
+TEST(WindowsColorList, HueStepsDownBy47OfTheSaturationAndValueGiven)
+{
+    struct Case
+    {
+        int n;
+        uint8_t hue;
+    };
+    // 255 - ((max(n, 0) * 47) & 255); n = 6: 282 & 255 = 26.
+    Case const cases[] = {{0, 255}, {1, 208}, {2, 161}, {5, 20}, {6, 229}, {-7, 255}, {0x7fffffff, 255 - 209}};
+    for (Case const& c : cases)
+    {
+        NColor expected;
+        expected.SetHSV(c.hue, uint8_t(128), uint8_t(200));
+        NColor const got = NWindows::GetColorList(c.n, 128, 200);
+        EXPECT_EQ(got.r, expected.r) << c.n;
+        EXPECT_EQ(got.g, expected.g) << c.n;
+        EXPECT_EQ(got.b, expected.b) << c.n;
+        EXPECT_EQ(got.a, 255) << c.n;
+    }
+}
+
+// ---- style registry ----
+
+// A style whose configuration is one "Resize" attribute; counts its copies' lives.
+class ResizeStyle : public NPlainStyle
+{
+public:
+    explicit ResizeStyle(int& lives_) : lives(lives_) { ++lives; }
+    ~ResizeStyle() override { --lives; }
+
+    void LoadConfiguration(NXmlItem& item) override
+    {
+        if (failLoading)
+            throw NException(NStringT<60>(), NStringT<60>("bad settings"), 0);
+        resize = NXmlStore::ParseLeadingInt32(item.GetAttribute(NStringAndHashT<24>("Resize"), NStringT<60>("1")));
+    }
+    void SaveConfiguration(NXmlItem& item) override
+    {
+        item.SetAttribute(NStringAndHashT<24>("Resize"), NVariant(int32_t(resize)));
+    }
+    bool IsSameConfiguration(NXmlItem& item) override
+    {
+        return NXmlStore::ParseLeadingInt32(item.GetAttribute(NStringAndHashT<24>("Resize"), NStringT<60>("1"))) ==
+               resize;
+    }
+    NStyle* Duplicate() override
+    {
+        auto* copy = new ResizeStyle(lives);
+        copy->failLoading = failCopies;
+        return copy;
+    }
+    void Initialize(NWindowsModule& module) override
+    {
+        ++initializations;
+        NPlainStyle::Initialize(module);
+    }
+
+    int& lives;
+    int resize = 1;
+    int initializations = 0;
+    bool failLoading = false;
+    bool failCopies = false;
+};
+
+class StyleRegistryTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { EXPECT_EQ(windows.GetStyleCount(), 0) << "every test releases what it holds"; }
+
+    NXmlItem Settings(int resize)
+    {
+        NXmlItem item;
+        item.SetAttribute(NStringAndHashT<24>("Resize"), NVariant(int32_t(resize)));
+        return item;
+    }
+    // A registered style with the given setting, as a module that built it holds it.
+    ResizeStyle& Registered(int resize)
+    {
+        auto* style = new ResizeStyle(lives);
+        style->resize = resize;
+        style->windowsModule = &first;
+        windows.RegisterStyle(*style);
+        return *style;
+    }
+
+    guitest::ScriptedWindowSystem system;
+    NWindows windows{&system};
+    NWindowsModule first;
+    NWindowsModule second;
+    int lives = 0;
+};
+
+TEST_F(StyleRegistryTest, EqualSettingsShareOneStyleAndAChangeGivesTheChangerACopy)
+{
+    ResizeStyle& shared = Registered(2);
+    NXmlItem settings = Settings(2);
+    NStyle* const got = windows.GetStyleBySettings(second, settings);
+    ASSERT_EQ(got, &shared);
+    EXPECT_EQ(shared.referenceCount.load(), 2);
+    EXPECT_EQ(windows.GetStyleCount(), 1);
+
+    NStyle* const changed = windows.PrepareChangeStyle(*got);
+    ASSERT_NE(changed, &shared);
+    auto* const copy = dynamic_cast<ResizeStyle*>(changed);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->resize, 2) << "the copy starts with the shared configuration";
+    EXPECT_EQ(copy->initializations, 1);
+    EXPECT_EQ(copy->windowsModule, &first);
+    EXPECT_EQ(shared.referenceCount.load(), 1);
+    EXPECT_EQ(copy->referenceCount.load(), 1);
+    EXPECT_TRUE(windows.IsRegisteredStyle(*copy));
+    EXPECT_EQ(lives, 2);
+
+    EXPECT_EQ(windows.PrepareChangeStyle(*copy), copy) << "held once: changed in place";
+    windows.ReleaseStyle(*copy);
+    windows.ReleaseStyle(shared);
+    EXPECT_EQ(lives, 0);
+}
+
+TEST_F(StyleRegistryTest, ReleaseLowersTheCountAndTheLastOneDeletes)
+{
+    struct Case
+    {
+        char const* name;
+        int registrations;
+    };
+    // A style registered twice is listed twice: deleting it must take both entries.
+    for (Case const c : {Case{"held twice", 2}, Case{"listed twice", 2}, Case{"held once", 1}})
+    {
+        SCOPED_TRACE(c.name);
+        ResizeStyle& style = Registered(3);
+        NXmlItem settings = Settings(3);
+        for (int i = 1; i < c.registrations; ++i)
+        {
+            if (std::string(c.name) == "listed twice")
+                windows.RegisterStyle(style);
+            else
+                windows.GetStyleBySettings(second, settings);
+        }
+        for (int i = c.registrations; i > 1; --i)
+        {
+            windows.ReleaseStyle(style);
+            EXPECT_EQ(style.referenceCount.load(), i - 1);
+            EXPECT_EQ(lives, 1) << "still held";
+        }
+        windows.ReleaseStyle(style);
+        EXPECT_EQ(lives, 0);
+        EXPECT_EQ(windows.GetStyleCount(), 0);
+    }
+}
+
+TEST_F(StyleRegistryTest, AStyleNotListedIsNotCountedOrDeleted)
+{
+    ResizeStyle own(lives);
+    windows.ReleaseStyle(own);
+    EXPECT_EQ(own.referenceCount.load(), 0);
+    EXPECT_EQ(lives, 1);
+}
+
+TEST_F(StyleRegistryTest, ACopyThatFailsToLoadIsDroppedAndTheSharedStyleKeepsItsHolders)
+{
+    ResizeStyle& shared = Registered(4);
+    shared.failCopies = true;
+    NXmlItem settings = Settings(4);
+    windows.GetStyleBySettings(second, settings);
+    EXPECT_THROW(windows.PrepareChangeStyle(shared), NException);
+    EXPECT_EQ(shared.referenceCount.load(), 2);
+    EXPECT_EQ(windows.GetStyleCount(), 1);
+    EXPECT_EQ(lives, 1);
+    windows.ReleaseStyle(shared);
+    windows.ReleaseStyle(shared);
+}
+
+TEST_F(StyleRegistryTest, SettingsNoStyleSharesGiveANewTexturedStyle)
+{
+    ResizeStyle& other = Registered(5);
+    NXmlItem settings = Settings(6);
+    NStyle* made = nullptr;
+    try
+    {
+        made = windows.GetStyleBySettings(first, settings);
+    }
+    catch (NException const&)
+    {
+        // A textured style that cannot load its package is deleted again.
+        EXPECT_EQ(windows.GetStyleCount(), 1);
+    }
+    if (made != nullptr)
+    {
+        EXPECT_NE(dynamic_cast<NTexturedStyle*>(made), nullptr);
+        EXPECT_EQ(made->referenceCount.load(), 1);
+        EXPECT_EQ(made->windowsModule, &first);
+        EXPECT_EQ(windows.GetStyleCount(), 2);
+        windows.ReleaseStyle(*made);
+    }
+    windows.ReleaseStyle(other);
 }
 } // namespace

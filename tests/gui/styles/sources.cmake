@@ -1,7 +1,8 @@
 # style defaults: the interface's answers, the base style's settings, the textured style;
-# the plain style, the window manager's heartbeat and repaint queue
+# the plain style, the window manager's heartbeat, repaint queue and style registry, the GPU settings
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPlainStyleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NGPUSettingsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsModuleTest.cpp
