@@ -86,6 +86,8 @@ public:
         kStyleInitialized = 21,
         kAutoDetectMinimalSizeX = 22,
         kAutoDetectMinimalSizeY = 23,
+        // The style frames the control with its window border metrics.
+        kWindowBorder = 24,
         kConstantSize = 25,
         kMinimalSizeDetected = 26,
         kSizeFollowsDetected = 30,
@@ -102,11 +104,16 @@ public:
         kShowsPressed = 45,
         kColorInversion = 46,
         kSavedColorInversion = 47,
+        // The style's upper-case setting may apply to the control's fonts.
+        kUpperCaseText = 48,
         kFullRepaint = 50,
         kHelpKeys = 51,
         kUseParentHelp = 52,
         kHelpRoot = 55,
         kSubControlHelp = 56,
+        // Set by a control while it paints a selected or pressed part; inverts its colours
+        // unless kColorInversion is set as well.
+        kPaintColorInversion = 57,
         kLeftPressed = 58,
         kMiddlePressed = 59,
         kRightPressed = 60,

@@ -15,7 +15,25 @@ public:
     NCursor() = default;
     NCursor(NCursor const&) = delete;
     NCursor& operator=(NCursor const&) = delete;
-    virtual ~NCursor() = default;
+    // Clears the cursor; the tag set goes after it.
+    virtual ~NCursor() { Clear(); }
+
+    // Frees every used tag slot (deleting the objects of owned slots, kind 2) and the
+    // image. Never allocates; the hot spot and the built byte stay.
+    void Clear() noexcept
+    {
+        for (auto& slot : tags.slots)
+        {
+            if (slot.tag == -1)
+                continue;
+            slot.tag = -1;
+            if (slot.kind == 2 && slot.object != nullptr)
+                delete slot.object;
+            slot.kind = 0;
+            slot.value = 0;
+        }
+        image.reset();
+    }
 
     // Null while the cursor is not built.
     std::unique_ptr<NBitmap> image;

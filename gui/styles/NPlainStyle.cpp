@@ -12,28 +12,20 @@ char const* FontFile(NStdFont::Enum font)
 {
     switch (font)
     {
-    case NStdFont::kBold:
-        return "Roboto-Bold.ttf";
-    case NStdFont::kItalic:
-        return "Roboto-Italic.ttf";
-    default:
-        return "Roboto-Regular.ttf";
+    case NStdFont::kBold: return "Roboto-Bold.ttf";
+    case NStdFont::kItalic: return "Roboto-Italic.ttf";
+    default: return "Roboto-Regular.ttf";
     }
 }
 } // namespace
 
 NPlainStyle::NPlainStyle()
 {
-    NFont::Init();
+    // No cursor images: the window system shows its own.
+    cursorTable = nullptr;
 }
 
-NPlainStyle::~NPlainStyle()
-{
-    // Before the library goes: the last user's Close frees every processor.
-    for (NFont& f : fonts)
-        f.Clear();
-    NFont::Close();
-}
+NPlainStyle::~NPlainStyle() = default;
 
 NStyleInfo NPlainStyle::GetInfo() const
 {
@@ -70,12 +62,9 @@ int NPlainStyle::GetMetrics(NStyleMetrics::Enum metric)
     int const value = NStyleMetricsDefaults::Defaults[metric];
     switch (NStyleMetricsDefaults::ConvertStandard[metric])
     {
-    case 1:
-        return ConvertStandardX(value);
-    case 2:
-        return ConvertStandardY(value);
-    default:
-        return value;
+    case 1: return ConvertStandardX(value);
+    case 2: return ConvertStandardY(value);
+    default: return value;
     }
 }
 

@@ -1,7 +1,12 @@
 # styles: the base look's settings, the plain and textured styles, the window manager (its
 # style registry and GPU settings) and module
 list(APPEND ZN_AREA_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NBaseStyle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base/NBaseStyleColors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base/NBaseStyleConfiguration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base/NBaseStyleGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base/NBaseStyleInitialize.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base/NBaseStyleResources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NBaseStylePresetManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPlainStyle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTexturedStyle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindows.cpp

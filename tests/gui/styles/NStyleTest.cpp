@@ -52,11 +52,8 @@ public:
     NCursor cursor;
 };
 
-class BaseStyle : public NBaseStyle
-{
-public:
-    NStyleInfo GetInfo() const override { return NStyleInfo(); }
-};
+// The least concrete base style.
+using BaseStyle = NTexturedStyle;
 
 // Widgets the defaults take by reference but never read. They are built above the
 // core and are incomplete here, so they are only addresses.
@@ -270,15 +267,15 @@ TEST(NBaseStyleColors, InactiveColorHalvesTheFifthMainColorsAlpha)
         SCOPED_TRACE(int(c.alpha));
         BaseStyle style;
         for (int i = 0; i < NBaseStyle::MainColorCount; ++i)
-            style.mainColors[i] = NColor(uint8_t(i), 0, 0, 200);
-        style.mainColors[4] = NColor(10, 20, 30, c.alpha);
+            style.effectiveMainColors[i] = NColor(uint8_t(i), 0, 0, 200);
+        style.effectiveMainColors[4] = NColor(10, 20, 30, c.alpha);
         NColor const inactive = style.GetInactiveColor(nullptr);
         EXPECT_EQ(inactive.r, 10);
         EXPECT_EQ(inactive.g, 20);
         EXPECT_EQ(inactive.b, 30);
         EXPECT_EQ(inactive.a, c.expected);
         // The stored colour itself is not changed.
-        EXPECT_EQ(style.mainColors[4].a, c.alpha);
+        EXPECT_EQ(style.effectiveMainColors[4].a, c.alpha);
     }
 }
 
@@ -290,15 +287,18 @@ TEST(NBaseStyleColors, TextShadowsAndNoCaptionButtons)
     NControl control;
     style.textShadowAlpha[NControlType::kButton] = 77;
     style.textShadowAlpha[NControlType::kMenubar] = 9;
-    EXPECT_EQ(style.GetTextShadowAlpha(NControlType::kButton), 77);
-    EXPECT_EQ(style.GetTextShadowAlpha(NControlType::kMenubar), 9);
-    EXPECT_EQ(style.GetTextShadowAlpha(NControlType::kEdit), 0);
-    EXPECT_EQ(style.GetTextShadowAlpha(NControlType::Enum(NControlType::KeywordCount)), 0);
-    EXPECT_EQ(style.GetTextShadowAlpha(NControlType::Enum(-1)), 0);
+    auto shadowOf = [&](int type) {
+        control.controlType = NControlType::Enum(type);
+        return style.GetTextShadowAlpha(control);
+    };
+    EXPECT_EQ(shadowOf(NControlType::kButton), 77);
+    EXPECT_EQ(shadowOf(NControlType::kMenubar), 9);
+    EXPECT_EQ(shadowOf(NControlType::kEdit), 0);
+    EXPECT_EQ(shadowOf(NControlType::KeywordCount), 0);
+    EXPECT_EQ(shadowOf(-1), 0);
 
     EXPECT_EQ(style.ShowConfiguration(control), nullptr);
     EXPECT_EQ(style.GetCaptionButtonControl(control, Unread<NCaptionButton>()), nullptr);
-    ExpectRaisesCloneStyle(style);
 }
 
 TEST(NTexturedStyle, DescribesItself)
@@ -331,6 +331,9 @@ TEST(NTexturedStyle, DuplicateIsAFreshDefaultStyle)
     EXPECT_EQ(textured->GetResizeFactor(), 1.0);
     EXPECT_EQ(textured->ConvertStandardX(32), 32);
     EXPECT_TRUE(SameColor(textured->mainColors[4], NColor()));
-    EXPECT_EQ(textured->GetTextShadowAlpha(NControlType::kButton), 0);
+    EXPECT_EQ(Utf8(textured->styleName), "Varnel");
+    NControl control;
+    control.controlType = NControlType::kButton;
+    EXPECT_EQ(textured->GetTextShadowAlpha(control), 0);
     EXPECT_TRUE(textured->resourcePath.IsEmpty());
 }

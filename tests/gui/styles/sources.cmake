@@ -7,3 +7,11 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsModuleTest.cpp
 )
+# the base style: resources, geometry, colours, package and configuration, initialisation
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/base/NBaseStyleColorsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base/NBaseStyleConfigurationTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base/NBaseStyleGeometryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base/NBaseStyleInitializeTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base/NBaseStyleResourcesTest.cpp
+)
