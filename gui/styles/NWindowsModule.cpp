@@ -127,7 +127,9 @@ void NWindowsModule::InitNWindows(NXmlItem* configuration, NStyle* givenStyle, N
     {
         if (NWindows::Instance == nullptr)
             throw NException(NStringT<60>(), NStringT<60>("The window manager is not running."), 0);
-        NWindows::Instance->Initialize(system);
+        // A running window system is kept: later editors only find it.
+        if (NWindows::Instance->GetWindowSystem() == nullptr)
+            NWindows::Instance->Initialize(system);
         MakeRootControl();
         if (style != nullptr)
             return;
@@ -327,7 +329,7 @@ bool NWindowsModule::FitWindow(NControl& window, char save, NVector2DT<int> marg
     while (step > lowest)
     {
         --step;
-        configuration.SetAttribute(resizeKey, NVariant(double(step) * 0.2));
+        configuration.SetAttribute(resizeKey, NVariant(double(step) / 5.0));
         ApplyConfiguration(configuration, window);
         if (Fits(window, margin))
         {

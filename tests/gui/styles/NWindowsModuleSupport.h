@@ -88,7 +88,7 @@ private:
 class FitWindow : public NControl
 {
 public:
-    explicit FitWindow(NControl& parent) : NControl(parent, NStringT<60>("Fit"))
+    explicit FitWindow(NControl& owner) : NControl(owner, NStringT<60>("Fit"))
     {
         minimalClientSize = NVector2DT<int>(800, 500);
     }

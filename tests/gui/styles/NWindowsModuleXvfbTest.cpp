@@ -45,8 +45,8 @@ public:
     {
         NVector2DT<int> const s = GetEffectiveSize();
         d.FillRectangle(NRectT<int>(0, 0, s.x - 1, s.y - 1), NColor(20, 40, 80, 255), NColorOp::Copy);
-        NStyle* const style = GetWindowStyle();
-        int const band = style != nullptr ? style->ConvertStandardX(100) : 100;
+        NStyle* const look = GetWindowStyle();
+        int const band = look != nullptr ? look->ConvertStandardX(100) : 100;
         for (int x = 0, i = 0; x < s.x; x += band, ++i)
             d.FillRectangle(NRectT<int>(x, 0, x + band / 2 - 1, band - 1),
                             i % 2 == 0 ? NColor(230, 120, 30, 255) : NColor(40, 200, 90, 255), NColorOp::Copy);
@@ -57,12 +57,13 @@ public:
 class Screen1280x800
 {
 public:
-    Screen1280x800() : dir(tooltest::MakeTempFolder("zn_fit_xvfb")), saved(tooltest::RunOnXvfb({"xrdb", "-query"}).output)
+    Screen1280x800()
+        : dir(tooltest::MakeTempFolder("zn_fit_xvfb")), saved(tooltest::RunOnXvfb({"xrdb", "-query"}).output)
     {
         tooltest::WriteText(dir + "/res", "Xft.dpi: 192\n");
         ok = tooltest::RunOnXvfb({"xrdb", "-nocpp", "-load", dir + "/res"}).status == 0 &&
-             tooltest::RunOnXvfb({"xprop", "-root", "-format", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
-                                  "0, 0, 1280, 800"})
+             tooltest::RunOnXvfb(
+                 {"xprop", "-root", "-format", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", "0, 0, 1280, 800"})
                      .status == 0;
     }
     ~Screen1280x800()
@@ -198,9 +199,9 @@ TEST(NWindowsModuleXvfb, ATooLargeWindowOpensShrunkOnTheDisplay)
         tooltest::WriteText(script, kCompare);
         ASSERT_EQ(tooltest::RunOnXvfb({"import", "-window", id, "-depth", "8", "png:" + png}).status, 0);
         char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-        tooltest::ToolResult const cmp = tooltest::CaptureTool(
-            {"/usr/bin/python3", script, png, raw, "960", "600", Source("tests/gui/styles/pictures/fit_0_6.png"),
-             update != nullptr && update[0] == '1' ? "1" : "0"});
+        tooltest::ToolResult const cmp = tooltest::CaptureTool({"/usr/bin/python3", script, png, raw, "960", "600",
+                                                                Source("tests/gui/styles/pictures/fit_0_6.png"),
+                                                                update != nullptr && update[0] == '1' ? "1" : "0"});
         EXPECT_EQ(cmp.status, 0) << cmp.output;
         window->DestroySystemWindow();
     }

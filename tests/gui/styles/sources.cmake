@@ -6,6 +6,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsModuleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowsModuleXvfbTest.cpp
 )
 # the base style: resources, geometry, colours, package and configuration, initialisation
 list(APPEND ZN_TEST_SOURCES
