@@ -144,10 +144,7 @@ TEST(NPlainStyleTest, TheServerShowsThePaintedWindow)
     std::vector<std::string> argv = {tooltest::kPython,
                                      std::string(source != nullptr ? source : ".") +
                                          "/tests/gui/styles/plain_display_check.py",
-                                     rgba,
-                                     std::to_string(kW),
-                                     std::to_string(kH),
-                                     folder.path};
+                                     rgba, std::to_string(kW), std::to_string(kH), folder.path};
     argv.insert(argv.end(), painted.rectangles.begin(), painted.rectangles.end());
     tooltest::ToolResult const r = tooltest::CaptureTool(argv);
     if (WIFEXITED(r.status) && WEXITSTATUS(r.status) == 77)
@@ -164,20 +161,13 @@ TEST(NPlainStyleTest, MetricsAreThePublishedDefaultsConvertedByTheirMark)
         int expected;
     };
     Case const cases[] = {
-        {NStyleMetrics::kHSplitterSize, 1.0, 6},
-        {NStyleMetrics::kVSplitterSize, 1.0, 6},
-        {NStyleMetrics::kHSplitterSize, 1.5, 9},
-        {NStyleMetrics::kVSplitterSize, 1.5, 9},
-        {NStyleMetrics::kScrollerLayoutSpace, 1.0, 1},
-        {NStyleMetrics::kScrollerLayoutSpace, 2.5, 2},
-        {NStyleMetrics::kLabelSpace, 2.0, 0},
-        {NStyleMetrics::kSelectorGradient, 2.0, 40},
-        {NStyleMetrics::kSelectorAlpha, 1.5, 200},
-        {NStyleMetrics::kValueButtonAlpha, 1.0, 50},
-        {NStyleMetrics::kUnitAlphaTracker, 1.5, 255},
-        {NStyleMetrics::kUnitColorizeTracker, 1.0, 0},
-        {NStyleMetrics::Enum(50), 1.0, 0},
-        {NStyleMetrics::Enum(-1), 1.0, 0},
+        {NStyleMetrics::kHSplitterSize, 1.0, 6},      {NStyleMetrics::kVSplitterSize, 1.0, 6},
+        {NStyleMetrics::kHSplitterSize, 1.5, 9},      {NStyleMetrics::kVSplitterSize, 1.5, 9},
+        {NStyleMetrics::kScrollerLayoutSpace, 1.0, 1}, {NStyleMetrics::kScrollerLayoutSpace, 2.5, 2},
+        {NStyleMetrics::kLabelSpace, 2.0, 0},         {NStyleMetrics::kSelectorGradient, 2.0, 40},
+        {NStyleMetrics::kSelectorAlpha, 1.5, 200},    {NStyleMetrics::kValueButtonAlpha, 1.0, 50},
+        {NStyleMetrics::kUnitAlphaTracker, 1.5, 255}, {NStyleMetrics::kUnitColorizeTracker, 1.0, 0},
+        {NStyleMetrics::Enum(50), 1.0, 0},            {NStyleMetrics::Enum(-1), 1.0, 0},
     };
     NPlainStyle style;
     for (Case const& c : cases)
@@ -208,7 +198,8 @@ TEST(NPlainStyleTest, StandardFontsAdvanceAsFreeTypeReadsRoboto)
         SCOPED_TRACE(int(c.font));
         NFont& font = style.GetFont(c.font, nullptr, 0);
         ASSERT_NE(font.processor, nullptr);
-        texttest::OracleFace const face = texttest::ReadOracle(folder + c.file, NPlainStyle::FontSizes[c.font], text);
+        texttest::OracleFace const face =
+            texttest::ReadOracle(folder + c.file, NPlainStyle::FontSizes[c.font], text);
         for (char ch : text)
             EXPECT_EQ(font.GetCharacterAdvance(NChar(uint16_t(uint8_t(ch)))), face.Advance(ch)) << ch;
     }

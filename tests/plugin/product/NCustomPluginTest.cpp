@@ -290,10 +290,13 @@ TEST_F(NCustomPluginTest, DefaultGraphHasItsShapeAndThreeGridLevels)
                     EXPECT_LE(enabled, 1) << "most slots are off";
                 }
             }
-    EXPECT_EQ(
-        kinds,
-        (std::map<std::string, int>{
-            {"AGC", 1}, {"Feedback", 4}, {"Limiter", 1}, {"Mixer", 1}, {"ModularEx", 4}, {"Ratio", 3}, {"VolPan", 3}}));
+    EXPECT_EQ(kinds, (std::map<std::string, int>{{"AGC", 1},
+                                                  {"Feedback", 4},
+                                                  {"Limiter", 1},
+                                                  {"Mixer", 1},
+                                                  {"ModularEx", 4},
+                                                  {"Ratio", 3},
+                                                  {"VolPan", 3}}));
     int deepest = 0;
     EXPECT_EQ(CountNestedGrids(p, 1, deepest), 4 + 48);
     EXPECT_EQ(deepest, 3);
@@ -389,8 +392,7 @@ void CollectCombs(NAudioPlugin& plugin, bool compiledIn, std::vector<std::pair<N
     if (auto* grid = dynamic_cast<NAudioPluginModular*>(&plugin))
     {
         for (auto* s : grid->SubPlugins)
-            CollectCombs(*s->Plugin,
-                         compiledIn && static_cast<NAudioPluginModular::NModularSubPlugin*>(s)->EnabledAtRebuild,
+            CollectCombs(*s->Plugin, compiledIn && static_cast<NAudioPluginModular::NModularSubPlugin*>(s)->EnabledAtRebuild,
                          combs);
         return;
     }
@@ -579,8 +581,8 @@ TEST_F(NCustomPluginTest, SlotsReleasedComeBackSetUpAndSwitchableOnesKeepTheirSt
         return scope.Count();
     };
     auto finite = [&]() {
-        return std::all_of(outLeft.begin(), outLeft.end(), [](float v) { return std::isfinite(v); }) &&
-               std::all_of(outRight.begin(), outRight.end(), [](float v) { return std::isfinite(v); });
+        return std::all_of(outLeft.begin(), outLeft.end(), [](float v) { return std::isfinite(v); })
+               && std::all_of(outRight.begin(), outRight.end(), [](float v) { return std::isfinite(v); });
     };
     auto countBelowSlots = [&](bool deferred) {
         int count = 0;
@@ -814,13 +816,11 @@ TEST_F(NCustomPluginTest, DefaultGraphDocumentNamesTheEffectKinds)
     {
         if (Utf8(chain.GetCurrent()->GetAttribute(Key("Name"), NStringT<60>())) != "ModularEx")
             continue;
-        NXmlItem* slots = chain.GetCurrent()
-                              ->GetExistingSubItem(NStringT<60>("PluginSettings"))
+        NXmlItem* slots = chain.GetCurrent()->GetExistingSubItem(NStringT<60>("PluginSettings"))
                               ->GetExistingSubItem(NStringT<60>("Plugins"));
         for (NXmlItem::IteratorName slot(*slots, NStringT<60>("Plugin")); ++slot;)
         {
-            NXmlItem* modules = slot.GetCurrent()
-                                    ->GetExistingSubItem(NStringT<60>("PluginSettings"))
+            NXmlItem* modules = slot.GetCurrent()->GetExistingSubItem(NStringT<60>("PluginSettings"))
                                     ->GetExistingSubItem(NStringT<60>("Plugins"));
             ++innermostGraphs;
             for (NXmlItem::IteratorName m(*modules, NStringT<60>("Plugin")); ++m;)
@@ -870,8 +870,9 @@ TEST_F(NCustomPluginTest, MacroControlsOfTheAvailableKindsResolve)
         ASSERT_EQ(mp.items.GetCount(), 1) << i;
         NStringT<60> const& name = mp.items[0]->ParameterName;
         std::string const text = Utf8(name);
-        bool const modulation = text.find("Chorus") != std::string::npos || text.find("Flanger") != std::string::npos ||
-                                text.find("Phaser") != std::string::npos || text.find("Wobbler") != std::string::npos;
+        bool const modulation = text.find("Chorus") != std::string::npos || text.find("Flanger") != std::string::npos
+                                || text.find("Phaser") != std::string::npos
+                                || text.find("Wobbler") != std::string::npos;
         if (modulation)
             continue;
         EXPECT_GE(p.GetParameterByIDIfExists(name), 0) << text;
@@ -932,8 +933,7 @@ TEST_F(NCustomPluginTest, DefinitionVariants)
         }
     };
     auto ignore = [](char const* list) {
-        return
-            [list] { return WithChildren(std::string("<ignoremultiparameters>") + list + "</ignoremultiparameters>"); };
+        return [list] { return WithChildren(std::string("<ignoremultiparameters>") + list + "</ignoremultiparameters>"); };
     };
     auto attribute = [](char const* from, char const* to) {
         return [from, to] { return Replaced(DefinitionText(), from, to); };
@@ -942,19 +942,13 @@ TEST_F(NCustomPluginTest, DefinitionVariants)
     Variant const variants[] = {
         {"no ceiling target", attribute("CeilingParam=\"Limiter 1 - Ceiling\"", "CeilingParam=\"Limiter 9 - Ceiling\""),
          "Ceiling parameter has not been found.", nullptr},
-        {"ignore 2,5", ignore("2,5"), "",
-         [&](NCustomPlugin& p) {
-             storable(p, {2, 5});
-         }},
+        {"ignore 2,5", ignore("2,5"), "", [&](NCustomPlugin& p) { storable(p, {2, 5}); }},
         {"ignore 0", ignore("0"), ignoreError, nullptr},
         {"ignore -1", ignore("-1"), ignoreError, nullptr},
         {"ignore 147", ignore("147"), ignoreError, nullptr},
         {"ignore 2,,5", ignore("2,,5"), ignoreError, nullptr},
         {"ignore 2, 5", ignore("2, 5"), ignoreError, nullptr},
-        {"ignore 2,5,", ignore("2,5,"), "",
-         [&](NCustomPlugin& p) {
-             storable(p, {2, 5});
-         }},
+        {"ignore 2,5,", ignore("2,5,"), "", [&](NCustomPlugin& p) { storable(p, {2, 5}); }},
         {"ignore 3x", ignore("3x"), "", [&](NCustomPlugin& p) { storable(p, {3}); }},
         {"presetid list", [] { return WithChildren("<presetid name=\"Mod\"> 1, 3 ,,</presetid>"); }, "",
          [](NCustomPlugin& p) {
@@ -966,8 +960,7 @@ TEST_F(NCustomPluginTest, DefinitionVariants)
          }},
         {"presetid without name", [] { return WithChildren("<presetid>1</presetid>"); },
          "Could not find required attribute (name).", nullptr},
-        {"presetid with a missing module",
-         [] { return WithChildren("<presetid name=\"M\" Modules=\"Nope 1\">1</presetid>"); },
+        {"presetid with a missing module", [] { return WithChildren("<presetid name=\"M\" Modules=\"Nope 1\">1</presetid>"); },
          "Module with id Nope 1 has not been found.", nullptr},
         {"storemodule naming no module", [] { return WithChildren("<storemodule>Nope 2</storemodule>"); },
          "Module with id Nope 2 has not been found.", nullptr},
@@ -998,12 +991,10 @@ TEST_F(NCustomPluginTest, DefinitionVariants)
              p.CustomCopyMultiToAB();
              p.CustomCopyABToMulti(0);
          }},
-        {"no multi and mod",
-         [] {
+        {"no multi and mod", [] {
              return Replaced(Replaced(Replaced(DefinitionText(), "multi=\"146\"", ""), "mod=\"10\"", ""),
                              "publicmulti=\"135\"", "");
-         },
-         "",
+         }, "",
          [](NCustomPlugin& p) {
              EXPECT_EQ(p.multiParameters.GetCount(), 0);
              EXPECT_EQ(p.LFOs().GetCount(), 0);
@@ -1146,13 +1137,9 @@ TEST_F(NCustomPluginStateTest, EditorSizeReadsBothSeparatorsAndKeepsASizeWithout
     {
         char const* text;
         int width, height;
-    } const cases[] = {{"1542;592", 1542, 592},
-                       {"1542,592", 1542, 592},
-                       {"800,600", 800, 600},
+    } const cases[] = {{"1542;592", 1542, 592}, {"1542,592", 1542, 592}, {"800,600", 800, 600},
                        // Without two positive numbers the previous size stays.
-                       {"abc", 800, 600},
-                       {"0,0", 800, 600},
-                       {"-5;10", 800, 600},
+                       {"abc", 800, 600},       {"0,0", 800, 600},       {"-5;10", 800, 600},
                        {"", 800, 600}};
     for (Case const& c : cases)
     {
@@ -1306,8 +1293,7 @@ public:
             throw NException(NStringT<60>("test"), NStringT<60>("No window system."), 0);
         started.push_back(AttributeNames(colours));
         for (auto const& name : started.back())
-            values.push_back(
-                Utf8(colours.GetAttribute(NStringAndHashT<24>(NStringT<60>(name.c_str())), NStringT<60>())));
+            values.push_back(Utf8(colours.GetAttribute(NStringAndHashT<24>(NStringT<60>(name.c_str())), NStringT<60>())));
     }
     void LoadBitmapNIMG(NStringT<60> const& name, void const* data, int size) override
     {
@@ -1358,8 +1344,8 @@ TEST_F(NCustomPluginTest, TwoEditorsInTwoInstancesRegisterTheImagesOnceInOrder)
     EXPECT_EQ(hooks.editors, 2);
     ASSERT_EQ(hooks.images.size(), 50u);
     NProductImage const* table = NGetProductImages();
-    char const* const order[] = {"A",           "Activate",     "ArrowLeft",  "ArrowRight", "ArrowsBlue",
-                                 "ArrowsGreen", "ArrowsOrange", "ArrowsPink", "B",          "Bypass"};
+    char const* const order[] = {"A", "Activate", "ArrowLeft", "ArrowRight", "ArrowsBlue", "ArrowsGreen",
+                                 "ArrowsOrange", "ArrowsPink", "B", "Bypass"};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(hooks.images[size_t(i)].first, order[i]);
     EXPECT_EQ(hooks.images[30].first, "plugin");
@@ -1500,7 +1486,8 @@ TEST(NColorHSVTest, IntegerHSVKeepsAlphaAndFollowsTheSectors)
         {0, 255, 255, "FF000010"},  // sector 0
         {43, 255, 255, "FDFF0010"}, // sector 1 starts
         {85, 255, 255, "01FF0010"}, // sector 1, near green
-        {128, 255, 120, "00787810"}, {255, 255, 120, "78000210"},
+        {128, 255, 120, "00787810"},
+        {255, 255, 120, "78000210"},
     };
     for (Case const& c : cases)
     {
