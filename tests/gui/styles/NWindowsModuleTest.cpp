@@ -14,12 +14,16 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowSystem.h"
 #include "gui/styles/NWindows.h"
+#include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "system/files/NFile.h"
+#include "system/module/NGlobals.h"
 #include "system/module/NMessageBox.h"
 #include "system/module/NModule.h"
+#include "system/resource_libraries/NResourceLibrary.h"
 #include "tests/gui/styles/NWindowsModuleSupport.h"
+#include "tests/support/NBuiltInStylePackage.h"
 
 using namespace moduletest;
 
@@ -273,4 +277,201 @@ TEST_F(NWindowsModuleFit, SettingsFileChoiceFollowsThePerModuleFlag)
     module->perModuleStyleSettings = false;
     EXPECT_FALSE(module->LoadStyleConfiguration(settings));
     EXPECT_EQ(Text(settings.GetAttribute(Key("Resize"), NStringT<60>())), "0.8");
+}
+
+namespace
+{
+// Registered before the start, it answers the registry's "is this configuration yours?"
+// with yes and keeps what it was asked: what the module hands the registry on the way
+// without the built-in package.
+class RecordingStyle : public ScaledStyle
+{
+public:
+    bool IsSameConfiguration(NXmlItem& item) override
+    {
+        asked = item;
+        ++questions;
+        return true;
+    }
+    NXmlItem asked;
+    int questions = 0;
+};
+
+std::string Attribute(NXmlItem& item, char const* name)
+{
+    return Text(item.GetAttribute(Key(name), NStringT<60>()));
+}
+
+void WriteSettings(NStringT<60> const& path, char const* resize, char const* colour)
+{
+    NXmlItem s;
+    s.name = "StyleConfiguration";
+    s.SetAttribute(Key("Resize"), NVariant(NStringT<60>(resize)));
+    s.SetAttribute(Key("MainColor0"), NVariant(NStringT<60>(colour)));
+    s.SaveXML(path, 0);
+}
+
+// The product definition's four colours as the editor start hands them in.
+NXmlItem ProductColours()
+{
+    NXmlItem c;
+    c.name = "D";
+    // Literal names: a text made from a literal keeps only its pointer.
+    char const* const names[] = {"MainColor0", "MainColor1", "MainColor2", "MainColor3"};
+    char const* const colours[] = {"2A9DF4FF", "3DDC84FF", "FF9F1CFF", "F25CA2FF"};
+    for (int i = 0; i < 4; ++i)
+        c.SetAttribute(Key(names[i]), NVariant(NStringT<60>(colours[i])));
+    return c;
+}
+} // namespace
+
+class NWindowsModuleStart : public NWindowsModuleFit
+{
+protected:
+    void SetUp() override
+    {
+        NWindowsModuleFit::SetUp();
+        UseScreen(1280, 800, 2.0);
+        NInstallBuiltInStylePackage();
+    }
+    void TearDown() override
+    {
+        NWindowsModuleFit::TearDown();
+        // Back to the built-in package for the tests after this one.
+        NInstallBuiltInStylePackage();
+    }
+};
+
+TEST_F(NWindowsModuleStart, TheBuiltInPackageTakesTheProductColoursAndNoSettingsFile)
+{
+    // Decided: the settings file beside the built-in package is never read, neither a good
+    // one nor a damaged one.
+    for (char const* file : {"good", "damaged"})
+    {
+        SCOPED_TRACE(file);
+        TearDown();
+        SetUp();
+        if (std::string(file) == "good")
+        {
+            WriteSettings(module->GetStyleSettingsPath(1), "0.6", "11223344");
+            WriteSettings(module->GetStyleSettingsPath(0), "0.6", "11223344");
+        }
+        else
+        {
+            Write(module->GetStyleSettingsPath(1), "<?xml version=\"1.0\"?>\n<StyleConfiguration Resize=");
+            Write(module->GetStyleSettingsPath(0), std::string("\x78\x9c\xff\x00 broken", 10));
+        }
+        NXmlItem colours = ProductColours();
+        module->InitNWindows(&colours, nullptr, nullptr);
+        auto* const textured = dynamic_cast<NTexturedStyle*>(module->style);
+        ASSERT_NE(textured, nullptr);
+        EXPECT_EQ(module->GetDefaultStyle(), textured);
+        EXPECT_EQ(textured->windowsModule, module.get());
+        NXmlItem& root = textured->GetResources();
+        EXPECT_EQ(Attribute(root, "MainColor0"), "2A9DF4FF");
+        EXPECT_EQ(Attribute(root, "MainColor1"), "3DDC84FF");
+        EXPECT_EQ(Attribute(root, "MainColor2"), "FF9F1CFF");
+        EXPECT_EQ(Attribute(root, "MainColor3"), "F25CA2FF");
+        EXPECT_NE(Attribute(root, "Resize"), "0.6") << "the file's factor is not read";
+        EXPECT_DOUBLE_EQ(textured->GetResizeFactor(), 2.0) << "the package's factor at DPI factor 2";
+        EXPECT_TRUE(NWindows::Instance->IsRegisteredStyle(*textured));
+    }
+}
+
+// A fit writes its "Resize" to the settings file, which the built-in package's start does
+// not read: the next start comes up at the package's factor and is shrunk again.
+TEST_F(NWindowsModuleStart, AFitsResizeIsNotTakenUpByTheNextStartFromThePackage)
+{
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start == 0 ? "first start" : "second start");
+        if (start == 1)
+        {
+            window.reset();
+            module = std::make_unique<NWindowsModule>();
+            module->dataModule = &DataModule();
+        }
+        NXmlItem colours = ProductColours();
+        module->InitNWindows(&colours, nullptr, nullptr);
+        ASSERT_NE(module->style, nullptr);
+        EXPECT_DOUBLE_EQ(module->style->GetResizeFactor(), 2.0) << "the package's own factor";
+        window = std::make_unique<FitWindow>(*module->rootControl);
+        EXPECT_TRUE(module->EnsureWindowFitsTheScreen(*window, 1, NVector2DT<int>(0, 50)));
+        EXPECT_DOUBLE_EQ(module->style->GetResizeFactor(), 1.2) << "0.6 at DPI factor 2";
+        NXmlItem saved;
+        saved.Load(module->GetStyleSettingsPath(1));
+        EXPECT_EQ(Attribute(saved, "Resize"), "0.6");
+        window->DetectMinimalSize();
+        EXPECT_LE(window->minimalSize.x, 1280);
+        EXPECT_LE(window->minimalSize.y + 50, 800);
+    }
+}
+
+TEST_F(NWindowsModuleStart, WithoutThePackageTheSettingsFileAndTheColoursMakeTheStyle)
+{
+    struct Case
+    {
+        char const* name;
+        bool perModule;
+        char const* ownFile;    // "Resize", MainColor0; null: none; "" : damaged
+        char const* sharedFile; // likewise
+        char const* resize;     // what the registry is asked, "" for absent
+        char const* colour0;
+    };
+    Case const cases[] = {
+        {"no file: the product colours alone", true, nullptr, nullptr, "", "2A9DF4FF"},
+        {"own file missing, shared present: colours override", true, nullptr, "0.8", "0.8", "2A9DF4FF"},
+        {"own file present: product colours ignored", true, "1.2", "0.8", "1.2", "55667788"},
+        {"damaged own file: as without a file", true, "", nullptr, "", "2A9DF4FF"},
+        {"shared settings only: product colours ignored", false, "1.2", "0.8", "0.8", "11223344"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        NGetGlobals().resourceLibrary.Clear();
+        module->perModuleStyleSettings = c.perModule;
+        auto write = [&](int own, char const* resize, char const* colour) {
+            if (resize == nullptr)
+                return;
+            if (resize[0] == 0)
+                Write(module->GetStyleSettingsPath(own), "garbage, not XML");
+            else
+                WriteSettings(module->GetStyleSettingsPath(own), resize, colour);
+        };
+        write(1, c.ownFile, "55667788");
+        write(0, c.sharedFile, "11223344");
+        auto* recording = new RecordingStyle();
+        NWindows::Instance->RegisterStyle(*recording);
+        NXmlItem colours = ProductColours();
+        module->InitNWindows(&colours, nullptr, nullptr);
+        EXPECT_EQ(module->style, recording) << "shared through the registry";
+        EXPECT_EQ(recording->questions, 1);
+        EXPECT_EQ(Attribute(recording->asked, "Resize"), c.resize);
+        EXPECT_EQ(Attribute(recording->asked, "MainColor0"), c.colour0);
+        EXPECT_FALSE(recording->asked.HasAttribute(Key("Style"))) << "the textured style picks \"Varnel\"";
+        module->CloseNWindows();
+        EXPECT_TRUE(NWindows::Instance->IsRegisteredStyle(*recording)) << "still held by the test";
+        NWindows::Instance->ReleaseStyle(*recording);
+    }
+}
+
+TEST_F(NWindowsModuleStart, NoStyleAtAllFailsTheStartWithTheSystemsMessage)
+{
+    NGetGlobals().resourceLibrary.Clear();
+    NClearRecordedMessageBoxes();
+    NXmlItem colours = ProductColours();
+    EXPECT_THROW(module->InitNWindows(&colours, nullptr, nullptr), NException);
+    std::vector<std::string> const shown = NRecordedMessageBoxes();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().rfind("Could not initialize the GUI subsystem.\n\nError: ", 0), 0u) << shown.back();
+    EXPECT_EQ(module->style, nullptr);
+    EXPECT_EQ(module->rootControl, nullptr);
+    EXPECT_EQ(NWindows::Instance->GetStyleCount(), 0) << "the half-made style is gone";
+    // The package is back: the next editor starts.
+    NInstallBuiltInStylePackage();
+    module->InitNWindows(&colours, nullptr, nullptr);
+    EXPECT_NE(module->style, nullptr);
+    EXPECT_NE(module->rootControl, nullptr);
 }
