@@ -160,6 +160,7 @@ NWindowsModule& NLibraryWindowLayer::StartModule()
 
 void NLibraryWindowLayer::Shutdown()
 {
+    editors = 0;
     zn::appkit::ZnRunLoopSetPassHandler(nullptr, nullptr);
     if (NX11Backend::Get().Started())
         NX11Backend::Get().Stop();
@@ -173,7 +174,7 @@ bool NLibraryWindowLayer::InUse() const noexcept
     NWindows* const manager = GetWindows();
     if (manager == nullptr)
         return false;
-    if (manager->windows.GetCount() > 0)
+    if (manager->windows.GetCount() > 0 || editors > 0)
         return true;
     return module->rootControl != nullptr && module->rootControl->subControls.GetCount() > 0;
 }
@@ -216,6 +217,9 @@ NControl* NLibraryWindowLayer::GetRootControl(NAudioPlugin& plugin)
     // The product starts its own editor resources without asking for the window system.
     if ((module == nullptr || module->rootControl == nullptr) && !InitializeNWindows(plugin))
         return nullptr;
+    // An editor is made under it next; it keeps the module until DestroyWindow, shown or
+    // hidden (an editor whose making fails keeps it too, which only delays the shutdown).
+    ++editors;
     return module->rootControl;
 }
 
@@ -326,6 +330,8 @@ void NLibraryWindowLayer::DestroyWindow(NControl* window)
         return;
     window->DestroySystemWindow();
     delete window;
+    if (editors > 0)
+        --editors;
     ShutdownUnlessInUse();
 }
 

@@ -46,7 +46,8 @@ public:
     // Stops the heartbeat, closes the display and forgets the window system; the next
     // editor starts it again. Only without open editor windows; tests and tools.
     void Shutdown();
-    // Whether an editor window or another control still hangs below the desktop.
+    // Whether an editor (shown or not), another window or a control below the root control
+    // still needs the module.
     bool InUse() const noexcept;
     // Shuts the window system down when it runs and nothing uses it: after the last editor
     // window is destroyed and at the module's exit entry, so a host that unloads the
@@ -120,6 +121,9 @@ private:
     std::unique_ptr<NWindowsModule> module;
     // Kept for the next module: a module made after a shutdown starts with it.
     bool perModuleStyleSettings = true;
+    // Editors made under the root control and not destroyed yet: a hidden editor or one not
+    // shown yet has no system window, but its controls still reach the module.
+    int editors = 0;
     class WindowTimer;
     std::vector<std::unique_ptr<WindowTimer>> windowTimers;
 };

@@ -4,14 +4,18 @@
 // reach the window system.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "base/events/NEvent.h"
+#include "base/xml/NXmlItem.h"
 #include "gui/core/NControl.h"
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NWindowsModule.h"
+#include "gui/windows/NHeadlessBackend.h"
 #include "library/NLibraryWindowLayer.h"
 #include "tests/hosts/NLibraryEditorSupport.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
@@ -55,15 +59,28 @@ TEST_F(NLibraryWindowLayerTest, TwoInstancesShareOneGUI)
     NStyle* const style = module->style;
     ASSERT_NE(style, nullptr) << "the GUI started with a style";
     NControl* const root = module->rootControl;
-    EXPECT_EQ(first.editor->GetParent(), root);
+    ASSERT_NE(root, nullptr);
+    // Made under the module's root control, the editor is a window of the module.
+    EXPECT_EQ(first.editor->windowsModule, module);
 
     ASSERT_TRUE(second.CreatePluginWindow());
     EXPECT_EQ(layer.GetModule(), module);
     EXPECT_EQ(NWindows::Instance, manager) << "one window manager per process";
     EXPECT_EQ(manager->moduleCount.load(), 1) << "one module per loaded library";
     EXPECT_EQ(module->style, style) << "the second editor finds the style";
-    EXPECT_EQ(second.editor->GetParent(), root);
+    EXPECT_EQ(module->rootControl, root);
+    EXPECT_EQ(second.editor->windowsModule, module);
     EXPECT_TRUE(manager->IsHeartbeatRunning());
+
+    // Closing one editor while the other lives without a system window (not shown yet, or
+    // hidden) keeps the GUI: it used to shut down under the other editor, which then
+    // reached a deleted module and style.
+    first.DestroyPluginWindow();
+    EXPECT_EQ(layer.GetModule(), module);
+    EXPECT_EQ(second.editor->GetWindowStyle(), style);
+    second.DestroyPluginWindow();
+    EXPECT_EQ(layer.GetModule(), nullptr) << "the last editor gone, the window system goes";
+    EXPECT_EQ(NWindows::Instance, nullptr);
 }
 
 TEST_F(NLibraryWindowLayerTest, TheEditorHeartbeatRidesOnTheManagers)
@@ -113,4 +130,47 @@ TEST_F(NLibraryWindowLayerTest, TheModuleStartsSwitchesReachTheWindowSystem)
     layer.GetModule()->styleSavePending = true;
     layer.ClearStyleSavePending();
     EXPECT_FALSE(layer.GetModule()->styleSavePending);
+}
+
+namespace
+{
+// An editor needing 800 x 500 standard pixels: 1600 x 1000 at "Resize" 1 and DPI factor 2.
+class LargeEditorPlugin : public NFacePlugin
+{
+public:
+    NControl* CreatePluginWindowObject(NControl& root, NStringT<60> const&) override
+    {
+        auto* window = new NControl(root, NStringT<60>("large"));
+        window->minimalClientSize = NVector2DT<int>(800, 500);
+        return window;
+    }
+};
+} // namespace
+
+// A forced 1280 x 800 screen at DPI factor 2: the plug-in core's editor creation fits the
+// editor through the layer, and the fit shrinks the built-in package's style to 0.6.
+TEST_F(NLibraryWindowLayerTest, ATooLargeEditorIsFittedToAForcedSmallScreen)
+{
+    layer.Shutdown();
+    NHeadlessBackend::Get().Reset();
+    NHeadlessBackend::Get().screens = {NHeadlessScreen::Make(NPointFrame{0, 0, 640, 400}, 2.0, 0.0)};
+    struct Restore
+    {
+        ~Restore() { NHeadlessBackend::Get().Reset(); }
+    } const restore;
+    LargeEditorPlugin large;
+    ASSERT_TRUE(large.CreatePluginWindow());
+    NWindowsModule* const module = layer.GetModule();
+    ASSERT_NE(module, nullptr);
+    ASSERT_NE(module->style, nullptr);
+    EXPECT_DOUBLE_EQ(module->style->GetResizeFactor(), 1.2) << "0.6 at DPI factor 2";
+    large.editor->DetectMinimalSize();
+    EXPECT_LE(large.editor->minimalSize.x, 1280);
+    EXPECT_LE(large.editor->minimalSize.y + 50, 800);
+    NStringT<60> const path = module->GetStyleSettingsPath(1);
+    NXmlItem saved;
+    saved.Load(path);
+    EXPECT_EQ(saved.GetAttribute(NStringAndHashT<24>(NStringT<60>("Resize")), NStringT<60>()).GetDouble(), 0.6);
+    large.DestroyPluginWindow();
+    std::remove(Utf8(path).c_str());
 }

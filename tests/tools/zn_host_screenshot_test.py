@@ -204,6 +204,19 @@ class Pictures(unittest.TestCase):
             self.assertEqual(len(sizes), 2, sizes)
             self.assertEqual(identify(shot), sizes[0])
 
+    @whole_product
+    def test_a_forced_screen_holds_the_editor(self):
+        # The headless screen is exactly the pixels asked for: the editor opens on it, fitted
+        # inside it with room for a host's caption (the fit's margin of 50 rows).
+        with tempfile.TemporaryDirectory() as tmp:
+            log = os.path.join(tmp, "trace.txt")
+            out = self.shoot(tmp, "--screen", "1280x800@2", "--log", log)
+            w, h = identify(out)
+            self.assertEqual((w, h), self.window_sizes(log)[0])
+            self.assertLessEqual(w, 1280)
+            self.assertLessEqual(h + 50, 800)
+            self.check_opaque(out)
+
     def test_a_module_without_an_editor_fails_and_writes_nothing(self):
         with tempfile.TemporaryDirectory() as tmp:
             out = os.path.join(tmp, "shot.png")
