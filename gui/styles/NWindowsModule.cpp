@@ -39,6 +39,9 @@ NWindowsModule::NWindowsModule()
         NLockerT<1> registry(NGetGlobals().moduleRegistryLock, true, 1);
         NGetGlobals().Initialize();
     }
+    // Made here already, not only by the GUI start: windows built without a started GUI (the
+    // tools' and tests' trees) hang below it too. InitNWindows makes it again after a failed
+    // start released it.
     MakeRootControl();
     plainStyle.Initialize(*this);
     NLockerT<1> lock(NGetGlobals().windowSystemLock, true, 1);
