@@ -6,6 +6,7 @@
 #include "gui/core/NControl.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "gui/windows/opengl/NDrawerOpenGL.h"
 #include "platform/layers/appkit/ZnNativeEvent.h"
 #include "system/module/NGlobals.h"
 
@@ -73,7 +74,13 @@ NWindows::~NWindows()
         Instance = nullptr;
     NWindowManager::Register(previous);
     windowSystem = nullptr;
-    ownedSystem.reset();
+    // The window system it made goes, and with it the drawers' process-wide textures; a
+    // window system handed in belongs to its giver, who ends its drawing too.
+    if (ownedSystem != nullptr)
+    {
+        ownedSystem.reset();
+        NDrawerOpenGL::ReleaseGlobals();
+    }
 }
 
 void NWindows::Initialize(NWindowSystem* system)

@@ -12,7 +12,6 @@
 
 #include "base/core/NColor.h"
 #include "base/strings/NString.h"
-#include "base/xml/NXmlItem.h"
 #include "dsp/saturation/NSaturationSettings.h"
 #include "gui/core/NWindowManager.h"
 #include "plugin/core/NPluginGlobalSwitches.h"
@@ -21,6 +20,7 @@
 class NControl;
 class NStyle;
 class NWindowSystem;
+class NXmlItem;
 class NXmlStore;
 struct NWindowsModule;
 
@@ -43,8 +43,8 @@ public:
     // With a window system given up front, for tests and tools that drive the heartbeat
     // themselves: neither reads the settings file nor starts the heartbeat.
     explicit NWindows(NWindowSystem* system);
-    // Stops the heartbeat; deletes a window system it made. Styles still registered are
-    // left to the modules that hold them.
+    // Stops the heartbeat; deletes a window system it made and then the drawers' process-wide
+    // textures. Styles still registered are left to the modules that hold them.
     ~NWindows() override;
     NWindows(NWindows const&) = delete;
     NWindows& operator=(NWindows const&) = delete;
@@ -80,6 +80,9 @@ public:
     void OnTimer() override;
     // Raised by every beat, before the queued events run; handlers run on the main thread.
     NEvent<NOnNotifyParams, NHandlerNoAdditionals>& GetHeartbeatEvent() noexcept { return heartbeat.OnTimerEvent; }
+
+    // The forced cursor (an NStdCursor value), -1 for none: it overrides the controls' own.
+    int32_t GetCursor() const noexcept { return cursor; }
 
     // ---- style registry, under the globals' window-manager lock; main thread ----
     // Counts one more holder and lists the style (a style listed twice is counted twice).

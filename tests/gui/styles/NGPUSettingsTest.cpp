@@ -74,6 +74,63 @@ std::string ParsedByPython(std::string const& path)
     return r.output;
 }
 
+// What the program had set (the test programs present in software: "Enable" 0), put back
+// after each test.
+struct Switches
+{
+    Switches()
+        : enableGPU(NWindows::EnableGPU),
+          enableHDPI(NWindows::EnableHDPI),
+          fps(NWindows::FPS),
+          keyboard(NWindows::EnablePluginKeyboardInput),
+          sleep(NWindows::PluginSleepOnSilence.load()),
+          updates(NWindows::CheckForUpdates),
+          antialiasing(NWindows::SaturationAntialiasing.load()),
+          preloading(NWindows::SamplePreloadingLength),
+          maxMemory(NWindows::SampleMaxMemory),
+          minimize(NWindows::SampleMinimizeSize),
+          disableNBX(NXmlItem::DisableNBX),
+          threads(NWindows::ParallelLoadingThreads),
+          sampleRoot(NWindows::SampleRoot),
+          tablet(NWindows::EnableTabletMode)
+    {
+    }
+    ~Switches()
+    {
+        NWindows::EnableGPU = enableGPU;
+        NWindows::EnableHDPI = enableHDPI;
+        NWindows::FPS = fps;
+        NWindows::EnablePluginKeyboardInput = keyboard;
+        NWindows::PluginSleepOnSilence = sleep;
+        NWindows::CheckForUpdates = updates;
+        NWindows::SaturationAntialiasing = antialiasing;
+        NWindows::SamplePreloadingLength = preloading;
+        NWindows::SampleMaxMemory = maxMemory;
+        NWindows::SampleMinimizeSize = minimize;
+        NXmlItem::DisableNBX = disableNBX;
+        NWindows::ParallelLoadingThreads = threads;
+        NWindows::SampleRoot = sampleRoot;
+        NWindows::EnableTabletMode = tablet;
+    }
+    Switches(Switches const&) = delete;
+    Switches& operator=(Switches const&) = delete;
+
+    int32_t enableGPU;
+    uint8_t enableHDPI;
+    int32_t fps;
+    uint8_t keyboard;
+    bool sleep;
+    uint8_t updates;
+    uint8_t antialiasing;
+    int32_t preloading;
+    int32_t maxMemory;
+    uint8_t minimize;
+    char disableNBX;
+    int32_t threads;
+    NStringT<60> sampleRoot;
+    uint8_t tablet;
+};
+
 class GPUSettingsTest : public ::testing::Test
 {
 protected:
@@ -82,12 +139,9 @@ protected:
         std::remove(Path().c_str());
         SetBuiltIn();
     }
-    void TearDown() override
-    {
-        std::remove(Path().c_str());
-        SetBuiltIn();
-        NWindows::SampleRoot = NStringT<60>();
-    }
+    void TearDown() override { std::remove(Path().c_str()); }
+
+    Switches const switches;
     tooltest::TempFolder folder{"zn_gpu"};
 };
 

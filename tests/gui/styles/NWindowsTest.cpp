@@ -42,6 +42,7 @@ public:
     void Invalidate(NRectT<int> const& r) override
     {
         ++invalidations;
+        flushDuring = NWindows::FlushMessagesEnabled;
         if (raise == 1)
             throw std::runtime_error("broken control");
         if (raise == 2)
@@ -51,6 +52,7 @@ public:
 
     int invalidations = 0;
     int raise = 0;
+    int flushDuring = -1;
 };
 
 class TestWindows : public NWindows
@@ -515,6 +517,29 @@ TEST(WindowsColorList, HueStepsDownBy47OfTheSaturationAndValueGiven)
         EXPECT_EQ(got.b, expected.b) << c.n;
         EXPECT_EQ(got.a, 255) << c.n;
     }
+}
+
+// Windows are initialised again with system events held back; a failure ends the round,
+// reported unless it is an NException, and event pumping comes back either way.
+TEST_F(WindowsTest, UpdateStyleInitialisesEveryWindowWithEventPumpingHeld)
+{
+    for (int const raise : {0, 1, 2})
+    {
+        SCOPED_TRACE(raise);
+        windows.reports.clear();
+        window->invalidations = 0;
+        window->flushDuring = -1;
+        window->raise = raise;
+        windows.UpdateStyle(module.plainStyle);
+        EXPECT_GE(window->invalidations, 1);
+        EXPECT_EQ(window->flushDuring, 0);
+        EXPECT_EQ(NWindows::FlushMessagesEnabled, 1);
+        std::vector<std::string> const expected =
+            raise == 1 ? std::vector<std::string>({"SYSTEM EXCEPTION! NWindows::UpdateStyle"})
+                       : std::vector<std::string>();
+        EXPECT_EQ(windows.reports, expected);
+    }
+    window->raise = 0;
 }
 
 // ---- style registry ----
