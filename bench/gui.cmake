@@ -35,3 +35,5 @@ zn_add_bench(zn_bench_gui_opengl_textures ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_t
 zn_add_bench(zn_bench_gui_opengl_frame ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_frame.cpp)
 # OpenGL lines: polylines thin and thick, graph curves and single segments through llvmpipe, beside the software drawer
 zn_add_bench(zn_bench_gui_opengl_lines ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_lines.cpp)
+# base style: Initialize of a full package at factors 1, 1.5 and 2; first use of every icon per size
+zn_add_bench(zn_bench_gui_styles_base ${CMAKE_CURRENT_LIST_DIR}/gui_styles_base.cpp)

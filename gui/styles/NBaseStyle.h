@@ -29,6 +29,11 @@ public:
     static constexpr int CursorCount = 16;
     static constexpr int IconCount = NStdIcon::KeywordCount;
     static constexpr int ControlTypeCount = NControlType::KeywordCount;
+    // Limits of untrusted settings: the size factor "Resize" and a font's pixel size.
+    static constexpr double MaxResize = 10.0;
+    static constexpr float MaxFontPixels = 4096.0f;
+    // The largest side a package bitmap or mask is scaled to.
+    static constexpr int MaxImagePixels = 16384;
     // The tag under which a built cursor keeps its NStdCursor index.
     static constexpr int32_t CursorIndexTag = 1769104211;
 
@@ -154,8 +159,8 @@ public:
     // scale, converted and truncated.
     void LoadFontDimensions(NXmlItem& item, float scale, float& width, float& height);
     // The package entry as TGA, else JPEG; 1 x 1 transparent without the entry. Scaled
-    // to the style below factor 1 and from 1.5 on when asked. Raises without a package
-    // and for an entry that is neither.
+    // to the style below factor 1 and from 1.5 on when asked. Raises without a package,
+    // for an entry that is neither and for one that would scale past MaxImagePixels.
     void LoadStyleBitmap(NBitmap& bitmap, NStringT<60> const& name, char scaleToStyle);
     // The package entry as an alpha mask (errors swallowed), empty without it; scaled at
     // every factor when asked. Raises without a package.
@@ -205,6 +210,8 @@ public:
 
 private:
     NVector2DT<int> Border(NControl& control, int inner);
+    // The image's size converted; raises "Invalid file contents." past MaxImagePixels.
+    NVector2DT<int> ScaledImageSize(NVector2DT<int> size);
     void LoadFont(NXmlItem& fonts, int index);
     void LoadFontFallback(NFont& font, NXmlItem& item, float scale, float& width, float& height);
     void DeriveMainColors(NXmlItem& root);

@@ -1,2 +1,2 @@
 # The entries of the built-in style package beside its root document style.xml.
-set(ZN_STYLE_PACKAGE_FILES bitmapyes.tga bitmapno.tga bitmapnotice.tga bitmapquestion.tga bitmapexclamation.tga)
+set(ZN_STYLE_PACKAGE_FILES bitmapyes bitmapno bitmapnotice bitmapquestion bitmapexclamation)

@@ -2,7 +2,7 @@
 """Draws the base style's cursors, icons and standard bitmaps.
 
     scripts/gen/gen_style_resources.py                 rewrite gui/styles/base/NStyleResourceData.cpp
-                                                       and resources/style/bitmap*.tga
+                                                       and resources/style/bitmap*
     scripts/gen/gen_style_resources.py --check         exit 1 if a committed file differs
     scripts/gen/gen_style_resources.py --preview FILE  save every picture, enlarged, as a PNG
 
@@ -15,7 +15,8 @@ NStyleResourceData.cpp holds, as zlib streams:
     height and two zero words as little-endian int32, then width x height coverage
     bytes, rows top to bottom) of 13 x 13 and 26 x 26 pixels, each set drawn at its
     own size.
-The standard bitmaps of the style package are 48 x 48 TGA files of the same kind.
+The standard bitmaps of the style package are 48 x 48 TGA files of the same kind, named
+as the style looks them up ("bitmapyes" and so on, without an extension).
 --check compares the C++ around the data, the TGA headers and the inflated pixels, so
 another zlib that packs the same pixels differently passes.
 """
@@ -108,7 +109,7 @@ def committed_arrays(text):
 
 
 def bitmap_files():
-    return [(os.path.join(BITMAPS, "bitmap%s.tga" % name), tga(draw_bitmap(name))) for name in STD_BITMAPS]
+    return [(os.path.join(BITMAPS, "bitmap%s" % name), tga(draw_bitmap(name))) for name in STD_BITMAPS]
 
 
 def check(cursors, icons13, icons26):

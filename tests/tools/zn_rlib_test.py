@@ -1,7 +1,7 @@
 """zn-rlib driven as a user would, with the libraries it writes checked
 independently: the large library's 28-byte tail (MD5 of the NBX definition,
 definition size, flags) and every stored file are decoded here with Python's
-own zlib, bz2 and hashlib.
+own zlib, bz2 and hashlib; a small library's root document and resource aliases.
 
 usage: python3 zn_rlib_test.py ZN_RLIB
 """
@@ -173,6 +173,46 @@ def check_small(work, source, files, compress):
     return library
 
 
+def check_root_and_alias(work, source, files):
+    """--root puts a document before the resource list; --alias adds a second name over
+    the same stored bytes, so the library is no larger than with one name."""
+    names = list(files)[:3]
+    document = os.path.join(work, "root.xml")
+    with open(document, "w", encoding="utf-8") as f:
+        f.write('<style Resize="1" Colour="A0B0C0FF"><fonts><normal height="13"><face name="Roboto"/></normal>'
+                '</fonts></style>\n')
+    plain = os.path.join(work, "plain.nrf")
+    must("build", plain, *names, "--kind", "small", "--base", source, "--compress")
+    aliased = os.path.join(work, "aliased.nrf")
+    must("build", aliased, *names, "--kind", "small", "--base", source, "--compress", "--root", document,
+         "--alias", "second=" + names[1])
+    rows = [line.split("\t") for line in must("list", aliased, "--kind", "small").splitlines()]
+    check([row[0] for row in rows] == names + ["second"], "alias: listed after the files")
+    check(rows[3][1:] == rows[1][1:], "alias: the same stored size and storage as its file")
+    plain_block = struct.unpack("<iii", read(plain)[:12])[2]
+    aliased_block = struct.unpack("<iii", read(aliased)[:12])[2]
+    check(plain_block == aliased_block, "alias: the data block holds the bytes once (%d, %d)"
+          % (plain_block, aliased_block))
+    out = os.path.join(work, "aliased_out")
+    must("extract", aliased, out, "--kind", "small")
+    check(read(os.path.join(out, "second")) == files[names[1]], "alias: extracts as its file's bytes")
+    check(extracted_matches(out, {n: files[n] for n in names}) is None, "root: the files are unchanged")
+
+    clash = os.path.join(work, "clash.xml")
+    with open(clash, "w", encoding="utf-8") as f:
+        f.write('<style><resources/></style>\n')
+    check_fails("root with its own resource list", ["build", os.path.join(work, "c.nrf"), names[0], "--kind",
+                                                    "small", "--base", source, "--root", clash],
+                "has a \"resources\" item of its own")
+    check_fails("alias of a file not built", ["build", os.path.join(work, "a.nrf"), names[0], "--kind", "small",
+                                              "--base", source, "--alias", "x=missing.bin"], "is not one of the files")
+    usage = run("build", os.path.join(work, "u.nrf"), names[0], "--kind", "small", "--base", source, "--alias", "x")
+    check(usage.returncode == 2 and "NAME=FILE" in usage.stderr, "an alias without a file is refused")
+    usage = run("build", os.path.join(work, "l.zrl"), names[0], "--kind", "large", "--base", source, "--root",
+                document)
+    check(usage.returncode == 2 and "small libraries" in usage.stderr, "--root is refused for large libraries")
+
+
 def check_fails(what, args, message):
     result = run(*args)
     check(result.returncode == 1 and message in result.stderr,
@@ -228,6 +268,8 @@ def main():
         must("build", evil, "../outside.bin", "--kind", "small", "--base", os.path.join(work, "inner"))
         check_fails("extract of a climbing name", ["extract", evil, os.path.join(work, "evil_out"), "--kind", "small"],
                     "not a plain relative name")
+
+        check_root_and_alias(work, source, files)
 
         usage = run("build", "x", "--kind", "large", "--flags", "32")
         check(usage.returncode == 2 and "0 to 31" in usage.stderr, "flags above 31 are refused")

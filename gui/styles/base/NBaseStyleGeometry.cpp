@@ -4,12 +4,24 @@
 #include "gui/styles/NBaseStyle.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "gui/core/NControl.h"
 
 namespace
 {
+// f x v rounded in the current mode, held inside int: a document's metric or size factor
+// may be anything.
+int Scaled(double factor, int value)
+{
+    double const r = std::nearbyint(factor * value);
+    if (!(r > -2147483648.0))
+        return r != r ? value : INT32_MIN;
+    return r < 2147483647.0 ? int(r) : INT32_MAX;
+}
+
 bool HasCaption(NControl const& control)
 {
     return control.captionType != NCaptionType::kNone;
@@ -106,14 +118,14 @@ int NBaseStyle::ConvertStandardX(int value)
 {
     if (std::fabs(resizeFactor - 1.0) < 0.01)
         return value;
-    return int(std::nearbyint(resizeFactor * value));
+    return Scaled(resizeFactor, value);
 }
 
 int NBaseStyle::ConvertStandardY(int value)
 {
     if (std::fabs(resizeFactor - 1.0) < 0.01)
         return value;
-    return int(std::nearbyint(resizeFactor * value));
+    return Scaled(resizeFactor, value);
 }
 
 double NBaseStyle::GetResizeFactor()

@@ -19,6 +19,14 @@ int32_t IntegerOr(NXmlItem& item, char const* key, int32_t fallback)
     return item.HasAttribute(NStringT<60>(key)) ? item.GetAttribute().GetInt32() : fallback;
 }
 
+// A document's font size held where FreeType and int can take it; NaN becomes 0.
+float Bounded(float pixels)
+{
+    if (!(pixels > -NBaseStyle::MaxFontPixels))
+        return pixels != pixels ? 0.0f : -NBaseStyle::MaxFontPixels;
+    return pixels < NBaseStyle::MaxFontPixels ? pixels : NBaseStyle::MaxFontPixels;
+}
+
 // The face names tried, in order, when no named face and no package font loads.
 char const* const FallbackFaces[] = {"Roboto", "D-Din", "Arial", "Tahoma"};
 } // namespace
@@ -36,9 +44,12 @@ void NBaseStyle::Initialize(NWindowsModule& module)
 
     double const dpi = NWindows::GetMainDPIFactor();
     resize = root.HasAttribute(NStringT<60>("Resize")) ? root.GetAttribute().GetDouble() : 1.0;
-    // Also catches a NaN, which no comparison below would.
+    // Also catches a NaN, which no comparison below would. A settings file may say
+    // anything: beyond MaxResize every icon and bitmap would be gigabytes.
     if (!(resize >= 0.1))
         resize = 1.0;
+    if (resize > MaxResize)
+        resize = MaxResize;
     resizeFactor = resize * dpi;
 
     for (int t = 0; t <= NControlType::kWindow; ++t)
@@ -136,11 +147,19 @@ void NBaseStyle::LoadFont(NXmlItem& fontItems, int index)
     }
     if (!loaded && item->HasAttribute(NStringT<60>("id")))
     {
-        NStringT<60> const id = item->GetAttribute().GetString();
-        NResourceLibrary::Item& entry = GetResources().Get(id);
-        font.LoadFile(entry.GetStream(), char(IntegerOr(*item, "bold", 0) != 0),
-                      char(IntegerOr(*item, "italic", 0) != 0), height, width);
-        loaded = true;
+        // A missing or damaged font file falls through to the fixed faces, so fonts
+        // never fail while the system has one.
+        try
+        {
+            NStringT<60> const id = item->GetAttribute().GetString();
+            NResourceLibrary::Item& entry = GetResources().Get(id);
+            font.LoadFile(entry.GetStream(), char(IntegerOr(*item, "bold", 0) != 0),
+                          char(IntegerOr(*item, "italic", 0) != 0), height, width);
+            loaded = true;
+        }
+        catch (NException const&)
+        {
+        }
     }
     if (!loaded)
         LoadFontFallback(font, *item, scale, width, height);
@@ -197,12 +216,21 @@ void NBaseStyle::LoadFontDimensions(NXmlItem& item, float scale, float& width, f
 {
     if (!item.HasAttribute(NStringT<60>("height")))
         return;
-    height = item.GetAttribute().GetFloat() * scale;
-    width = item.HasAttribute(NStringT<60>("width")) ? item.GetAttribute().GetFloat() * scale : 0.0f;
+    height = Bounded(item.GetAttribute().GetFloat() * scale);
+    width = item.HasAttribute(NStringT<60>("width")) ? Bounded(item.GetAttribute().GetFloat() * scale) : 0.0f;
     if (!(width >= 1.0f))
         width = height;
     width = float(ConvertStandardX(int(width)));
     height = float(ConvertStandardY(int(height)));
+}
+
+NVector2DT<int> NBaseStyle::ScaledImageSize(NVector2DT<int> size)
+{
+    NVector2DT<int> const scaled(ConvertStandardX(size.x), ConvertStandardY(size.y));
+    // A package image scaled past this is refused as bad data rather than allocated.
+    if (scaled.x > MaxImagePixels || scaled.y > MaxImagePixels)
+        throw NException(NStringT<60>("NBaseStyle::LoadStyleBitmap"), NStringT<60>("Invalid file contents."), 0);
+    return scaled;
 }
 
 void NBaseStyle::LoadStyleBitmap(NBitmap& bitmap, NStringT<60> const& name, char scaleToStyle)
@@ -227,8 +255,7 @@ void NBaseStyle::LoadStyleBitmap(NBitmap& bitmap, NStringT<60> const& name, char
     }
     double const f = resizeFactor;
     if (scaleToStyle != 0 && (f < 0.9999999999 || f + 1e-10 >= 1.5))
-        bitmap.ChangeSize(NVector2DT<int>(ConvertStandardX(bitmap.GetWidth()), ConvertStandardY(bitmap.GetHeight())),
-                          0);
+        bitmap.ChangeSize(ScaledImageSize(bitmap.GetSize()), 0);
     bitmap.SetFlag(NBaseBitmap::ScaleToDisplay, false);
 }
 
@@ -248,6 +275,6 @@ void NBaseStyle::LoadStyleAlphaMask(NAlphaMask& mask, NStringT<60> const& name, 
     else
         mask.Clear();
     if (scaleToStyle != 0)
-        mask.ChangeSize(NVector2DT<int>(ConvertStandardX(mask.GetWidth()), ConvertStandardY(mask.GetHeight())), 0);
+        mask.ChangeSize(ScaledImageSize(mask.GetSize()), 0);
     mask.SetFlag(NBaseBitmap::ScaleToDisplay, false);
 }

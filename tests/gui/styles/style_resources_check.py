@@ -85,7 +85,7 @@ for size in (13, 26):
         check(max(data[20:], default=0) >= 192 and 0 in data[20:], "%s: not a drawing" % what)
 
 for name in ("yes", "no", "notice", "question", "exclamation"):
-    with open(os.path.join(root, "resources/style/bitmap%s.tga" % name), "rb") as f:
+    with open(os.path.join(root, "resources/style/bitmap%s" % name), "rb") as f:
         tga_header(f.read(), "bitmap%s" % name, 48, 48)
 
 document = ET.parse(os.path.join(root, "resources/style/style.xml")).getroot()

@@ -5,6 +5,7 @@
 
 #include "base/core/NException.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"
+#include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NStringTestUtil.h"
 
 using styletest::MainDpi;
@@ -241,4 +242,68 @@ TEST(NBaseStyleInitialize, InvertedMainColoursAndTextShadows)
     EXPECT_TRUE(s.style.effectiveMainColors[0] == NColor(55, 27, 13, 0xAA));
     EXPECT_EQ(s.style.textShadowAlpha[NControlType::kButton], 0xA0);
     EXPECT_EQ(s.style.textShadowAlpha[NControlType::kPanel], 0);
+}
+
+// A missing font file named by "id" falls through to the fixed faces instead of ending
+// Initialize half done.
+TEST(NBaseStyleInitialize, AMissingPackageFontFileFallsThroughToRoboto)
+{
+    Initialized s;
+    NXmlItem& bold = *s.package.Root().GetSubItem(NStringT<60>("fonts"))->GetSubItem(NStringT<60>("bold"));
+    bold.DeleteAllSubItems();
+    bold.SetAttribute(NStringT<60>("id"), NVariant("nosuchfont"));
+    NXmlItem& italic = *s.package.Root().GetSubItem(NStringT<60>("fonts"))->GetSubItem(NStringT<60>("italic"));
+    italic.DeleteAllSubItems();
+    italic.SetAttribute(NStringT<60>("id"), NVariant("damaged"));
+    s.package.Add("damaged", styletest::Bytes(64, 0x5A));
+    s.Run();
+    EXPECT_EQ(Utf8(s.style.GetFont(NStdFont::kBold, nullptr, 0).style.faceName), "Roboto");
+    EXPECT_EQ(Utf8(s.style.GetFont(NStdFont::kItalic, nullptr, 0).style.faceName), "Roboto");
+    EXPECT_EQ(Utf8(s.style.GetFont(NStdFont::kLarge3, nullptr, 0).style.faceName), "Roboto");
+}
+
+// Settings files are untrusted: an absurd size factor or font size is held in range.
+TEST(NBaseStyleInitialize, AbsurdSizesAreHeldInRange)
+{
+    Initialized s(1.0, "1e9");
+    NXmlItem& normal = *s.package.Root().GetSubItem(NStringT<60>("fonts"))->GetSubItem(NStringT<60>("normal"));
+    normal.SetAttribute(NStringT<60>("height"), NVariant("1e30"));
+    s.package.Root().SetAttribute(NStringT<60>("MaxStdIconSizeX"), NVariant(int32_t(2000000000)));
+    s.Run();
+    EXPECT_DOUBLE_EQ(s.style.resize, NBaseStyle::MaxResize);
+    EXPECT_EQ(s.style.GetMetrics(NStyleMetrics::kMaxStdIconSizeX), INT32_MAX);
+    EXPECT_EQ(s.style.iconSize, NVector2DT<int>(130, 130));
+    EXPECT_DOUBLE_EQ(s.style.GetFont(NStdFont::kNormal, nullptr, 0).style.size,
+                     double(s.style.ConvertStandardY(int(NBaseStyle::MaxFontPixels))));
+}
+
+// Without a package Initialize loads the built-in one from the globals' resource library.
+TEST(NBaseStyleInitialize, TheBuiltInPackageServesEverything)
+{
+    NInstallBuiltInStylePackage();
+    MainDpi screen(2.0);
+    NTexturedStyle style;
+    NWindowsModule module;
+    style.Initialize(module);
+    ASSERT_NE(style.resourceLibrary, nullptr);
+    EXPECT_EQ(style.libraryHandedIn, 0);
+    EXPECT_EQ(style.GetMetrics(NStyleMetrics::kXSpaceInNContent), 8);
+    EXPECT_EQ(style.GetMetrics(NStyleMetrics::kDefLayoutSpace), 3);
+    EXPECT_EQ(style.iconSize, NVector2DT<int>(26, 26));
+    for (int i = 0; i < NStdFont::KeywordCount; ++i)
+        EXPECT_NE(style.GetFont(NStdFont::Enum(i), nullptr, 0).processor, nullptr) << i;
+    for (int i = 0; i < NStdBitmap::KeywordCount; ++i)
+    {
+        NBitmap& b = style.GetBitmap(NStdBitmap::Enum(i), nullptr, 0);
+        EXPECT_EQ(b.GetSize(), NVector2DT<int>(96, 96)) << "48 x 48 at twice the size: " << i;
+    }
+    EXPECT_EQ(style.GetIcon(NStdIcon::Enum(3), nullptr, 0).GetSize(), NVector2DT<int>(26, 26));
+
+    // The same package configured and initialised again at the main screen's factor.
+    NXmlItem config;
+    config.SetAttribute(NStringT<60>("Resize"), NVariant(1.5));
+    style.LoadConfiguration(config);
+    style.Initialize(module);
+    EXPECT_DOUBLE_EQ(style.GetResizeFactor(), 3.0);
+    EXPECT_EQ(style.GetIcon(NStdIcon::Enum(3), nullptr, 0).GetSize(), NVector2DT<int>(39, 39));
 }
