@@ -19,6 +19,7 @@
 #include "gui/styles/NWindows.h"
 #include "system/files/NFile.h"
 #include "system/files/NFilePrivate.h"
+#include "system/timers/NTimer.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
 
@@ -320,5 +321,48 @@ TEST_F(GPUSettingsTest, SaturationAntialiasingOffGivesThePlainCurves)
             }
         }
     }
+}
+int64_t virtualNow = 0;
+int64_t VirtualClock()
+{
+    return virtualNow;
+}
+
+// The manager made the way the first window module makes it reads the file, then beats at
+// its rate; saving the settings restarts the beat at the rate saved.
+TEST_F(GPUSettingsTest, TheManagerReadsTheFileThenBeatsAtItsRateAndSavingRestartsTheBeat)
+{
+    tooltest::WriteText(Path(), "<GPU FPS=\"60\" SampleMaxMemory=\"77\"/>");
+    NTimer::SetClock(&VirtualClock);
+    virtualNow = 1000;
+    {
+        struct Counter : NEventTarget
+        {
+            ~Counter() override { Clear(); }
+            void On(NOnNotifyParams&) { ++beats; }
+            int beats = 0;
+        } counter;
+        NWindows windows;
+        windows.GetHeartbeatEvent().Add(&counter, &Counter::On);
+        EXPECT_EQ(NWindows::FPS, 60);
+        EXPECT_EQ(NWindows::SampleMaxMemory, 77);
+        ASSERT_TRUE(windows.IsHeartbeatRunning());
+        virtualNow = 1015;
+        NTimer::Pump();
+        EXPECT_EQ(counter.beats, 0);
+        virtualNow = 1016;
+        NTimer::Pump();
+        EXPECT_EQ(counter.beats, 1) << "16 ms at 60 frames a second";
+
+        NWindows::FPS = 20;
+        NWindows::StoreGPUSettings();
+        virtualNow = 1065;
+        NTimer::Pump();
+        EXPECT_EQ(counter.beats, 1);
+        virtualNow = 1066;
+        NTimer::Pump();
+        EXPECT_EQ(counter.beats, 2) << "50 ms from the save";
+    }
+    NTimer::SetClock(nullptr);
 }
 } // namespace

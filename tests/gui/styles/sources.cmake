@@ -8,6 +8,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStyleResourcesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStyleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NTexturedStyleTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NWindowsStylesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsModuleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsModuleXvfbTest.cpp
