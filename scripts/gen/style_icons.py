@@ -846,7 +846,7 @@ def icon_metervu(c):
 
 def icon_analyse(c):
     w = W(c)
-    c.add(c.line(0.5, 12, 12.5, 12, w))
+    c.add(c.box(0.5, 11.5, 12.5, 12.5))
     pts = [(0.5, 10), (2, 6), (3.5, 8), (5, 3), (6.5, 7), (8, 5), (9.5, 9), (11, 8), (12.5, 10.5)]
     if c.small:
         pts = [(0.5, 10), (2.5, 5), (4.5, 8), (6.5, 3), (8.5, 8), (10.5, 7), (12.5, 10)]
@@ -975,14 +975,13 @@ def icon_stepsequencer(c):
                 x, y = 1 + 4 * i, 1 + 4 * j
                 c.add(c.box(x, y, x + 3, y + 3) if (i, j) in on else c.box(x + 1, y + 1, x + 2, y + 2))
         return
-    cols, rows = 6, 4
-    size = 2.0
-    on = {(0, 0), (1, 2), (2, 1), (3, 0), (4, 2), (5, 1), (3, 3), (0, 3), (5, 3)}
-    for i in range(cols):
-        for j in range(rows):
-            x, y = 0.5 + i * size, 2.5 + j * size
-            cell = c.box(x, y, x + 1.5, y + 1.5)
-            c.add(cell if (i, j) in on else cut(cell, c.box(x + 0.5, y + 0.5, x + 1, y + 1)))
+    # five steps over four rows: lit steps filled, the others as outlines
+    on = {(0, 0), (1, 2), (2, 1), (3, 3), (4, 0), (2, 3), (0, 2), (4, 2)}
+    for i in range(5):
+        for j in range(4):
+            x, y = 0.5 + 2.5 * i, 1.5 + 2.5 * j
+            cell = c.box(x, y, x + 2, y + 2)
+            c.add(cell if (i, j) in on else cut(cell, c.box(x + 0.5, y + 0.5, x + 1.5, y + 1.5)))
 
 
 def placeholder(c):
