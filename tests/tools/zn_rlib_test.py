@@ -206,6 +206,12 @@ def check_root_and_alias(work, source, files):
                 "has a \"resources\" item of its own")
     check_fails("alias of a file not built", ["build", os.path.join(work, "a.nrf"), names[0], "--kind", "small",
                                               "--base", source, "--alias", "x=missing.bin"], "is not one of the files")
+    check_fails("alias over a file's name", ["build", os.path.join(work, "b.nrf"), names[0], names[1], "--kind",
+                                             "small", "--base", source, "--alias", names[0] + "=" + names[1]],
+                "names another resource")
+    check_fails("one alias twice", ["build", os.path.join(work, "t.nrf"), names[0], "--kind", "small", "--base",
+                                    source, "--alias", "x=" + names[0], "--alias", "x=" + names[0]],
+                "names another resource")
     usage = run("build", os.path.join(work, "u.nrf"), names[0], "--kind", "small", "--base", source, "--alias", "x")
     check(usage.returncode == 2 and "NAME=FILE" in usage.stderr, "an alias without a file is refused")
     usage = run("build", os.path.join(work, "l.zrl"), names[0], "--kind", "large", "--base", source, "--root",

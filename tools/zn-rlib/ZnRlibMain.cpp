@@ -3,6 +3,7 @@
 // maps the command line onto them.
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -169,6 +170,14 @@ int BuildSmall(std::string const& out, std::vector<std::string> const& files, st
             std::find_if(stored.begin(), stored.end(), [&](Stored const& s) { return s.name == alias.target; });
         if (target == stored.end())
             Fail("--alias " + alias.name + "=" + alias.target + ": \"" + alias.target + "\" is not one of the files");
+        // Lookups ignore case and take the first entry of a name, so a second one would
+        // never be found.
+        auto const same = [&](std::string const& name) {
+            return NStringT<60>::CompareStrings(FromArgument(name), 0, FromArgument(alias.name), 0, INT_MAX) == 0;
+        };
+        if (std::any_of(stored.begin(), stored.end(), [&](Stored const& s) { return same(s.name); }) ||
+            std::count_if(aliases.begin(), aliases.end(), [&](Alias const& a) { return same(a.name); }) > 1)
+            Fail("--alias " + alias.name + "=" + alias.target + ": \"" + alias.name + "\" names another resource");
         AddResource(resources, alias.name, target->offset, target->size, compress);
     }
     library.SetData(data.GetData(), data.GetSize());
