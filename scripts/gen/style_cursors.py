@@ -4,7 +4,7 @@ read on any background; each is placed so that its hot spot is the pixel it poin
 """
 import math
 
-from style_shapes import ColourCanvas, both, cut, grow, stroke, union
+from style_shapes import ColourCanvas, both, grow, stroke, union
 
 # NStdCursor order: name, hot spot x, hot spot y (image pixels).
 CURSORS = [
@@ -215,5 +215,3 @@ def draw_bitmap(name):
         raise KeyError(name)
     return c.rgba()
 
-
-__all__ = ["CURSORS", "STD_BITMAPS", "draw_cursor", "draw_bitmap", "cut"]
