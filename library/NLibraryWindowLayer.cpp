@@ -7,10 +7,12 @@
 
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
+#include "base/events/NEventTarget.h"
 #include "graphics/NBitmap.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSTML.h"
 #include "gui/core/NStyle.h"
+#include "gui/custom/NCustomEditorStart.h"
 #include "gui/lists/NMessageWindows.h"
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NWindowsModule.h"
@@ -25,7 +27,6 @@
 namespace
 {
 // What the layer's destructor leaves behind when the window system still runs.
-NWindows* abandonedWindows = nullptr;
 NWindowsModule* abandonedModule = nullptr;
 
 NWindowSystemCocoa* Cocoa()
@@ -65,16 +66,45 @@ NStringT<60> FromUtf8(char const* text)
 }
 } // namespace
 
-NLibraryWindowLayer::NLibraryWindowLayer() = default;
+// The plug-in's editor heartbeat on the window manager's heartbeat, for one editor window.
+class NLibraryWindowLayer::WindowTimer : public NEventTarget
+{
+public:
+    WindowTimer(NAudioPlugin& plugin_, NControl& window_) : plugin(&plugin_), window(&window_) {}
+    void OnHeartbeat(NOnNotifyParams&)
+    {
+        try
+        {
+            plugin->ProcessUpdate();
+        }
+        catch (NException const&)
+        {
+        }
+        catch (...)
+        {
+            NReportSystemException("NAudioPlugin::NPluginWindow::OnTimer");
+        }
+    }
+
+    NAudioPlugin* plugin;
+    NControl* window;
+};
+
+NLibraryWindowLayer::NLibraryWindowLayer()
+{
+    // The product's editor start reaches this library's window module through the layer.
+    NSetCustomEditorWindowModule([](NAudioPlugin&) -> NWindowsModule* { return &Get().StartModule(); });
+}
 
 NLibraryWindowLayer::~NLibraryWindowLayer()
 {
     if (NPluginWindowLayer::Get() == this)
         NPluginWindowLayer::Register(nullptr);
+    NSetCustomEditorWindowModule(nullptr);
+    windowTimers.clear();
     // A window system still running at unload or exit is left as it is: tearing it down from
     // an exit handler would reach statics already destroyed. Held here, it stays reachable.
     abandonedModule = module.release();
-    abandonedWindows = windows.release();
 }
 
 NLibraryWindowLayer& NLibraryWindowLayer::Get()
@@ -90,14 +120,19 @@ void NLibraryWindowLayer::Register()
     NPluginWindowLayer::Register(&Get());
 }
 
+NWindows* NLibraryWindowLayer::GetWindows() const noexcept
+{
+    return module != nullptr ? NWindows::Instance : nullptr;
+}
+
 bool NLibraryWindowLayer::UsesDisplay() const noexcept
 {
-    return windows != nullptr && NX11Backend::Get().Started();
+    return module != nullptr && NX11Backend::Get().Started();
 }
 
 void NLibraryWindowLayer::Start()
 {
-    if (windows != nullptr)
+    if (module != nullptr)
         return;
     // Decided: the window system starts with the first editor window of the process, not at
     // load. Inside a host under a display the editor must be a real child of the host's X
@@ -106,38 +141,47 @@ void NLibraryWindowLayer::Start()
     // host still gets its view and sizes, it just shows nothing.
     if (displayUse == DisplayUse::kAuto && DisplayNamed() && !NX11Backend::Get().Started())
         ownsDisplay = NX11Backend::Get().Start(nullptr);
-    auto manager = std::make_unique<NWindows>();
-    manager->Initialize();
+    // The module takes its reference on the window manager, making it when it is the first.
+    auto made = std::make_unique<NWindowsModule>();
+    made->perModuleStyleSettings = perModuleStyleSettings;
     // The heartbeat's timer runs on the main loop's timer queue, which the hosts' run loops
     // pump (the VST3 timer and the VST2 idle).
-    manager->StartHeartbeat();
+    if (NWindows* const manager = NWindows::Instance; manager != nullptr && !manager->IsHeartbeatRunning())
+        manager->StartHeartbeat();
     zn::appkit::ZnRunLoopSetPassHandler(&HandleNative, nullptr);
-    module = std::make_unique<NWindowsModule>();
-    windows = std::move(manager);
+    module = std::move(made);
+}
+
+NWindowsModule& NLibraryWindowLayer::StartModule()
+{
+    Start();
+    return *module;
 }
 
 void NLibraryWindowLayer::Shutdown()
 {
+    editors = 0;
     zn::appkit::ZnRunLoopSetPassHandler(nullptr, nullptr);
     if (NX11Backend::Get().Started())
         NX11Backend::Get().Stop();
     ownsDisplay = false;
+    windowTimers.clear();
     module.reset();
-    windows.reset();
 }
 
 bool NLibraryWindowLayer::InUse() const noexcept
 {
-    if (windows == nullptr)
+    NWindows* const manager = GetWindows();
+    if (manager == nullptr)
         return false;
-    if (windows->windows.GetCount() > 0)
+    if (manager->windows.GetCount() > 0 || editors > 0)
         return true;
-    return module != nullptr && module->desktop != nullptr && module->desktop->subControls.GetCount() > 0;
+    return module->rootControl != nullptr && module->rootControl->subControls.GetCount() > 0;
 }
 
 void NLibraryWindowLayer::ShutdownUnlessInUse() noexcept
 {
-    if (windows == nullptr || InUse())
+    if (module == nullptr || InUse())
         return;
     try
     {
@@ -145,8 +189,8 @@ void NLibraryWindowLayer::ShutdownUnlessInUse() noexcept
         if (ownsDisplay && NX11Backend::Get().Started())
             NX11Backend::Get().Stop();
         ownsDisplay = false;
+        windowTimers.clear();
         module.reset();
-        windows.reset();
     }
     catch (...)
     {
@@ -158,12 +202,12 @@ bool NLibraryWindowLayer::InitializeNWindows(NAudioPlugin&)
 {
     try
     {
-        Start();
+        // The module reports its own failure ("Could not initialize the GUI subsystem.").
+        StartModule().InitNWindows(nullptr, nullptr, nullptr);
         return true;
     }
-    catch (NException const& e)
+    catch (NException const&)
     {
-        NShowMessageBox(NStringT<60>("Could not initialize the GUI subsystem.\n\nError: ") << e.message);
         return false;
     }
 }
@@ -171,9 +215,72 @@ bool NLibraryWindowLayer::InitializeNWindows(NAudioPlugin&)
 NControl* NLibraryWindowLayer::GetRootControl(NAudioPlugin& plugin)
 {
     // The product starts its own editor resources without asking for the window system.
-    if (windows == nullptr && !InitializeNWindows(plugin))
+    if ((module == nullptr || module->rootControl == nullptr) && !InitializeNWindows(plugin))
         return nullptr;
-    return module->desktop;
+    // An editor is made under it next; it keeps the module until DestroyWindow, shown or
+    // hidden (an editor whose making fails keeps it too, which only delays the shutdown).
+    ++editors;
+    return module->rootControl;
+}
+
+bool NLibraryWindowLayer::HasPerModuleStyleSettings(NAudioPlugin&)
+{
+    return module != nullptr ? module->perModuleStyleSettings : perModuleStyleSettings;
+}
+
+void NLibraryWindowLayer::SetPerModuleStyleSettings(bool on)
+{
+    perModuleStyleSettings = on;
+    if (module != nullptr)
+        module->perModuleStyleSettings = on;
+}
+
+void NLibraryWindowLayer::EnsureWindowFitsTheScreen(NControl& window, bool save, int marginX, int marginY)
+{
+    if (module != nullptr)
+        module->EnsureWindowFitsTheScreen(window, save ? 1 : 0, NVector2DT<int>(marginX, marginY));
+}
+
+void NLibraryWindowLayer::AttachWindowTimer(NAudioPlugin& plugin, NControl& window)
+{
+    NWindows* const manager = GetWindows();
+    if (manager == nullptr)
+        return;
+    auto timer = std::make_unique<WindowTimer>(plugin, window);
+    manager->GetHeartbeatEvent().Add(timer.get(), &WindowTimer::OnHeartbeat);
+    windowTimers.push_back(std::move(timer));
+}
+
+void NLibraryWindowLayer::DetachWindowTimer(NAudioPlugin& plugin, NControl& window)
+{
+    // The target's destruction takes its handler off the heartbeat.
+    for (size_t i = 0; i < windowTimers.size(); ++i)
+        if (windowTimers[i]->plugin == &plugin && windowTimers[i]->window == &window)
+        {
+            windowTimers.erase(windowTimers.begin() + long(i));
+            return;
+        }
+}
+
+void NLibraryWindowLayer::SetCloseModalWindowsOnDeactivation(bool on)
+{
+    NControl::CloseModalWindowsOnDeactivation = on;
+}
+
+void NLibraryWindowLayer::SetPluginKeyboardInput(bool on)
+{
+    NWindowSwitches::EnablePluginKeyboardInput = on ? 1 : 0;
+}
+
+bool NLibraryWindowLayer::RightClickDefault()
+{
+    return NWindowSwitches::RightClickDefault != 0;
+}
+
+void NLibraryWindowLayer::ClearStyleSavePending()
+{
+    if (module != nullptr)
+        module->styleSavePending = false;
 }
 
 bool NLibraryWindowLayer::CreateSystemWindow(NControl& window, bool standalone)
@@ -223,6 +330,8 @@ void NLibraryWindowLayer::DestroyWindow(NControl* window)
         return;
     window->DestroySystemWindow();
     delete window;
+    if (editors > 0)
+        --editors;
     ShutdownUnlessInUse();
 }
 
@@ -409,7 +518,8 @@ void NLibraryWindowLayer::CloseEditorPopups(NAudioPlugin& plugin)
 
 void NLibraryWindowLayer::ShowHelp(NStringT<60> const& text)
 {
-    if (text.GetLength() == 0 || windows == nullptr || module == nullptr || module->desktop == nullptr)
+    NWindows* const windows = GetWindows();
+    if (text.GetLength() == 0 || windows == nullptr || module->desktop == nullptr)
         return;
     NStringT<60> document = NControl::HelpInfoTemplate;
     document << NStringT<60>("<p><s/>") << text;

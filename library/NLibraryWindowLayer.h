@@ -2,10 +2,12 @@
 
 // The plug-in core's window layer on the Linux window system: editor windows become views of
 // NWindowSystemCocoa on the headless backend, mirrored onto X11 when a display is used. Sizes
-// come from the editor's laid-out control tree. The window-manager slots keep their least
-// answers on a plain NWindows until their own layer arrives. Main thread.
+// come from the editor's laid-out control tree. The layer holds the one window module of this
+// loaded library, which keeps NWindows::Instance alive; every plug-in instance of the library
+// shares it, so the GUI starts once per process. Main thread.
 
 #include <memory>
+#include <vector>
 
 #include "plugin/core/NPluginWindowLayer.h"
 
@@ -36,11 +38,16 @@ public:
     // True once the window system runs on X11.
     bool UsesDisplay() const noexcept;
     // The window manager and module of editor windows; null before the first editor.
-    NWindows* GetWindows() const noexcept { return windows.get(); }
+    NWindows* GetWindows() const noexcept;
+    NWindowsModule* GetModule() const noexcept { return module.get(); }
+    // Starts what the window system needs (display, window module, heartbeat) and returns
+    // the module, whose InitNWindows then brings the GUI up. Raises NException.
+    NWindowsModule& StartModule();
     // Stops the heartbeat, closes the display and forgets the window system; the next
     // editor starts it again. Only without open editor windows; tests and tools.
     void Shutdown();
-    // Whether an editor window or another control still hangs below the desktop.
+    // Whether an editor (shown or not), another window or a control below the root control
+    // still needs the module.
     bool InUse() const noexcept;
     // Shuts the window system down when it runs and nothing uses it: after the last editor
     // window is destroyed and at the module's exit entry, so a host that unloads the
@@ -49,8 +56,10 @@ public:
 
     bool InitializeNWindows(NAudioPlugin& plugin) override;
     NControl* GetRootControl(NAudioPlugin& plugin) override;
-    bool HasPerModuleStyleSettings(NAudioPlugin&) override { return false; }
-    void EnsureWindowFitsTheScreen(NControl&, bool, int, int) override {}
+    // The module's flag; true before the module exists, as a new module has it.
+    bool HasPerModuleStyleSettings(NAudioPlugin&) override;
+    void SetPerModuleStyleSettings(bool on) override;
+    void EnsureWindowFitsTheScreen(NControl& window, bool save, int marginX, int marginY) override;
     bool CreateSystemWindow(NControl& window, bool standalone) override;
     bool HasSystemWindow(NControl& window) override;
     // Closes every window the editor owns and the popup opened over it; modal ones end
@@ -73,10 +82,14 @@ public:
     // nothing for an empty text.
     void ShowHelp(NStringT<60> const& text) override;
     void ReportException(NStringT<60> const& text) override;
-    void AttachWindowTimer(NAudioPlugin&, NControl&) override {}
-    void DetachWindowTimer(NAudioPlugin&, NControl&) override {}
-    void SetCloseModalWindowsOnDeactivation(bool) override {}
-    void SetPluginKeyboardInput(bool) override {}
+    // The plug-in's editor heartbeat (ProcessUpdate) on the window manager's heartbeat while
+    // the window lives; allocates.
+    void AttachWindowTimer(NAudioPlugin& plugin, NControl& window) override;
+    void DetachWindowTimer(NAudioPlugin& plugin, NControl& window) override;
+    void SetCloseModalWindowsOnDeactivation(bool on) override;
+    void SetPluginKeyboardInput(bool on) override;
+    bool RightClickDefault() override;
+    void ClearStyleSavePending() override;
 
     void Show(NControl& window) override;
     NPluginWindowGeometry GetWindowGeometry(NControl& window) override;
@@ -105,6 +118,12 @@ private:
     DisplayUse displayUse = DisplayUse::kAuto;
     // The display connection was opened by Start, not by a tool or test before it.
     bool ownsDisplay = false;
-    std::unique_ptr<NWindows> windows;
     std::unique_ptr<NWindowsModule> module;
+    // Kept for the next module: a module made after a shutdown starts with it.
+    bool perModuleStyleSettings = true;
+    // Editors made under the root control and not destroyed yet: a hidden editor or one not
+    // shown yet has no system window, but its controls still reach the module.
+    int editors = 0;
+    class WindowTimer;
+    std::vector<std::unique_ptr<WindowTimer>> windowTimers;
 };

@@ -2,19 +2,39 @@
 
 #include <memory>
 
+#include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
 #include "graphics/NBitmapRepository.h"
 #include "gui/custom/NCustomEditor.h"
+#include "plugin/core/NPluginWindowLayer.h"
 
 namespace
 {
+NCustomEditorWindowModuleFn windowModuleOf = nullptr;
+
 class NGuiEditorHooks final : public NProductEditorHooks
 {
 public:
     NGuiEditorHooks() = default;
     virtual ~NGuiEditorHooks() = default;
 
-    void InitMWindows(NAudioPlugin&, NXmlItem& colours) override { NWindowsModule::InitMWindows(&colours, nullptr, nullptr); }
+    // The GUI start with the product's main colours: the module's first editor creates the
+    // window system, the root control and the style; later ones find them. Raises the
+    // start's NException after its fatal-error report.
+    void InitMWindows(NAudioPlugin& plugin, NXmlItem& colours) override
+    {
+        if (windowModuleOf != nullptr)
+        {
+            NWindowsModule* const module = windowModuleOf(plugin);
+            if (module == nullptr)
+                throw NException(NStringT<60>(), NStringT<60>("The window system is not available."), 0);
+            module->InitNWindows(&colours, nullptr, nullptr);
+            return;
+        }
+        NPluginWindowLayer* const layer = NPluginWindowLayer::Get();
+        if (layer == nullptr || !layer->InitializeNWindows(plugin))
+            throw NException(NStringT<60>(), NStringT<60>("The window system is not available."), 0);
+    }
     void LoadBitmapNIMG(NStringT<60> const& name, void const* data, int size) override
     {
         NGetBitmapRepository().LoadBitmapNIMG(name, data, size);
@@ -32,4 +52,9 @@ void NRegisterCustomEditorStart()
 {
     static NGuiEditorHooks hooks;
     NProductEditorHooks::Register(&hooks);
+}
+
+void NSetCustomEditorWindowModule(NCustomEditorWindowModuleFn find) noexcept
+{
+    windowModuleOf = find;
 }

@@ -20,8 +20,10 @@ bool NAudioPlugin::CreatePluginWindow()
         editor = CreatePluginWindowObject(*root, GetPluginNameVisual());
         if (editor == nullptr)
             return false;
-        if (layer->HasPerModuleStyleSettings(*this))
-            layer->EnsureWindowFitsTheScreen(*editor, true, 0, AllowStyleChangeToFit ? 50 : 0);
+        // Only a module with its own style settings may shrink its style to fit, and only
+        // while the configuration allows it.
+        if (layer->HasPerModuleStyleSettings(*this) && AllowStyleChangeToFit)
+            layer->EnsureWindowFitsTheScreen(*editor, true, 0, 50);
         return true;
     }
     catch (...)

@@ -16,5 +16,8 @@ void NAudioPluginModule::SoftwareNameInitialization(int)
     documentationName = "DocEffects";
     perModuleStyleSettings = false;
     if (NPluginWindowLayer* layer = NPluginWindowLayer::Get())
+    {
+        layer->SetPerModuleStyleSettings(false);
         layer->SetCloseModalWindowsOnDeactivation(true);
+    }
 }

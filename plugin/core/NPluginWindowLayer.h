@@ -51,6 +51,9 @@ public:
     virtual NControl* GetRootControl(NAudioPlugin& plugin) = 0;
     // Whether the module keeps its own style settings.
     virtual bool HasPerModuleStyleSettings(NAudioPlugin& plugin) = 0;
+    // The module start's choice of the shared style settings file (false) instead of the
+    // module's own (true, a new module's default).
+    virtual void SetPerModuleStyleSettings(bool) {}
     virtual void EnsureWindowFitsTheScreen(NControl& window, bool save, int marginX, int marginY) = 0;
     virtual bool CreateSystemWindow(NControl& window, bool flag) = 0;
     virtual bool HasSystemWindow(NControl& window) = 0;

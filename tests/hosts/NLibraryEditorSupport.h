@@ -17,6 +17,7 @@
 #include "library/NStartLibrary.h"
 #include "system/module/NMessageBox.h"
 #include "tests/hosts/NEditorWindowSupport.h"
+#include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NFacePluginSupport.h"
 
 namespace libtest
@@ -149,6 +150,8 @@ inline void RecordMessage(NStringT<60> const& text)
 // The library started as a host's first entry starts it, headless or on the display.
 inline void StartLibrary(NLibraryWindowLayer::DisplayUse use)
 {
+    // The editors' GUI starts with the built-in style package, as in the shipped library.
+    NInstallBuiltInStylePackage();
     NLibraryWindowLayer::Get().SetDisplayUse(use);
     NStartLibrary();
     NPluginWindowLayer::Register(&NLibraryWindowLayer::Get());

@@ -3,3 +3,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NStartLibraryTest.cpp)
 # The Audio Unit view class registered by the start function, not at load
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAUViewClassStartTest.cpp)
+# The window layer's window module: one GUI for all instances, the editor's heartbeat
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NLibraryWindowLayerTest.cpp)

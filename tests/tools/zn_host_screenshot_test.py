@@ -75,6 +75,11 @@ class BadArguments(unittest.TestCase):
             ("script without file", ["a.png", "--script"]),
             ("module without kind", ["a.png", "--module"]),
             ("log without file", ["a.png", "--log"]),
+            ("screen without value", ["a.png", "--screen"]),
+            ("screen not WxH", ["a.png", "--screen", "1280"]),
+            ("screen scale too large", ["a.png", "--screen", "1280x800@5"]),
+            ("screen scale junk", ["a.png", "--screen", "1280x800@2x"]),
+            ("screen and scale", ["a.png", "--screen", "1280x800@2", "--scale", "2"]),
         ]
         for what, args in cases:
             with self.subTest(what):
@@ -86,6 +91,7 @@ class BadArguments(unittest.TestCase):
     def test_host_settings_with_a_library_are_refused(self):
         # A loaded library keeps its own screen scale and GPU setting: asking for them fails.
         for what, args, text in [("scale", ["--scale", "2"], b"--scale is for the headless editor"),
+                                 ("screen", ["--screen", "1280x800@2"], b"--screen is for the headless editor"),
                                  ("gpu", ["--gpu"], b"--gpu is for the headless editor")]:
             with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
                 r = run(os.path.join(tmp, "a.png"), "--vst2", os.path.join(tmp, "none.so"), *args)
@@ -197,6 +203,19 @@ class Pictures(unittest.TestCase):
             sizes = self.window_sizes(log)
             self.assertEqual(len(sizes), 2, sizes)
             self.assertEqual(identify(shot), sizes[0])
+
+    @whole_product
+    def test_a_forced_screen_holds_the_editor(self):
+        # The headless screen is exactly the pixels asked for: the editor opens on it, fitted
+        # inside it with room for a host's caption (the fit's margin of 50 rows).
+        with tempfile.TemporaryDirectory() as tmp:
+            log = os.path.join(tmp, "trace.txt")
+            out = self.shoot(tmp, "--screen", "1280x800@2", "--log", log)
+            w, h = identify(out)
+            self.assertEqual((w, h), self.window_sizes(log)[0])
+            self.assertLessEqual(w, 1280)
+            self.assertLessEqual(h + 50, 800)
+            self.check_opaque(out)
 
     def test_a_module_without_an_editor_fails_and_writes_nothing(self):
         with tempfile.TemporaryDirectory() as tmp:

@@ -20,7 +20,7 @@
 
 char const kZnHostScreenshotUsage[] =
     "       zn-host screenshot [--module KIND] OUT.png [--size WxH] [--scale F] [--script FILE] [--log FILE]\n"
-    "                          [--gpu] [--vst3 BUNDLE | --vst2 LIB]\n"
+    "                          [--screen WxH[@F]] [--gpu] [--vst3 BUNDLE | --vst2 LIB]\n"
     "GUI script lines: MS move X Y | press|release|dblclick L|R|M X Y [+cmd+opt+shift] | wheel X Y DELTA |\n"
     "                  key CODE [+mods] | keyup CODE | type TEXT | drop X Y PATH... | resize W H | shot FILE |\n"
     "                  answer [PATH]   (the next file panel's answer; none cancels; '#' comments;\n"
@@ -59,6 +59,22 @@ bool ParseSize(std::string const& text, int& width, int& height)
     height = int(h);
     return true;
 }
+// "WxH" or "WxH@F": a screen of W x H device pixels at backing scale F (0.5..4, default 1).
+bool ParseScreen(std::string const& text, int& width, int& height, double& scale)
+{
+    size_t const at = text.find('@');
+    scale = 1.0;
+    if (at != std::string::npos)
+    {
+        std::string const fs = text.substr(at + 1);
+        char* end = nullptr;
+        scale = std::strtod(fs.c_str(), &end);
+        if (fs.empty() || *end != '\0' || !(scale >= 0.5 && scale <= 4.0))
+            return false;
+    }
+    return ParseSize(text.substr(0, at), width, height);
+}
+
 NStringT<60> FromUtf8(std::string const& text)
 {
     NBuffer bytes;
@@ -121,6 +137,9 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
     NTestHostScreenshotOptions options;
     std::string scriptPath, vst3Path, vst2Path;
     double scale = 1.0;
+    bool scaleGiven = false;
+    int screenWidth = 0, screenHeight = 0;
+    double screenScale = 1.0;
     bool gpu = false;
     std::vector<std::string> positional;
     for (size_t i = 1; i < args.size(); ++i)
@@ -148,6 +167,12 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
             char* end = nullptr;
             if (!value(v) || (scale = std::strtod(v.c_str(), &end), *end != '\0') || !(scale >= 0.5 && scale <= 4.0))
                 return Usage("--scale needs F (0.5..4)");
+            scaleGiven = true;
+        }
+        else if (a == "--screen")
+        {
+            if (!value(v) || !ParseScreen(v, screenWidth, screenHeight, screenScale))
+                return Usage("--screen needs WxH[@F] (1..16384 pixels each, F 0.5..4)");
         }
         else if (a == "--script")
         {
@@ -178,6 +203,10 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
     }
     if (positional.size() != 1)
         return Usage("screenshot needs one OUT.png");
+    if (scaleGiven && screenWidth > 0)
+        return Usage("--screen and --scale exclude each other");
+    if (screenWidth > 0)
+        scale = screenScale;
     options.out = positional[0];
     if (int(!options.kind.empty()) + int(!vst3Path.empty()) + int(!vst2Path.empty()) > 1)
         return Usage("--module, --vst3 and --vst2 exclude each other");
@@ -196,6 +225,8 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
     NWindowSwitches::EnableGPU = gpu ? 2 : 0;
     if (!vst3Path.empty() || !vst2Path.empty())
     {
+        if (screenWidth > 0)
+            return Fail("--screen is for the headless editor; a host's screen has its own");
         if (scale != 1.0)
             return Fail("--scale is for the headless editor; a host's screen has its own");
         // The loaded library keeps its own setting (on at start): ours would change nothing.
@@ -221,7 +252,13 @@ int ZnHostScreenshotMain(std::vector<std::string> const& args)
     options.dropFiles = &DropFiles;
     // The headless screen the editor opens on, at the backing scale asked for; the window
     // system reads it when it starts, with the first editor.
-    NHeadlessBackend::Get().screens.assign(1, NHeadlessScreen::Make(NPointFrame{0, 0, 1440, 900}, scale));
+    // A forced screen is exactly its pixels, without a menu bar: the editor's fit to the screen
+    // sees all of it.
+    if (screenWidth > 0)
+        NHeadlessBackend::Get().screens.assign(
+            1, NHeadlessScreen::Make(NPointFrame{0, 0, screenWidth / scale, screenHeight / scale}, scale, 0.0));
+    else
+        NHeadlessBackend::Get().screens.assign(1, NHeadlessScreen::Make(NPointFrame{0, 0, 1440, 900}, scale));
     std::vector<std::string> trace;
     std::string error;
     bool const done = NTestHostScreenshot(options, trace, error);

@@ -40,10 +40,7 @@ public:
     bool HasSystemWindow(NControl&) override { return hasSystemWindow; }
     void CloseEditorPopups(NAudioPlugin&) override { calls.push_back("CloseEditorPopups"); }
     void Hide(NControl&) override { calls.push_back("Hide"); }
-    void SetSystemParent(NControl&, void* parent) override
-    {
-        calls.push_back(parent == nullptr ? "Detach" : "Attach");
-    }
+    void SetSystemParent(NControl&, void* parent) override { calls.push_back(parent == nullptr ? "Detach" : "Attach"); }
     void DestroySystemWindow(NControl&) override
     {
         hasSystemWindow = false;
@@ -118,7 +115,8 @@ TEST_F(NAudioPluginEditorTest, CreationFailureIsReportedAndLeavesNoEditor)
     p.raise = true;
     EXPECT_FALSE(p.CreatePluginWindow());
     EXPECT_EQ(p.editor, nullptr);
-    EXPECT_EQ(layer.calls, std::vector<std::string>({"InitializeNWindows", "Report SYSTEM EXCEPTION! NAudioPlugin::CreateEditor"}));
+    EXPECT_EQ(layer.calls,
+              std::vector<std::string>({"InitializeNWindows", "Report SYSTEM EXCEPTION! NAudioPlugin::CreateEditor"}));
 }
 
 TEST_F(NAudioPluginEditorTest, CreationBuildsOnceUnderTheRootAndFitsTheScreen)
@@ -139,6 +137,17 @@ TEST_F(NAudioPluginEditorTest, CreationBuildsOnceUnderTheRootAndFitsTheScreen)
     layer.calls.clear();
     layer.perModuleStyles = false;
     ASSERT_TRUE(q.CreatePluginWindow());
+    EXPECT_EQ(layer.calls, std::vector<std::string>({"InitializeNWindows"}));
+    // With the style change to fit switched off nothing is refitted either (it used to fit
+    // with no margin at all).
+    NEditorPlugin o;
+    o.layer = &layer;
+    layer.calls.clear();
+    layer.perModuleStyles = true;
+    NAudioPlugin::AllowStyleChangeToFit = false;
+    bool const created = o.CreatePluginWindow();
+    NAudioPlugin::AllowStyleChangeToFit = true;
+    ASSERT_TRUE(created);
     EXPECT_EQ(layer.calls, std::vector<std::string>({"InitializeNWindows"}));
     NEditorPlugin r;
     r.layer = &layer;
@@ -181,8 +190,9 @@ TEST_F(NAudioPluginEditorTest, UpdateMarkersInvalidateAndReinitialise)
     p.RequestEditorUpdate(NAudioPlugin::kUpdateInvalidate | NAudioPlugin::kUpdateInitialize);
     p.ProcessUpdate();
     p.ProcessUpdate();
-    EXPECT_EQ(layer.calls, std::vector<std::string>({"UpdateModulatorDisplays", "UpdateCustomAnalyzers", "InvalidateWindow",
-                                                     "InitializeWindow", "UpdateModulatorDisplays", "UpdateCustomAnalyzers"}));
+    EXPECT_EQ(layer.calls,
+              std::vector<std::string>({"UpdateModulatorDisplays", "UpdateCustomAnalyzers", "InvalidateWindow",
+                                        "InitializeWindow", "UpdateModulatorDisplays", "UpdateCustomAnalyzers"}));
 
     layer.calls.clear();
     p.LoadUpdateGUI();

@@ -37,6 +37,7 @@
 #include "plugin/product/NProductEditorHooks.h"
 #include "system/module/NGlobals.h"
 #include "system/module/NMessageBox.h"
+#include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
@@ -1400,10 +1401,24 @@ TEST_F(NCustomPluginTest, GuiLayerStartsTheEditorWithColoursAndImages)
 {
     ResetCustomPluginBitmapsForTesting();
     NRegisterCustomEditorStart();
+    // The window module the editor start reaches, with the built-in style package.
+    NInstallBuiltInStylePackage();
+    static NWindowsModule* windowModule = nullptr;
+    static NAudioPlugin* asking = nullptr;
+    NWindowsModule module;
+    windowModule = &module;
+    NSetCustomEditorWindowModule([](NAudioPlugin& plugin) -> NWindowsModule* {
+        asking = &plugin;
+        return windowModule;
+    });
     ProductPtr p = MakeProduct("");
     EXPECT_TRUE(p->InitializeMWindows());
-    ASSERT_NE(NWindowsModule::mainColours, nullptr);
-    EXPECT_EQ(Utf8(NWindowsModule::mainColours->GetAttribute(Key("MainColor1"), NStringT<60>())), "3DDC84FF");
+    NSetCustomEditorWindowModule(nullptr);
+    EXPECT_EQ(asking, p.get());
+    ASSERT_NE(module.style, nullptr) << "the GUI started with a style";
+    NXmlItem configuration;
+    module.style->SaveConfiguration(configuration);
+    EXPECT_EQ(Utf8(configuration.GetAttribute(Key("MainColor1"), NStringT<60>())), "3DDC84FF");
     NControl root;
     std::unique_ptr<NControl> editor(p->CreatePluginWindowObject(root, NStringT<60>("Zentrave")));
     auto* custom = dynamic_cast<NAudioPlugin::NCustomEditor*>(editor.get());
