@@ -93,7 +93,7 @@ public:
 NLibraryWindowLayer::NLibraryWindowLayer()
 {
     // The product's editor start reaches this library's window module through the layer.
-    NSetCustomEditorWindowModule([](NAudioPlugin&) -> NWindowsModule* { return &Get().StartModule(); });
+    NSetCustomEditorWindowModule([](NAudioPlugin& plugin) -> NWindowsModule* { return &Get().StartModule(plugin); });
 }
 
 NLibraryWindowLayer::~NLibraryWindowLayer()
@@ -158,6 +158,16 @@ NWindowsModule& NLibraryWindowLayer::StartModule()
     return *module;
 }
 
+NWindowsModule& NLibraryWindowLayer::StartModule(NAudioPlugin& plugin)
+{
+    NWindowsModule& started = StartModule();
+    // The plug-in's module names the folder of per-module style settings and of the style
+    // packages beside the bundle; without one (outside a host) the shared folder serves.
+    if (started.dataModule == nullptr)
+        started.dataModule = plugin.GetCreateParams().module;
+    return started;
+}
+
 void NLibraryWindowLayer::Shutdown()
 {
     editors = 0;
@@ -198,12 +208,12 @@ void NLibraryWindowLayer::ShutdownUnlessInUse() noexcept
     }
 }
 
-bool NLibraryWindowLayer::InitializeNWindows(NAudioPlugin&)
+bool NLibraryWindowLayer::InitializeNWindows(NAudioPlugin& plugin)
 {
     try
     {
         // The module reports its own failure ("Could not initialize the GUI subsystem.").
-        StartModule().InitNWindows(nullptr, nullptr, nullptr);
+        StartModule(plugin).InitNWindows(nullptr, nullptr, nullptr);
         return true;
     }
     catch (NException const&)

@@ -43,6 +43,8 @@ public:
     // Starts what the window system needs (display, window module, heartbeat) and returns
     // the module, whose InitNWindows then brings the GUI up. Raises NException.
     NWindowsModule& StartModule();
+    // The same for a plug-in, whose module becomes the window module's data module.
+    NWindowsModule& StartModule(NAudioPlugin& plugin);
     // Stops the heartbeat, closes the display and forgets the window system; the next
     // editor starts it again. Only without open editor windows; tests and tools.
     void Shutdown();

@@ -23,6 +23,9 @@ public:
     NStyle* Duplicate() override;
 
     // The base keys and "Style": the chosen package's name, "Varnel" when absent.
+    // Without a package handed in: loads the package "Style" names from the style folder, else
+    // "Varnel", else the folder's first style package (or general resource library); raises
+    // "No styles are available. Please reinstall the software." when there is none.
     void LoadConfiguration(NXmlItem& config) override;
     void SaveConfiguration(NXmlItem& config) override;
     bool IsSameConfiguration(NXmlItem& config) override;
@@ -86,4 +89,8 @@ public:
 
     // The chosen package's name.
     NStringT<60> styleName{"Varnel"};
+
+private:
+    // Replaces the package by the file's; raises what opening and loading raise.
+    bool LoadPackageFile(NStringT<60> const& path);
 };

@@ -14,6 +14,7 @@
 #include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "library/NLibraryWindowLayer.h"
+#include "system/module/NModule.h"
 #include "tests/hosts/NLibraryEditorSupport.h"
 #include "tests/support/NStringTestUtil.h"
 
@@ -173,4 +174,23 @@ TEST_F(NLibraryWindowLayerTest, ATooLargeEditorIsFittedToAForcedSmallScreen)
     EXPECT_EQ(saved.GetAttribute(NStringAndHashT<24>(NStringT<60>("Resize")), NStringT<60>()).GetDouble(), 0.6);
     large.DestroyPluginWindow();
     std::remove(Utf8(path).c_str());
+}
+
+// A hosted plug-in's module names the per-module style settings folder; before, the window
+// module never learnt it and every module wrote the publisher's shared file.
+TEST_F(NLibraryWindowLayerTest, AHostedPluginsModuleNamesItsStyleSettingsFolder)
+{
+    NModule owner;
+    owner.moduleName = NStringT<60>("ZnLayerTestModule");
+    first.createParams.module = &owner;
+    ASSERT_TRUE(first.CreatePluginWindow());
+    NWindowsModule* const module = layer.GetModule();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->dataModule, &owner);
+    std::string const own = Utf8(module->GetStyleSettingsPath(1));
+    std::string const shared = Utf8(module->GetStyleSettingsPath(0));
+    EXPECT_NE(own.find("/ZnLayerTestModule/StyleSettingsV13.cfg"), std::string::npos) << own;
+    EXPECT_EQ(shared.find("ZnLayerTestModule"), std::string::npos) << shared;
+    first.DestroyPluginWindow();
+    first.createParams.module = nullptr;
 }

@@ -50,7 +50,9 @@ NColor NBaseStyle::ApplyStateAlpha(NColor color, NControlState::Set state) const
         f *= stateAlpha[2];
     if ((state & NControlState::Pressed) != 0)
         f *= stateAlpha[3];
-    float const a = std::clamp(f * float(color.a), 0.0f, 255.0f);
+    float a = f * float(color.a);
+    // A damaged package may give an infinite factor: infinity times alpha 0 is NaN.
+    a = a >= 0.0f ? std::min(a, 255.0f) : 0.0f;
     color.a = uint8_t(a);
     return color;
 }
@@ -232,5 +234,9 @@ void NBaseStyle::DeriveTableColors(NXmlItem& root)
     }
     static char const* const Alphas[4] = {"disabledalpha", "focusedalpha", "highlightedalpha", "clickedalpha"};
     for (int i = 0; i < 4; ++i)
-        stateAlpha[i] = colors.HasAttribute(NStringT<60>(Alphas[i])) ? colors.GetAttribute().GetFloat() : 1.0f;
+    {
+        float const f = colors.HasAttribute(NStringT<60>(Alphas[i])) ? colors.GetAttribute().GetFloat() : 1.0f;
+        // Factors from the package: NaN counts as 1, the rest are held to what an alpha can use.
+        stateAlpha[i] = f == f ? std::clamp(f, 0.0f, 256.0f) : 1.0f;
+    }
 }

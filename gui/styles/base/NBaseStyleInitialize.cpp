@@ -164,8 +164,10 @@ void NBaseStyle::LoadFont(NXmlItem& fontItems, int index)
     if (!loaded)
         LoadFontFallback(font, *item, scale, width, height);
 
-    font.characterSpacing =
-        int32_t(item->HasAttribute(NStringT<60>("spacebetweenchars")) ? item->GetAttribute().GetDouble() * 64.0 : 0.0);
+    double spacing = item->HasAttribute(NStringT<60>("spacebetweenchars")) ? item->GetAttribute().GetDouble() : 0.0;
+    // In 1/64 pixel; a damaged package's NaN or huge spacing must not reach the integer.
+    spacing = spacing == spacing ? std::clamp(spacing, -4096.0, 4096.0) : 0.0;
+    font.characterSpacing = int32_t(spacing * 64.0);
     font.baselineShift = IntegerOr(*item, "verticalshift", 0);
     font.extraLineSpacing = IntegerOr(*item, "verticalspace", 0);
 }

@@ -12,6 +12,7 @@
 #include "gui/styles/NTexturedStyle.h"
 #include "tests/gui/styles/base/NBaseStyleTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace
 {
@@ -100,8 +101,8 @@ TEST_F(Rows, BackgroundIsTheTypesFlatFill)
 TEST(NTexturedStyleConfiguration, StyleKeyDefaultsToVarnel)
 {
     styletest::Package package;
-    styletest::Style style;
-    style.Take(package);
+    NTexturedStyle style;
+    style.SetResourceLibrary(*package.Finish());
     NXmlItem config;
     config.SetAttribute(NStringT<60>("Style"), NVariant("Dark"));
     style.LoadConfiguration(config);
@@ -113,7 +114,74 @@ TEST(NTexturedStyleConfiguration, StyleKeyDefaultsToVarnel)
     NXmlItem none;
     style.LoadConfiguration(none);
     EXPECT_EQ(Utf8(style.styleName), "Varnel");
-    EXPECT_TRUE(style.IsSameConfiguration(none));
+    EXPECT_FALSE(style.IsSameConfiguration(none)) << "settings naming no package differ from Varnel";
+    NXmlItem varnel;
+    varnel.SetAttribute(NStringT<60>("Style"), NVariant("VARNEL"));
+    EXPECT_TRUE(style.IsSameConfiguration(varnel)) << "names compare ignoring case";
+}
+
+// Without a package handed in, the settings choose one from the style folder: the named
+// package, else Varnel, else the folder's first; an empty folder has none to give.
+TEST(NTexturedStyleConfiguration, SettingsChooseThePackageFromTheStyleFolder)
+{
+    struct Case
+    {
+        std::vector<std::string> files;
+        char const* wanted;
+        char const* chosen; // null: no style available
+    };
+    Case const cases[] = {
+        {{"Varnel.nstyle", "Dark.nstyle"}, "Dark", "Dark"},
+        {{"Varnel.nstyle", "Dark.nstyle"}, "Missing", "Varnel"},
+        {{"Varnel.nstyle", "Dark.nstyle"}, "", "Varnel"},
+        {{"Dark.nstyle", "Bright.nstyle"}, "Missing", "Bright"},
+        {{"Zed.nrf", "Alpha.nrf"}, "Missing", "Alpha"},
+        {{"broken.nstyle"}, "broken", nullptr},
+        {{}, "Dark", nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        tooltest::TempFolder folder("zn_textured_packages");
+        for (std::string const& name : c.files)
+        {
+            styletest::Package package;
+            package.Root().SetAttribute(NStringT<60>("PackageName"), NVariant(name.c_str()));
+            styletest::Bytes const blob = package.Blob();
+            std::ofstream out(folder.path + "/" + name, std::ios::binary);
+            if (name != "broken.nstyle")
+                out.write(reinterpret_cast<char const*>(blob.data()), std::streamsize(blob.size()));
+            else
+                out << "not a package";
+        }
+        NTexturedStyle style;
+        style.resourcePath = NStringT<60>(folder.path.c_str());
+        NXmlItem config;
+        if (c.wanted[0] != 0)
+            config.SetAttribute(NStringT<60>("Style"), NVariant(c.wanted));
+        if (c.chosen == nullptr)
+        {
+            try
+            {
+                style.LoadConfiguration(config);
+                ADD_FAILURE() << c.wanted << ": a style was made";
+            }
+            catch (NException const& e)
+            {
+                // A damaged package raises its own error.
+                if (c.files.empty())
+                {
+                    EXPECT_EQ(Utf8(e.message), "No styles are available. Please reinstall the software.");
+                }
+            }
+            continue;
+        }
+        style.LoadConfiguration(config);
+        EXPECT_EQ(Utf8(style.styleName), c.chosen) << c.wanted;
+        std::string file(c.chosen);
+        file += c.files[0].ends_with(".nrf") ? ".nrf" : ".nstyle";
+        EXPECT_EQ(Utf8(style.GetResources().GetAttribute(NStringT<60>("PackageName"), NStringT<60>())), file)
+            << c.wanted;
+    }
 }
 
 // The fuzz seed is a package written by Python's struct with a text document: it loads
@@ -129,7 +197,7 @@ TEST(NTexturedStyleConfiguration, PackageWrittenByPythonLoadsAndInitialises)
     NMemoryStream in;
     in.Attach(bytes.data() + 1, (long long)bytes.size() - 1);
     styletest::MainDpi screen(1.0);
-    NTexturedStyle style;
+    styletest::Style style;
     style.Load(in);
     NXmlItem config;
     style.LoadConfiguration(config);

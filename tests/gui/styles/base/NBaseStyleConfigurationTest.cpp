@@ -126,6 +126,7 @@ TEST(NBaseStyleConfiguration, SavedSettingsAreTheSameConfiguration)
     }
     // Only resize and the flags are compared when no colour is given.
     NXmlItem bare;
+    bare.SetAttribute(NStringT<60>("Style"), NVariant("Varnel"));
     bare.SetAttribute(NStringT<60>("InvertColors"), NVariant(int8_t(1)));
     EXPECT_TRUE(style.IsSameConfiguration(bare));
 }

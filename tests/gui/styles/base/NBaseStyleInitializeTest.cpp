@@ -282,7 +282,7 @@ TEST(NBaseStyleInitialize, TheBuiltInPackageServesEverything)
 {
     NInstallBuiltInStylePackage();
     MainDpi screen(2.0);
-    NTexturedStyle style;
+    styletest::Style style;
     NWindowsModule module;
     style.Initialize(module);
     ASSERT_NE(style.resourceLibrary, nullptr);

@@ -159,5 +159,8 @@ class Style : public NTexturedStyle
 {
 public:
     void Take(Package& package) { SetResourceLibrary(*package.Finish()); }
+    // The base style's configuration: the package in hand stays (the textured style would
+    // choose one from the style folder).
+    void LoadConfiguration(NXmlItem& config) override { NBaseStyle::LoadConfiguration(config); }
 };
 } // namespace styletest
