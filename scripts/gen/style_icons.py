@@ -1,26 +1,25 @@
 """The 138 standard icons, one drawing per NStdIcon name, drawn on a 13-unit design grid
 at each set's own size (13 or 26 pixels): stroke widths and details follow the size."""
+import os
+
 import style_icons_media
 import style_icons_tools
 from style_shapes import MaskCanvas
 
-ICON_NAMES = [
-    "left", "right", "up", "down", "leftthin", "rightthin", "upthin", "downthin", "righttriangle",
-    "lefttriangle", "uptriangle", "downtriangle", "add", "delete", "duplicate", "report", "list", "eye",
-    "rotate-left", "rotate-right", "reorder", "sort", "sortdown", "minus", "mul", "div", "close", "maximize",
-    "unmaximize", "minimize", "help", "collapse", "collapseh", "fullscreen", "showpopup", "load", "save",
-    "saveas", "download", "upload", "export", "import", "directory", "directoryup", "drive", "ok", "cancel",
-    "enable", "pencil", "selector", "eraser", "hand", "aim", "arrow", "undo", "redo", "snaphorizontal",
-    "snapvertical", "grid", "fadeout", "fadein", "lock", "unlock", "clipboardcopy", "clipboardpaste", "play",
-    "mute", "pause", "record", "start", "stop", "repeat", "rewindleft", "rewindright", "nextsong", "prevsong",
-    "input", "sidechain", "output", "invertphase", "panic", "sound", "zoomin", "zoomout", "zoomdefault",
-    "parallel", "serial", "swap", "feedback", "bullet1", "bullet2", "bullet3", "checkboxoff", "checkboxon",
-    "checkboxgrayed", "www", "mail", "message", "phone", "video", "audio", "midi", "facebook", "twitter",
-    "youtube", "thumbup", "thumbdown", "starfull", "starempty", "heartfull", "heartempty", "presets",
-    "randomize", "process", "settings", "menu", "reset", "meters", "metervu", "analyse", "normalize", "search",
-    "dragndrop", "keyboard", "tap", "eq", "graph", "clock", "layout", "morphing", "network", "link", "bypass",
-    "user", "signal", "pin", "bell", "stepsequencer",
-]
+
+def _icon_names():
+    """The NStdIcon names in value order, from the keyword tables the C++ is made from."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "keywords.tsv")
+    names = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) == 3 and fields[0] == "NStdIcon":
+                names[int(fields[1])] = fields[2]
+    return [names[i] for i in range(len(names))]
+
+
+ICON_NAMES = _icon_names()
 assert len(ICON_NAMES) == 138
 
 

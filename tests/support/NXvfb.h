@@ -157,4 +157,47 @@ inline ToolResult RunOnXvfb(std::vector<std::string> const& argv, std::string co
     Xvfb::Shared();
     return CaptureTool(argv, inputPath);
 }
+// A bitmap's pixels as RGB rows, the form an X capture is compared in. A template, so that
+// this header needs no graphics header (they clash with Xlib's names).
+template <class Bitmap>
+std::string Rgb(Bitmap const& b)
+{
+    std::string out;
+    out.reserve(size_t(b.GetWidth()) * size_t(b.GetHeight()) * 3);
+    for (int y = 0; y < b.GetHeight(); ++y)
+        for (int x = 0; x < b.GetWidth(); ++x)
+        {
+            auto const c = b.Pixel(x, y);
+            out += {char(c.r), char(c.g), char(c.b)};
+        }
+    return out;
+}
+// Loads X resources on the shared server for the test, and restores what was there.
+class XResources
+{
+public:
+    explicit XResources(std::string const& text)
+        : dir(tooltest::MakeTempFolder("zn_xrdb")), saved(tooltest::RunOnXvfb({"xrdb", "-query"}).output)
+    {
+        tooltest::WriteText(dir + "/res", text);
+        loaded = tooltest::RunOnXvfb({"xrdb", "-nocpp", "-load", dir + "/res"}).status == 0;
+    }
+    ~XResources()
+    {
+        if (saved.empty())
+            tooltest::RunOnXvfb({"xrdb", "-remove"});
+        else
+        {
+            tooltest::WriteText(dir + "/saved", saved);
+            tooltest::RunOnXvfb({"xrdb", "-nocpp", "-load", dir + "/saved"});
+        }
+        tooltest::RemoveTree(dir);
+    }
+    XResources(XResources const&) = delete;
+    XResources& operator=(XResources const&) = delete;
+    bool loaded = false;
+
+private:
+    std::string dir, saved;
+};
 } // namespace tooltest

@@ -57,47 +57,27 @@ public:
 class Screen1280x800
 {
 public:
-    Screen1280x800()
-        : dir(tooltest::MakeTempFolder("zn_fit_xvfb")), saved(tooltest::RunOnXvfb({"xrdb", "-query"}).output)
+    Screen1280x800() : dpi("Xft.dpi: 192\n"), dir(tooltest::MakeTempFolder("zn_fit_xvfb"))
     {
-        tooltest::WriteText(dir + "/res", "Xft.dpi: 192\n");
-        ok = tooltest::RunOnXvfb({"xrdb", "-nocpp", "-load", dir + "/res"}).status == 0 &&
-             tooltest::RunOnXvfb(
-                 {"xprop", "-root", "-format", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", "0, 0, 1280, 800"})
-                     .status == 0;
+        ok = dpi.loaded && tooltest::RunOnXvfb({"xprop", "-root", "-format", "_NET_WORKAREA", "32c", "-set",
+                                                "_NET_WORKAREA", "0, 0, 1280, 800"})
+                                   .status == 0;
     }
     ~Screen1280x800()
     {
         tooltest::RunOnXvfb({"xprop", "-root", "-remove", "_NET_WORKAREA"});
-        if (saved.empty())
-            tooltest::RunOnXvfb({"xrdb", "-remove"});
-        else
-        {
-            tooltest::WriteText(dir + "/saved", saved);
-            tooltest::RunOnXvfb({"xrdb", "-nocpp", "-load", dir + "/saved"});
-        }
         tooltest::RemoveTree(dir);
     }
     Screen1280x800(Screen1280x800 const&) = delete;
     Screen1280x800& operator=(Screen1280x800 const&) = delete;
 
+    tooltest::XResources const dpi;
+    // Captures and scripts of the test.
     std::string dir;
-    std::string saved;
     bool ok = false;
 };
 
-std::string Rgb(NBitmap const& b)
-{
-    std::string out;
-    out.reserve(size_t(b.GetWidth()) * size_t(b.GetHeight()) * 3);
-    for (int y = 0; y < b.GetHeight(); ++y)
-        for (int x = 0; x < b.GetWidth(); ++x)
-        {
-            NColor const c = b.Pixel(x, y);
-            out += {char(c.r), char(c.g), char(c.b)};
-        }
-    return out;
-}
+using tooltest::Rgb;
 
 std::string Source(std::string const& relative)
 {

@@ -126,19 +126,7 @@ void Settle()
     }
 }
 
-// The surface of a headless rendering, as RGB rows.
-std::string Rgb(NBitmap const& b)
-{
-    std::string out;
-    out.reserve(size_t(b.GetWidth()) * size_t(b.GetHeight()) * 3);
-    for (int y = 0; y < b.GetHeight(); ++y)
-        for (int x = 0; x < b.GetWidth(); ++x)
-        {
-            NColor const c = b.Pixel(x, y);
-            out += {char(c.r), char(c.g), char(c.b)};
-        }
-    return out;
-}
+using tooltest::Rgb;
 
 // The headless rendering of a tree at factor k on a screen of that backing scale.
 std::string HeadlessRendering(int k, int w = 160, int h = 100)

@@ -194,34 +194,7 @@ TEST(NX11EndToEnd, XdotoolInputIntoAStyledWindowAllocatesNothingAfterTheFirstFra
     s.system.DestroyWindowControl(t.top);
 }
 
-// Loads X resources on the shared server for the test, and restores what was there.
-class Resources
-{
-public:
-    explicit Resources(std::string const& text)
-        : dir(tooltest::MakeTempFolder("zn_e2e_xrdb")), saved(tooltest::RunOnXvfb({"xrdb", "-query"}).output)
-    {
-        tooltest::WriteText(dir + "/res", text);
-        loaded = tooltest::RunOnXvfb({"xrdb", "-nocpp", "-load", dir + "/res"}).status == 0;
-    }
-    ~Resources()
-    {
-        if (saved.empty())
-            tooltest::RunOnXvfb({"xrdb", "-remove"});
-        else
-        {
-            tooltest::WriteText(dir + "/saved", saved);
-            tooltest::RunOnXvfb({"xrdb", "-nocpp", "-load", dir + "/saved"});
-        }
-        tooltest::RemoveTree(dir);
-    }
-    Resources(Resources const&) = delete;
-    Resources& operator=(Resources const&) = delete;
-    bool loaded = false;
-
-private:
-    std::string dir, saved;
-};
+using tooltest::XResources;
 
 // Where a window's top-left pixel is on the screen.
 NVector2DT<int> RootOrigin(Window w)
@@ -550,7 +523,7 @@ public:
 TEST(NX11EndToEnd, AScreenOfScaleTwoReachesCursorsAndDrags)
 {
     ASSERT_TRUE(tooltest::XvfbWith({"xdotool", "xrdb"}));
-    Resources const dpi("Xft.dpi: 192\n");
+    XResources const dpi("Xft.dpi: 192\n");
     ASSERT_TRUE(dpi.loaded);
     x11test::Connection reader;
     ASSERT_TRUE(HasXFixes(reader.display));
@@ -619,7 +592,7 @@ TEST(NX11EndToEnd, AScreenOfScaleTwoReachesCursorsAndDrags)
 TEST(NX11EndToEnd, WithoutHighDpiSupportThePointerAndTheRecordsAgreeInPixels)
 {
     ASSERT_TRUE(tooltest::XvfbWith({"xdotool", "xrdb"}));
-    Resources const dpi("Xft.dpi: 192\n");
+    XResources const dpi("Xft.dpi: 192\n");
     ASSERT_TRUE(dpi.loaded);
     Wired s(false);
     ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();

@@ -241,18 +241,7 @@ struct PictureMenus
     NMenu* sub;
 };
 
-std::string Rgb(NBitmap const& b)
-{
-    std::string out;
-    out.reserve(size_t(b.GetWidth()) * size_t(b.GetHeight()) * 3);
-    for (int y = 0; y < b.GetHeight(); ++y)
-        for (int x = 0; x < b.GetWidth(); ++x)
-        {
-            NColor const c = b.Pixel(x, y);
-            out += {char(c.r), char(c.g), char(c.b)};
-        }
-    return out;
-}
+using tooltest::Rgb;
 
 struct Rendering
 {

@@ -108,17 +108,7 @@ struct Tree
     NControl top;
 };
 
-std::string Rgb(NBitmap const& b)
-{
-    std::string out;
-    for (int y = 0; y < b.GetHeight(); ++y)
-        for (int x = 0; x < b.GetWidth(); ++x)
-        {
-            NColor const c = b.Pixel(x, y);
-            out += {char(c.r), char(c.g), char(c.b)};
-        }
-    return out;
-}
+using tooltest::Rgb;
 
 ::testing::AssertionResult CaptureEquals(Window window, std::string const& rgb, int w, int h)
 {
