@@ -12,8 +12,9 @@ namespace NEventDispatchDetail
 inline std::atomic<uint32_t> phase{0};
 inline std::atomic<int64_t> active[2]{};
 // Dispatches of the calling thread per slot, so that a wait never waits for
-// the thread's own (outer) dispatches.
-inline thread_local int32_t ownActive[2]{};
+// the thread's own (outer) dispatches. Initial-exec, so that a thread's first dispatch
+// does not allocate the library's TLS.
+__attribute__((tls_model("initial-exec"))) inline thread_local int32_t ownActive[2]{};
 } // namespace NEventDispatchDetail
 
 // A snapshot of an event's handlers: this header, then count entries.
