@@ -37,3 +37,7 @@ zn_add_bench(zn_bench_gui_opengl_frame ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_fram
 zn_add_bench(zn_bench_gui_opengl_lines ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_lines.cpp)
 # base style: Initialize of a full package at factors 1, 1.5 and 2; first use of every icon per size
 zn_add_bench(zn_bench_gui_styles_base ${CMAKE_CURRENT_LIST_DIR}/gui_styles_base.cpp)
+# widgets: a paint of the gallery window (every widget kind in five states) at factors 1 and 2, beside its bare fill
+zn_add_bench(zn_bench_gui_widgets_gallery ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_gallery.cpp
+             ${PROJECT_SOURCE_DIR}/tests/gui/widgets/NWidgetGallery.cpp
+             ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)

@@ -6,3 +6,12 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlButtonsTest.cpp
 )
+# the widget gallery: every widget kind in its states, its golden pictures and repaints
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWidgetGallery.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NWidgetGalleryTest.cpp
+)
+# the widget gallery in a real X11 window under Xvfb, and an xdotool knob drag
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NWidgetGalleryXvfbTest.cpp
+)

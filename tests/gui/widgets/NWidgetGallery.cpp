@@ -1,0 +1,223 @@
+#include "tests/gui/widgets/NWidgetGallery.h"
+
+#include <cmath>
+#include <functional>
+
+#include "base/keywords/NControlKeywords.h"
+#include "gui/core/NContentPainter.h"
+#include "gui/widgets/NButton.h"
+#include "gui/widgets/NKnob.h"
+#include "gui/widgets/NValueButton.h"
+#include "gui/windows/NHeadlessBackend.h"
+#include "params/values/NValueNumber.h"
+#include "tests/support/NBuiltInStylePackage.h"
+
+namespace widgetgallery
+{
+namespace
+{
+using Number = NValueNumber<double, double, 0, 0>;
+
+// A value of its own at the given ratio of 0..1, owned by the control it is given to.
+Number* OwnValue(double at)
+{
+    return new Number(NTypeStorage<double, double>(at), 0.0, 1.0);
+}
+
+NContent Text(char const* text)
+{
+    return NContent(text, NSet<char>());
+}
+
+// One widget kind: its row's name, its cell size in standard units and how to make it.
+struct Kind
+{
+    char const* name;
+    int width;
+    int height;
+    std::function<NControl*(NControl& parent, NStringT<60> const& id)> make;
+};
+
+std::vector<Kind> Kinds()
+{
+    return {
+        {"button", 90, 24,
+         [](NControl& p, NStringT<60> const& id) { return new NButton(p, id, NButton::Preset::kOk); }},
+        {"knob", 100, 32,
+         [](NControl& p, NStringT<60> const& id) {
+             auto* k = new NKnob(p, id, OwnValue(0.25), 1);
+             k->SetLabelContent(Text("Knob"));
+             return k;
+         }},
+        {"value button", 60, 20,
+         [](NControl& p, NStringT<60> const& id) { return new NValueButton(p, id, OwnValue(0.6), 1); }},
+    };
+}
+} // namespace
+
+Manager::Manager() : previous(NWindowManager::Get())
+{
+    NWindowManager::Register(this);
+    system.Initialize(*this);
+}
+
+Manager::~Manager()
+{
+    NWindowManager::Register(previous);
+}
+
+Screens::Screens(double factor) : savedHdpi(NWindowSwitches::EnableHDPI)
+{
+    for (NHeadlessScreen& s : NHeadlessBackend::Get().screens)
+    {
+        saved.push_back(s.backingScale);
+        s.backingScale = factor;
+    }
+    NWindowSwitches::EnableHDPI = 1;
+}
+
+Screens::~Screens()
+{
+    std::vector<NHeadlessScreen>& screens = NHeadlessBackend::Get().screens;
+    for (size_t i = 0; i < screens.size() && i < saved.size(); ++i)
+        screens[i].backingScale = saved[i];
+    NWindowSwitches::EnableHDPI = savedHdpi;
+}
+
+Gallery::Gallery(NWindowSystemCocoa& system_, NVector2DT<int> const& at) : system(system_)
+{
+    NInstallBuiltInStylePackage();
+    NRegisterContentPainter();
+    style.Initialize(module);
+    // Compact, so that the window fits a 1280 x 1024 screen at factor 2.
+    margin = Standard(6);
+    cellWidth = Standard(100);
+
+    window = std::make_unique<NControl>();
+    window->id = NStringT<60>("gallery");
+    window->style = &style;
+    AddRows();
+    int height = margin;
+    for (Row const& r : rows)
+        height = r.top + r.height + margin;
+    window->size = NVector2DT<int>(margin + kStateCount * (cellWidth + margin), height);
+    system.CreateWindowControl(*window, NStringT<60>("Widget gallery"), 0, at, window->size, 0);
+    // A window of the size given: neither measured nor centred.
+    window->SetA(NControl::kAutoDetectMinimalSizeX, false);
+    window->SetA(NControl::kAutoDetectMinimalSizeY, false);
+    window->SetB(NControl::kMoveToScreenCenter, false);
+    window->FirstInitialize();
+    PlaceCells();
+    SetStates();
+    system.Show(*window);
+    Paint();
+}
+
+Gallery::~Gallery()
+{
+    if (NWindowSystemCocoa::Find(*window) != nullptr)
+        system.DestroyWindowControl(*window);
+    window.reset();
+}
+
+int Gallery::Standard(int units)
+{
+    return style.ConvertStandardX(units);
+}
+
+void Gallery::AddRows()
+{
+    int top = margin;
+    for (Kind const& k : Kinds())
+    {
+        Row row;
+        row.kind = k.name;
+        row.top = top;
+        row.height = style.ConvertStandardY(k.height);
+        for (int s = 0; s < kStateCount; ++s)
+        {
+            NStringT<60> id(k.name);
+            id << NStringT<60>(" ") << NStringT<60>(kStateNames[s]);
+            NControl* const c = k.make(*window, id);
+            c->size = NVector2DT<int>(Standard(k.width), row.height);
+            row.cells[s] = c;
+        }
+        if (row.kind == "knob")
+            knob = static_cast<NKnob*>(row.cells[kNormal]);
+        top += row.height + margin;
+        rows.push_back(row);
+    }
+}
+
+NRectT<int> Gallery::CellRect(Row const& row, int state) const
+{
+    int const left = margin + state * (cellWidth + margin);
+    NVector2DT<int> const s = row.cells[state]->size;
+    return NRectT<int>(left, row.top, left + s.x - 1, row.top + s.y - 1);
+}
+
+void Gallery::PlaceTree(NControl& c)
+{
+    NVector2DT<int> const s = c.GetEffectiveSize();
+    if (!c.IsTopLevel())
+        c.originInWindow = c.GetParent()->originInWindow + c.position;
+    c.hitRect = NRectT<int>(0, 0, s.x - 1, s.y - 1);
+    c.clickRect = c.hitRect;
+    for (int i = 0; i < c.GetSubControlCount(); ++i)
+        PlaceTree(*c.GetSubControl(i));
+}
+
+void Gallery::PlaceCells()
+{
+    for (Row& row : rows)
+        for (int s = 0; s < kStateCount; ++s)
+        {
+            NRectT<int> const r = CellRect(row, s);
+            row.cells[s]->position = NVector2DT<int>(r.left, r.top);
+        }
+    PlaceTree(*window);
+}
+
+void Gallery::SetStates()
+{
+    for (Row& row : rows)
+    {
+        row.cells[kHover]->SetB(NControl::kMouseInside, true);
+        row.cells[kPressed]->SetB(NControl::kMouseInside, true);
+        row.cells[kPressed]->SetA(NControl::kLeftPressed, true);
+        row.cells[kDisabled]->SetEnabled(0);
+    }
+}
+
+void Gallery::Paint()
+{
+    window->Invalidate();
+    window->Update();
+}
+
+bool Gallery::Screenshot(NBitmap& out)
+{
+    return system.GetScreenshot(*window, out);
+}
+
+bool Gallery::Picture(NBitmap& out)
+{
+    Paint();
+    if (!Screenshot(out))
+        return false;
+    NBitmap focused;
+    for (Row const& row : rows)
+    {
+        NControl* const cell = row.cells[kFocused];
+        cell->SetFocus();
+        Paint();
+        if (!Screenshot(focused) || focused.GetSize() != out.GetSize())
+            return false;
+        NRectT<int> const r = CellRect(row, kFocused);
+        for (int y = r.top; y <= r.bottom; ++y)
+            for (int x = r.left; x <= r.right; ++x)
+                out.Pixel(x, y) = focused.Pixel(x, y);
+    }
+    return true;
+}
+} // namespace widgetgallery
