@@ -6,3 +6,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlButtonsTest.cpp
 )
+# widgets: check boxes and their groups; selectors
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
+)
