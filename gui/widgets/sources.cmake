@@ -9,3 +9,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NValueButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlButtons.cpp
 )
+# the check box and its radio group; the selector
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCheckBox.cpp
+)

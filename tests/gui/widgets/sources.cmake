@@ -14,4 +14,7 @@ list(APPEND ZN_TEST_SOURCES
 # the widget gallery in a real X11 window under Xvfb, and an xdotool knob drag
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWidgetGalleryXvfbTest.cpp
+# widgets: check boxes and their groups; selectors
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
 )
