@@ -6,3 +6,9 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlButtonsTest.cpp
 )
+# widgets: the scroll bar, the zoomer and the progress bar
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NScrollBarTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NZoomerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NProgressBarTest.cpp
+)
