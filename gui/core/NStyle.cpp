@@ -217,16 +217,6 @@ NColor NStyle::GetBarMeterColor(NBarMeter&)
     return NColor();
 }
 
-int NStyle::ProcessScrollBarMouseEvent(NScrollBar&, NSystemEventParams const&)
-{
-    return 0;
-}
-
-NStdCursor::Enum NStyle::GetScrollBarCursor(NScrollBar&, NVector2DT<int> const&, NCursor**)
-{
-    return NStdCursor::kArrow;
-}
-
 void NStyle::PaintControlCheck(NControl&, NDrawer&, NListItemState::Set, NRectT<int> const&)
 {
 }

@@ -13,3 +13,11 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCheckBox.cpp
 )
+# the scroll bar, the zoomer and the progress bar
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NScrollBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NScrollBarMouse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NZoomer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NZoomerState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NProgressBar.cpp
+)

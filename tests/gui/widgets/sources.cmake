@@ -14,7 +14,14 @@ list(APPEND ZN_TEST_SOURCES
 # the widget gallery in a real X11 window under Xvfb, and an xdotool knob drag
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWidgetGalleryXvfbTest.cpp
+)
 # widgets: check boxes and their groups; selectors
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
+)
+# widgets: the scroll bar, the zoomer and the progress bar
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NScrollBarTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NZoomerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NProgressBarTest.cpp
 )

@@ -1,0 +1,106 @@
+// The zoomer's definition, window state and help.
+
+#include "base/xml/NXmlItem.h"
+#include "gui/widgets/NButton.h"
+#include "gui/widgets/NScrollBar.h"
+#include "gui/widgets/NZoomer.h"
+#include "params/values/NContent.h"
+
+namespace
+{
+using Key = NStringAndHashT<24>;
+
+Key const kVertical("vertical");
+Key const kMinimum("mmin");
+Key const kMaximum("mmax");
+Key const kMinimalPageSize("minpagesize");
+Key const kPageSize("pagesize");
+Key const kPositionDefinition("position");
+Key const kPositionState("pos");
+
+constexpr char kAllButtons = 15;
+
+bool ReadDouble(NXmlItem& item, Key const& key, double& v)
+{
+    if (!item.HasAttribute(key))
+        return false;
+    v = item.GetAttribute().GetDouble();
+    return true;
+}
+
+void AddHelpLine(NXmlItem& item, char const* text)
+{
+    auto* const line = new NXmlItem;
+    line->name = NControl::HelpInfoControlItemElement;
+    line->value = NVariant(text);
+    line->parent = &item;
+    item.children.Append(line);
+}
+// The button's switched look, where the button has one.
+template <class B>
+void ShowWhenSwitched(B& button, NContent const& content)
+{
+    if constexpr (requires { button.SetSecondaryContent(content); })
+        button.SetSecondaryContent(content);
+}
+} // namespace
+
+void NZoomer::LoadDefinition(NXmlItem& item)
+{
+    NControl::LoadDefinition(item);
+    bool const vertical = !item.HasAttribute(kVertical) || (item.GetAttribute().GetInt8() & 1) != 0;
+    ReadDouble(item, kMinimum, rangeMinimum);
+    ReadDouble(item, kMaximum, rangeMaximum);
+    ReadDouble(item, kMinimalPageSize, minimalPageSize);
+    if (ReadDouble(item, kPageSize, viewSize.Get()))
+        viewSize.isSet = true;
+    if (ReadDouble(item, kPositionDefinition, viewStart.Get()))
+        viewStart.isSet = true;
+    CreateChildren(vertical ? NOrientation::Vertical : NOrientation::Horizontal, NSet<char>(kAllButtons));
+    Actualise(0);
+}
+
+void NZoomer::GetHelpInfo(NXmlItem& item)
+{
+    NControl::GetHelpInfo(item);
+    item.SetAttribute(HelpInfoControlName, NVariant("Zoomer"));
+    item.SetAttribute(HelpInfoControlAttribute,
+                      NVariant("Zoomer provides a simple way to zoom and move in an enlargeable view. "));
+    // Every line, whichever buttons exist.
+    AddHelpLine(item, "<control><img icon=zoomin> Plus button</control> zooms-in.");
+    AddHelpLine(item, "<control><img icon=zoomout> Minus button</control> zooms-out.");
+    AddHelpLine(item, "<control><img icon=zoomdefault> Zoom default button</control> zooms to the default ratio, "
+                      "which typically means full zoom-out.");
+    AddHelpLine(item, "<control><img icon=lock> Lock button</control> locks the zoom ratio.");
+}
+
+bool NZoomer::SaveState(NXmlItem& item)
+{
+    NControl::SaveState(item);
+    item.SetAttribute(kMinimum, NVariant(rangeMinimum));
+    item.SetAttribute(kMaximum, NVariant(rangeMaximum));
+    item.SetAttribute(kPositionState, NVariant(viewStart.Get()));
+    item.SetAttribute(kPageSize, NVariant(viewSize.Get()));
+    return true;
+}
+
+void NZoomer::LoadState(NXmlItem& item)
+{
+    NControl::LoadState(item);
+    ReadDouble(item, kMinimum, rangeMinimum);
+    ReadDouble(item, kMaximum, rangeMaximum);
+    if (ReadDouble(item, kPositionState, viewStart.Get()))
+        viewStart.isSet = true;
+    if (ReadDouble(item, kPageSize, viewSize.Get()))
+        viewSize.isSet = true;
+    Actualise(0);
+}
+
+void NZoomer::SetSecondaryContentColor(NButton& button, NStdColor::Enum color)
+{
+    NContent coloured = button.content;
+    NContentData& data = coloured.Modify();
+    data.textColor = color;
+    data.imageColor = color;
+    ShowWhenSwitched(button, coloured);
+}
