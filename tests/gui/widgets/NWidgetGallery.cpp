@@ -6,8 +6,12 @@
 #include "base/keywords/NControlKeywords.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/widgets/NButton.h"
+#include "gui/widgets/NCheckBox.h"
 #include "gui/widgets/NKnob.h"
+#include "gui/widgets/NProgressBar.h"
+#include "gui/widgets/NScrollBar.h"
 #include "gui/widgets/NValueButton.h"
+#include "gui/widgets/NZoomer.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "params/values/NValueNumber.h"
 #include "tests/support/NBuiltInStylePackage.h"
@@ -51,6 +55,26 @@ std::vector<Kind> Kinds()
          }},
         {"value button", 60, 20,
          [](NControl& p, NStringT<60> const& id) { return new NValueButton(p, id, OwnValue(0.6), 1); }},
+        {"check box", 90, 18,
+         [](NControl& p, NStringT<60> const& id) {
+             return new NCheckBox(p, id, Text("Check"), NTypeStorage<char, char>(char(1)));
+         }},
+        {"scroll bar", 100, 16,
+         [](NControl& p, NStringT<60> const& id) {
+             return new NScrollBar(p, id, NOrientation::Horizontal, 0, 100, 30, 25);
+         }},
+        {"zoomer", 100, 18,
+         [](NControl& p, NStringT<60> const& id) {
+             auto* z = new NZoomer(p, id, NOrientation::Horizontal, 0.0, 1.0, NSet<char>(char(1 | 2 | 4 | 8)), 0.1);
+             z->SetAll(0.0, 1.0, 0.2, 0.5, 0);
+             return z;
+         }},
+        {"progress bar", 100, 16,
+         [](NControl& p, NStringT<60> const& id) {
+             auto* b = new NProgressBar(p, id);
+             b->value = 42.0;
+             return b;
+         }},
     };
 }
 } // namespace
@@ -174,6 +198,12 @@ void Gallery::PlaceCells()
         {
             NRectT<int> const r = CellRect(row, s);
             row.cells[s]->position = NVector2DT<int>(r.left, r.top);
+            // Widgets made of sub-controls (the zoomer's bar and buttons) lay them out
+            // by their measured sizes inside the cell's size.
+            NVector2DT<int> const size = row.cells[s]->size;
+            row.cells[s]->DetectMinimalSize();
+            row.cells[s]->size = size;
+            row.cells[s]->ExecuteLayout();
         }
     PlaceTree(*window);
 }
