@@ -36,6 +36,13 @@ NVector2DT<int> const kAt(20, 20);
 constexpr int kMoves = 10;
 constexpr int kStep = 6;
 
+// Releases the left button on the server when a failed step leaves it held, so the next
+// case starts with no button down.
+struct ReleaseLeft
+{
+    ~ReleaseLeft() { tooltest::RunOnXvfb({"xdotool", "mouseup", "1"}); }
+};
+
 struct Changes : NEventTarget
 {
     ~Changes() override { Clear(); }
@@ -240,6 +247,7 @@ TEST_P(NWidgetGalleryXvfb, AnXdotoolKnobDragEndsAsTheSameDragInjectedHeadless)
             .status,
         0);
     s.RunUntil([] { return true; });
+    ReleaseLeft const release;
     ASSERT_EQ(tooltest::RunOnXvfb({"xdotool", "mousedown", "1"}).status, 0);
     ASSERT_TRUE(s.RunUntil([&] { return knob.HasA(NControl::kLeftPressed); })) << "the press reaches the knob";
     for (int i = 0; i < kMoves; ++i)
