@@ -8,7 +8,9 @@
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NCheckBox.h"
 #include "gui/widgets/NKnob.h"
+#include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NProgressBar.h"
+#include "gui/widgets/NRepeaterButton.h"
 #include "gui/widgets/NScrollBar.h"
 #include "gui/widgets/NValueButton.h"
 #include "gui/widgets/NZoomer.h"
@@ -44,33 +46,45 @@ struct Kind
 
 std::vector<Kind> Kinds()
 {
+    using Id = NStringT<60>;
     return {
-        {"button", 90, 24,
-         [](NControl& p, NStringT<60> const& id) { return new NButton(p, id, NButton::Preset::kOk); }},
-        {"knob", 100, 32,
-         [](NControl& p, NStringT<60> const& id) {
+        {"static", 90, 16, [](NControl& p, Id const& id) { return new NStatic(p, id, Text("Static"), 0); }},
+        {"label", 90, 16, [](NControl& p, Id const& id) { return new NLabel(p, id, Text("Label")); }},
+        {"colour box", 40, 16,
+         [](NControl& p, Id const& id) {
+             auto* b = new NColorBox(p, id);
+             b->color = NColor(200, 60, 40, 255);
+             return b;
+         }},
+        {"panel", 90, 20, [](NControl& p, Id const& id) { return new NPanel(p, id, 1); }},
+        {"button", 90, 22, [](NControl& p, Id const& id) { return new NButton(p, id, NButton::Preset::kOk); }},
+        {"repeater button", 90, 22,
+         [](NControl& p, Id const& id) { return new NRepeaterButton(p, id, Text("Repeat"), NButton::ClickHandler()); }},
+        {"button with info", 90, 32,
+         [](NControl& p, Id const& id) {
+             return new NButtonWithInfo(p, id, NStringT<60>("Title"), NStringT<60>("Info line"));
+         }},
+        {"knob", 90, 28,
+         [](NControl& p, Id const& id) {
              auto* k = new NKnob(p, id, OwnValue(0.25), 1);
              k->SetLabelContent(Text("Knob"));
              return k;
          }},
-        {"value button", 60, 20,
-         [](NControl& p, NStringT<60> const& id) { return new NValueButton(p, id, OwnValue(0.6), 1); }},
-        {"check box", 90, 18,
-         [](NControl& p, NStringT<60> const& id) {
+        {"value button", 60, 18, [](NControl& p, Id const& id) { return new NValueButton(p, id, OwnValue(0.6), 1); }},
+        {"check box", 90, 16,
+         [](NControl& p, Id const& id) {
              return new NCheckBox(p, id, Text("Check"), NTypeStorage<char, char>(char(1)));
          }},
-        {"scroll bar", 100, 16,
-         [](NControl& p, NStringT<60> const& id) {
-             return new NScrollBar(p, id, NOrientation::Horizontal, 0, 100, 30, 25);
-         }},
-        {"zoomer", 100, 18,
-         [](NControl& p, NStringT<60> const& id) {
+        {"scroll bar", 90, 14,
+         [](NControl& p, Id const& id) { return new NScrollBar(p, id, NOrientation::Horizontal, 0, 100, 30, 25); }},
+        {"zoomer", 90, 16,
+         [](NControl& p, Id const& id) {
              auto* z = new NZoomer(p, id, NOrientation::Horizontal, 0.0, 1.0, NSet<char>(char(1 | 2 | 4 | 8)), 0.1);
              z->SetAll(0.0, 1.0, 0.2, 0.5, 0);
              return z;
          }},
-        {"progress bar", 100, 16,
-         [](NControl& p, NStringT<60> const& id) {
+        {"progress bar", 90, 14,
+         [](NControl& p, Id const& id) {
              auto* b = new NProgressBar(p, id);
              b->value = 42.0;
              return b;
@@ -114,8 +128,8 @@ Gallery::Gallery(NWindowSystemCocoa& system_, NVector2DT<int> const& at) : syste
     NRegisterContentPainter();
     style.Initialize(module);
     // Compact, so that the window fits a 1280 x 1024 screen at factor 2.
-    margin = Standard(6);
-    cellWidth = Standard(100);
+    margin = Standard(4);
+    cellWidth = Standard(90);
 
     window = std::make_unique<NControl>();
     window->id = NStringT<60>("gallery");
@@ -215,6 +229,9 @@ void Gallery::SetStates()
         row.cells[kHover]->SetB(NControl::kMouseInside, true);
         row.cells[kPressed]->SetB(NControl::kMouseInside, true);
         row.cells[kPressed]->SetA(NControl::kLeftPressed, true);
+        // A button shows the press it is pushed by, its own state.
+        if (auto* const button = dynamic_cast<NButton*>(row.cells[kPressed]))
+            button->SetFlag(NButton::kPushedByMouse, true);
         row.cells[kDisabled]->SetEnabled(0);
     }
 }

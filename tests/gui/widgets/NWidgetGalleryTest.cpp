@@ -13,6 +13,7 @@
 
 #include "base/events/NEventProcessor.h"
 #include "graphics/NControlState.h"
+#include "gui/widgets/NButton.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "tests/gui/widgets/NWidgetGallery.h"
@@ -93,7 +94,8 @@ TEST_P(GalleryAt, EachColumnHoldsItsStateInTheTree)
         SCOPED_TRACE(row.kind);
         NControl& normal = *row.cells[widgetgallery::kNormal];
         bool const hovers = normal.HasA(NControl::kShowsHover);
-        bool const presses = normal.HasA(NControl::kShowsPressed);
+        // Buttons show the press they are pushed by; other widgets the tree's flag.
+        bool const presses = normal.HasA(NControl::kShowsPressed) || dynamic_cast<NButton*>(&normal) != nullptr;
         struct Case
         {
             int state;
