@@ -103,6 +103,9 @@ public:
     // Any thread, the audio thread included: no lock, no allocation unless a
     // handler throws. Runs every handler now; true when one returned normally.
     bool ExecuteImmediately(P record) { return Dispatch(record, "NEvent::ExecuteImmediately", AllHandlers()); }
+    // As ExecuteImmediately; a handler's failure other than an NException is reported
+    // under the caller's name (a literal that outlives the call).
+    bool ExecuteImmediatelyAs(P record, char const* where) { return Dispatch(record, where, AllHandlers()); }
     // Forwards a raise: at once when the record came at once, else queued on
     // the same processor. Used as another event's handler.
     void OnEvent(P& record)

@@ -520,6 +520,9 @@ public:
     NEvent<NOnClickParams, NHandlerNoAdditionals> OnRightDoubleClick;
     NEvent<NOnClickParams, NHandlerNoAdditionals> OnMiddleDoubleClick;
     // OnChange is the parameter side's.
+    // Main thread. Runs OnChange's handlers now with this control as sender; no handler's
+    // failure leaves it (an NException is dropped, anything else reported).
+    void ExecuteOnChangeImmediately();
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnStateRestored;
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnClose;
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnDestroy;

@@ -1056,3 +1056,9 @@ int NControl::PerformAcceptFiles(NStringList& files)
         c = c->parent;
     return c->AcceptFiles(files);
 }
+
+void NControl::ExecuteOnChangeImmediately()
+{
+    NOnNotifyParams params(static_cast<NControl*>(this), 0);
+    OnChange.ExecuteImmediatelyAs(params, "ExecuteOnChange");
+}

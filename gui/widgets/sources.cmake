@@ -20,3 +20,10 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCaptionButtonEnable.cpp
 )
+# the value-bound control, its value set, the vertical-drag value control and text entry
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValueSet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDragging.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditTextDialog.cpp
+)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "base/core/NStorable.h"
 #include "base/strings/NCharFilter.h"
 #include "base/strings/NString.h"
@@ -108,6 +110,11 @@ protected:
     {
         return count < 2 ? 0.0 : double(index) / double(count - 1);
     }
+
+public:
+    // 1 for integer and enumerated types, whose available values are the whole range:
+    // value controls may then cycle through them or offer them as a menu.
+    uint8_t discrete = 0;
 
 private:
     NValueCompanion* companion = nullptr;

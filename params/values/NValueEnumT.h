@@ -18,7 +18,10 @@ class NValueEnumT : public NValue
 public:
     static constexpr int kCount = E::KeywordCount;
 
-    explicit NValueEnumT(int32_t* storage, int32_t defaultValue = 0) : value(storage), defaultIndex(defaultValue) {}
+    explicit NValueEnumT(int32_t* storage, int32_t defaultValue = 0) : value(storage), defaultIndex(defaultValue)
+    {
+        discrete = 1;
+    }
     ~NValueEnumT() override = default;
 
     void SetDefault() override { Set(defaultIndex); }

@@ -13,6 +13,7 @@ template <class I>
 NValueListBaseT<I>::NValueListBaseT(int entryCount, NTypeStorage<I, I> const& storage)
     : count(entryCount < 0 ? 0 : entryCount), value(&ownIndex), changed(storage.isSet), ownIndex()
 {
+    discrete = 1;
     if (storage.IsBound())
         value = storage.pointer;
     else if (storage.isSet)

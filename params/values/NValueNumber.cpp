@@ -99,6 +99,7 @@ NValueNumber<T, S, I, R>::NValueNumber(NTypeStorage<T, S> const& storage, S mini
       defaultValue(),
       ownNumber()
 {
+    discrete = kIsInteger ? 1 : 0;
     if (storage.IsBound())
         value = storage.pointer;
     else if (storage.isSet)
