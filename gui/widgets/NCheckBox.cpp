@@ -40,14 +40,15 @@ NControl& Root(NControl& control)
 } // namespace
 
 NCheckBox::NCheckBox(NControl& parent_, NStringT<60> const& id_, NContent label_, NTypeStorage<char, char> state_)
-    : NControlContent(parent_, id_), state(state_)
+    : NControlContent(parent_, id_, label_), state(state_)
 {
-    content = label_;
     state.Get() = Clamped(state.Get());
     defaultState = state.Get();
     controlType = NControlType::kCheckbox;
     layoutRatio.y = 0;
     SetA(kShowsHover, true);
+    SetA(kContentPaint, false);
+    contentAlpha = 180;
 }
 
 NCheckBox::~NCheckBox()

@@ -143,6 +143,8 @@ TEST_F(CheckBoxTest, TheInitialStateIsClampedAndWrittenBackToTheOutsideChar)
     EXPECT_EQ(box.controlType, NControlType::kCheckbox);
     EXPECT_EQ(box.layoutRatio.y, 0);
     EXPECT_TRUE(box.HasA(NControl::kShowsHover));
+    EXPECT_FALSE(box.HasA(NControlContent::kContentPaint));
+    EXPECT_EQ(box.contentAlpha, 180) << "the label is dimmed";
     EXPECT_EQ(box.group, nullptr);
     EXPECT_EQ(box.behaviourFlags, 0);
     EXPECT_EQ(box.GetCursor(NVector2DT<int>(), nullptr), NStdCursor::kLink);
