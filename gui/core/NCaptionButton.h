@@ -1,25 +1,34 @@
 #pragma once
 
-// Least form of a caption-bar button record (not a control): the caption code and the
-// widgets fill it. Main thread.
+// A caption-bar button record (not a control): the window's style builds the on-screen
+// button from it. Main thread.
 
 #include <cstdint>
 
 #include "base/core/NColor.h"
+#include "base/core/NTypeStorage.h"
 #include "base/events/NEvent.h"
 #include "base/events/NEventParams.h"
+#include "base/events/NEventTarget.h"
 #include "base/strings/NString.h"
+#include "params/values/NContent.h"
 
+class NButton;
 class NControl;
 class NXmlItem;
 
-class NCaptionButton
+class NCaptionButton : public NEventTarget
 {
 public:
     NCaptionButton() = default;
+    // Flags 0x1D3 with bit 5 from switchable; the state keeps the caller's binding (an
+    // inline value is copied, an outside char stays bound). Grey colour of alpha 0: the
+    // owner's colourisation applies.
+    NCaptionButton(NStringT<60> buttonName, NContent const& buttonContent, char switchable,
+                   NTypeStorage<char, char> switchedState);
     NCaptionButton(NCaptionButton const&) = default;
     NCaptionButton& operator=(NCaptionButton const&) = delete;
-    virtual ~NCaptionButton() = default;
+    ~NCaptionButton() override = default;
 
     // Updates the record from its owner before the owner is laid out; nothing here.
     virtual void InitializeControl() {}
@@ -52,6 +61,38 @@ public:
     // Where the switched state is also written; none when null.
     char* stateStorage = nullptr;
     bool changed = false;
+    // The switched state: the outside char when bound, else the own one.
+    char GetState() const noexcept { return stateStorage != nullptr ? *stateStorage : state; }
+
+    // ---- what the style's on-screen button shows ----
+    // Further flag bits: enabled; disabled with the owner's sub-controls; clicks switch;
+    // starts a new group; unswitchable; shows the switched or the adaptive content; the
+    // content fully opaque (else at 180).
+    static constexpr uint32_t kEnabled = 1u << 1;
+    static constexpr uint32_t kDisabledWithOwner = 1u << 4;
+    static constexpr uint32_t kClicksSwitch = 1u << 6;
+    static constexpr uint32_t kNewGroup = 1u << 10;
+    static constexpr uint32_t kUnswitchable = 1u << 11;
+    static constexpr uint32_t kShowSwitchedContent = 1u << 12;
+    static constexpr uint32_t kShowAdaptiveContent = 1u << 13;
+    static constexpr uint32_t kOpaqueContent = 1u << 14;
+    static constexpr uint32_t kDefaultFlags = 0x1D3;
+    NContent content;
+    NContent switchedContent;
+    NContent secondaryContent;
+    NContent adaptiveContent;
+    NTypeStorage<char, char> secondary{char(0)};
+    // Set by the style when it builds the button.
+    NButton* onScreenButton = nullptr;
+    // Through which the style forwards the on-screen button's events.
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnForwardChange;
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnForwardClick;
+    int32_t minimumWidth = 0;
+    int32_t maximumWidth = 0x7FFFFFFF;
+    // A window's caption buttons stand in ascending order of this key, equal keys in the
+    // order they were added.
+    int8_t order = 0;
+    int32_t layoutRatio = 0;
     // Raised at once with this record when the button showing it is clicked.
     NEvent<NOnItemParams<NCaptionButton*>, NHandlerNoAdditionals> OnClick;
 };

@@ -649,6 +649,11 @@ public:
     NKnob* CreateKnobAdd(NStringT<60> const& id, NStringT<60> const& label, NValue* value, char ownValue);
     // In the last layout (a new two-column grid when there is none), spanning 2 columns.
     NKnob* CreateLabelKnob(NContent const& label, NStringT<60> const& id, NValue* value, char ownValue);
+    // The label of a child control: ID + "Label", ratios 0, then the control (ratio x 100,
+    // its label pointer set) after it in the last layout (a new two-column grid when there
+    // is none). Specialised with the widgets for the label class.
+    template <class Label>
+    Label& CreateLabelForControl(NContent const& content, NControl& control);
 
 private:
     void SetupStateDefaults();

@@ -365,7 +365,15 @@ void NControl::AddUserCaptionButton(NCaptionButton* button)
 {
     if (button == nullptr)
         return;
-    captionButtons.Add(button);
+    // Ascending order keys; a new button goes after those of its own key.
+    int at = captionButtons.GetCount();
+    for (int i = 0; i < captionButtons.GetCount(); ++i)
+        if (captionButtons[i]->order > button->order)
+        {
+            at = i;
+            break;
+        }
+    captionButtons.Insert(at, button);
     button->owner = this;
     if (!button->hasOwnColorize)
         button->colorize = colorize;
@@ -400,6 +408,17 @@ void NControl::OnControlCaptionRHandler(NOnNotifyParams&)
         GenerateControlStructure();
     else if (generateScreenshot != nullptr)
         generateScreenshot(*this);
+}
+
+NCaptionButton::NCaptionButton(NStringT<60> buttonName, NContent const& buttonContent, char switchable,
+                               NTypeStorage<char, char> switchedState)
+    : colorize(0x80, 0x80, 0x80, 0),
+      name(buttonName),
+      flags(kDefaultFlags | (switchable != 0 ? kKeepsState : 0u)),
+      state(switchedState.Get()),
+      stateStorage(switchedState.IsBound() ? switchedState.pointer : nullptr),
+      content(buttonContent)
+{
 }
 
 void NCaptionButton::ShowOn(NControl& control)

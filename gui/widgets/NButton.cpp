@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/events/NEventProcessor.h"
+#include "gui/core/NContentPainter.h"
 #include "gui/core/NSystemEventParams.h"
 
 NButton::NButton(NControl& parent_, NStringT<60> const& id_, Preset::Enum preset) : NControlContent(parent_, id_)
@@ -19,27 +19,34 @@ NButton::NButton(NControl& parent_, NStringT<60> const& id_, Preset::Enum preset
     };
     if (preset >= Preset::kOk && preset <= Preset::kNo)
     {
-        content = NContent(rows[preset].text, NSet<char>());
+        SetContentUnsafe(NContent(rows[preset].text, NSet<char>()));
         modalValue = rows[preset].value;
     }
     else if (preset == Preset::kProcess)
-        content = NContent("Process", NStdIcon::kProcess, NSide::kRight);
+        SetContentUnsafe(NContent("Process", NStdIcon::kProcess, NSide::kRight));
     minimalClientSize.y = std::max(minimalClientSize.y, kPresetMinimalClientHeight);
 }
 
 NButton::NButton(NControl& parent_, NStringT<60> const& id_, NContent const& content_, ClickHandler onClick)
     : NControlContent(parent_, id_)
 {
-    content = content_;
     Init();
-    InitContent(content);
+    SetContentUnsafe(content_);
     if (onClick.target != nullptr && onClick.method != nullptr)
         OnClick.AddHandler(onClick);
 }
 
-bool NButton::IsSwitched() const
+NButton::NButton(NControl& parent_, NStringT<60> const& id_, NContent const& content_, char* switchedVariable)
+    : NControlContent(parent_, id_)
 {
-    return valueStorage != nullptr ? *valueStorage == switchedValue : switchedState.Get() != 0;
+    Init();
+    SetContentUnsafe(content_);
+    SetFlag(kSwitchable, true);
+    if (switchedVariable != nullptr)
+    {
+        switchedState = NTypeStorage<char, char>(switchedVariable);
+        Invalidate();
+    }
 }
 
 void NButton::Init()
@@ -47,17 +54,27 @@ void NButton::Init()
     buttonFlags = uint16_t(buttonFlags & ~0x07FFu);
     SetFlag(kClicksSwitch, true);
     SetA(kShowsHover, true);
-    modalValue = NModalValue::kNone;
+    SetA(kContentPaint, false);
     switchedState = NTypeStorage<char, char>(char(0));
+    secondary = NTypeStorage<char, char>(char(0));
     valueStorage = nullptr;
     switchedValue = 0;
+    unswitchedValue = -1;
+    highlightStdColor = -1;
+    highlightColor = NColor(0, 0, 0, 0);
+    pressedOpacity = 255;
+    highlightOpacity = 255;
+    forcedInversion = -1;
+    modalValue = NModalValue::kNone;
     controlType = NControlType::kButton;
 }
 
-void NButton::SetShowBackground(char on)
+bool NButton::IsSwitched() const
 {
-    controlType = on != 0 ? NControlType::kButton : NControlType::kNobackground;
+    return valueStorage != nullptr ? *valueStorage == switchedValue : switchedState.Get() != 0;
 }
+
+// ---- set-up ----
 
 void NButton::SetDefault()
 {
@@ -73,29 +90,124 @@ void NButton::SetDefault()
     window->modalButtons.Add(this);
 }
 
-void NButton::Click(NVector2DT<int> const& at)
+void NButton::SetSwitched(char on)
 {
-    NOnNotifyParams const change(this, 0);
-    OnChange.Execute(NEventProcessor::Global, change);
-    NOnClickParams const click(this, at);
-    if (modalValue == NModalValue::kNone)
+    if (valueStorage == nullptr)
     {
-        OnClick.Execute(NEventProcessor::Global, click);
+        char const want = char(on != 0 ? 1 : 0);
+        if ((switchedState.Get() != 0) != (want != 0))
+        {
+            switchedState.Get() = want;
+            Invalidate();
+        }
         return;
     }
-    OnClick.ExecuteImmediately(click);
-    if (NControl* const window = GetTopLevel())
-        window->EndModal(modalValue);
+    if (on != 0 && *valueStorage != switchedValue)
+    {
+        *valueStorage = switchedValue;
+        Invalidate();
+    }
+    else if (on == 0 && *valueStorage == switchedValue && HasFlag(kUnswitchable))
+    {
+        *valueStorage = unswitchedValue;
+        Invalidate();
+    }
 }
 
-int NButton::PostEvent(NSystemEventParams const& event)
+void NButton::SetSwitchedValue(int value)
 {
-    using E = NSystemEventParams;
-    if (!HasFlag(kDefaultButton) || event.key != 13 || (event.type != E::kKeyDown && event.type != E::kKeyUp))
-        return NControl::PostEvent(event);
-    SetFlag(kPushedByKey, event.type == E::kKeyDown);
-    Initialize();
-    if (event.type == E::kKeyUp)
-        Click(event.GetPosition());
-    return 1;
+    switchedValue = value;
+    Invalidate();
+}
+
+void NButton::SetUnswitchedValue(int value)
+{
+    unswitchedValue = value;
+    Invalidate();
+}
+
+void NButton::SetValueStorage(int32_t* storage)
+{
+    valueStorage = storage;
+    Invalidate();
+}
+
+void NButton::SetShowBackground(char on)
+{
+    controlType = on != 0 ? NControlType::kButton : NControlType::kNobackground;
+}
+
+void NButton::SetSwitchedContent(NContent const& newContent)
+{
+    {
+        NContentLockGuard const hold(contentLock);
+        switchedContent = newContent;
+        InitContent(switchedContent);
+    }
+    SetFlag(kSwitchedContentEnabled, true);
+    Invalidate();
+}
+
+void NButton::DisableSwitchedContent()
+{
+    SetFlag(kSwitchedContentEnabled, false);
+    Invalidate();
+}
+
+void NButton::SetSecondaryContent(NContent const& newContent)
+{
+    {
+        NContentLockGuard const hold(contentLock);
+        secondaryContent = newContent;
+        InitContent(secondaryContent);
+    }
+    Invalidate();
+}
+
+void NButton::SetAdaptiveContent(NContent const& newContent)
+{
+    {
+        NContentLockGuard const hold(contentLock);
+        adaptiveContent = newContent;
+        InitContent(adaptiveContent);
+    }
+    Invalidate();
+}
+
+void NButton::SetSecondaryContentColor(NStdColor::Enum color)
+{
+    NContent copy;
+    {
+        NContentLockGuard const hold(contentLock);
+        copy = content;
+    }
+    NContentData& d = MakePrivate(copy);
+    d.textColor = color;
+    d.imageColor = color;
+    SetSecondaryContent(copy);
+}
+
+// ---- contents ----
+
+void NButton::InitContent(NContent& newContent)
+{
+    MakePrivate(newContent).alignment = NSet<char>(char(NAlignment::kCenterCenter));
+}
+
+NContent NButton::GetContent(NDrawer* drawer, NVector2DT<int> const& available)
+{
+    NContentLockGuard const hold(contentLock);
+    if (HasFlag(kAdaptiveContentEnabled) && drawer != nullptr && available.x >= 1)
+    {
+        int w = 0;
+        int h = 0;
+        NContentPainter::GetSize(adaptiveContent, *drawer, w, h);
+        if (w <= available.x && h <= available.y)
+            return adaptiveContent;
+    }
+    if (secondary.Get() != 0)
+        return secondaryContent;
+    if (HasFlag(kSwitchedContentEnabled) && switchedState.Get() != 0)
+        return switchedContent;
+    return content;
 }

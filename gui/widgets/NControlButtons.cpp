@@ -7,6 +7,7 @@
 #include "gui/core/NGridLayout.h"
 #include "gui/core/NLayout.h"
 #include "gui/widgets/NButton.h"
+#include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NKnob.h"
 #include "params/values/NContent.h"
 
@@ -38,7 +39,7 @@ NButton* CreateButtonPair(NControl& owner, char const* const texts[], NModalValu
     {
         last = owner.CreateModalButton(NContent(texts[i], NSet<char>()), values[i], char(defaultIndex == i));
         if (ShowsSomething(*contents[i]))
-            last->SetContentUnsafe(*contents[i]);
+            last->SetContent(*contents[i]);
         created[i] = last;
     }
     int const at = owner.layouts.GetCount() - 1;
@@ -110,6 +111,21 @@ NKnob* NControl::CreateLabelKnob(NContent const& labelContent, NStringT<60> cons
     layout.Add(*knob);
     layout.SetHSpan(*knob, 2, 1);
     return knob;
+}
+
+template <>
+NLabel& NControl::CreateLabelForControl<NLabel>(NContent const& content, NControl& control)
+{
+    NLayout& layout = LastLayout(*this, 2);
+    NStringT<60> labelId = control.id;
+    labelId << NStringT<60>("Label");
+    auto* const made = new NLabel(*this, labelId, content, 0);
+    made->layoutRatio = NVector2DT<int>(0, 0);
+    layout.Add(*made);
+    control.layoutRatio.x = 100;
+    control.label = made;
+    layout.Add(control);
+    return *made;
 }
 
 void NControl::OnCaptionButtonClickHandler(NOnNotifyParams& params)

@@ -1,6 +1,8 @@
 # widgets: buttons and knobs in the forms the control tree and its windows use
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonEvents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStaticControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKnob.cpp
 )
 # the content control, the value button and the standard buttons and knobs a control makes
@@ -16,4 +18,9 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NZoomer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NZoomerState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NProgressBar.cpp
+)
+# the repeater, the button with an info line and the caption button "Enable"
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCaptionButtonEnable.cpp
 )

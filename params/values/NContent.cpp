@@ -1,5 +1,6 @@
 #include "params/values/NContent.h"
 
+#include "base/core/NVariant.h"
 #include "base/strings/NStringFormatter.h"
 
 namespace
@@ -151,6 +152,17 @@ NContent::NContent(char const* contentText, NAlphaMask& mask, NStdColor::Enum co
     d.Set(NStringT<60>(contentText != nullptr ? contentText : ""));
     d.Set(mask, color);
     d.side = side;
+}
+
+NContent::NContent(NVariant const& value, NSet<char> textFlags) : NContent(value.GetString(), textFlags)
+{
+}
+
+NContent::NContent(NStdBitmap::Enum bitmap, NSet<unsigned char> placement)
+{
+    NContentData& d = Fresh(*this);
+    d.Set(bitmap);
+    d.imagePlacement = placement;
 }
 
 NStringT<60> NContent::GetText() const

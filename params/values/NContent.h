@@ -12,6 +12,7 @@
 
 class NAlphaMask;
 class NBitmap;
+class NVariant;
 class NSTML;
 class NStringFormatter;
 class NXmlItem;
@@ -114,6 +115,10 @@ public:
     NContent(char const* contentText, NStdIcon::Enum icon, NSide::Enum side);
     NContent(NStringT<60> const& contentText, NStdIcon::Enum icon, NSide::Enum side);
     NContent(char const* contentText, NAlphaMask& mask, NStdColor::Enum color, NSide::Enum side);
+    // The variant's value as text, with the text flags.
+    NContent(NVariant const& value, NSet<char> textFlags);
+    // A standard bitmap with the placement flags.
+    NContent(NStdBitmap::Enum bitmap, NSet<unsigned char> placement);
     // Rich text; the content takes ownership of the document. Defined with the GUI, where
     // the document lives.
     explicit NContent(NSTML* document);
@@ -130,7 +135,6 @@ public:
 
     using DefinitionReader = void (*)(NContentData& data, NXmlItem& item);
     static void SetDefinitionReader(DefinitionReader reader) noexcept;
-
 
 private:
     static NContentData& Fresh(NContent& c) { return c.NewData(); }

@@ -14,6 +14,7 @@
 #include "gui/styles/NPlainStyle.h"
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NWindowsModule.h"
+#include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NProgressBar.h"
 #include "tests/gui/widgets/NBarsTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
@@ -60,6 +61,7 @@ TEST_F(ProgressBarTest, ConstructionDefinitionAndHelp)
     EXPECT_EQ(bar.controlType, NControlType::kProgressbar);
     EXPECT_EQ(bar.layoutRatio.y, 0);
     EXPECT_FALSE(bar.HasA(NControl::kTabStop));
+    EXPECT_TRUE(bar.HasA(NControlContent::kPassive));
     EXPECT_EQ(bar.DetectResizability(), 1);
     EXPECT_TRUE(bar.HasHelpInfo());
     // Milliseconds since 2001: well past 2026-01-01 (788918400 s after 2001).
