@@ -10,6 +10,7 @@
 #include "graphics/NDrawer.h"
 #include "graphics/NFont.h"
 #include "gui/core/NStyle.h"
+#include "gui/widgets/NControlContent.h"
 #include "platform/layers/corefoundation/ZnCFModule.h"
 
 namespace
@@ -35,6 +36,7 @@ NProgressBar::NProgressBar(NControl& parent_, NStringT<60> const& id_) : NContro
     controlType = NControlType::kProgressbar;
     layoutRatio.y = 0;
     SetA(kTabStop, false);
+    SetA(NControlContent::kPassive, true);
     creationTimeMs = int64_t(std::floor(zn::corefoundation::CFAbsoluteTimeGetCurrent() * 1000.0));
 }
 

@@ -132,7 +132,7 @@ NButton* NZoomer::CreateButton(NControl& parent_, char horizontal, NStringT<60> 
     {
         button->SetFlag(NButton::kSwitchable, true);
         button->switchedState = NTypeStorage<char, char>(toggle);
-        SetSecondaryContentColor(*button, NStdColor::kRed);
+        button->SetSecondaryContentColor(NStdColor::kRed);
     }
     auto* const side = new NLayoutSide(parent_, horizontal != 0 ? NSide::kRight : NSide::kBottom);
     side->Add(*button);

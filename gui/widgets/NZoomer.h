@@ -107,9 +107,6 @@ public:
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnZoomInRequest;
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnZoomOutRequest;
 
-    // The button shows its content in the standard colour while switched on.
-    static void SetSecondaryContentColor(NButton& button, NStdColor::Enum color);
-
 private:
     void Init(double minimum, double maximum, double minimalPage);
     void CreateChildren(NOrientation::Enum orientation, NSet<char> buttons);

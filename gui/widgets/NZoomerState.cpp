@@ -1,10 +1,8 @@
 // The zoomer's definition, window state and help.
 
 #include "base/xml/NXmlItem.h"
-#include "gui/widgets/NButton.h"
 #include "gui/widgets/NScrollBar.h"
 #include "gui/widgets/NZoomer.h"
-#include "params/values/NContent.h"
 
 namespace
 {
@@ -35,13 +33,6 @@ void AddHelpLine(NXmlItem& item, char const* text)
     line->value = NVariant(text);
     line->parent = &item;
     item.children.Append(line);
-}
-// The button's switched look, where the button has one.
-template <class B>
-void ShowWhenSwitched(B& button, NContent const& content)
-{
-    if constexpr (requires { button.SetSecondaryContent(content); })
-        button.SetSecondaryContent(content);
 }
 } // namespace
 
@@ -94,13 +85,4 @@ void NZoomer::LoadState(NXmlItem& item)
     if (ReadDouble(item, kPageSize, viewSize.Get()))
         viewSize.isSet = true;
     Actualise(0);
-}
-
-void NZoomer::SetSecondaryContentColor(NButton& button, NStdColor::Enum color)
-{
-    NContent coloured = button.content;
-    NContentData& data = coloured.Modify();
-    data.textColor = color;
-    data.imageColor = color;
-    ShowWhenSwitched(button, coloured);
 }

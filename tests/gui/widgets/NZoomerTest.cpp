@@ -138,10 +138,22 @@ TEST_F(ZoomerTest, TheLockDisablesTheButtonsAndOnlyAForcedZoomPasses)
     z.ZoomIn(1, 1);
     EXPECT_NEAR(z.GetViewSize(), 0.64, 1e-12);
     EXPECT_EQ(changes.count, 2) << "the forced zoom and the default button's refresh";
-    // The lock button shows the lock.
+    // The lock button shows the lock, red while it is on.
     ASSERT_NE(z.zoomLockButton, nullptr);
     EXPECT_TRUE(z.zoomLockButton->HasFlag(NButton::kSwitchable));
     EXPECT_EQ(z.zoomLockButton->switchedState.Get(), 1);
+    ASSERT_NE(z.zoomLockButton->secondaryContent.GetData(), nullptr);
+    EXPECT_EQ(z.zoomLockButton->secondaryContent.GetData()->imageColor, NStdColor::kRed);
+    // Clicking it toggles the lock and the buttons follow.
+    z.zoomLockButton->Click(NVector2DT<int>(1, 1));
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_FALSE(z.IsLocked());
+    EXPECT_TRUE(Enabled(z.zoomInButton));
+    EXPECT_TRUE(Enabled(z.zoomOutButton));
+    z.zoomLockButton->Click(NVector2DT<int>(1, 1));
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_TRUE(z.IsLocked());
+    EXPECT_FALSE(Enabled(z.zoomInButton));
 }
 
 TEST_F(ZoomerTest, TheViewMapsOntoTheScrollBarAndADragToTheStartGivesTheRangeStart)

@@ -24,4 +24,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NScrollBarTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NZoomerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NProgressBarTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NProgressBarXvfbTest.cpp
 )
