@@ -35,4 +35,3 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDragging.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditTextDialog.cpp
 )
-)
