@@ -7,8 +7,8 @@ Every `#include "..."` of a .h/.cpp file under the library folders is mapped,
 on both ends, to the layer its path starts with (LAYERS below). An include is
 allowed when the target's layer is one the source's layer may use. Tests,
 benchmarks and tools may include any library layer, and only their own folder
-besides. Prints every upward edge and exits 1 if there is any; there are no
-exceptions to allow.
+besides. Prints every upward edge and exits 1 if there is any; the only
+exceptions are the pairs in ALLOWED.
 """
 import os
 import re
