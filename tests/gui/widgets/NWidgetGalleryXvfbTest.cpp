@@ -124,6 +124,36 @@ struct Headless
     widgetgallery::Manager manager;
 };
 
+// The headless pointer as window pixels of one window: where the window system reads it,
+// and moving it there as a real pointer moves, found by reading two placements back.
+class NPointer
+{
+public:
+    NPointer(NWindowSystemCocoa& system_, NControl& window_) : system(system_), window(window_)
+    {
+        NHeadlessBackend& b = NHeadlessBackend::Get();
+        origin = NVector2DT<double>(400.0, 400.0);
+        b.pointer = origin;
+        at0 = system.GetWindowMouseCursorPos(window);
+        b.pointer = NVector2DT<double>(origin.x + 100.0, origin.y + 100.0);
+        NVector2DT<int> const at1 = system.GetWindowMouseCursorPos(window);
+        perPoint = NVector2DT<double>((at1.x - at0.x) / 100.0, (at1.y - at0.y) / 100.0);
+    }
+    NVector2DT<int> At() { return system.GetWindowMouseCursorPos(window); }
+    void MoveTo(NVector2DT<int> p)
+    {
+        NHeadlessBackend::Get().pointer =
+            NVector2DT<double>(origin.x + (p.x - at0.x) / perPoint.x, origin.y + (p.y - at0.y) / perPoint.y);
+    }
+
+private:
+    NWindowSystemCocoa& system;
+    NControl& window;
+    NVector2DT<double> origin;
+    NVector2DT<int> at0;
+    NVector2DT<double> perPoint;
+};
+
 // The capture (argv 1) has the RGB rows of the headless picture (argv 2, w x h).
 char const* const kSame = R"(import sys
 from PIL import Image
@@ -196,8 +226,9 @@ TEST_P(NWidgetGalleryXvfb, AnXdotoolKnobDragEndsAsTheSameDragInjectedHeadless)
     ASSERT_TRUE(tooltest::XvfbWith({"xdotool", "xrdb"}));
     int const factor = GetParam();
 
-    // Headless: the press in the knob's square, each move 6 pixels above the press point
-    // (where the knob put the pointer back), then the release there.
+    // Headless: the same input as xdotool gives, the pointer moving with it: a press in the
+    // knob's square, 10 moves of 6 pixels up from wherever the pointer is (the press point
+    // again once the knob has put it back), then the release.
     double headlessValue = 0.0, before = 0.0;
     int headlessChanges = 0;
     NVector2DT<int> press;
@@ -209,7 +240,9 @@ TEST_P(NWidgetGalleryXvfb, AnXdotoolKnobDragEndsAsTheSameDragInjectedHeadless)
         knob.OnChange.Add(&changes, &Changes::On);
         before = knob.GetValue()->GetRatio();
         press = knob.originInWindow + NVector2DT<int>(knob.size.y / 2, knob.size.y / 2);
+        NPointer pointer(h.manager.system, g.Window());
         auto send = [&](int type, NVector2DT<int> at, uint8_t buttons) {
+            pointer.MoveTo(at);
             NSystemEventParams e;
             e.control = &g.Window();
             e.type = type;
@@ -220,8 +253,8 @@ TEST_P(NWidgetGalleryXvfb, AnXdotoolKnobDragEndsAsTheSameDragInjectedHeadless)
         send(NSystemEventParams::kMouseMove, press, 0);
         send(NSystemEventParams::kLeftDown, press, NSystemEvent::kLeft);
         for (int i = 0; i < kMoves; ++i)
-            send(NSystemEventParams::kMouseMove, NVector2DT<int>(press.x, press.y - kStep), NSystemEvent::kLeft);
-        send(NSystemEventParams::kLeftUp, press, 0);
+            send(NSystemEventParams::kMouseMove, pointer.At() + NVector2DT<int>(0, -kStep), NSystemEvent::kLeft);
+        send(NSystemEventParams::kLeftUp, pointer.At(), 0);
         NEventProcessor::Global.ExecuteEvents();
         headlessValue = knob.GetValue()->GetRatio();
         headlessChanges = changes.count;
@@ -250,12 +283,16 @@ TEST_P(NWidgetGalleryXvfb, AnXdotoolKnobDragEndsAsTheSameDragInjectedHeadless)
     ReleaseLeft const release;
     ASSERT_EQ(tooltest::RunOnXvfb({"xdotool", "mousedown", "1"}).status, 0);
     ASSERT_TRUE(s.RunUntil([&] { return knob.HasA(NControl::kLeftPressed); })) << "the press reaches the knob";
+    int const warpsAtPress = pointer.GetWarps();
     for (int i = 0; i < kMoves; ++i)
     {
-        int const warps = pointer.GetWarps();
+        int const seen = changes.count;
         ASSERT_EQ(tooltest::RunOnXvfb({"xdotool", "mousemove_relative", "--", "0", std::to_string(-kStep)}).status, 0);
-        ASSERT_TRUE(s.RunUntil([&] { return pointer.GetWarps() > warps; })) << "move " << i << " is put back";
+        ASSERT_TRUE(s.RunUntil([&] { return changes.count > seen; })) << "move " << i << " reaches the knob";
     }
+    // The first put-back of a drag only hides the pointer (the backend's pointer lock), and
+    // the knob then goes on from where the pointer is; every later one warps.
+    EXPECT_GE(pointer.GetWarps() - warpsAtPress, kMoves - 1);
     ASSERT_EQ(tooltest::RunOnXvfb({"xdotool", "mouseup", "1"}).status, 0);
     ASSERT_TRUE(s.RunUntil([&] { return !knob.HasA(NControl::kLeftPressed); }));
     NEventProcessor::Global.ExecuteEvents();
