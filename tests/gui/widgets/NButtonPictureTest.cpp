@@ -10,18 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "gui/core/NContentPainter.h"
-#include "gui/core/NControl.h"
-#include "gui/core/NGridLayout.h"
-#include "gui/styles/NWindowsModule.h"
-#include "gui/widgets/NButton.h"
-#include "gui/widgets/NControlContent.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/widgets/NButtonScene.h"
 #include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NToolTestSupport.h"
 
@@ -75,66 +69,24 @@ if diff:
     sys.exit(1)
 )";
 
-std::string RectOf(char const* name, NControl& c)
-{
-    NVector2DT<int> const o = c.originInWindow;
-    return std::string(name) + ":" + std::to_string(o.x) + "," + std::to_string(o.y) + "," +
-           std::to_string(o.x + c.size.x - 1) + "," + std::to_string(o.y + c.size.y - 1);
-}
 } // namespace
 
 TEST(ButtonPicture, ButtonsAndStaticControlsShowAsTheGoldenPicture)
 {
     NInstallBuiltInStylePackage();
     guitest::ScriptedWindowManager wm(true);
-    NWindowsModule module;
-    NRegisterContentPainter();
-    auto window = std::make_unique<NControl>(*module.desktop, NStringT<60>("Buttons"));
-    window->SetB(NControl::kAutoSaveState, false);
-    window->MakeWindow(nullptr, NStringT<60>("Buttons"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
-    window->SetB(NControl::kMoveToScreenCenter, false);
-    auto* const grid = new NLayoutGrid(*window, 4, 0);
-    auto* const ok = new NButton(*window, NStringT<60>("ok"), NButton::Preset::kOk);
-    ok->SetDefault();
-    auto* const cancel = new NButton(*window, NStringT<60>("cancel"), NButton::Preset::kCancel);
-    char on = 1;
-    auto* const toggle = new NButton(*window, NStringT<60>("toggle"), NContent("Toggle", NSet<char>()), &on);
-    toggle->minimalClientSize.y = 24;
-    auto* const flat =
-        new NButton(*window, NStringT<60>("flat"), NContent("Flat", NSet<char>()), NButton::ClickHandler());
-    flat->SetShowBackground(0);
-    flat->minimalClientSize.y = 24;
-    auto* const fixed = new NStatic(*window, NStringT<60>("static"), NContent("Static", NSet<char>(24)), 1);
-    auto* const label = new NLabel(*window, NStringT<60>("label"), NContent("Label", NSet<char>(24)));
-    auto* const box = new NColorBox(*window, NStringT<60>("box"));
-    box->color = NColor(40, 120, 200, 255);
-    box->inset = 2;
-    box->minimalClientSize = NVector2DT<int>(40, 20);
-    auto* const panel = new NPanel(*window, NStringT<60>("panel"), 1);
-    panel->minimalClientSize = NVector2DT<int>(40, 20);
-    for (NControl* c : std::vector<NControl*>{ok, cancel, toggle, flat, fixed, label, box, panel})
-        grid->Add(*c);
-    window->Show();
-    flat->SetB(NControl::kMouseInside, true);
-    window->Invalidate();
-    window->Update();
+    widgettest::ButtonScene scene;
+    scene.Paint();
 
     tooltest::TempFolder folder("zn_button_picture");
     std::string const picture = folder.path + "/buttons.png";
-    ASSERT_NE(NWindowSystemCocoa::Find(*window), nullptr);
-    NWindowSystemCocoa::Find(*window)->view->surface.SavePNG(NStringT<60>(picture.c_str()));
+    ASSERT_NE(NWindowSystemCocoa::Find(*scene.window), nullptr);
+    NWindowSystemCocoa::Find(*scene.window)->view->surface.SavePNG(NStringT<60>(picture.c_str()));
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    std::vector<std::string> args{picture,
-                                  Source("tests/gui/widgets/pictures/buttons.png"),
-                                  update != nullptr && std::string(update) == "1" ? "1" : "0",
-                                  RectOf("ok", *ok),
-                                  RectOf("cancel", *cancel),
-                                  RectOf("toggle", *toggle),
-                                  RectOf("flat", *flat),
-                                  RectOf("static", *fixed),
-                                  RectOf("label", *label),
-                                  RectOf("box", *box)};
+    std::vector<std::string> args{picture, Source("tests/gui/widgets/pictures/buttons.png"),
+                                  update != nullptr && std::string(update) == "1" ? "1" : "0"};
+    for (std::string const& r : scene.Rects())
+        args.push_back(r);
     tooltest::ToolResult const check = tooltest::RunPython(kCheck, args);
     EXPECT_EQ(check.status, 0) << check.output;
-    window->Hide();
 }

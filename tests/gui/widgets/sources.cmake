@@ -11,6 +11,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NButtonClickTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NButtonLookTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureXvfbTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButtonTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStaticControlsTest.cpp
 )
