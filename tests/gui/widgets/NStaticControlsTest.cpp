@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/core/NVariant.h"
@@ -344,4 +346,32 @@ TEST(ContentConstructors, AVariantGivesItsTextAndAStandardBitmapItsPicture)
     EXPECT_EQ(picture.GetData()->imageKind, NContentData::kStdBitmap);
     EXPECT_EQ(picture.GetData()->imageIndex, 2);
     EXPECT_EQ(picture.GetData()->imagePlacement.GetValue(), 5);
+}
+
+// Another thread may replace the content while the window paints: every content the
+// paint path takes is one of those set, whole.
+TEST_F(StaticControls, AnotherThreadReplacesTheContentWhileThePaintPathReadsIt)
+{
+    NControlContent shown(*window, "shown", NContent("first", NSet<char>()));
+    Place(shown, 0, 0, 40, 20);
+    NContent const a("left", NSet<char>());
+    NContent const b("a longer right", NSet<char>());
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i)
+            shown.SetContent(i % 2 == 0 ? a : b);
+        done = true;
+    });
+    Canvas canvas(40, 20);
+    int seen = 0;
+    while (!done.load() || seen < 10)
+    {
+        NContent const now = shown.GetContent(nullptr, NVector2DT<int>(40, 20));
+        std::string const text = Narrow(now.GetText());
+        ASSERT_TRUE(text == "first" || text == "left" || text == "a longer right") << text;
+        shown.Paint(canvas.drawer);
+        ++seen;
+    }
+    writer.join();
+    EXPECT_EQ(Narrow(shown.content.GetText()), "a longer right");
 }
