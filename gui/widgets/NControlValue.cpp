@@ -340,7 +340,7 @@ void NControlValue::OnEditText(NOnStringParams& params)
 {
     if (value == nullptr)
         return;
-    value->SetText_(params.text);
+    value->SetText_(params.GetText());
     value->EnsureRange();
     ExecuteOnChangeImmediately();
     Actualise();
@@ -350,7 +350,7 @@ void NControlValue::OnEditTextMax(NOnStringParams& params)
 {
     if (maxValue == nullptr)
         return;
-    maxValue->SetText_(params.text);
+    maxValue->SetText_(params.GetText());
     maxValue->EnsureRange();
     ExecuteOnChangeImmediately();
     Actualise();

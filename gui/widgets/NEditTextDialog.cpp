@@ -28,7 +28,7 @@ NModalValue::Enum NEditTextDialog::DoModal()
         text = typed;
         // May be the last thing done with this window: a handler may replace it.
         NModalValue::Enum const ended = result;
-        OnTextEntered.ExecuteImmediately(NOnStringParams(this, typed));
+        OnTextEntered.ExecuteImmediately(NOnStringParams(this, &typed));
         return ended;
     }
     return result;

@@ -13,13 +13,15 @@
 #include "base/strings/NString.h"
 #include "gui/core/NControl.h"
 
-// The text a string event carries; the sender is the window.
+// The text a string event carries; the sender is the window, which keeps the text for
+// as long as the event runs (records are plain bytes, so the text is not copied).
 struct NOnStringParams : NOnNotifyParams
 {
-    NOnStringParams() = default;
-    NOnStringParams(void* sender_, NStringT<60> const& text_) : NOnNotifyParams(sender_, 0), text(text_) {}
+    NOnStringParams() noexcept = default;
+    NOnStringParams(void* sender_, NStringT<60> const* text_) noexcept : NOnNotifyParams(sender_, 0), text(text_) {}
+    NStringT<60> GetText() const { return text != nullptr ? *text : NStringT<60>(); }
 
-    NStringT<60> text;
+    NStringT<60> const* text = nullptr;
 };
 
 class NEditTextDialog : public NControl
