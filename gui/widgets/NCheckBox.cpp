@@ -166,7 +166,7 @@ void NCheckBox::Click(NVector2DT<int> const&)
     state.Get() = HasBehaviour(kThreeState) ? char((now + 1) % 3) : char(now == 0 ? 1 : 0);
     Invalidate();
     ApplyGroup();
-    OnChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+    ExecuteOnChangeImmediately();
 }
 
 bool NCheckBox::Default(NSystemEventParams const* event)
@@ -215,7 +215,7 @@ bool NCheckBox::ResetToDefault()
     state.Get() = char(defaultState);
     Invalidate();
     ApplyGroup();
-    OnChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+    ExecuteOnChangeImmediately();
     Actualise();
     return true;
 }

@@ -9,4 +9,6 @@ list(APPEND ZN_TEST_SOURCES
 # widgets: check boxes and their groups; selectors
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectorPictureTest.cpp
 )
