@@ -24,6 +24,12 @@ char Clamped(char raw)
     return char(v > 2 ? NCheckBoxState::kGrayed : v);
 }
 
+// The same rule for a whole number read from a definition or a state file.
+int ClampedState(int32_t v)
+{
+    return v < 0 ? int(NCheckBoxState::kOn) : v > 2 ? int(NCheckBoxState::kGrayed) : int(v);
+}
+
 bool Contains(NRectT<int> const& r, NVector2DT<int> p)
 {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
@@ -65,9 +71,9 @@ void NCheckBox::LoadDefinition(NXmlItem& item)
     if (item.HasAttribute(kThreeStateKey))
         SetBehaviour(kThreeState, item.GetAttribute().GetInt32() != 0);
     if (item.HasAttribute(kDefaultKey))
-        defaultState = item.GetAttribute().GetInt32();
+        defaultState = ClampedState(item.GetAttribute().GetInt32());
     if (item.HasAttribute(kCheck))
-        SetCheck(NTypeStorage<char, char>(char(item.GetAttribute().GetInt32())));
+        SetCheck(NTypeStorage<char, char>(char(ClampedState(item.GetAttribute().GetInt32()))));
     if (item.HasAttribute(kRadioButtonKey))
         SetBehaviour(kRadioButton, item.GetAttribute().GetInt32() != 0);
 }
@@ -114,7 +120,9 @@ bool NCheckBox::SaveState(NXmlItem& item)
 void NCheckBox::LoadState(NXmlItem& item)
 {
     NControl::LoadState(item);
-    state.Get() = item.HasAttribute(kCheck) ? char(item.GetAttribute().GetInt32()) : char(defaultState);
+    // A state file is untrusted: a stored state outside 0 to 2 is clamped as at
+    // construction, so the painter never asks for an image of an unknown state.
+    state.Get() = item.HasAttribute(kCheck) ? char(ClampedState(item.GetAttribute().GetInt32())) : char(defaultState);
 }
 
 void NCheckBox::SetDefaultState()
@@ -166,7 +174,7 @@ void NCheckBox::Click(NVector2DT<int> const&)
     state.Get() = HasBehaviour(kThreeState) ? char((now + 1) % 3) : char(now == 0 ? 1 : 0);
     Invalidate();
     ApplyGroup();
-    OnChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+    ExecuteOnChangeImmediately();
 }
 
 bool NCheckBox::Default(NSystemEventParams const* event)
@@ -215,7 +223,7 @@ bool NCheckBox::ResetToDefault()
     state.Get() = char(defaultState);
     Invalidate();
     ApplyGroup();
-    OnChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+    ExecuteOnChangeImmediately();
     Actualise();
     return true;
 }

@@ -391,6 +391,32 @@ TEST_F(CheckBoxTest, WindowStateKeepsCheckAndAMissingCheckRestoresTheDefault)
     EXPECT_TRUE(changes.seen.empty()) << "loading state runs no OnChange";
 }
 
+// A state file is untrusted: a stored "check" of 7 used to become state 7, for which the
+// style's painter then raised "Invalid checkbox state to get image to." at every paint.
+TEST_F(CheckBoxTest, AStoredStateOutOfRangeIsClampedAsAtConstruction)
+{
+    NCheckBox& box = Box("box", Storage(char(0)));
+    struct Case
+    {
+        int32_t stored;
+        int state;
+    } const cases[] = {{7, 2}, {-1, 1}, {256, 2}, {-2147483647 - 1, 1}, {2147483647, 2}, {0, 0}, {2, 2}};
+    for (Case const& c : cases)
+    {
+        NXmlItem item;
+        item.SetAttribute(Key("check"), NVariant(c.stored));
+        box.LoadState(item);
+        EXPECT_EQ(int(box.state.Get()), c.state) << c.stored;
+        EXPECT_NO_THROW(box.GetImage(box.state.Get())) << c.stored;
+
+        NXmlItem definition;
+        definition.name = NStringT<60>("checkbox");
+        definition.SetAttribute(Key("default"), NVariant(c.stored));
+        box.LoadDefinition(definition);
+        EXPECT_EQ(box.defaultState, c.state) << c.stored;
+    }
+}
+
 TEST_F(CheckBoxTest, LoadStateAppliesNoGroupRule)
 {
     NCheckBoxGroup group;

@@ -18,6 +18,8 @@ list(APPEND ZN_TEST_SOURCES
 # widgets: check boxes and their groups; selectors
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectorPictureTest.cpp
 )
 # widgets: the scroll bar, the zoomer and the progress bar
 list(APPEND ZN_TEST_SOURCES
