@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -339,4 +340,38 @@ TEST_F(ZoomerTest, TheDefinitionBuildsEveryChildAndTheStateKeepsTheView)
                          "default ratio, which typically means full zoom-out.",
                          "controlitem: <control><img icon=lock> Lock button</control> locks the zoom ratio.",
                      }));
+}
+
+// A damaged window-state file: whatever numbers it holds, the view stays inside the range
+// it names and the scroll bar inside its units.
+TEST_F(ZoomerTest, DamagedStateValuesLeaveAConsistentView)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        char const* name;
+        double minimum, maximum, start, size;
+    } const cases[] = {
+        {"not a number everywhere", nan, nan, nan, nan}, {"infinite range", -inf, inf, 0.0, 1.0},
+        {"infinite view", 0.0, 1.0, inf, inf},           {"reversed range", 5.0, 1.0, 2.0, 1.0},
+        {"huge numbers", -1e308, 1e308, 1e307, 1e300},   {"empty range", 3.0, 3.0, 3.0, 0.0},
+    };
+    for (Case const& c : cases)
+    {
+        NZoomer& z = Make(0.0, 1.0);
+        NXmlItem state;
+        state.SetAttribute(NStringAndHashT<24>("mmin"), NVariant(c.minimum));
+        state.SetAttribute(NStringAndHashT<24>("mmax"), NVariant(c.maximum));
+        state.SetAttribute(NStringAndHashT<24>("pos"), NVariant(c.start));
+        state.SetAttribute(NStringAndHashT<24>("pagesize"), NVariant(c.size));
+        z.LoadState(state);
+        NScrollBar const& bar = *z.scrollBar;
+        EXPECT_GE(bar.pageSize, 1) << c.name;
+        EXPECT_LE(bar.pageSize, 1 << 30) << c.name;
+        EXPECT_GE(bar.position, 0) << c.name;
+        EXPECT_LE(int64_t(bar.position) + bar.pageSize, int64_t(1) << 30) << c.name;
+        EXPECT_EQ(changes.count, 0) << c.name;
+        delete &z;
+    }
 }
