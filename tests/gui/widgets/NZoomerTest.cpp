@@ -375,3 +375,44 @@ TEST_F(ZoomerTest, DamagedStateValuesLeaveAConsistentView)
         delete &z;
     }
 }
+
+// Input by its effect: pressing and releasing the mouse over the zoom-in button zooms,
+// over the default button zooms back out, and the wheel over the bar scrolls the view.
+TEST_F(ZoomerTest, ClickingTheButtonsZoomsAndTheWheelOverTheBarScrolls)
+{
+    NZoomer& z = Make(0.0, 1.0);
+    // As the side layouts place them: the bar, then four 16-pixel buttons at the right end.
+    Place(z, 10, 100, 300, 16);
+    Place(*z.scrollBar, 0, 0, 236, 16);
+    NControl* const buttons[] = {z.zoomDefaultButton, z.zoomOutButton, z.zoomInButton, z.zoomLockButton};
+    for (int i = 0; i < 4; ++i)
+    {
+        Place(*buttons[i], 300 - 16 * (i + 1), 0, 16, 16);
+        buttons[i]->clientRect = buttons[i]->hitRect;
+    }
+    window->ActualiseControlChain();
+    auto Click = [&](NControl& c) {
+        int const x = c.originInWindow.x + 8, y = c.originInWindow.y + 8;
+        Mouse(E::kLeftDown, x, y, 1);
+        Mouse(E::kLeftUp, x, y, 0);
+        NEventProcessor::Global.ExecuteEvents();
+    };
+    Click(*z.zoomInButton);
+    EXPECT_NEAR(z.GetViewSize(), 0.8, 1e-12);
+    EXPECT_NEAR(z.GetViewStart(), 0.1, 1e-12);
+    Click(*z.zoomInButton);
+    EXPECT_NEAR(z.GetViewSize(), 0.64, 1e-12);
+    NScrollBar& bar = *z.scrollBar;
+    int const before = bar.position;
+    Mouse(E::kWheel, bar.originInWindow.x + 30, bar.originInWindow.y + 8, 0, 120);
+    EXPECT_EQ(bar.position, before + bar.GetStep()) << "a horizontal bar moves on for a positive step";
+    // A sixteenth of the view further: 0.18 + 0.64 / 16.
+    EXPECT_NEAR(z.GetViewStart(), 0.22, 1e-8);
+    Click(*z.zoomOutButton);
+    EXPECT_NEAR(z.GetViewSize(), 0.8, 1e-12);
+    Click(*z.zoomDefaultButton);
+    EXPECT_EQ(z.GetViewSize(), 1.0);
+    EXPECT_EQ(z.GetViewStart(), 0.0);
+    EXPECT_FALSE(Enabled(z.zoomDefaultButton));
+    EXPECT_EQ(changes.count, 5);
+}
