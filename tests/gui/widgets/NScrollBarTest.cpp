@@ -202,6 +202,22 @@ TEST_F(ScrollBarTest, PositioningOperationsMoveAsLittleAsNeededAndTellOnlyChange
         EXPECT_EQ(changes.count, c.expected != c.start ? 1 : 0) << c.name;
         delete &bar;
     }
+    // The full size shows everything: the bar goes away after telling its change.
+    for (bool const hide : {false, true})
+    {
+        NScrollBar& full = MakeBar(NOrientation::Vertical, 10, 990, 400, 20);
+        full.SetBarFlag(NScrollBar::kHideWhenUnneeded, hide);
+        changes.count = 0;
+        full.SetFullSize(1);
+        EXPECT_EQ(full.minimum, 0);
+        EXPECT_EQ(full.maximum, 100);
+        EXPECT_EQ(full.pageSize, 100);
+        EXPECT_EQ(full.position, 0);
+        EXPECT_EQ(changes.count, 1);
+        EXPECT_EQ(full.HasA(NControl::kVisible), !hide);
+        EXPECT_EQ(full.HasA(NControl::kEnabled), hide);
+        delete &full;
+    }
     NScrollBar& quiet = MakeBar(NOrientation::Vertical, 0, 99, 0, 20);
     changes.count = 0;
     quiet.EnsureVisible(50, 55, 0);
