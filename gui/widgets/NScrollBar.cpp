@@ -148,7 +148,11 @@ void NScrollBar::SetFullSize(char notify)
     Invalidate();
     if (notify != 0)
         NotifyChange();
-    ApplyNeed();
+    // Everything is shown, so the bar goes away whatever the one spare unit says.
+    if (HasBarFlag(kHideWhenUnneeded))
+        SetVisible(0);
+    else
+        SetEnabled(0);
 }
 
 void NScrollBar::EnsureVisible(int from, int to, char notify)

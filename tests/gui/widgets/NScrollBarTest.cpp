@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "base/xml/NXmlItem.h"
@@ -200,6 +201,22 @@ TEST_F(ScrollBarTest, PositioningOperationsMoveAsLittleAsNeededAndTellOnlyChange
         EXPECT_EQ(bar.position, c.expected) << c.name;
         EXPECT_EQ(changes.count, c.expected != c.start ? 1 : 0) << c.name;
         delete &bar;
+    }
+    // The full size shows everything: the bar goes away after telling its change.
+    for (bool const hide : {false, true})
+    {
+        NScrollBar& full = MakeBar(NOrientation::Vertical, 10, 990, 400, 20);
+        full.SetBarFlag(NScrollBar::kHideWhenUnneeded, hide);
+        changes.count = 0;
+        full.SetFullSize(1);
+        EXPECT_EQ(full.minimum, 0);
+        EXPECT_EQ(full.maximum, 100);
+        EXPECT_EQ(full.pageSize, 100);
+        EXPECT_EQ(full.position, 0);
+        EXPECT_EQ(changes.count, 1);
+        EXPECT_EQ(full.HasA(NControl::kVisible), !hide);
+        EXPECT_EQ(full.HasA(NControl::kEnabled), hide);
+        delete &full;
     }
     NScrollBar& quiet = MakeBar(NOrientation::Vertical, 0, 99, 0, 20);
     changes.count = 0;
@@ -473,4 +490,45 @@ TEST_F(ScrollBarTest, ThumbDragsAndWheelStepsAllocateNothingAfterTheFirst)
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(changes.count, 40);
+}
+
+// A damaged window-state file with the extremes of 32 bits: nothing overflows, the page
+// stays within 1..range + 1 and every operation keeps the position clamped.
+TEST_F(ScrollBarTest, ExtremeStateValuesKeepTheBarConsistent)
+{
+    struct Case
+    {
+        int32_t minimum, maximum, position, page;
+    } const cases[] = {
+        {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MIN, INT32_MAX, INT32_MIN, 1},
+        {INT32_MAX, INT32_MIN, 0, INT32_MIN},
+        {0, 0, INT32_MIN, INT32_MAX},
+    };
+    for (auto const& c : cases)
+    {
+        NScrollBar& bar = MakeBar(NOrientation::Vertical, 0, 99, 0, 10);
+        NXmlItem item;
+        item.SetAttribute(NStringAndHashT<24>("mmin"), NVariant(c.minimum));
+        item.SetAttribute(NStringAndHashT<24>("mmax"), NVariant(c.maximum));
+        item.SetAttribute(NStringAndHashT<24>("pos"), NVariant(c.position));
+        item.SetAttribute(NStringAndHashT<24>("pagesize"), NVariant(c.page));
+        bar.LoadState(item);
+        EXPECT_GE(bar.pageSize, 1);
+        bar.CalculateLocatorPosition(kArrow, 20);
+        EXPECT_LE(bar.thumbStart, bar.thumbEnd);
+        bar.PageDown(1);
+        bar.ScrollEnd(1);
+        NVector2DT<int> const p = At(bar, 100);
+        Mouse(E::kWheel, p.x, p.y, 0, -120000);
+        Press(bar, bar.thumbStart + 1);
+        Move(bar, 199);
+        Release(bar, 199);
+        if (bar.minimum <= bar.maximum)
+        {
+            EXPECT_GE(bar.position, bar.minimum);
+            EXPECT_LE(int64_t(bar.position) + bar.pageSize - 1, int64_t(bar.maximum));
+        }
+        delete &bar;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -339,4 +340,79 @@ TEST_F(ZoomerTest, TheDefinitionBuildsEveryChildAndTheStateKeepsTheView)
                          "default ratio, which typically means full zoom-out.",
                          "controlitem: <control><img icon=lock> Lock button</control> locks the zoom ratio.",
                      }));
+}
+
+// A damaged window-state file: whatever numbers it holds, the view stays inside the range
+// it names and the scroll bar inside its units.
+TEST_F(ZoomerTest, DamagedStateValuesLeaveAConsistentView)
+{
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        char const* name;
+        double minimum, maximum, start, size;
+    } const cases[] = {
+        {"not a number everywhere", nan, nan, nan, nan}, {"infinite range", -inf, inf, 0.0, 1.0},
+        {"infinite view", 0.0, 1.0, inf, inf},           {"reversed range", 5.0, 1.0, 2.0, 1.0},
+        {"huge numbers", -1e308, 1e308, 1e307, 1e300},   {"empty range", 3.0, 3.0, 3.0, 0.0},
+    };
+    for (Case const& c : cases)
+    {
+        NZoomer& z = Make(0.0, 1.0);
+        NXmlItem state;
+        state.SetAttribute(NStringAndHashT<24>("mmin"), NVariant(c.minimum));
+        state.SetAttribute(NStringAndHashT<24>("mmax"), NVariant(c.maximum));
+        state.SetAttribute(NStringAndHashT<24>("pos"), NVariant(c.start));
+        state.SetAttribute(NStringAndHashT<24>("pagesize"), NVariant(c.size));
+        z.LoadState(state);
+        NScrollBar const& bar = *z.scrollBar;
+        EXPECT_GE(bar.pageSize, 1) << c.name;
+        EXPECT_LE(bar.pageSize, 1 << 30) << c.name;
+        EXPECT_GE(bar.position, 0) << c.name;
+        EXPECT_LE(int64_t(bar.position) + bar.pageSize, int64_t(1) << 30) << c.name;
+        EXPECT_EQ(changes.count, 0) << c.name;
+        delete &z;
+    }
+}
+
+// Input by its effect: pressing and releasing the mouse over the zoom-in button zooms,
+// over the default button zooms back out, and the wheel over the bar scrolls the view.
+TEST_F(ZoomerTest, ClickingTheButtonsZoomsAndTheWheelOverTheBarScrolls)
+{
+    NZoomer& z = Make(0.0, 1.0);
+    // As the side layouts place them: the bar, then four 16-pixel buttons at the right end.
+    Place(z, 10, 100, 300, 16);
+    Place(*z.scrollBar, 0, 0, 236, 16);
+    NControl* const buttons[] = {z.zoomDefaultButton, z.zoomOutButton, z.zoomInButton, z.zoomLockButton};
+    for (int i = 0; i < 4; ++i)
+    {
+        Place(*buttons[i], 300 - 16 * (i + 1), 0, 16, 16);
+        buttons[i]->clientRect = buttons[i]->hitRect;
+    }
+    window->ActualiseControlChain();
+    auto Click = [&](NControl& c) {
+        int const x = c.originInWindow.x + 8, y = c.originInWindow.y + 8;
+        Mouse(E::kLeftDown, x, y, 1);
+        Mouse(E::kLeftUp, x, y, 0);
+        NEventProcessor::Global.ExecuteEvents();
+    };
+    Click(*z.zoomInButton);
+    EXPECT_NEAR(z.GetViewSize(), 0.8, 1e-12);
+    EXPECT_NEAR(z.GetViewStart(), 0.1, 1e-12);
+    Click(*z.zoomInButton);
+    EXPECT_NEAR(z.GetViewSize(), 0.64, 1e-12);
+    NScrollBar& bar = *z.scrollBar;
+    int const before = bar.position;
+    Mouse(E::kWheel, bar.originInWindow.x + 30, bar.originInWindow.y + 8, 0, 120);
+    EXPECT_EQ(bar.position, before + bar.GetStep()) << "a horizontal bar moves on for a positive step";
+    // A sixteenth of the view further: 0.18 + 0.64 / 16.
+    EXPECT_NEAR(z.GetViewStart(), 0.22, 1e-8);
+    Click(*z.zoomOutButton);
+    EXPECT_NEAR(z.GetViewSize(), 0.8, 1e-12);
+    Click(*z.zoomDefaultButton);
+    EXPECT_EQ(z.GetViewSize(), 1.0);
+    EXPECT_EQ(z.GetViewStart(), 0.0);
+    EXPECT_FALSE(Enabled(z.zoomDefaultButton));
+    EXPECT_EQ(changes.count, 5);
 }
