@@ -12,6 +12,7 @@
 #include "gui/widgets/NProgressBar.h"
 #include "gui/widgets/NRepeaterButton.h"
 #include "gui/widgets/NScrollBar.h"
+#include "gui/widgets/NSelector.h"
 #include "gui/widgets/NValueButton.h"
 #include "gui/widgets/NZoomer.h"
 #include "gui/windows/NHeadlessBackend.h"
@@ -71,6 +72,15 @@ std::vector<Kind> Kinds()
              return k;
          }},
         {"value button", 60, 18, [](NControl& p, Id const& id) { return new NValueButton(p, id, OwnValue(0.6), 1); }},
+        {"selector", 90, 18,
+         [](NControl& p, Id const& id) {
+             auto* sel = new NSelector(p, id);
+             for (char const* item : {"A", "B", "C"})
+                 sel->AddItem(Text(item));
+             sel->SetFixedColumns(3);
+             sel->SetSelected(NTypeStorage<int, int>(1), 0);
+             return sel;
+         }},
         {"check box", 90, 16,
          [](NControl& p, Id const& id) {
              return new NCheckBox(p, id, Text("Check"), NTypeStorage<char, char>(char(1)));
