@@ -1,37 +1,38 @@
 #pragma once
 
-// The rotary knob with a label, in the form the control tree uses today: bound to its
-// value, with the label content the style draws. The widgets add vertical dragging,
-// text editing and the knob's measures.
-
-#include <cstdint>
+// The rotary knob with a label: dragged vertically, and a click on its text area (right
+// of the square the knob occupies) edits the value as text. The window's style draws
+// knob, arc and text; the knob itself paints nothing.
 
 #include "base/strings/NString.h"
-#include "gui/core/NControl.h"
+#include "gui/widgets/NControlValueVerticalDragging.h"
 #include "params/values/NContent.h"
 
-class NValue;
-
-class NKnob : public NControl
+// Main thread.
+class NKnob : public NControlValueVerticalDragging
 {
 public:
-    // Owns the value when ownValue is non-zero.
+    // Allocates; owns the value when ownValue is non-zero.
     NKnob(NControl& parent, NStringT<60> const& id, NValue* value, char ownValue);
-    ~NKnob() override;
+    ~NKnob() override = default;
     NKnob(NKnob const&) = delete;
     NKnob& operator=(NKnob const&) = delete;
 
-    NContent GetLabelContent() const { return label; }
+    // The value's definition, then "label" as a plain text label.
+    void LoadDefinition(NXmlItem& item) override;
+    // The window style's measure of the knob image.
+    void GetMinimalClientAreaSize(int& width, int& height) override;
+    int DetectResizability() override { return 1; }
+    void Paint(NDrawer&) override {}
+    void GetHelpInfo(NXmlItem& item) override;
+    NContent GetLabelContent() override;
+    // Right of a square as wide as the control is high, borders included.
+    char IsTextArea(NVector2DT<int> const& point) override;
+
     NContent& GetLabelContentRef() noexcept { return label; }
     // Takes an unshared copy aligned left and bottom (25) and repaints.
-    void SetLabelContent(NContent const& content);
-    NValue* GetValue() const noexcept { return value; }
-
-    // Drag units per value step (NVerticalDragStep of the value).
-    int32_t dragStep = 1;
+    void SetLabelContent(NContent const& newLabel);
 
 private:
-    NValue* value;
-    bool ownsValue;
     NContent label;
 };

@@ -1,5 +1,6 @@
 #include "gui/widgets/NValueButton.h"
 
+#include "base/xml/NXmlItem.h"
 #include "params/values/NValue.h"
 
 int NVerticalDragStep(NValue const* value)
@@ -9,15 +10,22 @@ int NVerticalDragStep(NValue const* value)
 }
 
 NValueButton::NValueButton(NControl& parent_, NStringT<60> const& id_, NValue* value_, char ownValue)
-    : NControl(parent_, id_), dragStep(NVerticalDragStep(value_)), value(value_), ownsValue(ownValue != 0)
+    : NControlValueVerticalDragging(parent_, id_, value_, ownValue)
 {
     controlType = NControlType::kValue;
     SetA(kShowsHover, true);
     layoutRatio.y = 0;
+    valueBar = 1;
+    unitAlphaMetric = NStyleMetrics::kUnitAlphaValueButton;
+    unitColorizeMetric = NStyleMetrics::kUnitColorizeValueButton;
 }
 
-NValueButton::~NValueButton()
+void NValueButton::GetHelpInfo(NXmlItem& item)
 {
-    if (ownsValue)
-        delete value;
+    NControlValueVerticalDragging::GetHelpInfo(item);
+    item.SetAttribute(HelpInfoControlAttribute,
+                      NStringT<60>("Value button is an alternative to the knobs and its main advantage is that it is "
+                                   "very small. In some cases the button simply serves as a clickable item and a menu "
+                                   "is shown when clicked. However the mouse wheel and other controls still do work."));
+    item.SetAttribute(HelpInfoControlName, NStringT<60>("Value button"));
 }

@@ -1,35 +1,26 @@
 #pragma once
 
-// The small value control shown as a button, in the form the control tree uses today:
-// bound to its value, dragged vertically by a step from the value's available values.
-// The widgets add dragging, the value's text and painting.
-
-#include <cstdint>
+// The small value control shown as a button: dragged vertically like a knob, with the
+// value bar on.
 
 #include "base/strings/NString.h"
-#include "gui/core/NControl.h"
+#include "gui/widgets/NControlValueVerticalDragging.h"
 
-class NValue;
-
-// Drag units per value step of a vertically dragged value control: 1000 ÷ n for a value
-// with n available values, 1 ≤ n ≤ 1000; 1 for finer or continuous values and for none.
+// Drag units per value step of a vertically dragged value control: 1000 / n for a value
+// with n available values, 1 <= n <= 1000; 1 for finer or continuous values and for none.
+// Any thread; never allocates.
 int NVerticalDragStep(NValue const* value);
 
-class NValueButton : public NControl
+// Main thread.
+class NValueButton : public NControlValueVerticalDragging
 {
 public:
-    // Owns the value when ownValue is non-zero.
+    // Allocates; owns the value when ownValue is non-zero.
     NValueButton(NControl& parent, NStringT<60> const& id, NValue* value, char ownValue);
-    ~NValueButton() override;
+    ~NValueButton() override = default;
     NValueButton(NValueButton const&) = delete;
     NValueButton& operator=(NValueButton const&) = delete;
 
-    NValue* GetValue() const noexcept { return value; }
-
-    int32_t dragStep = 1;
-    bool showsValueBar = true;
-
-private:
-    NValue* value;
-    bool ownsValue;
+    int DetectResizability() override { return 1; }
+    void GetHelpInfo(NXmlItem& item) override;
 };

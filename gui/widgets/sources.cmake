@@ -36,3 +36,9 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDragging.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditTextDialog.cpp
 )
+# the horizontal and vertical sliders and the switcher
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTracker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVTracker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSwitcher.cpp
+)

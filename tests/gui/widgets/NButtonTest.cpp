@@ -179,7 +179,7 @@ TEST_F(ButtonTest, AKnobIsAHoverableKnobOwningItsValueWhenAsked)
     EXPECT_TRUE(knob.HasA(NControl::kShowsHover));
     EXPECT_EQ(knob.layoutRatio.x, 100);
     EXPECT_EQ(knob.layoutRatio.y, 0);
-    EXPECT_EQ(knob.GetLabelContent().GetData(), nullptr) << "an empty label";
+    EXPECT_NE(knob.GetLabelContent().GetData(), nullptr) << "a fresh label with default data";
     knob.SetLabelContent(NContent("Rate", NSet<char>(char(24))));
     EXPECT_EQ(Narrow(knob.GetLabelContentRef().GetText()), "Rate");
 

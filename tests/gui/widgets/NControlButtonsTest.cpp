@@ -229,8 +229,8 @@ TEST(ValueDragStep, IsAThousandDividedByTheAvailableValues)
         }
         NKnob knob(top, "k", forKnob, 1);
         NValueButton button(top, "b", forButton, 1);
-        EXPECT_EQ(knob.dragStep, c.step);
-        EXPECT_EQ(button.dragStep, c.step);
+        EXPECT_EQ(knob.stepDivisor, c.step);
+        EXPECT_EQ(button.stepDivisor, c.step);
         EXPECT_EQ(NVerticalDragStep(forKnob), c.step);
     }
     // A continuous value has no available values.
@@ -242,7 +242,7 @@ TEST(ValueDragStep, IsAThousandDividedByTheAvailableValues)
     EXPECT_TRUE(button.HasA(NControl::kShowsHover));
     EXPECT_EQ(button.layoutRatio.y, 0);
     EXPECT_EQ(button.layoutRatio.x, 100);
-    EXPECT_TRUE(button.showsValueBar);
+    EXPECT_NE(button.valueBar, 0);
 }
 
 TEST_F(ControlButtons, ACaptionButtonClickCopiesTheSwitchedStateAndRaisesAtOnce)
