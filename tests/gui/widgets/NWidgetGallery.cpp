@@ -13,6 +13,9 @@
 #include "gui/widgets/NRepeaterButton.h"
 #include "gui/widgets/NScrollBar.h"
 #include "gui/widgets/NSelector.h"
+#include "gui/widgets/NSwitcher.h"
+#include "gui/widgets/NTracker.h"
+#include "gui/widgets/NVTracker.h"
 #include "gui/widgets/NValueButton.h"
 #include "gui/widgets/NZoomer.h"
 #include "gui/windows/NHeadlessBackend.h"
@@ -24,6 +27,7 @@ namespace widgetgallery
 namespace
 {
 using Number = NValueNumber<double, double, 0, 0>;
+using States = NValueNumber<int, int, 1, 0>;
 
 // A value of its own at the given ratio of 0..1, owned by the control it is given to.
 Number* OwnValue(double at)
@@ -72,6 +76,20 @@ std::vector<Kind> Kinds()
              return k;
          }},
         {"value button", 60, 18, [](NControl& p, Id const& id) { return new NValueButton(p, id, OwnValue(0.6), 1); }},
+        {"tracker", 90, 18,
+         [](NControl& p, Id const& id) { return new NTracker(p, id, OwnValue(0.4), 1, nullptr, 0); }},
+        {"interval tracker", 90, 18,
+         [](NControl& p, Id const& id) { return new NTracker(p, id, OwnValue(0.2), 1, OwnValue(0.7), 1); }},
+        {"vertical tracker", 24, 40,
+         [](NControl& p, Id const& id) {
+             auto* t = new NVTracker(p, id);
+             t->SetValue(OwnValue(0.3), 1);
+             return t;
+         }},
+        {"switcher", 90, 18,
+         [](NControl& p, Id const& id) {
+             return new NSwitcher(p, id, new States(NTypeStorage<int, int>(1), 0, 3), 1, 1);
+         }},
         {"selector", 90, 18,
          [](NControl& p, Id const& id) {
              auto* sel = new NSelector(p, id);
