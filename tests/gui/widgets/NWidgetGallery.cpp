@@ -80,7 +80,7 @@ std::vector<Kind> Kinds()
          [](NControl& p, Id const& id) { return new NTracker(p, id, OwnValue(0.4), 1, nullptr, 0); }},
         {"interval tracker", 90, 18,
          [](NControl& p, Id const& id) { return new NTracker(p, id, OwnValue(0.2), 1, OwnValue(0.7), 1); }},
-        {"vertical tracker", 24, 40,
+        {"vertical tracker", 44, 40,
          [](NControl& p, Id const& id) {
              auto* t = new NVTracker(p, id);
              t->SetValue(OwnValue(0.3), 1);
