@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "base/keywords/NControlKeywords.h"
+#include "gui/core/NSystemEventParams.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NCheckBox.h"
@@ -254,7 +255,6 @@ void Gallery::SetStates()
 {
     for (Row& row : rows)
     {
-        row.cells[kHover]->SetB(NControl::kMouseInside, true);
         row.cells[kPressed]->SetB(NControl::kMouseInside, true);
         row.cells[kPressed]->SetA(NControl::kLeftPressed, true);
         // A button shows the press it is pushed by, its own state.
@@ -275,23 +275,52 @@ bool Gallery::Screenshot(NBitmap& out)
     return system.GetScreenshot(*window, out);
 }
 
+void Gallery::MovePointer(NVector2DT<int> const& at)
+{
+    NSystemEventParams e;
+    e.control = window.get();
+    e.type = NSystemEventParams::kMouseMove;
+    e.SetPosition(at);
+    window->EventDispatcher(e);
+}
+
+void Gallery::HoverCell(Row const& row)
+{
+    NRectT<int> const r = CellRect(row, kHover);
+    MovePointer(NVector2DT<int>((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+bool Gallery::TakeCell(NBitmap& out, Row const& row, int state)
+{
+    NBitmap shot;
+    Paint();
+    if (!Screenshot(shot) || shot.GetSize() != out.GetSize())
+        return false;
+    NRectT<int> const r = CellRect(row, state);
+    for (int y = r.top; y <= r.bottom; ++y)
+        for (int x = r.left; x <= r.right; ++x)
+            out.Pixel(x, y) = shot.Pixel(x, y);
+    return true;
+}
+
 bool Gallery::Picture(NBitmap& out)
 {
     Paint();
     if (!Screenshot(out))
         return false;
-    NBitmap focused;
     for (Row const& row : rows)
     {
-        NControl* const cell = row.cells[kFocused];
-        cell->SetFocus();
-        Paint();
-        if (!Screenshot(focused) || focused.GetSize() != out.GetSize())
+        HoverCell(row);
+        if (!TakeCell(out, row, kHover))
             return false;
-        NRectT<int> const r = CellRect(row, kFocused);
-        for (int y = r.top; y <= r.bottom; ++y)
-            for (int x = r.left; x <= r.right; ++x)
-                out.Pixel(x, y) = focused.Pixel(x, y);
+    }
+    // The pointer back on the window's margin, over no widget.
+    MovePointer(NVector2DT<int>(0, 0));
+    for (Row const& row : rows)
+    {
+        row.cells[kFocused]->SetFocus();
+        if (!TakeCell(out, row, kFocused))
+            return false;
     }
     return true;
 }

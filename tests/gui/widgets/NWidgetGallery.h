@@ -5,10 +5,11 @@
 // style over the built-in package. Shared by the gallery tests and the gallery paint
 // benchmark, so it uses no test framework.
 //
-// The states come from the control tree itself: hover and pressed are the tree's mouse
-// flags, focus is the window's focused control (one at a time, so Picture() shows each
-// row's focused cell from a paint where that cell holds the focus), disabled is the
-// enabled flag. Main thread only; building allocates, a repaint after the first need not.
+// The states come from the control tree itself: hover is the pointer moved over the cell
+// and focus the window's focused control, one cell at a time (so Picture() shows each
+// row's hovered and focused cells from a paint where that cell holds it); pressed is the
+// tree's pressed-left flag (a button's own pushed flag), disabled the enabled flag. Main thread only; building
+// allocates, a repaint after the first need not.
 
 #include <memory>
 #include <string>
@@ -92,10 +93,14 @@ public:
     void Paint();
     // The window's picture as it is painted now; false when the system has none.
     bool Screenshot(NBitmap& out);
-    // The gallery's picture: the window painted once without focus, with each row's
-    // focused cell taken from a paint where that cell holds the focus. The last row's
-    // focused cell keeps the focus.
+    // The gallery's picture: the window painted once with neither, with each row's hover
+    // and focused cells taken from a paint where the pointer is over the one or the focus
+    // on the other. The pointer ends on the margin, the focus on the last row's cell.
     bool Picture(NBitmap& out);
+    // A pointer move to a window position, through the window's dispatcher.
+    void MovePointer(NVector2DT<int> const& at);
+    // The pointer over the row's hover cell.
+    void HoverCell(Row const& row);
 
     NControl& Window() noexcept { return *window; }
     NVector2DT<int> Size() const noexcept { return window->size; }
@@ -107,6 +112,7 @@ public:
     std::vector<Row> rows;
 
 private:
+    bool TakeCell(NBitmap& out, Row const& row, int state);
     void AddRows();
     void SetStates();
     void PlaceCells();

@@ -102,7 +102,7 @@ TEST_P(GalleryAt, EachColumnHoldsItsStateInTheTree)
             S expected;
         } const cases[] = {
             {widgetgallery::kNormal, S(NControlState::Enabled)},
-            {widgetgallery::kHover, S(NControlState::Enabled | (hovers ? NControlState::Hover : 0))},
+            {widgetgallery::kHover, S(NControlState::Enabled)},
             {widgetgallery::kPressed,
              S(NControlState::Enabled | (hovers ? NControlState::Hover : 0) | (presses ? NControlState::Pressed : 0))},
             {widgetgallery::kFocused, S(NControlState::Enabled)},
@@ -110,6 +110,11 @@ TEST_P(GalleryAt, EachColumnHoldsItsStateInTheTree)
         };
         for (Case const& c : cases)
             EXPECT_EQ(row.cells[c.state]->GetControlState(), c.expected) << widgetgallery::kStateNames[c.state];
+        // The pointer over the hover cell hovers it alone.
+        g.HoverCell(row);
+        EXPECT_EQ(row.cells[widgetgallery::kHover]->GetControlState(),
+                  S(NControlState::Enabled | (hovers ? NControlState::Hover : 0)));
+        EXPECT_EQ(normal.GetControlState(), S(NControlState::Enabled)) << "the pointer is over one cell only";
         // The focus goes to the focused column's cell through the tree, when it takes focus.
         NControl& focused = *row.cells[widgetgallery::kFocused];
         focused.SetFocus();
