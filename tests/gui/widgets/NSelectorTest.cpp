@@ -303,10 +303,13 @@ TEST_F(SelectorTest, ABoundValueGivesTheItemsAndFollowsTheSelection)
     EXPECT_EQ(value->GetIndex(), 4);
 
     // A new value with reload replaces the items.
-    auto* other = new NValueStaticStringList(kTexts, 3, Index());
+    auto* other = new NValueStaticStringList(kTexts, 7, Index());
+    other->SetAvailableValue(6);
     s.SetValue(other, 1);
-    EXPECT_EQ(s.GetItemCount(), 3);
-    EXPECT_EQ(s.GetSelected(), 0);
+    EXPECT_EQ(s.GetItemCount(), 7);
+    EXPECT_EQ(other->GetIndex(), 6) << "binding keeps the new value where it is";
+    EXPECT_EQ(s.GetSelected(), 6);
+    EXPECT_EQ(Heartbeat(), 0);
 }
 
 TEST_F(SelectorTest, TheMinimalSizeIsSixteenStandardUnitsWithoutItems)
