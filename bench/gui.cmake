@@ -41,3 +41,5 @@ zn_add_bench(zn_bench_gui_styles_base ${CMAKE_CURRENT_LIST_DIR}/gui_styles_base.
 zn_add_bench(zn_bench_gui_widgets_select ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_select.cpp)
 # buttons: one repeat of a held repeater on the timer queue, a button's press and release
 zn_add_bench(zn_bench_gui_widgets_buttons ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_buttons.cpp)
+# widgets: a vertical-drag value control bound to a parameter, from an input event to its change
+zn_add_bench(zn_bench_gui_widgets_value ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_value.cpp)

@@ -21,3 +21,13 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButtonTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStaticControlsTest.cpp
 )
+# widgets: the value-bound control, its value set and default menu, state and text entry
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValueTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValueBindingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValuePaintTest.cpp
+)
+# widgets: the vertical-drag value control's mouse, wheel, keys, cursors and help
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
+)
