@@ -113,7 +113,12 @@ void NSelector::SetValue(NValue* newValue, char own, char reloadItems)
 {
     if (reloadItems != 0)
         items.Clear();
-    NControlValue::SetValue(newValue, own);
+    // Bound here rather than through the base, whose Actualise would clamp the new value
+    // to the items of before and so move it.
+    if (newValue != value && HasFlag(kOwnsValue))
+        delete value;
+    value = newValue;
+    SetFlag(kOwnsValue, own != 0);
     if (newValue != nullptr && reloadItems != 0)
         AddItemsFromValue(*newValue);
     Initialize();

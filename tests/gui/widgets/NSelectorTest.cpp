@@ -303,10 +303,13 @@ TEST_F(SelectorTest, ABoundValueGivesTheItemsAndFollowsTheSelection)
     EXPECT_EQ(value->GetIndex(), 4);
 
     // A new value with reload replaces the items.
-    auto* other = new NValueStaticStringList(kTexts, 3, Index());
+    auto* other = new NValueStaticStringList(kTexts, 7, Index());
+    other->SetAvailableValue(6);
     s.SetValue(other, 1);
-    EXPECT_EQ(s.GetItemCount(), 3);
-    EXPECT_EQ(s.GetSelected(), 0);
+    EXPECT_EQ(s.GetItemCount(), 7);
+    EXPECT_EQ(other->GetIndex(), 6) << "binding keeps the new value where it is";
+    EXPECT_EQ(s.GetSelected(), 6);
+    EXPECT_EQ(Heartbeat(), 0);
 }
 
 TEST_F(SelectorTest, TheMinimalSizeIsSixteenStandardUnitsWithoutItems)
@@ -410,4 +413,29 @@ TEST_F(SelectorTest, PicksAndGroupTogglesAllocateNothingAfterTheFirst)
     }
     EXPECT_EQ(changes.count - before, 40) << "every pick and toggle reached OnChange";
     EXPECT_EQ(group.current, boxes[3]);
+}
+
+TEST_F(SelectorTest, ARightClickResetsTheValueAndSelectsItsIndex)
+{
+    auto* value = new NValueStaticStringList(kTexts, 4, Index());
+    value->defaultIndex = 1;
+    value->SetAvailableValue(3);
+    NSelector& s = Make(0, 80, 20, 0, value);
+    ASSERT_EQ(s.GetSelected(), 3);
+    E e;
+    e.control = &s;
+    e.type = E::kRightUp;
+    e.flags = E::kCommand; // with the global setting off: Command resets
+    EXPECT_EQ(s.Event(e), 1);
+    EXPECT_EQ(value->GetIndex(), 1);
+    EXPECT_EQ(s.GetSelected(), 1);
+    EXPECT_EQ(changes.count, 1) << "the reset's OnChange runs at once";
+    // The reset's Actualise already moved the selection, so the selection queues no
+    // second OnChange.
+    EXPECT_EQ(Heartbeat(), 0);
+    // Already at the default: nothing changes and nothing is queued.
+    EXPECT_EQ(s.Event(e), 1);
+    EXPECT_EQ(s.GetSelected(), 1);
+    EXPECT_EQ(Heartbeat(), 0);
+    EXPECT_EQ(value->GetIndex(), 1);
 }

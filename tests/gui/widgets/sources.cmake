@@ -28,6 +28,21 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NProgressBarTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NProgressBarXvfbTest.cpp
 )
+# widgets: check boxes and their groups; selectors
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectorPictureTest.cpp
+)
+# widgets: buttons driven through the control tree, their looks, the repeater, static controls and caption buttons
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonClickTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonLookTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureXvfbTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButtonTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStaticControlsTest.cpp
+)
 # widgets: the value-bound control, its value set and default menu, state and text entry
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueTest.cpp
@@ -54,4 +69,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NKnobTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSwitcherTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKnobParameterTest.cpp
+)
 )
