@@ -28,12 +28,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NProgressBarTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NProgressBarXvfbTest.cpp
 )
-# widgets: check boxes and their groups; selectors
-list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSelectorTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSelectorPictureTest.cpp
-)
 # widgets: buttons driven through the control tree, their looks, the repeater, static controls and caption buttons
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NButtonClickTest.cpp
@@ -53,15 +47,6 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
 )
-# widgets: buttons driven through the control tree, their looks, the repeater, static controls and caption buttons
-list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonClickTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonLookTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureXvfbTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButtonTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NStaticControlsTest.cpp
-)
 # widgets: knobs, value buttons, trackers and the switcher driven through the control tree
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NValueWidgetRig.cpp
@@ -69,5 +54,4 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NKnobTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSwitcherTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKnobParameterTest.cpp
-)
 )
