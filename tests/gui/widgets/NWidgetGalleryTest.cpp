@@ -189,4 +189,21 @@ TEST_P(GalleryAt, ARepaintAfterTheFirstAllocatesNothing)
     EXPECT_EQ(count, 0);
 }
 
+// The same, one widget kind at a time (the other rows hidden), so a failure names the kind
+// whose paint allocates.
+TEST_P(GalleryAt, NoWidgetKindAllocatesOnARepaint)
+{
+    Gallery g(manager.system);
+    for (widgetgallery::Row const& shown : g.rows)
+    {
+        for (widgetgallery::Row const& row : g.rows)
+            for (NControl* cell : row.cells)
+                cell->SetA(NControl::kVisible, &row == &shown);
+        g.Paint();
+        zntest::AllocationScope scope;
+        g.Paint();
+        EXPECT_EQ(scope.Count(), 0) << shown.kind << ", " << widgetgallery::kStateCount << " cells";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Factors, GalleryAt, ::testing::Values(1, 2), Name);
