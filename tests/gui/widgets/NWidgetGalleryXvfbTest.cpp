@@ -1,8 +1,9 @@
 // The widget gallery in a real X11 window under the program's private Xvfb: import's
 // capture equals the headless picture of the same gallery, at DPI factors 1 and 2 (the
 // server's Xft.dpi 96 and 192); and xdotool's press, 60 pixels of upward drag and release
-// on the knob leave the value and OnChange count of the same drag injected headless,
-// with the knob putting the pointer back at the press point after every move.
+// on the knob leave the value and OnChange count of the same drag injected headless, and
+// the pointer held at the same place: the knob puts it back after every move, and the
+// pointer lock begins where the first move took it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -231,7 +232,7 @@ TEST_P(NWidgetGalleryXvfb, AnXdotoolKnobDragEndsAsTheSameDragInjectedHeadless)
     // again once the knob has put it back), then the release.
     double headlessValue = 0.0, before = 0.0;
     int headlessChanges = 0;
-    NVector2DT<int> press;
+    NVector2DT<int> press, heldAt;
     {
         Headless h(factor);
         Gallery g(h.manager.system);
@@ -254,7 +255,8 @@ TEST_P(NWidgetGalleryXvfb, AnXdotoolKnobDragEndsAsTheSameDragInjectedHeadless)
         send(NSystemEventParams::kLeftDown, press, NSystemEvent::kLeft);
         for (int i = 0; i < kMoves; ++i)
             send(NSystemEventParams::kMouseMove, pointer.At() + NVector2DT<int>(0, -kStep), NSystemEvent::kLeft);
-        send(NSystemEventParams::kLeftUp, pointer.At(), 0);
+        heldAt = pointer.At();
+        send(NSystemEventParams::kLeftUp, heldAt, 0);
         NEventProcessor::Global.ExecuteEvents();
         headlessValue = knob.GetValue()->GetRatio();
         headlessChanges = changes.count;
@@ -293,6 +295,8 @@ TEST_P(NWidgetGalleryXvfb, AnXdotoolKnobDragEndsAsTheSameDragInjectedHeadless)
     // The first put-back of a drag only hides the pointer (the backend's pointer lock), and
     // the knob then goes on from where the pointer is; every later one warps.
     EXPECT_GE(pointer.GetWarps() - warpsAtPress, kMoves - 1);
+    EXPECT_EQ(s.manager->system.GetWindowMouseCursorPos(g.Window()), heldAt) << "the pointer is held where headless";
+    EXPECT_EQ(heldAt, NVector2DT<int>(press.x, press.y - kStep)) << "held one step above the press";
     ASSERT_EQ(tooltest::RunOnXvfb({"xdotool", "mouseup", "1"}).status, 0);
     ASSERT_TRUE(s.RunUntil([&] { return !knob.HasA(NControl::kLeftPressed); }));
     NEventProcessor::Global.ExecuteEvents();
