@@ -699,3 +699,18 @@ TEST_F(ValueTest, TapTempoMeasuresFromPressToRelease)
     EXPECT_EQ(changes.count, 1);
     delete control;
 }
+
+TEST_F(ValueTest, AnOwnedWindowDestroyedElsewhereIsForgotten)
+{
+    Make(new ProbeValue(4, 0.0));
+    control->ShowEditText(0);
+    control->ShowValueSetMenu();
+    ASSERT_NE(control->editTextWindow, nullptr);
+    ASSERT_NE(control->valueSetMenu, nullptr);
+    // Both stand under the desktop, which may go first.
+    delete control->editTextWindow;
+    delete control->valueSetMenu;
+    EXPECT_EQ(control->editTextWindow, nullptr);
+    EXPECT_EQ(control->valueSetMenu, nullptr);
+    delete control;
+}
