@@ -264,7 +264,8 @@ TEST_F(TrackerTest, KeysStepGoToTheEndsAndOptionTakesTheMaximumOfAnInterval)
         double maximum;
     } const cases[] = {
         {1, 0, 0.0, 0.8},
-        {4, 0, 0.8, 0.8},
+        // End: the value passes the maximum and the range rule swaps the two.
+        {4, 0, 0.8, 1.0},
         // Option + Home: the maximum goes to 0 and the range rule puts it above the value.
         {1, kOption, 0.0, 0.3},
         {4, kOption, 0.3, 1.0},
@@ -310,7 +311,7 @@ TEST_F(TrackerTest, CursorsFollowTheDragAndTheHandleLinksToTextEntry)
     // The handle of the value 500 spans control x 56 to 64.
     NTracker& t = Make(new StepLog());
     NCursor* custom = nullptr;
-    NVector2DT<int> const away(100, 10);
+    NVector2DT<int> const away(20, 10);
     rig.Mouse(E::kLeftDown, X(100), kY, kCommand);
     EXPECT_EQ(t.GetCursor(away, &custom), int(NStdCursor::kHollow));
     EXPECT_EQ(t.GetCursor(NVector2DT<int>(60, 10), &custom), int(NStdCursor::kLink)) << "text click comes first";
