@@ -39,3 +39,7 @@ zn_add_bench(zn_bench_gui_opengl_lines ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_line
 zn_add_bench(zn_bench_gui_styles_base ${CMAKE_CURRENT_LIST_DIR}/gui_styles_base.cpp)
 # knobs: a scripted drag of 1000 moves on a knob bound to a module's mix parameter
 zn_add_bench(zn_bench_gui_widgets_knobs ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_knobs.cpp)
+# widgets: a vertical-drag value control bound to a parameter, from an input event to its change
+zn_add_bench(zn_bench_gui_widgets_value ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_value.cpp)
+# buttons: one repeat of a held repeater on the timer queue, a button's press and release
+zn_add_bench(zn_bench_gui_widgets_buttons ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_buttons.cpp)

@@ -123,7 +123,7 @@ int NControlValueVerticalDragging::GetCursor(NVector2DT<int> point, NCursor**)
     };
     if (!HasFlag(kTextClick))
         return dragCursor();
-    if (HasSystemWindow(*this) && (GetButtons() & E::kShift) != 0)
+    if (HasSystemWindow(*this) && (GetTopLevel()->GetButtons() & E::kShift) != 0)
         return NStdCursor::kLink;
     if (IsTextArea(point) != 0)
         return NStdCursor::kLink;

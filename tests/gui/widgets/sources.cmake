@@ -14,3 +14,22 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSwitcherTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKnobParameterTest.cpp
 )
+# widgets: the value-bound control, its value set and default menu, state and text entry
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValueTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValueBindingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValuePaintTest.cpp
+)
+# widgets: the vertical-drag value control's mouse, wheel, keys, cursors and help
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
+)
+# widgets: buttons driven through the control tree, their looks, the repeater, static controls and caption buttons
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonClickTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonLookTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureXvfbTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButtonTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStaticControlsTest.cpp
+)
