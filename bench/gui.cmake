@@ -43,6 +43,8 @@ zn_add_bench(zn_bench_gui_widgets_gallery ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
 # scroll bars over 10 000 rows: SetAll, EnsureVisible, thumb geometry, one wheel step
 zn_add_bench(zn_bench_gui_widgets_bars ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_bars.cpp)
+# knobs: a scripted drag of 1000 moves on a knob bound to a module's mix parameter
+zn_add_bench(zn_bench_gui_widgets_knobs ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_knobs.cpp)
 # widgets: a vertical-drag value control bound to a parameter, from an input event to its change
 zn_add_bench(zn_bench_gui_widgets_value ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_value.cpp)
 # buttons: one repeat of a held repeater on the timer queue, a button's press and release

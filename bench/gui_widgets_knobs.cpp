@@ -19,6 +19,7 @@
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "hosts/test/NTestHost.h"
 #include "modules/rotary/NRotaryPlugin.h"
+#include "params/values/NValueNumber.h"
 #include "plugin/core/NPluginGlobalSwitches.h"
 
 namespace
@@ -105,7 +106,8 @@ struct Setup
     NKnob* knob = nullptr;
 };
 
-// 1000 moves of one pixel, alternating up and down, between a press and its release;
+// 1000 moves a pixel above or below the press point, where the pointer is held, between
+// a press and its release;
 // items are moves.
 void BM_KnobDragThousandMoves(benchmark::State& state)
 {
@@ -114,11 +116,34 @@ void BM_KnobDragThousandMoves(benchmark::State& state)
     {
         s.Send(NSystemEventParams::kLeftDown, 30);
         for (int i = 0; i < 1000; ++i)
-            benchmark::DoNotOptimize(s.Send(NSystemEventParams::kMouseMove, (i & 1) != 0 ? 30 : 29));
+            benchmark::DoNotOptimize(s.Send(NSystemEventParams::kMouseMove, (i & 1) != 0 ? 31 : 29));
         s.Send(NSystemEventParams::kLeftUp, 30);
         NEventProcessor::Global.ExecuteEvents();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
 }
 BENCHMARK(BM_KnobDragThousandMoves)->Unit(benchmark::kMicrosecond);
+
+// The same drag with the knob on its own value and no parameter: the widget's share.
+void BM_KnobDragThousandMovesUnbound(benchmark::State& state)
+{
+    Setup s;
+    NValueNumber<double, double, 0, 0> own(NTypeStorage<double, double>(0.5), 0.0, 1.0);
+    auto* const knob = new NKnob(s.top, NStringT<60>("own"), &own, 0);
+    knob->position = NVector2DT<int>(10, 60);
+    knob->size = NVector2DT<int>(120, 40);
+    knob->originInWindow = knob->position;
+    knob->hitRect = NRectT<int>(0, 0, 119, 39);
+    knob->clickRect = knob->hitRect;
+    for (auto _ : state)
+    {
+        s.Send(NSystemEventParams::kLeftDown, 80);
+        for (int i = 0; i < 1000; ++i)
+            benchmark::DoNotOptimize(s.Send(NSystemEventParams::kMouseMove, (i & 1) != 0 ? 81 : 79));
+        s.Send(NSystemEventParams::kLeftUp, 80);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
+    delete knob;
+}
+BENCHMARK(BM_KnobDragThousandMovesUnbound)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -288,7 +288,7 @@ int NTracker::GetCursor(NVector2DT<int> point, NCursor** cursor)
     if (HasFlag(kTextClick))
     {
         NControl* const top = GetTopLevel();
-        bool const shift = top != nullptr && top->HasA(kHasSystemWindow) && (GetButtons() & kShift) != 0;
+        bool const shift = top != nullptr && top->HasA(kHasSystemWindow) && (top->GetButtons() & kShift) != 0;
         if (shift || Inside(GetButtonArea(), point))
             return NStdCursor::kLink;
     }

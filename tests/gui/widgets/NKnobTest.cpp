@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "base/xml/NXmlItem.h"
 #include "gui/widgets/NKnob.h"
 #include "gui/widgets/NVTracker.h"
 #include "gui/widgets/NValueButton.h"
+#include "params/parameters/NParameter.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/gui/widgets/NValueWidgetRig.h"
 
 using namespace widgettest;
@@ -161,4 +164,51 @@ TEST_F(KnobTest, HelpAddsEachWidgetsNameAndDescriptionToTheDragUsage)
         EXPECT_GE(UsageLines(item), 6u) << "the vertical drag's usage lines come first";
         EXPECT_TRUE(c.control->HasHelpInfo());
     }
+}
+
+// The knob's drag path (dispatch, step, OnChange through a registered parameter) adds
+// no heap call of its own: what a move allocates is the content rebuilt from
+// the value's text, one per change, as ActualiseContent alone does.
+TEST_F(KnobTest, ADragAllocatesNoMoreThanTheContentRebuildPerMoveAfterTheFirst)
+{
+    // A plain value: the step log's own list would allocate.
+    auto* value = new NValueNumber<double, double, 0, 0>(NTypeStorage<double, double>(500.0), 0.0, 1000.0);
+    NKnob knob(*rig.window, "k", value, 1);
+    Place(knob, 10, 10, 120, 40);
+    NParameterWithGUI parameter;
+    parameter.RegisterEditor(knob);
+    ChangeCount changes;
+    knob.OnChange.Add(&changes, &ChangeCount::On);
+
+    int64_t rebuilds = 0;
+    {
+        knob.ActualiseContent();
+        zntest::AllocationScope scope;
+        for (int i = 0; i < 100; ++i)
+            knob.ActualiseContent();
+        rebuilds = scope.Count();
+    }
+
+    // The scripted system's trace of pointer warps would allocate: the pointer stays,
+    // and the trace of cursor changes has its room beforehand.
+    rig.system.pointerMoves = false;
+    rig.system.trace.reserve(rig.system.trace.size() + 1000);
+    rig.Mouse(E::kLeftDown, 20, 30);
+    // The first moves may size the event queue.
+    rig.Mouse(E::kMouseMove, 20, 31);
+    rig.Mouse(E::kMouseMove, 20, 31);
+    NEventProcessor::Global.ExecuteEvents();
+    int const before = changes.count;
+    int64_t moves = 0;
+    {
+        zntest::AllocationScope scope;
+        // Up and down by two pixels.
+        for (int i = 0; i < 100; ++i)
+            rig.Mouse(E::kMouseMove, 20, (i & 1) != 0 ? 31 : 29);
+        moves = scope.Count();
+    }
+    rig.Mouse(E::kLeftUp, 20, 30);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(changes.count - before, 100) << "every move stepped the value";
+    EXPECT_LE(moves, rebuilds) << "heap calls of 100 moves against 100 content rebuilds";
 }

@@ -9,6 +9,7 @@
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NWindowManager.h"
+#include "gui/lists/NMenu.h"
 #include "gui/widgets/NRepeaterButton.h"
 #include "gui/widgets/NSwitcher.h"
 #include "system/timers/NTimer.h"
@@ -107,11 +108,12 @@ TEST_F(SwitcherTest, WithoutArrowsThereAreNoButtonsAndALeftClickStillOpensTheVal
     EXPECT_EQ(s.downButton, nullptr);
     EXPECT_EQ(s.GetSubControlCount(), 0);
     EXPECT_EQ(s.layouts.GetCount(), 0);
-    rig.system.trace.clear();
     EXPECT_EQ(rig.Mouse(E::kLeftDown, 40, 20), 1);
-    EXPECT_EQ(rig.CountTraced("domodal"), 0) << "the press only";
+    EXPECT_EQ(s.valueSetMenu, nullptr) << "the press only";
     EXPECT_EQ(rig.Mouse(E::kLeftUp, 40, 20), 1);
-    EXPECT_EQ(rig.CountTraced("domodal"), 1) << "the value list runs modally on the release";
+    ASSERT_NE(s.valueSetMenu, nullptr) << "the value list opens on the release";
+    EXPECT_TRUE(s.valueSetMenu->HasA(NControl::kModal));
+    EXPECT_EQ(s.valueSetMenu->GetList().GetCount(), 4) << "one entry per state";
 }
 
 TEST_F(SwitcherTest, HoldingRightStepsAfter500MsThenFasterDownToEvery40Ms)
@@ -121,7 +123,7 @@ TEST_F(SwitcherTest, HoldingRightStepsAfter500MsThenFasterDownToEvery40Ms)
     // Press on the up button, at window (10 + 84 + 5, 10 + 2 + 5).
     rig.Mouse(E::kLeftDown, 99, 17);
     NEventProcessor::Global.ExecuteEvents();
-    for (clockNow = 1; clockNow <= 3000; ++clockNow)
+    for (clockNow = 1; clockNow <= 8000; ++clockNow)
     {
         NTimer::Pump();
         NEventProcessor::Global.ExecuteEvents();
@@ -141,7 +143,7 @@ TEST_F(SwitcherTest, HoldingRightStepsAfter500MsThenFasterDownToEvery40Ms)
     EXPECT_EQ(*value->value, int(log.times.size()));
     // Released: nothing more.
     size_t const held = log.times.size();
-    for (clockNow = 3001; clockNow <= 3500; ++clockNow)
+    for (clockNow = 8001; clockNow <= 8500; ++clockNow)
         NTimer::Pump();
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_EQ(log.times.size(), held);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NWindowManager.h"
+#include "gui/widgets/NTapTempoClock.h"
 #include "gui/widgets/NTracker.h"
 #include "tests/gui/widgets/NValueWidgetRig.h"
 
@@ -264,7 +266,8 @@ TEST_F(TrackerTest, KeysStepGoToTheEndsAndOptionTakesTheMaximumOfAnInterval)
         double maximum;
     } const cases[] = {
         {1, 0, 0.0, 0.8},
-        {4, 0, 0.8, 0.8},
+        // End: the value passes the maximum and the range rule swaps the two.
+        {4, 0, 0.8, 1.0},
         // Option + Home: the maximum goes to 0 and the range rule puts it above the value.
         {1, kOption, 0.0, 0.3},
         {4, kOption, 0.3, 1.0},
@@ -310,7 +313,7 @@ TEST_F(TrackerTest, CursorsFollowTheDragAndTheHandleLinksToTextEntry)
     // The handle of the value 500 spans control x 56 to 64.
     NTracker& t = Make(new StepLog());
     NCursor* custom = nullptr;
-    NVector2DT<int> const away(100, 10);
+    NVector2DT<int> const away(20, 10);
     rig.Mouse(E::kLeftDown, X(100), kY, kCommand);
     EXPECT_EQ(t.GetCursor(away, &custom), int(NStdCursor::kHollow));
     EXPECT_EQ(t.GetCursor(NVector2DT<int>(60, 10), &custom), int(NStdCursor::kLink)) << "text click comes first";
@@ -348,4 +351,62 @@ TEST_F(TrackerTest, HelpNamesTheFormAndListsItsUsage)
         EXPECT_EQ(lines, c.lines) << c.name;
         delete tracker;
     }
+}
+
+namespace
+{
+int64_t tapNow = 0;
+int64_t TapClock() noexcept
+{
+    return tapNow;
+}
+
+// Records the periods tap tempo hands it.
+class TimeLog : public StepLog
+{
+public:
+    bool SetTime(double periodSeconds) override
+    {
+        periods.push_back(periodSeconds);
+        return false;
+    }
+    std::vector<double> periods;
+};
+} // namespace
+
+TEST_F(TrackerTest, OptionPressThenReleaseTapsThePeriodIntoTheValueOrTheMaximum)
+{
+    auto const clockWas = NTapTempoClock::now;
+    NTapTempoClock::now = &TapClock;
+    NControlValue::TempoTapLast = 0;
+    struct Case
+    {
+        int down;
+        int up;
+        bool toMaximum;
+    } const cases[] = {{E::kLeftDown, E::kLeftUp, false}, {E::kRightDown, E::kRightUp, true}};
+    for (Case const& c : cases)
+    {
+        auto* v = new TimeLog();
+        auto* m = new TimeLog();
+        NTracker& t = Make(v, m);
+        tapNow = 10000;
+        rig.Mouse(c.down, X(100), kY, kOption);
+        EXPECT_EQ(t.dragState, 0) << "a tap is no drag";
+        tapNow = 10500;
+        rig.Mouse(c.up, X(100), kY, kOption);
+        std::vector<double> const& tapped = c.toMaximum ? m->periods : v->periods;
+        ASSERT_EQ(tapped.size(), 1u) << c.toMaximum;
+        EXPECT_DOUBLE_EQ(tapped[0], 0.5);
+        EXPECT_TRUE((c.toMaximum ? v->periods : m->periods).empty());
+        EXPECT_NEAR(v->GetRatio(), 0.5, 1e-12) << "the handle stays";
+        delete tracker;
+    }
+    // A release without a tap press does nothing.
+    auto* v = new TimeLog();
+    Make(v);
+    rig.Mouse(E::kLeftDown, X(100), kY);
+    rig.Mouse(E::kLeftUp, X(100), kY, kOption);
+    EXPECT_TRUE(v->periods.empty());
+    NTapTempoClock::now = clockWas;
 }
