@@ -11,6 +11,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSelectorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSelectorPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureXvfbTest.cpp
 )
 # widgets: buttons driven through the control tree, their looks, the repeater, static controls and caption buttons
 list(APPEND ZN_TEST_SOURCES
