@@ -42,11 +42,11 @@ public:
     // items. Allocates.
     NSelector(NControl& parent, NStringT<60> const& id, NValue* value = nullptr, char ownValue = 0, char addItems = 1);
 
-    // One item per available value, then the selection moves the value to its
-    // index. Allocates.
+    // One item per available value, then the selection takes the value's index.
+    // Allocates.
     void AddItemsFromValue(NValue& fromValue);
     // Appends a private copy of the content, centred. Allocates; no re-layout.
-    void AddItem(NContent const& content);
+    void AddItem(NContent const& itemContent);
     // A grid of the given number of columns (at least 1); no re-layout.
     void SetFixedColumns(int columnCount);
     int GetItemCount() const { return items.GetCount(); }

@@ -20,6 +20,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSelectorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSelectorPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureXvfbTest.cpp
 )
 # widgets: the scroll bar, the zoomer and the progress bar
 list(APPEND ZN_TEST_SOURCES
