@@ -39,3 +39,5 @@ zn_add_bench(zn_bench_gui_opengl_lines ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_line
 zn_add_bench(zn_bench_gui_styles_base ${CMAKE_CURRENT_LIST_DIR}/gui_styles_base.cpp)
 # scroll bars over 10 000 rows: SetAll, EnsureVisible, thumb geometry, one wheel step
 zn_add_bench(zn_bench_gui_widgets_bars ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_bars.cpp)
+# buttons: one repeat of a held repeater on the timer queue, a button's press and release
+zn_add_bench(zn_bench_gui_widgets_buttons ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_buttons.cpp)

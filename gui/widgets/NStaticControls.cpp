@@ -51,6 +51,7 @@ NColorBox::NColorBox(NControl& parent_, NStringT<60> const& id_)
     controlType = NControlType::kNobackground;
     SetA(kTabStop, false);
     SetA(kPassive, true);
+    SetA(kContentPaint, false);
 }
 
 bool NColorBox::HasVisibleContent()

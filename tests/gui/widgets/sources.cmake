@@ -13,3 +13,12 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NProgressBarTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NProgressBarXvfbTest.cpp
 )
+# widgets: buttons driven through the control tree, their looks, the repeater, static controls and caption buttons
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonClickTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonLookTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureXvfbTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButtonTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStaticControlsTest.cpp
+)
