@@ -156,6 +156,8 @@ public:
     virtual NColor GetValueButtonColor(NControlValue& control);
     virtual NColor GetSelectorColor(NSelector& selector);
     virtual NColor GetBarMeterColor(NBarMeter& meter);
+    // The bar's own mouse handling and cursor with the default arrow size converted for
+    // the bar's axis; defined with the widgets, which know the bar. 1: handled.
     virtual int ProcessScrollBarMouseEvent(NScrollBar& bar, NSystemEventParams const& event);
     // Written to custom only by a style with cursors of its own.
     virtual NStdCursor::Enum GetScrollBarCursor(NScrollBar& bar, NVector2DT<int> const& point, NCursor** custom);

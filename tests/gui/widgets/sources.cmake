@@ -72,3 +72,4 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButtonTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStaticControlsTest.cpp
 )
+)
