@@ -51,9 +51,3 @@ zn_add_bench(zn_bench_gui_widgets_value ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_va
 zn_add_bench(zn_bench_gui_widgets_buttons ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_buttons.cpp)
 # selection widgets: a selector pick by mouse to its queued OnChange, a check-box toggle in a radio group
 zn_add_bench(zn_bench_gui_widgets_select ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_select.cpp)
-# knobs: a scripted drag of 1000 moves on a knob bound to a module's mix parameter
-zn_add_bench(zn_bench_gui_widgets_knobs ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_knobs.cpp)
-# scroll bars over 10 000 rows: SetAll, EnsureVisible, thumb geometry, one wheel step
-zn_add_bench(zn_bench_gui_widgets_bars ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_bars.cpp)
-# buttons: one repeat of a held repeater on the timer queue, a button's press and release
-zn_add_bench(zn_bench_gui_widgets_buttons ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_buttons.cpp)

@@ -57,19 +57,3 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
 )
-# widgets: knobs, value buttons, trackers and the switcher driven through the control tree
-list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NValueWidgetRig.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NTrackerTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NKnobTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSwitcherTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NKnobParameterTest.cpp
-)
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonClickTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonLookTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureXvfbTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButtonTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NStaticControlsTest.cpp
-)
-)
