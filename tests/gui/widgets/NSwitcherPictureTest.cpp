@@ -9,20 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "gui/core/NContentPainter.h"
-#include "gui/core/NGridLayout.h"
-#include "gui/styles/NTexturedStyle.h"
-#include "gui/styles/NWindowsModule.h"
-#include "gui/widgets/NRepeaterButton.h"
-#include "gui/widgets/NSwitcher.h"
 #include "gui/windows/NWindowSystemCocoa.h"
-#include "params/values/NValueNumber.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
-#include "tests/support/NBuiltInStylePackage.h"
+#include "tests/gui/widgets/NSwitcherScene.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -31,13 +23,6 @@ std::string Source(std::string const& relative)
 {
     char const* root = std::getenv("ZN_SOURCE_DIR");
     return std::string(root != nullptr ? root : ".") + "/" + relative;
-}
-
-std::string RectOf(char const* name, NControl& c)
-{
-    NVector2DT<int> const o = c.originInWindow;
-    return std::string(name) + ":" + std::to_string(o.x) + "," + std::to_string(o.y) + "," +
-           std::to_string(o.x + c.size.x - 1) + "," + std::to_string(o.y + c.size.y - 1);
 }
 
 // Arguments: picture, golden, update, then rectangles "name:l,t,r,b" in window pixels.
@@ -86,44 +71,23 @@ if diff:
 
 TEST(SwitcherPicture, SwitchersWithAndWithoutArrowsShowAsTheGoldenPicture)
 {
-    NInstallBuiltInStylePackage();
     guitest::ScriptedWindowManager wm(true);
-    NWindowsModule module;
-    NTexturedStyle style;
-    style.Initialize(module);
-    NRegisterContentPainter();
-    using States = NValueNumber<int, int, 1, 0>;
-    auto window = std::make_unique<NControl>(*module.desktop, NStringT<60>("Switchers"));
-    window->SetStyle(&style);
-    window->SetB(NControl::kAutoSaveState, false);
-    window->MakeWindow(nullptr, NStringT<60>("Switchers"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
-    window->SetB(NControl::kMoveToScreenCenter, false);
-    auto* const grid = new NLayoutGrid(*window, 1, 0);
-    auto* const arrows =
-        new NSwitcher(*window, NStringT<60>("arrows"), new States(NTypeStorage<int, int>(7), 0, 9), 1, 1);
-    arrows->minimalClientSize.x = 120;
-    auto* const plain =
-        new NSwitcher(*window, NStringT<60>("plain"), new States(NTypeStorage<int, int>(3), 0, 9), 1, 0);
-    plain->minimalClientSize.x = 120;
-    grid->Add(*arrows);
-    grid->Add(*plain);
-    window->Show();
-    window->Invalidate();
-    window->Update();
+    widgettest::SwitcherScene scene;
+    scene.Paint();
 
-    ASSERT_NE(NWindowSystemCocoa::Find(*window), nullptr);
+    ASSERT_NE(NWindowSystemCocoa::Find(*scene.window), nullptr);
     tooltest::TempFolder folder("zn_switcher_picture");
     std::string const picture = folder.path + "/switchers.png";
-    NWindowSystemCocoa::Find(*window)->view->surface.SavePNG(NStringT<60>(picture.c_str()));
+    NWindowSystemCocoa::Find(*scene.window)->view->surface.SavePNG(NStringT<60>(picture.c_str()));
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
+    using S = widgettest::SwitcherScene;
     std::vector<std::string> const args{picture,
                                         Source("tests/gui/widgets/pictures/switchers.png"),
                                         update != nullptr && std::string(update) == "1" ? "1" : "0",
-                                        RectOf("arrows", *arrows),
-                                        RectOf("plain", *plain),
-                                        RectOf("up", *arrows->upButton),
-                                        RectOf("down", *arrows->downButton)};
+                                        S::RectOf("arrows", *scene.arrows),
+                                        S::RectOf("plain", *scene.plain),
+                                        S::RectOf("up", *scene.arrows->upButton),
+                                        S::RectOf("down", *scene.arrows->downButton)};
     tooltest::ToolResult const check = tooltest::RunPython(kCheck, args);
     EXPECT_EQ(check.status, 0) << check.output << " " << args[3] << " " << args[4] << " " << args[5] << " " << args[6];
-    window->Hide();
 }
