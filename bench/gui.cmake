@@ -37,9 +37,9 @@ zn_add_bench(zn_bench_gui_opengl_frame ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_fram
 zn_add_bench(zn_bench_gui_opengl_lines ${CMAKE_CURRENT_LIST_DIR}/gui_opengl_lines.cpp)
 # base style: Initialize of a full package at factors 1, 1.5 and 2; first use of every icon per size
 zn_add_bench(zn_bench_gui_styles_base ${CMAKE_CURRENT_LIST_DIR}/gui_styles_base.cpp)
-# selection widgets: a selector pick by mouse to its queued OnChange, a check-box toggle in a radio group
-zn_add_bench(zn_bench_gui_widgets_select ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_select.cpp)
-# buttons: one repeat of a held repeater on the timer queue, a button's press and release
-zn_add_bench(zn_bench_gui_widgets_buttons ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_buttons.cpp)
 # widgets: a vertical-drag value control bound to a parameter, from an input event to its change
 zn_add_bench(zn_bench_gui_widgets_value ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_value.cpp)
+# buttons: one repeat of a held repeater on the timer queue, a button's press and release
+zn_add_bench(zn_bench_gui_widgets_buttons ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_buttons.cpp)
+# selection widgets: a selector pick by mouse to its queued OnChange, a check-box toggle in a radio group
+zn_add_bench(zn_bench_gui_widgets_select ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_select.cpp)

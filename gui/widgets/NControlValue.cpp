@@ -329,11 +329,20 @@ void NControlValue::ShowEditText(char max)
     editTextWindow = nullptr;
     editTextWindow = new NEditTextDialog(Outermost(*this), NStringT<60>("ValueByText"), caption, v->GetText(), 1,
                                          v->GetCharFilter(), 0, 0, 0);
+    editTextWindow->OnDestroy.Add(this, &NControlValue::OnOwnedWindowDestroyed);
     if (max == 0)
         v->CustomizeTextEditor(*editTextWindow);
     editTextWindow->PlaceWindowOverControl(*this, 1);
     editTextWindow->OnTextEntered.Add(this, max != 0 ? &NControlValue::OnEditTextMax : &NControlValue::OnEditText);
     editTextWindow->ShowModal();
+}
+
+void NControlValue::OnOwnedWindowDestroyed(NOnNotifyParams& params)
+{
+    if (params.sender == static_cast<NControl*>(editTextWindow))
+        editTextWindow = nullptr;
+    if (params.sender == static_cast<NControl*>(valueSetMenu))
+        valueSetMenu = nullptr;
 }
 
 void NControlValue::OnEditText(NOnStringParams& params)

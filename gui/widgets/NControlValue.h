@@ -112,6 +112,8 @@ public:
     void ShowEditText(char max);
     void OnEditText(NOnStringParams& params);
     void OnEditTextMax(NOnStringParams& params);
+    // The text-entry window or the value-set menu went with its own parent: forgets it.
+    void OnOwnedWindowDestroyed(NOnNotifyParams& params);
 
     // Milliseconds of the running tap's start on the tap clock; 0 when no tap runs.
     // Shared by every value control: one tap at a time.

@@ -229,6 +229,7 @@ void NControlValue::ShowValueSetMenu()
         delete valueSetMenu;
         valueSetMenu = nullptr;
         valueSetMenu = new NMenu(*this, NStringT<60>());
+        valueSetMenu->OnDestroy.Add(this, &NControlValue::OnOwnedWindowDestroyed);
         for (Item const& item : items)
         {
             auto* entry = new NMenuItem(item.content.GetText(), NStringT<60>(), NStdIcon::Enum(-1), item.index);

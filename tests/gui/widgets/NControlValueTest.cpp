@@ -397,6 +397,64 @@ TEST_F(ValueTest, APopupOfManyItemsGetsColumnsAndItsChoiceSetsTheValue)
     }
 }
 
+TEST_F(ValueTest, AValueWithAColumnCountOffersAGridOfButtons)
+{
+    auto* value = new ProbeValue(8, 0.0);
+    value->texts = {"a", "b", "", "d", "e", "f", "g", "h"};
+    value->columns = 3;
+    Make(value);
+    struct Seen
+    {
+        int layouts = 0;
+        std::vector<std::string> ids;
+        std::vector<int> results;
+        std::vector<int> perRow;
+    } seen;
+    wm.system.modalBody = [&](NControl& m) {
+        seen.layouts = m.layouts.GetCount();
+        for (int l = 0; l < m.layouts.GetCount(); ++l)
+        {
+            int n = 0;
+            for (int i = 0; i < m.GetSubControlCount(); ++i)
+                n += m.GetSubControl(i)->placingLayout == m.layouts[l] ? 1 : 0;
+            seen.perRow.push_back(n);
+        }
+        for (int i = 0; i < m.GetSubControlCount(); ++i)
+            if (auto* b = dynamic_cast<NButton*>(m.GetSubControl(i)))
+            {
+                seen.ids.push_back(Narrow(b->id));
+                seen.results.push_back(int(b->modalValue));
+                EXPECT_EQ(b->controlType, NControlType::kNobackground);
+            }
+        End(m, 100 + 4);
+    };
+    control->ShowValueSetMenu();
+    // The empty third entry is left out; rows of three buttons.
+    EXPECT_EQ(seen.ids, (std::vector<std::string>{"0", "1", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(seen.results, (std::vector<int>{100, 101, 103, 104, 105, 106, 107}));
+    EXPECT_EQ(seen.perRow, (std::vector<int>{3, 3, 1}));
+    EXPECT_EQ(value->Index(), 4);
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(control->valueSetMenu, nullptr) << "no popup";
+    delete control;
+}
+
+TEST_F(ValueTest, ThePopupShowsTheCurrentValueBoldAndRed)
+{
+    auto* value = new ProbeValue(5, 0.5);
+    value->texts = {"a", "b", "c", "d", "e"};
+    Make(value);
+    control->ShowValueSetMenu();
+    ASSERT_NE(control->valueSetMenu, nullptr);
+    for (int i = 0; i < 5; ++i)
+    {
+        NContentData const* d = static_cast<NMenuItem*>(control->valueSetMenu->GetItem(i))->content.GetData();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->font == NStdFont::kBold && d->textColor == NStdColor::kRed, i == 2) << i;
+    }
+    delete control;
+}
+
 TEST_F(ValueTest, TheValueSetNeedsItsFlagAndAValue)
 {
     auto* value = new ProbeValue(4, 0.0);
@@ -639,5 +697,20 @@ TEST_F(ValueTest, TapTempoMeasuresFromPressToRelease)
     EXPECT_EQ(high->times, std::vector<double>({0.5}));
     EXPECT_EQ(NControlValue::TempoTapLast, 0);
     EXPECT_EQ(changes.count, 1);
+    delete control;
+}
+
+TEST_F(ValueTest, AnOwnedWindowDestroyedElsewhereIsForgotten)
+{
+    Make(new ProbeValue(4, 0.0));
+    control->ShowEditText(0);
+    control->ShowValueSetMenu();
+    ASSERT_NE(control->editTextWindow, nullptr);
+    ASSERT_NE(control->valueSetMenu, nullptr);
+    // Both stand under the desktop, which may go first.
+    delete control->editTextWindow;
+    delete control->valueSetMenu;
+    EXPECT_EQ(control->editTextWindow, nullptr);
+    EXPECT_EQ(control->valueSetMenu, nullptr);
     delete control;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "gui/widgets/NEditTextDialog.h"
 #include "gui/widgets/NTapTempoClock.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "params/values/NValueNumber.h"
 #include "tests/gui/widgets/NValueProbe.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
@@ -31,7 +34,19 @@ using valuetest::ProbeValue;
 struct DensitySystem : guitest::ScriptedWindowSystem
 {
     double GetDPIFactor(NControl&) override { return dpi; }
+    // Quiet: cursor changes write no trace lines, which would allocate.
+    void SetMouseCursor(NControl& c, NCursor& cursor, NStdCursor::Enum id) override
+    {
+        if (!quiet)
+            ScriptedWindowSystem::SetMouseCursor(c, cursor, id);
+    }
+    void SetDefaultMouseCursor(NControl& c) override
+    {
+        if (!quiet)
+            ScriptedWindowSystem::SetDefaultMouseCursor(c);
+    }
     double dpi = 1.0;
+    bool quiet = false;
 };
 
 struct DensityManager : NWindowManager
@@ -61,7 +76,7 @@ struct Changes : NEventTarget
 // A 200 x 100 window holding one 50 x 30 control at (10, 20).
 class DragTest : public ::testing::Test
 {
-protected:
+public:
     DragTest()
     {
         desktop.SetA(NControl::kDesktop, true);
@@ -467,6 +482,100 @@ TEST_F(DragTest, HelpListsTheUsageLinesVerbatim)
             if (textClick || i != 5)
                 want.push_back(lines[i]);
         EXPECT_EQ(got, want) << textClick;
+        delete control;
+        control = nullptr;
+    }
+}
+
+TEST_F(DragTest, EventsAllocateNothingAfterTheFirstButTheNewContentOfAChangedValue)
+{
+    // The pointer stays put and the cursor is not traced: the scripted system writes no
+    // trace lines.
+    wm.system.pointerMoves = false;
+    wm.system.quiet = true;
+    using Real = NValueNumber<double, double, 0, 0>;
+    auto* value = new Real(NTypeStorage<double, double>(0.5), 0.0, 1.0);
+    Make(nullptr);
+    control->SetValue(value, 1);
+    struct Case
+    {
+        char const* name;
+        void (*send)(DragTest&, int);
+        int64_t most;
+    } const cases[] = {
+        {"a move too short for a step",
+         [](DragTest& t, int) {
+             t.control->stepDivisor = 1000;
+             t.Send(E::kMouseMove, NVector2DT<int>(t.press.x, t.press.y - 1));
+         },
+         0},
+        {"a key release", [](DragTest& t, int) { t.Send(E::kKeyUp, t.press, 0, 30); }, 0},
+        {"a wheel notch past the top",
+         [](DragTest& t, int) {
+             t.control->SetRatio(1.0, 0);
+             t.Send(E::kWheel, t.press, 0, 0, 120);
+         },
+         0},
+        // The value's own content of its new text is the one allocation.
+        {"a stepping move",
+         [](DragTest& t, int i) {
+             t.control->stepDivisor = 1;
+             t.Send(E::kMouseMove, NVector2DT<int>(t.press.x, t.press.y + ((i & 1) != 0 ? 1 : -1)), E::kCommand);
+         },
+         1},
+    };
+    Send(E::kLeftDown, press);
+    for (Case const& c : cases)
+    {
+        c.send(*this, 0);
+        int64_t most = 0;
+        for (int i = 1; i < 20; ++i)
+        {
+            int64_t count = 0;
+            {
+                zntest::AllocationScope scope;
+                c.send(*this, i);
+                count = scope.Count();
+            }
+            most = std::max(most, count);
+        }
+        EXPECT_LE(most, c.most) << c.name;
+    }
+    EXPECT_GT(changes.count, 0);
+}
+
+TEST_F(DragTest, ALeftDoubleClickEditsDragsTapsOrWaitsForTheMenuClick)
+{
+    struct Case
+    {
+        char const* name;
+        bool textClick;
+        uint8_t dragFlags;
+        int flags;
+        bool edits, drags, taps;
+    } const cases[] = {
+        {"text click", true, 0, 0, true, false, false},
+        {"no text click", false, 0, 0, false, true, false},
+        {"menu click", true, 1u << NControlValueVerticalDragging::kClickOpensValueSet, 0, false, false, false},
+        {"Option", true, 0, E::kOption, false, false, true},
+    };
+    for (Case const& c : cases)
+    {
+        static int edits;
+        edits = 0;
+        NEditTextDialog::answer = [](NEditTextDialog&, NStringT<60>&) {
+            ++edits;
+            return NModalValue::kCancel;
+        };
+        fakeNow = 7000;
+        NControlValue::TempoTapLast = 0;
+        Make(new ProbeValue(0, 0.5));
+        control->SetTypedValueEntry(c.textClick);
+        control->dragFlags = c.dragFlags;
+        Send(E::kLeftDoubleClick, press, c.flags);
+        EXPECT_EQ(edits, c.edits ? 1 : 0) << c.name;
+        EXPECT_EQ(control->IsDragging(), c.drags) << c.name;
+        EXPECT_EQ(NControlValue::TempoTapLast, c.taps ? 7000 : 0) << c.name;
         delete control;
         control = nullptr;
     }

@@ -76,6 +76,7 @@ public:
         ++defaults;
         ratio = defaultRatio;
     }
+    int GetOptimalColumnCount() const override { return columns; }
     int Index() const { return count >= 2 ? int(std::lround(ratio * (count - 1))) : 0; }
 
     int count;
@@ -86,6 +87,7 @@ public:
     std::vector<double> times;
     std::vector<int> chosen;
     int defaults = 0;
+    int columns = 0;
     int ensured = 0;
 };
 

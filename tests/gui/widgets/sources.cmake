@@ -6,13 +6,15 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlButtonsTest.cpp
 )
-# widgets: check boxes and their groups; selectors
+# widgets: the value-bound control, its value set and default menu, state and text entry
 list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSelectorTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSelectorPictureTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureXvfbTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValueTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValueBindingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValuePaintTest.cpp
+)
+# widgets: the vertical-drag value control's mouse, wheel, keys, cursors and help
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
 )
 # widgets: buttons driven through the control tree, their looks, the repeater, static controls and caption buttons
 list(APPEND ZN_TEST_SOURCES
@@ -23,13 +25,11 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButtonTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStaticControlsTest.cpp
 )
-# widgets: the value-bound control, its value set and default menu, state and text entry
+# widgets: check boxes and their groups; selectors
 list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NControlValueTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NControlValueBindingTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NControlValuePaintTest.cpp
-)
-# widgets: the vertical-drag value control's mouse, wheel, keys, cursors and help
-list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectorPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureXvfbTest.cpp
 )
