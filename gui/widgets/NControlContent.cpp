@@ -103,6 +103,7 @@ void NControlContent::PreparePainting()
         return;
     GetFontObject().GetVerticalTextAlphaMask(verticalText, verticalTextMask, verticalTextDirection);
     content = NContent(verticalTextMask, NStdColor::kShape, NSet<unsigned char>());
+    InitContent(content);
 }
 
 void NControlContent::InitContent(NContent&)

@@ -13,6 +13,7 @@
 #include "gui/core/NControlBuilder.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
+#include "gui/graphs/NNormalCursor.h"
 #include "gui/lists/NMenu.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "gui/widgets/NTapTempoClock.h"
@@ -32,15 +33,6 @@ struct RatioProbe
     NValue* value;
     double before;
 };
-
-// The outermost control above c: the parent of windows that stand on their own.
-NControl& Outermost(NControl& c) noexcept
-{
-    NControl* p = &c;
-    while (p->GetParent() != nullptr)
-        p = p->GetParent();
-    return *p;
-}
 
 // Blends the value-button colour c2 over c1 by the weight the metric gives.
 NColor UnitColour(NColor c1, NColor c2, int metricValue)
@@ -141,7 +133,7 @@ NStringT<60> NControlValue::GetValueName(char)
 {
     if (auto* caption = dynamic_cast<NControlContent*>(label))
     {
-        NStringT<60> const text = caption->content.GetText();
+        NStringT<60> const text = caption->GetContent(nullptr, NVector2DT<int>()).GetText();
         if (!text.IsEmpty())
             return text;
     }
@@ -156,12 +148,15 @@ void NControlValue::Actualise()
 
 void NControlValue::ActualiseContent()
 {
+    // The content is rebuilt in this control's own copy, under the lock, so stepping and
+    // painting allocate nothing once the control has a content of its own.
     if (value == nullptr)
     {
-        SetContentUnsafe(NContent(NStringT<60>(), NSet<char>(kPlainText)));
+        NContentLockGuard const hold(contentLock);
+        MakePrivate(content).ResetToText(NStringT<60>(), NSet<char>(kPlainText));
+        InitContent(content);
         return;
     }
-    NContent next;
     if (maxValue != nullptr)
     {
         double const low = value->GetRatio();
@@ -172,35 +167,55 @@ void NControlValue::ActualiseContent()
             maxValue->SetRatio(low);
             ExecuteOnChangeImmediately();
         }
-        next = content;
-        NContentData& d = next.Modify();
+    }
+    // Style answers first: they are not read under the content lock.
+    int alpha = unitAlpha;
+    bool colourise = false;
+    NColor colour;
+    if (HasFlag(kUnitLook))
+    {
+        NStyle* const windowStyle = GetWindowStyle();
+        if (unitAlphaMetric >= 0 && windowStyle != nullptr)
+            alpha = windowStyle->GetMetrics(NStyleMetrics::Enum(unitAlphaMetric));
+        if (unitColorizeMetric >= 0 && windowStyle != nullptr)
+        {
+            NColor const c1 = GetColor(NStdColor::kShape);
+            NColor const c2 = windowStyle->GetValueButtonColor(*this);
+            colour = UnitColour(c1, c2, windowStyle->GetMetrics(NStyleMetrics::Enum(unitColorizeMetric)));
+            colourise = true;
+        }
+    }
+    NContent source;
+    if (maxValue == nullptr && !value->ShowsPlainText())
+        source = value->GetContent();
+    NContentLockGuard const hold(contentLock);
+    NContentData& d = MakePrivate(content);
+    if (maxValue != nullptr)
+    {
         NStringT<60> text = value->GetText();
         text << " .. " << maxValue->GetText();
         d.Set(text);
         d.SetPayload(nullptr);
         d.flags = NSet<uint16_t>(uint16_t(d.flags.GetValue() & ~NContentData::isSTML));
     }
+    else if (source.GetData() != nullptr)
+        d.CopyFrom(*source.GetData());
+    else if (maxValue == nullptr && !value->ShowsPlainText())
+        d.ResetToText(NStringT<60>(), NSet<char>(kPlainText));
     else
-        next = value->GetContent();
-    NContentData& d = next.Modify();
+        d.ResetToText(value->GetText(), NSet<char>(kPlainText));
     if (HasFlag(kUnitLook))
     {
-        NStyle* const windowStyle = GetWindowStyle();
-        int alpha = unitAlpha;
-        if (unitAlphaMetric >= 0 && windowStyle != nullptr)
-            alpha = windowStyle->GetMetrics(NStyleMetrics::Enum(unitAlphaMetric));
         d.opacity = uint8_t(alpha);
         d.imageOpacity = uint8_t(alpha);
-        if (unitColorizeMetric >= 0 && windowStyle != nullptr)
+        if (colourise)
         {
-            NColor const c1 = GetColor(NStdColor::kShape);
-            NColor const c2 = windowStyle->GetValueButtonColor(*this);
             d.textColor = NStdColor::Enum(-1);
-            d.color = UnitColour(c1, c2, windowStyle->GetMetrics(NStyleMetrics::Enum(unitColorizeMetric)));
+            d.color = colour;
         }
     }
     d.textFlags = NSet<char>(kCentredText);
-    SetContentUnsafe(next);
+    InitContent(content);
 }
 
 void NControlValue::Increase(int steps, char max)
@@ -316,6 +331,7 @@ void NControlValue::ProcessTempoTap(char press, char max)
 
 void NControlValue::ShowEditText(char max)
 {
+    NNormalCursor const normalCursor;
     NStringT<60> const name = GetValueName(max);
     NStringT<60> suffix;
     if (!name.IsEmpty())
@@ -327,8 +343,8 @@ void NControlValue::ShowEditText(char max)
     caption << suffix;
     delete editTextWindow;
     editTextWindow = nullptr;
-    editTextWindow = new NEditTextDialog(Outermost(*this), NStringT<60>("ValueByText"), caption, v->GetText(), 1,
-                                         v->GetCharFilter(), 0, 0, 0);
+    editTextWindow =
+        new NEditTextDialog(*this, NStringT<60>("ValueByText"), caption, v->GetText(), 1, v->GetCharFilter(), 0, 0, 0);
     editTextWindow->OnDestroy.Add(this, &NControlValue::OnOwnedWindowDestroyed);
     if (max == 0)
         v->CustomizeTextEditor(*editTextWindow);

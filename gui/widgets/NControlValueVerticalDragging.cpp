@@ -156,8 +156,9 @@ void NControlValueVerticalDragging::DragTo(NSystemEventParams const& event, NVec
     if (p == lastPosition)
         return;
     bool warped = false;
+    // A tablet's pen (a positive tablet field) is never moved back, like tablet mode.
     if (NWindowSwitches::EnableTabletMode == 0 && NWindowSwitches::ForceEnableTabletMode == 0 &&
-        HasSystemWindow(*this) && system != nullptr)
+        event.redispatchCount <= 0 && HasSystemWindow(*this) && system != nullptr)
         warped = system->SetWindowMouseCursorPos(*GetTopLevel(), lastPosition + originInWindow);
     if (!warped)
         lastPosition = p;

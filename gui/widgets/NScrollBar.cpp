@@ -39,6 +39,8 @@ NScrollBar::NScrollBar(NControl& parent_, NStringT<60> const& id_, NOrientation:
 {
     SetOrientation(orientation == NOrientation::Horizontal);
     SetA(kTabStop, false);
+    // A bar beside scrolled content stays where it is while the content moves.
+    SetA(kClientLayoutWithoutOffset, true);
     SetA(kShowsHover, true);
     SetA(kUseParentHelp, true);
     layoutPlacement = 0;
@@ -92,7 +94,7 @@ int NScrollBar::GetStyleArrowSize()
 
 void NScrollBar::NotifyChange()
 {
-    OnChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+    ExecuteOnChangeImmediately();
 }
 
 bool NScrollBar::MoveTo(int p, bool notify)

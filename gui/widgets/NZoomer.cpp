@@ -133,6 +133,8 @@ NButton* NZoomer::CreateButton(NControl& parent_, char horizontal, NStringT<60> 
         button->SetFlag(NButton::kSwitchable, true);
         button->switchedState = NTypeStorage<char, char>(toggle);
         button->SetSecondaryContentColor(NStdColor::kRed);
+        // The red look is the secondary content, shown while the same toggle is on.
+        button->secondary = NTypeStorage<char, char>(toggle);
     }
     auto* const side = new NLayoutSide(parent_, horizontal != 0 ? NSide::kRight : NSide::kBottom);
     side->Add(*button);
@@ -141,7 +143,7 @@ NButton* NZoomer::CreateButton(NControl& parent_, char horizontal, NStringT<60> 
 
 void NZoomer::NotifyChange()
 {
-    OnChange.ExecuteImmediately(NOnNotifyParams(this, 0));
+    ExecuteOnChangeImmediately();
 }
 
 void NZoomer::Actualise(char notify)

@@ -9,10 +9,24 @@ std::atomic<NContent::DefinitionReader> Reader{nullptr};
 }
 
 NContentData::NContentData(NContentData const& o)
-    : flags(o.flags), text(o.text), textFlags(o.textFlags), opacity(o.opacity), textColor(o.textColor),
-      color(o.color), font(o.font), imagePlacement(o.imagePlacement), imageOpacity(o.imageOpacity),
-      imageColor(o.imageColor), imageKind(o.imageKind), image(o.image), imageIndex(o.imageIndex), side(o.side),
-      spacing(o.spacing), borderX(o.borderX), borderY(o.borderY), alignment(o.alignment),
+    : flags(o.flags),
+      text(o.text),
+      textFlags(o.textFlags),
+      opacity(o.opacity),
+      textColor(o.textColor),
+      color(o.color),
+      font(o.font),
+      imagePlacement(o.imagePlacement),
+      imageOpacity(o.imageOpacity),
+      imageColor(o.imageColor),
+      imageKind(o.imageKind),
+      image(o.image),
+      imageIndex(o.imageIndex),
+      side(o.side),
+      spacing(o.spacing),
+      borderX(o.borderX),
+      borderY(o.borderY),
+      alignment(o.alignment),
       payload(o.payload != nullptr ? o.payload->Clone() : nullptr)
 {
 }
@@ -87,6 +101,40 @@ void NContentData::SetBorderSize(int x, int y)
     SetFlag(borderYSet);
 }
 
+void NContentData::ResetToText(NStringT<60> const& value, NSet<char> newTextFlags)
+{
+    SetDefaults();
+    color = NColor(255, 255, 255, 255);
+    alignment = NSet<char>(char(NAlignment::kLeftTop));
+    Set(value);
+    textFlags = newTextFlags;
+}
+
+void NContentData::CopyFrom(NContentData const& o)
+{
+    if (&o == this)
+        return;
+    flags = o.flags;
+    text = o.text;
+    textFlags = o.textFlags;
+    opacity = o.opacity;
+    textColor = o.textColor;
+    color = o.color;
+    font = o.font;
+    imagePlacement = o.imagePlacement;
+    imageOpacity = o.imageOpacity;
+    imageColor = o.imageColor;
+    imageKind = o.imageKind;
+    image = o.image;
+    imageIndex = o.imageIndex;
+    side = o.side;
+    spacing = o.spacing;
+    borderX = o.borderX;
+    borderY = o.borderY;
+    alignment = o.alignment;
+    SetPayload(o.payload != nullptr ? o.payload->Clone() : nullptr);
+}
+
 void NContentData::SetPayload(NContentPayload* p)
 {
     if (p == payload)
@@ -102,8 +150,7 @@ NContent::NContent(NStringT<60> const& contentText, NSet<char> textFlags)
     d.textFlags = textFlags;
 }
 
-NContent::NContent(NStringFormatter const& formatter, NSet<char> textFlags)
-    : NContent(formatter.GetString(), textFlags)
+NContent::NContent(NStringFormatter const& formatter, NSet<char> textFlags) : NContent(formatter.GetString(), textFlags)
 {
 }
 

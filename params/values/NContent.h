@@ -74,6 +74,11 @@ public:
     void SetBorderSize(int x, int y);
     // Takes ownership; replaces (and deletes) the previous payload.
     void SetPayload(NContentPayload* p);
+    // Becomes what a new content of that text and those text flags holds, in place, so a
+    // control refreshing its own copy allocates nothing for a text that fits inline.
+    void ResetToText(NStringT<60> const& value, NSet<char> newTextFlags);
+    // Takes every field of other; allocates only to clone other's payload.
+    void CopyFrom(NContentData const& other);
 
     bool Has(Flags f) const noexcept { return (flags.GetValue() & f) != 0; }
     void SetFlag(Flags f) noexcept { flags = NSet<uint16_t>(uint16_t(flags.GetValue() | f)); }

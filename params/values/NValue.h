@@ -52,6 +52,9 @@ public:
     virtual NStringT<60> GetText_() const = 0;
     // Content of GetText() with style flags 24. Main thread.
     virtual NContent GetContent() const;
+    // True while GetContent is that plain text: a control then refreshes its own copy in
+    // place from GetText. A kind that overrides GetContent answers false.
+    virtual bool ShowsPlainText() const { return true; }
     // Sets the value from typed text; returns whether it changed.
     virtual bool SetText_(NStringT<60> const& text) = 0;
     // Adjusts the text-entry dialog opened for this value; nothing by default.

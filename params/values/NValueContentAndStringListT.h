@@ -21,6 +21,7 @@ public:
     void AddContent(NContent item) { contents.push_back(std::move(item)); }
 
     NContent GetContent() const override { return ContentAt(int(*this->value)); }
+    bool ShowsPlainText() const override { return false; }
     NContent GetRatioContent(double ratio) const override { return ContentAt(this->IndexOfRatio(ratio)); }
     NStringT<60> GetRatioText(double ratio) const override { return GetRatioContent(ratio).GetText(); }
     NContent GetAvailableValueContent(int index) const override { return ContentAt(index); }

@@ -22,6 +22,7 @@ public:
     // The text of the current entry; empty without entries.
     NStringT<60> GetText_() const override { return GetContent().GetText(); }
     NContent GetContent() const override { return Entry(int(*this->value)); }
+    bool ShowsPlainText() const override { return false; }
     // Selects the first entry whose text equals the text; false when none
     // does or the index stays.
     bool SetText_(NStringT<60> const& text) override

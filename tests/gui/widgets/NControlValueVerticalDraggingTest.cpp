@@ -487,7 +487,7 @@ TEST_F(DragTest, HelpListsTheUsageLinesVerbatim)
     }
 }
 
-TEST_F(DragTest, EventsAllocateNothingAfterTheFirstButTheNewContentOfAChangedValue)
+TEST_F(DragTest, EventsAllocateNothingAfterTheFirst)
 {
     // The pointer stays put and the cursor is not traced: the scripted system writes no
     // trace lines.
@@ -516,13 +516,13 @@ TEST_F(DragTest, EventsAllocateNothingAfterTheFirstButTheNewContentOfAChangedVal
              t.Send(E::kWheel, t.press, 0, 0, 120);
          },
          0},
-        // The value's own content of its new text is the one allocation.
+        // The content is refreshed in the control's own copy.
         {"a stepping move",
          [](DragTest& t, int i) {
              t.control->stepDivisor = 1;
              t.Send(E::kMouseMove, NVector2DT<int>(t.press.x, t.press.y + ((i & 1) != 0 ? 1 : -1)), E::kCommand);
          },
-         1},
+         0},
     };
     Send(E::kLeftDown, press);
     for (Case const& c : cases)
@@ -539,7 +539,7 @@ TEST_F(DragTest, EventsAllocateNothingAfterTheFirstButTheNewContentOfAChangedVal
             }
             most = std::max(most, count);
         }
-        EXPECT_LE(most, c.most) << c.name;
+        EXPECT_EQ(most, c.most) << c.name;
     }
     EXPECT_GT(changes.count, 0);
 }

@@ -166,10 +166,9 @@ TEST_F(KnobTest, HelpAddsEachWidgetsNameAndDescriptionToTheDragUsage)
     }
 }
 
-// The knob's drag path (dispatch, step, OnChange through a registered parameter) adds
-// no heap call of its own: what a move allocates is the content rebuilt from
-// the value's text, one per change, as ActualiseContent alone does.
-TEST_F(KnobTest, ADragAllocatesNoMoreThanTheContentRebuildPerMoveAfterTheFirst)
+// The knob's drag path (dispatch, step, content refresh, OnChange through a registered
+// parameter) allocates nothing after the first moves.
+TEST_F(KnobTest, ADragAllocatesNothingPerMoveAfterTheFirst)
 {
     // A plain value: the step log's own list would allocate.
     auto* value = new NValueNumber<double, double, 0, 0>(NTypeStorage<double, double>(500.0), 0.0, 1000.0);
@@ -210,5 +209,6 @@ TEST_F(KnobTest, ADragAllocatesNoMoreThanTheContentRebuildPerMoveAfterTheFirst)
     rig.Mouse(E::kLeftUp, 20, 30);
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_EQ(changes.count - before, 100) << "every move stepped the value";
-    EXPECT_LE(moves, rebuilds) << "heap calls of 100 moves against 100 content rebuilds";
+    EXPECT_EQ(rebuilds, 0) << "heap calls of 100 content refreshes";
+    EXPECT_EQ(moves, 0) << "heap calls of 100 moves";
 }

@@ -145,10 +145,16 @@ TEST_F(ZoomerTest, TheLockDisablesTheButtonsAndOnlyAForcedZoomPasses)
     EXPECT_EQ(z.zoomLockButton->switchedState.Get(), 1);
     ASSERT_NE(z.zoomLockButton->secondaryContent.GetData(), nullptr);
     EXPECT_EQ(z.zoomLockButton->secondaryContent.GetData()->imageColor, NStdColor::kRed);
+    auto const shownColour = [&z] {
+        NContent const shown = z.zoomLockButton->GetContent(nullptr, NVector2DT<int>());
+        return shown.GetData() != nullptr ? shown.GetData()->imageColor : NStdColor::Enum(-1);
+    };
+    EXPECT_EQ(shownColour(), NStdColor::kRed) << "locked: the lock shows red";
     // Clicking it toggles the lock and the buttons follow.
     z.zoomLockButton->Click(NVector2DT<int>(1, 1));
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_FALSE(z.IsLocked());
+    EXPECT_NE(shownColour(), NStdColor::kRed) << "unlocked: the plain lock";
     EXPECT_TRUE(Enabled(z.zoomInButton));
     EXPECT_TRUE(Enabled(z.zoomOutButton));
     z.zoomLockButton->Click(NVector2DT<int>(1, 1));
