@@ -293,13 +293,13 @@ int NControlValueVerticalDragging::Event(NSystemEventParams const& e)
         FinishDragging();
         if (option)
             ProcessTempoTap(1, 0);
-        else if (HasDragFlag(kClickOpensValueSet))
+        else if (!HasDragFlag(kClickOpensValueSet))
         {
+            if (HasFlag(kTextClick))
+                EditValue();
+            else
+                BeginDrag(p);
         }
-        else if (HasFlag(kTextClick))
-            EditValue();
-        else
-            BeginDrag(p);
         return 1;
     case E::kMouseMove:
         if (!IsDragging())

@@ -543,3 +543,40 @@ TEST_F(DragTest, EventsAllocateNothingAfterTheFirstButTheNewContentOfAChangedVal
     }
     EXPECT_GT(changes.count, 0);
 }
+
+TEST_F(DragTest, ALeftDoubleClickEditsDragsTapsOrWaitsForTheMenuClick)
+{
+    struct Case
+    {
+        char const* name;
+        bool textClick;
+        uint8_t dragFlags;
+        int flags;
+        bool edits, drags, taps;
+    } const cases[] = {
+        {"text click", true, 0, 0, true, false, false},
+        {"no text click", false, 0, 0, false, true, false},
+        {"menu click", true, 1u << NControlValueVerticalDragging::kClickOpensValueSet, 0, false, false, false},
+        {"Option", true, 0, E::kOption, false, false, true},
+    };
+    for (Case const& c : cases)
+    {
+        static int edits;
+        edits = 0;
+        NEditTextDialog::answer = [](NEditTextDialog&, NStringT<60>&) {
+            ++edits;
+            return NModalValue::kCancel;
+        };
+        fakeNow = 7000;
+        NControlValue::TempoTapLast = 0;
+        Make(new ProbeValue(0, 0.5));
+        control->SetTypedValueEntry(c.textClick);
+        control->dragFlags = c.dragFlags;
+        Send(E::kLeftDoubleClick, press, c.flags);
+        EXPECT_EQ(edits, c.edits ? 1 : 0) << c.name;
+        EXPECT_EQ(control->IsDragging(), c.drags) << c.name;
+        EXPECT_EQ(NControlValue::TempoTapLast, c.taps ? 7000 : 0) << c.name;
+        delete control;
+        control = nullptr;
+    }
+}
