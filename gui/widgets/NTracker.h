@@ -28,7 +28,8 @@ public:
     int DetectResizability() override { return 1; }
     void GetHelpInfo(NXmlItem& item) override;
     bool HasHelpInfo() override { return true; }
-    // Mouse and keys; 1 when handled. Never allocates while dragging.
+    // Mouse and keys; 1 when handled. Allocates only where an edit rebuilds the content
+    // (and a text entry or menu it opens).
     int Event(NSystemEventParams const& event) override;
     int GetCursor(NVector2DT<int> position, NCursor** cursor) override;
 

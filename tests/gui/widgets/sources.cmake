@@ -46,6 +46,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NKnobTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSwitcherTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKnobParameterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSwitcherPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSwitcherPictureXvfbTest.cpp
 )
 # widgets: the value-bound control, its value set and default menu, state and text entry
 list(APPEND ZN_TEST_SOURCES

@@ -1,0 +1,93 @@
+// A switcher with its arrows and one without, laid out by the window in the base style
+// over the built-in package and rendered on the headless backend: each shows its value's
+// text, the arrow buttons sit at the right end (the up arrow outermost) and show their
+// triangles, and the rendering equals the golden picture.
+//
+// Regenerate the golden picture after a reviewed change of the painting:
+//   ZN_UPDATE_GOLDEN=1 ctest --test-dir build/release -R SwitcherPicture
+// which rewrites tests/gui/widgets/pictures/switchers.png; look at it before committing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gui/windows/NWindowSystemCocoa.h"
+#include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/widgets/NSwitcherScene.h"
+#include "tests/support/NToolTestSupport.h"
+
+namespace
+{
+std::string Source(std::string const& relative)
+{
+    char const* root = std::getenv("ZN_SOURCE_DIR");
+    return std::string(root != nullptr ? root : ".") + "/" + relative;
+}
+
+// Arguments: picture, golden, update, then rectangles "name:l,t,r,b" in window pixels.
+char const* const kCheck = R"(import sys
+from PIL import Image
+ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
+rects = {}
+for a in sys.argv[4:]:
+    name, r = a.split(':')
+    rects[name] = tuple(int(v) for v in r.split(','))
+im = Image.open(ours).convert('RGB')
+def colours(l, t, r, b):
+    if r < l or b < t:
+        return 0
+    return len(set(im.crop((l, t, r + 1, b + 1)).getdata()))
+bad = []
+for name in ('up', 'down'):
+    if colours(*rects[name]) < 2:
+        bad.append('%s arrow shows nothing' % name)
+if rects['up'][0] <= rects['down'][2]:
+    bad.append('the up arrow is not right of the down arrow')
+if rects['up'][2] < rects['arrows'][2] - 4 or rects['up'][2] > rects['arrows'][2]:
+    bad.append('the up arrow is not at the right end')
+l, t, r, b = rects['arrows']
+if colours(l, t, rects['down'][0] - 1, b) < 3:
+    bad.append('the switcher with arrows shows no text')
+if colours(*rects['plain']) < 3:
+    bad.append('the switcher without arrows shows no text')
+if bad:
+    print('; '.join(bad))
+    sys.exit(1)
+if update:
+    im.save(golden)
+    sys.exit(0)
+ref = Image.open(golden).convert('RGB')
+if ref.size != im.size:
+    print('size %s, golden %s' % (im.size, ref.size))
+    sys.exit(1)
+diff = [i for i, (a, b) in enumerate(zip(im.getdata(), ref.getdata())) if a != b]
+if diff:
+    print('%d pixels differ from the golden picture, the first at %d, %d'
+          % (len(diff), diff[0] % im.size[0], diff[0] // im.size[0]))
+    sys.exit(1)
+)";
+} // namespace
+
+TEST(SwitcherPicture, SwitchersWithAndWithoutArrowsShowAsTheGoldenPicture)
+{
+    guitest::ScriptedWindowManager wm(true);
+    widgettest::SwitcherScene scene;
+    scene.Paint();
+
+    ASSERT_NE(NWindowSystemCocoa::Find(*scene.window), nullptr);
+    tooltest::TempFolder folder("zn_switcher_picture");
+    std::string const picture = folder.path + "/switchers.png";
+    NWindowSystemCocoa::Find(*scene.window)->view->surface.SavePNG(NStringT<60>(picture.c_str()));
+    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
+    using S = widgettest::SwitcherScene;
+    std::vector<std::string> const args{picture,
+                                        Source("tests/gui/widgets/pictures/switchers.png"),
+                                        update != nullptr && std::string(update) == "1" ? "1" : "0",
+                                        S::RectOf("arrows", *scene.arrows),
+                                        S::RectOf("plain", *scene.plain),
+                                        S::RectOf("up", *scene.arrows->upButton),
+                                        S::RectOf("down", *scene.arrows->downButton)};
+    tooltest::ToolResult const check = tooltest::RunPython(kCheck, args);
+    EXPECT_EQ(check.status, 0) << check.output << " " << args[3] << " " << args[4] << " " << args[5] << " " << args[6];
+}
