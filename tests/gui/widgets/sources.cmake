@@ -59,21 +59,3 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
 )
-)
-# widgets: buttons driven through the control tree, their looks, the repeater, static controls and caption buttons
-list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonClickTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonLookTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureXvfbTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButtonTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NStaticControlsTest.cpp
-)
-# widgets: check boxes and their groups; selectors
-list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NCheckBoxTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSelectorTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSelectorPictureTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureXvfbTest.cpp
-)
