@@ -74,7 +74,7 @@ public:
     // The position the range allows for p: a page larger than the range gives
     // maximum - page + 1, which may lie below the minimum.
     int Clamp(int p) const noexcept;
-    bool IsNeeded() const noexcept { return minimum + pageSize <= maximum; }
+    bool IsNeeded() const noexcept { return int64_t(minimum) + pageSize <= int64_t(maximum); }
     // One arrow step: max(1, page / 16).
     int GetStep() const noexcept;
     bool IsHorizontal() const noexcept { return controlType == NControlType::kHscrollbar; }

@@ -268,6 +268,12 @@ TEST_F(ZoomerTest, StoragesBindWriteAndReturnToTheZoomersOwn)
     NOnClickParams click;
     z.OnZoomLockHandler(click);
     EXPECT_TRUE(Enabled(z.zoomInButton));
+    // The owner's variables end before the zoomer: back to its own storages.
+    z.SetLocked(NTypeStorage<char, char>(), 0);
+    z.SetPageSize(NTypeStorage<double, double>(), 0);
+    EXPECT_FALSE(z.lock.IsBound());
+    EXPECT_EQ(z.zoomLockButton->switchedState.pointer, &z.lock.value);
+    EXPECT_FALSE(z.viewSize.IsBound());
 }
 
 TEST_F(ZoomerTest, TheConstructorMakesTheButtonsOfTheSetAtTheBarsEnd)
