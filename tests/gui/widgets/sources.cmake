@@ -21,7 +21,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSelectorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSelectorPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSelectPictureXvfbTest.cpp
 )
 # widgets: the scroll bar, the zoomer and the progress bar
 list(APPEND ZN_TEST_SOURCES
@@ -35,7 +34,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NButtonClickTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NButtonLookTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NButtonPictureXvfbTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NRepeaterButtonTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStaticControlsTest.cpp
 )
@@ -47,7 +45,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSwitcherTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKnobParameterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSwitcherPictureTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSwitcherPictureXvfbTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NWidgetPictureXvfbTest.cpp
 )
 # widgets: the value-bound control, its value set and default menu, state and text entry
 list(APPEND ZN_TEST_SOURCES

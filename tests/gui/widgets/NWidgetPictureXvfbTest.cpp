@@ -1,7 +1,6 @@
-// The window of switchers shown by the started X11 backend under the program's private
-// Xvfb: import's capture of the window equals the headless rendering of the same window
-// and the golden picture (tests/gui/widgets/pictures/switchers.png, which
-// SwitcherPicture regenerates).
+// Widget windows shown by the started X11 backend under the program's private Xvfb:
+// import's capture of each window equals the headless rendering of the same window and
+// its golden picture (tests/gui/widgets/pictures/, which the picture tests regenerate).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +12,8 @@
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Backend.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/widgets/NButtonScene.h"
+#include "tests/gui/widgets/NSelectScene.h"
 #include "tests/gui/widgets/NSwitcherScene.h"
 #include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NToolTestSupport.h"
@@ -91,23 +92,27 @@ for other in sys.argv[2:]:
         sys.exit(1)
 print('same')
 )";
-} // namespace
-
-TEST(SwitcherPictureXvfb, TheServerShowsTheHeadlessRenderingAndTheGolden)
+// The scene painted headless, then shown on the server and captured; the capture must
+// equal both the headless picture and the golden one.
+template <class Scene>
+void ExpectTheServerShowsTheHeadlessRenderingAndTheGolden(char const* folderName, char const* golden,
+                                                          bool builtInPackage)
 {
     ASSERT_TRUE(tooltest::XvfbWith({"import"}));
-    tooltest::TempFolder folder("zn_switcher_picture_x11");
+    if (builtInPackage)
+        NInstallBuiltInStylePackage();
+    tooltest::TempFolder folder(folderName);
     std::string const headless = folder.path + "/headless.png";
     {
         guitest::ScriptedWindowManager wm(true);
-        widgettest::SwitcherScene scene;
+        Scene scene;
         scene.Paint();
         NWindowSystemCocoa::Find(*scene.window)->view->surface.SavePNG(NStringT<60>(headless.c_str()));
     }
 
     Wired s;
     ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();
-    widgettest::SwitcherScene scene;
+    Scene scene;
     auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!Mapped(XWindowOf(*scene.window)) && std::chrono::steady_clock::now() < end)
     {
@@ -133,7 +138,26 @@ TEST(SwitcherPictureXvfb, TheServerShowsTheHeadlessRenderingAndTheGolden)
     ASSERT_EQ(shot.status, 0) << shot.output;
     std::string const script = folder.path + "/same.py";
     tooltest::WriteText(script, kSame);
-    tooltest::ToolResult const cmp = tooltest::CaptureTool(
-        {"/usr/bin/python3", script, capture, headless, Source("tests/gui/widgets/pictures/switchers.png")});
+    tooltest::ToolResult const cmp =
+        tooltest::CaptureTool({"/usr/bin/python3", script, capture, headless, Source(golden)});
     EXPECT_EQ(cmp.status, 0) << cmp.output;
+}
+} // namespace
+
+TEST(ButtonPictureXvfb, TheServerShowsTheHeadlessRenderingAndTheGolden)
+{
+    ExpectTheServerShowsTheHeadlessRenderingAndTheGolden<widgettest::ButtonScene>(
+        "zn_button_picture_x11", "tests/gui/widgets/pictures/buttons.png", true);
+}
+
+TEST(SelectPictureXvfb, TheServerShowsTheHeadlessRenderingAndTheGolden)
+{
+    ExpectTheServerShowsTheHeadlessRenderingAndTheGolden<widgettest::SelectScene>(
+        "zn_select_picture_x11", "tests/gui/widgets/pictures/select.png", true);
+}
+
+TEST(SwitcherPictureXvfb, TheServerShowsTheHeadlessRenderingAndTheGolden)
+{
+    ExpectTheServerShowsTheHeadlessRenderingAndTheGolden<widgettest::SwitcherScene>(
+        "zn_switcher_picture_x11", "tests/gui/widgets/pictures/switchers.png", false);
 }
