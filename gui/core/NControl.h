@@ -431,6 +431,8 @@ public:
     static NStringAndHashT<24> const HelpInfoControlName;
     static NStringAndHashT<24> const HelpInfoControlAttribute;
     static NStringT<60> const HelpInfoControlItemElement;
+    // Appends one usage line (a literal, kept by pointer) to a help-information item.
+    static void AddHelpInfoLine(NXmlItem& item, char const* text);
     // The tag sets that open every help document.
     static NStringT<60> const HelpInfoTemplate;
     // A non-empty text clears "useparenthelp" and adds the help caption button.

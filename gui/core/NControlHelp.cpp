@@ -20,6 +20,15 @@ NStringT<60> const NControl::HelpInfoTemplate("<tagset name=\"name\"><l1><cred><
                                               "<tagset name=\"range\"><cgreen></tagset>"
                                               "<tagset name=\"module\"><b><cred></tagset>");
 
+void NControl::AddHelpInfoLine(NXmlItem& item, char const* text)
+{
+    auto* const line = new NXmlItem;
+    line->name = HelpInfoControlItemElement;
+    line->value = NVariant(NStringT<60>(text));
+    line->parent = &item;
+    item.children.Append(line);
+}
+
 namespace
 {
 constexpr uint8_t kHelpCaptionButton = 8;

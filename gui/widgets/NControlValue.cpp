@@ -257,6 +257,11 @@ char NControlValue::Default(NSystemEventParams const* event)
             return 1;
         }
     }
+    return ResetToDefaults() ? 1 : 0;
+}
+
+bool NControlValue::ResetToDefaults()
+{
     RatioProbe const a(value);
     RatioProbe const b(maxValue);
     if (value != nullptr)
@@ -267,7 +272,7 @@ char NControlValue::Default(NSystemEventParams const* event)
     ExecuteOnChangeImmediately();
     if (changed)
         Actualise();
-    return changed ? 1 : 0;
+    return changed;
 }
 
 char NControlValue::DefaultMenu()
@@ -286,16 +291,7 @@ char NControlValue::DefaultMenu()
     menu.reset();
     if (chosen == kDefaultMenuReset)
     {
-        RatioProbe const a(value);
-        RatioProbe const b(maxValue);
-        if (value != nullptr)
-            value->SetDefault();
-        if (maxValue != nullptr)
-            maxValue->SetDefault();
-        bool const changed = a.Changed() || b.Changed();
-        ExecuteOnChangeImmediately();
-        if (changed)
-            Actualise();
+        ResetToDefaults();
         return 1;
     }
     if (chosen == kDefaultMenuHelp)

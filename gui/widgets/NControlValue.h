@@ -95,6 +95,13 @@ public:
     // Editing services; each ends in OnChange unless it had nothing to work on.
     void Increase(int steps, char max);
     void IncreaseMouseWheel(int steps, char max);
+    // Notches of a wheel delta (120 a notch): truncated, but a fine scroll still steps once.
+    static int WheelNotches(int wheel) noexcept
+    {
+        if (wheel > -120 && wheel < 120)
+            return wheel > 0 ? 1 : wheel < 0 ? -1 : 0;
+        return wheel / 120;
+    }
     void SetRatio(double ratio, char max);
     // Resets both values, or opens the default menu when the event's modifiers ask for
     // it; 1 when the menu was shown or a value changed.
@@ -146,5 +153,7 @@ protected:
     void ReinitializeAfterValueSet();
 
 private:
+    // Both values to their defaults, OnChange run, refreshed when one changed; whether one did.
+    bool ResetToDefaults();
     void DeleteOwnedValue(char max);
 };

@@ -104,11 +104,7 @@ void NControlValueVerticalDragging::GetHelpInfo(NXmlItem& item)
     {
         if (i == kTextEditLine && !HasFlag(kTextClick))
             continue;
-        auto* line = new NXmlItem;
-        line->name = HelpInfoControlItemElement;
-        line->value = NVariant(NStringT<60>(kHelpLines[i]));
-        line->parent = &item;
-        item.children.Append(line);
+        AddHelpInfoLine(item, kHelpLines[i]);
     }
 }
 

@@ -14,23 +14,6 @@ constexpr int kOption = 32;
 constexpr int kShift = 64;
 constexpr int kModifiers = kCommand | kOption | kShift;
 
-void AddHelpLine(NXmlItem& item, char const* text)
-{
-    auto* const line = new NXmlItem;
-    line->name = NControl::HelpInfoControlItemElement;
-    line->value = NVariant(NStringT<60>(text));
-    line->parent = &item;
-    item.children.Append(line);
-}
-
-int WheelNotches(int d)
-{
-    if (d == 0)
-        return 0;
-    if (d > -120 && d < 120)
-        return d > 0 ? 1 : -1;
-    return d / 120;
-}
 } // namespace
 
 NSwitcher::NSwitcher(NControl& parent_, NStringT<60> const& id_, NValue* value_, char ownValue, char arrows)
@@ -181,10 +164,12 @@ void NSwitcher::GetHelpInfo(NXmlItem& item)
     item.SetAttribute(HelpInfoControlAttribute,
                       NStringT<60>("Switcher is an alternative to a tracker or knob control, but it has a limited set "
                                    "of values."));
-    AddHelpLine(item, "<control>Left mouse button</control> shows a menu with list of all possible values. This "
-                      "function might be unavailable in certain cases when the number of possible values is too high.");
-    AddHelpLine(item, "<control>Right mouse button</control> shows a menu with additional options. Hold "
-                      "<control>ctrl/cmd</control> to select the default value.");
-    AddHelpLine(item, "<control>Up</control> and <control>Down</control> arrow keys, <control>buttons</control> in the "
-                      "control and <control>mouse-wheel</control> increase or decrease the value.");
+    NControl::AddHelpInfoLine(
+        item, "<control>Left mouse button</control> shows a menu with list of all possible values. This "
+              "function might be unavailable in certain cases when the number of possible values is too high.");
+    NControl::AddHelpInfoLine(item, "<control>Right mouse button</control> shows a menu with additional options. Hold "
+                                    "<control>ctrl/cmd</control> to select the default value.");
+    NControl::AddHelpInfoLine(
+        item, "<control>Up</control> and <control>Down</control> arrow keys, <control>buttons</control> in the "
+              "control and <control>mouse-wheel</control> increase or decrease the value.");
 }

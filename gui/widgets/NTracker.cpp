@@ -20,30 +20,11 @@ bool OptionAlone(NSystemEventParams const& e)
     return (e.flags & kModifiers) == kOption;
 }
 
-// Appends one usage line of the help item.
-void AddHelpLine(NXmlItem& item, char const* text)
-{
-    auto* const line = new NXmlItem;
-    line->name = NControl::HelpInfoControlItemElement;
-    line->value = NVariant(NStringT<60>(text));
-    line->parent = &item;
-    item.children.Append(line);
-}
-
 bool Inside(NRectT<int> const& r, NVector2DT<int> p)
 {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
-// Wheel notches: a fine scroll still steps once.
-int WheelNotches(int d)
-{
-    if (d == 0)
-        return 0;
-    if (d > -120 && d < 120)
-        return d > 0 ? 1 : -1;
-    return d / 120;
-}
 } // namespace
 
 NTracker::NTracker(NControl& parent_, NStringT<60> const& id_, NValue* value_, char ownValue, NValue* maxValue_,
@@ -351,5 +332,5 @@ void NTracker::GetHelpInfo(NXmlItem& item)
                          "release and applies it as a time/frequency tap. Usable only for certain values of course.";
     }
     for (int i = 0; i < count; ++i)
-        AddHelpLine(item, lines[i]);
+        NControl::AddHelpInfoLine(item, lines[i]);
 }

@@ -222,6 +222,14 @@ void NZoomer::SetPageSize(NTypeStorage<double, double> width, char notify)
         Actualise(notify);
 }
 
+void NZoomer::RequestCentred(NEvent<NOnNotifyParams, NHandlerNoAdditionals>& request)
+{
+    double const start = viewStart.Get();
+    double const width = viewSize.Get();
+    request.ExecuteImmediately(NOnNotifyParams(this, 0));
+    viewStart.Get() = start + (width - viewSize.Get()) / 2.0;
+}
+
 void NZoomer::ZoomIn(char notify, char force)
 {
     if (IsLocked() && force == 0)
@@ -229,11 +237,7 @@ void NZoomer::ZoomIn(char notify, char force)
     double& start = viewStart.Get();
     double& width = viewSize.Get();
     if (zoomDelegated)
-    {
-        double const s = start, w = width;
-        OnZoomInRequest.ExecuteImmediately(NOnNotifyParams(this, 0));
-        viewStart.Get() = s + (w - viewSize.Get()) / 2.0;
-    }
+        RequestCentred(OnZoomInRequest);
     else
     {
         start = start + width * (0.5 - 0.5 * zoomFactor);
@@ -249,11 +253,7 @@ void NZoomer::ZoomOut(char notify, char force)
     double& start = viewStart.Get();
     double& width = viewSize.Get();
     if (zoomDelegated)
-    {
-        double const s = start, w = width;
-        OnZoomOutRequest.ExecuteImmediately(NOnNotifyParams(this, 0));
-        viewStart.Get() = s + (w - viewSize.Get()) / 2.0;
-    }
+        RequestCentred(OnZoomOutRequest);
     else
     {
         width = width / zoomFactor;

@@ -108,6 +108,8 @@ public:
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnZoomOutRequest;
 
 private:
+    // The owner zooms: its request runs, and the view keeps the centre it had.
+    void RequestCentred(NEvent<NOnNotifyParams, NHandlerNoAdditionals>& request);
     void Init(double minimum, double maximum, double minimalPage);
     void CreateChildren(NOrientation::Enum orientation, NSet<char> buttons);
     void NotifyChange();

@@ -26,14 +26,6 @@ bool ReadDouble(NXmlItem& item, Key const& key, double& v)
     return true;
 }
 
-void AddHelpLine(NXmlItem& item, char const* text)
-{
-    auto* const line = new NXmlItem;
-    line->name = NControl::HelpInfoControlItemElement;
-    line->value = NVariant(text);
-    line->parent = &item;
-    item.children.Append(line);
-}
 } // namespace
 
 void NZoomer::LoadDefinition(NXmlItem& item)
@@ -58,11 +50,12 @@ void NZoomer::GetHelpInfo(NXmlItem& item)
     item.SetAttribute(HelpInfoControlAttribute,
                       NVariant("Zoomer provides a simple way to zoom and move in an enlargeable view. "));
     // Every line, whichever buttons exist.
-    AddHelpLine(item, "<control><img icon=zoomin> Plus button</control> zooms-in.");
-    AddHelpLine(item, "<control><img icon=zoomout> Minus button</control> zooms-out.");
-    AddHelpLine(item, "<control><img icon=zoomdefault> Zoom default button</control> zooms to the default ratio, "
-                      "which typically means full zoom-out.");
-    AddHelpLine(item, "<control><img icon=lock> Lock button</control> locks the zoom ratio.");
+    NControl::AddHelpInfoLine(item, "<control><img icon=zoomin> Plus button</control> zooms-in.");
+    NControl::AddHelpInfoLine(item, "<control><img icon=zoomout> Minus button</control> zooms-out.");
+    NControl::AddHelpInfoLine(
+        item, "<control><img icon=zoomdefault> Zoom default button</control> zooms to the default ratio, "
+              "which typically means full zoom-out.");
+    NControl::AddHelpInfoLine(item, "<control><img icon=lock> Lock button</control> locks the zoom ratio.");
 }
 
 bool NZoomer::SaveState(NXmlItem& item)

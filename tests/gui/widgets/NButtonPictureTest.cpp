@@ -17,16 +17,11 @@
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/widgets/NButtonScene.h"
 #include "tests/support/NBuiltInStylePackage.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
 {
-std::string Source(std::string const& relative)
-{
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
-}
-
 // Arguments: picture, golden, update, then rectangles "name:l,t,r,b" in window pixels.
 char const* const kCheck = R"(import sys
 from collections import Counter
@@ -83,7 +78,7 @@ TEST(ButtonPicture, ButtonsAndStaticControlsShowAsTheGoldenPicture)
     ASSERT_NE(NWindowSystemCocoa::Find(*scene.window), nullptr);
     NWindowSystemCocoa::Find(*scene.window)->view->surface.SavePNG(NStringT<60>(picture.c_str()));
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    std::vector<std::string> args{picture, Source("tests/gui/widgets/pictures/buttons.png"),
+    std::vector<std::string> args{picture, zntest::SourceDir() + "/tests/gui/widgets/pictures/buttons.png",
                                   update != nullptr && std::string(update) == "1" ? "1" : "0"};
     for (std::string const& r : scene.Rects())
         args.push_back(r);

@@ -15,16 +15,11 @@
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/widgets/NSwitcherScene.h"
+#include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
 {
-std::string Source(std::string const& relative)
-{
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
-}
-
 // Arguments: picture, golden, update, then rectangles "name:l,t,r,b" in window pixels.
 char const* const kCheck = R"(import sys
 from PIL import Image
@@ -82,7 +77,7 @@ TEST(SwitcherPicture, SwitchersWithAndWithoutArrowsShowAsTheGoldenPicture)
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
     using S = widgettest::SwitcherScene;
     std::vector<std::string> const args{picture,
-                                        Source("tests/gui/widgets/pictures/switchers.png"),
+                                        zntest::SourceDir() + "/tests/gui/widgets/pictures/switchers.png",
                                         update != nullptr && std::string(update) == "1" ? "1" : "0",
                                         S::RectOf("arrows", *scene.arrows),
                                         S::RectOf("plain", *scene.plain),

@@ -2,95 +2,13 @@
 // private Xvfb: import's capture of each window equals the headless rendering of the same
 // window and its golden picture (tests/gui/core/pictures/layout_*.png, which
 // NLayoutGoldenTest regenerates).
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "gui/windows/NWindowSystemCocoa.h"
-#include "gui/windows/x11/NX11Backend.h"
 #include "tests/gui/core/NLayoutFixtures.h"
-#include "tests/gui/core/NScriptedWindowSystem.h"
-#include "tests/support/NToolTestSupport.h"
-#include "tests/support/NXvfb.h"
-
-// Xlib last: its macros clash with names of ours.
-#include <X11/Xlib.h>
+#include "tests/gui/windows/x11/NX11PictureCheck.h"
 
 namespace
 {
-// The window system with the X11 backend started.
-class Wired : public NWindowManager
-{
-public:
-    Wired() : previous(NWindowManager::Get())
-    {
-        NHeadlessBackend::Get().Reset();
-        zn::appkit::ZnMainEventQueue().Clear();
-        started = NX11Backend::Get().Start(nullptr);
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Wired() override
-    {
-        NX11Backend::Get().Stop();
-        NWindowManager::Register(previous);
-        NHeadlessBackend::Get().Reset();
-        zn::appkit::ZnMainEventQueue().Clear();
-    }
-    Wired(Wired const&) = delete;
-    Wired& operator=(Wired const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-
-    NWindowSystemCocoa system;
-    bool started = false;
-
-private:
-    NWindowManager* previous;
-};
-
-Display* Server()
-{
-    return NX11Backend::Get().GetDisplay()->Get();
-}
-
-Window XWindowOf(NControl& top)
-{
-    NCocoaWindowDescriptor* const d = NWindowSystemCocoa::Find(top);
-    return d != nullptr && d->view != nullptr ? NX11Backend::Get().WindowOf(*d->view) : None;
-}
-
-bool Mapped(Window w)
-{
-    XWindowAttributes a{};
-    return w != None && XGetWindowAttributes(Server(), w, &a) != 0 && a.map_state == IsViewable;
-}
-
-std::string Source(std::string const& relative)
-{
-    char const* root = std::getenv("ZN_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/" + relative;
-}
-
-char const* const kSame = R"(import sys
-from PIL import Image
-shot = Image.open(sys.argv[1]).convert('RGB')
-for other in sys.argv[2:]:
-    ref = Image.open(other).convert('RGB')
-    if shot.size != ref.size:
-        print('capture', shot.size, other, ref.size)
-        sys.exit(1)
-    a, b = shot.tobytes(), ref.tobytes()
-    bad = [i // 3 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3]]
-    if bad:
-        print(len(bad), 'pixels differ from', other, 'first at', (bad[0] % shot.size[0], bad[0] // shot.size[0]))
-        sys.exit(1)
-print('same')
-)";
-
 class NX11LayoutPicture : public ::testing::TestWithParam<layoutfixture::Fixture>
 {
 };
@@ -98,49 +16,10 @@ class NX11LayoutPicture : public ::testing::TestWithParam<layoutfixture::Fixture
 
 TEST_P(NX11LayoutPicture, TheServerShowsTheHeadlessRenderingAndTheGolden)
 {
-    ASSERT_TRUE(tooltest::XvfbWith({"import"}));
     layoutfixture::Fixture const& f = GetParam();
-    tooltest::TempFolder folder("zn_layout_picture");
-    std::string const headless = folder.path + "/headless.png";
-    {
-        guitest::ScriptedWindowManager wm(true);
-        layoutfixture::Scene scene(f);
-        scene.Paint();
-        NWindowSystemCocoa::Find(*scene.window)->view->surface.SavePNG(NStringT<60>(headless.c_str()));
-    }
-
-    Wired s;
-    ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();
-    layoutfixture::Scene scene(f);
-    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!Mapped(XWindowOf(*scene.window)) && std::chrono::steady_clock::now() < end)
-    {
-        XSync(Server(), False);
-        NX11Backend::Get().Pump();
-        s.system.PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(Mapped(XWindowOf(*scene.window)));
-    scene.Paint();
-    for (int k = 0; k < 3; ++k)
-    {
-        XSync(Server(), False);
-        NX11Backend::Get().Pump();
-        s.system.PumpEvents();
-        NHeadlessBackend::Get().DisplayAll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::string const capture = folder.path + "/capture.png";
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(XWindowOf(*scene.window)));
-    tooltest::ToolResult const shot = tooltest::RunOnXvfb({"import", "-window", id, "-depth", "8", "png:" + capture});
-    ASSERT_EQ(shot.status, 0) << shot.output;
-    std::string const script = folder.path + "/same.py";
-    tooltest::WriteText(script, kSame);
-    tooltest::ToolResult const cmp =
-        tooltest::CaptureTool({"/usr/bin/python3", script, capture, headless,
-                               Source(std::string("tests/gui/core/pictures/layout_") + f.id + ".png")});
-    EXPECT_EQ(cmp.status, 0) << cmp.output;
+    x11picture::ExpectTheServerShowsTheHeadlessRenderingAndTheGolden(
+        "zn_layout_picture", std::string("tests/gui/core/pictures/layout_") + f.id + ".png", false,
+        [&f] { return layoutfixture::Scene(f); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, NX11LayoutPicture, ::testing::ValuesIn(layoutfixture::kFixtures),
