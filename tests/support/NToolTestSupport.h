@@ -178,8 +178,8 @@ inline void RunTool(std::vector<std::string> const& argv, std::string const& inp
 
 struct ToolResult
 {
-    int status = -1;  // as waitpid gives it; -1 when the tool could not be started
-    std::string output;  // stdout and stderr together
+    int status = -1;    // as waitpid gives it; -1 when the tool could not be started
+    std::string output; // stdout and stderr together
 };
 
 // Runs a reference tool with stdin from inputPath (/dev/null when empty) and
@@ -230,6 +230,24 @@ inline ToolResult CaptureTool(std::vector<std::string> const& argv, std::string 
 
 // Debian's interpreter, which has numpy and scipy: never another python3 on PATH.
 inline char const* const kPython = "/usr/bin/python3";
+
+// Python lines that end a picture check whose picture is `im` and whose golden path is
+// `golden`: with `update` true they rewrite the golden picture, else `im` must equal it
+// pixel for pixel. Append them to a script that defines those three names.
+inline char const* const kPythonGoldenTail = R"(
+if update:
+    im.save(golden)
+    sys.exit(0)
+ref = Image.open(golden).convert(im.mode)
+if ref.size != im.size:
+    print('size %s, golden %s' % (im.size, ref.size))
+    sys.exit(1)
+diff = [i for i, (a, b) in enumerate(zip(im.getdata(), ref.getdata())) if a != b]
+if diff:
+    print('%d pixels differ from the golden picture, the first at %d, %d'
+          % (len(diff), diff[0] % im.size[0], diff[0] // im.size[0]))
+    sys.exit(1)
+)";
 
 // Runs a Python script (as -c) with the arguments and the bytes on stdin;
 // returns stdout alone (stderr is dropped). The caller judges the status.

@@ -50,18 +50,6 @@ if ground('flat') == ground('cancel'):
 if bad:
     print('; '.join(bad))
     sys.exit(1)
-if update:
-    im.save(golden)
-    sys.exit(0)
-ref = Image.open(golden).convert('RGB')
-if ref.size != im.size:
-    print('size %s, golden %s' % (im.size, ref.size))
-    sys.exit(1)
-diff = [i for i, (a, b) in enumerate(zip(im.getdata(), ref.getdata())) if a != b]
-if diff:
-    print('%d pixels differ from the golden picture, the first at %d, %d'
-          % (len(diff), diff[0] % im.size[0], diff[0] // im.size[0]))
-    sys.exit(1)
 )";
 
 } // namespace
@@ -82,6 +70,6 @@ TEST(ButtonPicture, ButtonsAndStaticControlsShowAsTheGoldenPicture)
                                   update != nullptr && std::string(update) == "1" ? "1" : "0"};
     for (std::string const& r : scene.Rects())
         args.push_back(r);
-    tooltest::ToolResult const check = tooltest::RunPython(kCheck, args);
+    tooltest::ToolResult const check = tooltest::RunPython(std::string(kCheck) + tooltest::kPythonGoldenTail, args);
     EXPECT_EQ(check.status, 0) << check.output;
 }

@@ -49,18 +49,6 @@ if colours(*rects['plain']) < 3:
 if bad:
     print('; '.join(bad))
     sys.exit(1)
-if update:
-    im.save(golden)
-    sys.exit(0)
-ref = Image.open(golden).convert('RGB')
-if ref.size != im.size:
-    print('size %s, golden %s' % (im.size, ref.size))
-    sys.exit(1)
-diff = [i for i, (a, b) in enumerate(zip(im.getdata(), ref.getdata())) if a != b]
-if diff:
-    print('%d pixels differ from the golden picture, the first at %d, %d'
-          % (len(diff), diff[0] % im.size[0], diff[0] // im.size[0]))
-    sys.exit(1)
 )";
 } // namespace
 
@@ -83,6 +71,6 @@ TEST(SwitcherPicture, SwitchersWithAndWithoutArrowsShowAsTheGoldenPicture)
                                         S::RectOf("plain", *scene.plain),
                                         S::RectOf("up", *scene.arrows->upButton),
                                         S::RectOf("down", *scene.arrows->downButton)};
-    tooltest::ToolResult const check = tooltest::RunPython(kCheck, args);
+    tooltest::ToolResult const check = tooltest::RunPython(std::string(kCheck) + tooltest::kPythonGoldenTail, args);
     EXPECT_EQ(check.status, 0) << check.output << " " << args[3] << " " << args[4] << " " << args[5] << " " << args[6];
 }

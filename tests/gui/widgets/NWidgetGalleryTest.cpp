@@ -39,18 +39,6 @@ background = Counter(im.getdata()).most_common(1)[0][0]
 for row, state, l, t, r, b in cells:
     ink = sum(1 for y in range(t, b + 1) for x in range(l, r + 1) if px[x, y] != background)
     print('cell', row, state, ink)
-if update:
-    im.save(golden)
-    sys.exit(0)
-ref = Image.open(golden).convert('RGBA')
-if ref.size != im.size:
-    print('size %s, golden %s' % (im.size, ref.size))
-    sys.exit(1)
-diff = [i for i, (a, b) in enumerate(zip(im.getdata(), ref.getdata())) if a != b]
-if diff:
-    print('%d pixels differ from the golden picture, the first at %d, %d'
-          % (len(diff), diff[0] % im.size[0], diff[0] // im.size[0]))
-    sys.exit(1)
 )";
 
 // A fresh headless backend, and again afterwards.
@@ -171,7 +159,7 @@ TEST_P(GalleryAt, NWidgetGalleryPictureEqualsTheGolden)
             args.push_back(kind + "," + widgetgallery::kStateNames[s] + "," + std::to_string(r.left) + "," +
                            std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom));
         }
-    tooltest::ToolResult const check = tooltest::RunPython(kCompare, args);
+    tooltest::ToolResult const check = tooltest::RunPython(std::string(kCompare) + tooltest::kPythonGoldenTail, args);
     EXPECT_EQ(check.status, 0) << check.output;
     std::printf("%s", check.output.c_str());
 }
