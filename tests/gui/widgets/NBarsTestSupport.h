@@ -11,21 +11,13 @@
 #include "gui/core/NSystemEventParams.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/core/NStubStyle.h"
+#include "tests/gui/widgets/NWidgetTestSupport.h"
 
 namespace barstest
 {
 using E = NSystemEventParams;
 
-// Places a control at (x, y) of its parent with the rectangles a layout gives it.
-inline void Place(NControl& c, int x, int y, int w, int h)
-{
-    c.position = NVector2DT<int>(x, y);
-    c.size = NVector2DT<int>(w, h);
-    NVector2DT<int> const parentOrigin = c.GetParent() != nullptr ? c.GetParent()->originInWindow : NVector2DT<int>();
-    c.originInWindow = parentOrigin + c.position;
-    c.hitRect = NRectT<int>(0, 0, w - 1, h - 1);
-    c.clickRect = c.hitRect;
-}
+using widgettest::Place;
 
 // Counts a control's OnChange.
 struct Changes : NEventTarget

@@ -33,16 +33,6 @@ void TravelStyle::GetKnobMinimalClientAreaSize(NKnob&, int& width, int& height)
     height = 40;
 }
 
-void Place(NControl& c, int x, int y, int w, int h)
-{
-    c.position = NVector2DT<int>(x, y);
-    c.size = NVector2DT<int>(w, h);
-    NVector2DT<int> const parentOrigin = c.GetParent() != nullptr ? c.GetParent()->originInWindow : NVector2DT<int>();
-    c.originInWindow = parentOrigin + c.position;
-    c.hitRect = NRectT<int>(0, 0, w - 1, h - 1);
-    c.clickRect = c.hitRect;
-}
-
 Rig::Rig()
 {
     desktop.SetA(NControl::kDesktop, true);

@@ -14,6 +14,7 @@
 #include "params/values/NValueNumber.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/core/NStubStyle.h"
+#include "tests/gui/widgets/NWidgetTestSupport.h"
 
 class NTracker;
 class NVTracker;
@@ -59,9 +60,6 @@ struct ChangeCount : NEventTarget
     void On(NOnNotifyParams&) { ++count; }
     int count = 0;
 };
-
-// Sets a control's place in its parent and the window coordinates hit testing uses.
-void Place(NControl& c, int x, int y, int w, int h);
 
 // A window system whose screens have a chosen DPI factor.
 class DpiWindowSystem : public guitest::ScriptedWindowSystem
