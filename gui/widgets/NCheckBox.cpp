@@ -66,8 +66,7 @@ NCheckBox::~NCheckBox()
 void NCheckBox::LoadDefinition(NXmlItem& item)
 {
     static Key const kThreeStateKey("threestate"), kDefaultKey("default"), kRadioButtonKey("radiobutton");
-    NControl::LoadDefinition(item);
-    content.LoadDefinition(item);
+    NControlContent::LoadDefinition(item);
     if (item.HasAttribute(kThreeStateKey))
         SetBehaviour(kThreeState, item.GetAttribute().GetInt32() != 0);
     if (item.HasAttribute(kDefaultKey))

@@ -79,6 +79,20 @@ void NControlValueVerticalDragging::FinishDragging()
     SetDragFlag(kDragging, false);
 }
 
+void NControlValueVerticalDragging::SetValue(NValue* newValue, char own)
+{
+    NControlValue::SetValue(newValue, own);
+    stepDivisor = NVerticalDragStep(value);
+}
+
+void NControlValueVerticalDragging::LoadDefinition(NXmlItem& item)
+{
+    NValue* const before = value;
+    NControlValue::LoadDefinition(item);
+    if (value != before)
+        stepDivisor = NVerticalDragStep(value);
+}
+
 void NControlValueVerticalDragging::BeginDrag(NVector2DT<int> const& point)
 {
     SetDragFlag(kDragging, true);

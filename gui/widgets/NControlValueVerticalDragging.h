@@ -40,6 +40,10 @@ public:
     bool HasHelpInfo() override { return true; }
     int Event(NSystemEventParams const& event) override;
     int GetCursor(NVector2DT<int> position, NCursor** cursor) override;
+    // A value bound later (the layout loader's controls get theirs from the definition)
+    // sets the drag step as the constructor does for its value.
+    void SetValue(NValue* value, char own) override;
+    void LoadDefinition(NXmlItem& item) override;
     // Whether a press at the local point edits instead of dragging; never here.
     virtual char IsTextArea(NVector2DT<int> const& point);
     // Ends a drag.

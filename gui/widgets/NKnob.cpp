@@ -15,7 +15,7 @@ NKnob::NKnob(NControl& parent_, NStringT<60> const& id_, NValue* value_, char ow
 
 void NKnob::LoadDefinition(NXmlItem& item)
 {
-    NControlValue::LoadDefinition(item);
+    NControlValueVerticalDragging::LoadDefinition(item);
     static NStringAndHashT<24> const labelKey("label");
     if (item.HasAttribute(labelKey))
         SetLabelContent(NContent(item.GetAttribute(labelKey, NStringT<60>()), NSet<char>(char(24))));
@@ -42,6 +42,7 @@ char NKnob::IsTextArea(NVector2DT<int> const& point)
 
 NContent NKnob::GetLabelContent()
 {
+    NContentLockGuard const hold(contentLock);
     return label;
 }
 

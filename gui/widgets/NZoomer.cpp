@@ -205,6 +205,7 @@ void NZoomer::SetLocked(NTypeStorage<char, char> given, char notify)
     {
         zoomLockButton->SetFlag(NButton::kSwitchable, true);
         zoomLockButton->switchedState = NTypeStorage<char, char>(lock.pointer);
+        zoomLockButton->secondary = NTypeStorage<char, char>(lock.pointer);
         if (before != lock.pointer || beforeValue != lock.Get())
             zoomLockButton->Invalidate();
     }

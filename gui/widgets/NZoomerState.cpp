@@ -1,5 +1,7 @@
 // The zoomer's definition, window state and help.
 
+#include <cmath>
+
 #include "base/xml/NXmlItem.h"
 #include "gui/widgets/NScrollBar.h"
 #include "gui/widgets/NZoomer.h"
@@ -22,7 +24,11 @@ bool ReadDouble(NXmlItem& item, Key const& key, double& v)
 {
     if (!item.HasAttribute(key))
         return false;
-    v = item.GetAttribute().GetDouble();
+    // A damaged file's infinity or NaN would spread through every view computation.
+    double const read = item.GetAttribute().GetDouble();
+    if (!std::isfinite(read))
+        return false;
+    v = read;
     return true;
 }
 

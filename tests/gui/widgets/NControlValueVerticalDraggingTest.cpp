@@ -180,6 +180,18 @@ TEST_F(DragTest, TenValuesAtDensityTwoStepOncePerFiftyPixelsAndCarryTheRest)
     EXPECT_EQ(changes.count, 3);
 }
 
+// A control made without a value (as the layout loader makes them) and bound later steps
+// as one constructed with that value.
+TEST_F(DragTest, AValueBoundLaterSetsTheDragStep)
+{
+    Make(nullptr);
+    EXPECT_EQ(control->stepDivisor, 1);
+    control->SetValue(new ProbeValue(10, 0.5), 1);
+    EXPECT_EQ(control->stepDivisor, 100);
+    control->SetValue(nullptr, 0);
+    EXPECT_EQ(control->stepDivisor, 1);
+}
+
 TEST_F(DragTest, ContinuousDragsAreCoarseUnlessCommandOrTheMiddleButtonHoldsThem)
 {
     struct Case

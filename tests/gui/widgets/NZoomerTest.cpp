@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -384,8 +386,31 @@ TEST_F(ZoomerTest, DamagedStateValuesLeaveAConsistentView)
         EXPECT_GE(bar.position, 0) << c.name;
         EXPECT_LE(int64_t(bar.position) + bar.pageSize, int64_t(1) << 30) << c.name;
         EXPECT_EQ(changes.count, 0) << c.name;
+        EXPECT_TRUE(std::isfinite(z.GetViewStart()) && std::isfinite(z.GetViewSize())) << c.name;
         delete &z;
     }
+}
+
+// A lock bound later is the one the lock button shows: red while that storage is on.
+TEST_F(ZoomerTest, TheLockButtonShowsTheBoundLock)
+{
+    NZoomer& z = Make(0.0, 1.0);
+    ASSERT_NE(z.zoomLockButton, nullptr);
+    auto const red = [&z] {
+        NContent const shown = z.zoomLockButton->GetContent(nullptr, NVector2DT<int>());
+        return shown.GetData() != nullptr && shown.GetData()->imageColor == NStdColor::kRed;
+    };
+    char outside = 1;
+    z.SetLocked(NTypeStorage<char, char>(&outside), 0);
+    EXPECT_TRUE(red());
+    outside = 0;
+    EXPECT_FALSE(red());
+    // Unbound again: the zoomer's own lock (off) counts, the outside char no longer.
+    z.SetLocked(NTypeStorage<char, char>(), 0);
+    outside = 1;
+    EXPECT_FALSE(red()) << "back on the zoomer's own lock";
+    EXPECT_FALSE(z.IsLocked());
+    delete &z;
 }
 
 // Input by its effect: pressing and releasing the mouse over the zoom-in button zooms,
