@@ -67,9 +67,17 @@ public:
     {
         if (pid > 0)
         {
+            // The server may miss a terminate that lands just before it sleeps (it then
+            // sleeps out its screen-saver timer): after two seconds it is killed.
             ::kill(pid, SIGTERM);
             int status = 0;
-            ::waitpid(pid, &status, 0);
+            for (int i = 0; i < 200 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+                ::usleep(10000);
+            if (::waitpid(pid, &status, WNOHANG) == 0)
+            {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+            }
         }
     }
     Xvfb(Xvfb const&) = delete;
