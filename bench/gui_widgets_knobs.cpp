@@ -17,6 +17,7 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/widgets/NKnob.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "bench/gui_windows_fixture.h"
 #include "hosts/test/NTestHost.h"
 #include "modules/rotary/NRotaryPlugin.h"
 #include "params/values/NValueNumber.h"
@@ -24,42 +25,8 @@
 
 namespace
 {
-class FlatStyle : public NStyle
-{
-public:
-    NStyleInfo GetInfo() const override { return NStyleInfo(); }
-    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { return mask; }
-    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { return bitmap; }
-    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { return font; }
-    NCursor& GetCursor(NStdCursor::Enum, NControl*, NControlState::Set) override { return cursor; }
-    NAlphaMask mask;
-    NBitmap bitmap;
-    NFont font;
-    NCursor cursor;
-};
-
-class Module : public NWindowsModuleCore
-{
-public:
-    NStyle* GetDefaultStyle() override { return &style; }
-    FlatStyle style;
-};
-
-class Manager : public NWindowManager
-{
-public:
-    Manager()
-    {
-        NHeadlessBackend::Get().Reset();
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Manager() override { NWindowManager::Register(nullptr); }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    NWindowSystemCocoa system;
-};
+using Manager = benchwindows::HeadlessManager;
+using Module = benchwindows::FlatModule;
 
 // A 300 x 200 headless window holding one knob at (10, 10), 120 x 40, bound to the
 // rotary module's "Dry/Wet".

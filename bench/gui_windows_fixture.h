@@ -5,12 +5,58 @@
 // window made, laid out and painted once.
 
 #include "graphics/NDrawer.h"
+#include "gui/windows/NHeadlessBackend.h"
+#include "gui/core/NStyle.h"
+#include "gui/core/NCursor.h"
+#include "graphics/NFont.h"
+#include "graphics/NBitmap.h"
+#include "graphics/NAlphaMask.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 
 namespace benchwindows
 {
+// A style of empty images and a default font: painting costs only the controls' own work.
+class FlatStyle : public NStyle
+{
+public:
+    NStyleInfo GetInfo() const override { return NStyleInfo(); }
+    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { return mask; }
+    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { return bitmap; }
+    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { return font; }
+    NCursor& GetCursor(NStdCursor::Enum, NControl*, NControlState::Set) override { return cursor; }
+    NAlphaMask mask;
+    NBitmap bitmap;
+    NFont font;
+    NCursor cursor;
+};
+
+// A window module whose default style is the flat one.
+class FlatModule : public NWindowsModuleCore
+{
+public:
+    NStyle* GetDefaultStyle() override { return &style; }
+    FlatStyle style;
+};
+
+// The manager of a headless window system, started at once.
+class HeadlessManager : public NWindowManager
+{
+public:
+    HeadlessManager()
+    {
+        NHeadlessBackend::Get().Reset();
+        NWindowManager::Register(this);
+        system.Initialize(*this);
+    }
+    ~HeadlessManager() override { NWindowManager::Register(nullptr); }
+    HeadlessManager(HeadlessManager const&) = delete;
+    HeadlessManager& operator=(HeadlessManager const&) = delete;
+    NWindowSystem* GetWindowSystem() override { return &system; }
+    NWindowSystemCocoa system;
+};
+
 class Manager : public NWindowManager
 {
 public:

@@ -15,47 +15,14 @@
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/windows/NWindowSystemCocoa.h"
+#include "bench/gui_windows_fixture.h"
 
 namespace
 {
 namespace ak = zn::appkit;
 
-class FlatStyle : public NStyle
-{
-public:
-    NStyleInfo GetInfo() const override { return NStyleInfo(); }
-    NAlphaMask& GetIcon(NStdIcon::Enum, NControl*, NControlState::Set) override { return mask; }
-    NBitmap& GetBitmap(NStdBitmap::Enum, NControl*, NControlState::Set) override { return bitmap; }
-    NFont& GetFont(NStdFont::Enum, NControl*, NControlState::Set) override { return font; }
-    NCursor& GetCursor(NStdCursor::Enum, NControl*, NControlState::Set) override { return cursor; }
-    NAlphaMask mask;
-    NBitmap bitmap;
-    NFont font;
-    NCursor cursor;
-};
-
-class Module : public NWindowsModuleCore
-{
-public:
-    NStyle* GetDefaultStyle() override { return &style; }
-    FlatStyle style;
-};
-
-class Manager : public NWindowManager
-{
-public:
-    Manager()
-    {
-        NHeadlessBackend::Get().Reset();
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Manager() override { NWindowManager::Register(nullptr); }
-    Manager(Manager const&) = delete;
-    Manager& operator=(Manager const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    NWindowSystemCocoa system;
-};
+using Manager = benchwindows::HeadlessManager;
+using Module = benchwindows::FlatModule;
 
 struct Setup
 {
