@@ -129,6 +129,13 @@ PngStep PngReadHeader(png_structp png, png_infop info, NStream* stream, PngLayou
     if (setjmp(png_jmpbuf(png)))
         return PngStep::LibraryError;
     png_set_read_fn(png, stream, png_user_read_data);
+    // Only the image is used: text, profiles and chunks libpng does not know are skipped, not
+    // buffered, since their length field would otherwise size an allocation.
+    static png_byte const kSkipped[] = {'t', 'E', 'X', 't', 0, 'z', 'T', 'X', 't', 0, 'i', 'T', 'X', 't', 0,
+                                        'i', 'C', 'C', 'P', 0, 's', 'P', 'L', 'T', 0, 'e', 'X', 'I', 'f', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, int(sizeof(kSkipped) / 5));
+    png_set_chunk_malloc_max(png, 8000000);
     png_read_info(png, info);
     int depth = 0, type = 0;
     png_get_IHDR(png, info, &layout.width, &layout.height, &depth, &type, nullptr, nullptr, nullptr);

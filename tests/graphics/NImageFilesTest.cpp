@@ -9,6 +9,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NImageFiles.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NToolTestSupport.h"
 
 namespace
@@ -788,4 +789,54 @@ TEST(NImageFiles, DamagedPngAndJpegFailWithTheirTexts)
     partial.LoadJPG(cut.stream);
     EXPECT_EQ(partial.GetWidth(), 40);
     EXPECT_EQ(partial.GetHeight(), 30);
+}
+
+// Text, compressed text, international text and a colour profile are read past, and a text
+// chunk whose length field claims 2 GB is refused without that length sizing anything.
+TEST(NImageFiles, PngSideChunksAreSkippedWithoutTrustingTheirLengths)
+{
+    tooltest::TempFolder folder("zn_side_chunks");
+    std::string const png = folder.File("texts.png");
+    tooltest::ToolResult const made = tooltest::RunPython(R"(
+import sys
+from PIL import Image, ImageCms, PngImagePlugin
+im = Image.new("P", (6, 4))
+im.putpalette([i * 7 % 256 for i in range(768)])
+im.putdata([(x * 37 + y * 11) % 256 for y in range(4) for x in range(6)])
+info = PngImagePlugin.PngInfo()
+info.add_text("Comment", "plain " * 100)
+info.add_text("Zipped", "squeezed " * 1000, zip=True)
+info.add_itxt("Wide", "\u00e9t\u00e9", lang="fr", tkey="Large")
+icc = ImageCms.ImageCmsProfile(ImageCms.createProfile("sRGB")).tobytes()
+im.save(sys.argv[1], pnginfo=info, icc_profile=icc)
+)",
+                                                           {png});
+    ASSERT_EQ(made.status, 0);
+    Bytes const bytes = tooltest::ReadFile(png);
+    std::vector<Chunk> const chunks = Chunks(bytes);
+    for (char const* type : {"tEXt", "zTXt", "iTXt", "iCCP"})
+        EXPECT_NE(Find(chunks, type), nullptr) << type;
+    Source whole(bytes);
+    NBitmap bitmap;
+    bitmap.LoadPNG(whole.stream);
+    ASSERT_EQ(bitmap.GetWidth(), 6);
+    ASSERT_EQ(bitmap.GetHeight(), 4);
+    ASSERT_NE(bitmap.GetIndices(), nullptr);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(bitmap.GetIndices()[y * 6 + x], (x * 37 + y * 11) % 256) << x << "," << y;
+
+    // The same image with a text chunk after the header that claims 0x78350000 bytes.
+    Bytes lying(bytes.begin(), bytes.begin() + 33);
+    Bytes const text = {0x78, 0x35, 0x00, 0x00, 't', 'E', 'X', 't', 'd', '3', 0x82};
+    lying.insert(lying.end(), text.begin(), text.end());
+    lying.insert(lying.end(), bytes.begin() + 33, bytes.end());
+    Source source(lying);
+    NBitmap refused(NVector2DT<int>(3, 3));
+    {
+        zntest::AllocationScope scope;
+        tooltest::ExpectError([&] { refused.LoadPNG(source.stream); }, "Error loading a PNG file.", 0);
+        EXPECT_LT(scope.Bytes(), 1 << 20);
+    }
+    EXPECT_EQ(refused.pixels, nullptr);
 }
