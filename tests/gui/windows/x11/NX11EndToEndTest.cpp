@@ -21,18 +21,15 @@
 #include "tests/gui/core/NStubStyle.h"
 #include "tests/gui/windows/NInputTree.h"
 #include "tests/gui/windows/x11/NX11InputScript.h"
+#include "tests/gui/windows/x11/NX11WiredManager.h"
 #include "tests/support/NCountingAllocator.h"
 #include "tests/support/NXvfb.h"
 
 // Xlib's last: its macros would break the headers above.
 #include "tests/gui/windows/x11/NX11SelectionPeers.h"
+#include "tests/gui/windows/x11/NX11TestSupport.h"
 #include <X11/XKBlib.h>
 #include <X11/extensions/Xfixes.h>
-
-static void PrintTo(NVector2DT<int> const& v, std::ostream* os)
-{
-    *os << "(" << v.x << ", " << v.y << ")";
-}
 
 namespace
 {
@@ -41,39 +38,7 @@ Display* Server()
     return NX11Backend::Get().GetDisplay()->Get();
 }
 
-// A window manager over the window system with the X11 backend started, high-DPI support
-// as asked.
-class Wired : public NWindowManager
-{
-public:
-    explicit Wired(bool hdpi = true) : previous(NWindowManager::Get()), savedHDPI(NWindowSwitches::EnableHDPI)
-    {
-        NHeadlessBackend::Get().Reset();
-        zn::appkit::ZnMainEventQueue().Clear();
-        NWindowSwitches::EnableHDPI = hdpi ? 1 : 0;
-        started = NX11Backend::Get().Start(nullptr);
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Wired() override
-    {
-        NX11Backend::Get().Stop();
-        NWindowManager::Register(previous);
-        NWindowSwitches::EnableHDPI = savedHDPI;
-        NHeadlessBackend::Get().Reset();
-        zn::appkit::ZnMainEventQueue().Clear();
-    }
-    Wired(Wired const&) = delete;
-    Wired& operator=(Wired const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-
-    NWindowSystemCocoa system;
-    bool started = false;
-
-private:
-    NWindowManager* previous;
-    uint8_t savedHDPI;
-};
+using Wired = x11test::WiredManager;
 
 // Pumps and dispatches as the run loop does, with its display cycle, until done() holds;
 // false after five seconds. Allocates nothing of its own.
@@ -206,33 +171,9 @@ NVector2DT<int> RootOrigin(Window w)
     return NVector2DT<int>(x, y);
 }
 
-// The cursor the server shows now, read on a connection of its own.
-struct Shown
-{
-    int width = 0;
-    int height = 0;
-    int xhot = 0;
-    int yhot = 0;
-    std::vector<uint32_t> pixels;
-    bool operator==(Shown const&) const = default;
-};
-
-Shown ReadShown(Display* d)
-{
-    Shown s;
-    XSync(Server(), False);
-    XFixesCursorImage* const c = XFixesGetCursorImage(d);
-    if (c == nullptr)
-        return s;
-    s.width = c->width;
-    s.height = c->height;
-    s.xhot = c->xhot;
-    s.yhot = c->yhot;
-    for (int i = 0; i < c->width * c->height; ++i)
-        s.pixels.push_back(uint32_t(c->pixels[i]));
-    XFree(c);
-    return s;
-}
+// The cursor the server shows, read on a connection of its own once the backend's requests
+// reached the server.
+using Shown = x11test::ShownCursor;
 
 ::testing::AssertionResult HasXFixes(Display* d)
 {
@@ -544,7 +485,7 @@ TEST(NX11EndToEnd, AScreenOfScaleTwoReachesCursorsAndDrags)
     ASSERT_TRUE(RunUntil(s.system, [&] { return source->Saw(NSystemEventParams::kMouseMove); }));
     Settle(s.system);
     EXPECT_EQ(source->Last(NSystemEventParams::kMouseMove), NVector2DT<int>(61, 71)) << "records in device pixels";
-    EXPECT_EQ(ReadShown(reader.display), OnScaleTwo(style.arrow));
+    EXPECT_EQ(x11test::ReadShown(reader.display, Server()), OnScaleTwo(style.arrow));
 
     // Press, move: the drag starts; over the target the drop cursor shows at scale 2.
     ASSERT_TRUE(Xdo({"mousedown", "1"}));
@@ -554,7 +495,7 @@ TEST(NX11EndToEnd, AScreenOfScaleTwoReachesCursorsAndDrags)
     ASSERT_TRUE(Xdo({"mousemove", "--window", p.Id(), "251", "101"}));
     ASSERT_TRUE(RunUntil(s.system, [&] { return target->Saw(NSystemEventParams::kMouseMove); }));
     Settle(s.system);
-    EXPECT_EQ(ReadShown(reader.display), OnScaleTwo(style.drop));
+    EXPECT_EQ(x11test::ReadShown(reader.display, Server()), OnScaleTwo(style.drop));
     ASSERT_TRUE(Xdo({"mouseup", "1"}));
     ASSERT_TRUE(RunUntil(s.system, [&] { return !target->drops.empty(); }));
     EXPECT_EQ(target->drops, std::vector<NVector2DT<int>>{NVector2DT<int>(51, 81)}) << "the drop at its device pixel";

@@ -25,6 +25,7 @@
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Backend.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/windows/x11/NX11WiredManager.h"
 #include "tests/support/NToolTestSupport.h"
 #include "tests/support/NXvfb.h"
 
@@ -37,40 +38,7 @@ constexpr int kSubmenuRow = 3, kChosenRow = 1;
 
 // The window system with the X11 backend started; each heartbeat of a modal loop runs the
 // test's step.
-class MenuWired : public NWindowManager
-{
-public:
-    MenuWired() : previous(NWindowManager::Get())
-    {
-        NHeadlessBackend::Get().Reset();
-        zn::appkit::ZnMainEventQueue().Clear();
-        started = NX11Backend::Get().Start(nullptr);
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~MenuWired() override
-    {
-        NX11Backend::Get().Stop();
-        NWindowManager::Register(previous);
-        NHeadlessBackend::Get().Reset();
-        zn::appkit::ZnMainEventQueue().Clear();
-    }
-    MenuWired(MenuWired const&) = delete;
-    MenuWired& operator=(MenuWired const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-    void OnTimer() override
-    {
-        if (step)
-            step();
-    }
-
-    NWindowSystemCocoa system;
-    std::function<void()> step;
-    bool started = false;
-
-private:
-    NWindowManager* previous;
-};
+using MenuWired = x11test::WiredManager;
 
 // Six rows; row 3 opens a submenu of four rows with IDs 200 to 203.
 struct Menus

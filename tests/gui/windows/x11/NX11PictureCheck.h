@@ -14,6 +14,7 @@
 
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Backend.h"
+#include "tests/gui/windows/x11/NX11WiredManager.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NToolTestSupport.h"
@@ -25,34 +26,7 @@
 namespace x11picture
 {
 // The window system with the X11 backend started.
-class Wired : public NWindowManager
-{
-public:
-    Wired() : previous(NWindowManager::Get())
-    {
-        NHeadlessBackend::Get().Reset();
-        zn::appkit::ZnMainEventQueue().Clear();
-        started = NX11Backend::Get().Start(nullptr);
-        NWindowManager::Register(this);
-        system.Initialize(*this);
-    }
-    ~Wired() override
-    {
-        NX11Backend::Get().Stop();
-        NWindowManager::Register(previous);
-        NHeadlessBackend::Get().Reset();
-        zn::appkit::ZnMainEventQueue().Clear();
-    }
-    Wired(Wired const&) = delete;
-    Wired& operator=(Wired const&) = delete;
-    NWindowSystem* GetWindowSystem() override { return &system; }
-
-    NWindowSystemCocoa system;
-    bool started = false;
-
-private:
-    NWindowManager* previous;
-};
+using Wired = x11test::WiredManager;
 
 inline Display* Server()
 {
