@@ -138,45 +138,7 @@ std::string HeadlessRendering(int k, int w = 160, int h = 100)
     return Rgb(t.D().view->surface);
 }
 
-// Captures the X window with import and compares it, read by PIL, with the RGB rows.
-::testing::AssertionResult CaptureEquals(Window window, std::string const& rgb, int w, int h)
-{
-    std::string const dir = tooltest::MakeTempFolder("zn_x11");
-    std::string const png = dir + "/capture.png";
-    std::string const raw = dir + "/expected.rgb";
-    std::string const script = dir + "/compare.py";
-    tooltest::WriteText(raw, rgb);
-    tooltest::WriteText(script, R"(import sys
-from PIL import Image
-shot = Image.open(sys.argv[1]).convert('RGB')
-w, h = int(sys.argv[3]), int(sys.argv[4])
-ref = Image.frombytes('RGB', (w, h), open(sys.argv[2], 'rb').read())
-if shot.size != ref.size:
-    print('size', shot.size, 'expected', ref.size)
-    sys.exit(1)
-a, b = shot.tobytes(), ref.tobytes()
-bad = [i // 3 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3]]
-if bad:
-    p = bad[0]
-    print(len(bad), 'pixels differ; first at', (p % w, p // w), tuple(a[3 * p:3 * p + 3]), 'expected', tuple(b[3 * p:3 * p + 3]))
-    sys.exit(1)
-print('same')
-)");
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(window));
-    tooltest::ToolResult const shot = tooltest::RunOnXvfb({"import", "-window", id, "-depth", "8", "png:" + png});
-    if (shot.status != 0)
-    {
-        tooltest::RemoveTree(dir);
-        return ::testing::AssertionFailure() << "import failed: " << shot.output;
-    }
-    tooltest::ToolResult const cmp =
-        tooltest::CaptureTool({"/usr/bin/python3", script, png, raw, std::to_string(w), std::to_string(h)});
-    tooltest::RemoveTree(dir);
-    if (cmp.status != 0)
-        return ::testing::AssertionFailure() << "capture differs: " << cmp.output;
-    return ::testing::AssertionSuccess();
-}
+using x11test::CaptureEquals;
 
 // The window's geometry as xwininfo reports it: absolute x, y, width, height.
 std::vector<int> Geometry(Window window)

@@ -32,6 +32,8 @@
 // Xlib last: its macros clash with names of ours.
 #include <X11/Xlib.h>
 
+#include "tests/gui/windows/x11/NX11TestSupport.h"
+
 namespace
 {
 constexpr int kSubmenuRow = 3, kChosenRow = 1;
@@ -271,23 +273,6 @@ if bad:
 print('same')
 )";
 
-// import's capture of an X window against RGB rows.
-char const* const kCapture = R"(import sys
-from PIL import Image
-shot = Image.open(sys.argv[1]).convert('RGB')
-w, h = int(sys.argv[3]), int(sys.argv[4])
-ref = Image.frombytes('RGB', (w, h), open(sys.argv[2], 'rb').read())
-if shot.size != ref.size:
-    print('size', shot.size, 'expected', ref.size)
-    sys.exit(1)
-a, b = shot.tobytes(), ref.tobytes()
-bad = [i // 3 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3]]
-if bad:
-    p = bad[0]
-    print(len(bad), 'pixels differ; first at', (p % w, p // w))
-    sys.exit(1)
-print('same')
-)";
 } // namespace
 
 TEST(NX11MenuXvfb, AMenuWithItsSubmenuOpenShowsOnTheServerAsTheGoldenHeadlessRendering)
@@ -345,22 +330,11 @@ TEST(NX11MenuXvfb, AMenuWithItsSubmenuOpenShowsOnTheServerAsTheGoldenHeadlessRen
         NHeadlessBackend::Get().DisplayAll();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::string const compare = folder.path + "/capture.py";
-    tooltest::WriteText(compare, kCapture);
     for (int i = 0; i < 2; ++i)
     {
         SCOPED_TRACE(i == 0 ? "menu" : "submenu");
         EXPECT_EQ(windows[i]->position, headless.position[i]);
-        std::string const raw = folder.path + "/expected" + std::to_string(i) + ".rgb";
-        tooltest::WriteText(raw, headless.rgb[i]);
-        std::string const png = folder.path + "/capture" + std::to_string(i) + ".png";
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(XWindowOf(*windows[i])));
-        tooltest::ToolResult const shot = tooltest::RunOnXvfb({"import", "-window", id, "-depth", "8", "png:" + png});
-        ASSERT_EQ(shot.status, 0) << shot.output;
-        tooltest::ToolResult const cmp =
-            tooltest::CaptureTool({"/usr/bin/python3", compare, png, raw, std::to_string(headless.size[i].x),
-                                   std::to_string(headless.size[i].y)});
-        EXPECT_EQ(cmp.status, 0) << cmp.output;
+        EXPECT_TRUE(
+            x11test::CaptureEquals(XWindowOf(*windows[i]), headless.rgb[i], headless.size[i].x, headless.size[i].y));
     }
 }

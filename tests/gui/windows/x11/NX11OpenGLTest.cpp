@@ -26,6 +26,8 @@
 
 #include <X11/Xlib.h>
 
+#include "tests/gui/windows/x11/NX11TestSupport.h"
+
 namespace
 {
 class Session : public windowstest::Headless
@@ -110,42 +112,7 @@ struct Tree
 
 using tooltest::Rgb;
 
-::testing::AssertionResult CaptureEquals(Window window, std::string const& rgb, int w, int h)
-{
-    std::string const dir = tooltest::MakeTempFolder("zn_gl_x11");
-    std::string const png = dir + "/capture.png";
-    std::string const raw = dir + "/expected.rgb";
-    std::string const script = dir + "/compare.py";
-    tooltest::WriteText(raw, rgb);
-    tooltest::WriteText(script, R"(import sys
-from PIL import Image
-shot = Image.open(sys.argv[1]).convert('RGB')
-w, h = int(sys.argv[3]), int(sys.argv[4])
-ref = Image.frombytes('RGB', (w, h), open(sys.argv[2], 'rb').read())
-if shot.size != ref.size:
-    print('size', shot.size, 'expected', ref.size)
-    sys.exit(1)
-a, b = shot.tobytes(), ref.tobytes()
-bad = [i // 3 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3]]
-if bad:
-    p = bad[0]
-    print(len(bad), 'pixels differ; first at', (p % w, p // w), tuple(a[3 * p:3 * p + 3]), 'expected', tuple(b[3 * p:3 * p + 3]))
-    sys.exit(1)
-print('same')
-)");
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(window));
-    tooltest::ToolResult const shot = tooltest::RunOnXvfb({"import", "-window", id, "-depth", "8", "png:" + png});
-    tooltest::ToolResult cmp{};
-    if (shot.status == 0)
-        cmp = tooltest::CaptureTool({"/usr/bin/python3", script, png, raw, std::to_string(w), std::to_string(h)});
-    tooltest::RemoveTree(dir);
-    if (shot.status != 0)
-        return ::testing::AssertionFailure() << "import failed: " << shot.output;
-    if (cmp.status != 0)
-        return ::testing::AssertionFailure() << "capture differs: " << cmp.output;
-    return ::testing::AssertionSuccess();
-}
+using x11test::CaptureEquals;
 
 // The first differing pixels of two RGB pictures of width w, empty when they are equal.
 std::string Differences(std::string const& a, std::string const& b, int w)
