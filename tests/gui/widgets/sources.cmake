@@ -60,4 +60,5 @@ list(APPEND ZN_TEST_SOURCES
 # widgets: the text field's model, editing and clipboard
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditLayoutTest.cpp
 )
