@@ -57,3 +57,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
 )
+# widgets: the text field's model, editing and clipboard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditLayoutTest.cpp
+)
