@@ -45,4 +45,6 @@ list(APPEND ZN_AREA_SOURCES
 # the on-screen keyboard and the piano keyboard
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NKeyboardControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPiano.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPianoPaint.cpp
 )
