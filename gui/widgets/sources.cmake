@@ -57,3 +57,10 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditKeyboardIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditInput.cpp
 )
+# the text field's painting and window state; the password field and the combo edit
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPaint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPassword.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NComboEdit.cpp
+)
