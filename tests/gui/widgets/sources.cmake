@@ -60,4 +60,5 @@ list(APPEND ZN_TEST_SOURCES
 # widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPaintTest.cpp
 )
