@@ -61,4 +61,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditPaintTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPasswordComboTest.cpp
 )
