@@ -63,3 +63,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditPaintTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditPasswordComboTest.cpp
 )
+# widgets: the text field's model, editing and clipboard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
+)
