@@ -62,6 +62,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditPaintTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditPasswordComboTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditXvfbTest.cpp
 )
 # widgets: the text field's model, editing and clipboard
 list(APPEND ZN_TEST_SOURCES
