@@ -57,3 +57,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
 )
+# widgets: the on-screen keyboard and the piano keyboard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPianoTest.cpp
+)
