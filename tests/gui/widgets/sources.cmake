@@ -59,5 +59,6 @@ list(APPEND ZN_TEST_SOURCES
 )
 # widgets: the on-screen keyboard and the piano keyboard
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NKeyboardControlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPianoTest.cpp
 )
