@@ -51,3 +51,5 @@ zn_add_bench(zn_bench_gui_widgets_value ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_va
 zn_add_bench(zn_bench_gui_widgets_buttons ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_buttons.cpp)
 # selection widgets: a selector pick by mouse to its queued OnChange, a check-box toggle in a radio group
 zn_add_bench(zn_bench_gui_widgets_select ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_select.cpp)
+# on-screen keyboards: a paint of the 128-key piano at zoom 1 and 16, a keyboard key press to the target's character event
+zn_add_bench(zn_bench_gui_widgets_keys ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_keys.cpp)
