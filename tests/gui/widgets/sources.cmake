@@ -69,3 +69,10 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
 )
+# widgets: the on-screen keyboard and the piano keyboard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NKeyboardControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPianoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureXvfbTest.cpp
+)
