@@ -68,6 +68,7 @@ list(APPEND ZN_TEST_SOURCES
 # widgets: the text field's model, editing and clipboard
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditLayoutTest.cpp
 )
 # widgets: the on-screen keyboard and the piano keyboard
 list(APPEND ZN_TEST_SOURCES
