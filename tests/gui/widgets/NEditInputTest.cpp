@@ -8,10 +8,12 @@
 
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NClipboard.h"
+#include "gui/lists/NMessageWindows.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NKeyboardControl.h"
 #include "gui/widgets/NScrollBar.h"
+#include "platform/layers/appkit/ZnPasteboard.h"
 #include "tests/gui/widgets/NEditTestSupport.h"
 
 using namespace edittest;
@@ -366,6 +368,36 @@ TEST_F(EditInput, TheMenusCutAndClearChangeTheTextAndQueueOnChange)
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_TRUE(f.GetText().IsEmpty());
     EXPECT_EQ(Changes(), 2);
+}
+
+// Cut removes the characters only once the clipboard holds them: a failing clipboard is
+// reported and the text stays.
+TEST_F(EditInput, ACutWhoseCopyFailsKeepsTheText)
+{
+    NEdit& f = Make(NStringT<60>("keep this"));
+    f.SetSelection(0, 4);
+    f.SetTextCursorPos(4);
+    NClipboard::Set(NStringT<60>("before"));
+    Send(E::kRightDown, XOf(1), 20, 4);
+    Send(E::kRightUp, XOf(1), 20);
+    ASSERT_NE(f.contextMenu, nullptr);
+    int errors = 0;
+    wm.system.modalBody = [&](NControl& m) {
+        auto& w = static_cast<NMessageWindow&>(m);
+        errors += w.kind == 2;
+        w.buttons[0]->Click(NVector2DT<int>(1, 1));
+    };
+    zn::appkit::ZnSetPasteboardFault(zn::appkit::ZnPasteboardFault::Create);
+    f.contextMenu->selectedIndex = 2;
+    f.contextMenu->ExecuteSelected();
+    NEventProcessor::Global.ExecuteEvents();
+    zn::appkit::ZnSetPasteboardFault(zn::appkit::ZnPasteboardFault::None);
+    wm.system.modalBody = nullptr;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(Utf8(f.GetText()), "keep this");
+    EXPECT_TRUE(f.HasSelection());
+    EXPECT_EQ(Utf8(NClipboard::Get()), "before");
+    EXPECT_EQ(Changes(), 0);
 }
 
 // The wheel scrolls a multi-line field's lines through its bar; with Shift it goes on.
