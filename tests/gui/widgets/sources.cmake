@@ -57,8 +57,23 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
 )
+# widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPaintTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPasswordComboTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditXvfbTest.cpp
+)
 # widgets: the text field's model, editing and clipboard
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditLayoutTest.cpp
+)
+# widgets: the on-screen keyboard and the piano keyboard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NKeyboardControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPianoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureXvfbTest.cpp
 )
