@@ -42,3 +42,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVTracker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSwitcher.cpp
 )
+# the scroller, the viewer and its window; the splitter
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NScroller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSplitter.cpp
+)
