@@ -60,4 +60,5 @@ list(APPEND ZN_TEST_SOURCES
 # widgets: the scroller, the viewer and its window; the splitter
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NScrollerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSplitterTest.cpp
 )
