@@ -16,6 +16,7 @@
 #include "gui/windows/NHeadlessBackend.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/widgets/NViewsScene.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
@@ -35,7 +36,9 @@ int Height(NRectT<int> const& r)
 // A scroller placed by hand in a base-style window; the container holds one filler.
 struct ScrollerRig : viewstest::StyledWindow
 {
-    ScrollerRig(int orientations, V needed)
+    // The window's name is short: the scripted window system's trace lines then fit a
+    // string's own room and tracing allocates nothing.
+    ScrollerRig(int orientations, V needed) : viewstest::StyledWindow("S")
     {
         scroller =
             new NScroller(*window, NStringT<60>("scroller"), NOrientation::Set(orientations), NControlType::kPanel);
@@ -157,16 +160,41 @@ TEST(Scroller, ThePlainWheelScrollsOnlyWithTheFlagOrAModifier)
     }
 }
 
-TEST(Scroller, TheDefinitionShowsAndHidesTheBars)
+TEST(Scroller, TheDefinitionShowsAndHidesTheBarsUntilTheNextLayout)
 {
-    ScrollerRig rig(3, V(10, 10));
+    guitest::ScriptedWindowManager wm(true);
+    viewstest::StyledWindow w;
+    auto* const s = new NScroller(*w.window, NStringT<60>("scroller"), NOrientation::Set(3), NControlType::kPanel);
     NXmlItem item;
     item.SetAttribute(NStringAndHashT<24>("hscrollbar"), NVariant(int8_t(0)));
     item.SetAttribute(NStringAndHashT<24>("vscrollbar"), NVariant(int8_t(1)));
-    rig.scroller->LoadDefinition(item);
-    EXPECT_FALSE(rig.scroller->hScrollBar->HasA(NControl::kVisible));
-    EXPECT_TRUE(rig.scroller->vScrollBar->HasA(NControl::kVisible));
-    EXPECT_EQ(rig.scroller->DetectResizability(), 3);
+    s->LoadDefinition(item);
+    EXPECT_FALSE(s->hScrollBar->HasA(NControl::kVisible));
+    EXPECT_TRUE(s->vScrollBar->HasA(NControl::kVisible));
+    EXPECT_EQ(s->DetectResizability(), 3);
+    EXPECT_FALSE(s->HasA(NControl::kTabStop));
+    EXPECT_EQ(Narrow(s->container->id), "ScrollerContainer");
+    EXPECT_EQ(Narrow(s->hScrollBar->id), "hscrollbar");
+    EXPECT_EQ(Narrow(s->vScrollBar->id), "vscrollbar");
+    // The layout shows the bars of the scrolled directions again.
+    w.window->Show();
+    EXPECT_TRUE(s->hScrollBar->HasA(NControl::kVisible));
+}
+
+TEST(Scroller, RepeatedWheelStepsAllocateNothing)
+{
+    ScrollerRig rig(2, V(300, 4000));
+    rig.scroller->SetScrollerFlag(NScroller::kPlainWheel, true);
+    rig.FitClient(300, 200);
+    rig.Wheel(-120, 0);
+    // The scripted window system's own records are no part of the scroller.
+    rig.wm.system.trace.reserve(rig.wm.system.trace.size() + 1000);
+    rig.wm.system.invalidated.reserve(rig.wm.system.invalidated.size() + 1000);
+    zntest::AllocationScope scope;
+    for (int i = 0; i < 10; ++i)
+        rig.Wheel(-120, 0);
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_GT(rig.scroller->vScrollBar->position, 10 * rig.scroller->vScrollBar->GetStep());
 }
 
 namespace

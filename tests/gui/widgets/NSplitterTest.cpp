@@ -185,6 +185,7 @@ TEST(Splitter, RepeatedDragMovesAllocateNothing)
         rig.Send(E::kMouseMove, rig.At(x, 20), NSystemEvent::kLeft);
     // The scripted window system's own trace is no part of the splitter.
     rig.wm.system.trace.reserve(rig.wm.system.trace.size() + 1000);
+    rig.wm.system.invalidated.reserve(rig.wm.system.invalidated.size() + 1000);
     zntest::AllocationScope scope;
     for (int x = 80; x > 40; x -= 5)
         rig.Send(E::kMouseMove, rig.At(x, 20), NSystemEvent::kLeft);

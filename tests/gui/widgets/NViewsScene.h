@@ -1,7 +1,7 @@
 #pragma once
 
-// Windows for the scroller, viewer and splitter tests: an empty window of the window
-// module's base style over the built-in style package, with children placed by hand, and
+// Windows for the scroller, viewer and splitter tests: an empty window in the base style
+// over the built-in style package, with children placed by hand, and
 // the picture scene (a scroller with both bars beside a 2 x 2 splitter of colour boxes).
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NGridLayout.h"
+#include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NScrollBar.h"
@@ -26,7 +27,9 @@ struct StyledWindow
     {
         NInstallBuiltInStylePackage();
         NRegisterContentPainter();
+        style.Initialize(module);
         window = std::make_unique<NControl>(*module.desktop, NStringT<60>(name));
+        window->SetStyle(&style);
         window->SetB(NControl::kAutoSaveState, false);
         window->SetB(NControl::kEnableSaveState, false);
         window->MakeWindow(nullptr, NStringT<60>(name), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
@@ -47,6 +50,7 @@ struct StyledWindow
     }
 
     NWindowsModule module;
+    NTexturedStyle style;
     std::unique_ptr<NControl> window;
 };
 

@@ -61,4 +61,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NScrollerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSplitterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NViewsPictureTest.cpp
 )
