@@ -62,4 +62,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NScrollerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSplitterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NViewsPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NViewsXvfbTest.cpp
 )
