@@ -51,3 +51,5 @@ zn_add_bench(zn_bench_gui_widgets_value ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_va
 zn_add_bench(zn_bench_gui_widgets_buttons ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_buttons.cpp)
 # selection widgets: a selector pick by mouse to its queued OnChange, a check-box toggle in a radio group
 zn_add_bench(zn_bench_gui_widgets_select ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_select.cpp)
+# views: a re-layout of a 4 x 4 splitter, one scroll step of a scroller with its repaint
+zn_add_bench(zn_bench_gui_widgets_views ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_views.cpp)
