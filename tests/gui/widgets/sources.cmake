@@ -76,4 +76,9 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPianoTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureXvfbTest.cpp
+# widgets: the scroller, the viewer and its window; the splitter
+  ${CMAKE_CURRENT_LIST_DIR}/NScrollerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSplitterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NViewsPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NViewsXvfbTest.cpp
 )
