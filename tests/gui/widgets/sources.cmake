@@ -57,3 +57,9 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
 )
+# widgets: the colour buttons, the colour editor with its field and the 2-D vector editor
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NColorButtonTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NColorEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVector2DEditorTest.cpp
+)
