@@ -51,3 +51,12 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NColorEditorHex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NVector2DEditor.cpp
 )
+# the text field: model and editing, the on-screen keyboard window, input and painting
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEdit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditLines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditEditing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditKeyboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditKeyboardIcon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditInput.cpp
+)
