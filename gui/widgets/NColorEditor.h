@@ -130,6 +130,7 @@ public:
     NColorEditorField* field = nullptr;
     NCheckBoxGroup channelChoice;
     NListT<NTracker, NItemType::Borrowed, 0, 0> trackers;
+    // An NEdit.
     NControl* hexEdit = nullptr;
     NColorBox* colorBox = nullptr;
     NColorBox* previousColorBox = nullptr;

@@ -13,6 +13,7 @@
 #include "gui/core/NLayout.h"
 #include "gui/widgets/NColorButton.h"
 #include "gui/widgets/NColorEditor.h"
+#include "gui/widgets/NEdit.h"
 #include "gui/widgets/NTracker.h"
 #include "tests/gui/widgets/NWidgetTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
@@ -65,6 +66,10 @@ TEST_F(ColorEditorTest, StartsWithEveryChannelFullTheFieldAtMidGreyOfHueZeroAndA
     EXPECT_EQ(editor->field->value, 128);
     EXPECT_EQ(editor->field->selectorChannel, 0);
     EXPECT_EQ(Narrow(editor->GetHexText()), "");
+    ASSERT_NE(editor->hexEdit, nullptr);
+    ASSERT_NE(editor->hexEdit->label, nullptr);
+    EXPECT_EQ(Narrow(editor->hexEdit->label->id), "hexLabel");
+    EXPECT_NE(static_cast<NEdit*>(editor->hexEdit)->keyboardButton, nullptr);
     EXPECT_EQ(Hex(editor->colorBox->color), "FFFFFFFF");
     EXPECT_EQ(Hex(editor->previousColorBox->color), "FFFFFFFF");
     EXPECT_FALSE(editor->HasB(NControl::kSaveSubControlState));
@@ -147,8 +152,10 @@ TEST_F(ColorEditorTest, TheHexFieldAppliesItsTextOnlyWhenConfirmed)
         editor->SetColorEdited(ColorStorage(NColor(10, 20, 30, 40)), 1, 0);
         editor->SetHexText(NStringT<60>(c.text));
         EXPECT_EQ(Hex(editor->GetColorEdited()), "0A141E28") << c.text;
-        NOnNotifyParams enter(editor->hexEdit, 0);
-        editor->OnHexChange(enter);
+        // Typing is not taking: only the field's enter event is.
+        Flush();
+        EXPECT_EQ(Hex(editor->GetColorEdited()), "0A141E28") << c.text;
+        static_cast<NEdit*>(editor->hexEdit)->OnEnter.ExecuteImmediately(NOnNotifyParams(editor->hexEdit, 0));
         EXPECT_EQ(Hex(editor->GetColorEdited()), c.colour) << c.text;
         EXPECT_EQ(Hex(editor->GetChannelColor()), c.colour) << c.text;
         // The field shows the text of the colour it took.
