@@ -62,4 +62,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NColorButtonTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NColorEditorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NVector2DEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NColorEditorPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NColorEditorXvfbTest.cpp
 )
