@@ -56,14 +56,22 @@ void NColorEditorField::FillSelectorBitmap()
 
 void NColorEditorField::FillFieldBitmap()
 {
-    for (int y = 0; y < kSide; ++y)
-    {
-        NColor* const row = &fieldBitmap.Pixel(0, kSide - 1 - y);
-        for (int x = 0; x < kSide; ++x)
-            row[x] = selectorChannel == 0   ? Hsv(hue, x, y)
-                     : selectorChannel == 1 ? Hsv(x, saturation, y)
-                                            : Hsv(x, y, value);
-    }
+    // One loop per channel: the choice is not made again for every pixel.
+    auto fill = [this](auto pixel) {
+        for (int y = 0; y < kSide; ++y)
+        {
+            NColor* const row = &fieldBitmap.Pixel(0, kSide - 1 - y);
+            for (int x = 0; x < kSide; ++x)
+                row[x] = pixel(x, y);
+        }
+    };
+    uint8_t const h = hue, s = saturation, v = value;
+    if (selectorChannel == 0)
+        fill([h](int x, int y) { return Hsv(h, x, y); });
+    else if (selectorChannel == 1)
+        fill([s](int x, int y) { return Hsv(x, s, y); });
+    else
+        fill([v](int x, int y) { return Hsv(x, y, v); });
     fieldBitmap.SetChanged();
 }
 
