@@ -46,12 +46,18 @@ void NVector2DEditor::SetVector(NVector2DT<double> v)
 {
     NVector2DT<double>& stored = vector.Get();
     vector.isSet = true;
+    // Definitions and state files are untrusted: a component that is not a finite
+    // number keeps the stored one, so the hand is never painted from a NaN.
+    if (!std::isfinite(v.x))
+        v.x = stored.x;
+    if (!std::isfinite(v.y))
+        v.y = stored.y;
     if (!(std::fabs(v.x - stored.x) >= 1e-10 || std::fabs(v.y - stored.y) >= 1e-10))
         return;
-    double const length2 = v.x * v.x + v.y * v.y;
-    if (length2 != 0.0)
+    // hypot: large components do not overflow into a zero vector.
+    double const length = std::hypot(v.x, v.y);
+    if (length != 0.0)
     {
-        double const length = std::sqrt(length2);
         v.x /= length;
         v.y /= length;
     }
@@ -91,6 +97,9 @@ void NVector2DEditor::Paint(NDrawer& drawer)
     drawer.FillCircle(c, 3, faded, NColorOp::AlphaBlend);
     drawer.Circle(c, radius, faded, NColorOp::AlphaBlend);
     NVector2DT<double> const v = vector.Get();
+    // A bound outside vector may hold anything; no hand for one that is not finite.
+    if (!std::isfinite(v.x) || !std::isfinite(v.y))
+        return;
     NLineParams line;
     line.color = shape;
     line.width = 1;

@@ -9,6 +9,7 @@
 #include "base/core/NRandT.h"
 #include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
+#include "gui/core/NCaptionButton.h"
 #include "gui/core/NGridLayout.h"
 #include "gui/core/NLayout.h"
 #include "gui/widgets/NColorButton.h"
@@ -79,6 +80,45 @@ TEST_F(ColorEditorTest, StartsWithEveryChannelFullTheFieldAtMidGreyOfHueZeroAndA
     ASSERT_NE(editor->channelChoice.current, nullptr);
     EXPECT_EQ(Narrow(editor->channelChoice.current->id), "Huelabel");
     EXPECT_EQ(editor->captionButtons.GetCount(), 2);
+}
+
+TEST_F(ColorEditorTest, TwoRandomCaptionButtonsEachStartAGroupAndTheTrackersAndBoxesAreSetUp)
+{
+    ASSERT_EQ(editor->captionButtons.GetCount(), 2);
+    char const* const ids[] = {"Random", "RandomizeWithAlpha"};
+    for (int i = 0; i < 2; ++i)
+    {
+        NCaptionButton* const b = editor->captionButtons[i];
+        EXPECT_EQ(Narrow(b->name), ids[i]);
+        EXPECT_NE(b->flags & NCaptionButton::kNewGroup, 0u);
+        EXPECT_NE(Narrow(b->help).find("Random</name> button generates a random color"), std::string::npos);
+    }
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(99);
+    editor->SetColorEdited(ColorStorage(NColor(1, 2, 3, 4)), 1, 0);
+    editor->captionButtons[0]->OnClick.ExecuteImmediately(NOnItemParams<NCaptionButton*>(editor, nullptr));
+    EXPECT_NE(Hex(editor->GetColorEdited()), "01020304");
+    EXPECT_EQ(editor->GetColorEdited().a, 4);
+    char const* const names[] = {"Red", "Green", "Blue", "Alpha", "Hue", "Saturation", "Value"};
+    for (int i = 0; i < 7; ++i)
+    {
+        NTracker* const t = editor->trackers[i];
+        EXPECT_EQ(Narrow(t->id), names[i]);
+        EXPECT_EQ(t->GetValue(), editor->channels[i]) << names[i];
+        EXPECT_EQ(t->minimalClientSize.x, 64);
+        EXPECT_TRUE(t->HasA(NControl::kUseParentHelp));
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(editor->channelChoice.members[i]->layoutRatio.x, 0);
+    EXPECT_EQ(Narrow(editor->field->id), "field");
+    EXPECT_EQ(editor->field->controlType, NControlType::kNobackground);
+    int w = 0, h = 0;
+    editor->field->GetMinimalClientAreaSize(w, h);
+    EXPECT_EQ(w, 312);
+    EXPECT_EQ(h, 256);
+    EXPECT_EQ(Narrow(editor->colorBox->id), "ColorBox");
+    EXPECT_EQ(Narrow(editor->previousColorBox->id), "ColorBoxPrevious");
+    Flush();
+    EXPECT_EQ(changes.count, 1);
 }
 
 TEST_F(ColorEditorTest, APaletteOfNineGreysAndFourRowsOfTenHuesASpacerAndTenPaleHues)

@@ -147,6 +147,28 @@ TEST_F(Vector2DEditorTest, StateKeepsXAndYAndTheSameVectorDoesNotRepaint)
     EXPECT_EQ(Changes(), 0);
 }
 
+TEST_F(Vector2DEditorTest, AStateThatIsNotANumberKeepsTheStoredComponent)
+{
+    editor->vector.Get() = Vector(0, 1);
+    NXmlItem state;
+    state.SetAttribute(Key("x"), NVariant(std::nan("")));
+    state.SetAttribute(Key("y"), NVariant(-HUGE_VAL));
+    editor->LoadState(state);
+    EXPECT_EQ(editor->GetVector().x, 0.0);
+    EXPECT_EQ(editor->GetVector().y, 1.0);
+    state.SetAttribute(Key("x"), NVariant(1.0));
+    editor->LoadState(state);
+    EXPECT_NEAR(editor->GetVector().x, std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(editor->GetVector().y, std::sqrt(0.5), 1e-12);
+    // A bound vector holding a NaN paints the circle without a hand.
+    Vector outside(std::nan(""), 0);
+    NVector2DEditor bound(*window, NStringT<60>("b"), NVector2DEditor::Storage(&outside));
+    Place(bound, 0, 0, 65, 65);
+    widgettest::Canvas canvas(65, 65);
+    bound.Paint(canvas.drawer);
+    EXPECT_EQ(canvas.bitmap.Pixel(50, 32).r, 255);
+}
+
 TEST_F(Vector2DEditorTest, HelpNamesTheControlAndItsDrag)
 {
     EXPECT_TRUE(editor->HasHelpInfo());
