@@ -65,3 +65,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NColorEditorPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NColorEditorXvfbTest.cpp
 )
+# widgets: the text field's model, editing and clipboard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
+)
