@@ -51,6 +51,12 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NColorEditorHex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NVector2DEditor.cpp
 )
+# the on-screen keyboard and the piano keyboard
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NKeyboardControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPiano.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPianoPaint.cpp
+)
 # the text field: model and editing, the on-screen keyboard window, input and painting
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEdit.cpp
@@ -59,4 +65,11 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditKeyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditKeyboardIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditInput.cpp
+)
+# the text field's painting and window state; the password field and the combo edit
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPaint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPassword.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NComboEdit.cpp
 )
