@@ -184,18 +184,33 @@ struct HexCase
     char const* colour;
 };
 
-TEST_F(ColorEditorTest, TheHexFieldAppliesItsTextOnlyWhenConfirmed)
+TEST_F(ColorEditorTest, TheHexFieldAppliesTypedTextOnlyOnEnter)
 {
+    auto& hex = static_cast<NEdit&>(*editor->hexEdit);
+    // Placed as the editor's layouts would, so the field can take the focus.
+    Place(*editor, 0, 0, 300, 200);
+    Place(hex, 10, 10, 120, 24);
     for (HexCase const& c : {HexCase{"FF0000", "FF0000FF"}, HexCase{"FF000080", "FF000080"}, HexCase{"", "000000FF"},
                              HexCase{"12x", "000012FF"}, HexCase{"00ff00zz", "0000FF00"}})
     {
         editor->SetColorEdited(ColorStorage(NColor(10, 20, 30, 40)), 1, 0);
-        editor->SetHexText(NStringT<60>(c.text));
-        EXPECT_EQ(Hex(editor->GetColorEdited()), "0A141E28") << c.text;
-        // Typing is not taking: only the field's enter event is.
+        hex.SetText(NStringT<60>());
+        hex.SetFocus();
+        for (char const* p = c.text; *p != 0; ++p)
+        {
+            NSystemEventParams e;
+            e.control = window;
+            e.type = E::kCharacter;
+            e.character = int32_t(*p);
+            window->EventDispatcher(e);
+        }
+        EXPECT_EQ(Narrow(hex.GetText()), c.text);
         Flush();
+        // Typing is not taken.
         EXPECT_EQ(Hex(editor->GetColorEdited()), "0A141E28") << c.text;
-        static_cast<NEdit*>(editor->hexEdit)->OnEnter.ExecuteImmediately(NOnNotifyParams(editor->hexEdit, 0));
+        Send(E::kKeyDown, 0, 0, 0, 13);
+        Send(E::kKeyUp, 0, 0, 0, 13);
+        Flush();
         EXPECT_EQ(Hex(editor->GetColorEdited()), c.colour) << c.text;
         EXPECT_EQ(Hex(editor->GetChannelColor()), c.colour) << c.text;
         // The field shows the text of the colour it took.
