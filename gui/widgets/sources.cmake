@@ -42,6 +42,15 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVTracker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSwitcher.cpp
 )
+# the colour buttons, the colour editor with its HSV field, and the 2-D vector editor
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NColorButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NColorEditor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NColorEditorBuild.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NColorEditorField.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NColorEditorHex.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVector2DEditor.cpp
+)
 # the on-screen keyboard and the piano keyboard
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NKeyboardControl.cpp

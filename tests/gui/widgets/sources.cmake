@@ -64,6 +64,12 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditPasswordComboTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditXvfbTest.cpp
+# widgets: the colour buttons, the colour editor with its field and the 2-D vector editor
+  ${CMAKE_CURRENT_LIST_DIR}/NColorButtonTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NColorEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NVector2DEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NColorEditorPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NColorEditorXvfbTest.cpp
 )
 # widgets: the text field's model, editing and clipboard
 list(APPEND ZN_TEST_SOURCES
@@ -81,4 +87,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSplitterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NViewsPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NViewsXvfbTest.cpp
+# widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
+  ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
 )
