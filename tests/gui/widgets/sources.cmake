@@ -57,3 +57,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
 )
+# widgets: the message window and the text-entry window with their modal entry functions
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMessageDialogWindowTest.cpp
+)
