@@ -43,3 +43,9 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVTracker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSwitcher.cpp
 )
+# the on-screen keyboard and the piano keyboard
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NKeyboardControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPiano.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPianoPaint.cpp
+)
