@@ -49,3 +49,12 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPiano.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPianoPaint.cpp
 )
+# the text field: model and editing, the on-screen keyboard window, input and painting
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEdit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditLines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditEditing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditKeyboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditKeyboardIcon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditInput.cpp
+)
