@@ -31,6 +31,8 @@ struct NOrientation
         Horizontal = 1, // the colour changes from left to right
         Vertical = 2,   // from top to bottom
     };
+    // Directions as bits: bit 0 horizontal, bit 1 vertical (the raw values above).
+    using Set = NSet<int32_t>;
 };
 
 // A rectangle as the style system paints it: a border and a fill (plain or a gradient

@@ -58,3 +58,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditKeyboardIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditInput.cpp
 )
+# the scroller, the viewer and its window; the splitter
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NScroller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSplitter.cpp
+)
