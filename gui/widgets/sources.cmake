@@ -36,6 +36,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDragging.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditTextDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMessageDialogWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditTextEntry.cpp
 )
 # the horizontal and vertical sliders and the switcher
 list(APPEND ZN_AREA_SOURCES
