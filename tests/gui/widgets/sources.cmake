@@ -60,4 +60,5 @@ list(APPEND ZN_TEST_SOURCES
 # widgets: the message window and the text-entry window with their modal entry functions
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMessageDialogWindowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditTextDialogTest.cpp
 )

@@ -1,0 +1,238 @@
+// The text-entry window run by its entry functions on the headless window system in the
+// base style, driven as a user would: typed characters, Return, Escape and clicks on its
+// buttons. Each kind's window has the fields, buttons, caption and keyboard it should,
+// opens with its text selected, and returns the typed texts only on ok.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "gui/widgets/NButton.h"
+#include "gui/widgets/NControlContent.h"
+#include "gui/widgets/NEdit.h"
+#include "gui/widgets/NEditTextDialog.h"
+#include "gui/widgets/NKeyboardControl.h"
+#include "tests/gui/widgets/NDialogTestSupport.h"
+#include "tests/support/NStringTestUtil.h"
+
+namespace
+{
+using dialogtest::Key;
+using dialogtest::Type;
+
+enum class End
+{
+    kOk,
+    kCancel,
+    kEscape,
+    kReturn,
+};
+
+void Finish(NEditTextDialog& w, End end)
+{
+    switch (end)
+    {
+    case End::kOk: w.okButton->Click(NVector2DT<int>(1, 1)); break;
+    case End::kCancel: w.cancelButton->Click(NVector2DT<int>(1, 1)); break;
+    case End::kEscape: Key(w, dialogtest::kEscape); break;
+    case End::kReturn: Key(w, dialogtest::kEnter); break;
+    }
+}
+
+NEditTextDialog& Dialog(NControl& m)
+{
+    return static_cast<NEditTextDialog&>(m);
+}
+} // namespace
+
+TEST(EditTextDialog, TheBlockingEntriesReturnTheTypedTextOnlyOnOk)
+{
+    struct Case
+    {
+        char const* name;
+        bool multiLine;
+        char const* caption;
+        End end;
+        bool result;
+        char const* text;
+    };
+    Case const cases[] = {
+        {"multi-line ok, no caption", true, "", End::kOk, true, "typed"},
+        {"multi-line cancel", true, "Notes", End::kCancel, false, "before"},
+        {"multi-line escape", true, "Notes", End::kEscape, false, "before"},
+        {"single-line ok", false, "Name", End::kOk, true, "typed"},
+        {"single-line return", false, "Name", End::kReturn, true, "typed"},
+        {"single-line escape", false, "", End::kEscape, false, "before"},
+    };
+    for (Case const& c : cases)
+    {
+        dialogtest::Desk desk;
+        std::string id;
+        NCaptionType::Enum captionType = NCaptionType::kLarge;
+        bool hasKeyboard = false, hasCancel = false, selectedAll = false;
+        desk.wm.system.modalBody = [&](NControl& m) {
+            NEditTextDialog& w = Dialog(m);
+            id = Narrow(w.id);
+            captionType = w.captionType;
+            hasKeyboard = w.keyboard != nullptr;
+            hasCancel = w.cancelButton != nullptr;
+            int first = -1, last = -1;
+            w.editor->GetSelection(first, last);
+            selectedAll = w.editor->HasSelection() && first == 0 && last == w.editor->GetText().GetLength() - 1;
+            // The whole text is selected, so typing replaces it.
+            Type(w, "typed");
+            Finish(w, c.end);
+        };
+        NStringT<60> text("before");
+        bool const result =
+            c.multiLine ? NShowEditTextMultiLine(*desk.window, NStringT<60>(c.caption), text, 1, NCharFilter::All, 0)
+                        : NShowEditText(*desk.window, NStringT<60>(c.caption), text, 1, NCharFilter::All, 0);
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(Narrow(text), c.text) << c.name;
+        EXPECT_EQ(id, c.multiLine ? "EditDialogMultiLine" : "EditDialog") << c.name;
+        EXPECT_EQ(captionType == NCaptionType::kNone, std::string(c.caption).empty()) << c.name;
+        EXPECT_TRUE(hasKeyboard) << c.name;
+        EXPECT_TRUE(hasCancel) << c.name;
+        EXPECT_TRUE(selectedAll) << c.name;
+    }
+}
+
+TEST(EditTextDialog, ReturnInsertsANewlineInTheMultiLineKinds)
+{
+    dialogtest::Desk desk;
+    bool openAfterReturn = false;
+    desk.wm.system.modalBody = [&](NControl& m) {
+        NEditTextDialog& w = Dialog(m);
+        Type(w, "one");
+        Key(w, dialogtest::kEnter);
+        Type(w, "two");
+        openAfterReturn = w.IsWindowVisible() && w.modalResult == NModalValue::kNone;
+        Finish(w, End::kOk);
+    };
+    NStringT<60> text("old");
+    EXPECT_TRUE(NShowEditTextMultiLine(*desk.window, NStringT<60>("Notes"), text, 1, NCharFilter::All, 0));
+    EXPECT_TRUE(openAfterReturn);
+    EXPECT_EQ(Narrow(text), "one\ntwo");
+}
+
+TEST(EditTextDialog, OnlyTheSingleLineKindMasksWithHash)
+{
+    struct Case
+    {
+        char const* name;
+        bool multiLine;
+        char const* shown;
+    };
+    Case const cases[] = {
+        {"single-line", false, "######"},
+        {"multi-line", true, "secret"},
+    };
+    for (Case const& c : cases)
+    {
+        dialogtest::Desk desk;
+        std::string shown;
+        desk.wm.system.modalBody = [&](NControl& m) {
+            NEditTextDialog& w = Dialog(m);
+            shown = Narrow(w.editor->GetDisplayedText());
+            Finish(w, End::kOk);
+        };
+        NStringT<60> text("secret");
+        if (c.multiLine)
+            NShowEditTextMultiLine(*desk.window, NStringT<60>("Key"), text, 1, NCharFilter::All, 1);
+        else
+            NShowEditText(*desk.window, NStringT<60>("Key"), text, 1, NCharFilter::All, 1);
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(Narrow(text), "secret") << c.name;
+    }
+}
+
+TEST(EditTextDialog, TheReadOnlyWindowHasNoCancelKeyboardOrCaretAndClosesWithEscapeOrOk)
+{
+    for (End const end : {End::kEscape, End::kOk})
+    {
+        dialogtest::Desk desk;
+        int bodies = 0;
+        bool cancel = true, keyboard = true, readOnly = false, selection = true;
+        int caret = -1, minimalWidth = 0, screenQuarter = 0;
+        std::string typedInto;
+        desk.wm.system.modalBody = [&](NControl& m) {
+            ++bodies;
+            NEditTextDialog& w = Dialog(m);
+            cancel = w.cancelButton != nullptr;
+            keyboard = w.keyboard != nullptr;
+            readOnly = w.editor->HasEditFlag(NEdit::kReadOnly);
+            selection = w.editor->HasSelection();
+            minimalWidth = w.minimalClientSize.x;
+            screenQuarter = w.GetScreenSizeDPI().x / 4;
+            Type(w, "x");
+            typedInto = Narrow(w.editor->GetText());
+            caret = w.editor->caretShown;
+            Finish(w, end);
+        };
+        NShowEditTextMultiLineReadOnly(*desk.window, NStringT<60>("Changes"), NStringT<60>("a\nb"));
+        EXPECT_EQ(bodies, 1);
+        EXPECT_FALSE(cancel);
+        EXPECT_FALSE(keyboard);
+        EXPECT_TRUE(readOnly);
+        EXPECT_FALSE(selection);
+        EXPECT_EQ(caret, 0);
+        EXPECT_EQ(typedInto, "a\nb");
+        EXPECT_EQ(minimalWidth, screenQuarter);
+        EXPECT_GT(screenQuarter, 0);
+    }
+}
+
+TEST(EditTextDialog, TextAndInfoReturnBothOnOkAndLeaveBothOnCancel)
+{
+    for (End const end : {End::kOk, End::kCancel})
+    {
+        dialogtest::Desk desk;
+        std::string infoCaption, infoBefore;
+        NCaptionType::Enum infoCaptionType = NCaptionType::kNone;
+        desk.wm.system.modalBody = [&](NControl& m) {
+            NEditTextDialog& w = Dialog(m);
+            ASSERT_NE(w.infoEditor, nullptr);
+            infoCaption = Narrow(w.infoEditor->GetCaptionText());
+            infoCaptionType = w.infoEditor->captionType;
+            infoBefore = Narrow(w.infoEditor->GetText());
+            Type(w, "Bright");
+            w.infoEditor->SetFocus();
+            w.infoEditor->SetSelection(0, 2147483647);
+            Type(w, "Airy");
+            Finish(w, end);
+        };
+        NStringT<60> name("Warm"), info("A soft pad");
+        bool const ok = NShowEditTextAndInfo(*desk.window, NStringT<60>("Preset"), name, NStringT<60>("Comment"), info,
+                                             1, NCharFilter::All, 0);
+        EXPECT_EQ(infoCaption, "Comment");
+        EXPECT_EQ(infoCaptionType, NCaptionType::kSmall);
+        EXPECT_EQ(infoBefore, "A soft pad");
+        EXPECT_EQ(ok, end == End::kOk);
+        EXPECT_EQ(Narrow(name), end == End::kOk ? "Bright" : "Warm");
+        EXPECT_EQ(Narrow(info), end == End::kOk ? "Airy" : "A soft pad");
+    }
+}
+
+TEST(EditTextDialog, TheNonBlockingEntryRunsItsHandlerOnlyOnOk)
+{
+    struct Heard : NEventTarget
+    {
+        ~Heard() override { Clear(); }
+        void On(NOnStringParams& p) { texts.push_back(Narrow(p.GetText())); }
+        std::vector<std::string> texts;
+    };
+    for (End const end : {End::kOk, End::kCancel, End::kEscape})
+    {
+        dialogtest::Desk desk;
+        Heard heard;
+        NEditTextDialog* const w = NShowEditText(*desk.window, NStringT<60>("Rename"), NStringT<60>("Old"),
+                                                 NMakeStringHandler(&heard, &Heard::On), 1, NCharFilter::All, 0);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->IsWindowVisible());
+        Type(*w, "New");
+        Finish(*w, end);
+        EXPECT_FALSE(w->IsWindowVisible());
+        EXPECT_EQ(heard.texts, end == End::kOk ? std::vector<std::string>{"New"} : std::vector<std::string>{});
+        delete w;
+    }
+}
