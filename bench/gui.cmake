@@ -51,3 +51,5 @@ zn_add_bench(zn_bench_gui_widgets_value ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_va
 zn_add_bench(zn_bench_gui_widgets_buttons ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_buttons.cpp)
 # selection widgets: a selector pick by mouse to its queued OnChange, a check-box toggle in a radio group
 zn_add_bench(zn_bench_gui_widgets_select ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_select.cpp)
+# text field: a keystroke into a 10 000-character multi-line field with its full line split, select all and copy
+zn_add_bench(zn_bench_gui_widgets_edit ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_edit.cpp)
