@@ -183,6 +183,14 @@ public:
     void FinishDeletion(bool hadSelection);
     void PaintMultiLine(NDrawer& drawer, NRectT<int> const& area, NStringT<60> const& shown, int first, int last);
     void PaintSingleLine(NDrawer& drawer, NRectT<int> const& area, NStringT<60> const& shown, int first, int last);
+    // count characters of source from index from, in the scratch string's kept storage;
+    // the scratch is returned. No allocation once the scratch has grown to the size.
+    static NStringT<60> const& CopyForPaint(NStringT<60>& scratch, NStringT<60> const& source, int from, int count);
+    // GetDisplayedText in the mask scratch's kept storage: the text itself when unmasked.
+    NStringT<60> const& DisplayedTextForPaint();
+    // Storage the painting reuses from repaint to repaint.
+    NStringT<60> paintScratch;
+    NStringT<60> maskScratch;
     // End of the block of input, painting and window state
 
     // ---- fields ----

@@ -64,3 +64,10 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NScroller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSplitter.cpp
 )
+# the text field's painting and window state; the password field and the combo edit
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPaint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPassword.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NComboEdit.cpp
+)

@@ -66,3 +66,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
 )
+# widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
+)
