@@ -71,3 +71,4 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditPassword.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NComboEdit.cpp
 )
+)

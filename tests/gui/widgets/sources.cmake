@@ -70,3 +70,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
 )
+# widgets: the on-screen keyboard and the piano keyboard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NKeyboardControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPianoTest.cpp
+)
