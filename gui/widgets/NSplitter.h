@@ -100,6 +100,8 @@ public:
     int32_t barMargin = 2;
 
 private:
+    // Toward zero, kept inside the int range (0 for not a number).
+    static int Truncate(double v) noexcept;
     int GetSplitterSize(bool vertical) const;
     // Lays the window out again after a change of the grid or of sizes.
     void Relayout();

@@ -62,7 +62,9 @@ list(APPEND ZN_AREA_SOURCES
 # the scroller, the viewer and its window; the splitter
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NScroller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NViewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSplitter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSplitterMouse.cpp
 )
 # the text field's painting and window state; the password field and the combo edit
 list(APPEND ZN_AREA_SOURCES
