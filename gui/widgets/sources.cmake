@@ -73,4 +73,3 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditPassword.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NComboEdit.cpp
 )
-)
