@@ -4,10 +4,13 @@
 // opens with its text selected, and returns the typed texts only on ok.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
+#include "graphics/NBitmap.h"
 #include "gui/widgets/NButton.h"
+#include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NEditTextDialog.h"
@@ -153,7 +156,8 @@ TEST(EditTextDialog, TheReadOnlyWindowHasNoCancelKeyboardOrCaretAndClosesWithEsc
         dialogtest::Desk desk;
         int bodies = 0;
         bool cancel = true, keyboard = true, readOnly = false, selection = true;
-        int caret = -1, minimalWidth = 0, screenQuarter = 0;
+        int minimalWidth = 0, screenQuarter = 0;
+        NBitmap shots[2];
         std::string typedInto;
         desk.wm.system.modalBody = [&](NControl& m) {
             ++bodies;
@@ -166,7 +170,14 @@ TEST(EditTextDialog, TheReadOnlyWindowHasNoCancelKeyboardOrCaretAndClosesWithEsc
             screenQuarter = w.GetScreenSizeDPI().x / 4;
             Type(w, "x");
             typedInto = Narrow(w.editor->GetText());
-            caret = w.editor->caretShown;
+            // The caret's blink phase shows nowhere in the picture.
+            for (int phase = 0; phase < 2; ++phase)
+            {
+                w.editor->caretShown = phase;
+                w.Invalidate();
+                w.Update();
+                ASSERT_TRUE(desk.wm.system.Real()->GetScreenshot(w, shots[phase]));
+            }
             Finish(w, end);
         };
         NShowEditTextMultiLineReadOnly(*desk.window, NStringT<60>("Changes"), NStringT<60>("a\nb"));
@@ -175,7 +186,12 @@ TEST(EditTextDialog, TheReadOnlyWindowHasNoCancelKeyboardOrCaretAndClosesWithEsc
         EXPECT_FALSE(keyboard);
         EXPECT_TRUE(readOnly);
         EXPECT_FALSE(selection);
-        EXPECT_EQ(caret, 0);
+        ASSERT_EQ(shots[0].GetSize(), shots[1].GetSize());
+        ASSERT_GT(shots[0].GetWidth(), 0);
+        EXPECT_TRUE(std::equal(shots[0].GetPixels(), shots[0].GetPixels() + shots[0].GetWidth() * shots[0].GetHeight(),
+                               shots[1].GetPixels(),
+                               [](NColor a, NColor b) { return a.r == b.r && a.g == b.g && a.b == b.b; }))
+            << "no caret painted";
         EXPECT_EQ(typedInto, "a\nb");
         EXPECT_EQ(minimalWidth, screenQuarter);
         EXPECT_GT(screenQuarter, 0);
