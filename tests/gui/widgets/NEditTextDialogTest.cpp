@@ -15,7 +15,10 @@
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "gui/widgets/NKeyboardControl.h"
+#include "gui/widgets/NKnob.h"
+#include "params/values/NValuePercents.h"
 #include "tests/gui/widgets/NDialogTestSupport.h"
+#include "tests/gui/widgets/NWidgetTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
@@ -251,4 +254,38 @@ TEST(EditTextDialog, TheNonBlockingEntryRunsItsHandlerOnlyOnOk)
         EXPECT_EQ(heard.texts, end == End::kOk ? std::vector<std::string>{"New"} : std::vector<std::string>{});
         delete w;
     }
+}
+
+TEST(EditTextDialog, AShiftClickOnAKnobTypesAPercentage)
+{
+    dialogtest::Desk desk;
+    float mix = 0.2f;
+    auto* const knob = new NKnob(*desk.window, NStringT<60>("mix"),
+                                 new NValuePercentsF(NTypeStorage<float, double>(&mix), 0.0, 1.0), 1);
+    knob->SetLabelContent(NContent("Mix", NSet<char>(char(24))));
+    widgettest::Place(*knob, 20, 20, 60, 60);
+    auto send = [&](int type) {
+        NSystemEventParams e;
+        e.control = desk.window.get();
+        e.type = type;
+        e.x = 50;
+        e.y = 50;
+        e.flags = NSystemEvent::kShift;
+        desk.wm.system.windowMouse = NVector2DT<int>(50, 50);
+        desk.window->EventDispatcher(e);
+    };
+    send(NSystemEventParams::kLeftDown);
+    send(NSystemEventParams::kLeftUp);
+    NEditTextDialog* const w = knob->editTextWindow;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Narrow(w->id), "ValueByText");
+    EXPECT_EQ(Narrow(w->GetCaptionText()), "Enter new value : Mix");
+    EXPECT_EQ(Narrow(w->GetText()), "20.0%");
+    EXPECT_TRUE(w->IsWindowVisible());
+    EXPECT_NE(w->cancelButton, nullptr);
+    Type(*w, "50");
+    EXPECT_EQ(mix, 0.2f) << "nothing is stored before the window is confirmed";
+    Key(*w, dialogtest::kEnter);
+    EXPECT_EQ(mix, 0.5f);
+    EXPECT_FALSE(w->IsWindowVisible());
 }
