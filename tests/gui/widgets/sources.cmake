@@ -61,6 +61,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMessageDialogWindowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditTextDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDialogPictureTest.cpp
 )
 # widgets: the text field's model, editing and clipboard
 list(APPEND ZN_TEST_SOURCES
