@@ -140,6 +140,19 @@ NStringT<60> NEditTextDialog::GetText() const
     return editor != nullptr ? editor->GetText() : NStringT<60>();
 }
 
+NControl& NEditTextDialog::GetExtensionArea() noexcept
+{
+    return extensionPanel != nullptr ? *static_cast<NControl*>(extensionPanel) : *static_cast<NControl*>(this);
+}
+
+void NEditTextDialog::AddToExtensionPanel(NControl& panel)
+{
+    NControl& area = GetExtensionArea();
+    if (area.layouts.GetCount() == 0)
+        new NLayoutVertical(area);
+    area.layouts[area.layouts.GetCount() - 1]->Add(panel);
+}
+
 void NEditTextDialog::ExecuteOnClose()
 {
     NControl::ExecuteOnClose();

@@ -59,6 +59,11 @@ public:
     NModalValue::Enum DoModal() override;
 
     NStringT<60> GetText() const;
+    // The parent a value type's helper panel is made under: the extension panel.
+    NControl& GetExtensionArea() noexcept;
+    // Lays a helper panel made under GetExtensionArea out in the extension panel's
+    // column, below the ones added before. Allocates.
+    void AddToExtensionPanel(NControl& panel);
     NStringT<60> GetPrompt() const { return GetCaptionText(); }
 
     // What stands in for the user in tests: given the window, it may change the text and

@@ -4,18 +4,27 @@
 // opens with its text selected, and returns the typed texts only on ok.
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <functional>
 #include <string>
 
+#include "base/events/NEventProcessor.h"
 #include "graphics/NBitmap.h"
 #include "gui/widgets/NButton.h"
+#include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "gui/widgets/NKeyboardControl.h"
+#include "gui/loader/NValueFrequencyTextEditorPiano.h"
+#include "gui/loader/NValueTimeMSTextEditor.h"
 #include "gui/widgets/NKnob.h"
+#include "params/values/NValueTime.h"
 #include "params/values/NValuePercents.h"
 #include "tests/gui/widgets/NDialogTestSupport.h"
 #include "tests/gui/widgets/NWidgetTestSupport.h"
@@ -288,4 +297,116 @@ TEST(EditTextDialog, AShiftClickOnAKnobTypesAPercentage)
     Key(*w, dialogtest::kEnter);
     EXPECT_EQ(mix, 0.5f);
     EXPECT_FALSE(w->IsWindowVisible());
+}
+
+namespace
+{
+struct Destroyed : NEventTarget
+{
+    ~Destroyed() override { Clear(); }
+    void On(NOnNotifyParams&) { ++count; }
+    int count = 0;
+};
+
+// The value's text window as a Shift-click on a knob opens it.
+NEditTextDialog* OpenFor(dialogtest::Desk& desk, NValue* value)
+{
+    auto* const knob = new NKnob(*desk.window, NStringT<60>("k"), value, 1);
+    widgettest::Place(*knob, 20, 20, 60, 60);
+    knob->ShowEditText(0);
+    return knob->editTextWindow;
+}
+} // namespace
+
+TEST(EditTextDialog, ValueTypesPutTheirPanelsIntoTheExtensionPanel)
+{
+    NRegisterValueTimeMSTextEditor();
+    NRegisterValueFrequencyTextEditorPiano();
+    struct Case
+    {
+        char const* name;
+        std::function<NValue*()> make;
+        bool time;
+        bool piano;
+    };
+    Case const cases[] = {
+        {"time", [] { return new NValueTimeMS(NTypeStorage<double, double>(100.0), 1.0, 2000.0); }, true, false},
+        {"audible frequency",
+         [] { return new NValueFrequencyLinear(NTypeStorage<double, double>(440.0), 20.0, 20000.0); }, false, true},
+        {"sub-audio frequency", [] { return new NValueFrequencyLinear(NTypeStorage<double, double>(1.0), 0.01, 10.0); },
+         false, false},
+        {"percentage", [] { return new NValuePercentsF(NTypeStorage<float, double>(0.5f), 0.0, 1.0); }, false, false},
+    };
+    for (Case const& c : cases)
+    {
+        dialogtest::Desk desk;
+        NEditTextDialog* const w = OpenFor(desk, c.make());
+        ASSERT_NE(w, nullptr) << c.name;
+        ASSERT_NE(w->extensionPanel, nullptr) << c.name;
+        NControl& area = *w->extensionPanel;
+        int times = 0, pianos = 0;
+        Destroyed destroyed;
+        for (int i = 0; i < area.GetSubControlCount(); ++i)
+        {
+            NControl* const panel = area.GetSubControl(i);
+            times += dynamic_cast<NValueTimeMSTextEditor*>(panel) != nullptr;
+            pianos += dynamic_cast<NValueFrequencyTextEditorPiano*>(panel) != nullptr;
+            panel->OnDestroy.Add(&destroyed, &Destroyed::On);
+            // Laid out in the panel's column.
+            EXPECT_EQ(panel->placingLayout != nullptr, true) << c.name;
+        }
+        EXPECT_EQ(times, c.time ? 1 : 0) << c.name;
+        EXPECT_EQ(pianos, c.piano ? 1 : 0) << c.name;
+        EXPECT_EQ(area.GetSubControlCount(), times + pianos) << c.name;
+        // The window owns its panels.
+        delete w;
+        EXPECT_EQ(destroyed.count, times + pianos) << c.name;
+    }
+    NGetValueEditorPanels() = NValueEditorPanels();
+}
+
+TEST(EditTextDialog, OpeningAndClosingTheWindowTwiceLeavesNoMemoryBehind)
+{
+    dialogtest::Desk desk;
+    NRegisterValueTimeMSTextEditor();
+    auto cycle = [&] {
+        NStringT<60> text("12.5");
+        desk.wm.system.modalBody = [](NControl& m) {
+            Type(m, "7");
+            Key(m, dialogtest::kEnter);
+        };
+        NShowEditText(*desk.window, NStringT<60>("Value"), text, 1, NCharFilter::Float, 0);
+        auto* const knob = new NKnob(*desk.window, NStringT<60>("k"),
+                                     new NValueTimeMS(NTypeStorage<double, double>(100.0), 1.0, 2000.0), 1);
+        widgettest::Place(*knob, 20, 20, 60, 60);
+        knob->ShowEditText(0);
+        ASSERT_NE(knob->editTextWindow, nullptr);
+        Key(*knob->editTextWindow, dialogtest::kEscape);
+        // The knob deletes the window it opened.
+        delete knob;
+        NEventProcessor::Global.ExecuteEvents();
+        // The scripted system's own record of calls is no part of the windows.
+        desk.wm.system.trace.clear();
+        desk.wm.system.trace.shrink_to_fit();
+    };
+    // The first opening fills the caches of fonts, glyphs and the style's icons.
+    cycle();
+    NHeadlessBackend& backend = NHeadlessBackend::Get();
+    size_t const panels = backend.panels.size(), views = backend.views.size();
+    int const windows = desk.wm.windows.GetCount();
+    int const desktopChildren = desk.module.desktop->GetSubControlCount();
+    int const children = desk.window->GetSubControlCount();
+    cycle();
+    cycle();
+    // No window, view, control or panel stays behind ...
+    EXPECT_EQ(backend.panels.size(), panels);
+    EXPECT_EQ(backend.views.size(), views);
+    EXPECT_EQ(desk.wm.windows.GetCount(), windows);
+    EXPECT_EQ(desk.module.desktop->GetSubControlCount(), desktopChildren);
+    EXPECT_EQ(desk.window->GetSubControlCount(), children);
+#if defined(__SANITIZE_ADDRESS__)
+    // ... and no block is left unreachable.
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+    NGetValueEditorPanels() = NValueEditorPanels();
 }
