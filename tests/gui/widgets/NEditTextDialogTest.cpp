@@ -24,6 +24,7 @@
 #include "gui/loader/NValueFrequencyTextEditorPiano.h"
 #include "gui/loader/NValueTimeMSTextEditor.h"
 #include "gui/widgets/NKnob.h"
+#include "gui/widgets/NScroller.h"
 #include "params/values/NValueTime.h"
 #include "params/values/NValuePercents.h"
 #include "tests/gui/widgets/NDialogTestSupport.h"
@@ -409,4 +410,56 @@ TEST(EditTextDialog, OpeningAndClosingTheWindowTwiceLeavesNoMemoryBehind)
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
 #endif
     NGetValueEditorPanels() = NValueEditorPanels();
+}
+
+TEST(EditTextDialog, DetailsShowInTheHelpViewerWindowAndAnswerItsButtons)
+{
+    struct Case
+    {
+        char const* name;
+        char okCancel;
+        int button; // -1: Escape
+        bool result;
+    };
+    Case const cases[] = {
+        {"close", 0, 0, true},
+        {"ok", 1, 0, true},
+        {"cancel", 1, 1, false},
+        {"escape", 1, -1, false},
+    };
+    for (Case const& c : cases)
+    {
+        dialogtest::Desk desk;
+        std::string id;
+        NVector2DT<int> minimal;
+        bool autoSave = true;
+        int buttons = 0;
+        desk.wm.system.modalBody = [&](NControl& m) {
+            auto& w = static_cast<NViewerWindow&>(m);
+            id = Narrow(w.id);
+            minimal = w.minimalClientSize;
+            autoSave = w.HasB(NControl::kAutoSaveState);
+            std::vector<NButton*> found;
+            for (int i = 0; i < w.GetSubControlCount(); ++i)
+                if (auto* b = dynamic_cast<NButton*>(w.GetSubControl(i)))
+                    found.push_back(b);
+            buttons = int(found.size());
+            if (c.button < 0)
+                Key(w, dialogtest::kEscape);
+            else if (c.button < buttons)
+            {
+                // The buttons in their order: Ok (or Close), then Cancel.
+                std::sort(found.begin(), found.end(),
+                          [](NButton* a, NButton* b) { return a->originInWindow.x < b->originInWindow.x; });
+                found[size_t(c.button)]->Click(NVector2DT<int>(1, 1));
+            }
+        };
+        bool const result = NShowDetails(*desk.window, NContent("All parameters were found.", NSet<char>()),
+                                         NStringT<60>("Details"), c.okCancel, NContent(), NContent());
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(id, "help") << c.name;
+        EXPECT_EQ(minimal, NVector2DT<int>(500, 250)) << c.name;
+        EXPECT_FALSE(autoSave) << c.name;
+        EXPECT_EQ(buttons, c.okCancel != 0 ? 2 : 1) << c.name;
+    }
 }
