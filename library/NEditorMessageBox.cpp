@@ -1,26 +1,29 @@
 #include "library/NEditorMessageBox.h"
 
+#include <atomic>
+
 #include "base/keywords/NControlKeywords.h"
 #include "gui/graphs/NNormalCursor.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NMessageDialogWindow.h"
-#include "library/NLibraryWindowLayer.h"
 #include "params/values/NContent.h"
 #include "system/module/NMessageBox.h"
 
 namespace
 {
+std::atomic<NEditorMessageOwner> gOwner{nullptr};
+
 // Any thread. The message window only while a display runs and only on the windows'
 // thread, blocking until its Ok ends it; everywhere else it returns at once (the message
 // is recorded and on stderr already).
 void Present(NStringT<60> const& text)
 {
-    NLibraryWindowLayer& layer = NLibraryWindowLayer::Get();
-    if (!layer.UsesDisplay() || !layer.OnWindowsThread())
+    NEditorMessageOwner const owner = gOwner.load();
+    if (owner == nullptr)
         return;
     try
     {
-        NControl* const over = layer.GetMessageOwner();
+        NControl* const over = owner();
         if (over == nullptr)
             return;
         NNormalCursor const normalCursor;
@@ -39,4 +42,9 @@ void Present(NStringT<60> const& text)
 void NRegisterEditorMessageBox()
 {
     NSetMessageBoxPresenter(&Present);
+}
+
+void NSetEditorMessageOwner(NEditorMessageOwner owner) noexcept
+{
+    gOwner.store(owner);
 }

@@ -21,6 +21,7 @@
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Backend.h"
+#include "library/NEditorMessageBox.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindow.h"
@@ -120,6 +121,11 @@ NLibraryWindowLayer& NLibraryWindowLayer::Get()
 void NLibraryWindowLayer::Register()
 {
     NPluginWindowLayer::Register(&Get());
+    // The editor's message box shows over the active window, on the display only.
+    NSetEditorMessageOwner([]() -> NControl* {
+        NLibraryWindowLayer const& layer = Get();
+        return layer.UsesDisplay() && layer.OnWindowsThread() ? layer.GetMessageOwner() : nullptr;
+    });
 }
 
 NWindows* NLibraryWindowLayer::GetWindows() const noexcept
