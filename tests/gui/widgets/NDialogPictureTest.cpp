@@ -21,7 +21,9 @@
 #include "gui/widgets/NKeyboardControl.h"
 #include "gui/widgets/NMessageDialogWindow.h"
 #include "gui/windows/NWindowSystemCocoa.h"
-#include "tests/gui/widgets/NDialogTestSupport.h"
+#include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/widgets/NDialogScene.h"
+#include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
@@ -81,39 +83,29 @@ void Compare(NControl& window, char const* golden, std::vector<std::string> cons
 
 TEST(DialogPicture, TheTextEntryWindowWithItsKeyboardShowsAsTheGoldenPicture)
 {
-    dialogtest::Desk desk;
-    std::unique_ptr<NEditTextDialog> w(NShowEditText(*desk.window, NStringT<60>("Rename preset"),
-                                                     NStringT<60>("Warm pad"), NStringHandler(), 1, NCharFilter::All,
-                                                     0));
-    ASSERT_NE(w->keyboard, nullptr);
-    // The caret's blink phase is the timer's; the picture has none.
-    w->editor->StopCaretTimer();
-    Compare(*w, "edit_text_dialog.png",
+    NInstallBuiltInStylePackage();
+    guitest::ScriptedWindowManager wm(true);
+    dialogtest::EditTextScene scene;
+    NEditTextDialog& w = *scene.dialog;
+    ASSERT_NE(w.keyboard, nullptr);
+    Compare(w, "edit_text_dialog.png",
             // The field shows its ground and the selection over the whole text (the base
             // style gives its text the field's colour).
-            {RectOf("editor", *w->editor, 2), RectOf("keyboard", *w->keyboard), RectOf("buttons.ok", *w->okButton),
-             RectOf("buttons.cancel", *w->cancelButton)});
+            {RectOf("editor", *w.editor, 2), RectOf("keyboard", *w.keyboard), RectOf("buttons.ok", *w.okButton),
+             RectOf("buttons.cancel", *w.cancelButton)});
 }
 
 TEST(DialogPicture, AThreeButtonQuestionShowsAsTheGoldenPicture)
 {
-    dialogtest::Desk desk;
-    int shown = 0;
-    desk.wm.system.modalBody = [&](NControl& m) {
-        ++shown;
-        auto& w = static_cast<NMessageDialogWindow&>(m);
-        Compare(w, "message_three_buttons.png",
-                {RectOf("info", *w.info), RectOf("row.0", *w.GetButton(0)), RectOf("row.1", *w.GetButton(1)),
-                 RectOf("row.2", *w.GetButton(2))});
-        // Left to right in their order, on one row.
-        EXPECT_LT(w.GetButton(0)->originInWindow.x, w.GetButton(1)->originInWindow.x);
-        EXPECT_LT(w.GetButton(1)->originInWindow.x, w.GetButton(2)->originInWindow.x);
-        EXPECT_EQ(w.GetButton(0)->originInWindow.y, w.GetButton(2)->originInWindow.y);
-        w.GetButton(2)->Click(NVector2DT<int>(1, 1));
-    };
-    auto text = [](char const* t) { return NContent(t, NSet<char>(char(24))); };
-    EXPECT_EQ(NShowWindowWith3Buttons(*desk.window, text("Save the changes to \"Warm pad\" before closing?"),
-                                      text("Save"), text("Discard"), text("Cancel"), 0, NStringT<60>()),
-              3);
-    EXPECT_EQ(shown, 1);
+    NInstallBuiltInStylePackage();
+    guitest::ScriptedWindowManager wm(true);
+    dialogtest::MessageScene scene;
+    NMessageDialogWindow& w = *scene.message;
+    Compare(w, "message_three_buttons.png",
+            {RectOf("info", *w.info), RectOf("row.0", *w.GetButton(0)), RectOf("row.1", *w.GetButton(1)),
+             RectOf("row.2", *w.GetButton(2))});
+    // Left to right in their order, on one row.
+    EXPECT_LT(w.GetButton(0)->originInWindow.x, w.GetButton(1)->originInWindow.x);
+    EXPECT_LT(w.GetButton(1)->originInWindow.x, w.GetButton(2)->originInWindow.x);
+    EXPECT_EQ(w.GetButton(0)->originInWindow.y, w.GetButton(2)->originInWindow.y);
 }

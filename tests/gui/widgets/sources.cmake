@@ -62,6 +62,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMessageDialogWindowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditTextDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDialogPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDialogPictureXvfbTest.cpp
 )
 # widgets: the text field's model, editing and clipboard
 list(APPEND ZN_TEST_SOURCES
