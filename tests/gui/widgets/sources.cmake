@@ -67,6 +67,7 @@ list(APPEND ZN_TEST_SOURCES
 # widgets: the text field's model, editing and clipboard
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditLayoutTest.cpp
 )
 # widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
 list(APPEND ZN_TEST_SOURCES
