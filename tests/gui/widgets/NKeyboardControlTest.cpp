@@ -13,6 +13,7 @@
 #include "gui/widgets/NEdit.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/gui/widgets/NKeyboardScene.h"
+#include "tests/support/NCountingAllocator.h"
 
 namespace
 {
@@ -317,4 +318,46 @@ TEST(KeyboardCase, TheTextBeforeTheInsertionPointDecides)
     for (Case const& c : cases)
         EXPECT_EQ(NKeyboardControl::CaseForInsertion(c.in, NStringT<60>(c.text), c.at), c.out)
             << "'" << c.text << "' at " << c.at;
+}
+
+TEST_F(KeyboardTest, RepeatedKeyPressesAllocateNothingAfterTheFirst)
+{
+    // Keeps its text: every press decides the case against the same sentence.
+    struct Counting : NEdit
+    {
+        explicit Counting(NControl& parent_) : NEdit(parent_, "target", "Hello. ", 0) {}
+        int Event(NSystemEventParams const& event) override
+        {
+            characters += event.type == E::kCharacter;
+            keys += event.type == E::kKeyDown || event.type == E::kKeyUp;
+            return 1;
+        }
+        int characters = 0;
+        int keys = 0;
+    };
+    widgettest::KeyboardScene& s = Make(nullptr, 1);
+    Counting target(holder);
+    target.textCursorPos = 7;
+    s.keyboard->target = &target;
+    auto* const letter = dynamic_cast<NButton*>(s.Find("W"));
+    auto* const tab = dynamic_cast<NButton*>(s.Find("Tab"));
+    ASSERT_NE(letter, nullptr);
+    ASSERT_NE(tab, nullptr);
+    auto const press = [&] {
+        letter->Click(NVector2DT<int>());
+        tab->Click(NVector2DT<int>());
+        NEventProcessor::Global.ExecuteEvents();
+    };
+    press();
+    int64_t allocations = 0;
+    {
+        zntest::AllocationScope scope;
+        for (int i = 0; i < 5; ++i)
+            press();
+        allocations = scope.Count();
+    }
+    s.keyboard->target = nullptr;
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(target.characters, 6);
+    EXPECT_EQ(target.keys, 12);
 }

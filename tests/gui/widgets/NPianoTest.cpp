@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/events/NEventProcessor.h"
+#include "base/xml/NXmlItem.h"
 #include "gui/widgets/NPiano.h"
 #include "gui/widgets/NRepeaterButton.h"
 #include "gui/widgets/NZoomer.h"
@@ -202,8 +203,18 @@ TEST_F(PianoTest, ALeftPressThroughTheWindowSelectsTheKeyUnderIt)
     p.position = NVector2DT<int>(10, 20);
     p.originInWindow = NVector2DT<int>(10, 20);
     Paint(300);
+    int leftClicks = 0;
+    struct Clicks : NEventTarget
+    {
+        ~Clicks() override { Clear(); }
+        void On(NOnClickParams&) { ++*count; }
+        int* count = nullptr;
+    } clicks;
+    clicks.count = &leftClicks;
+    p.OnLeftClick.Add(&clicks, &Clicks::On);
     Click(10 + 20, 20 + 60);
     EXPECT_EQ(p.selectedKey.Get(), 2);
+    EXPECT_EQ(leftClicks, 1) << "owners hear the control's own click event on release";
     EXPECT_EQ(events.changes, 1);
     EXPECT_EQ(events.keyClicks, 1);
 }
@@ -432,4 +443,98 @@ TEST_F(PianoTest, ARepaintAllocatesNothingAfterTheFirst)
     for (int i = 0; i < 3; ++i)
         p.Paint(plain.drawer);
     EXPECT_EQ(scope.Count(), 0);
+}
+
+TEST_F(PianoTest, CommandAndTheWheelZoomThroughTheZoomerAndOptionLeavesTheWheelAlone)
+{
+    NPiano& p = Make(NPianoScrollMode::kZoomer, 300);
+    wm.system.buttons = NSystemEvent::kCommand;
+    EXPECT_EQ(Wheel(120), 1);
+    EXPECT_EQ(p.zoom.Get(), 2);
+    EXPECT_EQ(Wheel(120), 1);
+    EXPECT_EQ(p.zoom.Get(), 3);
+    EXPECT_EQ(Wheel(-120), 1);
+    EXPECT_EQ(p.zoom.Get(), 2);
+    EXPECT_DOUBLE_EQ(p.zoomer->GetViewSize(), 150.0);
+    wm.system.buttons = 0;
+    NSystemEventParams e;
+    e.control = window;
+    e.type = E::kWheel;
+    e.x = e.y = 20;
+    e.wheel = 120;
+    e.flags = NSystemEvent::kOption;
+    int const before = p.GetCurrentPosition();
+    window->EventDispatcher(e);
+    EXPECT_EQ(p.GetCurrentPosition(), before);
+    EXPECT_EQ(p.zoom.Get(), 2);
+}
+
+TEST_F(PianoTest, InitialisationShowsTheSelectedKeyWhenAsked)
+{
+    NPiano& p = Make(NPianoScrollMode::kArrows, 300);
+    p.selectedKey.Get() = 60;
+    p.InitializeControl();
+    EXPECT_EQ(p.scrollPosition.Get(), 0) << "without the flag";
+    p.SetFlag(NPiano::kEnsureSelectedVisible, true);
+    p.InitializeControl();
+    EXPECT_EQ(p.scrollPosition.Get(), 560 - 150);
+    p.scrollPosition.Get() = 0;
+    p.marks = new uint8_t[128]();
+    p.SetFlag(NPiano::kOwnsMarks, true);
+    p.InitializeControl();
+    EXPECT_EQ(p.scrollPosition.Get(), 0) << "marks have no selected key to show";
+}
+
+TEST_F(PianoTest, HelpNamesThePianoAndItsTwoUsageLines)
+{
+    NPiano& p = Make(NPianoScrollMode::kArrows, 300);
+    NXmlItem item;
+    p.GetHelpInfo(item);
+    EXPECT_EQ(Utf8(item.GetAttribute(NControl::HelpInfoControlName, NStringT<60>())), "Piano");
+    EXPECT_EQ(Utf8(item.GetAttribute(NControl::HelpInfoControlAttribute, NStringT<60>())),
+              "Piano provides an easy way to mark a set of keys for some purpose.");
+    std::vector<std::string> lines;
+    for (NXmlItem* i = item.children.first; i != nullptr; i = i->next)
+        if (Utf8(i->name) == "controlitem")
+            lines.push_back(Utf8(i->value.GetString()));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "<control>Left mouse button</control> marks or unmarks a particular key.",
+                         "<control>Mouse-wheel</control> or <control>border buttons</control> scroll the piano if the "
+                         "display does not fit in the available space."}));
+    EXPECT_TRUE(p.HasHelpInfo());
+    EXPECT_TRUE(p.leftButton->HasA(NControl::kUseParentHelp));
+}
+
+TEST_F(PianoTest, ModesBuildTheirChildrenAndFlags)
+{
+    struct Case
+    {
+        NPianoScrollMode::Enum mode;
+        bool zoomer, arrows, fit, zoomerFlag;
+        int minimalWidth;
+    };
+    Case const cases[] = {{NPianoScrollMode::kFit, false, false, true, false, 1194},
+                          {NPianoScrollMode::kArrows, false, true, false, false, 1194},
+                          {NPianoScrollMode::kZoomer, true, false, false, true, 1},
+                          {NPianoScrollMode::kZoomerWithButtons, true, false, false, true, 1}};
+    for (Case const& c : cases)
+    {
+        delete piano;
+        NPiano& p = Make(c.mode, 300);
+        EXPECT_EQ(p.zoomer != nullptr, c.zoomer) << c.mode;
+        EXPECT_EQ(p.leftButton != nullptr && p.rightButton != nullptr, c.arrows) << c.mode;
+        EXPECT_EQ(p.HasFlag(NPiano::kFitMode), c.fit) << c.mode;
+        EXPECT_EQ(p.HasFlag(NPiano::kZoomerMode), c.zoomerFlag) << c.mode;
+        EXPECT_TRUE(p.HasFlag(NPiano::kShowLabels));
+        EXPECT_TRUE(p.HasA(NControl::kTabStop));
+        EXPECT_EQ(p.controlType, NControlType::kNobackground);
+        int w = 0, h = 0;
+        p.GetMinimalClientAreaSize(w, h);
+        EXPECT_EQ(w, c.minimalWidth) << c.mode;
+        if (c.zoomer)
+        {
+            EXPECT_TRUE(p.zoomer->zoomDelegated);
+            EXPECT_EQ(p.zoomer->zoomInButton != nullptr, c.mode == NPianoScrollMode::kZoomerWithButtons);
+        }
+    }
 }

@@ -64,6 +64,14 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDialogPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDialogPictureXvfbTest.cpp
 )
+# widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPaintTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPasswordComboTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditXvfbTest.cpp
+)
 # widgets: the text field's model, editing and clipboard
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
@@ -78,3 +86,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NKeyboardControlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPianoTest.cpp
 )
+  ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureXvfbTest.cpp
