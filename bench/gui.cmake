@@ -57,3 +57,5 @@ zn_add_bench(zn_bench_gui_widgets_edit ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_edi
 zn_add_bench(zn_bench_gui_widgets_editin ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_editin.cpp)
 # on-screen keyboards: a paint of the 128-key piano at zoom 1 and 16, a keyboard key press to the target's character event
 zn_add_bench(zn_bench_gui_widgets_keys ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_keys.cpp)
+# views: a re-layout of a 4 x 4 splitter, one scroll step of a scroller with its repaint
+zn_add_bench(zn_bench_gui_widgets_views ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_views.cpp)

@@ -88,3 +88,10 @@ list(APPEND ZN_TEST_SOURCES
 )
   ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureXvfbTest.cpp
+# widgets: the scroller, the viewer and its window; the splitter
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NScrollerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSplitterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NViewsPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NViewsXvfbTest.cpp
+)
