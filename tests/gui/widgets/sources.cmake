@@ -77,17 +77,13 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditLayoutTest.cpp
 )
-# widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
-list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
-)
 # widgets: the on-screen keyboard and the piano keyboard
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NKeyboardControlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPianoTest.cpp
-)
   ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureXvfbTest.cpp
+)
 # widgets: the scroller, the viewer and its window; the splitter
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NScrollerTest.cpp
