@@ -8,6 +8,7 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/events/NEventTarget.h"
+#include "base/locks/NThreadID.h"
 #include "graphics/NBitmap.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NSTML.h"
@@ -16,9 +17,11 @@
 #include "gui/lists/NMessageWindows.h"
 #include "gui/styles/NWindows.h"
 #include "gui/styles/NWindowsModule.h"
+#include "gui/widgets/NEditTextDialog.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Backend.h"
+#include "library/NEditorMessageBox.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindow.h"
@@ -118,6 +121,11 @@ NLibraryWindowLayer& NLibraryWindowLayer::Get()
 void NLibraryWindowLayer::Register()
 {
     NPluginWindowLayer::Register(&Get());
+    // The editor's message box shows over the active window, on the display only.
+    NSetEditorMessageOwner([]() -> NControl* {
+        NLibraryWindowLayer const& layer = Get();
+        return layer.UsesDisplay() && layer.OnWindowsThread() ? layer.GetMessageOwner() : nullptr;
+    });
 }
 
 NWindows* NLibraryWindowLayer::GetWindows() const noexcept
@@ -150,6 +158,7 @@ void NLibraryWindowLayer::Start()
         manager->StartHeartbeat();
     zn::appkit::ZnRunLoopSetPassHandler(&HandleNative, nullptr);
     module = std::move(made);
+    windowsThread.store(NCurrentThreadID());
 }
 
 NWindowsModule& NLibraryWindowLayer::StartModule()
@@ -171,6 +180,7 @@ NWindowsModule& NLibraryWindowLayer::StartModule(NAudioPlugin& plugin)
 void NLibraryWindowLayer::Shutdown()
 {
     editors = 0;
+    windowsThread.store(0);
     zn::appkit::ZnRunLoopSetPassHandler(nullptr, nullptr);
     if (NX11Backend::Get().Started())
         NX11Backend::Get().Stop();
@@ -353,6 +363,32 @@ void NLibraryWindowLayer::InvalidateWindow(NControl& window)
 void NLibraryWindowLayer::ShowError(NStringT<60> const& text)
 {
     NShowMessageBox(text);
+}
+
+bool NLibraryWindowLayer::OnWindowsThread() const noexcept
+{
+    uint32_t const started = windowsThread.load();
+    return started != 0 && started == NCurrentThreadID();
+}
+
+NControl* NLibraryWindowLayer::GetMessageOwner() const
+{
+    NWindows* const windows = GetWindows();
+    if (windows == nullptr || module == nullptr || module->desktop == nullptr)
+        return nullptr;
+    NControl* over = module->desktop;
+    for (int i = 0; i < windows->windows.GetCount(); ++i)
+        if (windows->windows[i]->HasA(NControl::kActive) && windows->windows[i]->IsVisible())
+            over = windows->windows[i];
+    return over;
+}
+
+void NLibraryWindowLayer::ShowText(NStringT<60> const& title, NStringT<60> const& text)
+{
+    if (!UsesDisplay() || !OnWindowsThread())
+        return;
+    if (NControl* const over = GetMessageOwner())
+        NShowEditTextMultiLineReadOnly(*over, title, text);
 }
 
 void NLibraryWindowLayer::ReportException(NStringT<60> const& text)

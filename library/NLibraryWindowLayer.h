@@ -6,6 +6,8 @@
 // loaded library, which keeps NWindows::Instance alive; every plug-in instance of the library
 // shares it, so the GUI starts once per process. Main thread.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -78,7 +80,15 @@ public:
     // adjusted as a resize would be); any window at least its minimal size. Now paints at
     // once, else the heartbeat paints.
     void FitWindow(NControl& window, bool now) override;
-    void ShowText(NStringT<60> const&, NStringT<60> const&) override {}
+    // The text in the read-only multi-line window over the active window, blocking until
+    // it is closed; only while a display runs and on the windows' thread (headless and on
+    // a host's thread nothing is shown, so nothing waits for a user).
+    void ShowText(NStringT<60> const& title, NStringT<60> const& text) override;
+    // True on the thread that started the window system. Any thread; no allocation.
+    bool OnWindowsThread() const noexcept;
+    // What a message or text window is shown over: the active visible window, else the
+    // root control; null before the window system started. Main thread.
+    NControl* GetMessageOwner() const;
     void ShowError(NStringT<60> const& text) override;
     // The text as the help of one control, in the information window captioned "Help";
     // nothing for an empty text.
@@ -118,6 +128,8 @@ private:
     void Start();
 
     DisplayUse displayUse = DisplayUse::kAuto;
+    // The thread that started the window system; 0 before.
+    std::atomic<uint32_t> windowsThread{0};
     // The display connection was opened by Start, not by a tool or test before it.
     bool ownsDisplay = false;
     std::unique_ptr<NWindowsModule> module;

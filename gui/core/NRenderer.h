@@ -11,11 +11,17 @@ class NWindowsModuleCore;
 class NRenderer
 {
 public:
-    virtual void Initialize(NWindowsModuleCore&) {}
+    // Main thread; allocates nothing. Only remembers the window module.
+    virtual void Initialize(NWindowsModuleCore& module_) { module = &module_; }
+
+    NWindowsModuleCore* GetModule() const noexcept { return module; }
 
 protected:
     NRenderer() = default;
     ~NRenderer() = default;
+
+private:
+    NWindowsModuleCore* module = nullptr;
 };
 
 // Deleted plainly by the window that owns it.

@@ -1,22 +1,21 @@
 #pragma once
 
+#include "gui/widgets/NControlContent.h"
+#include "gui/widgets/NEditTextDialog.h"
 #include "params/values/NValueEditorPanels.h"
 
-class NEditTextDialog;
-
-// The piano-keyboard panel of the text-entry dialog of a frequency value;
-// a key enters its note's frequency. Only its construction exists so far;
-// the dialog's control tree owns it.
-class NValueFrequencyTextEditorPiano
+// The piano-keyboard panel of the text-entry dialog of a frequency value, placed in the
+// dialog's extension panel, whose control tree owns it; a key enters its note's
+// frequency. Only its construction exists so far. Main thread; allocates.
+class NValueFrequencyTextEditorPiano : public NContainer
 {
 public:
     NValueFrequencyTextEditorPiano(NEditTextDialog& dialog, double lowestHz, double highestHz)
-        : owner(&dialog), lowest(lowestHz), highest(highestHz)
+        : NContainer(dialog.GetExtensionArea(), NStringT<60>()), owner(&dialog), lowest(lowestHz), highest(highestHz)
     {
+        dialog.AddToExtensionPanel(*this);
     }
-    virtual ~NValueFrequencyTextEditorPiano() = default;
 
-private:
     NEditTextDialog* owner;
     double lowest;
     double highest;
@@ -25,6 +24,7 @@ private:
 // Main thread, at editor set-up: lets frequency values add this panel.
 inline void NRegisterValueFrequencyTextEditorPiano()
 {
-    NGetValueEditorPanels().addFrequencyPiano = [](NEditTextDialog& dialog, double lowestHz, double highestHz)
-    { new NValueFrequencyTextEditorPiano(dialog, lowestHz, highestHz); };
+    NGetValueEditorPanels().addFrequencyPiano = [](NEditTextDialog& dialog, double lowestHz, double highestHz) {
+        new NValueFrequencyTextEditorPiano(dialog, lowestHz, highestHz);
+    };
 }

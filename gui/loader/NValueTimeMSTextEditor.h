@@ -1,18 +1,21 @@
 #pragma once
 
+#include "gui/widgets/NControlContent.h"
+#include "gui/widgets/NEditTextDialog.h"
 #include "params/values/NValueEditorPanels.h"
 
-class NEditTextDialog;
-
-// The tempo-sync and tap panel of the text-entry dialog of a time value.
-// Only its construction exists so far; the dialog's control tree owns it.
-class NValueTimeMSTextEditor
+// The tempo-sync and tap panel of the text-entry dialog of a time value, placed in the
+// dialog's extension panel, whose control tree owns it. Only its construction exists so
+// far. Main thread; allocates.
+class NValueTimeMSTextEditor : public NContainer
 {
 public:
-    explicit NValueTimeMSTextEditor(NEditTextDialog& dialog) : owner(&dialog) {}
-    virtual ~NValueTimeMSTextEditor() = default;
+    explicit NValueTimeMSTextEditor(NEditTextDialog& dialog)
+        : NContainer(dialog.GetExtensionArea(), NStringT<60>()), owner(&dialog)
+    {
+        dialog.AddToExtensionPanel(*this);
+    }
 
-private:
     NEditTextDialog* owner;
 };
 

@@ -337,15 +337,22 @@ void NControlValue::ShowEditText(char max)
         return;
     NStringT<60> caption(max != 0 ? "Enter new maximum value" : "Enter new value");
     caption << suffix;
+    // Filters are stateless shared objects: the window reads through them, never changes them.
+    NCharFilter::Interface& filter = const_cast<NCharFilter::Interface&>(v->GetCharFilter());
     delete editTextWindow;
     editTextWindow = nullptr;
-    editTextWindow =
-        new NEditTextDialog(*this, NStringT<60>("ValueByText"), caption, v->GetText(), 1, v->GetCharFilter(), 0, 0, 0);
+    if (max != 0)
+    {
+        editTextWindow = NShowEditText(*this, caption, v->GetText(),
+                                       NMakeStringHandler(this, &NControlValue::OnEditTextMax), 1, filter, 0);
+        editTextWindow->OnDestroy.Add(this, &NControlValue::OnOwnedWindowDestroyed);
+        return;
+    }
+    editTextWindow = new NEditTextDialog(*this, NStringT<60>("ValueByText"), caption, v->GetText(), 1, filter, 0, 0, 0);
     editTextWindow->OnDestroy.Add(this, &NControlValue::OnOwnedWindowDestroyed);
-    if (max == 0)
-        v->CustomizeTextEditor(*editTextWindow);
+    v->CustomizeTextEditor(*editTextWindow);
     editTextWindow->PlaceWindowOverControl(*this, 1);
-    editTextWindow->OnTextEntered.Add(this, max != 0 ? &NControlValue::OnEditTextMax : &NControlValue::OnEditText);
+    editTextWindow->OnTextEntered.Add(this, &NControlValue::OnEditText);
     editTextWindow->ShowModal();
 }
 

@@ -35,6 +35,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueSet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDragging.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditTextDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMessageDialogWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditTextEntry.cpp
 )
 # the horizontal and vertical sliders and the switcher
 list(APPEND ZN_AREA_SOURCES
@@ -65,6 +67,13 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditKeyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditKeyboardIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NEditInput.cpp
+)
+# the scroller, the viewer and its window; the splitter
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NScroller.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NViewer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSplitter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSplitterMouse.cpp
 )
 # the text field's painting and window state; the password field and the combo edit
 list(APPEND ZN_AREA_SOURCES

@@ -5,3 +5,5 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAUViewClassStartTest.cpp)
 # The window layer's window module: one GUI for all instances, the editor's heartbeat
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NLibraryWindowLayerTest.cpp)
+# The editor's message box and text window, headless and on the display
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEditorMessageBoxTest.cpp)

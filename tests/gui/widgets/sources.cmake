@@ -57,6 +57,13 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
 )
+# widgets: the message window and the text-entry window with their modal entry functions
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMessageDialogWindowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditTextDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDialogPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDialogPictureXvfbTest.cpp
+)
 # widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
@@ -83,6 +90,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureXvfbTest.cpp
 # widgets: the scroller, the viewer and its window; the splitter
+)
+list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NScrollerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSplitterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NViewsPictureTest.cpp

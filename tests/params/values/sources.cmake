@@ -6,4 +6,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NValueParameterTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueScaleTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValuePercentsFTest.cpp
 )

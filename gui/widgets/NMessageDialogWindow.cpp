@@ -1,0 +1,95 @@
+#include "gui/widgets/NMessageDialogWindow.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/keywords/NControlKeywords.h"
+#include "graphics/NDrawerUsingStyle.h"
+#include "gui/core/NContentPainter.h"
+#include "gui/core/NLayout.h"
+#include "gui/core/NStyle.h"
+#include "gui/core/NWindowManager.h"
+#include "gui/graphs/NNormalCursor.h"
+#include "gui/widgets/NButton.h"
+#include "gui/widgets/NControlContent.h"
+
+namespace
+{
+// The root control of the parent's window module, or the outermost control.
+NControl& RootOf(NControl& c)
+{
+    NControl* outer = &c;
+    while (outer->GetParent() != nullptr)
+        outer = outer->GetParent();
+    if (outer->windowsModule != nullptr && outer->windowsModule->desktop != nullptr)
+        return *outer->windowsModule->desktop;
+    return c.IsDesktop() ? c : *outer;
+}
+} // namespace
+
+NMessageDialogWindow::NMessageDialogWindow(NControl& parent_, NStringT<60> const& caption, NContent message,
+                                           NContent /*icon*/, int buttonCount, int defaultButton)
+    : NWindow(RootOf(parent_), NStringT<60>())
+{
+    MakeWindow(parent_.IsDesktop() ? nullptr : &parent_, caption, 1, NVector2DT<int>(0, 0), NVector2DT<int>(1, 1), 0);
+
+    // The message's natural width, up to the widest the window grows; a longer one wraps.
+    int width = 0, height = 0;
+    {
+        NDrawerUsingStyle<NDrawer> measure(this, GetMainStyle());
+        NContentPainter::GetSize(message, measure, width, height);
+    }
+    NStyle* const look = GetWindowStyle();
+    int const widest = look != nullptr ? look->ConvertStandardX(kMaxStandardWidth) : kMaxStandardWidth;
+    size.x = std::min(width, widest);
+    SetB(kAutoSaveState, false);
+
+    NContentData& data = NControlContent::MakePrivate(message);
+    data.alignment = NSet<char>(char(NAlignment::kCenterCenter));
+    if (data.textFlags.GetValue() == 24)
+        data.textFlags = NSet<char>(char(8));
+
+    info = new NStatic(*this, NStringT<60>("Info"), message, 1);
+    info->SetA(kPlasticAdaptSize, true);
+    info->layoutRatio = NVector2DT<int>(100, 100);
+    info->layoutBorder = NVector2DT<int>(10, 10);
+    info->minimalClientSize.x = kMinimalMessageWidth;
+    SetClientLayout(info);
+
+    buttonRow = new NLayoutBottom(*this);
+    buttons.reserve(size_t(std::max(buttonCount, 0)));
+    for (int i = 0; i < buttonCount; ++i)
+    {
+        std::string digits = "Button" + std::to_string(i);
+        NStringT<60> const name(digits.data());
+        auto* const button = new NButton(*this, name, NContent("", NSet<char>(char(24))), NButton::ClickHandler());
+        button->modalValue = NModalValue::kOk;
+        button->minimalClientSize.y = NButton::kPresetMinimalClientHeight;
+        buttonRow->Add(*button);
+        buttons.push_back(button);
+    }
+    if (defaultButton >= 0 && defaultButton < buttonCount)
+    {
+        buttons[size_t(defaultButton)]->SetDefault();
+        buttons[size_t(defaultButton)]->SetFocus();
+    }
+    secondRow = new NLayoutBottom(*this);
+}
+
+NMessageDialogWindow::~NMessageDialogWindow() = default;
+
+int NShowWindowWith3Buttons(NControl& parent, NContent const& message, NContent const& first, NContent const& second,
+                            NContent const& third, int defaultButton, NStringT<60> const& caption)
+{
+    NNormalCursor const normalCursor;
+    NMessageDialogWindow window(parent, caption.IsEmpty() ? NStringT<60>("Question") : caption, message,
+                                NContent(NStdBitmap::kQuestion, NSet<unsigned char>()), 3, defaultButton);
+    NContent const* const contents[] = {&first, &second, &third};
+    static NModalValue::Enum const values[] = {NModalValue::kOk, NModalValue::kCancel, NModalValue::kYes};
+    for (int i = 0; i < 3; ++i)
+    {
+        window.buttons[size_t(i)]->SetContent(*contents[i]);
+        window.buttons[size_t(i)]->modalValue = values[i];
+    }
+    return int(window.DoModal());
+}
