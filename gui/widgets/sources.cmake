@@ -82,8 +82,4 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NEditPassword.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NComboEdit.cpp
 # the scroller, the viewer and its window; the splitter
-  ${CMAKE_CURRENT_LIST_DIR}/NScroller.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NViewer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSplitter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NSplitterMouse.cpp
 )

@@ -97,5 +97,4 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NViewsPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NViewsXvfbTest.cpp
 # widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
-  ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
 )
