@@ -64,3 +64,8 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureXvfbTest.cpp
 )
+# widgets: the text field's model, editing and clipboard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditLayoutTest.cpp
+)
