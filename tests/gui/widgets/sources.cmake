@@ -97,4 +97,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NViewsPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NViewsXvfbTest.cpp
 # widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
+# widgets: the text field's model, editing and clipboard
+  ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditLayoutTest.cpp
 )
