@@ -270,6 +270,10 @@ TEST(Viewer, AShortTextWrapsInTheProportionsOfHalfTheScreen)
     EXPECT_TRUE(v.HasScrollerFlag(NScroller::kPlainWheel));
     EXPECT_EQ(v.text->content.GetData()->textFlags.GetValue() & 16, 0) << "flag 16 cleared";
     EXPECT_EQ(Narrow(v.text->id), "static");
+    EXPECT_EQ(v.text->layoutRatio, V(100, 100));
+    EXPECT_TRUE(v.text->HasA(NControl::kPlastic));
+    EXPECT_FALSE(v.text->HasA(NControlContent::kContentPaint));
+    EXPECT_EQ(v.container->clientLayoutChild, v.text);
 }
 
 TEST(Viewer, ATallTextTakesHalfTheScreenHeightAndScrolls)
