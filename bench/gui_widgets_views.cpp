@@ -63,6 +63,9 @@ void BM_SplitterRelayout4x4(benchmark::State& state)
         splitter->InitializeAllControls();
         benchmark::DoNotOptimize(splitter->columns[0].size.Get());
     }
+    // The cells were really placed: the last column starts right of the first three.
+    if (splitter->GetCell(3, 3).control->position.x < 3 * 10)
+        state.SkipWithError("the splitter did not lay its cells out");
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_SplitterRelayout4x4)->Unit(benchmark::kMicrosecond);
@@ -93,6 +96,8 @@ void BM_ScrollerScrollStep(benchmark::State& state)
         direction = -direction;
         benchmark::DoNotOptimize(scroller->Event(e));
     }
+    if (scroller->vScrollBar->position < 900 || scroller->container->offset.y != -scroller->vScrollBar->position)
+        state.SkipWithError("the wheel did not scroll the container");
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_ScrollerScrollStep)->Unit(benchmark::kMicrosecond);
