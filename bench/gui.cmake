@@ -55,3 +55,7 @@ zn_add_bench(zn_bench_gui_widgets_select ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_s
 zn_add_bench(zn_bench_gui_widgets_color ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_color.cpp)
 # text field: a keystroke into a 10 000-character multi-line field with its full line split, select all and copy
 zn_add_bench(zn_bench_gui_widgets_edit ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_edit.cpp)
+# text field painting: a paint of a 10 000-character multi-line field, one caret blink with its immediate update
+zn_add_bench(zn_bench_gui_widgets_editin ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_editin.cpp)
+# on-screen keyboards: a paint of the 128-key piano at zoom 1 and 16, a keyboard key press to the target's character event
+zn_add_bench(zn_bench_gui_widgets_keys ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_keys.cpp)

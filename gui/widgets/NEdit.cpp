@@ -151,10 +151,36 @@ int NEdit::DetectResizability()
     return HasEditFlag(kMultiLine) ? 3 : 1;
 }
 
+void NEdit::GiveScrollBarsThickness()
+{
+    // A scroll bar measures nothing of its own: across its axis it is as thick as its
+    // arrows, or the side layouts would give it no room.
+    for (NScrollBar* bar : {vScrollBar, hScrollBar})
+    {
+        int const thickness = bar->GetStyleArrowSize();
+        int& across = bar->IsHorizontal() ? bar->minimalSize.y : bar->minimalSize.x;
+        int& acrossClient = bar->IsHorizontal() ? bar->minimalClientSize.y : bar->minimalClientSize.x;
+        int& acrossShown = bar->IsHorizontal() ? bar->size.y : bar->size.x;
+        across = std::max(across, thickness);
+        acrossClient = std::max(acrossClient, thickness);
+        acrossShown = std::max(acrossShown, thickness);
+    }
+}
+
 void NEdit::InitializeControl()
 {
+    GiveScrollBarsThickness();
     NControl::InitializeControl();
+    bool const verticalShown = vScrollBar->HasA(kVisible);
+    bool const horizontalShown = hScrollBar->HasA(kVisible);
     ActualiseLineList();
+    // A bar the split showed or hid takes or gives back room the layout has already
+    // shared out: lay out again and split with the text area that is left.
+    if (vScrollBar->HasA(kVisible) != verticalShown || hScrollBar->HasA(kVisible) != horizontalShown)
+    {
+        NControl::InitializeControl();
+        ActualiseLineList();
+    }
 }
 
 NRectT<int> NEdit::GetFieldRect(NRectT<int> clientArea)

@@ -225,6 +225,8 @@ public:
 private:
     // Re-lays out after a change of the filter, as the "filter" attribute does.
     void ReInitializeForFilter();
+    // The bars' thickness across their axis: their arrows' size in the window's style.
+    void GiveScrollBarsThickness();
     // Removes the characters first..last - 1 with no repaint or notification.
     void RemoveCharacters(int first, int count);
     // Queues OnChange with the field as sender.

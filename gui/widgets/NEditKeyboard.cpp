@@ -30,8 +30,9 @@ void NEdit::OnShowKeyboard(NOnClickParams&)
     keyboard->controlType = NControlType::kWindow;
 
     auto* const edit = new NEdit(*keyboard, NStringT<60>("Edit"), text, 0);
-    edit->SetFont(NStdFont::kLarge1);
+    // The large font after the copy, which would take this field's font kind.
     CloneEditState(*edit);
+    edit->SetFont(NStdFont::kLarge1);
     edit->layoutRatio.y = HasEditFlag(kMultiLine) ? 100 : 0;
     if (keyboard->ownerArea != nullptr)
         keyboard->ownerArea->Add(*edit);
@@ -55,7 +56,10 @@ void NEdit::OnShowKeyboardClose(NOnNotifyParams&)
 {
     if (keyboardEdit == nullptr)
         return;
+    // The keyboard's large font stays in the keyboard.
+    NStdFont::Enum const ownFont = font;
     keyboardEdit->CloneEditState(*this);
+    SetFont(ownFont);
     QueueOnChange();
     OnEnter.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
 }

@@ -3,7 +3,6 @@
 // scratch strings, whose storage is kept.
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/core/NSet.h"
 #include "graphics/NDrawer.h"
@@ -41,9 +40,11 @@ NStringT<60> const& NEdit::CopyForPaint(NStringT<60>& scratch, NStringT<60> cons
 {
     count = std::max(0, std::min(count, source.GetLength() - from));
     scratch.PrepareToModifyAndResize(count);
-    if (count > 0)
-        std::memcpy(scratch.GetUnits(), source.GetUnits() + from, sizeof(NChar) * size_t(count));
-    scratch.GetUnits()[count] = NChar();
+    // By character: the source may be a literal of 8-bit units.
+    NChar* const units = scratch.GetUnits();
+    for (int i = 0; i < count; ++i)
+        units[i] = source.GetCharacter(from + i);
+    units[count] = NChar();
     scratch.SetLength(count);
     return scratch;
 }

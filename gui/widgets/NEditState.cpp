@@ -3,11 +3,16 @@
 
 #include <algorithm>
 
+#include "base/core/NException.h"
+#include "base/core/NSet.h"
 #include "base/events/NEventProcessor.h"
 #include "base/keywords/NControlKeywords.h"
 #include "base/xml/NXmlItem.h"
+#include "gui/core/NClipboard.h"
 #include "gui/lists/NMenu.h"
+#include "gui/lists/NMessageWindows.h"
 #include "gui/widgets/NEdit.h"
+#include "params/values/NContent.h"
 
 namespace
 {
@@ -57,7 +62,6 @@ void NEdit::OnEditMenu(NOnNotifyParams&)
     case kCopy: CopySelection(); break;
     case kPaste: PasteSelection(); break;
     case kCut:
-        CopySelection();
         if (HasSelection())
         {
             int first = 0;
@@ -65,7 +69,20 @@ void NEdit::OnEditMenu(NOnNotifyParams&)
             GetSelection(first, last);
             first = std::max(first, 0);
             if (last >= first)
+            {
+                // The characters go only once the clipboard holds them: a failed copy
+                // leaves the text as it was.
+                try
+                {
+                    NClipboard::Set(text.GetSubString(first, last - first + 1));
+                }
+                catch (NException const& e)
+                {
+                    NShowError(*this, NContent(e.message, NSet<char>()), NStringT<60>());
+                    break;
+                }
                 text.Delete(first, last - first + 1);
+            }
             SetTextCursorPos(first);
             ActualiseLineList();
         }

@@ -1,11 +1,14 @@
 #include "gui/widgets/NKeyboardControl.h"
 
+#include <algorithm>
+
 #include "gui/core/NLayout.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NControlContent.h"
+#include "gui/widgets/NEdit.h"
 #include "gui/widgets/NKeyboardIcons.h"
 
 namespace
@@ -21,9 +24,14 @@ constexpr int32_t kSpace = 32;
 
 // The target's text and where the next character goes (the caret, or the start of the
 // selection); false when the target is no edit field. No allocation.
-bool ReadInsertion(NControl& /*target*/, NStringT<60>& /*text*/, int& /*insertAt*/)
+bool ReadInsertion(NControl& target, NStringT<60>& text, int& insertAt)
 {
-    return false;
+    auto* const edit = dynamic_cast<NEdit*>(&target);
+    if (edit == nullptr)
+        return false;
+    text = edit->text;
+    insertAt = edit->HasSelection() ? std::min(edit->selectionAnchor, edit->selectionEnd) : edit->textCursorPos;
+    return true;
 }
 
 bool IsLetterOrDigit(NChar c)

@@ -150,12 +150,14 @@ int ZnTimerQueuePump()
             if (it == q.byDue.end() || std::get<0>(*it) > now)
                 return ran;
             id = std::get<2>(*it);
-            q.byDue.erase(it);
+            // The node is reused for the next due time: a periodic tick allocates nothing.
+            auto node = q.byDue.extract(it);
             Timer& t = q.timers.at(id);
             if (t.interval > 0)
             {
                 t.due = t.due > INT64_MAX - t.interval ? INT64_MAX : t.due + t.interval;
-                q.byDue.emplace(t.due, t.seq, id);
+                node.value() = Key(t.due, t.seq, id);
+                q.byDue.insert(std::move(node));
             }
             else
             {

@@ -8,9 +8,12 @@
 
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NClipboard.h"
+#include "gui/lists/NMessageWindows.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NEdit.h"
+#include "gui/widgets/NKeyboardControl.h"
 #include "gui/widgets/NScrollBar.h"
+#include "platform/layers/appkit/ZnPasteboard.h"
 #include "tests/gui/widgets/NEditTestSupport.h"
 
 using namespace edittest;
@@ -367,6 +370,36 @@ TEST_F(EditInput, TheMenusCutAndClearChangeTheTextAndQueueOnChange)
     EXPECT_EQ(Changes(), 2);
 }
 
+// Cut removes the characters only once the clipboard holds them: a failing clipboard is
+// reported and the text stays.
+TEST_F(EditInput, ACutWhoseCopyFailsKeepsTheText)
+{
+    NEdit& f = Make(NStringT<60>("keep this"));
+    f.SetSelection(0, 4);
+    f.SetTextCursorPos(4);
+    NClipboard::Set(NStringT<60>("before"));
+    Send(E::kRightDown, XOf(1), 20, 4);
+    Send(E::kRightUp, XOf(1), 20);
+    ASSERT_NE(f.contextMenu, nullptr);
+    int errors = 0;
+    wm.system.modalBody = [&](NControl& m) {
+        auto& w = static_cast<NMessageWindow&>(m);
+        errors += w.kind == 2;
+        w.buttons[0]->Click(NVector2DT<int>(1, 1));
+    };
+    zn::appkit::ZnSetPasteboardFault(zn::appkit::ZnPasteboardFault::Create);
+    f.contextMenu->selectedIndex = 2;
+    f.contextMenu->ExecuteSelected();
+    NEventProcessor::Global.ExecuteEvents();
+    zn::appkit::ZnSetPasteboardFault(zn::appkit::ZnPasteboardFault::None);
+    wm.system.modalBody = nullptr;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(Utf8(f.GetText()), "keep this");
+    EXPECT_TRUE(f.HasSelection());
+    EXPECT_EQ(Utf8(NClipboard::Get()), "before");
+    EXPECT_EQ(Changes(), 0);
+}
+
 // The wheel scrolls a multi-line field's lines through its bar; with Shift it goes on.
 TEST_F(EditInput, TheWheelScrollsAMultiLineFieldAndWithShiftGoesOn)
 {
@@ -423,4 +456,46 @@ TEST_F(EditInput, TheTextRoundTripsInTheWindowState)
     NXmlItem empty;
     g.LoadState(empty);
     EXPECT_EQ(Utf8(g.GetText()), Utf8(f.GetText())) << "a missing attribute keeps the text";
+}
+
+// The keyboard button opens a window with a copy of the field over the keys; closing it
+// brings the copy's state back and queues OnChange and OnEnter.
+TEST_F(EditInput, TheKeyboardWindowEditsACopyThatComesBackWhenItCloses)
+{
+    auto* const f = new NEdit(*window, NStringT<60>("e"), NStringT<60>("abc"), 1);
+    widgettest::Place(*f, kLeft, kTop, 200, 24);
+    f->InitializeControl();
+    f->OnChange.Add(&log, &Log::OnChange);
+    f->OnEnter.Add(&log, &Log::OnEnter);
+    f->SetCharFilter(NCharFilter::AlphaStrict);
+    ASSERT_NE(f->keyboardButton, nullptr);
+    f->keyboardButton->Click(NVector2DT<int>(0, 0));
+    NEventProcessor::Global.ExecuteEvents();
+    ASSERT_NE(f->keyboardControl, nullptr);
+    ASSERT_NE(f->keyboardEdit, nullptr);
+    auto* const keyboard = static_cast<NKeyboardControl*>(f->keyboardControl);
+    EXPECT_EQ(keyboard->target, f->keyboardEdit);
+    EXPECT_TRUE(keyboard->IsTopLevel());
+    EXPECT_EQ(keyboard->controlType, NControlType::kWindow);
+    EXPECT_EQ(Utf8(f->keyboardEdit->GetText()), "abc");
+    EXPECT_EQ(f->keyboardEdit->font, NStdFont::kLarge1);
+    EXPECT_EQ(&f->keyboardEdit->GetCharFilter(), &NCharFilter::AlphaStrict);
+    EXPECT_EQ(log.changes + log.enters, 0);
+
+    f->keyboardEdit->SetText(NStringT<60>("abcd"));
+    f->keyboardEdit->SetTextCursorPos(4);
+    keyboard->EndModal(NModalValue::kCancel);
+    NEventProcessor::Global.ExecuteEvents();
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(Utf8(f->GetText()), "abcd");
+    EXPECT_EQ(f->textCursorPos, 4);
+    EXPECT_EQ(log.changes, 1);
+    EXPECT_EQ(log.enters, 1);
+    EXPECT_EQ(f->font, NStdFont::kNormal) << "the keyboard's large font stays there";
+
+    NKeyboardControl* const own = f->CreateVirtualKeyboard(*window);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->target, f);
+    EXPECT_EQ(Utf8(own->id), "Keyboard");
+    delete own;
 }

@@ -568,3 +568,31 @@ TEST_F(EditTest, SplittingAgainAllocatesNothing)
         EXPECT_EQ(scope.Count(), 0) << wrap;
     }
 }
+
+// Typing repeats: once the text holds its own storage, a keystroke in a multi-line field
+// (insertion, the split, the caret kept visible, the queued OnChange) allocates nothing.
+TEST_F(EditTest, TypingAgainAllocatesNothing)
+{
+    std::string text;
+    while (text.size() < 300)
+        text += text.size() % 60 == 0 ? "typed words\n" : "typed words ";
+    NEdit& e = Field(text, true, 150, 100);
+    e.SetWrapLines(0);
+    e.ActualiseLineList();
+    e.SetTextCursorPos(100);
+    // The first keystroke makes the text's storage its own; the characters typed are
+    // measured already (a glyph's first measure fills the font's cache).
+    e.InsertCharacter(NChar(uint16_t('d')));
+    Changes();
+    int const lines = e.lines.GetCount();
+    zntest::AllocationScope scope;
+    for (int i = 0; i < 20; ++i)
+    {
+        e.InsertCharacter(NChar(uint16_t(i % 3 == 0 ? ' ' : 'd')));
+        NEventProcessor::Global.ExecuteEvents();
+    }
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_EQ(e.lines.GetCount(), lines) << "a line list that grows allocates once per doubling";
+    EXPECT_EQ(log.changes, 21);
+    EXPECT_EQ(e.GetText().GetLength(), int(text.size()) + 21);
+}

@@ -57,6 +57,26 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlValueVerticalDraggingTest.cpp
 )
+# widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPaintTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPasswordComboTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditXvfbTest.cpp
+)
+# widgets: the text field's model, editing and clipboard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NEditLayoutTest.cpp
+)
+# widgets: the on-screen keyboard and the piano keyboard
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NKeyboardControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPianoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NKeysPictureXvfbTest.cpp
+)
 # widgets: the colour buttons, the colour editor with its field and the 2-D vector editor
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NColorButtonTest.cpp
@@ -64,12 +84,4 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVector2DEditorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NColorEditorPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NColorEditorXvfbTest.cpp
-)
-# widgets: the text field's model, editing and clipboard
-list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
-)
-# widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
-list(APPEND ZN_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/NEditInputTest.cpp
 )
