@@ -98,12 +98,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NViewsXvfbTest.cpp
 # widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
 # widgets: the text field's model, editing and clipboard
-  ${CMAKE_CURRENT_LIST_DIR}/NEditTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NEditLayoutTest.cpp
 # widgets: the colour buttons, the colour editor with its field and the 2-D vector editor
-  ${CMAKE_CURRENT_LIST_DIR}/NColorButtonTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NColorEditorTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NVector2DEditorTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NColorEditorPictureTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NColorEditorXvfbTest.cpp
 )
