@@ -104,6 +104,7 @@ TEST(EditTextDialog, TheBlockingEntriesReturnTheTypedTextOnlyOnOk)
             c.multiLine ? NShowEditTextMultiLine(*desk.window, NStringT<60>(c.caption), text, 1, NCharFilter::All, 0)
                         : NShowEditText(*desk.window, NStringT<60>(c.caption), text, 1, NCharFilter::All, 0);
         EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_FALSE(desk.LeftRunning()) << c.name << ": the window ended by its own input";
         EXPECT_EQ(Narrow(text), c.text) << c.name;
         EXPECT_EQ(id, c.multiLine ? "EditDialogMultiLine" : "EditDialog") << c.name;
         EXPECT_EQ(captionType == NCaptionType::kNone, std::string(c.caption).empty()) << c.name;
@@ -195,6 +196,7 @@ TEST(EditTextDialog, TheReadOnlyWindowHasNoCancelKeyboardOrCaretAndClosesWithEsc
         };
         NShowEditTextMultiLineReadOnly(*desk.window, NStringT<60>("Changes"), NStringT<60>("a\nb"));
         EXPECT_EQ(bodies, 1);
+        EXPECT_FALSE(desk.LeftRunning());
         EXPECT_FALSE(cancel);
         EXPECT_FALSE(keyboard);
         EXPECT_TRUE(readOnly);
@@ -233,6 +235,7 @@ TEST(EditTextDialog, TextAndInfoReturnBothOnOkAndLeaveBothOnCancel)
         NStringT<60> name("Warm"), info("A soft pad");
         bool const ok = NShowEditTextAndInfo(*desk.window, NStringT<60>("Preset"), name, NStringT<60>("Comment"), info,
                                              1, NCharFilter::All, 0);
+        EXPECT_FALSE(desk.LeftRunning());
         EXPECT_EQ(infoCaption, "Comment");
         EXPECT_EQ(infoCaptionType, NCaptionType::kSmall);
         EXPECT_EQ(infoBefore, "A soft pad");
@@ -457,6 +460,7 @@ TEST(EditTextDialog, DetailsShowInTheHelpViewerWindowAndAnswerItsButtons)
         bool const result = NShowDetails(*desk.window, NContent("All parameters were found.", NSet<char>()),
                                          NStringT<60>("Details"), c.okCancel, NContent(), NContent());
         EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_FALSE(desk.LeftRunning()) << c.name;
         EXPECT_EQ(id, "help") << c.name;
         EXPECT_EQ(minimal, NVector2DT<int>(500, 250)) << c.name;
         EXPECT_FALSE(autoSave) << c.name;
