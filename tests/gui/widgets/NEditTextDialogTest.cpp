@@ -251,7 +251,9 @@ TEST(EditTextDialog, TheNonBlockingEntryRunsItsHandlerOnlyOnOk)
     {
         ~Heard() override { Clear(); }
         void On(NOnStringParams& p) { texts.push_back(Narrow(p.GetText())); }
+        void Changed(NOnNotifyParams&) { ++changes; }
         std::vector<std::string> texts;
+        int changes = 0;
     };
     for (End const end : {End::kOk, End::kCancel, End::kEscape})
     {
@@ -261,7 +263,12 @@ TEST(EditTextDialog, TheNonBlockingEntryRunsItsHandlerOnlyOnOk)
                                                  NMakeStringHandler(&heard, &Heard::On), 1, NCharFilter::All, 0);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->IsWindowVisible());
+        w->OnChange.Add(&heard, &Heard::Changed);
         Type(*w, "New");
+        // The field's change is queued, and the window's after it as it runs.
+        NEventProcessor::Global.ExecuteEvents();
+        NEventProcessor::Global.ExecuteEvents();
+        EXPECT_GE(heard.changes, 1) << "the field's changes are the window's";
         Finish(*w, end);
         EXPECT_FALSE(w->IsWindowVisible());
         EXPECT_EQ(heard.texts, end == End::kOk ? std::vector<std::string>{"New"} : std::vector<std::string>{});
