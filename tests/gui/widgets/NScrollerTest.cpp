@@ -49,6 +49,9 @@ struct ScrollerRig : viewstest::StyledWindow
     // Sizes the scroller so that its client area (what the bars leave) is w x h.
     void FitClient(int w, int h)
     {
+        // The window holds the scroller whole, so that the pointer finds it.
+        window->size = V(w + 100, h + 100);
+        window->InitializeControl();
         scroller->position = V(0, 0);
         scroller->size = V(w, h);
         scroller->InitializeAllControls();
@@ -63,9 +66,12 @@ struct ScrollerRig : viewstest::StyledWindow
         e.type = E::kWheel;
         e.wheel = delta;
         e.flags = modifiers;
+        // Over the container's filler: the event goes down to it and, unhandled there,
+        // comes back up to the scroller.
         V const at = scroller->originInWindow + V(20, 20);
         e.SetPosition(at);
-        return scroller->Event(e);
+        wm.system.windowMouse = at;
+        return window->EventDispatcher(e);
     }
 
     guitest::ScriptedWindowManager wm{true};
