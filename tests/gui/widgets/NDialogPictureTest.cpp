@@ -89,9 +89,8 @@ TEST(DialogPicture, TheTextEntryWindowWithItsKeyboardShowsAsTheGoldenPicture)
     NEditTextDialog& w = *scene.dialog;
     ASSERT_NE(w.keyboard, nullptr);
     Compare(w, "edit_text_dialog.png",
-            // The field shows its ground and the selection over the whole text (the base
-            // style gives its text the field's colour).
-            {RectOf("editor", *w.editor, 2), RectOf("keyboard", *w.keyboard), RectOf("buttons.ok", *w.okButton),
+            // The field shows its whole text selected.
+            {RectOf("editor", *w.editor), RectOf("keyboard", *w.keyboard), RectOf("buttons.ok", *w.okButton),
              RectOf("buttons.cancel", *w.cancelButton)});
 }
 

@@ -33,6 +33,14 @@ struct Desk
         window->Hide();
         window.reset();
     }
+    // True when a modal loop ended only because its scripted body left it running.
+    bool LeftRunning() const
+    {
+        for (std::string const& line : wm.system.trace)
+            if (line == "modal loop left running")
+                return true;
+        return false;
+    }
     Desk(Desk const&) = delete;
     Desk& operator=(Desk const&) = delete;
 

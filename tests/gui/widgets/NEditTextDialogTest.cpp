@@ -104,6 +104,7 @@ TEST(EditTextDialog, TheBlockingEntriesReturnTheTypedTextOnlyOnOk)
             c.multiLine ? NShowEditTextMultiLine(*desk.window, NStringT<60>(c.caption), text, 1, NCharFilter::All, 0)
                         : NShowEditText(*desk.window, NStringT<60>(c.caption), text, 1, NCharFilter::All, 0);
         EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_FALSE(desk.LeftRunning()) << c.name << ": the window ended by its own input";
         EXPECT_EQ(Narrow(text), c.text) << c.name;
         EXPECT_EQ(id, c.multiLine ? "EditDialogMultiLine" : "EditDialog") << c.name;
         EXPECT_EQ(captionType == NCaptionType::kNone, std::string(c.caption).empty()) << c.name;
@@ -195,6 +196,7 @@ TEST(EditTextDialog, TheReadOnlyWindowHasNoCancelKeyboardOrCaretAndClosesWithEsc
         };
         NShowEditTextMultiLineReadOnly(*desk.window, NStringT<60>("Changes"), NStringT<60>("a\nb"));
         EXPECT_EQ(bodies, 1);
+        EXPECT_FALSE(desk.LeftRunning());
         EXPECT_FALSE(cancel);
         EXPECT_FALSE(keyboard);
         EXPECT_TRUE(readOnly);
@@ -233,6 +235,7 @@ TEST(EditTextDialog, TextAndInfoReturnBothOnOkAndLeaveBothOnCancel)
         NStringT<60> name("Warm"), info("A soft pad");
         bool const ok = NShowEditTextAndInfo(*desk.window, NStringT<60>("Preset"), name, NStringT<60>("Comment"), info,
                                              1, NCharFilter::All, 0);
+        EXPECT_FALSE(desk.LeftRunning());
         EXPECT_EQ(infoCaption, "Comment");
         EXPECT_EQ(infoCaptionType, NCaptionType::kSmall);
         EXPECT_EQ(infoBefore, "A soft pad");
@@ -248,7 +251,9 @@ TEST(EditTextDialog, TheNonBlockingEntryRunsItsHandlerOnlyOnOk)
     {
         ~Heard() override { Clear(); }
         void On(NOnStringParams& p) { texts.push_back(Narrow(p.GetText())); }
+        void Changed(NOnNotifyParams&) { ++changes; }
         std::vector<std::string> texts;
+        int changes = 0;
     };
     for (End const end : {End::kOk, End::kCancel, End::kEscape})
     {
@@ -258,7 +263,12 @@ TEST(EditTextDialog, TheNonBlockingEntryRunsItsHandlerOnlyOnOk)
                                                  NMakeStringHandler(&heard, &Heard::On), 1, NCharFilter::All, 0);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->IsWindowVisible());
+        w->OnChange.Add(&heard, &Heard::Changed);
         Type(*w, "New");
+        // The field's change is queued, and the window's after it as it runs.
+        NEventProcessor::Global.ExecuteEvents();
+        NEventProcessor::Global.ExecuteEvents();
+        EXPECT_GE(heard.changes, 1) << "the field's changes are the window's";
         Finish(*w, end);
         EXPECT_FALSE(w->IsWindowVisible());
         EXPECT_EQ(heard.texts, end == End::kOk ? std::vector<std::string>{"New"} : std::vector<std::string>{});
@@ -457,6 +467,7 @@ TEST(EditTextDialog, DetailsShowInTheHelpViewerWindowAndAnswerItsButtons)
         bool const result = NShowDetails(*desk.window, NContent("All parameters were found.", NSet<char>()),
                                          NStringT<60>("Details"), c.okCancel, NContent(), NContent());
         EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_FALSE(desk.LeftRunning()) << c.name;
         EXPECT_EQ(id, "help") << c.name;
         EXPECT_EQ(minimal, NVector2DT<int>(500, 250)) << c.name;
         EXPECT_FALSE(autoSave) << c.name;

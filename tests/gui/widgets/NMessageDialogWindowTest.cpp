@@ -11,6 +11,7 @@
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NStyle.h"
+#include "gui/core/NSystemEventParams.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NControlContent.h"
@@ -173,4 +174,25 @@ TEST(MessageDialogWindow, ALongMessageWrapsInsideAndAShortOneGivesANarrowWindow)
             EXPECT_LT(infoHeight, 3 * lineHeight) << c.name;
         }
     }
+}
+
+TEST(MessageDialogWindow, EscapeClosesTheWindowWithoutAButton)
+{
+    MessageDesk desk;
+    int bodies = 0;
+    desk.wm.system.modalBody = [&](NControl& m) {
+        ++bodies;
+        NSystemEventParams e;
+        e.control = &m;
+        e.type = NSystemEventParams::kKeyDown;
+        e.key = 27;
+        m.EventDispatcher(e);
+    };
+    NMessageDialogWindow w(*desk.window, NStringT<60>("Note"), Text("Done."), NContent(), 2, 0);
+    NModalValue::Enum const result = w.DoModal();
+    EXPECT_EQ(bodies, 1);
+    for (std::string const& line : desk.wm.system.trace)
+        EXPECT_NE(line, "modal loop left running");
+    EXPECT_FALSE(w.IsWindowVisible());
+    EXPECT_EQ(result, NModalValue::kCancel) << "no button ended it";
 }
