@@ -270,7 +270,9 @@ void NEdit::GetSelection(int& first, int& last) const
 {
     int const lastIndex = text.GetLength() - 1;
     first = std::min({selectionAnchor, selectionEnd, lastIndex});
-    last = std::min(std::max(selectionAnchor, selectionEnd) - 1, lastIndex);
+    // Wide: ends read from a definition may sit at the bottom of the int range.
+    int64_t const end = std::min<int64_t>(int64_t(std::max(selectionAnchor, selectionEnd)) - 1, lastIndex);
+    last = int(std::max<int64_t>(end, INT32_MIN));
 }
 
 void NEdit::SetCharFilter(NCharFilter::Interface& filter)

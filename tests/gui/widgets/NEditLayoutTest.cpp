@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gui/core/NContentPainter.h"
+#include "base/xml/NXmlItem.h"
 #include "gui/core/NControl.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
@@ -120,4 +121,44 @@ TEST(EditLayout, ASingleLineFieldIsOneLineHighWithTheKeyboardButtonBesideIt)
     int const lh = e.GetLineHeight();
     ASSERT_GT(lh, 0);
     EXPECT_GE(e.minimalSize.y, lh) << "measured one line high at least";
+}
+
+// On an initialised window the wrap flag splits again at once, and a new filter lays the
+// field out again.
+TEST(EditLayout, WrapAndFilterChangesTakeEffectOnAnInitialisedWindow)
+{
+    NStringT<60> text;
+    for (int i = 0; i < 40; ++i)
+        text << NStringT<60>("word ");
+    EditScene scene(true, 0, text);
+    scene.edit->SetWrapLines(0);
+    scene.Show();
+    NEdit& e = *scene.edit;
+    EXPECT_EQ(e.lines.GetCount(), 1);
+    EXPECT_TRUE(e.hScrollBar->HasA(NControl::kVisible));
+    e.SetWrapLines(1);
+    EXPECT_GT(e.lines.GetCount(), 1) << "split again at once";
+    EXPECT_FALSE(e.hScrollBar->HasA(NControl::kVisible));
+    int const count = e.lines.GetCount();
+    e.lines.Clear(0, 0);
+    e.SetCharFilter(NCharFilter::Float);
+    EXPECT_EQ(e.lines.GetCount(), count) << "laid out and split again";
+}
+
+// Hostile definition values end clamped: no negative limit keeps a text, no caret leaves it.
+TEST(EditLayout, HostileDefinitionValuesAreClamped)
+{
+    EditScene scene(false, 0, NStringT<60>("abc"));
+    NEdit& e = *scene.edit;
+    NXmlItem item;
+    using Key = NStringAndHashT<24>;
+    item.SetAttribute(Key("cursorpos"), NVariant(int32_t(-2147483647 - 1)));
+    item.SetAttribute(Key("showchar"), NVariant(""));
+    item.SetAttribute(Key("maxlength"), NVariant(int32_t(-5)));
+    e.LoadDefinition(item);
+    EXPECT_EQ(e.GetText().GetLength(), 0);
+    EXPECT_EQ(e.textCursorPos, 0);
+    EXPECT_EQ(e.maskCharacter.value, 0);
+    scene.Show();
+    EXPECT_EQ(e.GetXYIndex(5, 5), 0);
 }

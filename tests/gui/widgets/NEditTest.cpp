@@ -179,7 +179,14 @@ TEST_F(EditTest, GetSelectionGivesTheInclusiveRangeClampedToTheText)
     {
         int anchor, end, first, last;
     } const cases[] = {
-        {5, 2, 2, 4}, {2, 5, 2, 4}, {0, 2147483647, 0, 9}, {12, 15, 9, 9}, {3, 4, 3, 3},
+        {5, 2, 2, 4},
+        {2, 5, 2, 4},
+        {0, 2147483647, 0, 9},
+        {12, 15, 9, 9},
+        {3, 4, 3, 3},
+        // Ends from a definition at the bottom of the range: nothing to copy or delete.
+        {-2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1},
+        {-2147483647 - 1, 3, -2147483647 - 1, 2},
     };
     NEdit& e = Field("0123456789", false);
     for (Case const& c : cases)
@@ -190,6 +197,26 @@ TEST_F(EditTest, GetSelectionGivesTheInclusiveRangeClampedToTheText)
         EXPECT_EQ(first, c.first) << c.anchor << " " << c.end;
         EXPECT_EQ(last, c.last) << c.anchor << " " << c.end;
     }
+}
+
+TEST_F(EditTest, ASelectionOutsideTheTextNeverReachesBeforeItsStart)
+{
+    NEdit& e = Field("0123456789", false);
+    NClipboard::Set(Str("kept"));
+    e.SetSelection(-2147483647 - 1, -2147483647 - 1);
+    e.CopySelection();
+    EXPECT_EQ(Narrow(NClipboard::Get()), "kept");
+    e.DeleteSelection();
+    EXPECT_EQ(Narrow(e.GetText()), "0123456789");
+    e.SetSelection(-5, 3);
+    e.CopySelection();
+    EXPECT_EQ(Narrow(NClipboard::Get()), "012");
+    e.SetSelection(7, 400);
+    e.DeleteSelection();
+    EXPECT_EQ(Narrow(e.GetText()), "0123456");
+    EXPECT_EQ(e.textCursorPos, 7);
+    e.horizontalScroll = 2147483647;
+    EXPECT_EQ(e.GetXYIndex(2147483647, 0), 7) << "a scroll past the end starts at the end";
 }
 
 TEST_F(EditTest, SetTextReplacesClampsAndRemovesTheSelectionWithoutOnChange)
