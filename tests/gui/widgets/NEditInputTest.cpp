@@ -20,8 +20,8 @@ using namespace edittest;
 
 namespace
 {
-constexpr int kHome = 1, kEnd = 4, kBackspace = 8, kReturn = 13, kLeftKey = 28, kRightKey = 29, kUpKey = 30,
-              kDownKey = 31, kKeyA = 65, kKeyC = 67, kKeyV = 86, kDelete = 127;
+constexpr int kHome = 1, kEnd = 4, kBackspace = 8, kPageUp = 11, kPageDown = 12, kReturn = 13, kLeftKey = 28,
+              kRightKey = 29, kUpKey = 30, kDownKey = 31, kKeyA = 65, kKeyC = 67, kKeyV = 86, kDelete = 127;
 
 class EditInput : public EditFixture
 {
@@ -180,6 +180,33 @@ TEST_F(EditInput, UpAndDownKeepThePixelColumnAndStopAtTheFirstAndLastLine)
     Key(kDownKey);
     EXPECT_LE(f.textCursorPos, 16) << "back on the second line";
     EXPECT_GE(f.textCursorPos, 13);
+}
+
+// Page Down and Page Up move by the visible line count, clamped to the first and last line.
+TEST_F(EditInput, PageKeysMoveByTheVisibleLineCount)
+{
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "ab\n";
+    NEdit& f = MakeMultiLine(NStringT<60>(text.c_str()), 200, 60);
+    f.SetWrapLines(0);
+    int const page = f.visibleLineCount;
+    ASSERT_GT(page, 1);
+    ASSERT_LT(page, 10);
+    f.SetFocus();
+    f.SetTextCursorPos(1);
+    Key(kPageDown);
+    EXPECT_EQ(f.GetTextCursorLine(), page);
+    EXPECT_EQ(f.textCursorPos, 3 * page + 1) << "the column is kept";
+    EXPECT_GE(f.firstVisibleLine + f.visibleLineCount, page + 1) << "the caret's line is shown";
+    for (int i = 0; i < 10; ++i)
+        Key(kPageDown);
+    EXPECT_EQ(f.GetTextCursorLine(), f.lines.GetCount() - 1);
+    Key(kPageUp);
+    EXPECT_EQ(f.GetTextCursorLine(), f.lines.GetCount() - 1 - page);
+    for (int i = 0; i < 10; ++i)
+        Key(kPageUp);
+    EXPECT_EQ(f.GetTextCursorLine(), 0);
 }
 
 TEST_F(EditInput, BackspaceAtZeroDeletesNothingAndStillQueuesOnChange)
