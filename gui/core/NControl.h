@@ -525,6 +525,9 @@ public:
     // Main thread. Runs OnChange's handlers now with this control as sender; no handler's
     // failure leaves it (an NException is dropped, anything else reported).
     void ExecuteOnChangeImmediately();
+    // Main thread. A handler for another object's event: queues this control's OnChange on
+    // the global event processor with this control as sender.
+    void OnChangeForward(NOnNotifyParams& params);
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnStateRestored;
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnClose;
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnDestroy;

@@ -1062,3 +1062,8 @@ void NControl::ExecuteOnChangeImmediately()
     NOnNotifyParams params(static_cast<NControl*>(this), 0);
     OnChange.ExecuteImmediatelyAs(params, "ExecuteOnChange");
 }
+
+void NControl::OnChangeForward(NOnNotifyParams&)
+{
+    OnChange.Execute(NEventProcessor::Global, NOnNotifyParams(static_cast<NControl*>(this), 0));
+}

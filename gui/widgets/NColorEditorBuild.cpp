@@ -83,8 +83,12 @@ void NColorEditor::Build(NColor given)
     withAlpha->OnClick.Add(this, &NColorEditor::OnRandomizeWithAlphaClick);
     AddUserCaptionButton(withAlpha);
 
-    // Keeps only its state until the preset store registers its backend.
+    // Without a registered preset store the manager keeps only its state and adds no buttons.
     presetManager.Initialize(*this, NStringT<60>("ncolor"), nullptr, NStringT<60>());
+    presetManager.CreateCaptionButton(*this, 1, 0, 1, 1);
+    presetManager.CreateCaptionButtonsCopyPaste(*this);
+    presetManager.OnPresetLoaded.AddAvoidDuplicates(static_cast<NControl*>(this), &NControl::OnChangeForward);
+    presetManager.OnRandomized.AddAvoidDuplicates(static_cast<NControl*>(this), &NControl::OnChangeForward);
 
     auto palette = [this](NLayout& layout, NColor c) {
         auto* const b = new NColorButton(*this, NStringT<60>(), NTypeStorage<NColor, NColor const&>(c));

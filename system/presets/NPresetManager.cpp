@@ -63,6 +63,20 @@ void NPresetManager::Randomize()
     OnRandomized.ExecuteImmediately(NOnNotifyParams(this, 0));
 }
 
+NCaptionButton* NPresetManager::CreateCaptionButton(NControl& owner, int showName, char simple, char random,
+                                                    char navigation)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->CreateCaptionButton(*this, owner, showName, simple, random, navigation)
+                              : nullptr;
+}
+
+void NPresetManager::CreateCaptionButtonsCopyPaste(NControl& owner)
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->CreateCaptionButtonsCopyPaste(*this, owner);
+}
+
 void NPresetManager::RegisterStoreBackend(NPresetStoreBackend* backend) noexcept
 {
     Backend.store(backend, std::memory_order_release);

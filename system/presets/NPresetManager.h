@@ -12,6 +12,7 @@
 #include "base/strings/NString.h"
 #include "system/presets/NPresetBase.h"
 
+class NCaptionButton;
 class NControl;
 class NPresetManager;
 class NXmlItem;
@@ -43,6 +44,11 @@ public:
     // Main thread: writes a random merge of the manager's stored presets into result; false when
     // there is nothing to merge.
     virtual bool GetRandomMerge(NPresetManager& manager, NXmlItem& result) = 0;
+    // Main thread: the manager's caption buttons on an owner control (presets button with
+    // show-name count, simple mode, random and navigation switches; copy and paste).
+    virtual NCaptionButton* CreateCaptionButton(NPresetManager& manager, NControl& owner, int showName, char simple,
+                                                char random, char navigation) = 0;
+    virtual void CreateCaptionButtonsCopyPaste(NPresetManager& manager, NControl& owner) = 0;
 };
 
 class NPresetManager
@@ -67,6 +73,10 @@ public:
     // Main thread: the store through which every manager reaches its presets; null removes it.
     // The presets area registers its store once at start-up.
     static void RegisterStoreBackend(NPresetStoreBackend* backend) noexcept;
+    // Main thread; allocate. The caption buttons through the registered store; without one
+    // there are no presets to offer and nothing is added (null).
+    NCaptionButton* CreateCaptionButton(NControl& owner, int showName, char simple, char random, char navigation);
+    void CreateCaptionButtonsCopyPaste(NControl& owner);
     static NPresetStoreBackend* GetStoreBackend() noexcept;
 
     NPresetBase* Owner = nullptr;
@@ -77,6 +87,8 @@ public:
     NPresetManagerState* CurrentState = &State;
     // Raised after the owner was randomised from presets.
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnRandomized;
+    // Raised by the store after it loaded a preset or pasted settings into the owner.
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnPresetLoaded;
 
 private:
     static std::atomic<NPresetStoreBackend*> Backend;

@@ -9,6 +9,7 @@
 #include "base/core/NRandT.h"
 #include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
+#include "system/presets/NPresetManager.h"
 #include "gui/core/NCaptionButton.h"
 #include "gui/core/NGridLayout.h"
 #include "gui/core/NLayout.h"
@@ -119,6 +120,56 @@ TEST_F(ColorEditorTest, TwoRandomCaptionButtonsEachStartAGroupAndTheTrackersAndB
     EXPECT_EQ(Narrow(editor->previousColorBox->id), "ColorBoxPrevious");
     Flush();
     EXPECT_EQ(changes.count, 1);
+}
+
+// A preset store that notes which caption buttons it was asked for, and on which owner.
+class ButtonStore : public NPresetStoreBackend
+{
+public:
+    void OnInitialize(NPresetManager& m) override { names.push_back(Narrow(m.Name)); }
+    void OnDestroy(NPresetManager&) override {}
+    bool GetRandomMerge(NPresetManager&, NXmlItem&) override { return false; }
+    NCaptionButton* CreateCaptionButton(NPresetManager&, NControl& owner, int showName, char simple, char random,
+                                        char navigation) override
+    {
+        calls.push_back("presets " + std::to_string(showName) + std::to_string(int(simple)) +
+                        std::to_string(int(random)) + std::to_string(int(navigation)));
+        owners.push_back(&owner);
+        return nullptr;
+    }
+    void CreateCaptionButtonsCopyPaste(NPresetManager&, NControl& owner) override
+    {
+        calls.push_back("copy paste");
+        owners.push_back(&owner);
+    }
+    std::vector<std::string> names, calls;
+    std::vector<NControl*> owners;
+};
+
+// The "ncolor" store gives the editor its presets button (name shown, not simple, random and
+// navigation) and copy and paste; a preset it loads or a random merge reaches the editor's
+// OnChange once, queued. Without a store the editor is built all the same.
+TEST_F(ColorEditorTest, ThePresetStoreGivesItsCaptionButtonsAndItsChangesReachOnChange)
+{
+    ButtonStore store;
+    NPresetManager::RegisterStoreBackend(&store);
+    auto* const stored = new NColorEditor(*window, NStringT<60>("stored"), ColorStorage());
+    NPresetManager::RegisterStoreBackend(nullptr);
+    EXPECT_EQ(store.names, (std::vector<std::string>{"ncolor"}));
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"presets 1011", "copy paste"}));
+    EXPECT_EQ(store.owners, (std::vector<NControl*>{stored, stored}));
+
+    ChangeCount seen;
+    stored->OnChange.Add(&seen, &ChangeCount::On);
+    NOnNotifyParams loaded(&stored->presetManager, 0);
+    stored->presetManager.OnPresetLoaded.ExecuteImmediately(loaded);
+    EXPECT_EQ(seen.count, 0) << "queued, not run at once";
+    Flush();
+    EXPECT_EQ(seen.count, 1);
+    stored->presetManager.OnRandomized.ExecuteImmediately(loaded);
+    Flush();
+    EXPECT_EQ(seen.count, 2);
+    EXPECT_EQ(changes.count, 0) << "the other editor hears nothing";
 }
 
 TEST_F(ColorEditorTest, APaletteOfNineGreysAndFourRowsOfTenHuesASpacerAndTenPaleHues)

@@ -31,6 +31,8 @@ public:
         result.SetAttribute("v", NVariant("merged"));
         return true;
     }
+    NCaptionButton* CreateCaptionButton(NPresetManager&, NControl&, int, char, char, char) override { return nullptr; }
+    void CreateCaptionButtonsCopyPaste(NPresetManager&, NControl&) override {}
     std::vector<std::string> bound;
     int destroyed = 0;
 };
@@ -86,3 +88,4 @@ TEST(NPresetManager, RandomizeWithoutAndWithARegisteredStore)
     EXPECT_EQ(backend.destroyed, 1);
     EXPECT_EQ(owner.loaded, std::vector<std::string>{"merged"});
 }
+
