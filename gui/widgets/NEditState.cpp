@@ -148,5 +148,14 @@ void NEdit::LoadState(NXmlItem& item)
         selectionEnd = kNoSelection;
         selectionAnchor = textCursorPos;
     }
+    // The lines are split again by the next initialisation or edit; until then the old ones
+    // are held inside the new text, so a click, a line key or a paint never reads past it.
+    int const length = text.GetLength();
+    for (int i = 0, n = lines.GetCount(); i < n; ++i)
+    {
+        NEditLine& line = lines[i];
+        line.start = std::min(std::max(line.start, 0), length);
+        line.length = std::min(std::max(line.length, 0), length - line.start);
+    }
     OnStateRestored.ExecuteImmediately(NOnNotifyParams(this, 0));
 }

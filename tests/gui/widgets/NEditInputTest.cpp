@@ -485,6 +485,34 @@ TEST_F(EditInput, TheTextRoundTripsInTheWindowState)
     EXPECT_EQ(Utf8(g.GetText()), Utf8(f.GetText())) << "a missing attribute keeps the text";
 }
 
+// A shorter text from a state file leaves the old lines until the next split; clicks, line
+// keys and a paint in that time stay inside the loaded text.
+TEST_F(EditInput, ALoadedShorterTextIsNeverReadPastBeforeTheNextSplit)
+{
+    NEdit& f = MakeMultiLine(NStringT<60>("first line\nsecond line\nthird line\nfourth"), 200, 80);
+    ASSERT_GE(f.lines.GetCount(), 4);
+    f.SetFocus();
+    NXmlItem state;
+    state.SetAttribute("text", NVariant("ab"));
+    f.LoadState(state);
+    ASSERT_EQ(Utf8(f.GetText()), "ab");
+    for (int i = 0, n = f.lines.GetCount(); i < n; ++i)
+    {
+        EXPECT_LE(f.lines[i].start + f.lines[i].length, 2) << i;
+        EXPECT_GE(f.lines[i].start, 0) << i;
+    }
+    Click(kLeft + 150, YOfLine(3));
+    EXPECT_LE(f.textCursorPos, 2);
+    for (int key : {kDownKey, kUpKey, kDownKey, kDownKey})
+    {
+        Key(key);
+        EXPECT_GE(f.textCursorPos, 0);
+        EXPECT_LE(f.textCursorPos, 2);
+    }
+    window->Invalidate();
+    window->Update();
+}
+
 // The keyboard button opens a window with a copy of the field over the keys; closing it
 // brings the copy's state back and queues OnChange and OnEnter.
 TEST_F(EditInput, TheKeyboardWindowEditsACopyThatComesBackWhenItCloses)
