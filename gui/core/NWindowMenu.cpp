@@ -3,10 +3,7 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 
-namespace
-{
-// The desktop of the window module of the control's tree, or the control itself.
-NControl& DesktopOf(NControl& c)
+NControl& NWindowParentOf(NControl& c)
 {
     NControl* outer = &c;
     while (outer->GetParent() != nullptr)
@@ -15,9 +12,8 @@ NControl& DesktopOf(NControl& c)
         return *outer->windowsModule->desktop;
     return c.IsDesktop() ? c : *outer;
 }
-} // namespace
 
-NWindowMenu::NWindowMenu(NControl& parent_, NStringT<60> const& id_) : NWindow(DesktopOf(parent_), id_)
+NWindowMenu::NWindowMenu(NControl& parent_, NStringT<60> const& id_) : NWindow(NWindowParentOf(parent_), id_)
 {
     MakeWindow(parent_.IsDesktop() ? nullptr : &parent_, NStringT<60>(), 1, NVector2DT<int>(0, 0),
                NVector2DT<int>(1, 1), 0);

@@ -13,6 +13,11 @@ public:
     using NControl::NControl;
 };
 
+// What a new window of the control's tree is made under: the desktop of the window module
+// of the tree, else the control itself when it is a desktop, else the tree's outermost
+// control. Main thread.
+NControl& NWindowParentOf(NControl& control);
+
 class NWindowMenu : public NWindow
 {
 public:

@@ -9,23 +9,11 @@
 #include "gui/lists/NListBox.h"
 #include "gui/widgets/NButton.h"
 #include "gui/lists/NWaitCursor.h"
+#include "gui/core/NWindowMenu.h"
 #include "params/values/NContent.h"
 
-namespace
-{
-NControl& DesktopOf(NControl& c)
-{
-    if (c.windowsModule != nullptr && c.windowsModule->desktop != nullptr)
-        return *c.windowsModule->desktop;
-    NControl* top = &c;
-    while (top->GetParent() != nullptr)
-        top = top->GetParent();
-    return *top;
-}
-} // namespace
-
 NMessageWindow::NMessageWindow(NControl& over_, NContent const& content_, NStringT<60> const& caption, Kind kind_)
-    : NControl(DesktopOf(over_), NStringT<60>("MessageWindow")), content(content_), kind(kind_), over(&over_)
+    : NControl(NWindowParentOf(over_), NStringT<60>("MessageWindow")), content(content_), kind(kind_), over(&over_)
 {
     if (kind == kQuestion)
     {

@@ -6,6 +6,7 @@
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/widgets/NColorEditor.h"
+#include "gui/core/NWindowMenu.h"
 
 namespace
 {
@@ -18,16 +19,6 @@ NRectT<int> Shrunk(NRectT<int> const& r, int by)
     return NRectT<int>(r.left + by, r.top + by, r.right - by, r.bottom - by);
 }
 
-// The window module's root control, else the outermost control.
-NControl& RootOf(NControl& c)
-{
-    if (c.windowsModule != nullptr && c.windowsModule->desktop != nullptr)
-        return *c.windowsModule->desktop;
-    NControl* top = &c;
-    while (top->GetParent() != nullptr)
-        top = top->GetParent();
-    return *top;
-}
 } // namespace
 
 NColorButton::NColorButton(NControl& parent_, NStringT<60> const& id_, NTypeStorage<NColor, NColor const&> colour)
@@ -98,7 +89,7 @@ void NColorSelectButton::Click(NVector2DT<int> const& at)
     NColor const before = color.Get();
     NColor chosen = before;
     {
-        NColorEditor editor(RootOf(*this), NStringT<60>("ColorEditor"), NTypeStorage<NColor, NColor const&>());
+        NColorEditor editor(NWindowParentOf(*this), NStringT<60>("ColorEditor"), NTypeStorage<NColor, NColor const&>());
         editor.CreateOkCancelButtons(0, nullptr, NContent(), NContent());
         editor.MakeWindow(this, NStringT<60>("Select a color"), 0, NVector2DT<int>(0, 0), NVector2DT<int>(1, 1), 0);
         editor.controlType = NControlType::kWindow;

@@ -9,42 +9,7 @@
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NRenderer.h"
 #include "gui/core/NStyle.h"
-
-namespace
-{
-// The drawer measuring uses: the window renderer's for the control, or one over nothing
-// with the window's style when the window has no renderer. Allocates in the second case.
-class MeasuringDrawer
-{
-public:
-    explicit MeasuringDrawer(NControl& control_) : control(control_)
-    {
-        NControl* const top = control.GetTopLevel();
-        if (top != nullptr && top->renderer != nullptr)
-            borrowed = top->renderer->GetControlDrawer(control);
-        if (borrowed == nullptr)
-        {
-            NStyle* style = control.GetWindowStyle();
-            if (style == nullptr)
-                style = control.GetMainStyle();
-            own = std::make_unique<NDrawerUsingStyle<NDrawer>>(&control, style, nullptr, NVector2DT<int>(0, 0));
-        }
-    }
-    ~MeasuringDrawer()
-    {
-        if (borrowed != nullptr)
-            control.GetTopLevel()->renderer->ReleaseControlDrawer(control, *borrowed);
-    }
-    MeasuringDrawer(MeasuringDrawer const&) = delete;
-    MeasuringDrawer& operator=(MeasuringDrawer const&) = delete;
-    NDrawer& Get() noexcept { return borrowed != nullptr ? *borrowed : *own; }
-
-private:
-    NControl& control;
-    NDrawer* borrowed = nullptr;
-    std::unique_ptr<NDrawerUsingStyle<NDrawer>> own;
-};
-} // namespace
+#include "gui/widgets/NMeasuringDrawer.h"
 
 NContentLockGuard::NContentLockGuard(NLock& lock_) noexcept : lock(lock_)
 {
@@ -136,7 +101,7 @@ void NControlContent::GetMinimalClientAreaSize(int& width, int& height)
     if ((autoSize & (kAutoSizeWidth | kAutoSizeHeight)) == 0)
         return;
     NContentLockGuard const hold(contentLock);
-    MeasuringDrawer measuring(*this);
+    NMeasuringDrawer measuring(*this);
     NDrawer& drawer = measuring.Get();
     PreparePainting();
     NContent const shown = GetContent(nullptr, NVector2DT<int>(0, 0));
@@ -158,7 +123,7 @@ void NControlContent::GetMinimalClientAreaSize(int& width, int& height)
 int NControlContent::GetPlasticClientSize(char width, int other)
 {
     NContentLockGuard const hold(contentLock);
-    MeasuringDrawer measuring(*this);
+    NMeasuringDrawer measuring(*this);
     NDrawer& drawer = measuring.Get();
     PreparePainting();
     NContent const shown = GetContent(nullptr, NVector2DT<int>(0, 0));

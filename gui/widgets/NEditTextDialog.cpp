@@ -6,20 +6,10 @@
 #include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NKeyboardControl.h"
+#include "gui/core/NWindowMenu.h"
 
 namespace
 {
-// The root control of the parent's window module, or the outermost control.
-NControl& RootOf(NControl& c)
-{
-    NControl* outer = &c;
-    while (outer->GetParent() != nullptr)
-        outer = outer->GetParent();
-    if (outer->windowsModule != nullptr && outer->windowsModule->desktop != nullptr)
-        return *outer->windowsModule->desktop;
-    return c.IsDesktop() ? c : *outer;
-}
-
 using ChangeEvent = NEvent<NOnNotifyParams, NHandlerNoAdditionals>;
 
 // The field's OnChange runs the window's as it comes (at once or queued).
@@ -41,7 +31,7 @@ NButton* MakeButton(NControl& window, char const* text, NModalValue::Enum value)
 NEditTextDialog::NEditTextDialog(NControl& parent_, NStringT<60> const& id_, NStringT<60> const& caption,
                                  NStringT<60> const& text_, char withCancel, NCharFilter::Interface& filter,
                                  char masked, int kind_, char readOnly)
-    : NWindow(RootOf(parent_), id_), kind(kind_)
+    : NWindow(NWindowParentOf(parent_), id_), kind(kind_)
 {
     MakeWindow(parent_.IsDesktop() ? nullptr : &parent_, caption, 1, NVector2DT<int>(0, 0), NVector2DT<int>(1, 1), 0);
     if (readOnly != 0)

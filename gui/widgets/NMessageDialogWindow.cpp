@@ -12,24 +12,11 @@
 #include "gui/graphs/NNormalCursor.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NControlContent.h"
-
-namespace
-{
-// The root control of the parent's window module, or the outermost control.
-NControl& RootOf(NControl& c)
-{
-    NControl* outer = &c;
-    while (outer->GetParent() != nullptr)
-        outer = outer->GetParent();
-    if (outer->windowsModule != nullptr && outer->windowsModule->desktop != nullptr)
-        return *outer->windowsModule->desktop;
-    return c.IsDesktop() ? c : *outer;
-}
-} // namespace
+#include "gui/core/NWindowMenu.h"
 
 NMessageDialogWindow::NMessageDialogWindow(NControl& parent_, NStringT<60> const& caption, NContent message,
                                            NContent /*icon*/, int buttonCount, int defaultButton)
-    : NWindow(RootOf(parent_), NStringT<60>())
+    : NWindow(NWindowParentOf(parent_), NStringT<60>())
 {
     MakeWindow(parent_.IsDesktop() ? nullptr : &parent_, caption, 1, NVector2DT<int>(0, 0), NVector2DT<int>(1, 1), 0);
 

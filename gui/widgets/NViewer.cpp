@@ -12,43 +12,12 @@
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
+#include "gui/widgets/NMeasuringDrawer.h"
 #include "gui/widgets/NScroller.h"
+#include "gui/core/NWindowMenu.h"
 
 namespace
 {
-// The drawer the viewer measures with: the window renderer's, or one over nothing with
-// the window's style. Allocates in the second case.
-class ViewerMeasuringDrawer
-{
-public:
-    explicit ViewerMeasuringDrawer(NControl& control_) : control(control_)
-    {
-        NControl* const top = control.GetTopLevel();
-        if (top != nullptr && top->renderer != nullptr)
-            borrowed = top->renderer->GetControlDrawer(control);
-        if (borrowed == nullptr)
-        {
-            NStyle* style = control.GetWindowStyle();
-            if (style == nullptr)
-                style = control.GetMainStyle();
-            own = std::make_unique<NDrawerUsingStyle<NDrawer>>(&control, style, nullptr, NVector2DT<int>(0, 0));
-        }
-    }
-    ~ViewerMeasuringDrawer()
-    {
-        if (borrowed != nullptr)
-            control.GetTopLevel()->renderer->ReleaseControlDrawer(control, *borrowed);
-    }
-    ViewerMeasuringDrawer(ViewerMeasuringDrawer const&) = delete;
-    ViewerMeasuringDrawer& operator=(ViewerMeasuringDrawer const&) = delete;
-    NDrawer& Get() noexcept { return borrowed != nullptr ? *borrowed : *own; }
-
-private:
-    NControl& control;
-    NDrawer* borrowed = nullptr;
-    std::unique_ptr<NDrawerUsingStyle<NDrawer>> own;
-};
-
 // The screen that shows the control's window, or the main screen.
 NRectT<int> ScreenFor(NControl& control)
 {
@@ -59,16 +28,6 @@ NRectT<int> ScreenFor(NControl& control)
     if (top != nullptr && top->HasA(NControl::kHasSystemWindow))
         return system->GetControlScreenRect(*top);
     return system->GetScreenRect(nullptr);
-}
-
-NControl& DesktopOf(NControl& c)
-{
-    if (c.windowsModule != nullptr && c.windowsModule->desktop != nullptr)
-        return *c.windowsModule->desktop;
-    NControl* top = &c;
-    while (top->GetParent() != nullptr)
-        top = top->GetParent();
-    return *top;
 }
 
 int Halve(int extent) noexcept
@@ -100,7 +59,7 @@ NViewer::NViewer(NControl& parent_, NStringT<60> const& id_, NContent content_, 
     if (fit == 0)
         return;
 
-    ViewerMeasuringDrawer measuring(*this);
+    NMeasuringDrawer measuring(*this);
     NDrawer& drawer = measuring.Get();
     NRectT<int> const screen = ScreenFor(*this);
     int const halfWidth = Halve(screen.right - screen.left + 1);
@@ -146,7 +105,7 @@ NViewer::NViewer(NControl& parent_, NStringT<60> const& id_, NContent content_, 
 NViewerWindow::NViewerWindow(NControl& parent_, NStringT<60> const& id_, NContent const& content_,
                              NStringT<60> const& caption, char okCancel, NContent const& okContent,
                              NContent const& cancelContent)
-    : NWindow(DesktopOf(parent_), id_)
+    : NWindow(NWindowParentOf(parent_), id_)
 {
     NStringT<60> const shownCaption = caption.IsEmpty() ? NStringT<60>("Information") : caption;
     NControl* const owner = parent_.IsDesktop() ? nullptr : parent_.GetTopLevel();

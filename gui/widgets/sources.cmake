@@ -8,6 +8,7 @@ list(APPEND ZN_AREA_SOURCES
 # the content control, the value button and the standard buttons and knobs a control makes
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlContent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMeasuringDrawer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlButtons.cpp
 )
