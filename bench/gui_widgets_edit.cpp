@@ -4,8 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/events/NEventProcessor.h"
-#include "bench/gui_windows_fixture.h"
-#include "bench/support/NBenchFonts.h"
+#include "bench/gui_edit_fixture.h"
 #include "gui/core/NClipboard.h"
 #include "gui/core/NControl.h"
 #include "gui/widgets/NEdit.h"
@@ -15,33 +14,11 @@ namespace
 constexpr int kTextLength = 10000;
 constexpr int kResetEvery = 256;
 
-// Roboto 13 for every font of the flat style.
-struct FontStyle : benchwindows::FlatStyle
-{
-    FontStyle()
-    {
-        NFont::Init();
-        fontbench::LoadPrivate(font, 13, fontbench::kRobotoPath);
-    }
-    ~FontStyle() override
-    {
-        font.Clear();
-        NFont::Close();
-    }
-};
+using editbench::FontStyle;
 
-// Paragraphs of the benchmark text, a line break after every 400 characters.
 NStringT<60> LongText()
 {
-    NStringT<60> const paragraph = fontbench::Paragraph();
-    NStringT<60> text;
-    while (text.GetLength() < kTextLength)
-    {
-        text << paragraph.GetSubString(0, 400);
-        text.AppendCharacters(NChar(uint16_t(10)), 1);
-    }
-    text.Delete(kTextLength, text.GetLength());
-    return text;
+    return editbench::LongText(kTextLength);
 }
 
 struct Field
