@@ -121,10 +121,11 @@ NLibraryWindowLayer& NLibraryWindowLayer::Get()
 void NLibraryWindowLayer::Register()
 {
     NPluginWindowLayer::Register(&Get());
-    // The editor's message box shows over the active window, on the display only.
+    // The editor's message box shows over the active window, on the display only. Any thread
+    // may ask: the thread is checked first, since the display's state belongs to the windows'.
     NSetEditorMessageOwner([]() -> NControl* {
         NLibraryWindowLayer const& layer = Get();
-        return layer.UsesDisplay() && layer.OnWindowsThread() ? layer.GetMessageOwner() : nullptr;
+        return layer.OnWindowsThread() && layer.UsesDisplay() ? layer.GetMessageOwner() : nullptr;
     });
 }
 
@@ -385,7 +386,7 @@ NControl* NLibraryWindowLayer::GetMessageOwner() const
 
 void NLibraryWindowLayer::ShowText(NStringT<60> const& title, NStringT<60> const& text)
 {
-    if (!UsesDisplay() || !OnWindowsThread())
+    if (!OnWindowsThread() || !UsesDisplay())
         return;
     if (NControl* const over = GetMessageOwner())
         NShowEditTextMultiLineReadOnly(*over, title, text);

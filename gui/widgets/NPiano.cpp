@@ -1,5 +1,6 @@
 #include "gui/widgets/NPiano.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/events/NEventProcessor.h"
@@ -187,7 +188,9 @@ int NPiano::HitTest(NVector2DT<int> p) const
     auto const inside = [p](NRectT<int> const& r) {
         return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
     };
-    int const n = upperRects.GetCount() < lowerRects.GetCount() ? upperRects.GetCount() : lowerRects.GetCount();
+    // The last paint's geometry, but never a key the piano no longer has: an owner may
+    // shrink it (and its arrays) between a paint and a click.
+    int const n = std::min({upperRects.GetCount(), lowerRects.GetCount(), std::max(keyCount, 0)});
     for (int k = 0; k < n; ++k)
         if (inside(upperRects[k]) || inside(lowerRects[k]))
             return k;

@@ -28,9 +28,12 @@ NStringAndHashT<24> StateKey(char const* stem, int index)
     return NStringAndHashT<24>(NStringT<60>(text));
 }
 
+// Larger sizes than any screen would overflow the pixel sums of painting and layout.
+constexpr double kLargestSize = 1 << 24;
+
 bool IsUsableSize(double v) noexcept
 {
-    return std::isfinite(v) && v >= 0.0;
+    return std::isfinite(v) && v >= 0.0 && v <= kLargestSize;
 }
 } // namespace
 
@@ -256,8 +259,9 @@ bool NSplitter::SaveState(NXmlItem& item)
 void NSplitter::LoadState(NXmlItem& item)
 {
     NControl::LoadState(item);
-    // The file is the user's: a size that is not a finite non-negative number would
-    // poison every later layout, so it is ignored and the size keeps its value.
+    // The file is the user's: a size that is not a finite non-negative number, or one
+    // larger than any screen, would poison every later layout, so it is ignored and the
+    // size keeps its value.
     auto take = [&item](RowCol& entry, NStringAndHashT<24> const& key) {
         if (!item.HasAttribute(key))
             return;

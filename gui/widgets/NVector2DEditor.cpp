@@ -97,14 +97,16 @@ void NVector2DEditor::Paint(NDrawer& drawer)
     drawer.FillCircle(c, 3, faded, NColorOp::AlphaBlend);
     drawer.Circle(c, radius, faded, NColorOp::AlphaBlend);
     NVector2DT<double> const v = vector.Get();
-    // A bound outside vector may hold anything; no hand for one that is not finite.
+    // A bound outside vector may hold anything; no hand for one that is not finite, and a
+    // long one is drawn to the edge of the pixel range rather than converted out of it.
     if (!std::isfinite(v.x) || !std::isfinite(v.y))
         return;
+    auto const end = [](double at) { return int(std::clamp(at, -1.0e9, 1.0e9)); };
     NLineParams line;
     line.color = shape;
     line.width = 1;
     line.op = NColorOp::AlphaBlend;
-    drawer.Line(c, NVector2DT<int>(int(c.x + v.x * radius), int(c.y + v.y * radius)), line);
+    drawer.Line(c, NVector2DT<int>(end(c.x + v.x * radius), end(c.y + v.y * radius)), line);
 }
 
 int NVector2DEditor::Event(NSystemEventParams const& event)

@@ -234,6 +234,22 @@ TEST_F(PianoTest, TwoClicksOnAMarkedKeyboardRestoreTheKeyAndChangeTwice)
     EXPECT_EQ(p.selectedKey.Get(), 0) << "marks leave the selection alone";
 }
 
+// An owner that shrinks the keyboard and its marks between a paint and a click: a click on
+// a key painted before but gone now marks nothing.
+TEST_F(PianoTest, AClickOnAKeyTheOwnerRemovedSinceThePaintMarksNothing)
+{
+    NPiano& p = Make(NPianoScrollMode::kArrows, 300);
+    p.marks = new uint8_t[128]();
+    p.SetFlag(NPiano::kOwnsMarks, true);
+    Paint(300);
+    delete[] p.marks;
+    p.marks = new uint8_t[2]();
+    p.keyCount = 2;
+    Click(20, 60);
+    EXPECT_EQ(p.marks[0] + p.marks[1], 0);
+    EXPECT_EQ(events.changes, 0);
+}
+
 TEST_F(PianoTest, ZoomStaysWithinOneToSixteen)
 {
     struct Case

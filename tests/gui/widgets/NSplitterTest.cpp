@@ -263,6 +263,7 @@ TEST(Splitter, SizesFromTheStateFileThatAreNotFiniteOrNegativeAreIgnored)
         {"infinite", NVariant(inf), 120.0},
         {"minus infinite", NVariant(-inf), 120.0},
         {"negative", NVariant(-5.0), 120.0},
+        {"larger than any screen", NVariant(1e300), 120.0},
         {"a size", NVariant(75.0), 75.0},
         {"zero", NVariant(0.0), 0.0},
     };
