@@ -17,33 +17,13 @@
 #include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NMessageDialogWindow.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/widgets/NDialogTestSupport.h"
 #include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
 {
-struct MessageDesk
-{
-    MessageDesk()
-    {
-        NRegisterContentPainter();
-        window = std::make_unique<NControl>(*module.desktop, NStringT<60>("app"));
-        window->SetB(NControl::kAutoSaveState, false);
-        window->MakeWindow(nullptr, NStringT<60>("app"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
-        window->SetB(NControl::kMoveToScreenCenter, false);
-        window->minimalClientSize = NVector2DT<int>(400, 300);
-        window->Show();
-    }
-    ~MessageDesk()
-    {
-        window->Hide();
-        window.reset();
-    }
-    bool installed = (NInstallBuiltInStylePackage(), true);
-    guitest::ScriptedWindowManager wm{true};
-    NWindowsModule module;
-    std::unique_ptr<NControl> window;
-};
+using MessageDesk = dialogtest::Desk;
 
 NContent Text(char const* text)
 {
