@@ -1,8 +1,12 @@
-// A paragraph's words are duplicated with the list: tight capacity, no shared word.
+// A paragraph's words are duplicated with the list: tight capacity, no shared word;
+// caption buttons sort stably by their order key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "gui/core/NCaptionButton.h"
 #include "gui/core/NSTML.h"
 
 namespace
@@ -60,3 +64,27 @@ TEST_P(NSTMLWordListCopy, CopyHasTightCapacityAndItsOwnWords)
 INSTANTIATE_TEST_SUITE_P(Paragraphs, NSTMLWordListCopy,
                          ::testing::Values(WordCopyCase{3, 4}, WordCopyCase{2, 2}, WordCopyCase{1, 1},
                                            WordCopyCase{5, 8}, WordCopyCase{0, 0}));
+
+// Caption buttons sorted by their order key keep the order of equal keys, also past
+// the size at which the merge's scratch area moves to the heap.
+TEST(NCaptionButtonSort, MergeSortByOrderIsStable)
+{
+    for (int n : {5, 25599, 25600, 30000})
+    {
+        NList<NCaptionButton, 0> buttons;
+        buttons.AllocateUp(n);
+        for (int i = 0; i < n; ++i)
+        {
+            NCaptionButton* b = new NCaptionButton;
+            b->order = int8_t((i * 7) % 3 - 1);
+            buttons.Add(b);
+        }
+        std::vector<NCaptionButton*> before(buttons.begin(), buttons.end());
+        buttons.MergeSort(NList<NCaptionButton, 0>::ComparatorUserFunction{
+            [](NCaptionButton* const& a, NCaptionButton* const& b) { return int(a->order) - int(b->order); }});
+        std::vector<NCaptionButton*> expected = before;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](NCaptionButton* a, NCaptionButton* b) { return a->order < b->order; });
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buttons.begin())) << n;
+    }
+}
