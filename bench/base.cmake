@@ -21,3 +21,5 @@ zn_add_bench(zn_bench_base_units ${CMAKE_CURRENT_LIST_DIR}/base_units.cpp)
 zn_add_bench(zn_bench_base_keywords ${CMAKE_CURRENT_LIST_DIR}/base_keywords.cpp)
 # events
 zn_add_bench(zn_bench_base_events ${CMAKE_CURRENT_LIST_DIR}/base_events.cpp)
+# help-text clean-up
+zn_add_bench(zn_bench_base_htmltext ${CMAKE_CURRENT_LIST_DIR}/base_htmltext.cpp)

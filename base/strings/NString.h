@@ -318,6 +318,10 @@ public:
     // Appends the parts to list; never clears it.
     template <class C>
     void SplitT(C const& separator, NStringList& list, NStringT<60> const& emptyPart) const;
+    // Width 60 only. Line-break tags become "\n", the remaining tags and stray ">" go,
+    // entities are decoded and "&nbsp;" becomes a space; a "<" with no ">" after it
+    // stays with everything behind it. Any thread; allocates.
+    void CutOffHTMLTags();
 
     // ---- formatter ----
 
@@ -358,6 +362,9 @@ private:
         NChar mUnits[N];
     };
 };
+
+template <>
+void NStringT<60>::CutOffHTMLTags();
 
 // A name with a precomputed hash (one-at-a-time, ASCII capitals folded):
 // names compare by hash first, then by text.

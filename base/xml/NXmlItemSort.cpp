@@ -14,6 +14,11 @@ int32_t NXmlItemComparatorByAttribute::Compare(NXmlItem const& a, NXmlItem const
     return NStringT<60>::CompareStrings(textA, 0, textB, 0, kWholeText);
 }
 
+int32_t NXmlItemComparatorByName::Compare(NXmlItem const& a, NXmlItem const& b) const
+{
+    return NStringT<60>::CompareStrings(a.name, 0, b.name, 0, kWholeText);
+}
+
 void NXmlItem::SortByAttribute(NStringT<60> const& attributeName)
 {
     children.BubbleSort(NXmlItemComparatorByAttribute(attributeName));

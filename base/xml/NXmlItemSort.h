@@ -18,3 +18,11 @@ public:
 
     NStringT<60> attributeName;
 };
+
+// Orders items by element name (case- and diacritics-insensitive), for sorting
+// an item's children after they were reordered. One thread per tree; no allocation.
+class NXmlItemComparatorByName
+{
+public:
+    int32_t Compare(NXmlItem const& a, NXmlItem const& b) const;
+};

@@ -7,6 +7,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NSTMLTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSTMLLayoutTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListInstancesTest.cpp
 )
 # a rich-text help page against its golden picture, the layout rules' shapes and a real X server
 list(APPEND ZN_TEST_SOURCES

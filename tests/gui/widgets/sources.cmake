@@ -94,6 +94,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NScrollerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NSplitterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NSplitterRecordListTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NViewsPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NViewsXvfbTest.cpp
 # widgets: the edit field's input, painting, caret, menu and state; password field and combo edit
