@@ -15,25 +15,6 @@ constexpr int kUp = 30, kDown = 31;
 using Key = NStringAndHashT<24>;
 } // namespace
 
-int NListBoxItem::GetItemHeight(NListBox& list, int, NListItemState::Set)
-{
-    return list.itemHeight;
-}
-
-NListItemState::Set NListBoxItemWithFeatures::GetState()
-{
-    NListItemState::Set s = NListItemState::Set(check & 3);
-    if (enabled != 0)
-        s |= NListItemState::Enabled;
-    if (selected != 0)
-        s |= NListItemState::Selected;
-    if (flag != 0)
-        s |= NListItemState::Open;
-    if (hasCheckBox != 0)
-        s |= NListItemState::HasCheckBox;
-    return s;
-}
-
 NListBox::NListBox(NControl& parent_, NStringT<60> const& id_) : NControl(parent_, id_)
 {
     controlType = NControlType::kEditor;
@@ -92,6 +73,8 @@ void NListBox::SetSelectedIndex(int index)
     if (index == selectedIndex)
         return;
     selectedIndex = index;
+    if (index >= 0)
+        current.Get() = index;
     if (index >= 0)
         ShowRow(index);
     Invalidate();
