@@ -1,0 +1,274 @@
+// Rows and providers: the interface's defaults, the bound check copy, clamped moves,
+// identity lookups, stable sorting, comparing rows of different classes, the layout
+// list box's rows and "selected", IDs, and a plug-in-level row shown through its adapter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/xml/NXmlItem.h"
+#include "gui/core/NContentPainter.h"
+#include "gui/core/NControl.h"
+#include "gui/lists/NListBoxContent.h"
+
+namespace
+{
+std::string Narrow(NStringT<60> const& s)
+{
+    std::string out;
+    for (int i = 0; i < s.GetLength(); ++i)
+        out += char(s.GetCharacter(i).value);
+    return out;
+}
+
+// Relies on every default but the content.
+struct BareRow : NListBoxItem
+{
+    NContent GetContent(NListBox&, NListItemState::Set) override { return NContent(); }
+};
+
+struct Tracked
+{
+    explicit Tracked(int* deaths_) : deaths(deaths_) {}
+    ~Tracked() { ++*deaths; }
+    int* deaths;
+};
+
+using Strings = NListBoxStringList;
+
+std::vector<std::string> Texts(NListBoxT<Strings>& box)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < box.GetCount(); ++i)
+        out.push_back(Narrow(static_cast<NListBoxStringItem*>(box.GetItem(i))->text));
+    return out;
+}
+
+NListBoxStringItem* Row(char const* text)
+{
+    return new NListBoxStringItem(NStringT<60>(text));
+}
+
+// A plug-in's row as the plug-in core shows it: red while bypassed.
+struct FakePluginRow : NPluginListRow
+{
+    virtual ~FakePluginRow() = default;
+    NPluginRowContent GetContent(NListBox&, uint32_t) override
+    {
+        NPluginRowContent c;
+        c.text = "Delay";
+        c.styleFlags = kStyleFlags;
+        if (bypassed)
+            c.textColor = "red";
+        return c;
+    }
+    bool ProcessRClick(NListBox&) override
+    {
+        bypassed = !bypassed;
+        return true;
+    }
+    bool bypassed = false;
+};
+} // namespace
+
+TEST(NListBoxItemTest, DefaultsOfTheInterface)
+{
+    BareRow row;
+    EXPECT_EQ(row.GetState(), 36) << "enabled with a check box";
+    EXPECT_TRUE(row.HasCheckBox());
+    row.SetCheck(1);
+    EXPECT_EQ(row.GetCheck(), 0) << "the default SetCheck stores nothing";
+    row.SetSelected(1);
+    EXPECT_FALSE(row.IsSelected());
+    EXPECT_FALSE(row.CanGenerateID());
+    EXPECT_EQ(row.GetItemID().GetLength(), 0);
+    NControl desktop;
+    NListBox list(desktop, NStringT<60>("l"));
+    EXPECT_FALSE(row.ProcessLClick(list));
+    EXPECT_FALSE(row.ProcessRClick(list));
+    EXPECT_EQ(row.Compare(NStringT<60>("x")), 0);
+
+    NListBoxStringItem text;
+    EXPECT_EQ(text.GetState(), 36) << "a feature row starts enabled, unchecked, unmarked, with a check box";
+}
+
+TEST(NListBoxItemTest, CheckCopyWritesTheBoundBoolean)
+{
+    char bound = 1;
+    NListBoxStringItem row(NStringT<60>("a"));
+    row.checkStorage = NTypeStorage<char, char>(&bound);
+    struct Case
+    {
+        int check;
+        char expected;
+    };
+    for (Case c : {Case{0, 0}, Case{2, 1}, Case{1, 1}, Case{0, 0}})
+    {
+        row.SetCheck(c.check);
+        EXPECT_EQ(row.GetCheck(), c.check);
+        EXPECT_EQ(bound, c.expected) << c.check;
+        EXPECT_TRUE(row.checkStorage.isSet);
+    }
+}
+
+TEST(NListBoxItemTest, ProviderMovesIdentityAndOwnership)
+{
+    struct Case
+    {
+        int from, to;
+        bool result;
+        std::vector<std::string> order;
+    };
+    Case const cases[] = {
+        {3, 3, true, {"a", "b", "c", "d", "e"}},
+        {7, 100, true, {"a", "b", "c", "d", "e"}}, // the last row onto itself
+        {0, 2, true, {"b", "c", "a", "d", "e"}},
+        {4, 1, true, {"a", "e", "b", "c", "d"}},
+        {-3, 99, true, {"b", "c", "d", "e", "a"}},
+    };
+    NControl desktop;
+    for (Case const& c : cases)
+    {
+        NListBoxT<Strings> box(desktop, NStringT<60>("l"));
+        for (char const* t : {"a", "b", "c", "d", "e"})
+            box.GetList().Add(Row(t));
+        EXPECT_EQ(box.provider->Move(c.from, c.to), c.result);
+        EXPECT_EQ(Texts(box), c.order) << c.from << " to " << c.to;
+    }
+    NListBoxT<Strings> box(desktop, NStringT<60>("l"));
+    EXPECT_FALSE(box.provider->Move(0, 1)) << "nothing to move in an empty list";
+    box.GetList().Add(Row("a"));
+    NListBoxStringItem twin(NStringT<60>("a"));
+    EXPECT_EQ(box.provider->GetIndexOf(twin), -1) << "same text, another object";
+    EXPECT_EQ(box.provider->GetIndexOf(*box.GetItem(0)), 0);
+    EXPECT_TRUE(box.HasFlag(NListBoxFlags::OwnsProvider));
+
+    // An owned attached object goes with its row, a referenced one stays.
+    int deaths = 0;
+    Tracked kept(&deaths);
+    {
+        NListBoxT<Strings> owner(desktop, NStringT<60>("o"));
+        NListBoxStringItem* const r = Row("x");
+        r->attached.Set(new Tracked(&deaths), NListBoxAttachedObject::kOwned);
+        owner.GetList().Add(r);
+        NListBoxStringItem* const s = Row("y");
+        s->attached.Set(&kept, NListBoxAttachedObject::kReferenced);
+        owner.GetList().Add(s);
+    }
+    EXPECT_EQ(deaths, 1);
+}
+
+// Rows of different classes compare through the interface, never by reading the other
+// row as their own class.
+TEST(NListBoxItemTest, RowsOfDifferentClassesCompareByText)
+{
+    NListBoxStringItem const b(NStringT<60>("b"));
+    NListBoxContentItem a;
+    a.content = NContent(NStringT<60>("a"), NSet<char>(char(24)));
+    BareRow const bare;
+    struct Case
+    {
+        char const* name;
+        NListBoxItem const& left;
+        NListBoxItem const& right;
+        int sign;
+    };
+    Case const cases[] = {
+        {"text after content", b, a, 1},
+        {"content before text", a, b, -1},
+        {"text after a row without an ID", b, bare, 1},
+        {"text with itself", b, b, 0},
+        {"a bare row compares as equal", bare, b, 0},
+    };
+    for (Case const& c : cases)
+    {
+        int const r = c.left.Compare(c.right);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.name;
+    }
+    EXPECT_EQ(b.Compare(NStringT<60>("b")), 0);
+    EXPECT_LT(a.Compare(NStringT<60>("b")), 0);
+}
+
+TEST(NListBoxItemTest, SortingIsStable)
+{
+    NListBoxContentList rows;
+    char const* texts[] = {"b", "a", "b"};
+    for (char const* t : texts)
+    {
+        auto* const r = new NListBoxContentItem;
+        r->content = NContent(NStringT<60>(t), NSet<char>(char(24)));
+        rows.Add(r);
+    }
+    NListBoxContentItem* const firstB = rows[0];
+    NListBoxContentItem* const secondB = rows[2];
+    NSortListBoxRows(rows);
+    EXPECT_EQ(Narrow(rows[0]->content.GetText()), "a");
+    EXPECT_EQ(rows[1], firstB);
+    EXPECT_EQ(rows[2], secondB);
+}
+
+TEST(NListBoxItemTest, LayoutListBoxReadsItsRowsAndSelected)
+{
+    NRegisterContentPainter();
+    struct Case
+    {
+        int items;
+        int selected;
+        int current;
+        int checkboxes;
+        bool itemChecks;
+    };
+    static char const* const kTexts[] = {"a", "b", "c"};
+    Case const cases[] = {{3, 2, 2, 1, true}, {2, 2, 0, 0, false}, {3, -1, 0, 3, true}};
+    NControl desktop;
+    for (Case const& c : cases)
+    {
+        NXmlItem element;
+        element.SetAttribute(NStringAndHashT<24>("selected"), NVariant(int32_t(c.selected)));
+        element.SetAttribute(NStringAndHashT<24>("checkboxes"), NVariant(int32_t(c.checkboxes)));
+        for (int i = 0; i < c.items; ++i)
+        {
+            NXmlItem* const child = element.GetSubItem(NStringT<60>("item"), NStringT<60>("n"), NVariant(int32_t(i)));
+            child->SetAttribute(NStringAndHashT<24>("text"), NVariant(kTexts[i]));
+            if (i == 1)
+                child->SetAttribute(NStringAndHashT<24>("enabled"), NVariant(int32_t(0)));
+        }
+        NListBoxContent box(desktop, NStringT<60>());
+        box.LoadDefinition(element);
+        ASSERT_EQ(box.GetCount(), c.items);
+        EXPECT_EQ(box.GetSelected(), c.current) << c.items << "/" << c.selected;
+        EXPECT_EQ(box.HasListFlag(NListBox::kItemChecks), c.itemChecks);
+        EXPECT_EQ(Narrow(box.GetItem(0)->GetItemID()), "a");
+        EXPECT_FALSE(box.GetItem(1)->IsEnabled());
+        EXPECT_EQ(box.GetItemByID(NStringT<60>("b")), 1);
+        EXPECT_EQ(box.GetItemByID(NStringT<60>("B")), -1) << "IDs match exactly";
+        EXPECT_EQ(box.GetItemByID(NStringT<60>()), -1);
+    }
+}
+
+TEST(NListBoxItemTest, PluginRowTurnsRedWhileBypassed)
+{
+    NControl desktop;
+    NListBox list(desktop, NStringT<60>("l"));
+    FakePluginRow plugin;
+    NListBoxPluginItem row(plugin);
+    EXPECT_EQ(row.GetState(), 36);
+    EXPECT_FALSE(row.CanGenerateID());
+    for (int click = 0; click < 3; ++click)
+    {
+        NContent const c = row.GetContent(list, 0);
+        EXPECT_EQ(Narrow(c.GetText()), "Delay");
+        EXPECT_EQ(c.GetData()->textColor, plugin.bypassed ? NStdColor::kRed : NStdColor::kText) << click;
+        EXPECT_TRUE(row.ProcessRClick(list));
+    }
+    EXPECT_TRUE(plugin.bypassed);
+}
+
+TEST(NListBoxItemTest, RowsWithoutIDsAreNotFoundByID)
+{
+    NControl desktop;
+    NListBoxT<NList<NListBoxPluginItem, 0>> box(desktop, NStringT<60>("l"));
+    FakePluginRow plugin;
+    box.GetList().Add(new NListBoxPluginItem(plugin));
+    EXPECT_EQ(box.GetItemByID(NStringT<60>("Delay")), -1);
+}
