@@ -87,6 +87,10 @@ public:
     void GetMinimalClientAreaSize(int& width, int& height) override;
     void Paint(NDrawer& drawer) override;
     int Event(NSystemEventParams const& event) override;
+    // The control's state, then the current row's ID and the checked or marked rows;
+    // nothing of the rows when row 0 cannot name rows.
+    bool SaveState(NXmlItem& item) override;
+    void LoadState(NXmlItem& item) override;
 
     // Takes the provider; the list box deletes it when it owns it.
     void SetProvider(NListBoxItemProvider* provider, bool owns);

@@ -4,6 +4,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxContent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxSelection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMessageWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWaitCursor.cpp
 )

@@ -3,6 +3,8 @@
 // list box's rows and "selected", IDs, and a plug-in-level row shown through its adapter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -271,4 +273,79 @@ TEST(NListBoxItemTest, RowsWithoutIDsAreNotFoundByID)
     FakePluginRow plugin;
     box.GetList().Add(new NListBoxPluginItem(plugin));
     EXPECT_EQ(box.GetItemByID(NStringT<60>("Delay")), -1);
+}
+
+// The current row by ID and the checked or marked rows round-trip into a fresh list.
+TEST(NListBoxItemTest, SavedStateRoundTrips)
+{
+    struct Case
+    {
+        char const* name;
+        bool multi, checks;
+        int current;
+        std::vector<int> checked, marked;
+    };
+    Case const cases[] = {
+        {"checks", false, true, 2, {0, 3}, {}},
+        {"marks", true, false, 1, {}, {1, 4}},
+        {"both", true, true, 4, {2}, {2, 3}},
+        {"neither", false, false, 3, {}, {}},
+    };
+    static char const* const kTexts[] = {"a", "b", "c", "d", "e"};
+    NControl desktop;
+    auto make = [&](Case const& c) {
+        auto* box = new NListBoxT<Strings>(desktop, NStringT<60>("l"));
+        for (char const* t : kTexts)
+            box->GetList().Add(Row(t));
+        box->SetFlag(NListBoxFlags::MultiSelect, c.multi);
+        box->SetListFlag(NListBox::kItemChecks, c.checks);
+        return box;
+    };
+    for (Case const& c : cases)
+    {
+        std::unique_ptr<NListBoxT<Strings>> saved(make(c));
+        saved->SetSelected(NTypeStorage<int, int>(c.current), 0);
+        for (int i : c.checked)
+            saved->SetItemCheck(i, 1, 0);
+        for (int i : c.marked)
+            saved->GetItem(i)->SetSelected(1);
+        NXmlItem state;
+        EXPECT_TRUE(saved->SaveState(state)) << c.name;
+        EXPECT_EQ(Narrow(state.GetAttribute(NStringAndHashT<24>("selected"), NStringT<60>())),
+                  std::string(kTexts[c.current]))
+            << c.name;
+
+        int children = 0, noCheck = 0;
+        for (NXmlItem* child = state.children.first; child != nullptr; child = child->next, ++children)
+            noCheck += child->HasAttribute(NStringAndHashT<24>("check")) ? 0 : 1;
+        std::vector<int> both = c.checked;
+        if (c.multi)
+            both.insert(both.end(), c.marked.begin(), c.marked.end());
+        std::sort(both.begin(), both.end());
+        both.erase(std::unique(both.begin(), both.end()), both.end());
+        EXPECT_EQ(children, int(both.size())) << c.name << ": one \"item\" per checked or marked row";
+        EXPECT_EQ(children - noCheck, int(c.checked.size())) << c.name << ": \"check\" only when non-zero";
+
+        std::unique_ptr<NListBoxT<Strings>> loaded(make(c));
+        loaded->GetItem(0)->SetCheck(2); // cleared by the load unless saved
+        loaded->LoadState(state);
+        EXPECT_EQ(loaded->GetSelected(), c.current) << c.name;
+        for (int i = 0; i < 5; ++i)
+        {
+            bool const checked = std::find(c.checked.begin(), c.checked.end(), i) != c.checked.end();
+            bool const marked = std::find(c.marked.begin(), c.marked.end(), i) != c.marked.end();
+            EXPECT_EQ(loaded->GetItem(i)->GetCheck(), checked ? 1 : 0) << c.name << " row " << i;
+            EXPECT_EQ(loaded->GetItem(i)->IsSelected(), c.multi && marked) << c.name << " row " << i;
+        }
+    }
+
+    // Rows that cannot name themselves: only the control's own state.
+    NListBoxT<NList<NListBoxPluginItem, 0>> plugins(desktop, NStringT<60>("p"));
+    FakePluginRow plugin;
+    plugins.GetList().Add(new NListBoxPluginItem(plugin));
+    plugins.SetListFlag(NListBox::kItemChecks, true);
+    NXmlItem state;
+    plugins.SaveState(state);
+    EXPECT_FALSE(state.HasAttribute(NStringAndHashT<24>("selected")));
+    EXPECT_EQ(state.children.first, nullptr);
 }
