@@ -349,3 +349,33 @@ TEST(NListBoxItemTest, SavedStateRoundTrips)
     EXPECT_FALSE(state.HasAttribute(NStringAndHashT<24>("selected")));
     EXPECT_EQ(state.children.first, nullptr);
 }
+
+TEST(NListBoxItemTest, DefinitionKeysSetTheFlags)
+{
+    struct Case
+    {
+        char const* key;
+        NListBoxFlags::Enum flag;
+    };
+    Case const cases[] = {{"multiselect", NListBoxFlags::MultiSelect},
+                          {"selectonmove", NListBoxFlags::SelectOnMove},
+                          {"itemmovable", NListBoxFlags::ItemMovable},
+                          {"computecolumncount", NListBoxFlags::ComputeColumnCount}};
+    NControl desktop;
+    for (Case const& c : cases)
+    {
+        NListBox box(desktop, NStringT<60>("l"));
+        EXPECT_FALSE(box.HasFlag(c.flag)) << c.key;
+        EXPECT_TRUE(box.HasFlag(NListBoxFlags::OwnsProvider));
+        EXPECT_TRUE(box.HasFlag(NListBoxFlags::KeepOneMarked));
+        NXmlItem element;
+        element.SetAttribute(NStringAndHashT<24>(c.key), NVariant(int32_t(1)));
+        box.LoadDefinition(element);
+        EXPECT_TRUE(box.HasFlag(c.flag)) << c.key;
+    }
+    NListBox box(desktop, NStringT<60>("l"));
+    NXmlItem element;
+    element.SetAttribute(NStringAndHashT<24>("columncount"), NVariant(int32_t(3)));
+    box.LoadDefinition(element);
+    EXPECT_EQ(box.columns, 3);
+}
