@@ -11,6 +11,7 @@
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NSystemEventParams.h"
 #include "gui/lists/NListBoxContent.h"
 
 namespace
@@ -378,4 +379,30 @@ TEST(NListBoxItemTest, DefinitionKeysSetTheFlags)
     element.SetAttribute(NStringAndHashT<24>("columncount"), NVariant(int32_t(3)));
     box.LoadDefinition(element);
     EXPECT_EQ(box.columns, 3);
+}
+
+// A right click on a plug-in's row reaches the plug-in and leaves the selection alone.
+TEST(NListBoxItemTest, RightClickOnAPluginRowTogglesItsBypass)
+{
+    NControl desktop;
+    NListBoxT<NList<NListBoxPluginItem, 0>> box(desktop, NStringT<60>("l"));
+    FakePluginRow first, second;
+    box.GetList().Add(new NListBoxPluginItem(first));
+    box.GetList().Add(new NListBoxPluginItem(second));
+    box.itemHeight = 10;
+    box.size = NVector2DT<int>(90, 40);
+    box.SetSelectedIndex(0);
+    NSystemEventParams click;
+    click.type = NSystemEventParams::kRightUp;
+    click.x = box.originInWindow.x + 5;
+    click.y = box.originInWindow.y + 15;
+    for (bool bypassed : {true, false, true})
+    {
+        EXPECT_EQ(box.Event(click), 1);
+        EXPECT_EQ(second.bypassed, bypassed);
+        EXPECT_FALSE(first.bypassed);
+        EXPECT_EQ(box.GetItem(1)->GetContent(box, 0).GetData()->textColor,
+                  bypassed ? NStdColor::kRed : NStdColor::kText);
+        EXPECT_EQ(box.GetSelected(), 0) << "the selection stays";
+    }
 }
