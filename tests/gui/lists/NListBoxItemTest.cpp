@@ -406,3 +406,59 @@ TEST(NListBoxItemTest, RightClickOnAPluginRowTogglesItsBypass)
         EXPECT_EQ(box.GetSelected(), 0) << "the selection stays";
     }
 }
+
+// Marks and checks of a multiple-selection list of five rows, rows 1 and 3 marked.
+TEST(NListBoxItemTest, MarksAndChecksFollowTheSelectionRules)
+{
+    struct Case
+    {
+        char const* name;
+        void (*act)(NListBox&);
+        std::vector<int> marks, checks;
+    };
+    Case const cases[] = {
+        {"only row 4", [](NListBox& b) { b.SetSelectedOnly(4, 0); }, {0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}},
+        {"mark all", [](NListBox& b) { b.SelectAll(1, 0); }, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},
+        {"toggle a marked row checks every marked row",
+         [](NListBox& b) { b.ToggleCheck(3, 0); },
+         {0, 1, 0, 1, 0},
+         {0, 1, 0, 1, 0}},
+        {"toggle an unmarked row checks it alone",
+         [](NListBox& b) { b.ToggleCheck(2, 0); },
+         {0, 1, 0, 1, 0},
+         {0, 0, 1, 0, 0}},
+        {"a disabled row is not toggled", [](NListBox& b) { b.ToggleCheck(0, 0); }, {0, 1, 0, 1, 0}, {0, 0, 0, 0, 0}},
+        {"unmark one", [](NListBox& b) { b.SetSelected(1, 0, 0); }, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 0}},
+        {"an invalid row changes nothing",
+         [](NListBox& b) {
+             b.SetSelected(9, 1, 0);
+             b.SetItemCheck(-1, 1, 0);
+         },
+         {0, 1, 0, 1, 0},
+         {0, 0, 0, 0, 0}},
+    };
+    NControl desktop;
+    for (Case const& c : cases)
+    {
+        NListBoxT<Strings> box(desktop, NStringT<60>("l"));
+        for (char const* t : {"a", "b", "c", "d", "e"})
+            box.GetList().Add(Row(t));
+        box.SetFlag(NListBoxFlags::MultiSelect, true);
+        box.GetItem(0)->SetEnabled(0);
+        box.SetSelected(1, 1, 0);
+        box.SetSelected(3, 1, 0);
+        c.act(box);
+        std::vector<int> marks, checks;
+        for (int i = 0; i < 5; ++i)
+        {
+            marks.push_back(box.GetItem(i)->IsSelected() ? 1 : 0);
+            checks.push_back(box.GetItemState(i) & NListItemState::CheckMask);
+        }
+        EXPECT_EQ(marks, c.marks) << c.name;
+        EXPECT_EQ(checks, c.checks) << c.name;
+        EXPECT_EQ(box.IsSelectedAll(), marks == std::vector<int>(5, 1)) << c.name;
+    }
+    NListBox empty(desktop, NStringT<60>("e"));
+    EXPECT_TRUE(empty.IsSelectedAll());
+    EXPECT_EQ(empty.GetItemState(0), NListItemState::Enabled);
+}
