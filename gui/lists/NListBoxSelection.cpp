@@ -19,7 +19,9 @@ void NListBox::SetSelected(NTypeStorage<int, int> const& index, char notify)
     if (wanted < 0 || wanted >= GetCount())
         return;
     int const before = current.Get();
-    current = index;
+    // A bound storage rebinds the list; a value is written where the list points now.
+    if (index.IsBound())
+        current = index;
     current.Get() = wanted;
     anchor = wanted;
     selectedIndex = wanted;
@@ -148,7 +150,8 @@ int NListBox::GetItemByID(NStringT<60> const& wanted)
     for (int i = 0; i < n; ++i)
     {
         NStringT<60> const other = GetItem(i)->GetItemID();
-        if (other.GetLength() == wanted.GetLength() && NStringT<60>::CompareStringsCS(other, 0, wanted, 0, wanted.GetLength()) == 0)
+        if (other.GetLength() == wanted.GetLength() &&
+            NStringT<60>::CompareStringsCS(other, 0, wanted, 0, wanted.GetLength()) == 0)
             return i;
     }
     return -1;

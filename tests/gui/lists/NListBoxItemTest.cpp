@@ -462,3 +462,27 @@ TEST(NListBoxItemTest, MarksAndChecksFollowTheSelectionRules)
     EXPECT_TRUE(empty.IsSelectedAll());
     EXPECT_EQ(empty.GetItemState(0), NListItemState::Enabled);
 }
+
+// A client's int bound as the current row follows every change, and a value storage
+// writes into it rather than unbinding it.
+TEST(NListBoxItemTest, CurrentRowWritesTheBoundInt)
+{
+    NControl desktop;
+    NListBoxT<Strings> box(desktop, NStringT<60>("l"));
+    for (char const* t : {"a", "b", "c", "d"})
+        box.GetList().Add(Row(t));
+    int mine = 1;
+    box.SetSelected(NTypeStorage<int, int>(&mine), 0);
+    EXPECT_EQ(box.GetSelected(), 1);
+    struct Case
+    {
+        int index, expected;
+    };
+    for (Case c : {Case{3, 3}, Case{9, 3}, Case{-1, 3}, Case{0, 0}})
+    {
+        box.SetSelected(NTypeStorage<int, int>(c.index), 0);
+        EXPECT_EQ(mine, c.expected) << c.index;
+        EXPECT_EQ(box.GetSelected(), c.expected);
+    }
+    EXPECT_EQ(box.anchor, 0);
+}
