@@ -91,6 +91,9 @@ public:
     // nothing of the rows when row 0 cannot name rows.
     bool SaveState(NXmlItem& item) override;
     void LoadState(NXmlItem& item) override;
+    bool HasHelpInfo() override { return true; }
+    // "Listbox" (or "Multi-selection listbox") and its usage lines. Allocates.
+    void GetHelpInfo(NXmlItem& item) override;
 
     // Takes the provider; the list box deletes it when it owns it.
     void SetProvider(NListBoxItemProvider* provider, bool owns);

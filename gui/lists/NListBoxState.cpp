@@ -99,3 +99,27 @@ void NListBox::LoadState(NXmlItem& item)
             SetSelected(index, char(child->HasAttribute(kSelected) ? child->GetAttribute().GetInt32() != 0 : 0), 1);
     }
 }
+
+void NListBox::GetHelpInfo(NXmlItem& item)
+{
+    NControl::GetHelpInfo(item);
+    bool const multi = HasFlag(NListBoxFlags::MultiSelect);
+    item.SetAttribute(HelpInfoControlName, NStringT<60>(multi ? "Multi-selection listbox" : "Listbox"));
+    AddHelpInfoLine(item, "<control>Left mouse button</control> selects an item. If you click on a check-box, the "
+                          "item will be checked/unchecked.");
+    if (HasFlag(NListBoxFlags::ItemMovable))
+        AddHelpInfoLine(item, "<control>Left mouse button drag</control> changes the order of items by moving the "
+                              "selected item(s).");
+    AddHelpInfoLine(item, "<control>Mouse-wheel</control> scrolls the view.");
+    AddHelpInfoLine(item, "<control>Arrow keys</control>, <control>Page Up</control> and <control> Page "
+                          "Down</control> move the selection.");
+    AddHelpInfoLine(item, "<control>Space</control> checks or unchecks the selected item(s).");
+    AddHelpInfoLine(item, "<control>Home</control> key selects the first item, <control>End</control> selects the "
+                          "last one.");
+    if (multi)
+    {
+        AddHelpInfoLine(item, "<control>Click with Ctrl</control> inverts the items selection state.");
+        AddHelpInfoLine(item, "<control>Click with Shift</control> selects all items from the clicked one to the "
+                              "selected one.");
+    }
+}

@@ -486,3 +486,41 @@ TEST(NListBoxItemTest, CurrentRowWritesTheBoundInt)
     }
     EXPECT_EQ(box.anchor, 0);
 }
+
+TEST(NListBoxItemTest, HelpNamesTheListAndItsKeys)
+{
+    struct Case
+    {
+        bool multi, movable;
+        char const* name;
+        size_t lines;
+    };
+    Case const cases[] = {{false, false, "Listbox", 5},
+                          {true, false, "Multi-selection listbox", 7},
+                          {false, true, "Listbox", 6},
+                          {true, true, "Multi-selection listbox", 8}};
+    NControl desktop;
+    for (Case const& c : cases)
+    {
+        NListBox box(desktop, NStringT<60>("l"));
+        box.SetFlag(NListBoxFlags::MultiSelect, c.multi);
+        box.SetFlag(NListBoxFlags::ItemMovable, c.movable);
+        EXPECT_TRUE(box.HasHelpInfo());
+        NXmlItem item;
+        box.GetHelpInfo(item);
+        EXPECT_EQ(Narrow(item.GetAttribute(NControl::HelpInfoControlName, NStringT<60>())), c.name);
+        std::vector<std::string> lines;
+        for (NXmlItem* child = item.children.first; child != nullptr; child = child->next)
+            if (Narrow(child->name) == "controlitem")
+                lines.push_back(Narrow(NStringT<60>(child->value)));
+        ASSERT_EQ(lines.size(), c.lines) << c.name;
+        EXPECT_EQ(lines[0], "<control>Left mouse button</control> selects an item. If you click on a check-box, "
+                            "the item will be checked/unchecked.");
+        EXPECT_EQ(lines[c.movable ? 2 : 1], "<control>Mouse-wheel</control> scrolls the view.");
+        if (c.multi)
+        {
+            EXPECT_EQ(lines.back(), "<control>Click with Shift</control> selects all items from the clicked one to "
+                                    "the selected one.");
+        }
+    }
+}
