@@ -15,25 +15,6 @@ constexpr int kUp = 30, kDown = 31;
 using Key = NStringAndHashT<24>;
 } // namespace
 
-int NListBoxItem::GetItemHeight(NListBox& list, int, NListItemState::Set)
-{
-    return list.itemHeight;
-}
-
-NListItemState::Set NListBoxItemWithFeatures::GetState()
-{
-    NListItemState::Set s = NListItemState::Set(check & 3);
-    if (enabled != 0)
-        s |= NListItemState::Enabled;
-    if (selected != 0)
-        s |= NListItemState::Selected;
-    if (flag != 0)
-        s |= NListItemState::Open;
-    if (hasCheckBox != 0)
-        s |= NListItemState::HasCheckBox;
-    return s;
-}
-
 NListBox::NListBox(NControl& parent_, NStringT<60> const& id_) : NControl(parent_, id_)
 {
     controlType = NControlType::kEditor;
@@ -58,6 +39,28 @@ void NListBox::LoadDefinition(NXmlItem& item)
         itemHeight = std::max(0, item.GetAttribute().GetInt32());
     if (item.HasAttribute(kMinVisibleRows))
         minVisibleRows = std::max(0, item.GetAttribute().GetInt32());
+    static Key const kMultiSelect("multiselect"), kSelectOnMove("selectonmove"), kItemMovable("itemmovable"),
+        kColumnCount("columncount"), kComputeColumnCount("computecolumncount"), kSelected("selected");
+    if (item.HasAttribute(kMultiSelect))
+        SetFlag(NListBoxFlags::MultiSelect, item.GetAttribute().GetInt8() != 0);
+    if (item.HasAttribute(kSelectOnMove))
+    {
+        bool const on = item.GetAttribute().GetInt8() != 0;
+        SetFlag(NListBoxFlags::SelectOnMove, on);
+        SetListFlag(kSelectOnHover, on); // what the pointer handling reads today
+    }
+    if (item.HasAttribute(kItemMovable))
+        SetFlag(NListBoxFlags::ItemMovable, item.GetAttribute().GetInt8() != 0);
+    if (item.HasAttribute(kColumnCount))
+        columns = std::max(1, item.GetAttribute().GetInt32());
+    if (item.HasAttribute(kComputeColumnCount))
+        SetFlag(NListBoxFlags::ComputeColumnCount, item.GetAttribute().GetInt8() != 0);
+    if (item.HasAttribute(kSelected))
+    {
+        int const index = item.GetAttribute().GetInt32();
+        if (itemProvider != nullptr && index >= 0 && index < GetCount())
+            SetSelected(NTypeStorage<int, int>(index), 0);
+    }
 }
 
 void NListBox::SetProvider(NListBoxItemProvider* provider, bool owns)
@@ -92,6 +95,8 @@ void NListBox::SetSelectedIndex(int index)
     if (index == selectedIndex)
         return;
     selectedIndex = index;
+    if (index >= 0)
+        current.Get() = index;
     if (index >= 0)
         ShowRow(index);
     Invalidate();

@@ -15,7 +15,9 @@
 #include "base/strings/NString.h"
 #include "graphics/NDrawerUsingStyle.h"
 #include "gui/core/NControl.h"
+#include "base/core/NTypeStorage.h"
 #include "gui/core/NStyle.h"
+#include "gui/lists/NListBoxItem.h"
 #include "params/values/NContent.h"
 
 class NDrawer;
@@ -38,100 +40,31 @@ private:
     std::unique_ptr<NDrawerUsingStyle<NDrawer>> own;
 };
 
-// One row as the list box asks for it.
-class NListBoxItem
+// Bits of NListBox::baseFlags.
+struct NListBoxBaseFlags
 {
-public:
-    NListBoxItem() = default;
-    NListBoxItem(NListBoxItem const&) = default;
-    NListBoxItem& operator=(NListBoxItem const&) = delete;
-    virtual ~NListBoxItem() = default;
-
-    virtual NContent GetContent(NListBox& list, NListItemState::Set state) = 0;
-    // The list's item height unless the row measures itself.
-    virtual int GetItemHeight(NListBox& list, int width, NListItemState::Set state);
-    virtual NListItemState::Set GetState() { return NListItemState::Enabled; }
-    virtual bool ProcessRClick(NListBox&) { return false; }
+    enum Enum : uint8_t
+    {
+        ItemChecks = 1,
+        // The defined row height is already in pixels (menus).
+        PixelItemHeight = 2,
+    };
 };
 
-// A row with a check state, enabled and selected marks, one further flag and a check box.
-class NListBoxItemWithFeatures : public NListBoxItem
+// Bits of NListBox::flags.
+struct NListBoxFlags
 {
-public:
-    NListItemState::Set GetState() override;
-
-    bool HasCheckBox() const noexcept { return hasCheckBox != 0; }
-    void SetHasCheckBox(char on) noexcept { hasCheckBox = on != 0 ? 1 : 0; }
-    int GetCheck() const noexcept { return check; }
-    // 0 off, 1 on, 2 mixed.
-    void SetCheck(int value) noexcept { check = uint8_t(value); }
-    bool IsEnabled() const noexcept { return enabled != 0; }
-    void SetEnabled(char on) noexcept { enabled = on != 0 ? 1 : 0; }
-    bool IsSelected() const noexcept { return selected != 0; }
-    void SetSelected(char on) noexcept { selected = on != 0 ? 1 : 0; }
-
-    uint8_t check = 0;
-    uint8_t enabled = 1;
-    uint8_t selected = 0;
-    uint8_t flag = 0;
-    uint8_t hasCheckBox = 1;
-};
-
-class NListBoxItemProvider
-{
-public:
-    virtual ~NListBoxItemProvider() = default;
-    virtual int GetCount() = 0;
-    // Null outside 0..count-1.
-    virtual NListBoxItem* GetItem(int index) = 0;
-    virtual int GetIndexOf(NListBoxItem* item) = 0;
-    virtual void Move(int from, int to) = 0;
-    virtual void UpdateProvider() {}
-};
-
-// Rows over a list of owned item pointers; with ownsList the provider deletes the items
-// and the list.
-template <class L>
-class NListBoxItemProvider_FromList : public NListBoxItemProvider
-{
-public:
-    NListBoxItemProvider_FromList(L* list_, bool ownsList_) : list(list_), ownsList(ownsList_) {}
-    NListBoxItemProvider_FromList(NListBoxItemProvider_FromList const&) = delete;
-    NListBoxItemProvider_FromList& operator=(NListBoxItemProvider_FromList const&) = delete;
-    ~NListBoxItemProvider_FromList() override
+    enum Enum : uint16_t
     {
-        if (ownsList)
-            delete list;
-    }
-
-    int GetCount() override { return list != nullptr ? list->GetCount() : 0; }
-    NListBoxItem* GetItem(int index) override
-    {
-        return index >= 0 && index < GetCount() ? static_cast<NListBoxItem*>((*list)[index]) : nullptr;
-    }
-    int GetIndexOf(NListBoxItem* item) override
-    {
-        for (int i = 0; i < GetCount(); ++i)
-            if (static_cast<NListBoxItem*>((*list)[i]) == item)
-                return i;
-        return -1;
-    }
-    void Move(int from, int to) override
-    {
-        int const n = GetCount();
-        if (n == 0)
-            return;
-        from = from < 0 ? 0 : (from >= n ? n - 1 : from);
-        to = to < 0 ? 0 : (to >= n ? n - 1 : to);
-        if (from == to)
-            return;
-        auto* const item = (*list)[from];
-        list->Delete(from, 1);
-        list->Insert(to, item);
-    }
-
-    L* list;
-    bool ownsList;
+        OwnsProvider = 1,
+        MultiSelect = 2,
+        KeepOneMarked = 4,
+        SelectOnMove = 8,
+        ItemMovable = 16,
+        DragSource = 32,
+        ComputeColumnCount = 64,
+        SkipDisabled = 128,
+    };
 };
 
 class NListBox : public NControl
@@ -154,6 +87,13 @@ public:
     void GetMinimalClientAreaSize(int& width, int& height) override;
     void Paint(NDrawer& drawer) override;
     int Event(NSystemEventParams const& event) override;
+    // The control's state, then the current row's ID and the checked or marked rows;
+    // nothing of the rows when row 0 cannot name rows.
+    bool SaveState(NXmlItem& item) override;
+    void LoadState(NXmlItem& item) override;
+    bool HasHelpInfo() override { return true; }
+    // "Listbox" (or "Multi-selection listbox") and its usage lines. Allocates.
+    void GetHelpInfo(NXmlItem& item) override;
 
     // Takes the provider; the list box deletes it when it owns it.
     void SetProvider(NListBoxItemProvider* provider, bool owns);
@@ -173,6 +113,28 @@ public:
     // A press selects the row; the release raises the row's item event.
     virtual void OnItemClick(NSystemEventParams const& event, int index);
 
+    // Single-row selection through a storage that may refer to a client's int; ignored
+    // without a provider or for an index outside the rows.
+    virtual void SetSelected(NTypeStorage<int, int> const& index, char notify);
+    // Marks or unmarks one row (multiple selection only).
+    virtual void SetSelected(int index, char mark, char notify);
+    virtual void SetSelectedOnly(int index, char notify);
+    virtual void SelectAll(char mark, char notify);
+    bool IsSelectedAll();
+    // Enabled alone for an invalid index.
+    NListItemState::Set GetItemState(int index) const;
+    void SetItemCheck(int index, int check, char notify);
+    void SetSelectionCheck(char check, char notify);
+    void ToggleCheck(int index, char notify);
+    virtual void EnsureVisible(int index);
+    // -1 unless row 0 names rows and some row's ID equals id exactly.
+    int GetItemByID(NStringT<60> const& wanted);
+    int GetSelected() const { return current.Get(); }
+    void OnScrollBarMove(NOnNotifyParams& params);
+
+    bool HasFlag(NListBoxFlags::Enum f) const noexcept { return (flags & f) != 0; }
+    void SetFlag(NListBoxFlags::Enum f, bool on) noexcept { flags = uint16_t(on ? flags | f : flags & ~f); }
+
     bool HasListFlag(int bit) const noexcept { return (listFlags >> bit & 1u) != 0; }
     void SetListFlag(int bit, bool on) noexcept
     {
@@ -181,6 +143,21 @@ public:
 
     NListBoxItemProvider* itemProvider = nullptr;
     bool ownsProvider = false;
+    // The current row; may refer to an int of a client.
+    NTypeStorage<int, int> current{0};
+    // Where Shift-click ranges start.
+    int32_t anchor = 0;
+    uint8_t pressed = 0;
+    uint8_t pressWasDoubleClick = 0;
+    // A drag reorder: -1 when none is in progress.
+    int32_t moveStart = -1;
+    int32_t moveCurrent = -1;
+    // EnsureVisible's row until the row height is known.
+    int32_t pendingVisible = -1;
+    uint8_t baseFlags = 0;
+    uint16_t flags = NListBoxFlags::OwnsProvider | NListBoxFlags::KeepOneMarked;
+    NStringT<60> dragFormat;
+    int32_t columnPixels = 10;
     int32_t selectedIndex = -1;
     int32_t itemHeight = 0;
     int32_t checkBoxSize = 12;
@@ -197,6 +174,12 @@ public:
     NControl* verticalScrollBar = nullptr;
 
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnSelect;
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnEnter;
+    NEvent<NOnItemParams<NListBoxItem*>, NHandlerNoAdditionals> OnItemCheck;
+    // (start, current) at each step of a drag reorder; run at once.
+    NEvent<NOnItemParams<NVector2DT<int>>, NHandlerNoAdditionals> OnItemMoving;
+    // (start, final) at its end.
+    NEvent<NOnItemParams<NVector2DT<int>>, NHandlerNoAdditionals> OnItemMove;
     // From and to row of a reordering drag.
     NEvent<NOnItemParams<NVector2DT<int>>, NHandlerNoAdditionals> OnDragReorder;
     NEvent<NOnItemParams<NListBoxItem*>, NHandlerNoAdditionals> OnItemClicked;

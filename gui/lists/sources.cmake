@@ -1,6 +1,10 @@
 # lists: the list box, message windows and the wait cursor in the forms the control tree uses
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NListBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxContent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxSelection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMessageWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NWaitCursor.cpp
 )

@@ -100,7 +100,7 @@ TEST(NListBoxTest, ProviderMovesClampedAndDeletesWhatItOwns)
             for (int i = 0; i < 4; ++i)
                 order.push_back(Value(b.list, i));
             EXPECT_EQ(order, c.order) << c.from << " to " << c.to;
-            EXPECT_EQ(b.list.itemProvider->GetIndexOf(b.list.GetItem(1)), 1);
+            EXPECT_EQ(b.list.itemProvider->GetIndexOf(*b.list.GetItem(1)), 1);
             EXPECT_EQ(b.list.GetItem(4), nullptr);
             EXPECT_EQ(b.list.GetItem(-1), nullptr);
             b.rows = nullptr;

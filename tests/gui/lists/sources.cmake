@@ -16,6 +16,7 @@ list(APPEND ZN_TEST_SOURCES
 )
 # the list box that menus run on: rows, columns, selection and the provider
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxItemTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxTest.cpp
 )
 # the help window shown through the message window, against its golden picture
