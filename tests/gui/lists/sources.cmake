@@ -26,3 +26,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMenuCloseButtonTest.cpp
 )
+# the tab set: shared widths, scrolling, arrows, selection, switches and the tab menu
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTabSetTest.cpp
+)

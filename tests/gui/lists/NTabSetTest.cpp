@@ -1,0 +1,263 @@
+// The tab set on the scripted window system: how the free width is shared, scrolling
+// back from past the end, the arrows' enabled states and repeat timing on the virtual
+// clock, clamped selection and state, the enable switches and the tab menu.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/events/NEventProcessor.h"
+#include "base/xml/NXmlItem.h"
+#include "gui/core/NContentPainter.h"
+#include "gui/lists/NMenu.h"
+#include "gui/lists/NTabSet.h"
+#include "gui/widgets/NButton.h"
+#include "gui/widgets/NRepeaterButton.h"
+#include "system/timers/NTimer.h"
+#include "tests/gui/widgets/NWidgetTestSupport.h"
+
+namespace
+{
+using E = NSystemEventParams;
+using widgettest::Place;
+
+int64_t virtualNow = 0;
+int64_t VirtualClock()
+{
+    return virtualNow;
+}
+
+// Tab borders 4 and 4, overlap 2: neighbouring tabs start 6 pixels plus a width apart.
+class TabStyle : public widgettest::FontStyle
+{
+public:
+    int GetMetrics(NStyleMetrics::Enum m) override
+    {
+        switch (m)
+        {
+        case NStyleMetrics::kTabSetLeftSize:
+        case NStyleMetrics::kTabSetRightSize: return 4;
+        case NStyleMetrics::kTabSetOverlapSize: return 2;
+        default: return 0;
+        }
+    }
+};
+
+struct Counter : NEventTarget
+{
+    ~Counter() override { Clear(); }
+    void OnNotify(NOnNotifyParams&) { ++notified; }
+    void OnItem(NOnItemParams<int>& p) { items.push_back(p.item); }
+    void OnClick(NOnClickParams&) { clicks.push_back(virtualNow); }
+    int notified = 0;
+    std::vector<int> items;
+    std::vector<int64_t> clicks;
+};
+
+class TabSet : public widgettest::WindowFixture
+{
+protected:
+    TabSet()
+    {
+        NRegisterContentPainter();
+        window->style = &style;
+    }
+    ~TabSet() override { window->style = nullptr; }
+    // Tabs of the given extents, the set placed w x 20 at the window's origin.
+    NTabSet& Make(int fitAll, std::vector<int> const& extents, int w)
+    {
+        auto* const t = new NTabSet(*window, "tabs", fitAll);
+        for (int e : extents)
+        {
+            t->AddButton(NContent("tab", NSet<char>()), nullptr);
+            t->buttons.back()->extent = e;
+        }
+        Place(*t, 0, 0, w, 20);
+        return *t;
+    }
+    TabStyle style;
+};
+
+// The free width goes out in order: 7 over three tabs gives 7/3, then 5/2, then 3/1.
+TEST_F(TabSet, FittedTabsShareTheFreeWidthInOrder)
+{
+    // Free = 85 - 3 * (6) - (10 + 20 + 30) = 7.
+    NTabSet& t = Make(1, {10, 20, 30}, 86);
+    std::vector<int> extra;
+    for (int p = 0; p < 3; ++p)
+    {
+        NRectT<int> const r = t.GetButtonRect(p);
+        extra.push_back(r.right - r.left - 8 - t.buttons[size_t(p)]->extent);
+    }
+    EXPECT_EQ(extra, (std::vector<int>{2, 2, 3}));
+    EXPECT_EQ(t.GetButtonRect(1).left, 6 + 2 + 10) << "the second tab overlaps the first by 2";
+    EXPECT_EQ(t.DetectResizability(), 0);
+    EXPECT_TRUE(t.HasHelpInfo());
+}
+
+// Scrolled past the end, the row comes back until the last tab ends at the right edge;
+// the arrows are disabled at the ends and never go below an offset of 0.
+TEST_F(TabSet, ScrollingPullsBackToTheLastTabAndTheArrowsStopAtTheEnds)
+{
+    NTabSet& t = Make(0, {30, 30, 30, 30, 30}, 100);
+    EXPECT_EQ(t.DetectResizability(), 3);
+    t.ActualiseSubControls();
+    EXPECT_EQ(t.scrollOffset, 0);
+    EXPECT_FALSE(t.leftButton->IsEnabled()) << "the first tab is the leftmost";
+    EXPECT_TRUE(t.rightButton->IsEnabled());
+
+    t.scrollOffset = 500;
+    t.EnsureVisible(4);
+    EXPECT_EQ(t.GetButtonRect(4).right, 99);
+    EXPECT_EQ(t.scrollOffset, 4 * 36 + 37 - 99);
+    EXPECT_TRUE(t.leftButton->IsEnabled());
+    EXPECT_FALSE(t.rightButton->IsEnabled()) << "the last tab is the rightmost";
+
+    NOnClickParams click;
+    int const before = t.scrollOffset;
+    t.OnRightButtonClick(click);
+    EXPECT_EQ(t.scrollOffset, before) << "Right on the last tab does nothing";
+    for (int i = 0; i < 10; ++i)
+        t.OnLeftButtonClick(click);
+    EXPECT_EQ(t.scrollOffset, 0);
+    EXPECT_FALSE(t.leftButton->IsEnabled());
+    t.OnRightButtonClick(click);
+    EXPECT_GT(t.scrollOffset, 0);
+}
+
+// Positions are clamped: 7 of three selects tab 2, a stored -4 tab 0, and the keys stop
+// at the ends.
+TEST_F(TabSet, SelectionAndStateAreClamped)
+{
+    NTabSet& t = Make(1, {10, 20, 30}, 86);
+    Counter changes;
+    t.OnChange.Add(&changes, &Counter::OnNotify);
+    t.SetSelected(NTypeStorage<int, int>(7), 1);
+    EXPECT_EQ(t.GetSelected(), 2);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(changes.notified, 1);
+
+    NXmlItem saved;
+    t.SaveState(saved);
+    NStringAndHashT<24> const key("selected");
+    ASSERT_TRUE(saved.HasAttribute(key));
+    EXPECT_EQ(saved.GetAttribute().GetInt32(), 2);
+
+    NXmlItem stored;
+    stored.SetAttribute(key, NVariant(int32_t(-4)));
+    t.LoadState(stored);
+    EXPECT_EQ(t.GetSelected(), 0);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(changes.notified, 1) << "a loaded state does not notify";
+
+    NSystemEventParams key_;
+    key_.type = E::kKeyDown;
+    key_.key = 28;
+    t.Event(key_);
+    EXPECT_EQ(t.GetSelected(), 0) << "Left on the first tab stays";
+    key_.key = 29;
+    t.Event(key_);
+    t.Event(key_);
+    t.Event(key_);
+    EXPECT_EQ(t.GetSelected(), 2) << "Right stops at the last";
+}
+
+// Without tabs: 0 x 0, both arrows hidden.
+TEST_F(TabSet, WithoutTabsItMeasuresNothingAndHidesTheArrows)
+{
+    NTabSet& t = Make(0, {}, 100);
+    int w = 5, h = 5;
+    t.GetMinimalClientAreaSize(w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    t.ActualiseSubControls();
+    EXPECT_FALSE(t.leftButton->IsVisible());
+    EXPECT_FALSE(t.rightButton->IsVisible());
+}
+
+// A switched-off tab shows its faded copy (80); the switch icon is 60 off and 255 on; a
+// double-click switches the byte and queues both enable events.
+TEST_F(TabSet, EnableSwitchesFadeAndDoubleClickQueuesBothEvents)
+{
+    NTabSet& t = Make(1, {40, 40}, 120);
+    char enabled = 0;
+    NTabSet::Button& b = *t.buttons[1];
+    b.enableFlag = &enabled;
+    EXPECT_EQ(b.fadedContent.GetData()->opacity, 80);
+    EXPECT_EQ(b.fadedContent.GetData()->imageOpacity, 80);
+    EXPECT_EQ(b.content.GetData()->opacity, 255) << "the client's content is untouched";
+
+    t.ActualiseSubControls();
+    ASSERT_NE(b.enableButton, nullptr);
+    EXPECT_EQ(b.enableButton->content.GetData()->imageOpacity, 60);
+    enabled = 1;
+    t.ActualiseSubControls();
+    EXPECT_EQ(b.enableButton->content.GetData()->imageOpacity, 255);
+    enabled = 0;
+
+    Counter onSet, onTab;
+    t.OnEnableClick.Add(&onSet, &Counter::OnItem);
+    b.enableEvent.Add(&onTab, &Counter::OnNotify);
+    NRectT<int> const r = t.GetButtonRect(1);
+    NSystemEventParams e;
+    e.type = E::kLeftDoubleClick;
+    e.x = r.left + 6;
+    e.y = 5;
+    t.Event(e);
+    EXPECT_EQ(enabled, 1);
+    EXPECT_TRUE(onSet.items.empty()) << "queued, not run at once";
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(onSet.items, std::vector<int>{1});
+    EXPECT_EQ(onTab.notified, 1);
+}
+
+// Choosing the second row of the tab menu selects it and fires OnChange once.
+TEST_F(TabSet, ChoosingInTheTabMenuFiresOnChangeOnce)
+{
+    NTabSet& t = Make(0, {30, 30, 30}, 200);
+    Counter changes;
+    t.OnChange.Add(&changes, &Counter::OnNotify);
+    t.ContextMenu();
+    ASSERT_NE(t.contextMenu, nullptr);
+    ASSERT_EQ(t.contextMenu->GetList().GetCount(), 3);
+    t.contextMenu->selectedIndex = 1;
+    t.contextMenu->ExecuteSelected();
+    // The menu's close runs first; the OnChange it queues runs on the next pass.
+    NEventProcessor::Global.ExecuteEvents();
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(t.GetSelected(), 1);
+    EXPECT_EQ(changes.notified, 1);
+}
+
+// The arrows first repeat after 500 ms, then each interval is 0.9 of the last, never
+// below 40 ms.
+TEST_F(TabSet, ArrowsRepeatAfter500AndShrinkToAtLeast40)
+{
+    NTimer::SetClock(&VirtualClock);
+    virtualNow = 0;
+    NTabSet& t = Make(0, {30, 30, 30, 30, 30}, 100);
+    Counter clicks;
+    t.rightButton->OnClick.Add(&clicks, &Counter::OnClick);
+    t.rightButton->Push(NVector2DT<int>(0, 0));
+    NEventProcessor::Global.ExecuteEvents();
+    std::vector<int64_t> expected{0};
+    int delay = 500;
+    while (expected.size() < 32)
+    {
+        expected.push_back(expected.back() + delay);
+        delay = std::max(40, delay * 9 / 10);
+    }
+    while (virtualNow < expected.back())
+    {
+        ++virtualNow;
+        NTimer::Pump();
+        NEventProcessor::Global.ExecuteEvents();
+    }
+    t.rightButton->Unpush(NVector2DT<int>(-100, -100));
+    NTimer::SetClock(nullptr);
+    EXPECT_EQ(clicks.clicks, expected);
+    EXPECT_EQ(expected[1], 500);
+    EXPECT_EQ(expected[31] - expected[30], 40);
+}
+} // namespace
