@@ -30,3 +30,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTabSetTest.cpp
 )
+# the tab set in the base style against its golden picture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTabSetPictureTest.cpp
+)
