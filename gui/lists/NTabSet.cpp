@@ -136,23 +136,6 @@ int NTabSet::GetSelected()
     return Clamp(selected.Get());
 }
 
-void NTabSet::ShareWidths(std::vector<int>& shares)
-{
-    NStyle* const tabStyle = GetWindowStyle();
-    int const S = Metric(tabStyle, NStyleMetrics::kTabSetLeftSize) + Metric(tabStyle, NStyleMetrics::kTabSetRightSize) -
-                  Metric(tabStyle, NStyleMetrics::kTabSetOverlapSize);
-    int const n = GetCount();
-    int free = clientRect.right - clientRect.left;
-    for (int i = 0; i < n; ++i)
-        free -= S + GetButton(i)->extent;
-    shares.assign(size_t(n), 0);
-    for (int j = 0; j < n; ++j)
-    {
-        shares[size_t(j)] = free / (n - j);
-        free -= shares[size_t(j)];
-    }
-}
-
 NRectT<int> NTabSet::GetButtonRect(int p)
 {
     NRectT<int> const c = clientRect;
@@ -175,12 +158,21 @@ NRectT<int> NTabSet::GetButtonRect(int p)
     }
     if (HasFlag(kFitAllButtons))
     {
-        std::vector<int> shares;
-        ShareWidths(shares);
+        // The free width goes out in order, each tab taking its part of what is left;
+        // worked out on the way, so nothing is allocated per call.
+        int free = c.right - c.left;
+        for (int i = 0; i < n; ++i)
+            free -= S + GetButton(i)->extent;
         int left = c.left + S * p;
-        for (int j = 0; j < p; ++j)
-            left += shares[size_t(j)] + GetButton(j)->extent;
-        return NRectT<int>(left, c.top, left + L + R + shares[size_t(p)] + GetButton(p)->extent, c.bottom);
+        int share = 0;
+        for (int j = 0; j <= p; ++j)
+        {
+            share = free / (n - j);
+            free -= share;
+            if (j < p)
+                left += share + GetButton(j)->extent;
+        }
+        return NRectT<int>(left, c.top, left + L + R + share + GetButton(p)->extent, c.bottom);
     }
     int left = c.left - scrollOffset;
     for (int j = 0; j < p; ++j)

@@ -125,5 +125,4 @@ private:
     int Clamp(int at) const;
     // The tab containing the point (relative to the control), -1 for none.
     int TabAt(NVector2DT<int> point);
-    void ShareWidths(std::vector<int>& shares);
 };
