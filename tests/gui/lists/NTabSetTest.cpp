@@ -16,6 +16,7 @@
 #include "gui/widgets/NRepeaterButton.h"
 #include "system/timers/NTimer.h"
 #include "tests/gui/widgets/NWidgetTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 
 namespace
 {
@@ -259,5 +260,69 @@ TEST_F(TabSet, ArrowsRepeatAfter500AndShrinkToAtLeast40)
     EXPECT_EQ(clicks.clicks, expected);
     EXPECT_EQ(expected[1], 500);
     EXPECT_EQ(expected[31] - expected[30], 40);
+}
+// "fitallbuttons" and one tab per "item" of "items", each without a page; a definition
+// without "items" adds none.
+TEST_F(TabSet, DefinitionReadsFitAllAndOneTabPerItem)
+{
+    NTabSet& t = Make(0, {}, 200);
+    NXmlItem bare;
+    bare.name = NStringT<60>("tabset");
+    t.LoadDefinition(bare);
+    EXPECT_EQ(t.GetCount(), 0);
+
+    NXmlItem definition;
+    definition.name = NStringT<60>("tabset");
+    definition.SetAttribute(NStringAndHashT<24>("fitallbuttons"), NVariant(int32_t(1)));
+    NXmlItem* const items = definition.GetSubItem(NStringT<60>("items"));
+    for (char const* text : {"One", "Two"})
+        ASSERT_NE(items->GetSubItem(NStringT<60>("item"), NStringT<60>("text"), NVariant(NStringT<60>(text))), nullptr);
+    t.LoadDefinition(definition);
+    ASSERT_EQ(t.GetCount(), 2);
+    EXPECT_TRUE(t.HasFlag(NTabSet::kFitAllButtons));
+    EXPECT_EQ(t.DetectResizability(), 0);
+    EXPECT_EQ(Narrow(t.buttons[1]->content.GetText()), "Two");
+    EXPECT_EQ(t.buttons[1]->page, nullptr);
+}
+
+// Pages follow the selection; after the first pass, selecting, hovering and measuring
+// the rectangles allocate nothing.
+TEST_F(TabSet, PagesFollowTheSelectionAndRepeatsDoNotAllocate)
+{
+    auto* const t = new NTabSet(*window, "tabs", 1);
+    NControl* pages[3];
+    for (NControl*& page : pages)
+    {
+        page = new NControl(*window, "page");
+        t->AddButton(NContent("tab", NSet<char>()), page);
+        t->buttons.back()->extent = 20;
+    }
+    Place(*t, 0, 0, 120, 20);
+    EXPECT_TRUE(pages[0]->IsVisibleButMayBeEmpty());
+    EXPECT_FALSE(pages[1]->IsVisibleButMayBeEmpty());
+    t->SetSelected(NTypeStorage<int, int>(2), 0);
+    EXPECT_FALSE(pages[0]->IsVisibleButMayBeEmpty());
+    EXPECT_TRUE(pages[2]->IsVisibleButMayBeEmpty());
+
+    NSystemEventParams move;
+    move.type = E::kMouseMove;
+    move.y = 5;
+    auto const pass = [&] {
+        for (int p = 0; p < 3; ++p)
+        {
+            t->SetSelected(NTypeStorage<int, int>(p), 0);
+            move.x = t->GetButtonRect(p).left + 3;
+            t->Event(move);
+        }
+    };
+    pass();
+    NEventProcessor::Global.ExecuteEvents();
+    int64_t count = 0;
+    {
+        zntest::AllocationScope scope;
+        pass();
+        count = scope.Count();
+    }
+    EXPECT_EQ(count, 0);
 }
 } // namespace
