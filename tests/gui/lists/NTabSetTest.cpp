@@ -325,4 +325,72 @@ TEST_F(TabSet, PagesFollowTheSelectionAndRepeatsDoNotAllocate)
     }
     EXPECT_EQ(count, 0);
 }
+// The other fitted forms of the row, against their formulas for a client 0 .. 89 wide and
+// 0 .. 19 high: equal widths share A = 89 - 8 - 6 * 2 = 69; vertical tabs split 20 rows.
+TEST_F(TabSet, EqualAndVerticalTabsFollowTheirFormulas)
+{
+    NTabSet& t = Make(1, {10, 20, 30}, 90);
+    struct Case
+    {
+        int flag;
+        NRectT<int> rects[3];
+    } const cases[] = {
+        {NTabSet::kEqualWidths, {{0, 0, 31, 19}, {29, 0, 60, 19}, {58, 0, 89, 19}}},
+        {NTabSet::kVertical, {{0, 0, 89, 6}, {0, 6, 89, 13}, {0, 13, 89, 20}}},
+    };
+    for (Case const& c : cases)
+    {
+        t.SetFlag(NTabSet::kEqualWidths, c.flag == NTabSet::kEqualWidths);
+        t.SetFlag(NTabSet::kVertical, c.flag == NTabSet::kVertical);
+        for (int p = 0; p < 3; ++p)
+        {
+            NRectT<int> const r = t.GetButtonRect(p);
+            NRectT<int> const& e = c.rects[p];
+            EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
+                      (std::vector<int>{e.left, e.top, e.right, e.bottom}))
+                << c.flag << " tab " << p;
+        }
+    }
+}
+
+// With a display order, dragging the pressed tab over another moves it there at once,
+// reports (from, to) and selects it.
+TEST_F(TabSet, DraggingATabReordersTheDisplayAndReportsTheMove)
+{
+    NTabSet& t = Make(1, {20, 20, 20}, 90);
+    std::vector<int32_t> order{0, 1, 2};
+    t.displayOrder = &order;
+    struct Moves : NEventTarget
+    {
+        ~Moves() override { Clear(); }
+        void On(NOnItemParams<NVector2DT<int>>& p) { seen.push_back(p.item.x * 10 + p.item.y); }
+        std::vector<int> seen;
+    } moves;
+    t.OnMove.Add(&moves, &Moves::On);
+    NSystemEventParams e;
+    e.type = E::kLeftDown;
+    e.x = t.GetButtonRect(0).left + 3;
+    e.y = 5;
+    t.Event(e);
+    e.type = E::kMouseMove;
+    e.x = t.GetButtonRect(2).left + 5;
+    t.Event(e);
+    EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 0}));
+    EXPECT_EQ(moves.seen, std::vector<int>{2}) << "(0, 2), run at once";
+    EXPECT_EQ(t.GetSelected(), 2);
+    EXPECT_EQ(t.GetButton(2), t.buttons[0].get());
+    e.type = E::kLeftUp;
+    t.Event(e);
+    EXPECT_EQ(t.dragIndex, -1);
+}
+
+// The help names the control and gives its four lines.
+TEST_F(TabSet, HelpNamesTheTabSetAndItsFourLines)
+{
+    NTabSet& t = Make(0, {10}, 90);
+    NXmlItem help;
+    t.GetHelpInfo(help);
+    EXPECT_EQ(Narrow(help.GetExistingAttribute(NControl::HelpInfoControlName).GetString()), "Tab-set");
+    EXPECT_EQ(help.GetSubItemCountRecursive(NStringT<60>("controlitem")), 4);
+}
 } // namespace
