@@ -9,16 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "gui/core/NContentPainter.h"
-#include "gui/core/NGridLayout.h"
-#include "gui/lists/NTabSet.h"
-#include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/lists/NTabSetScene.h"
 #include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
@@ -52,42 +48,18 @@ TEST(TabSetPicture, FittedTabsShowAsTheGoldenPicture)
 {
     NInstallBuiltInStylePackage();
     guitest::ScriptedWindowManager wm(true);
-    NRegisterContentPainter();
-    NWindowsModule module;
-    auto window = std::make_unique<NControl>(*module.desktop, NStringT<60>("Tabs"));
-    window->SetB(NControl::kAutoSaveState, false);
-    window->MakeWindow(nullptr, NStringT<60>("Tabs"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
-    window->SetB(NControl::kMoveToScreenCenter, false);
-    auto* const grid = new NLayoutGrid(*window, 1, 0);
-    auto* const tabs = new NTabSet(*window, NStringT<60>("tabs"), 1);
-    char off = 0;
-    for (char const* text : {"Alpha", "Beta", "Gamma"})
-        tabs->AddButton(NContent(text, NSet<char>()), nullptr);
-    tabs->buttons[2]->enableFlag = &off;
-    tabs->SetFlag(NTabSet::kEnableSwitches, false);
-    tabs->minimalClientSize = NVector2DT<int>(240, 24);
-    grid->Add(*tabs);
-    tabs->SetSelected(NTypeStorage<int, int>(1), 0);
-    window->Show();
-    window->Invalidate();
-    window->Update();
+    liststest::TabSetScene scene;
+    scene.Paint();
 
     tooltest::TempFolder folder("zn_tabset_picture");
     std::string const picture = folder.path + "/tabset.png";
-    ASSERT_NE(NWindowSystemCocoa::Find(*window), nullptr);
-    NWindowSystemCocoa::Find(*window)->view->surface.SavePNG(NStringT<60>(picture.c_str()));
+    ASSERT_NE(NWindowSystemCocoa::Find(*scene.window), nullptr);
+    NWindowSystemCocoa::Find(*scene.window)->view->surface.SavePNG(NStringT<60>(picture.c_str()));
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
     std::vector<std::string> args{picture, zntest::SourceDir() + "/tests/gui/lists/pictures/tabset.png",
                                   update != nullptr && std::string(update) == "1" ? "1" : "0"};
-    for (int p = 0; p < 3; ++p)
-    {
-        NRectT<int> const r = tabs->GetButtonRect(p);
-        NVector2DT<int> const o = tabs->originInWindow;
-        args.push_back(std::to_string(o.x + r.left) + "," + std::to_string(o.y + r.top) + "," +
-                       std::to_string(o.x + r.right) + "," + std::to_string(o.y + r.bottom));
-    }
+    for (std::string const& r : scene.TabRects())
+        args.push_back(r);
     tooltest::ToolResult const check = tooltest::RunPython(std::string(kCheck) + tooltest::kPythonGoldenTail, args);
     EXPECT_EQ(check.status, 0) << check.output;
-    window->Hide();
-    window.reset();
 }

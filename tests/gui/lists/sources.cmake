@@ -34,3 +34,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTabSetPictureTest.cpp
 )
+# the tab set in a real X11 window under Xvfb against the headless picture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTabSetXvfbTest.cpp
+)
