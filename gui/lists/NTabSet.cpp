@@ -515,6 +515,31 @@ void NTabSet::PaintItemContent(NDrawer& drawer, int p, NRectT<int> rect, NContro
     NContentPainter::Paint(faded ? b->fadedContent : b->content, drawer, rect, nullptr, 255);
 }
 
+int NTabSet::PreEvent(NControl* target, NSystemEventParams const& event)
+{
+    Button* const b = GetButton(GetSelected());
+    NControl* const page = b != nullptr ? b->page : nullptr;
+    if (page != nullptr && event.type == E::kKeyDown)
+    {
+        NOnKeyboardShortcutParams record;
+        record.control = this;
+        record.key = event.key;
+        record.modifiers = event.flags;
+        record.position = NVector2DT<int>(event.x, event.y);
+        for (uint8_t phase : {uint8_t(1), uint8_t(0)})
+        {
+            record.phase = phase;
+            if (page->OnKeyboardShortcut.Execute(NEventProcessor::Global, record))
+                return 1;
+        }
+    }
+    if (page != nullptr && event.type == E::kKeyUp &&
+        (NMatchesKeyboardShortcut(page->OnKeyboardShortcut, event.key, event.flags, 1) ||
+         NMatchesKeyboardShortcut(page->OnKeyboardShortcut, event.key, event.flags, 0)))
+        return 1;
+    return NControl::PreEvent(target, event);
+}
+
 int NTabSet::Event(NSystemEventParams const& event)
 {
     NVector2DT<int> const at(event.x - originInWindow.x, event.y - originInWindow.y);

@@ -98,6 +98,9 @@ public:
     void Actualise() override;
     void GetHelpInfo(NXmlItem& item) override;
     bool HasHelpInfo() override { return true; }
+    // Key presses go to the selected page's shortcuts first (either phase); a key release
+    // is consumed when the page has a shortcut for it.
+    int PreEvent(NControl* target, NSystemEventParams const& event) override;
     int Event(NSystemEventParams const& event) override;
     int GetCursor(NVector2DT<int> point, NCursor** cursor) override;
     bool SaveState(NXmlItem& item) override;

@@ -393,4 +393,37 @@ TEST_F(TabSet, HelpNamesTheTabSetAndItsFourLines)
     EXPECT_EQ(Narrow(help.GetExistingAttribute(NControl::HelpInfoControlName).GetString()), "Tab-set");
     EXPECT_EQ(help.GetSubItemCountRecursive(NStringT<60>("controlitem")), 4);
 }
+// A key press goes to the selected page's shortcut first, with the tab set as sender;
+// its release is consumed; a key the page has no shortcut for is left alone.
+TEST_F(TabSet, KeysGoToTheSelectedPagesShortcutsFirst)
+{
+    auto* const t = new NTabSet(*window, "tabs", 1);
+    NControl* const first = new NControl(*window, "first");
+    NControl* const second = new NControl(*window, "second");
+    t->AddButton(NContent("a", NSet<char>()), first);
+    t->AddButton(NContent("b", NSet<char>()), second);
+    struct Shortcuts : NEventTarget
+    {
+        ~Shortcuts() override { Clear(); }
+        void On(NOnKeyboardShortcutParams& p) { senders.push_back(p.control); }
+        std::vector<NControl*> senders;
+    } onFirst, onSecond;
+    first->OnKeyboardShortcut.Add(&onFirst, &Shortcuts::On, NKeyboardShortcut(75, 0, 0, 0, 0));
+    second->OnKeyboardShortcut.Add(&onSecond, &Shortcuts::On, NKeyboardShortcut(75, 0, 0, 0, 0));
+    t->SetSelected(NTypeStorage<int, int>(1), 0);
+    NSystemEventParams e;
+    e.type = E::kKeyDown;
+    e.key = 75;
+    EXPECT_EQ(t->PreEvent(t, e), 1);
+    e.type = E::kKeyUp;
+    EXPECT_EQ(t->PreEvent(t, e), 1);
+    e.type = E::kKeyDown;
+    e.key = 76;
+    EXPECT_EQ(t->PreEvent(t, e), 0);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_TRUE(onFirst.senders.empty()) << "the hidden page hears nothing";
+    EXPECT_EQ(onSecond.senders, std::vector<NControl*>{t});
+    first->OnKeyboardShortcut.Delete(&onFirst);
+    second->OnKeyboardShortcut.Delete(&onSecond);
+}
 } // namespace
