@@ -315,6 +315,15 @@ void NTabSet::SetSelected(NTypeStorage<int, int> storage, char notify)
     selected.Get() = Clamp(selected.Get());
     Actualise();
     Invalidate();
+    // The shown page takes its place in the window's layout.
+    NControl* const top = GetTopLevel();
+    if (top != nullptr && top != this && top->HasA(kHasSystemWindow))
+    {
+        if (HasFlag(kResizeWindow))
+            top->RedetectMinimalSizeAndSetSizeToMinimum(0);
+        top->ExecuteLayout();
+        top->Invalidate();
+    }
     if (notify != 0)
         OnChange.Execute(NEventProcessor::Global, NOnNotifyParams(static_cast<NControl*>(this), 0));
 }
