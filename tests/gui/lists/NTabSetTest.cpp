@@ -426,4 +426,30 @@ TEST_F(TabSet, KeysGoToTheSelectedPagesShortcutsFirst)
     first->OnKeyboardShortcut.Delete(&onFirst);
     second->OnKeyboardShortcut.Delete(&onSecond);
 }
+// Clicking a tab's "Enable" switch flips the client's byte through the button and
+// reports the tab's display position on both events.
+TEST_F(TabSet, TheEnableSwitchFlipsTheByteAndReportsItsTab)
+{
+    NTabSet& t = Make(1, {40, 40, 40}, 160);
+    char enabled = 1;
+    t.buttons[2]->enableFlag = &enabled;
+    t.ActualiseSubControls();
+    NButton* const sw = t.buttons[2]->enableButton;
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(Narrow(sw->id), "Enable");
+    EXPECT_TRUE(sw->IsVisibleButMayBeEmpty());
+    NRectT<int> const tab = t.GetButtonRect(2);
+    EXPECT_GE(sw->position.x, tab.left);
+    EXPECT_LE(sw->position.x + sw->size.x - 1, tab.right) << "the switch lies inside its tab";
+    Counter onSet, onTab;
+    t.OnEnableClick.Add(&onSet, &Counter::OnItem);
+    t.buttons[2]->enableEvent.Add(&onTab, &Counter::OnNotify);
+    sw->Click(NVector2DT<int>(sw->position.x + 1, 2));
+    NEventProcessor::Global.ExecuteEvents();
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(enabled, 0);
+    EXPECT_EQ(onSet.items, std::vector<int>{2});
+    EXPECT_EQ(onTab.notified, 1);
+    EXPECT_EQ(sw->content.GetData()->imageOpacity, 60) << "the icon follows the byte";
+}
 } // namespace
