@@ -61,3 +61,5 @@ zn_add_bench(zn_bench_gui_widgets_editin ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_e
 zn_add_bench(zn_bench_gui_widgets_keys ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_keys.cpp)
 # views: a re-layout of a 4 x 4 splitter, one scroll step of a scroller with its repaint
 zn_add_bench(zn_bench_gui_widgets_views ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_views.cpp)
+# tab set: 20 fitted tab rectangles, a selection change in scrolling mode, a hover move
+zn_add_bench(zn_bench_gui_widgets_tabset ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_tabset.cpp)

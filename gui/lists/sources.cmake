@@ -20,3 +20,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NParameterMenu.cpp
 )
+# the tab set: tabs over pages, scrolling arrows, the tab menu and enable switches
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTabSet.cpp
+)

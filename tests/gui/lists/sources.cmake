@@ -27,3 +27,15 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMenuCloseButtonTest.cpp
 )
+# the tab set: shared widths, scrolling, arrows, selection, switches and the tab menu
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTabSetTest.cpp
+)
+# the tab set in the base style against its golden picture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTabSetPictureTest.cpp
+)
+# the tab set in a real X11 window under Xvfb against the headless picture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTabSetXvfbTest.cpp
+)

@@ -1,0 +1,131 @@
+#pragma once
+
+// The tab set: a row of tabs, each showing one page control while selected. The tabs
+// either share the width or scroll between two arrow buttons; a menu lists them all; a
+// tab with a client's on/off byte gets an "Enable" switch. The tabStyle paints the tab
+// backgrounds, the tab set their contents. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/core/NTypeStorage.h"
+#include "base/events/NEvent.h"
+#include "base/events/NEventParams.h"
+#include "gui/core/NControl.h"
+#include "params/values/NContent.h"
+
+class NButton;
+class NRepeaterButton;
+class NMenu;
+
+class NTabSet : public NControl
+{
+public:
+    // One tab. The page belongs to the client.
+    struct Button
+    {
+        Button() = default;
+        Button(Button const&) = delete;
+        Button& operator=(Button const&) = delete;
+        virtual ~Button();
+
+        NControl* page = nullptr;
+        NContent content;
+        // A private copy at text and image opacity 80, shown while the enable byte is 0.
+        NContent fadedContent;
+        // The measured width (height for vertical sets).
+        int32_t extent = 0;
+        // The client's on/off byte, not owned; null gives no switch.
+        char* enableFlag = nullptr;
+        // Queued when the tab's switch is used; the sender is the tab set.
+        NEvent<NOnNotifyParams, NHandlerNoAdditionals> enableEvent;
+        // A child of the tab set, made when first needed.
+        NButton* enableButton = nullptr;
+    };
+
+    enum : int
+    {
+        kFitAllButtons = 0,
+        kEqualWidths = 1,
+        kAllowPopups = 2,
+        kVertical = 3,
+        kResizeWindow = 4,
+        kEnableSwitches = 5,
+    };
+    static constexpr uint8_t kFadedOpacity = 80;
+    static constexpr uint8_t kSwitchOffOpacity = 60;
+    // Gap before a tab's extra controls, in standard units.
+    static constexpr int kContainerGap = 8;
+
+    // FitAllButtons from bit 0 of fitAll; makes the "Left" and "Right" arrows.
+    NTabSet(NControl& owner, NStringT<60> const& name, int fitAll);
+    ~NTabSet() override;
+
+    // Appends a tab; the first page given is shown, later ones hidden. Allocates.
+    void AddButton(NContent const& content, NControl* page, int unused = 0);
+    int GetCount() const { return int(buttons.size()); }
+    // The tab at a display position; null outside.
+    Button* GetButton(int at);
+    // Selects a position (clamped) or binds the selection to an outside integer; notify
+    // queues OnChange.
+    void SetSelected(NTypeStorage<int, int> storage, char notify);
+    int GetSelected();
+    void EnsureVisible(int at);
+    NRectT<int> GetButtonRect(int at);
+    // Pages in windows of their own are not offered here: always false.
+    bool ShowTabPopup(int at);
+    void CloseTabPopup(int) {}
+    // Opens the menu of all tabs under the pointer without a loop. Allocates.
+    void ContextMenu();
+    void ActualiseSubControls();
+    void ProcessEnableButtonClick(int at);
+
+    void OnLeftButtonClick(NOnClickParams& params);
+    void OnRightButtonClick(NOnClickParams& params);
+    void OnEnableButton(NOnClickParams& params);
+    void OnContextMenuHandler(NOnNotifyParams& params);
+
+    bool HasFlag(int bit) const noexcept { return (tabFlags >> bit & 1u) != 0; }
+    void SetFlag(int bit, bool on) noexcept { tabFlags = uint8_t(on ? tabFlags | 1u << bit : tabFlags & ~(1u << bit)); }
+
+    // ---- virtual operations ----
+    void LoadDefinition(NXmlItem& item) override;
+    void GetMinimalClientAreaSize(int& width, int& height) override;
+    int DetectResizability() override { return HasFlag(kFitAllButtons) ? 0 : 3; }
+    void InitializeControl() override;
+    void Paint(NDrawer& drawer) override;
+    void Actualise() override;
+    void GetHelpInfo(NXmlItem& item) override;
+    bool HasHelpInfo() override { return true; }
+    // Key presses go to the selected page's shortcuts first (either phase); a key release
+    // is consumed when the page has a shortcut for it.
+    int PreEvent(NControl* target, NSystemEventParams const& event) override;
+    int Event(NSystemEventParams const& event) override;
+    int GetCursor(NVector2DT<int> point, NCursor** cursor) override;
+    bool SaveState(NXmlItem& item) override;
+    void LoadState(NXmlItem& item) override;
+    virtual void PaintItemContent(NDrawer& drawer, int at, NRectT<int> rect, NControlState::Set state);
+
+    // ---- fields ----
+    std::vector<std::unique_ptr<Button>> buttons;
+    // Display position p shows buttons[order[p]]; null: insertion order. Not owned.
+    std::vector<int32_t>* displayOrder = nullptr;
+    NTypeStorage<int, int> selected{0};
+    int32_t hot = -1;
+    int32_t scrollOffset = 0;
+    int32_t actualiseDepth = 0;
+    int32_t dragIndex = -1;
+    NRepeaterButton* leftButton = nullptr;
+    NRepeaterButton* rightButton = nullptr;
+    std::unique_ptr<NMenu> contextMenu;
+    // Queued with the display position when a tab's switch is used.
+    NEvent<NOnItemParams<int>, NHandlerNoAdditionals> OnEnableClick;
+    NEvent<NOnItemParams<NVector2DT<int>>, NHandlerNoAdditionals> OnMove;
+    uint8_t tabFlags = 0;
+
+private:
+    int Clamp(int at) const;
+    // The tab containing the point (relative to the control), -1 for none.
+    int TabAt(NVector2DT<int> point);
+};
