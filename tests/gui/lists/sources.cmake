@@ -39,3 +39,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTabSetXvfbTest.cpp
 )
+# the menu bar: geometry, painting order, highlight, drop-downs, choices and lifetimes
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuBarTest.cpp
+)
