@@ -8,6 +8,8 @@
 #include "graphics/NDrawer.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NStyle.h"
+#include "gui/core/NWindowManager.h"
+#include "gui/core/NWindowSystem.h"
 #include "gui/lists/NMenu.h"
 #include "gui/widgets/NMeasuringDrawer.h"
 
@@ -194,6 +196,18 @@ int NMenuBarT<M>::GetItemAtPos(int x, int y)
 }
 
 template <class M>
+bool NMenuBarT<M>::FocusWentToOwnDropDown() const
+{
+    M* const menu = OpenableMenu(selected);
+    if (menuMode == 0 || menu == nullptr || menu->opener != this || !menu->IsWindowVisible())
+        return false;
+    if (openingDropDown != 0)
+        return true;
+    NWindowSystem* const system = NWindowManager::System();
+    return system != nullptr && system->GetActiveWindow() == menu;
+}
+
+template <class M>
 void NMenuBarT<M>::HideMenuOf(int index)
 {
     if (M* const menu = OpenableMenu(index))
@@ -234,8 +248,18 @@ void NMenuBarT<M>::ShowSubMenu(int index)
         return;
     NControl const* const window = GetTopLevel();
     NVector2DT<int> const at = window != nullptr ? window->position : NVector2DT<int>();
-    menu->ShowMenu(at.x + originInWindow.x + GetItemRect(index).left, at.y + originInWindow.y + GetEffectiveSize().y,
-                   this);
+    openingDropDown = 1;
+    try
+    {
+        menu->ShowMenu(at.x + originInWindow.x + GetItemRect(index).left,
+                       at.y + originInWindow.y + GetEffectiveSize().y, this);
+    }
+    catch (...)
+    {
+        openingDropDown = 0;
+        throw;
+    }
+    openingDropDown = 0;
 }
 
 template <class M>
@@ -401,7 +425,12 @@ int NMenuBarT<M>::Event(NSystemEventParams const& event)
         if (selected < 0)
             SetSelected(0);
         return NControl::Event(event);
-    case E::kFocusLost: SetSelected(-1); return NControl::Event(event);
+    case E::kFocusLost:
+        // The window loses the focus to the bar's own drop-down when that opens: no
+        // loss, or the drop-down would close as soon as it shows.
+        if (!FocusWentToOwnDropDown())
+            SetSelected(-1);
+        return NControl::Event(event);
     case E::kWindowActivated:
         if (auto* const menu = dynamic_cast<M*>(event.control))
         {

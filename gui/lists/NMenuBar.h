@@ -127,9 +127,14 @@ private:
     // The menu of the item when it may open: a valid, enabled item with a menu.
     M* OpenableMenu(int index) const noexcept;
     void HideMenuOf(int index);
+    // The focus left for the highlighted item's drop-down, opening or shown and active.
+    bool FocusWentToOwnDropDown() const;
     // The end of a drop-down: its result decides the new highlight.
     void MenuFinished(M& menu, NSystemEventParams const& event);
     void ClickItemWithoutMenu(int index);
+
+    // Set while a drop-down of the bar is being shown.
+    uint8_t openingDropDown = 0;
 };
 
 // The control the layout element "menubar" builds.

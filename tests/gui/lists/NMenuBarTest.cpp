@@ -13,6 +13,7 @@
 #include "gui/lists/NMenu.h"
 #include "gui/lists/NMenuBar.h"
 #include "tests/gui/lists/NMenuBarScene.h"
+#include "tests/gui/loader/NLoaderTestSupport.h"
 #include "tests/gui/widgets/NWidgetTestSupport.h"
 #include "tests/support/NCountingAllocator.h"
 
@@ -348,7 +349,13 @@ TEST_F(MenuBar, EnterAndFocus)
     EXPECT_EQ(BarKey(kEnter), 1);
     EXPECT_TRUE(b.IsInMenuMode());
     EXPECT_TRUE(Shown(MenuOf(0)));
+    // The focus the drop-down itself takes is no loss.
     focus.type = E::kFocusLost;
+    wm.system.activeWindow = MenuOf(0);
+    b.Event(focus);
+    EXPECT_EQ(b.GetSelected(), 0);
+    EXPECT_TRUE(Shown(MenuOf(0)));
+    wm.system.activeWindow = nullptr;
     b.Event(focus);
     EXPECT_EQ(b.GetSelected(), -1);
     EXPECT_FALSE(Shown(MenuOf(0)));
@@ -481,5 +488,48 @@ TEST_F(MenuBar, HoveringAlongTheBarAllocatesNothing)
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(style.painted.size(), 100u) << "every pass paints the items";
+}
+
+// A "menubar" element built through a test creator (the vocabulary registers the real
+// one): one item per child "item", a drop-down owned by the item where the child has rows
+// of its own, rows and sub-menus read by the menu's rules.
+TEST_F(MenuBar, ABarIsBuiltFromItsDefinition)
+{
+    loadertest::ScopedTestLoader scoped;
+    scoped.Get().RegisterControl<NMenuBar>(NStringT<60>("menubar"));
+    int const before = window->GetSubControlCount();
+    window->LoadDefinition(*loadertest::ParseXml(
+        R"(<w><menubar id="bar"><item text="File"><item text="Open" id="7"/><item text="Recent" id="8">)"
+        R"(<item text="One" id="9"/></item></item><item text="Help"/><item text="Quit"></item></menubar></w>)"));
+    ASSERT_EQ(window->GetSubControlCount(), before + 1);
+    auto* const loaded = dynamic_cast<NMenuBar*>(window->GetSubControl(before));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loadertest::Utf8(loaded->id), "bar");
+    EXPECT_EQ(loaded->controlType, NControlType::kMenubar);
+    EXPECT_EQ(loaded->layoutRatio.y, 0);
+    EXPECT_EQ(loaded->GetSelected(), -1);
+    ASSERT_EQ(loaded->GetCount(), 3);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3; ++i)
+    {
+        texts.push_back(loadertest::Utf8(loaded->GetItem(i)->content.GetText()));
+        EXPECT_TRUE(loaded->GetItem(i)->IsEnabled());
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"File", "Help", "Quit"}));
+    EXPECT_EQ(loaded->GetItem(1)->menu, nullptr);
+    EXPECT_EQ(loaded->GetItem(2)->menu, nullptr) << "an element without rows makes a button";
+    NMenu* const file = loaded->GetItem(0)->menu;
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(loaded->GetItem(0)->OwnsMenu());
+    ASSERT_EQ(file->GetList().GetCount(), 2);
+    EXPECT_EQ(file->GetList()[0]->id, 7);
+    EXPECT_EQ(file->GetList()[1]->id, 8);
+    EXPECT_EQ(file->GetList()[0]->submenu, nullptr);
+    auto* const recent = file->GetList()[1]->submenu;
+    ASSERT_NE(recent, nullptr);
+    EXPECT_TRUE(file->GetList()[1]->ownsSubmenu);
+    ASSERT_EQ(recent->GetList().GetCount(), 1);
+    EXPECT_EQ(recent->GetList()[0]->id, 9);
+    delete loaded;
 }
 } // namespace
