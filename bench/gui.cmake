@@ -63,3 +63,5 @@ zn_add_bench(zn_bench_gui_widgets_keys ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_key
 zn_add_bench(zn_bench_gui_widgets_views ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_views.cpp)
 # tab set: 20 fitted tab rectangles, a selection change in scrolling mode, a hover move
 zn_add_bench(zn_bench_gui_widgets_tabset ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_tabset.cpp)
+# menu bar: a hover move along 12 items, the item under the pointer, a paint beside its bare fill, measuring
+zn_add_bench(zn_bench_gui_widgets_menubar ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_menubar.cpp)
