@@ -389,8 +389,14 @@ int NMenuBarT<M>::Event(NSystemEventParams const& event)
             SetSelected(-1);
         else if (item->menu != nullptr)
             SetSelected(index);
-        else
+        else if (item->IsEnabled())
             ClickItemWithoutMenu(index);
+        else
+        {
+            // A disabled button does nothing.
+            SetSelected(-1);
+            menuMode = 0;
+        }
         return 1;
     }
     case E::kMouseMove: SetSelected(GetItemAtPos(x, middle)); return NControl::Event(event);

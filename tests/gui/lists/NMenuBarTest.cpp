@@ -383,6 +383,15 @@ TEST_F(MenuBar, AnItemWithoutAMenuFiresItsClickAndOnMenu)
     ASSERT_EQ(log.menus.size(), 1u);
     EXPECT_EQ(log.menus[0].menu, nullptr);
     EXPECT_EQ(log.menus[0].item, static_cast<NEventTarget*>(&button));
+
+    // A disabled button fires nothing (it used to fire its click and OnMenu like an
+    // enabled one).
+    button.flags = 0;
+    Click(2);
+    EXPECT_FALSE(b.IsInMenuMode());
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(log.clicks.size(), 1u);
+    EXPECT_EQ(log.menus.size(), 1u);
 }
 
 TEST_F(MenuBar, TheCursorIsALinkOverEnabledItems)
