@@ -18,14 +18,11 @@
 
 #include "base/events/NEventProcessor.h"
 #include "graphics/NBitmap.h"
-#include "gui/core/NContentPainter.h"
-#include "gui/core/NControl.h"
-#include "gui/core/NGridLayout.h"
 #include "gui/lists/NMenu.h"
 #include "gui/lists/NMenuBar.h"
-#include "gui/styles/NWindowsModule.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/lists/NMenuBarPictureScene.h"
 #include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
@@ -78,30 +75,27 @@ TEST(MenuBarPicture, AnOpenDropDownHangsBelowItsItemAsTheGoldenPicture)
 {
     NInstallBuiltInStylePackage();
     guitest::ScriptedWindowManager wm(true);
-    NRegisterContentPainter();
-    auto module = std::make_unique<NWindowsModule>();
-    auto window = std::make_unique<NControl>(*module->desktop, NStringT<60>("Bar"));
-    window->SetB(NControl::kAutoSaveState, false);
-    window->MakeWindow(nullptr, NStringT<60>("Bar"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
-    window->SetB(NControl::kMoveToScreenCenter, false);
-    auto* const grid = new NLayoutGrid(*window, 1, 0);
-    auto* const bar = new NMenuBar(*window, NStringT<60>("bar"));
-    for (char const* title : {"File", "Edit", "Help"})
-    {
-        auto* const menu = new NMenu(*bar, NStringT<60>(title));
-        for (char const* row : {"Open", "Save", "Close"})
-            menu->GetList().Add(new NMenuItem(NStringT<60>(row), NStringT<60>(), NStdIcon::Enum(-1), 1));
-        bar->AddItem(NContent(title, NSet<char>()), menu, 1, 1);
-    }
-    bar->minimalClientSize = NVector2DT<int>(220, 22);
-    grid->Add(*bar);
-    window->Show();
-    window->Invalidate();
-    window->Update();
+    liststest::MenuBarPictureScene scene;
+    NControl* const window = scene.window.get();
+    NMenuBar* const bar = scene.bar;
+    scene.Paint();
+
+    // The bar's window alone, before anything opens: the picture the X11 test compares.
+    tooltest::TempFolder folder("zn_menubar_picture");
+    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
+    std::string const updating = update != nullptr && std::string(update) == "1" ? "1" : "0";
+    ASSERT_NE(NWindowSystemCocoa::Find(*window), nullptr);
+    NWindowSystemCocoa::Find(*window)->view->surface.SavePNG(NStringT<60>((folder.path + "/alone.png").c_str()));
+    tooltest::ToolResult const alone = tooltest::RunPython(
+        std::string("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
+                    "golden, update = sys.argv[2], sys.argv[3] == '1'\n") +
+            tooltest::kPythonGoldenTail,
+        {folder.path + "/alone.png", zntest::SourceDir() + "/tests/gui/lists/pictures/menubar_window.png", updating});
+    EXPECT_EQ(alone.status, 0) << alone.output;
 
     NRectT<int> const file = bar->GetItemRect(0);
     E click;
-    click.control = window.get();
+    click.control = window;
     click.x = bar->originInWindow.x + (file.left + file.right) / 2;
     click.y = bar->originInWindow.y + (file.top + file.bottom) / 2;
     click.type = E::kLeftDown;
@@ -113,7 +107,6 @@ TEST(MenuBarPicture, AnOpenDropDownHangsBelowItsItemAsTheGoldenPicture)
     ASSERT_TRUE(drop->IsWindowVisible()) << "the drop-down stays open";
     ASSERT_EQ(bar->GetSelected(), 0);
 
-    tooltest::TempFolder folder("zn_menubar_picture");
     NBitmap shot;
     ASSERT_TRUE(wm.system.Real()->GetScreenshot(*window, shot));
     shot.SavePNG(NStringT<60>((folder.path + "/window.png").c_str()));
@@ -128,7 +121,6 @@ TEST(MenuBarPicture, AnOpenDropDownHangsBelowItsItemAsTheGoldenPicture)
         NRectT<int> r = bar->GetItemRect(i);
         return NRectT<int>(o.x + r.left, o.y + r.top, o.x + r.right, o.y + r.bottom);
     };
-    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
     std::vector<std::string> args{folder.path + "/window.png",
                                   std::to_string(at.x),
                                   std::to_string(at.y),
@@ -140,11 +132,8 @@ TEST(MenuBarPicture, AnOpenDropDownHangsBelowItsItemAsTheGoldenPicture)
                                   Join(local(2)),
                                   folder.path + "/menubar.png",
                                   zntest::SourceDir() + "/tests/gui/lists/pictures/menubar.png",
-                                  update != nullptr && std::string(update) == "1" ? "1" : "0"};
+                                  updating};
     tooltest::ToolResult const check = tooltest::RunPython(std::string(kCheck) + tooltest::kPythonGoldenTail, args);
     EXPECT_EQ(check.status, 0) << check.output;
-
-    window->Hide();
-    window.reset();
     NEventProcessor::Global.ExecuteEvents();
 }

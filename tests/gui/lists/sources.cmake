@@ -47,3 +47,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMenuBarPictureTest.cpp
 )
+# the menu bar's window in a real X11 window under Xvfb against the headless picture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuBarXvfbTest.cpp
+)
