@@ -105,13 +105,11 @@ NMenuBarT<M>::NMenuBarT(NControl& parent_, NStringT<60> const& id_) : NControl(p
 template <class M>
 NMenuBarT<M>::~NMenuBarT()
 {
-    // A drop-down the bar does not own would otherwise keep the dead bar as its opener.
-    if (M* const open = OpenableMenu(selected))
-    {
-        HideMenuOf(selected);
-        if (open->opener == this)
-            open->opener = nullptr;
-    }
+    // A drop-down the bar does not own would otherwise keep the dead bar as its owner.
+    HideMenuOf(selected);
+    for (auto const& item : items)
+        if (item->menu != nullptr && item->menu->opener == this)
+            item->menu->opener = nullptr;
     OnMenu.RemovePendingEvents();
     items.clear();
 }

@@ -534,7 +534,7 @@ TEST_F(MenuBar, ABarIsBuiltFromItsDefinition)
     EXPECT_EQ(file->GetList()[0]->id, 7);
     EXPECT_EQ(file->GetList()[1]->id, 8);
     EXPECT_EQ(file->GetList()[0]->submenu, nullptr);
-    auto* const recent = file->GetList()[1]->submenu;
+    auto* const recent = dynamic_cast<NMenu*>(file->GetList()[1]->submenu);
     ASSERT_NE(recent, nullptr);
     EXPECT_TRUE(file->GetList()[1]->ownsSubmenu);
     ASSERT_EQ(recent->GetList().GetCount(), 1);
