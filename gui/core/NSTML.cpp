@@ -467,3 +467,16 @@ NStringT<60> NSTML::GetMenuSTML(NStringT<60> text, NStringT<60> const& second, N
         << second << "</td></tr>";
     return out;
 }
+
+NStringT<60> NSTML::GetMenuSTML(NStringT<60> text, NStdIcon::Enum icon, char bold)
+{
+    NStringT<60> out("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
+                     "padding=3><center>");
+    if (icon >= 0 && icon < NStdIcon::KeywordCount)
+        out << "<img icon=" << NStdIcon::Names[icon] << " align=center valign=center>";
+    out << "</center></td><td valign=center><left>";
+    if (bold != 0)
+        out << "<b>";
+    out << NEscapeConvertor::ConvertToXML(text) << "</td></tr>";
+    return out;
+}

@@ -351,6 +351,9 @@ public:
     // The mark-up of a menu row: an icon cell (empty for icon -1), the text escaped for
     // XML (in bold when asked) and the second text, inserted as mark-up, dimmed below.
     static NStringT<60> GetMenuSTML(NStringT<60> text, NStringT<60> const& second, NStdIcon::Enum icon, char bold);
+    // The mark-up of a one-text menu row: an icon cell (empty for icon -1) and the text
+    // escaped for XML, opened in bold when asked; the bold run ends with the cell.
+    static NStringT<60> GetMenuSTML(NStringT<60> text, NStdIcon::Enum icon, char bold);
 
     using NSTMLContainer::Paint;
     // Lays the document out in r (inclusive) and paints it. Font -1 means normal; a

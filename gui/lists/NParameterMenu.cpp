@@ -22,8 +22,9 @@ bool NRunParameterMenu(NControl& control, NAudioPlugin& plugin, int parameterInd
         return false;
     NMenu menu(control, NStringT<60>("ParameterMenu"));
     NFillParameterMenu(menu, entries);
-    if (menu.DoModal() != NModalValue::kOk)
+    int64_t const chosen = menu.DoModalForID();
+    if (chosen == -1)
         return false;
-    plugin.ProcessParameterRClickMenu(parameterIndex, int(menu.resultID), &menu);
+    plugin.ProcessParameterRClickMenu(parameterIndex, int(chosen), &menu);
     return true;
 }

@@ -15,6 +15,7 @@ list(APPEND ZN_AREA_SOURCES
 # popup menus: items, columns, submenus, keyboard and the opener's notifications
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuPlacement.cpp
 )
 # a parameter's context menu from the plug-in core's entries
 list(APPEND ZN_AREA_SOURCES

@@ -199,14 +199,13 @@ bool NCheckBox::DefaultMenu()
         menu.GetList().Add(new NMenuItem(NStringT<60>("Help"),
                                          NStringT<60>("Displays information about the parameter."), NStdIcon::kHelp,
                                          kMenuHelp));
-    if (menu.DoModal() != NModalValue::kOk)
-        return false;
-    if (menu.resultID == kMenuDefault)
+    int64_t const chosen = menu.DoModalForID();
+    if (chosen == kMenuDefault)
     {
         ResetToDefault();
         return true;
     }
-    if (menu.resultID == kMenuHelp)
+    if (chosen == kMenuHelp)
     {
         if (NWindowsModuleCore* const module = Root(*this).windowsModule)
             module->DoHelp(*this, 0);

@@ -5,6 +5,7 @@
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NSystemEventParams.h"
+#include "gui/lists/NMenuTemplate.h"
 #include "gui/widgets/NButton.h"
 #include "params/values/NContent.h"
 
@@ -14,11 +15,11 @@ constexpr int kKeyUp = 30;
 constexpr int kKeyDown = 31;
 } // namespace
 
-NComboEdit::MenuItem::MenuItem(NStringT<60> const& text)
-    : NMenuItem(text, NStringT<60>(), NStdIcon::Enum(-1), 0), suggestion(text)
+template class NMenuT<NList<NComboEdit::MenuItem, 0>>;
+
+// Plain text: a suggestion is shown as typed, never read as mark-up.
+NComboEdit::MenuItem::MenuItem(NStringT<60> const& text) : NMenuItem(NContent(text, NSet<char>()), 0), suggestion(text)
 {
-    // Plain text: a suggestion is shown as typed, never read as mark-up.
-    content = NContent(text, NSet<char>());
 }
 
 NComboEdit::NComboEdit(NControl& parent_, NStringT<60> const& id_, NStringT<60> const& text_)
@@ -65,8 +66,7 @@ NStringT<60> NComboEdit::GetSuggestion(int index)
 {
     if (index < 0 || index >= GetSuggestionCount())
         return NStringT<60>();
-    // Every row this field adds is a MenuItem.
-    return static_cast<MenuItem*>(menu.GetList()[index])->suggestion;
+    return menu.GetList()[index]->suggestion;
 }
 
 void NComboEdit::SetList(NStringList const& list)

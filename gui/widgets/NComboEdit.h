@@ -24,9 +24,9 @@ public:
         // What the field receives when the row is chosen.
         NStringT<60> suggestion;
     };
-    // The rows live in the menu's list of menu items: the drop-down is the one menu
-    // class the list area builds, and every row it holds is a MenuItem.
-    using Menu = NMenu;
+    // The drop-down: the popup menu over a list of suggestion rows, so every row it
+    // holds is a MenuItem by its type.
+    using Menu = NMenuT<NList<MenuItem, 0>>;
 
     // Allocates. The field with the keyboard button, the drop-down under the parent's
     // window and the "Menu" button.
@@ -57,3 +57,5 @@ public:
     Menu menu;
     NButton* menuButton = nullptr;
 };
+
+extern template class NMenuT<NList<NComboEdit::MenuItem, 0>>;

@@ -286,8 +286,7 @@ char NControlValue::DefaultMenu()
         menu->GetList().Add(new NMenuItem(NStringT<60>("Help"),
                                           NStringT<60>("Displays information about the parameter."), NStdIcon::kHelp,
                                           kDefaultMenuHelp));
-    NModalValue::Enum const result = menu->DoModal();
-    int64_t const chosen = result == NModalValue::kOk ? menu->resultID : -1;
+    int64_t const chosen = menu->DoModalForID();
     menu.reset();
     if (chosen == kDefaultMenuReset)
     {

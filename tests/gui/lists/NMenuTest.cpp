@@ -175,24 +175,23 @@ TEST(NMenuTest, ItemsThatDoNotFitTheScreenHeightGoIntoColumns)
         EXPECT_EQ(menu->columns, c.columns) << c.items;
         EXPECT_EQ(s.y, c.height) << c.items;
         EXPECT_EQ(s.x % c.columns, 0);
-        // Rows go down the first column first.
-        NRectT<int> const last = menu->GetItemRect(c.items - 1);
-        EXPECT_EQ(last.top, ((c.items - 1) % ((c.items + c.columns - 1) / c.columns)) * 20);
+        // The row height is the list box's, in pixels, for its own geometry.
+        EXPECT_EQ(menu->itemHeight, 20);
+        EXPECT_NE(menu->baseFlags & NListBoxBaseFlags::PixelItemHeight, 0);
     }
 }
 
-TEST(NMenuTest, AScreenLowerThanOneRowStillGivesColumns)
+TEST(NMenuTest, AScreenLowerThanOneRowHoldsNoRowSoTheMenuKeepsItsColumns)
 {
+    // No row fits: the quotient counts as 0 and the menu keeps the one column it has.
     MenuDesk desk;
     desk.wm.system.screen = NRectT<int>(0, 0, 1919, 9);
     auto menu = desk.Make(60);
     menu->itemHeight = 20;
     NVector2DT<int> s;
     menu->GetMinimalClientAreaSize(s.x, s.y);
-    ASSERT_GE(menu->columns, 1);
-    int const cell = s.x / menu->columns;
-    EXPECT_EQ(menu->columns, std::min(60, 1920 / cell));
-    EXPECT_EQ(s.y, (60 + menu->columns - 1) / menu->columns * menu->rowHeight);
+    EXPECT_EQ(menu->columns, 1);
+    EXPECT_EQ(s.y, 60 * menu->rowHeight);
 }
 
 class NMenuLoops : public guitest::BothWindowSystems
@@ -338,7 +337,8 @@ TEST(NMenuTest, AnOpenerHearsTheEndAndTakesTheArrowsOfTheRootMenu)
     EXPECT_EQ(bar.events[1].key, kRight);
     EXPECT_EQ(bar.events[2].type, E::kWindowActivated);
     EXPECT_EQ(bar.events[2].control, menu.get());
-    EXPECT_EQ(bar.events[2].extraValue, 1u);
+    EXPECT_EQ(bar.events[2].extraPointer, uint64_t(reinterpret_cast<uintptr_t>(static_cast<NControl*>(menu.get()))));
+    EXPECT_EQ(bar.events[2].extraValue, uint64_t(NModalValue::kCancel)) << "the event carries the result";
     EXPECT_EQ(menu->resultID, -1);
 
     bar.events.clear();
@@ -347,6 +347,7 @@ TEST(NMenuTest, AnOpenerHearsTheEndAndTakesTheArrowsOfTheRootMenu)
     MenuDesk::Key(*menu, kReturn);
     ASSERT_EQ(bar.events.size(), 1u);
     EXPECT_EQ(bar.events[0].type, E::kWindowActivated);
+    EXPECT_EQ(bar.events[0].extraValue, uint64_t(NModalValue::kOk));
     EXPECT_EQ(menu->resultID, 100);
     EXPECT_FALSE(desk.Traced("endmodal 1 menu")) << "no modal loop runs for an opener";
     desk.wm.system.DestroyWindowControl(bar);

@@ -51,3 +51,11 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMenuBarXvfbTest.cpp
 )
+# popup menu rows: one-text mark-up, definitions, separators and the combo drop-down
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuItemsTest.cpp
+)
+# popup menus on the screen: columns, edges, cascades, owners, dismissal and release
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuCascadeTest.cpp
+)

@@ -1,0 +1,46 @@
+// Popup menus: sizing and placing a menu of 1 000 items on a headless screen (the two
+// measuring passes over every row and the column count), and the mark-up of one row.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "base/events/NEventProcessor.h"
+#include "bench/gui_windows_fixture.h"
+#include "gui/core/NContentPainter.h"
+#include "gui/core/NControl.h"
+#include "gui/core/NSTML.h"
+#include "gui/lists/NMenu.h"
+
+namespace
+{
+void BM_MenuSizeAndPlace1000(benchmark::State& state)
+{
+    benchwindows::HeadlessManager manager;
+    benchwindows::FlatModule module;
+    NRegisterContentPainter();
+    NControl desktop;
+    desktop.SetA(NControl::kDesktop, true);
+    desktop.windowsModule = &module;
+    {
+        NMenu menu(desktop, NStringT<60>("menu"));
+        for (int i = 0; i < 1000; ++i)
+            menu.GetList().Add(
+                new NMenuItem(NStringT<60>(("Preset " + std::to_string(i)).c_str()), NStdIcon::Enum(-1), i, 0));
+        for (auto _ : state)
+        {
+            menu.PrepareForDisplay(NMenu::NoStyleSource());
+            benchmark::DoNotOptimize(menu.columns);
+        }
+    }
+    NEventProcessor::Global.ExecuteEvents();
+}
+BENCHMARK(BM_MenuSizeAndPlace1000)->Unit(benchmark::kMillisecond);
+
+void BM_MenuRowMarkup(benchmark::State& state)
+{
+    NStringT<60> const text("Open <recent> & more");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NSTML::GetMenuSTML(text, NStdIcon::kHelp, 0));
+}
+BENCHMARK(BM_MenuRowMarkup);
+} // namespace
