@@ -65,5 +65,7 @@ zn_add_bench(zn_bench_gui_widgets_views ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_vi
 zn_add_bench(zn_bench_gui_widgets_tabset ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_tabset.cpp)
 # list box: Actualise over 100 000 rows, one paint of 1 000 and of 100 000 rows
 zn_add_bench(zn_bench_gui_widgets_listbox ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_listbox.cpp)
+# menu bar: a hover move along 12 items, the item under the pointer, a paint beside its bare fill, measuring
+zn_add_bench(zn_bench_gui_widgets_menubar ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_menubar.cpp)
 # popup menus: sizing and placing a menu of 1 000 items, the mark-up of one row
 zn_add_bench(zn_bench_gui_widgets_menu ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_menu.cpp)

@@ -28,3 +28,8 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTabSet.cpp
 )
+# the menu bar: items over drop-down menus, the highlight, the keys and the choices
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuBarDefinition.cpp
+)

@@ -45,6 +45,18 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxXvfbTest.cpp
 )
+# the menu bar: geometry, painting order, highlight, drop-downs, choices and lifetimes
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuBarTest.cpp
+)
+# the menu bar with an open drop-down in the base style against its golden picture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuBarPictureTest.cpp
+)
+# the menu bar's window in a real X11 window under Xvfb against the headless picture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuBarXvfbTest.cpp
+)
 # popup menu rows: one-text mark-up, definitions, separators and the combo drop-down
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMenuItemsTest.cpp
