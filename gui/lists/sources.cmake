@@ -24,3 +24,7 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTabSet.cpp
 )
+# the tab set's pop-out pages and tab containers
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTabSetPopup.cpp
+)

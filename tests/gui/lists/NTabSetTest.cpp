@@ -438,9 +438,19 @@ TEST_F(TabSet, TheEnableSwitchFlipsTheByteAndReportsItsTab)
     ASSERT_NE(sw, nullptr);
     EXPECT_EQ(Narrow(sw->id), "Enable");
     EXPECT_TRUE(sw->IsVisibleButMayBeEmpty());
+    // The switch sits in the tab's container, which ends R = 4 pixels inside the tab.
+    NControl* const box = t.buttons[2]->container;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(sw->GetParent(), box);
+    EXPECT_EQ(Narrow(box->id), "TabContainer");
+    EXPECT_EQ(box->controlType, NControlType::kEmpty);
+    EXPECT_EQ(sw->controlType, NControlType::kNobackground);
     NRectT<int> const tab = t.GetButtonRect(2);
-    EXPECT_GE(sw->position.x, tab.left);
-    EXPECT_LE(sw->position.x + sw->size.x - 1, tab.right) << "the switch lies inside its tab";
+    EXPECT_EQ(box->position.x, tab.right - (4 + box->minimalSize.x));
+    EXPECT_EQ(box->size.x, box->minimalSize.x + 1);
+    EXPECT_EQ(box->size.y, tab.bottom - tab.top + 1);
+    EXPECT_GE(sw->position.x, 0);
+    EXPECT_LE(box->position.x + sw->position.x + sw->size.x - 1, tab.right) << "the switch lies inside its tab";
     Counter onSet, onTab;
     t.OnEnableClick.Add(&onSet, &Counter::OnItem);
     t.buttons[2]->enableEvent.Add(&onTab, &Counter::OnNotify);
