@@ -105,6 +105,8 @@ void NTabSet::InitializeState()
 NTabSet::~NTabSet()
 {
     contextMenu.reset();
+    // Pages go back while the tab set is whole: their window lays itself out again.
+    BeforeDestruction();
     buttons.clear();
 }
 
@@ -365,7 +367,8 @@ void NTabSet::SetSelected(NTypeStorage<int, int> storage, char notify)
     // content's size measures again first.
     if (inWindow && top->HasA(kFirstInitialized))
     {
-        if (HasFlag(kResizeWindow) || top->HasA(kSizeFollowsDetected))
+        bool const adapts = top->HasA(kSizeFollowsDetected) && !top->HasB(kResizableX) && !top->HasB(kResizableY);
+        if (HasFlag(kResizeWindow) || adapts)
             top->RedetectMinimalSizeAndSetSizeToMinimum(0);
         top->InitializeAllControls();
         top->Invalidate();

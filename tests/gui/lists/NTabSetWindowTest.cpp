@@ -180,4 +180,133 @@ TEST_F(TabSetWindow, FittedAndEmptySetsMeasureNoArrows)
     EXPECT_FALSE(empty.leftButton->IsVisibleButMayBeEmpty());
     EXPECT_FALSE(empty.rightButton->IsVisibleButMayBeEmpty());
 }
+// Ctrl-click pops a tab's page out into a window of its own and back; closing the pop-up
+// window puts it back; destroying the tab set puts it back; without AllowPopups nothing
+// pops out; a fitted set pops out on a right click.
+TEST_F(TabSetWindow, PagesPopOutAndComeBack)
+{
+    NTabSet& t = Make(1, {"Alpha", "Beta"});
+    AddPage(0, 60, 30);
+    NControl& page = AddPage(1, 80, 40);
+    window->Show();
+    EXPECT_FALSE(t.ShowTabPopup(1)) << "pop-outs are off by default";
+    Click(1, kCtrl);
+    EXPECT_EQ(page.GetParent(), window.get());
+    EXPECT_EQ(t.GetSelected(), 0) << "a Ctrl-click does not select";
+
+    t.SetFlag(NTabSet::kAllowPopups, true);
+    EXPECT_FALSE(t.ShowTabPopup(5)) << "no such tab";
+    Click(1, kCtrl);
+    ASSERT_TRUE(t.buttons[1]->IsPoppedOut());
+    EXPECT_EQ(page.GetParent(), nullptr);
+    EXPECT_TRUE(page.HasA(NControl::kHasSystemWindow));
+    EXPECT_EQ(Narrow(page.captionText), "Beta");
+    EXPECT_EQ(t.GetSelected(), 0);
+    t.SetSelected(NTypeStorage<int, int>(1), 1);
+    EXPECT_EQ(t.GetSelected(), 0) << "selecting a popped-out tab only brings its window up";
+
+    Click(1, kCtrl);
+    EXPECT_FALSE(t.buttons[1]->IsPoppedOut());
+    EXPECT_EQ(page.GetParent(), window.get());
+    EXPECT_EQ(page.placingLayout, column) << "back in its layout";
+    EXPECT_FALSE(page.HasA(NControl::kVisible)) << "hidden again: tab 0 is selected";
+
+    ASSERT_TRUE(t.ShowTabPopup(1));
+    page.Close();
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_FALSE(t.buttons[1]->IsPoppedOut()) << "closing the window puts the page back";
+    EXPECT_EQ(page.GetParent(), window.get());
+    EXPECT_TRUE(t.buttons[1]->popup.hasWindowRect) << "the window's place is remembered";
+
+    Mouse(E::kRightDown, 1);
+    Mouse(E::kRightUp, 1);
+    EXPECT_TRUE(t.buttons[1]->IsPoppedOut()) << "a fitted set pops out on a right click";
+    delete tabs;
+    tabs = nullptr;
+    EXPECT_EQ(page.GetParent(), window.get()) << "the tab set gives the page back when it goes";
+}
+
+// In the base style the switch has its icon's size; the container sits at the tab's
+// right end inside the right border, and a second button follows a 6 x 6 spacer.
+TEST_F(TabSetWindow, ContainersSitAtTheTabsRightEnd)
+{
+    NTabSet& t = Make(0, {"Alpha", "Beta"});
+    char on = 1;
+    t.buttons[1]->enableFlag = &on;
+    window->Show();
+    NTabSet::Button& b = *t.buttons[1];
+    ASSERT_NE(b.container, nullptr);
+    ASSERT_NE(b.enableButton, nullptr);
+    NControl& box = *b.container;
+    int const R = Metric(NStyleMetrics::kTabSetRightSize);
+    int const L = Metric(NStyleMetrics::kTabSetLeftSize);
+    EXPECT_GT(box.minimalSize.x, 0);
+    NRectT<int> const r = t.GetButtonRect(1);
+    EXPECT_EQ(box.position.x + t.clientRect.left, r.right - (R + box.minimalSize.x));
+    EXPECT_EQ(box.size, NVector2DT<int>(box.minimalSize.x + 1, r.bottom - r.top + 1));
+    EXPECT_TRUE(b.enableButton->IsVisible());
+    int const G = style.ConvertStandardX(NTabSet::kContainerGap);
+    EXPECT_EQ(r.right - r.left + 1, L + R + b.extent + G + box.minimalSize.x) << "the tab widens by G and the box";
+    int const oneButton = box.minimalSize.x;
+
+    auto* const extra =
+        new NButton(*window, NStringT<60>("More"), NContent("+", NSet<char>()), NButton::ClickHandler());
+    t.AddTabContainerButton(b, *extra, 1);
+    EXPECT_EQ(extra->GetParent(), &box);
+    EXPECT_EQ(extra->controlType, NControlType::kNobackground);
+    ASSERT_EQ(box.GetSubControlCount(), 3) << "switch, spacer, button";
+    NControl& spacer = *box.GetSubControl(1);
+    EXPECT_EQ(spacer.minimalClientSize, NVector2DT<int>(6, 6));
+    window->ReInitialize();
+    EXPECT_GE(box.minimalSize.x, oneButton + style.ConvertStandardX(6) + extra->minimalSize.x);
+    EXPECT_GE(extra->position.x, b.enableButton->position.x + b.enableButton->size.x + style.ConvertStandardX(6));
+}
+
+// Measured at a height of two lines, text that may break takes the width of its longest
+// word; single-line text keeps its width.
+TEST_F(TabSetWindow, TextTabsNarrowToAGivenHeight)
+{
+    NTabSet& t = Make(0, {});
+    t.AddButton(NContent("Alpha Beta", NSet<char>()), nullptr);
+    window->Show();
+    NMeasuringDrawer measuring(t);
+    int w1 = 0, h1 = 0;
+    NContentPainter::GetSize(t.buttons[0]->content, measuring.Get(), w1, h1);
+    int const given = 2 * h1 + 4;
+    int w = 0, h = given;
+    t.GetMinimalClientAreaSize(w, h);
+    int const narrow = NContentPainter::GetWidth(t.buttons[0]->content, measuring.Get(), given);
+    int const L = Metric(NStyleMetrics::kTabSetLeftSize), R = Metric(NStyleMetrics::kTabSetRightSize);
+    EXPECT_LT(narrow, w1);
+    EXPECT_EQ(w, L + R + narrow);
+    EXPECT_EQ(h, given);
+
+    NContent single("Alpha Beta", NSet<char>());
+    single.Modify().textFlags = NSet<char>(char(NTextFlags::SingleLine));
+    t.buttons[0]->content = single;
+    w = 0;
+    h = given;
+    t.GetMinimalClientAreaSize(w, h);
+    EXPECT_EQ(w, L + R + w1);
+}
+
+// A window that takes its content's size follows the shown page: larger for the larger
+// page, back again for the smaller, also with ResizeWindow.
+TEST_F(TabSetWindow, TheWindowFollowsTheShownPage)
+{
+    NTabSet& t = Make(1, {"Small", "Large"});
+    AddPage(0, 60, 30);
+    AddPage(1, 120, 90);
+    window->Show();
+    int const small = window->size.y;
+    t.SetSelected(NTypeStorage<int, int>(1), 0);
+    EXPECT_GE(window->size.y, small + style.ConvertStandardY(60)) << "the large page fits";
+    t.SetSelected(NTypeStorage<int, int>(0), 0);
+    EXPECT_EQ(window->size.y, small) << "and the window shrinks back";
+
+    t.SetFlag(NTabSet::kResizeWindow, true);
+    t.SetSelected(NTypeStorage<int, int>(1), 0);
+    t.SetSelected(NTypeStorage<int, int>(0), 0);
+    EXPECT_EQ(window->size.y, small);
+}
 } // namespace
