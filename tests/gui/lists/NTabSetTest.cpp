@@ -43,6 +43,11 @@ public:
         default: return 0;
         }
     }
+    // Solid grounds, so a test sees every pixel a tab covers.
+    void PaintTabSetButton(NControl&, NDrawer& drawer, NRectT<int> r, char) override
+    {
+        drawer.FillRectangle(r, NColor(200, 0, 0, 255), NColorOp::Copy);
+    }
 };
 
 struct Counter : NEventTarget
@@ -461,5 +466,78 @@ TEST_F(TabSet, TheEnableSwitchFlipsTheByteAndReportsItsTab)
     EXPECT_EQ(onSet.items, std::vector<int>{2});
     EXPECT_EQ(onTab.notified, 1);
     EXPECT_EQ(sw->content.GetData()->imageOpacity, 60) << "the icon follows the byte";
+}
+// The fitted row's last tab ends at cr + O and vertical tabs at cb + 1, past the client
+// area; painting clips them to the row, so nothing is painted outside the client.
+TEST_F(TabSet, TabsReachingPastTheClientArePaintedInsideIt)
+{
+    struct Case
+    {
+        char const* name;
+        int flag;
+        NRectT<int> client;
+    } const cases[] = {
+        {"fitted, overlap 2", -1, {10, 0, 89, 19}},
+        {"equal widths", NTabSet::kEqualWidths, {10, 0, 89, 19}},
+        {"vertical", NTabSet::kVertical, {0, 4, 99, 15}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NTabSet& t = Make(1, {10, 20, 30}, 100);
+        if (c.flag >= 0)
+            t.SetFlag(c.flag, true);
+        t.clientRect = c.client;
+        NRectT<int> const last = t.GetButtonRect(2);
+        if (c.flag == NTabSet::kVertical)
+        {
+            EXPECT_EQ(last.bottom, c.client.bottom + 1);
+        }
+        else if (c.flag < 0)
+        {
+            EXPECT_EQ(last.right, c.client.right + 2) << "cr + O";
+        }
+        widgettest::Canvas canvas(100, 20);
+        t.Paint(canvas.drawer);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 100; ++x)
+            {
+                bool const painted = canvas.bitmap.Pixel(x, y).g != 255;
+                bool const inClient = c.flag == NTabSet::kVertical ? y >= c.client.top && y <= c.client.bottom
+                                                                   : x >= c.client.left && x <= c.client.right;
+                (inClient ? inside : outside) += painted ? 1 : 0;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 0);
+        delete &t;
+    }
+}
+
+// Display positions go through the order list: entries outside the tab list are clamped
+// to it, and positions past a short list fall back to the insertion order.
+TEST_F(TabSet, DisplayOrderEntriesAreClampedAndAShortListFallsBack)
+{
+    NTabSet& t = Make(1, {10, 20, 30}, 100);
+    struct Case
+    {
+        std::vector<int32_t> order;
+        int expected[3];
+    } const cases[] = {
+        {{2, 0, 1}, {2, 0, 1}},
+        {{0, 7, -3}, {0, 2, 0}},
+        {{1}, {1, 1, 2}},
+        {{}, {0, 1, 2}},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<int32_t> order = c.order;
+        t.displayOrder = &order;
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(t.GetButton(p), t.buttons[size_t(c.expected[p])].get()) << "position " << p;
+        EXPECT_EQ(t.GetButton(3), nullptr);
+        EXPECT_EQ(t.GetButton(-1), nullptr);
+        t.displayOrder = nullptr;
+    }
 }
 } // namespace
