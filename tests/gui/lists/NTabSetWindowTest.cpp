@@ -23,6 +23,7 @@
 #include "gui/widgets/NRepeaterButton.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NBuiltInStylePackage.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
@@ -308,5 +309,68 @@ TEST_F(TabSetWindow, TheWindowFollowsTheShownPage)
     t.SetSelected(NTypeStorage<int, int>(1), 0);
     t.SetSelected(NTypeStorage<int, int>(0), 0);
     EXPECT_EQ(window->size.y, small);
+}
+// The tab set's initialisation lays out the controls of every page, shown or not.
+TEST_F(TabSetWindow, InitialisingTheTabSetInitialisesEveryPage)
+{
+    struct Page : NControl
+    {
+        using NControl::NControl;
+        void InitializeControl() override
+        {
+            ++initialised;
+            NControl::InitializeControl();
+        }
+        int initialised = 0;
+    };
+    NTabSet& t = Make(1, {"One", "Two"});
+    Page* pages[2];
+    for (int p = 0; p < 2; ++p)
+    {
+        pages[p] = new Page(*window, NStringT<60>("page"));
+        pages[p]->SetB(NControl::kAutoSaveState, false);
+        column->Add(*pages[p]);
+        t.buttons[size_t(p)]->page = pages[p];
+    }
+    pages[1]->SetVisible(0);
+    window->Show();
+    int const before[2] = {pages[0]->initialised, pages[1]->initialised};
+    t.InitializeControl();
+    EXPECT_GT(pages[0]->initialised, before[0]);
+    EXPECT_GT(pages[1]->initialised, before[1]) << "the hidden page too";
+}
+
+// Clicking between tabs with switches and hovering over them allocate nothing once each
+// has been done.
+TEST_F(TabSetWindow, RepeatedClicksAndHoverDoNotAllocate)
+{
+    NTabSet& t = Make(0, {"Alpha", "Beta", "Gamma"});
+    char on[3] = {1, 0, 1};
+    for (int p = 0; p < 3; ++p)
+        t.buttons[size_t(p)]->enableFlag = &on[p];
+    window->Show();
+    auto const pass = [&] {
+        for (int p = 0; p < 3; ++p)
+        {
+            Click(p);
+            Mouse(E::kMouseMove, (p + 1) % 3);
+            // The main loop runs the queued OnChange between two clicks.
+            NEventProcessor::Global.ExecuteEvents();
+        }
+        window->Invalidate();
+        window->Update();
+    };
+    pass();
+    NEventProcessor::Global.ExecuteEvents();
+    // The scripted window system's own records grow; not the tab set's doing.
+    wm.system.trace.reserve(wm.system.trace.size() + 4096);
+    wm.system.invalidated.reserve(wm.system.invalidated.size() + 4096);
+    int64_t count = 0;
+    {
+        zntest::AllocationScope scope;
+        pass();
+        count = scope.Count();
+    }
+    EXPECT_EQ(count, 0);
 }
 } // namespace
