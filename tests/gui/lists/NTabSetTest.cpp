@@ -540,4 +540,41 @@ TEST_F(TabSet, DisplayOrderEntriesAreClampedAndAShortListFallsBack)
         t.displayOrder = nullptr;
     }
 }
+// With another control type the row gets a faint shape ground, the selected tab a shape
+// fill, and its content (and its container's buttons) paint with inverted colours.
+TEST_F(TabSet, AnotherLookFillsTheSelectedTabAndInvertsItsContent)
+{
+    struct Recording : NTabSet
+    {
+        using NTabSet::NTabSet;
+        void PaintItemContent(NDrawer& drawer, int at, NRectT<int> rect, NControlState::Set state) override
+        {
+            inverted.push_back(HasA(kPaintColorInversion));
+            NTabSet::PaintItemContent(drawer, at, rect, state);
+        }
+        std::vector<bool> inverted;
+    };
+    auto* const t = new Recording(*window, "tabs", 1);
+    for (int e : {20, 20, 20})
+    {
+        t->AddButton(NContent("", NSet<char>()), nullptr);
+        t->buttons.back()->extent = e;
+    }
+    Place(*t, 0, 0, 90, 20);
+    t->controlType = NControlType::kPanel;
+    t->SetSelected(NTypeStorage<int, int>(1), 0);
+    auto* const extra = new NButton(*t, NStringT<60>("More"), NContent("+", NSet<char>()), NButton::ClickHandler());
+    t->AddTabContainerButton(*t->buttons[1], *extra, 0);
+    widgettest::Canvas canvas(90, 20);
+    t->Paint(canvas.drawer);
+    EXPECT_EQ(t->inverted, (std::vector<bool>{false, false, true})) << "the selected tab is painted last";
+    EXPECT_FALSE(t->HasA(NControl::kPaintColorInversion)) << "and the flag is cleared after it";
+    EXPECT_TRUE(extra->HasA(NControl::kPaintColorInversion)) << "the selected tab's button follows";
+    NRectT<int> const r = t->GetButtonRect(1);
+    NColor const inside = canvas.bitmap.Pixel((r.left + r.right) / 2, 10);
+    EXPECT_EQ(inside.b, 200) << "the shape colour fills the selected tab";
+    NColor const ground = canvas.bitmap.Pixel(t->GetButtonRect(0).left + 2, 10);
+    EXPECT_NE(ground.r, 255) << "the faint ground covers the row";
+    EXPECT_NE(ground.b, 200);
+}
 } // namespace

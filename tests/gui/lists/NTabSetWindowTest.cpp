@@ -56,7 +56,8 @@ protected:
     ~TabSetWindow() override
     {
         NEventProcessor::Global.ExecuteEvents();
-        window->Hide();
+        if (window != nullptr)
+            window->Hide();
         window.reset();
         NEventProcessor::Global.ExecuteEvents();
     }
@@ -372,5 +373,27 @@ TEST_F(TabSetWindow, RepeatedClicksAndHoverDoNotAllocate)
         count = scope.Count();
     }
     EXPECT_EQ(count, 0);
+}
+// A window destroyed while one of its pages is popped out takes the page back first and
+// destroys it with its other controls; the pop-up window goes with it.
+TEST_F(TabSetWindow, DestroyingTheWindowTakesAPoppedOutPageBack)
+{
+    NTabSet& t = Make(1, {"Alpha", "Beta"});
+    t.SetFlag(NTabSet::kAllowPopups, true);
+    AddPage(0, 60, 30);
+    NControl& page = AddPage(1, 80, 40);
+    struct Gone : NEventTarget
+    {
+        ~Gone() override { Clear(); }
+        void On(NOnNotifyParams&) { ++count; }
+        int count = 0;
+    } gone;
+    page.OnDestroy.Add(&gone, &Gone::On);
+    window->Show();
+    ASSERT_TRUE(t.ShowTabPopup(1));
+    ASSERT_EQ(page.GetParent(), nullptr);
+    window->Hide();
+    window.reset();
+    EXPECT_EQ(gone.count, 1) << "the page went with the window";
 }
 } // namespace
