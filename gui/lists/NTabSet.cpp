@@ -189,7 +189,10 @@ NRectT<int> NTabSet::GetButtonRect(int p)
         // worked out on the way, so nothing is allocated per call.
         int free = c.right - c.left;
         for (int i = 0; i < n; ++i)
-            free -= S + GetButton(i)->extent + ContainerWidth(*GetButton(i));
+        {
+            Button const& tab = *GetButton(i);
+            free -= S + tab.extent + ContainerWidth(tab);
+        }
         int left = c.left + S * p;
         int share = 0;
         for (int j = 0; j <= p; ++j)
@@ -197,7 +200,10 @@ NRectT<int> NTabSet::GetButtonRect(int p)
             share = free / (n - j);
             free -= share;
             if (j < p)
-                left += share + GetButton(j)->extent + ContainerWidth(*GetButton(j));
+            {
+                Button const& tab = *GetButton(j);
+                left += share + tab.extent + ContainerWidth(tab);
+            }
         }
         Button const& tab = *GetButton(p);
         return NRectT<int>(left, c.top, left + L + R + share + tab.extent + ContainerWidth(tab), c.bottom);
@@ -285,7 +291,7 @@ void NTabSet::ActualiseSubControls()
         // Arrows that appear in a window measured without them have no size yet, and the
         // side layouts skip a strip of no thickness.
         for (NRepeaterButton* arrow : {leftButton, rightButton})
-            if (arrow->minimalSize.x <= 0 || arrow->minimalSize.y <= 0)
+            if (!arrow->HasA(kVisible) && (arrow->size.x <= 0 || arrow->size.y <= 0))
                 arrow->DetectMinimalSize();
         leftButton->SetVisible(1);
         rightButton->SetVisible(1);

@@ -154,7 +154,10 @@ private:
     // The gap before a container: 8 standard units in pixels.
     int ContainerGap();
     // The minimal width of the tab's container, 0 without one.
-    static int ContainerWidth(Button const& tab);
+    static int ContainerWidth(Button const& tab) noexcept
+    {
+        return tab.container != nullptr && tab.container->minimalSize.x > 0 ? tab.container->minimalSize.x : 0;
+    }
     // Places every container at its tab's right end and lays it out.
     void PlaceContainers();
     // The tab containing the point (relative to the control), -1 for none.

@@ -109,11 +109,6 @@ int NTabSet::ContainerGap()
     return tabStyle != nullptr ? tabStyle->ConvertStandardX(kContainerGap) : kContainerGap;
 }
 
-int NTabSet::ContainerWidth(Button const& tab)
-{
-    return tab.container != nullptr ? std::max(0, tab.container->minimalSize.x) : 0;
-}
-
 NControl& NTabSet::CreateTabContainer(Button& tab)
 {
     if (tab.container != nullptr)
