@@ -106,7 +106,8 @@ NTabSet::~NTabSet()
 {
     contextMenu.reset();
     // Pages go back while the tab set is whole: their window lays itself out again.
-    BeforeDestruction();
+    for (auto const& b : buttons)
+        b->popup.Hide();
     buttons.clear();
 }
 

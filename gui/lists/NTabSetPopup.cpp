@@ -97,8 +97,25 @@ void NTabSet::OnPopupCloseHandler(NOnNotifyParams& params)
 
 void NTabSet::BeforeDestruction()
 {
+    // Called by the parent's destructor while it walks its children: a page that came
+    // from that parent cannot rejoin its list, and would go with it anyway, so it goes
+    // now with its window. Pages from elsewhere go back.
+    NControl* const going = GetParent();
     for (auto const& b : buttons)
-        b->popup.Hide();
+    {
+        if (!b->IsPoppedOut())
+            continue;
+        if (going == nullptr || b->popup.firstParent != going)
+        {
+            b->popup.Hide();
+            continue;
+        }
+        NControl* const page = b->page;
+        page->OnClose.Delete(this);
+        b->popup.control = nullptr;
+        b->page = nullptr;
+        delete page;
+    }
 }
 
 // ---- containers ----

@@ -374,26 +374,43 @@ TEST_F(TabSetWindow, RepeatedClicksAndHoverDoNotAllocate)
     }
     EXPECT_EQ(count, 0);
 }
-// A window destroyed while one of its pages is popped out takes the page back first and
-// destroys it with its other controls; the pop-up window goes with it.
-TEST_F(TabSetWindow, DestroyingTheWindowTakesAPoppedOutPageBack)
+// A window destroyed while one of its pages is popped out destroys the page with its other
+// controls, whether the page came from the window itself or from a panel in it; the
+// pop-up window goes with it.
+TEST_F(TabSetWindow, DestroyingTheWindowTakesAPoppedOutPageAlong)
 {
-    NTabSet& t = Make(1, {"Alpha", "Beta"});
-    t.SetFlag(NTabSet::kAllowPopups, true);
-    AddPage(0, 60, 30);
-    NControl& page = AddPage(1, 80, 40);
-    struct Gone : NEventTarget
+    for (bool inPanel : {false, true})
     {
-        ~Gone() override { Clear(); }
-        void On(NOnNotifyParams&) { ++count; }
-        int count = 0;
-    } gone;
-    page.OnDestroy.Add(&gone, &Gone::On);
-    window->Show();
-    ASSERT_TRUE(t.ShowTabPopup(1));
-    ASSERT_EQ(page.GetParent(), nullptr);
-    window->Hide();
-    window.reset();
-    EXPECT_EQ(gone.count, 1) << "the page went with the window";
+        SCOPED_TRACE(inPanel ? "page in a panel" : "page in the window");
+        NewWindow();
+        NTabSet& t = Make(1, {"Alpha", "Beta"});
+        t.SetFlag(NTabSet::kAllowPopups, true);
+        NControl* holder = window.get();
+        if (inPanel)
+        {
+            holder = new NControl(*window, NStringT<60>("panel"));
+            (new NLayoutVertical(*holder))->Add(*new NControl(*holder, NStringT<60>("first")));
+            column->Add(*holder);
+        }
+        auto* const page = new NControl(*holder, NStringT<60>("page"));
+        page->SetB(NControl::kAutoSaveState, false);
+        page->minimalClientSize = NVector2DT<int>(80, 40);
+        holder->layouts[0]->Add(*page);
+        t.buttons[1]->page = page;
+        struct Gone : NEventTarget
+        {
+            ~Gone() override { Clear(); }
+            void On(NOnNotifyParams&) { ++count; }
+            int count = 0;
+        } gone;
+        page->OnDestroy.Add(&gone, &Gone::On);
+        window->Show();
+        ASSERT_TRUE(t.ShowTabPopup(1));
+        ASSERT_EQ(page->GetParent(), nullptr);
+        window->Hide();
+        window.reset();
+        NEventProcessor::Global.ExecuteEvents();
+        EXPECT_EQ(gone.count, 1) << "the page went with the window";
+    }
 }
 } // namespace
