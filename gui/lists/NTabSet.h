@@ -2,8 +2,9 @@
 
 // The tab set: a row of tabs, each showing one page control while selected. The tabs
 // either share the width or scroll between two arrow buttons; a menu lists them all; a
-// tab with a client's on/off byte gets an "Enable" switch. The tabStyle paints the tab
-// backgrounds, the tab set their contents. Main thread only.
+// tab with a client's on/off byte gets an "Enable" switch in a small container at its right
+// end; a tab's page may be shown in a window of its own and put back. The style paints the
+// tab backgrounds, the tab set their contents. Main thread only.
 
 #include <cstdint>
 #include <memory>
