@@ -374,7 +374,8 @@ void NTabSet::SetSelected(NTypeStorage<int, int> storage, char notify)
     // content's size measures again first.
     if (inWindow && top->HasA(kFirstInitialized))
     {
-        bool const adapts = top->HasA(kSizeFollowsDetected) && !top->HasB(kResizableX) && !top->HasB(kResizableY);
+        // A window that shrinks to its minimal size adapts its size to its content.
+        bool const adapts = top->HasA(kShrinkWidth) || top->HasA(kShrinkHeight);
         if (HasFlag(kResizeWindow) || adapts)
             top->RedetectMinimalSizeAndSetSizeToMinimum(0);
         top->InitializeAllControls();

@@ -292,25 +292,48 @@ TEST_F(TabSetWindow, TextTabsNarrowToAGivenHeight)
     EXPECT_EQ(w, L + R + w1);
 }
 
-// A window that takes its content's size follows the shown page: larger for the larger
-// page, back again for the smaller, also with ResizeWindow.
-TEST_F(TabSetWindow, TheWindowFollowsTheShownPage)
+// A window that shrinks to its content follows the shown page, larger for the larger page
+// and back again for the smaller; so does any window of a tab set with ResizeWindow; other
+// windows keep their size.
+TEST_F(TabSetWindow, TheWindowFollowsTheShownPageWhenItAdaptsOrIsAsked)
 {
-    NTabSet& t = Make(1, {"Small", "Large"});
-    AddPage(0, 60, 30);
-    AddPage(1, 120, 90);
-    window->Show();
-    int const small = window->size.y;
-    t.SetSelected(NTypeStorage<int, int>(1), 0);
-    EXPECT_GE(window->size.y, small + style.ConvertStandardY(60)) << "the large page fits";
-    t.SetSelected(NTypeStorage<int, int>(0), 0);
-    EXPECT_EQ(window->size.y, small) << "and the window shrinks back";
-
-    t.SetFlag(NTabSet::kResizeWindow, true);
-    t.SetSelected(NTypeStorage<int, int>(1), 0);
-    t.SetSelected(NTypeStorage<int, int>(0), 0);
-    EXPECT_EQ(window->size.y, small);
+    struct Case
+    {
+        char const* name;
+        bool shrinks;
+        bool resizeWindow;
+        bool follows;
+    } const cases[] = {
+        {"shrinking window", true, false, true},
+        {"ResizeWindow", false, true, true},
+        {"both", true, true, true},
+        {"neither", false, false, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NewWindow();
+        window->SetA(NControl::kShrinkHeight, c.shrinks);
+        NTabSet& t = Make(1, {"Small", "Large"});
+        t.SetFlag(NTabSet::kResizeWindow, c.resizeWindow);
+        AddPage(0, 60, 30);
+        AddPage(1, 120, 90);
+        window->Show();
+        int const small = window->size.y;
+        t.SetSelected(NTypeStorage<int, int>(1), 0);
+        if (c.follows)
+        {
+            EXPECT_GE(window->size.y, small + style.ConvertStandardY(60)) << "the large page fits";
+        }
+        else
+        {
+            EXPECT_EQ(window->size.y, small);
+        }
+        t.SetSelected(NTypeStorage<int, int>(0), 0);
+        EXPECT_EQ(window->size.y, small) << "back to the small page's size";
+    }
 }
+
 // The tab set's initialisation lays out the controls of every page, shown or not.
 TEST_F(TabSetWindow, InitialisingTheTabSetInitialisesEveryPage)
 {
