@@ -117,7 +117,8 @@ void NTabSet::LoadDefinition(NXmlItem& item)
     static Key const kFit("fitallbuttons");
     if (item.HasAttribute(kFit))
         SetFlag(kFitAllButtons, item.GetAttribute().GetInt32() != 0);
-    NXmlItem* const items = item.GetExistingSubItem(NStringT<60>("items"));
+    // Made empty when missing, as every definition of a tab set has its list of tabs.
+    NXmlItem* const items = item.GetSubItem(NStringT<60>("items"));
     if (items == nullptr)
         return;
     NXmlItem::IteratorName row(*items, NStringT<60>("item"));

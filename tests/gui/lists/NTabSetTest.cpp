@@ -275,6 +275,7 @@ TEST_F(TabSet, DefinitionReadsFitAllAndOneTabPerItem)
     bare.name = NStringT<60>("tabset");
     t.LoadDefinition(bare);
     EXPECT_EQ(t.GetCount(), 0);
+    EXPECT_NE(bare.GetExistingSubItem(NStringT<60>("items")), nullptr) << "an empty list of tabs is made";
 
     NXmlItem definition;
     definition.name = NStringT<60>("tabset");
