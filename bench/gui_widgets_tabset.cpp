@@ -1,5 +1,6 @@
 // Tab set: the rectangles of 20 fitted tabs (each walks the shared-out free width), a
-// selection change with its page switch and arrow update, and a hover move over the row.
+// selection change with its page switch and arrow update, and a hover move over the row,
+// fitted and scrolling (where each tab's place sums its predecessors and their containers).
 #include <benchmark/benchmark.h>
 
 #include "base/events/NEventProcessor.h"
@@ -59,9 +60,9 @@ void BM_TabSetSelect(benchmark::State& state)
 }
 BENCHMARK(BM_TabSetSelect);
 
-void BM_TabSetHoverMove(benchmark::State& state)
+void HoverMove(benchmark::State& state, int fitAll)
 {
-    Scene scene(1);
+    Scene scene(fitAll);
     NSystemEventParams e;
     e.type = NSystemEventParams::kMouseMove;
     e.y = 5;
@@ -73,5 +74,15 @@ void BM_TabSetHoverMove(benchmark::State& state)
         benchmark::DoNotOptimize(scene.tabs->Event(e));
     }
 }
+void BM_TabSetHoverMove(benchmark::State& state)
+{
+    HoverMove(state, 1);
+}
 BENCHMARK(BM_TabSetHoverMove);
+
+void BM_TabSetScrollingHoverMove(benchmark::State& state)
+{
+    HoverMove(state, 0);
+}
+BENCHMARK(BM_TabSetScrollingHoverMove);
 } // namespace

@@ -11,6 +11,7 @@
 #include "gui/core/NLayoutMath.h"
 #include "gui/core/NStyle.h"
 #include "gui/lists/NMenu.h"
+#include "graphics/NRenderingDrawer.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NMeasuringDrawer.h"
 #include "gui/widgets/NRepeaterButton.h"
@@ -24,6 +25,17 @@ constexpr int kLeftKey = 28, kRightKey = 29;
 constexpr int kCommandModifier = 16;
 constexpr NControlState::Set kHotState = 4;
 constexpr int32_t kPositionTag = 0;
+
+// Rich text reflows and text that may break into lines does: both trade width for height.
+bool CanAdaptWidthToHeight(NContent const& content)
+{
+    NContentData const* const data = content.GetData();
+    if (data == nullptr)
+        return false;
+    if (data->Has(NContentData::isSTML))
+        return true;
+    return data->Has(NContentData::hasText) && (data->textFlags.GetValue() & NTextFlags::SingleLine) == 0;
+}
 
 int Metric(NStyle* tabStyle, NStyleMetrics::Enum m)
 {
@@ -56,8 +68,6 @@ bool Contains(NRectT<int> const& r, NVector2DT<int> p)
 }
 } // namespace
 
-NTabSet::Button::~Button() = default;
-
 NTabSet::NTabSet(NControl& owner, NStringT<60> const& name, int fitAll) : NControl(owner, name)
 {
     tabFlags = uint8_t((fitAll & 1) | 1u << kEnableSwitches);
@@ -75,11 +85,29 @@ NTabSet::NTabSet(NControl& owner, NStringT<60> const& name, int fitAll) : NContr
     rightButton = makeArrow("Right", NStdIcon::kRighttriangle, &NTabSet::OnRightButtonClick);
     (new NLayoutLeft(*this))->Add(*leftButton);
     (new NLayoutRight(*this))->Add(*rightButton);
+    // No tabs yet: the side layouts must not measure the arrows.
+    leftButton->SetA(kVisible, false);
+    rightButton->SetA(kVisible, false);
+}
+
+void NTabSet::InitializeState()
+{
+    NControl::InitializeState();
+    // Measuring follows InitializeState; arrows shown from the last pass would widen a
+    // fitted or empty tab set, and arrows hidden from it would leave no room for them.
+    bool const show = !HasFlag(kFitAllButtons) && GetCount() > 0;
+    if (leftButton != nullptr && leftButton->HasA(kVisible) != show)
+        leftButton->SetVisible(show ? 1 : 0);
+    if (rightButton != nullptr && rightButton->HasA(kVisible) != show)
+        rightButton->SetVisible(show ? 1 : 0);
 }
 
 NTabSet::~NTabSet()
 {
     contextMenu.reset();
+    // Pages go back while the tab set is whole: their window lays itself out again.
+    for (auto const& b : buttons)
+        b->popup.Hide();
     buttons.clear();
 }
 
@@ -89,7 +117,8 @@ void NTabSet::LoadDefinition(NXmlItem& item)
     static Key const kFit("fitallbuttons");
     if (item.HasAttribute(kFit))
         SetFlag(kFitAllButtons, item.GetAttribute().GetInt32() != 0);
-    NXmlItem* const items = item.GetExistingSubItem(NStringT<60>("items"));
+    // Made empty when missing, as every definition of a tab set has its list of tabs.
+    NXmlItem* const items = item.GetSubItem(NStringT<60>("items"));
     if (items == nullptr)
         return;
     NXmlItem::IteratorName row(*items, NStringT<60>("item"));
@@ -162,7 +191,10 @@ NRectT<int> NTabSet::GetButtonRect(int p)
         // worked out on the way, so nothing is allocated per call.
         int free = c.right - c.left;
         for (int i = 0; i < n; ++i)
-            free -= S + GetButton(i)->extent;
+        {
+            Button const& tab = *GetButton(i);
+            free -= S + tab.extent + ContainerWidth(tab);
+        }
         int left = c.left + S * p;
         int share = 0;
         for (int j = 0; j <= p; ++j)
@@ -170,14 +202,24 @@ NRectT<int> NTabSet::GetButtonRect(int p)
             share = free / (n - j);
             free -= share;
             if (j < p)
-                left += share + GetButton(j)->extent;
+            {
+                Button const& tab = *GetButton(j);
+                left += share + tab.extent + ContainerWidth(tab);
+            }
         }
-        return NRectT<int>(left, c.top, left + L + R + share + GetButton(p)->extent, c.bottom);
+        Button const& tab = *GetButton(p);
+        return NRectT<int>(left, c.top, left + L + R + share + tab.extent + ContainerWidth(tab), c.bottom);
     }
+    int const G = ContainerGap();
+    auto const extra = [G](Button const& tab) {
+        int const w = ContainerWidth(tab);
+        return w > 0 ? G + w : 0;
+    };
     int left = c.left - scrollOffset;
     for (int j = 0; j < p; ++j)
-        left += S + GetButton(j)->extent;
-    return NRectT<int>(left, c.top, left + L + R + GetButton(p)->extent - 1, c.bottom);
+        left += S + GetButton(j)->extent + extra(*GetButton(j));
+    Button const& tab = *GetButton(p);
+    return NRectT<int>(left, c.top, left + L + R + tab.extent - 1 + extra(tab), c.bottom);
 }
 
 int NTabSet::TabAt(NVector2DT<int> point)
@@ -248,6 +290,11 @@ void NTabSet::ActualiseSubControls()
         NStyle* const tabStyle = GetWindowStyle();
         int const L = Metric(tabStyle, NStyleMetrics::kTabSetLeftSize);
         int const R = Metric(tabStyle, NStyleMetrics::kTabSetRightSize);
+        // Arrows that appear in a window measured without them have no size yet, and the
+        // side layouts skip a strip of no thickness.
+        for (NRepeaterButton* arrow : {leftButton, rightButton})
+            if (!arrow->HasA(kVisible) && (arrow->size.x <= 0 || arrow->size.y <= 0))
+                arrow->DetectMinimalSize();
         leftButton->SetVisible(1);
         rightButton->SetVisible(1);
         int const first = TabAt(NVector2DT<int>(clientRect.left + R, clientRect.top));
@@ -255,8 +302,6 @@ void NTabSet::ActualiseSubControls()
         leftButton->SetEnabled(first > 0 ? 1 : 0);
         rightButton->SetEnabled(last >= 0 && last < n - 1 ? 1 : 0);
     }
-    NStyle* const tabStyle = GetWindowStyle();
-    int const R = Metric(tabStyle, NStyleMetrics::kTabSetRightSize);
     for (int p = 0; p < n; ++p)
     {
         Button& b = *GetButton(p);
@@ -268,29 +313,27 @@ void NTabSet::ActualiseSubControls()
         }
         if (b.enableButton == nullptr)
         {
-            b.enableButton = new NButton(*this, NStringT<60>("Enable"),
+            NControl& container = CreateTabContainer(b);
+            b.enableButton = new NButton(container, NStringT<60>("Enable"),
                                          NContent(NStdIcon::kEnable, NSet<unsigned char>()), b.enableFlag);
-            b.enableButton->controlType = NControlType::kNobackground;
             b.enableButton->OnClick.Add(this, &NTabSet::OnEnableButton);
+            AddTabContainerButton(b, *b.enableButton, 1);
         }
         NButton& sw = *b.enableButton;
         SetTagValue(sw, kPositionTag, p);
         sw.switchedState = NTypeStorage<char, char>(b.enableFlag);
-        NContent icon(NStdIcon::kEnable, NSet<unsigned char>());
-        icon.Modify().imageOpacity = *b.enableFlag != 0 ? 255 : kSwitchOffOpacity;
-        sw.SetContent(icon);
-        // The switch sits square at the tab's right end, inside the right border.
-        NRectT<int> const r = GetButtonRect(p);
-        int const side = std::max(1, r.bottom - r.top + 1);
-        sw.position = NVector2DT<int>(r.right - R - side, r.top);
-        sw.size = NVector2DT<int>(side, side);
-        sw.originInWindow = originInWindow + sw.position;
-        sw.hitRect = NRectT<int>(0, 0, side - 1, side - 1);
-        sw.clickRect = sw.hitRect;
-        sw.clientRect = sw.hitRect;
+        NContentData const* const shown = sw.content.GetData();
+        uint8_t const opacity = *b.enableFlag != 0 ? 255 : kSwitchOffOpacity;
+        if (shown == nullptr || shown->imageOpacity != opacity)
+        {
+            NContent icon(NStdIcon::kEnable, NSet<unsigned char>());
+            icon.Modify().imageOpacity = opacity;
+            sw.SetContent(icon);
+        }
         sw.SetVisible(1);
         sw.Invalidate();
     }
+    PlaceContainers();
 }
 
 void NTabSet::SetSelected(NTypeStorage<int, int> storage, char notify)
@@ -298,6 +341,19 @@ void NTabSet::SetSelected(NTypeStorage<int, int> storage, char notify)
     int const n = GetCount();
     if (n == 0)
         return;
+    NControl* const top = GetTopLevel();
+    bool const inWindow = top != nullptr && top != this && top->HasA(kHasSystemWindow);
+    if (storage.isSet && !storage.IsBound())
+    {
+        int const wanted = Clamp(storage.value);
+        if (Button const* const b = GetButton(wanted); b != nullptr && b->IsPoppedOut())
+        {
+            ShowTabPopup(wanted);
+            if (inWindow && HasFlag(kResizeWindow))
+                top->RedetectMinimalSizeAndSetSizeToMinimum(0);
+            return;
+        }
+    }
     if (storage.IsBound())
     {
         if (selected.pointer == storage.pointer)
@@ -315,13 +371,15 @@ void NTabSet::SetSelected(NTypeStorage<int, int> storage, char notify)
     selected.Get() = Clamp(selected.Get());
     Actualise();
     Invalidate();
-    // The shown page takes its place in the window's layout.
-    NControl* const top = GetTopLevel();
-    if (top != nullptr && top != this && top->HasA(kHasSystemWindow))
+    // The shown page takes its place in the window's layout; a window that follows its
+    // content's size measures again first.
+    if (inWindow && top->HasA(kFirstInitialized))
     {
-        if (HasFlag(kResizeWindow))
+        // A window that shrinks to its minimal size adapts its size to its content.
+        bool const adapts = top->HasA(kShrinkWidth) || top->HasA(kShrinkHeight);
+        if (HasFlag(kResizeWindow) || adapts)
             top->RedetectMinimalSizeAndSetSizeToMinimum(0);
-        top->ExecuteLayout();
+        top->InitializeAllControls();
         top->Invalidate();
     }
     if (notify != 0)
@@ -340,11 +398,11 @@ void NTabSet::Actualise()
             selected.Get() = s;
         for (int p = 0; p < GetCount(); ++p)
         {
-            NControl* const page = GetButton(p)->page;
-            if (page != nullptr && p != s)
-                page->SetVisible(0);
+            Button const& b = *GetButton(p);
+            if (b.page != nullptr && p != s && !b.IsPoppedOut())
+                b.page->SetVisible(0);
         }
-        if (Button* const b = GetButton(s); b != nullptr && b->page != nullptr)
+        if (Button* const b = GetButton(s); b != nullptr && b->page != nullptr && !b->IsPoppedOut())
             b->page->SetVisible(1);
         EnsureVisible(s);
         ActualiseSubControls();
@@ -368,6 +426,8 @@ void NTabSet::ProcessEnableButtonClick(int p)
     b->enableEvent.Execute(NEventProcessor::Global, NOnNotifyParams(static_cast<NControl*>(this), 0));
     ActualiseSubControls();
     Invalidate();
+    if (NControl* const top = GetTopLevel(); top != nullptr && top->HasA(kFirstInitialized))
+        top->InitializeAllControls();
 }
 
 void NTabSet::OnEnableButton(NOnClickParams& params)
@@ -375,11 +435,6 @@ void NTabSet::OnEnableButton(NOnClickParams& params)
     if (params.control == nullptr)
         return;
     ProcessEnableButtonClick(int(TagValue(*params.control, kPositionTag)));
-}
-
-bool NTabSet::ShowTabPopup(int)
-{
-    return false;
 }
 
 void NTabSet::ContextMenu()
@@ -423,7 +478,17 @@ void NTabSet::GetMinimalClientAreaSize(int& width, int& height)
         Button& b = *GetButton(p);
         int w = 0, h = 0;
         NContentPainter::GetSize(b.content, drawer, w, h);
+        if (h < given && CanAdaptWidthToHeight(b.content))
+        {
+            w = std::min(w, NContentPainter::GetWidth(b.content, drawer, given));
+            h = given;
+        }
         b.extent = HasFlag(kVertical) ? h : w;
+        if (b.container != nullptr)
+        {
+            w += ContainerWidth(b) + ContainerGap();
+            h = std::max(h, b.container->minimalSize.y);
+        }
         maxW = std::max(maxW, w);
         maxH = std::max(maxH, h);
         sumW += w;
@@ -450,9 +515,19 @@ void NTabSet::GetMinimalClientAreaSize(int& width, int& height)
 
 void NTabSet::InitializeControl()
 {
+    for (auto const& b : buttons)
+    {
+        if (b->enableButton != nullptr)
+            b->enableButton->SetVisible(1);
+        if (b->container != nullptr)
+            b->container->DetectMinimalSize();
+    }
     NControl::InitializeControl();
     Actualise();
     ActualiseSubControls();
+    for (auto const& b : buttons)
+        if (b->page != nullptr && !b->IsPoppedOut())
+            b->page->InitializeAllControls();
 }
 
 void NTabSet::Paint(NDrawer& drawer)
@@ -500,14 +575,14 @@ void NTabSet::Paint(NDrawer& drawer)
         else if (isSelected)
         {
             drawer.FillRectangle(r, drawer.GetColor(NStdColor::kShape), NColorOp::AlphaBlend);
-            SetB(kPaintColorInversion, true);
+            SetA(kPaintColorInversion, true);
         }
         NControlState::Set state = GetControlState();
         if (p == hot)
             state = NControlState::Set(state | kHotState);
         PaintItemContent(drawer, p, NRectT<int>(r.left + L, r.top, r.right - R, r.bottom), state);
         if (!ownLook && isSelected)
-            SetB(kPaintColorInversion, false);
+            SetA(kPaintColorInversion, false);
     };
     for (int p = 0; p < n; ++p)
         if (p != s)
@@ -522,6 +597,9 @@ void NTabSet::PaintItemContent(NDrawer& drawer, int p, NRectT<int> rect, NContro
         return;
     bool const faded = b->enableFlag != nullptr && *b->enableFlag == 0;
     NContentPainter::Paint(faded ? b->fadedContent : b->content, drawer, rect, nullptr, 255);
+    bool const inverted = HasA(kPaintColorInversion);
+    for (NButton* extra : b->extraButtons)
+        extra->SetA(kPaintColorInversion, inverted);
 }
 
 int NTabSet::PreEvent(NControl* target, NSystemEventParams const& event)
@@ -573,7 +651,10 @@ int NTabSet::Event(NSystemEventParams const& event)
         {
             if ((event.flags & kCommandModifier) != 0 && GetButton(p)->page != nullptr)
             {
-                ShowTabPopup(p);
+                if (GetButton(p)->IsPoppedOut())
+                    CloseTabPopup(p);
+                else
+                    ShowTabPopup(p);
                 return 1;
             }
             SetSelected(NTypeStorage<int, int>(p), 1);

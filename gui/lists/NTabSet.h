@@ -2,20 +2,24 @@
 
 // The tab set: a row of tabs, each showing one page control while selected. The tabs
 // either share the width or scroll between two arrow buttons; a menu lists them all; a
-// tab with a client's on/off byte gets an "Enable" switch. The tabStyle paints the tab
-// backgrounds, the tab set their contents. Main thread only.
+// tab with a client's on/off byte gets an "Enable" switch in a small container at its right
+// end; a tab's page may be shown in a window of its own and put back. The style paints the
+// tab backgrounds, the tab set their contents. Main thread only.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "base/core/NTagSet.h"
 #include "base/core/NTypeStorage.h"
 #include "base/events/NEvent.h"
 #include "base/events/NEventParams.h"
 #include "gui/core/NControl.h"
+#include "gui/core/NShowControlAsWindow.h"
 #include "params/values/NContent.h"
 
 class NButton;
+class NLayoutHorizontal;
 class NRepeaterButton;
 class NMenu;
 
@@ -38,10 +42,19 @@ public:
         int32_t extent = 0;
         // The client's on/off byte, not owned; null gives no switch.
         char* enableFlag = nullptr;
+        // Holds the window the page shows in while popped out, and where it came from.
+        NShowControlAsWindow popup;
+        NTagSet<4> tags;
+        // A child of the tab set holding the tab's extra buttons in a row; made on demand.
+        NControl* container = nullptr;
+        NLayoutHorizontal* containerLayout = nullptr;
+        std::vector<NButton*> extraButtons;
         // Queued when the tab's switch is used; the sender is the tab set.
         NEvent<NOnNotifyParams, NHandlerNoAdditionals> enableEvent;
-        // A child of the tab set, made when first needed.
+        // Lives in the container, made when first needed.
         NButton* enableButton = nullptr;
+
+        bool IsPoppedOut() const noexcept { return page != nullptr && popup.control == page; }
     };
 
     enum : int
@@ -73,9 +86,16 @@ public:
     int GetSelected();
     void EnsureVisible(int at);
     NRectT<int> GetButtonRect(int at);
-    // Pages in windows of their own are not offered here: always false.
+    // Shows the tab's page in a window of its own owned by the tab set's window, or brings
+    // that window to the front; false without AllowPopups or a page. Allocates.
     bool ShowTabPopup(int at);
-    void CloseTabPopup(int) {}
+    // Puts a popped-out page back into its place; nothing for a tab in place.
+    void CloseTabPopup(int at);
+    // The tab's container ("TabContainer", a horizontal row); made once. Allocates.
+    NControl& CreateTabContainer(Button& tab);
+    // Moves the button into the tab's container, after a 6 x 6 spacer when spaced and the
+    // container already holds a button. Allocates.
+    void AddTabContainerButton(Button& tab, NButton& button, char spaced);
     // Opens the menu of all tabs under the pointer without a loop. Allocates.
     void ContextMenu();
     void ActualiseSubControls();
@@ -85,12 +105,18 @@ public:
     void OnRightButtonClick(NOnClickParams& params);
     void OnEnableButton(NOnClickParams& params);
     void OnContextMenuHandler(NOnNotifyParams& params);
+    // The user closed a page's pop-up window: the page goes back.
+    void OnPopupCloseHandler(NOnNotifyParams& params);
 
     bool HasFlag(int bit) const noexcept { return (tabFlags >> bit & 1u) != 0; }
     void SetFlag(int bit, bool on) noexcept { tabFlags = uint8_t(on ? tabFlags | 1u << bit : tabFlags & ~(1u << bit)); }
 
     // ---- virtual operations ----
     void LoadDefinition(NXmlItem& item) override;
+    // Every popped-out page goes back before the tree is torn down.
+    void BeforeDestruction() override;
+    // Settles the arrows' visibility before the layouts measure them.
+    void InitializeState() override;
     void GetMinimalClientAreaSize(int& width, int& height) override;
     int DetectResizability() override { return HasFlag(kFitAllButtons) ? 0 : 3; }
     void InitializeControl() override;
@@ -126,6 +152,15 @@ public:
 
 private:
     int Clamp(int at) const;
+    // The gap before a container: 8 standard units in pixels.
+    int ContainerGap();
+    // The minimal width of the tab's container, 0 without one.
+    static int ContainerWidth(Button const& tab) noexcept
+    {
+        return tab.container != nullptr && tab.container->minimalSize.x > 0 ? tab.container->minimalSize.x : 0;
+    }
+    // Places every container at its tab's right end and lays it out.
+    void PlaceContainers();
     // The tab containing the point (relative to the control), -1 for none.
     int TabAt(NVector2DT<int> point);
 };

@@ -33,3 +33,7 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMenuBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NMenuBarDefinition.cpp
 )
+# the tab set's pop-out pages and tab containers
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTabSetPopup.cpp
+)

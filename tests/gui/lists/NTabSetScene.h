@@ -1,8 +1,8 @@
 #pragma once
 
 // The window the tab set picture tests render: three fitted tabs "Alpha", "Beta" and
-// "Gamma" in the window module's base style, the middle one selected and the last one
-// switched off (its switch not shown).
+// "Gamma" in the base style, the middle one selected and the last one switched off (its
+// switch not shown).
 
 #include <memory>
 #include <string>
@@ -12,7 +12,9 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NGridLayout.h"
 #include "gui/lists/NTabSet.h"
+#include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
+#include "tests/support/NBuiltInStylePackage.h"
 
 namespace liststest
 {
@@ -20,9 +22,13 @@ struct TabSetScene
 {
     TabSetScene()
     {
+        NInstallBuiltInStylePackage();
         NRegisterContentPainter();
         module = std::make_unique<NWindowsModule>();
+        style = std::make_unique<NTexturedStyle>();
+        style->Initialize(*module);
         window = std::make_unique<NControl>(*module->desktop, NStringT<60>("Tabs"));
+        window->SetStyle(style.get());
         window->SetB(NControl::kAutoSaveState, false);
         window->MakeWindow(nullptr, NStringT<60>("Tabs"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
         window->SetB(NControl::kMoveToScreenCenter, false);
@@ -68,6 +74,7 @@ struct TabSetScene
     // Heap-held so a moved scene keeps the tab's byte where the tab points.
     std::unique_ptr<char> off = std::make_unique<char>(0);
     std::unique_ptr<NWindowsModule> module;
+    std::unique_ptr<NTexturedStyle> style;
     std::unique_ptr<NControl> window;
     NTabSet* tabs = nullptr;
 };

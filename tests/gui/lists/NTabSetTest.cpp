@@ -43,6 +43,11 @@ public:
         default: return 0;
         }
     }
+    // Solid grounds, so a test sees every pixel a tab covers.
+    void PaintTabSetButton(NControl&, NDrawer& drawer, NRectT<int> r, char) override
+    {
+        drawer.FillRectangle(r, NColor(200, 0, 0, 255), NColorOp::Copy);
+    }
 };
 
 struct Counter : NEventTarget
@@ -270,6 +275,7 @@ TEST_F(TabSet, DefinitionReadsFitAllAndOneTabPerItem)
     bare.name = NStringT<60>("tabset");
     t.LoadDefinition(bare);
     EXPECT_EQ(t.GetCount(), 0);
+    EXPECT_NE(bare.GetExistingSubItem(NStringT<60>("items")), nullptr) << "an empty list of tabs is made";
 
     NXmlItem definition;
     definition.name = NStringT<60>("tabset");
@@ -438,9 +444,19 @@ TEST_F(TabSet, TheEnableSwitchFlipsTheByteAndReportsItsTab)
     ASSERT_NE(sw, nullptr);
     EXPECT_EQ(Narrow(sw->id), "Enable");
     EXPECT_TRUE(sw->IsVisibleButMayBeEmpty());
+    // The switch sits in the tab's container, which ends R = 4 pixels inside the tab.
+    NControl* const box = t.buttons[2]->container;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(sw->GetParent(), box);
+    EXPECT_EQ(Narrow(box->id), "TabContainer");
+    EXPECT_EQ(box->controlType, NControlType::kEmpty);
+    EXPECT_EQ(sw->controlType, NControlType::kNobackground);
     NRectT<int> const tab = t.GetButtonRect(2);
-    EXPECT_GE(sw->position.x, tab.left);
-    EXPECT_LE(sw->position.x + sw->size.x - 1, tab.right) << "the switch lies inside its tab";
+    EXPECT_EQ(box->position.x, tab.right - (4 + box->minimalSize.x));
+    EXPECT_EQ(box->size.x, box->minimalSize.x + 1);
+    EXPECT_EQ(box->size.y, tab.bottom - tab.top + 1);
+    EXPECT_GE(sw->position.x, 0);
+    EXPECT_LE(box->position.x + sw->position.x + sw->size.x - 1, tab.right) << "the switch lies inside its tab";
     Counter onSet, onTab;
     t.OnEnableClick.Add(&onSet, &Counter::OnItem);
     t.buttons[2]->enableEvent.Add(&onTab, &Counter::OnNotify);
@@ -451,5 +467,115 @@ TEST_F(TabSet, TheEnableSwitchFlipsTheByteAndReportsItsTab)
     EXPECT_EQ(onSet.items, std::vector<int>{2});
     EXPECT_EQ(onTab.notified, 1);
     EXPECT_EQ(sw->content.GetData()->imageOpacity, 60) << "the icon follows the byte";
+}
+// The fitted row's last tab ends at cr + O and vertical tabs at cb + 1, past the client
+// area; painting clips them to the row, so nothing is painted outside the client.
+TEST_F(TabSet, TabsReachingPastTheClientArePaintedInsideIt)
+{
+    struct Case
+    {
+        char const* name;
+        int flag;
+        NRectT<int> client;
+    } const cases[] = {
+        {"fitted, overlap 2", -1, {10, 0, 89, 19}},
+        {"equal widths", NTabSet::kEqualWidths, {10, 0, 89, 19}},
+        {"vertical", NTabSet::kVertical, {0, 4, 99, 15}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NTabSet& t = Make(1, {10, 20, 30}, 100);
+        if (c.flag >= 0)
+            t.SetFlag(c.flag, true);
+        t.clientRect = c.client;
+        NRectT<int> const last = t.GetButtonRect(2);
+        if (c.flag == NTabSet::kVertical)
+        {
+            EXPECT_EQ(last.bottom, c.client.bottom + 1);
+        }
+        else if (c.flag < 0)
+        {
+            EXPECT_EQ(last.right, c.client.right + 2) << "cr + O";
+        }
+        widgettest::Canvas canvas(100, 20);
+        t.Paint(canvas.drawer);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 100; ++x)
+            {
+                bool const painted = canvas.bitmap.Pixel(x, y).g != 255;
+                bool const inClient = c.flag == NTabSet::kVertical ? y >= c.client.top && y <= c.client.bottom
+                                                                   : x >= c.client.left && x <= c.client.right;
+                (inClient ? inside : outside) += painted ? 1 : 0;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 0);
+        delete &t;
+    }
+}
+
+// Display positions go through the order list: entries outside the tab list are clamped
+// to it, and positions past a short list fall back to the insertion order.
+TEST_F(TabSet, DisplayOrderEntriesAreClampedAndAShortListFallsBack)
+{
+    NTabSet& t = Make(1, {10, 20, 30}, 100);
+    struct Case
+    {
+        std::vector<int32_t> order;
+        int expected[3];
+    } const cases[] = {
+        {{2, 0, 1}, {2, 0, 1}},
+        {{0, 7, -3}, {0, 2, 0}},
+        {{1}, {1, 1, 2}},
+        {{}, {0, 1, 2}},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<int32_t> order = c.order;
+        t.displayOrder = &order;
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(t.GetButton(p), t.buttons[size_t(c.expected[p])].get()) << "position " << p;
+        EXPECT_EQ(t.GetButton(3), nullptr);
+        EXPECT_EQ(t.GetButton(-1), nullptr);
+        t.displayOrder = nullptr;
+    }
+}
+// With another control type the row gets a faint shape ground, the selected tab a shape
+// fill, and its content (and its container's buttons) paint with inverted colours.
+TEST_F(TabSet, AnotherLookFillsTheSelectedTabAndInvertsItsContent)
+{
+    struct Recording : NTabSet
+    {
+        using NTabSet::NTabSet;
+        void PaintItemContent(NDrawer& drawer, int at, NRectT<int> rect, NControlState::Set state) override
+        {
+            inverted.push_back(HasA(kPaintColorInversion));
+            NTabSet::PaintItemContent(drawer, at, rect, state);
+        }
+        std::vector<bool> inverted;
+    };
+    auto* const t = new Recording(*window, "tabs", 1);
+    for (int e : {20, 20, 20})
+    {
+        t->AddButton(NContent("", NSet<char>()), nullptr);
+        t->buttons.back()->extent = e;
+    }
+    Place(*t, 0, 0, 90, 20);
+    t->controlType = NControlType::kPanel;
+    t->SetSelected(NTypeStorage<int, int>(1), 0);
+    auto* const extra = new NButton(*t, NStringT<60>("More"), NContent("+", NSet<char>()), NButton::ClickHandler());
+    t->AddTabContainerButton(*t->buttons[1], *extra, 0);
+    widgettest::Canvas canvas(90, 20);
+    t->Paint(canvas.drawer);
+    EXPECT_EQ(t->inverted, (std::vector<bool>{false, false, true})) << "the selected tab is painted last";
+    EXPECT_FALSE(t->HasA(NControl::kPaintColorInversion)) << "and the flag is cleared after it";
+    EXPECT_TRUE(extra->HasA(NControl::kPaintColorInversion)) << "the selected tab's button follows";
+    NRectT<int> const r = t->GetButtonRect(1);
+    NColor const inside = canvas.bitmap.Pixel((r.left + r.right) / 2, 10);
+    EXPECT_EQ(inside.b, 200) << "the shape colour fills the selected tab";
+    NColor const ground = canvas.bitmap.Pixel(t->GetButtonRect(0).left + 2, 10);
+    EXPECT_NE(ground.r, 255) << "the faint ground covers the row";
+    EXPECT_NE(ground.b, 200);
 }
 } // namespace

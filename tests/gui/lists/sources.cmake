@@ -65,3 +65,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMenuCascadeTest.cpp
 )
+# the tab set inside real windows: arrows, containers, pop-outs and window sizing
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTabSetWindowTest.cpp
+)
