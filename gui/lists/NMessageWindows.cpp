@@ -45,7 +45,7 @@ NMessageWindow::NMessageWindow(NControl& parent_, NContent const& message, NStri
 {
     switch (kind)
     {
-    case kError: GetButton(0)->SetContent(NContent("Close", NStdIcon::kClose, NSide::kLeft)); break;
+    case kError: GetButton(0)->SetContent(NContent("Close", NStdIcon::kClose, NSide::kRight)); break;
     case kInfo: GetButton(0)->SetContent(Text("Close")); break;
     case kQuestion:
         GetButton(0)->SetContent(Text("Yes"));
