@@ -16,6 +16,7 @@
 #include "gui/widgets/NEditTextDialog.h"
 #include "tests/gui/lists/NMessageBoxScene.h"
 #include "tests/gui/widgets/NDialogTestSupport.h"
+#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace
@@ -265,4 +266,43 @@ TEST(NMessageWindowsTest, AQuestionNobodyWasShownIsNotAnsweredYes)
     EXPECT_FALSE(NShowYesNo(desktop, Text("Delete the preset?"), 1, NStringT<60>()));
     NShowError(desktop, Text("Nothing shown."), NStringT<60>());
     NShowInfo(desktop, Text("Nothing shown."), NStringT<60>());
+}
+
+// What a user repeats while a box is open (the pointer over its buttons, repaints) and the
+// wait cursor switched on and off allocate nothing after the first time.
+TEST(NMessageWindowsTest, RepeatingHoversRepaintsAndTheWaitCursorAllocateNothing)
+{
+    Boxes desk;
+    desk.wm.system.activeWindow = desk.window.get();
+    int64_t allocations = -1;
+    desk.Then([&](NControl& m) {
+        auto& w = static_cast<NMessageWindow&>(m);
+        auto round = [&] {
+            for (int i : {0, 1, 0})
+            {
+                NSystemEventParams e;
+                e.control = &w;
+                e.type = NSystemEventParams::kMouseMove;
+                e.SetPosition(msgboxtest::CentreOf(*w.GetButton(i)));
+                w.EventDispatcher(e);
+            }
+            w.Invalidate();
+            w.Update();
+            NWaitCursor::SetWait();
+            NWaitCursor::SetNormal();
+        };
+        round();
+        // The test window system's own trace grows without the box's doing.
+        desk.wm.system.trace.reserve(desk.wm.system.trace.size() + 1000);
+        desk.wm.system.invalidated.reserve(desk.wm.system.invalidated.size() + 1000);
+        {
+            zntest::AllocationScope const scope;
+            round();
+            round();
+            allocations = scope.Count();
+        }
+        ClickButton(w, 1);
+    });
+    EXPECT_FALSE(NShowYesNo(*desk.window, Text("Delete the preset?"), 0, NStringT<60>()));
+    EXPECT_EQ(allocations, 0);
 }
