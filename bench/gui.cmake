@@ -69,3 +69,5 @@ zn_add_bench(zn_bench_gui_widgets_listbox ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_
 zn_add_bench(zn_bench_gui_widgets_menubar ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_menubar.cpp)
 # popup menus: sizing and placing a menu of 1 000 items, the mark-up of one row
 zn_add_bench(zn_bench_gui_widgets_menu ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_menu.cpp)
+# message boxes: a question opened in the modal loop and answered, a repaint of an open error box, the wait cursor on and off
+zn_add_bench(zn_bench_gui_widgets_msgbox ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_msgbox.cpp)

@@ -22,6 +22,7 @@
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Backend.h"
 #include "library/NEditorMessageBox.h"
+#include "params/values/NContent.h"
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindow.h"
@@ -363,7 +364,20 @@ void NLibraryWindowLayer::InvalidateWindow(NControl& window)
 
 void NLibraryWindowLayer::ShowError(NStringT<60> const& text)
 {
-    NShowMessageBox(text);
+    // The error box only where a user can answer it: on the display and on the windows'
+    // thread, over the active window (the root control when no editor is shown). Headless,
+    // on a host's thread or before the window system started, nothing would ever close a
+    // modal box: the message box records the text and returns at once.
+    // Before the GUI's first initialisation (or after the last editor took it down) there is
+    // no window system to show it with: the text must not get lost.
+    NControl* const over =
+        OnWindowsThread() && UsesDisplay() && NWindowManager::System() != nullptr ? GetMessageOwner() : nullptr;
+    if (over == nullptr)
+    {
+        NShowMessageBox(text);
+        return;
+    }
+    NShowError(*over, NContent(text, NSet<char>(char(24))), NStringT<60>());
 }
 
 bool NLibraryWindowLayer::OnWindowsThread() const noexcept

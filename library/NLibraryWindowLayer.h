@@ -89,6 +89,9 @@ public:
     // What a message or text window is shown over: the active visible window, else the
     // root control; null before the window system started. Main thread.
     NControl* GetMessageOwner() const;
+    // The text in the error box (caption "Error") over the message owner, blocking until it
+    // is closed; only while a display runs and on the windows' thread, else the message box
+    // records it and returns at once.
     void ShowError(NStringT<60> const& text) override;
     // The text as the help of one control, in the information window captioned "Help";
     // nothing for an empty text.

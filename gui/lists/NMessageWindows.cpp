@@ -1,95 +1,76 @@
 #include "gui/lists/NMessageWindows.h"
 
-#include <algorithm>
-
-#include "gui/core/NContentPainter.h"
+#include "base/keywords/NControlKeywords.h"
+#include "gui/core/NControl.h"
 #include "gui/core/NControlHooks.h"
 #include "gui/core/NWindowManager.h"
-#include "gui/core/NWindowSystem.h"
-#include "gui/lists/NListBox.h"
-#include "gui/widgets/NButton.h"
+#include "gui/graphs/NNormalCursor.h"
 #include "gui/lists/NWaitCursor.h"
-#include "gui/core/NWindowMenu.h"
-#include "params/values/NContent.h"
+#include "gui/widgets/NButton.h"
 
-NMessageWindow::NMessageWindow(NControl& over_, NContent const& content_, NStringT<60> const& caption, Kind kind_)
-    : NControl(NWindowParentOf(over_), NStringT<60>("MessageWindow")), content(content_), kind(kind_), over(&over_)
+namespace
 {
-    if (kind == kQuestion)
+NContent Text(char const* text)
+{
+    return NContent(text, NSet<char>(char(24)));
+}
+
+NStdBitmap::Enum SymbolOf(NMessageWindow::Kind kind)
+{
+    switch (kind)
     {
-        buttons[0] = new NButton(*this, NStringT<60>("Yes"), NButton::Preset::kYes);
-        buttons[1] = new NButton(*this, NStringT<60>("No"), NButton::Preset::kNo);
+    case NMessageWindow::kError: return NStdBitmap::kExclamation;
+    case NMessageWindow::kQuestion: return NStdBitmap::kQuestion;
+    case NMessageWindow::kInfo: break;
     }
-    else
-        buttons[0] = new NButton(*this, NStringT<60>("Ok"), NButton::Preset::kOk);
-    SetB(kResizableX, false);
-    SetB(kResizableY, false);
-    SetB(kDetectResizability, false);
-    SetB(kAutoSaveState, false);
-    SetA(kCloseOnEscape, true);
-    NControl* const owner = over_.IsDesktop() ? nullptr : &over_;
-    MakeWindow(owner, caption, 0, NVector2DT<int>(0, 0), NVector2DT<int>(1, 1), 0);
-    captionType = NCaptionType::kNormal;
-    buttons[0]->SetDefault();
+    return NStdBitmap::kNotice;
 }
 
-void NMessageWindow::GetMinimalClientAreaSize(int& width, int& height)
+// Main thread; blocks. The forced cursor is lifted while the box is open and put back
+// before the window goes (the guard dies first).
+NModalValue::Enum Run(NMessageWindow& window)
 {
-    NListMeasuringDrawer drawer(*this);
-    int w = 0, h = 0;
-    NContentPainter::GetSize(content, drawer.Get(), w, h);
-    int const count = buttons[1] != nullptr ? 2 : 1;
-    int const row = count * kButtonWidth + (count - 1) * kMargin;
-    NControl::GetMinimalClientAreaSize(width, height);
-    width = std::max({width, w + 2 * kMargin, row + 2 * kMargin});
-    height = std::max(height, h + kButtonHeight + 3 * kMargin);
+    NNormalCursor const normalCursor;
+    return window.DoModal();
 }
+} // namespace
 
-void NMessageWindow::PlaceButtons()
+NMessageWindow::NMessageWindow(NControl& parent_, NContent const& message, NStringT<60> const& caption, Kind kind_,
+                               bool yesIsDefault)
+    : NMessageDialogWindow(parent_, CaptionFor(kind_, caption), message,
+                           NContent(SymbolOf(kind_), NSet<unsigned char>()), kind_ == kQuestion ? 2 : 1,
+                           kind_ == kQuestion && !yesIsDefault ? 1 : 0),
+      kind(kind_),
+      content(message)
 {
-    int const count = buttons[1] != nullptr ? 2 : 1;
-    int x = size.x - kMargin - count * kButtonWidth - (count - 1) * kMargin;
-    int const y = size.y - kMargin - kButtonHeight;
-    for (int i = 0; i < count; ++i)
+    switch (kind)
     {
-        NButton& b = *buttons[i];
-        b.position = NVector2DT<int>(x, y);
-        b.size = NVector2DT<int>(kButtonWidth, kButtonHeight);
-        b.originInWindow = b.position;
-        b.hitRect = b.clickRect = NRectT<int>(0, 0, kButtonWidth - 1, kButtonHeight - 1);
-        x += kButtonWidth + kMargin;
+    case kError: GetButton(0)->SetContent(NContent("Close", NStdIcon::kClose, NSide::kRight)); break;
+    case kInfo: GetButton(0)->SetContent(Text("Close")); break;
+    case kQuestion:
+        GetButton(0)->SetContent(Text("Yes"));
+        GetButton(0)->modalValue = NModalValue::kYes;
+        GetButton(1)->SetContent(Text("No"));
+        GetButton(1)->modalValue = NModalValue::kNo;
+        // A question is answered with a button, never dismissed.
+        SetA(kCloseOnEscape, false);
+        break;
     }
 }
 
-void NMessageWindow::Paint(NDrawer& drawer)
-{
-    NRectT<int> const r(kMargin, kMargin, size.x - 1 - kMargin, size.y - 1 - 2 * kMargin - kButtonHeight);
-    NContentPainter::Paint(content, drawer, r, nullptr, 255);
-}
+NMessageWindow::~NMessageWindow() = default;
 
-NModalValue::Enum NMessageWindow::Run()
+NStringT<60> NMessageWindow::CaptionFor(Kind kind, NStringT<60> const& caption)
 {
-    DetectMinimalSize();
-    size = NVector2DT<int>(std::max(minimalSize.x, 16), std::max(minimalSize.y, 16));
-    hitRect = clickRect = NRectT<int>(0, 0, size.x - 1, size.y - 1);
-    PlaceButtons();
-    NRectT<int> area(0, 0, -1, -1);
-    NControl* const window = over->GetTopLevel();
-    if (window != nullptr && window->HasA(kHasSystemWindow) && !window->IsDesktop())
+    if (!caption.IsEmpty())
+        return caption;
+    switch (kind)
     {
-        NVector2DT<int> const s = window->GetEffectiveSize();
-        area = NRectT<int>(window->position.x, window->position.y, window->position.x + s.x - 1,
-                           window->position.y + s.y - 1);
+    case kError: return NStringT<60>("Error");
+    case kQuestion: return NStringT<60>("Question");
+    case kInfo: break;
     }
-    else if (NWindowSystem* const system = NWindowManager::System())
-        area = system->GetScreenRect(nullptr);
-    if (area.right >= area.left)
-        position = NVector2DT<int>(area.left + (area.right - area.left + 1 - size.x) / 2,
-                                   area.top + (area.bottom - area.top + 1 - size.y) / 2);
-    // Placed over its window here: the first show must not move it to the screen's centre.
-    SetB(kMoveToScreenCenter, false);
-    UpdateSystemWindowPositionAndSize();
-    return DoModal();
+    return NStringT<60>("Information");
 }
 
 void NShowInfo(NControl& control, NContent const& content, NStringT<60> const& caption)
@@ -97,17 +78,16 @@ void NShowInfo(NControl& control, NContent const& content, NStringT<60> const& c
     if (NWindowManager::System() == nullptr)
         return;
     NMessageWindow window(control, content, caption, NMessageWindow::kInfo);
-    window.Run();
+    Run(window);
 }
 
-bool NShowYesNo(NControl& control, NContent const& content, char, NStringT<60> const& caption)
+bool NShowYesNo(NControl& control, NContent const& content, char yesIsDefault, NStringT<60> const& caption)
 {
     // A question nobody was shown is not answered yes.
     if (NWindowManager::System() == nullptr)
         return false;
-    NMessageWindow window(control, content, caption.GetLength() > 0 ? caption : NStringT<60>("Question"),
-                          NMessageWindow::kQuestion);
-    return window.Run() == NModalValue::kYes;
+    NMessageWindow window(control, content, caption, NMessageWindow::kQuestion, yesIsDefault != 0);
+    return Run(window) == NModalValue::kYes;
 }
 
 void NShowError(NControl& control, NContent const& content, NStringT<60> const& caption)
@@ -115,7 +95,7 @@ void NShowError(NControl& control, NContent const& content, NStringT<60> const& 
     if (NWindowManager::System() == nullptr)
         return;
     NMessageWindow window(control, content, caption, NMessageWindow::kError);
-    window.Run();
+    Run(window);
 }
 
 void NRegisterMessageWindows()

@@ -1,19 +1,19 @@
 #pragma once
 
-// Modal message windows over a control: the content above a row of buttons, Ok for
-// information and errors, Yes and No for a question. Without a window system nothing can
-// be shown: an information or error window returns at once and a question is answered
-// yes, as the control tree answers when none is registered. The lists area gives them
-// their icons and full layout.
+// The one-call message boxes of the GUI: an error, an information and a yes/no question,
+// each a message window over a control, run modally and destroyed before the call
+// returns. While a box is open the forced cursor (the wait cursor) is lifted, and it comes
+// back afterwards. Without a window system nothing can be shown: an information or error
+// box returns at once and a question is not answered yes.
 
 #include "base/strings/NString.h"
-#include "gui/core/NControl.h"
+#include "gui/widgets/NMessageDialogWindow.h"
 #include "params/values/NContent.h"
 
-class NButton;
+class NControl;
 
-// The window the three functions run; main thread.
-class NMessageWindow : public NControl
+// The message window the three functions run, knowing which box it is; main thread.
+class NMessageWindow : public NMessageDialogWindow
 {
 public:
     enum Kind : int
@@ -22,32 +22,27 @@ public:
         kQuestion = 1,
         kError = 2,
     };
-    static constexpr int kMargin = 8;
-    static constexpr int kButtonWidth = 80;
-    static constexpr int kButtonHeight = 24;
 
-    // Under the desktop, owned by the control's window.
-    NMessageWindow(NControl& over, NContent const& content, NStringT<60> const& caption, Kind kind);
+    // Main thread; allocates. The box's caption (the kind's default for an empty one),
+    // symbol, buttons with their contents and modal values, default button and Escape rule.
+    NMessageWindow(NControl& parent, NContent const& message, NStringT<60> const& caption, Kind kind,
+                   bool yesIsDefault = false);
+    ~NMessageWindow() override;
 
-    // The content's size with the margins, above the button row.
-    void GetMinimalClientAreaSize(int& width, int& height) override;
-    void Paint(NDrawer& drawer) override;
-    // Sized to its measure, centred over the control's window (or its screen), then run.
-    NModalValue::Enum Run();
+    // The caption shown for a given one: unchanged unless empty.
+    static NStringT<60> CaptionFor(Kind kind, NStringT<60> const& caption);
 
-    NContent content;
     Kind kind;
-    NButton* buttons[2] = {nullptr, nullptr};
-
-private:
-    void PlaceButtons();
-    NControl* over;
+    // The message as the caller gave it.
+    NContent content;
 };
 
+// Main thread; block in the window system's modal loop.
 void NShowInfo(NControl& control, NContent const& content, NStringT<60> const& caption);
-// An empty caption gives "Question". True for yes.
-bool NShowYesNo(NControl& control, NContent const& content, char warning, NStringT<60> const& caption);
+// True only when the box closed with "Yes"; Escape does not close it.
+bool NShowYesNo(NControl& control, NContent const& content, char yesIsDefault, NStringT<60> const& caption);
 void NShowError(NControl& control, NContent const& content, NStringT<60> const& caption);
 
-// Start-up: the control tree asks its yes/no questions through NShowYesNo.
+// Start-up: the control tree asks its yes/no questions, shows the structure dump's error
+// and sets the wait cursor through these.
 void NRegisterMessageWindows();

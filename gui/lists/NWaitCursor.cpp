@@ -27,3 +27,15 @@ void NWaitCursor::SetNormal()
 {
     Force(-1);
 }
+
+NWaitCursor::~NWaitCursor()
+{
+    // Destructors do not raise: a cursor the window system could not show stays cleared.
+    try
+    {
+        SetNormal();
+    }
+    catch (...)
+    {
+    }
+}

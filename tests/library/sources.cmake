@@ -7,3 +7,5 @@ list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NAUViewClassStartTest.cpp)
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NLibraryWindowLayerTest.cpp)
 # The editor's message box and text window, headless and on the display
 list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEditorMessageBoxTest.cpp)
+# The window layer's error report: recorded headless, the error box on the display
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NLibraryShowErrorTest.cpp)

@@ -17,6 +17,7 @@
 #include "gui/lists/NMessageWindows.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/widgets/NButton.h"
+#include "gui/widgets/NControlContent.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NStringTestUtil.h"
@@ -30,20 +31,21 @@ std::string Source(std::string const& relative)
     return std::string(root != nullptr ? root : ".") + "/" + relative;
 }
 
-// The text area above the buttons holds separate bands of text rows (a paragraph each, the
+// The message (the area of the window's "Info" static) holds separate bands of text rows (a paragraph each, the
 // hint wrapped over one or more); with update the picture becomes the golden one,
 // otherwise it must equal it.
 char const* const kCheck = R"(import sys
 from collections import Counter
 from PIL import Image
-ours, golden, update, margin, buttons = sys.argv[1], sys.argv[2], sys.argv[3] == '1', int(sys.argv[4]), int(sys.argv[5])
+ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
+left, top, right, bottom = (int(v) for v in sys.argv[4].split(','))
 im = Image.open(ours).convert('RGB')
 w, h = im.size
 px = im.load()
 background = Counter(im.getdata()).most_common(1)[0][0]
 bands, inside = 0, False
-for y in range(margin, h - 2 * margin - buttons):
-    ink = any(px[x, y] != background for x in range(margin, w - margin))
+for y in range(top, bottom + 1):
+    ink = any(px[x, y] != background for x in range(left, right + 1))
     if ink and not inside:
         bands += 1
     inside = ink
@@ -73,7 +75,7 @@ TEST(HelpWindowPicture, APanelWithTwoKnobsShowsItsHelpWindowAsTheGoldenPicture)
 
     tooltest::TempFolder folder("zn_help_picture");
     std::string const picture = folder.path + "/help.png";
-    std::string caption;
+    std::string caption, info;
     int shown = 0;
     wm.system.modalBody = [&](NControl& m) {
         ++shown;
@@ -81,17 +83,20 @@ TEST(HelpWindowPicture, APanelWithTwoKnobsShowsItsHelpWindowAsTheGoldenPicture)
         m.Invalidate();
         m.Update();
         NWindowSystemCocoa::Find(m)->view->surface.SavePNG(NStringT<60>(picture.c_str()));
-        static_cast<NMessageWindow&>(m).buttons[0]->Click(NVector2DT<int>(1, 1));
+        auto& w = static_cast<NMessageWindow&>(m);
+        NVector2DT<int> const o = w.info->originInWindow;
+        info = std::to_string(o.x) + "," + std::to_string(o.y) + "," + std::to_string(o.x + w.info->size.x - 1) + "," +
+               std::to_string(o.y + w.info->size.y - 1);
+        w.GetButton(0)->Click(NVector2DT<int>(1, 1));
     };
     window->DoHelp(0, panel);
     ASSERT_EQ(shown, 1);
     EXPECT_EQ(caption, "Help");
 
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    tooltest::ToolResult const check = tooltest::RunPython(
-        kCheck, {picture, Source("tests/gui/lists/pictures/help_window.png"),
-                 update != nullptr && std::string(update) == "1" ? "1" : "0", std::to_string(NMessageWindow::kMargin),
-                 std::to_string(NMessageWindow::kButtonHeight)});
+    tooltest::ToolResult const check =
+        tooltest::RunPython(kCheck, {picture, Source("tests/gui/lists/pictures/help_window.png"),
+                                     update != nullptr && std::string(update) == "1" ? "1" : "0", info});
     EXPECT_EQ(check.status, 0) << check.output;
     // The panel's paragraph, the two knobs' and the hint at least.
     int const bands = std::atoi(check.output.substr(check.output.find("bands ") + 6).c_str());

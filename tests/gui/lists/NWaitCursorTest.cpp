@@ -61,6 +61,27 @@ TEST(WaitCursor, IsForcedInTheActiveWindowAndClearedBackToItsOwn)
     delete window;
 }
 
+// The guard's destructor clears the busy cursor, also when the work raised.
+TEST(WaitCursor, ItsDestructorEndsTheBusyCursorEvenWhenTheWorkRaises)
+{
+    guitest::ScriptedWindowManager wm;
+    for (bool raises : {false, true})
+    {
+        try
+        {
+            NWaitCursor wait;
+            NWaitCursor::SetWait();
+            EXPECT_EQ(wm.cursor, NWaitCursor::kWaitCursor);
+            if (raises)
+                throw 1;
+        }
+        catch (int)
+        {
+        }
+        EXPECT_EQ(wm.cursor, -1) << raises;
+    }
+}
+
 TEST(MessageWindows, AnsweringThroughTheRegisteredQuestionLetsAWindowClose)
 {
     NControlHooks::askYesNo = [](NControl&, NStringT<60> const&) { return false; };

@@ -69,3 +69,11 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTabSetWindowTest.cpp
 )
+# the message boxes in the base style against their golden pictures
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMessageBoxPictureTest.cpp
+)
+# the question box in a real X11 window under Xvfb: the headless picture and a real click
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMessageBoxXvfbTest.cpp
+)

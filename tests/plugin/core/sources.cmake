@@ -28,3 +28,5 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NAudioPluginInterfaceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFaceServicesTest.cpp
 )
+# a real plug-in as a list box row: its bypass by a right click, shown red
+list(APPEND ZN_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/NPluginRowInListBoxTest.cpp)

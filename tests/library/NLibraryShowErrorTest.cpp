@@ -1,0 +1,148 @@
+// The window layer's error report (what NShowPluginError reaches). Headless, before the
+// window system started or with no editor, nothing waits: the message box records the text
+// and returns. Under the program's private Xvfb the error box opens, captioned "Error", over
+// the editor window and returns when xdotool clicks its Close button; before the GUI's first
+// initialisation or after the last editor took it down, the text is recorded instead.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/windows/NHeadlessBackend.h"
+#include "library/NLibraryWindowLayer.h"
+#include "plugin/core/NPluginWindowLayer.h"
+#include "system/module/NMessageBox.h"
+#include "tests/hosts/NLibraryEditorSupport.h"
+#include "tests/support/NXvfb.h"
+
+namespace
+{
+class LibraryShowError : public ::testing::Test
+{
+protected:
+    void Start(NLibraryWindowLayer::DisplayUse use)
+    {
+        libtest::StartLibrary(use);
+        NClearRecordedMessageBoxes();
+        started = true;
+    }
+    void TearDown() override
+    {
+        if (!started)
+            return;
+        plugin.DestroyPluginWindow();
+        libtest::StopLibrary();
+    }
+    // Reports the error as the plug-in core does, with stderr kept out of the test's log.
+    static void Report(char const* text)
+    {
+        ::testing::internal::CaptureStderr();
+        NShowPluginError(NStringT<60>(text));
+        ::testing::internal::GetCapturedStderr();
+    }
+
+    libtest::EditorPlugin plugin;
+    bool started = false;
+};
+
+// Waits (at most 20 s) for a visible window of that name, then clicks the middle of its
+// bottom 6 pixels, where the box's button row is. The output of each step.
+std::string ClickBottomOf(std::string const& name)
+{
+    tooltest::ToolResult const found =
+        tooltest::RunOnXvfb({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", name});
+    std::istringstream ids(found.output);
+    std::string id;
+    ids >> id;
+    if (found.status != 0 || id.empty())
+        return "not found: " + found.output;
+    std::string const shell = tooltest::RunOnXvfb({"xdotool", "getwindowgeometry", "--shell", id}).output;
+    int width = 0, height = 0;
+    std::istringstream lines(shell);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("WIDTH=", 0) == 0)
+            width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0)
+            height = std::stoi(line.substr(7));
+    }
+    // The window has drawn itself once before the click reaches it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tooltest::ToolResult const click = tooltest::RunOnXvfb(
+        {"xdotool", "mousemove", "--window", id, std::to_string(width / 2), std::to_string(height - 6), "click", "1"});
+    return "clicked " + std::to_string(width) + "x" + std::to_string(height) + " " + click.output;
+}
+} // namespace
+
+TEST_F(LibraryShowError, HeadlessOrBeforeTheWindowSystemTheTextIsRecordedAndNothingWaits)
+{
+    struct Case
+    {
+        char const* name;
+        bool editor;
+    };
+    Case const cases[] = {{"before the window system started", false}, {"headless editor", true}};
+    for (Case const& c : cases)
+    {
+        Start(NLibraryWindowLayer::DisplayUse::kHeadless);
+        if (c.editor)
+            ASSERT_TRUE(plugin.CreatePluginWindow()) << c.name;
+        else
+            ASSERT_EQ(NLibraryWindowLayer::Get().GetModule(), nullptr) << c.name;
+        size_t const panels = NHeadlessBackend::Get().panels.size();
+        Report("Could not acquire lock.");
+        EXPECT_EQ(NRecordedMessageBoxes(), std::vector<std::string>{"Could not acquire lock."}) << c.name;
+        EXPECT_EQ(NHeadlessBackend::Get().panels.size(), panels) << c.name << ": no window opened";
+        TearDown();
+        started = false;
+    }
+}
+
+TEST_F(LibraryShowError, OnTheDisplayTheErrorBoxOpensOverTheEditorAndWaitsForClose)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({"xdotool", "timeout"}));
+    Start(NLibraryWindowLayer::DisplayUse::kAuto);
+    ASSERT_TRUE(plugin.CreatePluginWindow());
+    ASSERT_TRUE(NLibraryWindowLayer::Get().UsesDisplay());
+    std::string clicked;
+    // The error box carries its default caption as its window's name.
+    std::thread user([&] { clicked = ClickBottomOf("^Error$"); });
+    Report("Error loading plugin settings for Zentrave.");
+    user.join();
+    EXPECT_EQ(clicked.rfind("clicked", 0), 0u) << clicked;
+    EXPECT_TRUE(NRecordedMessageBoxes().empty()) << "shown in the error box, not the system alert";
+}
+
+// On the display but without a window system to show the box with: the text is recorded,
+// not lost, and nothing waits.
+TEST_F(LibraryShowError, OnTheDisplayWithoutTheGUITheTextIsRecorded)
+{
+    ASSERT_TRUE(tooltest::XvfbWith({"xdotool"}));
+    struct Case
+    {
+        char const* name;
+        bool editorBefore;
+    };
+    Case const cases[] = {{"module started, GUI not yet", false}, {"after the last editor went", true}};
+    for (Case const& c : cases)
+    {
+        Start(NLibraryWindowLayer::DisplayUse::kAuto);
+        if (c.editorBefore)
+        {
+            ASSERT_TRUE(plugin.CreatePluginWindow()) << c.name;
+            plugin.DestroyPluginWindow();
+        }
+        else
+        {
+            NLibraryWindowLayer::Get().StartModule();
+            ASSERT_TRUE(NLibraryWindowLayer::Get().UsesDisplay()) << c.name;
+        }
+        Report("Could not acquire lock.");
+        EXPECT_EQ(NRecordedMessageBoxes(), std::vector<std::string>{"Could not acquire lock."}) << c.name;
+        TearDown();
+        started = false;
+    }
+}
