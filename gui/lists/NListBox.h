@@ -131,6 +131,16 @@ public:
     int GetItemByID(NStringT<60> const& wanted);
     int GetSelected() const { return current.Get(); }
     void OnScrollBarMove(NOnNotifyParams& params);
+    // Hooks of derived lists, asked after the row's own; true takes the click and skips
+    // the selection rules.
+    virtual bool ProcessLClick(int /*index*/) { return false; }
+    virtual bool ProcessLDblClick(int /*index*/) { return false; }
+    virtual bool ProcessRClick(int /*index*/) { return false; }
+    // The Delete key: true consumes it.
+    virtual bool OnDeleteKey() { return false; }
+    // Clears the press; a refused drop ends a reorder with its events, an accepted one
+    // abandons it silently.
+    void AfterDragDrop(NControl& target, NStringT<60> const& format, NVector2DT<int> point, char dropped) override;
 
     bool HasFlag(NListBoxFlags::Enum f) const noexcept { return (flags & f) != 0; }
     void SetFlag(NListBoxFlags::Enum f, bool on) noexcept { flags = uint16_t(on ? flags | f : flags & ~f); }
@@ -191,4 +201,16 @@ protected:
     int RowsPerColumn() const;
     // Scrolls a single column so the row is shown.
     void ShowRow(int index);
+    // Pointer and key handling (main thread, allocates nothing but queued notifications).
+    bool SelectsOnMove() const noexcept { return HasFlag(NListBoxFlags::SelectOnMove) || HasListFlag(kSelectOnHover); }
+    // A menu that follows the pointer by kSelectOnHover alone keeps its highlight rules.
+    bool IsHoverMenu() const noexcept { return HasListFlag(kSelectOnHover) && !HasFlag(NListBoxFlags::SelectOnMove); }
+    int MenuEvent(NSystemEventParams const& event);
+    void MenuItemClick(NSystemEventParams const& event, int index);
+    int HandlePress(NSystemEventParams const& event, NVector2DT<int> point);
+    int HandleKeyDown(NSystemEventParams const& event);
+    int HandleKeyUp(NSystemEventParams const& event);
+    void ReorderStep(int target);
+    // Raises OnItemMove then OnSelect when a reorder is in progress.
+    void FinishReorder();
 };
