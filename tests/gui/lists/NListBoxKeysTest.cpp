@@ -160,9 +160,6 @@ TEST_F(ListKeys, RepeatedClicksKeysAndHoverAllocateNothing)
     };
     round();
     round();
-    // The scripted system's trace of invalidations keeps its room too.
-    wm.system.trace.clear();
-    wm.system.trace.reserve(1 << 16);
     int64_t count = 0;
     {
         zntest::AllocationScope scope;
@@ -186,7 +183,6 @@ TEST_F(ListKeys, RepeatedClicksKeysAndHoverAllocateNothing)
     };
     hover();
     hover();
-    wm.system.trace.clear();
     {
         zntest::AllocationScope scope;
         for (int k = 0; k < 20; ++k)
