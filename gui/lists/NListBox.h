@@ -141,6 +141,9 @@ public:
     // Clears the press; a refused drop ends a reorder with its events, an accepted one
     // abandons it silently.
     void AfterDragDrop(NControl& target, NStringT<60> const& format, NVector2DT<int> point, char dropped) override;
+    // Over a row's check box: "link" when the row is enabled, "no" when not; else the
+    // control's default.
+    int GetCursor(NVector2DT<int> point, NCursor** cursor) override;
 
     bool HasFlag(NListBoxFlags::Enum f) const noexcept { return (flags & f) != 0; }
     void SetFlag(NListBoxFlags::Enum f, bool on) noexcept { flags = uint16_t(on ? flags | f : flags & ~f); }

@@ -198,6 +198,18 @@ void NListBox::AfterDragDrop(NControl&, NStringT<60> const&, NVector2DT<int>, ch
         FinishReorder();
 }
 
+int NListBox::GetCursor(NVector2DT<int> point, NCursor** cursor)
+{
+    if (HasListFlag(kItemChecks))
+    {
+        int const i = GetItemAtPos(point);
+        NListItemState::Set const state = GetItemState(i);
+        if (i >= 0 && (state & NListItemState::HasCheckBox) != 0 && Inside(CheckBoxRect(*this, i), point))
+            return (state & NListItemState::Enabled) != 0 ? NStdCursor::kLink : NStdCursor::kNo;
+    }
+    return NControl::GetCursor(point, cursor);
+}
+
 int NListBox::HandleKeyDown(NSystemEventParams const& event)
 {
     int const n = GetCount();

@@ -323,3 +323,45 @@ TEST_F(ListInput, AClickHookThatTakesTheClickLeavesTheSelection)
     EXPECT_EQ(list->GetSelected(), 4);
     EXPECT_EQ(log.seen, std::vector<std::string>{"select"});
 }
+
+// The pointer over a row's check box shows "link", or "no" on a disabled row; elsewhere
+// the control's default, which the window system is then told.
+TEST_F(ListInput, TheCursorOverACheckBoxSaysWhetherTheRowTakesAClick)
+{
+    struct Case
+    {
+        char const* name;
+        bool checks;
+        int row;
+        bool onCheck;
+        int want; // -2: the control's default
+    } const cases[] = {
+        {"enabled row's box", true, 2, true, NStdCursor::kLink},
+        {"disabled row's box", true, 3, true, NStdCursor::kNo},
+        {"beside the box", true, 2, false, -2},
+        {"a list without check boxes", false, 2, true, -2},
+    };
+    // The window system is told the cursor of an active window with a style.
+    widgettest::FontStyle style;
+    window->style = &style;
+    window->SetA(NControl::kActive, true);
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Make(10, 0, c.checks);
+        static_cast<Row*>(list->GetItem(3))->SetEnabled(0);
+        NVector2DT<int> const p = At(c.row, c.onCheck);
+        NVector2DT<int> const local(p.x - list->originInWindow.x, p.y - list->originInWindow.y);
+        int const fallback = list->NControl::GetCursor(local, nullptr);
+        EXPECT_EQ(list->GetCursor(local, nullptr), c.want == -2 ? fallback : c.want);
+        wm.system.trace.clear();
+        SendAt(E::kMouseMove, p);
+        if (c.want >= 0)
+        {
+            EXPECT_TRUE(Traced("cursor " + std::to_string(c.want) + " w"));
+        }
+        log.Clear();
+        delete list;
+    }
+    window->style = nullptr;
+}
