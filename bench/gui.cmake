@@ -63,3 +63,5 @@ zn_add_bench(zn_bench_gui_widgets_keys ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_key
 zn_add_bench(zn_bench_gui_widgets_views ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_views.cpp)
 # tab set: 20 fitted tab rectangles, a selection change in scrolling mode, a hover move
 zn_add_bench(zn_bench_gui_widgets_tabset ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_tabset.cpp)
+# list box input: keys, clicks in single and multiple selection and a reorder step over 1 000 and 100 000 rows
+zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_lbinput.cpp)
