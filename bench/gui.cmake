@@ -63,5 +63,7 @@ zn_add_bench(zn_bench_gui_widgets_keys ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_key
 zn_add_bench(zn_bench_gui_widgets_views ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_views.cpp)
 # tab set: 20 fitted tab rectangles, a selection change in scrolling mode, a hover move
 zn_add_bench(zn_bench_gui_widgets_tabset ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_tabset.cpp)
+# list box: Actualise over 100 000 rows, one paint of 1 000 and of 100 000 rows
+zn_add_bench(zn_bench_gui_widgets_listbox ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_listbox.cpp)
 # list box input: keys, clicks in single and multiple selection and a reorder step over 1 000 and 100 000 rows
 zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_lbinput.cpp)

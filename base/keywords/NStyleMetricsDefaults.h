@@ -17,7 +17,8 @@ struct NStyleMetricsDefaults
         0, 0, 0, 0, 0, 0,  // 0..5 content spaces and borders, layout spaces
         1,                 // 6 ScrollerLayoutSpace
         0,                 // 7 LabelSpace
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 8..21
+        14, 8, 14, 8,      // 8..11 list and tree rows and check boxes, standard units
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 12..21
         6, 6,              // 22 HSplitterSize, 23 VSplitterSize
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // 24..33
         40,                // 34 SelectorGradient

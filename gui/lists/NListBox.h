@@ -1,9 +1,8 @@
 #pragma once
 
-// The list box that menus derive from: rows from an item provider, one row height, a
-// selection moved by the arrow keys and the mouse, rows in one or more columns, and a
-// vertical scroll offset. The lists area replaces this body with the full list box
-// (scroll bar behaviour, variable heights, drag reordering, double clicks). Main thread.
+// The list box: rows from an item provider in one or more columns (row by row), one row
+// height for all rows, a vertical scroll bar in pixels, single or multiple selection and
+// check boxes. Menus, the file list and the preset list derive from it. Main thread.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "base/core/NTypeStorage.h"
 #include "gui/core/NStyle.h"
 #include "gui/lists/NListBoxItem.h"
+#include "gui/widgets/NScrollBar.h"
 #include "params/values/NContent.h"
 
 class NDrawer;
@@ -67,10 +67,59 @@ struct NListBoxFlags
     };
 };
 
-class NListBox : public NControl
+// The common base of the row-based controls: the vertical scroll bar, the row-height
+// rule, the check-box geometry and the two row notifications. Main thread.
+class NListBoxBase : public NControl
 {
 public:
-    // Bits of listFlags.
+    NListBoxBase(NControl& parent, NStringT<60> const& id);
+    ~NListBoxBase() override;
+    NListBoxBase(NListBoxBase const&) = delete;
+    NListBoxBase& operator=(NListBoxBase const&) = delete;
+
+    // "itemchecks", "itemheight" and "minvisiblerows" after the common attributes.
+    void LoadDefinition(NXmlItem& item) override;
+    int DetectResizability() override { return 3; }
+    bool HasHelpInfo() override { return true; }
+
+    // The defined row height (converted unless PixelItemHeight) raised to the font's line.
+    // No allocation.
+    int CalculateItemHeight();
+    // The style's "DefaultListBoxItemHeight" and "ListBoxItemCheckBoxSize" in pixels; the
+    // unscaled defaults 14 and 8 without a style. No allocation.
+    int GetStyleMinimalItemHeight();
+    int GetStyleCheckBoxSize();
+
+    bool HasBaseFlag(NListBoxBaseFlags::Enum f) const noexcept { return (baseFlags & f) != 0; }
+    void SetBaseFlag(NListBoxBaseFlags::Enum f, bool on) noexcept
+    {
+        baseFlags = uint8_t(on ? baseFlags | f : baseFlags & ~f);
+    }
+
+    // Pixels, 0 until first computed by the row-height rule.
+    int32_t rowHeight = 0;
+    // "VScrollBar" on the right edge; its range is in pixels of the rows' height.
+    NScrollBar* verticalScrollBar = nullptr;
+    // The scroll position: the bar's own.
+    int32_t& scrollOffset;
+    // Where Actualise takes the position from when the bar's is negative.
+    int32_t rememberedPosition = -1;
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnSelect;
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnEnter;
+    uint8_t baseFlags = 0;
+    // From the style on every row-height computation.
+    int32_t checkBoxSize = 0;
+    // On both sides of the check box.
+    int32_t checkBoxMargin = 4;
+    int32_t minVisibleRows = 2;
+    // "itemheight": standard units (pixels with PixelItemHeight); 0 lets the rows decide.
+    int32_t itemHeight = 0;
+};
+
+class NListBox : public NListBoxBase
+{
+public:
+    // Old names of the ItemChecks and SelectOnMove flags, kept for the menus.
     enum : int
     {
         kItemChecks = 0,
@@ -81,17 +130,24 @@ public:
     NListBox(NControl& parent, NStringT<60> const& id);
     ~NListBox() override;
 
-    // "itemchecks", "itemheight" and "minvisiblerows" after the common attributes.
+    // The base's attributes, then the flags, "columncount", "columnwidth" and "selected".
     void LoadDefinition(NXmlItem& item) override;
-    // Widest row (with the check box) by minimal visible rows of the item height.
+    // (check box + margins) x columns by minimal visible rows of the row height.
     void GetMinimalClientAreaSize(int& width, int& height) override;
+    // Lays out, resets a reorder and actualises.
+    void InitializeControl() override;
+    // Makes the current row valid, computes the row height, columns and scroll bar and
+    // shows a pending row. Allocates only when rows measure their content.
+    void Actualise() override;
+    // Paints the visible rows only. No allocation after the first paint.
     void Paint(NDrawer& drawer) override;
     int Event(NSystemEventParams const& event) override;
+    // "link" (enabled) or "no" (disabled) over a row's check box; else the default.
+    int GetCursor(NVector2DT<int> position, NCursor** cursor) override;
     // The control's state, then the current row's ID and the checked or marked rows;
     // nothing of the rows when row 0 cannot name rows.
     bool SaveState(NXmlItem& item) override;
     void LoadState(NXmlItem& item) override;
-    bool HasHelpInfo() override { return true; }
     // "Listbox" (or "Multi-selection listbox") and its usage lines. Allocates.
     void GetHelpInfo(NXmlItem& item) override;
 
@@ -101,17 +157,23 @@ public:
     NListBoxItem* GetItem(int index) const;
     // Moves the selection to a valid index (or -1) and raises OnSelect when it changed.
     void SetSelectedIndex(int index);
-    // The item height at least the style's content height of the normal font.
+    // Recomputes the row height and the check-box size.
     virtual void ActualiseItemHeight();
-    // A row in control coordinates (inclusive); empty for an invalid index.
-    NRectT<int> GetItemRect(int index) const;
-    // The row under a point in control coordinates; -1 for none.
-    int GetItemAtPos(NVector2DT<int> const& point) const;
-    // Paints one row: the selection fill, the check box, then the content.
+    // The row under a point in client coordinates; -1 for none.
+    virtual int GetItemAtPos(NVector2DT<int> const& point) const;
+    // A row in client coordinates (inclusive); (0, 0, -1, -1) for an invalid index.
+    virtual NRectT<int> GetItemRect(int index) const;
+    // The content inset by 2 on both sides, left aligned and vertically centred.
     virtual void PaintItemContent(NDrawer& drawer, NContent& content, NRectT<int> rect, NControlState::Set state,
                                   int index);
+    // The row's colours or the style's row, its check box, then its content.
+    virtual void PaintItem(NDrawer& drawer, NRectT<int> rect, int index);
     // A press selects the row; the release raises the row's item event.
     virtual void OnItemClick(NSystemEventParams const& event, int index);
+    // The check box inside a row rectangle.
+    NRectT<int> GetCheckBoxRect(NRectT<int> const& row) const;
+    // 0 keeps the width Actualise computes; else every column is this many pixels wide.
+    void SetColumnWidth(int pixels);
 
     // Single-row selection through a storage that may refer to a client's int; ignored
     // without a provider or for an index outside the rows.
@@ -126,6 +188,7 @@ public:
     void SetItemCheck(int index, int check, char notify);
     void SetSelectionCheck(char check, char notify);
     void ToggleCheck(int index, char notify);
+    // Scrolls the least so the row is shown; deferred until the row height is known.
     virtual void EnsureVisible(int index);
     // -1 unless row 0 names rows and some row's ID equals id exactly.
     int GetItemByID(NStringT<60> const& wanted);
@@ -141,21 +204,25 @@ public:
     // Clears the press; a refused drop ends a reorder with its events, an accepted one
     // abandons it silently.
     void AfterDragDrop(NControl& target, NStringT<60> const& format, NVector2DT<int> point, char dropped) override;
-    // Over a row's check box: "link" when the row is enabled, "no" when not; else the
-    // control's default.
-    int GetCursor(NVector2DT<int> point, NCursor** cursor) override;
 
     bool HasFlag(NListBoxFlags::Enum f) const noexcept { return (flags & f) != 0; }
     void SetFlag(NListBoxFlags::Enum f, bool on) noexcept { flags = uint16_t(on ? flags | f : flags & ~f); }
 
-    bool HasListFlag(int bit) const noexcept { return (listFlags >> bit & 1u) != 0; }
+    // kItemChecks is ItemChecks, kSelectOnHover SelectOnMove.
+    bool HasListFlag(int bit) const noexcept
+    {
+        return bit == kItemChecks ? HasBaseFlag(NListBoxBaseFlags::ItemChecks)
+                                  : bit == kSelectOnHover && HasFlag(NListBoxFlags::SelectOnMove);
+    }
     void SetListFlag(int bit, bool on) noexcept
     {
-        listFlags = uint32_t(on ? listFlags | 1u << bit : listFlags & ~(1u << bit));
+        if (bit == kItemChecks)
+            SetBaseFlag(NListBoxBaseFlags::ItemChecks, on);
+        else if (bit == kSelectOnHover)
+            SetFlag(NListBoxFlags::SelectOnMove, on);
     }
 
     NListBoxItemProvider* itemProvider = nullptr;
-    bool ownsProvider = false;
     // The current row; may refer to an int of a client.
     NTypeStorage<int, int> current{0};
     // Where Shift-click ranges start.
@@ -167,27 +234,18 @@ public:
     int32_t moveCurrent = -1;
     // EnsureVisible's row until the row height is known.
     int32_t pendingVisible = -1;
-    uint8_t baseFlags = 0;
     uint16_t flags = NListBoxFlags::OwnsProvider | NListBoxFlags::KeepOneMarked;
     NStringT<60> dragFormat;
+    // The column width Actualise computed (or the fixed one).
     int32_t columnPixels = 10;
-    int32_t selectedIndex = -1;
-    int32_t itemHeight = 0;
-    int32_t checkBoxSize = 12;
-    int32_t checkBoxMargin = 2;
-    uint32_t listFlags = 0;
-    int32_t minVisibleRows = 1;
-    // Rows are laid out in this many columns of equal width, top to bottom first.
+    // "columnwidth": 0 or a fixed column width in pixels.
+    int32_t fixedColumnWidth = 0;
+    // The current row as shown: current's value, or -1 while no row is highlighted (a
+    // menu before the pointer reaches a row).
+    int32_t selectedIndex = 0;
+    // The column count.
     int32_t columns = 1;
-    // The height of every row as last measured; the item height until then.
-    int32_t rowHeight = 0;
-    // Pixels scrolled down in a single column.
-    int32_t scrollOffset = 0;
-    // "VScrollBar": shown when the rows do not fit.
-    NControl* verticalScrollBar = nullptr;
 
-    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnSelect;
-    NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnEnter;
     NEvent<NOnItemParams<NListBoxItem*>, NHandlerNoAdditionals> OnItemCheck;
     // (start, current) at each step of a drag reorder; run at once.
     NEvent<NOnItemParams<NVector2DT<int>>, NHandlerNoAdditionals> OnItemMoving;
@@ -201,15 +259,13 @@ public:
 protected:
     // The rows' area: the client rectangle when laid out, else the whole control.
     NRectT<int> RowArea() const;
-    int RowsPerColumn() const;
-    // Scrolls a single column so the row is shown.
-    void ShowRow(int index);
+    // Scrolls so the row is shown (EnsureVisible).
+    void ShowRow(int index) { EnsureVisible(index); }
+    // Step 4 of Actualise: the column count from the widest row.
+    void ComputeColumnCount(int count, int clientWidth);
+    // Step 6: range, page and position of the scroll bar from the rows' height.
+    void ActualiseScrollBar(int count);
     // Pointer and key handling (main thread, allocates nothing but queued notifications).
-    bool SelectsOnMove() const noexcept { return HasFlag(NListBoxFlags::SelectOnMove) || HasListFlag(kSelectOnHover); }
-    // A menu that follows the pointer by kSelectOnHover alone keeps its highlight rules.
-    bool IsHoverMenu() const noexcept { return HasListFlag(kSelectOnHover) && !HasFlag(NListBoxFlags::SelectOnMove); }
-    int MenuEvent(NSystemEventParams const& event);
-    void MenuItemClick(NSystemEventParams const& event, int index);
     int HandlePress(NSystemEventParams const& event, NVector2DT<int> point);
     int HandleKeyDown(NSystemEventParams const& event);
     int HandleKeyUp(NSystemEventParams const& event);

@@ -18,21 +18,6 @@ bool Inside(NRectT<int> const& r, NVector2DT<int> p)
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
-int RowHeight(NListBox const& list)
-{
-    return list.rowHeight > 0 ? list.rowHeight : list.itemHeight;
-}
-
-// The check box inside a row's rectangle: the margin in from the left, centred on the row.
-NRectT<int> CheckBoxRect(NListBox const& list, int index)
-{
-    NRectT<int> const r = list.GetItemRect(index);
-    int const size = list.checkBoxSize, h = RowHeight(list);
-    int const left = r.left + list.checkBoxMargin;
-    int const top = r.top - size / 2 + h / 2;
-    return NRectT<int>(left, top, left + size - 1, top + size - 1);
-}
-
 bool Marked(NListBox const& list, int index)
 {
     return (list.GetItemState(index) & NListItemState::Selected) != 0;
@@ -48,11 +33,6 @@ void ClearMarks(NListBox& list)
 
 void NListBox::OnItemClick(NSystemEventParams const& event, int index)
 {
-    if (IsHoverMenu())
-    {
-        MenuItemClick(event, index);
-        return;
-    }
     NListBoxItem* const item = GetItem(index);
     if (item == nullptr || event.type == E::kLeftUp)
         return;
@@ -70,6 +50,17 @@ void NListBox::OnItemClick(NSystemEventParams const& event, int index)
     }
     if (!HasFlag(NListBoxFlags::MultiSelect))
     {
+        // A list showing no current row (a menu before the pointer reaches a row) shows
+        // the chosen one even when it is the current row already.
+        if (selectedIndex < 0 && index == current.Get())
+        {
+            selectedIndex = index;
+            anchor = index;
+            EnsureVisible(index);
+            Invalidate();
+            OnSelect.Execute(NEventProcessor::Global, NOnNotifyParams(this, index));
+            return;
+        }
         SetSelected(NTypeStorage<int, int>(index), 1);
         return;
     }
@@ -126,7 +117,7 @@ int NListBox::HandlePress(NSystemEventParams const& event, NVector2DT<int> point
         return 1;
     NListItemState::Set const state = GetItemState(i);
     if (event.type == E::kLeftDown && HasListFlag(kItemChecks) && (state & NListItemState::HasCheckBox) != 0 &&
-        Inside(CheckBoxRect(*this, i), point))
+        Inside(GetCheckBoxRect(GetItemRect(i)), point))
     {
         ToggleCheck(i, 1);
         return 1;
@@ -198,18 +189,6 @@ void NListBox::AfterDragDrop(NControl&, NStringT<60> const&, NVector2DT<int>, ch
         FinishReorder();
 }
 
-int NListBox::GetCursor(NVector2DT<int> point, NCursor** cursor)
-{
-    if (HasListFlag(kItemChecks))
-    {
-        int const i = GetItemAtPos(point);
-        NListItemState::Set const state = GetItemState(i);
-        if (i >= 0 && (state & NListItemState::HasCheckBox) != 0 && Inside(CheckBoxRect(*this, i), point))
-            return (state & NListItemState::Enabled) != 0 ? NStdCursor::kLink : NStdCursor::kNo;
-    }
-    return NControl::GetCursor(point, cursor);
-}
-
 int NListBox::HandleKeyDown(NSystemEventParams const& event)
 {
     int const n = GetCount();
@@ -223,12 +202,8 @@ int NListBox::HandleKeyDown(NSystemEventParams const& event)
     case kPageUp:
     case kPageDown:
     {
-        // Rows per page: the page is the visible part of the rows' total height.
-        NRectT<int> const area = RowArea();
-        int const h = RowHeight(*this);
-        int const total = (n + c - 1) / c * h;
-        int const page = std::max(std::min(total, area.bottom - area.top + 1), 1);
-        int const rows = h > 0 ? page / h : 0;
+        // Rows per page: the scroll bar's page is the visible part of the rows' height.
+        int const rows = rowHeight > 0 ? verticalScrollBar->pageSize / rowHeight : 0;
         target = event.key == kPageUp ? cur - rows * c : cur + rows * c;
         break;
     }
@@ -267,6 +242,10 @@ int NListBox::HandleKeyDown(NSystemEventParams const& event)
     case kDelete: return OnDeleteKey() ? 1 : NControl::Event(event);
     default: return NControl::Event(event);
     }
+    // With no current row shown (a menu before the pointer reaches a row) a moving key
+    // shows the first row, or the last for the keys that move back.
+    if (selectedIndex < 0 && event.key != kHome && event.key != kEnd)
+        target = event.key == kUp || event.key == kLeft || event.key == kPageUp ? n - 1 : 0;
     OnItemClick(event, std::clamp(target, 0, n - 1));
     return 1;
 }
@@ -297,8 +276,6 @@ int NListBox::HandleKeyUp(NSystemEventParams const& event)
 
 int NListBox::Event(NSystemEventParams const& event)
 {
-    if (IsHoverMenu())
-        return MenuEvent(event);
     if (itemProvider == nullptr || GetCount() == 0)
         return NControl::Event(event);
     NVector2DT<int> const p(event.x - originInWindow.x, event.y - originInWindow.y);
@@ -328,7 +305,7 @@ int NListBox::Event(NSystemEventParams const& event)
     }
     case E::kMouseMove:
     {
-        if (SelectsOnMove())
+        if (HasFlag(NListBoxFlags::SelectOnMove))
             return HandlePress(event, p);
         if (pressed == 0)
             return 1;
@@ -343,24 +320,10 @@ int NListBox::Event(NSystemEventParams const& event)
     {
         if ((event.flags & (E::kCommand | E::kOption | E::kShift)) != 0)
             return NControl::Event(event);
-        if (SelectsOnMove())
+        if (HasFlag(NListBoxFlags::SelectOnMove))
             return 1;
-        // One notch moves the view by a sixteenth of the page, towards the top for a
-        // positive delta.
-        int const c = std::max(columns, 1);
-        int const h = std::max(RowHeight(*this), 1);
-        NRectT<int> const area = RowArea();
-        int const total = (GetCount() + c - 1) / c * h;
-        int const page = std::max(std::min(total, area.bottom - area.top + 1), 1);
-        int const step = std::max(1, page / 16);
-        int const notches = event.wheel / 120 != 0 ? event.wheel / 120 : (event.wheel > 0 ? 1 : -1);
-        int const next = std::clamp(scrollOffset - notches * step, 0, std::max(total - page, 0));
-        if (next != scrollOffset)
-        {
-            scrollOffset = next;
-            Invalidate();
-        }
-        return 1;
+        // The bar moves by max(1, page / 16) per notch; its OnChange repaints the rows.
+        return verticalScrollBar->Event(event);
     }
     case E::kKeyDown: return HandleKeyDown(event);
     case E::kKeyUp: return HandleKeyUp(event);
@@ -370,84 +333,4 @@ int NListBox::Event(NSystemEventParams const& event)
         return NControl::Event(event);
     default: return NControl::Event(event);
     }
-}
-
-// ---- the hover menus' own rules ----
-// Menus that follow the pointer through kSelectOnHover alone highlight through
-// selectedIndex (cleared to -1 without moving the current row), hear OnSelect at once and
-// choose on the release.
-
-void NListBox::MenuItemClick(NSystemEventParams const& event, int index)
-{
-    NListBoxItem* const item = GetItem(index);
-    if (item == nullptr)
-        return;
-    if (event.type == NSystemEventParams::kLeftDown)
-        SetSelectedIndex(index);
-    else if (event.type == NSystemEventParams::kLeftUp)
-        OnItemClicked.Execute(NEventProcessor::Global, NOnItemParams<NListBoxItem*>(this, item));
-    else if (event.type == NSystemEventParams::kLeftDoubleClick)
-        OnItemDoubleClick.Execute(NEventProcessor::Global, NOnItemParams<NListBoxItem*>(this, item));
-    else if (event.type == NSystemEventParams::kRightUp)
-        item->ProcessRClick(*this);
-}
-
-int NListBox::MenuEvent(NSystemEventParams const& event)
-{
-    NVector2DT<int> const p(event.x - originInWindow.x, event.y - originInWindow.y);
-    switch (event.type)
-    {
-    case E::kKeyDown:
-    {
-        int const n = GetCount();
-        if (event.key != kUp && event.key != kDown)
-            break;
-        if (n == 0)
-            return 1;
-        int next = selectedIndex;
-        if (event.key == kDown)
-            next = selectedIndex < 0 ? 0 : std::min(selectedIndex + 1, n - 1);
-        else
-            next = selectedIndex < 0 ? n - 1 : std::max(selectedIndex - 1, 0);
-        SetSelectedIndex(next);
-        return 1;
-    }
-    case E::kKeyUp:
-        if (event.key == kUp || event.key == kDown)
-            return 1;
-        break;
-    case E::kMouseMove:
-        if (HasListFlag(kSelectOnHover))
-        {
-            int const i = GetItemAtPos(p);
-            if (i >= 0)
-                SetSelectedIndex(i);
-            return 1;
-        }
-        break;
-    case E::kLeftDown:
-    case E::kLeftUp:
-    case E::kLeftDoubleClick:
-    case E::kRightUp:
-    {
-        int const i = GetItemAtPos(p);
-        if (i < 0)
-            break;
-        OnItemClick(event, i);
-        return 1;
-    }
-    case E::kWheel:
-        if (std::max(columns, 1) == 1)
-        {
-            int const h = std::max(rowHeight > 0 ? rowHeight : itemHeight, 1);
-            NRectT<int> const area = RowArea();
-            int const total = GetCount() * h - (area.bottom - area.top + 1);
-            scrollOffset = std::clamp(scrollOffset - event.wheel * h / 120, 0, std::max(total, 0));
-            Invalidate();
-            return 1;
-        }
-        break;
-    default: break;
-    }
-    return NControl::Event(event);
 }

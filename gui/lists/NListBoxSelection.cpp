@@ -133,12 +133,27 @@ void NListBox::EnsureVisible(int index)
     if (n == 0)
         return;
     index = Clamp(index, 0, n - 1);
-    if (rowHeight <= 0 && itemHeight <= 0)
+    if (rowHeight <= 0)
     {
         pendingVisible = index;
         return;
     }
-    ShowRow(index);
+    NScrollBar& bar = *verticalScrollBar;
+    int const row = columns >= 2 ? index / columns : index;
+    int64_t const top = int64_t(row) * rowHeight, bottom = top + rowHeight - 1;
+    int64_t const p = bar.position, page = bar.pageSize;
+    // The page shows the pixels p .. p + page - 1: a row that ends on the last of them
+    // stays where it is, one that needs scrolling down ends on it.
+    if (top < p || bottom > p + page - 1)
+    {
+        int64_t next = top >= p && rowHeight <= page ? bottom - page + 1 : top;
+        if (next < bar.minimum)
+            next = bar.minimum;
+        else if (next + page - 1 > bar.maximum)
+            next = int64_t(bar.maximum) - page + 1;
+        if (bar.SetPosition(NScrollBar::ToPosition(next), 0) != 0)
+            bar.ExecuteOnChangeImmediately();
+    }
     Invalidate();
 }
 

@@ -2,6 +2,8 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NListBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxContent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxPaint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxSelection.cpp

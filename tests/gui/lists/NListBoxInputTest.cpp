@@ -341,8 +341,17 @@ TEST_F(ListInput, TheCursorOverACheckBoxSaysWhetherTheRowTakesAClick)
         {"beside the box", true, 2, false, -2},
         {"a list without check boxes", false, 2, true, -2},
     };
-    // The window system is told the cursor of an active window with a style.
-    widgettest::FontStyle style;
+    // The window system is told the cursor of an active window with a style; this one
+    // gives the check box its default size.
+    struct CheckStyle : widgettest::FontStyle
+    {
+        int GetMetrics(NStyleMetrics::Enum m) override
+        {
+            return m == NStyleMetrics::kListBoxItemCheckBoxSize    ? 8
+                   : m == NStyleMetrics::kDefaultListBoxItemHeight ? 14
+                                                                   : 0;
+        }
+    } style;
     window->style = &style;
     window->SetA(NControl::kActive, true);
     for (Case const& c : cases)

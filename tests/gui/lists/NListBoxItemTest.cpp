@@ -391,6 +391,7 @@ TEST(NListBoxItemTest, RightClickOnAPluginRowTogglesItsBypass)
     box.GetList().Add(new NListBoxPluginItem(second));
     box.itemHeight = 10;
     box.size = NVector2DT<int>(90, 40);
+    box.Actualise();
     box.SetSelectedIndex(0);
     NSystemEventParams click;
     click.x = box.originInWindow.x + 5;

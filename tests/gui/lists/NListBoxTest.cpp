@@ -1,5 +1,5 @@
 // The list box that menus run on: item states as bits, the provider's clamped moves and
-// ownership, rows laid out down the columns and found again under a point, the arrow
+// ownership, rows laid out across the columns and found again under a point, the arrow
 // keys, and the selection event.
 #include <gtest/gtest.h>
 
@@ -40,9 +40,10 @@ struct Box
         for (int i = 0; i < n; ++i)
             rows->Add(new Row(i, &deaths));
         list.SetProvider(new NListBoxItemProvider_FromList<Rows>(rows, true), true);
-        list.itemHeight = 10;
+        list.itemHeight = 20;
         list.columns = columns;
-        list.size = NVector2DT<int>(90, 40);
+        list.size = NVector2DT<int>(90, 80);
+        list.Actualise();
     }
     int deaths = 0;
     NControl desktop;
@@ -122,19 +123,19 @@ TEST(NListBoxTest, ProviderMovesClampedAndDeletesWhatItOwns)
     EXPECT_EQ(deaths, 3);
 }
 
-TEST(NListBoxTest, RowsRunDownTheColumnsAndAreFoundUnderAPoint)
+TEST(NListBoxTest, RowsFillEachLineAcrossTheColumnsAndAreFoundUnderAPoint)
 {
     struct Case
     {
         int items, columns, index;
         NRectT<int> rect;
     };
-    // 90 pixels wide: columns of 90, 45 or 30; rows of 10.
-    Case const cases[] = {{4, 1, 2, {0, 20, 89, 29}},
-                          {6, 2, 2, {0, 20, 44, 29}},
-                          {6, 2, 3, {45, 0, 89, 9}},
-                          {7, 3, 6, {60, 0, 89, 9}},
-                          {7, 3, 2, {0, 20, 29, 29}}};
+    // 90 pixels wide: columns of 90, 45 or 30; rows of 20; row i / C, column i % C.
+    Case const cases[] = {{4, 1, 2, {0, 40, 89, 59}},
+                          {6, 2, 2, {0, 20, 44, 39}},
+                          {6, 2, 3, {45, 20, 89, 39}},
+                          {7, 3, 6, {0, 40, 29, 59}},
+                          {7, 3, 2, {60, 0, 89, 19}}};
     for (Case const& c : cases)
     {
         Box b(c.items, c.columns);
@@ -147,8 +148,9 @@ TEST(NListBoxTest, RowsRunDownTheColumnsAndAreFoundUnderAPoint)
             EXPECT_EQ(b.list.GetItemAtPos(p), c.index);
     }
     Box b(3);
-    EXPECT_EQ(b.list.GetItemAtPos(NVector2DT<int>(5, 35)), -1) << "below the last row";
-    EXPECT_EQ(b.list.GetItemAtPos(NVector2DT<int>(-1, 5)), -1);
+    EXPECT_EQ(b.list.GetItemAtPos(NVector2DT<int>(5, 65)), -1) << "below the last row";
+    EXPECT_EQ(b.list.GetItemAtPos(NVector2DT<int>(5, -1)), -1) << "above the first row";
+    EXPECT_EQ(b.list.GetItemAtPos(NVector2DT<int>(-1, 5)), 0) << "left of the columns: the first column";
     EXPECT_EQ(b.list.GetItemRect(3).right, -1);
 }
 
@@ -166,16 +168,16 @@ TEST(NListBoxTest, ArrowKeysMoveTheSelectionWithinTheRowsAndScrollItIntoView)
         EXPECT_EQ(b.list.Event(e), 1);
     }
     NEventProcessor::Global.ExecuteEvents();
-    EXPECT_EQ(l.seen, std::vector<int>({1, 2, 1, 0})) << "no event when the current row stays";
+    EXPECT_EQ(l.seen, std::vector<int>({0, 1, 0})) << "Down first shows row 0; no event when the row stays";
     for (int k = 0; k < 6; ++k)
     {
         e.key = 31;
         b.list.Event(e);
     }
     EXPECT_EQ(b.list.selectedIndex, 5);
-    // 40 pixels show 4 rows: the last row's bottom is at the bottom.
-    EXPECT_EQ(b.list.scrollOffset, 20);
-    EXPECT_EQ(b.list.GetItemRect(5).bottom, 39);
+    // 80 pixels show 4 rows: the last row's bottom is at the bottom.
+    EXPECT_EQ(b.list.scrollOffset, 40);
+    EXPECT_EQ(b.list.GetItemRect(5).bottom, 79);
     b.list.SetSelectedIndex(9);
     EXPECT_EQ(b.list.selectedIndex, 5) << "an invalid index is ignored";
 }

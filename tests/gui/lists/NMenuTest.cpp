@@ -175,9 +175,9 @@ TEST(NMenuTest, ItemsThatDoNotFitTheScreenHeightGoIntoColumns)
         EXPECT_EQ(menu->columns, c.columns) << c.items;
         EXPECT_EQ(s.y, c.height) << c.items;
         EXPECT_EQ(s.x % c.columns, 0);
-        // Rows go down the first column first.
+        // Rows fill each line across the columns first.
         NRectT<int> const last = menu->GetItemRect(c.items - 1);
-        EXPECT_EQ(last.top, ((c.items - 1) % ((c.items + c.columns - 1) / c.columns)) * 20);
+        EXPECT_EQ(last.top, ((c.items - 1) / c.columns) * 20);
     }
 }
 

@@ -45,3 +45,9 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTabSetXvfbTest.cpp
 )
+# the list box's row height, geometry, Actualise, painting and pictures
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxGeometryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxXvfbTest.cpp
+)
