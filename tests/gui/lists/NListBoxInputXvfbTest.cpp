@@ -79,7 +79,7 @@ bool PumpUntil(x11test::WiredManager& s, std::function<bool()> const& done)
 }
 } // namespace
 
-TEST(NListBoxXvfb, ARealClickAndARealDownKeyMoveTheCurrentRow)
+TEST(NListBoxInputXvfb, ARealClickAndARealDownKeyMoveTheCurrentRow)
 {
     ASSERT_TRUE(tooltest::XvfbWith({"xdotool"}));
     ASSERT_TRUE(Xdo({"mousemove", "0", "0"}));

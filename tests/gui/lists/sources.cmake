@@ -23,7 +23,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxInputTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxKeysTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NListBoxXvfbTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxInputXvfbTest.cpp
 )
 # the help window shown through the message window, against its golden picture
 list(APPEND ZN_TEST_SOURCES
