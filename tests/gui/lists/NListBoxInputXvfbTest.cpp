@@ -94,7 +94,11 @@ TEST(NListBoxInputXvfb, ARealClickAndARealDownKeyMoveTheCurrentRow)
     auto* const grid = new NLayoutGrid(*window, 1, 0);
     auto* const list = new StringList(*window, NStringT<60>("rows"));
     for (int i = 0; i < 8; ++i)
-        list->GetList().Add(new NListBoxStringItem(NStringT<60>(("Row " + std::to_string(i)).c_str())));
+    {
+        // A non-constant text is copied; a constant one would be kept as a literal.
+        std::string name = "Row " + std::to_string(i);
+        list->GetList().Add(new NListBoxStringItem(NStringT<60>(name.data())));
+    }
     list->minVisibleRows = 8;
     list->minimalClientSize = NVector2DT<int>(160, 0);
     grid->Add(*list);
