@@ -26,6 +26,7 @@ struct Scene
         list->size = NVector2DT<int>(200, 400);
         list->clientRect = NRectT<int>(0, 0, 199, 399);
         list->hitRect = list->clientRect;
+        list->Actualise();
     }
     ~Scene()
     {
@@ -36,8 +37,9 @@ struct Scene
     {
         NSystemEventParams e;
         e.type = type;
-        e.x = 50;
-        e.y = row * 10 + 5;
+        NRectT<int> const r = list->GetItemRect(row);
+        e.x = (r.left + r.right) / 2;
+        e.y = (r.top + r.bottom) / 2;
         e.key = key;
         return list->Event(e);
     }
@@ -70,6 +72,8 @@ void BM_ListBoxClickPair(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * 2);
+    if (s.list->GetSelected() != 6)
+        state.SkipWithError("the clicks chose no row");
 }
 BENCHMARK(BM_ListBoxClickPair)
     ->Args({1000, 0})
@@ -83,13 +87,15 @@ void BM_ListBoxReorderStep(benchmark::State& state)
     s.list->SetSelected(2, 1, 0);
     s.list->SetSelected(5, 1, 0);
     s.Send(E::kLeftDown, 5);
-    int target = 20;
+    int target = 10;
     for (auto _ : state)
     {
-        // Back and forth between rows 20 and 30: the block stays clear of the ends.
+        // Back and forth between rows 10 and 15: the block stays clear of the ends.
         s.Send(E::kMouseMove, target);
-        target = target == 20 ? 30 : 20;
+        target = target == 10 ? 15 : 10;
     }
+    if (s.list->moveStart < 0)
+        state.SkipWithError("no reorder ran");
     s.Send(E::kLeftUp, target);
     state.SetItemsProcessed(state.iterations());
 }
