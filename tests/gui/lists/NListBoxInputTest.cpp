@@ -195,12 +195,24 @@ TEST_F(ListInput, MouseScriptsFollowTheSelectionCheckAndReorderRules)
          6,
          {},
          {"select", "select"}},
+        {"SkipDisabled ignores a press on the disabled row 7",
+         NListBoxFlags::SkipDisabled,
+         false,
+         {},
+         0,
+         Click(7),
+         {},
+         0,
+         {},
+         {}},
+        {"without SkipDisabled the disabled row 7 is chosen", 0, false, {}, 0, Click(7), {}, 7, {}, {"select"}},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
         Make(10, c.flags, c.checks);
         static_cast<Row*>(list->GetItem(2))->SetHasCheckBox(1);
+        static_cast<Row*>(list->GetItem(7))->SetEnabled(0);
         Start(c.marks, c.current);
         for (Act const& a : c.acts)
             SendAt(a.type, At(a.row, a.onCheck), a.flags);

@@ -51,6 +51,8 @@ TEST_F(ListKeys, EveryKeyOfTheTableMovesMarksOrChecksAsItSays)
         std::vector<std::string> wantLog;
         double pageRows = 4.5;
         int wantDeletes = 0;
+        // No row shown (selectedIndex -1): a menu before the pointer reaches a row.
+        bool hidden = false;
     } const cases[] = {
         {"Home", kHome, 0, 0, false, 1, 7, {}, 0, {}, {}, {"select"}},
         {"End", kEnd, 0, 0, false, 1, 7, {}, 19, {}, {}, {"select"}},
@@ -102,12 +104,31 @@ TEST_F(ListKeys, EveryKeyOfTheTableMovesMarksOrChecksAsItSays)
          {"select"}},
         {"A alone marks nothing", kKeyA, 0, kMulti, false, 1, 7, {7}, 7, {7}, {}, {}},
         {"Delete asks OnDeleteKey", kDelete, 0, 0, false, 1, 7, {}, 7, {}, {}, {}, 4.5, 1},
+        {"Down with no row shown shows the first", kDown, 0, 0, false, 1, 7, {}, 0, {}, {}, {"select"}, 4.5, 0, true},
+        {"Up with no row shown shows the last", kUp, 0, 0, false, 1, 7, {}, 19, {}, {}, {"select"}, 4.5, 0, true},
+        {"Down on the current row 0 not shown shows it",
+         kDown,
+         0,
+         0,
+         false,
+         1,
+         0,
+         {},
+         0,
+         {},
+         {},
+         {"select"},
+         4.5,
+         0,
+         true},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
         MakeKeyList(c.flags, c.checks, c.columns, c.pageRows);
         Start(c.marks, c.current);
+        if (c.hidden)
+            list->selectedIndex = -1;
         Key(c.key, c.modifiers);
         EXPECT_EQ(list->GetSelected(), c.wantCurrent);
         EXPECT_EQ(Marked(), c.wantMarks);
