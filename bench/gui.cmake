@@ -71,3 +71,5 @@ zn_add_bench(zn_bench_gui_widgets_menubar ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_
 zn_add_bench(zn_bench_gui_widgets_menu ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_menu.cpp)
 # message boxes: a question opened in the modal loop and answered, a repaint of an open error box, the wait cursor on and off
 zn_add_bench(zn_bench_gui_widgets_msgbox ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_msgbox.cpp)
+# list box input: keys, clicks in single and multiple selection and a reorder step over 1 000 and 100 000 rows
+zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_lbinput.cpp)

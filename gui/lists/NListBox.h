@@ -194,6 +194,16 @@ public:
     int GetItemByID(NStringT<60> const& wanted);
     int GetSelected() const { return current.Get(); }
     void OnScrollBarMove(NOnNotifyParams& params);
+    // Hooks of derived lists, asked after the row's own; true takes the click and skips
+    // the selection rules.
+    virtual bool ProcessLClick(int /*index*/) { return false; }
+    virtual bool ProcessLDblClick(int /*index*/) { return false; }
+    virtual bool ProcessRClick(int /*index*/) { return false; }
+    // The Delete key: true consumes it.
+    virtual bool OnDeleteKey() { return false; }
+    // Clears the press; a refused drop ends a reorder with its events, an accepted one
+    // abandons it silently.
+    void AfterDragDrop(NControl& target, NStringT<60> const& format, NVector2DT<int> point, char dropped) override;
 
     bool HasFlag(NListBoxFlags::Enum f) const noexcept { return (flags & f) != 0; }
     void SetFlag(NListBoxFlags::Enum f, bool on) noexcept { flags = uint16_t(on ? flags | f : flags & ~f); }
@@ -255,4 +265,11 @@ protected:
     void ComputeColumnCount(int count, int clientWidth);
     // Step 6: range, page and position of the scroll bar from the rows' height.
     void ActualiseScrollBar(int count);
+    // Pointer and key handling (main thread, allocates nothing but queued notifications).
+    int HandlePress(NSystemEventParams const& event, NVector2DT<int> point);
+    int HandleKeyDown(NSystemEventParams const& event);
+    int HandleKeyUp(NSystemEventParams const& event);
+    void ReorderStep(int target);
+    // Raises OnItemMove then OnSelect when a reorder is in progress.
+    void FinishReorder();
 };

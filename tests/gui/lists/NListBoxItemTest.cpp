@@ -381,7 +381,7 @@ TEST(NListBoxItemTest, DefinitionKeysSetTheFlags)
     EXPECT_EQ(box.columns, 3);
 }
 
-// A right click on a plug-in's row reaches the plug-in and leaves the selection alone.
+// A right press on a plug-in's row reaches the plug-in; the release makes the row current.
 TEST(NListBoxItemTest, RightClickOnAPluginRowTogglesItsBypass)
 {
     NControl desktop;
@@ -394,17 +394,20 @@ TEST(NListBoxItemTest, RightClickOnAPluginRowTogglesItsBypass)
     box.Actualise();
     box.SetSelectedIndex(0);
     NSystemEventParams click;
-    click.type = NSystemEventParams::kRightUp;
     click.x = box.originInWindow.x + 5;
     click.y = box.originInWindow.y + 15;
     for (bool bypassed : {true, false, true})
     {
+        // The press reaches the row; the release does nothing more.
+        click.type = NSystemEventParams::kRightDown;
+        EXPECT_EQ(box.Event(click), 1);
+        click.type = NSystemEventParams::kRightUp;
         EXPECT_EQ(box.Event(click), 1);
         EXPECT_EQ(second.bypassed, bypassed);
         EXPECT_FALSE(first.bypassed);
         EXPECT_EQ(box.GetItem(1)->GetContent(box, 0).GetData()->textColor,
                   bypassed ? NStdColor::kRed : NStdColor::kText);
-        EXPECT_EQ(box.GetSelected(), 0) << "the selection stays";
+        EXPECT_EQ(box.GetSelected(), 1) << "the release makes the row current";
     }
 }
 

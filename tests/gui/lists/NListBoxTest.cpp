@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "base/events/NEventProcessor.h"
 #include "base/events/NEventTarget.h"
 #include "gui/core/NControl.h"
 #include "gui/lists/NListBox.h"
@@ -166,7 +167,8 @@ TEST(NListBoxTest, ArrowKeysMoveTheSelectionWithinTheRowsAndScrollItIntoView)
         e.key = key;
         EXPECT_EQ(b.list.Event(e), 1);
     }
-    EXPECT_EQ(l.seen, std::vector<int>({0, 1, 0})) << "no event when the selection stays";
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(l.seen, std::vector<int>({0, 1, 0})) << "Down first shows row 0; no event when the row stays";
     for (int k = 0; k < 6; ++k)
     {
         e.key = 31;

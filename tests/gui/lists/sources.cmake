@@ -19,6 +19,12 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxItemTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NListBoxTest.cpp
 )
+# the list box driven by injected presses, drags, the wheel and keys
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxInputTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxKeysTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NListBoxInputXvfbTest.cpp
+)
 # the help window shown through the message window, against its golden picture
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NHelpWindowPictureTest.cpp

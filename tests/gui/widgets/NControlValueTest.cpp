@@ -383,15 +383,16 @@ TEST_F(ValueTest, APopupOfManyItemsGetsColumnsAndItsChoiceSetsTheValue)
         control->ShowValueSetMenu();
         ASSERT_NE(control->valueSetMenu, nullptr);
         EXPECT_EQ(control->valueSetMenu->columns, c.columns) << c.count;
-        // The menu closes with its choice (the sixth row); the control takes it when the
-        // close event runs.
+        // The first Down shows the first item, each further one moves a row down (by the
+        // column count); the menu closes with its choice and the control takes it when
+        // the close event runs.
         changes.count = 0;
         for (int i = 0; i < 6; ++i)
             Key(*control->valueSetMenu, kDown);
         Key(*control->valueSetMenu, kReturn);
         EXPECT_EQ(changes.count, 0) << "the close event is queued";
         NEventProcessor::Global.ExecuteEvents();
-        EXPECT_EQ(value->Index(), 5) << c.count;
+        EXPECT_EQ(value->Index(), 5 * c.columns) << c.count;
         EXPECT_EQ(changes.count, 1) << c.count;
         delete control;
     }

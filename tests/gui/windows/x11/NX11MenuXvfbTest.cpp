@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/events/NEventProcessor.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowManager.h"
@@ -100,7 +101,8 @@ bool Xdo(std::vector<std::string> args)
     return tooltest::RunOnXvfb(args).status == 0;
 }
 
-// The same moves given to the menus as the window system hands them on.
+// The same moves given to the menus as the window system hands them on, each followed by
+// the queued notifications as a heartbeat between real events runs them.
 void Move(NControl& window, NVector2DT<int> p, NSystemEventParams::Type type)
 {
     NSystemEventParams e;
@@ -108,6 +110,7 @@ void Move(NControl& window, NVector2DT<int> p, NSystemEventParams::Type type)
     e.control = &window;
     e.SetPosition(p);
     window.EventDispatcher(e);
+    NEventProcessor::Global.ExecuteEvents();
 }
 } // namespace
 
