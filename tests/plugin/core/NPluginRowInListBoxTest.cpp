@@ -75,7 +75,7 @@ TEST_F(PluginRowInListBox, ARightClickBypassesThePluginAndItsRowTurnsRedThenBack
     list->Actualise();
     window->Invalidate();
     window->Update();
-    ASSERT_GT(list->itemHeight, 0);
+    ASSERT_GT(list->rowHeight, 0);
 
     NRectT<int> const echoRect = list->GetItemRect(0), delayRect = list->GetItemRect(1);
     auto inWindow = [&](NRectT<int> r) {
