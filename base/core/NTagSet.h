@@ -52,6 +52,42 @@ public:
         }
     }
 
+    // The plain value under the tag, or the fallback when no plain slot has it.
+    int64_t GetValue(int32_t tag, int64_t fallback = 0) const noexcept
+    {
+        for (Slot const& s : slots)
+            if (s.tag == tag && s.kind == 1)
+                return s.value;
+        return fallback;
+    }
+    // Stores a plain value in the tag's slot (deleting an object it owned), else in the
+    // first free slot. False when the set is full. Never allocates.
+    bool SetValue(int32_t tag, int64_t value) noexcept
+    {
+        Slot* target = nullptr;
+        for (Slot& s : slots)
+            if (s.tag == tag)
+            {
+                target = &s;
+                break;
+            }
+        if (target == nullptr)
+            for (Slot& s : slots)
+                if (s.tag == -1)
+                {
+                    target = &s;
+                    break;
+                }
+        if (target == nullptr)
+            return false;
+        if (target->tag == tag && target->kind == 2 && target->object != nullptr)
+            delete target->object;
+        target->tag = tag;
+        target->kind = 1;
+        target->value = value;
+        return true;
+    }
+
     Slot slots[N];
 };
 

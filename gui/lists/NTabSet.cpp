@@ -42,26 +42,6 @@ int Metric(NStyle* tabStyle, NStyleMetrics::Enum m)
     return tabStyle != nullptr ? tabStyle->GetMetrics(m) : 0;
 }
 
-int64_t TagValue(NControl const& control, int32_t tag)
-{
-    for (auto const& slot : control.tags.slots)
-        if (slot.tag == tag && slot.kind == 1)
-            return slot.value;
-    return 0;
-}
-
-void SetTagValue(NControl& control, int32_t tag, int64_t value)
-{
-    for (auto& slot : control.tags.slots)
-        if (slot.tag == tag || slot.tag == -1)
-        {
-            slot.tag = tag;
-            slot.kind = 1;
-            slot.value = value;
-            return;
-        }
-}
-
 bool Contains(NRectT<int> const& r, NVector2DT<int> p)
 {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
@@ -320,7 +300,7 @@ void NTabSet::ActualiseSubControls()
             AddTabContainerButton(b, *b.enableButton, 1);
         }
         NButton& sw = *b.enableButton;
-        SetTagValue(sw, kPositionTag, p);
+        sw.tags.SetValue(kPositionTag, p);
         sw.switchedState = NTypeStorage<char, char>(b.enableFlag);
         NContentData const* const shown = sw.content.GetData();
         uint8_t const opacity = *b.enableFlag != 0 ? 255 : kSwitchOffOpacity;
@@ -434,7 +414,7 @@ void NTabSet::OnEnableButton(NOnClickParams& params)
 {
     if (params.control == nullptr)
         return;
-    ProcessEnableButtonClick(int(TagValue(*params.control, kPositionTag)));
+    ProcessEnableButtonClick(int(params.control->tags.GetValue(kPositionTag)));
 }
 
 void NTabSet::ContextMenu()

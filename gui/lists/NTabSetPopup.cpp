@@ -14,25 +14,6 @@ constexpr int32_t kPageTag = 0x54425047;
 // The spacer between two buttons of a container, in standard units.
 constexpr int kSpacerSize = 6;
 
-void SetTag(NControl& control, int32_t tag, int64_t value)
-{
-    for (auto& slot : control.tags.slots)
-        if (slot.tag == tag || slot.tag == -1)
-        {
-            slot.tag = tag;
-            slot.kind = 1;
-            slot.value = value;
-            return;
-        }
-}
-
-int64_t GetTag(NControl const& control, int32_t tag, int64_t fallback)
-{
-    for (auto const& slot : control.tags.slots)
-        if (slot.tag == tag && slot.kind == 1)
-            return slot.value;
-    return fallback;
-}
 } // namespace
 
 NTabSet::Button::~Button()
@@ -57,7 +38,7 @@ bool NTabSet::ShowTabPopup(int p)
         page.Activate();
         return true;
     }
-    SetTag(page, kPageTag, p);
+    page.tags.SetValue(kPageTag, p);
     if (page.OnClose.FindTarget<NTabSet>(&NTabSet::OnPopupCloseHandler) != this)
         page.OnClose.Add(this, &NTabSet::OnPopupCloseHandler);
     b->popup.Show(page, *this, b->content.GetText());
@@ -79,7 +60,7 @@ void NTabSet::OnPopupCloseHandler(NOnNotifyParams& params)
     if (page == nullptr)
         return;
     // The recorded position first; a reordered display is searched.
-    int at = int(GetTag(*page, kPageTag, -1));
+    int at = int(page->tags.GetValue(kPageTag, -1));
     Button* b = GetButton(at);
     if (b == nullptr || b->page != page)
     {

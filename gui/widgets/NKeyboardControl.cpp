@@ -227,20 +227,10 @@ void NKeyboardControl::OnPressKey(NOnClickParams& params)
 
 int32_t NKeyboardControl::GetKeyCode(NControl const& key)
 {
-    for (auto const& slot : key.tags.slots)
-        if (slot.tag == kKeyTag && slot.kind == 1)
-            return int32_t(slot.value);
-    return 0;
+    return int32_t(key.tags.GetValue(kKeyTag));
 }
 
 void NKeyboardControl::SetKeyCode(NControl& key, int32_t code)
 {
-    for (auto& slot : key.tags.slots)
-        if (slot.tag == kKeyTag || slot.tag == -1)
-        {
-            slot.tag = kKeyTag;
-            slot.kind = 1;
-            slot.value = code;
-            return;
-        }
+    key.tags.SetValue(kKeyTag, code);
 }

@@ -17,26 +17,6 @@ using E = NSystemEventParams;
 
 constexpr int kArrowStep = 55;
 
-// A plain value under the tag; 0 when the control has none.
-int64_t TagValue(NControl const& control, int32_t tag)
-{
-    for (auto const& slot : control.tags.slots)
-        if (slot.tag == tag && slot.kind == 1)
-            return slot.value;
-    return 0;
-}
-
-void SetTagValue(NControl& control, int32_t tag, int64_t value)
-{
-    for (auto& slot : control.tags.slots)
-        if (slot.tag == tag || slot.tag == -1)
-        {
-            slot.tag = tag;
-            slot.kind = 1;
-            slot.value = value;
-            return;
-        }
-}
 } // namespace
 
 NPiano::NPiano(NControl& parent_, NStringT<60> const& id_, NPianoScrollMode::Enum mode) : NControl(parent_, id_)
@@ -68,7 +48,7 @@ NPiano::NPiano(NControl& parent_, NStringT<60> const& id_, NPianoScrollMode::Enu
             arrow->minimumInterval = NRepeaterButton::kMinimumInterval;
             arrow->OnClick.Add(this, &NPiano::OnButtonClick);
             arrow->SetA(kUseParentHelp, true);
-            SetTagValue(*arrow, kArrowStepTag, step);
+            arrow->tags.SetValue(kArrowStepTag, step);
             return arrow;
         };
         leftButton = makeArrow(NStdIcon::kLefttriangle, -ConvertX(kArrowStep));
@@ -228,7 +208,7 @@ void NPiano::ProcessClick(NVector2DT<int> point)
 
 void NPiano::OnButtonClick(NOnClickParams& params)
 {
-    int const step = params.control != nullptr ? int(TagValue(*params.control, kArrowStepTag)) : 0;
+    int const step = params.control != nullptr ? int(params.control->tags.GetValue(kArrowStepTag)) : 0;
     SetScrollBarPosition(scrollPosition.Get() + step);
 }
 

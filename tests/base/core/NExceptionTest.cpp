@@ -194,6 +194,30 @@ TEST(NTagSet, OnDemandSetIsMadeOnceByTheFirstGetAndDeletesItsObjects)
     EXPECT_EQ(Counted::live, 0);
 }
 
+TEST(NTagSet, PlainValuesKeepOneSlotPerTagAndAFullSetRefusesANewTag)
+{
+    Counted::live = 0;
+    NTagSet<3> tags;
+    EXPECT_EQ(tags.GetValue(5), 0);
+    EXPECT_EQ(tags.GetValue(5, -1), -1);
+    ASSERT_TRUE(tags.SetValue(5, 10));
+    ASSERT_TRUE(tags.SetValue(6, 20));
+    // A slot freed before the tag's own slot must not take a second copy of the tag.
+    tags.slots[0].tag = -1;
+    ASSERT_TRUE(tags.SetValue(6, 21));
+    EXPECT_EQ(tags.GetValue(6), 21);
+    EXPECT_EQ(tags.slots[0].tag, -1);
+    // An owned object under the tag is deleted when a plain value replaces it.
+    tags.slots[0] = {7, 2, {new Counted}};
+    ASSERT_TRUE(tags.SetValue(7, 30));
+    EXPECT_EQ(Counted::live, 0);
+    EXPECT_EQ(tags.GetValue(7), 30);
+    ASSERT_TRUE(tags.SetValue(9, 40)) << "the last free slot";
+    EXPECT_FALSE(tags.SetValue(8, 1)) << "no free slot";
+    EXPECT_EQ(tags.GetValue(9), 40);
+    EXPECT_EQ(tags.GetValue(8, -2), -2);
+}
+
 TEST(NArrayBase, FixedArrayIndexing)
 {
     NArray<int, 32, 0> a{};
