@@ -53,3 +53,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMenuCascadeTest.cpp
 )
+# a cascade walked with xdotool's keys in real X11 windows under Xvfb
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuKeyboardXvfbTest.cpp
+)
