@@ -12,9 +12,11 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/lists/NMenu.h"
+#include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
 #include "tests/gui/core/NBothWindowSystems.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NCountingAllocator.h"
 
 namespace
@@ -37,8 +39,9 @@ struct Desk
     {
         for (int i = 0; i < n; ++i)
         {
-            auto* item = new NMenuItem(
-                NContent(NStringT<60>((std::string(prefix) + std::to_string(i)).c_str()), NSet<char>()), base + i);
+            // A copied text: a string made from a char const* only points at it.
+            std::string text = std::string(prefix) + std::to_string(i);
+            auto* item = new NMenuItem(NContent(NStringT<60>(text.data()), NSet<char>()), base + i);
             item->content.Modify().SetBorderSize(0, 0);
             menu.GetList().Add(item);
         }
@@ -107,41 +110,48 @@ struct Recorder : NEventTarget
 
 TEST(NMenuCascadeTest, AHundredItemsOnAScreenOfThirtyRowsGetFourColumnsWhenTheyFit)
 {
-    // Rows wide enough that the columns, not the menu's least width, give its width.
+    // Rows wide enough that the columns, not the menu's least width, give its width, in
+    // the base style with the built-in package's fonts.
     char const* const kLong = "A longer menu entry ";
-    // One cell's width, measured once on a wide screen.
-    int cell = 0;
-    {
-        Desk desk;
-        desk.wm.system.screen = NRectT<int>(0, 0, 1919, 599);
+    NInstallBuiltInStylePackage();
+    Desk desk;
+    NTexturedStyle style;
+    style.Initialize(desk.module);
+    auto measure = [&](int screenWidth, int& columns, NVector2DT<int>& s) {
+        desk.wm.system.screen = NRectT<int>(0, 0, screenWidth - 1, 599);
         auto menu = desk.Make(100, 100, kLong);
+        menu->SetStyle(&style);
         menu->itemHeight = 20;
-        NVector2DT<int> s;
         menu->GetMinimalClientAreaSize(s.x, s.y);
-        ASSERT_EQ(menu->rowHeight, 20);
-        cell = s.x / menu->columns;
-        ASSERT_GT(4 * cell, 100) << "wider than the menu's least width";
-    }
+        columns = menu->columns;
+        EXPECT_EQ(menu->rowHeight, 20);
+        // A later sizing keeps the columns it has.
+        NVector2DT<int> again;
+        menu->GetMinimalClientAreaSize(again.x, again.y);
+        EXPECT_EQ(menu->columns, columns) << screenWidth;
+        EXPECT_EQ(again, s) << screenWidth;
+    };
+    // One cell's width, measured once on a wide screen.
+    int columns = 0;
+    NVector2DT<int> s;
+    measure(1920, columns, s);
+    ASSERT_EQ(columns, 4);
+    int const cell = s.x / columns;
+    ASSERT_GT(4 * cell, 100) << "wider than the menu's least width";
     struct Case
     {
         int screenWidth;
         int columns;
     };
-    // 600 / 20 = 30 rows per screen: ceil(100 / 30) = 4 columns, on a screen just wide enough too.
-    Case const cases[] = {{1920, 4}, {4 * cell, 4}};
+    // 600 / 20 = 30 rows per screen: ceil(100 / 30) = 4 columns, on a screen just wide enough
+    // too; a pixel less holds 3, and 2 cells' width holds 2.
+    Case const cases[] = {{1920, 4}, {4 * cell, 4}, {4 * cell - 1, 3}, {3 * cell, 3}, {2 * cell + 1, 2}};
     for (Case const& c : cases)
     {
-        Desk desk;
-        desk.wm.system.screen = NRectT<int>(0, 0, c.screenWidth - 1, 599);
-        auto menu = desk.Make(100, 100, kLong);
-        menu->itemHeight = 20;
-        NVector2DT<int> s;
-        menu->GetMinimalClientAreaSize(s.x, s.y);
-        EXPECT_EQ(menu->columns, c.columns) << c.screenWidth;
+        measure(c.screenWidth, columns, s);
+        EXPECT_EQ(columns, c.columns) << c.screenWidth;
         EXPECT_EQ(s.y, (100 + c.columns - 1) / c.columns * 20) << c.screenWidth;
-        // A later sizing keeps the columns it has.
-        menu->GetMinimalClientAreaSize(s.x, s.y);
-        EXPECT_EQ(menu->columns, c.columns) << c.screenWidth;
+        EXPECT_EQ(s.x, c.columns * cell) << c.screenWidth;
     }
 }
 

@@ -32,6 +32,12 @@ using E = NSystemEventParams;
 constexpr int kSubmenuRow = 3, kChosenRow = 1;
 constexpr int kDown = 31, kRight = 29, kReturn = 13;
 
+// A copy of the text: a string made from a char const* only points at it.
+NStringT<60> Text(std::string text)
+{
+    return NStringT<60>(text.data());
+}
+
 // Six rows; row 3 opens a sub-menu of four rows with IDs 200 to 203.
 struct Menus
 {
@@ -39,12 +45,10 @@ struct Menus
     {
         NRegisterContentPainter();
         for (int i = 0; i < 6; ++i)
-            root.GetList().Add(
-                new NMenuItem(NStringT<60>(("Entry " + std::to_string(i)).c_str()), NStdIcon::Enum(-1), 100 + i, 0));
+            root.GetList().Add(new NMenuItem(Text("Entry " + std::to_string(i)), NStdIcon::Enum(-1), 100 + i, 0));
         sub = new NMenu(desktop, NStringT<60>("sub"));
         for (int i = 0; i < 4; ++i)
-            sub->GetList().Add(
-                new NMenuItem(NStringT<60>(("Choice " + std::to_string(i)).c_str()), NStdIcon::Enum(-1), 200 + i, 0));
+            sub->GetList().Add(new NMenuItem(Text("Choice " + std::to_string(i)), NStdIcon::Enum(-1), 200 + i, 0));
         NMenuItem& item = *root.GetList()[kSubmenuRow];
         item.submenu = sub;
         item.ownsSubmenu = true;
