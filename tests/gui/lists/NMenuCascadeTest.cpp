@@ -1,7 +1,7 @@
 // Popup menus on the screen and in cascades: columns for the screen, placement at its
 // edges, Escape and Left three levels down, the arrows an owner hears, dismissal by
 // another window taking over, the row the pointer led to on release, and hovering an open
-// menu without allocating.
+// menu and painting it without allocating.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,10 +14,12 @@
 #include "gui/lists/NMenu.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
+#include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NBothWindowSystems.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NXvfb.h"
 
 namespace
 {
@@ -370,23 +372,48 @@ TEST_P(NMenuCascade, ReleasingTheButtonChoosesTheRowThePointerLedTo)
     }
 }
 
-TEST(NMenuCascadeTest, HoveringTheRowsOfAnOpenMenuAllocatesNothingAfterTheFirstPass)
+TEST(NMenuCascadeTest, HoveringAndPaintingTheRowsOfAnOpenMenuAllocatesNothingAfterTheFirstPass)
 {
+    // The base style, whose current row shows: each paint changes the back buffer.
+    NInstallBuiltInStylePackage();
     Desk desk(true);
+    NTexturedStyle style;
+    style.Initialize(desk.module);
     auto menu = desk.Make(12);
+    menu->SetStyle(&style);
     menu->ShowMenu(10, 10, nullptr);
+    NBitmap const& surface = NWindowSystemCocoa::Find(*menu)->view->surface;
+    std::vector<std::string> pictures;
     auto pass = [&] {
+        // The test window system records each invalidation; emptied, its record keeps the
+        // room the earlier passes took, so its growth is not counted as the menu's.
+        desk.wm.system.invalidated.clear();
         for (int i = 0; i < menu->GetCount(); ++i)
         {
             Desk::Mouse(*menu, E::kMouseMove, Desk::Centre(menu->GetItemRect(i)));
             menu->Invalidate();
+            menu->Update();
         }
     };
     pass();
     pass();
-    zntest::AllocationScope counting;
-    pass();
-    EXPECT_EQ(counting.Count(), 0);
+    {
+        zntest::AllocationScope counting;
+        pass();
+        EXPECT_EQ(counting.Count(), 0);
+    }
+    // The passes painted: the picture with the pointer on the first row differs from the one
+    // on the last, and each row's picture comes back the same on the next pass.
+    for (int i : {0, menu->GetCount() - 1, 0})
+    {
+        Desk::Mouse(*menu, E::kMouseMove, Desk::Centre(menu->GetItemRect(i)));
+        menu->Invalidate();
+        menu->Update();
+        EXPECT_EQ(menu->selectedIndex, i);
+        pictures.push_back(tooltest::Rgb(surface));
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_EQ(pictures[0], pictures[2]);
 }
 
 ZN_ON_BOTH_WINDOW_SYSTEMS(NMenuCascade);
