@@ -57,3 +57,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMenuKeyboardXvfbTest.cpp
 )
+# an open cascade in the base style against its golden picture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuCascadePictureTest.cpp
+)
