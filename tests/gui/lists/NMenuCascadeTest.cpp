@@ -1,7 +1,7 @@
 // Popup menus on the screen and in cascades: columns for the screen, placement at its
 // edges, Escape and Left three levels down, the arrows an owner hears, dismissal by
 // another window taking over, the row the pointer led to on release, and hovering an open
-// menu without allocating.
+// menu and painting it without allocating.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,10 +12,14 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/lists/NMenu.h"
+#include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
+#include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NBothWindowSystems.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NCountingAllocator.h"
+#include "tests/support/NXvfb.h"
 
 namespace
 {
@@ -37,8 +41,9 @@ struct Desk
     {
         for (int i = 0; i < n; ++i)
         {
-            auto* item = new NMenuItem(
-                NContent(NStringT<60>((std::string(prefix) + std::to_string(i)).c_str()), NSet<char>()), base + i);
+            // A copied text: a string made from a char const* only points at it.
+            std::string text = std::string(prefix) + std::to_string(i);
+            auto* item = new NMenuItem(NContent(NStringT<60>(text.data()), NSet<char>()), base + i);
             item->content.Modify().SetBorderSize(0, 0);
             menu.GetList().Add(item);
         }
@@ -107,41 +112,48 @@ struct Recorder : NEventTarget
 
 TEST(NMenuCascadeTest, AHundredItemsOnAScreenOfThirtyRowsGetFourColumnsWhenTheyFit)
 {
-    // Rows wide enough that the columns, not the menu's least width, give its width.
+    // Rows wide enough that the columns, not the menu's least width, give its width, in
+    // the base style with the built-in package's fonts.
     char const* const kLong = "A longer menu entry ";
-    // One cell's width, measured once on a wide screen.
-    int cell = 0;
-    {
-        Desk desk;
-        desk.wm.system.screen = NRectT<int>(0, 0, 1919, 599);
+    NInstallBuiltInStylePackage();
+    Desk desk;
+    NTexturedStyle style;
+    style.Initialize(desk.module);
+    auto measure = [&](int screenWidth, int& columns, NVector2DT<int>& s) {
+        desk.wm.system.screen = NRectT<int>(0, 0, screenWidth - 1, 599);
         auto menu = desk.Make(100, 100, kLong);
+        menu->SetStyle(&style);
         menu->itemHeight = 20;
-        NVector2DT<int> s;
         menu->GetMinimalClientAreaSize(s.x, s.y);
-        ASSERT_EQ(menu->rowHeight, 20);
-        cell = s.x / menu->columns;
-        ASSERT_GT(4 * cell, 100) << "wider than the menu's least width";
-    }
+        columns = menu->columns;
+        EXPECT_EQ(menu->rowHeight, 20);
+        // A later sizing keeps the columns it has.
+        NVector2DT<int> again;
+        menu->GetMinimalClientAreaSize(again.x, again.y);
+        EXPECT_EQ(menu->columns, columns) << screenWidth;
+        EXPECT_EQ(again, s) << screenWidth;
+    };
+    // One cell's width, measured once on a wide screen.
+    int columns = 0;
+    NVector2DT<int> s;
+    measure(1920, columns, s);
+    ASSERT_EQ(columns, 4);
+    int const cell = s.x / columns;
+    ASSERT_GT(4 * cell, 100) << "wider than the menu's least width";
     struct Case
     {
         int screenWidth;
         int columns;
     };
-    // 600 / 20 = 30 rows per screen: ceil(100 / 30) = 4 columns, on a screen just wide enough too.
-    Case const cases[] = {{1920, 4}, {4 * cell, 4}};
+    // 600 / 20 = 30 rows per screen: ceil(100 / 30) = 4 columns, on a screen just wide enough
+    // too; a pixel less holds 3, and 2 cells' width holds 2.
+    Case const cases[] = {{1920, 4}, {4 * cell, 4}, {4 * cell - 1, 3}, {3 * cell, 3}, {2 * cell + 1, 2}};
     for (Case const& c : cases)
     {
-        Desk desk;
-        desk.wm.system.screen = NRectT<int>(0, 0, c.screenWidth - 1, 599);
-        auto menu = desk.Make(100, 100, kLong);
-        menu->itemHeight = 20;
-        NVector2DT<int> s;
-        menu->GetMinimalClientAreaSize(s.x, s.y);
-        EXPECT_EQ(menu->columns, c.columns) << c.screenWidth;
+        measure(c.screenWidth, columns, s);
+        EXPECT_EQ(columns, c.columns) << c.screenWidth;
         EXPECT_EQ(s.y, (100 + c.columns - 1) / c.columns * 20) << c.screenWidth;
-        // A later sizing keeps the columns it has.
-        menu->GetMinimalClientAreaSize(s.x, s.y);
-        EXPECT_EQ(menu->columns, c.columns) << c.screenWidth;
+        EXPECT_EQ(s.x, c.columns * cell) << c.screenWidth;
     }
 }
 
@@ -266,6 +278,7 @@ TEST(NMenuCascadeTest, TheArrowsTheMenuCannotUseGoToItsOwner)
             EXPECT_EQ(menu->openSubmenu, nullptr) << c.name;
         }
         Desk::Key(*menu, c.key);
+        NEventProcessor::Global.ExecuteEvents();
         bool const resent = !bar.events.empty() && bar.events.back().type == E::kKeyDown;
         EXPECT_EQ(resent, c.resent) << c.name;
         if (resent)
@@ -360,23 +373,50 @@ TEST_P(NMenuCascade, ReleasingTheButtonChoosesTheRowThePointerLedTo)
     }
 }
 
-TEST(NMenuCascadeTest, HoveringTheRowsOfAnOpenMenuAllocatesNothingAfterTheFirstPass)
+TEST(NMenuCascadeTest, HoveringAndPaintingTheRowsOfAnOpenMenuAllocatesNothingAfterTheFirstPass)
 {
+    // The base style, whose current row shows: each paint changes the back buffer.
+    NInstallBuiltInStylePackage();
     Desk desk(true);
+    NTexturedStyle style;
+    style.Initialize(desk.module);
     auto menu = desk.Make(12);
+    menu->SetStyle(&style);
     menu->ShowMenu(10, 10, nullptr);
+    NBitmap const& surface = NWindowSystemCocoa::Find(*menu)->view->surface;
+    std::vector<std::string> pictures;
     auto pass = [&] {
+        // The test window system records each invalidation; emptied, its record keeps the
+        // room the earlier passes took, so its growth is not counted as the menu's.
+        desk.wm.system.invalidated.clear();
         for (int i = 0; i < menu->GetCount(); ++i)
         {
             Desk::Mouse(*menu, E::kMouseMove, Desk::Centre(menu->GetItemRect(i)));
+            NEventProcessor::Global.ExecuteEvents();
             menu->Invalidate();
+            menu->Update();
         }
     };
     pass();
     pass();
-    zntest::AllocationScope counting;
-    pass();
-    EXPECT_EQ(counting.Count(), 0);
+    {
+        zntest::AllocationScope counting;
+        pass();
+        EXPECT_EQ(counting.Count(), 0);
+    }
+    // The passes painted: the picture with the pointer on the first row differs from the one
+    // on the last, and each row's picture comes back the same on the next pass.
+    for (int i : {0, menu->GetCount() - 1, 0})
+    {
+        Desk::Mouse(*menu, E::kMouseMove, Desk::Centre(menu->GetItemRect(i)));
+        NEventProcessor::Global.ExecuteEvents();
+        menu->Invalidate();
+        menu->Update();
+        EXPECT_EQ(menu->selectedIndex, i);
+        pictures.push_back(tooltest::Rgb(surface));
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_EQ(pictures[0], pictures[2]);
 }
 
 ZN_ON_BOTH_WINDOW_SYSTEMS(NMenuCascade);

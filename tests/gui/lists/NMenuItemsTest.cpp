@@ -2,6 +2,7 @@
 // nested sub-menus), separators, and the combo edit's drop-down over its own row type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,11 +13,13 @@
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NSTML.h"
 #include "gui/lists/NMenu.h"
+#include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/widgets/NComboEdit.h"
 #include "tests/base/xml/NXmlTextTestUtil.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/support/NBuiltInStylePackage.h"
 #include "tests/support/NXvfb.h"
 
 namespace
@@ -215,39 +218,127 @@ TEST(NMenuItemsTest, TheComboDropDownHoldsSuggestionRowsOfPlainText)
 
 namespace
 {
-// The menu as the headless back buffer shows it at the screen's corner.
-std::string Picture(NMenu& menu)
+// One row's pixels of a menu as the headless back buffer shows it at the screen's corner,
+// as RGB rows.
+struct Shown
 {
+    struct Row
+    {
+        int w = 0, h = 0;
+        std::string rgb;
+        // The pixels of a box inside the row, as RGB rows.
+        std::string Box(NRectT<int> const& b) const
+        {
+            std::string out;
+            for (int y = b.top; y <= b.bottom; ++y)
+                out += rgb.substr(size_t(y * w + b.left) * 3, size_t(b.right - b.left + 1) * 3);
+            return out;
+        }
+    };
+    std::vector<Row> rows;
+};
+
+Shown Picture(NMenu& menu, NStyle& style)
+{
+    menu.SetStyle(&style);
     menu.ShowMenu(0, 0, nullptr);
     menu.Invalidate();
     menu.Update();
-    return tooltest::Rgb(NWindowSystemCocoa::Find(menu)->view->surface);
+    NBitmap const& surface = NWindowSystemCocoa::Find(menu)->view->surface;
+    Shown shown;
+    for (int i = 0; i < menu.GetCount(); ++i)
+    {
+        NRectT<int> const r = menu.GetItemRect(i);
+        Shown::Row row;
+        row.w = r.right - r.left + 1;
+        row.h = r.bottom - r.top + 1;
+        for (int y = r.top; y <= r.bottom; ++y)
+            for (int x = r.left; x <= r.right; ++x)
+            {
+                auto const c = surface.Pixel(x, y);
+                row.rgb += {char(c.r), char(c.g), char(c.b)};
+            }
+        shown.rows.push_back(std::move(row));
+    }
+    return shown;
 }
 
-std::string PictureOf(NControl& window, std::vector<std::pair<char const*, NStdIcon::Enum>> const& rows)
+Shown PictureOf(NControl& window, NStyle& style, std::vector<std::pair<char const*, NStdIcon::Enum>> const& rows)
 {
     NMenu menu(window, NStringT<60>("m"));
     for (auto const& r : rows)
         menu.GetList().Add(new NMenuItem(NStringT<60>(r.first), r.second, 0, 0));
-    return Picture(menu);
+    return Picture(menu, style);
+}
+
+// The box of a row where two rows differ; empty (left > right) when they are the same.
+NRectT<int> Difference(Shown::Row const& a, Shown::Row const& b)
+{
+    NRectT<int> box(a.w, a.h, -1, -1);
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x)
+            if (a.rgb.compare(size_t(y * a.w + x) * 3, 3, b.rgb, size_t(y * a.w + x) * 3, 3) != 0)
+                box = NRectT<int>(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                                  std::max(box.bottom, y));
+    return box;
+}
+
+// The icon cell's ground shades from top to bottom: without a shape in it, every pixel row
+// of the box is one colour.
+bool Shapeless(std::string const& rgb, int width)
+{
+    for (size_t i = 0; i + 3 <= rgb.size(); i += 3)
+        if (rgb.compare(i, 3, rgb, i / 3 / size_t(width) * size_t(width) * 3, 3) != 0)
+            return false;
+    return true;
 }
 } // namespace
 
-TEST(NMenuItemsTest, ADefinitionPaintsAsItemsBuiltWithNoIconForNoneAndLeftForAnUnknownOrEmptyName)
+TEST(NMenuItemsTest, ADefinitionItemWithoutAnIconShowsNoneAndAnUnknownOrEmptyNameShowsLeft)
 {
+    // The base style with the built-in package's icons, so that an icon puts pixels on the row.
+    NInstallBuiltInStylePackage();
     Desk desk(true);
+    NTexturedStyle style;
+    style.Initialize(desk.module);
     NXmlItem definition;
     textxml_test::Load(definition, R"(<menu>
-  <item text="plain"/>
-  <item text="unknown" icon="nosuchicon"/>
-  <item text="empty" icon=""/>
-  <item text="help" icon="help"/>
+  <item text="same"/>
+  <item text="same" icon="nosuchicon"/>
+  <item text="same" icon=""/>
+  <item text="same" icon="help"/>
 </menu>)");
     NMenu menu(*desk.window, NStringT<60>("m"));
     menu.LoadDefinition(definition);
-    std::string const loaded = Picture(menu);
-    EXPECT_EQ(loaded, PictureOf(*desk.window, {{"plain", NStdIcon::Enum(-1)},
-                                               {"unknown", NStdIcon::kLeft},
-                                               {"empty", NStdIcon::kLeft},
-                                               {"help", NStdIcon::kHelp}}));
+    Shown const loaded = Picture(menu, style);
+    ASSERT_EQ(loaded.rows.size(), 4u);
+    // The same text with no icon, "left", "right" and "help": where "left" differs from no
+    // icon is the icon's box, in the row's first cell.
+    Shown const built = PictureOf(*desk.window, style,
+                                  {{"same", NStdIcon::Enum(-1)},
+                                   {"same", NStdIcon::kLeft},
+                                   {"same", NStdIcon::kRight},
+                                   {"same", NStdIcon::kHelp}});
+    NRectT<int> const icon = Difference(built.rows[0], built.rows[1]);
+    ASSERT_LE(icon.left, icon.right) << "the icon \"left\" paints nothing";
+    EXPECT_LT(icon.right, built.rows[0].w / 2) << "the icon stands in the first cell";
+    EXPECT_GE(icon.right - icon.left, 3);
+    int const width = icon.right - icon.left + 1;
+    // No icon: the box holds no shape. "left" is a shape there, unlike "right" in it.
+    EXPECT_TRUE(Shapeless(built.rows[0].Box(icon), width));
+    EXPECT_FALSE(Shapeless(built.rows[1].Box(icon), width));
+    EXPECT_NE(built.rows[1].Box(icon), built.rows[2].Box(icon));
+
+    struct Case
+    {
+        char const* name;
+        int row;
+        int builtRow;
+    };
+    Case const cases[] = {{"without icon", 0, 0}, {"unknown name", 1, 1}, {"empty name", 2, 1}, {"help", 3, 3}};
+    for (Case const& c : cases)
+    {
+        EXPECT_EQ(loaded.rows[size_t(c.row)].rgb, built.rows[size_t(c.builtRow)].rgb) << c.name;
+        EXPECT_EQ(Shapeless(loaded.rows[size_t(c.row)].Box(icon), width), c.row == 0) << c.name;
+    }
 }

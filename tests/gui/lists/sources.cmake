@@ -83,3 +83,11 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMessageBoxXvfbTest.cpp
 )
+# a cascade walked with xdotool's keys in real X11 windows under Xvfb
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuKeyboardXvfbTest.cpp
+)
+# an open cascade in the base style against its golden picture
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMenuCascadePictureTest.cpp
+)
