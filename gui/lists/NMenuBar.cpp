@@ -366,8 +366,16 @@ void NMenuBarT<M>::MenuFinished(M& menu, NSystemEventParams const& event)
                                                               static_cast<NEventTarget*>(menu.selectedItem)));
         next = -1;
     }
+    // Dismissed because another window took the activation: the highlight goes and the
+    // activation stays where the user put it.
+    NWindowSystem* const system = NWindowManager::System();
+    NControl* const active = system != nullptr ? system->GetActiveWindow() : nullptr;
+    NControl* const window = GetTopLevel();
+    bool const elsewhere = !chosen && active != nullptr && active != window && dynamic_cast<M*>(active) == nullptr;
+    if (elsewhere)
+        next = -1;
     SetSelected(next);
-    if (NControl* const window = GetTopLevel())
+    if (window != nullptr && !elsewhere)
         window->Activate();
 }
 

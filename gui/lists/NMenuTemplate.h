@@ -452,8 +452,19 @@ int NMenuT<L>::Event(NSystemEventParams const& event)
             if (NWindowSystem* const system = NWindowManager::System())
                 active = system->GetActiveWindow();
         NMenuT* const root = GetRoot();
-        if (root->opener != nullptr || root->changingSubmenus || IsInChain(active))
+        if (root->changingSubmenus || IsInChain(active))
             return 0;
+        if (root->opener != nullptr)
+        {
+            // The opener hears nothing of a click on another window, so the drop-down
+            // would stay open: it ends as dismissed and the opener decides what follows.
+            if (active != nullptr && active != root->opener->GetTopLevel())
+            {
+                root->resultID = -1;
+                root->CloseMenuWindows(NModalValue::kCancel);
+            }
+            return 0;
+        }
         // The window system does not always say which window takes over: while sub-menus
         // are open, the key moving among them is no loss.
         if (active == nullptr && (openSubmenu != nullptr || parentMenu != nullptr))

@@ -318,6 +318,36 @@ TEST_F(MenuBar, ADropDownEndsWithAChoiceOrEscape)
     }
 }
 
+// A click on another window takes the activation from the open drop-down: the drop-down
+// closes, nothing is chosen, the highlight goes and the other window keeps the activation.
+TEST_F(MenuBar, AClickOnAnotherWindowClosesTheDropDown)
+{
+    NMenuBar& b = Make({30, 40, 50}, true);
+    auto other = std::make_unique<NControl>(desktop, NStringT<60>("other"));
+    other->SetB(NControl::kAutoSaveState, false);
+    other->SetB(NControl::kEnableSaveState, false);
+    wm.system.MakeWindow(*other, NVector2DT<int>(50, 50));
+    Send(E::kMouseMove, ItemX(1), 15);
+    Click(1);
+    NMenu* const menu = MenuOf(1);
+    ASSERT_TRUE(Shown(menu));
+    wm.system.trace.clear();
+    wm.system.activeWindow = other.get();
+    E e;
+    e.type = E::kActivationChanged;
+    e.control = menu;
+    e.extraPointer = 0;
+    e.extraValue = uint64_t(reinterpret_cast<uintptr_t>(other.get()));
+    menu->EventDispatcher(e);
+    EXPECT_FALSE(Shown(menu));
+    EXPECT_FALSE(b.IsInMenuMode());
+    EXPECT_EQ(b.GetSelected(), -1);
+    EXPECT_FALSE(Traced("activate w")) << "the other window keeps the activation";
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_TRUE(log.menus.empty());
+    wm.system.activeWindow = nullptr;
+}
+
 // Left and Right that the drop-down does not use come back to the bar, which opens the
 // neighbour's drop-down.
 TEST_F(MenuBar, ArrowsInADropDownMoveTheBar)
