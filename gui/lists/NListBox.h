@@ -251,10 +251,6 @@ public:
     NEvent<NOnItemParams<NVector2DT<int>>, NHandlerNoAdditionals> OnItemMoving;
     // (start, final) at its end.
     NEvent<NOnItemParams<NVector2DT<int>>, NHandlerNoAdditionals> OnItemMove;
-    // From and to row of a reordering drag.
-    NEvent<NOnItemParams<NVector2DT<int>>, NHandlerNoAdditionals> OnDragReorder;
-    NEvent<NOnItemParams<NListBoxItem*>, NHandlerNoAdditionals> OnItemClicked;
-    NEvent<NOnItemParams<NListBoxItem*>, NHandlerNoAdditionals> OnItemDoubleClick;
 
 protected:
     // The rows' area: the client rectangle when laid out, else the whole control.
