@@ -16,59 +16,22 @@
 #include "library/NLibraryWindowLayer.h"
 #include "system/module/NMessageBox.h"
 #include "tests/hosts/NLibraryEditorSupport.h"
+#include "tests/library/NLibraryBoxSupport.h"
 #include "tests/support/NXvfb.h"
 
 namespace
 {
-class EditorMessageBox : public ::testing::Test
+class EditorMessageBox : public libtest::LibraryFixture
 {
 protected:
     void Start(NLibraryWindowLayer::DisplayUse use)
     {
-        libtest::StartLibrary(use);
+        LibraryFixture::Start(use);
         NRegisterEditorMessageBox();
-        NClearRecordedMessageBoxes();
-        started = true;
     }
-    void TearDown() override
-    {
-        if (!started)
-            return;
-        plugin.DestroyPluginWindow();
-        libtest::StopLibrary();
-    }
-
-    libtest::EditorPlugin plugin;
-    bool started = false;
 };
 
-// Waits (at most 20 s) for a visible window of that name, then clicks the middle of its
-// bottom 6 pixels, where its button row is. The output of each step.
-std::string ClickBottomOf(std::string const& name)
-{
-    tooltest::ToolResult const found =
-        tooltest::RunOnXvfb({"timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name", name});
-    std::istringstream ids(found.output);
-    std::string id;
-    ids >> id;
-    if (found.status != 0 || id.empty())
-        return "not found: " + found.output;
-    std::string const shell = tooltest::RunOnXvfb({"xdotool", "getwindowgeometry", "--shell", id}).output;
-    int width = 0, height = 0;
-    std::istringstream lines(shell);
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (line.rfind("WIDTH=", 0) == 0)
-            width = std::stoi(line.substr(6));
-        if (line.rfind("HEIGHT=", 0) == 0)
-            height = std::stoi(line.substr(7));
-    }
-    // The window has drawn itself once before the click reaches it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    tooltest::ToolResult const click = tooltest::RunOnXvfb(
-        {"xdotool", "mousemove", "--window", id, std::to_string(width / 2), std::to_string(height - 6), "click", "1"});
-    return "clicked " + std::to_string(width) + "x" + std::to_string(height) + " " + click.output;
-}
+using libtest::ClickBottomOf;
 } // namespace
 
 TEST_F(EditorMessageBox, HeadlessNothingWaitsAndNoWindowIsMade)
