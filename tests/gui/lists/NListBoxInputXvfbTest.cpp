@@ -27,33 +27,12 @@
 
 namespace
 {
+using x11test::Mapped;
+using x11test::OnScreen;
+using x11test::Server;
+using x11test::XWindowOf;
+
 using StringList = NListBoxT<NList<NListBoxStringItem, 0>>;
-
-Display* Server()
-{
-    return NX11Backend::Get().GetDisplay()->Get();
-}
-
-Window XWindowOf(NControl& top)
-{
-    NCocoaWindowDescriptor* const d = NWindowSystemCocoa::Find(top);
-    return d != nullptr && d->view != nullptr ? NX11Backend::Get().WindowOf(*d->view) : None;
-}
-
-bool Mapped(Window w)
-{
-    XWindowAttributes a{};
-    return w != None && XGetWindowAttributes(Server(), w, &a) != 0 && a.map_state == IsViewable;
-}
-
-// A point of a window's control in root coordinates.
-NVector2DT<int> OnScreen(NControl& top, NVector2DT<int> p)
-{
-    int x = 0, y = 0;
-    Window child = None;
-    XTranslateCoordinates(Server(), XWindowOf(top), DefaultRootWindow(Server()), p.x, p.y, &x, &y, &child);
-    return NVector2DT<int>(x, y);
-}
 
 bool Xdo(std::vector<std::string> args)
 {

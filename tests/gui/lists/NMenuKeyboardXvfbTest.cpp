@@ -28,6 +28,10 @@
 
 namespace
 {
+using x11test::Mapped;
+using x11test::Server;
+using x11test::XWindowOf;
+
 using E = NSystemEventParams;
 constexpr int kSubmenuRow = 3, kChosenRow = 1;
 constexpr int kDown = 31, kRight = 29, kReturn = 13;
@@ -85,23 +89,6 @@ Rendering Of(Menus& m)
         r.h[i] = surface.GetHeight();
     }
     return r;
-}
-
-Display* Server()
-{
-    return NX11Backend::Get().GetDisplay()->Get();
-}
-
-Window XWindowOf(NControl& top)
-{
-    NCocoaWindowDescriptor* const d = NWindowSystemCocoa::Find(top);
-    return d != nullptr && d->view != nullptr ? NX11Backend::Get().WindowOf(*d->view) : None;
-}
-
-bool Mapped(Window w)
-{
-    XWindowAttributes a{};
-    return w != None && XGetWindowAttributes(Server(), w, &a) != 0 && a.map_state == IsViewable;
 }
 
 Window Focus()

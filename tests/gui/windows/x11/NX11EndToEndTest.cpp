@@ -33,10 +33,9 @@
 
 namespace
 {
-Display* Server()
-{
-    return NX11Backend::Get().GetDisplay()->Get();
-}
+using x11test::Mapped;
+using x11test::Server;
+using x11test::XWindowOf;
 
 using Wired = x11test::WiredManager;
 
@@ -76,17 +75,6 @@ void Settle(NWindowSystemCocoa& system)
     if (r.status != 0)
         return ::testing::AssertionFailure() << "xdotool failed: " << r.output;
     return ::testing::AssertionSuccess();
-}
-
-bool Mapped(Window w)
-{
-    XWindowAttributes a{};
-    return w != None && XGetWindowAttributes(Server(), w, &a) != 0 && a.map_state == IsViewable;
-}
-
-Window XWindowOf(NControl& top)
-{
-    return NX11Backend::Get().WindowOf(*NWindowSystemCocoa::Find(top)->view);
 }
 
 TEST(NX11EndToEnd, XdotoolInputIntoAStyledWindowAllocatesNothingAfterTheFirstFrame)

@@ -28,22 +28,9 @@ namespace x11picture
 // The window system with the X11 backend started.
 using Wired = x11test::WiredManager;
 
-inline Display* Server()
-{
-    return NX11Backend::Get().GetDisplay()->Get();
-}
-
-inline Window XWindowOf(NControl& top)
-{
-    NCocoaWindowDescriptor* const d = NWindowSystemCocoa::Find(top);
-    return d != nullptr && d->view != nullptr ? NX11Backend::Get().WindowOf(*d->view) : None;
-}
-
-inline bool Mapped(Window w)
-{
-    XWindowAttributes a{};
-    return w != None && XGetWindowAttributes(Server(), w, &a) != 0 && a.map_state == IsViewable;
-}
+using x11test::Mapped;
+using x11test::Server;
+using x11test::XWindowOf;
 
 inline std::string Source(std::string const& relative)
 {

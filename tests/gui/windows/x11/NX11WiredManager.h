@@ -11,6 +11,9 @@
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Backend.h"
 
+// Xlib last: its macros clash with names of ours.
+#include <X11/Xlib.h>
+
 namespace x11test
 {
 class WiredManager : public NWindowManager
@@ -50,4 +53,32 @@ private:
     NWindowManager* previous;
     uint8_t savedHDPI;
 };
+
+// The started backend's connection to the server.
+inline Display* Server()
+{
+    return NX11Backend::Get().GetDisplay()->Get();
+}
+
+// The X window that shows a top-level control; None before it has one.
+inline Window XWindowOf(NControl& top)
+{
+    NCocoaWindowDescriptor* const d = NWindowSystemCocoa::Find(top);
+    return d != nullptr && d->view != nullptr ? NX11Backend::Get().WindowOf(*d->view) : None;
+}
+
+inline bool Mapped(Window w)
+{
+    XWindowAttributes a{};
+    return w != None && XGetWindowAttributes(Server(), w, &a) != 0 && a.map_state == IsViewable;
+}
+
+// A point of a window's control in root coordinates.
+inline NVector2DT<int> OnScreen(NControl& top, NVector2DT<int> p)
+{
+    int x = 0, y = 0;
+    Window child = None;
+    XTranslateCoordinates(Server(), XWindowOf(top), DefaultRootWindow(Server()), p.x, p.y, &x, &y, &child);
+    return NVector2DT<int>(x, y);
+}
 } // namespace x11test
