@@ -1,10 +1,13 @@
 // List box: Actualise over 100 000 text rows, and one paint of a list of 1 000 and of
 // 100 000 rows (the paint visits only the visible rows, so both cost the same), with the
-// plain style's fonts and a drawer over no surface.
+// plain style's fonts, painted into a bitmap.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "graphics/NBitmap.h"
+#include "graphics/NDrawerToNBitmap.h"
+#include "graphics/NDrawerUsingStyle.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/lists/NListBoxContent.h"
@@ -44,9 +47,15 @@ void BM_ListBoxPaint(benchmark::State& state)
 {
     Rows rows(int(state.range(0)));
     rows.list.EnsureVisible(int(state.range(0)) / 2);
-    NListMeasuringDrawer drawer(rows.list);
+    // Real pixels: the rows' text is drawn into a bitmap of the list's size.
+    NBitmap picture(rows.list.size);
+    NDrawerUsingStyle<NDrawerToNBitmap> drawer(&rows.list, rows.list.GetMainStyle(), &picture);
     for (auto _ : state)
-        rows.list.Paint(drawer.Get());
+    {
+        picture.Fill(NColor(255, 255, 255, 255));
+        rows.list.Paint(drawer);
+        benchmark::DoNotOptimize(picture.Pixel(20, 20));
+    }
     state.counters["rows"] = double(state.range(0));
 }
 BENCHMARK(BM_ListBoxPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
