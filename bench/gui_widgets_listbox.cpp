@@ -21,7 +21,11 @@ struct Rows
     {
         NRegisterContentPainter();
         for (int i = 0; i < n; ++i)
-            list.GetList().Add(new NListBoxStringItem(NStringT<60>(("Row " + std::to_string(i)).c_str())));
+        {
+            // Copied: the text outlives the temporary it is made from.
+            std::string text = "Row " + std::to_string(i);
+            list.GetList().Add(new NListBoxStringItem(NStringT<60>(text.data())));
+        }
         list.size = NVector2DT<int>(200, 300);
         list.itemHeight = defined;
         list.Actualise();

@@ -27,6 +27,16 @@ NListBoxBase::NListBoxBase(NControl& parent_, NStringT<60> const& id_)
 
 NListBoxBase::~NListBoxBase() = default;
 
+namespace
+{
+// Bounds for sizes a definition gives: far beyond any screen, small enough that rows times
+// heights and columns times widths stay inside an int.
+constexpr int kMostRowHeight = 4096;
+constexpr int kMostRows = 4096;
+constexpr int kMostColumns = 1024;
+constexpr int kMostColumnWidth = 16384;
+} // namespace
+
 void NListBoxBase::LoadDefinition(NXmlItem& item)
 {
     NControl::LoadDefinition(item);
@@ -34,9 +44,9 @@ void NListBoxBase::LoadDefinition(NXmlItem& item)
     if (item.HasAttribute(kItemChecksKey))
         SetBaseFlag(NListBoxBaseFlags::ItemChecks, (item.GetAttribute().GetInt8() & 1) != 0);
     if (item.HasAttribute(kItemHeight))
-        itemHeight = std::max(0, item.GetAttribute().GetInt32());
+        itemHeight = std::clamp(item.GetAttribute().GetInt32(), 0, kMostRowHeight);
     if (item.HasAttribute(kMinVisibleRows))
-        minVisibleRows = std::max(0, item.GetAttribute().GetInt32());
+        minVisibleRows = std::clamp(item.GetAttribute().GetInt32(), 0, kMostRows);
 }
 
 NListBox::NListBox(NControl& parent_, NStringT<60> const& id_) : NListBoxBase(parent_, id_)
@@ -66,7 +76,7 @@ void NListBox::LoadDefinition(NXmlItem& item)
     if (item.HasAttribute(kItemMovable))
         SetFlag(NListBoxFlags::ItemMovable, item.GetAttribute().GetInt8() != 0);
     if (item.HasAttribute(kColumnCount))
-        columns = std::max(1, item.GetAttribute().GetInt32());
+        columns = std::clamp(item.GetAttribute().GetInt32(), 1, kMostColumns);
     if (item.HasAttribute(kColumnWidth))
         SetColumnWidth(item.GetAttribute().GetInt32());
     if (item.HasAttribute(kComputeColumnCount))
@@ -81,7 +91,7 @@ void NListBox::LoadDefinition(NXmlItem& item)
 
 void NListBox::SetColumnWidth(int pixels)
 {
-    fixedColumnWidth = std::max(0, pixels);
+    fixedColumnWidth = std::clamp(pixels, 0, kMostColumnWidth);
 }
 
 void NListBox::SetProvider(NListBoxItemProvider* provider, bool owns)
@@ -91,7 +101,8 @@ void NListBox::SetProvider(NListBoxItemProvider* provider, bool owns)
         if (HasFlag(NListBoxFlags::OwnsProvider))
             delete itemProvider;
         itemProvider = provider;
-        selectedIndex = -1;
+        // The current row shows at once; a menu hides it itself until the pointer moves.
+        selectedIndex = current.Get();
         scrollOffset = 0;
     }
     SetFlag(NListBoxFlags::OwnsProvider, owns);

@@ -255,11 +255,9 @@ public:
 protected:
     // The rows' area: the client rectangle when laid out, else the whole control.
     NRectT<int> RowArea() const;
-    // Scrolls so the row is shown (EnsureVisible).
-    void ShowRow(int index) { EnsureVisible(index); }
-    // Step 4 of Actualise: the column count from the widest row.
+    // The column count from the widest row.
     void ComputeColumnCount(int count, int clientWidth);
-    // Step 6: range, page and position of the scroll bar from the rows' height.
+    // Range, page and position of the scroll bar from the rows' height.
     void ActualiseScrollBar(int count);
     // Pointer and key handling (main thread, allocates nothing but queued notifications).
     int HandlePress(NSystemEventParams const& event, NVector2DT<int> point);

@@ -58,15 +58,15 @@ bool NListBox::SaveState(NXmlItem& item)
 void NListBox::LoadState(NXmlItem& item)
 {
     NControl::LoadState(item);
-    if (itemProvider == nullptr)
+    // Rows without IDs were never saved: their checks and marks stay as they are instead
+    // of being wiped with nothing to restore them.
+    if (itemProvider == nullptr || !NamesRows(*this))
         return;
     for (int i = 0, n = GetCount(); i < n; ++i)
     {
         GetItem(i)->SetCheck(0);
         GetItem(i)->SetSelected(0);
     }
-    if (!NamesRows(*this))
-        return;
     static Key const kSelected("selected"), kId("id"), kCheck("check");
     if (item.HasAttribute(kSelected))
     {

@@ -117,6 +117,8 @@ NMenuBarT<M>::~NMenuBarT()
 template <class M>
 typename NMenuBarT<M>::Item& NMenuBarT<M>::AddItem(NContent const& content, M* menu, char ownsMenu, char enabled)
 {
+    // Room first: once built, the item owns the menu, so nothing may throw after that.
+    items.reserve(items.size() + 1);
     items.push_back(std::make_unique<Item>(content, menu, ownsMenu, enabled));
     return *items.back();
 }

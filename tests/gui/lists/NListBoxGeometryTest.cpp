@@ -50,7 +50,11 @@ struct Bare
     explicit Bare(int n, std::initializer_list<int> disabled = {})
     {
         for (int i = 0; i < n; ++i)
-            list.GetList().Add(new NListBoxStringItem(NStringT<60>(std::to_string(i).c_str())));
+        {
+            // Copied: the text outlives the temporary it is made from.
+            std::string text = std::to_string(i);
+            list.GetList().Add(new NListBoxStringItem(NStringT<60>(text.data())));
+        }
         for (int i : disabled)
             list.GetItem(i)->SetEnabled(0);
         list.itemHeight = 20;

@@ -351,6 +351,72 @@ TEST(NListBoxItemTest, SavedStateRoundTrips)
     EXPECT_EQ(state.children.first, nullptr);
 }
 
+TEST(NListBoxItemTest, LoadingStateKeepsTheChecksOfRowsThatCannotNameThemselves)
+{
+    // Nothing was saved of such rows, so nothing may wipe what they hold.
+    struct Nameless : NListBoxItemWithFeatures
+    {
+        NContent GetContent(NListBox&, NListItemState::Set) override { return NContent(); }
+        bool CanGenerateID() const override { return false; }
+    };
+    NControl desktop;
+    NListBoxT<NList<Nameless, 0>> box(desktop, NStringT<60>("l"));
+    box.GetList().Add(new Nameless);
+    box.GetList().Add(new Nameless);
+    box.SetListFlag(NListBox::kItemChecks, true);
+    box.SetFlag(NListBoxFlags::MultiSelect, true);
+    box.GetItem(0)->SetCheck(1);
+    box.GetItem(1)->SetSelected(1);
+    NXmlItem state;
+    box.SaveState(state);
+    box.LoadState(state);
+    EXPECT_EQ(box.GetItem(0)->GetCheck(), 1);
+    EXPECT_TRUE(box.GetItem(1)->IsSelected());
+}
+
+TEST(NListBoxItemTest, DefinitionAndStateValuesOutsideTheirRangesAreBounded)
+{
+    NControl desktop;
+    struct Case
+    {
+        char const* key;
+        int32_t value;
+        int expected;
+    };
+    Case const cases[] = {{"itemheight", 2000000000, 4096},     {"itemheight", -5, 0},
+                          {"minvisiblerows", 2000000000, 4096}, {"minvisiblerows", -1, 0},
+                          {"columncount", 2000000000, 1024},    {"columncount", 0, 1},
+                          {"columnwidth", 2000000000, 16384},   {"columnwidth", -3, 0}};
+    for (Case const& c : cases)
+    {
+        NListBox box(desktop, NStringT<60>("l"));
+        NXmlItem element;
+        element.SetAttribute(NStringAndHashT<24>(c.key), NVariant(c.value));
+        box.LoadDefinition(element);
+        std::string const key = c.key;
+        int const got = key == "itemheight"       ? box.itemHeight
+                        : key == "minvisiblerows" ? box.minVisibleRows
+                        : key == "columncount"    ? box.columns
+                                                  : box.fixedColumnWidth;
+        EXPECT_EQ(got, c.expected) << c.key << " " << c.value;
+    }
+}
+
+TEST(NListBoxItemTest, AFreshListShowsItsCurrentRowAndDownMovesFromIt)
+{
+    NControl desktop;
+    NListBoxT<Strings> box(desktop, NStringT<60>("l"));
+    for (char const* t : {"a", "b", "c"})
+        box.GetList().Add(Row(t));
+    EXPECT_EQ(box.selectedIndex, 0) << "row 0 is current and shown from the start";
+    NSystemEventParams e;
+    e.control = &box;
+    e.type = NSystemEventParams::kKeyDown;
+    e.key = 31; // Down
+    box.Event(e);
+    EXPECT_EQ(box.GetSelected(), 1);
+}
+
 TEST(NListBoxItemTest, DefinitionKeysSetTheFlags)
 {
     struct Case

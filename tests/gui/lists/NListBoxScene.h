@@ -30,7 +30,11 @@ struct ListBoxSceneT
         list = new NListBoxT<NList<R, 0>>(*window, NStringT<60>("list"));
         char const* const names[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"};
         for (int i = 0; i < rows; ++i)
-            list->GetList().Add(new R(NStringT<60>(rows <= 8 ? names[i] : std::to_string(i).c_str())));
+        {
+            // Copied: the text outlives the temporary it is made from.
+            std::string text = rows <= 8 ? names[i] : std::to_string(i);
+            list->GetList().Add(new R(NStringT<60>(text.data())));
+        }
         list->SetBaseFlag(NListBoxBaseFlags::ItemChecks, true);
         if (rows > 6)
         {

@@ -168,7 +168,7 @@ TEST(NListBoxTest, ArrowKeysMoveTheSelectionWithinTheRowsAndScrollItIntoView)
         EXPECT_EQ(b.list.Event(e), 1);
     }
     NEventProcessor::Global.ExecuteEvents();
-    EXPECT_EQ(l.seen, std::vector<int>({0, 1, 0})) << "Down first shows row 0; no event when the row stays";
+    EXPECT_EQ(l.seen, std::vector<int>({1, 2, 1, 0})) << "from the current row 0; no event when the row stays";
     for (int k = 0; k < 6; ++k)
     {
         e.key = 31;
