@@ -32,10 +32,11 @@ public:
     NListMeasuringDrawer(NListMeasuringDrawer const&) = delete;
     NListMeasuringDrawer& operator=(NListMeasuringDrawer const&) = delete;
     ~NListMeasuringDrawer();
-    NDrawer& Get() noexcept { return borrowed != nullptr ? *borrowed : *own; }
+    NDrawer& Get() noexcept { return shared != nullptr ? *shared : borrowed != nullptr ? *borrowed : *own; }
 
 private:
     NControl& control;
+    NDrawer* shared = nullptr;
     NDrawer* borrowed = nullptr;
     std::unique_ptr<NDrawerUsingStyle<NDrawer>> own;
 };
@@ -240,6 +241,8 @@ public:
     int32_t columnPixels = 10;
     // "columnwidth": 0 or a fixed column width in pixels.
     int32_t fixedColumnWidth = 0;
+    // Set while the row heights are measured: the drawer every row's measuring uses.
+    NDrawer* passDrawer = nullptr;
     // The current row as shown: current's value, or -1 while no row is highlighted (a
     // menu before the pointer reaches a row).
     int32_t selectedIndex = 0;

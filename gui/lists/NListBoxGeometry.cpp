@@ -65,6 +65,16 @@ void NListBox::ActualiseItemHeight()
         int const n = itemProvider->GetCount();
         int const currentRow = current.Get();
         int height = 0;
+        // One drawer for the whole pass: the rows' own measuring borrows it.
+        NListMeasuringDrawer measuring(*this);
+        NDrawer* const before = passDrawer;
+        passDrawer = &measuring.Get();
+        struct Restore
+        {
+            NDrawer*& slot;
+            NDrawer* value;
+            ~Restore() { slot = value; }
+        } const restore{passDrawer, before};
         for (int i = 0; i < n; ++i)
         {
             NListBoxItem* const item = itemProvider->GetItem(i);
