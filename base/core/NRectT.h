@@ -12,6 +12,13 @@ struct NRectT
     }
 
     constexpr bool IsEmpty() const noexcept { return right < left || bottom < top; }
+    constexpr bool Contains(T x, T y) const noexcept { return x >= left && x <= right && y >= top && y <= bottom; }
+    // The common part; empty when the two do not meet.
+    constexpr NRectT Intersect(NRectT const& o) const noexcept
+    {
+        return NRectT(left > o.left ? left : o.left, top > o.top ? top : o.top, right < o.right ? right : o.right,
+                      bottom < o.bottom ? bottom : o.bottom);
+    }
     constexpr bool operator==(NRectT const& o) const noexcept
     {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;

@@ -4,19 +4,15 @@
 #include <algorithm>
 
 #include "base/events/NEventProcessor.h"
+#include "gui/core/NKeyCodes.h"
 #include "gui/lists/NListBox.h"
 
 namespace
 {
 using E = NSystemEventParams;
 
-constexpr int kHome = 1, kEnd = 4, kPageUp = 11, kPageDown = 12, kReturn = 13, kEscape = 27, kLeft = 28, kRight = 29,
-              kUp = 30, kDown = 31, kKeyA = 65, kDelete = 127;
-
-bool Inside(NRectT<int> const& r, NVector2DT<int> p)
-{
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
+using namespace NKeyCode;
+constexpr int kKeyA = 65;
 
 bool Marked(NListBox const& list, int index)
 {
@@ -109,7 +105,7 @@ int NListBox::HandlePress(NSystemEventParams const& event, NVector2DT<int> point
     pressWasDoubleClick = event.type == E::kLeftDoubleClick ? 1 : 0;
     moveStart = -1;
     moveCurrent = -1;
-    if (!Inside(RowArea(), point))
+    if (!RowArea().Contains(point.x, point.y))
         return 1;
     pressed = 1;
     int const i = GetItemAtPos(point);
@@ -117,7 +113,7 @@ int NListBox::HandlePress(NSystemEventParams const& event, NVector2DT<int> point
         return 1;
     NListItemState::Set const state = GetItemState(i);
     if (event.type == E::kLeftDown && HasListFlag(kItemChecks) && (state & NListItemState::HasCheckBox) != 0 &&
-        Inside(GetCheckBoxRect(GetItemRect(i)), point))
+        GetCheckBoxRect(GetItemRect(i)).Contains(point.x, point.y))
     {
         ToggleCheck(i, 1);
         return 1;
@@ -296,7 +292,7 @@ int NListBox::Event(NSystemEventParams const& event)
         pressed = 0;
         pressWasDoubleClick = 0;
         FinishReorder();
-        if (!Inside(RowArea(), p))
+        if (!RowArea().Contains(p.x, p.y))
             return NControl::Event(event);
         int const i = GetItemAtPos(p);
         if (i >= 0 && i == current.Get())

@@ -8,12 +8,6 @@
 
 namespace
 {
-NRectT<int> Intersection(NRectT<int> const& a, NRectT<int> const& b)
-{
-    return NRectT<int>(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                       std::min(a.bottom, b.bottom));
-}
-
 // Restores the drawer's control state on every way out.
 struct ControlStateScope
 {
@@ -67,7 +61,7 @@ void NListBox::Paint(NDrawer& drawer)
     itemProvider->UpdateProvider();
     NRectT<int> const area = RowArea();
     NRectT<int> const entry = drawer.GetClipRect();
-    NRectT<int> const clip = Intersection(area, entry);
+    NRectT<int> const clip = area.Intersect(entry);
     int const n = itemProvider->GetCount();
     int const c = std::max(columns, 1);
     int const first = rowHeight > 0 ? int(std::min<int64_t>(int64_t(scrollOffset / rowHeight) * c, n)) : 0;
@@ -76,7 +70,7 @@ void NListBox::Paint(NDrawer& drawer)
         NRectT<int> const r = GetItemRect(i);
         if (r.top > area.bottom)
             break;
-        NRectT<int> const visible = Intersection(r, clip);
+        NRectT<int> const visible = r.Intersect(clip);
         if (visible.IsEmpty())
             continue;
         drawer.SetClipRect(visible);

@@ -7,6 +7,7 @@
 #include "base/keywords/NStyleKeywords.h"
 #include "graphics/NDrawer.h"
 #include "gui/core/NContentPainter.h"
+#include "gui/core/NKeyCodes.h"
 #include "gui/core/NStyle.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
@@ -16,7 +17,6 @@
 namespace
 {
 using E = NSystemEventParams;
-constexpr int kEnterKey = 13, kLeftKey = 28, kRightKey = 29;
 constexpr NControlState::Set kEnabledState = 1;
 constexpr auto kCenterCenter = char(NAlignment::kCenterCenter);
 
@@ -418,18 +418,18 @@ int NMenuBarT<M>::Event(NSystemEventParams const& event)
     }
     case E::kKeyDown:
     case E::kKeyUp:
-        if (event.key == kEnterKey || event.key == kLeftKey || event.key == kRightKey)
+        if (event.key == NKeyCode::kReturn || event.key == NKeyCode::kLeft || event.key == NKeyCode::kRight)
         {
             if (event.type == E::kKeyUp)
                 return 1;
             int const last = GetCount() - 1;
-            if (event.key == kEnterKey)
+            if (event.key == NKeyCode::kReturn)
             {
                 menuMode = 1;
                 ShowSubMenu(selected);
             }
             else
-                SetSelected(std::max(0, std::min(last, event.key == kRightKey ? selected + 1 : selected - 1)));
+                SetSelected(std::max(0, std::min(last, event.key == NKeyCode::kRight ? selected + 1 : selected - 1)));
             return 1;
         }
         if (event.type == E::kKeyDown && selected < 0)

@@ -12,17 +12,12 @@ namespace
 // Where no screen is known, a menu is as large as its rows make it.
 constexpr int kNoScreen = 1 << 20;
 
-bool IsEmpty(NRectT<int> const& r)
-{
-    return r.right < r.left || r.bottom < r.top;
-}
-
 NRectT<int> MainScreen(NWindowSystem* system)
 {
     NRectT<int> r(0, 0, -1, -1);
     if (system != nullptr)
         r = system->GetScreenRect(nullptr);
-    return IsEmpty(r) ? NRectT<int>(0, 0, kNoScreen - 1, kNoScreen - 1) : r;
+    return r.IsEmpty() ? NRectT<int>(0, 0, kNoScreen - 1, kNoScreen - 1) : r;
 }
 } // namespace
 
@@ -44,7 +39,7 @@ NRectT<int> ScreenOf(NControl& control)
     if (system != nullptr && control.HasA(NControl::kHasSystemWindow))
     {
         NRectT<int> const r = system->GetControlScreenRect(control);
-        if (!IsEmpty(r))
+        if (!r.IsEmpty())
             return r;
     }
     return MainScreen(system);
@@ -56,7 +51,7 @@ NRectT<int> ScreenAt(NVector2DT<int> point)
     if (system != nullptr)
     {
         NRectT<int> const r = system->GetScreenRect(&point);
-        if (!IsEmpty(r))
+        if (!r.IsEmpty())
             return r;
     }
     return MainScreen(system);

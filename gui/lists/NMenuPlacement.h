@@ -7,13 +7,18 @@
 
 #include "base/core/NRectT.h"
 #include "base/core/NVector2DT.h"
+#include "gui/core/NKeyCodes.h"
 #include "gui/core/NStyle.h"
 
 class NControl;
 
 namespace nmenu
 {
-constexpr int kReturn = 13, kEscape = 27, kLeft = 28, kRight = 29, kSpace = 32;
+using NKeyCode::kEscape;
+using NKeyCode::kLeft;
+using NKeyCode::kReturn;
+using NKeyCode::kRight;
+using NKeyCode::kSpace;
 // "DefaultListBoxItemHeight": the lower bound of a row's height among the style's metrics.
 constexpr auto kRowHeightMetric = NStyleMetrics::Enum(8);
 

@@ -7,6 +7,7 @@
 #include "base/keywords/NStyleKeywords.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NContentPainter.h"
+#include "gui/core/NKeyCodes.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NLayoutMath.h"
 #include "gui/core/NStyle.h"
@@ -21,7 +22,6 @@ namespace
 {
 using E = NSystemEventParams;
 using Key = NStringAndHashT<24>;
-constexpr int kLeftKey = 28, kRightKey = 29;
 constexpr int kCommandModifier = 16;
 constexpr NControlState::Set kHotState = 4;
 constexpr int32_t kPositionTag = 0;
@@ -42,10 +42,6 @@ int Metric(NStyle* tabStyle, NStyleMetrics::Enum m)
     return tabStyle != nullptr ? tabStyle->GetMetrics(m) : 0;
 }
 
-bool Contains(NRectT<int> const& r, NVector2DT<int> p)
-{
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
 } // namespace
 
 NTabSet::NTabSet(NControl& owner, NStringT<60> const& name, int fitAll) : NControl(owner, name)
@@ -205,7 +201,7 @@ NRectT<int> NTabSet::GetButtonRect(int p)
 int NTabSet::TabAt(NVector2DT<int> point)
 {
     for (int p = 0; p < GetCount(); ++p)
-        if (Contains(GetButtonRect(p), point))
+        if (GetButtonRect(p).Contains(point.x, point.y))
             return p;
     return -1;
 }
@@ -626,7 +622,7 @@ int NTabSet::Event(NSystemEventParams const& event)
         [[fallthrough]];
     case E::kLeftDown:
     {
-        int const p = Contains(clientRect, at) ? TabAt(at) : -1;
+        int const p = clientRect.Contains(at.x, at.y) ? TabAt(at) : -1;
         if (p >= 0)
         {
             if ((event.flags & kCommandModifier) != 0 && GetButton(p)->page != nullptr)
@@ -678,17 +674,17 @@ int NTabSet::Event(NSystemEventParams const& event)
             return 1;
         return NControl::Event(event);
     case E::kKeyDown:
-        if (event.key == kRightKey || event.key == kLeftKey)
+        if (event.key == NKeyCode::kRight || event.key == NKeyCode::kLeft)
         {
             int const s = GetSelected();
-            int const next = event.key == kRightKey ? s + 1 : s - 1;
+            int const next = event.key == NKeyCode::kRight ? s + 1 : s - 1;
             if (next >= 0 && next < GetCount())
                 SetSelected(NTypeStorage<int, int>(next), 1);
             return 1;
         }
         return NControl::Event(event);
     case E::kKeyUp:
-        if (event.key == kRightKey || event.key == kLeftKey)
+        if (event.key == NKeyCode::kRight || event.key == NKeyCode::kLeft)
             return 1;
         return NControl::Event(event);
     default: return NControl::Event(event);
