@@ -11,24 +11,10 @@
 #include "base/core/NListT.h"
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItemSort.h"
+#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
-std::string Std(NStringT<60> const& s)
-{
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out.push_back(char(uint16_t(s.GetCharacter(i))));
-    return out;
-}
-
-NStringT<60> Text(std::string const& s)
-{
-    NStringT<60> t;
-    t.AppendString(s.c_str(), int(s.size()));
-    return t;
-}
-
 // An axis-like item: a value and the order it arrived in.
 struct Tick
 {
@@ -138,14 +124,14 @@ std::vector<std::string> SortedChildren(std::vector<std::string> const& names)
     root.children.BubbleSort(NXmlItemComparatorByName());
     std::vector<std::string> out;
     for (NXmlItem* c = root.children.first; c != nullptr; c = c->next)
-        out.push_back(Std(c->name) + Std(c->GetAttribute("n", NStringT<60>())));
+        out.push_back(Narrow(c->name) + Narrow(c->GetAttribute("n", NStringT<60>())));
     NXmlItem const* back = root.children.last;
     for (size_t i = out.size(); i-- > 0; back = back->previous)
     {
         EXPECT_NE(back, nullptr);
         if (back == nullptr)
             break;
-        EXPECT_EQ(Std(back->name) + Std(back->GetAttribute("n", NStringT<60>())), out[i]);
+        EXPECT_EQ(Narrow(back->name) + Narrow(back->GetAttribute("n", NStringT<60>())), out[i]);
     }
     return out;
 }
@@ -174,7 +160,7 @@ TEST_P(NCutOffHTMLTags, GivesThePlainText)
 {
     NStringT<60> s = Text(GetParam().in);
     s.CutOffHTMLTags();
-    EXPECT_EQ(Std(s), GetParam().out);
+    EXPECT_EQ(Narrow(s), GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Help, NCutOffHTMLTags,
@@ -199,12 +185,12 @@ TEST(NListAlgorithms, KeysFoldCapitalsAndAnEmptyKeyHashesZero)
     upper.SetString(NStringT<60>::Format("Row{0}").arg(1LL));
     lower.SetString(NStringT<60>::Format("row{0}").arg(1LL));
     empty.SetString(NStringT<60>::Format(""));
-    EXPECT_EQ(Std(upper.GetString()), "Row1");
+    EXPECT_EQ(Narrow(upper.GetString()), "Row1");
     EXPECT_EQ(upper.GetHash(), lower.GetHash());
     EXPECT_EQ(upper.GetHash(), 0xc8fd49f6u); // computed independently in Python
     EXPECT_EQ(empty.GetHash(), 0u);
     upper.SetString(NStringT<60>::Format("x"));
-    EXPECT_EQ(Std(upper.GetString()), "x");
+    EXPECT_EQ(Narrow(upper.GetString()), "x");
     EXPECT_EQ(upper.GetHash(), NStringAndHashT<24>::ComputeHash(NStringT<60>("x")));
 }
 
