@@ -119,7 +119,7 @@ void NListBox::PaintItem(NDrawer& drawer, NRectT<int> r, int index)
 void NListBox::PaintItemContent(NDrawer& drawer, NContent& content, NRectT<int> rect, NControlState::Set state, int)
 {
     ControlStateScope scope(drawer, state);
-    NSet<char> const alignment(char(NAlignment::kLeftCenter));
+    NSet<char> const alignment{char(NAlignment::kLeftCenter)};
     NContentPainter::Paint(content, drawer, NRectT<int>(rect.left + 2, rect.top, rect.right - 2, rect.bottom),
                            &alignment, 255);
 }
