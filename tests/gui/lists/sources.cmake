@@ -91,3 +91,33 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NMenuCascadePictureTest.cpp
 )
+# the tree control on scripted keys and clicks, its picture and its document
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTreeControlTest.cpp
+)
+# the tree's saved open, check and selection state
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NTreeStateTest.cpp
+)
+# folder-tree nodes over temporary folders
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDirectoryTreeDynamicTest.cpp
+)
+# the folder tree control over temporary folders and places
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NDirectoryTreeControlTest.cpp
+)
+# the file list over temporary folders
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxTest.cpp
+)
+# the file selector over temporary folders
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NFileSelectorTest.cpp
+)
+# the file and folder dialogs and audio-file browsing, headless and under Xvfb
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NFileDialogWindowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDirectoryDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NAudioFileBrowsingTest.cpp
+)
