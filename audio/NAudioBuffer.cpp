@@ -234,6 +234,7 @@ void NAudioBuffer::Attach(NAudioBuffer& source, int maxLength, int offset)
     // The view starts offset samples in, so that much less of the source's blocks lies ahead.
     allocatedLength = source.allocatedLength - offset > 0 ? source.allocatedLength - offset : 0;
     tag = source.tag;
+    filePath = source.filePath;
     length = source.length < maxLength ? source.length : maxLength;
     if (length < 0)
         length = 0;

@@ -135,6 +135,8 @@ public:
     bool attached = false;
     bool sourceFloat = true;
     NStringT<4> tag;
+    // The file the buffer holds, empty until a caller that loaded one sets it; kept by Attach.
+    NStringT<60> filePath;
 
 private:
     void ZeroGuards(int channel);

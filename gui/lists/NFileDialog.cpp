@@ -1,11 +1,243 @@
+// The file window's names, folders, confirmation and remembered state, and the system
+// panel's entry. Main thread.
+
 #include "gui/lists/NFileDialog.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "base/core/NBuffer.h"
+#include "base/paths/NPathFormat.h"
+#include "base/xml/NEscapeConvertor.h"
+#include "base/xml/NXmlItem.h"
+#include "gui/core/NSTML.h"
+#include "gui/lists/NFileListBox.h"
+#include "gui/lists/NFileSelector.h"
+#include "gui/lists/NMessageWindows.h"
+#include "gui/widgets/NControlContent.h"
+#include "gui/widgets/NEdit.h"
 #include "gui/windows/NHeadlessBackend.h"
 #include "platform/layers/appkit/ZnPanelAnswers.h"
+#include "system/files/NFile.h"
+
+namespace
+{
+NStringAndHashT<24> const kFilterIndex("filterindex");
+NStringAndHashT<24> const kRootPath("RootPath");
+NStringAndHashT<24> const kPath("Path");
+NStringAndHashT<24> const kFileName("FileName");
+
+bool SameName(NStringT<60> const& a, NStringT<60> const& b)
+{
+    return a.GetLength() == b.GetLength() && NStringT<60>::CompareStrings(a, 0, b, 0, a.GetLength()) == 0;
+}
+
+// A remembered decimal: an optional "-", then digits up to the first other character;
+// text that does not start so gives 0. Values past the int range saturate.
+int ReadDecimal(NStringT<60> const& text)
+{
+    int i = 0;
+    bool negative = false;
+    if (text.GetLength() > 0 && text.GetCharacter(0).value == '-')
+    {
+        negative = true;
+        i = 1;
+    }
+    long long value = 0;
+    for (; i < text.GetLength(); ++i)
+    {
+        unsigned const c = text.GetCharacter(i).value;
+        if (c < '0' || c > '9')
+            break;
+        if (value < 0x7fffffffLL)
+            value = value * 10 + (c - '0');
+    }
+    if (value > 0x7fffffffLL)
+        value = 0x7fffffffLL;
+    return int(negative ? -value : value);
+}
+
+// The first row of the list whose name equals the text by the row's own comparison; -1.
+int FindRow(NFileListBox& list, NStringT<60> const& name)
+{
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (static_cast<NFileListBoxItem*>(list.GetItem(i))->Compare(name) == 0)
+            return i;
+    return -1;
+}
+} // namespace
+
+// ---- names and folders ----
+
+NFileListBoxItem* NFileDialog::GetCurrentItem() const
+{
+    NFileListBox* const list = fileSelector != nullptr ? fileSelector->fileList : nullptr;
+    if (list == nullptr)
+        return nullptr;
+    int const row = list->GetSelected();
+    if (row < 0 || row >= list->GetCount())
+        return nullptr;
+    return static_cast<NFileListBoxItem*>(list->GetItem(row));
+}
+
+NStringT<60> NFileDialog::GetFolderPath() const
+{
+    if (fileSelector == nullptr || fileSelector->directoryTree == nullptr)
+        return NStringT<60>();
+    NDirectoryTreeControl const& tree = *fileSelector->directoryTree;
+    NDirectoryTreeDynamic* const node = tree.selectedItem != nullptr ? tree.selectedItem : tree.root;
+    return node != nullptr ? node->GetPath() : NStringT<60>();
+}
+
+NStringT<60> NFileDialog::GetChosenPath() const
+{
+    return NPathFormat<0>::AppendPath(GetFolderPath(), GetFileName());
+}
+
+NStringT<60> NFileDialog::GetFileName() const
+{
+    if (!IsSaveMode())
+    {
+        NFileListBoxItem const* const item = GetCurrentItem();
+        return item != nullptr ? item->name : NStringT<60>();
+    }
+    NStringT<60> const typed = fileNameEdit != nullptr ? fileNameEdit->GetText() : NStringT<60>();
+    // Nothing typed names no file: an extension alone would be saved as a hidden file.
+    if (typed.IsEmpty())
+        return typed;
+    return NFileListBox::AppendSingleExtension(typed, SingleExtension());
+}
+
+void NFileDialog::SetSubPath(NStringT<60> const& subPath, char keep)
+{
+    NDirectoryTreeDynamic* const root = fileSelector->directoryTree->root;
+    if (root == nullptr || !NFile::IsPathAccessible(NPathFormat<0>::AppendPath(root->GetPath(), subPath), 1))
+        return;
+    fileSelector->SetSubPath(subPath, NStringT<60>());
+    FillPath();
+    pathEdit->SetB(kEnableSaveState, keep == 0);
+}
+
+void NFileDialog::SetFileName(NStringT<60> name, char keep)
+{
+    NFileListBox& list = *fileSelector->fileList;
+    int const row = FindRow(list, name);
+    if (row >= 0)
+        list.SetSelectedOnly(row, 0);
+    fileSelector->SetB(kEnableSaveState, keep == 0);
+    if (fileNameEdit == nullptr)
+        return;
+    NStringT<60> const single = SingleExtension();
+    if (!single.IsEmpty() && SameName(NPathFormat<0>::ExtractExtension(name), single))
+        name = NPathFormat<0>::ExtractFilePathNoExt(name);
+    fileNameEdit->SetText(name);
+    fileNameEdit->SetSelection(0, 2147483647);
+}
+
+void NFileDialog::FillPath()
+{
+    NDirectoryTreeDynamic* const node = fileSelector->directoryTree->selectedItem;
+    pathEdit->SetText(node != nullptr ? node->GetSubPath() : NStringT<60>());
+}
+
+void NFileDialog::FillFileName()
+{
+    if (fileNameEdit == nullptr)
+        return;
+    NFileListBoxItem const* const item = GetCurrentItem();
+    NStringT<60> name = item != nullptr ? item->name : NStringT<60>();
+    NStringT<60> const single = SingleExtension();
+    if (!single.IsEmpty() && SameName(NPathFormat<0>::ExtractExtension(name), single))
+        name = NPathFormat<0>::ExtractFilePathNoExt(name);
+    fileNameEdit->SetText(name);
+    fileNameEdit->SetSelection(0, 2147483647);
+}
+
+// ---- confirming ----
+
+void NFileDialog::EndModal(NModalValue::Enum result)
+{
+    if (result == NModalValue::kOk && IsSaveMode())
+    {
+        NStringT<60> const path = GetChosenPath();
+        if (NFile::Exists(path, 1) != 0)
+        {
+            NContent question;
+            if (fileSelector->fileList->HasFlag(NListBoxFlags::MultiSelect))
+                question = NContent("Are you sure you want to rewrite selected files?", NSet<char>(char(24)));
+            else
+            {
+                // The path is text inside the mark-up: its "<" and "&" must not become tags.
+                auto document = std::make_unique<NSTML>();
+                document->Load(NStringT<60>(
+                    NStringT<60>::Format("Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>")
+                        .arg(NEscapeConvertor::ConvertToXML(path))));
+                question = NContent(document.release());
+            }
+            if (!NShowYesNo(*this, question, 0, NStringT<60>()))
+                return;
+        }
+    }
+    NControl::EndModal(result);
+}
+
+// ---- remembered state ----
+
+bool NFileDialog::SaveState(NXmlItem& item)
+{
+    NControl::SaveState(item);
+    fileSelector->SaveState(*item.GetSubItem(NStringT<60>("Selector")));
+    customPanel->SaveState(*item.GetSubItem(NStringT<60>("Custom")));
+    if (filter != nullptr && filter->types.GetCount() >= 2)
+        item.SetAttribute(kFilterIndex, NVariant(int32_t(filterIndex)));
+    NDirectoryTreeControl& tree = *fileSelector->directoryTree;
+    if (fileSelector->rootIsFileSystemRoot && tree.root != nullptr)
+        item.SetAttribute(kRootPath, NVariant(tree.root->GetPath()));
+    item.SetAttribute(kPath,
+                      NVariant(tree.selectedItem != nullptr ? tree.selectedItem->GetSubPath() : NStringT<60>()));
+    item.SetAttribute(kFileName, NVariant(GetFileName()));
+    return true;
+}
+
+void NFileDialog::LoadState(NXmlItem& item)
+{
+    NControl::LoadState(item);
+    if (fileSelector->HasB(kEnableSaveState))
+        if (NXmlItem* const sub = item.GetExistingSubItem(NStringT<60>("Selector")))
+            fileSelector->LoadState(*sub);
+    if (NXmlItem* const sub = item.GetExistingSubItem(NStringT<60>("Custom")))
+        customPanel->LoadState(*sub);
+    if (filter != nullptr && filter->types.GetCount() >= 2 && item.HasAttribute(kFilterIndex))
+    {
+        int const index = ReadDecimal(item.GetAttribute(kFilterIndex, NStringT<60>()));
+        // An index of another filter (or an edited file) falls back to the first type.
+        filterIndex = index >= 0 && index < filter->types.GetCount() ? index : 0;
+        SetupFilter();
+    }
+    if (IsSaveMode())
+    {
+        int const row = FindRow(*fileSelector->fileList, GetFileName());
+        if (row >= 0)
+            fileSelector->fileList->SetSelectedOnly(row, 0);
+    }
+    if (pathEdit->HasB(kEnableSaveState))
+    {
+        if (fileSelector->rootIsFileSystemRoot && item.HasAttribute(kRootPath))
+        {
+            NStringT<60> const rootPath = item.GetAttribute(kRootPath, NStringT<60>());
+            // A remembered root that is gone is not shown.
+            if (NFile::IsPathAccessible(rootPath, 1))
+                fileSelector->SetRootPath(rootPath, 1);
+        }
+        if (item.HasAttribute(kPath))
+            SetSubPath(item.GetAttribute(kPath, NStringT<60>()), 0);
+    }
+    if (fileSelector->HasB(kEnableSaveState) && item.HasAttribute(kFileName))
+        SetFileName(item.GetAttribute(kFileName, NStringT<60>()), 1);
+}
+
+// ---- the system panel ----
 
 NStringT<60> NFileDialog::ShowSystemFileDialog(NControl& control, char save, NStringT<60> const& title,
                                                NFileFilter* filter)
@@ -25,7 +257,19 @@ NStringT<60> NFileDialog::ShowSystemFileDialog(NControl& control, char save, NSt
     return path;
 }
 
-NStringT<60> NFileDialog::RunOnDisplay(NControl&, char, NStringT<60> const&, NFileFilter*)
+NStringT<60> NFileDialog::RunOnDisplay(NControl& control, char save, NStringT<60> const& title, NFileFilter* filter)
 {
-    return NStringT<60>();
+    // Without a filter every file is offered: one type of no extensions.
+    NFileFilter everything;
+    if (filter == nullptr)
+        everything.Add(NStringT<60>(), NStringT<60>());
+    NStringT<60> const name(save != 0 ? "SystemSave" : "SystemOpen");
+    NFileDialog dialog(control, name, save, title, filter != nullptr ? *filter : everything, NStringT<60>("/"),
+                       NSet<short>(short(62)));
+    // The home folder first; a remembered folder replaces it when the window opens.
+    NStringT<60> const home = NFile::SystemPath::Get(NFile::SystemPath::Enum(2));
+    dialog.SetSubPath(NPathFormat<0>::GetRelativePath(home, NStringT<60>("/")), 0);
+    if (dialog.DoModal() != NModalValue::kOk)
+        return NStringT<60>();
+    return dialog.GetChosenPath();
 }
