@@ -106,7 +106,11 @@ NStringT<60> NFileDialog::GetFileName() const
     // Nothing typed names no file: an extension alone would be saved as a hidden file.
     if (typed.IsEmpty())
         return typed;
-    return NFileListBox::AppendSingleExtension(typed, SingleExtension());
+    if (SingleExtension().IsEmpty())
+        return typed;
+    // With several types the active filter holds the current type alone.
+    bool const several = filter != nullptr && filter->types.GetCount() >= 2;
+    return NFileListBox::AppendFilterExtension(typed, several ? &activeFilter : filter);
 }
 
 void NFileDialog::SetSubPath(NStringT<60> const& subPath, char keep)

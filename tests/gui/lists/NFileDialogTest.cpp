@@ -1,6 +1,7 @@
 // The system panel's entry: headless the stand-in queue answers, in order, open and save
 // alike; an unanswered panel is a cancel; UTF-8 paths come back byte for byte; over a
-// display the framework's dialog is asked and the queue is left alone.
+// display the framework's file window runs in the same mode with the same filter and the
+// queue is left alone.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NNativeDisplay.h"
 #include "platform/layers/appkit/ZnPanelAnswers.h"
+#include "tests/gui/lists/NFileDialogScene.h"
 
 namespace
 {
@@ -77,12 +79,52 @@ TEST_F(FileDialogTest, AnswersAreUsedOnceEachAndTheFilterDoesNotRestrictThem)
     EXPECT_EQ(Utf8(NFileDialog::ShowSystemFileDialog(control, 0, NStringT<60>("Open"), nullptr)), "");
 }
 
-TEST_F(FileDialogTest, OverADisplayTheQueueIsNotAskedAndTheDialogCancelsForNow)
+TEST(FileDialogOverADisplay, TheFileWindowRunsInTheSameModeWithTheFilterAndTheQueueIsNotAsked)
 {
-    NNativeDisplay display;
-    NHeadlessBackend::Get().display = &display;
-    zn::appkit::ZnPushPanelAnswer("/tmp/kept.png");
-    EXPECT_EQ(Utf8(NFileDialog::ShowSystemFileDialog(control, 1, NStringT<60>("Save"), nullptr)), "");
-    NHeadlessBackend::Get().display = nullptr;
-    EXPECT_EQ(Utf8(NFileDialog::ShowSystemFileDialog(control, 1, NStringT<60>("Save"), nullptr)), "/tmp/kept.png");
+    struct Case
+    {
+        char const* what;
+        char const* typed; // nullptr: Escape
+        char const* expected; // below the home folder; "" for a cancel
+    } const cases[] = {
+        {"a typed name and Return", "shot", "shot.png"},
+        {"a typed name with the extension", "Shot.PNG", "Shot.PNG"},
+        {"Escape", nullptr, ""},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        filedialogtest::Desk desk;
+        NNativeDisplay display;
+        NHeadlessBackend::Get().display = &display;
+        zn::appkit::ZnClearPanelAnswers();
+        zn::appkit::ZnPushPanelAnswer("/tmp/kept.png");
+        bool saveMode = false;
+        int types = 0;
+        std::string caption;
+        desk.Script([&](NFileDialog& d) {
+            saveMode = d.IsSaveMode();
+            types = d.filter != nullptr ? d.filter->types.GetCount() : 0;
+            caption = Utf8(d.GetCaptionText());
+            if (c.typed == nullptr)
+            {
+                dialogtest::Key(d, dialogtest::kEscape);
+                filedialogtest::Beat();
+                return;
+            }
+            filedialogtest::TypeInto(d, *d.fileNameEdit, c.typed, true);
+        });
+        NFileFilter png;
+        png.Add(NStringT<60>("PNG files"), NStringT<60>("png"));
+        std::string const got =
+            Utf8(NFileDialog::ShowSystemFileDialog(*desk.window, 1, NStringT<60>("Save screenshot"), &png));
+        NHeadlessBackend::Get().display = nullptr;
+        EXPECT_EQ(got, *c.expected != 0 ? desk.folder.path + "/home/" + c.expected : std::string());
+        EXPECT_TRUE(saveMode);
+        EXPECT_EQ(types, 1);
+        EXPECT_EQ(caption, "Save screenshot");
+        EXPECT_FALSE(desk.LeftRunning());
+        EXPECT_EQ(zn::appkit::ZnPanelsAsked(), 0) << "the queue answers only without a display";
+        zn::appkit::ZnClearPanelAnswers();
+    }
 }

@@ -1,1 +1,290 @@
-// Filled in by the work that follows.
+// The file window in scripted headless runs over temporary folders: refusing OK without a
+// file, asking before a file is rewritten, the single extension added once to a typed
+// name, the remembered folder, file name and filter index (and a remembered index that no
+// type has), the filter button only for several types, and the list-only option.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/core/NFileFilter.h"
+#include "base/xml/NXmlItem.h"
+#include "gui/lists/NMenu.h"
+#include "system/files/NFile.h"
+#include "tests/gui/lists/NFileDialogScene.h"
+
+using filedialogtest::Beat;
+using filedialogtest::Click;
+using filedialogtest::ClickFile;
+using filedialogtest::Desk;
+using filedialogtest::Listed;
+using filedialogtest::TypeInto;
+
+namespace
+{
+NStringT<60> S(std::string const& text)
+{
+    return NStringT<60>(text.c_str());
+}
+
+NFileFilter TwoTypes()
+{
+    NFileFilter filter;
+    filter.Add(NStringT<60>("Audio"), NStringT<60>("wav"));
+    filter.Add(NStringT<60>("Text"), NStringT<60>("txt"));
+    return filter;
+}
+
+// The attributes of a window's state file; empty when there is none.
+NXmlItem ReadState(NControl& window)
+{
+    NXmlItem root;
+    NStringT<60> const path = window.GetStateFileName();
+    if (NFile::Exists(path))
+        root.Load(path);
+    return root;
+}
+} // namespace
+
+TEST(NFileDialogWindow, OpenModeRefusesOkWithoutAFileAndStaysOpen)
+{
+    Desk desk;
+    desk.File("takes/inside.wav"); // the root itself holds no file
+    NFileDialog dialog(*desk.window, NStringT<60>("Open"), 0, NStringT<60>("Open"), NFileFilter::Audio, S(desk.root),
+                       NSet<short>(short(62)));
+    bool stayedOpen = false;
+    std::string nameSeen = "unset";
+    desk.Script([&](NFileDialog& d) {
+        nameSeen = Utf8(d.GetFileName());
+        Click(d, *d.okButton);
+        stayedOpen = d.modalResult == NModalValue::kNone && d.IsWindowVisible();
+        Click(d, *d.cancelButton);
+    });
+    EXPECT_EQ(dialog.DoModal(), NModalValue::kCancel);
+    EXPECT_EQ(nameSeen, "");
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(desk.messages.size(), 1u);
+    EXPECT_EQ(desk.messages[0].kind, int(NMessageWindow::kInfo));
+    EXPECT_EQ(desk.messages[0].caption, "Information");
+    EXPECT_EQ(desk.messages[0].text, "You have to select a file.");
+}
+
+TEST(NFileDialogWindow, SaveModeAsksBeforeRewritingAndNoKeepsTheDialogOpen)
+{
+    Desk desk;
+    std::string const existing = desk.File("a.xml");
+    NFileFilter const xml(NStringT<60>("xml"));
+    NFileDialog dialog(*desk.window, NStringT<60>("Save"), 1, NStringT<60>("Save"), xml, S(desk.root),
+                       NSet<short>(short(62)));
+    desk.answers = {1, 0}; // "No", then "Yes"
+    std::string shown, chosen;
+    bool openAfterNo = false;
+    desk.Script([&](NFileDialog& d) {
+        ASSERT_TRUE(ClickFile(d, "a.xml"));
+        shown = Utf8(d.fileNameEdit->GetText());
+        chosen = Utf8(d.GetFileName());
+        Click(d, *d.okButton);
+        openAfterNo = d.modalResult == NModalValue::kNone && d.IsWindowVisible();
+        Click(d, *d.okButton);
+    });
+    EXPECT_EQ(dialog.DoModal(), NModalValue::kOk);
+    EXPECT_FALSE(desk.LeftRunning());
+    EXPECT_EQ(shown, "a") << "the list's name without the single extension";
+    EXPECT_EQ(chosen, "a.xml");
+    EXPECT_TRUE(openAfterNo);
+    ASSERT_EQ(desk.messages.size(), 2u);
+    for (filedialogtest::Message const& m : desk.messages)
+    {
+        EXPECT_EQ(m.kind, int(NMessageWindow::kQuestion));
+        EXPECT_EQ(m.caption, "Question");
+        EXPECT_EQ(m.text, "Areyousureyouwanttorewritethefile?" + existing);
+    }
+    EXPECT_EQ(Utf8(dialog.GetChosenPath()), existing);
+}
+
+TEST(NFileDialogWindow, ATypedNameGetsTheSingleExtensionOfTheTypeOnce)
+{
+    struct Case
+    {
+        char const* typed;
+        char const* expected;
+    };
+    struct FilterCase
+    {
+        char const* extensions;
+        std::vector<Case> cases;
+    } const filters[] = {
+        {"xml",
+         {{"b", "b.xml"},
+          {"b.xml", "b.xml"},
+          {"B.XML", "B.XML"},
+          {"take2.wav", "take2.wav.xml"},
+          {"b.xmlx", "b.xmlx.xml"},
+          {"b.", "b..xml"},
+          {"bxml", "bxml.xml"},
+          {"", ""}}},
+        {"wav;aif", {{"take", "take"}, {"take.wav", "take.wav"}}},
+    };
+    for (FilterCase const& f : filters)
+    {
+        Desk desk;
+        NFileFilter const filter(NStringT<60>(f.extensions));
+        NFileDialog dialog(*desk.window, NStringT<60>("Typed"), 1, NStringT<60>("Save"), filter, S(desk.root),
+                           NSet<short>(short(62)));
+        std::vector<std::string> got;
+        desk.Script([&](NFileDialog& d) {
+            for (Case const& c : f.cases)
+            {
+                TypeInto(d, *d.fileNameEdit, c.typed, false);
+                got.push_back(Utf8(d.GetFileName()));
+            }
+            Click(d, *d.cancelButton);
+        });
+        EXPECT_EQ(dialog.DoModal(), NModalValue::kCancel);
+        ASSERT_EQ(got.size(), f.cases.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i], f.cases[i].expected) << f.extensions << ": typed \"" << f.cases[i].typed << "\"";
+    }
+}
+
+TEST(NFileDialogWindow, TheNextDialogOfTheNameReopensInTheFolderWithTheFileAndTheFilter)
+{
+    Desk desk;
+    desk.File("takes/one.wav");
+    desk.File("takes/two.txt");
+    desk.File("top.wav");
+    NFileFilter const filter = TwoTypes();
+    std::vector<std::string> listedFirst, listedAfterFilter;
+    {
+        NFileDialog first(*desk.window, NStringT<60>("Two"), 0, NStringT<60>("Open"), filter, S(desk.root),
+                          NSet<short>(short(62)));
+        desk.Script([&](NFileDialog& d) {
+            TypeInto(d, *d.pathEdit, "takes", true);
+            listedFirst = Listed(d);
+            Click(d, *d.filterButton);
+            ASSERT_NE(d.filterMenu, nullptr);
+            for (int key : {31, 31, 13}) // down onto the first row, down, return
+                dialogtest::Key(*d.filterMenu, key);
+            Beat();
+            listedAfterFilter = Listed(d);
+            ASSERT_TRUE(ClickFile(d, "two.txt"));
+            Click(d, *d.okButton);
+        });
+        EXPECT_EQ(first.DoModal(), NModalValue::kOk);
+        EXPECT_EQ(Utf8(first.GetChosenPath()), desk.root + "/takes/two.txt");
+    }
+    EXPECT_EQ(listedFirst, std::vector<std::string>{"one.wav"});
+    EXPECT_EQ(listedAfterFilter, std::vector<std::string>{"two.txt"});
+
+    NFileDialog second(*desk.window, NStringT<60>("Two"), 0, NStringT<60>("Open"), filter, S(desk.root),
+                       NSet<short>(short(62)));
+    std::string path, name, button;
+    int index = -1;
+    std::vector<std::string> listed;
+    desk.Script([&](NFileDialog& d) {
+        path = Utf8(d.pathEdit->GetText());
+        name = Utf8(d.GetFileName());
+        index = d.filterIndex;
+        listed = Listed(d);
+        button = Utf8(d.filterButton->content.GetText());
+        Click(d, *d.cancelButton);
+    });
+    EXPECT_EQ(second.DoModal(), NModalValue::kCancel);
+    EXPECT_EQ(path, "takes");
+    EXPECT_EQ(name, "two.txt");
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(listed, std::vector<std::string>{"two.txt"});
+    EXPECT_EQ(button, "Text (txt)");
+    EXPECT_EQ(Utf8(second.GetFolderPath()), desk.root + "/takes");
+    EXPECT_TRUE(desk.messages.empty());
+}
+
+TEST(NFileDialogWindow, OnlySeveralTypesGetTheFilterButtonAndARememberedIndex)
+{
+    struct Case
+    {
+        char const* name;
+        bool twoTypes;
+        bool button;
+    } const cases[] = {{"OneType", false, false}, {"TwoTypes", true, true}};
+    for (Case const& c : cases)
+    {
+        Desk desk;
+        desk.File("a.wav");
+        NFileFilter const filter = c.twoTypes ? TwoTypes() : NFileFilter(NStringT<60>("wav"));
+        NFileDialog dialog(*desk.window, NStringT<60>(c.name), 0, NStringT<60>("Open"), filter, S(desk.root),
+                           NSet<short>(short(62)));
+        EXPECT_EQ(dialog.filterButton != nullptr, c.button) << c.name;
+        desk.Script([&](NFileDialog& d) { Click(d, *d.cancelButton); });
+        dialog.DoModal();
+        NXmlItem state = ReadState(dialog);
+        EXPECT_EQ(state.HasAttribute(NStringAndHashT<24>("filterindex")), c.button) << c.name;
+        EXPECT_TRUE(state.HasAttribute(NStringAndHashT<24>("Path"))) << c.name << ": the state was saved";
+    }
+}
+
+TEST(NFileDialogWindow, ARememberedFilterIndexThatNoTypeHasSelectsTheFirstType)
+{
+    struct Case
+    {
+        char const* stored;
+        int index;
+    } const cases[] = {{"7", 0}, {"-1", 0}, {"abc", 0}, {"2", 0}, {"1x", 1}, {"99999999999999", 0}};
+    for (Case const& c : cases)
+    {
+        Desk desk;
+        desk.File("a.wav");
+        desk.File("b.txt");
+        NFileFilter const filter = TwoTypes();
+        NFileDialog dialog(*desk.window, NStringT<60>("Index"), 0, NStringT<60>("Open"), filter, S(desk.root),
+                           NSet<short>(short(62)));
+        {
+            NXmlItem root;
+            root.name = NStringT<60>("ControlState");
+            root.SetAttribute(NStringAndHashT<24>("filterindex"), NVariant(NStringT<60>(c.stored)));
+            root.SaveNBX(dialog.GetStateFileName(), 1);
+        }
+        int index = -1;
+        std::vector<std::string> listed;
+        desk.Script([&](NFileDialog& d) {
+            index = d.filterIndex;
+            listed = Listed(d);
+            Click(d, *d.cancelButton);
+        });
+        dialog.DoModal();
+        EXPECT_EQ(index, c.index) << c.stored;
+        EXPECT_EQ(listed, std::vector<std::string>{c.index == 0 ? "a.wav" : "b.txt"}) << c.stored;
+    }
+}
+
+TEST(NFileDialogWindow, TheListOnlyOptionShowsNoPathRowAndNoLocateButton)
+{
+    struct Case
+    {
+        short options;
+        bool pathRow;
+    } const cases[] = {{62, true}, {62 | 64, false}};
+    for (Case const& c : cases)
+    {
+        Desk desk;
+        NFileDialog dialog(*desk.window, NStringT<60>("Only"), 0, NStringT<60>("Open"), NFileFilter::Audio,
+                           S(desk.root), NSet<short>(c.options));
+        bool pathShown = false;
+        int locateButtons = 0;
+        desk.Script([&](NFileDialog& d) {
+            pathShown = d.pathEdit->IsVisible() && d.pathEdit->label != nullptr && d.pathEdit->label->IsVisible();
+            for (int i = 0; i < d.GetSubControlCount(); ++i)
+                if (auto* b = dynamic_cast<NButton*>(d.GetSubControl(i)))
+                {
+                    NContentData const* const data = b->content.GetData();
+                    if (b->IsVisible() && data != nullptr && data->imageKind == NContentData::kStdIcon &&
+                        data->imageIndex == int(NStdIcon::kSearch))
+                        ++locateButtons;
+                }
+            Click(d, *d.cancelButton);
+        });
+        dialog.DoModal();
+        EXPECT_EQ(pathShown, c.pathRow) << c.options;
+        EXPECT_EQ(locateButtons, c.pathRow ? 1 : 0) << c.options;
+    }
+}

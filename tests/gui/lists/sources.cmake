@@ -120,4 +120,6 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileDialogWindowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDirectoryDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NAudioFileBrowsingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileDialogXvfbTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileDialogPictureTest.cpp
 )
