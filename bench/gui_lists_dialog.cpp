@@ -93,4 +93,3 @@ void BM_FileDialogFirstPaint1000Files(benchmark::State& state)
 }
 BENCHMARK(BM_FileDialogFirstPaint1000Files)->Unit(benchmark::kMillisecond);
 } // namespace
-

@@ -3,6 +3,7 @@
 #include "audio/NAudioBuffer.h"
 #include "base/core/NException.h"
 #include "base/core/NFileFilter.h"
+#include "base/strings/NStringFormatter.h"
 #include "gui/lists/NFileDialog.h"
 #include "gui/lists/NMessageWindows.h"
 

@@ -9,6 +9,7 @@
 
 #include "base/core/NBuffer.h"
 #include "base/paths/NPathFormat.h"
+#include "base/strings/NStringFormatter.h"
 #include "base/xml/NEscapeConvertor.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NSTML.h"
@@ -174,9 +175,10 @@ void NFileDialog::EndModal(NModalValue::Enum result)
             {
                 // The path is text inside the mark-up: its "<" and "&" must not become tags.
                 auto document = std::make_unique<NSTML>();
-                document->Load(NStringT<60>(
-                    NStringT<60>::Format("Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>")
-                        .arg(NEscapeConvertor::ConvertToXML(path))));
+                document->Load(
+                    NStringT<60>(NStringT<60>::Format(
+                                     "Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>")
+                                     .arg(NEscapeConvertor::ConvertToXML(path))));
                 question = NContent(document.release());
             }
             if (!NShowYesNo(*this, question, 0, NStringT<60>()))
@@ -198,8 +200,7 @@ bool NFileDialog::SaveState(NXmlItem& item)
     NDirectoryTreeControl& tree = *fileSelector->directoryTree;
     if (fileSelector->rootIsFileSystemRoot && tree.root != nullptr)
         item.SetAttribute(kRootPath, NVariant(tree.root->GetPath()));
-    item.SetAttribute(kPath,
-                      NVariant(tree.selectedItem != nullptr ? tree.selectedItem->GetSubPath() : NStringT<60>()));
+    item.SetAttribute(kPath, NVariant(tree.selectedItem != nullptr ? tree.selectedItem->GetSubPath() : NStringT<60>()));
     item.SetAttribute(kFileName, NVariant(GetFileName()));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "base/events/NEventProcessor.h"
 #include "base/paths/NPathFormat.h"
+#include "base/strings/NStringFormatter.h"
 #include "gui/core/NLayout.h"
 #include "gui/lists/NFileDialog.h"
 #include "gui/lists/NFileSelector.h"
@@ -65,8 +66,8 @@ void NFileDialog::Init(char save, NStringT<60> const& rootPath, NFileFilter cons
     }
     else
     {
-        auto* const locate =
-            new NButton(*this, NStringT<60>(), NContent(NStdIcon::kSearch, NSet<unsigned char>()), NButton::ClickHandler());
+        auto* const locate = new NButton(*this, NStringT<60>(), NContent(NStdIcon::kSearch, NSet<unsigned char>()),
+                                         NButton::ClickHandler());
         locate->layoutRatio.x = 0;
         locate->minimalClientSize.x = 50;
         top->Add(*locate);

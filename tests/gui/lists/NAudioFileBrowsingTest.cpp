@@ -36,8 +36,8 @@ TEST(NAudioFileBrowsing, PickingLoadingFailingAndReopeningWhereTheLastRunWasLeft
     Desk desk;
     std::string const wav = desk.root + "/takes/tone.wav";
     desk.File("takes/x.wav", "this is text, not audio\n");
-    tooltest::RunTool({"sox", "-R", "-n", "-r", "44100", "-c", "2", "-b", "16", "-t", "wavpcm", wav, "synth", "0.05",
-                       "sine", "440", "sine", "1000", "vol", "0.7"});
+    tooltest::RunTool({"sox",    "-R", "-n",    "-r",   "44100", "-c",  "2",    "-b",   "16",  "-t",
+                       "wavpcm", wav,  "synth", "0.05", "sine",  "440", "sine", "1000", "vol", "0.7"});
     std::string const expectedFile = desk.folder.File("expected.f32");
     tooltest::ToolResult const read = tooltest::RunPython(kWaveReader, {wav, expectedFile});
     ASSERT_EQ(read.status, 0) << read.output;

@@ -41,7 +41,7 @@ struct FolderDesk : filedialogtest::Desk
     }
 };
 
-std::string Shown(NDirectoryDialog& d, NDirectoryTreeDynamic* node)
+std::string Shown(NDirectoryTreeDynamic* node)
 {
     return node != nullptr ? Utf8(node->GetPath()) : std::string("(none)");
 }
@@ -75,12 +75,12 @@ TEST(NDirectoryDialog, OkReturnsTheSelectedFolderAndTheNextWindowRestoresRootAnd
     }
 
     // Built over another root: the remembered root and folder come back.
-    NDirectoryDialog again(*desk.window, NStringT<60>("Pick"), NStringT<60>("Choose a folder"),
-                           S(desk.root + "/other"), 1);
+    NDirectoryDialog again(*desk.window, NStringT<60>("Pick"), NStringT<60>("Choose a folder"), S(desk.root + "/other"),
+                           1);
     std::string root, selected;
     desk.Run([&](NDirectoryDialog& d) {
-        root = Shown(d, d.tree->root);
-        selected = Shown(d, d.tree->selectedItem);
+        root = Shown(d.tree->root);
+        selected = Shown(d.tree->selectedItem);
         filedialogtest::Click(d, *ButtonEnding(d, NModalValue::kCancel));
     });
     EXPECT_EQ(again.DoModal(), NModalValue::kCancel);
@@ -108,7 +108,7 @@ TEST(NDirectoryDialog, ARememberedRootThatIsGoneIsNotShown)
     NDirectoryDialog dialog(*desk.window, NStringT<60>("Gone"), NStringT<60>(), S(desk.root), 1);
     std::string root;
     desk.Run([&](NDirectoryDialog& d) {
-        root = Shown(d, d.tree->root);
+        root = Shown(d.tree->root);
         filedialogtest::Click(d, *ButtonEnding(d, NModalValue::kCancel));
     });
     EXPECT_EQ(dialog.DoModal(), NModalValue::kCancel);

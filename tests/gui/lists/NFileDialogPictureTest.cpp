@@ -77,9 +77,9 @@ TEST(FileDialogPicture, TheSaveWindowWithTwoTypesShowsEveryPartAsTheGoldenPictur
     dialog.Update();
 
     NFileSelector& selector = *dialog.fileSelector;
-    for (NControl* c : std::vector<NControl*>{selector.directoryTree, selector.fileList, dialog.pathEdit,
-                                              dialog.fileNameEdit, dialog.filterButton, dialog.okButton,
-                                              dialog.cancelButton})
+    for (NControl* c :
+         std::vector<NControl*>{selector.directoryTree, selector.fileList, dialog.pathEdit, dialog.fileNameEdit,
+                                dialog.filterButton, dialog.okButton, dialog.cancelButton})
     {
         EXPECT_GE(c->size.x, c->minimalSize.x) << Utf8(c->id);
         EXPECT_GE(c->size.y, c->minimalSize.y) << Utf8(c->id);
@@ -95,11 +95,10 @@ TEST(FileDialogPicture, TheSaveWindowWithTwoTypesShowsEveryPartAsTheGoldenPictur
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
     std::vector<std::string> args{picture, zntest::SourceDir() + "/tests/gui/lists/pictures/file_dialog_save.png",
                                   update != nullptr && std::string(update) == "1" ? "1" : "0"};
-    for (std::string const& r :
-         {RectOf("row.0.path", *dialog.pathEdit), RectOf("row.1.tree", *selector.directoryTree),
-          RectOf("row.1.list", *selector.fileList), RectOf("row.2.name", *dialog.fileNameEdit),
-          RectOf("row.3.filter", *dialog.filterButton), RectOf("row.4.ok", *dialog.okButton),
-          RectOf("row.4.cancel", *dialog.cancelButton)})
+    for (std::string const& r : {RectOf("row.0.path", *dialog.pathEdit), RectOf("row.1.tree", *selector.directoryTree),
+                                 RectOf("row.1.list", *selector.fileList), RectOf("row.2.name", *dialog.fileNameEdit),
+                                 RectOf("row.3.filter", *dialog.filterButton), RectOf("row.4.ok", *dialog.okButton),
+                                 RectOf("row.4.cancel", *dialog.cancelButton)})
         args.push_back(r);
     tooltest::ToolResult const check = tooltest::RunPython(std::string(kCheck) + tooltest::kPythonGoldenTail, args);
     EXPECT_EQ(check.status, 0) << check.output;

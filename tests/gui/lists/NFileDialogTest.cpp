@@ -84,7 +84,7 @@ TEST(FileDialogOverADisplay, TheFileWindowRunsInTheSameModeWithTheFilterAndTheQu
     struct Case
     {
         char const* what;
-        char const* typed; // nullptr: Escape
+        char const* typed;    // nullptr: Escape
         char const* expected; // below the home folder; "" for a cancel
     } const cases[] = {
         {"a typed name and Return", "shot", "shot.png"},

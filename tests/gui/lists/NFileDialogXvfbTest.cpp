@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/core/NContentPainter.h"
 #include "gui/lists/NFileDialog.h"
 #include "gui/styles/NWindowsModule.h"
 #include "tests/gui/windows/x11/NX11PictureCheck.h"
