@@ -130,8 +130,8 @@ void NAudioBuffer::AllocateChannel(int channel, int channelLength)
 void NAudioBuffer::Create(int channels, double rate, int newLength, char zero)
 {
     const double difference = rate - sampleRate;
-    const bool isSame = channels == channelCount && newLength == length && difference < 1e-10 && difference > -1e-10 &&
-                        channelData.GetCount() == channels;
+    const bool isSame = channels == channelCount && newLength == length && difference < 1e-10 &&
+                        difference > -1e-10 && channelData.GetCount() == channels;
     if (!isSame)
     {
         Clear();

@@ -128,7 +128,7 @@ public:
     int32_t length = 0;                   // frames
     double sampleRate = 48000.0;
     int32_t channelCount = 0;
-    int32_t allocatedLength = 0;              // capacity in frames; 0 when none
+    int32_t allocatedLength = 0;          // capacity in frames; 0 when none
     NWAVCustomChunks* customChunks = nullptr; // owned, may be null
     int32_t sourceBits = 32;
     bool overflowed = false;
