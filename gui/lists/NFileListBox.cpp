@@ -23,14 +23,26 @@ constexpr char kTextFlags = 8 | 16;
 // The least row height that leaves room for an icon.
 constexpr int kIconRowHeight = 18;
 
-int CompareAlphaNum(NStringT<60> const& a, NStringT<60> const& b)
-{
-    return NStringList::ComparatorAlphaNum()(a, b);
-}
-
 NChar AsciiLower(NChar c)
 {
     return c >= 'A' && c <= 'Z' ? NChar(c + ('a' - 'A')) : c;
+}
+
+bool IsDigit(NChar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The end of the digit run from i, and where its significant digits start.
+int DigitRun(NStringT<60> const& s, int i, int& significant)
+{
+    int const n = s.GetLength();
+    while (i < n && s[i] == NChar('0') && i + 1 < n && IsDigit(s[i + 1]))
+        ++i;
+    significant = i;
+    while (i < n && IsDigit(s[i]))
+        ++i;
+    return i;
 }
 
 // Files first, then folders; inside each by show name.
@@ -42,7 +54,7 @@ struct RowOrder
         int const kindB = b->IsFolder() ? 1 : 0;
         if (kindA != kindB)
             return kindA - kindB;
-        return CompareAlphaNum(a->showName, b->showName);
+        return NFileListBox::CompareNames(a->showName, b->showName);
     }
 };
 
@@ -90,12 +102,12 @@ int NFileListBoxItem::GetItemHeight(NListBox& list, int width, NListItemState::S
 
 int NFileListBoxItem::Compare(NStringT<60> const& text) const
 {
-    return CompareAlphaNum(name, text);
+    return NFileListBox::CompareNames(name, text);
 }
 
 int NFileListBoxItem::Compare(NListBoxItem const& other) const
 {
-    return CompareAlphaNum(name, other.GetItemID());
+    return NFileListBox::CompareNames(name, other.GetItemID());
 }
 
 // ---- the list ----
@@ -120,6 +132,40 @@ void NFileListBox::ActualiseItemHeight()
     if (showIcons != 0 && itemHeight <= kIconRowHeight - 1)
         itemHeight = kIconRowHeight;
     NListBox::ActualiseItemHeight();
+}
+
+int NFileListBox::CompareNames(NStringT<60> const& a, NStringT<60> const& b)
+{
+    int const na = a.GetLength();
+    int const nb = b.GetLength();
+    int i = 0;
+    int j = 0;
+    while (i < na && j < nb)
+    {
+        if (IsDigit(a[i]) && IsDigit(b[j]))
+        {
+            int fromA = 0;
+            int fromB = 0;
+            int const endA = DigitRun(a, i, fromA);
+            int const endB = DigitRun(b, j, fromB);
+            // Without leading zeros the longer run is the larger number.
+            if (endA - fromA != endB - fromB)
+                return (endA - fromA) - (endB - fromB);
+            for (int k = 0; k < endA - fromA; ++k)
+                if (a[fromA + k] != b[fromB + k])
+                    return int(a[fromA + k]) - int(b[fromB + k]);
+            i = endA;
+            j = endB;
+            continue;
+        }
+        int const ca = int(AsciiLower(a[i].GetWithoutDiacritics()));
+        int const cb = int(AsciiLower(b[j].GetWithoutDiacritics()));
+        if (ca != cb)
+            return ca - cb;
+        ++i;
+        ++j;
+    }
+    return (na - i) - (nb - j);
 }
 
 int NFileListBox::GetExtensionCount(NFileFilter const* filter)

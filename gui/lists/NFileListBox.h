@@ -45,8 +45,8 @@ public:
     bool CanGenerateID() const override { return true; }
     // The name, so saved selections survive a new listing.
     NStringT<60> GetItemID() const override { return name; }
-    // The name against the text, alphanumerically (case and diacritics ignored, digit runs
-    // by value). No allocation.
+    // The name against the text in the list's order (NFileListBox::CompareNames); 0 when
+    // they name the same entry for a user. No allocation.
     int Compare(NStringT<60> const& text) const override;
     int Compare(NListBoxItem const& other) const override;
 
@@ -105,6 +105,9 @@ public:
     // from 25600 rows on.
     void SortItems();
 
+    // File names in the list's order: letters without case or diacritics, every run of
+    // digits by its value wherever it stands (file9 before file10). No allocation.
+    static int CompareNames(NStringT<60> const& a, NStringT<60> const& b);
     // The number of extensions over all types of the filter; 0 for null.
     static int GetExtensionCount(NFileFilter const* filter);
     // The first extension of the first type that has one; empty when none.
