@@ -14,6 +14,7 @@
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NSTML.h"
 #include "gui/lists/NFileListBox.h"
+#include "gui/lists/NDirectoryTreeControl.h"
 #include "gui/lists/NFileSelector.h"
 #include "gui/lists/NMessageWindows.h"
 #include "gui/widgets/NControlContent.h"

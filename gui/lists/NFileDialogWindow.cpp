@@ -5,6 +5,8 @@
 #include "base/strings/NStringFormatter.h"
 #include "gui/core/NLayout.h"
 #include "gui/lists/NFileDialog.h"
+#include "gui/lists/NDirectoryTreeControl.h"
+#include "gui/lists/NFileListBox.h"
 #include "gui/lists/NFileSelector.h"
 #include "gui/lists/NMenu.h"
 #include "gui/lists/NMessageWindows.h"

@@ -14,6 +14,7 @@
 #include "base/events/NEventProcessor.h"
 #include "gui/lists/NFileDialog.h"
 #include "gui/lists/NFileListBox.h"
+#include "gui/lists/NDirectoryTreeControl.h"
 #include "gui/lists/NFileSelector.h"
 #include "gui/core/NContentSTMLDocument.h"
 #include "gui/lists/NMessageWindows.h"
