@@ -4,6 +4,7 @@
 // type has), the filter button only for several types, and the list-only option.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -287,4 +288,29 @@ TEST(NFileDialogWindow, TheListOnlyOptionShowsNoPathRowAndNoLocateButton)
         EXPECT_EQ(pathShown, c.pathRow) << c.options;
         EXPECT_EQ(locateButtons, c.pathRow ? 1 : 0) << c.options;
     }
+}
+
+TEST(NFileDialogWindow, LocateOpensTheSelectedFolderInTheFileBrowser)
+{
+    Desk desk;
+    desk.File("takes/one.wav");
+    std::string const record = desk.folder.File("opened.txt");
+    std::string const opener = desk.folder.File("opener.sh");
+    tooltest::WriteText(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    tooltest::ScopedEnv stand_in("ZN_OPENER", opener.c_str());
+    NFileDialog dialog(*desk.window, NStringT<60>("Locate"), 0, NStringT<60>("Open"), NFileFilter::Audio,
+                       S(desk.root), NSet<short>(short(62)));
+    desk.Script([&](NFileDialog& d) {
+        TypeInto(d, *d.pathEdit, "takes", true);
+        NButton* locate = nullptr;
+        for (int i = 0; i < d.GetSubControlCount() && locate == nullptr; ++i)
+            if (auto* b = dynamic_cast<NButton*>(d.GetSubControl(i)); b != nullptr && b->id.IsEmpty())
+                locate = b;
+        ASSERT_NE(locate, nullptr);
+        Click(d, *locate);
+        Click(d, *d.cancelButton);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(tooltest::ReadText(record), desk.root + "/takes\n");
 }
