@@ -18,7 +18,7 @@ struct NTreeNodeTraits
     static constexpr bool kLazy = false;
 
     // Whether the node gets a cross and can be opened. Lazy nodes may read the disk.
-    static bool HasChildren(T& node) { return node.children.Count() > 0; }
+    static bool HasChildren(T& node) { return node.children.GetCount() > 0; }
     // Makes the children present before a walk or an open.
     static void EnsureChildren(T&) {}
     // Deletes the children of a closed lazy node so they are read again when next opened.

@@ -1,0 +1,43 @@
+#pragma once
+
+// The links of a node in a tree whose nodes own their children: T derives from NTreeT<T>
+// (T names itself). Destroying a node destroys its children first, depth first. Any
+// thread, one tree per thread; AddChild allocates when the list grows.
+
+#include <cstdint>
+
+#include "base/core/NItemType.h"
+#include "base/core/NListT.h"
+
+template <class T>
+class NTreeT
+{
+public:
+    NTreeT() noexcept = default;
+    NTreeT(NTreeT const&) = delete;
+    NTreeT& operator=(NTreeT const&) = delete;
+    ~NTreeT() { children.Clear(); }
+
+    // Appends child as the last child: its parent, level and both sibling links are set,
+    // and the previous last child's next link. The node takes ownership.
+    T& AddChild(T* child)
+    {
+        T* const last = children.GetCount() > 0 ? children[children.GetCount() - 1] : nullptr;
+        // Owned before it is linked, so a failed growth leaves the tree as it was.
+        children.Add(child);
+        child->parent = static_cast<T*>(this);
+        child->level = level + 1;
+        child->previousSibling = last;
+        child->nextSibling = nullptr;
+        if (last != nullptr)
+            last->nextSibling = child;
+        return *child;
+    }
+
+    T* parent = nullptr;
+    T* nextSibling = nullptr;
+    T* previousSibling = nullptr;
+    // 0 for the root.
+    int32_t level = 0;
+    NListT<T, NItemType::Owned, 0, 0> children;
+};
