@@ -230,11 +230,24 @@ NStringT<60> NDirectoryTreeDynamic::GetPath() const
 {
     if (parent == nullptr)
         return rootPath;
+    // A place the listing added under its whole path starts the path itself, so
+    // it is found below any root, not only below "/".
+    if (IsWholePath())
+        return name;
     NStringT<60> path = name;
     NDirectoryTreeDynamic const* node = parent;
     for (; node->parent != nullptr; node = node->parent)
+    {
+        if (node->IsWholePath())
+            return NPathFormat<0>::AppendPath(node->name, path);
         path = NPathFormat<0>::AppendPath(node->name, path);
+    }
     return NPathFormat<0>::AppendPath(node->rootPath, path);
+}
+
+bool NDirectoryTreeDynamic::IsWholePath() const noexcept
+{
+    return isPlace != 0 && name.GetLength() > 0 && name.GetCharacter(0) == NChar(uint16_t('/'));
 }
 
 NStringT<60> NDirectoryTreeDynamic::GetSubPath() const

@@ -376,9 +376,16 @@ void NFileListBox::RenameCurrent()
         return;
     }
     text = AppendFilterExtension(text, filter);
+    NStringT<60> const target = NPathFormat<0>::AppendPath(NPathFormat<0>::ExtractPath(source), text);
     try
     {
-        NFile::Rename(source, NPathFormat<0>::AppendPath(NPathFormat<0>::ExtractPath(source), text));
+        // An empty path (a folder row, no row) would reach the system as the disk root.
+        if (source.IsEmpty())
+            throw NException(
+                NStringT<60>("Rename"),
+                NStringT<60>::Format(NStringT<60>("Could not rename file \"{0}\" to \"{1}\".")).arg(source).arg(target),
+                0);
+        NFile::Rename(source, target);
     }
     catch (NException const& e)
     {

@@ -757,3 +757,26 @@ TEST(NFileListBoxTest, TheSavedSelectionComesBackByFileName)
     desk.list->LoadState(state);
     EXPECT_EQ(desk.Current(), 2) << "c.txt, now one row further down";
 }
+
+TEST(NFileListBoxTest, RenamingAFolderRowOrNoRowEndsInTheErrorAndTouchesNothing)
+{
+    FileListDesk desk(1);
+    desk.Make({"a.txt"}, {"sub"});
+    desk.Open(nullptr);
+    desk.Select(1);
+    desk.Answer({FileListDesk::Type("zn_filelist_renamed_root"), FileListDesk::Close()});
+    NOnNotifyParams params(nullptr, 0);
+    desk.list->OnFileRename(params);
+    EXPECT_EQ(desk.trace, (Strings{"edit Rename file \"sub\" to [sub]",
+                                   "error Could not rename file \"\" to \"/zn_filelist_renamed_root\"."}));
+    EXPECT_FALSE(fs::exists("/zn_filelist_renamed_root"));
+    EXPECT_EQ(desk.OnDisk(), (Strings{"a.txt", "sub"}));
+    EXPECT_EQ(desk.Names(), (Strings{"a.txt", "sub"}));
+
+    FileListDesk empty;
+    empty.Open(nullptr);
+    empty.Answer({FileListDesk::Type("x"), FileListDesk::Close()});
+    empty.list->OnFileRename(params);
+    EXPECT_EQ(empty.trace, (Strings{"edit Rename file \"\" to []", "error Could not rename file \"\" to \"/x\"."}));
+    EXPECT_EQ(empty.list->GetCount(), 0);
+}

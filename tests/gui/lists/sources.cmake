@@ -102,6 +102,7 @@ list(APPEND ZN_TEST_SOURCES
 # folder-tree nodes over temporary folders
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDirectoryTreeDynamicTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDirectoryTreeInTreeTest.cpp
 )
 # the folder tree control over temporary folders and places
 list(APPEND ZN_TEST_SOURCES
@@ -110,6 +111,8 @@ list(APPEND ZN_TEST_SOURCES
 # the file list over temporary folders
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxXvfbTest.cpp
 )
 # the file selector over temporary folders
 list(APPEND ZN_TEST_SOURCES
