@@ -48,6 +48,8 @@ list(APPEND ZN_AREA_SOURCES
 # the folder tree control: places, drives, favourites, create, rename and delete
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDirectoryTreeControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDirectoryTreeControlActions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDirectoryTreeControlMenus.cpp
 )
 # the file list: a folder's files and folders, filter, icons, rename and delete
 list(APPEND ZN_AREA_SOURCES

@@ -110,6 +110,8 @@ list(APPEND ZN_TEST_SOURCES
 # the file list over temporary folders
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxXvfbTest.cpp
 )
 # the file selector over temporary folders
 list(APPEND ZN_TEST_SOURCES
