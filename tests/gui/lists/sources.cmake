@@ -98,6 +98,7 @@ list(APPEND ZN_TEST_SOURCES
 # the tree's saved open, check and selection state
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTreeStateTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTreeStateLazyTest.cpp
 )
 # folder-tree nodes over temporary folders
 list(APPEND ZN_TEST_SOURCES
