@@ -73,3 +73,5 @@ zn_add_bench(zn_bench_gui_widgets_menu ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_men
 zn_add_bench(zn_bench_gui_widgets_msgbox ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_msgbox.cpp)
 # list box input: keys, clicks in single and multiple selection and a reorder step over 1 000 and 100 000 rows
 zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_lbinput.cpp)
+# tree control: ActualiseState and EnsureVisible over 10 001 nodes, one paint of a full page
+zn_add_bench(zn_bench_gui_lists_tree ${CMAKE_CURRENT_LIST_DIR}/gui_lists_tree.cpp ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
