@@ -117,9 +117,10 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxXvfbTest.cpp
 )
-# the file selector over temporary folders
+# the file selector over temporary folders, and its picture in the base style
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileSelectorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileSelectorPictureTest.cpp
 )
 # the file and folder dialogs and audio-file browsing, headless and under Xvfb
 list(APPEND ZN_TEST_SOURCES
