@@ -61,6 +61,62 @@ struct Log : NEventTarget
     std::vector<void*> executeSenders;
 };
 
+// A window whose grid takes one selector; movable, so a picture check can make it twice.
+struct SelectorWindow
+{
+    SelectorWindow()
+    {
+        NInstallBuiltInStylePackage();
+        NRegisterContentPainter();
+        module = std::make_unique<NWindowsModule>();
+        style = std::make_unique<NTexturedStyle>();
+        style->Initialize(*module);
+        window = std::make_unique<NControl>(*module->desktop, NStringT<60>("Selector"));
+        window->SetStyle(style.get());
+        window->SetB(NControl::kAutoSaveState, false);
+        window->MakeWindow(nullptr, NStringT<60>("Selector"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
+        window->SetB(NControl::kMoveToScreenCenter, false);
+        grid = new NLayoutGrid(*window, 1, 0);
+    }
+    ~SelectorWindow()
+    {
+        if (window != nullptr)
+            window->Hide();
+        window.reset();
+    }
+    SelectorWindow(SelectorWindow&&) = default;
+    SelectorWindow& operator=(SelectorWindow&&) = delete;
+
+    // The selector in the grid, 520 x 300 at least; the window is shown.
+    NFileSelector& Add(NStringT<60> const& root, NFileFilter const* filter, short options)
+    {
+        selector = new NFileSelector(*window, NStringT<60>("selector"), root, filter, NSet<short>(options));
+        selector->minimalClientSize = NVector2DT<int>(520, 300);
+        grid->Add(*selector);
+        window->Show();
+        return *selector;
+    }
+    void Paint()
+    {
+        window->Invalidate();
+        window->Update();
+    }
+
+    std::unique_ptr<NWindowsModule> module;
+    std::unique_ptr<NTexturedStyle> style;
+    std::unique_ptr<NControl> window;
+    NLayoutGrid* grid = nullptr;
+    NFileSelector* selector = nullptr;
+};
+
+// Runs what is queued, and what that queues in turn.
+inline void Drain()
+{
+    for (int pass = 0; pass < 16 && NEventProcessor::Global.GetCount() > 0; ++pass)
+        NEventProcessor::Global.ExecuteEvents();
+}
+
+// The private folders and the headless window system; one selector window at a time.
 class Scene : public ::testing::Test
 {
 protected:
@@ -71,36 +127,22 @@ protected:
           configEnv("XDG_CONFIG_HOME", (files.path + "/config").c_str())
     {
         std::filesystem::create_directories(home);
-        NInstallBuiltInStylePackage();
-        NRegisterContentPainter();
-        module = std::make_unique<NWindowsModule>();
-        style.Initialize(*module);
         NewWindow();
     }
     ~Scene() override
     {
         Drain();
-        if (window != nullptr)
-            window->Hide();
-        window.reset();
+        scene.reset();
         Drain();
     }
     // A fresh, empty window (the selector of the last one goes with it).
     void NewWindow()
     {
-        if (window != nullptr)
-        {
-            Drain();
-            window->Hide();
-            window.reset();
-            selector = nullptr;
-        }
-        window = std::make_unique<NControl>(*module->desktop, NStringT<60>("Selector"));
-        window->SetStyle(&style);
-        window->SetB(NControl::kAutoSaveState, false);
-        window->MakeWindow(nullptr, NStringT<60>("Selector"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
-        window->SetB(NControl::kMoveToScreenCenter, false);
-        grid = new NLayoutGrid(*window, 1, 0);
+        Drain();
+        scene.reset();
+        selector = nullptr;
+        scene = std::make_unique<SelectorWindow>();
+        window = scene->window.get();
     }
 
     // A path inside the private tree.
@@ -123,14 +165,11 @@ protected:
     {
         if (selector != nullptr)
             NewWindow();
-        selector = new NFileSelector(*window, NStringT<60>("selector"), S(root), filter, NSet<short>(options));
-        selector->minimalClientSize = NVector2DT<int>(520, 300);
-        grid->Add(*selector);
+        selector = &scene->Add(S(root), filter, options);
         selector->OnFolderChange.Add(&log, &Log::Folder);
         selector->OnFileSelect.Add(&log, &Log::Select);
         selector->OnFileExecute.Add(&log, &Log::Execute);
         selector->OnChange.Add(&log, &Log::Change);
-        window->Show();
         Drain();
         log.seen.clear();
         log.executeSenders.clear();
@@ -166,23 +205,14 @@ protected:
                 return parent.GetSubControl(i);
         return nullptr;
     }
-    // Runs what is queued, and what that queues in turn.
-    static void Drain()
-    {
-        for (int pass = 0; pass < 16 && NEventProcessor::Global.GetCount() > 0; ++pass)
-            NEventProcessor::Global.ExecuteEvents();
-    }
 
     tooltest::TempFolder files;
     std::string home;
     tooltest::ScopedEnv homeEnv;
     tooltest::ScopedEnv configEnv;
     guitest::ScriptedWindowManager wm{true};
-    std::unique_ptr<NWindowsModule> module;
-    // The base style with its fonts, metrics and icons.
-    NTexturedStyle style;
-    std::unique_ptr<NControl> window;
-    NLayoutGrid* grid = nullptr;
+    std::unique_ptr<SelectorWindow> scene;
+    NControl* window = nullptr;
     NFileSelector* selector = nullptr;
     Log log;
 };

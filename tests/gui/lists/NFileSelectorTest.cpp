@@ -24,6 +24,7 @@
 
 namespace
 {
+using selectortest::Drain;
 using selectortest::S;
 using E = NSystemEventParams;
 using Rand = NRandT<NRandBase, unsigned int>;
@@ -43,7 +44,7 @@ protected:
     void Mouse(int type, NVector2DT<int> p)
     {
         NSystemEventParams e;
-        e.control = window.get();
+        e.control = window;
         e.type = type;
         e.x = p.x;
         e.y = p.y;

@@ -117,10 +117,11 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxXvfbTest.cpp
 )
-# the file selector over temporary folders, and its picture in the base style
+# the file selector over temporary folders, its picture in the base style and under Xvfb
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileSelectorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileSelectorPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileSelectorXvfbTest.cpp
 )
 # the file and folder dialogs and audio-file browsing, headless and under Xvfb
 list(APPEND ZN_TEST_SOURCES
