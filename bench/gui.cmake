@@ -75,5 +75,7 @@ zn_add_bench(zn_bench_gui_widgets_msgbox ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_m
 zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_lbinput.cpp)
 # file list: opening a folder of 10 000 entries, with and without icons, beside ls -1v of the same folder
 zn_add_bench(zn_bench_gui_lists_filelist ${CMAKE_CURRENT_LIST_DIR}/gui_lists_filelist.cpp)
+# tree control: ActualiseState and EnsureVisible over 10 001 nodes, one paint of a full page
+zn_add_bench(zn_bench_gui_lists_tree ${CMAKE_CURRENT_LIST_DIR}/gui_lists_tree.cpp ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
 # file window: built, laid out and first painted over a folder of 1 000 files
 zn_add_bench(zn_bench_gui_lists_dialog ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dialog.cpp)

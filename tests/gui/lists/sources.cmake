@@ -94,10 +94,14 @@ list(APPEND ZN_TEST_SOURCES
 # the tree control on scripted keys and clicks, its picture and its document
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTreeControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTreeControlLazyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTreeControlPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTreeControlXvfbTest.cpp
 )
 # the tree's saved open, check and selection state
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTreeStateTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTreeStateLazyTest.cpp
 )
 # folder-tree nodes over temporary folders
 list(APPEND ZN_TEST_SOURCES
@@ -114,9 +118,11 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxPictureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NFileListBoxXvfbTest.cpp
 )
-# the file selector over temporary folders
+# the file selector over temporary folders, its picture in the base style and under Xvfb
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NFileSelectorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileSelectorPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NFileSelectorXvfbTest.cpp
 )
 # the file and folder dialogs and audio-file browsing, headless and under Xvfb
 list(APPEND ZN_TEST_SOURCES
