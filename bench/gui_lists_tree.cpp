@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "bench/gui_windows_fixture.h"
@@ -65,6 +66,10 @@ struct Tree
     }
     static bool Prepare()
     {
+        // The window module's per-user files go to a private folder, never the real home.
+        static char folder[] = "/tmp/zn_bench_tree_XXXXXX";
+        if (mkdtemp(folder) != nullptr)
+            setenv("TESSARYN_USER_DATA", folder, 1);
         InstallProductResources();
         NRegisterContentPainter();
         return true;
