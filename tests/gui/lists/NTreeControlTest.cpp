@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/core/NException.h"
 #include "gui/core/NKeyCodes.h"
 #include "tests/gui/lists/NTreeControlScene.h"
 #include "tests/support/NBuiltInStylePackage.h"
@@ -464,5 +465,39 @@ TEST(TreeControl, NodesLinkTheirChildrenAndOwnTheirAttachments)
         EXPECT_EQ(deleted, 1);
     }
     EXPECT_EQ(deleted, 3) << "the owned one below, and the borrowed one by its owner";
+}
+} // namespace
+
+namespace
+{
+// A document nested deeper than any walk of the tree may recurse is refused with a clear
+// error, and the tree shown before stays as it was.
+TEST(TreeControl, ATooDeepDocumentIsRefusedAndTheTreeStays)
+{
+    NInstallBuiltInStylePackage();
+    guitest::ScriptedWindowManager wm(true);
+    TreeScene scene;
+    std::string const before = scene.Rows();
+    NXmlItem definition;
+    definition.name = NStringT<60>("treecontrol");
+    NXmlItem* at = &definition;
+    for (int i = 0; i < 300; ++i)
+    {
+        auto* const child = new NXmlItem();
+        child->name = NStringT<60>("item");
+        child->parent = at;
+        at->children.Append(child);
+        at = child;
+    }
+    try
+    {
+        scene.tree->LoadDefinition(definition);
+        ADD_FAILURE() << "no error";
+    }
+    catch (NException const& e)
+    {
+        EXPECT_EQ(Utf8(e.message), "The tree is nested too deeply.");
+    }
+    EXPECT_EQ(scene.Rows(), before);
 }
 } // namespace
