@@ -73,6 +73,8 @@ zn_add_bench(zn_bench_gui_widgets_menu ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_men
 zn_add_bench(zn_bench_gui_widgets_msgbox ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_msgbox.cpp)
 # list box input: keys, clicks in single and multiple selection and a reorder step over 1 000 and 100 000 rows
 zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_lbinput.cpp)
+# folder tree: opening a folder of 10 000 sub-folders without and with details, beside ls -1v of it
+zn_add_bench(zn_bench_gui_lists_dirdyn ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dirdyn.cpp)
 # file list: opening a folder of 10 000 entries, with and without icons, beside ls -1v of the same folder
 zn_add_bench(zn_bench_gui_lists_filelist ${CMAKE_CURRENT_LIST_DIR}/gui_lists_filelist.cpp)
 # tree control: ActualiseState and EnsureVisible over 10 001 nodes, one paint of a full page

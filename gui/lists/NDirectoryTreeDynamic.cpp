@@ -117,9 +117,11 @@ void NDirectoryTreeDynamic::ReadDetails(NStringT<60> const& folderPath)
 {
     NStringT<60> const path = NPathFormat<0>::AppendPath(folderPath, name);
     sharedIcon = NFileIcons::GetFileIcon(path);
-    if (NFile::IsPathAccessible(path, 1) &&
-        NFile::Exists(NPathFormat<0>::AppendPath(path, NStringT<60>(kSettingsFileName)), 1))
-        ReadSettings(NPathFormat<0>::AppendPath(path, NStringT<60>(kSettingsFileName)));
+    // The settings file is looked for first: most folders have none, and one stat
+    // answers for those.
+    NStringT<60> const settingsPath = NPathFormat<0>::AppendPath(path, NStringT<60>(kSettingsFileName));
+    if (NFile::Exists(settingsPath, 1) && NFile::IsPathAccessible(path, 1))
+        ReadSettings(settingsPath);
 }
 
 void NDirectoryTreeDynamic::ReadSettings(NStringT<60> const& path)
