@@ -102,12 +102,20 @@ int NFileListBoxItem::GetItemHeight(NListBox& list, int width, NListItemState::S
 
 int NFileListBoxItem::Compare(NStringT<60> const& text) const
 {
-    return NFileListBox::CompareNames(name, text);
+    // Names the user order puts together (take.wav, Take.wav) are still different files
+    // here: the units decide between them.
+    if (int const order = NFileListBox::CompareNames(name, text); order != 0)
+        return order;
+    int const n = name.GetLength() < text.GetLength() ? name.GetLength() : text.GetLength();
+    for (int i = 0; i < n; ++i)
+        if (name[i] != text[i])
+            return int(name[i]) - int(text[i]);
+    return name.GetLength() - text.GetLength();
 }
 
 int NFileListBoxItem::Compare(NListBoxItem const& other) const
 {
-    return NFileListBox::CompareNames(name, other.GetItemID());
+    return Compare(other.GetItemID());
 }
 
 // ---- the list ----
