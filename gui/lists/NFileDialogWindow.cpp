@@ -144,7 +144,28 @@ void NFileDialog::Init(char save, NStringT<60> const& rootPath, NFileFilter cons
 
 void NFileDialog::OnChangeDir(NOnNotifyParams&)
 {
-    SetSubPath(NPathFormat<0>::GetCorrectPath(pathEdit->GetText()), 0);
+    // The row shows the folder relative to the root, so typed text is read the same way; an
+    // absolute path (or one from "~") is taken relative to the root, and one outside it is
+    // refused. Normalising alone would put a relative text under the process's folder.
+    NDirectoryTreeDynamic* const root = fileSelector->directoryTree->root;
+    if (root == nullptr)
+        return;
+    NStringT<60> typed = pathEdit->GetText();
+    typed.ReplaceAll(NChar(uint16_t('\\')), NChar(uint16_t('/')));
+    NStringT<60> subPath;
+    if (typed.GetLength() > 0 &&
+        (typed.GetCharacter(0) == NChar(uint16_t('/')) || typed.GetCharacter(0) == NChar(uint16_t('~'))))
+        subPath = NPathFormat<0>::GetRelativePath(NPathFormat<0>::GetCorrectPath(typed), root->GetPath());
+    else
+        subPath = typed;
+    while (subPath.GetLength() > 0 && subPath.GetCharacter(subPath.GetLength() - 1) == NChar(uint16_t('/')))
+        subPath = subPath.GetSubString(0, subPath.GetLength() - 1);
+    bool const upward = subPath.GetLength() >= 2 && subPath.GetCharacter(0) == NChar(uint16_t('.')) &&
+                        subPath.GetCharacter(1) == NChar(uint16_t('.')) &&
+                        (subPath.GetLength() == 2 || subPath.GetCharacter(2) == NChar(uint16_t('/')));
+    if (upward)
+        return;
+    SetSubPath(subPath, 0);
 }
 
 void NFileDialog::OnShowInExplorer(NOnClickParams&)

@@ -111,7 +111,9 @@ struct Desk : dialogtest::Desk
 // Runs what the clicks and keys queued, as the next heartbeat would.
 inline void Beat()
 {
-    NEventProcessor::Global.ExecuteEvents();
+    // A handler may queue the next notification of a chain; a few rounds run it out.
+    for (int i = 0; i < 8; ++i)
+        NEventProcessor::Global.ExecuteEvents();
 }
 
 inline void Click(NControl& window, NControl& target)
