@@ -118,7 +118,13 @@ NStringT<60> NFileDialog::GetFileName() const
 void NFileDialog::SetSubPath(NStringT<60> const& subPath, char keep)
 {
     NDirectoryTreeDynamic* const root = fileSelector->directoryTree->root;
-    if (root == nullptr || !NFile::IsPathAccessible(NPathFormat<0>::AppendPath(root->GetPath(), subPath), 1))
+    if (root == nullptr)
+        return;
+    // The disk's root node may name itself with the empty text.
+    NStringT<60> base = root->GetPath();
+    if (base.IsEmpty())
+        base = NStringT<60>("/");
+    if (!NFile::IsPathAccessible(NPathFormat<0>::AppendPath(base, subPath), 1))
         return;
     fileSelector->SetSubPath(subPath, NStringT<60>());
     FillPath();
@@ -272,9 +278,21 @@ NStringT<60> NFileDialog::RunOnDisplay(NControl& control, char save, NStringT<60
     NStringT<60> const name(save != 0 ? "SystemSave" : "SystemOpen");
     NFileDialog dialog(control, name, save, title, filter != nullptr ? *filter : everything, NStringT<60>("/"),
                        NSet<short>(short(62)));
-    // The home folder first; a remembered folder replaces it when the window opens.
+    // The home folder's place is selected first, as a click on it would; a remembered folder
+    // replaces it when the window opens.
     NStringT<60> const home = NFile::SystemPath::Get(NFile::SystemPath::Enum(2));
-    dialog.SetSubPath(NPathFormat<0>::GetRelativePath(home, NStringT<60>("/")), 0);
+    NDirectoryTreeControl& tree = *dialog.fileSelector->directoryTree;
+    if (NDirectoryTreeDynamic* const root = tree.root)
+    {
+        tree.GetSubPathItem(NStringT<60>(), 1);
+        tree.Actualise();
+        for (int i = 0; i < root->children.GetCount(); ++i)
+            if (SameName(root->children[i]->GetPath(), home))
+            {
+                tree.SetSelectedItem(tree.GetRow(root->children[i]), true);
+                break;
+            }
+    }
     if (dialog.DoModal() != NModalValue::kOk)
         return NStringT<60>();
     return dialog.GetChosenPath();

@@ -1,11 +1,13 @@
 // Audio-file browsing in scripted headless runs of "File_LoadAudio" over a temporary
 // folder: a 16-bit WAV written by sox and picked with OK fills the buffer with what
-// Python's wave module reads (scaled by 1/32768); a text file named x.wav shows the error
+// Python's wave module reads, scaled as the WAV reader scales (within 1/32768); a text file named x.wav shows the error
 // with its full path and the reader's own message, returns false and still fills the path;
 // the next run of the name opens in the same folder on the same file; Cancel changes
 // nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,13 +22,13 @@ using filedialogtest::Desk;
 
 namespace
 {
-// Interleaved float32 samples of a 16-bit WAV as Python's wave module reads them.
+// The interleaved 16-bit samples of a WAV as Python's wave module reads them.
 char const* const kWaveReader = R"(import sys, wave, struct
 w = wave.open(sys.argv[1], 'rb')
 assert w.getsampwidth() == 2
 n, ch = w.getnframes(), w.getnchannels()
 values = struct.unpack('<%dh' % (n * ch), w.readframes(n))
-open(sys.argv[2], 'wb').write(struct.pack('<%df' % len(values), *[v / 32768.0 for v in values]))
+open(sys.argv[2], 'wb').write(struct.pack('<%dh' % len(values), *values))
 print(ch, n)
 )";
 } // namespace
@@ -38,12 +40,12 @@ TEST(NAudioFileBrowsing, PickingLoadingFailingAndReopeningWhereTheLastRunWasLeft
     desk.File("takes/x.wav", "this is text, not audio\n");
     tooltest::RunTool({"sox",    "-R", "-n",    "-r",   "44100", "-c",  "2",    "-b",   "16",  "-t",
                        "wavpcm", wav,  "synth", "0.05", "sine",  "440", "sine", "1000", "vol", "0.7"});
-    std::string const expectedFile = desk.folder.File("expected.f32");
+    std::string const expectedFile = desk.folder.File("expected.s16");
     tooltest::ToolResult const read = tooltest::RunPython(kWaveReader, {wav, expectedFile});
     ASSERT_EQ(read.status, 0) << read.output;
     tooltest::Bytes const expectedBytes = tooltest::ReadFile(expectedFile);
-    std::vector<float> expected(expectedBytes.size() / sizeof(float));
-    std::memcpy(expected.data(), expectedBytes.data(), expected.size() * sizeof(float));
+    std::vector<int16_t> expected(expectedBytes.size() / sizeof(int16_t));
+    std::memcpy(expected.data(), expectedBytes.data(), expected.size() * sizeof(int16_t));
     ASSERT_EQ(read.output, "2 " + std::to_string(expected.size() / 2) + "\n");
 
     // The WAV, reached by typing its folder into the path row.
@@ -65,11 +67,20 @@ TEST(NAudioFileBrowsing, PickingLoadingFailingAndReopeningWhereTheLastRunWasLeft
     EXPECT_EQ(Utf8(buffer.filePath), wav);
     ASSERT_EQ(buffer.channelCount, 2);
     ASSERT_EQ(size_t(buffer.length) * 2, expected.size());
-    int differing = 0;
+    // The WAV reader scales 16-bit samples by the float nearest 1/32767, so each sample is that
+    // product exactly and lies within one step of 1/32768 of it.
+    float const k16 = 1.0f / 32767.0f;
+    int differing = 0, beyondAStep = 0;
     for (int i = 0; i < buffer.length; ++i)
         for (int c = 0; c < 2; ++c)
-            differing += buffer.channelData[c][i] != expected[size_t(i) * 2 + c] ? 1 : 0;
+        {
+            int16_t const v = expected[size_t(i) * 2 + c];
+            float const got = buffer.channelData[c][i];
+            differing += got != float(v) * k16 ? 1 : 0;
+            beyondAStep += std::fabs(double(got) - v / 32768.0) > 1.0 / 32768 ? 1 : 0;
+        }
     EXPECT_EQ(differing, 0);
+    EXPECT_EQ(beyondAStep, 0);
 
     // The text file: the box names the path and says what the reader said.
     std::string folderSeen;

@@ -14,6 +14,7 @@
 #include "gui/windows/NHeadlessBackend.h"
 #include "gui/windows/NNativeDisplay.h"
 #include "platform/layers/appkit/ZnPanelAnswers.h"
+#include "system/files/NFile.h"
 #include "tests/gui/lists/NFileDialogScene.h"
 
 namespace
@@ -119,7 +120,9 @@ TEST(FileDialogOverADisplay, TheFileWindowRunsInTheSameModeWithTheFilterAndTheQu
         std::string const got =
             Utf8(NFileDialog::ShowSystemFileDialog(*desk.window, 1, NStringT<60>("Save screenshot"), &png));
         NHeadlessBackend::Get().display = nullptr;
-        EXPECT_EQ(got, *c.expected != 0 ? desk.folder.path + "/home/" + c.expected : std::string());
+        // The window opens on the home folder's place.
+        std::string const home = Utf8(NFile::SystemPath::Get(NFile::SystemPath::Enum(2)));
+        EXPECT_EQ(got, *c.expected != 0 ? home + "/" + c.expected : std::string());
         EXPECT_TRUE(saveMode);
         EXPECT_EQ(types, 1);
         EXPECT_EQ(caption, "Save screenshot");

@@ -299,8 +299,8 @@ TEST(NFileDialogWindow, LocateOpensTheSelectedFolderInTheFileBrowser)
     tooltest::WriteText(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record + "'\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     tooltest::ScopedEnv stand_in("ZN_OPENER", opener.c_str());
-    NFileDialog dialog(*desk.window, NStringT<60>("Locate"), 0, NStringT<60>("Open"), NFileFilter::Audio,
-                       S(desk.root), NSet<short>(short(62)));
+    NFileDialog dialog(*desk.window, NStringT<60>("Locate"), 0, NStringT<60>("Open"), NFileFilter::Audio, S(desk.root),
+                       NSet<short>(short(62)));
     desk.Script([&](NFileDialog& d) {
         TypeInto(d, *d.pathEdit, "takes", true);
         NButton* locate = nullptr;
