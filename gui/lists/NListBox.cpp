@@ -137,8 +137,7 @@ void NListBox::SetSelectedIndex(int index)
 NListMeasuringDrawer::NListMeasuringDrawer(NControl& control_) : control(control_)
 {
     // Inside a list box's measuring pass its drawer serves every row.
-    if (auto const* const list = dynamic_cast<NListBox const*>(&control);
-        list != nullptr && list->passDrawer != nullptr)
+    if (auto const* const list = dynamic_cast<NListBox const*>(&control); list != nullptr && list->passDrawer != nullptr)
     {
         shared = list->passDrawer;
         return;
