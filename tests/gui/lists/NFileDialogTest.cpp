@@ -100,7 +100,7 @@ TEST(FileDialogOverADisplay, TheFileWindowRunsInTheSameModeWithTheFilterAndTheQu
         NHeadlessBackend::Get().display = &display;
         zn::appkit::ZnClearPanelAnswers();
         zn::appkit::ZnPushPanelAnswer("/tmp/kept.png");
-        bool saveMode = false;
+        bool saveMode = false, focusOnName = c.typed == nullptr;
         int types = 0;
         std::string caption;
         desk.Script([&](NFileDialog& d) {
@@ -113,7 +113,11 @@ TEST(FileDialogOverADisplay, TheFileWindowRunsInTheSameModeWithTheFilterAndTheQu
                 filedialogtest::Beat();
                 return;
             }
-            filedialogtest::TypeInto(d, *d.fileNameEdit, c.typed, true);
+            // Typed where the window put the keyboard focus.
+            focusOnName = d.focusedControl == d.fileNameEdit;
+            dialogtest::Type(d, c.typed);
+            dialogtest::Key(d, dialogtest::kEnter);
+            filedialogtest::Beat();
         });
         NFileFilter png;
         png.Add(NStringT<60>("PNG files"), NStringT<60>("png"));
@@ -124,6 +128,7 @@ TEST(FileDialogOverADisplay, TheFileWindowRunsInTheSameModeWithTheFilterAndTheQu
         std::string const home = Utf8(NFile::SystemPath::Get(NFile::SystemPath::Enum(2)));
         EXPECT_EQ(got, *c.expected != 0 ? home + "/" + c.expected : std::string());
         EXPECT_TRUE(saveMode);
+        EXPECT_TRUE(focusOnName) << "the name row has the keyboard focus";
         EXPECT_EQ(types, 1);
         EXPECT_EQ(caption, "Save screenshot");
         EXPECT_FALSE(desk.LeftRunning());

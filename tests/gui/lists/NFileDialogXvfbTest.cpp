@@ -10,7 +10,9 @@
 
 #include "gui/core/NContentPainter.h"
 #include "gui/lists/NFileDialog.h"
+#include "gui/widgets/NEdit.h"
 #include "gui/styles/NWindowsModule.h"
+#include "system/files/NFile.h"
 #include "tests/gui/windows/x11/NX11PictureCheck.h"
 #include "tests/support/NStringTestUtil.h"
 
@@ -38,15 +40,15 @@ TEST(FileDialogXvfb, TheWindowOverTheEditorTakesATypedNameWithReturnAndEscapeCan
     ASSERT_TRUE(tooltest::XvfbWith({"xdotool"}));
     NInstallBuiltInStylePackage();
     tooltest::TempFolder folder("zn_file_dialog_x11");
-    std::filesystem::create_directories(folder.path + "/home");
-    tooltest::ScopedEnv home("HOME", (folder.path + "/home").c_str());
+    // The window opens on the home folder's place.
+    std::string const home = Utf8(NFile::SystemPath::Get(NFile::SystemPath::Enum(2)));
     struct Case
     {
         char const* what;
         std::vector<std::string> keys; // xdotool's words after the window id
         std::string expected;
     } const cases[] = {
-        {"typed name and Return", {"type", "--delay", "20", "take"}, folder.path + "/home/take.settings"},
+        {"typed name and Return", {"type", "--delay", "20", "take"}, home + "/take.settings"},
         {"Escape", {}, ""},
     };
     for (Case const& c : cases)
@@ -58,30 +60,44 @@ TEST(FileDialogXvfb, TheWindowOverTheEditorTakesATypedNameWithReturnAndEscapeCan
         std::unique_ptr<NControl> editor = MakeEditor(module);
         std::vector<std::string> failures;
         bool overEditor = false, sent = false;
-        int beats = 0, settled = 0;
+        int beats = 0, settled = 0, phase = 0;
+        std::string focused;
         s.step = [&] {
             NFileDialog* dialog = nullptr;
             for (int i = 0; i < editor->ownedWindows.GetCount() && dialog == nullptr; ++i)
                 dialog = dynamic_cast<NFileDialog*>(editor->ownedWindows[i]);
             if (dialog == nullptr)
                 return;
-            if (++beats > 6000)
+            if (++beats > 1500)
             {
-                failures.push_back("the window never ended");
+                failures.push_back("the window never ended; the name row holds \"" +
+                                   Utf8(dialog->fileNameEdit->GetText()) + "\", windows open: " +
+                                   std::to_string(dialog->ownedWindows.GetCount()));
                 dialog->EndModal(NModalValue::kCancel);
                 return;
             }
             XSync(Server(), False);
             if (sent || !Mapped(XWindowOf(*dialog)) || ++settled < 4)
                 return;
-            overEditor = dialog->ownerWindow == editor.get() && dialog->IsWindowVisible();
             char id[32];
             std::snprintf(id, sizeof id, "%lu", static_cast<unsigned long>(XWindowOf(*dialog)));
-            std::vector<std::string> argv{"xdotool", "windowfocus", "--sync", id};
+            if (phase == 0)
+            {
+                overEditor = dialog->ownerWindow == editor.get() && dialog->IsWindowVisible();
+                if (tooltest::RunOnXvfb({"xdotool", "windowfocus", "--sync", id}).status != 0)
+                    failures.push_back("xdotool windowfocus");
+                phase = 1;
+                settled = 0;
+                return;
+            }
+            focused = dialog->focusedControl != nullptr ? Utf8(dialog->focusedControl->id) : std::string("(none)");
+            // "type" takes every word after it as text, so the key goes in a call of its own.
+            std::vector<std::string> argv{"xdotool"};
             argv.insert(argv.end(), c.keys.begin(), c.keys.end());
-            argv.insert(argv.end(), {"key", c.keys.empty() ? "Escape" : "Return"});
-            if (tooltest::RunOnXvfb(argv).status != 0)
-                failures.push_back("xdotool");
+            if (!c.keys.empty() && tooltest::RunOnXvfb(argv).status != 0)
+                failures.push_back("xdotool type");
+            if (tooltest::RunOnXvfb({"xdotool", "key", c.keys.empty() ? "Escape" : "Return"}).status != 0)
+                failures.push_back("xdotool key");
             sent = true;
         };
         NFileFilter settings;
@@ -93,6 +109,7 @@ TEST(FileDialogXvfb, TheWindowOverTheEditorTakesATypedNameWithReturnAndEscapeCan
         EXPECT_TRUE(failures.empty()) << (failures.empty() ? "" : failures.front());
         EXPECT_TRUE(sent);
         EXPECT_TRUE(overEditor) << "the window belongs to the editor and is shown";
+        EXPECT_EQ(focused, "filename") << "the keys reach the name row";
         EXPECT_EQ(got, c.expected);
     }
 }
