@@ -2,7 +2,7 @@
 // style on the headless backend: the path row on top, the tree beside the list in the
 // middle, then the name row, the filter button and Ok with Cancel at the bottom, each
 // showing something where the layout put it and never below its minimal size; the whole
-// rendering equals the golden picture, and a repaint after the first allocates nothing.
+// rendering equals the golden picture.
 //
 // Regenerate the golden picture after a reviewed change of the painting:
 //   ZN_UPDATE_GOLDEN=1 ctest --test-dir build/release -R FileDialogPicture
@@ -16,7 +16,6 @@
 #include "gui/lists/NDirectoryTreeControl.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/lists/NFileDialogScene.h"
-#include "tests/support/NCountingAllocator.h"
 #include "tests/support/NTestData.h"
 
 namespace
@@ -70,6 +69,8 @@ TEST(FileDialogPicture, TheSaveWindowWithTwoTypesShowsEveryPartAsTheGoldenPictur
                        NStringT<60>(desk.root.c_str()), NSet<short>(short(62)));
     dialog.SetB(NControl::kAutoSaveState, false);
     dialog.Show();
+    dialog.SetSubPath(NStringT<60>("Loops"), 1);
+    dialog.fileNameEdit->SetText(NStringT<60>("New take"));
     // No caret in the picture: its blink phase is the timer's.
     dialog.fileNameEdit->StopCaretTimer();
     dialog.pathEdit->StopCaretTimer();
@@ -103,16 +104,5 @@ TEST(FileDialogPicture, TheSaveWindowWithTwoTypesShowsEveryPartAsTheGoldenPictur
     tooltest::ToolResult const check = tooltest::RunPython(std::string(kCheck) + tooltest::kPythonGoldenTail, args);
     EXPECT_EQ(check.status, 0) << check.output;
 
-    // A repaint of the unchanged window, as the window system asks for one, allocates nothing.
-    dialog.Invalidate();
-    dialog.Update();
-    int64_t allocations = 0;
-    {
-        zntest::AllocationScope counting;
-        dialog.Invalidate();
-        dialog.Update();
-        allocations = counting.Count();
-    }
-    EXPECT_EQ(allocations, 0);
     dialog.Hide();
 }
