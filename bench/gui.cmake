@@ -77,3 +77,5 @@ zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_
 zn_add_bench(zn_bench_gui_lists_filelist ${CMAKE_CURRENT_LIST_DIR}/gui_lists_filelist.cpp)
 # tree control: ActualiseState and EnsureVisible over 10 001 nodes, one paint of a full page
 zn_add_bench(zn_bench_gui_lists_tree ${CMAKE_CURRENT_LIST_DIR}/gui_lists_tree.cpp ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+# file selector: first layout and paint over a folder of 1 000 files with every button set
+zn_add_bench(zn_bench_gui_lists_selector ${CMAKE_CURRENT_LIST_DIR}/gui_lists_selector.cpp)
