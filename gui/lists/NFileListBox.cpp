@@ -102,12 +102,20 @@ int NFileListBoxItem::GetItemHeight(NListBox& list, int width, NListItemState::S
 
 int NFileListBoxItem::Compare(NStringT<60> const& text) const
 {
-    return NFileListBox::CompareNames(name, text);
+    // Names the user order puts together (take.wav, Take.wav) are still different files
+    // here: the units decide between them.
+    if (int const order = NFileListBox::CompareNames(name, text); order != 0)
+        return order;
+    int const n = name.GetLength() < text.GetLength() ? name.GetLength() : text.GetLength();
+    for (int i = 0; i < n; ++i)
+        if (name[i] != text[i])
+            return int(name[i]) - int(text[i]);
+    return name.GetLength() - text.GetLength();
 }
 
 int NFileListBoxItem::Compare(NListBoxItem const& other) const
 {
-    return NFileListBox::CompareNames(name, other.GetItemID());
+    return Compare(other.GetItemID());
 }
 
 // ---- the list ----
@@ -376,9 +384,16 @@ void NFileListBox::RenameCurrent()
         return;
     }
     text = AppendFilterExtension(text, filter);
+    NStringT<60> const target = NPathFormat<0>::AppendPath(NPathFormat<0>::ExtractPath(source), text);
     try
     {
-        NFile::Rename(source, NPathFormat<0>::AppendPath(NPathFormat<0>::ExtractPath(source), text));
+        // An empty path (a folder row, no row) would reach the system as the disk root.
+        if (source.IsEmpty())
+            throw NException(
+                NStringT<60>("Rename"),
+                NStringT<60>::Format(NStringT<60>("Could not rename file \"{0}\" to \"{1}\".")).arg(source).arg(target),
+                0);
+        NFile::Rename(source, target);
     }
     catch (NException const& e)
     {

@@ -45,8 +45,8 @@ public:
     bool CanGenerateID() const override { return true; }
     // The name, so saved selections survive a new listing.
     NStringT<60> GetItemID() const override { return name; }
-    // The name against the text in the list's order (NFileListBox::CompareNames); 0 when
-    // they name the same entry for a user. No allocation.
+    // The name against the text in the list's order (NFileListBox::CompareNames), names
+    // equal there decided unit by unit: 0 only for the same file name. No allocation.
     int Compare(NStringT<60> const& text) const override;
     int Compare(NListBoxItem const& other) const override;
 

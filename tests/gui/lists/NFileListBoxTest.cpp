@@ -757,3 +757,47 @@ TEST(NFileListBoxTest, TheSavedSelectionComesBackByFileName)
     desk.list->LoadState(state);
     EXPECT_EQ(desk.Current(), 2) << "c.txt, now one row further down";
 }
+
+TEST(NFileListBoxTest, RenamingAFolderRowOrNoRowEndsInTheErrorAndTouchesNothing)
+{
+    FileListDesk desk(1);
+    desk.Make({"a.txt"}, {"sub"});
+    desk.Open(nullptr);
+    desk.Select(1);
+    desk.Answer({FileListDesk::Type("zn_filelist_renamed_root"), FileListDesk::Close()});
+    NOnNotifyParams params(nullptr, 0);
+    desk.list->OnFileRename(params);
+    EXPECT_EQ(desk.trace, (Strings{"edit Rename file \"sub\" to [sub]",
+                                   "error Could not rename file \"\" to \"/zn_filelist_renamed_root\"."}));
+    EXPECT_FALSE(fs::exists("/zn_filelist_renamed_root"));
+    EXPECT_EQ(desk.OnDisk(), (Strings{"a.txt", "sub"}));
+    EXPECT_EQ(desk.Names(), (Strings{"a.txt", "sub"}));
+
+    FileListDesk empty;
+    empty.Open(nullptr);
+    empty.Answer({FileListDesk::Type("x"), FileListDesk::Close()});
+    empty.list->OnFileRename(params);
+    EXPECT_EQ(empty.trace, (Strings{"edit Rename file \"\" to []", "error Could not rename file \"\" to \"/x\"."}));
+    EXPECT_EQ(empty.list->GetCount(), 0);
+}
+
+TEST(NFileListBoxTest, ARowEqualsOnlyItsOwnExactName)
+{
+    NFileListBoxItem row(Text("Take 01.wav"), Text("Take 01"), 0);
+    EXPECT_EQ(row.Compare(Text("Take 01.wav")), 0);
+    EXPECT_NE(row.Compare(Text("take 01.wav")), 0) << "another file on this disk";
+    EXPECT_NE(row.Compare(Text("Take 1.wav")), 0);
+    EXPECT_LT(row.Compare(Text("Take 2.wav")), 0);
+    EXPECT_GT(row.Compare(Text("Take 00.wav")), 0);
+
+    // A rename selects the renamed row, not the one whose name differs only in case.
+    FileListDesk desk;
+    desk.Make({"B.txt", "c.txt"});
+    desk.Open(nullptr);
+    desk.Select(1);
+    desk.Answer({FileListDesk::Type("b.txt")});
+    NOnNotifyParams params(nullptr, 0);
+    desk.list->OnFileRename(params);
+    ASSERT_EQ(desk.Names(), (Strings{"B.txt", "b.txt"}));
+    EXPECT_EQ(desk.Current(), 1);
+}
