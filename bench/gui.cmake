@@ -73,3 +73,5 @@ zn_add_bench(zn_bench_gui_widgets_menu ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_men
 zn_add_bench(zn_bench_gui_widgets_msgbox ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_msgbox.cpp)
 # list box input: keys, clicks in single and multiple selection and a reorder step over 1 000 and 100 000 rows
 zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_lbinput.cpp)
+# folder tree: scrolling 500 unopened folders one row at a time with a paint after each step
+zn_add_bench(zn_bench_gui_lists_dirctl ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dirctl.cpp)
