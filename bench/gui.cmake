@@ -75,3 +75,5 @@ zn_add_bench(zn_bench_gui_widgets_msgbox ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_m
 zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_lbinput.cpp)
 # tree control: ActualiseState and EnsureVisible over 10 001 nodes, one paint of a full page
 zn_add_bench(zn_bench_gui_lists_tree ${CMAKE_CURRENT_LIST_DIR}/gui_lists_tree.cpp ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+# tree state: SaveState and LoadState of 10 001 nodes with 1 000 open
+zn_add_bench(zn_bench_gui_lists_treestate ${CMAKE_CURRENT_LIST_DIR}/gui_lists_treestate.cpp)
