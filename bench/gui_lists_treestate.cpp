@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/lists/NTreeControl.h"
-#include "tests/support/NStringTestUtil.h"
 
 namespace
 {
@@ -22,14 +22,14 @@ struct Tree
         for (int i = 0; i < 1000; ++i)
         {
             NTreeControlItem& folder = root->AddChild(new NTreeControlItem());
-            folder.content.Modify().text = Text("Folder " + std::to_string(i));
+            folder.content.Modify().text = NStringT<60>(NStringT<60>::Format("Folder {0}").arg((long long)i));
             folder.content.Modify().SetFlag(NContentData::hasText);
             if (i == 500)
                 folder.state = uint8_t(folder.state & ~NListItemState::Open);
             for (int j = 0; j < 9; ++j)
             {
                 NTreeControlItem& item = folder.AddChild(new NTreeControlItem());
-                item.content.Modify().text = Text("Item " + std::to_string(j));
+                item.content.Modify().text = NStringT<60>(NStringT<60>::Format("Item {0}").arg((long long)j));
                 item.content.Modify().SetFlag(NContentData::hasText);
                 item.state = uint8_t(item.state & ~NListItemState::Open);
             }
