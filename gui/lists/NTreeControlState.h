@@ -185,7 +185,7 @@ bool NTreeControlT<T>::SaveTreeState(T& node, NXmlItem& item)
     else if (!checks)
         return wrote;
     // Below the root only nodes already read are visited: a lazy node that was never read
-    // has no children in memory, and reading it now would read the whole disk.
+    // has no children in memory, and reading it now would read folders nobody opened.
     if (&node == root && (open || checks))
         Traits::EnsureChildren(node);
     for (T* child : node.children)

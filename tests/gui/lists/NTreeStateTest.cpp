@@ -370,8 +370,10 @@ TEST(TreeState, TheStateGoesThroughTheWindowsStateFile)
     EXPECT_EQ(Opened(loaded.tree->root), "/ b");
     EXPECT_EQ(Checked(loaded.tree->root), "a/a1=1 c=1");
     EXPECT_EQ(loaded.tree->selectedItem, loaded.tree->root);
-    // Rows: R, a, b, b1, c.
-    EXPECT_EQ(loaded.tree->rows.GetCount(), 5);
+    std::string rows;
+    for (NTreeControlItem* row : loaded.tree->rows)
+        rows += PathOf(row, loaded.tree->root) + " ";
+    EXPECT_EQ(rows, "/ a b b/b1 c ");
     loaded.window->SetB(NControl::kAutoSaveState, false);
     loaded.window->Hide();
 }
