@@ -77,5 +77,7 @@ zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_
 zn_add_bench(zn_bench_gui_lists_tree ${CMAKE_CURRENT_LIST_DIR}/gui_lists_tree.cpp)
 # tree state: SaveState and LoadState of 10 001 nodes with 1 000 open
 zn_add_bench(zn_bench_gui_lists_treestate ${CMAKE_CURRENT_LIST_DIR}/gui_lists_treestate.cpp)
+# folder tree: opening a folder of 10 000 sub-folders without and with details, beside ls -1v of it
+zn_add_bench(zn_bench_gui_lists_dirdyn ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dirdyn.cpp)
 # folder tree: scrolling 500 unopened folders one row at a time with a paint after each step
 zn_add_bench(zn_bench_gui_lists_dirctl ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dirctl.cpp)
