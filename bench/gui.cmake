@@ -40,7 +40,7 @@ zn_add_bench(zn_bench_gui_styles_base ${CMAKE_CURRENT_LIST_DIR}/gui_styles_base.
 # widgets: a paint of the gallery window (every widget kind in five states) at factors 1 and 2, beside its bare fill
 zn_add_bench(zn_bench_gui_widgets_gallery ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_gallery.cpp
              ${PROJECT_SOURCE_DIR}/tests/gui/widgets/NWidgetGallery.cpp
-             ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+            )
 # scroll bars over 10 000 rows: SetAll, EnsureVisible, thumb geometry, one wheel step
 zn_add_bench(zn_bench_gui_widgets_bars ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_bars.cpp)
 # knobs: a scripted drag of 1000 moves on a knob bound to a module's mix parameter
@@ -76,6 +76,12 @@ zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_
 # file list: opening a folder of 10 000 entries, with and without icons, beside ls -1v of the same folder
 zn_add_bench(zn_bench_gui_lists_filelist ${CMAKE_CURRENT_LIST_DIR}/gui_lists_filelist.cpp)
 # tree control: ActualiseState and EnsureVisible over 10 001 nodes, one paint of a full page
-zn_add_bench(zn_bench_gui_lists_tree ${CMAKE_CURRENT_LIST_DIR}/gui_lists_tree.cpp ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+zn_add_bench(zn_bench_gui_lists_tree ${CMAKE_CURRENT_LIST_DIR}/gui_lists_tree.cpp)
+# tree state: SaveState and LoadState of 10 001 nodes with 1 000 open
+zn_add_bench(zn_bench_gui_lists_treestate ${CMAKE_CURRENT_LIST_DIR}/gui_lists_treestate.cpp)
+# folder tree: opening a folder of 10 000 sub-folders without and with details, beside ls -1v of it
+zn_add_bench(zn_bench_gui_lists_dirdyn ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dirdyn.cpp)
+# folder tree: scrolling 500 unopened folders one row at a time with a paint after each step
+zn_add_bench(zn_bench_gui_lists_dirctl ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dirctl.cpp)
 # file selector: first layout and paint over a folder of 1 000 files with every button set
 zn_add_bench(zn_bench_gui_lists_selector ${CMAKE_CURRENT_LIST_DIR}/gui_lists_selector.cpp)

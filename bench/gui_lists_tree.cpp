@@ -5,9 +5,12 @@
 // built-in package, painted into a bitmap.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "bench/gui_windows_fixture.h"
+#include "base/streams/NMemoryStream.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
@@ -16,10 +19,29 @@
 #include "gui/lists/NTreeControl.h"
 #include "gui/styles/NTexturedStyle.h"
 #include "gui/styles/NWindowsModule.h"
-#include "tests/support/NBuiltInStylePackage.h"
+#include "system/module/NGlobals.h"
+#include "system/resource_libraries/NResourceLibrary.h"
+
+// Embedded into the plug-in layer at build time (plugin/CMakeLists.txt).
+extern unsigned char const NProductResources[];
+extern long long const NProductResourcesSize;
 
 namespace
 {
+// The product's resources as the globals hold them, so the window module finds the
+// built-in style package.
+void InstallProductResources()
+{
+    NModuleResourceBuffer = NProductResources;
+    NModuleResourceBufferSize = int32_t(NProductResourcesSize);
+    NResourceLibrary& library = NGetGlobals().resourceLibrary;
+    if (library.GetItemCount() > 0)
+        return;
+    NMemoryStream embedded;
+    embedded.Attach(const_cast<unsigned char*>(NProductResources), NProductResourcesSize);
+    library.Load(embedded);
+}
+
 struct Tree
 {
     Tree()
@@ -44,7 +66,11 @@ struct Tree
     }
     static bool Prepare()
     {
-        NInstallBuiltInStylePackage();
+        // The window module's per-user files go to a private folder, never the real home.
+        static char folder[] = "/tmp/zn_bench_tree_XXXXXX";
+        if (mkdtemp(folder) != nullptr)
+            setenv("TESSARYN_USER_DATA", folder, 1);
+        InstallProductResources();
         NRegisterContentPainter();
         return true;
     }

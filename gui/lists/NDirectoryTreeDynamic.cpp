@@ -117,9 +117,11 @@ void NDirectoryTreeDynamic::ReadDetails(NStringT<60> const& folderPath)
 {
     NStringT<60> const path = NPathFormat<0>::AppendPath(folderPath, name);
     sharedIcon = NFileIcons::GetFileIcon(path);
-    if (NFile::IsPathAccessible(path, 1) &&
-        NFile::Exists(NPathFormat<0>::AppendPath(path, NStringT<60>(kSettingsFileName)), 1))
-        ReadSettings(NPathFormat<0>::AppendPath(path, NStringT<60>(kSettingsFileName)));
+    // The settings file is looked for first: most folders have none, and one stat
+    // answers for those.
+    NStringT<60> const settingsPath = NPathFormat<0>::AppendPath(path, NStringT<60>(kSettingsFileName));
+    if (NFile::Exists(settingsPath, 1) && NFile::IsPathAccessible(path, 1))
+        ReadSettings(settingsPath);
 }
 
 void NDirectoryTreeDynamic::ReadSettings(NStringT<60> const& path)
@@ -230,11 +232,24 @@ NStringT<60> NDirectoryTreeDynamic::GetPath() const
 {
     if (parent == nullptr)
         return rootPath;
+    // A place the listing added under its whole path starts the path itself, so
+    // it is found below any root, not only below "/".
+    if (IsWholePath())
+        return name;
     NStringT<60> path = name;
     NDirectoryTreeDynamic const* node = parent;
     for (; node->parent != nullptr; node = node->parent)
+    {
+        if (node->IsWholePath())
+            return NPathFormat<0>::AppendPath(node->name, path);
         path = NPathFormat<0>::AppendPath(node->name, path);
+    }
     return NPathFormat<0>::AppendPath(node->rootPath, path);
+}
+
+bool NDirectoryTreeDynamic::IsWholePath() const noexcept
+{
+    return isPlace != 0 && name.GetLength() > 0 && name.GetCharacter(0) == NChar(uint16_t('/'));
 }
 
 NStringT<60> NDirectoryTreeDynamic::GetSubPath() const

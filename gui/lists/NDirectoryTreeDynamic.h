@@ -107,6 +107,8 @@ public:
     uint32_t state = kInitialState;
 
 private:
+    // A place the listing added by its whole path (not the users' folder's home name).
+    bool IsWholePath() const noexcept;
     void ReadDetails(NStringT<60> const& folderPath);
     void ReadSettings(NStringT<60> const& path);
     void AppendChild(NDirectoryTreeDynamic* child);
