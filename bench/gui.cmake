@@ -73,11 +73,17 @@ zn_add_bench(zn_bench_gui_widgets_menu ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_men
 zn_add_bench(zn_bench_gui_widgets_msgbox ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_msgbox.cpp)
 # list box input: keys, clicks in single and multiple selection and a reorder step over 1 000 and 100 000 rows
 zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_lbinput.cpp)
-# folder tree: opening a folder of 10 000 sub-folders without and with details, beside ls -1v of it
-zn_add_bench(zn_bench_gui_lists_dirdyn ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dirdyn.cpp)
 # file list: opening a folder of 10 000 entries, with and without icons, beside ls -1v of the same folder
 zn_add_bench(zn_bench_gui_lists_filelist ${CMAKE_CURRENT_LIST_DIR}/gui_lists_filelist.cpp)
 # tree control: ActualiseState and EnsureVisible over 10 001 nodes, one paint of a full page
 zn_add_bench(zn_bench_gui_lists_tree ${CMAKE_CURRENT_LIST_DIR}/gui_lists_tree.cpp)
+# tree state: SaveState and LoadState of 10 001 nodes with 1 000 open
+zn_add_bench(zn_bench_gui_lists_treestate ${CMAKE_CURRENT_LIST_DIR}/gui_lists_treestate.cpp)
+# folder tree: opening a folder of 10 000 sub-folders without and with details, beside ls -1v of it
+zn_add_bench(zn_bench_gui_lists_dirdyn ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dirdyn.cpp)
+# folder tree: scrolling 500 unopened folders one row at a time with a paint after each step
+zn_add_bench(zn_bench_gui_lists_dirctl ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dirctl.cpp)
+# file selector: first layout and paint over a folder of 1 000 files with every button set
+zn_add_bench(zn_bench_gui_lists_selector ${CMAKE_CURRENT_LIST_DIR}/gui_lists_selector.cpp)
 # file window: built, laid out and first painted over a folder of 1 000 files
 zn_add_bench(zn_bench_gui_lists_dialog ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dialog.cpp)

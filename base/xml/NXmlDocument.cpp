@@ -11,6 +11,7 @@
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlMinimalFile.h"
 #include "base/paths/NPathFormat.h"
 #include "base/streams/NFileStream.h"
 #include "base/streams/NMemoryStream.h"
@@ -220,6 +221,11 @@ void NXmlItem::SaveNBX(NStringT<60> const& path, char compress) const
 void NXmlItem::SaveXML(NStringT<60> const& path, char compress) const
 {
     WriteReplacing(path, [this, compress](NStream& file) { SaveXML(file, compress, 0); });
+}
+
+void NSaveMinimalXML(NXmlItem const& item, NStringT<60> const& path)
+{
+    WriteReplacing(path, [&item](NStream& file) { item.SaveXML(file, 0, 1); });
 }
 
 NStringT<60> NXmlItem::SaveBASE64() const

@@ -80,16 +80,29 @@ NDirectoryTreeDynamic* NDirectoryTreeControl::GetSubPathItem(NStringT<60> const&
     Traits::EnsureChildren(*current);
     int const length = subPath.GetLength();
     int start = 0;
-    for (int component = 0; start <= length; ++component)
+    for (bool first = true; start <= length; first = false)
     {
         int end = start;
         while (end < length && subPath.GetCharacter(end) != '/')
             ++end;
+        // A leading "/" (or the empty path) names the root itself.
+        if (first && end == start)
+        {
+            start = end + 1;
+            continue;
+        }
+        // The places of a listing are named by their whole paths: the rest of the path
+        // may lie inside one.
+        int placeEnd = 0;
+        if (Node* const place = FindPlace(*current, subPath, start, placeEnd))
+        {
+            current = place;
+            Traits::EnsureChildren(*current);
+            start = placeEnd + 1;
+            continue;
+        }
         NStringT<60> const name = subPath.GetSubString(start, end - start);
         start = end + 1;
-        // A leading "/" (or the empty path) names the root itself.
-        if (component == 0 && name.IsEmpty())
-            continue;
         int const index = name.IsEmpty() ? -1 : current->children.Search(name);
         if (index < 0)
             return nearest != 0 ? current : nullptr;
@@ -97,6 +110,33 @@ NDirectoryTreeDynamic* NDirectoryTreeControl::GetSubPathItem(NStringT<60> const&
         Traits::EnsureChildren(*current);
     }
     return current;
+}
+
+NDirectoryTreeDynamic* NDirectoryTreeControl::FindPlace(NDirectoryTreeDynamic& node, NStringT<60> const& path,
+                                                        int start, int& end)
+{
+    // Only an absolute rest ("/" before start) can name a place.
+    if (start < 1 || path.GetCharacter(start - 1) != '/')
+        return nullptr;
+    int const from = start - 1;
+    Node* best = nullptr;
+    int bestLength = 0;
+    for (Node* child : node.children)
+    {
+        NStringT<60> const& name = child->name;
+        int const n = name.GetLength();
+        if (child->isPlace == 0 || n < 2 || n <= bestLength || from + n > path.GetLength())
+            continue;
+        bool const boundary = from + n == path.GetLength() || path.GetCharacter(from + n) == '/';
+        if (boundary && NStringT<60>::CompareStrings(path, from, name, 0, n) == 0)
+        {
+            best = child;
+            bestLength = n;
+        }
+    }
+    if (best != nullptr)
+        end = from + bestLength;
+    return best;
 }
 
 void NDirectoryTreeControl::SetSelectedSubPath(NStringT<60> const& subPath, char notify)

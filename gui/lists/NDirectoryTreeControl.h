@@ -114,6 +114,9 @@ public:
 private:
     // The caption text set in the root row's content: text flags 24, single line, italic.
     void SetRootCaption(NStringT<60> const& text);
+    // The place child (named by its whole path) that the path from start on lies in,
+    // the longest one; end receives where its name ends in path. No allocation.
+    static NDirectoryTreeDynamic* FindPlace(NDirectoryTreeDynamic& node, NStringT<60> const& path, int start, int& end);
     // A new popup menu under this control, deleting the previous one.
     NMenu* NewPopupMenu();
     // Deletes the node's children and clears its loaded and probed flags.

@@ -183,6 +183,9 @@ void NDirectoryTreeControl::ActualiseButtons()
         return;
     buttonsActual = true;
     buttonsSelection = selectedItem;
+    // Without the buttons nothing needs the folders' real paths.
+    if (renameButton == nullptr && deleteButton == nullptr)
+        return;
     char const allowed = CanRenameOrDelete(selectedItem) ? 1 : 0;
     for (NButton* button : {renameButton, deleteButton})
         if (button != nullptr && (button->IsEnabled() ? 1 : 0) != allowed)

@@ -5,6 +5,7 @@
 #include "base/events/NEventProcessor.h"
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItem.h"
+#include "base/xml/NXmlMinimalFile.h"
 #include "gui/core/NLayout.h"
 #include "gui/lists/NDirectoryTreeControl.h"
 #include "gui/lists/NMenu.h"
@@ -43,6 +44,13 @@ NContent Message(NStringFormatter const& text)
 void ShowFailure(NControl& control, NException const& error)
 {
     NShowError(control, NContent(error.message, NSet<char>(char(24))), NStringT<60>());
+}
+
+// Text XML in its minimal form, so each path stands as the element's whole text for
+// every reader; the file is replaced only when complete.
+void SaveFavourites(NXmlItem const& document, NStringT<60> const& file)
+{
+    NSaveMinimalXML(document, file);
 }
 
 NStringT<60> WithoutWhiteSpace(char const* text)
@@ -232,7 +240,7 @@ void NDirectoryTreeControl::AddFavourite(NStringT<60> const& folder)
         entry->value = NVariant(folder);
         entry->parent = &document;
         document.children.Append(entry);
-        document.SaveXML(file, 0);
+        SaveFavourites(document, file);
     }
     catch (NException const& error)
     {
@@ -256,7 +264,7 @@ void NDirectoryTreeControl::RemoveFavourite(NStringT<60> const& folder)
             return;
         }
         entry->Delete();
-        document.SaveXML(file, 0);
+        SaveFavourites(document, file);
     }
     catch (NException const& error)
     {
@@ -285,7 +293,7 @@ void NDirectoryTreeControl::OpenFavourite(NStringT<60> const& folder)
         if (NXmlItem* const entry = document.GetExistingSubItemWithValue(kPathElement, folder))
         {
             entry->Delete();
-            document.SaveXML(file, 0);
+            SaveFavourites(document, file);
         }
     }
     catch (NException const& error)

@@ -4,6 +4,7 @@
 // identifiers, so the state survives nodes being added, removed or reordered. Main thread;
 // everything here allocates the state's elements, and the lazy node types read the disk.
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,52 @@ void SetOpenBit(S& state, bool open)
 {
     state = S(open ? state | NListItemState::Open : state & ~NListItemState::Open);
 }
+
+// Letter case and diacritics ignored, then the shorter first: 0 exactly for the
+// identifiers that match.
+inline int CompareIds(NStringT<60> const& a, NStringT<60> const& b)
+{
+    int const la = a.GetLength(), lb = b.GetLength();
+    int const c = NStringT<60>::CompareStrings(a, 0, b, 0, std::min(la, lb));
+    return c != 0 ? c : la - lb;
+}
+
+// Children with more than this many siblings are found through an index while loading.
+constexpr int kIndexFrom = 16;
+
+// A node's children sorted by identifier, equal ones in their order, so that a lookup
+// finds the first match as the linear search does. Allocates when built.
+template <class T>
+class ChildIndex
+{
+public:
+    void Build(T& node)
+    {
+        entries.reserve(size_t(node.children.GetCount()));
+        for (int i = 0, n = node.children.GetCount(); i < n; ++i)
+            entries.push_back(Entry{NTreeNodeTraits<T>::Identifier(*node.children[i]), i});
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](Entry const& a, Entry const& b) { return CompareIds(a.id, b.id) < 0; });
+        built = true;
+    }
+    bool IsBuilt() const noexcept { return built; }
+    // The index of the first child that matches, -1 for none.
+    int Find(NStringT<60> const& wanted) const
+    {
+        auto const at = std::lower_bound(entries.begin(), entries.end(), wanted,
+                                         [](Entry const& e, NStringT<60> const& w) { return CompareIds(e.id, w) < 0; });
+        return at != entries.end() && CompareIds(at->id, wanted) == 0 ? at->index : -1;
+    }
+
+private:
+    struct Entry
+    {
+        NStringT<60> id;
+        int index;
+    };
+    std::vector<Entry> entries;
+    bool built = false;
+};
 
 // Closes every node below node; for node types whose children stay in memory.
 template <class T>
@@ -138,7 +185,7 @@ bool NTreeControlT<T>::SaveTreeState(T& node, NXmlItem& item)
     else if (!checks)
         return wrote;
     // Below the root only nodes already read are visited: a lazy node that was never read
-    // has no children in memory, and reading it now would read the whole disk.
+    // has no children in memory, and reading it now would read folders nobody opened.
     if (&node == root && (open || checks))
         Traits::EnsureChildren(node);
     for (T* child : node.children)
@@ -172,10 +219,23 @@ void NTreeControlT<T>::LoadTreeState(T& node, NXmlItem& item)
     if constexpr (Traits::kLazy)
         if (!open)
             ForgetChildren(node);
+    NTreeStateDetail::ChildIndex<T> index;
+    bool read = false;
     NXmlItem::IteratorName element(item, NTreeStateDetail::ItemName());
     while (++element)
     {
-        int const i = GetItemByID(node, NTreeStateDetail::IdOf(*element.GetCurrent()));
+        NStringT<60> const wanted = NTreeStateDetail::IdOf(*element.GetCurrent());
+        if (wanted.GetLength() == 0)
+            continue;
+        if (!read)
+        {
+            read = true;
+            Traits::EnsureChildren(node);
+            // Matching every saved child by a linear search is quadratic in wide folders.
+            if (node.children.GetCount() > NTreeStateDetail::kIndexFrom)
+                index.Build(node);
+        }
+        int const i = index.IsBuilt() ? index.Find(wanted) : GetItemByID(node, wanted);
         if (i >= 0)
             LoadTreeState(*node.children[i], *element.GetCurrent());
     }
@@ -258,7 +318,7 @@ int NTreeControlT<T>::GetItemByID(T& node, NStringT<60> const& wanted)
     for (int i = 0, n = node.children.GetCount(); i < n; ++i)
     {
         NStringT<60> const candidate = Traits::Identifier(*node.children[i]);
-        if (candidate.GetLength() == length && NStringT<60>::CompareStrings(candidate, 0, wanted, 0, length) == 0)
+        if (candidate.GetLength() == length && NTreeStateDetail::CompareIds(candidate, wanted) == 0)
             return i;
     }
     return -1;

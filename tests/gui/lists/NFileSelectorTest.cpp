@@ -461,7 +461,9 @@ TEST_F(FileSelector, DroppingThreeFilesSelectsTheFirstOnly)
     dropped.Add(S(Path("root/one/b.wav")));
     dropped.Add(S(Path("root/two/c.wav")));
     dropped.Add(S(Path("root/one/a.wav")));
-    EXPECT_EQ(s.AcceptFiles(dropped), 1);
+    // Dropped over the list, the window hands the files up to the selector.
+    wm.system.windowMouse = Middle(*s.fileList);
+    EXPECT_EQ(window->PerformAcceptFiles(dropped), 1);
     EXPECT_EQ(SelectedFolder(), Path("root/one"));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"a.wav", "b.wav"}));
     EXPECT_EQ(Current(), "b.wav");

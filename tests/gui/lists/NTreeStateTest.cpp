@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "base/events/NEventProcessor.h"
 #include "base/xml/NXmlItem.h"
@@ -21,8 +23,10 @@ namespace
 {
 using namespace treestatetest;
 
+// Trees from documents, under a plain desktop; the content painter reads the rows' texts.
 struct Trees
 {
+    Trees() { NRegisterContentPainter(); }
     std::unique_ptr<NTreeControl> Make(std::string const& document, bool autoOpen = false)
     {
         auto tree = std::make_unique<NTreeControl>(desktop, NStringT<60>("tree"));
@@ -108,6 +112,11 @@ StateCase const kCases[] = {
      nullptr, false, "tree[open=1]{selected{item[id=b] item[id=b1]} item[open=1 id=b]}", "/ b", "", "b/b1"},
 };
 
+void PrintTo(StateCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TreeStateTable : public ::testing::TestWithParam<StateCase>
 {
 };
@@ -186,6 +195,11 @@ DamagedCase const kDamaged[] = {
      R"(<tree open="1"><item id="zz" open="1"><item id="a" open="1" check="1"/></item></tree>)", "/", "", "/"},
 };
 
+void PrintTo(DamagedCase const& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TreeStateDamaged : public ::testing::TestWithParam<DamagedCase>
 {
 };
@@ -209,6 +223,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, TreeStateDamaged, ::testing::ValuesIn(kDamaged),
                          [](::testing::TestParamInfo<DamagedCase> const& p) {
                              return "Case" + std::to_string(p.index);
                          });
+
+// A wide node's saved children are matched through a sorted index: each state must land
+// where the linear search of GetItemByID puts it, the first of equal identifiers.
+TEST(TreeState, AWideNodeMatchesItsChildrenAsTheLinearSearchDoes)
+{
+    std::string document = R"(<treecontrol checkboxes="1"><item text="R">)";
+    char const* const names[] = {"Pads", "Kick", "PADS", "Über", "uber", "Snare", "Pad", "Padsa", "kick", "ÜBER"};
+    for (int i = 0; i < 40; ++i)
+        document += "<item text=\"" + std::string(names[i % 10]) + (i < 10 ? "" : std::to_string(i % 4)) +
+                    "\" open=\"0\"><item text=\"x\"/></item>";
+    document += "</item></treecontrol>";
+    Trees trees;
+    std::unique_ptr<NTreeControl> const tree = trees.Make(document);
+    ASSERT_EQ(tree->root->children.GetCount(), 40);
+    std::string state = R"(<tree open="1">)";
+    char const* const wanted[] = {"pads",   "KICK",  "uBeR",  "PAD",     "padsA",
+                                  "snare2", "über1", "Kick3", "nothing", "Pads0"};
+    for (int i = 0; i < 10; ++i)
+        state += "<item id=\"" + std::string(wanted[i]) + "\" check=\"" + std::to_string(1 + i % 3) + "\" open=\"1\"/>";
+    state += "</tree>";
+    std::vector<int> expected(40, 0);
+    for (int i = 0; i < 10; ++i)
+    {
+        int const at = tree->GetItemByID(*tree->root, Text(wanted[i]));
+        if (at >= 0)
+            expected[size_t(at)] = 1 + i % 3;
+    }
+    EXPECT_EQ(expected[0], 1) << "\"pads\" finds the first \"Pads\"";
+    EXPECT_EQ(expected[3], 3) << "\"uBeR\" finds \"Über\"";
+    tree->LoadState(*Parse(state));
+    NEventProcessor::Global.ExecuteEvents();
+    for (int i = 0; i < 40; ++i)
+    {
+        NTreeControlItem const& child = *tree->root->children[i];
+        EXPECT_EQ(child.state & NListItemState::CheckMask, expected[size_t(i)]) << i;
+        EXPECT_EQ((child.state & NListItemState::Open) != 0, expected[size_t(i)] != 0) << i;
+    }
+}
 
 // The element read gains an empty selection when it had none, as the next save would
 // write for a selected root.
@@ -318,8 +370,10 @@ TEST(TreeState, TheStateGoesThroughTheWindowsStateFile)
     EXPECT_EQ(Opened(loaded.tree->root), "/ b");
     EXPECT_EQ(Checked(loaded.tree->root), "a/a1=1 c=1");
     EXPECT_EQ(loaded.tree->selectedItem, loaded.tree->root);
-    // Rows: R, a, b, b1, c.
-    EXPECT_EQ(loaded.tree->rows.GetCount(), 5);
+    std::string rows;
+    for (NTreeControlItem* row : loaded.tree->rows)
+        rows += PathOf(row, loaded.tree->root) + " ";
+    EXPECT_EQ(rows, "/ a b b/b1 c ");
     loaded.window->SetB(NControl::kAutoSaveState, false);
     loaded.window->Hide();
 }
