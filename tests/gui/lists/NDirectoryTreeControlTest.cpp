@@ -18,6 +18,7 @@
 #include "system/files/NFile.h"
 #include "system/files/NFilePlaces.h"
 #include "tests/gui/lists/NDirectoryTreeControlScene.h"
+#include "tests/support/NTestData.h"
 
 using namespace dirctltest;
 namespace fs = std::filesystem;
@@ -683,4 +684,62 @@ TEST_F(DirectoryTreeControl, FoldersAreProbedOnceAndPaintingAScrolledTreeNeverRe
     scrollOver();
     for (int i = 1; i < desk.tree->rows.GetCount(); ++i)
         EXPECT_EQ(desk.tree->rows[i]->loadFlags, NDirectoryTreeDynamic::kProbed) << i;
+}
+
+// Regenerate after a reviewed change of the painting:
+//   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests --gtest_filter='*FolderTreeAtTheDiskRoot*'
+// which rewrites tests/gui/lists/pictures/dirctl_disk_root.png; look at it before committing.
+TEST_F(DirectoryTreeControl, TheFolderTreeAtTheDiskRootShowsAsItsGoldenPicture)
+{
+    Folders({"mnt/disk", "home/Desktop", "home/Documents", "home/Downloads"});
+    NFilePlaces places;
+    places.root = NStringT<60>("/");
+    places.rootPlaces = {{Text(Path("mnt")), 0},
+                         {Text(Path("home")), 1},
+                         {Text(Path("home/Desktop")), 1},
+                         {Text(Path("home/Documents")), 1},
+                         {Text(Path("home/Downloads")), 1}};
+    PlacesScope const scope(places);
+    TreeDesk desk("/");
+    desk.SelectRow("Documents");
+    desk.Paint();
+    NBitmap shot;
+    ASSERT_TRUE(desk.wm.system.Real()->GetScreenshot(*desk.window, shot));
+    tooltest::TempFolder const out("zn_dirctl_picture");
+    std::string const picture = out.path + "/tree.png";
+    shot.SavePNG(Text(picture));
+    auto rect = [](NControl& c) {
+        NVector2DT<int> const o = c.originInWindow;
+        return std::to_string(o.x) + "," + std::to_string(o.y) + "," + std::to_string(o.x + c.size.x - 1) + "," +
+               std::to_string(o.y + c.size.y - 1);
+    };
+    NRectT<int> const rows = desk.tree->clientRect;
+    NVector2DT<int> const o = desk.tree->originInWindow;
+    std::vector<std::string> args{
+        picture, zntest::SourceDir() + "/tests/gui/lists/pictures/dirctl_disk_root.png",
+        std::getenv("ZN_UPDATE_GOLDEN") != nullptr && std::string(std::getenv("ZN_UPDATE_GOLDEN")) == "1" ? "1" : "0",
+        std::to_string(o.x + rows.left) + "," + std::to_string(o.y + rows.top) + "," +
+            std::to_string(o.x + rows.right) + "," + std::to_string(o.y + rows.bottom)};
+    for (char const* id :
+         {"Root", "Home", "Desktop", "Documents", "Downloads", "Drives", "Favourites", "create", "rename", "delete"})
+        args.push_back(rect(*desk.ButtonOf(id)));
+    // Each region shows ink; the place buttons stand left of the rows, the others below them.
+    tooltest::ToolResult const check = tooltest::RunPython(std::string(R"(import sys
+from PIL import Image
+ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
+im = Image.open(ours).convert('RGB')
+boxes = [tuple(int(v) for v in a.split(',')) for a in sys.argv[4:]]
+rows, places, bottom = boxes[0], boxes[1:8], boxes[8:]
+bad = []
+for i, (l, t, r, b) in enumerate(boxes):
+    if len(set(im.crop((l, t, r + 1, b + 1)).getdata())) < 3:
+        bad.append('region %d shows nothing' % i)
+bad += ['place %d is not left of the rows' % i for i, p in enumerate(places) if p[2] >= rows[0]]
+bad += ['button %d is not below the rows' % i for i, p in enumerate(bottom) if p[1] <= rows[3]]
+if bad:
+    print('; '.join(bad))
+    sys.exit(1)
+)") + tooltest::kPythonGoldenTail,
+                                                           args);
+    EXPECT_EQ(check.status, 0) << check.output;
 }
