@@ -743,3 +743,24 @@ if bad:
                                                            args);
     EXPECT_EQ(check.status, 0) << check.output;
 }
+
+TEST_F(DirectoryTreeControl, AFolderNameWithMarkUpCharactersIsAskedAboutAndDeleted)
+{
+    // Taken as mark-up, the name would break the question and no question would open.
+    Folders({"keep", "x <b> & y"});
+    TreeDesk desk(Path());
+    desk.SelectRow("x <b> & y");
+    desk.Click("delete", {Button(0)});
+    ASSERT_EQ(desk.seen.size(), 1u);
+    EXPECT_EQ(desk.seen[0].kind, "question");
+    EXPECT_FALSE(fs::exists(Path("x <b> & y")));
+    EXPECT_EQ(desk.Selected(), Path("keep"));
+}
+
+TEST_F(DirectoryTreeControl, FolderIconsMakeTheRowsAtLeastEighteenHigh)
+{
+    TreeDesk plain(Path(), 0, false);
+    TreeDesk details(Path(), 1, false);
+    EXPECT_EQ(details.tree->itemHeight, std::max(plain.tree->itemHeight, NDirectoryTreeControl::kDetailsItemHeight));
+    EXPECT_GE(details.tree->rowHeight, plain.tree->rowHeight);
+}
