@@ -746,7 +746,7 @@ if bad:
 
 TEST_F(DirectoryTreeControl, AFolderNameWithMarkUpCharactersIsAskedAboutAndDeleted)
 {
-    // Taken as mark-up, the name would break the question and no question would open.
+    // The name goes into the question escaped, as text of its own.
     Folders({"keep", "x <b> & y"});
     TreeDesk desk(Path());
     desk.SelectRow("x <b> & y");
