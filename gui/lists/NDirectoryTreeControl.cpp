@@ -47,8 +47,9 @@ NDirectoryTreeControl::NDirectoryTreeControl(NControl& parent_, NStringT<60> con
 
 NDirectoryTreeControl::~NDirectoryTreeControl()
 {
-    delete popupMenu;
+    NMenu* const menu = popupMenu;
     popupMenu = nullptr;
+    delete menu;
 }
 
 NContent NDirectoryTreeControl::GetRootContent()
