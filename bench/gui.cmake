@@ -40,7 +40,7 @@ zn_add_bench(zn_bench_gui_styles_base ${CMAKE_CURRENT_LIST_DIR}/gui_styles_base.
 # widgets: a paint of the gallery window (every widget kind in five states) at factors 1 and 2, beside its bare fill
 zn_add_bench(zn_bench_gui_widgets_gallery ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_gallery.cpp
              ${PROJECT_SOURCE_DIR}/tests/gui/widgets/NWidgetGallery.cpp
-             ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+            )
 # scroll bars over 10 000 rows: SetAll, EnsureVisible, thumb geometry, one wheel step
 zn_add_bench(zn_bench_gui_widgets_bars ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_bars.cpp)
 # knobs: a scripted drag of 1000 moves on a knob bound to a module's mix parameter
@@ -73,5 +73,7 @@ zn_add_bench(zn_bench_gui_widgets_menu ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_men
 zn_add_bench(zn_bench_gui_widgets_msgbox ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_msgbox.cpp)
 # list box input: keys, clicks in single and multiple selection and a reorder step over 1 000 and 100 000 rows
 zn_add_bench(zn_bench_gui_widgets_lbinput ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_lbinput.cpp)
+# tree control: ActualiseState and EnsureVisible over 10 001 nodes, one paint of a full page
+zn_add_bench(zn_bench_gui_lists_tree ${CMAKE_CURRENT_LIST_DIR}/gui_lists_tree.cpp)
 # folder tree: opening a folder of 10 000 sub-folders without and with details, beside ls -1v of it
 zn_add_bench(zn_bench_gui_lists_dirdyn ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dirdyn.cpp)

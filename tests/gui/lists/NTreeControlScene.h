@@ -61,6 +61,8 @@ struct TreeScene
     {
         NRegisterContentPainter();
         module = std::make_unique<NWindowsModule>();
+        // The built-in package's textured style, which draws lines, crosses and check boxes.
+        module->InitNWindows(nullptr, nullptr, nullptr);
         window = std::make_unique<NControl>(*module->desktop, NStringT<60>("Tree"));
         window->SetB(NControl::kAutoSaveState, false);
         window->SetB(NControl::kEnableSaveState, false);
@@ -88,6 +90,8 @@ struct TreeScene
         if (window != nullptr)
             window->Hide();
         window.reset();
+        if (module != nullptr)
+            module->CloseNWindows();
         NEventProcessor::Global.ExecuteEvents();
     }
     TreeScene(TreeScene&&) = default;

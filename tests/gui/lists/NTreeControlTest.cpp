@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/core/NException.h"
 #include "gui/core/NKeyCodes.h"
 #include "tests/gui/lists/NTreeControlScene.h"
 #include "tests/support/NBuiltInStylePackage.h"
@@ -383,5 +384,120 @@ TEST(TreeControl, TheDocumentsOpenAttributeAndExpandTree)
     EXPECT_EQ(scene.Rows(), "Root+* A-");
     t.ToggleOpenItem(t.rows[1]);
     EXPECT_EQ(scene.Rows(), "Root+* A+ A1+ A1a");
+}
+} // namespace
+
+namespace
+{
+// The pointer shows "link" over a check box and over the cross column of a node with
+// children, the default elsewhere.
+TEST(TreeControl, TheCursorIsALinkOverCrossesAndCheckBoxes)
+{
+    NInstallBuiltInStylePackage();
+    guitest::ScriptedWindowManager wm(true);
+    TreeScene scene;
+    NTreeControl& t = *scene.tree;
+    auto cursorAt = [&](std::string const& text, TreeScene::Part part) {
+        NVector2DT<int> const w = scene.At(text, part);
+        NVector2DT<int> const p(w.x - t.originInWindow.x, w.y - t.originInWindow.y);
+        NCursor* custom = nullptr;
+        return t.GetCursor(p, &custom);
+    };
+    EXPECT_EQ(cursorAt("A", TreeScene::kCross), NStdCursor::kLink);
+    EXPECT_EQ(cursorAt("A2", TreeScene::kCheckBox), NStdCursor::kLink);
+    EXPECT_NE(cursorAt("A2", TreeScene::kCross), NStdCursor::kLink) << "A2 has no children";
+    EXPECT_NE(cursorAt("A", TreeScene::kText), NStdCursor::kLink);
+    EXPECT_NE(cursorAt("D", TreeScene::kCheckBox), NStdCursor::kLink) << "D has no check box";
+}
+
+// Replacing an owned root before the window is initialised deletes the old tree; nothing
+// the control keeps may point into it.
+TEST(TreeControl, ReplacingTheRootBeforeTheWindowStartsDropsThePointersIntoTheOldTree)
+{
+    NWindowsModule module;
+    NControl window(*module.desktop, NStringT<60>("w"));
+    window.SetB(NControl::kAutoSaveState, false);
+    window.SetB(NControl::kEnableSaveState, false);
+    auto* const tree = new NTreeControl(window, NStringT<60>("t"));
+    auto* const first = new NTreeControlItem();
+    first->AddChild(new NTreeControlItem());
+    tree->SetRoot(first);
+    tree->ActualiseState();
+    tree->pendingVisible = first->children[0];
+    ASSERT_EQ(tree->selectedItem, first);
+    tree->SetRoot(new NTreeControlItem());
+    EXPECT_EQ(tree->selectedItem, nullptr);
+    EXPECT_EQ(tree->pendingVisible, nullptr);
+    EXPECT_EQ(tree->rows.GetCount(), 0);
+    tree->ActualiseState();
+    EXPECT_EQ(tree->selectedItem, tree->root);
+}
+
+// A node's links: parent, level and siblings as appended; destroying a node destroys its
+// attachment when it owns it.
+TEST(TreeControl, NodesLinkTheirChildrenAndOwnTheirAttachments)
+{
+    struct Counted : NTreeControlAttachment
+    {
+        explicit Counted(int& n_) : n(n_) {}
+        ~Counted() override { ++n; }
+        int& n;
+    };
+    int deleted = 0;
+    {
+        NTreeControlItem root;
+        NTreeControlItem& a = root.AddChild(new NTreeControlItem());
+        NTreeControlItem& b = root.AddChild(new NTreeControlItem());
+        NTreeControlItem& b1 = b.AddChild(new NTreeControlItem());
+        EXPECT_EQ(a.parent, &root);
+        EXPECT_EQ(a.nextSibling, &b);
+        EXPECT_EQ(b.previousSibling, &a);
+        EXPECT_EQ(b.nextSibling, nullptr);
+        EXPECT_EQ(b1.level, 2);
+        EXPECT_EQ(root.state, 52);
+        EXPECT_EQ(root.content.GetData()->alignment.GetValue(), char(NAlignment::kLeftCenter));
+        EXPECT_EQ(root.content.GetData()->textFlags.GetValue(), char(8 | 16));
+        b1.SetAttachment(new Counted(deleted), NTreeControlItem::kOwnedAttachment);
+        Counted kept(deleted);
+        a.SetAttachment(&kept, NTreeControlItem::kBorrowedAttachment);
+        root.SetAttachment(new Counted(deleted), NTreeControlItem::kOwnedAttachment);
+        root.SetAttachment(nullptr, NTreeControlItem::kBorrowedAttachment);
+        EXPECT_EQ(deleted, 1);
+    }
+    EXPECT_EQ(deleted, 3) << "the owned one below, and the borrowed one by its owner";
+}
+} // namespace
+
+namespace
+{
+// A document nested deeper than any walk of the tree may recurse is refused with a clear
+// error, and the tree shown before stays as it was.
+TEST(TreeControl, ATooDeepDocumentIsRefusedAndTheTreeStays)
+{
+    NInstallBuiltInStylePackage();
+    guitest::ScriptedWindowManager wm(true);
+    TreeScene scene;
+    std::string const before = scene.Rows();
+    NXmlItem definition;
+    definition.name = NStringT<60>("treecontrol");
+    NXmlItem* at = &definition;
+    for (int i = 0; i < 300; ++i)
+    {
+        auto* const child = new NXmlItem();
+        child->name = NStringT<60>("item");
+        child->parent = at;
+        at->children.Append(child);
+        at = child;
+    }
+    try
+    {
+        scene.tree->LoadDefinition(definition);
+        ADD_FAILURE() << "no error";
+    }
+    catch (NException const& e)
+    {
+        EXPECT_EQ(Utf8(e.message), "The tree is nested too deeply.");
+    }
+    EXPECT_EQ(scene.Rows(), before);
 }
 } // namespace

@@ -94,6 +94,9 @@ list(APPEND ZN_TEST_SOURCES
 # the tree control on scripted keys and clicks, its picture and its document
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NTreeControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTreeControlLazyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTreeControlPictureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NTreeControlXvfbTest.cpp
 )
 # the tree's saved open, check and selection state
 list(APPEND ZN_TEST_SOURCES

@@ -1,0 +1,146 @@
+// Tree control over 10 001 document nodes (a root, 100 children, 99 grandchildren each; all
+// open, so every node is a row): rebuilding the rows, scrolling to the last row (found by a
+// linear search of the rows), scrolling to a node under a closed parent (its ancestors open
+// and the rows are rebuilt), and one paint of a full page in the textured style of the
+// built-in package, painted into a bitmap.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "bench/gui_windows_fixture.h"
+#include "base/streams/NMemoryStream.h"
+#include "graphics/NBitmap.h"
+#include "graphics/NDrawerToNBitmap.h"
+#include "graphics/NDrawerUsingStyle.h"
+#include "gui/core/NContentPainter.h"
+#include "gui/core/NControl.h"
+#include "gui/lists/NTreeControl.h"
+#include "gui/styles/NTexturedStyle.h"
+#include "gui/styles/NWindowsModule.h"
+#include "system/module/NGlobals.h"
+#include "system/resource_libraries/NResourceLibrary.h"
+
+// Embedded into the plug-in layer at build time (plugin/CMakeLists.txt).
+extern unsigned char const NProductResources[];
+extern long long const NProductResourcesSize;
+
+namespace
+{
+// The product's resources as the globals hold them, so the window module finds the
+// built-in style package.
+void InstallProductResources()
+{
+    NModuleResourceBuffer = NProductResources;
+    NModuleResourceBufferSize = int32_t(NProductResourcesSize);
+    NResourceLibrary& library = NGetGlobals().resourceLibrary;
+    if (library.GetItemCount() > 0)
+        return;
+    NMemoryStream embedded;
+    embedded.Attach(const_cast<unsigned char*>(NProductResources), NProductResourcesSize);
+    library.Load(embedded);
+}
+
+struct Tree
+{
+    Tree()
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            NTreeControlItem& child = root->AddChild(new NTreeControlItem());
+            child.content.Modify().text = NStringT<60>(("Folder " + std::to_string(i)).c_str());
+            for (int j = 0; j < 99; ++j)
+            {
+                NTreeControlItem& leaf = child.AddChild(new NTreeControlItem());
+                leaf.content.Modify().text = NStringT<60>(("Item " + std::to_string(j)).c_str());
+                leaf.content.Modify().SetFlag(NContentData::hasText);
+            }
+            child.content.Modify().SetFlag(NContentData::hasText);
+        }
+        tree.size = NVector2DT<int>(240, 400);
+        tree.clientRect = NRectT<int>(0, 0, 239, 399);
+        tree.SetBaseFlag(NListBoxBaseFlags::ItemChecks, true);
+        tree.SetRoot(root);
+        tree.ActualiseState();
+    }
+    static bool Prepare()
+    {
+        // The window module's per-user files go to a private folder, never the real home.
+        static char folder[] = "/tmp/zn_bench_tree_XXXXXX";
+        if (mkdtemp(folder) != nullptr)
+            setenv("TESSARYN_USER_DATA", folder, 1);
+        InstallProductResources();
+        NRegisterContentPainter();
+        return true;
+    }
+    bool prepared = Prepare();
+    benchwindows::HeadlessManager manager;
+    NWindowsModule module;
+    bool started = (module.InitNWindows(nullptr, nullptr, nullptr), true);
+    NControl window{*module.desktop, NStringT<60>("app")};
+    NTreeControl tree{window, NStringT<60>("tree")};
+    NTreeControlItem* root = new NTreeControlItem();
+};
+
+void BM_TreeActualiseState(benchmark::State& state)
+{
+    Tree t;
+    for (auto _ : state)
+    {
+        t.tree.ActualiseState();
+        benchmark::DoNotOptimize(t.tree.rows.GetCount());
+    }
+    state.counters["rows"] = double(t.tree.rows.GetCount());
+}
+BENCHMARK(BM_TreeActualiseState)->Unit(benchmark::kMicrosecond);
+
+void BM_TreeEnsureVisibleLastRow(benchmark::State& state)
+{
+    Tree t;
+    NTreeControlItem* const last = t.tree.rows[t.tree.rows.GetCount() - 1];
+    for (auto _ : state)
+    {
+        t.tree.EnsureVisible(last);
+        t.tree.verticalScrollBar->position = 0;
+        benchmark::DoNotOptimize(t.tree.verticalScrollBar->position);
+    }
+}
+BENCHMARK(BM_TreeEnsureVisibleLastRow)->Unit(benchmark::kMicrosecond);
+
+void BM_TreeEnsureVisibleUnderAClosedParent(benchmark::State& state)
+{
+    Tree t;
+    NTreeControlItem* const folder = t.root->children[99];
+    NTreeControlItem* const leaf = folder->children[98];
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        folder->state = uint8_t(folder->state & ~NListItemState::Open);
+        t.tree.ActualiseState();
+        state.ResumeTiming();
+        t.tree.EnsureVisible(leaf);
+        benchmark::DoNotOptimize(t.tree.rows.GetCount());
+    }
+}
+BENCHMARK(BM_TreeEnsureVisibleUnderAClosedParent)->Unit(benchmark::kMicrosecond);
+
+void BM_TreePaintPage(benchmark::State& state)
+{
+    Tree t;
+    t.tree.EnsureVisible(t.tree.rows.GetCount() / 2);
+    NBitmap picture(t.tree.size);
+    NDrawerUsingStyle<NDrawerToNBitmap> drawer(&t.tree, t.tree.GetMainStyle(), &picture);
+    for (auto _ : state)
+    {
+        picture.Fill(NColor(255, 255, 255, 255));
+        t.tree.Paint(drawer);
+        benchmark::DoNotOptimize(picture.Pixel(20, 20));
+    }
+    state.counters["textured"] = dynamic_cast<NTexturedStyle*>(t.tree.GetWindowStyle()) != nullptr ? 1 : 0;
+    state.counters["rowsPainted"] = double(t.tree.verticalScrollBar->pageSize / t.tree.rowHeight + 1);
+}
+BENCHMARK(BM_TreePaintPage)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();
