@@ -1,9 +1,9 @@
 // Audio-file browsing in scripted headless runs of "File_LoadAudio" over a temporary
 // folder: a 16-bit WAV written by sox and picked with OK fills the buffer with what
-// Python's wave module reads, scaled as the WAV reader scales (within 1/32768); a text file named x.wav shows the error
-// with its full path and the reader's own message, returns false and still fills the path;
-// the next run of the name opens in the same folder on the same file; Cancel changes
-// nothing.
+// Python's wave module reads, scaled as the WAV reader scales (within 1/32768); a text
+// file named x.wav shows the error with its full path and the reader's own message,
+// returns false and still fills the path; the next run of the name opens in the same
+// folder on the same file; Cancel changes nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -71,8 +71,8 @@ TEST(FileDialogXvfb, TheWindowOverTheEditorTakesATypedNameWithReturnAndEscapeCan
             if (++beats > 1500)
             {
                 failures.push_back("the window never ended; the name row holds \"" +
-                                   Utf8(dialog->fileNameEdit->GetText()) + "\", windows open: " +
-                                   std::to_string(dialog->ownedWindows.GetCount()));
+                                   Utf8(dialog->fileNameEdit->GetText()) +
+                                   "\", windows open: " + std::to_string(dialog->ownedWindows.GetCount()));
                 dialog->EndModal(NModalValue::kCancel);
                 return;
             }
