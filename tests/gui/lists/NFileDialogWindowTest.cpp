@@ -99,6 +99,8 @@ TEST(NFileDialogWindow, SaveModeAsksBeforeRewritingAndNoKeepsTheDialogOpen)
         EXPECT_EQ(m.kind, int(NMessageWindow::kQuestion));
         EXPECT_EQ(m.caption, "Question");
         EXPECT_EQ(m.text, "Areyousureyouwanttorewritethefile?" + existing);
+        // The path alone in a single-line paragraph, in the red of "<cred>".
+        EXPECT_NE(m.dump.find("<p flags=\"16\"><w stdcolor=\"2\">" + existing + "</w>"), std::string::npos) << m.dump;
     }
     EXPECT_EQ(Utf8(dialog.GetChosenPath()), existing);
 }
