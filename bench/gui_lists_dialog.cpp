@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "base/core/NBuffer.h"
 #include "base/core/NFileFilter.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
@@ -77,7 +78,12 @@ void BM_FileDialogFirstPaint1000Files(benchmark::State& state)
     window->MakeWindow(nullptr, NStringT<60>("app"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
     window->minimalClientSize = NVector2DT<int>(400, 300);
     window->Show();
-    NStringT<60> const root((folder.path + "/files").c_str());
+    // A private copy: a text made from a char pointer refers to the bytes without copying them.
+    std::string const rootText = folder.path + "/files";
+    NStringT<60> root;
+    NBuffer bytes;
+    bytes.Attach(const_cast<char*>(rootText.data()), static_cast<long long>(rootText.size()));
+    root.SetUTF8(bytes);
     for (auto _ : state)
     {
         NFileDialog dialog(*window, NStringT<60>("Bench"), 0, NStringT<60>("Open"), NFileFilter::Audio, root,

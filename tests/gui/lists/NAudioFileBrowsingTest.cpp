@@ -60,7 +60,7 @@ TEST(NAudioFileBrowsing, PickingLoadingFailingAndReopeningWhereTheLastRunWasLeft
     NAudioBuffer buffer;
     NStringT<60> chosen;
     ASSERT_TRUE(NFileDialog::BrowseForAudioFile(*desk.window, buffer, NStringT<60>(), NStringT<60>(), &chosen,
-                                                NStringT<60>(desk.root.c_str())));
+                                                Text(desk.root)));
     EXPECT_EQ(caption, "Load audio file");
     EXPECT_EQ(identifier, "File_LoadAudio");
     EXPECT_EQ(Utf8(chosen), wav);
@@ -92,7 +92,7 @@ TEST(NAudioFileBrowsing, PickingLoadingFailingAndReopeningWhereTheLastRunWasLeft
     NAudioBuffer failed;
     NStringT<60> failedPath;
     EXPECT_FALSE(NFileDialog::BrowseForAudioFile(*desk.window, failed, NStringT<60>(), NStringT<60>(), &failedPath,
-                                                 NStringT<60>(desk.root.c_str())));
+                                                 Text(desk.root)));
     EXPECT_EQ(folderSeen, desk.root + "/takes") << "the second run opens where the first was left";
     std::string const text = desk.root + "/takes/x.wav";
     EXPECT_EQ(Utf8(failedPath), text) << "the path is filled before loading";
@@ -101,7 +101,7 @@ TEST(NAudioFileBrowsing, PickingLoadingFailingAndReopeningWhereTheLastRunWasLeft
     try
     {
         NAudioBuffer direct;
-        direct.Load(NStringT<60>(text.c_str()));
+        direct.Load(Text(text));
     }
     catch (NException const& e)
     {
@@ -123,7 +123,7 @@ TEST(NAudioFileBrowsing, PickingLoadingFailingAndReopeningWhereTheLastRunWasLeft
     });
     NStringT<60> untouched("kept");
     EXPECT_FALSE(NFileDialog::BrowseForAudioFile(*desk.window, buffer, NStringT<60>(), NStringT<60>(), &untouched,
-                                                 NStringT<60>(desk.root.c_str())));
+                                                 Text(desk.root)));
     EXPECT_EQ(folderSeen, desk.root + "/takes");
     EXPECT_EQ(nameSeen, "x.wav");
     EXPECT_EQ(Utf8(untouched), "kept");

@@ -18,7 +18,7 @@ namespace
 {
 NStringT<60> S(std::string const& text)
 {
-    return NStringT<60>(text.c_str());
+    return Text(text);
 }
 
 NButton* ButtonEnding(NControl& window, NModalValue::Enum value)

@@ -65,8 +65,8 @@ TEST(FileDialogPicture, TheSaveWindowWithTwoTypesShowsEveryPartAsTheGoldenPictur
     NFileFilter filter;
     filter.Add(NStringT<60>("Audio files"), NStringT<60>("wav;aif"));
     filter.Add(NStringT<60>("Text files"), NStringT<60>("txt"));
-    NFileDialog dialog(*desk.window, NStringT<60>("Picture"), 1, NStringT<60>("Save the take"), filter,
-                       NStringT<60>(desk.root.c_str()), NSet<short>(short(62)));
+    NFileDialog dialog(*desk.window, NStringT<60>("Picture"), 1, NStringT<60>("Save the take"), filter, Text(desk.root),
+                       NSet<short>(short(62)));
     dialog.SetB(NControl::kAutoSaveState, false);
     dialog.Show();
     dialog.SetSubPath(NStringT<60>("Loops"), 1);

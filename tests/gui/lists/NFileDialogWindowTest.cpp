@@ -25,7 +25,7 @@ namespace
 {
 NStringT<60> S(std::string const& text)
 {
-    return NStringT<60>(text.c_str());
+    return Text(text);
 }
 
 NFileFilter TwoTypes()
