@@ -40,7 +40,7 @@ zn_add_bench(zn_bench_gui_styles_base ${CMAKE_CURRENT_LIST_DIR}/gui_styles_base.
 # widgets: a paint of the gallery window (every widget kind in five states) at factors 1 and 2, beside its bare fill
 zn_add_bench(zn_bench_gui_widgets_gallery ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_gallery.cpp
              ${PROJECT_SOURCE_DIR}/tests/gui/widgets/NWidgetGallery.cpp
-            )
+             ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
 # scroll bars over 10 000 rows: SetAll, EnsureVisible, thumb geometry, one wheel step
 zn_add_bench(zn_bench_gui_widgets_bars ${CMAKE_CURRENT_LIST_DIR}/gui_widgets_bars.cpp)
 # knobs: a scripted drag of 1000 moves on a knob bound to a module's mix parameter
