@@ -47,8 +47,9 @@ NDirectoryTreeControl::NDirectoryTreeControl(NControl& parent_, NStringT<60> con
 
 NDirectoryTreeControl::~NDirectoryTreeControl()
 {
-    delete popupMenu;
+    NMenu* const menu = popupMenu;
     popupMenu = nullptr;
+    delete menu;
 }
 
 NContent NDirectoryTreeControl::GetRootContent()
@@ -153,6 +154,7 @@ void NDirectoryTreeControl::SetSelectedSubPath(NStringT<60> const& subPath, char
     selectedItem = node;
     EnsureVisible(node);
     Invalidate();
+    ActualiseButtons();
     if (notify != 0)
         RaiseSelect();
 }
@@ -181,6 +183,7 @@ void NDirectoryTreeControl::SetRootPath(NStringT<60> const& path, char notify, c
     SetRoot(node);
     SetRootCaption(captionFromPath != 0 && !IsDiskRoot(path) ? path : NStringT<60>("Root"));
     Actualise();
+    ActualiseButtons();
     if (notify != 0)
     {
         OnChange.Execute(NEventProcessor::Global, NOnNotifyParams(this, 0));
@@ -268,6 +271,7 @@ void NDirectoryTreeControl::DeleteItem(NDirectoryTreeDynamic& node, char notify)
     rows.Clear(0, 0);
     parentNode->children.Delete(index, 0, 1);
     ActualiseState();
+    ActualiseButtons();
 }
 
 bool NDirectoryTreeControl::SaveState(NXmlItem& item)

@@ -97,6 +97,8 @@ public:
     // OnClose of the volumes and favourites menus.
     void OnSelectRootDriveHandler(NOnNotifyParams& params);
     void OnFavouritesHandler(NOnNotifyParams& params);
+    // OnDestroy of the popup menu: its window may go with the window that owns it.
+    void OnPopupMenuDestroyed(NOnNotifyParams& params);
 
     // What the root row shows.
     NContent rootCaption;

@@ -138,10 +138,18 @@ void NDirectoryTreeControl::OnRootDirectoryButton(NOnClickParams& params)
 
 NMenu* NDirectoryTreeControl::NewPopupMenu()
 {
-    delete popupMenu;
+    NMenu* const old = popupMenu;
     popupMenu = nullptr;
+    delete old;
     popupMenu = new NMenu(*this, NStringT<60>());
+    popupMenu->OnDestroy.Add(this, &NDirectoryTreeControl::OnPopupMenuDestroyed);
     return popupMenu;
+}
+
+void NDirectoryTreeControl::OnPopupMenuDestroyed(NOnNotifyParams& params)
+{
+    if (params.sender == static_cast<NControl*>(popupMenu))
+        popupMenu = nullptr;
 }
 
 void NDirectoryTreeControl::OnSelectRootDrive(NOnClickParams&)

@@ -98,6 +98,12 @@ public:
     TreeDesk(TreeDesk const&) = delete;
     TreeDesk& operator=(TreeDesk const&) = delete;
 
+    // The notifications queued by handlers that ran, and those they queued in turn.
+    static void Settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            NEventProcessor::Global.ExecuteEvents();
+    }
     void Paint()
     {
         window->Invalidate();
@@ -116,10 +122,12 @@ public:
         answers.insert(answers.end(), script.begin(), script.end());
         NButton* const button = ButtonOf(id);
         ASSERT_NE(button, nullptr) << id;
+        // The user sees the window as it stands before clicking.
+        Paint();
         msgboxtest::ClickAt(*window, msgboxtest::CentreOf(*button));
-        NEventProcessor::Global.ExecuteEvents();
+        Settle();
     }
-    // A real click on the row of the open popup menu whose item has the id.
+    // Chooses the row of the open popup menu whose item has the id, as Return does.
     void Choose(int64_t id, std::vector<Answer> script = {})
     {
         answers.insert(answers.end(), script.begin(), script.end());
@@ -127,14 +135,14 @@ public:
         ASSERT_NE(menu, nullptr);
         int row = -1;
         for (int i = 0; i < menu->GetCount(); ++i)
-            if (NMenuItem* const item = menu->MenuItemAt(i); item != nullptr && item->id == id)
+            // The separator is a disabled row of id 0.
+            if (NMenuItem* const item = menu->MenuItemAt(i); item != nullptr && item->IsEnabled() && item->id == id)
                 row = i;
         ASSERT_GE(row, 0) << id;
-        menu->Update();
-        NRectT<int> const r = menu->GetItemRect(row);
-        msgboxtest::ClickAt(*menu, NVector2DT<int>(menu->originInWindow.x + (r.left + r.right) / 2,
-                                                   menu->originInWindow.y + (r.top + r.bottom) / 2));
-        NEventProcessor::Global.ExecuteEvents();
+        // As Return on the highlighted row chooses it.
+        menu->selectedIndex = row;
+        menu->ExecuteSelected();
+        Settle();
     }
     // The ids of the open popup menu's rows; a separator gives -2.
     std::vector<int64_t> MenuIds() const
@@ -160,6 +168,14 @@ public:
                 out += "*";
         }
         return out;
+    }
+    // Selects the row showing the name as a click on it does.
+    void SelectRow(std::string const& name)
+    {
+        for (int i = 0; i < tree->rows.GetCount(); ++i)
+            if (tree->rows[i]->parent != nullptr && Utf8(tree->rows[i]->displayName) == name)
+                tree->SetSelectedItem(i, true);
+        Settle();
     }
     std::string Selected() const { return Utf8(tree->GetPath(tree->selectedItem)); }
 

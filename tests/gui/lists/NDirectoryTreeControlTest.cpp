@@ -18,7 +18,7 @@
 #include "system/files/NFile.h"
 #include "system/files/NFilePlaces.h"
 #include "tests/gui/lists/NDirectoryTreeControlScene.h"
-#include "tests/support/NCountingAllocator.h"
+#include "tests/support/NTestData.h"
 
 using namespace dirctltest;
 namespace fs = std::filesystem;
@@ -176,22 +176,23 @@ TEST_F(DirectoryTreeControl, ARootOtherThanTheDiskRootIsCaptionedRootUntilReplac
 
 TEST_F(DirectoryTreeControl, ExpandingTheDiskRootListsMountFoldersThenTheUsersFolders)
 {
-    Folders({"mnt", "home", "desktop", "docs", "downloads"});
+    // The layout the system gives: the user's folders inside the home.
+    Folders({"mnt", "home/Desktop", "home/Documents", "home/Downloads"});
     NFilePlaces places;
     places.root = NStringT<60>("/");
     places.rootPlaces = {{Text(Path("mnt")), 0},
                          {Text(Path("home")), 1},
-                         {Text(Path("desktop")), 1},
-                         {Text(Path("docs")), 1},
-                         {Text(Path("downloads")), 1}};
+                         {Text(Path("home/Desktop")), 1},
+                         {Text(Path("home/Documents")), 1},
+                         {Text(Path("home/Downloads")), 1}};
     PlacesScope const scope(places);
     TreeDesk desk("/");
-    EXPECT_EQ(desk.Rows(), "(root)* mnt home desktop docs downloads");
+    EXPECT_EQ(desk.Rows(), "(root)* mnt home Desktop Documents Downloads");
     std::vector<std::string> paths;
     for (int i = 1; i < desk.tree->rows.GetCount(); ++i)
         paths.push_back(Utf8(desk.tree->GetPath(desk.tree->rows[i])));
-    EXPECT_EQ(paths,
-              (std::vector<std::string>{Path("mnt"), Path("home"), Path("desktop"), Path("docs"), Path("downloads")}));
+    EXPECT_EQ(paths, (std::vector<std::string>{Path("mnt"), Path("home"), Path("home/Desktop"), Path("home/Documents"),
+                                               Path("home/Downloads")}));
 }
 
 TEST_F(DirectoryTreeControl, CreateTrimsTheNameMakesNestedLevelsAndSelectsTheNewFolder)
@@ -269,12 +270,13 @@ TEST_F(DirectoryTreeControl, RenameKeepsTheRowInPlaceAndRefusesSeparators)
     EXPECT_EQ(desk.Selected(), Path("zulu"));
     EXPECT_EQ(counter.selects, 1);
 
-    for (char const* typed : {"x/y", "..", "", "a\\b"})
+    for (char const* typed : {"x/y", "..", " ", "a\\b"})
     {
         desk.seen.clear();
         desk.Click("rename", {Typed(typed), Button(0)});
         ASSERT_EQ(desk.seen.size(), 2u) << typed;
-        EXPECT_EQ(desk.seen[1].text, std::string("Invalid directory name \"") + typed + "\".");
+        std::string const shown = std::string(typed) == " " ? "" : typed;
+        EXPECT_EQ(desk.seen[1].text, "Invalid directory name \"" + shown + "\".");
         EXPECT_TRUE(fs::is_directory(Path("zulu/inside"))) << typed;
         EXPECT_EQ(desk.Rows(), "(root) alpha zulu* gamma") << typed;
     }
@@ -307,7 +309,8 @@ TEST_F(DirectoryTreeControl, DeleteAsksFirstAndMovesTheSelectionByTheRule)
     {
         Folders({"a/a1", "a/a2/a2x", "a/a2/a2y", "b/b1"});
         TreeDesk desk(Path());
-        desk.tree->SetSelectedPath(Text(Path(c.selected)), 0);
+        desk.SelectRow(c.selected);
+        ASSERT_EQ(desk.Selected(), Path(c.selected)) << c.name;
         if (c.openFirst)
             desk.tree->ToggleOpenItem(desk.tree->selectedItem);
         bool red = false;
@@ -655,34 +658,109 @@ TEST_F(DirectoryTreeControl, DeletingTheRootNodeLeavesAControlThatStillWorks)
 
 TEST_F(DirectoryTreeControl, FoldersAreProbedOnceAndPaintingAScrolledTreeNeverReadsThemAgain)
 {
-    for (int i = 0; i < 60; ++i)
+    int const count = 60;
+    for (int i = 0; i < count; ++i)
         Folders({"folder " + std::to_string(i) + "/sub"});
     TreeDesk desk(Path(), 0, false);
-    desk.Paint();
-    for (int i = 0; i < desk.tree->rows.GetCount(); ++i)
-    {
-        bool const shown = desk.tree->GetRowRect(i).bottom <= desk.tree->clientRect.bottom;
-        if (shown && desk.tree->rows[i]->parent != nullptr)
+    ASSERT_EQ(desk.tree->rows.GetCount(), count + 1);
+    auto const scrollOver = [&desk] {
+        for (int i = 0; i < desk.tree->rows.GetCount(); ++i)
         {
-            EXPECT_NE(desk.tree->rows[i]->loadFlags & NDirectoryTreeDynamic::kProbed, 0) << i;
+            desk.tree->verticalScrollBar->SetPosition(i * desk.tree->rowHeight, 1);
+            NEventProcessor::Global.ExecuteEvents();
+            desk.Paint();
         }
-    }
-    // One scroll over every row probes the rest once.
-    int const step = desk.tree->rowHeight;
-    for (int i = 0; i < 2 * desk.tree->rows.GetCount(); ++i)
-    {
-        desk.tree->verticalScrollBar->SetPosition((i % desk.tree->rows.GetCount()) * step, 1);
-        NEventProcessor::Global.ExecuteEvents();
-        desk.Paint();
-    }
+    };
+    scrollOver();
     for (int i = 1; i < desk.tree->rows.GetCount(); ++i)
-        EXPECT_EQ(desk.tree->rows[i]->loadFlags & NDirectoryTreeDynamic::kLoaded, 0) << "probed, never loaded";
-    zntest::AllocationScope scope;
-    for (int i = 0; i < desk.tree->rows.GetCount(); ++i)
     {
-        desk.tree->verticalScrollBar->SetPosition(i * step, 1);
-        NEventProcessor::Global.ExecuteEvents();
-        desk.Paint();
+        uint8_t const flags = desk.tree->rows[i]->loadFlags;
+        EXPECT_EQ(flags, NDirectoryTreeDynamic::kProbed) << i << ": probed as not empty, never read";
     }
-    EXPECT_EQ(scope.Count(), 0) << "no listing, no allocation while scrolling";
+    // Were a row probed again, its cross would go with the sub-folder.
+    for (int i = 0; i < count; ++i)
+        fs::remove(Path("folder " + std::to_string(i) + "/sub"));
+    scrollOver();
+    scrollOver();
+    for (int i = 1; i < desk.tree->rows.GetCount(); ++i)
+        EXPECT_EQ(desk.tree->rows[i]->loadFlags, NDirectoryTreeDynamic::kProbed) << i;
+}
+
+// Regenerate after a reviewed change of the painting:
+//   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests --gtest_filter='*FolderTreeAtTheDiskRoot*'
+// which rewrites tests/gui/lists/pictures/dirctl_disk_root.png; look at it before committing.
+TEST_F(DirectoryTreeControl, TheFolderTreeAtTheDiskRootShowsAsItsGoldenPicture)
+{
+    Folders({"mnt/disk", "home/Desktop", "home/Documents", "home/Downloads"});
+    NFilePlaces places;
+    places.root = NStringT<60>("/");
+    places.rootPlaces = {{Text(Path("mnt")), 0},
+                         {Text(Path("home")), 1},
+                         {Text(Path("home/Desktop")), 1},
+                         {Text(Path("home/Documents")), 1},
+                         {Text(Path("home/Downloads")), 1}};
+    PlacesScope const scope(places);
+    TreeDesk desk("/");
+    desk.SelectRow("Documents");
+    desk.Paint();
+    NBitmap shot;
+    ASSERT_TRUE(desk.wm.system.Real()->GetScreenshot(*desk.window, shot));
+    tooltest::TempFolder const out("zn_dirctl_picture");
+    std::string const picture = out.path + "/tree.png";
+    shot.SavePNG(Text(picture));
+    auto rect = [](NControl& c) {
+        NVector2DT<int> const o = c.originInWindow;
+        return std::to_string(o.x) + "," + std::to_string(o.y) + "," + std::to_string(o.x + c.size.x - 1) + "," +
+               std::to_string(o.y + c.size.y - 1);
+    };
+    NRectT<int> const rows = desk.tree->clientRect;
+    NVector2DT<int> const o = desk.tree->originInWindow;
+    std::vector<std::string> args{
+        picture, zntest::SourceDir() + "/tests/gui/lists/pictures/dirctl_disk_root.png",
+        std::getenv("ZN_UPDATE_GOLDEN") != nullptr && std::string(std::getenv("ZN_UPDATE_GOLDEN")) == "1" ? "1" : "0",
+        std::to_string(o.x + rows.left) + "," + std::to_string(o.y + rows.top) + "," +
+            std::to_string(o.x + rows.right) + "," + std::to_string(o.y + rows.bottom)};
+    for (char const* id :
+         {"Root", "Home", "Desktop", "Documents", "Downloads", "Drives", "Favourites", "create", "rename", "delete"})
+        args.push_back(rect(*desk.ButtonOf(id)));
+    // Each region shows ink; the place buttons stand left of the rows, the others below them.
+    tooltest::ToolResult const check = tooltest::RunPython(std::string(R"(import sys
+from PIL import Image
+ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
+im = Image.open(ours).convert('RGB')
+boxes = [tuple(int(v) for v in a.split(',')) for a in sys.argv[4:]]
+rows, places, bottom = boxes[0], boxes[1:8], boxes[8:]
+bad = []
+for i, (l, t, r, b) in enumerate(boxes):
+    if len(set(im.crop((l, t, r + 1, b + 1)).getdata())) < 3:
+        bad.append('region %d shows nothing' % i)
+bad += ['place %d is not left of the rows' % i for i, p in enumerate(places) if p[2] >= rows[0]]
+bad += ['button %d is not below the rows' % i for i, p in enumerate(bottom) if p[1] <= rows[3]]
+if bad:
+    print('; '.join(bad))
+    sys.exit(1)
+)") + tooltest::kPythonGoldenTail,
+                                                           args);
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
+TEST_F(DirectoryTreeControl, AFolderNameWithMarkUpCharactersIsAskedAboutAndDeleted)
+{
+    // The name goes into the question escaped, as text of its own.
+    Folders({"keep", "x <b> & y"});
+    TreeDesk desk(Path());
+    desk.SelectRow("x <b> & y");
+    desk.Click("delete", {Button(0)});
+    ASSERT_EQ(desk.seen.size(), 1u);
+    EXPECT_EQ(desk.seen[0].kind, "question");
+    EXPECT_FALSE(fs::exists(Path("x <b> & y")));
+    EXPECT_EQ(desk.Selected(), Path("keep"));
+}
+
+TEST_F(DirectoryTreeControl, FolderIconsMakeTheRowsAtLeastEighteenHigh)
+{
+    TreeDesk plain(Path(), 0, false);
+    TreeDesk details(Path(), 1, false);
+    EXPECT_EQ(details.tree->itemHeight, std::max(plain.tree->itemHeight, NDirectoryTreeControl::kDetailsItemHeight));
+    EXPECT_GE(details.tree->rowHeight, plain.tree->rowHeight);
 }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -390,6 +392,33 @@ TEST_F(DirectoryTree, TheRootListsTheMountFoldersThenTheUsersFolders)
     EXPECT_FALSE(users.IsEmpty());
     Open(users);
     EXPECT_EQ(DisplayNames(users), (std::vector<std::string>{"tester"}));
+}
+
+// The real root on this machine: only the places are listed, never the disk's own
+// folders; the mount folders come first, then the user's own folders by whole path.
+TEST_F(DirectoryTree, TheSystemRootListsOnlyThePlaces)
+{
+    PlacesScope const scope(NFilePlaces::GetSystem());
+    NFilePlaces const& places = NFilePlaces::GetSystem();
+    NDirectoryTreeDynamic root(NStringT<60>("/"), 0, 0, 0);
+    Open(root);
+    ASSERT_EQ(size_t(root.children.GetCount()), places.rootPlaces.size());
+    std::vector<std::string> listed, expected;
+    for (NFilePlaces::Place const& place : places.rootPlaces)
+        expected.push_back(Utf8(place.path));
+    int lastPriority = -128;
+    for (int i = 0; i < root.children.GetCount(); ++i)
+    {
+        NDirectoryTreeDynamic const& child = *root.children[i];
+        listed.push_back(Utf8(child.GetPath()));
+        EXPECT_GE(int(child.priority), lastPriority);
+        lastPriority = child.priority;
+        EXPECT_EQ(Utf8(child.displayName), std::filesystem::path(Utf8(child.name)).filename().string());
+    }
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(root.children.Search(NStringT<60>("usr")), -1);
 }
 
 TEST_F(DirectoryTree, RowsShowTheNameTheIconAndTheRootCaption)
