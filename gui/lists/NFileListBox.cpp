@@ -6,6 +6,7 @@
 #include "base/paths/NPathFormat.h"
 #include "base/strings/NStringFormatter.h"
 #include "base/strings/NStringList.h"
+#include "base/xml/NEscapeConvertor.h"
 #include "graphics/NFileIcons.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NLayout.h"
@@ -333,10 +334,11 @@ void NFileListBox::OnFileDelete()
             NStringT<60>());
         return;
     }
+    // The name is text inside the mark-up: "<" or "&" in it must not read as tags.
     NStringT<60> const question =
         NStringT<60>::Format(
             NStringT<60>("Are you sure you want to delete the file?<p><p singleline=1><cred>{0}</cred>"))
-            .arg(shown)
+            .arg(NEscapeConvertor::ConvertToXML(shown))
             .GetString();
     if (!NShowYesNo(*this, STMLContent(question), 0, NStringT<60>()))
         return;

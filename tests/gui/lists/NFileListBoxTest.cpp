@@ -801,3 +801,16 @@ TEST(NFileListBoxTest, ARowEqualsOnlyItsOwnExactName)
     ASSERT_EQ(desk.Names(), (Strings{"B.txt", "b.txt"}));
     EXPECT_EQ(desk.Current(), 1);
 }
+
+TEST(NFileListBoxTest, AFileNameIsShownAsTextInTheQuestionEvenWithMarkUpCharacters)
+{
+    FileListDesk desk;
+    desk.Make({"a<p>b&amp;<cred>c.txt"});
+    desk.Open(nullptr);
+    ASSERT_EQ(desk.Names(), (Strings{"a<p>b&amp;<cred>c.txt"}));
+    desk.Select(0);
+    desk.Answer({FileListDesk::No()});
+    desk.list->OnFileDelete();
+    EXPECT_EQ(desk.trace,
+              (Strings{"question Are you sure you want to delete the file?||[red:a<p>b&amp;<cred>c.txt]|"}));
+}
