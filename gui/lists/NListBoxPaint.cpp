@@ -3,25 +3,9 @@
 #include <algorithm>
 
 #include "gui/core/NContentPainter.h"
+#include "gui/lists/NControlStateScope.h"
 #include "gui/core/NStyle.h"
 #include "gui/lists/NListBox.h"
-
-namespace
-{
-// Restores the drawer's control state on every way out.
-struct ControlStateScope
-{
-    ControlStateScope(NDrawer& drawer_, NControlState::Set state) : drawer(drawer_), saved(drawer_.GetControlState())
-    {
-        drawer.SetControlState(state);
-    }
-    ~ControlStateScope() { drawer.SetControlState(saved); }
-    ControlStateScope(ControlStateScope const&) = delete;
-    ControlStateScope& operator=(ControlStateScope const&) = delete;
-    NDrawer& drawer;
-    NControlState::Set saved;
-};
-} // namespace
 
 void NListBox::InitializeControl()
 {
@@ -93,7 +77,7 @@ void NListBox::PaintItem(NDrawer& drawer, NRectT<int> r, int index)
         controlState = NControlState::Set(controlState & ~NControlState::Enabled);
     if (item->Paint(*this, drawer, r, controlState, index))
         return;
-    ControlStateScope scope(drawer, controlState);
+    NControlStateScope scope(drawer, controlState);
     NColor background(0, 0, 0, 0), frame(0, 0, 0, 0);
     if (item->GetColors(*this, state, r, background, frame))
     {
@@ -118,7 +102,7 @@ void NListBox::PaintItem(NDrawer& drawer, NRectT<int> r, int index)
 
 void NListBox::PaintItemContent(NDrawer& drawer, NContent& content, NRectT<int> rect, NControlState::Set state, int)
 {
-    ControlStateScope scope(drawer, state);
+    NControlStateScope scope(drawer, state);
     NSet<char> const alignment{char(NAlignment::kLeftCenter)};
     NContentPainter::Paint(content, drawer, NRectT<int>(rect.left + 2, rect.top, rect.right - 2, rect.bottom),
                            &alignment, 255);

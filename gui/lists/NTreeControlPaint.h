@@ -7,24 +7,8 @@
 
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NContentPainter.h"
+#include "gui/lists/NControlStateScope.h"
 #include "gui/lists/NTreeControl.h"
-
-namespace NTreeControlDetail
-{
-// Restores the drawer's control state on every way out.
-struct ControlStateScope
-{
-    ControlStateScope(NDrawer& drawer_, NControlState::Set state) : drawer(drawer_), saved(drawer_.GetControlState())
-    {
-        drawer.SetControlState(state);
-    }
-    ~ControlStateScope() { drawer.SetControlState(saved); }
-    ControlStateScope(ControlStateScope const&) = delete;
-    ControlStateScope& operator=(ControlStateScope const&) = delete;
-    NDrawer& drawer;
-    NControlState::Set saved;
-};
-} // namespace NTreeControlDetail
 
 template <class T>
 void NTreeControlT<T>::LoadDefinition(NXmlItem& item)
@@ -99,7 +83,7 @@ void NTreeControlT<T>::PaintItem(NDrawer& drawer, NRectT<int> row, NRectT<int> c
     NControlState::Set controlState = GetControlState();
     if (!enabled)
         controlState = NControlState::Set(controlState & ~NControlState::Enabled);
-    NTreeControlDetail::ControlStateScope scope(drawer, controlState);
+    NControlStateScope scope(drawer, controlState);
     bool const selected = &node == selectedItem;
     auto itemState = NListItemState::Set(node.state & 0xFF);
     if (selected && enabled)

@@ -18,6 +18,7 @@
 #include "system/files/NFile.h"
 #include "system/files/NFilePlaces.h"
 #include "tests/gui/lists/NDirectoryTreeControlScene.h"
+#include "tests/gui/lists/NDirectoryTreeFixture.h"
 #include "tests/support/NTestData.h"
 
 using namespace dirctltest;
@@ -25,35 +26,10 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// Standard folders are made on first use: a temporary home, set before main.
-struct HomeSandbox
-{
-    HomeSandbox() : root(tooltest::MakeTempFolder("zn_dirctl_home")) { ::setenv("HOME", root.c_str(), 1); }
-    ~HomeSandbox() { tooltest::RemoveTree(root); }
-    std::string const root;
-};
-HomeSandbox const homeSandbox;
-
 std::string Home()
 {
     return Utf8(NFile::SystemPath::Get(NFile::SystemPath::Home));
 }
-
-// Listings use the given places while it lives.
-class PlacesScope
-{
-public:
-    explicit PlacesScope(NFilePlaces const& places) : previous(NDirectoryTreeDynamic::GetPlaces())
-    {
-        NDirectoryTreeDynamic::SetPlaces(&places);
-    }
-    ~PlacesScope() { NDirectoryTreeDynamic::SetPlaces(previous); }
-    PlacesScope(PlacesScope const&) = delete;
-    PlacesScope& operator=(PlacesScope const&) = delete;
-
-private:
-    NFilePlaces const* previous;
-};
 
 class DirectoryTreeControl : public ::testing::Test
 {
@@ -89,7 +65,7 @@ TEST_F(DirectoryTreeControl, ButtonsFollowTheRootTheyWereMadeWith)
 {
     NFilePlaces places;
     places.root = NStringT<60>("/");
-    PlacesScope const scope(places);
+    dirtreetest::PlacesScope const scope(places);
     struct Case
     {
         char const* name;
@@ -142,7 +118,7 @@ TEST_F(DirectoryTreeControl, HomeAndRootButtonsReplaceTheRootAndItsCaption)
 {
     NFilePlaces places;
     places.root = NStringT<60>("/");
-    PlacesScope const scope(places);
+    dirtreetest::PlacesScope const scope(places);
     TreeDesk desk("/");
     SelectCounter counter;
     desk.tree->OnSelect.Add(&counter, &SelectCounter::Selected);
@@ -185,7 +161,7 @@ TEST_F(DirectoryTreeControl, ExpandingTheDiskRootListsMountFoldersThenTheUsersFo
                          {Text(Path("home/Desktop")), 1},
                          {Text(Path("home/Documents")), 1},
                          {Text(Path("home/Downloads")), 1}};
-    PlacesScope const scope(places);
+    dirtreetest::PlacesScope const scope(places);
     TreeDesk desk("/");
     EXPECT_EQ(desk.Rows(), "(root)* mnt home Desktop Documents Downloads");
     std::vector<std::string> paths;
@@ -352,7 +328,7 @@ TEST_F(DirectoryTreeControl, RenameAndDeleteAreNeverOfferedOnProtectedFolders)
     NFilePlaces places;
     places.root = NStringT<60>("/");
     places.volumeFolders.Add(Text(Path("media")));
-    PlacesScope const scope(places);
+    dirtreetest::PlacesScope const scope(places);
     struct Case
     {
         char const* relative;
@@ -397,7 +373,7 @@ TEST_F(DirectoryTreeControl, PlacesUnderTheDiskRootAreProtected)
     places.root = NStringT<60>("/");
     places.rootPlaces = {{Text(Path("mnt")), 0}, {Text(Path("docs")), 1}};
     places.volumeFolders.Add(Text(Path("mnt")));
-    PlacesScope const scope(places);
+    dirtreetest::PlacesScope const scope(places);
     TreeDesk desk("/");
     // Places are matched by their whole paths, so paths inside them select too.
     for (char const* place : {"mnt", "docs", "mnt/disk"})
@@ -456,7 +432,7 @@ print('|'.join(p.text for p in root.findall('Path')))
     NFilePlaces places;
     places.root = NStringT<60>("/");
     places.rootPlaces = {{Text(Path()), 1}};
-    PlacesScope const scope(places);
+    dirtreetest::PlacesScope const scope(places);
     desk.tree->OnFavourites(click);
     desk.Choose(2);
     EXPECT_EQ(Utf8(desk.tree->GetRootPath()), "/");
@@ -699,7 +675,7 @@ TEST_F(DirectoryTreeControl, TheFolderTreeAtTheDiskRootShowsAsItsGoldenPicture)
                          {Text(Path("home/Desktop")), 1},
                          {Text(Path("home/Documents")), 1},
                          {Text(Path("home/Downloads")), 1}};
-    PlacesScope const scope(places);
+    dirtreetest::PlacesScope const scope(places);
     TreeDesk desk("/");
     desk.SelectRow("Documents");
     desk.Paint();

@@ -24,16 +24,6 @@ using namespace dirtreetest;
 
 namespace
 {
-// The icon service asks for the user's standard folders, which are made on first
-// use: a temporary home, set before main, never the real one.
-struct HomeSandbox
-{
-    HomeSandbox() : root(tooltest::MakeTempFolder("zn_dirtree_home")) { ::setenv("HOME", root.c_str(), 1); }
-    ~HomeSandbox() { tooltest::RemoveTree(root); }
-    std::string const root;
-};
-HomeSandbox const homeSandbox;
-
 using Traits = NTreeNodeTraits<NDirectoryTreeDynamic>;
 
 TEST_F(DirectoryTree, FolderChildrenFollowTheNaturalOrderAndSkipHiddenOnes)

@@ -106,6 +106,7 @@ list(APPEND ZN_TEST_SOURCES
 # folder-tree nodes over temporary folders
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDirectoryTreeDynamicTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NHomeSandbox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NDirectoryTreeInTreeTest.cpp
 )
 # the folder tree control over temporary folders and places
