@@ -23,8 +23,17 @@ public:
     T& AddChild(T* child)
     {
         T* const last = children.GetCount() > 0 ? children[children.GetCount() - 1] : nullptr;
-        // Owned before it is linked, so a failed growth leaves the tree as it was.
-        children.Add(child);
+        // Owned before it is linked, so a failed growth leaves the tree as it was and
+        // the child is not lost.
+        try
+        {
+            children.Add(child);
+        }
+        catch (...)
+        {
+            delete child;
+            throw;
+        }
         child->parent = static_cast<T*>(this);
         child->level = level + 1;
         child->previousSibling = last;

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "base/core/NException.h"
 #include "base/core/NVariant.h"
 #include "base/keywords/NControlKeywords.h"
@@ -18,6 +20,19 @@ namespace
 NFilePlaces const* gPlaces = nullptr;
 
 char const* const kSettingsFileName = ".dirsettings";
+// Settings are a few attributes; anything larger is not a settings file.
+constexpr long long kMaxSettingsBytes = 64 * 1024;
+
+// A pipe or a device named like the settings file would block the GUI thread when opened,
+// and a huge file would be read whole for every folder listed: only a small regular file
+// is read. One stat, as most folders have none.
+bool IsSmallRegularFile(NStringT<60> const& path)
+{
+    NBuffer const bytes = path.GetUTF8(1);
+    struct stat info;
+    return ::stat(reinterpret_cast<char const*>(bytes.data), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_size <= kMaxSettingsBytes;
+}
 constexpr char kSingleLine = 16;
 constexpr char kRowTextFlags = 8 | kSingleLine;
 
@@ -120,7 +135,7 @@ void NDirectoryTreeDynamic::ReadDetails(NStringT<60> const& folderPath)
     // The settings file is looked for first: most folders have none, and one stat
     // answers for those.
     NStringT<60> const settingsPath = NPathFormat<0>::AppendPath(path, NStringT<60>(kSettingsFileName));
-    if (NFile::Exists(settingsPath, 1) && NFile::IsPathAccessible(path, 1))
+    if (IsSmallRegularFile(settingsPath) && NFile::IsPathAccessible(path, 1))
         ReadSettings(settingsPath);
 }
 

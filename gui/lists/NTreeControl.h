@@ -188,6 +188,8 @@ public:
     int32_t crossSize = 9;
     // A node to scroll into view as soon as the row height is known.
     T* pendingVisible = nullptr;
+    // Queued: a handler gets the node's pointer, valid only while the node lives (a lazily
+    // read tree deletes the children of nodes it closes, SetRoot the whole tree).
     ItemEvent OnItemCheck;
     ItemEvent OnItemOpen;
     uint8_t treeFlags =

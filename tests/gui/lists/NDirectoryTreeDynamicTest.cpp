@@ -182,11 +182,16 @@ TEST_F(DirectoryTree, DamagedSettingsAreIgnored)
         File(std::string(c.folder) + "/.dirsettings", c.bytes);
     Folder("folderInstead/.dirsettings");
     File("nested/.dirsettings", "<a><b font='bold' priority='-1'/></a>");
+    // Only a small regular file is read: a pipe would block the listing for good, and a
+    // file past the size limit is no settings file even when it parses.
+    Folder("pipe");
+    ASSERT_EQ(::mkfifo(Path("pipe/.dirsettings").c_str(), 0600), 0);
+    File("huge/.dirsettings", "<dirsettings font=\"bold\" priority=\"-1\" pad=\"" + std::string(70000, 'x') + "\"/>");
 
     tooltest::FatalReports reports;
     auto root = Root(0, 1);
     Open(*root);
-    EXPECT_EQ(root->children.GetCount(), 7);
+    EXPECT_EQ(root->children.GetCount(), 9);
     for (int i = 0; i < root->children.GetCount(); ++i)
     {
         SCOPED_TRACE(Utf8(root->children[i]->name));
