@@ -27,7 +27,7 @@ struct LazyNode : NTreeT<LazyNode>
 {
     LazyNode(std::set<LazyNode const*>& alive_, std::string const& name_) : alive(alive_), name(name_)
     {
-        content = NContent(NStringT<60>(name.c_str()), NSet<char>(char(8)));
+        content = NContent(Text(name), NSet<char>(char(8)));
         alive.insert(this);
     }
     ~LazyNode() { alive.erase(this); }
