@@ -321,6 +321,13 @@ void NFileListBox::OnFileDelete()
 {
     int const index = GetSelected();
     auto* const row = static_cast<NFileListBoxItem*>(GetItem(index));
+    // The path code reads "\" as a separator: such a name would reach another file.
+    if (row != nullptr)
+        if (NStringT<60> const refusal = CheckEntryName(row->name); !refusal.IsEmpty())
+        {
+            NShowError(*this, MessageContent(refusal), NStringT<60>());
+            return;
+        }
     NStringT<60> const target = GetSelectedFilePath();
     NStringT<60> const shown = row != nullptr ? row->showName : NStringT<60>();
     // Deleting a folder takes everything in it; this list only ever deletes files.
@@ -368,6 +375,13 @@ void NFileListBox::RenameCurrent()
 {
     int const index = GetSelected();
     auto* const row = static_cast<NFileListBoxItem*>(GetItem(index));
+    // A name the path code would split at "\" renames another file.
+    if (row != nullptr)
+        if (NStringT<60> const refusal = CheckEntryName(row->name); !refusal.IsEmpty())
+        {
+            NShowError(*this, MessageContent(refusal), NStringT<60>());
+            return;
+        }
     NStringT<60> const source = GetSelectedFilePath();
     NStringT<60> text = row != nullptr ? row->showName : NStringT<60>();
     NStringT<60> const prompt =
@@ -386,7 +400,7 @@ void NFileListBox::RenameCurrent()
         return;
     }
     text = AppendFilterExtension(text, filter);
-    NStringT<60> const target = NPathFormat<0>::AppendPath(NPathFormat<0>::ExtractPath(source), text);
+    NStringT<60> const target = NPathFormat<0>::AppendPath(path, text);
     try
     {
         // An empty path (a folder row, no row) would reach the system as the disk root.

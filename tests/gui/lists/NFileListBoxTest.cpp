@@ -682,6 +682,32 @@ TEST(NFileListBoxTest, DeletingAFileGoneMeanwhileOrNoRowShowsTheErrorAndKeepsThe
               (Strings{"question Are you sure you want to delete the file?|||", "error There is no file \"\"."}));
 }
 
+TEST(NFileListBoxTest, ANameWithABackslashIsRefusedAndTheFileItWouldReachStays)
+{
+    FileListDesk desk;
+    desk.Make({"a\\b.wav"}, {"a"});
+    std::ofstream(desk.folder.File("a/b.wav")) << "keep";
+    desk.Open(nullptr);
+    ASSERT_EQ(desk.Names(), (Strings{"a\\b.wav"}));
+    std::string const error = "error Invalid file name \"a\\b.wav\".";
+    NOnNotifyParams params(nullptr, 0);
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run == 0 ? "delete" : "rename");
+        desk.trace.clear();
+        desk.Select(0);
+        desk.Answer({FileListDesk::Close(), FileListDesk::Yes(), FileListDesk::Yes()});
+        if (run == 0)
+            desk.list->OnFileDelete();
+        else
+            desk.list->OnFileRename(params);
+        EXPECT_EQ(desk.trace, Strings{error}) << "refused before anything is asked";
+        EXPECT_TRUE(fs::exists(desk.folder.File("a/b.wav")));
+        EXPECT_TRUE(fs::exists(desk.folder.File("a\\b.wav")));
+        EXPECT_EQ(desk.Names(), (Strings{"a\\b.wav"}));
+    }
+}
+
 // ---- row height, icons and content ----
 
 TEST(NFileListBoxTest, IconsRaiseADefinedRowHeightTo18)
@@ -767,8 +793,9 @@ TEST(NFileListBoxTest, RenamingAFolderRowOrNoRowEndsInTheErrorAndTouchesNothing)
     desk.Answer({FileListDesk::Type("zn_filelist_renamed_root"), FileListDesk::Close()});
     NOnNotifyParams params(nullptr, 0);
     desk.list->OnFileRename(params);
-    EXPECT_EQ(desk.trace, (Strings{"edit Rename file \"sub\" to [sub]",
-                                   "error Could not rename file \"\" to \"/zn_filelist_renamed_root\"."}));
+    EXPECT_EQ(desk.trace,
+              (Strings{"edit Rename file \"sub\" to [sub]", "error Could not rename file \"\" to \"" +
+                                                                desk.folder.File("zn_filelist_renamed_root") + "\"."}));
     EXPECT_FALSE(fs::exists("/zn_filelist_renamed_root"));
     EXPECT_EQ(desk.OnDisk(), (Strings{"a.txt", "sub"}));
     EXPECT_EQ(desk.Names(), (Strings{"a.txt", "sub"}));
@@ -777,7 +804,8 @@ TEST(NFileListBoxTest, RenamingAFolderRowOrNoRowEndsInTheErrorAndTouchesNothing)
     empty.Open(nullptr);
     empty.Answer({FileListDesk::Type("x"), FileListDesk::Close()});
     empty.list->OnFileRename(params);
-    EXPECT_EQ(empty.trace, (Strings{"edit Rename file \"\" to []", "error Could not rename file \"\" to \"/x\"."}));
+    EXPECT_EQ(empty.trace, (Strings{"edit Rename file \"\" to []",
+                                    "error Could not rename file \"\" to \"" + empty.folder.File("x") + "\"."}));
     EXPECT_EQ(empty.list->GetCount(), 0);
 }
 
