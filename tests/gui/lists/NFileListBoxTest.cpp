@@ -673,13 +673,54 @@ TEST(NFileListBoxTest, DeletingAFileGoneMeanwhileOrNoRowShowsTheErrorAndKeepsThe
                                    "error There is no file \"" + desk.folder.File("a.txt") + "\"."}));
     EXPECT_EQ(desk.Names(), (Strings{"a.txt", "b.txt"}));
 
-    // An empty folder: no current row, still asked, and the empty path names no file.
+    // An empty folder: no current row, nothing to ask about.
     FileListDesk empty;
     empty.Open(nullptr);
     empty.Answer({FileListDesk::Yes(), FileListDesk::Close()});
     empty.list->OnFileDelete();
-    EXPECT_EQ(empty.trace,
-              (Strings{"question Are you sure you want to delete the file?|||", "error There is no file \"\"."}));
+    EXPECT_EQ(empty.trace, Strings{});
+}
+
+TEST(NFileListBoxTest, AListReloadedWhileAskingDeletesOnlyTheConfirmedFile)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(FileListDesk&)> meanwhile;
+        Strings disk;
+        Strings rows;
+    } const cases[] = {
+        {"a new first row moves the confirmed one down",
+         [](FileListDesk& d) {
+             d.Make({"a.txt"});
+             d.Open(nullptr);
+         },
+         {"a.txt", "c.txt"},
+         {"a.txt", "c.txt"}},
+        {"the confirmed file's row is gone",
+         [](FileListDesk& d) {
+             fs::remove(d.folder.File("b.txt"));
+             d.Open(nullptr);
+         },
+         {"c.txt"},
+         {"c.txt"}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FileListDesk desk;
+        desk.Make({"b.txt", "c.txt"});
+        desk.Open(nullptr);
+        desk.Select(0);
+        desk.Answer({[&](NControl& m) {
+            c.meanwhile(desk);
+            FileListDesk::Yes()(m);
+        }});
+        desk.list->OnFileDelete();
+        EXPECT_EQ(desk.trace, (Strings{"question Are you sure you want to delete the file?||[red:b.txt]|"}));
+        EXPECT_EQ(desk.OnDisk(), c.disk);
+        EXPECT_EQ(desk.Names(), c.rows);
+    }
 }
 
 TEST(NFileListBoxTest, ANameWithABackslashIsRefusedAndTheFileItWouldReachStays)
