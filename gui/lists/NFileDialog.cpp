@@ -246,7 +246,12 @@ void NFileDialog::LoadState(NXmlItem& item)
             SetSubPath(item.GetAttribute(kPath, NStringT<60>()), 0);
     }
     if (fileSelector->HasB(kEnableSaveState) && item.HasAttribute(kFileName))
-        SetFileName(item.GetAttribute(kFileName, NStringT<60>()), 1);
+    {
+        // The state file is not trusted: only one plain name goes into the name row.
+        NStringT<60> const remembered = item.GetAttribute(kFileName, NStringT<60>());
+        if (remembered.IsEmpty() || NFileListBox::CheckEntryName(remembered).IsEmpty())
+            SetFileName(remembered, 1);
+    }
 }
 
 // ---- the system panel ----

@@ -220,6 +220,14 @@ void NFileDialog::OnFilterButtonHandler(NOnNotifyParams&)
 
 void NFileDialog::OnOkClick(NOnClickParams&)
 {
+    // A typed name with a separator or a dot step would save outside the chosen folder.
+    if (IsSaveMode())
+        if (NStringT<60> const name = GetFileName(); !name.IsEmpty())
+            if (NStringT<60> const refusal = NFileListBox::CheckEntryName(name); !refusal.IsEmpty())
+            {
+                NShowError(*this, NContent(refusal, NSet<char>(char(24))), NStringT<60>());
+                return;
+            }
     NStringT<60> const path = GetChosenPath();
     bool refused = NFile::IsDirectory(path, 1) != 0;
     if (!IsSaveMode() && NFile::Exists(path, 1) == 0)

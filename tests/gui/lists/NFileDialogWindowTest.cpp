@@ -316,3 +316,75 @@ TEST(NFileDialogWindow, LocateOpensTheSelectedFolderInTheFileBrowser)
     dialog.DoModal();
     EXPECT_EQ(tooltest::ReadText(record), desk.root + "/takes\n");
 }
+
+TEST(NFileDialogWindow, SaveModeRefusesANameThatLeavesTheFolderAndStaysOpen)
+{
+    struct Case
+    {
+        char const* typed;
+        char const* refused;
+    } const cases[] = {
+        {"../../x", "../../x.settings"},
+        {"sub/x.settings", "sub/x.settings"},
+        {"a\\b", "a\\b.settings"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        Desk desk;
+        desk.File("a/b/keep.txt");
+        desk.File("a/b/sub/keep.txt");
+        NFileFilter const settings(NStringT<60>("settings"));
+        NFileDialog dialog(*desk.window, NStringT<60>("Away"), 1, NStringT<60>("Save"), settings, S(desk.root),
+                           NSet<short>(short(62)));
+        bool stayedOpen = false;
+        desk.Script([&](NFileDialog& d) {
+            TypeInto(d, *d.pathEdit, "a/b", true);
+            TypeInto(d, *d.fileNameEdit, c.typed, false);
+            Click(d, *d.okButton);
+            stayedOpen = d.modalResult == NModalValue::kNone && d.IsWindowVisible();
+            Click(d, *d.cancelButton);
+        });
+        EXPECT_EQ(dialog.DoModal(), NModalValue::kCancel);
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(desk.messages.size(), 1u);
+        EXPECT_EQ(desk.messages[0].kind, int(NMessageWindow::kError));
+        EXPECT_EQ(desk.messages[0].text, std::string("Invalid file name \"") + c.refused + "\".");
+    }
+}
+
+TEST(NFileDialogWindow, ARememberedFileNameComesBackOnlyWhenItIsOnePlainName)
+{
+    struct Case
+    {
+        char const* stored;
+        char const* shown;
+    } const cases[] = {
+        {"keep.settings", "keep"}, {"../../x.settings", ""}, {"sub/x.settings", ""},
+        {"/etc/x.settings", ""},   {"a\\b.settings", ""},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        Desk desk;
+        desk.File("keep.txt");
+        NFileFilter const settings(NStringT<60>("settings"));
+        NFileDialog dialog(*desk.window, NStringT<60>("Remembered"), 1, NStringT<60>("Save"), settings, S(desk.root),
+                           NSet<short>(short(62)));
+        {
+            NXmlItem root;
+            root.name = NStringT<60>("ControlState");
+            root.SetAttribute(NStringAndHashT<24>("FileName"), NVariant(S(c.stored)));
+            root.SaveNBX(dialog.GetStateFileName(), 1);
+        }
+        std::string shown = "unset", chosen = "unset";
+        desk.Script([&](NFileDialog& d) {
+            shown = Utf8(d.fileNameEdit->GetText());
+            chosen = Utf8(d.GetChosenPath());
+            Click(d, *d.cancelButton);
+        });
+        dialog.DoModal();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(chosen, desk.root + (*c.shown != 0 ? "/keep.settings" : ""));
+    }
+}
