@@ -238,8 +238,9 @@ void NFileDialog::LoadState(NXmlItem& item)
         if (fileSelector->rootIsFileSystemRoot && item.HasAttribute(kRootPath))
         {
             NStringT<60> const rootPath = item.GetAttribute(kRootPath, NStringT<60>());
-            // A remembered root that is gone is not shown.
-            if (NFile::IsPathAccessible(rootPath, 1))
+            // The state file is not trusted: a relative root would be read against the
+            // process's folder, and a root that is gone is not shown.
+            if (rootPath.GetLength() > 0 && rootPath[0] == NChar('/') && NFile::IsPathAccessible(rootPath, 1))
                 fileSelector->SetRootPath(rootPath, 1);
         }
         if (item.HasAttribute(kPath))

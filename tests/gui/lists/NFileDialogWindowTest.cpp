@@ -388,3 +388,41 @@ TEST(NFileDialogWindow, ARememberedFileNameComesBackOnlyWhenItIsOnePlainName)
         EXPECT_EQ(chosen, desk.root + (*c.shown != 0 ? "/keep.settings" : ""));
     }
 }
+
+TEST(NFileDialogWindow, ARememberedRootOfTheDiskRootIsTakenOnlyWhenAbsoluteAndPresent)
+{
+    Desk desk;
+    desk.File("kept/x.txt");
+    std::string const relative = std::filesystem::relative(desk.root + "/kept").string();
+    ASSERT_TRUE(std::filesystem::is_directory(relative));
+    struct Case
+    {
+        std::string stored;
+        std::string root;
+    } const cases[] = {
+        {desk.root + "/kept", desk.root + "/kept"},
+        {relative, ""},
+        {".", ""},
+        {desk.root + "/gone", ""},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        NFileDialog dialog(*desk.window, NStringT<60>("RootPath"), 0, NStringT<60>("Open"), NFileFilter::Audio,
+                           NStringT<60>("/"), NSet<short>(short(62)));
+        std::string const before = Utf8(dialog.fileSelector->directoryTree->root->GetPath());
+        {
+            NXmlItem root;
+            root.name = NStringT<60>("ControlState");
+            root.SetAttribute(NStringAndHashT<24>("RootPath"), NVariant(S(c.stored)));
+            root.SaveNBX(dialog.GetStateFileName(), 1);
+        }
+        std::string shown;
+        desk.Script([&](NFileDialog& d) {
+            shown = Utf8(d.fileSelector->directoryTree->root->GetPath());
+            Click(d, *d.cancelButton);
+        });
+        dialog.DoModal();
+        EXPECT_EQ(shown, c.root.empty() ? before : c.root);
+    }
+}
