@@ -72,6 +72,8 @@ public:
     void OnFileDblClick(NOnNotifyParams& params);
     void OnFilterButton(NOnClickParams& params);
     void OnFilterButtonHandler(NOnNotifyParams& params);
+    // OnDestroy of the filter menu: its window may go with the window that owns it.
+    void OnFilterMenuDestroyed(NOnNotifyParams& params);
     void OnOkClick(NOnClickParams& params);
 
     // The full path of the chosen file: the tree's selected folder (or its root) joined

@@ -426,3 +426,29 @@ TEST(NFileDialogWindow, ARememberedRootOfTheDiskRootIsTakenOnlyWhenAbsoluteAndPr
         EXPECT_EQ(shown, c.root.empty() ? before : c.root);
     }
 }
+
+TEST(NFileDialogWindow, AFilterMenuWhoseWindowGoesFirstIsForgotten)
+{
+    Desk desk;
+    desk.File("a.wav");
+    NFileFilter const filter = TwoTypes();
+    NFileDialog dialog(*desk.window, NStringT<60>("MenuFirst"), 0, NStringT<60>("Open"), filter, S(desk.root),
+                       NSet<short>(short(62)));
+    bool forgotten = false, reopened = false;
+    desk.Script([&](NFileDialog& d) {
+        Click(d, *d.filterButton);
+        ASSERT_NE(d.filterMenu, nullptr);
+        delete d.filterMenu;
+        forgotten = d.filterMenu == nullptr;
+        // The next press must not delete the gone menu again.
+        Click(d, *d.filterButton);
+        reopened = d.filterMenu != nullptr;
+        if (reopened)
+            dialogtest::Key(*d.filterMenu, dialogtest::kEscape);
+        Beat();
+        Click(d, *d.cancelButton);
+    });
+    EXPECT_EQ(dialog.DoModal(), NModalValue::kCancel);
+    EXPECT_TRUE(forgotten);
+    EXPECT_TRUE(reopened);
+}
