@@ -89,7 +89,7 @@ public:
                                    NStringT<60> const& name, NStringT<60>* outputPath, NStringT<60> const& rootPath);
 
     // Main thread. Open (save 0: one file, no folders) or save; the chosen path, "" when
-    // cancelled. Without a display the answer comes from the stand-in queue
+    // cancelled or when the window raises. Without a display the answer comes from the stand-in queue
     // (zn::appkit::ZnPushPanelAnswer, "" when it is empty); with one, this dialog runs in
     // the same mode over the control's window with the same filter.
     static NStringT<60> ShowSystemFileDialog(NControl& control, char save, NStringT<60> const& title,
