@@ -54,8 +54,9 @@ void NDirectoryDialog::LoadState(NXmlItem& item)
     if (item.HasAttribute(kRoot))
     {
         NStringT<60> const root = item.GetAttribute(kRoot, NStringT<60>());
-        // A remembered root that is gone is not shown.
-        if (NFile::IsPathAccessible(root, 1))
+        // The state file is not trusted: a relative root would be read against the process's
+        // folder, and a root that is gone is not shown.
+        if (root.GetLength() > 0 && root[0] == NChar('/') && NFile::IsPathAccessible(root, 1))
             tree->SetRootPath(root, 0, 0);
     }
     if (item.HasAttribute(kPath))

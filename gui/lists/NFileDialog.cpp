@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/core/NBuffer.h"
+#include "base/core/NException.h"
 #include "base/paths/NPathFormat.h"
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NEscapeConvertor.h"
@@ -238,15 +239,21 @@ void NFileDialog::LoadState(NXmlItem& item)
         if (fileSelector->rootIsFileSystemRoot && item.HasAttribute(kRootPath))
         {
             NStringT<60> const rootPath = item.GetAttribute(kRootPath, NStringT<60>());
-            // A remembered root that is gone is not shown.
-            if (NFile::IsPathAccessible(rootPath, 1))
+            // The state file is not trusted: a relative root would be read against the
+            // process's folder, and a root that is gone is not shown.
+            if (rootPath.GetLength() > 0 && rootPath[0] == NChar('/') && NFile::IsPathAccessible(rootPath, 1))
                 fileSelector->SetRootPath(rootPath, 1);
         }
         if (item.HasAttribute(kPath))
             SetSubPath(item.GetAttribute(kPath, NStringT<60>()), 0);
     }
     if (fileSelector->HasB(kEnableSaveState) && item.HasAttribute(kFileName))
-        SetFileName(item.GetAttribute(kFileName, NStringT<60>()), 1);
+    {
+        // The state file is not trusted: only one plain name goes into the name row.
+        NStringT<60> const remembered = item.GetAttribute(kFileName, NStringT<60>());
+        if (remembered.IsEmpty() || NFileListBox::CheckEntryName(remembered).IsEmpty())
+            SetFileName(remembered, 1);
+    }
 }
 
 // ---- the system panel ----
@@ -271,29 +278,37 @@ NStringT<60> NFileDialog::ShowSystemFileDialog(NControl& control, char save, NSt
 
 NStringT<60> NFileDialog::RunOnDisplay(NControl& control, char save, NStringT<60> const& title, NFileFilter* filter)
 {
-    // Without a filter every file is offered: one type of no extensions.
-    NFileFilter everything;
-    if (filter == nullptr)
-        everything.Add(NStringT<60>(), NStringT<60>());
-    NStringT<60> const name(save != 0 ? "SystemSave" : "SystemOpen");
-    NFileDialog dialog(control, name, save, title, filter != nullptr ? *filter : everything, NStringT<60>("/"),
-                       NSet<short>(short(62)));
-    // The home folder's place is selected first, as a click on it would; a remembered folder
-    // replaces it when the window opens.
-    NStringT<60> const home = NFile::SystemPath::Get(NFile::SystemPath::Enum(2));
-    NDirectoryTreeControl& tree = *dialog.fileSelector->directoryTree;
-    if (NDirectoryTreeDynamic* const root = tree.root)
+    // Callers expect a path or "": a window that cannot be built or run is a cancel.
+    try
     {
-        tree.GetSubPathItem(NStringT<60>(), 1);
-        tree.Actualise();
-        for (int i = 0; i < root->children.GetCount(); ++i)
-            if (SameName(root->children[i]->GetPath(), home))
-            {
-                tree.SetSelectedItem(tree.GetRow(root->children[i]), true);
-                break;
-            }
+        // Without a filter every file is offered: one type of no extensions.
+        NFileFilter everything;
+        if (filter == nullptr)
+            everything.Add(NStringT<60>(), NStringT<60>());
+        NStringT<60> const name(save != 0 ? "SystemSave" : "SystemOpen");
+        NFileDialog dialog(control, name, save, title, filter != nullptr ? *filter : everything, NStringT<60>("/"),
+                           NSet<short>(short(62)));
+        // The home folder's place is selected first, as a click on it would; a remembered
+        // folder replaces it when the window opens.
+        NStringT<60> const home = NFile::SystemPath::Get(NFile::SystemPath::Home);
+        NDirectoryTreeControl& tree = *dialog.fileSelector->directoryTree;
+        if (NDirectoryTreeDynamic* const root = tree.root)
+        {
+            tree.GetSubPathItem(NStringT<60>(), 1);
+            tree.Actualise();
+            for (int i = 0; i < root->children.GetCount(); ++i)
+                if (SameName(root->children[i]->GetPath(), home))
+                {
+                    tree.SetSelectedItem(tree.GetRow(root->children[i]), true);
+                    break;
+                }
+        }
+        if (dialog.DoModal() != NModalValue::kOk)
+            return NStringT<60>();
+        return dialog.GetChosenPath();
     }
-    if (dialog.DoModal() != NModalValue::kOk)
+    catch (NException const&)
+    {
         return NStringT<60>();
-    return dialog.GetChosenPath();
+    }
 }

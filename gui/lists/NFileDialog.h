@@ -72,6 +72,8 @@ public:
     void OnFileDblClick(NOnNotifyParams& params);
     void OnFilterButton(NOnClickParams& params);
     void OnFilterButtonHandler(NOnNotifyParams& params);
+    // OnDestroy of the filter menu: its window may go with the window that owns it.
+    void OnFilterMenuDestroyed(NOnNotifyParams& params);
     void OnOkClick(NOnClickParams& params);
 
     // The full path of the chosen file: the tree's selected folder (or its root) joined
@@ -87,7 +89,7 @@ public:
                                    NStringT<60> const& name, NStringT<60>* outputPath, NStringT<60> const& rootPath);
 
     // Main thread. Open (save 0: one file, no folders) or save; the chosen path, "" when
-    // cancelled. Without a display the answer comes from the stand-in queue
+    // cancelled or when the window raises. Without a display the answer comes from the stand-in queue
     // (zn::appkit::ZnPushPanelAnswer, "" when it is empty); with one, this dialog runs in
     // the same mode over the control's window with the same filter.
     static NStringT<60> ShowSystemFileDialog(NControl& control, char save, NStringT<60> const& title,

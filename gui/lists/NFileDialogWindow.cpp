@@ -38,8 +38,9 @@ NFileDialog::NFileDialog(NControl& parent_, NStringT<60> const& name, char save,
 
 NFileDialog::~NFileDialog()
 {
-    delete filterMenu;
+    NMenu* const menu = filterMenu;
     filterMenu = nullptr;
+    delete menu;
     activeFilter.types.Clear();
     OnFileExecute.RemovePendingEvents();
 }
@@ -198,13 +199,22 @@ void NFileDialog::OnFilterButton(NOnClickParams&)
 {
     if (filter == nullptr || filter->types.GetCount() < 2)
         return;
+    NMenu* const old = filterMenu;
+    filterMenu = nullptr;
+    delete old;
     NMenu* const menu = new NMenu(*this, NStringT<60>("FilterMenu"));
-    delete filterMenu;
+    menu->OnDestroy.Add(this, &NFileDialog::OnFilterMenuDestroyed);
     filterMenu = menu;
     for (int i = 0; i < filter->types.GetCount(); ++i)
         menu->GetList().Add(new NMenuItem(GetFilterString(i), NStringT<60>(), NStdIcon::Enum(-1), i));
     menu->OnClose.Add(this, &NFileDialog::OnFilterButtonHandler);
     menu->ShowModal();
+}
+
+void NFileDialog::OnFilterMenuDestroyed(NOnNotifyParams& params)
+{
+    if (params.sender == static_cast<NControl*>(filterMenu))
+        filterMenu = nullptr;
 }
 
 void NFileDialog::OnFilterButtonHandler(NOnNotifyParams&)
@@ -220,6 +230,14 @@ void NFileDialog::OnFilterButtonHandler(NOnNotifyParams&)
 
 void NFileDialog::OnOkClick(NOnClickParams&)
 {
+    // A typed name with a separator or a dot step would save outside the chosen folder.
+    if (IsSaveMode())
+        if (NStringT<60> const name = GetFileName(); !name.IsEmpty())
+            if (NStringT<60> const refusal = NFileListBox::CheckEntryName(name); !refusal.IsEmpty())
+            {
+                NShowError(*this, NContent(refusal, NSet<char>(char(24))), NStringT<60>());
+                return;
+            }
     NStringT<60> const path = GetChosenPath();
     bool refused = NFile::IsDirectory(path, 1) != 0;
     if (!IsSaveMode() && NFile::Exists(path, 1) == 0)

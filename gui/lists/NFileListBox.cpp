@@ -29,6 +29,17 @@ NChar AsciiLower(NChar c)
     return c >= 'A' && c <= 'Z' ? NChar(c + ('a' - 'A')) : c;
 }
 
+// Equal unit by unit: folders differing in case are different folders here.
+bool SameUnits(NStringT<60> const& a, NStringT<60> const& b)
+{
+    if (a.GetLength() != b.GetLength())
+        return false;
+    for (int i = 0; i < a.GetLength(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 bool IsDigit(NChar c)
 {
     return c >= '0' && c <= '9';
@@ -321,37 +332,62 @@ void NFileListBox::OnFileDelete()
 {
     int const index = GetSelected();
     auto* const row = static_cast<NFileListBoxItem*>(GetItem(index));
-    NStringT<60> const target = GetSelectedFilePath();
-    NStringT<60> const shown = row != nullptr ? row->showName : NStringT<60>();
-    // Deleting a folder takes everything in it; this list only ever deletes files.
-    if ((row != nullptr && row->IsFolder()) || (!target.IsEmpty() && NFile::IsDirectory(target, 1)))
+    // No current row: nothing to ask about.
+    if (row == nullptr)
+        return;
+    // The path code reads "\" as a separator: such a name would reach another file.
+    if (NStringT<60> const refusal = CheckEntryName(row->name); !refusal.IsEmpty())
     {
-        NStringT<60> const named = target.IsEmpty() ? NPathFormat<0>::AppendPath(path, row->name) : target;
-        NShowError(
-            *this,
-            MessageContent(
-                NStringT<60>::Format(NStringT<60>("Directory \"{0}\" cannot be deleted here.")).arg(named).GetString()),
-            NStringT<60>());
+        NShowError(*this, MessageContent(refusal), NStringT<60>());
         return;
     }
+    NStringT<60> const target = NPathFormat<0>::AppendPath(path, row->name);
+    // Deleting a folder takes everything in it; this list only ever deletes files.
+    if (row->IsFolder() || NFile::IsDirectory(target, 1))
+    {
+        NShowError(*this,
+                   MessageContent(NStringT<60>::Format(NStringT<60>("Directory \"{0}\" cannot be deleted here."))
+                                      .arg(target)
+                                      .GetString()),
+                   NStringT<60>());
+        return;
+    }
+    NStringT<60> const folder = path;
+    NStringT<60> const name = row->name;
     // The name is text inside the mark-up: "<" or "&" in it must not read as tags.
     NStringT<60> const question =
         NStringT<60>::Format(
             NStringT<60>("Are you sure you want to delete the file?<p><p singleline=1><cred>{0}</cred>"))
-            .arg(NEscapeConvertor::ConvertToXML(shown))
+            .arg(NEscapeConvertor::ConvertToXML(row->showName))
             .GetString();
     if (!NShowYesNo(*this, STMLContent(question), 0, NStringT<60>()))
+        return;
+    // The modal loop may have reloaded the list: only the confirmed file of the same folder
+    // is deleted, wherever its row is now.
+    if (!SameUnits(path, folder))
+        return;
+    int const now = FindRow(name);
+    if (now < 0 || GetList()[now]->IsFolder())
         return;
     try
     {
         NFile::DeleteFile(target);
-        GetList().Delete(index, 0, 1);
+        GetList().Delete(now, 0, 1);
         Actualise();
     }
     catch (NException const& e)
     {
         NShowError(*this, MessageContent(e.message), NStringT<60>());
     }
+}
+
+int NFileListBox::FindRow(NStringT<60> const& name)
+{
+    NFileListBoxList& list = GetList();
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list[i]->Compare(name) == 0)
+            return i;
+    return -1;
 }
 
 void NFileListBox::OnFileRename(NOnNotifyParams&)
@@ -368,6 +404,13 @@ void NFileListBox::RenameCurrent()
 {
     int const index = GetSelected();
     auto* const row = static_cast<NFileListBoxItem*>(GetItem(index));
+    // A name the path code would split at "\" renames another file.
+    if (row != nullptr)
+        if (NStringT<60> const refusal = CheckEntryName(row->name); !refusal.IsEmpty())
+        {
+            NShowError(*this, MessageContent(refusal), NStringT<60>());
+            return;
+        }
     NStringT<60> const source = GetSelectedFilePath();
     NStringT<60> text = row != nullptr ? row->showName : NStringT<60>();
     NStringT<60> const prompt =
@@ -386,7 +429,7 @@ void NFileListBox::RenameCurrent()
         return;
     }
     text = AppendFilterExtension(text, filter);
-    NStringT<60> const target = NPathFormat<0>::AppendPath(NPathFormat<0>::ExtractPath(source), text);
+    NStringT<60> const target = NPathFormat<0>::AppendPath(path, text);
     try
     {
         // An empty path (a folder row, no row) would reach the system as the disk root.

@@ -89,8 +89,10 @@ public:
 
     // The Delete key runs OnFileDelete and is consumed.
     bool OnDeleteKey() override;
-    // Asks (with "No" as default) and deletes the current row's file and row. A folder row
-    // is refused with an error before anything is asked. Blocks in the modal loop.
+    // Asks (with "No" as default) and deletes the current row's file and row; nothing
+    // without a current row. A folder row, or a name that is not one plain name, is refused
+    // with an error before anything is asked. After the answer the file is looked up again
+    // by name. Blocks in the modal loop.
     void OnFileDelete();
     void OnFileDelete(NOnNotifyParams& params);
     void OnFileDelete(NOnClickParams& params);
@@ -130,4 +132,6 @@ public:
 private:
     // Both click forms of the rename.
     void RenameCurrent();
+    // The row of exactly that name; -1 when none. No allocation.
+    int FindRow(NStringT<60> const& name);
 };

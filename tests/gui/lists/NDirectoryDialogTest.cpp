@@ -1,7 +1,7 @@
 // The folder window in scripted headless runs over temporary folders: OK returns the
 // selected folder, Cancel the root's, and the next window of the name restores the
 // remembered root ("Root") and folder ("Path"), also over another root given; a
-// remembered root that no longer exists is not shown.
+// remembered root that is relative or no longer exists is not shown.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,30 +88,46 @@ TEST(NDirectoryDialog, OkReturnsTheSelectedFolderAndTheNextWindowRestoresRootAnd
     EXPECT_EQ(selected, picked);
 }
 
-TEST(NDirectoryDialog, ARememberedRootThatIsGoneIsNotShown)
+TEST(NDirectoryDialog, ARememberedRootIsShownOnlyWhenAbsoluteAndPresent)
 {
     FolderDesk desk;
     desk.File("keep/x.txt");
     std::string const gone = desk.folder.path + "/gone";
-    NStringT<60> file;
+    std::string const relative = std::filesystem::relative(desk.root + "/keep").string();
+    ASSERT_TRUE(std::filesystem::is_directory(relative));
+    struct Case
     {
-        NDirectoryDialog probe(*desk.window, NStringT<60>("Gone"), NStringT<60>(), S(desk.root), 0);
-        file = probe.GetStateFileName();
-    }
+        std::string stored;
+        std::string root;
+    } const cases[] = {
+        {desk.root + "/keep", desk.root + "/keep"},
+        {gone, desk.root},
+        {relative, desk.root},
+        {".", desk.root},
+    };
+    for (Case const& c : cases)
     {
-        NXmlItem state;
-        state.name = NStringT<60>("ControlState");
-        state.SetAttribute(NStringAndHashT<24>("Root"), NVariant(S(gone)));
-        state.SetAttribute(NStringAndHashT<24>("Path"), NVariant(S(gone + "/sub")));
-        state.SaveNBX(file, 1);
+        SCOPED_TRACE(c.stored);
+        NStringT<60> file;
+        {
+            NDirectoryDialog probe(*desk.window, NStringT<60>("Gone"), NStringT<60>(), S(desk.root), 0);
+            file = probe.GetStateFileName();
+        }
+        {
+            NXmlItem state;
+            state.name = NStringT<60>("ControlState");
+            state.SetAttribute(NStringAndHashT<24>("Root"), NVariant(S(c.stored)));
+            state.SetAttribute(NStringAndHashT<24>("Path"), NVariant(S(c.stored + "/sub")));
+            state.SaveNBX(file, 1);
+        }
+        NDirectoryDialog dialog(*desk.window, NStringT<60>("Gone"), NStringT<60>(), S(desk.root), 1);
+        std::string root;
+        desk.Run([&](NDirectoryDialog& d) {
+            root = Shown(d.tree->root);
+            filedialogtest::Click(d, *ButtonEnding(d, NModalValue::kCancel));
+        });
+        EXPECT_EQ(dialog.DoModal(), NModalValue::kCancel);
+        EXPECT_EQ(root, c.root);
+        EXPECT_FALSE(std::filesystem::exists(gone)) << "nothing is made for a remembered root";
     }
-    NDirectoryDialog dialog(*desk.window, NStringT<60>("Gone"), NStringT<60>(), S(desk.root), 1);
-    std::string root;
-    desk.Run([&](NDirectoryDialog& d) {
-        root = Shown(d.tree->root);
-        filedialogtest::Click(d, *ButtonEnding(d, NModalValue::kCancel));
-    });
-    EXPECT_EQ(dialog.DoModal(), NModalValue::kCancel);
-    EXPECT_EQ(root, desk.root);
-    EXPECT_FALSE(std::filesystem::exists(gone)) << "nothing is made for a remembered root";
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/core/NBuffer.h"
+#include "base/core/NException.h"
 #include "base/core/NFileFilter.h"
 #include "gui/core/NControl.h"
 #include "gui/lists/NFileDialog.h"
@@ -135,4 +136,23 @@ TEST(FileDialogOverADisplay, TheFileWindowRunsInTheSameModeWithTheFilterAndTheQu
         EXPECT_EQ(zn::appkit::ZnPanelsAsked(), 0) << "the queue answers only without a display";
         zn::appkit::ZnClearPanelAnswers();
     }
+}
+
+TEST(FileDialogOverADisplay, AWindowThatRaisesWhileRunningEndsInACancel)
+{
+    filedialogtest::Desk desk;
+    NNativeDisplay display;
+    NHeadlessBackend::Get().display = &display;
+    zn::appkit::ZnClearPanelAnswers();
+    bool ran = false;
+    desk.Script([&](NFileDialog&) {
+        ran = true;
+        throw NException(NStringT<60>("Window"), NStringT<60>("The window system failed."), 0);
+    });
+    NStringT<60> got("unset");
+    EXPECT_NO_THROW(got = NFileDialog::ShowSystemFileDialog(*desk.window, 0, NStringT<60>("Open"), nullptr));
+    NHeadlessBackend::Get().display = nullptr;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Utf8(got), "");
+    EXPECT_EQ(zn::appkit::ZnPanelsAsked(), 0);
 }

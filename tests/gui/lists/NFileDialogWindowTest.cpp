@@ -316,3 +316,139 @@ TEST(NFileDialogWindow, LocateOpensTheSelectedFolderInTheFileBrowser)
     dialog.DoModal();
     EXPECT_EQ(tooltest::ReadText(record), desk.root + "/takes\n");
 }
+
+TEST(NFileDialogWindow, SaveModeRefusesANameThatLeavesTheFolderAndStaysOpen)
+{
+    struct Case
+    {
+        char const* typed;
+        char const* refused;
+    } const cases[] = {
+        {"../../x", "../../x.settings"},
+        {"sub/x.settings", "sub/x.settings"},
+        {"a\\b", "a\\b.settings"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        Desk desk;
+        desk.File("a/b/keep.txt");
+        desk.File("a/b/sub/keep.txt");
+        NFileFilter const settings(NStringT<60>("settings"));
+        NFileDialog dialog(*desk.window, NStringT<60>("Away"), 1, NStringT<60>("Save"), settings, S(desk.root),
+                           NSet<short>(short(62)));
+        bool stayedOpen = false;
+        desk.Script([&](NFileDialog& d) {
+            TypeInto(d, *d.pathEdit, "a/b", true);
+            TypeInto(d, *d.fileNameEdit, c.typed, false);
+            Click(d, *d.okButton);
+            stayedOpen = d.modalResult == NModalValue::kNone && d.IsWindowVisible();
+            Click(d, *d.cancelButton);
+        });
+        EXPECT_EQ(dialog.DoModal(), NModalValue::kCancel);
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(desk.messages.size(), 1u);
+        EXPECT_EQ(desk.messages[0].kind, int(NMessageWindow::kError));
+        EXPECT_EQ(desk.messages[0].text, std::string("Invalid file name \"") + c.refused + "\".");
+    }
+}
+
+TEST(NFileDialogWindow, ARememberedFileNameComesBackOnlyWhenItIsOnePlainName)
+{
+    struct Case
+    {
+        char const* stored;
+        char const* shown;
+    } const cases[] = {
+        {"keep.settings", "keep"}, {"../../x.settings", ""}, {"sub/x.settings", ""},
+        {"/etc/x.settings", ""},   {"a\\b.settings", ""},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        Desk desk;
+        desk.File("keep.txt");
+        NFileFilter const settings(NStringT<60>("settings"));
+        NFileDialog dialog(*desk.window, NStringT<60>("Remembered"), 1, NStringT<60>("Save"), settings, S(desk.root),
+                           NSet<short>(short(62)));
+        {
+            NXmlItem root;
+            root.name = NStringT<60>("ControlState");
+            root.SetAttribute(NStringAndHashT<24>("FileName"), NVariant(S(c.stored)));
+            root.SaveNBX(dialog.GetStateFileName(), 1);
+        }
+        std::string shown = "unset", chosen = "unset";
+        desk.Script([&](NFileDialog& d) {
+            shown = Utf8(d.fileNameEdit->GetText());
+            chosen = Utf8(d.GetChosenPath());
+            Click(d, *d.cancelButton);
+        });
+        dialog.DoModal();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(chosen, desk.root + (*c.shown != 0 ? "/keep.settings" : ""));
+    }
+}
+
+TEST(NFileDialogWindow, ARememberedRootOfTheDiskRootIsTakenOnlyWhenAbsoluteAndPresent)
+{
+    Desk desk;
+    desk.File("kept/x.txt");
+    std::string const relative = std::filesystem::relative(desk.root + "/kept").string();
+    ASSERT_TRUE(std::filesystem::is_directory(relative));
+    struct Case
+    {
+        std::string stored;
+        std::string root;
+    } const cases[] = {
+        {desk.root + "/kept", desk.root + "/kept"},
+        {relative, ""},
+        {".", ""},
+        {desk.root + "/gone", ""},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        NFileDialog dialog(*desk.window, NStringT<60>("RootPath"), 0, NStringT<60>("Open"), NFileFilter::Audio,
+                           NStringT<60>("/"), NSet<short>(short(62)));
+        std::string const before = Utf8(dialog.fileSelector->directoryTree->root->GetPath());
+        {
+            NXmlItem root;
+            root.name = NStringT<60>("ControlState");
+            root.SetAttribute(NStringAndHashT<24>("RootPath"), NVariant(S(c.stored)));
+            root.SaveNBX(dialog.GetStateFileName(), 1);
+        }
+        std::string shown;
+        desk.Script([&](NFileDialog& d) {
+            shown = Utf8(d.fileSelector->directoryTree->root->GetPath());
+            Click(d, *d.cancelButton);
+        });
+        dialog.DoModal();
+        EXPECT_EQ(shown, c.root.empty() ? before : c.root);
+    }
+}
+
+TEST(NFileDialogWindow, AFilterMenuWhoseWindowGoesFirstIsForgotten)
+{
+    Desk desk;
+    desk.File("a.wav");
+    NFileFilter const filter = TwoTypes();
+    NFileDialog dialog(*desk.window, NStringT<60>("MenuFirst"), 0, NStringT<60>("Open"), filter, S(desk.root),
+                       NSet<short>(short(62)));
+    bool forgotten = false, reopened = false;
+    desk.Script([&](NFileDialog& d) {
+        Click(d, *d.filterButton);
+        ASSERT_NE(d.filterMenu, nullptr);
+        delete d.filterMenu;
+        forgotten = d.filterMenu == nullptr;
+        // The next press must not delete the gone menu again.
+        Click(d, *d.filterButton);
+        reopened = d.filterMenu != nullptr;
+        if (reopened)
+            dialogtest::Key(*d.filterMenu, dialogtest::kEscape);
+        Beat();
+        Click(d, *d.cancelButton);
+    });
+    EXPECT_EQ(dialog.DoModal(), NModalValue::kCancel);
+    EXPECT_TRUE(forgotten);
+    EXPECT_TRUE(reopened);
+}

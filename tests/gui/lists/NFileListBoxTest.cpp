@@ -673,13 +673,80 @@ TEST(NFileListBoxTest, DeletingAFileGoneMeanwhileOrNoRowShowsTheErrorAndKeepsThe
                                    "error There is no file \"" + desk.folder.File("a.txt") + "\"."}));
     EXPECT_EQ(desk.Names(), (Strings{"a.txt", "b.txt"}));
 
-    // An empty folder: no current row, still asked, and the empty path names no file.
+    // An empty folder: no current row, nothing to ask about.
     FileListDesk empty;
     empty.Open(nullptr);
     empty.Answer({FileListDesk::Yes(), FileListDesk::Close()});
     empty.list->OnFileDelete();
-    EXPECT_EQ(empty.trace,
-              (Strings{"question Are you sure you want to delete the file?|||", "error There is no file \"\"."}));
+    EXPECT_EQ(empty.trace, Strings{});
+}
+
+TEST(NFileListBoxTest, AListReloadedWhileAskingDeletesOnlyTheConfirmedFile)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(FileListDesk&)> meanwhile;
+        Strings disk;
+        Strings rows;
+    } const cases[] = {
+        {"a new first row moves the confirmed one down",
+         [](FileListDesk& d) {
+             d.Make({"a.txt"});
+             d.Open(nullptr);
+         },
+         {"a.txt", "c.txt"},
+         {"a.txt", "c.txt"}},
+        {"the confirmed file's row is gone",
+         [](FileListDesk& d) {
+             fs::remove(d.folder.File("b.txt"));
+             d.Open(nullptr);
+         },
+         {"c.txt"},
+         {"c.txt"}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FileListDesk desk;
+        desk.Make({"b.txt", "c.txt"});
+        desk.Open(nullptr);
+        desk.Select(0);
+        desk.Answer({[&](NControl& m) {
+            c.meanwhile(desk);
+            FileListDesk::Yes()(m);
+        }});
+        desk.list->OnFileDelete();
+        EXPECT_EQ(desk.trace, (Strings{"question Are you sure you want to delete the file?||[red:b.txt]|"}));
+        EXPECT_EQ(desk.OnDisk(), c.disk);
+        EXPECT_EQ(desk.Names(), c.rows);
+    }
+}
+
+TEST(NFileListBoxTest, ANameWithABackslashIsRefusedAndTheFileItWouldReachStays)
+{
+    FileListDesk desk;
+    desk.Make({"a\\b.wav"}, {"a"});
+    std::ofstream(desk.folder.File("a/b.wav")) << "keep";
+    desk.Open(nullptr);
+    ASSERT_EQ(desk.Names(), (Strings{"a\\b.wav"}));
+    std::string const error = "error Invalid file name \"a\\b.wav\".";
+    NOnNotifyParams params(nullptr, 0);
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run == 0 ? "delete" : "rename");
+        desk.trace.clear();
+        desk.Select(0);
+        desk.Answer({FileListDesk::Close(), FileListDesk::Yes(), FileListDesk::Yes()});
+        if (run == 0)
+            desk.list->OnFileDelete();
+        else
+            desk.list->OnFileRename(params);
+        EXPECT_EQ(desk.trace, Strings{error}) << "refused before anything is asked";
+        EXPECT_TRUE(fs::exists(desk.folder.File("a/b.wav")));
+        EXPECT_TRUE(fs::exists(desk.folder.File("a\\b.wav")));
+        EXPECT_EQ(desk.Names(), (Strings{"a\\b.wav"}));
+    }
 }
 
 // ---- row height, icons and content ----
@@ -767,8 +834,9 @@ TEST(NFileListBoxTest, RenamingAFolderRowOrNoRowEndsInTheErrorAndTouchesNothing)
     desk.Answer({FileListDesk::Type("zn_filelist_renamed_root"), FileListDesk::Close()});
     NOnNotifyParams params(nullptr, 0);
     desk.list->OnFileRename(params);
-    EXPECT_EQ(desk.trace, (Strings{"edit Rename file \"sub\" to [sub]",
-                                   "error Could not rename file \"\" to \"/zn_filelist_renamed_root\"."}));
+    EXPECT_EQ(desk.trace,
+              (Strings{"edit Rename file \"sub\" to [sub]", "error Could not rename file \"\" to \"" +
+                                                                desk.folder.File("zn_filelist_renamed_root") + "\"."}));
     EXPECT_FALSE(fs::exists("/zn_filelist_renamed_root"));
     EXPECT_EQ(desk.OnDisk(), (Strings{"a.txt", "sub"}));
     EXPECT_EQ(desk.Names(), (Strings{"a.txt", "sub"}));
@@ -777,7 +845,8 @@ TEST(NFileListBoxTest, RenamingAFolderRowOrNoRowEndsInTheErrorAndTouchesNothing)
     empty.Open(nullptr);
     empty.Answer({FileListDesk::Type("x"), FileListDesk::Close()});
     empty.list->OnFileRename(params);
-    EXPECT_EQ(empty.trace, (Strings{"edit Rename file \"\" to []", "error Could not rename file \"\" to \"/x\"."}));
+    EXPECT_EQ(empty.trace, (Strings{"edit Rename file \"\" to []",
+                                    "error Could not rename file \"\" to \"" + empty.folder.File("x") + "\"."}));
     EXPECT_EQ(empty.list->GetCount(), 0);
 }
 
