@@ -117,6 +117,9 @@ public:
     NEvent<NOnNotifyParams, NHandlerNoAdditionals> OnFileExecute;
 
 private:
+    // In save mode, a name with a separator or a dot step would save outside the chosen
+    // folder: shows why and answers true. Main thread.
+    bool RefuseSaveName();
     // The file list's item at its current row; null when the row is not valid.
     NFileListBoxItem* GetCurrentItem() const;
     // The type at the filter index; null without one.

@@ -190,6 +190,9 @@ void NFileDialog::OnFileDblClick(NOnNotifyParams&)
     if (GetCurrentItem() == nullptr)
         return;
     FillFileName();
+    // A listed name is checked as a typed one: on this system a name may hold "\\".
+    if (RefuseSaveName())
+        return;
     OnChange.Execute(NEventProcessor::Global, NOnNotifyParams(static_cast<NControl*>(this), 0));
     OnFileExecute.Execute(NEventProcessor::Global, NOnNotifyParams(static_cast<NControl*>(this), 0));
     EndModal(NModalValue::kOk);
@@ -230,14 +233,8 @@ void NFileDialog::OnFilterButtonHandler(NOnNotifyParams&)
 
 void NFileDialog::OnOkClick(NOnClickParams&)
 {
-    // A typed name with a separator or a dot step would save outside the chosen folder.
-    if (IsSaveMode())
-        if (NStringT<60> const name = GetFileName(); !name.IsEmpty())
-            if (NStringT<60> const refusal = NFileListBox::CheckEntryName(name); !refusal.IsEmpty())
-            {
-                NShowError(*this, NContent(refusal, NSet<char>(char(24))), NStringT<60>());
-                return;
-            }
+    if (RefuseSaveName())
+        return;
     NStringT<60> const path = GetChosenPath();
     bool refused = NFile::IsDirectory(path, 1) != 0;
     if (!IsSaveMode() && NFile::Exists(path, 1) == 0)
@@ -249,6 +246,20 @@ void NFileDialog::OnOkClick(NOnClickParams&)
     }
     ExecuteOnChangeImmediately();
     EndModal(NModalValue::kOk);
+}
+
+bool NFileDialog::RefuseSaveName()
+{
+    if (!IsSaveMode())
+        return false;
+    NStringT<60> const name = GetFileName();
+    if (name.IsEmpty())
+        return false;
+    NStringT<60> const refusal = NFileListBox::CheckEntryName(name);
+    if (refusal.IsEmpty())
+        return false;
+    NShowError(*this, NContent(refusal, NSet<char>(char(24))), NStringT<60>());
+    return true;
 }
 
 // ---- file types ----

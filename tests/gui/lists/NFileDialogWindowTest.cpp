@@ -353,6 +353,32 @@ TEST(NFileDialogWindow, SaveModeRefusesANameThatLeavesTheFolderAndStaysOpen)
     }
 }
 
+TEST(NFileDialogWindow, SaveModeRefusesADoubleClickedNameThatLeavesTheFolder)
+{
+    // "\\" is an ordinary character of a name here, but the path code reads it as a separator.
+    Desk desk;
+    desk.File("a/b.settings");
+    desk.File("a\\b.settings");
+    NFileFilter const settings(NStringT<60>("settings"));
+    NFileDialog dialog(*desk.window, NStringT<60>("Away"), 1, NStringT<60>("Save"), settings, S(desk.root),
+                       NSet<short>(short(62)));
+    bool stayedOpen = false;
+    desk.Script([&](NFileDialog& d) {
+        NFileListBox& list = *d.fileSelector->fileList;
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (Utf8(static_cast<NFileListBoxItem*>(list.GetItem(i))->name) == "a\\b.settings")
+                list.SetSelectedIndex(i);
+        NOnNotifyParams params(d.fileSelector, 0);
+        d.OnFileDblClick(params);
+        stayedOpen = d.modalResult == NModalValue::kNone && d.IsWindowVisible();
+        Click(d, *d.cancelButton);
+    });
+    EXPECT_EQ(dialog.DoModal(), NModalValue::kCancel);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(desk.messages.size(), 1u);
+    EXPECT_EQ(desk.messages[0].text, "Invalid file name \"a\\b.settings\".");
+}
+
 TEST(NFileDialogWindow, ARememberedFileNameComesBackOnlyWhenItIsOnePlainName)
 {
     struct Case
