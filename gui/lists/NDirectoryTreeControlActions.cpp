@@ -104,16 +104,12 @@ bool Holds(std::string const& a, std::string const& b)
     return b.compare(0, a.size(), a) == 0 && (b.size() == a.size() || b[a.size()] == '/');
 }
 
+// The system folder's path, never creating it: a folder that does not exist needs no
+// protection, so it answers "".
 NStringT<60> SystemFolder(NFile::SystemPath::Enum index)
 {
-    try
-    {
-        return NFile::SystemPath::Get(index);
-    }
-    catch (NException const&)
-    {
-        return NStringT<60>();
-    }
+    NStringT<60> const path = NFile::SystemPath::Peek(index);
+    return !path.IsEmpty() && NFile::Exists(path) ? path : NStringT<60>();
 }
 
 void AddPlaces(NFilePlaces const& places, std::vector<std::string>& exact, std::vector<std::string>& mounts)
