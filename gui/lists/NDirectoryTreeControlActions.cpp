@@ -2,6 +2,8 @@
 // checks that keep typed names inside the tree and keep the places, the mount folders
 // and the data folders out of reach of Rename and Delete.
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -112,6 +114,42 @@ NStringT<60> SystemFolder(NFile::SystemPath::Enum index)
     return !path.IsEmpty() && NFile::Exists(path) ? path : NStringT<60>();
 }
 
+bool HasBackslash(NStringT<60> const& name)
+{
+    for (int i = 0; i < name.GetLength(); ++i)
+        if (name.GetCharacter(i) == '\\')
+            return true;
+    return false;
+}
+
+bool IsSymbolicLink(NStringT<60> const& path)
+{
+    NBuffer const bytes = NPathFormat<0>::GetCorrectPath(path).GetUTF8(1);
+    struct stat info = {};
+    return ::lstat(reinterpret_cast<char const*>(bytes.data), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string Utf8Name(NStringT<60> const& name)
+{
+    NBuffer const bytes = name.GetUTF8(1);
+    return std::string(reinterpret_cast<char const*>(bytes.data));
+}
+
+// Whether the node's path names the node itself: the path code reads "\" as "/", so a
+// name holding one (in the node or a folder above it) may name another folder, and the
+// resolved path of a folder that is no link must be its parent's plus its name.
+bool PathNamesTheNode(NDirectoryTreeDynamic const& node, NDirectoryTreeDynamic const* root)
+{
+    for (NDirectoryTreeDynamic const* n = &node; n != nullptr && n != root; n = n->parent)
+        if (n->isPlace == 0 && HasBackslash(n->name))
+            return false;
+    if (node.parent == nullptr || node.isPlace != 0 || IsSymbolicLink(node.GetPath()))
+        return true;
+    std::string const above = RealPath(node.parent->GetPath());
+    std::string const expected = (above == "/" ? std::string() : above) + "/" + Utf8Name(node.name);
+    return RealPath(node.GetPath()) == expected;
+}
+
 void AddPlaces(NFilePlaces const& places, std::vector<std::string>& exact, std::vector<std::string>& mounts)
 {
     for (NFilePlaces::Place const& place : places.rootPlaces)
@@ -126,6 +164,8 @@ void AddPlaces(NFilePlaces const& places, std::vector<std::string>& exact, std::
 bool NDirectoryTreeControl::CanRenameOrDelete(NDirectoryTreeDynamic const* node) const
 {
     if (node == nullptr || node == root || node->parent == nullptr || node->isPlace != 0)
+        return false;
+    if (!PathNamesTheNode(*node, root))
         return false;
     std::string const real = RealPath(node->GetPath());
     if (real == "/" || real.empty())
@@ -238,7 +278,7 @@ void NDirectoryTreeControl::OnDirectoryRename(NOnClickParams&)
         return;
     }
     NStringT<60> const oldPath = node->GetPath();
-    NStringT<60> const newPath = NPathFormat<0>::AppendPath(NPathFormat<0>::ExtractPath(oldPath), name);
+    NStringT<60> const newPath = NPathFormat<0>::AppendPath(node->parent->GetPath(), name);
     try
     {
         NFile::Rename(oldPath, newPath);

@@ -38,6 +38,51 @@ protected:
 };
 } // namespace
 
+TEST_F(DirectoryTreeGuard, NamesWithABackslashNeverReachAnotherFolder)
+{
+    struct Case
+    {
+        char const* name;
+        char const* selected; // sub path of the node, "/" separated
+        char const* victim;   // the folder its path would name
+    };
+    Case const cases[] = {
+        {"dots after a backslash name the parent", "p/x\\..", "p/x"},
+        {"a backslash names a real sub-folder", "a\\b", "a/b"},
+        {"a backslash in a folder above", "q\\r/s", "q/r/s"},
+    };
+    for (Case const& c : cases)
+    {
+        Folders({"p/x/keep", "p/x\\../keep", "a/b/keep", "a\\b", "q/r/s/keep", "q\\r/s"});
+        TreeDesk desk(Path());
+        desk.tree->SetSelectedSubPath(Text(c.selected), 0);
+        ASSERT_NE(desk.tree->selectedItem, nullptr) << c.name;
+        ASSERT_EQ(Utf8(desk.tree->selectedItem->name), fs::path(c.selected).filename().string()) << c.name;
+        desk.Paint();
+        EXPECT_FALSE(desk.ButtonOf("delete")->IsEnabled()) << c.name;
+        EXPECT_FALSE(desk.ButtonOf("rename")->IsEnabled()) << c.name;
+        NOnClickParams click;
+        desk.answers.push_back(Button(0));
+        desk.tree->OnDirectoryDelete(click);
+        desk.answers.push_back(Button(0));
+        desk.tree->OnDirectoryRename(click);
+        ASSERT_EQ(desk.seen.size(), 2u) << c.name;
+        EXPECT_EQ(desk.seen[0].kind, "error") << c.name;
+        EXPECT_EQ(desk.seen[1].kind, "error") << c.name;
+        EXPECT_TRUE(fs::is_directory(Path(std::string(c.victim) + "/keep"))) << c.name;
+        EXPECT_TRUE(fs::is_directory(Path(c.selected))) << c.name;
+        desk.seen.clear();
+    }
+    // A plain name beside them is still offered, and renamed inside its own folder.
+    TreeDesk desk(Path());
+    desk.tree->SetSelectedSubPath(Text("p/x"), 0);
+    desk.Paint();
+    EXPECT_TRUE(desk.ButtonOf("rename")->IsEnabled());
+    desk.Click("rename", {Typed("y")});
+    EXPECT_TRUE(fs::is_directory(Path("p/y/keep")));
+    EXPECT_EQ(desk.Selected(), Path("p/y"));
+}
+
 TEST_F(DirectoryTreeGuard, CheckingTheButtonsCreatesNoSystemFolders)
 {
     std::string const home = Utf8(NFile::SystemPath::Peek(NFile::SystemPath::Home));
