@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,13 @@ bool PathNamesTheNode(NDirectoryTreeDynamic const& node, NDirectoryTreeDynamic c
     return RealPath(node.GetPath()) == expected;
 }
 
+// The mount table of this process; empty when it cannot be read.
+std::string ReadMountInfo()
+{
+    std::ifstream file("/proc/self/mountinfo", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 void AddPlaces(NFilePlaces const& places, std::vector<std::string>& exact, std::vector<std::string>& mounts)
 {
     for (NFilePlaces::Place const& place : places.rootPlaces)
@@ -204,13 +213,66 @@ bool NDirectoryTreeControl::CanRenameOrDelete(NDirectoryTreeDynamic const* node)
     for (std::string const& folder : held)
         if (Holds(real, folder))
             return false;
-    // A mount folder and each volume mounted in it.
+    // A mount folder, each volume mounted in it and every folder that holds one.
     size_t const slash = real.rfind('/');
     std::string const above = slash == 0 ? std::string("/") : real.substr(0, slash);
     for (std::string const& mount : mounts)
-        if (real == mount || above == mount)
+        if (Holds(real, mount) || above == mount)
             return false;
     return true;
+}
+
+std::vector<std::string> NDirectoryTreeControl::ParseMountPoints(std::string const& mountinfo)
+{
+    std::vector<std::string> points;
+    size_t line = 0;
+    while (line < mountinfo.size())
+    {
+        size_t end = mountinfo.find('\n', line);
+        if (end == std::string::npos)
+            end = mountinfo.size();
+        // Fields: id, parent id, major:minor, root, mount point, ...
+        size_t field = line;
+        for (int i = 0; i < 4 && field < end; ++i)
+        {
+            size_t const space = mountinfo.find(' ', field);
+            field = space == std::string::npos || space >= end ? end : space + 1;
+        }
+        if (field < end)
+        {
+            size_t stop = mountinfo.find(' ', field);
+            if (stop == std::string::npos || stop > end)
+                stop = end;
+            std::string point;
+            for (size_t i = field; i < stop; ++i)
+            {
+                char const c = mountinfo[i];
+                bool const octal = c == '\\' && i + 3 < stop && mountinfo[i + 1] >= '0' && mountinfo[i + 1] <= '3' &&
+                                   mountinfo[i + 2] >= '0' && mountinfo[i + 2] <= '7' && mountinfo[i + 3] >= '0' &&
+                                   mountinfo[i + 3] <= '7';
+                if (octal)
+                {
+                    point += char(((mountinfo[i + 1] - '0') << 6) | ((mountinfo[i + 2] - '0') << 3) |
+                                  (mountinfo[i + 3] - '0'));
+                    i += 3;
+                }
+                else
+                    point += c;
+            }
+            if (!point.empty())
+                points.push_back(point);
+        }
+        line = end + 1;
+    }
+    return points;
+}
+
+bool NDirectoryTreeControl::HoldsMountPoint(std::string const& mountinfo, std::string const& folder)
+{
+    for (std::string const& point : ParseMountPoints(mountinfo))
+        if (Holds(folder, point))
+            return true;
+    return false;
 }
 
 void NDirectoryTreeControl::ActualiseButtons()
@@ -306,31 +368,42 @@ void NDirectoryTreeControl::OnDirectoryDelete(NOnClickParams&)
         NShowError(*this, TextContent(refusal), NStringT<60>());
         return;
     }
+    auto* const question = new NSTML;
+    NContent const content(question);
     try
     {
-        auto* const question = new NSTML;
-        NContent const content(question);
         question->Load(
             NStringT<60>::Format("Are you sure you want to delete directory<p><p singleline=1><cred>{0}</cred>"
                                  "<p><p>and all subdirectories?")
                 .arg(NEscapeConvertor::ConvertToXML(node->name)));
-        if (!NShowYesNo(*this, content, 0, NStringT<60>()) || selectedItem != node)
-            return;
-        NStringT<60> const path = node->GetPath();
-        // The last word before everything below the folder goes: never "/" or the home.
-        std::string const real = RealPath(path);
-        if (real == "/" || real == RealPath(SystemFolder(NFile::SystemPath::Home)) || !CanRenameOrDelete(node))
-        {
-            NShowError(*this, TextContent(refusal), NStringT<60>());
-            return;
-        }
-        NFile::Delete(path);
-        DeleteItem(*node, 0);
-        Actualise();
-        RaiseSelect();
     }
     catch (NException const& error)
     {
         ShowFailure(*this, error);
+        return;
     }
+    if (!NShowYesNo(*this, content, 0, NStringT<60>()) || selectedItem != node)
+        return;
+    NStringT<60> const path = node->GetPath();
+    // The last word before everything below the folder goes: never "/", the home or a
+    // folder that holds a mounted drive.
+    std::string const real = RealPath(path);
+    if (real == "/" || real == RealPath(SystemFolder(NFile::SystemPath::Home)) || !CanRenameOrDelete(node) ||
+        HoldsMountPoint(ReadMountInfo(), real))
+    {
+        NShowError(*this, TextContent(refusal), NStringT<60>());
+        return;
+    }
+    try
+    {
+        NFile::Delete(path);
+    }
+    catch (NException const& error)
+    {
+        ShowFailure(*this, error);
+        return;
+    }
+    DeleteItem(*node, 0);
+    Actualise();
+    RaiseSelect();
 }

@@ -83,6 +83,56 @@ TEST_F(DirectoryTreeGuard, NamesWithABackslashNeverReachAnotherFolder)
     EXPECT_EQ(desk.Selected(), Path("p/y"));
 }
 
+TEST_F(DirectoryTreeGuard, FoldersHoldingAMountFolderAreNeverOffered)
+{
+    Folders({"outer/media/usb", "outer/other", "side"});
+    NFilePlaces places;
+    places.root = NStringT<60>("/");
+    places.volumeFolders.Add(Text(Path("outer/media")));
+    dirtreetest::PlacesScope const scope(places);
+    struct Case
+    {
+        char const* relative;
+        bool allowed;
+    };
+    Case const cases[] = {
+        {"outer", false}, {"outer/media", false}, {"outer/media/usb", false}, {"outer/other", true}, {"side", true},
+    };
+    for (Case const& c : cases)
+    {
+        TreeDesk desk(Path());
+        desk.tree->SetSelectedPath(Text(Path(c.relative)), 0);
+        ASSERT_EQ(desk.Selected(), Path(c.relative));
+        desk.Paint();
+        EXPECT_EQ(desk.ButtonOf("delete")->IsEnabled(), c.allowed) << c.relative;
+        EXPECT_EQ(desk.ButtonOf("rename")->IsEnabled(), c.allowed) << c.relative;
+    }
+}
+
+TEST_F(DirectoryTreeGuard, MountPointsAreReadFromTheMountTableWithTheirEscapes)
+{
+    std::string const table = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                              "36 22 98:0 /mnt1 /mnt/my\\040disk rw,noatime master:1 - ext3 /dev/root rw\n"
+                              "37 22 0:5 / /data/tab\\011and\\134slash rw - tmpfs tmpfs rw\n"
+                              "38 22 0:6 / /odd\\04 rw - tmpfs tmpfs rw\n"
+                              "39 22 0:7 /\n"
+                              "\n";
+    EXPECT_EQ(NDirectoryTreeControl::ParseMountPoints(table),
+              (std::vector<std::string>{"/", "/mnt/my disk", "/data/tab\tand\\slash", "/odd\\04"}));
+    std::string const one = "36 22 98:0 /mnt1 /mnt/my\\040disk rw - ext3 /dev/root rw";
+    struct Case
+    {
+        char const* folder;
+        bool holds;
+    };
+    Case const cases[] = {
+        {"/mnt", true}, {"/mnt/my disk", true}, {"/mnt/my", false}, {"/mnt/my disk/inner", false}, {"/media", false},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(NDirectoryTreeControl::HoldsMountPoint(one, c.folder), c.holds) << c.folder;
+    EXPECT_TRUE(NDirectoryTreeControl::ParseMountPoints("").empty());
+}
+
 TEST_F(DirectoryTreeGuard, CheckingTheButtonsCreatesNoSystemFolders)
 {
     std::string const home = Utf8(NFile::SystemPath::Peek(NFile::SystemPath::Home));
