@@ -161,3 +161,27 @@ TEST_F(DirectoryTreeGuard, CheckingTheButtonsCreatesNoSystemFolders)
         EXPECT_FALSE(fs::exists(path)) << path;
     EXPECT_EQ(NFile::SystemPath::Peek(NFile::SystemPath::Count).GetLength(), 0);
 }
+
+TEST_F(DirectoryTreeGuard, ANewFolderIsSelectedByItsExactNameBeforeALooseMatch)
+{
+    struct Case
+    {
+        char const* existing;
+        char const* typed;
+    };
+    Case const cases[] = {{"Foo", "foo"}, {"Take 01", "take 1"}};
+    for (Case const& c : cases)
+    {
+        Folders({std::string(c.existing) + "/keep"});
+        TreeDesk desk(Path());
+        desk.tree->SetSelectedPath(Text(Path()), 0);
+        desk.Click("create", {Typed(c.typed)});
+        EXPECT_EQ(desk.Selected(), Path(c.typed)) << c.typed;
+        EXPECT_EQ(Utf8(desk.tree->GetSubPathItem(Text(c.existing), 0)->name), c.existing);
+        // Delete then takes the new folder, never the other one.
+        desk.Click("delete", {Button(0)});
+        EXPECT_FALSE(fs::exists(Path(c.typed))) << c.typed;
+        EXPECT_TRUE(fs::is_directory(Path(std::string(c.existing) + "/keep"))) << c.typed;
+        fs::remove_all(Path(c.existing));
+    }
+}
