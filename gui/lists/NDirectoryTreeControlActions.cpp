@@ -400,6 +400,12 @@ void NDirectoryTreeControl::OnDirectoryDelete(NOnClickParams&)
     }
     catch (NException const& error)
     {
+        // Part of the tree may be gone: read the parent again, as create does.
+        Node* const parentNode = node->parent;
+        Refresh(*parentNode);
+        SetSelectedPath(path, 0);
+        Actualise();
+        RaiseSelect();
         ShowFailure(*this, error);
         return;
     }

@@ -185,3 +185,26 @@ TEST_F(DirectoryTreeGuard, ANewFolderIsSelectedByItsExactNameBeforeALooseMatch)
         fs::remove_all(Path(c.existing));
     }
 }
+
+TEST_F(DirectoryTreeGuard, ADeleteThatFailsPartwayShowsTheFoldersThatRemain)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    Folders({"box/gone/free1", "box/gone/free2"});
+    TreeDesk desk(Path());
+    desk.tree->SetSelectedPath(Text(Path("box/gone")), 0);
+    desk.tree->ToggleOpenItem(desk.tree->selectedItem);
+    desk.tree->Actualise();
+    ASSERT_EQ(desk.Rows(), "(root) box gone* free1 free2");
+    // The sub-folders go, the folder itself cannot leave its read-only parent.
+    ::chmod(Path("box").c_str(), 0555);
+    desk.Click("delete", {Button(0), Button(0)});
+    ::chmod(Path("box").c_str(), 0755);
+    ASSERT_EQ(desk.seen.size(), 2u);
+    EXPECT_EQ(desk.seen[1].kind, "error");
+    ASSERT_TRUE(fs::is_directory(Path("box/gone")));
+    EXPECT_FALSE(fs::exists(Path("box/gone/free1")));
+    EXPECT_EQ(desk.Selected(), Path("box/gone"));
+    EXPECT_EQ(desk.tree->GetSubPathItem(Text("box/gone/free1"), 0), nullptr) << "read again";
+    EXPECT_EQ(desk.Rows(), "(root) box gone*");
+}
