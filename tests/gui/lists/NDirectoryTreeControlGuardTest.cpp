@@ -190,21 +190,23 @@ TEST_F(DirectoryTreeGuard, ADeleteThatFailsPartwayShowsTheFoldersThatRemain)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
-    Folders({"box/gone/free1", "box/gone/free2"});
+    Folders({"box/gone/free1", "box/gone/free2", "box/gone/locked/inner"});
     TreeDesk desk(Path());
     desk.tree->SetSelectedPath(Text(Path("box/gone")), 0);
     desk.tree->ToggleOpenItem(desk.tree->selectedItem);
     desk.tree->Actualise();
-    ASSERT_EQ(desk.Rows(), "(root) box gone* free1 free2");
-    // The sub-folders go, the folder itself cannot leave its read-only parent.
-    ::chmod(Path("box").c_str(), 0555);
+    ASSERT_EQ(desk.Rows(), "(root) box gone* free1 free2 locked");
+    // The free sub-folders go; what the read-only one holds stays, and so do the rest.
+    ::chmod(Path("box/gone/locked").c_str(), 0555);
     desk.Click("delete", {Button(0), Button(0)});
-    ::chmod(Path("box").c_str(), 0755);
+    ::chmod(Path("box/gone/locked").c_str(), 0755);
     ASSERT_EQ(desk.seen.size(), 2u);
     EXPECT_EQ(desk.seen[1].kind, "error");
     ASSERT_TRUE(fs::is_directory(Path("box/gone")));
     EXPECT_FALSE(fs::exists(Path("box/gone/free1")));
+    ASSERT_TRUE(fs::is_directory(Path("box/gone/locked/inner")));
     EXPECT_EQ(desk.Selected(), Path("box/gone"));
     EXPECT_EQ(desk.tree->GetSubPathItem(Text("box/gone/free1"), 0), nullptr) << "read again";
+    EXPECT_NE(desk.tree->GetSubPathItem(Text("box/gone/locked"), 0), nullptr);
     EXPECT_EQ(desk.Rows(), "(root) box gone*");
 }
