@@ -7,6 +7,8 @@
 // thread only; every operation may touch the disk and allocate.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/events/NEventParams.h"
 #include "base/strings/NString.h"
@@ -82,6 +84,11 @@ public:
     // standard places, mount folders and mounted volumes, "/", the home folder or any
     // folder that holds the home or a data folder (compared by resolved real paths).
     bool CanRenameOrDelete(NDirectoryTreeDynamic const* node) const;
+    // The mount points of a mount table in the kernel's mountinfo text ("\040" and the
+    // other octal escapes decoded). Allocates.
+    static std::vector<std::string> ParseMountPoints(std::string const& mountinfo);
+    // Whether a mount point of the table lies at or below folder (a resolved path).
+    static bool HoldsMountPoint(std::string const& mountinfo, std::string const& folder);
     // Enables Rename and Delete as CanRenameOrDelete says for the selected node.
     void ActualiseButtons();
     // "FavouritePaths.xml" in the per-user data folder. Raises when the folder cannot be made.

@@ -2,7 +2,11 @@
 // checks that keep typed names inside the tree and keep the places, the mount folders
 // and the data folders out of reach of Rename and Delete.
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -104,16 +108,55 @@ bool Holds(std::string const& a, std::string const& b)
     return b.compare(0, a.size(), a) == 0 && (b.size() == a.size() || b[a.size()] == '/');
 }
 
+// The system folder's path, never creating it: a folder that does not exist needs no
+// protection, so it answers "".
 NStringT<60> SystemFolder(NFile::SystemPath::Enum index)
 {
-    try
-    {
-        return NFile::SystemPath::Get(index);
-    }
-    catch (NException const&)
-    {
-        return NStringT<60>();
-    }
+    NStringT<60> const path = NFile::SystemPath::Peek(index);
+    return !path.IsEmpty() && NFile::Exists(path) ? path : NStringT<60>();
+}
+
+bool HasBackslash(NStringT<60> const& name)
+{
+    for (int i = 0; i < name.GetLength(); ++i)
+        if (name.GetCharacter(i) == '\\')
+            return true;
+    return false;
+}
+
+bool IsSymbolicLink(NStringT<60> const& path)
+{
+    NBuffer const bytes = NPathFormat<0>::GetCorrectPath(path).GetUTF8(1);
+    struct stat info = {};
+    return ::lstat(reinterpret_cast<char const*>(bytes.data), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string Utf8Name(NStringT<60> const& name)
+{
+    NBuffer const bytes = name.GetUTF8(1);
+    return std::string(reinterpret_cast<char const*>(bytes.data));
+}
+
+// Whether the node's path names the node itself: the path code reads "\" as "/", so a
+// name holding one (in the node or a folder above it) may name another folder, and the
+// resolved path of a folder that is no link must be its parent's plus its name.
+bool PathNamesTheNode(NDirectoryTreeDynamic const& node, NDirectoryTreeDynamic const* root)
+{
+    for (NDirectoryTreeDynamic const* n = &node; n != nullptr && n != root; n = n->parent)
+        if (n->isPlace == 0 && HasBackslash(n->name))
+            return false;
+    if (node.parent == nullptr || node.isPlace != 0 || IsSymbolicLink(node.GetPath()))
+        return true;
+    std::string const above = RealPath(node.parent->GetPath());
+    std::string const expected = (above == "/" ? std::string() : above) + "/" + Utf8Name(node.name);
+    return RealPath(node.GetPath()) == expected;
+}
+
+// The mount table of this process; empty when it cannot be read.
+std::string ReadMountInfo()
+{
+    std::ifstream file("/proc/self/mountinfo", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 void AddPlaces(NFilePlaces const& places, std::vector<std::string>& exact, std::vector<std::string>& mounts)
@@ -130,6 +173,8 @@ void AddPlaces(NFilePlaces const& places, std::vector<std::string>& exact, std::
 bool NDirectoryTreeControl::CanRenameOrDelete(NDirectoryTreeDynamic const* node) const
 {
     if (node == nullptr || node == root || node->parent == nullptr || node->isPlace != 0)
+        return false;
+    if (!PathNamesTheNode(*node, root))
         return false;
     std::string const real = RealPath(node->GetPath());
     if (real == "/" || real.empty())
@@ -168,13 +213,66 @@ bool NDirectoryTreeControl::CanRenameOrDelete(NDirectoryTreeDynamic const* node)
     for (std::string const& folder : held)
         if (Holds(real, folder))
             return false;
-    // A mount folder and each volume mounted in it.
+    // A mount folder, each volume mounted in it and every folder that holds one.
     size_t const slash = real.rfind('/');
     std::string const above = slash == 0 ? std::string("/") : real.substr(0, slash);
     for (std::string const& mount : mounts)
-        if (real == mount || above == mount)
+        if (Holds(real, mount) || above == mount)
             return false;
     return true;
+}
+
+std::vector<std::string> NDirectoryTreeControl::ParseMountPoints(std::string const& mountinfo)
+{
+    std::vector<std::string> points;
+    size_t line = 0;
+    while (line < mountinfo.size())
+    {
+        size_t end = mountinfo.find('\n', line);
+        if (end == std::string::npos)
+            end = mountinfo.size();
+        // Fields: id, parent id, major:minor, root, mount point, ...
+        size_t field = line;
+        for (int i = 0; i < 4 && field < end; ++i)
+        {
+            size_t const space = mountinfo.find(' ', field);
+            field = space == std::string::npos || space >= end ? end : space + 1;
+        }
+        if (field < end)
+        {
+            size_t stop = mountinfo.find(' ', field);
+            if (stop == std::string::npos || stop > end)
+                stop = end;
+            std::string point;
+            for (size_t i = field; i < stop; ++i)
+            {
+                char const c = mountinfo[i];
+                bool const octal = c == '\\' && i + 3 < stop && mountinfo[i + 1] >= '0' && mountinfo[i + 1] <= '3' &&
+                                   mountinfo[i + 2] >= '0' && mountinfo[i + 2] <= '7' && mountinfo[i + 3] >= '0' &&
+                                   mountinfo[i + 3] <= '7';
+                if (octal)
+                {
+                    point += char(((mountinfo[i + 1] - '0') << 6) | ((mountinfo[i + 2] - '0') << 3) |
+                                  (mountinfo[i + 3] - '0'));
+                    i += 3;
+                }
+                else
+                    point += c;
+            }
+            if (!point.empty())
+                points.push_back(point);
+        }
+        line = end + 1;
+    }
+    return points;
+}
+
+bool NDirectoryTreeControl::HoldsMountPoint(std::string const& mountinfo, std::string const& folder)
+{
+    for (std::string const& point : ParseMountPoints(mountinfo))
+        if (Holds(folder, point))
+            return true;
+    return false;
 }
 
 void NDirectoryTreeControl::ActualiseButtons()
@@ -242,7 +340,7 @@ void NDirectoryTreeControl::OnDirectoryRename(NOnClickParams&)
         return;
     }
     NStringT<60> const oldPath = node->GetPath();
-    NStringT<60> const newPath = NPathFormat<0>::AppendPath(NPathFormat<0>::ExtractPath(oldPath), name);
+    NStringT<60> const newPath = NPathFormat<0>::AppendPath(node->parent->GetPath(), name);
     try
     {
         NFile::Rename(oldPath, newPath);
@@ -270,31 +368,48 @@ void NDirectoryTreeControl::OnDirectoryDelete(NOnClickParams&)
         NShowError(*this, TextContent(refusal), NStringT<60>());
         return;
     }
+    auto* const question = new NSTML;
+    NContent const content(question);
     try
     {
-        auto* const question = new NSTML;
-        NContent const content(question);
         question->Load(
             NStringT<60>::Format("Are you sure you want to delete directory<p><p singleline=1><cred>{0}</cred>"
                                  "<p><p>and all subdirectories?")
                 .arg(NEscapeConvertor::ConvertToXML(node->name)));
-        if (!NShowYesNo(*this, content, 0, NStringT<60>()) || selectedItem != node)
-            return;
-        NStringT<60> const path = node->GetPath();
-        // The last word before everything below the folder goes: never "/" or the home.
-        std::string const real = RealPath(path);
-        if (real == "/" || real == RealPath(SystemFolder(NFile::SystemPath::Home)) || !CanRenameOrDelete(node))
-        {
-            NShowError(*this, TextContent(refusal), NStringT<60>());
-            return;
-        }
-        NFile::Delete(path);
-        DeleteItem(*node, 0);
-        Actualise();
-        RaiseSelect();
     }
     catch (NException const& error)
     {
         ShowFailure(*this, error);
+        return;
     }
+    if (!NShowYesNo(*this, content, 0, NStringT<60>()) || selectedItem != node)
+        return;
+    NStringT<60> const path = node->GetPath();
+    // The last word before everything below the folder goes: never "/", the home or a
+    // folder that holds a mounted drive.
+    std::string const real = RealPath(path);
+    if (real == "/" || real == RealPath(SystemFolder(NFile::SystemPath::Home)) || !CanRenameOrDelete(node) ||
+        HoldsMountPoint(ReadMountInfo(), real))
+    {
+        NShowError(*this, TextContent(refusal), NStringT<60>());
+        return;
+    }
+    try
+    {
+        NFile::Delete(path);
+    }
+    catch (NException const& error)
+    {
+        // Part of the tree may be gone: read the parent again, as create does.
+        Node* const parentNode = node->parent;
+        Refresh(*parentNode);
+        SetSelectedPath(path, 0);
+        Actualise();
+        RaiseSelect();
+        ShowFailure(*this, error);
+        return;
+    }
+    DeleteItem(*node, 0);
+    Actualise();
+    RaiseSelect();
 }

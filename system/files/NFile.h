@@ -39,8 +39,7 @@ public:
     // Fills the times that are asked for (UTC); each pointer may be null. The
     // sub-second field stays as the caller set it. Raises
     // "Cannot retrieve file time of  \"{0}\"." for a path that does not resolve.
-    static void GetFileTime(NStringT<60> const& path, NDateTime* creation, NDateTime* modification,
-                            NDateTime* access);
+    static void GetFileTime(NStringT<60> const& path, NDateTime* creation, NDateTime* modification, NDateTime* access);
     // Sets the access mode to the low 16 bits of mode (owner and group stay).
     // Nothing happens when the path does not resolve; raises
     // "Cannot change file attributes for \"{0}\"." when the change is refused.
@@ -168,6 +167,9 @@ public:
         // afterwards. Raises CreatePath's error when it cannot be made, and
         // "Index out of range." for an index outside the table.
         static NStringT<60> Get(Enum index);
+        // Any thread. The same path without creating the folder; "" for an index
+        // outside the table. Never raises.
+        static NStringT<60> Peek(Enum index);
     };
 
     // Any thread. A file of that name in the log folder; nothing is created.

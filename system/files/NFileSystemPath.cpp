@@ -196,6 +196,13 @@ NStringT<60> NFile::SystemPath::Get(Enum index)
     return path;
 }
 
+NStringT<60> NFile::SystemPath::Peek(Enum index)
+{
+    if (int(index) < 0 || int(index) >= Count)
+        return NStringT<60>();
+    return NSystemPathPeek(index);
+}
+
 NStringT<60> NFile::GetLogPath(NStringT<60> const& name)
 {
     return NPathFormat<0>::AppendPath(SystemPath::Get(SystemPath::Logs), name);

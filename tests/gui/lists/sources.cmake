@@ -112,6 +112,7 @@ list(APPEND ZN_TEST_SOURCES
 # the folder tree control over temporary folders and places
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NDirectoryTreeControlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDirectoryTreeControlGuardTest.cpp
 )
 # the file list over temporary folders
 list(APPEND ZN_TEST_SOURCES
