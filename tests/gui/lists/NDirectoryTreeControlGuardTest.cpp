@@ -135,6 +135,9 @@ TEST_F(DirectoryTreeGuard, MountPointsAreReadFromTheMountTableWithTheirEscapes)
 
 TEST_F(DirectoryTreeGuard, CheckingTheButtonsCreatesNoSystemFolders)
 {
+    // The system's places are built once per process and make the standard folders then:
+    // built before the folders go, so only what the tree does afterwards is seen.
+    (void)NFilePlaces::GetSystem();
     std::string const home = Utf8(NFile::SystemPath::Peek(NFile::SystemPath::Home));
     std::vector<std::string> made;
     for (NFile::SystemPath::Enum index :
