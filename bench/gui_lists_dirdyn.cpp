@@ -4,9 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,9 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_run.h"
 #include "gui/lists/NDirectoryTreeDynamic.h"
-
-extern char** environ;
 
 namespace
 {
@@ -79,31 +76,12 @@ BENCHMARK(BM_DirectoryTreeOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->
 void BM_LsVersionSort(benchmark::State& state)
 {
     Fixture& f = GetFixture();
-    std::vector<std::string> arguments{"ls", "-1v", f.folder};
-    std::vector<char*> argv;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     for (auto _ : state)
-    {
-        pid_t pid = 0;
-        if (::posix_spawnp(&pid, "ls", &actions, nullptr, argv.data(), environ) != 0)
-        {
-            state.SkipWithError("ls could not be started");
-            break;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (!benchrun::Run({"ls", "-1v", f.folder}))
         {
             state.SkipWithError("ls failed");
             break;
         }
-    }
-    posix_spawn_file_actions_destroy(&actions);
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_LsVersionSort)->Unit(benchmark::kMillisecond)->UseRealTime();

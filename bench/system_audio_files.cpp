@@ -6,34 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "audio/NAudioBuffer.h"
-
-extern char** environ;
+#include "bench/bench_run.h"
 
 namespace
 {
-bool Run(std::vector<std::string> const& argv)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (auto const& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const bool ok = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return ok && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using benchrun::Run;
 
 struct Files
 {
@@ -101,15 +83,30 @@ void Sox(benchmark::State& state, std::string const& path)
     state.SetBytesProcessed(state.iterations() * SizeOf(path));
 }
 
-void BM_Ours_WAV(benchmark::State& s) { Ours(s, TheFiles().wav, [](NAudioBuffer& b, NStringT<60> const& p) { b.LoadWAV(p); }); }
-void BM_Sox_WAV(benchmark::State& s) { Sox(s, TheFiles().wav); }
+void BM_Ours_WAV(benchmark::State& s)
+{
+    Ours(s, TheFiles().wav, [](NAudioBuffer& b, NStringT<60> const& p) { b.LoadWAV(p); });
+}
+void BM_Sox_WAV(benchmark::State& s)
+{
+    Sox(s, TheFiles().wav);
+}
 void BM_Ours_FLAC(benchmark::State& s)
 {
     Ours(s, TheFiles().flac, [](NAudioBuffer& b, NStringT<60> const& p) { b.LoadFLAC(p, 2147483647); });
 }
-void BM_Sox_FLAC(benchmark::State& s) { Sox(s, TheFiles().flac); }
-void BM_Ours_MP3(benchmark::State& s) { Ours(s, TheFiles().mp3, [](NAudioBuffer& b, NStringT<60> const& p) { b.LoadMP3(p); }); }
-void BM_Sox_MP3(benchmark::State& s) { Sox(s, TheFiles().mp3); }
+void BM_Sox_FLAC(benchmark::State& s)
+{
+    Sox(s, TheFiles().flac);
+}
+void BM_Ours_MP3(benchmark::State& s)
+{
+    Ours(s, TheFiles().mp3, [](NAudioBuffer& b, NStringT<60> const& p) { b.LoadMP3(p); });
+}
+void BM_Sox_MP3(benchmark::State& s)
+{
+    Sox(s, TheFiles().mp3);
+}
 } // namespace
 
 BENCHMARK(BM_Ours_WAV)->Unit(benchmark::kMillisecond)->UseRealTime();
