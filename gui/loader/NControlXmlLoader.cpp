@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "base/core/NException.h"
+#include "gui/loader/NVocabulary.h"
 
 namespace
 {
@@ -47,7 +48,12 @@ private:
 };
 } // namespace
 
-NControlXmlLoader::NControlXmlLoader() = default;
+NControlXmlLoader::NControlXmlLoader()
+{
+    NRegisterLayoutVocabulary(*this);
+    NRegisterNumberValueTypes(*this);
+    NRegisterEnumValueTypes(*this);
+}
 
 NControlXmlLoader::~NControlXmlLoader()
 {

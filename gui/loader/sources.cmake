@@ -2,3 +2,18 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlXmlLoader.cpp
 )
+# the vocabulary: layouts and controls
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLayoutVocabulary.cpp
+)
+# number value types from definitions
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NNumberValueTypes.cpp
+)
+# enumeration value types
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnumValueTypes.cpp
+)
+# the panels of the typed-value window
+list(APPEND ZN_AREA_SOURCES
+)

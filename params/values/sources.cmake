@@ -11,3 +11,12 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NValueTextByParameter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValueTime.cpp
 )
+# number values: steps, shapes, logarithmic frequencies
+list(APPEND ZN_AREA_SOURCES
+)
+# enumeration values
+list(APPEND ZN_AREA_SOURCES
+)
+# MIDI-note values
+list(APPEND ZN_AREA_SOURCES
+)

@@ -2,3 +2,15 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlXmlLoaderTest.cpp
 )
+# the vocabulary: layouts and controls
+list(APPEND ZN_TEST_SOURCES
+)
+# number value types from definitions
+list(APPEND ZN_TEST_SOURCES
+)
+# enumeration value types
+list(APPEND ZN_TEST_SOURCES
+)
+# the panels of the typed-value window
+list(APPEND ZN_TEST_SOURCES
+)

@@ -8,3 +8,12 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NValueTextTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NValuePercentsFTest.cpp
 )
+# number values: steps, shapes, logarithmic frequencies
+list(APPEND ZN_TEST_SOURCES
+)
+# enumeration values
+list(APPEND ZN_TEST_SOURCES
+)
+# MIDI-note values
+list(APPEND ZN_TEST_SOURCES
+)

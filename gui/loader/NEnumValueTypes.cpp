@@ -1,0 +1,5 @@
+#include "gui/loader/NVocabulary.h"
+
+#include "gui/loader/NControlXmlLoader.h"
+
+void NRegisterEnumValueTypes(NControlXmlLoader&) {}
