@@ -69,6 +69,8 @@ TEST(ValueStepDouble, EveryWriteLandsOnTheGridThenInTheRange)
     v.changed = false;
     v.EnsureRange();
     EXPECT_FALSE(v.changed) << "a number on the grid is not marked again";
+    v.SetRatio(std::nan(""));
+    EXPECT_EQ(v.GetValue(), 0.0) << "a ratio that is no number ends at the minimum";
 }
 
 TEST(ValueStepDouble, TheDefinitionsStepReplacesTheGrid)
