@@ -469,7 +469,11 @@ bool NValueNumber<T, S, I, R>::UpDown(int count, int shift)
         step = double(largeIncrement);
     if constexpr (kIsInteger)
     {
-        long long const move = SaturatingProduct(static_cast<long long>(static_cast<T>(step)), count);
+        // The largest 64-bit step turns into 2^63 as a double: held, not converted.
+        long long const whole = step >= 9.2233720368547758e18    ? std::numeric_limits<long long>::max()
+                                : step <= -9.2233720368547758e18 ? std::numeric_limits<long long>::min()
+                                                                 : static_cast<long long>(step);
+        long long const move = SaturatingProduct(whole, count);
         if (move != 0)
             *value = AddClamped(*value, move);
     }

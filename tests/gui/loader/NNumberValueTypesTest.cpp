@@ -451,6 +451,13 @@ TEST(NNumberValueTypesTest, StepsAtTheTypesLimitsHoldThere)
         R"(<value type="int64" min="-9223372036854775807" max="9223372036854775807" value="9223372036854775000"/>)");
     w->UpDown(3, 30);
     EXPECT_EQ(Shown(*w), "9223372036854775807");
+    std::unique_ptr<NValue> const huge = Load(
+        loader,
+        R"(<value type="int64" min="-9223372036854775808" max="9223372036854775807" inc="9223372036854775807" maxinc="9223372036854775807"/>)");
+    huge->UpDown(-1, 3);
+    EXPECT_EQ(Shown(*huge), "-9223372036854775807");
+    huge->UpDown(-1, 3);
+    EXPECT_EQ(Shown(*huge), "-9223372036854775808") << "a second largest step holds at the minimum";
 }
 
 TEST(NNumberValueTypesTest, FrequencyTypesReadTheirDefinitions)
