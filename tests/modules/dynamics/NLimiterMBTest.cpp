@@ -419,7 +419,9 @@ TEST(NLimiterMBTest, ModeValue)
     }
     index = 2;
     EXPECT_EQ(v.GetRatio(), 1.0);
-    EXPECT_EQ(v.ParseRatioText(NStringT<60>("automatic output gain compensation")), 1.0);
+    // The ratio of the member the text names, which GetRatio gives for it.
+    EXPECT_EQ(v.ParseRatioText(NStringT<60>("automatic output gain compensation")), 0.5);
+    EXPECT_EQ(v.ParseRatioText(NStringT<60>("Automatic Threshold Compensation")), 1.0);
     EXPECT_EQ(v.ParseRatioText(NStringT<60>("")), 0.0);
     // Steps: UpDown adds; Increase moves by one below 4, by |d| / 4 from there; both clamp.
     index = 0;
@@ -431,9 +433,9 @@ TEST(NLimiterMBTest, ModeValue)
     EXPECT_TRUE(v.Increase(-8));
     EXPECT_EQ(index, 0);
     EXPECT_FALSE(v.UpDown(-5, 0));
-    v.modified = false;
+    v.changed = false;
     EXPECT_TRUE(v.SetAvailableValue(2));
-    EXPECT_TRUE(v.modified);
+    EXPECT_TRUE(v.changed);
     index = 7;
     v.EnsureRange();
     EXPECT_EQ(index, 2);
@@ -445,13 +447,13 @@ TEST(NLimiterMBTest, ModeValue)
     item.SetAttribute(NStringAndHashT<24>("value"), NVariant(NStringT<60>("Automatic threshold compensation")));
     v.LoadDefinition(item);
     EXPECT_EQ(index, 2);
-    EXPECT_EQ(v.defaultIndex, 2);
+    EXPECT_EQ(v.defaultPosition, 2);
     NXmlItem both;
     both.SetAttribute(NStringAndHashT<24>("default"), NVariant(NStringT<60>("Manual")));
     both.SetAttribute(NStringAndHashT<24>("value"), NVariant(NStringT<60>("Automatic output gain compensation")));
     v.LoadDefinition(both);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(v.defaultIndex, 0);
+    EXPECT_EQ(v.defaultPosition, 0);
     EXPECT_FALSE(v.IsDefault());
     v.SetDefault();
     EXPECT_EQ(index, 0);
