@@ -1,7 +1,11 @@
 // The piano panel of a frequency's typed-value window, opened as a user opens it (a
 // Shift-click on a value control) in the base style on the headless window system: which
 // ranges get it, the key of the field's frequency, what a key click and the octave
-// buttons write into the field, and that confirming stores what the field says.
+// buttons write into the field, that confirming stores what the field says, and the
+// window's golden picture:
+//   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests --gtest_filter='FrequencyPiano.*Golden*'
+// rewrites tests/gui/loader/pictures/frequency_panel.png (which the X11 test compares
+// its capture with too); look at it before committing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +18,10 @@
 #include "gui/widgets/NZoomer.h"
 #include "params/values/NValueScaleT.h"
 #include "params/values/NValueTime.h"
+#include "tests/gui/loader/NValueFrequencyTextEditorPianoScene.h"
 #include "tests/gui/loader/NValuePanelTestSupport.h"
+#include "tests/support/NTestData.h"
+#include "tests/support/NToolTestSupport.h"
 
 namespace frequencypianotest
 {
@@ -288,4 +295,48 @@ TEST_F(FrequencyPiano, TheWindowGoesWithItsPanelAndRow)
         delete w;
         NEventProcessor::Global.ExecuteEvents();
     }
+}
+
+TEST_F(FrequencyPiano, TheWindowOfA1500HzValueShowsAsItsGoldenPicture)
+{
+    dialogtest::Desk desk;
+    double hz = frequencyscene::kHz;
+    NEditTextDialog* const w =
+        paneltest::OpenByShiftClick(desk, new NValueFrequencyLinear(Storage(&hz), 20.0, 20000.0));
+    ASSERT_NE(w, nullptr);
+    auto* const panel = FindPanel<NValueFrequencyTextEditorPiano>(*w);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->piano->selectedKey.Get(), 90);
+    frequencyscene::Settle(*w);
+    NBitmap shot;
+    ASSERT_TRUE(desk.wm.system.Real()->GetScreenshot(*w, shot));
+    tooltest::TempFolder folder("zn_frequency_panel_picture");
+    std::string const picture = folder.path + "/frequency_panel.png";
+    shot.SavePNG(NStringT<60>(picture.c_str()));
+    // The selected key (90, an F#) shows unlike its white neighbours, and the piano's
+    // whole width is inside the window.
+    NPiano& piano = *panel->piano;
+    NRectT<int> const key = piano.upperRects[90];
+    NRectT<int> const white = piano.upperRects[89];
+    auto const at = [&](NRectT<int> r) {
+        return std::to_string(piano.originInWindow.x + (r.left + r.right) / 2) + "," +
+               std::to_string(piano.originInWindow.y + (r.top + r.bottom) / 2);
+    };
+    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
+    tooltest::ToolResult const check =
+        tooltest::RunPython(std::string(R"(import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert('RGB')
+golden, update = sys.argv[2], sys.argv[3] == '1'
+def px(a):
+    x, y = (int(v) for v in a.split(','))
+    return im.getpixel((x, y))
+key, white = px(sys.argv[4]), px(sys.argv[5])
+if sum(abs(a - b) for a, b in zip(key, white)) < 60 or key == (0, 0, 0):
+    print('the selected key %s does not stand out from %s' % (key, white))
+    sys.exit(1)
+)") + tooltest::kPythonGoldenTail,
+                            {picture, zntest::SourceDir() + "/" + frequencyscene::kGolden,
+                             update != nullptr && std::string(update) == "1" ? "1" : "0", at(key), at(white)});
+    EXPECT_EQ(check.status, 0) << check.output;
 }
