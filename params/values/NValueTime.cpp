@@ -178,15 +178,6 @@ bool NValueFrequencyLog2::SetText_(NStringT<60> const& text)
     return StoreNumber(std::log2(hz));
 }
 
-void NValueFrequencyLog2::CustomizeTextEditor(NEditTextDialog& dialog)
-{
-    double const lowest = std::exp2(double(minimum));
-    double const highest = std::exp2(double(maximum));
-    auto add = NGetValueEditorPanels().addFrequencyPiano;
-    if (add != nullptr && WantsPiano(lowest, highest))
-        add(dialog, lowest, highest);
-}
-
 NStringT<60> NValueFrequencyLog2::GetRatioText(double ratio) const
 {
     return NFREQUENCYTOSTRING(std::exp2(RatioToValue(ratio)));

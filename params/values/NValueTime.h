@@ -89,8 +89,6 @@ public:
 
     NStringT<60> GetText_() const override;
     bool SetText_(NStringT<60> const& text) override;
-    // Adds the piano panel as the other frequencies do. Main thread.
-    void CustomizeTextEditor(NEditTextDialog& dialog) override;
     NStringT<60> GetRatioText(double ratio) const override;
     double ParseRatioText(NStringT<60> const& text) const override;
 };
