@@ -48,7 +48,8 @@ double NValueMIDINoteMinOff::ParseRatioText(NStringT<60> const& text) const
 
 NContent NValueMIDINoteMinOff::GetAvailableValueContent(int index) const
 {
-    return NContent(NoteText(index < 0 || index > 127 ? -1 : index), NSet<char>(char(24)));
+    long long const note = (long long)minimum + index;
+    return NContent(NoteText(note < 0 || note > 127 ? -1 : int(note)), NSet<char>(char(24)));
 }
 
 void NValueMIDINoteMinOff::CustomizeTextEditor(NEditTextDialog& dialog)

@@ -18,7 +18,8 @@ public:
     bool SetText_(NStringT<60> const& text) override;
     NStringT<60> GetRatioText(double ratio) const override;
     double ParseRatioText(NStringT<60> const& text) const override;
-    // Entry i is note i: "Off" outside 0..127.
+    // Entry i is the number minimum + i, which is what choosing it sets: "Off" outside
+    // 0..127. (Read as note i, a range from -1 would name every entry one note too high.)
     NContent GetAvailableValueContent(int index) const override;
     // Adds the piano panel. Main thread.
     void CustomizeTextEditor(NEditTextDialog& dialog) override;

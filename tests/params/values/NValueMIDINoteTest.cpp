@@ -1,6 +1,8 @@
 // The MIDI-note value whose negative numbers mean off: its texts, the entries of its
-// value menu (entry i is note i), and "Off" reading back as off.
+// value menu (each names the note that choosing it sets), and "Off" reading back as off.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "params/values/NContent.h"
 #include "params/values/NValueMIDINote.h"
@@ -30,14 +32,44 @@ TEST(ValueMIDINoteMinOff, ShowsOffBelowZeroAndTheNoteNameOtherwise)
         {"127", [&] { return At(note, 127); }, "127 (G9)"},
         {"ratio 0 is the minimum", [&] { return note.GetRatioText(0.0); }, "Off"},
         {"ratio 1 is the maximum", [&] { return note.GetRatioText(1.0); }, "127 (G9)"},
-        {"menu entry 200", [&] { return note.GetAvailableValueContent(200).GetText(); }, "Off"},
-        {"menu entry 128", [&] { return note.GetAvailableValueContent(128).GetText(); }, "Off"},
-        {"menu entry -1", [&] { return note.GetAvailableValueContent(-1).GetText(); }, "Off"},
-        {"menu entry 60", [&] { return note.GetAvailableValueContent(60).GetText(); }, "60 (C4)"},
-        {"menu entry 0", [&] { return note.GetAvailableValueContent(0).GetText(); }, "0 (C-1)"},
-        {"menu entry 127", [&] { return note.GetAvailableValueContent(127).GetText(); }, "127 (G9)"},
     });
-    EXPECT_EQ(note.GetAvailableValueCount(), 129);
+}
+
+TEST(ValueMIDINoteMinOff, EachMenuEntryNamesTheNoteChoosingItSets)
+{
+    struct Case
+    {
+        int minimum, maximum, entry;
+        char const* text;
+    };
+    Case const cases[] = {
+        // From 0 entry i is note i.
+        {0, 127, 60, "60 (C4)"},
+        {0, 127, 200, "Off"},
+        {0, 127, 0, "0 (C-1)"},
+        {0, 127, 127, "127 (G9)"},
+        {0, 127, -1, "Off"},
+        // From -1 the first entry is off; read as note i, entry 61 would say "61 (C#4)"
+        // and set 60.
+        {-1, 127, 0, "Off"},
+        {-1, 127, 61, "60 (C4)"},
+        {-1, 127, 128, "127 (G9)"},
+        {-1, 127, 200, "Off"},
+        {48, 72, 12, "60 (C4)"},
+    };
+    for (Case const& c : cases)
+    {
+        NValueMIDINoteMinOff note(Storage(c.minimum), c.minimum, c.maximum);
+        std::string const where =
+            std::to_string(c.minimum) + ".." + std::to_string(c.maximum) + " entry " + std::to_string(c.entry);
+        EXPECT_EQ(Utf8(note.GetAvailableValueContent(c.entry).GetText()), c.text) << where;
+        EXPECT_EQ(note.GetAvailableValueCount(), c.maximum - c.minimum + 1) << where;
+        if (c.entry < 0 || c.entry >= note.GetAvailableValueCount())
+            continue;
+        // Choosing the entry sets what it says.
+        note.SetAvailableValue(c.entry);
+        EXPECT_EQ(Utf8(note.GetText_()), c.text) << where;
+    }
 }
 
 TEST(ValueMIDINoteMinOff, ReadsItsOwnTextsBack)
