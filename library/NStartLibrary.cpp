@@ -20,6 +20,7 @@
 #include "gui/lists/NMessageWindows.h"
 #include "gui/loader/NControlXmlLoader.h"
 #include "gui/loader/NValueFrequencyTextEditorPiano.h"
+#include "gui/loader/NValueMIDINoteTextEditorPiano.h"
 #include "gui/loader/NValueTimeMSTextEditor.h"
 #include "library/NEditorMessageBox.h"
 #include "library/NLibraryAUWindowSystem.h"
@@ -127,6 +128,7 @@ void Start()
     NRegisterControlXmlLoader(NGetGlobals());
     NRegisterValueTimeMSTextEditor();
     NRegisterValueFrequencyTextEditorPiano();
+    NRegisterValueMIDINoteTextEditorPiano();
     NAudioPluginMB::EditorButtonsHook = &HeldButtons;
     // The product's editor hooks (window system, bitmap repository, custom editor).
     NRegisterCustomEditorStart();

@@ -374,3 +374,18 @@ NTempoSync::Enum NTempoSync::ParseString(NStringT<60> const& text)
     int const value = KeywordResolver.Get(text);
     return value < 0 ? Fallback : Enum(value);
 }
+
+char const* const NTempoSyncFromShortest::Names[NTempoSyncFromShortest::KeywordCount] = {
+    "Off", "1/128 T", "1/128", "1/128 D", "1/64 T", "1/64", "1/64 D", "1/32 T", "1/32", "1/32 D", "1/16 T",
+    "1/16", "1/16 D", "1/8 T", "1/8", "1/8 D", "1/4 T", "1/4", "1/4 D", "1/2 T", "1/2", "1/2 D", "1 T", "1",
+    "1 D", "2 T", "2", "2 D", "4 T", "4", "4 D", "8 T", "8", "8 D", "16 T", "16", "16 D", "32 T", "32", "32 D",
+};
+
+NTempoSyncFromShortest::Enum NTempoSyncFromShortest::ParseString(NStringT<60> const& text)
+{
+    static NKeywordResolver<KeywordCount, 2, int> KeywordResolver(Names);
+    if (text.IsEmpty())
+        return Fallback;
+    int const value = KeywordResolver.Get(text);
+    return value < 0 ? Fallback : Enum(value);
+}

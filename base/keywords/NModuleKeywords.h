@@ -563,3 +563,56 @@ struct NTempoSync
     // empty or unknown text.
     static Enum ParseString(NStringT<60> const& text);
 };
+
+struct NTempoSyncFromShortest
+{
+    enum Enum : int32_t
+    {
+        kOff = 0,
+        k1_128T = 1,
+        k1_128 = 2,
+        k1_128D = 3,
+        k1_64T = 4,
+        k1_64 = 5,
+        k1_64D = 6,
+        k1_32T = 7,
+        k1_32 = 8,
+        k1_32D = 9,
+        k1_16T = 10,
+        k1_16 = 11,
+        k1_16D = 12,
+        k1_8T = 13,
+        k1_8 = 14,
+        k1_8D = 15,
+        k1_4T = 16,
+        k1_4 = 17,
+        k1_4D = 18,
+        k1_2T = 19,
+        k1_2 = 20,
+        k1_2D = 21,
+        k1T = 22,
+        k1 = 23,
+        k1D = 24,
+        k2T = 25,
+        k2 = 26,
+        k2D = 27,
+        k4T = 28,
+        k4 = 29,
+        k4D = 30,
+        k8T = 31,
+        k8 = 32,
+        k8D = 33,
+        k16T = 34,
+        k16 = 35,
+        k16D = 36,
+        k32T = 37,
+        k32 = 38,
+        k32D = 39,
+    };
+    static constexpr int KeywordCount = 40;
+    static constexpr Enum Fallback = kOff;
+    static char const* const Names[KeywordCount];
+    // Any thread; no allocation. The value the text names, Fallback for an
+    // empty or unknown text.
+    static Enum ParseString(NStringT<60> const& text);
+};

@@ -16,4 +16,8 @@ list(APPEND ZN_AREA_SOURCES
 )
 # the panels of the typed-value window
 list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NMonotonicClock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueFrequencyTextEditorPiano.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueMIDINoteTextEditorPiano.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueTimeMSTextEditor.cpp
 )

@@ -20,4 +20,5 @@ list(APPEND ZN_AREA_SOURCES
 )
 # MIDI-note values
 list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NValueMIDINote.cpp
 )

@@ -101,6 +101,7 @@ std::vector<std::pair<char const*, bool>> EditorLayers()
         {"control-loader factory", NGetGlobals().controlXmlLoaderFactory != nullptr},
         {"time panel", NGetValueEditorPanels().addTimePanel != nullptr},
         {"frequency piano panel", NGetValueEditorPanels().addFrequencyPiano != nullptr},
+        {"MIDI-note piano panel", NGetValueEditorPanels().addMIDINotePiano != nullptr},
         {"editor-buttons hook", NAudioPluginMB::EditorButtonsHook != nullptr},
         {"product editor hooks", NProductEditorHooks::Get() != nullptr},
         {"message-box presenter", NGetMessageBoxPresenter() != nullptr},

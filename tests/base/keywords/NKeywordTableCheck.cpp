@@ -133,7 +133,7 @@ TEST(NKeywordTables, EveryTableOfTheReferenceIsCompiledAndTested)
     for (auto const& entry : NKeywordReference())
         listed.insert(entry.first);
     EXPECT_EQ(compiled, listed);
-    EXPECT_EQ(listed.size(), 53u);
+    EXPECT_EQ(listed.size(), 54u);
 }
 
 TEST_P(NKeywordTable, NamesAreTheReferenceKeywordsInValueOrder)

@@ -15,4 +15,8 @@ list(APPEND ZN_TEST_SOURCES
 )
 # the panels of the typed-value window
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NValueFrequencyTextEditorPianoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueFrequencyTextEditorPianoXvfbTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueMIDINoteTextEditorPianoTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NValueTimeMSTextEditorTest.cpp
 )

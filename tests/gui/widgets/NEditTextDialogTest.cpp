@@ -368,10 +368,12 @@ TEST(EditTextDialog, ValueTypesPutTheirPanelsIntoTheExtensionPanel)
         }
         EXPECT_EQ(times, c.time ? 1 : 0) << c.name;
         EXPECT_EQ(pianos, c.piano ? 1 : 0) << c.name;
-        EXPECT_EQ(area.GetSubControlCount(), times + pianos) << c.name;
+        // The piano brings its tuning row beside it: a label, the tuning and two octave buttons.
+        int const controls = times + pianos * 5;
+        EXPECT_EQ(area.GetSubControlCount(), controls) << c.name;
         // The window owns its panels.
         delete w;
-        EXPECT_EQ(destroyed.count, times + pianos) << c.name;
+        EXPECT_EQ(destroyed.count, controls) << c.name;
     }
     NGetValueEditorPanels() = NValueEditorPanels();
 }

@@ -18,4 +18,5 @@ list(APPEND ZN_TEST_SOURCES
 )
 # MIDI-note values
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NValueMIDINoteTest.cpp
 )
