@@ -33,8 +33,27 @@ int NCharFilter::FloatFilter::GetCharacterMask() const
 {
     return 6;
 }
+bool NCharFilter::FrequencyFilter::IsGoodCharacter(NChar c) const
+{
+    switch (c)
+    {
+    case ' ':
+    case 'k':
+    case 'K':
+    case 'h':
+    case 'H':
+    case 'z':
+    case 'Z': return true;
+    default: return Float.IsGoodCharacter(c);
+    }
+}
+int NCharFilter::FrequencyFilter::GetCharacterMask() const
+{
+    return 6;
+}
 
 NCharFilter::AllFilter NCharFilter::All;
 NCharFilter::AlphaStrictFilter NCharFilter::AlphaStrict;
 NCharFilter::IntegerFilter NCharFilter::Integer;
 NCharFilter::FloatFilter NCharFilter::Float;
+NCharFilter::FrequencyFilter NCharFilter::Frequency;

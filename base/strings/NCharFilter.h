@@ -48,8 +48,18 @@ public:
         int GetCharacterMask() const override;
     };
 
+    // Float text plus the blank and the letters of "kHz", so a frequency can be typed with
+    // its unit; the on-screen keyboard stays the number pad.
+    class FrequencyFilter final : public Interface
+    {
+    public:
+        bool IsGoodCharacter(NChar c) const override;
+        int GetCharacterMask() const override;
+    };
+
     static AllFilter All;
     static AlphaStrictFilter AlphaStrict;
     static IntegerFilter Integer;
     static FloatFilter Float;
+    static FrequencyFilter Frequency;
 };

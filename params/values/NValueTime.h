@@ -51,6 +51,8 @@ public:
 
     NStringT<60> GetText_() const override;
     bool SetText_(NStringT<60> const& text) override;
+    // Typed frequencies may carry their unit ("1.5 kHz").
+    NCharFilter::Interface const& GetCharFilter() const override { return NCharFilter::Frequency; }
     // Adds the piano panel when the range reaches into 20..20000 Hz. Main thread.
     void CustomizeTextEditor(NEditTextDialog& dialog) override;
     // The frequency of a period; periods of 1e-10 s or less are refused.
@@ -74,6 +76,7 @@ public:
 
     NStringT<60> GetText_() const override;
     bool SetText_(NStringT<60> const& text) override;
+    NCharFilter::Interface const& GetCharFilter() const override { return NCharFilter::Frequency; }
     void CustomizeTextEditor(NEditTextDialog& dialog) override;
     bool SetTime(double periodSeconds) override;
     NStringT<60> GetRatioText(double ratio) const override;
@@ -89,6 +92,8 @@ public:
 
     NStringT<60> GetText_() const override;
     bool SetText_(NStringT<60> const& text) override;
+    // Typed frequencies may carry their unit ("1.5 kHz").
+    NCharFilter::Interface const& GetCharFilter() const override { return NCharFilter::Frequency; }
     // Adds the piano panel when the range reaches into 20..20000 Hz. Main thread.
     void CustomizeTextEditor(NEditTextDialog& dialog) override;
     // The frequency of a period; periods of 1e-10 s or less are refused.

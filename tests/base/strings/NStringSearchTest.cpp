@@ -236,7 +236,8 @@ TEST(NStringSearch, CutOff)
     preset.CutOffFromEndT(Classes::WhitespaceAndNumber());
     EXPECT_EQ(Utf16(preset), u"Preset");
 
-    NStringT<60> lines = Wide(u"a\rb\tc\nd\x01\x1F" u"e");
+    NStringT<60> lines = Wide(u"a\rb\tc\nd\x01\x1F"
+                              u"e");
     lines.CutOffInsideT(Classes::BadCharacter());
     EXPECT_EQ(Utf16(lines), u"ab\tc\nde");
 
@@ -353,6 +354,7 @@ TEST(NStringSearch, CharacterFilters)
         {"AlphaStrict", NCharFilter::AlphaStrict, 3, "azAZ09", " -_.,+@[`{/:"},
         {"Integer", NCharFilter::Integer, 2, "0123456789-", "+.,e aZ/:"},
         {"Float", NCharFilter::Float, 6, "0123456789-,.", "+eE /: "},
+        {"Frequency", NCharFilter::Frequency, 6, "0123456789-,. kKhHzZ", "+eEaM/:\t"},
     };
     for (Case const& c : cases)
     {

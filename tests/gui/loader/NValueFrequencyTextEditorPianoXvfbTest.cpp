@@ -3,8 +3,9 @@
 // with key 90 selected, whose import capture equals the headless rendering and the golden
 // picture (which FrequencyPiano's golden test regenerates); scrolled there with the wheel,
 // a click on key 57 writes "220.0000" into the field and Return stores 220 Hz. Typed text
-// goes through the field's character filter: of "1.5 kHz" the frequency field keeps
-// "1.5", exactly as the same characters injected headless.
+// goes through the field's character filter, which keeps a frequency's unit: "1.5 kHz"
+// typed by xdotool arrives whole, as the same characters injected headless, and stores
+// 1500 Hz.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -172,7 +173,7 @@ TEST_F(FrequencyPianoXvfb, AShiftClickOpensKey90AndAClickOnKey57Writes220)
     EXPECT_TRUE(RunUntil(s, [&] { return hz == 220.0; })) << "stored " << hz;
     EXPECT_TRUE(RunUntil(s, [&] { return !Mapped(XWindowOf(*w)); })) << "Return closed the window";
 
-    // Typing: the frequency field's filter takes digits and separators only.
+    // Typing: the frequency field takes the number with its unit.
     w = ShiftClickOpens(s, *parent, *knob);
     ASSERT_NE(w, nullptr);
     NVector2DT<int> const inside = OnScreen(*w, paneltest::CentreOf(*w->editor));
@@ -184,9 +185,8 @@ TEST_F(FrequencyPianoXvfb, AShiftClickOpensKey90AndAClickOnKey57Writes220)
     EXPECT_EQ(paneltest::FieldText(*w), typedHeadless);
     ASSERT_TRUE(x11test::Xdo({"key", "Return"}));
     EXPECT_TRUE(RunUntil(s, [&] { return hz != 220.0; }));
-    // "1.5" Hz is below the value's 20 Hz.
-    EXPECT_EQ(typedHeadless, "1.5");
-    EXPECT_DOUBLE_EQ(hz, 20.0);
+    EXPECT_EQ(typedHeadless, "1.5 kHz");
+    EXPECT_DOUBLE_EQ(hz, 1500.0);
     parent->Hide();
     parent.reset();
 
