@@ -45,45 +45,14 @@
 #include "gui/widgets/NZoomer.h"
 #include "platform/layers/corefoundation/ZnCFModule.h"
 #include "tests/gui/loader/NLoaderTestSupport.h"
+#include "tests/gui/loader/NVocabularyNames.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace vocabularytest
 {
+using namespace vocabularynames;
 using loadertest::ParseXml;
 using loadertest::Utf8;
-
-char const* const kLayouts[] = {"grid",   "top",      "left",       "right",   "bottom",
-                                "corner", "vertical", "horizontal", "overlay", "occupyborder"};
-char const* const kControls[] = {"control",       "panel",          "display",     "editor",
-                                 "container",     "static",         "label",       "multilinestatic",
-                                 "button",        "repeaterbutton", "checkbox",    "comboedit",
-                                 "edit",          "multilineedit",  "tabset",      "listbox",
-                                 "treecontrol",   "menubar",        "progressbar", "scrollbar",
-                                 "tracker",       "vtracker",       "rotator",     "knob",
-                                 "valuebutton",   "zoomer",         "splitter",    "switcher",
-                                 "selector",      "directorytree",  "coloreditor", "colorselectbutton",
-                                 "filelistbox",   "fileselector",   "grapheditor", "signalgeneratoreditor",
-                                 "vector2deditor"};
-char const* const kNumberTypes[] = {"int",        "int32",        "int64",
-                                    "int16",      "float",        "double",
-                                    "stepdouble", "percents",     "signalgeneratorshape",
-                                    "frequency",  "frequencylog", "frequencylinear",
-                                    "volume",     "panorama",     "pitch",
-                                    "timems"};
-char const* const kEnumTypes[] = {"stdicon",
-                                  "stdbitmap",
-                                  "stdcursor",
-                                  "stdfont",
-                                  "stdcolor",
-                                  "horizontalobjectlayout",
-                                  "verticalobjectlayout",
-                                  "language",
-                                  "country",
-                                  "threadpriority",
-                                  "controltype",
-                                  "captiontype",
-                                  "modalvalue",
-                                  "checkboxstate"};
 
 // The names of a table in the order the loader took them; a missing or repeated
 // registration number shows as "?".
@@ -145,6 +114,7 @@ NControl* Child(NControl& parent, char const* id)
 } // namespace vocabularytest
 
 using namespace vocabularytest;
+using namespace vocabularynames;
 
 TEST(NLayoutVocabularyTest, TheConstructorRegistersThe77NamesInTheLanguagesOrder)
 {
