@@ -14,7 +14,8 @@
 #include "base/keywords/NSystemKeywords.h"
 #include "bench/support/NBenchAllocations.h"
 
-namespace {
+namespace
+{
 
 // Allocations are counted over one untimed pass of the same work, so that the
 // benchmark loop's own bookkeeping does not count; the timed loop repeats it.
@@ -117,5 +118,57 @@ static void BM_BuildCountryResolver(benchmark::State& state)
     });
 }
 BENCHMARK(BM_BuildCountryResolver);
+
+// The first use of a keyword reader, repeated: a fresh resolver over the same static
+// table each time (construction, the hash table's build on the first lookup, that
+// lookup), as the reader's function-local static goes through it once per program.
+template <class T>
+void FirstUse(benchmark::State& state)
+{
+    std::vector<NStringT<60>> const texts = StoredLowerNames<T>();
+    NStringT<60> const& last = texts.back();
+    Measure(state, 1, [&] {
+        NKeywordResolver<T::KeywordCount, 2, int> resolver(T::Names);
+        benchmark::DoNotOptimize(resolver.Get(last));
+        benchmark::ClobberMemory();
+    });
+}
+
+// Beside it, lookups in a resolver that is already built, one per keyword.
+template <class T>
+void WarmLookup(benchmark::State& state)
+{
+    std::vector<NStringT<60>> const texts = StoredLowerNames<T>();
+    static NKeywordResolver<T::KeywordCount, 2, int> resolver(T::Names);
+    resolver.Get(texts[0]);
+    Measure(state, T::KeywordCount, [&] {
+        for (NStringT<60> const& text : texts)
+            benchmark::DoNotOptimize(resolver.Get(text));
+    });
+}
+
+static void BM_FirstUseCountryResolver(benchmark::State& state)
+{
+    FirstUse<NLocaleCountry>(state);
+}
+BENCHMARK(BM_FirstUseCountryResolver);
+
+static void BM_FirstUseLanguageResolver(benchmark::State& state)
+{
+    FirstUse<NLocaleLanguage>(state);
+}
+BENCHMARK(BM_FirstUseLanguageResolver);
+
+static void BM_WarmLookupCountry(benchmark::State& state)
+{
+    WarmLookup<NLocaleCountry>(state);
+}
+BENCHMARK(BM_WarmLookupCountry);
+
+static void BM_WarmLookupLanguage(benchmark::State& state)
+{
+    WarmLookup<NLocaleLanguage>(state);
+}
+BENCHMARK(BM_WarmLookupLanguage);
 
 } // namespace

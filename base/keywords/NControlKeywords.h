@@ -184,6 +184,9 @@ struct NStdCursor
         kUnnamed15 = 15,
     };
     static constexpr int KeywordCount = 14;
+    // Members from KeywordCount on have no keyword: their text is empty and
+    // no text names them.
+    static constexpr int MemberCount = 16;
     static constexpr Enum Fallback = kArrow;
     static char const* const Names[KeywordCount];
     // Any thread; no allocation. The value the text names, Fallback for an

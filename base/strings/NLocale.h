@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/keywords/NSystemKeywords.h"
 #include "base/strings/NString.h"
 
 // Number and time texts of the value types. The members read nothing from
@@ -10,6 +11,11 @@
 class NLocale
 {
 public:
+    // The keyword enumerations of languages and countries (layout values "language"
+    // and "country").
+    using Language = NLocaleLanguage;
+    using Country = NLocaleCountry;
+
     // Any thread; allocates only for texts too long to stay inline.
 
     // Seconds as milliseconds: "0 ms", 3/2/1 decimals for short times, else a

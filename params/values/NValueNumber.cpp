@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItem.h"
@@ -20,6 +21,31 @@ T TruncateToInteger(double x)
     if (!(x > -9.2e18 && x < 9.2e18))
         return T(0);
     return static_cast<T>(static_cast<long long>(x));
+}
+
+// step x count, held at the ends of the 64-bit range.
+inline long long SaturatingProduct(long long step, int count)
+{
+    long long product = 0;
+    if (__builtin_mul_overflow(step, static_cast<long long>(count), &product))
+        return (step < 0) != (count < 0) ? std::numeric_limits<long long>::min()
+                                         : std::numeric_limits<long long>::max();
+    return product;
+}
+
+// v + delta held at the ends of T: a step past the type's limit stops there
+// instead of wrapping to the other end of the range.
+template <class T>
+T AddClamped(T v, long long delta)
+{
+    long long sum = 0;
+    if (__builtin_add_overflow(static_cast<long long>(v), delta, &sum))
+        return delta < 0 ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+    if (sum > static_cast<long long>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    if (sum < static_cast<long long>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    return static_cast<T>(sum);
 }
 
 // A floating-point attribute that holds no finite number counts as missing.
@@ -41,6 +67,8 @@ T ReadVariant(NVariant const& v)
         return static_cast<T>(v.GetInt8());
     else if constexpr (std::is_same_v<T, long long>)
         return static_cast<T>(v.GetInt64());
+    else if constexpr (std::is_same_v<T, short>)
+        return static_cast<T>(v.GetInt16());
     else if constexpr (std::is_integral_v<T>)
         return static_cast<T>(v.GetInt32());
     else if constexpr (std::is_same_v<T, float>)
@@ -87,6 +115,37 @@ long long NValueReadInteger(NStringT<60> const& text)
     return static_cast<long long>(isNegative ? 0ull - magnitude : magnitude);
 }
 
+long long NValueReadIntegerClamped(NStringT<60> const& text, long long lowest, long long highest)
+{
+    int const length = text.GetLength();
+    int k = 0;
+    bool isNegative = false;
+    if (k < length && text[k] == '-')
+    {
+        isNegative = true;
+        ++k;
+    }
+    // Past 2^63 every further digit only confirms that the number is out of range.
+    constexpr unsigned long long kBeyond = (1ull << 63) + 1ull;
+    unsigned long long magnitude = 0;
+    for (; k < length; ++k)
+    {
+        NChar const c = text[k];
+        if (c < '0' || c > '9')
+            break;
+        if (magnitude < kBeyond)
+            magnitude = magnitude * 10u + unsigned(c - '0');
+        if (magnitude > kBeyond)
+            magnitude = kBeyond;
+    }
+    if (!isNegative)
+        return magnitude > static_cast<unsigned long long>(highest) ? highest : static_cast<long long>(magnitude);
+    unsigned long long const lowestMagnitude = static_cast<unsigned long long>(-(lowest + 1)) + 1ull;
+    if (magnitude >= lowestMagnitude)
+        return lowest;
+    return -static_cast<long long>(magnitude);
+}
+
 template <class T, class S, int I, int R>
 NValueNumber<T, S, I, R>::NValueNumber(NTypeStorage<T, S> const& storage, S minimumValue, S maximumValue)
     : NValue(NStringT<60>("value")),
@@ -122,8 +181,11 @@ NValueNumber<T, S, I, R>::NValueNumber(NTypeStorage<T, S> const& storage, S mini
 template <class T, class S, int I, int R>
 double NValueNumber<T, S, I, R>::GetRange() const
 {
+    // Integer ranges are taken in the passing width: a 16-bit value's range
+    // can be as wide as 65535.
     if constexpr (std::is_integral_v<T>)
-        return double(static_cast<T>(static_cast<unsigned long long>(maximum) - static_cast<unsigned long long>(minimum)));
+        return double(
+            static_cast<S>(static_cast<unsigned long long>(maximum) - static_cast<unsigned long long>(minimum)));
     else
         return double(T(maximum - minimum));
 }
@@ -148,7 +210,7 @@ void NValueNumber<T, S, I, R>::ParseString(NStringT<60> const& text)
     if constexpr (kIsFlag)
         *value = T(!text.IsEmpty() && text[0] != '0' ? 1 : 0);
     else if constexpr (kIsInteger)
-        *value = static_cast<T>(NValueReadInteger(text));
+        *value = ReadDecimal(text);
     else
     {
         // A non-finite number in a document counts as a missing entry.
@@ -193,6 +255,8 @@ void NValueNumber<T, S, I, R>::LoadDefinition(NXmlItem& item)
     static NStringAndHashT<24> const kDefault("default");
     static NStringAndHashT<24> const kValue("value");
     static NStringAndHashT<24> const kFormat("format");
+    static NStringAndHashT<24> const kInc("inc");
+    static NStringAndHashT<24> const kMaxInc("maxinc");
 
     NValue::LoadDefinition(item);
     if (HasNumber<T>(item, kMin))
@@ -214,8 +278,15 @@ void NValueNumber<T, S, I, R>::LoadDefinition(NXmlItem& item)
     }
     if (item.HasAttribute(kFormat))
         format = item.GetAttribute().GetString();
-    // The steps always follow the loaded range.
+    // The range gives the steps; the definition's own steps then win.
     OnRangeChanged();
+    T const derivedLarge = largeIncrement;
+    if (HasNumber<T>(item, kInc))
+        increment = ReadVariant<T>(item.GetAttribute());
+    if (HasNumber<T>(item, kMaxInc))
+        largeIncrement = ReadVariant<T>(item.GetAttribute());
+    else
+        largeIncrement = increment > derivedLarge ? increment : derivedLarge;
 }
 
 template <class T, class S, int I, int R>
@@ -271,7 +342,18 @@ bool NValueNumber<T, S, I, R>::ReadTypedNumber(NStringT<60> const& text, T& numb
                       std::is_same_v<T, char> || std::is_same_v<T, double> || std::is_same_v<T, float>)
         {
             T field = T(0);
-            scanner.arg(field);
+            if constexpr (kIsInteger && !kIsFlag)
+            {
+                // A decimal field is read whole and clamped to the type, as typed
+                // text without a format is; a hexadecimal one is the scanner's.
+                NStringScanner::Slot const& slot = scanner.slots[scanner.current];
+                if ((slot.flags & NStringFormatter::kHexadecimal) == 0)
+                    field = ReadDecimal(slot.text);
+                else
+                    scanner.arg(field);
+            }
+            else
+                scanner.arg(field);
             if constexpr (std::is_floating_point_v<T>)
             {
                 // "nan" or "inf" in the field matches nothing.
@@ -285,10 +367,20 @@ bool NValueNumber<T, S, I, R>::ReadTypedNumber(NStringT<60> const& text, T& numb
     if constexpr (kIsFlag)
         number = T(!text.IsEmpty() && text[0] != '0' ? 1 : 0);
     else if constexpr (kIsInteger)
-        number = static_cast<T>(NValueReadInteger(text));
+        number = ReadDecimal(text);
     else
         number = static_cast<T>(NValueTextNumber(text));
     return true;
+}
+
+template <class T, class S, int I, int R>
+T NValueNumber<T, S, I, R>::ReadDecimal(NStringT<60> const& text)
+{
+    if constexpr (kIsInteger)
+        return static_cast<T>(NValueReadIntegerClamped(text, static_cast<long long>(std::numeric_limits<T>::min()),
+                                                       static_cast<long long>(std::numeric_limits<T>::max())));
+    else
+        return static_cast<T>(NValueTextNumber(text));
 }
 
 template <class T, class S, int I, int R>
@@ -374,9 +466,9 @@ bool NValueNumber<T, S, I, R>::UpDown(int count, int shift)
         step = double(largeIncrement);
     if constexpr (kIsInteger)
     {
-        T const move = static_cast<T>(static_cast<T>(step) * count);
-        if (move != T(0))
-            *value = static_cast<T>(*value + move);
+        long long const move = SaturatingProduct(static_cast<long long>(static_cast<T>(step)), count);
+        if (move != 0)
+            *value = AddClamped(*value, move);
     }
     else
     {
@@ -406,8 +498,7 @@ bool NValueNumber<T, S, I, R>::Increase(int amount)
             {
                 int const magnitude = amount < 0 ? -amount : amount;
                 int const m = magnitude < 4 ? 1 : magnitude / 4;
-                T const move = static_cast<T>((amount < 0 ? -m : m) * increment);
-                *value = static_cast<T>(*value + move);
+                *value = AddClamped(*value, SaturatingProduct(static_cast<long long>(increment), amount < 0 ? -m : m));
             }
         }
         else
@@ -468,7 +559,12 @@ T NValueNumber<T, S, I, R>::RatioToValue(double ratio) const
 {
     double const p = ConvertRatioBack(ratio);
     if constexpr (kIsInteger)
-        return static_cast<T>(minimum + TruncateToInteger<T>(p * GetRange() + 0.5));
+    {
+        // In the passing width, wrapping like the stored type rather than overflowing.
+        S const offset = TruncateToInteger<S>(p * GetRange() + 0.5);
+        return static_cast<T>(
+            static_cast<S>(static_cast<unsigned long long>(minimum) + static_cast<unsigned long long>(offset)));
+    }
     else if constexpr (kIsFloat)
         return minimum + float(GetRange() * p);
     else
@@ -502,8 +598,11 @@ double NValueNumber<T, S, I, R>::GetOrigin() const
 template <class T, class S, int I, int R>
 int NValueNumber<T, S, I, R>::GetAvailableValueCount() const
 {
+    // From the low 32 bits: a 64-bit range wider than a count can hold does not
+    // overflow the conversion.
     if constexpr (kIsInteger)
-        return static_cast<int>(GetRange()) + 1;
+        return static_cast<int>(static_cast<uint32_t>(static_cast<uint32_t>(maximum) - static_cast<uint32_t>(minimum)) +
+                                1u);
     else
         return 0;
 }

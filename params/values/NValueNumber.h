@@ -33,7 +33,8 @@ public:
     void ParseString(NStringT<60> const& text) override;
     void SetDefault() override;
     bool IsDefault() const override;
-    // Reads "id", "min", "max", "default", "value" and "format". Main thread.
+    // Reads "id", "min", "max", "default", "value" and "format", derives the
+    // steps from the range, then reads "inc" and "maxinc". Main thread.
     void LoadDefinition(NXmlItem& item) override;
     NCharFilter::Interface const& GetCharFilter() const override;
     NStringT<60> GetText_() const override;
@@ -82,6 +83,9 @@ protected:
     // Stores a number set by an operation: raises the set flag, clamps and
     // reports whether the number differs from before.
     bool StoreNumber(T number);
+    // Decimal text as T: integers read up to the first non-digit and clamped
+    // to T's range (never wrapped), reals as NValueTextNumber.
+    static T ReadDecimal(NStringT<60> const& text);
 
 private:
     T ownNumber;
@@ -100,6 +104,9 @@ bool NValueIsEndText(NStringT<60> const& text, NStringT<60> const& endText);
 // The plain reading of typed or stored integer text: an optional "-" and
 // decimal digits up to the first non-digit, 0 when there are none.
 long long NValueReadInteger(NStringT<60> const& text);
+// The same reading clamped to lowest..highest (lowest <= 0 <= highest), so that
+// an overlong digit run gives the end it runs past instead of a wrapped number.
+long long NValueReadIntegerClamped(NStringT<60> const& text, long long lowest, long long highest);
 
 extern template class NValueNumber<int, int, 1, 0>;
 extern template class NValueNumber<char, char, 1, 0>;

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "params/values/NValueNumber.h"
+#include "params/values/NValueStepDouble.h"
 
-// The shape selector of the shape oscillator: 0..15, shown as the shape
-// (or the blend of the two shapes) the position names. Texts allocate.
-class NValueSignalGeneratorShape : public NValueNumber<double, double, 0, 0>
+// The shape selector of the shape oscillator: 0..15 on a grid of 0.01, shown
+// as the shape (or the blend of the two shapes) the position names. A stored
+// number outside 0..15 is clamped at construction. Texts allocate.
+class NValueSignalGeneratorShape : public NValueStepDouble
 {
 public:
-    explicit NValueSignalGeneratorShape(NTypeStorage<double, double> const& storage = NTypeStorage<double, double>(5.0))
-        : NValueNumber(storage, 0.0, 15.0)
-    {
-    }
+    explicit NValueSignalGeneratorShape(
+        NTypeStorage<double, double> const& storage = NTypeStorage<double, double>(5.0));
     ~NValueSignalGeneratorShape() override = default;
 
     NStringT<60> GetText_() const override;

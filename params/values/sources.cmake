@@ -13,6 +13,7 @@ list(APPEND ZN_AREA_SOURCES
 )
 # number values: steps, shapes, logarithmic frequencies
 list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NValueStepDouble.cpp
 )
 # enumeration values
 list(APPEND ZN_AREA_SOURCES

@@ -237,6 +237,10 @@ def header_text(stem, summary, tables):
             out.append(f"        {name} = {value},")
         out.append("    };")
         out.append(f"    static constexpr int KeywordCount = {t.count};")
+        if t.enum_count != t.count:
+            out.append("    // Members from KeywordCount on have no keyword: their text is empty and")
+            out.append("    // no text names them.")
+            out.append(f"    static constexpr int MemberCount = {t.enum_count};")
         if t.fallback is not None:
             out.append(f"    static constexpr Enum Fallback = {enumerators(t)[t.fallback]};")
         out.append("    static char const* const Names[KeywordCount];")

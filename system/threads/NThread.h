@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "base/events/NEvent.h"
+#include "base/keywords/NSystemKeywords.h"
 #include "base/locks/NLock.h"
 #include "base/locks/NSemaphore.h"
 
@@ -41,6 +42,9 @@ public:
 class NThread
 {
 public:
+    // The keyword enumeration of thread priorities (layout value "threadpriority").
+    using Priority = NThreadPriority;
+
     static constexpr int32_t kStatusNotStarted = int32_t(0x80000001u);
     static constexpr int32_t kStatusRunning = int32_t(0x80000000u);
 

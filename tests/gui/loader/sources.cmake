@@ -12,6 +12,7 @@ list(APPEND ZN_TEST_SOURCES
 )
 # enumeration value types
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NEnumValueTypesTest.cpp
 )
 # the panels of the typed-value window
 list(APPEND ZN_TEST_SOURCES

@@ -233,6 +233,10 @@ TEST_F(EditTest, SetTextReplacesClampsAndRemovesTheSelectionWithoutOnChange)
     e.SetSelection(0, 1);
     e.SetText(Str("hi"));
     EXPECT_TRUE(e.HasSelection());
+    // Texts that differ only in case are different texts.
+    e.SetText(Str("HI"));
+    EXPECT_EQ(Narrow(e.GetText()), "HI");
+    EXPECT_FALSE(e.HasSelection());
     EXPECT_EQ(Changes(), 0);
 }
 

@@ -419,7 +419,9 @@ TEST(NLimiterMBTest, ModeValue)
     }
     index = 2;
     EXPECT_EQ(v.GetRatio(), 1.0);
-    EXPECT_EQ(v.ParseRatioText(NStringT<60>("automatic output gain compensation")), 1.0);
+    // The ratio of the member the text names, which GetRatio gives for it.
+    EXPECT_EQ(v.ParseRatioText(NStringT<60>("automatic output gain compensation")), 0.5);
+    EXPECT_EQ(v.ParseRatioText(NStringT<60>("Automatic Threshold Compensation")), 1.0);
     EXPECT_EQ(v.ParseRatioText(NStringT<60>("")), 0.0);
     // Steps: UpDown adds; Increase moves by one below 4, by |d| / 4 from there; both clamp.
     index = 0;

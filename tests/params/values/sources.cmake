@@ -13,6 +13,7 @@ list(APPEND ZN_TEST_SOURCES
 )
 # enumeration values
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NValueEnumTTest.cpp
 )
 # MIDI-note values
 list(APPEND ZN_TEST_SOURCES
