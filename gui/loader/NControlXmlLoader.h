@@ -90,7 +90,8 @@ public:
     // Definitions nest no deeper than documents do (NXmlItem::kMaxNBXDepth).
     static constexpr int kMaxDepth = 256;
 
-    // Empty tables; the vocabulary registers itself here once it exists.
+    // Main thread; allocates. Registers the vocabulary: the layouts and controls, then the
+    // number value types, then the enumeration value types.
     NControlXmlLoader();
     // Deletes the creators (DeleteCreators).
     ~NControlXmlLoader() override;

@@ -104,6 +104,15 @@ struct Root
     NControl root;
 };
 
+// A creator that builds nothing: a second registration of a vocabulary name. (A
+// RegisterLayout of a vocabulary class here would be a second definition of its creator.)
+class NothingCreator : public NControlXmlLoader::Creator
+{
+public:
+    using Creator::Creator;
+    void Create(NControl&, NXmlItem&, char) override {}
+};
+
 NControl* Child(NControl& parent, char const* id)
 {
     for (int i = 0; i < parent.GetSubControlCount(); ++i)
@@ -177,6 +186,11 @@ TEST(NLayoutVocabularyTest, LookupsFoldLetterCaseOnly)
     EXPECT_EQ(loader.FindCreator(Text("double")), nullptr) << "a value type is no element";
     EXPECT_NE(loader.FindValueCreator(Text("DOUBLE")), nullptr);
     EXPECT_EQ(loader.FindValueCreator(Text("DOUBLE")), loader.FindValueCreator(Text("double")));
+
+    // A name of the vocabulary cannot be taken over, in any case.
+    EXPECT_FALSE(loader.AddCreator(std::make_unique<NothingCreator>(Text("GRID"))));
+    EXPECT_EQ(loader.FindCreator(Text("grid")), grid);
+    EXPECT_EQ(loader.controlCount, 47);
 }
 
 TEST(NLayoutVocabularyTest, IntAndInt32AreTwoNamesOfOneClass)
