@@ -133,10 +133,7 @@ long long NValueReadIntegerClamped(NStringT<60> const& text, long long lowest, l
         NChar const c = text[k];
         if (c < '0' || c > '9')
             break;
-        if (magnitude < kBeyond)
-            magnitude = magnitude * 10u + unsigned(c - '0');
-        if (magnitude > kBeyond)
-            magnitude = kBeyond;
+        magnitude = magnitude > (kBeyond - 9u) / 10u ? kBeyond : magnitude * 10u + unsigned(c - '0');
     }
     if (!isNegative)
         return magnitude > static_cast<unsigned long long>(highest) ? highest : static_cast<long long>(magnitude);
@@ -181,11 +178,17 @@ NValueNumber<T, S, I, R>::NValueNumber(NTypeStorage<T, S> const& storage, S mini
 template <class T, class S, int I, int R>
 double NValueNumber<T, S, I, R>::GetRange() const
 {
-    // Integer ranges are taken in the passing width: a 16-bit value's range
-    // can be as wide as 65535.
     if constexpr (std::is_integral_v<T>)
-        return double(
-            static_cast<S>(static_cast<unsigned long long>(maximum) - static_cast<unsigned long long>(minimum)));
+    {
+        // The unsigned difference of an ordered range is exact at any width (a
+        // 16-bit range reaches 65535, a 64-bit one 2^64 - 1); a reversed range
+        // wraps in the passing width.
+        unsigned long long const span =
+            static_cast<unsigned long long>(maximum) - static_cast<unsigned long long>(minimum);
+        if (maximum >= minimum)
+            return double(span);
+        return double(static_cast<S>(span));
+    }
     else
         return double(T(maximum - minimum));
 }
@@ -466,7 +469,11 @@ bool NValueNumber<T, S, I, R>::UpDown(int count, int shift)
         step = double(largeIncrement);
     if constexpr (kIsInteger)
     {
-        long long const move = SaturatingProduct(static_cast<long long>(static_cast<T>(step)), count);
+        // The largest 64-bit step turns into 2^63 as a double: held, not converted.
+        long long const whole = step >= 9.2233720368547758e18    ? std::numeric_limits<long long>::max()
+                                : step <= -9.2233720368547758e18 ? std::numeric_limits<long long>::min()
+                                                                 : static_cast<long long>(step);
+        long long const move = SaturatingProduct(whole, count);
         if (move != 0)
             *value = AddClamped(*value, move);
     }
@@ -560,10 +567,14 @@ T NValueNumber<T, S, I, R>::RatioToValue(double ratio) const
     double const p = ConvertRatioBack(ratio);
     if constexpr (kIsInteger)
     {
-        // In the passing width, wrapping like the stored type rather than overflowing.
-        S const offset = TruncateToInteger<S>(p * GetRange() + 0.5);
-        return static_cast<T>(
-            static_cast<S>(static_cast<unsigned long long>(minimum) + static_cast<unsigned long long>(offset)));
+        // Cut toward zero; unsigned, so that an offset across a whole 64-bit range
+        // neither overflows nor wraps before the range check.
+        double const x = p * GetRange() + 0.5;
+        if (!(x > -1.8e19 && x < 1.8e19))
+            return minimum;
+        unsigned long long const offset =
+            x >= 0.0 ? static_cast<unsigned long long>(x) : 0ull - static_cast<unsigned long long>(-x);
+        return static_cast<T>(static_cast<S>(static_cast<unsigned long long>(minimum) + offset));
     }
     else if constexpr (kIsFloat)
         return minimum + float(GetRange() * p);

@@ -45,6 +45,9 @@ void NValueStepDouble::EnsureRange()
         *value = maximum;
     if (*value < minimum)
         *value = minimum;
+    // A NaN (from a ratio that is no number) passes every comparison.
+    if (std::isnan(*value))
+        *value = minimum;
     if (*value != before)
         changed = true;
 }

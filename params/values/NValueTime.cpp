@@ -178,6 +178,23 @@ bool NValueFrequencyLog2::SetText_(NStringT<60> const& text)
     return StoreNumber(std::log2(hz));
 }
 
+void NValueFrequencyLog2::CustomizeTextEditor(NEditTextDialog& dialog)
+{
+    double const lowest = std::exp2(minimum);
+    double const highest = std::exp2(maximum);
+    auto add = NGetValueEditorPanels().addFrequencyPiano;
+    if (add != nullptr && WantsPiano(lowest, highest))
+        add(dialog, lowest, highest);
+}
+
+bool NValueFrequencyLog2::SetTime(double periodSeconds)
+{
+    if (!IsUsablePeriod(periodSeconds))
+        return false;
+    StoreNumber(std::log2(1.0 / periodSeconds));
+    return true;
+}
+
 NStringT<60> NValueFrequencyLog2::GetRatioText(double ratio) const
 {
     return NFREQUENCYTOSTRING(std::exp2(RatioToValue(ratio)));

@@ -80,7 +80,7 @@ public:
     double ParseRatioText(NStringT<60> const& text) const override;
 };
 
-// A frequency held as log2 of hertz.
+// A frequency held as log2 of hertz. Texts of 0 Hz or below are refused.
 class NValueFrequencyLog2 : public NValueNumber<double, double, 0, 0>
 {
 public:
@@ -89,6 +89,10 @@ public:
 
     NStringT<60> GetText_() const override;
     bool SetText_(NStringT<60> const& text) override;
+    // Adds the piano panel when the range reaches into 20..20000 Hz. Main thread.
+    void CustomizeTextEditor(NEditTextDialog& dialog) override;
+    // The frequency of a period; periods of 1e-10 s or less are refused.
+    bool SetTime(double periodSeconds) override;
     NStringT<60> GetRatioText(double ratio) const override;
     double ParseRatioText(NStringT<60> const& text) const override;
 };

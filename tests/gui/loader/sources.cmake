@@ -9,6 +9,7 @@ list(APPEND ZN_TEST_SOURCES
 )
 # number value types from definitions
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NNumberValueTypesTest.cpp
 )
 # enumeration value types
 list(APPEND ZN_TEST_SOURCES

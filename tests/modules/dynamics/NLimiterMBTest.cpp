@@ -433,9 +433,9 @@ TEST(NLimiterMBTest, ModeValue)
     EXPECT_TRUE(v.Increase(-8));
     EXPECT_EQ(index, 0);
     EXPECT_FALSE(v.UpDown(-5, 0));
-    v.modified = false;
+    v.changed = false;
     EXPECT_TRUE(v.SetAvailableValue(2));
-    EXPECT_TRUE(v.modified);
+    EXPECT_TRUE(v.changed);
     index = 7;
     v.EnsureRange();
     EXPECT_EQ(index, 2);
@@ -447,13 +447,13 @@ TEST(NLimiterMBTest, ModeValue)
     item.SetAttribute(NStringAndHashT<24>("value"), NVariant(NStringT<60>("Automatic threshold compensation")));
     v.LoadDefinition(item);
     EXPECT_EQ(index, 2);
-    EXPECT_EQ(v.defaultIndex, 2);
+    EXPECT_EQ(v.defaultPosition, 2);
     NXmlItem both;
     both.SetAttribute(NStringAndHashT<24>("default"), NVariant(NStringT<60>("Manual")));
     both.SetAttribute(NStringAndHashT<24>("value"), NVariant(NStringT<60>("Automatic output gain compensation")));
     v.LoadDefinition(both);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(v.defaultIndex, 0);
+    EXPECT_EQ(v.defaultPosition, 0);
     EXPECT_FALSE(v.IsDefault());
     v.SetDefault();
     EXPECT_EQ(index, 0);
