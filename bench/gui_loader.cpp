@@ -1,6 +1,7 @@
 // The layout loader: a creator looked up by name (hash, bucket, binary search) beside a
-// plain case-insensitive scan of the same 77 names, and a 200-element definition
-// document read into a window through the test vocabulary.
+// plain case-insensitive scan of the same 77 names, a 200-element definition document read
+// into a window through the test vocabulary, and a window built from a 200-element
+// document of the real vocabulary.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -84,6 +85,8 @@ void BM_LookupHashed(benchmark::State& state)
 {
     std::vector<NStringT<60>> const names = Names();
     NControlXmlLoader loader;
+    // The benchmark's own 77 names only, as in the scan.
+    loader.DeleteCreators();
     for (int i = 0; i < kControlNames + kValueNames; ++i)
         if (i < kControlNames)
             loader.RegisterControl<Panel>(names[size_t(i)]);
@@ -140,6 +143,7 @@ std::string Document200()
 NGlobalsOwned* MakeLoader()
 {
     auto* loader = new NControlXmlLoader();
+    loader->DeleteCreators();
     loader->RegisterControl<Panel>(NStringT<60>("panel"));
     loader->RegisterControl<Panel>(NStringT<60>("control"));
     loader->RegisterLayout<Layout>(NStringT<60>("top"));
@@ -170,4 +174,65 @@ void BM_ReadDefinition200(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_ReadDefinition200);
+
+// 200 elements of the vocabulary: 20 panels, each with a grid of 8 controls, three of them
+// value controls with a value element of their own.
+std::string VocabularyDocument200()
+{
+    std::string doc = "<window>";
+    int elements = 0;
+    for (int p = 0; p < 20; ++p)
+    {
+        doc += "<panel id=\"p" + std::to_string(p) + "\"><grid columns=\"4\">";
+        doc += "<static text=\"Gain\"/><label text=\"Mix\"/><button text=\"Reset\"/><checkbox text=\"On\"/>";
+        doc += "<edit/><knob label=\"Drive\"><value type=\"volume\"/></knob>";
+        doc += "<tracker><value type=\"percents\"/></tracker><switcher><value type=\"stdcolor\"/></switcher>";
+        doc += "</grid></panel>";
+        elements += 10;
+    }
+    doc += "</window>";
+    return elements == 200 ? doc : std::string();
+}
+
+NGlobalsOwned* MakeVocabularyLoader()
+{
+    return new NControlXmlLoader();
+}
+
+void BM_BuildWindowFromVocabulary200(benchmark::State& state)
+{
+    NGlobals& globals = NGetGlobals();
+    delete globals.controlXmlLoader;
+    globals.controlXmlLoader = nullptr;
+    globals.controlXmlLoaderFactory = &MakeVocabularyLoader;
+    std::string const text = VocabularyDocument200();
+    NMemoryStream in;
+    in.Write(text.data(), (long long)text.size());
+    in.Seek(0, NStream::FromBeginning);
+    NXmlItem item;
+    item.LoadXML(in);
+    NControl desktop;
+    desktop.SetA(NControl::kDesktop, true);
+    {
+        // 20 panels of 8 controls, or the figure measures something else.
+        NControl window(desktop, NStringT<60>("w"));
+        window.LoadDefinition(item);
+        bool whole = window.GetSubControlCount() == 20;
+        for (int i = 0; whole && i < 20; ++i)
+            whole =
+                window.GetSubControl(i)->GetSubControlCount() == 8 && window.GetSubControl(i)->layouts.GetCount() == 1;
+        if (!whole)
+            state.SkipWithError("the document was not built whole");
+    }
+    for (auto _ : state)
+    {
+        NControl window(desktop, NStringT<60>("w"));
+        window.LoadDefinition(item);
+        benchmark::DoNotOptimize(window.GetSubControlCount());
+    }
+    state.SetItemsProcessed(state.iterations() * 200);
+    delete globals.controlXmlLoader;
+    globals.controlXmlLoader = nullptr;
+}
+BENCHMARK(BM_BuildWindowFromVocabulary200);
 } // namespace

@@ -96,6 +96,7 @@ int NControlXmlLoader::CompareNames(NStringT<60> const& a, NStringT<60> const& b
 bool NControlXmlLoader::AddCreator(std::unique_ptr<Creator> creator)
 {
     CreatorBucket& bucket = controlTable[HashName(creator->name) & (kControlBuckets - 1)];
+    creator->registration = controlCount;
     if (!InsertInto(bucket, std::move(creator)))
         return false;
     ++controlCount;
@@ -105,6 +106,7 @@ bool NControlXmlLoader::AddCreator(std::unique_ptr<Creator> creator)
 bool NControlXmlLoader::AddValueCreator(std::unique_ptr<ValueCreator> creator)
 {
     ValueCreatorBucket& bucket = valueTable[HashName(creator->name) & (kValueBuckets - 1)];
+    creator->registration = valueCount;
     if (!InsertInto(bucket, std::move(creator)))
         return false;
     ++valueCount;

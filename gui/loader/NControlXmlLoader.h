@@ -32,6 +32,9 @@ public:
         virtual void Create(NControl& parent, NXmlItem& item, char insideLayout) = 0;
 
         NStringT<60> name;
+        // The table's count when the loader took it: the registration order, which the
+        // name-sorted buckets do not keep. -1 until registered.
+        int32_t registration = -1;
     };
 
     class ValueCreator
@@ -45,6 +48,8 @@ public:
         virtual NValue* Create(NXmlItem& item) = 0;
 
         NStringT<60> name;
+        // As Creator::registration.
+        int32_t registration = -1;
     };
 
     // A layout class T, built as T(parent). The vocabulary specialises Make where a class
@@ -85,7 +90,8 @@ public:
     // Definitions nest no deeper than documents do (NXmlItem::kMaxNBXDepth).
     static constexpr int kMaxDepth = 256;
 
-    // Empty tables; the vocabulary registers itself here once it exists.
+    // Main thread; allocates. Registers the vocabulary: the layouts and controls, then the
+    // number value types, then the enumeration value types.
     NControlXmlLoader();
     // Deletes the creators (DeleteCreators).
     ~NControlXmlLoader() override;

@@ -13,6 +13,13 @@ NKnob::NKnob(NControl& parent_, NStringT<60> const& id_, NValue* value_, char ow
     layoutRatio = NVector2DT<int>(100, 0);
 }
 
+NRotator::NRotator(NControl& parent_, NStringT<60> const& id_, NValue* value_, char ownValue)
+    : NKnob(parent_, id_, value_, ownValue)
+{
+    controlType = NControlType::kRotator;
+    font = NStdFont::kLarge1;
+}
+
 void NKnob::LoadDefinition(NXmlItem& item)
 {
     NControlValueVerticalDragging::LoadDefinition(item);

@@ -36,3 +36,11 @@ public:
 private:
     NContent label;
 };
+
+// A knob painted in the style's rotator look, with the large label font.
+class NRotator : public NKnob
+{
+public:
+    // Allocates; owns the value when ownValue is non-zero.
+    NRotator(NControl& parent, NStringT<60> const& id, NValue* value, char ownValue);
+};

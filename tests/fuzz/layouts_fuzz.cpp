@@ -32,6 +32,9 @@ struct Overlay : NLayoutSwitch
 NGlobalsOwned* MakeLoader()
 {
     auto* const loader = new NControlXmlLoader();
+    // Only the names below: the real vocabulary would keep its own and build controls that
+    // read the disk.
+    loader->DeleteCreators();
     loader->RegisterControl<NSpacer>(NStringT<60>("box"));
     loader->RegisterControl<NSpacer>(NStringT<60>("panel"));
     loader->RegisterLayout<NLayoutLeft>(NStringT<60>("left"));

@@ -29,7 +29,8 @@ struct TestOccupyBorder : NLayoutOccupyBorder
 
 NGlobalsOwned* MakeLayoutLoader()
 {
-    auto* const loader = new NControlXmlLoader();
+    // Emptied first: the real vocabulary would keep its own "left", "grid" ... and refuse these.
+    auto* const loader = new loadertest::EmptyLoader();
     loader->RegisterControl<NSpacer>(NStringT<60>("box"));
     loader->RegisterLayout<NLayoutLeft>(NStringT<60>("left"));
     loader->RegisterLayout<TestGrid>(NStringT<60>("grid"));

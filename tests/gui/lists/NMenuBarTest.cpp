@@ -529,13 +529,13 @@ TEST_F(MenuBar, HoveringAlongTheBarAllocatesNothing)
     EXPECT_GT(style.painted.size(), 100u) << "every pass paints the items";
 }
 
-// A "menubar" element built through a test creator (the vocabulary registers the real
-// one): one item per child "item", a drop-down owned by the item where the child has rows
-// of its own, rows and sub-menus read by the menu's rules.
+// A "menubar" element built through the vocabulary's creator: one item per child "item", a
+// drop-down owned by the item where the child has rows of its own, rows and sub-menus read
+// by the menu's rules. (A creator of the bar's own here would be a second definition of the
+// vocabulary's.)
 TEST_F(MenuBar, ABarIsBuiltFromItsDefinition)
 {
-    loadertest::ScopedTestLoader scoped;
-    scoped.Get().RegisterControl<NMenuBar>(NStringT<60>("menubar"));
+    loadertest::ScopedTestLoader scoped(&loadertest::MakeVocabularyLoader);
     int const before = window->GetSubControlCount();
     window->LoadDefinition(*loadertest::ParseXml(
         R"(<w><menubar id="bar"><item text="File"><item text="Open" id="7"/><item text="Recent" id="8">)"

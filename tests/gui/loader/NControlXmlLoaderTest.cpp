@@ -1,5 +1,6 @@
 // The layout loader's registry against a Python model of its hash and bucket order, its
-// lookups in the two tables, its teardown, and the rules by which it builds a tree.
+// lookups in the two tables, its teardown, and the rules by which it builds a tree. These
+// tests use loaders emptied of the real vocabulary and register names of their own.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -96,7 +97,7 @@ std::string DumpTable(Table const& table, int buckets)
 TEST(NControlXmlLoaderTest, BucketsAndOrderOf1000NamesEqualThePythonModel)
 {
     std::vector<std::string> const names = RandomNames(1000);
-    NControlXmlLoader loader;
+    loadertest::EmptyLoader loader;
     int accepted = 0;
     std::string list, hashes;
     char buffer[16];
@@ -122,7 +123,7 @@ TEST(NControlXmlLoaderTest, BucketsAndOrderOf1000NamesEqualThePythonModel)
 
 TEST(NControlXmlLoaderTest, LookupsFoldCaseAndKeepTheTwoTablesApart)
 {
-    NControlXmlLoader loader;
+    loadertest::EmptyLoader loader;
     loadertest::RegisterTestNames(loader);
     NControlXmlLoader::Creator* const grid = loader.FindCreator(S("grid"));
     NControlXmlLoader::Creator* const panel = loader.FindCreator(S("panel"));
@@ -156,7 +157,7 @@ TEST(NControlXmlLoaderTest, LookupsFoldCaseAndKeepTheTwoTablesApart)
 
 TEST(NControlXmlLoaderTest, ASecondRegistrationUnderAnEqualNameIsRefused)
 {
-    NControlXmlLoader loader;
+    loadertest::EmptyLoader loader;
     ASSERT_TRUE(loader.RegisterLayout<TestLayout>(S("grid")));
     NControlXmlLoader::Creator* const first = loader.FindCreator(S("grid"));
     EXPECT_FALSE(loader.RegisterControl<TestPanel>(S("GRID")));
@@ -167,6 +168,22 @@ TEST(NControlXmlLoaderTest, ASecondRegistrationUnderAnEqualNameIsRefused)
     EXPECT_TRUE(loader.RegisterValue<loadertest::TestDouble>(S("grid")));
     EXPECT_FALSE(loader.RegisterValue<loadertest::TestDouble>(S("Grid")));
     EXPECT_EQ(loader.valueCount, 1);
+}
+
+// The buckets are sorted by name; each creator keeps its place among the table's accepted
+// registrations, which is what a dump in registration order reads.
+TEST(NControlXmlLoaderTest, EachAcceptedCreatorKeepsItsRegistrationNumber)
+{
+    loadertest::EmptyLoader loader;
+    ASSERT_TRUE(loader.RegisterControl<TestPanel>(S("zeta")));
+    ASSERT_TRUE(loader.RegisterLayout<TestLayout>(S("alpha")));
+    ASSERT_FALSE(loader.RegisterControl<TestPanel>(S("ZETA")));
+    ASSERT_TRUE(loader.RegisterControl<TestPanel>(S("mid")));
+    ASSERT_TRUE(loader.RegisterValue<loadertest::TestDouble>(S("mid")));
+    EXPECT_EQ(loader.FindCreator(S("zeta"))->registration, 0);
+    EXPECT_EQ(loader.FindCreator(S("alpha"))->registration, 1);
+    EXPECT_EQ(loader.FindCreator(S("mid"))->registration, 2) << "a refused name takes no number";
+    EXPECT_EQ(loader.FindValueCreator(S("mid"))->registration, 0) << "each table counts its own";
 }
 
 // Creators that write, as they go, which table they were in and what the loader still held.
@@ -206,7 +223,7 @@ public:
 TEST(NControlXmlLoaderTest, TeardownDeletesTheValueTableFirstAndEmptiesBothCounts)
 {
     Teardown t;
-    NControlXmlLoader loader;
+    loadertest::EmptyLoader loader;
     t.loader = &loader;
     for (char const* n : {"a", "b", "c"})
     {

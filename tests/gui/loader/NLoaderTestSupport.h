@@ -83,8 +83,17 @@ public:
     TestDouble() : NValueNumber<double, double, 0, 0>(NTypeStorage<double, double>(0.0), 0.0, 1.0) {}
 };
 
+// A loader without the vocabulary its constructor registers, for tests of the registry
+// itself: only the names a test registers are known.
+class EmptyLoader : public NControlXmlLoader
+{
+public:
+    EmptyLoader() { DeleteCreators(); }
+};
+
 // The test vocabulary: controls "panel" and "control", layouts "top" and "grid", values
-// "double" and "panel" (a name in both tables).
+// "double" and "panel" (a name in both tables). Into an empty loader: the real vocabulary
+// holds most of these names already.
 inline void RegisterTestNames(NControlXmlLoader& loader)
 {
     loader.RegisterControl<TestPanel>(NStringT<60>("panel"));
@@ -97,21 +106,28 @@ inline void RegisterTestNames(NControlXmlLoader& loader)
 
 inline NGlobalsOwned* MakeTestLoader()
 {
-    auto* loader = new NControlXmlLoader();
+    auto* loader = new EmptyLoader();
     RegisterTestNames(*loader);
     return loader;
 }
 
-// Main thread. The globals make the test loader on first use while this lives; the loader
-// and the previous factory are put back afterwards.
+// The loader as the editor layer makes it: the real vocabulary.
+inline NGlobalsOwned* MakeVocabularyLoader()
+{
+    return new NControlXmlLoader();
+}
+
+// Main thread. The globals make the test loader (or the factory's) on first use while this
+// lives; the loader and the previous factory are put back afterwards.
 class ScopedTestLoader
 {
 public:
-    ScopedTestLoader() : globals(NGetGlobals()), previousFactory(globals.controlXmlLoaderFactory)
+    explicit ScopedTestLoader(NGlobalsOwned* (*factory)() = &MakeTestLoader)
+        : globals(NGetGlobals()), previousFactory(globals.controlXmlLoaderFactory)
     {
         delete globals.controlXmlLoader;
         globals.controlXmlLoader = nullptr;
-        globals.controlXmlLoaderFactory = &MakeTestLoader;
+        globals.controlXmlLoaderFactory = factory;
     }
     ScopedTestLoader(ScopedTestLoader const&) = delete;
     ScopedTestLoader& operator=(ScopedTestLoader const&) = delete;

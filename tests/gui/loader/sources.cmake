@@ -4,6 +4,8 @@ list(APPEND ZN_TEST_SOURCES
 )
 # the vocabulary: layouts and controls
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NLayoutVocabularyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NLayoutVocabularyPictureTest.cpp
 )
 # number value types from definitions
 list(APPEND ZN_TEST_SOURCES
