@@ -77,6 +77,9 @@ TEST_F(FrequencyPiano, OnlyRangesReachingIntoTwentyToTwentyThousandHertzGetThePi
         {"log10 of 20000..40000 Hz",
          [] { return new NValueFrequencyLog(Storage(4.4), std::log10(20000.0), std::log10(40000.0)); }, 0, 0},
         {"log10 of 1..10 Hz", [] { return new NValueFrequencyLog(Storage(0.5), 0.0, 1.0); }, 0, 0},
+        {"log2 of 16..32768 Hz", [] { return new NValueFrequencyLog2(Storage(10.0), 4.0, 15.0); }, 16.0, 32768.0},
+        {"log2 of 1..16 Hz", [] { return new NValueFrequencyLog2(Storage(2.0), 0.0, 4.0); }, 0, 0},
+        {"log2 of 32768..65536 Hz", [] { return new NValueFrequencyLog2(Storage(15.5), 15.0, 16.0); }, 0, 0},
     };
     for (Case const& c : cases)
     {
