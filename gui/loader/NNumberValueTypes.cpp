@@ -87,8 +87,11 @@ NValueSignalGeneratorShape* NControlXmlLoader::Value<NValueSignalGeneratorShape>
 template <>
 NValueFrequency* NControlXmlLoader::Value<NValueFrequency>::Make()
 {
-    // The own cell starts empty: the number is the range's lower end.
-    return Created(new NValueFrequency(NTypeStorage<double, double>(), 20.0, 20000.0));
+    // The own cell starts empty: the number is the range's lower end, and so is the
+    // default, so that a fresh value is at its default.
+    auto* const v = new NValueFrequency(NTypeStorage<double, double>(), 20.0, 20000.0);
+    v->defaultValue = *v->value;
+    return Created(v);
 }
 
 template <>

@@ -95,6 +95,7 @@ TEST(NNumberValueTypesTest, CreatorsBuildTheirClassesWithTheTableDefaults)
         auto check = [&](auto& n) {
             EXPECT_TRUE(n.changed);
             EXPECT_DOUBLE_EQ(double(n.GetValue()), row.number);
+            EXPECT_TRUE(n.IsDefault()) << "a fresh value stands at its default";
             EXPECT_DOUBLE_EQ(double(n.minimum), row.minimum);
             EXPECT_DOUBLE_EQ(double(n.maximum), row.maximum);
             EXPECT_NEAR(double(n.increment), row.inc, 1e-7 * row.inc);
