@@ -151,18 +151,23 @@ NGlobalsOwned* MakeLoader()
     return loader;
 }
 
-void BM_ReadDefinition200(benchmark::State& state)
+// A fresh loader of the factory's vocabulary in the globals, and the document read.
+void InstallLoaderAndRead(NGlobalsOwned* (*factory)(), std::string const& text, NXmlItem& item)
 {
     NGlobals& globals = NGetGlobals();
     delete globals.controlXmlLoader;
     globals.controlXmlLoader = nullptr;
-    globals.controlXmlLoaderFactory = &MakeLoader;
-    std::string const text = Document200();
+    globals.controlXmlLoaderFactory = factory;
     NMemoryStream in;
     in.Write(text.data(), (long long)text.size());
     in.Seek(0, NStream::FromBeginning);
-    NXmlItem item;
     item.LoadXML(in);
+}
+
+void BM_ReadDefinition200(benchmark::State& state)
+{
+    NXmlItem item;
+    InstallLoaderAndRead(&MakeLoader, Document200(), item);
     NControl desktop;
     desktop.SetA(NControl::kDesktop, true);
     for (auto _ : state)
@@ -202,15 +207,8 @@ NGlobalsOwned* MakeVocabularyLoader()
 void BM_BuildWindowFromVocabulary200(benchmark::State& state)
 {
     NGlobals& globals = NGetGlobals();
-    delete globals.controlXmlLoader;
-    globals.controlXmlLoader = nullptr;
-    globals.controlXmlLoaderFactory = &MakeVocabularyLoader;
-    std::string const text = VocabularyDocument200();
-    NMemoryStream in;
-    in.Write(text.data(), (long long)text.size());
-    in.Seek(0, NStream::FromBeginning);
     NXmlItem item;
-    item.LoadXML(in);
+    InstallLoaderAndRead(&MakeVocabularyLoader, VocabularyDocument200(), item);
     NControl desktop;
     desktop.SetA(NControl::kDesktop, true);
     {

@@ -1,5 +1,6 @@
 #include "params/values/NValueNumber.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -93,28 +94,6 @@ bool NValueIsEndText(NStringT<60> const& text, NStringT<60> const& endText)
     return length > 0 && length == endText.GetLength() && NStringT<60>::CompareStrings(t, 0, endText, 0, length) == 0;
 }
 
-long long NValueReadInteger(NStringT<60> const& text)
-{
-    int const length = text.GetLength();
-    int k = 0;
-    bool isNegative = false;
-    if (k < length && text[k] == '-')
-    {
-        isNegative = true;
-        ++k;
-    }
-    // Unsigned arithmetic: overlong digit runs wrap instead of overflowing.
-    unsigned long long magnitude = 0;
-    for (; k < length; ++k)
-    {
-        NChar const c = text[k];
-        if (c < '0' || c > '9')
-            break;
-        magnitude = magnitude * 10u + unsigned(c - '0');
-    }
-    return static_cast<long long>(isNegative ? 0ull - magnitude : magnitude);
-}
-
 long long NValueReadIntegerClamped(NStringT<60> const& text, long long lowest, long long highest)
 {
     int const length = text.GetLength();
@@ -141,6 +120,11 @@ long long NValueReadIntegerClamped(NStringT<60> const& text, long long lowest, l
     if (magnitude >= lowestMagnitude)
         return lowest;
     return -static_cast<long long>(magnitude);
+}
+
+long long NValueReadInteger(NStringT<60> const& text)
+{
+    return NValueReadIntegerClamped(text, LLONG_MIN, LLONG_MAX);
 }
 
 template <class T, class S, int I, int R>

@@ -102,7 +102,8 @@ double NValueTextNumber(NStringT<60> const& text);
 bool NValueIsEndText(NStringT<60> const& text, NStringT<60> const& endText);
 
 // The plain reading of typed or stored integer text: an optional "-" and
-// decimal digits up to the first non-digit, 0 when there are none.
+// decimal digits up to the first non-digit, 0 when there are none; a digit run
+// beyond 64 bits gives the end it runs past.
 long long NValueReadInteger(NStringT<60> const& text);
 // The same reading clamped to lowest..highest (lowest <= 0 <= highest), so that
 // an overlong digit run gives the end it runs past instead of a wrapped number.

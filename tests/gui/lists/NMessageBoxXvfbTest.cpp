@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/styles/NWindowsModule.h"
+#include "tests/gui/styles/NAppWindow.h"
 #include "tests/gui/lists/NMessageBoxScene.h"
 #include "tests/gui/widgets/NDialogTestSupport.h"
 #include "tests/gui/windows/x11/NX11PictureCheck.h"
@@ -18,18 +19,7 @@ using x11picture::Mapped;
 using x11picture::Server;
 using x11picture::XWindowOf;
 
-// The parent window of the boxes, as the headless tests' desk makes it.
-std::unique_ptr<NControl> MakeParent(NWindowsModule& module)
-{
-    NRegisterContentPainter();
-    auto window = std::make_unique<NControl>(*module.desktop, NStringT<60>("app"));
-    window->SetB(NControl::kAutoSaveState, false);
-    window->MakeWindow(nullptr, NStringT<60>("app"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
-    window->SetB(NControl::kMoveToScreenCenter, false);
-    window->minimalClientSize = NVector2DT<int>(400, 300);
-    window->Show();
-    return window;
-}
+using apptest::MakeAppWindow;
 
 // A window pixel in root coordinates.
 NVector2DT<int> OnScreen(NControl& top, NVector2DT<int> p)
@@ -69,7 +59,7 @@ TEST(MessageBoxXvfb, TheQuestionOnTheServerEqualsTheHeadlessOneAndAClickOnYesAns
         x11picture::Wired s;
         ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();
         NWindowsModule module;
-        std::unique_ptr<NControl> parent = MakeParent(module);
+        std::unique_ptr<NControl> parent = MakeAppWindow(module);
         int beats = 0, settled = 0;
         s.step = [&] {
             NControl* const box = parent->ownedWindows.GetCount() > 0 ? parent->ownedWindows[0] : nullptr;

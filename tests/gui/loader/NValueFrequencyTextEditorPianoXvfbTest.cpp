@@ -18,6 +18,7 @@
 #include "graphics/NBitmap.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/styles/NWindowsModule.h"
+#include "tests/gui/styles/NAppWindow.h"
 #include "tests/gui/loader/NValueFrequencyTextEditorPianoScene.h"
 #include "tests/gui/loader/NValuePanelTestSupport.h"
 #include "tests/gui/windows/x11/NX11PictureCheck.h"
@@ -35,18 +36,7 @@ class FrequencyPianoXvfb : public paneltest::PanelsRegistered
 {
 };
 
-// The window the knob lives in, as the headless desk makes it.
-std::unique_ptr<NControl> MakeParent(NWindowsModule& module)
-{
-    NRegisterContentPainter();
-    auto window = std::make_unique<NControl>(*module.desktop, NStringT<60>("app"));
-    window->SetB(NControl::kAutoSaveState, false);
-    window->MakeWindow(nullptr, NStringT<60>("app"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
-    window->SetB(NControl::kMoveToScreenCenter, false);
-    window->minimalClientSize = NVector2DT<int>(400, 300);
-    window->Show();
-    return window;
-}
+using apptest::MakeAppWindow;
 
 // Pumps the server and the window system as the run loop does until done() holds.
 bool RunUntil(x11picture::Wired& s, std::function<bool()> const& done, int seconds = 5)
@@ -128,7 +118,7 @@ TEST_F(FrequencyPianoXvfb, AShiftClickOpensKey90AndAClickOnKey57Writes220)
     x11picture::Wired s;
     ASSERT_TRUE(s.started) << NX11Backend::Get().Reason();
     NWindowsModule module;
-    std::unique_ptr<NControl> parent = MakeParent(module);
+    std::unique_ptr<NControl> parent = MakeAppWindow(module);
     double hz = frequencyscene::kHz;
     auto* const knob = new NKnob(*parent, NStringT<60>("value"),
                                  new NValueFrequencyLinear(NTypeStorage<double, double>(&hz), 20.0, 20000.0), 1);
