@@ -551,14 +551,17 @@ T NValueNumber<T, S, I, R>::RatioToValue(double ratio) const
     double const p = ConvertRatioBack(ratio);
     if constexpr (kIsInteger)
     {
-        // Cut toward zero; unsigned, so that an offset across a whole 64-bit range
-        // neither overflows nor wraps before the range check.
+        // Cut toward zero, in a width that holds every sum of a 64-bit minimum and offset;
+        // a number past what the type holds ends at the type's end instead of wrapping.
         double const x = p * GetRange() + 0.5;
-        if (!(x > -1.8e19 && x < 1.8e19))
+        if (std::isnan(x))
             return minimum;
-        unsigned long long const offset =
-            x >= 0.0 ? static_cast<unsigned long long>(x) : 0ull - static_cast<unsigned long long>(-x);
-        return static_cast<T>(static_cast<S>(static_cast<unsigned long long>(minimum) + offset));
+        long double const n = static_cast<long double>(minimum) + static_cast<long double>(std::trunc(x));
+        if (n <= static_cast<long double>(std::numeric_limits<T>::lowest()))
+            return std::numeric_limits<T>::lowest();
+        if (n >= static_cast<long double>(std::numeric_limits<T>::max()))
+            return std::numeric_limits<T>::max();
+        return static_cast<T>(static_cast<long long>(n));
     }
     else if constexpr (kIsFloat)
         return minimum + float(GetRange() * p);

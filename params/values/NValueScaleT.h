@@ -94,11 +94,14 @@ public:
         return (std::log(clamped) - lnMinimum) / span;
     }
 
-    // Main thread. Raises when the minimum is not above 0.
+    // Main thread. Raises when the minimum or the maximum is not above 0: either would make
+    // every ratio a NaN.
     void OnRangeChanged() override
     {
         if (!(double(this->minimum) > 0.0))
             throw NException(NStringT<60>(), NStringT<60>("The minimum of a logarithmic range must be above 0."), 0);
+        if (!(double(this->maximum) > 0.0))
+            throw NException(NStringT<60>(), NStringT<60>("The maximum of a logarithmic range must be above 0."), 0);
         this->EnsureRange();
         double const step = (double(this->maximum) - double(this->minimum)) * 0.00025;
         this->increment = step > 0.0 ? step : 1.0;
@@ -107,10 +110,7 @@ public:
         lnMaximum = std::log(double(this->maximum));
     }
 
-    double RatioToValue(double ratio) const override
-    {
-        return std::exp(lnMinimum + (lnMaximum - lnMinimum) * ratio);
-    }
+    double RatioToValue(double ratio) const override { return std::exp(lnMinimum + (lnMaximum - lnMinimum) * ratio); }
     void RatioToValueArray(float* ratios, int count) const override
     {
         if (count < 1)

@@ -257,6 +257,27 @@ TEST(NNumberValueTypesTest, RatioMappingRoundsHalfUp)
     EXPECT_EQ(As<NValueInt16>(wide).GetValue(), 15000);
     EXPECT_EQ(wide->GetAvailableValueCount(), 60001);
     EXPECT_EQ(As<NValueInt16>(wide).increment, 15);
+
+    // The whole 64-bit range: ratios at and near 1 reach the top, not the bottom.
+    std::unique_ptr<NValue> const whole =
+        Load(loader, R"(<value type="int64" min="-9223372036854775807" max="9223372036854775807"/>)");
+    struct Far
+    {
+        double ratio;
+        char const* shown;
+    };
+    Far const far[] = {{1.0, "9223372036854775807"},
+                       {1.3, "9223372036854775807"},
+                       {0.0, "-9223372036854775807"},
+                       {-0.5, "-9223372036854775807"}};
+    for (Far const& f : far)
+    {
+        whole->SetRatio(f.ratio);
+        EXPECT_EQ(Shown(*whole), f.shown) << f.ratio;
+    }
+    whole->SetRatio(0.99);
+    EXPECT_GT(As<NValueInt64>(whole).GetValue(), 9000000000000000000LL);
+    EXPECT_EQ(Utf8(whole->GetRatioText(1.0)), "9223372036854775807");
 }
 
 TEST(NNumberValueTypesTest, StepsFromTheRangeAndFromTheDefinition)
@@ -469,14 +490,29 @@ TEST(NNumberValueTypesTest, FrequencyTypesReadTheirDefinitions)
     std::unique_ptr<NValue> const scaled =
         Load(loader, R"(<value type="frequency" min="100" max="10000" value="1000"/>)");
     EXPECT_NEAR(scaled->GetRatio(), 0.5, 1e-12) << "logarithmic travel";
-    try
+    struct Refused
     {
-        Load(loader, R"(<value type="frequency" min="0"/>)");
-        ADD_FAILURE() << "no exception";
-    }
-    catch (NException const& e)
+        char const* definition;
+        char const* message;
+    };
+    Refused const refused[] = {
+        {R"(<value type="frequency" min="0"/>)", "The minimum of a logarithmic range must be above 0."},
+        // A maximum of 0 or below would make every ratio a NaN.
+        {R"(<value type="frequency" min="1" max="-1"/>)", "The maximum of a logarithmic range must be above 0."},
+        {R"(<value type="frequency" max="0"/>)", "The maximum of a logarithmic range must be above 0."},
+    };
+    for (Refused const& r : refused)
     {
-        EXPECT_EQ(Utf8(e.message), "The minimum of a logarithmic range must be above 0.");
+        SCOPED_TRACE(r.definition);
+        try
+        {
+            Load(loader, r.definition);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (NException const& e)
+        {
+            EXPECT_EQ(Utf8(e.message), r.message);
+        }
     }
     std::unique_ptr<NValue> const linear = Load(loader, R"(<value type="frequencylinear"/>)");
     EXPECT_EQ(Shown(*linear), "1000 Hz");

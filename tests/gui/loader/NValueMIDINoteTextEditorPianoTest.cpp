@@ -30,8 +30,16 @@ TEST_F(MIDINotePiano, TheFieldsNoteSelectsItsKey)
         int key;          // selected after the restore
     };
     Case const cases[] = {
-        {60, "72 (C5)", 72}, {-1, "60 (C4)", 60}, {60, "Off", 0},   {60, "300", 127},
-        {60, "-5", 0},       {60, " 64", 0},      {60, "127", 127}, {60, "", 0},
+        {60, "72 (C5)", 72},
+        {-1, "60 (C4)", 60},
+        {60, "Off", 0},
+        {60, "300", 127},
+        {60, "-5", 0},
+        {60, " 64", 0},
+        {60, "127", 127},
+        {60, "", 0},
+        // Past 64 bits the digits still mean a note above the keyboard, not a wrapped one.
+        {60, "18446744073709551617", 127},
     };
     for (Case const& c : cases)
     {
