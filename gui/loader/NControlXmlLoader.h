@@ -183,3 +183,5 @@ NValue* NControlXmlLoader::Value<T>::Create(NXmlItem& item)
 // Main thread, before the first editor: lets NGlobals::CreateControlXmlLoader make the
 // loader.
 void NRegisterControlXmlLoader(NGlobals& globals);
+
+#include "gui/loader/NVocabularyMakers.h"
