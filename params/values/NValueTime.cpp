@@ -21,9 +21,12 @@ bool IsUsablePeriod(double seconds)
     return seconds - 1e-10 > 0.0;
 }
 
-bool WantsPiano(double lowestHz, double highestHz)
+// The piano panel, for a range that reaches into 20..20000 Hz, once the editor registered it.
+void AddPiano(NEditTextDialog& dialog, double lowestHz, double highestHz)
 {
-    return highestHz > 20.0 && lowestHz < 20000.0;
+    auto add = NGetValueEditorPanels().addFrequencyPiano;
+    if (add != nullptr && highestHz > 20.0 && lowestHz < 20000.0)
+        add(dialog, lowestHz, highestHz);
 }
 } // namespace
 
@@ -94,9 +97,7 @@ bool NValueFrequencyLinear::SetText_(NStringT<60> const& text)
 
 void NValueFrequencyLinear::CustomizeTextEditor(NEditTextDialog& dialog)
 {
-    auto add = NGetValueEditorPanels().addFrequencyPiano;
-    if (add != nullptr && WantsPiano(minimum, maximum))
-        add(dialog, minimum, maximum);
+    AddPiano(dialog, minimum, maximum);
 }
 
 bool NValueFrequencyLinear::SetTime(double periodSeconds)
@@ -137,11 +138,7 @@ bool NValueFrequencyLog::SetText_(NStringT<60> const& text)
 
 void NValueFrequencyLog::CustomizeTextEditor(NEditTextDialog& dialog)
 {
-    double const lowest = NValuePow10(minimum);
-    double const highest = NValuePow10(maximum);
-    auto add = NGetValueEditorPanels().addFrequencyPiano;
-    if (add != nullptr && WantsPiano(lowest, highest))
-        add(dialog, lowest, highest);
+    AddPiano(dialog, NValuePow10(minimum), NValuePow10(maximum));
 }
 
 bool NValueFrequencyLog::SetTime(double periodSeconds)
@@ -180,11 +177,7 @@ bool NValueFrequencyLog2::SetText_(NStringT<60> const& text)
 
 void NValueFrequencyLog2::CustomizeTextEditor(NEditTextDialog& dialog)
 {
-    double const lowest = std::exp2(minimum);
-    double const highest = std::exp2(maximum);
-    auto add = NGetValueEditorPanels().addFrequencyPiano;
-    if (add != nullptr && WantsPiano(lowest, highest))
-        add(dialog, lowest, highest);
+    AddPiano(dialog, std::exp2(minimum), std::exp2(maximum));
 }
 
 bool NValueFrequencyLog2::SetTime(double periodSeconds)
