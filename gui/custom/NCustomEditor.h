@@ -1,31 +1,74 @@
 #pragma once
 
+// The product's editor: the window content the host shows, built from the GUI item of the
+// product definition (a background picture and a list of controls), scaled uniformly with
+// the window's width. Main thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "base/core/NColor.h"
+#include "base/core/NRectT.h"
+#include "base/core/NVector2DT.h"
+#include "base/events/NEvent.h"
+#include "base/events/NEventParams.h"
+#include "graphics/NBitmapRepository.h"
 #include "gui/core/NControl.h"
 #include "plugin/core/NAudioPlugin.h"
 #include "plugin/core/NPluginWindow.h"
 
 class NXmlItem;
 
-// Least form of the product's editor until the custom GUI defines it: the plug-in's window
-// control under the module's root, named after the plug-in, that passes its size changes
-// to the host. Main thread.
+// One placed control, in pixels of the largest background picture (right and bottom
+// inclusive), and the drawing scale the layout writes (null for pictures).
+struct NControlPlacement
+{
+    NControl* control = nullptr;
+    NVector2DT<double>* scale = nullptr;
+    NRectT<int> rect;
+};
+
 class NAudioPlugin::NCustomEditor : public NControl, public NAudioPlugin::NPluginWindow
 {
 public:
-    NCustomEditor(NControl& parent_, NStringT<60> const& name_, NAudioPlugin& plugin_, bool)
-        : NControl(parent_, name_), NPluginWindow(*this, name_, plugin_)
-    {
-    }
-    // Builds the controls from the item's GUI part, or from the plug-in's
-    // own definition when item is null; the least form builds none. The host owns the
-    // editor's place and size, so it keeps no window state of its own.
-    void Load(NXmlItem*)
-    {
-        controlType = NControlType::kNobackground;
-        SetB(kAutoSaveState, false);
-    }
+    // The last argument selects a mode this product never enables.
+    NCustomEditor(NControl& parent, NStringT<60> const& name, NAudioPlugin& plugin, char);
+    ~NCustomEditor() override;
+
+    // Builds or rebuilds the content from root (the custom data's definition when null).
+    // Returns at once while another load of the plug-in runs. Raises NException.
+    void Load(NXmlItem* root);
+
+    void DeInitializeStyle() override;
+    int DetectResizability() override;
+    void InitializeControl() override;
+    void Paint(NDrawer& drawer) override;
+    NVector2DT<int> ModifyResize(NVector2DT<int> newSize) override;
+    int GetCurrentResizingBorderSize() override;
     void AfterChangeSize(NVector2DT<int>, NVector2DT<int> newSize) override
     {
         NPluginWindow::AfterChangeSize(newSize.x, newSize.y);
     }
+
+    // The GUI switch: the handler queues the switch event, which cycles to the next GUI.
+    void OnSwitchGUIHandler(NOnNotifyParams& params);
+    void OnSwitchGUIPerform(NOnNotifyParams& params);
+    void OnRightClick(NOnClickParams& params);
+    // Refreshes every macro control's controls (title-enable buttons).
+    void OnUpdateGUIAllMultiParameters(NOnNotifyParams& params);
+
+    // One pass over the GUI item's "control" children: makes, binds and places each
+    // control. Returns how many analysers and tuners it made. Raises the wrapped
+    // "Error loading control ..." NException; the controls made before stay.
+    int LoadControls(NXmlItem& guiItem);
+
+    NAudioPlugin& customPlugin;
+    NBitmapSet background;
+    int32_t bottomStretch = 0;
+    NColor bottomColor;
+    NVector2DT<double> initialScale;
+    NVector2DT<double> controlScale;
+    NRectT<int> backgroundRect;
+    std::vector<NControlPlacement> placements;
+    NEvent<NOnNotifyParams, NHandlerNoAdditionals> switchEvent;
 };

@@ -2,3 +2,30 @@
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorStart.cpp
 )
+
+# frame: the editor window (load frame, sizing, painting, GUI switch)
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditor.cpp
+)
+
+# list: the definition control list
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorControls.cpp
+)
+
+# base: the custom control base, fonts and texts
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomControlBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomText.cpp
+)
+
+# knob: knob, button and unit display
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomKnob.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomUnitDisplay.cpp
+)
+
+# image: image, needle and set
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomImage.cpp
+)

@@ -586,6 +586,11 @@ public:
     bool editorSizeChangePending = false;
     int32_t editorWidth = 0;
     int32_t editorHeight = 0;
+    // Taken (0 -> 1) while the custom editor loads, so a load never runs inside another.
+    std::atomic<int32_t> editorLoadFlag{0};
+    // Links the macro controls under a "Title enable button" macro control to it, so
+    // they are enabled only while it is on. Run before the editor reads its controls.
+    void UpdateTitleEnableButtonAssociations(NListT<NMultiParameter, NItemType::Owned, 0, 0>& list);
     std::atomic<uint32_t> editorUpdateFlags{0};
     static constexpr uint32_t kUpdateInvalidate = 1;
     static constexpr uint32_t kUpdateInitialize = 2;

@@ -265,3 +265,8 @@ void NAudioPlugin::UpdatePluginParameterAssociations()
         paramLock->UpdateParameterAssociation();
     }
 }
+
+// Least form until the title-enable controls come: no associations.
+void NAudioPlugin::UpdateTitleEnableButtonAssociations(NListT<NMultiParameter, NItemType::Owned, 0, 0>&)
+{
+}

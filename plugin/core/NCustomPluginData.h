@@ -63,6 +63,8 @@ public:
     bool resetOnPreset = false;
     // "resizable" of the definition: the editor's size goes with the state.
     bool resizableEditor = true;
+    // Which GUI item of the definition the editor shows; the editor wraps it by "GUICount".
+    int32_t guiIndex = 0;
     // Exponent e of the oversampling factor 2^e the editor chose.
     int oversamplingExponent = 0;
     NValueIntPow2 oversampling;

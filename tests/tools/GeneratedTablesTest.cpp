@@ -22,6 +22,7 @@ struct Generator
 
 Generator const kGenerators[] = {
     {"gen_codepages.py", "base/encodings/NEncodingTables.cpp"},
+    {"gen_custom_test_skins.py", "tests/gui/custom/data/ (editor test skins and expected pictures)"},
     {"gen_default_graph.py", "resources/default-graph.xml"},
     {"gen_diacritics.py", "base/strings/NCharDiacritics.cpp"},
     {"gen_dynamics_reference.py", "tests/dsp/dynamics/data/dynamics_reference.txt"},

@@ -1,0 +1,15 @@
+# frame: the editor window
+list(APPEND ZN_TEST_SOURCES
+)
+# list: the definition control list and the macro-control hooks
+list(APPEND ZN_TEST_SOURCES
+)
+# base: the custom control base, fonts and texts
+list(APPEND ZN_TEST_SOURCES
+)
+# knob: knob, button and unit display
+list(APPEND ZN_TEST_SOURCES
+)
+# image: image, needle and set
+list(APPEND ZN_TEST_SOURCES
+)
