@@ -234,3 +234,28 @@ TEST(NCustomText, APressOnATextReachesTheControlBelowIt)
     (void)t;
 }
 } // namespace customtexttesttext
+
+namespace customtexttesttext
+{
+// Sizes from the definition that leave no room draw nothing and touch nothing around them.
+TEST(NCustomText, DegenerateSizesDrawNothingOutsideTheControl)
+{
+    for (char const* size : {"0,0", "-10,-10", "1,1", "nonsense"})
+    {
+        Scene scene;
+        Definition d;
+        Label(d, "Wide text", size);
+        NCustomText& t = scene.AddText(d, 100, 100);
+        EXPECT_EQ(t.size, NXmlItem::ParseVector2D(Text(size))) << size;
+        scene.Paint();
+        Ink const ink = scene.InkIn(NRectT<int>(0, 0, Scene::kWidth - 1, Scene::kHeight - 1));
+        if (!ink.Empty())
+        {
+            EXPECT_GE(ink.left, 100) << size;
+            EXPECT_GE(ink.top, 100) << size;
+            EXPECT_LE(ink.right, 100 + std::max(t.size.x, 1) - 1) << size;
+            EXPECT_LE(ink.bottom, 100 + std::max(t.size.y, 1) - 1) << size;
+        }
+    }
+}
+} // namespace customtexttesttext
