@@ -8,6 +8,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomControlBaseTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomTextXvfbTest.cpp
 )
 # knob: knob, button and unit display
 list(APPEND ZN_TEST_SOURCES
