@@ -402,3 +402,87 @@ TEST(NCustomButton, HeightGivesTheFrameAndKeepsTheCount)
     EXPECT_EQ(button->frameCount, 4);
     EXPECT_EQ(button->size, NVector2DT<int>(40, 20));
 }
+
+TEST(NCustomKnob, DisabledAndBlendedFramesTakeTheirAlphas)
+{
+    // knob_small: three 20 x 20 frames in the script's frame colours; the ground is black.
+    struct Case
+    {
+        char const* name;
+        std::vector<Attr> attributes;
+        bool enabled;
+        double ratio;
+        // The expected colour at (10, 10) from frame colours: the lower frame at its alpha,
+        // then the upper at its own, over black.
+        int lower, upper;
+        double lowerAlpha, upperAlpha;
+    } const cases[] = {
+        {"disabled without a disabled image: the disabled alpha 30",
+         {{"image", "knob_small"}, {"count", "3"}},
+         false,
+         0.0,
+         0,
+         -1,
+         30,
+         0},
+        {"disabled with a disabled image: that image opaque",
+         {{"image", "knob_small"}, {"imagedisabled", "knob_small_off"}, {"count", "3"}},
+         false,
+         1.0,
+         2,
+         -1,
+         255,
+         0},
+        {"the bitmap alpha on every layer: (255 x (100 + 1)) >> 8",
+         {{"image", "knob_small"}, {"count", "3"}, {"bitmapalpha", "100"}},
+         true,
+         0.5,
+         1,
+         -1,
+         100,
+         0},
+        // r x (3 - 1) = 1.5: frame 1, then frame 2 at nearest(0.5 x 255) = 128.
+        {"blend between two frames",
+         {{"image", "knob_small"}, {"count", "3"}, {"blend", "1"}},
+         true,
+         0.75,
+         1,
+         2,
+         255,
+         128},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        customskins::Register(scene.repository, "knob_small", "knob_small_off");
+        auto* knob = new NCustomKnob(*scene.window, NStringT<60>("k"), new Value(c.ratio), 1);
+        NXmlItem item = Item(c.attributes);
+        knob->LoadCustomDefinition(item, &scene.Skins({"knob_small"}));
+        ASSERT_EQ(knob->size, NVector2DT<int>(20, 20));
+        knob->SetEnabled(c.enabled ? 1 : 0);
+        scene.Paint(*knob);
+        NColor const p = scene.At(10, 10);
+        NBitmap& strip = scene.repository.Get(Text("knob_small"))->GetBitmap();
+        auto const channel = [&](auto pick) {
+            double v = pick(strip.Pixel(10, 20 * c.lower + 10)) * c.lowerAlpha / 255.0;
+            if (c.upper >= 0)
+                v = v + (pick(strip.Pixel(10, 20 * c.upper + 10)) - v) * c.upperAlpha / 255.0;
+            return v;
+        };
+        EXPECT_NEAR(p.r, channel([](NColor x) { return double(x.r); }), 1.5);
+        EXPECT_NEAR(p.g, channel([](NColor x) { return double(x.g); }), 1.5);
+        EXPECT_NEAR(p.b, channel([](NColor x) { return double(x.b); }), 1.5);
+    }
+}
+
+TEST(NCustomKnob, AHiddenOrEmptyKnobPaintsNothing)
+{
+    Scene scene;
+    auto* knob = new NCustomKnob(*scene.window, NStringT<60>("k"), new Value(0.5), 1);
+    NXmlItem item = Item({{"image", "knob_small"}, {"count", "3"}});
+    knob->LoadCustomDefinition(item, &scene.Skins({"knob_small"}));
+    knob->SetVisible(0);
+    scene.Paint(*knob);
+    EXPECT_TRUE(knobtest::SameRGB(scene.At(10, 10), NColor(0, 0, 0, 255)));
+}
