@@ -46,6 +46,32 @@ def rotated(picture, angle):
     return out
 
 
+def arc(picture, start, end):
+    """The picture where the direction from its centre lies between the angles: 0 below,
+    growing clockwise (pi / 2 left, pi above, 3 pi / 2 right); elsewhere ground."""
+    h, w = picture.shape[:2]
+    lo, hi = min(start, end), max(start, end)
+    out = solid(w, h, GROUND)
+    xc, yc = (w - 1) / 2.0, (h - 1) / 2.0
+    for y in range(h):
+        for x in range(w):
+            theta = np.arctan2(-(x - xc), y - yc) % (2.0 * np.pi)
+            if lo <= theta <= hi:
+                out[y, x] = picture[y, x]
+    return out
+
+
+def knob_arcs(turning):
+    """Arcs of a 100 x 100 picture, base angle 40 degrees: origin 0.25 to 0.75, and origin
+    and value both 0.5 widened by (pi / 2) / w on each side."""
+    base = np.deg2rad(40.0)
+    sweep = 2.0 * np.pi - 2.0 * base
+    yield "knob_expected_arc_wide", arc(turning, base + sweep * 0.25, base + sweep * 0.75)
+    half = base + sweep * 0.5
+    widen = (np.pi / 2.0) / 100
+    yield "knob_expected_arc_short", arc(turning, half - widen, half + widen)
+
+
 def knob_pictures():
     # 63 square frames: no "count" or "height" finds them from the width.
     strip48 = strip(48, 48, 63)
@@ -64,6 +90,8 @@ def knob_pictures():
     yield "knob_rotated", turning
     angle = float(np.float32((2.0 * np.deg2rad(45.0) - 2.0 * np.pi) * 1.0))
     yield "knob_expected_rotated", rotated(turning, angle)
+    for name, array in knob_arcs(turning):
+        yield name, array
 
     # Highlight wider than high: every column a colour of its own.
     w, h = 260, 12

@@ -486,3 +486,40 @@ TEST(NCustomKnob, AHiddenOrEmptyKnobPaintsNothing)
     scene.Paint(*knob);
     EXPECT_TRUE(knobtest::SameRGB(scene.At(10, 10), NColor(0, 0, 0, 255)));
 }
+
+TEST(NCustomKnob, TheArcSweepsFromTheOriginToTheValue)
+{
+    struct Case
+    {
+        char const* name;
+        double origin, ratio;
+        bool always;
+        char const* expected;
+    } const cases[] = {
+        {"origin 0.25 to value 0.75", 0.25, 0.75, false, "knob_expected_arc_wide"},
+        {"value at its origin, always shown: widened by (pi / 2) / w", 0.5, 0.5, true, "knob_expected_arc_short"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        auto* knob = new NCustomKnob(*scene.window, NStringT<60>("k"), new Value(c.ratio, c.origin), 1);
+        NXmlItem item = Item({{"imagearc", "knob_rotated"}, {"alwaysshowarc", c.always ? "1" : "0"}});
+        knob->LoadCustomDefinition(item, &scene.Skins({"knob_rotated"}));
+        scene.Paint(*knob);
+        // Pixels on the sector's edges may fall either way.
+        EXPECT_EQ(knobtest::Differences(scene, c.expected, true), 0);
+        EXPECT_LT(knobtest::Differences(scene, c.expected, false), 60);
+    }
+    // Without always show arc, equal angles leave no more than the ray itself.
+    Scene scene;
+    auto* knob = new NCustomKnob(*scene.window, NStringT<60>("k"), new Value(0.5, 0.5), 1);
+    NXmlItem item = Item({{"imagearc", "knob_rotated"}});
+    knob->LoadCustomDefinition(item, &scene.Skins({"knob_rotated"}));
+    scene.Paint(*knob);
+    int inked = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            inked += !knobtest::SameRGB(scene.At(x, y), NColor(0, 0, 0, 255));
+    EXPECT_LT(inked, 10);
+}
