@@ -523,3 +523,39 @@ TEST(NCustomKnob, TheArcSweepsFromTheOriginToTheValue)
             inked += !knobtest::SameRGB(scene.At(x, y), NColor(0, 0, 0, 255));
     EXPECT_LT(inked, 10);
 }
+
+TEST(NCustomKnob, VerticalDraggingZeroDragsSideways)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<Attr> attributes;
+        int dx, dy;
+        bool moves;
+    } const cases[] = {
+        {"up increases by default", {{"image", "knob_small"}}, 0, -10, true},
+        {"right does nothing by default", {{"image", "knob_small"}}, 10, 0, false},
+        {"right increases with verticaldragging 0", {{"image", "knob_small"}, {"verticaldragging", "0"}}, 10, 0, true},
+        {"up does nothing with verticaldragging 0",
+         {{"image", "knob_small"}, {"verticaldragging", "0"}},
+         0,
+         -10,
+         false},
+        {"verticaldragging 1 is vertical", {{"image", "knob_small"}, {"verticaldragging", "1"}}, 0, -10, true},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        auto* value = new Value(0.5);
+        auto* knob = new NCustomKnob(*scene.window, NStringT<60>("k"), value, 1);
+        NXmlItem item = Item(c.attributes);
+        knob->LoadCustomDefinition(item, &scene.Skins({"knob_small"}));
+        scene.Paint(*knob);
+        // Inside the 20 x 20 frame.
+        scene.Send(NSystemEventParams::kLeftDown, 5, 15);
+        scene.Send(NSystemEventParams::kMouseMove, 5 + c.dx, 15 + c.dy);
+        scene.Send(NSystemEventParams::kLeftUp, 5 + c.dx, 15 + c.dy);
+        EXPECT_EQ(value->GetRatio() > 0.5, c.moves) << value->GetRatio();
+    }
+}

@@ -124,11 +124,12 @@ inline bool SameRGB(NColor a, NColor b)
 // pixels on the picture's border or next to a colour edge of it are not counted.
 inline int Differences(Scene& scene, std::string const& expectedName, bool edgeSlack = false)
 {
+    customskins::Register(scene.repository, expectedName);
     NBitmapOnDemand* const entry = scene.repository.Get(Text(expectedName));
     if (entry == nullptr)
     {
-        customskins::Register(scene.repository, expectedName);
-        return Differences(scene, expectedName, edgeSlack);
+        ADD_FAILURE() << "no picture " << expectedName;
+        return -1;
     }
     NBitmap& expected = entry->GetBitmap();
     int const w = expected.GetWidth(), h = expected.GetHeight();
