@@ -126,9 +126,7 @@ void NCustomKnob::LoadCustomDefinition(NXmlItem& item, NBitmapRepository* reposi
                                      NStringT<60>::Format("Incorrect image size {1} not vertically divisible by "
                                                           "ImageHeight {0}.")
                                          .arg((long long)height)
-                                         .arg(NStringT<60>::Format("{0},{1}")
-                                                  .arg((long long)imageSize.x)
-                                                  .arg((long long)imageSize.y)),
+                                         .arg(imageSize),
                                      0);
                 frameHeight = height;
                 frameCount = std::max(1, height != 0 ? imageSize.y / height : 1);

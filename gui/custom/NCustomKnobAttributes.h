@@ -10,7 +10,6 @@
 #include "base/core/NColor.h"
 #include "base/core/NVector2DT.h"
 #include "base/strings/NString.h"
-#include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItem.h"
 #include "graphics/NBitmapRepository.h"
 
@@ -51,25 +50,12 @@ inline NStringT<60> Text(NXmlItem& item, char const* key)
 
 inline NColor Color(NXmlItem& item, char const* key, NColor fallback)
 {
-    return item.HasAttribute(Key(key)) ? NColor::ParseString(item.GetAttribute().GetString()) : fallback;
+    return item.GetAttributeAsString<NColor>(Key(key), fallback);
 }
 
-// "{0},{1}", else "{0};{1}" when the first pattern found fewer than two fields.
 inline NVector2DT<int> Vector(NXmlItem& item, char const* key, NVector2DT<int> fallback)
 {
-    if (!item.HasAttribute(Key(key)))
-        return fallback;
-    NStringT<60> const text = item.GetAttribute().GetString();
-    auto const scan = [&](char const* pattern, NVector2DT<int>& v) {
-        v = NVector2DT<int>(0, 0);
-        NStringScanner s{NStringT<60>(pattern), text};
-        s.arg(v.x).arg(v.y);
-        return s.current >= 2;
-    };
-    NVector2DT<int> v;
-    if (!scan("{0},{1}", v))
-        scan("{0};{1}", v);
-    return v;
+    return item.GetAttributeAsString<NVector2DT<int>>(Key(key), fallback);
 }
 
 // Integers separated by ','; each an optional '-' and decimal digits, anything else 0.
