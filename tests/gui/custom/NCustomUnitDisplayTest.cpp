@@ -105,6 +105,7 @@ TEST(NCustomUnitDisplay, TheBarRunsFromTheOriginToTheValue)
         std::string round;
         // Columns of the bar, inclusive.
         int from, to;
+        std::vector<Attr> more = {};
     } const cases[] = {
         // L = 10, R = 110: a = 10 + nearest(0.5 x 100) = 60, b = 10 + nearest(0.25 x 100) = 35.
         {"origin 0.5, value 0.25", 0.5, 0.25, "0", 35, 60},
@@ -112,6 +113,10 @@ TEST(NCustomUnitDisplay, TheBarRunsFromTheOriginToTheValue)
         {"value at its origin: one column", 0.5, 0.5, "0", 60, 60},
         {"value at its origin, rounded: one column", 0.5, 0.5, "6", 60, 60},
         {"from the left end to the right end", 0.0, 1.0, "0", 10, 110},
+        // The corner insets the bar when hlcorner is absent: L = 8 + 10, R = 120 - 8 - 10.
+        {"the corner insets the bar", 0.0, 1.0, "0", 18, 102, {{"corner", "8,8"}}},
+        {"hlcorner 0,0 ignores the corner", 0.0, 1.0, "0", 10, 110, {{"corner", "8,8"}, {"hlcorner", "0,0"}}},
+        {"hloffset moves the whole bar", 0.0, 1.0, "0", 13, 113, {{"hloffset", "3,0"}}},
     };
     for (Case const& c : cases)
     {
@@ -120,8 +125,10 @@ TEST(NCustomUnitDisplay, TheBarRunsFromTheOriginToTheValue)
         // A blank value text draws no ink but is not empty.
         Parameter parameter(c.ratio, c.origin, " ");
         auto* display = new NCustomUnitDisplay(*scene.window, NStringT<60>("u"), parameter);
-        NXmlItem item = Item(
-            {{"hl", "1"}, {"hlcolor", "FF0000FF"}, {"hlborder", "10,0"}, {"hlround", c.round}, {"size", "121,20"}});
+        std::vector<Attr> attributes{
+            {"hl", "1"}, {"hlcolor", "FF0000FF"}, {"hlborder", "10,0"}, {"hlround", c.round}, {"size", "121,20"}};
+        attributes.insert(attributes.end(), c.more.begin(), c.more.end());
+        NXmlItem item = Item(attributes);
         display->LoadCustomDefinition(item, &scene.repository);
         scene.Paint(*display);
         int const row = 10;
