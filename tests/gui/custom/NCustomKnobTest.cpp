@@ -559,3 +559,27 @@ TEST(NCustomKnob, VerticalDraggingZeroDragsSideways)
         EXPECT_EQ(value->GetRatio() > 0.5, c.moves) << value->GetRatio();
     }
 }
+
+TEST(NCustomKnob, AtHalfZoomAHalfSizeCopyShowsTheSameFrame)
+{
+    Scene scene;
+    auto* knob = new NCustomKnob(*scene.window, NStringT<60>("k"), new Value(0.5), 1);
+    NXmlItem item = Item({{"image", "knob_strip48"}});
+    knob->LoadCustomDefinition(item, &scene.Skins({"knob_strip48"}));
+    // As the editor scales it: half the size and half the zoom.
+    knob->zoom = NVector2DT<double>(0.5, 0.5);
+    knob->size = NVector2DT<int>(24, 24);
+    scene.Paint(*knob);
+    // The 24 x 1512 copy: square frames counted again, 63, and frame 31 shown.
+    ASSERT_EQ(knob->image.variants.GetCount(), 2);
+    EXPECT_EQ(knob->image.variants[0]->bitmap.width, 24);
+    EXPECT_EQ(knob->frameCount, 63);
+    customskins::Register(scene.repository, "knob_expected_strip48_half");
+    NColor const frame31 = scene.repository.Get(Text("knob_expected_strip48_half"))->GetBitmap().Pixel(0, 0);
+    int wrong = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            wrong += !knobtest::SameRGB(scene.At(x, y), frame31);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(knobtest::SameRGB(scene.At(24, 5), NColor(0, 0, 0, 255)));
+}
