@@ -91,7 +91,8 @@ void NCustomKnob::LoadCustomDefinition(NXmlItem& item, NBitmapRepository* reposi
     }
 
     baseAngle = Double(item, "baseangle", 40.0) * kDegree;
-    fillerInverted = Bool(item, "fillerinverted");
+    // The editor may have set it already for a meter-down macro control.
+    fillerInverted = fillerInverted || Bool(item, "fillerinverted");
     alwaysShowArc = Bool(item, "alwaysshowarc");
     blend = Bool(item, "blend");
     disabledAlpha = NLoadDisabledAlpha(item);
