@@ -272,14 +272,10 @@ char NCustomKnob::PaintBackground(NDrawer& drawer)
     }
     if (clip.right < clip.left || clip.bottom < clip.top)
         return 0;
-    if (nx > 0 || ny > 0)
-    {
-        NClipRect guard(drawer, clip, 1);
-        if (guard.IsEmpty())
-            return 0;
-        PaintLayers(drawer, r, o, w, h);
+    // Also without fillers: a shifted units text stays inside the knob.
+    NClipRect guard(drawer, clip, 1);
+    if (guard.IsEmpty())
         return 0;
-    }
     PaintLayers(drawer, r, o, w, h);
     return 0;
 }

@@ -583,3 +583,24 @@ TEST(NCustomKnob, AtHalfZoomAHalfSizeCopyShowsTheSameFrame)
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(knobtest::SameRGB(scene.At(24, 5), NColor(0, 0, 0, 255)));
 }
+
+TEST(NCustomKnob, AShiftedUnitsTextStaysInsideTheKnob)
+{
+    Scene scene;
+    auto* knob = new NCustomKnob(*scene.window, NStringT<60>("k"), new Value(0.5), 1);
+    NXmlItem item = Item(
+        {{"image", "knob_fill"}, {"count", "4"}, {"unitsinside", "1"}, {"fontheight", "14"}, {"fontshift", "0,30"}});
+    knob->LoadCustomDefinition(item, &scene.Skins({"knob_fill"}));
+    scene.Paint(*knob);
+    // The text's box runs from y 30 to 79; only its part inside the 40 x 50 knob shows.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 60; ++x)
+        {
+            NColor const c = scene.At(x, y);
+            bool const white = c.r > 200 && c.g > 200 && c.b > 200;
+            (x < 40 && y < 50 ? inside : outside) += white;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+}
