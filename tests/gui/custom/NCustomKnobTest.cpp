@@ -389,6 +389,14 @@ TEST(NCustomButton, ShowsItsPressedFrameAndClicksOnceOnRelease)
     ASSERT_EQ(clicks.positions.size(), 1u);
     EXPECT_EQ(clicks.senders[0], static_cast<void*>(button));
     EXPECT_EQ(clicks.positions[0], NVector2DT<int>(12, 30));
+
+    // Elsewhere in the window the click still comes relative to the button.
+    scene.Paint(*button, NVector2DT<int>(50, 20));
+    scene.Send(NSystemEventParams::kLeftDown, 62, 50);
+    scene.Send(NSystemEventParams::kLeftUp, 63, 51);
+    NEventProcessor::Global.ExecuteEvents();
+    ASSERT_EQ(clicks.positions.size(), 2u);
+    EXPECT_EQ(clicks.positions[1], NVector2DT<int>(13, 31));
     EXPECT_EQ(button->GetCursor(NVector2DT<int>(3, 3), nullptr), int(NStdCursor::kLink));
 }
 

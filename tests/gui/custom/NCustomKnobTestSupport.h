@@ -75,8 +75,9 @@ public:
         return repository;
     }
 
-    // Shows the window once, puts the control at (0, 0) with its loaded size and paints.
-    void Paint(NControl& control)
+    // Shows the window once, puts the control at a window point (the checks read it at
+    // (0, 0)) with its loaded size and paints.
+    void Paint(NControl& control, NVector2DT<int> at = NVector2DT<int>(0, 0))
     {
         if (!shown)
         {
@@ -84,8 +85,8 @@ public:
             shown = true;
         }
         NVector2DT<int> const s = control.size;
-        control.position = NVector2DT<int>(0, 0);
-        control.originInWindow = NVector2DT<int>(0, 0);
+        control.position = at;
+        control.originInWindow = at;
         control.hitRect = NRectT<int>(0, 0, s.x - 1, s.y - 1);
         control.clickRect = control.hitRect;
         control.clientRect = control.hitRect;
