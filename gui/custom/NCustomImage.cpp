@@ -4,7 +4,9 @@
 #include "gui/custom/NCustomImage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "base/core/NException.h"
 #include "base/keywords/NControlKeywords.h"
@@ -74,6 +76,16 @@ int32_t Nearest(double x)
     if (!(r < 2147483647.0))
         return INT32_MAX;
     return int32_t(r);
+}
+// A definition's point minus the control's position; the definition's numbers are
+// untrusted, so the difference saturates instead of overflowing.
+NVector2DT<int> Relative(NVector2DT<int> point, NVector2DT<int> origin)
+{
+    auto const minus = [](int a, int b) {
+        long long const d = (long long)a - b;
+        return int(std::clamp<long long>(d, INT32_MIN, INT32_MAX));
+    };
+    return NVector2DT<int>(minus(point.x, origin.x), minus(point.y, origin.y));
 }
 } // namespace
 
@@ -148,9 +160,9 @@ void NNeedle::LoadCustomDefinition(NXmlItem& item, NBitmapRepository*)
     NVector2DT<int> const hi = RequiredVector(item, "max");
     SetSize(s);
     NVector2DT<int> const p = position;
-    centre = NVector2DT<int>(c.x - p.x, c.y - p.y);
-    minimum = NVector2DT<int>(lo.x - p.x, lo.y - p.y);
-    maximum = NVector2DT<int>(hi.x - p.x, hi.y - p.y);
+    centre = Relative(c, p);
+    minimum = Relative(lo, p);
+    maximum = Relative(hi, p);
     color = NColor::ParseString(item.HasAttribute(Key("color")) ? item.GetAttribute().GetString()
                                                                 : NStringT<60>("000000FF"));
     lineWidth = item.HasAttribute(Key("linewidth")) ? item.GetAttribute().GetInt32() : 4;

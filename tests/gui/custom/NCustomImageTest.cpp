@@ -691,3 +691,54 @@ TEST(NCustomSet, ShowsTheLinkCursorAndPaintsNothing)
             ASSERT_TRUE(IsGround(scene.At(x, y))) << "at " << x << "," << y;
     EXPECT_EQ(scene.window->ControlAtPos(NVector2DT<int>(kOrigin.x + 5, kOrigin.y + 5), 0), set) << "it takes clicks";
 }
+
+TEST(NCustomSet, OutOfRangeOrUnreadableNumbersLeaveTheMacroControlInRange)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<Attr> control;
+    } const cases[] = {
+        {"ratio 5", {{"value", "0"}, {"ratio", "5"}, {"size", "20,10"}}},
+        {"ratio inf", {{"value", "0"}, {"ratio", "inf"}, {"size", "20,10"}}},
+        {"ratio nan", {{"value", "0"}, {"ratio", "nan"}, {"size", "20,10"}}},
+        {"a value text of letters", {{"value", "loud"}, {"size", "20,10"}}},
+        {"a value text far out", {{"value", "1e308"}, {"size", "20,10"}}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        Macro macro;
+        NCustomSet set(*scene.window, NStringT<60>("set"), &macro.mp.value);
+        Definition d(c.control);
+        set.LoadCustomDefinition(*d.item, nullptr);
+        NSystemEventParams e;
+        e.control = scene.window.get();
+        e.type = NSystemEventParams::kLeftDown;
+        set.Event(e);
+        double const edited = macro.mp.value.GetParameterEdited();
+        EXPECT_TRUE(edited >= 0.0 && edited <= 1.0) << edited;
+        double const processing = macro.mp.value.GetParameterProcessing();
+        EXPECT_TRUE(processing >= 0.0 && processing <= 1.0) << processing;
+    }
+}
+
+TEST(NNeedle, ExtremePointsNeitherOverflowNorCrashThePaint)
+{
+    Scene scene;
+    Value value(0.5);
+    auto* needle = new NNeedle(*scene.window, NStringT<60>("needle"), value);
+    needle->position = NVector2DT<int>(50, 50);
+    Definition d({{"size", "100,90"},
+                  {"center", "-2147483648,-2147483648"},
+                  {"min", "2147483647,0"},
+                  {"max", "0,2147483647"},
+                  {"linewidth", "2147483647"}});
+    needle->LoadCustomDefinition(*d.item, nullptr);
+    EXPECT_EQ(needle->centre, NVector2DT<int>(INT32_MIN, INT32_MIN)) << "saturated";
+    EXPECT_EQ(needle->minimum, NVector2DT<int>(2147483647 - 50, -50));
+    needle->zoom = NVector2DT<double>(2.0, 2.0);
+    EXPECT_EQ(needle->GetLineWidth(), 2147483647);
+    scene.Paint(*needle);
+}
