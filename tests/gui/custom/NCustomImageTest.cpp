@@ -473,7 +473,9 @@ TEST(NNeedle, DisabledDrawsAtTheDisabledAlphaOfItsColour)
     scene.Paint(*needle);
     // White at alpha (127 x 129) >> 8 = 63 over the ground.
     NColor const p = scene.At(50, 30);
-    auto const blend = [](int ground, int a) { return ground + (255 - ground) * a / 255.0; };
+    // Rounded, against the drawer's integer blend: one step apart at most (the default 30
+    // or an uncombined 127 would be tens of steps away).
+    auto const blend = [](int ground, int a) { return std::nearbyint(ground + (255 - ground) * a / 255.0); };
     EXPECT_NEAR(p.r, blend(kGround.r, 63), 1.0);
     EXPECT_NEAR(p.g, blend(kGround.g, 63), 1.0);
     EXPECT_NEAR(p.b, blend(kGround.b, 63), 1.0);
