@@ -309,7 +309,7 @@ public:
     explicit Value(double ratio_) : ProbeValue(0, ratio_) {}
 };
 
-// The needle of the Part's example: centre (100, 100), min (60, 140), max (140, 140) in
+// A meter-like needle: centre (100, 100), min (60, 140), max (140, 140) in
 // the editor, the control at (50, 50), so centre (50, 50) and the two vectors (-40, 40)
 // and (40, 40) relative to it.
 std::vector<Attr> const kExample = {
@@ -361,7 +361,7 @@ TEST(NNeedle, EndsAtTheMinimumsLengthAlongTheInterpolatedDirection)
         EXPECT_NEAR(end.x, c.end.x, 1e-9);
         EXPECT_NEAR(end.y, c.end.y, 1e-9);
     }
-    // The Part's figure, to two decimals.
+    // The end's usual figure, to two decimals: 106.57.
     EXPECT_NEAR(50.0 + length, 106.57, 0.005);
 }
 
