@@ -3,6 +3,7 @@ list(APPEND ZN_TEST_SOURCES
 )
 # list: the definition control list and the macro-control hooks
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorControlsTest.cpp
 )
 # base: the custom control base, fonts and texts
 list(APPEND ZN_TEST_SOURCES
