@@ -3,6 +3,7 @@
 #include "base/core/NLockerT.h"
 #include "base/core/NSynchronizer.h"
 #include "base/events/NEventProcessor.h"
+#include "base/xml/NXmlItem.h"
 #include "params/access/NMultiParameter.h"
 #include "params/parameters/NParameterControl.h"
 #include "params/values/NValueEditorPanels.h"
@@ -276,9 +277,23 @@ NMultiParameter::NSwitcherValue* NMultiParameter::InitializeSwitcherList(NList<N
     int current = 0;
     int defaultIndex = 0;
     GetSwitcherEntries(texts, current, defaultIndex);
-    // Texts beginning with "~" are rich text for the editor; kept as they are.
     for (int i = 0; i < texts.GetCount(); ++i)
-        contents.Add(new NContent(texts[i], NSet<char>()));
+    {
+        NStringT<60> const& text = texts[i];
+        if (text.IsEmpty() || text[0] != '~')
+        {
+            contents.Add(new NContent(text, NSet<char>()));
+            continue;
+        }
+        // "~" starts rich-text mark-up; the GUI's definition reader turns it into a
+        // document. Without a GUI the mark-up stays as plain text.
+        NStringT<60> const markup = text.GetSubString(1, text.GetLength() - 1);
+        auto* content = new NContent(markup, NSet<char>());
+        NXmlItem definition;
+        definition.SetAttribute(NStringAndHashT<24>(NStringT<60>("stml")), NVariant(markup));
+        content->LoadDefinition(definition);
+        contents.Add(content);
+    }
     switcher = new NSwitcherValue(&contents, contents.GetCount(), NTypeStorage<int, int>(current));
     switcher->name = NStringT<60>("value");
     switcher->defaultIndex = defaultIndex;

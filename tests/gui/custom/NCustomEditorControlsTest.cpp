@@ -13,6 +13,7 @@
 #include "base/events/NEventProcessor.h"
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
+#include "gui/core/NContentPainter.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/custom/NCustomEditor.h"
 #include "gui/custom/NCustomEditorControls.h"
@@ -546,5 +547,37 @@ TEST_F(ControlListTest, ForgettingTheControlsLeavesNoneRegistered)
     plugin->SetBypass(1);
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_FALSE(editor->placements[0].control->HasA(NControl::kVisible));
+}
+} // namespace customeditorcontrolstest
+
+namespace customeditorcontrolstest
+{
+// A bank name beginning with "~" becomes a rich-text entry of the list controls; an empty
+// bank-name check falls back to the name.
+TEST(ControlListSwitcher, ABankNameWithATildeShowsAsRichText)
+{
+    NRegisterContentPainter();
+    auto* plugin = new NMacroTestPlugin;
+    NTestHost host(plugin);
+    ASSERT_EQ(plugin->multiParameters.GetCount(), 4);
+    NMultiParameter& mp = *plugin->multiParameters[0];
+    mp.Mode = NMultiParameterMode::kBanks;
+    mp.SetBankCount(2);
+    mp.UpdateBankNames();
+    mp.ValueMode = NMultiParameterValueMode::kByBankName;
+    mp.BankNames[0] = Text("~<p>Warm</p>");
+    mp.BankNames[1] = Text("Bright");
+    mp.BankNameChecks[1] = NStringT<60>();
+    NMultiParameter::NSwitcherValue* value = mp.InitializeSwitcherList(mp.SwitcherContents, mp.SwitcherValue);
+    ASSERT_NE(value, nullptr);
+    ASSERT_EQ(mp.SwitcherContents.GetCount(), 2);
+    NContentData const& rich = *mp.SwitcherContents[0]->GetData();
+    EXPECT_TRUE(rich.Has(NContentData::isSTML));
+    EXPECT_NE(NContentPainter::GetSTML(rich), nullptr) << "the mark-up after the tilde was loaded";
+    NContentData const& plain = *mp.SwitcherContents[1]->GetData();
+    EXPECT_FALSE(plain.Has(NContentData::isSTML));
+    EXPECT_EQ(Utf8(mp.SwitcherContents[1]->GetText()), "Bright");
+    mp.DestroyActiveControlsCustom();
+    delete value;
 }
 } // namespace customeditorcontrolstest
