@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "modules/registry/NModules.h"
 #include "plugin/core/NCustomPluginData.h"
 #include "plugin/product/NCustomPlugin.h"
+#include "system/module/NModule.h"
 #include "tests/gui/custom/NCustomTestSkins.h"
 #include "tests/hosts/NLibraryEditorSupport.h"
 #include "tests/support/NTestData.h"
@@ -115,6 +117,12 @@ struct Options
     double screenHeight = 900.0;
 };
 
+// The per-user "GlobalConfiguration.xml" (in the test program's temporary data folder).
+inline std::string GlobalConfigurationPath()
+{
+    return Utf8(NModule::GetDataPath_File_User_RootLevel(NStringT<60>("GlobalConfiguration.xml"), 1));
+}
+
 class EditorFixture : public ::testing::Test
 {
 protected:
@@ -129,10 +137,13 @@ protected:
     }
 
     // Makes the product from the definition and opens its editor; false (with the reason
-    // in error) when the product or its editor could not be made.
-    bool Open(Options const& o)
+    // in error) when the product or its editor could not be made. Every open starts
+    // without a global configuration unless keepConfiguration.
+    bool Open(Options const& o, bool keepConfiguration = false)
     {
         Close();
+        if (!keepConfiguration)
+            std::remove(GlobalConfigurationPath().c_str());
         NHeadlessBackend::Get().Reset();
         NHeadlessBackend::Get().screens = {
             NHeadlessScreen::Make(NPointFrame{0, 0, o.screenWidth, o.screenHeight}, o.dpiFactor, 0.0)};
