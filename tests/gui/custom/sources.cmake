@@ -12,6 +12,8 @@ list(APPEND ZN_TEST_SOURCES
 )
 # knob: knob, button and unit display
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomKnobTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomUnitDisplayTest.cpp
 )
 # image: image, needle and set
 list(APPEND ZN_TEST_SOURCES
