@@ -17,4 +17,5 @@ list(APPEND ZN_TEST_SOURCES
 )
 # image: image, needle and set
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomImageTest.cpp
 )
