@@ -26,6 +26,7 @@
 #include "hosts/test/NTestHost.h"
 #include "plugin/core/NPluginGlobalSwitches.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/custom/NCustomTestSkins.h"
 #include "tests/plugin/core/NMacroTestPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 #include "tests/support/NDirectModule.h"
@@ -179,7 +180,16 @@ TEST_F(ControlListTest, MalformedItemsRaiseTheirMessagesWrapped)
         {R"(<control type="knob" target="99999999999999999999"/>)",
          "Error loading control 99999999999999999999 of type knob.\n\nError: Control attached to multiparameter "
          "9999999999998 by specifying '99999999999999999999' (mp count is 4)."},
+        {R"(<control target="2" image="knob_strip48" height="50"/>)",
+         "Error loading control 2 of type .\n\nError: Incorrect image size 48,3024 not vertically divisible by "
+         "ImageHeight 50."},
+        {R"(<control target="3"/>)", "Error loading control 3 of type .\n\nError: Height not available."},
+        {R"(<control type="needle" target="1" size="10,10" min="0,0" max="9,0"/>)",
+         "Error loading control 1 of type needle.\n\nError: Could not find required attribute (center)."},
+        {R"(<control type="set" target="4" ratio="0.25" size="10,10"/>)",
+         "Error loading control 4 of type set.\n\nError: Could not find required attribute (value)."},
     };
+    customskins::Register(NGetBitmapRepository(), "knob_strip48");
     for (Case const& c : cases)
     {
         editor->placements.clear();
@@ -224,8 +234,8 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
         <control type="TEXT" target="2"/>
         <control type="Units" target="1"/>
         <control type="IMAGE" target="4"/>
-        <control type="Needle" target="1"/>
-        <control type="SET" target="2"/>
+        <control type="Needle" target="1" size="10,10" center="5,5" min="0,10" max="10,10"/>
+        <control type="SET" target="2" value="0.5" size="10,10"/>
         <control type="switch" target="1"/>
         <control type="menu" target="1"/>
         <control type="slider" target="1"/>
@@ -268,7 +278,7 @@ TEST_F(ControlListTest, PositionsAndSizesReadCommasOrSemicolons)
         <control type="text" target="1" size="8,9"/>
         <control type="text" target="1" pos="7" size="3,4"/>
         <control type="text" target="1" pos="2147483647,2147483647" size="100,100"/>
-        <control type="needle" target="2" pos="60,70" size="5,6"/>)");
+        <control type="needle" target="2" pos="60,70" size="5,6" center="62,72" min="60,75" max="64,75"/>)");
     ASSERT_EQ(editor->placements.size(), 5u);
     EXPECT_EQ(editor->placements[0].rect, NRectT<int>(15, 25, 44, 34));
     EXPECT_EQ(editor->placements[1].rect, NRectT<int>(0, 0, 7, 8));
