@@ -26,6 +26,7 @@
 #include "hosts/test/NTestHost.h"
 #include "plugin/core/NPluginGlobalSwitches.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/gui/custom/NCustomTestSkins.h"
 #include "tests/plugin/core/NMacroTestPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
@@ -589,5 +590,104 @@ TEST(ControlListSwitcher, ABankNameWithATildeShowsAsRichText)
     EXPECT_EQ(Utf8(mp.SwitcherContents[1]->GetText()), "Bright");
     mp.DestroyActiveControlsCustom();
     delete value;
+}
+} // namespace customeditorcontrolstest
+
+namespace customeditorcontrolstest
+{
+// The product's definition with its GUI items replaced.
+std::string ProductDefinition(std::string const& gui)
+{
+    std::string text = customfixture::ProductDefinitionText();
+    size_t const count = text.find("GUICount=\"1\"");
+    if (count != std::string::npos)
+        text.replace(count, 12, "GUICount=\"2\"");
+    size_t const from = text.find("<GUI0>");
+    size_t const to = text.find("</GUI0>");
+    if (from != std::string::npos && to != std::string::npos)
+        text.replace(from, to + 7 - from, gui);
+    return text;
+}
+
+class ProductControlListTest : public customfixture::EditorFixture
+{
+protected:
+    bool OpenGui(std::string const& gui)
+    {
+        customfixture::Options o;
+        o.definition = ProductDefinition(gui);
+        o.skins = {"frame_bg_a"};
+        return Open(o);
+    }
+    int Registered(int number) { return product->multiParameters[number - 1]->ActiveControls.GetCount(); }
+};
+
+// The GUI switch forgets every bound control before the old controls go; each macro
+// control then holds exactly the controls of the new GUI, all children of the editor.
+TEST_F(ProductControlListTest, TheGuiSwitchLeavesNoDestroyedControlRegistered)
+{
+    ASSERT_TRUE(OpenGui(R"(
+        <GUI0 Background="frame_bg_a">
+          <control target="1" pos="10,10" size="40,40"/>
+          <control target="1" pos="60,10" size="40,40" followprevctrl="1"/>
+          <control type="units" target="2" pos="10,60"/>
+          <control type="text" target="3" pos="10,90"/>
+        </GUI0>
+        <GUI1 Background="frame_bg_a">
+          <control type="text" target="2" pos="5,5"/>
+        </GUI1>)"))
+        << error;
+    NAudioPlugin::NCustomEditor& editor = *Editor();
+    EXPECT_EQ(Registered(1), 2);
+    EXPECT_EQ(Registered(2), 1);
+    EXPECT_EQ(Registered(3), 1);
+    ASSERT_EQ(editor.placements.size(), 4u);
+
+    NOnNotifyParams params(&editor, 0);
+    editor.OnSwitchGUIPerform(params);
+    Flush();
+    EXPECT_EQ(Registered(1), 0);
+    EXPECT_EQ(Registered(3), 0);
+    ASSERT_EQ(Registered(2), 1);
+    ASSERT_EQ(editor.placements.size(), 1u);
+    EXPECT_EQ(product->multiParameters[1]->ActiveControls[0],
+              static_cast<NParameterControl*>(editor.placements[0].control));
+    EXPECT_EQ(editor.GetSubControlCount(), 1);
+    for (int i = 0; i < product->multiParameters.GetCount(); ++i)
+        for (int k = 0; k < product->multiParameters[i]->ActiveControls.GetCount(); ++k)
+            EXPECT_EQ(product->multiParameters[i]->ActiveControls[k],
+                      static_cast<NParameterControl*>(editor.GetSubControl(0)))
+                << i;
+}
+
+// An item that fails in the product's own load leaves the controls before it and a free
+// load flag: a second load may run.
+TEST_F(ProductControlListTest, AFailingItemLeavesTheControlsBeforeAndAFreeLoadFlag)
+{
+    std::string items;
+    for (int i = 0; i < 19; ++i)
+        items += "<control type=\"text\" target=\"" + std::to_string(i + 1) + "\" pos=\"" + std::to_string(i * 10) +
+                 ",5\"/>";
+    ASSERT_TRUE(OpenGui("<GUI0 Background=\"frame_bg_a\"/><GUI1 Background=\"frame_bg_a\"/>")) << error;
+    NAudioPlugin::NCustomEditor& editor = *Editor();
+    NXmlItem root = customfixture::ItemFromText(ProductDefinition("<GUI0 Background=\"frame_bg_a\">" + items +
+                                                                  "<control target=\"0\" size=\"40,40\"/></GUI0>"));
+    std::string message;
+    try
+    {
+        editor.Load(&root);
+    }
+    catch (NException const& e)
+    {
+        message = Utf8(e.message);
+    }
+    EXPECT_EQ(message,
+              "Error loading control 0 of type .\n\nError: Control attached to multiparameter -1 by specifying '0' "
+              "(mp count is 146).");
+    EXPECT_EQ(editor.GetSubControlCount(), 19);
+    EXPECT_EQ(editor.placements.size(), 19u);
+    EXPECT_EQ(product->editorLoadFlag.load(), 0);
+    EXPECT_EQ(Registered(19), 1);
+    EXPECT_EQ(Registered(20), 0);
 }
 } // namespace customeditorcontrolstest
