@@ -62,6 +62,13 @@ public:
     // "Error loading control ..." NException; the controls made before stay.
     int LoadControls(NXmlItem& guiItem);
 
+    // The main style's resize factor for the editor's window (1 without a style).
+    double ResizeFactor();
+    // The definition's "resizable"; true without custom data.
+    bool IsPluginResizable() const;
+    // (bw, bh) of the background set's last (largest) picture; (0, 0) for an empty set.
+    NVector2DT<int> LargestBackgroundSize();
+
     NAudioPlugin& customPlugin;
     NBitmapSet background;
     int32_t bottomStretch = 0;

@@ -7,6 +7,7 @@
 #include "graphics/NBitmapRepository.h"
 #include "gui/custom/NCustomEditor.h"
 #include "plugin/core/NPluginWindowLayer.h"
+#include "system/module/NMessageBox.h"
 
 namespace
 {
@@ -39,10 +40,22 @@ public:
     {
         NGetBitmapRepository().LoadBitmapNIMG(name, data, size);
     }
+    // A definition the editor cannot load (no background, a broken control) is the user's
+    // to see: its message is shown, the half-built editor is deleted and the host gets no
+    // editor, as for any editor that cannot be made.
     NControl* CreateCustomEditor(NControl& parent, NStringT<60> const& name, NAudioPlugin& plugin) override
     {
         auto editor = std::make_unique<NAudioPlugin::NCustomEditor>(parent, name, plugin, false);
-        editor->Load(nullptr);
+        try
+        {
+            editor->Load(nullptr);
+        }
+        catch (NException const& e)
+        {
+            editor.reset();
+            NShowMessageBox(e.message);
+            return nullptr;
+        }
         return editor.release();
     }
 };

@@ -1,8 +1,11 @@
 # frame: the editor window
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorFixtureTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorTest.cpp
 )
 # list: the definition control list and the macro-control hooks
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorControlsTest.cpp
 )
 # base: the custom control base, fonts and texts
 list(APPEND ZN_TEST_SOURCES
