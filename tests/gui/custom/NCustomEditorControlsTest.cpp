@@ -207,8 +207,8 @@ TEST_F(ControlListTest, AnErrorInTheTwentiethItemKeepsTheNineteenBefore)
     std::string items;
     for (int i = 0; i < 19; ++i)
         items += "<control type=\"text\" target=\"" + std::to_string(i % 4 + 1) + "\" pos=\"" + std::to_string(i * 10) +
-                 ",5\"/>";
-    items += R"(<control target="7" size="40,40"/><control type="text" target="1"/>)";
+                 ",5\" size=\"40,20\"/>";
+    items += R"(<control target="7" size="40,40"/><control type="text" target="1" size="40,20"/>)";
     std::string const message = LoadError(items);
     EXPECT_EQ(message.rfind("Error loading control 7 of type .", 0), 0u) << message;
     ASSERT_EQ(editor->placements.size(), 19u);
@@ -232,7 +232,7 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
         <control type="knob" target="3"/>
         <control type="KNOB" target="2"/>
         <control type="dial" target="2"/>
-        <control type="TEXT" target="2"/>
+        <control type="TEXT" target="2" size="40,20"/>
         <control type="Units" target="1"/>
         <control type="IMAGE" target="4"/>
         <control type="Needle" target="1" size="10,10" center="5,5" min="0,10" max="10,10"/>
@@ -245,7 +245,7 @@ TEST_F(ControlListTest, TheTypeSelectsTheKindIgnoringCase)
         <control type="analyzer" source="1"/>
         <control type="tuner" source="1"/>
         <control target="presets"/>
-        <control type="text" target="A"/>)");
+        <control type="text" target="A" size="40,20"/>)");
     EXPECT_EQ(made, 0) << "no analyser or tuner";
     ASSERT_EQ(editor->placements.size(), 6u);
     auto* knob = ControlAt<NCustomKnob>(0);
@@ -322,7 +322,7 @@ TEST_F(ControlListTest, FollowPreviousControlLinksOnlyToTheKnobJustBefore)
         <control target="1" size="40,40" followprevctrl="1"/>
         <control target="2" size="40,40" followprevctrl="1"/>
         <control target="2" size="40,40"/>
-        <control type="text" target="1"/>
+        <control type="text" target="1" size="40,20"/>
         <control target="1" size="40,40" followprevctrl="1"/>
         <control type="knob" target="1"/>
         <control target="1" size="40,40" followprevctrl="1"/>)");
@@ -415,7 +415,7 @@ TEST_F(ControlListTest, BoundControlsRegisterWithTheHostParameterExceptTheSet)
         <control type="units" target="1"/>
         <control type="needle" target="1" size="10,10" center="5,5" min="0,10" max="10,10"/>
         <control type="image" target="1"/>
-        <control type="text" target="1"/>
+        <control type="text" target="1" size="40,20"/>
         <control type="set" target="1" value="1" size="10,10"/>)");
     ASSERT_EQ(editor->placements.size(), 6u);
     for (size_t i = 0; i < 6; ++i)
@@ -561,7 +561,7 @@ TEST_F(ControlListTest, ForgettingTheControlsLeavesNoneRegistered)
     std::string const items = R"(
         <control target="1" size="40,40" hideonbypass="1"/>
         <control type="units" target="2"/>
-        <control type="text" target="3"/>)";
+        <control type="text" target="3" size="40,20"/>)";
     int const ownHandlers = MP(2).value.OnChange.GetHandlerCount();
     int const bypassHandlers = plugin->bypass.OnChange.GetHandlerCount();
     Load(items);
@@ -656,10 +656,10 @@ TEST_F(ProductControlListTest, TheGuiSwitchLeavesNoDestroyedControlRegistered)
           <control target="1" pos="10,10" size="40,40"/>
           <control target="1" pos="60,10" size="40,40" followprevctrl="1"/>
           <control type="units" target="2" pos="10,60"/>
-          <control type="text" target="3" pos="10,90"/>
+          <control type="text" target="3" pos="10,90" size="40,20"/>
         </GUI0>
         <GUI1 Background="frame_bg_a">
-          <control type="text" target="2" pos="5,5"/>
+          <control type="text" target="2" pos="5,5" size="40,20"/>
         </GUI1>)"))
         << error;
     NAudioPlugin::NCustomEditor& editor = *Editor();
@@ -692,7 +692,7 @@ TEST_F(ProductControlListTest, AFailingItemLeavesTheControlsBeforeAndAFreeLoadFl
     std::string items;
     for (int i = 0; i < 19; ++i)
         items += "<control type=\"text\" target=\"" + std::to_string(i + 1) + "\" pos=\"" + std::to_string(i * 10) +
-                 ",5\"/>";
+                 ",5\" size=\"40,20\"/>";
     ASSERT_TRUE(OpenGui("<GUI0 Background=\"frame_bg_a\"/><GUI1 Background=\"frame_bg_a\"/>")) << error;
     NAudioPlugin::NCustomEditor& editor = *Editor();
     NXmlItem root = customfixture::ItemFromText(ProductDefinition("<GUI0 Background=\"frame_bg_a\">" + items +
