@@ -1,11 +1,326 @@
-#include "base/xml/NXmlItem.h"
-#include "gui/custom/NCustomEditor.h"
+#include "gui/custom/NCustomEditorControls.h"
 
-int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem&)
+#include <climits>
+#include <cstdint>
+
+#include "base/core/NException.h"
+#include "base/strings/NStringFormatter.h"
+#include "base/xml/NXmlItem.h"
+#include "graphics/NBitmapRepository.h"
+#include "gui/custom/NCustomControlBase.h"
+#include "gui/custom/NCustomEditor.h"
+#include "gui/custom/NCustomImage.h"
+#include "gui/custom/NCustomKnob.h"
+#include "gui/custom/NCustomText.h"
+#include "gui/custom/NCustomUnitDisplay.h"
+#include "params/access/NMultiParameter.h"
+
+// The control list: every "control" child of the GUI item becomes one control, bound to
+// a macro control by number, with the placement the layout scales later.
+
+namespace
 {
-    return 0;
+NStringAndHashT<24> Key(char const* text)
+{
+    return NStringAndHashT<24>(NStringT<60>(text));
+}
+
+struct Keys
+{
+    NStringAndHashT<24> type = Key("type");
+    NStringAndHashT<24> target = Key("target");
+    NStringAndHashT<24> pos = Key("pos");
+    NStringAndHashT<24> size = Key("size");
+    NStringAndHashT<24> showHelp = Key("ShowHelp");
+    NStringAndHashT<24> staticFlag = Key("static");
+    NStringAndHashT<24> follow = Key("followprevctrl");
+    NStringAndHashT<24> sortIndex = Key("sortindex");
+    NStringAndHashT<24> hideOnBypass = Key("hideonbypass");
+};
+
+Keys const& GetKeys()
+{
+    static Keys const keys;
+    return keys;
+}
+
+// Keywords compare ignoring the case of A to Z and diacritics.
+bool IsKeyword(NStringT<60> const& text, char const* keyword)
+{
+    NStringT<60> const word(keyword);
+    return text.GetLength() == word.GetLength() &&
+           NStringT<60>::CompareStrings(text, 0, word, 0, word.GetLength()) == 0;
+}
+
+// The kinds whose controls come with the switch, menu, slider, pad, order, lock, meter,
+// analyser and tuner controls.
+bool IsKindNotMadeYet(NStringT<60> const& type)
+{
+    static char const* const kinds[] = {"switch", "menu",  "slider",   "xypad", "order",
+                                        "lock",   "meter", "analyzer", "tuner"};
+    for (char const* kind : kinds)
+        if (IsKeyword(type, kind))
+            return true;
+    return false;
+}
+
+// An integer attribute, or the default when absent.
+int32_t ReadInt(NXmlItem& item, NStringAndHashT<24> const& key, int32_t fallback)
+{
+    return item.HasAttribute(key) ? item.GetAttribute().GetInt32() : fallback;
+}
+
+// Two integers "x,y", or "x;y" when the comma form does not give both; fields the scans
+// do not reach keep their value.
+NVector2DT<int> ReadVector(NStringT<60> const& text, NVector2DT<int> value)
+{
+    NStringScanner comma(NStringT<60>("{0},{1}"), text);
+    comma.arg(value.x).arg(value.y);
+    if (comma.current >= 2)
+        return value;
+    NStringScanner semicolon(NStringT<60>("{0};{1}"), text);
+    semicolon.arg(value.x).arg(value.y);
+    return value;
+}
+
+// Every character a decimal digit or '-' (an empty text too).
+bool IsNumericTarget(NStringT<60> const& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
+        auto const c = text[i];
+        if (!((c >= '0' && c <= '9') || c == '-'))
+            return false;
+    }
+    return true;
+}
+
+// The integer at the start: an optional '-' then decimal digits; none gives 0. Saturates
+// far beyond any macro-control count, so a long number cannot overflow.
+long long LeadingInteger(NStringT<60> const& text)
+{
+    int i = 0;
+    bool const negative = text.GetLength() > 0 && text[0] == '-';
+    if (negative)
+        i = 1;
+    long long n = 0;
+    for (; i < text.GetLength() && text[i] >= '0' && text[i] <= '9'; ++i)
+        if (n < 1000000000000LL)
+            n = n * 10 + (text[i] - '0');
+    return negative ? -n : n;
+}
+
+int ClampToInt(long long v) noexcept
+{
+    return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : int(v));
+}
+
+// What one item made, for the steps after the kind's own.
+struct Made
+{
+    NControl* control = nullptr;
+    NVector2DT<double>* scale = nullptr;
+    NVector2DT<int> size;
+};
+
+// The finishing step of every kind but the image: read the definition, record the size and
+// the drawing scale, and register with the bound macro control's host parameter when the
+// kind shows its value.
+template <class C>
+void Finish(Made& made, C& control, NXmlItem& item, NMultiParameter* bound, bool registers)
+{
+    made.control = &control;
+    control.LoadCustomDefinition(item, &NGetBitmapRepository());
+    made.size = control.size;
+    made.scale = &control.zoom;
+    if (registers && bound != nullptr)
+        bound->value.RegisterEditor(control);
+}
+} // namespace
+
+int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
+{
+    Keys const& keys = GetKeys();
+    NListT<NMultiParameter, NItemType::Owned, 0, 0>& list = customPlugin.multiParameters;
+    int const count = list.GetCount();
+    int analysersAndTuners = 0;
+    NCustomControlWithFollow* previousKnobOrSlider = nullptr;
+
+    NXmlItem::IteratorName it(guiItem, NStringT<60>("control"));
+    while (++it)
+    {
+        NXmlItem& item = *it.GetCurrent();
+        NStringT<60> const type = item.GetAttribute(keys.type, NStringT<60>());
+        NStringT<60> const target = item.GetAttribute(keys.target, NStringT<60>());
+        Made made;
+        try
+        {
+            NVector2DT<int> const pos = ReadVector(item.GetAttribute(keys.pos, NStringT<60>()), NVector2DT<int>());
+
+            // These kinds, and command targets below, make their controls with the
+            // controls of their own; until then they make nothing and raise nothing.
+            if (IsKindNotMadeYet(type))
+                continue;
+
+            bool const isText = IsKeyword(type, "text");
+            if (target.IsEmpty() && !isText)
+                throw NException(NStringT<60>(),
+                                 NStringT<60>::Format("Control at position {0} has no target.")
+                                     .arg(NStringT<60>(NStringT<60>::Format("{0.6},{1.6}")
+                                                           .arg((long long)pos.x)
+                                                           .arg((long long)pos.y)
+                                                           .GetString())),
+                                 0);
+
+            if (!IsNumericTarget(target))
+                continue;
+
+            long long const n = LeadingInteger(target);
+            int32_t showHelp = ReadInt(item, keys.showHelp, 1);
+            NMultiParameter* bound = nullptr;
+            if (n >= 1 && n <= count)
+                bound = list[int(n - 1)];
+            else if (!isText)
+                throw NException(NStringT<60>(),
+                                 NStringT<60>::Format(
+                                     "Control attached to multiparameter {0} by specifying '{2}' (mp count is {1}).")
+                                     .arg(n - 1)
+                                     .arg((long long)count)
+                                     .arg(target),
+                                 0);
+
+            bool knobMade = false;
+            if (type.IsEmpty())
+            {
+                auto* knob = new NCustomKnob(*this, target, bound->value.GetValue(), 0);
+                knob->valueParameter = &bound->value;
+                Finish(made, *knob, item, bound, false);
+                bound->value.RegisterEditor(*knob);
+                static int const meterDown = NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down"));
+                static int const meterDownHorizontal =
+                    NMultiParameterEditorMode::ParseString(NStringT<60>("Meter down horizontal"));
+                if (bound->GUIEditorMode == meterDown || bound->GUIEditorMode == meterDownHorizontal)
+                    knob->fillerInverted = true;
+                if (!bound->IsAllowTextEdit())
+                    knob->SetTypedValueEntry(false);
+                // A meter shows a level; the mouse cannot move it.
+                if (bound->Mode == NMultiParameterMode::kMeter)
+                    knob->SetA(kIgnoredByHitTest, true);
+                if (ReadInt(item, keys.follow, 0) != 0 && previousKnobOrSlider != nullptr)
+                {
+                    showHelp = 0;
+                    knob->leader = previousKnobOrSlider;
+                    previousKnobOrSlider->follower = knob;
+                }
+                previousKnobOrSlider = knob;
+                knobMade = true;
+            }
+            else if (IsKeyword(type, "image"))
+            {
+                auto* image = new NCustomImage(*this, target);
+                made.control = image;
+                image->LoadCustomDefinition(item, &NGetBitmapRepository());
+                bound->value.RegisterEditor(*image);
+                showHelp = 0;
+                // Pictures keep their own size and are not scaled by the layout.
+                made.size = image->size;
+            }
+            else if (IsKeyword(type, "needle"))
+            {
+                auto* needle = new NNeedle(*this, target, *bound->value.GetValue());
+                // The needle reads its centre and ends relative to where it stands.
+                needle->position = pos;
+                Finish(made, *needle, item, bound, true);
+            }
+            else if (IsKeyword(type, "units"))
+            {
+                auto* units = new NCustomUnitDisplay(*this, target, bound->value);
+                Finish(made, *units, item, bound, true);
+            }
+            else if (isText)
+            {
+                auto* text = new NCustomText(*this, target);
+                Finish(made, *text, item, bound, true);
+                showHelp = 0;
+            }
+            else if (IsKeyword(type, "set"))
+            {
+                auto* set = new NCustomSet(*this, target, &bound->value);
+                Finish(made, *set, item, bound, false);
+                showHelp = 0;
+            }
+            else
+                continue; // "knob" and unknown kinds: skipped, the previous knob stays.
+            if (!knobMade)
+                previousKnobOrSlider = nullptr;
+
+            NControl& control = *made.control;
+            if (bound != nullptr)
+            {
+                if (showHelp != 0)
+                {
+                    control.SetHelpMessage(bound->GetHelpMessage());
+                    control.tags.SetValue(kCustomDocumentationMarkTag, bound->GenerateDoc ? 1 : 0);
+                }
+                if (ReadInt(item, keys.hideOnBypass, 0) != 0)
+                {
+                    bound->HideOnBypass = true;
+                    // Once per macro control, however often the editor is rebuilt.
+                    customPlugin.bypass.OnChange.AddAvoidDuplicates(bound, &NMultiParameter::OnBypassChange);
+                }
+            }
+            if (ReadInt(item, keys.staticFlag, 0) != 0)
+                control.SetA(kIgnoredByHitTest, true);
+            if (item.HasAttribute(keys.sortIndex))
+                control.sortIndex = int8_t(uint8_t(item.GetAttribute().GetInt32() & 0xFF));
+            if (bound != nullptr && bound->GUIEditorMode == NMultiParameterEditorMode::kTitleEnableButton)
+                bound->value.OnChange.AddAvoidDuplicates(this, &NCustomEditor::OnUpdateGUIAllMultiParameters);
+
+            if (item.HasAttribute(keys.size))
+                made.size = ReadVector(item.GetAttribute().GetString(), made.size);
+            if (bound != nullptr)
+            {
+                bound->ActiveControls.Add(&control);
+                bound->UpdateGUI(0);
+            }
+            NControlPlacement placement;
+            placement.control = &control;
+            placement.scale = made.scale;
+            // Definition numbers are untrusted: the inclusive corners stay within int.
+            placement.rect = NRectT<int>(pos.x, pos.y, ClampToInt((long long)pos.x + made.size.x - 1),
+                                         ClampToInt((long long)pos.y + made.size.y - 1));
+            placements.push_back(placement);
+        }
+        catch (NException const& e)
+        {
+            // The item's own control goes with its error: no half-read control stays.
+            if (made.control != nullptr)
+            {
+                if (previousKnobOrSlider == made.control)
+                    previousKnobOrSlider = nullptr;
+                for (int i = 0; i < count; ++i)
+                    if (list[i] != nullptr)
+                        for (int k = list[i]->ActiveControls.GetCount() - 1; k >= 0; --k)
+                            if (list[i]->ActiveControls[k] == made.control)
+                                list[i]->ActiveControls.Delete(k);
+                delete made.control;
+            }
+            throw NException(NStringT<60>(),
+                             NStringT<60>::Format("Error loading control {0} of type {1}.\n\nError: {2}")
+                                 .arg(target)
+                                 .arg(type)
+                                 .arg(e.message),
+                             0);
+        }
+    }
+    return analysersAndTuners;
 }
 
 void NAudioPlugin::NCustomEditor::OnUpdateGUIAllMultiParameters(NOnNotifyParams&)
 {
+    NListT<NMultiParameter, NItemType::Owned, 0, 0>& list = customPlugin.multiParameters;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list[i] != nullptr)
+            list[i]->UpdateGUI(0);
+    customPlugin.InitializeEditor();
 }

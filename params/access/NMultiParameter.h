@@ -27,8 +27,8 @@
 #include "params/values/NValueScaleT.h"
 #include "params/values/NValueTime.h"
 
-class NControl;
 class NEditTextDialog;
+class NParameterControl;
 class NXmlStore;
 class NMultiParameter;
 
@@ -209,10 +209,7 @@ public:
     // The length of the name lists, made or not.
     int GetBankNameCount() const noexcept { return BankNames.GetCount() + unmadeBankNames; }
     // Bank k's name; empty while the lists are unmade or k is outside them.
-    NStringT<60> GetBankName(int k) const
-    {
-        return k >= 0 && k < BankNames.GetCount() ? BankNames[k] : NStringT<60>();
-    }
+    NStringT<60> GetBankName(int k) const { return k >= 0 && k < BankNames.GetCount() ? BankNames[k] : NStringT<60>(); }
     // Any thread. The bank count after limiting it to 1..128 (documents and
     // callers may hold any number; the items have 129 slots).
     void SetBankCount(int count);
@@ -362,6 +359,10 @@ public:
     // Main thread. Enables, shows or hides the bound controls; computes the
     // states even without controls (enabledForGUI, hiddenForGUI).
     void UpdateGUI(char);
+    // Handler of the bypass switch's change for controls that hide on bypass.
+    void OnBypassChange(NOnNotifyParams&) { UpdateGUI(0); }
+    // Handler of a trigger switch's click.
+    void OnMultiParameterSwitch(NOnNotifyParams&) { ProcessSwitchClick(); }
     // Main thread. A click on the control's switch or trigger.
     void ProcessSwitchClick();
     // Main thread. The switcher's pick (index of count entries) becomes the value.
@@ -386,6 +387,8 @@ public:
     // Main thread. The typed-value panels the dialog would get: a time panel
     // (text in ms) and a piano (kHz, or Hz above 19).
     void GetTextEditorPanels(bool& timePanel, bool& piano);
+    // Main thread; allocates. Adds those panels to the dialog (its control tree
+    // owns them) through the panel makers the editor layer registered.
     void CustomizeTextEditor(NEditTextDialog& dialog);
     // Main thread. Forgets the bound controls, the switcher and the title link.
     void DestroyActiveControls();
@@ -468,8 +471,9 @@ public:
 
     // ---- editor state ----
 
-    // Controls bound to this control (not owned).
-    NListT<NControl*, NItemType::Value, 0, 0> ActiveControls;
+    // Controls bound to this control (not owned): the editor appends each control it
+    // makes for it and empties the list before its controls go.
+    NListT<NParameterControl*, NItemType::Value, 0, 0> ActiveControls;
     // The switchers' entries and their list value (held by the editor's control).
     NList<NContent, 0> SwitcherContents;
     NSwitcherValue* SwitcherValue = nullptr;

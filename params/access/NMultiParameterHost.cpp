@@ -3,7 +3,10 @@
 #include "base/core/NLockerT.h"
 #include "base/core/NSynchronizer.h"
 #include "base/events/NEventProcessor.h"
+#include "base/xml/NXmlItem.h"
 #include "params/access/NMultiParameter.h"
+#include "params/parameters/NParameterControl.h"
+#include "params/values/NValueEditorPanels.h"
 #include "system/module/NGlobals.h"
 
 // What a macro control tells the host and the editor: names, value counts,
@@ -165,11 +168,20 @@ void NMultiParameter::UpdateGUI(char)
         enabled = enabled && TitleEnableMultiParameter->value.GetParameterEdited() >= 0.5;
     bool const hidden = !Visible.GetState() || GUIAdvanced;
     bool const shown = !hidden && !(HideOnBypass && plugin != nullptr && plugin->IsAccessBypassed());
-    bool const visibilityChanged = shown == hiddenForGUI;
     enabledForGUI = enabled;
     hiddenForGUI = !shown;
     if (ActiveControls.GetCount() == 0)
         return;
+    bool visibilityChanged = false;
+    for (int i = 0; i < ActiveControls.GetCount(); ++i)
+    {
+        NParameterControl* control = ActiveControls[i];
+        if (control == nullptr)
+            continue;
+        control->SetEnabled(enabled ? 1 : 0);
+        if (control->SetVisible(shown ? 1 : 0))
+            visibilityChanged = true;
+    }
     if (switcherEntries > 0)
     {
         int index;
@@ -190,6 +202,7 @@ void NMultiParameter::UpdateGUI(char)
             SwitcherValue->EnsureRange();
         }
     }
+    // A control that appeared or went changes what the editor's panel needs.
     if (visibilityChanged && plugin != nullptr)
         plugin->InitializeAccessEditorAndDetectMinimalSize();
 }
@@ -264,9 +277,23 @@ NMultiParameter::NSwitcherValue* NMultiParameter::InitializeSwitcherList(NList<N
     int current = 0;
     int defaultIndex = 0;
     GetSwitcherEntries(texts, current, defaultIndex);
-    // Texts beginning with "~" are rich text for the editor; kept as they are.
     for (int i = 0; i < texts.GetCount(); ++i)
-        contents.Add(new NContent(texts[i], NSet<char>()));
+    {
+        NStringT<60> const& text = texts[i];
+        if (text.IsEmpty() || text[0] != '~')
+        {
+            contents.Add(new NContent(text, NSet<char>()));
+            continue;
+        }
+        // "~" starts rich-text mark-up; the GUI's definition reader turns it into a
+        // document. Without a GUI the mark-up stays as plain text.
+        NStringT<60> const markup = text.GetSubString(1, text.GetLength() - 1);
+        auto* content = new NContent(markup, NSet<char>());
+        NXmlItem definition;
+        definition.SetAttribute(NStringAndHashT<24>(NStringT<60>("stml")), NVariant(markup));
+        content->LoadDefinition(definition);
+        contents.Add(content);
+    }
     switcher = new NSwitcherValue(&contents, contents.GetCount(), NTypeStorage<int, int>(current));
     switcher->name = NStringT<60>("value");
     switcher->defaultIndex = defaultIndex;
@@ -422,9 +449,17 @@ void NMultiParameter::GetTextEditorPanels(bool& timePanel, bool& piano)
         piano = true;
 }
 
-void NMultiParameter::CustomizeTextEditor(NEditTextDialog&)
+void NMultiParameter::CustomizeTextEditor(NEditTextDialog& dialog)
 {
-    // The editor's dialog adds the panels GetTextEditorPanels names.
+    bool timePanel = false;
+    bool piano = false;
+    GetTextEditorPanels(timePanel, piano);
+    // Without the editor layer's makers (a plug-in without a GUI) nothing is added.
+    NValueEditorPanels const& panels = NGetValueEditorPanels();
+    if (timePanel && panels.addTimePanel != nullptr)
+        panels.addTimePanel(dialog);
+    if (piano && panels.addFrequencyPiano != nullptr)
+        panels.addFrequencyPiano(dialog, 20.0, 20000.0);
 }
 
 void NMultiParameter::DestroyActiveControls()

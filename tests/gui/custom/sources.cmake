@@ -5,13 +5,17 @@ list(APPEND ZN_TEST_SOURCES
 )
 # list: the definition control list and the macro-control hooks
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorControlsTest.cpp
 )
 # base: the custom control base, fonts and texts
 list(APPEND ZN_TEST_SOURCES
 )
 # knob: knob, button and unit display
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomKnobTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomUnitDisplayTest.cpp
 )
 # image: image, needle and set
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomImageTest.cpp
 )

@@ -1,0 +1,158 @@
+#pragma once
+
+// Attribute reading and pixel rounding shared by the knob and the unit display. Main
+// thread; every reader takes absent attributes as their default.
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "base/core/NColor.h"
+#include "base/core/NVector2DT.h"
+#include "base/strings/NString.h"
+#include "base/strings/NStringFormatter.h"
+#include "base/xml/NXmlItem.h"
+#include "graphics/NBitmapRepository.h"
+
+namespace customknob
+{
+using Key = NStringAndHashT<24>;
+
+inline bool Has(NXmlItem& item, char const* key)
+{
+    return item.HasAttribute(Key(key));
+}
+
+inline int32_t Int(NXmlItem& item, char const* key, int32_t fallback)
+{
+    return item.HasAttribute(Key(key)) ? item.GetAttribute().GetInt32() : fallback;
+}
+
+// Booleans and bytes keep the low 8 bits of the integer ("256" is off).
+inline uint8_t Byte(NXmlItem& item, char const* key, int32_t fallback)
+{
+    return uint8_t(uint32_t(Int(item, key, fallback)) & 0xFFu);
+}
+
+inline bool Bool(NXmlItem& item, char const* key)
+{
+    return Byte(item, key, 0) != 0;
+}
+
+inline double Double(NXmlItem& item, char const* key, double fallback)
+{
+    return item.HasAttribute(Key(key)) ? item.GetAttribute().GetDouble() : fallback;
+}
+
+inline NStringT<60> Text(NXmlItem& item, char const* key)
+{
+    return item.HasAttribute(Key(key)) ? item.GetAttribute().GetString() : NStringT<60>();
+}
+
+inline NColor Color(NXmlItem& item, char const* key, NColor fallback)
+{
+    return item.HasAttribute(Key(key)) ? NColor::ParseString(item.GetAttribute().GetString()) : fallback;
+}
+
+// "{0},{1}", else "{0};{1}" when the first pattern found fewer than two fields.
+inline NVector2DT<int> Vector(NXmlItem& item, char const* key, NVector2DT<int> fallback)
+{
+    if (!item.HasAttribute(Key(key)))
+        return fallback;
+    NStringT<60> const text = item.GetAttribute().GetString();
+    auto const scan = [&](char const* pattern, NVector2DT<int>& v) {
+        v = NVector2DT<int>(0, 0);
+        NStringScanner s{NStringT<60>(pattern), text};
+        s.arg(v.x).arg(v.y);
+        return s.current >= 2;
+    };
+    NVector2DT<int> v;
+    if (!scan("{0},{1}", v))
+        scan("{0};{1}", v);
+    return v;
+}
+
+// Integers separated by ','; each an optional '-' and decimal digits, anything else 0.
+// Digits past the int32 range saturate instead of wrapping.
+inline std::vector<int32_t> IntList(NStringT<60> const& text)
+{
+    std::vector<int32_t> list;
+    int const length = text.GetLength();
+    int i = 0;
+    while (true)
+    {
+        bool negative = false;
+        long long value = 0;
+        bool number = true;
+        if (i < length && text[i] == NChar('-'))
+        {
+            negative = true;
+            ++i;
+        }
+        bool digits = false;
+        for (; i < length && text[i] != NChar(','); ++i)
+        {
+            uint16_t const c = text[i];
+            if (c < '0' || c > '9')
+                number = false;
+            else if (number)
+            {
+                digits = true;
+                if (value < 0x80000000LL)
+                    value = value * 10 + (c - '0');
+            }
+        }
+        if (!number || !digits)
+            value = 0;
+        if (negative)
+            value = -value;
+        if (value > 0x7FFFFFFFLL)
+            value = 0x7FFFFFFFLL;
+        if (value < -0x80000000LL)
+            value = -0x80000000LL;
+        list.push_back(int32_t(value));
+        if (i >= length)
+            break;
+        ++i;
+    }
+    return list;
+}
+
+// Round half to even into int; no number gives 0 and far values saturate, since zooms and
+// sizes come from the definition.
+inline int Nearest(double x) noexcept
+{
+    if (!(x == x))
+        return 0;
+    double const r = std::nearbyint(x);
+    if (r >= 1073741824.0)
+        return 1073741824;
+    if (r <= -1073741824.0)
+        return -1073741824;
+    return int(r);
+}
+
+// Two 8-bit alphas combined.
+inline uint8_t Alpha(unsigned a, unsigned b) noexcept
+{
+    return uint8_t((a * (b + 1u)) >> 8);
+}
+
+// The base image (the named one, the set's last entry); null for an empty set.
+inline NBitmapOnDemand* Base(NBitmapSet& set) noexcept
+{
+    int const n = set.variants.GetCount();
+    return n > 0 ? set.variants[n - 1] : nullptr;
+}
+
+inline NVector2DT<int> BaseSize(NBitmapSet& set) noexcept
+{
+    NBitmapOnDemand* const b = Base(set);
+    return b != nullptr ? NVector2DT<int>(b->bitmap.width, b->bitmap.height) : NVector2DT<int>(0, 0);
+}
+
+inline bool Present(NBitmapSet const& set) noexcept
+{
+    return set.variants.GetCount() > 0;
+}
+} // namespace customknob

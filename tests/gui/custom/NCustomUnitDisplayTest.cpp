@@ -1,0 +1,182 @@
+// The unit display as a person sees it: its highlight bar between the value's origin and
+// the value, in the colour and alpha the item gives (or the text colour's), painted in a
+// headless window over a black ground; an empty value text paints nothing at all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/custom/NCustomUnitDisplay.h"
+#include "params/parameters/NParameter.h"
+#include "tests/gui/custom/NCustomKnobTestSupport.h"
+#include "tests/gui/widgets/NValueProbe.h"
+
+namespace unitscheck
+{
+using knobtest::Scene;
+using knobtest::Set;
+
+class Value : public valuetest::ProbeValue
+{
+public:
+    Value(double ratio_, double origin_) : ProbeValue(0, ratio_), origin(origin_) {}
+    double GetOrigin() const override { return origin; }
+    double origin;
+};
+
+// A macro control's host parameter reduced to its value and its value text.
+class Parameter : public NParameter
+{
+public:
+    Parameter(double ratio, double origin, std::string text_) : value(ratio, origin), text(Text(text_)) {}
+    NValue* GetValue() override { return &value; }
+    NStringT<60> GetParameterValueText() override { return text; }
+    Value value;
+    NStringT<60> text;
+};
+
+struct Attr
+{
+    char const* name;
+    std::string text;
+};
+
+NXmlItem Item(std::vector<Attr> const& attributes)
+{
+    NXmlItem item;
+    for (Attr const& a : attributes)
+        Set(item, a.name, a.text);
+    return item;
+}
+
+bool Ground(NColor c)
+{
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
+} // namespace unitscheck
+
+using namespace unitscheck;
+
+TEST(NCustomUnitDisplay, TheHighlightColourComesFromTheItemOrTheTextColour)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<Attr> attributes;
+        NColor expected;
+    } const cases[] = {
+        {"hl without hlcolor: the text colour at alpha 52",
+         {{"hl", "1"}, {"color", "CCCCCCFF"}},
+         NColor(0xCC, 0xCC, 0xCC, 52)},
+        {"hlalpha under a translucent text colour: (128 x (0x80 + 1)) >> 8",
+         {{"hl", "1"}, {"color", "10203080"}, {"hlalpha", "128"}},
+         NColor(0x10, 0x20, 0x30, 64)},
+        {"hlcolor as it stands", {{"hl", "1"}, {"hlcolor", "FF000080"}}, NColor(255, 0, 0, 128)},
+        {"hl 0: no highlight", {{"hlcolor", "FF0000FF"}}, NColor(0, 0, 0, 0)},
+        {"hl 256 is a byte of 0, but hl is an integer: on",
+         {{"hl", "256"}, {"hlcolor", "00FF00FF"}},
+         NColor(0, 255, 0, 255)},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        Parameter parameter(0.5, 0.0, "1");
+        auto* display = new NCustomUnitDisplay(*scene.window, NStringT<60>("u"), parameter);
+        NXmlItem item = Item(c.attributes);
+        display->LoadCustomDefinition(item, &scene.repository);
+        NColor const h = display->highlightColor;
+        EXPECT_EQ(h.a, c.expected.a);
+        if (c.expected.a != 0)
+        {
+            EXPECT_EQ(h.r, c.expected.r);
+            EXPECT_EQ(h.g, c.expected.g);
+            EXPECT_EQ(h.b, c.expected.b);
+        }
+    }
+}
+
+TEST(NCustomUnitDisplay, TheBarRunsFromTheOriginToTheValue)
+{
+    struct Case
+    {
+        char const* name;
+        double origin, ratio;
+        std::string round;
+        // Columns of the bar, inclusive.
+        int from, to;
+    } const cases[] = {
+        // L = 10, R = 110: a = 10 + nearest(0.5 x 100) = 60, b = 10 + nearest(0.25 x 100) = 35.
+        {"origin 0.5, value 0.25", 0.5, 0.25, "0", 35, 60},
+        {"the same, rounded", 0.5, 0.25, "6", 35, 60},
+        {"value at its origin: one column", 0.5, 0.5, "0", 60, 60},
+        {"value at its origin, rounded: one column", 0.5, 0.5, "6", 60, 60},
+        {"from the left end to the right end", 0.0, 1.0, "0", 10, 110},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        // A blank value text draws no ink but is not empty.
+        Parameter parameter(c.ratio, c.origin, " ");
+        auto* display = new NCustomUnitDisplay(*scene.window, NStringT<60>("u"), parameter);
+        NXmlItem item = Item(
+            {{"hl", "1"}, {"hlcolor", "FF0000FF"}, {"hlborder", "10,0"}, {"hlround", c.round}, {"size", "121,20"}});
+        display->LoadCustomDefinition(item, &scene.repository);
+        scene.Paint(*display);
+        int const row = 10;
+        for (int x = 0; x < 121; ++x)
+        {
+            NColor const p = scene.At(x, row);
+            bool const red = p.r == 255 && p.g == 0 && p.b == 0;
+            EXPECT_EQ(red, x >= c.from && x <= c.to) << "column " << x;
+        }
+    }
+}
+
+TEST(NCustomUnitDisplay, TheTextColoursBarIsDrawnAtAlpha52)
+{
+    Scene scene;
+    Parameter parameter(1.0, 0.0, " ");
+    auto* display = new NCustomUnitDisplay(*scene.window, NStringT<60>("u"), parameter);
+    NXmlItem item = Item({{"hl", "1"}, {"color", "CCCCCCFF"}, {"size", "60,20"}});
+    display->LoadCustomDefinition(item, &scene.repository);
+    scene.Paint(*display);
+    // 0xCC at alpha 52 over black.
+    double const expected = 0xCC * 52 / 255.0;
+    NColor const p = scene.At(30, 10);
+    EXPECT_NEAR(p.r, expected, 1.0);
+    EXPECT_NEAR(p.g, expected, 1.0);
+    EXPECT_NEAR(p.b, expected, 1.0);
+}
+
+TEST(NCustomUnitDisplay, AnEmptyValueTextPaintsNothingNotEvenTheBackground)
+{
+    struct Case
+    {
+        char const* text;
+        bool painted;
+    } const cases[] = {{"", false}, {" ", true}};
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(std::string("text '") + c.text + "'");
+        Scene scene;
+        Parameter parameter(0.5, 0.0, c.text);
+        auto* display = new NCustomUnitDisplay(*scene.window, NStringT<60>("u"), parameter);
+        NXmlItem item = Item({{"image", "knob_small"}});
+        display->LoadCustomDefinition(item, &scene.Skins({"knob_small"}));
+        // Without "size" the display takes the background's.
+        EXPECT_EQ(display->size, NVector2DT<int>(20, 60));
+        scene.Paint(*display);
+        int inked = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 20; ++x)
+                inked += !Ground(scene.At(x, y));
+        EXPECT_EQ(inked > 0, c.painted);
+        if (c.painted)
+        {
+            // The whole background, stretched to nothing but its own size.
+            EXPECT_EQ(knobtest::Differences(scene, "knob_expected_count0"), 0);
+        }
+    }
+}
