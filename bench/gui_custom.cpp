@@ -31,7 +31,9 @@
 #include "platform/layers/appkit/ZnRunLoop.h"
 #include "platform/layers/carbon/ZnTimerQueue.h"
 #include "plugin/product/NCustomPlugin.h"
-#include "tests/support/NBuiltInStylePackage.h"
+
+// The compiled-in style package of the tests, built into this program (bench/gui.cmake).
+void NInstallBuiltInStylePackage();
 
 namespace
 {
