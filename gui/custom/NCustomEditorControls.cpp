@@ -136,6 +136,23 @@ void Finish(Made& made, C& control, NXmlItem& item, NMultiParameter* bound, bool
     if (registers && bound != nullptr)
         bound->value.RegisterEditor(control);
 }
+// The item's own control goes with its error: no half-read control stays, linked or bound.
+void ForgetFailedControl(NControl* control, NCustomControlWithFollow*& previous,
+                         NListT<NMultiParameter, NItemType::Owned, 0, 0>& list)
+{
+    if (control == nullptr)
+        return;
+    if (previous == control)
+        previous = nullptr;
+    if (previous != nullptr && previous->follower == control)
+        previous->follower = nullptr;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list[i] != nullptr)
+            for (int k = list[i]->ActiveControls.GetCount() - 1; k >= 0; --k)
+                if (list[i]->ActiveControls[k] == control)
+                    list[i]->ActiveControls.Delete(k);
+    delete control;
+}
 } // namespace
 
 int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
@@ -293,24 +310,18 @@ int NAudioPlugin::NCustomEditor::LoadControls(NXmlItem& guiItem)
         }
         catch (NException const& e)
         {
-            // The item's own control goes with its error: no half-read control stays.
-            if (made.control != nullptr)
-            {
-                if (previousKnobOrSlider == made.control)
-                    previousKnobOrSlider = nullptr;
-                for (int i = 0; i < count; ++i)
-                    if (list[i] != nullptr)
-                        for (int k = list[i]->ActiveControls.GetCount() - 1; k >= 0; --k)
-                            if (list[i]->ActiveControls[k] == made.control)
-                                list[i]->ActiveControls.Delete(k);
-                delete made.control;
-            }
+            ForgetFailedControl(made.control, previousKnobOrSlider, list);
             throw NException(NStringT<60>(),
                              NStringT<60>::Format("Error loading control {0} of type {1}.\n\nError: {2}")
                                  .arg(target)
                                  .arg(type)
                                  .arg(e.message),
                              0);
+        }
+        catch (...)
+        {
+            ForgetFailedControl(made.control, previousKnobOrSlider, list);
+            throw;
         }
     }
     return analysersAndTuners;

@@ -426,6 +426,31 @@ TEST_F(ControlListTest, BoundControlsRegisterWithTheHostParameterExceptTheSet)
     }
 }
 
+// A control of a "Title enable button" macro control refreshes every macro control when it
+// changes, so the controls of its group follow its state.
+TEST_F(ControlListTest, ATitleEnableButtonRefreshesEveryMacroControl)
+{
+    MP(1).GUIEditorMode = NMultiParameterEditorMode::kTitleEnableButton;
+    MP(2).TitleEnableMultiParameter = &MP(1);
+    Load(R"(
+        <control target="1" pos="10,10" size="40,40"/>
+        <control target="2" pos="60,10" size="40,40"/>)");
+    ASSERT_EQ(editor->placements.size(), 2u);
+    NControl& grouped = *editor->placements[1].control;
+    NMacroTestPlugin::Edit(MP(1), 1.0);
+    MP(1).value.NotifyChanged(1, 0, 1);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_TRUE(grouped.HasA(NControl::kEnabled));
+    NMacroTestPlugin::Edit(MP(1), 0.0);
+    MP(1).value.NotifyChanged(1, 0, 1);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_FALSE(grouped.HasA(NControl::kEnabled)) << "the title button's change reached its group";
+    NMacroTestPlugin::Edit(MP(1), 1.0);
+    MP(1).value.NotifyChanged(1, 0, 1);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_TRUE(grouped.HasA(NControl::kEnabled));
+}
+
 // ---- the binding at work ----
 
 // A vertical drag on a knob moves its macro control and, through it, the target and the
