@@ -309,6 +309,9 @@ public:
     // Number of replacements, left to right without overlap; may allocate.
     template <int A, int B>
     int ReplaceAllT(NStringT<A> const& what, NStringT<B> const& with, char caseSensitive);
+    // Width 60 only. Each character of the set in turn, every exact occurrence of it
+    // replaced by the replacement; the total count (0 for an empty set). May allocate.
+    int ReplaceAllCharacters(NStringT<60> const& characters, NStringT<60> const& replacement);
     template <class C>
     void CutOffFromBeginningT(C const& classificator);
     template <class C>

@@ -251,6 +251,13 @@ NStringFormatter& NStringFormatter::arg(unsigned long long value)
     return *this;
 }
 
+NStringFormatter& NStringFormatter::arg(NVector2DT<int> const& value)
+{
+    NStringFormatter vector(NStringT<60>("{0.6},{1.6}"));
+    vector.arg((long long)value.x).arg((long long)value.y);
+    return arg(vector.GetString());
+}
+
 NStringFormatter& NStringFormatter::arg(double value)
 {
     if (current >= count || slots[current].position < 0)

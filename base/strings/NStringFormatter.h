@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/core/NVector2DT.h"
 #include "base/strings/NString.h"
 
 // Builds a text from a pattern with numbered placeholders ("{0}" to "{31}")
@@ -43,6 +44,8 @@ public:
     NStringFormatter& arg(unsigned long long value);
     // '+' only above 1e-10; the slot's precision (4 unless given).
     NStringFormatter& arg(double value);
+    // The vector as "{0.6},{1.6}" makes it: "200,3600" (the precision leaves integers alone).
+    NStringFormatter& arg(NVector2DT<int> const& value);
     // Any object with a GetString() member (names, vectors) passes its text.
     template <class T>
         requires requires(T const& v) { NStringT<60>(v.GetString()); }

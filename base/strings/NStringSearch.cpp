@@ -173,6 +173,22 @@ int NStringT<N>::ReplaceAllT(NStringT<A> const& what, NStringT<B> const& with, c
 }
 
 template <int N>
+int NStringT<N>::ReplaceAllCharacters(NStringT<60> const& characters, NStringT<60> const& replacement)
+{
+    // Own copies: either argument may be this string, which changes below.
+    NStringT<60> const set(characters);
+    NStringT<60> const put(replacement);
+    int total = 0;
+    for (int i = 0; i < set.GetLength(); ++i)
+    {
+        NStringT<60> one;
+        one.AppendCharacters(set[i], 1);
+        total += ReplaceAllT(one, put, 1);
+    }
+    return total;
+}
+
+template <int N>
 template <class C>
 void NStringT<N>::CutOffFromBeginningT(C const& classificator)
 {
@@ -245,6 +261,7 @@ ZN_SEARCH(24)
 
 template int NStringT<60>::ReplaceAll(NChar, NChar);
 template int NStringT<24>::ReplaceAll(NChar, NChar);
+template int NStringT<60>::ReplaceAllCharacters(NStringT<60> const&, NStringT<60> const&);
 template int NStringT<60>::ReplaceAllT<60, 60>(NStringT<60> const&, NStringT<60> const&, char);
 template int NStringT<60>::ReplaceAllT<60, 24>(NStringT<60> const&, NStringT<24> const&, char);
 template int NStringT<60>::ReplaceAllT<24, 60>(NStringT<24> const&, NStringT<60> const&, char);

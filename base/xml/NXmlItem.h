@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/core/NColor.h"
 #include "base/core/NVariant.h"
+#include "base/core/NVector2DT.h"
 #include "base/strings/NString.h"
+#include "base/strings/NStringFormatter.h"
 #include "base/xml/NChainListT.h"
 
 class NBuffer;
@@ -101,6 +104,12 @@ public:
     // Raises "Could not find required attribute ({0})." when absent.
     NVariant& GetExistingAttribute(NStringAndHashT<24> const& attributeName);
     void DeleteAttribute(NStringAndHashT<24> const& attributeName);
+    // The attribute's text read as a T (NColor: RRGGBBAA or opaque RRGGBB; NVector2DT<int>:
+    // "x,y", else "x;y"), or the default when absent. Leaves the cache alone.
+    template <class T>
+    T GetAttributeAsString(NStringAndHashT<24> const& attributeName, T const& defaultValue) const;
+    // "x,y" or, when that does not give both fields, "x;y"; fields not read stay 0.
+    static NVector2DT<int> ParseVector2D(NStringT<60> const& text);
 
     // ---- value ----
     // size < 1 empties the value; otherwise the bytes, compressed on request.
@@ -293,6 +302,37 @@ public:
     NXmlItem* current = nullptr;
     char beforeFirst = 0;
 };
+
+template <>
+inline NColor NXmlItem::GetAttributeAsString<NColor>(NStringAndHashT<24> const& attributeName,
+                                                     NColor const& defaultValue) const
+{
+    NAttribute const* const found = FindAttribute(attributeName);
+    return found != nullptr ? NColor::ParseString(found->value.GetString()) : defaultValue;
+}
+
+template <>
+inline NVector2DT<int> NXmlItem::GetAttributeAsString<NVector2DT<int>>(NStringAndHashT<24> const& attributeName,
+                                                                       NVector2DT<int> const& defaultValue) const
+{
+    NAttribute const* const found = FindAttribute(attributeName);
+    return found != nullptr ? ParseVector2D(found->value.GetString()) : defaultValue;
+}
+
+inline NVector2DT<int> NXmlItem::ParseVector2D(NStringT<60> const& text)
+{
+    NVector2DT<int> v;
+    {
+        NStringScanner scan(NStringT<60>("{0},{1}"), text);
+        scan.arg(v.x).arg(v.y);
+        if (scan.current >= 2)
+            return v;
+    }
+    v = NVector2DT<int>();
+    NStringScanner scan(NStringT<60>("{0};{1}"), text);
+    scan.arg(v.x).arg(v.y);
+    return v;
+}
 
 template <>
 void NTreeChainedT<NXmlItem, (char)0>::DuplicateHierarchy(NXmlItem const& source, NXmlItem* newParent);

@@ -55,6 +55,8 @@ public:
     uint8_t disabledAlpha = 30;
     NVector2DT<double> lastZoom;
     NFont font;
+    // Style loads UpdateFont has asked of the font loader (the fallback counts as one more).
+    uint32_t fontLoadCount = 0;
 };
 
 // The disabled alpha of an item: 30, else its parent's "disabledalpha", else its own; low
@@ -83,4 +85,8 @@ public:
     // Not owned; set by the editor when an item follows the previous control.
     NCustomControlWithFollow* leader = nullptr;
     NCustomControlWithFollow* follower = nullptr;
+
+private:
+    // A chain linked into a ring must not repaint itself forever.
+    bool invalidating = false;
 };

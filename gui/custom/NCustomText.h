@@ -16,6 +16,8 @@ public:
     virtual void LoadCustomDefinition(NXmlItem& item, NBitmapRepository* repository);
     char PaintBackground(NDrawer& drawer) override;
 
+    // "text" as the control shows it, shaped once at loading.
+    NStringT<60> text;
     // The editor's drawing scale.
     NVector2DT<double> zoom{1.0, 1.0};
 };

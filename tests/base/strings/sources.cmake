@@ -10,6 +10,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCharDiacriticsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStringCompareTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NStringSearchTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NStringReplaceAllCharactersTest.cpp
 )
 # formatter and scanner
 list(APPEND ZN_TEST_SOURCES

@@ -3,6 +3,7 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NVariantTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NXmlItemTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NXmlNBXTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NXmlItemAttributeFormsTest.cpp
 )
 # documents
 list(APPEND ZN_TEST_SOURCES

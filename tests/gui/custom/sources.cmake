@@ -10,6 +10,8 @@ list(APPEND ZN_TEST_SOURCES
 )
 # base: the custom control base, fonts and texts
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomControlBaseTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomTextTest.cpp
 )
 # knob: knob, button and unit display
 list(APPEND ZN_TEST_SOURCES
