@@ -10,7 +10,6 @@
 
 #include "base/core/NException.h"
 #include "base/keywords/NControlKeywords.h"
-#include "base/strings/NStringFormatter.h"
 #include "base/xml/NXmlItem.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NColorization.h"
@@ -30,25 +29,10 @@ NStringT<60> OptionalText(NXmlItem& item, char const* key)
     return item.HasAttribute(Key(key)) ? item.GetAttribute().GetString() : NStringT<60>();
 }
 
-// "{0},{1}", else "{0};{1}" when the first pattern found fewer than two numbers.
-NVector2DT<int> ParseVector(NStringT<60> const& text)
-{
-    auto const scan = [&](char const* pattern, NVector2DT<int>& v) {
-        v = NVector2DT<int>(0, 0);
-        NStringScanner s{NStringT<60>(pattern), text};
-        s.arg(v.x).arg(v.y);
-        return s.current >= 2;
-    };
-    NVector2DT<int> v;
-    if (!scan("{0},{1}", v))
-        scan("{0};{1}", v);
-    return v;
-}
-
 // Raises "Could not find required attribute (key)." when absent.
 NVector2DT<int> RequiredVector(NXmlItem& item, char const* key)
 {
-    return ParseVector(item.GetExistingAttribute(Key(key)).GetString());
+    return NXmlItem::ParseVector2D(item.GetExistingAttribute(Key(key)).GetString());
 }
 
 // Two 8-bit alphas combined.
@@ -163,8 +147,7 @@ void NNeedle::LoadCustomDefinition(NXmlItem& item, NBitmapRepository*)
     centre = Relative(c, p);
     minimum = Relative(lo, p);
     maximum = Relative(hi, p);
-    color = NColor::ParseString(item.HasAttribute(Key("color")) ? item.GetAttribute().GetString()
-                                                                : NStringT<60>("000000FF"));
+    color = item.GetAttributeAsString<NColor>(Key("color"), NColor(0, 0, 0, 255));
     lineWidth = item.HasAttribute(Key("linewidth")) ? item.GetAttribute().GetInt32() : 4;
     disabledAlpha = NLoadDisabledAlpha(item);
 }

@@ -473,7 +473,9 @@ TEST(NNeedle, DisabledDrawsAtTheDisabledAlphaOfItsColour)
     scene.Paint(*needle);
     // White at alpha (127 x 129) >> 8 = 63 over the ground.
     NColor const p = scene.At(50, 30);
-    auto const blend = [](int ground, int a) { return ground + (255 - ground) * a / 255.0; };
+    // Rounded, against the drawer's integer blend: one step apart at most (the default 30
+    // or an uncombined 127 would be tens of steps away).
+    auto const blend = [](int ground, int a) { return std::nearbyint(ground + (255 - ground) * a / 255.0); };
     EXPECT_NEAR(p.r, blend(kGround.r, 63), 1.0);
     EXPECT_NEAR(p.g, blend(kGround.g, 63), 1.0);
     EXPECT_NEAR(p.b, blend(kGround.b, 63), 1.0);
@@ -741,4 +743,29 @@ TEST(NNeedle, ExtremePointsNeitherOverflowNorCrashThePaint)
     needle->zoom = NVector2DT<double>(2.0, 2.0);
     EXPECT_EQ(needle->GetLineWidth(), 2147483647);
     scene.Paint(*needle);
+}
+
+TEST(NNeedle, RepaintsWhenItsMacroControlChanges)
+{
+    Scene scene;
+    Macro macro;
+    NValue* const value = macro.mp.value.GetValue();
+    ASSERT_NE(value, nullptr);
+    auto* needle = new NNeedle(*scene.window, NStringT<60>("needle"), *value);
+    needle->position = NVector2DT<int>(0, 0);
+    Definition d({{"size", "100,90"}, {"center", "50,0"}, {"min", "10,40"}, {"max", "90,40"}, {"color", "F0E0D0"}});
+    needle->LoadCustomDefinition(*d.item, nullptr);
+    // Registered as the editor registers it.
+    macro.mp.value.RegisterEditor(*needle);
+    macro.mp.value.SetParameterEdited(0.0);
+    macro.mp.value.InitializeByEdited();
+    scene.Paint(*needle);
+    EXPECT_FALSE(IsGround(scene.At(20, 30))) << "towards the minimum (10, 40)";
+    // The host moves the macro control; only the queued notification repaints.
+    macro.mp.value.SetParameterEdited(1.0);
+    macro.mp.value.NotifyChanged(1, 0, 1);
+    NEventProcessor::Global.ExecuteEvents();
+    scene.window->Update();
+    EXPECT_TRUE(IsGround(scene.At(20, 30))) << "the old needle is gone";
+    EXPECT_FALSE(IsGround(scene.At(80, 30))) << "towards the maximum (90, 40)";
 }
