@@ -87,4 +87,5 @@ zn_add_bench(zn_bench_gui_lists_dirctl ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dirct
 zn_add_bench(zn_bench_gui_lists_selector ${CMAKE_CURRENT_LIST_DIR}/gui_lists_selector.cpp)
 # file window: built, laid out and first painted over a folder of 1 000 files
 zn_add_bench(zn_bench_gui_lists_dialog ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dialog.cpp)
-zn_add_bench(zn_bench_gui_custom ${CMAKE_CURRENT_LIST_DIR}/gui_custom.cpp)
+zn_add_bench(zn_bench_gui_custom ${CMAKE_CURRENT_LIST_DIR}/gui_custom.cpp
+             ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)

@@ -34,6 +34,7 @@
 #include "system/module/NModule.h"
 #include "tests/gui/custom/NCustomTestSkins.h"
 #include "tests/hosts/NLibraryEditorSupport.h"
+#include "tests/support/NStringTestUtil.h"
 #include "tests/support/NTestData.h"
 
 namespace customfixture
@@ -221,6 +222,19 @@ protected:
             !system->GetScreenshot(*product->editor, picture))
             return Pixels();
         return Pixels::Of(picture);
+    }
+
+    // The same picture as a PNG file (for ImageMagick or PIL); false without a window.
+    bool SavePicture(std::string const& path)
+    {
+        Flush();
+        NWindowSystem* const system = NWindowManager::System();
+        NBitmap picture;
+        if (system == nullptr || product == nullptr || product->editor == nullptr ||
+            !system->GetScreenshot(*product->editor, picture))
+            return false;
+        picture.SavePNG(Text(path));
+        return true;
     }
 
     // The last text the message box was given.

@@ -350,3 +350,36 @@ TEST_F(NCustomEditorTest, PaintsBlackWithoutABackground)
     EXPECT_EQ(Utf8(c.GetString()), "000000FF");
 }
 } // namespace ncustomeditortest
+
+namespace ncustomeditortest
+{
+// The editor tests' definition: its 1920-pixel background gives 960 x 540 at factor 1 and
+// 1920 x 1080 at factor 2, every knob and text is placed, and the half-size variant is the
+// picture painted at factor 1.
+TEST_F(NCustomEditorTest, TheTestDefinitionOpensWithEveryControlPlaced)
+{
+    for (double dpi : {1.0, 2.0})
+    {
+        SCOPED_TRACE(dpi);
+        Options o;
+        o.definition = customfixture::DataText("editor-test-definition.xml");
+        o.dpiFactor = dpi;
+        o.screenWidth = 2560;
+        o.screenHeight = 1600;
+        o.skins = {"frame_bg_big", "frame_bg_big2", "frame_knob_strip"};
+        ASSERT_TRUE(Open(o)) << error;
+        NAudioPlugin::NCustomEditor& e = *Editor();
+        EXPECT_EQ(e.size.x, int(960 * dpi));
+        EXPECT_EQ(e.size.y, int(540 * dpi));
+        EXPECT_EQ(e.placements.size(), 252u) << "135 knobs and 117 texts";
+        customfixture::Pixels const p = Picture();
+        ASSERT_EQ(p.width, int(960 * dpi));
+        // A background pixel away from every control: red across, green down, blue 60.
+        int const x = int(4 * dpi), y = int(536 * dpi);
+        NColor const c = p.At(x, y);
+        EXPECT_EQ(c.b, 60);
+        EXPECT_NEAR(c.g, 255.0 * 1072 / 1079, 2.0);
+        Close();
+    }
+}
+} // namespace ncustomeditortest

@@ -2,6 +2,7 @@
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorFixtureTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorXvfbTest.cpp
 )
 # list: the definition control list and the macro-control hooks
 list(APPEND ZN_TEST_SOURCES

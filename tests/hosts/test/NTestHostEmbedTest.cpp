@@ -58,9 +58,10 @@ TEST(NTestHostEmbedTest, TheVST3AndVST2BuildsEachOpenAnEditorInOneProcess)
     vst2.vst2 = ZN_PLUGIN_PLAIN_LIBRARY;
     vst2.logPath = testing::TempDir() + "/both-vst2.log";
     vst2.writePng = keep;
-    // Apart on the screen, so each click lands on its own editor.
-    vst2.parentX = tooltest::Xvfb::kWidth - 100;
-    vst2.parentY = tooltest::Xvfb::kHeight - 100;
+    // Apart on the screen, so each click lands on its own editor, with room for the whole
+    // editor (the product's background at DPI factor 1 is 240 x 135).
+    vst2.parentX = tooltest::Xvfb::kWidth - 300;
+    vst2.parentY = tooltest::Xvfb::kHeight - 200;
     struct Case
     {
         NTestHostEmbedOptions const& options;
