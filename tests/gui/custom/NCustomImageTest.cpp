@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,9 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/custom/NCustomImage.h"
-#include "gui/styles/NWindowsModule.h"
-#include "gui/windows/NHeadlessBackend.h"
-#include "gui/windows/NWindowSystemCocoa.h"
 #include "params/access/NMultiParameter.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/custom/NCustomControlScene.h"
 #include "tests/gui/custom/NCustomTestSkins.h"
 #include "tests/gui/widgets/NValueProbe.h"
 #include "tests/gui/windows/opengl/NOpenGLTestSupport.h"
@@ -43,22 +40,7 @@ int const kWidth = 120;
 int const kHeight = 90;
 NVector2DT<int> const kOrigin(10, 20);
 
-// Paints the ground the expected pictures are composed over.
-class Ground : public NControl
-{
-public:
-    using NControl::NControl;
-    char PaintBackground(NDrawer& drawer) override
-    {
-        drawer.FillRectangle(NRectT<int>(0, 0, size.x - 1, size.y - 1), kGround, NColorOp::Copy);
-        return 0;
-    }
-};
-
-void Set(NXmlItem& item, char const* name, std::string const& text)
-{
-    item.SetAttribute(NStringAndHashT<24>(name), NVariant(Text(text)));
-}
+using customscene::Set;
 
 struct Attr
 {
@@ -82,30 +64,13 @@ struct Definition
 };
 
 // A headless window over the ground on a screen of the given backing scale.
-class Scene
+class Scene : public customscene::Scene
 {
 public:
     explicit Scene(double scale = 1.0)
+        : customscene::Scene("ImageChecks", "Image checks", NVector2DT<int>(kWidth, kHeight), kGround, scale)
     {
-        NHeadlessBackend::Get().screens[0].backingScale = scale;
-        window = std::make_unique<Ground>(*module.desktop, NStringT<60>("ImageChecks"));
-        window->SetB(NControl::kAutoSaveState, false);
-        window->SetB(NControl::kEnableSaveState, false);
-        window->MakeWindow(nullptr, NStringT<60>("Image checks"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
-        window->SetB(NControl::kMoveToScreenCenter, false);
-        window->SetConstantSize(NVector2DT<int>(kWidth, kHeight));
-        // The screen's scale reaches the window as a move to another screen would bring it.
-        wm.system.Real()->UpdateDPIFactor(*window);
     }
-    ~Scene()
-    {
-        NEventProcessor::Global.ExecuteEvents();
-        window->Hide();
-        window.reset();
-        NEventProcessor::Global.ExecuteEvents();
-    }
-    Scene(Scene const&) = delete;
-    Scene& operator=(Scene const&) = delete;
 
     NBitmapRepository& Skins()
     {
@@ -117,39 +82,12 @@ public:
     // Shows the window once, places the control where it stands with its size, paints.
     void Paint(NControl& control)
     {
-        if (!shown)
-        {
-            window->Show();
-            shown = true;
-        }
-        NVector2DT<int> const s = control.size;
-        control.originInWindow = control.position;
-        control.hitRect = NRectT<int>(0, 0, s.x - 1, s.y - 1);
-        control.clickRect = control.hitRect;
-        control.clientRect = control.hitRect;
-        window->Invalidate();
-        window->Update();
+        ShowOnce();
+        Lay(control, control.position);
+        Repaint();
     }
 
     double DPIFactor() { return wm.system.Real()->GetDPIFactor(*window); }
-    NBitmap& Surface() { return NWindowSystemCocoa::Find(*window)->view->surface; }
-    NColor At(int x, int y) { return Surface().Pixel(x, y); }
-
-    int Send(int type, int x, int y)
-    {
-        NSystemEventParams e;
-        e.control = window.get();
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        return window->EventDispatcher(e);
-    }
-
-    guitest::ScriptedWindowManager wm{true};
-    NWindowsModule module;
-    std::unique_ptr<Ground> window;
-    NBitmapRepository repository;
-    bool shown = false;
 };
 
 // The largest channel difference between the surface and the expected window picture.

@@ -7,66 +7,27 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <initializer_list>
 #include <string>
 
-#include "base/events/NEventProcessor.h"
-#include "base/xml/NXmlItem.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NBitmapRepository.h"
-#include "graphics/NDrawer.h"
 #include "gui/core/NControl.h"
-#include "gui/core/NSystemEventParams.h"
-#include "gui/styles/NWindowsModule.h"
-#include "gui/windows/NWindowSystemCocoa.h"
-#include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/custom/NCustomControlScene.h"
 #include "tests/gui/custom/NCustomTestSkins.h"
 #include "tests/support/NStringTestUtil.h"
 
 namespace knobtest
 {
-// Paints the ground the expected pictures are composed over.
-class Ground : public NControl
-{
-public:
-    using NControl::NControl;
-    char PaintBackground(NDrawer& drawer) override
-    {
-        drawer.FillRectangle(NRectT<int>(0, 0, size.x - 1, size.y - 1), NColor(0, 0, 0, 255), NColorOp::Copy);
-        return 0;
-    }
-};
+using customscene::Set;
 
-// A control item with attributes given as name/text pairs.
-inline void Set(NXmlItem& item, char const* name, std::string const& text)
-{
-    item.SetAttribute(NStringAndHashT<24>(name), NVariant(Text(text)));
-}
-
-class Scene
+class Scene : public customscene::Scene
 {
 public:
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 240;
 
-    Scene()
-    {
-        window = std::make_unique<Ground>(*module.desktop, NStringT<60>("KnobChecks"));
-        window->SetB(NControl::kAutoSaveState, false);
-        window->SetB(NControl::kEnableSaveState, false);
-        window->MakeWindow(nullptr, NStringT<60>("Knob checks"), 0, NVector2DT<int>(40, 40), NVector2DT<int>(1, 1), 0);
-        window->SetB(NControl::kMoveToScreenCenter, false);
-        window->SetConstantSize(NVector2DT<int>(kWidth, kHeight));
-    }
-    ~Scene()
-    {
-        NEventProcessor::Global.ExecuteEvents();
-        window->Hide();
-        window.reset();
-        NEventProcessor::Global.ExecuteEvents();
-    }
-    Scene(Scene const&) = delete;
-    Scene& operator=(Scene const&) = delete;
+    Scene() : customscene::Scene("KnobChecks", "Knob checks", NVector2DT<int>(kWidth, kHeight)) {}
 
     NBitmapRepository& Skins(std::initializer_list<char const*> names)
     {
@@ -79,41 +40,10 @@ public:
     // (0, 0)) with its loaded size and paints.
     void Paint(NControl& control, NVector2DT<int> at = NVector2DT<int>(0, 0))
     {
-        if (!shown)
-        {
-            window->Show();
-            shown = true;
-        }
-        NVector2DT<int> const s = control.size;
-        control.position = at;
-        control.originInWindow = at;
-        control.hitRect = NRectT<int>(0, 0, s.x - 1, s.y - 1);
-        control.clickRect = control.hitRect;
-        control.clientRect = control.hitRect;
-        window->Invalidate();
-        window->Update();
+        ShowOnce();
+        Lay(control, at);
+        Repaint();
     }
-
-    NBitmap& Surface() { return NWindowSystemCocoa::Find(*window)->view->surface; }
-    NColor At(int x, int y) { return Surface().Pixel(x, y); }
-
-    // Pointer events at window points, as the window system delivers them.
-    int Send(int type, int x, int y, int flags = 0)
-    {
-        NSystemEventParams e;
-        e.control = window.get();
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        e.flags = uint8_t(flags);
-        return window->EventDispatcher(e);
-    }
-
-    guitest::ScriptedWindowManager wm{true};
-    NWindowsModule module;
-    std::unique_ptr<Ground> window;
-    NBitmapRepository repository;
-    bool shown = false;
 };
 
 inline bool SameRGB(NColor a, NColor b)
