@@ -217,6 +217,7 @@ struct NTestHostEmbeddedEditor::Impl
                 fds.push_back({h.fd, POLLIN, 0});
             int const ready = ::poll(fds.data(), nfds_t(fds.size()), int(wait));
             DrainOwnEvents();
+            LogCalls();
             if (ready <= 0)
                 continue;
             // The handler list may change in a handler: call those registered now whose
@@ -233,6 +234,7 @@ struct NTestHostEmbeddedEditor::Impl
         }
         FireTimers(NowMs() - epoch);
         DrainOwnEvents();
+        LogCalls();
     }
 
     int64_t Now() const { return NowMs() - epoch; }
@@ -355,6 +357,7 @@ struct NTestHostEmbeddedEditor::Impl
             Dispatch(Vst2::effEditClose, nullptr);
             log.Line("effEditClose");
         }
+        LogCalls();
         log.Line("closed, %zu windows left", Children().size());
     }
 
@@ -373,6 +376,16 @@ struct NTestHostEmbeddedEditor::Impl
             XCloseDisplay(display);
             display = nullptr;
         }
+    }
+
+    // What the plug-in called back on its host (gestures among them), as it came: the
+    // face's calls since the last line.
+    void LogCalls()
+    {
+        NTestHostFace const* const face =
+            vst3 ? static_cast<NTestHostFace const*>(vst3.get()) : static_cast<NTestHostFace const*>(vst2.get());
+        for (; face != nullptr && callsLogged < face->calls.size(); ++callsLogged)
+            log.Line("host %s", face->calls[callsLogged].c_str());
     }
 
     int descriptorCalls = 0;
@@ -631,6 +644,7 @@ struct NTestHostEmbeddedEditor::Impl
     int lastX = 0;
     int lastY = 0;
     bool sendFailed = false;
+    size_t callsLogged = 0;
 };
 
 NTestHostEmbeddedEditor::NTestHostEmbeddedEditor(NTestHostEmbedOptions const& options)

@@ -107,6 +107,8 @@ struct Options
 {
     // The definition text; the product's own when empty.
     std::string definition;
+    // The module graph's text; the small graph when empty.
+    std::string graph;
     double dpiFactor = 1.0;
     // Skin files of data/ registered under their own names before the editor opens.
     std::vector<std::string> skins;
@@ -158,7 +160,7 @@ protected:
             definitionItem = ItemFromText(o.definition);
             documents.definition = &definitionItem;
         }
-        graphItem = ItemFromText(kSmallGraph);
+        graphItem = ItemFromText(o.graph.empty() ? std::string(kSmallGraph) : o.graph);
         documents.graph = &graphItem;
         NPluginCreateParams params("Zentrave", NStringT<60>());
         product = new NCustomPlugin(params, &documents);

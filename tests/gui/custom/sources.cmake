@@ -23,3 +23,7 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NCustomImageTest.cpp
 )
+# bundle: the editor of a test definition's bundle embedded by zn-host
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NCustomEditorBundleTest.cpp
+)

@@ -1,0 +1,243 @@
+// The editor of a bundle whose product carries a test definition, for real: zn-host
+// screenshot --vst3 embeds it in its X11 window under the program's private Xvfb, where
+// import grabs exactly the headless picture of the same definition (made here through the
+// same CreatePluginWindowObject path); an xdotool drag on the first knob moves its macro
+// control, and zn-host's log shows the host gesture (begin, perform, end) for it.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gui/core/NWindowManager.h"
+#include "tests/gui/custom/NCustomEditorFixture.h"
+#include "tests/support/NSanitizerBudget.h"
+#include "tests/support/NToolTestSupport.h"
+#include "tests/support/NXvfb.h"
+
+namespace ncustomeditorbundletest
+{
+// The first pixels where two pictures differ, as PIL reads them; empty when they are equal.
+std::string PictureDifference(std::string const& a, std::string const& b)
+{
+    tooltest::ToolResult const r = tooltest::CaptureTool(
+        {"/usr/bin/python3", "-c",
+         "import sys\n"
+         "from PIL import Image, ImageChops\n"
+         "a, b = (Image.open(p).convert('RGB') for p in sys.argv[1:3])\n"
+         "if a.size != b.size: sys.exit('sizes %s and %s' % (a.size, b.size))\n"
+         "box = ImageChops.difference(a, b).getbbox()\n"
+         "if box: sys.exit('differ in %s: %s, headless %s' % (box, a.getpixel(box[:2]), b.getpixel(box[:2])))\n",
+         a, b});
+    return r.status == 0 ? std::string() : r.output.empty() ? "python3 with PIL failed" : r.output;
+}
+
+std::vector<std::string> Lines(std::string const& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(tooltest::ReadText(path));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// zn-host in the background, its output in a file: the test acts on the server while the
+// host's loop runs.
+class Host
+{
+public:
+    Host(std::vector<std::string> const& argv, std::string const& outputPath)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        spawned = tooltest::SpawnTool(argv, actions, pid) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Host()
+    {
+        if (Running())
+        {
+            ::kill(pid, SIGKILL);
+            Wait();
+        }
+    }
+    Host(Host const&) = delete;
+    Host& operator=(Host const&) = delete;
+
+    bool Running()
+    {
+        if (!spawned || done)
+            return false;
+        int s = 0;
+        if (::waitpid(pid, &s, WNOHANG) == pid)
+        {
+            done = true;
+            status = s;
+        }
+        return !done;
+    }
+    // The exit status once it ends (-1 when it never started).
+    int Wait()
+    {
+        if (spawned && !done)
+        {
+            int s = 0;
+            if (::waitpid(pid, &s, 0) == pid)
+                status = s;
+            done = true;
+        }
+        return status;
+    }
+    bool spawned = false;
+
+private:
+    pid_t pid = 0;
+    bool done = false;
+    int status = -1;
+};
+
+// The first match of the pattern in the log's lines, once zn-host has written it; waits
+// while zn-host runs.
+std::smatch WaitFor(std::string const& log, std::string const& pattern, Host& host, std::string& line)
+{
+    std::regex const re(pattern);
+    for (int i = 0; i < 3000; ++i)
+    {
+        for (std::string const& l : Lines(log))
+        {
+            std::smatch m;
+            line = l;
+            if (std::regex_search(line, m, re))
+                return m;
+        }
+        if (!host.Running())
+            break;
+        ::usleep(10000);
+    }
+    line.clear();
+    return std::smatch();
+}
+
+class NCustomEditorBundleTest : public customfixture::EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        gpu = NWindowSwitches::EnableGPU;
+    }
+    void TearDown() override
+    {
+        EditorFixture::TearDown();
+        NWindowSwitches::EnableGPU = gpu;
+    }
+    int32_t gpu = 0;
+};
+
+TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPictureAndADragIsAHostGesture)
+{
+    if (zntest::kSanitized)
+        GTEST_SKIP() << "builds the whole product in zn-host; the release build runs it";
+    ASSERT_TRUE(tooltest::XvfbWith({"import", "compare", "xdotool"}));
+    tooltest::TempFolder dir("zn_editor_bundle");
+    std::string const headless = dir.File("headless.png");
+
+    // The built library draws through OpenGL (its setting is on at start): so does the
+    // headless picture here, on Mesa's software rasteriser as zn-host's run is told to.
+    tooltest::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+    NWindowSwitches::EnableGPU = 2;
+    customfixture::Options o;
+    o.definition = customfixture::DataText("editor-host-definition.xml");
+    // The bundle's product starts from the product's default graph, which sets its macro
+    // controls' values.
+    o.graph = customfixture::ReadText(zntest::SourceDir() + "/resources/default-graph.xml");
+    o.screenWidth = tooltest::Xvfb::kWidth;
+    o.screenHeight = tooltest::Xvfb::kHeight;
+    ASSERT_TRUE(Open(o)) << error;
+    ASSERT_TRUE(SavePicture(headless));
+    // The host's index of the first macro control, which the knob's gesture must name.
+    int macroIndex = -1;
+    for (int i = 0; i < product->GetParameterCount() && macroIndex < 0; ++i)
+        if (auto const* e = product->GetEntry(i); e != nullptr && e->parameter == &product->multiParameters[0]->value)
+            macroIndex = i;
+    ASSERT_GE(macroIndex, 0);
+    Close();
+    // The bundle starts from no saved configuration, as a fresh install.
+    std::remove(customfixture::GlobalConfigurationPath().c_str());
+
+    std::string const log = dir.File("host.log");
+    std::string const script = dir.File("script.txt");
+    std::string const out = dir.File("out.png");
+    // The first move tells when the editor has painted; the last keeps the host's loop going
+    // until the gesture has ended (a second after the value rests).
+    tooltest::WriteText(script, "300 move 3 4\n9000 move 3 4\n");
+    Host running({ZN_HOST_TOOL, "screenshot", out, "--vst3", ZN_EDITOR_TEST_BUNDLE, "--script", script, "--log", log},
+                 dir.File("host.out"));
+    ASSERT_TRUE(running.spawned);
+    std::string line;
+    std::smatch m = WaitFor(log, R"( parent (0x[0-9a-f]+)$)", running, line);
+    ASSERT_FALSE(m.empty()) << tooltest::ReadText(log) << tooltest::ReadText(dir.File("host.out"));
+    std::string const parent = m[1];
+    m = WaitFor(log, R"( embedded (0x[0-9a-f]+) )", running, line);
+    ASSERT_FALSE(m.empty()) << tooltest::ReadText(log) << tooltest::ReadText(dir.File("host.out"));
+    std::string const editor = m[1];
+    ASSERT_FALSE(WaitFor(log, R"( dispatch type=9 )", running, line).empty()) << tooltest::ReadText(log);
+
+    std::string const grab = dir.File("grab.png");
+    tooltest::ToolResult const shot = tooltest::RunOnXvfb({"import", "-window", parent, "-depth", "8", "png:" + grab});
+    ASSERT_EQ(shot.status, 0) << shot.output;
+    EXPECT_EQ(PictureDifference(grab, headless), "") << "import -window of zn-host's window";
+    tooltest::ToolResult const ae = tooltest::RunOnXvfb({"compare", "-metric", "AE", grab, headless, "null:"});
+    EXPECT_EQ(ae.status, 0) << ae.output;
+
+    // A drag upwards on the first knob (its centre at 80, 108 background pixels, halved).
+    auto xdo = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        return tooltest::RunOnXvfb(args).status;
+    };
+    EXPECT_EQ(xdo({"mousemove", "--window", editor, "40", "54", "mousedown", "1"}), 0);
+    for (int y = 50; y >= 14; y -= 4)
+        EXPECT_EQ(xdo({"mousemove", "--window", editor, "40", std::to_string(y)}), 0);
+    EXPECT_EQ(xdo({"mouseup", "1"}), 0);
+    std::string const id = std::to_string(macroIndex);
+    EXPECT_FALSE(WaitFor(log, " host endEdit " + id + "$", running, line).empty()) << tooltest::ReadText(log);
+    int const status = running.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << status << " " << tooltest::ReadText(dir.File("host.out"));
+
+    // The gesture in order, every call for the knob's macro control, its value moving up.
+    std::vector<std::string> gesture;
+    std::vector<double> values;
+    std::regex const call(R"(^\d+ host (beginEdit|performEdit|endEdit) (\d+)(?: (\S+))?$)");
+    for (std::string const& l : Lines(log))
+    {
+        std::smatch c;
+        if (!std::regex_match(l, c, call))
+            continue;
+        EXPECT_EQ(c[2].str(), id) << l;
+        gesture.push_back(c[1]);
+        if (c[1] == "performEdit")
+            values.push_back(std::stod(c[3]));
+    }
+    ASSERT_GE(gesture.size(), 3u) << tooltest::ReadText(log);
+    EXPECT_EQ(gesture.front(), "beginEdit");
+    EXPECT_EQ(gesture.back(), "endEdit");
+    ASSERT_FALSE(values.empty());
+    for (size_t i = 1; i < values.size(); ++i)
+        EXPECT_GE(values[i], values[i - 1]) << "an upward drag only raises the value";
+    EXPECT_GT(values.back(), values.front());
+    // The knob moved on screen: zn-host's last picture is no longer the headless one.
+    EXPECT_NE(PictureDifference(out, headless), "") << "the drag repainted the knob";
+}
+} // namespace ncustomeditorbundletest
