@@ -179,6 +179,7 @@ struct NTestHostEmbeddedEditor::Impl
             vst3 = std::make_unique<NTestHostVST3>();
             if (!vst3->Load(options.vst3, error))
                 return false;
+            LogCalls();
             view = vst3->CreateView();
             if (view == nullptr)
                 return (error = "the plug-in has no editor view"), false;
@@ -194,6 +195,7 @@ struct NTestHostEmbeddedEditor::Impl
             vst2 = std::make_unique<NTestHostVST2>();
             if (!vst2->Load(options.vst2, error))
                 return false;
+            LogCalls();
             if (Dispatch(Vst2::effEditOpen, reinterpret_cast<void*>(uintptr_t(parent))) == 0)
                 return (error = "effEditOpen failed"), false;
             log.Line("effEditOpen");

@@ -26,7 +26,8 @@ struct NTestHostEmbedOptions
     int parentX = 0;
     int parentY = 0;
     std::vector<NTestHostGuiEvent> events;
-    // Where the trace goes; empty: nowhere. The loaded library appends its own lines there.
+    // Where the trace goes; empty: nowhere. The loaded library appends its own lines there;
+    // the plug-in's calls back on its host (gestures among them) are "host CALL" lines.
     std::string logPath;
     // Writes rows top-down of RGBA pixels (alpha 255) as PNG; the tool gives the encoder.
     std::function<bool(std::string const& path, int width, int height, std::vector<uint8_t> const& rgba)> writePng;

@@ -176,6 +176,9 @@ class Embedded(unittest.TestCase):
             times = [int(line.split()[0]) for line in lines]
             self.assertEqual(times, sorted(times), "times never go back")
             self.assertIn("closed, 0 windows left", [line.split(" ", 1)[1] for line in lines])
+            if flag == "--vst3":
+                # The plug-in's calls on its host, as the VST3 test host records them.
+                self.assertIn("host ModuleEntry", [line.split(" ", 1)[1] for line in lines])
             pumped = re.search(r" pumped descriptors (\d+) timers (\d+) idle (\d+)$", lines[-1])
             self.assertIsNotNone(pumped, lines[-1])
             return [int(n) for n in pumped.groups()]
