@@ -5,13 +5,13 @@
 // control, and zn-host's log shows the host gesture (begin, perform, end) for it.
 #include <gtest/gtest.h>
 
-#include <poll.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -172,6 +172,7 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
         if (auto const* e = product->GetEntry(i); e != nullptr && e->parameter == &product->multiParameters[0]->value)
             macroIndex = i;
     ASSERT_GE(macroIndex, 0);
+    double const before = product->multiParameters[0]->value.GetParameterEdited();
     Close();
     // The bundle starts from no saved configuration, as a fresh install.
     std::remove(customfixture::GlobalConfigurationPath().c_str());
@@ -236,7 +237,7 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
     ASSERT_FALSE(values.empty());
     for (size_t i = 1; i < values.size(); ++i)
         EXPECT_GE(values[i], values[i - 1]) << "an upward drag only raises the value";
-    EXPECT_GT(values.back(), values.front());
+    EXPECT_GT(values.back(), before) << "the drag moved the first macro control";
     // The knob moved on screen: zn-host's last picture is no longer the headless one.
     EXPECT_NE(PictureDifference(out, headless), "") << "the drag repainted the knob";
 }
