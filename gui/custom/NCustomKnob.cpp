@@ -403,7 +403,7 @@ void NCustomKnob::PaintUnitsText(NDrawer& drawer, int w, int h)
     }
     int const sx = Nearest(textShift.x * zoom.x), sy = Nearest(textShift.y * zoom.y);
     int const bx = Nearest(unitsBorder.x * zoom.x), by = Nearest(unitsBorder.y * zoom.y);
-    NRectT<int> const box(sx + bx, sy + by, w - 1 - bx + sx, h - 1 - by + sy);
+    NRectT<int> const box(Edge(0LL + sx + bx), Edge(0LL + sy + by), Edge(w - 1LL - bx + sx), Edge(h - 1LL - by + sy));
     if (backgroundAlpha != 0)
     {
         NColor c = unitsBackgroundColor;

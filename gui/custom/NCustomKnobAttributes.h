@@ -3,6 +3,7 @@
 // Attribute reading and pixel rounding shared by the knob and the unit display. Main
 // thread; every reader takes absent attributes as their default.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -116,6 +117,13 @@ inline int Nearest(double x) noexcept
     if (r <= -1073741824.0)
         return -1073741824;
     return int(r);
+}
+
+// A rectangle edge summed from several capped definition numbers: the sum is taken in 64 bits
+// and capped like Nearest, so that edges and their differences stay inside int.
+inline int Edge(long long sum) noexcept
+{
+    return int(std::clamp(sum, -1073741824LL, 1073741824LL));
 }
 
 // Two 8-bit alphas combined.

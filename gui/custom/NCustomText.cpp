@@ -4,6 +4,7 @@
 
 #include "base/xml/NXmlItem.h"
 #include "graphics/NDrawer.h"
+#include "gui/custom/NCustomKnobAttributes.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ char NCustomText::PaintBackground(NDrawer& drawer)
         color.a = uint8_t((unsigned(disabledAlpha) * (unsigned(color.a) + 1u)) >> 8);
     NVector2DT<int> const s(NearestZoomed(zoom.x, textShift.x), NearestZoomed(zoom.y, textShift.y));
     NVector2DT<int> const area = GetEffectiveSize();
-    NRectT<int> const r(s.x, s.y, area.x - 1 + s.x, area.y - 1 + s.y);
+    NRectT<int> const r(s.x, s.y, customknob::Edge(area.x - 1LL + s.x), customknob::Edge(area.y - 1LL + s.y));
     drawer.AlignedTextOut(NCustomControlWithFont::font, r, text, NSet<char>(char(textLayout)), color,
                           NColorOp::AlphaBlend);
     return 0;

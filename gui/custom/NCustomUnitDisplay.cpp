@@ -97,12 +97,13 @@ void NCustomUnitDisplay::PaintHighlight(NDrawer& drawer, int w, int h, double c)
     int const cx = Nearest(c * highlightCorner.x), cy = Nearest(c * highlightCorner.y);
     int const ox = Nearest(zoom.x * highlightOffset.x), oy = Nearest(zoom.y * highlightOffset.y);
     int const bx = Nearest(zoom.x * highlightBorder.x), by = Nearest(zoom.y * highlightBorder.y);
-    int const left = ox + cx + bx, right = w - 1 - cx + ox - bx;
-    int const top = oy + cy + by, bottom = h - 1 - cy + oy - by;
+    int const left = Edge(0LL + ox + cx + bx), right = Edge(w - 1LL - cx + ox - bx);
+    int const top = Edge(0LL + oy + cy + by), bottom = Edge(h - 1LL - cy + oy - by);
     double const o = value->GetOrigin(), r = value->GetRatioVisual();
     int const lo = std::min(left, right), hi = std::max(left, right);
-    int const a = std::clamp(left + Nearest(o * (right - left)), lo, hi);
-    int const b = std::clamp(left + Nearest(r * (right - left)), lo, hi);
+    double const span = double(right) - double(left);
+    int const a = std::clamp(Edge(0LL + left + Nearest(o * span)), lo, hi);
+    int const b = std::clamp(Edge(0LL + left + Nearest(r * span)), lo, hi);
     NColor colour = highlightColor;
     if (!IsEnabled())
         colour.a = Alpha(disabledAlpha, colour.a);
@@ -132,7 +133,7 @@ char NCustomUnitDisplay::PaintBackground(NDrawer& drawer)
         colour.a = Alpha(disabledAlpha, colour.a);
     PaintHighlight(drawer, w, h, c);
     int const sx = Nearest(textShift.x * zoom.x), sy = Nearest(textShift.y * zoom.y);
-    drawer.AlignedTextOut(NCustomControlWithFont::font, NRectT<int>(sx, sy, w - 1 + sx, h - 1 + sy),
+    drawer.AlignedTextOut(NCustomControlWithFont::font, NRectT<int>(sx, sy, Edge(w - 1LL + sx), Edge(h - 1LL + sy)),
                           NUnitTextPostProcessing::ProcessText(*this, text), NSet<char>(textLayout), colour,
                           NColorOp::AlphaBlend);
     return 0;
