@@ -44,6 +44,9 @@ inline void Set(NXmlItem& item, std::string const& name, std::string const& text
 
 class Scene
 {
+    // Read before anything below can change it; the screen is shared by the whole process.
+    double const savedBackingScale = NHeadlessBackend::Get().screens[0].backingScale;
+
 public:
     // Without a backing scale the screen keeps the one it has.
     Scene(char const* name, char const* title, NVector2DT<int> size, NColor ground = NColor(0, 0, 0, 255),
@@ -68,6 +71,7 @@ public:
         window->Hide();
         window.reset();
         NEventProcessor::Global.ExecuteEvents();
+        NHeadlessBackend::Get().screens[0].backingScale = savedBackingScale;
     }
     Scene(Scene const&) = delete;
     Scene& operator=(Scene const&) = delete;
