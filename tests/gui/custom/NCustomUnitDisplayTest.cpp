@@ -106,6 +106,11 @@ TEST(NCustomUnitDisplay, TheBarRunsFromTheOriginToTheValue)
         // Columns of the bar, inclusive.
         int from, to;
         std::vector<Attr> more = {};
+        // The bar's top pixels at its ends: the rounded frame leaves them ground where they
+        // are the frame's own corners.
+        bool endsFilled = true;
+        // The bar's top row T.
+        int top = 0;
     } const cases[] = {
         // L = 10, R = 110: a = 10 + nearest(0.5 x 100) = 60, b = 10 + nearest(0.25 x 100) = 35.
         {"origin 0.5, value 0.25", 0.5, 0.25, "0", 35, 60},
@@ -113,8 +118,10 @@ TEST(NCustomUnitDisplay, TheBarRunsFromTheOriginToTheValue)
         {"value at its origin: one column", 0.5, 0.5, "0", 60, 60},
         {"value at its origin, rounded: one column", 0.5, 0.5, "6", 60, 60},
         {"from the left end to the right end", 0.0, 1.0, "0", 10, 110},
+        {"from the left end to the right end, rounded", 0.0, 1.0, "6", 10, 110, {}, false},
+        {"from the origin to the right end, rounded", 0.5, 1.0, "6", 60, 110, {}, false},
         // The corner insets the bar when hlcorner is absent: L = 8 + 10, R = 120 - 8 - 10.
-        {"the corner insets the bar", 0.0, 1.0, "0", 18, 102, {{"corner", "8,8"}}},
+        {"the corner insets the bar", 0.0, 1.0, "0", 18, 102, {{"corner", "8,8"}}, true, 8},
         {"hlcorner 0,0 ignores the corner", 0.0, 1.0, "0", 10, 110, {{"corner", "8,8"}, {"hlcorner", "0,0"}}},
         {"hloffset moves the whole bar", 0.0, 1.0, "0", 13, 113, {{"hloffset", "3,0"}}},
     };
@@ -137,6 +144,12 @@ TEST(NCustomUnitDisplay, TheBarRunsFromTheOriginToTheValue)
             NColor const p = scene.At(x, row);
             bool const red = p.r == 255 && p.g == 0 && p.b == 0;
             EXPECT_EQ(red, x >= c.from && x <= c.to) << "column " << x;
+        }
+        for (int x : {c.from, c.to})
+        {
+            NColor const p = scene.At(x, c.top);
+            EXPECT_EQ(p.r == 255 && p.g == 0 && p.b == 0, c.endsFilled || (x != 10 && x != 110)) << "column " << x;
+            EXPECT_EQ(Ground(p), !c.endsFilled && (x == 10 || x == 110)) << "column " << x;
         }
     }
 }
@@ -185,5 +198,43 @@ TEST(NCustomUnitDisplay, AnEmptyValueTextPaintsNothingNotEvenTheBackground)
             // The whole background, stretched to nothing but its own size.
             EXPECT_EQ(knobtest::Differences(scene, "knob_expected_count0"), 0);
         }
+    }
+}
+
+TEST(NCustomUnitDisplay, HugeInsetsPaintOnlyInsideTheDisplay)
+{
+    struct Case
+    {
+        char const* name;
+        std::vector<Attr> attributes;
+    } const cases[] = {
+        {"offset and border at the cap", {{"hloffset", "1073741824,0"}, {"hlborder", "1073741824,0"}}},
+        {"offset and border at the cap, rounded",
+         {{"hloffset", "1073741824,0"}, {"hlborder", "1073741824,0"}, {"hlround", "6"}}},
+        {"a negative border at the cap", {{"hlborder", "-1073741824,-1073741824"}}},
+        {"a negative border beyond the cap, rounded", {{"hlborder", "-2000000000,-2000000000"}, {"hlround", "6"}}},
+        {"a huge resize with a corner", {{"resize", "1e300"}, {"corner", "8,8"}}},
+        {"a huge highlight corner", {{"hlcorner", "2000000000,2000000000"}, {"hloffset", "-2000000000,0"}}},
+        {"huge rounding", {{"hlround", "2000000000"}, {"resize", "1e9"}}},
+        {"downward offset and border at the cap", {{"hloffset", "0,1073741824"}, {"hlborder", "0,-1073741824"}}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        Parameter parameter(1.0, 0.0, "8");
+        auto* display = new NCustomUnitDisplay(*scene.window, NStringT<60>("u"), parameter);
+        std::vector<Attr> attributes{{"hl", "1"}, {"hlcolor", "FF0000FF"}, {"size", "121,20"}};
+        attributes.insert(attributes.end(), c.attributes.begin(), c.attributes.end());
+        NXmlItem item = Item(attributes);
+        display->LoadCustomDefinition(item, &scene.repository);
+        scene.Paint(*display, NVector2DT<int>(50, 50));
+        // The display covers (50, 50)-(170, 69); the ground around it stays black.
+        int outside = 0;
+        for (int y = 0; y < Scene::kHeight; ++y)
+            for (int x = 0; x < Scene::kWidth; ++x)
+                if (x < 50 || x > 170 || y < 50 || y > 69)
+                    outside += !Ground(scene.At(x, y));
+        EXPECT_EQ(outside, 0);
     }
 }
