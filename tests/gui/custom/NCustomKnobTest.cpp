@@ -612,3 +612,42 @@ TEST(NCustomKnob, AShiftedUnitsTextStaysInsideTheKnob)
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
 }
+
+TEST(NCustomKnob, HugeUnitsInsideNumbersPaintOnlyInsideTheKnob)
+{
+    struct Case
+    {
+        char const* name;
+        char const* shift;
+        char const* border;
+        double zoom;
+    } const cases[] = {
+        {"shift and border at the cap", "1073741824,0", "1073741824,0", 1.0},
+        {"shift and border at the cap, downwards", "0,1073741824", "0,1073741824", 1.0},
+        {"a negative border at the cap", "0,0", "-1073741824,-1073741824", 1.0},
+        {"beyond the cap at zoom 2", "2000000000,2000000000", "-2000000000,-2000000000", 2.0},
+        {"a backward shift and a border", "-1073741824,-1073741824", "1073741824,1073741824", 1.0},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        auto* knob = new NCustomKnob(*scene.window, NStringT<60>("k"), new Value(0.5), 1);
+        NXmlItem item = Item({{"image", "knob_fill"},
+                              {"count", "4"},
+                              {"unitsinside", "1"},
+                              {"unitsinsidebgcolor", "FF0000FF"},
+                              {"fontshift", c.shift},
+                              {"unitsinsideborder", c.border}});
+        knob->LoadCustomDefinition(item, &scene.Skins({"knob_fill"}));
+        knob->zoom = NVector2DT<double>(c.zoom, c.zoom);
+        scene.Paint(*knob, NVector2DT<int>(50, 50));
+        // The knob covers (50, 50)-(89, 99); the ground around it stays black.
+        int outside = 0;
+        for (int y = 0; y < Scene::kHeight; ++y)
+            for (int x = 0; x < Scene::kWidth; ++x)
+                if (x < 50 || x > 89 || y < 50 || y > 99)
+                    outside += !knobtest::SameRGB(scene.At(x, y), NColor(0, 0, 0, 255));
+        EXPECT_EQ(outside, 0);
+    }
+}

@@ -258,4 +258,30 @@ TEST(NCustomText, DegenerateSizesDrawNothingOutsideTheControl)
         }
     }
 }
+
+TEST(NCustomText, HugeSizesAndShiftsPaintOnlyInsideTheText)
+{
+    struct Case
+    {
+        char const* name;
+        std::string size, shift;
+    } const cases[] = {
+        {"a size near the int limit with a far shift", "2000000000,10", "1000000000,0"},
+        {"a tall size with a far downward shift", "10,2000000000", "0,1000000000"},
+        {"a far shift backwards", "100,10", "-1000000000,-1000000000"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        Definition d;
+        Label(d, "Ag", c.size);
+        Set(*d.control, "fontshift", c.shift);
+        scene.AddText(d, 100, 100);
+        scene.Paint();
+        // The text starts at (100, 100); nothing may show above or left of it.
+        EXPECT_TRUE(scene.InkIn(NRectT<int>(0, 0, Scene::kWidth - 1, 99)).Empty());
+        EXPECT_TRUE(scene.InkIn(NRectT<int>(0, 100, 99, Scene::kHeight - 1)).Empty());
+    }
+}
 } // namespace customtexttesttext
