@@ -125,6 +125,16 @@ def knob_pictures():
     yield "knob_expected_button_pressed", over_ground(button[40:80])
 
 
+def unit_display_pictures():
+    # A unit display background: the base picture and its half-size numbered variant, and
+    # a disabled picture, each one plain colour so the check sees which one is drawn.
+    yield "units_bg", solid(80, 20, (0, 0, 200, 255))
+    yield "units_bg2", solid(40, 10, (0, 200, 0, 255))
+    yield "units_bg_off", solid(80, 20, (200, 200, 0, 255))
+
+
 def pictures():
     for name, array in knob_pictures():
+        yield name, array
+    for name, array in unit_display_pictures():
         yield name, array

@@ -238,3 +238,104 @@ TEST(NCustomUnitDisplay, HugeInsetsPaintOnlyInsideTheDisplay)
         EXPECT_EQ(outside, 0);
     }
 }
+
+TEST(NCustomUnitDisplay, TheBackgroundVariantAndItsCornerScaleSetTheBar)
+{
+    // UnitBg is 80 x 20 blue, UnitBg2 its 40 x 10 green variant, UnitBgOff 80 x 20 yellow.
+    NColor const blue(0, 0, 200, 255), green(0, 200, 0, 255), yellow(200, 200, 0, 255);
+    struct Case
+    {
+        char const* name;
+        std::vector<Attr> attributes;
+        double zoom;
+        bool enabled;
+        // The background above the bar.
+        NColor ground;
+        // The bar's frame: L, R and T (the bar runs from the origin 0 to the value 1).
+        int left, right, top;
+    } const cases[] = {
+        // Corner x 0: GetBitmap(w, halving); hlborder 0,2 keeps the top rows for the ground.
+        {"corner 0 at width 80: the base picture", {{"size", "80,20"}}, 1.0, true, blue, 0, 79, 2},
+        {"corner 0 at width 40: the numbered variant", {{"size", "40,10"}}, 1.0, true, green, 0, 39, 2},
+        // Corner x 4: GetBitmap(nearest(80 x c)) whatever the width; c = 1, L = 4, R = 40 - 1 - 4,
+        // T = 4 + 2.
+        {"corner 4 at zoom 1: the base picture for 80",
+         {{"size", "40,20"}, {"corner", "4,4"}},
+         1.0,
+         true,
+         blue,
+         4,
+         35,
+         6},
+        // nearest(80 x 0.5) = 40: the variant; its corner 40 x 4 / 80 = 2, drawn at scale
+        // (80 / 40) x 0.5 = 1, so the corner scale 1 / 2 = 0.5 = c: L = 2, R = 37, T = 2 + 1.
+        {"corner 4 at zoom 0.5: the variant, c 0.5",
+         {{"size", "40,20"}, {"corner", "4,4"}},
+         0.5,
+         true,
+         green,
+         2,
+         37,
+         3},
+        {"corner 4 with resize 0.5: the same",
+         {{"size", "40,20"}, {"corner", "4,4"}, {"resize", "0.5"}},
+         1.0,
+         true,
+         green,
+         2,
+         37,
+         2 + 2},
+        {"disabled: the disabled picture",
+         {{"size", "80,20"}, {"imagedisabled", "UnitBgOff"}, {"disabledalpha", "128"}},
+         1.0,
+         false,
+         yellow,
+         0,
+         79,
+         2},
+        // No disabled picture: the picture at (128 x 256) >> 8 = 128 over black.
+        {"disabled without a disabled picture: the picture at the disabled alpha",
+         {{"size", "80,20"}, {"disabledalpha", "128"}},
+         1.0,
+         false,
+         NColor(0, 0, 100, 255),
+         0,
+         79,
+         2},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        customskins::Register(scene.repository, "units_bg", "UnitBg");
+        customskins::Register(scene.repository, "units_bg2", "UnitBg2");
+        customskins::Register(scene.repository, "units_bg_off", "UnitBgOff");
+        Parameter parameter(1.0, 0.0, " ");
+        auto* display = new NCustomUnitDisplay(*scene.window, NStringT<60>("u"), parameter);
+        std::vector<Attr> attributes{{"image", "UnitBg"}, {"hl", "1"}, {"hlcolor", "FF0000FF"}, {"hlborder", "0,2"}};
+        attributes.insert(attributes.end(), c.attributes.begin(), c.attributes.end());
+        NXmlItem item = Item(attributes);
+        display->LoadCustomDefinition(item, &scene.repository);
+        display->zoom = NVector2DT<double>(c.zoom, c.zoom);
+        display->SetEnabled(c.enabled ? 1 : 0);
+        scene.Paint(*display);
+        int const w = display->size.x;
+        NColor const g = scene.At(w / 2, c.top - 1);
+        // The stretched corners filter a little at their seams; the variants differ far more.
+        EXPECT_NEAR(g.r, c.ground.r, 4);
+        EXPECT_NEAR(g.g, c.ground.g, 4);
+        EXPECT_NEAR(g.b, c.ground.b, 4);
+        if (!c.enabled)
+            continue;
+        auto const red = [&](int x, int y) {
+            NColor const p = scene.At(x, y);
+            return p.r == 255 && p.g == 0 && p.b == 0;
+        };
+        EXPECT_TRUE(red(c.left + 1, c.top));
+        EXPECT_TRUE(red(c.right - 1, c.top));
+        EXPECT_TRUE(red(c.left, c.top + 1));
+        EXPECT_TRUE(red(c.right, c.top + 1));
+        EXPECT_FALSE(red(c.left - 1, c.top + 1));
+        EXPECT_FALSE(red(c.right + 1, c.top + 1));
+    }
+}
