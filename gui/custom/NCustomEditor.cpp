@@ -1,6 +1,7 @@
 #include "gui/custom/NCustomEditor.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "base/core/NException.h"
@@ -17,10 +18,16 @@
 namespace
 {
 // Every rounding of the editor's sizes is to the nearest integer with ties to even: nearbyint
-// under the default rounding mode.
+// under the default rounding mode. Definition positions times the scale can leave the int
+// range (or be no number), so the result is clamped there first.
 int Rint(double v) noexcept
 {
-    return int(std::nearbyint(v));
+    double const r = std::nearbyint(v);
+    if (!(r > double(INT_MIN)))
+        return INT_MIN;
+    if (r > double(INT_MAX))
+        return INT_MAX;
+    return int(r);
 }
 
 NStringAndHashT<24> Key(char const* name)
@@ -138,7 +145,7 @@ void NAudioPlugin::NCustomEditor::Load(NXmlItem* root)
                                                             : NColor(0, 0, 0, 0);
     int32_t border = 0;
     if (ReadInt(definition, "ResizingBorderSize", border))
-        resizingBorder = int8_t(std::clamp<int32_t>(border, INT8_MIN, INT8_MAX));
+        resizingBorder = int8_t(uint8_t(uint32_t(border) & 0xFFu)); // a byte keeps the low 8 bits
 
     controlType = NControlType::kNobackground;
     SetB(kAutoSaveState, false);
@@ -282,7 +289,8 @@ void NAudioPlugin::NCustomEditor::OnSwitchGUIPerform(NOnNotifyParams&)
     if (customPlugin.customData == nullptr)
         customPlugin.customData = new NCustomPluginData();
     NCustomPluginData& data = *customPlugin.customData;
-    data.guiIndex += 1;
+    // The index comes from the user's file: it wraps as a 32-bit integer instead of overflowing.
+    data.guiIndex = int32_t(uint32_t(data.guiIndex) + 1u);
     {
         NXmlItem configuration;
         customPlugin.LoadGlobalConfiguration(configuration, 0);
