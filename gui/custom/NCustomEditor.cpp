@@ -1,7 +1,6 @@
 #include "gui/custom/NCustomEditor.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "base/core/NException.h"
@@ -19,14 +18,16 @@ namespace
 {
 // Every rounding of the editor's sizes is to the nearest integer with ties to even: nearbyint
 // under the default rounding mode. Definition positions times the scale can leave the int
-// range (or be no number), so the result is clamped there first.
+// range (or be no number); the framework adds positions, sizes and offsets, so results are
+// kept far inside it, well off any screen.
+constexpr int kFarthest = 1 << 28;
 int Rint(double v) noexcept
 {
     double const r = std::nearbyint(v);
-    if (!(r > double(INT_MIN)))
-        return INT_MIN;
-    if (r > double(INT_MAX))
-        return INT_MAX;
+    if (!(r > -double(kFarthest)))
+        return -kFarthest;
+    if (r > double(kFarthest))
+        return kFarthest;
     return int(r);
 }
 

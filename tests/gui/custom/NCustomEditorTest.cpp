@@ -247,7 +247,7 @@ TEST_F(NCustomEditorTest, GuiChoiceAndSwitch)
 }
 
 // Numbers from the definition and the user's file stay defined: a position far out scaled
-// above 1 ends at the int range, the resize border keeps its low byte, and the GUI switch
+// above 1 is held far off the screen, the resize border keeps its low byte, and the GUI switch
 // wraps a stored index at the top of the 32-bit range instead of overflowing.
 TEST_F(NCustomEditorTest, OutOfRangeNumbersStayDefined)
 {
@@ -261,8 +261,9 @@ TEST_F(NCustomEditorTest, OutOfRangeNumbersStayDefined)
     e.InitializeControl();
     double const scale = e.controlScale.x;
     ASSERT_GT(scale, 1.0);
-    EXPECT_EQ(far->position.x, INT_MAX);
-    EXPECT_EQ(far->position.y, INT_MIN);
+    // Far off any screen, and far enough inside the int range for the framework's sums.
+    EXPECT_EQ(far->position.x, 1 << 28);
+    EXPECT_EQ(far->position.y, -(1 << 28));
     EXPECT_EQ(far->size.x, int(std::nearbyint(scale * 10)));
     EXPECT_EQ(e.GetCurrentResizingBorderSize(), int(std::nearbyint(scale * 44))) << "300 keeps its low byte, 44";
     e.placements.clear();
