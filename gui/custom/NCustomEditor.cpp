@@ -17,10 +17,18 @@
 namespace
 {
 // Every rounding of the editor's sizes is to the nearest integer with ties to even: nearbyint
-// under the default rounding mode.
+// under the default rounding mode. Definition positions times the scale can leave the int
+// range (or be no number); the framework adds positions, sizes and offsets, so results are
+// kept far inside it, well off any screen.
+constexpr int kFarthest = 1 << 28;
 int Rint(double v) noexcept
 {
-    return int(std::nearbyint(v));
+    double const r = std::nearbyint(v);
+    if (!(r > -double(kFarthest)))
+        return -kFarthest;
+    if (r > double(kFarthest))
+        return kFarthest;
+    return int(r);
 }
 
 NStringAndHashT<24> Key(char const* name)
@@ -138,7 +146,7 @@ void NAudioPlugin::NCustomEditor::Load(NXmlItem* root)
                                                             : NColor(0, 0, 0, 0);
     int32_t border = 0;
     if (ReadInt(definition, "ResizingBorderSize", border))
-        resizingBorder = int8_t(std::clamp<int32_t>(border, INT8_MIN, INT8_MAX));
+        resizingBorder = int8_t(uint8_t(uint32_t(border) & 0xFFu)); // a byte keeps the low 8 bits
 
     controlType = NControlType::kNobackground;
     SetB(kAutoSaveState, false);
@@ -282,7 +290,8 @@ void NAudioPlugin::NCustomEditor::OnSwitchGUIPerform(NOnNotifyParams&)
     if (customPlugin.customData == nullptr)
         customPlugin.customData = new NCustomPluginData();
     NCustomPluginData& data = *customPlugin.customData;
-    data.guiIndex += 1;
+    // The index comes from the user's file: it wraps as a 32-bit integer instead of overflowing.
+    data.guiIndex = int32_t(uint32_t(data.guiIndex) + 1u);
     {
         NXmlItem configuration;
         customPlugin.LoadGlobalConfiguration(configuration, 0);

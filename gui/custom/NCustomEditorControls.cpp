@@ -142,10 +142,12 @@ void ForgetFailedControl(NControl* control, NCustomControlWithFollow*& previous,
 {
     if (control == nullptr)
         return;
+    // A knob linked to its leader before failing must not stay the leader's follower.
+    if (auto* follow = dynamic_cast<NCustomControlWithFollow*>(control))
+        if (follow->leader != nullptr && follow->leader->follower == follow)
+            follow->leader->follower = nullptr;
     if (previous == control)
         previous = nullptr;
-    if (previous != nullptr && previous->follower == control)
-        previous->follower = nullptr;
     for (int i = 0; i < list.GetCount(); ++i)
         if (list[i] != nullptr)
             for (int k = list[i]->ActiveControls.GetCount() - 1; k >= 0; --k)

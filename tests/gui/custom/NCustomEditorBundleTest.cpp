@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <regex>
+#include <sstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,26 +107,48 @@ private:
     int status = -1;
 };
 
-// The first match of the pattern in the log's lines, once zn-host has written it; waits
-// while zn-host runs.
-std::smatch WaitFor(std::string const& log, std::string const& pattern, Host& host, std::string& line)
+// The word after marker in the first log line that holds marker (the rest of the line when
+// the word ends it), once zn-host has written it; waits while zn-host runs. Empty when none.
+// Plain string search: the regex library trips the compiler's uninitialised-use check in
+// the sanitizer builds.
+std::string WaitFor(std::string const& log, std::string const& marker, Host& host, bool atEnd = false)
 {
-    std::regex const re(pattern);
     for (int i = 0; i < 3000; ++i)
     {
         for (std::string const& l : Lines(log))
         {
-            std::smatch m;
-            line = l;
-            if (std::regex_search(line, m, re))
-                return m;
+            size_t const at = l.find(marker);
+            if (at == std::string::npos)
+                continue;
+            if (atEnd && at + marker.size() != l.size())
+                continue;
+            size_t const from = at + marker.size();
+            std::string word = l.substr(from, l.find(' ', from) - from);
+            return word.empty() ? marker : word;
         }
         if (!host.Running())
             break;
         ::usleep(10000);
     }
-    line.clear();
-    return std::smatch();
+    return std::string();
+}
+
+// "<time> host <call> <id> [<value>]" split into its words; false for any other line.
+bool ParseCall(std::string const& line, std::string& call, std::string& id, std::string& value)
+{
+    std::istringstream in(line);
+    std::string time, host;
+    if (!(in >> time >> host >> call >> id) || host != "host" ||
+        time.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    if (call != "beginEdit" && call != "performEdit" && call != "endEdit")
+        return false;
+    if (id.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value.clear();
+    in >> value;
+    std::string extra;
+    return !(in >> extra);
 }
 
 class NCustomEditorBundleTest : public customfixture::EditorFixture
@@ -186,14 +208,12 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
     Host running({ZN_HOST_TOOL, "screenshot", out, "--vst3", ZN_EDITOR_TEST_BUNDLE, "--script", script, "--log", log},
                  dir.File("host.out"));
     ASSERT_TRUE(running.spawned);
-    std::string line;
-    std::smatch m = WaitFor(log, R"( parent (0x[0-9a-f]+)$)", running, line);
-    ASSERT_FALSE(m.empty()) << tooltest::ReadText(log) << tooltest::ReadText(dir.File("host.out"));
-    std::string const parent = m[1];
-    m = WaitFor(log, R"( embedded (0x[0-9a-f]+) )", running, line);
-    ASSERT_FALSE(m.empty()) << tooltest::ReadText(log) << tooltest::ReadText(dir.File("host.out"));
-    std::string const editor = m[1];
-    ASSERT_FALSE(WaitFor(log, R"( dispatch type=9 )", running, line).empty()) << tooltest::ReadText(log);
+    // The window ids as the log writes them, "0x" and hexadecimal digits.
+    std::string const parent = "0x" + WaitFor(log, " parent 0x", running);
+    ASSERT_GT(parent.size(), 2u) << tooltest::ReadText(log) << tooltest::ReadText(dir.File("host.out"));
+    std::string const editor = "0x" + WaitFor(log, " embedded 0x", running);
+    ASSERT_GT(editor.size(), 2u) << tooltest::ReadText(log) << tooltest::ReadText(dir.File("host.out"));
+    ASSERT_FALSE(WaitFor(log, " dispatch type=9 ", running).empty()) << tooltest::ReadText(log);
 
     std::string const grab = dir.File("grab.png");
     tooltest::ToolResult const shot = tooltest::RunOnXvfb({"import", "-window", parent, "-depth", "8", "png:" + grab});
@@ -212,7 +232,7 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
         EXPECT_EQ(xdo({"mousemove", "--window", editor, "40", std::to_string(y)}), 0);
     EXPECT_EQ(xdo({"mouseup", "1"}), 0);
     std::string const id = std::to_string(macroIndex);
-    EXPECT_FALSE(WaitFor(log, " host endEdit " + id + "$", running, line).empty()) << tooltest::ReadText(log);
+    EXPECT_FALSE(WaitFor(log, " host endEdit " + id, running, true).empty()) << tooltest::ReadText(log);
     int const status = running.Wait();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << status << " " << tooltest::ReadText(dir.File("host.out"));
@@ -220,16 +240,15 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
     // The gesture in order, every call for the knob's macro control, its value moving up.
     std::vector<std::string> gesture;
     std::vector<double> values;
-    std::regex const call(R"(^\d+ host (beginEdit|performEdit|endEdit) (\d+)(?: (\S+))?$)");
     for (std::string const& l : Lines(log))
     {
-        std::smatch c;
-        if (!std::regex_match(l, c, call))
+        std::string call, callId, value;
+        if (!ParseCall(l, call, callId, value))
             continue;
-        EXPECT_EQ(c[2].str(), id) << l;
-        gesture.push_back(c[1]);
-        if (c[1] == "performEdit")
-            values.push_back(std::stod(c[3]));
+        EXPECT_EQ(callId, id) << l;
+        gesture.push_back(call);
+        if (call == "performEdit")
+            values.push_back(std::stod(value));
     }
     ASSERT_GE(gesture.size(), 3u) << tooltest::ReadText(log);
     EXPECT_EQ(gesture.front(), "beginEdit");

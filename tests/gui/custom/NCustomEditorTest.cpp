@@ -4,6 +4,9 @@
 // below it against the pictures the skin script computes.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -241,6 +244,39 @@ TEST_F(NCustomEditorTest, GuiChoiceAndSwitch)
     NEventProcessor::Global.ExecuteEvents();
     EXPECT_EQ(product->customData->guiIndex, 0);
     EXPECT_EQ(width(), 400);
+}
+
+// Numbers from the definition and the user's file stay defined: a position far out scaled
+// above 1 is held far off the screen, the resize border keeps its low byte, and the GUI switch
+// wraps a stored index at the top of the 32-bit range instead of overflowing.
+TEST_F(NCustomEditorTest, OutOfRangeNumbersStayDefined)
+{
+    ASSERT_TRUE(OpenWith("GUICount=\"0\" ResizingBorderSize=\"300\"", "<GUI0 Background=\"frame_bg_a\"/>")) << error;
+    NAudioPlugin::NCustomEditor& e = *Editor();
+    NControl* const far = new NControl(e, NStringT<60>("far"));
+    e.placements.push_back(
+        NControlPlacement{far, nullptr, NRectT<int>(2000000000, -2000000000, 2000000009, -1999999991)});
+    // Wider than the 900-pixel background (the screen may cap it): s above 1.
+    e.SetSize(NVector2DT<int>(1800, 1000));
+    e.InitializeControl();
+    double const scale = e.controlScale.x;
+    ASSERT_GT(scale, 1.0);
+    // Far off any screen, and far enough inside the int range for the framework's sums.
+    EXPECT_EQ(far->position.x, 1 << 28);
+    EXPECT_EQ(far->position.y, -(1 << 28));
+    EXPECT_EQ(far->size.x, int(std::nearbyint(scale * 10)));
+    EXPECT_EQ(e.GetCurrentResizingBorderSize(), int(std::nearbyint(scale * 44))) << "300 keeps its low byte, 44";
+    e.placements.clear();
+
+    // "GUICount" 0 leaves the index as stored.
+    StoreGui(INT32_MAX);
+    e.Load(nullptr);
+    EXPECT_EQ(product->customData->guiIndex, INT32_MAX);
+    NOnNotifyParams params;
+    e.OnSwitchGUIHandler(params);
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(StoredGui(), INT32_MIN);
+    EXPECT_EQ(product->customData->guiIndex, INT32_MIN);
 }
 
 // A background the repository does not know fails the load with its message and leaves the
