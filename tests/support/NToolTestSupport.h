@@ -289,4 +289,19 @@ void ExpectError(F&& body, std::string const& message, int code)
         EXPECT_EQ(e.code, code) << Narrow(e.message);
     }
 }
+// The first pixels where two pictures differ, as PIL reads them; empty when they are equal.
+inline std::string PictureDifference(std::string const& a, std::string const& b)
+{
+    tooltest::ToolResult const r = tooltest::CaptureTool(
+        {"/usr/bin/python3", "-c",
+         "import sys\n"
+         "from PIL import Image, ImageChops\n"
+         "a, b = (Image.open(p).convert('RGB') for p in sys.argv[1:3])\n"
+         "if a.size != b.size: sys.exit('sizes %s and %s' % (a.size, b.size))\n"
+         "box = ImageChops.difference(a, b).getbbox()\n"
+         "if box: sys.exit('differ in %s: %s, headless %s' % (box, a.getpixel(box[:2]), b.getpixel(box[:2])))\n",
+         a, b});
+    return r.status == 0 ? std::string() : r.output.empty() ? "python3 with PIL failed" : r.output;
+}
+
 } // namespace tooltest

@@ -25,21 +25,6 @@
 
 namespace ncustomeditorbundletest
 {
-// The first pixels where two pictures differ, as PIL reads them; empty when they are equal.
-std::string PictureDifference(std::string const& a, std::string const& b)
-{
-    tooltest::ToolResult const r = tooltest::CaptureTool(
-        {"/usr/bin/python3", "-c",
-         "import sys\n"
-         "from PIL import Image, ImageChops\n"
-         "a, b = (Image.open(p).convert('RGB') for p in sys.argv[1:3])\n"
-         "if a.size != b.size: sys.exit('sizes %s and %s' % (a.size, b.size))\n"
-         "box = ImageChops.difference(a, b).getbbox()\n"
-         "if box: sys.exit('differ in %s: %s, headless %s' % (box, a.getpixel(box[:2]), b.getpixel(box[:2])))\n",
-         a, b});
-    return r.status == 0 ? std::string() : r.output.empty() ? "python3 with PIL failed" : r.output;
-}
-
 std::vector<std::string> Lines(std::string const& path)
 {
     std::vector<std::string> lines;
@@ -218,7 +203,7 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
     std::string const grab = dir.File("grab.png");
     tooltest::ToolResult const shot = tooltest::RunOnXvfb({"import", "-window", parent, "-depth", "8", "png:" + grab});
     ASSERT_EQ(shot.status, 0) << shot.output;
-    EXPECT_EQ(PictureDifference(grab, headless), "") << "import -window of zn-host's window";
+    EXPECT_EQ(tooltest::PictureDifference(grab, headless), "") << "import -window of zn-host's window";
     tooltest::ToolResult const ae = tooltest::RunOnXvfb({"compare", "-metric", "AE", grab, headless, "null:"});
     EXPECT_EQ(ae.status, 0) << ae.output;
 
@@ -258,6 +243,6 @@ TEST_F(NCustomEditorBundleTest, ZnHostEmbedsTheBundlesEditorAsItsHeadlessPicture
         EXPECT_GE(values[i], values[i - 1]) << "an upward drag only raises the value";
     EXPECT_GT(values.back(), before) << "the drag moved the first macro control";
     // The knob moved on screen: zn-host's last picture is no longer the headless one.
-    EXPECT_NE(PictureDifference(out, headless), "") << "the drag repainted the knob";
+    EXPECT_NE(tooltest::PictureDifference(out, headless), "") << "the drag repainted the knob";
 }
 } // namespace ncustomeditorbundletest

@@ -53,21 +53,6 @@ Window OnlyChild(Display* display, Window parent)
     return found;
 }
 
-// The first pixels where two pictures differ, as PIL reads them; empty when they are equal.
-std::string PictureDifference(std::string const& a, std::string const& b)
-{
-    tooltest::ToolResult const r = tooltest::CaptureTool(
-        {"/usr/bin/python3", "-c",
-         "import sys\n"
-         "from PIL import Image, ImageChops\n"
-         "a, b = (Image.open(p).convert('RGB') for p in sys.argv[1:3])\n"
-         "if a.size != b.size: sys.exit('sizes %s and %s' % (a.size, b.size))\n"
-         "box = ImageChops.difference(a, b).getbbox()\n"
-         "if box: sys.exit('differ in %s: %s, headless %s' % (box, a.getpixel(box[:2]), b.getpixel(box[:2])))\n",
-         a, b});
-    return r.status == 0 ? std::string() : r.output.empty() ? "python3 with PIL failed" : r.output;
-}
-
 std::vector<std::string> const kSkins = {"frame_bg_big", "frame_bg_big2", "frame_knob_strip"};
 
 class NCustomEditorXvfbTest : public customfixture::EditorFixture
@@ -133,7 +118,7 @@ TEST_F(NCustomEditorXvfbTest, TheEmbeddedEditorIsItsHeadlessPictureAndADragMoves
     };
     tooltest::ToolResult const shot = importTo(grab);
     ASSERT_EQ(shot.status, 0) << shot.output;
-    EXPECT_EQ(PictureDifference(grab, headless), "") << "import -window of the editor's X window";
+    EXPECT_EQ(tooltest::PictureDifference(grab, headless), "") << "import -window of the editor's X window";
 
     // A drag upwards on the first knob (its centre at 64, 64 background pixels, halved).
     double const before = plugin->multiParameters[0]->value.GetParameterEdited();
@@ -176,12 +161,12 @@ TEST_F(NCustomEditorXvfbTest, TheEmbeddedEditorIsItsHeadlessPictureAndADragMoves
     XSync(xhost, False);
     std::string const unchanged = dir + "/unchanged.png";
     ASSERT_EQ(importTo(unchanged).status, 0);
-    EXPECT_EQ(PictureDifference(unchanged, still), "") << "no repaint without a heartbeat";
+    EXPECT_EQ(tooltest::PictureDifference(unchanged, still), "") << "no repaint without a heartbeat";
     for (int i = 0; i < 5; ++i)
         dispatch(Vst2::effEditIdle);
     XSync(xhost, False);
     ASSERT_EQ(importTo(beat).status, 0);
-    EXPECT_NE(PictureDifference(beat, still), "") << "the heartbeat repainted the knob";
+    EXPECT_NE(tooltest::PictureDifference(beat, still), "") << "the heartbeat repainted the knob";
 
     dispatch(Vst2::effEditClose);
     dispatch(Vst2::effClose);

@@ -47,21 +47,6 @@ Window OnlyChild(Display* display, Window parent)
     return found;
 }
 
-// The first pixels where two pictures differ, as PIL reads them; empty when they are equal.
-std::string PictureDifference(std::string const& a, std::string const& b)
-{
-    tooltest::ToolResult const r = tooltest::CaptureTool(
-        {"/usr/bin/python3", "-c",
-         "import sys\n"
-         "from PIL import Image, ImageChops\n"
-         "a, b = (Image.open(p).convert('RGB') for p in sys.argv[1:3])\n"
-         "if a.size != b.size: sys.exit('sizes %s and %s' % (a.size, b.size))\n"
-         "box = ImageChops.difference(a, b).getbbox()\n"
-         "if box: sys.exit('differ in %s: %s, headless %s' % (box, a.getpixel(box[:2]), b.getpixel(box[:2])))\n",
-         a, b});
-    return r.status == 0 ? std::string() : r.output.empty() ? "python3 with PIL failed" : r.output;
-}
-
 class NX11ProductEditorOpenGLTest : public NPluginTest
 {
 protected:
@@ -150,7 +135,7 @@ TEST_F(NX11ProductEditorOpenGLTest, TheEditorInAHostsWindowIsItsHeadlessOpenGLPi
     tooltest::ToolResult const shot = tooltest::RunOnXvfb({"import", "-window", id, "-depth", "8", "png:" + grab});
     ASSERT_EQ(shot.status, 0) << shot.output;
     EXPECT_GT(frames, 0);
-    EXPECT_EQ(PictureDifference(grab, headless), "") << "import -window of the editor's X window";
+    EXPECT_EQ(tooltest::PictureDifference(grab, headless), "") << "import -window of the editor's X window";
 
     dispatch(Vst2::effEditClose);
     dispatch(Vst2::effClose);
