@@ -211,14 +211,19 @@ TEST(NMultiParameterGuiHooks, SwitchClicksAndListEntries)
         double switchTime;
         double start;
         double value;
+        bool moving;
         double direction;
         int snapshots;
     };
+    // A random trigger without a switch time fires at once under an undo snapshot and
+    // falls back to 0 without moving; from 1e-10 on it moves as a plain trigger.
     Click const clicks[] = {
-        {"trigger", NMultiParameterMode::kTrigger, false, 0.0, 0.0, 1.0, 1.0, 0},
-        {"switch at 0.7", NMultiParameterMode::kSwitch, false, 0.0, 0.7, 0.0, -1.0, 0},
-        {"switch at 0.2", NMultiParameterMode::kSwitch, false, 0.0, 0.2, 1.0, 1.0, 0},
-        {"random trigger with a switch time", NMultiParameterMode::kTrigger, true, 1e-10, 0.0, 1.0, 1.0, 0},
+        {"trigger", NMultiParameterMode::kTrigger, false, 0.0, 0.0, 1.0, true, 1.0, 0},
+        {"switch at 0.7", NMultiParameterMode::kSwitch, false, 0.0, 0.7, 0.0, true, -1.0, 0},
+        {"switch at 0.2", NMultiParameterMode::kSwitch, false, 0.0, 0.2, 1.0, true, 1.0, 0},
+        {"random trigger with a switch time", NMultiParameterMode::kTrigger, true, 1e-10, 0.0, 1.0, true, 1.0, 0},
+        {"random trigger without a switch time", NMultiParameterMode::kTrigger, true, 0.0, 0.0, 0.0, false, 0.0, 1},
+        {"random trigger just below 1e-10", NMultiParameterMode::kTrigger, true, 9.9e-11, 0.0, 0.0, false, 0.0, 1},
     };
     for (Click const& c : clicks)
     {
@@ -231,7 +236,7 @@ TEST(NMultiParameterGuiHooks, SwitchClicksAndListEntries)
         NOnNotifyParams params(nullptr, 0);
         f.mp.OnMultiParameterSwitch(params);
         EXPECT_DOUBLE_EQ(f.mp.value.GetEdited(), c.value) << c.name;
-        EXPECT_TRUE(f.mp.SwitchMoving) << c.name;
+        EXPECT_EQ(f.mp.SwitchMoving, c.moving) << c.name;
         EXPECT_EQ(f.mp.SwitchDirection, c.direction) << c.name;
         EXPECT_EQ(f.host.snapshots, c.snapshots) << c.name;
         EXPECT_EQ(f.host.editorRefreshes, 1) << c.name;
