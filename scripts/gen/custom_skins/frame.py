@@ -3,11 +3,15 @@ import numpy as np
 
 from custom_skins.common import frame_colour, nearest, solid, strip  # noqa: F401
 
-# The painting checks: a 200 x 100 background whose last STRETCH_ROWS rows are one colour,
-# painted into a 200 x 160 editor (scale 1) over a back buffer filled with UNDER.
+# The painting checks: a 200 x 100 background whose last RAMP_ROWS rows step their green by
+# RAMP_STEP a row (so each stretched row count gives its own picture, and the drawer's
+# bilinear stretch of them is the ramp itself), painted into a 200 x 160 editor (scale 1)
+# over a back buffer filled with UNDER.
 PAINT_W, PAINT_H, EDITOR_H = 200, 100, 160
 STRETCH_ROWS = 20
-STRETCH_COLOUR = (10, 200, 30, 255)
+RAMP_ROWS = 30
+RAMP_STEP = 7
+RAMP_RED, RAMP_GREEN, RAMP_BLUE = 10, 40, 30
 BOTTOM_COLOUR = (250, 120, 10, 255)
 UNDER = (255, 0, 255, 255)
 
@@ -22,9 +26,15 @@ def gradient(w, h, blue):
     return a
 
 
+def ramp_green(row):
+    """The green of a (possibly fractional) background row inside the ramp."""
+    return RAMP_GREEN + RAMP_STEP * (row - (PAINT_H - RAMP_ROWS))
+
+
 def paint_background():
     a = gradient(PAINT_W, PAINT_H, 90)
-    a[PAINT_H - STRETCH_ROWS:, :] = STRETCH_COLOUR
+    for r in range(PAINT_H - RAMP_ROWS, PAINT_H):
+        a[r, :] = (RAMP_RED, ramp_green(r), RAMP_BLUE, 255)
     return a
 
 
@@ -37,17 +47,30 @@ def bottom_expected(fill):
     return out
 
 
+def mix(a, b, f):
+    """The drawer's 8-bit bilinear mix of two rows at weight f of 255."""
+    if f == 0:
+        return a
+    if f == 255:
+        return b
+    return ((a.astype(np.uint32) * (255 - f) + b.astype(np.uint32) * f) >> 8).astype(np.uint8)
+
+
 def stretch_expected():
     """BottomStretch 20: the background's rows above its last 20 kept, those 20 rows
-    stretched over the remaining 160 - 80 rows."""
+    stretched end to end (first and last row on the strip's first and last) over the
+    remaining 160 - 80 rows, each target row the 8-bit mix of its two nearest rows."""
     out = solid(PAINT_W, EDITOR_H, UNDER)
     bg = paint_background()
     keep = PAINT_H - STRETCH_ROWS
     out[:keep] = bg[:keep]
-    # Nearest rows of the stretched strip: every source row is the same colour.
     rows = EDITOR_H - keep
+    step = np.float32(STRETCH_ROWS - 1) / np.float32(rows - 1)
     for y in range(rows):
-        out[keep + y] = bg[keep + min(STRETCH_ROWS - 1, y * STRETCH_ROWS // rows)]
+        source = np.float32(keep) + np.float32(y) * step
+        y0 = min(int(source), PAINT_H - 2)
+        f = int(np.rint((source - np.float32(y0)) * np.float32(255))) & 255
+        out[keep + y] = mix(bg[y0], bg[y0 + 1], f)
     return out
 
 

@@ -288,14 +288,14 @@ TEST_F(NCustomEditorTest, PaintsTheStripBelowTheBackground)
     {
         char const* attributes;
         char const* expected;
-        // The drawer's filtered stretch of a solid strip may miss by one step.
+        // The largest difference allowed in a channel.
         int tolerance;
     };
     Case const cases[] = {
         {"BottomColor=\"FA780AFF\"", "frame_expected_bottom_color", 0},
         {"BottomColor=\"FA780A00\"", "frame_expected_bottom_none", 0},
         {"", "frame_expected_bottom_none", 0},
-        {"BottomStretch=\"20\" BottomColor=\"FA780AFF\"", "frame_expected_bottom_stretch", 1},
+        {"BottomStretch=\"20\" BottomColor=\"FA780AFF\"", "frame_expected_bottom_stretch", 0},
     };
     for (Case const& c : cases)
     {
