@@ -56,22 +56,29 @@ def mix(a, b, f):
     return ((a.astype(np.uint32) * (255 - f) + b.astype(np.uint32) * f) >> 8).astype(np.uint8)
 
 
-def stretch_expected():
-    """BottomStretch 20: the background's rows above its last 20 kept, those 20 rows
-    stretched end to end (first and last row on the strip's first and last) over the
-    remaining 160 - 80 rows, each target row the 8-bit mix of its two nearest rows."""
-    out = solid(PAINT_W, EDITOR_H, UNDER)
-    bg = paint_background()
-    keep = PAINT_H - STRETCH_ROWS
+def stretch_expected(bg, editor_h, rows):
+    """BottomStretch over a background drawn row for row at its own width: its rows above
+    its last `rows` kept, those rows stretched end to end (first and last row on the
+    strip's first and last) down to the editor's bottom, each target row the 8-bit mix of
+    its two nearest rows."""
+    h, w = bg.shape[:2]
+    out = solid(w, editor_h, UNDER)
+    keep = h - rows
     out[:keep] = bg[:keep]
-    rows = EDITOR_H - keep
-    step = np.float32(STRETCH_ROWS - 1) / np.float32(rows - 1)
-    for y in range(rows):
+    strip = editor_h - keep
+    step = np.float32(rows - 1) / np.float32(strip - 1)
+    for y in range(strip):
         source = np.float32(keep) + np.float32(y) * step
-        y0 = min(int(source), PAINT_H - 2)
+        y0 = min(int(source), h - 2)
         f = int(np.rint((source - np.float32(y0)) * np.float32(255))) & 255
         out[keep + y] = mix(bg[y0], bg[y0 + 1], f)
     return out
+
+
+def stretched_rows(height, largest):
+    """The stretched row count of a variant: its height x BottomStretch / the largest
+    variant's height, at least 1."""
+    return max(1, height * STRETCH_ROWS // largest)
 
 
 def pictures():
@@ -88,4 +95,11 @@ def pictures():
     yield "frame_paint_bg", paint_background()
     yield "frame_expected_bottom_color", bottom_expected(BOTTOM_COLOUR)
     yield "frame_expected_bottom_none", bottom_expected(UNDER)
-    yield "frame_expected_bottom_stretch", stretch_expected()
+    full_bg = paint_background()
+    yield "frame_expected_bottom_stretch", stretch_expected(full_bg, EDITOR_H, stretched_rows(PAINT_H, PAINT_H))
+    # The half-size variant, drawn by an editor of half the size (DPI factor 1).
+    half_bg = np.ascontiguousarray(full_bg[::2, ::2])
+    yield "frame_paint_bg2", half_bg
+    yield "frame_expected_bottom_stretch_half", stretch_expected(
+        half_bg, EDITOR_H // 2, stretched_rows(PAINT_H // 2, PAINT_H)
+    )
