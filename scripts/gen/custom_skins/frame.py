@@ -3,11 +3,15 @@ import numpy as np
 
 from custom_skins.common import frame_colour, nearest, solid, strip  # noqa: F401
 
-# The painting checks: a 200 x 100 background whose last STRETCH_ROWS rows are one colour,
-# painted into a 200 x 160 editor (scale 1) over a back buffer filled with UNDER.
+# The painting checks: a 200 x 100 background whose last RAMP_ROWS rows step their green by
+# RAMP_STEP a row (so each stretched row count gives its own picture, and the drawer's
+# bilinear stretch of them is the ramp itself), painted into a 200 x 160 editor (scale 1)
+# over a back buffer filled with UNDER.
 PAINT_W, PAINT_H, EDITOR_H = 200, 100, 160
 STRETCH_ROWS = 20
-STRETCH_COLOUR = (10, 200, 30, 255)
+RAMP_ROWS = 30
+RAMP_STEP = 7
+RAMP_RED, RAMP_GREEN, RAMP_BLUE = 10, 40, 30
 BOTTOM_COLOUR = (250, 120, 10, 255)
 UNDER = (255, 0, 255, 255)
 
@@ -22,9 +26,15 @@ def gradient(w, h, blue):
     return a
 
 
+def ramp_green(row):
+    """The green of a (possibly fractional) background row inside the ramp."""
+    return RAMP_GREEN + RAMP_STEP * (row - (PAINT_H - RAMP_ROWS))
+
+
 def paint_background():
     a = gradient(PAINT_W, PAINT_H, 90)
-    a[PAINT_H - STRETCH_ROWS:, :] = STRETCH_COLOUR
+    for r in range(PAINT_H - RAMP_ROWS, PAINT_H):
+        a[r, :] = (RAMP_RED, ramp_green(r), RAMP_BLUE, 255)
     return a
 
 
@@ -37,18 +47,38 @@ def bottom_expected(fill):
     return out
 
 
-def stretch_expected():
-    """BottomStretch 20: the background's rows above its last 20 kept, those 20 rows
-    stretched over the remaining 160 - 80 rows."""
-    out = solid(PAINT_W, EDITOR_H, UNDER)
-    bg = paint_background()
-    keep = PAINT_H - STRETCH_ROWS
+def mix(a, b, f):
+    """The drawer's 8-bit bilinear mix of two rows at weight f of 255."""
+    if f == 0:
+        return a
+    if f == 255:
+        return b
+    return ((a.astype(np.uint32) * (255 - f) + b.astype(np.uint32) * f) >> 8).astype(np.uint8)
+
+
+def stretch_expected(bg, editor_h, rows):
+    """BottomStretch over a background drawn row for row at its own width: its rows above
+    its last `rows` kept, those rows stretched end to end (first and last row on the
+    strip's first and last) down to the editor's bottom, each target row the 8-bit mix of
+    its two nearest rows."""
+    h, w = bg.shape[:2]
+    out = solid(w, editor_h, UNDER)
+    keep = h - rows
     out[:keep] = bg[:keep]
-    # Nearest rows of the stretched strip: every source row is the same colour.
-    rows = EDITOR_H - keep
-    for y in range(rows):
-        out[keep + y] = bg[keep + min(STRETCH_ROWS - 1, y * STRETCH_ROWS // rows)]
+    strip = editor_h - keep
+    step = np.float32(rows - 1) / np.float32(strip - 1)
+    for y in range(strip):
+        source = np.float32(keep) + np.float32(y) * step
+        y0 = min(int(source), h - 2)
+        f = int(np.rint((source - np.float32(y0)) * np.float32(255))) & 255
+        out[keep + y] = mix(bg[y0], bg[y0 + 1], f)
     return out
+
+
+def stretched_rows(height, largest):
+    """The stretched row count of a variant: its height x BottomStretch / the largest
+    variant's height, at least 1."""
+    return max(1, height * STRETCH_ROWS // largest)
 
 
 def pictures():
@@ -65,4 +95,11 @@ def pictures():
     yield "frame_paint_bg", paint_background()
     yield "frame_expected_bottom_color", bottom_expected(BOTTOM_COLOUR)
     yield "frame_expected_bottom_none", bottom_expected(UNDER)
-    yield "frame_expected_bottom_stretch", stretch_expected()
+    full_bg = paint_background()
+    yield "frame_expected_bottom_stretch", stretch_expected(full_bg, EDITOR_H, stretched_rows(PAINT_H, PAINT_H))
+    # The half-size variant, drawn by an editor of half the size (DPI factor 1).
+    half_bg = np.ascontiguousarray(full_bg[::2, ::2])
+    yield "frame_paint_bg2", half_bg
+    yield "frame_expected_bottom_stretch_half", stretch_expected(
+        half_bg, EDITOR_H // 2, stretched_rows(PAINT_H // 2, PAINT_H)
+    )

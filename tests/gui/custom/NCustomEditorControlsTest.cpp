@@ -490,12 +490,15 @@ TEST_F(ControlListTest, DraggingAKnobMovesTheMacroControlItsTargetAndTheAudio)
     EXPECT_TRUE(followerRepainted) << "the follower repaints with the knob it follows";
 }
 
-// A host "set" event on the macro control moves the knob; disabling the macro control
-// disables it through the refresh.
+// What the host does, rendered through the test host's engine, reaches the knob by the
+// macro control's refresh: a "set" of the macro control repaints the knob with the moved
+// value (an unchanged value leaves it unpainted), and the macro control's enabled or
+// visible switch, changed and notified, disables or hides it when the queued events run.
 TEST_F(ControlListTest, HostAutomationMovesTheKnobThroughTheRefresh)
 {
     Load(R"(<control target="2" pos="10,10" size="60,60"/>)");
     ASSERT_EQ(editor->placements.size(), 1u);
+    PlaceAtScaleOne();
     auto* knob = ControlAt<NCustomKnob>(0);
     ASSERT_NE(knob, nullptr);
     int index = -1;
@@ -504,27 +507,80 @@ TEST_F(ControlListTest, HostAutomationMovesTheKnobThroughTheRefresh)
             index = i;
     ASSERT_GE(index, 0);
 
-    std::vector<NTestHostEvent> events(1);
-    events[0].sample = 0;
-    events[0].verb = NTestHostEvent::Verb::Set;
-    events[0].target = "#" + std::to_string(index);
-    events[0].number = 0.75;
-    NTestHostAudio in;
-    in.rate = 48000.0;
-    in.channels = {zntest::Noise(1024, 1), zntest::Noise(1024, 2)};
-    NTestHostAudio out;
-    std::string error;
-    ASSERT_TRUE(host->Render(in, events, NTestHostOptions(), out, error)) << error;
-    NEventProcessor::Global.ExecuteEvents();
-    EXPECT_NEAR(MP(2).value.GetParameterEdited(), 0.75, 1e-9);
-    EXPECT_NEAR(knob->GetValue()->GetRatio(), 0.75, 1e-9) << "the knob shows the automated value";
+    // Renders a block with the event and runs what it queued for the editor; true when
+    // the knob's rectangle reached the window system.
+    auto hostRuns = [&](NTestHostEvent const& event, NParameter* switched, double state) {
+        windows.OnTimer();
+        system.invalidated.clear();
+        if (switched != nullptr)
+            switched->SetParameterEdited(state);
+        NTestHostAudio in;
+        in.rate = 48000.0;
+        in.channels = {zntest::Noise(1024, 1), zntest::Noise(1024, 2)};
+        NTestHostAudio out;
+        std::string error;
+        EXPECT_TRUE(host->Render(in, {event}, NTestHostOptions(), out, error)) << error;
+        NEventProcessor::Global.ExecuteEvents();
+        windows.OnTimer();
+        for (NRectT<int> const& r : system.invalidated)
+            if (r.left <= 10 && r.right >= 70 && r.top <= 10 && r.bottom >= 70)
+                return true;
+        return false;
+    };
 
-    MP(2).Enabled.SetParameterEdited(0.0);
-    MP(2).UpdateGUI(0);
-    EXPECT_FALSE(knob->HasA(NControl::kEnabled)) << "the refresh reaches the control";
-    MP(2).Enabled.SetParameterEdited(1.0);
-    MP(2).UpdateGUI(0);
-    EXPECT_TRUE(knob->HasA(NControl::kEnabled));
+    enum class Which
+    {
+        Value,
+        Enabled,
+        Visible
+    };
+    struct Case
+    {
+        char const* what;
+        Which parameter;
+        double number;
+        bool repainted;
+        double ratio;
+        bool enabled;
+        bool visible;
+    };
+    Case const cases[] = {
+        {"the automated value", Which::Value, 0.75, true, 0.75, true, true},
+        {"the same value again", Which::Value, 0.75, false, 0.75, true, true},
+        {"another value", Which::Value, 0.25, true, 0.25, true, true},
+        {"disabled", Which::Enabled, 0.0, true, 0.25, false, true},
+        {"enabled again", Which::Enabled, 1.0, true, 0.25, true, true},
+        {"hidden", Which::Visible, 0.0, false, 0.25, true, false},
+        {"shown again", Which::Visible, 1.0, false, 0.25, true, true},
+    };
+    for (Case const& c : cases)
+    {
+        NParameter* switched = nullptr;
+        NTestHostEvent event;
+        event.sample = 0;
+        if (c.parameter == Which::Value)
+        {
+            event.verb = NTestHostEvent::Verb::Set;
+            event.target = "#" + std::to_string(index);
+            event.number = c.number;
+        }
+        else
+        {
+            // The switch's own queued change notification, run with the block's events.
+            NParameter& p = c.parameter == Which::Enabled ? static_cast<NParameter&>(MP(2).Enabled)
+                                                          : static_cast<NParameter&>(MP(2).Visible);
+            switched = &p;
+            event.verb = NTestHostEvent::Verb::Set;
+            event.target = "#" + std::to_string(index);
+            event.number = MP(2).value.GetParameterEdited();
+        }
+        bool const repainted = hostRuns(event, switched, c.number);
+        // A visibility change repaints through its parent's layout: only its flag is checked.
+        EXPECT_TRUE(c.parameter == Which::Visible || repainted == c.repainted) << c.what;
+        EXPECT_NEAR(MP(2).value.GetParameterEdited(), c.ratio, 1e-9) << c.what;
+        EXPECT_EQ(knob->HasA(NControl::kEnabled), c.enabled) << c.what;
+        EXPECT_EQ(knob->HasA(NControl::kVisible), c.visible) << c.what;
+    }
 }
 
 // "hideonbypass" hides the macro control's controls while the plug-in is bypassed.

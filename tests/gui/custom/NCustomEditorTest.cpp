@@ -35,8 +35,8 @@ std::string Definition(std::string const& rootAttributes, std::string const& gui
     return text;
 }
 
-std::vector<std::string> const kSkins = {"frame_bg_a", "frame_bg_a2",   "frame_bg_b",
-                                         "frame_bg_c", "frame_bg_tall", "frame_paint_bg"};
+std::vector<std::string> const kSkins = {"frame_bg_a",    "frame_bg_a2",    "frame_bg_b",     "frame_bg_c",
+                                         "frame_bg_tall", "frame_paint_bg", "frame_paint_bg2"};
 
 class NCustomEditorTest : public customfixture::EditorFixture
 {
@@ -317,46 +317,52 @@ TEST_F(NCustomEditorTest, LoadFlagAndMissingBackground)
 }
 
 // The strip below a background drawn at the editor's width: BottomColor fills it, alpha 0
-// leaves it as it was, BottomStretch stretches the last rows; against the script's pictures.
+// leaves it as it was, BottomStretch stretches the last rows (of the half-size variant's
+// height, its share of the largest variant's, in a half-size editor); against the
+// script's pictures.
 TEST_F(NCustomEditorTest, PaintsTheStripBelowTheBackground)
 {
     struct Case
     {
         char const* attributes;
+        double dpi;
+        int width;
+        int height;
         char const* expected;
-        // The drawer's filtered stretch of a solid strip may miss by one step.
+        // The largest difference allowed in a channel.
         int tolerance;
     };
     Case const cases[] = {
-        {"BottomColor=\"FA780AFF\"", "frame_expected_bottom_color", 0},
-        {"BottomColor=\"FA780A00\"", "frame_expected_bottom_none", 0},
-        {"", "frame_expected_bottom_none", 0},
-        {"BottomStretch=\"20\" BottomColor=\"FA780AFF\"", "frame_expected_bottom_stretch", 1},
+        {"BottomColor=\"FA780AFF\"", 2.0, 200, 160, "frame_expected_bottom_color", 0},
+        {"BottomColor=\"FA780A00\"", 2.0, 200, 160, "frame_expected_bottom_none", 0},
+        {"", 2.0, 200, 160, "frame_expected_bottom_none", 0},
+        {"BottomStretch=\"20\" BottomColor=\"FA780AFF\"", 2.0, 200, 160, "frame_expected_bottom_stretch", 0},
+        {"BottomStretch=\"20\"", 1.0, 100, 80, "frame_expected_bottom_stretch_half", 0},
     };
     for (Case const& c : cases)
     {
-        SCOPED_TRACE(c.attributes);
-        ASSERT_TRUE(
-            OpenWith("GUICount=\"1\"", std::string("<GUI0 Background=\"frame_paint_bg\" ") + c.attributes + "/>", 2.0))
+        SCOPED_TRACE(std::string(c.attributes) + " at DPI factor " + std::to_string(c.dpi));
+        ASSERT_TRUE(OpenWith("GUICount=\"1\"",
+                             std::string("<GUI0 Background=\"frame_paint_bg\" ") + c.attributes + "/>", c.dpi))
             << error;
         NAudioPlugin::NCustomEditor& e = *Editor();
-        e.SetSize(NVector2DT<int>(200, 160));
+        e.SetSize(NVector2DT<int>(c.width, c.height));
         e.InitializeControl();
-        ASSERT_EQ(e.size.x, 200);
-        ASSERT_EQ(e.size.y, 160);
-        NBitmap canvas(NVector2DT<int>(200, 160));
+        ASSERT_EQ(e.size.x, c.width);
+        ASSERT_EQ(e.size.y, c.height);
+        NBitmap canvas(NVector2DT<int>(c.width, c.height));
         canvas.Fill(NColor(255, 0, 255, 255));
         NDrawerToNBitmap drawer(&canvas);
         e.Paint(drawer);
         NBitmapOnDemand expected;
         expected.Preload(Text(customskins::PicturePath(c.expected)), NColorizationSettings(), 0);
         NBitmap& want = expected.GetBitmap();
-        ASSERT_EQ(want.GetWidth(), 200);
-        ASSERT_EQ(want.GetHeight(), 160);
+        ASSERT_EQ(want.GetWidth(), c.width);
+        ASSERT_EQ(want.GetHeight(), c.height);
         int differing = 0;
         std::string first;
-        for (int y = 0; y < 160; ++y)
-            for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
             {
                 NColor const g = canvas.Pixel(x, y), w = want.Pixel(x, y);
                 auto off = [&](uint8_t u, uint8_t v) { return std::abs(int(u) - int(v)) > c.tolerance; };

@@ -15,9 +15,11 @@
 #include "base/keywords/NModuleKeywords.h"
 #include "graphics/NBitmap.h"
 #include "gui/widgets/NButton.h"
+#include "params/access/NMultiParameter.h"
 #include "params/values/NValueTime.h"
 #include "plugin/core/NMIDIState.h"
 #include "tests/gui/loader/NValuePanelTestSupport.h"
+#include "tests/params/access/NAccessTestSupport.h"
 #include "tests/support/NTestData.h"
 #include "tests/support/NToolTestSupport.h"
 
@@ -314,3 +316,72 @@ im = window.crop((l, t, r + 1, b + 1))
     w = nullptr;
     desk.module.CloseNWindows();
 }
+
+namespace macrocontrolpanelstest
+{
+// A macro control's typed-value window, opened from a knob on its value, gets the panels
+// its text asks for (a time panel for ms, a piano for kHz and Hz above 19) through the
+// makers, which receive that window; without makers the window opens bare.
+TEST(MacroControlTypedValueWindow, GetsItsPanelsThroughTheMakers)
+{
+    struct Calls
+    {
+        int time = 0;
+        int piano = 0;
+        double low = 0.0;
+        double high = 0.0;
+        NEditTextDialog* dialog = nullptr;
+    };
+    static Calls calls;
+    NValueEditorPanels const saved = NGetValueEditorPanels();
+    NValueEditorPanels recording;
+    recording.addTimePanel = [](NEditTextDialog& d) {
+        ++calls.time;
+        calls.dialog = &d;
+    };
+    recording.addFrequencyPiano = [](NEditTextDialog& d, double low, double high) {
+        ++calls.piano;
+        calls.low = low;
+        calls.high = high;
+        calls.dialog = &d;
+    };
+    struct Case
+    {
+        char const* text;
+        bool makers;
+        int time;
+        int piano;
+    };
+    Case const cases[] = {{"2.00 ms", true, 1, 0}, {"19 Hz", true, 0, 0}, {"20 Hz", true, 0, 1},
+                          {"1.5 kHz", true, 0, 1}, {"ms", true, 0, 0},    {"5 ms", true, 1, 0},
+                          {"1.5 kHz", false, 0, 0}};
+    for (Case const& c : cases)
+    {
+        dialogtest::Desk desk;
+        NTestAccessHost host;
+        NMultiParameter mp{&host};
+        mp.ValueMode = NMultiParameterValueMode::kExpression;
+        mp.VMExpression = NStringT<60>(c.text);
+        NGetValueEditorPanels() = c.makers ? recording : NValueEditorPanels();
+        calls = Calls();
+        // The knob only shows the macro control's value; the macro control owns it.
+        auto* const knob = new NKnob(*desk.window, NStringT<60>("value"), mp.value.GetValue(), 0);
+        knob->SetFlag(NControlValue::kValueSetMenuAllowed, false);
+        widgettest::Place(*knob, 20, 20, 60, 60);
+        paneltest::ClickAt(desk, *desk.window, NVector2DT<int>(50, 50), NSystemEvent::kShift);
+        NEditTextDialog* const w = knob->editTextWindow;
+        ASSERT_NE(w, nullptr) << c.text;
+        EXPECT_EQ(calls.time, c.time) << c.text;
+        EXPECT_EQ(calls.piano, c.piano) << c.text;
+        if (c.piano != 0)
+        {
+            EXPECT_EQ(calls.low, 20.0) << c.text;
+            EXPECT_EQ(calls.high, 20000.0) << c.text;
+        }
+        EXPECT_TRUE(c.time + c.piano == 0 || calls.dialog == w) << c.text << ": the makers get the window itself";
+        delete knob;
+        desk.module.CloseNWindows();
+    }
+    NGetValueEditorPanels() = saved;
+}
+} // namespace macrocontrolpanelstest

@@ -1,6 +1,6 @@
 // What a macro control does to the controls bound to it: the refresh enables and shows
-// them through the parameter-control base, the typed-value dialog gets its panels through
-// the editor layer's makers, and the switch, trigger and list hooks set the value.
+// them through the parameter-control base, its text chooses the typed-value dialog's
+// panels, and the switch, trigger and list hooks set the value.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 
 #include "params/access/NMultiParameter.h"
 #include "params/parameters/NParameterControl.h"
-#include "params/values/NValueEditorPanels.h"
 #include "tests/params/access/NAccessTestSupport.h"
 
 namespace multiparameterguihookstest
@@ -136,68 +135,30 @@ TEST(NMultiParameterGuiHooks, TheRefreshEnablesAndShowsTheBoundControls)
     EXPECT_FALSE(f.b.visible);
 }
 
-// The typed-value dialog gets the time panel for texts in ms and the piano of 20 Hz to
-// 20 kHz for kHz and for Hz above 19, through the makers the editor layer registered.
+// The typed-value dialog's panels the macro control asks for: the time panel for texts in
+// ms, the piano for kHz and for Hz above 19. (That the makers get them into the real
+// dialog is checked where the dialog exists, with the editor layer.)
 TEST(NMultiParameterGuiHooks, TheTypedValueDialogGetsItsPanels)
 {
-    struct Calls
-    {
-        int time = 0;
-        int piano = 0;
-        double low = 0.0;
-        double high = 0.0;
-        NEditTextDialog* dialog = nullptr;
-    };
-    static Calls calls;
-    NValueEditorPanels& panels = NGetValueEditorPanels();
-    NValueEditorPanels const saved = panels;
-    panels.addTimePanel = [](NEditTextDialog& d) {
-        ++calls.time;
-        calls.dialog = &d;
-    };
-    panels.addFrequencyPiano = [](NEditTextDialog& d, double low, double high) {
-        ++calls.piano;
-        calls.low = low;
-        calls.high = high;
-        calls.dialog = &d;
-    };
     struct Case
     {
         char const* text;
-        int time;
-        int piano;
+        bool time;
+        bool piano;
     };
-    Case const cases[] = {{"2.00 ms", 1, 0}, {"19 Hz", 0, 0}, {"20 Hz", 0, 1},
-                          {"1.5 kHz", 0, 1}, {"ms", 0, 0},    {"5 ms", 1, 0}};
-    // The makers only pass the dialog on; any object stands for it here.
-    alignas(16) unsigned char standIn[64] = {};
-    auto& dialog = *reinterpret_cast<NEditTextDialog*>(standIn);
+    Case const cases[] = {{"2.00 ms", true, false}, {"19 Hz", false, false}, {"20 Hz", false, true},
+                          {"1.5 kHz", false, true}, {"ms", false, false},    {"5 ms", true, false}};
     for (Case const& c : cases)
     {
         Fixture f;
         f.mp.ValueMode = NMultiParameterValueMode::kExpression;
         f.mp.VMExpression = NStringT<60>(c.text);
-        calls = Calls();
-        f.mp.value.GetValue()->CustomizeTextEditor(dialog);
-        EXPECT_EQ(calls.time, c.time) << c.text;
-        EXPECT_EQ(calls.piano, c.piano) << c.text;
-        if (c.piano != 0)
-        {
-            EXPECT_EQ(calls.low, 20.0) << c.text;
-            EXPECT_EQ(calls.high, 20000.0) << c.text;
-        }
-        if (c.time + c.piano > 0)
-        {
-            EXPECT_EQ(calls.dialog, &dialog) << c.text;
-        }
+        bool time = !c.time;
+        bool piano = !c.piano;
+        f.mp.GetTextEditorPanels(time, piano);
+        EXPECT_EQ(time, c.time) << c.text;
+        EXPECT_EQ(piano, c.piano) << c.text;
     }
-    // Without the editor layer nothing is added and nothing fails.
-    panels = NValueEditorPanels();
-    Fixture f;
-    f.mp.ValueMode = NMultiParameterValueMode::kExpression;
-    f.mp.VMExpression = NStringT<60>("1.5 kHz");
-    f.mp.value.GetValue()->CustomizeTextEditor(dialog);
-    panels = saved;
 }
 
 // The hooks as one table: clicks of switches and triggers, and the list controls' entries.
@@ -211,14 +172,19 @@ TEST(NMultiParameterGuiHooks, SwitchClicksAndListEntries)
         double switchTime;
         double start;
         double value;
+        bool moving;
         double direction;
         int snapshots;
     };
+    // A random trigger without a switch time fires at once under an undo snapshot and
+    // falls back to 0 without moving; from 1e-10 on it moves as a plain trigger.
     Click const clicks[] = {
-        {"trigger", NMultiParameterMode::kTrigger, false, 0.0, 0.0, 1.0, 1.0, 0},
-        {"switch at 0.7", NMultiParameterMode::kSwitch, false, 0.0, 0.7, 0.0, -1.0, 0},
-        {"switch at 0.2", NMultiParameterMode::kSwitch, false, 0.0, 0.2, 1.0, 1.0, 0},
-        {"random trigger with a switch time", NMultiParameterMode::kTrigger, true, 1e-10, 0.0, 1.0, 1.0, 0},
+        {"trigger", NMultiParameterMode::kTrigger, false, 0.0, 0.0, 1.0, true, 1.0, 0},
+        {"switch at 0.7", NMultiParameterMode::kSwitch, false, 0.0, 0.7, 0.0, true, -1.0, 0},
+        {"switch at 0.2", NMultiParameterMode::kSwitch, false, 0.0, 0.2, 1.0, true, 1.0, 0},
+        {"random trigger with a switch time", NMultiParameterMode::kTrigger, true, 1e-10, 0.0, 1.0, true, 1.0, 0},
+        {"random trigger without a switch time", NMultiParameterMode::kTrigger, true, 0.0, 0.0, 0.0, false, 0.0, 1},
+        {"random trigger just below 1e-10", NMultiParameterMode::kTrigger, true, 9.9e-11, 0.0, 0.0, false, 0.0, 1},
     };
     for (Click const& c : clicks)
     {
@@ -231,7 +197,7 @@ TEST(NMultiParameterGuiHooks, SwitchClicksAndListEntries)
         NOnNotifyParams params(nullptr, 0);
         f.mp.OnMultiParameterSwitch(params);
         EXPECT_DOUBLE_EQ(f.mp.value.GetEdited(), c.value) << c.name;
-        EXPECT_TRUE(f.mp.SwitchMoving) << c.name;
+        EXPECT_EQ(f.mp.SwitchMoving, c.moving) << c.name;
         EXPECT_EQ(f.mp.SwitchDirection, c.direction) << c.name;
         EXPECT_EQ(f.host.snapshots, c.snapshots) << c.name;
         EXPECT_EQ(f.host.editorRefreshes, 1) << c.name;
