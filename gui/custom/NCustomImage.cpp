@@ -17,6 +17,7 @@
 #include "graphics/NLineParams.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/custom/NCustomControlBase.h"
+#include "gui/custom/NCustomKnobAttributes.h"
 #include "params/parameters/NParameter.h"
 #include "params/values/NValue.h"
 
@@ -33,22 +34,6 @@ NStringT<60> OptionalText(NXmlItem& item, char const* key)
 NVector2DT<int> RequiredVector(NXmlItem& item, char const* key)
 {
     return NXmlItem::ParseVector2D(item.GetExistingAttribute(Key(key)).GetString());
-}
-
-// Two 8-bit alphas combined.
-uint8_t CombineAlpha(uint8_t a, uint8_t b)
-{
-    return uint8_t((unsigned(a) * (unsigned(b) + 1u)) >> 8);
-}
-
-// The named picture is the set's last entry; its size is known before it is decoded.
-NVector2DT<int> BaseSize(NBitmapSet& set)
-{
-    int const n = set.variants.GetCount();
-    if (n == 0)
-        return NVector2DT<int>(0, 0);
-    NBitmap const& b = set.variants[n - 1]->bitmap;
-    return NVector2DT<int>(b.width, b.height);
 }
 
 // Nearest integer, ties to even (the default rounding mode).
@@ -93,9 +78,9 @@ void NCustomImage::LoadCustomDefinition(NXmlItem& item, NBitmapRepository* repos
     imageDisabled.LoadGlobal(OptionalText(item, "imagedisabled"), repository, plain, noFolder);
     alpha = item.HasAttribute(Key("alpha")) ? uint8_t(uint32_t(item.GetAttribute().GetInt32()) & 0xFFu) : 255;
     disabledAlpha = NLoadDisabledAlpha(item);
-    NVector2DT<int> s = BaseSize(image);
+    NVector2DT<int> s = customknob::BaseSize(image);
     if (image.variants.GetCount() == 0)
-        s = BaseSize(imageDisabled);
+        s = customknob::BaseSize(imageDisabled);
     SetSize(s);
 }
 
@@ -119,7 +104,7 @@ char NCustomImage::PaintBackground(NDrawer& drawer)
     if (b.width < 1 || b.height < 1)
         return 0;
     drawer.StretchBlt(NRectT<int>(0, 0, w - 1, h - 1), b, NRectT<int>(0, 0, b.width - 1, b.height - 1),
-                      CombineAlpha(a, alpha), NColorOp::AlphaBlend);
+                      customknob::Alpha(a, alpha), NColorOp::AlphaBlend);
     return 0;
 }
 
@@ -179,7 +164,7 @@ char NNeedle::PaintBackground(NDrawer& drawer)
     NLineParams params;
     params.color = color;
     if (!IsEnabled())
-        params.color.a = CombineAlpha(disabledAlpha, color.a);
+        params.color.a = customknob::Alpha(disabledAlpha, color.a);
     params.width = GetLineWidth();
     params.op = NColorOp::AlphaBlend;
     drawer.LineF(GetCentre(), GetEnd(r), params);

@@ -44,7 +44,7 @@ char NCustomText::PaintBackground(NDrawer& drawer)
     UpdateFont(zoom);
     NColor color = textColor;
     if (!IsEnabled())
-        color.a = uint8_t((unsigned(disabledAlpha) * (unsigned(color.a) + 1u)) >> 8);
+        color.a = customknob::Alpha(disabledAlpha, color.a);
     NVector2DT<int> const s(NearestZoomed(zoom.x, textShift.x), NearestZoomed(zoom.y, textShift.y));
     NVector2DT<int> const area = GetEffectiveSize();
     NRectT<int> const r(s.x, s.y, customknob::Edge(area.x - 1LL + s.x), customknob::Edge(area.y - 1LL + s.y));
