@@ -89,3 +89,5 @@ zn_add_bench(zn_bench_gui_lists_selector ${CMAKE_CURRENT_LIST_DIR}/gui_lists_sel
 zn_add_bench(zn_bench_gui_lists_dialog ${CMAKE_CURRENT_LIST_DIR}/gui_lists_dialog.cpp)
 zn_add_bench(zn_bench_gui_custom ${CMAKE_CURRENT_LIST_DIR}/gui_custom.cpp
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
+# preset store: 10 000 presets in 200 folders loaded, checked, edited, packed and looked up
+zn_add_bench(zn_bench_gui_presets ${CMAKE_CURRENT_LIST_DIR}/gui_presets.cpp)

@@ -22,6 +22,7 @@
 #include "gui/loader/NValueFrequencyTextEditorPiano.h"
 #include "gui/loader/NValueMIDINoteTextEditorPiano.h"
 #include "gui/loader/NValueTimeMSTextEditor.h"
+#include "gui/presets/NPresetStore.h"
 #include "library/NEditorMessageBox.h"
 #include "library/NLibraryAUWindowSystem.h"
 #include "library/NLibraryWindowLayer.h"
@@ -129,6 +130,8 @@ void Start()
     NRegisterValueTimeMSTextEditor();
     NRegisterValueFrequencyTextEditorPiano();
     NRegisterValueMIDINoteTextEditorPiano();
+    // Every preset manager's store file, folders and preset operations.
+    NPresetStore::Register();
     NAudioPluginMB::EditorButtonsHook = &HeldButtons;
     // The product's editor hooks (window system, bitmap repository, custom editor).
     NRegisterCustomEditorStart();

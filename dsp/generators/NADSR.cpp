@@ -57,7 +57,7 @@ bool NPresetBaseWithStore::SavePreset(NXmlItem& preset, int, NControl&, char, NS
     return true;
 }
 
-void NPresetBaseWithStore::LoadPreset(NXmlItem& preset, NControl*)
+bool NPresetBaseWithStore::LoadPreset(NXmlItem& preset, NControl*)
 {
     // All or nothing: a load that fails part-way puts the previous settings
     // back and reports the failure instead of passing as a success.
@@ -84,6 +84,7 @@ void NPresetBaseWithStore::LoadPreset(NXmlItem& preset, NControl*)
         }
         throw;
     }
+    return true;
 }
 
 NADSR::NSharedState::NSharedState() : Computer(EmptyCurve()) {}

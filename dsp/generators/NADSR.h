@@ -22,7 +22,7 @@ public:
     bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
     // Main thread; allocates. Loads the settings from the preset item, all or
     // nothing: a failure restores the previous settings and propagates.
-    void LoadPreset(NXmlItem& preset, NControl* control) override;
+    bool LoadPreset(NXmlItem& preset, NControl* control) override;
     virtual void Store(NXmlStore& store) = 0;
 };
 

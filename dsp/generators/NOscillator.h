@@ -245,7 +245,7 @@ public:
     // Presets (main thread). SavePreset names the item and stores into it (false for an empty
     // name); LoadPreset loads all or nothing and lets a failure propagate to the caller.
     bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
-    void LoadPreset(NXmlItem& preset, NControl* control) override;
+    bool LoadPreset(NXmlItem& preset, NControl* control) override;
     // Preset randomisation hook: in harmonics mode, randomises and regenerates the edited set.
     void RandomizeUsingPresets() override;
     void OnRandomizeHandler(NOnNotifyParams& params);

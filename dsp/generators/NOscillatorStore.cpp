@@ -499,8 +499,9 @@ bool NOscillator::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60
     return true;
 }
 
-void NOscillator::LoadPreset(NXmlItem& preset, NControl*)
+bool NOscillator::LoadPreset(NXmlItem& preset, NControl*)
 {
     NXmlStore store(&preset, 0);
     Store(store);
+    return true;
 }

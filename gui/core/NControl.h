@@ -173,7 +173,7 @@ public:
 
     // ---- presets ----
     bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
-    void LoadPreset(NXmlItem& preset, NControl* control) override;
+    bool LoadPreset(NXmlItem& preset, NControl* control) override;
 
     // ---- virtual operations ----
     // Main thread; allocates. Reads the common attributes of a definition element, then

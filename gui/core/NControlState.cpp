@@ -293,7 +293,7 @@ bool NControl::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> c
     return true;
 }
 
-void NControl::LoadPreset(NXmlItem& preset, NControl*)
+bool NControl::LoadPreset(NXmlItem& preset, NControl*)
 {
     NControl* const window = topLevel != nullptr ? topLevel : this;
     bool const firstInitialized = window->HasA(kFirstInitialized);
@@ -325,7 +325,7 @@ void NControl::LoadPreset(NXmlItem& preset, NControl*)
     Actualise();
     window->SetA(kFirstInitialized, firstInitialized);
     if (!firstInitialized)
-        return;
+        return true;
     if (IsTopLevel())
         FirstInitialize();
     else if (IsVisible())
@@ -333,6 +333,7 @@ void NControl::LoadPreset(NXmlItem& preset, NControl*)
         Invalidate();
         InitializeAllControls();
     }
+    return true;
 }
 
 bool NCaptionButton::SaveState(NXmlItem& item)

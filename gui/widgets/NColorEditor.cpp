@@ -223,7 +223,7 @@ void NColorEditor::OnRandomizeWithAlphaClick(NOnItemParams<NCaptionButton*>&)
 
 // ---- presets, definition, size and state ----
 
-void NColorEditor::GetPresetContent(NXmlItem& preset, NContent& content, NControl&)
+bool NColorEditor::GetPresetContent(NXmlItem& preset, NContent& content, NControl&)
 {
     NColor const c = NColor::ParseString(preset.GetAttribute(kValueKey, NStringT<60>()));
     NStyle* const s = GetWindowStyle();
@@ -234,6 +234,7 @@ void NColorEditor::GetPresetContent(NXmlItem& preset, NContent& content, NContro
     NContentData& data = content.Modify();
     data.Set(*swatch);
     NContentPainter::SetOwnedImage(data, std::move(swatch));
+    return true;
 }
 
 bool NColorEditor::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const&)
@@ -242,10 +243,11 @@ bool NColorEditor::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<6
     return true;
 }
 
-void NColorEditor::LoadPreset(NXmlItem& preset, NControl*)
+bool NColorEditor::LoadPreset(NXmlItem& preset, NControl*)
 {
     SetColorEdited(
         NTypeStorage<NColor, NColor const&>(NColor::ParseString(preset.GetAttribute(kValueKey, NStringT<60>()))), 1, 0);
+    return true;
 }
 
 void NColorEditor::LoadDefinition(NXmlItem& item)

@@ -110,9 +110,9 @@ public:
 
     // ---- virtual operations ----
     bool IsPresetContentNeedData() override { return true; }
-    void GetPresetContent(NXmlItem& preset, NContent& content, NControl& control) override;
+    bool GetPresetContent(NXmlItem& preset, NContent& content, NControl& control) override;
     bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
-    void LoadPreset(NXmlItem& preset, NControl* control) override;
+    bool LoadPreset(NXmlItem& preset, NControl* control) override;
     // "color": RRGGBBAA; the previous colour box shows it too.
     void LoadDefinition(NXmlItem& item) override;
     void GetMinimalClientAreaSize(int& width, int& height) override;

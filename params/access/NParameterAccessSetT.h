@@ -110,10 +110,11 @@ public:
     // Loads the target list; a failed load keeps the previous list, shows
     // the mapping changes and raises the failure to the caller instead of
     // passing as a success.
-    void LoadPreset(NXmlItem& preset, NControl*) override
+    bool LoadPreset(NXmlItem& preset, NControl*) override
     {
         if (!LoadPresetChecked(preset))
             throw NException(NStringT<60>(""), failureReport, 0);
+        return true;
     }
 
     // Loads the target list from item under the plug-in's lock, then shows

@@ -40,7 +40,7 @@ public:
 
     // Main thread; allocates. A preset of the processor is its stored settings.
     bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
-    void LoadPreset(NXmlItem& preset, NControl* control) override;
+    bool LoadPreset(NXmlItem& preset, NControl* control) override;
 
     // The amount for the voice at a sample position in the block.
     double GetModulationValue(NVoiceInfo* voice, int position);

@@ -163,8 +163,9 @@ bool NModulationProcessor::SavePreset(NXmlItem& preset, int, NControl&, char, NS
     return true;
 }
 
-void NModulationProcessor::LoadPreset(NXmlItem& preset, NControl*)
+bool NModulationProcessor::LoadPreset(NXmlItem& preset, NControl*)
 {
     NXmlStore store(&preset, NXmlStore::kNewParameterIDs);
     Store(store);
+    return true;
 }

@@ -19,8 +19,9 @@ bool NPresetManagerPluginGroup::SavePreset(NXmlItem& preset, int, NControl&, cha
     return true;
 }
 
-void NPresetManagerPluginGroup::LoadPreset(NXmlItem& preset, NControl*)
+bool NPresetManagerPluginGroup::LoadPreset(NXmlItem& preset, NControl*)
 {
     NXmlStore store(&preset, NXmlStore::kNewParameterIDs);
     group.StoreWithMembers(store);
+    return true;
 }

@@ -23,7 +23,7 @@ public:
     // Writes "name" (when given) and the group's settings into preset.
     bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
     // Reads the group's settings from preset; missing values take their defaults.
-    void LoadPreset(NXmlItem& preset, NControl* control) override;
+    bool LoadPreset(NXmlItem& preset, NControl* control) override;
 
     NParameterGroup& group;
     NStringT<60> identifier;

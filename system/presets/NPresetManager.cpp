@@ -31,21 +31,37 @@ void NPresetManagerState::Store(NXmlStore& store)
     CurrentPresetName = CurrentPresetID.GetSubString(start, length - start);
 }
 
-NPresetManager::~NPresetManager()
+NPresetManager::NPresetManager()
+    : ExchangeAddress("https://www.tessaryn.com/nonlinepresetexchangev11.php"),
+      FileTypeText("XML files"),
+      FileTypeExtension("xml"),
+      DefaultCaption("Presets")
 {
-    if (Owner != nullptr)
-        if (NPresetStoreBackend* backend = GetStoreBackend())
-            backend->OnDestroy(*this);
 }
 
-void NPresetManager::Initialize(NPresetBase& owner, NStringT<60> const& storeName, NControl* control,
-                                NStringT<60> const& storeSubName)
+NPresetManager::~NPresetManager()
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->OnDestroy(*this);
+}
+
+void NPresetManager::Initialize(NPresetBase& owner, NStringT<60> const& fileBaseName, NControl* control,
+                                NStringT<60> const& filePathOverride)
 {
     Owner = &owner;
-    Name = storeName;
-    SubName = storeSubName;
     Control = control;
-    if (NPresetStoreBackend* backend = GetStoreBackend())
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    if (NStringT<60>::CompareStrings(fileBaseName, 0, FileBaseName, 0, 0x7fffffff) != 0 ||
+        NStringT<60>::CompareStrings(filePathOverride, 0, FilePathOverride, 0, 0x7fffffff) != 0)
+    {
+        Root.Clear();
+        DamagedError = NStringT<60>();
+        FileBaseName = fileBaseName;
+        FilePathOverride = filePathOverride;
+        if (backend != nullptr)
+            backend->DestroyWindow(*this);
+    }
+    if (backend != nullptr)
         backend->OnInitialize(*this);
 }
 
@@ -61,6 +77,219 @@ void NPresetManager::Randomize()
     }
     Owner->RandomizeUsingPresets();
     OnRandomized.ExecuteImmediately(NOnNotifyParams(this, 0));
+}
+
+NStringT<60> NPresetManager::GetPresetFileName() const
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->GetPresetFileName(*this) : NStringT<60>();
+}
+
+NStringT<60> NPresetManager::GetPresetFilePath(char shared) const
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->GetPresetFilePath(*this, shared) : NStringT<60>();
+}
+
+NStringT<60> NPresetManager::GetPresetFileNamePrev() const
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->GetPresetFileNamePrev(*this) : NStringT<60>();
+}
+
+NStringT<60> NPresetManager::GetPresetFilePathPrev() const
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->GetPresetFilePathPrev(*this) : NStringT<60>();
+}
+
+void NPresetManager::LoadXML()
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->LoadXML(*this);
+}
+
+void NPresetManager::LoadXMLForced()
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->LoadXMLForced(*this);
+}
+
+void NPresetManager::UpdateXMLTime()
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->UpdateXMLTime(*this);
+}
+
+void NPresetManager::SaveXML()
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->SaveXML(*this);
+}
+
+void NPresetManager::GetPresetList(NXmlItem& folder, NPointerList<NXmlItem, 0>& list, char hideSpecial)
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->GetPresetList(*this, folder, list, hideSpecial);
+}
+
+int NPresetManager::GetPresetIndexByID(NXmlItem& root, NPointerList<NXmlItem, 0>& list, NStringT<60> const& id)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->GetPresetIndexByID(*this, root, list, id) : -1;
+}
+
+NStringT<60> NPresetManager::GetPresetID(NXmlItem& preset, NPointerList<NXmlItem, 0>& list)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->GetPresetID(*this, preset, list) : NStringT<60>();
+}
+
+NStringT<60> NPresetManager::GetPresetIDBase(NXmlItem& preset, NChar)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->GetPresetIDBase(preset) : NStringT<60>();
+}
+
+NStringT<60> NPresetManager::GetPresetIDFromAttributes(NXmlItem& preset)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->GetPresetIDFromAttributes(preset) : NStringT<60>();
+}
+
+NStringT<60> NPresetManager::GetPresetName(NXmlItem& preset)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->GetPresetName(preset) : NStringT<60>();
+}
+
+int NPresetManager::SetExchangeIndex(NXmlItem& folder, char overwrite, NStringT<60> const& value)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->SetExchangeIndex(folder, overwrite, value) : 0;
+}
+
+bool NPresetManager::LoadPreset(NXmlItem& preset, NControl* control)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->LoadPreset(*this, preset, control) : false;
+}
+
+bool NPresetManager::LoadNextPreset(NControl* control, int step)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->LoadNextPreset(*this, control, step) : false;
+}
+
+bool NPresetManager::SelectRandomPreset(NControl* control)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->SelectRandomPreset(*this, control) : false;
+}
+
+void NPresetManager::AddPreset(NControl& control, NStringT<60> const& name)
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->AddPreset(*this, control, name);
+}
+
+void NPresetManager::AddNamedPreset(NControl& control, NStringT<60> name, char withPath, char save)
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->AddNamedPreset(*this, control, name, withPath, save);
+}
+
+bool NPresetManager::ReplaceCurrentPreset(NControl* control, char sentenceCase)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->ReplaceCurrentPreset(*this, control, sentenceCase) : false;
+}
+
+bool NPresetManager::ClipboardCopy(NControl& control)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->ClipboardCopy(*this, control) : false;
+}
+
+bool NPresetManager::ClipboardPaste(NControl& control)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->ClipboardPaste(*this, control) : false;
+}
+
+void NPresetManager::CopySharedAttributes(NXmlItem& source, NXmlItem& target)
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->CopySharedAttributes(source, target);
+}
+
+void NPresetManager::LoadPresetXML(NXmlItem& preset, NXmlItem& out)
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->LoadPresetXML(preset, out);
+}
+
+void NPresetManager::OnCreatePreset(NOnNotifyParams& params)
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->OnCreatePreset(*this, params);
+}
+
+int NPresetManager::Compress(NXmlItem& tree)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->Compress(tree) : 0;
+}
+
+void NPresetManager::UpdatePresetName()
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->UpdatePresetName(*this);
+}
+
+int NPresetManager::Merge(NXmlItem& destination, NXmlItem& source, int exchangeIndex, int mode, char categorize,
+                          char byIdentifier)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->Merge(destination, source, exchangeIndex, mode, categorize, byIdentifier) : 0;
+}
+
+NStringT<60> NPresetManager::GenerateRandomName()
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->GenerateRandomName() : NStringT<60>();
+}
+
+void NPresetManager::OnLoadPreviousPreset(NOnNotifyParams& params)
+{
+    LoadNextPreset(params.GetControl(), -1);
+}
+
+void NPresetManager::OnLoadNextPreset(NOnNotifyParams& params)
+{
+    LoadNextPreset(params.GetControl(), 1);
+}
+
+void NPresetManager::OnSelectRandomPreset(NOnNotifyParams& params)
+{
+    SelectRandomPreset(params.GetControl());
+}
+
+void NPresetManager::OnReplaceCurrentPreset(NOnNotifyParams& params)
+{
+    ReplaceCurrentPreset(params.GetControl(), 0);
+}
+
+void NPresetManager::OnClipboardCopy(NOnNotifyParams& params)
+{
+    if (NControl* control = params.GetControl())
+        ClipboardCopy(*control);
+}
+
+void NPresetManager::OnClipboardPaste(NOnNotifyParams& params)
+{
+    if (NControl* control = params.GetControl())
+        ClipboardPaste(*control);
 }
 
 NCaptionButton* NPresetManager::CreateCaptionButton(NControl& owner, int showName, char simple, char random,

@@ -1,4 +1,5 @@
 # preset manager seen from engine objects
 list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPresetManager.cpp
 )

@@ -126,7 +126,7 @@ TEST_F(ColorEditorTest, TwoRandomCaptionButtonsEachStartAGroupAndTheTrackersAndB
 class ButtonStore : public NPresetStoreBackend
 {
 public:
-    void OnInitialize(NPresetManager& m) override { names.push_back(Narrow(m.Name)); }
+    void OnInitialize(NPresetManager& m) override { names.push_back(Narrow(m.FileBaseName)); }
     void OnDestroy(NPresetManager&) override {}
     bool GetRandomMerge(NPresetManager&, NXmlItem&) override { return false; }
     NCaptionButton* CreateCaptionButton(NPresetManager&, NControl& owner, int showName, char simple, char random,

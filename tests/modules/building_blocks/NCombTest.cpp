@@ -262,7 +262,7 @@ TEST(NCombPluginTest, ATapsGroupPresetSavesAndRecallsThatTap)
     {
         ASSERT_NE(rig.Tap(t).groupPresets, nullptr);
         EXPECT_EQ(&rig.Tap(t).groupPresets->group, &rig.Tap(t).group);
-        EXPECT_EQ(Utf8(rig.Tap(t).groupPresets->manager.Name), NCombPlugin::kGroupPresetFamily);
+        EXPECT_EQ(Utf8(rig.Tap(t).groupPresets->manager.FileBaseName), NCombPlugin::kGroupPresetFamily);
         EXPECT_EQ(rig.Tap(t).groupPresets->manager.Owner, rig.Tap(t).groupPresets.get());
     }
     auto& tap = rig.Tap(1);

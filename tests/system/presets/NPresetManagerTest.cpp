@@ -15,7 +15,7 @@ class Owner : public NPresetBase, public NEventTarget
 {
 public:
     bool SavePreset(NXmlItem&, int, NControl&, char, NStringT<60> const&) override { return true; }
-    void LoadPreset(NXmlItem& preset, NControl*) override { loaded.push_back(ToStdAscii(preset.GetAttribute("v", NStringT<60>()))); }
+    bool LoadPreset(NXmlItem& preset, NControl*) override { loaded.push_back(ToStdAscii(preset.GetAttribute("v", NStringT<60>()))); return true; }
     void RandomizeUsingPresets() override { calls.push_back("randomize"); }
     void OnRandomized(NOnNotifyParams&) { calls.push_back("event"); }
     std::vector<std::string> loaded, calls;
@@ -24,7 +24,7 @@ public:
 class Backend : public NPresetStoreBackend
 {
 public:
-    void OnInitialize(NPresetManager& m) override { bound.push_back(ToStdAscii(m.Name)); }
+    void OnInitialize(NPresetManager& m) override { bound.push_back(ToStdAscii(m.FileBaseName)); }
     void OnDestroy(NPresetManager&) override { ++destroyed; }
     bool GetRandomMerge(NPresetManager&, NXmlItem& result) override
     {

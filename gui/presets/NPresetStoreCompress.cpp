@@ -1,0 +1,6 @@
+#include "gui/presets/NPresetStore.h"
+
+int NPresetStore::Compress(NXmlItem&)
+{
+    return 0;
+}

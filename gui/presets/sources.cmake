@@ -1,0 +1,29 @@
+# the store: registration and the pieces still to come (randomiser, buttons, window, names)
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStore.cpp
+)
+
+# store file: names and places, loading with change test and damage, the save step
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreFile.cpp
+)
+
+# identity: navigation list, IDs, lookup, content ID, exchange index
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreIdentity.cpp
+)
+
+# loading, stepping, adding, replacing, clipboard
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreLoad.cpp
+)
+
+# packing
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreCompress.cpp
+)
+
+# merging
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreMerge.cpp
+)
