@@ -190,6 +190,7 @@ bool ReadWhole(NStringT<60> const& path, NMemoryStream& bytes, FileStamp& stamp)
         struct stat info;
         if (::stat(name.c_str(), &info) != 0)
             return false;
+        stamp = StampOf(info);
         Raise(SystemError(error));
     }
     struct Closer
@@ -381,6 +382,14 @@ StoreRead ReadStore(NPresetStore& store, NPresetManager& manager, NStringT<60>& 
         // A file that vanished while it was read has no stamp: it counts as changed next time.
         Remember(manager, stamp);
         return StoreRead::Damaged;
+    }
+    catch (...)
+    {
+        // Not the file's fault (memory, for one): no half tree may stay for a save to write,
+        // and forgetting the file makes the next load read it again and a save refuse.
+        MakeEmptyTree(manager);
+        Remember(manager, FileStamp());
+        throw;
     }
     manager.DamagedError = NStringT<60>();
     manager.Root.marks |= kPresetDocumentMark;
