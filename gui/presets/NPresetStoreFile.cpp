@@ -19,7 +19,9 @@
 // preset file {0} has been changed by another instance; please repeat the operation.". The
 // file itself is replaced by a rename of a complete, synced temporary file in the same folder,
 // so readers never see half a store; a writer killed midway leaves at most a temporary file,
-// which nothing reads.
+// which nothing reads, and its lock goes with it. A save waits about 2 s for another
+// instance's save, then gives up with an error and writes nothing. The packed rewrite after a
+// load takes the same way and is simply left out when the file changed meanwhile.
 
 #include <cerrno>
 #include <cstring>
@@ -51,7 +53,6 @@ struct FileStamp
 {
     bool exists = false;
     int64_t size = -1;
-    bool hasTime = false;
     NDateTime time;
     uint64_t device = 0;
     uint64_t inode = 0;
@@ -85,7 +86,6 @@ FileStamp StampOf(struct stat const& info)
     FileStamp stamp;
     stamp.exists = true;
     stamp.size = S_ISREG(info.st_mode) ? int64_t(info.st_size) : -1;
-    stamp.hasTime = true;
     stamp.time = ToDateTime(info.st_mtim);
     stamp.device = uint64_t(info.st_dev);
     stamp.inode = uint64_t(info.st_ino);
@@ -107,7 +107,6 @@ FileStamp CachedStamp(NPresetManager const& manager)
     FileStamp stamp;
     stamp.exists = manager.CachedFileInode != 0;
     stamp.size = manager.CachedFileSize;
-    stamp.hasTime = true;
     stamp.time = manager.CachedFileTime;
     stamp.device = manager.CachedFileDevice;
     stamp.inode = manager.CachedFileInode;
@@ -117,7 +116,7 @@ FileStamp CachedStamp(NPresetManager const& manager)
 void Remember(NPresetManager& manager, FileStamp const& stamp)
 {
     manager.CachedFileSize = stamp.size;
-    if (stamp.hasTime)
+    if (stamp.exists)
         manager.CachedFileTime = stamp.time;
     manager.CachedFileDevice = stamp.device;
     manager.CachedFileInode = stamp.inode;
@@ -129,9 +128,8 @@ bool SameFile(FileStamp const& a, FileStamp const& b)
         return false;
     if (!a.exists)
         return true;
-    return a.size == b.size && a.hasTime && b.hasTime &&
-           a.time.DateTimeToNanoSeconds() == b.time.DateTimeToNanoSeconds() && a.device == b.device &&
-           a.inode == b.inode;
+    return a.size == b.size && a.time.DateTimeToNanoSeconds() == b.time.DateTimeToNanoSeconds() &&
+           a.device == b.device && a.inode == b.inode;
 }
 
 // The load's change test: a file that is missing or whose size, time or identity cannot be
