@@ -338,4 +338,13 @@ TEST_F(StoreFileTest, KilledWriterLeavesTheOldOrTheNewStore)
     std::printf("killed writers: %d left the old store, %d the new one; %zu temporary files left over\n", sawOld,
                 sawNew, leftovers);
     EXPECT_EQ(sawOld + sawNew, 50);
+
+    // Temporary files of killed writers, some of them complete, are never taken for the store.
+    tooltest::WriteFile(user + "/.Synth.presets.1-1.tmp", tooltest::ReadFile(store));
+    std::remove(store.c_str());
+    NPresetManager reader;
+    Bind(reader, "Synth");
+    reader.LoadXML();
+    EXPECT_EQ(Outline(reader.Root), "");
+    EXPECT_TRUE(reader.DamagedError.IsEmpty());
 }
