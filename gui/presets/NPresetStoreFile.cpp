@@ -202,7 +202,7 @@ bool ReadWhole(NStringT<60> const& path, NMemoryStream& bytes, FileStamp& stamp)
     stamp = StampOf(info);
     if (!S_ISREG(info.st_mode))
         Raise(NStringT<60>("Not a regular file."));
-    unsigned char chunk[65536];
+    unsigned char chunk[16384];
     for (;;)
     {
         ssize_t const got = ::read(descriptor, chunk, sizeof chunk);
