@@ -173,8 +173,8 @@ void MakeEmptyTree(NPresetManager& manager)
 }
 
 // The whole file read through one descriptor, whose fstat is the stamp of exactly these bytes.
-// Returns false (errno set) when nothing is there to open; raises for a file that exists but
-// cannot be read.
+// Returns false when nothing is there to open; raises for a file that exists but cannot be
+// read (with its stamp when one could be taken).
 bool ReadWhole(NStringT<60> const& path, NMemoryStream& bytes, FileStamp& stamp)
 {
     std::string const name = SystemBytes(path);
@@ -236,11 +236,14 @@ public:
             descriptor = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
         while (descriptor < 0 && errno == EINTR);
         if (descriptor < 0)
+        {
+            NStringT<60> const reason = SystemError(errno);
             Raise(NStringT<60>(NStringT<60>::Format("The preset file {0} cannot be saved: its lock file {1} cannot be "
                                                     "opened ({2}).")
                                    .arg(storePath)
                                    .arg(lockPath)
-                                   .arg(SystemError(errno))));
+                                   .arg(reason)));
+        }
         for (int attempt = 0;; ++attempt)
         {
             if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
