@@ -348,3 +348,20 @@ TEST_F(StoreFileTest, KilledWriterLeavesTheOldOrTheNewStore)
     EXPECT_EQ(Outline(reader.Root), "");
     EXPECT_TRUE(reader.DamagedError.IsEmpty());
 }
+
+TEST_F(StoreFileTest, ALockFileThatCannotBeOpenedStopsTheSave)
+{
+    SaveThroughManager("Synth", {"A"});
+    std::string const store = StorePath("Synth");
+    NPresetManager manager;
+    Bind(manager, "Synth");
+    manager.LoadXML();
+    std::string const md5 = Md5(store);
+    std::remove((store + ".lock").c_str());
+    ASSERT_EQ(::mkdir((store + ".lock").c_str(), 0755), 0);
+    AddPreset(manager.Root, "B", "x");
+    EXPECT_EQ(ErrorOf([&] { manager.SaveXML(); }), "The preset file " + store + " cannot be saved: its lock file " +
+                                                       store + ".lock cannot be opened (Is a directory).");
+    EXPECT_EQ(Md5(store), md5);
+    ::rmdir((store + ".lock").c_str());
+}
