@@ -333,4 +333,33 @@ TEST_F(PresetStoreTest, MergeOfDeepTrees)
                               "Invalid file contents.", 256);
     }
 }
+
+// A source that is the destination, or holds it, is read as it was when the merge began: the
+// merge ends, and what it appends is never merged again.
+TEST_F(PresetStoreTest, MergeWithinOneTree)
+{
+    struct Case
+    {
+        char const* name;
+        bool intoFolder;
+        int mode;
+        int count;
+        char const* outline;
+    };
+    Case const cases[] = {
+        {"itself, duplicate", false, 2, 2, "a F{b b} a"},
+        {"itself, skip", false, 0, 0, "a F{b}"},
+        {"itself, replace", false, 1, 2, "a F{b}"},
+        {"its parent into a folder", true, 2, 3, "a F{b a F{b a}}"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NXmlItem tree;
+        Load(tree, R"(<r><preset name="a"/><Directory Name="F"><preset name="b"/></Directory></r>)");
+        NXmlItem& destination = c.intoFolder ? *Child(tree, "Name", "F") : tree;
+        EXPECT_EQ(NPresetManager::Merge(destination, tree, -1, c.mode, 0, 0), c.count);
+        EXPECT_EQ(Outline(tree), c.outline);
+    }
+}
 } // namespace presetmergetest
