@@ -130,31 +130,6 @@ std::string ErrorOf(F&& body)
 class StoreFileTest : public presettest::PresetStoreTest
 {
 protected:
-    // The system builds its folder table once per process, so after the first test of a whole
-    // program the store keeps using the first test's folders: the tests look where the store
-    // looks, and start with no store files there.
-    void SetUp() override
-    {
-        presettest::PresetStoreTest::SetUp();
-        user = Utf8(NFile::SystemPath::Get(NFile::SystemPath::UserData));
-        shared = Utf8(NFile::SystemPath::Get(NFile::SystemPath::SharedData));
-        for (std::string const& folder : {user, shared})
-        {
-            std::error_code error;
-            std::vector<std::filesystem::path> stale;
-            for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-            {
-                std::string const name = it->path().filename().string();
-                for (char const* ending : {".presets", "presets.xml", ".presets.lock", ".tmp"})
-                    if (name.size() >= std::strlen(ending) &&
-                        name.compare(name.size() - std::strlen(ending), std::string::npos, ending) == 0)
-                        stale.push_back(it->path());
-            }
-            for (std::filesystem::path const& path : stale)
-                std::filesystem::remove(path, error);
-        }
-    }
-
     void Bind(NPresetManager& manager, std::string const& base, std::string const& override = std::string())
     {
         manager.Initialize(owner, Text(base), nullptr, Text(override));

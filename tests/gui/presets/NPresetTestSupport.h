@@ -1,12 +1,12 @@
 #pragma once
 
-// Shared pieces of the preset store tests: fresh data folders for every test with the store
-// registered, and a small preset owner whose settings are two attributes.
+// Shared pieces of the preset store tests: data folders without store files for every test, the
+// store registered, and a small preset owner whose settings are two attributes.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/presets/NPresetStore.h"
+#include "system/files/NFile.h"
 #include "system/presets/NPresetManager.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
@@ -61,33 +62,39 @@ public:
     std::vector<std::string> loadedNames;
 };
 
-// Every test gets empty per-user and shared data folders and the registered store; the
-// environment and the registration are put back afterwards.
+// Every test starts with no store files in the data folders the store sees, and with the
+// store registered; the registration is put back afterwards. The system reads its folders once
+// per process (the test program's sandbox, set before main), so the fixture uses those folders
+// and empties them of store files rather than pointing the environment elsewhere.
 class PresetStoreTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        root = tooltest::MakeTempFolder("zn_presets");
-        user = root + "/user";
-        shared = root + "/shared";
-        std::filesystem::create_directories(user);
-        std::filesystem::create_directories(shared);
-        userEnv.emplace("TESSARYN_USER_DATA", user.c_str());
-        sharedEnv.emplace("TESSARYN_SHARED_DATA", shared.c_str());
+        user = Utf8(NFile::SystemPath::Get(NFile::SystemPath::UserData));
+        shared = Utf8(NFile::SystemPath::Get(NFile::SystemPath::SharedData));
+        for (std::string const& folder : {user, shared})
+        {
+            std::error_code error;
+            std::filesystem::create_directories(folder, error);
+            std::vector<std::filesystem::path> stale;
+            for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            {
+                std::string const name = it->path().filename().string();
+                for (std::string const ending : {".presets", "presets.xml", ".presets.lock", ".tmp"})
+                    if (name.size() >= ending.size() &&
+                        name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                        stale.push_back(it->path());
+            }
+            for (std::filesystem::path const& path : stale)
+                std::filesystem::remove(path, error);
+        }
         previous = NPresetManager::GetStoreBackend();
         NPresetStore::Register();
     }
-    void TearDown() override
-    {
-        NPresetManager::RegisterStoreBackend(previous);
-        userEnv.reset();
-        sharedEnv.reset();
-        tooltest::RemoveTree(root);
-    }
+    void TearDown() override { NPresetManager::RegisterStoreBackend(previous); }
 
-    std::string root, user, shared;
-    std::optional<tooltest::ScopedEnv> userEnv, sharedEnv;
+    std::string user, shared;
     NPresetStoreBackend* previous = nullptr;
 };
 } // namespace presettest

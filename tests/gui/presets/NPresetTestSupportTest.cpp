@@ -1,11 +1,14 @@
 #include "tests/gui/presets/NPresetTestSupport.h"
 
-// The fixture's folders are the data folders the store sees.
 using presettest::PresetStoreTest;
 
-TEST_F(PresetStoreTest, GivesEveryTestItsOwnDataFolders)
+// The fixture's folders are where the store reads and writes.
+TEST_F(PresetStoreTest, FoldersAreTheStoresDataFolders)
 {
-    EXPECT_EQ(std::string(std::getenv("TESSARYN_USER_DATA")), user);
-    EXPECT_EQ(std::string(std::getenv("TESSARYN_SHARED_DATA")), shared);
+    presettest::TestOwner owner;
+    NPresetManager manager;
+    manager.Initialize(owner, Text("Fixture"), nullptr, NStringT<60>());
+    EXPECT_EQ(Utf8(manager.GetPresetFilePath(0)), user + "/Fixture.presets");
+    EXPECT_EQ(Utf8(manager.GetPresetFilePath(1)), shared + "/Fixture.presets");
     EXPECT_EQ(NPresetManager::GetStoreBackend(), &NPresetStore::Instance());
 }
