@@ -224,6 +224,37 @@ void NStringT<N>::UpperCase()
     RewriteUnits(*this, [](NChar c) { return (c >= 'a' && c <= 'z') ? NChar(uint16_t(c - 32)) : c; });
 }
 
+template <>
+NStringT<60> NStringT<60>::GetSentence() const
+{
+    NStringT<60> text(*this);
+    text.CutOffFromBeginningT(CutOffClassificators::Whitespace());
+    text.CutOffFromEndT(CutOffClassificators::Whitespace());
+    int const length = text.GetLength();
+    if (length == 0)
+        return text;
+    auto const isSmall = [](NChar c) { return c >= 'a' && c <= 'z'; };
+    auto const isCapital = [](NChar c) { return c >= 'A' && c <= 'Z'; };
+    text.PrepareToModifyAndResize(length);
+    NChar* const units = text.GetUnits();
+    units[length] = 0;
+    text.SetLength(length);
+    if (isSmall(units[0]))
+        units[0] = NChar(uint16_t(units[0] - 32));
+    for (int i = 1; i < length; ++i)
+    {
+        NChar const c = units[i];
+        if (isSmall(c))
+            return text; // already written as a sentence
+        if (isCapital(c) || (c >= '0' && c <= '9'))
+            break;
+    }
+    for (int i = 1; i < length; ++i)
+        if (isCapital(units[i]))
+            units[i] = NChar(uint16_t(units[i] + 32));
+    return text;
+}
+
 template <int N>
 int NStringAndHashT<N>::Compare(NStringAndHashT const& other) const
 {
@@ -235,13 +266,13 @@ int NStringAndHashT<N>::Compare(NStringAndHashT const& other) const
 // Instantiations: every width pairing of the general and name widths, and
 // every unit pairing of the raw comparisons (char as deduced from a literal
 // pointer, char const as spelled by callers naming the literal side).
-#define ZN_COMPARE_STRINGS(N, A, B)                                                                     \
-    template int NStringT<N>::CompareStrings<A, B>(NStringT<A> const&, int, NStringT<B> const&, int, int); \
+#define ZN_COMPARE_STRINGS(N, A, B)                                                                                    \
+    template int NStringT<N>::CompareStrings<A, B>(NStringT<A> const&, int, NStringT<B> const&, int, int);             \
     template int NStringT<N>::CompareStringsCS<A, B>(NStringT<A> const&, int, NStringT<B> const&, int, int);
-#define ZN_COMPARE_STRINGS_N(N)      \
-    ZN_COMPARE_STRINGS(N, 60, 60)    \
-    ZN_COMPARE_STRINGS(N, 60, 24)    \
-    ZN_COMPARE_STRINGS(N, 24, 60)    \
+#define ZN_COMPARE_STRINGS_N(N)                                                                                        \
+    ZN_COMPARE_STRINGS(N, 60, 60)                                                                                      \
+    ZN_COMPARE_STRINGS(N, 60, 24)                                                                                      \
+    ZN_COMPARE_STRINGS(N, 24, 60)                                                                                      \
     ZN_COMPARE_STRINGS(N, 24, 24)
 ZN_COMPARE_STRINGS_N(60)
 ZN_COMPARE_STRINGS_N(24)
@@ -249,17 +280,17 @@ ZN_COMPARE_STRINGS_N(24)
 // 'char const const' is not valid spelling; a const alias collapses the qualifiers.
 template <class T>
 using Const = std::type_identity_t<T> const;
-#define ZN_COMPARE_UNITS(N, A, B)                                                    \
-    template int NStringT<N>::CompareStringsTemplate<A, B>(Const<A>*, Const<B>*, int);   \
-    template int NStringT<N>::CompareStringsCSTemplate<A, B>(Const<A>*, Const<B>*, int); \
+#define ZN_COMPARE_UNITS(N, A, B)                                                                                      \
+    template int NStringT<N>::CompareStringsTemplate<A, B>(Const<A>*, Const<B>*, int);                                 \
+    template int NStringT<N>::CompareStringsCSTemplate<A, B>(Const<A>*, Const<B>*, int);                               \
     template int NStringT<N>::CompareStringsAlphaNumTemplate<A, B>(Const<A>*, Const<B>*, int);
-#define ZN_COMPARE_UNITS_A(N, A)          \
-    ZN_COMPARE_UNITS(N, A, char)          \
-    ZN_COMPARE_UNITS(N, A, char const)    \
+#define ZN_COMPARE_UNITS_A(N, A)                                                                                       \
+    ZN_COMPARE_UNITS(N, A, char)                                                                                       \
+    ZN_COMPARE_UNITS(N, A, char const)                                                                                 \
     ZN_COMPARE_UNITS(N, A, NChar)
-#define ZN_COMPARE_UNITS_N(N)             \
-    ZN_COMPARE_UNITS_A(N, char)           \
-    ZN_COMPARE_UNITS_A(N, char const)     \
+#define ZN_COMPARE_UNITS_N(N)                                                                                          \
+    ZN_COMPARE_UNITS_A(N, char)                                                                                        \
+    ZN_COMPARE_UNITS_A(N, char const)                                                                                  \
     ZN_COMPARE_UNITS_A(N, NChar)
 ZN_COMPARE_UNITS_N(60)
 ZN_COMPARE_UNITS_N(24)

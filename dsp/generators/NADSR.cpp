@@ -14,7 +14,8 @@ double NADSR::MinTremoloRate = -2.0;
 double NADSR::MaxTremoloRate = 2.0;
 double NADSR::DefTremoloRate = 0.7781512503836436;
 
-namespace {
+namespace
+{
 
 NEnvelope& EmptyCurve()
 {
@@ -50,8 +51,11 @@ void AppendPoint(NEnvelope& e, double x, double y, double c, double smooth1, dou
 
 } // namespace
 
-bool NPresetBaseWithStore::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const&)
+bool NPresetBaseWithStore::SavePreset(NXmlItem& preset, int index, NControl& control, char noDialog,
+                                      NStringT<60> const& name)
 {
+    if (!NPresetBase::SavePreset(preset, index, control, noDialog, name))
+        return false;
     NXmlStore store(&preset, NXmlStore::kStoring);
     Store(store);
     return true;
@@ -87,7 +91,9 @@ bool NPresetBaseWithStore::LoadPreset(NXmlItem& preset, NControl*)
     return true;
 }
 
-NADSR::NSharedState::NSharedState() : Computer(EmptyCurve()) {}
+NADSR::NSharedState::NSharedState() : Computer(EmptyCurve())
+{
+}
 
 void NADSR::State::Reset() noexcept
 {
@@ -430,8 +436,8 @@ void NADSR::Start(State& state, double offset, NVoiceInfo const* voice)
             }
             else
             {
-                clock = E(state, 0.0) < E(state, state.AttackEnd) ? Bisect(state, 0.0, state.AttackEnd, level, 40)
-                                                                    : 0.0;
+                clock =
+                    E(state, 0.0) < E(state, state.AttackEnd) ? Bisect(state, 0.0, state.AttackEnd, level, 40) : 0.0;
             }
         }
     }
@@ -443,8 +449,8 @@ void NADSR::Start(State& state, double offset, NVoiceInfo const* voice)
     state.ReleaseScale = 1.0;
     state.Clock = clock;
     if (TremoloRandomPhase)
-        state.TremoloPhase = (voice != nullptr && ParameterExt != nullptr) ? ParameterExt->DrawVoiceRandom(voice)
-                                                                          : DrawGlobal01();
+        state.TremoloPhase =
+            (voice != nullptr && ParameterExt != nullptr) ? ParameterExt->DrawVoiceRandom(voice) : DrawGlobal01();
     else
         state.TremoloPhase = 0.0;
     state.TremoloAmount = state.FadeInStep > 0.5 ? 1.0 : 0.0;
@@ -460,9 +466,8 @@ void NADSR::Stop(State& state, double offset, char allowImmediate, NVoiceInfo co
         return;
     }
     state.ReleasePending = true;
-    state.ReleaseCountdown = (allowImmediate != 0 && ImmediateRelease)
-                                 ? offset
-                                 : offset + std::fmax(state.DecayEnd - state.Clock, 0.0);
+    state.ReleaseCountdown =
+        (allowImmediate != 0 && ImmediateRelease) ? offset : offset + std::fmax(state.DecayEnd - state.Clock, 0.0);
     if (voice != nullptr && ParameterExt != nullptr &&
         (ParameterExt->IsModulationActive(kRelease) || ParameterExt->IsModulationActive(kReleaseShape)))
         ReadVoiceParameters(state, voice, true);

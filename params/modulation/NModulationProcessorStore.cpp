@@ -3,7 +3,8 @@
 #include "base/xml/NXmlStore.h"
 #include "params/modulation/NModulationProcessorData.h"
 
-namespace {
+namespace
+{
 
 NStringT<60> Numbered(char const* prefix, int i)
 {
@@ -63,7 +64,8 @@ void NModulationProcessor::Store(NXmlStore& store)
     StoreFlag(store, "Circular", circular, false);
     if (loading)
         domain = NModulationProcessorDomain::ParseString(ReadText(item, "Domain", ""));
-    else if (domain != NModulationProcessorDomain::kOff && domain >= 0 && domain < NModulationProcessorDomain::KeywordCount)
+    else if (domain != NModulationProcessorDomain::kOff && domain >= 0 &&
+             domain < NModulationProcessorDomain::KeywordCount)
         item->SetAttribute(NStringAndHashT<24>("Domain"), NVariant(NModulationProcessorDomain::Names[domain]));
     data->Depth.StoreValue(store, NStringT<60>("Depth"), data->Depth.value.defaultValue);
     data->AnalogDrift.StoreValue(store, NStringT<60>("Analog"), data->AnalogDrift.value.defaultValue);
@@ -87,7 +89,8 @@ void NModulationProcessor::Store(NXmlStore& store)
             else
             {
                 NModulationSource* src = manager != nullptr ? manager->GetSource(slot.source) : nullptr;
-                rowItem->SetAttribute(NStringAndHashT<24>(srcKey), NVariant(src != nullptr ? src->name : NStringT<60>()));
+                rowItem->SetAttribute(NStringAndHashT<24>(srcKey),
+                                      NVariant(src != nullptr ? src->name : NStringT<60>()));
             }
             {
                 NLockerT<0> locked(slot.lock, true, 1);
@@ -123,7 +126,8 @@ void NModulationProcessor::Store(NXmlStore& store)
             NStringT<60> const opKey = Numbered("op", i);
             if (loading)
                 slot.op = NModulationProcessorOp::ParseString(ReadText(rowItem, opKey, ""));
-            else if (slot.op != NModulationProcessorOp::kMul && slot.op >= 0 && slot.op < NModulationProcessorOp::KeywordCount)
+            else if (slot.op != NModulationProcessorOp::kMul && slot.op >= 0 &&
+                     slot.op < NModulationProcessorOp::KeywordCount)
                 rowItem->SetAttribute(NStringAndHashT<24>(opKey), NVariant(NModulationProcessorOp::Names[slot.op]));
             StoreFlag(rowStore, Numbered("invert", i), slot.invert, false);
         }
@@ -156,8 +160,11 @@ void NModulationProcessor::Store(NXmlStore& store)
     }
 }
 
-bool NModulationProcessor::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const&)
+bool NModulationProcessor::SavePreset(NXmlItem& preset, int index, NControl& control, char noDialog,
+                                      NStringT<60> const& name)
 {
+    if (!NPresetBase::SavePreset(preset, index, control, noDialog, name))
+        return false;
     NXmlStore store(&preset, NXmlStore::kStoring | NXmlStore::kNewParameterIDs);
     Store(store);
     return true;
