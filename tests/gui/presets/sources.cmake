@@ -17,4 +17,5 @@ list(APPEND ZN_TEST_SOURCES
 
 # pack: packing
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreCompressTest.cpp
 )
