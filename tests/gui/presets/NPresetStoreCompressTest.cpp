@@ -91,6 +91,17 @@ inline void Unpack(NXmlItem& packed, NXmlItem& out)
     out.Load(body);
 }
 
+// Python's zlib.compress at level 9 of the bytes.
+inline std::string DeflateWithPython(std::string const& plain)
+{
+    tooltest::ToolResult const r =
+        tooltest::RunPython("import sys, zlib\n"
+                            "sys.stdout.buffer.write(zlib.compress(sys.stdin.buffer.read(), 9))\n",
+                            {}, tooltest::Bytes(plain.begin(), plain.end()));
+    EXPECT_EQ(r.status, 0);
+    return r.output;
+}
+
 // Python's zlib inflating the stored bytes; "error: ..." when it refuses them.
 inline std::string InflateWithPython(std::string const& compressed)
 {
@@ -260,6 +271,8 @@ TEST_F(CompressTest, PacksEveryPresetIntoOneCompressedDocumentOfItself)
         ASSERT_GE(inflated.size(), 4u) << inflated;
         EXPECT_EQ(std::memcmp(inflated.data(), "\0NBX", 4), 0) << "a plain NBX document";
         EXPECT_TRUE(inflated == expected) << "the body is the item's own document, byte for byte";
+        // Level 9 and no scrambling: the very stream Python's zlib makes of the document.
+        EXPECT_TRUE(StoredBody(packed) == DeflateWithPython(expected));
 
         NXmlItem unpacked;
         Unpack(packed, unpacked);
