@@ -134,6 +134,7 @@ class NPresetManager
 public:
     class NPresetManagerCaptionButton;
     class NPresetWindow;
+    class NDirectoryItem;
 
     // Main thread; unbound, empty tree, no window, no buttons. Never touches files.
     NPresetManager();

@@ -9,6 +9,7 @@ list(APPEND ZN_TEST_SOURCES
 
 # ident: identity and lookup, merging
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreIdentityTest.cpp
 )
 
 # load: loading, stepping, adding, replacing, clipboard, owners, naming dialog
@@ -17,4 +18,5 @@ list(APPEND ZN_TEST_SOURCES
 
 # pack: packing
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreCompressTest.cpp
 )
