@@ -266,13 +266,13 @@ int NStringAndHashT<N>::Compare(NStringAndHashT const& other) const
 // Instantiations: every width pairing of the general and name widths, and
 // every unit pairing of the raw comparisons (char as deduced from a literal
 // pointer, char const as spelled by callers naming the literal side).
-#define ZN_COMPARE_STRINGS(N, A, B)                                                                                    \
-    template int NStringT<N>::CompareStrings<A, B>(NStringT<A> const&, int, NStringT<B> const&, int, int);             \
+#define ZN_COMPARE_STRINGS(N, A, B)                                                                     \
+    template int NStringT<N>::CompareStrings<A, B>(NStringT<A> const&, int, NStringT<B> const&, int, int); \
     template int NStringT<N>::CompareStringsCS<A, B>(NStringT<A> const&, int, NStringT<B> const&, int, int);
-#define ZN_COMPARE_STRINGS_N(N)                                                                                        \
-    ZN_COMPARE_STRINGS(N, 60, 60)                                                                                      \
-    ZN_COMPARE_STRINGS(N, 60, 24)                                                                                      \
-    ZN_COMPARE_STRINGS(N, 24, 60)                                                                                      \
+#define ZN_COMPARE_STRINGS_N(N)      \
+    ZN_COMPARE_STRINGS(N, 60, 60)    \
+    ZN_COMPARE_STRINGS(N, 60, 24)    \
+    ZN_COMPARE_STRINGS(N, 24, 60)    \
     ZN_COMPARE_STRINGS(N, 24, 24)
 ZN_COMPARE_STRINGS_N(60)
 ZN_COMPARE_STRINGS_N(24)
@@ -280,17 +280,17 @@ ZN_COMPARE_STRINGS_N(24)
 // 'char const const' is not valid spelling; a const alias collapses the qualifiers.
 template <class T>
 using Const = std::type_identity_t<T> const;
-#define ZN_COMPARE_UNITS(N, A, B)                                                                                      \
-    template int NStringT<N>::CompareStringsTemplate<A, B>(Const<A>*, Const<B>*, int);                                 \
-    template int NStringT<N>::CompareStringsCSTemplate<A, B>(Const<A>*, Const<B>*, int);                               \
+#define ZN_COMPARE_UNITS(N, A, B)                                                    \
+    template int NStringT<N>::CompareStringsTemplate<A, B>(Const<A>*, Const<B>*, int);   \
+    template int NStringT<N>::CompareStringsCSTemplate<A, B>(Const<A>*, Const<B>*, int); \
     template int NStringT<N>::CompareStringsAlphaNumTemplate<A, B>(Const<A>*, Const<B>*, int);
-#define ZN_COMPARE_UNITS_A(N, A)                                                                                       \
-    ZN_COMPARE_UNITS(N, A, char)                                                                                       \
-    ZN_COMPARE_UNITS(N, A, char const)                                                                                 \
+#define ZN_COMPARE_UNITS_A(N, A)          \
+    ZN_COMPARE_UNITS(N, A, char)          \
+    ZN_COMPARE_UNITS(N, A, char const)    \
     ZN_COMPARE_UNITS(N, A, NChar)
-#define ZN_COMPARE_UNITS_N(N)                                                                                          \
-    ZN_COMPARE_UNITS_A(N, char)                                                                                        \
-    ZN_COMPARE_UNITS_A(N, char const)                                                                                  \
+#define ZN_COMPARE_UNITS_N(N)             \
+    ZN_COMPARE_UNITS_A(N, char)           \
+    ZN_COMPARE_UNITS_A(N, char const)     \
     ZN_COMPARE_UNITS_A(N, NChar)
 ZN_COMPARE_UNITS_N(60)
 ZN_COMPARE_UNITS_N(24)

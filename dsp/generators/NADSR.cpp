@@ -14,8 +14,7 @@ double NADSR::MinTremoloRate = -2.0;
 double NADSR::MaxTremoloRate = 2.0;
 double NADSR::DefTremoloRate = 0.7781512503836436;
 
-namespace
-{
+namespace {
 
 NEnvelope& EmptyCurve()
 {
@@ -91,9 +90,7 @@ bool NPresetBaseWithStore::LoadPreset(NXmlItem& preset, NControl*)
     return true;
 }
 
-NADSR::NSharedState::NSharedState() : Computer(EmptyCurve())
-{
-}
+NADSR::NSharedState::NSharedState() : Computer(EmptyCurve()) {}
 
 void NADSR::State::Reset() noexcept
 {
@@ -436,8 +433,8 @@ void NADSR::Start(State& state, double offset, NVoiceInfo const* voice)
             }
             else
             {
-                clock =
-                    E(state, 0.0) < E(state, state.AttackEnd) ? Bisect(state, 0.0, state.AttackEnd, level, 40) : 0.0;
+                clock = E(state, 0.0) < E(state, state.AttackEnd) ? Bisect(state, 0.0, state.AttackEnd, level, 40)
+                                                                    : 0.0;
             }
         }
     }
@@ -449,8 +446,8 @@ void NADSR::Start(State& state, double offset, NVoiceInfo const* voice)
     state.ReleaseScale = 1.0;
     state.Clock = clock;
     if (TremoloRandomPhase)
-        state.TremoloPhase =
-            (voice != nullptr && ParameterExt != nullptr) ? ParameterExt->DrawVoiceRandom(voice) : DrawGlobal01();
+        state.TremoloPhase = (voice != nullptr && ParameterExt != nullptr) ? ParameterExt->DrawVoiceRandom(voice)
+                                                                          : DrawGlobal01();
     else
         state.TremoloPhase = 0.0;
     state.TremoloAmount = state.FadeInStep > 0.5 ? 1.0 : 0.0;
@@ -466,8 +463,9 @@ void NADSR::Stop(State& state, double offset, char allowImmediate, NVoiceInfo co
         return;
     }
     state.ReleasePending = true;
-    state.ReleaseCountdown =
-        (allowImmediate != 0 && ImmediateRelease) ? offset : offset + std::fmax(state.DecayEnd - state.Clock, 0.0);
+    state.ReleaseCountdown = (allowImmediate != 0 && ImmediateRelease)
+                                 ? offset
+                                 : offset + std::fmax(state.DecayEnd - state.Clock, 0.0);
     if (voice != nullptr && ParameterExt != nullptr &&
         (ParameterExt->IsModulationActive(kRelease) || ParameterExt->IsModulationActive(kReleaseShape)))
         ReadVoiceParameters(state, voice, true);

@@ -16,10 +16,7 @@ namespace
 constexpr int N = NOscillator::kPoints;
 using Key = NStringAndHashT<24>;
 
-NStringT<60> Name(char const* text)
-{
-    return NStringT<60>(text);
-}
+NStringT<60> Name(char const* text) { return NStringT<60>(text); }
 
 NStringT<60> Numbered(char const* prefix, int index)
 {
@@ -28,10 +25,7 @@ NStringT<60> Numbered(char const* prefix, int index)
     return s;
 }
 
-bool Has(NXmlItem* item, char const* name)
-{
-    return item->HasAttribute(Key(name));
-}
+bool Has(NXmlItem* item, char const* name) { return item->HasAttribute(Key(name)); }
 
 void StoreDouble(NXmlStore& s, char const* name, double& v, double def, bool always = false)
 {
@@ -169,10 +163,7 @@ bool StoreBinary(NXmlStore& s, char const* name, NArray<float, C, 0>& a, int cou
     return true;
 }
 
-bool IsEmptyItem(NXmlItem* item)
-{
-    return item->attributes.first == nullptr && item->children.first == nullptr;
-}
+bool IsEmptyItem(NXmlItem* item) { return item->attributes.first == nullptr && item->children.first == nullptr; }
 
 // Runs f on a child store; when saving, the child is removed again if it stayed empty.
 template <class F>
@@ -202,28 +193,16 @@ bool AlternatingSteps(NArray<double, NOscillator::kMaxSteps, 0> const& steps)
     return true;
 }
 
-double Limit(double v, double lo, double hi)
-{
-    return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0;
-}
+double Limit(double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0; }
 } // namespace
 
 struct NOscillator::SavedSettings
 {
     explicit SavedSettings(NOscillator const& o)
-        : settings(o.settings),
-          processing(o.processing),
-          edited(o.edited),
-          harmonics(o.SettingsHarmonics),
-          processingHarmonics(o.processingHarmonics),
-          editedHarmonics(o.editedHarmonics),
-          mode(o.mode),
-          Normalize(o.Normalize),
-          Invert(o.Invert),
-          InterpolateShapeChanges(o.InterpolateShapeChanges),
-          Interpolate10(o.Interpolate10),
-          Assignable(o.Assignable),
-          ShowHighlightPosition(o.ShowHighlightPosition),
+        : settings(o.settings), processing(o.processing), edited(o.edited), harmonics(o.SettingsHarmonics),
+          processingHarmonics(o.processingHarmonics), editedHarmonics(o.editedHarmonics), mode(o.mode),
+          Normalize(o.Normalize), Invert(o.Invert), InterpolateShapeChanges(o.InterpolateShapeChanges),
+          Interpolate10(o.Interpolate10), Assignable(o.Assignable), ShowHighlightPosition(o.ShowHighlightPosition),
           presetState(o.presetManager.State)
     {
     }
@@ -374,8 +353,7 @@ void NOscillator::StoreAdvancedSettings(NXmlStore& store)
         {
             const NStringT<60> a = Numbered("Harmonic", m), p = Numbered("HarmonicPhase", m);
             NXmlItem* item = s.GetItem();
-            for (auto [name, value] :
-                 {std::pair{a, &edited.Harmonic[m - 2]}, std::pair{p, &edited.HarmonicPhase[m - 2]}})
+            for (auto [name, value] : {std::pair{a, &edited.Harmonic[m - 2]}, std::pair{p, &edited.HarmonicPhase[m - 2]}})
             {
                 if (s.IsStoring())
                 {
@@ -484,17 +462,15 @@ void NOscillator::StoreHarmonicGenerator(NXmlStore& store)
     if (store.IsStoring())
     {
         if (sh.DetectionMode != NHarmonicDetectionMode::kAccurateByPitch)
-            item->SetAttribute(
-                Key("DetectionMode"),
-                NVariant(NStringT<60>(NHarmonicDetectionMode::Names[std::clamp(sh.DetectionMode, 0, 2)])));
+            item->SetAttribute(Key("DetectionMode"),
+                               NVariant(NStringT<60>(NHarmonicDetectionMode::Names[std::clamp(sh.DetectionMode, 0, 2)])));
         item->SetAttribute(Key("SampleFilePath"), NVariant(sh.SampleFilePath));
     }
     else
     {
-        sh.DetectionMode =
-            Has(item, "DetectionMode")
-                ? NHarmonicDetectionMode::ParseString(item->GetAttribute(Key("DetectionMode"), NStringT<60>()))
-                : NHarmonicDetectionMode::kAccurateByPitch;
+        sh.DetectionMode = Has(item, "DetectionMode")
+                               ? NHarmonicDetectionMode::ParseString(item->GetAttribute(Key("DetectionMode"), NStringT<60>()))
+                               : NHarmonicDetectionMode::kAccurateByPitch;
         if (Has(item, "SampleFilePath"))
             sh.SampleFilePath = item->GetAttribute(Key("SampleFilePath"), NStringT<60>());
     }
@@ -513,7 +489,8 @@ void NOscillator::StoreHarmonicGenerator(NXmlStore& store)
     processingHarmonics = editedHarmonics;
 }
 
-bool NOscillator::SavePreset(NXmlItem& preset, int index, NControl& control, char noDialog, NStringT<60> const& name)
+bool NOscillator::SavePreset(NXmlItem& preset, int index, NControl& control, char noDialog,
+                             NStringT<60> const& name)
 {
     // The preset base names the preset (the store sets "name" of presets it names itself).
     if (!NPresetBase::SavePreset(preset, index, control, noDialog, name))

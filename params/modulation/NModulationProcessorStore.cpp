@@ -3,8 +3,7 @@
 #include "base/xml/NXmlStore.h"
 #include "params/modulation/NModulationProcessorData.h"
 
-namespace
-{
+namespace {
 
 NStringT<60> Numbered(char const* prefix, int i)
 {
@@ -64,8 +63,7 @@ void NModulationProcessor::Store(NXmlStore& store)
     StoreFlag(store, "Circular", circular, false);
     if (loading)
         domain = NModulationProcessorDomain::ParseString(ReadText(item, "Domain", ""));
-    else if (domain != NModulationProcessorDomain::kOff && domain >= 0 &&
-             domain < NModulationProcessorDomain::KeywordCount)
+    else if (domain != NModulationProcessorDomain::kOff && domain >= 0 && domain < NModulationProcessorDomain::KeywordCount)
         item->SetAttribute(NStringAndHashT<24>("Domain"), NVariant(NModulationProcessorDomain::Names[domain]));
     data->Depth.StoreValue(store, NStringT<60>("Depth"), data->Depth.value.defaultValue);
     data->AnalogDrift.StoreValue(store, NStringT<60>("Analog"), data->AnalogDrift.value.defaultValue);
@@ -89,8 +87,7 @@ void NModulationProcessor::Store(NXmlStore& store)
             else
             {
                 NModulationSource* src = manager != nullptr ? manager->GetSource(slot.source) : nullptr;
-                rowItem->SetAttribute(NStringAndHashT<24>(srcKey),
-                                      NVariant(src != nullptr ? src->name : NStringT<60>()));
+                rowItem->SetAttribute(NStringAndHashT<24>(srcKey), NVariant(src != nullptr ? src->name : NStringT<60>()));
             }
             {
                 NLockerT<0> locked(slot.lock, true, 1);
@@ -126,8 +123,7 @@ void NModulationProcessor::Store(NXmlStore& store)
             NStringT<60> const opKey = Numbered("op", i);
             if (loading)
                 slot.op = NModulationProcessorOp::ParseString(ReadText(rowItem, opKey, ""));
-            else if (slot.op != NModulationProcessorOp::kMul && slot.op >= 0 &&
-                     slot.op < NModulationProcessorOp::KeywordCount)
+            else if (slot.op != NModulationProcessorOp::kMul && slot.op >= 0 && slot.op < NModulationProcessorOp::KeywordCount)
                 rowItem->SetAttribute(NStringAndHashT<24>(opKey), NVariant(NModulationProcessorOp::Names[slot.op]));
             StoreFlag(rowStore, Numbered("invert", i), slot.invert, false);
         }
