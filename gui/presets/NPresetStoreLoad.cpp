@@ -156,6 +156,30 @@ NStringList SplitPath(NStringT<60> const& path)
     return pieces;
 }
 
+NStringAndHashT<24> SharedKey(int k)
+{
+    return NStringAndHashT<24>(NStringT<60>(NStringT<60>::Format("SharedAttribute{0}").arg((long long)k)));
+}
+
+// The shared attributes a packed preset receives when loaded: as CopySharedAttributes from the
+// preset and its folder, except that a value the body itself carries stays, since a preset's
+// own value wins over its folder's and a packed preset keeps its own only inside the body.
+void InheritSharedAttributes(NXmlItem& preset, NXmlItem& body)
+{
+    for (int k = 0; k < 100; ++k)
+    {
+        NStringAndHashT<24> const key = SharedKey(k);
+        if (body.HasAttribute(key))
+            continue;
+        if (preset.HasAttribute(key))
+            body.SetAttribute(key, preset.GetAttribute());
+        else if (preset.parent != nullptr && preset.parent->HasAttribute(key))
+            body.SetAttribute(key, preset.parent->GetAttribute());
+        else
+            return;
+    }
+}
+
 // Re-lays out the manager's control after its owner took new settings.
 void AfterLoaded(NPresetManager& manager)
 {
@@ -220,7 +244,7 @@ bool NPresetStore::LoadPreset(NPresetManager& manager, NXmlItem& preset, NContro
     if (IsPacked(preset))
     {
         Unpack(preset, unpacked);
-        CopySharedAttributes(preset, unpacked);
+        InheritSharedAttributes(preset, unpacked);
         loaded = &unpacked;
     }
     bool result = false;
@@ -444,7 +468,7 @@ void NPresetStore::CopySharedAttributes(NXmlItem& source, NXmlItem& target)
 {
     for (int k = 0; k < 100; ++k)
     {
-        NStringAndHashT<24> const key(NStringT<60>(NStringT<60>::Format("SharedAttribute{0}").arg((long long)k)));
+        NStringAndHashT<24> const key = SharedKey(k);
         if (source.HasAttribute(key))
             target.SetAttribute(key, source.GetAttribute());
         else if (source.parent != nullptr && source.parent->HasAttribute(key))

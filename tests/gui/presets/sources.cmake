@@ -15,6 +15,7 @@ list(APPEND ZN_TEST_SOURCES
 
 # load: loading, stepping, adding, replacing, clipboard, owners, naming dialog
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreLoadTest.cpp
 )
 
 # pack: packing
