@@ -19,7 +19,9 @@
 // preset file {0} has been changed by another instance; please repeat the operation.". The
 // file itself is replaced by a rename of a complete, synced temporary file in the same folder,
 // so readers never see half a store; a writer killed midway leaves at most a temporary file,
-// which nothing reads.
+// which nothing reads, and its lock goes with it. A save waits about 2 s for another
+// instance's save, then gives up with an error and writes nothing. The packed rewrite after a
+// load takes the same way and is simply left out when the file changed meanwhile.
 
 #include <cerrno>
 #include <cstring>
@@ -51,7 +53,6 @@ struct FileStamp
 {
     bool exists = false;
     int64_t size = -1;
-    bool hasTime = false;
     NDateTime time;
     uint64_t device = 0;
     uint64_t inode = 0;
@@ -85,7 +86,6 @@ FileStamp StampOf(struct stat const& info)
     FileStamp stamp;
     stamp.exists = true;
     stamp.size = S_ISREG(info.st_mode) ? int64_t(info.st_size) : -1;
-    stamp.hasTime = true;
     stamp.time = ToDateTime(info.st_mtim);
     stamp.device = uint64_t(info.st_dev);
     stamp.inode = uint64_t(info.st_ino);
@@ -107,7 +107,6 @@ FileStamp CachedStamp(NPresetManager const& manager)
     FileStamp stamp;
     stamp.exists = manager.CachedFileInode != 0;
     stamp.size = manager.CachedFileSize;
-    stamp.hasTime = true;
     stamp.time = manager.CachedFileTime;
     stamp.device = manager.CachedFileDevice;
     stamp.inode = manager.CachedFileInode;
@@ -117,7 +116,7 @@ FileStamp CachedStamp(NPresetManager const& manager)
 void Remember(NPresetManager& manager, FileStamp const& stamp)
 {
     manager.CachedFileSize = stamp.size;
-    if (stamp.hasTime)
+    if (stamp.exists)
         manager.CachedFileTime = stamp.time;
     manager.CachedFileDevice = stamp.device;
     manager.CachedFileInode = stamp.inode;
@@ -129,9 +128,8 @@ bool SameFile(FileStamp const& a, FileStamp const& b)
         return false;
     if (!a.exists)
         return true;
-    return a.size == b.size && a.hasTime && b.hasTime &&
-           a.time.DateTimeToNanoSeconds() == b.time.DateTimeToNanoSeconds() && a.device == b.device &&
-           a.inode == b.inode;
+    return a.size == b.size && a.time.DateTimeToNanoSeconds() == b.time.DateTimeToNanoSeconds() &&
+           a.device == b.device && a.inode == b.inode;
 }
 
 // The load's change test: a file that is missing or whose size, time or identity cannot be
@@ -175,8 +173,8 @@ void MakeEmptyTree(NPresetManager& manager)
 }
 
 // The whole file read through one descriptor, whose fstat is the stamp of exactly these bytes.
-// Returns false (errno set) when nothing is there to open; raises for a file that exists but
-// cannot be read.
+// Returns false when nothing is there to open; raises for a file that exists but cannot be
+// read (with its stamp when one could be taken).
 bool ReadWhole(NStringT<60> const& path, NMemoryStream& bytes, FileStamp& stamp)
 {
     std::string const name = SystemBytes(path);
@@ -190,6 +188,7 @@ bool ReadWhole(NStringT<60> const& path, NMemoryStream& bytes, FileStamp& stamp)
         struct stat info;
         if (::stat(name.c_str(), &info) != 0)
             return false;
+        stamp = StampOf(info);
         Raise(SystemError(error));
     }
     struct Closer
@@ -203,7 +202,7 @@ bool ReadWhole(NStringT<60> const& path, NMemoryStream& bytes, FileStamp& stamp)
     stamp = StampOf(info);
     if (!S_ISREG(info.st_mode))
         Raise(NStringT<60>("Not a regular file."));
-    unsigned char chunk[65536];
+    unsigned char chunk[16384];
     for (;;)
     {
         ssize_t const got = ::read(descriptor, chunk, sizeof chunk);
@@ -237,11 +236,14 @@ public:
             descriptor = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
         while (descriptor < 0 && errno == EINTR);
         if (descriptor < 0)
+        {
+            NStringT<60> const reason = SystemError(errno);
             Raise(NStringT<60>(NStringT<60>::Format("The preset file {0} cannot be saved: its lock file {1} cannot be "
                                                     "opened ({2}).")
                                    .arg(storePath)
                                    .arg(lockPath)
-                                   .arg(SystemError(errno))));
+                                   .arg(reason)));
+        }
         for (int attempt = 0;; ++attempt)
         {
             if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
@@ -381,6 +383,14 @@ StoreRead ReadStore(NPresetStore& store, NPresetManager& manager, NStringT<60>& 
         // A file that vanished while it was read has no stamp: it counts as changed next time.
         Remember(manager, stamp);
         return StoreRead::Damaged;
+    }
+    catch (...)
+    {
+        // Not the file's fault (memory, for one): no half tree may stay for a save to write,
+        // and forgetting the file makes the next load read it again and a save refuse.
+        MakeEmptyTree(manager);
+        Remember(manager, FileStamp());
+        throw;
     }
     manager.DamagedError = NStringT<60>();
     manager.Root.marks |= kPresetDocumentMark;

@@ -363,6 +363,31 @@ TEST_F(StoreFileTest, DamagedStateEndsWhenTheFileChangesOrDisappears)
     EXPECT_EQ(Outline(manager.Root), "Old");
 }
 
+TEST_F(StoreFileTest, StoreThatCannotBeOpenedIsDamagedAndKept)
+{
+    SaveThroughManager("Synth", {"A"});
+    std::string const store = StorePath("Synth");
+    NXmlItem legacy;
+    storefiletest::MakeStoreRoot(legacy, "Synth");
+    AddPreset(legacy, "Old", "x");
+    WriteDocument(legacy, LegacyPath("Synth"), 2);
+    std::string const md5 = Md5(store);
+    ASSERT_EQ(::chmod(store.c_str(), 0), 0);
+    {
+        ScopedNoOverride const asUser;
+        NPresetManager manager;
+        Bind(manager, "Synth");
+        manager.LoadXML();
+        std::string const error = Utf8(manager.DamagedError);
+        EXPECT_NE(error.find(store), std::string::npos) << error;
+        EXPECT_EQ(Outline(manager.Root), "") << "the legacy file is not read in its place";
+        AddPreset(manager.Root, "New", "x");
+        EXPECT_EQ(ErrorOf([&] { manager.SaveXML(); }), error);
+    }
+    ::chmod(store.c_str(), 0644);
+    EXPECT_EQ(Md5(store), md5);
+}
+
 TEST_F(StoreFileTest, LoadXMLForcedReportsAFailureAndReadsAGoodFile)
 {
     SaveThroughManager("Synth", {"A"});
