@@ -118,7 +118,7 @@ void NPresetStore::GetPresetList(NPresetManager&, NXmlItem& folder, NPointerList
     {
         NXmlItem* const current = pending.back();
         pending.pop_back();
-        folders.Clear(0, 1);
+        folders.Clear(0, 0); // keeps its storage for the next folder
         CollectFolder(*current, list, folders, first && hidden);
         first = false;
         for (int i = folders.GetCount() - 1; i >= 0; --i)

@@ -12,6 +12,7 @@ list(APPEND ZN_TEST_SOURCES
 # ident: identity and lookup, merging
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreIdentityTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreMergeTest.cpp
 )
 
 # load: loading, stepping, adding, replacing, clipboard, owners, naming dialog
