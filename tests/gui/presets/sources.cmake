@@ -5,6 +5,8 @@ list(APPEND ZN_TEST_SOURCES
 
 # store: the store file, fallbacks, damage, atomic saves, two instances, lock
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreFileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreFileConcurrencyTest.cpp
 )
 
 # ident: identity and lookup, merging
