@@ -27,7 +27,6 @@ void Check(bool holds)
 char const kStore[] = "<Fuzzpresets>"
                       "<preset name=\"Init\" v=\"1\" n=\"0\"/>"
                       "<preset name=\"Warm\" info=\"soft\" Favourite=\"1\" v=\"2\"><Osc Wave=\"3\"/></preset>"
-                      "<preset v=\"7\" n=\"3\"/>"
                       "<Directory Name=\"Bass\"><preset name=\"Sub\" v=\"3\"/>"
                       "<Directory Name=\"Deep\"><preset name=\"Low\" v=\"4\" SharedAttribute0=\"x\"/></Directory>"
                       "</Directory>"
@@ -35,6 +34,7 @@ char const kStore[] = "<Fuzzpresets>"
                       "<Directory Name=\"ONLINE EXCHANGE\"><preset name=\"Shared\" v=\"6\" ExchangeIndex=\"12\"/>"
                       "</Directory>"
                       "<Directory Name=\"Randomizer\" Probability=\"2\"><preset name=\"R1\" v=\"8\"/></Directory>"
+                      "<preset v=\"7\" n=\"3\"/>"
                       "</Fuzzpresets>";
 
 void LoadFrom(NXmlItem& item, void const* data, size_t size)
@@ -98,8 +98,10 @@ Fixed const& Stores()
         Fixed f;
         LoadFrom(f.unpacked, kStore, sizeof kStore - 1);
         f.packed = f.unpacked;
+        // The nameless preset at the end stays unpacked; everything before it packs.
         NPresetManager manager;
-        Check(manager.Compress(f.packed) > 0);
+        manager.Compress(f.packed);
+        Check(f.packed.children.first->HasAttribute("compressed"));
         return f;
     }();
     return stores;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,10 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 
     NControl desktop;
     desktop.SetA(NControl::kDesktop, true);
-    auto* window = new NControl(desktop, NStringT<60>("w"));
+    // The desktop does not own its windows: this one goes after the manager that points at it.
+    std::unique_ptr<NControl> const window(new NControl(desktop, NStringT<60>("w")));
     FuzzOwner owner;
     NPresetManager manager;
-    manager.Initialize(owner, NStringT<60>("Paste"), window, NStringT<60>());
+    manager.Initialize(owner, NStringT<60>("Paste"), window.get(), NStringT<60>());
 
     if (!manager.ClipboardPaste(*window))
         return 0;
