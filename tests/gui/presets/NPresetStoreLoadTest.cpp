@@ -371,10 +371,16 @@ TEST_F(LoadTest, ReplacingWritesTheSettingsIntoTheCurrentPresetOnlyWhenTheOwnerS
             EXPECT_EQ(Attribute(*preset, "info"), "notes");
             EXPECT_EQ(Attribute(body, "n"), c.result ? "2" : "1");
         }
-        // In memory too: the stored preset is still a packed preset with its old body.
-        NPointerList<NXmlItem, 0> list;
-        manager.GetPresetList(manager.Root, list, 0);
-        EXPECT_EQ(list.GetCount(), 2);
+        // In memory too, where the next save would take it from: a failing owner used to leave
+        // the preset emptied there.
+        NXmlItem* const inMemoryFolder =
+            std::string(c.current) == "Randomizer~R" ? Child(manager.Root, "Name", "Randomizer") : &manager.Root;
+        ASSERT_NE(inMemoryFolder, nullptr);
+        NXmlItem* const inMemory = Child(*inMemoryFolder, "name", c.name);
+        ASSERT_NE(inMemory, nullptr);
+        EXPECT_TRUE(inMemory->HasAttribute(Key("compressed")));
+        NXmlItem memoryBody = Body(*inMemory);
+        EXPECT_EQ(Attribute(memoryBody, "v"), c.v);
     }
 }
 
