@@ -292,6 +292,10 @@ public:
     void RemoveDiacritics();
     void LowerCase();
     void UpperCase();
+    // Width 60 only. Sentence case of a name: trimmed, an ASCII first letter capitalised,
+    // and the rest's ASCII capitals lowered unless the first letter or digit after the
+    // first character is already a small letter. May allocate.
+    NStringT<60> GetSentence() const;
 
     // ---- searching, replacing, trimming, splitting ----
 
@@ -368,6 +372,8 @@ private:
 
 template <>
 void NStringT<60>::CutOffHTMLTags();
+template <>
+NStringT<60> NStringT<60>::GetSentence() const;
 
 // A name with a precomputed hash (one-at-a-time, ASCII capitals folded):
 // names compare by hash first, then by text.

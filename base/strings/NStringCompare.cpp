@@ -224,6 +224,37 @@ void NStringT<N>::UpperCase()
     RewriteUnits(*this, [](NChar c) { return (c >= 'a' && c <= 'z') ? NChar(uint16_t(c - 32)) : c; });
 }
 
+template <>
+NStringT<60> NStringT<60>::GetSentence() const
+{
+    NStringT<60> text(*this);
+    text.CutOffFromBeginningT(CutOffClassificators::Whitespace());
+    text.CutOffFromEndT(CutOffClassificators::Whitespace());
+    int const length = text.GetLength();
+    if (length == 0)
+        return text;
+    auto const isSmall = [](NChar c) { return c >= 'a' && c <= 'z'; };
+    auto const isCapital = [](NChar c) { return c >= 'A' && c <= 'Z'; };
+    text.PrepareToModifyAndResize(length);
+    NChar* const units = text.GetUnits();
+    units[length] = 0;
+    text.SetLength(length);
+    if (isSmall(units[0]))
+        units[0] = NChar(uint16_t(units[0] - 32));
+    for (int i = 1; i < length; ++i)
+    {
+        NChar const c = units[i];
+        if (isSmall(c))
+            return text; // already written as a sentence
+        if (isCapital(c) || (c >= '0' && c <= '9'))
+            break;
+    }
+    for (int i = 1; i < length; ++i)
+        if (isCapital(units[i]))
+            units[i] = NChar(uint16_t(units[i] + 32));
+    return text;
+}
+
 template <int N>
 int NStringAndHashT<N>::Compare(NStringAndHashT const& other) const
 {

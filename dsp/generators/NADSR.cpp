@@ -50,8 +50,11 @@ void AppendPoint(NEnvelope& e, double x, double y, double c, double smooth1, dou
 
 } // namespace
 
-bool NPresetBaseWithStore::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const&)
+bool NPresetBaseWithStore::SavePreset(NXmlItem& preset, int index, NControl& control, char noDialog,
+                                      NStringT<60> const& name)
 {
+    if (!NPresetBase::SavePreset(preset, index, control, noDialog, name))
+        return false;
     NXmlStore store(&preset, NXmlStore::kStoring);
     Store(store);
     return true;

@@ -242,8 +242,9 @@ public:
     void StoreHarmonics(NXmlStore& store);
     void StoreHarmonicGenerator(NXmlStore& store);
 
-    // Presets (main thread). SavePreset names the item and stores into it (false for an empty
-    // name); LoadPreset loads all or nothing and lets a failure propagate to the caller.
+    // Presets (main thread). SavePreset lets the preset base name the item (false when it
+    // refuses) and stores into it; LoadPreset loads all or nothing and lets a failure
+    // propagate to the caller.
     bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
     bool LoadPreset(NXmlItem& preset, NControl* control) override;
     // Preset randomisation hook: in harmonics mode, randomises and regenerates the edited set.

@@ -489,11 +489,12 @@ void NOscillator::StoreHarmonicGenerator(NXmlStore& store)
     processingHarmonics = editedHarmonics;
 }
 
-bool NOscillator::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const& name)
+bool NOscillator::SavePreset(NXmlItem& preset, int index, NControl& control, char noDialog,
+                             NStringT<60> const& name)
 {
-    if (name.GetLength() == 0)
+    // The preset base names the preset (the store sets "name" of presets it names itself).
+    if (!NPresetBase::SavePreset(preset, index, control, noDialog, name))
         return false;
-    preset.SetAttribute(Key("name"), NVariant(name));
     NXmlStore store(&preset, NXmlStore::kStoring);
     Store(store);
     return true;

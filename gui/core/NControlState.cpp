@@ -272,12 +272,10 @@ void NControl::LoadState(NXmlItem& item)
         }
 }
 
-bool NControl::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const& name)
+bool NControl::SavePreset(NXmlItem& preset, int index, NControl& control, char noDialog, NStringT<60> const& name)
 {
-    // The preset base's part: a preset needs a name.
-    if (name.GetLength() == 0)
+    if (!NPresetBase::SavePreset(preset, index, control, noDialog, name))
         return false;
-    preset.SetAttribute(NStringAndHashT<24>("name"), NVariant(name));
     bool const saveSub = HasB(kSaveSubControlState);
     SetB(kSaveSubControlState, true);
     try

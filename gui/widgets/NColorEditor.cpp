@@ -237,8 +237,10 @@ bool NColorEditor::GetPresetContent(NXmlItem& preset, NContent& content, NContro
     return true;
 }
 
-bool NColorEditor::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const&)
+bool NColorEditor::SavePreset(NXmlItem& preset, int index, NControl& control, char noDialog, NStringT<60> const& name)
 {
+    if (!NPresetBase::SavePreset(preset, index, control, noDialog, name))
+        return false;
     preset.SetAttribute(kValueKey, NVariant(GetChannelColor().GetString()));
     return true;
 }

@@ -99,9 +99,12 @@ public:
         loaded.MoveTo(items);
     }
 
-    // Saves the target list into the preset item.
-    bool SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const&) override
+    // Lets the preset base name the preset (false when it refuses), then saves the target
+    // list into it.
+    bool SavePreset(NXmlItem& preset, int index, NControl& control, char noDialog, NStringT<60> const& name) override
     {
+        if (!NPresetBase::SavePreset(preset, index, control, noDialog, name))
+            return false;
         NXmlStore store(&preset, NXmlStore::kStoring);
         StoreParameterList(store);
         return true;

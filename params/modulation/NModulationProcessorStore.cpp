@@ -156,8 +156,11 @@ void NModulationProcessor::Store(NXmlStore& store)
     }
 }
 
-bool NModulationProcessor::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const&)
+bool NModulationProcessor::SavePreset(NXmlItem& preset, int index, NControl& control, char noDialog,
+                                      NStringT<60> const& name)
 {
+    if (!NPresetBase::SavePreset(preset, index, control, noDialog, name))
+        return false;
     NXmlStore store(&preset, NXmlStore::kStoring | NXmlStore::kNewParameterIDs);
     Store(store);
     return true;

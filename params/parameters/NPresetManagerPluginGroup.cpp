@@ -10,10 +10,11 @@ NPresetManagerPluginGroup::NPresetManagerPluginGroup(NParameterGroup& group_, NS
     manager.Initialize(*this, identifier, nullptr, NStringT<60>());
 }
 
-bool NPresetManagerPluginGroup::SavePreset(NXmlItem& preset, int, NControl&, char, NStringT<60> const& name)
+bool NPresetManagerPluginGroup::SavePreset(NXmlItem& preset, int index, NControl& control, char noDialog,
+                                           NStringT<60> const& name)
 {
-    if (!name.IsEmpty())
-        preset.SetAttribute(NStringAndHashT<24>(NStringT<60>("name")), NVariant(name));
+    if (!NPresetBase::SavePreset(preset, index, control, noDialog, name))
+        return false;
     NXmlStore store(&preset, NXmlStore::kStoring | NXmlStore::kNewParameterIDs);
     group.StoreWithMembers(store);
     return true;

@@ -20,7 +20,8 @@ public:
     NPresetManagerPluginGroup(NPresetManagerPluginGroup const&) = delete;
     NPresetManagerPluginGroup& operator=(NPresetManagerPluginGroup const&) = delete;
 
-    // Writes "name" (when given) and the group's settings into preset.
+    // Lets the preset base name the preset (false when it refuses), then writes the group's
+    // settings into it.
     bool SavePreset(NXmlItem& preset, int mode, NControl& control, char ask, NStringT<60> const& name) override;
     // Reads the group's settings from preset; missing values take their defaults.
     bool LoadPreset(NXmlItem& preset, NControl* control) override;

@@ -275,8 +275,12 @@ TEST(NOscillatorStore, PresetsAndRandomisation)
     // The oscillator never touches the control; any object stands in for it.
     alignas(16) char stand[256] = {};
     NControl& control = *reinterpret_cast<NControl*>(stand);
-    EXPECT_FALSE(a.SavePreset(preset, 0, control, 0, NStringT<60>()));
-    EXPECT_TRUE(a.SavePreset(preset, 0, control, 0, NStringT<60>("Mine")));
+    // Without a presets area nobody can ask for a name; without the dialog the preset base
+    // agrees and the store names the preset itself.
+    EXPECT_FALSE(a.SavePreset(preset, 0, control, 0, NStringT<60>("Mine")));
+    EXPECT_EQ(preset.attributes.first, nullptr) << "nothing stored when the base refuses";
+    EXPECT_TRUE(a.SavePreset(preset, 0, control, 1, NStringT<60>("Mine")));
+    EXPECT_FALSE(preset.HasAttribute(NStringAndHashT<24>("name")));
     NOscillator b;
     b.LoadPreset(preset, nullptr);
     EXPECT_EQ(b.edited.Shape, 3.0);

@@ -439,8 +439,10 @@ TEST(WindowStateFile, APresetNeverMovesResizesOrCollapsesTheWindow)
     w.window->SetB(NControl::kSaveSubControlState, false);
     auto* const a = new Valued(*w.window, "a", 7, &w.trace);
     NXmlItem preset;
-    EXPECT_FALSE(w.window->SavePreset(preset, 0, *w.window, 0, S("")));
-    ASSERT_TRUE(w.window->SavePreset(preset, 0, *w.window, 0, S("Warm")));
+    // Without a presets area the naming dialog cannot be asked; without it the preset base agrees.
+    EXPECT_FALSE(w.window->SavePreset(preset, 0, *w.window, 0, S("Warm")));
+    EXPECT_EQ(preset.GetExistingSubItem(S("state")), nullptr);
+    ASSERT_TRUE(w.window->SavePreset(preset, 0, *w.window, 1, S("Warm")));
     EXPECT_FALSE(w.window->HasB(NControl::kSaveSubControlState));
     NXmlItem* const state = preset.GetExistingSubItem(S("state"));
     ASSERT_NE(state, nullptr);

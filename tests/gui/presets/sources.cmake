@@ -17,8 +17,12 @@ list(APPEND ZN_TEST_SOURCES
 
 # load: loading, stepping, adding, replacing, clipboard, owners, naming dialog
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreLoadTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetOwnersTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetNamingXvfbTest.cpp
 )
 
 # pack: packing
 list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreCompressTest.cpp
 )

@@ -476,7 +476,7 @@ TEST_F(ColorEditorTest, ADefinitionSetsBothColourBoxesAndPresetsCarryTheValue)
     EXPECT_EQ(Hex(editor->previousColorBox->color), "80402010");
 
     NXmlItem preset;
-    EXPECT_TRUE(editor->SavePreset(preset, 0, *editor, 0, NStringT<60>()));
+    EXPECT_TRUE(editor->SavePreset(preset, 0, *editor, 1, NStringT<60>()));
     EXPECT_EQ(Narrow(preset.GetAttribute(Key("value"), NStringT<60>())), "80402010");
     NXmlItem empty;
     editor->LoadPreset(empty, nullptr);

@@ -272,8 +272,9 @@ TEST(NCombPluginTest, ATapsGroupPresetSavesAndRecallsThatTap)
     CombRig::Set(rig.Tap(2).feedback, 0.9);
     NXmlItem preset;
     NControl control;
-    EXPECT_TRUE(tap.groupPresets->SavePreset(preset, 0, control, 0, NStringT<60>("Warm")));
-    EXPECT_EQ(Utf8(preset.GetAttribute(NStringAndHashT<24>(NStringT<60>("name")), NStringT<60>())), "Warm");
+    // The store names presets; the group only adds its settings.
+    EXPECT_TRUE(tap.groupPresets->SavePreset(preset, 0, control, 1, NStringT<60>("Warm")));
+    EXPECT_FALSE(preset.HasAttribute(NStringAndHashT<24>(NStringT<60>("name"))));
 
     CombRig::Set(tap.feedback, 0.0);
     CombRig::Set(tap.gain, 1.0);
