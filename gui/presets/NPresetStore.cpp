@@ -1,5 +1,6 @@
 #include "gui/presets/NPresetStore.h"
 
+#include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
 
 NPresetStore& NPresetStore::Instance()
@@ -11,6 +12,39 @@ NPresetStore& NPresetStore::Instance()
 void NPresetStore::Register()
 {
     NPresetManager::RegisterStoreBackend(&Instance());
+}
+
+int NPresetStore::NestingDepth(NXmlItem const& tree)
+{
+    int deepest = 0, level = 0;
+    NXmlItem const* x = &tree;
+    for (;;)
+    {
+        if (x->children.first != nullptr)
+        {
+            x = x->children.first;
+            if (++level > deepest)
+                deepest = level;
+            continue;
+        }
+        while (x != &tree && x->next == nullptr)
+        {
+            x = x->parent;
+            --level;
+        }
+        if (x == &tree)
+            return deepest;
+        x = x->next;
+    }
+}
+
+void NPresetStore::CheckNestingDepth(NXmlItem const& destination, int levelsBelow)
+{
+    int level = levelsBelow;
+    for (NXmlItem const* p = &destination; p->parent != nullptr; p = p->parent)
+        ++level;
+    if (level > NXmlItem::kMaxNBXDepth)
+        throw NException(NStringT<60>(), NStringT<60>("The presets are nested too deeply to be stored."), 0);
 }
 
 void NPresetStore::OnInitialize(NPresetManager&)

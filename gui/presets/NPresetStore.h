@@ -15,6 +15,14 @@ public:
     static NPresetStore& Instance();
     static void Register();
 
+    // Levels of items below tree (0 without children). No recursion: trees built in memory may
+    // be of any depth.
+    static int NestingDepth(NXmlItem const& tree);
+    // Raises "The presets are nested too deeply to be stored." when items levelsBelow levels
+    // below destination would lie deeper in their document than the document reader accepts:
+    // such a store would be written but could never be read again.
+    static void CheckNestingDepth(NXmlItem const& destination, int levelsBelow);
+
     void OnInitialize(NPresetManager& manager) override;
     void OnDestroy(NPresetManager& manager) override;
     bool GetRandomMerge(NPresetManager& manager, NXmlItem& result) override;

@@ -513,6 +513,8 @@ void NPresetStore::SaveXML(NPresetManager& manager)
     manager.Root.marks |= kPresetDocumentMark;
     // Packing needs no lock: it touches only the tree, which a refused save reloads anyway.
     Compress(manager.Root);
+    // A tree deeper than the reader accepts would be written and never read again.
+    CheckNestingDepth(manager.Root, NestingDepth(manager.Root));
     if (WriteGuarded(manager, CachedStamp(manager)) == WriteResult::Written)
         return;
     NStringT<60> const path = manager.FilePath;

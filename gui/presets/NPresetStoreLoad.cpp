@@ -355,6 +355,8 @@ void NPresetStore::AddNamedPreset(NPresetManager& manager, NControl& control, NS
     for (int i = 0; i < pieces.GetCount(); ++i)
         if (HasTilde(pieces[i]))
             Raise(kTildeRefused);
+    // The preset lies one level below its last folder.
+    CheckNestingDepth(manager.Root, pieces.GetCount());
     NXmlItem* folder = &manager.Root;
     for (int i = 0; i + 1 < pieces.GetCount(); ++i)
         folder = &FindOrAddFolder(*folder, pieces[i]);

@@ -197,6 +197,20 @@ private:
 int NPresetStore::Merge(NXmlItem& destination, NXmlItem& source, int exchangeIndex, int mode, char categorize,
                         char byIdentifier)
 {
+    // Nothing is changed when the result could not be stored.
+    CheckNestingDepth(destination, NestingDepth(source));
     NTreeMerge merge(*this, exchangeIndex, mode, categorize != 0);
+    // A source that overlaps the destination (one holds the other) would change under the
+    // merge's feet, and a replaced preset could free items still to be read: merge from a copy.
+    bool overlap = false;
+    for (NXmlItem const* p = &source; p != nullptr && !overlap; p = p->parent)
+        overlap = p == &destination;
+    for (NXmlItem const* p = &destination; p != nullptr && !overlap; p = p->parent)
+        overlap = p == &source;
+    if (overlap)
+    {
+        NXmlItem snapshot(source);
+        return merge.Merge(destination, snapshot, byIdentifier != 0, 0);
+    }
     return merge.Merge(destination, source, byIdentifier != 0, 0);
 }

@@ -3,6 +3,7 @@
 // zn-doc for what an independent reader sees); sentence case of names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -595,6 +596,14 @@ TEST_F(LoadTest, TheClipboardCarriesTheSettingsAsTextWithOptionAndCompactWithout
 
 TEST_F(LoadTest, AnUnboundManagerDoesNothing)
 {
+    auto files = [this] {
+        std::vector<std::string> names;
+        for (auto const& entry : std::filesystem::directory_iterator(user))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<std::string> const before = files();
     presettest::TestOwner lone;
     NPresetManager unbound;
     unbound.Owner = &lone;
@@ -612,7 +621,7 @@ TEST_F(LoadTest, AnUnboundManagerDoesNothing)
     unbound.OnCreatePreset(click);
     EXPECT_EQ(lone.saves + lone.loads, 0);
     EXPECT_EQ(unbound.Root.children.count, 0);
-    EXPECT_TRUE(std::filesystem::is_empty(user));
+    EXPECT_EQ(files(), before) << "nothing was written";
 }
 
 TEST_F(LoadTest, TheCreateButtonAddsARandomlyNamedPresetAndTheListEntryNamesIt)
@@ -683,5 +692,87 @@ TEST(PresetNameSentence, SentenceCaseOfNames)
     };
     for (Case const& c : cases)
         EXPECT_EQ(Utf8(Text(c.in).GetSentence()), c.out) << "\"" << c.in << "\"";
+}
+
+// The document reader accepts 256 levels below a root; a store deeper than that would be
+// written and then be unreadable, costing every preset in it. Each way of deepening the tree
+// stops at that limit before it changes anything: a name with a folder path, a merge into a
+// folder, and the save step itself for a tree built otherwise.
+TEST_F(LoadTest, StoresNeverNestDeeperThanTheReaderAccepts)
+{
+    auto path = [](int pieces) {
+        std::string name;
+        for (int i = 1; i < pieces; ++i)
+            name += "d/";
+        return name + "deep";
+    };
+    auto append = [](NXmlItem& parent, char const* itemName, char const* key, char const* value) {
+        NXmlItem* const child = new NXmlItem();
+        child->name = NStringT<60>(itemName);
+        child->parent = &parent;
+        parent.children.Append(child);
+        child->SetAttribute(Key(NStringT<60>(key)), NVariant(NStringT<60>(value)));
+        return child;
+    };
+    auto nested = [&](NXmlItem& document, int folders) {
+        NXmlItem* at = &document;
+        for (int i = 0; i < folders; ++i)
+            at = append(*at, "Directory", "Name", "n");
+        append(*at, "preset", "name", "bottom");
+    };
+    auto refused = [](auto&& action) {
+        try
+        {
+            action();
+        }
+        catch (NException const& e)
+        {
+            return Utf8(e.message);
+        }
+        return std::string("<not refused>");
+    };
+    std::string const tooDeep = "The presets are nested too deeply to be stored.";
+
+    // A path of 256 pieces puts the preset at the last level the reader takes.
+    manager.AddNamedPreset(*window, Text(path(256)), 1, 1);
+    EXPECT_EQ(presettreetest::Outline(Reread()).size(), presettreetest::Outline(manager.Root).size());
+    EXPECT_EQ(NPresetStore::NestingDepth(Reread()), 256);
+    std::string const before = Md5();
+    std::string const outline = presettreetest::Outline(manager.Root);
+    EXPECT_EQ(refused([&] { manager.AddNamedPreset(*window, Text(path(257)), 1, 1); }), tooDeep);
+    EXPECT_EQ(presettreetest::Outline(manager.Root), outline) << "no folder is left behind";
+    EXPECT_EQ(Md5(), before);
+
+    // A document of 254 folders with a preset at the bottom fits below a top-level folder,
+    // one folder more does not.
+    NXmlItem* const top = append(manager.Root, "Directory", "Name", "F");
+    NXmlItem fits, deeper;
+    nested(fits, 254);
+    nested(deeper, 255);
+    EXPECT_EQ(NPresetManager::Merge(*top, fits, -1, 2, 0, 0), 1);
+    manager.SaveXML();
+    EXPECT_EQ(NPresetStore::NestingDepth(Reread()), 256);
+    std::string const merged = Md5();
+    EXPECT_EQ(refused([&] { NPresetManager::Merge(*top, deeper, -1, 2, 0, 0); }), tooDeep);
+    EXPECT_EQ(NPresetStore::NestingDepth(*top), 255) << "the refused merge added nothing";
+
+    // A tree deepened by hand is refused by the save step; the file keeps its bytes.
+    nested(*top->children.first, 255);
+    EXPECT_EQ(refused([&] { manager.SaveXML(); }), tooDeep);
+    EXPECT_EQ(Md5(), merged);
+}
+
+// A merge whose source lies inside the destination reads the source as it was: replacing a
+// preset that holds the source's own items must not free what the merge still reads.
+TEST_F(LoadTest, AMergeFromInsideItsDestinationReadsACopy)
+{
+    NXmlItem tree;
+    presettreetest::Load(tree, "<Root><preset name=\"x\"><preset name=\"x\" v=\"1\"/><preset name=\"y\" v=\"2\"/>"
+                               "</preset></Root>");
+    NXmlItem& x = *tree.children.first;
+    EXPECT_EQ(NPresetManager::Merge(tree, x, -1, 1, 0, 0), 2);
+    EXPECT_EQ(presettreetest::Outline(tree), "x y");
+    EXPECT_EQ(Utf8(tree.children.first->GetAttribute("v", NStringT<60>())), "1");
+    EXPECT_EQ(Utf8(tree.children.first->next->GetAttribute("v", NStringT<60>())), "2");
 }
 } // namespace presetloadtest

@@ -330,7 +330,8 @@ TEST_F(PresetStoreTest, MergeOfDeepTrees)
         chain(destination, 5000);
         chain(source, 5000);
         tooltest::ExpectError([&] { NPresetManager::Merge(destination, source, -1, 2, 0, 0); },
-                              "Invalid file contents.", 256);
+                              "The presets are nested too deeply to be stored.", 0);
+        EXPECT_EQ(destination.GetSubItemCountRecursive("preset"), 1) << "nothing was merged";
     }
 }
 
@@ -350,7 +351,7 @@ TEST_F(PresetStoreTest, MergeWithinOneTree)
         {"itself, duplicate", false, 2, 2, "a F{b b} a"},
         {"itself, skip", false, 0, 0, "a F{b}"},
         {"itself, replace", false, 1, 2, "a F{b}"},
-        {"its parent into a folder", true, 2, 3, "a F{b a F{b a}}"},
+        {"its parent into a folder", true, 2, 2, "a F{b a F{b}}"},
     };
     for (Case const& c : cases)
     {
