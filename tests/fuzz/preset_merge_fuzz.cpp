@@ -127,55 +127,60 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     int const exchangeIndex = (control & 2) != 0 ? 0 : (control & 4) != 0 ? int(control >> 3) : -1;
 
     NPresetManager manager;
-    for (int mode = 0; mode < 3; ++mode)
-        for (char categorize = 0; categorize < 2; ++categorize)
-            for (char byIdentifier = 0; byIdentifier < 2; ++byIdentifier)
-            {
-                NXmlItem destination(fixed);
-                NXmlItem incoming(source);
-                std::vector<NXmlItem*> own;
-                std::vector<std::string> ownBytes;
-                NXmlItem::IteratorRecursive walk(destination);
-                while (++walk)
-                    if (NXmlItem::NamesMatch(walk->name, NStringT<60>("preset")))
+    // Into the store's root, a folder and a sub-folder: deeper places leave the document less room.
+    for (int place = 0; place < 3; ++place)
+        for (int mode = 0; mode < 3; ++mode)
+            for (char categorize = 0; categorize < 2; ++categorize)
+                for (char byIdentifier = 0; byIdentifier < 2; ++byIdentifier)
+                {
+                    NXmlItem store(fixed);
+                    NXmlItem* target = &store;
+                    for (int level = 0; level < place; ++level)
                     {
-                        own.push_back(walk.GetCurrent());
-                        ownBytes.push_back(NBXBytes(*walk.GetCurrent()));
+                        NXmlItem* folder = target->children.first;
+                        while (!NXmlItem::NamesMatch(folder->name, NStringT<60>("Directory")))
+                            folder = folder->next;
+                        target = folder;
                     }
-                int const before = destination.GetSubItemCountRecursive(NStringT<60>("preset"));
-                try
-                {
-                    int const taken =
-                        NPresetManager::Merge(destination, incoming, exchangeIndex, mode, categorize, byIdentifier);
-                    Check(taken >= 0);
-                }
-                catch (NException const&)
-                {
-                    // The work done so far stays; the checks below hold for it as well.
-                }
-                Check(destination.GetSubItemCountRecursive(NStringT<60>("preset")) >= before);
-                for (size_t i = 0; i < own.size(); ++i)
-                {
-                    Check(IsWithin(own[i], &destination));
-                    if (mode != 1)
-                        Check(NBXBytes(*own[i]) == ownBytes[i]);
-                }
+                    NXmlItem& destination = *target;
+                    NXmlItem incoming(source);
+                    std::vector<NXmlItem*> own;
+                    std::vector<std::string> ownBytes;
+                    NXmlItem::IteratorRecursive walk(store);
+                    while (++walk)
+                        if (NXmlItem::NamesMatch(walk->name, NStringT<60>("preset")))
+                        {
+                            own.push_back(walk.GetCurrent());
+                            ownBytes.push_back(NBXBytes(*walk.GetCurrent()));
+                        }
+                    int const before = store.GetSubItemCountRecursive(NStringT<60>("preset"));
+                    try
+                    {
+                        int const taken =
+                            NPresetManager::Merge(destination, incoming, exchangeIndex, mode, categorize, byIdentifier);
+                        Check(taken >= 0);
+                    }
+                    catch (NException const&)
+                    {
+                        // The work done so far stays; the checks below hold for it as well.
+                    }
+                    Check(store.GetSubItemCountRecursive(NStringT<60>("preset")) >= before);
+                    for (size_t i = 0; i < own.size(); ++i)
+                    {
+                        Check(IsWithin(own[i], &store));
+                        if (mode != 1)
+                            Check(NBXBytes(*own[i]) == ownBytes[i]);
+                    }
 
-                manager.Compress(destination);
-                Check(manager.Compress(destination) == 0);
-                std::string const saved = NBXBytes(destination);
-                NXmlItem reread;
-                try
-                {
+                    // A merge never nests the store deeper than the reader accepts, so what it
+                    // made always reads back.
+                    Check(Depth(store) <= NXmlItem::kMaxNBXDepth);
+                    manager.Compress(store);
+                    Check(manager.Compress(store) == 0);
+                    std::string const saved = NBXBytes(store);
+                    NXmlItem reread;
                     LoadFrom(reread, saved.data(), saved.size());
+                    Check(NBXBytes(reread) == saved);
                 }
-                catch (NException const&)
-                {
-                    // Only a document nested beyond what the reader accepts may fail to come back.
-                    Check(Depth(destination) > NXmlItem::kMaxNBXDepth);
-                    continue;
-                }
-                Check(NBXBytes(reread) == saved);
-            }
     return 0;
 }
