@@ -3,6 +3,7 @@
 // (naming a new preset, a preset's list entry). Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "base/core/NException.h"
@@ -26,6 +27,7 @@ NStringAndHashT<24> const kName("name");
 NStringAndHashT<24> const kInfo("info");
 NStringAndHashT<24> const kCompressed("compressed");
 NStringAndHashT<24> const kFolderName("Name");
+NStringAndHashT<24> const kExchangeIndex("ExchangeIndex");
 NStringT<60> const kPresetItem("preset");
 NStringT<60> const kFolderItem("Directory");
 
@@ -109,6 +111,17 @@ void AppendChild(NXmlItem& parent, NXmlItem* child) noexcept
 {
     parent.children.Append(child);
     child->parent = &parent;
+}
+
+bool IsBlank(NStringT<60> const& text) noexcept
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
+        uint32_t const c = text.GetCharacter(i).value;
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
+            return false;
+    }
+    return true;
 }
 
 NXmlItem& AppendPreset(NXmlItem& folder)
@@ -282,7 +295,18 @@ bool NPresetStore::LoadNextPreset(NPresetManager& manager, NControl* control, in
         n = n + 100 * count > 0 ? n + 100 * count : 0;
     n %= count;
     NXmlItem& preset = *list[int(n)];
-    LoadPreset(manager, preset, control);
+    // A preset that cannot be read still becomes the current one, so the next step gets past it.
+    try
+    {
+        LoadPreset(manager, preset, control);
+    }
+    catch (NException const&)
+    {
+        SetCurrent(manager, preset, list);
+        manager.UpdatePresetName();
+        DestroyWindow(manager);
+        throw;
+    }
     SetCurrent(manager, preset, list);
     manager.UpdatePresetName();
     DestroyWindow(manager);
@@ -307,7 +331,17 @@ bool NPresetStore::SelectRandomPreset(NPresetManager& manager, NControl* control
             break;
     }
     NXmlItem& preset = *list[int(i)];
-    LoadPreset(manager, preset, control);
+    try
+    {
+        LoadPreset(manager, preset, control);
+    }
+    catch (NException const&)
+    {
+        SetCurrent(manager, preset, list);
+        manager.UpdatePresetName();
+        DestroyWindow(manager);
+        throw;
+    }
     SetCurrent(manager, preset, list);
     manager.UpdatePresetName();
     manager.OnRandomPresetSelected.ExecuteImmediately(NOnNotifyParams(&manager, 0));
@@ -320,20 +354,15 @@ void NPresetStore::AddPreset(NPresetManager& manager, NControl& control, NString
     if (!manager.IsBound() || manager.Owner == nullptr)
         return;
     manager.LoadXML();
-    NXmlItem& preset = AppendPreset(manager.Root);
-    bool saved = false;
-    try
-    {
-        saved = manager.Owner->SavePreset(preset, 0, control, 0, name);
-    }
-    catch (...)
-    {
-        Remove(preset);
-        throw;
-    }
-    // A cancelled name leaves the empty item, which the next packing pass drops.
-    if (saved)
-        manager.SaveXML();
+    // The naming dialog is modal: anything may reload the tree meanwhile, so the owner writes
+    // into an item of its own, which joins the tree only once named. A cancelled name leaves
+    // nothing behind.
+    std::unique_ptr<NXmlItem> preset(new NXmlItem());
+    preset->name = kPresetItem;
+    if (!manager.Owner->SavePreset(*preset, 0, control, 0, name))
+        return;
+    AppendChild(manager.Root, preset.release());
+    manager.SaveXML();
 }
 
 void NPresetStore::AddNamedPreset(NPresetManager& manager, NControl& control, NStringT<60> const& name, char withPath,
@@ -398,6 +427,23 @@ bool NPresetStore::ReplaceCurrentPreset(NPresetManager& manager, NControl* contr
     for (NAttribute* a = stored.attributes.first; a != nullptr; a = a->next)
         if (a->name.Compare(kCompressed) != 0)
             fresh.SetAttribute(a->name, a->value);
+    // Packing leaves the integer 0 outside in place of the exchange index; the real one is
+    // inside the body. A body that does not unpack keeps the outer one.
+    if (IsPacked(stored) && fresh.HasAttribute(kExchangeIndex))
+    {
+        NXmlItem body;
+        bool unpacked = true;
+        try
+        {
+            Unpack(stored, body);
+        }
+        catch (NException const&)
+        {
+            unpacked = false;
+        }
+        if (unpacked && body.HasAttribute(kExchangeIndex))
+            fresh.SetAttribute(kExchangeIndex, body.GetAttribute());
+    }
     bool saved = false;
     {
         PresetMark const mark(fresh);
@@ -448,8 +494,18 @@ bool NPresetStore::ClipboardPaste(NPresetManager& manager, NControl& control)
         return false;
     try
     {
+        // An empty document would reach the owner as all defaults, wiping its settings.
+        NStringT<60> const text = NClipboard::Get();
+        if (IsBlank(text))
+            return false;
+        NBuffer const bytes = text.GetUTF8(0);
+        NMemoryStream stream;
+        stream.Write(bytes.data, bytes.size);
+        stream.Seek(0, NStream::FromBeginning);
         NXmlItem item;
-        NClipboard::Get(item);
+        item.Load(stream);
+        if (item.attributes.count == 0 && item.children.count == 0 && item.value.IsEmpty())
+            return false;
         if (!manager.Owner->LoadPreset(item, &control))
             return false;
         AfterLoaded(manager);

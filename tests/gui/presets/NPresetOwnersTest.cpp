@@ -11,10 +11,12 @@
 #include "base/xml/NXmlStore.h"
 #include "dsp/generators/NADSR.h"
 #include "dsp/generators/NOscillator.h"
+#include "gui/core/NClipboard.h"
 #include "gui/core/NControl.h"
 #include "params/parameters/NPresetManagerPluginGroup.h"
 #include "tests/gui/presets/NPresetTestSupport.h"
 #include "tests/gui/presets/NPresetTreeTestSupport.h"
+#include "tests/gui/widgets/NWidgetTestSupport.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 
 namespace presetownerstest
@@ -198,5 +200,52 @@ TEST(PresetOwnersWithoutStore, RandomizingStillReachesTheOwnerAndItsEvent)
         owner.Clear();
     }
     NPresetManager::RegisterStoreBackend(previous);
+}
+} // namespace presetownerstest
+
+namespace presetownerstest
+{
+// Real owners read missing values as their defaults and accept, so a paste of nothing must not
+// reach them: an empty or blank clipboard, or a document with nothing in it, leaves the settings.
+TEST_F(OwnersTest, PastingNothingLeavesARealOwnersSettings)
+{
+    guitest::ScriptedWindowManager wm;
+    NTestPlugin plugin;
+    NPresetManagerPluginGroup group(plugin.filter, NStringT<60>("PasteGroup"), 0);
+    Bind(group.manager, group);
+    NOscillator oscillator;
+    Bind(oscillator.presetManager, oscillator);
+
+    auto const set = [&] {
+        *plugin.cutoff.value.value = 440.0;
+        oscillator.edited.Shape = 3.25;
+        oscillator.Invert = true;
+    };
+    auto const kept = [&] {
+        return *plugin.cutoff.value.value == 440.0 && oscillator.edited.Shape == 3.25 && oscillator.Invert;
+    };
+    // A real paste moves the settings, so the rows below show that nothing did, not a dead paste.
+    set();
+    ASSERT_TRUE(group.manager.ClipboardCopy(control));
+    *plugin.cutoff.value.value = 1000.0;
+    ASSERT_TRUE(group.manager.ClipboardPaste(control));
+    EXPECT_EQ(*plugin.cutoff.value.value, 440.0);
+    ASSERT_TRUE(oscillator.presetManager.ClipboardCopy(control));
+    oscillator.edited.Shape = 0;
+    ASSERT_TRUE(oscillator.presetManager.ClipboardPaste(control));
+    EXPECT_EQ(oscillator.edited.Shape, 3.25);
+
+    for (char const* text :
+         {"", "  \n\t ", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PasteGroup/>\n", "<PasteGroup></PasteGroup>"})
+    {
+        SCOPED_TRACE(text);
+        set();
+        NClipboard::Set(Text(text));
+        EXPECT_FALSE(group.manager.ClipboardPaste(control));
+        NClipboard::Set(Text(text));
+        EXPECT_FALSE(oscillator.presetManager.ClipboardPaste(control));
+        EXPECT_TRUE(kept()) << "cutoff " << *plugin.cutoff.value.value << ", shape " << oscillator.edited.Shape
+                            << ", invert " << oscillator.Invert;
+    }
 }
 } // namespace presetownerstest

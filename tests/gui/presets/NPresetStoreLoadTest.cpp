@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -478,9 +479,12 @@ namespace dialog
 {
 std::vector<std::string> answers; // "" cancels; "=text|info" confirms
 std::vector<std::string> proposed, prompts, infoCaptions, infos;
+std::function<void()> whileOpen; // runs while the dialog is shown
 
 NModalValue::Enum Answer(NEditTextDialog& d, NStringT<60>& text)
 {
+    if (whileOpen)
+        whileOpen();
     proposed.push_back(Utf8(text));
     prompts.push_back(Utf8(d.GetPrompt()));
     infoCaptions.push_back(d.infoEditor != nullptr ? Utf8(d.infoEditor->GetCaptionText()) : "<no info field>");
@@ -774,5 +778,131 @@ TEST_F(LoadTest, AMergeFromInsideItsDestinationReadsACopy)
     EXPECT_EQ(presettreetest::Outline(tree), "x y");
     EXPECT_EQ(Utf8(tree.children.first->GetAttribute("v", NStringT<60>())), "1");
     EXPECT_EQ(Utf8(tree.children.first->next->GetAttribute("v", NStringT<60>())), "2");
+}
+} // namespace presetloadtest
+
+namespace presetloadtest
+{
+// Breaks the nth packed body (from 1) of a store file: the byte after its zlib header becomes
+// a reserved block type, so inflating it fails.
+void BreakBody(std::string const& store, int nth)
+{
+    std::vector<unsigned char> bytes = tooltest::ReadFile(store);
+    int found = 0;
+    for (size_t i = 0; i + 2 < bytes.size(); ++i)
+        if (bytes[i] == 0x78 && bytes[i + 1] == 0xDA && ++found == nth)
+        {
+            bytes[i + 2] = 0xFF;
+            break;
+        }
+    ASSERT_EQ(found, nth);
+    tooltest::WriteFile(store, bytes);
+}
+
+// A preset that cannot be read still becomes the current one: the next step goes past it, and
+// the others load as before.
+TEST_F(LoadTest, SteppingAndRandomChoiceGetPastAPresetWhoseBodyDoesNotInflate)
+{
+    WriteStore(kThree);
+    manager.LoadXML(); // packs A, B and C into the file
+    BreakBody(Store(), 2);
+    Rebind();
+    manager.State.CurrentPresetID = NStringT<60>("A");
+    owner.loadedNames.clear();
+    EXPECT_THROW(manager.LoadNextPreset(window, 1), NException);
+    EXPECT_EQ(Utf8(manager.State.CurrentPresetID), "B");
+    EXPECT_EQ(Utf8(manager.State.CurrentPresetName), "B");
+    EXPECT_TRUE(manager.LoadNextPreset(window, 1));
+    EXPECT_EQ(Utf8(manager.State.CurrentPresetID), "C");
+    EXPECT_THROW(manager.LoadNextPreset(window, -1), NException) << "back onto the broken one";
+    EXPECT_EQ(Utf8(manager.State.CurrentPresetID), "B");
+    EXPECT_TRUE(manager.LoadNextPreset(window, -1));
+    EXPECT_EQ(owner.loadedNames, (std::vector<std::string>{"C", "A"}));
+
+    // The first draw of the seed picks B, the second index of three.
+    auto const firstDraw = [](uint64_t seed) {
+        uint64_t const next = (seed * 0x5DEECE66DULL + 11) & ((uint64_t(1) << 48) - 1);
+        return uint32_t(next >> 16);
+    };
+    uint64_t seed = 1;
+    while (firstDraw(seed) % 3 != 1)
+        ++seed;
+    manager.State.CurrentPresetID = NStringT<60>("A");
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(seed);
+    EXPECT_THROW(manager.SelectRandomPreset(window), NException);
+    EXPECT_EQ(Utf8(manager.State.CurrentPresetID), "B");
+    owner.loadedNames.clear();
+    EXPECT_TRUE(manager.LoadNextPreset(window, 1));
+    EXPECT_EQ(owner.loadedNames, std::vector<std::string>{"C"});
+}
+
+// Packing leaves the integer 0 outside where a preset had an exchange index; replacing the
+// preset keeps the real one from inside the body, and the outer one when the body is broken.
+TEST_F(LoadTest, ReplacingAPackedPresetKeepsItsExchangeIndex)
+{
+    for (bool const broken : {false, true})
+    {
+        SCOPED_TRACE(broken ? "body does not inflate" : "body inflates");
+        WriteStore("<preset name=\"X\" info=\"i\" Favourite=\"1\" ExchangeIndex=\"7\" v=\"old\"/>");
+        Rebind();
+        manager.LoadXML();
+        if (broken)
+        {
+            BreakBody(Store(), 1);
+            Rebind();
+        }
+        manager.State.CurrentPresetID = NStringT<60>("X");
+        owner.value = NStringT<60>("new");
+        ASSERT_TRUE(manager.ReplaceCurrentPreset(window, 0));
+        NXmlItem reread = Reread();
+        NXmlItem* const preset = Child(reread, "name", "X");
+        ASSERT_NE(preset, nullptr);
+        EXPECT_EQ(Attribute(*preset, "ExchangeIndex"), "0") << "outside, as packed";
+        EXPECT_EQ(Attribute(*preset, "Favourite"), "1");
+        EXPECT_EQ(Attribute(*preset, "info"), "i");
+        NXmlItem body = Body(*preset);
+        EXPECT_EQ(Attribute(body, "v"), "new");
+        EXPECT_EQ(Attribute(body, "ExchangeIndex"), broken ? "0" : "7");
+    }
+}
+
+// The naming dialog is modal: another instance may save the store meanwhile and the tree be
+// read again. The named preset still joins the tree as it is after the dialog.
+TEST_F(LoadTest, AddingSurvivesTheTreeBeingReadAgainWhileTheDialogIsOpen)
+{
+    WriteStore("<preset name=\"Old\" v=\"o\"/>");
+    manager.LoadXML();
+    dialog::answers = {"=Deep|low"};
+    dialog::whileOpen = [this] {
+        presettest::TestOwner other;
+        NPresetManager second;
+        second.Initialize(other, NStringT<60>("Tests"), nullptr, Text(Store()));
+        second.AddNamedPreset(*window, NStringT<60>("Elsewhere"), 0, 1);
+        manager.LoadXML();
+        EXPECT_EQ(Outline(manager.Root), "Old Elsewhere") << "the tree was read again, without the new item";
+    };
+    NEditTextDialog::answer = &dialog::Answer;
+    wm.system.modalBody = [](NControl& box) { box.EndModal(NModalValue::kOk); };
+    owner.value = NStringT<60>("deep");
+    manager.AddPreset(*window, NStringT<60>());
+    NEditTextDialog::answer = nullptr;
+    dialog::whileOpen = nullptr;
+    EXPECT_EQ(Outline(manager.Root), "Old Elsewhere Deep");
+    NXmlItem reread = Reread();
+    EXPECT_EQ(Outline(reread), "Old Elsewhere Deep");
+    NXmlItem* const preset = Child(reread, "name", "Deep");
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(Attribute(*preset, "info"), "low");
+    NXmlItem body = Body(*preset);
+    EXPECT_EQ(Attribute(body, "v"), "deep");
+
+    // Cancelled: nothing is written and no item is left in the tree.
+    std::string const before = Md5();
+    dialog::answers = {""};
+    NEditTextDialog::answer = &dialog::Answer;
+    manager.AddPreset(*window, NStringT<60>());
+    NEditTextDialog::answer = nullptr;
+    EXPECT_EQ(Md5(), before);
+    EXPECT_EQ(Outline(manager.Root), "Old Elsewhere Deep");
 }
 } // namespace presetloadtest
