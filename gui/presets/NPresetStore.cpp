@@ -1,7 +1,24 @@
 #include "gui/presets/NPresetStore.h"
+#include "gui/presets/NPresetStoreItems.h"
 
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
+
+bool NPresetIsNamed(NXmlItem const& item, char const* itemName)
+{
+    return NXmlItem::NamesMatch(item.name, NStringT<60>(itemName));
+}
+
+bool NPresetSameText(NStringT<60> const& a, NStringT<60> const& b) noexcept
+{
+    int const length = a.GetLength();
+    if (length != b.GetLength())
+        return false;
+    for (int i = 0; i < length; ++i)
+        if (a.GetCharacter(i) != b.GetCharacter(i))
+            return false;
+    return true;
+}
 
 NPresetStore& NPresetStore::Instance()
 {

@@ -5,25 +5,11 @@
 #include "base/streams/NMemoryStream.h"
 #include "base/streams/NStream.h"
 #include "gui/presets/NPresetStore.h"
+#include "gui/presets/NPresetStoreItems.h"
 
 namespace
 {
 constexpr unsigned char kNBXMagic[4] = {0x00, 'N', 'B', 'X'};
-
-bool IsNamed(NXmlItem const& item, char const* itemName)
-{
-    return NXmlItem::NamesMatch(item.name, NStringT<60>(itemName));
-}
-
-// The folder's name is matched exactly: a user folder "Online Exchange" stays a normal folder.
-bool IsExactly(NStringT<60> const& text, char const* literal)
-{
-    int const length = text.GetLength();
-    for (int i = 0; i < length; ++i)
-        if (literal[i] == 0 || text[i] != NChar((unsigned char)literal[i]))
-            return false;
-    return literal[length] == 0;
-}
 
 // The item after x's subtree in pre-order, staying inside top; null at the end.
 NXmlItem* NextOutside(NXmlItem* x, NXmlItem const* top) noexcept
@@ -37,9 +23,11 @@ NXmlItem* NextOutside(NXmlItem* x, NXmlItem const* top) noexcept
 // (and other non-folder items) are left. True when a folder was removed.
 bool FlattenExchangeFolder(NXmlItem& tree)
 {
+    // Matched exactly: a user folder "Online Exchange" stays a normal folder.
     NXmlItem* exchange = nullptr;
     for (NXmlItem* c = tree.children.first; c != nullptr && exchange == nullptr; c = c->next)
-        if (IsNamed(*c, "Directory") && IsExactly(c->GetAttribute("Name", NStringT<60>()), "ONLINE EXCHANGE"))
+        if (NPresetIsNamed(*c, "Directory") &&
+            NPresetSameText(c->GetAttribute("Name", NStringT<60>()), NStringT<60>("ONLINE EXCHANGE")))
             exchange = c;
     if (exchange == nullptr)
         return false;
@@ -50,7 +38,7 @@ bool FlattenExchangeFolder(NXmlItem& tree)
     NXmlItem* scan = exchange->children.first;
     for (;;)
     {
-        while (scan != nullptr && !IsNamed(*scan, "Directory"))
+        while (scan != nullptr && !NPresetIsNamed(*scan, "Directory"))
             scan = scan->next;
         if (scan == nullptr)
             break;
@@ -110,7 +98,7 @@ int NPresetStore::Compress(NXmlItem& tree)
     NXmlItem* x = &tree;
     while (x != nullptr)
     {
-        if (IsNamed(*x, "preset"))
+        if (NPresetIsNamed(*x, "preset"))
         {
             if (!x->HasAttribute("name"))
             {

@@ -5,26 +5,10 @@
 #include "gui/core/NWindowManager.h"
 #include "gui/presets/NPresetDirectoryItem.h"
 #include "gui/presets/NPresetStore.h"
+#include "gui/presets/NPresetStoreItems.h"
 
 namespace
 {
-bool IsNamed(NXmlItem const& item, char const* itemName)
-{
-    return NXmlItem::NamesMatch(item.name, NStringT<60>(itemName));
-}
-
-// Units compared as they stand: path pieces and the randomiser's folder names match exactly.
-bool SameText(NStringT<60> const& a, NStringT<60> const& b) noexcept
-{
-    int const length = a.GetLength();
-    if (length != b.GetLength())
-        return false;
-    for (int i = 0; i < length; ++i)
-        if (a.GetCharacter(i) != b.GetCharacter(i))
-            return false;
-    return true;
-}
-
 NStringT<60> FolderName(NXmlItem const& folder)
 {
     return folder.GetAttribute("Name", NStringT<60>());
@@ -34,7 +18,7 @@ NStringT<60> FolderName(NXmlItem const& folder)
 NXmlItem* FindFolder(NXmlItem& parent, NStringT<60> const& name)
 {
     for (NXmlItem* child = parent.children.first; child != nullptr; child = child->next)
-        if (IsNamed(*child, "Directory") && SameText(FolderName(*child), name))
+        if (NPresetIsNamed(*child, "Directory") && NPresetSameText(FolderName(*child), name))
             return child;
     return nullptr;
 }
@@ -92,9 +76,9 @@ void CollectFolder(NXmlItem& folder, NPointerList<NXmlItem, 0>& list, NPointerLi
     }
     for (NXmlItem* child = folder.children.first; child != nullptr; child = child->next)
     {
-        if (IsNamed(*child, "preset"))
+        if (NPresetIsNamed(*child, "preset"))
             list.Add(child);
-        else if (IsNamed(*child, "Directory") && child != randomizer && child != randomizerMulti)
+        else if (NPresetIsNamed(*child, "Directory") && child != randomizer && child != randomizerMulti)
             folders.Add(child);
     }
     folders.MergeSort(&NPresetManager::NDirectoryItem::Compare);
@@ -149,8 +133,8 @@ int NPresetStore::GetPresetIndexByID(NPresetManager&, NXmlItem& root, NPointerLi
     NStringT<60> const name = id.GetSubString(start, length - start);
     for (NXmlItem* child = folder->children.first; child != nullptr; child = child->next)
     {
-        if (IsNamed(*child, "preset") && child->HasAttribute("name") &&
-            SameText(child->GetAttribute().GetString(), name))
+        if (NPresetIsNamed(*child, "preset") && child->HasAttribute("name") &&
+            NPresetSameText(child->GetAttribute().GetString(), name))
             return PositionIn(list, child);
     }
     return -1;
@@ -209,14 +193,14 @@ int NPresetStore::SetExchangeIndex(NXmlItem& folder, char overwrite, NStringT<60
         pending.pop_back();
         for (NXmlItem* child = current->children.first; child != nullptr; child = child->next)
         {
-            if (IsNamed(*child, "preset"))
+            if (NPresetIsNamed(*child, "preset"))
             {
                 if (overwrite == 0 && child->HasAttribute("ExchangeIndex"))
                     continue;
                 child->SetAttribute("ExchangeIndex", NVariant(value));
                 ++count;
             }
-            else if (IsNamed(*child, "Directory"))
+            else if (NPresetIsNamed(*child, "Directory"))
                 pending.push_back(child);
         }
     }

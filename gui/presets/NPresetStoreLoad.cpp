@@ -18,6 +18,7 @@
 #include "gui/core/NControl.h"
 #include "gui/lists/NMessageWindows.h"
 #include "gui/presets/NPresetStore.h"
+#include "gui/presets/NPresetStoreItems.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "params/values/NContent.h"
 
@@ -36,16 +37,6 @@ constexpr uint8_t kPresetMark = 1;
 
 // A "~" would split the path IDs of everything below the name.
 char const kTildeRefused[] = "A preset or folder name cannot contain \"~\".";
-
-bool SameText(NStringT<60> const& a, NStringT<60> const& b) noexcept
-{
-    if (a.GetLength() != b.GetLength())
-        return false;
-    for (int i = 0; i < a.GetLength(); ++i)
-        if (a.GetCharacter(i).value != b.GetCharacter(i).value)
-            return false;
-    return true;
-}
 
 bool HasTilde(NStringT<60> const& text) noexcept
 {
@@ -143,7 +134,7 @@ NXmlItem& FindOrAddFolder(NXmlItem& parent, NStringT<60> const& folderName)
 {
     for (NXmlItem* child = parent.children.first; child != nullptr; child = child->next)
         if (NXmlItem::NamesMatch(child->name, kFolderItem) &&
-            SameText(child->GetAttribute(kFolderName, NStringT<60>()), folderName))
+            NPresetSameText(child->GetAttribute(kFolderName, NStringT<60>()), folderName))
             return *child;
     auto* const folder = new NXmlItem();
     folder->name = kFolderItem;

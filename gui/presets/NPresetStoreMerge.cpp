@@ -2,6 +2,7 @@
 #include "base/core/NHashMapBaseT.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/presets/NPresetStore.h"
+#include "gui/presets/NPresetStoreItems.h"
 
 namespace
 {
@@ -28,11 +29,6 @@ constexpr NCategory kCategories[] = {
     {"perc", "Percussive"}, {"pluck", "Pluck"}, {"syn", "Synth"},      {"brass", "Brass"}, {"gato", "Gator"},
     {"seq", "Sequences"},   {"dron", "Drones"}, {"string", "Strings"},
 };
-
-bool IsNamed(NXmlItem const& item, char const* itemName)
-{
-    return NXmlItem::NamesMatch(item.name, NStringT<60>(itemName));
-}
 
 // The tables compare keys ignoring case and diacritics, but hash them ignoring ASCII case only;
 // keys go in without diacritics so that equal keys always meet in one bucket.
@@ -97,9 +93,9 @@ public:
         NPointerList<NXmlItem, 0> presets, folders;
         for (NXmlItem* child = source.children.first; child != nullptr; child = child->next)
         {
-            if (IsNamed(*child, "preset"))
+            if (NPresetIsNamed(*child, "preset"))
                 presets.Add(child);
-            else if (IsNamed(*child, "Directory"))
+            else if (NPresetIsNamed(*child, "Directory"))
                 folders.Add(child);
         }
         int count = MergePresets(destination, presets, byIdentifier);
@@ -123,7 +119,7 @@ private:
     {
         NItemTable table;
         for (NXmlItem* child = destination.children.first; child != nullptr; child = child->next)
-            if (IsNamed(*child, "preset"))
+            if (NPresetIsNamed(*child, "preset"))
                 Enter(table, PresetKey(*child, byIdentifier), child);
 
         int count = 0;
@@ -158,7 +154,7 @@ private:
     {
         NItemTable table;
         for (NXmlItem* child = destination.children.first; child != nullptr; child = child->next)
-            if (IsNamed(*child, "Directory"))
+            if (NPresetIsNamed(*child, "Directory"))
                 Enter(table, FolderName(*child), child);
 
         int count = 0;

@@ -1,0 +1,13 @@
+#pragma once
+
+// Tests on items and texts that every part of the preset store shares.
+
+#include "base/strings/NString.h"
+
+class NXmlItem;
+
+// Item names compare as the document model compares them ("preset", "Directory").
+bool NPresetIsNamed(NXmlItem const& item, char const* itemName);
+// Units compared as they stand: path pieces, folder lookups and the special folders' names
+// match exactly, never ignoring case or accents.
+bool NPresetSameText(NStringT<60> const& a, NStringT<60> const& b) noexcept;
