@@ -7,7 +7,12 @@
 // the file, no legacy or factory file is read in its place, and every save step raises that
 // error, so the file keeps its bytes for the user or a restore to repair. LoadXMLForced raises
 // it too. The state ends only when the file changes on disk (size, modification time, device
-// or inode differ: it is read again) or disappears (the fallbacks apply again).
+// or inode differ: it is read again) or disappears (the fallbacks apply again). When the
+// system rather than the file failed (no descriptors left, an I/O error, no permission) no
+// stamp is kept, so the next load tries the file again.
+//
+// A save writes only a tree read for the current binding from the path it names: after
+// Initialize with another name, or when the path moved, it reads the file and refuses.
 //
 // Concurrency. Several managers, in this process or others, may share one store file. A load
 // remembers the identity of the file it read (fstat of the descriptor it read from: size,
@@ -174,13 +179,15 @@ void MakeEmptyTree(NPresetManager& manager)
 
 // The whole file read through one descriptor, whose fstat is the stamp of exactly these bytes.
 // Returns false when nothing is there to open; raises for a file that exists but cannot be
-// read (with its stamp when one could be taken).
+// read: with its stamp when its bytes or its kind are at fault, with none when the system
+// failed. Opened without blocking, so a FIFO at the path cannot stall the caller; a regular
+// file reads the same either way.
 bool ReadWhole(NStringT<60> const& path, NMemoryStream& bytes, FileStamp& stamp)
 {
     std::string const name = SystemBytes(path);
     int descriptor;
     do
-        descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
     {
@@ -188,7 +195,8 @@ bool ReadWhole(NStringT<60> const& path, NMemoryStream& bytes, FileStamp& stamp)
         struct stat info;
         if (::stat(name.c_str(), &info) != 0)
             return false;
-        stamp = StampOf(info);
+        // No stamp: the cause may pass (descriptors, I/O, permissions) without the file
+        // changing, so the next load must try again.
         Raise(SystemError(error));
     }
     struct Closer
@@ -209,7 +217,11 @@ bool ReadWhole(NStringT<60> const& path, NMemoryStream& bytes, FileStamp& stamp)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            Raise(SystemError(errno));
+        {
+            int const error = errno;
+            stamp = FileStamp();
+            Raise(SystemError(error));
+        }
         if (got == 0)
             break;
         bytes.Write(chunk, got);
@@ -380,7 +392,8 @@ StoreRead ReadStore(NPresetStore& store, NPresetManager& manager, NStringT<60>& 
         MakeEmptyTree(manager);
         error = DamagedMessage(manager.FilePath, failure.message);
         manager.DamagedError = error;
-        // A file that vanished while it was read has no stamp: it counts as changed next time.
+        // A file that vanished or could not be opened or read has no stamp: it counts as
+        // changed next time, while saves stay refused.
         Remember(manager, stamp);
         return StoreRead::Damaged;
     }
@@ -506,10 +519,22 @@ void NPresetStore::SaveXML(NPresetManager& manager)
 {
     if (!manager.IsBound())
         return;
+    // Only a tree read from the file this binding names may be written: FilePath is empty
+    // until the first load after Initialize, and differs when the data folder moved. Anything
+    // else would write an empty or foreign tree over a store (or hide the fallbacks).
+    NStringT<60> const boundPath = GetPresetFilePath(manager, 0);
+    if (manager.FilePath.IsEmpty() ||
+        NStringT<60>::CompareStringsCS(manager.FilePath, 0, boundPath, 0, 0x7fffffff) != 0)
+    {
+        LoadXML(manager);
+        if (!manager.DamagedError.IsEmpty())
+            Raise(manager.DamagedError);
+        Raise(NStringT<60>(NStringT<60>::Format(
+                               "The preset file {0} has been changed by another instance; please repeat the operation.")
+                               .arg(boundPath)));
+    }
     if (!manager.DamagedError.IsEmpty())
         Raise(manager.DamagedError);
-    if (manager.FilePath.IsEmpty())
-        manager.FilePath = GetPresetFilePath(manager, 0);
     manager.Root.marks |= kPresetDocumentMark;
     // Packing needs no lock: it touches only the tree, which a refused save reloads anyway.
     Compress(manager.Root);

@@ -54,8 +54,15 @@ void NPresetManager::Initialize(NPresetBase& owner, NStringT<60> const& fileBase
     if (NStringT<60>::CompareStrings(fileBaseName, 0, FileBaseName, 0, 0x7fffffff) != 0 ||
         NStringT<60>::CompareStrings(filePathOverride, 0, FilePathOverride, 0, 0x7fffffff) != 0)
     {
+        // Nothing of the old binding may reach a save under the new one: with no path and no
+        // stamp the tree counts as never read, so the store reads the new file first.
         Root.Clear();
         DamagedError = NStringT<60>();
+        FilePath = NStringT<60>();
+        CachedFileTime = NDateTime();
+        CachedFileSize = 0;
+        CachedFileDevice = 0;
+        CachedFileInode = 0;
         FileBaseName = fileBaseName;
         FilePathOverride = filePathOverride;
         if (backend != nullptr)

@@ -4,9 +4,13 @@
 
 #include "tests/gui/presets/NPresetStoreFileTestSupport.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 
 #include "base/core/NRandT.h"
 
@@ -73,6 +77,12 @@ std::string DumpOutline(std::string const& store)
                                                           {folder.File("dump.xml")});
     EXPECT_EQ(read.status, 0) << dump.output;
     return read.output;
+}
+// Gives a file rewritten in place a modification time of its own, so that a same-size rewrite
+// shows to the change test whatever the kernel's clock granularity.
+void SetDistinctTime(std::string const& path, int n)
+{
+    tooltest::RunTool({"touch", "-d", "2030-01-01 00:00:0" + std::to_string(n) + " UTC", path});
 }
 } // namespace storefilefiletest
 
@@ -338,6 +348,7 @@ TEST_F(StoreFileTest, DamagedStateEndsWhenTheFileChangesOrDisappears)
 
     // Another program damages the file under a loaded tree: the tree goes, the file stays.
     tooltest::WriteFile(store, Garbage(saved.size(), 60));
+    SetDistinctTime(store, 1);
     std::string const damagedMd5 = Md5(store);
     manager.LoadXML();
     EXPECT_EQ(Outline(manager.Root), "");
@@ -347,6 +358,7 @@ TEST_F(StoreFileTest, DamagedStateEndsWhenTheFileChangesOrDisappears)
 
     // The user puts the file back (a restore): read again, editable again.
     tooltest::WriteFile(store, saved);
+    SetDistinctTime(store, 2);
     manager.LoadXML();
     EXPECT_EQ(Outline(manager.Root), "A B C");
     EXPECT_TRUE(manager.DamagedError.IsEmpty());
@@ -355,6 +367,7 @@ TEST_F(StoreFileTest, DamagedStateEndsWhenTheFileChangesOrDisappears)
 
     // Damaged again, then gone: the fallbacks apply again.
     tooltest::WriteText(store, "not a document");
+    SetDistinctTime(store, 3);
     manager.LoadXML();
     EXPECT_FALSE(manager.DamagedError.IsEmpty());
     std::remove(store.c_str());
@@ -673,4 +686,156 @@ TEST_F(StoreFileTest, SaveIntoAReadOnlyFolderRaisesAndKeepsTheOldFile)
         EXPECT_EQ(Md5(path), md5);
         EXPECT_TRUE(storefiletest::TemporaryFiles(folder.path).empty());
     }
+}
+
+// ---- only a tree read from the bound file is written ----
+
+TEST_F(StoreFileTest, SaveWritesOnlyATreeReadFromTheBoundFile)
+{
+    char const* const changed = "has been changed by another instance; please repeat the operation.";
+    struct Case
+    {
+        char const* row;
+        bool legacy, factory;  // fallback files present, no store of "Synth"
+        bool loadAsSynthFirst; // loaded under "Synth", then bound to "Other" (else never loaded)
+        char const* base;      // the name saved under
+        char const* afterRefusal;
+    } const cases[] = {
+        {"rebound to another name", false, false, true, "Other", ""},
+        {"never loaded, legacy file only", true, false, false, "Synth", "Old"},
+        {"never loaded, factory file only", false, true, false, "Synth", "F1"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.row);
+        for (std::string const base : {"Synth", "Other"})
+            for (std::string const& path : {StorePath(base), LegacyPath(base), FactoryPath(base)})
+                std::remove(path.c_str());
+        std::string synthMd5;
+        if (c.loadAsSynthFirst)
+        {
+            SaveThroughManager("Synth", {"A", "B"});
+            synthMd5 = Md5(StorePath("Synth"));
+        }
+        if (c.legacy)
+        {
+            NXmlItem legacy;
+            storefiletest::MakeStoreRoot(legacy, "Synth");
+            AddPreset(legacy, "Old", "x");
+            WriteDocument(legacy, LegacyPath("Synth"), 2);
+        }
+        if (c.factory)
+        {
+            NXmlItem factory;
+            storefiletest::MakeStoreRoot(factory, "Synth");
+            AddPreset(factory, "F1", "x");
+            WriteDocument(factory, FactoryPath("Synth"), 1);
+        }
+
+        NPresetManager manager;
+        if (c.loadAsSynthFirst)
+        {
+            Bind(manager, "Synth");
+            manager.LoadXML();
+            ASSERT_EQ(Outline(manager.Root), "A B");
+        }
+        Bind(manager, c.base);
+        std::string const error = ErrorOf([&] { manager.SaveXML(); });
+        EXPECT_NE(error.find(changed), std::string::npos) << error;
+        EXPECT_NE(error.find(StorePath(c.base)), std::string::npos) << error;
+        EXPECT_FALSE(Exists(StorePath(c.base))) << "nothing is written for a tree never read";
+        if (c.loadAsSynthFirst)
+        {
+            EXPECT_EQ(Md5(StorePath("Synth")), synthMd5) << "the old store keeps its presets";
+        }
+        // The refusal read the bound file (or its fallbacks): repeating the edit now saves it.
+        EXPECT_EQ(Outline(manager.Root), c.afterRefusal);
+        AddPreset(manager.Root, "New", "x");
+        manager.SaveXML();
+        NPresetManager reader;
+        Bind(reader, c.base);
+        reader.LoadXML();
+        EXPECT_EQ(Outline(reader.Root), std::string(c.afterRefusal) + (*c.afterRefusal ? " New" : "New"));
+    }
+}
+
+// ---- failures of the system, not of the file ----
+
+TEST_F(StoreFileTest, StoreUnreadableForWantOfDescriptorsIsReadAgainOnTheNextLoad)
+{
+    SaveThroughManager("Synth", {"A"});
+    std::string const store = StorePath("Synth");
+    std::string const md5 = Md5(store);
+    NPresetManager manager;
+    Bind(manager, "Synth");
+    manager.GetPresetFilePath(0); // makes the data folder before descriptors run out
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 512);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> held;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        held.push_back(fd);
+    int const exhausted = errno;
+    manager.LoadXML();
+    for (int fd : held)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_EQ(exhausted, EMFILE);
+
+    std::string const error = Utf8(manager.DamagedError);
+    EXPECT_NE(error.find(store), std::string::npos) << error;
+    AddPreset(manager.Root, "Lost", "x");
+    EXPECT_EQ(ErrorOf([&] { manager.SaveXML(); }), error) << "saves stay refused while it lasts";
+    EXPECT_EQ(Md5(store), md5);
+
+    // The file never changed, yet once descriptors are back it is read.
+    manager.LoadXML();
+    EXPECT_TRUE(manager.DamagedError.IsEmpty()) << Utf8(manager.DamagedError);
+    EXPECT_EQ(Outline(manager.Root), "A");
+    AddPreset(manager.Root, "B", "x");
+    manager.SaveXML();
+    EXPECT_NE(Md5(store), md5);
+}
+
+TEST_F(StoreFileTest, FifoAtTheStorePathIsRefusedWithoutWaitingForAWriter)
+{
+    std::string const store = StorePath("Synth");
+    ASSERT_EQ(::mkfifo(store.c_str(), 0644), 0);
+    NPresetManager manager;
+    Bind(manager, "Synth");
+    // In a child, so that a load blocked in open ends the child (the watchdog) and not the run.
+    pid_t const pid = ::fork();
+    if (pid == 0)
+    {
+        ::alarm(30);
+        int code = 1;
+        try
+        {
+            manager.LoadXML();
+            code = !manager.DamagedError.IsEmpty() && Outline(manager.Root).empty() ? 0 : 2;
+        }
+        catch (...)
+        {
+            code = 3;
+        }
+        ::_exit(code);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "the load hung on the FIFO (signal " << WTERMSIG(status) << ")";
+    if (WIFEXITED(status))
+    {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the FIFO is not reported as a damaged store";
+    }
+
+    manager.LoadXML();
+    EXPECT_NE(Utf8(manager.DamagedError).find("Not a regular file"), std::string::npos) << Utf8(manager.DamagedError);
+    EXPECT_FALSE(ErrorOf([&] { manager.SaveXML(); }).empty());
+    struct stat info;
+    ASSERT_EQ(::lstat(store.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO is left as it is";
 }
