@@ -207,6 +207,30 @@ void NavigationList(NPresetManager& manager, NPointerList<NXmlItem, 0>& list, ch
     manager.LoadXML();
     manager.GetPresetList(manager.Root, list, hideSpecial);
 }
+
+// Loads a preset of the navigation list and makes it the current one, closing the window. A
+// preset that cannot be read still becomes current and its error goes on, so the next step gets
+// past it; only a random choice that loaded announces itself.
+void LoadAsCurrent(NPresetStore& store, NPresetManager& manager, NXmlItem& preset, NPointerList<NXmlItem, 0>& list,
+                   NControl* control, bool random)
+{
+    try
+    {
+        store.LoadPreset(manager, preset, control);
+    }
+    catch (NException const&)
+    {
+        SetCurrent(manager, preset, list);
+        manager.UpdatePresetName();
+        store.DestroyWindow(manager);
+        throw;
+    }
+    SetCurrent(manager, preset, list);
+    manager.UpdatePresetName();
+    if (random)
+        manager.OnRandomPresetSelected.ExecuteImmediately(NOnNotifyParams(&manager, 0));
+    store.DestroyWindow(manager);
+}
 } // namespace
 
 void NPresetStore::FillPresetContent(NXmlItem& preset, NContent& content, NControl&)
@@ -285,22 +309,7 @@ bool NPresetStore::LoadNextPreset(NPresetManager& manager, NControl* control, in
     if (n < 0)
         n = n + 100 * count > 0 ? n + 100 * count : 0;
     n %= count;
-    NXmlItem& preset = *list[int(n)];
-    // A preset that cannot be read still becomes the current one, so the next step gets past it.
-    try
-    {
-        LoadPreset(manager, preset, control);
-    }
-    catch (NException const&)
-    {
-        SetCurrent(manager, preset, list);
-        manager.UpdatePresetName();
-        DestroyWindow(manager);
-        throw;
-    }
-    SetCurrent(manager, preset, list);
-    manager.UpdatePresetName();
-    DestroyWindow(manager);
+    LoadAsCurrent(*this, manager, *list[int(n)], list, control, false);
     return true;
 }
 
@@ -321,22 +330,7 @@ bool NPresetStore::SelectRandomPreset(NPresetManager& manager, NControl* control
         if (NStringT<60>::CompareStrings(manager.GetPresetID(*list[int(i)], list), 0, current, 0, 0x7fffffff) != 0)
             break;
     }
-    NXmlItem& preset = *list[int(i)];
-    try
-    {
-        LoadPreset(manager, preset, control);
-    }
-    catch (NException const&)
-    {
-        SetCurrent(manager, preset, list);
-        manager.UpdatePresetName();
-        DestroyWindow(manager);
-        throw;
-    }
-    SetCurrent(manager, preset, list);
-    manager.UpdatePresetName();
-    manager.OnRandomPresetSelected.ExecuteImmediately(NOnNotifyParams(&manager, 0));
-    DestroyWindow(manager);
+    LoadAsCurrent(*this, manager, *list[int(i)], list, control, true);
     return true;
 }
 

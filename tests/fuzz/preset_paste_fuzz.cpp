@@ -16,6 +16,7 @@
 #include "gui/core/NClipboard.h"
 #include "gui/core/NControl.h"
 #include "gui/presets/NPresetStore.h"
+#include "gui/presets/NPresetStoreItems.h"
 #include "system/presets/NPresetManager.h"
 
 namespace
@@ -24,16 +25,6 @@ void Check(bool holds)
 {
     if (!holds)
         std::abort();
-}
-
-bool SameUnits(NStringT<60> const& a, NStringT<60> const& b)
-{
-    if (a.GetLength() != b.GetLength())
-        return false;
-    for (int i = 0; i < a.GetLength(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
 }
 
 // Settings "v" (text) and "n" (integer), as a small owner keeps them.
@@ -109,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     owner.value = NStringT<60>();
     owner.number = 0;
     Check(manager.ClipboardPaste(*window));
-    Check(SameUnits(owner.value, value) && owner.number == number);
+    Check(NPresetSameText(owner.value, value) && owner.number == number);
     return 0;
 }

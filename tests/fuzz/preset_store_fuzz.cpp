@@ -18,6 +18,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/presets/NPresetStore.h"
+#include "gui/presets/NPresetStoreItems.h"
 #include "system/presets/NPresetManager.h"
 
 namespace
@@ -97,16 +98,6 @@ std::string NBXBytes(NXmlItem const& item)
     return std::string(reinterpret_cast<char const*>(out.GetData()), size_t(out.GetSize()));
 }
 
-bool SameUnits(NStringT<60> const& a, NStringT<60> const& b)
-{
-    if (a.GetLength() != b.GetLength())
-        return false;
-    for (int i = 0; i < a.GetLength(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 bool HasTilde(NStringT<60> const& text)
 {
     for (int i = 0; i < text.GetLength(); ++i)
@@ -145,7 +136,7 @@ void CheckIdentity(NPresetManager& manager, char hideSpecial)
         if (preset.parent == &manager.Root && !HasTilde(name) && !name.IsEmpty())
             Check(found >= 0 && found <= i);
         if (found >= 0 && !(id.GetLength() > 0 && id[0] == NChar('~')))
-            Check(SameUnits(manager.GetPresetID(*list[found], list), id));
+            Check(NPresetSameText(manager.GetPresetID(*list[found], list), id));
         try
         {
             manager.GetPresetName(preset);
