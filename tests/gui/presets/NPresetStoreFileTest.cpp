@@ -806,7 +806,7 @@ TEST_F(StoreFileTest, FifoAtTheStorePathIsRefusedWithoutWaitingForAWriter)
     ASSERT_EQ(::mkfifo(store.c_str(), 0644), 0);
     NPresetManager manager;
     Bind(manager, "Synth");
-    // In a child, so that a load blocked in open ends the child (the watchdog) and not the run.
+    // First in a child, so that a load blocked in open ends the child (the watchdog), not the run.
     pid_t const pid = ::fork();
     if (pid == 0)
     {
@@ -826,11 +826,8 @@ TEST_F(StoreFileTest, FifoAtTheStorePathIsRefusedWithoutWaitingForAWriter)
     ASSERT_GT(pid, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status)) << "the load hung on the FIFO (signal " << WTERMSIG(status) << ")";
-    if (WIFEXITED(status))
-    {
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the FIFO is not reported as a damaged store";
-    }
+    ASSERT_TRUE(WIFEXITED(status)) << "the load hung on the FIFO (signal " << WTERMSIG(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the FIFO is not reported as a damaged store";
 
     manager.LoadXML();
     EXPECT_NE(Utf8(manager.DamagedError).find("Not a regular file"), std::string::npos) << Utf8(manager.DamagedError);
