@@ -96,8 +96,3 @@ void NPresetStore::UpdatePresetName(NPresetManager&)
 void NPresetStore::DestroyWindow(NPresetManager&)
 {
 }
-
-NStringT<60> NPresetStore::GenerateRandomName()
-{
-    return NStringT<60>("New preset");
-}

@@ -31,7 +31,10 @@ public:
     void CreateCaptionButtonsCopyPaste(NPresetManager& manager, NControl& owner) override;
     void UpdatePresetName(NPresetManager& manager) override;
     void DestroyWindow(NPresetManager& manager) override;
+
+    // ---- random names (NPresetStoreNames.cpp) ----
     NStringT<60> GenerateRandomName() override;
+    NStringT<60> ReadWordFromWordList(int list) override;
 
     // ---- the store file (NPresetStoreFile.cpp) ----
     NStringT<60> GetPresetFileName(NPresetManager const& manager) override;

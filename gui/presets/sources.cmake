@@ -27,3 +27,8 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreMerge.cpp
 )
+
+# random names from the word lists
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreNames.cpp
+)

@@ -267,6 +267,12 @@ NStringT<60> NPresetManager::GenerateRandomName()
     return backend != nullptr ? backend->GenerateRandomName() : NStringT<60>();
 }
 
+NStringT<60> NPresetManager::ReadWordFromWordList(int list)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->ReadWordFromWordList(list) : NStringT<60>();
+}
+
 void NPresetManager::OnLoadPreviousPreset(NOnNotifyParams& params)
 {
     LoadNextPreset(params.GetControl(), -1);

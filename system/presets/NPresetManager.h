@@ -127,6 +127,7 @@ public:
     // Closes the manager's preset window when one is open.
     virtual void DestroyWindow(NPresetManager& /*manager*/) {}
     virtual NStringT<60> GenerateRandomName() { return {}; }
+    virtual NStringT<60> ReadWordFromWordList(int /*list*/) { return {}; }
 };
 
 class NPresetManager
@@ -235,6 +236,8 @@ public:
     void UpdatePresetName();
     // A new two-word name for a preset.
     static NStringT<60> GenerateRandomName();
+    // One random line of word list 1 (first words) or 2 (second words), trimmed.
+    static NStringT<60> ReadWordFromWordList(int list);
 
     // The caption buttons through the registered store; without one there are no presets to
     // offer and nothing is added (null).

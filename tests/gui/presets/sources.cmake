@@ -26,3 +26,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreCompressTest.cpp
 )
+
+# names: random preset names from the word lists
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreNamesTest.cpp
+)
