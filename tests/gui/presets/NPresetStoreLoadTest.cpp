@@ -607,6 +607,9 @@ TEST_F(LoadTest, AnUnboundManagerDoesNothing)
         std::sort(names.begin(), names.end());
         return names;
     };
+    // The word lists are there as on an installed system (a missing one would be provided).
+    tooltest::WriteText(user + "/WORDLIST1.txt", "new\n");
+    tooltest::WriteText(user + "/WORDLIST2.txt", "preset\n");
     std::vector<std::string> const before = files();
     presettest::TestOwner lone;
     NPresetManager unbound;
@@ -630,6 +633,9 @@ TEST_F(LoadTest, AnUnboundManagerDoesNothing)
 
 TEST_F(LoadTest, TheCreateButtonAddsARandomlyNamedPresetAndTheListEntryNamesIt)
 {
+    // One-word lists make the random name known.
+    tooltest::WriteText(user + "/WORDLIST1.txt", "new\n");
+    tooltest::WriteText(user + "/WORDLIST2.txt", "PRESET\n");
     NOnNotifyParams click(window, 0);
     manager.OnCreatePreset(click);
     NXmlItem reread = Reread();
