@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "base/core/NRandT.h"
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
 #include "bench/bench_run.h"
@@ -346,4 +347,28 @@ void BM_PresetListAndLookup(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_PresetListAndLookup)->Unit(benchmark::kMicrosecond);
+// Names from two lists of 500 words each, as long as the built-in ones' words.
+void BM_RandomNames(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    for (int list = 1; list <= 2; ++list)
+    {
+        std::string words;
+        uint64_t x = 99u + uint64_t(list);
+        for (int w = 0; w < 500; ++w)
+        {
+            x = (x * 0x5DEECE66DULL + 11) & ((1ULL << 48) - 1);
+            words +=
+                (list == 1 ? "Word" : "thing") + std::string(size_t((x >> 20) % 7), 'a') + std::to_string(w) + "\n";
+        }
+        WriteBytes(f.folder + "/WORDLIST" + std::to_string(list) + ".txt", words);
+    }
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(2024);
+    for (auto _ : state)
+    {
+        NStringT<60> name = NPresetManager::GenerateRandomName();
+        benchmark::DoNotOptimize(name);
+    }
+}
+BENCHMARK(BM_RandomNames)->Unit(benchmark::kMicrosecond);
 } // namespace
