@@ -531,6 +531,8 @@ void NPresetStore::LoadPresetXML(NXmlItem& preset, NXmlItem& out)
 
 void NPresetStore::OnCreatePreset(NPresetManager& manager, NOnNotifyParams& params)
 {
+    if (!manager.IsBound())
+        return;
     NControl* const sender = params.GetControl() != nullptr ? params.GetControl() : manager.Control;
     if (sender == nullptr)
         return;

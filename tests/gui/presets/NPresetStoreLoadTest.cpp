@@ -607,9 +607,6 @@ TEST_F(LoadTest, AnUnboundManagerDoesNothing)
         std::sort(names.begin(), names.end());
         return names;
     };
-    // The word lists are there as on an installed system (a missing one would be provided).
-    tooltest::WriteText(user + "/WORDLIST1.txt", "new\n");
-    tooltest::WriteText(user + "/WORDLIST2.txt", "preset\n");
     std::vector<std::string> const before = files();
     presettest::TestOwner lone;
     NPresetManager unbound;

@@ -62,7 +62,7 @@ public:
     std::vector<std::string> loadedNames;
 };
 
-// Every test starts with no store files in the data folders the store sees, and with the
+// Every test starts with no store files or word lists in the data folders the store sees, and with the
 // store registered; the registration is put back afterwards. The system reads its folders once
 // per process (the test program's sandbox, set before main), so the fixture uses those folders
 // and empties them of store files rather than pointing the environment elsewhere.
@@ -85,6 +85,9 @@ protected:
                     if (name.size() >= ending.size() &&
                         name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
                         stale.push_back(it->path());
+                // Word lists too: a test that needs them writes them, the others start without.
+                if (name.rfind("WORDLIST", 0) == 0)
+                    stale.push_back(it->path());
             }
             for (std::filesystem::path const& path : stale)
                 std::filesystem::remove(path, error);
