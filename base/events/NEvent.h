@@ -77,6 +77,20 @@ public:
     {
         AddHandler(MakeHandler(target, method, additionals));
     }
+    // Attaches a handler that takes a notification instead of the event's own record: it
+    // hears the record's sender and processor, with detail 0. Found and removed as its target.
+    template <class T, class Q>
+    requires(!std::is_same_v<Q, P> && std::is_same_v<Q, NOnNotifyParams> &&
+             requires(P const& p) { p.sender; }) void Add(T* target, void (T::*method)(Q&), A const& additionals = A())
+    {
+        static_assert(std::is_base_of_v<NEventTarget, T>, "handler targets are event targets");
+        Handler h;
+        h.target = target;
+        h.method = static_cast<typename Handler::Method>(reinterpret_cast<void (T::*)(P&)>(method));
+        h.caller = &NotifyStub<T>::Caller;
+        h.additionals = additionals;
+        AddHandler(h);
+    }
     // As Add, but nothing happens when the target and method are already attached.
     template <class T>
     void AddAvoidDuplicates(T* target, std::type_identity_t<void (T::*)(P&)> method, A const& additionals = A())
@@ -249,7 +263,8 @@ private:
             ::operator delete(static_cast<void*>(h));
         }
     };
-    static_assert(offsetof(HeapSnapshot, link) == 0 && offsetof(HeapSnapshot, snapshot) + sizeof(Snapshot) == sizeof(HeapSnapshot),
+    static_assert(offsetof(HeapSnapshot, link) == 0 &&
+                      offsetof(HeapSnapshot, snapshot) + sizeof(Snapshot) == sizeof(HeapSnapshot),
                   "a heap list's entries follow its header");
     // The inline list: its count stays 1 from its first use on, while it is
     // published and after, as long as a dispatch may still read it.
@@ -260,6 +275,17 @@ private:
     };
     static_assert(offsetof(InlineSnapshot, room) == sizeof(Snapshot), "the inline entry follows its header");
 
+    template <class T>
+    struct NotifyStub
+    {
+        static void Caller(NEventTarget* target, typename Handler::Method method, P& record)
+        {
+            NOnNotifyParams notify(record.sender, 0);
+            notify.processor = record.processor;
+            auto const own = reinterpret_cast<void (T::*)(NOnNotifyParams&)>(static_cast<void (T::*)(P&)>(method));
+            (static_cast<T*>(target)->*own)(notify);
+        }
+    };
     template <class T>
     static Handler MakeHandler(T* target, void (T::*method)(P&), A const& additionals)
     {
@@ -446,7 +472,8 @@ void NEvent<P, A>::Delete(NEventTarget* target)
     NEventSynchronizer sync;
     Snapshot* old = live.load(std::memory_order_relaxed);
     Snapshot* next = nullptr;
-    if (old == nullptr || !Without(*old, [&](Entry const& e) { return e.handler.target == target; }, next))
+    if (old == nullptr || !Without(
+                              *old, [&](Entry const& e) { return e.handler.target == target; }, next))
         return;
     Publish(next);
     target->UnRegisterEvent(*this);

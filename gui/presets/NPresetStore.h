@@ -25,11 +25,26 @@ public:
 
     void OnInitialize(NPresetManager& manager) override;
     void OnDestroy(NPresetManager& manager) override;
-    bool GetRandomMerge(NPresetManager& manager, NXmlItem& result) override;
+
+    // ---- the randomiser (NPresetStoreRandom.cpp) ----
+    int Randomize(NPresetManager& manager) override;
+    void OnRandomizeHandler(NPresetManager& manager, NOnNotifyParams& params) override;
+
+    // ---- caption buttons (NPresetStoreButtons.cpp) ----
     NCaptionButton* CreateCaptionButton(NPresetManager& manager, NControl& owner, int showName, char simple,
                                         char random, char navigation) override;
     void CreateCaptionButtonsCopyPaste(NPresetManager& manager, NControl& owner) override;
+    NCaptionButton* CreateCaptionButtonRandom(NPresetManager& manager, NControl& owner, char asText,
+                                              char attach) override;
     void UpdatePresetName(NPresetManager& manager) override;
+    void OnSelectPreset(NPresetManager& manager, NOnNotifyParams& params) override;
+    void OnSelectPresetSimple(NPresetManager& manager, NOnNotifyParams& params) override;
+
+    // ---- lister, root menu and preset window (NPresetStoreRootMenu.cpp) ----
+    void GetTopLevelContents(NPresetManager& manager, NControl& control, NStaticListC<NContent, 0>& contents,
+                             int maximum) override;
+    int ShowRootMenu(NPresetManager& manager, NControl& control, char withEdit) override;
+    void ShowPresetWindow(NPresetManager& manager, NControl& control, char modal) override;
     void DestroyWindow(NPresetManager& manager) override;
 
     // ---- random names (NPresetStoreNames.cpp) ----

@@ -1,4 +1,4 @@
-# the store: registration and the pieces still to come (randomiser, buttons, window, names)
+# the store: registration, nesting depth
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPresetStore.cpp
 )
@@ -31,4 +31,19 @@ list(APPEND ZN_AREA_SOURCES
 # random names from the word lists
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreNames.cpp
+)
+
+# the randomiser
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreRandom.cpp
+)
+
+# caption buttons
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreButtons.cpp
+)
+
+# lister contents, root menu and the preset window toggle
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreRootMenu.cpp
 )

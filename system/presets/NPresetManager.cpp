@@ -72,18 +72,15 @@ void NPresetManager::Initialize(NPresetBase& owner, NStringT<60> const& fileBase
         backend->OnInitialize(*this);
 }
 
-void NPresetManager::Randomize()
+int NPresetManager::Randomize()
 {
     if (Owner == nullptr)
-        return;
+        return 0;
     if (NPresetStoreBackend* backend = GetStoreBackend())
-    {
-        NXmlItem merged;
-        if (backend->GetRandomMerge(*this, merged))
-            Owner->LoadPreset(merged, Control);
-    }
+        return backend->Randomize(*this);
     Owner->RandomizeUsingPresets();
     OnRandomized.ExecuteImmediately(NOnNotifyParams(this, 0));
+    return 0;
 }
 
 NStringT<60> NPresetManager::GetPresetFileName() const
@@ -317,6 +314,61 @@ void NPresetManager::CreateCaptionButtonsCopyPaste(NControl& owner)
 {
     if (NPresetStoreBackend* backend = GetStoreBackend())
         backend->CreateCaptionButtonsCopyPaste(*this, owner);
+}
+
+NCaptionButton* NPresetManager::CreateCaptionButtonRandom(NControl& owner, char asText, char attach)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->CreateCaptionButtonRandom(*this, owner, asText, attach) : nullptr;
+}
+
+void NPresetManager::OnSelectPreset(NOnNotifyParams& params)
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->OnSelectPreset(*this, params);
+}
+
+void NPresetManager::OnSelectPresetSimple(NOnNotifyParams& params)
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->OnSelectPresetSimple(*this, params);
+}
+
+void NPresetStoreBackend::OnRandomizeHandler(NPresetManager& manager, NOnNotifyParams&)
+{
+    manager.Randomize();
+}
+
+void NPresetManager::OnRandomizeHandler(NOnNotifyParams& params)
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->OnRandomizeHandler(*this, params);
+    else
+        Randomize();
+}
+
+void NPresetManager::OnPresetButtonDestroy(NOnNotifyParams&)
+{
+    PresetsButton = nullptr;
+    CaptionButtons.Clear(1, 1);
+}
+
+int NPresetManager::ShowRootMenu(NControl& control, char withEdit)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    return backend != nullptr ? backend->ShowRootMenu(*this, control, withEdit) : 0;
+}
+
+void NPresetManager::ShowPresetWindow(NControl& control, char modal)
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->ShowPresetWindow(*this, control, modal);
+}
+
+void NPresetManager::Lister::GetContents(NControl& control, NStaticListC<NContent, 0>& contents, int maximum)
+{
+    if (NPresetStoreBackend* backend = GetStoreBackend())
+        backend->GetTopLevelContents(*manager, control, contents, maximum);
 }
 
 void NPresetManager::RegisterStoreBackend(NPresetStoreBackend* backend) noexcept

@@ -12,6 +12,7 @@
 
 #include "base/core/NListT.h"
 #include "base/events/NEvent.h"
+#include "base/events/NEventTarget.h"
 #include "base/strings/NDateTime.h"
 #include "base/strings/NString.h"
 #include "base/xml/NXmlItem.h"
@@ -48,14 +49,33 @@ public:
     virtual void OnInitialize(NPresetManager& manager) = 0;
     // A manager goes away: its window and what the store keeps for it.
     virtual void OnDestroy(NPresetManager& manager) = 0;
-    // Writes a random merge of the manager's stored presets into result; false when there is
-    // nothing to merge.
-    virtual bool GetRandomMerge(NPresetManager& manager, NXmlItem& result) = 0;
+    // The whole randomiser of a manager that has an owner: new settings merged from its stored
+    // presets, loaded into the owner, then its post-processing and the events. The number of
+    // candidates (squared in multi mode), 0 when the owner did not accept them.
+    virtual int Randomize(NPresetManager& manager) = 0;
     // The manager's caption buttons on an owner control (presets button with show-name count,
-    // simple mode, random and navigation switches; copy and paste).
+    // simple mode, random and navigation switches; copy and paste; random settings).
     virtual NCaptionButton* CreateCaptionButton(NPresetManager& manager, NControl& owner, int showName, char simple,
                                                 char random, char navigation) = 0;
     virtual void CreateCaptionButtonsCopyPaste(NPresetManager& manager, NControl& owner) = 0;
+    virtual NCaptionButton* CreateCaptionButtonRandom(NPresetManager& /*manager*/, NControl& /*owner*/, char /*asText*/,
+                                                      char /*attach*/)
+    {
+        return nullptr;
+    }
+    // Clicks of the presets button (sender: the clicked control).
+    virtual void OnSelectPreset(NPresetManager& /*manager*/, NOnNotifyParams& /*params*/) {}
+    virtual void OnSelectPresetSimple(NPresetManager& /*manager*/, NOnNotifyParams& /*params*/) {}
+    // The random-settings button's click: Randomize, and a load that failed shown on the sender.
+    virtual void OnRandomizeHandler(NPresetManager& manager, NOnNotifyParams& params);
+    // The root menu and the preset window.
+    virtual int ShowRootMenu(NPresetManager& /*manager*/, NControl& /*control*/, char /*withEdit*/) { return 0; }
+    virtual void ShowPresetWindow(NPresetManager& /*manager*/, NControl& /*control*/, char /*modal*/) {}
+    // The list entries of the top-level presets (the lister).
+    virtual void GetTopLevelContents(NPresetManager& /*manager*/, NControl& /*control*/,
+                                     NStaticListC<NContent, 0>& /*contents*/, int /*maximum*/)
+    {
+    }
 
     // The preset base's defaults: the list entry of a named preset, and the naming dialog.
     virtual void FillPresetContent(NXmlItem& /*preset*/, NContent& /*content*/, NControl& /*control*/) {}
@@ -130,18 +150,36 @@ public:
     virtual NStringT<60> ReadWordFromWordList(int /*list*/) { return {}; }
 };
 
-class NPresetManager
+class NPresetManager : public NEventTarget
 {
 public:
     class NPresetManagerCaptionButton;
     class NPresetWindow;
     class NDirectoryItem;
 
+    // Indexed access to the presets at the top level of the tree ("preset" children of Root in
+    // document order; presets inside folders are not listed). Main thread.
+    class Lister
+    {
+    public:
+        explicit Lister(NPresetManager& manager_) noexcept : manager(&manager_) {}
+        // Appends the entries of the first top-level presets while contents holds fewer than
+        // maximum; a preset is unpacked for it only when the owner's content needs its data.
+        void GetContents(NControl& control, NStaticListC<NContent, 0>& contents, int maximum);
+        // The index-th top-level preset as stored; raises "Preset hasn't been found." for an
+        // index outside them.
+        NXmlItem* GetItemRaw(int index);
+        // The same preset unpacked into out, with its shared attributes.
+        void GetItemExtracted(int index, NXmlItem& out);
+
+        NPresetManager* manager;
+    };
+
     // Main thread; unbound, empty tree, no window, no buttons. Never touches files.
     NPresetManager();
     // Closes the window (through the store), then frees the tree, state and texts. The file is
     // not written.
-    ~NPresetManager();
+    ~NPresetManager() override;
     NPresetManager(NPresetManager const&) = delete;
     NPresetManager& operator=(NPresetManager const&) = delete;
 
@@ -154,10 +192,12 @@ public:
     // Bound when FileBaseName or FilePathOverride is set; unbound managers touch no file.
     bool IsBound() const noexcept { return !FileBaseName.IsEmpty() || !FilePathOverride.IsEmpty(); }
 
-    // Main thread; may allocate. With a registered store: loads a random merge of the stored
-    // presets into the owner (LoadPreset). Then the owner's RandomizeUsingPresets, then
-    // OnRandomized (sender: this manager). Managers without an owner do nothing.
-    void Randomize();
+    // Main thread; may allocate. With a registered store: new settings merged from the stored
+    // presets (the store documents the rules), loaded into the owner; the number of candidate
+    // presets (squared in multi mode), 0 when the owner did not accept them. Without a store:
+    // the owner's RandomizeUsingPresets, then OnRandomized (sender: this manager), and 0.
+    // Managers without an owner do nothing and return 0.
+    int Randomize();
 
     // ---- the store file (main thread; may allocate, read and write files) ----
     // The store file's name: the file part of FilePathOverride, else FileBaseName + ".presets".
@@ -222,6 +262,23 @@ public:
     void OnCreatePreset(NOnNotifyParams& params);
     void OnClipboardCopy(NOnNotifyParams& params);
     void OnClipboardPaste(NOnNotifyParams& params);
+    // The presets button: the preset window (a random preset with Command held), or in simple
+    // mode the root menu. Nothing while the manager is unbound.
+    void OnSelectPreset(NOnNotifyParams& params);
+    void OnSelectPresetSimple(NOnNotifyParams& params);
+    // Runs Randomize; the result is not needed, but a load the owner refused with an error is
+    // shown on the sender.
+    void OnRandomizeHandler(NOnNotifyParams& params);
+    // The presets button dies: the manager forgets every caption button it made (they die with
+    // the same caption bar).
+    void OnPresetButtonDestroy(NOnNotifyParams& params);
+
+    // ---- root menu and preset window (may show windows) ----
+    // The presets of the top level (at most 100), then "Add", "Presets" and with withEdit "Edit":
+    // 1 when "Presets" was chosen, -1 for "Edit", otherwise 0. 0 at once while unbound.
+    int ShowRootMenu(NControl& control, char withEdit);
+    // Opens the preset window over control, or closes it when it is shown.
+    void ShowPresetWindow(NControl& control, char modal);
 
     // ---- packing and merging ----
     // Brings a tree into its stored form (every preset packed, the exchange folder flat);
@@ -243,6 +300,9 @@ public:
     // offer and nothing is added (null).
     NCaptionButton* CreateCaptionButton(NControl& owner, int showName, char simple, char random, char navigation);
     void CreateCaptionButtonsCopyPaste(NControl& owner);
+    // The random-settings button ("Random" as text or icon); attach wires it to
+    // OnRandomizeHandler.
+    NCaptionButton* CreateCaptionButtonRandom(NControl& owner, char asText, char attach);
 
     // The store through which every manager reaches its presets; null removes it. The presets
     // area registers its store once at start-up.

@@ -128,7 +128,7 @@ class ButtonStore : public NPresetStoreBackend
 public:
     void OnInitialize(NPresetManager& m) override { names.push_back(Narrow(m.FileBaseName)); }
     void OnDestroy(NPresetManager&) override {}
-    bool GetRandomMerge(NPresetManager&, NXmlItem&) override { return false; }
+    int Randomize(NPresetManager&) override { return 0; }
     NCaptionButton* CreateCaptionButton(NPresetManager&, NControl& owner, int showName, char simple, char random,
                                         char navigation) override
     {

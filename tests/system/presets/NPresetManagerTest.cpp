@@ -15,7 +15,11 @@ class Owner : public NPresetBase, public NEventTarget
 {
 public:
     bool SavePreset(NXmlItem&, int, NControl&, char, NStringT<60> const&) override { return true; }
-    bool LoadPreset(NXmlItem& preset, NControl*) override { loaded.push_back(ToStdAscii(preset.GetAttribute("v", NStringT<60>()))); return true; }
+    bool LoadPreset(NXmlItem& preset, NControl*) override
+    {
+        loaded.push_back(ToStdAscii(preset.GetAttribute("v", NStringT<60>())));
+        return true;
+    }
     void RandomizeUsingPresets() override { calls.push_back("randomize"); }
     void OnRandomized(NOnNotifyParams&) { calls.push_back("event"); }
     std::vector<std::string> loaded, calls;
@@ -26,10 +30,12 @@ class Backend : public NPresetStoreBackend
 public:
     void OnInitialize(NPresetManager& m) override { bound.push_back(ToStdAscii(m.FileBaseName)); }
     void OnDestroy(NPresetManager&) override { ++destroyed; }
-    bool GetRandomMerge(NPresetManager&, NXmlItem& result) override
+    int Randomize(NPresetManager& m) override
     {
+        NXmlItem result;
         result.SetAttribute("v", NVariant("merged"));
-        return true;
+        m.Owner->LoadPreset(result, m.Control);
+        return 2;
     }
     NCaptionButton* CreateCaptionButton(NPresetManager&, NControl&, int, char, char, char) override { return nullptr; }
     void CreateCaptionButtonsCopyPaste(NPresetManager&, NControl&) override {}
@@ -40,9 +46,17 @@ public:
 
 TEST(NPresetManagerState, StoresTheIdAndDerivesTheName)
 {
-    struct Row { const char* id; const char* name; const char* expected; };
-    const Row rows[] = {{"Leads~Bright", nullptr, "Bright"}, {"~3", nullptr, "3"}, {"Plain", nullptr, "Plain"},
-                        {"", nullptr, ""}, {"A~B~C", "Shown", "Shown"}};
+    struct Row
+    {
+        const char* id;
+        const char* name;
+        const char* expected;
+    };
+    const Row rows[] = {{"Leads~Bright", nullptr, "Bright"},
+                        {"~3", nullptr, "3"},
+                        {"Plain", nullptr, "Plain"},
+                        {"", nullptr, ""},
+                        {"A~B~C", "Shown", "Shown"}};
     for (Row const& r : rows)
     {
         NXmlItem item;
@@ -69,7 +83,7 @@ TEST(NPresetManager, RandomizeWithoutAndWithARegisteredStore)
     Owner owner;
     {
         NPresetManager m;
-        m.Randomize(); // unbound: nothing
+        EXPECT_EQ(m.Randomize(), 0); // no owner: nothing
         m.Initialize(owner, "NSignalGenerator", nullptr, NStringT<60>());
         m.OnRandomized.Add(&owner, &Owner::OnRandomized);
         m.Randomize();
@@ -81,11 +95,10 @@ TEST(NPresetManager, RandomizeWithoutAndWithARegisteredStore)
     {
         NPresetManager m;
         m.Initialize(owner, "NADSR", nullptr, NStringT<60>());
-        m.Randomize();
+        EXPECT_EQ(m.Randomize(), 2) << "the store's answer";
     }
     NPresetManager::RegisterStoreBackend(nullptr);
     EXPECT_EQ(backend.bound, std::vector<std::string>{"NADSR"});
     EXPECT_EQ(backend.destroyed, 1);
     EXPECT_EQ(owner.loaded, std::vector<std::string>{"merged"});
 }
-
