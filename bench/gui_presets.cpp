@@ -1,9 +1,9 @@
 // Preset store of 10 000 presets in 200 folders, in a private data folder: the first load of a
 // packed store and of an unpacked one (with the packing rewrite), a load that finds the file
 // unchanged (file-system queries only), one edit with its save, packing 10 000 unpacked presets,
-// the navigation list with an ID lookup, the randomiser with 8 merge passes. Beside the packing, Python's
-// zlib.compress(body, 9) of the same 10 000 bodies, started from the same program; the last benchmark runs both in turn
-// and reports the ratio of their times.
+// the navigation list with an ID lookup, the randomiser with 8 merge passes. Beside the packing,
+// Python's zlib.compress(body, 9) of the same 10 000 bodies, started from the same program; the
+// last benchmark runs both in turn and reports the ratio of their times.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
