@@ -1,9 +1,9 @@
 // Preset store of 10 000 presets in 200 folders, in a private data folder: the first load of a
 // packed store and of an unpacked one (with the packing rewrite), a load that finds the file
 // unchanged (file-system queries only), one edit with its save, packing 10 000 unpacked presets,
-// the navigation list with an ID lookup. Beside the packing, Python's zlib.compress(body, 9) of
-// the same 10 000 bodies, started from the same program; the last benchmark runs both in turn
-// and reports the ratio of their times.
+// the navigation list with an ID lookup, the randomiser with 8 merge passes. Beside the packing,
+// Python's zlib.compress(body, 9) of the same 10 000 bodies, started from the same program; the
+// last benchmark runs both in turn and reports the ratio of their times.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -371,4 +371,35 @@ void BM_RandomNames(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RandomNames)->Unit(benchmark::kMicrosecond);
+
+// Takes whatever it is given, as an editor's owner does.
+class AcceptingOwner : public NPresetBase
+{
+public:
+    bool LoadPreset(NXmlItem&, NControl*) override { return true; }
+};
+
+// The randomiser on the 10 000 presets: the unchanged-file check, the candidate list of the whole
+// tree, a base and 8 merge passes of unpacked presets, the load into the owner.
+void BM_Randomize(benchmark::State& state)
+{
+    Fixture& f = TheFixture();
+    NXmlItem steered = f.packed;
+    steered.SetAttribute("Iterations", NVariant(int32_t(8)));
+    steered.SaveNBX(NStringT<60>::Format("{0}/Random.presets").arg(NStringT<60>(f.folder.c_str())), 0);
+    AcceptingOwner owner;
+    NPresetManager manager;
+    manager.Initialize(owner, NStringT<60>("Random"), nullptr, NStringT<60>());
+    manager.LoadXML();
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(77);
+    int answer = 0;
+    for (auto _ : state)
+    {
+        answer = manager.Randomize();
+        benchmark::DoNotOptimize(answer);
+    }
+    state.counters["presets"] = double(CountPresets(manager.Root));
+    state.counters["answer"] = double(answer);
+}
+BENCHMARK(BM_Randomize)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -49,7 +49,8 @@ void NParameterProxy::SetParameterProcessing(double ratio)
 
 bool NParameterProxy::SetParameterEdited(double ratio)
 {
-    bool const changed = Forward(valueGuard, false, false, [ratio](NParameter& p) { return p.SetParameterEdited(ratio); });
+    bool const changed =
+        Forward(valueGuard, false, false, [ratio](NParameter& p) { return p.SetParameterEdited(ratio); });
     if (!changed)
         return false;
     NParameter::SetParameterEdited(ratio);
@@ -95,12 +96,9 @@ void NParameterProxy::EnsureRange()
     });
 }
 
-void NParameterProxy::GenerateRandomSettingsSmart()
+int NParameterProxy::GenerateRandomSettingsSmart()
 {
-    Forward(valueGuard, 0, 0, [](NParameter& p) {
-        p.GenerateRandomSettingsSmart();
-        return 0;
-    });
+    return Forward(valueGuard, 0, 0, [](NParameter& p) { return p.GenerateRandomSettingsSmart(); });
 }
 
 bool NParameterProxy::SetGain(double gain)

@@ -30,7 +30,7 @@ public:
     void CopyValueToPrevious() override;
     double GetParameterDefaultValue() override;
     void EnsureRange() override;
-    void GenerateRandomSettingsSmart() override;
+    int GenerateRandomSettingsSmart() override;
     bool SetGain(double gain) override;
     NStringT<60> GetParameterName(char) override { return name; }
     NStringT<60> GetParameterValueText() override;

@@ -91,7 +91,9 @@ public:
     // 0: no fixed count (continuous).
     virtual int GetParameterValueCount() { return 0; }
     virtual void EnsureRange() {}
-    virtual void GenerateRandomSettingsSmart() {}
+    // Random settings drawn from what the parameter knows (a group: its stored presets); the
+    // number of presets they came from, 0 when nothing was made.
+    virtual int GenerateRandomSettingsSmart() { return 0; }
     virtual void GenerateRandomSettings() {}
     // False: not a gain parameter.
     virtual bool SetGain(double) { return false; }

@@ -5,6 +5,7 @@
 #include "base/xml/NXmlItem.h"
 #include "base/xml/NXmlStore.h"
 #include "params/values/NValue.h"
+#include "system/presets/NPresetManager.h"
 
 namespace
 {
@@ -51,7 +52,8 @@ void NParameterSwitchBase::StoreState(NXmlStore& store, bool groupRelative)
     }
     else if (groupRelative || *state != defaultState)
     {
-        item->SetAttribute(NStringAndHashT<24>(GetStorageIdentifier(1, groupRelative)), NVariant(int8_t(*state ? 1 : 0)));
+        item->SetAttribute(NStringAndHashT<24>(GetStorageIdentifier(1, groupRelative)),
+                           NVariant(int8_t(*state ? 1 : 0)));
     }
 }
 
@@ -114,6 +116,11 @@ void NParameterBool::SetB(NParameterOwner* plugin, NStringT<60> const& name_, NS
     buttonOptions = b;
     buttonType = type;
     setUpNumber = 0.0;
+}
+
+int NParameterGroup::GenerateRandomSettingsSmart()
+{
+    return presetManager != nullptr ? presetManager->Randomize() : 0;
 }
 
 bool NParameterGroup::SetParameterEdited(double ratio)

@@ -4,6 +4,7 @@
 
 #include "params/parameters/NParameter.h"
 
+class NPresetManager;
 class NValueCompanion;
 
 // Shared state of the two-state kinds: the state (own or an outside
@@ -68,8 +69,8 @@ public:
     void Store(NXmlStore& store, char groupRelative) override { StoreState(store, groupRelative); }
 
     // Set-up: binds to the owner, sets Discrete, default and state, button options and type.
-    void SetB(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier, NStringT<60> const& help,
-              char defaultOn, NParameterButtonType::Enum type, char flag);
+    void SetB(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier,
+              NStringT<60> const& help, char defaultOn, NParameterButtonType::Enum type, char flag);
 
     uint8_t buttonOptions = 0;
     NParameterButtonType::Enum buttonType = NParameterButtonType::Plain;
@@ -86,12 +87,9 @@ public:
 
     int GetParameterType() override { return NParameterKind::Group; }
     bool SetParameterEdited(double ratio) override;
-    // Randomises the members through the owner; the group's own switch stays.
-    void GenerateRandomSettingsSmart() override
-    {
-        if (owner != nullptr)
-            owner->RandomizeGroupMembers(*this);
-    }
+    // Randomize of the group's preset manager (a merge of the group's stored presets loaded into
+    // the group and its members): its result, 0 without a manager. Main thread.
+    int GenerateRandomSettingsSmart() override;
     // Saves or loads the group with its members through the owner (a group
     // preset); nothing without an owner.
     void StoreWithMembers(NXmlStore& store)
@@ -104,16 +102,19 @@ public:
     void Store(NXmlStore& store, char groupRelative) override;
 
     // Set-up with a stored state.
-    void SetG(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier, NStringT<60> const& help,
-              char flag, char initialOn);
+    void SetG(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier,
+              NStringT<60> const& help, char flag, char initialOn);
     // Set-up without a stored state: starts off.
-    void SetG(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier, NStringT<60> const& help,
-              char flag);
+    void SetG(NParameterOwner* plugin, NStringT<60> const& name_, NStringT<60> const& identifier,
+              NStringT<60> const& help, char flag);
     // A group without ID that acts as a container.
     void SetGContainer(NParameterOwner* plugin, NStringT<60> const& name_, char option1, char option2);
 
     uint16_t groupFlags = 0;
     uint8_t groupOptions = 0;
+    // The group-preset store's manager while one is attached (its constructor sets it, its
+    // destructor clears it); not owned.
+    NPresetManager* presetManager = nullptr;
 
 private:
     void PrepareSetG();

@@ -13,9 +13,6 @@ public:
     virtual void AppendParameter(NParameter& parameter) = 0;
     // Any thread, the audio thread included: no allocation, no lock.
     virtual void SetParametersChanged() noexcept = 0;
-    // Main thread. Randomises the parameters a group gathers (those that
-    // follow it in the owner's list); nothing by default.
-    virtual void RandomizeGroupMembers(NParameterWithGUI&) {}
     // Main thread, under the owner's exclusive lock. Saves or loads a group
     // together with the parameters it gathers; nothing by default.
     virtual void StoreGroupMembers(NParameterWithGUI&, NXmlStore&) {}

@@ -8,6 +8,13 @@ NPresetManagerPluginGroup::NPresetManagerPluginGroup(NParameterGroup& group_, NS
     : group(group_), identifier(identifier_), kind(kind_)
 {
     manager.Initialize(*this, identifier, nullptr, NStringT<60>());
+    group.presetManager = &manager;
+}
+
+NPresetManagerPluginGroup::~NPresetManagerPluginGroup()
+{
+    if (group.presetManager == &manager)
+        group.presetManager = nullptr;
 }
 
 bool NPresetManagerPluginGroup::SavePreset(NXmlItem& preset, int index, NControl& control, char noDialog,

@@ -16,7 +16,8 @@ public:
     // Binds a manager to the group under the store name identifier; kind
     // selects the store's options (0 plain).
     NPresetManagerPluginGroup(NParameterGroup& group_, NStringT<60> const& identifier_, int kind_);
-    ~NPresetManagerPluginGroup() override = default;
+    // Detaches the manager from the group, which may outlive it.
+    ~NPresetManagerPluginGroup() override;
     NPresetManagerPluginGroup(NPresetManagerPluginGroup const&) = delete;
     NPresetManagerPluginGroup& operator=(NPresetManagerPluginGroup const&) = delete;
 

@@ -69,27 +69,6 @@ int NPlugin::FindParameter(NParameter const& parameter) const noexcept
     return -1;
 }
 
-void NPlugin::RandomizeGroup(NParameterWithGUI& group)
-{
-    int const first = FindParameter(group);
-    if (first < 0)
-        return;
-    for (int i = first + 1; i < parameters.GetCount(); ++i)
-    {
-        NParameter* p = parameters[i];
-        if (p == nullptr)
-            continue;
-        if (EndsGroupRun(*p))
-            break;
-        p->GenerateRandomSettings();
-    }
-}
-
-void NPlugin::RandomizeGroupMembers(NParameterWithGUI& group)
-{
-    RandomizeGroup(group);
-}
-
 void NPlugin::InitializePluginID(NStringT<60> const& id, NStringT<60> const& second)
 {
     pluginID = id;

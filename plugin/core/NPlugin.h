@@ -51,13 +51,6 @@ public:
 
     // Position of a parameter in the list, -1 when absent. Main thread.
     int FindParameter(NParameter const& parameter) const noexcept;
-    // Randomises a group and the run of parameters that follow it (the run
-    // StoreGroup stores). Nothing when the group is not in the list. Main
-    // thread; may allocate.
-    void RandomizeGroup(NParameterWithGUI& group);
-
-    // The group asks its owner to randomise its members. Main thread.
-    void RandomizeGroupMembers(NParameterWithGUI& group) override;
     // The group asks its owner to store it with its members: StoreGroup.
     void StoreGroupMembers(NParameterWithGUI& group, NXmlStore& store) override { StoreGroup(group, store); }
 
@@ -85,7 +78,8 @@ public:
     // it was set. No allocation, no lock.
     bool TakeAnyChangePending() noexcept
     {
-        return (parameterChangeFlags.fetch_and(~kParametersChanged, std::memory_order_acq_rel) & kParametersChanged) != 0;
+        return (parameterChangeFlags.fetch_and(~kParametersChanged, std::memory_order_acq_rel) & kParametersChanged) !=
+               0;
     }
     // Sets (non-zero) or clears the owner notification of every parameter
     // of the list: with 0 no parameter change calls AnyChangeNotify by itself.

@@ -31,3 +31,8 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreNamesTest.cpp
 )
+
+# random: the randomiser against its Python model
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreRandomTest.cpp
+)

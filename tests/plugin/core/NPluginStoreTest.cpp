@@ -2,6 +2,11 @@
 #include <memory>
 
 #include "base/core/NException.h"
+#include "gui/core/NControl.h"
+#include "gui/presets/NPresetStore.h"
+#include "params/parameters/NPresetManagerPluginGroup.h"
+#include "tests/support/NStringTestUtil.h"
+#include "tests/support/NToolTestSupport.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
 
 namespace
@@ -39,9 +44,9 @@ TEST_F(NPluginStoreTest, EveryKindRoundTripsThroughNBXUnderHashKeys)
         char const* text;
     };
     Key const expected[] = {
-        {"#", "1"},          {"#Mix", "25"},    {"#Gain", "-6"},      {"#Depth", "0.3"},      {"#Count", "9"},
-        {"#Mode", "Ping-pong"}, {"#Active", "0"}, {"#Filter", "0"}, {"#Cutoff", "10010"}, {"#Tone", "0.5"},
-        {"#PageTab", "2"},   {"parameterMix", "<none>"},
+        {"#", "1"},           {"#Mix", "25"},         {"#Gain", "-6"},   {"#Depth", "0.3"},
+        {"#Count", "9"},      {"#Mode", "Ping-pong"}, {"#Active", "0"},  {"#Filter", "0"},
+        {"#Cutoff", "10010"}, {"#Tone", "0.5"},       {"#PageTab", "2"}, {"parameterMix", "<none>"},
     };
     for (Key const& k : expected)
         EXPECT_EQ(NTestAttributeText(saved, k.key), k.text) << k.key;
@@ -235,26 +240,26 @@ TEST_F(NPluginStoreTest, StoreGroupStopsAtTheTabOrGroupThatEndsTheRun)
     };
     // The owner's StoreGroup, or the group asking its owner (a group preset).
     for (int viaGroup = 0; viaGroup < 2; ++viaGroup)
-    for (Case const& c : cases)
-    {
-        GroupList list(c.containerOption, c.tabEndsGroups);
-        NXmlItem item;
-        NXmlStore store(&item, NXmlStore::kStoring);
-        if (viaGroup != 0)
-            list.g1.StoreWithMembers(store);
-        else
-            list.plugin.StoreGroup(list.g1, store);
-        // Group-relative storing writes every member, defaults included.
-        std::string present;
-        char const* keys[] = {"#Ga", "#A", "#Gb", "#B", "#TTab", "#C"};
-        char const* names[] = {"Ga", "A", "Gb", "B", "T", "C"};
-        for (int i = 0; i < 6; ++i)
+        for (Case const& c : cases)
         {
-            if (NTestAttributeText(item, keys[i]) != "<none>")
-                present += (present.empty() ? "" : " ") + std::string(names[i]);
+            GroupList list(c.containerOption, c.tabEndsGroups);
+            NXmlItem item;
+            NXmlStore store(&item, NXmlStore::kStoring);
+            if (viaGroup != 0)
+                list.g1.StoreWithMembers(store);
+            else
+                list.plugin.StoreGroup(list.g1, store);
+            // Group-relative storing writes every member, defaults included.
+            std::string present;
+            char const* keys[] = {"#Ga", "#A", "#Gb", "#B", "#TTab", "#C"};
+            char const* names[] = {"Ga", "A", "Gb", "B", "T", "C"};
+            for (int i = 0; i < 6; ++i)
+            {
+                if (NTestAttributeText(item, keys[i]) != "<none>")
+                    present += (present.empty() ? "" : " ") + std::string(names[i]);
+            }
+            EXPECT_EQ(present, c.stored) << c.name << (viaGroup != 0 ? " (through the group)" : "");
         }
-        EXPECT_EQ(present, c.stored) << c.name << (viaGroup != 0 ? " (through the group)" : "");
-    }
 }
 
 TEST_F(NPluginStoreTest, StoreGroupWithoutRelativeKeysOmitsDefaultsAndKeepsDigits)
@@ -307,8 +312,9 @@ TEST_F(NPluginStoreTest, StoreSkipsParametersThatAreNotStored)
 }
 } // namespace
 
-// Randomising a group reaches the run StoreGroup stores and nothing after it.
-TEST_F(NPluginStoreTest, GroupRandomisesExactlyItsRun)
+// A group randomises through its group-preset store: nothing without one; with one, the group's
+// run takes a merge of the stored presets and what follows the run stays.
+TEST_F(NPluginStoreTest, GroupRandomisesFromItsStoredPresets)
 {
     NPlugin plugin;
     NParameterGroup group;
@@ -323,21 +329,54 @@ TEST_F(NPluginStoreTest, GroupRandomisesExactlyItsRun)
     c.SetI(&plugin, "C", "C", "", 1);
     for (auto* p : {&a, &b, &c})
         p->options |= NParameterIntT<NTestInt>::kRandomAllowed;
+    auto set = [&](int va, int vb, int vc) {
+        *a.value.value = va;
+        *b.value.value = vb;
+        *c.value.value = vc;
+    };
 
     auto& random = NRandT<NRandBase, unsigned int>::Global;
     random.SetSeed(0x1234);
-    NRandT<NRandBase, unsigned int> expected = random;
-    group.GenerateRandomSettingsSmart();
-    int const wantA = 1 + int(expected.Get() % 1000u);
-    int const wantB = 1 + int(expected.Get() % 1000u);
-    EXPECT_EQ(*a.value.value, wantA);
-    EXPECT_EQ(*b.value.value, wantB);
-    EXPECT_EQ(*c.value.value, 1) << "the tab ends the run";
-    EXPECT_TRUE(group.GetState()) << "the group's own switch stays";
+    EXPECT_EQ(group.GenerateRandomSettingsSmart(), 0) << "no store";
+    EXPECT_EQ(random.GetState(), 0x1234u) << "nothing drawn";
+    EXPECT_EQ(*a.value.value, 1);
+    EXPECT_EQ(*b.value.value, 1);
+
+    NPresetStoreBackend* const previous = NPresetManager::GetStoreBackend();
+    NPresetStore::Register();
+    tooltest::TempFolder folder("zn_group_random");
+    {
+        NPresetManagerPluginGroup store(group, NStringT<60>("TestGroup"), 0);
+        EXPECT_EQ(group.presetManager, &store.manager);
+        store.manager.Initialize(store, NStringT<60>("TestGroup"), nullptr, Text(folder.path + "/TestGroup.presets"));
+        NControl control;
+        set(5, 6, 7);
+        store.manager.AddNamedPreset(control, NStringT<60>("One"), 0, 1);
+        set(50, 60, 70);
+        store.manager.AddNamedPreset(control, NStringT<60>("Two"), 0, 1);
+        set(1, 1, 1);
+
+        int changed = 0;
+        for (uint64_t seed : {0x1234ull, 0x99ull, 0x5555ull, 0x31337ull})
+        {
+            SCOPED_TRACE(seed);
+            random.SetSeed(seed);
+            EXPECT_EQ(group.GenerateRandomSettingsSmart(), 2) << "two candidates";
+            EXPECT_TRUE(*a.value.value == 5 || *a.value.value == 50) << *a.value.value;
+            EXPECT_TRUE(*b.value.value == 6 || *b.value.value == 60) << *b.value.value;
+            EXPECT_EQ(*c.value.value, 1) << "the tab ends the run";
+            EXPECT_TRUE(group.GetState()) << "the group's own switch as stored";
+            changed += *a.value.value == 50 ? 1 : 0;
+            set(1, 1, 1);
+        }
+        EXPECT_GT(changed, 0);
+        EXPECT_LT(changed, 4) << "the base and the merge vary with the generator";
+    }
+    EXPECT_EQ(group.presetManager, nullptr) << "the store's end detaches it";
+    EXPECT_EQ(group.GenerateRandomSettingsSmart(), 0);
+    NPresetManager::RegisterStoreBackend(previous);
 
     NParameterGroup stray;
     stray.SetG(nullptr, "S", "S", "", 0, 0);
-    stray.GenerateRandomSettingsSmart();
-    plugin.RandomizeGroup(stray);
-    EXPECT_EQ(*c.value.value, 1) << "a group outside the list randomises nothing";
+    EXPECT_EQ(stray.GenerateRandomSettingsSmart(), 0);
 }
