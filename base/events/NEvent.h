@@ -79,10 +79,14 @@ public:
         AddHandler(MakeHandler(target, method, additionals));
     }
     // Attaches a handler that takes a notification instead of the event's own record: it
-    // hears the record's sender and processor, with detail 0. Found and removed as its target.
+    // hears the record's sender (a click's control) and processor, with detail 0. Found and
+    // removed as its target.
     template <class T, class Q>
     requires(!std::is_same_v<Q, P> && std::is_same_v<Q, NOnNotifyParams> &&
-             requires(P const& p) { p.sender; }) void Add(T* target, void (T::*method)(Q&), A const& additionals = A())
+             (
+                 requires(P const& p) { p.sender; } ||
+                 requires(P const& p) { p.control; })) void Add(T* target, void (T::*method)(Q&),
+                                                                A const& additionals = A())
     {
         static_assert(std::is_base_of_v<NEventTarget, T>, "handler targets are event targets");
         Handler h;
@@ -283,7 +287,11 @@ private:
     {
         static void Caller(NEventTarget* target, typename Handler::Method method, P& record)
         {
-            NOnNotifyParams notify(record.sender, 0);
+            NOnNotifyParams notify;
+            if constexpr (requires { record.sender; })
+                notify.sender = record.sender;
+            else
+                notify.sender = record.control;
             notify.processor = record.processor;
             auto const own = std::bit_cast<void (T::*)(NOnNotifyParams&)>(static_cast<void (T::*)(P&)>(method));
             (static_cast<T*>(target)->*own)(notify);

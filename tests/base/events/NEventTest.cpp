@@ -194,10 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NEventExceptionTest,
     ::testing::Values(ExceptionCase{"OnlyNException", {&LogTarget::OnThrowNException}, false, {}},
                       ExceptionCase{"OnlyForeign", {&LogTarget::OnThrowOther}, false, {}},
-                      ExceptionCase{"NExceptionThenNormal",
-                                    {&LogTarget::OnThrowNException, &LogTarget::OnNotify},
-                                    true,
-                                    {"t:1"}},
+                      ExceptionCase{
+                          "NExceptionThenNormal", {&LogTarget::OnThrowNException, &LogTarget::OnNotify}, true, {"t:1"}},
                       ExceptionCase{"ForeignThenNormal",
                                     {&LogTarget::OnThrowOther, &LogTarget::OnNotify, &LogTarget::OnThrowOther},
                                     true,
@@ -712,7 +710,8 @@ TEST_F(NEventTest, RetargetHandsTheHandlersOverInTheirPlacesInOneList)
 // Every parameter is a target holding six events: what an idle one carries
 // inline is paid tens of thousands of times per instance.
 static_assert(sizeof(NEventTarget) <= 3 * sizeof(void*), "a target holds its events in one word");
-static_assert(sizeof(NotifyEvent) <= 11 * sizeof(void*), "an event holds its handler list, a count and its first handler only");
+static_assert(sizeof(NotifyEvent) <= 11 * sizeof(void*),
+              "an event holds its handler list, a count and its first handler only");
 
 TEST_F(NEventTest, RecordsWaitInTheirProcessorsAndLeaveWithThem)
 {
@@ -882,3 +881,50 @@ TEST_F(NEventTest, EventOutlivingItsDrainedProcessorIsDestroyedSafely)
     EXPECT_EQ(log, (Log{"t:1"}));
 }
 } // namespace
+
+namespace neventnotifytest
+{
+// A click-like record: its sender is called control.
+struct ClickRecord : NEventParams
+{
+    void* control = nullptr;
+    intptr_t detail = 0;
+};
+
+struct Listener : NEventTarget
+{
+    void On(NOnNotifyParams& p)
+    {
+        senders.push_back(p.sender);
+        details.push_back(p.detail);
+        processors.push_back(p.processor);
+    }
+    std::vector<void*> senders;
+    std::vector<intptr_t> details;
+    std::vector<NEventProcessor*> processors;
+};
+
+TEST(NEventNotifyHandler, HearsTheSenderOfItemAndClickRecordsAtOnceAndQueuedUntilItsTargetGoes)
+{
+    int a = 0, b = 0;
+    NEvent<NOnItemParams<int>, NHandlerNoAdditionals> items;
+    NEvent<ClickRecord, NHandlerNoAdditionals> clicks;
+    NEventProcessor processor;
+    auto listener = std::make_unique<Listener>();
+    items.Add(listener.get(), &Listener::On);
+    clicks.Add(listener.get(), &Listener::On);
+    items.ExecuteImmediately(NOnItemParams<int>(&a, 42));
+    ClickRecord click;
+    click.control = &b;
+    click.detail = 9;
+    clicks.ExecuteImmediately(click);
+    items.Execute(processor, NOnItemParams<int>(&b, 1));
+    processor.ExecuteEvents();
+    EXPECT_EQ(listener->senders, (std::vector<void*>{&a, &b, &b}));
+    EXPECT_EQ(listener->details, (std::vector<intptr_t>{0, 0, 0})) << "a notification's detail, not the record's";
+    EXPECT_EQ(listener->processors, (std::vector<NEventProcessor*>{nullptr, nullptr, &processor}));
+    listener.reset();
+    EXPECT_FALSE(items.ExecuteImmediately(NOnItemParams<int>(&a, 1))) << "the handler went with its target";
+    EXPECT_FALSE(clicks.ExecuteImmediately(click));
+}
+} // namespace neventnotifytest
