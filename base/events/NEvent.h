@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -86,7 +87,9 @@ public:
         static_assert(std::is_base_of_v<NEventTarget, T>, "handler targets are event targets");
         Handler h;
         h.target = target;
-        h.method = static_cast<typename Handler::Method>(reinterpret_cast<void (T::*)(P&)>(method));
+        // Kept bit for bit and read back as its own type by the stub: a cast between the two
+        // member types would be refused as incompatible.
+        h.method = static_cast<typename Handler::Method>(std::bit_cast<void (T::*)(P&)>(method));
         h.caller = &NotifyStub<T>::Caller;
         h.additionals = additionals;
         AddHandler(h);
@@ -282,7 +285,7 @@ private:
         {
             NOnNotifyParams notify(record.sender, 0);
             notify.processor = record.processor;
-            auto const own = reinterpret_cast<void (T::*)(NOnNotifyParams&)>(static_cast<void (T::*)(P&)>(method));
+            auto const own = std::bit_cast<void (T::*)(NOnNotifyParams&)>(static_cast<void (T::*)(P&)>(method));
             (static_cast<T*>(target)->*own)(notify);
         }
     };
