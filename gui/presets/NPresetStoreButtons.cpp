@@ -151,7 +151,7 @@ NCaptionButton* NPresetStore::CreateCaptionButton(NPresetManager& manager, NCont
     }
     if (random)
         last = Make(manager, owner, kRandomPreset);
-    if (navigation && showName >= 1 && NWindowManager::EnableSecretFeatures)
+    if (navigation && showName >= 1 && NWindowSwitches::EnableSecretFeatures)
     {
         Make(manager, owner, kSave);
         last = Make(manager, owner, kCreate);

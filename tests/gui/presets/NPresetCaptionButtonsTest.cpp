@@ -97,7 +97,7 @@ protected:
     void TearDown() override
     {
         NEditTextDialog::answer = nullptr;
-        NWindowManager::EnableSecretFeatures = false;
+        NWindowSwitches::EnableSecretFeatures = false;
         NPresetStore::Instance().DestroyWindow(manager);
         window.reset();
         NEventProcessor::Global.ExecuteEvents();
@@ -175,7 +175,7 @@ TEST_F(CaptionButtons, EachFlagCombinationMakesItsButtonsWithOrderKeysAndOneGapA
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.what);
-        NWindowManager::EnableSecretFeatures = c.secret;
+        NWindowSwitches::EnableSecretFeatures = c.secret;
         std::unique_ptr<NControl> w = MakeWindow("w");
         NCaptionButton* const presets = manager.CreateCaptionButton(*w, c.showName, 0, c.random, c.navigation);
         ASSERT_NE(presets, nullptr);
@@ -199,7 +199,7 @@ TEST_F(CaptionButtons, EachFlagCombinationMakesItsButtonsWithOrderKeysAndOneGapA
 
 TEST_F(CaptionButtons, CopyPasteShareTheirKeyInAddingOrderAndEveryButtonHasItsHelp)
 {
-    NWindowManager::EnableSecretFeatures = true;
+    NWindowSwitches::EnableSecretFeatures = true;
     NCaptionButton* const random = manager.CreateCaptionButtonRandom(*window, 1, 1);
     manager.CreateCaptionButton(*window, 1, 0, 1, 1);
     manager.CreateCaptionButtonsCopyPaste(*window);
@@ -249,7 +249,9 @@ TEST_F(CaptionButtons, TheRandomSettingsButtonRunsTheRandomiserOnlyWhenAttached)
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(RowText(button->content), c.text ? "Random" : "") << "text or the icon";
         if (!c.text)
+        {
             EXPECT_EQ(button->content.GetData()->imageKind, NContentData::kStdIcon);
+        }
         int const before = randomized.count;
         Click(*w, *button);
         EXPECT_EQ(randomized.count - before, c.runs);
@@ -428,9 +430,13 @@ TEST_F(RootMenu, TheChosenRowGivesTheResultAndAPresetLoadsWithoutBecomingCurrent
         };
         EXPECT_EQ(manager.ShowRootMenu(*window, 1), c.result);
         if (*c.loaded != 0)
+        {
             EXPECT_EQ(owner.loadedNames, std::vector<std::string>{c.loaded});
+        }
         else
+        {
             EXPECT_TRUE(owner.loadedNames.empty());
+        }
         EXPECT_EQ(Utf8(manager.CurrentState->CurrentPresetID), "~P7") << "the current preset stays";
     }
 }
@@ -523,9 +529,12 @@ TEST_F(CaptionButtons, TheListerGivesTopLevelPresetsStoredOrUnpackedAndRefusesOt
     }
 
     // A preset kept unpacked comes as a deep copy.
-    NXmlItem* const plain = manager.Root.AddItem(NStringT<60>("preset"));
+    auto* const plain = new NXmlItem;
+    plain->name = NStringT<60>("preset");
+    manager.Root.children.Append(plain);
+    plain->parent = &manager.Root;
     plain->SetAttribute("name", NVariant(NStringT<60>("C")));
-    plain->AddItem(NStringT<60>("part"))->SetAttribute("x", NVariant(int32_t(5)));
+    plain->GetSubItem(NStringT<60>("part"))->SetAttribute("x", NVariant(int32_t(5)));
     NXmlItem copy;
     lister.GetItemExtracted(2, copy);
     ASSERT_NE(copy.children.first, nullptr);

@@ -101,7 +101,7 @@ TEST_F(CaptionButtonsXvfb, AClickOnThePresetsButtonOpensTheRootMenuAndAClickOnAR
     forward.bar = app.get();
     shown->OnClick.Add(&forward, &Forward::On);
     manager.UpdatePresetName();
-    EXPECT_EQ(shown->adaptiveContent.GetText(), NStringT<60>("Presets"));
+    EXPECT_EQ(Utf8(shown->adaptiveContent.GetText()), "Presets");
 
     app->Show();
     ASSERT_TRUE(PumpUntil(s, [&] { return Mapped(XWindowOf(*app)); }));
