@@ -130,7 +130,7 @@ NCaptionButton* NPresetStore::CreateCaptionButton(NPresetManager& manager, NCont
     NContent const name = showName != 0 ? NameContent(manager) : NContent();
 
     auto* const presets = new NPresetManager::NPresetManagerCaptionButton(manager, NStringT<60>("Presets"),
-                                                                         IconContent(NStdIcon::kPresets));
+                                                                          IconContent(NStdIcon::kPresets));
     manager.PresetsButton = presets;
     presets->OnDestroy.Add(&manager, &NPresetManager::OnPresetButtonDestroy);
     if (showName >= 1)
@@ -169,9 +169,9 @@ void NPresetStore::CreateCaptionButtonsCopyPaste(NPresetManager& manager, NContr
 NCaptionButton* NPresetStore::CreateCaptionButtonRandom(NPresetManager& manager, NControl& owner, char asText,
                                                         char attach)
 {
-    NContent const content = asText ? NContent(NStringT<60>("Random"),
-                                               NSet<char>(char(NTextFlags::Middle | NTextFlags::SingleLine)))
-                                    : IconContent(NStdIcon::kRandomize);
+    NContent const content =
+        asText ? NContent(NStringT<60>("Random"), NSet<char>(char(NTextFlags::Middle | NTextFlags::SingleLine)))
+               : IconContent(NStdIcon::kRandomize);
     auto* const button = new NCaptionButton(NStringT<60>("Random"), content, 0, NTypeStorage<char, char>());
     Place(manager, owner, *button, -90, attach ? &NPresetManager::OnRandomizeHandler : nullptr, kRandomSettingsHelp);
     button->flags |= NCaptionButton::kNewGroup;

@@ -410,8 +410,8 @@ TEST_F(RootMenu, TheChosenRowGivesTheResultAndAPresetLoadsWithoutBecomingCurrent
         int result;
         char const* loaded; // the name the owner loaded, "" for none
     } const cases[] = {
-        {"dismissed", -1, 0, ""},         {"first preset", 0, 0, "P0"}, {"hundredth preset", 99, 0, "P99"},
-        {"Presets", 101, 1, ""},          {"Edit", 102, -1, ""},
+        {"dismissed", -1, 0, ""}, {"first preset", 0, 0, "P0"}, {"hundredth preset", 99, 0, "P99"},
+        {"Presets", 101, 1, ""},  {"Edit", 102, -1, ""},
     };
     for (Case const& c : cases)
     {
@@ -588,8 +588,7 @@ TEST_F(CaptionButtons, ThePresetWindowOpensOverTheOwnerWindowAndASecondActivatio
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(Utf8(opened->id), "Presets_Buttons");
     EXPECT_EQ(Utf8(opened->GetCaptionText()), "Shapes");
-    EXPECT_EQ(Utf8(opened->helpMessage),
-              "<name>Preset management window</name> provides management for your presets.");
+    EXPECT_EQ(Utf8(opened->helpMessage), "<name>Preset management window</name> provides management for your presets.");
     EXPECT_EQ(opened->ownerWindow, window.get());
     EXPECT_TRUE(opened->IsTopLevel());
     EXPECT_TRUE(opened->IsVisible());

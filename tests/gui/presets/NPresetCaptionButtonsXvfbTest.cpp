@@ -56,14 +56,14 @@ bool PumpUntil(x11picture::Wired& s, std::function<bool()> const& done)
 
 NVector2DT<int> Centre(NControl& top, NControl& c, NRectT<int> r)
 {
-    return x11test::OnScreen(top, NVector2DT<int>(c.originInWindow.x + (r.left + r.right) / 2,
-                                                  c.originInWindow.y + (r.top + r.bottom) / 2));
+    return x11test::OnScreen(
+        top, NVector2DT<int>(c.originInWindow.x + (r.left + r.right) / 2, c.originInWindow.y + (r.top + r.bottom) / 2));
 }
 
 bool ClickAt(NVector2DT<int> p)
 {
-    return tooltest::RunOnXvfb({"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y), "sleep", "0.05",
-                                "click", "1"})
+    return tooltest::RunOnXvfb(
+               {"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y), "sleep", "0.05", "click", "1"})
                .status == 0;
 }
 
