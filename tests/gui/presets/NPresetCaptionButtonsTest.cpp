@@ -24,6 +24,7 @@
 #include "gui/widgets/NEditTextDialog.h"
 #include "graphics/NRenderingDrawer.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
+#include "tests/gui/styles/NAppWindow.h"
 #include "tests/gui/presets/NPresetTestSupport.h"
 #include "tests/gui/presets/NPresetTreeTestSupport.h"
 
@@ -55,8 +56,15 @@ std::string RowText(NContent const& content)
     auto* const rich = dynamic_cast<NContentSTMLDocument*>(NContentPainter::GetSTML(*data));
     if (rich == nullptr)
         return Utf8(data->text);
+    std::string words;
+    CollectWords(rich->GetDocument(), words);
+    // Cells and lines leave blanks of their own: one blank between words.
     std::string out;
-    CollectWords(rich->GetDocument(), out);
+    for (char ch : words)
+        if (ch != ' ' || (!out.empty() && out.back() != ' '))
+            out += ch;
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
     return out;
 }
 
@@ -583,6 +591,9 @@ TEST_F(CaptionButtons, ListEntriesAreUnpackedOnlyWhenTheOwnerNeedsTheData)
 TEST_F(CaptionButtons, ThePresetWindowOpensOverTheOwnerWindowAndASecondActivationClosesIt)
 {
     manager.DefaultCaption = NStringT<60>("Shapes");
+    // A window the window system lists, so that it can own others.
+    window.reset();
+    window = apptest::MakeAppWindow(module);
     manager.ShowPresetWindow(*window, 0);
     NPresetManager::NPresetWindow* const opened = manager.Window;
     ASSERT_NE(opened, nullptr);

@@ -110,6 +110,9 @@ TEST_F(CaptionButtonsXvfb, AClickOnThePresetsButtonOpensTheRootMenuAndAClickOnAR
     bool clicked = false, menuOverApp = false, done = false;
     int settled = 0, beats = 0;
     s.step = [&] {
+        static int dbg = 0;
+        if (++dbg % 200 == 1)
+            fprintf(stderr, "DBG step owned %d\n", app->ownedWindows.GetCount());
         NMenu* menu = nullptr;
         for (int i = 0; i < app->ownedWindows.GetCount() && menu == nullptr; ++i)
             menu = dynamic_cast<NMenu*>(app->ownedWindows[i]);
@@ -132,7 +135,9 @@ TEST_F(CaptionButtonsXvfb, AClickOnThePresetsButtonOpensTheRootMenuAndAClickOnAR
         clicked = true;
     };
 
-    ASSERT_TRUE(ClickAt(Centre(*app, *shown, NRectT<int>(0, 0, shown->size.x - 1, shown->size.y - 1))));
+    NVector2DT<int> const at = Centre(*app, *shown, NRectT<int>(0, 0, shown->size.x - 1, shown->size.y - 1));
+    fprintf(stderr, "DBG shown origin %d,%d size %d,%d at %d,%d\n", shown->originInWindow.x, shown->originInWindow.y, shown->size.x, shown->size.y, at.x, at.y);
+    ASSERT_TRUE(ClickAt(at));
     EXPECT_TRUE(PumpUntil(s, [&] {
         done = owner.loads > 0;
         return done;
