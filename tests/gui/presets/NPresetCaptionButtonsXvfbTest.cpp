@@ -103,16 +103,14 @@ TEST_F(CaptionButtonsXvfb, AClickOnThePresetsButtonOpensTheRootMenuAndAClickOnAR
     manager.UpdatePresetName();
     EXPECT_EQ(Utf8(shown->adaptiveContent.GetText()), "Presets");
 
-    app->Show();
-    ASSERT_TRUE(PumpUntil(s, [&] { return Mapped(XWindowOf(*app)); }));
+    // The application window is shown already: lay it out again with the button.
+    app->ReInitialize();
+    ASSERT_TRUE(PumpUntil(s, [&] { return Mapped(XWindowOf(*app)) && shown->size.x > 0; }));
 
     std::vector<std::string> failures, rows;
     bool clicked = false, menuOverApp = false, done = false;
     int settled = 0, beats = 0;
     s.step = [&] {
-        static int dbg = 0;
-        if (++dbg % 200 == 1)
-            fprintf(stderr, "DBG step owned %d\n", app->ownedWindows.GetCount());
         NMenu* menu = nullptr;
         for (int i = 0; i < app->ownedWindows.GetCount() && menu == nullptr; ++i)
             menu = dynamic_cast<NMenu*>(app->ownedWindows[i]);
@@ -136,7 +134,6 @@ TEST_F(CaptionButtonsXvfb, AClickOnThePresetsButtonOpensTheRootMenuAndAClickOnAR
     };
 
     NVector2DT<int> const at = Centre(*app, *shown, NRectT<int>(0, 0, shown->size.x - 1, shown->size.y - 1));
-    fprintf(stderr, "DBG shown origin %d,%d size %d,%d at %d,%d\n", shown->originInWindow.x, shown->originInWindow.y, shown->size.x, shown->size.y, at.x, at.y);
     ASSERT_TRUE(ClickAt(at));
     EXPECT_TRUE(PumpUntil(s, [&] {
         done = owner.loads > 0;
