@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/core/NRandT.h"
 #include "base/events/NEventProcessor.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NContentSTMLDocument.h"
@@ -332,6 +333,36 @@ TEST_F(CaptionButtons, ClicksOnTheButtonsOfAnUnboundManagerDoNothing)
         EXPECT_EQ(unbound.Window, nullptr);
         EXPECT_EQ(menus, 0);
         EXPECT_EQ(owner.loads, 0);
+    }
+}
+
+TEST_F(CaptionButtons, ThePresetsButtonOpensAndClosesTheWindowAndWithCommandLoadsARandomPreset)
+{
+    WriteStore("", "<preset name=\"A\" v=\"a\"/><preset name=\"B\" v=\"b\"/>");
+    window.reset();
+    window = apptest::MakeAppWindow(module);
+    NCaptionButton* const presets = manager.CreateCaptionButton(*window, 1, 0, 1, 1);
+    NRandT<NRandBase, unsigned int>::Global.SetSeed(7);
+    struct Case
+    {
+        char const* what;
+        int buttons;
+        bool windowAfter;
+        int loads;
+    } const cases[] = {
+        {"click opens the window", 0, true, 0},
+        {"second click closes it", 0, false, 0},
+        {"Command: a random preset, no window", 16, false, 1},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        owner.loads = 0;
+        wm.system.buttons = c.buttons;
+        Click(*window, *presets);
+        wm.system.buttons = 0;
+        EXPECT_EQ(manager.Window != nullptr, c.windowAfter);
+        EXPECT_EQ(owner.loads, c.loads);
     }
 }
 
