@@ -91,3 +91,5 @@ zn_add_bench(zn_bench_gui_custom ${CMAKE_CURRENT_LIST_DIR}/gui_custom.cpp
              ${PROJECT_SOURCE_DIR}/tests/support/NBuiltInStylePackage.cpp)
 # preset store: 10 000 presets in 200 folders loaded, checked, edited, packed and looked up
 zn_add_bench(zn_bench_gui_presets ${CMAKE_CURRENT_LIST_DIR}/gui_presets.cpp)
+# root menu entries: the first 100 of 10 000 packed top-level presets, unpacked or not
+zn_add_bench(zn_bench_gui_presets_rootmenu ${CMAKE_CURRENT_LIST_DIR}/gui_presets_rootmenu.cpp)

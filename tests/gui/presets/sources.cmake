@@ -36,3 +36,9 @@ list(APPEND ZN_TEST_SOURCES
 list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreRandomTest.cpp
 )
+
+# buttons: caption buttons, root menu, lister, the preset window's toggle
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetCaptionButtonsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetCaptionButtonsXvfbTest.cpp
+)

@@ -39,9 +39,19 @@ struct ChangeCount : NEventTarget
     int count = 0;
 };
 
+// The editor's own caption buttons only: a store that an earlier test registered for the
+// whole program (the library's start) is held off while the editor is built and used.
+struct WithoutPresetStore
+{
+    WithoutPresetStore() { NPresetManager::RegisterStoreBackend(nullptr); }
+    ~WithoutPresetStore() { NPresetManager::RegisterStoreBackend(previous); }
+    NPresetStoreBackend* previous = NPresetManager::GetStoreBackend();
+};
+
 class ColorEditorTest : public widgettest::WindowFixture
 {
 protected:
+    WithoutPresetStore withoutStore;
     ColorEditorTest() : editor(new NColorEditor(*window, NStringT<60>("editor"), ColorStorage()))
     {
         editor->OnChange.Add(&changes, &ChangeCount::On);
