@@ -37,6 +37,7 @@ public:
     NCaptionButton* CreateCaptionButtonRandom(NPresetManager& manager, NControl& owner, char asText,
                                               char attach) override;
     void UpdatePresetName(NPresetManager& manager) override;
+    void ForgetCaptionButtons(NPresetManager& manager, NControl& owner) override;
     void OnSelectPreset(NPresetManager& manager, NOnNotifyParams& params) override;
     void OnSelectPresetSimple(NPresetManager& manager, NOnNotifyParams& params) override;
 

@@ -65,6 +65,8 @@ void Place(NPresetManager& manager, NControl& owner, NCaptionButton& button, int
     if (click != nullptr)
         button.OnClick.Add(&manager, click);
     owner.AddUserCaptionButton(&button);
+    // The caption bar owns the button: when it goes, so does the manager's pointer.
+    owner.OnDestroy.AddAvoidDuplicates(&manager, &NPresetManager::OnCaptionOwnerDestroy);
     if (help != nullptr)
         button.help = NStringT<60>(help);
 }
@@ -195,6 +197,15 @@ void NPresetStore::UpdatePresetName(NPresetManager& manager)
         shown->SetAdaptiveContent(name);
         shown->Initialize();
     }
+}
+
+void NPresetStore::ForgetCaptionButtons(NPresetManager& manager, NControl& owner)
+{
+    for (int i = manager.CaptionButtons.GetCount() - 1; i >= 0; --i)
+        if (manager.CaptionButtons[i]->owner == &owner)
+            manager.CaptionButtons.Delete(i, 1);
+    if (manager.PresetsButton != nullptr && manager.PresetsButton->owner == &owner)
+        manager.PresetsButton = nullptr;
 }
 
 void NPresetStore::OnSelectPreset(NPresetManager& manager, NOnNotifyParams& params)

@@ -353,6 +353,13 @@ void NPresetManager::OnPresetButtonDestroy(NOnNotifyParams&)
     CaptionButtons.Clear(1, 1);
 }
 
+void NPresetManager::OnCaptionOwnerDestroy(NOnNotifyParams& params)
+{
+    NPresetStoreBackend* const backend = GetStoreBackend();
+    if (backend != nullptr && params.GetControl() != nullptr)
+        backend->ForgetCaptionButtons(*this, *params.GetControl());
+}
+
 int NPresetManager::ShowRootMenu(NControl& control, char withEdit)
 {
     NPresetStoreBackend* const backend = GetStoreBackend();

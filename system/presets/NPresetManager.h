@@ -66,6 +66,8 @@ public:
     // Clicks of the presets button (sender: the clicked control).
     virtual void OnSelectPreset(NPresetManager& /*manager*/, NOnNotifyParams& /*params*/) {}
     virtual void OnSelectPresetSimple(NPresetManager& /*manager*/, NOnNotifyParams& /*params*/) {}
+    // A control that carries some of the manager's caption buttons goes away.
+    virtual void ForgetCaptionButtons(NPresetManager& /*manager*/, NControl& /*owner*/) {}
     // The random-settings button's click: Randomize, and a load that failed shown on the sender.
     virtual void OnRandomizeHandler(NPresetManager& manager, NOnNotifyParams& params);
     // The root menu and the preset window.
@@ -272,6 +274,9 @@ public:
     // The presets button dies: the manager forgets every caption button it made (they die with
     // the same caption bar).
     void OnPresetButtonDestroy(NOnNotifyParams& params);
+    // A window carrying caption buttons of the manager dies (sender: that control): its buttons
+    // leave CaptionButtons, also when the window had no presets button.
+    void OnCaptionOwnerDestroy(NOnNotifyParams& params);
 
     // ---- root menu and preset window (may show windows) ----
     // The presets of the top level (at most 100), then "Add", "Presets" and with withEdit "Edit":

@@ -18,6 +18,7 @@
 #include "gui/core/NSTML.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/lists/NMenu.h"
+#include "gui/lists/NMessageWindows.h"
 #include "gui/presets/NPresetManagerCaptionButton.h"
 #include "gui/presets/NPresetWindow.h"
 #include "gui/styles/NWindowsModule.h"
@@ -382,6 +383,76 @@ TEST_F(CaptionButtons, ClosingTheOwnerWindowTwiceLeavesNoButtonsBehind)
         // Nothing dangles: the name update after the close touches no button.
         manager.UpdatePresetName();
     }
+}
+
+// Buttons made on a window without a presets button leave the list when that window goes, so
+// the next name update touches only live buttons (a freed record would show under ASan).
+TEST_F(CaptionButtons, ButtonsOfAWindowWithoutAPresetsButtonLeaveTheListWithIt)
+{
+    std::unique_ptr<NControl> first = MakeWindow("first");
+    manager.CreateCaptionButton(*first, 1, 0, 1, 1);
+    std::unique_ptr<NControl> second = MakeWindow("second");
+    manager.CreateCaptionButtonRandom(*second, 1, 1);
+    manager.CreateCaptionButtonsCopyPaste(*second);
+    ASSERT_EQ(manager.CaptionButtons.GetCount(), 7);
+    second.reset();
+    ASSERT_EQ(manager.CaptionButtons.GetCount(), 4) << "presets, previous, next, random preset";
+    for (NCaptionButton* button : manager.CaptionButtons)
+        EXPECT_EQ(button->owner, first.get());
+    EXPECT_NE(manager.PresetsButton, nullptr);
+    manager.UpdatePresetName();
+    first.reset();
+    EXPECT_EQ(manager.CaptionButtons.GetCount(), 0);
+    EXPECT_EQ(manager.PresetsButton, nullptr);
+}
+
+// The random-settings caption button and a plain button of an editor wired to the same
+// handler: a click runs the randomiser, and an owner that fails to load the result is reported
+// once in an error box with its own message, while the settings count as not taken.
+TEST_F(CaptionButtons, ARandomClickShowsTheOwnersLoadErrorOnce)
+{
+    WriteStore("", "<preset name=\"A\" v=\"a\"/><preset name=\"B\" v=\"b\"/><preset name=\"C\" v=\"c\"/>");
+    std::vector<std::string> boxes;
+    wm.system.modalBody = [&](NControl& m) {
+        if (auto* box = dynamic_cast<NMessageWindow*>(&m))
+            boxes.push_back(Utf8(box->content.GetText()));
+        m.EndModal(NModalValue::kOk);
+    };
+    Notes loaded;
+    manager.OnPresetLoaded.Add(&loaded, &Notes::On);
+    std::unique_ptr<NControl> w = MakeWindow("w");
+    NCaptionButton* const random = manager.CreateCaptionButtonRandom(*w, 1, 1);
+    NButton plain(*w, "plain", NContent("R", NSet<char>()), NButton::ClickHandler());
+    plain.OnClick.Add(&manager, &NPresetManager::OnRandomizeHandler);
+    struct Case
+    {
+        char const* what;
+        bool plainButton, throws;
+        size_t boxes;
+        int loaded;
+    } const cases[] = {
+        {"caption button, owner fails", false, true, 1, 0},
+        {"plain button, owner fails", true, true, 2, 0},
+        {"caption button, owner takes it", false, false, 2, 1},
+        {"plain button, owner takes it", true, false, 2, 2},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        owner.throwOnLoad = c.throws;
+        if (c.plainButton)
+            plain.OnClick.ExecuteImmediately(NOnClickParams(&plain, NVector2DT<int>(1, 1)));
+        else
+            Click(*w, *random);
+        EXPECT_EQ(boxes.size(), c.boxes);
+        EXPECT_EQ(loaded.count, c.loaded) << "no OnPresetLoaded for a failed load";
+        if (!boxes.empty())
+        {
+            EXPECT_EQ(boxes.back(), "The owner could not load.");
+        }
+    }
+    owner.throwOnLoad = false;
+    wm.system.modalBody = nullptr;
 }
 
 class RootMenu : public CaptionButtons
