@@ -20,7 +20,7 @@ constexpr int kCommandModifier = 16;
 // The presets button's order key; the others follow it in the caption bar.
 constexpr int8_t kPresetsOrder = -100;
 
-struct ButtonSpec
+struct ButtonPlan
 {
     char const* name;
     NStdIcon::Enum icon;
@@ -29,19 +29,19 @@ struct ButtonSpec
     char const* help; // null: none
 };
 
-ButtonSpec const kPrevious = {"Previous", NStdIcon::kLefttriangle, -99, &NPresetManager::OnLoadPreviousPreset,
+ButtonPlan const kPrevious = {"Previous", NStdIcon::kLefttriangle, -99, &NPresetManager::OnLoadPreviousPreset,
                               "<name><img icon=lefttriangle> Left arrow</name> button loads the previous preset."};
-ButtonSpec const kNext = {"Next", NStdIcon::kRighttriangle, -98, &NPresetManager::OnLoadNextPreset,
+ButtonPlan const kNext = {"Next", NStdIcon::kRighttriangle, -98, &NPresetManager::OnLoadNextPreset,
                           "<name><img icon=righttriangle> Right arrow</name> button loads the next preset."};
-ButtonSpec const kRandomPreset = {"Random", NStdIcon::kRandomize, -97, &NPresetManager::OnSelectRandomPreset,
+ButtonPlan const kRandomPreset = {"Random", NStdIcon::kRandomize, -97, &NPresetManager::OnSelectRandomPreset,
                                   "<name><img icon=randomize> Randomize</name> button loads a random preset."};
-ButtonSpec const kSave = {"Save", NStdIcon::kSave, -96, &NPresetManager::OnReplaceCurrentPreset,
+ButtonPlan const kSave = {"Save", NStdIcon::kSave, -96, &NPresetManager::OnReplaceCurrentPreset,
                           "<name><img icon=save> Save</name> button replaces the current preset."};
-ButtonSpec const kCreate = {"Create", NStdIcon::kAdd, -95, &NPresetManager::OnCreatePreset, nullptr};
-ButtonSpec const kCopy = {
+ButtonPlan const kCreate = {"Create", NStdIcon::kAdd, -95, &NPresetManager::OnCreatePreset, nullptr};
+ButtonPlan const kCopy = {
     "Copy", NStdIcon::kClipboardcopy, -91, &NPresetManager::OnClipboardCopy,
     "<name><img icon=clipboardcopy> Copy</name> button copies the settings onto the system clipboard."};
-ButtonSpec const kPaste = {
+ButtonPlan const kPaste = {
     "Paste", NStdIcon::kClipboardpaste, -91, &NPresetManager::OnClipboardPaste,
     "<name><img icon=clipboardpaste> Paste</name> button loads the settings from the system clipboard."};
 
@@ -71,11 +71,11 @@ void Place(NPresetManager& manager, NControl& owner, NCaptionButton& button, int
         button.help = NStringT<60>(help);
 }
 
-NCaptionButton* Make(NPresetManager& manager, NControl& owner, ButtonSpec const& spec)
+NCaptionButton* Make(NPresetManager& manager, NControl& owner, ButtonPlan const& plan)
 {
     auto* const button =
-        new NCaptionButton(NStringT<60>(spec.name), IconContent(spec.icon), 0, NTypeStorage<char, char>());
-    Place(manager, owner, *button, spec.order, spec.click, spec.help);
+        new NCaptionButton(NStringT<60>(plan.name), IconContent(plan.icon), 0, NTypeStorage<char, char>());
+    Place(manager, owner, *button, plan.order, plan.click, plan.help);
     return button;
 }
 
