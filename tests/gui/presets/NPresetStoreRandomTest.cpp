@@ -16,6 +16,7 @@
 #include "gui/lists/NMessageWindows.h"
 #include "params/values/NContent.h"
 #include "tests/gui/presets/NPresetTestSupport.h"
+#include "tests/gui/presets/NPresetWindowTestSupport.h"
 #include "tests/gui/presets/NPresetTreeTestSupport.h"
 #include "tests/gui/widgets/NWidgetTestSupport.h"
 #include "tests/support/NTestData.h"
@@ -102,13 +103,7 @@ protected:
     void SetUp() override
     {
         PresetStoreTest::SetUp();
-        desktop.SetA(NControl::kDesktop, true);
-        window = new NControl(desktop, "w");
-        window->SetB(NControl::kAutoSaveState, false);
-        window->SetB(NControl::kEnableSaveState, false);
-        wm.system.MakeWindow(*window, NVector2DT<int>(300, 200));
-        wm.system.Get(*window).visible = true;
-        widgettest::Place(*window, 0, 0, 300, 200);
+        window = presettest::MakeShownWindow(desktop, wm);
         wm.system.modalBody = [this](NControl& m) {
             if (auto* box = dynamic_cast<NMessageWindow*>(&m))
             {
