@@ -342,6 +342,8 @@ TEST_F(CaptionButtons, ThePresetsButtonOpensAndClosesTheWindowAndWithCommandLoad
     WriteStore("", "<preset name=\"A\" v=\"a\"/><preset name=\"B\" v=\"b\"/>");
     window.reset();
     window = apptest::MakeAppWindow(module);
+    // The manager re-lays out its control after a load: bind it to the window that replaced it.
+    manager.Initialize(owner, NStringT<60>("Buttons"), window.get(), Text(Store()));
     NCaptionButton* const presets = manager.CreateCaptionButton(*window, 1, 0, 1, 1);
     NRandT<NRandBase, unsigned int>::Global.SetSeed(7);
     struct Case
@@ -696,6 +698,7 @@ TEST_F(CaptionButtons, ThePresetWindowOpensOverTheOwnerWindowAndASecondActivatio
     // A window the window system lists, so that it can own others.
     window.reset();
     window = apptest::MakeAppWindow(module);
+    manager.Initialize(owner, NStringT<60>("Buttons"), window.get(), Text(Store()));
     manager.ShowPresetWindow(*window, 0);
     NPresetManager::NPresetWindow* const opened = manager.Window;
     ASSERT_NE(opened, nullptr);
