@@ -97,6 +97,26 @@ void NUnregisterModuleKind(char const* name)
     std::erase_if(added, [&](NModuleKind const& k) { return std::strcmp(k.name, name) == 0; });
 }
 
+NModuleKindRegistrations NTakeModuleKindRegistrations()
+{
+    NModuleKindRegistrations saved;
+    for (Declared& slot : declared)
+    {
+        saved.declared.push_back(slot.registered);
+        slot.registered = nullptr;
+    }
+    saved.added.swap(Added());
+    return saved;
+}
+
+void NRestoreModuleKindRegistrations(NModuleKindRegistrations const& saved)
+{
+    size_t i = 0;
+    for (Declared& slot : declared)
+        slot.registered = i < saved.declared.size() ? saved.declared[i++] : nullptr;
+    Added() = saved.added;
+}
+
 std::vector<NModuleKind> NModuleKinds(std::span<NModuleKind const> more)
 {
     std::vector<NModuleKind> kinds;

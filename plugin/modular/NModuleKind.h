@@ -46,6 +46,17 @@ void NUnregisterModuleKind(char const* name);
 // an NException naming the kind until then. Main thread.
 std::vector<NModuleKind> NModuleKinds(std::span<NModuleKind const> more = {});
 
+// Every registration made so far: the declared kinds' factories and the added kinds. Taking them
+// leaves the registry as the program starts; putting them back restores it exactly, so that code
+// which must see unregistered kinds can run after the families registered theirs. Main thread.
+struct NModuleKindRegistrations
+{
+    std::vector<NPluginFactory> declared;
+    std::vector<NModuleKind> added;
+};
+NModuleKindRegistrations NTakeModuleKindRegistrations();
+void NRestoreModuleKindRegistrations(NModuleKindRegistrations const& saved);
+
 // A family's kind list is a run of lines
 //   ZN_MODULE_KIND(factory, name, id, fullName, category, inputs, outputs, variant, documentation)
 // read twice: the build copies every family's list into the grid's table of

@@ -184,6 +184,7 @@ TEST_F(NModularStoreTest, LoadedValuesAreClampedAndParsed)
 
 TEST_F(NModularStoreTest, LoadFailuresAreReportedAndTheRestLoads)
 {
+    NUnregisteredModuleKinds unregistered;
     struct Case
     {
         char const* name;

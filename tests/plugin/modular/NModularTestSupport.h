@@ -8,6 +8,7 @@
 
 #include "params/parameters/NParameterDouble.h"
 #include "plugin/modular/NModuleFactories.h"
+#include "plugin/modular/NModuleKind.h"
 #include "plugin/core/NPluginWindowLayer.h"
 #include "plugin/modular/NRackPlugin.h"
 #include "tests/plugin/core/NPluginTestSupport.h"
@@ -109,6 +110,17 @@ inline std::unique_ptr<NTestGrid> MakeTestGrid(int lines = 6, int inputs = 1, in
 }
 
 // Host buffers: buses x 2 channel slots of n samples.
+// The module registry as the program starts, for the scope: registrations an earlier test made
+// (creating a module through the test host registers every family) are taken and put back.
+struct NUnregisteredModuleKinds
+{
+    NUnregisteredModuleKinds() : saved(NTakeModuleKindRegistrations()) {}
+    ~NUnregisteredModuleKinds() { NRestoreModuleKindRegistrations(saved); }
+    NUnregisteredModuleKinds(NUnregisteredModuleKinds const&) = delete;
+    NUnregisteredModuleKinds& operator=(NUnregisteredModuleKinds const&) = delete;
+    NModuleKindRegistrations saved;
+};
+
 struct NTestBuses
 {
     NTestBuses(int buses, int n) : data(size_t(buses) * 2, std::vector<float>(size_t(n), 0.0f))

@@ -111,6 +111,7 @@ TEST_F(NModuleRegistryTest, LookupRules)
 
 TEST_F(NModuleRegistryTest, EffectModuleFactoriesRaiseNamingTheirKindUntilRegistered)
 {
+    NUnregisteredModuleKinds unregistered;
     auto rack = MakeRack();
     int raised = 0;
     for (auto const& d : rack->Descriptors)
@@ -191,6 +192,7 @@ TEST_F(NModuleRegistryTest, ANestedFullGridTakesTheSharedCounts)
 
 TEST_F(NModuleRegistryTest, TestHostLookupCreatesAKindAsTopLevelPlugin)
 {
+    NUnregisteredModuleKinds unregistered;
     NPluginCreateParams params;
     std::unique_ptr<NAudioPlugin> grid(NCreateModuleByKind(NStringT<60>("modular16"), params));
     ASSERT_NE(grid, nullptr);
