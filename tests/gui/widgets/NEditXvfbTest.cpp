@@ -127,6 +127,10 @@ TEST(EditClipboardXvfb, CopiedTextIsWhatXclipPrintsAndXclipsTextPastes)
     EXPECT_EQ(printed.status, 0);
     EXPECT_EQ(printed.output, copied);
 
+    // The owner before xclip starts: read after, xclip may already own it and the wait
+    // below would never see a change.
+    Atom const clipboard = XInternAtom(Server(), "CLIPBOARD", False);
+    Window const before = XGetSelectionOwner(Server(), clipboard);
     tooltest::TempFolder folder("zn_edit_xclip");
     std::string const input = folder.path + "/input";
     tooltest::WriteText(input, "from xclip \xC3\xBC");
@@ -140,8 +144,6 @@ TEST(EditClipboardXvfb, CopiedTextIsWhatXclipPrintsAndXclipsTextPastes)
     int const spawned = tooltest::SpawnTool({"xclip", "-i", "-selection", "clipboard", "-quiet"}, actions, pid);
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_EQ(spawned, 0);
-    Atom const clipboard = XInternAtom(Server(), "CLIPBOARD", False);
-    Window const before = XGetSelectionOwner(Server(), clipboard);
     EXPECT_TRUE(x11test::PumpUntil(Server(), Dispatching(), [&] {
         Window const owner = XGetSelectionOwner(Server(), clipboard);
         return owner != None && owner != before;
