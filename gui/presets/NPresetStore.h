@@ -86,6 +86,7 @@ public:
     bool ClipboardCopy(NPresetManager& manager, NControl& control) override;
     bool ClipboardPaste(NPresetManager& manager, NControl& control) override;
     void CopySharedAttributes(NXmlItem& source, NXmlItem& target) override;
+    void InheritSharedAttributes(NXmlItem& preset, NXmlItem& body) override;
     void LoadPresetXML(NXmlItem& preset, NXmlItem& out) override;
     void OnCreatePreset(NPresetManager& manager, NOnNotifyParams& params) override;
 

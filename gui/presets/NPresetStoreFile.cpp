@@ -43,13 +43,12 @@
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/presets/NPresetStore.h"
+#include "gui/presets/NPresetStoreItems.h"
 #include "system/files/NDataPaths.h"
 #include "system/module/NModule.h"
 
 namespace
 {
-constexpr uint8_t kPresetDocumentMark = 1;
-
 // How long a save waits for another instance's save: tries of 10 ms, about 2 s in all.
 constexpr int kLockTries = 200;
 

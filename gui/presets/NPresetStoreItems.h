@@ -2,9 +2,16 @@
 
 // Tests on items and texts that every part of the preset store shares.
 
+#include <cstdint>
+
 #include "base/strings/NString.h"
 
 class NXmlItem;
+
+// Bits of a document root's marks: the settings are saved or loaded as a preset, and the
+// randomiser made them.
+constexpr uint8_t kPresetDocumentMark = 1;
+constexpr uint8_t kRandomizedDocumentMark = 2;
 
 // Item names compare as the document model compares them ("preset", "Directory").
 bool NPresetIsNamed(NXmlItem const& item, char const* itemName);

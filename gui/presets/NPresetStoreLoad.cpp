@@ -32,9 +32,6 @@ NStringAndHashT<24> const kExchangeIndex("ExchangeIndex");
 NStringT<60> const kPresetItem("preset");
 NStringT<60> const kFolderItem("Directory");
 
-// Bit 0 of a document root's marks: the settings are saved or loaded as a preset.
-constexpr uint8_t kPresetMark = 1;
-
 // A "~" would split the path IDs of everything below the name.
 char const kTildeRefused[] = "A preset or folder name cannot contain \"~\".";
 
@@ -69,11 +66,11 @@ NXmlItem& RootOf(NXmlItem& item) noexcept
 class PresetMark
 {
 public:
-    explicit PresetMark(NXmlItem& root_) noexcept : root(root_), had(uint8_t(root_.marks & kPresetMark))
+    explicit PresetMark(NXmlItem& root_) noexcept : root(root_), had(uint8_t(root_.marks & kPresetDocumentMark))
     {
-        root.marks = uint8_t(root.marks | kPresetMark);
+        root.marks = uint8_t(root.marks | kPresetDocumentMark);
     }
-    ~PresetMark() { root.marks = uint8_t((root.marks & ~kPresetMark) | had); }
+    ~PresetMark() { root.marks = uint8_t((root.marks & ~kPresetDocumentMark) | had); }
     PresetMark(PresetMark const&) = delete;
     PresetMark& operator=(PresetMark const&) = delete;
 
@@ -163,25 +160,6 @@ NStringList SplitPath(NStringT<60> const& path)
 NStringAndHashT<24> SharedKey(int k)
 {
     return NStringAndHashT<24>(NStringT<60>(NStringT<60>::Format("SharedAttribute{0}").arg((long long)k)));
-}
-
-// The shared attributes a packed preset receives when loaded: as CopySharedAttributes from the
-// preset and its folder, except that a value the body itself carries stays, since a preset's
-// own value wins over its folder's and a packed preset keeps its own only inside the body.
-void InheritSharedAttributes(NXmlItem& preset, NXmlItem& body)
-{
-    for (int k = 0; k < 100; ++k)
-    {
-        NStringAndHashT<24> const key = SharedKey(k);
-        if (body.HasAttribute(key))
-            continue;
-        if (preset.HasAttribute(key))
-            body.SetAttribute(key, preset.GetAttribute());
-        else if (preset.parent != nullptr && preset.parent->HasAttribute(key))
-            body.SetAttribute(key, preset.parent->GetAttribute());
-        else
-            return;
-    }
 }
 
 // Re-lays out the manager's control after its owner took new settings.
@@ -504,6 +482,25 @@ bool NPresetStore::ClipboardPaste(NPresetManager& manager, NControl& control)
     {
         ReportUnexpected("NPresetManager::ClipboardPaste");
         return false;
+    }
+}
+
+// The shared attributes a packed preset receives when loaded: as CopySharedAttributes from the
+// preset and its folder, except that a value the body itself carries stays, since a preset's
+// own value wins over its folder's and a packed preset keeps its own only inside the body.
+void NPresetStore::InheritSharedAttributes(NXmlItem& preset, NXmlItem& body)
+{
+    for (int k = 0; k < 100; ++k)
+    {
+        NStringAndHashT<24> const key = SharedKey(k);
+        if (body.HasAttribute(key))
+            continue;
+        if (preset.HasAttribute(key))
+            body.SetAttribute(key, preset.GetAttribute());
+        else if (preset.parent != nullptr && preset.parent->HasAttribute(key))
+            body.SetAttribute(key, preset.parent->GetAttribute());
+        else
+            return;
     }
 }
 

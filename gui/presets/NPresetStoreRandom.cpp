@@ -25,10 +25,6 @@ NStringAndHashT<24> const kIterations("Iterations");
 NStringAndHashT<24> const kEdit("Edit");
 NStringT<60> const kActivePreset("ActivePreset");
 
-// Bits of a document root's marks: loaded as a preset, and made by the randomiser.
-constexpr uint8_t kPresetMark = 1;
-constexpr uint8_t kRandomizedMark = 2;
-
 uint32_t Draw() noexcept
 {
     return NRandT<NRandBase, unsigned int>::Global.Get();
@@ -200,7 +196,7 @@ int RandomizeWith(NPresetManager& manager, LoadFailure* failure)
         manager.CopySharedAttributes(source, result);
         result.GetSubItem(kActivePreset)->SetAttribute(kEdit, NVariant(int8_t(1)));
 
-        result.marks = uint8_t(result.marks | kPresetMark | kRandomizedMark);
+        result.marks = uint8_t(result.marks | kPresetDocumentMark | kRandomizedDocumentMark);
         try
         {
             accepted = owner->LoadPreset(result, manager.Control);
@@ -215,7 +211,7 @@ int RandomizeWith(NPresetManager& manager, LoadFailure* failure)
                 failure->message = e.message;
             }
         }
-        result.marks = uint8_t(result.marks & ~kRandomizedMark);
+        result.marks = uint8_t(result.marks & ~kRandomizedDocumentMark);
     }
 
     manager.CurrentState->CurrentPresetID = NStringT<60>();

@@ -132,6 +132,8 @@ public:
     virtual bool ClipboardCopy(NPresetManager& /*manager*/, NControl& /*control*/) { return false; }
     virtual bool ClipboardPaste(NPresetManager& /*manager*/, NControl& /*control*/) { return false; }
     virtual void CopySharedAttributes(NXmlItem& /*source*/, NXmlItem& /*target*/) {}
+    // What a packed preset's unpacked body takes of the shared values when loaded.
+    virtual void InheritSharedAttributes(NXmlItem& /*preset*/, NXmlItem& /*body*/) {}
     virtual void LoadPresetXML(NXmlItem& /*preset*/, NXmlItem& /*out*/) {}
     // The "Create" caption button: a preset with a random name, errors shown on the sender.
     virtual void OnCreatePreset(NPresetManager& /*manager*/, NOnNotifyParams& /*params*/) {}

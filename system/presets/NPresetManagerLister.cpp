@@ -21,22 +21,11 @@ void NPresetManager::Lister::GetItemExtracted(int index, NXmlItem& out)
     NXmlItem& stored = *GetItemRaw(index);
     NXmlItem extracted;
     manager->LoadPresetXML(stored, extracted);
+    // A packed preset keeps its own shared values inside its body; those win over its
+    // folder's, as they do when the preset is loaded.
     if (stored.HasAttribute("compressed"))
-    {
-        // A packed preset keeps its own shared values inside its body; those win over its
-        // folder's, as they do when the preset is loaded and as they would unpacked.
-        NXmlItem inherited;
-        manager->CopySharedAttributes(stored, inherited);
-        for (int k = 0;; ++k)
-        {
-            NStringAndHashT<24> const key(NStringT<60>(NStringT<60>::Format("SharedAttribute{0}").arg((long long)k)));
-            if (!inherited.HasAttribute(key))
-                break;
-            NVariant const value = inherited.GetAttribute();
-            if (!extracted.HasAttribute(key))
-                extracted.SetAttribute(key, value);
-        }
-    }
+        if (NPresetStoreBackend* backend = GetStoreBackend())
+            backend->InheritSharedAttributes(stored, extracted);
     // Only a whole result reaches out: a body that does not unpack leaves it as it was.
     out = extracted;
 }
