@@ -16,30 +16,11 @@ constexpr int64_t kAddID = 100000;
 constexpr int64_t kPresetsID = 100001;
 constexpr int64_t kEditID = 100002;
 
-NStringT<60> WindowName(NPresetManager const& manager)
-{
-    NStringT<60> name("Presets_");
-    name << manager.FileBaseName;
-    return name;
-}
-
 bool IsShown(NControl& window)
 {
     return window.IsVisible() && window.size.x > 0 && window.size.y > 0;
 }
 } // namespace
-
-NPresetManager::NPresetWindow::NPresetWindow(NPresetManager& manager, NControl& control)
-    : NWindow(NWindowParentOf(control), WindowName(manager)), Manager(manager)
-{
-    // No position and no size: the framework places the window and gives it its minimal size.
-    MakeWindow(control.IsDesktop() ? nullptr : &control, manager.DefaultCaption, 0, NVector2DT<int>(0, 0),
-               NVector2DT<int>(0, 0), 0);
-    manager.LoadXML();
-    SetHelpMessage(NStringT<60>("<name>Preset management window</name> provides management for your presets."));
-}
-
-NPresetManager::NPresetWindow::~NPresetWindow() = default;
 
 void NPresetStore::GetTopLevelContents(NPresetManager& manager, NControl& control, NStaticListC<NContent, 0>& contents,
                                        int maximum)

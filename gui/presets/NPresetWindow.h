@@ -1,9 +1,19 @@
 #pragma once
 
-// The preset window of one manager, over the control it was opened from. Main thread.
+// The preset window of one manager: the store's folders as a tree beside the presets of the
+// selected folder, the information field, the search row and the buttons that edit, move,
+// export, import, back up and restore them. Main thread.
 
+#include "base/events/NEventParams.h"
+#include "base/xml/NXmlItem.h"
 #include "gui/core/NWindowMenu.h"
 #include "system/presets/NPresetManager.h"
+
+class NButton;
+class NCaptionButton;
+class NEdit;
+class NEditMultiLine;
+class NKeywordFilter;
 
 class NPresetManager::NPresetWindow : public NWindow
 {
@@ -17,5 +27,99 @@ public:
     NPresetWindow(NPresetWindow const&) = delete;
     NPresetWindow& operator=(NPresetWindow const&) = delete;
 
+    // ---- the window and its tree (NPresetWindow.cpp) ----
+    void OnTreeSelect(NOnNotifyParams& params);
+    void OnAutoOpen(NOnNotifyParams& params);
+    void OnOpenAll(NOnNotifyParams& params);
+    void OnCloseAll(NOnNotifyParams& params);
+    // Moves the list's selected preset to the end of folder's item; none does nothing.
+    void ProcessTreeDrop(NPresetTree* folder);
+    // The tree's state first, then the list's once the list is filled for it.
+    void LoadState(NXmlItem& item) override;
+
+    // ---- filling and search (NPresetWindowList.cpp) ----
+    void InitializeControl() override;
+    void Actualise() override;
+    // One row per listed preset the iterator yields; the number of presets renamed to be
+    // unique.
+    template <class Iterator>
+    int FillPresetList(Iterator& iterator, NKeywordFilter* filter);
+    void SetFolderContent(NPresetTree& node, NKeywordFilter* filter);
+    void GetFolderCountSearch(NXmlItem& folder, NKeywordFilter* filter, int& total, int& matching);
+    void ActualiseInfo();
+    void ReloadTree();
+    void MarkSelectedPreset(NXmlItem& preset);
+
+    // ---- editing presets (NPresetWindowEdit.cpp) ----
+    void OnAdd(NOnNotifyParams& params);
+    void OnAddRandomName(NOnNotifyParams& params);
+    void OnRandomRename(NOnNotifyParams& params);
+    void OnRename(NOnNotifyParams& params);
+    void OnReplace(NOnNotifyParams& params);
+    void OnDelete(NOnNotifyParams& params);
+    void OnFavourite(NOnNotifyParams& params);
+    void OnSortPresets(NOnNotifyParams& params);
+    void OnEditInfo(NOnNotifyParams& params);
+    void OnListBoxMove(NOnItemParams<NVector2DT<int>>& params);
+
+    // ---- folders (NPresetWindowFolders.cpp) ----
+    void OnAddDirectory(NOnNotifyParams& params);
+    void OnRenameDirectory(NOnNotifyParams& params);
+    void OnDeleteDirectory(NOnNotifyParams& params);
+
+    // ---- author report (NPresetWindowAuthors.cpp) ----
+    void OnAuthorReport(NOnNotifyParams& params);
+
+    // ---- export and import (NPresetWindowExchange.cpp) ----
+    void OnExportDirectory(NOnNotifyParams& params);
+    void OnImportDirectory(NOnNotifyParams& params);
+    void OnImportDirectoryAll(NOnNotifyParams& params);
+
+    // ---- backup and restore (NPresetWindowBackup.cpp) ----
+    void OnBackup(NOnNotifyParams& params);
+    void OnBackupRestore(NOnNotifyParams& params);
+
+    // ---- selection and navigation (NPresetWindowSelect.cpp) ----
+    void OnListBoxSelect(NOnNotifyParams& params);
+    void OnListBoxDoubleClick(NOnNotifyParams& params);
+    void OnSelectRandomPresetFromList(NOnNotifyParams& params);
+    void OnSelectPrevPreset(NOnNotifyParams& params);
+    void OnSelectNextPreset(NOnNotifyParams& params);
+    void OnClearSearch(NOnNotifyParams& params);
+    void OnOnlinePresetExchange(NOnNotifyParams& params);
+    void OnOnlinePresetExchangeDownload(NOnNotifyParams& params);
+    // Shows the preset's folder and selects its row.
+    void SelectPreset(NXmlItem& preset);
+
+    // The store holds named presets: its first preset (depth first) has a "name".
+    bool NamedPresets = false;
+    // Storage of the caption switches; every opening starts from these.
+    char AutoOpen = 0;
+    char ShowFavourite = 0;
+    char ShowSorted = 0;
+    // Owned by Tree once handed over.
+    NPresetTree* TreeRoot = nullptr;
+    NPresetTreeControl* Tree = nullptr;
+    // The folder the last refresh listed.
+    NPresetTree* ShownFolder = nullptr;
+    NButton* AddFolderButton = nullptr;
+    NButton* RenameFolderButton = nullptr;
+    NButton* DeleteFolderButton = nullptr;
+    NButton* ExportButton = nullptr;
+    NButton* ImportButton = nullptr;
+    NButton* LoadButton = nullptr;
+    NButton* RenameButton = nullptr;
+    NButton* ReplaceButton = nullptr;
+    NButton* DeleteButton = nullptr;
+    NButton* SubmitButton = nullptr;
+    NButton* SortButton = nullptr;
+    NCaptionButton* RandomButton = nullptr;
+    NCaptionButton* PreviousButton = nullptr;
+    NCaptionButton* NextButton = nullptr;
     NPresetManager& Manager;
+    // The current preset, selected again once the window state is restored.
+    NXmlItem* PresetToSelect = nullptr;
+    PresetListBox* List = nullptr;
+    NEditMultiLine* InfoEdit = nullptr;
+    NEdit* SearchEdit = nullptr;
 };

@@ -47,3 +47,40 @@ list(APPEND ZN_AREA_SOURCES
 list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPresetStoreRootMenu.cpp
 )
+
+# the preset window: construction, tree handlers, state order
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindow.cpp
+)
+
+# window: selection, navigation, the online exchange's buttons
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowSelect.cpp
+)
+
+# list: the folder nodes, the tree control and the preset list box
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetTreeControl.cpp
+)
+
+# list: filling, folder captions and search
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowList.cpp
+)
+
+# edit: preset editing, folders, author report
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowEdit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowFolders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowAuthors.cpp
+)
+
+# exchange: export and import of folders
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowExchange.cpp
+)
+
+# backup: backup and restore of every store
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowBackup.cpp
+)

@@ -160,6 +160,11 @@ public:
     class NPresetManagerCaptionButton;
     class NPresetWindow;
     class NDirectoryItem;
+    // The preset window's folder tree: a node per folder (NPresetTree.h), the tree control
+    // over those nodes and the preset list.
+    class NPresetTree;
+    class NPresetTreeControl;
+    class PresetListBox;
 
     // Indexed access to the presets at the top level of the tree ("preset" children of Root in
     // document order; presets inside folders are not listed). Main thread.

@@ -42,3 +42,31 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NPresetCaptionButtonsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPresetCaptionButtonsXvfbTest.cpp
 )
+
+# window: construction, tree handlers, state order, selection and navigation, the real window
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowXvfbTest.cpp
+)
+
+# list: tree nodes, drops, filling, captions, search
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowListTest.cpp
+)
+
+# edit: preset editing, folders, author report
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowEditTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowFoldersTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowAuthorsTest.cpp
+)
+
+# exchange: export and import of folders
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowExchangeTest.cpp
+)
+
+# backup: backup and restore of every store
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetBackupTest.cpp
+)

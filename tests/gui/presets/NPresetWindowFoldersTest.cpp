@@ -1,0 +1,2 @@
+// Placeholder: tests arrive with the code they check.
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// Placeholder: tests arrive with the code they check.
+#include "tests/gui/presets/NPresetWindowFixture.h"
