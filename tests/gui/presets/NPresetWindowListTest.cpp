@@ -237,3 +237,177 @@ TEST_F(PresetList, CaptionsCountEveryPresetBelowAFolderAndWhileSearchingHowManyM
                                       "<p singleline=1>Deep <alpha value=120><i>(0 of 2)");
 }
 } // namespace presetwindowlisttest
+
+namespace presetwindowlisttest
+{
+TEST_F(PresetList, TheSearchListsMatchingPresetsOfTheWholeStoreOrOfTheFolderBelow)
+{
+    WriteStore(kStore);
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    using Names = std::vector<std::string>;
+    struct Case
+    {
+        char const* folder;
+        char const* query;
+        Names rows;
+    };
+    Case const cases[] = {
+        {"", "", {"Warm pad", "Bass one"}},
+        {"", "warm pad|bass", {"Warm pad", "Bass one", "Pad warm", "Organ", "Sub bass", "Warm pad R", "Bass R"}},
+        // The empty middle alternative is dropped, not a match for everything.
+        {"", "a||b", {"Warm pad", "Bass one", "Pad warm", "Organ", "Sub bass", "Lead", "Warm pad R", "Bass R"}},
+        // A leading space is an empty word, found everywhere: "pad" alone decides.
+        {"", " pad", {"Warm pad", "Pad warm", "Organ", "Warm pad R"}},
+        {"", "PAD   wârm", {"Warm pad", "Pad warm", "Organ", "Warm pad R"}},
+        {"", "soft", {"Warm pad"}},
+        {"Keys", "bass", {"Sub bass"}},
+        {"Deep", "", {"Sub bass", "Lead"}},
+        {"", "nothing like it", {}},
+    };
+    for (Case const& c : cases)
+    {
+        w->SearchEdit->SetText(Text(c.query));
+        Select(*w, c.folder);
+        EXPECT_EQ(Rows(*w), c.rows) << "'" << c.query << "' in '" << c.folder << "'";
+        bool const rows = !c.rows.empty();
+        for (NButton* b : {w->LoadButton, w->RenameButton, w->ReplaceButton, w->DeleteButton, w->SubmitButton})
+            EXPECT_EQ(b->IsEnabled(), rows) << "'" << c.query << "'";
+        // A search lists recursively: presets of sub-folders cannot be sorted into one folder.
+        bool const mixed = c.query[0] != 0 && std::string(c.folder) != "Deep";
+        EXPECT_EQ(w->SortButton->IsEnabled(), rows && !mixed) << c.query;
+        // Filtered rows are not the folder's positions: they cannot be dragged.
+        EXPECT_EQ(w->List->HasFlag(NListBoxFlags::ItemMovable), std::string(c.query).empty()) << c.query;
+    }
+}
+
+TEST_F(PresetList, FavouritesOnlyAndTheDisplaySortLeaveTheStoreAsItIs)
+{
+    WriteStore(R"(<preset name="b" Favourite="1"/><preset name="C"/><preset name="é" info="first"/>)"
+               R"(<preset name="e" info="second" Favourite="1"/><preset name="d"/>)");
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    // "é" and "e" are different names but sort as equal texts.
+    std::string const before = Md5();
+    using Names = std::vector<std::string>;
+    struct Case
+    {
+        char favourite, sorted;
+        Names rows;
+    };
+    Case const cases[] = {
+        {0, 0, {"b", "C", "é", "e", "d"}},
+        {0, 1, {"b", "C", "d", "é", "e"}},
+        {1, 0, {"b", "e"}},
+        {1, 1, {"b", "e"}},
+    };
+    for (Case const& c : cases)
+    {
+        w->ShowFavourite = c.favourite;
+        w->ShowSorted = c.sorted;
+        w->Actualise();
+        EXPECT_EQ(Rows(*w), c.rows) << int(c.favourite) << int(c.sorted);
+        EXPECT_EQ(w->List->HasFlag(NListBoxFlags::ItemMovable), c.favourite == 0 && c.sorted == 0);
+    }
+    // The equal texts kept their store order.
+    w->ShowFavourite = 0;
+    w->Actualise();
+    w->List->SetSelected(NTypeStorage<int, int>(3), 0);
+    w->ActualiseInfo();
+    EXPECT_EQ(Utf8(w->InfoEdit->GetText()), "first");
+    EXPECT_EQ(Md5(), before);
+}
+
+// Every name="..." of the dump, in file order.
+std::vector<std::string> PresetNames(std::string const& dump)
+{
+    std::vector<std::string> names;
+    for (size_t at = dump.find(" name=\""); at != std::string::npos; at = dump.find(" name=\"", at + 1))
+    {
+        size_t const from = at + 7;
+        names.push_back(dump.substr(from, dump.find('"', from) - from));
+    }
+    return names;
+}
+
+TEST_F(PresetList, DuplicateNamesOfAFolderListedFlatAreMadeUniqueAndSaved)
+{
+    WriteStore(R"(<Directory Name="Pads"><preset name="Pad"/><preset name="Pad"/><preset name="Pad"/></Directory>)"
+               R"(<Directory Name="Zs"><preset name="Z"/><preset name="Z"/><preset name="pad"/></Directory>)"
+               R"(<Directory Name="Empty"><preset name=""/><preset name=""/><preset name=""/><preset name=""/>)"
+               R"(<preset name=""/></Directory>)");
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    // Listing the root (no presets of its own) and a folder with AutoOpen changes nothing.
+    std::string const before = Md5();
+    w->AutoOpen = 1;
+    Select(*w, "Pads");
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"Pad", "Pad", "Pad"}));
+    EXPECT_EQ(Md5(), before);
+    w->AutoOpen = 0;
+    for (char const* folder : {"Pads", "Zs", "Empty"})
+        Select(*w, folder);
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"Unnamed preset", "X", "Y", "Z", "Z A"}));
+    EXPECT_EQ(PresetNames(Dump()),
+              (std::vector<std::string>{"Pad", "Pad A", "Pad B", "Z", "Z A", "pad", "", "X", "Y", "Z", "Z A"}));
+    // Unique names stay as they are: looking again writes nothing.
+    std::string const repaired = Md5();
+    Select(*w, "Pads");
+    EXPECT_EQ(Md5(), repaired);
+}
+
+TEST_F(PresetList, TheColumnIsAsWideAsTheWidestRowAndTenPixels)
+{
+    WriteStore(R"(<preset name="W"/><preset name="WWWWWWWWWWWWWWWW"/><preset name="WW"/>)");
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    NListMeasuringDrawer measuring(*w->List);
+    int widest = 0;
+    for (char const* name : {"W", "WWWWWWWWWWWWWWWW", "WW"})
+    {
+        int width = 0, height = 0;
+        NContent content;
+        NPresetStore::Instance().FillPresetContent(*presettreetest::Child(manager.Root, "name", name), content,
+                                                   *w);
+        NContentPainter::GetSize(content, measuring.Get(), width, height);
+        widest = std::max(widest, width);
+    }
+    EXPECT_GT(widest, 20);
+    EXPECT_EQ(w->List->fixedColumnWidth, widest + 10);
+}
+
+TEST_F(PresetList, TheInformationFieldFollowsAValidSelectionOnly)
+{
+    WriteStore(kStore);
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    Select(*w, "Keys");
+    w->List->SetSelected(NTypeStorage<int, int>(1), 0);
+    w->ActualiseInfo();
+    EXPECT_EQ(Utf8(w->InfoEdit->GetText()), "warm pad");
+    w->List->SetSelected(NTypeStorage<int, int>(0), 0);
+    w->ActualiseInfo();
+    EXPECT_EQ(Utf8(w->InfoEdit->GetText()), "");
+    w->List->SetSelected(NTypeStorage<int, int>(1), 0);
+    w->ActualiseInfo();
+    EXPECT_EQ(Utf8(w->InfoEdit->GetText()), "warm pad");
+    // No row left to show: the field keeps what it showed.
+    Search(*w, "nothing like it");
+    ASSERT_EQ(Rows(*w), std::vector<std::string>{});
+    EXPECT_EQ(Utf8(w->InfoEdit->GetText()), "warm pad");
+}
+
+TEST_F(PresetList, MarkingAPresetMakesItTheCurrentOneByItsPath)
+{
+    WriteStore(kStore);
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    NXmlItem* const keys = presettreetest::Child(manager.Root, "Name", "Keys");
+    ASSERT_NE(keys, nullptr);
+    w->MarkSelectedPreset(*presettreetest::Child(*keys, "name", "Organ"));
+    EXPECT_EQ(Utf8(manager.CurrentState->CurrentPresetID), "Keys~Organ");
+    EXPECT_EQ(Utf8(manager.CurrentState->CurrentPresetName), "Organ");
+    w->MarkSelectedPreset(*presettreetest::Child(manager.Root, "name", "Bass one"));
+    EXPECT_EQ(Utf8(manager.CurrentState->CurrentPresetID), "Bass one");
+}
+} // namespace presetwindowlisttest
