@@ -411,3 +411,144 @@ TEST_F(PresetList, MarkingAPresetMakesItTheCurrentOneByItsPath)
     EXPECT_EQ(Utf8(manager.CurrentState->CurrentPresetID), "Bass one");
 }
 } // namespace presetwindowlisttest
+
+namespace presetwindowlisttest
+{
+TEST_F(PresetList, AutoOpenListsASubFolderWithItsSubFoldersAndThenNothingMoves)
+{
+    WriteStore(kStore);
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    w->AutoOpen = 1;
+    using Names = std::vector<std::string>;
+    struct Case
+    {
+        char const* folder;
+        Names rows;
+        bool movable, sortable;
+    };
+    Case const cases[] = {
+        // The root is always listed flat.
+        {"", {"Warm pad", "Bass one"}, true, true},
+        {"Keys", {"Pad warm", "Organ", "Sub bass", "Lead"}, false, false},
+        {"Deep", {"Sub bass", "Lead"}, true, true},
+    };
+    for (Case const& c : cases)
+    {
+        Select(*w, c.folder);
+        EXPECT_EQ(Rows(*w), c.rows) << c.folder;
+        EXPECT_EQ(w->List->HasFlag(NListBoxFlags::ItemMovable), c.movable) << c.folder;
+        EXPECT_EQ(w->SortButton->IsEnabled(), c.sortable) << c.folder;
+        bool const folder = c.folder[0] != 0;
+        EXPECT_EQ(w->RenameFolderButton->IsEnabled(), folder) << c.folder;
+        EXPECT_EQ(w->DeleteFolderButton->IsEnabled(), folder) << c.folder;
+    }
+}
+
+// The local point in the middle of a visible row of the tree.
+NVector2DT<int> RowPoint(NPresetManager::NPresetTreeControl const& tree, int row)
+{
+    return NVector2DT<int>(tree.clientRect.left + 5,
+                           tree.clientRect.top + row * tree.rowHeight + tree.rowHeight / 2 -
+                               tree.verticalScrollBar->position);
+}
+
+TEST_F(PresetList, ADraggedPresetHighlightsTheFolderUnderThePointerAndTheListedFolderComesBack)
+{
+    WriteStore(kStore);
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    NPresetManager::NPresetTreeControl& tree = *w->Tree;
+    Select(*w, "Keys");
+    NEventProcessor::Global.ExecuteEvents();
+    Node* const keys = w->ShownFolder;
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(tree.rows.GetCount(), 3); // Root, Keys, Deep
+    ASSERT_GE(tree.rowHeight, 1);
+    EXPECT_EQ(Utf8(w->List->dragFormat), "preset");
+    EXPECT_TRUE(w->List->HasFlag(NListBoxFlags::DragSource));
+
+    // Another kind of drag is refused and moves nothing.
+    EXPECT_EQ(tree.CanDrop(*w->List, NStringT<60>("file"), RowPoint(tree, 2)), 0);
+    EXPECT_EQ(tree.selectedItem, keys);
+    for (int row : {2, 0, 1})
+    {
+        EXPECT_EQ(tree.CanDrop(*w->List, NStringT<60>("Preset"), RowPoint(tree, row)), 1) << row;
+        EXPECT_EQ(tree.selectedItem, tree.rows[row]) << row;
+    }
+    // Below the last row and above the first: no folder, the highlight stays.
+    NVector2DT<int> const below = RowPoint(tree, 3);
+    NVector2DT<int> const above(5, tree.clientRect.top - 1);
+    for (NVector2DT<int> const& outside : {below, above})
+        EXPECT_EQ(tree.CanDrop(*w->List, NStringT<60>("preset"), outside), 0);
+    EXPECT_EQ(tree.selectedItem, tree.rows[1]);
+    // Moving the highlight is not a selection: no refresh lists another folder.
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(w->ShownFolder, keys);
+
+    // A release outside every row hands no folder on: the store stays as it was.
+    std::string const before = Md5();
+    w->List->SetSelected(NTypeStorage<int, int>(0), 0);
+    EXPECT_EQ(tree.ProcessDrop(*w->List, NStringT<60>("preset"), below), 0);
+    EXPECT_EQ(Md5(), before);
+
+    tree.CanDrop(*w->List, NStringT<60>("preset"), RowPoint(tree, 2));
+    w->List->AfterDragDrop(tree, NStringT<60>("preset"), below, 0);
+    EXPECT_EQ(tree.selectedItem, keys);
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"Pad warm", "Organ"}));
+}
+
+TEST_F(PresetList, AReloadByAnotherInstancesSaveBetweenTwoRefreshesRebuildsTheNodesFirst)
+{
+    WriteStore(kStore);
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    Select(*w, "Deep");
+    ASSERT_EQ(Rows(*w), (std::vector<std::string>{"Sub bass", "Lead"}));
+    Node* const oldDeep = w->Tree->selectedItem;
+    auto const otherSaves = [&](auto const& edit) {
+        NPresetManager other;
+        other.Initialize(owner, NStringT<60>(base.c_str()), window.get(), Text(Store()));
+        other.LoadXML();
+        edit(other.Root);
+        other.SaveXML();
+    };
+    auto const add = [](NXmlItem& parent, char const* item, char const* key, char const* name) {
+        parent.GetSubItem(NStringT<60>(item), NStringT<60>(key), NVariant(Text(name)));
+    };
+
+    // Another instance saves the same store with a folder more and Deep's presets changed.
+    otherSaves([&](NXmlItem& root) {
+        NXmlItem* const deep = presettreetest::Child(*presettreetest::Child(root, "Name", "Keys"), "Name", "Deep");
+        deep->DeleteAllSubItems();
+        add(*deep, "preset", "name", "Fresh");
+        add(root, "Directory", "Name", "Added");
+    });
+    manager.LoadXML();
+    // Every item the nodes and rows pointed to is gone now.
+    EXPECT_EQ(w->GetListPreset(0), nullptr);
+    // A handler that holds a node gets its counterpart, and the selection is kept by name.
+    Node* const deep = w->RebuildTreeIfReloaded(oldDeep);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(Utf8(deep->name), "Deep");
+    EXPECT_EQ(w->Tree->selectedItem, deep);
+    w->Actualise();
+    EXPECT_EQ(Outline(*w->TreeRoot), "Added Keys{Deep}");
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"Fresh"}));
+    ASSERT_NE(w->GetListPreset(0), nullptr);
+    EXPECT_EQ(Utf8(w->GetListPreset(0)->GetAttribute("name", NStringT<60>())), "Fresh");
+
+    // A refresh straight after the reload, with no handler in between, is just as safe, and
+    // a closed folder stays closed.
+    Select(*w, "Added");
+    w->Tree->ToggleOpenItem(Find(*w->TreeRoot, "Keys"));
+    NEventProcessor::Global.ExecuteEvents();
+    otherSaves([&](NXmlItem& root) { add(*presettreetest::Child(root, "Name", "Added"), "preset", "name", "New"); });
+    manager.LoadXML();
+    w->Actualise();
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"New"}));
+    EXPECT_EQ(Caption(*w->TreeRoot), "<p singleline=1>Root <alpha value=120><i>(6)");
+    EXPECT_EQ(w->Tree->GetRow(Find(*w->TreeRoot, "Deep")), -1);
+    EXPECT_NE(w->Tree->GetRow(Find(*w->TreeRoot, "Keys")), -1);
+}
+} // namespace presetwindowlisttest
