@@ -552,3 +552,67 @@ TEST_F(PresetList, AReloadByAnotherInstancesSaveBetweenTwoRefreshesRebuildsTheNo
     EXPECT_NE(w->Tree->GetRow(Find(*w->TreeRoot, "Keys")), -1);
 }
 } // namespace presetwindowlisttest
+
+namespace presetwindowlisttest
+{
+// Shows a preset by a value of its body and leaves out those marked "hide", as an owner whose
+// rows are pictures of their settings would.
+class DataOwner : public presettest::TestOwner
+{
+public:
+    bool IsPresetContentNeedData() override { return needsData; }
+    bool GetPresetContent(NXmlItem& preset, NContent& content, NControl&) override
+    {
+        if (preset.HasAttribute("hide"))
+            return false;
+        content = NContent(preset.GetAttribute("colour", NStringT<60>("-")), NSet<char>());
+        return true;
+    }
+    bool needsData = true;
+};
+
+TEST_F(PresetList, AnOwnerThatNeedsTheDataGetsTheUnpackedBodyAndMayLeaveAPresetOut)
+{
+    WriteStore(R"(<preset name="a" colour="red"/><preset name="b" colour="green" hide="1"/>)"
+               R"(<preset name="c" colour="blue"/>)");
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    // The store packs every preset: its settings are inside the value.
+    ASSERT_FALSE(presettreetest::Child(manager.Root, "name", "a")->HasAttribute("colour"));
+    DataOwner data;
+    manager.Owner = &data;
+    w->Actualise();
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"red", "blue"}));
+    // The left-out preset still counts.
+    EXPECT_EQ(Caption(*w->TreeRoot), "<p singleline=1>Root <alpha value=120><i>(3)");
+    // Owners that draw names are given the preset as stored, never unpacked.
+    data.needsData = false;
+    w->Actualise();
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"-", "-", "-"}));
+}
+
+TEST_F(PresetList, FavouritesShowAHeartAndPresetsWithoutNamesAreNeitherSearchedNorMarked)
+{
+    WriteStore(R"(<preset name="a" Favourite="1"/><preset name="b"/>)");
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    auto const heart = [&](int row) {
+        NContentData const* d = w->List->GetList()[row]->content.GetData();
+        return d != nullptr && d->Has(NContentData::hasImage) && d->imageKind == NContentData::kStdIcon &&
+               d->imageIndex == NStdIcon::kHeartfull;
+    };
+    ASSERT_EQ(Rows(*w), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(heart(0));
+    EXPECT_FALSE(heart(1));
+
+    // A store of presets shown by their content only.
+    w->NamedPresets = false;
+    Search(*w, "zzz");
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(heart(0));
+    EXPECT_EQ(Caption(*w->TreeRoot), "<p singleline=1>Root <alpha value=120><i>(0 of 2)");
+    w->ShowFavourite = 1;
+    w->Actualise();
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"a"}));
+}
+} // namespace presetwindowlisttest
