@@ -367,8 +367,7 @@ TEST_F(PresetList, TheColumnIsAsWideAsTheWidestRowAndTenPixels)
     {
         int width = 0, height = 0;
         NContent content;
-        NPresetStore::Instance().FillPresetContent(*presettreetest::Child(manager.Root, "name", name), content,
-                                                   *w);
+        NPresetStore::Instance().FillPresetContent(*presettreetest::Child(manager.Root, "name", name), content, *w);
         NContentPainter::GetSize(content, measuring.Get(), width, height);
         widest = std::max(widest, width);
     }
@@ -448,9 +447,8 @@ TEST_F(PresetList, AutoOpenListsASubFolderWithItsSubFoldersAndThenNothingMoves)
 // The local point in the middle of a visible row of the tree.
 NVector2DT<int> RowPoint(NPresetManager::NPresetTreeControl const& tree, int row)
 {
-    return NVector2DT<int>(tree.clientRect.left + 5,
-                           tree.clientRect.top + row * tree.rowHeight + tree.rowHeight / 2 -
-                               tree.verticalScrollBar->position);
+    return NVector2DT<int>(tree.clientRect.left + 5, tree.clientRect.top + row * tree.rowHeight + tree.rowHeight / 2 -
+                                                         tree.verticalScrollBar->position);
 }
 
 TEST_F(PresetList, ADraggedPresetHighlightsTheFolderUnderThePointerAndTheListedFolderComesBack)
@@ -583,12 +581,15 @@ TEST_F(PresetList, AnOwnerThatNeedsTheDataGetsTheUnpackedBodyAndMayLeaveAPresetO
     manager.Owner = &data;
     w->Actualise();
     EXPECT_EQ(Rows(*w), (std::vector<std::string>{"red", "blue"}));
+    // Row 1 is not the second preset: rows cannot be dragged.
+    EXPECT_FALSE(w->List->HasFlag(NListBoxFlags::ItemMovable));
     // The left-out preset still counts.
     EXPECT_EQ(Caption(*w->TreeRoot), "<p singleline=1>Root <alpha value=120><i>(3)");
     // Owners that draw names are given the preset as stored, never unpacked.
     data.needsData = false;
     w->Actualise();
     EXPECT_EQ(Rows(*w), (std::vector<std::string>{"-", "-", "-"}));
+    EXPECT_TRUE(w->List->HasFlag(NListBoxFlags::ItemMovable));
 }
 
 TEST_F(PresetList, FavouritesShowAHeartAndPresetsWithoutNamesAreNeitherSearchedNorMarked)
