@@ -442,6 +442,11 @@ TEST_F(PresetList, AutoOpenListsASubFolderWithItsSubFoldersAndThenNothingMoves)
         EXPECT_EQ(w->RenameFolderButton->IsEnabled(), folder) << c.folder;
         EXPECT_EQ(w->DeleteFolderButton->IsEnabled(), folder) << c.folder;
     }
+    // A rebuilt tree starts with its first-level folders closed.
+    w->ReloadTree();
+    EXPECT_EQ(w->Tree->selectedItem, w->TreeRoot);
+    EXPECT_NE(w->Tree->GetRow(Find(*w->TreeRoot, "Keys")), -1);
+    EXPECT_EQ(w->Tree->GetRow(Find(*w->TreeRoot, "Deep")), -1);
 }
 
 // The local point in the middle of a visible row of the tree.
@@ -615,5 +620,53 @@ TEST_F(PresetList, FavouritesShowAHeartAndPresetsWithoutNamesAreNeitherSearchedN
     w->ShowFavourite = 1;
     w->Actualise();
     EXPECT_EQ(Rows(*w), (std::vector<std::string>{"a"}));
+}
+} // namespace presetwindowlisttest
+
+namespace presetwindowlisttest
+{
+TEST_F(PresetList, ARepairThatCannotBeSavedStillFillsTheListAndReportsTheFailure)
+{
+    WriteStore(R"(<Directory Name="Pads"><preset name="Pad"/><preset name="Pad"/></Directory>)");
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    // Another instance saves first: this one's save is refused.
+    {
+        NPresetManager other;
+        other.Initialize(owner, NStringT<60>(base.c_str()), window.get(), Text(Store()));
+        other.LoadXML();
+        other.Root.SetAttribute("touched", NVariant(int8_t(1)));
+        other.SaveXML();
+    }
+    std::string const theirs = Md5();
+    w->Tree->selectedItem = Find(*w->TreeRoot, "Pads");
+    EXPECT_THROW(w->Actualise(), NException);
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"Pad", "Pad A"}));
+    EXPECT_TRUE(w->LoadButton->IsEnabled());
+    EXPECT_EQ(Md5(), theirs);
+}
+
+TEST_F(PresetList, AStoreReloadedWithAFolderWithoutNameLeavesTheBareRootAndSaysWhy)
+{
+    WriteStore(kStore);
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    Select(*w, "Deep");
+    tooltest::WriteText(Store(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + base +
+                                     "presets><preset name=\"Top\"/><Directory title=\"x\"/></" + base + "presets>\n");
+    manager.LoadXML();
+    try
+    {
+        w->Actualise();
+        ADD_FAILURE() << "no error";
+    }
+    catch (NException const& e)
+    {
+        EXPECT_EQ(Utf8(e.message), "Could not find required attribute (Name).");
+    }
+    EXPECT_EQ(w->TreeRoot->children.GetCount(), 0);
+    EXPECT_EQ(w->TreeRoot->item, &manager.Root);
+    w->Actualise();
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"Top"}));
 }
 } // namespace presetwindowlisttest
