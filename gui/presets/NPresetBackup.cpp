@@ -110,6 +110,18 @@ bool ReachableWithoutLinks(std::string const& root, std::string const& relative)
     }
 }
 
+// Whether a restore may write the file: its path is free of links, and when the file exists
+// (so it is merged) the safety copy's path is too.
+bool MayWrite(std::string const& root, std::string const& relative)
+{
+    if (!ReachableWithoutLinks(root, relative))
+        return false;
+    struct stat status;
+    if (::lstat((root + "/" + relative).c_str(), &status) != 0)
+        return true;
+    return ReachableWithoutLinks(root, std::string(NPresetBackup::SafetyFolder) + "/" + relative);
+}
+
 void WriteBytes(NStringT<60> const& path, NMemoryStream const& bytes)
 {
     NSaveFileReplacing(path, [&bytes](NStream& file) {
@@ -293,7 +305,17 @@ NPresetBackup::Report NPresetBackup::Restore(NStringT<60> const& path, NStringT<
     NStringT<60> const root = NPathFormat<0>::GetCorrectPath(dataFolder);
     std::string const rootName = Utf8(root);
     NLargeResourceLibrary library;
-    library.Load(path);
+    try
+    {
+        library.Load(path);
+    }
+    catch (NException const&)
+    {
+        // A file that cannot be opened says so; one that opens but does not load is damaged.
+        if (NFile::GetFileSize(path) < 0)
+            throw;
+        ThrowCorrupt();
+    }
 
     Report report;
     std::vector<std::unique_ptr<Accepted>> accepted;
@@ -317,8 +339,7 @@ NPresetBackup::Report NPresetBackup::Restore(NStringT<60> const& path, NStringT<
             continue;
         }
         candidate->relative = Utf8(candidate->path);
-        if (!ReachableWithoutLinks(rootName, candidate->relative) ||
-            !ReachableWithoutLinks(rootName, std::string(SafetyFolder) + "/" + candidate->relative))
+        if (!MayWrite(rootName, candidate->relative))
         {
             AddError(report.errors, candidate->path, NStringT<60>(kRefusedLink));
             continue;
@@ -336,8 +357,7 @@ NPresetBackup::Report NPresetBackup::Restore(NStringT<60> const& path, NStringT<
     for (auto const& item : accepted)
     {
         // A file written by an earlier item (the same path twice) is checked again as it is now.
-        if (!ReachableWithoutLinks(rootName, item->relative) ||
-            !ReachableWithoutLinks(rootName, std::string(SafetyFolder) + "/" + item->relative))
+        if (!MayWrite(rootName, item->relative))
             AddError(report.errors, item->path, NStringT<60>(kRefusedLink));
         else
             RestoreOne(*item, root, report);
