@@ -93,3 +93,5 @@ zn_add_bench(zn_bench_gui_custom ${CMAKE_CURRENT_LIST_DIR}/gui_custom.cpp
 zn_add_bench(zn_bench_gui_presets ${CMAKE_CURRENT_LIST_DIR}/gui_presets.cpp)
 # root menu entries: the first 100 of 10 000 packed top-level presets, unpacked or not
 zn_add_bench(zn_bench_gui_presets_rootmenu ${CMAKE_CURRENT_LIST_DIR}/gui_presets_rootmenu.cpp)
+# preset backups of 200 store files beside tar -czf of them, and their restore
+zn_add_bench(zn_bench_gui_presets_backup ${CMAKE_CURRENT_LIST_DIR}/gui_presets_backup.cpp)
