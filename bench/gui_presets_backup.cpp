@@ -71,7 +71,8 @@ struct Fixture
         uint64_t x = 20241228;
         for (int s = 0; s < kStores; ++s)
         {
-            fs::path const path = fs::path(data) / ("Product" + std::to_string(s % 20)) / ("Store" + std::to_string(s) + ".presets");
+            fs::path const path =
+                fs::path(data) / ("Product" + std::to_string(s % 20)) / ("Store" + std::to_string(s) + ".presets");
             fs::create_directories(path.parent_path());
             std::string const text = StoreText(s, x);
             std::ofstream(path, std::ios::binary) << text;
@@ -89,7 +90,10 @@ Fixture& TheFixture()
     return fixture;
 }
 
-bool Tar(Fixture& f) { return Run({"tar", "-czf", f.tarball, "-C", f.data, "."}); }
+bool Tar(Fixture& f)
+{
+    return Run({"tar", "-czf", f.tarball, "-C", f.data, "."});
+}
 
 void BM_Backup(benchmark::State& state)
 {

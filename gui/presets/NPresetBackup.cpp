@@ -147,8 +147,7 @@ struct Accepted
 };
 
 // Reads a stored file whole. Bytes that cannot be read mean a damaged library.
-void ReadStored(NLargeResourceLibrary& library, NXmlItem& item, NMemoryStream& bytes, long long& total,
-                bool& tooLarge)
+void ReadStored(NLargeResourceLibrary& library, NXmlItem& item, NMemoryStream& bytes, long long& total, bool& tooLarge)
 {
     std::unique_ptr<NLargeResourceLibraryLoader> loader;
     try

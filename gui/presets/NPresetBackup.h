@@ -12,12 +12,12 @@ class NPresetBackup
 {
 public:
     // The backup file type.
-    static char const* const FileTypeDescription;  // "Preset backup files"
-    static char const* const FileExtension;        // "presetbackup"
+    static char const* const FileTypeDescription; // "Preset backup files"
+    static char const* const FileExtension;       // "presetbackup"
     // The definition's root item.
-    static char const* const RootName;  // "PresetBackup"
+    static char const* const RootName; // "PresetBackup"
     // Below the data folder: the old files that a restore merged into.
-    static char const* const SafetyFolder;  // "PRESETBACKUP"
+    static char const* const SafetyFolder; // "PRESETBACKUP"
 
     // Writes every ".presets" file below dataFolder (paths relative to it, "/" between folder
     // names) into a new library at path, which is replaced only when the library is complete.

@@ -15,7 +15,7 @@
 
 namespace
 {
-// The file window's options: list, no folders of its own, typed names.
+// The option set the file window is opened with.
 constexpr short kDialogOptions = 0x3E;
 
 // "<before>" + the publisher + "<after>".

@@ -36,7 +36,10 @@ void Check(bool holds)
         std::abort();
 }
 
-std::string Utf8Path(fs::path const& path) { return path.string(); }
+std::string Utf8Path(fs::path const& path)
+{
+    return path.string();
+}
 
 NStringT<60> Text(std::string const& text)
 {
@@ -141,8 +144,7 @@ struct Fixture
             item->SetAttribute(NStringAndHashT<24>(NLargeResourceLibrary::AttributePath), NVariant(Text(fields[i])));
             item->SetAttribute(NStringAndHashT<24>(NLargeResourceLibrary::AttributeSourcePath), NVariant(Text(source)));
         }
-        NFileStream out(Text(Utf8Path(backup)),
-                        NSet<unsigned char>(NFileStream::ModeWrite | NFileStream::ModeCreate));
+        NFileStream out(Text(Utf8Path(backup)), NSet<unsigned char>(NFileStream::ModeWrite | NFileStream::ModeCreate));
         NLargeResourceLibrary::NItemResolver resolver;
         NLargeResourceLibrary::Compile(Text(Utf8Path(sources)), definition, out, resolver,
                                        NLargeResourceLibrary::kCompressFiles |
@@ -168,13 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         }
     }
     else
-        Put(fixture.backup, std::string(reinterpret_cast<char const*>(data) + (size > 0 ? 1 : 0),
-                                        size > 0 ? size - 1 : 0));
+        Put(fixture.backup,
+            std::string(reinterpret_cast<char const*>(data) + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0));
 
     try
     {
-        NPresetBackup::Report const report = NPresetBackup::Restore(Text(Utf8Path(fixture.backup)),
-                                                                    Text(Utf8Path(fixture.data)));
+        NPresetBackup::Report const report =
+            NPresetBackup::Restore(Text(Utf8Path(fixture.backup)), Text(Utf8Path(fixture.data)));
         Check(report.written >= 0 && report.written <= report.processed.GetCount());
     }
     catch (NException const&)

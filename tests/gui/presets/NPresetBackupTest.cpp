@@ -77,7 +77,10 @@ std::string StoreText(std::string const& base, std::string const& body)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + base + "presets>" + body + "</" + base + "presets>\n";
 }
 
-std::string Reader() { return zntest::SourceDir() + "/tests/gui/presets/presetbackup_reader.py"; }
+std::string Reader()
+{
+    return zntest::SourceDir() + "/tests/gui/presets/presetbackup_reader.py";
+}
 
 // What the independent reader finds: its printed lines, and the files it extracted.
 struct Read
@@ -118,7 +121,10 @@ Listing Only(Listing const& listing, std::vector<std::string> const& names)
     return kept;
 }
 
-std::string Joined(NStringList const& list) { return Utf8(list.GetString(NStringT<60>(", "))); }
+std::string Joined(NStringList const& list)
+{
+    return Utf8(list.GetString(NStringT<60>(", ")));
+}
 
 // Data folders of its own for each test; the store is registered for the merges.
 class PresetBackup : public presettest::PresetStoreTest
@@ -150,9 +156,8 @@ TEST_F(PresetBackup, HoldsExactlyTheStoresBelowTheDataFolderAndRestoresThemByteF
     Put(data, "sub/deeper/Pad.presets", "");
     Put(data, "dir.presets/Lead.presets", StoreText("Lead", "<Directory Name=\"F\"/>"));
     // Beside them: what a data folder holds besides stores, and a link out of it.
-    for (char const* other : {"GlobalConfiguration.xml", "WORDLIST1.txt", "Window_x.winstate",
-                              "sub/Bass.presets.lock", "sub/.Bass.presets.1-1.tmp", "Oldpresets.xml",
-                              "notes.presets.txt"})
+    for (char const* other : {"GlobalConfiguration.xml", "WORDLIST1.txt", "Window_x.winstate", "sub/Bass.presets.lock",
+                              "sub/.Bass.presets.1-1.tmp", "Oldpresets.xml", "notes.presets.txt"})
         Put(data, other, "other");
     Put(work.File("outside"), "Out.presets", "outside");
     fs::create_directory_symlink(work.File("outside"), data + "/linked");
@@ -162,8 +167,7 @@ TEST_F(PresetBackup, HoldsExactlyTheStoresBelowTheDataFolderAndRestoresThemByteF
     Read const read = ReadBackup(library, work.File("extracted"));
     std::string lines = "PresetBackup\n";
     for (int i = 0; i < listed.GetCount(); ++i)
-        lines += Utf8(listed[i]) + "\t" +
-                 std::to_string(fs::file_size(data + "/" + Utf8(listed[i]))) + "\n";
+        lines += Utf8(listed[i]) + "\t" + std::to_string(fs::file_size(data + "/" + Utf8(listed[i]))) + "\n";
     EXPECT_EQ(read.lines, lines) << "one file item per store, in the listing's order";
     Listing const expected = Only(Scan(data), stores);
     EXPECT_EQ(Only(read.files, stores), expected);
@@ -179,8 +183,7 @@ TEST_F(PresetBackup, HoldsExactlyTheStoresBelowTheDataFolderAndRestoresThemByteF
     EXPECT_EQ(report.written, 4);
     EXPECT_EQ(Utf8(report.errors), "");
     EXPECT_EQ(Joined(report.processed), Joined(listed));
-    EXPECT_EQ(Utf8(report.GetText()),
-              "Restore has been successful, processed 4 preset files:\n\n" + Joined(listed));
+    EXPECT_EQ(Utf8(report.GetText()), "Restore has been successful, processed 4 preset files:\n\n" + Joined(listed));
 }
 
 TEST_F(PresetBackup, OfAFolderWithoutStoresIsValidAndReportsNone)
@@ -218,9 +221,9 @@ TEST_F(PresetBackup, RestoreMergesExistingStoresByNameAfterASafetyCopy)
     Put(src, "Nameless", StoreText("Nameless", "<preset name=\"N\" v=\"n\"/>"));
     Put(src, "Same", StoreText("Same", "<preset name=\"S\" v=\"s\"/>"));
     Put(src, "Bad", StoreText("Bad", "<preset name=\"X\"/>"));
-    Craft(library, {"Synth.presets=" + src + "/Synth", "sub/Legacypresets.xml=" + src + "/Legacy",
-                    "Nameless.presets=" + src + "/Nameless", "Same.presets=" + src + "/Same",
-                    "Bad.presets=" + src + "/Bad"});
+    Craft(library,
+          {"Synth.presets=" + src + "/Synth", "sub/Legacypresets.xml=" + src + "/Legacy",
+           "Nameless.presets=" + src + "/Nameless", "Same.presets=" + src + "/Same", "Bad.presets=" + src + "/Bad"});
 
     std::string const oldSynth = StoreText("Synth", "<preset name=\"A\" v=\"old\"/><preset name=\"B\" v=\"b\"/>");
     // A preset without a name but with content cannot be matched by name.
@@ -245,7 +248,8 @@ TEST_F(PresetBackup, RestoreMergesExistingStoresByNameAfterASafetyCopy)
     Listing const after = Scan(data);
     EXPECT_EQ(after.at("sub/Legacy.presets"), Shown(tooltest::ReadText(src + "/Legacy")));
     EXPECT_EQ(after.count("sub/Legacypresets.xml"), 0u);
-    EXPECT_EQ(after.at("Nameless.presets"), Shown(tooltest::ReadText(src + "/Nameless"))) << "replaced by the stored copy";
+    EXPECT_EQ(after.at("Nameless.presets"), Shown(tooltest::ReadText(src + "/Nameless")))
+        << "replaced by the stored copy";
     EXPECT_EQ(after.at("Bad.presets"), "not a store") << "a store that could not be read stays";
     EXPECT_EQ(after.at("PRESETBACKUP/Synth.presets"), oldSynth);
     EXPECT_EQ(after.at("PRESETBACKUP/Nameless.presets"), oldNameless);
@@ -267,7 +271,7 @@ TEST_F(PresetBackup, CraftedPathsAreRefusedAndNothingIsWrittenOutsideTheDataFold
     std::string const refusedLink = ": Refused: the path passes a symbolic link or a file that is not a folder.\n";
     struct Case
     {
-        char const* stored;  // "" for an item without "path"
+        char const* stored; // "" for an item without "path"
         std::string error;
     } const cases[] = {
         {"../x.presets", "../x.presets" + refusedPath},
@@ -286,7 +290,7 @@ TEST_F(PresetBackup, CraftedPathsAreRefusedAndNothingIsWrittenOutsideTheDataFold
         {"link/new/y.presets", "link/new/y.presets" + refusedLink},
         {"Linked.presets", "Linked.presets" + refusedLink},
         {"Plain.presets/x.presets", "Plain.presets/x.presets" + refusedLink},
-        {"S.presets", "S.presets" + refusedLink},  // its safety copy would go through a link
+        {"S.presets", "S.presets" + refusedLink}, // its safety copy would go through a link
         {"", "Could not find required attribute (path).\n"},
     };
     for (Case const& c : cases)
@@ -452,8 +456,8 @@ protected:
             {
                 msgboxtest::Seen seen;
                 seen.Read(m);
-                boxes.push_back(seen.caption + "|" + Utf8(box->content.GetText()) + "|" + seen.buttons +
-                                "|default " + std::to_string(seen.defaultButton));
+                boxes.push_back(seen.caption + "|" + Utf8(box->content.GetText()) + "|" + seen.buttons + "|default " +
+                                std::to_string(seen.defaultButton));
                 bool const yes = !answers.empty() && answers.front();
                 if (!answers.empty())
                     answers.erase(answers.begin());
@@ -538,8 +542,8 @@ TEST_F(BackupWindow, RestoreAsksWithNoAsTheDefaultThenReportsAndReloads)
     Script(path);
     answers = {false};
     Press(&NPresetManager::NPresetWindow::OnBackupRestore);
-    EXPECT_EQ(dialogs,
-              (std::vector<std::string>{"File_BackupPresets|Restore presets from backup for all Tessaryn software|open"}));
+    EXPECT_EQ(dialogs, (std::vector<std::string>{
+                           "File_BackupPresets|Restore presets from backup for all Tessaryn software|open"}));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind(question, 0), 0u) << boxes[0];
     EXPECT_EQ(boxes[0].substr(boxes[0].find("|default ") - 6), "Yes,No|default 1") << "\"No\" is the default";
