@@ -322,6 +322,36 @@ TEST_F(PresetBackup, CraftedPathsAreRefusedAndNothingIsWrittenOutsideTheDataFold
     }
 }
 
+// Legacy store names become current ones; what is left must be a store's relative path.
+TEST(PresetBackupPath, LegacyNamesAreRenamedAndOnlyStorePathsRemain)
+{
+    struct Case
+    {
+        char const* stored;
+        char const* restored; // "" when refused
+    } const cases[] = {
+        {"Synth.presets", "Synth.presets"},
+        {"sub/deeper/Synth.presets", "sub/deeper/Synth.presets"},
+        {"Synthpresets.xml", "Synth.presets"},
+        {"sub/SynthPRESETS.XML", "sub/Synth.presets"},
+        {"Foopresets.xml/x.presets", "Foo.presets"},
+        {"Synth.PRESETS", "Synth.PRESETS"},
+        {"presets.xml", ""},
+        {"sub/presets.xml", ""},
+        {".presets", ""},
+        {"sub/", ""},
+        {"", ""},
+        {"a\001b.presets", ""},
+        {"./a.presets", ""},
+        {"a/../a.presets", ""},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(Utf8(NPresetBackup::GetRestorePath(Text(c.stored))), c.restored);
+    }
+}
+
 TEST_F(PresetBackup, ATruncatedOrCorruptLibraryChangesNothing)
 {
     Put(data, "A.presets", StoreText("A", "<preset name=\"A\" v=\"backup\"/>"));
