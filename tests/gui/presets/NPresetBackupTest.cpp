@@ -590,11 +590,11 @@ TEST_F(BackupWindow, RestoreAsksWithNoAsTheDefaultThenReportsAndReloads)
     std::string const dump = Dump();
     EXPECT_NE(dump.find("<preset name=\"Mine\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("<preset name=\"Restored\""), std::string::npos) << dump;
-    EXPECT_NE(manager.Root.GetSubItemCountRecursive("preset"), 0);
-    int restored = 0;
+    // The window's store is read again.
+    std::vector<std::string> names;
     for (NXmlItem* p = manager.Root.children.first; p != nullptr; p = p->next)
-        restored += Utf8(p->GetAttribute("name", NStringT<60>())) == "Restored" ? 1 : 0;
-    EXPECT_EQ(restored, 1) << "the window's store is read again";
+        names.push_back(Utf8(p->GetAttribute("name", NStringT<60>())));
+    EXPECT_EQ(names, (std::vector<std::string>{"Mine", "Restored"}));
 }
 
 TEST_F(BackupWindow, ACorruptBackupIsShownAsAnErrorAndChangesNothing)
