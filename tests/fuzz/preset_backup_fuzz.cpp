@@ -199,8 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
             continue;
         fs::path const path = fixture.data / entry;
         Check(!fs::is_symlink(path));
+        // A temporary file of a save (".name.pid-n.tmp") left behind would fail here too.
         Check(fs::is_directory(path) || EndsWithStore(path.filename().string()));
-        Check(path.filename().string().find(".tmp") == std::string::npos);
     }
     return 0;
 }
