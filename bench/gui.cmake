@@ -95,3 +95,5 @@ zn_add_bench(zn_bench_gui_presets ${CMAKE_CURRENT_LIST_DIR}/gui_presets.cpp)
 zn_add_bench(zn_bench_gui_presets_rootmenu ${CMAKE_CURRENT_LIST_DIR}/gui_presets_rootmenu.cpp)
 # preset window: a search keystroke's refresh at the root and in a folder of 5 000 of 10 000 presets, the tree built
 zn_add_bench(zn_bench_gui_presets_window ${CMAKE_CURRENT_LIST_DIR}/gui_presets_window.cpp)
+# preset backups of 200 store files beside tar -czf of them, and their restore
+zn_add_bench(zn_bench_gui_presets_backup ${CMAKE_CURRENT_LIST_DIR}/gui_presets_backup.cpp)

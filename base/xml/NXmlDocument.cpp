@@ -228,6 +228,11 @@ void NSaveMinimalXML(NXmlItem const& item, NStringT<60> const& path)
     WriteReplacing(path, [&item](NStream& file) { item.SaveXML(file, 0, 1); });
 }
 
+void NSaveFileReplacing(NStringT<60> const& path, std::function<void(NStream&)> const& write)
+{
+    WriteReplacing(path, write);
+}
+
 NStringT<60> NXmlItem::SaveBASE64() const
 {
     NMemoryStream document;

@@ -1,6 +1,96 @@
 // Every store of the per-user data folder saved into one file, and restored from it.
 
+#include "base/core/NException.h"
+#include "base/core/NFileFilter.h"
+#include "base/core/NSet.h"
+#include "params/values/NContent.h"
+#include "gui/lists/NFileDialog.h"
+#include "gui/lists/NMessageWindows.h"
+#include "gui/lists/NWaitCursor.h"
+#include "gui/presets/NPresetBackup.h"
 #include "gui/presets/NPresetWindow.h"
+#include "gui/widgets/NEditTextDialog.h"
+#include "system/files/NCompany.h"
+#include "system/files/NFile.h"
 
-void NPresetManager::NPresetWindow::OnBackup(NOnNotifyParams&) {}
-void NPresetManager::NPresetWindow::OnBackupRestore(NOnNotifyParams&) {}
+namespace
+{
+// The option set the file window is opened with.
+constexpr short kDialogOptions = 0x3E;
+
+// "<before>" + the publisher + "<after>".
+NStringT<60> WithPublisher(char const* before, char const* after)
+{
+    NStringT<60> text(before);
+    text << NStringT<60>(NCompany) << NStringT<60>(after);
+    return text;
+}
+
+// The chosen file; empty when the window was cancelled.
+NStringT<60> AskForBackupFile(NControl& parent, char save, NStringT<60> const& title)
+{
+    NFileFilter filter;
+    filter.Add(NStringT<60>(NPresetBackup::FileTypeDescription), NStringT<60>(NPresetBackup::FileExtension));
+    NFileDialog dialog(parent, NStringT<60>("BackupPresets"), save, title, filter, NStringT<60>("/"),
+                       NSet<short>(kDialogOptions));
+    if (dialog.DoModal() != NModalValue::kOk)
+        return {};
+    return dialog.GetChosenPath();
+}
+
+void ShowError(NControl& parent, NException const& e)
+{
+    NShowError(parent, NContent(e.message, NSet<char>()), NStringT<60>());
+}
+} // namespace
+
+void NPresetManager::NPresetWindow::OnBackup(NOnNotifyParams&)
+{
+    NStringT<60> const path = AskForBackupFile(*this, 1, WithPublisher("Backup presets for all ", " software"));
+    if (path.IsEmpty())
+        return;
+    NStringList paths;
+    try
+    {
+        NWaitCursor wait;
+        NWaitCursor::SetWait();
+        paths = NPresetBackup::Write(NFile::SystemPath::Get(NFile::SystemPath::UserData), path);
+    }
+    catch (NException const& e)
+    {
+        ShowError(*this, e);
+        return;
+    }
+    NShowEditTextMultiLineReadOnly(*this, NStringT<60>("Backup"), NPresetBackup::BackupReport(paths));
+}
+
+void NPresetManager::NPresetWindow::OnBackupRestore(NOnNotifyParams&)
+{
+    NStringT<60> const path =
+        AskForBackupFile(*this, 0, WithPublisher("Restore presets from backup for all ", " software"));
+    if (path.IsEmpty())
+        return;
+    NStringT<60> const question = WithPublisher("Are you sure you want to replace all preset files for every ",
+                                                " software with the contents of the backup?");
+    // Every store may change: only an explicit "Yes" goes on.
+    if (!NShowYesNo(*this, NContent(question, NSet<char>()), 0, NStringT<60>()))
+        return;
+    NPresetBackup::Report report;
+    bool failed = false;
+    try
+    {
+        NWaitCursor wait;
+        NWaitCursor::SetWait();
+        report = NPresetBackup::Restore(path, NFile::SystemPath::Get(NFile::SystemPath::UserData));
+    }
+    catch (NException const& e)
+    {
+        ShowError(*this, e);
+        failed = true;
+    }
+    if (!failed)
+        NShowEditTextMultiLineReadOnly(*this, NStringT<60>("Restore from backup"), report.GetText());
+    // The window's own store may be one of the restored files.
+    Manager.LoadXMLForced();
+    ReloadTree();
+}

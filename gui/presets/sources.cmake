@@ -82,5 +82,6 @@ list(APPEND ZN_AREA_SOURCES
 
 # backup: backup and restore of every store
 list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/NPresetBackup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NPresetWindowBackup.cpp
 )
