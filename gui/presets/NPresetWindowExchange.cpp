@@ -1,7 +1,6 @@
 // A folder of presets written to and read from a file, to move it between machines.
 
 #include <memory>
-#include <vector>
 
 #include "base/core/NException.h"
 #include "base/core/NFileFilter.h"
@@ -42,60 +41,14 @@ void ShowError(NControl& parent, NException const& failure)
     NShowError(parent, NContent(failure.message, NSet<char>()), NStringT<60>());
 }
 
-// A folder as the names from the root down, each with how many folders of the same name come
-// before it among its siblings. Node names are copies, so the path stays readable when the
-// store under the nodes was replaced; it is resolved again in whatever the store holds now.
-struct NFolderStep
+// The folder item of the tree's selected node. The nodes are rebuilt first when the store was
+// read again since they were made (their items are gone then); the selection is kept by name.
+NXmlItem& SelectedFolder(NPresetManager::NPresetWindow& window)
 {
-    NStringT<60> name;
-    int occurrence = 0;
-};
-
-std::vector<NFolderStep> PathOf(NPresetManager::NPresetTree const& node)
-{
-    std::vector<NFolderStep> path;
-    for (NPresetManager::NPresetTree const* n = &node; n->parent != nullptr; n = n->parent)
-    {
-        NFolderStep step;
-        step.name = n->name;
-        for (NPresetManager::NPresetTree const* s = n->previousSibling; s != nullptr; s = s->previousSibling)
-            if (NStringT<60>::CompareStringsCS(s->name, 0, n->name, 0, 0x7fffffff) == 0)
-                ++step.occurrence;
-        path.insert(path.begin(), step);
-    }
-    return path;
-}
-
-NXmlItem* FindFolder(NXmlItem& root, std::vector<NFolderStep> const& path)
-{
-    NXmlItem* folder = &root;
-    for (NFolderStep const& step : path)
-    {
-        NXmlItem* found = nullptr;
-        int seen = 0;
-        for (NXmlItem* c = folder->children.first; c != nullptr && found == nullptr; c = c->next)
-        {
-            if (!NPresetIsNamed(*c, "Directory") || !c->HasAttribute("Name"))
-                continue;
-            if (NStringT<60>::CompareStringsCS(c->GetAttribute().GetString(), 0, step.name, 0, 0x7fffffff) != 0)
-                continue;
-            if (seen++ == step.occurrence)
-                found = c;
-        }
-        if (found == nullptr)
-            return nullptr;
-        folder = found;
-    }
-    return folder;
-}
-
-// The folder item of the node in the manager's tree as it is now.
-NXmlItem& ResolveFolder(NPresetManager& manager, std::vector<NFolderStep> const& path)
-{
-    NXmlItem* const folder = FindFolder(manager.Root, path);
-    if (folder == nullptr)
+    NPresetManager::NPresetTree* const node = window.RebuildTreeIfReloaded(window.Tree->selectedItem);
+    if (node == nullptr)
         Raise("The selected folder has been changed by another instance; please repeat the operation.");
-    return *folder;
+    return node->item != nullptr ? *node->item : window.Manager.Root;
 }
 
 // Keeps what a store may hold: presets (whole) and named folders, whose children are kept
@@ -159,7 +112,6 @@ void NPresetManager::NPresetWindow::OnExportDirectory(NOnNotifyParams&)
 {
     if (Tree == nullptr || Tree->selectedItem == nullptr)
         return;
-    std::vector<NFolderStep> const path = PathOf(*Tree->selectedItem);
     NFileFilter const filter = FolderFileFilter();
     NStringT<60> file;
     {
@@ -173,7 +125,7 @@ void NPresetManager::NPresetWindow::OnExportDirectory(NOnNotifyParams&)
     {
         // The whole document is made before the file is touched, and replaces it only when
         // complete.
-        ResolveFolder(Manager, path).SaveNBX(file, 1);
+        SelectedFolder(*this).SaveNBX(file, 1);
     }
     catch (NException const& failure)
     {
@@ -185,7 +137,6 @@ void NPresetManager::NPresetWindow::OnImportDirectory(NOnNotifyParams&)
 {
     if (Tree == nullptr || Tree->selectedItem == nullptr)
         return;
-    std::vector<NFolderStep> const path = PathOf(*Tree->selectedItem);
     NFileFilter const filter = FolderFileFilter();
     NStringT<60> file, text;
     {
@@ -227,7 +178,7 @@ void NPresetManager::NPresetWindow::OnImportDirectory(NOnNotifyParams&)
     {
         if (!text.IsEmpty())
             PrefixInformation(document, text);
-        NXmlItem& folder = ResolveFolder(Manager, path);
+        NXmlItem& folder = SelectedFolder(*this);
         // The result is built aside and swapped in whole: a failure on the way leaves the
         // folder as it was.
         NXmlItem result(folder);
@@ -274,7 +225,6 @@ void NPresetManager::NPresetWindow::OnImportDirectoryAll(NOnNotifyParams&)
 {
     if (Tree == nullptr || Tree->selectedItem == nullptr)
         return;
-    std::vector<NFolderStep> const path = PathOf(*Tree->selectedItem);
     try
     {
         NStringT<60> chosen;
@@ -289,7 +239,7 @@ void NPresetManager::NPresetWindow::OnImportDirectoryAll(NOnNotifyParams&)
             NFileFilter const filter = FolderFileFilter();
             NStringList files;
             NFile::GetFileList(0, 1, NStringT<60>(), chosen, 1, files, &filter, nullptr);
-            NXmlItem& folder = ResolveFolder(Manager, path);
+            NXmlItem& folder = SelectedFolder(*this);
             // Each file is merged into a copy that replaces the result only when the whole
             // file went in: a file that fails adds nothing.
             auto result = std::make_unique<NXmlItem>(folder);

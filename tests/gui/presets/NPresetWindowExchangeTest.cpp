@@ -146,8 +146,8 @@ protected:
         }
     }
 
-    // Opens the window over the store and selects the folder of that path ("" the root). The
-    // nodes the window lacks are added over the store's folders.
+    // Opens the window over the store and selects the folder of that path ("" the root) in
+    // the tree built from the store.
     NPresetManager::NPresetWindow* OpenAt(std::vector<std::string> const& path)
     {
         NPresetManager::NPresetWindow* const w = Open();
@@ -155,28 +155,18 @@ protected:
             return nullptr;
         if (w->Tree == nullptr)
             w->Tree = new NPresetManager::NPresetTreeControl(*w, NStringT<60>("tree"), w);
-        if (w->Tree->root == nullptr)
-        {
-            auto* const root = new NPresetTree();
-            root->item = &manager.Root;
-            w->Tree->SetRoot(root);
-            w->TreeRoot = root;
-        }
-        NPresetTree* node = w->Tree->root;
+        if (w->TreeRoot == nullptr)
+            w->ReloadTree();
+        NPresetTree* node = w->TreeRoot;
         for (std::string const& name : path)
         {
             NPresetTree* next = nullptr;
             for (NPresetTree* c : node->children)
                 if (Utf8(c->name) == name)
                     next = c;
+            EXPECT_NE(next, nullptr) << name;
             if (next == nullptr)
-            {
-                next = new NPresetTree();
-                next->name = Text(name);
-                next->item = presettreetest::Child(*node->item, "Name", name);
-                EXPECT_NE(next->item, nullptr) << name;
-                node->AddChild(next);
-            }
+                return nullptr;
             node = next;
         }
         w->Tree->selectedItem = node;
@@ -503,6 +493,56 @@ TEST_F(ExchangeTest, AnImportWhoseSaveIsRefusedLeavesTheOtherInstancesStore)
     EXPECT_TRUE(s.infos.empty()) << "no success is reported";
     EXPECT_EQ(StoreOutline(), "Windowpresets Theirs More");
     EXPECT_EQ(presettreetest::Outline(manager.Root), "Theirs More") << "the store was read again";
+}
+
+TEST_F(ExchangeTest, AfterTheStoreWasReadAgainTheImportGoesToTheFolderOfThatName)
+{
+    struct Case
+    {
+        char const* what;
+        char const* theirs;
+        char const* error;
+        char const* outline;
+    } const cases[] = {
+        {"the folder is still there", "<Directory Name=\"Pad\"/><Directory Name=\"Bass\"><preset name=\"Theirs\" v=\"t\"/>"
+                                      "</Directory>",
+         "", "Windowpresets Pad{} Bass{Theirs New}"},
+        {"the folder is gone", "<Directory Name=\"Pad\"/>",
+         "The selected folder has been changed by another instance; please repeat the operation.",
+         "Windowpresets Pad{}"},
+    };
+    FolderFile("in.npresets", "<x><preset name=\"New\" v=\"n\"/></x>");
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteStore("<Directory Name=\"Bass\"><preset name=\"Mine\" v=\"m\"/></Directory>");
+        NPresetManager::NPresetWindow* const w = OpenAt({"Bass"});
+        ASSERT_NE(w, nullptr);
+        // Another instance saves; the next operation of the manager reads its store, and every
+        // item the window's nodes pointed to is gone.
+        WriteStore(c.theirs);
+        manager.LoadXML();
+        ASSERT_EQ(presettreetest::Child(manager.Root, "Name", "Pad") != nullptr, true);
+        std::string const before = Md5();
+        Script s;
+        s.folder = files.path;
+        s.file = "in.npresets";
+        s.answer = 1;
+        Answer(s);
+        Click(&NPresetManager::NPresetWindow::OnImportDirectory, *w);
+        if (*c.error == 0)
+        {
+            EXPECT_TRUE(s.errors.empty()) << s.errors[0];
+            EXPECT_EQ(s.infos, std::vector<std::string>{"1 new presets have been added."});
+        }
+        else
+        {
+            EXPECT_EQ(s.errors, std::vector<std::string>{c.error});
+            EXPECT_EQ(Md5(), before);
+        }
+        EXPECT_EQ(StoreOutline(), c.outline);
+        NPresetStore::Instance().DestroyWindow(manager);
+    }
 }
 
 TEST_F(ExchangeTest, ImportAllFilesFilesFoldersUnderTheirCategories)
