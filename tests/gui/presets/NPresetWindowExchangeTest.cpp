@@ -474,6 +474,26 @@ TEST_F(ExchangeTest, FilesThatAreNoFolderFilesAreRefusedAndJunkIsLeftOut)
     }
 }
 
+TEST_F(ExchangeTest, AFileLargerThanAnyFolderFileIsRefusedUnread)
+{
+    WriteStore("<preset name=\"Old\" v=\"o\"/>");
+    // Sparse: its size is what counts, nothing of it is read.
+    tooltest::WriteText(files.File("in.npresets"), "<x><preset name=\"A\"/></x>");
+    std::filesystem::resize_file(files.File("in.npresets"), 257ull * 1024 * 1024);
+    NPresetManager::NPresetWindow* const w = OpenAt({});
+    ASSERT_NE(w, nullptr);
+    std::string const before = Md5();
+    Script s;
+    s.folder = files.path;
+    s.file = "in.npresets";
+    s.answer = 1;
+    Answer(s);
+    Click(&NPresetManager::NPresetWindow::OnImportDirectory, *w);
+    EXPECT_EQ(s.errors, std::vector<std::string>{"Invalid file contents."});
+    EXPECT_EQ(s.questions, 0);
+    EXPECT_EQ(Md5(), before);
+}
+
 TEST_F(ExchangeTest, AnImportWhoseSaveIsRefusedLeavesTheOtherInstancesStore)
 {
     FolderFile("in.npresets", "<x><preset name=\"New\" v=\"n\"/></x>");
