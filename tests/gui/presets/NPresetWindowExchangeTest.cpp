@@ -14,7 +14,6 @@
 #include "gui/lists/NDirectoryDialog.h"
 #include "gui/lists/NDirectoryTreeControl.h"
 #include "gui/lists/NFileDialog.h"
-#include "gui/lists/NFileSelector.h"
 #include "gui/lists/NMessageWindows.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NControlContent.h"
@@ -112,7 +111,9 @@ protected:
                 d->customPanel->GetSubControlCount() > 0 ? dynamic_cast<NEdit*>(d->customPanel->GetSubControl(0)) : nullptr;
             if (field != nullptr)
             {
-                s.infoCaption = Utf8(field->id) + ":" + Utf8(field->GetCaptionText());
+                s.infoCaption = Utf8(field->id) + ":" + Utf8(field->GetCaptionText()) + ":" +
+                                std::to_string(int(field->captionType)) + ":" +
+                                std::to_string(field->minimalClientSize.y);
                 field->SetText(Text(s.info));
             }
             if (s.file.empty())
@@ -327,7 +328,7 @@ TEST_F(ExchangeTest, ImportAddsOrReplacesWithTheCountsAndPrefixesTheInformation)
         EXPECT_FALSE(s.saveMode);
         EXPECT_EQ(s.dialogId, "File_ExportPresets");
         EXPECT_EQ(s.dialogTitle, "Import a preset directory");
-        EXPECT_EQ(s.infoCaption, "Info:Add text to information");
+        EXPECT_EQ(s.infoCaption, "Info:Add text to information:1:100") << "small caption, 100 high";
         EXPECT_EQ(s.questions, 1);
         EXPECT_EQ(s.questionText, "Do you want to replace the contents of the selected folder or add the imported "
                                   "presets next to existing presets?");
