@@ -107,8 +107,9 @@ protected:
             s.saveMode = d->IsSaveMode();
             s.dialogId = Utf8(d->id);
             s.dialogTitle = Utf8(d->GetCaptionText());
-            auto* const field =
-                d->customPanel->GetSubControlCount() > 0 ? dynamic_cast<NEdit*>(d->customPanel->GetSubControl(0)) : nullptr;
+            auto* const field = d->customPanel->GetSubControlCount() > 0
+                                    ? dynamic_cast<NEdit*>(d->customPanel->GetSubControl(0))
+                                    : nullptr;
             if (field != nullptr)
             {
                 s.infoCaption = Utf8(field->id) + ":" + Utf8(field->GetCaptionText()) + ":" +
@@ -182,22 +183,22 @@ protected:
         EXPECT_EQ(dump.status, 0) << dump.output;
         tooltest::TempFolder folder("zn_exchange_dump");
         tooltest::WriteText(folder.File("dump.xml"), dump.output);
-        tooltest::ToolResult const read =
-            tooltest::RunPython("import sys, xml.etree.ElementTree as ET\n"
-                                "def outline(e):\n"
-                                "    out = []\n"
-                                "    for c in e:\n"
-                                "        if c.tag == 'Directory':\n"
-                                "            out.append(c.get('Name') + '{' + outline(c) + '}')\n"
-                                "        elif c.tag == 'preset':\n"
-                                "            out.append(c.get('name', '-') + (':' + c.get('info') if 'info' in c.attrib "
-                                "else ''))\n"
-                                "        else:\n"
-                                "            out.append('<' + c.tag + '>')\n"
-                                "    return ' '.join(out)\n"
-                                "root = ET.parse(sys.argv[1]).getroot()\n"
-                                "print(root.tag + ' ' + outline(root))\n",
-                                {folder.File("dump.xml")});
+        tooltest::ToolResult const read = tooltest::RunPython(
+            "import sys, xml.etree.ElementTree as ET\n"
+            "def outline(e):\n"
+            "    out = []\n"
+            "    for c in e:\n"
+            "        if c.tag == 'Directory':\n"
+            "            out.append(c.get('Name') + '{' + outline(c) + '}')\n"
+            "        elif c.tag == 'preset':\n"
+            "            out.append(c.get('name', '-') + (':' + c.get('info') if 'info' in c.attrib "
+            "else ''))\n"
+            "        else:\n"
+            "            out.append('<' + c.tag + '>')\n"
+            "    return ' '.join(out)\n"
+            "root = ET.parse(sys.argv[1]).getroot()\n"
+            "print(root.tag + ' ' + outline(root))\n",
+            {folder.File("dump.xml")});
         EXPECT_EQ(read.status, 0) << dump.output;
         return read.output.empty() ? read.output : read.output.substr(0, read.output.size() - 1);
     }
@@ -261,13 +262,12 @@ TEST_F(ExchangeTest, ExportWritesTheFolderOrTheWholeStoreAsACompressedDocument)
 
         // Python's zlib inflates the file to a plain binary document, which zn-doc reads.
         std::string const exported = files.File("out.npresets"), body = files.File("body.nbx");
-        tooltest::ToolResult const inflate =
-            tooltest::RunPython("import sys, zlib\n"
-                                "data = open(sys.argv[1], 'rb').read()\n"
-                                "body = zlib.decompress(data)\n"
-                                "open(sys.argv[2], 'wb').write(body)\n"
-                                "print(data[:2].hex(), body[:4].hex())\n",
-                                {exported, body});
+        tooltest::ToolResult const inflate = tooltest::RunPython("import sys, zlib\n"
+                                                                 "data = open(sys.argv[1], 'rb').read()\n"
+                                                                 "body = zlib.decompress(data)\n"
+                                                                 "open(sys.argv[2], 'wb').write(body)\n"
+                                                                 "print(data[:2].hex(), body[:4].hex())\n",
+                                                                 {exported, body});
         ASSERT_EQ(inflate.status, 0) << inflate.output;
         EXPECT_EQ(inflate.output, "78da 004e4258\n");
         std::string outline = FileOutline(body);
@@ -296,15 +296,35 @@ TEST_F(ExchangeTest, ImportAddsOrReplacesWithTheCountsAndPrefixesTheInformation)
         char const* message;
         char const* outline;
     } const cases[] = {
-        {"add beside a preset of the same name", {"Bass"}, 1, "", "3 new presets have been added.",
+        {"add beside a preset of the same name",
+         {"Bass"},
+         1,
+         "",
+         "3 new presets have been added.",
          "Windowpresets Old Bass{Deep Deep:bright Wide Sub{Low}}"},
-        {"replace the folder's contents", {"Bass"}, 2, "", "The contents have been replaced with 3 new presets.",
+        {"replace the folder's contents",
+         {"Bass"},
+         2,
+         "",
+         "The contents have been replaced with 3 new presets.",
          "Windowpresets Old Bass{Deep:bright Wide Sub{Low}}"},
-        {"replace the whole store from the root", {}, 2, "", "The contents have been replaced with 3 new presets.",
+        {"replace the whole store from the root",
+         {},
+         2,
+         "",
+         "The contents have been replaced with 3 new presets.",
          "Windowpresets Deep:bright Wide Sub{Low}"},
-        {"an author line before every information", {"Bass"}, 1, "Author: X", "3 new presets have been added.",
+        {"an author line before every information",
+         {"Bass"},
+         1,
+         "Author: X",
+         "3 new presets have been added.",
          "Windowpresets Old Bass{Deep Deep:Author: Xbright Wide:Author: X Sub{Low:Author: X}}"},
-        {"white space around the result goes", {"Bass"}, 2, "  Note ", "The contents have been replaced with 3 new presets.",
+        {"white space around the result goes",
+         {"Bass"},
+         2,
+         "  Note ",
+         "The contents have been replaced with 3 new presets.",
          "Windowpresets Old Bass{Deep:Note bright Wide:Note Sub{Low:Note}}"},
     };
     std::string const file = FolderFile("in.npresets", "<Directory Name=\"Elsewhere\"><preset name=\"Deep\" v=\"d\" "
@@ -314,7 +334,8 @@ TEST_F(ExchangeTest, ImportAddsOrReplacesWithTheCountsAndPrefixesTheInformation)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.what);
-        WriteStore("<preset name=\"Old\" v=\"o\"/><Directory Name=\"Bass\"><preset name=\"Deep\" v=\"x\"/></Directory>");
+        WriteStore(
+            "<preset name=\"Old\" v=\"o\"/><Directory Name=\"Bass\"><preset name=\"Deep\" v=\"x\"/></Directory>");
         NPresetManager::NPresetWindow* const w = OpenAt(c.folder);
         ASSERT_NE(w, nullptr);
         Script s;
@@ -421,8 +442,7 @@ TEST_F(ExchangeTest, FilesThatAreNoFolderFilesAreRefusedAndJunkIsLeftOut)
     for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 6 && i < damaged.size(); ++i)
         damaged[i] = char(damaged[i] ^ 0x5A);
     std::vector<Case> const cases = {
-        {"only junk items", "<x><junk a=\"1\"/><other/></x>", false, "Invalid file contents.",
-         "Windowpresets Old"},
+        {"only junk items", "<x><junk a=\"1\"/><other/></x>", false, "Invalid file contents.", "Windowpresets Old"},
         {"a folder without a name", "<x><Directory><preset name=\"A\"/></Directory></x>", false,
          "Invalid file contents.", "Windowpresets Old"},
         {"an empty root", "<x/>", false, "Invalid file contents.", "Windowpresets Old"},
@@ -525,8 +545,9 @@ TEST_F(ExchangeTest, AfterTheStoreWasReadAgainTheImportGoesToTheFolderOfThatName
         char const* error;
         char const* outline;
     } const cases[] = {
-        {"the folder is still there", "<Directory Name=\"Pad\"/><Directory Name=\"Bass\"><preset name=\"Theirs\" v=\"t\"/>"
-                                      "</Directory>",
+        {"the folder is still there",
+         "<Directory Name=\"Pad\"/><Directory Name=\"Bass\"><preset name=\"Theirs\" v=\"t\"/>"
+         "</Directory>",
          "", "Windowpresets Pad{} Bass{Theirs New}"},
         {"the folder is gone", "<Directory Name=\"Pad\"/>",
          "The selected folder has been changed by another instance; please repeat the operation.",
@@ -601,9 +622,9 @@ TEST_F(ExchangeTest, WithNoFolderSelectedNoHandlerOpensADialog)
         ++modal;
         m.EndModal(NModalValue::kCancel);
     };
-    for (auto handler : {&NPresetManager::NPresetWindow::OnExportDirectory,
-                         &NPresetManager::NPresetWindow::OnImportDirectory,
-                         &NPresetManager::NPresetWindow::OnImportDirectoryAll})
+    for (auto handler :
+         {&NPresetManager::NPresetWindow::OnExportDirectory, &NPresetManager::NPresetWindow::OnImportDirectory,
+          &NPresetManager::NPresetWindow::OnImportDirectoryAll})
         Click(handler, *w);
     EXPECT_EQ(modal, 0);
     EXPECT_EQ(Md5(), before);
