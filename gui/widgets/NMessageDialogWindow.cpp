@@ -72,11 +72,17 @@ int NShowWindowWith3Buttons(NControl& parent, NContent const& message, NContent 
     NMessageDialogWindow window(parent, caption.IsEmpty() ? NStringT<60>("Question") : caption, message,
                                 NContent(NStdBitmap::kQuestion, NSet<unsigned char>()), 3, defaultButton);
     NContent const* const contents[] = {&first, &second, &third};
-    static NModalValue::Enum const values[] = {NModalValue::kOk, NModalValue::kCancel, NModalValue::kYes};
+    // Closing the window ends it with "cancel": no button may end it so, or a close would
+    // read as that button.
+    static NModalValue::Enum const values[] = {NModalValue::kOk, NModalValue::kYes, NModalValue::kNo};
     for (int i = 0; i < 3; ++i)
     {
         window.buttons[size_t(i)]->SetContent(*contents[i]);
         window.buttons[size_t(i)]->modalValue = values[i];
     }
-    return int(window.DoModal());
+    NModalValue::Enum const result = window.DoModal();
+    for (int i = 0; i < 3; ++i)
+        if (result == values[i])
+            return i + 1;
+    return 0;
 }

@@ -45,7 +45,7 @@ public:
 };
 
 // Main thread; blocks in the modal loop. The message with three buttons showing the
-// contents, ending with 1, 2 and 3; the default index (0-based) also has the focus; an
-// empty caption gives "Question". The modal result.
+// contents; the default index (0-based) also has the focus; an empty caption gives
+// "Question". 1, 2 or 3 for the button pressed, 0 when the window was closed without one.
 int NShowWindowWith3Buttons(NControl& parent, NContent const& message, NContent const& first, NContent const& second,
                             NContent const& third, int defaultButton, NStringT<60> const& caption);

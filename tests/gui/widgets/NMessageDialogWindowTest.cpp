@@ -1,5 +1,5 @@
 // The message window on the headless window system in the base style: three buttons
-// answer 1, 2 and 3 and an empty caption reads "Question"; the default index chooses the
+// answer 1, 2 and 3, closing it answers 0, and an empty caption reads "Question"; the default index chooses the
 // focused button, or none when out of range; a long message wraps inside the window and a
 // short one gives a narrow window with room for the message.
 #include <gtest/gtest.h>
@@ -62,6 +62,26 @@ TEST(MessageDialogWindow, ThreeButtonsAnswerOneTwoThreeUnderTheirCaption)
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(caption, c.shown) << c.name;
         EXPECT_EQ(labels, "Yes,No,Later") << c.name;
+    }
+}
+
+TEST(MessageDialogWindow, ClosingTheThreeButtonWindowAnswersNone)
+{
+    // Closing ends the run with "cancel", which no button may share: a close must not read as
+    // a button's answer.
+    for (bool escape : {false, true})
+    {
+        MessageDesk desk;
+        desk.wm.system.modalBody = [&](NControl& m) {
+            if (escape)
+                dialogtest::Key(m, dialogtest::kEscape);
+            else
+                m.Close();
+        };
+        EXPECT_EQ(NShowWindowWith3Buttons(*desk.window, Text("Replace the folder?"), Text("Add"), Text("Replace"),
+                                          Text("Cancel"), 2, NStringT<60>()),
+                  0)
+            << (escape ? "Escape" : "closed");
     }
 }
 
