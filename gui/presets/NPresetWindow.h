@@ -62,6 +62,23 @@ public:
     void OnEditInfo(NOnNotifyParams& params);
     void OnListBoxMove(NOnItemParams<NVector2DT<int>>& params);
 
+private:
+    // The store item of the list's selected row; none without a valid row.
+    NXmlItem* SelectedPreset();
+    // The store item of the tree's selected folder; none when no node is selected.
+    NXmlItem* SelectedFolder();
+    // The save step, when the manager is bound to a file.
+    void SaveStep();
+    // After a failed edit: the message shown, the store read again and the tree rebuilt
+    // from it before any node is touched.
+    void Recover(NStringT<60> const& message);
+    // A question in rich text under the default caption; true for "Yes".
+    bool Ask(NStringT<60> const& markup, char yesIsDefault);
+    // Add and Add with a random name: a new last preset of the selected folder.
+    void NewPreset(bool randomName);
+
+public:
+
     // ---- folders (NPresetWindowFolders.cpp) ----
     void OnAddDirectory(NOnNotifyParams& params);
     void OnRenameDirectory(NOnNotifyParams& params);
