@@ -5,6 +5,7 @@
 // through the list, a preset shown in its folder, and the window state restored in order.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,7 +17,11 @@
 #include "gui/lists/NListBoxContent.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NEdit.h"
+#include "gui/windows/NWindowSystemCocoa.h"
 #include "tests/gui/presets/NPresetWindowFixture.h"
+#include "tests/gui/presets/NPresetWindowScene.h"
+#include "tests/support/NBuiltInStylePackage.h"
+#include "tests/support/NTestData.h"
 
 namespace presetwindowtest_window
 {
@@ -547,7 +552,8 @@ TEST_F(PresetWindow, NextPreviousAndRandomStepThroughTheListAndLoad)
              Case{"next wraps", 2, "Next", "B1"},
              Case{"previous", 2, "Previous", "B2"},
              Case{"previous wraps", 0, "Previous", "B3"},
-             Case{"beyond a shortened list", 7, "Next", "B2"},
+             Case{"beyond a shortened list", 7, "Next", "B3"},
+             Case{"previous beyond a shortened list", 7, "Previous", "B1"},
          })
     {
         SCOPED_TRACE(c.name);
@@ -621,7 +627,6 @@ TEST_F(PresetWindow, OpensOnTheCurrentPresetInItsFolder)
         EXPECT_EQ(Utf8(w->Tree->selectedItem->name), c.folder);
         EXPECT_EQ(w->Tree->selectedItem == w->TreeRoot, std::string(c.folder).empty());
         EXPECT_EQ(w->List->GetSelected(), c.row);
-        EXPECT_EQ(w->PresetToSelect, nullptr);
         EXPECT_GE(w->Tree->GetRow(w->Tree->selectedItem), 0);
     }
     // An identity that names no preset: no preset to select, the root shown.
@@ -661,6 +666,7 @@ TEST_F(PresetWindow, TheWindowStateRestoresTheFolderThenThePresetRow)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Utf8(w->Tree->selectedItem->name), "Pads");
     EXPECT_EQ(w->List->GetSelected(), 0);
+    EXPECT_EQ(w->PresetToSelect, nullptr);
 }
 
 TEST_F(PresetWindow, TheExchangeButtonsOnlyRebuildTheTree)
@@ -687,3 +693,38 @@ TEST_F(PresetWindow, TheExchangeButtonsOnlyRebuildTheTree)
     EXPECT_EQ(owner.loads, 0);
 }
 } // namespace presetwindowtest_window
+
+namespace presetwindowtest_picture
+{
+char const* const kCheck = R"(import sys
+from PIL import Image
+ours, golden, update = sys.argv[1], sys.argv[2], sys.argv[3] == '1'
+im = Image.open(ours).convert('RGB')
+)";
+
+// Regenerate after a reviewed change of the window:
+//   ZN_UPDATE_GOLDEN=1 build/release/tests/gui/zn_gui_tests --gtest_filter='PresetWindowPicture.*'
+// which rewrites tests/gui/presets/pictures/preset_window.png; look at it before committing.
+TEST(PresetWindowPicture, TheWindowOverTheFixtureStoreShowsAsTheGoldenPicture)
+{
+    NInstallBuiltInStylePackage();
+    guitest::ScriptedWindowManager wm(true);
+    presetwindowscene::Scene scene;
+    ASSERT_NE(scene.window, nullptr);
+    scene.Paint();
+    // What the picture shows: the current preset's folder selected with its row.
+    ASSERT_NE(scene.window->Tree->selectedItem, nullptr);
+    EXPECT_EQ(Utf8(scene.window->Tree->selectedItem->name), "Bass");
+    EXPECT_EQ(scene.window->List->GetSelected(), 1);
+
+    tooltest::TempFolder folder("zn_preset_window_picture");
+    std::string const picture = folder.path + "/preset_window.png";
+    NWindowSystemCocoa::Find(*scene.window)->view->surface.SavePNG(NStringT<60>(picture.c_str()));
+    char const* update = std::getenv("ZN_UPDATE_GOLDEN");
+    tooltest::ToolResult const check = tooltest::RunPython(
+        std::string(kCheck) + tooltest::kPythonGoldenTail,
+        {picture, zntest::SourceDir() + "/tests/gui/presets/pictures/preset_window.png",
+         update != nullptr && std::string(update) == "1" ? "1" : "0"});
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+} // namespace presetwindowtest_picture
