@@ -206,6 +206,7 @@ NPresetManager::NPresetWindow::NPresetWindow(NPresetManager& manager, NControl& 
     Tree->OnSelect.Add(this, &NPresetWindow::OnTreeSelect);
     Tree->SetHelpMessage(NStringT<60>(kTreeHelp));
     TreeRoot = root.release();
+    TreeGeneration = manager.RootGeneration;
     Tree->SetRoot(TreeRoot);
     if (AutoOpen != 0)
     {
@@ -332,6 +333,7 @@ NPresetManager::NPresetWindow::NPresetWindow(NPresetManager& manager, NControl& 
     if (index >= 0 && index < presets.GetCount())
     {
         PresetToSelect = presets[index];
+        PresetToSelectGeneration = manager.RootGeneration;
         SelectPreset(*PresetToSelect);
     }
 
@@ -409,11 +411,13 @@ void NPresetManager::NPresetWindow::OnCloseAll(NOnNotifyParams&)
 
 void NPresetManager::NPresetWindow::ProcessTreeDrop(NPresetTree* folder)
 {
+    // After a reload the node stands for a freed item: its counterpart in the new tree is
+    // taken, and rows of the old store refer to no preset.
+    folder = RebuildTreeIfReloaded(folder);
     int const selected = List->GetSelected();
     if (selected < 0 || selected >= List->GetCount())
         return;
-    auto* const row = static_cast<NListBoxContentItem*>(List->GetItem(selected));
-    auto* const preset = row != nullptr ? static_cast<NXmlItem*>(row->attached[0].object) : nullptr;
+    NXmlItem* const preset = GetListPreset(selected);
     if (preset == nullptr || folder == nullptr || folder->item == nullptr)
         return;
     NXmlItem& target = *folder->item;
@@ -472,8 +476,9 @@ void NPresetManager::NPresetWindow::LoadState(NXmlItem& item)
     }
     if (PresetToSelect != nullptr)
     {
-        NXmlItem& preset = *PresetToSelect;
+        NXmlItem* const preset = PresetToSelect;
         PresetToSelect = nullptr;
-        SelectPreset(preset);
+        if (PresetToSelectGeneration == Manager.RootGeneration)
+            SelectPreset(*preset);
     }
 }

@@ -36,6 +36,9 @@ public:
     void ProcessTreeDrop(NPresetTree* folder);
     // The tree's state first, then the list's once the list is filled for it.
     void LoadState(NXmlItem& item) override;
+    // The store generation PresetToSelect was found in: after a reload it points at freed
+    // items and is dropped.
+    uint64_t PresetToSelectGeneration = 0;
 
     // ---- filling and search (NPresetWindowList.cpp) ----
     void InitializeControl() override;

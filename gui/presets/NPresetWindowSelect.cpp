@@ -19,13 +19,13 @@ using Window = NPresetManager::NPresetWindow;
 
 NStringT<60> const kFolderItem("Directory");
 
-// The preset a row of the list refers to; null for none.
-NXmlItem* PresetAt(NPresetManager::PresetListBox& list, int index)
+// Rows and nodes built before the store was reloaded point at freed items: the window is
+// refreshed over the new store first (the folder and the stored position are kept).
+void Refresh(Window& window)
 {
-    if (list.itemProvider == nullptr || index < 0 || index >= list.GetCount())
-        return nullptr;
-    auto* const row = static_cast<NListBoxContentItem*>(list.GetItem(index));
-    return row != nullptr ? static_cast<NXmlItem*>(row->attached[0].object) : nullptr;
+    if (window.RowsGeneration != window.Manager.RootGeneration ||
+        window.TreeGeneration != window.Manager.RootGeneration)
+        window.Actualise();
 }
 
 void ShowError(Window& window, NException const& e)
@@ -37,7 +37,7 @@ void ShowError(Window& window, NException const& e)
 // stays open. A failure is shown and leaves the current preset as it was.
 void LoadSelected(Window& window)
 {
-    NXmlItem* const preset = PresetAt(*window.List, window.List->GetSelected());
+    NXmlItem* const preset = window.GetListPreset(window.List->GetSelected());
     if (preset == nullptr)
         return;
     try
@@ -58,6 +58,7 @@ void LoadSelected(Window& window)
 template <class Step>
 void SelectAndLoad(Window& window, Step const& step)
 {
+    Refresh(window);
     NPresetManager::PresetListBox& list = *window.List;
     if (list.itemProvider == nullptr)
         return;
@@ -115,6 +116,7 @@ void NPresetManager::NPresetWindow::OnListBoxSelect(NOnNotifyParams&)
 
 void NPresetManager::NPresetWindow::OnListBoxDoubleClick(NOnNotifyParams&)
 {
+    Refresh(*this);
     LoadSelected(*this);
 }
 
@@ -146,7 +148,8 @@ void NPresetManager::NPresetWindow::OnClearSearch(NOnNotifyParams&)
 void NPresetManager::NPresetWindow::OnOnlinePresetExchange(NOnNotifyParams&)
 {
     // No exchange stands behind the button: with a preset selected the tree is rebuilt.
-    if (PresetAt(*List, List->GetSelected()) == nullptr)
+    Refresh(*this);
+    if (GetListPreset(List->GetSelected()) == nullptr)
         return;
     RebuildTree(*this);
 }
@@ -159,6 +162,8 @@ void NPresetManager::NPresetWindow::OnOnlinePresetExchangeDownload(NOnNotifyPara
 void NPresetManager::NPresetWindow::SelectPreset(NXmlItem& preset)
 {
     // The preset's folder: the nearest "Directory" above it, else the item without a parent.
+    // Nodes of a reloaded store stand for freed items; preset belongs to the store as it is.
+    RebuildTreeIfReloaded();
     NXmlItem* folder = &preset;
     while (!NXmlItem::NamesMatch(folder->name, kFolderItem) && folder->parent != nullptr)
         folder = folder->parent;
@@ -180,7 +185,7 @@ void NPresetManager::NPresetWindow::SelectPreset(NXmlItem& preset)
     Actualise();
     int found = List->itemProvider != nullptr ? List->GetCount() : 0;
     for (int i = 0, n = found; i < n; ++i)
-        if (PresetAt(*List, i) == &preset)
+        if (GetListPreset(i) == &preset)
         {
             found = i;
             break;

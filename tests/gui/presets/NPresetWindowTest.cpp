@@ -692,6 +692,53 @@ TEST_F(PresetWindow, TheExchangeButtonsOnlyRebuildTheTree)
     EXPECT_EQ(Md5(), before);
     EXPECT_EQ(owner.loads, 0);
 }
+
+TEST_F(PresetWindow, AfterAnotherInstancesSaveIsReadTheHandlersWorkOnTheNewStoreAndTouchNoFreedNode)
+{
+    WriteStore(kStore);
+    Window* const w = Open();
+    ASSERT_NE(w, nullptr);
+    SelectFolder(*w, "Bass");
+    SelectRow(*w, 1);
+    Tree* const oldPads = Node(*w->TreeRoot, "Pads");
+    ASSERT_NE(oldPads, nullptr);
+
+    // Another instance saved; any operation of this manager reads it, and every item the
+    // window's nodes and rows pointed at is gone (under AddressSanitizer a touch would fail).
+    WriteStore("<preset name=\"Top\" v=\"top\"/><Directory Name=\"Bass\"><preset name=\"N1\" v=\"n1\"/>"
+               "<preset name=\"N2\" v=\"n2\"/><preset name=\"N3\" v=\"n3\"/><preset name=\"N4\" v=\"n4\"/>"
+               "</Directory><Directory Name=\"Pads\"><preset name=\"Q1\" v=\"q1\"/></Directory>");
+    manager.LoadXML();
+    std::string const before = Md5();
+
+    // A row dragged from the old list is not dropped: its preset may be another one now.
+    w->ProcessTreeDrop(oldPads);
+    EXPECT_EQ(Md5(), before);
+    EXPECT_EQ(Utf8(w->Tree->selectedItem->name), "Bass");
+
+    // The list is filled again for the same folder and position before anything loads.
+    Click(*w, "load");
+    EXPECT_EQ(owner.loadedNames, (std::vector<std::string>{"N2"}));
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"N1", "N2", "N3", "N4"}));
+
+    WriteStore("<Directory Name=\"Bass\"><preset name=\"M1\" v=\"m1\"/><preset name=\"M2\" v=\"m2\"/>"
+               "</Directory><Directory Name=\"Pads\"><preset name=\"R1\" v=\"r1\"/></Directory>");
+    manager.LoadXML();
+    owner.loadedNames.clear();
+    ClickCaption(*w->List, "Next");
+    EXPECT_EQ(owner.loadedNames, (std::vector<std::string>{"M1"}));
+
+    // A preset of the store as it is now is shown in its folder.
+    WriteStore(kStore);
+    manager.LoadXML();
+    NXmlItem* const pads = manager.Root.GetExistingSubItem(NStringT<60>("Directory"), NStringT<60>("Name"),
+                                                           NVariant(NStringT<60>("Pads")));
+    ASSERT_NE(pads, nullptr);
+    w->SelectPreset(*pads->children.first);
+    EXPECT_EQ(Utf8(w->Tree->selectedItem->name), "Pads");
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"P1"}));
+    EXPECT_EQ(w->List->GetSelected(), 0);
+}
 } // namespace presetwindowtest_window
 
 namespace presetwindowtest_picture
