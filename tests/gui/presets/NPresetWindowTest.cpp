@@ -15,6 +15,7 @@
 #include "gui/core/NKeyCodes.h"
 #include "gui/core/NSystemEventParams.h"
 #include "gui/lists/NListBoxContent.h"
+#include "gui/lists/NMessageWindows.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/windows/NWindowSystemCocoa.h"
@@ -738,6 +739,34 @@ TEST_F(PresetWindow, AfterAnotherInstancesSaveIsReadTheHandlersWorkOnTheNewStore
     EXPECT_EQ(Utf8(w->Tree->selectedItem->name), "Pads");
     EXPECT_EQ(Rows(*w), (std::vector<std::string>{"P1"}));
     EXPECT_EQ(w->List->GetSelected(), 0);
+}
+
+TEST_F(PresetWindow, ADropWhoseSaveFailsIsShownAndTheWindowShowsTheFileAgain)
+{
+    WriteStore(kStore);
+    Window* const w = Open();
+    ASSERT_NE(w, nullptr);
+    SelectFolder(*w, "Bass");
+    SelectRow(*w, 0);
+    std::vector<std::string> boxes;
+    wm.system.modalBody = [&](NControl& m) {
+        if (auto* box = dynamic_cast<NMessageWindow*>(&m))
+            boxes.push_back(Utf8(box->content.GetText()));
+        m.EndModal(NModalValue::kOk);
+    };
+    // Another instance saved since this one read the file: the save refuses to overwrite it.
+    WriteStore("<Directory Name=\"Bass\"><preset name=\"Other\" v=\"o\"/></Directory><Directory Name=\"Pads\"/>");
+    w->ProcessTreeDrop(Node(*w->TreeRoot, "Pads"));
+    EXPECT_EQ(boxes.size(), 1u);
+    // Their presets stay (read again, the file is only brought into its packed form).
+    std::string const dump = Dump();
+    EXPECT_NE(dump.find("Other"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("B1"), std::string::npos) << dump;
+    // The window shows the file as it is, from the root.
+    EXPECT_EQ(w->Tree->selectedItem, w->TreeRoot);
+    ASSERT_NE(Node(*w->TreeRoot, "Bass"), nullptr);
+    SelectFolder(*w, "Bass");
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"Other"}));
 }
 } // namespace presetwindowtest_window
 
