@@ -217,8 +217,7 @@ NPresetManager::NPresetWindow::NPresetWindow(NPresetManager& manager, NControl& 
         Tree->Actualise();
     }
 
-    AddCaptionSwitch(*this, *Tree, "AutoOpen", Text("Auto-open"), AutoOpen, &NPresetWindow::OnAutoOpen,
-                     kAutoOpenHelp);
+    AddCaptionSwitch(*this, *Tree, "AutoOpen", Text("Auto-open"), AutoOpen, &NPresetWindow::OnAutoOpen, kAutoOpenHelp);
     AddCaptionButton(*this, *Tree, "OpenAll", Text("Open all"), &NPresetWindow::OnOpenAll, kOpenAllHelp);
     AddCaptionButton(*this, *Tree, "CloseAll", Text("Close all"), &NPresetWindow::OnCloseAll, kCloseAllHelp);
 
@@ -275,14 +274,14 @@ NPresetManager::NPresetWindow::NPresetWindow(NPresetManager& manager, NControl& 
     }
     RandomButton = &AddCaptionButton(*this, *List, "RandomPreset", Icon(NStdIcon::kRandomize),
                                      &NPresetWindow::OnSelectRandomPresetFromList, kRandomPresetHelp);
-    PreviousButton = &AddCaptionButton(*this, *List, "Previous", Icon(NStdIcon::kLefttriangle),
-                                       &NPresetWindow::OnSelectPrevPreset,
-                                       "<name><img icon=lefttriangle> Previous</name> button selects and loads the "
-                                       "previous preset from the current folder.");
-    NextButton = &AddCaptionButton(*this, *List, "Next", Icon(NStdIcon::kRighttriangle),
-                                   &NPresetWindow::OnSelectNextPreset,
-                                   "<name><img icon=righttriangle> Next</name> button selects and loads the next "
-                                   "preset from the current folder.");
+    PreviousButton =
+        &AddCaptionButton(*this, *List, "Previous", Icon(NStdIcon::kLefttriangle), &NPresetWindow::OnSelectPrevPreset,
+                          "<name><img icon=lefttriangle> Previous</name> button selects and loads the "
+                          "previous preset from the current folder.");
+    NextButton =
+        &AddCaptionButton(*this, *List, "Next", Icon(NStdIcon::kRighttriangle), &NPresetWindow::OnSelectNextPreset,
+                          "<name><img icon=righttriangle> Next</name> button selects and loads the next "
+                          "preset from the current folder.");
 
     NLayout* listLower = nullptr;
     NLayout* listUpper = nullptr;
@@ -312,10 +311,9 @@ NPresetManager::NPresetWindow::NPresetWindow(NPresetManager& manager, NControl& 
     if (NamedPresets)
         RenameButton = &AddButton(*this, *List, *listUpper, "rename", Text("Rename"), &NPresetWindow::OnRename,
                                   NStringT<60>("<name>Rename</name> button lets you rename the selected preset."));
-    ReplaceButton = &AddButton(
-        *this, *List, *listUpper, "replace", Text("Replace"), &NPresetWindow::OnReplace,
-        NStringT<60>(
-            "<name><img icon=replace> Replace</name> button replaces the selected preset by one with current settings."));
+    ReplaceButton = &AddButton(*this, *List, *listUpper, "replace", Text("Replace"), &NPresetWindow::OnReplace,
+                               NStringT<60>("<name><img icon=replace> Replace</name> button replaces the selected "
+                                            "preset by one with current settings."));
     DeleteButton = &AddButton(*this, *List, *listUpper, "delete", Text("Delete"), &NPresetWindow::OnDelete,
                               NStringT<60>("<name>Delete</name> button deletes the selected preset."));
     if (secret && NamedPresets)

@@ -122,9 +122,8 @@ void NPresetManager::NPresetWindow::OnListBoxDoubleClick(NOnNotifyParams&)
 
 void NPresetManager::NPresetWindow::OnSelectRandomPresetFromList(NOnNotifyParams&)
 {
-    SelectAndLoad(*this, [](int64_t n, int64_t) {
-        return int64_t(NRandT<NRandBase, unsigned int>::Global.Get() % uint64_t(n));
-    });
+    SelectAndLoad(
+        *this, [](int64_t n, int64_t) { return int64_t(NRandT<NRandBase, unsigned int>::Global.Get() % uint64_t(n)); });
 }
 
 void NPresetManager::NPresetWindow::OnSelectPrevPreset(NOnNotifyParams&)

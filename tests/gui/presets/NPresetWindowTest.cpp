@@ -253,10 +253,10 @@ TEST_F(PresetWindow, IsNamedAfterTheStoreAndHoldsTheTreeAndTheListWithTheirCapti
         NControl* owner;
         std::vector<std::string> upper, lower;
     };
-    for (Row const& row :
-         {Row{w->Tree, {"add", "rename", "delete"}, {"export", "import"}},
-          Row{w->List, {"load", "add", "rename", "replace", "delete"}, {"OnlinePresetExchange",
-                                                                         "OnlinePresetExchangeDownload"}}})
+    for (Row const& row : {Row{w->Tree, {"add", "rename", "delete"}, {"export", "import"}},
+                           Row{w->List,
+                               {"load", "add", "rename", "replace", "delete"},
+                               {"OnlinePresetExchange", "OnlinePresetExchangeDownload"}}})
     {
         int upperTop = -1, lowerTop = -1, x = -1;
         for (auto const* band : {&row.upper, &row.lower})
@@ -297,7 +297,8 @@ TEST_F(PresetWindow, RunsFromTopToBottomTheSplitterTheInformationTheSearchRowAnd
     NControl* const splitter = Find(*w, "splitter");
     NControl* close = nullptr;
     for (int i = 0; i < w->GetSubControlCount(); ++i)
-        if (auto* const b = dynamic_cast<NButton*>(w->GetSubControl(i)); b != nullptr && Utf8(b->content.GetText()) == "Close")
+        if (auto* const b = dynamic_cast<NButton*>(w->GetSubControl(i));
+            b != nullptr && Utf8(b->content.GetText()) == "Close")
             close = b;
     ASSERT_NE(close, nullptr);
     NControl* const label = w->SearchEdit->label;
@@ -379,8 +380,8 @@ TEST_F(PresetWindow, WhatTheStoreAndTheSecretSwitchDecide)
         EXPECT_EQ(w->SearchEdit != nullptr, c.named);
         EXPECT_EQ(w->RenameButton != nullptr, c.named);
         EXPECT_EQ(w->SortButton != nullptr, c.secret && c.named);
-        EXPECT_EQ(CaptionNames(*w->List), c.named ? "Favourite ShowFavourite Sort RandomPreset Previous Next"
-                                                  : "RandomPreset Previous Next");
+        EXPECT_EQ(CaptionNames(*w->List),
+                  c.named ? "Favourite ShowFavourite Sort RandomPreset Previous Next" : "RandomPreset Previous Next");
         // Every control that has an identifier has its own, so saved state and lookups never mix.
         std::vector<std::string> ids;
         CollectIds(*w->Tree, ids);
@@ -405,8 +406,8 @@ TEST_F(PresetWindow, MoreThanNineteenFoldersOpenWithAutoOpenAndTheFirstLevelClos
     for (Case const& c : {
              Case{"19 folders", Folders(9) + "<Directory Name=\"Last\"/>", false},
              Case{"20 folders", Folders(10), true},
-             Case{"19 and a randomiser folder", Folders(9) + "<Directory Name=\"Last\"/><Directory Name=\"Randomizer\"/>",
-                  true},
+             Case{"19 and a randomiser folder",
+                  Folders(9) + "<Directory Name=\"Last\"/><Directory Name=\"Randomizer\"/>", true},
          })
     {
         SCOPED_TRACE(c.name);
@@ -797,10 +798,10 @@ TEST(PresetWindowPicture, TheWindowOverTheFixtureStoreShowsAsTheGoldenPicture)
     std::string const picture = folder.path + "/preset_window.png";
     NWindowSystemCocoa::Find(*scene.window)->view->surface.SavePNG(NStringT<60>(picture.c_str()));
     char const* update = std::getenv("ZN_UPDATE_GOLDEN");
-    tooltest::ToolResult const check = tooltest::RunPython(
-        std::string(kCheck) + tooltest::kPythonGoldenTail,
-        {picture, zntest::SourceDir() + "/tests/gui/presets/pictures/preset_window.png",
-         update != nullptr && std::string(update) == "1" ? "1" : "0"});
+    tooltest::ToolResult const check =
+        tooltest::RunPython(std::string(kCheck) + tooltest::kPythonGoldenTail,
+                            {picture, zntest::SourceDir() + "/tests/gui/presets/pictures/preset_window.png",
+                             update != nullptr && std::string(update) == "1" ? "1" : "0"});
     EXPECT_EQ(check.status, 0) << check.output;
 }
 } // namespace presetwindowtest_picture

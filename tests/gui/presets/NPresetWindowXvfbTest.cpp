@@ -58,9 +58,9 @@ std::string FolderPart(std::string const& dump, std::string const& folder)
 
 TEST(PresetWindowXvfb, TheWindowOnTheServerEqualsTheHeadlessRenderingAndTheGolden)
 {
-    x11picture::ExpectTheServerShowsTheHeadlessRenderingAndTheGolden(
-        "zn_preset_window_x11", "tests/gui/presets/pictures/preset_window.png", true,
-        [] { return presetwindowscene::Scene(); });
+    x11picture::ExpectTheServerShowsTheHeadlessRenderingAndTheGolden("zn_preset_window_x11",
+                                                                     "tests/gui/presets/pictures/preset_window.png",
+                                                                     true, [] { return presetwindowscene::Scene(); });
 }
 
 TEST(PresetWindowXvfb, APresetRowDraggedOntoAFolderOfTheTreeMovesThereInTheStoreFile)
@@ -87,13 +87,37 @@ TEST(PresetWindowXvfb, APresetRowDraggedOntoAFolderOfTheTreeMovesThereInTheStore
     ASSERT_GE(keysRow, 0);
     NRectT<int> const row = w.List->GetItemRect(2);
     NRectT<int> const folder = w.Tree->GetRowRect(keysRow);
-    NVector2DT<int> const from = OnScreen(w, *w.List, NVector2DT<int>((row.left + row.right) / 2, (row.top + row.bottom) / 2));
-    NVector2DT<int> const to = OnScreen(w, *w.Tree, NVector2DT<int>(folder.left + 30, (folder.top + folder.bottom) / 2));
-    tooltest::ToolResult const drag = tooltest::RunOnXvfb(
-        {"xdotool", "mousemove", std::to_string(from.x), std::to_string(from.y), "sleep", "0.05", "mousedown", "1",
-         "sleep", "0.05", "mousemove", std::to_string(from.x + 3), std::to_string(from.y), "sleep", "0.05",
-         "mousemove", std::to_string((from.x + to.x) / 2), std::to_string((from.y + to.y) / 2), "sleep", "0.05",
-         "mousemove", std::to_string(to.x), std::to_string(to.y), "sleep", "0.05", "mouseup", "1"});
+    NVector2DT<int> const from =
+        OnScreen(w, *w.List, NVector2DT<int>((row.left + row.right) / 2, (row.top + row.bottom) / 2));
+    NVector2DT<int> const to =
+        OnScreen(w, *w.Tree, NVector2DT<int>(folder.left + 30, (folder.top + folder.bottom) / 2));
+    tooltest::ToolResult const drag = tooltest::RunOnXvfb({"xdotool",
+                                                           "mousemove",
+                                                           std::to_string(from.x),
+                                                           std::to_string(from.y),
+                                                           "sleep",
+                                                           "0.05",
+                                                           "mousedown",
+                                                           "1",
+                                                           "sleep",
+                                                           "0.05",
+                                                           "mousemove",
+                                                           std::to_string(from.x + 3),
+                                                           std::to_string(from.y),
+                                                           "sleep",
+                                                           "0.05",
+                                                           "mousemove",
+                                                           std::to_string((from.x + to.x) / 2),
+                                                           std::to_string((from.y + to.y) / 2),
+                                                           "sleep",
+                                                           "0.05",
+                                                           "mousemove",
+                                                           std::to_string(to.x),
+                                                           std::to_string(to.y),
+                                                           "sleep",
+                                                           "0.05",
+                                                           "mouseup",
+                                                           "1"});
     ASSERT_EQ(drag.status, 0) << drag.output;
 
     std::string after;
