@@ -287,6 +287,101 @@ TEST_F(PresetWindow, IsNamedAfterTheStoreAndHoldsTheTreeAndTheListWithTheirCapti
               "Download presets");
 }
 
+TEST_F(PresetWindow, EveryControlCarriesItsHelpText)
+{
+    NWindowSwitches::EnableSecretFeatures = true;
+    WriteStore(kStore);
+    Window* const w = Open();
+    ASSERT_NE(w, nullptr);
+    // Where the text is the system's own it stands as it is; the long ones say what they must.
+    struct Case
+    {
+        char const* part;
+        char const* id;
+        bool caption;
+        char const* help;
+        bool exact;
+    };
+    for (Case const& c : {
+             Case{"", "", false, "<name>Preset management window</name> provides management for your presets.", true},
+             Case{"tree", "add", false, "<name>Add</name> button creates a new folder in the tree", true},
+             Case{"tree", "rename", false, "<name>Rename</name> button lets you rename the selected folder.", true},
+             Case{"tree", "delete", false,
+                  "<name>Delete</name> button deletes the folder including all the presets and subfolders in it.",
+                  true},
+             Case{"tree", "authors", false,
+                  "<name><img icon=analyse> Authors</name> displays a report of the authors creating the presets.",
+                  true},
+             Case{"tree", "import", false, "replace", false},
+             Case{"tree", "AutoOpen", true, "sub-folders", false},
+             Case{"listbox", "Favourite", true,
+                  "<name><img icon=heartfull> Favourite</name> button toggles the 'favourite' indicator for the "
+                  "selected preset.",
+                  true},
+             Case{"listbox", "ShowFavourite", true,
+                  "<name><img icon=heartfull> Show</name> button shows only the favourite presets and hides the "
+                  "others.",
+                  true},
+             Case{"listbox", "Sort", true,
+                  "<name><img icon=rotate> Sort</name> button shows the presets sorted alphabetically.", true},
+             Case{"listbox", "Previous", true,
+                  "<name><img icon=lefttriangle> Previous</name> button selects and loads the previous preset from "
+                  "the current folder.",
+                  true},
+             Case{"listbox", "Next", true,
+                  "<name><img icon=righttriangle> Next</name> button selects and loads the next preset from the "
+                  "current folder.",
+                  true},
+             Case{"listbox", "add", false, "<name>Add</name> button creates a new preset using the current settings.",
+                  true},
+             Case{"listbox", "addrandom", false,
+                  "<name><img icon=add> Add</name> button saves a new preset with a random name.", true},
+             Case{"listbox", "randomrename", false,
+                  "<name><img icon=pencil> Random rename</name> button changes the name of the preset to a random "
+                  "name.",
+                  true},
+             Case{"listbox", "rename", false, "<name>Rename</name> button lets you rename the selected preset.", true},
+             Case{"listbox", "replace", false,
+                  "<name><img icon=replace> Replace</name> button replaces the selected preset by one with current "
+                  "settings.",
+                  true},
+             Case{"listbox", "delete", false, "<name>Delete</name> button deletes the selected preset.", true},
+             Case{"listbox", "sort", false,
+                  "<name><img icon=rotate> Sort</name> button sorts the presets by name. Please note that this change "
+                  "is permanent.",
+                  true},
+             Case{"listbox", "OnlinePresetExchange", false, "submit", false},
+             Case{"listbox", "load", false, "double-click", false},
+             Case{"", "Search", false,
+                  "<name>Search</name> filters the list of available presets to those containing the keywords in name "
+                  "or information.",
+                  true},
+             Case{"", "Clear", false, "<name>Clear</name> button deletes all text in the search field.", true},
+         })
+    {
+        SCOPED_TRACE(c.id);
+        NControl* const part = std::string(c.part).empty() ? w : Find(*w, c.part);
+        ASSERT_NE(part, nullptr);
+        std::string help;
+        if (c.caption)
+        {
+            NCaptionButton* const b = Caption(*part, c.id);
+            ASSERT_NE(b, nullptr);
+            help = Utf8(b->help);
+        }
+        else
+        {
+            NControl* const control = std::string(c.id).empty() ? part : Find(*part, c.id);
+            ASSERT_NE(control, nullptr);
+            help = Utf8(control->helpMessage);
+        }
+        if (c.exact)
+            EXPECT_EQ(help, c.help);
+        else
+            EXPECT_NE(help.find(c.help), std::string::npos) << help;
+    }
+}
+
 TEST_F(PresetWindow, RunsFromTopToBottomTheSplitterTheInformationTheSearchRowAndClose)
 {
     WriteStore(kStore);
