@@ -736,6 +736,24 @@ TEST_F(PresetWindow, OpensOnTheCurrentPresetInItsFolder)
     EXPECT_EQ(w->Tree->selectedItem, w->TreeRoot);
 }
 
+TEST_F(PresetWindow, APresetTheListDoesNotShowStillSelectsItsFolder)
+{
+    WriteStore("<Directory Name=\"Bass\"><preset name=\"B1\" Favourite=\"1\"/><preset name=\"B2\"/>"
+               "<preset name=\"B3\"/></Directory><Directory Name=\"Pads\"><preset name=\"P1\"/>"
+               "<preset name=\"P2\"/><preset name=\"P3\"/></Directory>");
+    Window* const w = Open();
+    ASSERT_NE(w, nullptr);
+    SelectFolder(*w, "Pads");
+    ClickCaption(*w->List, "ShowFavourite");
+    ASSERT_EQ(w->ShowFavourite, 1);
+    NXmlItem* const bass = manager.Root.children.first;
+    ASSERT_NE(bass, nullptr);
+    w->SelectPreset(*bass->children.last);
+    EXPECT_EQ(Utf8(w->Tree->selectedItem->name), "Bass");
+    // The list shows the folder as the switch wants it, without the preset.
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"B1"}));
+}
+
 TEST_F(PresetWindow, TheWindowStateRestoresTheFolderThenThePresetRow)
 {
     // The root lists one preset: a row restored before its folder's list is filled would
