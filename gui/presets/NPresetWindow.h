@@ -65,6 +65,9 @@ public:
     // built from.
     uint64_t TreeGeneration = 0;
     uint64_t RowsGeneration = 0;
+    // Whether the last fill listed every preset its iterator yielded (no search, favourites
+    // filter or preset the owner left out), so that row i is the i-th preset.
+    bool ListShowsAll = true;
 
     // ---- editing presets (NPresetWindowEdit.cpp) ----
     void OnAdd(NOnNotifyParams& params);

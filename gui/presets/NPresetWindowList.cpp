@@ -362,8 +362,6 @@ void NPresetManager::NPresetWindow::Actualise()
         return;
     }
     RebuildTreeIfReloaded();
-    if (TreeRoot == nullptr)
-        BuildTree(*this);
     InvalidateControl();
     int const selected = List->GetSelected();
     List->GetList().Clear(0, 1);
@@ -421,8 +419,8 @@ void NPresetManager::NPresetWindow::Actualise()
     List->SetFlag(NListBoxFlags::ComputeColumnCount, true);
     List->SetSelected(NTypeStorage<int, int>(selected), 0);
     // Rows move only where a row's position is the preset's position among the folder's
-    // presets: the stored order, unfiltered, and no sub-folder's presets mixed in.
-    bool const movable = !searching && ShowFavourite == 0 && ShowSorted == 0 && (flat || !hasSubFolder);
+    // presets: every one listed, in stored order, and no sub-folder's presets mixed in.
+    bool const movable = ListShowsAll && ShowSorted == 0 && (flat || !hasSubFolder);
     List->SetFlag(NListBoxFlags::ItemMovable, movable);
     List->Actualise();
 
@@ -456,19 +454,26 @@ int NPresetManager::NPresetWindow::FillPresetList(Iterator& iterator, NKeywordFi
     NameSet names;
     int renamed = 0;
     int widest = 0;
+    ListShowsAll = true;
     while (++iterator)
     {
         NXmlItem* const preset = iterator.GetCurrent();
         if (preset == nullptr || !NPresetIsNamed(*preset, "preset"))
             continue;
         if (ShowFavourite != 0 && !preset->HasAttribute(FavouriteKey()))
+        {
+            ListShowsAll = false;
             continue;
+        }
         if (NamedPresets)
         {
             if (filter != nullptr)
             {
                 if (!filter->Is(SearchText(*preset)))
+                {
+                    ListShowsAll = false;
                     continue;
+                }
             }
             else if (AutoOpen == 0)
             {
@@ -494,7 +499,10 @@ int NPresetManager::NPresetWindow::FillPresetList(Iterator& iterator, NKeywordFi
         else
             NPresetStore::Instance().FillPresetContent(*from, row->content, *this);
         if (!shown)
+        {
+            ListShowsAll = false;
             continue;
+        }
         if (NamedPresets && preset->HasAttribute(FavouriteKey()))
             row->content.Modify().Set(NStdIcon::kHeartfull);
         int width = 0, height = 0;

@@ -367,8 +367,7 @@ TEST_F(PresetList, TheColumnIsAsWideAsTheWidestRowAndTenPixels)
     {
         int width = 0, height = 0;
         NContent content;
-        NPresetStore::Instance().FillPresetContent(*presettreetest::Child(manager.Root, "name", name), content,
-                                                   *w);
+        NPresetStore::Instance().FillPresetContent(*presettreetest::Child(manager.Root, "name", name), content, *w);
         NContentPainter::GetSize(content, measuring.Get(), width, height);
         widest = std::max(widest, width);
     }
@@ -409,5 +408,265 @@ TEST_F(PresetList, MarkingAPresetMakesItTheCurrentOneByItsPath)
     EXPECT_EQ(Utf8(manager.CurrentState->CurrentPresetName), "Organ");
     w->MarkSelectedPreset(*presettreetest::Child(manager.Root, "name", "Bass one"));
     EXPECT_EQ(Utf8(manager.CurrentState->CurrentPresetID), "Bass one");
+}
+} // namespace presetwindowlisttest
+
+namespace presetwindowlisttest
+{
+TEST_F(PresetList, AutoOpenListsASubFolderWithItsSubFoldersAndThenNothingMoves)
+{
+    WriteStore(kStore);
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    w->AutoOpen = 1;
+    using Names = std::vector<std::string>;
+    struct Case
+    {
+        char const* folder;
+        Names rows;
+        bool movable, sortable;
+    };
+    Case const cases[] = {
+        // The root is always listed flat.
+        {"", {"Warm pad", "Bass one"}, true, true},
+        {"Keys", {"Pad warm", "Organ", "Sub bass", "Lead"}, false, false},
+        {"Deep", {"Sub bass", "Lead"}, true, true},
+    };
+    for (Case const& c : cases)
+    {
+        Select(*w, c.folder);
+        EXPECT_EQ(Rows(*w), c.rows) << c.folder;
+        EXPECT_EQ(w->List->HasFlag(NListBoxFlags::ItemMovable), c.movable) << c.folder;
+        EXPECT_EQ(w->SortButton->IsEnabled(), c.sortable) << c.folder;
+        bool const folder = c.folder[0] != 0;
+        EXPECT_EQ(w->RenameFolderButton->IsEnabled(), folder) << c.folder;
+        EXPECT_EQ(w->DeleteFolderButton->IsEnabled(), folder) << c.folder;
+    }
+    // A rebuilt tree starts with its first-level folders closed.
+    w->ReloadTree();
+    EXPECT_EQ(w->Tree->selectedItem, w->TreeRoot);
+    EXPECT_NE(w->Tree->GetRow(Find(*w->TreeRoot, "Keys")), -1);
+    EXPECT_EQ(w->Tree->GetRow(Find(*w->TreeRoot, "Deep")), -1);
+}
+
+// The local point in the middle of a visible row of the tree.
+NVector2DT<int> RowPoint(NPresetManager::NPresetTreeControl const& tree, int row)
+{
+    return NVector2DT<int>(tree.clientRect.left + 5, tree.clientRect.top + row * tree.rowHeight + tree.rowHeight / 2 -
+                                                         tree.verticalScrollBar->position);
+}
+
+TEST_F(PresetList, ADraggedPresetHighlightsTheFolderUnderThePointerAndTheListedFolderComesBack)
+{
+    WriteStore(kStore);
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    NPresetManager::NPresetTreeControl& tree = *w->Tree;
+    Select(*w, "Keys");
+    NEventProcessor::Global.ExecuteEvents();
+    Node* const keys = w->ShownFolder;
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(tree.rows.GetCount(), 3); // Root, Keys, Deep
+    ASSERT_GE(tree.rowHeight, 1);
+    EXPECT_EQ(Utf8(w->List->dragFormat), "preset");
+    EXPECT_TRUE(w->List->HasFlag(NListBoxFlags::DragSource));
+
+    // Another kind of drag is refused and moves nothing.
+    EXPECT_EQ(tree.CanDrop(*w->List, NStringT<60>("file"), RowPoint(tree, 2)), 0);
+    EXPECT_EQ(tree.selectedItem, keys);
+    for (int row : {2, 0, 1})
+    {
+        EXPECT_EQ(tree.CanDrop(*w->List, NStringT<60>("Preset"), RowPoint(tree, row)), 1) << row;
+        EXPECT_EQ(tree.selectedItem, tree.rows[row]) << row;
+    }
+    // Below the last row and above the first: no folder, the highlight stays.
+    NVector2DT<int> const below = RowPoint(tree, 3);
+    NVector2DT<int> const above(5, tree.clientRect.top - 1);
+    for (NVector2DT<int> const& outside : {below, above})
+        EXPECT_EQ(tree.CanDrop(*w->List, NStringT<60>("preset"), outside), 0);
+    EXPECT_EQ(tree.selectedItem, tree.rows[1]);
+    // Moving the highlight is not a selection: no refresh lists another folder.
+    NEventProcessor::Global.ExecuteEvents();
+    EXPECT_EQ(w->ShownFolder, keys);
+
+    // A release outside every row hands no folder on: the store stays as it was.
+    std::string const before = Md5();
+    w->List->SetSelected(NTypeStorage<int, int>(0), 0);
+    EXPECT_EQ(tree.ProcessDrop(*w->List, NStringT<60>("preset"), below), 0);
+    EXPECT_EQ(Md5(), before);
+
+    tree.CanDrop(*w->List, NStringT<60>("preset"), RowPoint(tree, 2));
+    w->List->AfterDragDrop(tree, NStringT<60>("preset"), below, 0);
+    EXPECT_EQ(tree.selectedItem, keys);
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"Pad warm", "Organ"}));
+}
+
+TEST_F(PresetList, AReloadByAnotherInstancesSaveBetweenTwoRefreshesRebuildsTheNodesFirst)
+{
+    WriteStore(kStore);
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    Select(*w, "Deep");
+    ASSERT_EQ(Rows(*w), (std::vector<std::string>{"Sub bass", "Lead"}));
+    Node* const oldDeep = w->Tree->selectedItem;
+    auto const otherSaves = [&](auto const& edit) {
+        NPresetManager other;
+        other.Initialize(owner, NStringT<60>(base.c_str()), window.get(), Text(Store()));
+        other.LoadXML();
+        edit(other.Root);
+        other.SaveXML();
+    };
+    auto const add = [](NXmlItem& parent, char const* item, char const* key, char const* name) {
+        parent.GetSubItem(NStringT<60>(item), NStringT<60>(key), NVariant(Text(name)));
+    };
+
+    // Another instance saves the same store with a folder more and Deep's presets changed.
+    otherSaves([&](NXmlItem& root) {
+        NXmlItem* const deep = presettreetest::Child(*presettreetest::Child(root, "Name", "Keys"), "Name", "Deep");
+        deep->DeleteAllSubItems();
+        add(*deep, "preset", "name", "Fresh");
+        add(root, "Directory", "Name", "Added");
+    });
+    manager.LoadXML();
+    // Every item the nodes and rows pointed to is gone now.
+    EXPECT_EQ(w->GetListPreset(0), nullptr);
+    // A handler that holds a node gets its counterpart, and the selection is kept by name.
+    Node* const deep = w->RebuildTreeIfReloaded(oldDeep);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(Utf8(deep->name), "Deep");
+    EXPECT_EQ(w->Tree->selectedItem, deep);
+    w->Actualise();
+    EXPECT_EQ(Outline(*w->TreeRoot), "Added Keys{Deep}");
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"Fresh"}));
+    ASSERT_NE(w->GetListPreset(0), nullptr);
+    EXPECT_EQ(Utf8(w->GetListPreset(0)->GetAttribute("name", NStringT<60>())), "Fresh");
+
+    // A refresh straight after the reload, with no handler in between, is just as safe, and
+    // a closed folder stays closed.
+    Select(*w, "Added");
+    w->Tree->ToggleOpenItem(Find(*w->TreeRoot, "Keys"));
+    NEventProcessor::Global.ExecuteEvents();
+    otherSaves([&](NXmlItem& root) { add(*presettreetest::Child(root, "Name", "Added"), "preset", "name", "New"); });
+    manager.LoadXML();
+    w->Actualise();
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"New"}));
+    EXPECT_EQ(Caption(*w->TreeRoot), "<p singleline=1>Root <alpha value=120><i>(6)");
+    EXPECT_EQ(w->Tree->GetRow(Find(*w->TreeRoot, "Deep")), -1);
+    EXPECT_NE(w->Tree->GetRow(Find(*w->TreeRoot, "Keys")), -1);
+}
+} // namespace presetwindowlisttest
+
+namespace presetwindowlisttest
+{
+// Shows a preset by a value of its body and leaves out those marked "hide", as an owner whose
+// rows are pictures of their settings would.
+class DataOwner : public presettest::TestOwner
+{
+public:
+    bool IsPresetContentNeedData() override { return needsData; }
+    bool GetPresetContent(NXmlItem& preset, NContent& content, NControl&) override
+    {
+        if (preset.HasAttribute("hide"))
+            return false;
+        content = NContent(preset.GetAttribute("colour", NStringT<60>("-")), NSet<char>());
+        return true;
+    }
+    bool needsData = true;
+};
+
+TEST_F(PresetList, AnOwnerThatNeedsTheDataGetsTheUnpackedBodyAndMayLeaveAPresetOut)
+{
+    WriteStore(R"(<preset name="a" colour="red"/><preset name="b" colour="green" hide="1"/>)"
+               R"(<preset name="c" colour="blue"/>)");
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    // The store packs every preset: its settings are inside the value.
+    ASSERT_FALSE(presettreetest::Child(manager.Root, "name", "a")->HasAttribute("colour"));
+    DataOwner data;
+    manager.Owner = &data;
+    w->Actualise();
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"red", "blue"}));
+    // Row 1 is not the second preset: rows cannot be dragged.
+    EXPECT_FALSE(w->List->HasFlag(NListBoxFlags::ItemMovable));
+    // The left-out preset still counts.
+    EXPECT_EQ(Caption(*w->TreeRoot), "<p singleline=1>Root <alpha value=120><i>(3)");
+    // Owners that draw names are given the preset as stored, never unpacked.
+    data.needsData = false;
+    w->Actualise();
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"-", "-", "-"}));
+    EXPECT_TRUE(w->List->HasFlag(NListBoxFlags::ItemMovable));
+}
+
+TEST_F(PresetList, FavouritesShowAHeartAndPresetsWithoutNamesAreNeitherSearchedNorMarked)
+{
+    WriteStore(R"(<preset name="a" Favourite="1"/><preset name="b"/>)");
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    auto const heart = [&](int row) {
+        NContentData const* d = w->List->GetList()[row]->content.GetData();
+        return d != nullptr && d->Has(NContentData::hasImage) && d->imageKind == NContentData::kStdIcon &&
+               d->imageIndex == NStdIcon::kHeartfull;
+    };
+    ASSERT_EQ(Rows(*w), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(heart(0));
+    EXPECT_FALSE(heart(1));
+
+    // A store of presets shown by their content only.
+    w->NamedPresets = false;
+    Search(*w, "zzz");
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(heart(0));
+    EXPECT_EQ(Caption(*w->TreeRoot), "<p singleline=1>Root <alpha value=120><i>(0 of 2)");
+    w->ShowFavourite = 1;
+    w->Actualise();
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"a"}));
+}
+} // namespace presetwindowlisttest
+
+namespace presetwindowlisttest
+{
+TEST_F(PresetList, ARepairThatCannotBeSavedStillFillsTheListAndReportsTheFailure)
+{
+    WriteStore(R"(<Directory Name="Pads"><preset name="Pad"/><preset name="Pad"/></Directory>)");
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    // Another instance saves first: this one's save is refused.
+    {
+        NPresetManager other;
+        other.Initialize(owner, NStringT<60>(base.c_str()), window.get(), Text(Store()));
+        other.LoadXML();
+        other.Root.SetAttribute("touched", NVariant(int8_t(1)));
+        other.SaveXML();
+    }
+    std::string const theirs = Md5();
+    w->Tree->selectedItem = Find(*w->TreeRoot, "Pads");
+    EXPECT_THROW(w->Actualise(), NException);
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"Pad", "Pad A"}));
+    EXPECT_TRUE(w->LoadButton->IsEnabled());
+    EXPECT_EQ(Md5(), theirs);
+}
+
+TEST_F(PresetList, AStoreReloadedWithAFolderWithoutNameLeavesTheBareRootAndSaysWhy)
+{
+    WriteStore(kStore);
+    NPresetManager::NPresetWindow* const w = OpenList();
+    ASSERT_NE(w, nullptr);
+    Select(*w, "Deep");
+    tooltest::WriteText(Store(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + base +
+                                     "presets><preset name=\"Top\"/><Directory title=\"x\"/></" + base + "presets>\n");
+    manager.LoadXML();
+    try
+    {
+        w->Actualise();
+        ADD_FAILURE() << "no error";
+    }
+    catch (NException const& e)
+    {
+        EXPECT_EQ(Utf8(e.message), "Could not find required attribute (Name).");
+    }
+    EXPECT_EQ(w->TreeRoot->children.GetCount(), 0);
+    EXPECT_EQ(w->TreeRoot->item, &manager.Root);
+    w->Actualise();
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"Top"}));
 }
 } // namespace presetwindowlisttest
