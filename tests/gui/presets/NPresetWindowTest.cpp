@@ -627,6 +627,28 @@ TEST_F(PresetWindow, ADoubleClickEnterOrLoadLoadsTheSelectedPresetAndTheWindowSt
     EXPECT_EQ(Utf8(manager.CurrentState->CurrentPresetID), "Bass~B1");
 }
 
+TEST_F(PresetWindow, APresetThatCannotBeReadIsShownAndStaysSelectedWithoutBecomingCurrent)
+{
+    WriteStore("<preset name=\"Good\" v=\"g\"/><preset name=\"Bad\" compressed=\"1\">not a packed body</preset>");
+    Window* const w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Rows(*w), (std::vector<std::string>{"Good", "Bad"}));
+    std::vector<std::string> boxes;
+    wm.system.modalBody = [&](NControl& m) {
+        if (auto* box = dynamic_cast<NMessageWindow*>(&m))
+            boxes.push_back(Utf8(box->content.GetText()));
+        m.EndModal(NModalValue::kOk);
+    };
+    SelectRow(*w, 0);
+    Click(*w, "load");
+    ASSERT_EQ(Utf8(manager.CurrentState->CurrentPresetID), "Good");
+    ClickCaption(*w->List, "Next");
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(w->List->GetSelected(), 1);
+    EXPECT_EQ(Utf8(manager.CurrentState->CurrentPresetID), "Good");
+    EXPECT_EQ(manager.Window, w);
+}
+
 TEST_F(PresetWindow, NextPreviousAndRandomStepThroughTheListAndLoad)
 {
     WriteStore(kStore);
