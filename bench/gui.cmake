@@ -93,3 +93,5 @@ zn_add_bench(zn_bench_gui_custom ${CMAKE_CURRENT_LIST_DIR}/gui_custom.cpp
 zn_add_bench(zn_bench_gui_presets ${CMAKE_CURRENT_LIST_DIR}/gui_presets.cpp)
 # root menu entries: the first 100 of 10 000 packed top-level presets, unpacked or not
 zn_add_bench(zn_bench_gui_presets_rootmenu ${CMAKE_CURRENT_LIST_DIR}/gui_presets_rootmenu.cpp)
+# preset window: a search keystroke's refresh at the root and in a folder of 5 000 of 10 000 presets, the tree built
+zn_add_bench(zn_bench_gui_presets_window ${CMAKE_CURRENT_LIST_DIR}/gui_presets_window.cpp)

@@ -172,6 +172,7 @@ NStringT<60> RootName(NPresetManager const& manager)
 void MakeEmptyTree(NPresetManager& manager)
 {
     manager.Root.Clear();
+    ++manager.RootGeneration;
     manager.Root.name = RootName(manager);
     manager.Root.marks |= kPresetDocumentMark;
 }

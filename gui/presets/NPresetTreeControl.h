@@ -15,6 +15,8 @@ class NPresetTreeContent final : public NPresetTreeAttachment
 {
 public:
     NContent content;
+    // The mark-up content was built from.
+    NStringT<60> caption;
 };
 
 template <>
@@ -48,6 +50,10 @@ public:
     int ProcessDrop(NControl& source, NStringT<60> const& type, NVector2DT<int> position) override;
 
     NPresetWindow* Window = nullptr;
+
+private:
+    // The visible row under a point in control coordinates, -1 for none.
+    int DropRow(NVector2DT<int> at) const;
 };
 
 class NPresetManager::PresetListBox

@@ -36,6 +36,9 @@ public:
     void ProcessTreeDrop(NPresetTree* folder);
     // The tree's state first, then the list's once the list is filled for it.
     void LoadState(NXmlItem& item) override;
+    // The store generation PresetToSelect was found in: after a reload it points at freed
+    // items and is dropped.
+    uint64_t PresetToSelectGeneration = 0;
 
     // ---- filling and search (NPresetWindowList.cpp) ----
     void InitializeControl() override;
@@ -49,6 +52,22 @@ public:
     void ActualiseInfo();
     void ReloadTree();
     void MarkSelectedPreset(NXmlItem& preset);
+    // Rebuilds the node tree when the store was reloaded since it was built (another
+    // instance's save read by LoadXML replaces every item the nodes and rows point to),
+    // keeping the open folders and the selected one by their names. Returns keep's
+    // counterpart in the tree now shown, null when that folder is gone. Anything that may
+    // have reloaded calls it before touching a node.
+    NPresetTree* RebuildTreeIfReloaded(NPresetTree* keep = nullptr);
+    // The preset a list row refers to; null for no such row or for rows built from a tree
+    // that has since been reloaded.
+    NXmlItem* GetListPreset(int row) const;
+    // The store generations (NPresetManager::RootGeneration) the nodes and the rows were
+    // built from.
+    uint64_t TreeGeneration = 0;
+    uint64_t RowsGeneration = 0;
+    // Whether the last fill listed every preset its iterator yielded (no search, favourites
+    // filter or preset the owner left out), so that row i is the i-th preset.
+    bool ListShowsAll = true;
 
     // ---- editing presets (NPresetWindowEdit.cpp) ----
     void OnAdd(NOnNotifyParams& params);

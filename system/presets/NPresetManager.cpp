@@ -57,6 +57,7 @@ void NPresetManager::Initialize(NPresetBase& owner, NStringT<60> const& fileBase
         // Nothing of the old binding may reach a save under the new one: with no path and no
         // stamp the tree counts as never read, so the store reads the new file first.
         Root.Clear();
+        ++RootGeneration;
         DamagedError = NStringT<60>();
         FilePath = NStringT<60>();
         CachedFileTime = NDateTime();

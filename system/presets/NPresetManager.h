@@ -346,6 +346,10 @@ public:
     NPresetManagerState State;
     NPresetManagerState* CurrentState = &State;
     NXmlItem Root;
+    // Raised whenever Root's contents are replaced as a whole (a load, a rebinding): what
+    // points into the old tree (the preset window's nodes and rows) compares it to know
+    // it must be rebuilt. Whoever replaces Root's contents raises it.
+    uint64_t RootGeneration = 0;
     // The store file as the last load computed it; every save writes here.
     NStringT<60> FilePath;
     NDateTime CachedFileTime;
