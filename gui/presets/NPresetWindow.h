@@ -82,6 +82,9 @@ public:
     void OnListBoxMove(NOnItemParams<NVector2DT<int>>& params);
 
 private:
+    // When the store was read again since the rows or nodes were made: refreshes the window
+    // and returns true, so that a handler does nothing with what the user no longer sees.
+    bool RefreshedIfReloaded();
     // The store item of the list's selected row; none without a valid row.
     NXmlItem* SelectedPreset();
     // The store item of the tree's selected folder; none when no node is selected.

@@ -43,10 +43,15 @@ NStringT<60> Question(Window const& window, NXmlItem const& preset, char const* 
     return NStringT<60>::Format(NStringT<60>(named)).arg(QuotedName(preset)).GetString();
 }
 
-// What a row of the list refers to: the preset item it was filled from.
-NXmlItem* RowPreset(NListBoxContentItem const& row) noexcept
+char const kPresetChanged[] = "The selected preset has been changed by another instance; please repeat the operation.";
+char const kFolderChanged[] = "The selected folder has been changed by another instance; please repeat the operation.";
+
+// A dialog runs a modal loop, in which the store may have been read again: the items found
+// before it are gone then.
+void RequireUnchanged(NPresetManager const& manager, uint64_t generation, char const* message)
 {
-    return static_cast<NXmlItem*>(row.attached[0].object);
+    if (manager.RootGeneration != generation)
+        throw NException(NStringT<60>(), NStringT<60>(message), 0);
 }
 
 // Whether the rows are the folder's presets in stored order, one row per preset: only then
@@ -68,21 +73,30 @@ bool ListShowsStoredOrder(Window& window, NXmlItem& folder)
 }
 } // namespace
 
+// Rows and nodes made before the store was read again point at freed items: the window is
+// refreshed instead, and the user, who chose among what was shown, chooses again.
+bool NPresetManager::NPresetWindow::RefreshedIfReloaded()
+{
+    if (RowsGeneration == Manager.RootGeneration && TreeGeneration == Manager.RootGeneration)
+        return false;
+    Actualise();
+    return true;
+}
+
 NXmlItem* NPresetManager::NPresetWindow::SelectedPreset()
 {
-    if (List == nullptr || List->itemProvider == nullptr)
+    if (List == nullptr || List->itemProvider == nullptr || RefreshedIfReloaded())
         return nullptr;
     int const p = List->GetSelected();
-    auto& rows = List->GetList();
-    if (p < 0 || p >= List->GetCount() || p >= rows.GetCount())
+    if (p < 0 || p >= List->GetCount())
         return nullptr;
-    NXmlItem* const preset = RowPreset(*rows[p]);
+    NXmlItem* const preset = GetListPreset(p);
     return preset != nullptr && NPresetIsNamed(*preset, "preset") ? preset : nullptr;
 }
 
 NXmlItem* NPresetManager::NPresetWindow::SelectedFolder()
 {
-    if (Tree == nullptr || Tree->selectedItem == nullptr)
+    if (Tree == nullptr || Tree->selectedItem == nullptr || RefreshedIfReloaded())
         return nullptr;
     return Tree->selectedItem->item;
 }
@@ -118,9 +132,9 @@ bool NPresetManager::NPresetWindow::Ask(NStringT<60> const& markup, char yesIsDe
 
 void NPresetManager::NPresetWindow::NewPreset(bool randomName)
 {
-    NXmlItem* const folder = SelectedFolder();
-    if (folder == nullptr || Manager.Owner == nullptr)
+    if (SelectedFolder() == nullptr || Manager.Owner == nullptr)
         return;
+    NPresetTree* node = Tree->selectedItem;
     NStringT<60> name;
     if (!randomName)
         if (NXmlItem* const selected = SelectedPreset())
@@ -128,30 +142,23 @@ void NPresetManager::NPresetWindow::NewPreset(bool randomName)
     int const rows = List != nullptr ? List->GetCount() : 0;
     try
     {
-        auto* const preset = new NXmlItem();
-        preset->name = kPresetItem;
-        folder->children.Append(preset);
-        preset->parent = folder;
-        bool saved = false;
-        // The owner stores into the store's tree, which is marked as a preset document.
-        Manager.Root.marks = uint8_t(Manager.Root.marks | kPresetDocumentMark);
-        try
-        {
-            saved = Manager.Owner->SavePreset(*preset, rows, *this, randomName ? 1 : 0, name);
-        }
-        catch (...)
-        {
-            preset->Delete();
-            throw;
-        }
-        if (!saved)
-        {
-            // Cancelled: the folder is as it was and nothing is written.
-            preset->Delete();
+        // The owner stores into an item of its own, marked as a preset document, which joins
+        // the folder only when the owner succeeded: a cancel leaves the folder as it was.
+        NXmlItem fresh;
+        fresh.name = kPresetItem;
+        fresh.marks = uint8_t(fresh.marks | kPresetDocumentMark);
+        if (!Manager.Owner->SavePreset(fresh, rows, *this, randomName ? 1 : 0, name))
             return;
-        }
+        fresh.marks = 0;
         if (randomName)
-            preset->SetAttribute(kName, NVariant(NPresetManager::GenerateRandomName()));
+            fresh.SetAttribute(kName, NVariant(NPresetManager::GenerateRandomName()));
+        // The owner's dialog may have let the store be read again: the folder is found anew.
+        node = RebuildTreeIfReloaded(node);
+        if (node == nullptr || node->item == nullptr)
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+        auto* const preset = new NXmlItem(fresh);
+        node->item->children.Append(preset);
+        preset->parent = node->item;
         SaveStep();
         MarkSelectedPreset(*preset);
         EndModal(NModalValue::kCancel);
@@ -194,6 +201,7 @@ void NPresetManager::NPresetWindow::OnRename(NOnNotifyParams&)
     NXmlItem* const preset = SelectedPreset();
     if (preset == nullptr)
         return;
+    uint64_t const generation = Manager.RootGeneration;
     try
     {
         NStringT<60> name = preset->GetAttribute(kName, NStringT<60>());
@@ -208,6 +216,7 @@ void NPresetManager::NPresetWindow::OnRename(NOnNotifyParams&)
                 break;
             NShowError(*this, NContent(NStringT<60>(kPresetTildeRefused), NSet<char>()), NStringT<60>());
         }
+        RequireUnchanged(Manager, generation, kPresetChanged);
         preset->SetAttribute(kName, NVariant(name));
         // An emptied field keeps what was stored; Edit information can empty it.
         if (!info.IsEmpty())
@@ -226,12 +235,14 @@ void NPresetManager::NPresetWindow::OnReplace(NOnNotifyParams&)
     NXmlItem* const preset = SelectedPreset();
     if (preset == nullptr || Manager.Owner == nullptr)
         return;
+    uint64_t const generation = Manager.RootGeneration;
     try
     {
         if (!Ask(Question(*this, *preset, "Are you sure you want to replace the selected preset <cred>{0}</cred> ?",
                           "Are you sure you want to replace the selected preset?"),
                  1))
             return;
+        RequireUnchanged(Manager, generation, kPresetChanged);
         bool const favourite = preset->HasAttribute(kFavourite);
         NStringT<60> const name = preset->GetAttribute(kName, NStringT<60>());
         NStringT<60> const info = preset->GetAttribute(kInfo, NStringT<60>());
@@ -239,13 +250,11 @@ void NPresetManager::NPresetWindow::OnReplace(NOnNotifyParams&)
         // owner leaves the stored preset as it was.
         NXmlItem fresh;
         fresh.name = preset->name;
-        bool saved = false;
-        {
-            fresh.marks = uint8_t(fresh.marks | kPresetDocumentMark);
-            saved = Manager.Owner->SavePreset(fresh, List != nullptr ? List->GetCount() : 0, *this, 1, NStringT<60>());
-        }
-        if (!saved)
+        fresh.marks = uint8_t(fresh.marks | kPresetDocumentMark);
+        if (!Manager.Owner->SavePreset(fresh, List != nullptr ? List->GetCount() : 0, *this, 1, NStringT<60>()))
             return;
+        fresh.marks = 0;
+        RequireUnchanged(Manager, generation, kPresetChanged);
         if (NamedPresets)
         {
             fresh.SetAttribute(kName, NVariant(name));
@@ -271,16 +280,18 @@ void NPresetManager::NPresetWindow::OnDelete(NOnNotifyParams&)
     NXmlItem* const preset = SelectedPreset();
     if (preset == nullptr)
         return;
+    uint64_t const generation = Manager.RootGeneration;
     try
     {
         if (!Ask(Question(*this, *preset, "Are you sure you want to delete the selected preset <cred>{0}</cred> ?",
                           "Are you sure you want to delete the selected preset?"),
                  1))
             return;
+        RequireUnchanged(Manager, generation, kPresetChanged);
         // The row goes first: it refers to the item, which is freed next.
         auto& rows = List->GetList();
         for (int i = 0; i < rows.GetCount(); ++i)
-            if (RowPreset(*rows[i]) == preset)
+            if (GetListPreset(i) == preset)
             {
                 rows.Delete(i, 0, 1);
                 break;
@@ -337,11 +348,13 @@ void NPresetManager::NPresetWindow::OnEditInfo(NOnNotifyParams&)
     NXmlItem* const preset = SelectedPreset();
     if (preset == nullptr)
         return;
+    uint64_t const generation = Manager.RootGeneration;
     try
     {
         NStringT<60> info = preset->GetAttribute(kInfo, NStringT<60>());
         if (!NShowEditTextMultiLine(*this, NStringT<60>("Edit preset information"), info, 1, NCharFilter::All, 0))
             return;
+        RequireUnchanged(Manager, generation, kPresetChanged);
         preset->SetAttribute(kInfo, NVariant(info));
         SaveStep();
         Actualise();
@@ -369,7 +382,7 @@ void NPresetManager::NPresetWindow::OnListBoxMove(NOnItemParams<NVector2DT<int>>
         }
         // The positions must name the dragged preset (the from-th preset of the folder as
         // stored); anything else would move another one.
-        NXmlItem* const dragged = RowPreset(*List->GetList()[to]);
+        NXmlItem* const dragged = GetListPreset(to);
         NXmlItem* at = nullptr;
         int presets = 0;
         for (NXmlItem* c = folder->children.first; c != nullptr && at == nullptr; c = c->next)

@@ -18,6 +18,7 @@ namespace
 NStringAndHashT<24> const kFolderName("Name");
 NStringT<60> const kFolderItem("Directory");
 char const kEmptyRefused[] = "A folder name cannot be empty.";
+char const kFolderChanged[] = "The selected folder has been changed by another instance; please repeat the operation.";
 
 using Tree = NPresetManager::NPresetTree;
 
@@ -49,14 +50,20 @@ void Select(NPresetManager::NPresetTreeControl& tree, Tree& node)
 
 void NPresetManager::NPresetWindow::OnAddDirectory(NOnNotifyParams&)
 {
-    if (Tree == nullptr || Tree->selectedItem == nullptr || Tree->selectedItem->item == nullptr)
+    if (SelectedFolder() == nullptr)
         return;
-    NPresetTree& above = *Tree->selectedItem;
+    NPresetTree* selected = Tree->selectedItem;
     NStringT<60> name("New folder ");
     if (!AskFolderName(*this, "Enter the name of the new folder", name))
         return;
     try
     {
+        // The dialog's modal loop may have let the store be read again: the folder is found
+        // anew by its path.
+        selected = RebuildTreeIfReloaded(selected);
+        if (selected == nullptr || selected->item == nullptr)
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+        NPresetTree& above = *selected;
         auto* const folder = new NXmlItem();
         folder->name = kFolderItem;
         folder->SetAttribute(kFolderName, NVariant(name));
@@ -81,17 +88,21 @@ void NPresetManager::NPresetWindow::OnAddDirectory(NOnNotifyParams&)
 
 void NPresetManager::NPresetWindow::OnRenameDirectory(NOnNotifyParams&)
 {
-    if (Tree == nullptr || Tree->selectedItem == nullptr || Tree->selectedItem->item == nullptr)
+    if (SelectedFolder() == nullptr)
         return;
-    NPresetTree& node = *Tree->selectedItem;
+    NPresetTree* selected = Tree->selectedItem;
     // The root is the store itself: it has no name to change.
-    if (node.parent == nullptr || node.item == &Manager.Root)
+    if (selected->parent == nullptr || selected->item == &Manager.Root)
         return;
-    NStringT<60> name = node.name;
+    NStringT<60> name = selected->name;
     if (!AskFolderName(*this, "Enter the new name of the folder", name))
         return;
     try
     {
+        selected = RebuildTreeIfReloaded(selected);
+        if (selected == nullptr || selected->item == nullptr)
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+        NPresetTree& node = *selected;
         node.item->SetAttribute(kFolderName, NVariant(name));
         node.name = name;
         SaveStep();
@@ -106,7 +117,7 @@ void NPresetManager::NPresetWindow::OnRenameDirectory(NOnNotifyParams&)
 
 void NPresetManager::NPresetWindow::OnDeleteDirectory(NOnNotifyParams&)
 {
-    if (Tree == nullptr || Tree->selectedItem == nullptr || Tree->selectedItem->item == nullptr)
+    if (SelectedFolder() == nullptr)
         return;
     NPresetTree& node = *Tree->selectedItem;
     if (node.parent == nullptr || node.item == &Manager.Root)
@@ -117,10 +128,14 @@ void NPresetManager::NPresetWindow::OnDeleteDirectory(NOnNotifyParams&)
                                           "including all its presets and sub-folders?"))
             .arg(NEscapeConvertor::ConvertToXML(node.name))
             .GetString();
+    uint64_t const generation = Manager.RootGeneration;
     if (!Ask(question, 0))
         return;
     try
     {
+        // Confirmed for the folder as it was shown: one read again since is not deleted.
+        if (Manager.RootGeneration != generation)
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
         NPresetTree& above = *node.parent;
         int index = -1;
         for (int i = 0; i < above.children.GetCount(); ++i)
