@@ -4,7 +4,9 @@
 // information text and moving presets by dragging rows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/streams/NMemoryStream.h"
@@ -365,5 +367,97 @@ TEST_F(PresetEdit, WithNothingSelectedTheButtonsDoNothing)
     w->OnSortPresets(none);
     EXPECT_EQ(dialogs.trace, std::vector<std::string>{});
     EXPECT_EQ(Md5(), before);
+}
+} // namespace presetwindowedittest
+
+namespace presetwindowedittest
+{
+// With one word in each list a random name is always the same two words.
+class PresetEditRandom : public PresetEdit
+{
+protected:
+    void SetUp() override
+    {
+        PresetEdit::SetUp();
+        tooltest::WriteText(user + "/WORDLIST1.txt", "velvet\n");
+        tooltest::WriteText(user + "/WORDLIST2.txt", "storm\n");
+        name = Utf8(NPresetManager::GenerateRandomName());
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        for (char const* list : {"/WORDLIST1.txt", "/WORDLIST2.txt"})
+            std::filesystem::remove(user + list, error);
+        PresetEdit::TearDown();
+    }
+    std::string name;
+};
+
+TEST_F(PresetEditRandom, RandomAddAndRandomRenameNameThePresetWithoutADialog)
+{
+    ASSERT_FALSE(name.empty());
+    NWindowSwitches::EnableSecretFeatures = true;
+    Window* const w = OpenOn("Bass", 0);
+    ASSERT_NE(w, nullptr);
+    Click(*w->List, "randomrename");
+    EXPECT_EQ(Stored(), "Top Bass{" + name + " B2* B3} Pads{P1}");
+    owner.value = Text("random");
+    Click(*w->List, "addrandom");
+    EXPECT_EQ(Stored(), "Top Bass{" + name + " B2* B3 " + name + "} Pads{P1}");
+    EXPECT_TRUE(dialogs.trace.empty()) << "no dialog";
+    EXPECT_EQ(owner.lastIndex, 3) << "the owner is given the row count";
+}
+
+// Another instance's save is read while the user answers (the store is read again in the
+// modal loop): what was chosen is gone, so nothing of the old tree is touched, the error
+// says so and the window shows the file, which keeps what the other instance wrote.
+TEST_F(PresetEdit, AStoreReadAgainDuringTheDialogIsNotEditedThroughTheOldItems)
+{
+    struct Case
+    {
+        char const* what;
+        char const* button;
+        std::vector<std::string> texts;
+        std::vector<bool> answers;
+    } const cases[] = {
+        {"rename", "rename", {"=Growl|"}, {}},
+        {"delete", "delete", {}, {true}},
+        {"replace", "replace", {}, {true}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Window* const w = OpenOn("Bass", 1);
+        ASSERT_NE(w, nullptr);
+        std::string const other = "<Directory Name=\"Bass\"><preset name=\"Other\" v=\"o\"/>"
+                                  "<preset name=\"B2\" v=\"x\"/></Directory>";
+        auto const reload = [this, &other] {
+            WriteStore(other);
+            manager.LoadXML();
+        };
+        dialogs.texts = c.texts;
+        dialogs.answers = c.answers;
+        if (c.texts.empty())
+            wm.system.modalBody = [this, reload, inner = wm.system.modalBody](NControl& m) {
+                if (dialogs.trace.empty())
+                    reload();
+                inner(m);
+            };
+        else
+            dialogs.whileOpen = reload;
+        std::string const written = Md5();
+        Click(*w->List, c.button);
+        ASSERT_EQ(dialogs.trace.size(), 2u);
+        EXPECT_EQ(dialogs.trace[1],
+                  "error The selected preset has been changed by another instance; please repeat the operation.");
+        EXPECT_EQ(Stored(), "Bass{Other B2}");
+        EXPECT_EQ(BodyAttribute("Bass", "B2", "v"), "x");
+        EXPECT_EQ(Node(*w->TreeRoot, "Pads"), nullptr) << "the tree is the file's";
+        EXPECT_EQ(manager.Window, w);
+        (void)written;
+        NPresetStore::Instance().DestroyWindow(manager);
+        NEventProcessor::Global.ExecuteEvents();
+        dialogs = Dialogs();
+    }
 }
 } // namespace presetwindowedittest
