@@ -100,7 +100,6 @@ private:
     void NewPreset(bool randomName);
 
 public:
-
     // ---- folders (NPresetWindowFolders.cpp) ----
     void OnAddDirectory(NOnNotifyParams& params);
     void OnRenameDirectory(NOnNotifyParams& params);

@@ -82,7 +82,8 @@ void NPresetManager::NPresetWindow::OnAuthorReport(NOnNotifyParams&)
         for (Author const& a : authors)
         {
             NStringT<60> line = a.shown;
-            line << NStringT<60>(": ") << NStringT<60>(NStringT<60>::Format(NStringT<60>("{0}")).arg((long long)a.count).GetString());
+            line << NStringT<60>(": ")
+                 << NStringT<60>(NStringT<60>::Format(NStringT<60>("{0}")).arg((long long)a.count).GetString());
             lines.push_back(line);
         }
         std::stable_sort(lines.begin(), lines.end(), [](NStringT<60> const& a, NStringT<60> const& b) {

@@ -58,7 +58,7 @@ void RequireUnchanged(NPresetManager const& manager, uint64_t generation, char c
 // does a row position name a preset of the folder.
 bool ListShowsStoredOrder(Window& window, NXmlItem& folder)
 {
-    if (window.ShowFavourite != 0 || window.ShowSorted != 0)
+    if (!window.ListShowsAll || window.ShowFavourite != 0 || window.ShowSorted != 0)
         return false;
     if (window.SearchEdit != nullptr && !window.SearchEdit->GetText().IsEmpty())
         return false;

@@ -29,7 +29,9 @@ bool AskFolderName(NControl& window, char const* title, NStringT<60>& name)
     {
         if (!NShowEditText(window, NStringT<60>(title), name, 1, NCharFilter::All, 0))
             return false;
-        char const* const refused = name.IsEmpty() ? kEmptyRefused : NPresetHasTilde(name) ? kPresetTildeRefused : nullptr;
+        char const* const refused = name.IsEmpty()          ? kEmptyRefused
+                                    : NPresetHasTilde(name) ? kPresetTildeRefused
+                                                            : nullptr;
         if (refused == nullptr)
             return true;
         NShowError(window, NContent(NStringT<60>(refused), NSet<char>()), NStringT<60>());

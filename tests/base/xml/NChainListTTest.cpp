@@ -55,10 +55,7 @@ TEST(NChainListT, MoveItemPutsTheElementAtTheTargetPosition)
         {"abcd", 1, 1, "abcd"},  // same position
         {"abcd", 4, 0, "abcd"},  // from outside the list
         {"abcd", -1, 2, "abcd"}, // from outside the list
-        {"ab", 0, 1, "ba"},
-        {"ab", 1, 0, "ba"},
-        {"a", 0, 1, "a"},
-        {"", 0, 1, ""},
+        {"ab", 0, 1, "ba"},      {"ab", 1, 0, "ba"}, {"a", 0, 1, "a"}, {"", 0, 1, ""},
     };
     for (Case const& c : cases)
         EXPECT_EQ(Moved(c.names, c.from, c.to), c.expected) << c.names << " " << c.from << " -> " << c.to;

@@ -167,7 +167,8 @@ TEST_F(PresetEdit, ReplaceWithAFailingOwnerLeavesThePresetAsItWas)
         {"fails with an error",
          false,
          true,
-         {"question Are you sure you want to replace the selected preset [red:B2] ?|", "error The owner could not save."}},
+         {"question Are you sure you want to replace the selected preset [red:B2] ?|",
+          "error The owner could not save."}},
     };
     for (Case const& c : cases)
     {
@@ -201,9 +202,9 @@ TEST_F(PresetEdit, DeleteAsksAndRemovesThePresetFromTheFile)
     Click(*w->List, "delete");
     EXPECT_EQ(Md5(), before);
     Click(*w->List, "delete");
-    EXPECT_EQ(dialogs.trace, (std::vector<std::string>{
-                                 "question Are you sure you want to delete the selected preset [red:B2] ?|",
-                                 "question Are you sure you want to delete the selected preset [red:B2] ?|"}));
+    EXPECT_EQ(dialogs.trace,
+              (std::vector<std::string>{"question Are you sure you want to delete the selected preset [red:B2] ?|",
+                                        "question Are you sure you want to delete the selected preset [red:B2] ?|"}));
     EXPECT_EQ(Stored(), "Top Bass{B1 B3} Pads{P1}");
     EXPECT_EQ(Rows(*w), (std::vector<std::string>{"B1", "B3"}));
 }
@@ -221,9 +222,9 @@ TEST_F(PresetEdit, TheQuestionShowsANameWithoutItsTagsAndNeverAsMarkUp)
     Click(*w->List, "delete");
     SelectRow(*w, 1);
     Click(*w->List, "replace");
-    EXPECT_EQ(dialogs.trace, (std::vector<std::string>{
-                                 "question Are you sure you want to delete the selected preset [red:Bold] ?|",
-                                 "question Are you sure you want to replace the selected preset [red:<i>] ?|"}));
+    EXPECT_EQ(dialogs.trace,
+              (std::vector<std::string>{"question Are you sure you want to delete the selected preset [red:Bold] ?|",
+                                        "question Are you sure you want to replace the selected preset [red:<i>] ?|"}));
     EXPECT_EQ(Md5(), before);
 }
 

@@ -89,8 +89,9 @@ TEST_F(PresetFolders, DeleteAsksWithNoAsDefaultAndRemovesEveryPresetBelowFromThe
     Click(*w->Tree, "delete");
     EXPECT_EQ(Md5(), before);
     Click(*w->Tree, "delete");
-    std::string const question = "question Are you sure you want to delete the selected folder [red:Pads] including all "
-                                 "its presets and sub-folders?|";
+    std::string const question =
+        "question Are you sure you want to delete the selected folder [red:Pads] including all "
+        "its presets and sub-folders?|";
     EXPECT_EQ(dialogs.trace, (std::vector<std::string>{question, question}));
     EXPECT_EQ(dialogs.defaults, (std::vector<int>{1, 1})) << "No is the default";
     std::string const dump = Dump();
