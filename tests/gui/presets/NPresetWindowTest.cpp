@@ -489,6 +489,25 @@ TEST_F(PresetWindow, WhatTheStoreAndTheSecretSwitchDecide)
     }
 }
 
+TEST_F(PresetWindow, AStoreWithAFolderWithoutANameDoesNotOpenAndSaysWhy)
+{
+    WriteStore("<preset name=\"A\"/><Directory><preset name=\"B\"/></Directory>");
+    std::string message;
+    try
+    {
+        Open();
+    }
+    catch (NException const& e)
+    {
+        message = Utf8(e.message);
+    }
+    EXPECT_EQ(message, "Could not find required attribute (Name).");
+    EXPECT_EQ(manager.Window, nullptr);
+    // The window that failed left nothing behind: a store that can be shown opens.
+    WriteStore(kStore);
+    EXPECT_NE(Open(), nullptr);
+}
+
 TEST_F(PresetWindow, MoreThanNineteenFoldersOpenWithAutoOpenAndTheFirstLevelClosed)
 {
     struct Case
