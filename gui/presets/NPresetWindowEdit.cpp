@@ -380,15 +380,14 @@ void NPresetManager::NPresetWindow::OnListBoxMove(NOnItemParams<NVector2DT<int>>
             Actualise();
             return;
         }
-        // The positions must name the dragged preset (the from-th preset of the folder as
-        // stored); anything else would move another one.
-        NXmlItem* const dragged = GetListPreset(to);
-        NXmlItem* at = nullptr;
+        // Row i is the i-th preset of the folder only while every one of them is listed, in
+        // stored order; the list may have been refreshed since the drag, so the rows are
+        // counted rather than read.
         int presets = 0;
-        for (NXmlItem* c = folder->children.first; c != nullptr && at == nullptr; c = c->next)
-            if (NPresetIsNamed(*c, "preset") && presets++ == from)
-                at = c;
-        if (at == nullptr || at != dragged)
+        for (NXmlItem* c = folder->children.first; c != nullptr; c = c->next)
+            if (NPresetIsNamed(*c, "preset"))
+                ++presets;
+        if (presets != List->GetCount() || from < 0 || from >= presets)
         {
             Actualise();
             return;

@@ -11,6 +11,7 @@
 
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
+#include "gui/core/NSystemEventParams.h"
 #include "tests/gui/presets/NPresetWindowEditScene.h"
 
 namespace presetwindowedittest
@@ -298,6 +299,29 @@ void Drag(Window& w, int from, int to)
     NEventProcessor::Global.ExecuteEvents();
 }
 
+// A row dragged as a person drags it: pressed, moved over the rows and released on one.
+void PointerDrag(Window& w, int from, int to)
+{
+    auto const send = [&w](int type, int row) {
+        NRectT<int> const r = w.List->GetItemRect(row);
+        NSystemEventParams e;
+        e.control = &w;
+        e.type = type;
+        e.x = w.List->originInWindow.x + (r.left + r.right) / 2;
+        e.y = w.List->originInWindow.y + (r.top + r.bottom) / 2;
+        w.EventDispatcher(e);
+        NEventProcessor::Global.ExecuteEvents();
+    };
+    send(NSystemEventParams::kMouseMove, from);
+    send(NSystemEventParams::kLeftDown, from);
+    for (int row = from; row != to;)
+    {
+        row += to > from ? 1 : -1;
+        send(NSystemEventParams::kMouseMove, row);
+    }
+    send(NSystemEventParams::kLeftUp, to);
+}
+
 TEST_F(PresetEdit, DraggingTheFirstPresetToRowTwoMakesItTheThirdPresetAfterTheFolders)
 {
     WriteStore("<Directory Name=\"F\"><preset name=\"P1\" v=\"1\"/><Directory Name=\"S1\"/>"
@@ -306,10 +330,13 @@ TEST_F(PresetEdit, DraggingTheFirstPresetToRowTwoMakesItTheThirdPresetAfterTheFo
     ASSERT_NE(w, nullptr);
     SelectFolder(*w, "F");
     ASSERT_EQ(Rows(*w), (std::vector<std::string>{"P1", "P2", "P3"}));
-    EXPECT_TRUE(w->List->HasFlag(NListBoxFlags::ItemMovable));
-    Drag(*w, 0, 2);
+    ASSERT_GT(w->List->GetItemRect(2).bottom, 0) << "the rows are laid out";
+    PointerDrag(*w, 0, 2);
     EXPECT_EQ(Stored(), "F{S1{} S2{} P2 P3 P1}");
     EXPECT_EQ(Rows(*w), (std::vector<std::string>{"P2", "P3", "P1"}));
+    // And back up, through the list's own event as the drag ends.
+    Drag(*w, 2, 0);
+    EXPECT_EQ(Stored(), "F{S1{} S2{} P1 P2 P3}");
 }
 
 // Rows that are not the folder's presets in stored order do not name the dragged preset:
@@ -321,16 +348,21 @@ TEST_F(PresetEdit, ADragWhileTheListIsFilteredOrSortedMovesNothing)
         char const* what;
         char sorted, favourites;
         char const* search;
+        char const* extra; // more presets of the folder
     } const cases[] = {
-        {"display sort", 1, 0, ""},
-        {"favourites only", 0, 1, ""},
-        {"search", 0, 0, "B"},
+        {"display sort", 1, 0, "", ""},
+        {"favourites only", 0, 1, "", ""},
+        {"search", 0, 0, "B", ""},
+        {"a preset the owner does not list", 0, 0, "", "<preset v=\"4\"/>"},
     };
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.what);
-        WriteStore("<Directory Name=\"Bass\"><preset name=\"Bz\" v=\"1\" Favourite=\"1\"/><preset name=\"Ba\" v=\"2\"/>"
-                   "<preset name=\"By\" v=\"3\" Favourite=\"1\"/></Directory>");
+        WriteStore(
+            std::string(
+                "<Directory Name=\"Bass\"><preset name=\"Bz\" v=\"1\" Favourite=\"1\"/><preset name=\"Ba\" v=\"2\"/>"
+                "<preset name=\"By\" v=\"3\" Favourite=\"1\"/>") +
+            c.extra + "</Directory>");
         Window* const w = Open();
         ASSERT_NE(w, nullptr);
         SelectFolder(*w, "Bass");
