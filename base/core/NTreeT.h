@@ -43,6 +43,33 @@ public:
         return *child;
     }
 
+    // The first node of this sub-tree, depth first with a node before its children and
+    // children in order, for which NTreeMatches(node, value) holds (a function of the node
+    // type, found by argument-dependent lookup); null for none. Iterative, so any depth; no
+    // allocation.
+    template <class V>
+    T* Search(V const& value) const
+    {
+        T* node = static_cast<T*>(const_cast<NTreeT*>(this));
+        T* const top = node;
+        while (node != nullptr)
+        {
+            if (NTreeMatches(*node, value))
+                return node;
+            if (node->children.GetCount() > 0)
+            {
+                node = node->children[0];
+                continue;
+            }
+            while (node != top && node->nextSibling == nullptr)
+                node = node->parent;
+            if (node == top)
+                return nullptr;
+            node = node->nextSibling;
+        }
+        return nullptr;
+    }
+
     T* parent = nullptr;
     T* nextSibling = nullptr;
     T* previousSibling = nullptr;

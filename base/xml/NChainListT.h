@@ -167,6 +167,41 @@ public:
         }
     }
 
+    // Moves the element at position from (counted from 0) so that it ends at position to,
+    // or last when to lies beyond the end; to below 1 puts it first. Nothing happens when
+    // the positions are equal, from is outside the list or the list has fewer than two
+    // elements. Linear in the positions; no allocation.
+    void MoveItem(int from, int to) noexcept
+    {
+        if (from == to || count < 2 || from < 0 || from >= count)
+            return;
+        T* moved = first;
+        for (int i = 0; i < from; ++i)
+            moved = moved->next;
+        Delete(moved, 1);
+        if (to < 1)
+        {
+            moved->next = first;
+            first->previous = moved;
+            first = moved;
+            ++count;
+            return;
+        }
+        if (to >= count)
+        {
+            Append(moved);
+            return;
+        }
+        T* before = first;
+        for (int i = 0; i < to; ++i)
+            before = before->next;
+        moved->previous = before->previous;
+        moved->next = before;
+        before->previous->next = moved;
+        before->previous = moved;
+        ++count;
+    }
+
     T* first = nullptr;
     T* last = nullptr;
     int32_t count = 0;

@@ -18,3 +18,14 @@ bool NPresetIsNamed(NXmlItem const& item, char const* itemName);
 // Units compared as they stand: path pieces, folder lookups and the special folders' names
 // match exactly, never ignoring case or accents.
 bool NPresetSameText(NStringT<60> const& a, NStringT<60> const& b) noexcept;
+
+// A "~" would split the path IDs of everything below the name: preset and folder names
+// containing one are refused with this message.
+inline constexpr char kPresetTildeRefused[] = "A preset or folder name cannot contain \"~\".";
+inline bool NPresetHasTilde(NStringT<60> const& text) noexcept
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text.GetCharacter(i).value == '~')
+            return true;
+    return false;
+}

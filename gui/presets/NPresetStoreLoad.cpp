@@ -32,17 +32,6 @@ NStringAndHashT<24> const kExchangeIndex("ExchangeIndex");
 NStringT<60> const kPresetItem("preset");
 NStringT<60> const kFolderItem("Directory");
 
-// A "~" would split the path IDs of everything below the name.
-char const kTildeRefused[] = "A preset or folder name cannot contain \"~\".";
-
-bool HasTilde(NStringT<60> const& text) noexcept
-{
-    for (int i = 0; i < text.GetLength(); ++i)
-        if (text.GetCharacter(i).value == '~')
-            return true;
-    return false;
-}
-
 [[noreturn]] void Raise(char const* message)
 {
     throw NException(NStringT<60>(), NStringT<60>(message), 0);
@@ -232,9 +221,9 @@ bool NPresetStore::AskPresetName(NXmlItem& preset, int index, NControl& parent, 
             return false;
         if (entered.IsEmpty())
             continue;
-        if (!HasTilde(entered))
+        if (!NPresetHasTilde(entered))
             break;
-        NShowError(parent, NContent(NStringT<60>(kTildeRefused), NSet<char>()), NStringT<60>());
+        NShowError(parent, NContent(NStringT<60>(kPresetTildeRefused), NSet<char>()), NStringT<60>());
     }
     preset.SetAttribute(kName, NVariant(entered));
     preset.SetAttribute(kInfo, NVariant(info));
@@ -345,8 +334,8 @@ void NPresetStore::AddNamedPreset(NPresetManager& manager, NControl& control, NS
         pieces.Add(name);
     // Checked before anything is created, so a refused name leaves no folder behind.
     for (int i = 0; i < pieces.GetCount(); ++i)
-        if (HasTilde(pieces[i]))
-            Raise(kTildeRefused);
+        if (NPresetHasTilde(pieces[i]))
+            Raise(kPresetTildeRefused);
     // The preset lies one level below its last folder.
     CheckNestingDepth(manager.Root, pieces.GetCount());
     NXmlItem* folder = &manager.Root;

@@ -36,6 +36,9 @@ public:
     void ProcessTreeDrop(NPresetTree* folder);
     // The tree's state first, then the list's once the list is filled for it.
     void LoadState(NXmlItem& item) override;
+    // The store generation PresetToSelect was found in: after a reload it points at freed
+    // items and is dropped.
+    uint64_t PresetToSelectGeneration = 0;
 
     // ---- filling and search (NPresetWindowList.cpp) ----
     void InitializeControl() override;
@@ -78,6 +81,25 @@ public:
     void OnEditInfo(NOnNotifyParams& params);
     void OnListBoxMove(NOnItemParams<NVector2DT<int>>& params);
 
+private:
+    // When the store was read again since the rows or nodes were made: refreshes the window
+    // and returns true, so that a handler does nothing with what the user no longer sees.
+    bool RefreshedIfReloaded();
+    // The store item of the list's selected row; none without a valid row.
+    NXmlItem* SelectedPreset();
+    // The store item of the tree's selected folder; none when no node is selected.
+    NXmlItem* SelectedFolder();
+    // The save step, when the manager is bound to a file.
+    void SaveStep();
+    // After a failed edit: the message shown, the store read again and the tree rebuilt
+    // from it before any node is touched.
+    void Recover(NStringT<60> const& message);
+    // A question in rich text under the default caption; true for "Yes".
+    bool Ask(NStringT<60> const& markup, char yesIsDefault);
+    // Add and Add with a random name: a new last preset of the selected folder.
+    void NewPreset(bool randomName);
+
+public:
     // ---- folders (NPresetWindowFolders.cpp) ----
     void OnAddDirectory(NOnNotifyParams& params);
     void OnRenameDirectory(NOnNotifyParams& params);

@@ -1,7 +1,170 @@
 // Adding, renaming and deleting the store's folders from the window.
 
-#include "gui/presets/NPresetWindow.h"
+#include <cstdint>
 
-void NPresetManager::NPresetWindow::OnAddDirectory(NOnNotifyParams&) {}
-void NPresetManager::NPresetWindow::OnRenameDirectory(NOnNotifyParams&) {}
-void NPresetManager::NPresetWindow::OnDeleteDirectory(NOnNotifyParams&) {}
+#include "base/core/NException.h"
+#include "base/strings/NCharFilter.h"
+#include "base/strings/NStringFormatter.h"
+#include "base/xml/NEscapeConvertor.h"
+#include "base/xml/NXmlItem.h"
+#include "gui/lists/NMessageWindows.h"
+#include "gui/presets/NPresetStoreItems.h"
+#include "gui/presets/NPresetTreeControl.h"
+#include "gui/presets/NPresetWindow.h"
+#include "gui/widgets/NEditTextDialog.h"
+
+namespace
+{
+NStringAndHashT<24> const kFolderName("Name");
+NStringT<60> const kFolderItem("Directory");
+char const kEmptyRefused[] = "A folder name cannot be empty.";
+char const kFolderChanged[] = "The selected folder has been changed by another instance; please repeat the operation.";
+
+using Tree = NPresetManager::NPresetTree;
+
+// Asks for a folder name until it is one that path IDs can hold; false when cancelled.
+bool AskFolderName(NControl& window, char const* title, NStringT<60>& name)
+{
+    for (;;)
+    {
+        if (!NShowEditText(window, NStringT<60>(title), name, 1, NCharFilter::All, 0))
+            return false;
+        char const* const refused = name.IsEmpty()          ? kEmptyRefused
+                                    : NPresetHasTilde(name) ? kPresetTildeRefused
+                                                            : nullptr;
+        if (refused == nullptr)
+            return true;
+        NShowError(window, NContent(NStringT<60>(refused), NSet<char>()), NStringT<60>());
+    }
+}
+
+// Selects node with its ancestors open, rebuilds the tree's rows and scrolls to it.
+void Select(NPresetManager::NPresetTreeControl& tree, Tree& node)
+{
+    for (Tree* p = node.parent; p != nullptr; p = p->parent)
+        p->state = uint8_t(p->state | Tree::kOpenMark);
+    tree.selectedItem = &node;
+    tree.Actualise();
+    tree.EnsureVisible(&node);
+    tree.Invalidate();
+}
+} // namespace
+
+void NPresetManager::NPresetWindow::OnAddDirectory(NOnNotifyParams&)
+{
+    if (SelectedFolder() == nullptr)
+        return;
+    NPresetTree* selected = Tree->selectedItem;
+    NStringT<60> name("New folder ");
+    if (!AskFolderName(*this, "Enter the name of the new folder", name))
+        return;
+    try
+    {
+        // The dialog's modal loop may have let the store be read again: the folder is found
+        // anew by its path.
+        selected = RebuildTreeIfReloaded(selected);
+        if (selected == nullptr || selected->item == nullptr)
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+        NPresetTree& above = *selected;
+        auto* const folder = new NXmlItem();
+        folder->name = kFolderItem;
+        folder->SetAttribute(kFolderName, NVariant(name));
+        above.item->children.Append(folder);
+        folder->parent = above.item;
+        // Last among its siblings until the tree is built again from the store.
+        auto* const node = new NPresetTree();
+        node->name = name;
+        node->item = folder;
+        above.AddChild(node);
+        SaveStep();
+        if (Tree->selectedItem != node)
+            Select(*Tree, *node);
+        Tree->Actualise();
+        Actualise();
+    }
+    catch (NException const& e)
+    {
+        Recover(e.message);
+    }
+}
+
+void NPresetManager::NPresetWindow::OnRenameDirectory(NOnNotifyParams&)
+{
+    if (SelectedFolder() == nullptr)
+        return;
+    NPresetTree* selected = Tree->selectedItem;
+    // The root is the store itself: it has no name to change.
+    if (selected->parent == nullptr || selected->item == &Manager.Root)
+        return;
+    NStringT<60> name = selected->name;
+    if (!AskFolderName(*this, "Enter the new name of the folder", name))
+        return;
+    try
+    {
+        selected = RebuildTreeIfReloaded(selected);
+        if (selected == nullptr || selected->item == nullptr)
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+        NPresetTree& node = *selected;
+        node.item->SetAttribute(kFolderName, NVariant(name));
+        node.name = name;
+        SaveStep();
+        Tree->Actualise();
+        Actualise();
+    }
+    catch (NException const& e)
+    {
+        Recover(e.message);
+    }
+}
+
+void NPresetManager::NPresetWindow::OnDeleteDirectory(NOnNotifyParams&)
+{
+    if (SelectedFolder() == nullptr)
+        return;
+    NPresetTree& node = *Tree->selectedItem;
+    if (node.parent == nullptr || node.item == &Manager.Root)
+        return;
+    // "No" is the default: the answer deletes every preset below the folder at once.
+    NStringT<60> const question =
+        NStringT<60>::Format(NStringT<60>("Are you sure you want to delete the selected folder <cred>{0}</cred> "
+                                          "including all its presets and sub-folders?"))
+            .arg(NEscapeConvertor::ConvertToXML(node.name))
+            .GetString();
+    uint64_t const generation = Manager.RootGeneration;
+    if (!Ask(question, 0))
+        return;
+    try
+    {
+        // Confirmed for the folder as it was shown: one read again since is not deleted.
+        if (Manager.RootGeneration != generation)
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+        NPresetTree& above = *node.parent;
+        int index = -1;
+        for (int i = 0; i < above.children.GetCount(); ++i)
+            if (above.children[i] == &node)
+                index = i;
+        // Nothing may point into the node or its items once they are gone: the selection
+        // moves to the parent and the tree's rows and the list's rows are rebuilt below.
+        Tree->selectedItem = &above;
+        Tree->pendingVisible = nullptr;
+        Tree->rows.Clear(0, 0);
+        ShownFolder = nullptr;
+        if (List != nullptr)
+            List->GetList().Clear();
+        if (node.previousSibling != nullptr)
+            node.previousSibling->nextSibling = node.nextSibling;
+        if (node.nextSibling != nullptr)
+            node.nextSibling->previousSibling = node.previousSibling;
+        NXmlItem* const folder = node.item;
+        above.children.Delete(index);
+        folder->Delete();
+        SaveStep();
+        Select(*Tree, above);
+        Tree->Actualise();
+        Actualise();
+    }
+    catch (NException const& e)
+    {
+        Recover(e.message);
+    }
+}

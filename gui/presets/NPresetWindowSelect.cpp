@@ -1,13 +1,193 @@
 // Loading, stepping and random choice from the preset list, and finding a preset's row.
 
+#include "base/core/NException.h"
+#include "base/core/NRandT.h"
+#include "gui/lists/NMessageWindows.h"
+#include "gui/presets/NPresetTreeControl.h"
 #include "gui/presets/NPresetWindow.h"
+#include "gui/widgets/NEdit.h"
 
-void NPresetManager::NPresetWindow::OnListBoxSelect(NOnNotifyParams&) {}
-void NPresetManager::NPresetWindow::OnListBoxDoubleClick(NOnNotifyParams&) {}
-void NPresetManager::NPresetWindow::OnSelectRandomPresetFromList(NOnNotifyParams&) {}
-void NPresetManager::NPresetWindow::OnSelectPrevPreset(NOnNotifyParams&) {}
-void NPresetManager::NPresetWindow::OnSelectNextPreset(NOnNotifyParams&) {}
-void NPresetManager::NPresetWindow::OnClearSearch(NOnNotifyParams&) {}
-void NPresetManager::NPresetWindow::OnOnlinePresetExchange(NOnNotifyParams&) {}
-void NPresetManager::NPresetWindow::OnOnlinePresetExchangeDownload(NOnNotifyParams&) {}
-void NPresetManager::NPresetWindow::SelectPreset(NXmlItem&) {}
+// The node that stands for a folder item, for NTreeT's Search.
+bool NTreeMatches(NPresetManager::NPresetTree const& node, NXmlItem* const& item)
+{
+    return node.item == item;
+}
+
+namespace
+{
+using Window = NPresetManager::NPresetWindow;
+
+NStringT<60> const kFolderItem("Directory");
+
+// Rows and nodes built before the store was reloaded point at freed items: the window is
+// refreshed over the new store first (the folder and the stored position are kept).
+void Refresh(Window& window)
+{
+    if (window.RowsGeneration != window.Manager.RootGeneration ||
+        window.TreeGeneration != window.Manager.RootGeneration)
+        window.Actualise();
+}
+
+void ShowError(Window& window, NException const& e)
+{
+    NShowError(window, NContent(e.message, NSet<char>()), NStringT<60>());
+}
+
+// Loads the selected row's preset into the owner and makes it the current one; the window
+// stays open. A failure is shown and leaves the current preset as it was.
+void LoadSelected(Window& window)
+{
+    NXmlItem* const preset = window.GetListPreset(window.List->GetSelected());
+    if (preset == nullptr)
+        return;
+    try
+    {
+        // An owner that refused the preset (the store turns its error into false) keeps the
+        // current preset it had.
+        if (window.Manager.LoadPreset(*preset, &window))
+            window.MarkSelectedPreset(*preset);
+    }
+    catch (NException const& e)
+    {
+        ShowError(window, e);
+    }
+}
+
+// Selects the row the step computes from the row count n and the stored position p, with
+// the selection event, then loads it.
+template <class Step>
+void SelectAndLoad(Window& window, Step const& step)
+{
+    Refresh(window);
+    NPresetManager::PresetListBox& list = *window.List;
+    if (list.itemProvider == nullptr)
+        return;
+    int const n = list.GetCount();
+    if (n < 1)
+        return;
+    int64_t const p = list.GetSelected();
+    int const position = int(step(int64_t(n), p));
+    try
+    {
+        list.SetSelected(NTypeStorage<int, int>(position), 1);
+    }
+    catch (NException const& e)
+    {
+        ShowError(window, e);
+        return;
+    }
+    LoadSelected(window);
+}
+
+// Positions modulo the count, so a stored position beyond a shortened list still lands on
+// a row.
+int64_t Modulo(int64_t a, int64_t n)
+{
+    int64_t const r = a % n;
+    return r < 0 ? r + n : r;
+}
+
+// The tree rebuilt; after a failure the store is read again and the tree rebuilt from it.
+void RebuildTree(Window& window)
+{
+    try
+    {
+        window.ReloadTree();
+    }
+    catch (NException const& e)
+    {
+        ShowError(window, e);
+        try
+        {
+            window.Manager.LoadXMLForced();
+        }
+        catch (NException const&)
+        {
+        }
+        window.ReloadTree();
+    }
+}
+} // namespace
+
+void NPresetManager::NPresetWindow::OnListBoxSelect(NOnNotifyParams&)
+{
+    ActualiseInfo();
+}
+
+void NPresetManager::NPresetWindow::OnListBoxDoubleClick(NOnNotifyParams&)
+{
+    Refresh(*this);
+    LoadSelected(*this);
+}
+
+void NPresetManager::NPresetWindow::OnSelectRandomPresetFromList(NOnNotifyParams&)
+{
+    SelectAndLoad(
+        *this, [](int64_t n, int64_t) { return int64_t(NRandT<NRandBase, unsigned int>::Global.Get() % uint64_t(n)); });
+}
+
+void NPresetManager::NPresetWindow::OnSelectPrevPreset(NOnNotifyParams&)
+{
+    // With nothing selected the step back starts behind the end, so it lands on the last row.
+    SelectAndLoad(*this, [](int64_t n, int64_t p) { return p < 0 ? n - 1 : Modulo(n + p - 1, n); });
+}
+
+void NPresetManager::NPresetWindow::OnSelectNextPreset(NOnNotifyParams&)
+{
+    SelectAndLoad(*this, [](int64_t n, int64_t p) { return p < 0 ? 0 : Modulo(p + 1, n); });
+}
+
+void NPresetManager::NPresetWindow::OnClearSearch(NOnNotifyParams&)
+{
+    if (SearchEdit != nullptr)
+        SearchEdit->SetText(NStringT<60>());
+    Actualise();
+}
+
+void NPresetManager::NPresetWindow::OnOnlinePresetExchange(NOnNotifyParams&)
+{
+    // No exchange stands behind the button: with a preset selected the tree is rebuilt.
+    Refresh(*this);
+    if (GetListPreset(List->GetSelected()) == nullptr)
+        return;
+    RebuildTree(*this);
+}
+
+void NPresetManager::NPresetWindow::OnOnlinePresetExchangeDownload(NOnNotifyParams&)
+{
+    RebuildTree(*this);
+}
+
+void NPresetManager::NPresetWindow::SelectPreset(NXmlItem& preset)
+{
+    // The preset's folder: the nearest "Directory" above it, else the item without a parent.
+    // Nodes of a reloaded store stand for freed items; preset belongs to the store as it is.
+    RebuildTreeIfReloaded();
+    NXmlItem* folder = &preset;
+    while (!NXmlItem::NamesMatch(folder->name, kFolderItem) && folder->parent != nullptr)
+        folder = folder->parent;
+    NPresetTree* node = TreeRoot != nullptr ? TreeRoot->Search(folder) : nullptr;
+    if (node == nullptr)
+        node = TreeRoot;
+    if (node != nullptr && node != Tree->selectedItem)
+    {
+        // Its row must exist before it can stay selected through the tree's refresh.
+        for (NPresetTree* p = node->parent; p != nullptr; p = p->parent)
+            p->state = uint8_t(p->state | NPresetTree::kOpenMark);
+        if (Tree->GetRow(node) < 0)
+            Tree->ActualiseState();
+        Tree->selectedItem = node;
+        Tree->EnsureVisible(node);
+        Tree->Invalidate();
+    }
+    Tree->EnsureVisible(node);
+    Actualise();
+    int found = List->itemProvider != nullptr ? List->GetCount() : 0;
+    for (int i = 0, n = found; i < n; ++i)
+        if (GetListPreset(i) == &preset)
+        {
+            found = i;
+            break;
+        }
+    List->SetSelected(NTypeStorage<int, int>(found), 0);
+}
