@@ -43,7 +43,7 @@ void ShowError(NControl& parent, NException const& failure)
 
 // The folder item of the tree's selected node. The nodes are rebuilt first when the store was
 // read again since they were made (their items are gone then); the selection is kept by name.
-NXmlItem& SelectedFolder(NPresetManager::NPresetWindow& window)
+NXmlItem& ExchangeFolder(NPresetManager::NPresetWindow& window)
 {
     NPresetManager::NPresetTree* const node = window.RebuildTreeIfReloaded(window.Tree->selectedItem);
     if (node == nullptr)
@@ -125,7 +125,7 @@ void NPresetManager::NPresetWindow::OnExportDirectory(NOnNotifyParams&)
     {
         // The whole document is made before the file is touched, and replaces it only when
         // complete.
-        SelectedFolder(*this).SaveNBX(file, 1);
+        ExchangeFolder(*this).SaveNBX(file, 1);
     }
     catch (NException const& failure)
     {
@@ -178,7 +178,7 @@ void NPresetManager::NPresetWindow::OnImportDirectory(NOnNotifyParams&)
     {
         if (!text.IsEmpty())
             PrefixInformation(document, text);
-        NXmlItem& folder = SelectedFolder(*this);
+        NXmlItem& folder = ExchangeFolder(*this);
         // The result is built aside and swapped in whole: a failure on the way leaves the
         // folder as it was.
         NXmlItem result(folder);
@@ -239,7 +239,7 @@ void NPresetManager::NPresetWindow::OnImportDirectoryAll(NOnNotifyParams&)
             NFileFilter const filter = FolderFileFilter();
             NStringList files;
             NFile::GetFileList(0, 1, NStringT<60>(), chosen, 1, files, &filter, nullptr);
-            NXmlItem& folder = SelectedFolder(*this);
+            NXmlItem& folder = ExchangeFolder(*this);
             // Each file is merged into a copy that replaces the result only when the whole
             // file went in: a file that fails adds nothing.
             auto result = std::make_unique<NXmlItem>(folder);
