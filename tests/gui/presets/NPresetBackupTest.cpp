@@ -423,7 +423,7 @@ TEST_F(PresetBackup, DeletingAndRestoringAWholeDataFolderGivesEveryStoreItsTree)
             presettest::TestOwner owner;
             NPresetManager manager;
             std::string const base = fs::path(store).stem().string();
-            manager.Initialize(owner, NStringT<60>(base.c_str()), nullptr, Text(data + "/" + store));
+            manager.Initialize(owner, Text(base), nullptr, Text(data + "/" + store));
             manager.LoadXML();
             NMemoryStream text;
             manager.Root.SaveXML(text, 0, 0);

@@ -478,7 +478,6 @@ TEST_F(PresetEdit, AStoreReadAgainDuringTheDialogIsNotEditedThroughTheOldItems)
             };
         else
             dialogs.whileOpen = reload;
-        std::string const written = Md5();
         Click(*w->List, c.button);
         ASSERT_EQ(dialogs.trace.size(), 2u);
         EXPECT_EQ(dialogs.trace[1],
@@ -487,7 +486,6 @@ TEST_F(PresetEdit, AStoreReadAgainDuringTheDialogIsNotEditedThroughTheOldItems)
         EXPECT_EQ(BodyAttribute("Bass", "B2", "v"), "x");
         EXPECT_EQ(Node(*w->TreeRoot, "Pads"), nullptr) << "the tree is the file's";
         EXPECT_EQ(manager.Window, w);
-        (void)written;
         NPresetStore::Instance().DestroyWindow(manager);
         NEventProcessor::Global.ExecuteEvents();
         dialogs = Dialogs();

@@ -53,7 +53,7 @@ protected:
     // Binds the manager to the store and opens the window; null when it did not open.
     NPresetManager::NPresetWindow* Open()
     {
-        manager.Initialize(owner, NStringT<60>(base.c_str()), window.get(), Text(Store()));
+        manager.Initialize(owner, Text(base), window.get(), Text(Store()));
         manager.ShowPresetWindow(*window, 0);
         NEventProcessor::Global.ExecuteEvents();
         return manager.Window;

@@ -511,7 +511,7 @@ TEST_F(PresetList, AReloadByAnotherInstancesSaveBetweenTwoRefreshesRebuildsTheNo
     Node* const oldDeep = w->Tree->selectedItem;
     auto const otherSaves = [&](auto const& edit) {
         NPresetManager other;
-        other.Initialize(owner, NStringT<60>(base.c_str()), window.get(), Text(Store()));
+        other.Initialize(owner, Text(base), window.get(), Text(Store()));
         other.LoadXML();
         edit(other.Root);
         other.SaveXML();
@@ -633,7 +633,7 @@ TEST_F(PresetList, ARepairThatCannotBeSavedStillFillsTheListAndReportsTheFailure
     // Another instance saves first: this one's save is refused.
     {
         NPresetManager other;
-        other.Initialize(owner, NStringT<60>(base.c_str()), window.get(), Text(Store()));
+        other.Initialize(owner, Text(base), window.get(), Text(Store()));
         other.LoadXML();
         other.Root.SetAttribute("touched", NVariant(int8_t(1)));
         other.SaveXML();

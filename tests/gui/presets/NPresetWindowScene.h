@@ -1,7 +1,7 @@
 #pragma once
 
 // The preset window over a small fixture store in the built-in package's style, opened on the
-// preset "Bass~B2" as the presets button opens it: the scene of the window's golden picture
+// preset "Bass~Round" as the presets button opens it: the scene of the window's golden picture
 // and of its run on the X11 backend. The store is registered for the scene's life and the
 // window keeps no state file.
 
