@@ -84,6 +84,13 @@ void AddError(NStringT<60>& errors, NStringT<60> const& path, NStringT<60> const
     errors << message << NStringT<60>("\n");
 }
 
+// Whether a relative path lies below the folder of the restores' safety copies.
+bool InSafetyFolder(std::string const& relative)
+{
+    std::string const folder = std::string(NPresetBackup::SafetyFolder) + "/";
+    return relative.compare(0, folder.size(), folder) == 0;
+}
+
 // Whether every part of root + "/" + relative that exists is a real folder (the last one a
 // plain file) rather than a symbolic link or something else: what is not there yet is made
 // as a folder or written as a file, always inside root.
@@ -237,8 +244,13 @@ NStringList NPresetBackup::Write(NStringT<60> const& dataFolder, NStringT<60> co
 {
     NStringT<60> const root = NPathFormat<0>::GetCorrectPath(dataFolder);
     NFileFilter const filter{NStringT<60>("presets")};
-    NStringList paths;
-    NFile::GetFileList(0, 1, root, root, 1, paths, &filter, nullptr);
+    NStringList listed, paths;
+    NFile::GetFileList(0, 1, root, root, 1, listed, &filter, nullptr);
+    // The safety copies of earlier restores stay on this machine: carried along, every
+    // restore would nest them one level deeper.
+    for (int i = 0; i < listed.GetCount(); ++i)
+        if (!InSafetyFolder(Utf8(listed[i])))
+            paths.Add(listed[i]);
 
     // The items are made here rather than asked of the file system: every listed path is a file.
     NXmlItem definition;
@@ -295,6 +307,8 @@ NStringT<60> NPresetBackup::GetRestorePath(NStringT<60> const& storedPath)
     }
     std::string const ending(kStoreEnding);
     if (name.size() <= ending.size() || LowerAscii(name.substr(name.size() - ending.size())) != ending)
+        return {};
+    if (InSafetyFolder(path))
         return {};
     return FromUtf8(path);
 }

@@ -155,9 +155,11 @@ TEST_F(PresetBackup, HoldsExactlyTheStoresBelowTheDataFolderAndRestoresThemByteF
     Put(data, "sub/Bass.presets", binary);
     Put(data, "sub/deeper/Pad.presets", "");
     Put(data, "dir.presets/Lead.presets", StoreText("Lead", "<Directory Name=\"F\"/>"));
-    // Beside them: what a data folder holds besides stores, and a link out of it.
+    // Beside them: what a data folder holds besides stores (the safety copies of restores
+    // among them), and a link out of it.
     for (char const* other : {"GlobalConfiguration.xml", "WORDLIST1.txt", "Window_x.winstate", "sub/Bass.presets.lock",
-                              "sub/.Bass.presets.1-1.tmp", "Oldpresets.xml", "notes.presets.txt"})
+                              "sub/.Bass.presets.1-1.tmp", "Oldpresets.xml", "notes.presets.txt",
+                              "PRESETBACKUP/Synth.presets", "PRESETBACKUP/sub/Bass.presets"})
         Put(data, other, "other");
     Put(work.File("outside"), "Out.presets", "outside");
     fs::create_directory_symlink(work.File("outside"), data + "/linked");
@@ -291,6 +293,9 @@ TEST_F(PresetBackup, CraftedPathsAreRefusedAndNothingIsWrittenOutsideTheDataFold
         {"Linked.presets", "Linked.presets" + refusedLink},
         {"Plain.presets/x.presets", "Plain.presets/x.presets" + refusedLink},
         {"S.presets", "S.presets" + refusedLink}, // its safety copy would go through a link
+        // A safety copy of an earlier restore: merged, it would nest one level deeper.
+        {"PRESETBACKUP/S.presets", "PRESETBACKUP/S.presets" + refusedPath},
+        {"PRESETBACKUP/sub/y.presets", "PRESETBACKUP/sub/y.presets" + refusedPath},
         {"", "Could not find required attribute (path).\n"},
     };
     for (Case const& c : cases)
@@ -463,8 +468,6 @@ protected:
     void SetUp() override
     {
         PresetWindowTest::SetUp();
-        // Safety copies of earlier restores would be listed by the next backup.
-        fs::remove_all(user + "/PRESETBACKUP");
         reports = 0;
         reportCaption.clear();
         reportText.clear();
