@@ -3,6 +3,7 @@
 // checked on its own, and all of them are checked and read before the first file is written.
 
 #include "gui/presets/NPresetBackup.h"
+#include "gui/presets/NPresetStoreItems.h"
 
 #include <cerrno>
 #include <memory>
@@ -208,11 +209,11 @@ void RestoreOne(Accepted& item, NStringT<60> const& root, NPresetBackup::Report&
         NXmlItem stored, existing;
         NMemoryStream& storedBytes = item.bytes;
         storedBytes.Seek(0, NStream::FromBeginning);
-        stored.Load(storedBytes);
+        NPresetLoadUntrusted(storedBytes, stored);
         NMemoryStream old;
         ReadFile(destination, old);
         old.Seek(0, NStream::FromBeginning);
-        existing.Load(old);
+        NPresetLoadUntrusted(old, existing);
         NFile::CreatePath(NPathFormat<0>::ExtractPath(safety));
         WriteBytes(safety, old);
         try

@@ -4,6 +4,7 @@
 
 #include "base/core/NException.h"
 #include "base/core/NFileFilter.h"
+#include "base/streams/NFileStream.h"
 #include "base/strings/NStringFormatter.h"
 #include "base/strings/NStringList.h"
 #include "base/xml/NXmlItem.h"
@@ -21,9 +22,6 @@
 
 namespace
 {
-// Larger files are refused before they are read: a folder file is a few megabytes at most.
-constexpr long long kMaxFolderFileSize = 256LL * 1024 * 1024;
-
 [[noreturn]] void Raise(char const* message)
 {
     throw NException(NStringT<60>(), NStringT<60>(message), 0);
@@ -71,9 +69,12 @@ void KeepStoreItems(NXmlItem& folder)
 // not one (unreadable, too large, or holding neither presets nor named folders).
 void ReadFolderFile(NStringT<60> const& path, NXmlItem& document)
 {
-    if (NFile::GetFileSize(path) > kMaxFolderFileSize)
+    // Larger files are refused before they are read, and what a file inflates to is bounded
+    // the same way.
+    if (NFile::GetFileSize(path) > kPresetMaxDocumentSize)
         Raise("Invalid file contents.");
-    document.Load(path);
+    NFileStream file(path, NSet<unsigned char>(NFileStream::ModeRead));
+    NPresetLoadUntrusted(file, document);
     KeepStoreItems(document);
     if (document.children.first == nullptr)
         Raise("Invalid file contents.");

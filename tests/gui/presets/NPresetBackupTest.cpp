@@ -265,6 +265,32 @@ TEST_F(PresetBackup, RestoreMergesExistingStoresByNameAfterASafetyCopy)
     EXPECT_EQ(Shown(tooltest::ReadText(data + "/PRESETBACKUP/Synth.presets")), merged);
 }
 
+TEST_F(PresetBackup, AStoredFileThatInflatesBeyondTheBoundIsRefusedUnmerged)
+{
+    // A valid store of 80 MiB, most of it blanks, deflated by Python's zlib: small as stored,
+    // far larger than any store once inflated.
+    std::string const bomb = work.File("src/Big");
+    fs::create_directories(work.File("src"));
+    tooltest::ToolResult const r = tooltest::RunPython(
+        "import sys, zlib\n"
+        "data = b'<?xml version=\"1.0\"?><Bigpresets><preset name=\"B\" v=\"b\"/>' + b' ' * (80 << 20) + "
+        "b'</Bigpresets>'\n"
+        "open(sys.argv[1], 'wb').write(zlib.compress(data, 9))\n",
+        {bomb});
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_LT(fs::file_size(bomb), NPresetBackup::kMaxFileSize);
+    Put(work.File("src"), "Small", StoreText("Small", "<preset name=\"S\" v=\"s\"/>"));
+    Craft(library, {"Big.presets=" + bomb, "Small.presets=" + work.File("src/Small")});
+    Put(data, "Big.presets", StoreText("Big", "<preset name=\"A\" v=\"a\"/>"));
+    Listing expected = Scan(data);
+    expected["Small.presets"] = Shown(tooltest::ReadText(work.File("src/Small")));
+
+    NPresetBackup::Report const report = NPresetBackup::Restore(Text(library), Text(data));
+    EXPECT_EQ(Utf8(report.errors), "Big.presets: Invalid file contents.\n");
+    EXPECT_EQ(report.written, 1);
+    EXPECT_EQ(Scan(data), expected) << "the store and no safety copy of it";
+}
+
 TEST_F(PresetBackup, CraftedPathsAreRefusedAndNothingIsWrittenOutsideTheDataFolder)
 {
     std::string const src = work.File("src");

@@ -227,6 +227,17 @@ protected:
     tooltest::TempFolder files{"zn_exchange", std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/tmp"};
 };
 
+// head, then size spaces, then tail, deflated by Python's zlib into path.
+void WriteBomb(std::string const& path, std::string const& head, long long size, std::string const& tail)
+{
+    tooltest::ToolResult const r = tooltest::RunPython(
+        "import sys, zlib\n"
+        "head, size, tail, out = sys.argv[1:]\n"
+        "open(out, 'wb').write(zlib.compress(head.encode() + b' ' * int(size) + tail.encode(), 9))\n",
+        {head, std::to_string(size), tail, path});
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
 char const kSource[] = "<Directory Name=\"Bass\"><preset name=\"Deep\" v=\"d\" info=\"bright\"/>"
                        "<Directory Name=\"Sub\"><preset name=\"Low\" v=\"l\"/></Directory></Directory>"
                        "<preset name=\"Top\" v=\"t\"/>";
@@ -441,6 +452,12 @@ TEST_F(ExchangeTest, FilesThatAreNoFolderFilesAreRefusedAndJunkIsLeftOut)
     std::string damaged = valid;
     for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 6 && i < damaged.size(); ++i)
         damaged[i] = char(damaged[i] ^ 0x5A);
+    // A valid folder document of 80 MiB, most of it blanks: it deflates to well under a
+    // megabyte, and inflates beyond what any folder file holds.
+    std::string const bombHead = "<?xml version=\"1.0\"?><x><preset name=\"Big\" v=\"b\"/>";
+    WriteBomb(files.File("bomb"), bombHead, 80LL << 20, "</x>");
+    std::string const bomb = tooltest::ReadText(files.File("bomb"));
+    EXPECT_LT(bomb.size(), 1u << 20);
     std::vector<Case> const cases = {
         {"only junk items", "<x><junk a=\"1\"/><other/></x>", false, "Invalid file contents.", "Windowpresets Old"},
         {"a folder without a name", "<x><Directory><preset name=\"A\"/></Directory></x>", false,
@@ -455,6 +472,7 @@ TEST_F(ExchangeTest, FilesThatAreNoFolderFilesAreRefusedAndJunkIsLeftOut)
         {"damaged in the middle", damaged, true, "*", "Windowpresets Old"},
         {"not a document", "hello", true, "*", "Windowpresets Old"},
         {"empty", "", true, "*", "Windowpresets Old"},
+        {"inflates beyond the bound", bomb, true, "Invalid file contents.", "Windowpresets Old"},
     };
     for (Case const& c : cases)
     {
