@@ -641,3 +641,26 @@ TEST_F(BackupWindow, ACorruptBackupIsShownAsAnErrorAndChangesNothing)
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(Md5(), md5);
 }
+
+TEST_F(BackupWindow, AStoreTheTreeCannotShowIsReportedAndLeavesTheRootSelected)
+{
+    // Stored with a nameless preset that has content, the store cannot be merged and is
+    // replaced as stored: with its folder without a name.
+    std::string const src = work.File("src");
+    Put(src, "Window.presets", StoreText("Window", "<preset v=\"1\"><curve/></preset><Directory/>"));
+    std::string const path = work.File("all.presetbackup");
+    NPresetBackup::Write(Text(src), Text(path));
+    WriteStore("<Directory Name=\"Mine\"><preset name=\"M\" v=\"m\"/></Directory>");
+    ASSERT_NE(presetWindow = Open(), nullptr);
+    Script(path);
+    answers = {true};
+    Press(&NPresetManager::NPresetWindow::OnBackupRestore);
+    EXPECT_EQ(reportText, "Restore has been successful, processed 1 preset files:\n\nWindow.presets");
+    EXPECT_EQ(tooltest::ReadText(Store()), tooltest::ReadText(src + "/Window.presets"));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].substr(0, boxes[1].find("|default")), "Error|Could not find required attribute (Name).|Close");
+    ASSERT_NE(presetWindow->TreeRoot, nullptr);
+    EXPECT_EQ(presetWindow->TreeRoot->children.GetCount(), 0) << "no node outlives its item";
+    EXPECT_EQ(presetWindow->Tree->root, presetWindow->TreeRoot);
+    EXPECT_EQ(presetWindow->Tree->selectedItem, presetWindow->TreeRoot);
+}
