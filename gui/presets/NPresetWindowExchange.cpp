@@ -50,7 +50,9 @@ NXmlItem& ExchangeFolder(NPresetManager::NPresetWindow& window)
 }
 
 // Keeps what a store may hold: presets (whole) and named folders, whose children are kept
-// by the same rule. Everything else of an untrusted document goes.
+// by the same rule. Everything else of an untrusted document goes, and so do the names the
+// folder operations refuse: an empty folder name, and a "~" in any name, which would split
+// the path IDs below it.
 void KeepStoreItems(NXmlItem& folder)
 {
     NXmlItem* c = folder.children.first;
@@ -58,8 +60,14 @@ void KeepStoreItems(NXmlItem& folder)
     {
         NXmlItem* const next = c->next;
         if (NPresetIsNamed(*c, "Directory") && c->HasAttribute("Name"))
-            KeepStoreItems(*c);
-        else if (!NPresetIsNamed(*c, "preset"))
+        {
+            NStringT<60> const name = c->GetAttribute("Name", NStringT<60>());
+            if (name.IsEmpty() || NPresetHasTilde(name))
+                c->Delete();
+            else
+                KeepStoreItems(*c);
+        }
+        else if (!NPresetIsNamed(*c, "preset") || NPresetHasTilde(c->GetAttribute("name", NStringT<60>())))
             c->Delete();
         c = next;
     }

@@ -468,6 +468,14 @@ TEST_F(ExchangeTest, FilesThatAreNoFolderFilesAreRefusedAndJunkIsLeftOut)
          "<Directory Name=\"D\"><junk/><Directory><preset name=\"Lost\"/></Directory><preset name=\"B\" v=\"b\"/>"
          "</Directory></x>",
          false, "", "Windowpresets Old A D{B}"},
+        {"names that break path IDs or are empty are left out at every level",
+         "<x><preset name=\"A~B\" v=\"t\"/><Directory Name=\"\"><preset name=\"Lost\"/></Directory>"
+         "<Directory Name=\"F~G\"><preset name=\"Lost\"/></Directory><preset name=\"A\" v=\"a\"/>"
+         "<Directory Name=\"D\"><preset name=\"~\" v=\"t\"/><Directory Name=\"~\"/><preset name=\"B\" v=\"b\"/>"
+         "</Directory></x>",
+         false, "", "Windowpresets Old A D{B}"},
+        {"only names that break path IDs", "<x><preset name=\"A~\" v=\"t\"/><Directory Name=\"~\"/></x>", false,
+         "Invalid file contents.", "Windowpresets Old"},
         {"cut short", valid.substr(0, valid.size() / 2), true, "*", "Windowpresets Old"},
         {"damaged in the middle", damaged, true, "*", "Windowpresets Old"},
         {"not a document", "hello", true, "*", "Windowpresets Old"},
