@@ -1,6 +1,7 @@
 // A folder of presets written to and read from a file, to move it between machines.
 
 #include <memory>
+#include <vector>
 
 #include "base/core/NException.h"
 #include "base/core/NFileFilter.h"
@@ -250,9 +251,12 @@ void NPresetManager::NPresetWindow::OnImportDirectoryAll(NOnNotifyParams&)
             NFile::GetFileList(0, 1, NStringT<60>(), chosen, 1, files, &filter, nullptr);
             NXmlItem& folder = ExchangeFolder(*this);
             // Each file is merged into a copy that replaces the result only when the whole
-            // file went in: a file that fails adds nothing.
+            // file went in: a file that fails adds nothing. Its error waits until the result
+            // is stored: a message's modal loop may read the store again, and the folder
+            // must not change under the merge.
             auto result = std::make_unique<NXmlItem>(folder);
             int total = 0;
+            std::vector<NException> failures;
             for (int i = 0; i < files.GetCount(); ++i)
             {
                 try
@@ -266,13 +270,15 @@ void NPresetManager::NPresetWindow::OnImportDirectoryAll(NOnNotifyParams&)
                 }
                 catch (NException const& failure)
                 {
-                    ShowError(*this, failure);
+                    failures.push_back(failure);
                 }
             }
             folder = *result;
             if (Manager.IsBound())
                 Manager.SaveXML();
             ReloadTree();
+            for (NException const& failure : failures)
+                ShowError(*this, failure);
             NShowInfo(*this, NContent(Counted("{0} new presets have been added.", total), NSet<char>()),
                       NStringT<60>());
             return;

@@ -39,6 +39,8 @@ struct Script
     std::string chosenFolder;
     // Runs while the question is shown, before it is answered.
     std::function<void()> whileAsking;
+    // Runs while an error is shown, before it is closed.
+    std::function<void()> whileShowingError;
 
     int fileDialogs = 0, folderDialogs = 0, questions = 0;
     bool saveMode = false;
@@ -74,6 +76,8 @@ protected:
         if (auto* box = dynamic_cast<NMessageWindow*>(&m))
         {
             (box->kind == NMessageWindow::kError ? s.errors : s.infos).push_back(PlainText(box->content));
+            if (box->kind == NMessageWindow::kError && s.whileShowingError)
+                s.whileShowingError();
             End(*box, NModalValue::kOk);
             return;
         }
@@ -634,6 +638,58 @@ TEST_F(ExchangeTest, ImportAllFilesFilesFoldersUnderTheirCategories)
     EXPECT_EQ(s.errors, std::vector<std::string>{"Invalid file contents."}) << "the junk file, and the loop went on";
     EXPECT_EQ(s.infos, std::vector<std::string>{"3 new presets have been added."});
     EXPECT_EQ(StoreOutline(), "Windowpresets Old Keep{} Bass{One Two} Loose");
+}
+
+TEST_F(ExchangeTest, ImportAllShowsAFilesErrorOnlyOnceTheResultIsStored)
+{
+    FolderFile("a.npresets", "<x><junk/></x>");
+    FolderFile("b.npresets", "<x><Directory Name=\"Pad\"><preset name=\"New\" v=\"n\"/></Directory></x>");
+    WriteStore("<Directory Name=\"Bass\"><preset name=\"Mine\" v=\"m\"/></Directory>");
+    NPresetManager::NPresetWindow* const w = OpenAt({"Bass"});
+    ASSERT_NE(w, nullptr);
+    Script s;
+    s.chosenFolder = files.path;
+    std::string atError;
+    // While the error is shown another instance saves, and the store is read again: the
+    // import's folder item is gone by then.
+    s.whileShowingError = [&] {
+        atError = StoreOutline();
+        WriteStore("<Directory Name=\"Theirs\"/>");
+        manager.LoadXML();
+    };
+    Answer(s);
+    Click(&NPresetManager::NPresetWindow::OnImportDirectoryAll, *w);
+    EXPECT_EQ(s.errors, std::vector<std::string>{"Invalid file contents."});
+    EXPECT_EQ(atError, "Windowpresets Bass{Mine Pad{New}}");
+    EXPECT_EQ(s.infos, std::vector<std::string>{"1 new presets have been added."});
+    EXPECT_EQ(StoreOutline(), "Windowpresets Theirs{}");
+    EXPECT_EQ(presettreetest::Outline(manager.Root), "Theirs{}");
+}
+
+TEST_F(ExchangeTest, ImportAllWithTheFolderDialogCancelledStillSavesAndRebuilds)
+{
+    WriteStore("<preset name=\"Old\" v=\"o\"/>");
+    NPresetManager::NPresetWindow* const w = OpenAt({});
+    ASSERT_NE(w, nullptr);
+    // Changed in memory only: the save puts it into the file, the rebuild into the tree.
+    auto* const added = new NXmlItem;
+    added->name = NStringT<60>("Directory");
+    added->SetAttribute("Name", NVariant(NStringT<60>("Unsaved")));
+    added->parent = &manager.Root;
+    manager.Root.children.Append(added);
+    Script s;
+    Answer(s);
+    Click(&NPresetManager::NPresetWindow::OnImportDirectoryAll, *w);
+    EXPECT_EQ(s.folderDialogs, 1);
+    EXPECT_TRUE(s.errors.empty());
+    EXPECT_TRUE(s.infos.empty());
+    EXPECT_EQ(StoreOutline(), "Windowpresets Old Unsaved{}");
+    ASSERT_NE(w->TreeRoot, nullptr);
+    std::vector<std::string> nodes;
+    for (NPresetTree* c : w->TreeRoot->children)
+        nodes.push_back(Utf8(c->name));
+    EXPECT_EQ(nodes, std::vector<std::string>{"Unsaved"});
+    EXPECT_EQ(w->Tree->selectedItem, w->TreeRoot);
 }
 
 TEST_F(ExchangeTest, WithNoFolderSelectedNoHandlerOpensADialog)
