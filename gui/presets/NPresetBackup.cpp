@@ -3,6 +3,7 @@
 // checked on its own, and all of them are checked and read before the first file is written.
 
 #include "gui/presets/NPresetBackup.h"
+#include "gui/presets/NPresetStoreItems.h"
 
 #include <cerrno>
 #include <memory>
@@ -82,6 +83,13 @@ void AddError(NStringT<60>& errors, NStringT<60> const& path, NStringT<60> const
     if (!path.IsEmpty())
         errors << path << NStringT<60>(": ");
     errors << message << NStringT<60>("\n");
+}
+
+// Whether a relative path lies below the folder of the restores' safety copies.
+bool InSafetyFolder(std::string const& relative)
+{
+    std::string const folder = std::string(NPresetBackup::SafetyFolder) + "/";
+    return relative.compare(0, folder.size(), folder) == 0;
 }
 
 // Whether every part of root + "/" + relative that exists is a real folder (the last one a
@@ -201,11 +209,11 @@ void RestoreOne(Accepted& item, NStringT<60> const& root, NPresetBackup::Report&
         NXmlItem stored, existing;
         NMemoryStream& storedBytes = item.bytes;
         storedBytes.Seek(0, NStream::FromBeginning);
-        stored.Load(storedBytes);
+        NPresetLoadUntrusted(storedBytes, stored);
         NMemoryStream old;
         ReadFile(destination, old);
         old.Seek(0, NStream::FromBeginning);
-        existing.Load(old);
+        NPresetLoadUntrusted(old, existing);
         NFile::CreatePath(NPathFormat<0>::ExtractPath(safety));
         WriteBytes(safety, old);
         try
@@ -237,8 +245,13 @@ NStringList NPresetBackup::Write(NStringT<60> const& dataFolder, NStringT<60> co
 {
     NStringT<60> const root = NPathFormat<0>::GetCorrectPath(dataFolder);
     NFileFilter const filter{NStringT<60>("presets")};
-    NStringList paths;
-    NFile::GetFileList(0, 1, root, root, 1, paths, &filter, nullptr);
+    NStringList listed, paths;
+    NFile::GetFileList(0, 1, root, root, 1, listed, &filter, nullptr);
+    // The safety copies of earlier restores stay on this machine: carried along, every
+    // restore would nest them one level deeper.
+    for (int i = 0; i < listed.GetCount(); ++i)
+        if (!InSafetyFolder(Utf8(listed[i])))
+            paths.Add(listed[i]);
 
     // The items are made here rather than asked of the file system: every listed path is a file.
     NXmlItem definition;
@@ -295,6 +308,8 @@ NStringT<60> NPresetBackup::GetRestorePath(NStringT<60> const& storedPath)
     }
     std::string const ending(kStoreEnding);
     if (name.size() <= ending.size() || LowerAscii(name.substr(name.size() - ending.size())) != ending)
+        return {};
+    if (InSafetyFolder(path))
         return {};
     return FromUtf8(path);
 }

@@ -20,9 +20,9 @@ public:
     static char const* const SafetyFolder; // "PRESETBACKUP"
 
     // Writes every ".presets" file below dataFolder (paths relative to it, "/" between folder
-    // names) into a new library at path, which is replaced only when the library is complete.
-    // Returns the listed paths. Raises the listing's, the files' and the writer's errors; the
-    // file at path is then as it was.
+    // names) but those below SafetyFolder into a new library at path, which is replaced only
+    // when the library is complete. Returns the listed paths. Raises the listing's, the files'
+    // and the writer's errors; the file at path is then as it was.
     static NStringList Write(NStringT<60> const& dataFolder, NStringT<60> const& path);
     // "Backup has been successful, processed {0} preset files:\n\n{1}".
     static NStringT<60> BackupReport(NStringList const& paths);
@@ -41,11 +41,12 @@ public:
     };
 
     // Restores the library at path into dataFolder. A backup is untrusted: only paths of
-    // ".presets" files that lie below dataFolder without passing a symbolic link are
-    // accepted, and every item is checked and read before anything is written. Refused and
-    // failed items go to the report; the others are written as stored when new, else merged
-    // by name after a copy of the old file below SafetyFolder. Raises "Resource library file
-    // is corrupt." (and the library reader's other errors) with nothing written.
+    // ".presets" files that lie below dataFolder, outside SafetyFolder, without passing a
+    // symbolic link are accepted, and every item is checked and read before anything is
+    // written. Refused and failed items go to the report (among them a file to merge that
+    // inflates beyond what a store may hold); the others are written as stored when new, else
+    // merged by name after a copy of the old file below SafetyFolder. Raises "Resource
+    // library file is corrupt." (and the library reader's other errors) with nothing written.
     static Report Restore(NStringT<60> const& path, NStringT<60> const& dataFolder);
 
     // The path a stored path is restored under (legacy "Xpresets.xml" becomes "X.presets"),

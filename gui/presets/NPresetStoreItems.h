@@ -6,6 +6,7 @@
 
 #include "base/strings/NString.h"
 
+class NStream;
 class NXmlItem;
 
 // Bits of a document root's marks: the settings are saved or loaded as a preset, and the
@@ -29,3 +30,11 @@ inline bool NPresetHasTilde(NStringT<60> const& text) noexcept
             return true;
     return false;
 }
+
+// The most a document of unknown origin (an imported folder file, a store from a backup) may
+// take, as stored or inflated: a store of many thousand presets is a few megabytes.
+inline constexpr long long kPresetMaxDocumentSize = 64LL << 20;
+// Replaces document by the one read from in, in any form NXmlItem::Load reads, with compressed
+// data inflated into memory only up to maxSize bytes. Raises "Invalid file contents." (256) for
+// data larger than maxSize, as read or inflated, and Load's errors for data in no known form.
+void NPresetLoadUntrusted(NStream& in, NXmlItem& document, long long maxSize = kPresetMaxDocumentSize);

@@ -8,6 +8,7 @@
 #include "gui/lists/NMessageWindows.h"
 #include "gui/lists/NWaitCursor.h"
 #include "gui/presets/NPresetBackup.h"
+#include "gui/presets/NPresetTreeControl.h"
 #include "gui/presets/NPresetWindow.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "system/files/NCompany.h"
@@ -90,7 +91,29 @@ void NPresetManager::NPresetWindow::OnBackupRestore(NOnNotifyParams&)
     }
     if (!failed)
         NShowEditTextMultiLineReadOnly(*this, NStringT<60>("Restore from backup"), report.GetText());
-    // The window's own store may be one of the restored files.
-    Manager.LoadXMLForced();
-    ReloadTree();
+    // The window's own store may be one of the restored files, and one restored as stored may
+    // hold what the tree cannot show (a folder without a name): the user is told, and the tree
+    // is left at what could be built, its root selected.
+    try
+    {
+        Manager.LoadXMLForced();
+        ReloadTree();
+    }
+    catch (NException const& e)
+    {
+        ShowError(*this, e);
+        try
+        {
+            ReloadTree();
+        }
+        catch (NException const&)
+        {
+        }
+        if (Tree != nullptr && TreeRoot != nullptr && Tree->selectedItem == nullptr)
+        {
+            Tree->selectedItem = TreeRoot;
+            Tree->Actualise();
+            Actualise();
+        }
+    }
 }

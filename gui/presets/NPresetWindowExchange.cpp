@@ -1,9 +1,11 @@
 // A folder of presets written to and read from a file, to move it between machines.
 
 #include <memory>
+#include <vector>
 
 #include "base/core/NException.h"
 #include "base/core/NFileFilter.h"
+#include "base/streams/NFileStream.h"
 #include "base/strings/NStringFormatter.h"
 #include "base/strings/NStringList.h"
 #include "base/xml/NXmlItem.h"
@@ -21,9 +23,6 @@
 
 namespace
 {
-// Larger files are refused before they are read: a folder file is a few megabytes at most.
-constexpr long long kMaxFolderFileSize = 256LL * 1024 * 1024;
-
 [[noreturn]] void Raise(char const* message)
 {
     throw NException(NStringT<60>(), NStringT<60>(message), 0);
@@ -52,7 +51,9 @@ NXmlItem& ExchangeFolder(NPresetManager::NPresetWindow& window)
 }
 
 // Keeps what a store may hold: presets (whole) and named folders, whose children are kept
-// by the same rule. Everything else of an untrusted document goes.
+// by the same rule. Everything else of an untrusted document goes, and so do the names the
+// folder operations refuse: an empty folder name, and a "~" in any name, which would split
+// the path IDs below it.
 void KeepStoreItems(NXmlItem& folder)
 {
     NXmlItem* c = folder.children.first;
@@ -60,8 +61,14 @@ void KeepStoreItems(NXmlItem& folder)
     {
         NXmlItem* const next = c->next;
         if (NPresetIsNamed(*c, "Directory") && c->HasAttribute("Name"))
-            KeepStoreItems(*c);
-        else if (!NPresetIsNamed(*c, "preset"))
+        {
+            NStringT<60> const name = c->GetAttribute("Name", NStringT<60>());
+            if (name.IsEmpty() || NPresetHasTilde(name))
+                c->Delete();
+            else
+                KeepStoreItems(*c);
+        }
+        else if (!NPresetIsNamed(*c, "preset") || NPresetHasTilde(c->GetAttribute("name", NStringT<60>())))
             c->Delete();
         c = next;
     }
@@ -71,9 +78,12 @@ void KeepStoreItems(NXmlItem& folder)
 // not one (unreadable, too large, or holding neither presets nor named folders).
 void ReadFolderFile(NStringT<60> const& path, NXmlItem& document)
 {
-    if (NFile::GetFileSize(path) > kMaxFolderFileSize)
+    // Larger files are refused before they are read, and what a file inflates to is bounded
+    // the same way.
+    if (NFile::GetFileSize(path) > kPresetMaxDocumentSize)
         Raise("Invalid file contents.");
-    document.Load(path);
+    NFileStream file(path, NSet<unsigned char>(NFileStream::ModeRead));
+    NPresetLoadUntrusted(file, document);
     KeepStoreItems(document);
     if (document.children.first == nullptr)
         Raise("Invalid file contents.");
@@ -241,9 +251,12 @@ void NPresetManager::NPresetWindow::OnImportDirectoryAll(NOnNotifyParams&)
             NFile::GetFileList(0, 1, NStringT<60>(), chosen, 1, files, &filter, nullptr);
             NXmlItem& folder = ExchangeFolder(*this);
             // Each file is merged into a copy that replaces the result only when the whole
-            // file went in: a file that fails adds nothing.
+            // file went in: a file that fails adds nothing. Its error waits until the result
+            // is stored: a message's modal loop may read the store again, and the folder
+            // must not change under the merge.
             auto result = std::make_unique<NXmlItem>(folder);
             int total = 0;
+            std::vector<NException> failures;
             for (int i = 0; i < files.GetCount(); ++i)
             {
                 try
@@ -257,13 +270,15 @@ void NPresetManager::NPresetWindow::OnImportDirectoryAll(NOnNotifyParams&)
                 }
                 catch (NException const& failure)
                 {
-                    ShowError(*this, failure);
+                    failures.push_back(failure);
                 }
             }
             folder = *result;
             if (Manager.IsBound())
                 Manager.SaveXML();
             ReloadTree();
+            for (NException const& failure : failures)
+                ShowError(*this, failure);
             NShowInfo(*this, NContent(Counted("{0} new presets have been added.", total), NSet<char>()),
                       NStringT<60>());
             return;

@@ -155,9 +155,11 @@ TEST_F(PresetBackup, HoldsExactlyTheStoresBelowTheDataFolderAndRestoresThemByteF
     Put(data, "sub/Bass.presets", binary);
     Put(data, "sub/deeper/Pad.presets", "");
     Put(data, "dir.presets/Lead.presets", StoreText("Lead", "<Directory Name=\"F\"/>"));
-    // Beside them: what a data folder holds besides stores, and a link out of it.
+    // Beside them: what a data folder holds besides stores (the safety copies of restores
+    // among them), and a link out of it.
     for (char const* other : {"GlobalConfiguration.xml", "WORDLIST1.txt", "Window_x.winstate", "sub/Bass.presets.lock",
-                              "sub/.Bass.presets.1-1.tmp", "Oldpresets.xml", "notes.presets.txt"})
+                              "sub/.Bass.presets.1-1.tmp", "Oldpresets.xml", "notes.presets.txt",
+                              "PRESETBACKUP/Synth.presets", "PRESETBACKUP/sub/Bass.presets"})
         Put(data, other, "other");
     Put(work.File("outside"), "Out.presets", "outside");
     fs::create_directory_symlink(work.File("outside"), data + "/linked");
@@ -263,6 +265,32 @@ TEST_F(PresetBackup, RestoreMergesExistingStoresByNameAfterASafetyCopy)
     EXPECT_EQ(Shown(tooltest::ReadText(data + "/PRESETBACKUP/Synth.presets")), merged);
 }
 
+TEST_F(PresetBackup, AStoredFileThatInflatesBeyondTheBoundIsRefusedUnmerged)
+{
+    // A valid store of 80 MiB, most of it blanks, deflated by Python's zlib: small as stored,
+    // far larger than any store once inflated.
+    std::string const bomb = work.File("src/Big");
+    fs::create_directories(work.File("src"));
+    tooltest::ToolResult const r = tooltest::RunPython(
+        "import sys, zlib\n"
+        "data = b'<?xml version=\"1.0\"?><Bigpresets><preset name=\"B\" v=\"b\"/>' + b' ' * (80 << 20) + "
+        "b'</Bigpresets>'\n"
+        "open(sys.argv[1], 'wb').write(zlib.compress(data, 9))\n",
+        {bomb});
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_LT(fs::file_size(bomb), NPresetBackup::kMaxFileSize);
+    Put(work.File("src"), "Small", StoreText("Small", "<preset name=\"S\" v=\"s\"/>"));
+    Craft(library, {"Big.presets=" + bomb, "Small.presets=" + work.File("src/Small")});
+    Put(data, "Big.presets", StoreText("Big", "<preset name=\"A\" v=\"a\"/>"));
+    Listing expected = Scan(data);
+    expected["Small.presets"] = Shown(tooltest::ReadText(work.File("src/Small")));
+
+    NPresetBackup::Report const report = NPresetBackup::Restore(Text(library), Text(data));
+    EXPECT_EQ(Utf8(report.errors), "Big.presets: Invalid file contents.\n");
+    EXPECT_EQ(report.written, 1);
+    EXPECT_EQ(Scan(data), expected) << "the store and no safety copy of it";
+}
+
 TEST_F(PresetBackup, CraftedPathsAreRefusedAndNothingIsWrittenOutsideTheDataFolder)
 {
     std::string const src = work.File("src");
@@ -291,6 +319,9 @@ TEST_F(PresetBackup, CraftedPathsAreRefusedAndNothingIsWrittenOutsideTheDataFold
         {"Linked.presets", "Linked.presets" + refusedLink},
         {"Plain.presets/x.presets", "Plain.presets/x.presets" + refusedLink},
         {"S.presets", "S.presets" + refusedLink}, // its safety copy would go through a link
+        // A safety copy of an earlier restore: merged, it would nest one level deeper.
+        {"PRESETBACKUP/S.presets", "PRESETBACKUP/S.presets" + refusedPath},
+        {"PRESETBACKUP/sub/y.presets", "PRESETBACKUP/sub/y.presets" + refusedPath},
         {"", "Could not find required attribute (path).\n"},
     };
     for (Case const& c : cases)
@@ -463,8 +494,6 @@ protected:
     void SetUp() override
     {
         PresetWindowTest::SetUp();
-        // Safety copies of earlier restores would be listed by the next backup.
-        fs::remove_all(user + "/PRESETBACKUP");
         reports = 0;
         reportCaption.clear();
         reportText.clear();
@@ -611,4 +640,27 @@ TEST_F(BackupWindow, ACorruptBackupIsShownAsAnErrorAndChangesNothing)
     EXPECT_EQ(boxes[1].substr(0, boxes[1].find("|default")), "Error|Resource library file is corrupt.|Close");
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(Md5(), md5);
+}
+
+TEST_F(BackupWindow, AStoreTheTreeCannotShowIsReportedAndLeavesTheRootSelected)
+{
+    // Stored with a nameless preset that has content, the store cannot be merged and is
+    // replaced as stored: with its folder without a name.
+    std::string const src = work.File("src");
+    Put(src, "Window.presets", StoreText("Window", "<preset v=\"1\"><curve/></preset><Directory/>"));
+    std::string const path = work.File("all.presetbackup");
+    NPresetBackup::Write(Text(src), Text(path));
+    WriteStore("<Directory Name=\"Mine\"><preset name=\"M\" v=\"m\"/></Directory>");
+    ASSERT_NE(presetWindow = Open(), nullptr);
+    Script(path);
+    answers = {true};
+    Press(&NPresetManager::NPresetWindow::OnBackupRestore);
+    EXPECT_EQ(reportText, "Restore has been successful, processed 1 preset files:\n\nWindow.presets");
+    EXPECT_EQ(tooltest::ReadText(Store()), tooltest::ReadText(src + "/Window.presets"));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].substr(0, boxes[1].find("|default")), "Error|Could not find required attribute (Name).|Close");
+    ASSERT_NE(presetWindow->TreeRoot, nullptr);
+    EXPECT_EQ(presetWindow->TreeRoot->children.GetCount(), 0) << "no node outlives its item";
+    EXPECT_EQ(presetWindow->Tree->root, presetWindow->TreeRoot);
+    EXPECT_EQ(presetWindow->Tree->selectedItem, presetWindow->TreeRoot);
 }

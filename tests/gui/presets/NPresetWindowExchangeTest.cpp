@@ -39,6 +39,8 @@ struct Script
     std::string chosenFolder;
     // Runs while the question is shown, before it is answered.
     std::function<void()> whileAsking;
+    // Runs while an error is shown, before it is closed.
+    std::function<void()> whileShowingError;
 
     int fileDialogs = 0, folderDialogs = 0, questions = 0;
     bool saveMode = false;
@@ -74,6 +76,8 @@ protected:
         if (auto* box = dynamic_cast<NMessageWindow*>(&m))
         {
             (box->kind == NMessageWindow::kError ? s.errors : s.infos).push_back(PlainText(box->content));
+            if (box->kind == NMessageWindow::kError && s.whileShowingError)
+                s.whileShowingError();
             End(*box, NModalValue::kOk);
             return;
         }
@@ -226,6 +230,17 @@ protected:
     // Under the home folder, which the file windows offer as a place of their root "/".
     tooltest::TempFolder files{"zn_exchange", std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/tmp"};
 };
+
+// head, then size spaces, then tail, deflated by Python's zlib into path.
+void WriteBomb(std::string const& path, std::string const& head, long long size, std::string const& tail)
+{
+    tooltest::ToolResult const r = tooltest::RunPython(
+        "import sys, zlib\n"
+        "head, size, tail, out = sys.argv[1:]\n"
+        "open(out, 'wb').write(zlib.compress(head.encode() + b' ' * int(size) + tail.encode(), 9))\n",
+        {head, std::to_string(size), tail, path});
+    EXPECT_EQ(r.status, 0) << r.output;
+}
 
 char const kSource[] = "<Directory Name=\"Bass\"><preset name=\"Deep\" v=\"d\" info=\"bright\"/>"
                        "<Directory Name=\"Sub\"><preset name=\"Low\" v=\"l\"/></Directory></Directory>"
@@ -441,6 +456,12 @@ TEST_F(ExchangeTest, FilesThatAreNoFolderFilesAreRefusedAndJunkIsLeftOut)
     std::string damaged = valid;
     for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 6 && i < damaged.size(); ++i)
         damaged[i] = char(damaged[i] ^ 0x5A);
+    // A valid folder document of 80 MiB, most of it blanks: it deflates to well under a
+    // megabyte, and inflates beyond what any folder file holds.
+    std::string const bombHead = "<?xml version=\"1.0\"?><x><preset name=\"Big\" v=\"b\"/>";
+    WriteBomb(files.File("bomb"), bombHead, 80LL << 20, "</x>");
+    std::string const bomb = tooltest::ReadText(files.File("bomb"));
+    EXPECT_LT(bomb.size(), 1u << 20);
     std::vector<Case> const cases = {
         {"only junk items", "<x><junk a=\"1\"/><other/></x>", false, "Invalid file contents.", "Windowpresets Old"},
         {"a folder without a name", "<x><Directory><preset name=\"A\"/></Directory></x>", false,
@@ -451,10 +472,19 @@ TEST_F(ExchangeTest, FilesThatAreNoFolderFilesAreRefusedAndJunkIsLeftOut)
          "<Directory Name=\"D\"><junk/><Directory><preset name=\"Lost\"/></Directory><preset name=\"B\" v=\"b\"/>"
          "</Directory></x>",
          false, "", "Windowpresets Old A D{B}"},
+        {"names that break path IDs or are empty are left out at every level",
+         "<x><preset name=\"A~B\" v=\"t\"/><Directory Name=\"\"><preset name=\"Lost\"/></Directory>"
+         "<Directory Name=\"F~G\"><preset name=\"Lost\"/></Directory><preset name=\"A\" v=\"a\"/>"
+         "<Directory Name=\"D\"><preset name=\"~\" v=\"t\"/><Directory Name=\"~\"/><preset name=\"B\" v=\"b\"/>"
+         "</Directory></x>",
+         false, "", "Windowpresets Old A D{B}"},
+        {"only names that break path IDs", "<x><preset name=\"A~\" v=\"t\"/><Directory Name=\"~\"/></x>", false,
+         "Invalid file contents.", "Windowpresets Old"},
         {"cut short", valid.substr(0, valid.size() / 2), true, "*", "Windowpresets Old"},
         {"damaged in the middle", damaged, true, "*", "Windowpresets Old"},
         {"not a document", "hello", true, "*", "Windowpresets Old"},
         {"empty", "", true, "*", "Windowpresets Old"},
+        {"inflates beyond the bound", bomb, true, "Invalid file contents.", "Windowpresets Old"},
     };
     for (Case const& c : cases)
     {
@@ -608,6 +638,58 @@ TEST_F(ExchangeTest, ImportAllFilesFilesFoldersUnderTheirCategories)
     EXPECT_EQ(s.errors, std::vector<std::string>{"Invalid file contents."}) << "the junk file, and the loop went on";
     EXPECT_EQ(s.infos, std::vector<std::string>{"3 new presets have been added."});
     EXPECT_EQ(StoreOutline(), "Windowpresets Old Keep{} Bass{One Two} Loose");
+}
+
+TEST_F(ExchangeTest, ImportAllShowsAFilesErrorOnlyOnceTheResultIsStored)
+{
+    FolderFile("a.npresets", "<x><junk/></x>");
+    FolderFile("b.npresets", "<x><Directory Name=\"Pad\"><preset name=\"New\" v=\"n\"/></Directory></x>");
+    WriteStore("<Directory Name=\"Bass\"><preset name=\"Mine\" v=\"m\"/></Directory>");
+    NPresetManager::NPresetWindow* const w = OpenAt({"Bass"});
+    ASSERT_NE(w, nullptr);
+    Script s;
+    s.chosenFolder = files.path;
+    std::string atError;
+    // While the error is shown another instance saves, and the store is read again: the
+    // import's folder item is gone by then.
+    s.whileShowingError = [&] {
+        atError = StoreOutline();
+        WriteStore("<Directory Name=\"Theirs\"/>");
+        manager.LoadXML();
+    };
+    Answer(s);
+    Click(&NPresetManager::NPresetWindow::OnImportDirectoryAll, *w);
+    EXPECT_EQ(s.errors, std::vector<std::string>{"Invalid file contents."});
+    EXPECT_EQ(atError, "Windowpresets Bass{Mine Pad{New}}");
+    EXPECT_EQ(s.infos, std::vector<std::string>{"1 new presets have been added."});
+    EXPECT_EQ(StoreOutline(), "Windowpresets Theirs{}");
+    EXPECT_EQ(presettreetest::Outline(manager.Root), "Theirs{}");
+}
+
+TEST_F(ExchangeTest, ImportAllWithTheFolderDialogCancelledStillSavesAndRebuilds)
+{
+    WriteStore("<preset name=\"Old\" v=\"o\"/>");
+    NPresetManager::NPresetWindow* const w = OpenAt({});
+    ASSERT_NE(w, nullptr);
+    // Changed in memory only: the save puts it into the file, the rebuild into the tree.
+    auto* const added = new NXmlItem;
+    added->name = NStringT<60>("Directory");
+    added->SetAttribute("Name", NVariant(NStringT<60>("Unsaved")));
+    added->parent = &manager.Root;
+    manager.Root.children.Append(added);
+    Script s;
+    Answer(s);
+    Click(&NPresetManager::NPresetWindow::OnImportDirectoryAll, *w);
+    EXPECT_EQ(s.folderDialogs, 1);
+    EXPECT_TRUE(s.errors.empty());
+    EXPECT_TRUE(s.infos.empty());
+    EXPECT_EQ(StoreOutline(), "Windowpresets Old Unsaved{}");
+    ASSERT_NE(w->TreeRoot, nullptr);
+    std::vector<std::string> nodes;
+    for (NPresetTree* c : w->TreeRoot->children)
+        nodes.push_back(Utf8(c->name));
+    EXPECT_EQ(nodes, std::vector<std::string>{"Unsaved"});
+    EXPECT_EQ(w->Tree->selectedItem, w->TreeRoot);
 }
 
 TEST_F(ExchangeTest, WithNoFolderSelectedNoHandlerOpensADialog)
