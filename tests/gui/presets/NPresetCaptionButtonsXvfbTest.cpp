@@ -38,21 +38,7 @@ struct Forward : NEventTarget
     NControl* bar = nullptr;
 };
 
-bool PumpUntil(x11picture::Wired& s, std::function<bool()> const& done)
-{
-    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        XSync(Server(), False);
-        NX11Backend::Get().Pump();
-        s.system.PumpEvents();
-        NEventProcessor::Global.ExecuteEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using x11picture::PumpUntil;
 
 NVector2DT<int> Centre(NControl& top, NControl& c, NRectT<int> r)
 {

@@ -17,21 +17,7 @@ using x11picture::Mapped;
 using x11picture::Server;
 using x11picture::XWindowOf;
 
-bool PumpUntil(x11picture::Wired& s, std::function<bool()> const& done)
-{
-    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        XSync(Server(), False);
-        NX11Backend::Get().Pump();
-        s.system.PumpEvents();
-        NEventProcessor::Global.ExecuteEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using x11picture::PumpUntil;
 
 // A point of a control in screen coordinates.
 NVector2DT<int> OnScreen(NControl& window, NControl& c, NVector2DT<int> local)

@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "base/events/NEventProcessor.h"
 #include "gui/windows/NWindowSystemCocoa.h"
 #include "gui/windows/x11/NX11Backend.h"
 #include "tests/gui/windows/x11/NX11WiredManager.h"
@@ -31,6 +33,24 @@ using Wired = x11test::WiredManager;
 using x11test::Mapped;
 using x11test::Server;
 using x11test::XWindowOf;
+
+// Runs the server, the backend, the window system and the queued events as the run loop
+// does until done() holds; false when the seconds pass first.
+inline bool PumpUntil(Wired& s, std::function<bool()> const& done, int seconds = 10)
+{
+    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        XSync(Server(), False);
+        NX11Backend::Get().Pump();
+        s.system.PumpEvents();
+        NEventProcessor::Global.ExecuteEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 inline std::string Source(std::string const& relative)
 {
