@@ -28,6 +28,11 @@ namespace presetedittest
 {
 using Window = NPresetManager::NPresetWindow;
 using Tree = NPresetManager::NPresetTree;
+using presetwindowtest::Click;
+using presetwindowtest::Find;
+using presetwindowtest::Node;
+using presetwindowtest::SelectFolder;
+using presetwindowtest::SelectRow;
 
 // The value of one attribute on a dump line, "" when absent.
 inline std::string AttributeOf(std::string const& line, std::string const& name)
@@ -98,54 +103,6 @@ inline std::string Words(NContent const& content)
         out += "|";
     }
     return out;
-}
-
-// Depth first: the first control below root with that identifier, null for none.
-inline NControl* Find(NControl& root, std::string const& id)
-{
-    if (Utf8(root.id) == id)
-        return &root;
-    for (int i = 0; i < root.GetSubControlCount(); ++i)
-        if (NControl* const found = Find(*root.GetSubControl(i), id))
-            return found;
-    return nullptr;
-}
-
-// A button below parent (the tree for folder buttons, the list for preset buttons) as a
-// click reaches it.
-inline void Click(NControl& parent, std::string const& id)
-{
-    auto* const b = dynamic_cast<NButton*>(Find(parent, id));
-    ASSERT_NE(b, nullptr) << id;
-    b->OnClick.ExecuteImmediately(NOnClickParams(b, NVector2DT<int>()));
-    NEventProcessor::Global.ExecuteEvents();
-}
-
-inline Tree* Node(Tree& root, std::string const& name)
-{
-    if (Utf8(root.name) == name)
-        return &root;
-    for (Tree* child : root.children)
-        if (Tree* const found = Node(*child, name))
-            return found;
-    return nullptr;
-}
-
-inline void SelectFolder(Window& w, std::string const& name)
-{
-    Tree* const node = Node(*w.TreeRoot, name);
-    ASSERT_NE(node, nullptr) << name;
-    for (Tree* p = node->parent; p != nullptr; p = p->parent)
-        p->state = uint8_t(p->state | Tree::kOpenMark);
-    w.Tree->Actualise();
-    w.Tree->SetSelectedItem(w.Tree->GetRow(node), true);
-    NEventProcessor::Global.ExecuteEvents();
-}
-
-inline void SelectRow(Window& w, int row)
-{
-    w.List->SetSelected(NTypeStorage<int, int>(row), 1);
-    NEventProcessor::Global.ExecuteEvents();
 }
 
 // The rows' names as the list shows them.

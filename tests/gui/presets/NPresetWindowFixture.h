@@ -15,6 +15,7 @@
 #include "gui/presets/NPresetStore.h"
 #include "gui/presets/NPresetTreeControl.h"
 #include "gui/presets/NPresetWindow.h"
+#include "gui/widgets/NButton.h"
 #include "gui/styles/NWindowsModule.h"
 #include "gui/widgets/NEditTextDialog.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
@@ -24,6 +25,55 @@
 
 namespace presetwindowtest
 {
+// Depth first: the first control below root with that identifier, null for none.
+inline NControl* Find(NControl& root, std::string const& id)
+{
+    if (Utf8(root.id) == id)
+        return &root;
+    for (int i = 0; i < root.GetSubControlCount(); ++i)
+        if (NControl* const found = Find(*root.GetSubControl(i), id))
+            return found;
+    return nullptr;
+}
+
+// A button below parent as a click reaches it.
+inline void Click(NControl& parent, std::string const& id)
+{
+    auto* const b = dynamic_cast<NButton*>(Find(parent, id));
+    ASSERT_NE(b, nullptr) << id;
+    b->OnClick.ExecuteImmediately(NOnClickParams(b, NVector2DT<int>()));
+    NEventProcessor::Global.ExecuteEvents();
+}
+
+// The node of a folder by its name, depth first; null for none.
+inline NPresetManager::NPresetTree* Node(NPresetManager::NPresetTree& root, std::string const& name)
+{
+    if (Utf8(root.name) == name)
+        return &root;
+    for (NPresetManager::NPresetTree* child : root.children)
+        if (NPresetManager::NPresetTree* const found = Node(*child, name))
+            return found;
+    return nullptr;
+}
+
+// The folder and the row select as a click would: the tree's selection with its event.
+inline void SelectFolder(NPresetManager::NPresetWindow& w, std::string const& name)
+{
+    NPresetManager::NPresetTree* const node = Node(*w.TreeRoot, name);
+    ASSERT_NE(node, nullptr) << name;
+    for (NPresetManager::NPresetTree* p = node->parent; p != nullptr; p = p->parent)
+        p->state = uint8_t(p->state | NPresetManager::NPresetTree::kOpenMark);
+    w.Tree->Actualise();
+    w.Tree->SetSelectedItem(w.Tree->GetRow(node), true);
+    NEventProcessor::Global.ExecuteEvents();
+}
+
+inline void SelectRow(NPresetManager::NPresetWindow& w, int row)
+{
+    w.List->SetSelected(NTypeStorage<int, int>(row), 1);
+    NEventProcessor::Global.ExecuteEvents();
+}
+
 class PresetWindowTest : public presettest::PresetStoreTest
 {
 protected:

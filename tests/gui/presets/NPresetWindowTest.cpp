@@ -28,17 +28,11 @@ namespace presetwindowtest_window
 {
 using Window = NPresetManager::NPresetWindow;
 using Tree = NPresetManager::NPresetTree;
-
-// Depth first: the first control of the sub-tree with that identifier, null for none.
-NControl* Find(NControl& root, std::string const& id)
-{
-    if (Utf8(root.id) == id)
-        return &root;
-    for (int i = 0; i < root.GetSubControlCount(); ++i)
-        if (NControl* const found = Find(*root.GetSubControl(i), id))
-            return found;
-    return nullptr;
-}
+using presetwindowtest::Click;
+using presetwindowtest::Find;
+using presetwindowtest::Node;
+using presetwindowtest::SelectFolder;
+using presetwindowtest::SelectRow;
 
 // The identifiers of every control below root that has one, each once per control.
 void CollectIds(NControl& root, std::vector<std::string>& ids)
@@ -79,15 +73,6 @@ void ClickCaption(NControl& control, std::string const& name)
     NEventProcessor::Global.ExecuteEvents();
 }
 
-// A button of the window as a click reaches it.
-void Click(Window& w, std::string const& id)
-{
-    auto* const b = dynamic_cast<NButton*>(Find(w, id));
-    ASSERT_NE(b, nullptr) << id;
-    b->OnClick.ExecuteImmediately(NOnClickParams(b, NVector2DT<int>()));
-    NEventProcessor::Global.ExecuteEvents();
-}
-
 // The rows' names as the list shows them.
 std::vector<std::string> Rows(Window& w)
 {
@@ -101,38 +86,9 @@ std::vector<std::string> Rows(Window& w)
     return out;
 }
 
-// The node of a folder by its name, depth first; null for none.
-Tree* Node(Tree& root, std::string const& name)
-{
-    if (Utf8(root.name) == name)
-        return &root;
-    for (Tree* child : root.children)
-        if (Tree* const found = Node(*child, name))
-            return found;
-    return nullptr;
-}
-
 bool IsOpen(Tree const& node)
 {
     return (node.state & Tree::kOpenMark) != 0;
-}
-
-// The folder and the row select as a click would: the tree's selection with its event.
-void SelectFolder(Window& w, std::string const& name)
-{
-    Tree* const node = Node(*w.TreeRoot, name);
-    ASSERT_NE(node, nullptr) << name;
-    for (Tree* p = node->parent; p != nullptr; p = p->parent)
-        p->state = uint8_t(p->state | Tree::kOpenMark);
-    w.Tree->Actualise();
-    w.Tree->SetSelectedItem(w.Tree->GetRow(node), true);
-    NEventProcessor::Global.ExecuteEvents();
-}
-
-void SelectRow(Window& w, int row)
-{
-    w.List->SetSelected(NTypeStorage<int, int>(row), 1);
-    NEventProcessor::Global.ExecuteEvents();
 }
 
 int Send(Window& w, int type, NVector2DT<int> p, int key = 0)
