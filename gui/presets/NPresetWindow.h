@@ -58,6 +58,8 @@ public:
     // counterpart in the tree now shown, null when that folder is gone. Anything that may
     // have reloaded calls it before touching a node.
     NPresetTree* RebuildTreeIfReloaded(NPresetTree* keep = nullptr);
+    // The online-exchange folder, kept flat by every save: no folder is added into it.
+    bool IsExchangeFolder(NPresetTree const* node) const;
     // The preset a list row refers to; null for no such row or for rows built from a tree
     // that has since been reloaded.
     NXmlItem* GetListPreset(int row) const;
@@ -91,6 +93,9 @@ private:
     NXmlItem* SelectedFolder();
     // The save step, when the manager is bound to a file.
     void SaveStep();
+    // The save step, then preset made the current one unless the save's packing deleted or
+    // moved items.
+    void SaveStepThenMark(NXmlItem& preset);
     // After a failed edit: the message shown, the store read again and the tree rebuilt
     // from it before any node is touched.
     void Recover(NStringT<60> const& message);

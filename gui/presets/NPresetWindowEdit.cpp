@@ -107,6 +107,18 @@ void NPresetManager::NPresetWindow::SaveStep()
         Manager.SaveXML();
 }
 
+void NPresetManager::NPresetWindow::SaveStepThenMark(NXmlItem& preset)
+{
+    uint64_t const generation = Manager.RootGeneration;
+    SaveStep();
+    // Packing may have deleted items (an empty preset without a name among them): once it
+    // did, preset may be gone and only the rebuilt window is shown.
+    if (Manager.RootGeneration == generation)
+        MarkSelectedPreset(preset);
+    else
+        Actualise();
+}
+
 void NPresetManager::NPresetWindow::Recover(NStringT<60> const& message)
 {
     NShowError(*this, NContent(message, NSet<char>()), NStringT<60>());
@@ -159,8 +171,7 @@ void NPresetManager::NPresetWindow::NewPreset(bool randomName)
         auto* const preset = new NXmlItem(fresh);
         node->item->children.Append(preset);
         preset->parent = node->item;
-        SaveStep();
-        MarkSelectedPreset(*preset);
+        SaveStepThenMark(*preset);
         EndModal(NModalValue::kCancel);
     }
     catch (NException const& e)
@@ -263,8 +274,7 @@ void NPresetManager::NPresetWindow::OnReplace(NOnNotifyParams&)
         if (favourite)
             fresh.SetAttribute(kFavourite, NVariant(static_cast<int8_t>(1)));
         *preset = fresh;
-        SaveStep();
-        MarkSelectedPreset(*preset);
+        SaveStepThenMark(*preset);
         EndModal(NModalValue::kCancel);
     }
     catch (NException const& e)

@@ -54,6 +54,9 @@ void NPresetManager::NPresetWindow::OnAddDirectory(NOnNotifyParams&)
 {
     if (SelectedFolder() == nullptr)
         return;
+    // Every save flattens the exchange folder: a folder added there would be gone at once.
+    if (IsExchangeFolder(Tree->selectedItem))
+        return;
     NPresetTree* selected = Tree->selectedItem;
     NStringT<60> name("New folder ");
     if (!AskFolderName(*this, "Enter the name of the new folder", name))
@@ -63,7 +66,7 @@ void NPresetManager::NPresetWindow::OnAddDirectory(NOnNotifyParams&)
         // The dialog's modal loop may have let the store be read again: the folder is found
         // anew by its path.
         selected = RebuildTreeIfReloaded(selected);
-        if (selected == nullptr || selected->item == nullptr)
+        if (selected == nullptr || selected->item == nullptr || IsExchangeFolder(selected))
             throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
         NPresetTree& above = *selected;
         auto* const folder = new NXmlItem();
@@ -76,10 +79,16 @@ void NPresetManager::NPresetWindow::OnAddDirectory(NOnNotifyParams&)
         node->name = name;
         node->item = folder;
         above.AddChild(node);
+        uint64_t const generation = Manager.RootGeneration;
         SaveStep();
-        if (Tree->selectedItem != node)
-            Select(*Tree, *node);
-        Tree->Actualise();
+        // A save that moved or deleted items has left the nodes pointing at freed ones: only
+        // the rebuilt tree may be touched then.
+        if (Manager.RootGeneration == generation)
+        {
+            if (Tree->selectedItem != node)
+                Select(*Tree, *node);
+            Tree->Actualise();
+        }
         Actualise();
     }
     catch (NException const& e)
@@ -107,8 +116,12 @@ void NPresetManager::NPresetWindow::OnRenameDirectory(NOnNotifyParams&)
         NPresetTree& node = *selected;
         node.item->SetAttribute(kFolderName, NVariant(name));
         node.name = name;
+        uint64_t const generation = Manager.RootGeneration;
         SaveStep();
-        Tree->Actualise();
+        // Renamed into the exchange folder, its sub-folders were flattened away by the save:
+        // the rebuilt tree is all that may be touched then.
+        if (Manager.RootGeneration == generation)
+            Tree->Actualise();
         Actualise();
     }
     catch (NException const& e)
@@ -158,9 +171,13 @@ void NPresetManager::NPresetWindow::OnDeleteDirectory(NOnNotifyParams&)
         NXmlItem* const folder = node.item;
         above.children.Delete(index);
         folder->Delete();
+        uint64_t const saved = Manager.RootGeneration;
         SaveStep();
-        Select(*Tree, above);
-        Tree->Actualise();
+        if (Manager.RootGeneration == saved)
+        {
+            Select(*Tree, above);
+            Tree->Actualise();
+        }
         Actualise();
     }
     catch (NException const& e)

@@ -344,6 +344,11 @@ NPresetManager::NPresetTree* NPresetManager::NPresetWindow::RebuildTreeIfReloade
     return keep != nullptr ? FindPath(*TreeRoot, kept) : nullptr;
 }
 
+bool NPresetManager::NPresetWindow::IsExchangeFolder(NPresetTree const* node) const
+{
+    return node != nullptr && node != TreeRoot && SameIgnoringCase(node->name, "ONLINE EXCHANGE");
+}
+
 NXmlItem* NPresetManager::NPresetWindow::GetListPreset(int row) const
 {
     if (List == nullptr || RowsGeneration != Manager.RootGeneration)
@@ -424,7 +429,7 @@ void NPresetManager::NPresetWindow::Actualise()
     List->SetFlag(NListBoxFlags::ItemMovable, movable);
     List->Actualise();
 
-    bool const online = folder != TreeRoot && SameIgnoringCase(folder->name, "ONLINE EXCHANGE");
+    bool const online = IsExchangeFolder(folder);
     bool const folderSelected = Tree->selectedItem != nullptr && Tree->selectedItem != TreeRoot;
     bool const hasRows = List->GetCount() > 0;
     auto const enable = [](NButton* button, bool on) {

@@ -3,6 +3,7 @@
 // refuse, the root left alone, names shown as text in the question, and a save that fails.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,5 +193,59 @@ TEST_F(PresetFolders, AFailedSaveIsShownAndTheTreeIsRebuiltFromTheFile)
     EXPECT_EQ(Node(*w->TreeRoot, "Other")->item, manager.Root.children.first);
     EXPECT_EQ(Node(*w->TreeRoot, "Warm"), nullptr);
     (void)written;
+}
+// Every node of the tree shown stands for an item of the store as it is now.
+void ExpectNodesInStore(Tree& node, std::set<NXmlItem const*> const& items)
+{
+    EXPECT_EQ(items.count(node.item), 1u) << Utf8(node.name);
+    for (Tree* child : node.children)
+        ExpectNodesInStore(*child, items);
+}
+
+std::set<NXmlItem const*> StoreItems(NXmlItem& root)
+{
+    std::set<NXmlItem const*> items{&root};
+    NXmlItem::IteratorRecursive walk(root);
+    while (++walk)
+        items.insert(walk.GetCurrent());
+    return items;
+}
+
+// A folder renamed to the exchange folder loses its sub-folders to the save, which keeps that
+// folder flat: the tree is rebuilt from the store, so no node is left over a freed folder,
+// and the exchange folder takes no new folder but takes presets.
+TEST_F(PresetFolders, AFolderRenamedToTheExchangeFolderIsShownFlatAndTakesNoFolder)
+{
+    Window* const w = OpenOn("Pads");
+    ASSERT_NE(w, nullptr);
+    dialogs.texts = {"=ONLINE EXCHANGE"};
+    Click(*w->Tree, "rename");
+    EXPECT_EQ(Stored(), "Top ONLINE EXCHANGE{P1 W1} Keys{K1}");
+    EXPECT_EQ(w->TreeGeneration, manager.RootGeneration);
+    EXPECT_EQ(Node(*w->TreeRoot, "Warm"), nullptr) << "the flattened folder has no node";
+    ExpectNodesInStore(*w->TreeRoot, StoreItems(manager.Root));
+    ASSERT_NE(w->Tree->selectedItem, nullptr);
+    EXPECT_EQ(Utf8(w->Tree->selectedItem->name), "ONLINE EXCHANGE");
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"P1", "W1"}));
+
+    // Add is refused there without asking; the file stays as it is.
+    std::string const before = Md5();
+    dialogs.trace.clear();
+    dialogs.texts = {"=Sub"};
+    Click(*w->Tree, "add");
+    EXPECT_TRUE(dialogs.trace.empty());
+    EXPECT_EQ(Md5(), before);
+    EXPECT_EQ(Node(*w->TreeRoot, "Sub"), nullptr);
+
+    // A preset dropped on it and the folder deleted reach only the rebuilt nodes.
+    SelectFolder(*w, "Keys");
+    SelectRow(*w, 0);
+    w->ProcessTreeDrop(Node(*w->TreeRoot, "ONLINE EXCHANGE"));
+    EXPECT_EQ(Stored(), "Top ONLINE EXCHANGE{P1 W1 K1} Keys{}");
+    SelectFolder(*w, "ONLINE EXCHANGE");
+    dialogs.answers = {true};
+    Click(*w->Tree, "delete");
+    EXPECT_EQ(Stored(), "Top Keys{}");
+    ExpectNodesInStore(*w->TreeRoot, StoreItems(manager.Root));
 }
 } // namespace presetwindowfolderstest
