@@ -146,7 +146,9 @@ void NPresetManager::NPresetWindow::NewPreset(bool randomName)
 {
     if (SelectedFolder() == nullptr || Manager.Owner == nullptr)
         return;
-    NPresetTree* node = Tree->selectedItem;
+    // The owner's dialog runs a modal loop that may rebuild the tree: the folder is kept by
+    // its path, never by its node.
+    FolderPath const path = PathOfFolder(Tree->selectedItem);
     NStringT<60> name;
     if (!randomName)
         if (NXmlItem* const selected = SelectedPreset())
@@ -165,7 +167,7 @@ void NPresetManager::NPresetWindow::NewPreset(bool randomName)
         if (randomName)
             fresh.SetAttribute(kName, NVariant(NPresetManager::GenerateRandomName()));
         // The owner's dialog may have let the store be read again: the folder is found anew.
-        node = RebuildTreeIfReloaded(node);
+        NPresetTree* const node = FindFolder(path);
         if (node == nullptr || node->item == nullptr)
             throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
         auto* const preset = new NXmlItem(fresh);

@@ -344,6 +344,17 @@ NPresetManager::NPresetTree* NPresetManager::NPresetWindow::RebuildTreeIfReloade
     return keep != nullptr ? FindPath(*TreeRoot, kept) : nullptr;
 }
 
+NPresetManager::NPresetWindow::FolderPath NPresetManager::NPresetWindow::PathOfFolder(NPresetTree const* node)
+{
+    return PathOf(node);
+}
+
+NPresetManager::NPresetTree* NPresetManager::NPresetWindow::FindFolder(FolderPath const& path)
+{
+    RebuildTreeIfReloaded();
+    return TreeRoot != nullptr ? FindPath(*TreeRoot, path) : nullptr;
+}
+
 bool NPresetManager::NPresetWindow::IsExchangeFolder(NPresetTree const* node) const
 {
     return node != nullptr && node != TreeRoot && SameIgnoringCase(node->name, "ONLINE EXCHANGE");

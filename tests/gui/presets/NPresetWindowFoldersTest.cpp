@@ -248,4 +248,60 @@ TEST_F(PresetFolders, AFolderRenamedToTheExchangeFolderIsShownFlatAndTakesNoFold
     EXPECT_EQ(Stored(), "Top Keys{}");
     ExpectNodesInStore(*w->TreeRoot, StoreItems(manager.Root));
 }
+// Another instance's save is read while a folder dialog is open, and the window refreshed in
+// the dialog's loop (which rebuilds the tree and frees every node): the folder is found again
+// by its path in the new tree, and a confirmed delete is refused.
+TEST_F(PresetFolders, AStoreReadAgainDuringTheDialogIsEditedThroughTheRebuiltTree)
+{
+    struct Case
+    {
+        char const* what;
+        char const* button;
+        std::vector<std::string> texts;
+        char const* stored;
+        char const* error; // nullptr: none shown
+    } const cases[] = {
+        {"add", "add", {"=New"}, "Keys{K9} Pads{P7 Warm{} New{}}", nullptr},
+        {"rename", "rename", {"=Hot"}, "Keys{K9} Hot{P7 Warm{}}", nullptr},
+        {"delete",
+         "delete",
+         {},
+         "Keys{K9} Pads{P7 Warm{}}",
+         "error The selected folder has been changed by another instance; please repeat the operation."},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Window* const w = OpenOn("Pads");
+        ASSERT_NE(w, nullptr);
+        Tree* const oldRoot = w->TreeRoot;
+        auto const reload = [this, w] {
+            WriteStore("<Directory Name=\"Keys\"><preset name=\"K9\" v=\"k\"/></Directory>"
+                       "<Directory Name=\"Pads\"><preset name=\"P7\" v=\"p\"/><Directory Name=\"Warm\"/>"
+                       "</Directory>");
+            manager.LoadXML();
+            w->Actualise();
+        };
+        dialogs.texts = c.texts;
+        dialogs.answers = {true};
+        if (c.texts.empty())
+            wm.system.modalBody = [this, reload, inner = wm.system.modalBody](NControl& m) {
+                if (dialogs.trace.empty())
+                    reload();
+                inner(m);
+            };
+        else
+            dialogs.whileOpen = reload;
+        Click(*w->Tree, c.button);
+        EXPECT_NE(w->TreeRoot, oldRoot) << "the tree was rebuilt in the dialog";
+        EXPECT_EQ(Stored(), c.stored);
+        ASSERT_EQ(dialogs.trace.size(), c.error != nullptr ? 2u : 1u);
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(dialogs.trace[1], c.error);
+        }
+        ExpectNodesInStore(*w->TreeRoot, StoreItems(manager.Root));
+        Reset();
+    }
+}
 } // namespace presetwindowfolderstest
