@@ -71,6 +71,9 @@ public:
     NPresetTree* FindFolder(FolderPath const& path);
     // The online-exchange folder, kept flat by every save: no folder is added into it.
     bool IsExchangeFolder(NPresetTree const* node) const;
+    // The path ID the row's preset had when the row was made, empty for none (or a preset
+    // without a name, whose ID is only a position): what finds it again after a reload.
+    NStringT<60> GetListPresetID(int row) const;
     // The preset a list row refers to; null for no such row or for rows built from a tree
     // that has since been reloaded.
     NXmlItem* GetListPreset(int row) const;

@@ -360,6 +360,14 @@ bool NPresetManager::NPresetWindow::IsExchangeFolder(NPresetTree const* node) co
     return node != nullptr && node != TreeRoot && SameIgnoringCase(node->name, "ONLINE EXCHANGE");
 }
 
+NStringT<60> NPresetManager::NPresetWindow::GetListPresetID(int row) const
+{
+    if (List == nullptr || row < 0 || row >= List->GetCount())
+        return NStringT<60>();
+    auto const* const stored = static_cast<NStringT<60> const*>(List->GetList()[row]->attached[1].object);
+    return stored != nullptr ? *stored : NStringT<60>();
+}
+
 NXmlItem* NPresetManager::NPresetWindow::GetListPreset(int row) const
 {
     if (List == nullptr || RowsGeneration != Manager.RootGeneration)
@@ -525,6 +533,9 @@ int NPresetManager::NPresetWindow::FillPresetList(Iterator& iterator, NKeywordFi
         NContentPainter::GetSize(row->content, measuring.Get(), width, height);
         widest = std::max(widest, width);
         row->attached[0].Set(preset, NListBoxAttachedObject::kReferenced);
+        if (preset->HasAttribute(NameKey()))
+            row->attached[1].Set(new NStringT<60>(Manager.GetPresetIDBase(*preset, NChar(uint16_t('~')))),
+                                 NListBoxAttachedObject::kOwned);
         rows.Add(row.get());
         row.release();
     }
