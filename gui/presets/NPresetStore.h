@@ -92,6 +92,9 @@ public:
 
     // ---- packing (NPresetStoreCompress.cpp) and merging (NPresetStoreMerge.cpp) ----
     int Compress(NXmlItem& tree) override;
+    // As Compress; restructured tells whether an item was deleted or moved to another parent,
+    // which leaves whatever pointed at it dangling.
+    int Compress(NXmlItem& tree, bool& restructured);
     int Merge(NXmlItem& destination, NXmlItem& source, int exchangeIndex, int mode, char categorize,
               char byIdentifier) override;
 };

@@ -90,7 +90,14 @@ void PackPreset(NXmlItem& preset, NMemoryStream& body)
 
 int NPresetStore::Compress(NXmlItem& tree)
 {
-    int changes = FlattenExchangeFolder(tree) ? 1 : 0;
+    bool restructured = false;
+    return Compress(tree, restructured);
+}
+
+int NPresetStore::Compress(NXmlItem& tree, bool& restructured)
+{
+    restructured = FlattenExchangeFolder(tree);
+    int changes = restructured ? 1 : 0;
 
     NMemoryStream body;
     // Pre-order walk along the links; the successor is always taken after the item was dealt
@@ -109,6 +116,7 @@ int NPresetStore::Compress(NXmlItem& tree)
                 {
                     NXmlItem* const following = NextOutside(x, &tree);
                     x->Delete();
+                    restructured = true;
                     x = following;
                     continue;
                 }

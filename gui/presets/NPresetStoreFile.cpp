@@ -537,7 +537,12 @@ void NPresetStore::SaveXML(NPresetManager& manager)
         Raise(manager.DamagedError);
     manager.Root.marks |= kPresetDocumentMark;
     // Packing needs no lock: it touches only the tree, which a refused save reloads anyway.
-    Compress(manager.Root);
+    // Items it deleted or moved may be what the window's nodes and rows point at: they are
+    // told before anything can fail below.
+    bool restructured = false;
+    Compress(manager.Root, restructured);
+    if (restructured)
+        ++manager.RootGeneration;
     // A tree deeper than the reader accepts would be written and never read again.
     CheckNestingDepth(manager.Root, NestingDepth(manager.Root));
     if (WriteGuarded(manager, CachedStamp(manager)) == WriteResult::Written)

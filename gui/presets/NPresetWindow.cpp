@@ -437,6 +437,9 @@ void NPresetManager::NPresetWindow::ProcessTreeDrop(NPresetTree* folder)
         preset->parent = &target;
         if (Manager.IsBound())
             Manager.SaveXML();
+        // A save whose packing deleted or moved items leaves the nodes pointing at freed
+        // ones: the tree is rebuilt before anyone touches a node.
+        RebuildTreeIfReloaded();
     }
     catch (NException const& e)
     {

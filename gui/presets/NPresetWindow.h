@@ -4,6 +4,9 @@
 // selected folder, the information field, the search row and the buttons that edit, move,
 // export, import, back up and restore them. Main thread.
 
+#include <utility>
+#include <vector>
+
 #include "base/events/NEventParams.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NWindowMenu.h"
@@ -58,6 +61,19 @@ public:
     // counterpart in the tree now shown, null when that folder is gone. Anything that may
     // have reloaded calls it before touching a node.
     NPresetTree* RebuildTreeIfReloaded(NPresetTree* keep = nullptr);
+    // A folder's place by names from the top (each with how many same-named siblings come
+    // before it): what a handler keeps across a dialog, whose modal loop may rebuild the tree
+    // and free every node.
+    using FolderPath = std::vector<std::pair<NStringT<60>, int>>;
+    static FolderPath PathOfFolder(NPresetTree const* node);
+    // The folder's node in the tree as it is now (rebuilt first when the store was read
+    // again); null when the folder is gone.
+    NPresetTree* FindFolder(FolderPath const& path);
+    // The online-exchange folder, kept flat by every save: no folder is added into it.
+    bool IsExchangeFolder(NPresetTree const* node) const;
+    // The path ID the row's preset had when the row was made, empty for none (or a preset
+    // without a name, whose ID is only a position): what finds it again after a reload.
+    NStringT<60> GetListPresetID(int row) const;
     // The preset a list row refers to; null for no such row or for rows built from a tree
     // that has since been reloaded.
     NXmlItem* GetListPreset(int row) const;
@@ -91,6 +107,9 @@ private:
     NXmlItem* SelectedFolder();
     // The save step, when the manager is bound to a file.
     void SaveStep();
+    // The save step, then preset made the current one unless the save's packing deleted or
+    // moved items.
+    void SaveStepThenMark(NXmlItem& preset);
     // After a failed edit: the message shown, the store read again and the tree rebuilt
     // from it before any node is touched.
     void Recover(NStringT<60> const& message);

@@ -107,6 +107,18 @@ void NPresetManager::NPresetWindow::SaveStep()
         Manager.SaveXML();
 }
 
+void NPresetManager::NPresetWindow::SaveStepThenMark(NXmlItem& preset)
+{
+    uint64_t const generation = Manager.RootGeneration;
+    SaveStep();
+    // Packing may have deleted items (an empty preset without a name among them): once it
+    // did, preset may be gone and only the rebuilt window is shown.
+    if (Manager.RootGeneration == generation)
+        MarkSelectedPreset(preset);
+    else
+        Actualise();
+}
+
 void NPresetManager::NPresetWindow::Recover(NStringT<60> const& message)
 {
     NShowError(*this, NContent(message, NSet<char>()), NStringT<60>());
@@ -134,7 +146,9 @@ void NPresetManager::NPresetWindow::NewPreset(bool randomName)
 {
     if (SelectedFolder() == nullptr || Manager.Owner == nullptr)
         return;
-    NPresetTree* node = Tree->selectedItem;
+    // The owner's dialog runs a modal loop that may rebuild the tree: the folder is kept by
+    // its path, never by its node.
+    FolderPath const path = PathOfFolder(Tree->selectedItem);
     NStringT<60> name;
     if (!randomName)
         if (NXmlItem* const selected = SelectedPreset())
@@ -153,14 +167,13 @@ void NPresetManager::NPresetWindow::NewPreset(bool randomName)
         if (randomName)
             fresh.SetAttribute(kName, NVariant(NPresetManager::GenerateRandomName()));
         // The owner's dialog may have let the store be read again: the folder is found anew.
-        node = RebuildTreeIfReloaded(node);
+        NPresetTree* const node = FindFolder(path);
         if (node == nullptr || node->item == nullptr)
             throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
         auto* const preset = new NXmlItem(fresh);
         node->item->children.Append(preset);
         preset->parent = node->item;
-        SaveStep();
-        MarkSelectedPreset(*preset);
+        SaveStepThenMark(*preset);
         EndModal(NModalValue::kCancel);
     }
     catch (NException const& e)
@@ -263,8 +276,7 @@ void NPresetManager::NPresetWindow::OnReplace(NOnNotifyParams&)
         if (favourite)
             fresh.SetAttribute(kFavourite, NVariant(static_cast<int8_t>(1)));
         *preset = fresh;
-        SaveStep();
-        MarkSelectedPreset(*preset);
+        SaveStepThenMark(*preset);
         EndModal(NModalValue::kCancel);
     }
     catch (NException const& e)

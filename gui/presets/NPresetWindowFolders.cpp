@@ -54,16 +54,19 @@ void NPresetManager::NPresetWindow::OnAddDirectory(NOnNotifyParams&)
 {
     if (SelectedFolder() == nullptr)
         return;
-    NPresetTree* selected = Tree->selectedItem;
+    // Every save flattens the exchange folder: a folder added there would be gone at once.
+    if (IsExchangeFolder(Tree->selectedItem))
+        return;
+    // The dialog's modal loop may rebuild the tree (the store read again): the folder is
+    // kept by its path, never by its node.
+    FolderPath const path = PathOfFolder(Tree->selectedItem);
     NStringT<60> name("New folder ");
     if (!AskFolderName(*this, "Enter the name of the new folder", name))
         return;
     try
     {
-        // The dialog's modal loop may have let the store be read again: the folder is found
-        // anew by its path.
-        selected = RebuildTreeIfReloaded(selected);
-        if (selected == nullptr || selected->item == nullptr)
+        NPresetTree* const selected = FindFolder(path);
+        if (selected == nullptr || selected->item == nullptr || IsExchangeFolder(selected))
             throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
         NPresetTree& above = *selected;
         auto* const folder = new NXmlItem();
@@ -76,9 +79,14 @@ void NPresetManager::NPresetWindow::OnAddDirectory(NOnNotifyParams&)
         node->name = name;
         node->item = folder;
         above.AddChild(node);
+        FolderPath const added = PathOfFolder(node);
+        uint64_t const generation = Manager.RootGeneration;
         SaveStep();
-        if (Tree->selectedItem != node)
-            Select(*Tree, *node);
+        // A save that moved or deleted items has left the nodes pointing at freed ones: the
+        // new folder is looked up in the rebuilt tree.
+        NPresetTree* const shown = Manager.RootGeneration == generation ? node : FindFolder(added);
+        if (shown != nullptr && Tree->selectedItem != shown)
+            Select(*Tree, *shown);
         Tree->Actualise();
         Actualise();
     }
@@ -92,23 +100,28 @@ void NPresetManager::NPresetWindow::OnRenameDirectory(NOnNotifyParams&)
 {
     if (SelectedFolder() == nullptr)
         return;
-    NPresetTree* selected = Tree->selectedItem;
+    NPresetTree const* const chosen = Tree->selectedItem;
     // The root is the store itself: it has no name to change.
-    if (selected->parent == nullptr || selected->item == &Manager.Root)
+    if (chosen->parent == nullptr || chosen->item == &Manager.Root)
         return;
-    NStringT<60> name = selected->name;
+    FolderPath const path = PathOfFolder(chosen);
+    NStringT<60> name = chosen->name;
     if (!AskFolderName(*this, "Enter the new name of the folder", name))
         return;
     try
     {
-        selected = RebuildTreeIfReloaded(selected);
-        if (selected == nullptr || selected->item == nullptr)
+        NPresetTree* const selected = FindFolder(path);
+        if (selected == nullptr || selected->item == nullptr || selected->parent == nullptr)
             throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
         NPresetTree& node = *selected;
         node.item->SetAttribute(kFolderName, NVariant(name));
         node.name = name;
+        uint64_t const generation = Manager.RootGeneration;
         SaveStep();
-        Tree->Actualise();
+        // Renamed into the exchange folder, its sub-folders were flattened away by the save:
+        // the rebuilt tree is all that may be touched then.
+        if (Manager.RootGeneration == generation)
+            Tree->Actualise();
         Actualise();
     }
     catch (NException const& e)
@@ -121,14 +134,15 @@ void NPresetManager::NPresetWindow::OnDeleteDirectory(NOnNotifyParams&)
 {
     if (SelectedFolder() == nullptr)
         return;
-    NPresetTree& node = *Tree->selectedItem;
-    if (node.parent == nullptr || node.item == &Manager.Root)
+    NPresetTree const* const chosen = Tree->selectedItem;
+    if (chosen->parent == nullptr || chosen->item == &Manager.Root)
         return;
+    FolderPath const path = PathOfFolder(chosen);
     // "No" is the default: the answer deletes every preset below the folder at once.
     NStringT<60> const question =
         NStringT<60>::Format(NStringT<60>("Are you sure you want to delete the selected folder <cred>{0}</cred> "
                                           "including all its presets and sub-folders?"))
-            .arg(NEscapeConvertor::ConvertToXML(node.name))
+            .arg(NEscapeConvertor::ConvertToXML(chosen->name))
             .GetString();
     uint64_t const generation = Manager.RootGeneration;
     if (!Ask(question, 0))
@@ -138,6 +152,10 @@ void NPresetManager::NPresetWindow::OnDeleteDirectory(NOnNotifyParams&)
         // Confirmed for the folder as it was shown: one read again since is not deleted.
         if (Manager.RootGeneration != generation)
             throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+        NPresetTree* const found = FindFolder(path);
+        if (found == nullptr || found->parent == nullptr || found->item == nullptr)
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+        NPresetTree& node = *found;
         NPresetTree& above = *node.parent;
         int index = -1;
         for (int i = 0; i < above.children.GetCount(); ++i)
@@ -156,10 +174,14 @@ void NPresetManager::NPresetWindow::OnDeleteDirectory(NOnNotifyParams&)
         if (node.nextSibling != nullptr)
             node.nextSibling->previousSibling = node.previousSibling;
         NXmlItem* const folder = node.item;
+        FolderPath const parentPath = PathOfFolder(&above);
         above.children.Delete(index);
         folder->Delete();
+        uint64_t const saved = Manager.RootGeneration;
         SaveStep();
-        Select(*Tree, above);
+        NPresetTree* const shown = Manager.RootGeneration == saved ? &above : FindFolder(parentPath);
+        if (shown != nullptr)
+            Select(*Tree, *shown);
         Tree->Actualise();
         Actualise();
     }

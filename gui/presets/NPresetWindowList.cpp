@@ -344,6 +344,30 @@ NPresetManager::NPresetTree* NPresetManager::NPresetWindow::RebuildTreeIfReloade
     return keep != nullptr ? FindPath(*TreeRoot, kept) : nullptr;
 }
 
+NPresetManager::NPresetWindow::FolderPath NPresetManager::NPresetWindow::PathOfFolder(NPresetTree const* node)
+{
+    return PathOf(node);
+}
+
+NPresetManager::NPresetTree* NPresetManager::NPresetWindow::FindFolder(FolderPath const& path)
+{
+    RebuildTreeIfReloaded();
+    return TreeRoot != nullptr ? FindPath(*TreeRoot, path) : nullptr;
+}
+
+bool NPresetManager::NPresetWindow::IsExchangeFolder(NPresetTree const* node) const
+{
+    return node != nullptr && node != TreeRoot && SameIgnoringCase(node->name, "ONLINE EXCHANGE");
+}
+
+NStringT<60> NPresetManager::NPresetWindow::GetListPresetID(int row) const
+{
+    if (List == nullptr || row < 0 || row >= List->GetCount())
+        return NStringT<60>();
+    auto const* const stored = static_cast<NStringT<60> const*>(List->GetList()[row]->attached[1].object);
+    return stored != nullptr ? *stored : NStringT<60>();
+}
+
 NXmlItem* NPresetManager::NPresetWindow::GetListPreset(int row) const
 {
     if (List == nullptr || RowsGeneration != Manager.RootGeneration)
@@ -424,7 +448,7 @@ void NPresetManager::NPresetWindow::Actualise()
     List->SetFlag(NListBoxFlags::ItemMovable, movable);
     List->Actualise();
 
-    bool const online = folder != TreeRoot && SameIgnoringCase(folder->name, "ONLINE EXCHANGE");
+    bool const online = IsExchangeFolder(folder);
     bool const folderSelected = Tree->selectedItem != nullptr && Tree->selectedItem != TreeRoot;
     bool const hasRows = List->GetCount() > 0;
     auto const enable = [](NButton* button, bool on) {
@@ -509,6 +533,9 @@ int NPresetManager::NPresetWindow::FillPresetList(Iterator& iterator, NKeywordFi
         NContentPainter::GetSize(row->content, measuring.Get(), width, height);
         widest = std::max(widest, width);
         row->attached[0].Set(preset, NListBoxAttachedObject::kReferenced);
+        if (preset->HasAttribute(NameKey()))
+            row->attached[1].Set(new NStringT<60>(Manager.GetPresetIDBase(*preset, NChar(uint16_t('~')))),
+                                 NListBoxAttachedObject::kOwned);
         rows.Add(row.get());
         row.release();
     }

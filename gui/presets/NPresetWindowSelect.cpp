@@ -33,11 +33,49 @@ void ShowError(Window& window, NException const& e)
     NShowError(window, NContent(e.message, NSet<char>()), NStringT<60>());
 }
 
-// Loads the selected row's preset into the owner and makes it the current one; the window
-// stays open. A failure is shown and leaves the current preset as it was.
-void LoadSelected(Window& window)
+// The row of the preset with that path ID, -1 for none.
+int RowOf(Window& window, NStringT<60> const& id)
 {
-    NXmlItem* const preset = window.GetListPreset(window.List->GetSelected());
+    if (id.IsEmpty())
+        return -1;
+    for (int i = 0, n = window.List->GetCount(); i < n; ++i)
+        if (NStringT<60>::CompareStringsCS(window.GetListPresetID(i), 0, id, 0, 0x7fffffff) == 0)
+            return i;
+    return -1;
+}
+
+// The window refreshed when the store was read again since the rows were made, with the
+// selection on the row of the preset that was selected, found by its path ID: the old row
+// position may hold another preset now. None when it is gone (or had no name, so nothing
+// tells it apart). Returns the selected row.
+int RefreshKeepingSelection(Window& window)
+{
+    int const selected = window.List->GetSelected();
+    if (window.RowsGeneration == window.Manager.RootGeneration &&
+        window.TreeGeneration == window.Manager.RootGeneration)
+        return selected;
+    NStringT<60> const id = window.GetListPresetID(selected);
+    window.Actualise();
+    int const row = RowOf(window, id);
+    if (row >= 0)
+    {
+        window.List->SetSelected(NTypeStorage<int, int>(row), 0);
+        window.ActualiseInfo();
+        return row;
+    }
+    // No row stands for it: none is highlighted, and no information of another is shown.
+    window.List->current.Get() = -1;
+    window.List->SetSelectedIndex(-1);
+    if (window.InfoEdit != nullptr)
+        window.InfoEdit->SetText(NStringT<60>());
+    return -1;
+}
+
+// Loads the given row's preset into the owner and makes it the current one; the window stays
+// open. A failure is shown and leaves the current preset as it was.
+void LoadRow(Window& window, int row)
+{
+    NXmlItem* const preset = window.GetListPreset(row);
     if (preset == nullptr)
         return;
     try
@@ -53,19 +91,18 @@ void LoadSelected(Window& window)
     }
 }
 
-// Selects the row the step computes from the row count n and the stored position p, with
-// the selection event, then loads it.
+// Selects the row the step computes from the row count n and the selected row p (found again
+// after a reload), with the selection event, then loads it.
 template <class Step>
 void SelectAndLoad(Window& window, Step const& step)
 {
-    Refresh(window);
     NPresetManager::PresetListBox& list = *window.List;
+    int64_t const p = RefreshKeepingSelection(window);
     if (list.itemProvider == nullptr)
         return;
     int const n = list.GetCount();
     if (n < 1)
         return;
-    int64_t const p = list.GetSelected();
     int const position = int(step(int64_t(n), p));
     try
     {
@@ -76,7 +113,7 @@ void SelectAndLoad(Window& window, Step const& step)
         ShowError(window, e);
         return;
     }
-    LoadSelected(window);
+    LoadRow(window, list.GetSelected());
 }
 
 // Positions modulo the count, so a stored position beyond a shortened list still lands on
@@ -116,8 +153,7 @@ void NPresetManager::NPresetWindow::OnListBoxSelect(NOnNotifyParams&)
 
 void NPresetManager::NPresetWindow::OnListBoxDoubleClick(NOnNotifyParams&)
 {
-    Refresh(*this);
-    LoadSelected(*this);
+    LoadRow(*this, RefreshKeepingSelection(*this));
 }
 
 void NPresetManager::NPresetWindow::OnSelectRandomPresetFromList(NOnNotifyParams&)

@@ -124,7 +124,22 @@ struct TreeCase
     std::function<void(NXmlItem&)> prepare;
     std::string outline;
     int result;
+    // Whether an item was deleted or moved to another parent (what the window's nodes must
+    // hear of).
+    bool restructured;
 };
+
+// The pass again on a fresh copy of the case, for what it reports of deleted or moved items.
+bool Restructured(TreeCase const& c)
+{
+    NXmlItem tree;
+    LoadTree(tree, c.xml);
+    if (c.prepare)
+        c.prepare(tree);
+    bool restructured = false;
+    NPresetStore::Instance().Compress(tree, restructured);
+    return restructured;
+}
 
 class CompressTest : public PresetStoreTest
 {
@@ -142,34 +157,34 @@ std::string const kIssueFolder = "<R><Directory Name=\"ONLINE EXCHANGE\"><preset
 TEST_F(CompressTest, FlattensTheFirstTopLevelExchangeFolderOnly)
 {
     std::vector<TreeCase> const cases = {
-        {"sub-folders come up in later rounds", kIssueFolder, nullptr, "ONLINE EXCHANGE{p4* p1* p3* p2*}", 5},
+        {"sub-folders come up in later rounds", kIssueFolder, nullptr, "ONLINE EXCHANGE{p4* p1* p3* p2*}", 5, true},
         {"a chain of folders",
          "<R><Directory Name=\"ONLINE EXCHANGE\"><Directory Name=\"D1\"><Directory Name=\"D2\"><Directory Name=\"D3\">"
          "<preset name=\"p1\"/></Directory></Directory><preset name=\"p2\"/></Directory></Directory></R>",
-         nullptr, "ONLINE EXCHANGE{p2* p1*}", 3},
+         nullptr, "ONLINE EXCHANGE{p2* p1*}", 3, true},
         {"empty sub-folders just go",
          "<R><Directory Name=\"ONLINE EXCHANGE\"><Directory Name=\"D1\"/><preset name=\"p1\"/>"
          "<Directory Name=\"D2\"><Directory Name=\"D3\"/></Directory></Directory></R>",
-         nullptr, "ONLINE EXCHANGE{p1*}", 2},
+         nullptr, "ONLINE EXCHANGE{p1*}", 2, true},
         {"a flat exchange folder is no change",
          "<R><Directory Name=\"ONLINE EXCHANGE\"><preset name=\"p1\" compressed=\"1\"/></Directory></R>", nullptr,
-         "ONLINE EXCHANGE{p1*}", 0},
+         "ONLINE EXCHANGE{p1*}", 0, false},
         {"only the first of two exchange folders",
          "<R><Directory Name=\"ONLINE EXCHANGE\"><Directory Name=\"A\"/></Directory>"
          "<Directory Name=\"ONLINE EXCHANGE\"><Directory Name=\"B\"/></Directory></R>",
-         nullptr, "ONLINE EXCHANGE{} ONLINE EXCHANGE{B{}}", 1},
+         nullptr, "ONLINE EXCHANGE{} ONLINE EXCHANGE{B{}}", 1, true},
         {"the folder name is compared exactly",
          "<R><Directory Name=\"Online Exchange\"><Directory Name=\"A\"><preset name=\"p1\"/></Directory></Directory>"
          "<Directory Name=\"ONLINE EXCHANGE \"><Directory Name=\"B\"/></Directory></R>",
-         nullptr, "Online Exchange{A{p1*}} ONLINE EXCHANGE {B{}}", 1},
+         nullptr, "Online Exchange{A{p1*}} ONLINE EXCHANGE {B{}}", 1, false},
         {"an exchange folder below the top is a plain folder",
          "<R><Directory Name=\"X\"><Directory Name=\"ONLINE EXCHANGE\"><Directory Name=\"A\"/></Directory>"
          "</Directory></R>",
-         nullptr, "X{ONLINE EXCHANGE{A{}}}", 0},
+         nullptr, "X{ONLINE EXCHANGE{A{}}}", 0, false},
         {"non-folder items move with the presets",
          "<R><Directory Name=\"ONLINE EXCHANGE\"><Directory Name=\"A\"><note/><preset name=\"p1\"/></Directory>"
          "</Directory></R>",
-         nullptr, "ONLINE EXCHANGE{<note> p1*}", 2},
+         nullptr, "ONLINE EXCHANGE{<note> p1*}", 2, true},
     };
     for (TreeCase const& c : cases)
     {
@@ -178,6 +193,7 @@ TEST_F(CompressTest, FlattensTheFirstTopLevelExchangeFolderOnly)
         LoadTree(tree, c.xml);
         EXPECT_EQ(manager.Compress(tree), c.result);
         EXPECT_EQ(Outline(tree), c.outline);
+        EXPECT_EQ(Restructured(c), c.restructured);
         // Moved items answer to their new folder, or deleting that folder would miss them.
         NXmlItem::IteratorRecursive walk(tree);
         while (++walk)
@@ -192,30 +208,31 @@ TEST_F(CompressTest, FlattensTheFirstTopLevelExchangeFolderOnly)
 TEST_F(CompressTest, NamelessPresetsAreDeletedWhenEmptyAndStopThePassOtherwise)
 {
     std::vector<TreeCase> const cases = {
-        {"empty between named ones", "<R><preset name=\"a\"/><preset/><preset name=\"b\"/></R>", nullptr, "a* b*", 2},
+        {"empty between named ones", "<R><preset name=\"a\"/><preset/><preset name=\"b\"/></R>", nullptr, "a* b*", 2,
+         true},
         {"runs of empty ones at every end of folders",
          "<R><preset/><Directory Name=\"F\"><preset/><preset/><Directory Name=\"G\"><preset/></Directory>"
          "<preset/></Directory><preset/></R>",
-         nullptr, "F{G{}}", 0},
+         nullptr, "F{G{}}", 0, true},
         {"empty one as the very last item", "<R><Directory Name=\"F\"><preset name=\"a\"/><preset/></Directory></R>",
-         nullptr, "F{a*}", 1},
+         nullptr, "F{a*}", 1, true},
         {"one with an attribute", "<R><preset name=\"a\"/><preset v=\"1\"/><preset name=\"b\"/></R>", nullptr, "a* ? b",
-         0},
+         0, false},
         {"one with a child item",
          "<R><preset name=\"a\"/><Directory Name=\"F\"><preset><x/></preset></Directory>"
          "<preset name=\"b\"/></R>",
-         nullptr, "a* F{?{<x>}} b", 0},
+         nullptr, "a* F{?{<x>}} b", 0, false},
         {"one with a value only", "<R><preset name=\"a\"/><preset/><preset name=\"b\"/></R>",
          [](NXmlItem& tree) {
              char const bytes[] = "body";
              tree.children.first->next->SetValue(bytes, 4, 0);
          },
-         "a* ? b", 0},
+         "a* ? b", 0, false},
         {"the flattening stays in memory when the pass stops",
          "<R><Directory Name=\"ONLINE EXCHANGE\"><Directory Name=\"A\"><preset name=\"p1\"/></Directory></Directory>"
          "<preset info=\"x\"/></R>",
-         nullptr, "ONLINE EXCHANGE{p1*} ?", 0},
-        {"\"Name\" is the name", "<R><preset Name=\"a\" v=\"1\"/></R>", nullptr, "a*", 1},
+         nullptr, "ONLINE EXCHANGE{p1*} ?", 0, true},
+        {"\"Name\" is the name", "<R><preset Name=\"a\" v=\"1\"/></R>", nullptr, "a*", 1, false},
     };
     for (TreeCase const& c : cases)
     {
@@ -226,6 +243,7 @@ TEST_F(CompressTest, NamelessPresetsAreDeletedWhenEmptyAndStopThePassOtherwise)
             c.prepare(tree);
         EXPECT_EQ(manager.Compress(tree), c.result);
         EXPECT_EQ(Outline(tree), c.outline);
+        EXPECT_EQ(Restructured(c), c.restructured);
     }
 }
 

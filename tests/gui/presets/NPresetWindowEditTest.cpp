@@ -491,4 +491,24 @@ TEST_F(PresetEdit, AStoreReadAgainDuringTheDialogIsNotEditedThroughTheOldItems)
         dialogs = Dialogs();
     }
 }
+// Another instance's save is read while the owner's dialog asks for the new preset's name,
+// and the window refreshed in its loop (every node freed): the preset goes into the folder
+// found again by its path, and becomes the current one.
+TEST_F(PresetEdit, AddDuringAReloadPutsThePresetIntoTheRebuiltFolder)
+{
+    Window* const w = OpenOn("Pads", 0);
+    ASSERT_NE(w, nullptr);
+    Tree* const oldRoot = w->TreeRoot;
+    dialogs.texts = {"=Fresh|"};
+    dialogs.whileOpen = [this, w] {
+        WriteStore("<Directory Name=\"Bass\"><preset name=\"N1\" v=\"n1\"/></Directory>"
+                   "<Directory Name=\"Pads\"><preset name=\"Q1\" v=\"q1\"/></Directory>");
+        manager.LoadXML();
+        w->Actualise();
+    };
+    Click(*w->List, "add");
+    EXPECT_NE(w->TreeRoot, oldRoot) << "the tree was rebuilt in the dialog";
+    EXPECT_EQ(Stored(), "Bass{N1} Pads{Q1 Fresh}");
+    EXPECT_EQ(Utf8(manager.CurrentState->CurrentPresetID), "Pads~Fresh");
+}
 } // namespace presetwindowedittest

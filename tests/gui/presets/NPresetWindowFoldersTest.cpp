@@ -3,6 +3,7 @@
 // refuse, the root left alone, names shown as text in the question, and a save that fails.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,5 +193,115 @@ TEST_F(PresetFolders, AFailedSaveIsShownAndTheTreeIsRebuiltFromTheFile)
     EXPECT_EQ(Node(*w->TreeRoot, "Other")->item, manager.Root.children.first);
     EXPECT_EQ(Node(*w->TreeRoot, "Warm"), nullptr);
     (void)written;
+}
+// Every node of the tree shown stands for an item of the store as it is now.
+void ExpectNodesInStore(Tree& node, std::set<NXmlItem const*> const& items)
+{
+    EXPECT_EQ(items.count(node.item), 1u) << Utf8(node.name);
+    for (Tree* child : node.children)
+        ExpectNodesInStore(*child, items);
+}
+
+std::set<NXmlItem const*> StoreItems(NXmlItem& root)
+{
+    std::set<NXmlItem const*> items{&root};
+    NXmlItem::IteratorRecursive walk(root);
+    while (++walk)
+        items.insert(walk.GetCurrent());
+    return items;
+}
+
+// A folder renamed to the exchange folder loses its sub-folders to the save, which keeps that
+// folder flat: the tree is rebuilt from the store, so no node is left over a freed folder,
+// and the exchange folder takes no new folder but takes presets.
+TEST_F(PresetFolders, AFolderRenamedToTheExchangeFolderIsShownFlatAndTakesNoFolder)
+{
+    Window* const w = OpenOn("Pads");
+    ASSERT_NE(w, nullptr);
+    dialogs.texts = {"=ONLINE EXCHANGE"};
+    Click(*w->Tree, "rename");
+    EXPECT_EQ(Stored(), "Top ONLINE EXCHANGE{P1 W1} Keys{K1}");
+    EXPECT_EQ(w->TreeGeneration, manager.RootGeneration);
+    EXPECT_EQ(Node(*w->TreeRoot, "Warm"), nullptr) << "the flattened folder has no node";
+    ExpectNodesInStore(*w->TreeRoot, StoreItems(manager.Root));
+    ASSERT_NE(w->Tree->selectedItem, nullptr);
+    EXPECT_EQ(Utf8(w->Tree->selectedItem->name), "ONLINE EXCHANGE");
+    EXPECT_EQ(Rows(*w), (std::vector<std::string>{"P1", "W1"}));
+
+    // Add is refused there without asking; the file stays as it is.
+    std::string const before = Md5();
+    dialogs.trace.clear();
+    dialogs.texts = {"=Sub"};
+    Click(*w->Tree, "add");
+    EXPECT_TRUE(dialogs.trace.empty());
+    EXPECT_EQ(Md5(), before);
+    EXPECT_EQ(Node(*w->TreeRoot, "Sub"), nullptr);
+
+    // A preset dropped on it and the folder deleted reach only the rebuilt nodes.
+    SelectFolder(*w, "Keys");
+    SelectRow(*w, 0);
+    w->ProcessTreeDrop(Node(*w->TreeRoot, "ONLINE EXCHANGE"));
+    EXPECT_EQ(Stored(), "Top ONLINE EXCHANGE{P1 W1 K1} Keys{}");
+    SelectFolder(*w, "ONLINE EXCHANGE");
+    dialogs.answers = {true};
+    Click(*w->Tree, "delete");
+    EXPECT_EQ(Stored(), "Top Keys{}");
+    ExpectNodesInStore(*w->TreeRoot, StoreItems(manager.Root));
+}
+// Another instance's save is read while a folder dialog is open, and the window refreshed in
+// the dialog's loop (which rebuilds the tree and frees every node): the folder is found again
+// by its path in the new tree, and a confirmed delete is refused.
+TEST_F(PresetFolders, AStoreReadAgainDuringTheDialogIsEditedThroughTheRebuiltTree)
+{
+    struct Case
+    {
+        char const* what;
+        char const* button;
+        std::vector<std::string> texts;
+        char const* stored;
+        char const* error; // nullptr: none shown
+    } const cases[] = {
+        {"add", "add", {"=New"}, "Keys{K9} Pads{P7 Warm{} New{}}", nullptr},
+        {"rename", "rename", {"=Hot"}, "Keys{K9} Hot{P7 Warm{}}", nullptr},
+        {"delete",
+         "delete",
+         {},
+         "Keys{K9} Pads{P7 Warm{}}",
+         "error The selected folder has been changed by another instance; please repeat the operation."},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Window* const w = OpenOn("Pads");
+        ASSERT_NE(w, nullptr);
+        Tree* const oldRoot = w->TreeRoot;
+        auto const reload = [this, w] {
+            WriteStore("<Directory Name=\"Keys\"><preset name=\"K9\" v=\"k\"/></Directory>"
+                       "<Directory Name=\"Pads\"><preset name=\"P7\" v=\"p\"/><Directory Name=\"Warm\"/>"
+                       "</Directory>");
+            manager.LoadXML();
+            w->Actualise();
+        };
+        dialogs.texts = c.texts;
+        dialogs.answers = {true};
+        if (c.texts.empty())
+            wm.system.modalBody = [this, reload, inner = wm.system.modalBody](NControl& m) {
+                if (dialogs.trace.empty())
+                    reload();
+                inner(m);
+            };
+        else
+            dialogs.whileOpen = reload;
+        Click(*w->Tree, c.button);
+        EXPECT_NE(w->TreeRoot, oldRoot) << "the tree was rebuilt in the dialog";
+        EXPECT_EQ(Stored(), c.stored);
+        ASSERT_EQ(dialogs.trace.size(), c.error != nullptr ? 2u : 1u);
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(dialogs.trace[1], c.error);
+        }
+        ExpectNodesInStore(*w->TreeRoot, StoreItems(manager.Root));
+        Reset();
+    }
 }
 } // namespace presetwindowfolderstest

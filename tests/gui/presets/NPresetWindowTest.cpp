@@ -5,6 +5,7 @@
 // through the list, a preset shown in its folder, and the window state restored in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -828,10 +829,12 @@ TEST_F(PresetWindow, AfterAnotherInstancesSaveIsReadTheHandlersWorkOnTheNewStore
     EXPECT_EQ(Md5(), before);
     EXPECT_EQ(Utf8(w->Tree->selectedItem->name), "Bass");
 
-    // The list is filled again for the same folder and position before anything loads.
+    // The list is filled again before anything loads; the preset that was selected is gone,
+    // so nothing loads and no row stays selected.
     Click(*w, "load");
-    EXPECT_EQ(owner.loadedNames, (std::vector<std::string>{"N2"}));
+    EXPECT_TRUE(owner.loadedNames.empty());
     EXPECT_EQ(Rows(*w), (std::vector<std::string>{"N1", "N2", "N3", "N4"}));
+    EXPECT_EQ(w->List->GetSelected(), -1);
 
     WriteStore("<Directory Name=\"Bass\"><preset name=\"M1\" v=\"m1\"/><preset name=\"M2\" v=\"m2\"/>"
                "</Directory><Directory Name=\"Pads\"><preset name=\"R1\" v=\"r1\"/></Directory>");
@@ -850,6 +853,56 @@ TEST_F(PresetWindow, AfterAnotherInstancesSaveIsReadTheHandlersWorkOnTheNewStore
     EXPECT_EQ(Utf8(w->Tree->selectedItem->name), "Pads");
     EXPECT_EQ(Rows(*w), (std::vector<std::string>{"P1"}));
     EXPECT_EQ(w->List->GetSelected(), 0);
+}
+
+// Another instance's save moved the selected preset to another row: loading and stepping
+// start from that preset, found again by its path, not from the row it used to be on; a
+// preset that is gone loads nothing.
+TEST_F(PresetWindow, AfterAReloadLoadAndStepsStartFromTheSelectedPresetWhereverItIsNow)
+{
+    struct Case
+    {
+        char const* what;
+        char const* bass; // the other instance's folder
+        char const* button;
+        std::vector<std::string> loaded;
+        int selected;
+    } const cases[] = {
+        {"load: one inserted before it", "A0 B1 B2 B3", "load", {"B2"}, 2},
+        {"next", "A0 B1 B2 B3", "Next", {"B3"}, 3},
+        {"previous", "A0 B1 B2 B3", "Previous", {"B1"}, 1},
+        {"load: the order reversed", "B3 B2 B1", "load", {"B2"}, 1},
+        {"load: it is gone", "B1 B3", "load", {}, -1},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteStore(kStore);
+        Window* const w = Open();
+        ASSERT_NE(w, nullptr);
+        SelectFolder(*w, "Bass");
+        SelectRow(*w, 1);
+        std::string body = "<Directory Name=\"Bass\">";
+        std::string const names = c.bass;
+        for (size_t at = 0; at < names.size();)
+        {
+            size_t const end = std::min(names.find(' ', at), names.size());
+            std::string const name = names.substr(at, end - at);
+            body += "<preset name=\"" + name + "\" v=\"" + name + "\"/>";
+            at = end + 1;
+        }
+        WriteStore(body + "</Directory>");
+        manager.LoadXML();
+        owner.loadedNames.clear();
+        if (std::string(c.button) == "load")
+            Click(*w, "load");
+        else
+            ClickCaption(*w->List, c.button);
+        EXPECT_EQ(owner.loadedNames, c.loaded);
+        EXPECT_EQ(w->List->GetSelected(), c.selected);
+        NPresetStore::Instance().DestroyWindow(manager);
+        NEventProcessor::Global.ExecuteEvents();
+    }
 }
 
 TEST_F(PresetWindow, ADropWhoseSaveFailsIsShownAndTheWindowShowsTheFileAgain)
