@@ -38,7 +38,6 @@ constexpr int kMergeReplace = 1;
 
 char const* const kStoreEnding = ".presets";
 char const* const kLegacyEnding = "presets.xml";
-char const* const kNamelessMerge = "Cannot merge presets without names.";
 char const* const kCorrupt = "Resource library file is corrupt.";
 char const* const kRefusedPath = "Refused: not the path of a preset file inside the data folder.";
 char const* const kRefusedLink = "Refused: the path passes a symbolic link or a file that is not a folder.";
@@ -226,7 +225,7 @@ void RestoreOne(Accepted& item, NStringT<60> const& root, NPresetBackup::Report&
         }
         catch (NException const& e)
         {
-            if (!SameMessage(e.message, kNamelessMerge))
+            if (!SameMessage(e.message, kPresetNamelessMerge))
                 throw;
             WriteBytes(destination, item.bytes);
             ++report.written;

@@ -7,6 +7,7 @@
 #include "base/streams/NMemoryStream.h"
 #include "base/streams/NZLibStream.h"
 #include "base/xml/NXmlItem.h"
+#include "system/files/NCompany.h"
 
 bool NPresetIsNamed(NXmlItem const& item, char const* itemName)
 {
@@ -133,6 +134,11 @@ void LoadBounded(NMemoryStream& bytes, NXmlItem& document, long long maxSize, in
     document.Load(bytes);
 }
 } // namespace
+
+NStringT<60> NPresetWithPublisher(char const* format)
+{
+    return NStringT<60>(NStringT<60>::Format(format).arg(NStringT<60>(NCompany)));
+}
 
 void NPresetLoadUntrusted(NStream& in, NXmlItem& document, long long maxSize)
 {

@@ -162,7 +162,7 @@ NStringT<60> NPresetStore::GetPresetIDBase(NXmlItem& preset)
 NStringT<60> NPresetStore::GetPresetIDFromAttributes(NXmlItem& preset)
 {
     if (preset.children.first != nullptr)
-        throw NException(NStringT<60>(), NStringT<60>("Cannot merge presets without names."), 0);
+        throw NException(NStringT<60>(), NStringT<60>(kPresetNamelessMerge), 0);
     if (!preset.value.IsEmpty() && preset.HasAttribute("compressed") && preset.GetAttribute().GetInt32() != 0)
         return preset.value.GetString();
     NStringAndHashT<24> const exchangeIndex("ExchangeIndex");

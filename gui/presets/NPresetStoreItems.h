@@ -31,6 +31,17 @@ inline bool NPresetHasTilde(NStringT<60> const& text) noexcept
     return false;
 }
 
+// The window's edits refuse with these when the store was read again under them.
+inline constexpr char kPresetChangedElsewhere[] =
+    "The selected preset has been changed by another instance; please repeat the operation.";
+inline constexpr char kFolderChangedElsewhere[] =
+    "The selected folder has been changed by another instance; please repeat the operation.";
+// Raised by a merge by name of presets that have none; a restore then replaces the store.
+inline constexpr char kPresetNamelessMerge[] = "Cannot merge presets without names.";
+
+// format with {0} replaced by the publisher's name.
+NStringT<60> NPresetWithPublisher(char const* format);
+
 // The most a document of unknown origin (an imported folder file, a store from a backup) may
 // take, as stored or inflated: a store of many thousand presets is a few megabytes.
 inline constexpr long long kPresetMaxDocumentSize = 64LL << 20;

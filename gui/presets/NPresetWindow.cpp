@@ -11,12 +11,12 @@
 #include "gui/core/NLayout.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/lists/NMessageWindows.h"
+#include "gui/presets/NPresetStoreItems.h"
 #include "gui/presets/NPresetTreeControl.h"
 #include "gui/widgets/NButton.h"
 #include "gui/widgets/NControlContent.h"
 #include "gui/widgets/NEdit.h"
 #include "gui/widgets/NSplitter.h"
-#include "system/files/NCompany.h"
 
 namespace
 {
@@ -38,12 +38,6 @@ NContent Text(char const* text)
 NContent Icon(NStdIcon::Enum icon)
 {
     return NContent(icon, NSet<unsigned char>());
-}
-
-// The publisher's name in a help text.
-NStringT<60> WithCompany(char const* format)
-{
-    return NStringT<60>(NStringT<60>::Format(format).arg(NStringT<60>(NCompany)));
 }
 
 NStringT<60> WindowName(NPresetManager const& manager)
@@ -175,10 +169,10 @@ NPresetManager::NPresetWindow::NPresetWindow(NPresetManager& manager, NControl& 
     manager.LoadXML();
     SetHelpMessage(NStringT<60>("<name>Preset management window</name> provides management for your presets."));
 
-    NStringT<60> const backupHelp = WithCompany(
+    NStringT<60> const backupHelp = NPresetWithPublisher(
         "<name>Backup</name> button: Backup presets for all {0} software. They all go into one file, which you can "
         "move to another computer and restore there.");
-    NStringT<60> const restoreHelp = WithCompany(
+    NStringT<60> const restoreHelp = NPresetWithPublisher(
         "<name>Restore from backup</name> button: Restore presets from backup for all {0} software, from one file "
         "made with the <name>Backup</name> button.");
     AddCaptionButton(*this, *this, "Backup", Text("Backup"), &NPresetWindow::OnBackup, "").help = backupHelp;

@@ -8,24 +8,16 @@
 #include "gui/lists/NMessageWindows.h"
 #include "gui/lists/NWaitCursor.h"
 #include "gui/presets/NPresetBackup.h"
+#include "gui/presets/NPresetStoreItems.h"
 #include "gui/presets/NPresetTreeControl.h"
 #include "gui/presets/NPresetWindow.h"
 #include "gui/widgets/NEditTextDialog.h"
-#include "system/files/NCompany.h"
 #include "system/files/NFile.h"
 
 namespace
 {
 // The option set the file window is opened with.
 constexpr short kDialogOptions = 0x3E;
-
-// "<before>" + the publisher + "<after>".
-NStringT<60> WithPublisher(char const* before, char const* after)
-{
-    NStringT<60> text(before);
-    text << NStringT<60>(NCompany) << NStringT<60>(after);
-    return text;
-}
 
 // The chosen file; empty when the window was cancelled.
 NStringT<60> AskForBackupFile(NControl& parent, char save, NStringT<60> const& title)
@@ -47,7 +39,7 @@ void ShowError(NControl& parent, NException const& e)
 
 void NPresetManager::NPresetWindow::OnBackup(NOnNotifyParams&)
 {
-    NStringT<60> const path = AskForBackupFile(*this, 1, WithPublisher("Backup presets for all ", " software"));
+    NStringT<60> const path = AskForBackupFile(*this, 1, NPresetWithPublisher("Backup presets for all {0} software"));
     if (path.IsEmpty())
         return;
     NStringList paths;
@@ -68,11 +60,11 @@ void NPresetManager::NPresetWindow::OnBackup(NOnNotifyParams&)
 void NPresetManager::NPresetWindow::OnBackupRestore(NOnNotifyParams&)
 {
     NStringT<60> const path =
-        AskForBackupFile(*this, 0, WithPublisher("Restore presets from backup for all ", " software"));
+        AskForBackupFile(*this, 0, NPresetWithPublisher("Restore presets from backup for all {0} software"));
     if (path.IsEmpty())
         return;
-    NStringT<60> const question = WithPublisher("Are you sure you want to replace all preset files for every ",
-                                                " software with the contents of the backup?");
+    NStringT<60> const question = NPresetWithPublisher(
+        "Are you sure you want to replace all preset files for every {0} software with the contents of the backup?");
     // Every store may change: only an explicit "Yes" goes on.
     if (!NShowYesNo(*this, NContent(question, NSet<char>()), 0, NStringT<60>()))
         return;

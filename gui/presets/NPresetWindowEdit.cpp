@@ -43,8 +43,6 @@ NStringT<60> Question(Window const& window, NXmlItem const& preset, char const* 
     return NStringT<60>::Format(NStringT<60>(named)).arg(QuotedName(preset)).GetString();
 }
 
-char const kPresetChanged[] = "The selected preset has been changed by another instance; please repeat the operation.";
-char const kFolderChanged[] = "The selected folder has been changed by another instance; please repeat the operation.";
 
 // A dialog runs a modal loop, in which the store may have been read again: the items found
 // before it are gone then.
@@ -169,7 +167,7 @@ void NPresetManager::NPresetWindow::NewPreset(bool randomName)
         // The owner's dialog may have let the store be read again: the folder is found anew.
         NPresetTree* const node = FindFolder(path);
         if (node == nullptr || node->item == nullptr)
-            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChangedElsewhere), 0);
         auto* const preset = new NXmlItem(fresh);
         node->item->children.Append(preset);
         preset->parent = node->item;
@@ -229,7 +227,7 @@ void NPresetManager::NPresetWindow::OnRename(NOnNotifyParams&)
                 break;
             NShowError(*this, NContent(NStringT<60>(kPresetTildeRefused), NSet<char>()), NStringT<60>());
         }
-        RequireUnchanged(Manager, generation, kPresetChanged);
+        RequireUnchanged(Manager, generation, kPresetChangedElsewhere);
         preset->SetAttribute(kName, NVariant(name));
         // An emptied field keeps what was stored; Edit information can empty it.
         if (!info.IsEmpty())
@@ -255,7 +253,7 @@ void NPresetManager::NPresetWindow::OnReplace(NOnNotifyParams&)
                           "Are you sure you want to replace the selected preset?"),
                  1))
             return;
-        RequireUnchanged(Manager, generation, kPresetChanged);
+        RequireUnchanged(Manager, generation, kPresetChangedElsewhere);
         bool const favourite = preset->HasAttribute(kFavourite);
         NStringT<60> const name = preset->GetAttribute(kName, NStringT<60>());
         NStringT<60> const info = preset->GetAttribute(kInfo, NStringT<60>());
@@ -267,7 +265,7 @@ void NPresetManager::NPresetWindow::OnReplace(NOnNotifyParams&)
         if (!Manager.Owner->SavePreset(fresh, List != nullptr ? List->GetCount() : 0, *this, 1, NStringT<60>()))
             return;
         fresh.marks = 0;
-        RequireUnchanged(Manager, generation, kPresetChanged);
+        RequireUnchanged(Manager, generation, kPresetChangedElsewhere);
         if (NamedPresets)
         {
             fresh.SetAttribute(kName, NVariant(name));
@@ -299,7 +297,7 @@ void NPresetManager::NPresetWindow::OnDelete(NOnNotifyParams&)
                           "Are you sure you want to delete the selected preset?"),
                  1))
             return;
-        RequireUnchanged(Manager, generation, kPresetChanged);
+        RequireUnchanged(Manager, generation, kPresetChangedElsewhere);
         // The row goes first: it refers to the item, which is freed next.
         auto& rows = List->GetList();
         for (int i = 0; i < rows.GetCount(); ++i)
@@ -366,7 +364,7 @@ void NPresetManager::NPresetWindow::OnEditInfo(NOnNotifyParams&)
         NStringT<60> info = preset->GetAttribute(kInfo, NStringT<60>());
         if (!NShowEditTextMultiLine(*this, NStringT<60>("Edit preset information"), info, 1, NCharFilter::All, 0))
             return;
-        RequireUnchanged(Manager, generation, kPresetChanged);
+        RequireUnchanged(Manager, generation, kPresetChangedElsewhere);
         preset->SetAttribute(kInfo, NVariant(info));
         SaveStep();
         Actualise();

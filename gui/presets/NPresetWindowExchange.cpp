@@ -46,7 +46,7 @@ NXmlItem& ExchangeFolder(NPresetManager::NPresetWindow& window)
 {
     NPresetManager::NPresetTree* const node = window.RebuildTreeIfReloaded(window.Tree->selectedItem);
     if (node == nullptr)
-        Raise("The selected folder has been changed by another instance; please repeat the operation.");
+        Raise(kFolderChangedElsewhere);
     return node->item != nullptr ? *node->item : window.Manager.Root;
 }
 

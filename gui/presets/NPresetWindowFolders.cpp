@@ -18,7 +18,6 @@ namespace
 NStringAndHashT<24> const kFolderName("Name");
 NStringT<60> const kFolderItem("Directory");
 char const kEmptyRefused[] = "A folder name cannot be empty.";
-char const kFolderChanged[] = "The selected folder has been changed by another instance; please repeat the operation.";
 
 using Tree = NPresetManager::NPresetTree;
 
@@ -67,7 +66,7 @@ void NPresetManager::NPresetWindow::OnAddDirectory(NOnNotifyParams&)
     {
         NPresetTree* const selected = FindFolder(path);
         if (selected == nullptr || selected->item == nullptr || IsExchangeFolder(selected))
-            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChangedElsewhere), 0);
         NPresetTree& above = *selected;
         auto* const folder = new NXmlItem();
         folder->name = kFolderItem;
@@ -112,7 +111,7 @@ void NPresetManager::NPresetWindow::OnRenameDirectory(NOnNotifyParams&)
     {
         NPresetTree* const selected = FindFolder(path);
         if (selected == nullptr || selected->item == nullptr || selected->parent == nullptr)
-            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChangedElsewhere), 0);
         NPresetTree& node = *selected;
         node.item->SetAttribute(kFolderName, NVariant(name));
         node.name = name;
@@ -151,10 +150,10 @@ void NPresetManager::NPresetWindow::OnDeleteDirectory(NOnNotifyParams&)
     {
         // Confirmed for the folder as it was shown: one read again since is not deleted.
         if (Manager.RootGeneration != generation)
-            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChangedElsewhere), 0);
         NPresetTree* const found = FindFolder(path);
         if (found == nullptr || found->parent == nullptr || found->item == nullptr)
-            throw NException(NStringT<60>(), NStringT<60>(kFolderChanged), 0);
+            throw NException(NStringT<60>(), NStringT<60>(kFolderChangedElsewhere), 0);
         NPresetTree& node = *found;
         NPresetTree& above = *node.parent;
         int index = -1;
