@@ -97,3 +97,7 @@ zn_add_bench(zn_bench_gui_presets_rootmenu ${CMAKE_CURRENT_LIST_DIR}/gui_presets
 zn_add_bench(zn_bench_gui_presets_window ${CMAKE_CURRENT_LIST_DIR}/gui_presets_window.cpp)
 # preset backups of 200 store files beside tar -czf of them, and their restore
 zn_add_bench(zn_bench_gui_presets_backup ${CMAKE_CURRENT_LIST_DIR}/gui_presets_backup.cpp)
+# documentation: the mark-up pass over a 20 kB help text
+zn_add_bench(zn_bench_gui_documentation_markup ${CMAKE_CURRENT_LIST_DIR}/gui_documentation_markup.cpp)
+# documentation: a window of 200 controls documented from one window picture
+zn_add_bench(zn_bench_gui_documentation_window ${CMAKE_CURRENT_LIST_DIR}/gui_documentation_window.cpp)

@@ -15,6 +15,7 @@
 
 class NButton;
 class NControl;
+class NDocumentationContext;
 class NXmlItem;
 
 class NCaptionButton : public NEventTarget
@@ -51,12 +52,15 @@ public:
     // its switched state is kept in the window state under its name.
     static constexpr uint32_t kInHelp = 1;
     static constexpr uint32_t kKeepsState = 32;
+    // Bit 0 also shows the button; bit 8 lets the documentation walk describe it.
+    static constexpr uint32_t kVisible = kInHelp;
+    static constexpr uint32_t kDocumented = 1u << 8;
     // Only a button that keeps its state stores it; true then.
     bool SaveState(NXmlItem& item);
     void LoadState(NXmlItem& item);
     NStringT<60> name;
     NStringT<60> help;
-    uint32_t flags = kInHelp;
+    uint32_t flags = kInHelp | kDocumented;
     char state = 0;
     // Where the switched state is also written; none when null.
     char* stateStorage = nullptr;
@@ -95,4 +99,7 @@ public:
     int32_t layoutRatio = 0;
     // Raised at once with this record when the button showing it is clicked.
     NEvent<NOnItemParams<NCaptionButton*>, NHandlerNoAdditionals> OnClick;
+    // Raised by the documentation walk with the documented control as sender and the run
+    // as item: a button that opens a window documents it here.
+    NEvent<NOnItemParams<NDocumentationContext*>, NHandlerNoAdditionals> OnDocumentation;
 };

@@ -31,6 +31,8 @@ class NCaptionButton;
 class NContent;
 class NControl;
 class NCursor;
+class NDocumentationContext;
+class NBitmap;
 class NDrawer;
 class NFont;
 class NKnob;
@@ -98,6 +100,9 @@ public:
         kPlastic = 36,
         kPlasticAdaptSize = 37,
         kFrameControl = 38,
+        // Documented with a full section like a container (controls shown as windows of
+        // their own).
+        kDocumentAsSection = 39,
         kPartOfParent = 42,
         kIgnoredByHitTest = 43,
         kShowsHover = 44,
@@ -109,6 +114,10 @@ public:
         kFullRepaint = 50,
         kHelpKeys = 51,
         kUseParentHelp = 52,
+        // The documentation walk describes the control itself, and goes on to its caption
+        // buttons and sub-controls.
+        kDocumented = 53,
+        kDocumentSubControls = 54,
         kHelpRoot = 55,
         kSubControlHelp = 56,
         // Set by a control while it paints a selected or pressed part; inverts its colours
@@ -143,6 +152,10 @@ public:
         kMovableByDragging = 14,
         kMoveInCaptionOnly = 15,
         kMoveToScreenCenter = 16,
+        // The documentation walk skips the control and its sub-tree (caption panels).
+        kExcludedFromDocumentation = 17,
+        // A plug-in's editor window: its documentation title is the owning module's ID.
+        kPluginWindow = 18,
         kCloseModalOnDeactivation = 19,
         kAcceptsFiles = 21,
         kAutoSaveState = 22,
@@ -200,8 +213,11 @@ public:
     virtual void Paint(NDrawer& drawer);
     virtual void Invalidate(NRectT<int> const& r);
     virtual void Actualise();
+    // Expands and enables the control and its sub-tree for documentation.
     virtual void PrepareGenerateDoc();
-    virtual void ForwardGenerateDoc() {}
+    // After the control has been documented: a control that opens further windows
+    // documents them here with the same run. Nothing here.
+    virtual void ForwardGenerateDoc(NDocumentationContext& /*context*/) {}
     virtual int PreEvent(NControl* target, NSystemEventParams const& event);
     virtual int PostEvent(NSystemEventParams const& event);
     virtual int Event(NSystemEventParams const& event);
@@ -452,6 +468,33 @@ public:
     // failure is shown to the user.
     void GenerateControlStructure();
     void GenerateControlStructure_(NXmlItem& item);
+
+    // ---- documentation and screenshots ----
+    // Main thread; allocates, paints and writes files. Shows the window, documents it and
+    // closes it; an error leaves it open and goes to the caller.
+    void GenerateDocWindow(NDocumentationContext& context, NStringT<60> const& windowID, int mode);
+    // Documents the control's tree once per window ID ("#" is never registered; empty:
+    // the control's ID). Mode 0 inline, positive as a sub-window, negative inline unless
+    // a walk is running. withHead asks for a section head for a control without help.
+    void GenerateDoc(NDocumentationContext& context, NStringT<60> windowID, int mode, char withHead);
+    // The recursive walk over one control.
+    void GenerateDoc_(NDocumentationContext& context, NStringT<60> const& windowID, char withHead);
+    // True when a sub-control at any depth has a help message; the control's own does
+    // not count.
+    bool IsSubControlHelpMessage() const;
+    // The picture of the control's window, under the busy cursor.
+    void GenerateScreenshot(NBitmap& bitmap);
+    // The window's picture as the next numbered PNG under the per-user "SCREENSHOTS"
+    // folder; a failure is shown in an error window.
+    void GenerateScreenshot();
+    // The control's rectangle cut out of the run's window picture and saved into its
+    // images folder: the image element's attributes, empty without a picture.
+    NStringT<60> GenerateDocScreenshot(NDocumentationContext& context, NStringT<60> const& prefix);
+    // The same for a button of the control's caption bar.
+    NStringT<60> GenerateDocScreenshot(NCaptionButton& button, NDocumentationContext& context,
+                                       NStringT<60> const& prefix);
+    // The ID of the window module's plug-in module; empty without one.
+    NStringT<60> GetOwningModuleID() const;
 
     // ---- flags ----
     bool HasA(int bit) const noexcept { return (flagsA >> bit & 1u) != 0; }

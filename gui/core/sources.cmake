@@ -54,6 +54,9 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NControlHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NControlDump.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlDocumentation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NControlScreenshot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NDocumentationContext.cpp
 )
 # a control of a tree shown as a window of its own and put back
 list(APPEND ZN_AREA_SOURCES

@@ -15,3 +15,8 @@ list(APPEND ZN_AREA_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/NWindowsModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base/NStyleResourceData.cpp
 )
+# documentation: the help mark-up as HTML and the manual's run
+list(APPEND ZN_AREA_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/documentation/NDocumentationMarkup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/documentation/NDocumentationGenerator.cpp
+)

@@ -21,3 +21,12 @@ list(APPEND ZN_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/base/NBaseStyleInitializeTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base/NBaseStyleResourcesTest.cpp
 )
+# documentation: the mark-up table, the walk's fragments, the cut-outs and quick screenshots,
+# the manual that zn-host writes
+list(APPEND ZN_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/documentation/NDocumentationMarkupTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/documentation/NDocumentationGeneratorTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/documentation/NDocumentationScreenshotTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/documentation/NDocumentationScreenshotXvfbTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/documentation/NDocumentationManualTest.cpp
+)
