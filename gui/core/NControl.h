@@ -642,9 +642,6 @@ public:
     // Word B: the window state loaded at the first initialisation placed the window, so it
     // is not centred.
     static constexpr int kStatePlacedWindow = 30;
-    // The documentation's screenshot of a window, registered from above the core; none
-    // registered: the caption's tool does nothing.
-    static inline void (*generateScreenshot)(NControl& window) = nullptr;
     // Makes a system window again for a control whose window was destroyed, with its
     // caption, position and size; false when it has one.
     bool RestoreSystemWindow(char hint, char viewOnly);

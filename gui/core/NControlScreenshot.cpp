@@ -114,17 +114,22 @@ NStringT<60> SourceAttribute(NStringT<60> const& file)
     text << file << "\" ";
     return text;
 }
-} // namespace
 
-void NControl::GenerateScreenshot(NBitmap& bitmap)
+void TakeWindowPicture(NControl& control, NBitmap& bitmap)
 {
-    WaitCursor const wait;
-    NControl& window = topLevel != nullptr ? *topLevel : *this;
+    NControl& window = control.GetTopLevel() != nullptr ? *control.GetTopLevel() : control;
     NWindowSystem* const system = NWindowManager::System();
     // An empty picture saved as a file would report a failure as success.
     if (system == nullptr || !system->GetScreenshot(window, bitmap) || bitmap.IsEmpty())
         throw NException(NStringT<60>("NControl::GenerateScreenshot"),
                          NStringT<60>("The window's picture could not be taken."), 0);
+}
+} // namespace
+
+void NControl::GenerateScreenshot(NBitmap& bitmap)
+{
+    WaitCursor const wait;
+    TakeWindowPicture(*this, bitmap);
 }
 
 void NControl::GenerateScreenshot()
@@ -135,24 +140,26 @@ void NControl::GenerateScreenshot()
         WaitCursor const wait;
         try
         {
-            NStringT<60> const folder =
-                NModule::GetDataPath_File_User_RootLevel(NStringT<60>("SCREENSHOTS"), 0);
+            NStringT<60> const folder = NModule::GetDataPath_File_User_RootLevel(NStringT<60>("SCREENSHOTS"), 0);
             NBitmap picture;
-            GenerateScreenshot(picture);
+            TakeWindowPicture(*this, picture);
             // The publisher's word before the module's own name says nothing in a file name.
             NStringT<60> publisher(NCompany);
             publisher << " ";
             NStringT<60> cleaned = GetOwningModuleID();
             cleaned.ReplaceAllT(publisher, NStringT<60>(""), 0);
+            // Named after a bundle: a "/" or ".." in it must not lead out of the folder.
+            cleaned = FileNamePart(cleaned);
             NStringT<60> const moduleFolder = NPathFormat<0>::AppendPath(folder, cleaned);
             NFile::CreatePath(moduleFolder);
-            NStringT<60> const stem = NPathFormat<0>::AppendPath(moduleFolder, cleaned);
             // Past 99 the numbers go on with more digits instead of overwriting the last.
+            // Without a module ID the pictures lie in the folder itself as 00.png, ...
             NStringT<60> candidate;
             for (long long k = 0;; ++k)
             {
-                candidate = stem;
-                candidate << Number(k, 2) << ".png";
+                NStringT<60> name(cleaned);
+                name << Number(k, 2) << ".png";
+                candidate = NPathFormat<0>::AppendPath(moduleFolder, name);
                 if (NFile::Exists(candidate, 1) == 0)
                     break;
             }

@@ -406,8 +406,8 @@ void NControl::OnControlCaptionRHandler(NOnNotifyParams&)
         return;
     if ((held & 32) != 0)
         GenerateControlStructure();
-    else if (generateScreenshot != nullptr)
-        generateScreenshot(*this);
+    else
+        GenerateScreenshot();
 }
 
 NCaptionButton::NCaptionButton(NStringT<60> buttonName, NContent const& buttonContent, char switchable,

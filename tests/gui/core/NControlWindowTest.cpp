@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/core/NException.h"
 #include "base/xml/NXmlItem.h"
+#include "graphics/NBitmap.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NWindowMenu.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/core/NWindowSystem.h"
 #include "system/files/NFile.h"
+#include "system/module/NModule.h"
 #include "tests/gui/core/NBothWindowSystems.h"
 #include "tests/gui/core/NScriptedWindowSystem.h"
 #include "tests/support/NStringTestUtil.h"
@@ -59,7 +63,6 @@ protected:
     {
         NEventProcessor::Global.ExecuteEvents();
         controls.clear();
-        NControl::generateScreenshot = nullptr;
     }
     Saving& Control(char const* name)
     {
@@ -224,35 +227,58 @@ TEST_P(Windows, AMenuAtAPointIsMovedOntoItsScreen)
 
 TEST_P(Windows, ARightClickOnTheCaptionWithCommandAndShiftTakesAPicture)
 {
-    static std::vector<std::string> calls;
-    calls.clear();
-    NControl::generateScreenshot = [](NControl& c) { calls.push_back("screenshot " + std::to_string(c.size.x)); };
     Saving& w = Control("w");
     w.MakeWindow(nullptr, NStringT<60>(), 0, V(10, 10), V(300, 200), 0);
+    w.SetB(NControl::kAutoSaveState, false);
+    w.SetA(NControl::kAutoDetectMinimalSizeX, false);
+    w.SetA(NControl::kAutoDetectMinimalSizeY, false);
+    // A window that was never shown has no picture.
+    w.Show();
+    // Without a data module the pictures lie in "SCREENSHOTS" itself; the test binary keeps
+    // the per-user data folder and the log folder in temporary folders.
+    std::string const shots = Utf8(NModule::GetDataPath_File_User_RootLevel(NStringT<60>("SCREENSHOTS"), 0));
+    std::filesystem::remove_all(shots);
+    std::string const dump = Utf8(NFile::GetLogPath(NStringT<60>("ControlStructure_w.xml")));
     struct Case
     {
         int held;
         char const* expected;
     };
     // Command 16, Option 32, Shift 64.
-    // The dump goes to the log folder, which the test binary keeps in a temporary folder.
-    std::string const dump = Utf8(NFile::GetLogPath(NStringT<60>("ControlStructure_w.xml")));
-    Case const cases[] = {{16 | 64, "screenshot 300"}, {16 | 32 | 64, "dump 300"}, {16, ""}, {64 | 32, ""}, {0, ""}};
+    Case const cases[] = {{16 | 64, "00.png 300x200"},
+                          {16 | 64, "01.png 300x200"},
+                          {16 | 32 | 64, "dump"},
+                          {16, ""},
+                          {64 | 32, ""},
+                          {0, ""}};
     for (Case const& c : cases)
     {
-        calls.clear();
         std::remove(dump.c_str());
+        std::set<std::string> before;
+        if (std::filesystem::is_directory(shots))
+            for (auto const& e : std::filesystem::directory_iterator(shots))
+                before.insert(e.path().filename().string());
         wm.system.buttons = c.held;
         NOnNotifyParams p(&w, 0);
         w.OnControlCaptionRHandler(p);
+        std::vector<std::string> made;
         if (std::FILE* const f = std::fopen(dump.c_str(), "rb"))
         {
-            calls.push_back("dump 300");
+            made.push_back("dump");
             std::fclose(f);
         }
-        EXPECT_EQ(calls.empty() ? std::string() : calls.front(), c.expected) << c.held;
-        EXPECT_LE(calls.size(), 1u);
+        if (std::filesystem::is_directory(shots))
+            for (auto const& e : std::filesystem::directory_iterator(shots))
+                if (before.count(e.path().filename().string()) == 0)
+                {
+                    NBitmap picture;
+                    picture.LoadPNG(NStringT<60>(e.path().string().c_str()));
+                    made.push_back(e.path().filename().string() + " " + Str(picture.GetSize()));
+                }
+        EXPECT_EQ(made.empty() ? std::string() : made.front(), c.expected) << c.held;
+        EXPECT_LE(made.size(), 1u) << c.held;
     }
+    std::filesystem::remove_all(shots);
 }
 
 TEST_P(Windows, ModalLoopsReturnTheirOwnResults)

@@ -216,7 +216,16 @@ public:
         if (real)
             return real->GetScreenshot(c, bitmap);
         auto const i = windows.find(&c);
-        if (i == windows.end() || i->second.backBuffer.IsEmpty())
+        if (i == windows.end())
+            return false;
+        // A window made without a back buffer gets one of its size to paint into.
+        if (i->second.backBuffer.IsEmpty())
+        {
+            i->second.backBuffer.Create(c.GetEffectiveSize());
+            i->second.backBuffer.Fill(NColor(0, 0, 0, 255));
+            i->second.drawer.target = &i->second.backBuffer;
+        }
+        if (i->second.backBuffer.IsEmpty())
             return false;
         c.Invalidate(c.hitRect);
         c.Update();

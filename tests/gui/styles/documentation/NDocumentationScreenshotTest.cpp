@@ -4,8 +4,11 @@
 // screenshot into the per-user "SCREENSHOTS" folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,7 +78,8 @@ struct Scene
         top.FirstInitialize();
     }
     // A control placed by hand: it paints nothing, the ground shows through.
-    NControl& Add(NControl& parent, std::string const& id, V at, V size, NControlType::Enum type = NControlType::kControl)
+    NControl& Add(NControl& parent, std::string const& id, V at, V size,
+                  NControlType::Enum type = NControlType::kControl)
     {
         NControl* const c = new NControl(parent, S(id));
         c->position = at;
@@ -154,14 +158,15 @@ assert zlib.crc32(kind + body) == crc, 'IHDR CRC'
 w, h = struct.unpack('>II', body[:8])
 c = Image.open(cut).convert('RGBA')
 win = Image.open(window).convert('RGBA')
-bad = 0
+bad = []
 for y in range(t, b + 1):
     for x in range(l, r + 1):
         inside = 0 <= x < win.size[0] and 0 <= y < win.size[1]
         want = win.getpixel((x, y)) if inside else (255, 255, 255, 255)
-        if c.getpixel((x - l, y - t)) != want:
-            bad += 1
-print(w, h, 'ok' if bad == 0 else '%d pixels differ' % bad)
+        got = c.getpixel((x - l, y - t)) if x - l < c.size[0] and y - t < c.size[1] else None
+        if got != want:
+            bad.append((x, y, got, want))
+print(w, h, 'ok' if not bad else '%d pixels differ, first %s' % (len(bad), bad[0]))
 )";
 
 std::string CheckCut(std::string const& cut, std::string const& window, R r)
@@ -264,10 +269,8 @@ TEST(DocumentationCutOut, WithoutAPictureOrARectangleNothingIsSaved)
         NBitmap* picture;
     };
     Case const cases[] = {
-        {"no picture in the run", &plain, nullptr},
-        {"an empty picture", &plain, &empty},
-        {"no sub-control shows", &hollow, &s.shot},
-        {"the sub-controls lie outside", &apart, &s.shot},
+        {"no picture in the run", &plain, nullptr},  {"an empty picture", &plain, &empty},
+        {"no sub-control shows", &hollow, &s.shot},  {"the sub-controls lie outside", &apart, &s.shot},
         {"no size and no label", &nothing, &s.shot},
     };
     NCaptionButton button(NStringT<60>("help"), NContent(NStringT<60>("?"), NSet<char>()), 0,
@@ -301,5 +304,264 @@ TEST(DocumentationCutOut, ATakenNameGetsTheNextNumberPastAThousand)
     EXPECT_EQ(FileOf(Utf8(knob.GenerateDocScreenshot(s.context, NStringT<60>()))), "win_knob1001.png");
     EXPECT_EQ(tooltest::ReadText(s.images.path + "/win_knob999.png"), "taken");
     EXPECT_EQ(Files(s.images.path).size(), 1003u);
+}
+
+// A style that shows one caption button as a control of its own.
+class ButtonShowingStyle : public windowstest::FillStyle
+{
+public:
+    NControl* GetCaptionButtonControl(NControl&, NCaptionButton& b) override { return &b == button ? shown : nullptr; }
+    // Images are drawn at the shape colour's opacity: fully.
+    NColor GetColor(NStdColor::Enum, NControl*, NControlState::Set) override { return NColor(0, 0, 0, 255); }
+    NCaptionButton* button = nullptr;
+    NControl* shown = nullptr;
+};
+
+NCaptionButton MakeButton(char const* name, NContent const& content)
+{
+    return NCaptionButton(NStringT<60>(name), content, 0, NTypeStorage<char, char>(char(0)));
+}
+
+TEST(DocumentationCutOut, ACaptionButtonIsItsContentAloneOrTheControlThatShowsIt)
+{
+    // Outlives the scene's controls, which tell it when they go.
+    ButtonShowingStyle showing;
+    Scene s;
+    s.module.style = &showing;
+    NControl& panel = s.Add(s.top, "panel", V(0, 0), V(300, 100), NControlType::kPanel);
+    NControl& shown = s.Add(s.top, "helpButton", V(250, 5), V(16, 12));
+    s.Shoot();
+    // An image of its own pixels as the content: the picture is that image.
+    NBitmap icon(V(12, 9));
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x)
+            icon.Pixel(x, y) = NColor(uint8_t(20 * x), uint8_t(25 * y), 200, 255);
+    icon.SetFlag(NBaseBitmap::ScaleToDisplay, false);
+    std::string const iconFile = s.folder.path + "/icon.png";
+    icon.SavePNG(S(iconFile));
+    NCaptionButton help = MakeButton("help", NContent(icon, NSet<unsigned char>()));
+    NCaptionButton slashed = MakeButton("in/out", NContent(icon, NSet<unsigned char>()));
+    NCaptionButton blank = MakeButton("blank", NContent());
+    showing.button = &help;
+    showing.shown = &shown;
+
+    struct Case
+    {
+        char const* name;
+        NCaptionButton* button;
+        char const* prefix;
+        char const* attributes;
+    };
+    Case const cases[] = {
+        {"shown by a control: its cut-out, with width, no prefix", &help, "X_",
+         " src=\"images/win_helpButton.png\" width=\"12\" "},
+        {"the content alone, no width", &slashed, "X_", " src=\"images/X_win_panel_inout.png\" "},
+        {"a taken name gets 0", &slashed, "X_", " src=\"images/X_win_panel_inout0.png\" "},
+        {"no content, no picture", &blank, "", ""},
+    };
+    for (Case const& c : cases)
+    {
+        EXPECT_EQ(Utf8(panel.GenerateDocScreenshot(*c.button, s.context, NStringT<60>(c.prefix))), c.attributes)
+            << c.name;
+    }
+    EXPECT_EQ(CheckCut(s.images.path + "/win_helpButton.png", s.folder.path + "/window.png", R(250, 5, 265, 16)),
+              Expected(R(250, 5, 265, 16)));
+    EXPECT_EQ(CheckCut(s.images.path + "/X_win_panel_inout.png", iconFile, R(0, 0, 11, 8)), Expected(R(0, 0, 11, 8)));
+    EXPECT_EQ(Files(s.images.path),
+              (std::vector<std::string>{"X_win_panel_inout.png", "X_win_panel_inout0.png", "win_helpButton.png"}));
+}
+
+// Too long a name cannot be saved: a long compound ID is cut for controls and caption
+// buttons alike, so the run goes on.
+TEST(DocumentationCutOut, ALongCompoundIDIsCutToWhatTheImagesFolderLeaves)
+{
+    Scene s;
+    // Five IDs of 56 characters under "win": uncut, the names would pass 255 bytes.
+    NControl* c = &s.top;
+    std::string full = "win";
+    for (char letter : std::string("pqrst"))
+    {
+        c = &s.Add(*c, std::string(56, letter), V(0, 0), V(40, 40), NControlType::kPanel);
+        full += "_" + std::string(56, letter);
+    }
+    s.Shoot();
+    NBitmap icon(V(4, 4));
+    icon.SetFlag(NBaseBitmap::ScaleToDisplay, false);
+    NCaptionButton button = MakeButton("help", NContent(icon, NSet<unsigned char>()));
+    size_t const room = 250 - s.images.path.size();
+    ASSERT_LT(room, full.size());
+    struct Case
+    {
+        char const* name;
+        std::string got;
+        std::string stem;
+    };
+    Case const cases[] = {
+        {"control", FileOf(Utf8(c->GenerateDocScreenshot(s.context, NStringT<60>()))), full.substr(0, room)},
+        {"caption button", FileOf(Utf8(c->GenerateDocScreenshot(button, s.context, NStringT<60>("CONTROLS_")))),
+         ("CONTROLS_" + full + "_help").substr(0, room)},
+    };
+    for (Case const& k : cases)
+    {
+        EXPECT_EQ(k.got, k.stem + ".png") << k.name;
+        EXPECT_TRUE(std::filesystem::exists(s.images.path + "/" + k.got)) << k.name;
+    }
+}
+
+// ---- the quick screenshot ----
+
+NModule& DataModule()
+{
+    static NModule& module = []() -> NModule& {
+        NModule& m = NCreateModule(NStringT<60>("DocumentationScreenshotTest"));
+        NModuleAddRef(m);
+        return m;
+    }();
+    return module;
+}
+
+std::string ShotsFolder()
+{
+    return Utf8(NModule::GetDataPath_File_User_RootLevel(NStringT<60>("SCREENSHOTS"), 0));
+}
+
+// What the busy cursor and the error window were told, in order.
+struct Hooks
+{
+    Hooks()
+    {
+        log.clear();
+        NControlHooks::setWaitCursor = [](bool wait) { log.push_back(wait ? "wait" : "normal"); };
+        NControlHooks::showError = [](NControl&, NContent const& text, NStringT<60> const& caption) {
+            log.push_back("error \"" + Utf8(text.GetText()) + "\" caption \"" + Utf8(caption) + "\"");
+        };
+    }
+    ~Hooks()
+    {
+        NControlHooks::setWaitCursor = previousWait;
+        NControlHooks::showError = previousError;
+    }
+    Hooks(Hooks const&) = delete;
+    Hooks& operator=(Hooks const&) = delete;
+    static inline std::vector<std::string> log;
+    decltype(NControlHooks::setWaitCursor) previousWait = NControlHooks::setWaitCursor;
+    decltype(NControlHooks::showError) previousError = NControlHooks::showError;
+};
+
+TEST(QuickScreenshot, PicturesAreNumberedInTheModulesFolderWithoutThePublishersWord)
+{
+    Scene s(V(240, 120));
+    s.Add(s.top, "knob", V(10, 10), V(20, 20));
+    s.Shoot();
+    NBitmap render;
+    ASSERT_TRUE(s.h.system.GetScreenshot(s.top, render));
+    std::string const renderFile = s.folder.path + "/render.png";
+    render.SavePNG(S(renderFile));
+    struct Case
+    {
+        char const* moduleID;
+        char const* folder;
+    };
+    Case const cases[] = {
+        {"Tessaryn Mixer", "Mixer/Mixer"},
+        {"TESSARYN mixer", "mixer/mixer"},
+        {"tessaryn Tessaryn Duo", "Duo/Duo"},
+        {"Mixer Tessaryn Pro", "Mixer Pro/Mixer Pro"},
+        {"TessarynMixer", "TessarynMixer/TessarynMixer"},
+        {"Tessaryn ../up", "___up/___up"},
+        {nullptr, ""},
+    };
+    Hooks hooks;
+    for (Case const& c : cases)
+    {
+        std::filesystem::remove_all(ShotsFolder());
+        if (c.moduleID != nullptr)
+            DataModule().moduleID = S(c.moduleID);
+        s.module.dataModule = c.moduleID != nullptr ? &DataModule() : nullptr;
+        s.top.GenerateScreenshot();
+        s.top.GenerateScreenshot();
+        std::string const first = ShotsFolder() + "/" + c.folder + "00.png";
+        std::string const second = ShotsFolder() + "/" + c.folder + "01.png";
+        EXPECT_EQ(CheckCut(first, renderFile, R(0, 0, 239, 119)), Expected(R(0, 0, 239, 119))) << first;
+        EXPECT_EQ(CheckCut(second, renderFile, R(0, 0, 239, 119)), Expected(R(0, 0, 239, 119))) << second;
+        EXPECT_EQ(DifferingPixels(renderFile, first, R(0, 0, 239, 119), s.folder.path), "0") << first;
+    }
+    EXPECT_EQ(hooks.log.size(), 2 * 2 * std::size(cases));
+    EXPECT_EQ(std::count(hooks.log.begin(), hooks.log.end(), "wait"), long(2 * std::size(cases)));
+    s.module.dataModule = nullptr;
+    std::filesystem::remove_all(ShotsFolder());
+}
+
+TEST(QuickScreenshot, PastAHundredPicturesTheNumbersGoOn)
+{
+    Scene s(V(60, 40));
+    s.Shoot();
+    DataModule().moduleID = S("Tessaryn Count");
+    s.module.dataModule = &DataModule();
+    std::filesystem::remove_all(ShotsFolder());
+    std::string const folder = ShotsFolder() + "/Count";
+    std::filesystem::create_directories(folder);
+    char name[32];
+    for (int k = 0; k <= 99; ++k)
+    {
+        std::snprintf(name, sizeof name, "/Count%02d.png", k);
+        tooltest::WriteText(folder + name, "taken");
+    }
+    s.top.GenerateScreenshot();
+    s.top.GenerateScreenshot();
+    EXPECT_EQ(tooltest::ReadText(folder + "/Count99.png"), "taken");
+    EXPECT_EQ(CheckCut(folder + "/Count100.png", folder + "/Count101.png", R(0, 0, 59, 39)), Expected(R(0, 0, 59, 39)));
+    EXPECT_EQ(Files(folder).size(), 102u);
+    s.module.dataModule = nullptr;
+    std::filesystem::remove_all(ShotsFolder());
+}
+
+TEST(QuickScreenshot, AFailureIsShownInTheErrorWindowWithTheCursorBack)
+{
+    Scene s(V(60, 40));
+    s.Shoot();
+    DataModule().moduleID = S("Tessaryn Broken");
+    s.module.dataModule = &DataModule();
+    // "SCREENSHOTS" is a file: no folder can be made in it.
+    std::filesystem::remove_all(ShotsFolder());
+    tooltest::WriteText(ShotsFolder(), "a file");
+    NControl stranger;
+    struct Case
+    {
+        char const* name;
+        NControl* control;
+        std::string error;
+    };
+    Case const cases[] = {
+        {"no folder can be made", &s.top, "error \"Could not create path \"" + ShotsFolder() + "\".\" caption \"\""},
+        {"no window to take", &stranger, "error \"The window's picture could not be taken.\" caption \"\""},
+    };
+    for (Case const& c : cases)
+    {
+        Hooks hooks;
+        c.control->GenerateScreenshot();
+        EXPECT_EQ(hooks.log, (std::vector<std::string>{"wait", "normal", c.error})) << c.name;
+    }
+    EXPECT_EQ(tooltest::ReadText(ShotsFolder()), "a file");
+    std::filesystem::remove_all(ShotsFolder());
+    s.module.dataModule = nullptr;
+}
+
+TEST(QuickScreenshot, TheBitmapHoldsTheWindowsPictureUnderTheBusyCursor)
+{
+    Scene s(V(90, 50));
+    NControl& knob = s.Add(s.top, "knob", V(10, 10), V(20, 20));
+    s.Shoot();
+    std::string const renderFile = s.folder.path + "/window.png";
+    Hooks hooks;
+    NBitmap picture;
+    knob.GenerateScreenshot(picture);
+    std::string const file = s.folder.path + "/picture.png";
+    picture.SavePNG(S(file));
+    EXPECT_EQ(CheckCut(file, renderFile, R(0, 0, 89, 49)), Expected(R(0, 0, 89, 49)));
+    NControl stranger;
+    NBitmap none;
+    EXPECT_THROW(stranger.GenerateScreenshot(none), NException);
+    EXPECT_EQ(hooks.log, (std::vector<std::string>{"wait", "normal", "wait", "normal"}));
 }
 } // namespace docshottest
