@@ -175,4 +175,57 @@ TEST(QuickScreenshotXvfb, ARightClickWithCtrlAndShiftOnTheCaptionSavesWhatTheSer
     EXPECT_EQ(cmp.status, 0) << cmp.output;
     std::filesystem::remove_all(Folder());
 }
+// The press as the window system hands it over, headless: only a right press inside the
+// caption of a window that has one, with Command and Shift held, takes a picture.
+TEST(QuickScreenshotCaption, ARightPressReachesTheCaptionToolOnlyInsideTheCaption)
+{
+    NInstallBuiltInStylePackage();
+    guitest::ScriptedWindowManager wm(true);
+    Scene scene;
+    NControl& w = *scene.window;
+    scene.Paint();
+    V const caption = scene.CaptionPoint();
+    V const client(w.size.x / 3, w.size.y - 10);
+    ASSERT_FALSE(w.GetWindowStyle()->IsInsideControlCaption(w, client));
+    struct Case
+    {
+        char const* name;
+        int type;
+        V at;
+        int held;
+        bool captioned;
+        int pictures;
+    };
+    // Command 16, Shift 64.
+    Case const cases[] = {
+        {"right press on the caption", NSystemEventParams::kRightDown, caption, 16 | 64, true, 1},
+        {"again: the next number", NSystemEventParams::kRightDown, caption, 16 | 64, true, 2},
+        {"without Shift", NSystemEventParams::kRightDown, caption, 16, true, 2},
+        {"left press", NSystemEventParams::kLeftDown, caption, 16 | 64, true, 2},
+        {"in the client area", NSystemEventParams::kRightDown, client, 16 | 64, true, 2},
+        {"a window without a caption", NSystemEventParams::kRightDown, caption, 16 | 64, false, 2},
+    };
+    std::filesystem::remove_all(Folder());
+    for (Case const& c : cases)
+    {
+        if (!c.captioned)
+            w.captionType = NCaptionType::Enum(0);
+        wm.system.buttons = c.held;
+        NSystemEventParams e;
+        e.type = NSystemEventParams::Type(c.type);
+        e.SetPosition(c.at);
+        e.flags = uint8_t(c.held);
+        e.control = &w;
+        w.EventDispatcher(e);
+        NSystemEventParams up = e;
+        up.type = NSystemEventParams::Type(c.type + 3);
+        w.EventDispatcher(up);
+        NEventProcessor::Global.ExecuteEvents();
+        int made = 0;
+        for (int k = 0; k < 3; ++k)
+            made += std::filesystem::exists(Shot(k)) ? 1 : 0;
+        EXPECT_EQ(made, c.pictures) << c.name;
+    }
+    std::filesystem::remove_all(Folder());
+}
 } // namespace quickshotxvfbtest
