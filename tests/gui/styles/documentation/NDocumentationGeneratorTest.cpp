@@ -14,6 +14,8 @@
 #include "base/streams/NMemoryStream.h"
 #include "base/xml/NXmlItem.h"
 #include "graphics/NBitmap.h"
+#include "params/values/NContent.h"
+#include "system/module/NModule.h"
 #include "gui/core/NCaptionButton.h"
 #include "gui/core/NControl.h"
 #include "gui/core/NShowControlAsWindow.h"
@@ -133,6 +135,17 @@ struct Desk
     NControl top;
 };
 
+// The plug-in module whose ID titles a plug-in's editor window.
+NModule& DataModule()
+{
+    static NModule& module = []() -> NModule& {
+        NModule& m = NCreateModule(NStringT<60>("DocumentationWalk"));
+        NModuleAddRef(m);
+        return m;
+    }();
+    return module;
+}
+
 bool Has(std::string const& text, std::string const& fragment)
 {
     return text.find(fragment) != std::string::npos;
@@ -162,8 +175,10 @@ TEST(NDocumentationGeneratorTest, TheMixerWindowIsWrittenFragmentByFragment)
     Place(gain, 10, 10, 100, 30, "<name>Gain</name> sets the <value>level</value> in dB.");
     Place(mute, 120, 10, 30, 30, "<name><img icon=mute> Mute</name> <img icon=x> silences the channel.");
     Place(meter, 10, 50, 160, 40, "The meter shows the level.");
+    NBitmap ear(NVector2DT<int>(16, 12));
     auto* solo = new NCaptionButton;
     solo->name = NStringT<60>("solo");
+    solo->content = NContent(ear, NSet<unsigned char>());
     solo->help = NStringT<60>("<name>Solo</name> <img icon=ear> lets you hear one channel.");
     d.top.AddUserCaptionButton(solo);
     d.Show(d.top, 200, 100);
@@ -193,6 +208,25 @@ TEST(NDocumentationGeneratorTest, TheMixerWindowIsWrittenFragmentByFragment)
     ASSERT_EQ(d.run.windowIDs.GetCount(), 1);
     EXPECT_EQ(Utf8(d.run.windowIDs[0]), "Mixer");
     EXPECT_EQ(d.wm.system.pictures, 1) << "one picture of the window, cut-outs only";
+
+    // Every cut-out is its rectangle of the window's picture, pixel for pixel.
+    NBitmap window;
+    ASSERT_TRUE(d.wm.system.GetScreenshot(d.top, window));
+    std::string const whole = d.images.File("window.png");
+    window.SavePNG(Text(whole));
+    struct Cut
+    {
+        char const* file;
+        char const* rectangle;
+    };
+    for (Cut const& c : {Cut{"Mixer.png", "200x100+0+0"}, Cut{"Mixer_gain.png", "100x30+10+10"},
+                         Cut{"Mixer_mute.png", "30x30+120+10"}, Cut{"Mixer_meter.png", "160x40+10+50"}})
+    {
+        tooltest::ToolResult const ae = tooltest::CaptureTool(
+            {"compare", "-metric", "AE", "png:" + whole + "[" + c.rectangle + "]", d.images.File(c.file), "null:"});
+        EXPECT_EQ(ae.status, 0) << c.file << ": " << ae.output;
+        EXPECT_EQ(ae.output, "0") << c.file;
+    }
 }
 
 TEST(NDocumentationGeneratorTest, AWindowIsDocumentedOncePerIDButAlwaysUnderTheHash)
@@ -236,8 +270,11 @@ TEST(NDocumentationGeneratorTest, TheTitleComesFromACapitalIDThenTheNameTagCapti
         char const* caption;
         char const* id;
         char const* heading;
+        bool pluginWindow = false;
     };
     Case const cases[] = {
+        {"mixer", "<name>Levels</name> sets levels.", "Caption", "mix", "\n<h1>DocumentationWalk</h1>\n", true},
+        {"Mixer", "<name>Levels</name> sets levels.", "Caption", "mix", "\n<h1>Mixer</h1>\n", true},
         {"Mixer", "<name>Levels</name> sets levels.", "Caption", "mix", "\n<h1>Mixer</h1>\n"},
         {"mixer", "<name>Levels</name> sets levels.", "Caption", "mix", "\n<h1>Levels</h1>\n"},
         {"mixer", "<NAME>Levels</Name> sets levels.", "Caption", "mix", "\n<h1>Levels</h1>\n"},
@@ -253,6 +290,8 @@ TEST(NDocumentationGeneratorTest, TheTitleComesFromACapitalIDThenTheNameTagCapti
         d.top.id = NStringT<60>(c.id);
         d.top.captionText = NStringT<60>(c.caption);
         d.top.SetHelpMessage(NStringT<60>(c.help));
+        d.module.dataModule = &DataModule();
+        d.top.SetB(NControl::kPluginWindow, c.pluginWindow);
         d.Show(d.top, 100, 60);
         d.top.GenerateDoc(d.run, NStringT<60>(c.walkID), 0, 0);
         EXPECT_TRUE(Has(d.Text_(), c.heading)) << c.walkID << " / " << c.help << "\n" << d.Text_();
