@@ -283,7 +283,8 @@ void NControl::GenerateDoc_(NDocumentationContext& context, NStringT<60> const& 
                 title = windowID;
             else if (HasB(kPluginWindow))
                 title = GetOwningModuleID();
-            else
+            // An editor outside a plug-in module has no module ID to show: its own title then.
+            if (title.IsEmpty())
             {
                 title = NameTag(help);
                 if (title.IsEmpty())

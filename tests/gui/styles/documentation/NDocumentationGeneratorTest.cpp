@@ -21,6 +21,7 @@
 #include "gui/core/NShowControlAsWindow.h"
 #include "gui/core/NWindowManager.h"
 #include "gui/styles/documentation/NDocumentationGenerator.h"
+#include "tests/gui/custom/NCustomEditorFixture.h"
 #include "tests/gui/windows/NWindowsTestSupport.h"
 #include "tests/support/NStringTestUtil.h"
 #include "tests/support/NToolTestSupport.h"
@@ -832,4 +833,46 @@ TEST(NDocumentationGeneratorTest, AControlShownAsAWindowIsDocumentedAsASection)
     asWindow.Show(shown, d.top, NStringT<60>("Shown"));
     EXPECT_TRUE(shown.HasA(NControl::kDocumentAsSection));
     asWindow.Hide();
+}
+
+namespace documentation_walk_test
+{
+class ProductEditor : public customfixture::EditorFixture
+{
+};
+} // namespace documentation_walk_test
+
+// The product's editor, opened as a host opens it, is marked as a plug-in's editor window:
+// its documentation is titled with the owning module's ID, whatever its caption says.
+TEST_F(ProductEditor, IsMarkedAsAPluginWindowAndTitledByItsModule)
+{
+    NControl plain;
+    EXPECT_FALSE(plain.HasB(NControl::kPluginWindow)) << "no other window is marked";
+    ASSERT_TRUE(Open(customfixture::Options())) << error;
+    NControl& editor = *product->editor;
+    EXPECT_TRUE(editor.HasB(NControl::kPluginWindow));
+    ASSERT_NE(editor.windowsModule, nullptr);
+    editor.SetHelpMessage(NStringT<60>("<name>Editor</name> edits the sound."));
+
+    // Without a plug-in module the editor's own title stands.
+    NModule const* const before = editor.windowsModule->dataModule;
+    for (NModule const* module : {static_cast<NModule const*>(&DataModule()), static_cast<NModule const*>(nullptr)})
+    {
+        editor.windowsModule->dataModule = module;
+        tooltest::TempFolder images("zn_walk_editor");
+        NMemoryStream page;
+        NDocumentationGenerator run;
+        run.stream = &page;
+        run.imagesFolder = Text(images.path);
+        run.depth = 1;
+        editor.GenerateDoc(run, NStringT<60>("editor"), 0, 0);
+        std::string const text(reinterpret_cast<char const*>(page.GetData()), size_t(page.GetSize()));
+        std::string const title = module != nullptr ? "DocumentationWalk" : "Editor";
+        // The editor paints no background of its own, so it is written as an item.
+        EXPECT_EQ(text.rfind("\n\n<h6><img src=\"images/Zentrave.png\" ", 0), 0u) << text.substr(0, 200);
+        EXPECT_NE(text.find("/>\n" + title + "</h6>\n<p>\n<span class=\"name\">Editor</span> edits the sound.\n</p>"),
+                  std::string::npos)
+            << int(editor.controlType) << "\n" << text.substr(0, 200);
+    }
+    editor.windowsModule->dataModule = before;
 }
