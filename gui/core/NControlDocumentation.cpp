@@ -152,6 +152,8 @@ void NControl::GenerateDocWindow(NDocumentationContext& context, NStringT<60> co
 
 void NControl::GenerateDoc(NDocumentationContext& context, NStringT<60> windowID, int mode, char withHead)
 {
+    if (context.stream == nullptr)
+        throw NException(NStringT<60>(), NStringT<60>("The documentation has nowhere to be written."), 0);
     if (!Equal(windowID, NStringT<60>("#")))
     {
         if (windowID.IsEmpty())
@@ -178,23 +180,27 @@ void NControl::GenerateDoc(NDocumentationContext& context, NStringT<60> windowID
         }
     }
 
+    // The picture of this window, the depth and the sub-window mark are the caller's again
+    // afterwards, also after a failure.
     NBitmap picture;
-    struct ScreenshotScope
+    struct WindowScope
     {
-        ScreenshotScope(NDocumentationContext& context_, NBitmap& picture_)
-            : context(context_), saved(context_.screenshot), inSubWindow(context_.inSubWindow)
+        WindowScope(NDocumentationContext& context_, NBitmap& picture_)
+            : context(context_), saved(context_.screenshot), depth(context_.depth), inSubWindow(context_.inSubWindow)
         {
             context.screenshot = &picture_;
         }
-        ~ScreenshotScope()
+        ~WindowScope()
         {
             context.screenshot = saved;
+            context.depth = depth;
             context.inSubWindow = inSubWindow;
         }
-        ScreenshotScope(ScreenshotScope const&) = delete;
-        ScreenshotScope& operator=(ScreenshotScope const&) = delete;
+        WindowScope(WindowScope const&) = delete;
+        WindowScope& operator=(WindowScope const&) = delete;
         NDocumentationContext& context;
         NBitmap* saved;
+        int32_t depth;
         bool inSubWindow;
     } scope(context, picture);
 
@@ -207,38 +213,19 @@ void NControl::GenerateDoc(NDocumentationContext& context, NStringT<60> windowID
         GenerateDoc_(context, windowID, withHead);
         return;
     }
-    int32_t const depth = context.depth;
     if (!IsTopLevel())
     {
         ++context.depth;
-        try
-        {
-            GenerateDoc_(context, NStringT<60>(), withHead);
-        }
-        catch (...)
-        {
-            context.depth = depth;
-            throw;
-        }
-        context.depth = depth;
+        GenerateDoc_(context, NStringT<60>(), withHead);
         return;
     }
     if (controlType != NControlType::kWindow)
         ++context.depth;
-    try
-    {
-        context.stream->WriteLine(NStringT<60>("<div class=\"subwindow\">"));
-        context.inSubWindow = true;
-        GenerateDoc_(context, NStringT<60>(), withHead);
-        context.inSubWindow = false;
-        context.stream->WriteLine(NStringT<60>("</div>"));
-    }
-    catch (...)
-    {
-        context.depth = depth;
-        throw;
-    }
-    context.depth = depth;
+    context.stream->WriteLine(NStringT<60>("<div class=\"subwindow\">"));
+    context.inSubWindow = true;
+    GenerateDoc_(context, NStringT<60>(), withHead);
+    context.inSubWindow = false;
+    context.stream->WriteLine(NStringT<60>("</div>"));
 }
 
 void NControl::GenerateDoc_(NDocumentationContext& context, NStringT<60> const& windowID, char withHead)

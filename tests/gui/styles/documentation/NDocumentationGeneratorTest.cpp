@@ -745,6 +745,11 @@ TEST(NDocumentationGeneratorTest, AnInvisibleControlStopsItsWindowAndLeavesTheRu
     EXPECT_EQ(d.run.depth, 3);
     EXPECT_EQ(d.run.nesting, 2);
     EXPECT_FALSE(d.run.inSubWindow);
+
+    // A run without a stream is refused before anything is prepared or registered.
+    d.run.stream = nullptr;
+    EXPECT_THROW(tools.GenerateDoc(d.run, NStringT<60>("Tools"), 0, 0), NException);
+    EXPECT_EQ(d.run.windowIDs.GetCount(), 0);
 }
 
 TEST(NDocumentationGeneratorTest, ShowingAWindowToDocumentItClosesItOnlyWhenItWorked)
