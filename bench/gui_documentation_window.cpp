@@ -101,7 +101,8 @@ void DocumentWindow(benchmark::State& state)
         state.ResumeTiming();
     }
     std::filesystem::remove_all(folder);
-    state.counters["pictures"] = benchmark::Counter(double(manager.system.pictures), benchmark::Counter::kAvgIterations);
+    state.counters["pictures"] =
+        benchmark::Counter(double(manager.system.pictures), benchmark::Counter::kAvgIterations);
     state.counters["html_bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(DocumentWindow)->Unit(benchmark::kMillisecond);

@@ -82,10 +82,8 @@ bool IsContainer(NControl const& control)
     case NControlType::kWindow:
     case NControlType::kPanel:
     case NControlType::kControl:
-    case NControlType::kMenu:
-        return true;
-    default:
-        return false;
+    case NControlType::kMenu: return true;
+    default: return false;
     }
 }
 

@@ -240,11 +240,11 @@ TEST(NDocumentationGeneratorTest, AWindowIsDocumentedOncePerIDButAlwaysUnderTheH
         bool secondWrites;
     };
     Case const cases[] = {
-        {"", "", 1, false},             // the window's own ID, registered by the first run
-        {"Mixer", "mixer", 1, false},   // IDs are compared without letter case
-        {"Desk", "Mixer", 2, true},     // another ID is another window
-        {"#", "#", 0, true},            // never registered
-        {"#", "", 1, true},             // "#" left nothing behind
+        {"", "", 1, false},           // the window's own ID, registered by the first run
+        {"Mixer", "mixer", 1, false}, // IDs are compared without letter case
+        {"Desk", "Mixer", 2, true},   // another ID is another window
+        {"#", "#", 0, true},          // never registered
+        {"#", "", 1, true},           // "#" left nothing behind
     };
     for (Case const& c : cases)
     {
@@ -316,29 +316,92 @@ TEST(NDocumentationGeneratorTest, SectionsHeadsAndNothingByHelpSizeAndKind)
         int paragraphs;
     };
     Case const cases[] = {
-        {"container with help only below", NControlType::kPanel, 60, 40, "Bank", "", true, 0,
+        {"container with help only below",
+         NControlType::kPanel,
+         60,
+         40,
+         "Bank",
+         "",
+         true,
+         0,
          {"\n\n\n<div class=\"container2\">\n<h2>Bank</h2>\n<div align=\"center\"><img class=\"mainscreenshot\" ",
           "/>\ninner</h6>\n<p>\nInside.\n</p>"},
          {},
          2},
-        {"nothing to say, no caption or ID", NControlType::kPanel, 60, 40, "", "", false, 0, {}, {"<h2>", "<p></p>"}, 1},
-        {"nothing to say but a head asked", NControlType::kPanel, 60, 40, "", "", false, 1,
+        {"nothing to say, no caption or ID",
+         NControlType::kPanel,
+         60,
+         40,
+         "",
+         "",
+         false,
+         0,
+         {},
+         {"<h2>", "<p></p>"},
+         1},
+        {"nothing to say but a head asked",
+         NControlType::kPanel,
+         60,
+         40,
+         "",
+         "",
+         false,
+         1,
          {"<p></p>\n\n\n<div class=\"container2\"><div align=\"center\"><img class=\"mainscreenshot\" "},
          {"<h2>"},
          0},
-        {"only its name tag", NControlType::kKnob, 60, 40, "Bank", "<name>Bank</name>", false, 0, {},
-         {"<h6>", "<h2>", "<p></p>"}, 1},
-        {"only its name tag, head asked", NControlType::kKnob, 60, 40, "bank", "<name>Bank</name>", false, 1,
+        {"only its name tag",
+         NControlType::kKnob,
+         60,
+         40,
+         "Bank",
+         "<name>Bank</name>",
+         false,
+         0,
+         {},
+         {"<h6>", "<h2>", "<p></p>"},
+         1},
+        {"only its name tag, head asked",
+         NControlType::kKnob,
+         60,
+         40,
+         "bank",
+         "<name>Bank</name>",
+         false,
+         1,
          {"<p></p>\n\n\n<div class=\"container2\">\n<h2>Bank</h2>\n<div align=\"center\">"},
          {"<h6>"},
          0},
-        {"a container under 8 pixels is an item", NControlType::kPanel, 7, 7, "Bank", "Holds.", false, 0,
+        {"a container under 8 pixels is an item",
+         NControlType::kPanel,
+         7,
+         7,
+         "Bank",
+         "Holds.",
+         false,
+         0,
          {"\n\n<h6><img", "/>\nBank</h6>\n<p>\nHolds.\n</p>"},
          {"<h2>", "container2"},
          2},
-        {"a head under 8 pixels is not written", NControlType::kPanel, 7, 7, "", "", false, 1, {},
-         {"<p></p>", "container2"}, 0},
-        {"a knob with help is an item", NControlType::kKnob, 60, 40, "Bank", "Holds.", false, 0,
+        {"a head under 8 pixels is not written",
+         NControlType::kPanel,
+         7,
+         7,
+         "",
+         "",
+         false,
+         1,
+         {},
+         {"<p></p>", "container2"},
+         0},
+        {"a knob with help is an item",
+         NControlType::kKnob,
+         60,
+         40,
+         "Bank",
+         "Holds.",
+         false,
+         0,
          {"\n\n<h6><img", "/>\nBank</h6>\n<p>\nHolds.\n</p>"},
          {"<h2>"},
          2},
@@ -467,7 +530,8 @@ TEST(NDocumentationGeneratorTest, CaptionButtonsAreWrittenAndRaisedByTheirHelpAn
         d.Show(d.top, 100, 60);
         d.top.GenerateDoc(d.run, NStringT<60>("#"), 0, 0);
         EXPECT_EQ(Has(d.Text_(), "Lock</h6>\n<p>\n<span class=\"name\">Lock</span> keeps it.\n</p>"), c.written)
-            << c.what << "\n" << d.Text_();
+            << c.what << "\n"
+            << d.Text_();
         EXPECT_EQ(listener.raised, c.raised) << c.what;
         if (c.raised > 0)
         {
@@ -593,8 +657,8 @@ TEST(NDocumentationGeneratorTest, ASubWindowStandsInItsOwnDivWithoutAContainer)
          "<div class=\"subwindow\">\r\n\n<h2>Tools</h2>\n<div align=\"center\">", "\n</p></div>\r\n"},
         {"a negative mode inside a walk", -1, 1, true, NControlType::kWindow,
          "<div class=\"subwindow\">\r\n\n<h2>Tools</h2>\n", "</div>\r\n"},
-        {"a menu window is a level deeper", 1, 0, true, NControlType::kMenu, "<div class=\"subwindow\">\r\n\n<h3>Tools</h3>\n",
-         "</div>\r\n"},
+        {"a menu window is a level deeper", 1, 0, true, NControlType::kMenu,
+         "<div class=\"subwindow\">\r\n\n<h3>Tools</h3>\n", "</div>\r\n"},
         {"a negative mode outside a walk is inline", -1, 0, true, NControlType::kWindow,
          "\n\n\n<div class=\"container2\">\n<h2>Tools</h2>\n", "</div>"},
         {"a part of a window one level deeper", 1, 0, false, NControlType::kPanel,
@@ -877,7 +941,8 @@ TEST_F(ProductEditor, IsMarkedAsAPluginWindowAndTitledByItsModule)
         EXPECT_EQ(text.rfind("\n\n<h6><img src=\"images/Zentrave.png\" ", 0), 0u) << text.substr(0, 200);
         EXPECT_NE(text.find("/>\n" + title + "</h6>\n<p>\n<span class=\"name\">Editor</span> edits the sound.\n</p>"),
                   std::string::npos)
-            << int(editor.controlType) << "\n" << text.substr(0, 200);
+            << int(editor.controlType) << "\n"
+            << text.substr(0, 200);
     }
     editor.windowsModule->dataModule = before;
 }
