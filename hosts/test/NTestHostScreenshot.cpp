@@ -300,7 +300,9 @@ bool NTestHostScreenshot(NTestHostScreenshotOptions const& options, std::vector<
             if (done)
             {
                 RunUntil(trace, trace.now + kStepMs);
-                if (!layer->SaveScreenshot(window, options.out.c_str()))
+                if (options.beforeSave && !options.beforeSave(window, error))
+                    done = false;
+                else if (!options.out.empty() && !layer->SaveScreenshot(window, options.out.c_str()))
                 {
                     error = "could not write " + options.out;
                     done = false;

@@ -15,6 +15,7 @@ struct NTestHostScreenshotOptions
 {
     // Module kind; empty: the product.
     std::string kind;
+    // Where the picture goes; empty: no picture.
     std::string out;
     // The editor's size in pixels; 0: its own.
     int width = 0;
@@ -28,6 +29,9 @@ struct NTestHostScreenshotOptions
     std::function<bool(NControl& window, int& width, int& height)> windowPixels;
     // Files dropped at a window pixel; true when a control took them. Unset: drop fails.
     std::function<bool(NControl& window, int x, int y, std::vector<std::string> const& paths)> dropFiles;
+    // Run on the shown editor once the script has played, before the picture is saved;
+    // false ends the run with its error. Unset: nothing.
+    std::function<bool(NControl& window, std::string& error)> beforeSave;
 };
 
 // The trace's lines ("MS what ..."), in order; also written to options.logPath.

@@ -20,6 +20,7 @@
 #include "hosts/test/NTestHostAAX.h"
 #include "hosts/test/NTestHostVST2.h"
 #include "hosts/test/NTestHostVST3.h"
+#include "tools/zn-host/ZnHostManual.h"
 #include "tools/zn-host/ZnHostScreenshot.h"
 #include "base/core/NBuffer.h"
 #include "base/core/NException.h"
@@ -44,7 +45,7 @@ char const kUsage[] =
 
 int Usage(std::string const& problem)
 {
-    std::fprintf(stderr, "zn-host: %s\n%s%s", problem.c_str(), kUsage, kZnHostScreenshotUsage);
+    std::fprintf(stderr, "zn-host: %s\n%s%s%s", problem.c_str(), kUsage, kZnHostScreenshotUsage, kZnHostManualUsage);
     return 2;
 }
 
@@ -150,6 +151,8 @@ int main(int argc, char** argv)
     std::string const command = args[0];
     if (command == "screenshot")
         return ZnHostScreenshotMain(args);
+    if (command == "manual")
+        return ZnHostManualMain(args);
     std::vector<std::string> positional;
     std::string module, scriptPath, logPath, vst3Path, vst2Path, auPath, auOpen = "factory", aaxPath, input2Path;
     long instances = 1;

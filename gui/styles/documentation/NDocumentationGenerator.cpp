@@ -1,6 +1,111 @@
 #include "gui/styles/documentation/NDocumentationGenerator.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "base/core/NBuffer.h"
+#include "base/core/NException.h"
+#include "base/paths/NPathFormat.h"
+#include "base/streams/NFileStream.h"
+#include "base/streams/NMemoryStream.h"
+#include "gui/core/NControl.h"
 #include "gui/styles/documentation/NDocumentationMarkup.h"
+#include "system/files/NFile.h"
+
+namespace
+{
+// The classes the walk and the mark-up write: sections by depth, sub-windows, the
+// pictures, the kinds of control and the spans of the help texts.
+char const kStyleSheet[] =
+    "body { font-family: \"DejaVu Sans\", Helvetica, Arial, sans-serif; font-size: 15px; line-height: 1.5;\n"
+    "       color: #202428; background: #ffffff; max-width: 880px; margin: 0 auto; padding: 16px 24px; }\n"
+    "h1, h2, h3, h4, h5, h6 { color: #1c3550; margin: 0.8em 0 0.4em 0; }\n"
+    "h6 { font-size: 15px; }\n"
+    "h6 img { vertical-align: middle; margin-right: 10px; }\n"
+    "p { margin: 0.3em 0 0.9em 0; }\n"
+    "div.container1 { margin-top: 40px; padding-top: 8px; border-top: 3px solid #1c3550; }\n"
+    "div.container2 { margin-top: 28px; padding-top: 4px; border-top: 2px solid #5a7391; }\n"
+    "div.container3 { margin-top: 20px; padding-left: 12px; border-left: 3px solid #8fa3ba; }\n"
+    "div.container4 { margin-top: 16px; padding-left: 12px; border-left: 2px solid #b7c4d3; }\n"
+    "div.container5 { margin-top: 12px; padding-left: 12px; border-left: 1px solid #d3dbe4; }\n"
+    "div.subwindow { margin: 16px 0; padding: 8px 16px; background: #f4f6f8; border: 1px solid #cfd6de; }\n"
+    "img.mainscreenshot { max-width: 100%; margin: 8px 0; border: 1px solid #b0b8c0; }\n"
+    "div.controltypeinfo { margin: 8px 0; font-style: italic; }\n"
+    "span.name { font-weight: bold; }\n"
+    "span.shortcut { font-family: \"DejaVu Sans Mono\", monospace; padding: 0 4px; background: #eef1f4;\n"
+    "                border: 1px solid #c5ccd3; border-radius: 3px; }\n"
+    "span.shortcutnop { font-family: \"DejaVu Sans Mono\", monospace; }\n"
+    "span.control { font-weight: bold; color: #1c3550; }\n"
+    "span.value { font-family: \"DejaVu Sans Mono\", monospace; }\n"
+    "span.range { font-style: italic; }\n"
+    "span.reference { color: #1f5fa8; text-decoration: underline; }\n"
+    "span.symbol { font-family: \"DejaVu Sans Mono\", monospace; font-weight: bold; }\n"
+    "span.example { font-style: italic; color: #4a5560; }\n"
+    "span.cred { color: #c0221d; }\n"
+    "span.cblue { color: #1f5fa8; }\n"
+    "span.cgreen { color: #2b7d2b; }\n"
+    "span.module { font-weight: bold; font-variant: small-caps; }\n";
+
+// Plain text inside HTML: the characters that would start mark-up or an entity.
+NStringT<60> EscapeText(NStringT<60> text)
+{
+    text.ReplaceAllT(NStringT<60>("&"), NStringT<60>("&amp;"), 1);
+    text.ReplaceAllT(NStringT<60>("<"), NStringT<60>("&lt;"), 1);
+    text.ReplaceAllT(NStringT<60>(">"), NStringT<60>("&gt;"), 1);
+    return text;
+}
+
+std::string SystemName(NStringT<60> const& path)
+{
+    NBuffer const bytes = path.GetUTF8(0);
+    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
+}
+
+[[noreturn]] void ThrowNotWritten(NStringT<60> const& path)
+{
+    NStringT<60> message("The manual \"");
+    message << path << "\" could not be written.";
+    throw NException(NStringT<60>(), message, 0);
+}
+
+// The bytes as the file at path: written beside it under a temporary name and renamed
+// over it when complete, so a failure leaves any earlier file as it was.
+void ReplaceFile(NStringT<60> const& path, unsigned char const* data, long long size)
+{
+    static std::atomic<unsigned> sequence{0};
+    NStringT<60> const folder = NPathFormat<0>::ExtractPath(path);
+    NStringT<60> name(".");
+    name << NPathFormat<0>::ExtractFileName(path);
+    char suffix[48];
+    std::snprintf(suffix, sizeof(suffix), ".%ld-%u.tmp", long(::getpid()), ++sequence);
+    name.AppendString(suffix, int(std::char_traits<char>::length(suffix)));
+    NStringT<60> const temporary = NPathFormat<0>::AppendPath(folder, name);
+    std::string const temporaryName = SystemName(temporary);
+    try
+    {
+        NFileStream file(temporary, NSet<unsigned char>(NFileStream::ModeWrite | NFileStream::ModeCreate));
+        if (size > 0)
+            file.Write(data, size);
+        file.Flush();
+        file.Close();
+    }
+    catch (NException const&)
+    {
+        ::unlink(temporaryName.c_str());
+        ThrowNotWritten(path);
+    }
+    if (std::rename(temporaryName.c_str(), SystemName(path).c_str()) != 0)
+    {
+        ::unlink(temporaryName.c_str());
+        ThrowNotWritten(path);
+    }
+}
+} // namespace
 
 NStringT<60> NDocumentationGenerator::ProcessDocumentationString(NStringT<60> const& text) const
 {
@@ -10,4 +115,69 @@ NStringT<60> NDocumentationGenerator::ProcessDocumentationString(NStringT<60> co
 void NDocumentationGenerator::ReplaceImgWithThis(NStringT<60>& text) const
 {
     ::ReplaceImgWithThis(text);
+}
+
+void NDocumentationGenerator::BeginManual(NStringT<60> const& title)
+{
+    NStringT<60> head("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\" />\n"
+                      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n<title>");
+    head << EscapeText(title) << "</title>\n<style>\n" << kStyleSheet << "</style>\n</head>\n<body>\n";
+    stream->WriteText(head);
+    depth = 1;
+}
+
+void NDocumentationGenerator::EndManual()
+{
+    std::vector<std::pair<NStringT<60> const*, NStringT<60> const*>> kinds;
+    for (int b = 0; b < controlTypes.buckets.count; ++b)
+    {
+        auto const& bucket = controlTypes.buckets.data[b];
+        for (int i = 0; i < bucket.count; ++i)
+            kinds.emplace_back(&bucket.data[i].key.value, &bucket.data[i].value.value);
+    }
+    std::sort(kinds.begin(), kinds.end(), [](auto const& a, auto const& b) {
+        return NStringT<60>::CompareStrings(*a.first, 0, *b.first, 0, 0x7FFFFFFF) < 0;
+    });
+    NStringT<60> text;
+    if (!kinds.empty())
+    {
+        // At the level the run's first section had, as one more top-level section.
+        int const level = std::clamp(depth, 1, 5);
+        NStringT<60> l;
+        l.InitializeInt(level, 10, 1, NChar('0'));
+        text << "\n\n\n<div class=\"container" << l << "\">\n<h" << l << ">Controls</h" << l << ">\n";
+        for (auto const& kind : kinds)
+            text << "\n" << *kind.second << "\n";
+        text << "</div>\n";
+    }
+    text << "\n</body>\n</html>\n";
+    stream->WriteText(text);
+}
+
+NStringT<60> NDocumentationGenerator::GetManualTitle(NControl& window)
+{
+    if (window.HasB(NControl::kPluginWindow))
+    {
+        NStringT<60> const module = window.GetOwningModuleID();
+        if (!module.IsEmpty())
+            return module;
+    }
+    if (!window.GetCaptionText().IsEmpty())
+        return window.GetCaptionText();
+    return window.id;
+}
+
+void NDocumentationGenerator::WriteManual(NControl& window, NStringT<60> const& folder)
+{
+    NStringT<60> const images = NPathFormat<0>::AppendPath(folder, NStringT<60>("images"));
+    NFile::CreatePath(images);
+
+    NMemoryStream page;
+    NDocumentationGenerator run;
+    run.stream = &page;
+    run.imagesFolder = images;
+    run.BeginManual(GetManualTitle(window));
+    window.GenerateDoc(run, NStringT<60>(), 0, 1);
+    run.EndManual();
+    ReplaceFile(NPathFormat<0>::AppendPath(folder, NStringT<60>("index.html")), page.GetData(), page.GetSize());
 }
