@@ -284,6 +284,11 @@ void NLibraryWindowLayer::DetachWindowTimer(NAudioPlugin& plugin, NControl& wind
         }
 }
 
+void NLibraryWindowLayer::MarkPluginWindow(NControl& window)
+{
+    window.SetB(NControl::kPluginWindow, true);
+}
+
 void NLibraryWindowLayer::SetCloseModalWindowsOnDeactivation(bool on)
 {
     NControl::CloseModalWindowsOnDeactivation = on;

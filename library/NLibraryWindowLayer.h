@@ -101,6 +101,7 @@ public:
     // the window lives; allocates.
     void AttachWindowTimer(NAudioPlugin& plugin, NControl& window) override;
     void DetachWindowTimer(NAudioPlugin& plugin, NControl& window) override;
+    void MarkPluginWindow(NControl& window) override;
     void SetCloseModalWindowsOnDeactivation(bool on) override;
     void SetPluginKeyboardInput(bool on) override;
     bool RightClickDefault() override;

@@ -62,6 +62,8 @@ void NShowControlAsWindow::Show(NControl& shown, NControl& owner, NStringT<60> c
         }
         shown.ReInitialize();
         shown.SetA(NControl::kHelpRoot, true);
+        // A window of its own gets a full section in the documentation.
+        shown.SetA(NControl::kDocumentAsSection, true);
         shown.SetB(NControl::kSaveSubControlState, false);
         shown.Show();
         if (firstParent != nullptr)

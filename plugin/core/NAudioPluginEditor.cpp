@@ -132,7 +132,10 @@ NAudioPlugin::NPluginWindow::NPluginWindow(NControl& window_, NStringT<60> const
     : window(&window_), windowName(name), plugin(&plugin_)
 {
     if (NPluginWindowLayer* layer = NPluginWindowLayer::Get())
+    {
+        layer->MarkPluginWindow(window_);
         layer->AttachWindowTimer(plugin_, window_);
+    }
     NAudioPluginInterface* host = plugin_.GetTopLevelPlugin()->hostInterface;
     if (host == nullptr || host->hostName.GetLength() < 6)
         return;

@@ -79,6 +79,9 @@ public:
     // The editor window's timer handler on the window manager's heartbeat.
     virtual void AttachWindowTimer(NAudioPlugin& plugin, NControl& window) = 0;
     virtual void DetachWindowTimer(NAudioPlugin& plugin, NControl& window) = 0;
+    // Marks the control as a plug-in's editor window, which the documentation titles
+    // with the owning module's ID; nothing here.
+    virtual void MarkPluginWindow(NControl&) {}
     // Window-system switches the module start sets.
     virtual void SetCloseModalWindowsOnDeactivation(bool on) = 0;
     virtual void SetPluginKeyboardInput(bool on) = 0;
