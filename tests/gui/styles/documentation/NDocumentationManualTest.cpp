@@ -198,8 +198,7 @@ TEST(NDocumentationManualTest, TheKindsOfControlFollowTheSectionsSortedByName)
     size_t const controls = Find(text, "\n\n\n<div class=\"container1\">\n<h1>Controls</h1>\n");
     ASSERT_NE(controls, std::string::npos) << text;
     size_t const button = Find(text, "\n<h3>button</h3>\n");
-    size_t const edit = Find(text, "\n<h3>\xC3\x89"
-                                   "dit</h3>\n");
+    size_t const edit = Find(text, "\n<h3>\303\211dit</h3>\n");
     size_t const knob = Find(text, "\n<h3>Knob</h3>\n");
     size_t const slider = Find(text, "\n<h3>slider</h3>\n");
     EXPECT_LT(controls, button);
