@@ -209,6 +209,22 @@ public:
         if (real)
             real->Update(c);
     }
+    // Repainted first, as the window systems do; the back buffer's pixels, opaque.
+    bool GetScreenshot(NControl& c, NBitmap& bitmap) override
+    {
+        Log("screenshot", c);
+        if (real)
+            return real->GetScreenshot(c, bitmap);
+        auto const i = windows.find(&c);
+        if (i == windows.end() || i->second.backBuffer.IsEmpty())
+            return false;
+        c.Invalidate(c.hitRect);
+        c.Update();
+        bitmap.Clear();
+        bitmap.Duplicate(i->second.backBuffer);
+        bitmap.SetAlpha(255);
+        return true;
+    }
     NDrawer* GetDrawer(NControl& c) override
     {
         if (real)
