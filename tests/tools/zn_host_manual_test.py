@@ -147,7 +147,7 @@ class Manual(unittest.TestCase):
         self.assertTrue(os.path.isdir(os.path.join(out, "images")))
         for src in page.images:
             with self.subTest(src):
-                self.assertTrue(src.startswith("images/"), src)
+                self.assertTrue(src is not None and src.startswith("images/"), src)
                 path = os.path.join(out, src)
                 self.assertTrue(os.path.isfile(path), src)
                 size = png_size(path)

@@ -10,7 +10,8 @@
 #include "hosts/test/NTestHostScreenshot.h"
 #include "library/NLibraryWindowLayer.h"
 
-char const kZnHostManualUsage[] = "       zn-host manual OUTDIR [--module KIND]   (OUTDIR/index.html and OUTDIR/images/)\n";
+char const kZnHostManualUsage[] =
+    "       zn-host manual OUTDIR [--module KIND]   (OUTDIR/index.html and OUTDIR/images/)\n";
 
 namespace
 {

@@ -13,6 +13,7 @@ public:
     NStringT<60> ProcessDocumentationString(NStringT<60> const& text) const override;
     void ReplaceImgWithThis(NStringT<60>& text) const override;
 
+    // Both write to `stream`, which the caller sets first.
     // The document around the fragments: doctype, head with the title (plain text) and the
     // style sheet, the body's start. The first section heading is a level-1 heading.
     void BeginManual(NStringT<60> const& title);

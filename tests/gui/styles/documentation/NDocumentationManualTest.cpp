@@ -161,11 +161,12 @@ TEST(NDocumentationManualTest, ThePageHasItsHeadAStyleForEveryClassAndTheSection
     size_t const styleEnd = Find(text, "</style>");
     ASSERT_LT(styleStart, styleEnd);
     std::string const style = text.substr(styleStart, styleEnd - styleStart);
-    for (char const* c : {"div.container1 {", "div.container2 {", "div.container3 {", "div.container4 {",
-                          "div.container5 {", "div.subwindow {", "img.mainscreenshot {", "div.controltypeinfo {",
-                          "span.name {", "span.shortcut {", "span.shortcutnop {", "span.control {", "span.value {",
-                          "span.range {", "span.reference {", "span.symbol {", "span.example {", "span.cred {",
-                          "span.cblue {", "span.cgreen {", "span.module {"})
+    for (char const* c :
+         {"div.container1 {",   "div.container2 {",     "div.container3 {",      "div.container4 {", "div.container5 {",
+          "div.subwindow {",    "img.mainscreenshot {", "div.controltypeinfo {", "span.name {",      "span.shortcut {",
+          "span.shortcutnop {", "span.control {",       "span.value {",          "span.range {",     "span.reference {",
+          "span.symbol {",      "span.example {",       "span.cred {",           "span.cblue {",     "span.cgreen {",
+          "span.module {"})
         EXPECT_NE(Find(style, c), std::string::npos) << c;
     size_t const body = Find(text, "</head>\n<body>\n");
     size_t const section = Find(text, "<h1>Section</h1>");
@@ -187,7 +188,7 @@ TEST(NDocumentationManualTest, TheKindsOfControlFollowTheSectionsSortedByName)
     NDocumentationGenerator run;
     run.stream = &page;
     run.BeginManual(NStringT<60>("Mixer"));
-    for (std::string const name : {"slider", "Knob", "button", "\xC3\x89" "dit"})
+    for (std::string const name : {"slider", "Knob", "button", "\303\211dit"})
     {
         NStringT<60> html = Text("<h3>" + name + "</h3>");
         run.controlTypes.Add(Text(name), &html);
@@ -197,7 +198,7 @@ TEST(NDocumentationManualTest, TheKindsOfControlFollowTheSectionsSortedByName)
     size_t const controls = Find(text, "\n\n\n<div class=\"container1\">\n<h1>Controls</h1>\n");
     ASSERT_NE(controls, std::string::npos) << text;
     size_t const button = Find(text, "\n<h3>button</h3>\n");
-    size_t const edit = Find(text, "\n<h3>\xC3\x89" "dit</h3>\n");
+    size_t const edit = Find(text, "\n<h3>\303\211dit</h3>\n");
     size_t const knob = Find(text, "\n<h3>Knob</h3>\n");
     size_t const slider = Find(text, "\n<h3>slider</h3>\n");
     EXPECT_LT(controls, button);

@@ -123,8 +123,8 @@ TEST(NDocumentationMarkupTest, TextsOfSeveralTagsComeOutAsAPersonWouldReadThem)
         // Broken tags stay as written.
         {"<name <p <l1 name>", "<name <p <l1 name>"},
         // Non-ASCII text around tags is kept unit for unit.
-        {"Fr\xC3\xA9quence <range>20\xE2\x80\x93" "20000</range>",
-         "Fr\xC3\xA9quence <span class=\"range\">20\xE2\x80\x93" "20000</span>"},
+        {"Fr\xC3\xA9quence <range>20\342\200\22320000</range>",
+         "Fr\xC3\xA9quence <span class=\"range\">20\342\200\22320000</span>"},
     };
     for (Case const& c : cases)
         EXPECT_EQ(Markup(c.in), c.out) << c.in;
