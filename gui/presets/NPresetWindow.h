@@ -127,6 +127,12 @@ public:
     void OnRenameDirectory(NOnNotifyParams& params);
     void OnDeleteDirectory(NOnNotifyParams& params);
 
+private:
+    // The tree's selected folder, with its place in path, when it is one below the root; null
+    // for none or the root, which is the store itself: it has no name to change and cannot go.
+    NPresetTree const* SelectedSubFolder(FolderPath& path);
+
+public:
     // ---- author report (NPresetWindowAuthors.cpp) ----
     void OnAuthorReport(NOnNotifyParams& params);
 
