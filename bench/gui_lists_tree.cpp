@@ -9,8 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/gui_windows_fixture.h"
-#include "base/streams/NMemoryStream.h"
+#include "bench/gui_builtin_style_fixture.h"
 #include "graphics/NBitmap.h"
 #include "graphics/NDrawerToNBitmap.h"
 #include "graphics/NDrawerUsingStyle.h"
@@ -18,30 +17,9 @@
 #include "gui/core/NControl.h"
 #include "gui/lists/NTreeControl.h"
 #include "gui/styles/NTexturedStyle.h"
-#include "gui/styles/NWindowsModule.h"
-#include "system/module/NGlobals.h"
-#include "system/resource_libraries/NResourceLibrary.h"
-
-// Embedded into the plug-in layer at build time (plugin/CMakeLists.txt).
-extern unsigned char const NProductResources[];
-extern long long const NProductResourcesSize;
 
 namespace
 {
-// The product's resources as the globals hold them, so the window module finds the
-// built-in style package.
-void InstallProductResources()
-{
-    NModuleResourceBuffer = NProductResources;
-    NModuleResourceBufferSize = int32_t(NProductResourcesSize);
-    NResourceLibrary& library = NGetGlobals().resourceLibrary;
-    if (library.GetItemCount() > 0)
-        return;
-    NMemoryStream embedded;
-    embedded.Attach(const_cast<unsigned char*>(NProductResources), NProductResourcesSize);
-    library.Load(embedded);
-}
-
 struct Tree
 {
     Tree()
@@ -70,16 +48,13 @@ struct Tree
         static char folder[] = "/tmp/zn_bench_tree_XXXXXX";
         if (mkdtemp(folder) != nullptr)
             setenv("TESSARYN_USER_DATA", folder, 1);
-        InstallProductResources();
+        benchstyle::InstallProductResources();
         NRegisterContentPainter();
         return true;
     }
     bool prepared = Prepare();
-    benchwindows::HeadlessManager manager;
-    NWindowsModule module;
-    bool started = (module.InitNWindows(nullptr, nullptr, nullptr), true);
-    NControl window{*module.desktop, NStringT<60>("app")};
-    NTreeControl tree{window, NStringT<60>("tree")};
+    benchstyle::Desk desk;
+    NTreeControl tree{desk.app, NStringT<60>("tree")};
     NTreeControlItem* root = new NTreeControlItem();
 };
 

@@ -7,23 +7,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "bench/gui_windows_fixture.h"
-#include "base/streams/NMemoryStream.h"
+#include "bench/gui_builtin_style_fixture.h"
 #include "base/xml/NXmlItem.h"
 #include "gui/core/NContentPainter.h"
 #include "gui/core/NControl.h"
 #include "gui/presets/NPresetStore.h"
 #include "gui/presets/NPresetTreeControl.h"
 #include "gui/presets/NPresetWindow.h"
-#include "gui/styles/NWindowsModule.h"
 #include "gui/widgets/NEdit.h"
-#include "system/module/NGlobals.h"
 #include "system/presets/NPresetManager.h"
-#include "system/resource_libraries/NResourceLibrary.h"
-
-// Embedded into the plug-in layer at build time (plugin/CMakeLists.txt).
-extern unsigned char const NProductResources[];
-extern long long const NProductResourcesSize;
 
 namespace
 {
@@ -34,18 +26,6 @@ constexpr int kLargeFolder = 5000;
 class BenchOwner : public NPresetBase
 {
 };
-
-void InstallProductResources()
-{
-    NModuleResourceBuffer = NProductResources;
-    NModuleResourceBufferSize = int32_t(NProductResourcesSize);
-    NResourceLibrary& library = NGetGlobals().resourceLibrary;
-    if (library.GetItemCount() > 0)
-        return;
-    NMemoryStream embedded;
-    embedded.Attach(const_cast<unsigned char*>(NProductResources), NProductResourcesSize);
-    library.Load(embedded);
-}
 
 NXmlItem& Append(NXmlItem& parent, char const* name)
 {
@@ -89,7 +69,7 @@ struct Window
             setenv("TESSARYN_USER_DATA", folder, 1);
             setenv("TESSARYN_SHARED_DATA", folder, 1);
         }
-        InstallProductResources();
+        benchstyle::InstallProductResources();
         NRegisterContentPainter();
         NPresetStore::Register();
         return true;
@@ -100,7 +80,7 @@ struct Window
         manager.Owner = &owner;
         FillStore(manager.Root);
         ++manager.RootGeneration;
-        window = std::make_unique<NPresetManager::NPresetWindow>(manager, app);
+        window = std::make_unique<NPresetManager::NPresetWindow>(manager, desk.app);
         NPresetManager::NPresetWindow& w = *window;
         if (w.Tree == nullptr)
         {
@@ -129,10 +109,7 @@ struct Window
     int Rows() { return window->List->GetCount(); }
 
     bool prepared = Prepare();
-    benchwindows::HeadlessManager system;
-    NWindowsModule module;
-    bool started = (module.InitNWindows(nullptr, nullptr, nullptr), true);
-    NControl app{*module.desktop, NStringT<60>("app")};
+    benchstyle::Desk desk;
     BenchOwner owner;
     NPresetManager manager;
     std::unique_ptr<NPresetManager::NPresetWindow> window;

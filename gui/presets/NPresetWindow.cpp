@@ -10,7 +10,6 @@
 #include "gui/core/NControl.h"
 #include "gui/core/NLayout.h"
 #include "gui/core/NWindowManager.h"
-#include "gui/lists/NMessageWindows.h"
 #include "gui/presets/NPresetStoreItems.h"
 #include "gui/presets/NPresetTreeControl.h"
 #include "gui/widgets/NButton.h"
@@ -438,15 +437,7 @@ void NPresetManager::NPresetWindow::ProcessTreeDrop(NPresetTree* folder)
     catch (NException const& e)
     {
         // The tree in memory moved but the file did not: take the file's again.
-        NShowError(*this, NContent(e.message, NSet<char>()), NStringT<60>());
-        try
-        {
-            Manager.LoadXMLForced();
-        }
-        catch (NException const&)
-        {
-        }
-        ReloadTree();
+        Recover(e.message);
     }
 }
 

@@ -113,6 +113,9 @@ private:
     // After a failed edit: the message shown, the store read again and the tree rebuilt
     // from it before any node is touched.
     void Recover(NStringT<60> const& message);
+    // The tree rebuilt from the store. A store it cannot show (a folder without a name) is
+    // reported, and the bare root the rebuild left is selected.
+    void ReloadTreeShowingFailure();
     // A question in rich text under the default caption; true for "Yes".
     bool Ask(NStringT<60> const& markup, char yesIsDefault);
     // Add and Add with a random name: a new last preset of the selected folder.
@@ -124,6 +127,12 @@ public:
     void OnRenameDirectory(NOnNotifyParams& params);
     void OnDeleteDirectory(NOnNotifyParams& params);
 
+private:
+    // The tree's selected folder, with its place in path, when it is one below the root; null
+    // for none or the root, which is the store itself: it has no name to change and cannot go.
+    NPresetTree const* SelectedSubFolder(FolderPath& path);
+
+public:
     // ---- author report (NPresetWindowAuthors.cpp) ----
     void OnAuthorReport(NOnNotifyParams& params);
 

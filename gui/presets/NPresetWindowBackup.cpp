@@ -89,23 +89,10 @@ void NPresetManager::NPresetWindow::OnBackupRestore(NOnNotifyParams&)
     try
     {
         Manager.LoadXMLForced();
-        ReloadTree();
     }
     catch (NException const& e)
     {
         ShowError(*this, e);
-        try
-        {
-            ReloadTree();
-        }
-        catch (NException const&)
-        {
-        }
-        if (Tree != nullptr && TreeRoot != nullptr && Tree->selectedItem == nullptr)
-        {
-            Tree->selectedItem = TreeRoot;
-            Tree->Actualise();
-            Actualise();
-        }
     }
+    ReloadTreeShowingFailure();
 }

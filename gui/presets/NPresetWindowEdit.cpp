@@ -129,7 +129,25 @@ void NPresetManager::NPresetWindow::Recover(NStringT<60> const& message)
     catch (NException const&)
     {
     }
-    ReloadTree();
+    ReloadTreeShowingFailure();
+}
+
+void NPresetManager::NPresetWindow::ReloadTreeShowingFailure()
+{
+    try
+    {
+        ReloadTree();
+    }
+    catch (NException const& e)
+    {
+        NShowError(*this, NContent(e.message, NSet<char>()), NStringT<60>());
+        if (Tree != nullptr && TreeRoot != nullptr && Tree->selectedItem == nullptr)
+        {
+            Tree->selectedItem = TreeRoot;
+            Tree->Actualise();
+            Actualise();
+        }
+    }
 }
 
 bool NPresetManager::NPresetWindow::Ask(NStringT<60> const& markup, char yesIsDefault)

@@ -219,15 +219,7 @@ void NPresetManager::NPresetWindow::OnImportDirectory(NOnNotifyParams&)
     }
     catch (NException const& failure)
     {
-        ShowError(*this, failure);
-        try
-        {
-            Manager.LoadXMLForced();
-        }
-        catch (NException const&)
-        {
-        }
-        ReloadTree();
+        Recover(failure.message);
     }
 }
 
@@ -289,14 +281,6 @@ void NPresetManager::NPresetWindow::OnImportDirectoryAll(NOnNotifyParams&)
     }
     catch (NException const& failure)
     {
-        ShowError(*this, failure);
-        try
-        {
-            Manager.LoadXMLForced();
-        }
-        catch (NException const&)
-        {
-        }
-        ReloadTree();
+        Recover(failure.message);
     }
 }

@@ -95,15 +95,23 @@ void NPresetManager::NPresetWindow::OnAddDirectory(NOnNotifyParams&)
     }
 }
 
-void NPresetManager::NPresetWindow::OnRenameDirectory(NOnNotifyParams&)
+NPresetManager::NPresetTree const* NPresetManager::NPresetWindow::SelectedSubFolder(FolderPath& path)
 {
     if (SelectedFolder() == nullptr)
-        return;
+        return nullptr;
     NPresetTree const* const chosen = Tree->selectedItem;
-    // The root is the store itself: it has no name to change.
     if (chosen->parent == nullptr || chosen->item == &Manager.Root)
+        return nullptr;
+    path = PathOfFolder(chosen);
+    return chosen;
+}
+
+void NPresetManager::NPresetWindow::OnRenameDirectory(NOnNotifyParams&)
+{
+    FolderPath path;
+    NPresetTree const* const chosen = SelectedSubFolder(path);
+    if (chosen == nullptr)
         return;
-    FolderPath const path = PathOfFolder(chosen);
     NStringT<60> name = chosen->name;
     if (!AskFolderName(*this, "Enter the new name of the folder", name))
         return;
@@ -131,12 +139,10 @@ void NPresetManager::NPresetWindow::OnRenameDirectory(NOnNotifyParams&)
 
 void NPresetManager::NPresetWindow::OnDeleteDirectory(NOnNotifyParams&)
 {
-    if (SelectedFolder() == nullptr)
+    FolderPath path;
+    NPresetTree const* const chosen = SelectedSubFolder(path);
+    if (chosen == nullptr)
         return;
-    NPresetTree const* const chosen = Tree->selectedItem;
-    if (chosen->parent == nullptr || chosen->item == &Manager.Root)
-        return;
-    FolderPath const path = PathOfFolder(chosen);
     // "No" is the default: the answer deletes every preset below the folder at once.
     NStringT<60> const question =
         NStringT<60>::Format(NStringT<60>("Are you sure you want to delete the selected folder <cred>{0}</cred> "

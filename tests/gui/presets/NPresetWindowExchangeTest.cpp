@@ -41,6 +41,8 @@ struct Script
     std::function<void()> whileAsking;
     // Runs while an error is shown, before it is closed.
     std::function<void()> whileShowingError;
+    // Runs while the file or folder dialog is shown, before it is answered.
+    std::function<void()> whileChoosing;
 
     int fileDialogs = 0, folderDialogs = 0, questions = 0;
     bool saveMode = false;
@@ -105,6 +107,9 @@ protected:
             }
             return;
         }
+        if (s.whileChoosing &&
+            (dynamic_cast<NFileDialog*>(&m) != nullptr || dynamic_cast<NDirectoryDialog*>(&m) != nullptr))
+            s.whileChoosing();
         if (auto* d = dynamic_cast<NFileDialog*>(&m))
         {
             ++s.fileDialogs;
@@ -564,6 +569,49 @@ TEST_F(ExchangeTest, AnImportWhoseSaveIsRefusedLeavesTheOtherInstancesStore)
     EXPECT_TRUE(s.infos.empty()) << "no success is reported";
     EXPECT_EQ(StoreOutline(), "Windowpresets Theirs More");
     EXPECT_EQ(presettreetest::Outline(manager.Root), "Theirs More") << "the store was read again";
+}
+
+// An import whose save is refused reads the store again; when what another instance saved holds
+// a folder the tree cannot show, that is shown too, and the window keeps the bare root
+// selected instead of the handler raising.
+TEST_F(ExchangeTest, AStoreReadAgainAfterAFailedImportThatTheTreeCannotShowIsReported)
+{
+    struct Case
+    {
+        char const* what;
+        void (NPresetManager::NPresetWindow::*handler)(NOnNotifyParams&);
+    } const cases[] = {
+        {"import", &NPresetManager::NPresetWindow::OnImportDirectory},
+        {"import all", &NPresetManager::NPresetWindow::OnImportDirectoryAll},
+    };
+    FolderFile("in.npresets", "<x><preset name=\"New\" v=\"n\"/></x>");
+    char const theirs[] = "<Directory><preset name=\"Theirs\" v=\"t\"/></Directory>";
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteStore("<Directory Name=\"Bass\"><preset name=\"Mine\" v=\"m\"/></Directory>");
+        NPresetManager::NPresetWindow* const w = OpenAt({"Bass"});
+        ASSERT_NE(w, nullptr);
+        Script s;
+        s.folder = files.path;
+        s.file = "in.npresets";
+        s.chosenFolder = files.path;
+        s.answer = 1;
+        // Another instance saves while the file or folder is chosen.
+        s.whileChoosing = [&] { WriteStore(theirs); };
+        Answer(s);
+        EXPECT_NO_THROW(Click(c.handler, *w));
+        ASSERT_EQ(s.errors.size(), 2u);
+        EXPECT_NE(s.errors[0].find("has been changed by another instance"), std::string::npos) << s.errors[0];
+        EXPECT_EQ(s.errors[1], "Could not find required attribute (Name).");
+        EXPECT_TRUE(s.infos.empty()) << "no success is reported";
+        EXPECT_EQ(presettreetest::Outline(manager.Root), "{Theirs}") << "the store was read again";
+        ASSERT_NE(w->TreeRoot, nullptr);
+        EXPECT_EQ(w->TreeRoot->children.GetCount(), 0) << "no node outlives its item";
+        EXPECT_EQ(w->Tree->root, w->TreeRoot);
+        EXPECT_EQ(w->Tree->selectedItem, w->TreeRoot);
+        NPresetStore::Instance().DestroyWindow(manager);
+    }
 }
 
 TEST_F(ExchangeTest, AfterTheStoreWasReadAgainTheImportGoesToTheFolderOfThatName)
