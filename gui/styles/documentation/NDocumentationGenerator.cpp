@@ -1,18 +1,12 @@
 #include "gui/styles/documentation/NDocumentationGenerator.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
-#include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "base/core/NBuffer.h"
 #include "base/core/NException.h"
 #include "base/paths/NPathFormat.h"
-#include "base/streams/NFileStream.h"
 #include "base/streams/NMemoryStream.h"
+#include "base/xml/NXmlMinimalFile.h"
 #include "gui/core/NControl.h"
 #include "gui/styles/documentation/NDocumentationMarkup.h"
 #include "system/files/NFile.h"
@@ -60,50 +54,11 @@ NStringT<60> EscapeText(NStringT<60> text)
     return text;
 }
 
-std::string SystemName(NStringT<60> const& path)
-{
-    NBuffer const bytes = path.GetUTF8(0);
-    return std::string(reinterpret_cast<char const*>(bytes.data), size_t(bytes.size));
-}
-
 [[noreturn]] void ThrowNotWritten(NStringT<60> const& path)
 {
     NStringT<60> message("The manual \"");
     message << path << "\" could not be written.";
     throw NException(NStringT<60>(), message, 0);
-}
-
-// The bytes as the file at path: written beside it under a temporary name and renamed
-// over it when complete, so a failure leaves any earlier file as it was.
-void ReplaceFile(NStringT<60> const& path, unsigned char const* data, long long size)
-{
-    static std::atomic<unsigned> sequence{0};
-    NStringT<60> const folder = NPathFormat<0>::ExtractPath(path);
-    NStringT<60> name(".");
-    name << NPathFormat<0>::ExtractFileName(path);
-    char suffix[48];
-    std::snprintf(suffix, sizeof(suffix), ".%ld-%u.tmp", long(::getpid()), ++sequence);
-    name.AppendString(suffix, int(std::char_traits<char>::length(suffix)));
-    NStringT<60> const temporary = NPathFormat<0>::AppendPath(folder, name);
-    std::string const temporaryName = SystemName(temporary);
-    try
-    {
-        NFileStream file(temporary, NSet<unsigned char>(NFileStream::ModeWrite | NFileStream::ModeCreate));
-        if (size > 0)
-            file.Write(data, size);
-        file.Flush();
-        file.Close();
-    }
-    catch (NException const&)
-    {
-        ::unlink(temporaryName.c_str());
-        ThrowNotWritten(path);
-    }
-    if (std::rename(temporaryName.c_str(), SystemName(path).c_str()) != 0)
-    {
-        ::unlink(temporaryName.c_str());
-        ThrowNotWritten(path);
-    }
 }
 } // namespace
 
@@ -179,5 +134,17 @@ void NDocumentationGenerator::WriteManual(NControl& window, NStringT<60> const& 
     run.BeginManual(GetManualTitle(window));
     window.GenerateDoc(run, NStringT<60>(), 0, 1);
     run.EndManual();
-    ReplaceFile(NPathFormat<0>::AppendPath(folder, NStringT<60>("index.html")), page.GetData(), page.GetSize());
+    NStringT<60> const path = NPathFormat<0>::AppendPath(folder, NStringT<60>("index.html"));
+    // Replaced only when complete, so a failure leaves any earlier page as it was.
+    try
+    {
+        NSaveFileReplacing(path, [&page](NStream& file) {
+            if (page.GetSize() > 0)
+                file.Write(page.GetData(), page.GetSize());
+        });
+    }
+    catch (NException const&)
+    {
+        ThrowNotWritten(path);
+    }
 }
